@@ -1,0 +1,24 @@
+# pel_add_module(NAME SOURCES...)
+# A module loaded by name at run time: NAME.so, no "lib" prefix, exporting only
+# the C functions marked PEL_EXPORT (platform/export.h).
+function(pel_add_module name)
+  if(ARGC LESS 2)
+    message(FATAL_ERROR "pel_add_module(${name}): no sources")
+  endif()
+  set(map ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pel_module.map)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".so"
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${map})
+  # Only the headers of the platform: linking its static library into every
+  # module would give each module its own copy of its state (last error...).
+  target_include_directories(${name} PRIVATE
+    $<TARGET_PROPERTY:platform,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${map}
+    -Wl,--exclude-libs,ALL)
+endfunction()
