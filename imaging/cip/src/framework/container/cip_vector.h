@@ -1,6 +1,8 @@
 // A growable array in manager memory whose operations report failures instead
 // of throwing.
 #pragma once
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "framework/container/cip_allocator.h"
@@ -46,6 +48,7 @@ class CIP_Vector : public CIP_Utility {
     return v_.size() == count;
   }
   template <class It>
+    requires(!std::is_integral_v<It>)
   bool assign(It first, It last) {
     size_t count = static_cast<size_t>(std::distance(first, last));
     try {
