@@ -58,15 +58,18 @@ int _close(int fd) {
   return close(fd) == 0 ? 0 : -1;
 }
 
-ptrdiff_t _read(int fd, void* buffer, size_t count) {
+namespace {
+
+// Moves the whole count unless the end or an error comes first; EINTR retried.
+template <class Byte, class Call>
+ptrdiff_t transfer_all(int fd, Byte* buffer, size_t count, Call call) {
   if ((!buffer && count) || count > static_cast<size_t>(PTRDIFF_MAX)) {
     errno = EINVAL;
     return -1;
   }
-  auto* p = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    ssize_t n = read(fd, p + done, count - done);
+    ssize_t n = call(fd, buffer + done, count - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n == 0) {
@@ -79,25 +82,15 @@ ptrdiff_t _read(int fd, void* buffer, size_t count) {
   return static_cast<ptrdiff_t>(done);
 }
 
+}  // namespace
+
+ptrdiff_t _read(int fd, void* buffer, size_t count) {
+  return transfer_all(fd, static_cast<char*>(buffer), count, [](int f, char* p, size_t n) { return read(f, p, n); });
+}
+
 ptrdiff_t _write(int fd, const void* buffer, size_t count) {
-  if ((!buffer && count) || count > static_cast<size_t>(PTRDIFF_MAX)) {
-    errno = EINVAL;
-    return -1;
-  }
-  auto* p = static_cast<const char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(fd, p + done, count - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      if (done == 0) return -1;
-      break;
-    }
-  }
-  return static_cast<ptrdiff_t>(done);
+  return transfer_all(fd, static_cast<const char*>(buffer), count,
+                      [](int f, const char* p, size_t n) { return write(f, p, n); });
 }
 
 int64_t _lseeki64(int fd, int64_t offset, int origin) {

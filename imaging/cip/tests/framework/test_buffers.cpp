@@ -195,7 +195,9 @@ TEST(ByteArray, StrictAndLenientReads) {
       }
     }
     EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), c.status);
-    if (c.status) EXPECT_STREQ(manager.status().text(), "CIP_ByteArrayDstBuffer::src_get()");
+    if (c.status) {
+      EXPECT_STREQ(manager.status().text(), "CIP_ByteArrayDstBuffer::src_get()");
+    }
     EXPECT_EQ(b->get(), nullptr);
     reader->destroy();
     b->destroy();

@@ -45,4 +45,17 @@ class CIP_Allocator {
   CIP_Manager* manager_;
 };
 
+// Runs a standard container operation; any exception is reported once with
+// text and answered as false.
+template <class Op>
+bool cip_guarded(CIP_Manager* manager, const char* text, Op&& op) {
+  try {
+    op();
+    return true;
+  } catch (...) {
+    if (manager) CIP_REPORT(manager, CIP_STATUS_ERROR, text);
+    return false;
+  }
+}
+
 }  // namespace cip

@@ -39,35 +39,18 @@ class CIP_Vector : public CIP_Utility {
   }
 
   bool assign(size_t count, const T& value) {
-    try {
-      v_.assign(count, value);
-    } catch (...) {
-      fail("CIP_Vector<T>::assign()");
-      return false;
-    }
-    return v_.size() == count;
+    return cip_guarded(manager_, "CIP_Vector<T>::assign()", [&] { v_.assign(count, value); }) && v_.size() == count;
   }
   template <class It>
     requires(!std::is_integral_v<It>)
   bool assign(It first, It last) {
     size_t count = static_cast<size_t>(std::distance(first, last));
-    try {
-      v_.assign(first, last);
-    } catch (...) {
-      fail("CIP_Vector<T>::assign()");
-      return false;
-    }
-    return v_.size() == count;
+    return cip_guarded(manager_, "CIP_Vector<T>::assign()", [&] { v_.assign(first, last); }) && v_.size() == count;
   }
   bool push_back(const T& value) {
     size_t before = v_.size();
-    try {
-      v_.push_back(value);
-    } catch (...) {
-      fail("CIP_Vector<T>::push_back()");
-      return false;
-    }
-    return v_.size() == before + 1;
+    return cip_guarded(manager_, "CIP_Vector<T>::push_back()", [&] { v_.push_back(value); }) &&
+           v_.size() == before + 1;
   }
   void pop_back() {
     if (v_.empty()) {
@@ -77,35 +60,17 @@ class CIP_Vector : public CIP_Utility {
     v_.pop_back();
   }
   bool resize(size_t count, const T& fill = T()) {
-    try {
-      v_.resize(count, fill);
-    } catch (...) {
-      fail("CIP_Vector<T>::resize()");
-      return false;
-    }
-    return true;
+    return cip_guarded(manager_, "CIP_Vector<T>::resize()", [&] { v_.resize(count, fill); });
   }
   bool reserve(size_t count) {
     if (count > v_.max_size()) {
       if (manager_) CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_Vector<T>::reserve()");
       return false;
     }
-    try {
-      v_.reserve(count);
-    } catch (...) {
-      fail("CIP_Vector<T>::reserve()");
-      return false;
-    }
-    return true;
+    return cip_guarded(manager_, "CIP_Vector<T>::reserve()", [&] { v_.reserve(count); });
   }
   bool insert(const_iterator position, const T& value) {
-    try {
-      v_.insert(position, value);
-    } catch (...) {
-      fail("CIP_Vector<T>::insert()");
-      return false;
-    }
-    return true;
+    return cip_guarded(manager_, "CIP_Vector<T>::insert()", [&] { v_.insert(position, value); });
   }
   iterator erase(const_iterator first, const_iterator last) {
     try {

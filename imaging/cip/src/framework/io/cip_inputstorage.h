@@ -12,7 +12,14 @@ class CIP_Stream {
 
 class CIP_InputStream : public CIP_Object, public CIP_Stream {
  public:
-  explicit CIP_InputStream(CIP_Manager* manager) : CIP_Object(manager) {}
+  explicit CIP_InputStream(CIP_Manager* manager) : CIP_Object(manager) { renew_change_stamp(); }
+  // Change stamp: readers that cache what they read compare it to see whether
+  // the stream now shows other data.
+  uint64_t change_count() const { return *change_counter_; }
+  // Milliseconds of process run time when the stamp was renewed, -1 when unknown.
+  int64_t change_clock() const { return change_clock_; }
+  // Shares a counter kept elsewhere; null goes back to the stream's own.
+  void set_change_counter(uint64_t* counter) { change_counter_ = counter ? counter : &change_count_; }
   // True when there is nothing to read from.
   virtual bool is_null() const = 0;
   // The next byte 0..255, or -1.
@@ -23,6 +30,14 @@ class CIP_InputStream : public CIP_Object, public CIP_Stream {
   virtual int64_t position() const = 0;
   // Relative move clamped to the data; answers the delta actually moved.
   virtual int64_t move(int64_t delta) = 0;
+
+ protected:
+  void renew_change_stamp();
+
+ private:
+  uint64_t change_count_ = 0;
+  uint64_t* change_counter_ = &change_count_;
+  int64_t change_clock_ = -1;
 };
 
 class CIP_MovableInputStream : public CIP_InputStream {

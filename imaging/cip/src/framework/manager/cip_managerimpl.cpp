@@ -41,24 +41,20 @@ void CIP_ManagerServices::release_services() {
 
 void* CIP_ManagerServices::allocate(uint64_t bytes) {
   void* block = memory_ ? memory_->allocate(bytes) : nullptr;
-  if (!block) {
-    char text[100];
-    snprintf(text, sizeof text, "CIP_ManagerImpl::allocate() - %llu [bytes] required.",
-             static_cast<unsigned long long>(bytes));
-    report(CIP_STATUS_ERROR_MEMORY, text, "cip_managerimpl", __LINE__);
-  }
+  if (!block) report_no_memory("CIP_ManagerImpl::allocate()", bytes);
   return block;
 }
 
 void* CIP_ManagerServices::callocate(uint64_t bytes) {
   void* block = memory_ ? memory_->callocate(bytes) : nullptr;
-  if (!block) {
-    char text[100];
-    snprintf(text, sizeof text, "CIP_ManagerImpl::callocate() - %llu [bytes] required.",
-             static_cast<unsigned long long>(bytes));
-    report(CIP_STATUS_ERROR_MEMORY, text, "cip_managerimpl", __LINE__);
-  }
+  if (!block) report_no_memory("CIP_ManagerImpl::callocate()", bytes);
   return block;
+}
+
+void CIP_ManagerServices::report_no_memory(const char* where, uint64_t bytes) {
+  char text[100];
+  snprintf(text, sizeof text, "%s - %llu [bytes] required.", where, static_cast<unsigned long long>(bytes));
+  report(CIP_STATUS_ERROR_MEMORY, text, "cip_managerimpl", __LINE__);
 }
 
 void CIP_ManagerServices::deallocate(void* block) {

@@ -48,6 +48,8 @@ class CIP_ManagerServices : public CIP_Manager {
   void release_services();
 
  private:
+  void report_no_memory(const char* where, uint64_t bytes);
+
   CIP_MemoryManager* memory_ = nullptr;
   CIP_FirstErrorHandler* handler_ = nullptr;
   CIP_BlockWorkflow* workflow_ = nullptr;
