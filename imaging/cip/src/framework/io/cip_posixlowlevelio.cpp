@@ -37,7 +37,7 @@ int64_t CIP_PosixLowLevelIO::read(void* dest, int64_t n) {
   auto* p = static_cast<uint8_t*>(dest);
   int64_t done = 0;
   while (done < n) {
-    int64_t want = n - done < kChunk ? n - done : kChunk;
+    int64_t want = n - done < chunk_ ? n - done : chunk_;
     ptrdiff_t got = _read(fd_, p + done, static_cast<size_t>(want));
     if (got < 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_PosixLowLevelIO::read()");
@@ -61,7 +61,7 @@ int64_t CIP_PosixLowLevelIO::write(const void* data, int64_t n) {
   auto* p = static_cast<const uint8_t*>(data);
   int64_t done = 0;
   while (done < n) {
-    int64_t want = n - done < kChunk ? n - done : kChunk;
+    int64_t want = n - done < chunk_ ? n - done : chunk_;
     ptrdiff_t put = _write(fd_, p + done, static_cast<size_t>(want));
     if (put <= 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_PosixLowLevelIO::write()");

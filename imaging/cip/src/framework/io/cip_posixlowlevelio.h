@@ -28,12 +28,15 @@ class CIP_PosixLowLevelIO : public CIP_File {
   // Forgets the descriptor without closing it (it belongs to someone else).
   void detach() { fd_ = -1; }
 
-  // The most one platform call is asked to move; larger counts go in pieces.
+  // The most one platform call is asked to move; larger counts go in pieces,
+  // so no count is ever cut to 32 bits on its way down.
   static constexpr int64_t kChunk = int64_t{1} << 30;
+  void set_chunk(int64_t bytes) { chunk_ = bytes < 1 ? 1 : (bytes > kChunk ? kChunk : bytes); }
 
  protected:
   CIP_Manager* manager_;
   int fd_ = -1;
+  int64_t chunk_ = kChunk;
 };
 
 }  // namespace cip

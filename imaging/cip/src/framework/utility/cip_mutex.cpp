@@ -12,6 +12,8 @@ CIP_Mutex::~CIP_Mutex() {
 
 bool CIP_Mutex::lock() { return handle_ && WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0; }
 
+bool CIP_Mutex::try_lock() { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
+
 bool CIP_Mutex::unlock() { return handle_ && ReleaseMutex(handle_) != FALSE; }
 
 CIP_Mutex& cip_process_mutex() {

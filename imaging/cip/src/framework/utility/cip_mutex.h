@@ -11,6 +11,8 @@ class CIP_Mutex {
   CIP_Mutex& operator=(const CIP_Mutex&) = delete;
   bool lock();
   bool unlock();
+  // Takes the mutex only when it is free now.
+  bool try_lock();
   bool valid() const { return handle_ != nullptr; }
 
  private:
