@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang and runs each for SECONDS (default 20)
+# on its seed corpus. Exits non-zero when a target finds a crash.
+set -euo pipefail
+seconds=${1:-20}
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${PEL_FUZZ_BUILD:-$top/build-fuzz}
+work=$build/fuzz-work
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPEL_FUZZ=ON -DPEL_TESTS=OFF -DPEL_BENCH=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+targets=$(cd "$top/imaging/cip/fuzz" 2>/dev/null && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$//' || true)
+[ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
+cmake --build "$build" --target $targets > "$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
+mkdir -p "$work"
+# TIFF parsers start from the TIFF fixture corpus.
+if [ ! -d "$work/tiff-seeds" ]; then
+  bash "$top/scripts/make_tiff_corpus.sh" "$work/tiff-seeds" > /dev/null
+fi
+status=0
+for t in $targets; do
+  corpus=$work/$t
+  mkdir -p "$corpus"
+  seeds=()
+  case $t in tiff*) seeds=("$work/tiff-seeds") ;; esac
+  if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
+    echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; status=1
+  else
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz: $t ok, $runs runs in ${seconds}s"
+  fi
+done
+exit $status
