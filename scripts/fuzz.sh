@@ -11,7 +11,7 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 targets=$(cd "$top/imaging/cip/fuzz" 2>/dev/null && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$//' || true)
 [ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
 cmake --build "$build" --target $targets > "$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
-mkdir -p "$work"
+mkdir -p "$build" "$work"
 # TIFF parsers start from the TIFF fixture corpus.
 if [ ! -d "$work/tiff-seeds" ]; then
   bash "$top/scripts/make_tiff_corpus.sh" "$work/tiff-seeds" > /dev/null

@@ -6,14 +6,14 @@
 namespace cip {
 
 bool CIP_FormatInfo::load(CIP_InputStorage* storage) {
-  loaded_ = false;
+  loaded_ = 0;
   if (!storage || storage->is_null()) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_FormatInfo::load()");
     return false;
   }
   int64_t start = storage->position();
   if (load_format(storage)) {
-    loaded_ = true;
+    loaded_ = 1;
     return true;
   }
   storage->seek(start);
