@@ -1,0 +1,19 @@
+// Reads an engine's whole output through a reader of its own, as a consumer
+// at the end of a pipeline would.
+#pragma once
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
+
+inline uint64_t fuzz_drain(cip::CIP_Engine* engine) {
+  if (!engine) return 0;
+  cip::CIP_SrcBuffer* src = engine->src_buffer();
+  if (!src) return 0;
+  uint64_t total = 0, length = 0;
+  // A reader that runs short makes the manager run the engine.
+  while (const uint8_t* p = src->get(&length)) {
+    for (uint64_t i = 0; i < length; ++i) total += p[i];
+    if (!src->release()) break;
+  }
+  src->destroy();
+  return total;
+}

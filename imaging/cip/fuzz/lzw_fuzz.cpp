@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the LZW engine in its TIFF and GIF forms, as one
+// stream or as joined strips, with the predictor behind it for 8-bit rows.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/decode/cip_decodelzwoption.h"
+#include "core/lzw/cip_decodelzwengine.h"
+#include "core/lzw/cip_reconstructdiff.h"
+#include "core/lzw/cip_recoverhorizontaldifference8.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
+#include "fuzz_drain.h"
+
+using namespace cip;
+
+namespace {
+
+class Op : public CIP_EngineCreator {
+ public:
+  explicit Op(CIP_Manager* m) : CIP_EngineCreator(m) {}
+  CIP_Engine* engine(CIP_InputStorage* storage, const CIP_Header* header, const CIP_DecodeLZWOption* option) {
+    CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
+    CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeLZWEngine>(storage, header, dst, option) : nullptr;
+    return regist_engine(e, nullptr, dst);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 6) return 0;
+  const uint8_t flags = data[0];
+  const bool tiff = !(flags & 1);
+  const int32_t bit_order = (flags >> 1) & 1;
+  const uint64_t min_code_size = tiff ? 8 : 1 + (data[5] & 15);  // 1..16, above 11 refused
+  const uint16_t bits = (flags & 4) ? 8 : 1;
+  const uint16_t samples = 1 + ((flags >> 3) & 3);
+  const uint32_t width = 1 + (data[1] | (data[2] & 7) << 8);  // 1..2048
+  const uint32_t height = 1 + (data[3] & 63);
+  const uint32_t strips = (data[4] & 3);  // 0: one coded stream
+  data += 6;
+  size -= 6;
+
+  CIP_ManagerImpl<> manager;
+  CIP_Vector<unsigned int> counts(&manager);
+  for (uint32_t i = 0; i < strips && size >= 2; ++i) {
+    counts.push_back(data[0] | data[1] << 8);
+    data += 2;
+    size -= 2;
+  }
+  if (size == 0) return 0;
+  const int32_t rows_per_strip = strips ? static_cast<int32_t>(1 + height / (strips + 1)) : 0;
+
+  CIP_Header header(&manager);
+  header.width = width;
+  header.height = height;
+  header.bits_per_sample = bits;
+  header.samples_per_pixel = samples;
+  header.color_type(samples == 1 ? CIP_ColorType_gray::instance() : CIP_ColorType_unknown::instance());
+  CIP_DecodeLZWOption option(&manager, min_code_size, tiff, bit_order, bits == 8, rows_per_strip, &counts);
+  auto* storage = manager.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(data),
+                                                                      static_cast<int64_t>(size));
+  CIP_Engine* e = storage ? Op(&manager).engine(storage, &header, &option) : nullptr;
+  if (storage) storage->destroy();
+  if (e && option.predictor()) {
+    e = (flags & 32) ? CIP_RecoverHorizontalDifference8(&manager).engine(e)
+                     : CIP_ReconstructDiff(&manager).engine(e, (flags & 64) != 0);
+  }
+  fuzz_drain(e);
+  CIP_Status status(&manager);
+  manager.terminate(status);
+  return 0;
+}

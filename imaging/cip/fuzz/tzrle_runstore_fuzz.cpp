@@ -1,0 +1,100 @@
+// Feeds arbitrary run-length streams to the run store and to the engines that
+// read tz_rle input: inversion, crop and decoding.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/memory/cip_readbytearray.h"
+#include "core/not/cip_not.h"
+#include "core/tzrle/cip_croptzrle.h"
+#include "core/tzrle/cip_decodetzrleengine.h"
+#include "core/tzrle/cip_tzrlebuffer.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/manager/cip_managerimpl.h"
+#include "fuzz_drain.h"
+
+using namespace cip;
+
+namespace {
+
+class DecodeOp : public CIP_EngineCreator {
+ public:
+  explicit DecodeOp(CIP_Manager* m) : CIP_EngineCreator(m) {}
+  CIP_Engine* engine(CIP_Engine* input) {
+    CIP_SrcBuffer* src = input ? input->src_buffer() : nullptr;
+    if (!src) return nullptr;
+    CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
+    CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeTZRLEEngine>(input->header(), src, dst) : nullptr;
+    return regist_engine(e, src, dst);
+  }
+};
+
+void set_header(CIP_Header& header, uint64_t width, uint64_t height) {
+  header.width = width;
+  header.height = height;
+  header.bits_per_sample = 1;
+  header.samples_per_pixel = 1;
+  header.color_type(CIP_ColorType_gray::instance());
+  header.encode_type(CIP_EncodeType_tz_rle::instance());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  // Mostly small widths, now and then one near 2^32.
+  uint64_t width = 1 + (data[0] | data[1] << 8);
+  if (data[2] == 0xFF) width = 0xFFFFFFFFull - data[3];
+  const uint64_t height = 1 + (data[4] & 31);
+  const uint64_t block = 8 * (1 + (data[5] & 7));
+  const uint64_t x = data[6] % (width < 64 ? width : 64), y = data[7] % height;
+  data += 8;
+  size -= 8;
+  if (size == 0) return 0;
+
+  const bool huge = width > 0xFFFFu;
+  for (int pass = 0; pass < 4; ++pass) {
+    // Inversion and decoding size their output blocks by the width (one
+    // largest line each); a width near 2^32 would ask for 16 GB blocks.
+    if (huge && (pass == 1 || pass == 3)) continue;
+    CIP_ManagerImpl<> manager;
+    {
+      CIP_Header header(&manager);
+      set_header(header, width, height);
+      CIP_Engine* input = CIP_ReadByteArray(&manager).engine(&header, data, size);
+      switch (pass) {
+        case 0: {
+          // The store read in small blocks, every line walked and combined.
+          CIP_SrcBuffer* src = input ? input->src_buffer() : nullptr;
+          if (src && src->block_bytes(block)) {
+            CIP_TZRLEBuffer* store = manager.create_initiated<CIP_TZRLEBuffer>(src, &header);
+            if (store) {
+              CIP_TZRLERunIterator acc(&manager);
+              for (uint64_t i = 0; i < store->line_count(); ++i) {
+                CIP_TZRLERunIterator it = store->read_runs(i), end = store->append_runs(i);
+                while (it.valid() && it != end) it.advance();
+                CIP_TZRLERunIterator both(&manager);
+                both.intersect(acc, store->read_runs(i));
+                acc.unite(acc, store->read_runs(i));
+              }
+              store->destroy();
+            }
+          }
+          if (src) src->destroy();
+          break;
+        }
+        case 1:
+          fuzz_drain(CIP_Not(&manager).engine(input));
+          break;
+        case 2:
+          fuzz_drain(CIP_CropTZRLE(&manager).engine(input, x, y, 1 + data[0] % 40, 1 + data[size - 1] % 40));
+          break;
+        default:
+          fuzz_drain(DecodeOp(&manager).engine(input));
+          break;
+      }
+    }
+    CIP_Status status(&manager);
+    manager.terminate(status);
+  }
+  return 0;
+}

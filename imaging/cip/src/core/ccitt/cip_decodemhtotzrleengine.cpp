@@ -1,0 +1,33 @@
+#include "core/ccitt/cip_decodemhtotzrleengine.h"
+
+#include "core/ccitt/cip_ccittdatainstream.h"
+#include "core/ccitt/tzmhdecoder.h"
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+bool CIP_DecodeMHToTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer,
+                                 const CIP_CCITTMHOption* option, const CIP_Vector<unsigned int>* strip_byte_counts,
+                                 uint32_t rows_per_strip) {
+  if (!cip_check_version(CIP_VERSION)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_DecodeMHToTZRLEEngine::initiate()");
+    return false;
+  }
+  if (!CIP_DecodeCCITTToTZRLEEngine::initiate(src_header, src_buffer, dst_buffer, strip_byte_counts, rows_per_strip))
+    return false;
+  if (src_header->encode_type() != CIP_EncodeType_mh::instance()) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeMHToTZRLEEngine::initiate()");
+    return false;
+  }
+  TZMHOption tz;
+  if (option) {
+    tz.rtc = option->rtc;
+    tz.uncompressed = option->uncompressed;
+    tz.byte_align = option->byte_align;
+    tz.eol = option->eol;
+  }
+  return adopt(tzccitt_new<TZMHDecoder>(&allocator_, stream_, static_cast<uint32_t>(src_header->width),
+                                          static_cast<uint32_t>(src_header->height), &tz, &allocator_, nullptr));
+}
+
+}  // namespace cip

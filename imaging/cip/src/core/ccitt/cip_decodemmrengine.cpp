@@ -1,0 +1,32 @@
+#include "core/ccitt/cip_decodemmrengine.h"
+
+#include "core/ccitt/cip_ccittdatainstream.h"
+#include "core/ccitt/tzmmrdecoder.h"
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+bool CIP_DecodeMMREngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer,
+                                 const CIP_CCITTMMROption* option, const CIP_Vector<unsigned int>* strip_byte_counts,
+                                 uint32_t rows_per_strip) {
+  if (!cip_check_version(CIP_VERSION)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_DecodeMMREngine::initiate()");
+    return false;
+  }
+  if (!CIP_DecodeCCITTEngine::initiate(src_header, src_buffer, dst_buffer, strip_byte_counts, rows_per_strip))
+    return false;
+  if (src_header->encode_type() != CIP_EncodeType_mmr::instance()) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeMMREngine::initiate()");
+    return false;
+  }
+  TZMMROption tz;
+  if (option) {
+    tz.rtc = option->rtc;
+    tz.uncompressed = option->uncompressed;
+    tz.byte_align = option->byte_align;
+  }
+  return adopt(tzccitt_new<TZMMRDecoder>(&allocator_, stream_, static_cast<uint32_t>(src_header->width),
+                                          static_cast<uint32_t>(src_header->height), &tz, &allocator_, nullptr));
+}
+
+}  // namespace cip

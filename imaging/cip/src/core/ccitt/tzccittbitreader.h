@@ -1,0 +1,96 @@
+// Bit reader of the CCITT decoders: most significant bit first, a 64-bit
+// accumulator filled eight bytes at a time from a small read-ahead buffer.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+class TZCCITTDataInStream {
+ public:
+  virtual ~TZCCITTDataInStream() = default;
+  // One byte; false at the end of the data.
+  virtual bool get(uint8_t& byte) = 0;
+  // Up to n bytes; answers how many were read (0 at the end of the data).
+  virtual size_t read(uint8_t* bytes, size_t n) {
+    size_t i = 0;
+    while (i < n && get(bytes[i])) ++i;
+    return i;
+  }
+};
+
+class TZCCITTBitReader {
+ public:
+  explicit TZCCITTBitReader(TZCCITTDataInStream* stream) : stream_(stream) {}
+
+  // Makes at least 57 bits readable unless the data ends first.
+  inline void fill() {
+    if (count_ > 56) return;
+    if (len_ - pos_ >= 8) {
+      uint64_t v;
+      std::memcpy(&v, buf_ + pos_, 8);
+      v = __builtin_bswap64(v);
+      acc_ |= v >> count_;
+      uint32_t bytes = (63 - count_) >> 3;
+      pos_ += bytes;
+      count_ += bytes * 8;
+      return;
+    }
+    fill_slow();
+  }
+  // The next n bits (1..32) right-aligned; missing bits at the end read as 0.
+  inline uint32_t peek(int n) const {
+    if (count_ >= n) return static_cast<uint32_t>(acc_ >> (64 - n));
+    if (count_ <= 0) return 0;
+    return static_cast<uint32_t>((acc_ & (~0ull << (64 - count_))) >> (64 - n));
+  }
+  inline void consume(int n) {
+    acc_ <<= n;
+    count_ -= n;
+  }
+  int available() const { return count_; }
+  // One bit, or -1 at the end of the data.
+  inline int read_bit() {
+    fill();
+    if (count_ <= 0) return -1;
+    int bit = static_cast<int>(acc_ >> 63);
+    consume(1);
+    return bit;
+  }
+  // Drops the unread bits of the current byte.
+  void align() {
+    int drop = count_ & 7;
+    consume(drop);
+  }
+  // Forgets everything read ahead (the stream moved to a new strip).
+  void reset() {
+    acc_ = 0;
+    count_ = 0;
+    pos_ = len_ = 0;
+    eof_ = false;
+  }
+
+ private:
+  void fill_slow() {
+    while (count_ <= 56) {
+      if (pos_ == len_) {
+        if (eof_) return;
+        pos_ = 0;
+        len_ = stream_ ? stream_->read(buf_, sizeof buf_) : 0;
+        if (len_ == 0) {
+          eof_ = true;
+          return;
+        }
+        continue;
+      }
+      acc_ |= static_cast<uint64_t>(buf_[pos_++]) << (56 - count_);
+      count_ += 8;
+    }
+  }
+
+  TZCCITTDataInStream* stream_;
+  uint64_t acc_ = 0;  // readable bits at the top; bits below them are zero or the next bytes
+  int count_ = 0;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool eof_ = false;
+  uint8_t buf_[512];
+};

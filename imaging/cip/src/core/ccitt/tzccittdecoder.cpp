@@ -1,0 +1,332 @@
+#include "core/ccitt/tzccittdecoder.h"
+
+#include <cstring>
+
+#include "core/ccitt/tzccitttables.h"
+
+namespace {
+
+// Appends a change; an empty run (a change on the last one) cancels both, so
+// the changes stay strictly increasing and a line never holds more than width + 1.
+inline void push_change(int32_t* changes, uint32_t& n, int32_t position) {
+  if (n > 0 && changes[n - 1] == position)
+    --n;
+  else
+    changes[n++] = position;
+}
+
+}  // namespace
+
+TZCCITTDecoder::TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t height, TZCCITTAllocator* allocator,
+                               ErrorHandler* handler)
+    : TZCCITTBase(allocator, handler), width_(width), height_(height), bits_(stream) {
+  if (!stream || width == 0 || height == 0 || width > 0x7FFFFFF0u) {
+    set_status(kBadArgument);
+    return;
+  }
+  size_t count = static_cast<size_t>(width) + 8;
+  cur_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
+  ref_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
+  if (!cur_ || !ref_) {
+    set_status(kNoMemory);
+    return;
+  }
+  set_reference_white();
+  pad(cur_, 0);
+  line_ = cur_;
+}
+
+TZCCITTDecoder::~TZCCITTDecoder() {
+  tzccitt_free(allocator_, cur_);
+  tzccitt_free(allocator_, ref_);
+}
+
+void TZCCITTDecoder::swap_reference() {
+  int32_t* t = ref_;
+  ref_ = cur_;
+  cur_ = t;
+  ref_count_ = cur_count_;
+  pad(ref_, ref_count_);
+  line_ = ref_;
+  line_count_ = ref_count_;
+}
+
+bool TZCCITTDecoder::next_line() {
+  if (status_.code <= 0 || lines_started_ >= height_) {
+    set_status(kBadState);
+    report_error(static_cast<int32_t>(lines_started_));
+    return false;
+  }
+  ++lines_started_;
+  cur_count_ = 0;
+  line_ = cur_;
+  line_count_ = 0;
+  eol_consumed_ = false;
+  bool ok = decode_line();
+  if (line_ == cur_) line_count_ = cur_count_;
+  return ok;
+}
+
+bool TZCCITTDecoder::decode(uint8_t* raw_line) {
+  if (!raw_line) {
+    if (status_.code > 0) set_status(kBadArgument);
+    report_error(static_cast<int32_t>(lines_started_));
+    return false;
+  }
+  bool ok = next_line();
+  if (ok) paint(raw_line);
+  return ok;
+}
+
+bool TZCCITTDecoder::decode(uint32_t* tzrle_line, size_t capacity, size_t* words) {
+  if (words) *words = 0;
+  if (!tzrle_line || capacity < tzrle_words()) {
+    if (status_.code > 0) set_status(kBadArgument);
+    report_error(static_cast<int32_t>(lines_started_));
+    return false;
+  }
+  if (!next_line()) return false;
+  size_t k = 0;
+  for (uint32_t i = 0; i + 1 < line_count_; i += 2) {
+    tzrle_line[k++] = static_cast<uint32_t>(line_[i]);
+    tzrle_line[k++] = static_cast<uint32_t>(line_[i + 1] - 1);
+  }
+  tzrle_line[k++] = 0xFFFFFFFFu;
+  tzrle_line[k++] = 0xFFFFFFFFu;
+  if (words) *words = k;
+  return true;
+}
+
+void TZCCITTDecoder::paint(uint8_t* raw) const {
+  size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
+  std::memset(raw, 0, bytes);
+  for (uint32_t i = 0; i + 1 < line_count_; i += 2) {
+    uint32_t s = static_cast<uint32_t>(line_[i]);
+    uint32_t e = static_cast<uint32_t>(line_[i + 1]);  // exclusive, at most width
+    uint32_t sb = s >> 3, eb = (e - 1) >> 3;
+    uint8_t first = static_cast<uint8_t>(0xFFu >> (s & 7));
+    uint8_t last = static_cast<uint8_t>(0xFFu << (7 - ((e - 1) & 7)));
+    if (sb == eb) {
+      raw[sb] |= first & last;
+    } else {
+      raw[sb] |= first;
+      // Most runs of line art are short: a call to memset costs more than the loop.
+      uint32_t n = eb - sb - 1;
+      if (n > 32)
+        std::memset(raw + sb + 1, 0xFF, n);
+      else
+        for (uint32_t k = 1; k <= n; ++k) raw[sb + k] = 0xFF;
+      raw[eb] |= last;
+    }
+  }
+}
+
+void TZCCITTDecoder::restart(bool stream_moved) {
+  if (status_.code <= 0) return;
+  set_status(kOk);
+  if (stream_moved)
+    bits_.reset();
+  else
+    bits_.align();
+  set_reference_white();
+}
+
+int32_t TZCCITTDecoder::decode_run(bool black, int32_t* run) {
+  const TZCCITTLookup* lut = black ? TZCCITTTables::black_lookup() : TZCCITTTables::white_lookup();
+  const int w = black ? TZCCITTTables::kBlackWidth : TZCCITTTables::kWhiteWidth;
+  int64_t sum = 0;
+  for (;;) {
+    bits_.fill();
+    int avail = bits_.available();
+    if (avail <= 0) return kStreamEnd;
+    uint32_t peeked = bits_.peek(w);
+    TZCCITTLookup e = lut[peeked];
+    if (e.length > avail) return kStreamEnd;
+    if (e.length == 0) return peeked < 2 ? kLineEol : kBadCode;
+    bits_.consume(e.length);
+    if (e.value < 0) {
+      eol_consumed_ = true;
+      return peeked < 2 ? kLineEol : kBadCode;
+    }
+    sum += e.value;
+    if (e.value < 64) break;
+    // Far beyond any line: the caller refuses it anyway.
+    if (sum > 0x7FFFFFFF) sum = 0x7FFFFFFF;
+  }
+  *run = static_cast<int32_t>(sum);
+  return kOk;
+}
+
+int32_t TZCCITTDecoder::decode_1d() {
+  const int64_t width = width_;
+  int32_t* cur = cur_;
+  uint32_t n = 0;
+  int64_t a0 = 0;
+  int32_t st = kOk;
+  while (a0 < width) {
+    int32_t w = 0, b = 0;
+    st = decode_run(false, &w);
+    if (st != kOk) break;
+    if (a0 + w == width) {
+      a0 = width;
+      break;
+    }
+    if (a0 + w > width) {
+      st = kBadCode;
+      break;
+    }
+    st = decode_run(true, &b);
+    if (st != kOk) break;
+    if (a0 + w + b > width) {
+      st = kBadCode;
+      break;
+    }
+    if (b > 0) {
+      push_change(cur, n, static_cast<int32_t>(a0 + w));
+      push_change(cur, n, static_cast<int32_t>(a0 + w + b));
+    }
+    a0 += w + b;
+  }
+  line_position_ = static_cast<int32_t>(a0 < width ? a0 : width);
+  cur_count_ = n;
+  pad(cur, n);
+  return st;
+}
+
+int32_t TZCCITTDecoder::decode_2d() {
+  const int32_t width = static_cast<int32_t>(width_);
+  const int32_t* ref = ref_;
+  int32_t* cur = cur_;
+  const TZCCITTLookup* modes = TZCCITTTables::mode_lookup();
+  uint32_t n = 0;
+  uint32_t i = 0;
+  int32_t a0 = -1;
+  bool black = false;
+  int32_t st = kOk;
+  while (a0 < width) {
+    // b1: the first change right of a0 of the colour opposite to a0's.
+    while (i > 0 && ref[i - 1] > a0) --i;
+    while (ref[i] <= a0) ++i;
+    if ((i & 1u) != (black ? 1u : 0u)) ++i;
+    const int32_t b1 = ref[i];
+    const int32_t b2 = ref[i + 1];
+    bits_.fill();
+    const int avail = bits_.available();
+    if (avail <= 0) {
+      st = kStreamEnd;
+      break;
+    }
+    const uint32_t peeked = bits_.peek(TZCCITTTables::kModeWidth);
+    const TZCCITTLookup e = modes[peeked];
+    if (e.length == 0 || e.length > avail) {
+      st = peeked == 0 ? kLineEol : kBadCode;
+      break;
+    }
+    bits_.consume(e.length);
+    const int v = e.value;
+    if (v <= 3) {
+      const int32_t a1 = b1 + v;
+      if (a1 < 0 || a1 < a0 || a1 > width) {
+        st = kBadCode;
+        break;
+      }
+      push_change(cur, n, a1);
+      black = !black;
+      a0 = a1;
+    } else if (v == TZCCITTTables::kPass) {
+      a0 = b2;
+    } else {
+      const int64_t start = a0 < 0 ? 0 : a0;
+      int32_t r1 = 0, r2 = 0;
+      st = decode_run(black, &r1);
+      if (st == kOk) st = decode_run(!black, &r2);
+      if (st != kOk) break;
+      const int64_t p1 = start + r1;
+      const int64_t p2 = p1 + r2;
+      if (!black && p1 >= width) {
+        // A white run to the line end ends the line; its black partner is ignored.
+        a0 = width;
+        break;
+      }
+      if (p2 > width) {
+        st = kBadCode;
+        break;
+      }
+      push_change(cur, n, static_cast<int32_t>(p1));
+      if (!black || p2 < width) push_change(cur, n, static_cast<int32_t>(p2));
+      a0 = static_cast<int32_t>(p2);
+    }
+  }
+  if (st != kOk) {
+    line_position_ = a0 < 0 ? 0 : a0;
+    if (n & 1u) --n;  // an open black run is not a decoded run
+  } else if (n & 1u) {
+    push_change(cur, n, width);  // a black run open at the line end reaches it
+  }
+  cur_count_ = n;
+  pad(cur, n);
+  return st;
+}
+
+bool TZCCITTDecoder::seek_eol(bool mr) {
+  for (;;) {
+    if (eol_consumed_) {
+      eol_consumed_ = false;
+    } else {
+      int zeros = 0;
+      for (;;) {
+        int bit = bits_.read_bit();
+        if (bit < 0) return false;
+        if (bit == 0) {
+          ++zeros;
+        } else if (zeros >= 11) {
+          break;
+        } else {
+          zeros = 0;
+        }
+      }
+    }
+    if (!mr) return true;
+    bits_.fill();
+    if (bits_.available() <= 0) return false;
+    if (bits_.peek(1) == 1) return true;
+  }
+}
+
+bool TZCCITTDecoder::read_eol(bool resync, bool mr) {
+  bits_.fill();
+  if (bits_.available() < 12) {
+    set_status(kStreamEnd, 0);
+    return false;
+  }
+  uint32_t peeked = bits_.peek(12);
+  if (peeked == 1) {
+    bits_.consume(12);
+    return true;
+  }
+  if (peeked == 0) {
+    // Fill bits before the EOL.
+    eol_consumed_ = false;
+    if (seek_eol(false)) return true;
+    set_status(kStreamEnd, 0);
+    return false;
+  }
+  if (!resync) {
+    set_status(kBadCode, 0);
+    return false;
+  }
+  eol_consumed_ = false;
+  if (!seek_eol(mr)) {
+    set_status(kStreamEnd, 0);
+    return false;
+  }
+  set_status(kBadCodeRecoverable, 0);
+  return true;
+}
+
+bool TZCCITTDecoder::take_code(uint32_t code, int length) {
+  bits_.fill();
+  if (bits_.available() < length || bits_.peek(length) != code) return false;
+  bits_.consume(length);
+  return true;
+}

@@ -1,0 +1,45 @@
+// The code words of T.4 (run lengths, two-dimensional modes, EOL) and the
+// look-up tables that decode them with one probe per code.
+#pragma once
+#include <cstdint>
+
+struct TZCCITTCode {
+  uint16_t code;    // right-aligned bits
+  uint16_t length;  // bits
+};
+
+// One look-up entry: a code of length bits (0: no code starts here) and its value.
+struct TZCCITTLookup {
+  int16_t value;
+  uint16_t length;
+};
+
+class TZCCITTTables {
+ public:
+  static constexpr int kWhiteWidth = 12;
+  static constexpr int kBlackWidth = 13;
+  static constexpr int kModeWidth = 7;
+  static constexpr int16_t kEolValue = -1000;
+  static constexpr int16_t kFillValue = -9999;
+  // Mode values: vertical a1 - b1 is -3..3; then these.
+  static constexpr int kHorizontal = 4;
+  static constexpr int kPass = 5;
+
+  // Terminating codes 0..63, makeup codes 64..1728 (index n / 64 - 1), the
+  // extended makeup codes 1792..2560 shared by both colours (index n / 64 - 28).
+  static const TZCCITTCode kWhiteTerminating[64];
+  static const TZCCITTCode kBlackTerminating[64];
+  static const TZCCITTCode kWhiteMakeup[27];
+  static const TZCCITTCode kBlackMakeup[27];
+  static const TZCCITTCode kExtendedMakeup[13];
+  static const TZCCITTCode kEol;
+  // VL3 VL2 VL1 V0 VR1 VR2 VR3 horizontal pass: mode value + 3 is the index.
+  static const TZCCITTCode kModes[9];
+
+  static const TZCCITTLookup* white_lookup();  // 1 << 12 entries
+  static const TZCCITTLookup* black_lookup();  // 1 << 13 entries
+  static const TZCCITTLookup* mode_lookup();   // 1 << 7 entries
+
+  // The code of a run length 0..2560 that is a terminating or a makeup value.
+  static TZCCITTCode run_code(bool black, uint32_t value);
+};

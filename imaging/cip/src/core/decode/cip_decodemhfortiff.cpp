@@ -1,0 +1,10 @@
+#include "core/decode/cip_decodemhfortiff.h"
+
+namespace cip {
+
+CIP_Engine* CIP_DecodeMHForTIFF::engine(CIP_Engine* input, const CIP_Vector<unsigned int>* strip_byte_counts,
+                                        uint32_t rows_per_strip) {
+  return build(input, tiff_option_, strip_byte_counts, rows_per_strip, "CIP_DecodeMHForTIFF::engine()");
+}
+
+}  // namespace cip

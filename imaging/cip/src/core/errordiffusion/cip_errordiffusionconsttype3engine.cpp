@@ -1,0 +1,46 @@
+#include "core/errordiffusion/cip_errordiffusionconsttype3engine.h"
+
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+namespace {
+
+constexpr CIP_ErrorDiffusionWeights<9, 16> kWeights = {{0, 0, 4, 2, 1, 1, 0, 0, 8}};
+
+}  // namespace
+
+template <class T>
+bool CIP_ErrorDiffusionConstType3Engine<T>::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
+                                                     CIP_DstBuffer* dst_buffer) {
+  if (!cip_check_version(CIP_VERSION)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_ErrorDiffusionConstType3Engine::initiate()");
+    return false;
+  }
+  if (!CIP_ErrorDiffusionEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
+  if (!sample_bits_are(8 * sizeof(T))) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ErrorDiffusionEngine::initiate()");
+    return false;
+  }
+  if (!allocate_lines(2, 3)) return false;
+  return make_table<T, false>(kWeights);
+}
+
+template <class T>
+bool CIP_ErrorDiffusionConstType3Engine<T>::terminate() {
+  free_lines();
+  return CIP_ProcessEngine::terminate();
+}
+
+template <class T>
+bool CIP_ErrorDiffusionConstType3Engine<T>::process_line(const uint8_t* input, uint8_t* output) {
+  diffuse<T, false>(kWeights,
+                    [&](const auto& rows) { diffuse_type2<T>(input, output, width_, current_, next_, rows); });
+  rotate_lines();
+  return true;
+}
+
+template class CIP_ErrorDiffusionConstType3Engine<unsigned char>;
+template class CIP_ErrorDiffusionConstType3Engine<unsigned short>;
+
+}  // namespace cip

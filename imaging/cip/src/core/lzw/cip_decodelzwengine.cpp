@@ -1,0 +1,67 @@
+#include "core/lzw/cip_decodelzwengine.h"
+
+#include <cstring>
+
+#include "core/decode/cip_decodelzwoption.h"
+#include "framework/buffer/cip_dstbuffer.h"
+#include "framework/manager/cip_manager.h"
+#include "wrapper/lzw/cip_lzwdecoderimpl.h"
+
+namespace cip {
+
+bool CIP_DecodeLZWEngine::initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst_buffer,
+                                   const CIP_DecodeLZWOption* option) {
+  if (!cip_check_version(CIP_VERSION)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_DecodeLZWEngine::initiate()");
+    return false;
+  }
+  if (!CIP_ReadEngine::initiate(storage, header, dst_buffer)) return false;
+  if (!option || !option->is_valid() || option->rows_per_strip() < 0) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_DecodeLZWEngine::initiate()");
+    return false;
+  }
+  row_bytes_ = header_.line_bytes();
+  if (row_bytes_ == 0) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeLZWEngine::initiate()");
+    return false;
+  }
+  if (!header_.encode_type(CIP_EncodeType_raw::instance())) return false;
+  rows_per_strip_ = static_cast<uint32_t>(option->rows_per_strip());
+  decoder_ = manager_->create_initiated<CIP_LZWDecoderImpl>(storage, option->min_code_size(), option->bit_order(),
+                                                            option->tiff(), &option->strip_byte_counts());
+  if (!decoder_) return false;
+  return dst_buffer->block_bytes(row_bytes_);
+}
+
+bool CIP_DecodeLZWEngine::terminate() {
+  bool decoder = cip_destroy(decoder_);
+  decoder_ = nullptr;
+  return CIP_ReadEngine::terminate() && decoder;
+}
+
+bool CIP_DecodeLZWEngine::execute() {
+  if (rows_ >= header_.height) return false;
+  if (rows_per_strip_ != 0 && rows_in_strip_ >= rows_per_strip_) {
+    rows_in_strip_ = 0;
+    decoder_->next_strip();
+  }
+  uint8_t* out = dst_->get();
+  if (!out) return false;
+  // A stream that ends on its end code leaves the rest of the row unwritten.
+  memset(out, 0, row_bytes_);
+  uint64_t length = row_bytes_;
+  if (!decoder_->decode(out, &length)) {
+    if (length != 0) {
+      CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
+      dst_->release(0);
+      return false;
+    }
+    memset(out, 0x7F, row_bytes_);
+    CIP_REPORT(manager_, CIP_STATUS_WARNING_SHORT_DATA, "CIP_DecodeLZWEngine::execute()");
+  }
+  ++rows_;
+  ++rows_in_strip_;
+  return dst_->release(row_bytes_);
+}
+
+}  // namespace cip

@@ -1,0 +1,196 @@
+// Flate: libtiff's strips, stream ends, damage, and zlib's memory.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/decode/cip_decodeflate.h"
+#include "core/decodetoraw/cip_decodetoraw.h"
+#include "core/lzw/cip_reconstructdiff.h"
+#include "decode_corpus.h"
+#include "decode_test_jobs.h"
+
+using namespace cip;
+using namespace cip_test;
+using namespace decode_jobs;
+
+namespace {
+
+std::vector<uint8_t> deflate(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(data.size());
+  std::vector<uint8_t> out(size);
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), data.size(), 6), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+CIP_Engine* flate_pipeline(TestManager& m, const std::vector<uint8_t>& coded, uint64_t width, uint64_t height,
+                           uint16_t bits = 8, uint16_t samples = 1) {
+  CIP_Header header(&m);
+  coded_header(header, CIP_EncodeType_flate::instance(), width, height, bits, samples);
+  CIP_Engine* in = bytes_engine(m, header, coded);
+  return in ? CIP_DecodeFlate(&m).engine(in) : nullptr;
+}
+
+TEST(DecodeFlate, MatchesLibtiffOnTheCorpus) {
+  auto pages = decode_corpus::pages(COMPRESSION_ADOBE_DEFLATE);
+  ASSERT_FALSE(pages.empty()) << "no corpus";
+  size_t strips = 0, refused = 0;
+  for (const decode_corpus::Page* page : pages) {
+    bool accepted = page->bits == 1 || page->bits == 8;
+    for (const decode_corpus::Strip& strip : page->strips) {
+      for (bool front_end : {false, true}) {
+        Outcome o = run([&](TestManager& m) -> CIP_Engine* {
+          CIP_Header header(&m);
+          coded_header(header, CIP_EncodeType_flate::instance(), strip.width, strip.rows, page->bits, page->samples);
+          CIP_Engine* e = bytes_engine(m, header, strip.raw);
+          e = !e ? nullptr : front_end ? CIP_DecodeToRaw(&m).engine(e) : CIP_DecodeFlate(&m).engine(e);
+          return e && page->predictor == 2 ? CIP_ReconstructDiff(&m).engine(e, page->planes > 1) : e;
+        });
+        EXPECT_EQ(o.leaked, 0u);
+        if (!accepted) {
+          // 4- and 16-bit samples are not decoded; the front end adds its own report.
+          EXPECT_FALSE(o.built);
+          EXPECT_EQ(o.code, 0x81000000u) << page->name;
+          EXPECT_EQ(o.text, "CIP_DecodeFlateEngine::initiate()");
+          ++refused;
+          continue;
+        }
+        ASSERT_TRUE(o.ok) << page->name << ": " << o.text;
+        ASSERT_EQ(o.bytes, strip.decoded) << page->name;
+        ++strips;
+      }
+    }
+  }
+  printf("%zu strips, %zu refused\n", strips, refused);
+  EXPECT_GE(strips, 2 * 50u);
+  EXPECT_GT(refused, 0u);
+}
+
+// 5000-byte rows of noise: rows and coded data span several blocks.
+std::vector<uint8_t> noise(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  uint32_t x = 12345;
+  for (auto& b : bytes) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  return bytes;
+}
+
+TEST(DecodeFlate, StreamAndImageEnds) {
+  std::vector<uint8_t> image = noise(5000 * 12);
+  std::vector<uint8_t> coded = deflate(image);
+  struct Case {
+    const char* what;
+    uint64_t height;
+    size_t expected_bytes;
+  } cases[] = {
+      {"image and stream end together", 12, image.size()},
+      {"output beyond the image is dropped", 5, 5000 * 5},
+      {"stream ends before the image", 20, image.size()},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run([&](TestManager& m) { return flate_pipeline(m, coded, 5000, c.height); });
+    EXPECT_TRUE(o.ok) << c.what << ": " << o.text;
+    EXPECT_EQ(o.code, 0u) << c.what;
+    EXPECT_EQ(o.bytes, std::vector<uint8_t>(image.begin(), image.begin() + c.expected_bytes)) << c.what;
+    EXPECT_EQ(o.leaked, 0u);
+  }
+}
+
+TEST(DecodeFlate, DamagedDataEndsWithAReadError) {
+  std::vector<uint8_t> image = noise(300 * 40);
+  std::vector<uint8_t> coded = deflate(image);
+  std::vector<uint8_t> cut(coded.begin(), coded.begin() + coded.size() / 2);
+  std::vector<uint8_t> bad_header = coded;
+  bad_header[0] = 0x00;
+  std::vector<uint8_t> bad_block = coded;
+  bad_block[2] = 0xFF;  // a block type that does not exist
+  for (const auto* data : {&cut, &bad_header, &bad_block}) {
+    Outcome o = run([&](TestManager& m) { return flate_pipeline(m, *data, 300, 40); });
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.code, 0x80400000u);
+    EXPECT_EQ(o.text, "CIP_DecodeFlateEngine::execute()");
+    EXPECT_LT(o.bytes.size(), image.size());
+    EXPECT_EQ(o.leaked, 0u);
+  }
+  // Flipped bytes anywhere: never more than the image, never a leak.
+  for (size_t step = 3; step < 40; step += 6) {
+    std::vector<uint8_t> flipped = coded;
+    for (size_t i = step; i < flipped.size(); i += step * 13) flipped[i] ^= 0xA5;
+    Outcome o = run([&](TestManager& m) { return flate_pipeline(m, flipped, 300, 40); });
+    EXPECT_LE(o.bytes.size(), image.size());
+    EXPECT_EQ(o.leaked, 0u);
+  }
+}
+
+TEST(DecodeFlate, RefusedInputs) {
+  std::vector<uint8_t> coded = deflate(std::vector<uint8_t>(64, 1));
+  struct Case {
+    const CIP_EncodeType* type;
+    uint16_t bits;
+    const CIP_DataType* data;
+  } cases[] = {
+      {CIP_EncodeType_pack_bits::instance(), 8, CIP_DataType_u_integer::instance()},
+      {CIP_EncodeType_flate::instance(), 16, CIP_DataType_u_integer::instance()},
+      {CIP_EncodeType_flate::instance(), 4, CIP_DataType_u_integer::instance()},
+      {CIP_EncodeType_flate::instance(), 8, CIP_DataType_s_integer::instance()},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run([&](TestManager& m) -> CIP_Engine* {
+      CIP_Header h(&m);
+      coded_header(h, c.type, 8, 4, c.bits, 1);
+      h.data_type(c.data);
+      CIP_Engine* in = bytes_engine(m, h, coded);
+      return in ? CIP_DecodeFlate(&m).engine(in) : nullptr;
+    });
+    EXPECT_FALSE(o.built);
+    EXPECT_EQ(o.code, 0x81000000u) << c.bits;
+    EXPECT_EQ(o.text, "CIP_DecodeFlateEngine::initiate()");
+    EXPECT_EQ(o.leaked, 0u);
+  }
+  TestManager m;
+  EXPECT_EQ(CIP_DecodeFlate(&m).engine(nullptr), nullptr);
+  EXPECT_STATUS(m, 0x80800000u, "CIP_DecodeFlate::engine()");
+  EXPECT_EQ(CIP_DecodeFlate(&m).encode_type(), CIP_EncodeType_flate::instance());
+}
+
+TEST(DecodeFlate, ZlibTakesItsMemoryFromTheJob) {
+  // Every allocation of the job fails once, zlib's state and window among them.
+  std::vector<uint8_t> image = noise(5000 * 3);
+  std::vector<uint8_t> coded = deflate(image);
+  auto build = [&](TestManager& m) { return flate_pipeline(m, coded, 5000, 3); };
+  bool window = false;
+  for (uint64_t n = 1;; ++n) {
+    uint64_t leaked = 0, allocations = 0;
+    bool ok = false;
+    uint32_t code = 0;
+    uint64_t failed_bytes = 0;
+    {
+      TestManager manager(&leaked);
+      uint64_t before = manager.memory_manager().allocations();
+      manager.memory_manager().fail_allocation(n);
+      std::vector<uint8_t> out;
+      CIP_Engine* e = build(manager);
+      pull(e ? TestSink(&manager).engine(e, &out) : nullptr);
+      code = static_cast<uint32_t>(manager.status().code());
+      CIP_Status status(&manager);
+      ok = manager.terminate(status);
+      allocations = manager.memory_manager().allocations() - before;
+      failed_bytes = manager.memory_manager().failed_bytes();
+      if (ok) {
+        EXPECT_EQ(out, image);
+      }
+    }
+    EXPECT_EQ(leaked, 0u) << n;
+    if (allocations < n) {
+      EXPECT_TRUE(ok);
+      break;
+    }
+    EXPECT_FALSE(ok) << n;
+    EXPECT_EQ(code, 0x80010000u) << n;
+    if (failed_bytes == 1u << MAX_WBITS) window = true;
+  }
+  EXPECT_TRUE(window);
+}
+
+}  // namespace
