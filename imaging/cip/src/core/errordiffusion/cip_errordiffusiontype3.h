@@ -1,13 +1,13 @@
 #pragma once
 #include "framework/container/cip_vector.h"
-#include "framework/engine/cip_enginecreator.h"
+#include "core/errordiffusion/cip_errordiffusionoperation.h"
 
 namespace cip {
 
 // Error diffusion with kernel type 2: built-in weights, or 9 caller weights in 256ths.
-class CIP_ErrorDiffusionType3 : public CIP_EngineCreator {
+class CIP_ErrorDiffusionType3 : public CIP_ErrorDiffusionOperation {
  public:
-  explicit CIP_ErrorDiffusionType3(CIP_Manager* manager) : CIP_EngineCreator(manager) {}
+  explicit CIP_ErrorDiffusionType3(CIP_Manager* manager) : CIP_ErrorDiffusionOperation(manager) {}
   virtual CIP_Engine* engine(CIP_Engine* input, const CIP_Vector<unsigned char>& weights);
   virtual CIP_Engine* engine(CIP_Engine* input);
 };
