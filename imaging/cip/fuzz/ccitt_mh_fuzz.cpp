@@ -1,53 +1,7 @@
-// Feeds arbitrary bytes to the MH decoder. The first bytes choose the width,
-// height and flags; decoding must give exactly height lines in bounds.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
-
+// Feeds arbitrary bytes to the MH decoder.
 #include "core/ccitt/tzmhdecoder.h"
-
-namespace {
-
-class Input : public TZCCITTDataInStream {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool get(uint8_t& byte) override {
-    if (pos_ >= size_) return false;
-    byte = data_[pos_++];
-    return true;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-}  // namespace
+#include "ccitt_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
-  uint32_t width = 1 + ((data[0] | (data[1] << 8)) % 2600);
-  uint32_t height = 1 + data[2] % 64;
-  uint8_t flags = data[3];
-  TZMHOption option;
-  option.rtc = flags & 1;
-  option.byte_align = (flags >> 1) & 1;
-  option.eol = (flags >> 2) & 1;
-  Input in(data + 4, size - 4);
-  TZMHDecoder decoder(&in, width, height, &option, nullptr, nullptr);
-  std::vector<uint8_t> raw((width + 7) / 8);
-  std::vector<uint32_t> runs(decoder.tzrle_words());
-  for (uint32_t y = 0; y < height; ++y) {
-    bool ok = (flags & 8) ? decoder.decode(runs.data(), runs.size(), nullptr) : decoder.decode(raw.data());
-    if (!ok) abort();  // damaged data is a warning, never fatal
-    // Runs stay inside the line and in order.
-    const int32_t* c = decoder.changes();
-    uint32_t n = decoder.change_count();
-    if (n % 2) abort();
-    for (uint32_t i = 0; i < n; ++i)
-      if (c[i] < 0 || static_cast<uint32_t>(c[i]) > width || (i > 0 && c[i] <= c[i - 1])) abort();
-  }
-  return 0;
+  return ccitt_fuzz::run<TZMHDecoder, TZMHOption, true>(data, size);
 }
