@@ -1,5 +1,5 @@
-// Runs one operation over an image held in memory and collects its output; for
-// the shift, byte order and pixel operator tests.
+// Runs one operation over images held in memory and collects its output; for
+// the conversion, halftoning, shift, byte order and pixel operator tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@ struct Outcome {
 inline void fill_header(cip::CIP_Header& h, const Image& image) {
   cip_test::make_header(h, image.width, image.height, image.bits, image.samples);
   h.data_type(image.type);
+  if (image.samples != 1 && image.samples != 3 && image.samples != 4) h.color_type(cip::CIP_ColorType_none::instance());
   if (image.encoded) h.encode_type(cip::CIP_EncodeType_tz_rle::instance());
   if (image.palette) {
     h.color_type(cip::CIP_ColorType_s_rgb::instance());
@@ -87,9 +88,11 @@ inline Outcome run(const std::vector<Input>& inputs, const BuildN& build, uint64
   return out;
 }
 
-inline Outcome run(const Image& image, const std::vector<uint8_t>& data,
-                   const std::function<cip::CIP_Engine*(cip::CIP_Manager*, cip::CIP_Engine*)>& build) {
-  return run({{image, data}}, [&](cip::CIP_Manager* m, std::vector<cip::CIP_Engine*>& e) { return build(m, e[0]); });
+typedef std::function<cip::CIP_Engine*(cip::CIP_Manager*, cip::CIP_Engine*)> Build;
+
+inline Outcome run(const Image& image, const std::vector<uint8_t>& data, const Build& build, uint64_t fail_at = 0) {
+  return run({{image, data}}, [&](cip::CIP_Manager* m, std::vector<cip::CIP_Engine*>& e) { return build(m, e[0]); },
+             fail_at);
 }
 
 template <class T>
