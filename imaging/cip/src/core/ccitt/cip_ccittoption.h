@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/ccitt/tzccittoption.h"
+
 namespace cip {
 
 class CIP_CCITTOption {
@@ -23,5 +25,36 @@ class CIP_CCITTMROption : public CIP_CCITTOption {
 };
 
 class CIP_CCITTMMROption : public CIP_CCITTOption {};
+
+// The coder's form of a caller's flags; a null option gives the defaults.
+inline void cip_copy_ccitt_option(const CIP_CCITTOption& from, TZCCITTOption& to) {
+  to.rtc = from.rtc;
+  to.uncompressed = from.uncompressed;
+  to.byte_align = from.byte_align;
+}
+
+inline TZMHOption cip_tz_option(const CIP_CCITTMHOption* option) {
+  TZMHOption tz;
+  if (option) {
+    cip_copy_ccitt_option(*option, tz);
+    tz.eol = option->eol;
+  }
+  return tz;
+}
+
+inline TZMROption cip_tz_option(const CIP_CCITTMROption* option) {
+  TZMROption tz;
+  if (option) {
+    cip_copy_ccitt_option(*option, tz);
+    tz.k = option->k;
+  }
+  return tz;
+}
+
+inline TZMMROption cip_tz_option(const CIP_CCITTMMROption* option) {
+  TZMMROption tz;
+  if (option) cip_copy_ccitt_option(*option, tz);
+  return tz;
+}
 
 }  // namespace cip

@@ -19,12 +19,7 @@ bool CIP_DecodeMMREngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* 
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeMMREngine::initiate()");
     return false;
   }
-  TZMMROption tz;
-  if (option) {
-    tz.rtc = option->rtc;
-    tz.uncompressed = option->uncompressed;
-    tz.byte_align = option->byte_align;
-  }
+  TZMMROption tz = cip_tz_option(option);
   return adopt(tzccitt_new<TZMMRDecoder>(&allocator_, stream_, static_cast<uint32_t>(src_header->width),
                                           static_cast<uint32_t>(src_header->height), &tz, &allocator_, nullptr));
 }

@@ -19,13 +19,7 @@ bool CIP_DecodeMRToTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBu
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeMRToTZRLEEngine::initiate()");
     return false;
   }
-  TZMROption tz;
-  if (option) {
-    tz.rtc = option->rtc;
-    tz.uncompressed = option->uncompressed;
-    tz.byte_align = option->byte_align;
-    tz.k = option->k;
-  }
+  TZMROption tz = cip_tz_option(option);
   return adopt(tzccitt_new<TZMRDecoder>(&allocator_, stream_, static_cast<uint32_t>(src_header->width),
                                           static_cast<uint32_t>(src_header->height), &tz, &allocator_, nullptr));
 }
