@@ -64,8 +64,11 @@ inline Image filled(uint64_t width, uint64_t height, uint16_t bits, uint16_t sam
   for (uint64_t y = 0; y < height; ++y)
     for (uint64_t i = 0; i < width * samples; ++i) {
       uint8_t* line = im.data.data() + y * im.line_bytes();
-      if (bits == 1) {
-        if (value) line[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+      if (bits < 8) {
+        // Samples of 1, 2 or 4 bits, most significant first.
+        const uint32_t sample = value & ((1u << bits) - 1);
+        const uint64_t bit = i * bits;
+        line[bit / 8] |= static_cast<uint8_t>(sample << (8 - bits - bit % 8));
       } else if (bits == 8) {
         line[i] = static_cast<uint8_t>(value);
       } else {

@@ -1,0 +1,15 @@
+// AND scaling of the height of a run-length image.
+#pragma once
+#include "framework/engine/cip_enginecreator.h"
+
+namespace cip {
+
+class CIP_ScaleHeightANDTZRLE : public CIP_EngineCreator {
+ public:
+  explicit CIP_ScaleHeightANDTZRLE(CIP_Manager* manager) : CIP_EngineCreator(manager) {}
+  ~CIP_ScaleHeightANDTZRLE() override = default;
+  // The input itself when the height stays; null after a report.
+  virtual CIP_Engine* engine(CIP_Engine* input, uint64_t height);
+};
+
+}  // namespace cip

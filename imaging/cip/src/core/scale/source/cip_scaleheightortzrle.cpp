@@ -1,0 +1,25 @@
+#include "core/scale/source/cip_scaleheightortzrle.h"
+
+#include "core/scale/source/cip_scaleheightortzrleengine.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+CIP_Engine* CIP_ScaleHeightORTZRLE::engine(CIP_Engine* input, uint64_t height) {
+  if (!input || !input->header()) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ScaleHeightORTZRLE::engine()");
+    return nullptr;
+  }
+  const CIP_Header* header = input->header();
+  if (height == header->height) return input;
+  // The engine's initiate checks the format.
+  CIP_SrcBuffer* src = input->src_buffer();
+  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
+  CIP_Engine* e =
+      src && dst ? manager_->create_initiated<CIP_ScaleHeightORTZRLEEngine>(header, src, dst, height) : nullptr;
+  return regist_engine(e, src, dst);
+}
+
+}  // namespace cip

@@ -1,0 +1,18 @@
+#include "core/scale/source/cip_scaleheightortzrleengine.h"
+
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+bool CIP_ScaleHeightORTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
+                                            CIP_DstBuffer* dst_buffer, uint64_t height) {
+  if (!cip_check_version(CIP_VERSION)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_ScaleHeightORTZRLEEngine::initiate()");
+    return false;
+  }
+  return initiate_method(src_header, src_buffer, dst_buffer, height, Method::kOR);
+}
+
+bool CIP_ScaleHeightORTZRLEEngine::execute() { return scale_line(Method::kOR, &repeated_line_); }
+
+}  // namespace cip
