@@ -14,11 +14,17 @@ class CIP_ColorValue : public CIP_Utility {
   // Checks and takes bits 1, 8 or 16, a real colour type and in-range values;
   // keeps the first channel-count values. A refused value stays unchanged.
   bool set(uint16_t bits, const CIP_ColorType* type, const CIP_Vector<unsigned int>& values);
+  // Converts the value in place into target by running the colour-space
+  // conversion over a one-pixel image; false leaves the value unchanged.
+  bool transform_to(const CIP_ColorType* target);
 
   uint16_t bits_per_sample = 0;
   uint16_t channels = 0;
   const CIP_ColorType* color_type = CIP_ColorType_none::instance();
   CIP_Vector<unsigned int> values;
+
+ private:
+  static bool acceptable(uint16_t bits, const CIP_ColorType* type, const CIP_Vector<unsigned int>& values);
 };
 
 }  // namespace cip

@@ -1,6 +1,7 @@
 #include "core/unifyattributes/cip_unifyattributes.h"
 
 #include "core/applypalette/cip_applypalette.h"
+#include "core/colorspace/cip_colorspace.h"
 #include "core/convert1to8xnbits/cip_convert1to8xnbits.h"
 #include "core/convertdatatype/cip_convertdatatype.h"
 #include "core/decodetoraw/cip_decodetoraw.h"
@@ -72,10 +73,7 @@ void CIP_UnifyAttributes::find_targets(const CIP_Vector<CIP_Engine*>& inputs) {
 }
 
 CIP_Engine* CIP_UnifyAttributes::to_color_type(CIP_Engine* input) {
-  if (input->header()->color_type() == target_color_) return input;
-  // The colour-space conversion is not built yet.
-  CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_UnifyAttributes::unify()");
-  return nullptr;
+  return CIP_ColorSpace(manager_).engine(input, target_color_);
 }
 
 CIP_Engine* CIP_UnifyAttributes::convert(CIP_Engine* input) {

@@ -1,0 +1,15 @@
+#pragma once
+#include "framework/engine/cip_enginecreator.h"
+
+namespace cip {
+
+class CIP_ColorType;
+
+// Keeps a run of channels; chooses the 1-bit or the whole-byte operation.
+class CIP_SelectNChannel : public CIP_EngineCreator {
+ public:
+  explicit CIP_SelectNChannel(CIP_Manager* manager) : CIP_EngineCreator(manager) {}
+  virtual CIP_Engine* engine(CIP_Engine* input, uint16_t first, uint16_t count, const CIP_ColorType* color_type);
+};
+
+}  // namespace cip

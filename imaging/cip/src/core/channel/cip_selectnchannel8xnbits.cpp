@@ -1,0 +1,27 @@
+#include "core/channel/cip_selectnchannel8xnbits.h"
+
+#include "core/channel/cip_selectnchannel8xnbitsengine.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/manager/cip_manager.h"
+
+namespace cip {
+
+CIP_Engine* CIP_SelectNChannel8xNbits::engine(CIP_Engine* input, uint16_t first, uint16_t count,
+                                              const CIP_ColorType* color_type) {
+  const CIP_Header* header = input ? input->header() : nullptr;
+  if (!header) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_SelectNChannel8xNbits::engine()");
+    return nullptr;
+  }
+  if (header->samples_per_pixel == 1 || (first == 0 && count == header->samples_per_pixel)) return input;
+  CIP_SrcBuffer* src = input->src_buffer();
+  CIP_DstBuffer* dst = src ? manager_->create_dst_buffer_proxy() : nullptr;
+  CIP_Engine* e =
+      dst ? manager_->create_initiated<CIP_SelectNChannel8xNbitsEngine>(header, src, dst, first, count, color_type)
+          : nullptr;
+  return regist_engine(e, src, dst);
+}
+
+}  // namespace cip

@@ -1,0 +1,24 @@
+#pragma once
+#include "core/colormatrix/cip_matrix.h"
+#include "framework/container/cip_vector.h"
+#include "framework/engine/cip_enginecreator.h"
+
+namespace cip {
+
+class CIP_ColorType;
+
+// Affine colour transform of every pixel: out = matrix × (in + before) + after.
+// Rows give the output channels, columns must equal the input channels. The
+// matrix and vectors are copied, so they may go once engine returns.
+class CIP_ColorMatrix : public CIP_EngineCreator {
+ public:
+  explicit CIP_ColorMatrix(CIP_Manager* manager) : CIP_EngineCreator(manager) {}
+  // offset_before, offset_after and color_type may be null. fixed_point asks
+  // integer samples to be computed in 40.24 fixed point instead of doubles.
+  // Answers the input itself when the transform changes nothing.
+  virtual CIP_Engine* engine(CIP_Engine* input, const CIP_Matrix<double>& matrix,
+                             const CIP_Vector<double>* offset_before, const CIP_Vector<double>* offset_after,
+                             const CIP_ColorType* color_type, bool fixed_point);
+};
+
+}  // namespace cip
