@@ -1,10 +1,7 @@
 // Pages written through the TIFF output storage.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "core/tiff/cip_tiffattributes.h"
 #include "core/tiff/cip_tiffinfo.h"
@@ -21,29 +18,6 @@ using namespace cip;
 using namespace cip_test;
 
 namespace {
-
-size_t open_descriptors() {
-  size_t n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-std::string run(const std::string& command, std::string* errors) {
-  std::string err_path = tiff_test::temp_path("stderr");
-  FILE* p = popen((command + " 2>" + err_path).c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while (p && (n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  if (p) pclose(p);
-  std::ifstream in(err_path);
-  errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(err_path.c_str());
-  return out;
-}
 
 // One bi-level page of width x rows, one strip of strip_bytes bytes.
 bool put_page(CIP_WriteTIFFStorage* out, uint32_t width, uint32_t rows, uint32_t strip_bytes, bool first,
@@ -81,7 +55,7 @@ TEST(WriteTiff, TwoPagesPassTiffinfo) {
   for (uint32_t order : {1u, 0u}) {
     SCOPED_TRACE(order);
     std::string path = tiff_test::temp_path("two.tif");
-    size_t descriptors = open_descriptors();
+    size_t descriptors = tiff_test::open_descriptors();
     uint64_t leaked = 1;
     {
       TestManager manager(&leaked);
@@ -98,10 +72,10 @@ TEST(WriteTiff, TwoPagesPassTiffinfo) {
       EXPECT_NO_STATUS(manager);
     }
     EXPECT_EQ(leaked, 0u);
-    EXPECT_EQ(open_descriptors(), descriptors);
+    EXPECT_EQ(tiff_test::open_descriptors(), descriptors);
 
     std::string errors;
-    std::string out = run("tiffinfo -D '" + path + "'", &errors);
+    std::string out = tiff_test::run_command("tiffinfo -D '" + path + "'", &errors);
     EXPECT_EQ(errors, "");
     size_t directories = 0;
     for (size_t at = 0; (at = out.find("TIFF Directory at offset", at)) != std::string::npos; ++at) ++directories;

@@ -1,8 +1,12 @@
 #include "tiff_test_util.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace tiff_test {
 
@@ -85,6 +89,34 @@ std::vector<Entry> gray_page(uint32_t width, uint32_t height, uint16_t bits) {
 std::string temp_path(const std::string& name) {
   const char* base = getenv("TMPDIR");
   return std::string(base && *base ? base : "/tmp") + "/cip_tiff_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string run_command(const std::string& command, std::string* errors) {
+  std::string err_path = temp_path("stderr");
+  FILE* p = popen((command + " 2>" + err_path).c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while (p && (n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  if (p) pclose(p);
+  std::ifstream in(err_path);
+  errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(err_path.c_str());
+  return out;
+}
+
+size_t open_descriptors() {
+  size_t n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace tiff_test

@@ -42,4 +42,12 @@ std::vector<Entry> gray_page(uint32_t width, uint32_t height, uint16_t bits = 8)
 
 std::string temp_path(const std::string& name);
 
+// Runs a shell command; answers its standard output, errors gets its standard error.
+std::string run_command(const std::string& command, std::string* errors);
+
+// Descriptors this process has open (counted in /proc/self/fd).
+size_t open_descriptors();
+
+std::vector<uint8_t> read_file(const std::string& path);
+
 }  // namespace tiff_test

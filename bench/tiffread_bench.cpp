@@ -1,0 +1,201 @@
+// Reading and decoding whole A0 TIFF pages (LZW, Deflate, PackBits gray at
+// 200 dpi, Group 4 bi-level at 400 dpi, 64 rows a strip) with the image
+// library's reader, against libtiff's strip and scanline loops over the same
+// files. The files are made once at start-up in a temporary folder.
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/tiff/cip_readtiff.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/io/cip_fileinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
+
+namespace {
+
+constexpr uint32_t kGrayWidth = 6622, kGrayHeight = 9362;      // A0, 200 dpi
+constexpr uint32_t kBiWidth = 13244, kBiHeight = 18724;        // A0, 400 dpi
+constexpr uint32_t kRowsPerStrip = 64;
+
+// A scanned-looking sheet: gradients, flat panels, text-like rows and noise.
+std::vector<uint8_t> gray_page() {
+  std::vector<uint8_t> p(size_t{kGrayWidth} * kGrayHeight);
+  std::mt19937 rng(200);
+  for (uint32_t y = 0; y < kGrayHeight; ++y) {
+    uint8_t* row = &p[size_t{y} * kGrayWidth];
+    bool text_band = (y / 40) % 3 == 1;
+    for (uint32_t x = 0; x < kGrayWidth; ++x) {
+      uint32_t panel = (x / 800 + y / 1000) % 4;
+      uint8_t v;
+      if (panel == 0)
+        v = 255;  // paper
+      else if (panel == 1)
+        v = static_cast<uint8_t>((x + y) / 64);  // gradient
+      else if (panel == 2)
+        v = static_cast<uint8_t>(200 + (rng() & 7));  // light noise
+      else
+        v = static_cast<uint8_t>(128 + 60 * std::sin(x * 0.01) * std::cos(y * 0.013));
+      if (text_band && (x / 9 + y / 13) % 5 == 0 && (rng() & 3)) v = 20;
+      row[x] = v;
+    }
+  }
+  return p;
+}
+
+// A drawing: border, grid and strokes, one bit a pixel (1 = black).
+std::vector<uint8_t> bilevel_page() {
+  const size_t row = (kBiWidth + 7) / 8;
+  std::vector<uint8_t> p(row * kBiHeight, 0);
+  auto set = [&](int64_t x, int64_t y) {
+    if (x >= 0 && y >= 0 && x < kBiWidth && y < kBiHeight)
+      p[size_t(y) * row + size_t(x) / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+  };
+  std::mt19937 rng(400);
+  for (int k = 1; k < 10; ++k)
+    for (uint32_t y = 0; y < kBiHeight; ++y)
+      for (int w = 0; w < 3; ++w) set(kBiWidth * k / 10 + w, y);
+  for (int k = 0; k < 4000; ++k) {
+    double x = rng() % kBiWidth, y = rng() % kBiHeight, a = (rng() % 360) * 0.0174533, l = 50 + rng() % 2000;
+    int steps = static_cast<int>(l);
+    for (int i = 0; i < steps; ++i) set(int64_t(x + i * std::cos(a)), int64_t(y + i * std::sin(a)));
+  }
+  for (uint32_t y = 0; y < kBiHeight; y += 60)
+    for (uint32_t x = 100; x + 20 < kBiWidth; x += 24)
+      if (rng() % 3)
+        for (int dy = 0; dy < 20; ++dy)
+          for (int dx = 0; dx < 14; dx += 1 + (dy % 3)) set(x + dx, y + dy);
+  return p;
+}
+
+struct Files {
+  std::filesystem::path folder;
+  std::string lzw, deflate, packbits, g4;
+  Files() {
+    folder = std::filesystem::temp_directory_path() / ("cip-tiffread-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> gray = gray_page();
+    lzw = write("lzw.tif", gray, kGrayWidth, kGrayHeight, 8, COMPRESSION_LZW);
+    deflate = write("deflate.tif", gray, kGrayWidth, kGrayHeight, 8, COMPRESSION_ADOBE_DEFLATE);
+    packbits = write("packbits.tif", gray, kGrayWidth, kGrayHeight, 8, COMPRESSION_PACKBITS);
+    g4 = write("g4.tif", bilevel_page(), kBiWidth, kBiHeight, 1, COMPRESSION_CCITTFAX4);
+  }
+  ~Files() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string write(const char* name, const std::vector<uint8_t>& image, uint32_t width, uint32_t height,
+                    uint16_t bits, uint16_t compression) {
+    std::string path = (folder / name).string();
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, bits == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, bits == 1 ? 400.0 : 200.0);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, bits == 1 ? 400.0 : 200.0);
+    const size_t row = (size_t{width} * bits + 7) / 8;
+    for (uint32_t s = 0; s * kRowsPerStrip < height; ++s) {
+      uint32_t rows = std::min(kRowsPerStrip, height - s * kRowsPerStrip);
+      TIFFWriteEncodedStrip(t, s, const_cast<uint8_t*>(&image[size_t{s} * kRowsPerStrip * row]),
+                            static_cast<tmsize_t>(rows * row));
+    }
+    TIFFClose(t);
+    return path;
+  }
+};
+
+const Files& files() {
+  static Files f;
+  return f;
+}
+
+const std::string& file_of(int codec) {
+  const Files& f = files();
+  switch (codec) {
+    case 0:
+      return f.lzw;
+    case 1:
+      return f.deflate;
+    case 2:
+      return f.packbits;
+    default:
+      return f.g4;
+  }
+}
+
+uint64_t decoded_bytes(int codec) {
+  return codec == 3 ? uint64_t{(kBiWidth + 7) / 8} * kBiHeight : uint64_t{kGrayWidth} * kGrayHeight;
+}
+
+// The page through our reader, every line read by a consumer at the end.
+void BM_CipReadTIFF(benchmark::State& state) {
+  const std::string& path = file_of(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    cip::CIP_ManagerImpl<> manager;
+    auto* in = manager.create_initiated<cip::CIP_FileInputStorage>(path.c_str());
+    cip::CIP_Engine* e = in ? cip::CIP_ReadTIFF(&manager).engine(in, 0u) : nullptr;
+    cip::CIP_SrcBuffer* src = e ? e->src_buffer() : nullptr;
+    uint64_t total = 0, length = 0;
+    while (src) {
+      const uint8_t* p = src->get(&length);
+      if (!p) break;
+      total += length + p[0];
+      src->release();
+    }
+    benchmark::DoNotOptimize(total);
+    if (src) src->destroy();
+    if (in) in->destroy();
+    cip::CIP_Status status(&manager);
+    if (!manager.terminate(status)) state.SkipWithError(status.text());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded_bytes(static_cast<int>(state.range(0)))));
+}
+
+void BM_LibtiffEncodedStrip(benchmark::State& state) {
+  const std::string& path = file_of(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    std::vector<uint8_t> strip(static_cast<size_t>(TIFFStripSize(t)));
+    uint64_t total = 0;
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+      total += static_cast<uint64_t>(TIFFReadEncodedStrip(t, s, strip.data(), -1)) + strip[0];
+    benchmark::DoNotOptimize(total);
+    TIFFClose(t);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded_bytes(static_cast<int>(state.range(0)))));
+}
+
+void BM_LibtiffScanline(benchmark::State& state) {
+  const std::string& path = file_of(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    uint32_t height = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize(t)));
+    uint64_t total = 0;
+    for (uint32_t y = 0; y < height; ++y) total += TIFFReadScanline(t, line.data(), y, 0) + line[0];
+    benchmark::DoNotOptimize(total);
+    TIFFClose(t);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded_bytes(static_cast<int>(state.range(0)))));
+}
+
+// 0 LZW, 1 Deflate, 2 PackBits, 3 Group 4.
+BENCHMARK(BM_CipReadTIFF)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibtiffEncodedStrip)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibtiffScanline)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the whole TIFF reader: page walk, acceptance, strip
+// splitting, decoders and joins, to raw or tz_rle lines, extra samples split
+// off; every engine is read to its end.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/tiff/cip_readtiff.h"
+#include "core/tiff/cip_tiffinfo.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
+#include "fuzz_drain.h"
+
+using namespace cip;
+
+namespace {
+
+// Pages whose decoded size would make one run take too long or too much memory.
+bool too_large(const CIP_TIFFInfo& info) {
+  uint64_t samples = uint64_t{info.image_width} * info.image_length;
+  uint64_t bits = 0;
+  for (size_t i = 0; i < info.bits_per_sample.size(); ++i) bits += info.bits_per_sample[i];
+  return info.image_width > (1u << 16) || info.image_length > (1u << 16) || samples * (bits ? bits : 1) > (64u << 23);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  // The last byte picks the page and the output form; the file is the rest.
+  const uint8_t mode = data[size - 1];
+  const uint32_t page = mode & 3;
+  const bool to_tzrle = (mode & 4) != 0;
+  const bool split_extra = (mode & 8) != 0;
+  CIP_ManagerImpl<> manager;
+  auto* in = manager.create_initiated<CIP_ByteArrayInputStorage>(data, static_cast<int64_t>(size - 1));
+  if (!in) return 0;
+  {
+    CIP_TIFFInfo info(&manager);
+    if (info.load(in, page) && !too_large(info)) {
+      CIP_Vector<CIP_Engine*> extra(&manager);
+      // Every extra sample gets an engine that reads the whole page: thousands
+      // of them are slow by design, not by fault.
+      const bool split = split_extra && info.extra_samples.size() <= 16;
+      CIP_Engine* e = CIP_ReadTIFF(&manager).engine(in, info, split ? &extra : nullptr, to_tzrle);
+      for (size_t i = 0; e && i < extra.size(); ++i) fuzz_drain(extra[i]);
+      fuzz_drain(e);
+    }
+  }
+  in->destroy();
+  CIP_Status status(&manager);
+  manager.terminate(status);
+  return 0;
+}
