@@ -19,6 +19,11 @@ class CIP_EngineCreator : public CIP_Utility {
   CIP_Engine* regist_engine(CIP_Engine* engine, CIP_SrcBuffer* src, CIP_DstBuffer* dst);
   CIP_Engine* regist_multi_input_engine(CIP_Engine* engine, CIP_Vector<CIP_SrcBuffer*>& srcs, CIP_DstBuffer* dst);
   bool depend(CIP_Engine* engine, const CIP_Object* object);
+  // Builds and registers one engine E over input's output; E's initiate takes
+  // (input header, a new reader of input, a new destination, args...).
+  // Defined in cip_buildengine.h.
+  template <class E, class... A>
+  CIP_Engine* build_engine(CIP_Engine* input, A&&... args);
 };
 
 }  // namespace cip

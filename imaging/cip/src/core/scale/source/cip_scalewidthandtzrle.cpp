@@ -1,9 +1,7 @@
 #include "core/scale/source/cip_scalewidthandtzrle.h"
 
 #include "core/scale/source/cip_scalewidthandtzrleengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
-#include "framework/manager/cip_manager.h"
+#include "framework/engine/cip_buildengine.h"
 
 namespace cip {
 
@@ -12,14 +10,9 @@ CIP_Engine* CIP_ScaleWidthANDTZRLE::engine(CIP_Engine* input, uint64_t width) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ScaleWidthANDTZRLE::engine()");
     return nullptr;
   }
-  const CIP_Header* header = input->header();
-  if (width == header->width) return input;
+  if (width == input->header()->width) return input;
   // The engine's initiate checks the format.
-  CIP_SrcBuffer* src = input->src_buffer();
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e =
-      src && dst ? manager_->create_initiated<CIP_ScaleWidthANDTZRLEEngine>(header, src, dst, width) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_ScaleWidthANDTZRLEEngine>(input, width);
 }
 
 }  // namespace cip
