@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/buffer/cip_dstbuffer.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/engine/cip_enginecreator.h"
