@@ -27,7 +27,26 @@ class CIP_FixedRealImpl {
     r.raw_ = raw;
     return r;
   }
+  // x × 2^F to the nearest raw value, halves away from zero; saturating like
+  // the truncating constructor.
+  static CIP_FixedRealImpl rounded(double x) {
+    const double v = x * static_cast<double>(kOne);
+    return from_raw(from_scaled(v > 0 ? v + 0.5 : v < 0 ? v - 0.5 : 0.0));
+  }
+  // n × 2^F, wrapping.
+  static constexpr CIP_FixedRealImpl from_integer(uint64_t n) {
+    return from_raw(static_cast<I>(n << F));
+  }
   constexpr I raw() const { return raw_; }
+  // floor(value): the arithmetic shift of the raw value.
+  constexpr I integer_part() const { return raw_ >> F; }
+  // The nearest integer, halves away from zero.
+  constexpr I rounded_integer() const {
+    constexpr I half = kOne >> 1;
+    if (raw_ > 0) return static_cast<I>((static_cast<uint64_t>(raw_) + half) >> F);
+    if (raw_ < 0) return -static_cast<I>((static_cast<uint64_t>(half) - static_cast<uint64_t>(raw_)) >> F);
+    return 0;
+  }
   double to_double() const { return static_cast<double>(raw_) / static_cast<double>(kOne); }
 
   // Sums wrap instead of overflowing; they stay exact while the operands keep
@@ -36,6 +55,10 @@ class CIP_FixedRealImpl {
     return from_raw(static_cast<I>(static_cast<uint64_t>(a.raw_) + static_cast<uint64_t>(b.raw_)));
   }
   CIP_FixedRealImpl& operator+=(CIP_FixedRealImpl b) { return *this = *this + b; }
+  friend constexpr CIP_FixedRealImpl operator-(CIP_FixedRealImpl a, CIP_FixedRealImpl b) {
+    return from_raw(static_cast<I>(static_cast<uint64_t>(a.raw_) - static_cast<uint64_t>(b.raw_)));
+  }
+  friend constexpr CIP_FixedRealImpl operator-(CIP_FixedRealImpl a) { return from_raw(0) - a; }
   // floor(a × b / 2^F) from the exact 128-bit product, kept to 64 bits.
   friend constexpr CIP_FixedRealImpl operator*(CIP_FixedRealImpl a, CIP_FixedRealImpl b) {
     const __int128 p = static_cast<__int128>(a.raw_) * static_cast<__int128>(b.raw_);
@@ -50,8 +73,8 @@ class CIP_FixedRealImpl {
   friend constexpr bool operator==(CIP_FixedRealImpl a, CIP_FixedRealImpl b) { return a.raw_ == b.raw_; }
 
  private:
-  static I from_double(double x) {
-    const double v = x * static_cast<double>(kOne);
+  static I from_double(double x) { return from_scaled(x * static_cast<double>(kOne)); }
+  static I from_scaled(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 9223372036854775808.0) return std::numeric_limits<I>::max();
     if (v < -9223372036854775808.0) return std::numeric_limits<I>::min();

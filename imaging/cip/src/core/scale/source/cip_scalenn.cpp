@@ -1,8 +1,7 @@
 #include "core/scale/source/cip_scalenn.h"
 
-#include <cmath>
-
 #include "core/scale/source/cip_scaleheightnn.h"
+#include "core/scale/source/cip_scalennmapping.h"
 #include "core/scale/source/cip_scalenntzrle.h"
 #include "core/scale/source/cip_scaleshrinknn.h"
 #include "core/scale/source/cip_scaless.h"
@@ -11,21 +10,6 @@
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
-
-namespace {
-
-// trunc(r + 0.5) taken as an unsigned 32-bit value (the low 32 bits of the
-// whole number); a ratio beyond 64 bits (a new size of 0) gives 0, which
-// cannot pass the whole-factor test.
-uint32_t nearest_factor(double r) {
-  double v = r + 0.5;
-  if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
-  return static_cast<uint32_t>(static_cast<uint64_t>(v));
-}
-
-constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
-
-}  // namespace
 
 CIP_Engine* CIP_ScaleNN::engine(CIP_Engine* input, uint64_t width, uint64_t height) {
   if (!input || !input->header()) {
@@ -39,9 +23,9 @@ CIP_Engine* CIP_ScaleNN::engine(CIP_Engine* input, uint64_t width, uint64_t heig
   if (width < old_width && height < old_height) {
     const double rx = static_cast<double>(old_width) / static_cast<double>(width);
     const double ry = static_cast<double>(old_height) / static_cast<double>(height);
-    const uint32_t nx = nearest_factor(rx), ny = nearest_factor(ry);
+    const uint32_t nx = cip_scale_nearest_factor(rx), ny = cip_scale_nearest_factor(ry);
     // Whole factors on 8- or 16-bit samples: take the middle pixel of each cell.
-    if (std::fabs(rx - nx) <= kEpsilon && std::fabs(ry - ny) <= kEpsilon &&
+    if (cip_scale_is_whole(rx, nx) && cip_scale_is_whole(ry, ny) &&
         (header->bits_per_sample == 8 || header->bits_per_sample == 16))
       return CIP_ScaleSS(manager_).engine(input, nx, ny, nx / 2, ny / 2);
     return CIP_ScaleShrinkNN(manager_).engine(input, width, height);

@@ -1,5 +1,7 @@
 #include "core/scale/source/cip_scalennmapping.h"
 
+#include <cmath>
+
 namespace cip {
 
 bool cip_scale_nn_format(const CIP_Header* header) {
@@ -15,6 +17,14 @@ uint64_t cip_scale_nn_whole(double position) {
   uint64_t whole = position >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(position);
   return static_cast<uint32_t>(whole);
 }
+
+uint32_t cip_scale_nearest_factor(double r) {
+  double v = r + 0.5;
+  if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
+  return static_cast<uint32_t>(static_cast<uint64_t>(v));
+}
+
+bool cip_scale_is_whole(double r, uint32_t n) { return std::fabs(r - n) <= 2.220446049250313e-16; }
 
 uint64_t cip_scale_nn_index(double position, uint64_t old_size) {
   uint64_t index = cip_scale_nn_whole(position);

@@ -10,6 +10,13 @@ bool cip_scale_nn_format(const CIP_Header* header);
 // The integer part of a position cut to 32 bits.
 uint64_t cip_scale_nn_whole(double position);
 
+// trunc(r + 0.5) cut to 32 bits: the whole factor nearest a ratio; a ratio
+// beyond 64 bits (a new size of 0) gives 0.
+uint32_t cip_scale_nearest_factor(double r);
+
+// The ratio is the whole factor n within 2^-52.
+bool cip_scale_is_whole(double r, uint32_t n);
+
 // Source index of a centre position: its integer part cut to 32 bits, and never
 // past the last source index (long sums can drift onto the far edge).
 uint64_t cip_scale_nn_index(double position, uint64_t old_size);

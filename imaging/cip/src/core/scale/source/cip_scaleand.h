@@ -1,0 +1,17 @@
+// AND reduction of 1-bit images in both directions: an output pixel is set
+// when every source pixel of its cell is set.
+#pragma once
+#include "core/scale/source/cip_scale.h"
+
+namespace cip {
+
+class CIP_ScaleAND : public CIP_Scale {
+ public:
+  explicit CIP_ScaleAND(CIP_Manager* manager) : CIP_Scale(manager) {}
+  ~CIP_ScaleAND() override = default;
+  // Run-length input keeps its coding; otherwise a shrinking height is scaled
+  // first, else the width.
+  CIP_Engine* engine(CIP_Engine* input, uint64_t width, uint64_t height) override;
+};
+
+}  // namespace cip

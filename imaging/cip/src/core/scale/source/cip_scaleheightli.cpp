@@ -1,0 +1,29 @@
+#include "core/scale/source/cip_scaleheightli.h"
+
+#include "core/scale/source/cip_scaleheightliengine.h"
+#include "core/scale/source/cip_scaleheightnn.h"
+#include "core/scale/source/cip_scaleliinstance.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/engine/cip_buildengine.h"
+
+namespace cip {
+
+CIP_Engine* CIP_ScaleHeightLI::engine(CIP_Engine* input, uint64_t height, bool use_fixed_real) {
+  const CIP_Header* header = input ? input->header() : nullptr;
+  if (!header) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ScaleHeightLI::engine()");
+    return nullptr;
+  }
+  if (height == header->height) return input;
+  // One source line has no neighbour to blend with.
+  if (header->height == 1) return CIP_ScaleHeightNN(manager_).engine(input, height);
+  if (!cip_scale_li_supported(header)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ScaleHeightLI::engine()");
+    return nullptr;
+  }
+  return cip_scale_li_instance<CIP_ScaleHeightLIEngine>(header, use_fixed_real, [&](auto engine) {
+    return build_engine<typename decltype(engine)::type>(input, height);
+  });
+}
+
+}  // namespace cip

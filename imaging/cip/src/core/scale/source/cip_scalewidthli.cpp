@@ -1,0 +1,29 @@
+#include "core/scale/source/cip_scalewidthli.h"
+
+#include "core/scale/source/cip_scalewidthliengine.h"
+#include "core/scale/source/cip_scalewidthnn.h"
+#include "core/scale/source/cip_scaleliinstance.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/engine/cip_buildengine.h"
+
+namespace cip {
+
+CIP_Engine* CIP_ScaleWidthLI::engine(CIP_Engine* input, uint64_t width, bool use_fixed_real) {
+  const CIP_Header* header = input ? input->header() : nullptr;
+  if (!header) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ScaleWidthLI::engine()");
+    return nullptr;
+  }
+  if (width == header->width) return input;
+  // One source pixel has no neighbour to blend with.
+  if (header->width == 1) return CIP_ScaleWidthNN(manager_).engine(input, width);
+  if (!cip_scale_li_supported(header)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ScaleWidthLI::engine()");
+    return nullptr;
+  }
+  return cip_scale_li_instance<CIP_ScaleWidthLIEngine>(header, use_fixed_real, [&](auto engine) {
+    return build_engine<typename decltype(engine)::type>(input, width);
+  });
+}
+
+}  // namespace cip
