@@ -1,6 +1,7 @@
 // PackBits: the row decoder, the engine and its operation, against libtiff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/decode/cip_decodepackbits.h"
@@ -57,6 +58,56 @@ TEST(PackBitsDecoder, RowsFromRunsAndLiterals) {
       EXPECT_EQ(row, expected) << c.what;
     }
     EXPECT_EQ(decoder.status(), TZPackBitsBase::kOk);
+  }
+}
+
+// Shows its bytes in place, chunk by chunk, like the engine's staged blocks.
+class ChunksIn : public BytesIn {
+ public:
+  ChunksIn(std::vector<uint8_t> bytes, size_t chunk) : BytesIn({}), bytes_(std::move(bytes)), chunk_(chunk) {}
+  bool read(uint8_t* byte) override {
+    if (pos_ >= bytes_.size()) return false;
+    *byte = bytes_[pos_++];
+    return true;
+  }
+  bool read(uint8_t* dest, uint32_t n) override {
+    for (uint32_t i = 0; i < n; ++i)
+      if (!read(dest + i)) return false;
+    return true;
+  }
+  uint32_t peek(const uint8_t** data) override {
+    size_t end = std::min(bytes_.size(), (pos_ / chunk_ + 1) * chunk_);
+    *data = bytes_.data() + pos_;
+    return static_cast<uint32_t>(end - pos_);
+  }
+  void advance(uint32_t n) override { pos_ += n; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t chunk_;
+  size_t pos_ = 0;
+};
+
+// Codes read in place give the rows, carry and failure of byte-wise reading.
+TEST(PackBitsDecoder, InPlaceReadingMatchesByteWise) {
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> coded(1 + next() * 3);
+    for (uint8_t& b : coded) b = static_cast<uint8_t>(next());
+    const uint32_t row_bytes = 1 + next() % 150;
+    const size_t chunk = 1 + next() % 300;
+    BytesIn plain(coded);
+    ChunksIn chunks(coded, chunk);
+    TZPackBitsDecoder a(row_bytes, &plain), b(row_bytes, &chunks);
+    for (int row = 0; row < 40; ++row) {
+      std::vector<uint8_t> ra(row_bytes, 0xEE), rb(row_bytes, 0xEE);
+      bool oka = a.decode_row(ra.data());
+      ASSERT_EQ(b.decode_row(rb.data()), oka) << "round " << round << " row " << row;
+      ASSERT_EQ(a.status(), b.status());
+      ASSERT_EQ(ra, rb) << "round " << round << " row " << row;
+      if (!oka) break;
+    }
   }
 }
 

@@ -261,6 +261,67 @@ TEST(FileStorage, InputFromDescriptorAndChangeStamp) {
   in->destroy();
 }
 
+// A file opened by name keeps its position itself; it must answer like one
+// read through a descriptor, and still see bytes written after it was opened.
+TEST(FileStorage, KeptPositionMatchesTheDescriptor) {
+  TempDir dir;
+  std::string path = dir.file("steps.bin");
+  TestManager manager;
+  auto* out = manager.create_initiated<CIP_FileOutputStorage>(path.c_str());
+  ASSERT_NE(out, nullptr);
+  std::vector<uint8_t> data = counting(40);
+  ASSERT_EQ(out->write(data.data(), 30), 30);
+  auto* named = manager.create_initiated<CIP_FileInputStorage>(path.c_str());
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  auto* plain = manager.create<CIP_FileInputStorage>();
+  ASSERT_TRUE(named && plain && plain->initiate(fd, true));
+  std::vector<std::function<int64_t(CIP_InputStorage*)>> steps = {
+      [](CIP_InputStorage* s) { return s->position(); },
+      [](CIP_InputStorage* s) { return s->move(7); },
+      [](CIP_InputStorage* s) { return int64_t{s->get()}; },
+      [](CIP_InputStorage* s) { return s->move(-3); },
+      [](CIP_InputStorage* s) {
+        uint8_t b[6] = {};
+        int64_t got = s->read(b, 6);
+        return got * 1000 + b[0] + b[5];
+      },
+      [](CIP_InputStorage* s) { return int64_t{s->seek(25)}; },
+      [](CIP_InputStorage* s) { return s->skip(100); },
+      [](CIP_InputStorage* s) { return int64_t{s->eof()}; },
+      [](CIP_InputStorage* s) { return s->size(); },
+      [](CIP_InputStorage* s) { return int64_t{s->seek_end(-4)}; },
+      [](CIP_InputStorage* s) { return int64_t{s->get()}; },
+      [](CIP_InputStorage* s) {
+        int64_t ok = s->to_begin();
+        return ok * 100 + s->get();
+      },
+      [](CIP_InputStorage* s) {
+        int64_t ok = s->to_end();
+        return ok * 100 + s->position();
+      },
+      [](CIP_InputStorage* s) { return int64_t{s->seek(-1)}; },
+      [](CIP_InputStorage* s) { return s->position(); },
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i](named), steps[i](plain)) << "step " << i;
+    // The file grows under both readers.
+    if (pass == 0) {
+      ASSERT_EQ(out->write(data.data() + 30, 10), 10);
+    }
+  }
+  EXPECT_EQ(named->size(), 40);
+  EXPECT_TRUE(named->seek(28));
+  std::vector<uint8_t> tail(12);
+  EXPECT_EQ(named->read(tail.data(), 12), 12);
+  EXPECT_EQ(tail, counting(12, 29));
+  named->destroy();
+  plain->destroy();
+  out->destroy();
+  // Both refuse the negative seek the same way.
+  EXPECT_STATUS(manager, 0x80020000, "CIP_PosixLowLevelIO::seek()");
+}
+
 TEST(FileStorage, CreateInputNeedsAFile) {
   TestManager manager;
   auto* out = manager.create_initiated<CIP_FileOutputStorage>(static_cast<const char*>(nullptr));

@@ -55,6 +55,21 @@ bool CIP_DecodePackBitsEngine::DecodeStream::read(uint8_t* dest, uint32_t n) {
   return true;
 }
 
+uint32_t CIP_DecodePackBitsEngine::DecodeStream::peek(const uint8_t** data) {
+  if (!block_ || pos_ >= length_) {
+    *data = nullptr;
+    return 0;
+  }
+  *data = block_ + pos_;
+  uint64_t left = length_ - pos_;
+  return left < UINT32_MAX ? static_cast<uint32_t>(left) : UINT32_MAX;
+}
+
+void CIP_DecodePackBitsEngine::DecodeStream::advance(uint32_t n) {
+  uint64_t left = pos_ < length_ ? length_ - pos_ : 0;
+  pos_ += n < left ? n : left;
+}
+
 bool CIP_DecodePackBitsEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                         CIP_DstBuffer* dst_buffer) {
   if (!cip_check_version(CIP_VERSION)) {

@@ -15,6 +15,8 @@ class CIP_DecodePackBitsEngine : public CIP_ProcessEngine {
     bool terminate() override;
     bool read(uint8_t* byte) override;
     bool read(uint8_t* dest, uint32_t n) override;
+    uint32_t peek(const uint8_t** data) override;
+    void advance(uint32_t n) override;
 
    private:
     bool next_block();

@@ -9,6 +9,33 @@ void TZPackBitsDecoder::reset() {
   TZPackBitsBase::reset();
 }
 
+uint32_t TZPackBitsDecoder::decode_in_place(uint8_t* out, uint32_t& written, const uint8_t* data,
+                                            uint32_t available) const {
+  const uint32_t row = row_bytes_;
+  uint32_t w = written;
+  uint32_t used = 0;
+  while (w < row && used < available) {
+    const uint8_t n = data[used];
+    if (n > 0x80) {
+      const uint32_t run = 257u - n;
+      if (run > row - w || available - used < 2) break;
+      memset(out + w, data[used + 1], run);
+      w += run;
+      used += 2;
+    } else if (n < 0x80) {
+      const uint32_t count = n + 1u;
+      if (count > row - w || available - used - 1 < count) break;
+      memcpy(out + w, data + used + 1, count);
+      w += count;
+      used += 1 + count;
+    } else {
+      ++used;
+    }
+  }
+  written = w;
+  return used;
+}
+
 bool TZPackBitsDecoder::decode_row(uint8_t* out) {
   if (status_ != kOk) {
     status_ = kFailedBefore;
@@ -26,6 +53,17 @@ bool TZPackBitsDecoder::decode_row(uint8_t* out) {
       carry_pos_ = static_cast<uint8_t>(carry_pos_ + k);
       written += k;
       continue;
+    }
+    // Codes that lie whole in the stream's block and in the row go in bulk;
+    // the rest (end of a block, a code crossing the row's end) byte-wise below.
+    const uint8_t* data = nullptr;
+    uint32_t available = input_->peek(&data);
+    if (available > 0 && data) {
+      uint32_t used = decode_in_place(out, written, data, available);
+      if (used > 0) {
+        input_->advance(used);
+        continue;
+      }
     }
     uint8_t n = 0;
     if (!input_->read(&n)) break;

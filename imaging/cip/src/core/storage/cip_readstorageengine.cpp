@@ -4,7 +4,53 @@
 #include "framework/engine/cip_blocksize.h"
 #include "framework/io/cip_inputstorage.h"
 
+#include <cstring>
+
 namespace cip {
+
+namespace {
+// Blocks read ahead at once, and the largest block that is read ahead.
+constexpr uint64_t kAheadBlocks = 16;
+constexpr uint64_t kAheadMaxBlock = 64 * 1024;
+}  // namespace
+
+void CIP_ReadStorageEngine::drop_ahead() {
+  if (ahead_) manager_->deallocate(ahead_);
+  ahead_ = nullptr;
+  ahead_bytes_ = ahead_pos_ = ahead_len_ = 0;
+}
+
+bool CIP_ReadStorageEngine::terminate() {
+  drop_ahead();
+  return CIP_ReadEngine::terminate();
+}
+
+bool CIP_ReadStorageEngine::read_coded(uint8_t* p, uint64_t block, int64_t& got) {
+  if (ahead_pos_ >= ahead_len_) {
+    if (!ahead_) {
+      if (block > kAheadMaxBlock) {
+        got = storage_->read(p, static_cast<int64_t>(block));
+        return true;
+      }
+      ahead_ = static_cast<uint8_t*>(manager_->allocate(block * kAheadBlocks));
+      if (!ahead_) return false;
+      ahead_bytes_ = block * kAheadBlocks;
+    }
+    int64_t read = storage_->read(ahead_, static_cast<int64_t>(ahead_bytes_));
+    ahead_pos_ = 0;
+    ahead_len_ = read > 0 ? static_cast<uint64_t>(read) : 0;
+    if (ahead_len_ == 0) {
+      drop_ahead();
+      got = 0;
+      return true;
+    }
+  }
+  uint64_t k = ahead_len_ - ahead_pos_ < block ? ahead_len_ - ahead_pos_ : block;
+  memcpy(p, ahead_ + ahead_pos_, static_cast<size_t>(k));
+  ahead_pos_ += k;
+  got = static_cast<int64_t>(k);
+  return true;
+}
 
 bool CIP_ReadStorageEngine::initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst,
                                      int64_t offset, int64_t gap, int byte_order) {
@@ -43,7 +89,15 @@ bool CIP_ReadStorageEngine::execute() {
     return false;
   }
   const uint64_t block = dst_->block_bytes();
-  int64_t got = storage_->read(p, static_cast<int64_t>(block));
+  int64_t got = 0;
+  if (!raw && gap_ == 0) {
+    if (!read_coded(p, block, got)) {
+      dst_->release(0);
+      return false;
+    }
+  } else {
+    got = storage_->read(p, static_cast<int64_t>(block));
+  }
   if (got < 0) got = 0;
   if (raw) {
     if (static_cast<uint64_t>(got) < block) {

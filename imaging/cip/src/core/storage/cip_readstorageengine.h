@@ -12,8 +12,19 @@ class CIP_ReadStorageEngine : public CIP_ReadEngine {
   bool initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst, int64_t offset, int64_t gap,
                 int byte_order);
   bool execute() override;
+  bool terminate() override;
 
  private:
+  // Coded blocks come from a larger read ahead, so a file is read in fewer,
+  // bigger pieces; the blocks handed on are the same.
+  // False when the read-ahead area cannot be had (the manager reports it).
+  bool read_coded(uint8_t* p, uint64_t block, int64_t& got);
+  void drop_ahead();
+
+  uint8_t* ahead_ = nullptr;
+  uint64_t ahead_bytes_ = 0;
+  uint64_t ahead_pos_ = 0;
+  uint64_t ahead_len_ = 0;
   int64_t gap_ = 0;
   uint64_t blocks_ = 0;
   uint32_t sample_bytes_ = 1;

@@ -16,14 +16,14 @@ class CIP_FileInputStorage : public CIP_InputStorage, public CIP_NamableImpl<CIP
 
   bool terminate() override;
   bool is_null() const override { return !file_.is_open(); }
-  int get() override { return file_.get(); }
+  int get() override;
   int64_t read(void* dest, int64_t n) override;
-  int64_t position() const override { return file_.position(); }
+  int64_t position() const override { return tracked_ ? pos_ : file_.position(); }
   int64_t move(int64_t delta) override;
   bool seek(int64_t pos) override;
   bool seek_end(int64_t delta) override;
   int64_t size() const override;
-  bool to_begin() override { return file_.seek(0, SEEK_SET) == 0; }
+  bool to_begin() override;
   bool to_end() override;
 
   // Reads descriptor fd, closing it at terminate only when owns; fd 0 leaves the
@@ -39,6 +39,15 @@ class CIP_FileInputStorage : public CIP_InputStorage, public CIP_NamableImpl<CIP
   mutable CIP_PosixStorage<CIP_PosixLowLevelFile> file_;
   CIP_BasicString<char> name_;
   uint8_t owns_ = 1;
+  // A regular file this storage opened itself has no other user of its
+  // descriptor, so the position is kept here and the descriptor is only
+  // moved when bytes are read (no system call for position, move or seek).
+  bool tracked_ = false;
+  int64_t pos_ = 0;         // the position, when tracked
+  mutable int64_t at_ = -1; // where the descriptor is, -1 unknown
+
+  // Puts the descriptor at the position before a read.
+  bool sync();
 };
 
 }  // namespace cip

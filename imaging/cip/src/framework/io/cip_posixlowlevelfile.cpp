@@ -9,6 +9,7 @@ namespace cip {
 
 int64_t CIP_PosixLowLevelFile::open(const char* path, int mode) {
   close();
+  regular_ = false;
   int64_t result = -1;
   int fd = -1;
   if (!path) {
@@ -20,7 +21,10 @@ int64_t CIP_PosixLowLevelFile::open(const char* path, int mode) {
         errno = EISDIR;
       } else {
         fd = _open(path, _O_BINARY | _O_NOINHERIT);
-        if (fd != -1) result = st.st_size;
+        if (fd != -1) {
+          result = st.st_size;
+          regular_ = (st.st_mode & _S_IFMT) == _S_IFREG;
+        }
       }
     }
   } else if (mode == kWrite) {

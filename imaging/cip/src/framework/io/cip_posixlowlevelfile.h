@@ -14,6 +14,11 @@ class CIP_PosixLowLevelFile : public CIP_PosixLowLevelIO {
   // or for writing, created or truncated (answers 0); -1 on failure, with errno
   // telling why.
   int64_t open(const char* path, int mode);
+  // Whether the last open for reading found a regular file (not a pipe or device).
+  bool opened_regular() const { return regular_; }
+
+ private:
+  bool regular_ = false;
 };
 
 }  // namespace cip

@@ -79,11 +79,13 @@ int64_t CIP_PosixLowLevelIO::position() const {
 }
 
 int64_t CIP_PosixLowLevelIO::seek(int64_t offset, int origin) const {
-  if (_lseeki64(fd_, offset, origin) == -1) {
+  // lseek answers the new offset itself; no second call to ask for it.
+  int64_t at = _lseeki64(fd_, offset, origin);
+  if (at == -1) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_PosixLowLevelIO::seek()");
     return -1;
   }
-  return position();
+  return at;
 }
 
 }  // namespace cip

@@ -46,7 +46,13 @@ bool CIP_LZWDecoderImpl::initiate(CIP_InputStorage* input, uint64_t min_code_siz
   for (uint32_t k = 0; k <= end_; ++k) {
     prefix_[k] = 0;
     suffix_[k] = static_cast<uint8_t>(k);
+    first_[k] = suffix_[k];
+    length_[k] = 1;
   }
+  // The end code sits above the clear code, so a chain through it (after an
+  // end code mid-stream) reads it as its entry 0 followed by its low byte.
+  first_[end_] = suffix_[0];
+  length_[end_] = 2;
   reset_table();
   chunk_length_ = chunk_pos_ = 0;
   bits_ = bit_count_ = 0;
@@ -58,7 +64,16 @@ void CIP_LZWDecoderImpl::reset_table() {
   width_ = initial_width_;
   next_free_ = clear_ + 2u;
   threshold_ = (uint64_t{1} << width_) - (tiff_ ? 1 : 0);
-  stack_length_ = 0;
+  // Bytes of a string that the last row did not take are dropped.
+  window_read_ = window_fill_;
+}
+
+void CIP_LZWDecoderImpl::slide_window() {
+  uint32_t shift = window_fill_ - kWindowKeep;
+  memmove(window_, window_ + shift, kWindowKeep);
+  window_base_ += shift;
+  window_fill_ = kWindowKeep;
+  window_read_ = window_read_ > shift ? window_read_ - shift : 0;
 }
 
 bool CIP_LZWDecoderImpl::fetch_chunk() {
@@ -82,6 +97,7 @@ bool CIP_LZWDecoderImpl::fetch_chunk() {
 
 int CIP_LZWDecoderImpl::read_code() {
   while (bit_count_ < width_) {
+    read_ahead_ = false;
     if (strip_count_ && taken_ >= strip_end_) return kStripEnded;
     if (chunk_pos_ >= chunk_length_ && !fetch_chunk()) return kInputEnded;
     uint64_t byte = chunk_[chunk_pos_++];
@@ -101,42 +117,8 @@ int CIP_LZWDecoderImpl::read_code() {
     bits_ >>= width_;
   }
   bit_count_ -= width_;
+  read_ahead_ = true;
   return static_cast<int>(code);
-}
-
-bool CIP_LZWDecoderImpl::expand(uint32_t code) {
-  if (next_free_ >= threshold_ || code > next_free_) return false;
-  if (previous_ == kNone) {
-    if (code >= next_free_) return false;
-    first_byte_ = suffix_[code];
-    stack_[stack_length_++] = first_byte_;
-    previous_ = static_cast<uint16_t>(code);
-    return true;
-  }
-  uint32_t k = code;
-  if (code == next_free_) {
-    stack_[stack_length_++] = first_byte_;
-    k = previous_;
-  }
-  // Prefixes always point below their entry, so the walk ends; the bound only
-  // guards the stack.
-  while (k > clear_) {
-    if (stack_length_ >= kTableSize) return false;
-    stack_[stack_length_++] = suffix_[k];
-    k = prefix_[k];
-  }
-  if (stack_length_ >= kTableSize) return false;
-  first_byte_ = suffix_[k];
-  stack_[stack_length_++] = first_byte_;
-  prefix_[next_free_] = previous_;
-  suffix_[next_free_] = first_byte_;
-  ++next_free_;
-  if (next_free_ >= threshold_ && width_ < kMaxWidth) {
-    ++width_;
-    threshold_ = (uint64_t{1} << width_) - (tiff_ ? 1 : 0);
-  }
-  previous_ = static_cast<uint16_t>(code);
-  return true;
 }
 
 bool CIP_LZWDecoderImpl::fail(uint64_t* length, int reason) {
@@ -147,30 +129,210 @@ bool CIP_LZWDecoderImpl::fail(uint64_t* length, int reason) {
   return true;
 }
 
+namespace {
+
+// Copies size bytes that end at or before dst, in 16-byte blocks that may run
+// up to 15 bytes past dst + size.
+inline void copy_blocks(uint8_t* dst, const uint8_t* src, uint64_t size) {
+  uint8_t block[16];
+  uint64_t done = 0;
+  do {
+    memcpy(block, src + done, 16);
+    memcpy(dst + done, block, 16);
+    done += 16;
+  } while (done < size);
+}
+
+}  // namespace
+
 bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
   if (!out || !length || !input_) return false;
-  uint64_t n = *length;
-  for (uint64_t i = 0; i < n; ++i) {
-    if (stack_length_ == 0) {
-      int code = read_code();
-      while (code == clear_) {
-        reset_table();
-        code = read_code();
+  const uint64_t n = *length;
+  uint64_t i = 0;
+
+  // The hot state lives in locals: stores into the window or out may alias any member.
+  const uint32_t clear = clear_;
+  const uint32_t end = end_;
+  const bool msb = msb_first_;
+  uint64_t bits = bits_;
+  uint64_t bit_count = bit_count_;
+  uint64_t width = width_;
+  uint64_t next_free = next_free_;
+  uint64_t threshold = threshold_;
+  uint32_t previous = previous_;
+  uint8_t first_byte = first_byte_;
+  bool ahead = read_ahead_;
+  uint64_t previous_where = previous_where_;
+  uint64_t base = window_base_;
+  uint32_t fill = window_fill_;
+  uint32_t read = window_read_;
+  auto save = [&] {
+    bits_ = bits;
+    bit_count_ = bit_count;
+    width_ = width;
+    next_free_ = next_free;
+    threshold_ = threshold;
+    previous_ = static_cast<uint16_t>(previous);
+    first_byte_ = first_byte;
+    read_ahead_ = ahead;
+    previous_where_ = previous_where;
+    window_fill_ = fill;
+  };
+  auto load = [&] {
+    bits = bits_;
+    bit_count = bit_count_;
+    width = width_;
+    next_free = next_free_;
+    threshold = threshold_;
+    previous = previous_;
+    first_byte = first_byte_;
+    ahead = read_ahead_;
+  };
+  // Hands the decoded bytes to the row; all of them fit whenever this runs
+  // with i + (fill - read) <= n.
+  auto deliver = [&] {
+    uint64_t count = std::min<uint64_t>(fill - read, n - i);
+    memcpy(out + i, window_ + read, count);
+    i += count;
+    read += static_cast<uint32_t>(count);
+    window_read_ = read;
+  };
+  auto finish = [&](bool ok, int reason) {
+    deliver();
+    save();
+    return ok || fail(length, reason);
+  };
+
+  while (i + (fill - read) < n) {
+    int code;
+    if (bit_count < width) {
+      uint64_t avail = chunk_length_ - chunk_pos_;
+      if (strip_count_) avail = std::min<uint64_t>(avail, strip_end_ > taken_ ? strip_end_ - taken_ : 0);
+      if (avail >= 8) {
+        // Take whole bytes up to 63 held bits; the bit stream is the same as byte by byte.
+        uint64_t word;
+        memcpy(&word, chunk_ + chunk_pos_, sizeof word);
+        const uint64_t take = (63 - bit_count) >> 3;
+        const uint64_t shift = take * 8;
+        if (msb) {
+          bits = (bits << shift) | (__builtin_bswap64(word) >> (64 - shift));
+        } else {
+          bits |= (word & ((uint64_t{1} << shift) - 1)) << bit_count;
+        }
+        bit_count += shift;
+        chunk_pos_ += static_cast<uint32_t>(take);
+        taken_ += take;
       }
-      if (code < 0) return fail(length, code);
-      if (code == end_) {
-        previous_ = end_;
-        return true;
-      }
-      if (!expand(static_cast<uint32_t>(code))) return fail(length, 0);
     }
-    out[i] = stack_[--stack_length_];
+    if (bit_count >= width) {
+      const uint64_t mask = (uint64_t{1} << width) - 1;
+      if (msb) {
+        code = static_cast<int>((bits >> (bit_count - width)) & mask);
+      } else {
+        code = static_cast<int>(bits & mask);
+        bits >>= width;
+      }
+      bit_count -= width;
+      ahead = true;
+    } else {
+      save();
+      code = read_code();
+      load();
+    }
+    if (static_cast<uint32_t>(code) == clear) {
+      width = initial_width_;
+      next_free = clear + 2u;
+      threshold = (uint64_t{1} << width) - (tiff_ ? 1 : 0);
+      previous = kNone;
+      continue;
+    }
+    if (code < 0) return finish(false, code);
+    const uint32_t c = static_cast<uint32_t>(code);
+    if (c == end) {
+      previous = end;
+      previous_where = 0;
+      return finish(true, 0);
+    }
+    if (next_free >= threshold || c > next_free) return finish(false, kBadCode);
+    if (previous == kNone) {
+      if (c >= next_free) return finish(false, kBadCode);
+      if (fill + 1 > kWindowSize) {
+        save();
+        deliver();
+        slide_window();
+        base = window_base_;
+        fill = window_fill_;
+        read = window_read_;
+      }
+      first_byte = suffix_[c];
+      window_[fill] = first_byte;
+      previous_where = base + fill;
+      ++fill;
+      previous = c;
+      continue;
+    }
+    // The string not yet in the table is the previous one plus its own first byte.
+    const bool pending = c == next_free;
+    uint32_t k = pending ? previous : c;
+    const uint32_t size = length_[k] + (pending ? 1u : 0u);
+    // Chains are shorter than the table; the bound only guards the window.
+    if (size > kTableSize) return finish(false, kBadCode);
+    if (fill + size > kWindowSize) {
+      save();
+      deliver();
+      slide_window();
+      base = window_base_;
+      fill = window_fill_;
+      read = window_read_;
+    }
+    const uint8_t first = first_[k];
+    uint8_t* dst = window_ + fill;
+    if (k <= clear) {
+      dst[0] = suffix_[k];
+      if (pending) dst[1] = first_byte;
+    } else if (where_[k] >= base) {
+      copy_blocks(dst, window_ + (where_[k] - base), length_[k]);
+      if (pending) dst[size - 1] = first_byte;
+    } else {
+      uint8_t* p = dst + size;
+      if (pending) *--p = first_byte;
+      while (k > clear) {
+        *--p = suffix_[k];
+        k = prefix_[k];
+      }
+      *--p = suffix_[k];
+    }
+    const bool odd = pending && first_byte != first;
+    first_byte = first;
+    prefix_[next_free] = static_cast<uint16_t>(previous);
+    suffix_[next_free] = first;
+    first_[next_free] = first_[previous];
+    length_[next_free] = static_cast<uint16_t>(length_[previous] + 1);
+    where_[next_free] = previous_where;
+    ++next_free;
+    if (next_free >= threshold && width < kMaxWidth) {
+      ++width;
+      threshold = (uint64_t{1} << width) - (tiff_ ? 1 : 0);
+    }
+    previous = c;
+    // Right after an end code the string written for a pending code is not the
+    // one its entry holds, so later entries must not copy it.
+    previous_where = odd ? 0 : base + fill;
+    fill += size;
   }
-  return true;
+  return finish(true, 0);
 }
 
 void CIP_LZWDecoderImpl::next_strip() {
   if (strip_count_ == 0) return;
+  if (read_ahead_) {
+    // Whole bytes taken ahead of the last code belong to the strip being left,
+    // like the rest of its chunk.
+    uint64_t keep = bit_count_ & 7;
+    if (msb_first_) bits_ >>= bit_count_ - keep;
+    bits_ &= (uint64_t{1} << keep) - 1;
+    bit_count_ = keep;
+  }
   if (taken_ < strip_end_) {
     uint64_t drop = std::min<uint64_t>(chunk_length_ - chunk_pos_, strip_end_ - taken_);
     chunk_pos_ += static_cast<uint32_t>(drop);
@@ -189,6 +351,7 @@ void CIP_LZWDecoderImpl::next_strip() {
   ++strip_index_;
   reset_table();
   bits_ = bit_count_ = 0;
+  read_ahead_ = false;
 }
 
 }  // namespace cip

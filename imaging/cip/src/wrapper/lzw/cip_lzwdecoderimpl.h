@@ -3,13 +3,22 @@
 
 namespace cip {
 
-// Holds its table, string stack and input chunk inside the object, so that no
-// code costs an allocation.
+// Holds its table, output window and input chunk inside the object, so that no
+// code costs an allocation. Strings are decoded into the window: each entry
+// knows its length, first byte and where its string last appeared there, so a
+// string is one short block copy; an entry whose string has slid out of the
+// window is written backwards along its prefix chain. Rows are copied out of
+// the window, and what does not fit a row waits there for the next one.
 class CIP_LZWDecoderImpl : public CIP_LZWDecoder {
  public:
   static constexpr uint64_t kMaxWidth = 12;
   static constexpr uint32_t kTableSize = 1u << kMaxWidth;
   static constexpr uint32_t kChunkSize = 1024;
+  static constexpr uint32_t kWindowSize = 1u << 17;
+  // Bytes kept when the window slides.
+  static constexpr uint32_t kWindowKeep = 1u << 14;
+  // Block copies may write this far past a string.
+  static constexpr uint32_t kCopySlack = 16;
 
   explicit CIP_LZWDecoderImpl(CIP_Manager* manager) : CIP_LZWDecoder(manager) {}
   bool terminate() override;
@@ -21,16 +30,18 @@ class CIP_LZWDecoderImpl : public CIP_LZWDecoder {
  private:
   static constexpr int kStripEnded = -1;
   static constexpr int kInputEnded = -2;
+  static constexpr int kBadCode = 0;
   static constexpr uint16_t kNone = 0xFFFF;
 
   void reset_table();
-  // The next code, or kStripEnded / kInputEnded.
+  // The next code, or kStripEnded / kInputEnded; byte by byte, for the ends of
+  // chunks and strips.
   int read_code();
   // Refills the chunk; false at the end of the input.
   bool fetch_chunk();
-  // Pushes the string of code; false when the code is invalid.
-  bool expand(uint32_t code);
   bool fail(uint64_t* length, int reason);
+  // Moves the last kWindowKeep bytes to the front.
+  void slide_window();
 
   CIP_InputStorage* input_ = nullptr;
   bool tiff_ = true;
@@ -47,12 +58,24 @@ class CIP_LZWDecoderImpl : public CIP_LZWDecoder {
   uint32_t chunk_length_ = 0;
   uint32_t chunk_pos_ = 0;
   uint64_t taken_ = 0;
-  uint8_t stack_[kTableSize] = {};
-  uint32_t stack_length_ = 0;
   uint64_t bits_ = 0;
   uint64_t bit_count_ = 0;
+  // The held bits may hold whole bytes read ahead of what the last code needed.
+  bool read_ahead_ = false;
   uint16_t prefix_[kTableSize] = {};
   uint8_t suffix_[kTableSize] = {};
+  uint8_t first_[kTableSize] = {};
+  uint16_t length_[kTableSize] = {};
+  // Output position of each entry's string, counted since initiation from 1; 0
+  // = never written whole.
+  uint64_t where_[kTableSize] = {};
+  // Output position of window_[0], of the previous code's string, and the
+  // window's decoded and delivered lengths.
+  uint64_t window_base_ = 1;
+  uint64_t previous_where_ = 0;
+  uint32_t window_fill_ = 0;
+  uint32_t window_read_ = 0;
+  uint8_t window_[kWindowSize + kCopySlack] = {};
   uint64_t strip_end_ = 0;
   uint32_t strip_index_ = 0;
   unsigned int* strip_byte_counts_ = nullptr;
