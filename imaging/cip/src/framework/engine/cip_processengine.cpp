@@ -34,16 +34,21 @@ bool CIP_ProcessLineToLineEngine::initiate(const CIP_Header* src_header, CIP_Src
   return src_buffer->block_bytes(line) && dst_buffer->block_bytes(line);
 }
 
+bool CIP_ProcessEngine::take_blocks(const uint8_t*& in, uint8_t*& out) {
+  in = src_->get(nullptr);
+  if (!in) return false;
+  out = dst_->get();
+  if (out) return true;
+  src_->release();
+  return false;
+}
+
 bool CIP_ProcessLineToLineEngine::execute() {
   if (lines_ >= header_.height) return false;
   // Without a length a short (truncated) line reads as the end of the data.
-  const uint8_t* in = src_->get(nullptr);
-  if (!in) return false;
-  uint8_t* out = dst_->get();
-  if (!out) {
-    src_->release();
-    return false;
-  }
+  const uint8_t* in;
+  uint8_t* out;
+  if (!take_blocks(in, out)) return false;
   bool processed = process_line(in, out);
   bool released_out = dst_->release(processed ? header_.line_bytes() : 0);
   bool released_in = src_->release();

@@ -14,6 +14,9 @@ class CIP_ProcessEngine : public CIP_BufferOutputEngine, public CIP_BufferInputE
 
  protected:
   CIP_Manager* manager() const { return CIP_BufferOutputEngine::manager_; }
+  // The next input block and an output block for it; false at the end of the
+  // input or when no output block is left (the input block then goes back).
+  bool take_blocks(const uint8_t*& in, uint8_t*& out);
   using CIP_BufferOutputEngine::manager_;
 };
 

@@ -58,13 +58,9 @@ bool CIP_ScaleWidthANDEngine::initiate(const CIP_Header* src_header, CIP_SrcBuff
 bool CIP_ScaleWidthANDEngine::execute() {
   if (lines_produced_ >= lines_to_produce_) return false;
   ++lines_produced_;
-  const uint8_t* in = src_->get(nullptr);
-  if (!in) return false;
-  uint8_t* out = dst_->get();
-  if (!out) {
-    src_->release();
-    return false;
-  }
+  const uint8_t* in;
+  uint8_t* out;
+  if (!take_blocks(in, out)) return false;
   const uint64_t width = header_.width, bytes = header_.line_bytes();
   // Cleared first, so the pad bits of the last byte stay 0.
   memset(out, 0, bytes);

@@ -32,13 +32,11 @@ bool CIP_ScaleWidthIAREngine<T, A>::initiate(const CIP_Header* src_header, CIP_S
 
 template <class T, class A>
 bool CIP_ScaleWidthIAREngine<T, A>::execute() {
-  const T* in = reinterpret_cast<const T*>(src_->get(nullptr));
-  if (!in) return false;
-  T* out = reinterpret_cast<T*>(dst_->get());
-  if (!out) {
-    src_->release();
-    return false;
-  }
+  const uint8_t* in_bytes;
+  uint8_t* out_bytes;
+  if (!take_blocks(in_bytes, out_bytes)) return false;
+  const T* in = reinterpret_cast<const T*>(in_bytes);
+  T* out = reinterpret_cast<T*>(out_bytes);
   const uint64_t n = samples_per_pixel_, f = factor_, shift = shift_;
   if (n == 1) {
     for (uint64_t i = 0; i < new_width_; ++i) {

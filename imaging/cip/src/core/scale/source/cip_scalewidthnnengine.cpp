@@ -41,13 +41,9 @@ bool CIP_ScaleWidthNNEngine::terminate() {
 }
 
 bool CIP_ScaleWidthNNEngine::execute() {
-  const uint8_t* in = src_->get(nullptr);
-  if (!in) return false;
-  uint8_t* out = dst_->get();
-  if (!out) {
-    src_->release();
-    return false;
-  }
+  const uint8_t* in;
+  uint8_t* out;
+  if (!take_blocks(in, out)) return false;
   const uint64_t* t = offsets_;
   const uint64_t n = new_width_;
   if (bits_ == 1) {

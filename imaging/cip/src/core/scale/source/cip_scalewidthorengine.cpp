@@ -73,13 +73,9 @@ bool CIP_ScaleWidthOREngine::terminate() {
 }
 
 bool CIP_ScaleWidthOREngine::execute() {
-  const uint8_t* in = src_->get(nullptr);
-  if (!in) return false;
-  uint8_t* out = dst_->get();
-  if (!out) {
-    src_->release();
-    return false;
-  }
+  const uint8_t* in;
+  uint8_t* out;
+  if (!take_blocks(in, out)) return false;
   // Cleared first, so the pad bits of the last byte stay 0.
   memset(out, 0, dst_line_bytes_);
   for (uint64_t k = 0; k < new_width_; ++k)

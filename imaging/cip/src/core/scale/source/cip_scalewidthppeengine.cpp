@@ -100,13 +100,11 @@ bool CIP_ScaleWidthPPEEngine<T, R>::terminate() {
 
 template <class T, class R>
 bool CIP_ScaleWidthPPEEngine<T, R>::execute() {
-  const T* in = reinterpret_cast<const T*>(this->src_->get(nullptr));
-  if (!in) return false;
-  T* out = reinterpret_cast<T*>(this->dst_->get());
-  if (!out) {
-    this->src_->release();
-    return false;
-  }
+  const uint8_t* in_bytes;
+  uint8_t* out_bytes;
+  if (!this->take_blocks(in_bytes, out_bytes)) return false;
+  const T* in = reinterpret_cast<const T*>(in_bytes);
+  T* out = reinterpret_cast<T*>(out_bytes);
   if (this->is_unsigned_)
     enlarge_line<T, R, true>(in, out, offsets_, weights_, this->new_width_, this->samples_per_pixel_);
   else

@@ -137,13 +137,11 @@ bool CIP_ScaleWidthPPREngine<T, R>::terminate() {
 
 template <class T, class R>
 bool CIP_ScaleWidthPPREngine<T, R>::execute() {
-  const T* in = reinterpret_cast<const T*>(this->src_->get(nullptr));
-  if (!in) return false;
-  T* out = reinterpret_cast<T*>(this->dst_->get());
-  if (!out) {
-    this->src_->release();
-    return false;
-  }
+  const uint8_t* in_bytes;
+  uint8_t* out_bytes;
+  if (!this->take_blocks(in_bytes, out_bytes)) return false;
+  const T* in = reinterpret_cast<const T*>(in_bytes);
+  T* out = reinterpret_cast<T*>(out_bytes);
   const uint64_t w = this->new_width_, n = this->samples_per_pixel_;
   if constexpr (std::is_same_v<R, double>) {
     if (this->is_unsigned_) {
