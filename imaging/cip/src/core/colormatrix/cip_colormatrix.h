@@ -19,6 +19,18 @@ class CIP_ColorMatrix : public CIP_EngineCreator {
   virtual CIP_Engine* engine(CIP_Engine* input, const CIP_Matrix<double>& matrix,
                              const CIP_Vector<double>* offset_before, const CIP_Vector<double>* offset_after,
                              const CIP_ColorType* color_type, bool fixed_point);
+
+ protected:
+  // The body of the derived operations' engine(): picks the Engine instance for
+  // the input's samples and registers it. Fixed-point copies of the offsets go
+  // to *fixed_before and *fixed_after, owned by the caller (copies of an earlier
+  // call are destroyed first). Defined in cip_colormatrixengines.h.
+  template <template <class, class> class Engine>
+  CIP_Engine* build_matrix_engine(const char* where, CIP_Engine* input, const CIP_Matrix<double>& matrix,
+                                  const CIP_Vector<double>* offset_before, const CIP_Vector<double>* offset_after,
+                                  const CIP_ColorType* color_type, bool fixed_point,
+                                  CIP_Vector<CIP_FixedRealImpl<long long, 24>>** fixed_before,
+                                  CIP_Vector<CIP_FixedRealImpl<long long, 24>>** fixed_after);
 };
 
 }  // namespace cip

@@ -5,6 +5,10 @@
 #include "framework/base/cip_header.h"
 #include "framework/container/cip_vector.h"
 #include "framework/engine/cip_enginecreator.h"
+#include "core/colormatrix/cip_colormatrix.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -69,6 +73,31 @@ CIP_Engine* cip_color_matrix_engine(CIP_Manager* manager, const char* where, con
   }
   CIP_REPORT(manager, CIP_STATUS_ERROR_UNSUPPORTED, where);
   return nullptr;
+}
+
+template <template <class, class> class Engine>
+CIP_Engine* CIP_ColorMatrix::build_matrix_engine(const char* where, CIP_Engine* input, const CIP_Matrix<double>& matrix,
+                                                 const CIP_Vector<double>* offset_before,
+                                                 const CIP_Vector<double>* offset_after,
+                                                 const CIP_ColorType* color_type, bool fixed_point,
+                                                 CIP_Vector<CIP_ColorMatrixFixed>** fixed_before,
+                                                 CIP_Vector<CIP_ColorMatrixFixed>** fixed_after) {
+  if (!input || !input->header()) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, where);
+    return nullptr;
+  }
+  CIP_SrcBuffer* src = input->src_buffer();
+  CIP_DstBuffer* dst = src ? manager_->create_dst_buffer_proxy() : nullptr;
+  CIP_Engine* e = nullptr;
+  if (dst) {
+    // Copies left from an earlier call of this operation go first.
+    cip_destroy(*fixed_before);
+    cip_destroy(*fixed_after);
+    *fixed_before = *fixed_after = nullptr;
+    e = cip_color_matrix_engine<Engine>(manager_, where, input->header(), src, dst, matrix, offset_before,
+                                        offset_after, color_type, fixed_point, fixed_before, fixed_after);
+  }
+  return regist_engine(e, src, dst);
 }
 
 }  // namespace cip
