@@ -1,0 +1,150 @@
+#include "multitiffoutput.h"
+
+#include <cmath>
+
+#include "core/ccitt/cip_encodemmr.h"
+#include "core/readraster/cip_readraster.h"
+#include "core/tiff/cip_tiffinfo.h"
+#include "core/tiff/cip_writetiff.h"
+#include "core/tiff/cip_writetiffoption.h"
+#include "core/tiff/cip_writetiffstorage.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/io/cip_fileinputstorage.h"
+#include "framework/io/cip_fileoutputstorage.h"
+#include "tiffapi_tempfile.h"
+
+using namespace cip;
+
+namespace pelmultitiff {
+
+namespace {
+
+const uint32_t kFormats[] = {CIP_FORMAT_TIFF};
+
+}  // namespace
+
+MultiTiffOutput& MultiTiffOutput::instance() {
+  static MultiTiffOutput output;
+  return output;
+}
+
+MultiTiffOutput::~MultiTiffOutput() {
+  // An output left open at unload is finished rather than left without its end.
+  finish();
+}
+
+void MultiTiffOutput::reset_pipeline() { manager_.terminate(); }
+
+void MultiTiffOutput::finish() {
+  if (storage_) {
+    storage_->destroy();
+    storage_ = nullptr;
+  }
+  reset_pipeline();
+}
+
+bool MultiTiffOutput::open(const char* path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  finish();
+  if (!tiffapi::path_ok(path)) return false;
+  CIP_FileOutputStorage* file = manager_.create_initiated<CIP_FileOutputStorage>(path);
+  if (!file) {
+    reset_pipeline();
+    return false;
+  }
+  CIP_WriteTIFFStorage* tiff = manager_.create<CIP_WriteTIFFStorage>();
+  if (!tiff || !tiff->initiate(file, true)) {
+    cip_destroy(tiff);
+    file->destroy();
+    reset_pipeline();
+    return false;
+  }
+  tiff->set_initiated(true);
+  storage_ = tiff;
+  return true;
+}
+
+CIP_InputStorage* MultiTiffOutput::open_page(const char* path) {
+  return manager_.create_initiated<CIP_FileInputStorage>(path);
+}
+
+uint32_t MultiTiffOutput::resolution(const char* path) {
+  CIP_InputStorage* in = open_page(path);
+  if (!in) return 0;
+  double r = 0;
+  {
+    CIP_TIFFInfo info(&manager_);
+    if (info.load(in, 0u)) r = info.x_resolution.to_double();
+  }
+  in->destroy();
+  // A zero denominator reads as the largest double; the option takes 16 bits.
+  if (!std::isfinite(r) || r < 1.0 || r >= 65536.0) return 0;
+  return static_cast<uint32_t>(r);
+}
+
+bool MultiTiffOutput::readable(const char* path) {
+  CIP_InputStorage* in = open_page(path);
+  if (!in) return false;
+  bool ok = false;
+  CIP_Engine* reader = CIP_ReadRaster(&manager_, kFormats, 1).engine(in, 0);
+  const CIP_Header* h = reader ? reader->header() : nullptr;
+  // Only a 1-bit, one-sample page can go out as MMR.
+  if (h && h->bits_per_sample == 1 && h->samples_per_pixel == 1) {
+    // The reader ends itself with its stream: keep what is needed of its header.
+    const uint64_t expected = h->is_raw() ? h->plane_bytes() : 0;
+    if (CIP_SrcBuffer* src = reader->src_buffer()) {
+      uint64_t total = 0, length = 0;
+      while (src->get(&length)) {
+        total += length;
+        src->release();
+      }
+      src->destroy();
+      // A decoder that stops early without a report still leaves the page short.
+      ok = !manager_.has_error() && (expected == 0 || total == expected);
+    }
+  }
+  reset_pipeline();
+  in->destroy();
+  return ok;
+}
+
+bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!storage_ || !page || !tiffapi::path_ok(page->pageTiff)) return false;
+  reset_pipeline();
+  const char* path = page->pageTiff;
+  // Without a usable resolution of its own the page takes the job's.
+  uint32_t r = resolution(path);
+  reset_pipeline();
+  if (r == 0 && (r = page->dpi) == 0) return false;
+  // Checked whole before the page is started, so a bad page leaves no trace.
+  if (!readable(path)) return false;
+  CIP_InputStorage* in = open_page(path);
+  if (!in) {
+    reset_pipeline();
+    return false;
+  }
+  bool ok = false;
+  {
+    CIP_EncodeMMR encoder(&manager_);
+    CIP_WriteTIFFOption option(&manager_, r, r, &encoder, 1);
+    CIP_Engine* reader = CIP_ReadRaster(&manager_, kFormats, 1).engine(in, 0);
+    CIP_Engine* writer = reader ? CIP_WriteTIFF(&manager_).engine(reader, storage_, option) : nullptr;
+    if (writer) {
+      while (writer->execute()) {
+      }
+      ok = !manager_.has_error();
+    }
+    reset_pipeline();
+  }
+  in->destroy();
+  return ok;
+}
+
+void MultiTiffOutput::close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  finish();
+}
+
+}  // namespace pelmultitiff
