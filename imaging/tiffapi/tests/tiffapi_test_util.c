@@ -244,3 +244,62 @@ int tt_tiff_pages(const char *tiff)
     }
     return pages;
 }
+
+/* Added for the peltifffile harnesses. */
+int tt_write_g4_tiff(const tt_bitmap *b, const char *path, int dpi)
+{
+    char pbm[4200];
+    FILE *f;
+    int rc;
+    snprintf(pbm, sizeof pbm, "%s.pbm", path);
+    f = fopen(pbm, "wb");
+    if (!f)
+        return -1;
+    fprintf(f, "P4\n%u %u\n", b->width, b->height);
+    rc = fwrite(b->bits, 1, (size_t)b->stride * b->height, f) == (size_t)b->stride * b->height ? 0 : -1;
+    if (fclose(f) != 0)
+        rc = -1;
+    if (rc == 0)
+        rc = tt_run(NULL, 0, "pnmtotiff -g4 -miniswhite -xresolution %d -yresolution %d '%s' > '%s' 2>/dev/null",
+                    dpi, dpi, pbm, path);
+    unlink(pbm);
+    return rc == 0 ? 0 : -1;
+}
+
+int tt_check_g4_tiff(const char *tiff, int dpi, uint32_t width, uint32_t height)
+{
+    char out[8192], want[128];
+    const char *lines[4];
+    int ok = 1;
+    if (tt_run(out, sizeof out, "tiffinfo -D '%s' 2>&1", tiff) != 0) {
+        fprintf(stderr, "%s: tiffinfo failed: %s\n", tiff, out);
+        return 0;
+    }
+    {
+        const char *first = strstr(out, "TIFF Directory at offset");
+        if (!first || strstr(first + 1, "TIFF Directory at offset")) {
+            fprintf(stderr, "%s: not one page\n", tiff);
+            ok = 0;
+        }
+    }
+    snprintf(want, sizeof want, "Image Width: %u Image Length: %u", width, height);
+    lines[0] = want;
+    lines[1] = "Bits/Sample: 1";
+    lines[2] = "Compression Scheme: CCITT Group 4";
+    lines[3] = NULL;
+    for (int i = 0; i < 3; ++i)
+        if (!strstr(out, lines[i])) {
+            fprintf(stderr, "%s: no \"%s\" in:\n%s\n", tiff, lines[i], out);
+            ok = 0;
+        }
+    snprintf(want, sizeof want, "Resolution: %d, %d pixels/inch", dpi, dpi);
+    if (!strstr(out, want)) {
+        fprintf(stderr, "%s: no \"%s\" in:\n%s\n", tiff, want, out);
+        ok = 0;
+    }
+    if (strstr(out, "rror") || strstr(out, "arning")) {
+        fprintf(stderr, "%s: tiffinfo complains:\n%s\n", tiff, out);
+        ok = 0;
+    }
+    return ok;
+}

@@ -60,3 +60,14 @@ int tt_tiff_pages(const char *tiff);
 #endif
 
 #endif
+
+/* Added for the peltifffile harnesses. */
+#ifndef TIFFAPI_TEST_UTIL_G4_H
+#define TIFFAPI_TEST_UTIL_G4_H
+/* Writes the bitmap as a one-page 1-bit min-is-white CCITT G4 TIFF at dpi
+ * (through a PBM and pnmtotiff). Returns 0 on success. */
+int tt_write_g4_tiff(const tt_bitmap *b, const char *path, int dpi);
+/* Whether `tiffinfo -D` reads the file as one page of width x height, 1 bit,
+ * CCITT Group 4, dpi x dpi pixels per inch, without errors; prints why not. */
+int tt_check_g4_tiff(const char *tiff, int dpi, uint32_t width, uint32_t height);
+#endif

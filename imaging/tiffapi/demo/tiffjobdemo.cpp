@@ -1,0 +1,257 @@
+// Drives the TIFF libraries the way the rendering module does: bands of a few
+// generated pages go through peltifffile into page TIFFs that pelmultitiff
+// collects into one multi-page MMR TIFF, and one page goes through peltiffedit
+// into a TZMMR container. Prints what tiffinfo says of the multi-page file.
+//
+//   tiffjobdemo OUTPUT.tif [CONTAINER.mmr]
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/winfile.h"
+#include "platform/winmodule.h"
+#include "tiffpageinfo.h"
+
+namespace {
+
+using RecordPathsFn = int (*)(TIFFPAGEINFO*, TIFFWORKPATHS*);
+using RecordPathsArgFn = int (*)(TIFFPAGEINFO*, TIFFWORKPATHS*, int);
+using MultiOpenFn = int (*)(const char*);
+using MultiAppendFn = int (*)(TIFFPAGEINFO*);
+using MultiCloseFn = int (*)();
+
+constexpr uint32_t kPageWidth = 1024;   // pixels at 300 dpi, a multiple of 8
+constexpr uint32_t kPageHeight = 1536;
+constexpr uint32_t kBandHeight = 256;
+constexpr int kPages = 3;
+
+// One library call: load by name, bind one export, call, free (as the bridge does).
+template <typename Fn, typename... Args>
+int call(const char* library, const char* name, Args... args) {
+  HMODULE module = LoadLibraryA(library);
+  if (!module) {
+    std::fprintf(stderr, "cannot load %s: %s\n", library, pel_module_error_text());
+    std::exit(1);
+  }
+  auto fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
+  if (!fn) {
+    std::fprintf(stderr, "%s has no export %s\n", library, name);
+    std::exit(1);
+  }
+  int result = fn(args...);
+  FreeLibrary(module);
+  return result;
+}
+
+// Band `band` of page `page`: a frame, diagonal stripes and a page-number bar
+// chart; band 2 of page 2 stays empty so that it becomes pending white lines.
+std::vector<uint8_t> make_band(int page, uint32_t band) {
+  uint32_t stride = (kPageWidth + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(stride) * (kBandHeight + 1), 0);
+  if (page == 2 && band == 2) return bits;
+  auto set = [&](uint32_t x, uint32_t y) { bits[y * stride + x / 8] |= uint8_t(0x80 >> (x % 8)); };
+  for (uint32_t y = 0; y < kBandHeight; ++y) {
+    uint32_t py = band * kBandHeight + y;
+    for (uint32_t x = 0; x < kPageWidth; ++x) {
+      bool frame = x < 16 || x >= kPageWidth - 16 || py < 16 || py >= kPageHeight - 16;
+      bool stripe = ((x + py) / 24) % 4 == 0 && x > 100 && x < 900 && py > 300 && py < 1300;
+      bool bars = py > 100 && py < 250 && x > 100 && x < 100 + 120u * page && (x - 100) % 120 < 80;
+      if (frame || stripe || bars) set(x, y);
+    }
+  }
+  return bits;
+}
+
+void set_path(char (&slot)[TIFFAPI_PATH_MAX], const std::string& s) {
+  std::snprintf(slot, TIFFAPI_PATH_MAX, "%s", s.c_str());
+}
+
+TIFFBANDNODE* new_node(const char* path) {
+  auto* node = static_cast<TIFFBANDNODE*>(std::calloc(1, sizeof(TIFFBANDNODE)));
+  if (path) std::snprintf(node->path, TIFFAPI_PATH_MAX, "%s", path);
+  return node;
+}
+
+void append_node(TIFFBANDNODE* head, const char* path) {
+  while (head->next) head = head->next;
+  head->next = new_node(path);
+}
+
+void free_list(TIFFBANDNODE*& head) {
+  while (head) {
+    TIFFBANDNODE* next = head->next;
+    std::free(head);
+    head = next;
+  }
+}
+
+void start_job(TIFFPAGEINFO& rec, uint16_t dpi, uint16_t outputDpi) {
+  std::memset(&rec, 0, sizeof rec);
+  rec.dpi = dpi;
+  rec.sourceDpi = dpi;
+  rec.outputDpi = outputDpi;
+  rec.pageWidth = kPageWidth;
+  rec.pageHeight = kPageHeight;
+  rec.xScale = rec.yScale = 1000;
+  rec.outputWidth = kPageWidth;
+  rec.outputHeight = kPageHeight;
+  rec.bandWidth = kPageWidth;
+  rec.bytesPerLine = (kPageWidth + 7) / 8;
+  rec.bandCount = (kPageHeight + kBandHeight - 1) / kBandHeight;
+}
+
+// One band of the TIFF path (peltifffile), as the bridge hands it over.
+bool tiff_band(TIFFPAGEINFO& rec, TIFFWORKPATHS& paths) {
+  bool firstWritten = rec.bandIndex == 1 || rec.pageFile0[0] == 0;
+  if (call<RecordPathsFn>("peltifffile.dll", "CreateTIFFFileFromMemory", &rec, &paths) != 0) return false;
+  if (rec.pendingWhiteLines != 0) {
+    if (call<RecordPathsFn>("peltifffile.dll", "CreateWhiteTIFFFile", &rec, &paths) != 0) return false;
+    if (call<RecordPathsArgFn>("peltifffile.dll", "CombWhiteTIFFFile", &rec, &paths, firstWritten ? 1 : 0) != 0)
+      return false;
+    rec.pendingWhiteLines = 0;
+  }
+  if (!firstWritten) {
+    if (!rec.bandListsStarted) {
+      rec.bandList0 = new_node(nullptr);
+      append_node(rec.bandList0, rec.pageFile0);
+      rec.bandListsStarted = 1;
+    }
+    append_node(rec.bandList0, paths.path[2]);
+  }
+  return true;
+}
+
+// Page end of the TIFF path, then the multi-page step.
+bool tiff_page_end(TIFFPAGEINFO& rec, TIFFWORKPATHS& paths, MultiAppendFn append) {
+  if (rec.bandListsStarted) {
+    call<RecordPathsFn>("peltifffile.dll", "CombTIFFFile", &rec, &paths);
+    free_list(rec.bandList0);
+    rec.bandListsStarted = 0;
+  }
+  set_path(rec.pageTiff, rec.pageFile0);
+  rec.pageFile0[0] = 0;
+  rec.pageReady = 1;
+  if (append(&rec) != 1) return false;
+  DeleteFileA(rec.pageTiff);
+  rec.pageTiff[0] = 0;
+  rec.pageReady = 0;
+  return true;
+}
+
+int run(const std::string& output, const std::string& container) {
+  char work[] = "/tmp/tiffjobdemo-XXXXXX";
+  if (!mkdtemp(work)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  TIFFWORKPATHS paths{};
+  set_path(paths.path[0], work);
+
+  // The TIFF path: three pages into one multi-page TIFF.
+  HMODULE multi = LoadLibraryA("pelmultitiff.dll");
+  if (!multi) {
+    std::fprintf(stderr, "cannot load pelmultitiff: %s\n", pel_module_error_text());
+    return 1;
+  }
+  auto open = reinterpret_cast<MultiOpenFn>(GetProcAddress(multi, "CreateMultiTIFFObject"));
+  auto append = reinterpret_cast<MultiAppendFn>(GetProcAddress(multi, "CreateMultiTIFFFile"));
+  auto close = reinterpret_cast<MultiCloseFn>(GetProcAddress(multi, "DeleteMultiTIFFObject"));
+  if (!open || !append || !close) return 1;
+  std::remove(output.c_str());
+  open(output.c_str());
+
+  TIFFPAGEINFO rec;
+  start_job(rec, 300, 0);
+  bool ok = true;
+  for (int page = 1; page <= kPages && ok; ++page) {
+    rec.pageNumber = static_cast<int16_t>(page);
+    for (uint32_t band = 0; band < rec.bandCount && ok; ++band) {
+      std::vector<uint8_t> bits = make_band(page, band);
+      bool empty = true;
+      for (uint8_t b : bits) empty = empty && b == 0;
+      rec.bandIndex = band + 1;
+      if (empty) {  // the rendering module skips empty bands and counts their lines
+        rec.pendingWhiteLines += kBandHeight;
+        continue;
+      }
+      rec.planeBits[0] = bits.data();
+      rec.bandHeight = kBandHeight;
+      rec.bandTop = static_cast<int32_t>(band * kBandHeight);
+      ok = tiff_band(rec, paths);
+      rec.planeBits[0] = nullptr;
+    }
+    ok = ok && tiff_page_end(rec, paths, append);
+    std::printf("page %d: %s\n", page, ok ? "appended" : "FAILED");
+  }
+  close();
+  FreeLibrary(multi);
+  if (!ok) return 1;
+
+  char info[8192];
+  std::string cmd = "tiffinfo '" + output + "' 2>&1";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    size_t n;
+    while ((n = std::fread(info, 1, sizeof info, p)) > 0) std::fwrite(info, 1, n, stdout);
+    pclose(p);
+  }
+
+  // The TZMMR path: page 1 on two planes (the second plane empty), enlarged
+  // from 300 to 600 dpi, into one container file.
+  if (!container.empty()) {
+    start_job(rec, 300, 600);
+    rec.pageNumber = 1;
+    std::vector<uint8_t> empty(static_cast<size_t>(rec.bytesPerLine) * (kBandHeight + 1), 0);
+    for (uint32_t band = 0; band < rec.bandCount; ++band) {
+      std::vector<uint8_t> bits = make_band(1, band);
+      rec.bandIndex = band + 1;
+      rec.planeBits[0] = bits.data();
+      rec.planeBits[1] = empty.data();
+      rec.bandHeight = kBandHeight;
+      if (call<RecordPathsFn>("peltiffedit.dll", "CreateTIFFData", &rec, &paths) != 1) return 1;
+      if (band > 0) {
+        if (!rec.bandListsStarted) {
+          rec.bandList0 = new_node(nullptr);
+          rec.bandList1 = new_node(nullptr);
+          append_node(rec.bandList0, rec.pageFile0);
+          append_node(rec.bandList1, rec.pageFile1);
+          rec.bandListsStarted = 1;
+        }
+        append_node(rec.bandList0, paths.path[3]);
+        append_node(rec.bandList1, paths.path[4]);
+      }
+    }
+    rec.planeBits[0] = rec.planeBits[1] = nullptr;
+    if (rec.bandListsStarted) {
+      if (call<RecordPathsFn>("peltiffedit.dll", "CombineDrawTIFF", &rec, &paths) != 1) return 1;
+      free_list(rec.bandList0);
+      free_list(rec.bandList1);
+      rec.bandListsStarted = 0;
+    }
+    if (call<RecordPathsFn>("peltiffedit.dll", "CreateTZMMRFile", &rec, &paths) != 1) return 1;
+    std::error_code ec;
+    std::filesystem::rename(rec.pageTiff, container, ec);
+    if (ec) std::filesystem::copy_file(rec.pageTiff, container,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return 1;
+    DeleteFileA(rec.pageTiff);
+    std::printf("TZMMR container: %s (%ju bytes)\n", container.c_str(),
+                static_cast<uintmax_t>(std::filesystem::file_size(container)));
+  }
+  std::filesystem::remove_all(work);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.tif [CONTAINER.mmr]\n", argv[0]);
+    return 2;
+  }
+  return run(argv[1], argc == 3 ? argv[2] : "");
+}

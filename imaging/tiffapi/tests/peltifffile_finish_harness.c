@@ -1,0 +1,591 @@
+/* peltifffile, page finishing: trim, rotation, N-up, offset, margins, page
+ * kind and the label margin, called as the rendering module calls them and
+ * checked with tiffinfo and a bitmap comparison. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "tiffapi_test_util.h"
+#include "tiffpageinfo.h"
+
+typedef int32_t (*PageFn)(TIFFPAGEINFO *, TIFFWORKPATHS *);
+typedef int32_t (*RotateFn)(TIFFPAGEINFO *, TIFFWORKPATHS *, int32_t);
+typedef int32_t (*KindFn)(TIFFPAGEINFO *, uint32_t *, uint32_t *);
+
+static PageFn Clip, Nup, Offset, Margins, EdgeMargin;
+static RotateFn Rotate;
+static KindFn Kind;
+static char dir[160];
+
+/* Ink where (cx * 7 + cy * 3 + seed) % 5 < 2 for the cell of the pixel. */
+static tt_bitmap blocks(uint32_t w, uint32_t h, int seed, int cell)
+{
+    tt_bitmap b = tt_bitmap_new(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            tt_set(&b, x, y, ((x / cell) * 7 + (y / cell) * 3 + (uint32_t)seed) % 5 < 2);
+    return b;
+}
+
+static void init(TIFFPAGEINFO *r, TIFFWORKPATHS *p)
+{
+    memset(r, 0, sizeof *r);
+    memset(p, 0, sizeof *p);
+    r->dpi = 300;
+    r->sourceDpi = 300;
+    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
+}
+
+static void fixture(const tt_bitmap *b, char *path, const char *name, int dpi)
+{
+    snprintf(path, TIFFAPI_PATH_MAX, "%s/%s", dir, name);
+    if (tt_write_g4_tiff(b, path, dpi) != 0) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+}
+
+static int named(const char *path, const char *prefix)
+{
+    size_t n = strlen(dir);
+    return strncmp(path, dir, n) == 0 && path[n] == '/' && strncmp(path + n + 1, prefix, strlen(prefix)) == 0;
+}
+
+static int page_is(const char *path, int dpi, const tt_bitmap *want, const char *what)
+{
+    tt_bitmap got;
+    int ok;
+    if (!tt_check_g4_tiff(path, dpi, want->width, want->height)) {
+        fprintf(stderr, "%s: not the file expected\n", what);
+        return 0;
+    }
+    if (tt_read_tiff_page(path, 0, &got) != 0) {
+        fprintf(stderr, "%s: cannot read %s\n", what, path);
+        return 0;
+    }
+    ok = tt_bitmap_equal(&got, want, what);
+    tt_bitmap_free(&got);
+    return ok;
+}
+
+/* src placed at (dx, dy) on a white w x h image (parts outside are cut). */
+static tt_bitmap placed(const tt_bitmap *src, uint32_t w, uint32_t h, long dx, long dy)
+{
+    tt_bitmap b = tt_bitmap_new(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            long sx = (long)x - dx, sy = (long)y - dy;
+            if (sx >= 0 && sy >= 0 && sx < (long)src->width && sy < (long)src->height)
+                tt_set(&b, x, y, tt_get(src, (uint32_t)sx, (uint32_t)sy));
+        }
+    return b;
+}
+
+static void left_only(int files, const char *what)
+{
+    int n = tt_count_entries(dir);
+    TT_CHECK(n == files, "%s: %d files in the work folder, expected %d", what, n, files);
+}
+
+static void test_clip(void)
+{
+    static const struct {
+        int16_t landscape;
+        uint16_t mode;
+        uint32_t x, y, w, h;
+    } cases[] = {
+        {0, 1, 0, 10, 64, 10}, /* lines */
+        {0, 2, 8, 10, 16, 10}, /* lines and columns, by bytes */
+        {0, 0, 8, 10, 16, 10},
+        {1, 1, 8, 0, 16, 40},  /* landscape: columns */
+        {1, 2, 8, 10, 16, 10},
+    };
+    tt_bitmap page = tt_bitmap_new(64, 40);
+    for (uint32_t y = 10; y < 20; ++y)
+        for (uint32_t x = 13; x < 21; ++x)
+            tt_set(&page, x, y, 1);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        init(&r, &p);
+        fixture(&page, r.pageFile0, "page.tif", 300);
+        r.landscape = cases[i].landscape;
+        r.clipMode = cases[i].mode;
+        TT_CHECK(Clip(&r, &p) == 1, "clip case %zu", i);
+        tt_bitmap want = placed(&page, cases[i].w, cases[i].h, -(long)cases[i].x, -(long)cases[i].y);
+        TT_CHECK(page_is(r.pageFile0, 300, &want, "clipped"), "clip case %zu", i);
+        tt_bitmap_free(&want);
+        left_only(1, "clip");
+        unlink(r.pageFile0);
+    }
+
+    /* Ink in the last byte of a line narrower than its bytes. */
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    tt_bitmap narrow = tt_bitmap_new(60, 20), want = tt_bitmap_new(4, 1);
+    tt_set(&narrow, 58, 5, 1);
+    tt_set(&want, 2, 0, 1);
+    init(&r, &p);
+    r.clipMode = 2;
+    fixture(&narrow, r.pageFile0, "page.tif", 300);
+    TT_CHECK(Clip(&r, &p) == 1 && page_is(r.pageFile0, 300, &want, "narrow page"), "narrow page");
+
+    /* No ink, or no page: 0 and the page as it was. */
+    tt_bitmap blank = tt_bitmap_new(64, 40);
+    fixture(&blank, r.pageFile0, "page.tif", 300);
+    TT_CHECK(Clip(&r, &p) == 0 && page_is(r.pageFile0, 300, &blank, "blank page kept"), "blank page");
+    left_only(1, "blank page");
+    unlink(r.pageFile0);
+    TT_CHECK(Clip(&r, &p) == 0, "missing page");
+    TT_CHECK(Clip(NULL, &p) == 0 && Clip(&r, NULL) == 0, "null arguments");
+    left_only(0, "missing page");
+    tt_bitmap_free(&page);
+    tt_bitmap_free(&narrow);
+    tt_bitmap_free(&want);
+    tt_bitmap_free(&blank);
+}
+
+static void test_rotate(void)
+{
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    tt_bitmap page = blocks(24, 16, 1, 1);
+    page.bits[0] |= 0x80; /* a mark in the top left corner */
+    static const int angles[] = {90, 180, 270};
+    for (int i = 0; i < 3; ++i) {
+        int a = angles[i];
+        uint32_t w = a == 180 ? 24 : 16, h = a == 180 ? 16 : 24;
+        tt_bitmap want = tt_bitmap_new(w, h);
+        /* Clockwise. */
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                uint32_t sx = a == 90 ? y : a == 180 ? 23 - x : 23 - y;
+                uint32_t sy = a == 90 ? 15 - x : a == 180 ? 15 - y : x;
+                tt_set(&want, x, y, tt_get(&page, sx, sy));
+            }
+        init(&r, &p);
+        fixture(&page, r.pageFile0, "page.tif", 300);
+        TT_CHECK(Rotate(&r, &p, a) == 0, "rotate %d", a);
+        TT_CHECK(page_is(r.pageFile0, 300, &want, "rotated"), "rotate %d", a);
+        left_only(1, "rotate");
+        tt_bitmap_free(&want);
+    }
+    fixture(&page, r.pageFile0, "page.tif", 300);
+    TT_CHECK(Rotate(&r, &p, 45) == -1 && page_is(r.pageFile0, 300, &page, "45 degrees"), "45 degrees");
+    unlink(r.pageFile0);
+    TT_CHECK(Rotate(&r, &p, 90) == -1, "missing page");
+    left_only(0, "rotate");
+    tt_bitmap_free(&page);
+}
+
+static void test_offset(void)
+{
+    static const struct {
+        uint32_t x, y, mode, edge;
+    } cases[] = {
+        {8, 0, 1, 2},   /* band on the right: content moves left */
+        {8, 0, 0, 2},   /* band on the left: content moves right */
+        {0, 5, 0, 2},   /* band on top: content moves down */
+        {0, 5, 0, 3},   /* band at the bottom: content moves up */
+        {5, 3, 0, 3},
+        {13, 6, 1, 3},
+        {13, 6, 1, 2},
+        {100, 0, 0, 2}, /* beyond the page: all white */
+        {0, 0, 0, 0},   /* nothing to do */
+    };
+    tt_bitmap page = blocks(64, 40, 2, 1);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        init(&r, &p);
+        fixture(&page, r.pageTiff, "page.tif", 300);
+        r.offsetX = cases[i].x;
+        r.offsetY = cases[i].y;
+        r.offsetMode = cases[i].mode;
+        r.offsetEdge = cases[i].edge;
+        TT_CHECK(Offset(&r, &p) == 1, "offset case %zu", i);
+        long dx = cases[i].mode == 1 ? -(long)cases[i].x : (long)cases[i].x;
+        long dy = cases[i].edge == 3 ? -(long)cases[i].y : (long)cases[i].y;
+        tt_bitmap want = placed(&page, 64, 40, dx, dy);
+        TT_CHECK(page_is(r.pageTiff, 300, &want, "offset"), "offset case %zu", i);
+        tt_bitmap_free(&want);
+        left_only(1, "offset");
+        unlink(r.pageTiff);
+    }
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    init(&r, &p);
+    fixture(&page, r.pageTiff, "page.tif", 300);
+    r.offsetX = 8;
+    r.offsetEdge = 1; /* not a vertical side */
+    TT_CHECK(Offset(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "bad side"), "bad side");
+    r.offsetEdge = 2;
+    snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
+    TT_CHECK(Offset(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
+    init(&r, &p);
+    snprintf(r.pageTiff, sizeof r.pageTiff, "%s/missing.tif", dir);
+    r.offsetX = 8;
+    r.offsetEdge = 2;
+    TT_CHECK(Offset(&r, &p) == 1, "missing page is passed on");
+    left_only(1, "offset");
+    snprintf(r.pageTiff, sizeof r.pageTiff, "%s/page.tif", dir);
+    unlink(r.pageTiff);
+    tt_bitmap_free(&page);
+}
+
+static void test_margins(void)
+{
+    static const struct {
+        int16_t landscape;
+        uint32_t swap, top, bottom;
+        uint32_t w, h;
+        long dx, dy;
+    } cases[] = {
+        {0, 0, 5, 7, 64, 52, 0, 5},
+        {0, 1, 5, 7, 64, 52, 0, 7}, /* swapped: the bottom margin on top */
+        {0, 0, 0, 9, 64, 49, 0, 0},
+        {0, 0, 9, 0, 64, 49, 0, 9},
+        {1, 0, 5, 7, 76, 40, 5, 0}, /* landscape: left and right */
+        {1, 1, 5, 7, 76, 40, 7, 0},
+        {0, 0, 0, 0, 64, 40, 0, 0},
+    };
+    tt_bitmap page = blocks(64, 40, 3, 1);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        init(&r, &p);
+        fixture(&page, r.pageTiff, "page.tif", 300);
+        r.landscape = cases[i].landscape;
+        r.swapMargins = cases[i].swap;
+        r.topMargin = cases[i].top;
+        r.bottomMargin = cases[i].bottom;
+        TT_CHECK(Margins(&r, &p) == 1, "margin case %zu", i);
+        tt_bitmap want = placed(&page, cases[i].w, cases[i].h, cases[i].dx, cases[i].dy);
+        TT_CHECK(page_is(r.pageTiff, 300, &want, "margins"), "margin case %zu", i);
+        tt_bitmap_free(&want);
+        left_only(1, "margins");
+        unlink(r.pageTiff);
+    }
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    init(&r, &p);
+    fixture(&page, r.pageTiff, "page.tif", 300);
+    r.topMargin = 5;
+    snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
+    TT_CHECK(Margins(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
+    unlink(r.pageTiff);
+    tt_bitmap_free(&page);
+}
+
+/* A white G4 page of w x h at dpi. */
+static void white_page(char *path, uint32_t w, uint32_t h, int dpi)
+{
+    snprintf(path, TIFFAPI_PATH_MAX, "%s/white.tif", dir);
+    if (tt_run(NULL, 0, "pbmmake -white %u %u | pnmtotiff -g4 -miniswhite -xresolution %d -yresolution %d > '%s'",
+               w, h, dpi, dpi, path) != 0) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+}
+
+static void test_kind(void)
+{
+    static const struct {
+        uint32_t w, h;
+        int dpi;
+        uint32_t orientation, code;
+    } cases[] = {
+        {7016, 4961, 600, 1, 5}, /* A4 landscape */
+        {565, 600, 20, 0, 2},    /* 7175: halfway between A0 and A1 */
+        {100, 100, 300, 1, 5},   /* square; below A4 */
+        {1000, 1200, 25, 0, 1},  /* beyond A0 */
+        {4961, 3508, 300, 1, 4}, /* A3 */
+        {3508, 4961, 300, 0, 4},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        init(&r, &p);
+        r.dpi = (uint16_t)cases[i].dpi;
+        white_page(r.pageTiff, cases[i].w, cases[i].h, cases[i].dpi);
+        /* The rendering module stores the answers in the record. */
+        r.sheetOrientation = 7;
+        TT_CHECK(Kind(&r, &r.sheetOrientation, &r.sheetSizeCode) == 1, "kind case %zu", i);
+        TT_CHECK(r.sheetOrientation == cases[i].orientation && r.sheetSizeCode == cases[i].code,
+                 "kind case %zu: %u, %u", i, r.sheetOrientation, r.sheetSizeCode);
+        unlink(r.pageTiff);
+    }
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    init(&r, &p);
+    snprintf(r.pageTiff, sizeof r.pageTiff, "%s/missing.tif", dir);
+    r.sheetOrientation = 7;
+    r.sheetSizeCode = 3;
+    TT_CHECK(Kind(&r, &r.sheetOrientation, &r.sheetSizeCode) == 0, "missing page");
+    TT_CHECK(r.sheetOrientation == 7 && r.sheetSizeCode == 0, "outputs %u, %u", r.sheetOrientation,
+             r.sheetSizeCode);
+    TT_CHECK(Kind(&r, NULL, &r.sheetSizeCode) == 0 && Kind(NULL, &r.sheetOrientation, &r.sheetSizeCode) == 0,
+             "null arguments");
+    left_only(0, "kind");
+}
+
+static void test_edge_margin(void)
+{
+    /* side: 0 left, 1 right, 2 top, 3 bottom */
+    static const struct {
+        uint32_t mode, code, landscape;
+        int dpi;
+        int side;
+        uint32_t margin;
+    } cases[] = {
+        {2, 5, 0, 600, 2, 1181}, {1, 4, 1, 400, 1, 188}, {1, 5, 1, 300, 3, 141}, {1, 5, 0, 300, 1, 141},
+        {1, 2, 0, 300, 3, 141},  {3, 2, 0, 300, 1, 141}, {3, 4, 1, 300, 3, 141}, {2, 5, 1, 300, 1, 590},
+        {3, 1, 1, 300, 1, 141},  {3, 1, 0, 300, 3, 141},
+    };
+    tt_bitmap page = blocks(64, 40, 4, 1);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        init(&r, &p);
+        r.dpi = (uint16_t)cases[i].dpi;
+        fixture(&page, r.pageTiff, "page.tif", cases[i].dpi);
+        r.labelMarginSide = cases[i].mode;
+        r.sheetSizeCode = cases[i].code;
+        r.sheetOrientation = cases[i].landscape;
+        TT_CHECK(EdgeMargin(&r, &p) == 1, "edge case %zu", i);
+        int side = cases[i].side;
+        uint32_t m = cases[i].margin;
+        tt_bitmap want = placed(&page, side < 2 ? 64 + m : 64, side < 2 ? 40 : 40 + m, side == 0 ? m : 0,
+                                side == 2 ? m : 0);
+        TT_CHECK(page_is(r.pageTiff, cases[i].dpi, &want, "edge margin"), "edge case %zu", i);
+        tt_bitmap_free(&want);
+        left_only(1, "edge margin");
+        unlink(r.pageTiff);
+    }
+    /* Off, or no size code: nothing done. */
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    init(&r, &p);
+    fixture(&page, r.pageTiff, "page.tif", 300);
+    r.labelMarginSide = 0;
+    r.sheetSizeCode = 5;
+    TT_CHECK(EdgeMargin(&r, &p) == 0, "mode 0");
+    r.labelMarginSide = 1;
+    r.sheetSizeCode = 0;
+    TT_CHECK(EdgeMargin(&r, &p) == 0, "size code 0");
+    TT_CHECK(page_is(r.pageTiff, 300, &page, "untouched"), "untouched");
+
+    /* The page end of the rendering module: page kind, then the margin. */
+    r.labelMarginSide = 1;
+    TT_CHECK(Kind(&r, &r.sheetOrientation, &r.sheetSizeCode) == 1 && r.sheetSizeCode == 5, "kind");
+    TT_CHECK(EdgeMargin(&r, &p) == 1, "label margin");
+    tt_bitmap want = placed(&page, 64, 40 + 141, 0, 0);
+    TT_CHECK(page_is(r.pageTiff, 300, &want, "label margin"), "label margin at the bottom");
+    tt_bitmap_free(&want);
+    unlink(r.pageTiff);
+    TT_CHECK(EdgeMargin(&r, &p) == 0, "missing page");
+    left_only(0, "edge margin");
+    tt_bitmap_free(&page);
+}
+
+/* The page scaled to half its size (2x2 cells become pixels). */
+static tt_bitmap half(const tt_bitmap *page)
+{
+    tt_bitmap b = tt_bitmap_new(page->width / 2, page->height / 2);
+    for (uint32_t y = 0; y < b.height; ++y)
+        for (uint32_t x = 0; x < b.width; ++x)
+            tt_set(&b, x, y, tt_get(page, 2 * x, 2 * y));
+    return b;
+}
+
+static void paste(tt_bitmap *dst, const tt_bitmap *src, uint32_t x0, uint32_t y0)
+{
+    for (uint32_t y = 0; y < src->height; ++y)
+        for (uint32_t x = 0; x < src->width; ++x)
+            tt_set(dst, x0 + x, y0 + y, tt_get(src, x, y));
+}
+
+static void test_nup(void)
+{
+    /* Pages of 32 x 48 (portrait) or 48 x 32 (landscape) in 2x2 cells, so that
+     * each fills half a cell side at half size. */
+    static const struct {
+        const char *what;
+        uint16_t mode, count;
+        int16_t landscape;
+        uint32_t out_w, out_h;     /* record sheet */
+        uint32_t sheet_w, sheet_h; /* written sheet */
+        int cell[4];               /* page in each cell, -1 none */
+        uint32_t cols;
+    } cases[] = {
+        {"2-up portrait", 1, 2, 0, 24, 32, 32, 24, {0, 1, -1, -1}, 2},
+        {"2-up landscape", 1, 2, 1, 32, 24, 24, 32, {0, 1, -1, -1}, 1},
+        {"2-up, one page", 1, 1, 0, 24, 32, 32, 24, {0, -1, -1, -1}, 2},
+        {"4-up by rows", 2, 4, 0, 32, 48, 32, 48, {0, 1, 2, 3}, 2},
+        {"4-up by columns", 3, 4, 0, 32, 48, 32, 48, {0, 2, 1, 3}, 2},
+        {"4-up by columns, two pages", 3, 2, 0, 32, 48, 32, 48, {0, -1, 1, -1}, 2},
+        {"4-up by rows, three pages", 2, 3, 0, 32, 48, 32, 48, {0, 1, 2, -1}, 2},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        tt_bitmap pages[4], small[4];
+        init(&r, &p);
+        uint32_t pw = cases[i].landscape ? 48 : 32, ph = cases[i].landscape ? 32 : 48;
+        for (int k = 0; k < 4; ++k) {
+            char name[32];
+            pages[k] = blocks(pw, ph, k, 2);
+            small[k] = half(&pages[k]);
+            snprintf(name, sizeof name, "e%d.tif", k);
+            if (k < cases[i].count)
+                fixture(&pages[k], r.nupFiles0[k], name, 300);
+        }
+        r.nupMode = cases[i].mode;
+        r.nupPageCount = cases[i].count;
+        r.landscape = cases[i].landscape;
+        r.outputWidth = cases[i].out_w;
+        r.outputHeight = cases[i].out_h;
+        r.outputDpi = 300;
+        TT_CHECK(Nup(&r, &p) == 0, "%s", cases[i].what);
+        TT_CHECK(named(p.path[1], "PRI"), "%s: sheet %s", cases[i].what, p.path[1]);
+        TT_CHECK(r.outputWidth == cases[i].out_w && r.outputHeight == cases[i].out_h, "%s: sheet fields",
+                 cases[i].what);
+        tt_bitmap want = tt_bitmap_new(cases[i].sheet_w, cases[i].sheet_h);
+        for (int c = 0; c < 4; ++c)
+            if (cases[i].cell[c] >= 0)
+                paste(&want, &small[cases[i].cell[c]], (uint32_t)(c % cases[i].cols) * small[0].width,
+                      (uint32_t)(c / cases[i].cols) * small[0].height);
+        TT_CHECK(page_is(p.path[1], 300, &want, cases[i].what), "%s", cases[i].what);
+        TT_CHECK(tt_count_entries(dir) == cases[i].count + 1, "%s: pages kept and the sheet", cases[i].what);
+        unlink(p.path[1]);
+        for (int k = 0; k < 4; ++k) {
+            if (k < cases[i].count)
+                unlink(r.nupFiles0[k]);
+            tt_bitmap_free(&pages[k]);
+            tt_bitmap_free(&small[k]);
+        }
+        tt_bitmap_free(&want);
+    }
+
+    /* Resolution conversion rewrites the record's sheet each time. */
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    tt_bitmap page = blocks(32, 48, 0, 2);
+    init(&r, &p);
+    fixture(&page, r.nupFiles0[0], "e0.tif", 300);
+    r.nupMode = 2;
+    r.nupPageCount = 1;
+    r.outputWidth = 90;
+    r.outputHeight = 120;
+    r.sourceDpi = 600;
+    r.outputDpi = 400;
+    TT_CHECK(Nup(&r, &p) == 0 && r.outputWidth == 60 && r.outputHeight == 80, "converted sheet");
+    TT_CHECK(tt_check_g4_tiff(p.path[1], 300, 60, 80), "converted sheet size");
+    unlink(p.path[1]);
+    TT_CHECK(Nup(&r, &p) == 0 && r.outputWidth == 40 && r.outputHeight == 53, "converted again");
+    unlink(p.path[1]);
+
+    /* A page that cannot be read, or a bad layout: nothing written. */
+    p.path[1][0] = 0;
+    r.nupPageCount = 2;
+    snprintf(r.nupFiles0[1], sizeof r.nupFiles0[1], "%s/missing.tif", dir);
+    TT_CHECK(Nup(&r, &p) == -1 && p.path[1][0] == 0 && r.outputWidth == 40, "missing page");
+    r.nupPageCount = 1;
+    r.nupMode = 0;
+    TT_CHECK(Nup(&r, &p) == -1, "no N-up mode");
+    r.nupMode = 1;
+    r.nupPageCount = 3;
+    TT_CHECK(Nup(&r, &p) == -1, "three pages on two-up");
+    r.nupPageCount = 0;
+    TT_CHECK(Nup(&r, &p) == -1, "no pages");
+    left_only(1, "N-up");
+    unlink(r.nupFiles0[0]);
+    tt_bitmap_free(&page);
+}
+
+static long file_bytes(const char *path, char *buf, long cap)
+{
+    FILE *f = fopen(path, "rb");
+    long n;
+    if (!f)
+        return -1;
+    n = (long)fread(buf, 1, (size_t)cap, f);
+    fclose(f);
+    return n;
+}
+
+/* A page that is not TIFF, one cut short, and a good page without a work
+ * folder: every export fails or passes the page on untouched, and leaves
+ * nothing behind. */
+static void test_bad_pages(void)
+{
+    tt_bitmap page = blocks(64, 400, 5, 1);
+    for (int kind = 0; kind < 3; ++kind) {
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        char path[TIFFAPI_PATH_MAX], before[65536], after[65536];
+        long size;
+        init(&r, &p);
+        if (kind == 0) {
+            snprintf(path, sizeof path, "%s/page.tif", dir);
+            FILE *f = fopen(path, "wb");
+            fputs("II*\0garbage, not a page", f);
+            fclose(f);
+        } else {
+            fixture(&page, path, "page.tif", 300);
+            if (kind == 1)
+                TT_CHECK(truncate(path, 300) == 0, "cut short");
+            else
+                snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
+        }
+        size = file_bytes(path, before, sizeof before);
+        strcpy(r.pageFile0, path);
+        strcpy(r.pageTiff, path);
+        strcpy(r.nupFiles0[0], path);
+        r.clipMode = 2;
+        r.nupMode = 1;
+        r.nupPageCount = 1;
+        r.outputWidth = 32;
+        r.outputHeight = 48;
+        r.offsetX = 8;
+        r.offsetEdge = 2;
+        r.topMargin = 8;
+        r.labelMarginSide = 1;
+        r.sheetSizeCode = 5;
+        TT_CHECK(Clip(&r, &p) == 0, "clip, page %d", kind);
+        TT_CHECK(Rotate(&r, &p, 90) == -1, "rotate, page %d", kind);
+        TT_CHECK(Nup(&r, &p) == -1 && p.path[1][0] == 0, "N-up, page %d", kind);
+        TT_CHECK(Offset(&r, &p) == (kind == 2 ? 0 : 1), "offset, page %d", kind);
+        TT_CHECK(Margins(&r, &p) == (kind == 2 ? 0 : 1), "margins, page %d", kind);
+        TT_CHECK(EdgeMargin(&r, &p) == 0, "edge margin, page %d", kind);
+        TT_CHECK(file_bytes(path, after, sizeof after) == size && memcmp(before, after, (size_t)size) == 0,
+                 "page %d untouched", kind);
+        left_only(1, "bad page");
+        unlink(path);
+    }
+    tt_bitmap_free(&page);
+}
+
+int main(void)
+{
+    void *m = tt_load("peltifffile");
+    Clip = (PageFn)tt_sym(m, "N_RST_ClipTiff");
+    Rotate = (RotateFn)tt_sym(m, "RotateTIFFFile");
+    Nup = (PageFn)tt_sym(m, "CreateNupTIFFFile");
+    Offset = (PageFn)tt_sym(m, "N_RST_OffsetTiff");
+    Margins = (PageFn)tt_sym(m, "N_RST_TopUnderMarginTiff");
+    Kind = (KindFn)tt_sym(m, "N_RST_GetTiffFileKind");
+    EdgeMargin = (PageFn)tt_sym(m, "N_RST_CreateMargin");
+    tt_make_dir(dir, sizeof dir);
+    test_clip();
+    test_rotate();
+    test_offset();
+    test_margins();
+    test_kind();
+    test_edge_margin();
+    test_nup();
+    test_bad_pages();
+    tt_remove_dir(dir);
+    return tt_finish("peltifffile_finish");
+}
