@@ -1,11 +1,13 @@
 // Drives the TIFF libraries the way the rendering module does: bands of a few
 // generated pages go through peltifffile into page TIFFs that pelmultitiff
 // collects into one multi-page MMR TIFF, and one page goes through peltiffedit
-// into a TZMMR container. Prints what tiffinfo says of the multi-page file.
+// into a TZMMR container. The colour picture on page 3 is made one-bit by
+// pelmono, bound at job start. Prints what tiffinfo says of the multi-page file.
 //
 //   tiffjobdemo OUTPUT.tif [CONTAINER.mmr]
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,8 @@ using RecordPathsArgFn = int (*)(TIFFPAGEINFO*, TIFFWORKPATHS*, int);
 using MultiOpenFn = int (*)(const char*);
 using MultiAppendFn = int (*)(TIFFPAGEINFO*);
 using MultiCloseFn = int (*)();
+using ColorToMonoFn = int (*)(const unsigned char*, unsigned int, unsigned int, unsigned char*, int, int, int,
+                              int);
 
 constexpr uint32_t kPageWidth = 1024;   // pixels at 300 dpi, a multiple of 8
 constexpr uint32_t kPageHeight = 1536;
@@ -48,9 +52,11 @@ int call(const char* library, const char* name, Args... args) {
   return result;
 }
 
-// Band `band` of page `page`: a frame, diagonal stripes and a page-number bar
-// chart; band 2 of page 2 stays empty so that it becomes pending white lines.
-std::vector<uint8_t> make_band(int page, uint32_t band) {
+// Band `band` of page `page`: a frame, a page-number bar chart and diagonal
+// stripes; on page 3 a colour picture (blue, green, red pixels) in place of the
+// stripes, made one-bit by the bound colour-to-mono function. Band 2 of page 2
+// stays empty so that it becomes pending white lines.
+std::vector<uint8_t> make_band(int page, uint32_t band, ColorToMonoFn to_mono) {
   uint32_t stride = (kPageWidth + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * (kBandHeight + 1), 0);
   if (page == 2 && band == 2) return bits;
@@ -59,9 +65,31 @@ std::vector<uint8_t> make_band(int page, uint32_t band) {
     uint32_t py = band * kBandHeight + y;
     for (uint32_t x = 0; x < kPageWidth; ++x) {
       bool frame = x < 16 || x >= kPageWidth - 16 || py < 16 || py >= kPageHeight - 16;
-      bool stripe = ((x + py) / 24) % 4 == 0 && x > 100 && x < 900 && py > 300 && py < 1300;
+      bool stripe = page != 3 && ((x + py) / 24) % 4 == 0 && x > 100 && x < 900 && py > 300 && py < 1300;
       bool bars = py > 100 && py < 250 && x > 100 && x < 100 + 120u * page && (x - 100) % 120 < 80;
       if (frame || stripe || bars) set(x, y);
+    }
+  }
+  if (page == 3) {
+    // The picture spans page lines 300..1299 and columns 100..899.
+    const uint32_t top = 300, bottom = 1300, left = 100, width = 800;
+    uint32_t y0 = std::max(top, band * kBandHeight), y1 = std::min(bottom, (band + 1) * kBandHeight);
+    if (y0 < y1) {
+      uint32_t h = y1 - y0;
+      std::vector<uint8_t> bgr(static_cast<size_t>(width) * h * 3);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          uint8_t* px = &bgr[(static_cast<size_t>(y) * width + x) * 3];
+          px[0] = static_cast<uint8_t>(x * 255 / width);                 // blue rises to the right
+          px[1] = static_cast<uint8_t>((y0 + y - top) * 255 / (bottom - top));  // green downwards
+          px[2] = static_cast<uint8_t>(255 - x * 255 / width);           // red falls
+        }
+      std::vector<uint8_t> mono(static_cast<size_t>((width + 7) / 8) * h);
+      // Mode 0: the 16 x 16 ordered dither, phased by the picture's place on the page.
+      to_mono(bgr.data(), width, h, mono.data(), static_cast<int>(left), static_cast<int>(y0), 0, 128);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+          if (mono[y * ((width + 7) / 8) + x / 8] & (0x80 >> (x % 8))) set(left + x, y0 - band * kBandHeight + y);
     }
   }
   return bits;
@@ -165,13 +193,21 @@ int run(const std::string& output, const std::string& container) {
   std::remove(output.c_str());
   open(output.c_str());
 
+  // Document start: the colour-to-mono library stays loaded for the job.
+  HMODULE mono = LoadLibraryA("pelmono.dll");
+  auto to_mono = mono ? reinterpret_cast<ColorToMonoFn>(GetProcAddress(mono, "ChangeColorToMono")) : nullptr;
+  if (!to_mono) {
+    std::fprintf(stderr, "cannot bind ChangeColorToMono: %s\n", pel_module_error_text());
+    return 1;
+  }
+
   TIFFPAGEINFO rec;
   start_job(rec, 300, 0);
   bool ok = true;
   for (int page = 1; page <= kPages && ok; ++page) {
     rec.pageNumber = static_cast<int16_t>(page);
     for (uint32_t band = 0; band < rec.bandCount && ok; ++band) {
-      std::vector<uint8_t> bits = make_band(page, band);
+      std::vector<uint8_t> bits = make_band(page, band, to_mono);
       bool empty = true;
       for (uint8_t b : bits) empty = empty && b == 0;
       rec.bandIndex = band + 1;
@@ -207,7 +243,7 @@ int run(const std::string& output, const std::string& container) {
     rec.pageNumber = 1;
     std::vector<uint8_t> empty(static_cast<size_t>(rec.bytesPerLine) * (kBandHeight + 1), 0);
     for (uint32_t band = 0; band < rec.bandCount; ++band) {
-      std::vector<uint8_t> bits = make_band(1, band);
+      std::vector<uint8_t> bits = make_band(1, band, to_mono);
       rec.bandIndex = band + 1;
       rec.planeBits[0] = bits.data();
       rec.planeBits[1] = empty.data();
@@ -242,6 +278,7 @@ int run(const std::string& output, const std::string& container) {
     std::printf("TZMMR container: %s (%ju bytes)\n", container.c_str(),
                 static_cast<uintmax_t>(std::filesystem::file_size(container)));
   }
+  FreeLibrary(mono);
   std::filesystem::remove_all(work);
   return 0;
 }
