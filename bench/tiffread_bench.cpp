@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/tiff/cip_readtiff.h"
@@ -198,4 +199,25 @@ BENCHMARK(BM_LibtiffScanline)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The machine's speed drifts over a run, so by default the benchmarks run
+// interleaved in random order, nine times each, and their medians are
+// compared; any repetition or interleaving flag given replaces these.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  bool chosen = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.starts_with("--benchmark_repetitions") || arg.starts_with("--benchmark_enable_random_interleaving"))
+      chosen = true;
+  }
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char aggregates[] = "--benchmark_display_aggregates_only=true";
+  if (!chosen) args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 // LZW edge cases of the block-reading, windowed decoder: bytes read ahead at a
-// strip change, strings written after an end code, and a sliding window.
+// strip change, strings written after an end code, a sliding window, and work
+// areas taken only by decoders at work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +230,37 @@ TEST(LZWEdges, StringsFromBeforeTheWindowSlid) {
                                      << (std::mismatch(o.bytes.begin(), o.bytes.end(), expected.begin()).first -
                                          o.bytes.begin());
   }
+}
+
+TEST(LZWEdges, OnlyDecodersAtWorkHoldTheirTables) {
+  // A page may have an engine for each of many strips, all built before the
+  // first row is read: a decoder takes its table and window (some 250 KB)
+  // when it starts, and gives them back with its engine when that is done.
+  constexpr size_t kStrips = 32;
+  constexpr uint64_t kSmall = 16384;
+  Stream w;
+  w.put({kClear, 'A', 'B', 'C', 'D', 258, kEnd});
+  TestManager m;
+  TestMemoryManager& memory = m.memory_manager();
+  CIP_Header header(&m);
+  make_header(header, 3, 2);
+  CIP_DecodeLZWOption option(&m);
+  const uint64_t before = memory.live_bytes();
+  std::vector<CIP_Engine*> sinks;
+  std::vector<std::vector<uint8_t>> rows(kStrips);
+  for (size_t s = 0; s < kStrips; ++s) {
+    CIP_Engine* e = lzw_from_bytes(m, header, w.bytes(), option);
+    sinks.push_back(e ? TestSink(&m).engine(e, &rows[s]) : nullptr);
+    ASSERT_NE(sinks.back(), nullptr);
+  }
+  EXPECT_LT(memory.live_bytes() - before, kStrips * kSmall);
+  for (size_t s = 0; s < kStrips; ++s) {
+    pull(sinks[s]);
+    EXPECT_EQ(rows[s], (std::vector<uint8_t>{'A', 'B', 'C', 'D', 'A', 'B'})) << s;
+  }
+  EXPECT_LT(memory.live_bytes() - before, kStrips * kSmall);
+  CIP_Status status(&m);
+  EXPECT_TRUE(m.terminate(status)) << status.text();
 }
 
 }  // namespace

@@ -47,8 +47,6 @@ bool CIP_DecodeLZWEngine::execute() {
   }
   uint8_t* out = dst_->get();
   if (!out) return false;
-  // A stream that ends on its end code leaves the rest of the row unwritten.
-  memset(out, 0, row_bytes_);
   uint64_t length = row_bytes_;
   if (!decoder_->decode(out, &length)) {
     if (length != 0) {

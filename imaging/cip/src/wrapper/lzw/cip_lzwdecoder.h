@@ -10,8 +10,9 @@ class CIP_InputStorage;
 class CIP_LZWDecoder : public CIP_Object {
  public:
   explicit CIP_LZWDecoder(CIP_Manager* manager) : CIP_Object(manager) {}
-  // Fills out with *length bytes. On failure *length is 0 when the input
-  // ended; with strip byte counts a failure is a warning and answers true.
+  // Fills out with *length bytes; those after an end code or a failure are 0.
+  // On failure *length is 0 when the input ended; with strip byte counts a
+  // failure is a warning and answers true.
   virtual bool decode(uint8_t* out, uint64_t* length) = 0;
   // Moves to the start of the next strip.
   virtual void next_strip() = 0;

@@ -9,6 +9,8 @@
 namespace cip {
 
 bool CIP_LZWDecoderImpl::terminate() {
+  if (work_) manager_->deallocate(work_);
+  work_ = nullptr;
   if (strip_byte_counts_) manager_->deallocate(strip_byte_counts_);
   strip_byte_counts_ = nullptr;
   strip_count_ = 0;
@@ -43,19 +45,28 @@ bool CIP_LZWDecoderImpl::initiate(CIP_InputStorage* input, uint64_t min_code_siz
   clear_ = static_cast<uint16_t>(1u << min_code_size);
   end_ = static_cast<uint16_t>(clear_ + 1);
   initial_width_ = min_code_size == 1 ? 3 : min_code_size + 1;
-  for (uint32_t k = 0; k <= end_; ++k) {
-    prefix_[k] = 0;
-    suffix_[k] = static_cast<uint8_t>(k);
-    first_[k] = suffix_[k];
-    length_[k] = 1;
-  }
-  // The end code sits above the clear code, so a chain through it (after an
-  // end code mid-stream) reads it as its entry 0 followed by its low byte.
-  first_[end_] = suffix_[0];
-  length_[end_] = 2;
   reset_table();
   chunk_length_ = chunk_pos_ = 0;
   bits_ = bit_count_ = 0;
+  return true;
+}
+
+bool CIP_LZWDecoderImpl::prepare() {
+  work_ = static_cast<Work*>(manager_->allocate(sizeof(Work)));
+  if (!work_) return false;
+  // Entries above the end code are written before they are read; the window
+  // and the chunk only ever hand on bytes written into them.
+  for (uint32_t k = 0; k <= end_; ++k) {
+    work_->prefix[k] = 0;
+    work_->suffix[k] = static_cast<uint8_t>(k);
+    work_->first[k] = work_->suffix[k];
+    work_->length[k] = 1;
+    work_->where[k] = 0;
+  }
+  // The end code sits above the clear code, so a chain through it (after an
+  // end code mid-stream) reads it as its entry 0 followed by its low byte.
+  work_->first[end_] = work_->suffix[0];
+  work_->length[end_] = 2;
   return true;
 }
 
@@ -70,7 +81,7 @@ void CIP_LZWDecoderImpl::reset_table() {
 
 void CIP_LZWDecoderImpl::slide_window() {
   uint32_t shift = window_fill_ - kWindowKeep;
-  memmove(window_, window_ + shift, kWindowKeep);
+  memmove(work_->window, work_->window + shift, kWindowKeep);
   window_base_ += shift;
   window_fill_ = kWindowKeep;
   window_read_ = window_read_ > shift ? window_read_ - shift : 0;
@@ -83,12 +94,12 @@ bool CIP_LZWDecoderImpl::fetch_chunk() {
     uint64_t want = kChunkSize;
     // A chunk never reaches into the next strip.
     if (strip_count_) want = std::min(want, strip_end_ - taken_);
-    got = input_->read(chunk_, static_cast<int64_t>(want));
+    got = input_->read(work_->chunk, static_cast<int64_t>(want));
   } else {
     // read, not get: running out of sub-blocks is no storage error.
     uint8_t n = 0;
     if (input_->read(&n, 1) != 1 || n == 0) return false;  // a zero-length sub-block ends the data
-    got = input_->read(chunk_, n);
+    got = input_->read(work_->chunk, n);
   }
   if (got <= 0) return false;
   chunk_length_ = static_cast<uint32_t>(std::min<int64_t>(got, kChunkSize));
@@ -100,7 +111,7 @@ int CIP_LZWDecoderImpl::read_code() {
     read_ahead_ = false;
     if (strip_count_ && taken_ >= strip_end_) return kStripEnded;
     if (chunk_pos_ >= chunk_length_ && !fetch_chunk()) return kInputEnded;
-    uint64_t byte = chunk_[chunk_pos_++];
+    uint64_t byte = work_->chunk[chunk_pos_++];
     ++taken_;
     if (msb_first_)
       bits_ = (bits_ << 8) | byte;
@@ -147,10 +158,12 @@ inline void copy_blocks(uint8_t* dst, const uint8_t* src, uint64_t size) {
 
 bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
   if (!out || !length || !input_) return false;
+  if (!work_ && !prepare()) return false;
   const uint64_t n = *length;
   uint64_t i = 0;
 
   // The hot state lives in locals: stores into the window or out may alias any member.
+  Work& w = *work_;
   const uint32_t clear = clear_;
   const uint32_t end = end_;
   const bool msb = msb_first_;
@@ -192,13 +205,15 @@ bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
   // with i + (fill - read) <= n.
   auto deliver = [&] {
     uint64_t count = std::min<uint64_t>(fill - read, n - i);
-    memcpy(out + i, window_ + read, count);
+    memcpy(out + i, w.window + read, count);
     i += count;
     read += static_cast<uint32_t>(count);
     window_read_ = read;
   };
   auto finish = [&](bool ok, int reason) {
     deliver();
+    // The row's rest stays 0 when the stream ends early.
+    if (i < n) memset(out + i, 0, n - i);
     save();
     return ok || fail(length, reason);
   };
@@ -211,7 +226,7 @@ bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
       if (avail >= 8) {
         // Take whole bytes up to 63 held bits; the bit stream is the same as byte by byte.
         uint64_t word;
-        memcpy(&word, chunk_ + chunk_pos_, sizeof word);
+        memcpy(&word, w.chunk + chunk_pos_, sizeof word);
         const uint64_t take = (63 - bit_count) >> 3;
         const uint64_t shift = take * 8;
         if (msb) {
@@ -264,8 +279,8 @@ bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
         fill = window_fill_;
         read = window_read_;
       }
-      first_byte = suffix_[c];
-      window_[fill] = first_byte;
+      first_byte = w.suffix[c];
+      w.window[fill] = first_byte;
       previous_where = base + fill;
       ++fill;
       previous = c;
@@ -274,7 +289,7 @@ bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
     // The string not yet in the table is the previous one plus its own first byte.
     const bool pending = c == next_free;
     uint32_t k = pending ? previous : c;
-    const uint32_t size = length_[k] + (pending ? 1u : 0u);
+    const uint32_t size = w.length[k] + (pending ? 1u : 0u);
     // Chains are shorter than the table; the bound only guards the window.
     if (size > kTableSize) return finish(false, kBadCode);
     if (fill + size > kWindowSize) {
@@ -285,30 +300,30 @@ bool CIP_LZWDecoderImpl::decode(uint8_t* out, uint64_t* length) {
       fill = window_fill_;
       read = window_read_;
     }
-    const uint8_t first = first_[k];
-    uint8_t* dst = window_ + fill;
+    const uint8_t first = w.first[k];
+    uint8_t* dst = w.window + fill;
     if (k <= clear) {
-      dst[0] = suffix_[k];
+      dst[0] = w.suffix[k];
       if (pending) dst[1] = first_byte;
-    } else if (where_[k] >= base) {
-      copy_blocks(dst, window_ + (where_[k] - base), length_[k]);
+    } else if (w.where[k] >= base) {
+      copy_blocks(dst, w.window + (w.where[k] - base), w.length[k]);
       if (pending) dst[size - 1] = first_byte;
     } else {
       uint8_t* p = dst + size;
       if (pending) *--p = first_byte;
       while (k > clear) {
-        *--p = suffix_[k];
-        k = prefix_[k];
+        *--p = w.suffix[k];
+        k = w.prefix[k];
       }
-      *--p = suffix_[k];
+      *--p = w.suffix[k];
     }
     const bool odd = pending && first_byte != first;
     first_byte = first;
-    prefix_[next_free] = static_cast<uint16_t>(previous);
-    suffix_[next_free] = first;
-    first_[next_free] = first_[previous];
-    length_[next_free] = static_cast<uint16_t>(length_[previous] + 1);
-    where_[next_free] = previous_where;
+    w.prefix[next_free] = static_cast<uint16_t>(previous);
+    w.suffix[next_free] = first;
+    w.first[next_free] = w.first[previous];
+    w.length[next_free] = static_cast<uint16_t>(w.length[previous] + 1);
+    w.where[next_free] = previous_where;
     ++next_free;
     if (next_free >= threshold && width < kMaxWidth) {
       ++width;
