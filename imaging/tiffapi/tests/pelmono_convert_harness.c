@@ -121,21 +121,29 @@ static unsigned char *plane(unsigned w, unsigned h)
     return p;
 }
 
+/* ChangeColorToMono on a random w x h image against the model with threshold t. */
+static void against_model(const char *what, unsigned w, unsigned h, unsigned seed, const struct phase *phase, int mode,
+                          int threshold, threshold_fn t, const void *arg)
+{
+    unsigned char *src = random_image(w, h, seed), *dst = plane(w, h);
+    unsigned char *want = model(src, w, h, NULL, t, arg);
+    compare(what, w, h, mono(src, w, h, dst, phase->px, phase->py, mode, threshold), 1, dst, want);
+    free(src);
+    free(dst);
+    free(want);
+}
+
 static void threshold_mode(void)
 {
     static const unsigned widths[] = {1, 8, 13, 40};
     static const int thresholds[][2] = {{0, 0}, {128, 128}, {-5, 0}, {1000, 254}, {254, 254}, {37, 37}};
     for (size_t i = 0; i < sizeof widths / sizeof *widths; ++i)
         for (size_t j = 0; j < sizeof thresholds / sizeof *thresholds; ++j) {
-            unsigned w = widths[i], h = 7;
+            static const struct phase none = {0, 0};
             char what[96];
-            unsigned char *src = random_image(w, h, (unsigned)(i * 31 + j)), *dst = plane(w, h);
-            unsigned char *want = model(src, w, h, NULL, fixed, &thresholds[j][1]);
-            snprintf(what, sizeof what, "mode 2 width %u threshold %d", w, thresholds[j][0]);
-            compare(what, w, h, mono(src, w, h, dst, 0, 0, 2, thresholds[j][0]), 1, dst, want);
-            free(src);
-            free(dst);
-            free(want);
+            snprintf(what, sizeof what, "mode 2 width %u threshold %d", widths[i], thresholds[j][0]);
+            against_model(what, widths[i], 7, (unsigned)(i * 31 + j), &none, 2, thresholds[j][0], fixed,
+                          &thresholds[j][1]);
         }
     /* (254, 255, 255) has luminance 255: white even at threshold 0; (0, 0, 0) is ink at 254. */
     {
@@ -152,15 +160,10 @@ static void dither_mode(void)
     for (size_t i = 0; i < sizeof sizes / sizeof *sizes; ++i)
         for (size_t j = 0; j < sizeof phases / sizeof *phases; ++j) {
             unsigned w = sizes[i][0], h = sizes[i][1];
-            char what[96];
-            unsigned char *src = random_image(w, h, (unsigned)(i * 7 + j + 100)), *dst = plane(w, h);
-            unsigned char *want = model(src, w, h, NULL, dither16, &phases[j]);
             int mode = modes[j % 3];
+            char what[96];
             snprintf(what, sizeof what, "mode %d %ux%u phase %d,%d", mode, w, h, phases[j].px, phases[j].py);
-            compare(what, w, h, mono(src, w, h, dst, phases[j].px, phases[j].py, mode, 99), 1, dst, want);
-            free(src);
-            free(dst);
-            free(want);
+            against_model(what, w, h, (unsigned)(i * 7 + j + 100), &phases[j], mode, 99, dither16, &phases[j]);
         }
 }
 
@@ -268,14 +271,10 @@ static void refusals(void)
 
 int main(void)
 {
+    static void (*const tests[])(void) = {threshold_mode, dither_mode,  extremes,
+                                          density_counts, density_rows, refusals};
     void *m = tt_load("pelmono");
     mono = (mono_fn)tt_sym(m, "ChangeColorToMono");
     density = (density_fn)tt_sym(m, "ChangeColorToMonoDensity");
-    threshold_mode();
-    dither_mode();
-    extremes();
-    density_counts();
-    density_rows();
-    refusals();
-    return tt_finish("pelmono_convert_harness");
+    return tt_run_tests("pelmono_convert_harness", NULL, 0, tests, sizeof tests / sizeof *tests);
 }

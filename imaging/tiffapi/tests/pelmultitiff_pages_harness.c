@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "tiffapi_test_util.h"
-#include "tiffpageinfo.h"
 
 typedef int (*object_fn)(const char *);
 typedef int (*file_fn)(TIFFPAGEINFO *);
@@ -67,15 +66,30 @@ static void check_pages(const char *tiff, int pages, int dpi)
 
 static void check_pixels(const char *tiff, int page, const tt_bitmap *want)
 {
-    tt_bitmap got;
     char what[64];
     snprintf(what, sizeof what, "page %d", page);
-    if (tt_read_tiff_page(tiff, page, &got) != 0) {
-        TT_CHECK(0, "%s: page %d unreadable", tiff, page);
-        return;
+    TT_CHECK(tt_pixels_are(tiff, page, want, what), "%s: page %d unreadable or different", tiff, page);
+}
+
+/* The output has the pages b[0..count) at dpi; the bitmaps are freed. */
+static void pages_arrived(const char *tiff, tt_bitmap *b, int count, int dpi)
+{
+    check_pages(tiff, count, dpi);
+    for (int i = 0; i < count; ++i) {
+        check_pixels(tiff, i, &b[i]);
+        tt_bitmap_free(&b[i]);
     }
-    TT_CHECK(tt_bitmap_equal(&got, want, what), "%s: page %d differs", tiff, page);
-    tt_bitmap_free(&got);
+}
+
+/* b[0..count) written at dpi as the input pages prefix<i>.tif, their paths into paths. */
+static void write_pages(const tt_bitmap *b, char paths[][4096], int count, const char *prefix, int dpi)
+{
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "%s%d.tif", prefix, i);
+        path_in(paths[i], name);
+        TT_CHECK(tt_write_g4_tiff(&b[i], paths[i], dpi) == 0, "cannot make %s", paths[i]);
+    }
 }
 
 /* Points the single strip of a little-endian TIFF at its last few bytes, so
@@ -122,21 +136,12 @@ static void three_pages(void)
     char out[4096], page[3][4096];
     tt_bitmap b[3] = {pattern(100, 60, 1), pattern(64, 64, 2), pattern(37, 50, 3)};
     path_in(out, "MLT0001.TMP");
-    for (int i = 0; i < 3; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "page%d.tif", i);
-        path_in(page[i], name);
-        TT_CHECK(tt_write_g4_tiff(&b[i], page[i], 400) == 0, "cannot make %s", page[i]);
-    }
+    write_pages(b, page, 3, "page", 400);
     TT_CHECK(create_object(out) == 0, "CreateMultiTIFFObject");
     for (int i = 0; i < 3; ++i)
         TT_CHECK(append(page[i]) == 1, "page %d not appended", i);
     TT_CHECK(delete_object() == 0, "DeleteMultiTIFFObject");
-    check_pages(out, 3, 400);
-    for (int i = 0; i < 3; ++i) {
-        check_pixels(out, i, &b[i]);
-        tt_bitmap_free(&b[i]);
-    }
+    pages_arrived(out, b, 3, 400);
 }
 
 /* Missing, not a TIFF, undecodable and 8-bit pages each answer 0 and add
@@ -146,19 +151,11 @@ static void bad_pages_in_the_middle(void)
     char out[4096], good[3][4096], missing[4096], text[4096], broken[4096], gray[4096];
     tt_bitmap b[3] = {pattern(48, 20, 4), pattern(80, 33, 5), pattern(16, 16, 6)};
     tt_bitmap filler = pattern(64, 40, 7);
-    FILE *f;
     path_in(out, "MLT0002.TMP");
-    for (int i = 0; i < 3; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "good%d.tif", i);
-        path_in(good[i], name);
-        tt_write_g4_tiff(&b[i], good[i], 300);
-    }
+    write_pages(b, good, 3, "good", 300);
     path_in(missing, "missing.tif");
     path_in(text, "text.tif");
-    f = fopen(text, "wb");
-    fputs("II*\0 not really a TIFF", f);
-    fclose(f);
+    tt_write_text(text, "II*\0 not really a TIFF");
     path_in(broken, "broken.tif");
     tt_write_g4_tiff(&filler, broken, 300);
     TT_CHECK(tt_run(NULL, 0, "tiffcp -c none '%s' '%s.raw' && mv '%s.raw' '%s'", broken, broken, broken, broken) == 0,
@@ -178,11 +175,7 @@ static void bad_pages_in_the_middle(void)
     TT_CHECK(append(gray) == 0, "8-bit page answered 1");
     TT_CHECK(append(good[2]) == 1, "third page");
     TT_CHECK(delete_object() == 0, "DeleteMultiTIFFObject");
-    check_pages(out, 3, 300);
-    for (int i = 0; i < 3; ++i) {
-        check_pixels(out, i, &b[i]);
-        tt_bitmap_free(&b[i]);
-    }
+    pages_arrived(out, b, 3, 300);
     tt_bitmap_free(&filler);
 }
 
@@ -191,15 +184,11 @@ static void resolutions(void)
 {
     char out[4096], pbm[4096], wide[4096], none[4096];
     tt_bitmap b = pattern(24, 12, 8);
-    FILE *f;
     path_in(out, "MLT0003.TMP");
     path_in(pbm, "p.pbm");
     path_in(wide, "wide.tif");
     path_in(none, "none.tif");
-    f = fopen(pbm, "wb");
-    fprintf(f, "P4\n%u %u\n", b.width, b.height);
-    fwrite(b.bits, 1, (size_t)b.stride * b.height, f);
-    fclose(f);
+    tt_write_pbm(&b, pbm);
     tt_run(NULL, 0, "pnmtotiff -g4 -xresolution 600 -yresolution 300 '%s' > '%s' 2>/dev/null", pbm, wide);
     tt_run(NULL, 0, "pnmtotiff -g4 '%s' > '%s' 2>/dev/null", pbm, none);
 
@@ -251,15 +240,10 @@ static void life_cycle(void)
 
 int main(void)
 {
+    static void (*const tests[])(void) = {three_pages, bad_pages_in_the_middle, resolutions, life_cycle};
     void *m = tt_load("pelmultitiff");
     create_object = (object_fn)tt_sym(m, "CreateMultiTIFFObject");
     create_file = (file_fn)tt_sym(m, "CreateMultiTIFFFile");
     delete_object = (delete_fn)tt_sym(m, "DeleteMultiTIFFObject");
-    tt_make_dir(dir, sizeof dir);
-    three_pages();
-    bad_pages_in_the_middle();
-    resolutions();
-    life_cycle();
-    tt_remove_dir(dir);
-    return tt_finish("pelmultitiff_pages_harness");
+    return tt_run_tests("pelmultitiff_pages_harness", dir, sizeof dir, tests, sizeof tests / sizeof *tests);
 }

@@ -4,11 +4,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tiffapi_test_util.h"
-#include "tiffpageinfo.h"
 
 typedef int32_t (*PageFn)(TIFFPAGEINFO *, TIFFWORKPATHS *);
 typedef int32_t (*TargetFn)(TIFFPAGEINFO *, TIFFWORKPATHS *, int32_t);
@@ -17,116 +15,64 @@ static PageFn CreateData, CombineDraw;
 static TargetFn CombineWhite;
 static char dir[160];
 
-/* Ink where the cell (x / cell, y / cell) has (cx * 7 + cy * 3 + seed) % 5 < 2. */
-static tt_bitmap blocks(uint32_t w, uint32_t h, int seed, int cell)
-{
-    tt_bitmap b = tt_bitmap_new(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            tt_set(&b, x, y, (x / cell * 7 + y / cell * 3 + (uint32_t)seed) % 5 < 2);
-    return b;
-}
-
+/* A band as the rendering module hands it over: both planes, with the
+ * buffer one line longer than the band. */
 static void init_record(TIFFPAGEINFO *r, tt_bitmap *black, tt_bitmap *red, uint32_t index)
 {
-    memset(r, 0, sizeof *r);
-    r->dpi = 600;
-    r->sourceDpi = 600;
-    r->outputDpi = 0;
-    r->xScale = 1000;
-    r->yScale = 1000;
-    r->pageWidth = black->width;
-    r->pageHeight = 4 * black->height;
-    r->bandWidth = black->width;
-    r->bandHeight = black->height;
+    tt_init_band(r, black, index, 600);
     r->bytesPerLine = black->stride;
     r->bandBufferSize = black->stride * (black->height + 1);
-    r->bandIndex = index;
-    r->planeBits[0] = black->bits;
     r->planeBits[1] = red->bits;
 }
 
-static void init_paths(TIFFWORKPATHS *p)
+/* An empty work folder, a band record and paths naming only the folder. */
+static void fresh(TIFFPAGEINFO *r, TIFFWORKPATHS *p, tt_bitmap *black, tt_bitmap *red, uint32_t index)
 {
-    memset(p, 0, sizeof *p);
-    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
+    tt_renew_dir(dir, sizeof dir);
+    init_record(r, black, red, index);
+    tt_init_paths(p, dir);
 }
 
-/* The file is in the work folder and its name is prefix, four hex digits and ".TMP". */
-static int named(const char *path, const char *prefix)
+/* A band, then 24 pending white lines joined on top of it in the target's files. */
+static void band_and_white(TIFFPAGEINFO *r, TIFFWORKPATHS *p, int32_t target, const char *what)
 {
-    size_t n = strlen(dir);
-    return strncmp(path, dir, n) == 0 && path[n] == '/' && strncmp(path + n + 1, prefix, strlen(prefix)) == 0 &&
-           strlen(path + n + 1) == strlen(prefix) + 8;
-}
-
-static int page_is(const char *path, int dpi, const tt_bitmap *want, const char *what)
-{
-    tt_bitmap got;
-    int ok;
-    if (!tt_check_g4_tiff(path, dpi, want->width, want->height))
-        return 0;
-    if (tt_read_tiff_page(path, 0, &got) != 0) {
-        fprintf(stderr, "%s: cannot read %s\n", what, path);
-        return 0;
-    }
-    ok = tt_bitmap_equal(&got, want, what);
-    tt_bitmap_free(&got);
-    return ok;
-}
-
-/* a on top of b. */
-static tt_bitmap stack2(const tt_bitmap *a, const tt_bitmap *b)
-{
-    tt_bitmap s = tt_bitmap_new(a->width, a->height + b->height);
-    memcpy(s.bits, a->bits, (size_t)a->stride * a->height);
-    memcpy(s.bits + (size_t)a->stride * a->height, b->bits, (size_t)b->stride * b->height);
-    return s;
-}
-
-static void remove_all(void)
-{
-    tt_remove_dir(dir);
-    tt_make_dir(dir, sizeof dir);
+    TT_CHECK(CreateData(r, p) == 1, "%s: band", what);
+    r->pendingWhiteLines = 24;
+    TT_CHECK(CombineWhite(r, p, target) == 1, "%s: white band, target %d", what, target);
 }
 
 /* First band into the page files ("TZ", "TZA"), a later band into slots 3 and 4
  * ("TM1", "TMA1"), a later band of a page without page files into the page files. */
 static void band_files(void)
 {
-    tt_bitmap k1 = blocks(64, 16, 1, 3), r1 = blocks(64, 16, 2, 5);
-    tt_bitmap k2 = blocks(64, 16, 3, 2), r2 = blocks(64, 16, 4, 7);
+    tt_bitmap k1 = tt_blocks(64, 16, 1, 3), r1 = tt_blocks(64, 16, 2, 5);
+    tt_bitmap k2 = tt_blocks(64, 16, 3, 2), r2 = tt_blocks(64, 16, 4, 7);
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
 
-    init_record(&r, &k1, &r1, 1);
-    init_paths(&p);
+    fresh(&r, &p, &k1, &r1, 1);
     TT_CHECK(CreateData(&r, &p) == 1, "first band");
-    TT_CHECK(named(r.pageFile0, "TZ") && named(r.pageFile1, "TZA"), "names %s %s", r.pageFile0, r.pageFile1);
-    TT_CHECK(page_is(r.pageFile0, 600, &k1, "first band, black"), "black plane");
-    TT_CHECK(page_is(r.pageFile1, 600, &r1, "first band, red"), "red plane");
+    TT_CHECK(tt_named(r.pageFile0, dir, "TZ") && tt_named(r.pageFile1, dir, "TZA"), "names %s %s", r.pageFile0,
+             r.pageFile1);
+    TT_CHECK(tt_page_is(r.pageFile0, 600, &k1, "first band, black"), "black plane");
+    TT_CHECK(tt_page_is(r.pageFile1, 600, &r1, "first band, red"), "red plane");
     TT_CHECK(r.dpi == 600, "no conversion keeps the resolution");
-    {
-        struct stat st;
-        TT_CHECK(stat(r.pageFile0, &st) == 0 && (st.st_mode & 0777) == 0600, "band file readable by its owner only");
-    }
+    TT_CHECK(tt_owner_only(r.pageFile0), "band file readable by its owner only");
 
     r.bandIndex = 2;
     r.planeBits[0] = k2.bits;
     r.planeBits[1] = r2.bits;
     TT_CHECK(CreateData(&r, &p) == 1, "second band");
-    TT_CHECK(named(p.path[3], "TM1") && named(p.path[4], "TMA1"), "names %s %s", p.path[3], p.path[4]);
-    TT_CHECK(page_is(p.path[3], 600, &k2, "second band, black"), "black band");
-    TT_CHECK(page_is(p.path[4], 600, &r2, "second band, red"), "red band");
+    TT_CHECK(tt_named(p.path[3], dir, "TM1") && tt_named(p.path[4], dir, "TMA1"), "names %s %s", p.path[3], p.path[4]);
+    TT_CHECK(tt_page_is(p.path[3], 600, &k2, "second band, black"), "black band");
+    TT_CHECK(tt_page_is(p.path[4], 600, &r2, "second band, red"), "red band");
     TT_CHECK(tt_count_entries(dir) == 4, "four files, %d", tt_count_entries(dir));
 
     /* The first written band of a page whose first bands were empty. */
-    remove_all();
-    init_record(&r, &k1, &r1, 3);
-    init_paths(&p);
+    fresh(&r, &p, &k1, &r1, 3);
     TT_CHECK(CreateData(&r, &p) == 1, "first written band");
-    TT_CHECK(named(r.pageFile0, "TZ") && !named(r.pageFile0, "TZA") && named(r.pageFile1, "TZ") &&
-                 !named(r.pageFile1, "TZA") && p.path[3][0] == 0,
+    TT_CHECK(tt_named(r.pageFile0, dir, "TZ") && !tt_named(r.pageFile0, dir, "TZA") &&
+                 tt_named(r.pageFile1, dir, "TZ") && !tt_named(r.pageFile1, dir, "TZA") && p.path[3][0] == 0,
              "names %s %s", r.pageFile0, r.pageFile1);
     TT_CHECK(tt_count_entries(dir) == 2, "two files");
     tt_bitmap_free(&k1), tt_bitmap_free(&r1), tt_bitmap_free(&k2), tt_bitmap_free(&r2);
@@ -159,13 +105,10 @@ static void band_sizes(void)
         {"fit, part of a page", 200, 40, 600, 0, 0, 1000, 1000, 200, 80, 1, 1, 0.5, 0, 99, 96, 20, 600},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        tt_bitmap k = blocks(cases[i].w, cases[i].h, 1, 4), red = blocks(cases[i].w, cases[i].h, 2, 4);
-        tt_bitmap got;
+        tt_bitmap k = tt_blocks(cases[i].w, cases[i].h, 1, 4), red = tt_blocks(cases[i].w, cases[i].h, 2, 4);
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        remove_all();
-        init_record(&r, &k, &red, 1);
-        init_paths(&p);
+        fresh(&r, &p, &k, &red, 1);
         r.sourceDpi = r.dpi = cases[i].src;
         r.outputDpi = cases[i].out;
         r.scaleMethod = cases[i].method;
@@ -186,11 +129,8 @@ static void band_sizes(void)
                      cases[i].what, plane);
         }
         /* Unchanged size: the scaler must hand the band through as it is. */
-        if (cases[i].want_w == cases[i].w && cases[i].want_h == cases[i].h &&
-            tt_read_tiff_page(r.pageFile0, 0, &got) == 0) {
-            TT_CHECK(tt_bitmap_equal(&got, &k, cases[i].what), "%s: pixels", cases[i].what);
-            tt_bitmap_free(&got);
-        }
+        if (cases[i].want_w == cases[i].w && cases[i].want_h == cases[i].h)
+            TT_CHECK(tt_pixels_are(r.pageFile0, 0, &k, cases[i].what), "%s: pixels", cases[i].what);
         tt_bitmap_free(&k), tt_bitmap_free(&red);
     }
 }
@@ -198,13 +138,10 @@ static void band_sizes(void)
 /* Bad arguments answer -1 and write nothing; no temporary name answers 0. */
 static void band_errors(void)
 {
-    tt_bitmap k = blocks(64, 16, 1, 3), red = blocks(64, 16, 2, 3);
+    tt_bitmap k = tt_blocks(64, 16, 1, 3), red = tt_blocks(64, 16, 2, 3);
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    remove_all();
-    init_paths(&p);
-
-    init_record(&r, &k, &red, 0);
+    fresh(&r, &p, &k, &red, 0);
     TT_CHECK(CreateData(&r, &p) == -1, "band index 0");
     init_record(&r, &k, &red, 1);
     r.planeBits[1] = NULL;
@@ -234,44 +171,37 @@ static void band_errors(void)
  * (target 1) or slots 3 and 4 (target 0). */
 static void white_bands(void)
 {
-    tt_bitmap k = blocks(64, 16, 1, 3), red = blocks(64, 16, 2, 5);
+    tt_bitmap k = tt_blocks(64, 16, 1, 3), red = tt_blocks(64, 16, 2, 5);
     tt_bitmap white = tt_bitmap_new(64, 24);
-    tt_bitmap want_k = stack2(&white, &k), want_r = stack2(&white, &red);
+    tt_bitmap want_k = tt_stacked((const tt_bitmap *[]){&white, &k}, 2);
+    tt_bitmap want_r = tt_stacked((const tt_bitmap *[]){&white, &red}, 2);
     for (int target = 0; target < 2; ++target) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
         const char *f0, *f1;
-        remove_all();
-        init_record(&r, &k, &red, target ? 1 : 2);
-        init_paths(&p);
+        fresh(&r, &p, &k, &red, target ? 1 : 2);
         if (!target) {
             snprintf(r.pageFile0, sizeof r.pageFile0, "%s/page0", dir);
             snprintf(r.pageFile1, sizeof r.pageFile1, "%s/page1", dir);
         }
-        TT_CHECK(CreateData(&r, &p) == 1, "band");
-        r.pendingWhiteLines = 24;
-        TT_CHECK(CombineWhite(&r, &p, target) == 1, "target %d", target);
+        band_and_white(&r, &p, target, "white band");
         f0 = target ? r.pageFile0 : p.path[3];
         f1 = target ? r.pageFile1 : p.path[4];
-        TT_CHECK(page_is(f0, 600, &want_k, "white over black"), "target %d black", target);
-        TT_CHECK(page_is(f1, 600, &want_r, "white over red"), "target %d red", target);
+        TT_CHECK(tt_page_is(f0, 600, &want_k, "white over black"), "target %d black", target);
+        TT_CHECK(tt_page_is(f1, 600, &want_r, "white over red"), "target %d red", target);
         TT_CHECK(tt_count_entries(dir) == 2, "no temporary file left: %d", tt_count_entries(dir));
         TT_CHECK(CombineWhite(&r, &p, 2) == 0, "target 2");
-        TT_CHECK(page_is(f0, 600, &want_k, "target 2 changes nothing"), "target 2");
+        TT_CHECK(tt_page_is(f0, 600, &want_k, "target 2 changes nothing"), "target 2");
     }
     /* Converted like a band: 600 to 400 dpi makes 24 lines 16. */
     {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        remove_all();
-        init_record(&r, &k, &red, 1);
-        init_paths(&p);
+        fresh(&r, &p, &k, &red, 1);
         r.outputDpi = 400;
         r.pageWidth = 96;
         r.bandWidth = 48;
-        TT_CHECK(CreateData(&r, &p) == 1, "band at 400");
-        r.pendingWhiteLines = 24;
-        TT_CHECK(CombineWhite(&r, &p, 1) == 1, "white at 400");
+        band_and_white(&r, &p, 1, "at 400 dpi");
         TT_CHECK(tt_check_g4_tiff(r.pageFile0, 400, 32, 16 + 10), "white band 16 lines over a 10-line band");
     }
     /* A fitted band is narrower than the unfitted white band would be: the
@@ -280,15 +210,11 @@ static void white_bands(void)
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
         tt_bitmap got;
-        remove_all();
-        init_record(&r, &k, &red, 1);
-        init_paths(&p);
+        fresh(&r, &p, &k, &red, 1);
         r.fitToA3 = 1;
         r.fitResult = 1;
         r.fitRatio = 0.5;
-        TT_CHECK(CreateData(&r, &p) == 1, "fitted band");
-        r.pendingWhiteLines = 24;
-        TT_CHECK(CombineWhite(&r, &p, 1) == 1, "white over a fitted band");
+        band_and_white(&r, &p, 1, "fitted band");
         TT_CHECK(tt_check_g4_tiff(r.pageFile1, 600, 32, 24 + 8), "32 wide, 24 white lines over 8");
         if (tt_read_tiff_page(r.pageFile0, 0, &got) == 0) {
             int white_top = got.width == 32 && got.height == 32;
@@ -329,15 +255,15 @@ static void stacking(void)
 {
     tt_bitmap k[3], red[3];
     for (int i = 0; i < 3; ++i) {
-        k[i] = blocks(64, 8 + 4 * i, i, 3);
-        red[i] = blocks(64, 8 + 4 * i, i + 5, 2);
+        k[i] = tt_blocks(64, 8 + 4 * i, i, 3);
+        red[i] = tt_blocks(64, 8 + 4 * i, i + 5, 2);
     }
     for (int broken = 0; broken < 2; ++broken) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
         TIFFBANDNODE *heads[2];
-        remove_all();
-        init_paths(&p);
+        tt_renew_dir(dir, sizeof dir);
+        tt_init_paths(&p, dir);
         for (int plane = 0; plane < 2; ++plane)
             heads[plane] = calloc(1, sizeof(TIFFBANDNODE));
         TIFFBANDNODE *tails[2] = {heads[0], heads[1]};
@@ -354,20 +280,18 @@ static void stacking(void)
         r.bandList0 = heads[0];
         r.bandList1 = heads[1];
         if (broken) {
-            FILE *f = fopen(heads[1]->next->next->path, "wb");
-            fputs("not a TIFF", f);
-            fclose(f);
+            tt_write_text(heads[1]->next->next->path, "not a TIFF");
             TT_CHECK(CombineDraw(&r, &p) == 0, "unreadable red band is reported");
             TT_CHECK(tt_count_entries(dir) == 6, "every band kept: %d", tt_count_entries(dir));
-            TT_CHECK(page_is(r.pageFile0, 600, &k[0], "black page file is still the first band"), "black kept");
+            TT_CHECK(tt_page_is(r.pageFile0, 600, &k[0], "black page file is still the first band"), "black kept");
         } else {
-            tt_bitmap top = stack2(&k[0], &k[1]), want_k = stack2(&top, &k[2]);
-            tt_bitmap top_r = stack2(&red[0], &red[1]), want_r = stack2(&top_r, &red[2]);
+            tt_bitmap want_k = tt_stacked((const tt_bitmap *[]){&k[0], &k[1], &k[2]}, 3);
+            tt_bitmap want_r = tt_stacked((const tt_bitmap *[]){&red[0], &red[1], &red[2]}, 3);
             TT_CHECK(CombineDraw(&r, &p) == 1, "stack");
-            TT_CHECK(page_is(r.pageFile0, 600, &want_k, "stacked black"), "black");
-            TT_CHECK(page_is(r.pageFile1, 600, &want_r, "stacked red"), "red");
+            TT_CHECK(tt_page_is(r.pageFile0, 600, &want_k, "stacked black"), "black");
+            TT_CHECK(tt_page_is(r.pageFile1, 600, &want_r, "stacked red"), "red");
             TT_CHECK(tt_count_entries(dir) == 2, "band files deleted: %d", tt_count_entries(dir));
-            tt_bitmap_free(&top), tt_bitmap_free(&want_k), tt_bitmap_free(&top_r), tt_bitmap_free(&want_r);
+            tt_bitmap_free(&want_k), tt_bitmap_free(&want_r);
         }
         free_list(heads[0]);
         free_list(heads[1]);
@@ -378,16 +302,10 @@ static void stacking(void)
 
 int main(void)
 {
+    static void (*const tests[])(void) = {band_files, band_sizes, band_errors, white_bands, stacking};
     void *m = tt_load("peltiffedit");
     CreateData = (PageFn)tt_sym(m, "CreateTIFFData");
     CombineWhite = (TargetFn)tt_sym(m, "CombineWhiteTIFF");
     CombineDraw = (PageFn)tt_sym(m, "CombineDrawTIFF");
-    tt_make_dir(dir, sizeof dir);
-    band_files();
-    band_sizes();
-    band_errors();
-    white_bands();
-    stacking();
-    tt_remove_dir(dir);
-    return tt_finish("peltiffedit_bands");
+    return tt_run_tests("peltiffedit_bands", dir, sizeof dir, tests, sizeof tests / sizeof *tests);
 }

@@ -4,42 +4,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tiffapi_test_util.h"
-#include "tiffpageinfo.h"
 
 typedef int32_t (*PageFn)(TIFFPAGEINFO *, TIFFWORKPATHS *);
 
 static PageFn Container;
 static char dir[160];
-
-static tt_bitmap blocks(uint32_t w, uint32_t h, int seed, int cell)
-{
-    tt_bitmap b = tt_bitmap_new(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            tt_set(&b, x, y, (x / cell * 7 + y / cell * 3 + (uint32_t)seed) % 5 < 2);
-    return b;
-}
-
-static uint8_t *slurp(const char *path, size_t *size)
-{
-    FILE *f = fopen(path, "rb");
-    uint8_t *data = NULL;
-    long n;
-    *size = 0;
-    if (!f)
-        return NULL;
-    if (fseek(f, 0, SEEK_END) == 0 && (n = ftell(f)) >= 0 && fseek(f, 0, SEEK_SET) == 0) {
-        data = malloc((size_t)n + 1);
-        if (fread(data, 1, (size_t)n, f) == (size_t)n)
-            *size = (size_t)n;
-    }
-    fclose(f);
-    return data;
-}
 
 static uint32_t be16(const uint8_t *p) { return (uint32_t)p[0] << 8 | p[1]; }
 static uint32_t be32(const uint8_t *p)
@@ -106,7 +78,6 @@ static void entry(FILE *f, uint16_t tag, uint16_t type, uint32_t value)
 static int data_is(const uint8_t *data, uint32_t n, const tt_bitmap *want, const char *what)
 {
     char path[256];
-    tt_bitmap got;
     int ok;
     FILE *f;
     snprintf(path, sizeof path, "%s/wrapped.tif", dir);
@@ -125,26 +96,24 @@ static int data_is(const uint8_t *data, uint32_t n, const tt_bitmap *want, const
     put32(f, 0);
     fwrite(data, 1, n, f);
     fclose(f);
-    if (tt_read_tiff_page(path, 0, &got) != 0) {
-        fprintf(stderr, "%s: the data segment does not decode\n", what);
-        unlink(path);
-        return 0;
-    }
-    ok = tt_bitmap_equal(&got, want, what);
-    tt_bitmap_free(&got);
+    ok = tt_pixels_are(path, 0, want, what);
     unlink(path);
     return ok;
 }
 
 static void init(TIFFPAGEINFO *r, TIFFWORKPATHS *p, uint16_t out_dpi)
 {
-    memset(r, 0, sizeof *r);
-    memset(p, 0, sizeof *p);
-    r->dpi = r->sourceDpi = 600;
+    tt_init_page(r, p, dir, 600);
     r->outputDpi = out_dpi;
-    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
-    snprintf(r->pageFile0, sizeof r->pageFile0, "%s/plane0.tif", dir);
-    snprintf(r->pageFile1, sizeof r->pageFile1, "%s/plane1.tif", dir);
+    tt_name_planes(r, dir);
+}
+
+/* An empty work folder holding only the plane files, with these pixels. */
+static void prepare(TIFFPAGEINFO *r, TIFFWORKPATHS *p, uint16_t out_dpi, const tt_bitmap *k, const tt_bitmap *red)
+{
+    tt_renew_dir(dir, sizeof dir);
+    init(r, p, out_dpi);
+    tt_write_planes(r, k, red, 600);
 }
 
 /* Checks a plane block starting at segment k: plane, page size, page begins,
@@ -199,31 +168,25 @@ static void containers(void)
     };
     for (size_t c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
         const char *what = cases[c].what;
-        tt_bitmap k = cases[c].ink0 ? blocks(cases[c].w, cases[c].h, 1, 3) : tt_bitmap_new(cases[c].w, cases[c].h);
-        tt_bitmap red = cases[c].ink1 ? blocks(cases[c].w, cases[c].h, 2, 5) : tt_bitmap_new(cases[c].w, cases[c].h);
+        tt_bitmap k = cases[c].ink0 ? tt_blocks(cases[c].w, cases[c].h, 1, 3) : tt_bitmap_new(cases[c].w, cases[c].h);
+        tt_bitmap red =
+            cases[c].ink1 ? tt_blocks(cases[c].w, cases[c].h, 2, 5) : tt_bitmap_new(cases[c].w, cases[c].h);
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
         Segment s[32];
         uint8_t *d;
         size_t n;
         int count, i = 0;
-        tt_remove_dir(dir);
-        tt_make_dir(dir, sizeof dir);
-        init(&r, &p, cases[c].out_dpi);
-        tt_write_g4_tiff(&k, r.pageFile0, 600);
-        tt_write_g4_tiff(&red, r.pageFile1, 600);
+        prepare(&r, &p, cases[c].out_dpi, &k, &red);
 
         TT_CHECK(Container(&r, &p) == 1, "%s", what);
         TT_CHECK(strncmp(r.pageTiff, dir, strlen(dir)) == 0 && strncmp(r.pageTiff + strlen(dir), "/TZ", 3) == 0,
                  "%s: container name %s", what, r.pageTiff);
         TT_CHECK(r.pageReady == 1, "%s: page ready", what);
-        {
-            struct stat st;
-            TT_CHECK(stat(r.pageTiff, &st) == 0 && (st.st_mode & 0777) == 0600, "%s: owner only", what);
-        }
+        TT_CHECK(tt_owner_only(r.pageTiff), "%s: owner only", what);
         TT_CHECK(!tt_exists(r.pageFile0) && !tt_exists(r.pageFile1), "%s: plane files deleted", what);
         TT_CHECK(tt_count_entries(dir) == 1, "%s: only the container, %d", what, tt_count_entries(dir));
-        d = slurp(r.pageTiff, &n);
+        d = tt_read_file(r.pageTiff, &n);
         count = d ? segments(d, n, s, 32) : -1;
         TT_CHECK(count > 0, "%s: segments", what);
         if (count <= 0) {
@@ -264,14 +227,10 @@ static void containers(void)
 /* Failures: nothing written, the plane files kept. */
 static void failures(void)
 {
-    tt_bitmap k = blocks(64, 40, 1, 3);
+    tt_bitmap k = tt_blocks(64, 40, 1, 3);
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_remove_dir(dir);
-    tt_make_dir(dir, sizeof dir);
-    init(&r, &p, 400);
-    tt_write_g4_tiff(&k, r.pageFile0, 600);
-    tt_write_g4_tiff(&k, r.pageFile1, 600);
+    prepare(&r, &p, 400, &k, &k);
 
     snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
     TT_CHECK(Container(&r, &p) == 0, "no temporary name");
@@ -288,11 +247,7 @@ static void failures(void)
 
 int main(void)
 {
-    void *m = tt_load("peltiffedit");
-    Container = (PageFn)tt_sym(m, "CreateTZMMRFile");
-    tt_make_dir(dir, sizeof dir);
-    containers();
-    failures();
-    tt_remove_dir(dir);
-    return tt_finish("peltiffedit_mmr");
+    static void (*const tests[])(void) = {containers, failures};
+    Container = (PageFn)tt_sym(tt_load("peltiffedit"), "CreateTZMMRFile");
+    return tt_run_tests("peltiffedit_mmr", dir, sizeof dir, tests, sizeof tests / sizeof *tests);
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "tiffapi_test_util.h"
-#include "tiffpageinfo.h"
 
 typedef int32_t (*PageFn)(TIFFPAGEINFO *, TIFFWORKPATHS *);
 typedef int32_t (*TargetFn)(TIFFPAGEINFO *, TIFFWORKPATHS *, int32_t);
@@ -18,92 +17,18 @@ static TargetFn CombWhite;
 static ConvertFn Convert;
 static char dir[160];
 
-/* Ink where the 2x2 cell (x / 2, y / 2) has (cx * 7 + cy * 3 + seed) % 5 < 2, so
- * a reduction by two keeps every cell whatever pixel a scaler picks. */
-static tt_bitmap blocks(uint32_t w, uint32_t h, int seed, int cell)
-{
-    tt_bitmap b = tt_bitmap_new(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            uint32_t cx = x / cell, cy = y / cell;
-            tt_set(&b, x, y, (cx * 7 + cy * 3 + (uint32_t)seed) % 5 < 2);
-        }
-    return b;
-}
-
-static void init_record(TIFFPAGEINFO *r, tt_bitmap *band, uint32_t index)
-{
-    memset(r, 0, sizeof *r);
-    r->dpi = 300;
-    r->sourceDpi = 300;
-    r->xScale = 1000;
-    r->yScale = 1000;
-    r->pageWidth = band->width;
-    r->pageHeight = 4 * band->height;
-    r->bandWidth = band->width;
-    r->bandHeight = band->height;
-    r->bandIndex = index;
-    r->planeBits[0] = band->bits;
-}
-
-static void init_paths(TIFFWORKPATHS *p)
-{
-    memset(p, 0, sizeof *p);
-    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
-}
-
-/* The file is in the work folder and its name starts with prefix. */
-static int named(const char *path, const char *prefix)
-{
-    size_t n = strlen(dir);
-    return strncmp(path, dir, n) == 0 && path[n] == '/' && strncmp(path + n + 1, prefix, strlen(prefix)) == 0 &&
-           strlen(path + n + 1) == strlen(prefix) + 8;
-}
-
-/* A valid one-page G4 file at dpi whose pixels are `want`. */
-static int page_is(const char *path, int dpi, const tt_bitmap *want, const char *what)
-{
-    tt_bitmap got;
-    int ok;
-    if (!tt_check_g4_tiff(path, dpi, want->width, want->height))
-        return 0;
-    if (tt_read_tiff_page(path, 0, &got) != 0) {
-        fprintf(stderr, "%s: cannot read %s\n", what, path);
-        return 0;
-    }
-    ok = tt_bitmap_equal(&got, want, what);
-    tt_bitmap_free(&got);
-    return ok;
-}
-
-static tt_bitmap stacked(const tt_bitmap *const *parts, int n)
-{
-    uint32_t h = 0;
-    for (int i = 0; i < n; ++i)
-        h += parts[i]->height;
-    tt_bitmap b = tt_bitmap_new(parts[0]->width, h);
-    uint32_t y0 = 0;
-    for (int i = 0; i < n; ++i) {
-        for (uint32_t y = 0; y < parts[i]->height; ++y)
-            for (uint32_t x = 0; x < b.width; ++x)
-                tt_set(&b, x, y0 + y, tt_get(parts[i], x, y));
-        y0 += parts[i]->height;
-    }
-    return b;
-}
-
 static void test_band_files(void)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap band = blocks(64, 20, 0, 1), band2 = blocks(64, 20, 3, 1);
+    tt_bitmap band = tt_blocks(64, 20, 0, 1), band2 = tt_blocks(64, 20, 3, 1);
 
     /* First band of a page: the page file. */
-    init_record(&r, &band, 1);
-    init_paths(&p);
+    tt_init_band(&r, &band, 1, 300);
+    tt_init_paths(&p, dir);
     TT_CHECK(FromMemory(&r, &p) == 0, "first band");
-    TT_CHECK(named(r.pageFile0, "TZ"), "page file %s", r.pageFile0);
-    TT_CHECK(page_is(r.pageFile0, 300, &band, "first band"), "pixels");
+    TT_CHECK(tt_named(r.pageFile0, dir, "TZ"), "page file %s", r.pageFile0);
+    TT_CHECK(tt_page_is(r.pageFile0, 300, &band, "first band"), "pixels");
     TT_CHECK(p.path[2][0] == 0 && r.dpi == 300, "nothing else set");
 
     /* A later band goes to slot 2, the page file stays. */
@@ -112,22 +37,22 @@ static void test_band_files(void)
     r.bandIndex = 2;
     r.planeBits[0] = band2.bits;
     TT_CHECK(FromMemory(&r, &p) == 0, "second band");
-    TT_CHECK(named(p.path[2], "TM1"), "band file %s", p.path[2]);
+    TT_CHECK(tt_named(p.path[2], dir, "TM1"), "band file %s", p.path[2]);
     TT_CHECK(strcmp(r.pageFile0, page) == 0, "page file kept");
-    TT_CHECK(page_is(p.path[2], 300, &band2, "second band"), "pixels");
+    TT_CHECK(tt_page_is(p.path[2], 300, &band2, "second band"), "pixels");
     TT_CHECK(tt_count_entries(dir) == 2, "two files, %d", tt_count_entries(dir));
     unlink(p.path[2]);
     unlink(r.pageFile0);
 
     /* The first written band of a page that began with empty bands. */
-    init_record(&r, &band, 3);
-    init_paths(&p);
-    TT_CHECK(FromMemory(&r, &p) == 0 && named(r.pageFile0, "TZ") && p.path[2][0] == 0, "first written band");
+    tt_init_band(&r, &band, 3, 300);
+    tt_init_paths(&p, dir);
+    TT_CHECK(FromMemory(&r, &p) == 0 && tt_named(r.pageFile0, dir, "TZ") && p.path[2][0] == 0, "first written band");
     unlink(r.pageFile0);
 
     /* Bad arguments: nothing written, the record untouched. */
-    init_record(&r, &band, 0);
-    init_paths(&p);
+    tt_init_band(&r, &band, 0, 300);
+    tt_init_paths(&p, dir);
     TT_CHECK(FromMemory(&r, &p) == -1, "band index 0");
     r.bandIndex = 1;
     r.planeBits[0] = NULL;
@@ -136,18 +61,18 @@ static void test_band_files(void)
     TT_CHECK(FromMemory(NULL, &p) == -1 && FromMemory(&r, NULL) == -1, "null record or paths");
     memset(p.path[0], 'a', sizeof p.path[0]);
     TT_CHECK(FromMemory(&r, &p) == -1, "unterminated work folder");
-    init_paths(&p);
+    tt_init_paths(&p, dir);
     memset(r.pageFile0, 'a', sizeof r.pageFile0);
     TT_CHECK(FromMemory(&r, &p) == -1, "unterminated page file");
-    init_record(&r, &band, 1);
+    tt_init_band(&r, &band, 1, 300);
     r.outputDpi = 400;
     r.sourceDpi = 0;
     TT_CHECK(FromMemory(&r, &p) == -1, "conversion from 0 dpi");
-    init_record(&r, &band, 1);
+    tt_init_band(&r, &band, 1, 300);
     r.bandBufferSize = 8 * 20 - 1;
     TT_CHECK(FromMemory(&r, &p) == -1, "bitmap smaller than the band");
     snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
-    init_record(&r, &band, 1);
+    tt_init_band(&r, &band, 1, 300);
     TT_CHECK(FromMemory(&r, &p) == -1 && r.pageFile0[0] == 0, "no work folder");
     TT_CHECK(tt_count_entries(dir) == 0, "nothing left, %d", tt_count_entries(dir));
     tt_bitmap_free(&band);
@@ -182,13 +107,14 @@ static void test_band_sizes(void)
         {"fit whole page, rule 3", 0, 300, 0, 1000, 1000, 1, 3, 0.5, 20, 24, 12, 300, 0},
         {"fit then convert", 0, 600, 300, 1000, 1000, 1, 1, 0.5, 0, 16, 5, 300, 0},
     };
-    tt_bitmap band = blocks(64, 20, 1, 2);
+    /* 2x2 cells: a reduction by two keeps every cell whatever pixel a scaler picks. */
+    tt_bitmap band = tt_blocks(64, 20, 1, 2);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const struct size_case *c = &cases[i];
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init_record(&r, &band, 1);
-        init_paths(&p);
+        tt_init_band(&r, &band, 1, 300);
+        tt_init_paths(&p, dir);
         r.scaleMethod = (uint16_t)c->method;
         r.sourceDpi = c->source;
         r.outputDpi = c->target;
@@ -206,13 +132,9 @@ static void test_band_sizes(void)
             continue;
         }
         TT_CHECK(r.dpi == c->dpi, "%s: dpi %u", c->what, r.dpi);
-        if (c->exact == 1) {
-            tt_bitmap want = blocks(32, 10, 1, 1);
-            TT_CHECK(page_is(r.pageFile0, (int)c->dpi, &want, c->what), "%s", c->what);
-            tt_bitmap_free(&want);
-        } else if (c->exact == 2) {
-            tt_bitmap want = blocks(128, 40, 1, 4);
-            TT_CHECK(page_is(r.pageFile0, (int)c->dpi, &want, c->what), "%s", c->what);
+        if (c->exact) {
+            tt_bitmap want = c->exact == 1 ? tt_blocks(32, 10, 1, 1) : tt_blocks(128, 40, 1, 4);
+            TT_CHECK(tt_page_is(r.pageFile0, (int)c->dpi, &want, c->what), "%s", c->what);
             tt_bitmap_free(&want);
         } else {
             TT_CHECK(tt_check_g4_tiff(r.pageFile0, (int)c->dpi, c->width, c->height), "%s", c->what);
@@ -226,7 +148,7 @@ static void test_band_sizes(void)
 static int all_white(const char *path, int dpi, uint32_t w, uint32_t h)
 {
     tt_bitmap white = tt_bitmap_new(w, h);
-    int ok = page_is(path, dpi, &white, "white band");
+    int ok = tt_page_is(path, dpi, &white, "white band");
     tt_bitmap_free(&white);
     return ok;
 }
@@ -235,16 +157,16 @@ static void test_white_bands(void)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap band = blocks(64, 20, 2, 1);
-    init_record(&r, &band, 2);
-    init_paths(&p);
+    tt_bitmap band = tt_blocks(64, 20, 2, 1);
+    tt_init_band(&r, &band, 2, 300);
+    tt_init_paths(&p, dir);
 
     /* The pending lines, converted like a band; dpi stays. */
     r.pendingWhiteLines = 30;
     r.sourceDpi = 600;
     r.outputDpi = 300;
     TT_CHECK(CreateWhite(&r, &p) == 0, "white band");
-    TT_CHECK(named(p.path[4], "WHT"), "white band name %s", p.path[4]);
+    TT_CHECK(tt_named(p.path[4], dir, "WHT"), "white band name %s", p.path[4]);
     TT_CHECK(all_white(p.path[4], 300, 32, 15), "converted white band");
     TT_CHECK(r.dpi == 300, "dpi kept");
     unlink(p.path[4]);
@@ -270,32 +192,23 @@ static void test_white_bands(void)
     tt_bitmap_free(&band);
 }
 
-static void write_fixture(const tt_bitmap *b, char *path, const char *name)
-{
-    snprintf(path, TIFFAPI_PATH_MAX, "%s/%s", dir, name);
-    if (tt_write_g4_tiff(b, path, 300) != 0) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-}
-
 static void test_white_joins(void)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap band = blocks(64, 20, 4, 1), white = tt_bitmap_new(64, 6), narrow = tt_bitmap_new(32, 6);
+    tt_bitmap band = tt_blocks(64, 20, 4, 1), white = tt_bitmap_new(64, 6), narrow = tt_bitmap_new(32, 6);
     const tt_bitmap *parts[] = {&white, &band};
-    tt_bitmap want = stacked(parts, 2);
-    init_record(&r, &band, 2);
+    tt_bitmap want = tt_stacked(parts, 2);
+    tt_init_band(&r, &band, 2, 300);
 
     /* Target 0: the band in slot 2; target 1: the page file. */
     for (int target = 0; target <= 1; ++target) {
-        init_paths(&p);
+        tt_init_paths(&p, dir);
         char *existing = target == 0 ? p.path[2] : r.pageFile0;
-        write_fixture(&band, existing, "band.tif");
-        write_fixture(&white, p.path[4], "white.tif");
+        tt_fixture(&band, existing, dir, "band.tif", 300);
+        tt_fixture(&white, p.path[4], dir, "white.tif", 300);
         TT_CHECK(CombWhite(&r, &p, target) == 0, "target %d", target);
-        TT_CHECK(page_is(existing, 300, &want, "white on top"), "target %d", target);
+        TT_CHECK(tt_page_is(existing, 300, &want, "white on top"), "target %d", target);
         TT_CHECK(!tt_exists(p.path[4]), "white band used up");
         TT_CHECK(tt_count_entries(dir) == 1, "one file, %d", tt_count_entries(dir));
         unlink(existing);
@@ -303,20 +216,20 @@ static void test_white_joins(void)
     r.pageFile0[0] = 0;
 
     /* Target 2 touches nothing. */
-    init_paths(&p);
-    write_fixture(&band, p.path[2], "band.tif");
-    write_fixture(&white, p.path[4], "white.tif");
+    tt_init_paths(&p, dir);
+    tt_fixture(&band, p.path[2], dir, "band.tif", 300);
+    tt_fixture(&white, p.path[4], dir, "white.tif", 300);
     TT_CHECK(CombWhite(&r, &p, 2) == -1, "target 2");
-    TT_CHECK(page_is(p.path[2], 300, &band, "target 2 keeps the band") && tt_exists(p.path[4]), "untouched");
+    TT_CHECK(tt_page_is(p.path[2], 300, &band, "target 2 keeps the band") && tt_exists(p.path[4]), "untouched");
 
     /* A white band that does not fit: the band stays as it was. */
-    write_fixture(&narrow, p.path[4], "white.tif");
+    tt_fixture(&narrow, p.path[4], dir, "white.tif", 300);
     TT_CHECK(CombWhite(&r, &p, 0) == -1, "narrow white band");
-    TT_CHECK(page_is(p.path[2], 300, &band, "failed join keeps the band"), "kept");
+    TT_CHECK(tt_page_is(p.path[2], 300, &band, "failed join keeps the band"), "kept");
     TT_CHECK(tt_count_entries(dir) == 1, "no white band or result left, %d", tt_count_entries(dir));
 
     /* An unreadable band. */
-    write_fixture(&white, p.path[4], "white.tif");
+    tt_fixture(&white, p.path[4], dir, "white.tif", 300);
     snprintf(p.path[2], sizeof p.path[2], "%s/missing.tif", dir);
     TT_CHECK(CombWhite(&r, &p, 0) == -1, "missing band");
     unlink(p.path[4]);
@@ -333,19 +246,19 @@ static void test_stacking(void)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap b[3] = {blocks(64, 20, 0, 1), blocks(64, 12, 1, 1), blocks(64, 7, 2, 1)};
+    tt_bitmap b[3] = {tt_blocks(64, 20, 0, 1), tt_blocks(64, 12, 1, 1), tt_blocks(64, 7, 2, 1)};
     const tt_bitmap *parts[] = {&b[0], &b[1], &b[2]};
-    tt_bitmap want = stacked(parts, 3);
+    tt_bitmap want = tt_stacked(parts, 3);
     TIFFBANDNODE nodes[4];
     memset(nodes, 0, sizeof nodes);
     for (int i = 0; i < 3; ++i) {
         char name[32];
         snprintf(name, sizeof name, "b%d.tif", i);
-        write_fixture(&b[i], nodes[i + 1].path, name);
+        tt_fixture(&b[i], nodes[i + 1].path, dir, name, 300);
         nodes[i].next = &nodes[i + 1];
     }
-    init_record(&r, &b[0], 0);
-    init_paths(&p);
+    tt_init_band(&r, &b[0], 0, 300);
+    tt_init_paths(&p, dir);
     strcpy(r.pageFile0, nodes[1].path);
     r.bandList0 = &nodes[0];
 
@@ -355,11 +268,11 @@ static void test_stacking(void)
     snprintf(nodes[2].path, sizeof nodes[2].path, "%s/missing.tif", dir);
     TT_CHECK(Comb(&r, &p) == -1, "missing band");
     TT_CHECK(tt_count_entries(dir) == 3, "bands kept, %d", tt_count_entries(dir));
-    TT_CHECK(page_is(r.pageFile0, 300, &b[0], "page kept"), "kept");
+    TT_CHECK(tt_page_is(r.pageFile0, 300, &b[0], "page kept"), "kept");
     strcpy(nodes[2].path, second);
 
     TT_CHECK(Comb(&r, &p) == 0, "three bands");
-    TT_CHECK(page_is(r.pageFile0, 300, &want, "stacked page"), "stacked");
+    TT_CHECK(tt_page_is(r.pageFile0, 300, &want, "stacked page"), "stacked");
     TT_CHECK(tt_count_entries(dir) == 1, "bands deleted, %d", tt_count_entries(dir));
 
     r.bandList0 = NULL;
@@ -384,7 +297,7 @@ static void page_flow(double fit)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap page = blocks(64, 100, 5, 1);
+    tt_bitmap page = tt_blocks(64, 100, 5, 1);
     TIFFBANDNODE nodes[8];
     int used = 0;
     memset(nodes, 0, sizeof nodes);
@@ -393,7 +306,7 @@ static void page_flow(double fit)
             tt_set(&page, x, y, 0);
             tt_set(&page, x, y + 40, 0);
         }
-    init_record(&r, &page, 0);
+    tt_init_band(&r, &page, 0, 300);
     r.pageHeight = 100;
     r.bandHeight = 20;
     r.fitToA3 = fit != 0;
@@ -408,7 +321,7 @@ static void page_flow(double fit)
             r.pendingWhiteLines += 20;
             continue;
         }
-        init_paths(&p);
+        tt_init_paths(&p, dir);
         r.planeBits[0] = page.bits + (size_t)top * 8;
         int first = r.pageFile0[0] == 0;
         TT_CHECK(FromMemory(&r, &p) == 0, "band %u", index);
@@ -429,10 +342,10 @@ static void page_flow(double fit)
         r.pendingWhiteLines = 0;
     }
     r.bandList0 = &nodes[0];
-    init_paths(&p);
+    tt_init_paths(&p, dir);
     TT_CHECK(Comb(&r, &p) == 0, "page end");
     if (fit == 0)
-        TT_CHECK(page_is(r.pageFile0, 300, &page, "page of five bands"), "page");
+        TT_CHECK(tt_page_is(r.pageFile0, 300, &page, "page of five bands"), "page");
     else
         TT_CHECK(tt_check_g4_tiff(r.pageFile0, 300, 48, 3 * 15 + 2 * 20), "fitted page of five bands");
     TT_CHECK(tt_count_entries(dir) == 1, "only the page, %d", tt_count_entries(dir));
@@ -449,19 +362,17 @@ static void test_page_flow(void)
 static void test_convert(void)
 {
     char pbm[TIFFAPI_PATH_MAX], in[TIFFAPI_PATH_MAX], out[TIFFAPI_PATH_MAX], other[TIFFAPI_PATH_MAX];
-    tt_bitmap b = blocks(40, 30, 6, 1);
+    tt_bitmap b = tt_blocks(40, 30, 6, 1);
     snprintf(pbm, sizeof pbm, "%s/in.pbm", dir);
     snprintf(in, sizeof in, "%s/in.tif", dir);
     snprintf(out, sizeof out, "%s/out.tif", dir);
-    FILE *f = fopen(pbm, "wb");
-    fprintf(f, "P4\n40 30\n");
-    fwrite(b.bits, 1, (size_t)b.stride * b.height, f);
-    fclose(f);
     /* An uncompressed 72 dpi input comes out as MMR at 300 dpi. */
-    TT_CHECK(tt_run(NULL, 0, "pnmtotiff -none -miniswhite '%s' > '%s' 2>/dev/null", pbm, in) == 0, "fixture");
+    TT_CHECK(tt_write_pbm(&b, pbm) == 0 &&
+                 tt_run(NULL, 0, "pnmtotiff -none -miniswhite '%s' > '%s' 2>/dev/null", pbm, in) == 0,
+             "fixture");
     unlink(pbm);
     TT_CHECK(Convert(in, out) == 0, "convert");
-    TT_CHECK(page_is(out, 300, &b, "converted"), "converted");
+    TT_CHECK(tt_page_is(out, 300, &b, "converted"), "converted");
     unlink(out);
     TT_CHECK(Convert(in, NULL) == -1 && Convert(NULL, out) == -1, "null paths");
     snprintf(other, sizeof other, "%s/missing.tif", dir);
@@ -478,20 +389,13 @@ static void test_convert(void)
 
 int main(void)
 {
+    static void (*const tests[])(void) = {test_band_files, test_band_sizes,   test_white_bands, test_white_joins,
+                                          test_stacking,   test_page_flow,    test_convert};
     void *m = tt_load("peltifffile");
     FromMemory = (PageFn)tt_sym(m, "CreateTIFFFileFromMemory");
     CreateWhite = (PageFn)tt_sym(m, "CreateWhiteTIFFFile");
     Comb = (PageFn)tt_sym(m, "CombTIFFFile");
     CombWhite = (TargetFn)tt_sym(m, "CombWhiteTIFFFile");
     Convert = (ConvertFn)tt_sym(m, "CreateTIFFFile");
-    tt_make_dir(dir, sizeof dir);
-    test_band_files();
-    test_band_sizes();
-    test_white_bands();
-    test_white_joins();
-    test_stacking();
-    test_page_flow();
-    test_convert();
-    tt_remove_dir(dir);
-    return tt_finish("peltifffile_bands");
+    return tt_run_tests("peltifffile_bands", dir, sizeof dir, tests, sizeof tests / sizeof *tests);
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "tiffapi_test_util.h"
-#include "tiffpageinfo.h"
 
 typedef int32_t (*PageFn)(TIFFPAGEINFO *, TIFFWORKPATHS *);
 typedef int32_t (*RotateFn)(TIFFPAGEINFO *, TIFFWORKPATHS *, int32_t);
@@ -18,74 +17,27 @@ static RotateFn Rotate;
 static KindFn Kind;
 static char dir[160];
 
-/* Ink where (cx * 7 + cy * 3 + seed) % 5 < 2 for the cell of the pixel. */
-static tt_bitmap blocks(uint32_t w, uint32_t h, int seed, int cell)
+/* A fresh record whose page file (slot, a field of the record) holds page at dpi. */
+static void page_file(TIFFPAGEINFO *r, TIFFWORKPATHS *p, char *slot, const tt_bitmap *page, int dpi)
 {
-    tt_bitmap b = tt_bitmap_new(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            tt_set(&b, x, y, ((x / cell) * 7 + (y / cell) * 3 + (uint32_t)seed) % 5 < 2);
-    return b;
-}
-
-static void init(TIFFPAGEINFO *r, TIFFWORKPATHS *p)
-{
-    memset(r, 0, sizeof *r);
-    memset(p, 0, sizeof *p);
-    r->dpi = 300;
-    r->sourceDpi = 300;
-    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
-}
-
-static void fixture(const tt_bitmap *b, char *path, const char *name, int dpi)
-{
-    snprintf(path, TIFFAPI_PATH_MAX, "%s/%s", dir, name);
-    if (tt_write_g4_tiff(b, path, dpi) != 0) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-}
-
-static int named(const char *path, const char *prefix)
-{
-    size_t n = strlen(dir);
-    return strncmp(path, dir, n) == 0 && path[n] == '/' && strncmp(path + n + 1, prefix, strlen(prefix)) == 0;
-}
-
-static int page_is(const char *path, int dpi, const tt_bitmap *want, const char *what)
-{
-    tt_bitmap got;
-    int ok;
-    if (!tt_check_g4_tiff(path, dpi, want->width, want->height)) {
-        fprintf(stderr, "%s: not the file expected\n", what);
-        return 0;
-    }
-    if (tt_read_tiff_page(path, 0, &got) != 0) {
-        fprintf(stderr, "%s: cannot read %s\n", what, path);
-        return 0;
-    }
-    ok = tt_bitmap_equal(&got, want, what);
-    tt_bitmap_free(&got);
-    return ok;
-}
-
-/* src placed at (dx, dy) on a white w x h image (parts outside are cut). */
-static tt_bitmap placed(const tt_bitmap *src, uint32_t w, uint32_t h, long dx, long dy)
-{
-    tt_bitmap b = tt_bitmap_new(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            long sx = (long)x - dx, sy = (long)y - dy;
-            if (sx >= 0 && sy >= 0 && sx < (long)src->width && sy < (long)src->height)
-                tt_set(&b, x, y, tt_get(src, (uint32_t)sx, (uint32_t)sy));
-        }
-    return b;
+    tt_init_page(r, p, dir, 300);
+    tt_fixture(page, slot, dir, "page.tif", dpi);
 }
 
 static void left_only(int files, const char *what)
 {
     int n = tt_count_entries(dir);
     TT_CHECK(n == files, "%s: %d files in the work folder, expected %d", what, n, files);
+}
+
+/* The page file holds want (freed here) at dpi and is alone in the work
+ * folder; then it is removed for the next case. */
+static void page_became(const char *path, int dpi, tt_bitmap want, const char *what, size_t i)
+{
+    TT_CHECK(tt_page_is(path, dpi, &want, what), "%s case %zu", what, i);
+    tt_bitmap_free(&want);
+    left_only(1, what);
+    unlink(path);
 }
 
 static void test_clip(void)
@@ -108,16 +60,12 @@ static void test_clip(void)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init(&r, &p);
-        fixture(&page, r.pageFile0, "page.tif", 300);
+        page_file(&r, &p, r.pageFile0, &page, 300);
         r.landscape = cases[i].landscape;
         r.clipMode = cases[i].mode;
         TT_CHECK(Clip(&r, &p) == 1, "clip case %zu", i);
-        tt_bitmap want = placed(&page, cases[i].w, cases[i].h, -(long)cases[i].x, -(long)cases[i].y);
-        TT_CHECK(page_is(r.pageFile0, 300, &want, "clipped"), "clip case %zu", i);
-        tt_bitmap_free(&want);
-        left_only(1, "clip");
-        unlink(r.pageFile0);
+        tt_bitmap want = tt_placed(&page, cases[i].w, cases[i].h, -(int64_t)cases[i].x, -(int64_t)cases[i].y);
+        page_became(r.pageFile0, 300, want, "clip", i);
     }
 
     /* Ink in the last byte of a line narrower than its bytes. */
@@ -126,15 +74,14 @@ static void test_clip(void)
     tt_bitmap narrow = tt_bitmap_new(60, 20), want = tt_bitmap_new(4, 1);
     tt_set(&narrow, 58, 5, 1);
     tt_set(&want, 2, 0, 1);
-    init(&r, &p);
+    page_file(&r, &p, r.pageFile0, &narrow, 300);
     r.clipMode = 2;
-    fixture(&narrow, r.pageFile0, "page.tif", 300);
-    TT_CHECK(Clip(&r, &p) == 1 && page_is(r.pageFile0, 300, &want, "narrow page"), "narrow page");
+    TT_CHECK(Clip(&r, &p) == 1 && tt_page_is(r.pageFile0, 300, &want, "narrow page"), "narrow page");
 
     /* No ink, or no page: 0 and the page as it was. */
     tt_bitmap blank = tt_bitmap_new(64, 40);
-    fixture(&blank, r.pageFile0, "page.tif", 300);
-    TT_CHECK(Clip(&r, &p) == 0 && page_is(r.pageFile0, 300, &blank, "blank page kept"), "blank page");
+    tt_fixture(&blank, r.pageFile0, dir, "page.tif", 300);
+    TT_CHECK(Clip(&r, &p) == 0 && tt_page_is(r.pageFile0, 300, &blank, "blank page kept"), "blank page");
     left_only(1, "blank page");
     unlink(r.pageFile0);
     TT_CHECK(Clip(&r, &p) == 0, "missing page");
@@ -150,29 +97,16 @@ static void test_rotate(void)
 {
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap page = blocks(24, 16, 1, 1);
+    tt_bitmap page = tt_blocks(24, 16, 1, 1);
     page.bits[0] |= 0x80; /* a mark in the top left corner */
     static const int angles[] = {90, 180, 270};
-    for (int i = 0; i < 3; ++i) {
-        int a = angles[i];
-        uint32_t w = a == 180 ? 24 : 16, h = a == 180 ? 16 : 24;
-        tt_bitmap want = tt_bitmap_new(w, h);
-        /* Clockwise. */
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x) {
-                uint32_t sx = a == 90 ? y : a == 180 ? 23 - x : 23 - y;
-                uint32_t sy = a == 90 ? 15 - x : a == 180 ? 15 - y : x;
-                tt_set(&want, x, y, tt_get(&page, sx, sy));
-            }
-        init(&r, &p);
-        fixture(&page, r.pageFile0, "page.tif", 300);
-        TT_CHECK(Rotate(&r, &p, a) == 0, "rotate %d", a);
-        TT_CHECK(page_is(r.pageFile0, 300, &want, "rotated"), "rotate %d", a);
-        left_only(1, "rotate");
-        tt_bitmap_free(&want);
+    for (size_t i = 0; i < 3; ++i) {
+        page_file(&r, &p, r.pageFile0, &page, 300);
+        TT_CHECK(Rotate(&r, &p, angles[i]) == 0, "rotate %d", angles[i]);
+        page_became(r.pageFile0, 300, tt_turned(&page, angles[i]), "rotate", i);
     }
-    fixture(&page, r.pageFile0, "page.tif", 300);
-    TT_CHECK(Rotate(&r, &p, 45) == -1 && page_is(r.pageFile0, 300, &page, "45 degrees"), "45 degrees");
+    tt_fixture(&page, r.pageFile0, dir, "page.tif", 300);
+    TT_CHECK(Rotate(&r, &p, 45) == -1 && tt_page_is(r.pageFile0, 300, &page, "45 degrees"), "45 degrees");
     unlink(r.pageFile0);
     TT_CHECK(Rotate(&r, &p, 90) == -1, "missing page");
     left_only(0, "rotate");
@@ -194,36 +128,30 @@ static void test_offset(void)
         {100, 0, 0, 2}, /* beyond the page: all white */
         {0, 0, 0, 0},   /* nothing to do */
     };
-    tt_bitmap page = blocks(64, 40, 2, 1);
+    tt_bitmap page = tt_blocks(64, 40, 2, 1);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init(&r, &p);
-        fixture(&page, r.pageTiff, "page.tif", 300);
+        page_file(&r, &p, r.pageTiff, &page, 300);
         r.offsetX = cases[i].x;
         r.offsetY = cases[i].y;
         r.offsetMode = cases[i].mode;
         r.offsetEdge = cases[i].edge;
         TT_CHECK(Offset(&r, &p) == 1, "offset case %zu", i);
-        long dx = cases[i].mode == 1 ? -(long)cases[i].x : (long)cases[i].x;
-        long dy = cases[i].edge == 3 ? -(long)cases[i].y : (long)cases[i].y;
-        tt_bitmap want = placed(&page, 64, 40, dx, dy);
-        TT_CHECK(page_is(r.pageTiff, 300, &want, "offset"), "offset case %zu", i);
-        tt_bitmap_free(&want);
-        left_only(1, "offset");
-        unlink(r.pageTiff);
+        int64_t dx = cases[i].mode == 1 ? -(int64_t)cases[i].x : (int64_t)cases[i].x;
+        int64_t dy = cases[i].edge == 3 ? -(int64_t)cases[i].y : (int64_t)cases[i].y;
+        page_became(r.pageTiff, 300, tt_placed(&page, 64, 40, dx, dy), "offset", i);
     }
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    init(&r, &p);
-    fixture(&page, r.pageTiff, "page.tif", 300);
+    page_file(&r, &p, r.pageTiff, &page, 300);
     r.offsetX = 8;
     r.offsetEdge = 1; /* not a vertical side */
-    TT_CHECK(Offset(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "bad side"), "bad side");
+    TT_CHECK(Offset(&r, &p) == 0 && tt_page_is(r.pageTiff, 300, &page, "bad side"), "bad side");
     r.offsetEdge = 2;
     snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
-    TT_CHECK(Offset(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
-    init(&r, &p);
+    TT_CHECK(Offset(&r, &p) == 0 && tt_page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
+    tt_init_page(&r, &p, dir, 300);
     snprintf(r.pageTiff, sizeof r.pageTiff, "%s/missing.tif", dir);
     r.offsetX = 8;
     r.offsetEdge = 2;
@@ -250,30 +178,24 @@ static void test_margins(void)
         {1, 1, 5, 7, 76, 40, 7, 0},
         {0, 0, 0, 0, 64, 40, 0, 0},
     };
-    tt_bitmap page = blocks(64, 40, 3, 1);
+    tt_bitmap page = tt_blocks(64, 40, 3, 1);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init(&r, &p);
-        fixture(&page, r.pageTiff, "page.tif", 300);
+        page_file(&r, &p, r.pageTiff, &page, 300);
         r.landscape = cases[i].landscape;
         r.swapMargins = cases[i].swap;
         r.topMargin = cases[i].top;
         r.bottomMargin = cases[i].bottom;
         TT_CHECK(Margins(&r, &p) == 1, "margin case %zu", i);
-        tt_bitmap want = placed(&page, cases[i].w, cases[i].h, cases[i].dx, cases[i].dy);
-        TT_CHECK(page_is(r.pageTiff, 300, &want, "margins"), "margin case %zu", i);
-        tt_bitmap_free(&want);
-        left_only(1, "margins");
-        unlink(r.pageTiff);
+        page_became(r.pageTiff, 300, tt_placed(&page, cases[i].w, cases[i].h, cases[i].dx, cases[i].dy), "margins", i);
     }
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    init(&r, &p);
-    fixture(&page, r.pageTiff, "page.tif", 300);
+    page_file(&r, &p, r.pageTiff, &page, 300);
     r.topMargin = 5;
     snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
-    TT_CHECK(Margins(&r, &p) == 0 && page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
+    TT_CHECK(Margins(&r, &p) == 0 && tt_page_is(r.pageTiff, 300, &page, "no work folder"), "no work folder");
     unlink(r.pageTiff);
     tt_bitmap_free(&page);
 }
@@ -306,7 +228,7 @@ static void test_kind(void)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init(&r, &p);
+        tt_init_page(&r, &p, dir, 300);
         r.dpi = (uint16_t)cases[i].dpi;
         white_page(r.pageTiff, cases[i].w, cases[i].h, cases[i].dpi);
         /* The rendering module stores the answers in the record. */
@@ -318,7 +240,7 @@ static void test_kind(void)
     }
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    init(&r, &p);
+    tt_init_page(&r, &p, dir, 300);
     snprintf(r.pageTiff, sizeof r.pageTiff, "%s/missing.tif", dir);
     r.sheetOrientation = 7;
     r.sheetSizeCode = 3;
@@ -343,45 +265,40 @@ static void test_edge_margin(void)
         {1, 2, 0, 300, 3, 141},  {3, 2, 0, 300, 1, 141}, {3, 4, 1, 300, 3, 141}, {2, 5, 1, 300, 1, 590},
         {3, 1, 1, 300, 1, 141},  {3, 1, 0, 300, 3, 141},
     };
-    tt_bitmap page = blocks(64, 40, 4, 1);
+    tt_bitmap page = tt_blocks(64, 40, 4, 1);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        init(&r, &p);
+        page_file(&r, &p, r.pageTiff, &page, cases[i].dpi);
         r.dpi = (uint16_t)cases[i].dpi;
-        fixture(&page, r.pageTiff, "page.tif", cases[i].dpi);
         r.labelMarginSide = cases[i].mode;
         r.sheetSizeCode = cases[i].code;
         r.sheetOrientation = cases[i].landscape;
         TT_CHECK(EdgeMargin(&r, &p) == 1, "edge case %zu", i);
         int side = cases[i].side;
         uint32_t m = cases[i].margin;
-        tt_bitmap want = placed(&page, side < 2 ? 64 + m : 64, side < 2 ? 40 : 40 + m, side == 0 ? m : 0,
-                                side == 2 ? m : 0);
-        TT_CHECK(page_is(r.pageTiff, cases[i].dpi, &want, "edge margin"), "edge case %zu", i);
-        tt_bitmap_free(&want);
-        left_only(1, "edge margin");
-        unlink(r.pageTiff);
+        tt_bitmap want = tt_placed(&page, side < 2 ? 64 + m : 64, side < 2 ? 40 : 40 + m, side == 0 ? m : 0,
+                                   side == 2 ? m : 0);
+        page_became(r.pageTiff, cases[i].dpi, want, "edge margin", i);
     }
     /* Off, or no size code: nothing done. */
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    init(&r, &p);
-    fixture(&page, r.pageTiff, "page.tif", 300);
+    page_file(&r, &p, r.pageTiff, &page, 300);
     r.labelMarginSide = 0;
     r.sheetSizeCode = 5;
     TT_CHECK(EdgeMargin(&r, &p) == 0, "mode 0");
     r.labelMarginSide = 1;
     r.sheetSizeCode = 0;
     TT_CHECK(EdgeMargin(&r, &p) == 0, "size code 0");
-    TT_CHECK(page_is(r.pageTiff, 300, &page, "untouched"), "untouched");
+    TT_CHECK(tt_page_is(r.pageTiff, 300, &page, "untouched"), "untouched");
 
     /* The page end of the rendering module: page kind, then the margin. */
     r.labelMarginSide = 1;
     TT_CHECK(Kind(&r, &r.sheetOrientation, &r.sheetSizeCode) == 1 && r.sheetSizeCode == 5, "kind");
     TT_CHECK(EdgeMargin(&r, &p) == 1, "label margin");
-    tt_bitmap want = placed(&page, 64, 40 + 141, 0, 0);
-    TT_CHECK(page_is(r.pageTiff, 300, &want, "label margin"), "label margin at the bottom");
+    tt_bitmap want = tt_placed(&page, 64, 40 + 141, 0, 0);
+    TT_CHECK(tt_page_is(r.pageTiff, 300, &want, "label margin"), "label margin at the bottom");
     tt_bitmap_free(&want);
     unlink(r.pageTiff);
     TT_CHECK(EdgeMargin(&r, &p) == 0, "missing page");
@@ -397,13 +314,6 @@ static tt_bitmap half(const tt_bitmap *page)
         for (uint32_t x = 0; x < b.width; ++x)
             tt_set(&b, x, y, tt_get(page, 2 * x, 2 * y));
     return b;
-}
-
-static void paste(tt_bitmap *dst, const tt_bitmap *src, uint32_t x0, uint32_t y0)
-{
-    for (uint32_t y = 0; y < src->height; ++y)
-        for (uint32_t x = 0; x < src->width; ++x)
-            tt_set(dst, x0 + x, y0 + y, tt_get(src, x, y));
 }
 
 static void test_nup(void)
@@ -431,15 +341,15 @@ static void test_nup(void)
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
         tt_bitmap pages[4], small[4];
-        init(&r, &p);
+        tt_init_page(&r, &p, dir, 300);
         uint32_t pw = cases[i].landscape ? 48 : 32, ph = cases[i].landscape ? 32 : 48;
         for (int k = 0; k < 4; ++k) {
             char name[32];
-            pages[k] = blocks(pw, ph, k, 2);
+            pages[k] = tt_blocks(pw, ph, k, 2);
             small[k] = half(&pages[k]);
             snprintf(name, sizeof name, "e%d.tif", k);
             if (k < cases[i].count)
-                fixture(&pages[k], r.nupFiles0[k], name, 300);
+                tt_fixture(&pages[k], r.nupFiles0[k], dir, name, 300);
         }
         r.nupMode = cases[i].mode;
         r.nupPageCount = cases[i].count;
@@ -448,15 +358,15 @@ static void test_nup(void)
         r.outputHeight = cases[i].out_h;
         r.outputDpi = 300;
         TT_CHECK(Nup(&r, &p) == 0, "%s", cases[i].what);
-        TT_CHECK(named(p.path[1], "PRI"), "%s: sheet %s", cases[i].what, p.path[1]);
+        TT_CHECK(tt_in_dir(p.path[1], dir, "PRI"), "%s: sheet %s", cases[i].what, p.path[1]);
         TT_CHECK(r.outputWidth == cases[i].out_w && r.outputHeight == cases[i].out_h, "%s: sheet fields",
                  cases[i].what);
         tt_bitmap want = tt_bitmap_new(cases[i].sheet_w, cases[i].sheet_h);
         for (int c = 0; c < 4; ++c)
             if (cases[i].cell[c] >= 0)
-                paste(&want, &small[cases[i].cell[c]], (uint32_t)(c % cases[i].cols) * small[0].width,
-                      (uint32_t)(c / cases[i].cols) * small[0].height);
-        TT_CHECK(page_is(p.path[1], 300, &want, cases[i].what), "%s", cases[i].what);
+                tt_paste(&want, &small[cases[i].cell[c]], (uint32_t)(c % cases[i].cols) * small[0].width,
+                         (uint32_t)(c / cases[i].cols) * small[0].height);
+        TT_CHECK(tt_page_is(p.path[1], 300, &want, cases[i].what), "%s", cases[i].what);
         TT_CHECK(tt_count_entries(dir) == cases[i].count + 1, "%s: pages kept and the sheet", cases[i].what);
         unlink(p.path[1]);
         for (int k = 0; k < 4; ++k) {
@@ -471,9 +381,9 @@ static void test_nup(void)
     /* Resolution conversion rewrites the record's sheet each time. */
     TIFFPAGEINFO r;
     TIFFWORKPATHS p;
-    tt_bitmap page = blocks(32, 48, 0, 2);
-    init(&r, &p);
-    fixture(&page, r.nupFiles0[0], "e0.tif", 300);
+    tt_bitmap page = tt_blocks(32, 48, 0, 2);
+    tt_init_page(&r, &p, dir, 300);
+    tt_fixture(&page, r.nupFiles0[0], dir, "e0.tif", 300);
     r.nupMode = 2;
     r.nupPageCount = 1;
     r.outputWidth = 90;
@@ -504,42 +414,30 @@ static void test_nup(void)
     tt_bitmap_free(&page);
 }
 
-static long file_bytes(const char *path, char *buf, long cap)
-{
-    FILE *f = fopen(path, "rb");
-    long n;
-    if (!f)
-        return -1;
-    n = (long)fread(buf, 1, (size_t)cap, f);
-    fclose(f);
-    return n;
-}
-
 /* A page that is not TIFF, one cut short, and a good page without a work
  * folder: every export fails or passes the page on untouched, and leaves
  * nothing behind. */
 static void test_bad_pages(void)
 {
-    tt_bitmap page = blocks(64, 400, 5, 1);
+    tt_bitmap page = tt_blocks(64, 400, 5, 1);
     for (int kind = 0; kind < 3; ++kind) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        char path[TIFFAPI_PATH_MAX], before[65536], after[65536];
-        long size;
-        init(&r, &p);
+        char path[TIFFAPI_PATH_MAX];
+        uint8_t *before, *after;
+        size_t size, size_after;
+        tt_init_page(&r, &p, dir, 300);
         if (kind == 0) {
             snprintf(path, sizeof path, "%s/page.tif", dir);
-            FILE *f = fopen(path, "wb");
-            fputs("II*\0garbage, not a page", f);
-            fclose(f);
+            tt_write_text(path, "II*\0garbage, not a page");
         } else {
-            fixture(&page, path, "page.tif", 300);
+            tt_fixture(&page, path, dir, "page.tif", 300);
             if (kind == 1)
                 TT_CHECK(truncate(path, 300) == 0, "cut short");
             else
                 snprintf(p.path[0], sizeof p.path[0], "%s/missing", dir);
         }
-        size = file_bytes(path, before, sizeof before);
+        before = tt_read_file(path, &size);
         strcpy(r.pageFile0, path);
         strcpy(r.pageTiff, path);
         strcpy(r.nupFiles0[0], path);
@@ -559,8 +457,10 @@ static void test_bad_pages(void)
         TT_CHECK(Offset(&r, &p) == (kind == 2 ? 0 : 1), "offset, page %d", kind);
         TT_CHECK(Margins(&r, &p) == (kind == 2 ? 0 : 1), "margins, page %d", kind);
         TT_CHECK(EdgeMargin(&r, &p) == 0, "edge margin, page %d", kind);
-        TT_CHECK(file_bytes(path, after, sizeof after) == size && memcmp(before, after, (size_t)size) == 0,
-                 "page %d untouched", kind);
+        after = tt_read_file(path, &size_after);
+        TT_CHECK(before && after && size_after == size && memcmp(before, after, size) == 0, "page %d untouched", kind);
+        free(before);
+        free(after);
         left_only(1, "bad page");
         unlink(path);
     }
@@ -569,6 +469,8 @@ static void test_bad_pages(void)
 
 int main(void)
 {
+    static void (*const tests[])(void) = {test_clip, test_rotate,      test_offset, test_margins,
+                                          test_kind, test_edge_margin, test_nup,    test_bad_pages};
     void *m = tt_load("peltifffile");
     Clip = (PageFn)tt_sym(m, "N_RST_ClipTiff");
     Rotate = (RotateFn)tt_sym(m, "RotateTIFFFile");
@@ -577,15 +479,5 @@ int main(void)
     Margins = (PageFn)tt_sym(m, "N_RST_TopUnderMarginTiff");
     Kind = (KindFn)tt_sym(m, "N_RST_GetTiffFileKind");
     EdgeMargin = (PageFn)tt_sym(m, "N_RST_CreateMargin");
-    tt_make_dir(dir, sizeof dir);
-    test_clip();
-    test_rotate();
-    test_offset();
-    test_margins();
-    test_kind();
-    test_edge_margin();
-    test_nup();
-    test_bad_pages();
-    tt_remove_dir(dir);
-    return tt_finish("peltifffile_finish");
+    return tt_run_tests("peltifffile_finish", dir, sizeof dir, tests, sizeof tests / sizeof *tests);
 }

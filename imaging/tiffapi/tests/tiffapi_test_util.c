@@ -34,6 +34,17 @@ int tt_finish(const char *name)
     return 0;
 }
 
+int tt_run_tests(const char *name, char *dir, size_t cap, void (*const *tests)(void), size_t count)
+{
+    if (dir)
+        tt_make_dir(dir, cap);
+    for (size_t i = 0; i < count; ++i)
+        tests[i]();
+    if (dir)
+        tt_remove_dir(dir);
+    return tt_finish(name);
+}
+
 void *tt_load(const char *name)
 {
     const char *dir = getenv("TIFFAPI_MODULE_DIR");
@@ -89,6 +100,12 @@ void tt_remove_dir(const char *dir)
     rmdir(dir);
 }
 
+void tt_renew_dir(char *dir, size_t cap)
+{
+    tt_remove_dir(dir);
+    tt_make_dir(dir, cap);
+}
+
 int tt_count_entries(const char *dir)
 {
     DIR *d = opendir(dir);
@@ -107,6 +124,40 @@ int tt_exists(const char *path)
 {
     struct stat st;
     return stat(path, &st) == 0;
+}
+
+int tt_owner_only(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && (st.st_mode & 0777) == 0600;
+}
+
+uint8_t *tt_read_file(const char *path, size_t *size)
+{
+    FILE *f = fopen(path, "rb");
+    uint8_t *data = NULL;
+    long n;
+    *size = 0;
+    if (!f)
+        return NULL;
+    if (fseek(f, 0, SEEK_END) == 0 && (n = ftell(f)) >= 0 && fseek(f, 0, SEEK_SET) == 0) {
+        data = malloc((size_t)n + 1);
+        if (fread(data, 1, (size_t)n, f) == (size_t)n)
+            *size = (size_t)n;
+    }
+    fclose(f);
+    return data;
+}
+
+void tt_write_text(const char *path, const char *text)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+    fputs(text, f);
+    fclose(f);
 }
 
 int tt_run(char *out, size_t cap, const char *fmt, ...)
@@ -184,6 +235,65 @@ int tt_bitmap_equal(const tt_bitmap *a, const tt_bitmap *b, const char *what)
     return 1;
 }
 
+tt_bitmap tt_blocks(uint32_t w, uint32_t h, int seed, int cell)
+{
+    tt_bitmap b = tt_bitmap_new(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            tt_set(&b, x, y, (x / cell * 7 + y / cell * 3 + (uint32_t)seed) % 5 < 2);
+    return b;
+}
+
+tt_bitmap tt_placed(const tt_bitmap *src, uint32_t w, uint32_t h, int64_t dx, int64_t dy)
+{
+    tt_bitmap b = tt_bitmap_new(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            int64_t sx = (int64_t)x - dx, sy = (int64_t)y - dy;
+            if (sx >= 0 && sy >= 0 && sx < src->width && sy < src->height)
+                tt_set(&b, x, y, tt_get(src, (uint32_t)sx, (uint32_t)sy));
+        }
+    return b;
+}
+
+void tt_paste(tt_bitmap *dst, const tt_bitmap *src, uint32_t x0, uint32_t y0)
+{
+    for (uint32_t y = 0; y < src->height; ++y)
+        for (uint32_t x = 0; x < src->width; ++x)
+            tt_set(dst, x0 + x, y0 + y, tt_get(src, x, y));
+}
+
+tt_bitmap tt_stacked(const tt_bitmap *const *parts, int count)
+{
+    uint32_t h = 0, y0 = 0;
+    for (int i = 0; i < count; ++i)
+        h += parts[i]->height;
+    tt_bitmap b = tt_bitmap_new(parts[0]->width, h);
+    for (int i = 0; i < count; ++i) {
+        tt_paste(&b, parts[i], 0, y0);
+        y0 += parts[i]->height;
+    }
+    return b;
+}
+
+tt_bitmap tt_turned(const tt_bitmap *s, int angle)
+{
+    int odd = angle != 180;
+    tt_bitmap b = tt_bitmap_new(odd ? s->height : s->width, odd ? s->width : s->height);
+    for (uint32_t y = 0; y < b.height; ++y)
+        for (uint32_t x = 0; x < b.width; ++x) {
+            uint32_t sx, sy;
+            if (angle == 90)
+                sx = y, sy = s->height - 1 - x;
+            else if (angle == 180)
+                sx = s->width - 1 - x, sy = s->height - 1 - y;
+            else
+                sx = s->width - 1 - y, sy = x;
+            tt_set(&b, x, y, tt_get(s, sx, sy));
+        }
+    return b;
+}
+
 static int read_token(FILE *f, unsigned *value)
 {
     int c;
@@ -245,20 +355,25 @@ int tt_tiff_pages(const char *tiff)
     return pages;
 }
 
-/* Added for the peltifffile harnesses. */
-int tt_write_g4_tiff(const tt_bitmap *b, const char *path, int dpi)
+int tt_write_pbm(const tt_bitmap *b, const char *path)
 {
-    char pbm[4200];
-    FILE *f;
+    FILE *f = fopen(path, "wb");
     int rc;
-    snprintf(pbm, sizeof pbm, "%s.pbm", path);
-    f = fopen(pbm, "wb");
     if (!f)
         return -1;
     fprintf(f, "P4\n%u %u\n", b->width, b->height);
     rc = fwrite(b->bits, 1, (size_t)b->stride * b->height, f) == (size_t)b->stride * b->height ? 0 : -1;
     if (fclose(f) != 0)
         rc = -1;
+    return rc;
+}
+
+int tt_write_g4_tiff(const tt_bitmap *b, const char *path, int dpi)
+{
+    char pbm[4200];
+    int rc;
+    snprintf(pbm, sizeof pbm, "%s.pbm", path);
+    rc = tt_write_pbm(b, pbm);
     if (rc == 0)
         rc = tt_run(NULL, 0, "pnmtotiff -g4 -miniswhite -xresolution %d -yresolution %d '%s' > '%s' 2>/dev/null",
                     dpi, dpi, pbm, path);
@@ -302,4 +417,85 @@ int tt_check_g4_tiff(const char *tiff, int dpi, uint32_t width, uint32_t height)
         ok = 0;
     }
     return ok;
+}
+
+void tt_fixture(const tt_bitmap *b, char *path, const char *dir, const char *name, int dpi)
+{
+    snprintf(path, TIFFAPI_PATH_MAX, "%s/%s", dir, name);
+    if (tt_write_g4_tiff(b, path, dpi) != 0) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+}
+
+int tt_pixels_are(const char *tiff, int page, const tt_bitmap *want, const char *what)
+{
+    tt_bitmap got;
+    int ok;
+    if (tt_read_tiff_page(tiff, page, &got) != 0) {
+        fprintf(stderr, "%s: cannot read page %d of %s\n", what, page, tiff);
+        return 0;
+    }
+    ok = tt_bitmap_equal(&got, want, what);
+    tt_bitmap_free(&got);
+    return ok;
+}
+
+int tt_page_is(const char *tiff, int dpi, const tt_bitmap *want, const char *what)
+{
+    if (!tt_check_g4_tiff(tiff, dpi, want->width, want->height)) {
+        fprintf(stderr, "%s: not the file expected\n", what);
+        return 0;
+    }
+    return tt_pixels_are(tiff, 0, want, what);
+}
+
+void tt_init_paths(TIFFWORKPATHS *p, const char *dir)
+{
+    memset(p, 0, sizeof *p);
+    snprintf(p->path[0], sizeof p->path[0], "%s", dir);
+}
+
+void tt_init_page(TIFFPAGEINFO *r, TIFFWORKPATHS *p, const char *dir, uint16_t dpi)
+{
+    memset(r, 0, sizeof *r);
+    r->dpi = r->sourceDpi = dpi;
+    tt_init_paths(p, dir);
+}
+
+void tt_init_band(TIFFPAGEINFO *r, const tt_bitmap *band, uint32_t index, uint16_t dpi)
+{
+    memset(r, 0, sizeof *r);
+    r->dpi = r->sourceDpi = dpi;
+    r->xScale = r->yScale = 1000;
+    r->pageWidth = r->bandWidth = band->width;
+    r->pageHeight = 4 * band->height;
+    r->bandHeight = band->height;
+    r->bandIndex = index;
+    r->planeBits[0] = band->bits;
+}
+
+void tt_name_planes(TIFFPAGEINFO *r, const char *dir)
+{
+    snprintf(r->pageFile0, sizeof r->pageFile0, "%s/plane0.tif", dir);
+    snprintf(r->pageFile1, sizeof r->pageFile1, "%s/plane1.tif", dir);
+}
+
+void tt_write_planes(const TIFFPAGEINFO *r, const tt_bitmap *k, const tt_bitmap *red, int dpi)
+{
+    if (tt_write_g4_tiff(k, r->pageFile0, dpi) != 0 || tt_write_g4_tiff(red, r->pageFile1, dpi) != 0) {
+        fprintf(stderr, "cannot write the plane files\n");
+        exit(2);
+    }
+}
+
+int tt_in_dir(const char *path, const char *dir, const char *prefix)
+{
+    size_t n = strlen(dir);
+    return strncmp(path, dir, n) == 0 && path[n] == '/' && strncmp(path + n + 1, prefix, strlen(prefix)) == 0;
+}
+
+int tt_named(const char *path, const char *dir, const char *prefix)
+{
+    return tt_in_dir(path, dir, prefix) && strlen(path + strlen(dir) + 1) == strlen(prefix) + 8;
 }
