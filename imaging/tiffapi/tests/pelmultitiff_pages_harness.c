@@ -37,7 +37,11 @@ static void path_in(char out[4096], const char *name)
 
 static int append(const char *file)
 {
-    snprintf(record.pageTiff, sizeof record.pageTiff, "%s", file);
+    if (strlen(file) >= sizeof record.pageTiff) {
+        fprintf(stderr, "path too long for the record: %s\n", file);
+        exit(2);
+    }
+    memcpy(record.pageTiff, file, strlen(file) + 1);
     return create_file(&record);
 }
 

@@ -217,7 +217,9 @@ TEST(DecodeWinRLEEngine, DecodesImageMagickRLE8) {
     Outcome o = decode_engine(made.bmp, made.bmp.data);
     // ImageMagick codes the pad bytes of rows whose width is no multiple of
     // 4; that data beyond the row end is a warning, and the rows stay right.
-    if (o.code != 0) EXPECT_EQ(o.code, 0x40400000u) << o.text;
+    if (o.code != 0) {
+      EXPECT_EQ(o.code, 0x40400000u) << o.text;
+    }
     EXPECT_EQ(o.bits, 8u);
     EXPECT_EQ(o.encode, CIP_EncodeType_raw::instance());
     EXPECT_EQ(o.bytes, made.indices_bottom_up()) << w << "x" << h;

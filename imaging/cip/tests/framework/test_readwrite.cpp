@@ -178,7 +178,9 @@ TEST(ReadMemory, ChunksFromACallback) {
     EXPECT_EQ(out.size(), c.delivered);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i + 1);
     EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), c.status);
-    if (c.status) EXPECT_STREQ(manager.status().text(), "CIP_ReadMemoryEngine::execute()");
+    if (c.status) {
+      EXPECT_STREQ(manager.status().text(), "CIP_ReadMemoryEngine::execute()");
+    }
     CIP_Status status(&manager);
     manager.terminate(status);
   }

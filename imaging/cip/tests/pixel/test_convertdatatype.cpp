@@ -203,7 +203,9 @@ TEST(ConvertDataType, ValuesOfEveryMechanismFollowTheStoreRule) {
       EXPECT_EQ(decode(r.to, o.bytes, r.in.size()), r.out);
       EXPECT_EQ(o.bytes, repeat(std::vector<uint8_t>(o.bytes.begin(), o.bytes.begin() + out_line), height));
       // Pad bits are 0 (the inverting and constant 1-bit paths are left to their own tests).
-      if (r.to.bits == 1 && r.from.bits != 1) EXPECT_EQ(o.bytes, repeat(encode(r.to, r.out), height));
+      if (r.to.bits == 1 && r.from.bits != 1) {
+        EXPECT_EQ(o.bytes, repeat(encode(r.to, r.out), height));
+      }
       EXPECT_EQ(o.leaked, 0u);
     }
     // The per-sample engines on their own give the same values.
