@@ -250,6 +250,49 @@ TEST(MMRDecoder, EofbEndsTheData) {
   EXPECT_EQ(decoder.status_code(), TZCCITTBase::kBadState);
 }
 
+// Hands out one byte a read, so the decoder refills at other points of the code.
+class ByteAtATimeIn : public TZCCITTDataInStream {
+ public:
+  explicit ByteAtATimeIn(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool get(uint8_t& byte) override {
+    if (pos_ >= bytes_.size()) return false;
+    byte = bytes_[pos_++];
+    return true;
+  }
+  size_t read(uint8_t* bytes, size_t n) override { return n > 0 && get(bytes[0]) ? 1 : 0; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  size_t pos_ = 0;
+};
+
+TEST(MMRDecoder, ShortReadsCutsAndFlipsDecodeAlike) {
+  Bitmap image = make_bitmap(203, 40, Pattern::drawing, 5);
+  const std::vector<uint8_t> coded = mmr_encode(image);
+  for (size_t cut : {coded.size(), coded.size() * 2 / 3, coded.size() / 3, size_t{9}, size_t{1}}) {
+    for (bool flip : {false, true}) {
+      std::vector<uint8_t> data(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(cut));
+      if (flip) data[cut / 2] ^= 0x10;
+      MemoryIn whole(data);
+      ByteAtATimeIn bytewise(data);
+      TZMMRDecoder a(&whole, 203, 40, nullptr, nullptr, nullptr);
+      TZMMRDecoder b(&bytewise, 203, 40, nullptr, nullptr, nullptr);
+      std::vector<uint8_t> la(26), lb(26);
+      for (uint32_t y = 0; y < 40; ++y) {
+        bool ok = a.decode(la.data());
+        ASSERT_EQ(ok, b.decode(lb.data())) << cut << " " << y;
+        ASSERT_EQ(la, lb) << cut << " " << y;
+        ASSERT_EQ(a.status_code(), b.status_code()) << cut << " " << y;
+        ASSERT_EQ(a.status().position, b.status().position) << cut << " " << y;
+        if (!ok) break;
+        if (cut == coded.size() && !flip) {
+          EXPECT_EQ(0, memcmp(la.data(), image.row(y), 26)) << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(MHDecoder, RawG3FromNetpbm) {
   Bitmap image = make_bitmap(203, 57, Pattern::drawing, 11);
   char pbm_name[] = "/tmp/ccitt_pbmXXXXXX";

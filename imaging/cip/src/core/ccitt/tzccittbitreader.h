@@ -19,58 +19,72 @@ class TZCCITTDataInStream {
 
 class TZCCITTBitReader {
  public:
+  // The readable bits. A decoding loop keeps a copy in locals (window(),
+  // fill(Window&), set_window()) so they stay in registers between codes.
+  struct Window {
+    uint64_t acc = 0;  // readable bits at the top; bits below them are zero or the next bytes
+    int count = 0;
+    // The next n bits (1..32) right-aligned; missing bits at the end read as 0.
+    inline uint32_t peek(int n) const {
+      if (count >= n) return static_cast<uint32_t>(acc >> (64 - n));
+      if (count <= 0) return 0;
+      return static_cast<uint32_t>((acc & (~0ull << (64 - count))) >> (64 - n));
+    }
+    inline void consume(int n) {
+      acc <<= n;
+      count -= n;
+    }
+  };
+
   explicit TZCCITTBitReader(TZCCITTDataInStream* stream) : stream_(stream) {}
 
   // Makes at least 57 bits readable unless the data ends first.
-  inline void fill() {
-    if (count_ > 56) return;
+  inline void fill(Window& w) {
+    if (w.count > 56) return;
     if (len_ - pos_ >= 8) {
       uint64_t v;
       std::memcpy(&v, buf_ + pos_, 8);
       v = __builtin_bswap64(v);
-      acc_ |= v >> count_;
-      uint32_t bytes = (63 - count_) >> 3;
+      w.acc |= v >> w.count;
+      uint32_t bytes = (63 - w.count) >> 3;
       pos_ += bytes;
-      count_ += bytes * 8;
+      w.count += bytes * 8;
       return;
     }
+    w_ = w;
     fill_slow();
+    w = w_;
   }
-  // The next n bits (1..32) right-aligned; missing bits at the end read as 0.
-  inline uint32_t peek(int n) const {
-    if (count_ >= n) return static_cast<uint32_t>(acc_ >> (64 - n));
-    if (count_ <= 0) return 0;
-    return static_cast<uint32_t>((acc_ & (~0ull << (64 - count_))) >> (64 - n));
-  }
-  inline void consume(int n) {
-    acc_ <<= n;
-    count_ -= n;
-  }
-  int available() const { return count_; }
+  inline void fill() { fill(w_); }
+  Window window() const { return w_; }
+  void set_window(const Window& w) { w_ = w; }
+
+  inline uint32_t peek(int n) const { return w_.peek(n); }
+  inline void consume(int n) { w_.consume(n); }
+  int available() const { return w_.count; }
   // One bit, or -1 at the end of the data.
   inline int read_bit() {
     fill();
-    if (count_ <= 0) return -1;
-    int bit = static_cast<int>(acc_ >> 63);
+    if (w_.count <= 0) return -1;
+    int bit = static_cast<int>(w_.acc >> 63);
     consume(1);
     return bit;
   }
   // Drops the unread bits of the current byte.
   void align() {
-    int drop = count_ & 7;
+    int drop = w_.count & 7;
     consume(drop);
   }
   // Forgets everything read ahead (the stream moved to a new strip).
   void reset() {
-    acc_ = 0;
-    count_ = 0;
+    w_ = Window();
     pos_ = len_ = 0;
     eof_ = false;
   }
 
  private:
   void fill_slow() {
-    while (count_ <= 56) {
+    while (w_.count <= 56) {
       if (pos_ == len_) {
         if (eof_) return;
         pos_ = 0;
@@ -81,14 +95,13 @@ class TZCCITTBitReader {
         }
         continue;
       }
-      acc_ |= static_cast<uint64_t>(buf_[pos_++]) << (56 - count_);
-      count_ += 8;
+      w_.acc |= static_cast<uint64_t>(buf_[pos_++]) << (56 - w_.count);
+      w_.count += 8;
     }
   }
 
   TZCCITTDataInStream* stream_;
-  uint64_t acc_ = 0;  // readable bits at the top; bits below them are zero or the next bytes
-  int count_ = 0;
+  Window w_;
   size_t pos_ = 0;
   size_t len_ = 0;
   bool eof_ = false;

@@ -131,19 +131,27 @@ void TZCCITTDecoder::restart(bool stream_moved) {
   set_reference_white();
 }
 
-int32_t TZCCITTDecoder::decode_run(bool black, int32_t* run) {
-  const TZCCITTLookup* lut = black ? TZCCITTTables::black_lookup() : TZCCITTTables::white_lookup();
-  const int w = black ? TZCCITTTables::kBlackWidth : TZCCITTTables::kWhiteWidth;
+namespace {
+
+// The loops refill only below this many bits: it covers the longest code, so a
+// code's outcome is the same as if the reader had been refilled before it.
+constexpr int kRefillBelow = 32;
+static_assert(kRefillBelow >= TZCCITTTables::kBlackWidth && kRefillBelow >= TZCCITTTables::kWhiteWidth &&
+              kRefillBelow >= TZCCITTTables::kModeWidth);
+
+}  // namespace
+
+inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run) {
   int64_t sum = 0;
   for (;;) {
-    bits_.fill();
-    int avail = bits_.available();
+    if (w.count < kRefillBelow) bits_.fill(w);
+    const int avail = w.count;
     if (avail <= 0) return kStreamEnd;
-    uint32_t peeked = bits_.peek(w);
-    TZCCITTLookup e = lut[peeked];
+    const uint32_t peeked = w.peek(lut_width);
+    const TZCCITTLookup e = lut[peeked];
     if (e.length > avail) return kStreamEnd;
     if (e.length == 0) return peeked < 2 ? kLineEol : kBadCode;
-    bits_.consume(e.length);
+    w.consume(e.length);
     if (e.value < 0) {
       eol_consumed_ = true;
       return peeked < 2 ? kLineEol : kBadCode;
@@ -159,34 +167,38 @@ int32_t TZCCITTDecoder::decode_run(bool black, int32_t* run) {
 
 int32_t TZCCITTDecoder::decode_1d() {
   const int64_t width = width_;
+  const TZCCITTLookup* white = TZCCITTTables::white_lookup();
+  const TZCCITTLookup* black = TZCCITTTables::black_lookup();
   int32_t* cur = cur_;
+  Window w = bits_.window();
   uint32_t n = 0;
   int64_t a0 = 0;
   int32_t st = kOk;
   while (a0 < width) {
-    int32_t w = 0, b = 0;
-    st = decode_run(false, &w);
+    int32_t rw = 0, rb = 0;
+    st = decode_run(w, white, TZCCITTTables::kWhiteWidth, &rw);
     if (st != kOk) break;
-    if (a0 + w == width) {
+    if (a0 + rw == width) {
       a0 = width;
       break;
     }
-    if (a0 + w > width) {
+    if (a0 + rw > width) {
       st = kBadCode;
       break;
     }
-    st = decode_run(true, &b);
+    st = decode_run(w, black, TZCCITTTables::kBlackWidth, &rb);
     if (st != kOk) break;
-    if (a0 + w + b > width) {
+    if (a0 + rw + rb > width) {
       st = kBadCode;
       break;
     }
-    if (b > 0) {
-      push_change(cur, n, static_cast<int32_t>(a0 + w));
-      push_change(cur, n, static_cast<int32_t>(a0 + w + b));
+    if (rb > 0) {
+      push_change(cur, n, static_cast<int32_t>(a0 + rw));
+      push_change(cur, n, static_cast<int32_t>(a0 + rw + rb));
     }
-    a0 += w + b;
+    a0 += rw + rb;
   }
+  bits_.set_window(w);
   line_position_ = static_cast<int32_t>(a0 < width ? a0 : width);
   cur_count_ = n;
   pad(cur, n);
@@ -198,31 +210,35 @@ int32_t TZCCITTDecoder::decode_2d() {
   const int32_t* ref = ref_;
   int32_t* cur = cur_;
   const TZCCITTLookup* modes = TZCCITTTables::mode_lookup();
+  const TZCCITTLookup* white_lut = TZCCITTTables::white_lookup();
+  const TZCCITTLookup* black_lut = TZCCITTTables::black_lookup();
+  Window w = bits_.window();
   uint32_t n = 0;
+  // b1's index in ref: the first change right of a0 of the colour opposite to
+  // a0's. The changes increase and even indices start black runs, so b1 keeps
+  // the parity of a0's colour and each mode moves it only a little.
   uint32_t i = 0;
   int32_t a0 = -1;
   bool black = false;
   int32_t st = kOk;
   while (a0 < width) {
-    // b1: the first change right of a0 of the colour opposite to a0's.
-    while (i > 0 && ref[i - 1] > a0) --i;
-    while (ref[i] <= a0) ++i;
-    if ((i & 1u) != (black ? 1u : 0u)) ++i;
+    // The padding (width, at both parities) stops this.
+    while (ref[i] <= a0) i += 2;
     const int32_t b1 = ref[i];
     const int32_t b2 = ref[i + 1];
-    bits_.fill();
-    const int avail = bits_.available();
+    if (w.count < kRefillBelow) bits_.fill(w);
+    const int avail = w.count;
     if (avail <= 0) {
       st = kStreamEnd;
       break;
     }
-    const uint32_t peeked = bits_.peek(TZCCITTTables::kModeWidth);
+    const uint32_t peeked = w.peek(TZCCITTTables::kModeWidth);
     const TZCCITTLookup e = modes[peeked];
     if (e.length == 0 || e.length > avail) {
       st = peeked == 0 ? kLineEol : kBadCode;
       break;
     }
-    bits_.consume(e.length);
+    w.consume(e.length);
     const int v = e.value;
     if (v <= 3) {
       const int32_t a1 = b1 + v;
@@ -233,13 +249,20 @@ int32_t TZCCITTDecoder::decode_2d() {
       push_change(cur, n, a1);
       black = !black;
       a0 = a1;
+      // The colour flips; only the change just before b1 can lie right of a1.
+      i = i > 0 && ref[i - 1] > a1 ? i - 1 : i + 1;
     } else if (v == TZCCITTTables::kPass) {
       a0 = b2;
+      i += 2;
     } else {
       const int64_t start = a0 < 0 ? 0 : a0;
       int32_t r1 = 0, r2 = 0;
-      st = decode_run(black, &r1);
-      if (st == kOk) st = decode_run(!black, &r2);
+      const TZCCITTLookup* lut1 = black ? black_lut : white_lut;
+      const TZCCITTLookup* lut2 = black ? white_lut : black_lut;
+      const int width1 = black ? TZCCITTTables::kBlackWidth : TZCCITTTables::kWhiteWidth;
+      const int width2 = black ? TZCCITTTables::kWhiteWidth : TZCCITTTables::kBlackWidth;
+      st = decode_run(w, lut1, width1, &r1);
+      if (st == kOk) st = decode_run(w, lut2, width2, &r2);
       if (st != kOk) break;
       const int64_t p1 = start + r1;
       const int64_t p2 = p1 + r2;
@@ -257,6 +280,7 @@ int32_t TZCCITTDecoder::decode_2d() {
       a0 = static_cast<int32_t>(p2);
     }
   }
+  bits_.set_window(w);
   if (st != kOk) {
     line_position_ = a0 < 0 ? 0 : a0;
     if (n & 1u) --n;  // an open black run is not a decoded run

@@ -7,9 +7,12 @@
 #include "core/ccitt/tzccittbase.h"
 #include "core/ccitt/tzccittbitreader.h"
 
+struct TZCCITTLookup;
+
 class TZCCITTDecoder : public TZCCITTBase {
  public:
   typedef TZCCITTDataInStream DataInStream;
+  typedef TZCCITTBitReader::Window Window;
 
   TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t height, TZCCITTAllocator* allocator,
                  ErrorHandler* handler);
@@ -74,6 +77,7 @@ class TZCCITTDecoder : public TZCCITTBase {
   bool eol_consumed_ = false;  // the failing code was an EOL
 
  private:
-  int32_t decode_run(bool black, int32_t* run);
+  // One run (makeup codes and a terminating code) with the look-up table of its colour.
+  int32_t decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run);
   void paint(uint8_t* raw) const;
 };
