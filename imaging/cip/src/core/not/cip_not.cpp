@@ -2,8 +2,7 @@
 
 #include "core/not/cip_nottzrle.h"
 #include "core/not/cip_opnotengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -17,11 +16,7 @@ CIP_Engine* CIP_Not::engine(CIP_Engine* input) {
     CIP_NotTZRLE not_tzrle(manager_);
     return not_tzrle.engine(input);
   }
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_OpNotEngine>(input->header(), src, dst) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_OpNotEngine>(input);
 }
 
 }  // namespace cip

@@ -1,8 +1,7 @@
 #include "core/operation/cip_bitreverse.h"
 
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_bitreverseengine.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -12,11 +11,7 @@ CIP_Engine* CIP_BitReverse::engine(CIP_Engine* input) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_BitReverse::engine()");
     return nullptr;
   }
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_BitReverseEngine>(input->header(), src, dst) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_BitReverseEngine>(input);
 }
 
 }  // namespace cip

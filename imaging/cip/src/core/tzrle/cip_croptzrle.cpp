@@ -1,8 +1,7 @@
 #include "core/tzrle/cip_croptzrle.h"
 
 #include "core/tzrle/cip_croptzrleengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -23,13 +22,8 @@ CIP_Engine* CIP_CropTZRLE::engine(CIP_Engine* input, uint64_t x, uint64_t y, uin
   if (x == 0 && y == 0 && width >= w && height >= h) return input;
   if (x < w && width > w - x) width = w - x;
   if (y < h && height > h - y) height = h - y;
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_CropTZRLEEngine>(header, src, dst, narrow(x), narrow(y),
-                                                                       narrow(width), narrow(height))
-                     : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_CropTZRLEEngine>(input, narrow(x), narrow(y),
+                                                                       narrow(width), narrow(height));
 }
 
 }  // namespace cip

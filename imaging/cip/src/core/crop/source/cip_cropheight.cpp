@@ -1,8 +1,7 @@
 #include "core/crop/source/cip_cropheight.h"
 
 #include "core/crop/source/cip_cropheightengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -14,11 +13,7 @@ CIP_Engine* CIP_CropHeight::engine(CIP_Engine* input, uint64_t y, uint64_t heigh
     return nullptr;
   }
   if (y == 0 && height >= header->height) return input;
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_CropHeightEngine>(header, src, dst, y, height) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_CropHeightEngine>(input, y, height);
 }
 
 }  // namespace cip

@@ -1,8 +1,7 @@
 #include "core/crop/source/cip_cropwidth1bitis.h"
 
 #include "core/crop/source/cip_cropwidth1bitisengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -13,11 +12,7 @@ CIP_Engine* CIP_CropWidth1BitIS::engine(CIP_Engine* input, uint64_t x, uint64_t 
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_CropWidth1BitIS::engine()");
     return nullptr;
   }
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_CropWidth1BitISEngine>(header, src, dst, x, width) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_CropWidth1BitISEngine>(input, x, width);
 }
 
 }  // namespace cip

@@ -1,8 +1,7 @@
 #include "core/rotate/source/cip_rotate90tzrle.h"
 
 #include "core/rotate/source/cip_rotate90tzrleengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -18,11 +17,7 @@ CIP_Engine* CIP_Rotate90TZRLE::engine(CIP_Engine* input, int64_t angle) {
     return nullptr;
   }
   if (angle % 360 == 0) return input;
-  CIP_SrcBuffer* src = input->src_buffer();
-  if (!src) return nullptr;
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_Rotate90TZRLEEngine>(header, src, dst, angle) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_Rotate90TZRLEEngine>(input, angle);
 }
 
 }  // namespace cip

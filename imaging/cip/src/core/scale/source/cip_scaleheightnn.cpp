@@ -2,8 +2,7 @@
 
 #include "core/scale/source/cip_scaleheightire.h"
 #include "core/scale/source/cip_scaleheightnnengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -20,10 +19,7 @@ CIP_Engine* CIP_ScaleHeightNN::engine(CIP_Engine* input, uint64_t height) {
   // refused there. An input of height 0 has no multiples.
   if (old_height != 0 && height % old_height == 0)
     return CIP_ScaleHeightIRE(manager_).engine(input, height / old_height);
-  CIP_SrcBuffer* src = input->src_buffer();
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = src && dst ? manager_->create_initiated<CIP_ScaleHeightNNEngine>(header, src, dst, height) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_ScaleHeightNNEngine>(input, height);
 }
 
 }  // namespace cip

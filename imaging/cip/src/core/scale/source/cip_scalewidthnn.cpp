@@ -2,8 +2,7 @@
 
 #include "core/scale/source/cip_scalewidthire.h"
 #include "core/scale/source/cip_scalewidthnnengine.h"
-#include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_buildengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -19,10 +18,7 @@ CIP_Engine* CIP_ScaleWidthNN::engine(CIP_Engine* input, uint64_t width) {
   // A whole multiple (a new width of 0 counts) repeats pixels; its factor 0 is
   // refused there. An input of width 0 has no multiples.
   if (old_width != 0 && width % old_width == 0) return CIP_ScaleWidthIRE(manager_).engine(input, width / old_width);
-  CIP_SrcBuffer* src = input->src_buffer();
-  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
-  CIP_Engine* e = src && dst ? manager_->create_initiated<CIP_ScaleWidthNNEngine>(header, src, dst, width) : nullptr;
-  return regist_engine(e, src, dst);
+  return build_engine<CIP_ScaleWidthNNEngine>(input, width);
 }
 
 }  // namespace cip
