@@ -14,10 +14,8 @@ function(pel_add_module name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${map})
-  # Only the headers of the platform: linking its static library into every
-  # module would give each module its own copy of its state (last error...).
-  target_include_directories(${name} PRIVATE
-    $<TARGET_PROPERTY:platform,INTERFACE_INCLUDE_DIRECTORIES>)
+  # The platform is one shared library, so every module sees the same state.
+  target_link_libraries(${name} PRIVATE platform)
   target_link_options(${name} PRIVATE
     -Wl,--version-script=${map}
     -Wl,--exclude-libs,ALL)

@@ -8,7 +8,9 @@ build=${PEL_FUZZ_BUILD:-$top/build-fuzz}
 work=$build/fuzz-work
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPEL_FUZZ=ON -DPEL_TESTS=OFF -DPEL_BENCH=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
-targets=$(cd "$top/imaging/cip/fuzz" 2>/dev/null && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$//' || true)
+# Every NAME_fuzz.cpp in a folder called "fuzz" is a target of that name.
+targets=$(cd "$top" && git ls-files --cached --others --exclude-standard '*/fuzz/*_fuzz.cpp' 2>/dev/null \
+          | sed 's|.*/||; s/\.cpp$//' | sort -u || true)
 [ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
 cmake --build "$build" --target $targets > "$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
 mkdir -p "$build" "$work"
@@ -22,6 +24,11 @@ for t in $targets; do
   mkdir -p "$corpus"
   seeds=()
   case $t in tiff*) seeds=("$work/tiff-seeds") ;; esac
+  # A target may keep seed inputs in fuzz/seeds/NAME beside its source.
+  for d in $(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/seeds/$t/*" 2>/dev/null \
+             | sed 's|/[^/]*$||' | sort -u); do
+    seeds+=("$top/$d")
+  done
   if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; status=1
