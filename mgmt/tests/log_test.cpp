@@ -82,7 +82,7 @@ TEST(LogSession, LineLayoutByFlagsAndLevel) {
   EXPECT_EQ(line.substr(23, 2), ", ");
   EXPECT_EQ(std::stol(line.substr(25, 8)), long(getpid()));
   EXPECT_EQ(line.substr(33, 2), ", ");
-  EXPECT_EQ(line.substr(line.size() - 52), "Error,     (client was about to output null message...)");
+  EXPECT_EQ(line.substr(line.size() - 55), "Error,     (client was about to output null message...)");
   EXPECT_EQ(s->set_radix(8), -2);
   EXPECT_EQ(s->set_radix(16), 0);
 }
