@@ -443,8 +443,9 @@ int sendto_(SOCKET s, const char* data, int length, int flags, const WS_SOCKADDR
   ssize_t n = ::sendto(fd_of(s), data, size_t(length), flags | MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&sa), len);
   if (n < 0) {
-    if (errno == ECONNREFUSED) drain_error_queue(fd_of(s));
-    set_wsa(errno == ECONNREFUSED ? WSAECONNRESET : wsa_from_errno(errno));
+    int e = errno;
+    if (e == ECONNREFUSED) drain_error_queue(fd_of(s));
+    set_wsa(e == ECONNREFUSED ? WSAECONNRESET : wsa_from_errno(e));
     return SOCKET_ERROR;
   }
   return int(n);
@@ -460,8 +461,9 @@ int recvfrom_(SOCKET s, char* buffer, int length, int flags, WS_SOCKADDR* from, 
   ssize_t n = ::recvfrom(fd_of(s), buffer, size_t(length), flags, reinterpret_cast<sockaddr*>(&sa), &len);
   if (n < 0) {
     // A datagram answered by ICMP port unreachable: Windows says WSAECONNRESET.
-    if (errno == ECONNREFUSED) drain_error_queue(fd_of(s));
-    set_wsa(errno == ECONNREFUSED ? WSAECONNRESET : wsa_from_errno(errno));
+    int e = errno;
+    if (e == ECONNREFUSED) drain_error_queue(fd_of(s));
+    set_wsa(e == ECONNREFUSED ? WSAECONNRESET : wsa_from_errno(e));
     return SOCKET_ERROR;
   }
   if (from && fromlen && !from_linux(&sa, len, from, fromlen)) {
