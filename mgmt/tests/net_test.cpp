@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/CPmcNetworkAddress.h"
+#include "net/CPmcResolver.h"
 #include "net/CPmcResolverLegacy.h"
 #include "net/DataGramSocket.h"
 #include "net/IPmcResolver.h"
@@ -210,4 +211,29 @@ TEST(DataGramSocket, Ipv6GroupTexts) {
       EXPECT_EQ(std::vector<uint8_t>(out, out + 16), c.octets) << c.text;
     }
   }
+}
+
+TEST(Resolver, TransportWithoutIpHelperAsksForASocket) {
+  NPmcIpHelpAPI empty;  // nothing bound
+  CPmcResolver resolver(nullptr, &empty);
+  struct Case {
+    int32_t protocol;
+    bool available;
+  };
+  // IPv4: whether a socket opens; IPv6 without adapters answers false;
+  // IPX: no kernel support.
+  for (const Case& c : std::vector<Case>{{1, true}, {4, false}, {2, false}}) {
+    bool available = !c.available;
+    ASSERT_EQ(resolver.is_transport_available(c.protocol, &available), 0) << c.protocol;
+    EXPECT_EQ(available, c.available) << c.protocol;
+  }
+  EXPECT_EQ(resolver.is_transport_available(1, nullptr), -2);
+  int32_t count = 0;
+  EXPECT_EQ(resolver.get_adapter_count(1, &count), -10);
+  EXPECT_EQ(resolver.get_adapter_count(3, &count), -2);
+  IPmcNetworkAddress* local = nullptr;
+  EXPECT_EQ(resolver.get_local_address(2, &local), -5);
+  PmcHolder<IPmcNetworkAddress> v6(pmc_create_network_address_from_string("fe80::1%1", 161));
+  EXPECT_EQ(resolver.get_source_address(v6.get(), &local), -5);
+  EXPECT_EQ(pel_winsock_startup_count(), 0);
 }
