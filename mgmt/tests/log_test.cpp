@@ -238,3 +238,30 @@ TEST(LogSettings, ReadsLogSectionAndRefusesLooseFiles) {
   EXPECT_EQ(bad.mask, 0);
   EXPECT_FALSE(bad.has_size_limit);
 }
+
+TEST(LogSettings, ReadOnceFromTheRootFolder) {
+  TempDir dir;
+  std::string path = dir.file("pelmgmt.ini");
+  std::ofstream(path) << "[Log]\nMask=9\n";
+  const char* before = std::getenv("PEL_ROOT");
+  std::string saved = before ? before : "";
+  setenv("PEL_ROOT", dir.path().c_str(), 1);
+  struct Case {
+    mode_t mode;
+    int32_t mask;
+    bool error_line;
+  };
+  for (const Case& c : std::vector<Case>{{0600, 9, false}, {0602, 0, true}, {0620, 0, true}}) {
+    chmod(path.c_str(), c.mode);
+    CPmcLogManager manager;
+    testing::internal::CaptureStderr();
+    CPmcLogSettings::apply_default(&manager);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(manager.root()->get_level_mask(), c.mask) << std::oct << c.mode;
+    EXPECT_EQ(err.find("Error, settings file " + path + " ignored") != std::string::npos, c.error_line) << err;
+  }
+  if (before)
+    setenv("PEL_ROOT", saved.c_str(), 1);
+  else
+    unsetenv("PEL_ROOT");
+}
