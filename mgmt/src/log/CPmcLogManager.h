@@ -5,8 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#include "log/CPmcLogNullSession.h"
+#include "log/CPmcLogRootSession.h"
 #include "log/CPmcLogSession.h"
-#include "log/CPmcLogTargets.h"
+#include "log/CPmcLogFileFactory.h"
+#include "log/CPmcLogFileTarget.h"
+#include "log/CPmcLogNullTarget.h"
+#include "log/CPmcLogStdoutFactory.h"
+#include "log/CPmcLogStdoutTarget.h"
 
 class CPmcLogManager {
  public:

@@ -1,6 +1,5 @@
 // A named log session: filters by level mask, formats the line header and
-// hands each line to its targets. The root session "All" passes its settings
-// and targets on to every registered session.
+// hands each line to its targets.
 #pragma once
 #include <mutex>
 #include <vector>
@@ -50,57 +49,4 @@ class CPmcLogSession : public IPmcLogSession {
   CPmcString indent_text_;
   int32_t flags_ = 7;
   int32_t radix_ = 10;
-};
-
-class CPmcLogRootSession final : public CPmcLogSession, public IPmcLogRegistry {
- public:
-  explicit CPmcLogRootSession(bool on_heap = false) : CPmcLogSession("All"), on_heap_(on_heap) {}
-  ~CPmcLogRootSession() override = default;
-
-  int32_t query_interface(const char* id, void** out) override;
-  void release() override {
-    if (on_heap_) delete this;
-  }
-  int32_t add_target(IPmcLogTarget* target) override;
-  int32_t set_level_mask(int32_t mask) override;
-  int32_t set_indent(int32_t count) override;
-  int32_t set_flags(int32_t flags) override;
-  int32_t set_radix(int32_t radix) override;
-  int32_t write_log(int32_t, const char*, ...) override { return -6; }
-  int32_t write_log_va(int32_t, const char*, va_list) override { return -6; }
-
-  int32_t register_session(IPmcLogSession* session) override;
-  IPmcLogSession* unregister_session(IPmcLogSession* session) override;
-  void forget_sessions();
-  std::vector<IPmcLogTarget*> targets();
-  void forget_targets();
-
- private:
-  bool on_heap_;
-  std::mutex root_lock_;
-  std::vector<IPmcLogSession*> sessions_;
-};
-
-// The session that swallows everything.
-class CPmcLogNullSession final : public IPmcLogSession, public IPmcLogRegistry {
- public:
-  int32_t query_interface(const char* id, void** out) override;
-  int32_t query_base(const char* id, void** out) override { return query_interface(id, out); }
-  int32_t reserved1() override { return 0; }
-  void release() override {}
-  const char* name() const override { return "null_session"; }
-  int32_t add_target(IPmcLogTarget*) override { return 0; }
-  int32_t set_level_mask(int32_t) override { return 0; }
-  int32_t get_level_mask() const override { return 0; }
-  int32_t set_indent(int32_t) override { return 0; }
-  int32_t get_indent() const override { return 0; }
-  int32_t set_flags(int32_t) override { return 0; }
-  int32_t get_flags() const override { return 0; }
-  int32_t set_radix(int32_t) override { return 0; }
-  int32_t get_radix() const override { return 10; }
-  int32_t reserved2() override { return 0; }
-  int32_t write_log(int32_t, const char*, ...) override { return 0; }
-  int32_t write_log_va(int32_t, const char*, va_list) override { return 0; }
-  int32_t register_session(IPmcLogSession*) override { return 0; }
-  IPmcLogSession* unregister_session(IPmcLogSession*) override { return nullptr; }
 };

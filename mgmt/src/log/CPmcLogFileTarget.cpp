@@ -1,31 +1,16 @@
-#include "log/CPmcLogTargets.h"
+#include "log/CPmcLogFileTarget.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <new>
 
+#include "log/PmcLogTargetQuery.h"
 #include "util/PmcStatus.h"
 
 namespace {
-int32_t answer(const char* id, void** out, void* target, void* file) {
-  if (!id || !out) return pmc::kBadArgument;
-  *out = nullptr;
-  if (!std::strcmp(id, pmc_log_id::kBase) || !std::strcmp(id, pmc_log_id::kTarget)) {
-    *out = target;
-    return 0;
-  }
-  if (file && !std::strcmp(id, pmc_log_id::kFileTarget)) {
-    *out = file;
-    return 0;
-  }
-  return pmc::kUnknownInterface;
-}
-
 std::string utf8_from_wide(const WCHAR* w) {
   std::string s;
   for (size_t i = 0; w[i]; ++i) {
@@ -67,37 +52,12 @@ bool write_all(int fd, const char* p, size_t n) {
 }
 }  // namespace
 
-int32_t CPmcLogNullTarget::query_interface(const char* id, void** out) {
-  return answer(id, out, static_cast<IPmcLogTarget*>(this), nullptr);
-}
-
-CPmcLogNullTarget* CPmcLogNullTarget::null_file() {
-  static CPmcLogNullTarget t("null_file");
-  return &t;
-}
-
-CPmcLogNullTarget* CPmcLogNullTarget::null_standard() {
-  static CPmcLogNullTarget t("null_standard");
-  return &t;
-}
-
-int32_t CPmcLogStdoutTarget::query_interface(const char* id, void** out) {
-  return answer(id, out, static_cast<IPmcLogTarget*>(this), nullptr);
-}
-
-int32_t CPmcLogStdoutTarget::write(const char* line) {
-  std::fputs(line ? line : "", stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-  return 0;
-}
-
 CPmcLogFileTarget::~CPmcLogFileTarget() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int32_t CPmcLogFileTarget::query_interface(const char* id, void** out) {
-  return answer(id, out, static_cast<IPmcLogTarget*>(this), static_cast<IPmcLogFileTarget*>(this));
+  return pmc_log_target_answer(id, out, static_cast<IPmcLogTarget*>(this), static_cast<IPmcLogFileTarget*>(this));
 }
 
 int32_t CPmcLogFileTarget::set_size_limit(uint32_t bytes) {
@@ -173,22 +133,4 @@ int32_t CPmcLogFileTarget::write(const char* line) {
   if (!write_all(fd_, line, n - 2) || !write_all(fd_, "\n", 1)) return pmc::kSystemCall;
   size_ += n;
   return 0;
-}
-
-IPmcLogTarget* CPmcLogFileFactory::create(const char* name, const PmcLogOptions* options) {
-  if (!name) return CPmcLogNullTarget::null_file();
-  auto* t = new (std::nothrow) CPmcLogFileTarget(name);
-  if (!t) return CPmcLogNullTarget::null_file();
-  if (!options) return t;
-  const char* path = options->find("ExtentionName");
-  if (path && t->set_output_path(path) == 0) return t;
-  t->destroy();
-  return CPmcLogNullTarget::null_file();
-}
-
-IPmcLogTarget* CPmcLogStdoutFactory::create(const char* name, const PmcLogOptions*) {
-  if (!name) return CPmcLogNullTarget::null_standard();
-  auto* t = new (std::nothrow) CPmcLogStdoutTarget(name);
-  if (!t) return CPmcLogNullTarget::null_standard();
-  return t;
 }
