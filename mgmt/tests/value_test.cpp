@@ -301,3 +301,14 @@ TEST(ObjectId, EditingOperations) {
   implied->destroy();
   o->as_value()->destroy();
 }
+
+TEST(ObjectId, IndexOfItselfAndLimits) {
+  IPmsObjectId* o = oid("1.3");
+  ASSERT_EQ(o->append_index(o->as_value(), false), 0);
+  EXPECT_STREQ(o->text(), "1.3.2.1.3");
+  EXPECT_EQ(o->as_value()->count(), 5);
+  o->as_value()->destroy();
+  int32_t st = 0;
+  EXPECT_EQ(pmc_create_object_id_from_text("1.4294967296", &st), nullptr);
+  EXPECT_EQ(st, -2);
+}

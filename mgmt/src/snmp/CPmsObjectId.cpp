@@ -150,12 +150,12 @@ uint32_t CPmsObjectId::element_at(int32_t i, int32_t* status) const {
 
 int32_t CPmsObjectId::append_index_to(IPmsObjectId* oid, bool implied) const {
   if (!oid) return pmc::kBadArgument;
+  CPmcString own(text_);  // oid may be this one
   if (!implied) {
     int32_t r = oid->append_subid(uint32_t(count()));
     if (r != 0) return r;
   }
-  if (oid == this) return 0;
-  return oid->append_text(text_.c_str());
+  return oid->append_text(own.c_str());
 }
 
 int32_t CPmsObjectId::set_from_index(const IPmsObjectId* oid, bool implied, int32_t n) {
