@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -235,5 +236,31 @@ TEST(Resolver, TransportWithoutIpHelperAsksForASocket) {
   EXPECT_EQ(resolver.get_local_address(2, &local), -5);
   PmcHolder<IPmcNetworkAddress> v6(pmc_create_network_address_from_string("fe80::1%1", 161));
   EXPECT_EQ(resolver.get_source_address(v6.get(), &local), -5);
+  EXPECT_EQ(pel_winsock_startup_count(), 0);
+}
+
+TEST(Resolver, NumericLookupsAndServicePortsInBothForms) {
+  NPmcSocketAPI legacy_api;
+  ASSERT_EQ(legacy_api.set_api(&without_getaddrinfo), 0);
+  CPmcResolverLegacy legacy(&legacy_api);
+  CPmcResolver modern;
+  for (IPmcResolver* r : std::vector<IPmcResolver*>{&legacy, &modern}) {
+    CPmcAddressList* list = nullptr;
+    ASSERT_EQ(r->resolve_host("127.0.0.1", &list), 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->count(), 1);
+    auto* it = list->create_iterator(nullptr);
+    EXPECT_STREQ(list->current(it)->get_host(), "127.0.0.1");
+    EXPECT_EQ(list->current(it)->get_protocol(), 1);
+    list->destroy_iterator(it);
+    list->destroy();
+  }
+  // The two forms answer in different byte orders, as they always have.
+  uint16_t port = 0;
+  ASSERT_EQ(modern.get_service_port("snmp", 1, &port), 0);
+  EXPECT_EQ(port, 161);
+  ASSERT_EQ(legacy.get_service_port("snmp", 1, &port), 0);
+  EXPECT_EQ(port, htons(161));
+  EXPECT_EQ(modern.get_service_port("no-such-service", 1, &port), -10);
   EXPECT_EQ(pel_winsock_startup_count(), 0);
 }
