@@ -14,19 +14,17 @@ std::mutex g_lock;
 
 int32_t NPmcIpHelpAPI::set_api(PmcProcSource source) {
   PmcTraceScope trace("NPmcIpHelpAPI::set_api", "socket");
-  struct Entry {
-    const char* name;
-    FARPROC* slot;
-  };
-  Entry entries[] = {{"GetBestInterfaceEx", reinterpret_cast<FARPROC*>(&GetBestInterfaceEx)},
-                     {"GetAdaptersInfo", reinterpret_cast<FARPROC*>(&GetAdaptersInfo)},
-                     {"GetAdaptersAddresses", reinterpret_cast<FARPROC*>(&GetAdaptersAddresses)}};
-  for (const Entry& e : entries) {
-    *e.slot = source ? source(e.name) : nullptr;
-    if (!*e.slot)
+  const char* const names[] = {"GetBestInterfaceEx", "GetAdaptersInfo", "GetAdaptersAddresses"};
+  FARPROC found[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    found[i] = source ? source(names[i]) : nullptr;
+    if (!found[i])
       pmc_log("socket", PMC_LOG_ERROR, "[NPmcIpHelpAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
-              e.name, int(GetLastError()));
+              names[i], int(GetLastError()));
   }
+  GetBestInterfaceEx = reinterpret_cast<PFN_GetBestInterfaceEx>(found[0]);
+  GetAdaptersInfo = reinterpret_cast<PFN_GetAdaptersInfo>(found[1]);
+  GetAdaptersAddresses = reinterpret_cast<PFN_GetAdaptersAddresses>(found[2]);
   return 0;
 }
 

@@ -59,24 +59,25 @@ int32_t NPmcSocketAPI::set_api(PmcProcSource source) {
   PMC_REQUIRE(WSAPoll, "WSAPoll")
 #undef PMC_REQUIRE
   has_getaddrinfo = false;
-  struct Optional {
-    const char* name;
-    FARPROC* slot;
-  };
-  Optional optional[] = {{"getaddrinfo", reinterpret_cast<FARPROC*>(&getaddrinfo)},
-                         {"getnameinfo", reinterpret_cast<FARPROC*>(&getnameinfo)},
-                         {"freeaddrinfo", reinterpret_cast<FARPROC*>(&freeaddrinfo)}};
-  for (const Optional& o : optional) {
-    FARPROC p = source(o.name);
-    *o.slot = p;
-    if (!p) {
+  // Looked up in this order; the first one missing ends the search.
+  getaddrinfo = nullptr;
+  getnameinfo = nullptr;
+  freeaddrinfo = nullptr;
+  const char* const optional[] = {"getaddrinfo", "getnameinfo", "freeaddrinfo"};
+  FARPROC found[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    found[i] = source(optional[i]);
+    if (!found[i]) {
       DWORD e = GetLastError();
       if (e == ERROR_MOD_NOT_FOUND || e == ERROR_PROC_NOT_FOUND) return 0;
       pmc_log("socket", PMC_LOG_ERROR, "[NPmcSocketAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
-              o.name, int(e));
+              optional[i], int(e));
       return pmc::kSystemCall;
     }
   }
+  getaddrinfo = reinterpret_cast<PFN_getaddrinfo>(found[0]);
+  getnameinfo = reinterpret_cast<PFN_getnameinfo>(found[1]);
+  freeaddrinfo = reinterpret_cast<PFN_freeaddrinfo>(found[2]);
   has_getaddrinfo = true;
   return 0;
 }
