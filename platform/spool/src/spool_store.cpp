@@ -668,6 +668,15 @@ bool SpoolStore::delete_job(uint32_t id) {
 }
 
 bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, std::string* error) {
+  // One sender per job: a second resend of the same job waits for none and
+  // refuses, so a printer never gets a job twice by accident.
+  int busy = ::open(job_bytes_path(id).c_str(), O_RDONLY | O_CLOEXEC);
+  if (busy < 0) return set_error(error, "no job " + std::to_string(id));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{busy};
+  if (::flock(busy, LOCK_EX | LOCK_NB) != 0) return set_error(error, "the job is being sent");
   auto j = job(id);
   if (!j) return set_error(error, "no job " + std::to_string(id));
   const std::string output = output_override.empty() ? j->output : output_override;
