@@ -1,6 +1,8 @@
 // Jobs from StartDocPrinterW to the port: FILE: outputs, raw TCP peers,
 // failures kept for a resend, and several processes printing at once.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -172,6 +174,38 @@ TEST_F(SpoolTest, JobShowsItsStateAndFileWithoutOutputStaysSpooled) {
   EXPECT_EQ(read_all(out), bytes);
   EXPECT_EQ(get_job(h, id, buf), nullptr);
   EXPECT_FALSE(std::filesystem::exists(pel::SpoolStore::job_bytes_path(id)));
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolTest, UnwritableOutputKeepsTheJobAndOneSenderAtATime) {
+  HANDLE h = open();
+  const std::string bytes = pattern(10000, 6);
+  std::u16string bad = wide(dir_ / "no-such-folder/out.prn");
+  DWORD id = print(h, bytes, bad.c_str());
+  ASSERT_NE(id, 0u);
+  std::vector<BYTE> buf;
+  JOB_INFO_1W* j = get_job(h, id, buf);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->Status, JOB_STATUS_ERROR);
+  EXPECT_NE(narrow(j->pStatus).find("cannot write"), std::string::npos) << narrow(j->pStatus);
+  EXPECT_EQ(read_all(pel::SpoolStore::job_bytes_path(id)), bytes);
+
+  // While another process sends the job, a resend refuses instead of sending it twice.
+  std::string error;
+  const std::string good = dir_ / "out.prn";
+  {
+    int held = ::open(pel::SpoolStore::job_bytes_path(id).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(pel::SpoolStore::deliver_job(id, good, &error));
+    EXPECT_EQ(error, "the job is being sent");
+    ::close(held);
+  }
+  EXPECT_FALSE(std::filesystem::exists(good));
+  ASSERT_TRUE(pel::SpoolStore::deliver_job(id, good, &error)) << error;
+  EXPECT_EQ(read_all(good), bytes);
+  EXPECT_FALSE(pel::SpoolStore::deliver_job(id, good, &error));
+  EXPECT_EQ(error, "no job " + std::to_string(id));
   ClosePrinter(h);
 }
 
