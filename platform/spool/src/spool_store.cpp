@@ -446,12 +446,31 @@ std::optional<SpoolDriver> SpoolStore::driver(const std::string& name) {
   return d;
 }
 
+std::vector<SpoolDriver> SpoolStore::drivers() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(drivers_dir(), ec)) {
+    auto n = e.path().filename().string();
+    if (n.size() > 7 && n.ends_with(".driver")) names.push_back(n.substr(0, n.size() - 7));
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<SpoolDriver> out;
+  for (const auto& n : names)
+    if (auto d = driver(n)) out.push_back(*d);
+  return out;
+}
+
 bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
   if (!valid_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\"");
   if (!port(p.port)) return set_error(error, "no port \"" + p.port + "\"");
   if (!driver(p.driver)) return set_error(error, "no driver \"" + p.driver + "\"");
-  if (!p.devmode.empty() && p.devmode.size() < sizeof(DEVMODEW))
-    return set_error(error, "a device mode has at least 220 bytes");
+  if (!p.devmode.empty()) {
+    DEVMODEW dm;
+    if (p.devmode.size() < sizeof dm) return set_error(error, "a device mode has at least 220 bytes");
+    std::memcpy(&dm, p.devmode.data(), sizeof dm);
+    if (dm.dmSize != sizeof dm || p.devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
+      return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra");
+  }
   StoreLock lock;
   if (!lock.ok() || !ensure_dir(printers_dir())) return set_error(error, "cannot write the spool folder");
   Record r{{"name", p.name},         {"port", p.port},

@@ -328,6 +328,17 @@ TEST_F(SpoolTest, ConcurrentProcessesGetDistinctJobsWithTheirOwnBytes) {
 
 TEST_F(SpoolTest, PelspoolSetsUpPortsPrintersAndForms) {
   const std::string tool = "'" + folder_of_program() + "/pelspool' ";
+  // A default device mode with 8 bytes of the driver's own behind it, and one whose sizes disagree.
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmDriverExtra = 8;
+  dm.dmFields = DM_PAPERSIZE;
+  dm.dmPaperSize = 9;
+  std::string devmode(reinterpret_cast<const char*>(&dm), sizeof dm);
+  devmode += "DRIVER!!";
+  write_all(dir_ / "good.dm", devmode);
+  write_all(dir_ / "bad.dm", devmode.substr(0, 224));
+  write_all(dir_ / "blob", std::string("\0\1\2\3\xff", 5));
   struct Case {
     std::string args;
     int status;
@@ -343,13 +354,49 @@ TEST_F(SpoolTest, PelspoolSetsUpPortsPrintersAndForms) {
       {"add-form 'Roll 610' 610 1000", 1},
       {"add-form Bad 0 1000", 2},
       {"frobnicate", 2},
+      {"add-printer 'Net 3' --driver 'PEL Wide' --port IP_10 --devmode '" + (dir_ / "good.dm") + "'", 0},
+      {"add-printer 'Net 4' --driver 'PEL Wide' --port IP_10 --devmode '" + (dir_ / "bad.dm") + "'", 1},
+      {"set-data 'Net 3' MODE dword 305419896", 0},
+      {"set-data 'Net 3' Name sz plotter --key DsSpooler", 0},
+      {"set-data 'Net 3' Blob binary '" + (dir_ / "blob") + "'", 0},
+      {"set-data 'No printer' MODE dword 1", 1},
+      {"set-data 'Net 3' MODE qword 1", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(run(tool + c.args + " 2>/dev/null"), c.status) << c.args;
   const std::string listing = dir_ / "list.txt";
   ASSERT_EQ(run(tool + "list ports > '" + listing + "'"), 0);
   EXPECT_EQ(read_all(listing), "FILE:\tfile\nIP_10\ttcp\t127.0.0.1:9100\nLAN2\ttcp\t::1:9101\n");
   ASSERT_EQ(run(tool + "list printers > '" + listing + "'"), 0);
-  EXPECT_EQ(read_all(listing), "Net 1\tPEL Wide\tIP_10\nPlotter A\tPEL Wide\tFILE:\nPlotter B\tPEL Wide\tFILE:\n");
+  EXPECT_EQ(read_all(listing),
+            "Net 1\tPEL Wide\tIP_10\nNet 3\tPEL Wide\tIP_10\nPlotter A\tPEL Wide\tFILE:\nPlotter B\tPEL Wide\tFILE:\n");
+  ASSERT_EQ(run(tool + "list drivers > '" + listing + "'"), 0);
+  const std::string drivers = pel::SpoolStore::folder() + "/drivers/PEL Wide/";
+  EXPECT_EQ(read_all(listing), "PEL Wide\t" + drivers + "pelrm.so\t" + drivers + "model.dat\n");
+
+  // What the tool stored is what the calls answer.
+  HANDLE h = open(u"Net 3");
+  DWORD needed = 0, type = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  const DEVMODEW* got = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), devmode.size()), devmode);
+  struct Data {
+    const char16_t* key;
+    const char16_t* name;
+    DWORD type;
+    std::string bytes;
+  } data[] = {{u"PrinterDriverData", u"MODE", REG_DWORD, std::string("\x78\x56\x34\x12", 4)},
+              {u"DsSpooler", u"Name", REG_SZ, std::string("p\0l\0o\0t\0t\0e\0r\0\0\0", 16)},
+              {u"PrinterDriverData", u"Blob", REG_BINARY, std::string("\0\1\2\3\xff", 5)}};
+  for (const auto& d : data) {
+    std::string value(64, '\0');
+    ASSERT_EQ(GetPrinterDataExW(h, d.key, d.name, &type, reinterpret_cast<LPBYTE>(value.data()), 64, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, d.type);
+    EXPECT_EQ(value.substr(0, needed), d.bytes);
+  }
+  ClosePrinter(h);
   ASSERT_EQ(run(tool + "list forms > '" + listing + "'"), 0);
   EXPECT_NE(read_all(listing).find("9\tA4\t210.000\t297.000\tbuilt-in\n"), std::string::npos);
   EXPECT_NE(read_all(listing).find("119\tRoll 610\t610.000\t1000.000\tuser\n"), std::string::npos);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,14 @@ const char kHelp[] =
     "             [--depend FILE]... [--environment TEXT]\n"
     "      copies the files of FOLDER; FILE names a file inside it.\n"
     "  add-printer NAME --driver DRIVER --port PORT [--comment TEXT] [--location TEXT]\n"
+    "              [--devmode FILE]\n"
+    "      FILE holds the printer's default device mode (220 bytes and the driver's part).\n"
     "  delete-printer NAME\n"
     "  add-form NAME WIDTH_MM HEIGHT_MM\n"
     "  delete-form NAME\n"
-    "  list printers|ports|forms|jobs\n"
+    "  set-data PRINTER NAME dword NUMBER|sz TEXT|binary FILE [--key KEY]\n"
+    "      printer data; KEY is PrinterDriverData unless given.\n"
+    "  list printers|drivers|ports|forms|jobs\n"
     "      jobs: id, printer, document, bytes, pages and status, tab-separated.\n"
     "  resend ID [--output PATH]\n"
     "      sends a job in error (or one held on FILE:) again; PATH writes it to a file.\n"
@@ -154,6 +160,13 @@ int add_printer(const Args& a) {
   p.port = a.opt("port");
   p.comment = a.opt("comment");
   p.location = a.opt("location");
+  if (!a.opt("devmode").empty()) {
+    std::ifstream in(a.opt("devmode"), std::ios::binary);
+    if (!in) return failed("cannot read " + a.opt("devmode"));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    p.devmode = ss.str();
+  }
   std::string error;
   return pel::SpoolStore::add_printer(p, &error) ? 0 : failed(error);
 }
@@ -170,10 +183,48 @@ int add_form(const Args& a) {
   return rc == 0 ? 0 : failed("cannot add the form (error " + std::to_string(rc) + ")");
 }
 
+int set_data(const Args& a) {
+  if (a.positional.size() != 4) return usage("set-data PRINTER NAME dword NUMBER|sz TEXT|binary FILE");
+  const std::string& kind = a.positional[2];
+  const std::string& value = a.positional[3];
+  pel::SpoolValue v;
+  if (kind == "dword") {
+    long n = 0;
+    if (!parse_int(value, 0, 0x7FFFFFFF, &n)) return usage("bad number " + value);
+    const uint32_t d = static_cast<uint32_t>(n);
+    v.type = 4;  // REG_DWORD, little-endian
+    for (int i = 0; i < 4; ++i) v.bytes.push_back(static_cast<char>((d >> (8 * i)) & 0xFF));
+  } else if (kind == "sz") {
+    v.type = 1;  // REG_SZ: UTF-16 with its terminator; ASCII text only here
+    for (unsigned char c : value) {
+      if (c >= 0x80) return usage("sz takes ASCII text");
+      v.bytes.push_back(static_cast<char>(c));
+      v.bytes.push_back('\0');
+    }
+    v.bytes.append(2, '\0');
+  } else if (kind == "binary") {
+    v.type = 3;  // REG_BINARY
+    std::ifstream in(value, std::ios::binary);
+    if (!in) return failed("cannot read " + value);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    v.bytes = ss.str();
+  } else {
+    return usage("a value is dword, sz or binary");
+  }
+  const std::string key = a.opt("key").empty() ? "PrinterDriverData" : a.opt("key");
+  if (!pel::SpoolStore::set_printer_data(a.positional[0], key, a.positional[1], v))
+    return failed("cannot set printer data of \"" + a.positional[0] + "\"");
+  return 0;
+}
+
 int list(const Args& a) {
-  if (a.positional.size() != 1) return usage("list printers|ports|forms|jobs");
+  if (a.positional.size() != 1) return usage("list printers|drivers|ports|forms|jobs");
   const std::string& what = a.positional[0];
-  if (what == "printers") {
+  if (what == "drivers") {
+    for (const auto& d : pel::SpoolStore::drivers())
+      std::printf("%s\t%s\t%s\n", d.name.c_str(), d.driver_path.c_str(), d.data_file.c_str());
+  } else if (what == "printers") {
     for (const auto& p : pel::SpoolStore::printers())
       std::printf("%s\t%s\t%s\n", p.name.c_str(), p.driver.c_str(), p.port.c_str());
   } else if (what == "ports") {
@@ -193,7 +244,7 @@ int list(const Args& a) {
       std::printf("%u\t%s\t%s\t%llu\t%u\t%s\n", j.id, j.printer.c_str(), j.document.c_str(),
                   static_cast<unsigned long long>(j.size), j.pages, j.status_text.c_str());
   } else {
-    return usage("list printers|ports|forms|jobs");
+    return usage("list printers|drivers|ports|forms|jobs");
   }
   return 0;
 }
@@ -232,6 +283,7 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : failed("cannot delete the form \"" + a.positional[0] + "\" (error " + std::to_string(rc) + ")");
   }
   if (cmd == "list") return list(a);
+  if (cmd == "set-data") return set_data(a);
   if (cmd == "resend") return resend(a);
   if (cmd == "delete-job") {
     uint32_t id = 0;

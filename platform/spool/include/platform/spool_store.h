@@ -20,7 +20,8 @@ struct SpoolPrinter {
   std::string comment;
   std::string location;
   std::string datatype = "RAW";
-  std::string devmode;  // the default device mode's bytes; empty: a plain one is made
+  // The default device mode's bytes (dmSize 220 plus dmDriverExtra); empty: a plain one is made.
+  std::string devmode;
 };
 
 struct SpoolDriver {
@@ -91,6 +92,7 @@ class PEL_SPOOL_CLASS SpoolStore {
   static std::optional<SpoolPrinter> printer(const std::string& name);
   static std::vector<SpoolPrinter> printers();
   static std::optional<SpoolDriver> driver(const std::string& name);
+  static std::vector<SpoolDriver> drivers();
   static std::optional<SpoolPort> port(const std::string& name);
   static std::vector<SpoolPort> ports();
 
