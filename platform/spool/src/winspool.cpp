@@ -98,7 +98,7 @@ class Packer {
     end_ = (end_ + 7) & ~size_t(7);
     size_t at = end_;
     end_ += bytes.size();
-    if (!writing_) return nullptr;
+    if (!writing_ || end_ > cb_) return nullptr;  // the measuring pass sized the buffer
     std::memcpy(buf_ + at, bytes.data(), bytes.size());
     return reinterpret_cast<DEVMODEW*>(buf_ + at);
   }
@@ -108,7 +108,7 @@ class Packer {
     end_ = (end_ + 1) & ~size_t(1);
     size_t at = end_;
     end_ += count * sizeof(WCHAR);
-    if (!writing_) return nullptr;
+    if (!writing_ || end_ > cb_) return nullptr;
     std::memcpy(buf_ + at, w, count * sizeof(WCHAR));
     return reinterpret_cast<LPWSTR>(buf_ + at);
   }
