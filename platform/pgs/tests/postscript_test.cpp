@@ -101,6 +101,32 @@ TEST(PgsPostScript, DrawingLandsWhereTheScriptPutsIt) {
   EXPECT_EQ(ink_in(pages[0], 40, 63, 49, 66), 0);       // and H has no descender
 }
 
+TEST(PgsPostScript, ScriptTextCannotBecomePostScriptCode) {
+  struct Case {
+    std::string line;
+    std::string expected;   // must appear
+    std::string forbidden;  // must not appear
+  } cases[] = {
+      {"text 1 2 \") quit (\"", "(\\) quit \\() show", ") quit ("},
+      {"text 1 2 \"back\\\\slash\"", "(back\\\\slash) show", ""},
+      {"text 1 2 \"caf\xc3\xa9 \xe2\x82\xac\"", "(caf\\351 ?) show", ""},
+      {"font \"Evil) quit (\" 3\ntext 1 2 \"x\"", "/Evilquit pelreencode", "Evil) quit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParseOptions o;
+    o.load_images = false;
+    Script s;
+    std::string error;
+    ASSERT_TRUE(parse_script("startdoc \"d\"\nstartpage\n" + c.line + "\nendpage\nenddoc\n", o, &s, &error)) << error;
+    const std::string ps = to_postscript(s);
+    EXPECT_NE(ps.find(c.expected), std::string::npos) << ps;
+    if (!c.forbidden.empty()) {
+      EXPECT_EQ(ps.find(c.forbidden), std::string::npos);
+    }
+  }
+}
+
 TEST(PgsPostScript, ToolRefusesABadScriptByLineAndWritesNothing) {
   TempFolder dir;
   write_file(dir / "bad.pgs", "startdoc \"x\"\nstartpage\nlineto 1\nendpage\nenddoc\n");
