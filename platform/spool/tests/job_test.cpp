@@ -18,18 +18,31 @@
 
 namespace {
 
-// A loopback port that nobody listens on right now.
-int free_port() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
+// A loopback port held bound but not listening: connecting to it is refused,
+// and no other program can take it until release().
+class ReservedPort {
+ public:
+  ReservedPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~ReservedPort() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 bool listening(int port) {
   std::ifstream in("/proc/net/tcp");
@@ -230,9 +243,11 @@ TEST_F(SpoolTest, AbortAndCloseDropTheOpenJob) {
 }
 
 TEST_F(SpoolTest, TcpPortDeliversEqualBytes) {
-  const int port = free_port();
+  ReservedPort reserved;
+  const int port = reserved.port();
   add_tcp_printer("Net Plotter", port);
   const std::string got = dir_ / "got.prn";
+  reserved.release();
   Listener listener(port, got);
   HANDLE h = open(u"Net Plotter");
   const std::string bytes = pattern(1 << 20, 4);
@@ -248,7 +263,8 @@ TEST_F(SpoolTest, TcpPortDeliversEqualBytes) {
 }
 
 TEST_F(SpoolTest, RefusedTcpJobStaysInErrorAndResendDelivers) {
-  const int port = free_port();
+  ReservedPort reserved;
+  const int port = reserved.port();
   add_tcp_printer("Net Plotter", port);
   HANDLE h = open(u"Net Plotter");
   const std::string bytes = pattern(200000, 5);
@@ -267,6 +283,7 @@ TEST_F(SpoolTest, RefusedTcpJobStaysInErrorAndResendDelivers) {
   EXPECT_TRUE(pel::SpoolStore::job(id).has_value());
 
   const std::string got = dir_ / "got.prn";
+  reserved.release();
   Listener listener(port, got);
   ASSERT_EQ(run("'" + tool + "' resend " + std::to_string(id)), 0);
   EXPECT_EQ(listener.wait(), 0);
