@@ -698,6 +698,8 @@ bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, st
   if (::flock(busy, LOCK_EX | LOCK_NB) != 0) return set_error(error, "the job is being sent");
   auto j = job(id);
   if (!j) return set_error(error, "no job " + std::to_string(id));
+  // Its document has not ended (or its program died on the way): the bytes are not all there.
+  if (j->status == JOB_STATUS_SPOOLING) return set_error(error, "the job is still being written");
   const std::string output = output_override.empty() ? j->output : output_override;
   bool ok = false;
   std::string why;

@@ -167,6 +167,11 @@ TEST_F(SpoolTest, JobShowsItsStateAndFileWithoutOutputStaysSpooled) {
   EXPECT_TRUE(j->Status & JOB_STATUS_SPOOLING);
   EXPECT_EQ(j->TotalPages, 2u);
   EXPECT_GE(j->Submitted.wYear, 2024);
+  // Nobody sends a job whose document is still open.
+  std::string error;
+  EXPECT_FALSE(pel::SpoolStore::deliver_job(id, dir_ / "early.prn", &error));
+  EXPECT_EQ(error, "the job is still being written");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "early.prn"));
   // A second document on the same handle waits for the first to end.
   EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_STATE);
