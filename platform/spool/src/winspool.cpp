@@ -127,6 +127,7 @@ BOOL pack(BYTE* buf, DWORD cb, DWORD* needed, size_t fixed, Fill fill) {
   const size_t size = measure.needed();
   if (size > 0xFFFFFFFFu) return fail(ERROR_NOT_ENOUGH_MEMORY);
   if (needed) *needed = static_cast<DWORD>(size);
+  if (size == 0) return TRUE;  // an empty list fits any buffer
   if (!buf || cb < size) return fail(ERROR_INSUFFICIENT_BUFFER);
   std::memset(buf, 0, size);
   Packer write(buf, cb, fixed);

@@ -128,6 +128,13 @@ TEST_F(SpoolTest, EnumPrintersListsEveryPrinterAtEachLevel) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Plotter A", "Plotter B"}));
   }
+  // Asking for nothing finds nothing, and that is a success.
+  DWORD needed = 9, count = 9;
+  EXPECT_TRUE(EnumPrintersW(0, nullptr, 2, nullptr, 0, &needed, &count));
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 3, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
 }
 
 TEST_F(SpoolTest, FormsArePaperSizeNumberedAndUserFormsFollow) {
