@@ -1,5 +1,7 @@
 #include "platform/pgs_postscript.h"
 
+#include "platform/pgs_font.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +79,7 @@ std::string ps_string(const std::u16string& text) {
   return out + ")";
 }
 
-std::string ps_font_name(const Command& f) {
+std::string guessed_font_name(const Command& f) {
   std::string base;
   for (char c : f.text)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') base.push_back(c);
@@ -108,7 +110,8 @@ struct State {
 
 class Writer {
  public:
-  explicit Writer(const Script& s) : script_(s), w_(s.paper_width * kPt), h_(s.paper_height * kPt) {}
+  Writer(const Script& s, const PostScriptOptions& o)
+      : script_(s), options_(o), w_(s.paper_width * kPt), h_(s.paper_height * kPt) {}
 
   std::string run() {
     std::map<std::string, std::string> fonts;  // PostScript name -> our re-encoded name
@@ -384,21 +387,40 @@ class Writer {
         break;
       case Op::ClipNone: page_ += "initclip\n"; break;
       case Op::Text: {
+        // X Y is the top left of the text cell, as ExtTextOutW takes it by
+        // default: the baseline lies one ascent lower.
         std::string font = "/PelFDefault";
-        double size = 4.0;
+        double size = 4.0, ascent = 0.718;  // Helvetica's ascender
         if (st_.font) {
-          font = font_names_[ps_font_name(*st_.font)];
+          FontFace f = face(*st_.font);
+          font = font_names_[f.postscript_name];
           size = st_.font->size;
+          ascent = f.ascent;
         }
+        const Point base{c.points[0].x, c.points[0].y + ascent * size};
         page_ += "gsave " + font + " findfont " + num(size * kPt) + " scalefont setfont " + rgb(st_.text_color) + " " +
-                 xy(c.points[0]) + " moveto " + ps_string(c.wide_text) + " show grestore\n";
+                 xy(base) + " moveto " + ps_string(c.wide_text) + " show grestore\n";
         break;
       }
       case Op::Image: image(c); break;
     }
   }
 
+  FontFace face(const Command& f) const {
+    FontFace out;
+    if (options_.resolve_fonts) out = find_font(f.text, f.bold, f.italic);
+    if (out.postscript_name.empty()) out.postscript_name = guessed_font_name(f);
+    // Names reach PostScript as literal names: letters, digits, "-" and "_" only.
+    std::string clean;
+    for (char c : out.postscript_name)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') clean.push_back(c);
+    out.postscript_name = clean.empty() ? "Helvetica" : clean;
+    return out;
+  }
+  std::string ps_font_name(const Command& f) const { return face(f).postscript_name; }
+
   const Script& script_;
+  const PostScriptOptions& options_;
   double w_, h_;
   State st_;
   std::map<std::string, std::string> font_names_;
@@ -409,6 +431,8 @@ class Writer {
 
 }  // namespace
 
-std::string to_postscript(const Script& script) { return Writer(script).run(); }
+std::string to_postscript(const Script& script, const PostScriptOptions& options) {
+  return Writer(script, options).run();
+}
 
 }  // namespace pel::pgs

@@ -72,7 +72,7 @@ TEST(PgsPostScript, DrawingLandsWhereTheScriptPutsIt) {
       "clip rect 10 70 20 80\nrectangle 5 65 40 95\nclip none\n"
       "rectangle 50 65 90 95\npatblt 60 75 10 10 whiteness\n"
       "pen solid 1 0 0 0\nmoveto 40 5\nlineto 40 35\n"
-      "font \"DejaVu Sans\" 8\ntext 40 62 \"HH\"\n"
+      "font \"DejaVu Sans\" 8\ntext 40 55 \"HH\"\n"
       "endpage\nenddoc\n";
   ParseOptions o;
   o.load_images = false;
@@ -97,8 +97,10 @@ TEST(PgsPostScript, DrawingLandsWhereTheScriptPutsIt) {
       {40, 20, true, "line"},                  {40, 3, false, "before the line's start"},
   };
   for (const auto& p : probes) EXPECT_EQ(black_at(pages[0], p.x, p.y), p.black) << p.what;
-  EXPECT_GT(ink_in(pages[0], 40, 55, 49, 62.5), 200);   // text stands on its baseline
-  EXPECT_EQ(ink_in(pages[0], 40, 63, 49, 66), 0);       // and H has no descender
+  // The cell's top is at 55 mm; DejaVu Sans ascends 0.928 em, so the baseline lies at 62.4 mm.
+  EXPECT_GT(ink_in(pages[0], 40, 55, 49, 62.5), 200);
+  EXPECT_EQ(ink_in(pages[0], 40, 63, 49, 66), 0);  // H has no descender
+  EXPECT_EQ(ink_in(pages[0], 40, 50, 49, 55), 0);  // nor anything above the cell
 }
 
 TEST(PgsPostScript, ScriptTextCannotBecomePostScriptCode) {
@@ -119,8 +121,11 @@ TEST(PgsPostScript, ScriptTextCannotBecomePostScriptCode) {
     Script s;
     std::string error;
     ASSERT_TRUE(parse_script("startdoc \"d\"\nstartpage\n" + c.line + "\nendpage\nenddoc\n", o, &s, &error)) << error;
-    const std::string ps = to_postscript(s);
+    PostScriptOptions po;
+    po.resolve_fonts = false;  // the face name is made from the script's text
+    const std::string ps = to_postscript(s, po);
     EXPECT_NE(ps.find(c.expected), std::string::npos) << ps;
+    EXPECT_EQ(to_postscript(s).find("Evil)"), std::string::npos);
     if (!c.forbidden.empty()) {
       EXPECT_EQ(ps.find(c.forbidden), std::string::npos);
     }

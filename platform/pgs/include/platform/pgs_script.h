@@ -43,7 +43,7 @@ enum class Op {
   ClipRect,     // clip rect L T R B
   ClipPolygon,  // clip polygon X Y X Y X Y ... (with the fill mode)
   ClipNone,     // clip none
-  Text,         // text X Y "TEXT": X Y is the start of the baseline
+  Text,         // text X Y "TEXT": X Y is the top left of the text cell (ExtTextOutW's default)
   Image,        // image X Y W H "FILE.pnm": StretchDIBits, SRCCOPY
 };
 
