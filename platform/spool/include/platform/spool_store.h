@@ -1,0 +1,126 @@
+// The spooler's state in files under <root>/spool: printers, drivers, ports,
+// user forms, printer data and jobs with their bytes. Every change happens
+// under one flock and lands by writing a temporary file and renaming it, so
+// several processes may print and administer at once.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define PEL_SPOOL_CLASS __attribute__((visibility("default")))
+
+namespace pel {
+
+struct SpoolPrinter {
+  std::string name;
+  std::string port;
+  std::string driver;
+  std::string comment;
+  std::string location;
+  std::string datatype = "RAW";
+  // The default device mode's bytes (dmSize 220 plus dmDriverExtra); empty: a plain one is made.
+  std::string devmode;
+};
+
+struct SpoolDriver {
+  std::string name;
+  std::string environment = "Windows x64";
+  std::string driver_path;  // absolute paths of the copied files
+  std::string data_file;
+  std::string config_file;
+  std::string help_file;
+  std::vector<std::string> dependent_files;
+  std::string monitor;
+  std::string default_datatype = "RAW";
+};
+
+// "FILE:" writes a job to its document's output path; "tcp" sends raw bytes.
+struct SpoolPort {
+  std::string name;
+  std::string kind;  // "file" or "tcp"
+  std::string host;
+  int port = 9100;
+  int timeout_seconds = 30;
+};
+
+struct SpoolForm {
+  std::string name;
+  int32_t width = 0;  // thousandths of a millimetre
+  int32_t height = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool builtin = false;
+};
+
+struct SpoolValue {
+  uint32_t type = 0;
+  std::string bytes;
+};
+
+struct SpoolJob {
+  uint32_t id = 0;
+  std::string printer;
+  std::string document;
+  std::string datatype;
+  std::string output;  // the document's output path, may be empty
+  std::string user;
+  std::string machine;
+  uint32_t status = 0;
+  std::string status_text;
+  uint32_t pages = 0;
+  uint64_t size = 0;
+  int64_t submitted_ms = 0;  // UTC milliseconds since 1970
+};
+
+class PEL_SPOOL_CLASS SpoolStore {
+ public:
+  // Names become file names: no separators, no "." or "..", no control
+  // characters, none of ",!\\/" and at most 200 bytes.
+  static bool valid_name(const std::string& name);
+  // Port names: letters, digits and "_.-:" only, for example "FILE:" or "IP_10.0.0.5".
+  static bool valid_port_name(const std::string& name);
+
+  static std::string folder();  // <root>/spool
+
+  // Administration. false with a message in *error.
+  static bool add_port(const SpoolPort& port, std::string* error);
+  static bool add_driver(const SpoolDriver& driver, const std::string& source_folder, std::string* error);
+  static bool add_printer(const SpoolPrinter& printer, std::string* error);
+  static bool delete_printer(const std::string& name, std::string* error);
+
+  static std::optional<SpoolPrinter> printer(const std::string& name);
+  static std::vector<SpoolPrinter> printers();
+  static std::optional<SpoolDriver> driver(const std::string& name);
+  static std::vector<SpoolDriver> drivers();
+  static std::optional<SpoolPort> port(const std::string& name);
+  static std::vector<SpoolPort> ports();
+
+  // Forms in paper-size numbering: entry i has paper size i + 1; user forms follow.
+  static std::vector<SpoolForm> forms();
+  // 0, ERROR_FILE_EXISTS or another error code.
+  static uint32_t add_form(const SpoolForm& form);
+  static uint32_t set_form(const std::string& name, const SpoolForm& form);
+  static uint32_t delete_form(const std::string& name);
+
+  // Printer data by key and value name.
+  static std::map<std::string, std::map<std::string, SpoolValue>> printer_data(const std::string& printer);
+  static bool set_printer_data(const std::string& printer, const std::string& key, const std::string& name,
+                               const SpoolValue& value);
+  static bool delete_printer_data(const std::string& printer, const std::string& key, const std::string& name);
+
+  // Jobs. create_job makes the record and an empty byte file.
+  static std::optional<SpoolJob> create_job(SpoolJob job, std::string* bytes_path, std::string* error);
+  static std::optional<SpoolJob> job(uint32_t id);
+  static std::vector<SpoolJob> jobs();
+  static bool update_job(const SpoolJob& job);
+  static bool delete_job(uint32_t id);
+  static std::string job_bytes_path(uint32_t id);
+
+  // Sends a finished job to its output path or its printer's port. On
+  // success the job is gone; on failure it stays in error with its bytes.
+  // output_override, when not empty, replaces the document's output path.
+  static bool deliver_job(uint32_t id, const std::string& output_override, std::string* error);
+};
+
+}  // namespace pel

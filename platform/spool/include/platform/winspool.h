@@ -1,0 +1,238 @@
+// The spooler calls drivers and programs print through: printers, drivers,
+// forms, printer data and jobs. Records have the 64-bit Windows layout; the
+// strings a call returns lie in the caller's buffer behind the fixed parts.
+#pragma once
+#include "platform/devmode.h"
+#include "platform/winerror.h"
+#include "platform/wintypes.h"
+
+#define PEL_SPOOL_API extern "C" __attribute__((visibility("default")))
+
+// Codes the spooler reports beyond the platform's own. When the platform's
+// winerror.h gains one of them, it leaves this list.
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_WRITE_FAULT = 29;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_INVALID_LEVEL = 124;
+constexpr DWORD ERROR_MORE_DATA = 234;
+constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+constexpr DWORD ERROR_CAN_NOT_COMPLETE = 1003;
+constexpr DWORD ERROR_UNKNOWN_PRINTER_DRIVER = 1797;
+constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
+constexpr DWORD ERROR_INVALID_DATATYPE = 1804;
+constexpr DWORD ERROR_INVALID_FORM_NAME = 1902;
+constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
+constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
+
+typedef WCHAR* LPWSTR;
+typedef BYTE* LPBYTE;
+typedef DWORD* LPDWORD;
+
+#ifndef PEL_REG_TYPES_DEFINED
+#define PEL_REG_TYPES_DEFINED
+// Value types of printer data, the same numbers as registry values.
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+#endif
+
+struct PRINTER_DEFAULTSW {
+  LPWSTR pDatatype;
+  DEVMODEW* pDevMode;
+  DWORD DesiredAccess;
+};
+
+struct PRINTER_INFO_1W {
+  DWORD Flags;
+  LPWSTR pDescription;
+  LPWSTR pName;
+  LPWSTR pComment;
+};
+
+struct PRINTER_INFO_2W {
+  LPWSTR pServerName;
+  LPWSTR pPrinterName;
+  LPWSTR pShareName;
+  LPWSTR pPortName;
+  LPWSTR pDriverName;
+  LPWSTR pComment;
+  LPWSTR pLocation;
+  DEVMODEW* pDevMode;
+  LPWSTR pSepFile;
+  LPWSTR pPrintProcessor;
+  LPWSTR pDatatype;
+  LPWSTR pParameters;
+  void* pSecurityDescriptor;
+  DWORD Attributes;
+  DWORD Priority;
+  DWORD DefaultPriority;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD Status;
+  DWORD cJobs;
+  DWORD AveragePPM;
+};
+
+struct PRINTER_INFO_4W {
+  LPWSTR pPrinterName;
+  LPWSTR pServerName;
+  DWORD Attributes;
+};
+
+struct PRINTER_INFO_5W {
+  LPWSTR pPrinterName;
+  LPWSTR pPortName;
+  DWORD Attributes;
+  DWORD DeviceNotSelectedTimeout;
+  DWORD TransmissionRetryTimeout;
+};
+
+struct DRIVER_INFO_2W {
+  DWORD cVersion;
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDriverPath;
+  LPWSTR pDataFile;
+  LPWSTR pConfigFile;
+};
+
+struct DRIVER_INFO_3W {
+  DWORD cVersion;
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDriverPath;
+  LPWSTR pDataFile;
+  LPWSTR pConfigFile;
+  LPWSTR pHelpFile;
+  LPWSTR pDependentFiles;  // names separated by NULs, ending with two
+  LPWSTR pMonitorName;
+  LPWSTR pDefaultDataType;
+};
+
+// Sizes in thousandths of a millimetre.
+struct FORM_INFO_1W {
+  DWORD Flags;
+  LPWSTR pName;
+  SIZEL Size;
+  RECTL ImageableArea;
+};
+
+struct DOC_INFO_1W {
+  LPWSTR pDocName;
+  LPWSTR pOutputFile;
+  LPWSTR pDatatype;
+};
+
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+struct JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+};
+
+static_assert(sizeof(void*) == 8, "the spooler records have the 64-bit layout");
+static_assert(sizeof(PRINTER_DEFAULTSW) == 24 && sizeof(PRINTER_INFO_1W) == 32 &&
+                  sizeof(PRINTER_INFO_2W) == 136 && sizeof(PRINTER_INFO_4W) == 24 &&
+                  sizeof(PRINTER_INFO_5W) == 32,
+              "printer records");
+static_assert(sizeof(DRIVER_INFO_2W) == 48 && sizeof(DRIVER_INFO_3W) == 80, "driver records");
+static_assert(sizeof(FORM_INFO_1W) == 40 && sizeof(DOC_INFO_1W) == 24 && sizeof(SYSTEMTIME) == 16 &&
+                  sizeof(JOB_INFO_1W) == 96,
+              "form, document and job records");
+
+// EnumPrintersW flags.
+constexpr DWORD PRINTER_ENUM_DEFAULT = 0x00000001;
+constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
+constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x00000004;
+constexpr DWORD PRINTER_ENUM_NAME = 0x00000008;
+constexpr DWORD PRINTER_ENUM_ICON8 = 0x00800000;
+
+constexpr DWORD PRINTER_ATTRIBUTE_QUEUED = 0x00000001;
+constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x00000004;
+constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
+
+constexpr DWORD PRINTER_ACCESS_ADMINISTER = 0x00000004;
+constexpr DWORD PRINTER_ACCESS_USE = 0x00000008;
+constexpr DWORD PRINTER_ALL_ACCESS = 0x000F000C;
+
+constexpr DWORD FORM_USER = 0x00000000;
+constexpr DWORD FORM_BUILTIN = 0x00000001;
+
+constexpr DWORD JOB_STATUS_PAUSED = 0x00000001;
+constexpr DWORD JOB_STATUS_ERROR = 0x00000002;
+constexpr DWORD JOB_STATUS_DELETING = 0x00000004;
+constexpr DWORD JOB_STATUS_SPOOLING = 0x00000008;
+constexpr DWORD JOB_STATUS_PRINTING = 0x00000010;
+constexpr DWORD JOB_STATUS_OFFLINE = 0x00000020;
+constexpr DWORD JOB_STATUS_PRINTED = 0x00000080;
+constexpr DWORD JOB_STATUS_DELETED = 0x00000100;
+constexpr DWORD JOB_STATUS_COMPLETE = 0x00001000;
+
+// The key of the driver's own printer data (GetPrinterDataW and SetPrinterDataW).
+#define PEL_PRINTER_DRIVER_DATA_KEY u"PrinterDriverData"
+
+PEL_SPOOL_API BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault);
+PEL_SPOOL_API BOOL ClosePrinter(HANDLE hPrinter);
+PEL_SPOOL_API BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
+                                 LPDWORD pcbNeeded, LPDWORD pcReturned);
+PEL_SPOOL_API BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                     DWORD cbBuf, LPDWORD pcbNeeded);
+
+PEL_SPOOL_API BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                              LPDWORD pcReturned);
+PEL_SPOOL_API BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                            LPDWORD pcbNeeded);
+PEL_SPOOL_API BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
+PEL_SPOOL_API BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm);
+PEL_SPOOL_API BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName);
+
+// Printer data answer with an error code, not a BOOL, as on Windows.
+PEL_SPOOL_API DWORD GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                    LPDWORD pcbNeeded);
+PEL_SPOOL_API DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
+                                      LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+PEL_SPOOL_API DWORD SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData);
+PEL_SPOOL_API DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
+                                      LPBYTE pData, DWORD cbData);
+PEL_SPOOL_API DWORD DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName);
+PEL_SPOOL_API DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName);
+// Values of the driver's key by index 0, 1, ...: ERROR_NO_MORE_ITEMS past the last.
+PEL_SPOOL_API DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
+                                     LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
+                                     LPDWORD pcbData);
+
+// Jobs: one per StartDocPrinterW; the bytes reach the port at EndDocPrinter.
+PEL_SPOOL_API DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
+PEL_SPOOL_API BOOL StartPagePrinter(HANDLE hPrinter);
+PEL_SPOOL_API BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+PEL_SPOOL_API BOOL EndPagePrinter(HANDLE hPrinter);
+PEL_SPOOL_API BOOL EndDocPrinter(HANDLE hPrinter);
+PEL_SPOOL_API BOOL AbortPrinter(HANDLE hPrinter);
+PEL_SPOOL_API BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);

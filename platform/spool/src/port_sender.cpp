@@ -1,0 +1,190 @@
+#include "port_sender.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace pel::spool {
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+bool fail(std::string* error, const std::string& what, int err) {
+  if (error) *error = what + ": " + std::strerror(err);
+  return false;
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool wait_for(int fd, short events, int timeout_seconds) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    int r = ::poll(&p, 1, timeout_seconds * 1000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0) errno = ETIMEDOUT;
+    return r > 0;
+  }
+}
+
+int connect_to(const std::string& host, int port, int timeout_seconds, std::string* error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  const std::string service = std::to_string(port);
+  int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (rc != 0) {
+    if (error) *error = "cannot resolve " + host + ": " + ::gai_strerror(rc);
+    return -1;
+  }
+  int last = ECONNREFUSED;
+  for (addrinfo* a = list; a; a = a->ai_next) {
+    Fd s(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol));
+    if (s.get() < 0) {
+      last = errno;
+      continue;
+    }
+    if (::connect(s.get(), a->ai_addr, a->ai_addrlen) != 0) {
+      if (errno != EINPROGRESS) {
+        last = errno;
+        continue;
+      }
+      if (!wait_for(s.get(), POLLOUT, timeout_seconds)) {
+        last = errno;
+        continue;
+      }
+      int err = 0;
+      socklen_t len = sizeof err;
+      ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &err, &len);
+      if (err != 0) {
+        last = err;
+        continue;
+      }
+    }
+    ::freeaddrinfo(list);
+    return s.release();
+  }
+  ::freeaddrinfo(list);
+  fail(error, "cannot connect to " + host + ":" + service, last);
+  return -1;
+}
+
+}  // namespace
+
+bool PortSender::to_file(const std::string& bytes_path, const std::string& path, std::string* error) {
+  Fd in(::open(bytes_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return fail(error, "cannot read the job's bytes", errno);
+  std::string temp = path + ".pel-XXXXXX";
+  Fd out(::mkstemp(temp.data()));
+  if (out.get() < 0) return fail(error, "cannot write " + path, errno);
+  std::vector<char> buf(1 << 16);
+  bool ok = true;
+  int err = 0;
+  for (;;) {
+    ssize_t r = ::read(in.get(), buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      err = errno;
+      break;
+    }
+    if (r == 0) break;
+    if (!write_all(out.get(), buf.data(), static_cast<size_t>(r))) {
+      ok = false;
+      err = errno;
+      break;
+    }
+  }
+  // mkstemp makes the file private; the output gets the usual mode.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (ok && ::fchmod(out.get(), 0666 & ~mask) != 0) ok = false, err = errno;
+  if (ok && ::fsync(out.get()) != 0) ok = false, err = errno;
+  if (::close(out.release()) != 0 && ok) ok = false, err = errno;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return fail(error, "cannot write " + path, err);
+  }
+  return true;
+}
+
+bool PortSender::to_tcp(const std::string& bytes_path, const std::string& host, int port, int timeout_seconds,
+                        std::string* error) {
+  if (port <= 0 || port > 65535) return fail(error, "bad port number", EINVAL);
+  if (timeout_seconds <= 0) timeout_seconds = 30;
+  Fd in(::open(bytes_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return fail(error, "cannot read the job's bytes", errno);
+  Fd s(connect_to(host, port, timeout_seconds, error));
+  if (s.get() < 0) return false;
+  const std::string where = host + ":" + std::to_string(port);
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(in.get(), buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return fail(error, "cannot read the job's bytes", errno);
+    if (r == 0) break;
+    const char* p = buf.data();
+    size_t n = static_cast<size_t>(r);
+    while (n > 0) {
+      ssize_t w = ::send(s.get(), p, n, MSG_NOSIGNAL);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!wait_for(s.get(), POLLOUT, timeout_seconds)) return fail(error, "sending to " + where, errno);
+        continue;
+      }
+      if (w <= 0) return fail(error, "sending to " + where, errno);
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+  if (::shutdown(s.get(), SHUT_WR) != 0) return fail(error, "sending to " + where, errno);
+  // The peer has everything once it closes its side; what it says is dropped.
+  for (;;) {
+    ssize_t r = ::recv(s.get(), buf.data(), buf.size(), 0);
+    if (r == 0) return true;
+    if (r > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!wait_for(s.get(), POLLIN, timeout_seconds)) return fail(error, "waiting for " + where + " to close", errno);
+      continue;
+    }
+    return fail(error, "waiting for " + where + " to close", errno);
+  }
+}
+
+}  // namespace pel::spool

@@ -1,0 +1,17 @@
+// Moves a job's bytes to where they go: a file, or a raw TCP peer.
+#pragma once
+#include <string>
+
+namespace pel::spool {
+
+class PortSender {
+ public:
+  // Copies the byte file to path through a temporary file beside it.
+  static bool to_file(const std::string& bytes_path, const std::string& path, std::string* error);
+  // Connects, sends everything, half-closes and waits for the peer to close.
+  // timeout_seconds bounds the connect and each wait for the peer.
+  static bool to_tcp(const std::string& bytes_path, const std::string& host, int port, int timeout_seconds,
+                     std::string* error);
+};
+
+}  // namespace pel::spool

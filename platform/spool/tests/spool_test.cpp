@@ -1,0 +1,325 @@
+// Answers of the printer, driver, form and printer-data calls, and their size queries.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "spool_fixture.h"
+
+namespace {
+
+// Every string a record points to must lie inside the caller's buffer.
+void expect_inside(const std::vector<BYTE>& buf, const void* p) {
+  if (!p) return;
+  auto* b = static_cast<const BYTE*>(p);
+  EXPECT_GE(b, buf.data());
+  EXPECT_LT(b, buf.data() + buf.size());
+}
+
+// Size query, then a one-byte-short buffer, then the right one.
+std::vector<BYTE> query(const std::function<BOOL(LPBYTE, DWORD, LPDWORD)>& call, size_t fixed) {
+  DWORD needed = 0;
+  SetLastError(0);
+  EXPECT_FALSE(call(nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_GT(needed, fixed);
+  std::vector<BYTE> buf(needed);
+  DWORD again = 0;
+  EXPECT_FALSE(call(buf.data(), needed - 1, &again));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(again, needed);
+  EXPECT_TRUE(call(buf.data(), needed, &again));
+  return buf;
+}
+
+TEST_F(SpoolTest, GetPrinterLevelsAnswerWithStringsInTheBuffer) {
+  HANDLE h = open();
+  struct Case {
+    DWORD level;
+    size_t fixed;
+  } cases[] = {{1, sizeof(PRINTER_INFO_1W)}, {2, sizeof(PRINTER_INFO_2W)}, {4, sizeof(PRINTER_INFO_4W)},
+               {5, sizeof(PRINTER_INFO_5W)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    auto buf = query([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, c.level, b, cb, n); }, c.fixed);
+    if (c.level == 1) {
+      auto* r = reinterpret_cast<PRINTER_INFO_1W*>(buf.data());
+      EXPECT_EQ(narrow(r->pName), "Plotter A");
+      EXPECT_EQ(narrow(r->pComment), "comment of Plotter A");
+      expect_inside(buf, r->pDescription);
+    } else if (c.level == 2) {
+      auto* r = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+      EXPECT_EQ(narrow(r->pPrinterName), "Plotter A");
+      EXPECT_EQ(narrow(r->pPortName), "FILE:");
+      EXPECT_EQ(narrow(r->pDriverName), "PEL Wide");
+      EXPECT_EQ(narrow(r->pLocation), "room 7");
+      EXPECT_EQ(narrow(r->pDatatype), "RAW");
+      ASSERT_NE(r->pDevMode, nullptr);
+      expect_inside(buf, r->pDevMode);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(r->pDevMode) % 8, 0u);
+      EXPECT_EQ(r->pDevMode->dmSize, sizeof(DEVMODEW));
+      EXPECT_EQ(narrow(r->pDevMode->dmDeviceName), "Plotter A");
+      for (auto* s : {r->pPrinterName, r->pPortName, r->pDriverName, r->pComment, r->pDatatype}) expect_inside(buf, s);
+    } else if (c.level == 4) {
+      auto* r = reinterpret_cast<PRINTER_INFO_4W*>(buf.data());
+      EXPECT_EQ(narrow(r->pPrinterName), "Plotter A");
+      EXPECT_EQ(r->pServerName, nullptr);
+      EXPECT_TRUE(r->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+    } else {
+      auto* r = reinterpret_cast<PRINTER_INFO_5W*>(buf.data());
+      EXPECT_EQ(narrow(r->pPrinterName), "Plotter A");
+      EXPECT_EQ(narrow(r->pPortName), "FILE:");
+    }
+  }
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  EXPECT_TRUE(ClosePrinter(h));
+}
+
+TEST_F(SpoolTest, GetPrinterDriverNamesTheCopiedFiles) {
+  HANDLE h = open();
+  auto buf2 = query([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 2, b, cb, n); },
+                    sizeof(DRIVER_INFO_2W));
+  auto* d2 = reinterpret_cast<DRIVER_INFO_2W*>(buf2.data());
+  EXPECT_EQ(d2->cVersion, 3u);
+  EXPECT_EQ(narrow(d2->pName), "PEL Wide");
+  const std::string folder = pel::SpoolStore::folder() + "/drivers/PEL Wide/";
+  EXPECT_EQ(narrow(d2->pDriverPath), folder + "pelrm.so");
+  EXPECT_EQ(read_all(narrow(d2->pDriverPath)), "render module");
+  EXPECT_EQ(read_all(narrow(d2->pDataFile)), "data file");
+  EXPECT_EQ(read_all(narrow(d2->pConfigFile)), "interface module");
+
+  auto buf3 = query([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); },
+                    sizeof(DRIVER_INFO_3W));
+  auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(buf3.data());
+  // Dependent files: NUL-separated, two NULs at the end.
+  const WCHAR* p = d3->pDependentFiles;
+  std::vector<std::string> deps;
+  while (*p) {
+    deps.push_back(narrow(p));
+    while (*p) ++p;
+    ++p;
+  }
+  EXPECT_EQ(deps, (std::vector<std::string>{folder + "pelres.so", folder + "model.dat"}));
+  EXPECT_EQ(narrow(d3->pDefaultDataType), "RAW");
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolTest, EnumPrintersListsEveryPrinterAtEachLevel) {
+  for (DWORD level : {1u, 2u, 4u, 5u}) {
+    SCOPED_TRACE(level);
+    DWORD needed = 0, count = 7;
+    EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, nullptr, 0, &needed, &count));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(count, 0u);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, buf.data(), needed, &needed, &count));
+    ASSERT_EQ(count, 2u);
+    std::vector<std::string> names;
+    for (DWORD i = 0; i < count; ++i) {
+      if (level == 1) names.push_back(narrow(reinterpret_cast<PRINTER_INFO_1W*>(buf.data())[i].pName));
+      if (level == 2) names.push_back(narrow(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())[i].pPrinterName));
+      if (level == 4) names.push_back(narrow(reinterpret_cast<PRINTER_INFO_4W*>(buf.data())[i].pPrinterName));
+      if (level == 5) names.push_back(narrow(reinterpret_cast<PRINTER_INFO_5W*>(buf.data())[i].pPrinterName));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Plotter A", "Plotter B"}));
+  }
+  // Asking for nothing finds nothing, and that is a success.
+  DWORD needed = 9, count = 9;
+  EXPECT_TRUE(EnumPrintersW(0, nullptr, 2, nullptr, 0, &needed, &count));
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 3, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+}
+
+TEST_F(SpoolTest, FormsArePaperSizeNumberedAndUserFormsFollow) {
+  HANDLE h = open();
+  auto forms = [&] {
+    DWORD needed = 0, count = 0;
+    EnumFormsW(h, 1, nullptr, 0, &needed, &count);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    std::vector<BYTE> buf(needed);
+    EXPECT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+    std::vector<FORM_INFO_1W> out(reinterpret_cast<FORM_INFO_1W*>(buf.data()),
+                                  reinterpret_cast<FORM_INFO_1W*>(buf.data()) + count);
+    std::vector<std::string> names;
+    for (auto& f : out) names.push_back(narrow(f.pName));
+    return std::make_pair(out, names);
+  };
+  auto [list, names] = forms();
+  ASSERT_GE(list.size(), 118u);
+  struct Paper {
+    int number;
+    const char* name;
+    LONG width, height;
+  } papers[] = {{1, "Letter", 215900, 279400}, {5, "Legal", 215900, 355600}, {8, "A3", 297000, 420000},
+                {9, "A4", 210000, 297000},     {11, "A5", 148000, 210000},  {66, "A2", 420000, 594000},
+                {70, "A6", 105000, 148000}};
+  for (const auto& p : papers) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(names[p.number - 1], p.name);
+    EXPECT_EQ(list[p.number - 1].Size.cx, p.width);
+    EXPECT_EQ(list[p.number - 1].Size.cy, p.height);
+    EXPECT_EQ(list[p.number - 1].Flags, FORM_BUILTIN);
+  }
+
+  WCHAR name[] = u"Roll 914 x 1500";
+  FORM_INFO_1W custom{FORM_USER, name, {914000, 1500000}, {5000, 5000, 909000, 1495000}};
+  EXPECT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&custom)));
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&custom)));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  WCHAR a4[] = u"A4";
+  FORM_INFO_1W builtin{FORM_USER, a4, {1000, 1000}, {0, 0, 1000, 1000}};
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&builtin)));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  // Names that could leave the store, and sizes that make no sense, are refused.
+  WCHAR bad_name[] = u"a\nb";
+  FORM_INFO_1W bad{FORM_USER, bad_name, {1000, 1000}, {0, 0, 1000, 1000}};
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&bad)));
+  FORM_INFO_1W empty_area{FORM_USER, name, {1000, 1000}, {0, 0, 0, 1000}};
+  EXPECT_FALSE(SetFormW(h, name, 1, reinterpret_cast<LPBYTE>(&empty_area)));
+
+  auto [after, after_names] = forms();
+  ASSERT_EQ(after.size(), list.size() + 1);
+  EXPECT_EQ(after_names.back(), "Roll 914 x 1500");
+  EXPECT_EQ(after.back().ImageableArea.right, 909000);
+  EXPECT_EQ(after.back().Flags, FORM_USER);
+
+  DWORD needed = 0;
+  EXPECT_FALSE(GetFormW(h, name, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetFormW(h, name, 1, buf.data(), needed, &needed));
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(buf.data())->Size.cy, 1500000);
+  EXPECT_FALSE(GetFormW(h, u"No such form", 1, buf.data(), needed, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FORM_NAME);
+
+  // The server handle (no printer name) sees the same forms.
+  HANDLE server = nullptr;
+  ASSERT_TRUE(OpenPrinterW(nullptr, &server, nullptr));
+  EXPECT_TRUE(GetFormW(server, name, 1, buf.data(), needed, &needed));
+  EXPECT_TRUE(DeleteFormW(server, name));
+  EXPECT_FALSE(DeleteFormW(server, a4));
+  ClosePrinter(server);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolTest, PrinterDataKeepsTypesAndBytesPerKey) {
+  HANDLE h = open();
+  DWORD mode = 0x12345678;
+  BYTE block[300];
+  for (int i = 0; i < 300; ++i) block[i] = static_cast<BYTE>(i * 7);
+  BYTE one = 1;
+  EXPECT_EQ(SetPrinterDataW(h, u"MODE", REG_DWORD, reinterpret_cast<LPBYTE>(&mode), 4), ERROR_SUCCESS);
+  EXPECT_EQ(SetPrinterDataW(h, u"PrinterData", REG_BINARY, block, sizeof block), ERROR_SUCCESS);
+  EXPECT_EQ(SetPrinterDataExW(h, u"DsDriver", u"printDuplexSupported", REG_BINARY, &one, 1), ERROR_SUCCESS);
+  ClosePrinter(h);
+
+  // A new handle (as another process would) reads what was stored.
+  h = open();
+  struct Case {
+    const char16_t* key;
+    const char16_t* name;
+    DWORD type;
+    std::string bytes;
+  } cases[] = {
+      {u"PrinterDriverData", u"MODE", REG_DWORD, std::string(reinterpret_cast<char*>(&mode), 4)},
+      {u"PrinterDriverData", u"PrinterData", REG_BINARY, std::string(reinterpret_cast<char*>(block), 300)},
+      {u"DsDriver", u"printDuplexSupported", REG_BINARY, std::string(1, '\1')},
+  };
+  for (const auto& c : cases) {
+    DWORD type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataExW(h, c.key, c.name, &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+    EXPECT_EQ(needed, c.bytes.size());
+    std::string got(needed, '\0');
+    EXPECT_EQ(GetPrinterDataExW(h, c.key, c.name, &type, reinterpret_cast<LPBYTE>(got.data()), needed, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(got, c.bytes);
+  }
+  DWORD type = 0, needed = 0, value = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"printDuplexSupported", &type, nullptr, 0, &needed), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetPrinterDataW(h, u"MODE", &type, reinterpret_cast<LPBYTE>(&value), 4, &needed), ERROR_SUCCESS);
+  EXPECT_EQ(value, mode);
+
+  // Enumeration of the driver's key, then deletion.
+  WCHAR name[64];
+  BYTE data[400];
+  DWORD name_size = 0, data_size = 0;
+  std::vector<std::string> names;
+  for (DWORD i = 0; EnumPrinterDataW(h, i, name, sizeof name, &name_size, &type, data, sizeof data, &data_size) ==
+                    ERROR_SUCCESS;
+       ++i)
+    names.push_back(narrow(name));
+  EXPECT_EQ(names, (std::vector<std::string>{"MODE", "PrinterData"}));
+  EXPECT_EQ(DeletePrinterDataW(h, u"MODE"), ERROR_SUCCESS);
+  EXPECT_EQ(GetPrinterDataW(h, u"MODE", &type, nullptr, 0, &needed), ERROR_FILE_NOT_FOUND);
+  // The other printer has its own data.
+  HANDLE b = open(u"Plotter B");
+  EXPECT_EQ(GetPrinterDataW(b, u"PrinterData", &type, nullptr, 0, &needed), ERROR_FILE_NOT_FOUND);
+  ClosePrinter(b);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolTest, NamesThatCouldLeaveTheStoreAreRefused) {
+  const char16_t* printers[] = {u"../Plotter A", u"..", u".", u"a/b", u"a\\b", u"No such printer", u"Plotter A\n"};
+  for (const char16_t* name : printers) {
+    HANDLE h = reinterpret_cast<HANDLE>(1);
+    EXPECT_FALSE(OpenPrinterW(name, &h, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+    EXPECT_EQ(h, nullptr);
+  }
+  struct Case {
+    std::string name;
+    bool ok;
+  } names[] = {{"Plotter C", true}, {"..", false},         {".hidden", false}, {"a/b", false},
+               {"a\\b", false},     {"a,b", false},        {"", false},        {std::string(201, 'x'), false},
+               {"tab\there", false}, {"Ünïcode 名", true}};
+  for (const auto& c : names) EXPECT_EQ(pel::SpoolStore::valid_name(c.name), c.ok) << c.name;
+  struct PortCase {
+    std::string name;
+    bool ok;
+  } ports[] = {{"IP_127.0.0.1", true}, {"LAN-1:", true}, {"../x", false}, {"a/b", false}, {"a b", false},
+               {".x", false}};
+  for (const auto& c : ports) EXPECT_EQ(pel::SpoolStore::valid_port_name(c.name), c.ok) << c.name;
+  std::string error;
+  pel::SpoolPrinter p;
+  p.name = "Plotter C";
+  p.port = "NOPORT:";
+  p.driver = "PEL Wide";
+  EXPECT_FALSE(pel::SpoolStore::add_printer(p, &error));
+  pel::SpoolDriver d;
+  d.name = "Escaping";
+  d.driver_path = "../../etc/passwd";
+  d.data_file = "model.dat";
+  d.config_file = "pelui.so";
+  EXPECT_FALSE(pel::SpoolStore::add_driver(d, dir_ / "driver-src", &error));
+  EXPECT_NE(error.find("bad file name"), std::string::npos);
+}
+
+TEST_F(SpoolTest, BadHandlesAndOrderAreErrorsNotCrashes) {
+  int not_a_handle = 0;
+  DWORD needed = 0, written = 0;
+  EXPECT_FALSE(GetPrinterW(&not_a_handle, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(ClosePrinter(nullptr));
+  HANDLE h = open();
+  char byte = 'x';
+  EXPECT_FALSE(WritePrinter(h, &byte, 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  EXPECT_FALSE(EndDocPrinter(h));
+  EXPECT_FALSE(AbortPrinter(h));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"doc"), nullptr, const_cast<LPWSTR>(u"EMF")};
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+  ClosePrinter(h);
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));  // closed: no longer a handle
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
