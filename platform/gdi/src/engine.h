@@ -97,7 +97,9 @@ struct Xlate : XLATEOBJ {
   Xlate() : XLATEOBJ{} {}
   std::vector<ULONG> table;
 };
-void xlate_init(Xlate& x, const std::vector<ULONG>& table);
+// A source of 16 bits a pixel (5-5-5) translates through bit fields.
+void xlate_init(Xlate& x, const std::vector<ULONG>& table, ULONG src_bpp = 0);
+ULONG rgb555_to_bgr(ULONG raw);
 ULONG xlate_color(XLATEOBJ* x, ULONG raw, ULONG src_bpp);
 
 struct Brush : BRUSHOBJ {

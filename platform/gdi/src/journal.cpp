@@ -77,7 +77,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   brush_make(brush, b);
   b.target = so;
   Xlate x;
-  xlate_init(x, xlate);
+  xlate_init(x, xlate, src ? format_bpp(src->so.iBitmapFormat) : 0);
   ULONG fore = rop4 & 0xFF, back = (rop4 >> 8) & 0xFF;
   bool reads_src = src && (rop3_reads_source(fore) || rop3_reads_source(back));
   POINTL sorg{std::min(srect.left, srect.right), std::min(srect.top, srect.bottom)};

@@ -113,13 +113,22 @@ RECTL path_pixel_bounds(const Path& p) {
   return RECTL{b.xLeft >> 4, b.yTop >> 4, (b.xRight + 15) >> 4, (b.yBottom + 15) >> 4};
 }
 
-void xlate_init(Xlate& x, const std::vector<ULONG>& table) {
+void xlate_init(Xlate& x, const std::vector<ULONG>& table, ULONG src_bpp) {
   x.table = table;
   x.flXlate = table.empty() ? XO_TRIVIAL : XO_TABLE;
   x.cEntries = ULONG(x.table.size());
   x.pulXlate = x.table.empty() ? nullptr : x.table.data();
   x.iSrcType = table.empty() ? PAL_BGR : PAL_INDEXED;
   x.iDstType = PAL_BGR;
+  if (table.empty() && src_bpp == 16) {
+    x.flXlate = 0;
+    x.iSrcType = PAL_BITFIELDS;
+  }
+}
+
+ULONG rgb555_to_bgr(ULONG raw) {
+  ULONG r = (raw >> 10) & 31, g = (raw >> 5) & 31, b = raw & 31;
+  return ((r * 255 / 31) << 16) | ((g * 255 / 31) << 8) | (b * 255 / 31);
 }
 
 // 16-bit pixels are 5-5-5; every other depth is taken through the table or
@@ -127,10 +136,7 @@ void xlate_init(Xlate& x, const std::vector<ULONG>& table) {
 ULONG xlate_color(XLATEOBJ* x, ULONG raw, ULONG src_bpp) {
   if (x && (x->flXlate & XO_TABLE) && x->pulXlate)
     return raw < x->cEntries ? x->pulXlate[raw] & 0xFFFFFF : 0;
-  if (src_bpp == 16) {
-    ULONG r = (raw >> 10) & 31, g = (raw >> 5) & 31, b = raw & 31;
-    return ((r * 255 / 31) << 16) | ((g * 255 / 31) << 8) | (b * 255 / 31);
-  }
+  if (src_bpp == 16 || (x && x->iSrcType == PAL_BITFIELDS)) return rgb555_to_bgr(raw);
   if (src_bpp == 1) return raw ? 0xFFFFFF : 0;
   return raw & 0xFFFFFF;
 }
@@ -285,6 +291,7 @@ extern "C" BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd) {
 
 extern "C" ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
   trace("XLATEOBJ_iXlate " + hex(iColor));
+  if (pxlo && pxlo->iSrcType == PAL_BITFIELDS) return rgb555_to_bgr(iColor);
   if (!pxlo || !(pxlo->flXlate & XO_TABLE)) return iColor;
   return iColor < pxlo->cEntries ? pxlo->pulXlate[iColor] : 0;
 }
