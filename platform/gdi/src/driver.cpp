@@ -42,7 +42,16 @@ std::vector<std::string> trace_lines() {
   return g_trace_lines;
 }
 void trace_note(const std::string& line) { trace(line); }
+namespace {
+thread_local int t_engine_depth = 0;
+}
+EngineCall::EngineCall() : saved(t_engine_depth) { ++t_engine_depth; }
+EngineCall::~EngineCall() { t_engine_depth = saved; }
+DriverCall::DriverCall() : saved(t_engine_depth) { t_engine_depth = 0; }
+DriverCall::~DriverCall() { t_engine_depth = saved; }
+
 void trace(const std::string& line) {
+  if (t_engine_depth) return;
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_trace) g_trace_lines.push_back(line);
 }

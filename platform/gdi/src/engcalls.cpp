@@ -34,6 +34,7 @@ BOOL hand_over(SURFOBJ* trg, Surface& temp, Xlate& x, CLIPOBJ* pco, const RECTL&
   }
   RECTL r = trect;
   POINTL org{0, 0};
+  DriverCall dc;
   return copy(trg, &temp.so, pco, &x, &r, &org);
 }
 
@@ -56,8 +57,11 @@ BOOL fill_region(SURFOBJ* pso, const Region& pixels, BRUSHOBJ* pbo, POINTL* borg
   Surface* s = surface_of(pso);
   Device* d = device_of_surface(pso);
   auto blt = d ? d->driver->get<PFN_DrvBitBlt>(INDEX_DrvBitBlt) : nullptr;
-  if (blt && (s->hooks & HOOK_BITBLT))
+  if (blt && (s->hooks & HOOK_BITBLT)) {
+    DriverCall dc;
     return blt(pso, nullptr, nullptr, &c, nullptr, &trect, nullptr, nullptr, pbo, borg, rop4);
+  }
+  EngineCall ec;
   return EngBitBlt(pso, nullptr, nullptr, &c, nullptr, &trect, nullptr, nullptr, pbo, borg, rop4);
 }
 
@@ -213,6 +217,7 @@ extern "C" BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, X
     return FALSE;
   }
   BOOL ok = TRUE;
+  EngineCall ec;
   if (pboFill) ok = EngFillPath(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions);
   if (ok && pboStroke)
     ok = EngStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, mixFill);

@@ -202,6 +202,23 @@ BOOL bitmap_blt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, const Region& clip, X
 BOOL fill_region(SURFOBJ* pso, const Region& pixels, BRUSHOBJ* pbo, POINTL* borg, ULONG rop4);
 
 void trace(const std::string& line);
+// The trace shows what modules ask for: calls the engine makes to its own
+// services are left out, calls a module makes from inside a Drv call are in.
+struct EngineCall {
+  EngineCall();
+  ~EngineCall();
+  int saved;
+};
+template <class F, class... A>
+auto engine_call(F f, A... a) {
+  EngineCall ec;
+  return f(a...);
+}
+struct DriverCall {
+  DriverCall();
+  ~DriverCall();
+  int saved;
+};
 std::string hex(ULONG v);
 std::string rect_text(const RECTL* r);
 

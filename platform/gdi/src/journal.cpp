@@ -90,7 +90,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
       return bitmap_blt(so, reads_src ? sso : nullptr, mso, clip_region(clip, surface_rect(so)),
                         &x, dn, sorg, mo, &b, &borg, rop4);
     RECTL sr = srect;
-    return EngStretchBlt(so, sso, nullptr, clip, &x, nullptr, nullptr, &d, &sr, nullptr,
+    return engine_call(EngStretchBlt, so, sso, nullptr, clip, &x, nullptr, nullptr, &d, &sr, nullptr,
                          stretch_mode);
   }
   ULONG hooks = hooks_of(t);
@@ -98,7 +98,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   if (!reads_src) {
     if (bitblt) return bitblt(so, nullptr, nullptr, clip, nullptr, &dn, nullptr, nullptr, &b, &borg,
                               rop4);
-    return EngBitBlt(so, nullptr, nullptr, clip, nullptr, &dn, nullptr, nullptr, &b, &borg, rop4);
+    return engine_call(EngBitBlt, so, nullptr, nullptr, clip, nullptr, &dn, nullptr, nullptr, &b, &borg, rop4);
   }
   bool same = d.right - d.left == srect.right - srect.left &&
               d.bottom - d.top == srect.bottom - srect.top && d.right > d.left &&
@@ -110,7 +110,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   }
   if (same) {
     if (bitblt) return bitblt(so, sso, mso, clip, &x, &dn, &sorg, &mo, &b, &borg, rop4);
-    return EngBitBlt(so, sso, mso, clip, &x, &dn, &sorg, &mo, &b, &borg, rop4);
+    return engine_call(EngBitBlt, so, sso, mso, clip, &x, &dn, &sorg, &mo, &b, &borg, rop4);
   }
   if (rop4 == 0xCCCC && !mask) {
     COLORADJUSTMENT ca = kAdjust;
@@ -119,7 +119,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
         (hooks & HOOK_STRETCHBLT) ? entry<PFN_DrvStretchBlt>(t, INDEX_DrvStretchBlt) : nullptr;
     if (stretch)
       return stretch(so, sso, nullptr, clip, &x, &ca, &borg, &d, &sr, nullptr, stretch_mode);
-    return EngStretchBlt(so, sso, nullptr, clip, &x, &ca, &borg, &d, &sr, nullptr, stretch_mode);
+    return engine_call(EngStretchBlt, so, sso, nullptr, clip, &x, &ca, &borg, &d, &sr, nullptr, stretch_mode);
   }
   // Another operation on a stretched source: the engine stretches first.
   LONG dw = dn.right - dn.left, dh = dn.bottom - dn.top;
@@ -137,7 +137,7 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   xlate_init(trivial, {});
   if (bitblt) return bitblt(so, &tmp->so, nullptr, clip, &trivial, &dn, &zero, nullptr, &b, &borg,
                             rop4);
-  return EngBitBlt(so, &tmp->so, nullptr, clip, &trivial, &dn, &zero, nullptr, &b, &borg, rop4);
+  return engine_call(EngBitBlt, so, &tmp->so, nullptr, clip, &trivial, &dn, &zero, nullptr, &b, &borg, rop4);
 }
 
 RECTL PathDrawRecord::bounds() const {
@@ -180,8 +180,8 @@ BOOL PathDrawRecord::play(const Target& t, CLIPOBJ* clip) {
   bool do_stroke = (kind & Stroke) && !pen.null;
   if (!t.device) {
     BOOL ok = TRUE;
-    if (do_fill) ok = EngFillPath(so, &p, clip, &fill, &borg, mix, fill_mode);
-    if (ok && do_stroke) ok = EngStrokePath(so, &p, clip, &xo, &penb, &borg, &la, mix);
+    if (do_fill) ok = engine_call(EngFillPath, so, &p, clip, &fill, &borg, mix, fill_mode);
+    if (ok && do_stroke) ok = engine_call(EngStrokePath, so, &p, clip, &xo, &penb, &borg, &la, mix);
     return ok;
   }
   FLONG caps = t.device->dev.flGraphicsCaps;
@@ -203,12 +203,12 @@ BOOL PathDrawRecord::play(const Target& t, CLIPOBJ* clip) {
   if (do_fill) {
     Path f = flat;
     ok = (drv_fill && fill_caps) ? drv_fill(so, &f, clip, &fill, &borg, mix, fill_mode)
-                                 : EngFillPath(so, &p, clip, &fill, &borg, mix, fill_mode);
+                                 : engine_call(EngFillPath, so, &p, clip, &fill, &borg, mix, fill_mode);
   }
   if (ok && do_stroke) {
     Path s = flat;
     ok = (drv_stroke && stroke_caps) ? drv_stroke(so, &s, clip, &xo, &penb, &borg, &la, mix)
-                                     : EngStrokePath(so, &p, clip, &xo, &penb, &borg, &la, mix);
+                                     : engine_call(EngStrokePath, so, &p, clip, &xo, &penb, &borg, &la, mix);
   }
   return ok;
 }

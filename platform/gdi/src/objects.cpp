@@ -330,6 +330,7 @@ extern "C" PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   } else {
     return nullptr;
   }
+  DriverCall dc;
   if (!realize(pbo, b->target, pattern, nullptr, pxlo, index)) return nullptr;
   return pbo->pvRbrush;
 }

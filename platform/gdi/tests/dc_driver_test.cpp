@@ -239,8 +239,6 @@ TEST_F(RecDrv, BlitsGoToCopyBitsBitBltOrStretchBlt) {
 TEST_F(RecDrv, EngineBitBltHandsOverABitmapAndRefusesDestinationReads) {
   // Only DrvCopyBits hooked: the engine draws blits itself.
   drv.set(800, 1000, 0, 0x40002410, HOOK_COPYBITS);
-  pel::gdi::trace_clear();
-  pel::gdi::trace_enable(true);
   HDC dc = make_dc();
   ASSERT_NE(dc, nullptr);
   DOCINFOW di{sizeof(DOCINFOW), u"doc", nullptr, nullptr, 0};
@@ -250,15 +248,10 @@ TEST_F(RecDrv, EngineBitBltHandsOverABitmapAndRefusesDestinationReads) {
   PatBlt(dc, 0, 0, 10, 10, PATINVERT);
   EXPECT_GT(EndPage(dc), 0);  // the inverting blit is dropped, as a failed draw is
   EndDoc(dc);
-  pel::gdi::trace_enable(false);
   EXPECT_TRUE(drv.lines("DrvBitBlt").empty());
   auto copies = drv.lines("DrvCopyBits");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(has(copies[0], "src=1 size=10x10 xlate=2 table=,0x0,0xFFFFFF")) << copies[0];
-  int engbitblt = 0;
-  for (const std::string& l : pel::gdi::trace_lines())
-    if (l.rfind("EngBitBlt", 0) == 0) ++engbitblt;
-  EXPECT_EQ(engbitblt, 2);
   DeleteDC(dc);
 }
 
@@ -295,6 +288,103 @@ TEST_F(RecDrv, BadCallsFailCleanly) {
   EXPECT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST_F(RecDrv, TraceShowsOnlyWhatTheModuleAsked) {
+  // Polygon fill by the engine: the engine's own EngFillPath and EngBitBlt
+  // stay out; the driver's clip enumeration inside DrvBitBlt is in.
+  drv.set(800, 1000, 0, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  pel::gdi::trace_clear();
+  pel::gdi::trace_enable(true);
+  one_page(dc, [&] {
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    POINT pts[] = {{10, 10}, {300, 50}, {100, 300}};
+    Polygon(dc, pts, 3);
+  });
+  pel::gdi::trace_enable(false);
+  auto lines = pel::gdi::trace_lines();
+  auto count = [&](const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_EQ(count("EngFillPath"), 0);
+  EXPECT_EQ(count("EngBitBlt"), 0);
+  EXPECT_EQ(count("CLIPOBJ_ppoGetPath"), 1);
+  EXPECT_EQ(count("CLIPOBJ_cEnumStart"), 1);
+  EXPECT_EQ(count("EngDeletePath"), 1);
+  DeleteDC(dc);
+}
+
+TEST_F(RecDrv, TextGoesToTheDriverOnlyWhenHooked) {
+  const std::pair<ULONG, std::string> cases[] = {{0x42B, "DrvTextOut"}, {0x423, "DrvBitBlt"}};
+  for (const auto& [hooks, call] : cases) {
+    drv.set(800, 1000, 0, 0x40002410, hooks);
+    HDC dc = make_dc();
+    ASSERT_NE(dc, nullptr);
+    one_page(dc, [&] {
+      SetTextColor(dc, RGB(0, 0, 255));
+      EXPECT_TRUE(ExtTextOutW(dc, 100, 100, 0, nullptr, u"Abc", 3, nullptr));
+    });
+    auto got = drv.lines(call);
+    ASSERT_EQ(got.size(), 1u) << call;
+    if (call == "DrvTextOut") {
+      EXPECT_TRUE(has(got[0], "glyphs=3")) << got[0];
+      EXPECT_TRUE(has(got[0], "color=0xFF")) << got[0];
+    } else {
+      EXPECT_TRUE(has(got[0], "rop=0xF0F0 src=none")) << got[0];
+      EXPECT_TRUE(has(got[0], "clip=3")) << got[0];
+      EXPECT_TRUE(has(got[0], "brush=0xFF ")) << got[0];
+    }
+    DeleteDC(dc);
+  }
+}
+
+TEST_F(RecDrv, HatchBrushIsRealizedOnDemand) {
+  drv.set(800, 1000, 0, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+  one_page(dc, [&] {
+    SelectObject(dc, hatch);
+    PatBlt(dc, 0, 0, 10, 10, PATCOPY);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  });
+  auto blt = drv.lines("DrvBitBlt");
+  ASSERT_EQ(blt.size(), 1u);
+  EXPECT_TRUE(has(blt[0], "brush=0xFFFFFFFF")) << blt[0];
+  DeleteObject(hatch);
+  DeleteDC(dc);
+}
+
+TEST_F(RecDrv, ResetKeepsTheDcAndSwapsTheDeviceRecord) {
+  drv.set(800, 1000, 0, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  drv.clear();
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmSpecVersion = DM_SPECVERSION;
+  EXPECT_EQ(ResetDCW(dc, &dm), dc);
+  std::vector<std::string> want = {"DrvEnablePDEV",  "DrvResetPDEV",    "DrvDisableSurface",
+                                   "DrvDisablePDEV", "DrvCompletePDEV", "DrvEnableSurface"};
+  EXPECT_EQ(drv.log(), want);
+  one_page(dc, [&] { PatBlt(dc, 0, 0, 5, 5, BLACKNESS); });
+  EXPECT_EQ(drv.lines("DrvBitBlt").size(), 1u);
+  DeleteDC(dc);
+}
+
+TEST(EngWritePrinter, GoesThroughTheSpoolHooks) {
+  install_hooks("");
+  DWORD written = 0;
+  char data[] = "@PJL\n";
+  EXPECT_TRUE(EngWritePrinter(&spool().handle_token, data, 5, &written));
+  EXPECT_EQ(written, 5u);
+  EXPECT_EQ(spool().bytes, "@PJL\n");
+  EXPECT_FALSE(EngWritePrinter(&spool().handle_token, nullptr, 5, &written));
+  GdiSetSpoolHooks(GdiSpoolHooks{});
+  EXPECT_FALSE(EngWritePrinter(&spool().handle_token, data, 5, &written));
 }
 
 }  // namespace
