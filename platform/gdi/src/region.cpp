@@ -36,13 +36,20 @@ Region Region::from_rects(std::vector<RECTL> in) {
   }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::sort(in.begin(), in.end(), [](const RECTL& a, const RECTL& b) { return a.top < b.top; });
+  // Sweep: the rectangles covering a band are those begun and not yet ended.
+  std::vector<RECTL> active;
+  size_t next = 0;
   std::vector<std::pair<LONG, LONG>> prev;
   size_t prev_start = 0;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     LONG y0 = ys[i], y1 = ys[i + 1];
+    while (next < in.size() && in[next].top <= y0) active.push_back(in[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](const RECTL& r) { return r.bottom <= y0; }),
+                 active.end());
     std::vector<std::pair<LONG, LONG>> spans;
-    for (const RECTL& r : in)
-      if (r.top <= y0 && r.bottom >= y1) spans.emplace_back(r.left, r.right);
+    for (const RECTL& r : active) spans.emplace_back(r.left, r.right);
     std::sort(spans.begin(), spans.end());
     std::vector<std::pair<LONG, LONG>> merged;
     for (auto& s : spans) {
@@ -113,13 +120,19 @@ Region Region::intersect(const RECTL& r) const {
   return out;
 }
 
+// Both regions are banded (rows sorted, bottoms rising with tops), so each
+// rectangle only meets the other's rectangles of overlapping rows.
 Region Region::intersect(const Region& o) const {
   std::vector<RECTL> v;
-  for (const RECTL& a : rects_)
-    for (const RECTL& b : o.rects_) {
-      RECTL c = rect_intersect(a, b);
+  const auto& b = o.rects_;
+  for (const RECTL& a : rects_) {
+    auto it = std::lower_bound(b.begin(), b.end(), a.top,
+                               [](const RECTL& r, LONG y) { return r.bottom <= y; });
+    for (; it != b.end() && it->top < a.bottom; ++it) {
+      RECTL c = rect_intersect(a, *it);
       if (!rect_empty(c)) v.push_back(c);
     }
+  }
   return from_rects(std::move(v));
 }
 

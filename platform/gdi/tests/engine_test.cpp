@@ -129,6 +129,21 @@ TEST(RegionTest, MergesOverlapsIntoBands) {
   }
 }
 
+TEST(RegionTest, IntersectsBandedRegions) {
+  Region l = Region::from_rects({{0, 0, 10, 30}, {0, 20, 30, 30}});  // an L
+  Region r = Region::from_rects({{5, 5, 25, 25}, {5, 28, 6, 40}});
+  Region i = l.intersect(r);
+  std::vector<RECTL> want = {{5, 5, 10, 20}, {5, 20, 25, 25}, {5, 28, 6, 30}};
+  ASSERT_EQ(i.rects().size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(i.rects()[k].left, want[k].left);
+    EXPECT_EQ(i.rects()[k].top, want[k].top);
+    EXPECT_EQ(i.rects()[k].right, want[k].right);
+    EXPECT_EQ(i.rects()[k].bottom, want[k].bottom);
+  }
+  EXPECT_TRUE(l.intersect(Region(RECTL{40, 0, 50, 50})).empty());
+}
+
 TEST(PathObject, FlattensBeziersAndEnumeratesRecords) {
   pel::gdi::Path p;
   pel::gdi::PathRecord r;
