@@ -304,6 +304,11 @@ ULONG rop4_of(DWORD rop) {
 
 BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface> src, RECTL srect,
           std::shared_ptr<Surface> mask, POINTL morg, ULONG rop4) {
+  // A null brush paints nothing where the operation needs one.
+  BrushSpec brush = dc_brush(dc);
+  if (brush.kind == BrushSpec::Null &&
+      (rop3_reads_pattern(rop4 & 0xFF) || rop3_reads_pattern((rop4 >> 8) & 0xFF)))
+    return TRUE;
   auto rec = std::make_unique<BltRecord>();
   rec->dst = RECTL{xd, yd, xd + wd, yd + hd};
   rec->src = src;
@@ -311,7 +316,7 @@ BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface>
   rec->srect = srect;
   rec->mask = mask;
   rec->morg = morg;
-  rec->brush = dc_brush(dc);
+  rec->brush = brush;
   rec->rop4 = rop4;
   rec->stretch_mode = dc->stretch_mode == STRETCH_HALFTONE ? HALFTONE
                       : dc->stretch_mode == STRETCH_ORSCANS ? WHITEONBLACK

@@ -125,13 +125,38 @@ extern "C" BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
     return px[size_t(flip_y ? dh - 1 - y : y) * dw + (flip_x ? dw - 1 - x : x)];
   };
   POINTL ht = pptlHTOrg ? *pptlHTOrg : POINTL{0, 0};
+  // A mask keeps the destination where it is 0: only the pixels under its
+  // 1 bits are drawn, as a clip of those pixels.
+  bool masked = psoMask != nullptr;
+  Clip mclip;
+  if (masked) {
+    LONG mstride = (dw + 7) / 8;
+    std::vector<BYTE> bits(size_t(mstride) * dh, 0);
+    POINTL mo = pptlMask ? *pptlMask : POINTL{0, 0};
+    LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
+    for (LONG y = 0; y < dh; ++y)
+      for (LONG xx = 0; xx < dw; ++xx) {
+        LONG mx = mo.x + LONG(int64_t(flip_x ? dw - 1 - xx : xx) * sw / dw);
+        LONG my = mo.y + LONG(int64_t(flip_y ? dh - 1 - y : y) * sh / dh);
+        if (mx >= 0 && my >= 0 && mx < psoMask->sizlBitmap.cx && my < psoMask->sizlBitmap.cy &&
+            get_raw(psoMask, mx, my))
+          bits[size_t(y) * mstride + xx / 8] |= BYTE(0x80 >> (xx & 7));
+      }
+    mclip.region = Region::from_mask(bits, dw, dh, mstride, dn.left, dn.top)
+                       .intersect(clip_region(pco, surface_rect(psoDest)));
+    if (mclip.region.empty()) return TRUE;
+    mclip.iDComplexity = DC_COMPLEX;
+    mclip.iFComplexity = FC_COMPLEX;
+    mclip.rclBounds = mclip.region.bounds();
+  }
   if (is_bitmap(psoDest)) {
     auto temp = make_bitmap(dw, dh, BMF_24BPP);
     if (!temp) return FALSE;
     for (LONG y = 0; y < dh; ++y)
       for (LONG x = 0; x < dw; ++x) put_raw(&temp->so, x, y, at(x, y));
-    return bitmap_blt(psoDest, &temp->so, nullptr, clip_region(pco, surface_rect(psoDest)),
-                      nullptr, dn, POINTL{0, 0}, POINTL{0, 0}, nullptr, nullptr, 0xCCCC);
+    return bitmap_blt(psoDest, &temp->so, nullptr,
+                      masked ? mclip.region : clip_region(pco, surface_rect(psoDest)), nullptr, dn,
+                      POINTL{0, 0}, POINTL{0, 0}, nullptr, nullptr, 0xCCCC);
   }
   Xlate x;
   Device* d = device_of_surface(psoDest);
@@ -150,7 +175,8 @@ extern "C" BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
         put_raw(&temp->so, xx, y, white ? 1 : 0);
       }
     }
-  return hand_over(psoDest, *temp, x, pco, dn);
+  if (!masked) return hand_over(psoDest, *temp, x, pco, dn);
+  return hand_over(psoDest, *temp, x, &mclip, dn);
 }
 
 extern "C" BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {

@@ -144,6 +144,25 @@ TEST(RegionTest, IntersectsBandedRegions) {
   EXPECT_TRUE(l.intersect(Region(RECTL{40, 0, 50, 50})).empty());
 }
 
+TEST(EngStretchBlt, MaskKeepsTheDestinationUnderItsZeroBits) {
+  auto dst = pel::gdi::make_bitmap(8, 4, BMF_24BPP);
+  auto src = pel::gdi::make_bitmap(4, 2, BMF_24BPP);
+  auto mask = pel::gdi::make_bitmap(4, 2, BMF_1BPP);
+  for (LONG y = 0; y < 2; ++y)
+    for (LONG x = 0; x < 4; ++x) pel::gdi::put_raw(&src->so, x, y, 0xFFFFFF);
+  pel::gdi::put_raw(&mask->so, 0, 0, 1);  // one source pixel passes
+  RECTL d{0, 0, 8, 4}, s{0, 0, 4, 2};
+  POINTL mo{0, 0};
+  ASSERT_TRUE(EngStretchBlt(&dst->so, &src->so, &mask->so, nullptr, nullptr, nullptr, nullptr, &d,
+                            &s, &mo, COLORONCOLOR));
+  int white = 0;
+  for (LONG y = 0; y < 4; ++y)
+    for (LONG x = 0; x < 8; ++x) white += pel::gdi::get_raw(&dst->so, x, y) == 0xFFFFFF;
+  EXPECT_EQ(white, 4);  // the 2x2 block it stretched to
+  EXPECT_EQ(pel::gdi::get_raw(&dst->so, 1, 1), 0xFFFFFFu);
+  EXPECT_EQ(pel::gdi::get_raw(&dst->so, 2, 0), 0u);
+}
+
 TEST(PathObject, FlattensBeziersAndEnumeratesRecords) {
   pel::gdi::Path p;
   pel::gdi::PathRecord r;
