@@ -118,31 +118,39 @@ extern "C" BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
   bool flip_y = (prclDest->bottom < prclDest->top) != (prclSrc->bottom < prclSrc->top);
   LONG dw = dn.right - dn.left, dh = dn.bottom - dn.top;
   if (dw <= 0 || dh <= 0) return TRUE;
-  if (uint64_t(dw) * uint64_t(dh) > (uint64_t(1) << 28)) return FALSE;
-  std::vector<uint32_t> px = scale_pixels(psoSrc, pxlo, sn, dw, dh, iMode == HALFTONE);
+  // Only what the surface and the clip let through is computed: a band
+  // needs its own rows of a page-sized image, not the whole image again.
+  RECTL vis = rect_intersect(dn, clip_region(pco, surface_rect(psoDest)).bounds());
+  if (rect_empty(vis)) return TRUE;
+  LONG vw = vis.right - vis.left, vh = vis.bottom - vis.top;
+  if (uint64_t(vw) * uint64_t(vh) > (uint64_t(1) << 28)) return FALSE;
+  std::vector<uint32_t> px =
+      scale_pixels(psoSrc, pxlo, sn, dw, dh, flip_x, flip_y,
+                   RECTL{vis.left - dn.left, vis.top - dn.top, vis.right - dn.left,
+                         vis.bottom - dn.top},
+                   iMode == HALFTONE);
   if (px.empty()) return FALSE;
-  auto at = [&](LONG x, LONG y) {
-    return px[size_t(flip_y ? dh - 1 - y : y) * dw + (flip_x ? dw - 1 - x : x)];
-  };
+  auto at = [&](LONG x, LONG y) { return px[size_t(y) * vw + x]; };
   POINTL ht = pptlHTOrg ? *pptlHTOrg : POINTL{0, 0};
   // A mask keeps the destination where it is 0: only the pixels under its
   // 1 bits are drawn, as a clip of those pixels.
   bool masked = psoMask != nullptr;
   Clip mclip;
   if (masked) {
-    LONG mstride = (dw + 7) / 8;
-    std::vector<BYTE> bits(size_t(mstride) * dh, 0);
+    LONG mstride = (vw + 7) / 8;
+    std::vector<BYTE> bits(size_t(mstride) * vh, 0);
     POINTL mo = pptlMask ? *pptlMask : POINTL{0, 0};
     LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
-    for (LONG y = 0; y < dh; ++y)
-      for (LONG xx = 0; xx < dw; ++xx) {
-        LONG mx = mo.x + LONG(int64_t(flip_x ? dw - 1 - xx : xx) * sw / dw);
-        LONG my = mo.y + LONG(int64_t(flip_y ? dh - 1 - y : y) * sh / dh);
+    for (LONG y = 0; y < vh; ++y)
+      for (LONG xx = 0; xx < vw; ++xx) {
+        LONG rx = vis.left - dn.left + xx, ry = vis.top - dn.top + y;
+        LONG mx = mo.x + LONG(int64_t(flip_x ? dw - 1 - rx : rx) * sw / dw);
+        LONG my = mo.y + LONG(int64_t(flip_y ? dh - 1 - ry : ry) * sh / dh);
         if (mx >= 0 && my >= 0 && mx < psoMask->sizlBitmap.cx && my < psoMask->sizlBitmap.cy &&
             get_raw(psoMask, mx, my))
           bits[size_t(y) * mstride + xx / 8] |= BYTE(0x80 >> (xx & 7));
       }
-    mclip.region = Region::from_mask(bits, dw, dh, mstride, dn.left, dn.top)
+    mclip.region = Region::from_mask(bits, vw, vh, mstride, vis.left, vis.top)
                        .intersect(clip_region(pco, surface_rect(psoDest)));
     if (mclip.region.empty()) return TRUE;
     mclip.iDComplexity = DC_COMPLEX;
@@ -150,33 +158,33 @@ extern "C" BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
     mclip.rclBounds = mclip.region.bounds();
   }
   if (is_bitmap(psoDest)) {
-    auto temp = make_bitmap(dw, dh, BMF_24BPP);
+    auto temp = make_bitmap(vw, vh, BMF_24BPP);
     if (!temp) return FALSE;
-    for (LONG y = 0; y < dh; ++y)
-      for (LONG x = 0; x < dw; ++x) put_raw(&temp->so, x, y, at(x, y));
+    for (LONG y = 0; y < vh; ++y)
+      for (LONG x = 0; x < vw; ++x) put_raw(&temp->so, x, y, at(x, y));
     return bitmap_blt(psoDest, &temp->so, nullptr,
-                      masked ? mclip.region : clip_region(pco, surface_rect(psoDest)), nullptr, dn,
+                      masked ? mclip.region : clip_region(pco, surface_rect(psoDest)), nullptr, vis,
                       POINTL{0, 0}, POINTL{0, 0}, nullptr, nullptr, 0xCCCC);
   }
   Xlate x;
   Device* d = device_of_surface(psoDest);
-  auto temp = device_temp(d, dw, dh, x);
+  auto temp = device_temp(d, vw, vh, x);
   if (!temp) return FALSE;
   bool color = temp->so.iBitmapFormat == BMF_24BPP;
-  for (LONG y = 0; y < dh; ++y)
-    for (LONG xx = 0; xx < dw; ++xx) {
+  for (LONG y = 0; y < vh; ++y)
+    for (LONG xx = 0; xx < vw; ++xx) {
       ULONG c = at(xx, y);
       if (color) {
         put_raw(&temp->so, xx, y, c);
       } else {
         ULONG l = luminance(c);
-        bool white = iMode == HALFTONE ? dither_white(l, dn.left + xx - ht.x, dn.top + y - ht.y)
+        bool white = iMode == HALFTONE ? dither_white(l, vis.left + xx - ht.x, vis.top + y - ht.y)
                                        : l >= 128;
         put_raw(&temp->so, xx, y, white ? 1 : 0);
       }
     }
-  if (!masked) return hand_over(psoDest, *temp, x, pco, dn);
-  return hand_over(psoDest, *temp, x, &mclip, dn);
+  if (!masked) return hand_over(psoDest, *temp, x, pco, vis);
+  return hand_over(psoDest, *temp, x, &mclip, vis);
 }
 
 extern "C" BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {

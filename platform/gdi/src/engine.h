@@ -186,10 +186,13 @@ Region raster_fill(const Path& p, FLONG fill_mode, const RECTL& limit);
 Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit);
 StrokeStyle stroke_style(const LINEATTRS* la);
 
-// Scales a region of a source bitmap to (dw x dh) through pixman; answers
-// 0x00RRGGBB pixels row by row.
+// Scales the source rectangle `srect` (normal) of a bitmap to dw x dh
+// through pixman, mirrored as asked, and answers only the pixels of `part`
+// (within 0,0,dw,dh), row by row, as 0x00RRGGBB. Only the source rows and
+// columns that part needs are read.
 std::vector<uint32_t> scale_pixels(SURFOBJ* src, XLATEOBJ* xlo, const RECTL& srect, LONG dw,
-                                   LONG dh, bool smooth);
+                                   LONG dh, bool flip_x, bool flip_y, const RECTL& part,
+                                   bool smooth);
 // Ordered dither of a gray level at a page position: TRUE for white.
 bool dither_white(ULONG level, LONG x, LONG y);
 

@@ -124,14 +124,14 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   // Another operation on a stretched source: the engine stretches first.
   LONG dw = dn.right - dn.left, dh = dn.bottom - dn.top;
   RECTL sn = rect_normal(srect);
-  auto px = scale_pixels(sso, &x, sn, dw, dh, stretch_mode == HALFTONE);
-  auto tmp = make_bitmap(dw, dh, BMF_24BPP);
-  if (px.empty() || !tmp) return FALSE;
   bool fx = (d.right < d.left) != (srect.right < srect.left);
   bool fy = (d.bottom < d.top) != (srect.bottom < srect.top);
+  auto px = scale_pixels(sso, &x, sn, dw, dh, fx, fy, RECTL{0, 0, dw, dh},
+                         stretch_mode == HALFTONE);
+  auto tmp = make_bitmap(dw, dh, BMF_24BPP);
+  if (px.empty() || !tmp) return FALSE;
   for (LONG y = 0; y < dh; ++y)
-    for (LONG xx = 0; xx < dw; ++xx)
-      put_raw(&tmp->so, xx, y, px[size_t(fy ? dh - 1 - y : y) * dw + (fx ? dw - 1 - xx : xx)]);
+    for (LONG xx = 0; xx < dw; ++xx) put_raw(&tmp->so, xx, y, px[size_t(y) * dw + xx]);
   POINTL zero{0, 0};
   Xlate trivial;
   xlate_init(trivial, {});

@@ -146,32 +146,62 @@ StrokeStyle stroke_style(const LINEATTRS* la) {
   return st;
 }
 
+namespace {
+// The source span [lo, hi) that destination span [a, b) of n reads from a
+// source of m, with room for the filter.
+std::pair<LONG, LONG> source_span(LONG a, LONG b, LONG n, LONG m, bool flip) {
+  double s = double(m) / n;
+  double lo = a * s, hi = b * s;
+  if (flip) {
+    double t = lo;
+    lo = m - hi;
+    hi = m - t;
+  }
+  LONG margin = LONG(std::ceil(s)) + 2;
+  return {std::max<LONG>(0, LONG(std::floor(lo)) - margin),
+          std::min<LONG>(m, LONG(std::ceil(hi)) + margin)};
+}
+}  // namespace
+
 std::vector<uint32_t> scale_pixels(SURFOBJ* src, XLATEOBJ* xlo, const RECTL& srect, LONG dw,
-                                   LONG dh, bool smooth) {
+                                   LONG dh, bool flip_x, bool flip_y, const RECTL& part,
+                                   bool smooth) {
   std::vector<uint32_t> out;
   LONG sw = srect.right - srect.left, sh = srect.bottom - srect.top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+  LONG pw = part.right - part.left, ph = part.bottom - part.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || pw <= 0 || ph <= 0) return out;
+  if (sw > 32767 || sh > 32767 || dw > 32767 || dh > 32767) return out;  // pixman's fixed point
+  auto [x0, x1] = source_span(part.left, part.right, dw, sw, flip_x);
+  auto [y0, y1] = source_span(part.top, part.bottom, dh, sh, flip_y);
+  LONG iw = x1 - x0, ih = y1 - y0;
+  if (iw <= 0 || ih <= 0) return out;
   ULONG bpp = format_bpp(src->iBitmapFormat);
-  std::vector<uint32_t> in(size_t(sw) * sh, 0xFFFFFFFF);
-  for (LONG y = 0; y < sh; ++y)
-    for (LONG x = 0; x < sw; ++x) {
-      LONG sx = srect.left + x, sy = srect.top + y;
+  std::vector<uint32_t> in(size_t(iw) * ih, 0xFFFFFFFF);
+  for (LONG y = 0; y < ih; ++y)
+    for (LONG x = 0; x < iw; ++x) {
+      LONG sx = srect.left + x0 + x, sy = srect.top + y0 + y;
       if (sx < 0 || sy < 0 || sx >= src->sizlBitmap.cx || sy >= src->sizlBitmap.cy) continue;
-      in[size_t(y) * sw + x] = 0xFF000000u | xlate_color(xlo, get_raw(src, sx, sy), bpp);
+      in[size_t(y) * iw + x] = 0xFF000000u | xlate_color(xlo, get_raw(src, sx, sy), bpp);
     }
-  out.assign(size_t(dw) * dh, 0xFFFFFFFF);
-  pixman_image_t* si =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, in.data(), int(sw * 4));
-  pixman_image_t* di =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, out.data(), int(dw * 4));
+  out.assign(size_t(pw) * ph, 0xFFFFFFFF);
+  pixman_image_t* si = pixman_image_create_bits(PIXMAN_a8r8g8b8, iw, ih, in.data(), int(iw * 4));
+  pixman_image_t* di = pixman_image_create_bits(PIXMAN_a8r8g8b8, pw, ph, out.data(), int(pw * 4));
   if (si && di) {
+    // Part pixel centre d maps to source position s * (d + part) - origin,
+    // or its mirror.
+    double fx = double(sw) / dw, fy = double(sh) / dh;
+    double ox = flip_x ? sw - fx * part.left - x0 : fx * part.left - x0;
+    double oy = flip_y ? sh - fy * part.top - y0 : fy * part.top - y0;
     pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(sw) / dw),
-                                pixman_double_to_fixed(double(sh) / dh));
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(flip_x ? -fx : fx);
+    t.matrix[0][2] = pixman_double_to_fixed(ox);
+    t.matrix[1][1] = pixman_double_to_fixed(flip_y ? -fy : fy);
+    t.matrix[1][2] = pixman_double_to_fixed(oy);
     pixman_image_set_transform(si, &t);
     pixman_image_set_repeat(si, PIXMAN_REPEAT_PAD);
     pixman_image_set_filter(si, smooth ? PIXMAN_FILTER_GOOD : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_composite32(PIXMAN_OP_SRC, si, nullptr, di, 0, 0, 0, 0, 0, 0, dw, dh);
+    pixman_image_composite32(PIXMAN_OP_SRC, si, nullptr, di, 0, 0, 0, 0, 0, 0, pw, ph);
   }
   if (si) pixman_image_unref(si);
   if (di) pixman_image_unref(di);

@@ -52,6 +52,30 @@ TEST_F(RefDrv, HalftoneRampKeepsInkPerColumn) {
   }
 }
 
+TEST_F(RefDrv, StretchesMirrorAndSplitAcrossBands) {
+  // Source: black | white. Mirrored sources and targets swap the halves.
+  struct Case {
+    int dx, dw, sx, sw;
+    bool black_left;
+  } cases[] = {{0, 100, 0, 2, true}, {100, -100, 0, 2, false}, {0, 100, 2, -2, false},
+               {100, -100, 2, -2, true}};
+  BITMAPINFOHEADER bih{40, 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const BYTE row[8] = {0, 0, 0, 255, 255, 255, 0, 0};
+  for (const Case& c : cases) {
+    drv.set(600, 1000, 256, 0x40002410, kRefHooks);
+    HDC dc = make_dc();
+    ASSERT_NE(dc, nullptr);
+    one_page(dc, [&] {
+      StretchDIBits(dc, c.dx, 100, c.dw, 600, c.sx, 0, c.sw, 1, row,
+                    reinterpret_cast<BITMAPINFO*>(&bih), DIB_RGB_COLORS, SRCCOPY);
+    });
+    int left = ink(0, 100, 50, 700), right = ink(50, 100, 100, 700);
+    EXPECT_EQ(left, c.black_left ? 50 * 600 : 0) << c.dx << " " << c.sx;
+    EXPECT_EQ(right, c.black_left ? 0 : 50 * 600) << c.dx << " " << c.sx;
+    DeleteDC(dc);
+  }
+}
+
 struct ShapeCase {
   const char* name;
   RECTL inked;       // must be all ink
