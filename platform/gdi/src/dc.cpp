@@ -555,9 +555,19 @@ extern "C" int EndPage(HDC hdc) {
     if (!start || !next || !start(so, &pt)) {
       ok = false;
     } else {
-      // A band loop that never ends is the driver's fault; stop it.
-      for (int guard = 0; guard < 1000000; ++guard) {
-        if (pt.x == -1 && pt.y == -1) break;
+      // A driver whose bands never end would replay the page forever: no
+      // page needs more bands than its size in surfaces, plus some slack.
+      const GDIINFO& g = dc->device->gdi;
+      int64_t h = std::max<int64_t>({g.ulVertRes, g.szlPhysSize.cy, so->sizlBitmap.cy});
+      int64_t w = std::max<int64_t>({g.ulHorzRes, g.szlPhysSize.cx, so->sizlBitmap.cx});
+      int64_t limit = (h / std::max<LONG>(1, so->sizlBitmap.cy) + 2) *
+                      (w / std::max<LONG>(1, so->sizlBitmap.cx) + 2);
+      int64_t bands = 0;
+      while (!(pt.x == -1 && pt.y == -1)) {
+        if (++bands > limit) {
+          ok = false;
+          break;
+        }
         t.origin = pt;
         journal_play(dc->journal, t);
         if (!next(so, &pt)) {

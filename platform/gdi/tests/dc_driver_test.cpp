@@ -67,6 +67,21 @@ TEST_F(RecDrv, PageIsReplayedOncePerBandUntilTheEnd) {
   DeleteDC(dc);
 }
 
+TEST_F(RecDrv, EndlessBandsAreCutOff) {
+  drv.set(800, 1000, -256, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof(DOCINFOW), u"doc", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  PatBlt(dc, 0, 0, 10, 10, BLACKNESS);
+  EXPECT_EQ(EndPage(dc), SP_ERROR);
+  // 1000 lines of 256-line bands on an 800-wide page: (3 + 2) * (1 + 2).
+  EXPECT_EQ(drv.lines("DrvBitBlt").size(), 15u);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+}
+
 struct SeamCase {
   RECTL rect;
   std::vector<std::string> want;  // one DrvBitBlt line part per band it reaches

@@ -129,6 +129,63 @@ TEST_F(RefDrv, EngineFillsAndStrokesLandOnTheirPixels) {
   }
 }
 
+struct PenCase {
+  DWORD style;
+  POINT probe;
+  int want;  // ink at the probe
+};
+
+TEST_F(RefDrv, WidePensKeepTheirCapsAndJoins) {
+  // A 20-wide corner: (100,300) -> (200,300) -> (200,400).
+  const PenCase cases[] = {
+      {PS_ENDCAP_FLAT | PS_JOIN_MITER, {95, 300}, 0},
+      {PS_ENDCAP_SQUARE | PS_JOIN_MITER, {92, 300}, 1},
+      {PS_ENDCAP_ROUND | PS_JOIN_MITER, {92, 300}, 1},
+      {PS_ENDCAP_ROUND | PS_JOIN_MITER, {91, 292}, 0},
+      {PS_ENDCAP_SQUARE | PS_JOIN_MITER, {91, 292}, 1},
+      {PS_ENDCAP_FLAT | PS_JOIN_MITER, {208, 292}, 1},
+      {PS_ENDCAP_FLAT | PS_JOIN_BEVEL, {208, 292}, 0},
+      {PS_ENDCAP_FLAT | PS_JOIN_ROUND, {208, 292}, 0},
+      {PS_ENDCAP_FLAT | PS_JOIN_ROUND, {205, 295}, 1},
+  };
+  for (const PenCase& c : cases) {
+    drv.set(600, 1000, 256, 0x40002410, kRefHooks);
+    HDC dc = make_dc();
+    ASSERT_NE(dc, nullptr);
+    LOGBRUSH lb{BS_SOLID, 0, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | c.style, 20, &lb, 0, nullptr);
+    const POINT pts[] = {{100, 300}, {200, 300}, {200, 400}};
+    one_page(dc, [&] {
+      SelectObject(dc, pen);
+      Polyline(dc, pts, 3);
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+    });
+    EXPECT_EQ(drv.pixel(c.probe.x, c.probe.y), c.want)
+        << std::hex << c.style << std::dec << " at " << c.probe.x << "," << c.probe.y;
+    DeleteDC(dc);
+    DeleteObject(pen);
+  }
+}
+
+TEST_F(RefDrv, DashedLinesLeaveGaps) {
+  drv.set(600, 1000, 0, 0x40002410, kRefHooks);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+  one_page(dc, [&] {
+    SelectObject(dc, dash);
+    MoveToEx(dc, 0, 400, nullptr);
+    LineTo(dc, 480, 400);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+  });
+  int on = ink(0, 400, 480, 401);
+  EXPECT_GT(on, 480 * 6 / 10);
+  EXPECT_LT(on, 480 * 9 / 10);
+  EXPECT_EQ(ink(0, 0, 600, 1000), on);  // one pixel wide
+  DeleteDC(dc);
+  DeleteObject(dash);
+}
+
 TEST_F(RefDrv, FillModesDecideTheStarsMiddle) {
   const POINT star[] = {{300, 100}, {360, 290}, {200, 170}, {400, 170}, {240, 290}};
   for (int mode : {ALTERNATE, WINDING}) {

@@ -15,7 +15,7 @@ namespace testdrv {
 struct Settings {
   LONG width = 800;
   LONG height = 1000;
-  LONG band = 0;  // 0: not banded
+  LONG band = 0;  // 0: not banded; negative: bands of -band lines that never end
   LONG dpi = 300;
   ULONG caps = 0x40002410;
   ULONG hooks = 0x42B;
@@ -110,7 +110,7 @@ inline BOOL ResetPDEV(DHPDEV, DHPDEV) {
 inline HSURF EnableSurface(DHPDEV d) {
   log("DrvEnableSurface");
   const Settings& s = g_settings;
-  SIZEL size{s.width, s.band ? s.band : s.height};
+  SIZEL size{s.width, s.band > 0 ? s.band : s.band < 0 ? -s.band : s.height};
   HSURF h = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(d), size, BMF_24BPP);
   if (!h) return nullptr;
   if (!EngAssociateSurface(h, pdev(d)->hdev, s.hooks)) return nullptr;
@@ -149,6 +149,10 @@ inline BOOL StartBanding(SURFOBJ* so, POINTL* pt) {
 
 inline BOOL NextBand(SURFOBJ* so, POINTL* pt) {
   Pdev* p = pdev(so);
+  if (g_settings.band < 0) {  // a faulty driver: the same band again and again
+    *pt = p->band;
+    return TRUE;
+  }
   p->band.y += g_settings.band;
   if (p->band.y >= g_settings.height) p->band = POINTL{-1, -1};
   *pt = p->band;
