@@ -1079,6 +1079,16 @@ extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lpr
     RECTL o = rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom});
     rec->opaque = o;
     grow(o);
+  } else if (dc->bk_mode == OPAQUE && rec->face && c) {
+    // An opaque background mode fills the text's cells with the background.
+    LONG right = rec->origins.back().x;
+    GlyphImage last;
+    if (rec->face->render(rec->glyphs.back(), &last)) right += lpDx ? lpDx[c - 1] : last.advance;
+    RECTL o = rect_normal(RECTL{x, y, right, y + rec->face->ascent + rec->face->descent});
+    if (!rect_empty(o)) {
+      rec->opaque = o;
+      grow(o);
+    }
   }
   if (!any) return TRUE;
   rec->box = box;

@@ -340,13 +340,14 @@ TEST_F(RecDrv, TextGoesToTheDriverOnlyWhenHooked) {
     ASSERT_NE(dc, nullptr);
     one_page(dc, [&] {
       SetTextColor(dc, RGB(0, 0, 255));
+      SetBkMode(dc, TRANSPARENT);
       EXPECT_TRUE(ExtTextOutW(dc, 100, 100, 0, nullptr, u"Abc", 3, nullptr));
     });
     auto got = drv.lines(call);
     ASSERT_EQ(got.size(), 1u) << call;
     if (call == "DrvTextOut") {
       EXPECT_TRUE(has(got[0], "glyphs=3")) << got[0];
-      EXPECT_TRUE(has(got[0], "color=0xFF")) << got[0];
+      EXPECT_TRUE(has(got[0], "color=0xFF opaque=null")) << got[0];
     } else {
       EXPECT_TRUE(has(got[0], "rop=0xF0F0 src=none")) << got[0];
       EXPECT_TRUE(has(got[0], "clip=3")) << got[0];
@@ -354,6 +355,29 @@ TEST_F(RecDrv, TextGoesToTheDriverOnlyWhenHooked) {
     }
     DeleteDC(dc);
   }
+}
+
+TEST_F(RecDrv, OpaqueBackgroundModeFillsTheTextCells) {
+  drv.set(800, 1000, 0, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -40;
+  HFONT font = CreateFontIndirectW(&lf);
+  const INT dx[2] = {30, 30};
+  one_page(dc, [&] {
+    SelectObject(dc, font);
+    EXPECT_TRUE(ExtTextOutW(dc, 100, 100, 0, nullptr, u"ab", 2, dx));
+    RECT r{10, 20, 30, 40};
+    EXPECT_TRUE(ExtTextOutW(dc, 10, 20, ETO_OPAQUE, &r, u"", 0, nullptr));
+  });
+  auto got = drv.lines("DrvTextOut");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(has(got[0], "opaque=100,100,160,1")) << got[0];
+  EXPECT_TRUE(has(got[1], "glyphs=0")) << got[1];
+  EXPECT_TRUE(has(got[1], "opaque=10,20,30,40")) << got[1];
+  DeleteDC(dc);
+  DeleteObject(font);
 }
 
 TEST_F(RecDrv, HatchBrushIsRealizedOnDemand) {

@@ -115,7 +115,8 @@ static BOOL StrokeAndFillPath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*
 static BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* fo, CLIPOBJ* pco, RECTL*, RECTL* op,
                     BRUSHOBJ* fore, BRUSHOBJ*, POINTL*, ULONG mix) {
   log("DrvTextOut " + at(so) + " glyphs=" + std::to_string(str ? str->cGlyphs : 0) + " " +
-      clip_text(pco) + " color=" + (fore ? hexs(fore->iSolidColor) : "none"));
+      clip_text(pco) + " color=" + (fore ? hexs(fore->iSolidColor) : "none") +
+      " opaque=" + rect(op));
   return TRUE;
 }
 
