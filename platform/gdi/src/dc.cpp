@@ -679,20 +679,22 @@ extern "C" HBRUSH CreatePatternBrush(HBITMAP hbm) {
 }
 
 namespace {
+// Cosmetic styles are in style units (the device's style step), geometric
+// ones in multiples of the pen's width.
 std::vector<FLOAT_LONG> pen_style(int style, bool geometric, double width) {
   std::vector<double> v;
   switch (style) {
-    case PS_DASH: v = {18, 6}; break;
-    case PS_DOT: v = {3, 3}; break;
-    case PS_DASHDOT: v = {9, 6, 3, 6}; break;
-    case PS_DASHDOTDOT: v = {9, 3, 3, 3, 3, 3}; break;
+    case PS_DASH: v = {3, 1}; break;
+    case PS_DOT: v = {1, 1}; break;
+    case PS_DASHDOT: v = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: v = {3, 1, 1, 1, 1, 1}; break;
     default: break;
   }
   std::vector<FLOAT_LONG> out;
   for (double d : v) {
     FLOAT_LONG f;
     if (geometric)
-      f.e = FLOATL(d / 3 * width);
+      f.e = FLOATL(d * width);
     else
       f.l = LONG(d);
     out.push_back(f);

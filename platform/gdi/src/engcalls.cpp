@@ -232,7 +232,12 @@ extern "C" BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  StrokeStyle st = stroke_style(plineattrs);
+  // A cosmetic style unit is denStyleStep / xStyleStep pixels of the device.
+  double unit = 3;
+  if (Device* d = is_bitmap(pso) ? nullptr : device_of_surface(pso))
+    if (d->gdi.xStyleStep > 0 && d->gdi.denStyleStep > 0)
+      unit = double(d->gdi.denStyleStep) / d->gdi.xStyleStep;
+  StrokeStyle st = stroke_style(plineattrs, unit);
   Region clip = clip_region(pco, surface_rect(pso));
   RECTL pb = path_pixel_bounds(*path_of(ppo));
   LONG grow = LONG(std::ceil(st.width * std::max(1.0, st.miter))) + 2;

@@ -184,7 +184,8 @@ struct StrokeStyle {
 };
 Region raster_fill(const Path& p, FLONG fill_mode, const RECTL& limit);
 Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit);
-StrokeStyle stroke_style(const LINEATTRS* la);
+// `unit` is the length of a cosmetic style unit in pixels.
+StrokeStyle stroke_style(const LINEATTRS* la, double unit);
 
 // Scales the source rectangle `srect` (normal) of a bitmap to dw x dh
 // through pixman, mirrored as asked, and answers only the pixels of `part`

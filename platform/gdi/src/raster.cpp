@@ -123,7 +123,7 @@ Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit) {
   });
 }
 
-StrokeStyle stroke_style(const LINEATTRS* la) {
+StrokeStyle stroke_style(const LINEATTRS* la, double unit) {
   StrokeStyle st;
   if (!la) return st;
   if (la->fl & LA_GEOMETRIC) {
@@ -138,7 +138,7 @@ StrokeStyle stroke_style(const LINEATTRS* la) {
   }
   bool any = false;
   for (ULONG i = 0; la->pstyle && i < la->cstyle; ++i) {
-    double v = (la->fl & LA_GEOMETRIC) ? la->pstyle[i].e : la->pstyle[i].l;
+    double v = (la->fl & LA_GEOMETRIC) ? la->pstyle[i].e : la->pstyle[i].l * unit;
     st.dashes.push_back(std::max(0.0, v));
     if (v > 0) any = true;
   }

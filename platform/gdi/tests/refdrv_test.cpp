@@ -178,9 +178,11 @@ TEST_F(RefDrv, DashedLinesLeaveGaps) {
     LineTo(dc, 480, 400);
     SelectObject(dc, GetStockObject(BLACK_PEN));
   });
+  // {3, 1} style units of 300 / 25 pixels: dashes of 36, gaps of 12.
   int on = ink(0, 400, 480, 401);
-  EXPECT_GT(on, 480 * 6 / 10);
-  EXPECT_LT(on, 480 * 9 / 10);
+  EXPECT_NEAR(on, 360, 12);
+  EXPECT_EQ(ink(36, 400, 48, 401), 0);
+  EXPECT_EQ(ink(0, 400, 35, 401), 35);
   EXPECT_EQ(ink(0, 0, 600, 1000), on);  // one pixel wide
   DeleteDC(dc);
   DeleteObject(dash);

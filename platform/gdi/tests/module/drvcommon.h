@@ -77,6 +77,8 @@ inline DHPDEV EnablePDEV(DEVMODEW* pdm, WCHAR*, ULONG cPat, HSURF* phsurf, ULONG
   gi.ulLogPixelsX = gi.ulLogPixelsY = ULONG(s.dpi);
   gi.ulAspectX = gi.ulAspectY = ULONG(s.dpi);
   gi.szlPhysSize = SIZEL{s.width, s.height};
+  gi.xStyleStep = gi.yStyleStep = 1;
+  gi.denStyleStep = s.dpi / 25;
   std::memcpy(pdevcaps, &gi, cjCaps < sizeof gi ? cjCaps : sizeof gi);
   DEVINFO di{};
   di.flGraphicsCaps = s.caps;
