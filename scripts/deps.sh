@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
       libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils
-      libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core ghostscript)
+      pkg-config libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core ghostscript)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -158,17 +158,21 @@ void GdiSetSpoolHooks(const GdiSpoolHooks& hooks) {
   g_hooks = hooks;
 }
 
-const GdiSpoolHooks& GdiGetSpoolHooks() { return g_hooks; }
+GdiSpoolHooks GdiGetSpoolHooks() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_hooks;
+}
 
 extern "C" BOOL EngWritePrinter(HANDLE hPrinter, PVOID pBuf, DWORD cbBuf, DWORD* pcWritten) {
   trace("EngWritePrinter " + std::to_string(cbBuf));
   if (pcWritten) *pcWritten = 0;
-  if (!g_hooks.write || (!pBuf && cbBuf)) {
+  GdiSpoolHooks hooks = GdiGetSpoolHooks();
+  if (!hooks.write || (!pBuf && cbBuf)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   DWORD written = 0;
-  BOOL ok = g_hooks.write(hPrinter, pBuf, cbBuf, &written);
+  BOOL ok = hooks.write(hPrinter, pBuf, cbBuf, &written);
   if (pcWritten) *pcWritten = written;
   return ok;
 }

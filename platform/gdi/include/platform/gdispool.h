@@ -29,4 +29,5 @@ struct GdiSpoolHooks {
 
 // Replaces the process-wide table (copied). Calls whose hook is empty fail.
 void GdiSetSpoolHooks(const GdiSpoolHooks& hooks);
-const GdiSpoolHooks& GdiGetSpoolHooks();
+// A copy, so that a table replaced meanwhile does not change under a caller.
+GdiSpoolHooks GdiGetSpoolHooks();
