@@ -96,9 +96,10 @@ BOOL BltRecord::play(const Target& t, CLIPOBJ* clip) {
   ULONG hooks = hooks_of(t);
   auto bitblt = (hooks & HOOK_BITBLT) ? entry<PFN_DrvBitBlt>(t, INDEX_DrvBitBlt) : nullptr;
   if (!reads_src) {
-    if (bitblt) return bitblt(so, nullptr, nullptr, clip, nullptr, &dn, nullptr, nullptr, &b, &borg,
-                              rop4);
-    return engine_call(EngBitBlt, so, nullptr, nullptr, clip, nullptr, &dn, nullptr, nullptr, &b, &borg, rop4);
+    POINTL* mp = mso ? &mo : nullptr;
+    if (bitblt) return bitblt(so, nullptr, mso, clip, nullptr, &dn, nullptr, mp, &b, &borg, rop4);
+    return engine_call(EngBitBlt, so, nullptr, mso, clip, nullptr, &dn, nullptr, mp, &b, &borg,
+                       rop4);
   }
   bool same = d.right - d.left == srect.right - srect.left &&
               d.bottom - d.top == srect.bottom - srect.top && d.right > d.left &&

@@ -380,6 +380,21 @@ TEST_F(RecDrv, OpaqueBackgroundModeFillsTheTextCells) {
   DeleteObject(font);
 }
 
+TEST_F(RecDrv, MaskBltWithoutSourceKeepsItsMask) {
+  drv.set(800, 1000, 0, 0x40002410, 0x42B);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  HBITMAP mask = CreateBitmap(8, 8, 1, 1, nullptr);
+  one_page(dc, [&] {
+    EXPECT_TRUE(MaskBlt(dc, 0, 0, 8, 8, nullptr, 0, 0, mask, 0, 0, MAKEROP4(PATCOPY, 0x00AA0029)));
+  });
+  auto got = drv.lines("DrvBitBlt");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(has(got[0], "rop=0xAAF0 src=none mask=1")) << got[0];
+  DeleteObject(mask);
+  DeleteDC(dc);
+}
+
 TEST_F(RecDrv, HatchBrushIsRealizedOnDemand) {
   drv.set(800, 1000, 0, 0x40002410, 0x42B);
   HDC dc = make_dc();
