@@ -19,8 +19,8 @@ struct PelGdiObject {
   enum Kind { Brush, Pen, Bitmap, Region, Font } kind;
   explicit PelGdiObject(Kind k) : kind(k) {}
   bool stock = false;
-  BrushSpec brush;
-  PenSpec pen;
+  BrushDesc brush;
+  PenDesc pen;
   std::shared_ptr<Surface> bitmap;
   pel::gdi::Region region;
   LOGFONTW font{};
@@ -83,7 +83,7 @@ HGDIOBJ stock(int i) {
   static PelGdiObject* objs[9] = {};
   static std::once_flag once;
   std::call_once(once, [] {
-    auto mk_brush = [](BrushSpec::Kind k, ULONG c) {
+    auto mk_brush = [](BrushDesc::Kind k, ULONG c) {
       auto* o = new PelGdiObject(PelGdiObject::Brush);
       o->stock = true;
       o->brush.kind = k;
@@ -97,9 +97,9 @@ HGDIOBJ stock(int i) {
       o->pen.color = c;
       return o;
     };
-    objs[WHITE_BRUSH] = mk_brush(BrushSpec::Solid, 0xFFFFFF);
-    objs[BLACK_BRUSH] = mk_brush(BrushSpec::Solid, 0);
-    objs[NULL_BRUSH] = mk_brush(BrushSpec::Null, 0);
+    objs[WHITE_BRUSH] = mk_brush(BrushDesc::Solid, 0xFFFFFF);
+    objs[BLACK_BRUSH] = mk_brush(BrushDesc::Solid, 0);
+    objs[NULL_BRUSH] = mk_brush(BrushDesc::Null, 0);
     objs[WHITE_PEN] = mk_pen(false, 0xFFFFFF);
     objs[BLACK_PEN] = mk_pen(false, 0);
     objs[NULL_PEN] = mk_pen(true, 0);
@@ -156,16 +156,16 @@ BOOL submit(PelGdiDc* dc, std::unique_ptr<Record> rec) {
   return journal_play(one, t);
 }
 
-BrushSpec dc_brush(PelGdiDc* dc) {
+BrushDesc dc_brush(PelGdiDc* dc) {
   PelGdiObject* o = obj_of(dc->brush);
-  BrushSpec b = o ? o->brush : BrushSpec{};
+  BrushDesc b = o ? o->brush : BrushDesc{};
   b.back = bgr(dc->bk_color);
   return b;
 }
 
-PenSpec dc_pen(PelGdiDc* dc) {
+PenDesc dc_pen(PelGdiDc* dc) {
   PelGdiObject* o = obj_of(dc->pen);
-  return o ? o->pen : PenSpec{};
+  return o ? o->pen : PenDesc{};
 }
 
 ULONG dc_mix(PelGdiDc* dc) { return ULONG(dc->rop2) | (ULONG(dc->rop2) << 8); }
@@ -305,8 +305,8 @@ ULONG rop4_of(DWORD rop) {
 BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface> src, RECTL srect,
           std::shared_ptr<Surface> mask, POINTL morg, ULONG rop4) {
   // A null brush paints nothing where the operation needs one.
-  BrushSpec brush = dc_brush(dc);
-  if (brush.kind == BrushSpec::Null &&
+  BrushDesc brush = dc_brush(dc);
+  if (brush.kind == BrushDesc::Null &&
       (rop3_reads_pattern(rop4 & 0xFF) || rop3_reads_pattern((rop4 >> 8) & 0xFF)))
     return TRUE;
   auto rec = std::make_unique<BltRecord>();
@@ -650,7 +650,7 @@ extern "C" BOOL DeleteObject(HGDIOBJ h) {
 
 extern "C" HBRUSH CreateSolidBrush(COLORREF color) {
   auto* o = new PelGdiObject(PelGdiObject::Brush);
-  o->brush.kind = BrushSpec::Solid;
+  o->brush.kind = BrushDesc::Solid;
   o->brush.color = bgr(color);
   return obj_new(o);
 }
@@ -658,7 +658,7 @@ extern "C" HBRUSH CreateSolidBrush(COLORREF color) {
 extern "C" HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
   if (iHatch < 0 || iHatch >= int(BR_HATCH_COUNT)) return nullptr;
   auto* o = new PelGdiObject(PelGdiObject::Brush);
-  o->brush.kind = BrushSpec::Hatch;
+  o->brush.kind = BrushDesc::Hatch;
   o->brush.hatch = ULONG(iHatch);
   o->brush.color = bgr(color);
   return obj_new(o);
@@ -668,7 +668,7 @@ extern "C" HBRUSH CreatePatternBrush(HBITMAP hbm) {
   PelGdiObject* b = obj_of(hbm);
   if (!b || b->kind != PelGdiObject::Bitmap || !b->bitmap) return nullptr;
   auto* o = new PelGdiObject(PelGdiObject::Brush);
-  o->brush.kind = BrushSpec::Pattern;
+  o->brush.kind = BrushDesc::Pattern;
   SURFOBJ* so = &b->bitmap->so;
   o->brush.pattern = copy_rect(so, RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy});
   if (!o->brush.pattern) {

@@ -5,18 +5,18 @@
 
 namespace pel::gdi {
 
-void brush_make(const BrushSpec& spec, Brush& b) {
-  b.fore = spec.color & 0xFFFFFF;
-  b.back = spec.back & 0xFFFFFF;
+void brush_make(const BrushDesc& desc, Brush& b) {
+  b.fore = desc.color & 0xFFFFFF;
+  b.back = desc.back & 0xFFFFFF;
   b.iSolidColor = 0xFFFFFFFF;
-  switch (spec.kind) {
-    case BrushSpec::Solid:
-    case BrushSpec::Null: b.iSolidColor = b.fore; break;
-    case BrushSpec::Hatch: b.hatch = spec.hatch; break;
-    case BrushSpec::Pattern:
+  switch (desc.kind) {
+    case BrushDesc::Solid:
+    case BrushDesc::Null: b.iSolidColor = b.fore; break;
+    case BrushDesc::Hatch: b.hatch = desc.hatch; break;
+    case BrushDesc::Pattern:
       b.hatch = BR_HATCH_COUNT;
-      b.pattern = spec.pattern;
-      if (spec.pattern) xlate_init(b.pattern_xlate, spec.pattern->colors);
+      b.pattern = desc.pattern;
+      if (desc.pattern) xlate_init(b.pattern_xlate, desc.pattern->colors);
       break;
   }
 }
@@ -160,7 +160,7 @@ BOOL PathDrawRecord::play(const Target& t, CLIPOBJ* clip) {
   Brush fill, penb;
   brush_make(brush, fill);
   fill.target = so;
-  BrushSpec ps;
+  BrushDesc ps;
   ps.color = pen.color;
   brush_make(ps, penb);
   penb.target = so;
@@ -177,7 +177,7 @@ BOOL PathDrawRecord::play(const Target& t, CLIPOBJ* clip) {
   la.cstyle = ULONG(style.size());
   la.pstyle = style.empty() ? nullptr : style.data();
   Xform xo;
-  bool do_fill = (kind & Fill) && brush.kind != BrushSpec::Null;
+  bool do_fill = (kind & Fill) && brush.kind != BrushDesc::Null;
   bool do_stroke = (kind & Stroke) && !pen.null;
   if (!t.device) {
     BOOL ok = TRUE;
@@ -218,7 +218,7 @@ BOOL TextRecord::play(const Target& t, CLIPOBJ* clip) {
   SURFOBJ* so = t.so;
   POINTL borg{-t.origin.x, -t.origin.y};
   Brush fore, opq;
-  BrushSpec fs, os;
+  BrushDesc fs, os;
   fs.color = color;
   os.color = back;
   brush_make(fs, fore);

@@ -10,7 +10,7 @@
 
 namespace pel::gdi {
 
-struct BrushSpec {
+struct BrushDesc {
   enum Kind { Null, Solid, Hatch, Pattern } kind = Solid;
   ULONG color = 0;  // blue-low
   ULONG back = 0xFFFFFF;
@@ -18,9 +18,9 @@ struct BrushSpec {
   std::shared_ptr<Surface> pattern;
 };
 // Fills an engine brush from its description.
-void brush_make(const BrushSpec& spec, Brush& out);
+void brush_make(const BrushDesc& desc, Brush& out);
 
-struct PenSpec {
+struct PenDesc {
   bool null = false;
   bool geometric = false;
   double width = 1;
@@ -54,7 +54,7 @@ class BltRecord : public Record {
   RECTL srect{};
   std::shared_ptr<Surface> mask;
   POINTL morg{0, 0};
-  BrushSpec brush;
+  BrushDesc brush;
   ULONG rop4 = 0xCCCC;
   ULONG stretch_mode = COLORONCOLOR;
   RECTL bounds() const override { return rect_normal(dst); }
@@ -65,8 +65,8 @@ class PathDrawRecord : public Record {
  public:
   enum Kind { Stroke = 1, Fill = 2, StrokeFill = 3 } kind = Stroke;
   Path path;  // page coordinates, 28.4
-  PenSpec pen;
-  BrushSpec brush;
+  PenDesc pen;
+  BrushDesc brush;
   ULONG mix = 0x0D0D;
   FLONG fill_mode = FP_ALTERNATEMODE;
   RECTL bounds() const override;
