@@ -1,0 +1,1139 @@
+// Device contexts: printer DCs drive their rendering module (documents,
+// pages, the recorded page replayed band by band); memory DCs draw into
+// their selected bitmap at once.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "engine.h"
+#include "journal.h"
+#include "platform/gdispool.h"
+#include "platform/wingdi.h"
+#include "platform/winerror.h"
+
+using namespace pel::gdi;
+
+struct PelGdiObject {
+  enum Kind { Brush, Pen, Bitmap, Region, Font } kind;
+  explicit PelGdiObject(Kind k) : kind(k) {}
+  bool stock = false;
+  BrushDesc brush;
+  PenDesc pen;
+  std::shared_ptr<Surface> bitmap;
+  pel::gdi::Region region;
+  LOGFONTW font{};
+};
+
+struct PelGdiDc {
+  Device* device = nullptr;  // null for a memory DC
+  std::u16string printer_name;
+  std::shared_ptr<Surface> bitmap;  // memory DC's selected bitmap
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ font = nullptr;
+  HGDIOBJ bitmap_obj = nullptr;
+  int rop2 = R2_COPYPEN;
+  int fill_mode = ALTERNATE;
+  int stretch_mode = STRETCH_ANDSCANS;
+  COLORREF text_color = 0;
+  COLORREF bk_color = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  POINT cur{0, 0};
+  std::optional<pel::gdi::Region> clip;
+  bool in_path = false;
+  bool path_ready = false;
+  Path path;
+  bool figure_open = false;
+  bool in_doc = false;
+  bool in_page = false;
+  std::vector<std::unique_ptr<Record>> journal;
+};
+
+namespace {
+
+std::mutex g_mutex;
+std::set<PelGdiDc*> g_dcs;
+std::set<PelGdiObject*> g_objects;
+
+PelGdiDc* dc_of(HDC h) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_dcs.count(h)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return h;
+}
+
+PelGdiObject* obj_of(HGDIOBJ h) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_objects.count(h) ? h : nullptr;
+}
+
+HGDIOBJ obj_new(PelGdiObject* o) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_objects.insert(o);
+  return o;
+}
+
+ULONG bgr(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+HGDIOBJ stock(int i) {
+  static PelGdiObject* objs[9] = {};
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto mk_brush = [](BrushDesc::Kind k, ULONG c) {
+      auto* o = new PelGdiObject(PelGdiObject::Brush);
+      o->stock = true;
+      o->brush.kind = k;
+      o->brush.color = c;
+      return o;
+    };
+    auto mk_pen = [](bool null, ULONG c) {
+      auto* o = new PelGdiObject(PelGdiObject::Pen);
+      o->stock = true;
+      o->pen.null = null;
+      o->pen.color = c;
+      return o;
+    };
+    objs[WHITE_BRUSH] = mk_brush(BrushDesc::Solid, 0xFFFFFF);
+    objs[BLACK_BRUSH] = mk_brush(BrushDesc::Solid, 0);
+    objs[NULL_BRUSH] = mk_brush(BrushDesc::Null, 0);
+    objs[WHITE_PEN] = mk_pen(false, 0xFFFFFF);
+    objs[BLACK_PEN] = mk_pen(false, 0);
+    objs[NULL_PEN] = mk_pen(true, 0);
+    for (auto* o : objs)
+      if (o) obj_new(o);
+  });
+  return (i >= 0 && i < 9) ? objs[i] : nullptr;
+}
+
+HGDIOBJ default_font() {
+  static PelGdiObject* f = [] {
+    auto* o = new PelGdiObject(PelGdiObject::Font);
+    o->stock = true;
+    o->font.lfHeight = 0;
+    o->font.lfWeight = FW_NORMAL;
+    obj_new(o);
+    return o;
+  }();
+  return f;
+}
+
+SURFOBJ* dc_surface(PelGdiDc* dc) {
+  if (dc->device) {
+    Surface* s = surface_of(dc->device->surface);
+    return s ? &s->so : nullptr;
+  }
+  return dc->bitmap ? &dc->bitmap->so : nullptr;
+}
+
+template <class F>
+F drv(PelGdiDc* dc, ULONG index) {
+  return dc->device ? dc->device->driver->get<F>(index) : nullptr;
+}
+
+std::u16string wstr(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+
+// Records a drawing call of a printer DC, or draws it at once on a memory DC.
+BOOL submit(PelGdiDc* dc, std::unique_ptr<Record> rec) {
+  rec->clip = dc->clip;
+  if (dc->device) {
+    if (!dc->in_page) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    dc->journal.push_back(std::move(rec));
+    return TRUE;
+  }
+  SURFOBJ* so = dc_surface(dc);
+  if (!so) return FALSE;
+  std::vector<std::unique_ptr<Record>> one;
+  one.push_back(std::move(rec));
+  Target t;
+  t.so = so;
+  return journal_play(one, t);
+}
+
+BrushDesc dc_brush(PelGdiDc* dc) {
+  PelGdiObject* o = obj_of(dc->brush);
+  BrushDesc b = o ? o->brush : BrushDesc{};
+  b.back = bgr(dc->bk_color);
+  return b;
+}
+
+PenDesc dc_pen(PelGdiDc* dc) {
+  PelGdiObject* o = obj_of(dc->pen);
+  return o ? o->pen : PenDesc{};
+}
+
+ULONG dc_mix(PelGdiDc* dc) { return ULONG(dc->rop2) | (ULONG(dc->rop2) << 8); }
+
+FLONG dc_fill(PelGdiDc* dc) { return dc->fill_mode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE; }
+
+POINTFIX fx(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
+
+BOOL draw_path(PelGdiDc* dc, const Path& p, PathDrawRecord::Kind kind) {
+  auto rec = std::make_unique<PathDrawRecord>();
+  rec->kind = kind;
+  rec->path = p;
+  path_update(rec->path);
+  rec->pen = dc_pen(dc);
+  rec->brush = dc_brush(dc);
+  rec->mix = dc_mix(dc);
+  rec->fill_mode = dc_fill(dc);
+  return submit(dc, std::move(rec));
+}
+
+// Adds points to the path being built, or draws them as a figure of its own.
+BOOL figure(PelGdiDc* dc, const std::vector<POINTFIX>& pts, bool bezier, bool close, bool join,
+            PathDrawRecord::Kind kind) {
+  if (pts.empty()) return TRUE;
+  if (dc->in_path) {
+    PathRecord r;
+    r.flags = bezier ? PD_BEZIERS : 0;
+    r.points = pts;
+    if (!join || !dc->figure_open) {
+      r.flags |= PD_BEGINSUBPATH;
+      if (join) r.points.insert(r.points.begin(), fx(dc->cur.x, dc->cur.y));
+    }
+    if (close) r.flags |= PD_CLOSEFIGURE | PD_ENDSUBPATH;
+    dc->path.records.push_back(std::move(r));
+    dc->figure_open = !close;
+    return TRUE;
+  }
+  Path p;
+  PathRecord r;
+  r.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | (bezier ? PD_BEZIERS : 0) | (close ? PD_CLOSEFIGURE : 0);
+  r.points = pts;
+  if (join) r.points.insert(r.points.begin(), fx(dc->cur.x, dc->cur.y));
+  p.records.push_back(std::move(r));
+  return draw_path(dc, p, kind);
+}
+
+void close_device(PelGdiDc* dc) {
+  Device* d = dc->device;
+  if (!d) return;
+  if (d->dhpdev) {
+    auto disable_surface = d->driver->get<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+    auto disable_pdev = d->driver->get<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
+    if (d->surface && disable_surface) disable_surface(d->dhpdev);
+    if (disable_pdev) disable_pdev(d->dhpdev);
+  }
+  device_register(d, false);
+  driver_release(d->driver);
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (d->printer && h.close_printer) h.close_printer(d->printer);
+  delete d;
+  dc->device = nullptr;
+}
+
+// Enables a device record for the DC's device mode; the DC's device keeps
+// its handle across ResetDCW.
+DHPDEV enable_pdev(Device* d, std::vector<BYTE>& devmode, const std::u16string& name) {
+  auto enable = d->driver->get<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
+  HSURF patterns[BR_HATCH_COUNT] = {};
+  std::vector<WCHAR> dev_name(name.begin(), name.end());
+  dev_name.push_back(0);
+  GDIINFO gi{};
+  DEVINFO di{};
+  DHPDEV p = enable(reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr, BR_HATCH_COUNT, patterns,
+                    sizeof gi, reinterpret_cast<ULONG*>(&gi), sizeof di, &di,
+                    reinterpret_cast<HDEV>(d), dev_name.data(), d->printer);
+  if (p) {
+    d->gdi = gi;
+    d->dev = di;
+  }
+  return p;
+}
+
+std::vector<BYTE> devmode_copy(const DEVMODEW* pdm, const std::u16string& name, HANDLE printer) {
+  std::vector<BYTE> out;
+  if (pdm) {
+    size_t size = size_t(pdm->dmSize) + pdm->dmDriverExtra;
+    if (pdm->dmSize >= sizeof(DEVMODEW) && size <= 65536) {
+      out.assign(reinterpret_cast<const BYTE*>(pdm), reinterpret_cast<const BYTE*>(pdm) + size);
+      return out;
+    }
+    return out;
+  }
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (h.default_devmode) out = h.default_devmode(printer);
+  if (out.size() >= sizeof(DEVMODEW)) return out;
+  out.assign(sizeof(DEVMODEW), 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+  for (size_t i = 0; i < name.size() && i + 1 < CCHDEVICENAME; ++i) dm->dmDeviceName[i] = name[i];
+  dm->dmSpecVersion = DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  return out;
+}
+
+bool enable_surface(Device* d) {
+  auto enable = d->driver->get<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
+  HSURF s = enable(d->dhpdev);
+  d->surface = s;
+  Surface* sf = surface_of(s);
+  if (!sf) return false;
+  if (!sf->device) {  // a driver that did not associate its surface
+    sf->device = d;
+    sf->so.hdev = reinterpret_cast<HDEV>(d);
+  }
+  sf->so.dhpdev = d->dhpdev;
+  return true;
+}
+
+std::shared_ptr<Surface> copy_rect(SURFOBJ* src, const RECTL& r) {
+  LONG w = r.right - r.left, h = r.bottom - r.top;
+  std::shared_ptr<Surface> out(make_bitmap(w, h, src->iBitmapFormat).release());
+  if (!out) return out;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      LONG sx = r.left + x, sy = r.top + y;
+      if (sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy)
+        put_raw(&out->so, x, y, get_raw(src, sx, sy));
+    }
+  out->colors = surface_of(src)->colors;
+  return out;
+}
+
+ULONG rop4_of(DWORD rop) {
+  ULONG r3 = (rop >> 16) & 0xFF;
+  return r3 | (r3 << 8);
+}
+
+BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface> src, RECTL srect,
+          std::shared_ptr<Surface> mask, POINTL morg, ULONG rop4) {
+  // A null brush paints nothing where the operation needs one.
+  BrushDesc brush = dc_brush(dc);
+  if (brush.kind == BrushDesc::Null &&
+      (rop3_reads_pattern(rop4 & 0xFF) || rop3_reads_pattern((rop4 >> 8) & 0xFF)))
+    return TRUE;
+  auto rec = std::make_unique<BltRecord>();
+  rec->dst = RECTL{xd, yd, xd + wd, yd + hd};
+  rec->src = src;
+  if (src) rec->xlate = src->colors;
+  rec->srect = srect;
+  rec->mask = mask;
+  rec->morg = morg;
+  rec->brush = brush;
+  rec->rop4 = rop4;
+  rec->stretch_mode = dc->stretch_mode == STRETCH_HALFTONE ? HALFTONE
+                      : dc->stretch_mode == STRETCH_ORSCANS ? WHITEONBLACK
+                      : dc->stretch_mode == STRETCH_DELETESCANS ? COLORONCOLOR
+                                                                : BLACKONWHITE;
+  return submit(dc, std::move(rec));
+}
+
+// A bitmap made from DIB bits: top-down, its colour table blue-low.
+std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bool copy) {
+  if (!bmi) return nullptr;
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  ULONG format = bpp_format(h.biBitCount);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || !format ||
+      h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 || h.biHeight == INT32_MIN)
+    return nullptr;
+  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  std::shared_ptr<Surface> s(make_bitmap(h.biWidth, height, format).release());
+  if (!s) return s;
+  if (h.biBitCount <= 8) {
+    ULONG n = h.biClrUsed ? std::min<ULONG>(h.biClrUsed, 1u << h.biBitCount) : 1u << h.biBitCount;
+    const auto* q = reinterpret_cast<const BYTE*>(bmi) + h.biSize;
+    for (ULONG i = 0; i < n; ++i)
+      s->colors.push_back(q[4 * i] | (q[4 * i + 1] << 8) | (ULONG(q[4 * i + 2]) << 16));
+  }
+  if (h.biHeight > 0) {  // bottom-up rows
+    s->top_down = false;
+    s->so.pvScan0 = s->data.data() + size_t(s->so.lDelta) * (height - 1);
+    s->so.lDelta = -s->so.lDelta;
+    s->so.fjBitmap = 0;
+  }
+  if (bits && copy) std::memcpy(s->data.data(), bits, s->data.size());
+  return s;
+}
+
+}  // namespace
+
+extern "C" HDC CreateDCW(LPCWSTR, LPCWSTR lpszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!lpszDevice || !h.open_printer || !h.driver_files) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string name = wstr(lpszDevice);
+  auto d = std::make_unique<Device>();
+  if (!h.open_printer(name, &d->printer)) return nullptr;
+  std::string module, data;
+  auto fail = [&]() -> HDC {
+    if (h.close_printer) h.close_printer(d->printer);
+    return nullptr;
+  };
+  if (!h.driver_files(d->printer, &module, &data)) return fail();
+  d->devmode = devmode_copy(pdm, name, d->printer);
+  if (d->devmode.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return fail();
+  }
+  d->driver = driver_acquire(module);
+  if (!d->driver) return fail();
+  device_register(d.get(), true);
+  d->dhpdev = enable_pdev(d.get(), d->devmode, name);
+  auto* dc = new PelGdiDc;
+  dc->device = d.release();
+  dc->printer_name = name;
+  if (!dc->device->dhpdev) {
+    close_device(dc);
+    delete dc;
+    return nullptr;
+  }
+  auto complete = dc->device->driver->get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
+  complete(dc->device->dhpdev, reinterpret_cast<HDEV>(dc->device));
+  if (!enable_surface(dc->device)) {
+    dc->device->surface = nullptr;
+    close_device(dc);
+    delete dc;
+    return nullptr;
+  }
+  dc->brush = stock(WHITE_BRUSH);
+  dc->pen = stock(BLACK_PEN);
+  dc->font = default_font();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_dcs.insert(dc);
+  return dc;
+}
+
+extern "C" HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || dc->in_page) return nullptr;
+  Device* d = dc->device;
+  std::vector<BYTE> dm = devmode_copy(pdm, dc->printer_name, d->printer);
+  if (dm.empty()) return nullptr;
+  GDIINFO old_gi = d->gdi;
+  DEVINFO old_di = d->dev;
+  DHPDEV old = d->dhpdev;
+  DHPDEV fresh = enable_pdev(d, dm, dc->printer_name);
+  if (!fresh) return nullptr;
+  auto reset = d->driver->get<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+  auto disable_surface = d->driver->get<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+  auto disable_pdev = d->driver->get<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
+  if (reset && !reset(old, fresh)) {
+    disable_pdev(fresh);
+    d->gdi = old_gi;
+    d->dev = old_di;
+    return nullptr;
+  }
+  disable_surface(old);
+  disable_pdev(old);
+  d->dhpdev = fresh;
+  d->devmode = std::move(dm);
+  d->driver->get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(fresh, reinterpret_cast<HDEV>(d));
+  if (!enable_surface(d)) d->surface = nullptr;
+  return hdc;
+}
+
+extern "C" BOOL DeleteDC(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  if (dc->in_doc) AbortDoc(hdc);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_dcs.erase(dc);
+  }
+  close_device(dc);
+  delete dc;
+  return TRUE;
+}
+
+extern "C" HDC CreateCompatibleDC(HDC) {
+  auto* dc = new PelGdiDc;
+  dc->bitmap.reset(make_bitmap(1, 1, BMF_1BPP).release());
+  dc->bitmap->colors = {0, 0xFFFFFF};
+  dc->brush = stock(WHITE_BRUSH);
+  dc->pen = stock(BLACK_PEN);
+  dc->font = default_font();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_dcs.insert(dc);
+  return dc;
+}
+
+extern "C" int GetDeviceCaps(HDC hdc, int index) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return 0;
+  if (!dc->device) {
+    SURFOBJ* so = dc_surface(dc);
+    switch (index) {
+      case HORZRES: return so ? so->sizlBitmap.cx : 0;
+      case VERTRES: return so ? so->sizlBitmap.cy : 0;
+      case BITSPIXEL: return so ? int(format_bpp(so->iBitmapFormat)) : 0;
+      case PLANES: return 1;
+      default: return 0;
+    }
+  }
+  const GDIINFO& g = dc->device->gdi;
+  switch (index) {
+    case DRIVERVERSION: return int(g.ulVersion);
+    case TECHNOLOGY: return int(g.ulTechnology);
+    case HORZSIZE: return int(g.ulHorzSize);
+    case VERTSIZE: return int(g.ulVertSize);
+    case HORZRES: return int(g.ulHorzRes);
+    case VERTRES: return int(g.ulVertRes);
+    case BITSPIXEL: return int(g.cBitsPixel);
+    case PLANES: return int(g.cPlanes);
+    case NUMCOLORS: return int(g.ulNumColors);
+    case TEXTCAPS: return int(g.flTextCaps);
+    case RASTERCAPS: return int(g.flRaster);
+    case ASPECTX: return int(g.ulAspectX);
+    case ASPECTY: return int(g.ulAspectY);
+    case ASPECTXY: return int(g.ulAspectXY);
+    case LOGPIXELSX: return int(g.ulLogPixelsX);
+    case LOGPIXELSY: return int(g.ulLogPixelsY);
+    case PHYSICALWIDTH: return g.szlPhysSize.cx;
+    case PHYSICALHEIGHT: return g.szlPhysSize.cy;
+    case PHYSICALOFFSETX: return g.ptlPhysOffset.x;
+    case PHYSICALOFFSETY: return g.ptlPhysOffset.y;
+    default: return 0;
+  }
+}
+
+extern "C" int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput,
+                         char* lpOutData) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || cjInput < 0 || cjOutput < 0) return -1;
+  auto esc = drv<PFN_DrvEscape>(dc, INDEX_DrvEscape);
+  SURFOBJ* so = dc_surface(dc);
+  if (!esc || !so) return 0;
+  return int(esc(so, ULONG(iEscape), ULONG(cjInput), const_cast<char*>(lpInData), ULONG(cjOutput),
+                 lpOutData));
+}
+
+extern "C" int StartDocW(HDC hdc, const DOCINFOW* pdi) {
+  PelGdiDc* dc = dc_of(hdc);
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!dc || !dc->device || dc->in_doc || !h.start_doc) return SP_ERROR;
+  SURFOBJ* so = dc_surface(dc);
+  if (!so) return SP_ERROR;
+  std::u16string doc = pdi ? wstr(pdi->lpszDocName) : std::u16string();
+  std::u16string out = pdi ? wstr(pdi->lpszOutput) : std::u16string();
+  DWORD job = h.start_doc(dc->device->printer, doc, out);
+  if (!job) return SP_ERROR;
+  std::vector<WCHAR> name(doc.begin(), doc.end());
+  name.push_back(0);
+  auto start = drv<PFN_DrvStartDoc>(dc, INDEX_DrvStartDoc);
+  if (start && !start(so, name.data(), job)) {
+    auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
+    if (end) end(so, ED_ABORTDOC);
+    if (h.abort_doc) h.abort_doc(dc->device->printer);
+    return SP_ERROR;
+  }
+  dc->in_doc = true;
+  return int(job);
+}
+
+extern "C" int StartPage(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || !dc->in_doc || dc->in_page) return SP_ERROR;
+  auto start = drv<PFN_DrvStartPage>(dc, INDEX_DrvStartPage);
+  if (start && !start(dc_surface(dc))) return SP_ERROR;
+  dc->journal.clear();
+  dc->in_page = true;
+  return 1;
+}
+
+extern "C" int EndPage(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || !dc->in_page) return SP_ERROR;
+  SURFOBJ* so = dc_surface(dc);
+  Surface* s = surface_of(so);
+  Target t;
+  t.device = dc->device;
+  t.so = so;
+  bool ok = true;
+  if (s->banding) {
+    auto start = drv<PFN_DrvStartBanding>(dc, INDEX_DrvStartBanding);
+    auto next = drv<PFN_DrvNextBand>(dc, INDEX_DrvNextBand);
+    POINTL pt{0, 0};
+    if (!start || !next || !start(so, &pt)) {
+      ok = false;
+    } else {
+      // A driver whose bands never end would replay the page forever: no
+      // page needs more bands than its size in surfaces, plus some slack.
+      const GDIINFO& g = dc->device->gdi;
+      int64_t h = std::max<int64_t>({g.ulVertRes, g.szlPhysSize.cy, so->sizlBitmap.cy});
+      int64_t w = std::max<int64_t>({g.ulHorzRes, g.szlPhysSize.cx, so->sizlBitmap.cx});
+      int64_t limit = (h / std::max<LONG>(1, so->sizlBitmap.cy) + 2) *
+                      (w / std::max<LONG>(1, so->sizlBitmap.cx) + 2);
+      int64_t bands = 0;
+      while (!(pt.x == -1 && pt.y == -1)) {
+        if (++bands > limit) {
+          ok = false;
+          break;
+        }
+        t.origin = pt;
+        journal_play(dc->journal, t);
+        if (!next(so, &pt)) {
+          ok = false;
+          break;
+        }
+      }
+    }
+  } else {
+    journal_play(dc->journal, t);
+  }
+  dc->journal.clear();
+  dc->in_page = false;
+  auto send = drv<PFN_DrvSendPage>(dc, INDEX_DrvSendPage);
+  if (send && !send(so)) ok = false;
+  return ok ? 1 : SP_ERROR;
+}
+
+extern "C" int EndDoc(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || !dc->in_doc) return SP_ERROR;
+  int result = 1;
+  if (dc->in_page && EndPage(hdc) <= 0) result = SP_ERROR;
+  auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
+  if (end && !end(dc_surface(dc), 0)) result = SP_ERROR;
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!h.end_doc || !h.end_doc(dc->device->printer)) result = SP_ERROR;
+  dc->in_doc = false;
+  return result;
+}
+
+extern "C" int AbortDoc(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || !dc->in_doc) return SP_ERROR;
+  dc->journal.clear();
+  dc->in_page = false;
+  auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
+  if (end) end(dc_surface(dc), ED_ABORTDOC);
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (h.abort_doc) h.abort_doc(dc->device->printer);
+  dc->in_doc = false;
+  return 1;
+}
+
+extern "C" HGDIOBJ GetStockObject(int i) { return stock(i); }
+
+extern "C" HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+  PelGdiDc* dc = dc_of(hdc);
+  PelGdiObject* o = obj_of(h);
+  if (!dc || !o) return nullptr;
+  HGDIOBJ old = nullptr;
+  switch (o->kind) {
+    case PelGdiObject::Brush: old = dc->brush; dc->brush = h; break;
+    case PelGdiObject::Pen: old = dc->pen; dc->pen = h; break;
+    case PelGdiObject::Font: old = dc->font; dc->font = h; break;
+    case PelGdiObject::Bitmap:
+      if (dc->device || !o->bitmap) return nullptr;
+      old = dc->bitmap_obj ? dc->bitmap_obj : h;
+      dc->bitmap_obj = h;
+      dc->bitmap = o->bitmap;
+      break;
+    case PelGdiObject::Region:
+      SelectClipRgn(hdc, h);
+      return reinterpret_cast<HGDIOBJ>(uintptr_t(SIMPLEREGION));
+  }
+  return old;
+}
+
+extern "C" BOOL DeleteObject(HGDIOBJ h) {
+  PelGdiObject* o = obj_of(h);
+  if (!o) return FALSE;
+  if (o->stock) return TRUE;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (PelGdiDc* dc : g_dcs)
+    if (dc->brush == h || dc->pen == h || dc->font == h || dc->bitmap_obj == h) return FALSE;
+  g_objects.erase(o);
+  delete o;
+  return TRUE;
+}
+
+extern "C" HBRUSH CreateSolidBrush(COLORREF color) {
+  auto* o = new PelGdiObject(PelGdiObject::Brush);
+  o->brush.kind = BrushDesc::Solid;
+  o->brush.color = bgr(color);
+  return obj_new(o);
+}
+
+extern "C" HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
+  if (iHatch < 0 || iHatch >= int(BR_HATCH_COUNT)) return nullptr;
+  auto* o = new PelGdiObject(PelGdiObject::Brush);
+  o->brush.kind = BrushDesc::Hatch;
+  o->brush.hatch = ULONG(iHatch);
+  o->brush.color = bgr(color);
+  return obj_new(o);
+}
+
+extern "C" HBRUSH CreatePatternBrush(HBITMAP hbm) {
+  PelGdiObject* b = obj_of(hbm);
+  if (!b || b->kind != PelGdiObject::Bitmap || !b->bitmap) return nullptr;
+  auto* o = new PelGdiObject(PelGdiObject::Brush);
+  o->brush.kind = BrushDesc::Pattern;
+  SURFOBJ* so = &b->bitmap->so;
+  o->brush.pattern = copy_rect(so, RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy});
+  if (!o->brush.pattern) {
+    delete o;
+    return nullptr;
+  }
+  return obj_new(o);
+}
+
+namespace {
+// Cosmetic styles are in style units (the device's style step), geometric
+// ones in multiples of the pen's width.
+std::vector<FLOAT_LONG> pen_style(int style, bool geometric, double width) {
+  std::vector<double> v;
+  switch (style) {
+    case PS_DASH: v = {3, 1}; break;
+    case PS_DOT: v = {1, 1}; break;
+    case PS_DASHDOT: v = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: v = {3, 1, 1, 1, 1, 1}; break;
+    default: break;
+  }
+  std::vector<FLOAT_LONG> out;
+  for (double d : v) {
+    FLOAT_LONG f;
+    if (geometric)
+      f.e = FLOATL(d * width);
+    else
+      f.l = LONG(d);
+    out.push_back(f);
+  }
+  return out;
+}
+}  // namespace
+
+extern "C" HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
+  auto* o = new PelGdiObject(PelGdiObject::Pen);
+  int style = iStyle & PS_STYLE_MASK;
+  o->pen.null = style == PS_NULL;
+  o->pen.color = bgr(color);
+  o->pen.geometric = cWidth > 1;
+  o->pen.width = std::max(1, cWidth);
+  o->pen.style = pen_style(style, o->pen.geometric, o->pen.width);
+  return obj_new(o);
+}
+
+extern "C" HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
+                             const DWORD* pstyle) {
+  if (!plbrush || (cStyle && !pstyle) || cStyle > 16) return nullptr;
+  auto* o = new PelGdiObject(PelGdiObject::Pen);
+  int style = int(iPenStyle) & PS_STYLE_MASK;
+  o->pen.null = style == PS_NULL || plbrush->lbStyle == BS_NULL;
+  o->pen.color = bgr(plbrush->lbColor);
+  o->pen.geometric = (iPenStyle & PS_GEOMETRIC) != 0;
+  o->pen.width = o->pen.geometric ? std::max<DWORD>(1, cWidth) : 1;
+  int cap = int(iPenStyle) & PS_ENDCAP_MASK, join = int(iPenStyle) & PS_JOIN_MASK;
+  o->pen.cap = cap == PS_ENDCAP_SQUARE ? ENDCAP_SQUARE
+               : cap == PS_ENDCAP_FLAT ? ENDCAP_BUTT
+                                       : ENDCAP_ROUND;
+  o->pen.join = join == PS_JOIN_BEVEL ? JOIN_BEVEL : join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
+  if (style == PS_USERSTYLE) {
+    for (DWORD i = 0; i < cStyle; ++i) {
+      FLOAT_LONG f;
+      if (o->pen.geometric)
+        f.e = FLOATL(pstyle[i]);
+      else
+        f.l = LONG(pstyle[i]);
+      o->pen.style.push_back(f);
+    }
+  } else {
+    o->pen.style = pen_style(style, o->pen.geometric, o->pen.width);
+  }
+  return obj_new(o);
+}
+
+extern "C" HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
+                                const void* lpBits) {
+  ULONG format = bpp_format(nBitCount);
+  if (nPlanes != 1 || !format || nWidth <= 0 || nHeight <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::shared_ptr<Surface> s(make_bitmap(nWidth, nHeight, format).release());
+  if (!s) return nullptr;
+  if (nBitCount == 1) s->colors = {0, 0xFFFFFF};
+  if (nBitCount == 4 || nBitCount == 8)
+    for (ULONG i = 0; i < (1u << nBitCount); ++i) {
+      ULONG g = i * 255 / ((1u << nBitCount) - 1);
+      s->colors.push_back(g | (g << 8) | (g << 16));
+    }
+  if (lpBits) {  // rows of the caller's bits are 16-bit aligned
+    size_t src_row = ((size_t(nWidth) * nBitCount + 15) / 16) * 2;
+    for (int y = 0; y < nHeight; ++y)
+      std::memcpy(s->data.data() + size_t(y) * s->so.lDelta,
+                  static_cast<const BYTE*>(lpBits) + y * src_row,
+                  std::min<size_t>(src_row, size_t(s->so.lDelta)));
+  }
+  auto* o = new PelGdiObject(PelGdiObject::Bitmap);
+  o->bitmap = s;
+  return obj_new(o);
+}
+
+extern "C" HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                                    HANDLE, DWORD) {
+  if (usage != DIB_RGB_COLORS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto s = dib_surface(pbmi, nullptr, false);
+  if (!s) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (ppvBits) *ppvBits = s->data.data();
+  auto* o = new PelGdiObject(PelGdiObject::Bitmap);
+  o->bitmap = s;
+  return obj_new(o);
+}
+
+extern "C" HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
+  if (!lplf) return nullptr;
+  auto* o = new PelGdiObject(PelGdiObject::Font);
+  o->font = *lplf;
+  o->font.lfFaceName[LF_FACESIZE - 1] = 0;
+  return obj_new(o);
+}
+
+extern "C" int SetROP2(HDC hdc, int rop2) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  std::swap(dc->rop2, rop2);
+  return rop2;
+}
+
+extern "C" int SetPolyFillMode(HDC hdc, int mode) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+  std::swap(dc->fill_mode, mode);
+  return mode;
+}
+
+extern "C" int SetStretchBltMode(HDC hdc, int mode) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || mode < STRETCH_ANDSCANS || mode > STRETCH_HALFTONE) return 0;
+  std::swap(dc->stretch_mode, mode);
+  return mode;
+}
+
+extern "C" COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  std::swap(dc->text_color, color);
+  return color;
+}
+
+extern "C" COLORREF SetBkColor(HDC hdc, COLORREF color) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  std::swap(dc->bk_color, color);
+  return color;
+}
+
+extern "C" int SetBkMode(HDC hdc, int mode) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  std::swap(dc->bk_mode, mode);
+  return mode;
+}
+
+extern "C" BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  PelGdiDc* dc = dc_of(hdc);
+  ULONG rop4 = rop4_of(rop);
+  if (!dc || rop3_reads_source(rop4 & 0xFF)) return FALSE;
+  RECTL r = rect_normal(RECTL{x, y, x + w, y + h});
+  return blit(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, RECTL{}, nullptr,
+              POINTL{}, rop4);
+}
+
+extern "C" BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                           int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  PelGdiDc* dc = dc_of(hdcDest);
+  ULONG rop4 = rop4_of(rop);
+  if (!dc) return FALSE;
+  if (!rop3_reads_source(rop4 & 0xFF))
+    return blit(dc, xDest, yDest, wDest, hDest, nullptr, RECTL{}, nullptr, POINTL{}, rop4);
+  PelGdiDc* sdc = dc_of(hdcSrc);
+  if (!sdc || sdc->device || !sdc->bitmap || wSrc == 0 || hSrc == 0) return FALSE;
+  RECTL sn = rect_normal(RECTL{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+  auto src = copy_rect(&sdc->bitmap->so, sn);
+  if (!src) return FALSE;
+  LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
+  RECTL srect{wSrc < 0 ? sw : 0, hSrc < 0 ? sh : 0, wSrc < 0 ? 0 : sw, hSrc < 0 ? 0 : sh};
+  if (wDest == sw && hDest == sh && wSrc > 0 && hSrc > 0) srect = RECTL{0, 0, sw, sh};
+  return blit(dc, xDest, yDest, wDest, hDest, src, srect, nullptr, POINTL{}, rop4);
+}
+
+extern "C" BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
+                       DWORD rop) {
+  return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+extern "C" int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
+                             int xSrc, int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
+                             const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !lpbmi || !lpBits || iUsage != DIB_RGB_COLORS || SrcWidth == 0 || SrcHeight == 0)
+    return 0;
+  auto dib = dib_surface(lpbmi, lpBits, true);
+  if (!dib) return 0;
+  // A bottom-up DIB counts its source rows from the bottom.
+  LONG height = dib->so.sizlBitmap.cy;
+  RECTL sn = rect_normal(RECTL{xSrc, ySrc, xSrc + SrcWidth, ySrc + SrcHeight});
+  if (!dib->top_down) sn = RECTL{sn.left, height - sn.bottom, sn.right, height - sn.top};
+  auto src = copy_rect(&dib->so, sn);
+  if (!src) return 0;
+  LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
+  RECTL srect{SrcWidth < 0 ? sw : 0, SrcHeight < 0 ? sh : 0, SrcWidth < 0 ? 0 : sw,
+              SrcHeight < 0 ? 0 : sh};
+  if (!blit(dc, xDest, yDest, DestWidth, DestHeight, src, srect, nullptr, POINTL{}, rop4_of(rop)))
+    return 0;
+  return int(sh);
+}
+
+extern "C" BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc,
+                        int xSrc, int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop) {
+  PelGdiDc* dc = dc_of(hdcDest);
+  if (!dc || width <= 0 || height <= 0) return FALSE;
+  ULONG fore = (rop >> 16) & 0xFF, back = (rop >> 24) & 0xFF;
+  if (!hbmMask) return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop);
+  PelGdiObject* m = obj_of(hbmMask);
+  if (!m || m->kind != PelGdiObject::Bitmap || !m->bitmap ||
+      m->bitmap->so.iBitmapFormat != BMF_1BPP)
+    return FALSE;
+  std::shared_ptr<Surface> src;
+  RECTL srect{};
+  if (rop3_reads_source(fore) || rop3_reads_source(back)) {
+    PelGdiDc* sdc = dc_of(hdcSrc);
+    if (!sdc || sdc->device || !sdc->bitmap) return FALSE;
+    src = copy_rect(&sdc->bitmap->so, RECTL{xSrc, ySrc, xSrc + width, ySrc + height});
+    if (!src) return FALSE;
+    srect = RECTL{0, 0, width, height};
+  }
+  auto mask = copy_rect(&m->bitmap->so, RECTL{xMask, yMask, xMask + width, yMask + height});
+  if (!mask) return FALSE;
+  return blit(dc, xDest, yDest, width, height, src, srect, mask, POINTL{0, 0}, fore | (back << 8));
+}
+
+extern "C" BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  if (lppt) *lppt = dc->cur;
+  dc->cur = POINT{x, y};
+  dc->figure_open = false;
+  return TRUE;
+}
+
+extern "C" BOOL LineTo(HDC hdc, int x, int y) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  BOOL ok = figure(dc, {fx(x, y)}, false, false, true, PathDrawRecord::Stroke);
+  dc->cur = POINT{x, y};
+  return ok;
+}
+
+extern "C" BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  std::vector<POINTFIX> pts;
+  for (int i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  if (dc->in_path) dc->figure_open = false;
+  return figure(dc, pts, false, false, false, PathDrawRecord::Stroke);
+}
+
+extern "C" BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  std::vector<POINTFIX> pts;
+  for (int i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  if (dc->in_path) dc->figure_open = false;
+  return figure(dc, pts, false, true, false, PathDrawRecord::StrokeFill);
+}
+
+extern "C" BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !apt || cpt < 4 || (cpt - 1) % 3) return FALSE;
+  std::vector<POINTFIX> pts;
+  for (DWORD i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  if (dc->in_path) dc->figure_open = false;
+  return figure(dc, pts, true, false, false, PathDrawRecord::Stroke);
+}
+
+extern "C" BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !apt || cpt < 3 || cpt % 3) return FALSE;
+  std::vector<POINTFIX> pts;
+  for (DWORD i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  BOOL ok = figure(dc, pts, true, false, true, PathDrawRecord::Stroke);
+  dc->cur = apt[cpt - 1];
+  return ok;
+}
+
+extern "C" BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  RECTL r = rect_normal(RECTL{left, top, right, bottom});
+  // The outline runs through the last pixels inside, as the device draws it.
+  std::vector<POINTFIX> pts = {fx(r.left, r.top), fx(r.right - 1, r.top),
+                               fx(r.right - 1, r.bottom - 1), fx(r.left, r.bottom - 1)};
+  if (dc->in_path) dc->figure_open = false;
+  return figure(dc, pts, false, true, false, PathDrawRecord::StrokeFill);
+}
+
+extern "C" BOOL BeginPath(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  dc->in_path = true;
+  dc->path_ready = false;
+  dc->path = Path();
+  dc->figure_open = false;
+  return TRUE;
+}
+
+extern "C" BOOL EndPath(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->in_path) return FALSE;
+  dc->in_path = false;
+  dc->path_ready = true;
+  for (size_t i = 0; i < dc->path.records.size(); ++i) {
+    bool last = i + 1 == dc->path.records.size() ||
+                (dc->path.records[i + 1].flags & PD_BEGINSUBPATH);
+    if (last) dc->path.records[i].flags |= PD_ENDSUBPATH;
+  }
+  path_update(dc->path);
+  return TRUE;
+}
+
+extern "C" BOOL AbortPath(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  dc->in_path = dc->path_ready = false;
+  dc->path = Path();
+  return TRUE;
+}
+
+extern "C" BOOL CloseFigure(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->in_path || dc->path.records.empty()) return FALSE;
+  dc->path.records.back().flags |= PD_CLOSEFIGURE | PD_ENDSUBPATH;
+  dc->figure_open = false;
+  return TRUE;
+}
+
+namespace {
+BOOL use_path(HDC hdc, PathDrawRecord::Kind kind) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->path_ready) return FALSE;
+  Path p = std::move(dc->path);
+  dc->path = Path();
+  dc->path_ready = false;
+  // Filled figures are closed.
+  if (kind & PathDrawRecord::Fill)
+    for (PathRecord& r : p.records)
+      if (r.flags & PD_ENDSUBPATH) r.flags |= PD_CLOSEFIGURE;
+  return draw_path(dc, p, kind);
+}
+}  // namespace
+
+extern "C" BOOL FillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::Fill); }
+extern "C" BOOL StrokePath(HDC hdc) { return use_path(hdc, PathDrawRecord::Stroke); }
+extern "C" BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::StrokeFill); }
+
+extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
+                            LPCWSTR lpString, UINT c, const INT* lpDx) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || (c && !lpString) || c > 65536) return FALSE;
+  PelGdiObject* fo = obj_of(dc->font);
+  LONG dpi = dc->device ? LONG(dc->device->gdi.ulLogPixelsY) : 96;
+  auto rec = std::make_unique<TextRecord>();
+  rec->face = font_open(fo ? fo->font : LOGFONTW{}, dpi > 0 ? dpi : 96);
+  rec->color = bgr(dc->text_color);
+  rec->back = bgr(dc->bk_color);
+  bool any = false;
+  RECTL box{x, y, x, y};
+  auto grow = [&](const RECTL& r) {
+    if (rect_empty(r)) return;
+    if (!any) box = r;
+    any = true;
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+  };
+  if (rec->face) {
+    LONG pen_x = x, base = y + rec->face->ascent;
+    for (UINT i = 0; i < c; ++i) {
+      HGLYPH g = rec->face->glyph_index(lpString[i]);
+      GlyphImage img;
+      bool drawn = rec->face->render(g, &img);
+      rec->glyphs.push_back(g);
+      rec->origins.push_back(POINTL{pen_x, base});
+      rec->chars.push_back(lpString[i]);
+      if (drawn)
+        grow(RECTL{pen_x + img.left, base + img.top, pen_x + img.left + img.width,
+                   base + img.top + img.height});
+      pen_x += lpDx ? lpDx[i] : (drawn ? img.advance : 0);
+    }
+  } else if (c) {
+    return FALSE;
+  }
+  if (lprect && (options & ETO_OPAQUE)) {
+    RECTL o = rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom});
+    rec->opaque = o;
+    grow(o);
+  } else if (dc->bk_mode == OPAQUE && rec->face && c) {
+    // An opaque background mode fills the text's cells with the background.
+    LONG right = rec->origins.back().x;
+    GlyphImage last;
+    if (rec->face->render(rec->glyphs.back(), &last)) right += lpDx ? lpDx[c - 1] : last.advance;
+    RECTL o = rect_normal(RECTL{x, y, right, y + rec->face->ascent + rec->face->descent});
+    if (!rect_empty(o)) {
+      rec->opaque = o;
+      grow(o);
+    }
+  }
+  if (!any) return TRUE;
+  rec->box = box;
+  std::optional<pel::gdi::Region> saved = dc->clip;
+  if (lprect && (options & ETO_CLIPPED)) {
+    pel::gdi::Region r(rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom}));
+    dc->clip = dc->clip ? dc->clip->intersect(r) : r;
+  }
+  BOOL ok = submit(dc, std::move(rec));
+  dc->clip = saved;
+  return ok;
+}
+
+extern "C" HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
+  auto* o = new PelGdiObject(PelGdiObject::Region);
+  o->region = pel::gdi::Region(rect_normal(RECTL{x1, y1, x2, y2}));
+  return obj_new(o);
+}
+
+extern "C" HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
+  if (!pptl || cPoint < 3 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
+  Path p;
+  PathRecord r;
+  r.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE;
+  for (int i = 0; i < cPoint; ++i) r.points.push_back(fx(pptl[i].x, pptl[i].y));
+  p.records.push_back(r);
+  path_update(p);
+  RECTL b = path_pixel_bounds(p);
+  auto* o = new PelGdiObject(PelGdiObject::Region);
+  o->region = raster_fill(p, iMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE, b);
+  return obj_new(o);
+}
+
+extern "C" int SelectClipRgn(HDC hdc, HRGN hrgn) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc) return ERROR;
+  if (!hrgn) {
+    dc->clip.reset();
+    return SIMPLEREGION;
+  }
+  PelGdiObject* o = obj_of(hrgn);
+  if (!o || o->kind != PelGdiObject::Region) return ERROR;
+  dc->clip = o->region;
+  if (o->region.empty()) return NULLREGION;
+  return o->region.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}

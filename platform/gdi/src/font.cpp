@@ -1,0 +1,253 @@
+#include "font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "platform/wingdi.h"
+
+namespace pel::gdi {
+
+namespace {
+std::mutex g_ft_mutex;  // FreeType faces and the library are not thread-safe
+FT_Library g_ft = nullptr;
+
+FT_Library ft() {
+  if (!g_ft) FT_Init_FreeType(&g_ft);
+  return g_ft;
+}
+}  // namespace
+
+std::string utf16_to_utf8(const std::u16string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 63));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 63));
+      out += char(0x80 | (c & 63));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 63));
+      out += char(0x80 | ((c >> 6) & 63));
+      out += char(0x80 | (c & 63));
+    }
+  }
+  return out;
+}
+
+std::u16string utf8_to_utf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    uint32_t v;
+    int n;
+    if (c < 0x80) { v = c; n = 1; }
+    else if ((c >> 5) == 6) { v = c & 31; n = 2; }
+    else if ((c >> 4) == 14) { v = c & 15; n = 3; }
+    else { v = c & 7; n = 4; }
+    if (i + n > s.size()) break;
+    for (int k = 1; k < n; ++k) v = (v << 6) | (s[i + k] & 63);
+    i += n;
+    if (v >= 0x10000) {
+      v -= 0x10000;
+      out += char16_t(0xD800 + (v >> 10));
+      out += char16_t(0xDC00 + (v & 0x3FF));
+    } else {
+      out += char16_t(v);
+    }
+  }
+  return out;
+}
+
+FontFace::~FontFace() {
+  std::lock_guard<std::mutex> lock(g_ft_mutex);
+  if (ft_face) FT_Done_Face(static_cast<FT_Face>(ft_face));
+}
+
+HGLYPH FontFace::glyph_index(char16_t c) const {
+  std::lock_guard<std::mutex> lock(g_ft_mutex);
+  return ft_face ? HGLYPH(FT_Get_Char_Index(static_cast<FT_Face>(ft_face), c)) : 0;
+}
+
+bool FontFace::render(HGLYPH g, GlyphImage* out) const {
+  std::lock_guard<std::mutex> lock(g_ft_mutex);
+  auto face = static_cast<FT_Face>(ft_face);
+  if (!face) return false;
+  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max<LONG>(1, em)))) return false;
+  if (FT_Load_Glyph(face, g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+    return false;
+  FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  out->left = slot->bitmap_left;
+  out->top = -slot->bitmap_top;
+  out->width = LONG(bm.width);
+  out->height = LONG(bm.rows);
+  out->advance = LONG((slot->advance.x + 32) >> 6);
+  LONG row = (out->width + 7) / 8;
+  out->bits.assign(size_t(row) * out->height, 0);
+  for (LONG y = 0; y < out->height; ++y) {
+    const unsigned char* src = bm.buffer + ptrdiff_t(y) * bm.pitch;
+    if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+      std::memcpy(&out->bits[size_t(y) * row], src, size_t(row));
+    } else {
+      for (LONG x = 0; x < out->width; ++x)
+        if (src[x] >= 128) out->bits[size_t(y) * row + x / 8] |= BYTE(0x80 >> (x & 7));
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
+  std::u16string name;
+  for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
+  std::string family = utf16_to_utf8(name);
+  FcPattern* pat = FcPatternCreate();
+  if (!family.empty())
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  if (!match) return nullptr;
+  FcChar8* file = nullptr;
+  FcChar8* fam = nullptr;
+  int index = 0;
+  auto face = std::make_shared<FontFace>();
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) face->file = (char*)file;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) face->family = (char*)fam;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  FcPatternDestroy(match);
+  face->index = index;
+  std::lock_guard<std::mutex> lock(g_ft_mutex);
+  FT_Face f = nullptr;
+  if (face->file.empty() || !ft() || FT_New_Face(ft(), face->file.c_str(), index, &f)) return nullptr;
+  face->ft_face = f;
+  face->units_per_em = f->units_per_EM ? f->units_per_EM : 1000;
+  LONG h = lf.lfHeight;
+  if (h == 0) h = -(12 * dpi / 72);
+  if (h < 0)
+    face->em = -h;
+  else  // a cell height: em share of ascender + descender
+    face->em = std::max<LONG>(1, LONG(int64_t(h) * face->units_per_em /
+                                      std::max(1, f->ascender - f->descender)));
+  face->ascent = LONG(int64_t(f->ascender) * face->em / face->units_per_em);
+  face->descent = LONG(int64_t(-f->descender) * face->em / face->units_per_em);
+  IFIMETRICS& m = face->ifi;
+  m.cjThis = sizeof m;
+  m.fwdUnitsPerEm = SHORT(face->units_per_em);
+  m.fwdWinAscender = SHORT(f->ascender);
+  m.fwdWinDescender = SHORT(-f->descender);
+  m.fwdTypoLineGap = SHORT(std::max(0, f->height - f->ascender + f->descender));
+  m.fwdMaxCharInc = SHORT(f->max_advance_width);
+  m.fwdAveCharWidth = SHORT(f->max_advance_width / 2);
+  m.fwdUnderscoreSize = SHORT(f->underline_thickness);
+  m.fwdUnderscorePosition = SHORT(f->underline_position);
+  m.usWinWeight = USHORT(lf.lfWeight ? lf.lfWeight : 400);
+  m.jWinCharSet = lf.lfCharSet;
+  m.jWinPitchAndFamily = lf.lfPitchAndFamily;
+  std::u16string fw = utf8_to_utf16(face->family);
+  for (size_t i = 0; i < fw.size() && i + 1 < LF_FACESIZE; ++i) m.wszFamilyName[i] = fw[i];
+  return face;
+}
+
+std::vector<std::string> font_families() {
+  std::set<std::string> names;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fs = FcFontList(nullptr, pat, os);
+  if (fs) {
+    for (int i = 0; i < fs->nfont; ++i) {
+      FcChar8* fam = nullptr;
+      for (int k = 0; FcPatternGetString(fs->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+        names.insert(reinterpret_cast<char*>(fam));
+    }
+    FcFontSetDestroy(fs);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+}  // namespace pel::gdi
+
+using namespace pel::gdi;
+
+extern "C" ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg,
+                                    PVOID* ppvGlyph) {
+  trace("FONTOBJ_cGetGlyphs " + std::to_string(iMode) + " " + std::to_string(cGlyph));
+  if (!pfo || !phg || !ppvGlyph || iMode != FO_GLYPHBITS || cGlyph < 1) return 0;
+  Font* f = static_cast<Font*>(pfo);
+  HGLYPH g = phg[0];
+  auto it = f->data.find(g);
+  if (it == f->data.end()) {
+    GlyphImage img;
+    if (!f->face || !f->face->render(g, &img)) return 0;
+    size_t row = size_t((img.width + 7) / 8);
+    std::vector<BYTE> rec(offsetof(GLYPHBITS, aj) + std::max<size_t>(1, row * img.height), 0);
+    auto* gb = reinterpret_cast<GLYPHBITS*>(rec.data());
+    gb->ptlOrigin = POINTL{img.left, img.top};
+    gb->sizlBitmap = SIZEL{img.width, img.height};
+    if (!img.bits.empty()) std::memcpy(gb->aj, img.bits.data(), img.bits.size());
+    auto& stored = f->bits[g] = std::move(rec);
+    GLYPHDATA gd{};
+    gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(stored.data());
+    gd.hg = g;
+    gd.fxD = gd.fxAB = img.advance * 16;
+    gd.fxInkTop = -img.top * 16;
+    gd.fxInkBottom = (-img.top - img.height) * 16;
+    gd.rclInk = RECTL{img.left, img.top, img.left + img.width, img.top + img.height};
+    gd.ptqD = POINTL{img.advance * 16, 0};
+    it = f->data.emplace(g, gd).first;
+  }
+  *ppvGlyph = &it->second;
+  return 1;
+}
+
+extern "C" XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  trace("FONTOBJ_pxoGetXform");
+  return pfo ? &static_cast<Font*>(pfo)->xform : nullptr;
+}
+
+extern "C" IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
+  trace("FONTOBJ_pifi");
+  return pfo ? &static_cast<Font*>(pfo)->ifi : nullptr;
+}
+
+extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam) {
+  if (!lpProc) return 0;
+  std::string wanted;
+  if (lpLogfont) wanted = utf16_to_utf8(std::u16string(lpLogfont));
+  int last = 1;
+  for (const std::string& fam : font_families()) {
+    if (!wanted.empty() && fam != wanted) continue;
+    LOGFONTW lf{};
+    std::u16string w = utf8_to_utf16(fam);
+    for (size_t i = 0; i < w.size() && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = w[i];
+    lf.lfWeight = FW_NORMAL;
+    lf.lfHeight = -16;
+    TEXTMETRICW tm{};
+    tm.tmHeight = 16;
+    tm.tmWeight = FW_NORMAL;
+    last = lpProc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+    if (!last) break;
+  }
+  return last;
+}

@@ -1,0 +1,40 @@
+// Faces chosen by fontconfig and mono glyphs rendered by FreeType.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+namespace pel::gdi {
+
+struct GlyphImage {
+  LONG left = 0, top = 0;  // bits' top-left from the glyph origin (y down)
+  LONG width = 0, height = 0;
+  LONG advance = 0;  // pixels
+  std::vector<BYTE> bits;  // rows of (width + 7) / 8 bytes, leftmost high
+};
+
+struct FontFace {
+  std::string file;
+  int index = 0;
+  std::string family;
+  LONG em = 0;  // pixels per em
+  LONG ascent = 0, descent = 0;  // pixels
+  int units_per_em = 1000;
+  IFIMETRICS ifi{};
+  void* ft_face = nullptr;
+  ~FontFace();
+  HGLYPH glyph_index(char16_t c) const;
+  bool render(HGLYPH g, GlyphImage* out) const;
+};
+
+// The face fontconfig picks for a logical font at a device resolution.
+std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi);
+// Family names of the installed TrueType faces, each once, sorted.
+std::vector<std::string> font_families();
+
+std::string utf16_to_utf8(const std::u16string& s);
+std::u16string utf8_to_utf16(const std::string& s);
+
+}  // namespace pel::gdi

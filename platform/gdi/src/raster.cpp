@@ -1,0 +1,298 @@
+// The engine's own pixel work: raster operations, path rasterisation on
+// cairo's image back end, scaling through pixman and our ordered dither.
+#include <cairo.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine.h"
+
+namespace pel::gdi {
+
+bool rop3_reads_dest(ULONG rop3) { return (((rop3 >> 1) ^ rop3) & 0x55) != 0; }
+bool rop3_reads_source(ULONG rop3) { return (((rop3 >> 2) ^ rop3) & 0x33) != 0; }
+bool rop3_reads_pattern(ULONG rop3) { return (((rop3 >> 4) ^ rop3) & 0x0F) != 0; }
+
+ULONG rop3_apply(ULONG rop3, ULONG p, ULONG s, ULONG d) {
+  ULONG out = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((rop3 >> i) & 1)) continue;
+    out |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return out & 0xFFFFFF;
+}
+
+ULONG mix_to_rop4(ULONG mix) {
+  static const BYTE r2[17] = {0,    0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
+                              0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
+  ULONG fore = mix & 0xFF, back = (mix >> 8) & 0xFF;
+  if (fore < 1 || fore > 16) fore = 13;
+  if (back < 1 || back > 16) back = fore;
+  return r2[fore] | (ULONG(r2[back]) << 8);
+}
+
+namespace {
+
+void add_path(cairo_t* cr, const Path& p) {
+  bool open = false;
+  for (const PathRecord& r : p.records) {
+    size_t k = 0;
+    if ((r.flags & PD_BEGINSUBPATH) || !open) {
+      if (r.points.empty()) continue;
+      cairo_move_to(cr, r.points[0].x / 16.0, r.points[0].y / 16.0);
+      open = true;
+      k = 1;
+    }
+    if (r.flags & PD_BEZIERS) {
+      for (; k + 2 < r.points.size(); k += 3)
+        cairo_curve_to(cr, r.points[k].x / 16.0, r.points[k].y / 16.0, r.points[k + 1].x / 16.0,
+                       r.points[k + 1].y / 16.0, r.points[k + 2].x / 16.0,
+                       r.points[k + 2].y / 16.0);
+    } else {
+      for (; k < r.points.size(); ++k)
+        cairo_line_to(cr, r.points[k].x / 16.0, r.points[k].y / 16.0);
+    }
+    if (r.flags & PD_CLOSEFIGURE) {
+      cairo_close_path(cr);
+      open = false;
+    } else if (r.flags & PD_ENDSUBPATH) {
+      open = false;
+    }
+  }
+}
+
+// Runs `draw` on a 1-bit surface covering `limit` and answers its pixels.
+template <class F>
+Region raster(const RECTL& limit, F draw) {
+  LONG w = limit.right - limit.left, h = limit.bottom - limit.top;
+  if (w <= 0 || h <= 0) return Region();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return Region();
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, -limit.left, -limit.top);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  // cairo keeps A1 pixels in native 32-bit words; we want leftmost-high bytes.
+  LONG out_stride = (w + 7) / 8;
+  std::vector<BYTE> mask(size_t(out_stride) * h, 0);
+  for (LONG y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    for (LONG x = 0; x < w; ++x) {
+      bool on = (row[x >> 5] >> (x & 31)) & 1;
+      if (on) mask[size_t(y) * out_stride + (x >> 3)] |= BYTE(0x80 >> (x & 7));
+    }
+  }
+  cairo_surface_destroy(s);
+  return Region::from_mask(mask, w, h, out_stride, limit.left, limit.top);
+}
+
+}  // namespace
+
+Region raster_fill(const Path& p, FLONG fill_mode, const RECTL& limit) {
+  return raster(limit, [&](cairo_t* cr) {
+    add_path(cr, p);
+    cairo_set_fill_rule(cr, fill_mode == FP_WINDINGMODE ? CAIRO_FILL_RULE_WINDING
+                                                        : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+  });
+}
+
+Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit) {
+  return raster(limit, [&](cairo_t* cr) {
+    // A line through pixel coordinates covers those pixels' centres.
+    cairo_translate(cr, 0.5, 0.5);
+    add_path(cr, p);
+    cairo_set_line_width(cr, std::max(1.0, st.width));
+    cairo_set_line_join(cr, st.join == JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
+                            : st.join == JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                    : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, st.cap == ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                           : st.cap == ENDCAP_BUTT ? CAIRO_LINE_CAP_BUTT
+                                                   : CAIRO_LINE_CAP_ROUND);
+    cairo_set_miter_limit(cr, st.miter > 1 ? st.miter : 10);
+    if (!st.dashes.empty()) cairo_set_dash(cr, st.dashes.data(), int(st.dashes.size()), 0);
+    cairo_stroke(cr);
+  });
+}
+
+StrokeStyle stroke_style(const LINEATTRS* la, double unit) {
+  StrokeStyle st;
+  if (!la) return st;
+  if (la->fl & LA_GEOMETRIC) {
+    st.width = la->elWidth.e;
+    st.join = la->iJoin;
+    st.cap = la->iEndCap;
+    st.miter = la->eMiterLimit;
+  } else {
+    st.width = 1;
+    st.cap = ENDCAP_BUTT;
+    st.join = JOIN_MITER;
+  }
+  bool any = false;
+  for (ULONG i = 0; la->pstyle && i < la->cstyle; ++i) {
+    double v = (la->fl & LA_GEOMETRIC) ? la->pstyle[i].e : la->pstyle[i].l * unit;
+    st.dashes.push_back(std::max(0.0, v));
+    if (v > 0) any = true;
+  }
+  if (!any) st.dashes.clear();
+  return st;
+}
+
+namespace {
+// The source span [lo, hi) that destination span [a, b) of n reads from a
+// source of m, with room for the filter.
+std::pair<LONG, LONG> source_span(LONG a, LONG b, LONG n, LONG m, bool flip) {
+  double s = double(m) / n;
+  double lo = a * s, hi = b * s;
+  if (flip) {
+    double t = lo;
+    lo = m - hi;
+    hi = m - t;
+  }
+  LONG margin = LONG(std::ceil(s)) + 2;
+  return {std::max<LONG>(0, LONG(std::floor(lo)) - margin),
+          std::min<LONG>(m, LONG(std::ceil(hi)) + margin)};
+}
+}  // namespace
+
+std::vector<uint32_t> scale_pixels(SURFOBJ* src, XLATEOBJ* xlo, const RECTL& srect, LONG dw,
+                                   LONG dh, bool flip_x, bool flip_y, const RECTL& part,
+                                   bool smooth) {
+  std::vector<uint32_t> out;
+  LONG sw = srect.right - srect.left, sh = srect.bottom - srect.top;
+  LONG pw = part.right - part.left, ph = part.bottom - part.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || pw <= 0 || ph <= 0) return out;
+  if (sw > 32767 || sh > 32767 || dw > 32767 || dh > 32767) return out;  // pixman's fixed point
+  auto [x0, x1] = source_span(part.left, part.right, dw, sw, flip_x);
+  auto [y0, y1] = source_span(part.top, part.bottom, dh, sh, flip_y);
+  LONG iw = x1 - x0, ih = y1 - y0;
+  if (iw <= 0 || ih <= 0) return out;
+  ULONG bpp = format_bpp(src->iBitmapFormat);
+  std::vector<uint32_t> in(size_t(iw) * ih, 0xFFFFFFFF);
+  for (LONG y = 0; y < ih; ++y)
+    for (LONG x = 0; x < iw; ++x) {
+      LONG sx = srect.left + x0 + x, sy = srect.top + y0 + y;
+      if (sx < 0 || sy < 0 || sx >= src->sizlBitmap.cx || sy >= src->sizlBitmap.cy) continue;
+      in[size_t(y) * iw + x] = 0xFF000000u | xlate_color(xlo, get_raw(src, sx, sy), bpp);
+    }
+  out.assign(size_t(pw) * ph, 0xFFFFFFFF);
+  pixman_image_t* si = pixman_image_create_bits(PIXMAN_a8r8g8b8, iw, ih, in.data(), int(iw * 4));
+  pixman_image_t* di = pixman_image_create_bits(PIXMAN_a8r8g8b8, pw, ph, out.data(), int(pw * 4));
+  if (si && di) {
+    // Part pixel centre d maps to source position s * (d + part) - origin,
+    // or its mirror.
+    double fx = double(sw) / dw, fy = double(sh) / dh;
+    double ox = flip_x ? sw - fx * part.left - x0 : fx * part.left - x0;
+    double oy = flip_y ? sh - fy * part.top - y0 : fy * part.top - y0;
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(flip_x ? -fx : fx);
+    t.matrix[0][2] = pixman_double_to_fixed(ox);
+    t.matrix[1][1] = pixman_double_to_fixed(flip_y ? -fy : fy);
+    t.matrix[1][2] = pixman_double_to_fixed(oy);
+    pixman_image_set_transform(si, &t);
+    pixman_image_set_repeat(si, PIXMAN_REPEAT_PAD);
+    pixman_image_set_filter(si, smooth ? PIXMAN_FILTER_GOOD : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, si, nullptr, di, 0, 0, 0, 0, 0, 0, pw, ph);
+  }
+  if (si) pixman_image_unref(si);
+  if (di) pixman_image_unref(di);
+  for (uint32_t& v : out) v &= 0xFFFFFF;
+  return out;
+}
+
+namespace {
+struct Bayer16 {
+  BYTE m[16][16];
+  Bayer16() {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        int v = 0;
+        for (int bit = 0; bit < 4; ++bit) {
+          int xb = (x >> bit) & 1, yb = (y >> bit) & 1;
+          v |= (((xb ^ yb) << 1) | yb) << (2 * (3 - bit));
+        }
+        m[y][x] = BYTE(v);
+      }
+  }
+};
+const Bayer16 kBayer;
+}  // namespace
+
+// 16x16 ordered dither whose columns shift by one every 16 rows, so that any
+// column meets all 256 thresholds within 256 rows: ink follows the level
+// closely per column as well as per area.
+bool dither_white(ULONG level, LONG x, LONG y) {
+  ULONG ux = ULONG(x) & 0xFFFF, uy = ULONG(y) & 0xFFFF;
+  ULONG t = kBayer.m[uy & 15][(ux + (uy >> 4)) & 15];
+  return level * 256 > t * 255 + 127;
+}
+
+namespace {
+ULONG color_to_raw(SURFOBJ* so, const std::vector<ULONG>& table, ULONG c) {
+  switch (so->iBitmapFormat) {
+    case BMF_24BPP:
+    case BMF_32BPP: return c;
+    case BMF_16BPP:
+      return (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31);
+    default: {
+      if (table.empty()) return luminance(c) >= 128 ? 1 : 0;
+      ULONG best = 0, dist = 0xFFFFFFFF;
+      for (size_t i = 0; i < table.size(); ++i) {
+        LONG dr = LONG((c >> 16) & 255) - LONG((table[i] >> 16) & 255);
+        LONG dg = LONG((c >> 8) & 255) - LONG((table[i] >> 8) & 255);
+        LONG db = LONG(c & 255) - LONG(table[i] & 255);
+        ULONG d = ULONG(dr * dr + dg * dg + db * db);
+        if (d < dist) {
+          dist = d;
+          best = ULONG(i);
+        }
+      }
+      return best;
+    }
+  }
+}
+}  // namespace
+
+BOOL bitmap_blt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, const Region& clip, XLATEOBJ* xlo,
+                const RECTL& trect, POINTL sorg, POINTL morg, BRUSHOBJ* pbo, const POINTL* borg,
+                ULONG rop4) {
+  Surface* ts = surface_of(trg);
+  RECTL bounds{0, 0, trg->sizlBitmap.cx, trg->sizlBitmap.cy};
+  Region area = clip.intersect(rect_intersect(trect, bounds));
+  ULONG tbpp = format_bpp(trg->iBitmapFormat);
+  Xlate tx;
+  xlate_init(tx, ts->colors);
+  ULONG sbpp = src ? format_bpp(src->iBitmapFormat) : 0;
+  for (const RECTL& r : area.rects())
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) {
+        ULONG rop = rop4 & 0xFF;
+        if (mask && ((rop4 >> 8) & 0xFF) != rop) {
+          LONG mx = morg.x + x - trect.left, my = morg.y + y - trect.top;
+          bool on = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy &&
+                    get_raw(mask, mx, my);
+          if (!on) rop = (rop4 >> 8) & 0xFF;
+        }
+        ULONG s = 0, p = 0, d = 0;
+        if (src && rop3_reads_source(rop)) {
+          LONG sx = sorg.x + x - trect.left, sy = sorg.y + y - trect.top;
+          if (sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy)
+            s = xlate_color(xlo, get_raw(src, sx, sy), sbpp);
+        }
+        if (rop3_reads_pattern(rop)) p = brush_color(pbo, x, y, borg);
+        if (rop3_reads_dest(rop)) d = xlate_color(&tx, get_raw(trg, x, y), tbpp);
+        put_raw(trg, x, y, color_to_raw(trg, ts->colors, rop3_apply(rop, p, s, d)));
+      }
+  return TRUE;
+}
+
+}  // namespace pel::gdi

@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "engine.h"
+
+namespace pel::gdi {
+
+bool rect_empty(const RECTL& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECTL rect_intersect(const RECTL& a, const RECTL& b) {
+  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+  if (rect_empty(r)) r = RECTL{0, 0, 0, 0};
+  return r;
+}
+
+RECTL rect_normal(const RECTL& r) {
+  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+}
+
+Region::Region(const RECTL& r) {
+  if (!rect_empty(r)) rects_.push_back(r);
+}
+
+// Band decomposition: the y edges of all rectangles cut the plane into
+// horizontal bands; in each band the x spans are merged; equal neighbouring
+// bands are joined again.
+Region Region::from_rects(std::vector<RECTL> in) {
+  Region out;
+  in.erase(std::remove_if(in.begin(), in.end(), rect_empty), in.end());
+  if (in.empty()) return out;
+  std::vector<LONG> ys;
+  for (const RECTL& r : in) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::sort(in.begin(), in.end(), [](const RECTL& a, const RECTL& b) { return a.top < b.top; });
+  // Sweep: the rectangles covering a band are those begun and not yet ended.
+  std::vector<RECTL> active;
+  size_t next = 0;
+  std::vector<std::pair<LONG, LONG>> prev;
+  size_t prev_start = 0;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    LONG y0 = ys[i], y1 = ys[i + 1];
+    while (next < in.size() && in[next].top <= y0) active.push_back(in[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](const RECTL& r) { return r.bottom <= y0; }),
+                 active.end());
+    std::vector<std::pair<LONG, LONG>> spans;
+    for (const RECTL& r : active) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<LONG, LONG>> merged;
+    for (auto& s : spans) {
+      if (!merged.empty() && s.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, s.second);
+      else
+        merged.push_back(s);
+    }
+    bool joins = !merged.empty() && merged == prev && !out.rects_.empty() &&
+                 out.rects_.back().bottom == y0;
+    if (joins) {
+      for (size_t k = prev_start; k < out.rects_.size(); ++k) out.rects_[k].bottom = y1;
+    } else {
+      prev_start = out.rects_.size();
+      for (auto& s : merged) out.rects_.push_back(RECTL{s.first, y0, s.second, y1});
+    }
+    prev = merged;
+  }
+  return out;
+}
+
+Region Region::from_mask(const std::vector<BYTE>& mask, LONG width, LONG height, LONG stride,
+                         LONG x0, LONG y0) {
+  Region out;
+  std::vector<std::pair<LONG, LONG>> prev;
+  size_t prev_start = 0;
+  for (LONG y = 0; y < height; ++y) {
+    std::vector<std::pair<LONG, LONG>> spans;
+    const BYTE* row = mask.data() + size_t(y) * stride;
+    LONG x = 0;
+    while (x < width) {
+      while (x < width && !(row[x >> 3] & (0x80 >> (x & 7)))) ++x;
+      if (x >= width) break;
+      LONG s = x;
+      while (x < width && (row[x >> 3] & (0x80 >> (x & 7)))) ++x;
+      spans.emplace_back(s + x0, x + x0);
+    }
+    if (!spans.empty() && spans == prev && !out.rects_.empty() &&
+        out.rects_.back().bottom == y + y0) {
+      for (size_t k = prev_start; k < out.rects_.size(); ++k) out.rects_[k].bottom++;
+    } else {
+      prev_start = out.rects_.size();
+      for (auto& s : spans) out.rects_.push_back(RECTL{s.first, y + y0, s.second, y + y0 + 1});
+    }
+    prev = spans;
+  }
+  return out;
+}
+
+RECTL Region::bounds() const {
+  if (rects_.empty()) return RECTL{0, 0, 0, 0};
+  RECTL b = rects_.front();
+  for (const RECTL& r : rects_) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
+Region Region::intersect(const RECTL& r) const {
+  Region out;
+  for (const RECTL& a : rects_) {
+    RECTL c = rect_intersect(a, r);
+    if (!rect_empty(c)) out.rects_.push_back(c);
+  }
+  return out;
+}
+
+// Both regions are banded (rows sorted, bottoms rising with tops), so each
+// rectangle only meets the other's rectangles of overlapping rows.
+Region Region::intersect(const Region& o) const {
+  std::vector<RECTL> v;
+  const auto& b = o.rects_;
+  for (const RECTL& a : rects_) {
+    auto it = std::lower_bound(b.begin(), b.end(), a.top,
+                               [](const RECTL& r, LONG y) { return r.bottom <= y; });
+    for (; it != b.end() && it->top < a.bottom; ++it) {
+      RECTL c = rect_intersect(a, *it);
+      if (!rect_empty(c)) v.push_back(c);
+    }
+  }
+  return from_rects(std::move(v));
+}
+
+Region Region::offset(LONG dx, LONG dy) const {
+  Region out = *this;
+  for (RECTL& r : out.rects_) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+  return out;
+}
+
+bool Region::contains(const RECTL& r) const {
+  for (const RECTL& a : rects_)
+    if (a.left <= r.left && a.top <= r.top && a.right >= r.right && a.bottom >= r.bottom)
+      return true;
+  return false;
+}
+
+}  // namespace pel::gdi

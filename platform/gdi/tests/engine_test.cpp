@@ -1,0 +1,276 @@
+// Engine services and objects on their own: resources, glyph sets, clip
+// enumeration, path records, transforms, fonts and regions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "../src/engine.h"
+#include "../src/font.h"
+#include "gdi_test_util.h"
+
+using namespace gditest;
+using pel::gdi::Region;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = std::filesystem::temp_directory_path().string() + "/pelgdi-XXXXXX";
+    if (mkdtemp(t.data())) path_ = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(EngFindResource, ReadsTypedLinesBesideTheModule) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::copy_file(program_dir() + "/pel_recdrv.so", dir.path() + "/resmod.so");
+  {
+    std::ofstream res(dir.path() + "/resmod.res");
+    res << "string:5\tSome text\n"   // the platform's strings: not typed resources
+        << "260:6\t00 01 0a FF\n"
+        << "260:7\t0g\n"             // bad hex: skipped
+        << "260:8\t123\n"            // odd digits: skipped
+        << "261:6\tcafe\n";
+  }
+  HMODULE m = LoadLibraryA((dir.path() + "/resmod.so").c_str());
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    int type, name;
+    std::vector<BYTE> want;
+    bool found;
+  } cases[] = {{260, 6, {0x00, 0x01, 0x0A, 0xFF}, true},
+               {261, 6, {0xCA, 0xFE}, true},
+               {260, 7, {}, false},
+               {260, 8, {}, false},
+               {262, 1, {}, false}};
+  for (const Case& c : cases) {
+    ULONG size = 99;
+    auto* p = static_cast<BYTE*>(EngFindResource(m, c.name, c.type, &size));
+    EXPECT_EQ(p != nullptr, c.found) << c.type << ":" << c.name;
+    if (!p) {
+      EXPECT_EQ(size, 0u);
+      continue;
+    }
+    EXPECT_EQ(std::vector<BYTE>(p, p + size), c.want);
+  }
+  EXPECT_EQ(EngFindResource(nullptr, 6, 260, nullptr), nullptr);
+  FreeLibrary(m);
+}
+
+TEST(EngComputeGlyphSet, MapsTheCodePageToRunsOfHandles) {
+  FD_GLYPHSET* gs = EngComputeGlyphSet(0, 0, 256);
+  ASSERT_NE(gs, nullptr);
+  EXPECT_EQ(gs->cGlyphsSupported, 256u);
+  std::map<char16_t, HGLYPH> map;
+  for (ULONG r = 0; r < gs->cRuns; ++r)
+    for (USHORT i = 0; i < gs->awcrun[r].cGlyphs; ++i)
+      map[char16_t(gs->awcrun[r].wcLow + i)] = gs->awcrun[r].phg[i];
+  const std::pair<char16_t, HGLYPH> cases[] = {{u'A', 0x41}, {0x20AC, 0x80}, {0x2122, 0x99},
+                                               {0xE9, 0xE9}, {0x81, 0x81}};
+  for (auto [wc, hg] : cases) EXPECT_EQ(map[wc], hg) << int(wc);
+  EngFreeMem(gs);
+  EXPECT_EQ(EngComputeGlyphSet(0, 200, 100), nullptr);
+}
+
+TEST(ClipObject, EnumeratesInBatchesAndDirections) {
+  pel::gdi::Clip c;
+  c.iDComplexity = DC_COMPLEX;
+  c.region = Region::from_rects({{0, 0, 10, 10}, {20, 0, 30, 10}, {0, 20, 10, 30}});
+  c.rclBounds = c.region.bounds();
+  EXPECT_EQ(CLIPOBJ_cEnumStart(&c, TRUE, CT_RECTANGLES, CD_LEFTUP, 0), 3u);
+  EXPECT_EQ(CLIPOBJ_cEnumStart(&c, TRUE, CT_RECTANGLES, CD_LEFTUP, 2), 0xFFFFFFFFu);
+  struct {
+    ULONG c;
+    RECTL r[2];
+  } e;
+  EXPECT_TRUE(CLIPOBJ_bEnum(&c, sizeof e, reinterpret_cast<ULONG*>(&e)));
+  ASSERT_EQ(e.c, 2u);
+  EXPECT_EQ(e.r[0].top, 20);  // bottom row first
+  EXPECT_EQ(e.r[1].left, 20);  // then right to left
+  EXPECT_FALSE(CLIPOBJ_bEnum(&c, sizeof e, reinterpret_cast<ULONG*>(&e)));
+  EXPECT_EQ(e.c, 1u);
+  EXPECT_EQ(e.r[0].left, 0);
+  EXPECT_FALSE(CLIPOBJ_bEnum(&c, 2, reinterpret_cast<ULONG*>(&e)));  // no room at all
+}
+
+TEST(RegionTest, MergesOverlapsIntoBands) {
+  struct Case {
+    std::vector<RECTL> in;
+    std::vector<RECTL> want;
+  } cases[] = {
+      {{{0, 0, 10, 10}, {5, 0, 15, 10}}, {{0, 0, 15, 10}}},
+      {{{0, 0, 10, 10}, {0, 10, 10, 20}}, {{0, 0, 10, 20}}},
+      {{{0, 0, 10, 10}, {5, 5, 15, 15}},
+       {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
+      {{{0, 0, 0, 10}}, {}},
+  };
+  for (const Case& c : cases) {
+    Region r = Region::from_rects(c.in);
+    ASSERT_EQ(r.rects().size(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(r.rects()[i].left, c.want[i].left);
+      EXPECT_EQ(r.rects()[i].top, c.want[i].top);
+      EXPECT_EQ(r.rects()[i].right, c.want[i].right);
+      EXPECT_EQ(r.rects()[i].bottom, c.want[i].bottom);
+    }
+  }
+}
+
+TEST(RegionTest, IntersectsBandedRegions) {
+  Region l = Region::from_rects({{0, 0, 10, 30}, {0, 20, 30, 30}});  // an L
+  Region r = Region::from_rects({{5, 5, 25, 25}, {5, 28, 6, 40}});
+  Region i = l.intersect(r);
+  std::vector<RECTL> want = {{5, 5, 10, 20}, {5, 20, 25, 25}, {5, 28, 6, 30}};
+  ASSERT_EQ(i.rects().size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(i.rects()[k].left, want[k].left);
+    EXPECT_EQ(i.rects()[k].top, want[k].top);
+    EXPECT_EQ(i.rects()[k].right, want[k].right);
+    EXPECT_EQ(i.rects()[k].bottom, want[k].bottom);
+  }
+  EXPECT_TRUE(l.intersect(Region(RECTL{40, 0, 50, 50})).empty());
+}
+
+TEST(EngStretchBlt, MaskKeepsTheDestinationUnderItsZeroBits) {
+  auto dst = pel::gdi::make_bitmap(8, 4, BMF_24BPP);
+  auto src = pel::gdi::make_bitmap(4, 2, BMF_24BPP);
+  auto mask = pel::gdi::make_bitmap(4, 2, BMF_1BPP);
+  for (LONG y = 0; y < 2; ++y)
+    for (LONG x = 0; x < 4; ++x) pel::gdi::put_raw(&src->so, x, y, 0xFFFFFF);
+  pel::gdi::put_raw(&mask->so, 0, 0, 1);  // one source pixel passes
+  RECTL d{0, 0, 8, 4}, s{0, 0, 4, 2};
+  POINTL mo{0, 0};
+  ASSERT_TRUE(EngStretchBlt(&dst->so, &src->so, &mask->so, nullptr, nullptr, nullptr, nullptr, &d,
+                            &s, &mo, COLORONCOLOR));
+  int white = 0;
+  for (LONG y = 0; y < 4; ++y)
+    for (LONG x = 0; x < 8; ++x) white += pel::gdi::get_raw(&dst->so, x, y) == 0xFFFFFF;
+  EXPECT_EQ(white, 4);  // the 2x2 block it stretched to
+  EXPECT_EQ(pel::gdi::get_raw(&dst->so, 1, 1), 0xFFFFFFu);
+  EXPECT_EQ(pel::gdi::get_raw(&dst->so, 2, 0), 0u);
+}
+
+TEST(PathObject, FlattensBeziersAndEnumeratesRecords) {
+  pel::gdi::Path p;
+  pel::gdi::PathRecord r;
+  r.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_BEZIERS;
+  r.points = {{0, 0}, {160, 0}, {160, 160}, {320, 160}};
+  p.records.push_back(r);
+  pel::gdi::path_update(p);
+  EXPECT_EQ(p.fl & PO_BEZIERS, PO_BEZIERS);
+  EXPECT_EQ(p.cCurves, 1u);
+  pel::gdi::Path f = pel::gdi::path_flatten(p);
+  EXPECT_EQ(f.fl & PO_BEZIERS, 0u);
+  PATHDATA pd;
+  PATHOBJ_vEnumStart(&f);
+  EXPECT_FALSE(PATHOBJ_bEnum(&f, &pd));
+  EXPECT_EQ(pd.flags & PD_BEZIERS, 0u);
+  ASSERT_EQ(pd.count, 17u);
+  EXPECT_EQ(pd.pptfx[16].x, 320);
+  EXPECT_EQ(pd.pptfx[16].y, 160);
+  RECTFX b;
+  PATHOBJ_vGetBounds(&f, &b);
+  EXPECT_EQ(b.xRight, 320);
+  EXPECT_EQ(b.yBottom, 160);
+}
+
+TEST(XformObject, AppliesForwardAndInverse) {
+  pel::gdi::Xform x;
+  x.m = XFORML{2, 0, 0, 3, 0, 0};
+  EXPECT_EQ(XFORMOBJ_iGetXform(&x, nullptr), GX_SCALE);
+  POINTL in[2] = {{10, 20}, {-5, 0}}, out[2];
+  const struct {
+    ULONG mode;
+    POINTL first;
+  } cases[] = {{XF_LTOL, {20, 60}}, {XF_INV_LTOL, {5, 7}}, {XF_LTOFX, {320, 960}}};
+  for (auto c : cases) {
+    ASSERT_TRUE(XFORMOBJ_bApplyXform(&x, c.mode, 2, in, out));
+    EXPECT_EQ(out[0].x, c.first.x) << c.mode;
+    EXPECT_EQ(out[0].y, c.first.y) << c.mode;
+  }
+  x.m = XFORML{0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(XFORMOBJ_bApplyXform(&x, XF_INV_LTOL, 2, in, out));
+}
+
+TEST(XlateObject, TranslatesThroughItsTable) {
+  pel::gdi::Xlate x;
+  pel::gdi::xlate_init(x, {0x112233, 0x445566});
+  EXPECT_EQ(XLATEOBJ_iXlate(&x, 1), 0x445566u);
+  EXPECT_EQ(XLATEOBJ_iXlate(&x, 7), 0u);
+  EXPECT_EQ(XLATEOBJ_iXlate(nullptr, 0xABCDEF), 0xABCDEFu);
+}
+
+int collect(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, intptr_t p) {
+  std::u16string name;
+  for (int i = 0; i < LF_FACESIZE && lf->lfFaceName[i]; ++i) name += lf->lfFaceName[i];
+  reinterpret_cast<std::set<std::string>*>(p)->insert(pel::gdi::utf16_to_utf8(name));
+  return type == TRUETYPE_FONTTYPE ? 1 : 0;
+}
+
+TEST(Fonts, EnumFontFamiliesListsWhatFontconfigLists) {
+  std::set<std::string> want;
+  FILE* f = popen("fc-list :fontformat=TrueType family", "r");
+  ASSERT_NE(f, nullptr);
+  char line[4096];
+  while (fgets(line, sizeof line, f)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    std::string cur;
+    for (size_t i = 0; i <= s.size(); ++i) {
+      if (i == s.size() || s[i] == ',') {
+        if (!cur.empty()) want.insert(cur.substr(0, LF_FACESIZE - 1));
+        cur.clear();
+      } else if (s[i] == '\\' && i + 1 < s.size()) {
+        cur += s[++i];
+      } else {
+        cur += s[i];
+      }
+    }
+  }
+  pclose(f);
+  ASSERT_FALSE(want.empty());  // fonts-dejavu-core at least
+  std::set<std::string> got;
+  EXPECT_EQ(EnumFontFamiliesW(nullptr, nullptr, collect, reinterpret_cast<intptr_t>(&got)), 1);
+  EXPECT_EQ(got, want);
+}
+
+TEST(Fonts, GlyphsComeFromTheChosenFaceAsMonoBits) {
+  Driver drv("pel_recdrv.so");
+  LOGFONTW lf{};
+  lf.lfHeight = -32;
+  auto face = pel::gdi::font_open(lf, 300);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->em, 32);
+  pel::gdi::Font fo;
+  fo.face = face;
+  HGLYPH g = face->glyph_index(u'H');
+  ASSERT_NE(g, 0u);
+  GLYPHDATA* gd = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&fo, FO_GLYPHBITS, 1, &g, reinterpret_cast<PVOID*>(&gd)), 1u);
+  GLYPHBITS* gb = gd->gdf.pgb;
+  EXPECT_GT(gb->sizlBitmap.cx, 10);
+  EXPECT_GT(gb->sizlBitmap.cy, 15);
+  EXPECT_LT(gb->ptlOrigin.y, 0);  // above the baseline
+  int on = 0;
+  LONG row = (gb->sizlBitmap.cx + 7) / 8;
+  for (LONG i = 0; i < row * gb->sizlBitmap.cy; ++i) on += __builtin_popcount(gb->aj[i]);
+  EXPECT_GT(on, 50);
+  EXPECT_EQ(gd->fxD % 16, 0);
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(&fo, FO_PATHOBJ, 1, &g, reinterpret_cast<PVOID*>(&gd)), 0u);
+  EXPECT_EQ(FONTOBJ_pifi(&fo), &fo.ifi);
+}
+
+}  // namespace
