@@ -47,6 +47,9 @@ struct KernelObject {
 HANDLE handle_insert(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> handle_get(HANDLE h);
 std::shared_ptr<KernelObject> handle_remove(HANDLE h);
+// The descriptor behind a file handle, or -1.
+int file_descriptor(HANDLE h);
+
 template <class T>
 std::shared_ptr<T> handle_as(HANDLE h) {
   return std::dynamic_pointer_cast<T>(handle_get(h));

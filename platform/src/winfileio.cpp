@@ -73,6 +73,11 @@ int open_locked(const std::string& path, int oflags, mode_t mode, bool exclusive
 
 namespace pel::detail {
 
+int file_descriptor(HANDLE h) {
+  auto file = handle_as<FileObject>(h);
+  return file ? file->fd : -1;
+}
+
 BOOL move_by_copy(const std::string& from, const std::string& to) {
   int in = open_locked(from, O_RDONLY, 0, false);
   if (in < 0) {
