@@ -124,7 +124,7 @@ NTSTATUS aes_gcm(Key& key, bool encrypt, PUCHAR input, ULONG inputSize, void* pa
       (!info->pbAuthData && info->cbAuthData))
     return STATUS_INVALID_PARAMETER;
   *result = inputSize;
-  if (!output) return STATUS_SUCCESS;
+  if (!output && inputSize) return STATUS_SUCCESS;  // size query
   if (outputSize < inputSize) return STATUS_BUFFER_TOO_SMALL;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   std::vector<unsigned char> out(inputSize + 16);
