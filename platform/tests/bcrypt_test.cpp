@@ -100,6 +100,8 @@ TEST(BCrypt, GcmMatchesPublishedVectorsAndOpensThem) {
 }
 
 TEST(BCrypt, GcmAgreesWithPythonCryptography) {
+  // One python run checks every case: key, nonce and plain text per line.
+  std::string args, expected;
   for (size_t size : {1u, 13u, 16u, 17u, 1000u}) {
     Bytes key(32), nonce(12), plain(size);
     ASSERT_EQ(BCryptGenRandom(nullptr, key.data(), 32, BCRYPT_USE_SYSTEM_PREFERRED_RNG), STATUS_SUCCESS);
@@ -108,13 +110,15 @@ TEST(BCrypt, GcmAgreesWithPythonCryptography) {
               STATUS_SUCCESS);
     Bytes out, tag;
     ASSERT_EQ(gcm(true, key, nonce, {}, plain, out, tag), STATUS_SUCCESS);
-    ToolResult py = run_tool(
-        "/usr/bin/python3 -c 'import sys; from cryptography.hazmat.primitives.ciphers.aead import AESGCM as A; "
-        "b=bytes.fromhex; print(A(b(sys.argv[1])).encrypt(b(sys.argv[2]), b(sys.argv[3]), None).hex())' " +
-        pel::to_hex(key) + " " + pel::to_hex(nonce) + " " + pel::to_hex(plain));
-    ASSERT_EQ(py.status, 0) << py.out;
-    EXPECT_EQ(py.out, pel::to_hex(out) + pel::to_hex(tag) + "\n") << size;
+    args += " " + pel::to_hex(key) + " " + pel::to_hex(nonce) + " " + pel::to_hex(plain);
+    expected += pel::to_hex(out) + pel::to_hex(tag) + "\n";
   }
+  ToolResult py = run_tool(
+      "/usr/bin/python3 -c 'import sys; from cryptography.hazmat.primitives.ciphers.aead import AESGCM as A; "
+      "b=bytes.fromhex; a=sys.argv[1:]; "
+      "[print(A(b(a[i])).encrypt(b(a[i+1]), b(a[i+2]), None).hex()) for i in range(0, len(a), 3)]'" + args);
+  ASSERT_EQ(py.status, 0) << py.out;
+  EXPECT_EQ(py.out, expected);
 }
 
 TEST(BCrypt, AnyAlteredByteFailsTheTagAndYieldsNothing) {
