@@ -222,6 +222,10 @@ bool load_secret_keys(SecretKeys& out, bool withPrivate, std::string* error) {
       return false;
     }
   }
+  for (int k = 0; k < 2; ++k) {
+    auto it = values.find("keys.privateblob" + std::to_string(k));
+    if (it != values.end()) out.privateBlobFile[k] = it->second;
+  }
   if (withPrivate) {
     const size_t sizes[2] = {539, 795};
     for (int k = 0; k < 2; ++k) {

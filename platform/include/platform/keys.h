@@ -30,6 +30,7 @@ struct SecretKeys {
   Bytes keyId[2];
   Bytes publicBlob;
   Bytes privateBlob[2];  // only with withPrivate
+  std::string privateBlobFile[2];  // the file names given, if any
 };
 
 // "<root>/config/secrets.ini".

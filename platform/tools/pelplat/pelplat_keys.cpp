@@ -76,6 +76,12 @@ bool random_bytes(pel::Bytes& out, size_t n) {
   return BCRYPT_SUCCESS(BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
+// The file a kind's private blob lives in: the one named already, else the usual.
+std::string blob_name(const pel::SecretKeys& k, int kind) {
+  const std::string& named = k.privateBlobFile[kind];
+  return named.empty() || named.find('/') != std::string::npos ? kBlobNames[kind] : named;
+}
+
 std::string secrets_text(const pel::SecretKeys& k) {
   std::ostringstream s;
   s << "; Codec keys of this machine. Keep it private; see pelplat keys.\n"
@@ -86,8 +92,8 @@ std::string secrets_text(const pel::SecretKeys& k) {
     << "KeyId0=" << pel::to_hex(k.keyId[0]) << "\n"
     << "KeyId1=" << pel::to_hex(k.keyId[1]) << "\n"
     << "PublicBlob=" << pel::to_hex(k.publicBlob) << "\n"
-    << "PrivateBlob0=" << kBlobNames[0] << "\n"
-    << "PrivateBlob1=" << kBlobNames[1] << "\n";
+    << "PrivateBlob0=" << blob_name(k, 0) << "\n"
+    << "PrivateBlob1=" << blob_name(k, 1) << "\n";
   return s.str();
 }
 
@@ -131,7 +137,7 @@ int keys_import(const std::string& kindText, const std::string& pemPath) {
   pel::SecretKeys k;
   if (!pel::load_secret_keys(k, false, &error)) return fail(error + " (run pelplat keys init first)");
   std::string config = pel::root_folder() + "/config/";
-  if (!priv.empty() && !write_file(config + kBlobNames[kind], as_string(priv), 0600, error)) return fail(error);
+  if (!priv.empty() && !write_file(config + blob_name(k, kind), as_string(priv), 0600, error)) return fail(error);
   k.keyId[kind] = pel::sha256(pub);
   if (kind == 0) k.publicBlob = pub;
   if (!write_file(pel::secrets_path(), secrets_text(k), 0640, error)) return fail(error);
