@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "platform/winerror.h"
-#include "internal.h"
+#include "kernel_internal.h"
 
 namespace {
 
-using pel::detail::error_from_errno;
+using pel::kernel::error_from_errno;
 
 bool make_name(LPCSTR dir, LPCSTR prefix, UINT number, char* out) {
   size_t len = std::strlen(dir);
@@ -27,7 +27,7 @@ bool make_name(LPCSTR dir, LPCSTR prefix, UINT number, char* out) {
 
 UINT GetTempFileNameA(LPCSTR dirIn, LPCSTR prefix, UINT unique, char* out) {
   std::string native;
-  if (!dirIn || !prefix || !out || !pel::detail::native_path(dirIn, native)) {
+  if (!dirIn || !prefix || !out || !pel::kernel::native_path(dirIn, native)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -67,11 +67,11 @@ UINT GetTempFileNameA(LPCSTR dirIn, LPCSTR prefix, UINT unique, char* out) {
 
 BOOL DeleteFileA(LPCSTR pathIn) {
   std::string path;
-  if (!pathIn || !pel::detail::native_path(pathIn, path)) {
+  if (!pathIn || !pel::kernel::native_path(pathIn, path)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (pel::detail::exclusively_locked(path)) {
+  if (pel::kernel::exclusively_locked(path)) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return 0;
   }
@@ -84,14 +84,14 @@ BOOL DeleteFileA(LPCSTR pathIn) {
 
 BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
   std::string fromPath, toPath;
-  if (!fromIn || !toIn || !pel::detail::native_path(fromIn, fromPath) || !pel::detail::native_path(toIn, toPath)) {
+  if (!fromIn || !toIn || !pel::kernel::native_path(fromIn, fromPath) || !pel::kernel::native_path(toIn, toPath)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   const char* from = fromPath.c_str();
   const char* to = toPath.c_str();
-  if (pel::detail::exclusively_locked(fromPath) ||
-      ((flags & MOVEFILE_REPLACE_EXISTING) && pel::detail::exclusively_locked(toPath))) {
+  if (pel::kernel::exclusively_locked(fromPath) ||
+      ((flags & MOVEFILE_REPLACE_EXISTING) && pel::kernel::exclusively_locked(toPath))) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return 0;
   }
@@ -113,7 +113,7 @@ BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
     // Hard links unsupported here (other file system...): plain rename.
   }
   if (::rename(from, to) != 0) {
-    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) return pel::detail::move_by_copy(fromPath, toPath);
+    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) return pel::kernel::move_by_copy(fromPath, toPath);
     SetLastError(error_from_errno(errno));
     return 0;
   }

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "kernel_internal.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winsync.h"
 
-using pel::detail::error_from_errno;
-using pel::detail::native_path;
+using pel::kernel::error_from_errno;
+using pel::kernel::native_path;
 
 namespace {
 
-struct FileObject : pel::detail::KernelObject {
+struct FileObject : pel::kernel::KernelObject {
   int fd = -1;
   std::string path;
   bool deleteOnClose = false;
@@ -69,9 +69,17 @@ int open_locked(const std::string& path, int oflags, mode_t mode, bool exclusive
   return fd;
 }
 
+// Windows tells a missing folder from a missing file.
+bool parent_exists(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  struct stat st;
+  return ::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
-namespace pel::detail {
+namespace pel::kernel {
 
 int file_descriptor(HANDLE h) {
   auto file = handle_as<FileObject>(h);
@@ -114,7 +122,7 @@ BOOL move_by_copy(const std::string& from, const std::string& to) {
   return FALSE;
 }
 
-}  // namespace pel::detail
+}  // namespace pel::kernel
 
 void pel_fail_writes_after(int64_t bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 
@@ -145,7 +153,9 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   // The lock comes before truncation so that a locked file keeps its bytes.
   int fd = open_locked(path, oflags, mode, share == 0);
   if (fd < 0) {
-    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
+    int e = errno;
+    SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : e == ENOENT && !parent_exists(path) ? ERROR_PATH_NOT_FOUND
+                                                                                       : error_from_errno(e));
     return INVALID_HANDLE_VALUE;
   }
   if (truncate && ::ftruncate(fd, 0) != 0) {
@@ -157,7 +167,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   file->fd = fd;
   file->path = path;
   file->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
-  HANDLE h = pel::detail::handle_insert(file);
+  HANDLE h = pel::kernel::handle_insert(file);
   // As on Windows: success, but tell the caller the file was there already.
   SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                         : ERROR_SUCCESS);
@@ -166,7 +176,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped) {
   if (read) *read = 0;
-  auto file = pel::detail::handle_as<FileObject>(h);
+  auto file = pel::kernel::handle_as<FileObject>(h);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -193,7 +203,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* ov
 
 BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, OVERLAPPED* overlapped) {
   if (written) *written = 0;
-  auto file = pel::detail::handle_as<FileObject>(h);
+  auto file = pel::kernel::handle_as<FileObject>(h);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -228,7 +238,7 @@ BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, OVER
 }
 
 DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) {
-  auto file = pel::detail::handle_as<FileObject>(h);
+  auto file = pel::kernel::handle_as<FileObject>(h);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return INVALID_SET_FILE_POINTER;
@@ -257,7 +267,7 @@ DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) 
 }
 
 DWORD GetFileSize(HANDLE h, DWORD* sizeHigh) {
-  auto file = pel::detail::handle_as<FileObject>(h);
+  auto file = pel::kernel::handle_as<FileObject>(h);
   struct stat st;
   if (!file || ::fstat(file->fd, &st) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -270,7 +280,7 @@ DWORD GetFileSize(HANDLE h, DWORD* sizeHigh) {
 
 namespace {
 
-struct MappingObject : pel::detail::KernelObject {
+struct MappingObject : pel::kernel::KernelObject {
   int fd = -1;  // own duplicate: the mapping outlives the file handle
   bool writable = false;
   uint64_t size = 0;
@@ -307,9 +317,9 @@ HANDLE CreateFileMappingW(HANDLE h, SECURITY_ATTRIBUTES*, DWORD protect, DWORD m
       return nullptr;
     }
     mapping->size = want;
-    return pel::detail::handle_insert(mapping);
+    return pel::kernel::handle_insert(mapping);
   }
-  auto file = pel::detail::handle_as<FileObject>(h);
+  auto file = pel::kernel::handle_as<FileObject>(h);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -337,11 +347,11 @@ HANDLE CreateFileMappingW(HANDLE h, SECURITY_ATTRIBUTES*, DWORD protect, DWORD m
     return nullptr;
   }
   mapping->size = size;
-  return pel::detail::handle_insert(mapping);
+  return pel::kernel::handle_insert(mapping);
 }
 
 LPVOID MapViewOfFile(HANDLE h, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes) {
-  auto mapping = pel::detail::handle_as<MappingObject>(h);
+  auto mapping = pel::kernel::handle_as<MappingObject>(h);
   if (!mapping) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -485,7 +495,7 @@ bool wild_match(std::u16string_view pattern, std::u16string_view name) {
   return p == pattern.size();
 }
 
-struct FindObject : pel::detail::KernelObject {
+struct FindObject : pel::kernel::KernelObject {
   std::string folder;
   std::vector<std::u16string> names;
   size_t next = 0;
@@ -496,7 +506,7 @@ bool find_next(FindObject& f, WIN32_FIND_DATAW* data) {
   while (f.next < f.names.size()) {
     const std::u16string& wname = f.names[f.next++];
     std::string name;
-    pel::detail::utf16_to_utf8(wname, name);
+    pel::kernel::utf16_to_utf8(wname, name);
     std::string full = f.folder + "/" + name;
     struct stat st;
     if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
@@ -526,7 +536,7 @@ HANDLE FindFirstFileW(LPCWSTR patternW, WIN32_FIND_DATAW* data) {
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
   std::string leaf = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   std::u16string wleaf;
-  if (leaf.empty() || !pel::detail::utf8_to_utf16(leaf, wleaf)) {
+  if (leaf.empty() || !pel::kernel::utf8_to_utf16(leaf, wleaf)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
@@ -540,7 +550,7 @@ HANDLE FindFirstFileW(LPCWSTR patternW, WIN32_FIND_DATAW* data) {
   find->folder = folder;
   while (dirent* e = ::readdir(dir)) {
     std::u16string wname;
-    if (!pel::detail::utf8_to_utf16(e->d_name, wname) || wname.size() >= MAX_PATH) continue;
+    if (!pel::kernel::utf8_to_utf16(e->d_name, wname) || wname.size() >= MAX_PATH) continue;
     if (wild_match(wleaf, wname)) find->names.push_back(std::move(wname));
   }
   ::closedir(dir);
@@ -548,11 +558,11 @@ HANDLE FindFirstFileW(LPCWSTR patternW, WIN32_FIND_DATAW* data) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  return pel::detail::handle_insert(find);
+  return pel::kernel::handle_insert(find);
 }
 
 BOOL FindNextFileW(HANDLE h, WIN32_FIND_DATAW* data) {
-  auto find = pel::detail::handle_as<FindObject>(h);
+  auto find = pel::kernel::handle_as<FindObject>(h);
   if (!find || !data) {
     SetLastError(find ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return FALSE;
@@ -565,7 +575,7 @@ BOOL FindNextFileW(HANDLE h, WIN32_FIND_DATAW* data) {
 }
 
 BOOL FindClose(HANDLE h) {
-  if (!pel::detail::handle_as<FindObject>(h) || !pel::detail::handle_remove(h)) {
+  if (!pel::kernel::handle_as<FindObject>(h) || !pel::kernel::handle_remove(h)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -576,15 +586,15 @@ BOOL FindClose(HANDLE h) {
 
 DWORD GetTempPathW(DWORD size, WCHAR* buffer) {
   std::string dir;
-  if (!pel::detail::user_temp_folder(dir)) return 0;
+  if (!pel::kernel::user_temp_folder(dir)) return 0;
   std::u16string w;
-  pel::detail::utf8_to_utf16(dir + "/", w);
-  return pel::detail::copy_out(w, buffer, size);
+  pel::kernel::utf8_to_utf16(dir + "/", w);
+  return pel::kernel::copy_out(w, buffer, size);
 }
 
 UINT GetTempFileNameW(LPCWSTR dir, LPCWSTR prefix, UINT unique, WCHAR* out) {
   std::string d, p;
-  if (!out || !prefix || !native_path(dir, d) || !pel::detail::utf16_to_utf8(pel::detail::wide_view(prefix), p)) {
+  if (!out || !prefix || !native_path(dir, d) || !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(prefix), p)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -592,13 +602,13 @@ UINT GetTempFileNameW(LPCWSTR dir, LPCWSTR prefix, UINT unique, WCHAR* out) {
   UINT n = GetTempFileNameA(d.c_str(), p.c_str(), unique, name);
   if (n == 0) return 0;
   std::u16string w;
-  pel::detail::utf8_to_utf16(name, w);
+  pel::kernel::utf8_to_utf16(name, w);
   if (w.size() >= MAX_PATH) {
     if (unique == 0) ::unlink(name);
     SetLastError(ERROR_BUFFER_OVERFLOW);
     return 0;
   }
-  pel::detail::copy_out(w, out, MAX_PATH);
+  pel::kernel::copy_out(w, out, MAX_PATH);
   return n;
 }
 
@@ -621,7 +631,7 @@ HFILE OpenFile(LPCSTR pathIn, OFSTRUCT* info, UINT style) {
     if (info) info->nErrCode = static_cast<WORD>(code);
     return HFILE_ERROR;
   };
-  if (!pel::detail::native_path(pathIn, path)) return fail(ERROR_INVALID_PARAMETER);
+  if (!pel::kernel::native_path(pathIn, path)) return fail(ERROR_INVALID_PARAMETER);
   if (info) std::snprintf(info->szPathName, sizeof info->szPathName, "%s", path.c_str());
   if (style & OF_EXIST) {
     struct stat st;
@@ -630,7 +640,7 @@ HFILE OpenFile(LPCSTR pathIn, OFSTRUCT* info, UINT style) {
   }
   if (style & OF_DELETE) return DeleteFileA(path.c_str()) ? 1 : fail(GetLastError());
   std::u16string w;
-  if (!pel::detail::utf8_to_utf16(path, w)) return fail(ERROR_INVALID_NAME);
+  if (!pel::kernel::utf8_to_utf16(path, w)) return fail(ERROR_INVALID_NAME);
   DWORD mode = style & 3;
   DWORD access = mode == OF_WRITE ? GENERIC_WRITE : mode == OF_READWRITE ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   DWORD shareBits = style & 0x70;

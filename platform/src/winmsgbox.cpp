@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "kernel_internal.h"
 #include "platform/wintime.h"
 
 namespace {
@@ -71,7 +71,7 @@ int next_answer() {
 
 std::string escaped(LPCWSTR w) {
   std::string s;
-  if (w && !pel::detail::utf16_to_utf8(pel::detail::wide_view(w), s)) s = "?";
+  if (w && !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(w), s)) s = "?";
   std::string out;
   for (char c : s) {
     if (c == '\n') out += "\\n";
@@ -94,7 +94,7 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
   for (int b : buttons)
     if (b == asked) answer = b;
   std::string folder;
-  if (pel::detail::user_temp_folder(folder)) {
+  if (pel::kernel::user_temp_folder(folder)) {
     int fd = ::open((folder + "/msgbox.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       SYSTEMTIME t;

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "internal.h"
+#include "kernel_internal.h"
 #include "platform/winerror.h"
 #include "platform/winsync.h"
 
@@ -25,7 +25,7 @@ extern char** environ;
 
 namespace {
 
-struct ProcessObject : pel::detail::KernelObject {
+struct ProcessObject : pel::kernel::KernelObject {
   pid_t pid = -1;
   int pidfd = -1;
   std::mutex mutex;
@@ -53,6 +53,12 @@ struct ProcessObject : pel::detail::KernelObject {
     do {
       r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
     } while (r < 0 && errno == EINTR);
+    if (r < 0 && errno == ECHILD) {
+      // Reaped elsewhere (SIGCHLD ignored by the program): the code is lost.
+      done = true;
+      exitCode = 0xFFFFFFFFu;
+      return true;
+    }
     if (r != pid) return false;
     done = true;
     if (WIFEXITED(status))
@@ -92,7 +98,7 @@ struct ProcessObject : pel::detail::KernelObject {
 };
 
 // The thread handle of a new process: waits as the process does.
-struct ThreadObject : pel::detail::KernelObject {
+struct ThreadObject : pel::kernel::KernelObject {
   std::shared_ptr<ProcessObject> process;
   DWORD wait(DWORD milliseconds) override { return process->wait(milliseconds); }
 };
@@ -119,7 +125,12 @@ bool is_executable_file(const std::string& path) {
 
 // A bare name: beside the running program first, then on PATH.
 std::string resolve_program(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
+  if (name.find('/') != std::string::npos) {
+    // Relative to our folder, not to the child's new current folder.
+    if (name[0] == '/') return name;
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+  }
   std::string beside = program_folder() + "/" + name;
   if (is_executable_file(beside)) return beside;
   const char* path = std::getenv("PATH");
@@ -174,7 +185,7 @@ SpawnResult spawn(const std::string& program, const std::vector<std::string>& ar
 
 int fd_of(HANDLE h) {
   if (!h) return -1;
-  return pel::detail::file_descriptor(h);
+  return pel::kernel::file_descriptor(h);
 }
 
 }  // namespace
@@ -270,7 +281,7 @@ BOOL CreateProcessA(LPCSTR applicationName, char* commandLine, SECURITY_ATTRIBUT
     envp.push_back(nullptr);
   }
   std::string dir;
-  if (currentDirectory && !pel::detail::native_path(currentDirectory, dir)) return FALSE;
+  if (currentDirectory && !pel::kernel::native_path(currentDirectory, dir)) return FALSE;
   int stdFds[3] = {-1, -1, -1};
   bool useStd = startupInfo && (startupInfo->dwFlags & STARTF_USESTDHANDLES);
   if (useStd) {
@@ -280,7 +291,7 @@ BOOL CreateProcessA(LPCSTR applicationName, char* commandLine, SECURITY_ATTRIBUT
   SpawnResult r = spawn(resolved, args, environment ? envp.data() : nullptr, currentDirectory ? dir.c_str() : nullptr,
                         useStd ? stdFds : nullptr);
   if (r.error != 0) {
-    SetLastError(pel::detail::error_from_errno(r.error));
+    SetLastError(pel::kernel::error_from_errno(r.error));
     return FALSE;
   }
   auto process = std::make_shared<ProcessObject>();
@@ -289,15 +300,15 @@ BOOL CreateProcessA(LPCSTR applicationName, char* commandLine, SECURITY_ATTRIBUT
   if (process->pidfd >= 0) ::fcntl(process->pidfd, F_SETFD, FD_CLOEXEC);
   auto thread = std::make_shared<ThreadObject>();
   thread->process = process;
-  info->hProcess = pel::detail::handle_insert(process);
-  info->hThread = pel::detail::handle_insert(thread);
+  info->hProcess = pel::kernel::handle_insert(process);
+  info->hThread = pel::kernel::handle_insert(thread);
   info->dwProcessId = static_cast<DWORD>(r.pid);
   info->dwThreadId = static_cast<DWORD>(r.pid);
   return TRUE;
 }
 
 BOOL GetExitCodeProcess(HANDLE h, DWORD* exitCode) {
-  auto process = pel::detail::handle_as<ProcessObject>(h);
+  auto process = pel::kernel::handle_as<ProcessObject>(h);
   if (!process || !exitCode) {
     SetLastError(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return FALSE;
@@ -311,13 +322,13 @@ BOOL GetExitCodeProcess(HANDLE h, DWORD* exitCode) {
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR, INT) {
   auto error = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); };
   std::string verb;
-  if (operation && !pel::detail::utf16_to_utf8(pel::detail::wide_view(operation), verb)) return error(SE_ERR_NOASSOC);
+  if (operation && !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(operation), verb)) return error(SE_ERR_NOASSOC);
   if (!verb.empty() && verb != "open") {
     SetLastError(ERROR_NO_ASSOCIATION);
     return error(SE_ERR_NOASSOC);
   }
   std::string path;
-  if (!pel::detail::native_path(file, path)) return error(static_cast<int>(ERROR_FILE_NOT_FOUND));
+  if (!pel::kernel::native_path(file, path)) return error(static_cast<int>(ERROR_FILE_NOT_FOUND));
   std::string opener = resolve_program("xdg-open");
   if (opener.empty()) {
     SetLastError(ERROR_NO_ASSOCIATION);
@@ -327,7 +338,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
   if (!path.empty() && path[0] == '-') path = "./" + path;
   SpawnResult r = spawn(opener, {"xdg-open", path}, nullptr, nullptr, nullptr);
   if (r.error != 0) {
-    SetLastError(pel::detail::error_from_errno(r.error));
+    SetLastError(pel::kernel::error_from_errno(r.error));
     return error(SE_ERR_NOASSOC);
   }
   pid_t pid = r.pid;

@@ -6,13 +6,13 @@
 #include <ctime>
 #include <new>
 
-#include "internal.h"
+#include "kernel_internal.h"
 #include "platform/winerror.h"
 
 namespace {
 
 // A recursive mutex, like the Windows one: the owning thread may wait again.
-struct MutexObject : pel::detail::KernelObject {
+struct MutexObject : pel::kernel::KernelObject {
   pthread_mutex_t mutex;
   bool ready = false;
   MutexObject() {
@@ -59,11 +59,11 @@ HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL initialOwner, LPCWSTR name) {
     return nullptr;
   }
   if (initialOwner) pthread_mutex_lock(&m->mutex);
-  return pel::detail::handle_insert(m);
+  return pel::kernel::handle_insert(m);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  auto object = pel::detail::handle_get(handle);
+  auto object = pel::kernel::handle_get(handle);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
@@ -72,7 +72,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 }
 
 BOOL ReleaseMutex(HANDLE handle) {
-  auto m = pel::detail::handle_as<MutexObject>(handle);
+  auto m = pel::kernel::handle_as<MutexObject>(handle);
   if (!m) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -81,7 +81,7 @@ BOOL ReleaseMutex(HANDLE handle) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (!pel::detail::handle_remove(handle)) {
+  if (!pel::kernel::handle_remove(handle)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

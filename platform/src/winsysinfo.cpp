@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "kernel_internal.h"
 #include "platform/root.h"
 #include "platform/winerror.h"
 
@@ -26,8 +26,8 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size) {
   else
     name = std::to_string(::getuid());  // no entry for this uid (containers)
   std::u16string w;
-  if (!pel::detail::utf8_to_utf16(name, w)) w = std::u16string(name.begin(), name.end());
-  DWORD n = pel::detail::copy_out(w, buffer, *size);
+  if (!pel::kernel::utf8_to_utf16(name, w)) w = std::u16string(name.begin(), name.end());
+  DWORD n = pel::kernel::copy_out(w, buffer, *size);
   if (n != w.size() || !buffer) {
     *size = static_cast<DWORD>(w.size() + 1);
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -44,14 +44,14 @@ BOOL GetComputerNameW(WCHAR* buffer, DWORD* size) {
   }
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) {
-    SetLastError(pel::detail::error_from_errno(errno));
+    SetLastError(pel::kernel::error_from_errno(errno));
     return FALSE;
   }
   std::string name(host);
   name = name.substr(0, name.find('.'));
   if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
   std::u16string w(name.begin(), name.end());
-  DWORD n = pel::detail::copy_out(w, buffer, *size);
+  DWORD n = pel::kernel::copy_out(w, buffer, *size);
   if (n != w.size() || !buffer) {
     *size = static_cast<DWORD>(w.size() + 1);
     SetLastError(ERROR_BUFFER_OVERFLOW);
@@ -150,11 +150,11 @@ namespace {
 
 UINT root_out(WCHAR* buffer, UINT size) {
   std::u16string w;
-  if (!pel::detail::utf8_to_utf16(pel::root_folder(), w)) {
+  if (!pel::kernel::utf8_to_utf16(pel::root_folder(), w)) {
     SetLastError(ERROR_INVALID_NAME);
     return 0;
   }
-  return pel::detail::copy_out(w, buffer, size);
+  return pel::kernel::copy_out(w, buffer, size);
 }
 
 }  // namespace

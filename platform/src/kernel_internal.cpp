@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "kernel_internal.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 
 #include "platform/winerror.h"
 
-namespace pel::detail {
+namespace pel::kernel {
 
 bool utf16_to_utf8(std::u16string_view in, std::string& out) {
   out.clear();
@@ -228,4 +228,4 @@ std::shared_ptr<KernelObject> handle_remove(HANDLE h) {
   return object;
 }
 
-}  // namespace pel::detail
+}  // namespace pel::kernel

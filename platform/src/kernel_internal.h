@@ -6,7 +6,7 @@
 
 #include "platform/wintypes.h"
 
-namespace pel::detail {
+namespace pel::kernel {
 
 // UTF-16 <-> UTF-8. False for lone surrogates or bad UTF-8.
 bool utf16_to_utf8(std::u16string_view in, std::string& out);
@@ -55,4 +55,4 @@ std::shared_ptr<T> handle_as(HANDLE h) {
   return std::dynamic_pointer_cast<T>(handle_get(h));
 }
 
-}  // namespace pel::detail
+}  // namespace pel::kernel
