@@ -329,3 +329,38 @@ TEST(WinFileIo, SixteenBitCallsAppendOneFileToAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinFileIo, WideNamesAreUtf8OnDiskAndComeBackTheSame) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::u16string folder = w(dir.path());
+  struct Case {
+    std::u16string name;
+    const char* onDisk;
+  } cases[] = {
+      {u"\u00dcbersicht.txt", "\xc3\x9c" "bersicht.txt"},
+      {u"\u65e5\u672c\u8a9e.tif", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.tif"},
+      {u"emoji\U0001F5A8.prn", "emoji\xf0\x9f\x96\xa8.prn"},
+  };
+  for (const Case& c : cases) {
+    std::u16string full = folder + u"\\" + c.name;
+    HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    struct stat st;
+    EXPECT_EQ(::stat((dir.path() + "/" + c.onDisk).c_str(), &st), 0) << c.onDisk;
+    WIN32_FIND_DATAW data;
+    h = FindFirstFileW(full.c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::u16string(data.cFileName), c.name);
+    FindClose(h);
+  }
+  // A lone surrogate has no UTF-8 form: refused, nothing created.
+  std::u16string bad = folder + u"/x\xD800y";
+  EXPECT_EQ(CreateFileW(bad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+}  // namespace
