@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/winerror.h"
@@ -184,8 +185,9 @@ DWORD KernelObject::wait(DWORD) { return WAIT_FAILED; }
 
 namespace {
 
+// Lookups share the lock: every mutex wait and release passes through here.
 struct HandleTable {
-  std::mutex mutex;
+  std::shared_mutex mutex;
   std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
   uintptr_t next = 0x100;
 };
@@ -200,7 +202,7 @@ HandleTable& table() {
 HANDLE handle_insert(std::shared_ptr<KernelObject> object) {
   if (!object) return nullptr;
   HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<std::shared_mutex> lock(t.mutex);
   // Values stay small, multiples of 4 and below 2^31, so they survive a trip
   // through a 32-bit HFILE.
   do {
@@ -213,14 +215,14 @@ HANDLE handle_insert(std::shared_ptr<KernelObject> object) {
 
 std::shared_ptr<KernelObject> handle_get(HANDLE h) {
   HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::shared_lock<std::shared_mutex> lock(t.mutex);
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
   return it == t.objects.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<KernelObject> handle_remove(HANDLE h) {
   HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<std::shared_mutex> lock(t.mutex);
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
   if (it == t.objects.end()) return nullptr;
   auto object = std::move(it->second);
