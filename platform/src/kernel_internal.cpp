@@ -139,6 +139,7 @@ DWORD error_from_errno(int e) {
     case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
     case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     default: return ERROR_INVALID_PARAMETER;
   }
 }

@@ -364,3 +364,32 @@ TEST(WinFileIo, WideNamesAreUtf8OnDiskAndComeBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinFileIo, MoveBetweenFileSystemsCopiesOnlyWhenAllowed) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  char other[] = "/dev/shm/pel-move-XXXXXX";
+  struct stat a, b;
+  if (!mkdtemp(other)) GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string otherDir = other;
+  bool differs = ::stat(dir.path().c_str(), &a) == 0 && ::stat(other, &b) == 0 && a.st_dev != b.st_dev;
+  if (differs) {
+    std::ofstream(dir / "job.prn", std::ios::binary) << "page data";
+    ::chmod((dir / "job.prn").c_str(), 0640);
+    std::string target = otherDir + "/job.prn";
+    EXPECT_FALSE(MoveFileExW(w(dir / "job.prn").c_str(), w(target).c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
+    EXPECT_TRUE(MoveFileExW(w(dir / "job.prn").c_str(), w(target).c_str(), MOVEFILE_COPY_ALLOWED));
+    EXPECT_EQ(slurp(target), "page data");
+    EXPECT_EQ(::stat((dir / "job.prn").c_str(), &a), -1);
+    EXPECT_EQ(::stat(target.c_str(), &b), 0);
+    EXPECT_EQ(b.st_mode & 0777, 0640u);
+    ::unlink(target.c_str());
+  }
+  ::rmdir(other);
+  if (!differs) GTEST_SKIP() << "/dev/shm is on the same file system";
+}
+
+}  // namespace
