@@ -5,28 +5,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/winerror.h"
+#include "kernel_internal.h"
 
 namespace {
 
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_FILE_EXISTS = 80;
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-
-DWORD error_from_errno(int e) {
-  switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return ERROR_BUFFER_OVERFLOW;
-    default: return ERROR_INVALID_PARAMETER;
-  }
-}
+using pel::kernel::error_from_errno;
 
 bool make_name(LPCSTR dir, LPCSTR prefix, UINT number, char* out) {
   size_t len = std::strlen(dir);
@@ -37,11 +25,13 @@ bool make_name(LPCSTR dir, LPCSTR prefix, UINT number, char* out) {
 
 }  // namespace
 
-UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, char* out) {
-  if (!dir || !prefix || !out) {
+UINT GetTempFileNameA(LPCSTR dirIn, LPCSTR prefix, UINT unique, char* out) {
+  std::string native;
+  if (!dirIn || !prefix || !out || !pel::kernel::native_path(dirIn, native)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  const char* dir = native.c_str();
   if (unique != 0) {
     if (!make_name(dir, prefix, unique, out)) {
       SetLastError(ERROR_BUFFER_OVERFLOW);
@@ -75,21 +65,34 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, char* out) {
   return 0;
 }
 
-BOOL DeleteFileA(LPCSTR path) {
-  if (!path) {
+BOOL DeleteFileA(LPCSTR pathIn) {
+  std::string path;
+  if (!pathIn || !pel::kernel::native_path(pathIn, path)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (::unlink(path) != 0) {
+  if (pel::kernel::exclusively_locked(path)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return 0;
+  }
+  if (::unlink(path.c_str()) != 0) {
     SetLastError(error_from_errno(errno));
     return 0;
   }
   return 1;
 }
 
-BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
-  if (!from || !to) {
+BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
+  std::string fromPath, toPath;
+  if (!fromIn || !toIn || !pel::kernel::native_path(fromIn, fromPath) || !pel::kernel::native_path(toIn, toPath)) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const char* from = fromPath.c_str();
+  const char* to = toPath.c_str();
+  if (pel::kernel::exclusively_locked(fromPath) ||
+      ((flags & MOVEFILE_REPLACE_EXISTING) && pel::kernel::exclusively_locked(toPath))) {
+    SetLastError(ERROR_SHARING_VIOLATION);
     return 0;
   }
   if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
@@ -110,6 +113,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     // Hard links unsupported here (other file system...): plain rename.
   }
   if (::rename(from, to) != 0) {
+    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) return pel::kernel::move_by_copy(fromPath, toPath);
     SetLastError(error_from_errno(errno));
     return 0;
   }

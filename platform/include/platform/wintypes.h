@@ -21,6 +21,7 @@ typedef void* HANDLE;
 typedef void* LPVOID;
 typedef const char* LPCSTR;
 typedef const WCHAR* LPCWSTR;
+typedef struct HWND__* HWND;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,234 @@
+#include "kernel_internal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "platform/winerror.h"
+
+namespace pel::kernel {
+
+bool utf16_to_utf8(std::u16string_view in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    uint32_t c = in[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= in.size() || in[i + 1] < 0xDC00 || in[i + 1] > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
+bool utf8_to_utf16(std::string_view in, std::u16string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < in.size()) {
+    auto b = static_cast<unsigned char>(in[i]);
+    uint32_t c;
+    int extra;
+    if (b < 0x80) {
+      c = b;
+      extra = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      c = b & 0x07;
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (in.size() - i <= static_cast<size_t>(extra)) return false;
+    for (int k = 1; k <= extra; ++k) {
+      auto t = static_cast<unsigned char>(in[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += 1 + extra;
+  }
+  return true;
+}
+
+std::u16string_view wide_view(const WCHAR* s) {
+  if (!s) return {};
+  size_t n = 0;
+  while (s[n]) ++n;
+  return {s, n};
+}
+
+bool native_path(LPCWSTR path, std::string& out) {
+  if (!path || !path[0]) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string s;
+  if (!utf16_to_utf8(wide_view(path), s)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  return native_path(s.c_str(), out);
+}
+
+bool native_path(LPCSTR path, std::string& out) {
+  if (!path || !path[0]) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  out = path;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return true;
+}
+
+DWORD error_from_errno(int e) {
+  switch (e) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG: return ERROR_BUFFER_OVERFLOW;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
+    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    default: return ERROR_INVALID_PARAMETER;
+  }
+}
+
+DWORD copy_out(std::u16string_view s, WCHAR* buffer, DWORD size) {
+  if (!buffer || s.size() + 1 > size) return static_cast<DWORD>(s.size() + 1);
+  std::memcpy(buffer, s.data(), s.size() * sizeof(WCHAR));
+  buffer[s.size()] = 0;
+  return static_cast<DWORD>(s.size());
+}
+
+bool user_temp_folder(std::string& out) {
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = (base && *base) ? base : "/tmp";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  dir += "/pel-" + std::to_string(::getuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    SetLastError(error_from_errno(errno));
+    return false;
+  }
+  // Someone else may have put a link or their own folder there first.
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  out = dir;
+  return true;
+}
+
+bool exclusively_locked(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+DWORD KernelObject::wait(DWORD) { return WAIT_FAILED; }
+
+namespace {
+
+// Lookups share the lock: every mutex wait and release passes through here.
+struct HandleTable {
+  std::shared_mutex mutex;
+  std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
+  uintptr_t next = 0x100;
+};
+
+HandleTable& table() {
+  static HandleTable* t = new HandleTable;  // outlives every static destructor
+  return *t;
+}
+
+}  // namespace
+
+HANDLE handle_insert(std::shared_ptr<KernelObject> object) {
+  if (!object) return nullptr;
+  HandleTable& t = table();
+  std::lock_guard<std::shared_mutex> lock(t.mutex);
+  // Values stay small, multiples of 4 and below 2^31, so they survive a trip
+  // through a 32-bit HFILE.
+  do {
+    t.next += 4;
+    if (t.next >= 0x7FFFFFF0u) t.next = 0x104;
+  } while (t.objects.count(t.next));
+  t.objects.emplace(t.next, std::move(object));
+  return reinterpret_cast<HANDLE>(t.next);
+}
+
+std::shared_ptr<KernelObject> handle_get(HANDLE h) {
+  HandleTable& t = table();
+  std::shared_lock<std::shared_mutex> lock(t.mutex);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
+  return it == t.objects.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<KernelObject> handle_remove(HANDLE h) {
+  HandleTable& t = table();
+  std::lock_guard<std::shared_mutex> lock(t.mutex);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
+  if (it == t.objects.end()) return nullptr;
+  auto object = std::move(it->second);
+  t.objects.erase(it);
+  return object;
+}
+
+}  // namespace pel::kernel

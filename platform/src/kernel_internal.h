@@ -1,0 +1,58 @@
+// Helpers shared by the platform's own sources; not part of its interface.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/wintypes.h"
+
+namespace pel::kernel {
+
+// UTF-16 <-> UTF-8. False for lone surrogates or bad UTF-8.
+bool utf16_to_utf8(std::u16string_view in, std::string& out);
+bool utf8_to_utf16(std::string_view in, std::u16string& out);
+std::u16string_view wide_view(const WCHAR* s);
+
+// A Windows path in file-system form: UTF-8 with '/' for '\'. False for a
+// null, empty or badly encoded path (last error ERROR_INVALID_NAME/PARAMETER).
+bool native_path(LPCWSTR path, std::string& out);
+bool native_path(LPCSTR path, std::string& out);
+
+DWORD error_from_errno(int e);
+
+// Copies `s` with its terminator when it fits in `size` characters and answers
+// its length; otherwise answers the size needed, terminator included.
+DWORD copy_out(std::u16string_view s, WCHAR* buffer, DWORD size);
+
+// The per-user temporary folder "<TMPDIR or /tmp>/pel-<uid>", made 0700 when
+// missing. False (with the last error set) when it is a link, not a folder,
+// or not ours.
+bool user_temp_folder(std::string& out);
+
+// Share-mode 0 holds an exclusive flock on the file; answers true when such a
+// lock is held by someone on `path` right now.
+bool exclusively_locked(const std::string& path);
+
+// Copies `from` to `to` (replacing it) and removes `from`: a move between
+// file systems. Answers TRUE/FALSE with the last error set.
+BOOL move_by_copy(const std::string& from, const std::string& to);
+
+// The kernel-object handle table: one per process, HANDLE values are keys.
+struct KernelObject {
+  virtual ~KernelObject() = default;
+  // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
+  virtual DWORD wait(DWORD milliseconds);
+};
+
+HANDLE handle_insert(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> handle_get(HANDLE h);
+std::shared_ptr<KernelObject> handle_remove(HANDLE h);
+// The descriptor behind a file handle, or -1.
+int file_descriptor(HANDLE h);
+
+template <class T>
+std::shared_ptr<T> handle_as(HANDLE h) {
+  return std::dynamic_pointer_cast<T>(handle_get(h));
+}
+
+}  // namespace pel::kernel

@@ -1,0 +1,671 @@
+// Handle-based file calls, mappings, folder search and the 16-bit file calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kernel_internal.h"
+#include "platform/winerror.h"
+#include "platform/winfile.h"
+#include "platform/winsync.h"
+
+using pel::kernel::error_from_errno;
+using pel::kernel::native_path;
+
+namespace {
+
+struct FileObject : pel::kernel::KernelObject {
+  int fd = -1;
+  std::string path;
+  bool deleteOnClose = false;
+  ~FileObject() override {
+    if (deleteOnClose) ::unlink(path.c_str());
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::atomic<int64_t> g_writeBudget{-1};
+
+void fail_errno() { SetLastError(error_from_errno(errno)); }
+
+FILETIME filetime_of(const timespec& ts) {
+  uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
+
+DWORD attributes_of(const std::string& path, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return ::access(path.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+int open_locked(const std::string& path, int oflags, mode_t mode, bool exclusive) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(fd);
+    errno = e == EWOULDBLOCK ? EWOULDBLOCK : e;
+    return -1;
+  }
+  return fd;
+}
+
+// Windows tells a missing folder from a missing file.
+bool parent_exists(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  struct stat st;
+  return ::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+namespace pel::kernel {
+
+int file_descriptor(HANDLE h) {
+  auto file = handle_as<FileObject>(h);
+  return file ? file->fd : -1;
+}
+
+BOOL move_by_copy(const std::string& from, const std::string& to) {
+  int in = open_locked(from, O_RDONLY, 0, false);
+  if (in < 0) {
+    fail_errno();
+    return FALSE;
+  }
+  struct stat st;
+  ::fstat(in, &st);
+  std::string temp = to + ".pelmove";
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  bool ok = out >= 0;
+  char buf[65536];
+  while (ok) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno != EINTR) ok = false;
+      if (w > 0) done += w;
+    }
+  }
+  int e = errno;
+  ::close(in);
+  if (out >= 0 && (::fsync(out) != 0 || ::close(out) != 0)) ok = false;
+  if (ok && ::rename(temp.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0) return TRUE;
+  e = errno ? errno : e;
+  ::unlink(temp.c_str());
+  SetLastError(error_from_errno(e));
+  return FALSE;
+}
+
+}  // namespace pel::kernel
+
+void pel_fail_writes_after(int64_t bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD flags,
+                   HANDLE) {
+  std::string path;
+  if (!native_path(name, path)) return INVALID_HANDLE_VALUE;
+  int oflags;
+  bool rd = access & GENERIC_READ, wr = access & GENERIC_WRITE;
+  oflags = (rd && wr) ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
+  bool truncate = false;
+  switch (disposition) {
+    case CREATE_NEW: oflags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: oflags |= O_CREAT; truncate = true; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: oflags |= O_CREAT; break;
+    case TRUNCATE_EXISTING:
+      if (!wr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+      }
+      truncate = true;
+      break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+  }
+  bool existed = ::access(path.c_str(), F_OK) == 0;
+  mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  // The lock comes before truncation so that a locked file keeps its bytes.
+  int fd = open_locked(path, oflags, mode, share == 0);
+  if (fd < 0) {
+    int e = errno;
+    SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : e == ENOENT && !parent_exists(path) ? ERROR_PATH_NOT_FOUND
+                                                                                       : error_from_errno(e));
+    return INVALID_HANDLE_VALUE;
+  }
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    fail_errno();
+    ::close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto file = std::make_shared<FileObject>();
+  file->fd = fd;
+  file->path = path;
+  file->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  HANDLE h = pel::kernel::handle_insert(file);
+  // As on Windows: success, but tell the caller the file was there already.
+  SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                        : ERROR_SUCCESS);
+  return h;
+}
+
+BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped) {
+  if (read) *read = 0;
+  auto file = pel::kernel::handle_as<FileObject>(h);
+  if (!file) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (overlapped || (!buffer && toRead)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD done = 0;
+  while (done < toRead) {
+    ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (read) *read = done;
+      fail_errno();
+      return FALSE;
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (read) *read = done;
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, OVERLAPPED* overlapped) {
+  if (written) *written = 0;
+  auto file = pel::kernel::handle_as<FileObject>(h);
+  if (!file) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (overlapped || (!buffer && toWrite)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD allowed = toWrite;
+  int64_t budget = g_writeBudget.load();
+  while (budget >= 0) {
+    allowed = static_cast<DWORD>(std::min<int64_t>(toWrite, budget));
+    if (g_writeBudget.compare_exchange_weak(budget, budget - allowed)) break;
+  }
+  DWORD done = 0;
+  while (done < allowed) {
+    ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (written) *written = done;
+      fail_errno();
+      return FALSE;
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (written) *written = done;
+  if (allowed < toWrite) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) {
+  auto file = pel::kernel::handle_as<FileObject>(h);
+  if (!file) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_SET_FILE_POINTER;
+  }
+  int64_t offset = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                                       static_cast<uint32_t>(distance))
+                                : distance;
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+  if (whence < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  // Windows refuses a negative result; lseek does too, with EINVAL.
+  off_t pos = ::lseek(file->fd, offset, whence);
+  if (pos < 0) {
+    SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : error_from_errno(errno));
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (!distanceHigh && pos > 0xFFFFFFFEll) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(pos) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(pos);
+}
+
+DWORD GetFileSize(HANDLE h, DWORD* sizeHigh) {
+  auto file = pel::kernel::handle_as<FileObject>(h);
+  struct stat st;
+  if (!file || ::fstat(file->fd, &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_FILE_SIZE;
+  }
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(st.st_size);
+}
+
+namespace {
+
+struct MappingObject : pel::kernel::KernelObject {
+  int fd = -1;  // own duplicate: the mapping outlives the file handle
+  bool writable = false;
+  uint64_t size = 0;
+  ~MappingObject() override {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::mutex g_viewsMutex;
+std::map<const void*, size_t>& views() {
+  static auto* v = new std::map<const void*, size_t>;
+  return *v;
+}
+
+}  // namespace
+
+HANDLE CreateFileMappingW(HANDLE h, SECURITY_ATTRIBUTES*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
+                          LPCWSTR name) {
+  if ((name && name[0]) || (protect != PAGE_READONLY && protect != PAGE_READWRITE)) {
+    SetLastError(name && name[0] ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  uint64_t want = (static_cast<uint64_t>(maxSizeHigh) << 32) | maxSizeLow;
+  auto mapping = std::make_shared<MappingObject>();
+  mapping->writable = protect == PAGE_READWRITE;
+  if (h == INVALID_HANDLE_VALUE) {
+    if (want == 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    mapping->fd = ::memfd_create("pel-mapping", MFD_CLOEXEC);
+    if (mapping->fd < 0 || ::ftruncate(mapping->fd, static_cast<off_t>(want)) != 0) {
+      fail_errno();
+      return nullptr;
+    }
+    mapping->size = want;
+    return pel::kernel::handle_insert(mapping);
+  }
+  auto file = pel::kernel::handle_as<FileObject>(h);
+  if (!file) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) {
+    fail_errno();
+    return nullptr;
+  }
+  uint64_t size = want ? want : static_cast<uint64_t>(st.st_size);
+  if (size == 0) {
+    SetLastError(ERROR_FILE_INVALID);
+    return nullptr;
+  }
+  if (size > static_cast<uint64_t>(st.st_size)) {
+    // Windows grows the file to a larger writable mapping; a read-only one cannot.
+    if (!mapping->writable || ::ftruncate(file->fd, static_cast<off_t>(size)) != 0) {
+      SetLastError(mapping->writable ? error_from_errno(errno) : ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+  }
+  mapping->fd = ::fcntl(file->fd, F_DUPFD_CLOEXEC, 3);
+  if (mapping->fd < 0) {
+    fail_errno();
+    return nullptr;
+  }
+  mapping->size = size;
+  return pel::kernel::handle_insert(mapping);
+}
+
+LPVOID MapViewOfFile(HANDLE h, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes) {
+  auto mapping = pel::kernel::handle_as<MappingObject>(h);
+  if (!mapping) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
+  bool write = (access & FILE_MAP_WRITE) != 0;
+  if (write && !mapping->writable) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (offset % static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) != 0) {
+    SetLastError(ERROR_MAPPED_ALIGNMENT);
+    return nullptr;
+  }
+  if (offset >= mapping->size || (bytes && bytes > mapping->size - offset)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  size_t length = bytes ? bytes : static_cast<size_t>(mapping->size - offset);
+  void* p = ::mmap(nullptr, length, PROT_READ | (write ? PROT_WRITE : 0), MAP_SHARED, mapping->fd,
+                   static_cast<off_t>(offset));
+  if (p == MAP_FAILED) {
+    fail_errno();
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(g_viewsMutex);
+  views()[p] = length;
+  return p;
+}
+
+BOOL UnmapViewOfFile(const void* address) {
+  size_t length;
+  {
+    std::lock_guard<std::mutex> lock(g_viewsMutex);
+    auto it = views().find(address);
+    if (it == views().end()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    length = it->second;
+    views().erase(it);
+  }
+  ::munmap(const_cast<void*>(address), length);
+  return TRUE;
+}
+
+BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
+  std::string from, to;
+  if (!native_path(fromW, from) || !native_path(toW, to)) return FALSE;
+  int in = open_locked(from, O_RDONLY, 0, false);
+  if (in < 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  struct stat st;
+  ::fstat(in, &st);
+  int out = open_locked(to, O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : 0), st.st_mode & 0777, false);
+  if (out < 0) {
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
+    ::close(in);
+    return FALSE;
+  }
+  bool ok = ::ftruncate(out, 0) == 0;
+  char buf[65536];
+  while (ok) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno != EINTR) ok = false;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno != EINTR) ok = false;
+      if (w > 0) done += w;
+    }
+  }
+  int e = errno;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) SetLastError(error_from_errno(e));
+  return ok ? TRUE : FALSE;
+}
+
+BOOL DeleteFileW(LPCWSTR pathW) {
+  std::string path;
+  if (!native_path(pathW, path)) return FALSE;
+  return DeleteFileA(path.c_str());
+}
+
+BOOL MoveFileExW(LPCWSTR fromW, LPCWSTR toW, DWORD flags) {
+  std::string from, to;
+  if (!native_path(fromW, from) || !native_path(toW, to)) return FALSE;
+  return MoveFileExA(from.c_str(), to.c_str(), flags);
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathW, SECURITY_ATTRIBUTES*) {
+  std::string path;
+  if (!native_path(pathW, path)) return FALSE;
+  if (::mkdir(path.c_str(), 0777) != 0) {
+    SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR pathW) {
+  std::string path;
+  if (!native_path(pathW, path)) return INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    fail_errno();
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return attributes_of(path, st);
+}
+
+// ---- folder search ----
+
+namespace {
+
+char16_t fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool wild_match(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+struct FindObject : pel::kernel::KernelObject {
+  std::string folder;
+  std::vector<std::u16string> names;
+  size_t next = 0;
+};
+
+// Fills `data` from the next entry that still exists.
+bool find_next(FindObject& f, WIN32_FIND_DATAW* data) {
+  while (f.next < f.names.size()) {
+    const std::u16string& wname = f.names[f.next++];
+    std::string name;
+    pel::kernel::utf16_to_utf8(wname, name);
+    std::string full = f.folder + "/" + name;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
+    std::memset(data, 0, sizeof *data);
+    data->dwFileAttributes = attributes_of(full, st);
+    data->ftCreationTime = filetime_of(st.st_ctim);
+    data->ftLastAccessTime = filetime_of(st.st_atim);
+    data->ftLastWriteTime = filetime_of(st.st_mtim);
+    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    std::memcpy(data->cFileName, wname.data(), wname.size() * sizeof(WCHAR));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR patternW, WIN32_FIND_DATAW* data) {
+  std::string pattern;
+  if (!data || !native_path(patternW, pattern)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  size_t slash = pattern.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
+  std::string leaf = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  std::u16string wleaf;
+  if (leaf.empty() || !pel::kernel::utf8_to_utf16(leaf, wleaf)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (wleaf == u"*.*") wleaf = u"*";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : error_from_errno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  auto find = std::make_shared<FindObject>();
+  find->folder = folder;
+  while (dirent* e = ::readdir(dir)) {
+    std::u16string wname;
+    if (!pel::kernel::utf8_to_utf16(e->d_name, wname) || wname.size() >= MAX_PATH) continue;
+    if (wild_match(wleaf, wname)) find->names.push_back(std::move(wname));
+  }
+  ::closedir(dir);
+  if (!find_next(*find, data)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return pel::kernel::handle_insert(find);
+}
+
+BOOL FindNextFileW(HANDLE h, WIN32_FIND_DATAW* data) {
+  auto find = pel::kernel::handle_as<FindObject>(h);
+  if (!find || !data) {
+    SetLastError(find ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!find_next(*find, data)) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE h) {
+  if (!pel::kernel::handle_as<FindObject>(h) || !pel::kernel::handle_remove(h)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// ---- temporary folder and names ----
+
+DWORD GetTempPathW(DWORD size, WCHAR* buffer) {
+  std::string dir;
+  if (!pel::kernel::user_temp_folder(dir)) return 0;
+  std::u16string w;
+  pel::kernel::utf8_to_utf16(dir + "/", w);
+  return pel::kernel::copy_out(w, buffer, size);
+}
+
+UINT GetTempFileNameW(LPCWSTR dir, LPCWSTR prefix, UINT unique, WCHAR* out) {
+  std::string d, p;
+  if (!out || !prefix || !native_path(dir, d) || !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(prefix), p)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  char name[MAX_PATH * 4];
+  UINT n = GetTempFileNameA(d.c_str(), p.c_str(), unique, name);
+  if (n == 0) return 0;
+  std::u16string w;
+  pel::kernel::utf8_to_utf16(name, w);
+  if (w.size() >= MAX_PATH) {
+    if (unique == 0) ::unlink(name);
+    SetLastError(ERROR_BUFFER_OVERFLOW);
+    return 0;
+  }
+  pel::kernel::copy_out(w, out, MAX_PATH);
+  return n;
+}
+
+// ---- 16-bit file calls ----
+
+namespace {
+
+HANDLE from_hfile(HFILE f) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(f)); }
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR pathIn, OFSTRUCT* info, UINT style) {
+  std::string path;
+  if (info) {
+    std::memset(info, 0, sizeof *info);
+    info->cBytes = sizeof *info;
+  }
+  auto fail = [&](DWORD code) {
+    SetLastError(code);
+    if (info) info->nErrCode = static_cast<WORD>(code);
+    return HFILE_ERROR;
+  };
+  if (!pel::kernel::native_path(pathIn, path)) return fail(ERROR_INVALID_PARAMETER);
+  if (info) std::snprintf(info->szPathName, sizeof info->szPathName, "%s", path.c_str());
+  if (style & OF_EXIST) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail(error_from_errno(errno));
+    return 1;
+  }
+  if (style & OF_DELETE) return DeleteFileA(path.c_str()) ? 1 : fail(GetLastError());
+  std::u16string w;
+  if (!pel::kernel::utf8_to_utf16(path, w)) return fail(ERROR_INVALID_NAME);
+  DWORD mode = style & 3;
+  DWORD access = mode == OF_WRITE ? GENERIC_WRITE : mode == OF_READWRITE ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  DWORD shareBits = style & 0x70;
+  DWORD share = shareBits == OF_SHARE_EXCLUSIVE ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (style & OF_CREATE) access |= GENERIC_WRITE;
+  HANDLE h = CreateFileW(w.c_str(), access, share, nullptr, (style & OF_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<HFILE>(reinterpret_cast<intptr_t>(h));
+}
+
+UINT _lread(HFILE f, LPVOID buffer, UINT bytes) {
+  DWORD done = 0;
+  return ReadFile(from_hfile(f), buffer, bytes, &done, nullptr) ? done : static_cast<UINT>(HFILE_ERROR);
+}
+
+UINT _lwrite(HFILE f, LPCSTR buffer, UINT bytes) {
+  DWORD done = 0;
+  return WriteFile(from_hfile(f), buffer, bytes, &done, nullptr) ? done : static_cast<UINT>(HFILE_ERROR);
+}
+
+LONG _llseek(HFILE f, LONG offset, int origin) {
+  DWORD pos = SetFilePointer(from_hfile(f), offset, nullptr, static_cast<DWORD>(origin));
+  return pos == INVALID_SET_FILE_POINTER ? HFILE_ERROR : static_cast<LONG>(pos);
+}
+
+HFILE _lclose(HFILE f) { return CloseHandle(from_hfile(f)) ? 0 : HFILE_ERROR; }

@@ -1,0 +1,163 @@
+#include "platform/winsysinfo.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel_internal.h"
+#include "platform/root.h"
+#include "platform/winerror.h"
+
+BOOL GetUserNameW(WCHAR* buffer, DWORD* size) {
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  long bufSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(bufSize > 0 ? static_cast<size_t>(bufSize) : 16384);
+  passwd pw;
+  passwd* result = nullptr;
+  std::string name;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result)
+    name = result->pw_name;
+  else
+    name = std::to_string(::getuid());  // no entry for this uid (containers)
+  std::u16string w;
+  if (!pel::kernel::utf8_to_utf16(name, w)) w = std::u16string(name.begin(), name.end());
+  DWORD n = pel::kernel::copy_out(w, buffer, *size);
+  if (n != w.size() || !buffer) {
+    *size = static_cast<DWORD>(w.size() + 1);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *size = n + 1;
+  return TRUE;
+}
+
+BOOL GetComputerNameW(WCHAR* buffer, DWORD* size) {
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) {
+    SetLastError(pel::kernel::error_from_errno(errno));
+    return FALSE;
+  }
+  std::string name(host);
+  name = name.substr(0, name.find('.'));
+  if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
+  std::u16string w(name.begin(), name.end());
+  DWORD n = pel::kernel::copy_out(w, buffer, *size);
+  if (n != w.size() || !buffer) {
+    *size = static_cast<DWORD>(w.size() + 1);
+    SetLastError(ERROR_BUFFER_OVERFLOW);
+    return FALSE;
+  }
+  *size = n;
+  return TRUE;
+}
+
+BOOL GetVersionExW(OSVERSIONINFOW* info) {
+  if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&
+                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  DWORD size = info->dwOSVersionInfoSize;
+  std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
+  info->dwMajorVersion = PEL_VERSION_MAJOR;
+  info->dwMinorVersion = PEL_VERSION_MINOR;
+  info->dwBuildNumber = PEL_VERSION_BUILD;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  if (size == sizeof(OSVERSIONINFOEXW)) reinterpret_cast<OSVERSIONINFOEXW*>(info)->wProductType = VER_NT_WORKSTATION;
+  return TRUE;
+}
+
+ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
+  for (int bit = 0; bit < 8; ++bit)
+    if (typeMask & (1u << bit)) {
+      mask &= ~(7ull << (bit * 3));
+      mask |= static_cast<ULONGLONG>(condition & 7) << (bit * 3);
+    }
+  return mask;
+}
+
+namespace {
+
+BYTE condition_of(ULONGLONG mask, DWORD type) {
+  for (int bit = 0; bit < 8; ++bit)
+    if (type == (1u << bit)) return static_cast<BYTE>((mask >> (bit * 3)) & 7);
+  return 0;
+}
+
+bool compare(int64_t mine, int64_t theirs, BYTE condition) {
+  switch (condition) {
+    case VER_EQUAL: return mine == theirs;
+    case VER_GREATER: return mine > theirs;
+    case VER_GREATER_EQUAL: return mine >= theirs;
+    case VER_LESS: return mine < theirs;
+    case VER_LESS_EQUAL: return mine <= theirs;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+BOOL VerifyVersionInfoW(OSVERSIONINFOEXW* info, DWORD typeMask, ULONGLONG conditionMask) {
+  if (!info || typeMask == 0 || conditionMask == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool ok = true;
+  // Major, minor, service-pack major and minor form one number, compared by
+  // the condition of its highest part present in the mask.
+  const DWORD parts[4] = {VER_MAJORVERSION, VER_MINORVERSION, VER_SERVICEPACKMAJOR, VER_SERVICEPACKMINOR};
+  const int64_t mine[4] = {PEL_VERSION_MAJOR, PEL_VERSION_MINOR, 0, 0};
+  const int64_t theirs[4] = {info->dwMajorVersion, info->dwMinorVersion, info->wServicePackMajor,
+                             info->wServicePackMinor};
+  int64_t a = 0, b = 0;
+  BYTE cond = 0;
+  for (int i = 0; i < 4; ++i) {
+    a *= 0x10000;
+    b *= 0x10000;
+    if (typeMask & parts[i]) {
+      a += mine[i];
+      b += theirs[i];
+      if (!cond) cond = condition_of(conditionMask, parts[i]);
+    }
+  }
+  if (cond) ok = compare(a, b, cond);
+  if (ok && (typeMask & VER_BUILDNUMBER))
+    ok = compare(PEL_VERSION_BUILD, info->dwBuildNumber, condition_of(conditionMask, VER_BUILDNUMBER));
+  if (ok && (typeMask & VER_PLATFORMID))
+    ok = compare(VER_PLATFORM_WIN32_NT, info->dwPlatformId, condition_of(conditionMask, VER_PLATFORMID));
+  if (ok && (typeMask & VER_PRODUCT_TYPE))
+    ok = compare(VER_NT_WORKSTATION, info->wProductType, condition_of(conditionMask, VER_PRODUCT_TYPE));
+  // No product suites here: only an empty suite request is met.
+  if (ok && (typeMask & VER_SUITENAME)) ok = info->wSuiteMask == 0;
+  if (!ok) {
+    SetLastError(ERROR_OLD_WIN_VERSION);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+namespace {
+
+UINT root_out(WCHAR* buffer, UINT size) {
+  std::u16string w;
+  if (!pel::kernel::utf8_to_utf16(pel::root_folder(), w)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  return pel::kernel::copy_out(w, buffer, size);
+}
+
+}  // namespace
+
+UINT GetWindowsDirectoryW(WCHAR* buffer, UINT size) { return root_out(buffer, size); }
+UINT GetSystemDirectoryW(WCHAR* buffer, UINT size) { return root_out(buffer, size); }
