@@ -3,14 +3,11 @@
 // field names follow the IP Helper tables they stand for. Callers bind the
 // functions by their Windows names through pel_iphlpapi_proc.
 #pragma once
+#include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winsock.h"
 #include "platform/wintypes.h"
 
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-constexpr DWORD ERROR_NO_DATA = 232;
-constexpr DWORD ERROR_NOT_FOUND = 1168;
-constexpr DWORD ERROR_NETWORK_UNREACHABLE = 1231;
 
 namespace iph {
 constexpr DWORD kIfTypeOther = 1;

@@ -10,22 +10,6 @@
 
 // Codes the spooler reports beyond the platform's own. When the platform's
 // winerror.h gains one of them, it leaves this list.
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr DWORD ERROR_WRITE_FAULT = 29;
-constexpr DWORD ERROR_FILE_EXISTS = 80;
-constexpr DWORD ERROR_INVALID_NAME = 123;
-constexpr DWORD ERROR_INVALID_LEVEL = 124;
-constexpr DWORD ERROR_MORE_DATA = 234;
-constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
-constexpr DWORD ERROR_CAN_NOT_COMPLETE = 1003;
-constexpr DWORD ERROR_UNKNOWN_PRINTER_DRIVER = 1797;
-constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
-constexpr DWORD ERROR_INVALID_DATATYPE = 1804;
-constexpr DWORD ERROR_INVALID_FORM_NAME = 1902;
-constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
-constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
 
 typedef WCHAR* LPWSTR;
 typedef BYTE* LPBYTE;
