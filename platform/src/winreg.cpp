@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "casefold.h"
 #include "platform/codepage.h"
 #include "platform/root.h"
 #include "platform/utf.h"
@@ -52,31 +53,13 @@ namespace {
 
 int g_crashPoint = 0;
 
-// Upper case of the letters that have one, for name comparison.
-char32_t upper(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if (c < 0x80) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149) {
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) return c - 1;
-    return c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  if (c >= 0xFF41 && c <= 0xFF5A) return c - 0x20;
-  return c;
-}
-
 bool same_name(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     char32_t ca, cb;
     size_t la = pel::utf8_decode_one(a, i, ca), lb = pel::utf8_decode_one(b, j, cb);
     if (!la || !lb) return a == b;
-    if (upper(ca) != upper(cb)) return false;
+    if (pel::detail::fold_upper(ca) != pel::detail::fold_upper(cb)) return false;
     i += la, j += lb;
   }
   return i == a.size() && j == b.size();
