@@ -12,8 +12,9 @@
 
 // Answers the characters copied without the terminator. A value that does not
 // fit is cut and the answer is size - 1; a list that does not fit is cut to
-// size - 2 characters followed by two terminators, and the answer is size - 2. A missing file gives the default with the
-// last error ERROR_FILE_NOT_FOUND.
+// size - 2 characters followed by two terminators, and the answer is size - 2.
+// A missing file or key gives the default with the last error
+// ERROR_FILE_NOT_FOUND.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, WCHAR* out,
                                DWORD size, LPCWSTR file);
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, char* out,
