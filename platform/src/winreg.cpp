@@ -987,6 +987,13 @@ LONG registry_export(HKEY key, std::string& text) {
   return ERROR_SUCCESS;
 }
 
+bool registry_check_text(std::string_view text, std::string& normalized) {
+  Key root;
+  if (!parse(Hive::Machine, std::string(text), root)) return false;
+  normalized = serialize(Hive::Machine, root);
+  return true;
+}
+
 void registry_crash_point_for_tests(int point) { g_crashPoint = point; }
 
 }  // namespace pel

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/winerror.h"
 #include "platform/wintypes.h"
@@ -109,6 +110,10 @@ std::string registry_hive_path(HKEY root);
 // The key and everything below it in the hive's text form (UTF-8), as the
 // hive file holds it. Answers ERROR_SUCCESS or an error code.
 LONG registry_export(HKEY key, std::string& text);
+
+// Reads `text` as a machine hive file; false when it is none. On success
+// `normalized` holds the hive as this layer writes it.
+bool registry_check_text(std::string_view text, std::string& normalized);
 
 // Test hook: the next hive write of this process kills the process at the
 // given point (1: half the new file written, 2: new file synced, not yet
