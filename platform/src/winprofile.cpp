@@ -172,9 +172,16 @@ bool read_all(int fd, std::string& out) {
 
 // False (with the last error set) when the file cannot be read.
 bool load(const std::string& path, Profile& p) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO in place of the file must not stop the reader.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   std::string bytes;
@@ -216,7 +223,14 @@ bool write_all(int fd, const std::string& s) {
 // Read-change-write under an exclusive lock on the file; the new text
 // replaces it by rename. `change` answers whether anything changed.
 BOOL update(std::string path, bool createIfMissing, const std::function<bool(Profile&)>& change) {
-  // A link is written through: the file it names is replaced, the link stays.
+  // A link is written through: the file it names is replaced, the link
+  // stays. Only our own links are followed: one that another user put in a
+  // shared folder must not make us write where it points.
+  struct stat link;
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != geteuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (char* real = realpath(path.c_str(), nullptr)) {
     path = real;
     free(real);
@@ -225,9 +239,15 @@ BOOL update(std::string path, bool createIfMissing, const std::function<bool(Pro
   }
   int fd = -1;
   for (;;) {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
       SetLastError(errno_error(errno));
+      return FALSE;
+    }
+    struct stat own;
+    if (fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
+      close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
     if (flock(fd, LOCK_EX) != 0) {

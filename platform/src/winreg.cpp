@@ -377,7 +377,8 @@ bool read_fd(int fd, std::string& out) {
 // The current state of a hive; a missing file is an empty hive.
 LONG load(Hive h, Key& root) {
   const std::string path = hive_file(h);
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking: a FIFO put in place of a hive must not stop the reader.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
       root = Key();
@@ -386,11 +387,14 @@ LONG load(Hive h, Key& root) {
     return errno == EACCES || errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
   }
   struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (h == Hive::User && st.st_uid != geteuid())) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
   std::string text;
-  bool ok = fstat(fd, &st) == 0 && read_fd(fd, text);
+  bool ok = read_fd(fd, text);
   close(fd);
   if (!ok) return ERROR_CANTREAD;
-  if (!S_ISREG(st.st_mode) || (h == Hive::User && st.st_uid != geteuid())) return ERROR_ACCESS_DENIED;
   return parse(h, text, root) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
@@ -443,8 +447,13 @@ LONG mutate(Hive h, const std::function<LONG(Key&, bool&)>& change) {
   // The lock is on the hive file itself; a rename by another writer while we
   // waited means the lock is on an old file, so take it again.
   for (;;) {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return errno_code(errno);
+    struct stat own;
+    if (fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_uid != geteuid()) {
+      close(fd);
+      return ERROR_ACCESS_DENIED;
+    }
     if (flock(fd, LOCK_EX) != 0) {
       close(fd);
       return ERROR_CANTWRITE;

@@ -184,6 +184,33 @@ TEST(Profile, EntriesThatWouldChangeOtherLinesAreRefused) {
   EXPECT_NE(stat((dir / "absent.ini").c_str(), &st), 0);
 }
 
+TEST(Profile, LinksOfOthersAndSpecialFilesAreRefused) {
+  TempDir dir;
+  const std::string target = dir / "target.ini";
+  write_file(target, "[S]\nk=1\n");
+  // Our own link is written through and stays a link.
+  const std::string own = dir / "own.ini";
+  ASSERT_EQ(symlink(target.c_str(), own.c_str()), 0);
+  ASSERT_TRUE(put(own, u"S", u"k", u"2"));
+  EXPECT_EQ(read_file(target), "[S]\nk=2\n");
+  struct stat st;
+  ASSERT_EQ(lstat(own.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  if (geteuid() == 0) {
+    const std::string foreign = dir / "foreign.ini";
+    ASSERT_EQ(symlink(target.c_str(), foreign.c_str()), 0);
+    ASSERT_EQ(lchown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(put(foreign, u"S", u"k", u"3"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(read_file(target), "[S]\nk=2\n");
+  }
+  const std::string fifo = dir / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(get(fifo, u"S", u"k"), "<none>");
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(put(fifo, u"S", u"k", u"1"));
+}
+
 TEST(Profile, BareNamesLiveInTheRootFolder) {
   RootEnv env;
   mkdir(env.root().c_str(), 0755);

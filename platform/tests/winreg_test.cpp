@@ -328,6 +328,36 @@ TEST(Registry, TwoProcessesAddingToOneHiveLoseNothing) {
   RegCloseKey(k);
 }
 
+TEST(Registry, AUserHiveThatIsNoPlainFileOfTheUserIsRefused) {
+  struct Case {
+    const char* what;
+    bool needsRoot;
+  };
+  for (Case c : {Case{"fifo", false}, Case{"link", false}, Case{"foreign", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) continue;
+    RootEnv env;
+    RegCloseKey(create(HKEY_CURRENT_USER, u"Made"));  // makes the folders
+    const std::string hive = pel::registry_hive_path(HKEY_CURRENT_USER);
+    const std::string target = env.dir() / "target";
+    write_file(target, "not a hive");
+    ASSERT_EQ(unlink(hive.c_str()), 0);
+    if (std::string(c.what) == "fifo") {
+      ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0);
+    } else if (std::string(c.what) == "link") {
+      ASSERT_EQ(symlink(target.c_str(), hive.c_str()), 0);
+    } else {
+      write_file(hive, "Windows Registry Editor Version 5.00\n");
+      ASSERT_EQ(chown(hive.c_str(), 65534, 65534), 0);
+    }
+    HKEY k;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Made", 0, KEY_READ, &k), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(read_file(target), "not a hive");
+  }
+}
+
 TEST(Registry, OthersThanTheOwnerMayNotChangeTheMachineHive) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
   const passwd* nobody = getpwnam("nobody");
