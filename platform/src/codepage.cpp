@@ -92,6 +92,15 @@ std::unique_ptr<Table> build_table(UINT cp) {
       t->singleValid[b] = true;
       t->single[b] = static_cast<char16_t>(b);
     }
+  // Windows gives 932's five single bytes that iconv leaves open a character
+  // each, so that any byte string survives a round trip.
+  if (cp == 932)
+    for (auto [b, c] : {std::pair<int, char16_t>{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2},
+                        {0xFF, 0xF8F3}})
+      if (!t->singleValid[b]) {
+        t->singleValid[b] = true;
+        t->single[b] = c;
+      }
   if (fixed)
     for (auto [lo, hi] : *fixed)
       for (int b = lo; b <= hi; ++b) {
@@ -133,10 +142,11 @@ std::unique_ptr<Table> build_table(UINT cp) {
       t->encodedLength[c] = 2;
     }
   }
-  if (cp == 1252)
-    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-      t->encoded[b] = static_cast<uint16_t>(b);
-      t->encodedLength[b] = 1;
+  // The extra single bytes above map back to themselves.
+  for (int b : {0x80, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xA0, 0xFD, 0xFE, 0xFF})
+    if (t->singleValid[b] && !t->encodedLength[t->single[b]]) {
+      t->encoded[t->single[b]] = static_cast<uint16_t>(b);
+      t->encodedLength[t->single[b]] = 1;
     }
   iconv_close(dec);
   iconv_close(enc);

@@ -103,6 +103,15 @@ TEST(CodePage, Every1252ByteAgreesWithIconvAndTheHolesAreC1) {
   }
 }
 
+TEST(CodePage, SingleBytesOf932ThatIconvLeavesOpenMapAsOnWindows) {
+  const std::string bytes = "\x80\xa0\xfd\xfe\xff";
+  const std::u16string wide = u"\u0080\uf8f0\uf8f1\uf8f2\uf8f3";
+  EXPECT_EQ(to_wide(932, bytes, MB_ERR_INVALID_CHARS), wide);
+  BOOL used = TRUE;
+  EXPECT_EQ(to_bytes(932, wide, &used), bytes);
+  EXPECT_FALSE(used);
+}
+
 TEST(CodePage, UnmappableCharactersBecomeTheDefault) {
   struct Case {
     UINT cp;
