@@ -925,12 +925,10 @@ LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   return RegCreateKeyExA(key, subKey, 0, nullptr, 0, MAXIMUM_ALLOWED, nullptr, result, nullptr);
 }
 
-LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataBytes) {
-  if (data && !dataBytes) return ERROR_INVALID_PARAMETER;
-  std::u16string w;
-  if (!ansi_to_wide(name, w)) return ERROR_INVALID_PARAMETER;
-  LPCWSTR wn = name ? w.c_str() : nullptr;
+namespace {
+
+// A value's data as the ANSI forms give it: texts in the ANSI code page.
+LONG query_ansi(HKEY key, LPCWSTR wn, DWORD* type, BYTE* data, DWORD* dataBytes) {
   DWORD t = 0, size = 0;
   LONG r = RegQueryValueExW(key, wn, nullptr, &t, nullptr, &size);
   if (r != ERROR_SUCCESS) return r;
@@ -947,6 +945,16 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE*
     raw = ansi;
   }
   return copy_data(raw, data, dataBytes);
+}
+
+}  // namespace
+
+LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataBytes) {
+  if (data && !dataBytes) return ERROR_INVALID_PARAMETER;
+  std::u16string w;
+  if (!ansi_to_wide(name, w)) return ERROR_INVALID_PARAMETER;
+  return query_ansi(key, name ? w.c_str() : nullptr, type, data, dataBytes);
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
@@ -974,6 +982,65 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   std::u16string w;
   if (!ansi_to_wide(subKey, w)) return ERROR_INVALID_PARAMETER;
   return RegDeleteKeyW(key, subKey ? w.c_str() : nullptr);
+}
+
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  std::u16string w;
+  if (!ansi_to_wide(subKey, w)) return ERROR_INVALID_PARAMETER;
+  return RegOpenKeyW(key, subKey ? w.c_str() : nullptr, result);
+}
+
+namespace {
+
+LONG copy_ansi_name(const std::u16string& wide, char* out, DWORD* chars) {
+  std::string ansi;
+  pel::wide_to_multibyte(CP_ACP, wide, ansi);
+  if (ansi.size() + 1 > *chars) return ERROR_MORE_DATA;
+  std::memcpy(out, ansi.c_str(), ansi.size() + 1);
+  *chars = static_cast<DWORD>(ansi.size());
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD* reserved, char* keyClass,
+                   DWORD* classChars, FILETIME* lastWrite) {
+  if (!name || !nameChars || (keyClass && !classChars)) return ERROR_INVALID_PARAMETER;
+  WCHAR wide[kMaxKeyNameChars + 1];
+  DWORD n = kMaxKeyNameChars + 1;
+  LONG r = RegEnumKeyExW(key, index, wide, &n, nullptr, nullptr, nullptr, lastWrite);
+  if (r != ERROR_SUCCESS) return r;
+  if (keyClass) {
+    if (*classChars < 1) return ERROR_MORE_DATA;
+    keyClass[0] = 0;
+    *classChars = 0;
+  }
+  return copy_ansi_name(std::u16string(wide, n), name, nameChars);
+}
+
+LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD* reserved, DWORD* type,
+                   BYTE* data, DWORD* dataBytes) {
+  if (!name || !nameChars || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
+  std::u16string wide(kMaxValueNameChars + 1, u'\0');
+  DWORD n = static_cast<DWORD>(wide.size());
+  LONG r = RegEnumValueW(key, index, wide.data(), &n, nullptr, nullptr, nullptr, nullptr);
+  if (r != ERROR_SUCCESS) return r;
+  wide.resize(n);
+  if (LONG e = copy_ansi_name(wide, name, nameChars)) return e;
+  return query_ansi(key, wide.c_str(), type, data, dataBytes);
+}
+
+LONG RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classChars, DWORD* reserved, DWORD* subKeys,
+                      DWORD* maxSubKeyChars, DWORD* maxClassChars, DWORD* values, DWORD* maxValueNameChars,
+                      DWORD* maxValueBytes, DWORD* securityBytes, FILETIME* lastWrite) {
+  if (keyClass && !classChars) return ERROR_INVALID_PARAMETER;
+  if (keyClass) {
+    if (*classChars < 1) return ERROR_MORE_DATA;
+    keyClass[0] = 0;
+  }
+  if (classChars) *classChars = 0;
+  return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, subKeys, maxSubKeyChars, maxClassChars, values,
+                          maxValueNameChars, maxValueBytes, securityBytes, lastWrite);
 }
 
 namespace pel {

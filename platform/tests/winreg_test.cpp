@@ -392,3 +392,55 @@ TEST(Registry, OthersThanTheOwnerMayNotChangeTheMachineHive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Registry, AnsiFormsPassNamesAndTextsThroughTheAnsiCodePage) {
+  RootEnv env;  // ANSI code page 932
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\\x93\xfa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  const char text[] = "\x93\xfa\x96\x7b";
+  ASSERT_EQ(RegSetValueExA(k, "\x96\x7b", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(k, "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\x93\xfa"), 2), ERROR_SUCCESS);
+  DWORD size = 0;
+  ASSERT_EQ(RegQueryValueExW(k, u"\u672c", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 6u);  // UTF-16 with its terminator
+  char data[16];
+  size = 4;
+  EXPECT_EQ(RegQueryValueExA(k, "\x96\x7b", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 5u);
+  size = sizeof data;
+  DWORD type = 0;
+  ASSERT_EQ(RegQueryValueExA(k, "\x96\x7b", nullptr, &type, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(data, size), std::string(text, sizeof text));
+  char name[8];
+  DWORD n = sizeof name;
+  size = sizeof data;
+  ASSERT_EQ(RegEnumValueA(k, 0, name, &n, nullptr, &type, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name, n), "\x96\x7b");
+  EXPECT_EQ(std::string(data, size), std::string(text, sizeof text));
+  n = sizeof name;
+  size = sizeof data;
+  ASSERT_EQ(RegEnumValueA(k, 1, name, &n, nullptr, &type, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(data, size), "\x93\xfa");  // bytes are no text
+  RegCloseKey(k);
+  HKEY soft = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE", &soft), ERROR_SUCCESS);
+  n = 2;
+  EXPECT_EQ(RegEnumKeyExA(soft, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  n = sizeof name;
+  ASSERT_EQ(RegEnumKeyExA(soft, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name, n), "\x93\xfa");
+  DWORD subKeys = 0, values = 9;
+  ASSERT_EQ(RegQueryInfoKeyA(soft, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 1u);
+  EXPECT_EQ(values, 0u);
+  EXPECT_EQ(RegDeleteKeyA(soft, "\x93\xfa"), ERROR_SUCCESS);
+  RegCloseKey(soft);
+}
+
+}  // namespace

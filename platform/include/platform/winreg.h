@@ -101,6 +101,16 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYT
                     DWORD dataBytes);
 LONG RegDeleteValueA(HKEY key, LPCSTR name);
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result);
+// Name sizes count bytes of the ANSI code page.
+LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD* reserved,
+                   char* keyClass, DWORD* classChars, FILETIME* lastWrite);
+LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD* reserved,
+                   DWORD* type, BYTE* data, DWORD* dataBytes);
+LONG RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classChars, DWORD* reserved,
+                      DWORD* subKeys, DWORD* maxSubKeyChars, DWORD* maxClassChars, DWORD* values,
+                      DWORD* maxValueNameChars, DWORD* maxValueBytes, DWORD* securityBytes,
+                      FILETIME* lastWrite);
 
 namespace pel {
 
