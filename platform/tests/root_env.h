@@ -1,5 +1,7 @@
 // Points PEL_ROOT at a fresh temporary folder for one test.
 #pragma once
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
