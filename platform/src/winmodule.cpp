@@ -8,18 +8,39 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "platform/codepage.h"
+#include "platform/resfile.h"
 
 namespace {
 
 // Live modules by loader handle, with the number of loads not yet freed.
 // A handle is checked here before the loader sees it, so a stale or made-up
 // HMODULE is refused instead of crashing inside dlsym.
+// Strings of one resource file, kept while anything may still point at them.
+using Strings = std::map<UINT, std::u16string>;
+
+// A module loaded as data: its resource file's strings, never code.
+struct DataModule {
+  std::string path;
+  std::shared_ptr<const Strings> strings;
+  unsigned loads = 0;
+};
+
 struct Registry {
   std::mutex lock;
   std::unordered_map<void*, unsigned> loads;
+  // Data modules by handle; a handle is the object's address with the low bit
+  // set, so it can never be taken for a loader handle.
+  std::unordered_map<uintptr_t, DataModule*> data;
+  // Strings of code modules and the program, by resource file path.
+  std::map<std::string, std::shared_ptr<const Strings>> codeStrings;
 };
 
 Registry& registry() {
@@ -179,6 +200,205 @@ DWORD copy_truncated(const std::string& path, char* buffer, DWORD size) {
   return size;
 }
 
+
+bool is_data_handle(HMODULE m) { return (reinterpret_cast<uintptr_t>(m) & 1) != 0; }
+
+// A live data module; callers hold the registry lock.
+DataModule* live_data(Registry& r, HMODULE m) {
+  auto it = r.data.find(reinterpret_cast<uintptr_t>(m));
+  return it == r.data.end() ? nullptr : it->second;
+}
+
+// Windows module name -> the resource file that holds it as data.
+std::string to_resource_name(const char* path) {
+  std::string s = to_shared_object_name(path);
+  if (s.size() >= 3 && s.compare(s.size() - 3, 3, ".so") == 0) s.replace(s.size() - 3, 3, ".res");
+  return s;
+}
+
+// Reads and parses a resource file; ERROR_SUCCESS or the code to report.
+DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto strings = std::make_shared<Strings>();
+  std::string why;
+  if (!pel::parse_res_strings(text, *strings, &why)) {
+    t_loaderMessage = path + ": " + why;
+    return ERROR_BAD_FORMAT;
+  }
+  out = std::move(strings);
+  return ERROR_SUCCESS;
+}
+
+HMODULE load_data(const std::string& name) {
+  t_loaderMessage.clear();
+  std::string target = name;
+  if (name.find('/') != std::string::npos) {
+    if (name[0] != '/') {
+      char* cwd = getcwd(nullptr, 0);
+      if (cwd) {
+        target = std::string(cwd) + "/" + name;
+        free(cwd);
+      }
+    }
+  } else {
+    // Data files are looked for beside the program only.
+    std::string exe;
+    if (!read_self_exe(exe)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    target = exe.substr(0, exe.find_last_of('/') + 1) + name;
+  }
+  if (!is_file(target)) {
+    t_loaderMessage = "no resource file " + target;
+    SetLastError(load_failure_code(target));
+    return nullptr;
+  }
+  Registry& r = registry();
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (auto& [handle, m] : r.data)
+      if (m->path == target) {
+        ++m->loads;
+        SetLastError(ERROR_SUCCESS);
+        return reinterpret_cast<HMODULE>(handle);
+      }
+  }
+  std::shared_ptr<const Strings> strings;
+  if (DWORD code = read_strings(target, strings)) {
+    SetLastError(code);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto* m = new DataModule{target, std::move(strings), 1};
+  uintptr_t handle = reinterpret_cast<uintptr_t>(m) | 1;
+  r.data[handle] = m;
+  SetLastError(ERROR_SUCCESS);
+  return reinterpret_cast<HMODULE>(handle);
+}
+
+// The file name of a code module or of the program (null module).
+bool code_module_path(Registry& r, HMODULE module, std::string& path) {
+  if (!module) return read_self_exe(path);
+  void* dl = live_module(r, module);
+  link_map* map = nullptr;
+  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return false;
+  path = map->l_name;
+  return true;
+}
+
+// The strings of any module; null with the last error set.
+std::shared_ptr<const Strings> module_strings(HMODULE module) {
+  Registry& r = registry();
+  std::string resPath;
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (module && is_data_handle(module)) {
+      DataModule* m = live_data(r, module);
+      if (!m) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+      }
+      return m->strings;
+    }
+    std::string path;
+    if (!code_module_path(r, module, path)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    size_t slash = path.find_last_of('/');
+    if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0 && path.size() - 3 > slash + 1)
+      path.resize(path.size() - 3);
+    resPath = path + ".res";
+    auto it = r.codeStrings.find(resPath);
+    if (it != r.codeStrings.end()) return it->second;
+  }
+  std::shared_ptr<const Strings> strings;
+  if (DWORD code = read_strings(resPath, strings)) {
+    SetLastError(code == ERROR_MOD_NOT_FOUND ? ERROR_RESOURCE_DATA_NOT_FOUND : code);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.codeStrings.emplace(resPath, strings).first->second;
+}
+
+const std::u16string* find_string(HMODULE module, UINT id, std::shared_ptr<const Strings>& keep) {
+  keep = module_strings(module);
+  if (!keep) return nullptr;
+  auto it = keep->find(id);
+  if (it == keep->end()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryExW(const WCHAR* path, HANDLE file, DWORD flags) {
+  std::string utf8;
+  if (!path || !path[0] || file || !utf16_to_utf8(path, utf8)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return LoadLibraryExA(utf8.c_str(), file, flags);
+}
+
+HMODULE LoadLibraryExA(const char* path, HANDLE file, DWORD flags) {
+  if (!path || !path[0] || file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+    return load_data(to_resource_name(path));
+  return LoadLibraryA(path);
+}
+
+int LoadStringW(HMODULE module, UINT id, WCHAR* buffer, int size) {
+  if (!buffer || size < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::shared_ptr<const Strings> keep;
+  const std::u16string* s = find_string(module, id, keep);
+  if (!s) return 0;
+  SetLastError(ERROR_SUCCESS);
+  if (size == 0) {
+    // Valid until the module is freed: the module holds the strings.
+    *reinterpret_cast<const WCHAR**>(buffer) = s->c_str();
+    return static_cast<int>(s->size());
+  }
+  size_t n = std::min(s->size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, s->data(), n * sizeof(WCHAR));
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+int LoadStringA(HMODULE module, UINT id, char* buffer, int size) {
+  if (!buffer || size <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::shared_ptr<const Strings> keep;
+  const std::u16string* s = find_string(module, id, keep);
+  if (!s) return 0;
+  std::string ansi;
+  pel::wide_to_multibyte(CP_ACP, *s, ansi);
+  size_t n = 0;
+  while (n < ansi.size()) {
+    size_t len = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(ansi[n])) && n + 1 < ansi.size() ? 2 : 1;
+    if (n + len > static_cast<size_t>(size - 1)) break;
+    n += len;
+  }
+  std::memcpy(buffer, ansi.data(), n);
+  buffer[n] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<int>(n);
+}
+
+namespace {
 }  // namespace
 
 HMODULE LoadLibraryA(const char* path) {
@@ -210,6 +430,10 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
+  if (is_data_handle(module)) {
+    SetLastError(live_data(r, module) ? ERROR_PROC_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   void* dl = live_module(r, module);
   if (!dl) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -235,6 +459,19 @@ BOOL FreeLibrary(HMODULE module) {
   {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
+    if (module && is_data_handle(module)) {
+      DataModule* m = live_data(r, module);
+      if (!m) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+      }
+      if (--m->loads == 0) {
+        r.data.erase(reinterpret_cast<uintptr_t>(module));
+        delete m;
+      }
+      SetLastError(ERROR_SUCCESS);
+      return TRUE;
+    }
     dl = module ? live_module(r, module) : nullptr;
     if (!dl) {
       SetLastError(ERROR_MOD_NOT_FOUND);
@@ -260,14 +497,49 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
-  void* dl = live_module(r, module);
-  link_map* map = nullptr;
-  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) {
+  if (is_data_handle(module)) {
+    DataModule* m = live_data(r, module);
+    if (!m) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    return copy_truncated(m->path, buffer, size);
+  }
+  if (!code_module_path(r, module, path)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  path = map->l_name;
   return copy_truncated(path, buffer, size);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) {
+  if (size && !buffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // Paths are at most PATH_MAX bytes; their UTF-16 is no longer.
+  std::string path(4097, '\0');
+  DWORD n = GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0) return 0;
+  path.resize(n);
+  std::u16string wide;
+  if (!pel::multibyte_to_wide(CP_UTF8, path, wide)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (wide.size() < size) {
+    std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(wide.size());
+  }
+  std::memcpy(buffer, wide.data(), (size - 1) * sizeof(WCHAR));
+  buffer[size - 1] = 0;
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return size;
 }
 
 const char* pel_module_error_text() { return t_loaderMessage.c_str(); }

@@ -16,13 +16,6 @@ struct SYSTEMTIME {
 };
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is 16 bytes");
 
-// 100-nanosecond intervals since 1601-01-01 UTC.
-struct FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
-};
-static_assert(sizeof(FILETIME) == 8, "FILETIME is 8 bytes");
-
 void GetSystemTime(SYSTEMTIME* out);
 // In the process's time zone (TZ).
 void GetLocalTime(SYSTEMTIME* out);

@@ -30,6 +30,16 @@ typedef struct HWND__* HWND;
 #define FALSE 0
 #endif
 
+#ifndef PEL_FILETIME_DEFINED
+#define PEL_FILETIME_DEFINED
+// 100-nanosecond intervals since 1601-01-01, split in two 32-bit halves.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+static_assert(sizeof(FILETIME) == 8, "FILETIME is 8 bytes");
+#endif
+
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102u;

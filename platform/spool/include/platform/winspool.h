@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/devmode.h"
 #include "platform/winerror.h"
+#include "platform/wintime.h"
 #include "platform/wintypes.h"
 
 #define PEL_SPOOL_API extern "C" __attribute__((visibility("default")))
@@ -111,17 +112,6 @@ struct DOC_INFO_1W {
   LPWSTR pDocName;
   LPWSTR pOutputFile;
   LPWSTR pDatatype;
-};
-
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
 };
 
 struct JOB_INFO_1W {

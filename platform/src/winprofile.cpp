@@ -1,0 +1,594 @@
+#include "platform/winprofile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "casefold.h"
+#include "platform/codepage.h"
+#include "platform/root.h"
+#include "platform/utf.h"
+#include "platform/winerror.h"
+
+namespace {
+
+enum class Encoding { Utf8, Utf16Le, Utf16Be, Ansi };
+
+struct Line {
+  std::u16string text;
+  std::u16string end;  // "\n", "\r\n" or "" for a last line without one
+};
+
+struct Profile {
+  Encoding encoding = Encoding::Utf8;
+  bool bom = false;
+  std::u16string newline = u"\n";
+  std::vector<Line> lines;
+};
+
+enum class Kind { Blank, Section, Comment, Entry, Other };
+
+struct Parsed {
+  Kind kind;
+  std::u16string name;   // section or key, trimmed
+  std::u16string value;  // trimmed, quotes removed
+};
+
+bool blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
+
+std::u16string trim(std::u16string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
+  return std::u16string(s.substr(a, b - a));
+}
+
+Parsed parse_line(const std::u16string& raw) {
+  std::u16string t = trim(raw);
+  if (t.empty()) return {Kind::Blank, {}, {}};
+  if (t[0] == u'[') {
+    size_t close = t.find(u']');
+    return {Kind::Section, trim(std::u16string_view(t).substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1)), {}};
+  }
+  if (t[0] == u';') return {Kind::Comment, {}, {}};
+  size_t eq = t.find(u'=');
+  if (eq == std::u16string::npos) return {Kind::Other, t, {}};
+  std::u16string value = trim(std::u16string_view(t).substr(eq + 1));
+  if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])
+    value = value.substr(1, value.size() - 2);
+  return {Kind::Entry, trim(std::u16string_view(t).substr(0, eq)), value};
+}
+
+// ---- files ------------------------------------------------------------------
+
+std::string resolve_path(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.find('/') == std::string::npos) path = pel::root_folder() + "/" + path;
+  return path;
+}
+
+bool path_from_wide(LPCWSTR file, std::string& path) {
+  if (!file || !file[0] || !pel::utf16_to_utf8(std::u16string_view(file, pel::wide_length(file)), path))
+    return false;
+  path = resolve_path(path);
+  return true;
+}
+
+void decode(const std::string& bytes, Profile& p) {
+  std::u16string text;
+  auto from16 = [&](size_t start, bool little) {
+    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+      unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+      text += static_cast<char16_t>(little ? (a | b << 8) : (a << 8 | b));
+    }
+  };
+  p.bom = false;
+  if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
+    p.encoding = Encoding::Utf16Le, p.bom = true;
+    from16(2, true);
+  } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) {
+    p.encoding = Encoding::Utf16Be, p.bom = true;
+    from16(2, false);
+  } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    p.encoding = Encoding::Utf8, p.bom = true;
+    pel::multibyte_to_wide(CP_UTF8, std::string_view(bytes).substr(3), text);
+  } else if (pel::utf8_to_utf16(bytes, text)) {
+    p.encoding = Encoding::Utf8;
+  } else {
+    p.encoding = Encoding::Ansi;
+    pel::multibyte_to_wide(CP_ACP, bytes, text);
+  }
+  p.lines.clear();
+  p.newline = u"\n";
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find(u'\n', pos);
+    Line l;
+    if (nl == std::u16string::npos) {
+      l.text = text.substr(pos);
+      pos = text.size();
+    } else {
+      l.text = text.substr(pos, nl - pos);
+      l.end = u"\n";
+      pos = nl + 1;
+    }
+    if (!l.end.empty() && !l.text.empty() && l.text.back() == u'\r') {
+      l.text.pop_back();
+      l.end = u"\r\n";
+      p.newline = u"\r\n";
+    }
+    p.lines.push_back(std::move(l));
+  }
+}
+
+std::string encode(const Profile& p) {
+  std::u16string text;
+  for (const Line& l : p.lines) text += l.text + l.end;
+  std::string out;
+  switch (p.encoding) {
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+      const bool little = p.encoding == Encoding::Utf16Le;
+      out = little ? "\xFF\xFE" : "\xFE\xFF";
+      for (char16_t c : text) {
+        char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+      }
+      return out;
+    }
+    case Encoding::Utf8:
+      pel::wide_to_multibyte(CP_UTF8, text, out);
+      return p.bom ? "\xEF\xBB\xBF" + out : out;
+    case Encoding::Ansi:
+      pel::wide_to_multibyte(CP_ACP, text, out);
+      return out;
+  }
+  return out;
+}
+
+bool read_all(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// False (with the last error set) when the file cannot be read.
+bool load(const std::string& path, Profile& p) {
+  // Non-blocking: a FIFO in place of the file must not stop the reader.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  std::string bytes;
+  bool ok = read_all(fd, bytes);
+  close(fd);
+  if (!ok) {
+    SetLastError(ERROR_CANTREAD);
+    return false;
+  }
+  decode(bytes, p);
+  return true;
+}
+
+DWORD errno_error(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_CANTWRITE;
+  }
+}
+
+bool write_all(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Read-change-write under an exclusive lock on the file; the new text
+// replaces it by rename. `change` answers whether anything changed.
+BOOL update(std::string path, bool createIfMissing, const std::function<bool(Profile&)>& change) {
+  // A link is written through: the file it names is replaced, the link
+  // stays. Only our own links are followed: one that another user put in a
+  // shared folder must not make us write where it points.
+  struct stat link;
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != geteuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    path = real;
+    free(real);
+  } else if (!createIfMissing) {
+    return TRUE;  // nothing to delete
+  }
+  int fd = -1;
+  for (;;) {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      SetLastError(errno_error(errno));
+      return FALSE;
+    }
+    struct stat own;
+    if (fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
+      close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    if (flock(fd, LOCK_EX) != 0) {
+      close(fd);
+      SetLastError(ERROR_CANTWRITE);
+      return FALSE;
+    }
+    struct stat a, b;
+    if (fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) break;
+    close(fd);
+  }
+  struct stat st;
+  std::string bytes;
+  if (fstat(fd, &st) != 0 || !read_all(fd, bytes)) {
+    close(fd);
+    SetLastError(ERROR_CANTREAD);
+    return FALSE;
+  }
+  Profile p;
+  decode(bytes, p);
+  if (!change(p)) {
+    close(fd);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  std::string temp = path + ".new-XXXXXX";
+  int out = mkstemp(temp.data());
+  if (out < 0) {
+    close(fd);
+    SetLastError(errno_error(errno));
+    return FALSE;
+  }
+  bool ok = fchmod(out, st.st_mode & 07777) == 0;
+  if (ok && st.st_uid != geteuid()) (void)!fchown(out, st.st_uid, st.st_gid);
+  ok = ok && write_all(out, encode(p)) && fsync(out) == 0;
+  close(out);
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    close(fd);
+    SetLastError(ERROR_CANTWRITE);
+    return FALSE;
+  }
+  close(fd);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+// ---- queries ------------------------------------------------------------------
+
+// Index of the first line of the section's header, or -1.
+long find_section(const Profile& p, std::u16string_view section) {
+  for (size_t i = 0; i < p.lines.size(); ++i) {
+    Parsed l = parse_line(p.lines[i].text);
+    if (l.kind == Kind::Section && pel::detail::same_name(l.name, trim(section))) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// One past the section's last line (the next header or the end).
+size_t section_end(const Profile& p, size_t header) {
+  size_t i = header + 1;
+  while (i < p.lines.size() && parse_line(p.lines[i].text).kind != Kind::Section) ++i;
+  return i;
+}
+
+long find_key(const Profile& p, long header, std::u16string_view key) {
+  if (header < 0) return -1;
+  const std::u16string k = trim(key);
+  size_t end = section_end(p, static_cast<size_t>(header));
+  for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
+    Parsed l = parse_line(p.lines[i].text);
+    if (l.kind == Kind::Entry && pel::detail::same_name(l.name, k)) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+std::vector<std::u16string> section_names(const Profile& p) {
+  std::vector<std::u16string> out;
+  for (const Line& line : p.lines) {
+    Parsed l = parse_line(line.text);
+    if (l.kind != Kind::Section) continue;
+    bool seen = false;
+    for (const auto& o : out) seen |= pel::detail::same_name(o, l.name);
+    if (!seen) out.push_back(l.name);
+  }
+  return out;
+}
+
+std::vector<std::u16string> key_names(const Profile& p, std::u16string_view section) {
+  std::vector<std::u16string> out;
+  long h = find_section(p, section);
+  if (h < 0) return out;
+  size_t end = section_end(p, static_cast<size_t>(h));
+  for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i) {
+    Parsed l = parse_line(p.lines[i].text);
+    if (l.kind != Kind::Entry) continue;
+    bool seen = false;
+    for (const auto& o : out) seen |= pel::detail::same_name(o, l.name);
+    if (!seen) out.push_back(l.name);
+  }
+  return out;
+}
+
+// What a read answers: a list of names, or one value (found or not).
+struct Answer {
+  bool isList = false;
+  std::vector<std::u16string> names;
+  std::optional<std::u16string> value;
+};
+
+Answer query(const std::string& path, const std::u16string* section, const std::u16string* key) {
+  Answer a;
+  Profile p;
+  bool present = load(path, p);
+  if (!section || !key) {
+    a.isList = true;
+    if (present) a.names = section ? key_names(p, *section) : section_names(p);
+    if (present) SetLastError(ERROR_SUCCESS);
+    return a;
+  }
+  if (!present) return a;
+  long k = find_key(p, find_section(p, *section), *key);
+  if (k >= 0) {
+    a.value = parse_line(p.lines[static_cast<size_t>(k)].text).value;
+    SetLastError(ERROR_SUCCESS);
+  } else {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+  }
+  return a;
+}
+
+template <typename Char>
+DWORD fill_value(const std::basic_string<Char>& v, Char* out, DWORD size) {
+  size_t n = std::min<size_t>(v.size(), size - 1);
+  std::memcpy(out, v.data(), n * sizeof(Char));
+  out[n] = 0;
+  return static_cast<DWORD>(n);
+}
+
+// Names each with a terminator, then one more; cut to fit, still ending in two.
+template <typename Char>
+DWORD fill_list(const std::vector<std::basic_string<Char>>& names, Char* out, DWORD size) {
+  std::basic_string<Char> all;
+  for (const auto& n : names) {
+    all += n;
+    all += Char(0);
+  }
+  if (size < 2) {
+    out[0] = 0;
+    return 0;
+  }
+  if (all.size() + 1 <= size) {
+    std::memcpy(out, all.data(), all.size() * sizeof(Char));
+    out[all.size()] = 0;
+    return static_cast<DWORD>(all.size());
+  }
+  std::memcpy(out, all.data(), (size - 2) * sizeof(Char));
+  out[size - 2] = 0;
+  out[size - 1] = 0;
+  return size - 2;
+}
+
+std::u16string default_text(const std::u16string* def) {
+  std::u16string d = def ? *def : std::u16string();
+  while (!d.empty() && d.back() == u' ') d.pop_back();
+  return d;
+}
+
+bool line_safe(const std::u16string& s) { return s.find_first_of(u"\r\n") == std::u16string::npos; }
+
+BOOL write_entry(const std::string& path, const std::u16string* section, const std::u16string* key,
+                 const std::u16string* value) {
+  if (!section) {
+    if (!key && !value) return TRUE;  // "flush the cache": there is none
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::u16string sec = trim(*section);
+  if (!line_safe(sec) || sec.find(u']') != std::u16string::npos || (key && (!line_safe(*key) || key->find(u'=') != std::u16string::npos)) ||
+      (value && !line_safe(*value))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!key) {
+    return update(path, false, [&](Profile& p) {
+      long h = find_section(p, sec);
+      if (h < 0) return false;
+      size_t end = section_end(p, static_cast<size_t>(h));
+      p.lines.erase(p.lines.begin() + h, p.lines.begin() + static_cast<long>(end));
+      return true;
+    });
+  }
+  const std::u16string k = trim(*key);
+  if (!value) {
+    return update(path, false, [&](Profile& p) {
+      long i = find_key(p, find_section(p, sec), k);
+      if (i < 0) return false;
+      p.lines.erase(p.lines.begin() + i);
+      return true;
+    });
+  }
+  return update(path, true, [&](Profile& p) {
+    long h = find_section(p, sec);
+    long i = find_key(p, h, k);
+    if (i >= 0) {
+      Parsed old = parse_line(p.lines[static_cast<size_t>(i)].text);
+      p.lines[static_cast<size_t>(i)].text = old.name + u"=" + *value;
+      return true;
+    }
+    if (!p.lines.empty() && p.lines.back().end.empty()) p.lines.back().end = p.newline;
+    if (h < 0) {
+      if (!p.lines.empty() && !trim(p.lines.back().text).empty()) p.lines.push_back({u"", p.newline});
+      p.lines.push_back({u"[" + sec + u"]", p.newline});
+      p.lines.push_back({k + u"=" + *value, p.newline});
+      return true;
+    }
+    // After the section's last entry, before blank lines and comments that
+    // lead to the next section.
+    size_t end = section_end(p, static_cast<size_t>(h));
+    size_t at = static_cast<size_t>(h) + 1;
+    for (size_t j = at; j < end; ++j) {
+      Kind kind = parse_line(p.lines[j].text).kind;
+      if (kind == Kind::Entry || kind == Kind::Other) at = j + 1;
+    }
+    p.lines.insert(p.lines.begin() + static_cast<long>(at), Line{k + u"=" + *value, p.newline});
+    return true;
+  });
+}
+
+std::optional<std::u16string> wide_arg(LPCWSTR s) {
+  if (!s) return std::nullopt;
+  return std::u16string(s, pel::wide_length(s));
+}
+
+std::optional<std::u16string> ansi_arg(LPCSTR s) {
+  if (!s) return std::nullopt;
+  std::u16string w;
+  pel::multibyte_to_wide(CP_ACP, s, w);
+  return w;
+}
+
+const std::u16string* ptr(const std::optional<std::u16string>& o) { return o ? &*o : nullptr; }
+
+// The first `max` bytes of ANSI text, not ending inside a double-byte character.
+std::string ansi_cut(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t i = 0;
+  while (i < max) {
+    size_t len = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i + len > max) break;
+    i += len;
+  }
+  return s.substr(0, i);
+}
+
+UINT to_int(const std::optional<std::u16string>& v, INT def) {
+  if (!v || v->empty()) return static_cast<UINT>(def);
+  size_t i = 0;
+  bool negative = false;
+  if ((*v)[0] == u'-' || (*v)[0] == u'+') {
+    negative = (*v)[0] == u'-';
+    ++i;
+  }
+  long long n = 0;
+  for (; i < v->size() && (*v)[i] >= u'0' && (*v)[i] <= u'9'; ++i) {
+    n = n * 10 + ((*v)[i] - u'0');
+    if (n > 0xFFFFFFFFll) return static_cast<UINT>(def);
+  }
+  if (negative) {
+    if (n > 0x80000000ll) return static_cast<UINT>(def);
+    return static_cast<UINT>(-n);
+  }
+  return static_cast<UINT>(n);
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, WCHAR* out,
+                               DWORD size, LPCWSTR file) {
+  std::string path;
+  if (!out || size == 0 || !path_from_wide(file, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto s = wide_arg(section), k = wide_arg(key), d = wide_arg(defaultValue);
+  Answer a = query(path, ptr(s), ptr(k));
+  if (a.isList) return fill_list(a.names, out, size);
+  return fill_value(a.value ? *a.value : default_text(ptr(d)), out, size);
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, char* out, DWORD size,
+                               LPCSTR file) {
+  if (!out || size == 0 || !file || !file[0]) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string path = resolve_path(file);
+  auto s = ansi_arg(section), k = ansi_arg(key), d = ansi_arg(defaultValue);
+  Answer a = query(path, ptr(s), ptr(k));
+  if (a.isList) {
+    std::vector<std::string> names;
+    for (const auto& n : a.names) {
+      std::string b;
+      pel::wide_to_multibyte(CP_ACP, n, b);
+      names.push_back(b);
+    }
+    return fill_list(names, out, size);
+  }
+  std::string v;
+  pel::wide_to_multibyte(CP_ACP, a.value ? *a.value : default_text(ptr(d)), v);
+  return fill_value(ansi_cut(v, size - 1), out, size);
+}
+
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
+  std::string path;
+  if (!section || !key || !path_from_wide(file, path)) return static_cast<UINT>(defaultValue);
+  auto s = wide_arg(section), k = wide_arg(key);
+  return to_int(query(path, ptr(s), ptr(k)).value, defaultValue);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
+  if (!section || !key || !file || !file[0]) return static_cast<UINT>(defaultValue);
+  auto s = ansi_arg(section), k = ansi_arg(key);
+  return to_int(query(resolve_path(file), ptr(s), ptr(k)).value, defaultValue);
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  std::string path;
+  if (!path_from_wide(file, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto s = wide_arg(section), k = wide_arg(key), v = wide_arg(value);
+  return write_entry(path, ptr(s), ptr(k), ptr(v));
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!file || !file[0]) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto s = ansi_arg(section), k = ansi_arg(key), v = ansi_arg(value);
+  return write_entry(resolve_path(file), ptr(s), ptr(k), ptr(v));
+}
