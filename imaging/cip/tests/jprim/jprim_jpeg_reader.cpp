@@ -86,7 +86,8 @@ bool JpegFile::parse(std::string* error) {
   return false;
 }
 
-bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error) {
+bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error,
+                 const BlockProbe& before_block) {
   jprim_huff_decode_spec specs[2][4];
   int32_t size = 0;
   if (jprim_huff_decode_spec_size(&size) != 0 || size != int32_t(sizeof(jprim_huff_decode_spec))) {
@@ -132,6 +133,8 @@ bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::s
   int mcu_count = 0;
   auto one = [&](const JpegComponent& c, int16_t* block, int16_t* pred) {
     int32_t position = 0;
+    if (before_block)
+      before_block(data + ptr, total - ptr, pred, &marker, &specs[0][c.dc_table], &specs[1][c.ac_table], &state);
     const jprim_status st = jprim_huff_decode_block(data + ptr, total - ptr, &position, block, pred, &marker,
                                                     &specs[0][c.dc_table], &specs[1][c.ac_table], &state);
     ptr += position;

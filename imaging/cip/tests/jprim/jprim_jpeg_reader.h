@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,12 @@ struct ComponentBlocks {
 
 // Decodes the whole scan on the current tier; false with a message on the
 // first failure.
-bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error);
+// `before_block`, when given, sees every block call's arguments first.
+using BlockProbe = std::function<void(const uint8_t* input, int32_t length, const int16_t* predictor,
+                                      const int32_t* marker, const jprim_huff_decode_spec* dc,
+                                      const jprim_huff_decode_spec* ac, const jprim_huff_decode_state* state)>;
+bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error,
+                 const BlockProbe& before_block = {});
 
 // Reads a file into bytes.
 std::vector<uint8_t> read_file(const std::string& path);

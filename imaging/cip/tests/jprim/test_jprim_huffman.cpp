@@ -289,8 +289,12 @@ TEST(JprimHuffman, MarkersAndEndOfInput) {
     // Empty input: -62 from the DC symbol, count 0.
     {
       const std::vector<uint8_t> data = {0};
-      const BlockResult r = decode_one({}, dc, ac);
-      (void)data;
+      jprim_huff_decode_state state;
+      jprim_huff_decode_state_init(&state);
+      BlockResult r{};
+      int32_t position = 0;
+      r.status = jprim_huff_decode_block(data.data(), 0, &position, r.block, &r.predictor, &r.marker, &dc, &ac, &state);
+      r.count = state.coefficient_count;
       EXPECT_EQ(r.status, -62);
       EXPECT_EQ(r.count, 0);
     }
@@ -397,6 +401,71 @@ TEST(JprimHuffman, ValueAndLosslessRows) {
   EXPECT_EQ(jprim_huff_decode_block(nullptr, -1, &position, block, &pred, &marker, &spec, &spec, &state), -8);
   const uint8_t some[4] = {};
   EXPECT_EQ(jprim_huff_decode_block(some, -1, &position, block, &pred, &marker, &spec, &spec, &state), -5);
+}
+
+TEST(JprimHuffman, TiersAgreeFromEveryBlockStart) {
+  // Every block of a scan, decoded by each tier from the state that tier 0
+  // reached: same coefficients, count, predictor, marker and result.
+  TempFolder dir;
+  for (const char* options : {"-optimize -sample 1x1 -restart 2", "-sample 2x2"}) {
+    SCOPED_TRACE(options);
+    const auto path = make_jpeg(dir, "probe", options, false);
+    JpegFile file;
+    file.bytes = read_file(path);
+    std::string error;
+    ASSERT_TRUE(file.parse(&error)) << error;
+    TierScope base(0);
+    long blocks = 0, empty_starts = 0, mismatches = 0;
+    auto probe = [&](const uint8_t* input, int32_t length, const int16_t* predictor, const int32_t* marker,
+                     const jprim_huff_decode_spec* dc, const jprim_huff_decode_spec* ac,
+                     const jprim_huff_decode_state* state) {
+      ++blocks;
+      empty_starts += state->bit_count == 0;
+      BlockResult results[4];
+      for (int tier = 0; tier < 4; ++tier) {
+        jprim_cpu_tier.store(tier);
+        jprim_huff_decode_state s = *state;
+        int32_t position = 0;
+        BlockResult& r = results[tier];
+        r.predictor = *predictor;
+        r.marker = *marker;
+        r.status = jprim_huff_decode_block(input, length, &position, r.block, &r.predictor, &r.marker, dc, ac, &s);
+        r.count = s.coefficient_count;
+      }
+      jprim_cpu_tier.store(0);
+      for (int tier = 1; tier < 4; ++tier) {
+        const BlockResult& a = results[0];
+        const BlockResult& b = results[tier];
+        mismatches += a.status != b.status || a.count != b.count || a.predictor != b.predictor ||
+                      a.marker != b.marker || std::memcmp(a.block, b.block, sizeof a.block) != 0;
+      }
+    };
+    std::vector<ComponentBlocks> got;
+    ASSERT_TRUE(decode_scan(file, &got, &error, probe)) << error;
+    EXPECT_GT(blocks, 50);
+    EXPECT_EQ(mismatches, 0);
+  }
+  // A block that starts with no held bits, from a fresh state.
+  {
+    const auto path = make_jpeg(dir, "fresh", "-sample 1x1", false);
+    JpegFile file;
+    file.bytes = read_file(path);
+    std::string error;
+    ASSERT_TRUE(file.parse(&error)) << error;
+    jprim_huff_decode_spec dc, ac;
+    ASSERT_EQ(jprim_huff_decode_spec_init(file.counts[0][0], file.values[0][0].data(), &dc), 0);
+    ASSERT_EQ(jprim_huff_decode_spec_init(file.counts[1][0], file.values[1][0].data(), &ac), 0);
+    std::vector<uint8_t> scan(file.bytes.begin() + long(file.scan_start), file.bytes.end());
+    BlockResult first[4];
+    for (int tier = 0; tier < 4; ++tier) {
+      TierScope scope(tier);
+      first[tier] = decode_one(scan, dc, ac);
+      EXPECT_EQ(first[tier].status, 0);
+      EXPECT_EQ(std::memcmp(first[tier].block, first[0].block, sizeof first[0].block), 0);
+      EXPECT_EQ(first[tier].count, first[0].count);
+      EXPECT_EQ(first[tier].predictor, first[0].predictor);
+    }
+  }
 }
 
 }  // namespace
