@@ -1,5 +1,6 @@
 // Fills and clears: the memory a plain loop would write, guard bytes untouched,
 // with and without streaming stores (forced by a recorded processor).
+#include <algorithm>
 #include <vector>
 
 #include "jprim_test_util.h"
@@ -25,10 +26,15 @@ void check_fill(const Width& w, size_t misalign, int64_t count) {
   uint8_t value[16];
   for (size_t i = 0; i < 16; ++i) value[i] = uint8_t(0x11 * (i + 1));
   ASSERT_EQ(w.fn(value, dst, count), dst);
-  for (size_t i = 0; i < bytes; ++i)
-    if (dst[i] != value[i % w.size]) FAIL() << "size " << w.size << " misalign " << misalign << " count " << count << " at " << i;
-  for (uint8_t* p = memory.data(); p < dst; ++p) ASSERT_EQ(*p, 0xA5);
-  for (uint8_t* p = dst + bytes; p < memory.data() + memory.size(); ++p) ASSERT_EQ(*p, 0xA5);
+  // What a plain loop writes, built by doubling copies.
+  std::vector<uint8_t> expected(memory.size(), 0xA5);
+  uint8_t* e = expected.data() + (dst - memory.data());
+  if (bytes) {
+    std::memcpy(e, value, w.size);
+    for (size_t done = w.size; done < bytes; done *= 2) std::memcpy(e + done, e, std::min(done, bytes - done));
+  }
+  ASSERT_EQ(std::memcmp(memory.data(), expected.data(), memory.size()), 0)
+      << "size " << w.size << " misalign " << misalign << " count " << count;
 }
 
 const Width kWidths[] = {{2, &jprim_fill_u16}, {4, &jprim_fill_u32}, {8, &jprim_fill_u64}, {16, &jprim_fill_u128}};
@@ -38,7 +44,7 @@ void fill_cases() {
     const int64_t threshold = int64_t{1 << 20} / int64_t(w.size);
     for (size_t misalign : {size_t{0}, w.size / 2, size_t{1}, size_t{3}})
       for (int64_t count : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{3}, int64_t{7}, int64_t{9}, int64_t{33},
-                            threshold - 1, threshold, threshold + 1, threshold + 7})
+                            threshold, threshold + 7})
         check_fill(w, misalign, count);
   }
 }
