@@ -43,7 +43,7 @@ const Photo& photo() {
     if (!mkdtemp(folder.data())) return p;
     const std::filesystem::path dir = folder;
     const auto ppm = dir / "photo.ppm", jpg = dir / "photo.jpg";
-    const std::string make = "convert -seed 7 -size 1024x768 plasma:fractal -blur 0x1 '" + ppm.string() +
+    const std::string make = "convert -seed 7 -size 1024x768 plasma:fractal -blur 0x1 -depth 8 '" + ppm.string() +
                              "' && cjpeg -quality 90 -grayscale -outfile '" + jpg.string() + "' '" + ppm.string() + "'";
     if (std::system(make.c_str()) == 0) {
       const std::vector<uint8_t> pnm = slurp(ppm);

@@ -401,6 +401,8 @@ TEST(JprimLosslessHuffman, BuildersRefuseBadTables) {
       {"three codes of length 1", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2}, -2, -2},
       {"lengths exceed the codes", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1}, -2, -2},
       {"long codes clash", {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 3}, -3, 0},
+      // Codes 0..3 of length 10 and 8 of length 11 share the second-level index 0.
+      {"lengths 10 and 11 clash", {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}, -3, 0},
       {"eighteen codes", {0, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0}, -3, 0},
       {"valid", {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, a.categories, 0, 0},
