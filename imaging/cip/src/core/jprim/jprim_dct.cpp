@@ -51,32 +51,35 @@ constexpr int16_t forward_weight(int k, int j, int i) {
 
 // --- generic inverse transform -------------------------------------------------
 
+// 32-bit two's complement products and sums, done unsigned so that they wrap.
+inline uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
+inline int32_t s32(uint32_t v) { return static_cast<int32_t>(v); }
+
 void idct_1d(const int32_t* X, int32_t* x) {
-  const int32_t z = wrap(int64_t{X[2] + X[6]} * 17734);
-  const int32_t t2 = wrap(int64_t{z} + int64_t{25080} * X[2]);
-  const int32_t t6 = wrap(int64_t{z} - int64_t{60547} * X[6]);
-  const int32_t A = wrap(int64_t{X[0] + X[4]} * 32768);
-  const int32_t B = wrap(int64_t{X[0] - X[4]} * 32768);
-  const int32_t E0 = wrap(int64_t{A} + t2), E3 = wrap(int64_t{A} - t2);
-  const int32_t E1 = wrap(int64_t{B} + t6), E2 = wrap(int64_t{B} - t6);
-  const int32_t w = wrap(int64_t{X[3] + X[5]} * 27246);
-  const int32_t p = wrap(int64_t{w} - int64_t{9041} * X[5]);
-  const int32_t r = wrap(int64_t{w} - int64_t{45451} * X[3]);
-  const int32_t v = wrap(int64_t{X[1] + X[7]} * 6393);
-  const int32_t q = wrap(int64_t{v} + int64_t{25746} * X[1]);
-  const int32_t s = wrap(int64_t{v} - int64_t{38531} * X[7]);
-  const int32_t O0 = wrap(int64_t{5793} * (wrap(int64_t{p} + q + 2048) >> 12));
-  const int32_t O3 = wrap(int64_t{5793} * (wrap(int64_t{r} + s + 2048) >> 12));
-  const int32_t qp = wrap(int64_t{q} - p), sr = wrap(int64_t{s} - r);
-  const int32_t O1 = wrap(int64_t{qp} + sr), O2 = wrap(int64_t{qp} - sr);
-  x[0] = wrap(int64_t{E0} + O0);
-  x[7] = wrap(int64_t{E0} - O0);
-  x[1] = wrap(int64_t{E1} + O1);
-  x[6] = wrap(int64_t{E1} - O1);
-  x[2] = wrap(int64_t{E2} + O2);
-  x[5] = wrap(int64_t{E2} - O2);
-  x[3] = wrap(int64_t{E3} + O3);
-  x[4] = wrap(int64_t{E3} - O3);
+  const uint32_t z = (u(X[2]) + u(X[6])) * 17734u;
+  const uint32_t t2 = z + 25080u * u(X[2]);
+  const uint32_t t6 = z - 60547u * u(X[6]);
+  const uint32_t A = (u(X[0]) + u(X[4])) * 32768u;
+  const uint32_t B = (u(X[0]) - u(X[4])) * 32768u;
+  const uint32_t E0 = A + t2, E3 = A - t2, E1 = B + t6, E2 = B - t6;
+  const uint32_t w = (u(X[3]) + u(X[5])) * 27246u;
+  const uint32_t p = w - 9041u * u(X[5]);
+  const uint32_t r = w - 45451u * u(X[3]);
+  const uint32_t v = (u(X[1]) + u(X[7])) * 6393u;
+  const uint32_t q = v + 25746u * u(X[1]);
+  const uint32_t s = v - 38531u * u(X[7]);
+  const uint32_t O0 = 5793u * u(s32(p + q + 2048u) >> 12);
+  const uint32_t O3 = 5793u * u(s32(r + s + 2048u) >> 12);
+  const uint32_t qp = q - p, sr = s - r;
+  const uint32_t O1 = qp + sr, O2 = qp - sr;
+  x[0] = s32(E0 + O0);
+  x[7] = s32(E0 - O0);
+  x[1] = s32(E1 + O1);
+  x[6] = s32(E1 - O1);
+  x[2] = s32(E2 + O2);
+  x[5] = s32(E2 - O2);
+  x[3] = s32(E3 + O3);
+  x[4] = s32(E3 - O3);
 }
 
 // --- generic forward transform -------------------------------------------------
@@ -148,12 +151,12 @@ jprim_status jprim_idct_8x8_scalar(int16_t* block) {
   for (int c = 0; c < 8; ++c) {
     for (int k = 0; k < 8; ++k) X[k] = block[8 * k + c];
     idct_1d(X, x);
-    for (int k = 0; k < 8; ++k) mid[8 * k + c] = low16(wrap(int64_t{x[k]} + 2048) >> 12);
+    for (int k = 0; k < 8; ++k) mid[8 * k + c] = low16(s32(u(x[k]) + 2048u) >> 12);
   }
   for (int r = 0; r < 8; ++r) {
     for (int k = 0; k < 8; ++k) X[k] = mid[8 * r + k];
     idct_1d(X, x);
-    for (int k = 0; k < 8; ++k) block[8 * r + k] = low16(wrap(int64_t{x[k]} + 1048576) >> 21);
+    for (int k = 0; k < 8; ++k) block[8 * r + k] = low16(s32(u(x[k]) + 1048576u) >> 21);
   }
   return 0;
 }
