@@ -91,7 +91,7 @@ bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::s
   jprim_huff_decode_spec specs[2][4];
   int32_t size = 0;
   if (jprim_huff_decode_spec_size(&size) != 0 || size != int32_t(sizeof(jprim_huff_decode_spec))) {
-    *error = "spec size";
+    *error = "decoding table size";
     return false;
   }
   for (int cls = 0; cls < 2; ++cls)
