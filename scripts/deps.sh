@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
       libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2 util-linux socat
       ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev pkg-config libcairo2-dev
-      libpixman-1-dev libssl-dev openssl python3-cryptography crudini)
+      libpixman-1-dev libssl-dev openssl python3-cryptography crudini libjpeg62-turbo-dev
+      libjpeg-turbo-progs)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,188 @@
+// The processor-dispatched JPEG primitives: one generic tier and three vector
+// tiers behind a table of row entries. Plain functions over caller memory;
+// nothing here allocates, and the only process-wide state is the tier.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+using jprim_status = int32_t;
+
+// ---------------------------------------------------------------------------
+// Processor classification and dispatch
+// ---------------------------------------------------------------------------
+
+// EAX, EBX, ECX, EDX of one processor identification query.
+struct jprim_cpuid_regs {
+  uint32_t eax, ebx, ecx, edx;
+};
+static_assert(sizeof(jprim_cpuid_regs) == 16);
+
+// Every processor query of the primitive set goes through this one function,
+// so that a recorded processor can stand in for the host.
+using jprim_cpuid_source = void (*)(jprim_cpuid_regs* record, uint32_t leaf, uint32_t subleaf);
+// Installs a query source (null: the host processor); returns the previous one.
+jprim_cpuid_source jprim_set_cpuid_source(jprim_cpuid_source source);
+void jprim_cpuid(jprim_cpuid_regs* record, uint32_t leaf, uint32_t subleaf);
+
+extern std::atomic<int32_t> jprim_cpu_tier;
+inline int32_t jprim_current_tier() { return jprim_cpu_tier.load(std::memory_order_relaxed); }
+
+int32_t jprim_detect_cpu_type();
+jprim_status jprim_select_cpu_tier();
+jprim_status jprim_set_cpu_tier(int32_t code);
+
+using jprim_entry = void (*)();
+inline constexpr int jprim_row_count = 30;
+extern const jprim_entry jprim_dispatch_table[jprim_row_count][4];
+
+// ---------------------------------------------------------------------------
+// Huffman decoding (rows 10-16)
+// ---------------------------------------------------------------------------
+
+struct jprim_huff_decode_spec {
+  uint16_t values[256];
+  uint32_t lookahead[256];
+  uint16_t smallest_code[18];
+  uint16_t largest_code[18];
+  uint16_t first_index[18];
+};
+static_assert(sizeof(jprim_huff_decode_spec) == 1644);
+
+struct jprim_huff_decode_state {
+  uint64_t accumulator;
+  int32_t bit_count;
+  int32_t reserved;
+  int32_t coefficient_count;
+  int32_t pad;
+};
+static_assert(sizeof(jprim_huff_decode_state) == 24);
+
+extern const int32_t jprim_zigzag_order[72];
+
+jprim_status jprim_huff_decode_spec_size(int32_t* size);
+jprim_status jprim_huff_decode_spec_init(const uint8_t* counts, const uint8_t* values, jprim_huff_decode_spec* spec);
+jprim_status jprim_huff_decode_state_size(int32_t* size);
+jprim_status jprim_huff_decode_state_init(jprim_huff_decode_state* state);
+jprim_status jprim_huff_decode_block(const uint8_t* input, int32_t length, int32_t* position, int16_t* block,
+                                     int16_t* dc_predictor, int32_t* marker, const jprim_huff_decode_spec* dc_spec,
+                                     const jprim_huff_decode_spec* ac_spec, jprim_huff_decode_state* state);
+jprim_status jprim_huff_decode_value(const uint8_t* input, int32_t length, int32_t* position, int16_t* value,
+                                     int32_t* marker, const jprim_huff_decode_spec* spec,
+                                     jprim_huff_decode_state* state);
+jprim_status jprim_huff_decode_lossless_row(const uint8_t* input, int32_t length, int32_t* position, int16_t* const* rows,
+                                            int32_t samples, int32_t components, int32_t* marker,
+                                            const jprim_huff_decode_spec* const* specs,
+                                            jprim_huff_decode_state* state);
+
+// ---------------------------------------------------------------------------
+// Quantisation and 8x8 transforms (rows 17, 24, 25)
+// ---------------------------------------------------------------------------
+
+extern const int32_t jprim_natural_from_zigzag[64];
+
+jprim_status jprim_quant_table_init_forward(const uint8_t* quantisers, uint16_t* table);
+jprim_status jprim_fdct_quant_8x8(int16_t* block, const uint16_t* reciprocals);
+jprim_status jprim_dequant_idct_8x8(const int16_t* coefficients, int16_t* out, const int16_t* quantisers);
+
+// Kernels behind rows 17, 24 and 25.
+jprim_status jprim_dequant_8x8(const int16_t* coefficients, const int16_t* quantisers, int16_t* output, int32_t count);
+void jprim_dequant_8x8_wrap(const int16_t* coefficients, int16_t* output, const int16_t* quantisers);
+jprim_status jprim_idct_8x8_scalar(int16_t* block);
+void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination);
+jprim_status jprim_fdct_8x8_scalar(int16_t* block);
+void jprim_fdct_8x8_vector(const int16_t* source, int16_t* destination);
+jprim_status jprim_quant_8x8(const uint16_t* reciprocals, const int16_t* coefficients, int16_t* output, int32_t count,
+                             int32_t shift);
+void jprim_quant_8x8_vector(const uint16_t* reciprocals, const int16_t* coefficients, int16_t* output, int32_t count,
+                            int32_t shift);
+jprim_status jprim_widen_u8_roi(const uint8_t* source, int32_t source_step, int16_t* destination,
+                                int32_t destination_step, int32_t width, int32_t height);
+void jprim_widen_u8_s16_fast(const uint8_t* source, int16_t* destination, int32_t count, int32_t streaming);
+jprim_status jprim_zigzag_to_natural(const int16_t* source, uint16_t* destination);
+jprim_status jprim_reciprocal_table(uint16_t numerator, uint16_t* table, int32_t count);
+jprim_status jprim_recip_u16(const uint16_t* divisors, int32_t c, uint16_t* destination, int32_t count);
+jprim_status jprim_recip_u16_fast(const uint16_t* divisors, int32_t c, uint16_t* destination, int32_t count);
+int32_t jprim_recip_u16_float(const uint16_t* divisors, int32_t c, uint16_t* destination, int32_t count);
+
+// ---------------------------------------------------------------------------
+// Lossless prediction (rows 26-29)
+// ---------------------------------------------------------------------------
+
+jprim_status jprim_lossless_diff_first_row(const int16_t* samples, int16_t* differences, int32_t count, int32_t precision,
+                                           int32_t point_transform);
+jprim_status jprim_lossless_diff_row(const int16_t* samples, const int16_t* above, int16_t* differences, int32_t count,
+                                     int32_t predictor);
+jprim_status jprim_lossless_reconstruct_first_row(const int16_t* differences, int16_t* samples, int32_t count,
+                                                  int32_t precision, int32_t point_transform);
+jprim_status jprim_lossless_reconstruct_row(const int16_t* differences, const int16_t* above, int16_t* samples,
+                                            int32_t count, int32_t predictor);
+
+void jprim_lossless_diff_first_row_fast(const int16_t* s, int16_t* d, int32_t count, int32_t precision,
+                                        int32_t point_transform);
+void jprim_lossless_diff_row_pred1_fast(const int16_t* s, const int16_t* above, int16_t* d, int32_t count);
+void jprim_lossless_reconstruct_first_row_fast(const int16_t* d, int16_t* r, int32_t count, int32_t precision,
+                                               int32_t point_transform);
+void jprim_lossless_reconstruct_row_pred1_fast(const int16_t* d, const int16_t* above, int16_t* r, int32_t count);
+
+// ---------------------------------------------------------------------------
+// Fills and clears
+// ---------------------------------------------------------------------------
+
+jprim_status jprim_clear_bytes(void* buffer, int32_t length);
+jprim_status jprim_clear_u16_t0(uint16_t* array, int32_t count);
+jprim_status jprim_clear_u16(uint16_t* array, int32_t count);
+void* jprim_zero_bytes(void* buffer, int64_t length);
+void* jprim_fill_u16(const void* value, void* destination, int64_t count);
+void* jprim_fill_u32(const void* value, void* destination, int64_t count);
+void* jprim_fill_u64(const void* value, void* destination, int64_t count);
+void* jprim_fill_u128(const void* value, void* destination, int64_t count);
+void* jprim_fill_u32_entry(uint32_t value, void* destination, int64_t count);
+// Size in bytes of the largest cache that identification leaf 2 reports, or 0.
+uint64_t jprim_fill_cache_size();
+
+// ---------------------------------------------------------------------------
+// Processor identification and floating-point environment
+// ---------------------------------------------------------------------------
+
+struct jprim_cpu_info {
+  uint32_t family, stepping, model, type, feature_edx, leaf2_eax, leaf2_edx, mmx, reserved, sse, sse2, htt, sse3,
+      em64t, ssse3, cores, sse41, sse42, ext_family, ext_model;
+};
+static_assert(sizeof(jprim_cpu_info) == 80);
+
+int32_t jprim_has_cpuid();
+int32_t jprim_is_genuine_intel();
+uint32_t jprim_cpuid_max_leaf();
+int32_t jprim_has_tsc();
+int32_t jprim_has_mmx();
+int32_t jprim_has_sse();
+int32_t jprim_has_sse2();
+int32_t jprim_has_sse3();
+int32_t jprim_has_ssse3();
+int32_t jprim_has_sse41();
+int32_t jprim_has_sse42();
+int32_t jprim_has_htt();
+int32_t jprim_has_em64t();
+uint32_t jprim_cores_per_package();
+uint32_t jprim_cpu_info_fill(jprim_cpu_info* record);
+uint64_t jprim_read_tsc();
+int32_t jprim_has_daz();
+uint32_t jprim_cache_lookup(const uint32_t* table);
+
+uint32_t jprim_mxcsr_get();
+void jprim_mxcsr_set(uint32_t value);
+uint32_t jprim_mxcsr_reset();
+uint32_t jprim_mxcsr_update(uint32_t value, uint32_t mask);
+uint32_t jprim_mxcsr_set_rounding(uint32_t value);
+uint32_t jprim_x87_cw_get();
+void jprim_x87_cw_set(uint32_t value);
+uint32_t jprim_x87_cw_update(uint32_t value, uint32_t mask);
+uint32_t jprim_x87_cw_set_bits(uint32_t value, uint32_t mask);
+uint32_t jprim_x87_sw_get();
+uint32_t jprim_x87_sw_get_clear();
+uint32_t jprim_fp_control(uint32_t value, uint32_t mask);
+uint32_t jprim_fp_status();
+uint32_t jprim_fp_status_clear();
+int32_t jprim_is_nan(double value);
+int32_t jprim_is_finite(double value);
