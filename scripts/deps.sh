@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, and only what is missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils)
+pkgs=(cmake ninja-build g++ clang zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils python3-opencv)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
