@@ -123,6 +123,70 @@ TEST(DecodeFlate, DamagedDataEndsWithAReadError) {
   }
 }
 
+// Streams in forms a whole-buffer decoder may treat differently from inflate:
+// the results are inflate's, checked against zlib's own uncompress.
+std::vector<uint8_t> deflate_window(const std::vector<uint8_t>& data, int window_bits) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> out(deflateBound(&z, data.size()));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(DecodeFlate, EveryStreamFormDecodesAsInflateDoes) {
+  std::vector<uint8_t> image = noise(700 * 30);
+  for (size_t i = 0; i < image.size(); i += 3) image[i] = static_cast<uint8_t>(i / 700);  // some repeats
+  std::vector<uint8_t> coded = deflate(image);
+  std::vector<uint8_t> small_window = deflate_window(image, 9);
+  std::vector<uint8_t> trailing = coded;
+  trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+  std::vector<uint8_t> bad_check = coded;
+  bad_check.back() ^= 0x01;
+  std::vector<uint8_t> no_check(coded.begin(), coded.end() - 4);
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* data;
+    uint64_t height;
+    bool ok;
+    size_t bytes;  // leading image bytes produced
+  } cases[] = {
+      {"whole stream", &coded, 30, true, image.size()},
+      {"small window", &small_window, 30, true, image.size()},
+      {"bytes after the stream", &trailing, 30, true, image.size()},
+      {"longer than the image", &coded, 17, true, 700 * 17},
+      {"shorter than the image", &coded, 31, true, image.size()},
+      {"wrong check value", &bad_check, 30, false, 0},
+      {"missing check value, image complete", &no_check, 30, true, image.size()},
+      {"missing check value, image longer", &no_check, 31, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> reference(image.size());
+    uLongf size = reference.size();
+    int z = uncompress(reference.data(), &size, c.data->data(), c.data->size());
+    if (c.ok && c.bytes == image.size()) {
+      ASSERT_TRUE(z == Z_OK || z == Z_DATA_ERROR || z == Z_BUF_ERROR) << c.what;
+      ASSERT_EQ(std::vector<uint8_t>(reference.begin(), reference.begin() + size), image) << c.what;
+    }
+    Outcome o = run([&](TestManager& m) { return flate_pipeline(m, *c.data, 700, c.height); });
+    EXPECT_EQ(o.ok, c.ok) << c.what << ": " << o.text;
+    EXPECT_EQ(o.leaked, 0u) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(o.bytes, std::vector<uint8_t>(image.begin(), image.begin() + c.bytes)) << c.what;
+    } else {
+      EXPECT_EQ(o.code, 0x80400000u) << c.what;
+      // What came out before the error is the image's own start.
+      ASSERT_LE(o.bytes.size(), image.size()) << c.what;
+      EXPECT_EQ(o.bytes, std::vector<uint8_t>(image.begin(), image.begin() + o.bytes.size())) << c.what;
+    }
+  }
+}
+
 TEST(DecodeFlate, RefusedInputs) {
   std::vector<uint8_t> coded = deflate(std::vector<uint8_t>(64, 1));
   struct Case {
@@ -156,8 +220,11 @@ TEST(DecodeFlate, RefusedInputs) {
 
 TEST(DecodeFlate, ZlibTakesItsMemoryFromTheJob) {
   // Every allocation of the job fails once, zlib's state and window among them.
-  std::vector<uint8_t> image = noise(5000 * 3);
-  std::vector<uint8_t> coded = deflate(image);
+  // The stream runs a row past the image, so the strip read whole goes on to
+  // inflate, and both paths' memory is counted.
+  std::vector<uint8_t> longer = noise(5000 * 4);
+  std::vector<uint8_t> image(longer.begin(), longer.begin() + 5000 * 3);
+  std::vector<uint8_t> coded = deflate(longer);
   auto build = [&](TestManager& m) { return flate_pipeline(m, coded, 5000, 3); };
   bool window = false;
   for (uint64_t n = 1;; ++n) {

@@ -9,6 +9,7 @@
 #include "core/scale/source/cip_scaleheightli.h"
 #include "core/scale/source/cip_scaleheightliengine.h"
 #include "core/scale/source/cip_scaleli.h"
+#include "core/scale/source/cip_scalelivector.h"
 #include "core/scale/source/cip_scaleshrinkliengine.h"
 #include "core/scale/source/cip_scalessengine.h"
 #include "core/scale/source/cip_scalewidthli.h"
@@ -92,6 +93,49 @@ TEST(ScaleLI, TwoPassesInTheOrderOfTheHeight) {
                                   : scaleli_reference::height_li(scaleli_reference::width_li(in, nw, fixed), nh, fixed);
         EXPECT_EQ(values(in, scale_li(nw, nh, fixed)), expected.v) << w << "x" << h << " -> " << nw << "x" << nh;
       }
+}
+
+// The vector kernels (8-bit unsigned, fixed point) give the scalar loops'
+// bytes: widths around the kernels' groups of eight, ratios on both sides of
+// what a 16-byte load can cover, each pass and the one-pass shrink.
+TEST(ScaleLI, VectorKernelsMatchTheScalarLoops) {
+  struct Case {
+    uint64_t width, height, new_width, new_height;
+  } cases[] = {
+      {7, 5, 11, 8},       {16, 4, 24, 6},     {17, 6, 25, 9},     {33, 9, 50, 14},  {101, 5, 151, 7},
+      {257, 3, 385, 4},    {64, 6, 256, 9},    {90, 7, 60, 5},     {91, 8, 61, 5},   {120, 9, 80, 6},
+      {200, 6, 109, 4},    {300, 7, 90, 3},    {48, 12, 47, 11},   {130, 4, 130, 9}, {130, 9, 130, 4},
+      {1000, 3, 1499, 2},  {40, 40, 17, 23},   {3, 2, 40, 3},
+  };
+  const bool vector = cip::cip_scale_li_vector();
+  if (!vector) printf("no vector kernels on this processor: both runs are scalar\n");
+  std::mt19937 rng(112);
+  for (const Case& c : cases)
+    for (uint16_t s : {1, 3, 4}) {
+      Samples in = scaleli_reference::random_samples(c.width, c.height, s, 8, false, rng());
+      // Flat runs and full-range steps as well as noise.
+      for (size_t i = 0; i < in.v.size(); i += 5) in.v[i] = (i / 5) % 3 == 0 ? 0 : 255;
+      std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(s) +
+                         " -> " + std::to_string(c.new_width) + "x" + std::to_string(c.new_height);
+      for (const sample_test::Build& build : {width_li(c.new_width, true), height_li(c.new_height, true),
+                                              scale_li(c.new_width, c.new_height, true)}) {
+        cip::cip_scale_li_vector(false);
+        std::vector<long long> scalar = values(in, build);
+        cip::cip_scale_li_vector(true);
+        std::vector<long long> vectored = values(in, build);
+        EXPECT_EQ(vectored, scalar) << what;
+      }
+      // And the independent model agrees (an odd whole reduction subsamples instead).
+      Samples expected =
+          c.new_height < c.height && c.new_width < c.width
+              ? scaleli_reference::shrink_li(in, c.new_width, c.new_height, true)
+          : c.new_height < c.height
+              ? scaleli_reference::width_li(scaleli_reference::height_li(in, c.new_height, true), c.new_width, true)
+              : scaleli_reference::height_li(scaleli_reference::width_li(in, c.new_width, true), c.new_height, true);
+      EXPECT_EQ(values(in, scale_li(c.new_width, c.new_height, true)), expected.v)
+          << what;
+    }
+  cip::cip_scale_li_vector(true);
 }
 
 TEST(ScaleLI, WorkedLines) {

@@ -1,11 +1,25 @@
 #include "core/flate/cip_decodeflateengine.h"
 
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
 #include "wrapper/z/cip_zallocator.h"
 
 namespace cip {
+
+namespace {
+// zlib works best on large spans: each inflate call has a fixed cost and
+// copies what it wrote into its window, so blocks are many rows, not one.
+constexpr uint64_t kInBlockBytes = 64 * 1024;
+constexpr uint64_t kOutBlockBytes = 96 * 1024;
+// Strips up to this size, coded and decoded, are decoded whole.
+constexpr uint64_t kWholeLimit = 8 * 1024 * 1024;
+}  // namespace
 
 bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                      CIP_DstBuffer* dst_buffer) {
@@ -16,7 +30,7 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   uint16_t bits = src_header->bits_per_sample;
   uint64_t row = src_header->line_bytes();
-  // One output block goes to inflate whole, so a row must fit its 32-bit counter.
+  // An output block goes to inflate whole, so a row must fit its 32-bit counter.
   if (src_header->encode_type() != CIP_EncodeType_flate::instance() ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || (bits != 1 && bits != 8) || row == 0 ||
       row > UINT32_MAX || !cip_mul(row, src_header->height, &expected_)) {
@@ -32,13 +46,17 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
     return false;
   }
   open_ = true;
-  out_block_bytes_ = row;
-  return src_buffer->block_bytes(row) && dst_buffer->block_bytes(row);
+  uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(kOutBlockBytes / row, src_header->height));
+  out_block_bytes_ = rows * row;
+  return src_buffer->block_bytes(kInBlockBytes) && dst_buffer->block_bytes(out_block_bytes_);
 }
 
 bool CIP_DecodeFlateEngine::terminate() {
   if (in_block_ && src_) src_->release();
   in_block_ = nullptr;
+  if (gathered_) manager_->deallocate(gathered_);
+  if (decoded_) manager_->deallocate(decoded_);
+  gathered_ = decoded_ = nullptr;
   int end = Z_OK;
   if (open_) end = inflateEnd(&stream_);
   open_ = false;
@@ -48,12 +66,95 @@ bool CIP_DecodeFlateEngine::terminate() {
 
 bool CIP_DecodeFlateEngine::execute() {
   if (ended_) return false;
+  if (!whole_tried_) {
+    whole_tried_ = true;
+    if (!decode_whole()) return false;
+  }
+  return whole_ ? execute_whole() : execute_stream();
+}
+
+bool CIP_DecodeFlateEngine::gather_input() {
+  for (;;) {
+    uint64_t length = 0;
+    const uint8_t* p = src_->get(&length);
+    if (!p) return true;
+    bool ok = true;
+    if (gathered_bytes_ + length > gathered_capacity_) {
+      uint64_t capacity = std::max(gathered_bytes_ + length, std::max<uint64_t>(2 * gathered_capacity_, kInBlockBytes));
+      auto* grown = static_cast<uint8_t*>(manager_->allocate(capacity));
+      if (grown) {
+        if (gathered_bytes_) memcpy(grown, gathered_, gathered_bytes_);
+        if (gathered_) manager_->deallocate(gathered_);
+        gathered_ = grown;
+        gathered_capacity_ = capacity;
+      } else {
+        ok = false;
+      }
+    }
+    if (ok && length) memcpy(gathered_ + gathered_bytes_, p, length);
+    gathered_bytes_ += ok ? length : 0;
+    bool released = src_->release();
+    if (!ok || !released) return false;
+    // Too large to decode whole: the stream path carries on from here.
+    if (gathered_bytes_ > kWholeLimit || length == 0) return true;
+  }
+}
+
+// libdeflate decodes a whole buffer in one call, much faster than inflate.
+// Only a stream that it decodes completely into the image's bytes or fewer is
+// taken; anything else (damage, a longer stream, a window size inflate would
+// refuse) goes the stream path, whose results stand.
+bool CIP_DecodeFlateEngine::decode_whole() {
+  if (expected_ == 0 || expected_ > kWholeLimit) return true;
+  if (!gather_input()) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeFlateEngine::execute()");
+    return false;
+  }
+  if (gathered_bytes_ < 2 || gathered_bytes_ > kWholeLimit || gathered_[0] != 0x78) return true;
+  decoded_ = static_cast<uint8_t*>(manager_->allocate(expected_));
+  if (!decoded_) return false;
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  if (!d) return true;
+  size_t used = 0, got = 0;
+  libdeflate_result r = libdeflate_zlib_decompress_ex(d, gathered_, gathered_bytes_, decoded_, expected_, &used, &got);
+  libdeflate_free_decompressor(d);
+  if (r != LIBDEFLATE_SUCCESS) {
+    manager_->deallocate(decoded_);
+    decoded_ = nullptr;
+    return true;
+  }
+  whole_ = true;
+  decoded_bytes_ = got;
+  return true;
+}
+
+bool CIP_DecodeFlateEngine::execute_whole() {
+  uint64_t n = std::min(out_block_bytes_, decoded_bytes_ - decoded_sent_);
+  if (n == 0) {
+    ended_ = true;
+    return false;
+  }
+  uint8_t* out = dst_->get();
+  if (!out) return false;
+  memcpy(out, decoded_ + decoded_sent_, n);
+  decoded_sent_ += n;
+  produced_ += n;
+  if (decoded_sent_ == decoded_bytes_) ended_ = true;
+  return dst_->release(n);
+}
+
+bool CIP_DecodeFlateEngine::execute_stream() {
   uint8_t* out = dst_->get();
   if (!out) return false;
   stream_.next_out = out;
   stream_.avail_out = static_cast<uInt>(out_block_bytes_);
   bool failed = false;
   while (stream_.avail_out > 0) {
+    if (stream_.avail_in == 0 && !gathered_fed_ && gathered_bytes_ != 0) {
+      gathered_fed_ = true;
+      stream_.next_in = gathered_;
+      stream_.avail_in = static_cast<uInt>(gathered_bytes_);
+    }
     if (stream_.avail_in == 0) {
       if (in_block_) src_->release();
       in_block_ = nullptr;

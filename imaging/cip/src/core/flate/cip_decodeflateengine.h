@@ -4,6 +4,8 @@
 
 #include "framework/engine/cip_processengine.h"
 
+struct libdeflate_decompressor;
+
 namespace cip {
 
 class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
@@ -15,6 +17,11 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool execute() override;
 
  private:
+  bool decode_whole();
+  bool gather_input();
+  bool execute_whole();
+  bool execute_stream();
+
   z_stream stream_ = {};
   int flush_ = Z_SYNC_FLUSH;
   int result_ = Z_OK;
@@ -24,6 +31,17 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   uint64_t expected_ = 0;
   uint64_t produced_ = 0;
   uint64_t out_block_bytes_ = 0;
+  // A small strip is read whole and decoded in one call; the stream path
+  // then only serves what that call could not take.
+  bool whole_tried_ = false;
+  bool whole_ = false;
+  uint8_t* gathered_ = nullptr;
+  uint64_t gathered_bytes_ = 0;
+  uint64_t gathered_capacity_ = 0;
+  bool gathered_fed_ = false;
+  uint8_t* decoded_ = nullptr;
+  uint64_t decoded_bytes_ = 0;
+  uint64_t decoded_sent_ = 0;
 };
 
 }  // namespace cip

@@ -4,6 +4,7 @@
 
 #include "core/scale/source/cip_israwinteger.h"
 #include "core/scale/source/cip_scaleliblend.h"
+#include "core/scale/source/cip_scalelivector.h"
 #include "core/scale/source/cip_scalennmapping.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_ringbuffer.h"
@@ -81,8 +82,12 @@ bool CIP_ScaleHeightLIEngine<T, R>::execute() {
       blend_lines<T, false>(up, low, out, line_values_, f);
   } else {
     const long long weight = Fixed::rounded(f).raw();
+    uint64_t done = 0;
+    if constexpr (std::is_same_v<T, unsigned char>) {
+      if (is_unsigned_) done = cip_scale_li_height_u8(up, low, out, line_values_, static_cast<uint32_t>(weight));
+    }
     if (is_unsigned_)
-      blend_lines<T, true>(up, low, out, line_values_, weight);
+      blend_lines<T, true>(up + done, low + done, out + done, line_values_ - done, weight);
     else
       blend_lines<T, false>(up, low, out, line_values_, weight);
   }

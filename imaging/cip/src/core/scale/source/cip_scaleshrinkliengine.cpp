@@ -4,6 +4,7 @@
 
 #include "core/scale/source/cip_israwinteger.h"
 #include "core/scale/source/cip_scaleliblend.h"
+#include "core/scale/source/cip_scalelivector.h"
 #include "core/scale/source/cip_scalennmapping.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_ringbuffer.h"
@@ -149,6 +150,23 @@ bool CIP_ScaleShrinkLIEngine<T, R>::initiate(const CIP_Header* src_header, CIP_S
       manager_->create_initiated<CIP_RingBufferOutlineCopy>(src_buffer, src_header, CIP_KernelAttr(1, 2, 0, 0));
   if (!ring_buffer_) return false;
   is_unsigned_ = src_header->data_type() == CIP_DataType_u_integer::instance();
+  if constexpr (std::is_same_v<T, unsigned char> && !std::is_same_v<R, double>) {
+    if (is_unsigned_ && samples_per_pixel_ == 1 && old_width < UINT32_MAX && cip_scale_li_vector()) {
+      auto* offsets = static_cast<uint32_t*>(manager_->allocate(width * sizeof(uint32_t)));
+      fractions32_ = static_cast<uint32_t*>(manager_->allocate(width * sizeof(uint32_t)));
+      group_base_ = static_cast<uint32_t*>(manager_->allocate((width / 8 + 1) * sizeof(uint32_t)));
+      group_masks_ = static_cast<uint8_t*>(manager_->allocate((width / 8 + 1) * 16));
+      if (offsets && fractions32_ && group_base_ && group_masks_) {
+        for (uint64_t j = 0; j < width; ++j) {
+          offsets[j] = static_cast<uint32_t>(offsets_[j]);
+          fractions32_[j] = static_cast<uint32_t>(fractions_[j].raw());
+        }
+        vector_groups_ = cip_scale_li_groups(offsets, width, old_width, group_base_, group_masks_);
+      }
+      if (offsets) manager_->deallocate(offsets);
+      if (!offsets || !fractions32_ || !group_base_ || !group_masks_) return false;
+    }
+  }
   dst_line_bytes_ = header_.line_bytes();
   bool src_ok = src_buffer->block_bytes(src_header->line_bytes());
   bool dst_ok = dst_buffer->block_bytes(dst_line_bytes_);
@@ -159,6 +177,11 @@ template <class T, class R>
 bool CIP_ScaleShrinkLIEngine<T, R>::terminate() {
   if (offsets_) manager_->deallocate(offsets_);
   if (fractions_) manager_->deallocate(fractions_);
+  if (fractions32_) manager_->deallocate(fractions32_);
+  if (group_base_) manager_->deallocate(group_base_);
+  if (group_masks_) manager_->deallocate(group_masks_);
+  fractions32_ = group_base_ = nullptr;
+  group_masks_ = nullptr;
   offsets_ = nullptr;
   fractions_ = nullptr;
   bool ring_ok = cip_destroy(ring_buffer_);
@@ -197,8 +220,15 @@ bool CIP_ScaleShrinkLIEngine<T, R>::execute() {
       fy = position_ - static_cast<double>(target);
     else
       fy = Fixed::rounded(position_) - Fixed::from_integer(target);
+    uint64_t done = 0;
+    if constexpr (std::is_same_v<T, unsigned char> && !std::is_same_v<R, double>) {
+      if (vector_groups_)
+        done = cip_scale_li_bilinear_u8(top, bottom, group_base_, group_masks_, fractions32_,
+                                        static_cast<uint32_t>(fy.raw()), out, vector_groups_);
+    }
     if (is_unsigned_)
-      bilinear_line<T, R, true>(top, bottom, out, offsets_, fractions_, new_width_, samples_per_pixel_, fy);
+      bilinear_line<T, R, true>(top, bottom, out + done, offsets_ + done, fractions_ + done, new_width_ - done,
+                                samples_per_pixel_, fy);
     else
       bilinear_line<T, R, false>(top, bottom, out, offsets_, fractions_, new_width_, samples_per_pixel_, fy);
   }

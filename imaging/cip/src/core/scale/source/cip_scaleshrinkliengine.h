@@ -35,6 +35,12 @@ class CIP_ScaleShrinkLIEngine : public CIP_ProcessEngine {
   uint64_t src_lines_ = 0;  // window moves after the first
   uint64_t dst_lines_ = 0;
   bool is_unsigned_ = false;
+  // 8-bit unsigned fixed point, one sample: offsets and raw fractions for the
+  // vector kernel, over the leading columns whose reads stay in the line.
+  uint32_t* fractions32_ = nullptr;
+  uint32_t* group_base_ = nullptr;
+  uint8_t* group_masks_ = nullptr;
+  uint64_t vector_groups_ = 0;
 };
 
 extern template class CIP_ScaleShrinkLIEngine<unsigned char, double>;

@@ -4,6 +4,7 @@
 
 #include "core/scale/source/cip_israwinteger.h"
 #include "core/scale/source/cip_scaleliblend.h"
+#include "core/scale/source/cip_scalelivector.h"
 #include "core/scale/source/cip_scalennmapping.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
@@ -123,12 +124,37 @@ bool CIP_ScaleWidthLIEngine<T, R>::initiate(const CIP_Header* src_header, CIP_Sr
     positions_[j] = p;
   }
   is_unsigned_ = src_header->data_type() == CIP_DataType_u_integer::instance();
+  if constexpr (std::is_same_v<T, unsigned char> && !std::is_same_v<R, double>) {
+    if (is_unsigned_ && s == 1 && line_values < UINT32_MAX && cip_scale_li_vector()) {
+      auto* index = static_cast<uint32_t*>(manager_->allocate(width * sizeof(uint32_t)));
+      weight_ = static_cast<uint32_t*>(manager_->allocate(width * sizeof(uint32_t)));
+      group_base_ = static_cast<uint32_t*>(manager_->allocate((width / 8 + 1) * sizeof(uint32_t)));
+      group_masks_ = static_cast<uint8_t*>(manager_->allocate((width / 8 + 1) * 16));
+      if (index && weight_ && group_base_ && group_masks_) {
+        for (uint64_t j = 0; j < width; ++j) {
+          uint64_t i;
+          long long w;
+          split(positions_[j], i, w);
+          index[j] = static_cast<uint32_t>(i);
+          weight_[j] = static_cast<uint32_t>(w);
+        }
+        vector_groups_ = cip_scale_li_groups(index, width, line_values, group_base_, group_masks_);
+      }
+      if (index) manager_->deallocate(index);
+      if (!index || !weight_ || !group_base_ || !group_masks_) return false;
+    }
+  }
   return true;
 }
 
 template <class T, class R>
 bool CIP_ScaleWidthLIEngine<T, R>::terminate() {
   if (positions_) manager_->deallocate(positions_);
+  if (weight_) manager_->deallocate(weight_);
+  if (group_base_) manager_->deallocate(group_base_);
+  if (group_masks_) manager_->deallocate(group_masks_);
+  weight_ = group_base_ = nullptr;
+  group_masks_ = nullptr;
   if (line_buffer_) manager_->deallocate(line_buffer_);
   positions_ = nullptr;
   line_buffer_ = nullptr;
@@ -149,8 +175,14 @@ bool CIP_ScaleWidthLIEngine<T, R>::execute() {
     return false;
   }
   T* out = reinterpret_cast<T*>(block);
+  uint64_t done = 0;
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    if (vector_groups_)
+      done = cip_scale_li_width_u8(reinterpret_cast<const uint8_t*>(line_buffer_), group_base_, group_masks_,
+                                   weight_, block, vector_groups_);
+  }
   if (is_unsigned_)
-    blend_line<T, R, true>(line_buffer_, positions_, out, new_width_, s);
+    blend_line<T, R, true>(line_buffer_, positions_ + done, out + done * s, new_width_ - done, s);
   else
     blend_line<T, R, false>(line_buffer_, positions_, out, new_width_, s);
   bool released_in = src_->release();

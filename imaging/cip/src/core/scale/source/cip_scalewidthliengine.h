@@ -21,6 +21,12 @@ class CIP_ScaleWidthLIEngine : public CIP_ScaleWidthEngine {
   T* line_buffer_ = nullptr;  // border pixel, source line, border pixel
   R* positions_ = nullptr;    // per output pixel: left neighbour's index + right weight
   bool is_unsigned_ = false;
+  // 8-bit unsigned fixed point, one sample: the same positions for the
+  // vector kernel, over the leading columns whose reads stay in the line.
+  uint32_t* weight_ = nullptr;
+  uint32_t* group_base_ = nullptr;
+  uint8_t* group_masks_ = nullptr;
+  uint64_t vector_groups_ = 0;
 };
 
 extern template class CIP_ScaleWidthLIEngine<unsigned char, double>;
