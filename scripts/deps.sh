@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, and only what is missing.
 set -euo pipefail
-<<<<<<< HEAD
 pkgs=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
       libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2 util-linux socat
       ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev pkg-config libcairo2-dev
       libpixman-1-dev libssl-dev openssl python3-cryptography crudini libjpeg62-turbo-dev
-      libjpeg-turbo-progs pkgs=(cmake libdeflate-dev python3-opencv)
+      libjpeg-turbo-progs libdeflate-dev python3-opencv)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
