@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on Debian 12, and only what is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2 util-linux)
+      libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2 util-linux
+      libsnmp-dev snmp snmpd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
