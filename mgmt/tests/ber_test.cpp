@@ -93,6 +93,11 @@ int32_t decode(const Bytes& in, IPmsSnmpPacket* p) {
 
 IPmsSmiValue* value(int32_t tag) { return pmc_create_value(tag, nullptr); }
 IPmsSmiValue* with_int(int32_t tag, int32_t n) { return pmc_create_value_from_integer(n, tag, nullptr); }
+IPmsSmiValue* with_unsigned(int32_t tag, uint32_t n) {
+  IPmsSmiValue* v = value(tag);
+  v->set_unsigned(n);
+  return v;
+}
 IPmsSmiValue* counter64(uint32_t high, uint32_t low) {
   IPmsSmiValue* v = value(pms_tag::kCounter64);
   v->set_high(high);
@@ -126,8 +131,8 @@ TEST(BerEncoder, ValueEdgeCases) {
       {with_int(2, 128), "02 02 00 80"},
       {with_int(2, -129), "02 02 ff 7f"},
       {with_int(2, INT32_MIN), "02 04 80 00 00 00"},
-      {with_int(pms_tag::kGauge32, -1), "42 05 00 ff ff ff ff"},
-      {with_int(pms_tag::kTimeTicks, 0), "43 01 00"},
+      {with_unsigned(pms_tag::kGauge32, 0xFFFFFFFFu), "42 05 00 ff ff ff ff"},
+      {with_unsigned(pms_tag::kTimeTicks, 0), "43 01 00"},
       {counter64(1, 0), "46 05 01 00 00 00 00"},
       {counter64(0, 0x80), "46 02 00 80"},
       {counter64(0xFFFFFFFF, 1), "46 09 00 ff ff ff ff 00 00 00 01"},
@@ -214,7 +219,9 @@ TEST(BerDecoder, IntegerContents) {
     PmcHolder<IPmsSnmpPacket> p(pmc_create_packet(nullptr));
     int32_t st = decode(message(0, 0xA2, hex(c.contents), 0, {}), p.get());
     EXPECT_EQ(st, c.status) << c.contents;
-    if (st == 0) EXPECT_EQ(p->get_pdu()->get_request_id(), c.id) << c.contents;
+    if (st == 0) {
+      EXPECT_EQ(p->get_pdu()->get_request_id(), c.id) << c.contents;
+    }
   }
 }
 
