@@ -1,0 +1,164 @@
+// Our codec against Net-SNMP's agent, inside the test's own namespace; the
+// agent listens on loopback only and Net-SNMP's tools cross-check answers.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "lab_util.h"
+#include "net/DataGramSocket.h"
+#include "snmp/CPmsBerDecoder.h"
+#include "snmp/CPmsBerEncoder.h"
+#include "snmp/CPmsCommunityTarget.h"
+#include "snmp/PmsValueFactory.h"
+#include "util/CPmcByteString.h"
+#include "util/CPmcList.h"
+
+namespace {
+// snmpd with a generated configuration, stopped by the pid we started.
+class Agent {
+ public:
+  explicit Agent(const TempDir& dir) {
+    std::string conf = dir.file("snmpd.conf");
+    std::ofstream(conf) << "agentAddress udp:127.0.0.1:161\n"
+                           "rocommunity walnut 127.0.0.1\n"
+                           "sysdescr Lab printer 7\n"
+                           "sysobjectid .1.3.6.1.4.1.99999.7\n"
+                           "sysname lab-printer\n"
+                           "syslocation shelf\n"
+                           "syscontact nobody\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("SNMP_PERSISTENT_DIR", dir.path().c_str(), 1);
+      setenv("MIBS", "", 1);
+      execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-c", conf.c_str(), "-Lf", dir.file("snmpd.log").c_str(),
+            "-p", dir.file("snmpd.pid").c_str(), "-I", "-hr_storage,hr_device", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait until it answers; each try is bounded by snmpget's own time-out.
+    for (int i = 0; i < 50 && !ready(); ++i) usleep(100000);
+  }
+  ~Agent() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ready() const {
+    int rc = -1;
+    run("snmpget -v1 -c walnut -t 0.2 -r 0 -On 127.0.0.1 1.3.6.1.2.1.1.1.0 >/dev/null 2>&1", &rc);
+    return rc == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+IPmsSnmpPacket* request(int version, int kind, int32_t id, const char* name) {
+  IPmsSnmpPacket* p = pmc_create_packet(nullptr);
+  IPmsSnmpTarget* t = pmc_create_community_target(nullptr);
+  t->set_version(version);
+  t->set_max_message_size(1400);
+  void* c = nullptr;
+  t->query(3, &c);
+  static_cast<IPmsCommunityTarget*>(c)->set_community("walnut");
+  p->set_target(t);
+  IPmsPdu* pdu = pmc_create_pdu(nullptr);
+  pdu->set_kind(kind);
+  pdu->set_request_id(id);
+  pdu->add(pmc_create_object_id_from_text(name, nullptr), pmc_create_value(pms_tag::kNull, nullptr));
+  p->set_pdu(pdu);
+  return p;
+}
+
+// One exchange through our codec and socket; the answer's status.
+int32_t exchange(IPmsSnmpPacket* req, IPmsSnmpPacket* answer) {
+  CPmsRawPacket raw;
+  CPmsBerEncoder* e = pmc_create_ber_encoder(nullptr);
+  e->set_buffer(&raw);
+  int32_t st = e->translate_message(req);
+  e->release();
+  if (st != 0) return st;
+  DataGramSocket* s = nullptr;
+  if ((st = pmc_create_datagram_socket_any(1, &s)) != 0) return st;
+  PmcHolder<IPmcNetworkAddress> to(pmc_create_network_address());
+  to->set_address("127.0.0.1", 1, 161);
+  st = s->send(raw.start(), raw.data_length(), to.get());
+  uint8_t buffer[2048];
+  uint32_t got = 0;
+  IPmcNetworkAddress* from = nullptr;
+  if (st == 0) st = s->receive(buffer, sizeof buffer, 3000, &got, &from);
+  if (from) from->destroy();
+  s->destroy();
+  if (st != 0) return st;
+  CPmsRawPacket in;
+  in.attach(buffer, got, 0);
+  CPmsBerDecoder* d = pmc_create_ber_decoder(nullptr);
+  d->set_buffer(&in);
+  d->set_translate_type(0);
+  st = d->translate_message(answer);
+  d->release();
+  return st;
+}
+
+std::string text_of(IPmsSmiValue* v) {
+  PmcHolder<IPmcByteString> t(v->to_text_object(nullptr));
+  return t.get() && t->data() ? std::string(t->data(), t->length()) : std::string();
+}
+
+std::string trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '"' || s.back() == ' ')) s.pop_back();
+  if (!s.empty() && s.front() == '"') s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+TEST(LabAgent, GetAndWalkMatchNetSnmpTools) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+
+  for (int version : {0, 1}) {
+    PmcHolder<IPmsSnmpPacket> req(request(version, 0, 4242, "1.3.6.1.2.1.1.1.0"));
+    PmcHolder<IPmsSnmpPacket> answer(pmc_create_packet(nullptr));
+    ASSERT_EQ(exchange(req.get(), answer.get()), 0) << version;
+    IPmsPdu* pdu = answer->get_pdu();
+    EXPECT_EQ(pdu->get_kind(), 2);
+    EXPECT_EQ(pdu->get_request_id(), 4242);
+    EXPECT_EQ(answer->get_target()->get_version(), version);
+    ASSERT_EQ(pdu->get_bindings()->count(), 1);
+    std::string tool = run("snmpget -v" + std::string(version ? "2c" : "1") +
+                           " -c walnut -Ovq 127.0.0.1 1.3.6.1.2.1.1.1.0 2>/dev/null");
+    EXPECT_EQ(text_of(pdu->get_bindings()->get(0)->get_value()), trim(tool));
+  }
+
+  // A v2c GET of a missing object answers with an exception value.
+  PmcHolder<IPmsSnmpPacket> req(request(1, 0, 7, "1.3.6.1.2.1.1.99.0"));
+  PmcHolder<IPmsSnmpPacket> answer(pmc_create_packet(nullptr));
+  ASSERT_EQ(exchange(req.get(), answer.get()), 0);
+  EXPECT_EQ(answer->get_pdu()->get_bindings()->get(0)->get_value()->tag(), pms_tag::kNoSuchObject);
+
+  // GETNEXT through the system group gives snmpwalk's names in its order.
+  std::vector<std::string> ours;
+  std::string name = "1.3.6.1.2.1.1";
+  for (int32_t id = 100; id < 200; ++id) {
+    PmcHolder<IPmsSnmpPacket> next(request(0, 1, id, name.c_str()));
+    PmcHolder<IPmsSnmpPacket> got(pmc_create_packet(nullptr));
+    ASSERT_EQ(exchange(next.get(), got.get()), 0);
+    if (got->get_pdu()->get_error_status() != 0) break;
+    name = got->get_pdu()->get_bindings()->get(0)->get_oid()->text();
+    if (name.rfind("1.3.6.1.2.1.1.", 0) != 0) break;
+    ours.push_back("." + name);
+  }
+  std::istringstream walk(run("snmpwalk -v1 -c walnut -On -Oq 127.0.0.1 1.3.6.1.2.1.1 2>/dev/null"));
+  std::vector<std::string> theirs;
+  for (std::string line; std::getline(walk, line);) theirs.push_back(line.substr(0, line.find(' ')));
+  EXPECT_FALSE(ours.empty());
+  EXPECT_EQ(ours, theirs);
+}
