@@ -11,6 +11,7 @@ class SessionDispatcher final : public IPmsSession {
   SessionDispatcher& operator=(const SessionDispatcher&) = delete;
 
   void release() override { delete this; }
+  void destroy() { release(); }
   int32_t send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   int32_t send_sync(IPmsSnmpPacket* packet) override;
   int32_t send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) override;

@@ -14,6 +14,8 @@
 #include "net/DataGramSocket.h"
 #include "snmp/CPmsBerDecoder.h"
 #include "snmp/CPmsBerEncoder.h"
+#include "snmp/CPmcFindDeviceSnmp.h"
+#include "snmp/CPmcGetData.h"
 #include "snmp/CPmsCommunityTarget.h"
 #include "snmp/PmsValueFactory.h"
 #include "util/CPmcByteString.h"
@@ -27,10 +29,12 @@ class Agent {
     std::string conf = dir.file("snmpd.conf");
     std::ofstream(conf) << "agentAddress udp:127.0.0.1:161\n"
                            "rocommunity walnut 127.0.0.1\n"
+                           "rocommunity pine 127.0.0.1 .1.3.6.1.2.1.1\n"
                            "sysdescr Lab printer 7\n"
                            "sysobjectid .1.3.6.1.4.1.99999.7\n"
                            "sysname lab-printer\n"
                            "syslocation shelf\n"
+                           "sysservices 72\n"
                            "syscontact nobody\n";
     pid_ = fork();
     if (pid_ == 0) {
@@ -161,4 +165,65 @@ TEST(LabAgent, GetAndWalkMatchNetSnmpTools) {
   for (std::string line; std::getline(walk, line);) theirs.push_back(line.substr(0, line.find(' ')));
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, theirs);
+}
+
+TEST(LabAgent, RequestObjectsReadTheAgent) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  auto make = [](const char* community, int32_t version) {
+    CPmcGetData* g = pmc_create_get_data(nullptr);
+    if (community) g->set_community(community);
+    EXPECT_EQ(g->init("127.0.0.1", 1, 161, version, "", 0, 0, 0, "", "", "", 2000, 1, 0), 0);
+    return g;
+  };
+  {
+    // The default community is walnut; version code 1 still goes out as v1.
+    PmcHolder<CPmcGetData> g(make(nullptr, 1));
+    EXPECT_EQ(g->active_target()->get_version(), 0);
+    EXPECT_EQ(g->active_target()->get_max_message_size(), 1400u);
+    g->add_oid_string("1.3.6.1.2.1.1.1", true);
+    char text[8];
+    EXPECT_EQ(g->get_data(text, sizeof text), 0);
+    EXPECT_STREQ(text, "Lab pri");
+  }
+  {
+    PmcHolder<CPmcGetData> g(make("walnut", 0));
+    g->add_oid_string("1.3.6.1.2.1.1.7", true);
+    int32_t services = -1;
+    EXPECT_EQ(g->get_data(&services), 0);
+    EXPECT_EQ(std::to_string(services), trim(run("snmpget -v1 -c walnut -Ovq 127.0.0.1 1.3.6.1.2.1.1.7.0")));
+  }
+  struct Case {
+    const char* name;
+    const char* oid;
+    int32_t status;
+  } refusals[] = {{"missing object", "1.3.6.1.2.1.1.99", -7}, {"string as integer", "1.3.6.1.2.1.1.1", -5}};
+  for (const Case& c : refusals) {
+    PmcHolder<CPmcGetData> g(make("walnut", 0));
+    g->add_oid_string(c.oid, true);
+    int32_t value = 0;
+    EXPECT_EQ(g->get_data(&value), c.status) << c.name;
+  }
+  // The walk of the last subtree of a community's view ends with 0.
+  for (const char* community : {"walnut", "pine"}) {
+    PmcHolder<CPmcGetData> g(make(community, 0));
+    PmcHolder<IPmsPduList> rows(pmc_create_pdu_list(nullptr));
+    EXPECT_EQ(g->walk(rows.get(), "1.3.6.1.2.1.1"), 0) << community;
+    int lines = 0;
+    std::istringstream walk(run(std::string("snmpwalk -v1 -c ") + community + " -On -Oq 127.0.0.1 1.3.6.1.2.1.1"));
+    for (std::string line; std::getline(walk, line);) lines += line.rfind(".1.3.6.1.2.1.1.", 0) == 0;
+    EXPECT_EQ(rows->count(), lines) << community;
+  }
+  // A broadcast request to the agent's own address collects its one answer.
+  CPmcFindDeviceSnmp* f = pmc_create_find_device_snmp(nullptr);
+  ASSERT_EQ(f->init("127.0.0.1", 1, 161, 0, "", 0, 0, 0, "", "", "", 300, 0, 0), 0);
+  f->add_oid_string("1.3.6.1.2.1.1.2");
+  IPmsSnmpPacketList* answers = nullptr;
+  EXPECT_EQ(f->send_broad_cast(&answers), 0);
+  PmcHolder<IPmsSnmpPacketList> hold(answers);
+  ASSERT_NE(answers, nullptr);
+  EXPECT_EQ(answers->count(), 1);
+  f->destroy();
 }
