@@ -227,3 +227,34 @@ TEST(LabAgent, RequestObjectsReadTheAgent) {
   EXPECT_EQ(answers->count(), 1);
   f->destroy();
 }
+
+// A scripted responder for answers snmpd never gives.
+TEST(LabAgent, ScriptedAnswers) {
+  REQUIRE_NETLAB();
+  struct Case {
+    const char* mode;
+    bool walk;
+    int32_t status;
+    int rows;
+  } cases[] = {{"stuck", true, -250, 1}, {"null", false, -7, 0}, {"error5", true, -7, 0}, {"error5", false, -7, 0}};
+  for (const Case& c : cases) {
+    std::string command = std::string("/usr/bin/python3 ") + PEL_LAB_DIR + "/responder.py 1161 " + c.mode + " " +
+                          (c.rows ? "2" : "1");
+    FILE* responder = popen(command.c_str(), "r");
+    ASSERT_NE(responder, nullptr);
+    char line[16] = {};
+    ASSERT_NE(fgets(line, sizeof line, responder), nullptr);  // "ready"
+    PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
+    ASSERT_EQ(g->init("127.0.0.1", 1, 1161, 0, "", 0, 0, 0, "", "", "", 3000, 0, 0), 0);
+    if (c.walk) {
+      PmcHolder<IPmsPduList> rows(pmc_create_pdu_list(nullptr));
+      EXPECT_EQ(g->walk(rows.get(), "1.3.6.1.2.1.1"), c.status) << c.mode;
+      EXPECT_EQ(rows->count(), c.rows);
+    } else {
+      g->add_oid_string("1.3.6.1.2.1.1.7", true);
+      int32_t value = 0;
+      EXPECT_EQ(g->get_data(&value), c.status) << c.mode;
+    }
+    pclose(responder);
+  }
+}
