@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "log/CPmcLogManager.h"
 #include "snmp/CPmsBerDecoder.h"
 #include "snmp/CPmsBerEncoder.h"
 #include "snmp/CPmsCommunityTarget.h"
@@ -269,4 +270,44 @@ TEST(SessionDispatcher, ServesCommunityTargetsOnly) {
   EXPECT_EQ(d->get_session(t.get(), &s), pmc::kBadArgument);
   EXPECT_EQ(d->get_session(nullptr, &s), pmc::kBadArgument);
   d->release();
+}
+
+namespace {
+class LineTarget final : public IPmcLogTarget {
+ public:
+  int32_t query_interface(const char*, void**) override { return -4; }
+  int32_t query_base(const char*, void**) override { return -4; }
+  int32_t reserved() override { return -5; }
+  void destroy() override {}
+  const char* type_name() const override { return "memory"; }
+  const char* name() const override { return "session-test-lines"; }
+  int32_t write(const char* line) override {
+    lines.push_back(line);
+    return 0;
+  }
+  std::vector<std::string> lines;
+};
+}  // namespace
+
+TEST(RequestSession, FullLogHoldsNoCommunity) {
+  IPmcLogSession* snmp = pmc_get_log_manager()->open_log_session("snmp", nullptr, nullptr);
+  ASSERT_NE(snmp, nullptr);
+  // Sessions keep their targets for the process's life.
+  static LineTarget& lines = *new LineTarget;
+  snmp->add_target(&lines);
+  int32_t mask = snmp->get_level_mask();
+  snmp->set_level_mask(PMC_LOG_ALL);
+  {
+    Wire wire;
+    wire.responder = [](const Bytes& r) {
+      return std::vector<Datagram>{{0, answer(r, 0, 0, 2, 3)}, {0, {0x30, 0x03, 0x02, 0x01}}, {0, answer(r)}};
+    };
+    Session session(&wire);
+    PmcHolder<IPmsSnmpTarget> t(target(1, 300));
+    PmcHolder<IPmsPdu> pdu(get_request(9));
+    EXPECT_EQ(session.s->send_sync(pdu.get(), t.get()), 0);
+  }
+  snmp->set_level_mask(mask);
+  EXPECT_GT(lines.lines.size(), 3u);
+  for (const std::string& line : lines.lines) EXPECT_EQ(line.find("walnut"), std::string::npos) << line;
 }
