@@ -3,6 +3,7 @@
 #include <new>
 
 #include "log/CPmcLogManager.h"
+#include "snmp/v3RequestSession.h"
 #include "util/PmcStatus.h"
 
 SessionDispatcher::~SessionDispatcher() {
@@ -24,7 +25,10 @@ int32_t SessionDispatcher::get_session(const IPmsSnmpTarget* target, IPmsSession
   }
   if (kind == 1 && version == 2) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!user_based_) return pmc::kNotSupported;  // no SNMPv3 engine in this build
+    if (!user_based_) {
+      user_based_ = pmc_create_v3_request_session(nullptr);
+      if (!user_based_) return pmc::kNoMemory;
+    }
     *out = user_based_;
     return 0;
   }

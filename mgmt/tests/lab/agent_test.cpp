@@ -35,6 +35,16 @@ class Agent {
                            "sysname lab-printer\n"
                            "syslocation shelf\n"
                            "sysservices 72\n"
+                           "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g\n"
+                           "createUser md5aes MD5 md5aes-auth AES md5aes-priv\n"
+                           "createUser shades SHA shades-auth DES shades-priv\n"
+                           "createUser shaaes SHA shaaes-auth AES shaaes-priv\n"
+                           "createUser authonly SHA authonly-auth\n"
+                           "createUser nobody1\n"
+                           "rouser Driver priv\nrouser md5aes priv\nrouser shades priv\nrouser shaaes priv\n"
+                           "rouser authonly auth\nrouser nobody1 noauth\n"
+                           "createUser viewer SHA viewer-auth AES viewer-priv\n"
+                           "rouser viewer priv .1.3.6.1.2.1.1\n"
                            "syscontact nobody\n";
     pid_ = fork();
     if (pid_ == 0) {
@@ -257,4 +267,61 @@ TEST(LabAgent, ScriptedAnswers) {
     }
     pclose(responder);
   }
+}
+
+TEST(LabAgent, SnmpV3ThroughNetSnmp) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  struct Case {
+    const char* user;
+    int32_t level, auth, priv;
+    const char* auth_phrase;
+    const char* priv_phrase;
+    int32_t status;
+  } cases[] = {
+      {"Driver", 2, 1, 1, "Kq7mWz2vRt9bXn4cLp8s", "Hv3jTy6nQe1wZa5uMd0g", 0},
+      {"md5aes", 2, 1, 2, "md5aes-auth", "md5aes-priv", 0},
+      {"shades", 2, 2, 1, "shades-auth", "shades-priv", 0},
+      {"shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", 0},
+      {"authonly", 1, 2, 0, "authonly-auth", "", 0},
+      {"nobody1", 0, 0, 0, "", "", 0},
+      // Right, wrong, right in one process.
+      {"shaaes", 2, 2, 2, "shaaes-wrong", "shaaes-priv", -214},
+      {"shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", 0},
+      {"Driver", 2, 1, 1, "Kq7mWz2vRt9bXn4cLp8x", "Hv3jTy6nQe1wZa5uMd0g", -214},
+      {"Driver", 2, 1, 1, "Kq7mWz2vRt9bXn4cLp8s", "Hv3jTy6nQe1wZa5uMd0g", 0},
+  };
+  std::string want = trim(run("snmpget -v1 -c walnut -Ovq 127.0.0.1 1.3.6.1.2.1.1.1.0 2>/dev/null"));
+  for (const Case& c : cases) {
+    PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
+    ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, c.user, c.level, c.auth, c.priv, c.auth_phrase, c.priv_phrase, "",
+                      1000, 0, 0), 0);
+    g->add_oid_string("1.3.6.1.2.1.1.1", true);
+    char text[128] = {};
+    EXPECT_EQ(g->get_data(text, sizeof text), c.status) << c.user << " " << c.auth_phrase;
+    if (c.status == 0) {
+      EXPECT_EQ(text, want) << c.user;
+    }
+  }
+}
+
+TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
+  ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, "viewer", 2, 2, 2, "viewer-auth", "viewer-priv", "", 1000, 0, 0), 0);
+  PmcHolder<IPmsPduList> rows(pmc_create_pdu_list(nullptr));
+  EXPECT_EQ(g->walk(rows.get(), "1.3.6.1.2.1.1"), 0);
+  std::istringstream walk(run("snmpwalk -v3 -l authPriv -u viewer -a SHA -A viewer-auth -x AES -X viewer-priv "
+                              "-On -Oq 127.0.0.1 1.3.6.1.2.1.1 2>/dev/null"));
+  int lines = 0;
+  // snmpwalk also prints the end of the view as a line of its own.
+  for (std::string line; std::getline(walk, line);)
+    lines += line.rfind(".1.3.6.1.2.1.1.", 0) == 0 && line.find("No more variables") == std::string::npos;
+  EXPECT_GT(lines, 5);
+  EXPECT_EQ(rows->count(), lines);
 }
