@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,4 +326,82 @@ TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
     lines += line.rfind(".1.3.6.1.2.1.1.", 0) == 0 && line.find("No more variables") == std::string::npos;
   EXPECT_GT(lines, 5);
   EXPECT_EQ(rows->count(), lines);
+}
+
+namespace {
+// The packets of an "snmpget -d" dump, in order.
+std::vector<std::vector<uint8_t>> dumped_packets(const std::string& dump) {
+  std::vector<std::vector<uint8_t>> packets;
+  std::istringstream in(dump);
+  size_t want = 0;
+  for (std::string line; std::getline(in, line);) {
+    unsigned n = 0;
+    if (std::sscanf(line.c_str(), "Sending %u bytes", &n) == 1 || std::sscanf(line.c_str(), "Received %u byte", &n) == 1) {
+      packets.emplace_back();
+      want = n;
+      continue;
+    }
+    if (packets.empty() || line.size() < 6 || line[4] != ':') continue;
+    std::istringstream hex(line.substr(6, 52));
+    for (std::string byte; packets.back().size() < want && hex >> byte;)
+      packets.back().push_back(uint8_t(std::stoul(byte, nullptr, 16)));
+  }
+  return packets;
+}
+}  // namespace
+
+TEST(LabAgent, NetSnmpPacketsDecodeAndEncodeAlike) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready());
+  for (const char* version : {"1", "2c"}) {
+    auto packets = dumped_packets(run(std::string("snmpget -d -v") + version +
+                                      " -c walnut 127.0.0.1 1.3.6.1.2.1.1.1.0 1.3.6.1.2.1.1.2.0 "
+                                      "1.3.6.1.2.1.1.3.0 1.3.6.1.2.1.1.99.0 2>&1"));
+    ASSERT_GE(packets.size(), 2u) << version;
+    for (const auto& bytes : packets) {
+      CPmsRawPacket in;
+      in.allocate(uint32_t(bytes.size()));
+      std::copy(bytes.begin(), bytes.end(), in.begin());
+      PmcHolder<IPmsSnmpPacket> p(pmc_create_packet(nullptr));
+      CPmsBerDecoder* d = pmc_create_ber_decoder(nullptr);
+      d->set_buffer(&in);
+      d->set_translate_type(0);
+      ASSERT_EQ(d->translate_message(p.get()), 0) << version;
+      d->release();
+      p->get_target()->set_max_message_size(1400);
+      CPmsRawPacket out;
+      CPmsBerEncoder* e = pmc_create_ber_encoder(nullptr);
+      e->set_buffer(&out);
+      ASSERT_EQ(e->translate_message(p.get()), 0) << version;
+      e->release();
+      EXPECT_EQ(std::vector<uint8_t>(out.start(), out.start() + out.data_length()), bytes) << version;
+    }
+  }
+}
+
+TEST(LabAgent, ThreadsMixV1AndV3) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 5; ++i) {
+        bool v3 = (t + i) % 2 == 0;
+        PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
+        int32_t st = v3 ? g->init("127.0.0.1", 1, 161, 2, "shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", "", 2000, 1, 0)
+                        : g->init("127.0.0.1", 1, 161, 0, "", 0, 0, 0, "", "", "", 2000, 1, 0);
+        if (st == 0) st = g->add_oid_string("1.3.6.1.2.1.1.5", true);
+        char text[32] = {};
+        if (st == 0) st = g->get_data(text, sizeof text);
+        if (st != 0 || std::string(text) != "lab-printer") ++failures;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
 }
