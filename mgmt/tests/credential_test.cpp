@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -92,4 +93,27 @@ TEST(CPmcSnmpSettings, DefaultsAndFile) {
   EXPECT_EQ(untrusted.read_community, "walnut");
   EXPECT_EQ(untrusted.users[0].name, "Driver");
   EXPECT_FALSE(reason.empty());
+}
+
+// Runs in a child process whose PEL_ROOT holds a settings file (below).
+TEST(CVDMPluginUSM, DISABLED_ChildUsesChangedUser1) {
+  Usm u;
+  VDMUSMData empty;
+  std::memset(&empty, 0, sizeof empty);
+  u.p->assign(2, empty, 1);
+  ASSERT_STREQ(u.p->get_security_name(), "Service");
+  ASSERT_STREQ(u.p->get_auth_passphrase(), "abcdefgh12");
+  u.p->assign(2, empty, 0);
+  ASSERT_STREQ(u.p->get_security_name(), "Vdrivers");
+}
+
+TEST(CVDMPluginUSM, ChangedUser1FromTheSettingsFile) {
+  TempDir dir;
+  std::string path = dir.file("pelmgmt.ini");
+  std::ofstream(path) << "[User1]\nName=Service\nAuthPassPhrase=abcdefgh12\n";
+  chmod(path.c_str(), 0600);
+  std::string command = "PEL_ROOT=" + dir.path() + " /proc/" + std::to_string(getpid()) +
+                        "/exe --gtest_also_run_disabled_tests"
+                        " --gtest_filter=CVDMPluginUSM.DISABLED_ChildUsesChangedUser1 > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
