@@ -184,7 +184,8 @@ int32_t build_request(IPmsPdu* pdu, netsnmp_pdu** out) {
       snmp_free_pdu(request);
       return pmc::kBadArgument;
     }
-    IPmsSmiValue* v = b->get_value();
+    // Only a set carries values; get and get-next ask with NULL.
+    IPmsSmiValue* v = command == SNMP_MSG_SET ? b->get_value() : nullptr;
     char type = 0;
     switch (v ? v->tag() : pms_tag::kNull) {
       case pms_tag::kNull: snmp_add_null_var(request, name, name_len); continue;
