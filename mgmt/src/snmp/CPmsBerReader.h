@@ -30,6 +30,7 @@ class CPmsBerReader {
   // Sub-identifiers of an OID's contents as dotted text.
   int32_t get_oid_text(uint32_t n, char* text, uint32_t capacity);
 
+  CPmsRawPacket* buffer() const { return buffer_; }
   const uint8_t* start() const { return start_; }
   const uint8_t* cursor() const { return cursor_; }
   const uint8_t* end() const { return end_; }
