@@ -17,6 +17,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   || { cat "$build.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target cip_lcai_thread_test >> "$build.log" 2>&1 \
   || { tail -50 "$build.log"; exit 1; }
+cmake --build "$build" -j "$jobs" --target mgmt_tsan_thread_test >> "$build.log" 2>&1 \
+  || { tail -50 "$build.log"; exit 1; }
 # halt_on_error turns the first report into a failing exit status.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 log=$build/thread-test.log
@@ -29,4 +31,16 @@ if [ $status -ne 0 ] && grep -q "unexpected memory mapping" "$log" && command -v
   setarch "$(uname -m)" -R "$build/bin/cip_lcai_thread_test" > "$log" 2>&1 || status=$?
 fi
 cat "$log"
+[ $status -eq 0 ] || exit $status
+# SNMP exchanges from four threads against snmpd in a namespace of the test's own.
+mlog=$build/mgmt-thread-test.log
+bash "$top/scripts/netlab.sh" "$build/bin/mgmt_tsan_thread_test" --gtest_filter=LabAgent.ThreadsMixV1AndV3 \
+  > "$mlog" 2>&1 || status=$?
+if [ $status -ne 0 ] && grep -q "unexpected memory mapping" "$mlog" && command -v setarch > /dev/null; then
+  status=0
+  setarch "$(uname -m)" -R bash "$top/scripts/netlab.sh" "$build/bin/mgmt_tsan_thread_test" \
+    --gtest_filter=LabAgent.ThreadsMixV1AndV3 > "$mlog" 2>&1 || status=$?
+fi
+[ $status -eq 77 ] && status=0  # no namespace here: skipped
+cat "$mlog"
 exit $status

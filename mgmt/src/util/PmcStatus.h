@@ -26,3 +26,14 @@ inline void put_status(int32_t* out, int32_t status) {
   if (out) *out = status;
 }
 }  // namespace pmc
+
+// Codes of the SNMP engine.
+namespace pmc {
+constexpr int32_t kEngine = -200;
+constexpr int32_t kTooBig = -210;
+constexpr int32_t kMessageTooLong = -211;
+constexpr int32_t kCannotSplit = -212;
+constexpr int32_t kSecurity = -214;
+constexpr int32_t kUndecodable = -250;
+constexpr int32_t kForeignId = -251;
+}  // namespace pmc
