@@ -1,0 +1,35 @@
+#include "psmem.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/winmem.h"
+
+namespace {
+// A diagnostic figure only; atomic so that concurrent modules do not tear it.
+std::atomic<LONG> g_live{0};
+}  // namespace
+
+void* psmem_memalloc(size_t bytes, const char* file, int line) {
+  void* p = GlobalAlloc(GPTR, bytes);
+  if (p) ++g_live;
+  return p;
+}
+
+void psmem_memfree(void* block, const char* file, int line) {
+  if (!block) return;
+  GlobalFree(block);
+  --g_live;
+}
+
+void* psmem_memrealloc(void* block, size_t oldSize, size_t newSize) {
+  void* p = psmem_memalloc(newSize, __FILE__, __LINE__);
+  if (!p) return nullptr;
+  if (block) {
+    std::memcpy(p, block, oldSize < newSize ? oldSize : newSize);
+    psmem_memfree(block, __FILE__, __LINE__);
+  }
+  return p;
+}
+
+LONG psmem_GetLiveCount() { return g_live.load(); }
