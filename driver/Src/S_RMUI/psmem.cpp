@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
+#include "TraceLog.h"
 #include "platform/winmem.h"
 
 namespace {
@@ -17,7 +19,13 @@ void* psmem_memalloc(size_t bytes, const char* file, int line) {
 }
 
 void psmem_memfree(void* block, const char* file, int line) {
-  if (!block) return;
+  if (!block) {
+    TraceLog_WriteLine(u"psmem_memfree error: Free NULL memory.!!");
+    std::u16string where;
+    for (const char* c = file ? file : ""; *c; ++c) where += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    TraceLog_Printf(u"[%s](%d)", where.c_str(), line);
+    return;
+  }
   GlobalFree(block);
   --g_live;
 }
