@@ -6,10 +6,12 @@
 
 #include "TraceLog.h"
 #include "platform/winmem.h"
+#include "platform/winspool.h"
 
 namespace {
 // A diagnostic figure only; atomic so that concurrent modules do not tear it.
 std::atomic<LONG> g_live{0};
+bool g_report = false;
 }  // namespace
 
 void* psmem_memalloc(size_t bytes, const char* file, int line) {
@@ -41,3 +43,21 @@ void* psmem_memrealloc(void* block, size_t oldSize, size_t newSize) {
 }
 
 LONG psmem_GetLiveCount() { return g_live.load(); }
+
+int psmem_InitLeakCheck(HANDLE printer) {
+  DWORD type = 0, needed = 0, mode = 0;
+  g_report = printer && GetPrinterDataW(printer, u"MODE", &type, reinterpret_cast<LPBYTE>(&mode), sizeof mode,
+                                        &needed) == ERROR_SUCCESS &&
+             needed == sizeof mode && (mode & 4) != 0;
+  return 1;
+}
+
+int psmem_ReportLeaks(int openDeviceRecords) {
+  if (!g_report) return 1;
+  const long live = g_live.load();
+  if (openDeviceRecords > 0)
+    TraceLog_Printf(u"Memory leak count = %ld (Caused by application = %ld)", live, 7L * openDeviceRecords);
+  else
+    TraceLog_Printf(u"Memory Leak Count = %ld", live);
+  return 1;
+}
