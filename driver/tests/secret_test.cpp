@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "BlobEncrypt.h"
 #include "TzSecret.h"
+#include <vector>
 #include "platform/keys.h"
 #include "psmem.h"
 #include "test_env.h"
@@ -18,12 +21,27 @@ namespace {
 const char kDataKey[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 const char kNonce[] = "a0a1a2a3a4a5a6a7a8a9aaab";
 
+// The test key pair, made once by openssl; its PEM for the peer tools.
+const std::string& TestPem() {
+  static std::string pem;
+  if (pem.empty()) {
+    FILE* p = popen("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 2>/dev/null", "r");
+    if (p) {
+      char buf[512];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) pem.append(buf, n);
+      pclose(p);
+    }
+  }
+  return pem;
+}
+
 // Writes the machine's key file with test keys under the current root.
 void WriteKeys(const TestRoot& root) {
-  static pel::Bytes pub, priv;
-  if (pub.empty()) {
-    ASSERT_TRUE(pel::rsa_generate_blobs(2048, pub, priv));
-  }
+  pel::Bytes pub, priv;
+  int bits = 0;
+  std::string error;
+  ASSERT_TRUE(pel::rsa_blobs_from_pem(TestPem(), pub, priv, bits, &error)) << error;
   std::filesystem::create_directories(root.root() + "/config");
   const std::string path = root.root() + "/config/secrets.ini";
   std::ofstream(path) << "[keys]\nDataKey=" << kDataKey << "\nNonce=" << kNonce << "\nLegacyKey=5a3c0f99\nKeyId0="
@@ -152,6 +170,85 @@ TEST(SecretText, RefusedWithoutKeysOrExactText) {
     EXPECT_EQ(tzLib_ConvertSecretText(1, u"x", nullptr), 0);
   }
   tzLib_SetBlobCodec(FALSE);
+}
+
+std::string Hex(const BYTE* p, size_t n) { return pel::to_hex(pel::Bytes(p, p + n)); }
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+TEST(SecretText, DeviceBlobOpensWithPeers) {
+  TestRoot root;
+  WriteKeys(root);
+  ASSERT_EQ(tzLib_NewJobKeys(), 0);
+  const BYTE* k = tzLib_GetJobKey("SECRET");
+  const BYTE* s = tzLib_GetJobKey("SALT");
+  const BYTE* d = tzLib_GetJobKey("HASHKEY");
+  const BYTE* w = tzLib_GetJobKey("RSAENCRYPTEDKEY");
+  ASSERT_TRUE(k && s && d && w && tzLib_GetJobKey("IV"));
+  EXPECT_EQ(tzLib_GetJobKey("OTHER"), nullptr);
+  std::vector<char> text(600, '\0');
+  ASSERT_EQ(tzLib_EncryptForDevice("12345", text.data(), 600, s, tzLib_GetJobKey("IV"), d, w), 0);
+  const std::string b64(text.data());
+  ASSERT_EQ(b64.size(), 492u);
+  std::vector<BYTE> blob(369);
+  DWORD size = 369;
+  ASSERT_EQ(BlobEncrypt_Base64Decode(b64.c_str(), 492, blob.data(), &size), 0);
+  ASSERT_EQ(size, 369u);
+  DWORD n = 0, total = 0;
+  std::memcpy(&n, &blob[2], 4);
+  std::memcpy(&total, &blob[6], 4);
+  EXPECT_EQ(blob[0], 8);
+  EXPECT_EQ(blob[1], 1);
+  EXPECT_EQ(n, 5u);
+  EXPECT_EQ(total, 369u);
+  EXPECT_EQ(0, std::memcmp(&blob[48], s, 32));
+  EXPECT_EQ(0, std::memcmp(&blob[80], w, 256));
+
+  const std::string dir = root.root();
+  WriteFile(dir + "/key.pem", TestPem());
+  WriteFile(dir + "/wrapped", std::string(reinterpret_cast<char*>(&blob[80]), 256));
+  WriteFile(dir + "/salt", std::string(reinterpret_cast<const char*>(s), 32));
+  Shell("openssl pkeyutl -decrypt -inkey " + dir + "/key.pem -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256"
+        " -pkeyopt rsa_mgf1_md:sha256 -in " + dir + "/wrapped -out " + dir + "/k 2>/dev/null");
+  std::ifstream kf(dir + "/k", std::ios::binary);
+  const std::string kOpened((std::istreambuf_iterator<char>(kf)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kOpened, std::string(reinterpret_cast<const char*>(k), 32));
+  const std::string mac = Shell("openssl dgst -sha256 -mac HMAC -macopt hexkey:" + Hex(k, 32) + " -r " + dir + "/salt");
+  EXPECT_EQ(mac.substr(0, 64), Hex(d, 32));
+  const std::string py = dir + "/open.py";
+  std::ofstream(py) << "import base64,sys\n"
+                       "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
+                       "b=base64.b64decode(sys.argv[1])\n"
+                       "print(AESGCM(bytes.fromhex(sys.argv[2])).decrypt(b[336:348],b[364:]+b[348:364],None).decode(),end='')\n";
+  EXPECT_EQ(Shell("/usr/bin/python3 " + py + " " + b64 + " " + Hex(d, 32)), "12345");
+
+  // A second secret of the same job: same keys, its own nonce.
+  std::vector<char> text2(600, '\0');
+  ASSERT_EQ(tzLib_EncryptForDevice("12345", text2.data(), 600, s, tzLib_GetJobKey("IV"), d, w), 0);
+  std::vector<BYTE> blob2(369);
+  size = 369;
+  ASSERT_EQ(BlobEncrypt_Base64Decode(text2.data(), 492, blob2.data(), &size), 0);
+  EXPECT_NE(0, std::memcmp(&blob[336], &blob2[336], 12));
+  // Empty text and a short buffer leave the buffer alone.
+  std::vector<char> small(10, 'x');
+  EXPECT_EQ(tzLib_EncryptForDevice("", small.data(), 10, s, nullptr, d, w), 0);
+  EXPECT_NE(tzLib_EncryptForDevice("12345", small.data(), 10, s, nullptr, d, w), 0);
+  EXPECT_EQ(std::string(small.data(), 10), std::string(10, 'x'));
+  // Unsupported mode and key kind.
+  BYTE out[400];
+  DWORD len = 0;
+  EXPECT_EQ(BlobEncrypt_SealJobBlob(1, 0, s, 32, s, 12, d, w, s, 1, 400, out, &len), 2);
+  EXPECT_EQ(BlobEncrypt_SealJobBlob(0, 2, s, 32, s, 12, d, w, s, 1, 400, out, &len), 2);
+}
+
+TEST(SecretText, JobKeysNeedTheKeyFile) {
+  TestRoot root;
+  WriteKeys(root);
+  ASSERT_EQ(tzLib_NewJobKeys(), 0);
+  const std::string before(reinterpret_cast<const char*>(tzLib_GetJobKey("SECRET")), 32);
+  std::filesystem::remove(root.root() + "/config/secrets.ini");
+  EXPECT_NE(tzLib_NewJobKeys(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tzLib_GetJobKey("SECRET")), 32), before);
 }
 
 }  // namespace

@@ -154,3 +154,113 @@ int BlobEncrypt_Base64Decode(const char* text, DWORD length, BYTE* out, DWORD* o
 
 int BlobEncrypt_PlainSizeFor(int n) { return n < 0 ? BLOB_FAILED : n / 4 * 3 - 15; }
 int BlobEncrypt_TextSizeFor(int n) { return n < 0 ? BLOB_FAILED : (n + 18) / 3 * 4 + 1; }
+
+int BlobEncrypt_HmacSha256(const BYTE* key, DWORD keySize, const BYTE* message, DWORD messageSize, BYTE digest[32]) {
+  if (!key || !digest || (!message && messageSize)) return BLOB_FAILED;
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) !=
+      STATUS_SUCCESS)
+    return BLOB_FAILED;
+  int rc = BLOB_FAILED;
+  DWORD length = 0;
+  ULONG got = 0;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  if (BCryptGetProperty(alg, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length), sizeof length, &got, 0) ==
+          STATUS_SUCCESS &&
+      length == 32 &&
+      BCryptCreateHash(alg, &hash, nullptr, 0, const_cast<PUCHAR>(key), keySize, 0) == STATUS_SUCCESS) {
+    BYTE empty = 0;
+    if (BCryptHashData(hash, messageSize ? const_cast<PUCHAR>(message) : &empty, messageSize, 0) == STATUS_SUCCESS &&
+        BCryptFinishHash(hash, digest, 32, 0) == STATUS_SUCCESS)
+      rc = BLOB_OK;
+    BCryptDestroyHash(hash);
+  }
+  BCryptCloseAlgorithmProvider(alg, 0);
+  return rc;
+}
+
+int BlobEncrypt_Random(int size, BYTE* buffer) {
+  if (size <= 0 || !buffer) return BLOB_FAILED;
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  return BCryptGenRandom(nullptr, buffer, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == STATUS_SUCCESS
+             ? BLOB_OK
+             : BLOB_FAILED;
+}
+
+int BlobEncrypt_RsaOaepWrap(const BYTE* publicBlob, DWORD blobSize, const BYTE* input, DWORD inputSize,
+                            DWORD outputSize, BYTE* output, DWORD* outSize) {
+  if (!publicBlob || !input || !output || !outSize) return BLOB_FAILED;
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_RSA_ALGORITHM, nullptr, 0) != STATUS_SUCCESS) return BLOB_FAILED;
+  int rc = BLOB_FAILED;
+  BCRYPT_KEY_HANDLE key = nullptr;
+  if (BCryptImportKeyPair(alg, nullptr, BCRYPT_RSAPUBLIC_BLOB, &key, const_cast<PUCHAR>(publicBlob), blobSize, 0) ==
+      STATUS_SUCCESS) {
+    BCRYPT_OAEP_PADDING_INFO pad{BCRYPT_SHA256_ALGORITHM, nullptr, 0};
+    ULONG need = 0, done = 0;
+    if (BCryptEncrypt(key, const_cast<PUCHAR>(input), inputSize, &pad, nullptr, 0, nullptr, 0, &need,
+                      BCRYPT_PAD_OAEP) == STATUS_SUCCESS &&
+        need <= outputSize &&
+        BCryptEncrypt(key, const_cast<PUCHAR>(input), inputSize, &pad, nullptr, 0, output, outputSize, &done,
+                      BCRYPT_PAD_OAEP) == STATUS_SUCCESS) {
+      *outSize = done;
+      rc = BLOB_OK;
+    }
+    BCryptDestroyKey(key);
+  }
+  BCryptCloseAlgorithmProvider(alg, 0);
+  return rc;
+}
+
+int BlobEncrypt_MakeJobKeys(BYTE* jobKey, DWORD jobKeySize, BYTE* salt, DWORD saltSize, BYTE* nonce, DWORD nonceSize,
+                            BYTE dataKey[32], BYTE wrappedKey[256]) {
+  if (!jobKey || !salt || !nonce || !dataKey || !wrappedKey) return BLOB_FAILED;
+  pel::SecretKeys keys;
+  std::string error;
+  if (!pel::load_secret_keys(keys, false, &error)) return BLOB_FAILED;
+  int rc = BlobEncrypt_Random(static_cast<int>(jobKeySize), jobKey);
+  if (!rc) rc = BlobEncrypt_Random(static_cast<int>(saltSize), salt);
+  if (!rc) rc = BlobEncrypt_HmacSha256(jobKey, jobKeySize, salt, saltSize, dataKey);
+  if (!rc) rc = BlobEncrypt_Random(static_cast<int>(nonceSize), nonce);
+  DWORD wrapped = 0;
+  if (!rc)
+    rc = BlobEncrypt_RsaOaepWrap(keys.publicBlob.data(), static_cast<DWORD>(keys.publicBlob.size()), jobKey,
+                                 jobKeySize, 256, wrappedKey, &wrapped);
+  if (!rc && wrapped != 256) rc = BLOB_FAILED;
+  return rc;
+}
+
+int BlobEncrypt_SealJobBlob(int mode, int keyKind, const BYTE* salt, DWORD saltSize, const BYTE* nonce,
+                            DWORD nonceSize, const BYTE* dataKey, const BYTE* wrappedKey, const BYTE* plain,
+                            DWORD plainSize, DWORD outSize, BYTE* out, DWORD* outLength) {
+  if (mode != 0 || (keyKind != 0 && keyKind != 1)) return BLOB_UNSUPPORTED;
+  if (plainSize > BLOB_PLAIN_LIMIT) return BLOB_UNSUPPORTED;
+  if (!salt || saltSize != 32 || !nonce || nonceSize != 12 || !dataKey || !wrappedKey || !out || !outLength)
+    return BLOB_FAILED;
+  pel::SecretKeys keys;
+  std::string error;
+  if (!pel::load_secret_keys(keys, false, &error) || keys.keyId[keyKind].size() != 32) return BLOB_FAILED;
+  const DWORD w = keyKind == 0 ? 256 : 384;
+  const DWORD total = 80 + w + 12 + 16 + plainSize;
+  if (total > outSize) return BLOB_FAILED;
+  std::memset(out, 0, total);
+  out[0] = 8;
+  out[1] = 1;
+  std::memcpy(out + 2, &plainSize, 4);
+  std::memcpy(out + 6, &total, 4);
+  out[10] = 0;
+  out[11] = static_cast<BYTE>(keyKind);
+  std::memcpy(out + 16, keys.keyId[keyKind].data(), 32);
+  std::memcpy(out + 48, salt, 32);
+  std::memcpy(out + 80, wrappedKey, w);
+  std::memcpy(out + 80 + w, nonce, 12);
+  DWORD done = 0;
+  const int rc = BlobEncrypt_AesGcmEncrypt(0, dataKey, 32, nonce, 12, plain, plainSize, plainSize, out + 108 + w,
+                                           &done, out + 92 + w, 16);
+  if (rc) {
+    std::memset(out, 0, total);
+    return rc;
+  }
+  *outLength = total;
+  return BLOB_OK;
+}

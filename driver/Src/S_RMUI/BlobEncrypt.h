@@ -27,3 +27,15 @@ int BlobEncrypt_Base64Encode(const BYTE* bytes, DWORD n, char* out, DWORD* outLe
 int BlobEncrypt_Base64Decode(const char* text, DWORD length, BYTE* out, DWORD* outSize);
 int BlobEncrypt_PlainSizeFor(int n);
 int BlobEncrypt_TextSizeFor(int n);
+
+int BlobEncrypt_HmacSha256(const BYTE* key, DWORD keySize, const BYTE* message, DWORD messageSize, BYTE digest[32]);
+int BlobEncrypt_Random(int size, BYTE* buffer);
+int BlobEncrypt_RsaOaepWrap(const BYTE* publicBlob, DWORD blobSize, const BYTE* input, DWORD inputSize,
+                            DWORD outputSize, BYTE* output, DWORD* outSize);
+// Job keys: K and S random, D = HMAC-SHA256(K, S), N random, K wrapped for
+// the device.
+int BlobEncrypt_MakeJobKeys(BYTE* jobKey, DWORD jobKeySize, BYTE* salt, DWORD saltSize, BYTE* nonce, DWORD nonceSize,
+                            BYTE dataKey[32], BYTE wrappedKey[256]);
+int BlobEncrypt_SealJobBlob(int mode, int keyKind, const BYTE* salt, DWORD saltSize, const BYTE* nonce,
+                            DWORD nonceSize, const BYTE* dataKey, const BYTE* wrappedKey, const BYTE* plain,
+                            DWORD plainSize, DWORD outSize, BYTE* out, DWORD* outLength);

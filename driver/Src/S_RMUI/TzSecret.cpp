@@ -194,3 +194,60 @@ int tzLib_ConvertSecretText(int mode, const WCHAR* text, WCHAR** out) {
   *out = result;
   return 1;
 }
+
+namespace {
+struct JobKeys {
+  BYTE secret[32];
+  BYTE salt[32];
+  BYTE iv[12];
+  BYTE hashKey[32];
+  BYTE wrapped[256];
+};
+JobKeys g_keys{};
+}  // namespace
+
+int tzLib_NewJobKeys() {
+  JobKeys fresh{};
+  const int rc = BlobEncrypt_MakeJobKeys(fresh.secret, 32, fresh.salt, 32, fresh.iv, 12, fresh.hashKey, fresh.wrapped);
+  if (rc == BLOB_OK) {
+    Wipe(&g_keys, sizeof g_keys);  // the old job's keys do not linger
+    g_keys = fresh;
+  }
+  Wipe(&fresh, sizeof fresh);
+  return rc;
+}
+
+const BYTE* tzLib_GetJobKey(const char* name) {
+  if (!name) return nullptr;
+  if (!std::strcmp(name, "SECRET")) return g_keys.secret;
+  if (!std::strcmp(name, "SALT")) return g_keys.salt;
+  if (!std::strcmp(name, "IV")) return g_keys.iv;
+  if (!std::strcmp(name, "HASHKEY")) return g_keys.hashKey;
+  if (!std::strcmp(name, "RSAENCRYPTEDKEY")) return g_keys.wrapped;
+  return nullptr;
+}
+
+int tzLib_EncryptForDevice(const char* plain, char* out, DWORD outSize, const BYTE* salt, const BYTE* nonceSlot,
+                           const BYTE* dataKey, const BYTE* wrappedKey) {
+  if (!plain || !out || !salt || !dataKey || !wrappedKey) return BLOB_FAILED;
+  const size_t n = std::strlen(plain);
+  if (n == 0) return BLOB_OK;
+  if (n > BLOB_PLAIN_LIMIT) return BLOB_UNSUPPORTED;
+  // A fresh nonce per blob: one nonce for every secret of a job would reuse
+  // it under the same data key. It travels in the blob.
+  BYTE nonce[12];
+  if (BlobEncrypt_Random(12, nonce)) return BLOB_FAILED;
+  const DWORD total = static_cast<DWORD>(364 + n);
+  std::string blob(total, '\0');
+  DWORD length = 0;
+  int rc = BlobEncrypt_SealJobBlob(0, 0, salt, 32, nonce, 12, dataKey, wrappedKey,
+                                   reinterpret_cast<const BYTE*>(plain), static_cast<DWORD>(n), total,
+                                   reinterpret_cast<BYTE*>(blob.data()), &length);
+  if (rc) return rc;
+  const DWORD textLength = (length + 2) / 3 * 4;
+  if (textLength + 1 > outSize) return BLOB_FAILED;
+  std::string text(textLength, '\0');
+  BlobEncrypt_Base64Encode(reinterpret_cast<const BYTE*>(blob.data()), length, text.data(), nullptr);
+  std::memcpy(out, text.c_str(), textLength + 1);
+  return BLOB_OK;
+}

@@ -18,3 +18,12 @@ WCHAR* tzLib_AnsiToWide(const char* text);
 int tzLib_LegacyScramble(const BYTE* in, int length, BYTE* out, int outSize, int* done);
 int tzLib_LegacyBase64Encode(const BYTE* in, int length, char* out, int* outSize);
 int tzLib_LegacyBase64Decode(const char* text, int length, BYTE* out, int* outSize);
+
+// Job keys, replaced at every job header; null for an unknown slot name.
+int tzLib_NewJobKeys();
+const BYTE* tzLib_GetJobKey(const char* name);
+// The Base64 text of the device blob of a plain ANSI text, NUL-terminated
+// into out (outSize bytes); the buffer stays as it was on failure. Each blob
+// draws its own nonce; the given one (the "IV" slot) only marks the job.
+int tzLib_EncryptForDevice(const char* plain, char* out, DWORD outSize, const BYTE* salt, const BYTE* nonce,
+                           const BYTE* dataKey, const BYTE* wrappedKey);
