@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -333,6 +334,9 @@ TEST(DmItemAccess, ValueHelpers) {
   EXPECT_EQ(CdmDdm_LoadValue(3, &cell, &big), 1);
   EXPECT_EQ(cell, 0xFFFFFFFF0000FFFEull);  // low 32 bits cleared, 2 stored
   EXPECT_EQ(CdmDdm_LoadValue(7, &cell, &big), 0);
+  EXPECT_EQ(CdmDdm_LoadValue(3, nullptr, &big), 0);
+  EXPECT_EQ(CdmDdm_LoadValue(6, &cell, &big), 1);
+  EXPECT_EQ(cell, reinterpret_cast<uintptr_t>(&big));
   const char16_t t[] = u"hi";
   const WCHAR* tp = t;
   EXPECT_EQ(CdmDdm_ValueSize(&tp, 6, -1), 6);
@@ -340,6 +344,25 @@ TEST(DmItemAccess, ValueHelpers) {
   EXPECT_EQ(CdmDdm_ValueSize(nullptr, 6, -1), 0);
   EXPECT_EQ(CdmDdm_ValueSize(nullptr, 9, 0), 92);
   EXPECT_EQ(CdmDdm_ValueSize(nullptr, 7, 0), 0);
+}
+
+TEST(DmItemAccess, TrackedRealloc) {
+  const LONG live = psmem_GetLiveCount();
+  BYTE* a = static_cast<BYTE*>(psmem_memalloc(8, __FILE__, __LINE__));
+  ASSERT_NE(a, nullptr);
+  std::memset(a, 7, 8);
+  struct {
+    size_t from, to;
+  } rows[] = {{8, 20}, {20, 4}};
+  for (auto& r : rows) {
+    BYTE* b = static_cast<BYTE*>(psmem_memrealloc(a, r.from, r.to));
+    ASSERT_NE(b, nullptr);
+    for (size_t i = 0; i < r.to; ++i) EXPECT_EQ(b[i], i < std::min<size_t>(8, std::min(r.from, r.to)) ? 7 : 0) << i;
+    a = b;
+    EXPECT_EQ(psmem_GetLiveCount(), live + 1);
+  }
+  psmem_memfree(a, __FILE__, __LINE__);
+  EXPECT_EQ(psmem_GetLiveCount(), live);
 }
 
 TEST(DmItemAccess, SettingsBlocks) {

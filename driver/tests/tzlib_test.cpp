@@ -108,6 +108,9 @@ TEST(TzLib, CustomPapers) {
   EXPECT_EQ(tzLib_FormatCustomPaperName(9, name), 1);
   EXPECT_EQ(std::u16string(name), u"Custom Size10");
   EXPECT_EQ(tzLib_FormatCustomPaperName(0, nullptr), 0);
+  // No resource module loaded: the built-in base text.
+  EXPECT_EQ(tzLib_LoadCustomPaperName(4, name), 1);
+  EXPECT_EQ(std::u16string(name), u"Custom Size5");
 }
 
 TEST(TzLib, LabelText) {

@@ -381,13 +381,12 @@ INT CdmDdm_ValueToInt(WORD type, const void* value) {
 
 int CdmDdm_LoadValue(WORD type, void* cell, const void* value) {
   if (!cell || !value) return 0;
-  if (type == 6) {
-    std::memset(cell, 0, 4);
+  if (type == 6 || type == 9) {
     Store<const void*>(static_cast<BYTE*>(cell), value);
     return 1;
   }
-  int width = TypeWidth(type);
-  if (width == 0 || type == 9) return 0;
+  const int width = TypeWidth(type);
+  if (width == 0) return 0;
   std::memset(cell, 0, 4);
   std::memcpy(cell, value, width);
   return 1;

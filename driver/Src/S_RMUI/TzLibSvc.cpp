@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "TzPD.h"
 #include "psmem.h"
 #include "platform/codepage.h"
 #include "platform/winsysinfo.h"
@@ -20,7 +21,25 @@ int tzLib_IsCustomPaperId(WORD paperId) { return tzLib_GetCustomPaperIndex(paper
 
 int tzLib_FormatCustomPaperName(int slot, WCHAR* out) {
   if (!out) return 0;
-  wsprintfW(out, u"%s%d", u"Custom Size", slot + 1);
+  WCHAR text[1024] = {};  // the unbounded formatter's buffer size
+  wsprintfW(text, u"%s%d", u"Custom Size", slot + 1);
+  text[31] = 0;
+  std::memcpy(out, text, 32 * sizeof(WCHAR));
+  return 1;
+}
+
+int tzLib_LoadCustomPaperName(int slot, WCHAR* out) {
+  if (!out) return 0;
+  WCHAR base[32] = {};
+  HMODULE res = TzPD_GetResourceModule();
+  if (!res || LoadStringW(res, 12, base, 32) <= 0) {
+    const std::u16string fallback = u"Custom Size";
+    std::memcpy(base, fallback.c_str(), (fallback.size() + 1) * sizeof(WCHAR));
+  }
+  WCHAR text[1024] = {};
+  wsprintfW(text, u"%s%d", static_cast<const WCHAR*>(base), slot + 1);
+  text[31] = 0;
+  std::memcpy(out, text, 32 * sizeof(WCHAR));
   return 1;
 }
 
@@ -93,7 +112,7 @@ int tzLib_BuildLabelText(int flags, const WCHAR* label, const WCHAR* user, WCHAR
   if (flags & 6) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    WCHAR date[32] = {}, time[32] = {};
+    WCHAR date[1024] = {}, time[1024] = {};
     wsprintfW(date, u"%02d/%02d/%02d", now.wYear % 100, now.wMonth, now.wDay);
     wsprintfW(time, u"%02d:%02d", now.wHour, now.wMinute);
     text += u'(';

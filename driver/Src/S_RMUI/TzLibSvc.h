@@ -7,6 +7,8 @@ WORD tzLib_GetCustomPaperIndex(WORD paperId);
 int tzLib_IsCustomPaperId(WORD paperId);
 // out holds at least 32 characters.
 int tzLib_FormatCustomPaperName(int slot, WCHAR* out);
+// The same with the base text from string 12 of the resource module.
+int tzLib_LoadCustomPaperName(int slot, WCHAR* out);
 
 // buffer of 40 characters; size in/out in characters (with the terminator).
 int tzLib_GetUserName(WCHAR* buffer, DWORD* size);
