@@ -1,0 +1,88 @@
+#include "TzMd5.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kT[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr int kS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                        5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                        4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                        6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+  uint32_t x[16];
+  for (int i = 0; i < 16; ++i)
+    x[i] = block[4 * i] | (block[4 * i + 1] << 8) | (block[4 * i + 2] << 16) |
+           (static_cast<uint32_t>(block[4 * i + 3]) << 24);
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; ++i) {
+    uint32_t f;
+    int g;
+    if (i < 16) f = (b & c) | (~b & d), g = i;
+    else if (i < 32) f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+    else if (i < 48) f = b ^ c ^ d, g = (3 * i + 5) % 16;
+    else f = c ^ (b | ~d), g = (7 * i) % 16;
+    const uint32_t t = d;
+    d = c;
+    c = b;
+    b = b + Rotl(a + f + kT[i] + x[g], kS[i]);
+    a = t;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+
+}  // namespace
+
+void MD5_Init(TZMD5_CTX* context) {
+  std::memset(context, 0, sizeof *context);
+  context->state[0] = 0x67452301;
+  context->state[1] = 0xEFCDAB89;
+  context->state[2] = 0x98BADCFE;
+  context->state[3] = 0x10325476;
+}
+
+void MD5_Update(TZMD5_CTX* context, const void* bytes, size_t length) {
+  const uint8_t* in = static_cast<const uint8_t*>(bytes);
+  size_t index = (context->count[0] >> 3) & 0x3F;
+  const uint64_t bits = (static_cast<uint64_t>(context->count[1]) << 32 | context->count[0]) +
+                        (static_cast<uint64_t>(length) << 3);
+  context->count[0] = static_cast<uint32_t>(bits);
+  context->count[1] = static_cast<uint32_t>(bits >> 32);
+  size_t i = 0;
+  const size_t part = 64 - index;
+  if (length >= part) {
+    std::memcpy(context->buffer + index, in, part);
+    Transform(context->state, context->buffer);
+    for (i = part; i + 63 < length; i += 64) Transform(context->state, in + i);
+    index = 0;
+  }
+  if (length > i) std::memcpy(context->buffer + index, in + i, length - i);
+}
+
+void MD5_Final(TZMD5_CTX* context, uint8_t digest[16]) {
+  for (int i = 0; i < 8; ++i)
+    context->bits[i] = static_cast<uint8_t>(context->count[i / 4] >> (8 * (i % 4)));
+  uint8_t bits[8];
+  std::memcpy(bits, context->bits, 8);
+  const size_t index = (context->count[0] >> 3) & 0x3F;
+  const size_t pad = index < 56 ? 56 - index : 120 - index;
+  static const uint8_t kPadding[64] = {0x80};
+  MD5_Update(context, kPadding, pad);
+  MD5_Update(context, bits, 8);
+  for (int i = 0; i < 16; ++i) digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (8 * (i % 4)));
+  std::memset(context->buffer, 0, sizeof context->buffer);
+}

@@ -1,0 +1,100 @@
+#include "TzPD.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxPath = 260;
+HMODULE g_module = nullptr;
+std::u16string g_modulePath, g_folder, g_resourcePath;
+HMODULE g_resource = nullptr;
+int g_refs = 0;
+
+WORD g_dmaUses = 0;
+HMODULE g_dma = nullptr;
+
+std::u16string ModuleString(HMODULE module, UINT id) {
+  WCHAR text[kMaxPath + 1] = {};
+  const int n = LoadStringW(module, id, text, kMaxPath + 1);
+  return n > 0 ? std::u16string(text, static_cast<size_t>(n)) : std::u16string();
+}
+
+}  // namespace
+
+void TzPD_InitModulePaths(HMODULE module, const WCHAR* fallbackPath) {
+  if (g_refs++ == 0) g_module = module;
+  std::u16string path;
+  WCHAR name[522] = {};
+  const DWORD n = g_folder.empty() ? GetModuleFileNameW(module, name, 522) : 0;
+  if (n > 0 && n < 522) path.assign(name, n);
+  else if (fallbackPath) path = fallbackPath;
+  if (path.empty()) return;
+  const size_t slash = path.find_last_of(u'/');
+  g_modulePath = path;
+  g_folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+  const std::u16string res = ModuleString(module, 32767);
+  if (!res.empty() && g_folder.size() + res.size() < kMaxPath) g_resourcePath = g_folder + res;
+}
+
+HMODULE TzPD_GetModuleHandle() { return g_module; }
+
+void TzPD_ReleaseModulePaths() {
+  if (g_refs <= 0) return;
+  if (--g_refs == 0) {
+    if (g_resource) FreeLibrary(g_resource);
+    g_resource = nullptr;
+    g_module = nullptr;
+  }
+}
+
+void TzPD_FreeResourceModule() {
+  if (g_refs <= 0) return;
+  g_refs = 1;
+  TzPD_ReleaseModulePaths();
+}
+
+HMODULE TzPD_LoadResourceModule() {
+  if (g_refs <= 0 || g_resource) return g_resource;
+  std::u16string path = g_resourcePath;
+  if (path.empty()) {
+    const std::u16string res = ModuleString(g_module, 32767);
+    if (res.empty() || g_folder.size() + res.size() >= kMaxPath) return nullptr;
+    path = g_folder + res;
+  }
+  g_resource = LoadLibraryExW(path.c_str(), nullptr,
+                              LOAD_WITH_ALTERED_SEARCH_PATH | DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE);
+  return g_resource;
+}
+
+HMODULE TzPD_GetResourceModule() { return g_resource ? g_resource : TzPD_LoadResourceModule(); }
+
+int TzPD_CopyModuleFolder(WCHAR* buffer, DWORD bytes) {
+  if (!buffer || bytes < 520) return 0;
+  const size_t units = bytes / sizeof(WCHAR);
+  if (g_folder.size() + 1 > units) return 0;
+  std::memcpy(buffer, g_folder.c_str(), (g_folder.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+int TzDM_LoadDmaLibrary(HMODULE module) {
+  if (++g_dmaUses != 1) return 1;
+  if (!module) return 0;
+  WCHAR folder[260] = {};
+  if (!TzPD_CopyModuleFolder(folder, sizeof folder)) return 0;
+  const std::u16string name = ModuleString(module, 32766);
+  if (name.empty()) return 0;
+  const std::u16string path = std::u16string(folder) + name;
+  g_dma = LoadLibraryW(path.c_str());
+  return g_dma ? 1 : 0;
+}
+
+void TzDM_ReleaseDmaLibrary() {
+  if (g_dmaUses == 0) return;
+  if (--g_dmaUses == 0 && g_dma) {
+    FreeLibrary(g_dma);
+    g_dma = nullptr;
+  }
+}
+
+HMODULE TzDM_GetDmaLibrary() { return g_dma; }

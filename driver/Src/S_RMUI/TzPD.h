@@ -1,0 +1,18 @@
+// The driver module's own paths and its resource module.
+#pragma once
+#include "platform/winmodule.h"
+#include "platform/wintypes.h"
+
+void TzPD_InitModulePaths(HMODULE module, const WCHAR* fallbackPath);
+HMODULE TzPD_GetModuleHandle();
+void TzPD_ReleaseModulePaths();
+void TzPD_FreeResourceModule();
+HMODULE TzPD_GetResourceModule();
+HMODULE TzPD_LoadResourceModule();
+// The folder with its trailing '/'; 0 when the buffer is under 520 bytes.
+int TzPD_CopyModuleFolder(WCHAR* buffer, DWORD bytes);
+
+// The settings access library, loaded once for all device records.
+int TzDM_LoadDmaLibrary(HMODULE module);
+void TzDM_ReleaseDmaLibrary();
+HMODULE TzDM_GetDmaLibrary();
