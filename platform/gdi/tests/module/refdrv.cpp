@@ -189,9 +189,20 @@ static BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* fo, CLIPOBJ* pco, RECTL*,
   return TRUE;
 }
 
-static BOOL SendPage(SURFOBJ*) {
+// The page goes to the spooler as a raw PBM image (P4), one per page.
+static BOOL SendPage(SURFOBJ* so) {
   log("DrvSendPage");
-  return TRUE;
+  Pdev* p = pdev(so);
+  if (!p || !p->printer) return TRUE;
+  const LONG w = g_settings.width, h = g_settings.height;
+  std::string out = "P4\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+  const size_t row = size_t(w + 7) / 8, head = out.size();
+  out.resize(head + row * size_t(h), '\0');
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      if (g_page[size_t(y) * w + x]) out[head + size_t(y) * row + size_t(x / 8)] |= char(0x80 >> (x % 8));
+  DWORD written = 0;
+  return EngWritePrinter(p->printer, out.data(), DWORD(out.size()), &written) && written == out.size();
 }
 
 static BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* pat, SURFOBJ*, XLATEOBJ* xlo, ULONG) {
