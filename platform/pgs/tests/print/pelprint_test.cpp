@@ -159,6 +159,14 @@ TEST_F(PelPrint, TwoJobsToFileAreByteExact) {
   for (const char* out : {"one.pbm", "two.pbm"})
     ASSERT_EQ(pelprint("--printer Ref --output " + quoted(dir_ + "/" + out) + " " + quoted(dir_ + "/small.pgs")), 0);
   EXPECT_EQ(run("cmp -s " + quoted(dir_ + "/one.pbm") + " " + quoted(dir_ + "/two.pbm")), 0);
+  EXPECT_EQ(jobs(), "");
+  // Without an output path the job stays spooled; resent, it brings the same bytes.
+  ASSERT_EQ(pelprint("--printer Ref " + quoted(dir_ + "/small.pgs")), 0);
+  const std::string listed = jobs();
+  ASSERT_NE(listed.find("\tRef\tsmall\t"), std::string::npos) << listed;
+  const std::string id = listed.substr(0, listed.find('\t'));
+  ASSERT_EQ(run(std::string(PELSPOOL) + " resend " + id + " --output " + quoted(dir_ + "/three.pbm")), 0);
+  EXPECT_EQ(run("cmp -s " + quoted(dir_ + "/one.pbm") + " " + quoted(dir_ + "/three.pbm")), 0);
   // The page is 40 x 30 mm at 300 dpi with ink on it.
   Page page;
   size_t pos = 0;
@@ -279,7 +287,8 @@ TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
   const std::string our_bytes = read_all(dir_ + "/ours.pbm");
   ASSERT_TRUE(read_pbm(our_bytes, &pos, &ours));
   ASSERT_TRUE(read_pbm(our_bytes, &pos, &second)) << "the sample has two pages";
-  EXPECT_EQ(pos, our_bytes.size());
+  EXPECT_EQ(pos, our_bytes.size());  // nothing of the abandoned document
+  EXPECT_EQ(jobs(), "");
   ASSERT_TRUE(read_pbm(read_all(dir_ + "/gs-1.pbm"), &gpos, &gs));
   ASSERT_EQ(ours.width, gs.width);
   ASSERT_EQ(ours.height, gs.height);
