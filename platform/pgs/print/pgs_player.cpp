@@ -253,7 +253,9 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      reinterpret_cast<const DEVMODEW*>(dm.data()));
   if (!dc) {
-    *error = "cannot open a device context on the printer";
+    std::string name;
+    utf16_to_utf8(options.printer, name);
+    *error = "cannot open a device context on the printer \"" + name + "\"";
     return false;
   }
   bool ok = true;

@@ -208,6 +208,7 @@ TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
   EXPECT_EQ(pelprint("--printer Ref --set 12 " + script), 2);
   EXPECT_EQ(pelprint("--printer Ref"), 2);
   EXPECT_EQ(pelprint("--printer 'No Such Printer' " + script, &err), 1);
+  EXPECT_NE(err.find("\"No Such Printer\""), std::string::npos) << err;
   EXPECT_EQ(jobs(), "");
 }
 
