@@ -19,7 +19,7 @@ namespace {
 std::mutex g_mutex;
 std::map<std::string, DriverModule*> g_drivers;
 std::set<Device*> g_devices;
-GdiSpoolHooks g_hooks;
+GdiSpoolHooks g_hooks = GdiDefaultSpoolHooks();
 bool g_trace = false;
 std::vector<std::string> g_trace_lines;
 std::map<std::string, std::map<std::pair<int, int>, std::vector<BYTE>>> g_resources;

@@ -27,6 +27,8 @@ struct GdiSpoolHooks {
   std::function<BOOL(HANDLE printer)> abort_doc;
 };
 
+// The spooler library's calls: the table the engine starts with.
+GdiSpoolHooks GdiDefaultSpoolHooks();
 // Replaces the process-wide table (copied). Calls whose hook is empty fail.
 void GdiSetSpoolHooks(const GdiSpoolHooks& hooks);
 // A copy, so that a table replaced meanwhile does not change under a caller.

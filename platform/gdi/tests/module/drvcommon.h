@@ -20,6 +20,7 @@ struct Settings {
   ULONG caps = 0x40002410;
   ULONG hooks = 0x42B;
   ULONG ht_format = HT_FORMAT_1BPP;
+  bool chosen = false;  // set by a test; else the page follows the device mode's paper
 };
 
 struct Pdev {
@@ -60,6 +61,12 @@ inline DHPDEV EnablePDEV(DEVMODEW* pdm, WCHAR*, ULONG cPat, HSURF* phsurf, ULONG
                          HANDLE hDriver) {
   log("DrvEnablePDEV");
   if (!pdm || !pdevcaps || !pdi) return nullptr;
+  if (!g_settings.chosen && (pdm->dmFields & DM_PAPERWIDTH) && (pdm->dmFields & DM_PAPERLENGTH) &&
+      pdm->dmPaperWidth > 0 && pdm->dmPaperLength > 0) {
+    // Tenths of a millimetre to pixels, as a program printing a script asks.
+    g_settings.width = LONG(pdm->dmPaperWidth * g_settings.dpi / 254.0 + 0.5);
+    g_settings.height = LONG(pdm->dmPaperLength * g_settings.dpi / 254.0 + 0.5);
+  }
   const Settings& s = g_settings;
   GDIINFO gi{};
   gi.ulVersion = 0x601;
@@ -172,7 +179,7 @@ inline std::string clip_text(CLIPOBJ* pco) {
 // Settings and log, reached by the tests through GetProcAddress.
 PEL_EXPORT void TestDrv_Set(LONG width, LONG height, LONG band, ULONG caps, ULONG hooks,
                             ULONG ht_format) {
-  testdrv::g_settings = testdrv::Settings{width, height, band, 300, caps, hooks, ht_format};
+  testdrv::g_settings = testdrv::Settings{width, height, band, 300, caps, hooks, ht_format, true};
 }
 PEL_EXPORT int TestDrv_LogCount() {
   std::lock_guard<std::mutex> lock(testdrv::g_log_mutex);

@@ -40,6 +40,17 @@ bool dark(ULONG c) {
   return l < 128;
 }
 
+// Greys as a 1-bit printer shows them: an 8x8 ordered dither fixed to the
+// page, so black and white stay solid and a grey area gets its share of ink.
+bool dark_at(ULONG c, LONG px, LONG py) {
+  static const BYTE kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                    {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
+                                    {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+                                    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  ULONG l = (((c >> 16) & 255) * 300 + ((c >> 8) & 255) * 590 + (c & 255) * 110) / 1000;
+  return l * 64 < (kBayer[py & 7][px & 7] * 2u + 1) * 255 / 2;
+}
+
 std::vector<RECTL> clip_rects(SURFOBJ* so, CLIPOBJ* pco, const RECTL& r) {
   std::vector<RECTL> out;
   RECTL surf{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
@@ -133,7 +144,9 @@ static BOOL BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLAT
             s = s ? 0xFFFFFF : 0;
         }
         ULONG d = ink_at(trg, x, y) ? 0 : 0xFFFFFF;
-        put(trg, x, y, dark(rop3(rop, brush_at(pbo, borg, x, y), s, d)));
+        put(trg, x, y,
+            dark_at(rop3(rop, brush_at(pbo, borg, x, y), s, d), x + pdev(trg)->band.x,
+                    y + pdev(trg)->band.y));
       }
   return TRUE;
 }
@@ -189,9 +202,20 @@ static BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* fo, CLIPOBJ* pco, RECTL*,
   return TRUE;
 }
 
-static BOOL SendPage(SURFOBJ*) {
+// The page goes to the spooler as a raw PBM image (P4), one per page.
+static BOOL SendPage(SURFOBJ* so) {
   log("DrvSendPage");
-  return TRUE;
+  Pdev* p = pdev(so);
+  if (!p || !p->printer) return TRUE;
+  const LONG w = g_settings.width, h = g_settings.height;
+  std::string out = "P4\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+  const size_t row = size_t(w + 7) / 8, head = out.size();
+  out.resize(head + row * size_t(h), '\0');
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      if (g_page[size_t(y) * w + x]) out[head + size_t(y) * row + size_t(x / 8)] |= char(0x80 >> (x % 8));
+  DWORD written = 0;
+  return EngWritePrinter(p->printer, out.data(), DWORD(out.size()), &written) && written == out.size();
 }
 
 static BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* pat, SURFOBJ*, XLATEOBJ* xlo, ULONG) {

@@ -1,0 +1,20 @@
+// Plays a parsed .pgs script on a printer's device context, as an
+// application printing through the DC calls would.
+#pragma once
+#include <string>
+
+#include "platform/pgs_script.h"
+
+namespace pel::pgs {
+
+struct PlayOptions {
+  std::u16string printer;  // the spooler's printer name
+  std::u16string output;   // each document's output path; empty: none
+};
+
+// Opens a DC on the printer, plays every command and deletes the DC. On a
+// failed call the open document is aborted (no job is left behind) and
+// *error says "line N: what failed".
+bool play_script(const Script& script, const PlayOptions& options, std::string* error);
+
+}  // namespace pel::pgs

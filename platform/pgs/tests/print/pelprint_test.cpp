@@ -1,0 +1,440 @@
+// Printing scripts end to end: a spooler root of its own per test, printers
+// set up with pelspool on the test rendering modules, pelprint as the
+// application, the port FILE: or the job queue as the result.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdispool.h"
+#include "platform/pgs_script.h"
+#include "platform/wingdi.h"
+#include "platform/winmodule.h"
+#include "platform/winspool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_all(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+int run(const std::string& command) {
+  int rc = std::system(command.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A 1-bit page: 1 = ink.
+struct Page {
+  int width = 0, height = 0;
+  std::vector<unsigned char> ink;
+  int at(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[size_t(y) * width + x];
+  }
+};
+
+// The first raw PBM (P4) image in `bytes` from `pos`; pos moves past it.
+bool read_pbm(const std::string& bytes, size_t* pos, Page* page) {
+  size_t i = *pos;
+  auto token = [&]() {
+    std::string t;
+    while (i < bytes.size()) {
+      char c = bytes[i];
+      if (c == '#' && t.empty()) {
+        while (i < bytes.size() && bytes[i] != '\n') ++i;
+        continue;
+      }
+      ++i;
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        if (t.empty()) continue;
+        break;
+      }
+      t += c;
+    }
+    return t;
+  };
+  if (token() != "P4") return false;
+  page->width = std::atoi(token().c_str());
+  page->height = std::atoi(token().c_str());
+  if (page->width <= 0 || page->height <= 0) return false;
+  const size_t row = size_t(page->width + 7) / 8;
+  if (bytes.size() - i < row * size_t(page->height)) return false;
+  page->ink.assign(size_t(page->width) * page->height, 0);
+  for (int y = 0; y < page->height; ++y)
+    for (int x = 0; x < page->width; ++x)
+      page->ink[size_t(y) * page->width + x] =
+          (static_cast<unsigned char>(bytes[i + size_t(y) * row + size_t(x / 8)]) >> (7 - x % 8)) & 1;
+  *pos = i + row * size_t(page->height);
+  return true;
+}
+
+class PelPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/pelprint-XXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    fs::create_directories(dir_ + "/root");
+    setenv("PEL_ROOT", (dir_ + "/root").c_str(), 1);
+    // The engine starts on the spooler itself; a test elsewhere may not have changed it.
+    GdiSetSpoolHooks(GdiDefaultSpoolHooks());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // A printer on the port FILE: with `module` as its rendering module.
+  void add_printer(const std::string& name, const std::string& module) {
+    const std::string src = dir_ + "/driver-" + name;
+    fs::create_directories(src);
+    fs::copy_file(module, src + "/" + fs::path(module).filename().string());
+    write_all(src + "/model.dat", "data");
+    const std::string file = fs::path(module).filename().string();
+    ASSERT_EQ(run(std::string(PELSPOOL) + " add-driver " + quoted(name) + " " + quoted(src) + " --driver " + file +
+                  " --data model.dat --config " + file),
+              0);
+    ASSERT_EQ(run(std::string(PELSPOOL) + " add-printer " + quoted(name) + " --driver " + quoted(name) +
+                  " --port FILE:"),
+              0);
+  }
+
+  // pelprint's exit status; its error output in *err.
+  int pelprint(const std::string& args, std::string* err = nullptr) {
+    const std::string e = dir_ + "/stderr.txt";
+    int rc = run(std::string(PELPRINT) + " " + args + " 2> " + quoted(e));
+    if (err) *err = read_all(e);
+    return rc;
+  }
+
+  std::string jobs() {
+    const std::string out = dir_ + "/jobs.txt";
+    EXPECT_EQ(run(std::string(PELSPOOL) + " list jobs > " + quoted(out)), 0);
+    return read_all(out);
+  }
+
+  std::string dir_;
+};
+
+constexpr char kSmall[] =
+    "paper 40 30\n"
+    "startdoc \"small\"\n"
+    "startpage\n"
+    "pen solid 0.5 0 0 0\n"
+    "brush hatch cross 0 0 0\n"
+    "rectangle 5 5 35 25\n"
+    "font \"DejaVu Sans\" 4\n"
+    "text 8 10 \"Job\"\n"
+    "endpage\n"
+    "enddoc\n";
+
+TEST_F(PelPrint, TwoJobsToFileAreByteExact) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  for (const char* out : {"one.pbm", "two.pbm"})
+    ASSERT_EQ(pelprint("--printer Ref --output " + quoted(dir_ + "/" + out) + " " + quoted(dir_ + "/small.pgs")), 0);
+  EXPECT_EQ(run("cmp -s " + quoted(dir_ + "/one.pbm") + " " + quoted(dir_ + "/two.pbm")), 0);
+  EXPECT_EQ(jobs(), "");
+  // Without an output path the job stays spooled; resent, it brings the same bytes.
+  ASSERT_EQ(pelprint("--printer Ref " + quoted(dir_ + "/small.pgs")), 0);
+  const std::string listed = jobs();
+  ASSERT_NE(listed.find("\tRef\tsmall\t"), std::string::npos) << listed;
+  const std::string id = listed.substr(0, listed.find('\t'));
+  ASSERT_EQ(run(std::string(PELSPOOL) + " resend " + id + " --output " + quoted(dir_ + "/three.pbm")), 0);
+  EXPECT_EQ(run("cmp -s " + quoted(dir_ + "/one.pbm") + " " + quoted(dir_ + "/three.pbm")), 0);
+  // The page is 40 x 30 mm at 300 dpi with ink on it.
+  Page page;
+  size_t pos = 0;
+  ASSERT_TRUE(read_pbm(read_all(dir_ + "/one.pbm"), &pos, &page));
+  EXPECT_EQ(page.width, 472);
+  EXPECT_EQ(page.height, 354);
+  EXPECT_EQ(page.at(59, 100), 1);  // the rectangle's left edge at 5 mm
+  EXPECT_EQ(page.at(30, 100), 0);
+}
+
+TEST_F(PelPrint, BadScriptNamesItsLineAndLeavesNoJob) {
+  add_printer("Ref", REFDRV);
+  struct Case {
+    const char* script;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"startdoc \"a\"\nstartpage\nrectangle 1 2 3\nendpage\nenddoc\n", "line 3:"},
+      {"startdoc \"a\"\nstartpage\nendpage\nenddoc\nbogus\n", "line 5:"},
+      {"startdoc \"a\"\nstartpage\nimage 1 1 5 5 \"missing.pgm\"\nendpage\nenddoc\n", "line 3:"},
+  };
+  for (const Case& c : cases) {
+    write_all(dir_ + "/bad.pgs", c.script);
+    std::string err;
+    EXPECT_EQ(pelprint("--printer Ref --output " + quoted(dir_ + "/out.pbm") + " " + quoted(dir_ + "/bad.pgs"), &err), 1);
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ + "/out.pbm"));
+  }
+  EXPECT_EQ(jobs(), "");
+}
+
+TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  const std::string script = quoted(dir_ + "/small.pgs");
+  std::string err;
+  EXPECT_EQ(pelprint("--printer Ref --set 12=3 " + script, &err), 1);
+  EXPECT_NE(err.find("settings access library not installed"), std::string::npos) << err;
+  EXPECT_EQ(pelprint("--printer Ref --set 12 " + script), 2);
+  EXPECT_EQ(pelprint("--printer Ref"), 2);
+  EXPECT_EQ(pelprint("--printer 'No Such Printer' " + script, &err), 1);
+  EXPECT_NE(err.find("\"No Such Printer\""), std::string::npos) << err;
+  EXPECT_EQ(jobs(), "");
+}
+
+// In this process: the engine's default hooks reach the spooler, and the
+// driver's DrvStartDoc gets the job id the spooler gave.
+TEST_F(PelPrint, RecordingDriverGetsTheSpoolersJobId) {
+  add_printer("Rec", RECDRV);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Rec", &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<unsigned long long> buf(needed / 8 + 1);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed));
+  std::string module;
+  for (const WCHAR* p = reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pDriverPath; *p; ++p) module += char(*p);
+  HMODULE held = LoadLibraryA(module.c_str());
+  ASSERT_NE(held, nullptr) << module;
+  auto clear = reinterpret_cast<void (*)()>(GetProcAddress(held, "TestDrv_Clear"));
+  auto count = reinterpret_cast<int (*)()>(GetProcAddress(held, "TestDrv_LogCount"));
+  auto line = reinterpret_cast<const char* (*)(int)>(GetProcAddress(held, "TestDrv_LogLine"));
+  ASSERT_TRUE(clear && count && line);
+  clear();
+
+  HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  std::vector<int> ids;
+  for (int i = 0; i < 2; ++i) {
+    // No output path: the jobs stay spooled, to be looked up below.
+    DOCINFOW di{sizeof(DOCINFOW), u"doc", nullptr, nullptr, 0};
+    int job = StartDocW(dc, &di);
+    ASSERT_GT(job, 0);
+    ids.push_back(job);
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+  }
+  DeleteDC(dc);
+  EXPECT_NE(ids[0], ids[1]);
+  std::vector<std::string> starts;
+  for (int i = 0; i < count(); ++i)
+    if (std::string(line(i)).rfind("DrvStartDoc", 0) == 0) starts.push_back(line(i));
+  ASSERT_EQ(starts.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(starts[i], "DrvStartDoc job=" + std::to_string(ids[i]));
+    JOB_INFO_1W info[4];
+    ASSERT_TRUE(GetJobW(printer, DWORD(ids[i]), 1, reinterpret_cast<LPBYTE>(info), sizeof info, &needed));
+    EXPECT_EQ(info[0].JobId, DWORD(ids[i]));
+    EXPECT_EQ(std::u16string(info[0].pDocument), u"doc");
+  }
+  ClosePrinter(printer);
+  FreeLibrary(held);
+}
+
+// The reference driver's page of the sample script against Ghostscript's
+// rendering of its PostScript twin. Black and white drawing may differ only on
+// pixels next to an edge (2 pixels for strokes of wide pens, whose widths the
+// device rounds to whole pixels, and for Béziers, flattened differently); each text line's ink box within 2 pixels
+// (the right end also by the device's whole-pixel advances); grey areas (the
+// driver's ordered dither against Ghostscript's screen) by ink share over
+// 36x36 pixels. Hatched fills, styled lines and the halftoned image are
+// compared by ink share over their boxes, as the engine and Ghostscript place
+// hatches and dashes with different phases. Images stretched without
+// halftoning are thresholded by the engine on a 1-bit device while
+// Ghostscript screens them: left out.
+TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
+  if (run("command -v gs > /dev/null") != 0) GTEST_SKIP() << "Ghostscript is missing (scripts/deps.sh)";
+  add_printer("Ref", REFDRV);
+  const std::string sample = std::string(PGS_SAMPLES) + "/sample.pgs";
+  std::string err;
+  ASSERT_EQ(pelprint("--printer Ref --output " + quoted(dir_ + "/ours.pbm") + " " + quoted(sample), &err), 0) << err;
+  ASSERT_EQ(pelprint("--to-ps " + quoted(dir_ + "/twin.ps") + " " + quoted(sample), &err), 0) << err;
+  ASSERT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r300 -sOutputFile=" + quoted(dir_ + "/gs-%d.pbm") +
+                " " + quoted(dir_ + "/twin.ps") + " > /dev/null 2>&1"),
+            0);
+  Page ours, gs, second;
+  size_t pos = 0, gpos = 0;
+  const std::string our_bytes = read_all(dir_ + "/ours.pbm");
+  ASSERT_TRUE(read_pbm(our_bytes, &pos, &ours));
+  ASSERT_TRUE(read_pbm(our_bytes, &pos, &second)) << "the sample has two pages";
+  EXPECT_EQ(pos, our_bytes.size());  // nothing of the abandoned document
+  EXPECT_EQ(jobs(), "");
+  ASSERT_TRUE(read_pbm(read_all(dir_ + "/gs-1.pbm"), &gpos, &gs));
+  ASSERT_EQ(ours.width, gs.width);
+  ASSERT_EQ(ours.height, gs.height);
+  const int w = ours.width, h = ours.height;
+
+  pel::pgs::Script script;
+  ASSERT_TRUE(pel::pgs::parse_script_file(sample, &script, &err)) << err;
+  auto px = [](double mm) { return int(mm * 300 / 25.4 + 0.5); };
+  struct Box {
+    int l, t, r, b;
+    int chars = 0;
+    bool has(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
+  };
+  // The box of points in millimetres, `margin` millimetres around.
+  auto box_of = [&](const std::vector<pel::pgs::Point>& pts, double margin) {
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (const auto& p : pts) {
+      l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+    }
+    return Box{px(l - margin), px(t - margin), px(r + margin), px(b + margin)};
+  };
+  std::vector<Box> texts, skipped, shared, wide;
+  double font = 0, pen_width = 0;
+  int stretch = pel::pgs::kBlackOnWhite, page = 0, brush = pel::pgs::kBrushSolid, pen = pel::pgs::kPenSolid;
+  pel::pgs::Point at;
+  for (const auto& c : script.commands) {
+    if (c.op == pel::pgs::Op::StartPage) ++page;
+    if (page != 2) continue;  // the first page of the printed document
+    const bool styled = pen != pel::pgs::kPenSolid && pen != pel::pgs::kPenNull;
+    switch (c.op) {
+      case pel::pgs::Op::Font: font = c.size; break;
+      case pel::pgs::Op::StretchMode: stretch = c.code; break;
+      case pel::pgs::Op::Brush: brush = c.code; break;
+      case pel::pgs::Op::Pen:
+        pen = c.code;
+        pen_width = c.size;
+        break;
+      case pel::pgs::Op::MoveTo: at = c.points[0]; break;
+      case pel::pgs::Op::LineTo:
+        if (styled) shared.push_back(box_of({at, c.points[0]}, 1));
+        at = c.points[0];
+        break;
+      case pel::pgs::Op::Rectangle:
+      case pel::pgs::Op::Polygon:
+      case pel::pgs::Op::Polyline:
+      case pel::pgs::Op::PolyBezier:
+        if (styled ||
+            (brush == pel::pgs::kBrushHatched && c.op != pel::pgs::Op::Polyline && c.op != pel::pgs::Op::PolyBezier))
+          shared.push_back(box_of(c.points, 1));
+        if (pen_width >= 0.5 || c.op == pel::pgs::Op::PolyBezier) wide.push_back(box_of(c.points, 1 + pen_width));
+        break;
+      case pel::pgs::Op::Text: {
+        Box b{px(c.points[0].x - 1), px(c.points[0].y - 1),
+              px(c.points[0].x + 0.62 * font * double(c.wide_text.size()) + 1), px(c.points[0].y + 1.4 * font)};
+        b.chars = int(c.wide_text.size());
+        texts.push_back(b);
+        break;
+      }
+      case pel::pgs::Op::Image: {
+        Box b{px(c.points[0].x) - 2, px(c.points[0].y) - 2, px(c.points[0].x + c.points[1].x) + 2,
+              px(c.points[0].y + c.points[1].y) + 2};
+        if (stretch == pel::pgs::kHalftone) shared.push_back(b);
+        else if (c.image && !c.image->bilevel) skipped.push_back(b);
+        break;
+      }
+      default: break;
+    }
+  }
+  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_FALSE(shared.empty());
+  ASSERT_FALSE(wide.empty());
+
+  // Ink share of the 12x12 block around each pixel.
+  constexpr int kB = 12;
+  const int bw = (w + kB - 1) / kB, bh = (h + kB - 1) / kB;
+  auto shares = [&](const Page& p) {
+    std::vector<int> d(size_t(bw) * bh, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) d[size_t(y / kB) * bw + x / kB] += p.at(x, y);
+    return d;
+  };
+  const std::vector<int> da = shares(ours), dg = shares(gs);
+  // Both pages grey at a pixel, with about the same ink, over the 3x3 blocks around it.
+  auto grey = [&](int x, int y) {
+    const int bx = x / kB, by = y / kB;
+    double a = 0, g = 0, n = 0;
+    for (int j = std::max(0, by - 1); j <= std::min(bh - 1, by + 1); ++j)
+      for (int i = std::max(0, bx - 1); i <= std::min(bw - 1, bx + 1); ++i) {
+        a += da[size_t(j) * bw + i];
+        g += dg[size_t(j) * bw + i];
+        n += kB * kB;
+      }
+    const double ablock = da[size_t(by) * bw + bx], gblock = dg[size_t(by) * bw + bx];
+    a /= n;
+    g /= n;
+    return ablock > 0 && ablock < kB * kB && gblock > 0 && gblock < kB * kB && std::abs(a - g) <= 0.2;
+  };
+  // Some pixel within r of (x, y) in `p` has value v.
+  auto near = [](const Page& p, int x, int y, int v, int r) {
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        if (p.at(x + dx, y + dy) == v) return true;
+    return false;
+  };
+  int bad = 0;
+  std::string first;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int a = ours.at(x, y), g = gs.at(x, y);
+      if (a == g || (near(gs, x, y, a, 1) && near(ours, x, y, g, 1)) || grey(x, y)) continue;
+      auto inside = [&](const std::vector<Box>& boxes) {
+        for (const Box& b : boxes)
+          if (b.has(x, y)) return true;
+        return false;
+      };
+      if (inside(texts) || inside(skipped) || inside(shared)) continue;
+      if (inside(wide) && near(gs, x, y, a, 2) && near(ours, x, y, g, 2)) continue;
+      if (bad++ < 8) first += " " + std::to_string(x) + "," + std::to_string(y);
+    }
+  EXPECT_EQ(bad, 0) << "first at pixels" << first;
+
+  for (const Box& b : texts) {
+    auto ink_box = [&](const Page& p) {
+      Box k{b.r, b.b, b.l, b.t};
+      for (int y = b.t; y < b.b; ++y)
+        for (int x = b.l; x < b.r; ++x)
+          if (p.at(x, y)) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
+      return k;
+    };
+    const Box a = ink_box(ours), g = ink_box(gs);
+    EXPECT_LE(std::abs(a.l - g.l), 2) << "text at " << b.l << "," << b.t;
+    EXPECT_LE(std::abs(a.t - g.t), 2) << "text at " << b.l << "," << b.t;
+    EXPECT_LE(std::abs(a.r - g.r), 2 + b.chars / 2) << "text at " << b.l << "," << b.t;
+    EXPECT_LE(std::abs(a.b - g.b), 2) << "text at " << b.l << "," << b.t;
+  }
+  for (const Box& b : shared) {
+    double ia = 0, ig = 0, n = 0;
+    for (int y = b.t; y < b.b; ++y)
+      for (int x = b.l; x < b.r; ++x) {
+        ia += ours.at(x, y);
+        ig += gs.at(x, y);
+        ++n;
+      }
+    EXPECT_NEAR(ia / n, ig / n, 0.1) << "ink share in " << b.l << "," << b.t << "," << b.r << "," << b.b;
+  }
+}
+
+}  // namespace
