@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf.h"
 #include "platform/wintypes.h"
 
 namespace pel::kernel {
 
 // UTF-16 <-> UTF-8. False for lone surrogates or bad UTF-8.
-bool utf16_to_utf8(std::u16string_view in, std::string& out);
-bool utf8_to_utf16(std::string_view in, std::u16string& out);
+using pel::utf16_to_utf8;
+using pel::utf8_to_utf16;
 std::u16string_view wide_view(const WCHAR* s);
 
 // A Windows path in file-system form: UTF-8 with '/' for '\'. False for a

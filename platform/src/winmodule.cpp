@@ -1,5 +1,7 @@
 #include "platform/winmodule.h"
 
+#include "platform/utf.h"
+
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -55,34 +57,7 @@ HMODULE to_handle(void* dl) { return reinterpret_cast<HMODULE>(dl); }
 void* to_dl(HMODULE module) { return reinterpret_cast<void*>(module); }
 
 bool utf16_to_utf8(const WCHAR* in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; in[i]; ++i) {
-    uint32_t c = in[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      uint32_t low = in[i + 1];
-      if (low < 0xDC00 || low > 0xDFFF) return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return true;
+  return pel::utf16_to_utf8(std::u16string_view(in, pel::wide_length(in)), out);
 }
 
 bool ends_with_dll(const std::string& s) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/logfont.h"
 #include "platform/devmode.h"
 #include "platform/wintypes.h"
 
@@ -14,24 +15,6 @@ constexpr size_t TZ_DEVMODE_BYTES = 2932;
 constexpr size_t TZ_JOBEXT_BYTES = 2072;
 constexpr size_t TZ_JOBSETTINGS_BYTES = 5004;
 constexpr size_t TZ_PRINTERDATA_BYTES = 3652;
-
-struct LOGFONTW {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[32];
-};
-static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is 92 bytes");
 
 // The driver's private part behind the public device mode.
 struct DMDRIVEREXTRA {

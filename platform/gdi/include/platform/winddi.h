@@ -3,6 +3,7 @@
 // objects handed to Drv* calls and the Eng*/object services a module calls.
 // Records whose size the drivers depend on keep their Windows x64 layouts.
 #pragma once
+#include "platform/logfont.h"
 #include "platform/devmode.h"
 #include "platform/wintypes.h"
 
@@ -93,25 +94,6 @@ static_assert(sizeof(GDIINFO) == 320, "GDIINFO is 320 bytes");
 static_assert(offsetof(GDIINFO, ciDevice) == 108 && offsetof(GDIINFO, ulHTOutputFormat) == 240 &&
                   offsetof(GDIINFO, pHTPatA) == 280,
               "GDIINFO layout");
-
-constexpr int LF_FACESIZE = 32;
-struct LOGFONTW {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];
-};
-static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is 92 bytes");
 
 struct DEVINFO {
   FLONG flGraphicsCaps;
