@@ -124,11 +124,30 @@ bool CIP_ReadTIFF::check(CIP_InputStorage* input, const CIP_TIFFInfo& info) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ReadTIFF::check()");
     return false;
   }
+  if (!size_ok(info)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED,
+               "CIP_ReadTIFF::check() - page too large: a side above 2097152 pixels or a line above 32 MiB.");
+    return false;
+  }
   if (!check_src_condition(input, info)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadTIFF::check()");
     return false;
   }
   return true;
+}
+
+bool CIP_ReadTIFF::size_ok(const CIP_TIFFInfo& info) {
+  const CIP_Header& header = info.header();
+  if (header.width == 0 || header.height == 0 || header.width > max_side || header.height > max_side) return false;
+  uint64_t bits = 0, line = 0, strip = 0;
+  for (size_t i = 0; i < info.bits_per_sample.size(); ++i)
+    if (!cip_add(bits, info.bits_per_sample[i], &bits)) return false;
+  if (bits == 0) bits = uint64_t{header.samples_per_pixel} * header.bits_per_sample;
+  if (!cip_mul(bits, header.width, &line) || !cip_add(line, 7, &line)) return false;
+  line /= 8;
+  if (line == 0 || line > max_line_bytes) return false;
+  const uint64_t rows = info.rows_per_strip < header.height ? info.rows_per_strip : header.height;
+  return cip_mul(line, rows, &strip) && strip <= uint64_t{INT64_MAX};
 }
 
 bool CIP_ReadTIFF::check_src_condition(CIP_InputStorage*, const CIP_TIFFInfo& info) {
