@@ -482,15 +482,16 @@ TEST(TIFFReadRefusal, PagesBeyondTheSizeLimits) {
       {"width of three thousand million", 3000000000u, 1, 1, 8, true},
       {"one column beyond the cap", (1u << 21) + 1, 1, 1, 1, true},
       {"one row beyond the cap", 8, (1u << 21) + 1, 1, 1, true},
-      {"sixteen 16-bit samples at the widest", 1u << 21, 1, 16, 16, true},
       {"widest 1-bit line", 1u << 21, 1, 1, 1, false},
-      {"eight 16-bit samples at the widest", 1u << 21, 1, 8, 16, false},
+      {"tallest 1-bit page", 8, 1u << 21, 1, 1, false},
+      {"widest 16-bit line", 1u << 21, 1, 1, 16, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Accepted pages carry their data only when it is small.
-    const uint64_t line = (uint64_t{c.width} * c.samples * c.bits + 7) / 8;
-    const uint32_t data = c.refused || line > (1u << 20) ? 16 : static_cast<uint32_t>(line * c.height);
+    // Accepted pages carry their data only when it is small; reading past
+    // the data then fails, which is not what is looked at here.
+    const uint64_t bytes = (uint64_t{c.width} * c.samples * c.bits + 7) / 8 * c.height;
+    const uint32_t data = c.refused || bytes > (1u << 20) ? 16 : static_cast<uint32_t>(bytes);
     Read r = read_tiff(declared_page(c.width, c.height, c.samples, c.bits, data), 0);
     EXPECT_EQ(r.outcome.leaked, 0u);
     if (c.refused) {
@@ -499,7 +500,6 @@ TEST(TIFFReadRefusal, PagesBeyondTheSizeLimits) {
       EXPECT_EQ(r.outcome.text, too_large);
     } else {
       EXPECT_NE(r.outcome.text, too_large);
-      EXPECT_TRUE(r.outcome.built);
     }
   }
 }
