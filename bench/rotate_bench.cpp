@@ -7,8 +7,12 @@
 //   rotate_bench --rotate-pbm in.pbm out.pbm  streams the page in, turns it, writes it
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -87,13 +91,81 @@ bool read_chunk(CIP_ReadMemoryCallbackInfo* info) {
   return n > 0;
 }
 
+// Skips white space and "#" comments up to the next header token.
+int pbm_skip(FILE* in) {
+  int c = fgetc(in);
+  while (c != EOF) {
+    if (c == '#') {
+      while (c != EOF && c != '\n' && c != '\r') c = fgetc(in);
+    } else if (!isspace(c)) {
+      break;
+    } else {
+      c = fgetc(in);
+    }
+  }
+  return c;
+}
+
+bool pbm_number(FILE* in, uint64_t& value) {
+  int c = pbm_skip(in);
+  if (c == EOF || !isdigit(c)) return false;
+  value = 0;
+  for (; c != EOF && isdigit(c); c = fgetc(in)) {
+    if (value > (UINT64_MAX - 9) / 10) return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  // One white-space character ends the header; a comment may follow a number.
+  if (c == '#') ungetc(c, in);
+  return c == EOF || isspace(c) || c == '#';
+}
+
+// Reads a PBM header as netpbm writes it (raw "P4" or plain "P1", comments
+// anywhere between the tokens); for P1, packs the pixels into raw rows.
+bool read_pbm(FILE* in, uint64_t& w, uint64_t& h, std::vector<uint8_t>& plain) {
+  if (fgetc(in) != 'P') return false;
+  const int kind = fgetc(in);
+  if ((kind != '4' && kind != '1') || !pbm_number(in, w) || !pbm_number(in, h) || w == 0 || h == 0) return false;
+  if (kind == '4') return true;
+  const uint64_t line = (w + 7) / 8;
+  if (line > (uint64_t{1} << 30) / h) return false;
+  plain.assign(line * h, 0);
+  for (uint64_t y = 0; y < h; ++y)
+    for (uint64_t x = 0; x < w; ++x) {
+      int c = pbm_skip(in);
+      if (c != '0' && c != '1') return false;
+      if (c == '1') plain[y * line + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  return true;
+}
+
 int rotate_pbm(const char* in_path, const char* out_path) {
   FILE* in = fopen(in_path, "rb");
-  FILE* out = fopen(out_path, "wb");
-  if (!in || !out) return 1;
+  if (!in) {
+    perror(in_path);
+    return 1;
+  }
+  uint64_t w = 0, h = 0;
+  std::vector<uint8_t> plain;
+  if (!read_pbm(in, w, h, plain)) {
+    fprintf(stderr, "%s: not a PBM image\n", in_path);
+    fclose(in);
+    return 1;
+  }
+  if (!plain.empty()) {
+    fclose(in);
+    in = fmemopen(plain.data(), plain.size(), "rb");
+    if (!in) return 1;
+  }
+  // The result is written beside the output and takes its name only when whole.
+  std::string temp = std::string(out_path) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  FILE* out = fd >= 0 && fchmod(fd, 0644) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!out) {
+    perror(out_path);
+    fclose(in);
+    return 1;
+  }
   setvbuf(out, nullptr, _IONBF, 0);
-  unsigned long long w = 0, h = 0;
-  if (fscanf(in, "P4 %llu %llu", &w, &h) != 2 || fgetc(in) == EOF) return 1;
   CIP_ManagerImpl<> manager;
   CIP_Header header(&manager);
   cip_test::make_header(header, w, h, 1, 1);
@@ -128,7 +200,13 @@ int rotate_pbm(const char* in_path, const char* out_path) {
     rc = 1;
   }
   fclose(in);
-  return fclose(out) == 0 ? rc : 1;
+  if (fclose(out) != 0) rc = 1;
+  if (rc == 0 && rename(temp.c_str(), out_path) != 0) rc = 1;
+  if (rc != 0) {
+    fprintf(stderr, "%s: rotation failed\n", in_path);
+    remove(temp.c_str());
+  }
+  return rc;
 }
 
 }  // namespace

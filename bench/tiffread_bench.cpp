@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,9 @@ struct Files {
   std::filesystem::path folder;
   std::string lzw, deflate, packbits, g4;
   Files() {
-    folder = std::filesystem::temp_directory_path() / ("cip-tiffread-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "cip-tiffread-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    folder = pattern;
     std::vector<uint8_t> gray = gray_page();
     lzw = write("lzw.tif", gray, kGrayWidth, kGrayHeight, 8, COMPRESSION_LZW);
     deflate = write("deflate.tif", gray, kGrayWidth, kGrayHeight, 8, COMPRESSION_ADOBE_DEFLATE);

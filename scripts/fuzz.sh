@@ -16,14 +16,14 @@ cmake --build "$build" --target $targets > "$build.log" 2>&1 || { tail -50 "$bui
 mkdir -p "$build" "$work"
 # TIFF parsers start from the TIFF fixture corpus.
 if [ ! -d "$work/tiff-seeds" ]; then
-  bash "$top/scripts/make_tiff_corpus.sh" "$work/tiff-seeds" > /dev/null
+  bash "$top/scripts/make_tiff_corpus.sh" --seeds "$work/tiff-seeds" > /dev/null
 fi
 status=0
 for t in $targets; do
   corpus=$work/$t
   mkdir -p "$corpus"
   seeds=()
-  case $t in tiff*) seeds=("$work/tiff-seeds") ;; esac
+  case $t in tiff* | readraster*) seeds=("$work/tiff-seeds") ;; esac
   # A target may keep seed inputs in fuzz/seeds/NAME beside its source.
   for d in $(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/seeds/$t/*" 2>/dev/null \
              | sed 's|/[^/]*$||' | sort -u); do

@@ -5,12 +5,19 @@
 # bilevel (min-is-white), gray8, gray16, rgb, pal4 or pal8, "2" after lzw/zip
 # means the horizontal predictor, STRIPS is onestrip or r7 (7 rows a strip).
 # Images are 67x45 so that rows do not end on a byte or tile boundary.
+# With --seeds (the fuzz seeds) it adds pages the tests do not read: chroma
+# subsampled YCbCr at odd widths, CIE L*a*b* and pages with extra samples.
 # Prints one count line on success; on any failure, the failing command and
 # its messages, and exits non-zero.
 set -euo pipefail
 
+seeds=0
+if [ "${1:-}" = "--seeds" ]; then
+  seeds=1
+  shift
+fi
 if [ $# -ne 1 ] || [ -z "$1" ]; then
-  echo "usage: $0 OUTDIR" >&2
+  echo "usage: $0 [--seeds] OUTDIR" >&2
   exit 2
 fi
 mkdir -p "$1"
@@ -153,6 +160,36 @@ verify made/pal8_none_onestrip.tif "Bits/Sample: 8" "palette color"
 verify made/gray16_none_onestrip.tif "Bits/Sample: 16" "min-is-black"
 verify made/bilevel_none_onestrip.tif "Bits/Sample: 1" "min-is-white"
 verify made/bilevel_minisblack_none_onestrip.tif "Bits/Sample: 1" "min-is-black"
+
+# --- fuzz seeds ---------------------------------------------------------------
+# raw2tiff writes the samples as they are; tiffset adds the tags it cannot.
+# The data is not valid for every layout: a seed only has to reach the code.
+if [ $seeds -eq 1 ]; then
+  tail -c $((W * H * 3)) rgb.ppm >rgb.raw
+  tail -c $((W * H)) gray8.pgm >gray.raw
+  cat rgb.raw gray.raw >rgba.raw
+  # seed NAME WIDTH HEIGHT BANDS PHOTOMETRIC COMPRESSION ROWS RAW [tiffset arguments...]
+  seed() {
+    local name=$1 w=$2 h=$3 bands=$4 photometric=$5 comp=$6 rows=$7 raw=$8
+    shift 8
+    run raw2tiff -w "$w" -l "$h" -b "$bands" -d byte -p "$photometric" -c "$comp" -r "$rows" "$raw" "made/$name.tif"
+    [ $# -eq 0 ] || run tiffset "$@" "made/$name.tif"
+    run tiffinfo "made/$name.tif" >/dev/null
+    count=$((count + 1))
+  }
+  for sub in "2 1" "2 2" "4 1" "4 2" "1 1"; do
+    for w in $W 33 5; do
+      seed "seed_ycbcr${sub/ /x}_w${w}" "$w" 13 3 ycbcr none 4 rgb.raw -s 530 $sub
+    done
+  done
+  seed seed_cielab_none 67 45 3 cielab none 7 rgb.raw
+  seed seed_cielab_lzw 67 45 3 cielab lzw 45 rgb.raw
+  seed seed_icclab_zip 33 20 3 icclab zip 5 rgb.raw
+  seed seed_rgba_unassoc_zip 67 45 4 rgb zip 7 rgba.raw -s 338 1 2
+  seed seed_rgba_assoc_none 67 45 4 rgb none 45 rgba.raw -s 338 1 1
+  seed seed_gray_extra3_lzw 33 20 4 minisblack lzw 6 rgba.raw -s 338 3 0 2 1
+  seed seed_gray_alpha_packbits 67 30 2 minisblack packbits 7 rgba.raw -s 338 1 2
+fi
 
 mv -f "$work"/made/*.tif "$out"/
 echo "$count TIFF files in $out"

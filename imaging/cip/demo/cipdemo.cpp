@@ -50,6 +50,8 @@ class PageEngine : public CIP_GenerateEngine {
 class PgmSinkEngine : public CIP_NoOutputEngine, public CIP_BufferInputEngine {
  public:
   explicit PgmSinkEngine(CIP_Manager* manager) : CIP_NoOutputEngine(manager), CIP_BufferInputEngine(manager) {}
+  using CIP_BufferInputEngine::initiate;
+  using CIP_BufferInputEngine::terminate;
   bool initiate(const CIP_Header* header, CIP_SrcBuffer* src, FILE* file) {
     if (!CIP_BufferInputEngine::initiate(header, src)) return false;
     file_ = file;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the whole TIFF reader: page walk, acceptance, strip
 // splitting, decoders and joins, to raw or tz_rle lines, extra samples split
-// off; every engine is read to its end.
+// off; every engine is read to its end. No size filter: the reader itself
+// refuses pages beyond its limits, as it must for users' files.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,18 +13,6 @@
 #include "fuzz_drain.h"
 
 using namespace cip;
-
-namespace {
-
-// Pages whose decoded size would make one run take too long or too much memory.
-bool too_large(const CIP_TIFFInfo& info) {
-  uint64_t samples = uint64_t{info.image_width} * info.image_length;
-  uint64_t bits = 0;
-  for (size_t i = 0; i < info.bits_per_sample.size(); ++i) bits += info.bits_per_sample[i];
-  return info.image_width > (1u << 16) || info.image_length > (1u << 16) || samples * (bits ? bits : 1) > (64u << 23);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
@@ -37,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!in) return 0;
   {
     CIP_TIFFInfo info(&manager);
-    if (info.load(in, page) && !too_large(info)) {
+    if (info.load(in, page)) {
       CIP_Vector<CIP_Engine*> extra(&manager);
       // Every extra sample gets an engine that reads the whole page: thousands
       // of them are slow by design, not by fault.

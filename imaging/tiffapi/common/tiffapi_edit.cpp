@@ -107,6 +107,8 @@ class InkScan {
 class ScanEngine : public CIP_NoOutputEngine, public CIP_BufferInputEngine {
  public:
   explicit ScanEngine(CIP_Manager* manager) : CIP_NoOutputEngine(manager), CIP_BufferInputEngine(manager) {}
+  using CIP_BufferInputEngine::initiate;
+  using CIP_BufferInputEngine::terminate;
   bool initiate(const CIP_Header* header, CIP_SrcBuffer* src, InkScan* scan) {
     if (!CIP_BufferInputEngine::initiate(header, src)) return false;
     scan_ = scan;

@@ -28,16 +28,20 @@ int32_t create_tiff_data(TIFFPAGEINFO* r, TIFFWORKPATHS* w) {
   if (!out0.create(folder, to_page0 ? "TZ" : "TM1")) return 0;
   if (!out1.create(folder, to_page1 ? (first_band ? "TZA" : "TZ") : "TMA1")) return 0;
 
-  if (tiffapi::ConversionApplies(*r)) r->dpi = r->outputDpi;
+  const uint32_t dpi = tiffapi::ConversionApplies(*r) ? r->outputDpi : r->dpi;
   const int method = r->scaleMethod;
-  tiffapi::WriteBandFromMemory(r->planeBits[0], r->bandWidth, r->bandHeight, method, width, height, r->dpi, r->dpi,
-                               out0.path());
-  tiffapi::WriteBandFromMemory(r->planeBits[1], r->bandWidth, r->bandHeight, method, width, height, r->dpi, r->dpi,
-                               out1.path());
+  // A band that cannot be written is a failure, not an empty band file: the
+  // record keeps its names and resolution, and the temporary files go.
+  for (const TempFile* out : {&out0, &out1}) {
+    const uint8_t* bits = r->planeBits[out == &out0 ? 0 : 1];
+    if (!tiffapi::WriteBandFromMemory(bits, r->bandWidth, r->bandHeight, method, width, height, dpi, dpi, out->path()))
+      return 0;
+  }
 
   char(&slot0)[TIFFAPI_PATH_MAX] = to_page0 ? r->pageFile0 : w->path[3];
   char(&slot1)[TIFFAPI_PATH_MAX] = to_page1 ? r->pageFile1 : w->path[4];
   if (!tiffapi::set_path(slot0, out0.path()) || !tiffapi::set_path(slot1, out1.path())) return 0;
+  r->dpi = dpi;
   out0.release();
   out1.release();
   return 1;

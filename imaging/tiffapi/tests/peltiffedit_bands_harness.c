@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "tiffapi_test_util.h"
 
@@ -167,6 +169,39 @@ static void band_errors(void)
     tt_bitmap_free(&k), tt_bitmap_free(&red);
 }
 
+/* A band file that cannot be written (the file size limit stops the writer)
+ * is a failure: 0, the record as it was, no file left behind. */
+static void band_write_fails(void)
+{
+    static const struct {
+        rlim_t limit;
+        const char *what;
+    } cases[] = {{0, "nothing can be written"}, {40, "header only"}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        tt_bitmap k = tt_blocks(256, 64, 1, 3), red = tt_blocks(256, 64, 2, 5);
+        TIFFPAGEINFO r;
+        TIFFWORKPATHS p;
+        fresh(&r, &p, &k, &red, 1);
+        r.outputDpi = 300;
+        struct rlimit old, small;
+        getrlimit(RLIMIT_FSIZE, &old);
+        small = old;
+        small.rlim_cur = cases[i].limit;
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        int32_t result = CreateData(&r, &p);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previous);
+        TT_CHECK(result == 0, "%s: result %d", cases[i].what, result);
+        TT_CHECK(r.pageFile0[0] == 0 && r.pageFile1[0] == 0, "%s: record untouched", cases[i].what);
+        TT_CHECK(r.dpi == 600, "%s: resolution untouched (%u)", cases[i].what, r.dpi);
+        TT_CHECK(tt_count_entries(dir) == 0, "%s: nothing left", cases[i].what);
+        /* The same band writes once the limit is gone. */
+        TT_CHECK(CreateData(&r, &p) == 1 && r.dpi == 300, "%s: band written afterwards", cases[i].what);
+        tt_bitmap_free(&k), tt_bitmap_free(&red);
+    }
+}
+
 /* The white band of the pending lines on top of the band, in the page files
  * (target 1) or slots 3 and 4 (target 0). */
 static void white_bands(void)
@@ -302,7 +337,7 @@ static void stacking(void)
 
 int main(void)
 {
-    static void (*const tests[])(void) = {band_files, band_sizes, band_errors, white_bands, stacking};
+    static void (*const tests[])(void) = {band_files, band_sizes, band_errors, band_write_fails, white_bands, stacking};
     void *m = tt_load("peltiffedit");
     CreateData = (PageFn)tt_sym(m, "CreateTIFFData");
     CombineWhite = (TargetFn)tt_sym(m, "CombineWhiteTIFF");

@@ -10,7 +10,7 @@
 #include "core/memory/cip_readbytearray.h"
 #include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/io/cip_bytearrayinputstorage.h"
-#include "framework/io/cip_dstengineinputstorage.h"
+#include "core/storage/cip_dstengineinputstorage.h"
 #include "support/cip_test_engines.h"
 #include "support/cip_test_memory.h"
 

@@ -246,7 +246,7 @@ TEST(DecodeTZRLEEngine, DamagedStreamsEndWithReadError) {
       stream_of({{{1, 2}}}),                 // one line short
       [] {
         auto s = stream_of({{{1, 2}}, {{3, 4}}});
-        s.resize(s.size() - 4);              // cut inside the terminator
+        s.erase(s.end() - 4, s.end());       // cut inside the terminator
         return s;
       }(),
   };

@@ -137,7 +137,7 @@ TEST(CropTZRLE, Refusals) {
 TEST(CropTZRLE, DamagedInput) {
   // A stream whose length is no multiple of 8 gives a short last block.
   std::vector<uint8_t> stream = stream_of({{{1, 2}}, {{3, 4}}});
-  stream.resize(stream.size() - 3);
+  stream.erase(stream.end() - 3, stream.end());
   Outcome o = crop(10, 2, stream, 1, 0, 5, 2);
   EXPECT_EQ(o.code, 0x80400000u);
   EXPECT_EQ(o.text, "CIP_TZRLELineBase::get_next_line() - invalid src_buffer's block bytes.");

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "framework/io/cip_bytearrayinputstorage.h"
-#include "framework/io/cip_dstengineinputstorage.h"
+#include "core/storage/cip_dstengineinputstorage.h"
 #include "framework/io/cip_inputstoragebuffer.h"
 #include "support/cip_test_engines.h"
 #include "support/cip_test_memory.h"

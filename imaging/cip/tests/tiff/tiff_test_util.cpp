@@ -1,5 +1,7 @@
 #include "tiff_test_util.h"
 
+#include "support/cip_test_temp.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -87,8 +89,7 @@ std::vector<Entry> gray_page(uint32_t width, uint32_t height, uint16_t bits) {
 }
 
 std::string temp_path(const std::string& name) {
-  const char* base = getenv("TMPDIR");
-  return std::string(base && *base ? base : "/tmp") + "/cip_tiff_" + std::to_string(getpid()) + "_" + name;
+  return cip_test::temp_file(name);
 }
 
 std::string run_command(const std::string& command, std::string* errors) {

@@ -348,7 +348,7 @@ TEST(TIFFReadRefusal, PagesOutsideTheAcceptedSet) {
 }
 
 TEST(TIFFReadRefusal, BigEndianSixteenBitPackBits) {
-  std::string path = (std::filesystem::temp_directory_path() / "cip-tiffread-be16.tif").string();
+  std::string path = cip_test::temp_file("be16.tif");
   TIFF* t = TIFFOpen(path.c_str(), "wb");
   ASSERT_NE(t, nullptr);
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4);
@@ -434,3 +434,72 @@ TEST(TIFFReadMemory, EveryAllocationFailureIsReportedAndNothingLeaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A little-endian one-strip page whose tags declare what the case asks for,
+// followed by strip_bytes bytes of zero data.
+std::vector<uint8_t> declared_page(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits,
+                                   uint32_t strip_bytes) {
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  std::vector<Entry> entries = {{256, 4, width},       {257, 4, height}, {258, 3, bits}, {259, 3, 1},
+                                {262, 3, 1},           {273, 4, 0},      {277, 3, samples}, {278, 4, height},
+                                {279, 4, strip_bytes}, {284, 3, 1}};
+  const uint32_t ifd = 8, data = ifd + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+  entries[5].value = data;
+  std::vector<uint8_t> out = {'I', 'I', 42, 0, ifd, 0, 0, 0};
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(entries.size(), 2);
+  for (const Entry& e : entries) {
+    put(e.tag, 2);
+    put(e.type, 2);
+    put(1, 4);
+    put(e.value, 4);
+  }
+  put(0, 4);
+  out.resize(out.size() + strip_bytes, 0);
+  return out;
+}
+
+}  // namespace
+
+// A page file cannot make the reader ask for more memory than the largest
+// page it reads: sides above 2^21 or an oversized line are refused up front.
+TEST(TIFFReadRefusal, PagesBeyondTheSizeLimits) {
+  const std::string too_large =
+      "CIP_ReadTIFF::check() - page too large: a side above 2097152 pixels or a line above 32 MiB.";
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    uint16_t samples, bits;
+    bool refused;
+  } cases[] = {
+      {"width of three thousand million", 3000000000u, 1, 1, 8, true},
+      {"one column beyond the cap", (1u << 21) + 1, 1, 1, 1, true},
+      {"one row beyond the cap", 8, (1u << 21) + 1, 1, 1, true},
+      {"widest 1-bit line", 1u << 21, 1, 1, 1, false},
+      {"tallest 1-bit page", 8, 1u << 21, 1, 1, false},
+      {"widest 16-bit line", 1u << 21, 1, 1, 16, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Accepted pages carry their data only when it is small; reading past
+    // the data then fails, which is not what is looked at here.
+    const uint64_t bytes = (uint64_t{c.width} * c.samples * c.bits + 7) / 8 * c.height;
+    const uint32_t data = c.refused || bytes > (1u << 20) ? 16 : static_cast<uint32_t>(bytes);
+    Read r = read_tiff(declared_page(c.width, c.height, c.samples, c.bits, data), 0);
+    EXPECT_EQ(r.outcome.leaked, 0u);
+    if (c.refused) {
+      EXPECT_FALSE(r.outcome.built);
+      EXPECT_EQ(r.outcome.code, 0x81000000u);
+      EXPECT_EQ(r.outcome.text, too_large);
+    } else {
+      EXPECT_NE(r.outcome.text, too_large);
+    }
+  }
+}

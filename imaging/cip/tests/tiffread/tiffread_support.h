@@ -16,6 +16,7 @@
 #include "core/tiff/cip_readtiff.h"
 #include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_fileinputstorage.h"
+#include "support/cip_test_temp.h"
 
 namespace tiffread {
 
@@ -131,7 +132,7 @@ inline std::vector<uint8_t> expected_pixels(const decode_corpus::Page& page, boo
 // strips written as they are.
 inline std::vector<uint8_t> libtiff_file(const std::string& name, const std::function<void(TIFF*)>& tags,
                                          const std::vector<std::vector<uint8_t>>& strips) {
-  std::string path = (std::filesystem::temp_directory_path() / ("cip-tiffread-" + name + ".tif")).string();
+  std::string path = cip_test::temp_file("libtiff-" + name + ".tif");
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (!tif) return {};
   tags(tif);
@@ -146,7 +147,7 @@ inline std::vector<uint8_t> libtiff_file(const std::string& name, const std::fun
 
 // Every strip of page 0 of the file as libtiff decodes it.
 inline std::vector<std::vector<uint8_t>> libtiff_strips(const std::vector<uint8_t>& file) {
-  std::string path = (std::filesystem::temp_directory_path() / "cip-tiffread-check.tif").string();
+  std::string path = cip_test::temp_file("check.tif");
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));

@@ -7,6 +7,7 @@ namespace cip {
 class CIP_AnalyzeEngine : public CIP_NoOutputEngine, public CIP_BufferInputEngine {
  public:
   explicit CIP_AnalyzeEngine(CIP_Manager* manager) : CIP_NoOutputEngine(manager), CIP_BufferInputEngine(manager) {}
+  using CIP_BufferInputEngine::terminate;
   // The input part's terminate (which destroys the source buffer of an
   // initiated engine) and the engine's own; true when both succeed.
   bool terminate() override;

@@ -124,11 +124,36 @@ bool CIP_ReadTIFF::check(CIP_InputStorage* input, const CIP_TIFFInfo& info) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ReadTIFF::check()");
     return false;
   }
+  if (!size_ok(info)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED,
+               "CIP_ReadTIFF::check() - page too large: a side above 2097152 pixels or a line above 32 MiB.");
+    return false;
+  }
   if (!check_src_condition(input, info)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadTIFF::check()");
     return false;
   }
   return true;
+}
+
+bool CIP_ReadTIFF::size_ok(const CIP_TIFFInfo& info) {
+  const CIP_Header& header = info.header();
+  if (header.width == 0 || header.height == 0 || header.width > max_side || header.height > max_side) return false;
+  // Bits of a pixel: every sample counted, also when BitsPerSample has fewer
+  // values than the page has samples.
+  uint64_t bits = 0, widest = header.bits_per_sample, line = 0, strip = 0;
+  for (size_t i = 0; i < info.bits_per_sample.size(); ++i) {
+    bits += info.bits_per_sample[i];
+    if (info.bits_per_sample[i] > widest) widest = info.bits_per_sample[i];
+  }
+  const uint64_t samples = info.samples_per_pixel > header.samples_per_pixel ? info.samples_per_pixel
+                                                                              : header.samples_per_pixel;
+  if (bits < samples * widest) bits = samples * widest;
+  if (!cip_mul(bits, header.width, &line) || !cip_add(line, 7, &line)) return false;
+  line /= 8;
+  if (line == 0 || line > max_line_bytes) return false;
+  const uint64_t rows = info.rows_per_strip < header.height ? info.rows_per_strip : header.height;
+  return cip_mul(line, rows, &strip) && strip <= uint64_t{INT64_MAX};
 }
 
 bool CIP_ReadTIFF::check_src_condition(CIP_InputStorage*, const CIP_TIFFInfo& info) {

@@ -21,6 +21,15 @@ class CIP_ReadTIFF : public CIP_EngineCreator {
 
   explicit CIP_ReadTIFF(CIP_Manager* manager) : CIP_EngineCreator(manager) {}
 
+  // The widest and tallest page read, and the longest line (eight 16-bit
+  // samples a pixel at the widest): a page file cannot make the reader ask
+  // for more memory than that before any data is read.
+  static constexpr uint64_t max_side = uint64_t{1} << 21;
+  static constexpr uint64_t max_line_bytes = max_side * 8 * 2;
+  // False when the page's sides, line or strip size are beyond those limits
+  // or do not fit in 64 bits.
+  static bool size_ok(const CIP_TIFFInfo& info);
+
   // extra, when given, receives one engine per extra sample; to_tzrle asks
   // for tz_rle lines from CCITT pages. The input must outlive the engines.
   virtual CIP_Engine* engine(CIP_InputStorage* input, const CIP_TIFFInfo& info, CIP_Vector<CIP_Engine*>* extra,

@@ -3,6 +3,7 @@
 #include "core/tiff/cip_tiffimagefiledirectory.h"
 #include "core/tiff/cip_tifftagvaluegetter.h"
 #include "core/tiff/cip_tifftagvaluesetter.h"
+#include "core/tiff/tztiff_tagnumber.h"
 
 namespace cip {
 
@@ -114,36 +115,36 @@ bool CIP_TIFFAttributes::get_tags(CIP_TIFFImageFileDirectory& wrapper) {
   CIP_TIFFRationalGetter<unsigned, CIP_TIFFRational<unsigned>> rationals(m, d);
   CIP_TIFFAsciiGetter texts(m, d);
   CIP_Vector<uint16_t> extra(m);
-  bool ok = CIP_TIFFEnumGetter<NewSubfileType>(m, d).get_value(254, new_subfile_type) &&
-            longs.get_value(256, image_width) && longs.get_value(257, image_length) &&
-            shorts.get_values(258, bits_per_sample) && shorts.get_value(277, samples_per_pixel) &&
-            CIP_TIFFEnumGetter<PlanarConfiguration>(m, d).get_value(284, planar_configuration) &&
-            CIP_TIFFEnumGetter<Compression>(m, d).get_value(259, compression) &&
-            CIP_TIFFEnumGetter<Orientation>(m, d).get_value(274, orientation) &&
-            CIP_TIFFEnumGetter<FillOrder>(m, d).get_value(266, fill_order) &&
-            CIP_TIFFEnumGetter<YCbCrPositioning>(m, d).get_value(531, ycbcr_positioning) &&
-            shorts.get_values(530, ycbcr_sub_sampling) && rationals.get_value(282, x_resolution) &&
-            rationals.get_value(283, y_resolution) &&
-            CIP_TIFFEnumGetter<ResolutionUnit>(m, d).get_value(296, resolution_unit) &&
-            CIP_TIFFEnumGetter<T4Options>(m, d).get_value(292, t4_options) &&
-            CIP_TIFFEnumGetter<T6Options>(m, d).get_value(293, t6_options) && longs.get_value(278, rows_per_strip) &&
-            CIP_TIFFEnumGetter<Predictor>(m, d).get_value(317, predictor) && longs.get_value(322, tile_width) &&
-            shorts.get_values(338, extra);
+  bool ok = CIP_TIFFEnumGetter<NewSubfileType>(m, d).get_value(tag_new_subfile_type, new_subfile_type) &&
+            longs.get_value(tag_image_width, image_width) && longs.get_value(tag_image_length, image_length) &&
+            shorts.get_values(tag_bits_per_sample, bits_per_sample) && shorts.get_value(tag_samples_per_pixel, samples_per_pixel) &&
+            CIP_TIFFEnumGetter<PlanarConfiguration>(m, d).get_value(tag_planar_configuration, planar_configuration) &&
+            CIP_TIFFEnumGetter<Compression>(m, d).get_value(tag_compression, compression) &&
+            CIP_TIFFEnumGetter<Orientation>(m, d).get_value(tag_orientation, orientation) &&
+            CIP_TIFFEnumGetter<FillOrder>(m, d).get_value(tag_fill_order, fill_order) &&
+            CIP_TIFFEnumGetter<YCbCrPositioning>(m, d).get_value(tag_ycbcr_positioning, ycbcr_positioning) &&
+            shorts.get_values(tag_ycbcr_sub_sampling, ycbcr_sub_sampling) && rationals.get_value(tag_x_resolution, x_resolution) &&
+            rationals.get_value(tag_y_resolution, y_resolution) &&
+            CIP_TIFFEnumGetter<ResolutionUnit>(m, d).get_value(tag_resolution_unit, resolution_unit) &&
+            CIP_TIFFEnumGetter<T4Options>(m, d).get_value(tag_t4_options, t4_options) &&
+            CIP_TIFFEnumGetter<T6Options>(m, d).get_value(tag_t6_options, t6_options) && longs.get_value(tag_rows_per_strip, rows_per_strip) &&
+            CIP_TIFFEnumGetter<Predictor>(m, d).get_value(tag_predictor, predictor) && longs.get_value(tag_tile_width, tile_width) &&
+            shorts.get_values(tag_extra_samples, extra);
   if (ok) {
     ok = extra_samples.resize(extra.size()) && extra_samples.size() == extra.size();
     for (size_t i = 0; ok && i < extra.size(); ++i) extra_samples[i] = static_cast<ExtraSample>(extra[i]);
   }
-  ok = ok && longs.get_values(273, strip_offsets) && longs.get_values(279, strip_byte_counts) &&
-       longs.get_value(513, jpeg_interchange_format) && longs.get_value(514, jpeg_interchange_format_length) &&
-       bytes.get_values(347, jpeg_tables) &&
-       CIP_TIFFEnumGetter<PhotometricInterpretation>(m, d).get_value(262, photometric_interpretation) &&
-       shorts.get_values(320, color_map) && shorts.get_values(301, transfer_function) &&
-       rationals.get_values(318, white_point) && rationals.get_values(319, primary_chromaticities) &&
-       rationals.get_values(529, ycbcr_coefficients) && rationals.get_values(532, reference_black_white) &&
-       texts.get_values(269, document_name) && texts.get_values(270, image_description) &&
-       texts.get_values(271, make) && texts.get_values(272, model) && texts.get_values(285, page_name) &&
-       texts.get_values(305, software) && texts.get_values(306, date_time) && texts.get_values(315, artist) &&
-       texts.get_values(316, host_computer) && texts.get_values(33432, copyright) && longs.get_values(330, sub_ifds);
+  ok = ok && longs.get_values(tag_strip_offsets, strip_offsets) && longs.get_values(tag_strip_byte_counts, strip_byte_counts) &&
+       longs.get_value(tag_jpeg_interchange_format, jpeg_interchange_format) && longs.get_value(tag_jpeg_interchange_format_length, jpeg_interchange_format_length) &&
+       bytes.get_values(tag_jpeg_tables, jpeg_tables) &&
+       CIP_TIFFEnumGetter<PhotometricInterpretation>(m, d).get_value(tag_photometric_interpretation, photometric_interpretation) &&
+       shorts.get_values(tag_color_map, color_map) && shorts.get_values(tag_transfer_function, transfer_function) &&
+       rationals.get_values(tag_white_point, white_point) && rationals.get_values(tag_primary_chromaticities, primary_chromaticities) &&
+       rationals.get_values(tag_ycbcr_coefficients, ycbcr_coefficients) && rationals.get_values(tag_reference_black_white, reference_black_white) &&
+       texts.get_values(tag_document_name, document_name) && texts.get_values(tag_image_description, image_description) &&
+       texts.get_values(tag_make, make) && texts.get_values(tag_model, model) && texts.get_values(tag_page_name, page_name) &&
+       texts.get_values(tag_software, software) && texts.get_values(tag_date_time, date_time) && texts.get_values(tag_artist, artist) &&
+       texts.get_values(tag_host_computer, host_computer) && texts.get_values(tag_copyright, copyright) && longs.get_values(tag_sub_ifds, sub_ifds);
   return ok;
 }
 
@@ -160,50 +161,50 @@ bool CIP_TIFFAttributes::put_tags(CIP_TIFFImageFileDirectory& wrapper) {
   auto text = [&](uint16_t tag, const CIP_BasicString<char>& s) {
     return s.empty() || texts.push_values(tag, kAscii, s);
   };
-  bool ok = longs.push_value(254, kLong, u32(new_subfile_type)) &&
-            (image_width == 0 || longs.push_value(256, kLong, image_width)) &&
-            (image_length == 0 || longs.push_value(257, kLong, image_length)) &&
-            (bits_per_sample.empty() || shorts.push_values(258, kShort, bits_per_sample)) &&
-            (compression == compression_absent || shorts.push_value(259, kShort, u16(compression))) &&
+  bool ok = longs.push_value(tag_new_subfile_type, kLong, u32(new_subfile_type)) &&
+            (image_width == 0 || longs.push_value(tag_image_width, kLong, image_width)) &&
+            (image_length == 0 || longs.push_value(tag_image_length, kLong, image_length)) &&
+            (bits_per_sample.empty() || shorts.push_values(tag_bits_per_sample, kShort, bits_per_sample)) &&
+            (compression == compression_absent || shorts.push_value(tag_compression, kShort, u16(compression))) &&
             (photometric_interpretation == photometric_absent ||
-             shorts.push_value(262, kShort, u16(photometric_interpretation))) &&
-            (fill_order == fill_absent || shorts.push_value(266, kShort, u16(fill_order))) &&
-            text(269, document_name) && text(270, image_description) && text(271, make) && text(272, model) &&
-            (strip_offsets.empty() || longs.push_values(273, kLong, strip_offsets)) &&
-            shorts.push_value(274, kShort, u16(orientation)) &&
-            (samples_per_pixel == 0 || shorts.push_value(277, kShort, samples_per_pixel)) &&
-            (rows_per_strip == 0xFFFFFFFFu || longs.push_value(278, kLong, rows_per_strip)) &&
-            (strip_byte_counts.empty() || longs.push_values(279, kLong, strip_byte_counts)) &&
-            (x_resolution == cip_tiff_writer_empty_rational || rationals.push_value(282, kRational, x_resolution)) &&
-            (y_resolution == cip_tiff_writer_empty_rational || rationals.push_value(283, kRational, y_resolution)) &&
-            (planar_configuration == planar_chunky || shorts.push_value(284, kShort, u16(planar_configuration))) &&
-            text(285, page_name) &&
-            (compression != compression_ccitt_t4 || longs.push_value(292, kLong, u32(t4_options))) &&
-            (compression != compression_ccitt_t6 || longs.push_value(293, kLong, u32(t6_options))) &&
-            shorts.push_value(296, kShort, u16(resolution_unit)) &&
-            (transfer_function.empty() || shorts.push_values(301, kShort, transfer_function)) &&
-            text(305, software) && text(306, date_time) && text(315, artist) && text(316, host_computer) &&
-            (predictor == predictor_absent || shorts.push_value(317, kShort, u16(predictor))) &&
-            (white_point.empty() || rationals.push_values(318, kRational, white_point)) &&
-            (primary_chromaticities.empty() || rationals.push_values(319, kRational, primary_chromaticities)) &&
-            (color_map.empty() || shorts.push_values(320, kShort, color_map));
+             shorts.push_value(tag_photometric_interpretation, kShort, u16(photometric_interpretation))) &&
+            (fill_order == fill_absent || shorts.push_value(tag_fill_order, kShort, u16(fill_order))) &&
+            text(tag_document_name, document_name) && text(tag_image_description, image_description) && text(tag_make, make) && text(tag_model, model) &&
+            (strip_offsets.empty() || longs.push_values(tag_strip_offsets, kLong, strip_offsets)) &&
+            shorts.push_value(tag_orientation, kShort, u16(orientation)) &&
+            (samples_per_pixel == 0 || shorts.push_value(tag_samples_per_pixel, kShort, samples_per_pixel)) &&
+            (rows_per_strip == 0xFFFFFFFFu || longs.push_value(tag_rows_per_strip, kLong, rows_per_strip)) &&
+            (strip_byte_counts.empty() || longs.push_values(tag_strip_byte_counts, kLong, strip_byte_counts)) &&
+            (x_resolution == cip_tiff_writer_empty_rational || rationals.push_value(tag_x_resolution, kRational, x_resolution)) &&
+            (y_resolution == cip_tiff_writer_empty_rational || rationals.push_value(tag_y_resolution, kRational, y_resolution)) &&
+            (planar_configuration == planar_chunky || shorts.push_value(tag_planar_configuration, kShort, u16(planar_configuration))) &&
+            text(tag_page_name, page_name) &&
+            (compression != compression_ccitt_t4 || longs.push_value(tag_t4_options, kLong, u32(t4_options))) &&
+            (compression != compression_ccitt_t6 || longs.push_value(tag_t6_options, kLong, u32(t6_options))) &&
+            shorts.push_value(tag_resolution_unit, kShort, u16(resolution_unit)) &&
+            (transfer_function.empty() || shorts.push_values(tag_transfer_function, kShort, transfer_function)) &&
+            text(tag_software, software) && text(tag_date_time, date_time) && text(tag_artist, artist) && text(tag_host_computer, host_computer) &&
+            (predictor == predictor_absent || shorts.push_value(tag_predictor, kShort, u16(predictor))) &&
+            (white_point.empty() || rationals.push_values(tag_white_point, kRational, white_point)) &&
+            (primary_chromaticities.empty() || rationals.push_values(tag_primary_chromaticities, kRational, primary_chromaticities)) &&
+            (color_map.empty() || shorts.push_values(tag_color_map, kShort, color_map));
   if (ok && !extra_samples.empty()) {
     CIP_Vector<uint16_t> narrow(m);
     ok = narrow.resize(extra_samples.size()) && narrow.size() == extra_samples.size();
     if (!ok) CIP_REPORT(m, CIP_STATUS_ERROR_MEMORY, "CIP_TIFFTagSetter::push_values()");
     for (size_t i = 0; ok && i < narrow.size(); ++i) narrow[i] = u16(extra_samples[i]);
-    ok = ok && shorts.push_values(338, kShort, narrow);
+    ok = ok && shorts.push_values(tag_extra_samples, kShort, narrow);
   }
   ok = ok &&
-       (compression != compression_jpeg || jpeg_tables.empty() || bytes.push_values(347, kUndefined, jpeg_tables));
+       (compression != compression_jpeg || jpeg_tables.empty() || bytes.push_values(tag_jpeg_tables, kUndefined, jpeg_tables));
   if (ok && compression == compression_ojpeg)
-    ok = shorts.push_value(512, kShort, 1) && longs.push_value(513, kLong, jpeg_interchange_format) &&
-         longs.push_value(514, kLong, jpeg_interchange_format_length);
-  ok = ok && (ycbcr_coefficients.empty() || rationals.push_values(529, kRational, ycbcr_coefficients)) &&
-       (ycbcr_sub_sampling.empty() || shorts.push_values(530, kShort, ycbcr_sub_sampling)) &&
-       (ycbcr_positioning == ycbcr_centred || shorts.push_value(531, kShort, u16(ycbcr_positioning))) &&
-       (reference_black_white.empty() || rationals.push_values(532, kRational, reference_black_white)) &&
-       text(33432, copyright);
+    ok = shorts.push_value(tag_jpeg_proc, kShort, 1) && longs.push_value(tag_jpeg_interchange_format, kLong, jpeg_interchange_format) &&
+         longs.push_value(tag_jpeg_interchange_format_length, kLong, jpeg_interchange_format_length);
+  ok = ok && (ycbcr_coefficients.empty() || rationals.push_values(tag_ycbcr_coefficients, kRational, ycbcr_coefficients)) &&
+       (ycbcr_sub_sampling.empty() || shorts.push_values(tag_ycbcr_sub_sampling, kShort, ycbcr_sub_sampling)) &&
+       (ycbcr_positioning == ycbcr_centred || shorts.push_value(tag_ycbcr_positioning, kShort, u16(ycbcr_positioning))) &&
+       (reference_black_white.empty() || rationals.push_values(tag_reference_black_white, kRational, reference_black_white)) &&
+       text(tag_copyright, copyright);
   return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/tiff/cip_tztiffclasses.h"
 #include "core/tiff/tztiff_imagefiledirectory.h"
+#include "core/tiff/tztiff_tagnumber.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -186,7 +187,7 @@ bool CIP_TIFFImageFileDirectory::put_value(CIP_OutputStorage* storage, uint16_t 
 }
 
 uint32_t CIP_TIFFImageFileDirectory::strip_count() const {
-  TZTIFF_Tag* offsets = directory_ ? directory_->find_tag(273) : nullptr;
+  TZTIFF_Tag* offsets = directory_ ? directory_->find_tag(tag_strip_offsets) : nullptr;
   return offsets ? offsets->count : 0;
 }
 

@@ -4,7 +4,7 @@
 #include "core/tiff/cip_upsamplechroma420engine.h"
 #include "core/tiff/cip_upsamplechroma422engine.h"
 #include "framework/buffer/cip_dstbufferproxy.h"
-#include "framework/io/cip_dstengineinputstorage.h"
+#include "core/storage/cip_dstengineinputstorage.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {

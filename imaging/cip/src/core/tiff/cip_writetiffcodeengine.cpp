@@ -1,6 +1,7 @@
 #include "core/tiff/cip_writetiffcodeengine.h"
 
 #include "core/tiff/cip_writetiffstorage.h"
+#include "core/tiff/tztiff_tagnumber.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -229,7 +230,7 @@ bool CIP_WriteTIFFCodeEngine::execute_for_jpeg_old(CIP_SrcBuffer* src) {
       "CIP_WriteTIFFCodeEngine::execute_for_jpeg_old() - specified strip data size is not equal to read data size.";
   CIP_TIFFImageFileDirectory* directory = storage_->directory();
   const int64_t interchange = storage_->position();
-  if (!directory->put_value(storage_, 513, static_cast<uint32_t>(interchange))) return false;
+  if (!directory->put_value(storage_, tag_jpeg_interchange_format, static_cast<uint32_t>(interchange))) return false;
   const CIP_TIFFAttributes& a = option_;
   if (num_src_buffers() == 1 && a.strip_byte_counts.size() >= 2) {
     // One stream split into the given strips.
@@ -265,7 +266,7 @@ bool CIP_WriteTIFFCodeEngine::execute_for_jpeg_old(CIP_SrcBuffer* src) {
     if (!storage_->start_strip()) return false;
     const int64_t b = storage_->position();
     if (!write_data_all_for_jpeg_old(src)) return false;
-    if (!directory->put_value(storage_, 514, static_cast<uint32_t>(storage_->position() - b))) return false;
+    if (!directory->put_value(storage_, tag_jpeg_interchange_format_length, static_cast<uint32_t>(storage_->position() - b))) return false;
     if (!storage_->end_strip()) return false;
   }
   strips_written_ = static_cast<int32_t>(num_src_buffers());

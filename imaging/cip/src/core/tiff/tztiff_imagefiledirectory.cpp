@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/tiff/tztiff_tagnumber.h"
 #include "framework/base/cip_types.h"
 
 namespace cip {
@@ -139,12 +140,12 @@ bool TZTIFF_ImageFileDirectory::put_long(TZTIFF_ValueOutputStorage& out, uint16_
 }
 
 bool TZTIFF_ImageFileDirectory::put_strip_offset(TZTIFF_ValueOutputStorage& out, uint32_t index, uint32_t value) {
-  return put_long(out, 273, index, value);
+  return put_long(out, tag_strip_offsets, index, value);
 }
 
 bool TZTIFF_ImageFileDirectory::put_strip_byte_count(TZTIFF_ValueOutputStorage& out, uint32_t index,
                                                      uint32_t value) {
-  return put_long(out, 279, index, value);
+  return put_long(out, tag_strip_byte_counts, index, value);
 }
 
 bool TZTIFF_ImageFileDirectory::put_next_ifd_offset(TZTIFF_ValueOutputStorage& out, uint32_t value) {

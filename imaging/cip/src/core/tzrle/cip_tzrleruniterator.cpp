@@ -90,7 +90,11 @@ bool CIP_TZRLERunIterator::write_line(CIP_DstBuffer* dst) const {
   uint8_t* p = dst->get();
   if (!p) return false;
   uint64_t off = 0;
-  for (; index < n; off += 8) put(p + off);
+  // put advances index.
+  while (index < n) {
+    put(p + off);
+    off += 8;
+  }
   for (int i = 0; i < 8; ++i) p[off + i] = 0xFF;
   return dst->release(off + 8);
 }

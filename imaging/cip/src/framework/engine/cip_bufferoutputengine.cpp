@@ -1,8 +1,9 @@
 #include "framework/engine/cip_bufferoutputengine.h"
 
-#include "core/operation/cip_nop.h"
 #include "framework/buffer/cip_dstbuffer.h"
+#include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_nopengine.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -41,10 +42,19 @@ CIP_Vector<CIP_Engine*> CIP_BufferOutputEngine::branch(uint64_t count) {
     return engines;
   }
   bool ok = true;
+  // Each reader is passed on by a copying engine of the framework's own.
   for (size_t i = 0; i < count; ++i) {
-    CIP_Nop nop(manager_);
-    engines[i] = nop.engine(&header_, readers[i]);
-    if (!engines[i]) ok = false;
+    CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
+    CIP_Engine* e = dst ? manager_->create_initiated<CIP_NopEngine>(&header_, readers[i], dst) : nullptr;
+    if (e && !manager_->regist(e, dst)) {
+      e->destroy();
+      e = nullptr;
+    } else if (!e) {
+      cip_destroy(readers[i]);
+      cip_destroy(dst);
+    }
+    engines[i] = e;
+    if (!e) ok = false;
   }
   if (!ok) engines.clear();
   return engines;

@@ -27,6 +27,8 @@ class CIP_MultiInputProcessEngine : public CIP_BufferOutputEngine, public CIP_NB
   using CIP_BufferOutputEngine::header;
   using CIP_BufferOutputEngine::initiate;
   using CIP_BufferOutputEngine::src_buffer;
+  using CIP_NBuffersInputEngine::initiate;
+  using CIP_NBuffersInputEngine::terminate;
   bool terminate() override;
   virtual bool initiate(const CIP_Vector<const CIP_Header*>& src_headers,
                         const CIP_Vector<CIP_SrcBuffer*>& src_buffers, CIP_DstBuffer* dst_buffer);

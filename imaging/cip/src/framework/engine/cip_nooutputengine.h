@@ -28,6 +28,8 @@ class CIP_StorageOutputEngine : public CIP_NoOutputEngine {
 class CIP_WriteEngine : public CIP_StorageOutputEngine, public CIP_BufferInputEngine {
  public:
   explicit CIP_WriteEngine(CIP_Manager* manager) : CIP_StorageOutputEngine(manager), CIP_BufferInputEngine(manager) {}
+  using CIP_BufferInputEngine::initiate;
+  using CIP_BufferInputEngine::terminate;
   using CIP_StorageOutputEngine::initiate;
   bool terminate() override { return CIP_BufferInputEngine::terminate(initiated_); }
   virtual bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_OutputStorage* storage);

@@ -8,6 +8,9 @@ class CIP_ProcessEngine : public CIP_BufferOutputEngine, public CIP_BufferInputE
  public:
   explicit CIP_ProcessEngine(CIP_Manager* manager)
       : CIP_BufferOutputEngine(manager), CIP_BufferInputEngine(manager) {}
+  // Both bases' forms stay callable beside the ones declared here.
+  using CIP_BufferInputEngine::initiate;
+  using CIP_BufferInputEngine::terminate;
   using CIP_BufferOutputEngine::initiate;
   bool terminate() override;
   virtual bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer);

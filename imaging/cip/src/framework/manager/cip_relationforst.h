@@ -8,7 +8,7 @@ namespace cip {
 
 class CIP_RelationForST : public CIP_Relation {
  public:
-  explicit CIP_RelationForST(CIP_Manager* manager) : manager_(manager), table_(manager), depend_map_(manager) {}
+  explicit CIP_RelationForST(CIP_Manager* manager) : table_(manager), depend_map_(manager) {}
   ~CIP_RelationForST() override { terminate(); }
   bool terminate() override { return table_.terminate(); }
   CIP_Engine* regist(CIP_Engine* engine, CIP_DstBuffer* dst) override { return table_.regist(engine, dst); }
@@ -20,7 +20,6 @@ class CIP_RelationForST : public CIP_Relation {
   static void operator delete(void*) noexcept {}
 
  private:
-  CIP_Manager* manager_;
   CIP_EngDstTable table_;
   CIP_DependMap depend_map_;
 };

@@ -1,4 +1,4 @@
-#include "framework/io/cip_dstengineinputstorage.h"
+#include "core/storage/cip_dstengineinputstorage.h"
 
 #include "core/storage/cip_writestorage.h"
 #include "framework/engine/cip_engine.h"
