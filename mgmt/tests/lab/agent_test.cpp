@@ -20,6 +20,8 @@
 #include "snmp/CPmcGetData.h"
 #include "snmp/CPmsCommunityTarget.h"
 #include "snmp/PmsValueFactory.h"
+#include "snmp/CPmsUsmTarget.h"
+#include "snmp/v3RequestSession.h"
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 
@@ -47,6 +49,8 @@ class Agent {
                            "rouser authonly auth\nrouser nobody1 noauth\n"
                            "createUser viewer SHA viewer-auth AES viewer-priv\n"
                            "rouser viewer priv .1.3.6.1.2.1.1\n"
+                           "createUser writer SHA writer-auth AES writer-priv\n"
+                           "rwuser writer priv\n"
                            "syscontact nobody\n";
     pid_ = fork();
     if (pid_ == 0) {
@@ -307,6 +311,57 @@ TEST(LabAgent, SnmpV3ThroughNetSnmp) {
       EXPECT_EQ(text, want) << c.user;
     }
   }
+}
+
+// snmpSetSerialNo takes a set only with its current value, then counts up:
+// the value we send is what the agent compares.
+TEST(LabAgent, SnmpV3SetCarriesValues) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  const std::string tool = "snmpget -v3 -l authPriv -u writer -a SHA -A writer-auth -x AES -X writer-priv -Ovq "
+                           "127.0.0.1 1.3.6.1.6.3.1.1.6.1.0 2>/dev/null";
+  int32_t serial = std::stoi(trim(run(tool)));
+  PmcHolder<IPmsSnmpTarget> target(pmc_create_usm_target(nullptr));
+  target->set_version(2);
+  target->set_time_out(1000);
+  target->set_retries(0);
+  PmcHolder<IPmcNetworkAddress> address(pmc_create_network_address_from_string("127.0.0.1", 161, nullptr));
+  ASSERT_EQ(target->set_address(address.get()), 0);
+  void* q = nullptr;
+  target->query(5, &q);
+  auto* usm = static_cast<IPmsUsmTarget*>(q);
+  usm->set_security_name("writer");
+  usm->set_security_level(2);
+  usm->set_auth_protocol(2);
+  usm->set_priv_protocol(2);
+  usm->set_auth_pass_phrase("writer-auth");
+  usm->set_priv_pass_phrase("writer-priv");
+  struct Case {
+    int32_t value;
+    bool accepted;
+  } cases[] = {{serial, true}, {serial, false}, {serial + 1, true}};
+  for (const Case& c : cases) {
+    PmcHolder<IPmsPdu> pdu(pmc_create_pdu(nullptr));
+    pdu->set_kind(3);
+    IPmsSmiValue* v = pmc_create_value(pms_tag::kInteger, nullptr);
+    v->set_integer(c.value);
+    pdu->add(pmc_create_object_id_from_text("1.3.6.1.6.3.1.1.6.1.0", nullptr), v);
+    v3RequestSession* session = pmc_create_v3_request_session(nullptr);
+    int32_t status = session->send_sync(pdu.get(), target.get());
+    session->release();
+    if (c.accepted) {
+      EXPECT_EQ(status, 0) << c.value;
+      EXPECT_EQ(pdu->get_error_status(), 0);
+    } else {
+      // inconsistentValue, pointing at the one binding.
+      EXPECT_TRUE(status != 0 || pdu->get_error_status() == 12) << status;
+      EXPECT_EQ(pdu->get_error_status(), 12);
+      EXPECT_EQ(pdu->get_error_index(), 1);
+    }
+  }
+  EXPECT_EQ(std::stoi(trim(run(tool))), serial + 2);
 }
 
 TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
