@@ -29,15 +29,15 @@ namespace {
 // snmpd with a generated configuration, stopped by the pid we started.
 class Agent {
  public:
-  explicit Agent(const TempDir& dir) {
+  // A set test leaves sysLocation to the agent, which then takes sets on it.
+  explicit Agent(const TempDir& dir, bool fixed_location = true) {
     std::string conf = dir.file("snmpd.conf");
-    std::ofstream(conf) << "agentAddress udp:127.0.0.1:161\n"
+    std::ofstream(conf) << (fixed_location ? "syslocation shelf\n" : "") << "agentAddress udp:127.0.0.1:161\n"
                            "rocommunity walnut 127.0.0.1\n"
                            "rocommunity pine 127.0.0.1 .1.3.6.1.2.1.1\n"
                            "sysdescr Lab printer 7\n"
                            "sysobjectid .1.3.6.1.4.1.99999.7\n"
                            "sysname lab-printer\n"
-                           "syslocation shelf\n"
                            "sysservices 72\n"
                            "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g\n"
                            "createUser md5aes MD5 md5aes-auth AES md5aes-priv\n"
@@ -313,16 +313,13 @@ TEST(LabAgent, SnmpV3ThroughNetSnmp) {
   }
 }
 
-// snmpSetSerialNo takes a set only with its current value, then counts up:
-// the value we send is what the agent compares.
+// A set carries its values: an OCTET STRING the agent stores, and an INTEGER
+// on a read-only object that the agent refuses with the binding's index.
 TEST(LabAgent, SnmpV3SetCarriesValues) {
   REQUIRE_NETLAB();
   TempDir dir;
-  Agent agent(dir);
+  Agent agent(dir, false);
   ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
-  const std::string tool = "snmpget -v3 -l authPriv -u writer -a SHA -A writer-auth -x AES -X writer-priv -Ovq "
-                           "127.0.0.1 1.3.6.1.6.3.1.1.6.1.0 2>/dev/null";
-  int32_t serial = std::stoi(trim(run(tool)));
   PmcHolder<IPmsSnmpTarget> target(pmc_create_usm_target(nullptr));
   target->set_version(2);
   target->set_time_out(1000);
@@ -339,29 +336,27 @@ TEST(LabAgent, SnmpV3SetCarriesValues) {
   usm->set_auth_pass_phrase("writer-auth");
   usm->set_priv_pass_phrase("writer-priv");
   struct Case {
-    int32_t value;
-    bool accepted;
-  } cases[] = {{serial, true}, {serial, false}, {serial + 1, true}};
+    const char* oid;
+    int32_t tag;
+    const char* value;
+    int32_t error_status, error_index;
+  } cases[] = {
+      {"1.3.6.1.2.1.1.6.0", pms_tag::kOctetString, "rack 3, row 12", 0, 0},
+      {"1.3.6.1.2.1.1.7.0", pms_tag::kInteger, "4", 17, 1},  // sysServices: notWritable
+  };
   for (const Case& c : cases) {
     PmcHolder<IPmsPdu> pdu(pmc_create_pdu(nullptr));
     pdu->set_kind(3);
-    IPmsSmiValue* v = pmc_create_value(pms_tag::kInteger, nullptr);
-    v->set_integer(c.value);
-    pdu->add(pmc_create_object_id_from_text("1.3.6.1.6.3.1.1.6.1.0", nullptr), v);
+    IPmsSmiValue* v = pmc_create_value(c.tag, nullptr);
+    ASSERT_EQ(v->set_from_text(c.value), 0);
+    pdu->add(pmc_create_object_id_from_text(c.oid, nullptr), v);
     v3RequestSession* session = pmc_create_v3_request_session(nullptr);
-    int32_t status = session->send_sync(pdu.get(), target.get());
+    EXPECT_EQ(session->send_sync(pdu.get(), target.get()), 0) << c.oid;
     session->release();
-    if (c.accepted) {
-      EXPECT_EQ(status, 0) << c.value;
-      EXPECT_EQ(pdu->get_error_status(), 0);
-    } else {
-      // inconsistentValue, pointing at the one binding.
-      EXPECT_TRUE(status != 0 || pdu->get_error_status() == 12) << status;
-      EXPECT_EQ(pdu->get_error_status(), 12);
-      EXPECT_EQ(pdu->get_error_index(), 1);
-    }
+    EXPECT_EQ(pdu->get_error_status(), c.error_status) << c.oid;
+    EXPECT_EQ(pdu->get_error_index(), c.error_index) << c.oid;
   }
-  EXPECT_EQ(std::stoi(trim(run(tool))), serial + 2);
+  EXPECT_EQ(trim(run("snmpget -v1 -c walnut -Ovq 127.0.0.1 1.3.6.1.2.1.1.6.0 2>/dev/null")), "rack 3, row 12");
 }
 
 TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
