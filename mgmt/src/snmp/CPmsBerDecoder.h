@@ -25,9 +25,9 @@ class CPmsBerDecoder final : public IPmsTranslator, public IPmsValueVisitor, pub
   int32_t get_version() const override { return version_; }
 
   // Target kind made for a packet without one (0: community target).
-  void set_translate_type(int32_t type) { translate_type_ = type; }
+  void set_translate_type(int32_t type) override { translate_type_ = type; }
   // Stop after request-id, error-status and error-index.
-  void set_header_only(bool on) { header_only_ = on; }
+  void set_header_only(bool on) override { header_only_ = on; }
 
   int32_t visit_integer(IPmsSmiValue* v) override;
   int32_t visit_octet_string(IPmsSmiValue* v) override { return get_octets(v); }

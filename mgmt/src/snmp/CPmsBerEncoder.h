@@ -24,7 +24,7 @@ class CPmsBerEncoder final : public IPmsTranslator, public IPmsValueVisitor, pub
   int32_t get_version() const override { return version_; }
 
   // Bindings already written, counted from the end of the list.
-  int32_t varbinds_written() const { return written_; }
+  int32_t varbinds_written() const override { return written_; }
   int32_t last_size() const { return last_size_; }
 
   int32_t visit_integer(IPmsSmiValue* v) override;

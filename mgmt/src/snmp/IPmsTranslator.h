@@ -22,6 +22,11 @@ class IPmsTranslator {
   // Set-up by the transport before translate_message, results after it.
   virtual void set_buffer(CPmsRawPacket* buffer) = 0;
   virtual int32_t get_version() const = 0;
+  // Encoders: bindings written, counted from the end of the list.
+  virtual int32_t varbinds_written() const { return 0; }
+  // Decoders: target kind made for a packet without one; header only.
+  virtual void set_translate_type(int32_t) {}
+  virtual void set_header_only(bool) {}
 
  protected:
   virtual ~IPmsTranslator() = default;

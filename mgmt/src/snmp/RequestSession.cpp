@@ -6,9 +6,8 @@
 #include <string>
 
 #include "log/CPmcLogManager.h"
-#include "snmp/CPmsBerDecoder.h"
-#include "snmp/CPmsBerEncoder.h"
 #include "snmp/CPmsCommunityTarget.h"
+#include "snmp/CPmsTransport.h"
 #include "snmp/PmsRequestId.h"
 #include "util/CPmcByteString.h"
 #include "util/PmcStatus.h"
@@ -26,24 +25,6 @@ const char* text_of(const IPmcNetworkAddress* address) {
   return s && s->data() ? s->data() : "";
 }
 
-// Lends a PDU and a target to a packet for one codec call.
-struct LentPacket {
-  IPmsSnmpPacket* packet;
-  LentPacket(IPmsPdu* pdu, IPmsSnmpTarget* target) : packet(pmc_create_packet(nullptr)) {
-    if (packet) {
-      packet->set_pdu(pdu);
-      packet->set_target(target);
-    }
-  }
-  ~LentPacket() {
-    if (packet) {
-      packet->take_pdu();
-      packet->take_target();
-      packet->destroy();
-    }
-  }
-};
-
 // Calls fn on every element in order; the first failure stops the walk.
 template <class T, class Fn>
 int32_t for_each(IPmcList<T>* list, Fn fn) {
@@ -56,15 +37,8 @@ int32_t for_each(IPmcList<T>* list, Fn fn) {
 }
 
 int32_t decode_into(CPmsRawPacket* raw, IPmsSnmpPacket* packet, bool header_only) {
-  int32_t status = 0;
-  CPmsBerDecoder* decoder = pmc_create_ber_decoder(&status);
-  if (!decoder) return status;
-  decoder->set_buffer(raw);
-  decoder->set_translate_type(0);
-  decoder->set_header_only(header_only);
-  status = decoder->translate_message(packet);
-  decoder->release();
-  return status;
+  IPmsTransport* transport = pmc_get_transport();
+  return header_only ? transport->decode_header_packet(raw, packet, 0) : transport->decode_packet(raw, packet, 0);
 }
 }  // namespace
 
@@ -89,16 +63,9 @@ CPmsRawPacket* RequestSession::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* targ
   pdu->set_request_id(pms_next_request_id());
   CPmsRawPacket* raw = pmc_create_raw_packet(status);
   if (!raw) return nullptr;
-  CPmsBerEncoder* encoder = pmc_create_ber_encoder(status);
-  if (!encoder) {
-    raw->destroy();
-    return nullptr;
-  }
-  encoder->set_buffer(raw);
-  LentPacket lent(pdu, target);
-  *status = lent.packet ? encoder->translate_message(lent.packet) : pmc::kNoMemory;
-  if (*status == pmc::kMessageTooLong && fitting) *fitting = encoder->varbinds_written();
-  encoder->release();
+  int32_t written = 0;
+  *status = pmc_get_transport()->encode(pdu, target, raw, &written);
+  if (*status == pmc::kMessageTooLong && fitting) *fitting = written;
   if (*status != 0) {
     raw->destroy();
     return nullptr;
@@ -138,8 +105,7 @@ CPmsRawPacket* RequestSession::receive_packet(int32_t time_out, IPmcNetworkAddre
 }
 
 int32_t RequestSession::decode_reply(CPmsRawPacket* packet, IPmsPdu* pdu, IPmsSnmpTarget* target) {
-  LentPacket lent(pdu, target);
-  return lent.packet ? decode_into(packet, lent.packet, false) : pmc::kNoMemory;
+  return pmc_get_transport()->decode(packet, pdu, target, 0);
 }
 
 int32_t RequestSession::check_received_raw_packet(IPmsPdu* sent, IPmsSnmpTarget*, CPmsRawPacket* packet) {

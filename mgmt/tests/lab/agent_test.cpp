@@ -20,6 +20,8 @@
 #include "snmp/CPmcGetData.h"
 #include "snmp/CPmsCommunityTarget.h"
 #include "snmp/PmsValueFactory.h"
+#include "snmp/CPmsUsmTarget.h"
+#include "snmp/v3RequestSession.h"
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 
@@ -27,15 +29,15 @@ namespace {
 // snmpd with a generated configuration, stopped by the pid we started.
 class Agent {
  public:
-  explicit Agent(const TempDir& dir) {
+  // A set test leaves sysLocation to the agent, which then takes sets on it.
+  explicit Agent(const TempDir& dir, bool fixed_location = true) {
     std::string conf = dir.file("snmpd.conf");
-    std::ofstream(conf) << "agentAddress udp:127.0.0.1:161\n"
+    std::ofstream(conf) << (fixed_location ? "syslocation shelf\n" : "") << "agentAddress udp:127.0.0.1:161\n"
                            "rocommunity walnut 127.0.0.1\n"
                            "rocommunity pine 127.0.0.1 .1.3.6.1.2.1.1\n"
                            "sysdescr Lab printer 7\n"
                            "sysobjectid .1.3.6.1.4.1.99999.7\n"
                            "sysname lab-printer\n"
-                           "syslocation shelf\n"
                            "sysservices 72\n"
                            "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g\n"
                            "createUser md5aes MD5 md5aes-auth AES md5aes-priv\n"
@@ -47,6 +49,8 @@ class Agent {
                            "rouser authonly auth\nrouser nobody1 noauth\n"
                            "createUser viewer SHA viewer-auth AES viewer-priv\n"
                            "rouser viewer priv .1.3.6.1.2.1.1\n"
+                           "createUser writer SHA writer-auth AES writer-priv\n"
+                           "rwuser writer priv\n"
                            "syscontact nobody\n";
     pid_ = fork();
     if (pid_ == 0) {
@@ -307,6 +311,52 @@ TEST(LabAgent, SnmpV3ThroughNetSnmp) {
       EXPECT_EQ(text, want) << c.user;
     }
   }
+}
+
+// A set carries its values: an OCTET STRING the agent stores, and an INTEGER
+// on a read-only object that the agent refuses with the binding's index.
+TEST(LabAgent, SnmpV3SetCarriesValues) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  Agent agent(dir, false);
+  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  PmcHolder<IPmsSnmpTarget> target(pmc_create_usm_target(nullptr));
+  target->set_version(2);
+  target->set_time_out(1000);
+  target->set_retries(0);
+  PmcHolder<IPmcNetworkAddress> address(pmc_create_network_address_from_string("127.0.0.1", 161, nullptr));
+  ASSERT_EQ(target->set_address(address.get()), 0);
+  void* q = nullptr;
+  target->query(5, &q);
+  auto* usm = static_cast<IPmsUsmTarget*>(q);
+  usm->set_security_name("writer");
+  usm->set_security_level(2);
+  usm->set_auth_protocol(2);
+  usm->set_priv_protocol(2);
+  usm->set_auth_pass_phrase("writer-auth");
+  usm->set_priv_pass_phrase("writer-priv");
+  struct Case {
+    const char* oid;
+    int32_t tag;
+    const char* value;
+    int32_t error_status, error_index;
+  } cases[] = {
+      {"1.3.6.1.2.1.1.6.0", pms_tag::kOctetString, "rack 3, row 12", 0, 0},
+      {"1.3.6.1.2.1.1.7.0", pms_tag::kInteger, "4", 17, 1},  // sysServices: notWritable
+  };
+  for (const Case& c : cases) {
+    PmcHolder<IPmsPdu> pdu(pmc_create_pdu(nullptr));
+    pdu->set_kind(3);
+    IPmsSmiValue* v = pmc_create_value(c.tag, nullptr);
+    ASSERT_EQ(v->set_from_text(c.value), 0);
+    pdu->add(pmc_create_object_id_from_text(c.oid, nullptr), v);
+    v3RequestSession* session = pmc_create_v3_request_session(nullptr);
+    EXPECT_EQ(session->send_sync(pdu.get(), target.get()), 0) << c.oid;
+    session->release();
+    EXPECT_EQ(pdu->get_error_status(), c.error_status) << c.oid;
+    EXPECT_EQ(pdu->get_error_index(), c.error_index) << c.oid;
+  }
+  EXPECT_EQ(trim(run("snmpget -v1 -c walnut -Ovq 127.0.0.1 1.3.6.1.2.1.1.6.0 2>/dev/null")), "rack 3, row 12");
 }
 
 TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
