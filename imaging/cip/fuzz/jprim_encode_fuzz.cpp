@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < words.size(); ++i) words[i] = int16_t(data[p + 2 * i] | data[p + 2 * i + 1] << 8);
   int16_t block[64] = {};
   for (size_t i = 0; i < 64 && i < words.size(); ++i) block[i] = words[i];
+  // A DC difference of category 16 has no extra bits the block decoder reads.
+  if (block[0] == -32768) block[0] = 0;
 
   Outcome results[4];
   for (int tier = 0; tier < 4; ++tier) {

@@ -10,24 +10,18 @@ using namespace jprim_test;
 
 namespace {
 
-// Codes "0" -> 0, "10" -> 1, "110" -> 2, ... 16 symbols of lengths 1..16
-// minus the ones listed as missing.
 struct Tables {
   jprim_huff_encode_spec enc;
   jprim_huff_decode_spec dec;
 };
 
-// Every category 0-16 coded with lengths 1..15 and 16,16; `skip` has no code.
+// Every category 0-16 as a 5-bit code (its own number), but `skip`.
 void category_tables(Tables* t, int skip = -1) {
   uint8_t counts[16] = {};
   std::vector<uint8_t> values;
-  int length = 1;
-  for (int c = 0; c <= 16; ++c) {
-    if (c == skip) continue;
-    values.push_back(uint8_t(c));
-    ++counts[std::min(length, 16) - 1];
-    ++length;
-  }
+  for (int c = 0; c <= 16; ++c)
+    if (c != skip) values.push_back(uint8_t(c));
+  counts[4] = uint8_t(values.size());
   ASSERT_EQ(jprim_huff_encode_spec_init(counts, values.data(), &t->enc), 0);
   ASSERT_EQ(jprim_huff_decode_spec_init(counts, values.data(), &t->dec), 0);
 }
@@ -41,8 +35,8 @@ TEST(JprimHuffCodes, ValuesAndLosslessRowsDecodeBack) {
     const int bits = int(rng() % 17);
     values[i] = int16_t(bits == 16 ? -32768 : int32_t(rng() & ((1u << bits) - 1)) * (rng() & 1 ? -1 : 1));
   }
-  values[3] = 0xFF;  // codes that give 0xFF bytes
-  values[4] = -1;
+  values[3] = -1;
+  values[4] = -32768;
   for (int tier = 0; tier < 4; ++tier) {
     SCOPED_TRACE(tier);
     TierScope scope(tier);
@@ -102,10 +96,10 @@ TEST(JprimHuffCodes, ValuesAndLosslessRowsDecodeBack) {
 TEST(JprimHuffCodes, MissingCodesAndFullBuffers) {
   Tables missing;
   category_tables(&missing, 5);
-  Tables all;
-  category_tables(&all);
-  // Category 0 is the 1-bit code "0"; 17 zeros... put 0xFF via eight 1-bits:
-  // category 1 ("10") with extra bit 1, four times, is 10 1 10 1 10 1 10 1 = 0xB6 0xDB.
+  // 127 as code "1" and seven extra 1-bits is one byte 0xFF; 0 is code "0".
+  jprim_huff_encode_spec ones{};
+  ones.entries[7] = (1u << 16) | 1u;
+  ones.entries[0] = 1u << 16;
   for (int tier = 0; tier < 4; ++tier) {
     SCOPED_TRACE(tier);
     TierScope scope(tier);
@@ -124,8 +118,6 @@ TEST(JprimHuffCodes, MissingCodesAndFullBuffers) {
     EXPECT_EQ(jprim_huff_encode_value(&v, out, 64, &pos, &missing.enc, &es, 0), -64);
 
     // A full buffer: a byte 0xFF fits, its 0x00 does not.
-    // Category 16's code is 16 one-bits minus... use row 7 with raw codes instead:
-    // category 7 has code 1111110 (7 bits) and extra bits of 127 = 1111111.
     struct Case {
       int16_t value;
       int32_t length;
@@ -142,7 +134,7 @@ TEST(JprimHuffCodes, MissingCodesAndFullBuffers) {
       std::vector<uint8_t> exact(size_t(c.length), 0xAA);
       jprim_huff_encode_state_init(&es);
       pos = 0;
-      EXPECT_EQ(jprim_huff_encode_value(&c.value, exact.data(), c.length, &pos, &all.enc, &es, 0), c.expected);
+      EXPECT_EQ(jprim_huff_encode_value(&c.value, exact.data(), c.length, &pos, &ones, &es, 0), c.expected);
       if (c.expected == 0) {
         EXPECT_EQ(pos, c.written);
       }
@@ -151,7 +143,7 @@ TEST(JprimHuffCodes, MissingCodesAndFullBuffers) {
     // Lossless rows hit the same limit.
     int16_t sevens[2] = {127, 127};
     const int16_t* srows[1] = {sevens};
-    const jprim_huff_encode_spec* aspecs[1] = {&all.enc};
+    const jprim_huff_encode_spec* aspecs[1] = {&ones};
     for (int32_t length : {1, 2, 3}) {
       std::vector<uint8_t> exact(static_cast<size_t>(length));
       jprim_huff_encode_state_init(&es);
@@ -188,9 +180,9 @@ TEST(JprimHuffCodes, BitWriterWorkedValues) {
   const std::vector<Case> cases = {
       // DC cat 0 "0", EOB "00", pad 11111 -> 0001 1111
       {"zeros", {}, 0, {0x1F}, 0},
-      // DC 0 | 101 + 0 (-1) | 00 | pad: 0101 0001 1111 1111... -> 0x51 0xFF 0x00? no: 0 101 0 00 1 = 0x51 then flush
+      // DC "0" | 0x01 "101" + extra 0 | EOB "00" | pad 1 -> 0x51
       {"minus one", {{1, -1}}, 0, {0x51}, 0},
-      {"plus one", {{1, 1}}, 0, {0x5B}, 0},
+      {"plus one", {{1, 1}}, 0, {0x59}, 0},
       // DC 0 | ZRL 01 | 0x11 100 + 1 | EOB 00 | pad: 0 01 100 1 0|0 1111111 -> 0x32 0x7F
       {"17 zeros", {{18, 1}}, 0, {0x32, 0x7F}, 0},
       // DC 0 | 01 01 01 | 1100 1 : 0 010101 1|100 1 1111 -> 0x2B 0x9F, no EOB
@@ -286,8 +278,9 @@ TEST(JprimHuffCodes, TableBuildingAndArgumentChecks) {
     jprim_huff_encode_state es;
     std::memset(&es, 0x5A, sizeof es);
     ASSERT_EQ(jprim_huff_encode_state_init(&es), 0);
-    const std::vector<uint8_t> raw(reinterpret_cast<uint8_t*>(&es), reinterpret_cast<uint8_t*>(&es) + sizeof es);
-    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(es.accumulator, 0u);
+    EXPECT_EQ(es.bit_count | es.reserved0 | es.reserved1, 0);
+    EXPECT_TRUE(std::all_of(std::begin(es.reserved_area), std::end(es.reserved_area), [](uint8_t b) { return b == 0; }));
 
     jprim_huff_encode_spec spec{};
     int16_t block[64] = {}, pred = 0;

@@ -24,7 +24,9 @@ constexpr uint8_t kCategory[256] = {
 // Shared with the statistics rows: the category of a 32-bit value.
 int32_t jprim_huff_category(int32_t v) {
   const uint32_t a = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  return a < 256 ? kCategory[a] : 8 + kCategory[(a >> 8) & 0xFF] + (a >= 65536 ? 8 : 0);
+  if (a < 256) return kCategory[a];
+  if (a < 65536) return 8 + kCategory[a >> 8];
+  return a < (1u << 24) ? 16 + kCategory[a >> 16] : 24 + kCategory[a >> 24];
 }
 
 namespace {
