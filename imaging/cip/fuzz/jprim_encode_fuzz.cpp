@@ -3,6 +3,8 @@
 // rows 14-16 must read back what was coded.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,8 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jprim_cpu_tier.store(0);
   for (int tier = 1; tier < 4; ++tier)
     if (std::memcmp(results[tier].status, results[0].status, sizeof results[0].status) != 0 ||
-        results[tier].bytes != results[0].bytes)
+        results[tier].bytes != results[0].bytes) {
+      if (std::getenv("JPRIM_FUZZ_DEBUG"))
+        for (const Outcome& o : results)
+          std::fprintf(stderr, "%d %d %d %d pos %d bytes %zu\n", o.status[0], o.status[1], o.status[2], o.status[3],
+                       o.position, o.bytes.size());
       __builtin_trap();
+    }
 
   // A fully coded stream decodes back on every tier.
   const Outcome& r = results[0];

@@ -144,6 +144,17 @@ TEST(JprimHuffCodes, MissingCodesAndFullBuffers) {
     int16_t sevens[2] = {127, 127};
     const int16_t* srows[1] = {sevens};
     const jprim_huff_encode_spec* aspecs[1] = {&ones};
+    // A full buffer before a sample without a code is the first failure.
+    int16_t then_missing[12] = {127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 1};
+    const int16_t* mrows[1] = {then_missing};
+    for (int32_t length : {5, 30}) {
+      std::vector<uint8_t> exact(static_cast<size_t>(length));
+      jprim_huff_encode_state_init(&es);
+      pos = 0;
+      EXPECT_EQ(jprim_huff_encode_lossless_row(mrows, 12, 1, exact.data(), length, &pos, aspecs, &es, 0),
+                length < 22 ? -62 : -64)
+          << length;
+    }
     for (int32_t length : {1, 2, 3}) {
       std::vector<uint8_t> exact(static_cast<size_t>(length));
       jprim_huff_encode_state_init(&es);

@@ -237,7 +237,12 @@ jprim_status encode_lossless_row_fast(const int16_t* const* rows, int32_t sample
       const int32_t cat = jprim_huff_category(v);
       const uint32_t entry = specs[c]->entries[cat];
       const int32_t len = static_cast<int32_t>(entry >> 16);
-      if (len == 0) return -64;
+      if (len == 0) {
+        // The generic form would have written everything before this sample:
+        // a buffer too small for that is the first failure.
+        const jprim_status s = w.drain_bytes();
+        return s != 0 ? s : -64;
+      }
       if (w.n + len + (cat >= 1 && cat <= 15 ? cat : 0) > 64) {
         if (w.length - w.pos >= 16 && !w.whole_bytes_have_ff()) {
           w.store8();
