@@ -1,6 +1,7 @@
 // MCU colour conversion and channel split rows: worked values in both
 // arithmetic forms, the form by tier and Y alignment, exact-size buffers and
 // the argument checks in their order.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -87,7 +88,12 @@ Expected run(const Layout& l, const std::vector<uint8_t>& pixels, int32_t stride
   int16_t* y = reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(ystore.get()) + y_offset);
   std::unique_ptr<int16_t[]> cb(new int16_t[64]), cr(new int16_t[64]);
   jprim_mcu_planes planes{{y, cb.get(), cr.get()}};
+  std::fill(ystore.get(), ystore.get() + ny + 8, int16_t(0x5A5A));
   *status = l.row(src.get(), stride, &planes);
+  // Y storage is not exact-size (it is shifted for alignment): its tail must stay.
+  const int16_t* tail = y + ny;
+  const int16_t* store_end = ystore.get() + ny + 8;
+  for (; tail < store_end; ++tail) EXPECT_EQ(*tail, int16_t(0x5A5A));
   Expected e;
   e.y.assign(y, y + ny);
   e.cb.assign(cb.get(), cb.get() + 64);
