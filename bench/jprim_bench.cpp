@@ -2,7 +2,9 @@
 // from a q90 photograph-like picture (ImageMagick's fractal plasma, coded by
 // cjpeg): Huffman blocks (row 14), lossless rows (row 16 and the fast
 // lossless decoder), dequantisation with the inverse transform (row 25) and
-// lossless reconstruction (rows 28 and 29).
+// lossless reconstruction (rows 28 and 29); and the encoding rows that nothing
+// in the system runs, for reference: Huffman blocks (row 5), lossless rows
+// (row 8) and the MCU conversions and splits (rows 18-23).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -327,11 +329,119 @@ void BM_LosslessReconstruct(benchmark::State& state) {
   jprim_set_cpu_tier(-1);
 }
 
+// Row 5 over the photograph's quantised blocks, with tables fitted to them.
+void BM_HuffEncodeBlock(benchmark::State& state) {
+  const Blocks& b = blocks();
+  if (b.coefficients.empty()) {
+    state.SkipWithError("no photograph");
+    return;
+  }
+  jprim_set_cpu_tier(kTierCodes[state.range(0)]);
+  const size_t n = b.coefficients.size() / 64;
+  std::vector<int32_t> dc_counts(257), ac_counts(257);
+  int16_t pred = 0;
+  for (size_t i = 0; i < n; ++i)
+    jprim_huff_block_statistics(&b.coefficients[i * 64], dc_counts.data(), ac_counts.data(), &pred);
+  uint8_t lengths[2][16], values[2][256];
+  jprim_huff_build_lengths(dc_counts.data(), lengths[0], values[0]);
+  jprim_huff_build_lengths(ac_counts.data(), lengths[1], values[1]);
+  jprim_huff_encode_spec dc, ac;
+  jprim_huff_encode_spec_init(lengths[0], values[0], &dc);
+  jprim_huff_encode_spec_init(lengths[1], values[1], &ac);
+  std::vector<uint8_t> out(n * 256 + 64);
+  for (auto _ : state) {
+    jprim_huff_encode_state st;
+    jprim_huff_encode_state_init(&st);
+    int32_t position = 0;
+    pred = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (jprim_huff_encode_block(&b.coefficients[i * 64], out.data(), int32_t(out.size()), &position, &pred, &dc,
+                                  &ac, &st, 0) != 0) {
+        state.SkipWithError("block failed");
+        break;
+      }
+    jprim_huff_encode_block(nullptr, out.data(), int32_t(out.size()), &position, nullptr, nullptr, nullptr, &st, 1);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n));
+  jprim_set_cpu_tier(-1);
+}
+
+// Row 8 over the photograph's lossless differences.
+void BM_HuffEncodeLosslessRow(benchmark::State& state) {
+  const Photo& p = photo();
+  const Lossless& l = lossless();
+  if (l.diffs.empty()) {
+    state.SkipWithError("no photograph");
+    return;
+  }
+  jprim_set_cpu_tier(kTierCodes[state.range(0)]);
+  jprim_huff_encode_spec spec;
+  jprim_huff_encode_spec_init(l.lengths, l.categories, &spec);
+  const jprim_huff_encode_spec* specs[1] = {&spec};
+  std::vector<uint8_t> out(l.stream.size() * 2);
+  for (auto _ : state) {
+    jprim_huff_encode_state st;
+    jprim_huff_encode_state_init(&st);
+    int32_t position = 0;
+    for (int y = 0; y < p.height; ++y) {
+      const int16_t* rows[1] = {&l.diffs[size_t(y) * p.width]};
+      if (jprim_huff_encode_lossless_row(rows, p.width, 1, out.data(), int32_t(out.size()), &position, specs, &st,
+                                         0) != 0) {
+        state.SkipWithError("row failed");
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * p.width * p.height);
+  jprim_set_cpu_tier(-1);
+}
+
+// Rows 18-23 over the photograph as RGB (its gray channel spread three ways):
+// argument 0 is the row, argument 1 the tier.
+void BM_McuRows(benchmark::State& state) {
+  const Photo& p = photo();
+  if (!p.ok) {
+    state.SkipWithError("no photograph");
+    return;
+  }
+  using Row = jprim_status (*)(const uint8_t*, int32_t, const jprim_mcu_planes*);
+  static const Row rows[6] = {&jprim_rgb_to_ycbcr_mcu_444, &jprim_rgb_to_ycbcr_mcu_422, &jprim_rgb_to_ycbcr_mcu_420,
+                              &jprim_split_mcu_444,        &jprim_split_mcu_422,        &jprim_split_mcu_420};
+  static const int widths[6] = {8, 16, 16, 8, 16, 16}, heights[6] = {8, 8, 16, 8, 8, 16};
+  const int r = int(state.range(0)) - 18;
+  jprim_set_cpu_tier(kTierCodes[state.range(1)]);
+  std::vector<uint8_t> rgb(p.gray.size() * 3);
+  for (size_t i = 0; i < p.gray.size(); ++i) {
+    rgb[3 * i] = p.gray[i];
+    rgb[3 * i + 1] = uint8_t(255 - p.gray[i]);
+    rgb[3 * i + 2] = uint8_t(p.gray[i] ^ 0x5A);
+  }
+  alignas(16) int16_t blocks_out[6][64];
+  const jprim_mcu_planes planes{{blocks_out[0], blocks_out[4], blocks_out[5]}};
+  const int32_t stride = p.width * 3;
+  long mcus = 0;
+  for (auto _ : state) {
+    for (int y = 0; y + heights[r] <= p.height; y += heights[r])
+      for (int x = 0; x + widths[r] <= p.width; x += widths[r]) {
+        rows[r](&rgb[size_t(y) * size_t(stride) + size_t(x) * 3], stride, &planes);
+        ++mcus;
+      }
+    benchmark::DoNotOptimize(blocks_out);
+  }
+  state.SetItemsProcessed(mcus);
+  jprim_set_cpu_tier(-1);
+}
+
 BENCHMARK(BM_HuffDecodeBlock)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffDecodeLosslessRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DequantIdct)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LosslessReconstruct)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LosslessKernels)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffEncodeBlock)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffEncodeLosslessRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_McuRows)->ArgsProduct({benchmark::CreateDenseRange(18, 23, 1), benchmark::CreateDenseRange(0, 3, 1)});
 
 }  // namespace
 

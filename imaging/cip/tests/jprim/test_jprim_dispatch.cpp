@@ -100,11 +100,9 @@ TEST(JprimDispatch, EntriesFollowTheTierAtEachCall) {
     ASSERT_EQ(jprim_dequant_idct_8x8(coef, out, quant), 0);
     EXPECT_EQ(out[0], tier == 0 ? -512 : 511);
   }
-  // Encoding rows are not built yet: their table rows stay empty.
-  for (int row : {0, 5, 9, 18, 23})
-    for (int tier = 0; tier < 4; ++tier) EXPECT_EQ(jprim_dispatch_table[row][tier], nullptr);
-  for (int row : {10, 11, 12, 13, 14, 15, 16, 17, 24, 25, 26, 27, 28, 29})
-    for (int tier = 0; tier < 4; ++tier) EXPECT_NE(jprim_dispatch_table[row][tier], nullptr);
+  // Every row has a body on every tier.
+  for (int row = 0; row < jprim_row_count; ++row)
+    for (int tier = 0; tier < 4; ++tier) EXPECT_NE(jprim_dispatch_table[row][tier], nullptr) << row << " " << tier;
 }
 
 TEST(JprimIdentification, RecordedLeaves) {

@@ -9,37 +9,12 @@
 #include <jpeglib.h>
 
 #include "jprim_jpeg_reader.h"
+#include "jprim_libjpeg_peer.h"
 #include "jprim_test_util.h"
 
 using namespace jprim_test;
 
 namespace {
-
-// A deterministic picture with gradients, edges and noise, so that optimised
-// tables get codes longer than 8 bits.
-void write_ppm(const std::filesystem::path& path, int w, int h, bool gray) {
-  std::ofstream out(path, std::ios::binary);
-  out << (gray ? "P5\n" : "P6\n") << w << " " << h << "\n255\n";
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < (gray ? 1 : 3); ++c) {
-        seed = seed * 1103515245u + 12345u;
-        const double plasma = 128 + 60 * std::sin(x * 0.21 + c) * std::cos(y * 0.13 - c) + ((x / 9 + y / 7) % 2) * 40;
-        const int noise = int((seed >> 16) % 61) - 30;
-        int v = int(plasma) + ((x + y) % 23 < 3 ? noise * 3 : noise / 3);
-        out.put(char(v < 0 ? 0 : v > 255 ? 255 : v));
-      }
-}
-
-std::filesystem::path make_jpeg(const TempFolder& dir, const std::string& name, const std::string& options, bool gray) {
-  const auto ppm = dir.path() / (name + (gray ? ".pgm" : ".ppm"));
-  const auto jpg = dir.path() / (name + ".jpg");
-  write_ppm(ppm, 67, 45, gray);
-  const std::string command = "cjpeg -quality 90 " + options + " -outfile '" + jpg.string() + "' '" + ppm.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return jpg;
-}
 
 // The quantised coefficients libjpeg reads, per component, natural order.
 std::vector<ComponentBlocks> libjpeg_coefficients(const std::filesystem::path& path) {

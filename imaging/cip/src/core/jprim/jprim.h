@@ -76,6 +76,61 @@ jprim_status jprim_huff_decode_lossless_row(const uint8_t* input, int32_t length
                                             jprim_huff_decode_state* state);
 
 // ---------------------------------------------------------------------------
+// Huffman encoding and statistics (rows 0-9)
+// ---------------------------------------------------------------------------
+
+// Per symbol: low 16 bits the code, high 16 bits its length (0: no code).
+struct jprim_huff_encode_spec {
+  uint32_t entries[256];
+};
+static_assert(sizeof(jprim_huff_encode_spec) == 1024);
+
+struct jprim_huff_encode_state {
+  uint64_t accumulator;  // pending bits from bit 23 downward
+  int32_t bit_count;
+  int32_t reserved0;
+  int32_t reserved1;
+  uint8_t reserved_area[1024];
+};
+static_assert(sizeof(jprim_huff_encode_state) == 1048);
+
+jprim_status jprim_huff_build_lengths(const int32_t* counts, uint8_t* length_counts, uint8_t* values);
+jprim_status jprim_huff_encode_spec_size(int32_t* size);
+jprim_status jprim_huff_encode_spec_init(const uint8_t* counts, const uint8_t* values, jprim_huff_encode_spec* spec);
+jprim_status jprim_huff_encode_state_size(int32_t* size);
+jprim_status jprim_huff_encode_state_init(jprim_huff_encode_state* state);
+jprim_status jprim_huff_encode_block(const int16_t* block, uint8_t* output, int32_t length, int32_t* position,
+                                     int16_t* dc_predictor, const jprim_huff_encode_spec* dc_spec,
+                                     const jprim_huff_encode_spec* ac_spec, jprim_huff_encode_state* state,
+                                     int32_t flush);
+jprim_status jprim_huff_block_statistics(const int16_t* block, int32_t* dc_counts, int32_t* ac_counts,
+                                         int16_t* dc_predictor);
+jprim_status jprim_huff_encode_value(const int16_t* value, uint8_t* output, int32_t length, int32_t* position,
+                                     const jprim_huff_encode_spec* spec, jprim_huff_encode_state* state,
+                                     int32_t flush);
+jprim_status jprim_huff_encode_lossless_row(const int16_t* const* rows, int32_t samples, int32_t components,
+                                            uint8_t* output, int32_t length, int32_t* position,
+                                            const jprim_huff_encode_spec* const* specs,
+                                            jprim_huff_encode_state* state, int32_t flush);
+jprim_status jprim_huff_value_statistics(const int16_t* value, int32_t* counts);
+
+// ---------------------------------------------------------------------------
+// MCU colour conversion and channel split (rows 18-23)
+// ---------------------------------------------------------------------------
+
+struct jprim_mcu_planes {
+  int16_t* plane[3];  // Y (channel 0), Cb (1), Cr (2)
+};
+static_assert(sizeof(jprim_mcu_planes) == 24);
+
+jprim_status jprim_rgb_to_ycbcr_mcu_444(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+jprim_status jprim_rgb_to_ycbcr_mcu_422(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+jprim_status jprim_rgb_to_ycbcr_mcu_420(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+jprim_status jprim_split_mcu_444(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+jprim_status jprim_split_mcu_422(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+jprim_status jprim_split_mcu_420(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes);
+
+// ---------------------------------------------------------------------------
 // Quantisation and 8x8 transforms (rows 17, 24, 25)
 // ---------------------------------------------------------------------------
 

@@ -44,9 +44,23 @@ jprim_status dequant_idct_vector(const int16_t* coefficients, int16_t* out, cons
 
 }  // namespace
 
-// Rows 0-9 and 18-23 (the encoding side) have no bodies yet.
+#define JPRIM_TIERS(f) \
+  { E(&f<0>), E(&f<1>), E(&f<2>), E(&f<3>) }
+#define JPRIM_ALL(f) \
+  { E(&f), E(&f), E(&f), E(&f) }
+
 const jprim_entry jprim_dispatch_table[jprim_row_count][4] = {
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    /* 0 */ JPRIM_TIERS(jprim_huff_build_lengths_tier),
+    /* 1 */ JPRIM_ALL(jprim_huff_encode_spec_size_all),
+    /* 2 */ JPRIM_TIERS(jprim_huff_encode_spec_init_tier),
+    /* 3 */ JPRIM_ALL(jprim_huff_encode_state_size_all),
+    /* 4 */ JPRIM_TIERS(jprim_huff_encode_state_init_tier),
+    /* 5 */ JPRIM_TIERS(jprim_huff_encode_block_tier),
+    /* 6 */ {E(&jprim_huff_block_statistics_tier<0>), E(&jprim_huff_block_statistics_tier<0>),
+             E(&jprim_huff_block_statistics_tier<2>), E(&jprim_huff_block_statistics_tier<2>)},
+    /* 7 */ JPRIM_TIERS(jprim_huff_encode_value_tier),
+    /* 8 */ JPRIM_TIERS(jprim_huff_encode_lossless_row_tier),
+    /* 9 */ JPRIM_ALL(jprim_huff_value_statistics_all),
     /* 10 */ {E(&jprim_huff_decode_spec_size_all), E(&jprim_huff_decode_spec_size_all),
               E(&jprim_huff_decode_spec_size_all), E(&jprim_huff_decode_spec_size_all)},
     /* 11 */ {E(&jprim_huff_decode_spec_init_tier<0>), E(&jprim_huff_decode_spec_init_tier<1>),
@@ -63,7 +77,18 @@ const jprim_entry jprim_dispatch_table[jprim_row_count][4] = {
               E(&jprim_huff_decode_lossless_row_tier<2>), E(&jprim_huff_decode_lossless_row_tier<3>)},
     /* 17 */ {E(&jprim_quant_table_init_forward_t0), E(&jprim_quant_table_init_forward_t1),
               E(&jprim_quant_table_init_forward_t2), E(&jprim_quant_table_init_forward_t3)},
-    {}, {}, {}, {}, {}, {},
+    /* 18 */ {E(&jprim_rgb_to_ycbcr_mcu_444_t0), E(&jprim_rgb_to_ycbcr_mcu_444_vec),
+              E(&jprim_rgb_to_ycbcr_mcu_444_vec), E(&jprim_rgb_to_ycbcr_mcu_444_vec)},
+    /* 19 */ {E(&jprim_rgb_to_ycbcr_mcu_422_t0), E(&jprim_rgb_to_ycbcr_mcu_422_vec),
+              E(&jprim_rgb_to_ycbcr_mcu_422_vec), E(&jprim_rgb_to_ycbcr_mcu_422_vec)},
+    /* 20 */ {E(&jprim_rgb_to_ycbcr_mcu_420_t0), E(&jprim_rgb_to_ycbcr_mcu_420_vec),
+              E(&jprim_rgb_to_ycbcr_mcu_420_vec), E(&jprim_rgb_to_ycbcr_mcu_420_vec)},
+    /* 21 */ {E(&jprim_split_mcu_444_t0), E(&jprim_split_mcu_444_vec), E(&jprim_split_mcu_444_vec),
+              E(&jprim_split_mcu_444_vec)},
+    /* 22 */ {E(&jprim_split_mcu_422_t0), E(&jprim_split_mcu_422_vec), E(&jprim_split_mcu_422_vec),
+              E(&jprim_split_mcu_422_vec)},
+    /* 23 */ {E(&jprim_split_mcu_420_t0), E(&jprim_split_mcu_420_vec), E(&jprim_split_mcu_420_vec),
+              E(&jprim_split_mcu_420_vec)},
     /* 24 */ {E(&fdct_quant_t0), E(&fdct_quant_vector), E(&fdct_quant_vector), E(&fdct_quant_vector)},
     /* 25 */ {E(&dequant_idct_t0), E(&dequant_idct_vector), E(&dequant_idct_vector), E(&dequant_idct_vector)},
     /* 26 */ {E(&jprim_lossless_diff_first_row_t0), E(&jprim_lossless_diff_first_row_fast_entry),
@@ -76,6 +101,9 @@ const jprim_entry jprim_dispatch_table[jprim_row_count][4] = {
     /* 29 */ {E(&jprim_lossless_reconstruct_row_t0), E(&jprim_lossless_reconstruct_row_fast_entry),
               E(&jprim_lossless_reconstruct_row_fast_entry), E(&jprim_lossless_reconstruct_row_fast_entry)},
 };
+
+#undef JPRIM_TIERS
+#undef JPRIM_ALL
 
 jprim_status jprim_huff_decode_spec_size(int32_t* size) { return body<decltype(&jprim_huff_decode_spec_size)>(10)(size); }
 
@@ -142,3 +170,62 @@ jprim_status jprim_lossless_reconstruct_row(const int16_t* differences, const in
                                             int32_t count, int32_t predictor) {
   return body<decltype(&jprim_lossless_reconstruct_row)>(29)(differences, above, samples, count, predictor);
 }
+
+jprim_status jprim_huff_build_lengths(const int32_t* counts, uint8_t* length_counts, uint8_t* values) {
+  return body<decltype(&jprim_huff_build_lengths)>(0)(counts, length_counts, values);
+}
+
+jprim_status jprim_huff_encode_spec_size(int32_t* size) { return body<decltype(&jprim_huff_encode_spec_size)>(1)(size); }
+
+jprim_status jprim_huff_encode_spec_init(const uint8_t* counts, const uint8_t* values, jprim_huff_encode_spec* spec) {
+  return body<decltype(&jprim_huff_encode_spec_init)>(2)(counts, values, spec);
+}
+
+jprim_status jprim_huff_encode_state_size(int32_t* size) { return body<decltype(&jprim_huff_encode_state_size)>(3)(size); }
+
+jprim_status jprim_huff_encode_state_init(jprim_huff_encode_state* state) {
+  return body<decltype(&jprim_huff_encode_state_init)>(4)(state);
+}
+
+jprim_status jprim_huff_encode_block(const int16_t* block, uint8_t* output, int32_t length, int32_t* position,
+                                     int16_t* dc_predictor, const jprim_huff_encode_spec* dc_spec,
+                                     const jprim_huff_encode_spec* ac_spec, jprim_huff_encode_state* state,
+                                     int32_t flush) {
+  return body<decltype(&jprim_huff_encode_block)>(5)(block, output, length, position, dc_predictor, dc_spec, ac_spec,
+                                                     state, flush);
+}
+
+jprim_status jprim_huff_block_statistics(const int16_t* block, int32_t* dc_counts, int32_t* ac_counts,
+                                         int16_t* dc_predictor) {
+  return body<decltype(&jprim_huff_block_statistics)>(6)(block, dc_counts, ac_counts, dc_predictor);
+}
+
+jprim_status jprim_huff_encode_value(const int16_t* value, uint8_t* output, int32_t length, int32_t* position,
+                                     const jprim_huff_encode_spec* spec, jprim_huff_encode_state* state,
+                                     int32_t flush) {
+  return body<decltype(&jprim_huff_encode_value)>(7)(value, output, length, position, spec, state, flush);
+}
+
+jprim_status jprim_huff_encode_lossless_row(const int16_t* const* rows, int32_t samples, int32_t components,
+                                            uint8_t* output, int32_t length, int32_t* position,
+                                            const jprim_huff_encode_spec* const* specs,
+                                            jprim_huff_encode_state* state, int32_t flush) {
+  return body<decltype(&jprim_huff_encode_lossless_row)>(8)(rows, samples, components, output, length, position,
+                                                            specs, state, flush);
+}
+
+jprim_status jprim_huff_value_statistics(const int16_t* value, int32_t* counts) {
+  return body<decltype(&jprim_huff_value_statistics)>(9)(value, counts);
+}
+
+#define JPRIM_MCU_ENTRY(name, row) \
+  jprim_status name(const uint8_t* source, int32_t stride, const jprim_mcu_planes* planes) { \
+    return body<decltype(&name)>(row)(source, stride, planes); \
+  }
+JPRIM_MCU_ENTRY(jprim_rgb_to_ycbcr_mcu_444, 18)
+JPRIM_MCU_ENTRY(jprim_rgb_to_ycbcr_mcu_422, 19)
+JPRIM_MCU_ENTRY(jprim_rgb_to_ycbcr_mcu_420, 20)
+JPRIM_MCU_ENTRY(jprim_split_mcu_444, 21)
+JPRIM_MCU_ENTRY(jprim_split_mcu_422, 22)
+JPRIM_MCU_ENTRY(jprim_split_mcu_420, 23)
+#undef JPRIM_MCU_ENTRY
