@@ -4,14 +4,16 @@
 
 #include "core/ccitt/cip_encodemmr.h"
 #include "core/readraster/cip_readraster.h"
+#include "core/storage/cip_readstorage.h"
+#include "core/storage/cip_writestorage.h"
 #include "core/tiff/cip_tiffinfo.h"
 #include "core/tiff/cip_writetiff.h"
 #include "core/tiff/cip_writetiffoption.h"
 #include "core/tiff/cip_writetiffstorage.h"
-#include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
+#include "framework/io/cip_memoryoutputstorage.h"
 #include "tiffapi_tempfile.h"
 
 using namespace cip;
@@ -21,6 +23,36 @@ namespace pelmultitiff {
 namespace {
 
 const uint32_t kFormats[] = {CIP_FORMAT_TIFF};
+
+// The MMR encoder of an appended page that codes the page whole into memory
+// before the TIFF writer is made: the one decode of the page both checks it
+// and yields the data appended, and the writer, which starts the page in the
+// file as it is made, is only made for a page that coded completely.
+class CodedPage : public CIP_EncodeMMR {
+ public:
+  explicit CodedPage(CIP_Manager* manager) : CIP_EncodeMMR(manager) {}
+
+  CIP_Engine* engine(CIP_Engine* source) override {
+    CIP_Engine* coded = CIP_EncodeMMR::engine(source);
+    if (!coded || manager_->has_error()) return nullptr;
+    CIP_Header header(manager_);
+    if (!(header = *coded->header())) return nullptr;
+    auto* memory = manager_->create_initiated<CIP_MemoryOutputStorage>(int64_t{8192});
+    if (!memory) return nullptr;
+    // The engines that use a storage keep it alive through the dependency map.
+    CIP_Engine* sink = CIP_WriteStorage(manager_).engine(coded, memory);
+    if (sink) {
+      while (sink->execute()) {
+      }
+    }
+    CIP_InputStorage* in = sink && !manager_->has_error() ? memory->create_input() : nullptr;
+    memory->destroy();
+    if (!in) return nullptr;
+    CIP_Engine* replay = CIP_ReadStorage(manager_).engine(in, &header);
+    in->destroy();
+    return replay;
+  }
+};
 
 }  // namespace
 
@@ -83,32 +115,6 @@ uint32_t MultiTiffOutput::resolution(const char* path) {
   return static_cast<uint32_t>(r);
 }
 
-bool MultiTiffOutput::readable(const char* path) {
-  CIP_InputStorage* in = open_page(path);
-  if (!in) return false;
-  bool ok = false;
-  CIP_Engine* reader = CIP_ReadRaster(&manager_, kFormats, 1).engine(in, 0);
-  const CIP_Header* h = reader ? reader->header() : nullptr;
-  // Only a 1-bit, one-sample page can go out as MMR.
-  if (h && h->bits_per_sample == 1 && h->samples_per_pixel == 1) {
-    // The reader ends itself with its stream: keep what is needed of its header.
-    const uint64_t expected = h->is_raw() ? h->plane_bytes() : 0;
-    if (CIP_SrcBuffer* src = reader->src_buffer()) {
-      uint64_t total = 0, length = 0;
-      while (src->get(&length)) {
-        total += length;
-        src->release();
-      }
-      src->destroy();
-      // A decoder that stops early without a report still leaves the page short.
-      ok = !manager_.has_error() && (expected == 0 || total == expected);
-    }
-  }
-  reset_pipeline();
-  in->destroy();
-  return ok;
-}
-
 bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!storage_ || !page || !tiffapi::path_ok(page->pageTiff)) return false;
@@ -118,8 +124,6 @@ bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
   uint32_t r = resolution(path);
   reset_pipeline();
   if (r == 0 && (r = page->dpi) == 0) return false;
-  // Checked whole before the page is started, so a bad page leaves no trace.
-  if (!readable(path)) return false;
   CIP_InputStorage* in = open_page(path);
   if (!in) {
     reset_pipeline();
@@ -127,9 +131,13 @@ bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
   }
   bool ok = false;
   {
-    CIP_EncodeMMR encoder(&manager_);
+    // Coded whole before the page is started, so a bad page leaves no trace.
+    CodedPage encoder(&manager_);
     CIP_WriteTIFFOption option(&manager_, r, r, &encoder, 1);
     CIP_Engine* reader = CIP_ReadRaster(&manager_, kFormats, 1).engine(in, 0);
+    const CIP_Header* h = reader ? reader->header() : nullptr;
+    // Only a 1-bit, one-sample page can go out as MMR.
+    if (h && (h->bits_per_sample != 1 || h->samples_per_pixel != 1)) reader = nullptr;
     CIP_Engine* writer = reader ? CIP_WriteTIFF(&manager_).engine(reader, storage_, option) : nullptr;
     if (writer) {
       while (writer->execute()) {

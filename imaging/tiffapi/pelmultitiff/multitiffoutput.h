@@ -39,8 +39,6 @@ class MultiTiffOutput {
   cip::CIP_InputStorage* open_page(const char* path);
   // The page's resolution, whole dots per inch; 0 when unusable.
   uint32_t resolution(const char* path);
-  // Decodes the whole page once without writing it.
-  bool readable(const char* path);
 
   std::mutex mutex_;
   cip::CIP_ManagerImpl<> manager_;

@@ -79,7 +79,7 @@ void tt_make_dir(char *out, size_t cap)
     }
 }
 
-void tt_remove_dir(const char *dir)
+static void remove_tree(const char *dir)
 {
     DIR *d = opendir(dir);
     struct dirent *e;
@@ -92,12 +92,29 @@ void tt_remove_dir(const char *dir)
             continue;
         snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
         if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode))
-            tt_remove_dir(path);
+            remove_tree(path);
         else
             unlink(path);
     }
     closedir(d);
     rmdir(dir);
+}
+
+/* With TIFFAPI_DIGESTS naming a file, the digests of every file a folder
+ * holds are appended to it, with their base names, before the folder goes:
+ * two builds can then be compared output by output (harness_digests.sh). */
+static void record_digests(const char *dir)
+{
+    const char *to = getenv("TIFFAPI_DIGESTS");
+    if (!to || !*to)
+        return;
+    tt_run(NULL, 0, "{ echo '--'; find '%s' -type f -exec sha256sum {} + | sed 's|  .*/|  |' | sort; } >> '%s'", dir, to);
+}
+
+void tt_remove_dir(const char *dir)
+{
+    record_digests(dir);
+    remove_tree(dir);
 }
 
 void tt_renew_dir(char *dir, size_t cap)

@@ -31,7 +31,7 @@ void *tt_sym(void *module, const char *name);
 
 /* A fresh private folder under $TMPDIR; the path is written into out. */
 void tt_make_dir(char *out, size_t cap);
-/* Removes the folder and everything in it. */
+/* Removes the folder and everything in it (recording its files' digests when asked). */
 void tt_remove_dir(const char *dir);
 /* Removes the folder and makes a fresh, empty one; its new path is written into dir. */
 void tt_renew_dir(char *dir, size_t cap);
