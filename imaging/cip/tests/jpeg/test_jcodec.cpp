@@ -1,0 +1,263 @@
+// The codec against Debian's libjpeg on files cjpeg makes at test time.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/jpeg/jcodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "jcodec-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+// A picture with smooth gradients, edges and noise, so every coefficient band is used.
+void write_ppm(const fs::path& file, int width, int height) {
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << width << ' ' << height << "\n255\n";
+  uint32_t seed = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int noise = int(seed >> 27);
+      const unsigned char rgb[3] = {static_cast<unsigned char>((x * 255 / std::max(1, width - 1) + noise) & 255),
+                                    static_cast<unsigned char>(((x / 7 + y / 5) % 2 ? 220 : 30) + noise / 4),
+                                    static_cast<unsigned char>((y * 3 + x) & 255)};
+      out.write(reinterpret_cast<const char*>(rgb), 3);
+    }
+}
+
+std::vector<uint8_t> read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> make_jpeg(const TempFolder& folder, int width, int height, const std::string& options) {
+  const fs::path ppm = folder.path / "in.ppm", jpg = folder.path / "out.jpg";
+  write_ppm(ppm, width, height);
+  const std::string command =
+      "cjpeg -quality 85 " + options + " -outfile '" + jpg.string() + "' '" + ppm.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  return read_all(jpg);
+}
+
+struct Image {
+  int width = 0, height = 0, components = 0;
+  std::vector<uint8_t> samples;
+  bool ok = false;
+};
+
+struct ErrorJump {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+// libjpeg's decode in the stream's own colour space: ISLOW, no fancy upsampling.
+Image libjpeg_decode(const std::vector<uint8_t>& bytes) {
+  Image image;
+  jpeg_decompress_struct info;
+  ErrorJump error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = [](j_common_ptr common) {
+    std::longjmp(reinterpret_cast<ErrorJump*>(common->err)->jump, 1);
+  };
+  error.manager.emit_message = [](j_common_ptr, int) {};
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return Image{};
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = info.jpeg_color_space;
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&info);
+  image.width = int(info.output_width);
+  image.height = int(info.output_height);
+  image.components = info.output_components;
+  image.samples.resize(size_t(image.width) * image.height * image.components);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.samples.data() + size_t(info.output_scanline) * image.width * image.components;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  image.ok = true;
+  return image;
+}
+
+// The codec reading from memory.
+struct MemoryInput {
+  const std::vector<uint8_t>* bytes;
+  size_t position = 0;
+};
+
+jcodec_stream_ops memory_ops(MemoryInput* input) {
+  jcodec_stream_ops ops{};
+  ops.handle = input;
+  ops.get_byte = [](void* h) {
+    auto* in = static_cast<MemoryInput*>(h);
+    return in->position < in->bytes->size() ? int((*in->bytes)[in->position++]) : -1;
+  };
+  ops.read = [](void* h, void* buffer, int32_t n) {
+    auto* in = static_cast<MemoryInput*>(h);
+    const size_t count = std::min(size_t(n), in->bytes->size() - in->position);
+    std::memcpy(buffer, in->bytes->data() + in->position, count);
+    in->position += count;
+    return int32_t(count);
+  };
+  ops.tell = [](void* h) { return int32_t(static_cast<MemoryInput*>(h)->position); };
+  ops.seek = [](void* h, int32_t position) {
+    auto* in = static_cast<MemoryInput*>(h);
+    if (position < 0 || size_t(position) > in->bytes->size()) return -1;
+    in->position = size_t(position);
+    return 0;
+  };
+  ops.size = [](void* h) { return int64_t(static_cast<MemoryInput*>(h)->bytes->size()); };
+  return ops;
+}
+
+struct Decoded {
+  Image image;
+  jcodec_status header = 0, start = 0, last_line = 0;
+};
+
+Decoded codec_decode(const std::vector<uint8_t>& bytes) {
+  Decoded result;
+  MemoryInput input{&bytes};
+  const jcodec_stream_ops ops = memory_ops(&input);
+  jcodec_status status = 0;
+  jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+  if (!context) return result;
+  result.header = jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr);
+  if (result.header > 0) result.start = jcodec_start_decode(context);
+  if (result.header > 0 && result.start > 0) {
+    Image& image = result.image;
+    image.width = jcodec_width(context);
+    image.height = jcodec_height(context);
+    image.components = jcodec_output_components(context);
+    image.samples.resize(size_t(image.width) * image.height * image.components);
+    image.ok = true;
+    for (int y = 0; y < image.height; ++y) {
+      result.last_line = jcodec_read_line(context, image.samples.data() + size_t(y) * image.width * image.components);
+      if (result.last_line <= 0) {
+        image.ok = false;
+        break;
+      }
+    }
+  }
+  jcodec_destroy(context);
+  return result;
+}
+
+int max_difference(const Image& a, const Image& b, int rows) {
+  int worst = 0;
+  const size_t count = size_t(rows) * a.width * a.components;
+  for (size_t i = 0; i < count; ++i) worst = std::max(worst, std::abs(int(a.samples[i]) - int(b.samples[i])));
+  return worst;
+}
+
+class JcodecTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    jcodec_lock();
+    jcodec_register(nullptr, nullptr);
+    jcodec_unlock();
+  }
+  static void TearDownTestSuite() {
+    jcodec_lock();
+    jcodec_unregister(nullptr, nullptr);
+    jcodec_unlock();
+  }
+};
+
+TEST_F(JcodecTest, BaselineFilesEqualLibjpeg) {
+  struct Case {
+    int width, height;
+    const char* options;
+  } cases[] = {
+      {64, 48, "-sample 1x1"},        {37, 29, "-sample 2x1"},       {101, 75, "-sample 2x2"},
+      {33, 17, "-sample 4x1"},        {40, 41, "-sample 1x2"},       {53, 31, "-grayscale"},
+      {45, 39, "-sample 2x2 -restart 1"}, {70, 20, "-optimize -sample 2x2"}, {1, 1, ""},
+      {17, 9, "-grayscale -restart 1"},
+  };
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::vector<uint8_t> bytes = make_jpeg(folder, c.width, c.height, c.options);
+    ASSERT_FALSE(bytes.empty());
+    const Image reference = libjpeg_decode(bytes);
+    ASSERT_TRUE(reference.ok);
+    const Decoded ours = codec_decode(bytes);
+    EXPECT_EQ(ours.header, jcodec_ok);
+    EXPECT_EQ(ours.start, jcodec_ok);
+    EXPECT_EQ(ours.last_line, jcodec_ok);
+    ASSERT_TRUE(ours.image.ok);
+    ASSERT_EQ(ours.image.width, reference.width);
+    ASSERT_EQ(ours.image.height, reference.height);
+    ASSERT_EQ(ours.image.components, reference.components);
+    EXPECT_EQ(max_difference(ours.image, reference, reference.height), 0);
+  }
+}
+
+TEST_F(JcodecTest, CutFileKeepsLinesBeforeTheCutAndGreyAfter) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = make_jpeg(folder, 64, 64, "-sample 1x1");
+  ASSERT_FALSE(whole.empty());
+  const Image reference = libjpeg_decode(whole);
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+  const Decoded ours = codec_decode(cut);
+  ASSERT_TRUE(ours.image.ok);
+  EXPECT_EQ(ours.last_line, jcodec_damaged);
+  EXPECT_LE(max_difference(ours.image, reference, 8), 1);
+  const uint8_t* last = ours.image.samples.data() + size_t(63) * 64 * 3;
+  EXPECT_TRUE(std::all_of(last, last + 64 * 3, [](uint8_t v) { return v == 128; }));
+}
+
+TEST_F(JcodecTest, HeaderAndStartRefusals) {
+  TempFolder folder;
+  struct Case {
+    const char* options;
+    jcodec_status header, start;
+  } cases[] = {
+      {"-quality 1", jcodec_ok, jcodec_unsupported},           // 16-bit tables, extended sequential
+      {"-arithmetic", jcodec_unsupported, 0},                  // DAC segment
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::vector<uint8_t> bytes = make_jpeg(folder, 16, 16, std::string(c.options));
+    ASSERT_FALSE(bytes.empty());
+    const Decoded ours = codec_decode(bytes);
+    EXPECT_EQ(ours.header, c.header);
+    EXPECT_EQ(ours.start, c.start);
+  }
+  const std::vector<std::vector<uint8_t>> not_jpeg = {{0x00, 0x01}, {0xFF, 0xD9}, {'I', 'I', 42, 0}};
+  for (const auto& bytes : not_jpeg) EXPECT_EQ(codec_decode(bytes).header, jcodec_not_jpeg);
+  const std::vector<std::vector<uint8_t>> ended = {{}, {0xFF}};
+  for (const auto& bytes : ended) EXPECT_EQ(codec_decode(bytes).header, jcodec_input_ended);
+}
+
+}  // namespace
