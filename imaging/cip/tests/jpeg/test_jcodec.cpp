@@ -260,4 +260,85 @@ TEST_F(JcodecTest, HeaderAndStartRefusals) {
   for (const auto& bytes : ended) EXPECT_EQ(codec_decode(bytes).header, jcodec_input_ended);
 }
 
+// Splits a file into a tables-only stream (SOI, DQT, DHT, EOI) and the image
+// without those segments, as JPEG-compressed TIFF pages keep them.
+void split_tables(const std::vector<uint8_t>& whole, std::vector<uint8_t>* tables, std::vector<uint8_t>* image) {
+  *tables = {0xFF, 0xD8};
+  *image = {0xFF, 0xD8};
+  size_t at = 2;
+  while (at + 4 <= whole.size() && whole[at] == 0xFF) {
+    const uint8_t marker = whole[at + 1];
+    const size_t length = size_t(whole[at + 2]) << 8 | whole[at + 3];
+    std::vector<uint8_t>* target = (marker == 0xDB || marker == 0xC4) ? tables : image;
+    if (marker == 0xDA) {
+      image->insert(image->end(), whole.begin() + std::ptrdiff_t(at), whole.end());
+      break;
+    }
+    target->insert(target->end(), whole.begin() + std::ptrdiff_t(at), whole.begin() + std::ptrdiff_t(at + 2 + length));
+    at += 2 + length;
+  }
+  tables->push_back(0xFF);
+  tables->push_back(0xD9);
+}
+
+TEST_F(JcodecTest, AbbreviatedImageDecodesWithATablesContext) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = make_jpeg(folder, 40, 24, "-sample 2x2");
+  ASSERT_FALSE(whole.empty());
+  std::vector<uint8_t> tables, image;
+  split_tables(whole, &tables, &image);
+  const Image reference = libjpeg_decode(whole);
+
+  MemoryInput table_input{&tables};
+  const jcodec_stream_ops table_ops = memory_ops(&table_input);
+  jcodec_status status = 0;
+  jcodec_context* table_context = jcodec_create(&table_ops, nullptr, nullptr, &status);
+  ASSERT_NE(table_context, nullptr);
+  EXPECT_EQ(jcodec_read_header(table_context, jcodec_colour_ycbcr, 0, nullptr), jcodec_bad_marker);
+
+  // Without tables the scan names undefined tables; with them it decodes.
+  EXPECT_EQ(codec_decode(image).header, jcodec_bad_marker);
+  MemoryInput input{&image};
+  const jcodec_stream_ops ops = memory_ops(&input);
+  jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, table_context), jcodec_ok);
+  ASSERT_EQ(jcodec_start_decode(context), jcodec_ok);
+  std::vector<uint8_t> samples(reference.samples.size());
+  for (int y = 0; y < 24; ++y) EXPECT_EQ(jcodec_read_line(context, samples.data() + size_t(y) * 40 * 3), jcodec_ok);
+  EXPECT_EQ(samples, reference.samples);
+  jcodec_destroy(context);
+  jcodec_destroy(table_context);
+}
+
+TEST_F(JcodecTest, StatesOptionsAndAccessors) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = make_jpeg(folder, 24, 16, "-sample 2x2");
+  ASSERT_FALSE(bytes.empty());
+  MemoryInput input{&bytes};
+  const jcodec_stream_ops ops = memory_ops(&input);
+  jcodec_status status = 0;
+  EXPECT_EQ(jcodec_create(nullptr, nullptr, nullptr, &status), nullptr);
+  EXPECT_EQ(status, jcodec_bad_argument);
+  jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+  ASSERT_NE(context, nullptr);
+  uint8_t line[24 * 3];
+  EXPECT_EQ(jcodec_start_decode(context), jcodec_wrong_state);
+  EXPECT_EQ(jcodec_read_line(context, line), jcodec_wrong_state);
+  ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+  EXPECT_EQ(jcodec_output_colour(context), jcodec_colour_ycbcr);
+  EXPECT_EQ(jcodec_sampling_code(context), 0x221111);
+  EXPECT_EQ(jcodec_app_segment_count(context), 1);  // JFIF
+  EXPECT_EQ(jcodec_app_segment_at(context, 1), nullptr);
+  EXPECT_EQ(jcodec_density_unit(context), 0);
+  EXPECT_EQ(jcodec_set_scale(context, 3), jcodec_bad_argument);
+  jcodec_set_first_component_only(context, 1);
+  EXPECT_EQ(jcodec_output_colour(context), jcodec_colour_gray);
+  EXPECT_EQ(jcodec_output_components(context), 1);
+  jcodec_set_first_component_only(context, 0);
+  EXPECT_EQ(jcodec_output_colour(context), jcodec_colour_ycbcr);
+  EXPECT_EQ(jcodec_destroy(context), jcodec_ok);
+  EXPECT_EQ(jcodec_destroy(nullptr), jcodec_ok);
+}
+
 }  // namespace
