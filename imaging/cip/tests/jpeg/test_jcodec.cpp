@@ -341,4 +341,20 @@ TEST_F(JcodecTest, StatesOptionsAndAccessors) {
   EXPECT_EQ(jcodec_destroy(nullptr), jcodec_ok);
 }
 
+TEST_F(JcodecTest, RegistrationKeepsOneClampTable) {
+  // The suite holds one registration; a second and its release keep the table.
+  const int32_t* table = jcodec_clamp_table;
+  ASSERT_NE(table, nullptr);
+  jcodec_lock();
+  EXPECT_EQ(jcodec_register(nullptr, nullptr), jcodec_ok);
+  EXPECT_EQ(jcodec_clamp_table, table);
+  jcodec_unregister(nullptr, nullptr);
+  jcodec_unlock();
+  ASSERT_EQ(jcodec_clamp_table, table);
+  struct Entry {
+    int index, value;
+  } entries[] = {{0, 0}, {511, 0}, {512, 0}, {640, 128}, {767, 255}, {768, 255}, {1279, 255}, {1280, 0}, {2047, 0}};
+  for (const Entry& e : entries) EXPECT_EQ(table[e.index], e.value) << e.index;
+}
+
 }  // namespace
