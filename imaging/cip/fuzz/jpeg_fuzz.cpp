@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jcodec_status status = 0;
   jcodec_context* context = jcodec_create(&ops, &memory, nullptr, &status);
   if (!context) return 0;
-  if (jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr) > 0 && jcodec_start_decode(context) > 0) {
+  // The input's length picks the scale, so every scale sees the whole corpus.
+  const int32_t scales[4] = {1, 2, 4, 8};
+  if (jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr) > 0 &&
+      jcodec_set_scale(context, scales[size % 4]) > 0 && jcodec_start_decode(context) > 0) {
     const size_t line_bytes = size_t(jcodec_width(context)) * size_t(jcodec_output_components(context)) *
                               size_t(jcodec_sample_bits(context) / 8);
     // Keep each run short: large frames are read for a few lines only.

@@ -74,7 +74,7 @@ struct ErrorJump {
 };
 
 // libjpeg's decode in the stream's own colour space: ISLOW, no fancy upsampling.
-Image libjpeg_decode(const std::vector<uint8_t>& bytes) {
+Image libjpeg_decode(const std::vector<uint8_t>& bytes, int scale = 1) {
   Image image;
   jpeg_decompress_struct info;
   ErrorJump error;
@@ -93,6 +93,8 @@ Image libjpeg_decode(const std::vector<uint8_t>& bytes) {
   info.out_color_space = info.jpeg_color_space;
   info.dct_method = JDCT_ISLOW;
   info.do_fancy_upsampling = FALSE;
+  info.scale_num = 1;
+  info.scale_denom = unsigned(scale);
   jpeg_start_decompress(&info);
   image.width = int(info.output_width);
   image.height = int(info.output_height);
@@ -144,7 +146,7 @@ struct Decoded {
   jcodec_status header = 0, start = 0, last_line = 0;
 };
 
-Decoded codec_decode(const std::vector<uint8_t>& bytes) {
+Decoded codec_decode(const std::vector<uint8_t>& bytes, int scale = 1) {
   Decoded result;
   MemoryInput input{&bytes};
   const jcodec_stream_ops ops = memory_ops(&input);
@@ -152,7 +154,7 @@ Decoded codec_decode(const std::vector<uint8_t>& bytes) {
   jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
   if (!context) return result;
   result.header = jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr);
-  if (result.header > 0) result.start = jcodec_start_decode(context);
+  if (result.header > 0 && jcodec_set_scale(context, scale) > 0) result.start = jcodec_start_decode(context);
   if (result.header > 0 && result.start > 0) {
     Image& image = result.image;
     image.width = jcodec_width(context);
@@ -339,6 +341,34 @@ TEST_F(JcodecTest, StatesOptionsAndAccessors) {
   EXPECT_EQ(jcodec_output_colour(context), jcodec_colour_ycbcr);
   EXPECT_EQ(jcodec_destroy(context), jcodec_ok);
   EXPECT_EQ(jcodec_destroy(nullptr), jcodec_ok);
+}
+
+TEST_F(JcodecTest, EighthSizeMatchesLibjpegOnTheFirstComponent) {
+  struct Case {
+    int width, height;
+    const char* options;
+    int out_width, out_height;
+  } cases[] = {{100, 75, "-grayscale", 13, 9}, {100, 75, "-sample 2x2", 13, 9}, {17, 12, "-sample 2x1", 2, 2}};
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::vector<uint8_t> bytes = make_jpeg(folder, c.width, c.height, c.options);
+    ASSERT_FALSE(bytes.empty());
+    const Image reference = libjpeg_decode(bytes, 8);
+    const Decoded ours = codec_decode(bytes, 8);
+    ASSERT_TRUE(ours.image.ok);
+    ASSERT_EQ(ours.image.width, c.out_width);
+    ASSERT_EQ(ours.image.height, c.out_height);
+    // libjpeg rounds the reduced size up; compare the rows and columns both have.
+    int worst = 0;
+    for (int y = 0; y < std::min(reference.height, c.out_height); ++y)
+      for (int x = 0; x < std::min(reference.width, c.out_width); ++x) {
+        const int a = ours.image.samples[(size_t(y) * c.out_width + x) * ours.image.components];
+        const int b = reference.samples[(size_t(y) * reference.width + x) * reference.components];
+        worst = std::max(worst, std::abs(a - b));
+      }
+    EXPECT_LE(worst, 1);
+  }
 }
 
 TEST_F(JcodecTest, RegistrationKeepsOneClampTable) {

@@ -147,6 +147,7 @@ struct jcodec_context {
   // Reconstruction.
   const int32_t* clamp;
   int32_t scale;
+  int32_t idct_size[4];
   // Options.
   int32_t resync_lines, resync_left;
   // Memory and input.
@@ -216,6 +217,8 @@ jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* cou
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
 void jcodec_release_decoder(jcodec_context* context);
 jcodec_status jcodec_build_clamp_table(const jcodec_memory_ops* memory, void* user);
+void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
+                     uint8_t* output, int32_t stride);
 void jcodec_idct_islow(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
                        uint8_t* output, int32_t stride);
 extern const int32_t jcodec_zigzag_natural[80];

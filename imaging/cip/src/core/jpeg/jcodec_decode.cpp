@@ -162,8 +162,9 @@ jcodec_status decode_row(jcodec_context* c) {
             std::memset(block, 0, sizeof block);
           else
             decode_block(c, k, block);
-          uint8_t* out = c->row_planes[k] + size_t(by) * 8 * size_t(c->row_stride[k]) +
-                         (size_t(mx) * size_t(c->blocks_across[k]) + size_t(bx)) * 8;
+          const size_t size = size_t(c->idct_size[k]);
+          uint8_t* out = c->row_planes[k] + size_t(by) * size * size_t(c->row_stride[k]) +
+                         (size_t(mx) * size_t(c->blocks_across[k]) + size_t(bx)) * size;
           c->idct[k](c, block, c->quant_slots[c->quant_selector[k]].quantisers, out, c->row_stride[k]);
         }
     }
@@ -267,9 +268,16 @@ void jcodec_idct_islow(const jcodec_context* context, const int16_t* coefficient
   }
 }
 
+void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
+                     uint8_t* output, int32_t) {
+  const int64_t dc = (int64_t(coefficients[0]) * quantisers[0] + 4) >> 3;
+  output[0] = uint8_t(context->clamp[((dc + 128) & 1023) - 128]);
+}
+
 jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   if (c->sof_code != 0xC0) return jcodec_unsupported;  // progressive and lossless are not decoded yet
-  if (c->scale != 1) return jcodec_unsupported;
+  if (c->scale != 1 && c->scale != 8) return jcodec_unsupported;  // 1/2 and 1/4 are not decoded yet
+  const int size = 8 / c->scale;
   if (c->first_component_only) return jcodec_unsupported;
   const int nf = int(c->component_count);
   for (int k = 0; k < nf; ++k) {
@@ -293,13 +301,17 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     c->blocks_per_mcu += c->blocks_across[k] * c->blocks_down[k];
     c->h_ratio[k] = uint8_t(hmax / c->blocks_across[k]);
     c->v_ratio[k] = uint8_t(vmax / c->blocks_down[k]);
-    c->row_stride[k] = c->mcus_per_row * c->blocks_across[k] * 8;
-    const uint64_t bytes = uint64_t(c->row_stride[k]) * uint64_t(c->blocks_down[k]) * 8;
+    c->idct_size[k] = size;
+    c->row_stride[k] = c->mcus_per_row * c->blocks_across[k] * size;
+    const uint64_t bytes = uint64_t(c->row_stride[k]) * uint64_t(c->blocks_down[k]) * uint64_t(size);
     c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
     if (!c->row_planes[k]) return jcodec_no_memory;
     std::memset(c->row_planes[k], 128, bytes);
-    c->idct[k] = jcodec_idct_islow;
+    c->idct[k] = size == 8 ? jcodec_idct_islow : jcodec_idct_1x1;
   }
+  // From here on the frame size is the delivered size, rounded half up.
+  c->width = uint16_t((c->width + c->scale / 2) / c->scale);
+  c->height = uint16_t((c->height + c->scale / 2) / c->scale);
   if (!c->input_buffer) {
     c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
     if (!c->input_buffer) return jcodec_no_memory;
@@ -322,7 +334,7 @@ void jcodec_release_decoder(jcodec_context* c) {
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
   if (!c || !line) return jcodec_bad_argument;
   if (c->state != 2) return jcodec_wrong_state;
-  const int lines_per_row = 8 * (c->v_ratio[0] * c->blocks_down[0]);
+  const int lines_per_row = c->idct_size[0] * (c->v_ratio[0] * c->blocks_down[0]);
   if (c->lines_left == 0) {
     if (c->mcu_rows_done >= c->mcu_rows) return jcodec_bad_argument;
     if (c->resync_left == 0) {
