@@ -7,6 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PEL_FUZZ_BUILD:-$top/build-fuzz}
 work=$build/fuzz-work
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO=-DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-DNDEBUG \
   -DPEL_FUZZ=ON -DPEL_TESTS=OFF -DPEL_BENCH=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 # Every NAME_fuzz.cpp in a folder called "fuzz" is a target of that name.
 targets=$(cd "$top" && git ls-files --cached --others --exclude-standard '*/fuzz/*_fuzz.cpp' 2>/dev/null \
