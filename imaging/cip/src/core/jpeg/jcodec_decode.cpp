@@ -176,95 +176,72 @@ jcodec_status decode_row(jcodec_context* c) {
 
 }  // namespace
 
+namespace {
+
+// One 8-point pass of the integer inverse transform, 13-bit constants, not
+// yet descaled: out[k] is output sample k of the pass.
+void idct_islow_1d(const int64_t in[8], int64_t out[8]) {
+  constexpr int const_bits = 13;
+  constexpr int64_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 6270, f0_899 = 7373, f1_175 = 9633,
+                    f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819, f2_562 = 20995, f3_072 = 25172;
+  int64_t z2 = in[2], z3 = in[6];
+  int64_t z1 = (z2 + z3) * f0_541;
+  int64_t tmp2 = z1 - z3 * f1_847, tmp3 = z1 + z2 * f0_765;
+  int64_t tmp0 = (in[0] + in[4]) * (int64_t(1) << const_bits);
+  int64_t tmp1 = (in[0] - in[4]) * (int64_t(1) << const_bits);
+  const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+  tmp0 = in[7];
+  tmp1 = in[5];
+  tmp2 = in[3];
+  tmp3 = in[1];
+  z1 = tmp0 + tmp3;
+  z2 = tmp1 + tmp2;
+  z3 = tmp0 + tmp2;
+  int64_t z4 = tmp1 + tmp3;
+  const int64_t z5 = (z3 + z4) * f1_175;
+  tmp0 *= f0_298;
+  tmp1 *= f2_053;
+  tmp2 *= f3_072;
+  tmp3 *= f1_501;
+  z1 *= -f0_899;
+  z2 *= -f2_562;
+  z3 = z3 * -f1_961 + z5;
+  z4 = z4 * -f0_390 + z5;
+  tmp0 += z1 + z3;
+  tmp1 += z2 + z4;
+  tmp2 += z2 + z3;
+  tmp3 += z1 + z4;
+  out[0] = tmp10 + tmp3;
+  out[7] = tmp10 - tmp3;
+  out[1] = tmp11 + tmp2;
+  out[6] = tmp11 - tmp2;
+  out[2] = tmp12 + tmp1;
+  out[5] = tmp12 - tmp1;
+  out[3] = tmp13 + tmp0;
+  out[4] = tmp13 - tmp0;
+}
+
+}  // namespace
+
 void jcodec_idct_islow(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
                        uint8_t* output, int32_t stride) {
   constexpr int const_bits = 13, pass1_bits = 2;
-  constexpr int64_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 6270, f0_899 = 7373, f1_175 = 9633,
-                    f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819, f2_562 = 20995, f3_072 = 25172;
   auto descale = [](int64_t x, int n) { return (x + (int64_t(1) << (n - 1))) >> n; };
   int64_t work[64];
   for (int col = 0; col < 8; ++col) {
-    int64_t in[8];
+    int64_t in[8], out[8];
     for (int r = 0; r < 8; ++r) in[r] = int64_t(coefficients[r * 8 + col]) * quantisers[r * 8 + col];
-    int64_t z2 = in[2], z3 = in[6];
-    int64_t z1 = (z2 + z3) * f0_541;
-    int64_t tmp2 = z1 - z3 * f1_847, tmp3 = z1 + z2 * f0_765;
-    int64_t tmp0 = (in[0] + in[4]) * (int64_t(1) << const_bits);
-    int64_t tmp1 = (in[0] - in[4]) * (int64_t(1) << const_bits);
-    const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-    tmp0 = in[7];
-    tmp1 = in[5];
-    tmp2 = in[3];
-    tmp3 = in[1];
-    z1 = tmp0 + tmp3;
-    z2 = tmp1 + tmp2;
-    z3 = tmp0 + tmp2;
-    int64_t z4 = tmp1 + tmp3;
-    const int64_t z5 = (z3 + z4) * f1_175;
-    tmp0 *= f0_298;
-    tmp1 *= f2_053;
-    tmp2 *= f3_072;
-    tmp3 *= f1_501;
-    z1 *= -f0_899;
-    z2 *= -f2_562;
-    z3 = z3 * -f1_961 + z5;
-    z4 = z4 * -f0_390 + z5;
-    tmp0 += z1 + z3;
-    tmp1 += z2 + z4;
-    tmp2 += z2 + z3;
-    tmp3 += z1 + z4;
-    const int n = const_bits - pass1_bits;
-    work[0 * 8 + col] = descale(tmp10 + tmp3, n);
-    work[7 * 8 + col] = descale(tmp10 - tmp3, n);
-    work[1 * 8 + col] = descale(tmp11 + tmp2, n);
-    work[6 * 8 + col] = descale(tmp11 - tmp2, n);
-    work[2 * 8 + col] = descale(tmp12 + tmp1, n);
-    work[5 * 8 + col] = descale(tmp12 - tmp1, n);
-    work[3 * 8 + col] = descale(tmp13 + tmp0, n);
-    work[4 * 8 + col] = descale(tmp13 - tmp0, n);
+    idct_islow_1d(in, out);
+    for (int r = 0; r < 8; ++r) work[r * 8 + col] = descale(out[r], const_bits - pass1_bits);
   }
   const int32_t* clamp = context->clamp;
   // Out-of-range values wrap into the table's 1024 entries around the origin.
   auto put = [clamp](int64_t v) { return uint8_t(clamp[((v + 128) & 1023) - 128]); };
   for (int row = 0; row < 8; ++row) {
-    const int64_t* in = work + row * 8;
-    int64_t z2 = in[2], z3 = in[6];
-    int64_t z1 = (z2 + z3) * f0_541;
-    int64_t tmp2 = z1 - z3 * f1_847, tmp3 = z1 + z2 * f0_765;
-    int64_t tmp0 = (in[0] + in[4]) * (int64_t(1) << const_bits);
-    int64_t tmp1 = (in[0] - in[4]) * (int64_t(1) << const_bits);
-    const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-    tmp0 = in[7];
-    tmp1 = in[5];
-    tmp2 = in[3];
-    tmp3 = in[1];
-    z1 = tmp0 + tmp3;
-    z2 = tmp1 + tmp2;
-    z3 = tmp0 + tmp2;
-    int64_t z4 = tmp1 + tmp3;
-    const int64_t z5 = (z3 + z4) * f1_175;
-    tmp0 *= f0_298;
-    tmp1 *= f2_053;
-    tmp2 *= f3_072;
-    tmp3 *= f1_501;
-    z1 *= -f0_899;
-    z2 *= -f2_562;
-    z3 = z3 * -f1_961 + z5;
-    z4 = z4 * -f0_390 + z5;
-    tmp0 += z1 + z3;
-    tmp1 += z2 + z4;
-    tmp2 += z2 + z3;
-    tmp3 += z1 + z4;
-    const int n = const_bits + pass1_bits + 3;
-    uint8_t* out = output + size_t(row) * size_t(stride);
-    out[0] = put(descale(tmp10 + tmp3, n));
-    out[7] = put(descale(tmp10 - tmp3, n));
-    out[1] = put(descale(tmp11 + tmp2, n));
-    out[6] = put(descale(tmp11 - tmp2, n));
-    out[2] = put(descale(tmp12 + tmp1, n));
-    out[5] = put(descale(tmp12 - tmp1, n));
-    out[3] = put(descale(tmp13 + tmp0, n));
-    out[4] = put(descale(tmp13 - tmp0, n));
+    int64_t out[8];
+    idct_islow_1d(work + row * 8, out);
+    uint8_t* dst = output + size_t(row) * size_t(stride);
+    for (int k = 0; k < 8; ++k) dst[k] = put(descale(out[k], const_bits + pass1_bits + 3));
   }
 }
 
