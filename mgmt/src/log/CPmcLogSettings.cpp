@@ -12,6 +12,7 @@
 #include "log/CPmcLogManager.h"
 #include "platform/root.h"
 #include "util/PmcStatus.h"
+#include "util/PmcTrustedFile.h"
 
 namespace {
 std::string trim(const std::string& s) {
@@ -49,38 +50,8 @@ bool parse_number(const std::string& text, uint64_t max, uint64_t* out) {
 std::string CPmcLogSettings::default_path() { return pel::root_folder() + "/pelmgmt.ini"; }
 
 int32_t CPmcLogSettings::read(const std::string& path, std::string* reason) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return pmc::kNotFound;
-    if (reason) *reason = std::string("cannot open: ") + std::strerror(errno);
-    return errno == ELOOP ? pmc::kBadArgument : pmc::kSystemCall;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (reason) *reason = "not a regular file";
-    return pmc::kBadArgument;
-  }
-  if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
-    ::close(fd);
-    if (reason) *reason = "owned by another user";
-    return pmc::kBadArgument;
-  }
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    ::close(fd);
-    if (reason) *reason = "writable by group or others";
-    return pmc::kBadArgument;
-  }
   std::string content;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    content.append(buf, size_t(n));
-    if (content.size() > (1u << 20)) break;  // a settings file is small
-  }
-  ::close(fd);
+  if (int32_t status = pmc_read_trusted_file(path, content, reason); status != 0) return status;
 
   bool in_log = false;
   size_t pos = 0;

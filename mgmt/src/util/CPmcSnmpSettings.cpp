@@ -10,6 +10,7 @@
 
 #include "platform/root.h"
 #include "util/PmcStatus.h"
+#include "util/PmcTrustedFile.h"
 
 namespace {
 std::string trim(const std::string& s) {
@@ -38,33 +39,8 @@ CPmcSnmpSettings::~CPmcSnmpSettings() {
 }
 
 int32_t CPmcSnmpSettings::read(const std::string& path, std::string* reason) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return pmc::kNotFound;
-    if (reason) *reason = std::string("cannot open: ") + std::strerror(errno);
-    return errno == ELOOP ? pmc::kBadArgument : pmc::kSystemCall;
-  }
-  struct stat st;
-  const char* why = nullptr;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "not a regular file";
-  else if (st.st_uid != 0 && st.st_uid != ::geteuid()) why = "owned by another user";
-  else if (st.st_mode & (S_IWGRP | S_IWOTH)) why = "writable by group or others";
-  if (why) {
-    ::close(fd);
-    if (reason) *reason = why;
-    return pmc::kBadArgument;
-  }
   std::string content;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    content.append(buf, size_t(n));
-    if (content.size() > (1u << 20)) break;  // a settings file is small
-  }
-  explicit_bzero(buf, sizeof buf);
-  ::close(fd);
+  if (int32_t status = pmc_read_trusted_file(path, content, reason); status != 0) return status;
 
   enum { kOther, kSnmp, kUser1, kUser2 } section = kOther;
   size_t pos = 0;
