@@ -532,8 +532,13 @@ extern "C" int StartDocW(HDC hdc, const DOCINFOW* pdi) {
 extern "C" int StartPage(HDC hdc) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !dc->device || !dc->in_doc || dc->in_page) return SP_ERROR;
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!h.start_page) return SP_ERROR;
   auto start = drv<PFN_DrvStartPage>(dc, INDEX_DrvStartPage);
   if (start && !start(dc_surface(dc))) return SP_ERROR;
+  // The spooler's page opens only once the driver took it, so a refused
+  // page is never counted.
+  if (!h.start_page(dc->device->printer)) return SP_ERROR;
   dc->journal.clear();
   dc->in_page = true;
   return 1;
@@ -583,6 +588,8 @@ extern "C" int EndPage(HDC hdc) {
   dc->in_page = false;
   auto send = drv<PFN_DrvSendPage>(dc, INDEX_DrvSendPage);
   if (send && !send(so)) ok = false;
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!h.end_page || !h.end_page(dc->device->printer)) ok = false;
   return ok ? 1 : SP_ERROR;
 }
 

@@ -60,6 +60,8 @@ GdiSpoolHooks GdiDefaultSpoolHooks() {
     DOC_INFO_1W info{doc.data(), out.empty() ? nullptr : out.data(), raw.data()};
     return StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
   };
+  h.start_page = [](HANDLE printer) -> BOOL { return StartPagePrinter(printer); };
+  h.end_page = [](HANDLE printer) -> BOOL { return EndPagePrinter(printer); };
   h.write = [](HANDLE printer, const void* data, DWORD size, DWORD* written) -> BOOL {
     return WritePrinter(printer, const_cast<void*>(data), size, written);
   };

@@ -41,9 +41,12 @@ TEST_F(RecDrv, DeviceLifeAndDocumentEvents) {
   EXPECT_EQ(spool().events.back(), "abort");
 
   drv.clear();
+  spool().events.clear();
   one_page(dc, [] {});
   EXPECT_EQ(drv.lines("DrvEndDoc"), std::vector<std::string>{"DrvEndDoc fl=0"});
-  EXPECT_EQ(spool().events.back(), "end");
+  // The spooler sees each page the engine prints, so its job counts them.
+  const std::vector<std::string> events = {"start", "startpage", "endpage", "end"};
+  EXPECT_EQ(spool().events, events);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_EQ(drv.lines("DrvDisablePDEV").size(), 1u);
   EXPECT_EQ(drv.lines("DrvDisableSurface").size(), 1u);

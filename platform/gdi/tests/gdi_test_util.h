@@ -58,6 +58,14 @@ inline void install_hooks(const std::string& module) {
     spool().events.push_back("start");
     return spool().next_job;
   };
+  h.start_page = [](HANDLE) -> BOOL {
+    spool().events.push_back("startpage");
+    return TRUE;
+  };
+  h.end_page = [](HANDLE) -> BOOL {
+    spool().events.push_back("endpage");
+    return TRUE;
+  };
   h.write = [](HANDLE, const void* p, DWORD n, DWORD* w) -> BOOL {
     spool().bytes.append(static_cast<const char*>(p), n);
     *w = n;

@@ -22,6 +22,9 @@ struct GdiSpoolHooks {
   std::function<DWORD(HANDLE printer, const std::u16string& doc_name,
                       const std::u16string& output)>
       start_doc;
+  // Page bounds of the open job, so the spooler counts the pages.
+  std::function<BOOL(HANDLE printer)> start_page;
+  std::function<BOOL(HANDLE printer)> end_page;
   std::function<BOOL(HANDLE printer, const void* data, DWORD size, DWORD* written)> write;
   std::function<BOOL(HANDLE printer)> end_doc;
   std::function<BOOL(HANDLE printer)> abort_doc;

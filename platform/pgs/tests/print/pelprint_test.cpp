@@ -177,6 +177,31 @@ TEST_F(PelPrint, TwoJobsToFileAreByteExact) {
   EXPECT_EQ(page.at(30, 100), 0);
 }
 
+// Pages reach the spooler through the engine: a spooled job of a two-page
+// script counts two pages, in pelspool's list and in GetJobW.
+TEST_F(PelPrint, SpooledJobCountsItsPages) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/two.pgs", std::string("paper 20 10\nstartdoc \"two\"\n") +
+                                   "startpage\nrectangle 1 1 5 5\nendpage\n" +
+                                   "startpage\nrectangle 2 2 6 6\nendpage\nenddoc\n");
+  ASSERT_EQ(pelprint("--printer Ref " + quoted(dir_ + "/two.pgs")), 0);
+  const std::string listed = jobs();
+  // id, printer, document, bytes, pages, status
+  std::vector<std::string> fields;
+  std::istringstream row(listed.substr(0, listed.find('\n')));
+  for (std::string f; std::getline(row, f, '\t');) fields.push_back(f);
+  ASSERT_EQ(fields.size(), 6u) << listed;
+  EXPECT_EQ(fields[2], "two");
+  EXPECT_EQ(fields[4], "2");
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Ref", &printer, nullptr));
+  JOB_INFO_1W info[4];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetJobW(printer, DWORD(std::stoul(fields[0])), 1, reinterpret_cast<LPBYTE>(info), sizeof info, &needed));
+  EXPECT_EQ(info[0].TotalPages, 2u);
+  ClosePrinter(printer);
+}
+
 TEST_F(PelPrint, BadScriptNamesItsLineAndLeavesNoJob) {
   add_printer("Ref", REFDRV);
   struct Case {
@@ -257,6 +282,7 @@ TEST_F(PelPrint, RecordingDriverGetsTheSpoolersJobId) {
     ASSERT_TRUE(GetJobW(printer, DWORD(ids[i]), 1, reinterpret_cast<LPBYTE>(info), sizeof info, &needed));
     EXPECT_EQ(info[0].JobId, DWORD(ids[i]));
     EXPECT_EQ(std::u16string(info[0].pDocument), u"doc");
+    EXPECT_EQ(info[0].TotalPages, 1u);
   }
   ClosePrinter(printer);
   FreeLibrary(held);
