@@ -119,6 +119,40 @@ Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit) {
                                                    : CAIRO_LINE_CAP_ROUND);
     cairo_set_miter_limit(cr, st.miter > 1 ? st.miter : 10);
     if (!st.dashes.empty()) cairo_set_dash(cr, st.dashes.data(), int(st.dashes.size()), 0);
+    // With round joins and ends a stroke is the union of its segments, each
+    // stroked alone. Drawn that way, one segment at a time: cairo's one-bit
+    // rasteriser fills the sliver between two sides of a sharp join some
+    // rows before the sides meet, where their outlines cross.
+    if (st.dashes.empty() && st.join == JOIN_ROUND && st.cap == ENDCAP_ROUND) {
+      cairo_path_t* flat = cairo_copy_path_flat(cr);
+      cairo_new_path(cr);
+      if (flat && flat->status == CAIRO_STATUS_SUCCESS) {
+        double fx = 0, fy = 0, cx = 0, cy = 0;  // figure start, current point
+        auto segment = [&](double x, double y) {
+          cairo_move_to(cr, cx, cy);
+          cairo_line_to(cr, x, y);
+          cairo_stroke(cr);
+          cx = x, cy = y;
+        };
+        for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+          const cairo_path_data_t& d = flat->data[i];
+          switch (d.header.type) {
+            case CAIRO_PATH_MOVE_TO:
+              fx = cx = flat->data[i + 1].point.x;
+              fy = cy = flat->data[i + 1].point.y;
+              // A lone point still gets its round dot.
+              cairo_move_to(cr, cx, cy);
+              cairo_close_path(cr);
+              cairo_stroke(cr);
+              break;
+            case CAIRO_PATH_LINE_TO: segment(flat->data[i + 1].point.x, flat->data[i + 1].point.y); break;
+            case CAIRO_PATH_CLOSE_PATH: segment(fx, fy); break;
+            case CAIRO_PATH_CURVE_TO: break;  // a flat path has none
+          }
+        }
+      }
+      cairo_path_destroy(flat);
+    }
     cairo_stroke(cr);
   });
 }

@@ -12,6 +12,14 @@ namespace pel::pgs {
 
 namespace {
 
+std::mutex g_ft_mutex;
+
+FT_Library library() {
+  static FT_Library lib = nullptr;  // kept for the process, like fontconfig's own state
+  if (!lib && FT_Init_FreeType(&lib) != 0) lib = nullptr;
+  return lib;
+}
+
 FontFace lookup(const std::string& family, bool bold, bool italic) {
   FontFace out;
   // Our own configuration, kept for the process: it stays reachable.
@@ -32,13 +40,18 @@ FontFace lookup(const std::string& family, bool bold, bool italic) {
   int index = 0;
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    static FT_Library library = nullptr;  // kept for the process, like fontconfig's own state
-    if (library || FT_Init_FreeType(&library) == 0) {
+    std::lock_guard<std::mutex> lock(g_ft_mutex);
+    if (FT_Library lib = library()) {
       FT_Face face = nullptr;
-      if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
+      if (FT_New_Face(lib, reinterpret_cast<const char*>(file), index, &face) == 0) {
         if (const char* name = FT_Get_Postscript_Name(face)) out.postscript_name = name;
-        if (face->units_per_EM > 0 && face->ascender > 0)
+        if (face->units_per_EM > 0 && face->ascender > 0) {
           out.ascent = static_cast<double>(face->ascender) / face->units_per_EM;
+          out.file = reinterpret_cast<const char*>(file);
+          out.index = index;
+          out.ascender = face->ascender;
+          out.units_per_em = face->units_per_EM;
+        }
         FT_Done_Face(face);
       }
     }
@@ -59,6 +72,26 @@ FontFace find_font(const std::string& family, bool bold, bool italic) {
   FontFace f = lookup(family, bold, italic);
   cache->emplace(key, f);
   return f;
+}
+
+std::vector<long> pixel_advances(const FontFace& face, long em, const std::u16string& text) {
+  std::vector<long> out;
+  if (face.file.empty() || em <= 0) return out;
+  std::lock_guard<std::mutex> lock(g_ft_mutex);
+  FT_Library lib = library();
+  FT_Face f = nullptr;
+  if (!lib || FT_New_Face(lib, face.file.c_str(), face.index, &f) != 0) return out;
+  if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(em)) == 0) {
+    // Hinted for a one-bit device, as the engine loads its glyphs.
+    for (char16_t c : text) {
+      long advance = 0;
+      if (FT_Load_Glyph(f, FT_Get_Char_Index(f, c), FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0)
+        advance = static_cast<long>((f->glyph->advance.x + 32) >> 6);
+      out.push_back(advance);
+    }
+  }
+  FT_Done_Face(f);
+  return out;
 }
 
 }  // namespace pel::pgs

@@ -288,17 +288,12 @@ TEST_F(PelPrint, RecordingDriverGetsTheSpoolersJobId) {
   FreeLibrary(held);
 }
 
-// The reference driver's page of the sample script against Ghostscript's
-// rendering of its PostScript twin. Black and white drawing may differ only on
-// pixels next to an edge (2 pixels for strokes of wide pens, whose widths the
-// device rounds to whole pixels, and for Béziers, flattened differently); each text line's ink box within 2 pixels
-// (the right end also by the device's whole-pixel advances); grey areas (the
-// driver's ordered dither against Ghostscript's screen) by ink share over
-// 36x36 pixels. Hatched fills, styled lines and the halftoned image are
-// compared by ink share over their boxes, as the engine and Ghostscript place
-// hatches and dashes with different phases. Images stretched without
-// halftoning are thresholded by the engine on a 1-bit device while
-// Ghostscript screens them: left out.
+// The reference driver's pages of the sample script against Ghostscript's
+// rendering of its PostScript twin: they differ only on pixels within one
+// pixel of an edge in both pages. Text lines are held to their ink boxes,
+// within 2 pixels on each side. The halftoned image is compared by ink share
+// (overall and per 12-pixel column group), since the engine scales it
+// smoothly before its dither and Ghostscript takes the nearest sample.
 TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
   if (run("command -v gs > /dev/null") != 0) GTEST_SKIP() << "Ghostscript is missing (scripts/deps.sh)";
   add_printer("Ref", REFDRV);
@@ -309,157 +304,110 @@ TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
   ASSERT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r300 -sOutputFile=" + quoted(dir_ + "/gs-%d.pbm") +
                 " " + quoted(dir_ + "/twin.ps") + " > /dev/null 2>&1"),
             0);
-  Page ours, gs, second;
-  size_t pos = 0, gpos = 0;
+  std::vector<Page> ours(2), gs(2);
+  size_t pos = 0;
   const std::string our_bytes = read_all(dir_ + "/ours.pbm");
-  ASSERT_TRUE(read_pbm(our_bytes, &pos, &ours));
-  ASSERT_TRUE(read_pbm(our_bytes, &pos, &second)) << "the sample has two pages";
+  ASSERT_TRUE(read_pbm(our_bytes, &pos, &ours[0]));
+  ASSERT_TRUE(read_pbm(our_bytes, &pos, &ours[1])) << "the sample has two pages";
   EXPECT_EQ(pos, our_bytes.size());  // nothing of the abandoned document
   EXPECT_EQ(jobs(), "");
-  ASSERT_TRUE(read_pbm(read_all(dir_ + "/gs-1.pbm"), &gpos, &gs));
-  ASSERT_EQ(ours.width, gs.width);
-  ASSERT_EQ(ours.height, gs.height);
-  const int w = ours.width, h = ours.height;
+  for (size_t i = 0; i < 2; ++i) {
+    size_t gpos = 0;
+    ASSERT_TRUE(read_pbm(read_all(dir_ + "/gs-" + std::to_string(i + 1) + ".pbm"), &gpos, &gs[i]));
+    ASSERT_EQ(ours[i].width, gs[i].width);
+    ASSERT_EQ(ours[i].height, gs[i].height);
+  }
 
   pel::pgs::Script script;
   ASSERT_TRUE(pel::pgs::parse_script_file(sample, &script, &err)) << err;
   auto px = [](double mm) { return int(mm * 300 / 25.4 + 0.5); };
   struct Box {
     int l, t, r, b;
-    int chars = 0;
     bool has(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
   };
-  // The box of points in millimetres, `margin` millimetres around.
-  auto box_of = [&](const std::vector<pel::pgs::Point>& pts, double margin) {
-    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-    for (const auto& p : pts) {
-      l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
-    }
-    return Box{px(l - margin), px(t - margin), px(r + margin), px(b + margin)};
-  };
-  std::vector<Box> texts, skipped, shared, wide;
-  double font = 0, pen_width = 0;
-  int stretch = pel::pgs::kBlackOnWhite, page = 0, brush = pel::pgs::kBrushSolid, pen = pel::pgs::kPenSolid;
-  pel::pgs::Point at;
+  // Per printed page: text cells (1 mm around) and halftoned images.
+  std::vector<Box> texts[2], halftoned[2];
+  double font = 0;
+  int stretch = pel::pgs::kBlackOnWhite, page = -2;  // the abandoned document's page comes first
   for (const auto& c : script.commands) {
     if (c.op == pel::pgs::Op::StartPage) ++page;
-    if (page != 2) continue;  // the first page of the printed document
-    const bool styled = pen != pel::pgs::kPenSolid && pen != pel::pgs::kPenNull;
-    switch (c.op) {
-      case pel::pgs::Op::Font: font = c.size; break;
-      case pel::pgs::Op::StretchMode: stretch = c.code; break;
-      case pel::pgs::Op::Brush: brush = c.code; break;
-      case pel::pgs::Op::Pen:
-        pen = c.code;
-        pen_width = c.size;
-        break;
-      case pel::pgs::Op::MoveTo: at = c.points[0]; break;
-      case pel::pgs::Op::LineTo:
-        if (styled) shared.push_back(box_of({at, c.points[0]}, 1));
-        at = c.points[0];
-        break;
-      case pel::pgs::Op::Rectangle:
-      case pel::pgs::Op::Polygon:
-      case pel::pgs::Op::Polyline:
-      case pel::pgs::Op::PolyBezier:
-        if (styled ||
-            (brush == pel::pgs::kBrushHatched && c.op != pel::pgs::Op::Polyline && c.op != pel::pgs::Op::PolyBezier))
-          shared.push_back(box_of(c.points, 1));
-        if (pen_width >= 0.5 || c.op == pel::pgs::Op::PolyBezier) wide.push_back(box_of(c.points, 1 + pen_width));
-        break;
-      case pel::pgs::Op::Text: {
-        Box b{px(c.points[0].x - 1), px(c.points[0].y - 1),
-              px(c.points[0].x + 0.62 * font * double(c.wide_text.size()) + 1), px(c.points[0].y + 1.4 * font)};
-        b.chars = int(c.wide_text.size());
-        texts.push_back(b);
-        break;
-      }
-      case pel::pgs::Op::Image: {
-        Box b{px(c.points[0].x) - 2, px(c.points[0].y) - 2, px(c.points[0].x + c.points[1].x) + 2,
-              px(c.points[0].y + c.points[1].y) + 2};
-        if (stretch == pel::pgs::kHalftone) shared.push_back(b);
-        else if (c.image && !c.image->bilevel) skipped.push_back(b);
-        break;
-      }
-      default: break;
-    }
+    if (c.op == pel::pgs::Op::Font) font = c.size;
+    if (c.op == pel::pgs::Op::StretchMode) stretch = c.code;
+    if (page < 0) continue;
+    if (c.op == pel::pgs::Op::Text)
+      texts[page].push_back(Box{px(c.points[0].x - 1), px(c.points[0].y - 1),
+                                px(c.points[0].x + 0.62 * font * double(c.wide_text.size()) + 1),
+                                px(c.points[0].y + 1.4 * font)});
+    if (c.op == pel::pgs::Op::Image && stretch == pel::pgs::kHalftone)
+      halftoned[page].push_back(Box{px(c.points[0].x), px(c.points[0].y), px(c.points[0].x + c.points[1].x),
+                                    px(c.points[0].y + c.points[1].y)});
   }
-  ASSERT_EQ(texts.size(), 4u);
-  ASSERT_FALSE(shared.empty());
-  ASSERT_FALSE(wide.empty());
+  ASSERT_EQ(page, 1);
+  ASSERT_EQ(texts[0].size(), 4u);
+  ASSERT_EQ(texts[1].size(), 1u);
+  ASSERT_EQ(halftoned[0].size(), 1u);
 
-  // Ink share of the 12x12 block around each pixel.
-  constexpr int kB = 12;
-  const int bw = (w + kB - 1) / kB, bh = (h + kB - 1) / kB;
-  auto shares = [&](const Page& p) {
-    std::vector<int> d(size_t(bw) * bh, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) d[size_t(y / kB) * bw + x / kB] += p.at(x, y);
-    return d;
-  };
-  const std::vector<int> da = shares(ours), dg = shares(gs);
-  // Both pages grey at a pixel, with about the same ink, over the 3x3 blocks around it.
-  auto grey = [&](int x, int y) {
-    const int bx = x / kB, by = y / kB;
-    double a = 0, g = 0, n = 0;
-    for (int j = std::max(0, by - 1); j <= std::min(bh - 1, by + 1); ++j)
-      for (int i = std::max(0, bx - 1); i <= std::min(bw - 1, bx + 1); ++i) {
-        a += da[size_t(j) * bw + i];
-        g += dg[size_t(j) * bw + i];
-        n += kB * kB;
-      }
-    const double ablock = da[size_t(by) * bw + bx], gblock = dg[size_t(by) * bw + bx];
-    a /= n;
-    g /= n;
-    return ablock > 0 && ablock < kB * kB && gblock > 0 && gblock < kB * kB && std::abs(a - g) <= 0.2;
-  };
-  // Some pixel within r of (x, y) in `p` has value v.
-  auto near = [](const Page& p, int x, int y, int v, int r) {
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx)
+  // Some pixel within one of (x, y) in `p` has value v.
+  auto near = [](const Page& p, int x, int y, int v) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
         if (p.at(x + dx, y + dy) == v) return true;
     return false;
   };
-  int bad = 0;
-  std::string first;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int a = ours.at(x, y), g = gs.at(x, y);
-      if (a == g || (near(gs, x, y, a, 1) && near(ours, x, y, g, 1)) || grey(x, y)) continue;
-      auto inside = [&](const std::vector<Box>& boxes) {
-        for (const Box& b : boxes)
-          if (b.has(x, y)) return true;
-        return false;
-      };
-      if (inside(texts) || inside(skipped) || inside(shared)) continue;
-      if (inside(wide) && near(gs, x, y, a, 2) && near(ours, x, y, g, 2)) continue;
-      if (bad++ < 8) first += " " + std::to_string(x) + "," + std::to_string(y);
-    }
-  EXPECT_EQ(bad, 0) << "first at pixels" << first;
-
-  for (const Box& b : texts) {
-    auto ink_box = [&](const Page& p) {
-      Box k{b.r, b.b, b.l, b.t};
-      for (int y = b.t; y < b.b; ++y)
-        for (int x = b.l; x < b.r; ++x)
-          if (p.at(x, y)) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
-      return k;
-    };
-    const Box a = ink_box(ours), g = ink_box(gs);
-    EXPECT_LE(std::abs(a.l - g.l), 2) << "text at " << b.l << "," << b.t;
-    EXPECT_LE(std::abs(a.t - g.t), 2) << "text at " << b.l << "," << b.t;
-    EXPECT_LE(std::abs(a.r - g.r), 2 + b.chars / 2) << "text at " << b.l << "," << b.t;
-    EXPECT_LE(std::abs(a.b - g.b), 2) << "text at " << b.l << "," << b.t;
-  }
-  for (const Box& b : shared) {
-    double ia = 0, ig = 0, n = 0;
-    for (int y = b.t; y < b.b; ++y)
-      for (int x = b.l; x < b.r; ++x) {
-        ia += ours.at(x, y);
-        ig += gs.at(x, y);
-        ++n;
+  auto inside = [](const std::vector<Box>& boxes, int x, int y) {
+    for (const Box& b : boxes)
+      if (b.has(x, y)) return true;
+    return false;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Page &a = ours[i], &g = gs[i];
+    int bad = 0, inked = 0;
+    std::string first;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const int va = a.at(x, y), vg = g.at(x, y);
+        inked += va;
+        if (va == vg || (near(g, x, y, va) && near(a, x, y, vg))) continue;
+        if (inside(texts[i], x, y) || inside(halftoned[i], x, y)) continue;
+        if (bad++ < 8) first += " " + std::to_string(x) + "," + std::to_string(y);
       }
-    EXPECT_NEAR(ia / n, ig / n, 0.1) << "ink share in " << b.l << "," << b.t << "," << b.r << "," << b.b;
+    EXPECT_GT(inked, 10000) << "page " << i + 1;
+    EXPECT_EQ(bad, 0) << "page " << i + 1 << ", first at pixels" << first;
+
+    for (const Box& b : texts[i]) {
+      auto ink_box = [&](const Page& p) {
+        Box k{b.r, b.b, b.l, b.t};
+        for (int y = b.t; y < b.b; ++y)
+          for (int x = b.l; x < b.r; ++x)
+            if (p.at(x, y)) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
+        return k;
+      };
+      const Box ka = ink_box(a), kg = ink_box(g);
+      ASSERT_LT(ka.l, ka.r) << "no text at " << b.l << "," << b.t;
+      EXPECT_LE(std::abs(ka.l - kg.l), 2) << "text at " << b.l << "," << b.t;
+      EXPECT_LE(std::abs(ka.t - kg.t), 2) << "text at " << b.l << "," << b.t;
+      EXPECT_LE(std::abs(ka.r - kg.r), 2) << "text at " << b.l << "," << b.t;
+      EXPECT_LE(std::abs(ka.b - kg.b), 2) << "text at " << b.l << "," << b.t;
+    }
+    for (const Box& b : halftoned[i]) {
+      constexpr int kGroup = 12;
+      double ia = 0, ig = 0;
+      for (int x0 = b.l; x0 < b.r; x0 += kGroup) {
+        double ca = 0, cg = 0, n = 0;
+        for (int y = b.t; y < b.b; ++y)
+          for (int x = x0; x < std::min(b.r, x0 + kGroup); ++x) {
+            ca += a.at(x, y);
+            cg += g.at(x, y);
+            ++n;
+          }
+        EXPECT_NEAR(ca / n, cg / n, 0.03) << "ink share of columns " << x0 << "+" << kGroup;
+        ia += ca;
+        ig += cg;
+      }
+      const double area = double(b.r - b.l) * (b.b - b.t);
+      EXPECT_GT(ia / area, 0.3);
+      EXPECT_NEAR(ia / area, ig / area, 0.01) << "ink share of the halftoned image";
+    }
   }
 }
 
