@@ -2,6 +2,7 @@
 // engine's halftone stretch, path fallbacks and text hand over, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -165,6 +166,44 @@ TEST_F(RefDrv, WidePensKeepTheirCapsAndJoins) {
     DeleteDC(dc);
     DeleteObject(pen);
   }
+}
+
+// A round-joined wide pen inks the pixels whose centres lie within half its
+// width of the path (through pixel centres), even in the sliver inside a
+// sharp corner where the two sides have not met yet.
+TEST_F(RefDrv, RoundJoinedPenInksWithinHalfItsWidth) {
+  drv.set(600, 1000, 256, 0x40002410, kRefHooks);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 6, RGB(0, 0, 0));
+  const POINT pts[] = {{100, 100}, {500, 100}, {300, 580}};  // about 45 degrees at the bottom
+  one_page(dc, [&] {
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Polygon(dc, pts, 3);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+  });
+  auto distance = [](double x, double y, POINT a, POINT b) {
+    const double ax = a.x + 0.5, ay = a.y + 0.5, dx = b.x - a.x, dy = b.y - a.y;
+    double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+  };
+  int checked = 0, wrong = 0;
+  for (LONG y = 90; y < 595; ++y)
+    for (LONG x = 90; x < 515; ++x) {
+      double d = 1e9;
+      for (int i = 0; i < 3; ++i) d = std::min(d, distance(x + 0.5, y + 0.5, pts[i], pts[(i + 1) % 3]));
+      if (std::fabs(d - 3) < 0.05) continue;  // on the outline: either way
+      ++checked;
+      if (drv.pixel(x, y) != (d < 3 ? 1 : 0)) ++wrong;
+    }
+  EXPECT_GT(checked, 100000);
+  EXPECT_EQ(wrong, 0);
+  // In the sliver above the bottom corner, the sides a pixel apart.
+  EXPECT_EQ(drv.pixel(300, 571), 0);
+  DeleteDC(dc);
+  DeleteObject(pen);
 }
 
 TEST_F(RefDrv, DashedLinesLeaveGaps) {

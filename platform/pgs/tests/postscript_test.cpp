@@ -132,6 +132,42 @@ TEST(PgsPostScript, ScriptTextCannotBecomePostScriptCode) {
   }
 }
 
+// The twin speaks the device's pixels (300 dpi: 10 mm is pixel 118): what
+// the engine hands the device, each drawing call a few words of PostScript.
+TEST(PgsPostScript, TwinDescribesTheDevicesPixels) {
+  struct Case {
+    std::string lines;
+    std::string expected;
+  } cases[] = {
+      // Rectangle's outline runs through its last pixels inside.
+      {"pen null 0 0 0 0\nrectangle 10 10 30 30", "newpath 118 118 moveto 353 118 lineto 353 353 lineto 118 353 lineto closepath"},
+      // PatBlt and clip regions cover whole pixels, right and bottom out.
+      {"patblt 10 10 20 20 blackness", "118 118 moveto 354 118 lineto 354 354 lineto 118 354 lineto closepath"},
+      // Cosmetic styles step in the device's style unit from each figure's start.
+      {"pen dash 0 0 0 0\nmoveto 10 10\nlineto 30 10",
+       "gsave 0.5 0.5 translate newpath 118 118 moveto 354 118 lineto 0.000 0.000 0.000 setrgbcolor 1 setlinewidth 0 "
+       "setlinecap 0 setlinejoin 10 setmiterlimit [36.000 12.000 ] 0 setdash strokepath fill grestore"},
+      // Geometric pens are whole pixels wide, round at ends and joins.
+      {"pen solid 0.5 0 0 0\nmoveto 10 10\nlineto 30 10", "6 setlinewidth 1 setlinecap 1 setlinejoin"},
+      // Hatch rows at y = 4 (mod 8), fixed to the page.
+      {"pen null 0 0 0 0\nbrush hatch horizontal 0 0 0\nrectangle 10 10 30 30",
+       "117.000 124.000 moveto 356.000 124.000 lineto 356.000 125.000 lineto 117.000 125.000 lineto closepath"},
+      // Text at the face's whole-pixel advances; the em is 47 pixels.
+      {"font \"DejaVu Sans\" 4\ntext 10 10 \"HH\"", "[47 0 0 -47 0 0] makefont"},
+      {"font \"DejaVu Sans\" 4\ntext 10 10 \"HH\"", "(HH) ["},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ParseOptions o;
+    o.load_images = false;
+    Script s;
+    std::string error;
+    ASSERT_TRUE(parse_script("startdoc \"d\"\nstartpage\n" + c.lines + "\nendpage\nenddoc\n", o, &s, &error)) << error;
+    const std::string ps = to_postscript(s);
+    EXPECT_NE(ps.find(c.expected), std::string::npos) << ps.substr(ps.find("%%Page:"));
+  }
+}
+
 TEST(PgsPostScript, ToolRefusesABadScriptByLineAndWritesNothing) {
   TempFolder dir;
   write_file(dir / "bad.pgs", "startdoc \"x\"\nstartpage\nlineto 1\nendpage\nenddoc\n");
