@@ -53,6 +53,13 @@ std::optional<Rgb> on_white(int rop2, Rgb pen) {
   return Rgb{mix(pen.r), mix(pen.g), mix(pen.b)};
 }
 
+// Lengths of the page's own matrix, whose error would grow across the page.
+std::string exact(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
 std::string rgb(Rgb c) { return num(c.r / 255.0) + " " + num(c.g / 255.0) + " " + num(c.b / 255.0) + " setrgbcolor"; }
 
 std::string ps_string(const std::u16string& text) {
@@ -142,9 +149,10 @@ class Writer {
       << "% fills take the pixels whose centres they hold, as the engine's do. The\n"
       << "% engine takes a centre on a left or top edge and leaves one on a right or\n"
       << "% bottom edge: the drawing moves up and left by a hair to choose the same.\n"
-      << "/pelpage { [" << num(pt) << " 0 0 " << num(-pt) << " 0 " << num(h) << "] concat -0.015625 dup translate\n"
-      << "  0 0 /.setfilladjust2 where { pop .setfilladjust2 } { pop pop } ifelse 0 setflat" << screen() << " } bind def\n"
-      << "%%EndProlog\n%%BeginSetup\n<< /PageSize [" << num(w) << " " << num(h) << "] >> setpagedevice\n"
+      << "% Strokes are not adjusted to the grid, as the engine's are not.\n"
+      << "/pelpage { [" << exact(pt) << " 0 0 " << exact(-pt) << " 0 " << exact(h) << "] concat -0.015625 dup translate\n"
+      << "  0 0 /.setfilladjust2 where { pop .setfilladjust2 } { pop pop } ifelse 0 setflat false setstrokeadjust" << screen() << " } bind def\n"
+      << "%%EndProlog\n%%BeginSetup\n<< /PageSize [" << exact(w) << " " << exact(h) << "] >> setpagedevice\n"
       << setup << "%%EndSetup\n"
       << out_ << "%%Trailer\n%%EOF\n";
     return o.str();
@@ -188,7 +196,7 @@ class Writer {
         hex.push_back(digits[t >> 4]);
         hex.push_back(digits[t & 15]);
       }
-    return "<< /HalftoneType 3 /Width 16 /Height 256 /Thresholds <" + hex + "> >> sethalftone\n";
+    return "{} settransfer << /HalftoneType 3 /Width 16 /Height 256 /Thresholds <" + hex + "> >> sethalftone\n";
   }
 
   // Millimetres to the device's whole pixels, as pelprint rounds them.
