@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -145,6 +144,8 @@ class Writer {
       << "% /new /font pelreencode: the font with Latin-1 codes\n"
       << "/pelreencode { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
       << "  /Encoding ISOLatin1Encoding def currentdict end definefont pop } bind def\n"
+      << "% x0 y0 x1 y1 x2 y2 x3 y3 pelstrip: a closed figure of four corners\n"
+      << "/pelstrip { moveto lineto lineto lineto closepath } bind def\n"
       << "% pelpage: user space becomes the device's pixels from the top left, y down;\n"
       << "% fills take the pixels whose centres they hold, as the engine's do. The\n"
       << "% engine takes a centre on a left or top edge and leaves one on a right or\n"
@@ -269,30 +270,37 @@ class Writer {
     }
     if (st_.bk_mode == kOpaque) page_ += "gsave " + path + " " + rgb(st_.bk_color) + " " + fill_op + " grestore\n";
     if (box.r < box.l) return;
-    const long l = box.l - 1, t = box.t - 1, r = box.r + 2, b = box.b + 2;
+    // Only the page's pixels can show a hatch.
+    const long l = std::max(box.l - 1, -1L), t = std::max(box.t - 1, -1L);
+    const long r = std::min(box.r + 2, width_px_ + 1), b = std::min(box.b + 2, height_px_ + 1);
+    if (l >= r || t >= b) return;
     const bool horizontal = st_.hatch == kHatchHorizontal || st_.hatch == kHatchCross;
     const bool vertical = st_.hatch == kHatchVertical || st_.hatch == kHatchCross;
     const bool fdiag = st_.hatch == kHatchFDiagonal || st_.hatch == kHatchDiagCross;
     const bool bdiag = st_.hatch == kHatchBDiagonal || st_.hatch == kHatchDiagCross;
     auto first = [](long from, long phase) { return from + (((phase - from) % 8) + 8) % 8; };
+    // Loops in PostScript, so a twin's size does not grow with the areas it
+    // hatches. pelstrip takes four corners.
+    const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
     std::string lines;
-    auto strip = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
-      lines += " " + num(x0) + " " + num(y0) + " moveto " + num(x1) + " " + num(y1) + " lineto " + num(x2) + " " +
-               num(y2) + " lineto " + num(x3) + " " + num(y3) + " lineto closepath\n";
+    auto loop = [&](long from, long below, const std::string& body) {
+      if (from < below) lines += std::to_string(from) + " 8 " + std::to_string(below - 1) + " { " + body + " } for\n";
     };
     // Rows y = 4 (mod 8), columns x = 4 (mod 8).
     if (horizontal)
-      for (long y = first(t, 4); y < b; y += 8) strip(l, y, r, y, r, y + 1, l, y + 1);
+      loop(first(t, 4), b, "/pelv exch def " + L + " pelv " + R + " pelv " + R + " pelv 1 add " + L + " pelv 1 add pelstrip");
     if (vertical)
-      for (long x = first(l, 4); x < r; x += 8) strip(x, t, x + 1, t, x + 1, b, x, b);
+      loop(first(l, 4), r, "/pelv exch def pelv " + T + " pelv 1 add " + T + " pelv 1 add " + B + " pelv " + B + " pelstrip");
     // Pixels with x - y = 0 (mod 8): centres on the line X - Y = k.
     if (fdiag)
-      for (long k = first(l - b, 0); k < r - t; k += 8)
-        strip(t + k - 0.5, t, t + k + 0.5, t, b + k + 0.5, b, b + k - 0.5, b);
+      loop(first(l - b, 0), r - t,
+           "/pelv exch def " + T + " pelv add 0.5 sub " + T + " " + T + " pelv add 0.5 add " + T + " " + B +
+               " pelv add 0.5 add " + B + " " + B + " pelv add 0.5 sub " + B + " pelstrip");
     // Pixels with x + y = 7 (mod 8): centres on the line X + Y = k + 1.
     if (bdiag)
-      for (long k = first(l + t, 7); k < r + b; k += 8)
-        strip(k + 1 - t - 0.5, t, k + 1 - t + 0.5, t, k + 1 - b + 0.5, b, k + 1 - b - 0.5, b);
+      loop(first(l + t, 7), r + b,
+           "/pelv exch def pelv 0.5 add " + T + " sub " + T + " pelv 1.5 add " + T + " sub " + T + " pelv 1.5 add " + B +
+               " sub " + B + " pelv 0.5 add " + B + " sub " + B + " pelstrip");
     page_ += "gsave " + path + " " + clip_op + " newpath " + rgb(*color) + "\n" + lines + "fill grestore\n";
   }
 

@@ -151,7 +151,9 @@ TEST(PgsPostScript, TwinDescribesTheDevicesPixels) {
       {"pen solid 0.5 0 0 0\nmoveto 10 10\nlineto 30 10", "6 setlinewidth 1 setlinecap 1 setlinejoin"},
       // Hatch rows at y = 4 (mod 8), fixed to the page.
       {"pen null 0 0 0 0\nbrush hatch horizontal 0 0 0\nrectangle 10 10 30 30",
-       "117.000 124.000 moveto 356.000 124.000 lineto 356.000 125.000 lineto 117.000 125.000 lineto closepath"},
+       "124 8 355 { /pelv exch def 117 pelv 356 pelv 356 pelv 1 add 117 pelv 1 add pelstrip } for"},
+      // Hatches stop at the page.
+      {"pen null 0 0 0 0\nbrush hatch vertical 0 0 0\nrectangle -100 10 9000 30", "4 8 2480 { /pelv exch def pelv 117"},
       // Text at the face's whole-pixel advances; the em is 47 pixels.
       {"font \"DejaVu Sans\" 4\ntext 10 10 \"HH\"", "[47 0 0 -47 0 0] makefont"},
       {"font \"DejaVu Sans\" 4\ntext 10 10 \"HH\"", "(HH) ["},
