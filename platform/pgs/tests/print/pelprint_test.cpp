@@ -203,12 +203,34 @@ TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
   write_all(dir_ + "/small.pgs", kSmall);
   const std::string script = quoted(dir_ + "/small.pgs");
   std::string err;
-  EXPECT_EQ(pelprint("--printer Ref --set 12=3 " + script, &err), 1);
-  EXPECT_NE(err.find("settings access library not installed"), std::string::npos) << err;
+  // Items the settings access library refuses, or that lie outside the
+  // printer's device mode, stop the job before it starts.
+  EXPECT_EQ(pelprint("--printer Ref --set 263=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 263=1: no such library number"), std::string::npos) << err;
+  EXPECT_EQ(pelprint("--printer Ref --set 1=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 1=1: a text item"), std::string::npos) << err;
+  EXPECT_EQ(pelprint("--printer Ref --set 264=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 264=1: not a field of this printer's device mode"), std::string::npos) << err;
   EXPECT_EQ(pelprint("--printer Ref --set 12 " + script), 2);
   EXPECT_EQ(pelprint("--printer Ref"), 2);
   EXPECT_EQ(pelprint("--printer 'No Such Printer' " + script, &err), 1);
   EXPECT_NE(err.find("\"No Such Printer\""), std::string::npos) << err;
+  EXPECT_EQ(jobs(), "");
+}
+
+// --set reaches the device mode through the settings access library: the
+// paper width (library number 10, tenths of a millimetre) sets the page.
+TEST_F(PelPrint, SetChangesTheDeviceModeBeforePrinting) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  ASSERT_EQ(pelprint("--printer Ref --set 10=600 --set 12=2 --output " + quoted(dir_ + "/wide.pbm") + " " +
+                     quoted(dir_ + "/small.pgs")),
+            0);
+  Page page;
+  size_t pos = 0;
+  ASSERT_TRUE(read_pbm(read_all(dir_ + "/wide.pbm"), &pos, &page));
+  EXPECT_EQ(page.width, 709);  // 60 mm at 300 dpi
+  EXPECT_EQ(page.height, 354);
   EXPECT_EQ(jobs(), "");
 }
 
