@@ -24,6 +24,8 @@ static int32_t (*pSetUser)(DMACONTEXT*, const DMAUSERSETTINGINFO*);
 static int32_t (*pGetFont)(DMACONTEXT*, uint32_t, void*);
 static int32_t (*pSetFont)(DMACONTEXT*, uint32_t, const void*);
 static int32_t (*pDllMain)(void*, uint32_t, void*);
+static int32_t (*pGetInternal)(uint16_t, void*, void*, uint16_t*, uint32_t*, void*, uint16_t*);
+static int32_t (*pSetInternal)(uint16_t, void*, void*, uint16_t, uint32_t, const void*);
 
 static unsigned char js[JS_BYTES], pd[PD_BYTES];
 static DMACONTEXT ctx;
@@ -189,6 +191,41 @@ static void run_case(const struct Case* c) {
   record(c->name);
 }
 
+/* Every value translation (number, exchanged, stored). */
+static const struct { unsigned number, exchanged, stored; } kTranslations[] = {
+    {8, 342, 257}, {8, 347, 259}, {8, 348, 260}, {8, 349, 261}, {8, 343, 317}, {8, 344, 318},
+    {8, 345, 319}, {8, 350, 295}, {8, 354, 339}, {8, 351, 296}, {8, 355, 297}, {8, 352, 298},
+    {8, 356, 299}, {8, 353, 258}, {8, 357, 268}, {8, 358, 1}, {8, 359, 3}, {8, 360, 24},
+    {8, 361, 25}, {8, 362, 26}, {8, 363, 294}, {8, 364, 272}, {8, 365, 271}, {8, 366, 293},
+    {8, 367, 269}, {8, 368, 344}, {8, 369, 340}, {8, 370, 343}, {8, 371, 315}, {8, 372, 274},
+    {8, 373, 275}, {8, 374, 276}, {8, 375, 277}, {8, 376, 278}, {8, 377, 279}, {8, 378, 280},
+    {8, 379, 281}, {8, 380, 320}, {8, 381, 321}, {8, 382, 322}, {8, 383, 323}, {8, 384, 282},
+    {8, 385, 341}, {8, 386, 283}, {8, 387, 284}, {8, 388, 285}, {8, 389, 286}, {8, 390, 300},
+    {8, 391, 301}, {8, 392, 342}, {8, 393, 316}, {8, 394, 292}, {8, 395, 304}, {8, 396, 303},
+    {8, 397, 302}, {8, 398, 314}, {8, 399, 313}, {8, 400, 312}, {8, 401, 311}, {8, 402, 324},
+    {8, 403, 325}, {8, 404, 326}, {8, 405, 327}, {8, 406, 328}, {8, 407, 329}, {8, 408, 330},
+    {8, 409, 331}, {8, 410, 332}, {8, 411, 333}, {8, 412, 334}, {8, 413, 335}, {8, 414, 336},
+    {8, 415, 337}, {8, 416, 338}, {8, 417, 305}, {8, 418, 345}, {262, 342, 257}, {262, 347, 259},
+    {262, 348, 260}, {262, 349, 261}, {262, 343, 317}, {262, 344, 318}, {262, 345, 319}, {262, 350, 295},
+    {262, 354, 339}, {262, 351, 296}, {262, 355, 297}, {262, 352, 298}, {262, 356, 299}, {262, 353, 258},
+    {262, 357, 268}, {262, 358, 1}, {262, 359, 3}, {262, 360, 24}, {262, 361, 25}, {262, 362, 26},
+    {262, 363, 294}, {262, 364, 272}, {262, 365, 271}, {262, 366, 293}, {262, 367, 269}, {262, 368, 344},
+    {262, 369, 340}, {262, 370, 343}, {262, 371, 315}, {262, 372, 274}, {262, 373, 275}, {262, 374, 276},
+    {262, 375, 277}, {262, 376, 278}, {262, 377, 279}, {262, 378, 280}, {262, 379, 281}, {262, 380, 320},
+    {262, 381, 321}, {262, 382, 322}, {262, 383, 323}, {262, 384, 282}, {262, 385, 341}, {262, 386, 283},
+    {262, 387, 284}, {262, 388, 285}, {262, 389, 286}, {262, 390, 300}, {262, 391, 301}, {262, 392, 342},
+    {262, 393, 316}, {262, 394, 292}, {262, 395, 304}, {262, 396, 303}, {262, 397, 302}, {262, 398, 314},
+    {262, 399, 313}, {262, 400, 312}, {262, 401, 311}, {262, 402, 324}, {262, 403, 325}, {262, 404, 326},
+    {262, 405, 327}, {262, 406, 328}, {262, 407, 329}, {262, 408, 330}, {262, 409, 331}, {262, 410, 332},
+    {262, 411, 333}, {262, 412, 334}, {262, 413, 335}, {262, 414, 336}, {262, 415, 337}, {262, 416, 338},
+    {262, 417, 305}, {262, 418, 345}, {13, 278, 1}, {13, 279, 3}, {13, 280, 2}, {13, 281, 257},
+    {13, 282, 268}, {265, 278, 1}, {265, 279, 3}, {265, 280, 2}, {265, 281, 257}, {265, 282, 268},
+    {388, 0, 31}, {388, 48, 32}, {388, 100, 6}, {12289, 0, 1}, {12289, 1, 2}, {12289, 2, 3},
+    {12291, 0, 1}, {12291, 1, 2}, {12291, 2, 3}, {12291, 3, 4}, {12291, 4, 5}, {12294, 1, 2},
+    {12294, 2, 1}, {12300, 1, 2}, {12300, 2, 1}, {12307, 1, 2}, {12307, 2, 1}, {12298, 0, 99},
+    {12298, 2, 0}, {12305, 0, 99}, {12305, 2, 0},
+};
+
 static int type_width(unsigned type) {
   switch (type) {
     case 1: case 4: case 5: case 10: return 4;
@@ -280,6 +317,126 @@ static void run_item(const struct DmaItem* it) {
   record(name);
 }
 
+static const struct DmaItem* item_of(unsigned number) {
+  for (size_t i = 0; i < sizeof kDmaItems / sizeof kDmaItems[0]; ++i)
+    if (kDmaItems[i].number == number) return &kDmaItems[i];
+  return NULL;
+}
+
+/* Both directions of every pair: writing the exchanged value stores its
+   pair, a stored value reads as its pair. */
+static void run_translations(void) {
+  for (size_t i = 0; i < sizeof kTranslations / sizeof kTranslations[0]; ++i) {
+    char name[64];
+    snprintf(name, sizeof name, "translation %u: %u<->%u", kTranslations[i].number, kTranslations[i].exchanged,
+             kTranslations[i].stored);
+    const struct DmaItem* it = item_of(kTranslations[i].number);
+    if (!it) {
+      fail(name, "number not in the table", 0, 1);
+      continue;
+    }
+    const int width = type_width(it->type);
+    fresh();
+    EXPECT(name, "set", pSetValue(&ctx, it->number, kTranslations[i].exchanged), DMA_OK);
+    EXPECT(name, "stored", peek(it->kind, it->offset, width), kTranslations[i].stored);
+    fresh();
+    poke(it->kind, it->offset, width, kTranslations[i].stored);
+    uint32_t v = 0;
+    EXPECT(name, "get", pGetValue(&ctx, it->number, &v), DMA_OK);
+    EXPECT(name, "read", v, kTranslations[i].exchanged);
+    record(name);
+  }
+}
+
+static void put_wide(uint16_t* field, const char* text) {
+  for (; *text; ++text) *field++ = (unsigned char)*text;
+}
+
+/* The user-setting record: written to the printer data, read back whole. */
+static void run_user_record(void) {
+  const char* name = "user record";
+  fresh();
+  DMAUSERSETTINGINFO in, out;
+  memset(&in, 0, sizeof in);
+  in.version = 7;
+  in.item5394 = 11; /* not written */
+  put_wide(in.item4617, "owner");
+  put_wide(in.item4618, "abcd");
+  in.item4634 = 0x1234;
+  put_wide(in.item4638, "x");
+  put_wide(in.item4653, "0123456789");
+  in.item4657 = 0xA5;
+  in.item4659 = 0x01020304;
+  in.item4663 = 0xFFFFFFFF;
+  in.item4648 = 77;
+  put_wide(in.item4666, "last field");
+  EXPECT(name, "set", pSetUser(&ctx, &in), DMA_OK);
+  EXPECT(name, "4617 stored", wide_equals(2, 1134, "owner"), 1);
+  EXPECT(name, "4657 stored", peek(2, 3411, 1), 0xA5);
+  EXPECT(name, "4659 stored", peek(2, 3416, 4), 0x01020304);
+  EXPECT(name, "5394 not written", peek(2, 4, 2), 0);
+  poke(2, 1188, 2, 7905);
+  strcpy(ctx.userSettingName, "favourite");
+  uint32_t size = sizeof out;
+  EXPECT(name, "get", pGetUser(&ctx, &out, &size), DMA_OK);
+  in.version = 2;
+  in.item5394 = 0;
+  in.modelCode = 7905;
+  put_wide(in.name, "favourite");
+  EXPECT(name, "read back", memcmp(&in, &out, sizeof in), 0);
+  size = sizeof out - 1;
+  EXPECT(name, "small record", pGetUser(&ctx, &out, &size), DMA_BUFFERSMALL);
+  ctx.printerData = NULL;
+  size = sizeof out;
+  EXPECT(name, "no printer data", pGetUser(&ctx, &out, &size), DMA_FAILED);
+  /* A text without a terminator is refused; earlier items stay written. */
+  ctx.printerData = pd;
+  memset(in.item4636, 'z', sizeof in.item4636);
+  put_wide(in.item4638, "y");
+  EXPECT(name, "unterminated", pSetUser(&ctx, &in), DMA_FAILED);
+  EXPECT(name, "earlier item written", wide_equals(2, 1536, "y"), 1);
+  record(name);
+}
+
+/* The internal-identifier functions and their codes. */
+static void run_internal(void) {
+  const char* name = "internal";
+  fresh();
+  uint16_t type = 0, kind = 9;
+  uint32_t size = 0;
+  unsigned char value[8];
+  put_wide((uint16_t*)(void*)(pd + 3114), "abc");
+  EXPECT(name, "text", pGetInternal(4652, js, pd, &type, &size, value, &kind), 0);
+  uint64_t offset = 0;
+  memcpy(&offset, value, 8);
+  EXPECT(name, "text offset", (long)offset, 3114);
+  EXPECT(name, "text type", type, 6);
+  EXPECT(name, "text size", size, 8);
+  EXPECT(name, "block kind", kind, 2);
+  EXPECT(name, "alternate type", pGetInternal(295, js, pd, &type, &size, value, &kind), 0);
+  EXPECT(name, "alternate size", size * 100 + type, 203);
+  EXPECT(name, "no block", pGetInternal(100, js, pd, &type, &size, value, &kind), 1);
+  EXPECT(name, "null value", pGetInternal(2, js, pd, &type, &size, NULL, &kind), 16);
+  EXPECT(name, "no printer data", pGetInternal(4625, js, NULL, &type, &size, value, &kind), 16);
+  uint32_t v = 5;
+  EXPECT(name, "wrong type", pSetInternal(7, js, pd, 5, 4, &v), 2);
+  EXPECT(name, "wrong size", pSetInternal(7, js, pd, 2, 4, &v), 8);
+  EXPECT(name, "set no block", pSetInternal(100, js, pd, 2, 2, &v), 1);
+  EXPECT(name, "set null", pSetInternal(7, js, pd, 2, 2, NULL), 16);
+  const uint16_t longText[] = {'a', 'b', 'c', 'd', 'e', 0};
+  const uint16_t* textPointer = longText;
+  EXPECT(name, "text too long", pSetInternal(4618, js, pd, 6, 12, &textPointer), 4);
+  EXPECT(name, "text beyond size", pSetInternal(4636, js, pd, 6, 4, &textPointer), 4);
+  EXPECT(name, "text", pSetInternal(4636, js, pd, 6, 12, &textPointer), 0);
+  EXPECT(name, "text stored", wide_equals(2, 1508, "abcde"), 1);
+  v = 9;
+  EXPECT(name, "derived without a code", pSetInternal(267, js, pd, 3, 2, &v), 16);
+  EXPECT(name, "primary written", peek(0, 308, 1), 9);
+  poke(0, 1116, 4, 1);
+  EXPECT(name, "311 halves differ", pGetInternal(311, js, pd, &type, &size, value, &kind), 16);
+  record(name);
+}
+
 static void write_keys(const char* root) {
   char path[512];
   snprintf(path, sizeof path, "%s/config", root);
@@ -318,10 +475,14 @@ int main(int argc, char** argv) {
   LOAD(pGetValue, "DMA_GetValue") LOAD(pSetValue, "DMA_SetValue") LOAD(pGetString, "DMA_GetStringData")
   LOAD(pSetString, "DMA_SetStringData") LOAD(pGetUser, "DMA_GetUserSettingInfo")
   LOAD(pSetUser, "DMA_SetUserSettingInfo") LOAD(pGetFont, "DMA_GetLogFontData")
-  LOAD(pSetFont, "DMA_SetLogFontData") LOAD(pDllMain, "DllMain")
+  LOAD(pSetFont, "DMA_SetLogFontData") LOAD(pDllMain, "DllMain") LOAD(pGetInternal, "dma_GetValue")
+  LOAD(pSetInternal, "dma_SetValue")
   if (argc > 2) dump = fopen(argv[2], "w");
   for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) run_case(&kCases[i]);
   for (size_t i = 0; i < sizeof kDmaItems / sizeof kDmaItems[0]; ++i) run_item(&kDmaItems[i]);
+  run_translations();
+  run_user_record();
+  run_internal();
   if (dump) fclose(dump);
   dlclose(lib);
   char command[600];
