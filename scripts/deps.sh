@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev
       libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd
       g++-multilib libssl-dev:i386 qemu-user file)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
-# qemu-user runs its unsanitized tests where the kernel runs no i386 code.
+# qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
