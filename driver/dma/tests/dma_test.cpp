@@ -156,8 +156,14 @@ TEST(DmaBlob, MalformedAndDamagedBlobs) {
   EXPECT_EQ(Open(longer, nullptr), 3) << "total length field differs";
   PutU32(longer, 6, static_cast<uint32_t>(longer.size()));
   EXPECT_EQ(Open(longer, nullptr), 3) << "parts do not add up";
-  pel::Bytes wrapped = good;
-  PutU32(wrapped, 2, 0xFFFFFFF0u);
+  // A 400-byte blob of key kind 1 whose cipher-text length makes the 32-bit
+  // sum of the parts come out at 400: the sum must not wrap.
+  pel::Bytes wrapped(400, 0);
+  wrapped[0] = 8;
+  wrapped[1] = 1;
+  wrapped[11] = 1;
+  PutU32(wrapped, 2, static_cast<uint32_t>(400u - (80u + 384u + 12u + 16u)));
+  PutU32(wrapped, 6, 400);
   EXPECT_EQ(Open(wrapped, nullptr), 3) << "cipher length wraps";
   EXPECT_EQ(Open(pel::Bytes(16, 8), nullptr), 3) << "too short";
   // Mode 1 with sizes that add up: 16-byte IV, no tag.
