@@ -181,8 +181,11 @@ PEL_EXPORT int32_t DMA_GetStringData(DMACONTEXT* context, uint32_t number, char*
   std::memcpy(text.data(), t.field, units * 2);
   int bytes = 0;
   if (units) {
-    bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(units), buffer,
-                                static_cast<int>(*size) - 1, nullptr, nullptr);
+    const int room = *size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(*size);
+    // A room of 0 would only ask for the size.
+    bytes = room > 1 ? WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(units), buffer, room - 1,
+                                           nullptr, nullptr)
+                     : 0;
     if (bytes <= 0) {
       const int need = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(units), nullptr, 0, nullptr,
                                            nullptr);

@@ -300,3 +300,35 @@ TEST_F(DmaSecretText, RefusedTextsLeaveTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of the device mode and printer data in a double-byte code page: a
+// reader's room is counted in bytes, never written past.
+TEST(DmaText, DoubleByteTextsKeepToTheCallersRoom) {
+  TestRoot root;
+  root.setAnsiCodePage(932);
+  std::vector<BYTE> js(5004), pd(3652);
+  DMACONTEXT ctx{};
+  ctx.jobSettings = js.data();
+  ctx.printerData = pd.data();
+  // Library number 1045: item 4629, a 6-character field at 1208.
+  const char16_t kana[] = u"\u3042\u3044\u3046\u3048\u304a";  // five characters, ten bytes in 932
+  std::memcpy(pd.data() + 1208, kana, sizeof kana);
+  std::vector<char> buffer(6 + 16, '\x55');
+  uint32_t size = 6;
+  EXPECT_EQ(DMA_GetStringData(&ctx, 1045, buffer.data(), &size), DMA_BUFFERSMALL);
+  EXPECT_EQ(size, 11u);
+  for (size_t i = 6; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '\x55') << i;
+  size = 11;
+  ASSERT_EQ(DMA_GetStringData(&ctx, 1045, buffer.data(), &size), DMA_OK);
+  EXPECT_EQ(std::string(buffer.data()), "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8");
+  // Written back: four bytes of text are two characters.
+  EXPECT_EQ(DMA_SetStringData(&ctx, 1045, "\x82\xa6\x82\xa0", 4), DMA_OK);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(pd.data() + 1208)), u"\u3048\u3042");
+  // A text longer than the length it came with must still fit the field.
+  EXPECT_EQ(DMA_SetStringData(&ctx, 1045, "abcdefgh", 3), DMA_TOOLONG);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(pd.data() + 1208)), u"\u3048\u3042");
+}
+
+}  // namespace
