@@ -121,12 +121,14 @@ static const struct Case kCases[] = {
     /* Item 329: a byte field, copied up to the terminator, rest zeroed. */
     {"329 short text", SETSTR, 0, 0, 329, 5, "abc", DMA_OK, -1, {0, 1213 + 10, 1, 0x55}, {0, 1213 + 10, 1, 0}, -1},
     {"329 too long", SETSTR, 0, 0, 329, 50, "abc", DMA_TOOLONG, -1, NONE, NONE, -1},
-    /* Secret texts. */
+    /* Secret texts (0x41: a field's old first character). */
+#define OLD {2, 3114, 2, 0x41}
     {"secret 13 characters", SETSTR, 0, 0, 36866, 13, "0123456789abc", DMA_OK, -1, NONE, {2, 3114, 0, 0}, 20},
-    {"secret length 14", SETSTR, 0, 0, 36866, 14, "0123456789abc", DMA_TOOLONG, -1, {2, 3114, 2, 0x41}, {2, 3114, 2, 0x41}, -1},
-    {"secret longer than said", SETSTR, 0, 0, 36866, 13, "0123456789abcd", DMA_TOOLONG, -1, {2, 3114, 2, 0x41}, {2, 3114, 2, 0x41}, -1},
-    {"secret empty", SETSTR, 0, 0, 36866, 0, "", DMA_OK, -1, {2, 3114, 2, 0x41}, {2, 3114, 0, 0}, 0},
-    {"secret AES form for 7905", SETSTR, 0, 0, 36868, 13, "0123456789abc", DMA_OK, -1, {2, 1188, 2, 7905}, {2, 3502, 0, 0}, 40},
+    {"secret length 14", SETSTR, 0, 0, 36866, 14, "0123456789abc", DMA_TOOLONG, -1, OLD, OLD, -1},
+    {"secret longer than said", SETSTR, 0, 0, 36866, 13, "0123456789abcd", DMA_TOOLONG, -1, OLD, OLD, -1},
+    {"secret empty", SETSTR, 0, 0, 36866, 0, "", DMA_OK, -1, OLD, {2, 3114, 0, 0}, 0},
+    {"secret AES form for 7905", SETSTR, 0, 0, 36868, 13, "0123456789abc", DMA_OK, -1, {2, 1188, 2, 7905},
+     {2, 3502, 0, 0}, 40},
     {"secret AES form for 7906", SETSTR, 0, 0, 36865, 1, "x", DMA_OK, -1, {2, 1188, 2, 7906}, {0, 2846, 0, 0}, 24},
     {"secret legacy without printer data", SETSTR, 0, 1, 36865, 1, "x", DMA_OK, -1, NONE, {0, 2846, 0, 0}, 4},
     {"secret needs its block", SETSTR, 0, 1, 36866, 1, "x", DMA_FAILED, -1, NONE, NONE, -1},
