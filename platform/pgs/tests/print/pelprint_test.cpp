@@ -234,6 +234,24 @@ TEST_F(PelPrint, SetChangesTheDeviceModeBeforePrinting) {
   EXPECT_EQ(jobs(), "");
 }
 
+// Without the settings access library beside it, pelprint says so and
+// prints nothing: a copy of it with only the libraries it links.
+TEST_F(PelPrint, SetWithoutTheLibraryKeepsItsError) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  const fs::path bin = fs::path(PELPRINT).parent_path(), alone = dir_ + "/alone";
+  fs::create_directories(alone);
+  for (const char* f : {"pelprint", "libpelgdi.so", "libpelplatform.so", "libpelspooler.so"})
+    fs::copy_file(bin / f, alone / f);
+  const std::string e = dir_ + "/stderr.txt";
+  EXPECT_EQ(run(quoted((alone / "pelprint").string()) + " --printer Ref --set 12=3 " + quoted(dir_ + "/small.pgs") +
+                " 2> " + quoted(e)),
+            1);
+  EXPECT_NE(read_all(e).find("--set 12=3: settings access library not installed"), std::string::npos)
+      << read_all(e);
+  EXPECT_EQ(jobs(), "");
+}
+
 // In this process: the engine's default hooks reach the spooler, and the
 // driver's DrvStartDoc gets the job id the spooler gave.
 TEST_F(PelPrint, RecordingDriverGetsTheSpoolersJobId) {
