@@ -9,7 +9,7 @@ struct DMITEMDESC {
   WORD id;          // 0 ends a block's rows
   WORD type;        // storage type
   WORD presented;   // 0: same as the storage type
-  uint64_t offset;  // byte offset in its block
+  alignas(8) uint64_t offset;  // byte offset in its block; 8-aligned on i386 too
   DWORD size;       // field size of a text or record, else 0
 };
 static_assert(sizeof(DMITEMDESC) == 24, "DMITEMDESC row is 24 bytes");

@@ -250,6 +250,7 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
 
 bool play_script(const Script& script, const PlayOptions& options, std::string* error) {
   std::vector<BYTE> dm = devmode_for(script, options.printer);
+  if (options.adjust_devmode && !options.adjust_devmode(dm, error)) return false;
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      reinterpret_cast<const DEVMODEW*>(dm.data()));
   if (!dc) {

@@ -1,7 +1,9 @@
 // Plays a parsed .pgs script on a printer's device context, as an
 // application printing through the DC calls would.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/pgs_script.h"
 
@@ -10,6 +12,9 @@ namespace pel::pgs {
 struct PlayOptions {
   std::u16string printer;  // the spooler's printer name
   std::u16string output;   // each document's output path; empty: none
+  // Changes the device mode (after the script's paper size) before the DC
+  // is made; false with *error stops before anything prints.
+  std::function<bool(std::vector<unsigned char>& devmode, std::string* error)> adjust_devmode;
 };
 
 // Opens a DC on the printer, plays every command and deletes the DC. On a

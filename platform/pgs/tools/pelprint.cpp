@@ -1,15 +1,19 @@
 // pelprint: prints a .pgs drawing script to a spooler printer through the
 // device-context calls, as an application would; or writes its PostScript twin.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pgs_player.h"
 #include "platform/pgs_postscript.h"
 #include "platform/pgs_script.h"
 #include "platform/utf.h"
+#include "platform/winmodule.h"
 
 namespace {
 
@@ -36,12 +40,70 @@ bool number(const std::string& s) {
   return true;
 }
 
+// The context record of the settings access library: the caller's own
+// bytes, a user-setting name, then the job settings and printer data.
+struct AccessContext {
+  unsigned char caller[264];
+  char userSetting[264];
+  void* jobSettings;
+  void* printerData;
+};
+static_assert(sizeof(AccessContext) == 528 + 2 * sizeof(void*), "the library's context record");
+using SetValueFn = int32_t (*)(AccessContext*, uint32_t, uint32_t);
+constexpr size_t kJobSettingsBytes = 5004;
+
+const char* refusal(int32_t rc) {
+  switch (rc) {
+    case -1: case -3: return "no such library number";
+    case -2: return "a text item";
+    case -7: return "a record item";
+    default: return "the value was refused";
+  }
+}
+
+// Sets the device-mode items through the settings access library, loaded
+// only now: the platform does not link the driver's libraries.
+bool apply_settings(const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
+                    std::vector<unsigned char>& devmode, std::string* error) {
+  HMODULE library = LoadLibraryA("peldma64.dll");
+  SetValueFn set = library ? reinterpret_cast<SetValueFn>(GetProcAddress(library, "DMA_SetValue")) : nullptr;
+  if (!set) {
+    if (library) FreeLibrary(library);
+    *error = "--set " + sets[0].first + ": settings access library not installed";
+    return false;
+  }
+  // Room for the whole job settings: a byte written past the printer's own
+  // device mode means the item is not one of its fields.
+  std::vector<unsigned char> block(std::max(devmode.size(), kJobSettingsBytes), 0);
+  std::memcpy(block.data(), devmode.data(), devmode.size());
+  AccessContext context{};
+  context.jobSettings = block.data();
+  bool ok = true;
+  for (const auto& s : sets) {
+    const int32_t rc = set(&context, s.second.first, s.second.second);
+    if (rc != 1) {
+      *error = "--set " + s.first + ": " + refusal(rc);
+      ok = false;
+      break;
+    }
+    if (std::any_of(block.begin() + static_cast<std::ptrdiff_t>(devmode.size()), block.end(),
+                    [](unsigned char b) { return b != 0; })) {
+      *error = "--set " + s.first + ": not a field of this printer's device mode";
+      ok = false;
+      break;
+    }
+  }
+  if (ok) std::memcpy(devmode.data(), block.data(), devmode.size());
+  FreeLibrary(library);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string printer, output, to_ps, file;
   bool has_output = false;
-  std::vector<std::string> sets;
+  std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> sets;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -63,9 +125,12 @@ int main(int argc, char** argv) {
       std::string s;
       if (!value(&s)) return usage("--set needs N=V");
       const size_t eq = s.find('=');
-      if (eq == std::string::npos || !number(s.substr(0, eq)) || !number(s.substr(eq + 1)))
+      if (eq == std::string::npos || !number(s.substr(0, eq)) || !number(s.substr(eq + 1)) || s[0] == '-')
         return usage("--set takes N=V with numbers N and V");
-      sets.push_back(s);
+      const long long n = std::stoll(s.substr(0, eq)), v = std::stoll(s.substr(eq + 1));
+      if (n > 0xFFFFFFFFLL || v > 0xFFFFFFFFLL || v < -0x80000000LL)
+        return usage("--set " + s + ": out of range");
+      sets.push_back({s, {static_cast<uint32_t>(n), static_cast<uint32_t>(v)}});
     } else if (a.rfind("--", 0) == 0) {
       return usage("unknown option " + a);
     } else if (file.empty()) {
@@ -95,13 +160,13 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (!sets.empty()) {
-    // Device-mode items by library number go through the settings access
-    // library; until it is installed nothing prints half-configured.
-    std::fprintf(stderr, "pelprint: --set %s: settings access library not installed\n", sets[0].c_str());
-    return 1;
-  }
   pel::pgs::PlayOptions options;
+  if (!sets.empty()) {
+    // Nothing prints half-configured: a refused item stops before the DC.
+    options.adjust_devmode = [&sets](std::vector<unsigned char>& devmode, std::string* why) {
+      return apply_settings(sets, devmode, why);
+    };
+  }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
     return usage("names must be UTF-8");
   if (!pel::pgs::play_script(script, options, &error)) {

@@ -228,12 +228,52 @@ TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
   write_all(dir_ + "/small.pgs", kSmall);
   const std::string script = quoted(dir_ + "/small.pgs");
   std::string err;
-  EXPECT_EQ(pelprint("--printer Ref --set 12=3 " + script, &err), 1);
-  EXPECT_NE(err.find("settings access library not installed"), std::string::npos) << err;
+  // Items the settings access library refuses, or that lie outside the
+  // printer's device mode, stop the job before it starts.
+  EXPECT_EQ(pelprint("--printer Ref --set 263=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 263=1: no such library number"), std::string::npos) << err;
+  EXPECT_EQ(pelprint("--printer Ref --set 1=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 1=1: a text item"), std::string::npos) << err;
+  EXPECT_EQ(pelprint("--printer Ref --set 264=1 " + script, &err), 1);
+  EXPECT_NE(err.find("--set 264=1: not a field of this printer's device mode"), std::string::npos) << err;
   EXPECT_EQ(pelprint("--printer Ref --set 12 " + script), 2);
   EXPECT_EQ(pelprint("--printer Ref"), 2);
   EXPECT_EQ(pelprint("--printer 'No Such Printer' " + script, &err), 1);
   EXPECT_NE(err.find("\"No Such Printer\""), std::string::npos) << err;
+  EXPECT_EQ(jobs(), "");
+}
+
+// --set reaches the device mode through the settings access library: the
+// paper width (library number 10, tenths of a millimetre) sets the page.
+TEST_F(PelPrint, SetChangesTheDeviceModeBeforePrinting) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  ASSERT_EQ(pelprint("--printer Ref --set 10=600 --set 12=2 --output " + quoted(dir_ + "/wide.pbm") + " " +
+                     quoted(dir_ + "/small.pgs")),
+            0);
+  Page page;
+  size_t pos = 0;
+  ASSERT_TRUE(read_pbm(read_all(dir_ + "/wide.pbm"), &pos, &page));
+  EXPECT_EQ(page.width, 709);  // 60 mm at 300 dpi
+  EXPECT_EQ(page.height, 354);
+  EXPECT_EQ(jobs(), "");
+}
+
+// Without the settings access library beside it, pelprint says so and
+// prints nothing: a copy of it with only the libraries it links.
+TEST_F(PelPrint, SetWithoutTheLibraryKeepsItsError) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  const fs::path bin = fs::path(PELPRINT).parent_path(), alone = dir_ + "/alone";
+  fs::create_directories(alone);
+  for (const char* f : {"pelprint", "libpelgdi.so", "libpelplatform.so", "libpelspooler.so"})
+    fs::copy_file(bin / f, alone / f);
+  const std::string e = dir_ + "/stderr.txt";
+  EXPECT_EQ(run(quoted((alone / "pelprint").string()) + " --printer Ref --set 12=3 " + quoted(dir_ + "/small.pgs") +
+                " 2> " + quoted(e)),
+            1);
+  EXPECT_NE(read_all(e).find("--set 12=3: settings access library not installed"), std::string::npos)
+      << read_all(e);
   EXPECT_EQ(jobs(), "");
 }
 

@@ -1,0 +1,17 @@
+# Runs the harness on both libraries and compares the block hashes of every step.
+execute_process(COMMAND ${H64} ${L64} ${WORK}/blocks64.txt RESULT_VARIABLE rc64 OUTPUT_QUIET)
+execute_process(COMMAND ${RUN32} ${H32} ${L32} ${WORK}/blocks32.txt RESULT_VARIABLE rc32 OUTPUT_VARIABLE out32)
+if(rc32 EQUAL 77)
+  file(REMOVE ${WORK}/blocks64.txt ${WORK}/blocks32.txt)
+  message("${out32}")
+  return()
+endif()
+if(NOT rc64 EQUAL 0 OR NOT rc32 EQUAL 0)
+  message(FATAL_ERROR "harness failed: 64-bit ${rc64}, 32-bit ${rc32}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/blocks64.txt ${WORK}/blocks32.txt
+                RESULT_VARIABLE same)
+file(REMOVE ${WORK}/blocks64.txt ${WORK}/blocks32.txt)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "the 64-bit and the 32-bit library left different blocks")
+endif()
