@@ -171,4 +171,152 @@ TEST_F(JcodecTest, LosslessDamageAndRefusals) {
   EXPECT_EQ(decode_lossless(al8).start, jcodec_bad_value);
 }
 
+// A lossless writer of our own: restart intervals and a code table whose
+// codes are nearly all longer than a byte, so decoding takes the long search.
+class LosslessWriter {
+ public:
+  std::vector<uint8_t> bytes;
+
+  void marker(uint8_t code) {
+    bytes.push_back(0xFF);
+    bytes.push_back(code);
+  }
+  void u16(int v) {
+    bytes.push_back(uint8_t(v >> 8));
+    bytes.push_back(uint8_t(v));
+  }
+  void bits(uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      pending_ = (pending_ << 1) | ((value >> i) & 1);
+      if (++held_ == 8) flush_byte();
+    }
+  }
+  void pad() {
+    while (held_) bits(1, 1);
+  }
+
+ private:
+  void flush_byte() {
+    bytes.push_back(uint8_t(pending_));
+    if (pending_ == 0xFF) bytes.push_back(0);
+    pending_ = 0;
+    held_ = 0;
+  }
+  uint32_t pending_ = 0;
+  int held_ = 0;
+};
+
+std::vector<uint8_t> write_lossless(const Picture& p, int predictor, int restart_rows) {
+  // Category 0 gets a one-bit code, categories 1..16 two codes at each length 9..16.
+  uint8_t counts[16] = {1, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2};
+  uint32_t code_of[17];
+  int length_of[17];
+  {
+    uint32_t code = 0;
+    int symbol = 0;
+    for (int l = 1; l <= 16; ++l) {
+      for (int i = 0; i < counts[l - 1] && symbol < 17; ++i) {
+        code_of[symbol] = code++;
+        length_of[symbol++] = l;
+      }
+      code <<= 1;
+    }
+  }
+  LosslessWriter w;
+  w.marker(0xD8);
+  w.marker(0xC3);
+  w.u16(8 + 3 * p.components);
+  w.bytes.push_back(uint8_t(p.bits));
+  w.u16(p.height);
+  w.u16(p.width);
+  w.bytes.push_back(uint8_t(p.components));
+  for (int k = 0; k < p.components; ++k) {
+    w.bytes.push_back(uint8_t(k + 1));
+    w.bytes.push_back(0x11);
+    w.bytes.push_back(0);
+  }
+  w.marker(0xC4);
+  w.u16(2 + 17 + 17);
+  w.bytes.push_back(0x00);
+  w.bytes.insert(w.bytes.end(), counts, counts + 16);
+  for (int v = 0; v < 17; ++v) w.bytes.push_back(uint8_t(v));
+  if (restart_rows) {
+    w.marker(0xDD);
+    w.u16(4);
+    w.u16(restart_rows * p.width);
+  }
+  w.marker(0xDA);
+  w.u16(6 + 2 * p.components);
+  w.bytes.push_back(uint8_t(p.components));
+  for (int k = 0; k < p.components; ++k) {
+    w.bytes.push_back(uint8_t(k + 1));
+    w.bytes.push_back(0x00);
+  }
+  w.bytes.push_back(uint8_t(predictor));
+  w.bytes.push_back(0);
+  w.bytes.push_back(0);
+  auto at = [&](int x, int y, int k) { return int32_t(p.samples[(size_t(y) * p.width + x) * p.components + k]); };
+  int interval = 0;
+  for (int y = 0; y < p.height; ++y) {
+    const bool first = restart_rows ? y % restart_rows == 0 : y == 0;
+    if (restart_rows && first && y > 0) {
+      w.pad();
+      w.marker(uint8_t(0xD0 + (interval++ & 7)));
+    }
+    for (int x = 0; x < p.width; ++x)
+      for (int k = 0; k < p.components; ++k) {
+        int32_t prediction;
+        if (first)
+          prediction = x == 0 ? 1 << (p.bits - 1) : at(x - 1, y, k);
+        else if (x == 0)
+          prediction = at(0, y - 1, k);
+        else {
+          const int32_t ra = at(x - 1, y, k), rb = at(x, y - 1, k), rc = at(x - 1, y - 1, k);
+          const int32_t table[8] = {0, ra, rb, rc, ra + rb - rc, ra + ((rb - rc) >> 1), rb + ((ra - rc) >> 1),
+                                    (ra + rb) >> 1};
+          prediction = table[predictor];
+        }
+        const int16_t diff = int16_t(uint16_t(uint32_t(at(x, y, k) - prediction)));
+        int category = 0;
+        for (int magnitude = std::abs(int(diff)); magnitude; magnitude >>= 1) ++category;
+        w.bits(code_of[category], length_of[category]);
+        if (category && category < 16) w.bits(uint32_t(diff < 0 ? diff + (1 << category) - 1 : diff), category);
+      }
+  }
+  w.pad();
+  w.marker(0xD9);
+  return w.bytes;
+}
+
+TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
+  struct Case {
+    int components, predictor, restart_rows;
+  } cases[] = {{1, 1, 1}, {1, 5, 2}, {1, 7, 3}, {3, 4, 2}, {3, 6, 1}, {1, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.components) + " components, predictor " + std::to_string(c.predictor) +
+                 ", restart rows " + std::to_string(c.restart_rows));
+    const Picture picture = make_picture(19, 10, c.components, 8);
+    const std::vector<uint8_t> stream = write_lossless(picture, c.predictor, c.restart_rows);
+    for (int32_t resync : {0, 11}) {
+      const Lines ours = decode_lossless(stream, resync);
+      ASSERT_EQ(ours.start, jcodec_ok);
+      EXPECT_EQ(ours.worst, jcodec_ok);
+      EXPECT_EQ(ours.samples, picture.samples);
+    }
+  }
+  // A removed restart marker damages the rows around it only.
+  const Picture picture = make_picture(19, 10, 1, 8);
+  std::vector<uint8_t> stream = write_lossless(picture, 1, 2);
+  for (size_t i = 0; i + 1 < stream.size(); ++i)
+    if (stream[i] == 0xFF && stream[i + 1] == 0xD1) {
+      stream.erase(stream.begin() + std::ptrdiff_t(i), stream.begin() + std::ptrdiff_t(i + 2));
+      break;
+    }
+  const Lines ours = decode_lossless(stream);
+  EXPECT_EQ(ours.worst, jcodec_damaged);
+  ASSERT_EQ(ours.samples.size(), picture.samples.size());
+  EXPECT_TRUE(std::equal(picture.samples.begin(), picture.samples.begin() + 19 * 4, ours.samples.begin()));
+  EXPECT_TRUE(std::equal(picture.samples.end() - 19 * 4, picture.samples.end(), ours.samples.end() - 19 * 4));
+}
+
 }  // namespace

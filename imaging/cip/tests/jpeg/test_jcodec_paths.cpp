@@ -75,7 +75,10 @@ TEST_F(JcodecPathTest, BothPathsOnEveryTierAgainstLibjpeg) {
     const Decoded generic = codec_decode(file.bytes, 1, islow.height + 1);
     ASSERT_TRUE(generic.image.ok);
     EXPECT_EQ(generic.worst_line, jcodec_ok);
-    EXPECT_LE(max_difference(generic.image, ifast, ifast.height), 2);
+    // Our scaled transform keeps more fraction bits than libjpeg's IFAST: it stays
+    // within 1 of ISLOW, and IFAST's own error shows on the hard edges of CMYK.
+    EXPECT_LE(max_difference(generic.image, islow, islow.height), 1);
+    EXPECT_LE(max_difference(generic.image, ifast, ifast.height), islow.components == 4 ? 3 : 2);
   }
 }
 
@@ -281,6 +284,51 @@ TEST_F(JcodecPathTest, TwoComponentFrameHasNoColourCode) {
                           0xFF, 0xDA, 0x00, 0x0A, 2, 1, 0x00, 2, 0x00, 0, 63, 0, 0x00, 0xFF, 0xD9};
   bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
   EXPECT_EQ(codec_decode(bytes).header, jcodec_bad_value);
+}
+
+TEST_F(JcodecPathTest, FirstComponentOnlyDeliversLuminance) {
+  TempFolder folder;
+  for (const char* options : {"-sample 2x2", "-sample 2x1 -progressive", "-sample 1x1"}) {
+    SCOPED_TRACE(options);
+    const std::vector<uint8_t> bytes = make_jpeg(folder, 37, 21, options);
+    const Decoded whole = codec_decode(bytes, 1, 22);
+    MemoryInput input{&bytes};
+    const jcodec_stream_ops ops = memory_ops(&input);
+    jcodec_status status = 0;
+    jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+    ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+    jcodec_set_first_component_only(context, 1);
+    ASSERT_EQ(jcodec_start_decode(context), jcodec_ok);
+    EXPECT_EQ(jcodec_output_components(context), 1);
+    std::vector<uint8_t> line(37);
+    for (int y = 0; y < 21; ++y) {
+      ASSERT_EQ(jcodec_read_line(context, line.data()), jcodec_ok);
+      for (int x = 0; x < 37; ++x) ASSERT_EQ(line[size_t(x)], whole.image.at(x, y, 0)) << x << "," << y;
+    }
+    jcodec_destroy(context);
+  }
+}
+
+TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
+  // A 65535 x 65535 progressive frame needs a store of about 2^35 bytes: the
+  // allocator refuses it and the start reports no memory.
+  TempFolder folder;
+  std::vector<uint8_t> bytes = make_jpeg(folder, 8, 8, "-progressive -sample 1x1");
+  for (size_t i = 0; i + 8 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+      bytes[i + 5] = bytes[i + 6] = bytes[i + 7] = bytes[i + 8] = 0xFF;
+      break;
+    }
+  MemoryInput input{&bytes};
+  const jcodec_stream_ops ops = memory_ops(&input);
+  const jcodec_memory_ops limited = {
+      [](void*, uint64_t n) { return n > (uint64_t(256) << 20) ? nullptr : std::malloc(n ? n : 1); },
+      [](void*, void* block) { std::free(block); }};
+  jcodec_status status = 0;
+  jcodec_context* context = jcodec_create(&ops, &limited, nullptr, &status);
+  ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+  EXPECT_EQ(jcodec_start_decode(context), jcodec_no_memory);
+  jcodec_destroy(context);
 }
 
 }  // namespace

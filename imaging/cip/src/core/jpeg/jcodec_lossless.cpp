@@ -65,8 +65,14 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
   const int32_t width = c->width;
   auto row = [&](int k, int which) { return c->lossless_rows + (size_t(3 * k + which) * size_t(width)); };
   c->block_failed = 0;
-  bool failed = false;
-  if (c->past_end_used > 0) {
+  bool failed = false, damaged = false;
+  const bool skipping = c->mcus_to_skip > 0;
+  if (skipping) {
+    // Rows of intervals lost with a restart marker.
+    --c->mcus_to_skip;
+    failed = true;
+    if (c->mcus_to_skip == 0) c->lossless_first_row = 1;
+  } else if (c->past_end_used > 0) {
     failed = true;
   } else {
     for (int32_t x = 0; x < width; ++x)
@@ -82,17 +88,23 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     failed = c->block_failed || c->past_end_used > 0;
   }
   bool restarted = false;
-  if (c->restart_interval) {
+  if (c->restart_interval && !skipping) {
     c->restart_counter += width;
     if (c->restart_counter >= c->restart_interval) {
       c->restart_counter = 0;
       restarted = true;
+      const int32_t previous = c->last_rst;
       const jcodec_status read = jcodec_read_restart_marker(c);
       jcodec_reset_entropy(c);
-      if (read != jcodec_ok || c->pending_marker) {
+      if (read != jcodec_ok || (c->pending_marker && c->pending_marker != 0xD9)) {
+        // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
+        damaged = true;
         int32_t found = 0;
-        if (jcodec_resync_restart(c, &found) == jcodec_ok) c->last_rst = uint8_t(found);
-        failed = true;
+        if (jcodec_resync_restart(c, &found) == jcodec_ok) {
+          const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / width);
+          c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
+          c->last_rst = uint8_t(found);
+        }
       }
     }
   }
@@ -111,7 +123,7 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     }
     c->lossless_first_row = 0;
   }
-  if (restarted) c->lossless_first_row = 1;
+  if (restarted && c->mcus_to_skip == 0) c->lossless_first_row = 1;
   const int outputs = c->only_first ? 1 : nf;
   if (c->sample_bits == 16) {
     auto* out = static_cast<uint16_t*>(line);
@@ -129,5 +141,5 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     }
   }
   ++c->lossless_row;
-  return failed ? jcodec_damaged : jcodec_ok;
+  return failed || damaged ? jcodec_damaged : jcodec_ok;
 }
