@@ -502,8 +502,14 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
     } else if (planes == across) {
       for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x];
     } else if (planes < across) {
+      // Replication by a power of two (the usual layouts) shifts instead of dividing.
       const size_t r = size_t(across / planes);
-      for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x / r];
+      if ((r & (r - 1)) == 0) {
+        const int shift = __builtin_ctzll(r);
+        for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x >> shift];
+      } else {
+        for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x / r];
+      }
     } else {
       const size_t n = size_t(planes / across);
       for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x * n];
