@@ -1,5 +1,7 @@
 // Sequential decoding on the generic and the primitive paths, restart
 // handling, the choice of path at start and the output of lines.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "core/jpeg/jcodec.h"
@@ -98,12 +100,11 @@ inline uint8_t* block_target(jcodec_context* c, int k, int mx, int h, int v) {
 }
 
 void store_fast_block(const int16_t* samples, uint8_t* out, int32_t stride) {
+  // Saturating: v >= 128 gives 255, v < -128 gives 0.
+  const __m128i offset = _mm_set1_epi16(128);
   for (int y = 0; y < 8; ++y) {
-    uint8_t* row = out + size_t(y) * size_t(stride);
-    for (int x = 0; x < 8; ++x) {
-      const int v = samples[y * 8 + x];
-      row[x] = uint8_t(v >= 128 ? 255 : v < -128 ? 0 : v + 128);
-    }
+    const __m128i v = _mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + y * 8)), offset);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(y) * size_t(stride)), _mm_packus_epi16(v, v));
   }
 }
 
@@ -494,6 +495,29 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
   const int outputs = c->only_first ? 1 : nf;
   auto* out = static_cast<uint8_t*>(line);
   const size_t width = c->width;
+  // Three components replicated by powers of two (all common layouts): one pass.
+  if (outputs == 3) {
+    const uint8_t* src[3];
+    int shift[3];
+    bool simple = true;
+    for (int k = 0; k < 3 && simple; ++k) {
+      const int planes = c->plane_across[k], across = c->out_across;
+      const int r = planes <= across ? across / planes : 0;
+      simple = r > 0 && (r & (r - 1)) == 0 && c->plane_rows[k] <= c->out_rows;
+      shift[k] = simple ? __builtin_ctz(unsigned(r)) : 0;
+      if (simple) src[k] = component_line(c, k, y);
+    }
+    if (simple) {
+      for (size_t x = 0; x < width; ++x) {
+        out[3 * x] = src[0][x >> shift[0]];
+        out[3 * x + 1] = src[1][x >> shift[1]];
+        out[3 * x + 2] = src[2][x >> shift[2]];
+      }
+      --c->lines_left;
+      --c->resync_left;
+      return c->entropy_status;
+    }
+  }
   for (int k = 0; k < outputs; ++k) {
     const uint8_t* src = component_line(c, k, y);
     const int planes = c->plane_across[k], across = c->out_across;
