@@ -2,6 +2,8 @@
 // the DICOM file decodes bit-exact to the picture (less the point transform).
 #include "jcodec_test_support.h"
 
+#include "core/jprim/jprim.h"
+
 namespace {
 
 using namespace jcodec_test;
@@ -149,12 +151,14 @@ TEST_F(JcodecTest, LosslessDamageAndRefusals) {
   ASSERT_FALSE(stream.empty());
   // Cut in half: the rows before the cut are exact, the rest corrupt rows of 0x80.
   std::vector<uint8_t> cut(stream.begin(), stream.begin() + std::ptrdiff_t(stream.size() / 2));
-  const Lines ours = decode_lossless(cut);
-  ASSERT_EQ(ours.start, jcodec_ok);
-  EXPECT_EQ(ours.worst, jcodec_damaged);
-  ASSERT_EQ(ours.samples.size(), picture.samples.size());
-  EXPECT_TRUE(std::equal(picture.samples.begin(), picture.samples.begin() + 31 * 4, ours.samples.begin()));
-  EXPECT_TRUE(std::all_of(ours.samples.end() - 31, ours.samples.end(), [](uint16_t v) { return v == 0x80; }));
+  for (int32_t resync : {0, 21}) {
+    const Lines ours = decode_lossless(cut, resync);
+    ASSERT_EQ(ours.start, jcodec_ok);
+    EXPECT_EQ(ours.worst, jcodec_damaged);
+    ASSERT_EQ(ours.samples.size(), picture.samples.size());
+    EXPECT_TRUE(std::equal(picture.samples.begin(), picture.samples.begin() + 31 * 4, ours.samples.begin()));
+    EXPECT_TRUE(std::all_of(ours.samples.end() - 31, ours.samples.end(), [](uint16_t v) { return v == 0x80; }));
+  }
   // Predictor 0 and a point transform at the precision are refused at the start.
   size_t sos = 0;
   for (size_t i = 0; i + 1 < stream.size(); ++i)
@@ -297,12 +301,18 @@ TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
                  ", restart rows " + std::to_string(c.restart_rows));
     const Picture picture = make_picture(19, 10, c.components, 8);
     const std::vector<uint8_t> stream = write_lossless(picture, c.predictor, c.restart_rows);
-    for (int32_t resync : {0, 11}) {
-      const Lines ours = decode_lossless(stream, resync);
+    // The primitive path on every tier, and the generic path.
+    for (int32_t tier : {0, 0x20, 0x21, 0x23}) {
+      ASSERT_EQ(jprim_set_cpu_tier(tier), 0);
+      const Lines ours = decode_lossless(stream);
       ASSERT_EQ(ours.start, jcodec_ok);
       EXPECT_EQ(ours.worst, jcodec_ok);
       EXPECT_EQ(ours.samples, picture.samples);
     }
+    jprim_select_cpu_tier();
+    const Lines generic = decode_lossless(stream, 11);
+    EXPECT_EQ(generic.worst, jcodec_ok);
+    EXPECT_EQ(generic.samples, picture.samples);
   }
   // A removed restart marker damages the rows around it only.
   const Picture picture = make_picture(19, 10, 1, 8);
@@ -312,11 +322,15 @@ TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
       stream.erase(stream.begin() + std::ptrdiff_t(i), stream.begin() + std::ptrdiff_t(i + 2));
       break;
     }
-  const Lines ours = decode_lossless(stream);
-  EXPECT_EQ(ours.worst, jcodec_damaged);
-  ASSERT_EQ(ours.samples.size(), picture.samples.size());
-  EXPECT_TRUE(std::equal(picture.samples.begin(), picture.samples.begin() + 19 * 4, ours.samples.begin()));
-  EXPECT_TRUE(std::equal(picture.samples.end() - 19 * 4, picture.samples.end(), ours.samples.end() - 19 * 4));
+  for (int32_t resync : {0, 11}) {
+    const Lines ours = decode_lossless(stream, resync);
+    EXPECT_EQ(ours.worst, jcodec_damaged);
+    ASSERT_EQ(ours.samples.size(), picture.samples.size());
+    EXPECT_TRUE(std::equal(picture.samples.begin(), picture.samples.begin() + 19 * 4, ours.samples.begin()));
+    EXPECT_TRUE(std::all_of(ours.samples.begin() + 19 * 4, ours.samples.begin() + 19 * 6,
+                            [](uint16_t v) { return v == 0x80; }));
+    EXPECT_TRUE(std::equal(picture.samples.end() - 19 * 4, picture.samples.end(), ours.samples.end() - 19 * 4));
+  }
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ struct jcodec_context {
   int32_t only_first;     // three components delivered as component 0 alone
   int32_t buffered;       // segment readers read through the input buffer
   int32_t input_ended;    // the read callback has nothing more
+  int64_t input_capacity; // bytes the input buffer holds
   int32_t past_end_used;  // zero bits consumed past the end of the data
   int32_t block_failed;   // the current block met a corrupt code
   int32_t mcus_to_skip;   // lost to a resynchronisation
@@ -268,6 +269,8 @@ jcodec_status jcodec_setup_lossless(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_read_restart_marker(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
+bool jcodec_refill_input(jcodec_context* context);
+jcodec_status jcodec_build_fast_tables(jcodec_context* context);
 void jcodec_reset_entropy(jcodec_context* context);
 // Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
 uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);

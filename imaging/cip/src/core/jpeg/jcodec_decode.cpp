@@ -11,7 +11,10 @@ namespace {
 
 constexpr int32_t fast_refill_threshold = 256;
 
-bool refill_buffer(jcodec_context* c) {
+}  // namespace
+
+// Keeps the unread bytes and fills the rest of the buffer from the stream.
+bool jcodec_refill_input(jcodec_context* c) {
   if (c->input_ended || c->bytes_left == 0) {
     c->input_ended = 1;
     return false;
@@ -21,7 +24,7 @@ bool refill_buffer(jcodec_context* c) {
     std::memmove(c->input_buffer, c->input_buffer + c->input_position, size_t(kept));
   c->input_fill = kept > 0 ? kept : 0;
   c->input_position = 0;
-  int64_t want = jcodec_input_buffer_size - c->input_fill;
+  int64_t want = c->input_capacity - c->input_fill;
   if (c->bytes_left < uint64_t(want)) want = int64_t(c->bytes_left);
   if (want <= 0) return true;
   const int32_t got = c->read(c->handle, c->input_buffer + c->input_fill, int32_t(want));
@@ -33,6 +36,8 @@ bool refill_buffer(jcodec_context* c) {
   c->input_fill += got;
   return true;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Blocks
@@ -68,7 +73,7 @@ bool decode_block_generic(jcodec_context* c, int k, int32_t* block) {
 bool decode_block_fast(jcodec_context* c, int k, int16_t* block) {
   int64_t available = c->input_fill - c->input_position;
   if (available < fast_refill_threshold && !c->input_ended) {
-    refill_buffer(c);
+    jcodec_refill_input(c);
     available = c->input_fill - c->input_position;
   }
   int32_t position = 0;
@@ -111,7 +116,7 @@ void store_fast_block(const int16_t* samples, uint8_t* out, int32_t stride) {
 }  // namespace
 
 int jcodec_fetch_byte(jcodec_context* c) {
-  if (c->input_position >= c->input_fill && !refill_buffer(c)) return -1;
+  if (c->input_position >= c->input_fill && !jcodec_refill_input(c)) return -1;
   if (c->input_position >= c->input_fill) return -1;
   return c->input_buffer[c->input_position++];
 }
@@ -280,7 +285,9 @@ jcodec_status decode_row_from_store(jcodec_context* c) {
   return c->scan_status > jcodec_ok ? c->scan_status : jcodec_ok;
 }
 
-jcodec_status build_fast_tables(jcodec_context* c) {
+}  // namespace
+
+jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
   int32_t size = 0;
   jprim_huff_decode_spec_size(&size);
   for (int t = 0; t < 4; ++t) {
@@ -310,6 +317,8 @@ jcodec_status build_fast_tables(jcodec_context* c) {
     for (int i = 0; i < 64; ++i) c->fast_quant[64 * t + i] = int16_t(uint16_t(c->quant_slots[t].quantisers[i]));
   return jcodec_ok;
 }
+
+namespace {
 
 // The inverse transform size of each component at the chosen scale.
 int idct_size_for(const jcodec_context* c, int k) {
@@ -393,11 +402,12 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   if (!c->input_buffer) {
     c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
     if (!c->input_buffer) return jcodec_no_memory;
+    c->input_capacity = jcodec_input_buffer_size;
   }
   c->input_fill = c->input_position = 0;
   c->buffered = 1;
   if (c->primitive_path) {
-    const jcodec_status status = build_fast_tables(c);
+    const jcodec_status status = jcodec_build_fast_tables(c);
     if (status <= 0) return status;
   }
   jcodec_reset_entropy(c);

@@ -45,12 +45,26 @@ jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   c->lossless_rows = static_cast<int16_t*>(jcodec_alloc(c, bytes));
   if (!c->lossless_rows) return jcodec_no_memory;
   std::memset(c->lossless_rows, 0, bytes);
+  // Room for a whole row at up to 9 bytes per value, whatever the component count.
+  const int64_t row_bytes = int64_t(c->width) * nf * 10;
+  const int64_t capacity = row_bytes > jcodec_input_buffer_size ? row_bytes : jcodec_input_buffer_size;
+  if (c->input_buffer && c->input_capacity < capacity) {
+    jcodec_free(c, c->input_buffer);
+    c->input_buffer = nullptr;
+  }
   if (!c->input_buffer) {
-    c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
+    c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, uint64_t(capacity)));
     if (!c->input_buffer) return jcodec_no_memory;
+    c->input_capacity = capacity;
   }
   c->input_fill = c->input_position = 0;
   c->buffered = 1;
+  // The usual case decodes differences through the dispatched row primitive.
+  c->primitive_path = !c->first_component_only && c->resync_lines == c->height;
+  if (c->primitive_path) {
+    const jcodec_status status = jcodec_build_fast_tables(c);
+    if (status <= 0) return status;
+  }
   jcodec_reset_entropy(c);
   c->last_rst = 0xD7;
   c->restart_counter = 0;
@@ -74,6 +88,24 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     if (c->mcus_to_skip == 0) c->lossless_first_row = 1;
   } else if (c->past_end_used > 0) {
     failed = true;
+  } else if (c->primitive_path) {
+    const int64_t wanted = int64_t(width) * nf * 9;
+    if (c->input_fill - c->input_position < wanted && !c->input_ended) jcodec_refill_input(c);
+    const int64_t available = c->input_fill - c->input_position;
+    int16_t* rows[4] = {};
+    const jprim_huff_decode_spec* specs[4] = {};
+    for (int k = 0; k < nf; ++k) {
+      rows[k] = row(k, 2);
+      specs[k] = c->fast_dc[c->dc_selector[k]];
+    }
+    int32_t position = 0;
+    const jprim_status status =
+        jprim_huff_decode_lossless_row(c->input_buffer + c->input_position, int32_t(available), &position, rows, width,
+                                       nf, &c->pending_marker, specs, c->fast_state);
+    if (position > 0) c->input_position += position;
+    failed = status != 0;
+    // Past the end the row is lost for good: later rows are corrupt too.
+    if (failed && c->input_ended && c->input_position >= c->input_fill) c->past_end_used = 1;
   } else {
     for (int32_t x = 0; x < width; ++x)
       for (int k = 0; k < nf; ++k) {
