@@ -337,6 +337,8 @@ int idct_size_for(const jcodec_context* c, int k) {
 }  // namespace
 
 jcodec_status jcodec_setup_decoder(jcodec_context* c) {
+  // A start that failed before may have left buffers behind.
+  jcodec_release_decoder(c);
   const int nf = int(c->component_count);
   c->only_first = c->first_component_only && c->output_components == 1 && nf > 1;
   if (c->width == 0) return jcodec_bad_value;
