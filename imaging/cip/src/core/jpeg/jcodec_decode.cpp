@@ -212,10 +212,9 @@ jcodec_status handle_restart(jcodec_context* c) {
   return jcodec_damaged;
 }
 
+// Every MCU of the row is either stored or set to grey, so the planes need no reset.
 jcodec_status decode_row_sequential(jcodec_context* c) {
   const int nf = int(c->component_count);
-  for (int k = 0; k < nf; ++k)
-    std::memset(c->row_planes[k], 128, size_t(c->row_stride[k]) * size_t(c->plane_rows[k]));
   jcodec_status status = jcodec_ok;
   alignas(16) int32_t block[64];
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
@@ -224,6 +223,7 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
     }
     if (c->mcus_to_skip > 0) {
       --c->mcus_to_skip;
+      fill_mcu_grey(c, mx);
       continue;
     }
     bool failed = false;
