@@ -53,12 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   const jcodec_memory_ops memory{allocate, release};
   jcodec_status status = 0;
+  // Some inputs are first read as a tables stream whose tables the image load takes.
+  jcodec_context* tables = nullptr;
+  if ((size / 32) % 2) {
+    tables = jcodec_create(&ops, &memory, nullptr, &status);
+    if (tables) jcodec_read_header(tables, jcodec_colour_ycbcr, 0, nullptr);
+    input.position = 0;
+  }
   jcodec_context* context = jcodec_create(&ops, &memory, nullptr, &status);
-  if (!context) return 0;
-  // The input's length picks the scale, so every scale sees the whole corpus.
+  if (!context) {
+    jcodec_destroy(tables);
+    return 0;
+  }
+  // The input's length picks the scale, the path (a resynchronisation count
+  // other than the height keeps the generic path) and the first-component
+  // option, so every choice sees the whole corpus.
   const int32_t scales[4] = {1, 2, 4, 8};
-  if (jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr) > 0 &&
-      jcodec_set_scale(context, scales[size % 4]) > 0 && jcodec_start_decode(context) > 0) {
+  const jcodec_status header = jcodec_read_header(context, jcodec_colour_unspecified, 0, tables);
+  if (header > 0) {
+    if ((size / 4) % 2) jcodec_set_resync_lines(context, int32_t(jcodec_height(context)) + 1);
+    if ((size / 8) % 4 == 3) jcodec_set_first_component_only(context, 1);
+  }
+  if (header > 0 && jcodec_set_scale(context, scales[size % 4]) > 0 && jcodec_start_decode(context) > 0) {
     const size_t line_bytes = size_t(jcodec_width(context)) * size_t(jcodec_output_components(context)) *
                               size_t(jcodec_sample_bits(context) / 8);
     // Keep each run short: large frames are read for a few lines only.
@@ -68,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (jcodec_read_line(context, line.data()) <= 0) break;
   }
   jcodec_destroy(context);
+  jcodec_destroy(tables);
   return 0;
 }

@@ -201,6 +201,7 @@ const jcodec_app_segment* jcodec_app_segment_at(const jcodec_context* context, i
 }
 bool jcodec_is_progressive(const jcodec_context* context) { return context->sof_code == 0xC2; }
 bool jcodec_is_lossless(const jcodec_context* context) { return context->sof_code == 0xC3; }
+bool jcodec_is_multi_scan(const jcodec_context* context) { return context->multi_scan != 0; }
 
 int32_t jcodec_sampling_code(const jcodec_context* context) {
   auto byte = [&](int i) { return (context->h_sampling[i] << 4) | context->v_sampling[i]; };

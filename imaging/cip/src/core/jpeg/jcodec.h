@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/jprim/jprim.h"
+
 using jcodec_status = int32_t;
 
 inline constexpr jcodec_status jcodec_ok = 1;
@@ -20,6 +22,8 @@ inline constexpr jcodec_status jcodec_bad_marker = -13;
 inline constexpr jcodec_status jcodec_bad_value = -14;
 inline constexpr jcodec_status jcodec_unsupported = -50;
 inline constexpr jcodec_status jcodec_wrong_state = -9997;
+inline constexpr jcodec_status jcodec_scans_done = -9998;
+inline constexpr jcodec_status jcodec_marker_met = -9999;
 
 // Colour codes of delivered lines and streams.
 inline constexpr int32_t jcodec_colour_rgb = 1;
@@ -80,6 +84,11 @@ struct jcodec_context;
 using jcodec_row_decoder = jcodec_status (*)(jcodec_context* context);
 using jcodec_idct_function = void (*)(const jcodec_context* context, const int16_t* coefficients,
                                       const int32_t* quantisers, uint8_t* output, int32_t stride);
+
+// Generic transforms take quantised coefficients and the component's
+// dequantisation table and write clamped samples.
+using jcodec_block_transform = void (*)(const jcodec_context* context, const int32_t* coefficients,
+                                        const int32_t* dequant, uint8_t* output, int32_t stride);
 
 inline constexpr int jcodec_max_app_segments = 128;
 inline constexpr int jcodec_input_buffer_size = 8192;
@@ -169,6 +178,43 @@ struct jcodec_context {
   jcodec_app_segment app[jcodec_max_app_segments];
   char* comment;
   int32_t header_start;
+
+  // Decoding paths, chosen once by jcodec_start_decode.
+  int32_t primitive_path;
+  int32_t multi_scan;     // sequential frame whose scans each hold fewer than all components
+  int32_t only_first;     // three components delivered as component 0 alone
+  int32_t buffered;       // segment readers read through the input buffer
+  int32_t input_ended;    // the read callback has nothing more
+  int64_t input_capacity; // bytes the input buffer holds
+  int32_t past_end_used;  // zero bits consumed past the end of the data
+  int32_t block_failed;   // the current block met a corrupt code
+  int32_t mcus_to_skip;   // lost to a resynchronisation
+  int32_t eob_run;
+  int32_t scan_status;
+  int32_t scans_read[4];
+  // Sample planes of one MCU row and how lines come out of them.
+  int32_t plane_across[4], plane_rows[4];  // samples per MCU across, rows per MCU row
+  int32_t out_across, out_rows;            // output samples per MCU across, lines per MCU row
+  uint8_t* average_line;
+  int32_t dequant[4][64];
+  jcodec_block_transform transform[4];
+  int32_t block_offset[4];  // first block of a component inside an MCU
+  // Primitive path.
+  jprim_huff_decode_spec* fast_dc[4];
+  jprim_huff_decode_spec* fast_ac[4];
+  jprim_huff_decode_state* fast_state;
+  void* fast_memory;        // quantisers and one block, 16-byte aligned inside
+  int16_t* fast_quant;      // 4 x 64
+  int16_t* fast_block;      // 64
+  // Whole-image coefficient store (progressive and multi-scan frames).
+  int32_t* store;
+  uint64_t total_blocks;
+  int32_t block_cursor;
+  int32_t blocks_across_image[4], blocks_down_image[4];
+  // Lossless rows: per component the current and previous row, and differences.
+  int16_t* lossless_rows;
+  int32_t lossless_first_row;
+  int32_t lossless_row;
 };
 
 // Entry points.
@@ -199,6 +245,7 @@ int64_t jcodec_app_segment_count(const jcodec_context* context);
 const jcodec_app_segment* jcodec_app_segment_at(const jcodec_context* context, int64_t index);
 bool jcodec_is_progressive(const jcodec_context* context);
 bool jcodec_is_lossless(const jcodec_context* context);
+bool jcodec_is_multi_scan(const jcodec_context* context);
 jcodec_status jcodec_set_scale(jcodec_context* context, int32_t scale);
 void jcodec_set_first_component_only(jcodec_context* context, int32_t flag);
 void jcodec_set_resync_lines(jcodec_context* context, int32_t count);
@@ -215,10 +262,32 @@ jcodec_status jcodec_check_frame(jcodec_context* context);
 jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* counts, const uint8_t* values,
                                     int32_t value_limit);
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
+int jcodec_fetch_byte(jcodec_context* context);
+jcodec_status jcodec_parse_next_scan(jcodec_context* context);
+jcodec_status jcodec_decode_all_scans(jcodec_context* context);
+jcodec_status jcodec_setup_lossless(jcodec_context* context);
+jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
+jcodec_status jcodec_read_restart_marker(jcodec_context* context);
+jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
+bool jcodec_refill_input(jcodec_context* context);
+jcodec_status jcodec_build_fast_tables(jcodec_context* context);
+void jcodec_reset_entropy(jcodec_context* context);
+// Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
+uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);
 void jcodec_release_decoder(jcodec_context* context);
 jcodec_status jcodec_build_clamp_table(const jcodec_memory_ops* memory, void* user);
 void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
                      uint8_t* output, int32_t stride);
+void jcodec_idct_8x8(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+                     uint8_t* output, int32_t stride);
+void jcodec_idct_4x4(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+                     uint8_t* output, int32_t stride);
+void jcodec_idct_2x2(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+                     uint8_t* output, int32_t stride);
+void jcodec_idct_1x1_block(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+                           uint8_t* output, int32_t stride);
+// AAN scale factors in 14 fractional bits, natural order.
+extern const int32_t jcodec_aan_scales[64];
 void jcodec_idct_islow(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
                        uint8_t* output, int32_t stride);
 extern const int32_t jcodec_zigzag_natural[80];

@@ -1,265 +1,356 @@
-// Sequential decoding: entropy-coded blocks, the inverse DCT and line output.
+// Sequential decoding on the generic and the primitive paths, restart
+// handling, the choice of path at start and the output of lines.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "core/jpeg/jcodec.h"
+#include "core/jpeg/jcodec_bits.h"
 
 namespace {
 
-// Next input byte through the 8192-byte buffer, or -1 at the end.
-int fetch_byte(jcodec_context* c) {
-  if (c->input_position >= c->input_fill) {
-    if (c->bytes_left == 0) return -1;
-    int32_t want = jcodec_input_buffer_size;
-    if (c->bytes_left < uint64_t(want)) want = int32_t(c->bytes_left);
-    const int32_t got = c->read(c->handle, c->input_buffer, want);
-    if (got <= 0) return -1;
-    c->bytes_left -= uint64_t(got);
-    c->input_fill = got;
-    c->input_position = 0;
+constexpr int32_t fast_refill_threshold = 256;
+
+}  // namespace
+
+// Keeps the unread bytes and fills the rest of the buffer from the stream.
+bool jcodec_refill_input(jcodec_context* c) {
+  if (c->input_ended || c->bytes_left == 0) {
+    c->input_ended = 1;
+    return false;
   }
-  return c->input_buffer[c->input_position++];
+  const int64_t kept = c->input_fill - c->input_position;
+  if (kept > 0 && c->input_position > 0)
+    std::memmove(c->input_buffer, c->input_buffer + c->input_position, size_t(kept));
+  c->input_fill = kept > 0 ? kept : 0;
+  c->input_position = 0;
+  int64_t want = c->input_capacity - c->input_fill;
+  if (c->bytes_left < uint64_t(want)) want = int64_t(c->bytes_left);
+  if (want <= 0) return true;
+  const int32_t got = c->read(c->handle, c->input_buffer + c->input_fill, int32_t(want));
+  if (got <= 0) {
+    c->input_ended = 1;
+    return false;
+  }
+  c->bytes_left -= uint64_t(got);
+  c->input_fill += got;
+  return true;
 }
 
-// Tops the bit buffer up to more than 56 bits; past a marker or the end it
-// supplies zero bits and counts them.
-void fill_bits(jcodec_context* c) {
-  while (c->bits_held <= 56) {
-    int b = 0;
-    if (!c->marker_hit) {
-      b = fetch_byte(c);
-      if (b < 0) {
-        c->marker_hit = 1;
-        b = 0;
-      } else if (b == 0xFF) {
-        int m;
-        do m = fetch_byte(c);
-        while (m == 0xFF);
-        if (m == 0) {
-          b = 0xFF;
-        } else {
-          if (m > 0) c->pending_marker = m;
-          c->marker_hit = 1;
-          b = 0;
-        }
-      }
-    }
-    if (c->marker_hit) c->bits_past_end += 8;
-    c->bit_buffer = (c->bit_buffer << 8) | uint64_t(b);
-    c->bits_held += 8;
-  }
-}
+namespace {
 
-void consume(jcodec_context* c, int n) {
-  c->bits_held -= n;
-  if (c->bits_held < c->bits_past_end) {
-    c->entropy_status = jcodec_damaged;
-    c->bits_past_end = c->bits_held;
-  }
-}
+// ---------------------------------------------------------------------------
+// Blocks
+// ---------------------------------------------------------------------------
 
-int32_t get_bits(jcodec_context* c, int n) {
-  if (n == 0) return 0;
-  if (c->bits_held < n) fill_bits(c);
-  const int32_t v = int32_t((c->bit_buffer >> (c->bits_held - n)) & ((uint64_t(1) << n) - 1));
-  consume(c, n);
-  return v;
-}
-
-int32_t extend(int32_t v, int s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
-
-int32_t decode_symbol(jcodec_context* c, const jcodec_huff_table* t) {
-  if (c->bits_held < 16) fill_bits(c);
-  const int look = int((c->bit_buffer >> (c->bits_held - 8)) & 0xFF);
-  const int l = t->lookahead_length[look];
-  if (l > 0) {
-    consume(c, l);
-    return t->lookahead_value[look];
-  }
-  const uint32_t window = uint32_t((c->bit_buffer >> (c->bits_held - 16)) & 0xFFFF);
-  for (int length = 9; length <= 16; ++length) {
-    const int32_t code = int32_t(window >> (16 - length));
-    if (t->largest_code[length] >= 0 && code <= t->largest_code[length] && code >= t->smallest_code[length]) {
-      consume(c, length);
-      return t->values[t->first_index[length] + code - t->smallest_code[length]];
-    }
-  }
-  // No code matches: the data is corrupt; decode as 0 and carry on.
-  c->entropy_status = jcodec_damaged;
-  consume(c, 16);
-  return 0;
-}
-
-void decode_block(jcodec_context* c, int k, int16_t* block) {
-  std::memset(block, 0, 64 * sizeof(int16_t));
+bool decode_block_generic(jcodec_context* c, int k, int32_t* block) {
+  std::memset(block, 0, 64 * sizeof(int32_t));
+  if (c->past_end_used >= 16) return false;
+  c->block_failed = 0;
   const jcodec_huff_table* dc = &c->dc_slots[c->dc_selector[k]];
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
-  const int s = decode_symbol(c, dc) & 31;
-  const int32_t diff = s ? extend(get_bits(c, s), s) : 0;
+  const int s = jcodec_decode_symbol(c, dc) & 31;
+  const int32_t diff = s ? jcodec_extend(jcodec_get_bits(c, s > 16 ? 16 : s), s > 16 ? 16 : s) : 0;
   // The predictor wraps like the 16-bit coefficient it feeds.
   c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
-  block[0] = int16_t(c->dc_predictor[k]);
+  block[0] = c->dc_predictor[k];
   for (int i = 1; i < 64; ++i) {
-    const int rs = decode_symbol(c, ac);
+    const int rs = jcodec_decode_symbol(c, ac);
     const int r = rs >> 4, size = rs & 15;
     if (size) {
       i += r;
-      block[c->zigzag[i]] = int16_t(extend(get_bits(c, size), size));
+      if (i > 63) return false;
+      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, size), size);
     } else if (r == 15) {
       i += 15;
     } else {
       break;
     }
   }
+  return !c->block_failed;
 }
 
-// Finds the restart marker that ends an interval and resets the decoder.
-void restart(jcodec_context* c) {
+bool decode_block_fast(jcodec_context* c, int k, int16_t* block) {
+  int64_t available = c->input_fill - c->input_position;
+  if (available < fast_refill_threshold && !c->input_ended) {
+    jcodec_refill_input(c);
+    available = c->input_fill - c->input_position;
+  }
+  int32_t position = 0;
+  int16_t predictor = int16_t(c->dc_predictor[k]);
+  int32_t marker = c->pending_marker;
+  const jprim_status status =
+      jprim_huff_decode_block(c->input_buffer + c->input_position, int32_t(available), &position, block, &predictor,
+                              &marker, c->fast_dc[c->dc_selector[k]], c->fast_ac[c->ac_selector[k]], c->fast_state);
+  c->dc_predictor[k] = predictor;
+  c->pending_marker = marker;
+  if (position > 0) c->input_position += position;
+  return status == 0;
+}
+
+void fill_mcu_grey(jcodec_context* c, int mx) {
+  const int nf = int(c->component_count);
+  for (int k = 0; k < nf; ++k) {
+    uint8_t* area = c->row_planes[k] + size_t(mx) * size_t(c->plane_across[k]);
+    for (int y = 0; y < c->plane_rows[k]; ++y)
+      std::memset(area + size_t(y) * size_t(c->row_stride[k]), 128, size_t(c->plane_across[k]));
+  }
+}
+
+// Where block (h, v) of component k of MCU mx lands in its plane.
+inline uint8_t* block_target(jcodec_context* c, int k, int mx, int h, int v) {
+  const size_t size = size_t(c->idct_size[k]);
+  return c->row_planes[k] + size_t(v) * size * size_t(c->row_stride[k]) + size_t(mx) * size_t(c->plane_across[k]) +
+         size_t(h) * size;
+}
+
+void store_fast_block(const int16_t* samples, uint8_t* out, int32_t stride) {
+  // Saturating: v >= 128 gives 255, v < -128 gives 0.
+  const __m128i offset = _mm_set1_epi16(128);
+  for (int y = 0; y < 8; ++y) {
+    const __m128i v = _mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + y * 8)), offset);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(y) * size_t(stride)), _mm_packus_epi16(v, v));
+  }
+}
+
+}  // namespace
+
+int jcodec_fetch_byte(jcodec_context* c) {
+  if (c->input_position >= c->input_fill && !jcodec_refill_input(c)) return -1;
+  if (c->input_position >= c->input_fill) return -1;
+  return c->input_buffer[c->input_position++];
+}
+
+uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c) {
+  uint64_t ab = 0, abc = 0;
+  if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc)) return UINT64_MAX;
+  return abc;
+}
+
+void jcodec_reset_entropy(jcodec_context* c) {
   c->bit_buffer = 0;
   c->bits_held = 0;
   c->bits_past_end = 0;
-  if (!c->marker_hit) {
-    for (;;) {
-      int b = fetch_byte(c);
-      if (b < 0) {
-        c->marker_hit = 1;
-        break;
-      }
-      if (b != 0xFF) continue;
-      do b = fetch_byte(c);
-      while (b == 0xFF);
-      if (b > 0) {
-        c->pending_marker = b;
-        c->marker_hit = 1;
-        break;
-      }
-      if (b < 0) {
-        c->marker_hit = 1;
-        break;
-      }
-    }
-  }
-  if (c->pending_marker >= 0xD0 && c->pending_marker <= 0xD7) {
-    c->last_rst = uint8_t(c->pending_marker);
-    c->pending_marker = 0;
-    c->marker_hit = 0;
-  }
+  c->past_end_used = 0;
+  c->marker_hit = 0;
   for (int32_t& p : c->dc_predictor) p = 0;
+  c->eob_run = 0;
   c->mcus_since_restart = 0;
+  if (c->fast_state) jprim_huff_decode_state_init(c->fast_state);
 }
 
-jcodec_status decode_row(jcodec_context* c) {
-  int16_t block[64];
-  const int nf = int(c->component_count);
-  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
-    if (c->restart_interval && c->mcus_since_restart == c->restart_interval) restart(c);
-    const bool dry = c->entropy_status == jcodec_damaged && c->marker_hit && c->bits_held <= c->bits_past_end;
-    for (int s = 0; s < c->scan_count; ++s) {
-      int k = 0;
-      while (k < nf && c->component_id[k] != c->scan_selector[s]) ++k;
-      for (int by = 0; by < c->blocks_down[k]; ++by)
-        for (int bx = 0; bx < c->blocks_across[k]; ++bx) {
-          if (dry)
-            std::memset(block, 0, sizeof block);
-          else
-            decode_block(c, k, block);
-          const size_t size = size_t(c->idct_size[k]);
-          uint8_t* out = c->row_planes[k] + size_t(by) * size * size_t(c->row_stride[k]) +
-                         (size_t(mx) * size_t(c->blocks_across[k]) + size_t(bx)) * size;
-          c->idct[k](c, block, c->quant_slots[c->quant_selector[k]].quantisers, out, c->row_stride[k]);
-        }
-    }
-    ++c->mcus_since_restart;
+jcodec_status jcodec_read_restart_marker(jcodec_context* c) {
+  int32_t m = c->pending_marker;
+  if (!m) {
+    int b = jcodec_fetch_byte(c);
+    if (b < 0) return jcodec_input_ended;
+    if (b != 0xFF) return jcodec_bad_marker;
+    do b = jcodec_fetch_byte(c);
+    while (b == 0xFF);
+    if (b < 0) return jcodec_input_ended;
+    if (b == 0) return jcodec_bad_marker;
+    m = b;
   }
-  ++c->mcu_rows_done;
-  return c->entropy_status;
+  c->last_marker = uint8_t(m);
+  if (m >= 0xD0 && m <= 0xD7) {
+    c->last_rst = uint8_t(m);
+    c->pending_marker = 0;
+    return jcodec_ok;
+  }
+  // Any other marker stays for whoever reads markers next; nothing past it is read.
+  c->pending_marker = m;
+  return m == 0xD9 ? jcodec_ok : jcodec_bad_marker;
 }
 
-}  // namespace
+jcodec_status jcodec_resync_restart(jcodec_context* c, int32_t* new_rst) {
+  if (c->pending_marker && (c->pending_marker < 0xD0 || c->pending_marker > 0xD7)) return jcodec_corrupt;
+  if (c->pending_marker) {
+    *new_rst = c->pending_marker;
+    c->pending_marker = 0;
+    return jcodec_ok;
+  }
+  for (;;) {
+    int b = jcodec_fetch_byte(c);
+    if (b < 0) return jcodec_input_ended;
+    if (b != 0xFF) continue;
+    do b = jcodec_fetch_byte(c);
+    while (b == 0xFF);
+    if (b < 0) return jcodec_input_ended;
+    if (b == 0) continue;
+    if (b >= 0xD0 && b <= 0xD7) {
+      *new_rst = b;
+      return jcodec_ok;
+    }
+    // EOI, DNL or a segment: the entropy data are over.
+    c->pending_marker = b;
+    return jcodec_corrupt;
+  }
+}
 
 namespace {
 
-// One 8-point pass of the integer inverse transform, 13-bit constants, not
-// yet descaled: out[k] is output sample k of the pass.
-void idct_islow_1d(const int64_t in[8], int64_t out[8]) {
-  constexpr int const_bits = 13;
-  constexpr int64_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 6270, f0_899 = 7373, f1_175 = 9633,
-                    f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819, f2_562 = 20995, f3_072 = 25172;
-  int64_t z2 = in[2], z3 = in[6];
-  int64_t z1 = (z2 + z3) * f0_541;
-  int64_t tmp2 = z1 - z3 * f1_847, tmp3 = z1 + z2 * f0_765;
-  int64_t tmp0 = (in[0] + in[4]) * (int64_t(1) << const_bits);
-  int64_t tmp1 = (in[0] - in[4]) * (int64_t(1) << const_bits);
-  const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-  tmp0 = in[7];
-  tmp1 = in[5];
-  tmp2 = in[3];
-  tmp3 = in[1];
-  z1 = tmp0 + tmp3;
-  z2 = tmp1 + tmp2;
-  z3 = tmp0 + tmp2;
-  int64_t z4 = tmp1 + tmp3;
-  const int64_t z5 = (z3 + z4) * f1_175;
-  tmp0 *= f0_298;
-  tmp1 *= f2_053;
-  tmp2 *= f3_072;
-  tmp3 *= f1_501;
-  z1 *= -f0_899;
-  z2 *= -f2_562;
-  z3 = z3 * -f1_961 + z5;
-  z4 = z4 * -f0_390 + z5;
-  tmp0 += z1 + z3;
-  tmp1 += z2 + z4;
-  tmp2 += z2 + z3;
-  tmp3 += z1 + z4;
-  out[0] = tmp10 + tmp3;
-  out[7] = tmp10 - tmp3;
-  out[1] = tmp11 + tmp2;
-  out[6] = tmp11 - tmp2;
-  out[2] = tmp12 + tmp1;
-  out[5] = tmp12 - tmp1;
-  out[3] = tmp13 + tmp0;
-  out[4] = tmp13 - tmp0;
+// The end of a restart interval: read RSTn; when it is missing, find the next
+// one and skip the MCUs whose intervals were lost.
+jcodec_status handle_restart(jcodec_context* c) {
+  const int32_t previous = c->last_rst;
+  const jcodec_status status = jcodec_read_restart_marker(c);
+  jcodec_reset_entropy(c);
+  if (status == jcodec_ok) return jcodec_ok;
+  int32_t found = 0;
+  const jcodec_status sync = jcodec_resync_restart(c, &found);
+  int64_t lost;
+  if (sync == jcodec_ok) {
+    lost = (found - previous - 1) & 7;
+    c->last_rst = uint8_t(found);
+  } else if (sync == jcodec_input_ended) {
+    lost = INT32_MAX;
+  } else {
+    lost = 7;
+  }
+  const int64_t skip = lost == INT32_MAX ? INT32_MAX : lost * c->restart_interval;
+  c->mcus_to_skip = int32_t(skip > INT32_MAX ? INT32_MAX : skip);
+  return jcodec_damaged;
+}
+
+// Every MCU of the row is either stored or set to grey, so the planes need no reset.
+jcodec_status decode_row_sequential(jcodec_context* c) {
+  const int nf = int(c->component_count);
+  jcodec_status status = jcodec_ok;
+  alignas(16) int32_t block[64];
+  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
+    if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
+      if (handle_restart(c) != jcodec_ok) status = jcodec_damaged;
+    }
+    if (c->mcus_to_skip > 0) {
+      --c->mcus_to_skip;
+      fill_mcu_grey(c, mx);
+      continue;
+    }
+    bool failed = false;
+    for (int k = 0; k < nf && !failed; ++k) {
+      for (int v = 0; v < c->blocks_down[k] && !failed; ++v)
+        for (int h = 0; h < c->blocks_across[k] && !failed; ++h) {
+          const bool keep = !c->only_first || k == 0;
+          if (c->primitive_path) {
+            if (!decode_block_fast(c, k, c->fast_block)) {
+              failed = true;
+              break;
+            }
+            if (!keep) continue;
+            jprim_dequant_idct_8x8(c->fast_block, c->fast_block, c->fast_quant + 64 * c->quant_selector[k]);
+            store_fast_block(c->fast_block, block_target(c, k, mx, h, v), c->row_stride[k]);
+          } else {
+            if (!decode_block_generic(c, k, block)) {
+              failed = true;
+              break;
+            }
+            if (!keep) continue;
+            c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
+          }
+        }
+    }
+    if (failed) {
+      fill_mcu_grey(c, mx);
+      status = jcodec_damaged;
+    }
+    if (c->past_end_used > 0) status = jcodec_damaged;
+    ++c->mcus_since_restart;
+  }
+  ++c->mcu_rows_done;
+  return status;
+}
+
+// Rows of progressive and multi-scan frames come from the coefficient store.
+jcodec_status decode_row_from_store(jcodec_context* c) {
+  if (c->block_cursor < 0) {
+    const jcodec_status status = jcodec_decode_all_scans(c);
+    if (status <= 0) return status;
+    c->scan_status = status;
+    c->block_cursor = 0;
+  }
+  const int nf = int(c->component_count);
+  for (int k = 0; k < nf; ++k)
+    std::memset(c->row_planes[k], 128, size_t(c->row_stride[k]) * size_t(c->plane_rows[k]));
+  const uint64_t row_first = uint64_t(c->mcu_rows_done) * uint64_t(c->mcus_per_row) * uint64_t(c->blocks_per_mcu);
+  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
+    const int32_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
+    for (int k = 0; k < (c->only_first ? 1 : nf); ++k)
+      for (int v = 0; v < c->blocks_down[k]; ++v)
+        for (int h = 0; h < c->blocks_across[k]; ++h) {
+          const int32_t* block = mcu + size_t(c->block_offset[k] + v * c->blocks_across[k] + h) * 64;
+          c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
+        }
+  }
+  ++c->mcu_rows_done;
+  return c->scan_status > jcodec_ok ? c->scan_status : jcodec_ok;
 }
 
 }  // namespace
 
-void jcodec_idct_islow(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
-                       uint8_t* output, int32_t stride) {
-  constexpr int const_bits = 13, pass1_bits = 2;
-  auto descale = [](int64_t x, int n) { return (x + (int64_t(1) << (n - 1))) >> n; };
-  int64_t work[64];
-  for (int col = 0; col < 8; ++col) {
-    int64_t in[8], out[8];
-    for (int r = 0; r < 8; ++r) in[r] = int64_t(coefficients[r * 8 + col]) * quantisers[r * 8 + col];
-    idct_islow_1d(in, out);
-    for (int r = 0; r < 8; ++r) work[r * 8 + col] = descale(out[r], const_bits - pass1_bits);
+jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
+  int32_t size = 0;
+  jprim_huff_decode_spec_size(&size);
+  for (int t = 0; t < 4; ++t) {
+    if (t < c->dc_slot_count && c->dc_slots[t].defined) {
+      c->fast_dc[t] = static_cast<jprim_huff_decode_spec*>(jcodec_alloc(c, uint64_t(size)));
+      if (!c->fast_dc[t]) return jcodec_no_memory;
+      if (jprim_huff_decode_spec_init(c->dc_slots[t].counts, c->dc_slots[t].values, c->fast_dc[t]) != 0) return 0;
+    }
+    if (t < c->ac_slot_count && c->ac_slots[t].defined) {
+      c->fast_ac[t] = static_cast<jprim_huff_decode_spec*>(jcodec_alloc(c, uint64_t(size)));
+      if (!c->fast_ac[t]) return jcodec_no_memory;
+      if (jprim_huff_decode_spec_init(c->ac_slots[t].counts, c->ac_slots[t].values, c->fast_ac[t]) != 0) return 0;
+    }
   }
-  const int32_t* clamp = context->clamp;
-  // Out-of-range values wrap into the table's 1024 entries around the origin.
-  auto put = [clamp](int64_t v) { return uint8_t(clamp[((v + 128) & 1023) - 128]); };
-  for (int row = 0; row < 8; ++row) {
-    int64_t out[8];
-    idct_islow_1d(work + row * 8, out);
-    uint8_t* dst = output + size_t(row) * size_t(stride);
-    for (int k = 0; k < 8; ++k) dst[k] = put(descale(out[k], const_bits + pass1_bits + 3));
-  }
+  jprim_huff_decode_state_size(&size);
+  c->fast_state = static_cast<jprim_huff_decode_state*>(jcodec_alloc(c, uint64_t(size)));
+  if (!c->fast_state) return jcodec_no_memory;
+  if (jprim_huff_decode_state_init(c->fast_state) != 0) return 0;
+  // Quantisers of four slots and one block, 16-byte aligned for the vector tiers.
+  c->fast_memory = jcodec_alloc(c, 5 * 128 + 16);
+  if (!c->fast_memory) return jcodec_no_memory;
+  const uintptr_t base = (reinterpret_cast<uintptr_t>(c->fast_memory) + 15) & ~uintptr_t(15);
+  c->fast_quant = reinterpret_cast<int16_t*>(base);
+  c->fast_block = c->fast_quant + 4 * 64;
+  std::memset(c->fast_quant, 0, 5 * 128);
+  for (int t = 0; t < c->quant_slot_count && t < 4; ++t)
+    for (int i = 0; i < 64; ++i) c->fast_quant[64 * t + i] = int16_t(uint16_t(c->quant_slots[t].quantisers[i]));
+  return jcodec_ok;
 }
 
-void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
-                     uint8_t* output, int32_t) {
-  const int64_t dc = (int64_t(coefficients[0]) * quantisers[0] + 4) >> 3;
-  output[0] = uint8_t(context->clamp[((dc + 128) & 1023) - 128]);
+namespace {
+
+// The inverse transform size of each component at the chosen scale.
+int idct_size_for(const jcodec_context* c, int k) {
+  const int scale = c->scale;
+  if (scale == 1) return 8;
+  const int nf = int(c->component_count);
+  if (k > 0 && nf == 3 && c->blocks_across[1] == 1 && c->blocks_down[1] == 1 && c->blocks_across[2] == 1 &&
+      c->blocks_down[2] == 1) {
+    const int h0 = c->blocks_across[0], v0 = c->blocks_down[0];
+    if ((h0 == 2 && v0 == 2) || (h0 == 2 && v0 == 1)) return scale == 2 ? 8 : scale == 4 ? 4 : 2;
+    if (h0 == 4 && v0 == 1) return scale == 8 ? 4 : 8;
+  }
+  return 8 / scale;
 }
+
+}  // namespace
 
 jcodec_status jcodec_setup_decoder(jcodec_context* c) {
-  if (c->sof_code != 0xC0) return jcodec_unsupported;  // progressive and lossless are not decoded yet
-  if (c->scale != 1 && c->scale != 8) return jcodec_unsupported;  // 1/2 and 1/4 are not decoded yet
-  const int size = 8 / c->scale;
-  if (c->first_component_only) return jcodec_unsupported;
+  // A start that failed before may have left buffers behind.
+  jcodec_release_decoder(c);
   const int nf = int(c->component_count);
+  c->only_first = c->first_component_only && c->output_components == 1 && nf > 1;
+  if (c->width == 0) return jcodec_bad_value;
+  if (c->sof_code == 0xC3) return jcodec_setup_lossless(c);
+  if (c->sof_code == 0xC2 && c->scale != 1) return jcodec_bad_argument;
+  if (c->multi_scan && (c->scale != 1 || c->first_component_only)) return jcodec_unsupported;
+  if (c->last_dqt_16bit) return jcodec_unsupported;
   for (int k = 0; k < nf; ++k) {
     const int32_t q = c->quant_selector[k];
-    if (q >= c->quant_slot_count || !c->quant_slots[q].defined) return jcodec_bad_value;
+    if (q < 0 || q >= c->quant_slot_count || !c->quant_slots[q].defined) return jcodec_bad_marker;
+    for (int i = 0; i < 64; ++i)
+      if (c->quant_slots[q].quantisers[i] == 0) return jcodec_bad_marker;
   }
   int hmax = 1, vmax = 1;
   for (int k = 0; k < nf; ++k) {
@@ -269,35 +360,87 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     if (h > hmax) hmax = h;
     if (v > vmax) vmax = v;
   }
-  for (int k = 0; k < nf; ++k)
-    if (hmax % c->blocks_across[k] || vmax % c->blocks_down[k]) return jcodec_unsupported;
-  c->mcus_per_row = (c->width + 8 * hmax - 1) / (8 * hmax);
-  c->mcu_rows = (c->height + 8 * vmax - 1) / (8 * vmax);
   c->blocks_per_mcu = 0;
   for (int k = 0; k < nf; ++k) {
+    if (hmax % c->blocks_across[k] || vmax % c->blocks_down[k]) return jcodec_unsupported;
+    c->block_offset[k] = c->blocks_per_mcu;
     c->blocks_per_mcu += c->blocks_across[k] * c->blocks_down[k];
+  }
+  if (c->blocks_per_mcu > 10) return jcodec_unsupported;
+  c->mcus_per_row = (c->width + 8 * hmax - 1) / (8 * hmax);
+  c->mcu_rows = (c->height + 8 * vmax - 1) / (8 * vmax);
+  for (int k = 0; k < nf; ++k) {
+    c->blocks_across_image[k] = int32_t(((int64_t(c->width) * c->blocks_across[k] + hmax - 1) / hmax + 7) / 8);
+    c->blocks_down_image[k] = int32_t(((int64_t(c->height) * c->blocks_down[k] + vmax - 1) / vmax + 7) / 8);
+  }
+  c->primitive_path = c->sof_code == 0xC0 && !c->multi_scan && !c->first_component_only && c->scale == 1 &&
+                      c->resync_lines == c->height;
+  c->out_across = 8 * hmax / c->scale;
+  c->out_rows = 8 * vmax / c->scale;
+  uint64_t widest = 0;
+  for (int k = 0; k < nf; ++k) {
+    const int size = idct_size_for(c, k);
+    c->idct_size[k] = size;
+    c->plane_across[k] = c->blocks_across[k] * size;
+    c->plane_rows[k] = c->blocks_down[k] * size;
+    auto fits = [](int plane, int out) { return plane >= out ? plane % out == 0 : out % plane == 0; };
+    if (!fits(c->plane_across[k], c->out_across) || !fits(c->plane_rows[k], c->out_rows)) return jcodec_unsupported;
     c->h_ratio[k] = uint8_t(hmax / c->blocks_across[k]);
     c->v_ratio[k] = uint8_t(vmax / c->blocks_down[k]);
-    c->idct_size[k] = size;
-    c->row_stride[k] = c->mcus_per_row * c->blocks_across[k] * size;
-    const uint64_t bytes = uint64_t(c->row_stride[k]) * uint64_t(c->blocks_down[k]) * uint64_t(size);
+    c->row_stride[k] = c->mcus_per_row * c->plane_across[k];
+    if (uint64_t(c->row_stride[k]) > widest) widest = uint64_t(c->row_stride[k]);
+    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(c->plane_rows[k]), 1);
     c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
     if (!c->row_planes[k]) return jcodec_no_memory;
     std::memset(c->row_planes[k], 128, bytes);
-    c->idct[k] = size == 8 ? jcodec_idct_islow : jcodec_idct_1x1;
+    c->transform[k] = size == 8 ? jcodec_idct_8x8 : size == 4 ? jcodec_idct_4x4 : size == 2 ? jcodec_idct_2x2
+                                                                                           : jcodec_idct_1x1_block;
+    const int32_t* q = c->quant_slots[c->quant_selector[k]].quantisers;
+    for (int i = 0; i < 64; ++i)
+      c->dequant[k][i] = size == 8 ? int32_t((int64_t(q[i]) * jcodec_aan_scales[i] + 8) >> 4) : q[i];
   }
-  // From here on the frame size is the delivered size, rounded half up.
-  c->width = uint16_t((c->width + c->scale / 2) / c->scale);
-  c->height = uint16_t((c->height + c->scale / 2) / c->scale);
+  c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
+  if (!c->average_line) return jcodec_no_memory;
   if (!c->input_buffer) {
     c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
     if (!c->input_buffer) return jcodec_no_memory;
+    c->input_capacity = jcodec_input_buffer_size;
   }
+  c->input_fill = c->input_position = 0;
+  c->buffered = 1;
+  if (c->primitive_path) {
+    const jcodec_status status = jcodec_build_fast_tables(c);
+    if (status <= 0) return status;
+  }
+  jcodec_reset_entropy(c);
+  c->last_rst = 0xD7;
   c->lines_left = 0;
   c->mcu_rows_done = 0;
-  c->mcus_since_restart = 0;
   c->entropy_status = jcodec_ok;
-  c->row_decoder = decode_row;
+  c->block_cursor = -1;
+  if (c->sof_code == 0xC2 || c->multi_scan) {
+    c->total_blocks = jcodec_checked_product(uint64_t(c->mcus_per_row), uint64_t(c->mcu_rows),
+                                             uint64_t(c->blocks_per_mcu));
+    const uint64_t bytes = jcodec_checked_product(c->total_blocks, 64, sizeof(int32_t));
+    c->store = bytes == UINT64_MAX ? nullptr : static_cast<int32_t*>(jcodec_alloc(c, bytes));
+    if (!c->store) return jcodec_no_memory;
+    std::memset(c->store, 0, bytes);
+    c->row_decoder = decode_row_from_store;
+  } else {
+    c->row_decoder = decode_row_sequential;
+  }
+  // From here on the frame size is the delivered size, rounded half up.
+  auto reduce = [&](int v) { return c->scale == 1 ? v : (v + c->scale / 2) / c->scale < 1 ? 1 : (v + c->scale / 2) / c->scale; };
+  c->width = uint16_t(reduce(c->width));
+  c->height = uint16_t(reduce(c->height));
+  if (c->multi_scan) {
+    // Every scan is read now, so that a missing component shows at the start.
+    const jcodec_status status = jcodec_decode_all_scans(c);
+    if (status <= 0) return status;
+    c->scan_status = status;
+    c->block_cursor = 0;
+    return status;
+  }
   return jcodec_ok;
 }
 
@@ -306,30 +449,107 @@ void jcodec_release_decoder(jcodec_context* c) {
     jcodec_free(c, plane);
     plane = nullptr;
   }
+  for (int t = 0; t < 4; ++t) {
+    jcodec_free(c, c->fast_dc[t]);
+    jcodec_free(c, c->fast_ac[t]);
+    c->fast_dc[t] = c->fast_ac[t] = nullptr;
+  }
+  jcodec_free(c, c->fast_state);
+  jcodec_free(c, c->fast_memory);
+  jcodec_free(c, c->store);
+  jcodec_free(c, c->average_line);
+  jcodec_free(c, c->lossless_rows);
+  c->fast_state = nullptr;
+  c->fast_memory = nullptr;
+  c->store = nullptr;
+  c->average_line = nullptr;
+  c->lossless_rows = nullptr;
 }
+
+namespace {
+
+// Component k's samples of output line y of the current MCU row.
+const uint8_t* component_line(jcodec_context* c, int k, int y) {
+  const int planes = c->plane_rows[k], out = c->out_rows;
+  if (planes <= out) return c->row_planes[k] + size_t(y / (out / planes)) * size_t(c->row_stride[k]);
+  const int n = planes / out;
+  const uint8_t* first = c->row_planes[k] + size_t(y) * size_t(n) * size_t(c->row_stride[k]);
+  const int shift = n >> 1;
+  for (int32_t x = 0; x < c->row_stride[k]; ++x) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += first[size_t(i) * size_t(c->row_stride[k]) + size_t(x)];
+    c->average_line[x] = uint8_t(sum >> shift);
+  }
+  return c->average_line;
+}
+
+}  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
   if (!c || !line) return jcodec_bad_argument;
   if (c->state != 2) return jcodec_wrong_state;
-  const int lines_per_row = c->idct_size[0] * (c->v_ratio[0] * c->blocks_down[0]);
+  if (c->sof_code == 0xC3) return jcodec_read_line_lossless(c, line);
   if (c->lines_left == 0) {
     if (c->mcu_rows_done >= c->mcu_rows) return jcodec_bad_argument;
     if (c->resync_left == 0) {
       c->bits_held -= c->bits_held % 8;
+      if (c->bits_past_end > c->bits_held) c->bits_past_end = c->bits_held;
       for (int k = 0; k < 3; ++k) c->dc_predictor[k] = 0;
       c->resync_left = c->resync_lines;
     }
     const jcodec_status status = c->row_decoder(c);
     if (status <= 0) return status;
-    c->lines_left = uint16_t(lines_per_row);
+    c->entropy_status = status;
+    c->lines_left = uint16_t(c->out_rows);
   }
-  const int y = lines_per_row - c->lines_left;
+  const int y = c->out_rows - c->lines_left;
   const int nf = int(c->component_count);
+  const int outputs = c->only_first ? 1 : nf;
   auto* out = static_cast<uint8_t*>(line);
-  for (int k = 0; k < nf; ++k) {
-    const uint8_t* src = c->row_planes[k] + size_t(y / c->v_ratio[k]) * size_t(c->row_stride[k]);
-    const int hr = c->h_ratio[k];
-    for (int x = 0; x < c->width; ++x) out[size_t(x) * size_t(nf) + size_t(k)] = src[x / hr];
+  const size_t width = c->width;
+  // Three components replicated by powers of two (all common layouts): one pass.
+  if (outputs == 3) {
+    const uint8_t* src[3];
+    int shift[3];
+    bool simple = true;
+    for (int k = 0; k < 3 && simple; ++k) {
+      const int planes = c->plane_across[k], across = c->out_across;
+      const int r = planes <= across ? across / planes : 0;
+      simple = r > 0 && (r & (r - 1)) == 0 && c->plane_rows[k] <= c->out_rows;
+      shift[k] = simple ? __builtin_ctz(unsigned(r)) : 0;
+      if (simple) src[k] = component_line(c, k, y);
+    }
+    if (simple) {
+      for (size_t x = 0; x < width; ++x) {
+        out[3 * x] = src[0][x >> shift[0]];
+        out[3 * x + 1] = src[1][x >> shift[1]];
+        out[3 * x + 2] = src[2][x >> shift[2]];
+      }
+      --c->lines_left;
+      --c->resync_left;
+      return c->entropy_status;
+    }
+  }
+  for (int k = 0; k < outputs; ++k) {
+    const uint8_t* src = component_line(c, k, y);
+    const int planes = c->plane_across[k], across = c->out_across;
+    if (outputs == 1 && planes == across) {
+      std::memcpy(out, src, width);
+    } else if (planes == across) {
+      for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x];
+    } else if (planes < across) {
+      // Replication by a power of two (the usual layouts) shifts instead of dividing.
+      const size_t r = size_t(across / planes);
+      if ((r & (r - 1)) == 0) {
+        const int shift = __builtin_ctzll(r);
+        for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x >> shift];
+      } else {
+        for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x / r];
+      }
+    } else {
+      const size_t n = size_t(planes / across);
+      for (size_t x = 0; x < width; ++x) out[x * size_t(outputs) + size_t(k)] = src[x * n];
+    }
   }
   --c->lines_left;
   --c->resync_left;

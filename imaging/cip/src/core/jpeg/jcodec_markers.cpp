@@ -12,7 +12,8 @@ const int32_t jcodec_zigzag_natural[80] = {
 
 namespace {
 
-int next_byte(jcodec_context* c) { return c->get_byte(c->handle); }
+// Once decoding has started, segments between scans come through the input buffer.
+int next_byte(jcodec_context* c) { return c->buffered ? jcodec_fetch_byte(c) : c->get_byte(c->handle); }
 
 int32_t read_u16(jcodec_context* c) {
   const int hi = next_byte(c);
@@ -32,7 +33,7 @@ bool read_bytes(jcodec_context* c, uint8_t* out, int32_t n) {
 }
 
 jcodec_status skip_bytes(jcodec_context* c, int32_t n) {
-  if (c->tell && c->seek) {
+  if (c->tell && c->seek && !c->buffered) {
     const int32_t here = c->tell(c->handle);
     if (here < 0 || c->seek(c->handle, here + n) < 0) return jcodec_input_ended;
     return jcodec_ok;
@@ -235,8 +236,8 @@ jcodec_status parse_sos(jcodec_context* c) {
   const int ns = next_byte(c);
   if (ns < 0) return jcodec_input_ended;
   if (ns == 0 || ns > c->component_count || length < 2 * ns + 6) return jcodec_bad_marker;
-  if (ns == 1 && c->component_count > 1 && c->sof_code != 0xC2)
-    return jcodec_unsupported;  // one scan per component: not decoded yet
+  // Sequential scans of fewer than all components: the frame is read scan by scan.
+  if (ns < c->component_count && c->sof_code != 0xC2) c->multi_scan = 1;
   uint8_t pairs[8];
   if (!read_bytes(c, pairs, 2 * ns)) return jcodec_input_ended;
   for (int32_t& flag : c->in_scan) flag = 0;
@@ -388,6 +389,7 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
   c->x_density = c->y_density = 0;
   c->stream_colour = 0;
   c->scan_count = 0;
+  c->multi_scan = 0;
   int32_t marker = next_marker_strict(c);
   if (marker == jcodec_input_ended) return marker;
   if (marker != 0xD8) return jcodec_not_jpeg;
@@ -452,6 +454,33 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
         }
     }
     if (status != jcodec_ok) last = status;
+    if (status <= 0) return status;
+  }
+}
+
+jcodec_status jcodec_parse_next_scan(jcodec_context* c) {
+  for (;;) {
+    int32_t marker = c->pending_marker;
+    c->pending_marker = 0;
+    if (!marker) marker = next_marker(c);
+    if (marker < 0) return marker;
+    c->last_marker = uint8_t(marker);
+    jcodec_status status = jcodec_ok;
+    switch (marker) {
+      case 0xDA:
+        return parse_sos(c);
+      case 0xC4:
+        status = parse_dht(c);
+        break;
+      case 0xDD:
+        status = parse_dri(c);
+        break;
+      case 0xD9:
+        c->pending_marker = 0xD9;
+        return jcodec_scans_done;
+      default:
+        break;  // anything else between scans is passed over
+    }
     if (status <= 0) return status;
   }
 }

@@ -1,0 +1,77 @@
+// The generic path's bit reader and Huffman decoding, shared by the
+// sequential, progressive and lossless decoders.
+#pragma once
+
+#include "core/jpeg/jcodec.h"
+
+// Tops the bit buffer up to more than 56 bits. Past a marker or the end of
+// the data it supplies zero bits and counts them.
+inline void jcodec_fill_bits(jcodec_context* c) {
+  while (c->bits_held <= 56) {
+    int b = 0;
+    if (!c->marker_hit && !c->pending_marker) {
+      b = jcodec_fetch_byte(c);
+      if (b < 0) {
+        c->marker_hit = 1;
+        b = 0;
+      } else if (b == 0xFF) {
+        int m;
+        do m = jcodec_fetch_byte(c);
+        while (m == 0xFF);
+        if (m == 0) {
+          b = 0xFF;
+        } else {
+          if (m > 0) c->pending_marker = m;
+          c->marker_hit = 1;
+          b = 0;
+        }
+      }
+    } else {
+      c->marker_hit = 1;
+    }
+    if (c->marker_hit) c->bits_past_end += 8;
+    c->bit_buffer = (c->bit_buffer << 8) | uint64_t(b);
+    c->bits_held += 8;
+  }
+}
+
+inline void jcodec_consume(jcodec_context* c, int n) {
+  c->bits_held -= n;
+  if (c->bits_held < c->bits_past_end) {
+    c->past_end_used += c->bits_past_end - c->bits_held;
+    c->bits_past_end = c->bits_held;
+  }
+}
+
+inline int32_t jcodec_get_bits(jcodec_context* c, int n) {
+  if (n == 0) return 0;
+  if (c->bits_held < n) jcodec_fill_bits(c);
+  const int32_t v = int32_t((c->bit_buffer >> (c->bits_held - n)) & ((uint64_t(1) << n) - 1));
+  jcodec_consume(c, n);
+  return v;
+}
+
+inline int32_t jcodec_extend(int32_t v, int s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
+
+// One symbol; a bit pattern that is no code marks the block failed and gives 0.
+inline int32_t jcodec_decode_symbol(jcodec_context* c, const jcodec_huff_table* t) {
+  if (c->bits_held < 16) jcodec_fill_bits(c);
+  const int look = int((c->bit_buffer >> (c->bits_held - 8)) & 0xFF);
+  const int l = t->lookahead_length[look];
+  if (l > 0) {
+    jcodec_consume(c, l);
+    return t->lookahead_value[look];
+  }
+  const uint32_t window = uint32_t((c->bit_buffer >> (c->bits_held - 16)) & 0xFFFF);
+  for (int length = 9; length <= 16; ++length) {
+    const int32_t code = int32_t(window >> (16 - length));
+    if (t->largest_code[length] >= 0 && code <= t->largest_code[length] && code >= t->smallest_code[length]) {
+      const int32_t index = t->first_index[length] + code - t->smallest_code[length];
+      if (index < 0 || index >= t->value_count) break;
+      jcodec_consume(c, length);
+      return t->values[index];
+    }
+  }
+  c->block_failed = 1;
+  return 0;
+}

@@ -1,0 +1,237 @@
+// Frames read whole before any line comes out: progressive scans, and
+// sequential frames whose scans hold one component each. Every scan's
+// coefficients go into the whole-image store, quantised.
+#include <cstring>
+
+#include "core/jpeg/jcodec.h"
+#include "core/jpeg/jcodec_bits.h"
+
+namespace {
+
+using block_decoder = bool (*)(jcodec_context* c, int k, int32_t* block);
+
+bool decode_sequential(jcodec_context* c, int k, int32_t* block) {
+  c->block_failed = 0;
+  const jcodec_huff_table* dc = &c->dc_slots[c->dc_selector[k]];
+  const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
+  const int s = jcodec_decode_symbol(c, dc) & 31;
+  const int bits = s > 16 ? 16 : s;
+  const int32_t diff = bits ? jcodec_extend(jcodec_get_bits(c, bits), bits) : 0;
+  c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
+  std::memset(block, 0, 64 * sizeof(int32_t));
+  block[0] = c->dc_predictor[k];
+  for (int i = 1; i < 64; ++i) {
+    const int rs = jcodec_decode_symbol(c, ac);
+    const int r = rs >> 4, size = rs & 15;
+    if (size) {
+      i += r;
+      if (i > 63) return false;
+      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, size), size);
+    } else if (r == 15) {
+      i += 15;
+    } else {
+      break;
+    }
+  }
+  return !c->block_failed;
+}
+
+bool decode_dc_first(jcodec_context* c, int k, int32_t* block) {
+  c->block_failed = 0;
+  const int s = jcodec_decode_symbol(c, &c->dc_slots[c->dc_selector[k]]) & 31;
+  const int bits = s > 16 ? 16 : s;
+  const int32_t diff = bits ? jcodec_extend(jcodec_get_bits(c, bits), bits) : 0;
+  c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
+  block[0] = c->dc_predictor[k] * (1 << (c->ahal & 15));
+  return !c->block_failed;
+}
+
+bool decode_dc_refine(jcodec_context* c, int, int32_t* block) {
+  if (jcodec_get_bits(c, 1)) block[0] |= 1 << (c->ahal & 15);
+  return true;
+}
+
+bool decode_ac_first(jcodec_context* c, int k, int32_t* block) {
+  if (c->eob_run > 0) {
+    --c->eob_run;
+    return true;
+  }
+  c->block_failed = 0;
+  const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
+  const int al = c->ahal & 15;
+  for (int i = c->ss; i <= c->se; ++i) {
+    const int rs = jcodec_decode_symbol(c, ac);
+    const int r = rs >> 4, s = rs & 15;
+    if (s) {
+      i += r;
+      if (i > 63) return false;
+      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, s), s) * (1 << al);
+    } else if (r == 15) {
+      i += 15;
+    } else {
+      c->eob_run = (1 << r) - 1 + jcodec_get_bits(c, r);
+      break;
+    }
+  }
+  return !c->block_failed;
+}
+
+bool decode_ac_refine(jcodec_context* c, int k, int32_t* block) {
+  c->block_failed = 0;
+  const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
+  const int32_t p1 = 1 << (c->ahal & 15), m1 = -p1;
+  int i = c->ss;
+  auto refine = [&](int32_t* coefficient) {
+    if (jcodec_get_bits(c, 1) && (*coefficient & p1) == 0) *coefficient += *coefficient >= 0 ? p1 : m1;
+  };
+  if (c->eob_run == 0) {
+    for (; i <= c->se; ++i) {
+      const int rs = jcodec_decode_symbol(c, ac);
+      int r = rs >> 4, s = rs & 15;
+      int32_t value = 0;
+      if (s) {
+        if (s != 1) return false;
+        value = jcodec_get_bits(c, 1) ? p1 : m1;
+      } else if (r != 15) {
+        c->eob_run = (1 << r) + jcodec_get_bits(c, r);
+        break;
+      }
+      do {
+        int32_t* coefficient = &block[c->zigzag[i]];
+        if (*coefficient != 0) {
+          refine(coefficient);
+        } else if (--r < 0) {
+          break;
+        }
+        ++i;
+      } while (i <= c->se);
+      if (value) block[c->zigzag[i]] = value;
+      if (c->block_failed) return false;
+    }
+  }
+  if (c->eob_run > 0) {
+    for (; i <= c->se; ++i) {
+      int32_t* coefficient = &block[c->zigzag[i]];
+      if (*coefficient != 0) refine(coefficient);
+    }
+    --c->eob_run;
+  }
+  return !c->block_failed;
+}
+
+int component_of(const jcodec_context* c, int selector) {
+  for (int k = 0; k < c->component_count; ++k)
+    if (c->component_id[k] == selector) return k;
+  return -1;
+}
+
+int32_t* stored_block(jcodec_context* c, int k, int bx, int by) {
+  const int h = c->blocks_across[k], v = c->blocks_down[k];
+  const uint64_t mcu = uint64_t(by / v) * uint64_t(c->mcus_per_row) + uint64_t(bx / h);
+  const uint64_t index = mcu * uint64_t(c->blocks_per_mcu) + uint64_t(c->block_offset[k] + (by % v) * h + bx % h);
+  return c->store + index * 64;
+}
+
+// After each restart unit: read RSTn or resynchronise, skipping lost units.
+// Returns false when the scan cannot go on.
+bool restart_unit(jcodec_context* c, int32_t* status) {
+  const int32_t previous = c->last_rst;
+  const jcodec_status read = jcodec_read_restart_marker(c);
+  jcodec_reset_entropy(c);
+  if (read == jcodec_ok && c->pending_marker == 0) return true;
+  // An interval that ends with the scan meets the next scan's markers.
+  const int32_t m = c->pending_marker;
+  if (m == 0xC4 || m == 0xDA || m == 0xDD || m == 0xD9) return false;
+  *status = jcodec_damaged;
+  int32_t found = 0;
+  if (jcodec_resync_restart(c, &found) != jcodec_ok) return false;
+  const int64_t skip = int64_t((found - previous - 1) & 7) * c->restart_interval;
+  c->mcus_to_skip = int32_t(skip);
+  c->last_rst = uint8_t(found);
+  return true;
+}
+
+// One scan; the scan header is in the context. Returns 1, 3, or a failure.
+jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
+  jcodec_reset_entropy(c);
+  c->last_rst = 0xD7;
+  c->mcus_to_skip = 0;
+  int32_t status = jcodec_ok;
+  int scan_components[4], ns = 0;
+  for (int s = 0; s < c->scan_count; ++s) scan_components[ns++] = component_of(c, c->scan_selector[s]);
+  // A scan whose data end early stops where the data ended.
+  auto ended = [&] { return c->past_end_used > 0; };
+  auto next_unit = [&]() -> bool {
+    if (c->restart_interval && ++c->mcus_since_restart == c->restart_interval) return restart_unit(c, &status);
+    return true;
+  };
+  if (ns == 1) {
+    const int k = scan_components[0];
+    for (int by = 0; by < c->blocks_down_image[k]; ++by)
+      for (int bx = 0; bx < c->blocks_across_image[k]; ++bx) {
+        if (c->mcus_to_skip > 0) {
+          --c->mcus_to_skip;
+          continue;
+        }
+        if (!decode(c, k, stored_block(c, k, bx, by))) status = jcodec_damaged;
+        if (ended()) return jcodec_damaged;
+        if (!next_unit()) return status;
+      }
+    return status;
+  }
+  for (int my = 0; my < c->mcu_rows; ++my)
+    for (int mx = 0; mx < c->mcus_per_row; ++mx) {
+      if (c->mcus_to_skip > 0) {
+        --c->mcus_to_skip;
+        continue;
+      }
+      for (int s = 0; s < ns; ++s) {
+        const int k = scan_components[s];
+        for (int v = 0; v < c->blocks_down[k]; ++v)
+          for (int h = 0; h < c->blocks_across[k]; ++h)
+            if (!decode(c, k, stored_block(c, k, mx * c->blocks_across[k] + h, my * c->blocks_down[k] + v)))
+              status = jcodec_damaged;
+      }
+      if (ended()) return jcodec_damaged;
+      if (!next_unit()) return status;
+    }
+  return status;
+}
+
+}  // namespace
+
+jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
+  const bool progressive = c->sof_code == 0xC2;
+  jcodec_status result = jcodec_ok;
+  for (int32_t& seen : c->scans_read) seen = 0;
+  for (;;) {
+    block_decoder decode = decode_sequential;
+    if (progressive) {
+      const bool first = c->ahal <= 15;
+      decode = c->ss == 0 ? (first ? decode_dc_first : decode_dc_refine) : (first ? decode_ac_first : decode_ac_refine);
+      // A spectral band with several components is not a valid scan.
+      if (c->ss > 0 && c->scan_count != 1) return jcodec_bad_marker;
+    } else {
+      for (int s = 0; s < c->scan_count; ++s) {
+        const int k = component_of(c, c->scan_selector[s]);
+        if (k < 0 || c->scans_read[k]) return jcodec_bad_marker;
+        c->scans_read[k] = 1;
+      }
+    }
+    const jcodec_status scan = decode_scan(c, decode);
+    if (scan <= 0) return scan;
+    if (scan != jcodec_ok) result = scan;
+    // Data that ran out without a marker: what was read is all there is.
+    if (c->past_end_used > 0 && !c->pending_marker) return jcodec_damaged;
+    const jcodec_status next = jcodec_parse_next_scan(c);
+    if (next == jcodec_scans_done) break;
+    if (next == jcodec_input_ended) return jcodec_damaged;
+    if (next <= 0) return progressive ? jcodec_damaged : next;
+    if (next != jcodec_ok && result == jcodec_ok) result = next;
+  }
+  if (!progressive) {
+    for (int k = 0; k < c->component_count; ++k)
+      if (!c->scans_read[k]) return result == jcodec_ok ? jcodec_corrected : result;
+  }
+  return result;
+}

@@ -1,0 +1,334 @@
+// Both decoding paths on every processor tier, reduced sizes, progressive and
+// multi-scan frames, and damaged data, each checked against libjpeg.
+#include "jcodec_test_support.h"
+
+#include "core/jprim/jprim.h"
+
+namespace {
+
+using namespace jcodec_test;
+
+struct Fixture {
+  int width, height;
+  const char* options;
+};
+
+// The layouts the acceptance list names, at small odd sizes.
+const Fixture layouts[] = {
+    {33, 17, "-sample 1x1"}, {37, 29, "-sample 2x1"},  {45, 39, "-sample 2x2"},
+    {33, 17, "-sample 4x1"}, {40, 41, "-sample 1x2"},  {53, 31, "-grayscale"},
+    {45, 39, "-sample 2x2 -restart 1"}, {31, 20, "-optimize -sample 2x2"}, {1, 1, ""},
+    {17, 9, "-grayscale -restart 1"},
+};
+
+std::vector<uint8_t> make_cmyk(const TempFolder& folder, int width, int height) {
+  const fs::path ppm = folder.path / "cmyk.ppm", jpg = folder.path / "cmyk.jpg";
+  write_ppm(ppm, width, height);
+  const std::string command =
+      "convert '" + ppm.string() + "' -colorspace CMYK -quality 85 '" + jpg.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  return read_all(jpg);
+}
+
+struct Named {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Named> layout_files(const TempFolder& folder) {
+  std::vector<Named> files;
+  for (const Fixture& f : layouts)
+    files.push_back({std::string(f.options) + " " + std::to_string(f.width) + "x" + std::to_string(f.height),
+                     make_jpeg(folder, f.width, f.height, f.options)});
+  files.push_back({"ImageMagick CMYK", make_cmyk(folder, 27, 19)});
+  return files;
+}
+
+class JcodecPathTest : public JcodecTest {
+ protected:
+  void TearDown() override { jprim_select_cpu_tier(); }
+};
+
+const int32_t tier_codes[4] = {0, 0x20, 0x21, 0x23};
+
+TEST_F(JcodecPathTest, BothPathsOnEveryTierAgainstLibjpeg) {
+  TempFolder folder;
+  const std::vector<Named> files = layout_files(folder);
+  for (const Named& file : files) {
+    SCOPED_TRACE(file.name);
+    ASSERT_FALSE(file.bytes.empty());
+    const Image islow = libjpeg_decode(file.bytes, 1, JDCT_ISLOW);
+    const Image ifast = libjpeg_decode(file.bytes, 1, JDCT_IFAST);
+    ASSERT_TRUE(islow.ok && ifast.ok);
+    for (int32_t code : tier_codes) {
+      SCOPED_TRACE(code);
+      ASSERT_EQ(jprim_set_cpu_tier(code), 0);
+      const Decoded fast = codec_decode(file.bytes);
+      ASSERT_TRUE(fast.image.ok);
+      EXPECT_EQ(fast.worst_line, jcodec_ok);
+      ASSERT_EQ(fast.image.width, islow.width);
+      ASSERT_EQ(fast.image.height, islow.height);
+      ASSERT_EQ(fast.image.components, islow.components);
+      EXPECT_LE(max_difference(fast.image, islow, islow.height), 1);
+    }
+    // The generic path does not depend on the tier.
+    const Decoded generic = codec_decode(file.bytes, 1, islow.height + 1);
+    ASSERT_TRUE(generic.image.ok);
+    EXPECT_EQ(generic.worst_line, jcodec_ok);
+    // Our scaled transform keeps more fraction bits than libjpeg's IFAST: it stays
+    // within 1 of ISLOW, and IFAST's own error shows on the hard edges of CMYK.
+    EXPECT_LE(max_difference(generic.image, islow, islow.height), 1);
+    EXPECT_LE(max_difference(generic.image, ifast, ifast.height), islow.components == 4 ? 3 : 2);
+  }
+}
+
+// Component 0 of ours against libjpeg's reduced transforms on the rows and
+// columns both deliver (libjpeg rounds the reduced size up).
+int component0_difference(const Image& ours, const Image& reference) {
+  int worst = 0;
+  for (int y = 0; y < std::min(ours.height, reference.height); ++y)
+    for (int x = 0; x < std::min(ours.width, reference.width); ++x)
+      worst = std::max(worst, std::abs(ours.at(x, y, 0) - reference.at(x, y, 0)));
+  return worst;
+}
+
+TEST_F(JcodecPathTest, ReducedSizes) {
+  struct Case {
+    int width, height;
+    const char* options;
+    int scale, out_width, out_height;
+  } cases[] = {
+      {101, 101, "-sample 2x2", 2, 51, 51}, {100, 75, "-sample 2x2", 8, 13, 9}, {100, 75, "-grayscale", 8, 13, 9},
+      {37, 29, "-sample 2x1", 2, 19, 15},  {37, 29, "-sample 4x1", 4, 9, 7},   {40, 41, "-sample 1x2", 2, 20, 21},
+      {45, 39, "-sample 1x1", 4, 11, 10},  {33, 17, "-sample 4x1", 2, 17, 9},  {33, 17, "-sample 4x1", 8, 4, 2},
+      {53, 31, "-grayscale -restart 1", 2, 27, 16},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " 1/" + std::to_string(c.scale));
+    const std::vector<uint8_t> bytes = make_jpeg(folder, c.width, c.height, c.options);
+    ASSERT_FALSE(bytes.empty());
+    const Image reference = libjpeg_decode(bytes, c.scale);
+    const Decoded ours = codec_decode(bytes, c.scale);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.worst_line, jcodec_ok);
+    EXPECT_EQ(ours.image.width, c.out_width);
+    EXPECT_EQ(ours.image.height, c.out_height);
+    EXPECT_LE(component0_difference(ours.image, reference), 1);
+  }
+  // CMYK at a reduced size keeps all four components.
+  const std::vector<uint8_t> cmyk = make_cmyk(folder, 27, 19);
+  const Decoded ours = codec_decode(cmyk, 2);
+  ASSERT_TRUE(ours.image.ok);
+  EXPECT_EQ(ours.image.components, 4);
+  EXPECT_LE(component0_difference(ours.image, libjpeg_decode(cmyk, 2)), 1);
+}
+
+std::vector<uint8_t> run_jpegtran(const TempFolder& folder, const std::vector<uint8_t>& in, const std::string& options) {
+  const fs::path source = folder.path / "tran-in.jpg", target = folder.path / "tran-out.jpg";
+  std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+  const std::string command =
+      "jpegtran " + options + " -outfile '" + target.string() + "' '" + source.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  return read_all(target);
+}
+
+TEST_F(JcodecPathTest, ProgressiveEqualsItsSequentialTwin) {
+  TempFolder folder;
+  const Fixture cases[] = {{45, 39, "-progressive -sample 2x2"}, {33, 17, "-progressive -sample 1x1"},
+                           {37, 29, "-progressive -sample 2x1 -restart 1"}, {53, 31, "-progressive -grayscale"},
+                           {40, 41, "-progressive -sample 1x2"}, {33, 17, "-progressive -sample 4x1"}};
+  for (const Fixture& f : cases) {
+    SCOPED_TRACE(f.options);
+    const std::vector<uint8_t> progressive = make_jpeg(folder, f.width, f.height, f.options);
+    ASSERT_FALSE(progressive.empty());
+    const std::vector<uint8_t> twin = run_jpegtran(folder, progressive, "");
+    ASSERT_FALSE(twin.empty());
+    const Decoded ours = codec_decode(progressive);
+    const Decoded sequential = codec_decode(twin, 1, f.height + 1);
+    ASSERT_TRUE(ours.image.ok && sequential.image.ok);
+    EXPECT_EQ(ours.worst_line, jcodec_ok);
+    EXPECT_EQ(ours.image.samples, sequential.image.samples);
+    EXPECT_LE(max_difference(ours.image, libjpeg_decode(progressive, 1, JDCT_IFAST), f.height), 2);
+  }
+}
+
+std::vector<uint8_t> make_with_scans(const TempFolder& folder, int width, int height, const std::string& script) {
+  const fs::path file = folder.path / "scans.txt";
+  std::ofstream(file) << script;
+  return make_jpeg(folder, width, height, "-sample 2x2 -scans '" + file.string() + "'");
+}
+
+TEST_F(JcodecPathTest, OneScanPerComponentInEitherOrder) {
+  TempFolder folder;
+  for (const char* script : {"0;\n1;\n2;\n", "2;\n1;\n0;\n", "1;\n0;\n2;\n"}) {
+    SCOPED_TRACE(script);
+    const std::vector<uint8_t> bytes = make_with_scans(folder, 37, 29, script);
+    ASSERT_FALSE(bytes.empty());
+    const Decoded ours = codec_decode(bytes);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.start, jcodec_ok);
+    EXPECT_EQ(ours.worst_line, jcodec_ok);
+    EXPECT_LE(max_difference(ours.image, libjpeg_decode(bytes, 1, JDCT_IFAST), 29), 2);
+  }
+}
+
+// Offsets of every SOS marker and of the marker that ends its data.
+std::vector<std::pair<size_t, size_t>> scan_spans(const std::vector<uint8_t>& bytes) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != 0xFF || bytes[i + 1] != 0xDA) continue;
+    size_t j = i + 2 + (size_t(bytes[i + 2]) << 8 | bytes[i + 3]);
+    while (j + 1 < bytes.size() &&
+           !(bytes[j] == 0xFF && bytes[j + 1] != 0 && !(bytes[j + 1] >= 0xD0 && bytes[j + 1] <= 0xD7)))
+      ++j;
+    spans.push_back({i, j});
+    i = j - 1;
+  }
+  return spans;
+}
+
+TEST_F(JcodecPathTest, MissingAndRepeatedScans) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = make_with_scans(folder, 24, 16, "0;\n1;\n2;\n");
+  const auto spans = scan_spans(bytes);
+  ASSERT_EQ(spans.size(), 3u);
+  // Without the second scan, component 1 reads 128 and the start says so.
+  std::vector<uint8_t> missing(bytes.begin(), bytes.begin() + std::ptrdiff_t(spans[1].first));
+  missing.insert(missing.end(), bytes.begin() + std::ptrdiff_t(spans[1].second), bytes.end());
+  const Decoded ours = codec_decode(missing);
+  EXPECT_EQ(ours.start, jcodec_corrected);
+  ASSERT_TRUE(ours.image.ok);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(ours.image.at(x, y, 1), 128);
+  // The first scan twice: the second time it names a component already read.
+  std::vector<uint8_t> repeated(bytes.begin(), bytes.begin() + std::ptrdiff_t(spans[1].first));
+  repeated.insert(repeated.end(), bytes.begin() + std::ptrdiff_t(spans[0].first),
+                  bytes.begin() + std::ptrdiff_t(spans[0].second));
+  repeated.insert(repeated.end(), bytes.begin() + std::ptrdiff_t(spans[1].first), bytes.end());
+  EXPECT_EQ(codec_decode(repeated).start, jcodec_bad_marker);
+}
+
+TEST_F(JcodecPathTest, RemovedRestartMarkerLosesOnlyItsInterval) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = make_jpeg(folder, 64, 16, "-grayscale -restart 1B");
+  ASSERT_FALSE(whole.empty());
+  // Remove the fourth RSTn: the MCUs of the interval after it are lost.
+  std::vector<uint8_t> damaged = whole;
+  int seen = 0;
+  for (size_t i = 0; i + 1 < damaged.size(); ++i)
+    if (damaged[i] == 0xFF && damaged[i + 1] >= 0xD0 && damaged[i + 1] <= 0xD7 && ++seen == 4) {
+      damaged.erase(damaged.begin() + std::ptrdiff_t(i), damaged.begin() + std::ptrdiff_t(i + 2));
+      break;
+    }
+  ASSERT_EQ(seen, 4);
+  const Image reference = libjpeg_decode(whole);
+  for (int32_t resync : {0, 17}) {
+    SCOPED_TRACE(resync);
+    const Decoded ours = codec_decode(damaged, 1, resync);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.worst_line, jcodec_damaged);
+    // The interval after the removed marker is the one at MCU 4 (one MCU per interval).
+    int wrong_blocks = 0;
+    for (int by = 0; by < 2; ++by)
+      for (int bx = 0; bx < 8; ++bx) {
+        int worst = 0;
+        for (int y = by * 8; y < by * 8 + 8; ++y)
+          for (int x = bx * 8; x < bx * 8 + 8; ++x)
+            worst = std::max(worst, std::abs(ours.image.at(x, y, 0) - reference.at(x, y, 0)));
+        if (worst > 2) {
+          ++wrong_blocks;
+          EXPECT_EQ(by * 8 + bx, 4);
+          EXPECT_EQ(ours.image.at(bx * 8, by * 8, 0), 128);
+        }
+      }
+    EXPECT_EQ(wrong_blocks, 1);
+  }
+}
+
+TEST_F(JcodecPathTest, CutFilesOnBothPaths) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = make_jpeg(folder, 48, 48, "-sample 2x2");
+  const Image reference = libjpeg_decode(whole);
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
+  for (int32_t resync : {0, 49}) {
+    SCOPED_TRACE(resync);
+    const Decoded ours = codec_decode(cut, 1, resync);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.worst_line, jcodec_damaged);
+    EXPECT_LE(max_difference(ours.image, reference, 16), 2);
+    const uint8_t* last = ours.image.samples.data() + size_t(47) * 48 * 3;
+    EXPECT_TRUE(std::all_of(last, last + 48 * 3, [](uint8_t v) { return v == 128; }));
+  }
+  // A cut progressive file: every row comes, from the coefficients read.
+  const std::vector<uint8_t> progressive = make_jpeg(folder, 48, 48, "-progressive -sample 2x2");
+  for (size_t share : {3u, 5u, 8u}) {
+    SCOPED_TRACE(share);
+    std::vector<uint8_t> part(progressive.begin(), progressive.begin() + std::ptrdiff_t(progressive.size() * share / 10));
+    const Decoded ours = codec_decode(part);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.worst_line, jcodec_damaged);
+    const Image libjpeg = libjpeg_decode(part, 1, JDCT_IFAST);
+    ASSERT_TRUE(libjpeg.ok);
+    EXPECT_LE(max_difference(ours.image, libjpeg, 48), 2);
+  }
+}
+
+TEST_F(JcodecPathTest, TwoComponentFrameHasNoColourCode) {
+  // SOI, DQT, DHT (one DC and one AC code), SOF0 with two components, SOS.
+  std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  bytes.insert(bytes.end(), 64, 1);
+  const uint8_t rest[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0xFF, 0xC0, 0x00, 0x0E, 8, 0, 8, 0, 8, 2, 1, 0x11, 0, 2, 0x11, 0,
+                          0xFF, 0xDA, 0x00, 0x0A, 2, 1, 0x00, 2, 0x00, 0, 63, 0, 0x00, 0xFF, 0xD9};
+  bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
+  EXPECT_EQ(codec_decode(bytes).header, jcodec_bad_value);
+}
+
+TEST_F(JcodecPathTest, FirstComponentOnlyDeliversLuminance) {
+  TempFolder folder;
+  for (const char* options : {"-sample 2x2", "-sample 2x1 -progressive", "-sample 1x1"}) {
+    SCOPED_TRACE(options);
+    const std::vector<uint8_t> bytes = make_jpeg(folder, 37, 21, options);
+    const Decoded whole = codec_decode(bytes, 1, 22);
+    MemoryInput input{&bytes};
+    const jcodec_stream_ops ops = memory_ops(&input);
+    jcodec_status status = 0;
+    jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+    ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+    jcodec_set_first_component_only(context, 1);
+    ASSERT_EQ(jcodec_start_decode(context), jcodec_ok);
+    EXPECT_EQ(jcodec_output_components(context), 1);
+    std::vector<uint8_t> line(37);
+    for (int y = 0; y < 21; ++y) {
+      ASSERT_EQ(jcodec_read_line(context, line.data()), jcodec_ok);
+      for (int x = 0; x < 37; ++x) ASSERT_EQ(line[size_t(x)], whole.image.at(x, y, 0)) << x << "," << y;
+    }
+    jcodec_destroy(context);
+  }
+}
+
+TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
+  // A 65535 x 65535 progressive frame needs a store of about 2^35 bytes: the
+  // allocator refuses it and the start reports no memory.
+  TempFolder folder;
+  std::vector<uint8_t> bytes = make_jpeg(folder, 8, 8, "-progressive -sample 1x1");
+  for (size_t i = 0; i + 8 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+      bytes[i + 5] = bytes[i + 6] = bytes[i + 7] = bytes[i + 8] = 0xFF;
+      break;
+    }
+  MemoryInput input{&bytes};
+  const jcodec_stream_ops ops = memory_ops(&input);
+  const jcodec_memory_ops limited = {
+      [](void*, uint64_t n) { return n > (uint64_t(256) << 20) ? nullptr : std::malloc(n ? n : 1); },
+      [](void*, void* block) { std::free(block); }};
+  jcodec_status status = 0;
+  jcodec_context* context = jcodec_create(&ops, &limited, nullptr, &status);
+  ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+  EXPECT_EQ(jcodec_start_decode(context), jcodec_no_memory);
+  jcodec_destroy(context);
+}
+
+}  // namespace
