@@ -12,9 +12,6 @@
 #include "TzSecret.h"
 #include "platform/codepage.h"
 #include "platform/winmodule.h"
-#include "platform/winreg.h"
-// winreg.h has given the value types already.
-#define PEL_REG_TYPES_DEFINED
 #include "platform/winspool.h"
 #include "psmem.h"
 
@@ -216,16 +213,16 @@ int CrUsrReg_UpgradeUserSettingInfo(const USERSETTINGINFO* stored, USERSETTINGIN
   if (stored->version == 2) return 1;
   WCHAR plain[41] = {};
   memcpy(plain, Bytes(stored) + 554, 80);
+  if (!plain[0]) return 1;  // no secret: nothing to encode, nothing to lose
   WCHAR* encoded = nullptr;
   if (!tzLib_ConvertSecretText(1, plain, &encoded)) return 0;
   const size_t n = WideLen(encoded);
-  int ok = n < 41;  // an encoded text that does not fit is not taken
-  if (ok) {
-    memset(Bytes(out) + 554, 0, 82);
-    memcpy(Bytes(out) + 554, encoded, n * sizeof(WCHAR));
-  }
+  // An encoded text that does not fit is dropped rather than cut or kept in
+  // the clear; the rest of the user's settings still comes through.
+  memset(Bytes(out) + 554, 0, 82);
+  if (n < 41) memcpy(Bytes(out) + 554, encoded, n * sizeof(WCHAR));
   psmem_memfree(encoded, __FILE__, __LINE__);
-  return ok;
+  return 1;
 }
 
 int CrUsrReg_GetUserSettingInfo(HANDLE printer, USERSETTINGINFO* out) {
@@ -415,13 +412,15 @@ int CrUsrReg_PurgeKeys(HANDLE printer, const WCHAR* base) {
 
 int CrUsrReg_AnsiToWide(WCHAR* out, const char* text, int length) {
   if (!out || !text) return 0;
-  if (length < 1) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    return n > 0 ? MultiByteToWideChar(CP_ACP, 0, text, -1, out, n) : 0;
-  }
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, out, length);
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return 0;
+  if (length < 1) return MultiByteToWideChar(CP_ACP, 0, text, -1, out, n);
+  std::vector<WCHAR> all(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, text, -1, all.data(), n);
+  const int keep = n < length ? n : length;
+  memcpy(out, all.data(), static_cast<size_t>(keep) * sizeof(WCHAR));
   out[length - 1] = 0;
-  return n;
+  return keep;
 }
 
 int CrUsrReg_MultiByteToWide(UINT codePage, WCHAR* out, const char* text, int maximum) {
@@ -434,10 +433,12 @@ int CrUsrReg_MultiByteToWide(UINT codePage, WCHAR* out, const char* text, int ma
     ++chars;
   }
   if (maximum > 0 && out) {
-    const int n = chars < maximum ? chars : maximum - 1;
-    int done = n > 0 ? MultiByteToWideChar(cp, 0, text, bytes, out, maximum) : 0;
-    if (done > n) done = n;
-    out[done < 0 ? 0 : done] = 0;
+    const int need = bytes ? MultiByteToWideChar(cp, 0, text, bytes, nullptr, 0) : 0;
+    std::vector<WCHAR> all(static_cast<size_t>(need > 0 ? need : 1));
+    const int done = need > 0 ? MultiByteToWideChar(cp, 0, text, bytes, all.data(), need) : 0;
+    const int keep = done < maximum ? done : maximum - 1;
+    if (keep > 0) memcpy(out, all.data(), static_cast<size_t>(keep) * sizeof(WCHAR));
+    out[keep > 0 ? keep : 0] = 0;
   }
   return chars;
 }

@@ -4,6 +4,10 @@
 #include <cstddef>
 
 #include "platform/winreg.h"
+// winreg.h gives the value types; winspool.h must not repeat them.
+#ifndef PEL_REG_TYPES_DEFINED
+#define PEL_REG_TYPES_DEFINED
+#endif
 #include "platform/wintypes.h"
 
 struct USERSETTINGINFO {
