@@ -59,7 +59,8 @@ TEST_P(ChunkedValue, WrittenInChunksAndReadBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChunkedValue,
                          testing::Values(ChunkCase{1, 1, 1}, ChunkCase{768, 1, 768}, ChunkCase{769, 2, 1},
-                                         ChunkCase{1536, 2, 768}, ChunkCase{76032, 99, 768}));
+                                         ChunkCase{1536, 2, 768}, ChunkCase{2000, 3, 464}),
+                         [](const testing::TestParamInfo<ChunkCase>& p) { return "Bytes" + std::to_string(p.param.size); });
 
 TEST(ChunkedValueLimits, RefusedSizesIndexesAndDamagedChunks) {
   PrinterRoot root;

@@ -159,6 +159,7 @@ int StampReg_OpenStampKey(HKEY* out, HANDLE printer) {
       return 1;
     }
     if (user) RegCloseKey(user);
+    DeleteUserKeys(printer);  // no half-made copy stays behind
     return 8;
   }
   return StampReg_CreateDefaults(out, printer) == 1 ? 1 : 8;
