@@ -195,6 +195,12 @@ TEST_F(Monitor, UntrustedLibrariesAreNotLoaded) {
   EXPECT_EQ(QuaylibLoader_IsAvailable(), 0);
   EXPECT_FALSE(std::filesystem::exists(log));
 
+  // A folder that others may write to is not trusted either.
+  chmod(lib.c_str(), 0755);
+  chmod(folder.c_str(), 0777);
+  EXPECT_EQ(QuaylibLoader_IsAvailable(), 0);
+  chmod(folder.c_str(), 0755);
+
   // A link to a good library is not followed.
   const std::string elsewhere = root.root() + "/elsewhere";
   std::filesystem::create_directories(elsewhere);

@@ -139,10 +139,15 @@ int QuaylibDll_IsTrustedFile(const WCHAR* path) {
   // The loader maps "NAME.dll" to "NAME.so": check the file it will load.
   if (native.size() > 4 && strcasecmp(native.c_str() + native.size() - 4, ".dll") == 0)
     native.replace(native.size() - 4, 4, ".so");
-  struct stat st {}, rootStat {};
+  struct stat st {}, folder {}, rootStat {};
+  const size_t slash = native.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
   if (lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IWGRP | S_IWOTH))) return 0;
-  if (st.st_uid == 0) return 1;
-  return stat(pel::root_folder().c_str(), &rootStat) == 0 && st.st_uid == rootStat.st_uid;
+  // A folder others may write to would let them swap the file after this check.
+  if (stat(dir.c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH))) return 0;
+  const bool haveRoot = stat(pel::root_folder().c_str(), &rootStat) == 0;
+  auto trusted = [&](uid_t uid) { return uid == 0 || (haveRoot && uid == rootStat.st_uid); };
+  return trusted(st.st_uid) && trusted(folder.st_uid);
 }
 
 QuaylibDll* QuaylibDll_Create(int kind) {
