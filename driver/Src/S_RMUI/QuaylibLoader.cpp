@@ -90,7 +90,11 @@ int QuaylibDll_GetInstallDir(int kind, WCHAR* out) {
   const WCHAR* value = u"";
   if (kind == 0) key = u"SOFTWARE\\Corvane\\Relaydock", value = u"InstalledPath";
   else if (kind == 1) key = u"SOFTWARE\\Corvane\\Trackmere\\Tmere", value = u"InstallDir";
-  else Log("QuaylibDll::GetRegData: Unknown monitor");
+  else {
+    // An empty key would name the hive's own root: nothing to look up.
+    Log("QuaylibDll::GetRegData: Unknown monitor");
+    return 0;
+  }
   // Code is loaded from where the machine's administrator says only: a
   // per-user entry could point any user's print job at a library of theirs.
   for (REGSAM view : {REGSAM(0), KEY_WOW64_64KEY}) {
