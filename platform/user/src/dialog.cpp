@@ -30,7 +30,8 @@ void register_dialog_class() {
   (void)done;
 }
 
-bool is_usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+// Its own visibility counts: the dialog itself may not be shown yet.
+bool is_usable(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h); }
 
 // Controls in tab order, entering children that hold controls of their own.
 void flatten(HWND parent, std::vector<HWND>& out) {
@@ -40,7 +41,7 @@ void flatten(HWND parent, std::vector<HWND>& out) {
     Window* k = find(c);
     if (!k) continue;
     if ((k->exStyle & WS_EX_CONTROLPARENT) || (k->isDialog && (k->style & DS_CONTROL))) {
-      if (IsWindowVisible(c)) flatten(c, out);
+      if (k->style & WS_VISIBLE) flatten(c, out);
     } else {
       out.push_back(c);
     }

@@ -58,7 +58,12 @@ extern "C" HWND SetFocus(HWND h) {
   if (call_hooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(old), &handled) &&
       handled)
     return nullptr;
-  if (h && top_of(h) != g_active) SetActiveWindow(h);
+  if (h && top_of(h) != g_active) {
+    // Activation may move the focus itself (a dialog restores its control).
+    SetActiveWindow(h);
+    if (g_focus == h) return old;
+    old = g_focus;
+  }
   // The new window already answers GetFocus while the old one hears
   // WM_KILLFOCUS, as on Windows.
   g_focus = h;

@@ -124,8 +124,8 @@ bool decode_dialog(std::string_view data, DialogTemplate& d) {
   d.face = in.str(), d.caption = in.str(), d.className = in.str();
   d.menuId = static_cast<WORD>(in.u16());
   size_t n = in.u16();
-  // Each item takes at least 30 bytes: a count beyond the data is a lie.
-  if (!in.ok || n * 30 > in.s.size()) return false;
+  // Each item takes at least 26 bytes: a count beyond the data is a lie.
+  if (!in.ok || n * 26 > in.s.size()) return false;
   for (size_t i = 0; i < n && in.ok; ++i) {
     DialogItem it;
     it.style = in.u32(), it.exStyle = in.u32();

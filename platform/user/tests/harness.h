@@ -203,7 +203,10 @@ class Harness {
 
   static LRESULT record(int code, WPARAM wParam, LPARAM lParam) {
     auto* cwp = reinterpret_cast<CWPSTRUCT*>(lParam);
-    if (self_ && cwp->hwnd == self_->dialog_ && (cwp->message == WM_COMMAND || cwp->message == WM_NOTIFY)) {
+    WCHAR cls[16] = {};
+    GetClassNameW(cwp->hwnd, cls, 16);
+    // Any dialog: the first notifications come while it is being created.
+    if (self_ && std::u16string(cls) == u"#32770" && (cwp->message == WM_COMMAND || cwp->message == WM_NOTIFY)) {
       std::string line;
       if (cwp->message == WM_COMMAND) {
         HWND from = reinterpret_cast<HWND>(cwp->lParam);

@@ -362,10 +362,13 @@ class Parser {
   DWORD style(DWORD base) {
     DWORD v = base;
     bool first = true;
+    cleared_ = 0;
     for (;;) {
       if (is("NOT")) {
         advance();
-        v &= ~static_cast<DWORD>(primary());
+        DWORD bits = static_cast<DWORD>(primary());
+        cleared_ |= bits;
+        v &= ~bits;
       } else {
         DWORD p = static_cast<DWORD>(primary());
         v = first && base == 0 ? p : (v | p);
@@ -410,8 +413,11 @@ class Parser {
     std::string type = tok_.text;
     advance();
     if (type == "DIALOG" || type == "DIALOGEX") dialog(id);
-    else if (type == "BITMAP") add(ResType::Bitmap, id, bitmap(str(), false));
-    else if (type == "ICON") add(ResType::Icon, id, bitmap(str(), true));
+    else if (type == "BITMAP" || type == "ICON") {
+      int line = tok_.line;
+      std::string name = str();
+      add(type == "ICON" ? ResType::Icon : ResType::Bitmap, id, bitmap(name, type == "ICON", line));
+    }
     else if (type == "MENU" || type == "MENUEX") add(ResType::Menu, id, menu());
     else if (type == "ACCELERATORS") add(ResType::Accelerators, id, accelerators());
     else fail("unknown resource type " + type);
@@ -500,8 +506,16 @@ class Parser {
     it.cy = static_cast<SHORT>(expr());
   }
 
+  // An explicit style adds to the statement's default; its control type, when
+  // it gives one, replaces the default's.
   void tail(DialogItem& it) {
-    if (is(",")) advance(), it.style = style(it.style);
+    if (is(",")) {
+      advance();
+      DWORD given = style(0);
+      DWORD mask = it.className == u"ComboBox" ? 0x3u : (it.className == u"Button" || it.className == u"Static") ? 0x1Fu : 0u;
+      if (given & mask) it.style &= ~mask;
+      it.style = (it.style | given) & ~cleared_;
+    }
     if (is(",")) advance(), it.exStyle = static_cast<DWORD>(expr());
     if (is(",")) advance(), expr();  // help id
   }
@@ -674,9 +688,9 @@ class Parser {
   }
 
   // A ".bmp" (or a ".ico": its first image) as a packed DIB.
-  std::string bitmap(const std::string& name, bool icon) {
+  std::string bitmap(const std::string& name, bool icon, int line) {
     std::string file;
-    if (!read_(name, file)) fail("cannot read " + name);
+    if (!read_(name, file)) throw Error("line " + std::to_string(line) + ": cannot read " + name);
     if (file.size() >= 14 && file[0] == 'B' && file[1] == 'M') return file.substr(14);
     if (icon && file.size() >= 22 && file[0] == 0 && file[1] == 0 && file[2] == 1 && file[3] == 0) {
       auto u32 = [&](size_t at) {
@@ -702,6 +716,7 @@ class Parser {
   const FileReader& read_;
   Token tok_;
   WORD lang_ = 0;
+  DWORD cleared_ = 0;  // bits the last style expression took away with NOT
   std::string res_;
   std::map<UINT, std::string> strings_;
   std::set<std::tuple<int, UINT, WORD>> seen_;
