@@ -25,7 +25,7 @@ LRESULT logging_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(h, msg, wParam, lParam);
 }
 
-struct Fixture : ::testing::Test {
+struct WindowQueue : ::testing::Test {
   void SetUp() override {
     ::setenv("PEL_FAKE_TIME", "1700000000", 1);
     g_log = &log;
@@ -48,7 +48,7 @@ struct Fixture : ::testing::Test {
   HWND top = nullptr, a = nullptr, b = nullptr;
 };
 
-TEST_F(Fixture, KillFocusSeesTheNewFocus) {
+TEST_F(WindowQueue, KillFocusSeesTheNewFocus) {
   SetFocus(a);
   log.clear();
   EXPECT_EQ(SetFocus(b), a);
@@ -56,7 +56,7 @@ TEST_F(Fixture, KillFocusSeesTheNewFocus) {
   EXPECT_EQ(GetActiveWindow(), top);
 }
 
-TEST_F(Fixture, WorkersPostInOrder) {
+TEST_F(WindowQueue, WorkersPostInOrder) {
   constexpr int kThreads = 4, kEach = 200;
   std::vector<std::thread> workers;
   for (int k = 0; k < kThreads; ++k)
@@ -79,7 +79,7 @@ TEST_F(Fixture, WorkersPostInOrder) {
   EXPECT_FALSE(PostMessageW(gone, WM_APP, 0, 0));
 }
 
-TEST_F(Fixture, SendFromAWorkerRunsOnTheWindowsThread) {
+TEST_F(WindowQueue, SendFromAWorkerRunsOnTheWindowsThread) {
   std::atomic<LRESULT> answer{0};
   std::thread worker([&] { answer = SendMessageW(a, WM_GETTEXTLENGTH, 0, 0) + 100; });
   MSG m;
@@ -88,7 +88,7 @@ TEST_F(Fixture, SendFromAWorkerRunsOnTheWindowsThread) {
   EXPECT_EQ(answer.load(), 100);
 }
 
-TEST_F(Fixture, TimersFollowTheInjectableClock) {
+TEST_F(WindowQueue, TimersFollowTheInjectableClock) {
   EXPECT_EQ(SetTimer(a, 5, 100, nullptr), 5u);
   EXPECT_EQ(SetTimer(b, 6, 250, nullptr), 6u);
   log.clear();
@@ -111,7 +111,7 @@ TEST_F(Fixture, TimersFollowTheInjectableClock) {
   EXPECT_EQ(log, (std::vector<std::string>{"timer 6"}));
 }
 
-TEST_F(Fixture, DestroyOrderAndHooks) {
+TEST_F(WindowQueue, DestroyOrderAndHooks) {
   static std::vector<std::string>* cbt = nullptr;
   std::vector<std::string> seen;
   cbt = &seen;
@@ -132,7 +132,7 @@ TEST_F(Fixture, DestroyOrderAndHooks) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(Fixture, WindowLongsAndText) {
+TEST_F(WindowQueue, WindowLongsAndText) {
   EXPECT_EQ(GetWindowLongPtrW(a, GWLP_ID), 1);
   EXPECT_EQ(GetParent(a), top);
   EXPECT_TRUE(IsChild(top, a));
