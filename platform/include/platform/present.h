@@ -25,6 +25,8 @@ class PelPresenter {
   // Waits for input for a modal loop and feeds it in; false when there is
   // no input source at all (the loop then fails instead of hanging).
   virtual bool wait_input(HWND modal) = 0;
+  // Handles everything already pending (drawing included) without waiting.
+  virtual void settle() {}
   // A message box as a real dialog; 0 when this presenter shows none.
   virtual int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
     (void)owner, (void)text, (void)caption, (void)style;
