@@ -108,6 +108,9 @@ class GtkPresenter : public PelPresenter {
     G_GNUC_END_IGNORE_DEPRECATIONS
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     gdk_display_sync(gdk_display_get_default());
+    // The round trip may have read events into Xlib's queue, where polling
+    // the connection no longer sees them: handle them now.
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
 
   int message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT style) override {

@@ -18,6 +18,7 @@
 #include "platform/wintime.h"
 #include "platform/winuser.h"
 #include "rcparser.h"
+#include "trace_line.h"
 
 namespace peltest {
 
@@ -179,45 +180,8 @@ class Harness {
   std::string trace;
 
  private:
-  static std::string code_name(HWND from, WORD code) {
-    WCHAR cls[32] = {};
-    GetClassNameW(from, cls, 32);
-    std::u16string c = cls;
-    static const char* const combo[] = {"CBN_0",        "CBN_SELCHANGE", "CBN_DBLCLK",   "CBN_SETFOCUS",
-                                        "CBN_KILLFOCUS", "CBN_EDITCHANGE", "CBN_EDITUPDATE", "CBN_DROPDOWN",
-                                        "CBN_CLOSEUP",  "CBN_SELENDOK",  "CBN_SELENDCANCEL"};
-    if (c == u"ComboBox" && code <= 10) return combo[code];
-    if (c == u"Edit") {
-      switch (code) {
-        case EN_SETFOCUS: return "EN_SETFOCUS";
-        case EN_KILLFOCUS: return "EN_KILLFOCUS";
-        case EN_CHANGE: return "EN_CHANGE";
-        case EN_UPDATE: return "EN_UPDATE";
-        case EN_MAXTEXT: return "EN_MAXTEXT";
-      }
-    }
-    if (c == u"Button" && code == BN_CLICKED) return "BN_CLICKED";
-    if (c == u"Static" && code == STN_CLICKED) return "STN_CLICKED";
-    return std::to_string(code);
-  }
-
   static LRESULT record(int code, WPARAM wParam, LPARAM lParam) {
-    auto* cwp = reinterpret_cast<CWPSTRUCT*>(lParam);
-    WCHAR cls[16] = {};
-    GetClassNameW(cwp->hwnd, cls, 16);
-    // Any dialog: the first notifications come while it is being created.
-    if (self_ && std::u16string(cls) == u"#32770" && (cwp->message == WM_COMMAND || cwp->message == WM_NOTIFY)) {
-      std::string line;
-      if (cwp->message == WM_COMMAND) {
-        HWND from = reinterpret_cast<HWND>(cwp->lParam);
-        line = "WM_COMMAND " + std::to_string(LOWORD(cwp->wParam)) + " " +
-               (from ? code_name(from, HIWORD(cwp->wParam)) : std::to_string(HIWORD(cwp->wParam)));
-      } else {
-        auto* hdr = reinterpret_cast<NMHDR*>(cwp->lParam);
-        line = "WM_NOTIFY " + std::to_string(hdr->idFrom) + " " + std::to_string(static_cast<int>(hdr->code));
-      }
-      self_->trace += line + " focus=" + std::to_string(GetDlgCtrlID(GetFocus())) + "\n";
-    }
+    if (self_) self_->trace += trace_line(*reinterpret_cast<CWPSTRUCT*>(lParam));
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
