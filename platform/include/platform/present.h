@@ -35,7 +35,7 @@ class PelPresenter {
 };
 
 // The presenter in use (made from PEL_UI on first call). Setting one takes
-// ownership; null restores "none".
+// ownership; null lets PEL_UI choose again on next use.
 PelPresenter* pel_presenter();
 void pel_set_presenter(PelPresenter* presenter);
 // Headless input: what a modal loop runs when it has nothing to do. The

@@ -186,6 +186,7 @@ extern "C" LRESULT SendMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
   Queue& q = queue_of(owner);
   {
+    // Taking the lock orders this wake-up after a waiter's last look.
     std::lock_guard<std::mutex> guard(q.lock);
   }
   q.ready.notify_all();

@@ -120,7 +120,7 @@ PelPresenter* pel_presenter() {
 
 void pel_set_presenter(PelPresenter* p) {
   std::lock_guard<std::mutex> guard(g_lock);
-  current().reset(p ? p : new NonePresenter);
+  current().reset(p);  // null: PEL_UI chooses again on next use
 }
 
 void pel_set_idle_script(std::function<bool(HWND)> script) { idle_script() = std::move(script); }

@@ -67,6 +67,26 @@ TEST(Acceptance, ScriptGivesTheGoldenTraceAndSnapshots) {
   for (size_t i = 0; i < first.pngs.size(); ++i) EXPECT_TRUE(second.pngs[i] == first.pngs[i]) << "snapshot " << i;
 }
 
+TEST(Acceptance, PngPresenterWritesEachChangedFrame) {
+  peltest::TempDir frames;
+  {
+    peltest::Harness t;  // it chooses "none"; PEL_UI is read again below
+    ::setenv("PEL_UI", ("png:" + frames.path()).c_str(), 1);
+    pel_set_presenter(nullptr);
+    t.Create(IDD_JAPANESE, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; });
+    t.Pump();  // nothing changed: no second frame
+    std::string first = frames.path() + "/frame-0000.png";
+    PelFrame f;
+    ASSERT_TRUE(peltest::decode_png(first, f));
+    EXPECT_EQ(f.pixels, t.Snapshot().pixels);
+    EXPECT_FALSE(std::filesystem::exists(frames.path() + "/frame-0001.png"));
+    t.Key(VK_TAB);  // Tab repaints the default button: a new frame
+    EXPECT_TRUE(std::filesystem::exists(frames.path() + "/frame-0001.png"));
+  }
+  ::unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+}
+
 TEST(Acceptance, JapaneseStringsUseThePinnedJapaneseFace) {
   using namespace pel::user;
   EXPECT_EQ(draw::font_file(u"MS UI Gothic", false), "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf");
