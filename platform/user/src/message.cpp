@@ -267,7 +267,7 @@ extern "C" BOOL TranslateMessage(const MSG* msg) {
 }
 
 extern "C" LRESULT DispatchMessageW(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg) return 0;
   if (msg->message == WM_TIMER) {
     {
       std::lock_guard<std::mutex> guard(g().lock);
@@ -282,7 +282,7 @@ extern "C" LRESULT DispatchMessageW(const MSG* msg) {
       return 0;
     }
   }
-  if (msg->message == WM_PAINT) return 0;
+  if (!msg->hwnd || msg->message == WM_PAINT) return 0;
   return deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -104,8 +104,12 @@ class Harness {
     EXPECT_NE(module_, nullptr);
     self_ = this;
     hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Harness::record, nullptr, 0);
+    // A message box nobody scripted fails the test at once.
+    ::unsetenv("PEL_MSGBOX_ANSWERS");
+    pel_set_unscripted_msgbox_handler([](const std::string& what) { ADD_FAILURE() << what; });
   }
   ~Harness() {
+    pel_set_unscripted_msgbox_handler(nullptr);
     UnhookWindowsHookEx(hook_);
     if (IsWindow(dialog_)) DestroyWindow(dialog_);
     if (module_) FreeLibrary(module_);

@@ -103,6 +103,15 @@ TEST_F(WindowQueue, TimersFollowTheInjectableClock) {
   pel_pump();
   // Due at 200 and 250; a late timer fires once, not once per period missed.
   EXPECT_EQ(log, (std::vector<std::string>{"timer 5", "timer 6"}));
+  // A timer without a window calls its procedure.
+  static int calls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
+  EXPECT_NE(id, 0u);
+  Sleep(10);
+  pel_pump();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  log.clear();
   EXPECT_TRUE(KillTimer(a, 5));
   EXPECT_FALSE(KillTimer(a, 5));
   log.clear();
