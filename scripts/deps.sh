@@ -4,12 +4,13 @@ set -euo pipefail
 # Installed without recommendations, so everything the README's commands use is
 # named: clang's sanitizer and libFuzzer runtimes (libclang-rt-14-dev) are only
 # a recommendation of clang; git lists the fuzz targets.
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev libgmock-dev
+pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev libgmock-dev
       libbenchmark-dev libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2
       util-linux socat ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev pkg-config
       libcairo2-dev libpixman-1-dev libssl-dev openssl python3-cryptography crudini
       libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd
-      g++-multilib libssl-dev:i386 qemu-user file dcmtk)
+      g++-multilib libssl-dev:i386 qemu-user file dcmtk libgtk-3-dev xvfb xdotool fonts-liberation2
+      fonts-ipafont-gothic)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

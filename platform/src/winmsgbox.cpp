@@ -65,9 +65,11 @@ int next_answer() {
     words.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  if (g_answerIndex >= words.size()) return 0;
+  if (g_answerIndex >= words.size()) return -1;
   return parse_answer(words[g_answerIndex++]);
 }
+
+PelMsgBoxAgent g_agent = nullptr;
 
 std::string escaped(LPCWSTR w) {
   std::string s;
@@ -85,14 +87,31 @@ std::string escaped(LPCWSTR w) {
 
 }  // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
+void pel_set_msgbox_agent(PelMsgBoxAgent agent) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_agent = agent;
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
   std::vector<int> buttons = buttons_of(style);
   size_t defIndex = (style & MB_DEFMASK) >> 8;
   int answer = buttons[defIndex < buttons.size() ? defIndex : 0];
+  PelMsgBoxAgent agent;
+  int scripted = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    agent = g_agent;
+    int asked = next_answer();  // -1: none left
+    if (asked >= 0) {
+      scripted = answer;
+      for (int b : buttons)
+        if (b == asked) scripted = b;
+      answer = scripted;
+    }
+  }
+  // The agent may show a real dialog: no lock is held while it runs.
+  if (agent) answer = agent(owner, text, caption, style, scripted);
   std::lock_guard<std::mutex> lock(g_mutex);
-  int asked = next_answer();
-  for (int b : buttons)
-    if (b == asked) answer = b;
   std::string folder;
   if (pel::kernel::user_temp_folder(folder)) {
     int fd = ::open((folder + "/msgbox.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);

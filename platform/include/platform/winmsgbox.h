@@ -1,9 +1,10 @@
-// Message boxes that never show. Each call appends a line to "msgbox.log" in
-// the per-user temporary folder (time, style, caption, text, answer) and
-// answers the next entry of PEL_MSGBOX_ANSWERS (comma-separated: OK, CANCEL,
-// ABORT, RETRY, IGNORE, YES, NO, TRYAGAIN, CONTINUE, with or without "ID",
-// any case, or numbers), else the box's default button. An answer that is not
-// one of the box's buttons gives the default button.
+// Message boxes. Each call appends a line to "msgbox.log" in the per-user
+// temporary folder (time, style, caption, text, answer). The next entry of
+// PEL_MSGBOX_ANSWERS (comma-separated: OK, CANCEL, ABORT, RETRY, IGNORE, YES,
+// NO, TRYAGAIN, CONTINUE, with or without "ID", any case, or numbers) is the
+// scripted answer; one that is not a button of the box gives the default
+// button. Without a user agent an unscripted box answers its default button;
+// the window layer installs an agent that shows a real box or fails (0).
 #pragma once
 #include "platform/wintypes.h"
 
@@ -45,3 +46,8 @@ constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
+
+// The one agent that answers message boxes; `scripted` is the scripted
+// answer or 0 when none is left. Null restores the default-button stand-in.
+typedef int (*PelMsgBoxAgent)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int scripted);
+void pel_set_msgbox_agent(PelMsgBoxAgent agent);

@@ -1,0 +1,63 @@
+// Presenters show the window layer's pixels: "none" (nothing), "png"
+// (PEL_UI=png:DIR writes each changed frame of each top-level window as
+// DIR/frame-NNNN.png) and "gtk" (real windows; input comes back through the
+// entry points below). PEL_UI picks one on first use; "none" by default.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/winuser.h"
+
+struct PelFrame {
+  HWND window = nullptr;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down rows
+};
+
+class PelPresenter {
+ public:
+  virtual ~PelPresenter() = default;
+  // A top-level window changed (shown, painted); hidden windows get an empty frame.
+  virtual void show(const PelFrame& frame) = 0;
+  virtual void destroyed(HWND window) { (void)window; }
+  // Waits for input for a modal loop and feeds it in; false when there is
+  // no input source at all (the loop then fails instead of hanging).
+  virtual bool wait_input(HWND modal) = 0;
+  // Handles everything already pending (drawing included) without waiting.
+  virtual void settle() {}
+  // A message box as a real dialog; 0 when this presenter shows none.
+  virtual int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
+    (void)owner, (void)text, (void)caption, (void)style;
+    return 0;
+  }
+};
+
+// The presenter in use (made from PEL_UI on first call). Setting one takes
+// ownership; null lets PEL_UI choose again on next use.
+PelPresenter* pel_presenter();
+void pel_set_presenter(PelPresenter* presenter);
+// Headless input: what a modal loop runs when it has nothing to do. The
+// function feeds input and answers false when it has none left.
+void pel_set_idle_script(std::function<bool(HWND modal)> script);
+// Called (besides the failure answer 0) when a message box has neither a
+// scripted answer nor a presenter to show it: a test makes this fail itself.
+void pel_set_unscripted_msgbox_handler(std::function<void(const std::string&)> handler);
+// Renders one top-level window with its children.
+bool pel_render(HWND top, PelFrame& out);
+// Shows every changed top-level window through the presenter.
+void pel_flush_frames();
+// Writes a frame as an 8-bit RGB PNG; false with errno on failure.
+bool pel_write_png(const PelFrame& frame, const std::string& path);
+
+// Input entry points for presenters and tests. Coordinates are in the
+// top-level window's client area; the message goes to the child under the
+// point (or the capture window).
+void pel_input_mouse(HWND top, UINT message, int x, int y);
+void pel_input_key(UINT vk, bool down);
+// Typed text (an input method's commit): one WM_CHAR per UTF-16 unit to the
+// focus window.
+void pel_input_text(std::u16string_view text);
+// Runs everything queued for this thread (posted messages and due timers).
+void pel_pump();

@@ -1,0 +1,248 @@
+// Real windows for the window layer: each top-level window's frame is copied
+// into a GTK window (X11 first), enlarged by the screen's whole scale factor;
+// mouse, keys and input-method commits go back through the input entry points.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <map>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/present.h"
+#include "platform/utf.h"
+
+namespace {
+
+struct Shown {
+  GtkWidget* window = nullptr;
+  GtkWidget* area = nullptr;
+  cairo_surface_t* surface = nullptr;
+  GtkIMContext* im = nullptr;
+  HWND hwnd = nullptr;
+};
+
+UINT vk_of(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab: return VK_TAB;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return VK_RETURN;
+    case GDK_KEY_Escape: return VK_ESCAPE;
+    case GDK_KEY_BackSpace: return VK_BACK;
+    case GDK_KEY_Delete: return VK_DELETE;
+    case GDK_KEY_Left: return VK_LEFT;
+    case GDK_KEY_Right: return VK_RIGHT;
+    case GDK_KEY_Up: return VK_UP;
+    case GDK_KEY_Down: return VK_DOWN;
+    case GDK_KEY_Home: return VK_HOME;
+    case GDK_KEY_End: return VK_END;
+    case GDK_KEY_Page_Up: return VK_PRIOR;
+    case GDK_KEY_Page_Down: return VK_NEXT;
+    case GDK_KEY_F4: return VK_F4;
+    case GDK_KEY_space: return VK_SPACE;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return VK_CONTROL;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R: return VK_MENU;
+  }
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + (keyval - GDK_KEY_a);
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 'A' + (keyval - GDK_KEY_A);
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return '0' + (keyval - GDK_KEY_0);
+  return 0;
+}
+
+class GtkPresenter : public PelPresenter {
+ public:
+  ~GtkPresenter() override {
+    for (auto& [h, s] : shown_) drop(s);
+  }
+
+  void show(const PelFrame& f) override {
+    auto it = shown_.find(f.window);
+    if (f.width <= 0) {
+      if (it != shown_.end()) gtk_widget_hide(it->second.window);
+      return;
+    }
+    Shown& s = it == shown_.end() ? add(f.window) : it->second;
+    if (!s.surface || cairo_image_surface_get_width(s.surface) != f.width ||
+        cairo_image_surface_get_height(s.surface) != f.height) {
+      if (s.surface) cairo_surface_destroy(s.surface);
+      s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f.width, f.height);
+      gtk_widget_set_size_request(s.area, f.width, f.height);
+    }
+    cairo_surface_flush(s.surface);
+    unsigned char* bits = cairo_image_surface_get_data(s.surface);
+    int stride = cairo_image_surface_get_stride(s.surface);
+    for (int y = 0; y < f.height; ++y)
+      std::memcpy(bits + static_cast<size_t>(y) * stride, f.pixels.data() + static_cast<size_t>(y) * f.width,
+                  static_cast<size_t>(f.width) * 4);
+    cairo_surface_mark_dirty(s.surface);
+    WCHAR title[256];
+    GetWindowTextW(f.window, title, 256);
+    std::string t;
+    pel::utf16_to_utf8(title, t);
+    gtk_window_set_title(GTK_WINDOW(s.window), t.c_str());
+    gtk_widget_show_all(s.window);
+    gtk_widget_queue_draw(s.area);
+  }
+
+  void destroyed(HWND h) override {
+    auto it = shown_.find(h);
+    if (it == shown_.end()) return;
+    drop(it->second);
+    shown_.erase(it);
+  }
+
+  bool wait_input(HWND) override {
+    gtk_main_iteration_do(TRUE);
+    return true;
+  }
+
+  void settle() override {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_all_updates();
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    gdk_display_sync(gdk_display_get_default());
+    // The round trip may have read events into Xlib's queue, where polling
+    // the connection no longer sees them: handle them now.
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+
+  int message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT style) override {
+    std::string t, c;
+    if (text) pel::utf16_to_utf8(text, t);
+    if (caption) pel::utf16_to_utf8(caption, c);
+    GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
+                                          t.c_str());
+    gtk_window_set_title(GTK_WINDOW(d), c.c_str());
+    struct B {
+      const char* label;
+      int id;
+    };
+    std::vector<B> buttons;
+    switch (style & MB_TYPEMASK) {
+      case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
+      case MB_ABORTRETRYIGNORE: buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}}; break;
+      case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"Cancel", IDCANCEL}}; break;
+      case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
+      case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"Cancel", IDCANCEL}}; break;
+      case MB_CANCELTRYCONTINUE: buttons = {{"Cancel", IDCANCEL}, {"_Try Again", IDTRYAGAIN}, {"_Continue", IDCONTINUE}}; break;
+      default: buttons = {{"OK", IDOK}};
+    }
+    for (const B& b : buttons) gtk_dialog_add_button(GTK_DIALOG(d), b.label, b.id);
+    size_t def = (style & MB_DEFMASK) >> 8;
+    gtk_dialog_set_default_response(GTK_DIALOG(d), buttons[def < buttons.size() ? def : 0].id);
+    int r = gtk_dialog_run(GTK_DIALOG(d));
+    gtk_widget_destroy(d);
+    if (r > 0) return r;
+    // Closing the box is Cancel where there is one, else the only button.
+    for (const B& b : buttons)
+      if (b.id == IDCANCEL) return IDCANCEL;
+    return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
+  }
+
+ private:
+  static void drop(Shown& s) {
+    if (s.im) g_object_unref(s.im);
+    if (s.window) gtk_widget_destroy(s.window);
+    if (s.surface) cairo_surface_destroy(s.surface);
+    s = Shown();
+  }
+
+  static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    if (!s->surface) return FALSE;
+    cairo_set_source_surface(cr, s->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    return TRUE;
+  }
+
+  static gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)) return FALSE;
+    pel_input_mouse(s->hwnd, e->type == GDK_BUTTON_PRESS ? WM_LBUTTONDOWN : WM_LBUTTONUP, static_cast<int>(e->x),
+                    static_cast<int>(e->y));
+    return TRUE;
+  }
+
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    pel_input_mouse(s->hwnd, WM_MOUSEMOVE, static_cast<int>(e->x), static_cast<int>(e->y));
+    return TRUE;
+  }
+
+  static gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    bool down = e->type == GDK_KEY_PRESS;
+    UINT vk = vk_of(e->keyval);
+    bool control = vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_DELETE ||
+                   (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU ||
+                   vk == VK_F4;
+    bool alt = e->state & GDK_MOD1_MASK;
+    if (!control && !alt && gtk_im_context_filter_keypress(s->im, e)) return TRUE;
+    if (vk) pel_input_key(vk, down);
+    if (alt && down && !control && e->keyval < 0x80) {
+      std::u16string ch(1, static_cast<char16_t>(e->keyval));
+      pel_input_text(ch);  // arrives as WM_SYSCHAR while Alt is down
+    }
+    return TRUE;
+  }
+
+  static void on_commit(GtkIMContext*, gchar* text, gpointer) {
+    std::u16string w;
+    if (pel::utf8_to_utf16(text, w)) pel_input_text(w);
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    PostMessageW(static_cast<Shown*>(data)->hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+
+  Shown make(HWND h) {
+    Shown s;
+    s.hwnd = h;
+    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
+    s.area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(s.area, TRUE);
+    gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    gtk_container_add(GTK_CONTAINER(s.window), s.area);
+    s.im = gtk_im_context_simple_new();
+    return s;
+  }
+
+  // Signals are connected once the record has its final address in the map.
+  void connect(Shown& s) {
+    g_signal_connect(s.area, "draw", G_CALLBACK(on_draw), &s);
+    g_signal_connect(s.area, "button-press-event", G_CALLBACK(on_button), &s);
+    g_signal_connect(s.area, "button-release-event", G_CALLBACK(on_button), &s);
+    g_signal_connect(s.area, "motion-notify-event", G_CALLBACK(on_motion), &s);
+    g_signal_connect(s.window, "key-press-event", G_CALLBACK(on_key), &s);
+    g_signal_connect(s.window, "key-release-event", G_CALLBACK(on_key), &s);
+    g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
+    g_signal_connect(s.im, "commit", G_CALLBACK(on_commit), &s);
+  }
+
+ private:
+  std::map<HWND, Shown> shown_;
+  Shown& add(HWND h) {  // map nodes keep their address: signals may hold it
+    auto it = shown_.emplace(h, make(h)).first;
+    connect(it->second);
+    return it->second;
+  }
+};
+
+}  // namespace
+
+PEL_EXPORT PelPresenter* pel_present_gtk_create() {
+  gdk_set_allowed_backends("x11,*");
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return new GtkPresenter;
+}

@@ -1,0 +1,393 @@
+// Combo boxes: drop-down lists, editable (an Edit child, id 1001) and
+// owner-drawn. The dropped list is drawn over the window by the renderer and
+// takes the mouse through capture.
+#include "combo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls.h"
+
+namespace pel::user::controls {
+
+namespace {
+
+constexpr int kEditId = 1001;
+constexpr int kVisibleItems = 8;
+
+struct Combo {
+  std::vector<std::u16string> items;
+  std::vector<uintptr_t> data;
+  int cur = -1;
+  int hot = -1;  // highlighted item while dropped
+  bool dropped = false;
+  HWND edit = nullptr;
+};
+
+DWORD kind(HWND h) { return style_of(h) & 3; }
+int item_height(HWND h) { return draw::line_height(font_of_window(h)) + 2; }
+
+// The height given at creation is the dropped list's; the box itself is one
+// line of the font high.
+void fit(HWND h) {
+  if (kind(h) == CBS_SIMPLE) return;
+  Window* w = find(h);
+  if (!w) return;
+  int height = item_height(h) + 6;
+  if (w->rect.bottom - w->rect.top != height)
+    SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+bool prefix_match(const std::u16string& item, const std::u16string& want, bool exact) {
+  if (exact ? item.size() != want.size() : item.size() < want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    char16_t a = item[i], b = want[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+LRESULT find_item(const Combo* c, WPARAM start, LPCWSTR text, bool exact) {
+  if (!text || c->items.empty()) return CB_ERR;
+  int n = static_cast<int>(c->items.size());
+  int from = static_cast<int>(static_cast<intptr_t>(start));
+  if (from < -1 || from >= n) from = -1;
+  for (int k = 1; k <= n; ++k) {
+    int i = (from + k) % n;
+    if (prefix_match(c->items[i], text, exact)) return i;
+  }
+  return CB_ERR;
+}
+
+void show_current(HWND h, Combo* c) {
+  if (c->edit) {
+    SendMessageW(c->edit, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(c->cur >= 0 ? c->items[c->cur].c_str() : u""));
+    SendMessageW(c->edit, EM_SETSEL, 0, -1);
+  }
+  mark_dirty(h);
+}
+
+void drop(HWND h, Combo* c) {
+  if (c->dropped) return;
+  notify_parent(h, CBN_DROPDOWN);
+  c->dropped = true;
+  c->hot = c->cur;
+  SetCapture(h);
+  mark_dirty(h);
+}
+
+// Closes the list; `ok` takes the highlighted item.
+void close_up(HWND h, Combo* c, bool ok) {
+  if (!c->dropped) return;
+  bool change = ok && c->hot >= 0 && c->hot != c->cur;
+  if (change) {
+    c->cur = c->hot;
+    show_current(h, c);
+    notify_parent(h, CBN_SELCHANGE);
+  }
+  c->dropped = false;
+  if (GetCapture() == h) ReleaseCapture();
+  mark_dirty(h);
+  notify_parent(h, CBN_CLOSEUP);
+  notify_parent(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+}
+
+void paint(HWND h, HDC dc) {
+  Combo* c = state<Combo>(h);
+  Window* w = find(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  int bw = 17;
+  bool focused = GetFocus() == h;
+  draw::fill(dc, rc, IsWindowEnabled(h) ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
+  draw::edge(dc, rc, true, true);
+  RECT button{rc.right - 2 - bw, 2, rc.right - 2, rc.bottom - 2};
+  draw::fill(dc, button, draw::sys_color(COLOR_BTNFACE));
+  draw::edge(dc, button, c->dropped, true);
+  int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
+  for (int i = 0; i < 4; ++i) draw::fill(dc, {cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, RGB(0, 0, 0));
+  if (c->edit) return;
+  RECT field{3, 3, button.left - 1, rc.bottom - 3};
+  if (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    DRAWITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(w->id), static_cast<UINT>(c->cur), ODA_DRAWENTIRE,
+                       ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0u), h, dc, field,
+                       c->cur >= 0 ? c->data[c->cur] : 0};
+    SendMessageW(w->parent, WM_DRAWITEM, w->id, reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
+  draw::Font f = font_of_window(h);
+  COLORREF color = draw::sys_color(COLOR_WINDOWTEXT);
+  if (focused && !c->dropped) {
+    draw::fill(dc, field, draw::sys_color(COLOR_HIGHLIGHT));
+    color = draw::sys_color(COLOR_HIGHLIGHTTEXT);
+  }
+  if (c->cur >= 0)
+    draw::text(dc, field.left + 2, (rc.bottom - draw::line_height(f)) / 2, c->items[c->cur], f, color, field);
+  if (focused && !c->dropped) draw::focus_rect(dc, field);
+}
+
+}  // namespace
+
+// The dropped list, drawn on the top-level surface at the combo's position.
+void paint_combo_list(HWND h, HDC dc, int x, int y) {
+  Window* w = find(h);
+  Combo* c = w && w->cls->name == u"combobox" ? state<Combo>(h) : nullptr;
+  if (!c || !c->dropped) return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  int ih = item_height(h);
+  int n = static_cast<int>(c->items.size());
+  int rows = std::max(1, std::min(n, kVisibleItems));
+  RECT box{x, y + rc.bottom, x + rc.right, y + rc.bottom + rows * ih + 2};
+  draw::fill(dc, box, draw::sys_color(COLOR_WINDOW));
+  draw::frame(dc, box, RGB(0, 0, 0));
+  draw::Font f = font_of_window(h);
+  for (int i = 0; i < std::min(n, kVisibleItems); ++i) {
+    RECT r{box.left + 1, box.top + 1 + i * ih, box.right - 1, box.top + 1 + (i + 1) * ih};
+    COLORREF color = draw::sys_color(COLOR_WINDOWTEXT);
+    if (i == c->hot) {
+      draw::fill(dc, r, draw::sys_color(COLOR_HIGHLIGHT));
+      color = draw::sys_color(COLOR_HIGHLIGHTTEXT);
+    }
+    draw::text(dc, r.left + 2, r.top + 1, c->items[i], f, color, r);
+  }
+}
+
+namespace {
+
+LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Combo* c = state<Combo>(h);
+  if (!c) return 0;
+  Window* w = find(h);
+  int n = static_cast<int>(c->items.size());
+  auto index = static_cast<int>(static_cast<intptr_t>(wParam));
+  switch (msg) {
+    case WM_CREATE:
+      if (kind(h) == CBS_DROPDOWN || kind(h) == CBS_SIMPLE) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        c->edit = CreateWindowExW(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, rc.right - 23,
+                                  rc.bottom - 6, h, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)),
+                                  nullptr, nullptr);
+      }
+      fit(h);
+      return 0;
+    case WM_SIZE:
+      if (c->edit) MoveWindow(c->edit, 3, 3, std::max(0, LOWORD(lParam) - 23), std::max(0, HIWORD(lParam) - 6), TRUE);
+      return 0;
+    case WM_SETFONT:
+      if (c->edit) SendMessageW(c->edit, WM_SETFONT, wParam, lParam);
+      DefWindowProcW(h, msg, wParam, lParam);
+      fit(h);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTMESSAGE : 0);
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+      if (!lParam && !(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) return CB_ERR;
+      std::u16string t = lParam && (!(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ||
+                                    (w->style & CBS_HASSTRINGS))
+                             ? std::u16string(reinterpret_cast<LPCWSTR>(lParam))
+                             : std::u16string();
+      int at = n;
+      if (msg == CB_INSERTSTRING) {
+        if (index < -1 || index > n) return CB_ERR;
+        at = index == -1 ? n : index;
+      } else if (w->style & CBS_SORT) {
+        at = static_cast<int>(std::upper_bound(c->items.begin(), c->items.end(), t) - c->items.begin());
+      }
+      c->items.insert(c->items.begin() + at, t);
+      c->data.insert(c->data.begin() + at, t.empty() ? static_cast<uintptr_t>(lParam) : 0);
+      if (c->cur >= at) ++c->cur;
+      mark_dirty(h);
+      return at;
+    }
+    case CB_DELETESTRING:
+      if (index < 0 || index >= n) return CB_ERR;
+      c->items.erase(c->items.begin() + index);
+      c->data.erase(c->data.begin() + index);
+      if (c->cur == index) c->cur = -1;
+      else if (c->cur > index) --c->cur;
+      mark_dirty(h);
+      return n - 1;
+    case CB_RESETCONTENT:
+      c->items.clear();
+      c->data.clear();
+      c->cur = -1;
+      show_current(h, c);
+      return CB_OKAY;
+    case CB_GETCOUNT: return n;
+    case CB_GETCURSEL: return c->cur;
+    case CB_SETCURSEL:
+      // Silent: no CBN_SELCHANGE, as on Windows.
+      c->cur = index >= 0 && index < n ? index : -1;
+      show_current(h, c);
+      return c->cur >= 0 ? c->cur : CB_ERR;
+    case CB_GETLBTEXTLEN: return index < 0 || index >= n ? CB_ERR : static_cast<LRESULT>(c->items[index].size());
+    case CB_GETLBTEXT: {
+      if (index < 0 || index >= n || !lParam) return CB_ERR;
+      std::memcpy(reinterpret_cast<WCHAR*>(lParam), c->items[index].c_str(), (c->items[index].size() + 1) * 2);
+      return static_cast<LRESULT>(c->items[index].size());
+    }
+    case CB_GETITEMDATA: return index < 0 || index >= n ? CB_ERR : static_cast<LRESULT>(c->data[index]);
+    case CB_SETITEMDATA:
+      if (index < 0 || index >= n) return CB_ERR;
+      c->data[index] = static_cast<uintptr_t>(lParam);
+      return CB_OKAY;
+    case CB_FINDSTRING: return find_item(c, wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+    case CB_FINDSTRINGEXACT: return find_item(c, wParam, reinterpret_cast<LPCWSTR>(lParam), true);
+    case CB_SELECTSTRING: {
+      LRESULT i = find_item(c, wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+      if (i != CB_ERR) {
+        c->cur = static_cast<int>(i);
+        show_current(h, c);
+      }
+      return i;
+    }
+    case CB_SHOWDROPDOWN:
+      if (wParam) drop(h, c);
+      else close_up(h, c, false);
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+      if (!c->edit) return CB_ERR;
+      SendMessageW(c->edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    case CB_GETEDITSEL: return c->edit ? SendMessageW(c->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (!c->edit) return CB_ERR;
+      SendMessageW(c->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lParam))),
+                   static_cast<SHORT>(HIWORD(lParam)));
+      return TRUE;
+    case WM_SETTEXT:
+      if (c->edit) return SendMessageW(c->edit, WM_SETTEXT, wParam, lParam);
+      return find_item(c, static_cast<WPARAM>(-1), reinterpret_cast<LPCWSTR>(lParam), true) >= 0 ? TRUE : CB_ERR;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      if (c->edit) return SendMessageW(c->edit, msg, wParam, lParam);
+      std::u16string t = c->cur >= 0 ? c->items[c->cur] : u"";
+      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(t.size());
+      if (!wParam || !lParam) return 0;
+      size_t k = std::min(t.size(), static_cast<size_t>(wParam - 1));
+      std::memcpy(reinterpret_cast<WCHAR*>(lParam), t.data(), k * 2);
+      reinterpret_cast<WCHAR*>(lParam)[k] = 0;
+      return static_cast<LRESULT>(k);
+    }
+    case WM_COMMAND:
+      if (c->edit && reinterpret_cast<HWND>(lParam) == c->edit) {
+        switch (HIWORD(wParam)) {
+          case EN_SETFOCUS: notify_parent(h, CBN_SETFOCUS); break;
+          case EN_KILLFOCUS:
+            if (GetFocus() != h) {
+              close_up(h, c, false);
+              notify_parent(h, CBN_KILLFOCUS);
+            }
+            break;
+          case EN_CHANGE: notify_parent(h, CBN_EDITCHANGE); break;
+          case EN_UPDATE: notify_parent(h, CBN_EDITUPDATE); break;
+        }
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (c->edit) {
+        SetFocus(c->edit);
+        return 0;
+      }
+      mark_dirty(h);
+      notify_parent(h, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (c->edit && reinterpret_cast<HWND>(wParam) == c->edit) return 0;
+      close_up(h, c, false);
+      mark_dirty(h);
+      notify_parent(h, CBN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      RECT rc;
+      GetClientRect(h, &rc);
+      if (c->dropped) {
+        int i = (y - rc.bottom - 1) / item_height(h);
+        if (y > rc.bottom && x >= 0 && x < rc.right && i >= 0 && i < std::min(n, kVisibleItems)) {
+          c->hot = i;
+          close_up(h, c, true);
+        } else {
+          close_up(h, c, false);
+        }
+        return 0;
+      }
+      if (HWND d = dialog_of(h)) dialog_focus(d, c->edit ? c->edit : h, false);
+      else SetFocus(h);
+      if (!c->edit || x >= rc.right - 20) drop(h, c);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (c->dropped) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        int y = GET_Y_LPARAM(lParam);
+        int i = (y - rc.bottom - 1) / item_height(h);
+        if (y > rc.bottom && i >= 0 && i < std::min(n, kVisibleItems) && i != c->hot) {
+          c->hot = i;
+          mark_dirty(h);
+        }
+      }
+      return 0;
+    case WM_KEYDOWN: {
+      if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
+        if (c->dropped) close_up(h, c, true);
+        else drop(h, c);
+        return 0;
+      }
+      if (c->dropped) {
+        if (wParam == VK_RETURN) close_up(h, c, true);
+        else if (wParam == VK_ESCAPE) close_up(h, c, false);
+        else if (wParam == VK_DOWN && c->hot + 1 < n) ++c->hot, mark_dirty(h);
+        else if (wParam == VK_UP && c->hot > 0) --c->hot, mark_dirty(h);
+        return 0;
+      }
+      int to = c->cur;
+      if (wParam == VK_DOWN) to = std::min(to + 1, n - 1);
+      else if (wParam == VK_UP) to = std::max(to - 1, 0);
+      else if (wParam == VK_HOME) to = 0;
+      else if (wParam == VK_END) to = n - 1;
+      else return 0;
+      if (n && to != c->cur) {
+        c->cur = to;
+        show_current(h, c);
+        notify_parent(h, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_CHAR: {
+      if (c->edit) return 0;
+      std::u16string one(1, static_cast<char16_t>(wParam));
+      LRESULT i = find_item(c, static_cast<WPARAM>(c->cur), one.c_str(), false);
+      if (i != CB_ERR && i != c->cur) {
+        c->cur = static_cast<int>(i);
+        show_current(h, c);
+        notify_parent(h, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (c->dropped && reinterpret_cast<HWND>(lParam) != h) close_up(h, c, false);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (dc) paint(h, dc);
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void register_combo() { register_class(WC_COMBOBOX, proc); }
+
+}  // namespace pel::user::controls

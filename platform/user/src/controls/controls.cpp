@@ -1,0 +1,37 @@
+#include "controls.h"
+
+#include "button.h"
+#include "combo.h"
+#include "edit.h"
+#include "listbox.h"
+#include "scrollbar.h"
+#include "static.h"
+#include "trackbar.h"
+#include "updown.h"
+
+namespace pel::user::controls {
+
+void register_all() {
+  static bool done = [] {
+    register_button();
+    register_static();
+    register_edit();
+    register_combo();
+    register_listbox();
+    register_scrollbar();
+    register_trackbar();
+    register_updown();
+    return true;
+  }();
+  (void)done;
+}
+
+LRESULT notify(HWND control, NMHDR& hdr) {
+  Window* w = find(control);
+  if (!w || !w->parent) return 0;
+  hdr.hwndFrom = control;
+  hdr.idFrom = w->id;
+  return SendMessageW(w->parent, WM_NOTIFY, w->id, reinterpret_cast<LPARAM>(&hdr));
+}
+
+}  // namespace pel::user::controls

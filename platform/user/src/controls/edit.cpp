@@ -1,0 +1,339 @@
+// Edit controls: single and multi-line, limits in characters or in bytes of
+// the ANSI code page, password, read-only, selection and one level of undo.
+#include "edit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls.h"
+#include "platform/codepage.h"
+
+namespace pel::user::controls {
+
+namespace {
+
+constexpr size_t kMaxLimit = 0x7FFFFFFE;
+
+struct Edit {
+  std::u16string text;
+  size_t anchor = 0, caret = 0;  // the selection runs between them
+  size_t limit = 30000;
+  size_t byteLimit = 0;  // 0: none
+  std::u16string undoText;
+  size_t undoAnchor = 0, undoCaret = 0;
+  bool canUndo = false;
+  bool typing = false;  // the undo record already holds the start of this typing run
+  bool modified = false;
+  char16_t password = 0;
+  int scroll = 0;  // first pixel column shown
+};
+
+size_t sel_lo(const Edit* e) { return std::min(e->anchor, e->caret); }
+size_t sel_hi(const Edit* e) { return std::max(e->anchor, e->caret); }
+
+size_t ansi_bytes(std::u16string_view s) {
+  std::string out;
+  pel::wide_to_multibyte(GetACP(), s, out);
+  return out.size();
+}
+
+void changed(HWND h) {
+  mark_dirty(h);
+  notify_parent(h, EN_UPDATE);
+  notify_parent(h, EN_CHANGE);
+}
+
+void remember(Edit* e, bool typing) {
+  if (typing && e->typing) return;
+  e->undoText = e->text;
+  e->undoAnchor = e->anchor;
+  e->undoCaret = e->caret;
+  e->canUndo = true;
+  e->typing = typing;
+}
+
+// Replaces the selection with as much of `in` as the limits allow; answers
+// whether anything changed.
+bool replace(HWND h, Edit* e, std::u16string in, bool typing, bool undoable = true) {
+  DWORD style = style_of(h);
+  if (!(style & ES_MULTILINE)) {
+    size_t nl = in.find_first_of(u"\r\n");
+    if (nl != std::u16string::npos) in.resize(nl);
+  }
+  if (style & ES_UPPERCASE)
+    for (auto& c : in) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  if (style & ES_LOWERCASE)
+    for (auto& c : in) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  size_t lo = sel_lo(e), hi = sel_hi(e);
+  size_t keep = e->text.size() - (hi - lo);
+  bool cut = false;
+  if (keep + in.size() > e->limit) {
+    in.resize(e->limit > keep ? e->limit - keep : 0);
+    cut = true;
+  }
+  if (e->byteLimit) {
+    std::u16string rest = e->text.substr(0, lo) + e->text.substr(hi);
+    size_t used = ansi_bytes(rest);
+    // Drop whole characters from the end until the bytes fit.
+    while (!in.empty() && used + ansi_bytes(in) > e->byteLimit) {
+      in.pop_back();
+      if (!in.empty() && in.back() >= 0xD800 && in.back() < 0xDC00) in.pop_back();
+      cut = true;
+    }
+  }
+  if (cut) notify_parent(h, EN_MAXTEXT);
+  if (in.empty() && lo == hi) return false;
+  if (undoable) remember(e, typing);
+  e->text = e->text.substr(0, lo) + in + e->text.substr(hi);
+  e->anchor = e->caret = lo + in.size();
+  e->modified = true;
+  changed(h);
+  return true;
+}
+
+std::u16string shown_text(HWND h, Edit* e) {
+  if (!(style_of(h) & ES_PASSWORD) && !e->password) return e->text;
+  return std::u16string(e->text.size(), e->password ? e->password : u'\x25CF');
+}
+
+size_t position_at(HWND h, Edit* e, int x) {
+  draw::Font f = font_of_window(h);
+  std::u16string s = shown_text(h, e);
+  x += e->scroll - 3;
+  for (size_t i = 0; i < s.size(); ++i) {
+    int a = draw::text_width(f, s.substr(0, i)), b = draw::text_width(f, s.substr(0, i + 1));
+    if (x < (a + b) / 2) return i;
+  }
+  return s.size();
+}
+
+void paint(HWND h, HDC dc) {
+  Edit* e = state<Edit>(h);
+  Window* w = find(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool enabled = IsWindowEnabled(h);
+  bool readOnly = w->style & ES_READONLY;
+  draw::fill(dc, rc, enabled && !readOnly ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
+  if ((w->exStyle & WS_EX_CLIENTEDGE) || (w->style & WS_BORDER)) draw::edge(dc, rc, true, true);
+  draw::Font f = font_of_window(h);
+  std::u16string s = shown_text(h, e);
+  int th = draw::line_height(f);
+  RECT inner{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+  bool focused = GetFocus() == h;
+  COLORREF color = enabled ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
+  if (w->style & ES_MULTILINE) {
+    int y = inner.top + 1;
+    size_t start = 0;
+    for (;;) {
+      size_t nl = s.find(u'\n', start);
+      std::u16string line = s.substr(start, nl == std::u16string::npos ? std::u16string::npos : nl - start);
+      if (!line.empty() && line.back() == u'\r') line.pop_back();
+      draw::text(dc, inner.left + 1, y, line, f, color, inner);
+      y += th;
+      if (nl == std::u16string::npos) break;
+      start = nl + 1;
+    }
+    return;
+  }
+  int caretX = draw::text_width(f, s.substr(0, e->caret));
+  int room = inner.right - inner.left - 2;
+  if (caretX - e->scroll > room) e->scroll = caretX - room;
+  if (caretX < e->scroll) e->scroll = caretX;
+  int x0 = inner.left + 1 - e->scroll;
+  int y = (rc.bottom - th) / 2;
+  draw::text(dc, x0, y, s, f, color, inner);
+  size_t lo = sel_lo(e), hi = sel_hi(e);
+  if (lo != hi && (focused || (w->style & ES_NOHIDESEL))) {
+    int a = draw::text_width(f, s.substr(0, lo)), b = draw::text_width(f, s.substr(0, hi));
+    RECT sel{x0 + a, y, x0 + b, y + th};
+    sel.left = std::max(sel.left, inner.left);
+    sel.right = std::min(sel.right, inner.right);
+    draw::fill(dc, sel, draw::sys_color(COLOR_HIGHLIGHT));
+    draw::text(dc, x0 + a, y, s.substr(lo, hi - lo), f, draw::sys_color(COLOR_HIGHLIGHTTEXT), sel);
+  }
+  if (focused && lo == hi) draw::fill(dc, {x0 + caretX, y, x0 + caretX + 1, y + th}, color);
+}
+
+LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Edit* e = state<Edit>(h);
+  if (!e) return 0;
+  Window* w = find(h);
+  switch (msg) {
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+      if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
+      if (e->text.size() > e->limit) e->text.resize(e->limit);
+      return 0;
+    }
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      auto* m = reinterpret_cast<MSG*>(lParam);
+      if ((w->style & ES_MULTILINE) && (w->style & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
+          m->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_SETTEXT: {
+      std::u16string t = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+      if (t.size() > e->limit) t.resize(e->limit);
+      e->text = t;
+      e->anchor = e->caret = 0;
+      e->canUndo = e->typing = false;
+      e->modified = false;
+      e->scroll = 0;
+      w->text = e->text;
+      changed(h);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      if (wParam == 0 || !lParam) return 0;
+      size_t n = std::min(e->text.size(), static_cast<size_t>(wParam - 1));
+      std::memcpy(reinterpret_cast<WCHAR*>(lParam), e->text.data(), n * sizeof(WCHAR));
+      reinterpret_cast<WCHAR*>(lParam)[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e->text.size());
+    case EM_GETSEL: {
+      DWORD lo = static_cast<DWORD>(sel_lo(e)), hi = static_cast<DWORD>(sel_hi(e));
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = lo;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = hi;
+      return MAKELPARAM(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
+    }
+    case EM_SETSEL: {
+      auto start = static_cast<intptr_t>(static_cast<int32_t>(wParam)), end = static_cast<intptr_t>(lParam);
+      size_t n = e->text.size();
+      if (start < 0) {
+        e->anchor = e->caret;  // -1 removes the selection
+      } else {
+        e->anchor = std::min<size_t>(start, n);
+        e->caret = end < 0 ? n : std::min<size_t>(end, n);
+      }
+      e->typing = false;
+      mark_dirty(h);
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      std::u16string in = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+      replace(h, e, in, false, wParam != 0);
+      w->text = e->text;
+      return 0;
+    }
+    case EM_LIMITTEXT:
+      e->limit = wParam == 0 ? kMaxLimit : std::min<size_t>(wParam, kMaxLimit);
+      return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e->limit);
+    case EM_PEL_SETBYTELIMIT: e->byteLimit = wParam; return 0;
+    case EM_CANUNDO: return e->canUndo ? TRUE : FALSE;
+    case EM_UNDO: {
+      if (!e->canUndo) return FALSE;
+      // Undo swaps with the undo record, so a second undo redoes.
+      std::swap(e->text, e->undoText);
+      std::swap(e->anchor, e->undoAnchor);
+      std::swap(e->caret, e->undoCaret);
+      e->anchor = std::min(e->anchor, e->text.size());
+      e->caret = std::min(e->caret, e->text.size());
+      e->typing = false;
+      e->modified = true;
+      w->text = e->text;
+      changed(h);
+      return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER: e->canUndo = e->typing = false; return 0;
+    case EM_GETMODIFY: return e->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: e->modified = wParam != 0; return 0;
+    case EM_SETREADONLY:
+      if (wParam) w->style |= ES_READONLY;
+      else w->style &= ~ES_READONLY;
+      mark_dirty(h);
+      return TRUE;
+    case EM_SETPASSWORDCHAR: e->password = static_cast<char16_t>(wParam); mark_dirty(h); return 0;
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(std::count(e->text.begin(), e->text.end(), u'\n') + 1);
+    case WM_CHAR: {
+      char16_t c = static_cast<char16_t>(wParam);
+      bool readOnly = w->style & ES_READONLY;
+      if (c == 0x01) {  // Ctrl+A
+        e->anchor = 0, e->caret = e->text.size();
+        mark_dirty(h);
+        return 0;
+      }
+      if (c == 0x1A) return SendMessageW(h, EM_UNDO, 0, 0), 0;  // Ctrl+Z
+      if (readOnly) return 0;
+      if (c == 0x08) {
+        if (sel_lo(e) == sel_hi(e) && e->caret > 0) e->anchor = e->caret - 1;
+        replace(h, e, u"", false);
+      } else if (c == u'\r') {
+        if (w->style & ES_MULTILINE) replace(h, e, u"\r\n", false);
+      } else if (c >= 0x20 && c != 0x7F) {
+        if ((w->style & ES_NUMBER) && (c < u'0' || c > u'9')) return 0;
+        replace(h, e, std::u16string(1, c), true);
+      }
+      w->text = e->text;
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      bool shift = GetKeyState(VK_SHIFT) < 0;
+      size_t n = e->text.size();
+      size_t to = e->caret;
+      switch (wParam) {
+        case VK_LEFT: to = (!shift && sel_lo(e) != sel_hi(e)) ? sel_lo(e) : (to ? to - 1 : 0); break;
+        case VK_RIGHT: to = (!shift && sel_lo(e) != sel_hi(e)) ? sel_hi(e) : std::min(to + 1, n); break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n; break;
+        case VK_DELETE:
+          if (w->style & ES_READONLY) return 0;
+          if (sel_lo(e) == sel_hi(e) && e->caret < n) e->anchor = e->caret + 1;
+          replace(h, e, u"", false);
+          w->text = e->text;
+          return 0;
+        default: return 0;
+      }
+      e->caret = to;
+      if (!shift) e->anchor = to;
+      e->typing = false;
+      mark_dirty(h);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      if (HWND d = dialog_of(h)) dialog_focus(d, h, false);
+      else SetFocus(h);
+      e->anchor = e->caret = position_at(h, e, GET_X_LPARAM(lParam));
+      e->typing = false;
+      SetCapture(h);
+      mark_dirty(h);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (GetCapture() == h) {
+        e->caret = position_at(h, e, GET_X_LPARAM(lParam));
+        mark_dirty(h);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == h) ReleaseCapture();
+      return 0;
+    case WM_SETFOCUS:
+      mark_dirty(h);
+      notify_parent(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      e->typing = false;
+      mark_dirty(h);
+      notify_parent(h, EN_KILLFOCUS);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (dc) paint(h, dc);
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void register_edit() { register_class(WC_EDIT, proc); }
+
+}  // namespace pel::user::controls

@@ -1,0 +1,132 @@
+// Keyboard focus, mouse capture, the active window, key state, and the
+// default window procedure.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "platform/winerror.h"
+#include "window.h"
+
+namespace pel::user {
+
+namespace {
+
+// One user-interface thread owns these; workers only post.
+HWND g_focus = nullptr;
+HWND g_capture = nullptr;
+HWND g_active = nullptr;
+
+}  // namespace
+
+BYTE g_keyState[256] = {};
+
+void drop_focus_state(HWND h) {
+  if (g_focus == h) g_focus = nullptr;
+  if (g_capture == h) g_capture = nullptr;
+  if (g_active == h) g_active = nullptr;
+}
+
+}  // namespace pel::user
+
+using namespace pel::user;
+
+extern "C" HWND GetFocus() { return g_focus; }
+extern "C" HWND GetCapture() { return g_capture; }
+extern "C" HWND GetActiveWindow() { return g_active; }
+
+extern "C" HWND SetActiveWindow(HWND h) {
+  if (h) h = top_of(h);
+  if (h && !find(h)) return nullptr;
+  HWND old = g_active;
+  if (old == h) return old;
+  bool handled = false;
+  if (call_hooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(h), 0, &handled) && handled) return nullptr;
+  g_active = h;
+  if (find(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+  if (h && g_active == h) SendMessageW(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+extern "C" HWND SetFocus(HWND h) {
+  if (h && !find(h)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  HWND old = g_focus;
+  if (old == h) return old;
+  bool handled = false;
+  if (call_hooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(old), &handled) &&
+      handled)
+    return nullptr;
+  if (h && top_of(h) != g_active) {
+    // Activation may move the focus itself (a dialog restores its control).
+    SetActiveWindow(h);
+    if (g_focus == h) return old;
+    old = g_focus;
+  }
+  // The new window already answers GetFocus while the old one hears
+  // WM_KILLFOCUS, as on Windows.
+  g_focus = h;
+  if (find(old)) {
+    SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+    mark_dirty(old);
+  }
+  if (h && g_focus == h && find(h)) {
+    SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    mark_dirty(h);
+  }
+  return find(old) ? old : nullptr;
+}
+
+extern "C" HWND SetCapture(HWND h) {
+  HWND old = g_capture;
+  g_capture = find(h) ? h : nullptr;
+  if (old && old != h && find(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(h));
+  return old;
+}
+
+extern "C" BOOL ReleaseCapture() {
+  HWND old = g_capture;
+  g_capture = nullptr;
+  if (find(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+extern "C" SHORT GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  return (g_keyState[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = find(h);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE: return TRUE;
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+      mark_dirty(h);
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wParam == 0 || !lParam) return 0;
+      auto* out = reinterpret_cast<WCHAR*>(lParam);
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+      std::memcpy(out, w->text.data(), n * sizeof(WCHAR));
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) mark_dirty(h);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_CLOSE: DestroyWindow(h); return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !w->parent && !IsChild(h, GetFocus())) SetFocus(h);
+      return 0;
+    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,178 @@
+// Choosing the presenter, the headless presenters, PNG frames and the one
+// agent every message box goes through.
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/present.h"
+#include "platform/utf.h"
+#include "platform/winerror.h"
+#include "platform/winmodule.h"
+#include "window.h"
+
+namespace {
+
+std::function<bool(HWND)>& idle_script() {
+  static auto* f = new std::function<bool(HWND)>;
+  return *f;
+}
+
+class NonePresenter : public PelPresenter {
+ public:
+  void show(const PelFrame&) override {}
+  bool wait_input(HWND modal) override {
+    auto& script = idle_script();
+    return script && script(modal);
+  }
+};
+
+// Writes every changed frame as DIR/frame-NNNN.png (never over an existing file).
+class PngPresenter : public NonePresenter {
+ public:
+  explicit PngPresenter(std::string dir) : dir_(std::move(dir)) {}
+  void show(const PelFrame& f) override {
+    if (f.width <= 0) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%04u.png", next_++);
+    if (!pel_write_png(f, dir_ + name))
+      std::fprintf(stderr, "PEL_UI png: cannot write %s%s: %s\n", dir_.c_str(), name, std::strerror(errno));
+  }
+
+ private:
+  std::string dir_;
+  unsigned next_ = 0;
+};
+
+std::mutex g_lock;
+std::unique_ptr<PelPresenter>& current() {
+  static auto* p = new std::unique_ptr<PelPresenter>;
+  return *p;
+}
+
+PelPresenter* from_environment() {
+  const char* ui = std::getenv("PEL_UI");
+  std::string s = ui ? ui : "";
+  if (s.rfind("png:", 0) == 0 && s.size() > 4) return new PngPresenter(s.substr(4));
+  if (s == "gtk") {
+    // Only this module links GTK; it is loaded as data-free code by name.
+    HMODULE m = LoadLibraryA("pelpresent_gtk.dll");
+    auto make = m ? reinterpret_cast<PelPresenter* (*)()>(GetProcAddress(m, "pel_present_gtk_create")) : nullptr;
+    if (PelPresenter* p = make ? make() : nullptr) return p;
+    std::fprintf(stderr, "PEL_UI=gtk: the GTK presenter cannot start (%s); nothing is shown\n",
+                 m ? "no display" : pel_module_error_text());
+  } else if (!s.empty() && s != "none") {
+    std::fprintf(stderr, "PEL_UI \"%s\" is not none, png:DIR or gtk; nothing is shown\n", s.c_str());
+  }
+  return new NonePresenter;
+}
+
+// Message boxes: the presenter's real dialog, else the scripted answer; with
+// neither, the call fails and says so instead of waiting for nobody.
+std::function<void(const std::string&)>& unscripted_handler() {
+  static auto* f = new std::function<void(const std::string&)>;
+  return *f;
+}
+
+int agent(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int scripted) {
+  if (scripted) return scripted;
+  if (int answer = pel_presenter()->message_box(owner, text, caption, style)) return answer;
+  std::string t, c;
+  if (text) pel::utf16_to_utf8(text, t);
+  if (caption) pel::utf16_to_utf8(caption, c);
+  std::string what = "unscripted message box \"" + c + "\": " + t;
+  std::fprintf(stderr, "MessageBoxW: %s\n", what.c_str());
+  if (auto& h = unscripted_handler()) h(what);
+  SetLastError(ERROR_TIMEOUT);
+  return 0;
+}
+
+// The window layer takes the message boxes over as soon as it is loaded.
+[[maybe_unused]] const bool g_installed = [] {
+  pel_set_msgbox_agent(agent);
+  return true;
+}();
+
+void put32(std::string& s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  out += body;
+  put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+}  // namespace
+
+PelPresenter* pel_presenter() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!current()) current().reset(from_environment());
+  return current().get();
+}
+
+void pel_set_presenter(PelPresenter* p) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  current().reset(p);  // null: PEL_UI chooses again on next use
+}
+
+void pel_set_idle_script(std::function<bool(HWND)> script) { idle_script() = std::move(script); }
+
+void pel_set_unscripted_msgbox_handler(std::function<void(const std::string&)> handler) {
+  unscripted_handler() = std::move(handler);
+}
+
+bool pel_write_png(const PelFrame& f, const std::string& path) {
+  if (f.width <= 0 || f.height <= 0 || f.pixels.size() != static_cast<size_t>(f.width) * f.height) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string raw;
+  raw.reserve(static_cast<size_t>(f.height) * (1 + 3 * f.width));
+  for (int y = 0; y < f.height; ++y) {
+    raw += '\0';
+    for (int x = 0; x < f.width; ++x) {
+      uint32_t p = f.pixels[static_cast<size_t>(y) * f.width + x];
+      raw += static_cast<char>((p >> 16) & 0xFF), raw += static_cast<char>((p >> 8) & 0xFF),
+          raw += static_cast<char>(p & 0xFF);
+    }
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string z(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    errno = ENOMEM;
+    return false;
+  }
+  z.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string ihdr;
+  put32(ihdr, static_cast<uint32_t>(f.width));
+  put32(ihdr, static_cast<uint32_t>(f.height));
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", z);
+  chunk(png, "IEND", "");
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < png.size()) {
+    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n <= 0) {
+      int e = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      errno = e;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}

@@ -1,0 +1,104 @@
+// The window records behind HWND values and the process-wide window state.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/winuser.h"
+
+namespace pel::user {
+
+struct WindowClass {
+  std::u16string name;  // folded to lower case for lookup
+  std::u16string shownName;
+  WNDPROC proc = nullptr;
+  UINT style = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;
+  HICON icon = nullptr;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  HWND parent = nullptr;  // null for top-level windows
+  HWND owner = nullptr;
+  std::vector<HWND> children;  // in z-order, first is the top
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect{};  // in the parent's client coordinates (screen for top level)
+  std::u16string text;
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<LONG_PTR> extra;  // window extra bytes, by pointer-sized slot
+  std::thread::id thread;
+  HFONT font = nullptr;
+  bool destroying = false;
+  bool dirty = true;
+  // Dialog state (dialogs only).
+  bool isDialog = false;
+  DLGPROC dlgProc = nullptr;
+  LONG_PTR msgResult = 0;
+  LONG_PTR dlgUser = 0;
+  HWND lastFocus = nullptr;
+  WORD defId = 0;
+  bool ended = false;
+  INT_PTR endResult = 0;
+  int baseX = 0, baseY = 0;  // dialog base units in pixels
+  // A control's private state, owned by its family.
+  std::shared_ptr<void> control;
+};
+
+// Live window by handle, or null. The pointer stays valid while the window
+// lives; callers on the window's thread may use it freely.
+Window* find(HWND h);
+std::shared_ptr<Window> hold(HWND h);
+// The top-level window that holds h (h itself when top level).
+HWND top_of(HWND h);
+std::vector<HWND> top_levels();
+std::u16string fold(std::u16string_view s);
+std::u16string class_name_of(LPCWSTR name);
+
+// Pending messages of one thread.
+struct Queue {
+  std::mutex lock;
+  std::condition_variable ready;
+  std::deque<MSG> posted;
+  bool quit = false;
+  int quitCode = 0;
+};
+Queue& queue_of(std::thread::id id);
+Queue& this_queue();
+
+// Timers due now are turned into WM_TIMER messages; answers the milliseconds
+// to the next timer (-1: none).
+long long fire_due_timers(HWND filter);
+void drop_timers(HWND h);
+void drop_focus_state(HWND h);
+
+// Runs hooks of the type; answers whether one of them ate the call.
+LRESULT call_hooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* handled);
+
+// The text of a resource id or string argument: "#n" for an ordinal.
+std::u16string name_of(LPCWSTR name);
+
+// Notifies a control's parent with WM_COMMAND.
+void notify_parent(HWND control, WORD code);
+
+// Moves the focus inside a dialog as the keyboard does (see dialog.cpp).
+void dialog_focus(HWND dialog, HWND control, bool selectText);
+// The dialog that holds a control, or null.
+HWND dialog_of(HWND control);
+
+// Marks the window's top-level frame as changed.
+void mark_dirty(HWND h);
+
+}  // namespace pel::user

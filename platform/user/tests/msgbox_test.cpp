@@ -1,0 +1,54 @@
+// Message boxes go through the window layer's agent: a scripted answer, or a
+// failure at once when nothing answers.
+#include "harness.h"
+
+namespace {
+
+struct MsgBox : ::testing::Test {
+  void SetUp() override {
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+    ::unsetenv("PEL_MSGBOX_ANSWERS");
+    pel_set_presenter(nullptr);
+    pel_set_unscripted_msgbox_handler([this](const std::string& what) { unscripted.push_back(what); });
+  }
+  void TearDown() override { pel_set_unscripted_msgbox_handler(nullptr); }
+  peltest::TempDir dir;
+  std::vector<std::string> unscripted;
+};
+
+TEST_F(MsgBox, UnscriptedFailsAtOnce) {
+  EXPECT_EQ(MessageBoxW(nullptr, u"Replace the ink?", u"Printer", MB_YESNO), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  ASSERT_EQ(unscripted.size(), 1u);
+  EXPECT_NE(unscripted[0].find("Replace the ink?"), std::string::npos);
+}
+
+TEST_F(MsgBox, ScriptedAnswersTheScriptedButton) {
+  ::setenv("PEL_MSGBOX_ANSWERS", "no,retry,bogus", 1);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Print now?", u"Printer", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Cable?", u"Printer", MB_RETRYCANCEL), IDRETRY);
+  // A scripted word that is not a button takes the default button.
+  EXPECT_EQ(MessageBoxW(nullptr, u"Stop?", u"Printer", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_TRUE(unscripted.empty());
+  // The script is used up: the next box fails.
+  EXPECT_EQ(MessageBoxW(nullptr, u"Again?", u"Printer", MB_OK), 0);
+  EXPECT_EQ(unscripted.size(), 1u);
+  ::unsetenv("PEL_MSGBOX_ANSWERS");
+}
+
+// A presenter that shows boxes answers them.
+class Answering : public PelPresenter {
+ public:
+  void show(const PelFrame&) override {}
+  bool wait_input(HWND) override { return false; }
+  int message_box(HWND, LPCWSTR, LPCWSTR, UINT) override { return IDCANCEL; }
+};
+
+TEST_F(MsgBox, APresenterThatShowsBoxesAnswers) {
+  pel_set_presenter(new Answering);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Cancel?", u"Printer", MB_OKCANCEL), IDCANCEL);
+  EXPECT_TRUE(unscripted.empty());
+  pel_set_presenter(nullptr);
+}
+
+}  // namespace

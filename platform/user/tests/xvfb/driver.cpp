@@ -1,0 +1,235 @@
+// The acceptance script once more, in a real window under Xvfb driven by
+// xdotool: the trace equals the golden one and the screen equals the headless
+// snapshots. Exits 77 (skipped) when Xvfb, xdotool or import is missing.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../harness.h"
+#include "../settings_dialog.h"
+
+extern char** environ;
+
+namespace {
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Starts argv without a shell; stdout into *out when asked.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int* out) {
+  std::vector<char*> a, e;
+  for (auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  for (char** v = environ; *v; ++v) e.push_back(*v);
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  int pipefd[2] = {-1, -1};
+  if (out) {
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+  }
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (out) {
+    ::close(pipefd[1]);
+    *out = pipefd[0];
+  }
+  return rc == 0 ? pid : -1;
+}
+
+int run(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string* output = nullptr) {
+  int fd = -1;
+  pid_t pid = spawn(args, env, output ? &fd : nullptr);
+  if (pid < 0) return -1;
+  if (output) {
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the peer's counts until it reports `want` handled inputs; a minute
+// is only a guard against a peer that died.
+bool wait_count(int fd, int want, std::string& pending) {
+  for (;;) {
+    size_t nl;
+    while ((nl = pending.find('\n')) != std::string::npos) {
+      int n = std::atoi(pending.substr(0, nl).c_str());
+      pending.erase(0, nl + 1);
+      if (n >= want) return true;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) return false;
+    char buf[64];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    pending.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int fail(const char* what) {
+  std::fprintf(stderr, "xvfb acceptance: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  std::string peer = argv[1];
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!on_path(tool)) {
+      std::printf("%s is missing: skipped\n", tool);
+      return 77;
+    }
+  peltest::TempDir dir;
+  std::string error;
+  std::string res = peltest::compile_rc(peltest::read_file(std::string(PEL_USER_TESTDATA) + "/testdlg.rc"), dir.path(),
+                                        "testdlg", &error);
+  if (res.empty()) return fail(error.c_str());
+
+  // Where the script clicks, from the same template laid out headless.
+  ::unsetenv("PEL_UI");
+  HMODULE m = LoadLibraryExA((dir.path() + "/testdlg.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HWND d = CreateDialogParamW(m, MAKEINTRESOURCEW(IDD_TEST), nullptr, settings_proc, 0);
+  if (!d) return fail("no dialog");
+  auto centre = [&](int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(d, id), &r);
+    return std::make_pair((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  auto combo = centre(IDC_MEDIA);
+  auto paper = centre(IDC_TAB_PAPER);
+  RECT cr;
+  GetWindowRect(GetDlgItem(d, IDC_MEDIA), &cr);
+  DestroyWindow(d);
+
+  // Xvfb picks a free display and tells it through a pipe.
+  int dispPipe[2];
+  if (::pipe(dispPipe) != 0) return fail("pipe");
+  pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(dispPipe[1]), "-screen", "0", "800x600x24", "-nolisten",
+                      "tcp", "-noreset"},
+                     {}, nullptr);
+  ::close(dispPipe[1]);
+  std::string display;
+  char c;
+  while (::read(dispPipe[0], &c, 1) == 1 && c != '\n') display += c;
+  ::close(dispPipe[0]);
+  if (xvfb < 0 || display.empty()) return fail("Xvfb did not start");
+  std::vector<std::string> env = {"DISPLAY=:" + display, "PEL_UI=gtk"};
+  int status = 1;
+  std::string trace = dir.path() + "/trace.txt";
+  int out = -1;
+  pid_t p = spawn({peer, res, trace}, env, &out);
+  std::string pending;
+  int want = 0;
+  auto xdo = [&](std::vector<std::string> args, int inputs) {
+    args.insert(args.begin(), "xdotool");
+    if (run(args, env) != 0) return false;
+    want += inputs;
+    return wait_count(out, want, pending);
+  };
+  auto shot = [&](const std::string& golden) {
+    PelFrame g;
+    if (!peltest::decode_png(std::string(PEL_USER_TESTDATA) + "/" + golden, g)) return false;
+    std::string file = dir.path() + "/root-" + golden;
+    std::string crop = std::to_string(g.width) + "x" + std::to_string(g.height) + "+0+0";
+    if (run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0) return false;
+    PelFrame s;
+    if (!peltest::decode_png(file, s)) return false;
+    if (s.width != g.width || s.height != g.height || s.pixels != g.pixels) {
+      std::fprintf(stderr, "xvfb acceptance: the screen differs from %s\n", golden.c_str());
+      return false;
+    }
+    return true;
+  };
+  std::string wid;
+  int itemY = cr.bottom + 1;
+  // The list's rows are one line of the dialog font plus two pixels.
+  int row = (cr.bottom - cr.top) - 6;
+  auto at = [](std::pair<int, int> xy) { return std::vector<std::string>{std::to_string(xy.first), std::to_string(xy.second)}; };
+  auto click = [&](std::pair<int, int> xy) {
+    auto v = at(xy);
+    return xdo({"mousemove", "--sync", v[0], v[1], "click", "1"}, 1);
+  };
+  struct Step {
+    const char* name;
+    std::function<bool()> run;
+  };
+  std::vector<Step> steps = {
+      {"the peer shows the dialog", [&] { return p > 0 && wait_count(out, 0, pending); }},
+      {"xdotool finds the window",
+       [&] {
+         return run({"xdotool", "search", "--sync", "--name", "Print Settings"}, env, &wid) == 0 && !wid.empty() &&
+                run({"xdotool", "windowfocus", "--sync", wid.substr(0, wid.find('\n'))}, env) == 0;
+       }},
+      {"first snapshot", [&] { return shot("testdlg-1.png"); }},
+      {"click the combo box", [&] { return click(combo); }},
+      {"second snapshot", [&] { return shot("testdlg-2.png"); }},
+      {"click the second item", [&] { return click({cr.left + 20, itemY + row + row / 2}); }},
+      {"Tab", [&] { return xdo({"key", "Tab"}, 1); }},
+      {"type Poster", [&] { return xdo({"type", "Poster"}, 6); }},
+      {"Tab", [&] { return xdo({"key", "Tab"}, 1); }},
+      {"type 3a", [&] { return xdo({"type", "3a"}, 2); }},
+      {"Shift+Tab", [&] { return xdo({"key", "shift+Tab"}, 1); }},
+      {"End", [&] { return xdo({"key", "End"}, 1); }},
+      {"BackSpace", [&] { return xdo({"key", "BackSpace"}, 2); }},
+      {"click the Paper tab", [&] { return click(paper); }},
+      {"third snapshot", [&] { return shot("testdlg-3.png"); }},
+      {"type c", [&] { return xdo({"type", "c"}, 1); }},
+      {"Return", [&] { return run({"xdotool", "key", "Return"}, env) == 0; }},
+  };
+  bool ok = true;
+  for (const Step& s : steps)
+    if (!s.run()) {
+      std::fprintf(stderr, "xvfb acceptance: failed at: %s (inputs wanted %d)\n", s.name, want);
+      ok = false;
+      break;
+    }
+  if (p > 0) {
+    int st = 0;
+    if (!ok) ::kill(p, SIGTERM);
+    ::waitpid(p, &st, 0);
+    ok = ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  }
+  if (out >= 0) ::close(out);
+  if (ok) {
+    std::string got = peltest::read_file(trace), golden = peltest::read_file(std::string(PEL_USER_TESTDATA) + "/testdlg.trace");
+    if (got == golden) status = 0;
+    else std::fprintf(stderr, "xvfb acceptance: trace differs:\n%s", got.c_str());
+  } else {
+    std::fprintf(stderr, "xvfb acceptance: the script did not run through\n");
+  }
+  ::kill(xvfb, SIGTERM);
+  ::waitpid(xvfb, nullptr, 0);
+  FreeLibrary(m);
+  return status;
+}

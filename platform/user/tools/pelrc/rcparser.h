@@ -1,0 +1,17 @@
+// A UTF-8 subset of the Windows resource-script syntax compiled into the
+// text of a ".res" file: DIALOG/DIALOGEX, STRINGTABLE, BITMAP, ICON, MENU,
+// ACCELERATORS, LANGUAGE, #define, #include of headers with #define lines.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace pel::rc {
+
+// Reads a file named by the script, relative to the script's folder; false
+// when it cannot. Absolute names and ".." never reach it.
+using FileReader = std::function<bool(const std::string& name, std::string& out)>;
+
+// False with "line N: why" in *error.
+bool compile(const std::string& script, const FileReader& read, std::string& res, std::string* error);
+
+}  // namespace pel::rc
