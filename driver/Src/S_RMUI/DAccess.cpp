@@ -339,7 +339,7 @@ WORD DAccess_ReadChoiceInfo(DFILEREADER* main, DFILEREADER* sub, WORD item, WORD
     WORD id = 0;
     DAccess_MapItemToRecord(item, 0, &kind, &id);
     if (kind == 1) return DF_BAD;
-    rc = id ? DFile_LoadRecord(0, main, sub, kind, id, 0, &rec) : DF_NOTFOUND;
+    rc = id ? DFile_LoadRecord(1, main, sub, kind, id, 0, &rec) : DF_NOTFOUND;  // an item's link is in its full part
   } else {
     rc = DAccess_LoadItemChoice(0, main, sub, item, n, &kind, &rec);
   }

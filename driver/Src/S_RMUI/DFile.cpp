@@ -57,7 +57,11 @@ WORD DecodeInline(const BYTE* bytes, WORD n, WCHAR** text, WORD* size) {
     ansi.push_back(c);
   }
   std::u16string wide;
-  if (!ansi.empty() && !pel::multibyte_to_wide(CP_ACP, ansi, wide)) return DF_BAD;
+  bool ascii = true;
+  for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  // Every ANSI code page keeps ASCII as it is; only other bytes need the converter.
+  if (ascii) wide.assign(ansi.begin(), ansi.end());
+  else if (!pel::multibyte_to_wide(CP_ACP, ansi, wide)) return DF_BAD;
   *text = DFile_NewText(wide.data(), wide.size(), size);
   return *text ? DF_OK : DF_NOMEM;
 }
@@ -483,7 +487,11 @@ WORD DFile_LocateRecord(int byPosition, DFILEREADER* main, DFILEREADER* sub, WOR
   WORD n = 0;
   if (!U32(&r, &index)) return DF_BAD;
   r.cursor = index;
-  if (!Skip(&r, 4) || !U16(&r, &n)) return DF_BAD;
+  if (!Skip(&r, 4) || !U16(&r, &n) || 7u * n > Remaining(&r)) return DF_BAD;
+  if (byPosition == 2) {  // the count only
+    if (origin) *origin = n;
+    return DF_OK;
+  }
   if (byPosition && (key == 0 || key > n)) return DF_NOTFOUND;
   for (WORD j = 0; j < n; ++j) {
     BYTE selector = 0;

@@ -101,6 +101,7 @@ WORD DFile_ReadTextField(DFILEREADER* reader, WCHAR** text, WORD* size);
 WORD DFile_ReadEntryList(WORD entryKind, DFILEREADER* reader, WORD* count, void** array);
 // Skips an entry list by its stored length.
 WORD DFile_SkipEntryList(DFILEREADER* reader);
+// byPosition 2 answers the kind's record count in *origin and moves nothing.
 WORD DFile_LocateRecord(int byPosition, DFILEREADER* main, DFILEREADER* sub, WORD directory, WORD kind, WORD key,
                         WORD* origin);
 WORD DFile_LocateItemOrChoice(DFILEREADER* main, DFILEREADER* sub, WORD directory, WORD kind, WORD id, WORD element,
