@@ -7,6 +7,8 @@
 #include "CdddFInf.h"
 #include "DddDump.h"
 #include "ddd_env.h"
+#include "platform/spool_store.h"
+#include "platform/winspool.h"
 #include "psmem.h"
 
 namespace {
@@ -437,6 +439,42 @@ TEST(DddAccess, PapersChoicesAndTables) {
   psmem_memfree(v, __FILE__, __LINE__);
   EXPECT_EQ(psmem_GetLiveCount(), live);
   EXPECT_EQ(CdddFInf_Close(h), 1);
+}
+
+// A printer whose driver information names the fixture's data file.
+TEST(DddAccess, OpenForPrinter) {
+  DddFixture f("2817");
+  ASSERT_TRUE(f.ok());
+  pel::SpoolDriver d;
+  d.name = "PEL Wide 2817";
+  d.driver_path = "pelrender.so";
+  d.data_file = "pw2817.ddd";
+  d.config_file = "pelui.so";
+  for (const char* file : {"/pelrender.so", "/pelui.so"}) std::ofstream(f.dir() + file) << "x";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, f.dir(), &error)) << error;  // the folder comes whole, sub file too
+  pel::SpoolPrinter pr;
+  pr.name = "Plotter 2817";
+  pr.driver = d.name;
+  pr.port = "FILE:";
+  ASSERT_TRUE(pel::SpoolStore::add_printer(pr, &error)) << error;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(u"Plotter 2817"), &printer, nullptr));
+  const LONG live = psmem_GetLiveCount();
+  CDDDFINFO* h = CdddFInf_OpenForPrinter(printer);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(CdddFInf_GetCopyLimit(h), 99);
+  EXPECT_EQ(CdddFInf_GetModeByte(h), 0);
+  EXPECT_EQ(tzLib_GetModelMode(h->main), 1);
+  DWORD cell = 0;
+  WORD type = 0, st = 9;
+  EXPECT_EQ(CdddFInf_GetItemDefault(h, 4625, &cell, &type, &st), 1);
+  EXPECT_EQ(cell, 2817u);
+  EXPECT_EQ(DFile_GetFormatVersion(), 511u);
+  EXPECT_EQ(CdddFInf_Close(h), 1);
+  EXPECT_EQ(psmem_GetLiveCount(), live);
+  EXPECT_EQ(CdddFInf_OpenForPrinter(nullptr), nullptr);
+  ClosePrinter(printer);
 }
 
 }  // namespace
