@@ -255,8 +255,10 @@ TEST(DddFile, DamagedFilesAnswerWithoutFault) {
   const size_t end = 228 + tables + 6 + 7 * 19 + 6 * 19;
   std::vector<BYTE> changed = mainImage;
   for (size_t i = 0; i < end && i < changed.size(); ++i) {
-    if (i >= 228 && i < 228 + tables) continue;  // table contents are values, not positions
+    // Table elements are mostly values: one change each is enough there.
+    const bool inTables = i >= 228 && i < 228 + tables;
     for (BYTE x : {BYTE{0xFF}, BYTE{0x01}}) {
+      if (inTables && x == 0x01) continue;
       changed[i] = static_cast<BYTE>(mainImage[i] ^ x);
       walk(changed.data(), changed.size(), subImage.data(), subImage.size());
       changed[i] = mainImage[i];
