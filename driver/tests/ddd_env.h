@@ -10,7 +10,9 @@
 
 #include "DAccess.h"
 #include "TzPD.h"
+#include "platform/spool_store.h"
 #include "platform/utf.h"
+#include "platform/winspool.h"
 #include "test_env.h"
 
 class DddFixture : public TestRoot {
@@ -52,6 +54,38 @@ class DddFixture : public TestRoot {
 
  private:
   std::string dir_, json_, expected_, main_, sub_;
+  bool ok_ = false;
+};
+
+// A stand-in printer whose driver information names the fixture's files
+// ("NAME.dll" modules, as the loader maps them).
+class FixturePrinter {
+ public:
+  FixturePrinter(const DddFixture& f, const std::string& dataFile, const std::string& name) {
+    pel::SpoolDriver d;
+    d.name = "PEL " + name;
+    d.driver_path = "pelrender.dll";
+    d.data_file = dataFile;
+    d.config_file = "pelui.dll";
+    for (const char* file : {"/pelrender.dll", "/pelui.dll"}) std::ofstream(f.dir() + file) << "x";
+    std::string error;
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = d.name;
+    p.port = "FILE:";
+    std::u16string wide;
+    pel::utf8_to_utf16(name, wide);
+    ok_ = pel::SpoolStore::add_driver(d, f.dir(), &error) && pel::SpoolStore::add_printer(p, &error) &&
+          OpenPrinterW(const_cast<WCHAR*>(wide.c_str()), &handle_, nullptr);
+  }
+  ~FixturePrinter() {
+    if (handle_) ClosePrinter(handle_);
+  }
+  bool ok() const { return ok_; }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
   bool ok_ = false;
 };
 
