@@ -425,7 +425,7 @@ TEST(DddAccess, PapersChoicesAndTables) {
   EXPECT_EQ(DAccess_IsFlagItemAvailable(h->main, h->sub, 4099), 0);
   WCHAR* text = nullptr;
   EXPECT_EQ(DAccess_GetRegistryText(h->main, 1, &text), 0);
-  EXPECT_EQ(Text(text), u"Software\\PEL\\Wide 7905");
+  EXPECT_EQ(Text(text), u"Software\\PEL\\Wide 7905\\");
   psmem_memfree(text, __FILE__, __LINE__);
   EXPECT_EQ(DAccess_GetHelperFileName(h->main, 1, &text), 0);
   EXPECT_EQ(Text(text), u"pelui.dll");
