@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "CdmDdmDefaults.h"
 #include "CrUsrReg.h"
+#include "TzDmItem.h"
 #include "PrnId.h"
 #include "TzPD.h"
 #include "ddd_env.h"
@@ -159,6 +161,36 @@ TEST(CrUsrReg, OrphanKeysByStamp) {
     EXPECT_EQ(there, r.survives) << std::string(r.name, r.name + 32).size();
   }
   EXPECT_EQ(CrUsrReg_HasUserSettings(p.handle()), 1);  // the live printer's key stays
+}
+
+// The user's fields go from printer data into a record and back.
+TEST(CrUsrReg, BuildAndApply) {
+  UserPrinter p;
+  ASSERT_TRUE(p.ready());
+  WORD st = 0;
+  CDDDFINFO* data = CdddFInf_OpenPath(p.wide(p.mainPath()).c_str(), &st);
+  ASSERT_NE(data, nullptr);
+  std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
+  CdmDdm_BuildDefaults(data, job.data(), pd.data(), u"P");
+  CdddFInf_Close(data);
+  const WCHAR* name = u"Alice";
+  ASSERT_EQ(TzDM_SetItem(4638, nullptr, pd.data(), 6, 12, &name), DMITEM_OK);
+  ASSERT_EQ(CdmDdm_SetItemTyped(nullptr, pd.data(), 4661, 1, 5), DMITEM_OK);
+  USERSETTINGINFO r{};
+  ASSERT_EQ(CrUsrReg_BuildUserSettingInfo(p.handle(), pd.data(), &r), 1);
+  EXPECT_EQ(Get16(r, 0), 2);
+  EXPECT_EQ(Get16(r, 6), 7905);
+  EXPECT_EQ(Get16(r, 4), 27024);
+  EXPECT_EQ(Text(r, 8), u"PEL Wide 7905");
+  EXPECT_EQ(Text(r, 396), u"Alice");
+  EXPECT_EQ(Get32(r, 708), 5u);
+  EXPECT_EQ(Get16(r, 72) + Get16(r, 394), 0);
+  std::vector<BYTE> back(TZ_PRINTERDATA_BYTES);
+  ASSERT_EQ(CrUsrReg_ApplyUserSettingInfo(back.data(), &r), 1);
+  USERSETTINGINFO again{};
+  ASSERT_EQ(CrUsrReg_BuildUserSettingInfo(p.handle(), back.data(), &again), 1);
+  EXPECT_EQ(std::memcmp(again.bytes + 396, r.bytes + 396, 932 - 396), 0);
+  EXPECT_EQ(Get16(again, 6), 0);  // the head items are not applied
 }
 
 }  // namespace
