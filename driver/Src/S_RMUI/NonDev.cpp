@@ -106,6 +106,31 @@ int NonDev_ReadFromStore(HANDLE printer, int source, BYTE** buffer, DWORD* bytes
   return 1;
 }
 
+int NonDev_ParseBlock(const BYTE* block, DWORD size, BYTE** dfax, void* payload) {
+  if (dfax) *dfax = nullptr;
+  if (!block || !payload) return 0;
+  DWORD version = 0, length = 0;
+  if (size < kHeader) return 0;
+  std::memcpy(&version, block + 16, 4);
+  std::memcpy(&length, block + 20, 4);
+  // A payload larger than the job extension is refused before anything is copied.
+  if (!Magic(block, u"NDEV001") || version != NONDEV_VERSION || length > NONDEV_PAYLOAD_LIMIT ||
+      length > size - kHeader)
+    return 0;
+  std::memcpy(payload, block + kHeader, length);
+  const DWORD rest = size - kHeader - length;
+  const BYTE* fax = block + kHeader + length;
+  if (!dfax) return rest == 0 ? 1 : 0;
+  if (rest < 18 || !Magic(fax, u"DFAX001")) return 0;
+  WORD n = 0;
+  std::memcpy(&n, fax + 16, 2);
+  if (rest != kFaxFixed + kFaxEntry * static_cast<DWORD>(n)) return 0;
+  *dfax = static_cast<BYTE*>(psmem_memalloc(rest, __FILE__, __LINE__));
+  if (!*dfax) return 0;
+  std::memcpy(*dfax, fax, rest);
+  return 1;
+}
+
 int NonDev_ReadSettings(HANDLE printer, const WCHAR* path, int source, BYTE** dfax, void* payload) {
   if (dfax) *dfax = nullptr;
   if ((!printer && !path) || !payload) return 0;
@@ -113,32 +138,7 @@ int NonDev_ReadSettings(HANDLE printer, const WCHAR* path, int source, BYTE** df
   DWORD size = 0;
   const int read = path ? NonDev_ReadFile(path, &block, &size) : NonDev_ReadFromStore(printer, source, &block, &size);
   if (!read) return 0;
-  int ok = 0;
-  DWORD version = 0, length = 0;
-  if (size >= kHeader) {
-    std::memcpy(&version, block + 16, 4);
-    std::memcpy(&length, block + 20, 4);
-  }
-  // A payload larger than the job extension is refused before anything is copied.
-  if (size >= kHeader && Magic(block, u"NDEV001") && version == NONDEV_VERSION && length <= NONDEV_PAYLOAD_LIMIT &&
-      length <= size - kHeader) {
-    std::memcpy(payload, block + kHeader, length);
-    const DWORD rest = size - kHeader - length;
-    const BYTE* fax = block + kHeader + length;
-    if (!dfax) {
-      ok = rest == 0;
-    } else if (rest >= 18 && Magic(fax, u"DFAX001")) {
-      WORD n = 0;
-      std::memcpy(&n, fax + 16, 2);
-      if (rest == kFaxFixed + kFaxEntry * static_cast<DWORD>(n)) {
-        *dfax = static_cast<BYTE*>(psmem_memalloc(rest, __FILE__, __LINE__));
-        if (*dfax) {
-          std::memcpy(*dfax, fax, rest);
-          ok = 1;
-        }
-      }
-    }
-  }
+  const int ok = NonDev_ParseBlock(block, size, dfax, payload);
   psmem_memfree(block, __FILE__, __LINE__);
   return ok;
 }

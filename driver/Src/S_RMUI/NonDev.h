@@ -10,6 +10,8 @@ constexpr DWORD NONDEV_PAYLOAD_LIMIT = 2072;
 // payload: the caller's job extension (2072 bytes). dfax: a new copy of the
 // direct-fax block when asked for (free with psmem_memfree).
 int NonDev_ReadSettings(HANDLE printer, const WCHAR* path, int source, BYTE** dfax, void* payload);
+// Checks a stored block and copies its parts (what ReadSettings does after reading).
+int NonDev_ParseBlock(const BYTE* block, DWORD size, BYTE** dfax, void* payload);
 // Regular files only, links not followed, up to the largest valid block.
 int NonDev_ReadFile(const WCHAR* path, BYTE** buffer, DWORD* bytes);
 int NonDev_ReadFromStore(HANDLE printer, int source, BYTE** buffer, DWORD* bytes);
