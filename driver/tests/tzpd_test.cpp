@@ -6,8 +6,11 @@
 #include <string>
 
 #include "TraceLog.h"
+#include "TzDmItem.h"
 #include "TzPD.h"
+#include "TzLibSvc.h"
 #include "TzRegdat.h"
+#include "platform/utf.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
 #include "psmem.h"
@@ -125,6 +128,59 @@ TEST(TzPD, FolderAndSettingsLibraryCount) {
   TzDM_ReleaseDmaLibrary();
   TzPD_ReleaseModulePaths();
   EXPECT_EQ(TzPD_GetModuleHandle(), nullptr);
+}
+
+// The resource module is named by string 32767 of the driver module and
+// lies in its folder; its string 12 is the base of custom paper names.
+TEST(TzPD, ResourceModuleNamesCustomPapers) {
+  TestRoot root;
+  struct {
+    const char* string12;  // null: the resource module lacks it
+    int slot;
+    std::u16string want;
+  } rows[] = {{"Roll Size", 2, u"Roll Size3"},
+              {"Rollenformat mit einer sehr langen Bezeichnung", 0, u"Rollenformat mit einer sehr lan"},
+              {nullptr, 4, u"Custom Size5"}};
+  int n = 0;
+  for (auto& r : rows) {
+    const std::string dir = root.root() + "/driver" + std::to_string(n++);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/pelrender.res") << "32767\tpelres.dll\n";
+    std::ofstream res(dir + "/pelres.res");
+    if (r.string12) res << "12\t" << r.string12 << "\n";
+    res << "13\tother\n";
+    res.close();
+    std::u16string self;
+    pel::utf8_to_utf16(dir + "/pelrender.dll", self);
+    HMODULE module = LoadLibraryExW(self.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    TzPD_InitModulePaths(module, self.c_str());
+    ASSERT_NE(TzPD_GetResourceModule(), nullptr);
+    WCHAR name[32] = {};
+    EXPECT_EQ(tzLib_LoadCustomPaperName(r.slot, name), 1);
+    EXPECT_EQ(std::u16string(name), r.want);
+    // Freed whatever the count: later names fall back to the built-in text.
+    TzPD_InitModulePaths(module, self.c_str());
+    TzPD_FreeResourceModule();
+    EXPECT_EQ(TzPD_GetResourceModule(), nullptr);
+    EXPECT_EQ(tzLib_LoadCustomPaperName(0, name), 1);
+    EXPECT_EQ(std::u16string(name), u"Custom Size1");
+    FreeLibrary(module);
+  }
+}
+
+TEST(TzDM, ClearSettingsZeroesOneBlock) {
+  struct {
+    int kind;
+    size_t bytes;
+  } rows[] = {{1, 2932}, {0, 5004}, {2, 5004}};
+  for (auto& r : rows) {
+    std::string block(6000, '\xAA');
+    TzDM_ClearSettings(block.data(), r.kind);
+    EXPECT_EQ(block.find_first_not_of('\0'), r.bytes) << r.kind;
+    EXPECT_EQ(block.find_first_not_of('\xAA', r.bytes), std::string::npos) << r.kind;
+  }
+  TzDM_ClearSettings(nullptr, 1);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "TzPD.h"
 
+#include "CdddFInf.h"
+#include "TzRegdat.h"
+#include "platform/winspool.h"
+#include "psmem.h"
+
 #include <cstring>
 #include <string>
 
@@ -98,3 +103,35 @@ void TzDM_ReleaseDmaLibrary() {
 }
 
 HMODULE TzDM_GetDmaLibrary() { return g_dma; }
+
+WCHAR* TzPD_GetDriverFolder(HANDLE printer) {
+  auto* info = static_cast<DRIVER_INFO_2W*>(tzRegdat_GetDriverInfo(printer, 2));
+  if (!info) return nullptr;
+  std::u16string path = info->pDriverPath ? info->pDriverPath : u"";
+  tzRegdat_FreeBuffer(info);
+  std::u16string upper = path;
+  for (auto& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  const size_t dll = upper.find(u".DLL");
+  if (dll == std::u16string::npos) return nullptr;
+  const size_t sep = path.find_last_of(u"/\\", dll);
+  if (sep == std::u16string::npos) return nullptr;
+  return DFile_NewText(path.data(), sep + 1, nullptr);
+}
+
+WCHAR* TzPD_GetHelperDllPath(HANDLE printer, int n) {
+  if (!printer || n < 0 || n > 5) return nullptr;
+  WCHAR* folder = TzPD_GetDriverFolder(printer);
+  if (!folder) return nullptr;
+  WCHAR* out = nullptr;
+  CDDDFINFO* data = CdddFInf_OpenForPrinter(printer);
+  WCHAR* name = nullptr;
+  if (data && DAccess_GetHelperFileName(data->main, static_cast<WORD>(n), &name) == DF_OK && name) {
+    const std::u16string path = std::u16string(folder) + name;
+    out = DFile_NewText(path.data(), path.size(), nullptr);
+  }
+  psmem_memfree(folder, __FILE__, __LINE__);
+  if (name) psmem_memfree(name, __FILE__, __LINE__);
+  if (data) CdddFInf_Close(data);
+  return out;
+}

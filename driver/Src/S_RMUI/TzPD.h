@@ -16,3 +16,8 @@ int TzPD_CopyModuleFolder(WCHAR* buffer, DWORD bytes);
 int TzDM_LoadDmaLibrary(HMODULE module);
 void TzDM_ReleaseDmaLibrary();
 HMODULE TzDM_GetDmaLibrary();
+
+// The printer driver's folder (through its last separator before ".DLL")
+// and the helper modules that the driver data file names (0-5): new texts.
+WCHAR* TzPD_GetDriverFolder(HANDLE printer);
+WCHAR* TzPD_GetHelperDllPath(HANDLE printer, int n);

@@ -1,0 +1,50 @@
+// Each user's settings of a printer: a key under HKEY_CURRENT_USER named
+// from the model's registry base and the printer's identity, holding the
+// user's part of the printer data as "UserSettingInfo".
+#pragma once
+#include "platform/winreg.h"
+// winreg.h holds the value types that winspool.h would define again.
+#ifndef PEL_REG_TYPES_DEFINED
+#define PEL_REG_TYPES_DEFINED
+#endif
+#include "platform/wintypes.h"
+
+constexpr size_t TZ_USERSETTING_BYTES = 932;
+struct USERSETTINGINFO {
+  BYTE bytes[TZ_USERSETTING_BYTES];
+};
+static_assert(sizeof(USERSETTINGINFO) == 932, "USERSETTINGINFO is 932 bytes");
+
+struct CRUSRFIELD {
+  WORD item;
+  WORD type;
+  WORD offset;
+  WORD size;
+};
+// The per-user fields, ended by item 0.
+const CRUSRFIELD* CrUsrReg_GetFieldList();
+
+int CrUsrReg_MakeKeyPath(const WCHAR* base, const BYTE* id, const WCHAR* subKey, WCHAR* out, size_t maximum);
+int CrUsrReg_HasUserSettings(HANDLE printer);
+// 0 read, 1 missing, -1 no data file or registry base. *size: the buffer's
+// bytes on entry (a larger stored value counts as missing), the value's after.
+int CrUsrReg_QueryValue(HANDLE printer, void* buffer, DWORD* size, DWORD* type, const WCHAR* subKey,
+                        const WCHAR* name);
+int CrUsrReg_SetValue(HANDLE printer, const void* data, DWORD size, DWORD type, const WCHAR* subKey,
+                      const WCHAR* name);
+int CrUsrReg_GetUserSettingInfo(HANDLE printer, USERSETTINGINFO* record);
+int CrUsrReg_SaveUserSettingInfo(HANDLE printer, USERSETTINGINFO* record, int mode);
+int CrUsrReg_BuildUserSettingInfo(HANDLE printer, void* printerData, USERSETTINGINFO* record);
+int CrUsrReg_ApplyUserSettingInfo(void* printerData, const USERSETTINGINFO* record);
+int CrUsrReg_InitUserSettingInfo(USERSETTINGINFO* record);
+int CrUsrReg_DefaultsFromDataFile(HANDLE printer, USERSETTINGINFO* record);
+int CrUsrReg_UpgradeUserSettingInfo(const USERSETTINGINFO* stored, USERSETTINGINFO* record);
+int CrUsrReg_GetStampsKeyPath(HANDLE printer, WCHAR* out, size_t maximum, int which);
+int CrUsrReg_CopyKeyTree(HKEY destination, HKEY source);
+int CrUsrReg_PurgeOrphanKeys(const WCHAR* base);
+int CrUsrReg_PurgeKeys(HANDLE printer, void* dataFile);
+
+int CrUsrReg_AnsiToWide(WCHAR* out, const char* text, int length);
+int CrUsrReg_MultiByteToWide(UINT codePage, WCHAR* out, const char* text, int maximum);
+int CrUsrReg_AnsiToWideBytes(WCHAR* out, DWORD bytes, DWORD* outBytes, const char* text, int textBytes);
+void CrUsrReg_CopyWideBounded(WCHAR* destination, const WCHAR* source, size_t n);

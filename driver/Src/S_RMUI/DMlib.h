@@ -1,0 +1,9 @@
+// Device-mode conversion for a printer named by the caller. Results: 1
+// upgraded, 2 copied, 3 defaults, -1 size too small (set to 2932), -2 failure.
+#pragma once
+#include "platform/wintypes.h"
+
+constexpr int DMLIB_CONVERT = 1;
+constexpr int DMLIB_DEFAULTS = 4;
+
+int DMlib_ConvertDevMode(const WCHAR* printerName, const void* incoming, void* output, DWORD* size, int mode);

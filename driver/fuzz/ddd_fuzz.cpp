@@ -1,0 +1,39 @@
+// Opens one input as a driver data file (its first 4 bytes split it into a
+// main and a sub file) and walks every record and item through the reader.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "DAccess.h"
+#include "DddDump.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  DWORD split = 0;
+  std::memcpy(&split, data, 4);
+  data += 4;
+  size -= 4;
+  const size_t mainSize = size ? split % (size + 1) : 0;
+  DFILEREADER main{}, sub{};
+  if (DFile_LoadBuffer(data, static_cast<DWORD>(mainSize), &main, nullptr) != 0) return 0;
+  if (DFile_CheckVersion(&main) == 0) {
+    if (DFile_LoadBuffer(data + mainSize, static_cast<DWORD>(size - mainSize), &sub, &main) == 0)
+      DFile_CheckVersion(&sub);
+    WORD rc = 0;
+    DddDump_ToJson(&main, &sub, &rc, false);
+    for (WORD item : {1, 8, 100, 274, 4097, 4625}) {
+      void* value = nullptr;
+      WORD type = 0;
+      if (DAccess_GetItemDefault(&main, &sub, item, &value, &type) == 0) DAccess_FreeRecord(&value, 0);
+      for (WORD n = 0; n < 4; ++n) {
+        DREC_CHOICEINFO* info = nullptr;
+        if (DAccess_ReadChoiceInfo(&main, &sub, item, n, &info) == 0) DFree_ChoiceInfo(info);
+      }
+    }
+    DWORD caps[2];
+    tzLib_GetModelCaps(&main, caps);
+  }
+  DFile_Close(&sub);
+  DFile_Close(&main);
+  return 0;
+}

@@ -1,0 +1,100 @@
+// Driver data files made from the JSON fixture models in a per-test folder,
+// with the string modules beside a stand-in driver module there.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DAccess.h"
+#include "TzPD.h"
+#include "platform/spool_store.h"
+#include "platform/utf.h"
+#include "platform/winspool.h"
+#include "test_env.h"
+
+class DddFixture : public TestRoot {
+ public:
+  // model: "7905" or "2817".
+  explicit DddFixture(const std::string& model) {
+    dir_ = root() + "/../ddd";
+    std::filesystem::create_directories(dir_);
+    json_ = std::string(PEL_DDD_FIXTURES) + "/model" + model + ".json";
+    expected_ = dir_ + "/expected.json";
+    const std::string cmd = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json_ + " " + dir_ +
+                            " --expect " + expected_;
+    ok_ = std::system(cmd.c_str()) == 0;
+    main_ = dir_ + (model == "7905" ? "/PW7905.DDD" : "/pw2817.ddd");
+    sub_ = dir_ + (model == "7905" ? "/PW7905.SUB" : "/PW2817.SUB");
+    std::u16string anchor;
+    pel::utf8_to_utf16(dir_ + "/pelrender.so", anchor);
+    TzPD_InitModulePaths(nullptr, nullptr);
+    TzPD_InitModulePaths(nullptr, anchor.c_str());
+  }
+  ~DddFixture() {
+    TzPD_ReleaseModulePaths();
+    TzPD_ReleaseModulePaths();
+  }
+  bool ok() const { return ok_; }
+  const std::string& dir() const { return dir_; }
+  const std::string& mainPath() const { return main_; }
+  const std::string& subPath() const { return sub_; }
+  const std::string& expectedPath() const { return expected_; }
+  std::u16string wide(const std::string& s) const {
+    std::u16string w;
+    pel::utf8_to_utf16(s, w);
+    return w;
+  }
+  static std::vector<BYTE> read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string dir_, json_, expected_, main_, sub_;
+  bool ok_ = false;
+};
+
+// A stand-in printer whose driver information names the fixture's files
+// ("NAME.dll" modules, as the loader maps them).
+class FixturePrinter {
+ public:
+  FixturePrinter(const DddFixture& f, const std::string& dataFile, const std::string& name) {
+    pel::SpoolDriver d;
+    d.name = "PEL " + name;
+    d.driver_path = "pelrender.dll";
+    d.data_file = dataFile;
+    d.config_file = "pelui.dll";
+    for (const char* file : {"/pelrender.dll", "/pelui.dll"}) std::ofstream(f.dir() + file) << "x";
+    std::string error;
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = d.name;
+    p.port = "FILE:";
+    std::u16string wide;
+    pel::utf8_to_utf16(name, wide);
+    ok_ = pel::SpoolStore::add_driver(d, f.dir(), &error) && pel::SpoolStore::add_printer(p, &error) &&
+          OpenPrinterW(const_cast<WCHAR*>(wide.c_str()), &handle_, nullptr);
+  }
+  ~FixturePrinter() {
+    if (handle_) ClosePrinter(handle_);
+  }
+  bool ok() const { return ok_; }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool ok_ = false;
+};
+
+// An opened pair, closed at the end of the scope.
+struct OpenPair {
+  DFILEREADER main{}, sub{};
+  WORD rc;
+  explicit OpenPair(const std::u16string& path) { rc = DAccess_OpenDataFile(path.c_str(), &main, &sub); }
+  ~OpenPair() {
+    if (rc == 0) DAccess_CloseReaders(&main, &sub);
+  }
+};
