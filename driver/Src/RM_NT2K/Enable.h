@@ -6,7 +6,7 @@
 #include "platform/wintypes.h"
 
 struct JOBDATA;
-struct LAYOUTPOOL;
+struct TZFTSPOOL;
 
 constexpr DWORD PDEV_SIGNATURE = 0x514B5644;  // "QKVD"
 
@@ -65,7 +65,7 @@ struct PDEV {
   void* sheetLayout;
   LONG faxMode;
   void* imageRotationWork;
-  LAYOUTPOOL* layoutPool;
+  TZFTSPOOL* layoutPool;
   LONG layoutPoolFresh;
   DWORD signatureEnd;
 };
