@@ -53,6 +53,11 @@ struct PDEV {
   void* deviceFontNames;
   WCHAR* fontSubstitutes;
   JOBDATA* jobData;
+  // Job control: the job-state bits (bits 0-2 all set while a page is
+  // rendered for output) and the page's colour state (0 still to be judged).
+  DWORD jobState;
+  LONG pageColourState;
+  LONG* colorJudgeResult;
   void* jobLayout;
   LONG jobCounters[8];
   // Escape state.

@@ -1,5 +1,8 @@
 #include "UsedColors.h"
 
+#include "Enable.h"
+#include "TzDmItem.h"
+
 namespace {
 
 constexpr DWORD kWhite = 0xFFFFFF;
@@ -106,5 +109,27 @@ int UsedColors_AddList(USEDCOLORS* uc, const USEDCOLORS* other) {
 int UsedColors_GetModeCode(const USEDCOLORS* uc, int mode, BYTE* out) {
   if (!uc || !out) return -1;
   *out = static_cast<BYTE>(mode == 2 && uc->collecting ? uc->count * 16 + 2 : mode);
+  return 0;
+}
+
+namespace {
+
+constexpr WORD kNearGrayIsGray = 1289;
+
+bool being_judged(const PDEV* pdev) { return (pdev->jobState & 7) == 7 && pdev->pageColourState == 0; }
+
+}  // namespace
+
+int PageColor_IsSettled(const PDEV* pdev) { return pdev && being_judged(pdev) ? 0 : 1; }
+
+int PageColor_UseStrictGray(const PDEV* pdev) {
+  if (!pdev || !being_judged(pdev)) return 0;
+  PDEV* p = const_cast<PDEV*>(pdev);
+  return CdmDdm_GetItemInt(&p->settings, p->printerData, kNearGrayIsGray) == 0 ? 1 : 0;
+}
+
+int PageColor_MarkColour(PDEV* pdev) {
+  if (!pdev || !being_judged(pdev)) return -1;
+  pdev->pageColourState = 2;
   return 0;
 }

@@ -23,3 +23,9 @@ int UsedColors_AddBitmap(USEDCOLORS* uc, const BYTE* bits, DWORD width, DWORD ro
                          int colourFlag, const BYTE* palette);
 int UsedColors_AddList(USEDCOLORS* uc, const USEDCOLORS* other);
 int UsedColors_GetModeCode(const USEDCOLORS* uc, int mode, BYTE* out);
+
+struct PDEV;
+// Page colour state of a device record.
+int PageColor_IsSettled(const PDEV* pdev);
+int PageColor_UseStrictGray(const PDEV* pdev);
+int PageColor_MarkColour(PDEV* pdev);
