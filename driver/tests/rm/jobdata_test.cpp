@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+#include <string>
+
+#include "JOBDATA.h"
+#include "platform/spool_store.h"
+#include "platform/winspool.h"
+#include "rm_env.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  uint32_t x = 7;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+// A printer on the stand-in spooler's FILE: port; each job goes to a file.
+class ChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* root = getenv("PEL_ROOT");
+    ASSERT_TRUE(root);
+    dir = std::filesystem::path(root).parent_path().string();
+    const std::string src = dir + "/driver-src";
+    std::filesystem::create_directories(src);
+    for (const char* f : {"pelrender.so", "pelui.so", "model.dat"}) std::ofstream(src + "/" + f) << f;
+    pel::SpoolDriver d;
+    d.name = "PEL Wide";
+    d.driver_path = "pelrender.so";
+    d.data_file = "model.dat";
+    d.config_file = "pelui.so";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+    pel::SpoolPrinter p;
+    p.name = "Plotter";
+    p.driver = "PEL Wide";
+    p.port = "FILE:";
+    ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+    ASSERT_TRUE(OpenPrinterW(u"Plotter", &printer, nullptr));
+    output = dir + "/job.out";
+    std::u16string out(output.begin(), output.end());
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"doc"), out.data(), const_cast<LPWSTR>(u"RAW")};
+    ASSERT_NE(StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+    jd = JobData_Create(nullptr);
+    ASSERT_NE(jd, nullptr);
+  }
+  void TearDown() override {
+    if (jd) JobData_Free(jd);
+    if (printer) {
+      EndDocPrinter(printer);
+      ClosePrinter(printer);
+    }
+  }
+  // Ends the spooler job; its bytes as the port wrote them.
+  std::string finish() {
+    EXPECT_TRUE(EndDocPrinter(printer));
+    EXPECT_TRUE(ClosePrinter(printer));
+    printer = nullptr;
+    return contents(output);
+  }
+
+  RmEnv env;
+  std::string dir, output;
+  HANDLE printer = nullptr;
+  JOBDATA* jd = nullptr;
+};
+
+TEST_F(ChannelTest, FullBufferStaysThenFlushesAndSendsDirectly) {
+  const std::string bytes = pattern(2049);
+  ASSERT_EQ(JobData_OpenOwn(jd, printer), 0);
+  EXPECT_EQ(jd->state, JOBDATA_SPOOLER);
+  EXPECT_EQ(JobData_Write(jd, 2048, bytes.data()), 2048);
+  EXPECT_EQ(jd->buffered, 2048u);
+  EXPECT_EQ(JobData_Write(jd, 1, bytes.data() + 2048), 1);
+  EXPECT_EQ(jd->buffered, 0u);
+  EXPECT_EQ(JobData_CloseOwn(jd), 0);
+  EXPECT_EQ(jd->state, JOBDATA_CLOSED);
+  EXPECT_EQ(JobData_CloseOwn(jd), -1);
+  EXPECT_EQ(finish(), bytes);
+}
+
+TEST_F(ChannelTest, MirrorReceivesEverySentByteInOrder) {
+  JobData_OpenOwn(jd, printer);
+  const std::string mirror = dir + "/mirror.out";
+  const std::u16string wmirror(mirror.begin(), mirror.end());
+  ASSERT_EQ(JobData_OpenMirror(jd, wmirror.c_str()), 0);
+  EXPECT_EQ(jd->state, JOBDATA_SPOOLER_AND_MIRROR);
+  const std::string bytes = pattern(9000);
+  size_t at = 0;
+  for (size_t piece : {10u, 2000u, 100u, 3000u, 1u, 2047u}) {
+    ASSERT_EQ(JobData_Write(jd, static_cast<DWORD>(piece), bytes.data() + at), static_cast<int>(piece));
+    at += piece;
+  }
+  EXPECT_EQ(JobData_SetState(jd, JOBDATA_SPOOLER), -1);  // refused from state 4
+  EXPECT_EQ(jd->state, JOBDATA_SPOOLER_AND_MIRROR);
+  EXPECT_EQ(JobData_CloseOwn(jd), 0);
+  EXPECT_EQ(JobData_LeaveMirror(jd), -1);  // already closed, but the mirror file is let go
+  const std::string sent = finish();
+  EXPECT_EQ(sent, bytes.substr(0, at));
+  EXPECT_EQ(std::system(("cmp -s '" + output + "' '" + mirror + "'").c_str()), 0);
+}
+
+TEST(Channel, ClosedChannelBuffersThenFailsItsFlush) {
+  RmEnv env;
+  JOBDATA* jd = JobData_Create(nullptr);
+  ASSERT_NE(jd, nullptr);
+  EXPECT_EQ(JobData_Write(jd, 5, "short"), 5);
+  EXPECT_EQ(JobData_Flush(jd), -1);
+  EXPECT_EQ(jd->buffered, 0u);
+  EXPECT_EQ(JobData_Write(jd, 0, nullptr), 0);
+  EXPECT_EQ(JobData_Write(jd, 1, nullptr), -1);
+  EXPECT_EQ(JobData_OpenOwn(jd, nullptr), -1);
+  EXPECT_EQ(jd->state, JOBDATA_CLOSED);
+  EXPECT_EQ(JobData_Discard(jd, 3, "abc"), -1);
+  EXPECT_EQ(JobData_Free(jd), 0);
+  EXPECT_EQ(JobData_Write(nullptr, 1, "x"), -1);
+}
+
+TEST(Channel, PageDirectoryAcceptsOnlyTheNextPage) {
+  RmEnv env;
+  JOBDATA* jd = JobData_Create(nullptr);
+  ASSERT_NE(jd, nullptr);
+  jd->state = JOBDATA_SPOOLER;
+  jd->printer = reinterpret_cast<HANDLE>(1);  // never written to: every page is recorded
+  ASSERT_EQ(JobData_BeginDirectory(jd, 5, 1), 0);
+  struct Step {
+    WORD page;
+    int begin;
+    const char* bytes;
+  } steps[] = {{5, 0, "page five"}, {6, 0, "page six"}, {7, 0, "seven"}, {9, -1, nullptr}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.page);
+    EXPECT_EQ(JobData_BeginPage(jd, s.page), s.begin);
+    if (s.begin != 0) continue;
+    EXPECT_EQ(jd->state, JOBDATA_RECORDING);
+    EXPECT_EQ(JobData_Write(jd, static_cast<DWORD>(strlen(s.bytes)), s.bytes), static_cast<int>(strlen(s.bytes)));
+    if (s.page == 7) {
+      EXPECT_EQ(JobData_BeginPage(jd, 8), -1);  // page 7 is still open
+      EXPECT_EQ(JobData_EndPage(jd), 0);
+    } else {
+      EXPECT_EQ(JobData_EndPage(jd), 0);
+    }
+    EXPECT_EQ(jd->state, JOBDATA_SPOOLER);
+  }
+  EXPECT_EQ(jd->pageCount, 3);
+  // Each page's bytes lie in the spool file between its offsets.
+  PAGEOFFSETRECORD rec{};
+  ASSERT_EQ(VarArray_Get(&jd->offsets, 1, &rec), 0);
+  std::string page(rec.end - rec.start, '\0');
+  ASSERT_EQ(JobOut_SeekSpoolFile(&jd->spool, static_cast<LONG>(rec.start)), static_cast<int>(rec.start));
+  ASSERT_EQ(JobOut_ReadSpoolFile(&jd->spool, page.data(), static_cast<DWORD>(page.size())),
+            static_cast<int>(page.size()));
+  EXPECT_EQ(page, "page six");
+  EXPECT_EQ(rec.chain, -1);
+  PAGEENTRY entry{};
+  entry.value = 42;
+  EXPECT_EQ(JobData_WriteEntry(jd, 6, sizeof entry, &entry), 0);
+  EXPECT_EQ(JobData_WriteEntry(jd, 4, sizeof entry, &entry), -1);
+  EXPECT_EQ(JobData_WriteEntry(jd, 6, sizeof entry - 1, &entry), -1);
+  PAGEENTRY back{};
+  EXPECT_EQ(JobData_ReadEntry(jd, 6, sizeof back, &back), 0);
+  EXPECT_EQ(back.value, 42);
+  EXPECT_EQ(JobData_EndDirectory(jd), 0);
+  jd->printer = nullptr;
+  jd->state = JOBDATA_CLOSED;
+  EXPECT_EQ(JobData_Free(jd), 0);
+}
+
+}  // namespace
