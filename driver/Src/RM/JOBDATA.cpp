@@ -3,7 +3,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/utf.h"
+#include "platform/winerror.h"
 #include "platform/winfile.h"
+#include "platform/winmsgbox.h"
 #include "platform/winspool.h"
 #include "platform/winsync.h"
 #include "psmem.h"
@@ -44,6 +53,41 @@ bool send(JOBDATA* jd, WORD state, const void* data, DWORD n) {
 bool valid_entry(const JOBDATA* jd, WORD page, DWORD size) {
   return page >= jd->firstPage && page < jd->firstPage + VarArray_GetCount(&jd->entries) &&
          size == static_cast<DWORD>(VarArray_GetElementSize(&jd->entries));
+}
+
+bool safe_folder(const std::string& folder) {
+  if (folder.empty() || folder[0] != '/') return false;
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    if (folder.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Makes the file without following a link; an existing file must be regular.
+bool create_regular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+int ask_without_store(HMODULE owner) {
+  constexpr UINT kNoFolderText = 2;
+  WCHAR text[512] = {};
+  if (!owner || LoadStringW(owner, kNoFolderText, text, 512) <= 0) text[0] = 0;
+  const int answer =
+      MessageBoxW(nullptr, text, u"\u8b66\u544a", MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND);
+  return answer == IDOK ? 0 : -1;
 }
 
 void free_arrays(JOBDATA* jd) {
@@ -235,4 +279,22 @@ int JobData_ReadEntry(JOBDATA* jd, WORD page, DWORD size, void* entry) {
 int JobData_WriteEntry(JOBDATA* jd, WORD page, DWORD size, const void* entry) {
   if (!jd || !valid_entry(jd, page, size)) return -1;
   return VarArray_Set(&jd->entries, static_cast<WORD>(page - jd->firstPage), entry);
+}
+
+int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name) {
+  if (!jd || !folder || !name) return -1;
+  std::string dir, file;
+  if (!pel::utf16_to_utf8(folder, dir) || !pel::utf16_to_utf8(name, file)) return ask_without_store(jd->owner);
+  for (std::string* text : {&dir, &file})
+    for (char& c : *text)
+      if (c == '\\') c = '/';
+  if (!safe_folder(dir) || !plain_name(file)) return ask_without_store(jd->owner);
+  if (!CreateDirectoryW(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return ask_without_store(jd->owner);
+  if (dir.back() != '/') dir += '/';
+  const std::string path = dir + file + ".qfd";
+  if (!create_regular(path)) return 0;  // refused: the job goes on without the copy
+  std::u16string wide;
+  if (!pel::utf8_to_utf16(path, wide)) return 0;
+  JobData_OpenMirror(jd, wide.c_str());
+  return 0;
 }

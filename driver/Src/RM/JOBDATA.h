@@ -67,3 +67,9 @@ int JobData_EndPage(JOBDATA* jd);
 int JobData_EndDirectory(JOBDATA* jd);
 int JobData_ReadEntry(JOBDATA* jd, WORD page, DWORD size, void* entry);
 int JobData_WriteEntry(JOBDATA* jd, WORD page, DWORD size, const void* entry);
+// Keeps a copy of the job as folder/name.qfd through the mirror file. The
+// folder must be absolute without "..", the name a plain name; the file is
+// never opened through a link nor over a non-regular file. When the folder
+// cannot be made or is refused the user chooses: OK (0) goes on without the
+// copy, Cancel (-1) stops the job end.
+int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name);

@@ -10,6 +10,8 @@
 #include "JOBDATA.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
+#include "platform/winmsgbox.h"
+#include "prompt_hook.h"
 #include "rm_env.h"
 
 namespace {
@@ -179,6 +181,54 @@ TEST(Channel, PageDirectoryAcceptsOnlyTheNextPage) {
   jd->printer = nullptr;
   jd->state = JOBDATA_CLOSED;
   EXPECT_EQ(JobData_Free(jd), 0);
+}
+
+TEST(Channel, StoreInFolderRefusals) {
+  RmEnv env;
+  const std::string base = std::filesystem::path(getenv("PEL_ROOT")).parent_path().string();
+  std::filesystem::create_directories(base + "/store");
+  std::ofstream(base + "/elsewhere") << "keep";
+  std::filesystem::create_symlink(base + "/elsewhere", base + "/store/linked.qfd");
+  std::filesystem::create_directories(base + "/store/dir.qfd");
+  struct Case {
+    const char* name;
+    std::string folder, file;
+    int answer;
+    int result;
+    int prompts;
+    bool mirrored;
+  } cases[] = {
+      {"new folder", base + "/newstore", "job1", IDCANCEL, 0, 0, true},
+      {"new folder in a missing one", base + "/a/b", "job1", IDOK, 0, 1, false},
+      {"existing folder with a backslash", base + "\\store\\", "job2", IDCANCEL, 0, 0, true},
+      {"relative folder, OK", "rel/store", "job", IDOK, 0, 1, false},
+      {"relative folder, Cancel", "rel/store", "job", IDCANCEL, -1, 1, false},
+      {"parent part", base + "/store/../store", "job", IDOK, 0, 1, false},
+      {"name with a path", base + "/store", "../job", IDOK, 0, 1, false},
+      {"name with a backslash", base + "/store", "a\\b", IDOK, 0, 1, false},
+      {"a link in the way", base + "/store", "linked", IDCANCEL, 0, 0, false},
+      {"a folder in the way", base + "/store", "dir", IDCANCEL, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JOBDATA* jd = JobData_Create(nullptr);
+    ASSERT_NE(jd, nullptr);
+    jd->state = JOBDATA_SPOOLER;
+    g_prompts = 0;
+    g_answer = [&] { return c.answer; };
+    const std::u16string folder(c.folder.begin(), c.folder.end()), file(c.file.begin(), c.file.end());
+    EXPECT_EQ(JobData_StoreInFolder(jd, folder.c_str(), file.c_str()), c.result);
+    EXPECT_EQ(g_prompts, c.prompts);
+    EXPECT_EQ(jd->state == JOBDATA_SPOOLER_AND_MIRROR, c.mirrored);
+    jd->state = JOBDATA_CLOSED;
+    JobData_Free(jd);
+  }
+  g_answer = nullptr;
+  EXPECT_TRUE(std::filesystem::exists(base + "/newstore/job1.qfd"));
+  EXPECT_TRUE(std::filesystem::exists(base + "/store/job2.qfd"));
+  EXPECT_TRUE(std::filesystem::is_symlink(base + "/store/linked.qfd"));
+  EXPECT_EQ(contents(base + "/elsewhere"), "keep");
+  EXPECT_FALSE(std::filesystem::exists("rel"));
 }
 
 }  // namespace

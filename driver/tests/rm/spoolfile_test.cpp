@@ -14,15 +14,12 @@
 #include "platform/winmsgbox.h"
 #include "platform/winreg.h"
 #include "platform/winsync.h"
+#include "prompt_hook.h"
 #include "rm_env.h"
 #include "varArray.h"
 
-// The tests stand in for the user at the disk-full prompt: the link wraps
-// MessageBoxW (by its C++ name) with the function below.
-namespace {
 int g_prompts = 0;
 std::function<int()> g_answer;
-}  // namespace
 
 extern "C" int __wrap__Z11MessageBoxWP6HWND__PKDsS2_j(HWND, LPCWSTR, LPCWSTR, UINT style) {
   ++g_prompts;
