@@ -8,3 +8,8 @@ int DrvIO_GetTempFileName(WCHAR* path);
 // Read-write, unshared (so exclusively locked); mode bit 0 creates always,
 // bit 1 asks for read access only.
 HANDLE DrvIO_CreateFile(const WCHAR* path, int mode);
+// A new raw job on the same printer as `printer`, named docName; null on failure.
+HANDLE DrvIO_OpenRawJob(HANDLE printer, const WCHAR* docName);
+// Ends the raw job's page and document and closes it; all three are always
+// called. 1 when all three succeed.
+int DrvIO_CloseRawJob(HANDLE job);

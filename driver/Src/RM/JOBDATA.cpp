@@ -15,6 +15,7 @@
 #include "platform/winmsgbox.h"
 #include "platform/winspool.h"
 #include "platform/winsync.h"
+#include "DrvIOStandIn.h"
 #include "psmem.h"
 
 namespace {
@@ -297,4 +298,26 @@ int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name) {
   if (!pel::utf8_to_utf16(path, wide)) return 0;
   JobData_OpenMirror(jd, wide.c_str());
   return 0;
+}
+
+int JobData_OpenRawJob(JOBDATA* jd, HANDLE printer, const WCHAR* docName) {
+  if (!jd) return -1;
+  HANDLE job = DrvIO_OpenRawJob(printer, docName);
+  if (!job) {
+    jd->state = JOBDATA_CLOSED;
+    return -1;
+  }
+  jd->printer = job;
+  jd->buffered = 0;
+  jd->state = JOBDATA_SPOOLER;
+  return 0;
+}
+
+int JobData_CloseRawJob(JOBDATA* jd) {
+  if (!jd || !jd->printer) return -1;
+  const int rc = JobData_Flush(jd);
+  if (!DrvIO_CloseRawJob(jd->printer)) return -1;
+  jd->printer = nullptr;
+  jd->state = JOBDATA_CLOSED;
+  return rc;
 }

@@ -73,3 +73,5 @@ int JobData_WriteEntry(JOBDATA* jd, WORD page, DWORD size, const void* entry);
 // cannot be made or is refused the user chooses: OK (0) goes on without the
 // copy, Cancel (-1) stops the job end.
 int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name);
+int JobData_OpenRawJob(JOBDATA* jd, HANDLE printer, const WCHAR* docName);
+int JobData_CloseRawJob(JOBDATA* jd);

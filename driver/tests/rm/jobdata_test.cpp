@@ -14,6 +14,23 @@
 #include "prompt_hook.h"
 #include "rm_env.h"
 
+// The spooler calls of the raw-job close, counted and made to fail on demand.
+namespace {
+bool g_failEndDoc = false;
+int g_endDocs = 0, g_closes = 0;
+}  // namespace
+extern "C" BOOL __real_EndDocPrinter(HANDLE h);
+extern "C" BOOL __real_ClosePrinter(HANDLE h);
+extern "C" BOOL __wrap_EndDocPrinter(HANDLE h) {
+  ++g_endDocs;
+  if (g_failEndDoc) return FALSE;
+  return __real_EndDocPrinter(h);
+}
+extern "C" BOOL __wrap_ClosePrinter(HANDLE h) {
+  ++g_closes;
+  return __real_ClosePrinter(h);
+}
+
 namespace {
 
 std::string contents(const std::string& path) {
@@ -115,6 +132,32 @@ TEST_F(ChannelTest, MirrorReceivesEverySentByteInOrder) {
   const std::string sent = finish();
   EXPECT_EQ(sent, bytes.substr(0, at));
   EXPECT_EQ(std::system(("cmp -s '" + output + "' '" + mirror + "'").c_str()), 0);
+}
+
+TEST_F(ChannelTest, RawJobIsClosedEvenWhenItsEndFails) {
+  struct Case {
+    bool failEndDoc;
+    int result;
+    bool keepsHandle;
+  } cases[] = {{false, 0, false}, {true, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failEndDoc);
+    ASSERT_EQ(JobData_OpenRawJob(jd, printer, u"second pass"), 0);
+    ASSERT_NE(jd->printer, printer);
+    EXPECT_EQ(jd->state, JOBDATA_SPOOLER);
+    EXPECT_EQ(JobData_Write(jd, 9, "raw bytes"), 9);
+    g_endDocs = g_closes = 0;
+    g_failEndDoc = c.failEndDoc;
+    EXPECT_EQ(JobData_CloseRawJob(jd), c.result);
+    g_failEndDoc = false;
+    EXPECT_EQ(g_endDocs, 1);
+    EXPECT_EQ(g_closes, 1);
+    EXPECT_EQ(jd->printer != nullptr, c.keepsHandle);
+    EXPECT_EQ(jd->state, c.keepsHandle ? JOBDATA_SPOOLER : JOBDATA_CLOSED);
+    jd->printer = nullptr;  // already closed: the next open replaces it
+    jd->state = JOBDATA_CLOSED;
+  }
+  EXPECT_EQ(JobData_OpenRawJob(jd, nullptr, u"x"), -1);
 }
 
 TEST(Channel, ClosedChannelBuffersThenFailsItsFlush) {
