@@ -2,6 +2,7 @@
 // when asked for nothing, and fails where it would have to produce output.
 #include "DrvEntries.h"
 
+#include "ESCAPE.h"
 #include "Enable.h"
 #include "platform/winerror.h"
 
