@@ -4,7 +4,9 @@
 #include <set>
 
 #include "DrvEntries.h"
+#include "ESCAPE.h"
 #include "Enable.h"
+#include "JobGeometry.h"
 #include "platform/winerror.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Bit-block transfers on the banding surface. Not drawn yet: every call
 // fails, so no page can come out short of what it was asked to show.
 #include "DrvEntries.h"
-#include "JobGeometry.h"
 
 BOOL DrvBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*,
                ULONG) {
