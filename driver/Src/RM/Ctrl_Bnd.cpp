@@ -33,5 +33,7 @@ int JobOut_DiskFullPrompt(HMODULE module, const WCHAR* path) {
   } else {
     std::memcpy(text, kNoMessage, sizeof kNoMessage);
   }
-  return MessageBoxW(nullptr, text, caption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SETFOREGROUND);
+  // Cancel is the default so that an unattended job gives up instead of
+  // retrying a full disk for ever.
+  return MessageBoxW(nullptr, text, caption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_DEFBUTTON2);
 }

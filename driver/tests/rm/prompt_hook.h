@@ -1,5 +1,5 @@
 // The tests answer message boxes themselves: the link wraps MessageBoxW (by
-// its C++ name) with a function that asks g_promptAnswer (Cancel when unset).
+// its C++ name) with a function that asks g_answer (the platform box when unset).
 #pragma once
 #include <functional>
 

@@ -21,10 +21,12 @@
 int g_prompts = 0;
 std::function<int()> g_answer;
 
-extern "C" int __wrap__Z11MessageBoxWP6HWND__PKDsS2_j(HWND, LPCWSTR, LPCWSTR, UINT style) {
+extern "C" int __real__Z11MessageBoxWP6HWND__PKDsS2_j(HWND, LPCWSTR, LPCWSTR, UINT);
+extern "C" int __wrap__Z11MessageBoxWP6HWND__PKDsS2_j(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
   ++g_prompts;
   EXPECT_EQ(style & MB_TYPEMASK, MB_OKCANCEL);
-  return g_answer ? g_answer() : IDCANCEL;
+  // Unset: the platform's box answers, as for an unattended job.
+  return g_answer ? g_answer() : __real__Z11MessageBoxWP6HWND__PKDsS2_j(owner, text, caption, style);
 }
 
 namespace {
@@ -117,6 +119,14 @@ TEST_F(SpoolFileTest, DiskFullPrompt) {
     }
     EXPECT_EQ(JobOut_DeleteSpoolFile(&file), 0);
   }
+}
+
+TEST_F(SpoolFileTest, UnattendedDiskFullGivesUp) {
+  unsetenv("PEL_MSGBOX_ANSWERS");
+  pel_fail_writes_after(0);
+  EXPECT_EQ(JobOut_WriteSpoolFile(&file, "abc", 3), -1);
+  EXPECT_EQ(g_prompts, 1);
+  EXPECT_EQ(JobOut_IsSpoolFileOpen(&file), -1);
 }
 
 TEST_F(SpoolFileTest, RepeatedDiskFullWritesEachByteOnce) {
