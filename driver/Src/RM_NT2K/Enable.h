@@ -1,0 +1,94 @@
+// The rendering module's entry layer: the device record every part of the
+// rendering core and the job output works on, and its entry points.
+#pragma once
+#include "SettingsBlocks.h"
+#include "platform/winddi.h"
+#include "platform/wintypes.h"
+
+struct JOBDATA;
+struct TZFTSPOOL;
+
+constexpr DWORD PDEV_SIGNATURE = 0x514B5644;  // "QKVD"
+
+// Lengths in 1/18432 inch.
+struct FORMGEOMETRY {
+  WCHAR formName[32];
+  LONG imageableLeft;
+  LONG imageableTop;
+  LONG imageableRight;
+  LONG imageableBottom;
+  LONG paperWidth;
+  LONG paperHeight;
+  void* paperRecord;  // the data file's paper record, owned by the form
+  SHORT rotated;
+  WORD paperId;
+};
+
+// Bits of PDEV::ddiFlags.
+constexpr DWORD DDI_DOC_STARTED = 0x4;
+constexpr DWORD DDI_DOC_FAILED = 0x8;
+constexpr DWORD DDI_POOL_AT_FIRST_PAGE = 0x4000;
+constexpr DWORD DDI_PAGE_OPEN = 0x8000;
+constexpr DWORD DDI_CARRIED_JOB = 0x100000;
+constexpr DWORD DDI_REPLACED = 0x80000000;
+
+struct PDEV {
+  DWORD signature;
+  JOBSETTINGS settings;
+  PRINTERDATA* printerData;
+  HANDLE heap;
+  HANDLE printer;
+  LONG logPixels;
+  LONG copies;
+  HDEV hdev;
+  HSURF surface;
+  HPALETTE palette;
+  DWORD ddiFlags;
+  FORMGEOMETRY logicalForm;
+  FORMGEOMETRY outputForm;
+  void* dataReaders[2];
+  // Device fonts and the substitution table.
+  LONG deviceFontCount;
+  void* deviceFonts;
+  void* deviceFontNames;
+  WCHAR* fontSubstitutes;
+  JOBDATA* jobData;
+  // Job control: the job-state bits (bits 0-2 all set while a page is
+  // rendered for output) and the page's colour state (0 still to be judged).
+  DWORD jobState;
+  LONG pageColourState;
+  LONG* colorJudgeResult;
+  void* jobLayout;
+  LONG jobCounters[8];
+  // Escape state.
+  LONG sheetCount;
+  LONG pageCount;
+  LONG annotationMode;
+  LONG stampMode;
+  SHORT escMargins[5];
+  void* jobInfo;
+  void* sheetLayout;
+  LONG faxMode;
+  void* imageRotationWork;
+  TZFTSPOOL* layoutPool;
+  LONG layoutPoolFresh;
+  DWORD signatureEnd;
+};
+
+// Both signatures intact; sets ERROR_INVALID_PARAMETER otherwise.
+bool Enable_IsValidPdev(const PDEV* pdev);
+
+// The module exports these (pelrender.map).
+#pragma GCC visibility push(default)
+extern "C" {
+BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded);
+void DrvDisableDriver();
+DHPDEV DrvEnablePDEV(DEVMODEW* pdm, WCHAR* pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns,
+                     ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
+                     WCHAR* pwszDeviceName, HANDLE hDriver);
+void DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev);
+BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew);
+void DrvDisablePDEV(DHPDEV dhpdev);
+BOOL DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, DWORD* pcbNeeded);
+}
+#pragma GCC visibility pop
