@@ -11,6 +11,13 @@
 # "unshare --user --map-root-user --net --mount". Where neither works it
 # exits 77, which ctest reports as skipped, with the reason on stderr.
 # The program sees PEL_NETLAB=1.
+#
+#   netlab.sh --agent ADDRESS/PREFIX... -- COMMAND [ARGS...]
+#
+# Inside a lab namespace only: runs COMMAND in an agent namespace of its own,
+# joined to "pelbr0" by a veth pair, holding the given addresses (IPv4 or
+# IPv6) on its "eth0" with the default routes there. COMMAND is a child of the
+# script; SIGTERM to the script stops COMMAND and the namespace with it.
 set -uo pipefail
 
 skip() {
@@ -27,6 +34,65 @@ setup_inside() {
   ip addr add 192.0.2.1/24 dev pelbr0 || return 1
   ip route add default dev pelbr0 || return 1
 }
+
+run_agent() {
+  [ "${PEL_NETLAB:-}" = 1 ] || { echo "netlab: --agent runs only inside a lab namespace" >&2; exit 2; }
+  local addresses=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
+  [ $# -ge 2 ] || { echo "usage: netlab.sh --agent ADDRESS/PREFIX... -- COMMAND" >&2; exit 2; }
+  shift
+  local id="$$"
+  local outer="pa$id" inner="pb$id"
+  ip link add "$outer" type veth peer name "$inner" || exit 1
+  ip link set "$outer" master pelbr0 up || { ip link del "$outer"; exit 1; }
+  # The holder keeps the namespace alive; the veth pair goes with it.
+  unshare --net sleep 100000 &
+  local holder=$!
+  local child=""
+  stop_agent() {
+    [ -n "$child" ] && kill -TERM "$child" 2> /dev/null && wait "$child" 2> /dev/null
+    kill -TERM "$holder" 2> /dev/null
+    wait "$holder" 2> /dev/null
+    ip link del "$outer" 2> /dev/null
+  }
+  trap stop_agent EXIT
+  trap 'exit 143' TERM INT HUP
+  # unshare execs sleep: wait until the holder sits in its own namespace.
+  local i
+  for i in $(seq 100); do
+    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && break
+    sleep 0.02
+  done
+  ip link set "$inner" netns "$holder" || exit 1
+  nsenter -t "$holder" -n bash -c '
+    set -e
+    sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0 2>/dev/null || true
+    ip link set lo up
+    ip link set "$1" name eth0
+    sysctl -qw net.ipv6.conf.eth0.accept_dad=0 2>/dev/null || true
+    ip link set eth0 up
+    shift
+    for a in "$@"; do
+      case "$a" in
+        *:*) ip -6 addr add "$a" dev eth0 nodad ;;
+        *) ip addr add "$a" dev eth0 ;;
+      esac
+    done
+    ip route add default dev eth0
+    ip -6 route add default dev eth0 2>/dev/null || true
+  ' netlab "$inner" "${addresses[@]}" || exit 1
+  nsenter -t "$holder" -n "$@" &
+  child=$!
+  wait "$child"
+  local rc=$?
+  child=""
+  exit $rc
+}
+
+if [ "${1:-}" = "--agent" ]; then
+  shift
+  run_agent "$@"
+fi
 
 if [ "${1:-}" = "--inside" ]; then
   # Second stage under unshare: this process owns a fresh namespace.
