@@ -93,6 +93,9 @@ static_assert(sizeof kMediumSizes / sizeof kMediumSizes[0] == 81, "medium size t
 constexpr const char* kFinDeviceStatus = "1.3.6.1.2.1.43.30.1.1.9";
 }  // namespace
 
+CVDMDevCommOption::CVDMDevCommOption(const CVDMDevCommOption&) = default;
+CVDMDevCommOption& CVDMDevCommOption::operator=(const CVDMDevCommOption&) = default;
+
 CVDMDevCommOption::CVDMDevCommOption() { initialize_data(); }
 
 CVDMDevCommOption::~CVDMDevCommOption() = default;

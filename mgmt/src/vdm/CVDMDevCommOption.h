@@ -20,8 +20,9 @@ class CVDMDevCommOption {
   static constexpr int kMaxTrays = 20;
 
   CVDMDevCommOption();
-  CVDMDevCommOption(const CVDMDevCommOption&) = default;
-  CVDMDevCommOption& operator=(const CVDMDevCommOption&) = default;
+  // Out of line: programs that link the classes use the library's copies.
+  CVDMDevCommOption(const CVDMDevCommOption& other);
+  CVDMDevCommOption& operator=(const CVDMDevCommOption& other);
 
   // Slot order matters to programs that link the classes: keep it.
   virtual void destroy();

@@ -37,6 +37,10 @@ bool is_one_of(const char* key, std::initializer_list<const char*> keys) {
 }
 }  // namespace
 
+CVDMDevCommOptionEx::CVDMDevCommOptionEx() = default;
+CVDMDevCommOptionEx::CVDMDevCommOptionEx(const CVDMDevCommOptionEx&) = default;
+CVDMDevCommOptionEx& CVDMDevCommOptionEx::operator=(const CVDMDevCommOptionEx&) = default;
+
 int32_t CVDMDevCommOptionEx::refresh_options() {
   // The group operations are virtual: the base's order and stop rules run
   // this class's groups.

@@ -6,9 +6,10 @@
 
 class CVDMDevCommOptionEx : public CVDMDevCommOption {
  public:
-  CVDMDevCommOptionEx() = default;
-  CVDMDevCommOptionEx(const CVDMDevCommOptionEx&) = default;
-  CVDMDevCommOptionEx& operator=(const CVDMDevCommOptionEx&) = default;
+  CVDMDevCommOptionEx();
+  // Out of line: programs that link the classes use the library's copies.
+  CVDMDevCommOptionEx(const CVDMDevCommOptionEx& other);
+  CVDMDevCommOptionEx& operator=(const CVDMDevCommOptionEx& other);
 
   int32_t refresh_options() override;
   int32_t get_option(const char* key, const char** value, int index) const override;

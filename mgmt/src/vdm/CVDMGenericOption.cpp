@@ -12,6 +12,10 @@ namespace {
 constexpr const char* kLog = "VDM";
 }  // namespace
 
+CVDMGenericOption::CVDMGenericOption() = default;
+CVDMGenericOption::CVDMGenericOption(const CVDMGenericOption&) = default;
+CVDMGenericOption& CVDMGenericOption::operator=(const CVDMGenericOption&) = default;
+
 CVDMGenericOption::~CVDMGenericOption() = default;
 
 int32_t CVDMGenericOption::Init(IPmcNetworkAddress::EProtocol protocol, const char* address, IVDMPluginUSM* usm,

@@ -5,9 +5,10 @@
 
 class CVDMGenericOption : public CVDMDevCommOptionEx {
  public:
-  CVDMGenericOption() = default;
-  CVDMGenericOption(const CVDMGenericOption&) = default;
-  CVDMGenericOption& operator=(const CVDMGenericOption&) = default;
+  CVDMGenericOption();
+  // Out of line: programs that link the classes use the library's copies.
+  CVDMGenericOption(const CVDMGenericOption& other);
+  CVDMGenericOption& operator=(const CVDMGenericOption& other);
   ~CVDMGenericOption() override;
 
   int32_t Init(IPmcNetworkAddress::EProtocol protocol, const char* address, IVDMPluginUSM* usm, uint32_t timeout,
