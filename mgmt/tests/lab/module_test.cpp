@@ -2,6 +2,7 @@
 // searches against the lab's printer agents, the tray records against
 // Net-SNMP's walk, and the module's exported symbols.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -221,4 +222,47 @@ TEST(LabModule, ExportsExactlyTheInterface) {
     EXPECT_TRUE(of_classes) << symbol;
   }
   EXPECT_EQ(functions.size(), 28u);
+}
+
+// An agent that knows only built-in user 2 is set up on the second try;
+// credentials that name user and both pass phrases make no second try.
+TEST(LabModule, SecondTryWithBuiltInUser2) {
+  REQUIRE_NETLAB();
+  PrinterAgent agent{{"192.0.2.45/24"}, kFixtures + "older.data", "1.3.6.1.4.1.66604.1.11.93.1", "user2-only",
+                     "Lab printer", "user2"};
+  ASSERT_TRUE(agent.ready());
+  VDMHANDLE h = nullptr;
+  ASSERT_EQ(VDMInit(&h), 0);
+  VDMUSMData partial{};
+  partial.security_level = 2;
+  partial.auth_protocol = 1;
+  partial.priv_protocol = 1;
+  ASSERT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, partial, 1000, 0), 0);
+  char name[256] = {};
+  ASSERT_EQ(VDMRefreshOptions(h), 0);
+  ASSERT_EQ(VDMGetOptionValueString(h, "SysName", 0, name), 0);
+  EXPECT_STREQ(name, "user2-only");
+  VDMUSMData full = partial;
+  std::strcpy(full.security_name, "Driver");
+  std::strcpy(full.auth_pass_phrase, "Kq7mWz2vRt9bXn4cLp8s");
+  std::strcpy(full.priv_pass_phrase, "Hv3jTy6nQe1wZa5uMd0g");
+  EXPECT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, full, 1000, 0), -214);
+  // Before a set-up and with bad arguments.
+  VDMHANDLE fresh = nullptr;
+  ASSERT_EQ(VDMInit(&fresh), 0);
+  int32_t value = 0;
+  EXPECT_EQ(VDMRefreshOptions(fresh), -8);
+  EXPECT_EQ(VDMGetOptionValueInteger(fresh, "FAXType", 0, &value), -8);
+  EXPECT_EQ(VDMIsSupportedOID(fresh, ""), 0);
+  EXPECT_EQ(VDMInitDevice(fresh, "192.0.2.45", 4, 100, 0), -2);
+  EXPECT_EQ(VDMInitDevice(fresh, "192.0.2.45", 3, 100, 0), -2);
+  EXPECT_EQ(VDMCommandString(fresh, "cmdsetcommunityfind", "x", nullptr), -5);
+  EXPECT_EQ(VDMCommandString(fresh, "CmdSetCommunityFind", std::string(256, 'c').c_str(), nullptr), -2);
+  EXPECT_EQ(VDMCommandInteger(fresh, "any", 1), -5);
+  EXPECT_EQ(VDMTransportAvailable(3), 0);
+  EXPECT_EQ(VDMTransportAvailable(4), 0);
+  EXPECT_EQ(VDMInit(nullptr), -2);
+  VDMUnInit(nullptr);
+  VDMUnInit(fresh);
+  VDMUnInit(h);
 }

@@ -203,7 +203,10 @@ TEST(LabOptions, DeviceTableEdges) {
       extra.push_back(hr + "3." + row + " string unit " + row);
       extra.push_back(hr + "5." + row + " integer 2");
     }
-    std::string data = derived(dir, "no-fax", {{hr + "1.104", "integer 99"}}, extra);
+    // Without group 22's object the setting stays at its default.
+    std::string data = derived(dir, "no-fax",
+                               {{hr + "1.104", "integer 99"}, {".1.3.6.1.4.1.66605.8.74.6.2.1.7.2.101.143.48", ""}},
+                               extra);
     std::ofstream(data + ".requests").flush();
     PrinterAgent agent({"192.0.2.23/24"}, data, "1.3.6.1.4.1.66604.1.11.93.1", "edge", "edge");
     ASSERT_TRUE(agent.ready());
@@ -226,7 +229,7 @@ TEST(LabOptions, DeviceTableEdges) {
     ASSERT_EQ(reader.refresh_options(), 0);
     int32_t freemode = -1;
     EXPECT_EQ(reader.get_option("MonochromeFreemodeSetting", &freemode, 0), 0);
-    EXPECT_EQ(freemode, 0);
+    EXPECT_EQ(freemode, 2);
   }
   {
     std::string data = derived(dir, "bad-rom", {{hr + "3.10", "string Printer Controller v2.4294967296.3 - Processor"}});
