@@ -83,12 +83,13 @@ run_agent() {
     sysctl -qw net.ipv6.conf.eth0.accept_dad=0 2>/dev/null || true
     ip link set eth0 up
     shift
+    # One ip process for all addresses: an agent may hold hundreds.
     for a in "$@"; do
       case "$a" in
-        *:*) ip -6 addr add "$a" dev eth0 nodad ;;
-        *) ip addr add "$a" dev eth0 ;;
+        *:*) echo "addr add $a dev eth0 nodad" ;;
+        *) echo "addr add $a dev eth0" ;;
       esac
-    done
+    done | ip -batch -
     ip route add default dev eth0
     ip -6 route add default dev eth0 2>/dev/null || true
   ' netlab "$inner" "${addresses[@]}" || exit 1

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "lab_util.h"
 #include "printer_agent.h"
 #include "pelmgmt/pelmgmt.h"
@@ -264,5 +268,71 @@ TEST(LabModule, SecondTryWithBuiltInUser2) {
   EXPECT_EQ(VDMInit(nullptr), -2);
   VDMUnInit(nullptr);
   VDMUnInit(fresh);
+  VDMUnInit(h);
+}
+
+namespace {
+// The load responder in an agent namespace of its own with 253 addresses.
+class LoadResponder {
+ public:
+  LoadResponder() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<std::string> args = {"bash", PEL_NETLAB_SCRIPT, "--agent"};
+      for (int i = 2; i <= 254; ++i) args.push_back("192.0.2." + std::to_string(i) + "/24");
+      for (const char* a : {"--", "/usr/bin/python3", PEL_LAB_DIR "/load_responder.py", "161"}) args.push_back(a);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv("/bin/bash", argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    char line[16] = {};
+    ready_ = in && fgets(line, sizeof line, in) && std::string(line) == "ready\n";
+    if (in) fclose(in);
+  }
+  ~LoadResponder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+}  // namespace
+
+// 253 devices each answering the broadcast twice (one retry) are listed
+// once each with their names; a subnet's broadcast reaches them too.
+TEST(LabModule, LoadOf253Devices) {
+  REQUIRE_NETLAB();
+  LoadResponder responder;
+  ASSERT_TRUE(responder.ready());
+  VDMHANDLE h = nullptr;
+  ASSERT_EQ(VDMInit(&h), 0);
+  for (const char* address : {"255.255.255.255", "192.0.2.255"}) {
+    int count = 0;
+    ASSERT_EQ(VDMFindDeviceSNMP(h, address, 1, 1500, 1, &count), 0) << address;
+    EXPECT_EQ(count, 253) << address;
+    std::set<std::string> seen;
+    char a[64], n[64], r[64], o[64];
+    while (VDMGetDeviceNext(h, a, n, r, o) == 1) {
+      std::string host(a);
+      EXPECT_EQ(std::string(n), "load-" + host.substr(host.rfind('.') + 1)) << host;
+      EXPECT_STREQ(o, "1.3.6.1.4.1.66604.1.11.93.1");
+      EXPECT_TRUE(seen.insert(host).second) << host;
+    }
+    EXPECT_EQ(seen.size(), 253u) << address;
+  }
   VDMUnInit(h);
 }
