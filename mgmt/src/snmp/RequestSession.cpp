@@ -42,11 +42,30 @@ int32_t decode_into(CPmsRawPacket* raw, IPmsSnmpPacket* packet, bool header_only
 }
 }  // namespace
 
+namespace {
+RequestSession::Clock& default_clock() {
+  static RequestSession::Clock clock;
+  return clock;
+}
+RequestSession::SocketFactory& default_socket_factory() {
+  static RequestSession::SocketFactory factory;
+  return factory;
+}
+}  // namespace
+
+void RequestSession::set_default_clock(Clock clock) { default_clock() = std::move(clock); }
+void RequestSession::set_default_socket_factory(SocketFactory factory) {
+  default_socket_factory() = std::move(factory);
+}
+
 RequestSession::RequestSession()
     : clock_(monotonic_ms), socket_factory_([](int32_t protocol, uint16_t port, DataGramSocket** out) {
         return port ? pmc_create_datagram_socket_on_port(protocol, port, out)
                     : pmc_create_datagram_socket_any(protocol, out);
-      }) {}
+      }) {
+  if (default_clock()) clock_ = default_clock();
+  if (default_socket_factory()) socket_factory_ = default_socket_factory();
+}
 
 RequestSession::~RequestSession() {
   if (socket_) socket_->destroy();
