@@ -4,9 +4,10 @@
 #
 #   netlab.sh PROGRAM [ARGS...]
 #
-# The namespace has loopback up and a bridge "pelbr0" with 192.0.2.1/24 that
-# carries the default route (Linux refuses datagrams to 255.255.255.255
-# without one). The bridge has no ports: nothing leaves the namespace.
+# The namespace has loopback up and a bridge "pelbr0" with 192.0.2.1/24 and
+# fd00:2::1/64 that carries the default route (Linux refuses datagrams to
+# 255.255.255.255 without one). The bridge's only ports are the veth pairs of
+# agent namespaces: nothing leaves the lab.
 # As root it uses "ip netns"; otherwise it runs itself under
 # "unshare --user --map-root-user --net --mount". Where neither works it
 # exits 77, which ctest reports as skipped, with the reason on stderr.

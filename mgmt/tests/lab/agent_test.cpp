@@ -59,6 +59,8 @@ class Agent {
     if (pid_ == 0) {
       setenv("SNMP_PERSISTENT_DIR", dir.path().c_str(), 1);
       setenv("MIBS", "", 1);
+      // snmpd complains about MIB files it need not read.
+      if (!freopen("/dev/null", "w", stderr)) _exit(127);
       execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-c", conf.c_str(), "-Lf", dir.file("snmpd.log").c_str(),
             "-p", dir.file("snmpd.pid").c_str(), "-I", "-hr_storage,hr_device", static_cast<char*>(nullptr));
       _exit(127);
