@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -352,9 +353,15 @@ bool RequestSession::is_accepted_source(const IPmcNetworkAddress* destination, c
 
 int32_t RequestSession::search_new_packet(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, bool* is_new) {
   *is_new = true;
+  // Both texts come numeric from the socket, so they compare as they stand:
+  // asking the resolver for every pair made a broadcast answered by a few
+  // hundred devices slow enough to lose answers.
+  const char* host = source->get_host() ? source->get_host() : "";
   return for_each(list, [&](IPmsSnmpPacket* packet) {
     const IPmcNetworkAddress* known = packet->get_target() ? packet->get_target()->get_address() : nullptr;
-    if (known && known->is_equal(source)) *is_new = false;
+    if (known && known->get_host() && std::strcmp(known->get_host(), host) == 0 &&
+        known->get_protocol() == source->get_protocol() && known->get_port() == source->get_port())
+      *is_new = false;
     return 0;
   });
 }

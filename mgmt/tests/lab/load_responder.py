@@ -4,9 +4,10 @@
     load_responder.py PORT
 
 Runs inside an agent namespace holding many addresses. A v1/v2c GET sent to
-a broadcast address is answered once from every local IPv4 address of the
-namespace (the source set per reply with IP_PKTINFO); a GET sent to one
-address is answered from that address only. sysObjectID answers
+a broadcast address is answered twice from every local IPv4 address of the
+namespace (the source set per reply with IP_PKTINFO), as a device whose
+answer was duplicated on the way; a GET sent to one address is answered once,
+from that address only. sysObjectID answers
 1.3.6.1.4.1.66604.1.11.93.1, sysName "load-" and the address's last number.
 Prints "ready" when it listens; runs until killed."""
 import socket
@@ -135,13 +136,17 @@ def main():
         request = parse_get(message)
         if request is None or destination is None:
             continue
-        sources = [destination] if destination in addresses else addresses
+        unicast = destination in addresses
+        sources = [destination] if unicast else addresses
         for n, source in enumerate(sources):
             info = struct.pack("@i4s4s", 0, socket.inet_aton(source), socket.inet_aton("0.0.0.0"))
-            s.sendmsg([answer(request, source)], [(socket.IPPROTO_IP, IP_PKTINFO, info)], 0, peer)
-            # Paced, so that the asker's receive buffer keeps up.
-            if n % 16 == 15:
-                time.sleep(0.005)
+            reply = answer(request, source)
+            for _ in range(1 if unicast else 2):
+                s.sendmsg([reply], [(socket.IPPROTO_IP, IP_PKTINFO, info)], 0, peer)
+            # Paced, so that an asker slowed down by a busy machine still
+            # finds room in its receive buffer.
+            if n % 8 == 7:
+                time.sleep(0.01)
 
 
 if __name__ == "__main__":

@@ -61,10 +61,24 @@ struct Agents {
 };
 }  // namespace
 
-TEST(LabModule, HarnessRunsTheCallersSequences) {
+// The fixture agents are started once for the suite: they only answer reads.
+class LabModule : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (in_netlab()) shared_ = new Agents;
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
+  }
+  static const Agents& agents() { return *shared_; }
+  static Agents* shared_;
+};
+Agents* LabModule::shared_ = nullptr;
+
+TEST_F(LabModule, HarnessRunsTheCallersSequences) {
   REQUIRE_NETLAB();
-  Agents agents;
-  ASSERT_TRUE(agents.ready());
+  ASSERT_TRUE(agents().ready());
   const std::vector<std::string> keys = {"FAXUnit", "FAXType", "FAXSIPStatus", "HardDisk", "FAXISDNG4Kit",
                                          "FAXLineSwitchKit", "PaperSizeGroupSetting", "PaperSize8KSetting",
                                          "UserPromptSetting", "MinPasswordLength", "NoSuchKey"};
@@ -89,12 +103,11 @@ TEST(LabModule, HarnessRunsTheCallersSequences) {
   }
 }
 
-TEST(LabModule, DiscoveryFiltersAndIdentifiers) {
+TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   REQUIRE_NETLAB();
-  Agents agents;
   PrinterAgent too_long{{"192.0.2.43/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.930", "x", "x"};
   PrinterAgent foreign{{"192.0.2.44/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66605.1.1", "y", "y"};
-  ASSERT_TRUE(agents.ready() && too_long.ready() && foreign.ready());
+  ASSERT_TRUE(agents().ready() && too_long.ready() && foreign.ready());
   VDMHANDLE h = nullptr;
   ASSERT_EQ(VDMInit(&h), 0);
   auto* s = static_cast<CVDMSession*>(h);
@@ -143,10 +156,9 @@ TEST(LabModule, DiscoveryFiltersAndIdentifiers) {
   VDMUnInit(h);
 }
 
-TEST(LabModule, TraysAndCharacterSets) {
+TEST_F(LabModule, TraysAndCharacterSets) {
   REQUIRE_NETLAB();
-  Agents agents;
-  ASSERT_TRUE(agents.ready());
+  ASSERT_TRUE(agents().ready());
   VDMHANDLE h = nullptr;
   ASSERT_EQ(VDMInit(&h), 0);
   VDMINPUTTRAYINFO record{};
@@ -210,7 +222,7 @@ TEST(LabModule, TraysAndCharacterSets) {
 }
 
 // Only the 28 functions and the option classes leave the module.
-TEST(LabModule, ExportsExactlyTheInterface) {
+TEST_F(LabModule, ExportsExactlyTheInterface) {
   std::set<std::string> functions;
   for (const std::string& line : lines_of(run(std::string("nm -D --defined-only ") + PEL_PELMGMT + " | c++filt"))) {
     std::string symbol = line.substr(line.rfind(' ') + 1 == 0 ? 0 : line.find(' ', line.find(' ') + 1) + 1);
@@ -230,7 +242,7 @@ TEST(LabModule, ExportsExactlyTheInterface) {
 
 // An agent that knows only built-in user 2 is set up on the second try;
 // credentials that name user and both pass phrases make no second try.
-TEST(LabModule, SecondTryWithBuiltInUser2) {
+TEST_F(LabModule, SecondTryWithBuiltInUser2) {
   REQUIRE_NETLAB();
   PrinterAgent agent{{"192.0.2.45/24"}, kFixtures + "older.data", "1.3.6.1.4.1.66604.1.11.93.1", "user2-only",
                      "Lab printer", "user2"};
@@ -312,9 +324,9 @@ class LoadResponder {
 };
 }  // namespace
 
-// 253 devices each answering the broadcast twice (one retry) are listed
-// once each with their names; a subnet's broadcast reaches them too.
-TEST(LabModule, LoadOf253Devices) {
+// In a lab of its own: 253 devices each answering the broadcast twice are
+// listed once each with their names; a subnet's broadcast reaches them too.
+TEST(LabLoad, LoadOf253Devices) {
   REQUIRE_NETLAB();
   LoadResponder responder;
   ASSERT_TRUE(responder.ready());
@@ -322,7 +334,7 @@ TEST(LabModule, LoadOf253Devices) {
   ASSERT_EQ(VDMInit(&h), 0);
   for (const char* address : {"255.255.255.255", "192.0.2.255"}) {
     int count = 0;
-    ASSERT_EQ(VDMFindDeviceSNMP(h, address, 1, 1500, 1, &count), 0) << address;
+    ASSERT_EQ(VDMFindDeviceSNMP(h, address, 1, 3000, 0, &count), 0) << address;
     EXPECT_EQ(count, 253) << address;
     std::set<std::string> seen;
     char a[64], n[64], r[64], o[64];

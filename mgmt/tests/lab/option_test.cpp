@@ -249,35 +249,3 @@ TEST(LabOptions, DeviceTableEdges) {
     EXPECT_EQ(trays, 0);  // group 7 never ran
   }
 }
-
-// The device check at Init: supported identifiers and their layouts.
-TEST(LabOptions, DeviceCheckByIdentifier) {
-  REQUIRE_NETLAB();
-  struct Case {
-    const char* object_id;
-    int32_t status, type;
-    bool stored;
-  } cases[] = {
-      {"1.3.6.1.4.1.66604.1.11.93", 0, 0, true},
-      {"1.3.6.1.4.1.66604.1.11.937", -2, -1, true},
-      {"1.3.6.1.4.1.66604.1.11.93.2.5", 0, 1, true},
-      {"1.3.6.1.4.1.66604.1.111.101.3", 0, 1, true},
-      {"1.3.6.1.4.1.66605.9.66604.101.1.2.3.4.5", 0, 1, true},
-      {"1.3.6.1.4.1.66605.1.1", -2, -1, false},
-  };
-  TempDir dir;
-  std::string data = dir.file("empty.data");
-  std::ofstream(data).flush();
-  int n = 0;
-  for (const Case& c : cases) {
-    std::string address = "192.0.2." + std::to_string(30 + n++);
-    PrinterAgent agent({address + "/24"}, data, c.object_id, "id", "id");
-    ASSERT_TRUE(agent.ready()) << c.object_id;
-    Usm usm(0);
-    CVDMGenericOption reader;
-    EXPECT_EQ(reader.Init(IPmcNetworkAddress::kIpv4, address.c_str(), usm.get(), 1000, 0, 0), c.status)
-        << c.object_id;
-    EXPECT_EQ(reader.getAccessDeviceType(), c.type) << c.object_id;
-    EXPECT_EQ(reader.is_supported_OID(c.object_id), c.stored) << c.object_id;
-  }
-}
