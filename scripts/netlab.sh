@@ -4,13 +4,31 @@
 #
 #   netlab.sh PROGRAM [ARGS...]
 #
-# The namespace has loopback up and a bridge "pelbr0" with 192.0.2.1/24 that
-# carries the default route (Linux refuses datagrams to 255.255.255.255
-# without one). The bridge has no ports: nothing leaves the namespace.
+# The namespace has loopback up and a bridge "pelbr0" with 192.0.2.1/24 and
+# fd00:2::1/64 that carries the default route (Linux refuses datagrams to
+# 255.255.255.255 without one). The bridge's only ports are the veth pairs of
+# agent namespaces: nothing leaves the lab.
 # As root it uses "ip netns"; otherwise it runs itself under
 # "unshare --user --map-root-user --net --mount". Where neither works it
 # exits 77, which ctest reports as skipped, with the reason on stderr.
 # The program sees PEL_NETLAB=1.
+#
+#   netlab.sh --agent ADDRESS/PREFIX... -- COMMAND [ARGS...]
+#
+# Inside a lab namespace only: runs COMMAND in an agent namespace of its own,
+# joined to "pelbr0" by a veth pair, holding the given addresses (IPv4 or
+# IPv6) on its "eth0" with the default routes there. COMMAND is a child of the
+# script; SIGTERM to the script stops COMMAND and the namespace with it.
+#
+#   netlab.sh --printer ADDRESS/PREFIX... -- DATAFILE SYSOBJECTID SYSNAME SYSDESCR [USERS]
+#
+# The lab's printer agent: snmpd in an agent namespace (as --agent) with a
+# generated configuration. Community "walnut" reads from the lab subnets only;
+# table objects under the printer's subtrees come from DATAFILE ("OID TYPE
+# VALUE" lines) through a pass_persist helper. USERS "both" (default) creates
+# built-in users 1 and 2 and one user per other protocol pair, "user2" only
+# built-in user 2. The script waits until snmpget answers, prints "ready"
+# and runs until SIGTERM.
 set -uo pipefail
 
 skip() {
@@ -26,7 +44,139 @@ setup_inside() {
   ip link set pelbr0 up || return 1
   ip addr add 192.0.2.1/24 dev pelbr0 || return 1
   ip route add default dev pelbr0 || return 1
+  ip -6 addr add fd00:2::1/64 dev pelbr0 nodad 2>/dev/null || true
 }
+
+run_agent() {
+  [ "${PEL_NETLAB:-}" = 1 ] || { echo "netlab: --agent runs only inside a lab namespace" >&2; exit 2; }
+  local addresses=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
+  [ $# -ge 2 ] || { echo "usage: netlab.sh --agent ADDRESS/PREFIX... -- COMMAND" >&2; exit 2; }
+  shift
+  local id="$$"
+  local outer="pa$id" inner="pb$id"
+  ip link add "$outer" type veth peer name "$inner" || exit 1
+  ip link set "$outer" master pelbr0 up || { ip link del "$outer"; exit 1; }
+  # The holder keeps the namespace alive; the veth pair goes with it.
+  unshare --net sleep 100000 &
+  local holder=$!
+  local child=""
+  stop_agent() {
+    [ -n "$child" ] && kill -TERM "$child" 2> /dev/null && wait "$child" 2> /dev/null
+    kill -TERM "$holder" 2> /dev/null
+    wait "$holder" 2> /dev/null
+    ip link del "$outer" 2> /dev/null
+  }
+  trap stop_agent EXIT
+  trap 'exit 143' TERM INT HUP
+  # unshare execs sleep: wait until the holder sits in its own namespace.
+  local i
+  for i in $(seq 100); do
+    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && break
+    sleep 0.02
+  done
+  ip link set "$inner" netns "$holder" || exit 1
+  nsenter -t "$holder" -n bash -c '
+    set -e
+    sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0 2>/dev/null || true
+    ip link set lo up
+    ip link set "$1" name eth0
+    sysctl -qw net.ipv6.conf.eth0.accept_dad=0 2>/dev/null || true
+    ip link set eth0 up
+    shift
+    # One ip process for all addresses: an agent may hold hundreds.
+    for a in "$@"; do
+      case "$a" in
+        *:*) echo "addr add $a dev eth0 nodad" ;;
+        *) echo "addr add $a dev eth0" ;;
+      esac
+    done | ip -batch -
+    ip route add default dev eth0
+    ip -6 route add default dev eth0 2>/dev/null || true
+  ' netlab "$inner" "${addresses[@]}" || exit 1
+  nsenter -t "$holder" -n "$@" &
+  child=$!
+  wait "$child"
+  local rc=$?
+  child=""
+  exit $rc
+}
+
+run_printer() {
+  local addresses=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
+  shift
+  [ $# -ge 4 ] || { echo "usage: netlab.sh --printer ADDRESS/PREFIX... -- DATA OID NAME DESCR [USERS]" >&2; exit 2; }
+  local data="$1" objectid="$2" name="$3" descr="$4" users="${5:-both}"
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  local helper="$here/../mgmt/tests/lab/passpersist.py"
+  local dir
+  dir="$(mktemp -d)" || exit 1
+  {
+    echo "agentAddress udp:0.0.0.0:161,udp6:[::]:161"
+    echo "rocommunity walnut 192.0.2.0/24"
+    echo "rocommunity walnut 127.0.0.1"
+    echo "rocommunity6 walnut fd00:2::/64"
+    echo "rocommunity6 walnut fe80::/10"
+    echo "sysobjectid $objectid"
+    echo "sysname $name"
+    echo "sysdescr $descr"
+    echo "syslocation lab bench"
+    echo "syscontact nobody"
+    for root in .1.3.6.1.2.1.25.2 .1.3.6.1.2.1.25.3 .1.3.6.1.2.1.43 .1.3.6.1.4.1.66604 .1.3.6.1.4.1.66605; do
+      echo "pass_persist $root /usr/bin/python3 $helper $data $root"
+    done
+    if [ "$users" = both ]; then
+      echo "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g"
+      echo "createUser md5aes MD5 md5aes-auth AES md5aes-priv"
+      echo "createUser shades SHA shades-auth DES shades-priv"
+      echo "createUser shaaes SHA shaaes-auth AES shaaes-priv"
+      echo "rouser Driver priv"
+      echo "rouser md5aes priv"
+      echo "rouser shades priv"
+      echo "rouser shaaes priv"
+    fi
+    echo "createUser Vdrivers MD5 Rb8kNf2xVc6qJm9tWs3h DES Gz4pLw7dYe0rTn5vBk1q"
+    echo "rouser Vdrivers priv"
+  } > "$dir/snmpd.conf"
+  local first="${addresses[0]%/*}"
+  local agent=""
+  stop_printer() {
+    [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
+    rm -rf "$dir"
+  }
+  trap stop_printer EXIT
+  trap 'exit 143' TERM INT HUP
+  SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- \
+    /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" -p "$dir/snmpd.pid" \
+    -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
+    > /dev/null 2>&1 &
+  agent=$!
+  local i
+  for i in $(seq 100); do
+    if snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
+      echo ready
+      wait "$agent"
+      exit $?
+    fi
+    kill -0 "$agent" 2> /dev/null || break
+    sleep 0.1
+  done
+  echo "netlab: the printer agent at $first does not answer" >&2
+  cat "$dir/snmpd.log" >&2
+  exit 1
+}
+
+if [ "${1:-}" = "--printer" ]; then
+  shift
+  run_printer "$@"
+fi
+
+if [ "${1:-}" = "--agent" ]; then
+  shift
+  run_agent "$@"
+fi
 
 if [ "${1:-}" = "--inside" ]; then
   # Second stage under unshare: this process owns a fresh namespace.

@@ -125,13 +125,12 @@ int32_t CPmcGetData::walk(IPmsPduList* out, const char* root_text) {
   IPmsObjectId* root_oid = pmc_create_object_id_from_text(root_text, &status);
   if (!root_oid) return status ? status : pmc::kBadArgument;
   PmcHolder<IPmsSmiValue> root(root_oid->as_value());
-  // The walk starts at the root.
+  // The added columns are walked side by side, one row per answer; with
+  // none added the walk starts at the root.
   IPmsVarBindList* list = pdu_->get_bindings();
-  while (list && list->count() > 0) {
-    IPmsVarBind* gone = list->pop_front();
-    gone->destroy();
+  if (!list || list->count() == 0) {
+    if ((status = pdu_->add(root_oid->clone_oid(&status), nullptr)) != 0) return status;
   }
-  if ((status = pdu_->add(root_oid->clone_oid(&status), nullptr)) != 0) return status;
   for (int32_t rows = 0;;) {
     IPmsObjectId* asked_oid = pdu_->get_bindings()->get(0)->get_oid()->clone_oid(&status);
     if (!asked_oid) return status ? status : pmc::kNoMemory;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -42,11 +43,30 @@ int32_t decode_into(CPmsRawPacket* raw, IPmsSnmpPacket* packet, bool header_only
 }
 }  // namespace
 
+namespace {
+RequestSession::Clock& default_clock() {
+  static RequestSession::Clock clock;
+  return clock;
+}
+RequestSession::SocketFactory& default_socket_factory() {
+  static RequestSession::SocketFactory factory;
+  return factory;
+}
+}  // namespace
+
+void RequestSession::set_default_clock(Clock clock) { default_clock() = std::move(clock); }
+void RequestSession::set_default_socket_factory(SocketFactory factory) {
+  default_socket_factory() = std::move(factory);
+}
+
 RequestSession::RequestSession()
     : clock_(monotonic_ms), socket_factory_([](int32_t protocol, uint16_t port, DataGramSocket** out) {
         return port ? pmc_create_datagram_socket_on_port(protocol, port, out)
                     : pmc_create_datagram_socket_any(protocol, out);
-      }) {}
+      }) {
+  if (default_clock()) clock_ = default_clock();
+  if (default_socket_factory()) socket_factory_ = default_socket_factory();
+}
 
 RequestSession::~RequestSession() {
   if (socket_) socket_->destroy();
@@ -333,9 +353,15 @@ bool RequestSession::is_accepted_source(const IPmcNetworkAddress* destination, c
 
 int32_t RequestSession::search_new_packet(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, bool* is_new) {
   *is_new = true;
+  // Both texts come numeric from the socket, so they compare as they stand:
+  // asking the resolver for every pair made a broadcast answered by a few
+  // hundred devices slow enough to lose answers.
+  const char* host = source->get_host() ? source->get_host() : "";
   return for_each(list, [&](IPmsSnmpPacket* packet) {
     const IPmcNetworkAddress* known = packet->get_target() ? packet->get_target()->get_address() : nullptr;
-    if (known && known->is_equal(source)) *is_new = false;
+    if (known && known->get_host() && std::strcmp(known->get_host(), host) == 0 &&
+        known->get_protocol() == source->get_protocol() && known->get_port() == source->get_port())
+      *is_new = false;
     return 0;
   });
 }

@@ -28,6 +28,10 @@ class RequestSession final : public IPmsSession {
   // Tests replace the clock and the socket.
   void set_clock(Clock clock) { clock_ = std::move(clock); }
   void set_socket_factory(SocketFactory factory) { socket_factory_ = std::move(factory); }
+  // For every session made afterwards, also those made deep inside the
+  // request objects (fuzz targets); set before the first use, from one thread.
+  static void set_default_clock(Clock clock);
+  static void set_default_socket_factory(SocketFactory factory);
 
  private:
   ~RequestSession();

@@ -3,6 +3,14 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -12,6 +20,8 @@
 #include "snmp/CPmsNetSnmpAnswer.h"
 #include "snmp/PmsRequestId.h"
 #include "snmp/PmsValueFactory.h"
+#include "snmp/CPmsSnmpPacket.h"
+#include "snmp/CPmsUsmTarget.h"
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
@@ -94,7 +104,10 @@ int32_t make_key(const oid* protocol, size_t protocol_len, const char* phrase, u
   return 0;
 }
 
-int32_t open_session(IPmsSnmpTarget* target, netsnmp_session** out) {
+// Opens Net-SNMP's session for the target: the traditional session for an
+// exchange, or (probe) a single session that sends the engine-ID probe and
+// never probes by itself.
+int32_t open_session(IPmsSnmpTarget* target, netsnmp_session** out, void** probe_handle = nullptr) {
   void* q = nullptr;
   if (target->query(5, &q) != 0 || !q) return pmc::kBadArgument;
   auto* usm = static_cast<IPmsUsmTarget*>(q);
@@ -152,10 +165,18 @@ int32_t open_session(IPmsSnmpTarget* target, netsnmp_session** out) {
     s.securityEngineID = reinterpret_cast<u_char*>(engine_bytes.data());
     s.securityEngineIDLen = engine_bytes.size();
   }
-  *out = snmp_open(&s);
+  bool opened;
+  if (probe_handle) {
+    s.flags |= SNMP_FLAGS_DONT_PROBE;
+    *probe_handle = snmp_sess_open(&s);
+    opened = *probe_handle != nullptr;
+  } else {
+    *out = snmp_open(&s);
+    opened = *out != nullptr;
+  }
   explicit_bzero(s.securityAuthKey, sizeof s.securityAuthKey);
   explicit_bzero(s.securityPrivKey, sizeof s.securityPrivKey);
-  if (!*out) {
+  if (!opened) {
     report(&s, "snmp_open");
     int32_t mapped = map_errno(s.s_snmp_errno);
     return mapped == pmc::kEngine ? pmc::kBadArgument : mapped;
@@ -210,14 +231,162 @@ int32_t build_request(IPmsPdu* pdu, netsnmp_pdu** out) {
   return 0;
 }
 
+// The engine identifiers collected by the probe, one per answering address.
+struct EngineCollector {
+  int32_t awaited = 0;
+  bool done = false;
+  bool timed_out = false;
+  PmcHolder<IPmsSnmpPacketList> targets{pmc_create_packet_list(nullptr)};
+  int32_t status = 0;
+};
+
+// The numeric text of a received message's source address; false when the
+// transport gave none we know.
+bool source_of(const netsnmp_pdu* pdu, std::string* host, int32_t* protocol, uint16_t* port) {
+  const void* data = pdu->transport_data;
+  size_t length = pdu->transport_data_length;
+  if (!data || length < sizeof(sa_family_t)) return false;
+  sockaddr_storage from{};
+  std::memcpy(&from, data, std::min(length, sizeof from));
+  char text[INET6_ADDRSTRLEN + IF_NAMESIZE + 2] = {};
+  if (from.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&from);
+    if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return false;
+    *protocol = IPmcNetworkAddress::kIpv4;
+    *port = ntohs(in->sin_port);
+  } else if (from.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&from);
+    if (!inet_ntop(AF_INET6, &in6->sin6_addr, text, INET6_ADDRSTRLEN)) return false;
+    // A link-local answer is only reachable again through its zone.
+    char zone[IF_NAMESIZE] = {};
+    if (in6->sin6_scope_id && if_indextoname(in6->sin6_scope_id, zone))
+      std::snprintf(text + std::strlen(text), IF_NAMESIZE + 2, "%%%s", zone);
+    *protocol = IPmcNetworkAddress::kIpv6;
+    *port = ntohs(in6->sin6_port);
+  } else {
+    return false;
+  }
+  *host = text;
+  return true;
+}
+
+int broadcast_callback(int operation, netsnmp_session*, int request_id, netsnmp_pdu* pdu, void* magic) {
+  PmcTraceScope trace("broadcast_callback", "snmp");
+  auto* c = static_cast<EngineCollector*>(magic);
+  if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+    c->done = true;
+    c->timed_out = true;
+    return 1;
+  }
+  if (operation == NETSNMP_CALLBACK_OP_DISCONNECT) {
+    c->done = true;
+    c->status = pmc::kNetwork;
+    return 1;
+  }
+  if (operation != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu) return 0;
+  if (request_id != c->awaited && pdu->command != SNMP_MSG_REPORT) return 0;
+  if (!pdu->securityEngineID || pdu->securityEngineIDLen == 0) return 0;
+  std::string host;
+  int32_t protocol = 0;
+  uint16_t port = 0;
+  if (!source_of(pdu, &host, &protocol, &port)) return 0;
+  IPmsSnmpPacketList* list = c->targets.get();
+  auto* it = list->create_iterator(nullptr);
+  if (!it) return 0;
+  bool known = false;
+  for (; it && list->current(it); it = list->next(it)) {
+    const IPmcNetworkAddress* a = list->current(it)->get_target()->get_address();
+    if (a && a->get_host() && host == a->get_host() && a->get_port() == port) known = true;
+  }
+  list->destroy_iterator(it);
+  if (known) return 0;
+  PmcHolder<IPmsSnmpPacket> entry(pmc_create_packet(nullptr));
+  IPmsSnmpTarget* target = pmc_create_usm_target(nullptr);
+  PmcHolder<IPmcNetworkAddress> address(pmc_create_network_address());
+  if (!entry.get() || !target || !address.get()) {
+    if (target) target->destroy();
+    return 0;
+  }
+  entry->set_target(target);
+  void* q = nullptr;
+  target->query(5, &q);
+  if (address->set_address(host.c_str(), protocol, port) != 0 || target->set_address(address.get()) != 0 || !q ||
+      static_cast<IPmsUsmTarget*>(q)->set_engine_id(pdu->securityEngineID, uint32_t(pdu->securityEngineIDLen)) != 0)
+    return 0;
+  if (list->push_back(entry.get()) == 0) entry.take();
+  // Answers never end the wait: others may still come until the time-out.
+  return 0;
+}
+
+// Sends the engine-ID probe to the target's (broadcast) address and collects
+// one target per answering address. Called under the Net-SNMP lock.
+int32_t get_engine_id_broad_cast(IPmsSnmpTarget* target, EngineCollector* collector) {
+  PmcTraceScope trace("v3RequestSession::get_engine_id_broad_cast", "snmp");
+  if (!target || !collector) return pmc::kBadArgument;
+  if (!collector->targets.get()) return pmc::kNoMemory;
+  void* handle = nullptr;
+  int32_t status = open_session(target, nullptr, &handle);
+  if (status != 0) return status;
+  // Net-SNMP opens its UDP socket without the broadcast flag; without it
+  // the kernel refuses the datagram ("Permission denied").
+  netsnmp_transport* transport = snmp_sess_transport(handle);
+  int on = 1;
+  if (transport && transport->sock >= 0)
+    setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  // The probe: a get without bindings, no security, an empty user name.
+  netsnmp_pdu* probe = snmp_pdu_create(SNMP_MSG_GET);
+  if (!probe) {
+    snmp_sess_close(handle);
+    return pmc::kNoMemory;
+  }
+  probe->version = SNMP_VERSION_3;
+  probe->securityName = strdup("");
+  probe->securityNameLen = 0;
+  probe->securityLevel = SNMP_SEC_LEVEL_NOAUTH;
+  probe->securityModel = SNMP_SEC_MODEL_USM;
+  probe->reqid = pms_next_request_id() & 0x7FFFFFFF;
+  collector->awaited = probe->reqid;
+  if (!snmp_sess_async_send(handle, probe, broadcast_callback, collector)) {
+    netsnmp_session* session = snmp_sess_session(handle);
+    report(session, "snmp_sess_synch_response_cb");
+    status = map_errno(session->s_snmp_errno);
+    snmp_free_pdu(probe);
+    snmp_sess_close(handle);
+    return status;
+  }
+  while (!collector->done) {
+    int fds = 0, block = 1;
+    fd_set set;
+    FD_ZERO(&set);
+    timeval wait{};
+    snmp_sess_select_info(handle, &fds, &set, &wait, &block);
+    int n = select(fds, &set, nullptr, nullptr, block ? nullptr : &wait);
+    if (n > 0) {
+      snmp_sess_read(handle, &set);
+    } else if (n == 0) {
+      snmp_sess_timeout(handle);
+    } else if (errno != EINTR) {
+      collector->status = pmc::kNetwork;
+      break;
+    }
+  }
+  snmp_sess_close(handle);
+  // No answer at all is an empty result, not a failure.
+  return collector->status;
+}
+
 }  // namespace
 
 int32_t v3RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
-  PmcTraceScope trace("v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)", "snmp");
   if (!pdu || !target) return pmc::kBadArgument;
   if (target->get_retries() < 0) return pmc::kBadArgument;
   std::lock_guard<std::mutex> hold(netsnmp_lock());
   prepare_netsnmp();
+  return send_sync_internal(pdu, target);
+}
+
+int32_t v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
+  PmcTraceScope trace("v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)", "snmp");
   pdu->set_request_id(pms_next_request_id() & 0x7FFFFFFF);
   netsnmp_session* session = nullptr;
   int32_t status = open_session(target, &session);
@@ -257,12 +426,68 @@ int32_t v3RequestSession::send_sync(IPmsSnmpPacket* packet) {
   return status;
 }
 
-int32_t v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList**) {
-  return packet ? pmc::kNotSupported : pmc::kBadArgument;
+int32_t v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) {
+  PmcTraceScope trace("v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**)", "snmp");
+  if (!packet) return pmc::kBadArgument;
+  IPmsPdu* pdu = packet->take_pdu();
+  IPmsSnmpTarget* target = packet->take_target();
+  int32_t status = send_broad_cast_sync(pdu, target, out);
+  packet->set_pdu(pdu);
+  packet->set_target(target);
+  return status;
 }
 
-int32_t v3RequestSession::send_broad_cast_sync(IPmsPdu*, IPmsSnmpTarget*, IPmsSnmpPacketList**) {
-  return pmc::kNotSupported;
+int32_t v3RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) {
+  PmcTraceScope trace("v3RequestSession::send_broad_cast_sync(IPmsPdu*, IPmsSnmpTarget*, IPmsSnmpPacketList**)",
+                      "snmp");
+  if (!pdu || !target || !out) return pmc::kBadArgument;
+  if (target->get_retries() < 0) return pmc::kBadArgument;
+  std::lock_guard<std::mutex> hold(netsnmp_lock());
+  prepare_netsnmp();
+  EngineCollector collector;
+  int32_t status = get_engine_id_broad_cast(target, &collector);
+  forget_users();
+  if (status != 0) return status;
+  PmcHolder<IPmsSnmpPacketList> answers(pmc_create_packet_list(&status));
+  if (!answers.get()) return status;
+  IPmsSnmpPacketList* found = collector.targets.get();
+  auto* it = found->create_iterator(&status);
+  if (!it) return status;
+  for (; status == 0 || status == pmc::kUndecodable || status == pmc::kSecurity || status == pmc::kNetwork ||
+         status == pmc::kTimeout;
+       it = found->next(it)) {
+    if (!found->current(it)) break;
+    status = 0;
+    IPmsSnmpTarget* entry = found->current(it)->get_target();
+    PmcHolder<IPmsSnmpTarget> clone(target->clone(nullptr));
+    if (!clone.get()) continue;
+    void* mine = nullptr;
+    void* theirs = nullptr;
+    if (clone->query(5, &mine) != 0 || !mine || entry->query(5, &theirs) != 0 || !theirs) {
+      status = pmc::kBadArgument;
+      break;
+    }
+    const IPmcByteString* engine = static_cast<IPmsUsmTarget*>(theirs)->get_engine_id();
+    if ((status = clone->set_address(entry->get_address())) != 0 ||
+        (status = static_cast<IPmsUsmTarget*>(mine)->set_engine_id(engine->data(), engine->length())) != 0)
+      break;
+    PmcHolder<IPmsPdu> copy(pdu->clone(nullptr));
+    if (!copy.get()) continue;
+    status = send_sync_internal(copy.get(), clone.get());
+    if (status != 0) continue;
+    PmcHolder<IPmsSnmpPacket> answer(pmc_create_packet(&status));
+    if (!answer.get()) break;
+    answer->set_pdu(copy.take());
+    answer->set_target(clone.take());
+    if ((status = answers->push_back(answer.get())) != 0) break;
+    answer.take();
+  }
+  found->destroy_iterator(it);
+  if (status != 0 && status != pmc::kUndecodable && status != pmc::kSecurity && status != pmc::kNetwork &&
+      status != pmc::kTimeout)
+    return status;
+  *out = answers.take();
+  return 0;
 }
 
 v3RequestSession* pmc_create_v3_request_session(int32_t* status) {

@@ -13,12 +13,15 @@ class v3RequestSession final : public IPmsSession {
   void release() override { delete this; }
   int32_t send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   int32_t send_sync(IPmsSnmpPacket* packet) override;
-  // The engine-ID broadcast is not built: -5.
+  // Engine-ID probe to the target's address, then the request to each
+  // address that answered; devices that refuse the user are left out.
   int32_t send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) override;
   int32_t send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) override;
 
  private:
   ~v3RequestSession() override = default;
+  // One exchange; the caller holds the Net-SNMP lock.
+  int32_t send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target);
 };
 
 v3RequestSession* pmc_create_v3_request_session(int32_t* status);

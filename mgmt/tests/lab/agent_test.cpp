@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -56,6 +59,8 @@ class Agent {
     if (pid_ == 0) {
       setenv("SNMP_PERSISTENT_DIR", dir.path().c_str(), 1);
       setenv("MIBS", "", 1);
+      // snmpd complains about MIB files it need not read.
+      if (!freopen("/dev/null", "w", stderr)) _exit(127);
       execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-c", conf.c_str(), "-Lf", dir.file("snmpd.log").c_str(),
             "-p", dir.file("snmpd.pid").c_str(), "-I", "-hr_storage,hr_device", static_cast<char*>(nullptr));
       _exit(127);
@@ -454,4 +459,84 @@ TEST(LabAgent, ThreadsMixV1AndV3) {
   }
   for (std::thread& th : threads) th.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+namespace {
+// snmpd in an agent namespace of its own on the lab's bridge, listening on
+// every address there; stopped through the lab script by the pid we started.
+class BridgedAgent {
+ public:
+  BridgedAgent(const TempDir& dir, const std::string& address, bool with_user) : address_(address) {
+    std::string conf = dir.file(("snmpd-" + address + ".conf").c_str());
+    std::ofstream(conf) << "agentAddress udp:0.0.0.0:161\n"
+                           "rocommunity walnut 192.0.2.0/24\n"
+                           "sysname agent-" << address << "\n"
+                        << (with_user ? "createUser shaaes SHA shaaes-auth AES shaaes-priv\nrouser shaaes priv\n" : "");
+    std::string persistent = dir.file(("state-" + address).c_str());
+    std::string log = dir.file(("snmpd-" + address + ".log").c_str());
+    std::string pidfile = dir.file(("snmpd-" + address + ".pid").c_str());
+    std::string with_prefix = address + "/24";
+    mkdir(persistent.c_str(), 0700);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("SNMP_PERSISTENT_DIR", persistent.c_str(), 1);
+      setenv("MIBS", "", 1);
+      // snmpd complains about MIB files it need not read.
+      if (!freopen("/dev/null", "w", stderr)) _exit(127);
+      execl("/bin/bash", "bash", PEL_NETLAB_SCRIPT, "--agent", with_prefix.c_str(), "--", "/usr/sbin/snmpd", "-f",
+            "-C", "-c", conf.c_str(), "-Lf", log.c_str(), "-p", pidfile.c_str(), "-I", "-hr_storage,hr_device",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~BridgedAgent() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool wait_ready() const {
+    for (int i = 0; i < 50; ++i) {
+      int rc = -1;
+      run("snmpget -v1 -c walnut -t 0.2 -r 0 " + address_ + " 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1", &rc);
+      if (rc == 0) return true;
+      usleep(100000);
+    }
+    return false;
+  }
+
+ private:
+  std::string address_;
+  pid_t pid_ = -1;
+};
+}  // namespace
+
+// The engine-ID probe goes to the limited broadcast; each answering agent
+// then gets the request with its own engine ID. The agent that does not
+// know the user is left out.
+TEST(LabAgent, EngineIdBroadcastSkipsTheAgentWithoutTheUser) {
+  REQUIRE_NETLAB();
+  TempDir dir;
+  BridgedAgent a(dir, "192.0.2.11", true), b(dir, "192.0.2.12", false), c(dir, "192.0.2.13", true);
+  for (const BridgedAgent* agent : {&a, &b, &c}) ASSERT_TRUE(agent->wait_ready());
+
+  CPmcFindDeviceSnmp* f = pmc_create_find_device_snmp(nullptr);
+  ASSERT_EQ(f->init("255.255.255.255", 1, 161, 2, "shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", "", 500, 0, 0), 0);
+  f->add_oid_string("1.3.6.1.2.1.1.5");
+  IPmsSnmpPacketList* answers = nullptr;
+  EXPECT_EQ(f->send_broad_cast(&answers), 0);
+  f->destroy();
+  PmcHolder<IPmsSnmpPacketList> hold(answers);
+  ASSERT_NE(answers, nullptr);
+  std::vector<std::string> names;
+  auto* it = answers->create_iterator(nullptr);
+  for (; answers->current(it); it = answers->next(it)) {
+    IPmsSnmpPacket* p = answers->current(it);
+    EXPECT_EQ(p->get_pdu()->get_error_status(), 0);
+    names.push_back(std::string(p->get_target()->get_address()->get_host()) + " " +
+                    text_of(p->get_pdu()->get_bindings()->get(0)->get_value()));
+  }
+  answers->destroy_iterator(it);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"192.0.2.11 agent-192.0.2.11", "192.0.2.13 agent-192.0.2.13"}));
 }

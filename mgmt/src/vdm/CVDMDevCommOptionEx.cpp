@@ -1,0 +1,293 @@
+#include "vdm/CVDMDevCommOptionEx.h"
+
+#include <cstring>
+
+#include "log/CPmcLogManager.h"
+#include "snmp/CPmcGetData.h"
+#include "snmp/CPmsSnmpPacket.h"
+#include "util/CPmcByteString.h"
+#include "util/CPmcList.h"
+#include "util/PmcStatus.h"
+
+namespace {
+constexpr const char* kLog = "VDM";
+
+int32_t integer_at(IPmsPdu* row, int column, int32_t fallback) {
+  IPmsVarBindList* list = row->get_bindings();
+  IPmsVarBind* b = list && column < list->count() ? list->get(column) : nullptr;
+  if (!b || !b->get_value()) return fallback;
+  int32_t status = 0;
+  int32_t v = b->get_value()->get_integer(&status);
+  return status == 0 ? v : fallback;
+}
+
+template <class F>
+void each_row(IPmsPduList* rows, F fn) {
+  auto* it = rows->create_iterator(nullptr);
+  if (!it) return;
+  int32_t number = 0;
+  for (; rows->current(it); it = rows->next(it)) fn(rows->current(it), ++number);
+  rows->destroy_iterator(it);
+}
+
+bool is_one_of(const char* key, std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (std::strcmp(key, k) == 0) return true;
+  return false;
+}
+}  // namespace
+
+CVDMDevCommOptionEx::CVDMDevCommOptionEx() = default;
+CVDMDevCommOptionEx::CVDMDevCommOptionEx(const CVDMDevCommOptionEx&) = default;
+CVDMDevCommOptionEx& CVDMDevCommOptionEx::operator=(const CVDMDevCommOptionEx&) = default;
+
+int32_t CVDMDevCommOptionEx::refresh_options() {
+  // The group operations are virtual: the base's order and stop rules run
+  // this class's groups.
+  return CVDMDevCommOption::refresh_options();
+}
+
+int32_t CVDMDevCommOptionEx::getValuesInteger(const char* const* oids, int32_t* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    int32_t status = 0;
+    PmcHolder<CPmcGetData> g(new_request(&status));
+    if (!g.get()) return status;
+    if ((status = g->add_oid_string(oids[i], false)) != 0) {
+      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
+      return status;
+    }
+    pmc_log(kLog, PMC_LOG_INFO, "add : %s", oids[i]);
+    int32_t v = -1;
+    if ((status = g->get_data(&v)) != 0) {
+      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
+      return status;
+    }
+    if (v >= 0) values[i] = v;
+    pmc_log(kLog, PMC_LOG_INFO, "get : %ld", long(v));
+  }
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_hrdevice_table() {
+  if (!newer()) return CVDMDevCommOption::refresh_hrdevice_table();
+  static const char* const kColumns[] = {"1.3.6.1.2.1.25.3.2.1.1", "1.3.6.1.2.1.25.3.2.1.3",
+                                         "1.3.6.1.2.1.25.3.2.1.5"};
+  IPmsPduList* list = nullptr;
+  int32_t status = walk_columns(kColumns, 3, &list);
+  if (status != 0) return status;
+  PmcHolder<IPmsPduList> rows(list);
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    if (device_count_ >= kMaxDevices) return;
+    DeviceRow& d = devices_[device_count_++];
+    d.index = integer_at(row, 0, 0);
+    d.status = integer_at(row, 2, 0);
+    d.description[0] = 0;
+    IPmsVarBindList* b = row->get_bindings();
+    if (b && b->count() > 1 && b->get(1)->get_value()) {
+      PmcHolder<IPmcByteString> t(b->get(1)->get_value()->to_text_object(nullptr));
+      if (t.get() && t->data()) {
+        size_t n = t->length() < sizeof d.description - 1 ? t->length() : sizeof d.description - 1;
+        std::memcpy(d.description, t->data(), n);
+        d.description[n] = 0;
+      }
+    }
+  });
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_storage_info() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_storage_info();
+}
+
+int32_t CVDMDevCommOptionEx::refresh_input_tray_table() {
+  if (!newer()) return CVDMDevCommOption::refresh_input_tray_table();
+  static const char* const kColumns[] = {"1.3.6.1.2.1.43.8.2.1.2"};
+  IPmsPduList* list = nullptr;
+  int32_t status = walk_columns(kColumns, 1, &list);
+  if (status != 0) return status;
+  PmcHolder<IPmsPduList> rows(list);
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    if (integer_at(row, 0, 0) == 5) in_tray_msi_ = true;
+  });
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_output_tray_table() {
+  if (!newer()) return CVDMDevCommOption::refresh_output_tray_table();
+  static const char* const kColumns[] = {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.24"};
+  IPmsPduList* list = nullptr;
+  int32_t status = walk_columns(kColumns, 2, &list);
+  if (status != 0) return status;
+  PmcHolder<IPmsPduList> rows(list);
+  each_row(list, [&](IPmsPdu* row, int32_t number) {
+    int32_t offset = integer_at(row, 1, 0);
+    if (offset == 3) offset_catch_ = true;
+    if (output_count_ < kMaxTrays) {
+      OutputTrayRow& r = outputs_[output_count_++];
+      r.row = number;
+      r.type = integer_at(row, 0, 0);
+      r.offset_stacking = offset;
+      r.name[0] = 0;
+    }
+  });
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_fax_attributes() {
+  if (!newer()) return CVDMDevCommOption::refresh_fax_attributes();
+  if (!has_device_index(104, nullptr)) return 0;
+  static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.61.1.1.7.700.64"};
+  int32_t v = 0;
+  int32_t status = getValuesInteger(kOid, &v, 1);
+  if (status != 0) {
+    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
+    return status;
+  }
+  if (v == 1) fax_line_switch_kit_ = true;
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_fin_device_status() {
+  if (!newer()) return CVDMDevCommOption::refresh_fin_device_status();
+  static const char* const kColumns[] = {"1.3.6.1.2.1.43.30.1.1.9"};
+  IPmsPduList* list = nullptr;
+  int32_t status = walk_columns(kColumns, 1, &list);
+  if (status != 0) return status;
+  PmcHolder<IPmsPduList> rows(list);
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    IPmsVarBindList* b = row->get_bindings();
+    if (!b || b->count() < 1 || !b->get(0)->get_oid()) return;
+    int device = finisher_device_of(b->get(0)->get_oid()->text());
+    int32_t state = integer_at(row, 0, -1);
+    if (device != 0 && (state == 0 || state == 8)) set_available(device);
+  });
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting() {
+  if (!newer()) return CVDMDevCommOption::refresh_qvm_hrdev_detail_setting();
+  static const char* const kOids[] = {"1.3.6.1.4.1.66604.1.111.1.61.1.1.7.702.442",
+                                      "1.3.6.1.4.1.66604.1.111.1.61.1.1.7.702.443",
+                                      "1.3.6.1.4.1.66604.1.111.1.61.1.1.7.700.595"};
+  int32_t v[3] = {-1, -1, -1};
+  int32_t status = getValuesInteger(kOids, v, 3);
+  if (status != 0) {
+    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
+    return status;
+  }
+  if (v[0] >= 0) user_prompt_ = v[0];
+  if (v[1] == 1) user_prompt_ += 2;
+  if (v[2] >= 0) min_password_length_ = v[2];
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_monopolyt_mailboxBin() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_monopolyt_mailboxBin();
+}
+int32_t CVDMDevCommOptionEx::refresh_finisher_booklet_info() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_finisher_booklet_info();
+}
+int32_t CVDMDevCommOptionEx::refresh_PropHrDevice_table() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_PropHrDevice_table();
+}
+int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting2() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_qvm_hrdev_detail_setting2();
+}
+int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting3() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_qvm_hrdev_detail_setting3();
+}
+
+int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting4() {
+  if (!newer()) return CVDMDevCommOption::refresh_qvm_hrdev_detail_setting4();
+  static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.31.4"};
+  int32_t v = -1;
+  int32_t status = read_integers(kOid, 1, true, &v, true);
+  if (status == 0 && v >= 0) address_data_max_volume_ = v;
+  return status;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting5() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_qvm_hrdev_detail_setting5();
+}
+
+int32_t CVDMDevCommOptionEx::refresh_embedded_fax_service_status() {
+  if (!newer()) return CVDMDevCommOption::refresh_embedded_fax_service_status();
+  static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.61.1.1.7.703.188"};
+  int32_t v = -1;
+  int32_t status = read_integers(kOid, 1, false, &v, true);
+  if (status == 0 && v >= 0) embedded_fax_status_ = v;
+  return status;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_qvm_svc_mon_service_detail_setting() {
+  return newer() ? 0 : CVDMDevCommOption::refresh_qvm_svc_mon_service_detail_setting();
+}
+
+int32_t CVDMDevCommOptionEx::refresh_qvm_svc_mon_service_detail_setting2() {
+  if (!newer()) return CVDMDevCommOption::refresh_qvm_svc_mon_service_detail_setting2();
+  static const char* const kOids[] = {"1.3.6.1.4.1.66604.1.111.1.31.6.0", "1.3.6.1.4.1.66604.1.111.1.31.5.0"};
+  int32_t v[2] = {-1, -1};
+  int32_t status = getValuesInteger(kOids, v, 2);
+  if (status != 0) {
+    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
+    return status;
+  }
+  if (v[0] >= 0) svc_mon_sip_fax_max_ = v[0];
+  if (v[1] >= 0) svc_mon_fax_max_ = v[1];
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::refresh_prop_cardifExtPDI() {
+  if (!newer()) return CVDMDevCommOption::refresh_prop_cardifExtPDI();
+  static const char* const kOids[] = {
+      "1.3.6.1.4.1.66604.1.111.1.121.960.101.1.0", "1.3.6.1.4.1.66604.1.111.1.121.960.101.2.0",
+      "1.3.6.1.4.1.66604.1.111.1.121.960.101.3.0", "1.3.6.1.4.1.66604.1.111.1.121.960.101.4.0",
+      "1.3.6.1.4.1.66604.1.111.1.121.960.101.5.0"};
+  int32_t v[5] = {-1, -1, -1, -1, -1};
+  int32_t status = getValuesInteger(kOids, v, 5);
+  if (status != 0) {
+    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
+    return status;
+  }
+  for (int i = 0; i < 5; ++i)
+    if (v[i] >= 0) cardif_ext_pdi_[i] = v[i];
+  return 0;
+}
+
+int32_t CVDMDevCommOptionEx::get_prop_mib_version() {
+  if (!newer()) return CVDMDevCommOption::get_prop_mib_version();
+  return read_text("1.3.6.1.4.1.66604.111.1.121.940", true, mib_version_, sizeof mib_version_, false);
+}
+
+int32_t CVDMDevCommOptionEx::get_option(const char* key, bool* value, int index) const {
+  if (!newer()) return CVDMDevCommOption::get_option(key, value, index);
+  if (!key || !value) return pmc::kBadArgument;
+  if (!is_one_of(key, {"FAXUnit", "HardDisk", "DuplexModule", "OffsetCatch", "InTrayMSI", "FAXLineSwitchKit",
+                       "AvailableStaple", "AvailablePunch", "AvailablePunchHole2", "AvailablePunchHole3",
+                       "AvailablePunchHole4", "AvailableFolder", "AvailableBooklet"}))
+    return pmc::kNotSupported;
+  return CVDMDevCommOption::get_option(key, value, 0);
+}
+
+int32_t CVDMDevCommOptionEx::get_option(const char* key, int32_t* value, int index) const {
+  if (!newer()) return CVDMDevCommOption::get_option(key, value, index);
+  if (!key || !value) return pmc::kBadArgument;
+  if (!is_one_of(key, {"FAXSIPStatus", "UserPromptSetting", "MinPasswordLength", "SvcMonSIPFAXMaxAddressNum",
+                       "SvcMonFAXMaxAddressNum", "EmbeddedFAXServiceStatus", "CardifExtPDIInfo1",
+                       "CardifExtPDIInfo2", "CardifExtPDIInfo3", "CardifExtPDIInfo4", "CardifExtPDIInfo5",
+                       "AddressDataMaxVolume"}))
+    return pmc::kNotSupported;
+  return CVDMDevCommOption::get_option(key, value, 0);
+}
+
+int32_t CVDMDevCommOptionEx::get_option(const char* key, uint32_t* value, int index) const {
+  return CVDMDevCommOption::get_option(key, value, index);
+}
+
+int32_t CVDMDevCommOptionEx::get_option(const char* key, const char** value, int index) const {
+  if (!newer()) return CVDMDevCommOption::get_option(key, value, index);
+  if (!key || !value) return pmc::kBadArgument;
+  if (!is_one_of(key, {"SysName", "SysLocation", "SysDescr", "SysObjectID", "TzPropMibVersion"}))
+    return pmc::kNotSupported;
+  return CVDMDevCommOption::get_option(key, value, 0);
+}
