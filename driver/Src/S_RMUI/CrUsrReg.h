@@ -3,10 +3,6 @@
 // user's part of the printer data as "UserSettingInfo".
 #pragma once
 #include "platform/winreg.h"
-// winreg.h holds the value types that winspool.h would define again.
-#ifndef PEL_REG_TYPES_DEFINED
-#define PEL_REG_TYPES_DEFINED
-#endif
 #include "platform/wintypes.h"
 
 constexpr size_t TZ_USERSETTING_BYTES = 932;

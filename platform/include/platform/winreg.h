@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/regtypes.h"
 #include "platform/winerror.h"
 #include "platform/wintypes.h"
 
@@ -45,16 +46,6 @@ constexpr REGSAM MAXIMUM_ALLOWED = 0x02000000;
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
-
-constexpr DWORD REG_NONE = 0;
-constexpr DWORD REG_SZ = 1;
-constexpr DWORD REG_EXPAND_SZ = 2;
-constexpr DWORD REG_BINARY = 3;
-constexpr DWORD REG_DWORD = 4;
-constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
-constexpr DWORD REG_LINK = 6;
-constexpr DWORD REG_MULTI_SZ = 7;
-constexpr DWORD REG_QWORD = 11;
 
 // All answer ERROR_SUCCESS or an error code (the last error is not set).
 // Besides the usual codes: ERROR_BADDB when the hive file cannot be read as a

@@ -3,6 +3,7 @@
 // strings a call returns lie in the caller's buffer behind the fixed parts.
 #pragma once
 #include "platform/devmode.h"
+#include "platform/regtypes.h"
 #include "platform/winerror.h"
 #include "platform/wintime.h"
 #include "platform/wintypes.h"
@@ -15,17 +16,6 @@
 typedef WCHAR* LPWSTR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
-
-#ifndef PEL_REG_TYPES_DEFINED
-#define PEL_REG_TYPES_DEFINED
-// Value types of printer data, the same numbers as registry values.
-constexpr DWORD REG_NONE = 0;
-constexpr DWORD REG_SZ = 1;
-constexpr DWORD REG_EXPAND_SZ = 2;
-constexpr DWORD REG_BINARY = 3;
-constexpr DWORD REG_DWORD = 4;
-constexpr DWORD REG_MULTI_SZ = 7;
-#endif
 
 struct PRINTER_DEFAULTSW {
   LPWSTR pDatatype;
