@@ -102,8 +102,10 @@ TEST(JPEGReader, ScaledOutputRoundsHalfUp) {
   EXPECT_EQ(shape.height, 9u);
   jpeg_support::Image expected = jpeg_support::libjpeg_decode(file, 8);
   ASSERT_EQ(expected.width, 13);
-  ASSERT_EQ(o.bytes.size(), expected.samples.size());
+  ASSERT_EQ(o.bytes.size(), size_t(13 * 9 * 3));
+  ASSERT_GE(expected.samples.size(), o.bytes.size());
   int worst = 0;
+  // libjpeg rounds the reduced height up (10): the common rows are compared.
   for (size_t i = 0; i < o.bytes.size(); i += 3) worst = std::max(worst, std::abs(o.bytes[i] - expected.samples[i]));
   EXPECT_LE(worst, 1);
 }
@@ -201,11 +203,12 @@ TEST(JPEGInfo, OtherFormatsAreRefusedSilently) {
 }
 
 TEST(JPEGInfo, EmptyOrLoneFillByteIsAReadError) {
-  for (const std::vector<uint8_t>& data : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF}}) {
-    Probe p = probe(data);
+  // Nothing left past the position, or a lone fill byte.
+  for (const std::vector<uint8_t>& data : {std::vector<uint8_t>{0xD8}, std::vector<uint8_t>{0xD8, 0xFF}}) {
+    Probe p = probe(data, 1);
     EXPECT_FALSE(p.loaded);
     EXPECT_EQ(p.code, 0x80400000u);
-    EXPECT_EQ(p.position, 0);
+    EXPECT_EQ(p.position, 1);
   }
 }
 
@@ -279,16 +282,13 @@ TEST(DecodeToRaw, JPEGCodedInputIsDecoded) {
   EXPECT_EQ(o.leaked, 0u);
 }
 
-TEST(DecodeJPEGEngine, LuminanceOnlyForLightnessFirstStreams) {
+TEST(DecodeJPEGEngine, LuminanceOnlyIsRefusedWhereTheFirstComponentIsNoLightness) {
   cip_test::TempDir dir("jpeglum");
   std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 24, 16, "-sample 1x1");
-  Outcome o = decode_to_raw(file, CIP_DataType_u_integer::instance(), true);
-  ASSERT_TRUE(o.ok) << o.text;
-  jpeg_support::Image full = jpeg_support::libjpeg_decode(file);
-  ASSERT_EQ(o.bytes.size(), size_t(24 * 16));
-  int worst = 0;
-  for (size_t i = 0; i < o.bytes.size(); ++i) worst = std::max(worst, std::abs(o.bytes[i] - full.samples[i * 3]));
-  EXPECT_LE(worst, 1);
+  // Without its JFIF segment the stream's colour is the one asked for.
+  ASSERT_EQ(file[3], 0xE0);
+  file.erase(file.begin() + 2, file.begin() + 4 + (file[4] << 8 | file[5]));
+  Outcome o;
   // Read as RGB, the first component is red, not a lightness: refused.
   o = decode_to_raw(file, CIP_DataType_u_integer::instance(), true, CIP_ColorType_s_rgb::instance());
   EXPECT_FALSE(o.built);

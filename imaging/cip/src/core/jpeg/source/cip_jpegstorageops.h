@@ -12,7 +12,12 @@ namespace jpeg_ops {
 
 inline CIP_InputStorage* storage_of(void* handle) { return static_cast<CIP_InputStorage*>(handle); }
 
-inline int get_byte(void* handle) { return storage_of(handle)->get(); }
+// Through read: some storages report an error on a get at their end, and
+// the end of the data is no error for the codec's callers to see.
+inline int get_byte(void* handle) {
+  uint8_t byte = 0;
+  return storage_of(handle)->read(&byte, 1) == 1 ? byte : -1;
+}
 inline int32_t read(void* handle, void* buffer, int32_t n) {
   if (n <= 0) return 0;
   const int64_t got = storage_of(handle)->read(buffer, n);
