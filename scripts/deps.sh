@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev
       libbenchmark-dev libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils iproute2
       util-linux socat ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev pkg-config
       libcairo2-dev libpixman-1-dev libssl-dev openssl python3-cryptography crudini
-      libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd)
+      libjpeg62-turbo-dev libjpeg-turbo-progs dcmtk libdeflate-dev python3-opencv libsnmp-dev snmp snmpd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
