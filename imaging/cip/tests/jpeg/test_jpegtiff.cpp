@@ -136,3 +136,17 @@ TEST(JPEGTIFF, OldStyleInterchangeStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JPEGTIFF, StreamOfAnotherWidthIsRefused) {
+  cip_test::TempDir dir("jpegtiff");
+  std::vector<uint8_t> jpeg = jpeg_support::cjpeg(dir, 40, 30, "-sample 2x2");
+  Outcome o = read_tiff(old_style_tiff(jpeg, 48, 30));
+  EXPECT_FALSE(o.built);
+  EXPECT_EQ(o.code, 0x80200000u);
+  EXPECT_EQ(o.text, "CIP_ReadTIFF::decode_strip() - the JPEG stream does not fit the page.");
+  EXPECT_EQ(o.leaked, 0u);
+}
+
+}  // namespace

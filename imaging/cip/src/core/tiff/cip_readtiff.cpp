@@ -465,6 +465,13 @@ CIP_Engine* CIP_ReadTIFF::jpeg_engine(CIP_InputStorage* strip, const CIP_TIFFInf
   CIP_JPEGInfo jpeg(manager_);
   if (!jpeg.load(strip, info.CIP_TIFFAttributes::color_type(), option.table_info(), option.resync_lines()))
     return nullptr;
+  // A stream of another width or sample count than its page cannot be
+  // joined with the other strips.
+  if (jpeg.width != header.width || jpeg.samples_per_pixel != header.samples_per_pixel) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_INVALID_DATA,
+               "CIP_ReadTIFF::decode_strip() - the JPEG stream does not fit the page.");
+    return nullptr;
+  }
   CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
   CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeJPEGEngine>(strip, jpeg, dst, 256, false) : nullptr;
   e = regist_engine(e, nullptr, dst);
