@@ -282,6 +282,14 @@ TEST(DecodeToRaw, JPEGCodedInputIsDecoded) {
   EXPECT_EQ(o.leaked, 0u);
 }
 
+TEST(DecodeToRaw, DataThatIsNoJPEGStreamIsAFormatError) {
+  Outcome o = decode_to_raw(std::vector<uint8_t>(16, 0), CIP_DataType_u_integer::instance());
+  EXPECT_FALSE(o.built);
+  EXPECT_EQ(o.code, 0x80100000u);
+  EXPECT_EQ(o.text, "CIP_DecodeJPEG::engine()");
+  EXPECT_EQ(o.leaked, 0u);
+}
+
 TEST(DecodeJPEGEngine, LuminanceOnlyIsRefusedWhereTheFirstComponentIsNoLightness) {
   cip_test::TempDir dir("jpeglum");
   std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 24, 16, "-sample 1x1");
