@@ -140,6 +140,20 @@ TEST(JPEGReader, CutFileKeepsItsLinesWithAWarning) {
   EXPECT_EQ(o.leaked, 0u);
 }
 
+TEST(JPEGReader, EveryFailedAllocationIsReportedAndNothingLeaks) {
+  cip_test::TempDir dir("jpegreader");
+  std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 24, 16, "-sample 2x2");
+  const uint64_t tried = decode_jobs::sweep_allocation_failures([&](cip_test::TestManager& m) -> CIP_Engine* {
+    auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
+                                                             static_cast<int64_t>(file.size()));
+    if (!in) return nullptr;
+    CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_JPEG}).engine(in, 0);
+    in->destroy();
+    return e;
+  });
+  EXPECT_GT(tried, 5u);
+}
+
 // Loads a JPEG info from data at position start; reports what was left behind.
 struct Probe {
   bool loaded = false;
