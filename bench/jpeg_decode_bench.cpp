@@ -2,7 +2,7 @@
 // libjpeg-turbo (with its SIMD code) on the same in-memory file: a 4000x3000
 // q90 4:2:0 photograph-like picture (ImageMagick's fractal plasma with a fixed
 // seed, blurred, coded by cjpeg), one thread, YCbCr out, no fancy upsampling,
-// ISLOW. Prints ours / libjpeg's time at the end.
+// ISLOW. Prints at the end how fast ours is next to libjpeg-turbo.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     std::printf("jpeg_decode_bench: a decoder failed\n");
     return 1;
   }
-  std::printf("best of 5: ours %.1f ms, libjpeg %.1f ms; libjpeg speed / ours = %.2fx (1.0x: as fast)\n", ours * 1e3,
-              theirs * 1e3, theirs / ours);
+  std::printf("best of 5: ours %.1f ms, libjpeg-turbo %.1f ms; ours runs at %.2fx libjpeg-turbo's speed\n",
+              ours * 1e3, theirs * 1e3, theirs / ours);
   return 0;
 }
