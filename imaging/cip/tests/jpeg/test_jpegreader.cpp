@@ -124,6 +124,27 @@ TEST(JPEGReader, ScalesOtherThanTheCodecsAreRefused) {
   }
 }
 
+TEST(JPEGReader, UnsupportedProcessesAreReportedAsUnsupported) {
+  cip_test::TempDir dir("jpegreader");
+  struct Case {
+    const char* options;
+    const char* text;  // where it is refused: at the first step, or at the load
+  } cases[] = {
+      {"-quality 1", "CIP_JPEGInfoInternal::execute()"},  // 16-bit tables, SOF1
+      {"-arithmetic", "CIP_JPEGInfoInternal::get_jpeginfo()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 24, 16, c.options);
+    ASSERT_FALSE(file.empty());
+    Outcome o = read_raster(file);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.code, 0x81000000u);
+    EXPECT_EQ(o.text, c.text);
+    EXPECT_EQ(o.leaked, 0u);
+  }
+}
+
 TEST(JPEGReader, CutFileKeepsItsLinesWithAWarning) {
   cip_test::TempDir dir("jpegreader");
   std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 64, 64, "-sample 1x1");
