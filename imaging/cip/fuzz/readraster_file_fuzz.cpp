@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CIP_ManagerImpl<> manager;
   auto* in = manager.create_initiated<CIP_FileInputStorage>(file.path());
   if (!in) return 0;
-  fuzz_drain(CIP_ReadRaster(&manager, formats, sizeof formats / sizeof formats[0]).engine(in, page));
+  CIP_Engine* e = CIP_ReadRaster(&manager, formats, sizeof formats / sizeof formats[0]).engine(in, page);
+  if (fuzz_output_fits(e, uint64_t{64} << 20)) fuzz_drain(e);
   in->destroy();
   CIP_Status status(&manager);
   manager.terminate(status);

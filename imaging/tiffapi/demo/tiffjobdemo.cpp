@@ -2,7 +2,9 @@
 // generated pages go through peltifffile into page TIFFs that pelmultitiff
 // collects into one multi-page MMR TIFF, and one page goes through peltiffedit
 // into a TZMMR container. The colour picture on page 3 is made one-bit by
-// pelmono, bound at job start. Prints what tiffinfo says of the multi-page file.
+// pelmono, bound at job start; page 4 is a bundled JPEG photograph read
+// through the image library's raster front end and turned to BGR by its colour
+// operations before pelmono. Prints what tiffinfo says of the multi-page file.
 //
 //   tiffjobdemo OUTPUT.tif [CONTAINER.mmr]
 #include <sys/stat.h>
@@ -15,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "core/channel/cip_reversechannel8xnbits.h"
+#include "core/colorspace/cip_colorspace.h"
+#include "core/memory/cip_writememory.h"
+#include "core/readraster/cip_readraster.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/io/cip_fileinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
 #include "tiffpageinfo.h"
@@ -32,7 +41,48 @@ using ColorToMonoFn = int (*)(const unsigned char*, unsigned int, unsigned int, 
 constexpr uint32_t kPageWidth = 1024;   // pixels at 300 dpi, a multiple of 8
 constexpr uint32_t kPageHeight = 1536;
 constexpr uint32_t kBandHeight = 256;
-constexpr int kPages = 3;
+constexpr int kPages = 4;
+
+// Page 4's picture, as BGR lines.
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> bgr;
+};
+
+// The picture through the raster front end with the page-file format list,
+// to sRGB and then BGR by the library's colour operations.
+bool load_picture(const char* path, Picture& picture) {
+  using namespace cip;
+  static const uint32_t kPageFileFormats[] = {CIP_FORMAT_SUNRAS, CIP_FORMAT_BMP,       CIP_FORMAT_JPEG_ADOBE,
+                                              CIP_FORMAT_JFIF,   CIP_FORMAT_MPF,       CIP_FORMAT_EXIF_JPEG,
+                                              CIP_FORMAT_JPEG,   CIP_FORMAT_INTERNAL,  CIP_FORMAT_PNG,
+                                              CIP_FORMAT_PNM,    CIP_FORMAT_EXIF_TIFF, CIP_FORMAT_TIFF};
+  CIP_Status status(nullptr);
+  bool ok = false;
+  {
+    CIP_ManagerImpl<> manager;
+    auto* file = manager.create_initiated<CIP_FileInputStorage>(path);
+    CIP_Engine* e = file ? CIP_ReadRaster(&manager, kPageFileFormats, std::size(kPageFileFormats)).engine(file, 0)
+                         : nullptr;
+    cip_destroy(file);
+    if (e && e->header()->color_type() != CIP_ColorType_s_rgb::instance())
+      e = CIP_ColorSpace(&manager).engine(e, CIP_ColorType_s_rgb::instance());
+    if (e) e = CIP_ReverseChannel8xNbits(&manager).engine(e);
+    if (e && e->header()->samples_per_pixel == 3 && e->header()->bits_per_sample == 8) {
+      picture.width = static_cast<uint32_t>(e->header()->width);
+      picture.height = static_cast<uint32_t>(e->header()->height);
+      picture.bgr.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
+      uint64_t written = 0;
+      CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, picture.bgr.data(), picture.bgr.size(), &written);
+      while (out && out->execute()) {
+      }
+      ok = out && written == picture.bgr.size();
+    }
+    ok = manager.terminate(status) && ok;
+  }
+  if (!ok) std::fprintf(stderr, "cannot read %s: 0x%08X %s\n", path, static_cast<unsigned>(status.code()), status.text());
+  return ok;
+}
 
 // One library call: load by name, bind one export, call, free (as the bridge does).
 template <typename Fn, typename... Args>
@@ -56,7 +106,7 @@ int call(const char* library, const char* name, Args... args) {
 // stripes; on page 3 a colour picture (blue, green, red pixels) in place of the
 // stripes, made one-bit by the bound colour-to-mono function. Band 2 of page 2
 // stays empty so that it becomes pending white lines.
-std::vector<uint8_t> make_band(int page, uint32_t band, ColorToMonoFn to_mono) {
+std::vector<uint8_t> make_band(int page, uint32_t band, ColorToMonoFn to_mono, const Picture* photo = nullptr) {
   uint32_t stride = (kPageWidth + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * (kBandHeight + 1), 0);
   if (page == 2 && band == 2) return bits;
@@ -65,9 +115,23 @@ std::vector<uint8_t> make_band(int page, uint32_t band, ColorToMonoFn to_mono) {
     uint32_t py = band * kBandHeight + y;
     for (uint32_t x = 0; x < kPageWidth; ++x) {
       bool frame = x < 16 || x >= kPageWidth - 16 || py < 16 || py >= kPageHeight - 16;
-      bool stripe = page != 3 && ((x + py) / 24) % 4 == 0 && x > 100 && x < 900 && py > 300 && py < 1300;
+      bool stripe = page < 3 && ((x + py) / 24) % 4 == 0 && x > 100 && x < 900 && py > 300 && py < 1300;
       bool bars = py > 100 && py < 250 && x > 100 && x < 100 + 120u * page && (x - 100) % 120 < 80;
       if (frame || stripe || bars) set(x, y);
+    }
+  }
+  if (page == 4 && photo) {
+    // The photograph, centred, from page line 300 down.
+    const uint32_t top = 300, left = (kPageWidth - photo->width) / 2, width = photo->width;
+    uint32_t y0 = std::max(top, band * kBandHeight), y1 = std::min(top + photo->height, (band + 1) * kBandHeight);
+    if (y0 < y1) {
+      uint32_t h = y1 - y0;
+      std::vector<uint8_t> mono(static_cast<size_t>((width + 7) / 8) * h);
+      to_mono(&photo->bgr[static_cast<size_t>(y0 - top) * width * 3], width, h, mono.data(), static_cast<int>(left),
+              static_cast<int>(y0), 0, 128);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+          if (mono[y * ((width + 7) / 8) + x / 8] & (0x80 >> (x % 8))) set(left + x, y0 - band * kBandHeight + y);
     }
   }
   if (page == 3) {
@@ -180,7 +244,7 @@ int run(const std::string& output, const std::string& container) {
   TIFFWORKPATHS paths{};
   set_path(paths.path[0], work);
 
-  // The TIFF path: three pages into one multi-page TIFF.
+  // The TIFF path: four pages into one multi-page TIFF.
   HMODULE multi = LoadLibraryA("pelmultitiff.dll");
   if (!multi) {
     std::fprintf(stderr, "cannot load pelmultitiff: %s\n", pel_module_error_text());
@@ -201,13 +265,16 @@ int run(const std::string& output, const std::string& container) {
     return 1;
   }
 
+  Picture photo;
+  if (!load_picture(PEL_DEMO_PICTURE, photo) || photo.width > kPageWidth || photo.height > kPageHeight - 400) return 1;
+
   TIFFPAGEINFO rec;
   start_job(rec, 300, 0);
   bool ok = true;
   for (int page = 1; page <= kPages && ok; ++page) {
     rec.pageNumber = static_cast<int16_t>(page);
     for (uint32_t band = 0; band < rec.bandCount && ok; ++band) {
-      std::vector<uint8_t> bits = make_band(page, band, to_mono);
+      std::vector<uint8_t> bits = make_band(page, band, to_mono, &photo);
       bool empty = true;
       for (uint8_t b : bits) empty = empty && b == 0;
       rec.bandIndex = band + 1;

@@ -291,7 +291,6 @@ TEST(DecodeToRaw, TypesWithoutADecoderAreUnsupported) {
     bool mmr_list;
   } cases[] = {
       {"lzw is not in the default list", CIP_EncodeType_lzw::instance(), false},
-      {"no JPEG decoder", CIP_EncodeType_jpeg::instance(), false},
       {"tz_rle outside the list", CIP_EncodeType_tz_rle::instance(), true},
       {"pack_bits outside the list", CIP_EncodeType_pack_bits::instance(), true},
   };

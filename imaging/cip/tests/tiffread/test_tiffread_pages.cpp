@@ -311,8 +311,9 @@ TEST(TIFFReadRefusal, PagesOutsideTheAcceptedSet) {
     std::function<void(TIFF*)> tags;
   } cases[] = {
       {"2-bit samples", [](TIFF* t) { TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 2); }},
-      {"JPEG strips",
+      {"JPEG strips of two samples",
        [](TIFF* t) {
+         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 2);
          TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
        }},
       {"T.4 uncompressed mode",

@@ -8,6 +8,7 @@
 #include "core/decode/cip_decodetzrle.h"
 #include "core/decode/cip_decodewinrle4.h"
 #include "core/decode/cip_decodewinrle8.h"
+#include "core/jpeg/source/cip_decodejpeg.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/manager/cip_manager.h"
 
@@ -60,7 +61,7 @@ CIP_Engine* CIP_DecodeToRaw::create_decoder(const CIP_EncodeType* type) {
   if (type == CIP_EncodeType_mmr::instance()) return CIP_DecodeMMR(manager_).engine(input_);
   if (type == CIP_EncodeType_flate::instance()) return CIP_DecodeFlate(manager_).engine(input_);
   if (type == CIP_EncodeType_pack_bits::instance()) return CIP_DecodePackBits(manager_).engine(input_);
-  // No JPEG decoder is built in yet.
+  if (type == CIP_EncodeType_jpeg::instance()) return CIP_DecodeJPEG(manager_).engine(input_);
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "core/readraster/cip_readraster.h"
 
+#include "core/jpeg/source/cip_jpeginfo.h"
+#include "core/jpeg/source/cip_readjpeg.h"
 #include "core/tiff/cip_readtiff.h"
 #include "core/tiff/cip_tiffinfo.h"
 #include "framework/io/cip_inputstorage.h"
@@ -44,9 +46,16 @@ CIP_Engine* CIP_ReadRaster::engine(CIP_InputStorage* storage, uint32_t page) {
 
 CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
   if (!storage_) return nullptr;
-  // Only TIFF is read so far; the other formats come with their readers.
-  if (id != CIP_FORMAT_TIFF) return nullptr;
   int64_t start = storage_->position();
+  if (id == CIP_FORMAT_JPEG) {
+    // JPEG streams hold one picture.
+    if (page_ != 0) return nullptr;
+    CIP_JPEGInfo info(manager_);
+    if (!info.load(storage_)) return nullptr;
+    return CIP_ReadJPEG(manager_).engine(storage_, info, 256);
+  }
+  // The other formats come with their readers.
+  if (id != CIP_FORMAT_TIFF) return nullptr;
   if (!looks_like_tiff(storage_)) return nullptr;
   CIP_TIFFInfo info(manager_);
   if (!info.load(storage_, page_)) {
@@ -57,8 +66,17 @@ CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
 }
 
 CIP_FormatInfo* CIP_ReadRaster::info_for_format(uint32_t id) {
-  if (!storage_ || id != CIP_FORMAT_TIFF || !looks_like_tiff(storage_)) return nullptr;
+  if (!storage_) return nullptr;
   int64_t start = storage_->position();
+  if (id == CIP_FORMAT_JPEG) {
+    if (page_ != 0) return nullptr;
+    auto* info = manager_->create<CIP_JPEGInfo>();
+    if (!info) return nullptr;
+    if (info->load(storage_)) return info;
+    info->destroy();
+    return nullptr;
+  }
+  if (id != CIP_FORMAT_TIFF || !looks_like_tiff(storage_)) return nullptr;
   auto* info = manager_->create<CIP_TIFFInfo>();
   if (!info) return nullptr;
   if (info->load(storage_, page_)) return info;

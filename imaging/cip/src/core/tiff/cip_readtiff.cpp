@@ -13,6 +13,9 @@
 #include "core/decode/cip_decodemrfortiff.h"
 #include "core/decode/cip_decodemrtotzrlefortiff.h"
 #include "core/decode/cip_decodepackbits.h"
+#include "core/jpeg/source/cip_decodejpegengine.h"
+#include "core/jpeg/source/cip_decodejpegoption.h"
+#include "core/jpeg/source/cip_jpeginfo.h"
 #include "core/lzw/cip_decodelzwengine.h"
 #include "core/lzw/cip_reconstructdiff.h"
 #include "core/lzw/cip_recoverhorizontaldifference8.h"
@@ -29,6 +32,7 @@
 #include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_bitreverseinput.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_inputstoragebound.h"
 #include "framework/io/cip_inputstoragebuffer.h"
 #include "framework/io/cip_moveinmoveoutinputstorage.h"
@@ -100,7 +104,6 @@ CIP_Engine* CIP_ReadTIFF::engine(CIP_InputStorage* input, const CIP_TIFFInfo& in
 // --- acceptance ----------------------------------------------------------------
 
 bool CIP_ReadTIFF::check_compression(const CIP_TIFFInfo& info) {
-  // JPEG strips (6 and 7) need a JPEG decoder that this reader does not have.
   switch (info.compression) {
     case A::compression_absent:
     case A::compression_none:
@@ -111,6 +114,8 @@ bool CIP_ReadTIFF::check_compression(const CIP_TIFFInfo& info) {
     case A::compression_deflate:
     case A::compression_packbits:
     case A::compression_deflate_old:
+    case A::compression_ojpeg:
+    case A::compression_jpeg:
       return true;
     default:
       return false;
@@ -436,12 +441,48 @@ CIP_Engine* CIP_ReadTIFF::lzw_engine(CIP_InputStorage* storage, const CIP_TIFFIn
 }
 
 CIP_Engine* CIP_ReadTIFF::decode_strip(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header) {
-  if (info.CIP_TIFFAttributes::encode_type() == CIP_EncodeType_jpeg::instance()) {
-    // Readers that accept JPEG strips bring their own decoder.
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadTIFF::decode_strip()");
+  if (info.CIP_TIFFAttributes::encode_type() == CIP_EncodeType_jpeg::instance()) return jpeg_engine(strip, info, header);
+  return lzw_engine(strip, info, header, 0, nullptr, "CIP_ReadTIFF::decode_strip()");
+}
+
+CIP_Engine* CIP_ReadTIFF::jpeg_engine(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header) {
+  const bool old_style = info.compression == A::compression_ojpeg;
+  CIP_JPEGTableInfo tables(manager_);
+  if (!old_style && !info.jpeg_tables.empty()) {
+    auto* bytes = manager_->create_initiated<CIP_ByteArrayInputStorage>(
+        static_cast<const void*>(info.jpeg_tables.data()), static_cast<int64_t>(info.jpeg_tables.size()));
+    const bool loaded = bytes && tables.load(bytes);
+    cip_destroy(bytes);
+    if (!loaded) return nullptr;
+  }
+  // An old-style stream that ends before the first strip holds only tables
+  // and headers: its data follows in the strips, restarting every strip.
+  uint64_t rows = 0;
+  if (old_style && !info.strip_offsets.empty() &&
+      uint64_t{info.jpeg_interchange_format} + info.jpeg_interchange_format_length < info.strip_offsets[0])
+    rows = info.rows_per_strip;
+  CIP_DecodeJPEGOption option(manager_, &tables, rows, 256);
+  CIP_JPEGInfo jpeg(manager_);
+  if (!jpeg.load(strip, info.CIP_TIFFAttributes::color_type(), option.table_info(), option.resync_lines()))
+    return nullptr;
+  // A stream of another width or sample count than its page cannot be
+  // joined with the other strips.
+  if (jpeg.width != header.width || jpeg.samples_per_pixel != header.samples_per_pixel) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_INVALID_DATA,
+               "CIP_ReadTIFF::decode_strip() - the JPEG stream does not fit the page.");
     return nullptr;
   }
-  return lzw_engine(strip, info, header, 0, nullptr, "CIP_ReadTIFF::decode_strip()");
+  CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
+  CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeJPEGEngine>(strip, jpeg, dst, 256, false) : nullptr;
+  e = regist_engine(e, nullptr, dst);
+  if (!e || old_style) return e;
+  // PhotometricInterpretation, not the stream, says what the samples are.
+  CIP_Header rewritten(manager_);
+  if (!(rewritten = *e->header()) || !rewritten.color_type(header.color_type())) {
+    e->destroy();
+    return nullptr;
+  }
+  return CIP_RewriteHeader(manager_).engine(e, &rewritten);
 }
 
 CIP_Engine* CIP_ReadTIFF::decode_strip_combine(CIP_InputStorage* joined, const CIP_TIFFInfo& info,

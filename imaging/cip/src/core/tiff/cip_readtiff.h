@@ -73,6 +73,8 @@ class CIP_ReadTIFF : public CIP_EngineCreator {
   CIP_Engine* create_combined_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, const CIP_Vector<uint32_t>& counts,
                                       bool to_tzrle);
   CIP_Engine* decode_strip(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header);
+  // The JPEG step of decode_strip.
+  CIP_Engine* jpeg_engine(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header);
   CIP_Engine* decode_strip_combine(CIP_InputStorage* joined, const CIP_TIFFInfo& info,
                                    const CIP_Vector<uint32_t>& counts);
   CIP_Engine* upsample_chroma(CIP_Engine* strip, const CIP_TIFFInfo& info, uint32_t strip_index);

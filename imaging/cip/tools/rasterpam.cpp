@@ -1,0 +1,146 @@
+// A file through the raster front end into a PAM file; says which format
+// read it, the header of the result and the job's status.
+//
+//   rasterpam [--formats ID,ID,...] [--page N] INPUT OUTPUT.pam
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/memory/cip_writememory.h"
+#include "core/readraster/cip_readraster.h"
+#include "framework/engine/cip_engine.h"
+#include "framework/io/cip_fileinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
+
+using namespace cip;
+
+namespace {
+
+const uint32_t kPageFileFormats[] = {CIP_FORMAT_SUNRAS, CIP_FORMAT_BMP,  CIP_FORMAT_JPEG_ADOBE, CIP_FORMAT_JFIF,
+                                     CIP_FORMAT_MPF,    CIP_FORMAT_EXIF_JPEG, CIP_FORMAT_JPEG, CIP_FORMAT_INTERNAL,
+                                     CIP_FORMAT_PNG,    CIP_FORMAT_PNM,  CIP_FORMAT_EXIF_TIFF,  CIP_FORMAT_TIFF};
+
+const char* format_name(uint32_t id) {
+  static const char* const names[] = {"internal", "sunras", "bmp", "dib", "jpeg", "jfif", "jpeg_adobe",
+                                      "exif_jpeg", "exif_tiff", "png", "pnm", "tiff", "mpf", "gif"};
+  return id >= 0x1000 && id <= 0x100D ? names[id - 0x1000] : "?";
+}
+
+// The front end one format at a time, so the tool can say which one read the file.
+class Front : public CIP_ReadRaster {
+ public:
+  Front(CIP_Manager* manager, uint32_t id) : CIP_ReadRaster(manager, &id, 1) {}
+  CIP_Engine* try_format(CIP_InputStorage* storage, uint32_t page, uint32_t id) {
+    storage_ = storage;
+    page_ = page;
+    return engine_for_format(id);
+  }
+};
+
+const char* tuple_type(const CIP_Header& h) {
+  const CIP_ColorType* c = h.color_type();
+  if (h.samples_per_pixel == 1) return h.bits_per_sample == 1 ? "BLACKANDWHITE" : "GRAYSCALE";
+  if (h.samples_per_pixel == 3 && c == CIP_ColorType_s_rgb::instance()) return "RGB";
+  if (h.samples_per_pixel == 4 && c == CIP_ColorType_cmyk::instance()) return "CMYK";
+  static std::string upper;
+  upper = c ? c->name() : "?";
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return upper.c_str();
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: rasterpam [--formats ID,ID,...] [--page N] INPUT OUTPUT.pam\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<uint32_t> formats(std::begin(kPageFileFormats), std::end(kPageFileFormats));
+  uint32_t page = 0;
+  int i = 1;
+  for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
+    if (!std::strcmp(argv[i], "--page")) {
+      page = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 0));
+    } else if (!std::strcmp(argv[i], "--formats")) {
+      formats.clear();
+      for (char* p = argv[i + 1]; *p;) {
+        char* end = nullptr;
+        formats.push_back(static_cast<uint32_t>(std::strtoul(p, &end, 0)));
+        if (end == p) return usage();
+        p = *end == ',' ? end + 1 : end;
+      }
+    } else {
+      return usage();
+    }
+  }
+  if (argc - i != 2) return usage();
+  const char* input = argv[i];
+  const char* output = argv[i + 1];
+
+  CIP_Status status(nullptr);
+  bool ok = false;
+  const char* name = "none";
+  std::vector<uint8_t> pixels;
+  uint64_t width = 0, height = 0;
+  uint16_t bits = 0, samples = 0;
+  std::string colour = "none", encode = "none", tuple;
+  {
+    CIP_ManagerImpl<> manager;
+    auto* file = manager.create_initiated<CIP_FileInputStorage>(input);
+    CIP_Engine* e = nullptr;
+    for (size_t k = 0; file && !e && k < formats.size(); ++k) {
+      e = Front(&manager, formats[k]).try_format(file, page, formats[k]);
+      if (e) name = format_name(formats[k]);
+    }
+    cip_destroy(file);
+    if (e) {
+      const CIP_Header& h = *e->header();
+      width = h.width;
+      height = h.height;
+      bits = h.bits_per_sample;
+      samples = h.samples_per_pixel;
+      colour = h.color_type() ? h.color_type()->name() : "none";
+      encode = h.encode_type() ? h.encode_type()->name() : "none";
+      tuple = tuple_type(h);
+      const uint64_t bytes = h.plane_bytes();
+      if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32)) {
+        pixels.assign(bytes, 0);
+        uint64_t written = 0;
+        CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, pixels.data(), bytes, &written);
+        while (out && out->execute()) {
+        }
+        ok = out && written == bytes;
+      }
+    }
+    ok = manager.terminate(status) && ok;
+  }
+  std::printf("format: %s\n", name);
+  std::printf("header: %llux%llu, %u bits, %u samples, colour %s, encode %s\n",
+              static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), bits, samples,
+              colour.c_str(), encode.c_str());
+  std::printf("status: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
+  if (!ok) return 1;
+  FILE* f = std::fopen(output, "wb");
+  if (!f) return 1;
+  const unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
+  std::fprintf(f, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
+               static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples, maxval,
+               tuple.c_str());
+  if (bits == 16) {
+    // PAM samples are big-endian; the library's are in host order.
+    for (size_t k = 0; k + 1 < pixels.size(); k += 2) std::swap(pixels[k], pixels[k + 1]);
+  } else if (bits == 1) {
+    const uint64_t line = (width * samples + 7) / 8;
+    std::vector<uint8_t> wide;
+    for (uint64_t y = 0; y < height; ++y)
+      for (uint64_t x = 0; x < width * samples; ++x)
+        wide.push_back((pixels[y * line + x / 8] >> (7 - x % 8)) & 1);
+    pixels.swap(wide);
+  }
+  const bool written = std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
+  return std::fclose(f) == 0 && written ? 0 : 1;
+}
