@@ -31,9 +31,7 @@ class CIP_JPEGInfoInternal : public CIP_Object {
   const jcodec_app_segment* app_segment(int64_t index) const { return jcodec_app_segment_at(context_, index); }
   bool is_lossless() const { return jcodec_is_lossless(context_); }
   bool is_progressive() const { return jcodec_is_progressive(context_); }
-  // The codec has no per-component scan set yet; every sequential frame is
-  // decoded through its interleaved path.
-  bool is_multi_scan() const { return false; }
+  bool is_multi_scan() const { return jcodec_is_multi_scan(context_); }
   int32_t density_unit() const { return jcodec_density_unit(context_); }
   int32_t x_density() const { return jcodec_x_density(context_); }
   int32_t y_density() const { return jcodec_y_density(context_); }
