@@ -6,9 +6,11 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -199,6 +201,54 @@ BENCHMARK(BM_CipReadTIFF)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_LibtiffEncodedStrip)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibtiffScanline)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Shows the runs as usual and keeps their real times, to compare the readers
+// at the end of the run: the medians of the repetitions when they were
+// computed, else the median of the runs seen.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      std::string key = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[key] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        times_[key].push_back(run.GetAdjustedRealTime());
+    }
+  }
+
+  double median(const std::string& key) const {
+    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
+    auto t = times_.find(key);
+    if (t == times_.end() || t->second.empty()) return 0;
+    std::vector<double> v = t->second;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+
+  // libtiff's strip loop time over ours, per compression: above 1, ours is faster.
+  void print_ratios() const {
+    static const char* const kNames[] = {"LZW", "Deflate", "PackBits", "Group 4"};
+    bool header = false;
+    for (int codec = 0; codec < 4; ++codec) {
+      std::string arg = std::to_string(codec);
+      double ours = median("BM_CipReadTIFF/" + arg);
+      double strip = median("BM_LibtiffEncodedStrip/" + arg);
+      if (ours <= 0 || strip <= 0) continue;
+      if (!header) printf("\nlibtiff strip loop median / ours median (real time):\n");
+      header = true;
+      printf("  %-9s %5.2f  (%.1f / %.1f)\n", kNames[codec], strip / ours, strip, ours);
+    }
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> times_;
+};
+
 }  // namespace
 
 // The machine's speed drifts over a run, so by default the benchmarks run
@@ -219,7 +269,9 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
   benchmark::Shutdown();
   return 0;
 }

@@ -540,7 +540,7 @@ HANDLE FindFirstFileW(LPCWSTR patternW, WIN32_FIND_DATAW* data) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  if (wleaf == u"*.*") wleaf = u"*";
+  if (wleaf == u"*.*") wleaf.assign(1, u'*');
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : error_from_errno(errno));

@@ -73,7 +73,7 @@ PelMsgBoxAgent g_agent = nullptr;
 
 std::string escaped(LPCWSTR w) {
   std::string s;
-  if (w && !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(w), s)) s = "?";
+  if (w && !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(w), s)) s.assign(1, '?');
   std::string out;
   for (char c : s) {
     if (c == '\n') out += "\\n";

@@ -110,7 +110,7 @@ void decode(const std::string& bytes, Profile& p) {
     pel::multibyte_to_wide(CP_ACP, bytes, text);
   }
   p.lines.clear();
-  p.newline = u"\n";
+  p.newline.assign(1, u'\n');
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find(u'\n', pos);
@@ -120,7 +120,7 @@ void decode(const std::string& bytes, Profile& p) {
       pos = text.size();
     } else {
       l.text = text.substr(pos, nl - pos);
-      l.end = u"\n";
+      l.end.assign(1, u'\n');
       pos = nl + 1;
     }
     if (!l.end.empty() && !l.text.empty() && l.text.back() == u'\r') {
@@ -140,7 +140,8 @@ std::string encode(const Profile& p) {
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
       const bool little = p.encoding == Encoding::Utf16Le;
-      out = little ? "\xFF\xFE" : "\xFE\xFF";
+      out.assign(1, little ? '\xFF' : '\xFE');
+      out.push_back(little ? '\xFE' : '\xFF');
       for (char16_t c : text) {
         char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
         out += little ? lo : hi;

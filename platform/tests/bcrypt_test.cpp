@@ -110,7 +110,7 @@ TEST(BCrypt, GcmAgreesWithPythonCryptography) {
               STATUS_SUCCESS);
     Bytes out, tag;
     ASSERT_EQ(gcm(true, key, nonce, {}, plain, out, tag), STATUS_SUCCESS);
-    args += " " + pel::to_hex(key) + " " + pel::to_hex(nonce) + " " + pel::to_hex(plain);
+    args.append(" ").append(pel::to_hex(key)).append(" ").append(pel::to_hex(nonce)).append(" ").append(pel::to_hex(plain));
     expected += pel::to_hex(out) + pel::to_hex(tag) + "\n";
   }
   ToolResult py = run_tool(
@@ -217,7 +217,7 @@ TEST(BCrypt, OaepInteroperatesWithOpensslBothWays) {
     size_t publicSize, privateSize;
   } sizes[] = {{2048, 283, 539}, {3072, 411, 795}};
   for (const Size& s : sizes) {
-    std::string pem = dir / ("k" + std::to_string(s.bits) + ".pem");
+    std::string pem = dir / std::string("k").append(std::to_string(s.bits)).append(".pem");
     ASSERT_EQ(run_tool("openssl genrsa -out " + pem + " " + std::to_string(s.bits) + " 2>/dev/null").status, 0);
     Bytes pub, priv;
     int bits = 0;

@@ -89,13 +89,14 @@ TEST(Profile, IntegersTakeASignAndStopAtOtherCharacters) {
       {"4294967295", 0xFFFFFFFFu},
   };
   std::string text = "[S]\n";
-  for (size_t i = 0; i < std::size(cases); ++i) text += "k" + std::to_string(i) + "=" + cases[i].text + "\n";
+  for (size_t i = 0; i < std::size(cases); ++i) text.append("k").append(std::to_string(i)).append("=").append(cases[i].text).append("\n");
   write_file(file, text);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].text);
-    std::u16string key = w("k" + std::to_string(i));
+    const std::string name = std::string("k").append(std::to_string(i));
+    std::u16string key = w(name);
     EXPECT_EQ(GetPrivateProfileIntW(u"S", key.c_str(), 777, w(file).c_str()), cases[i].expected);
-    EXPECT_EQ(GetPrivateProfileIntA("S", ("k" + std::to_string(i)).c_str(), 777, file.c_str()), cases[i].expected);
+    EXPECT_EQ(GetPrivateProfileIntA("S", name.c_str(), 777, file.c_str()), cases[i].expected);
   }
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"missing", 19620909, w(file).c_str()), 19620909u);
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k0", 5, w(dir / "absent.ini").c_str()), 5u);

@@ -8,12 +8,14 @@
 #include "core/align/source/cip_alignx.h"
 #include "core/align/source/cip_aligny.h"
 #include "core/appendmargin/source/cip_constantcolor.h"
+#include "core/branch/cip_branch.h"
 #include "core/ccitt/cip_encodemmr.h"
 #include "core/crop/source/cip_crop.h"
 #include "core/memory/cip_readmemory.h"
 #include "core/readraster/cip_readraster.h"
 #include "core/rotate/source/cip_rotate90.h"
 #include "core/scale/source/cip_scalenn.h"
+#include "core/storage/cip_writestorage.h"
 #include "core/tiff/cip_readtiff.h"
 #include "core/tiff/cip_writetiff.h"
 #include "core/tiff/cip_writetiffoption.h"
@@ -22,6 +24,8 @@
 #include "framework/engine/cip_nooutputengine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
+#include "framework/io/cip_inputstorage.h"
+#include "framework/io/cip_memoryoutputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "nup/source/cip_nup.h"
 #include "nup/source/cip_nupoption.h"
@@ -475,6 +479,55 @@ bool PlaneHasInk(const char* path) {
   keep.reserve(1);
   InkScan* scan = nullptr;
   return image && run_scan(p, image, true, scan, keep) && scan->found();
+}
+
+namespace {
+
+// One read of the plane, branched to the ink scan and the MMR encoder.
+void code_plane_once(const char* path, PlaneCode& answer) {
+  Pipeline p;
+  CIP_Manager* m = p.manager();
+  CIP_Engine* image = p.read(path);
+  const CIP_Header* h = image ? image->header() : nullptr;
+  // What the ink scan refuses is left to the separate passes.
+  if (!h || !h->is_raw() || h->width == 0 || h->height == 0) return;
+  InkScan scan(h->line_bytes(), h->height, false);
+  CIP_Vector<CIP_Engine*> readers = CIP_Branch(m).engine(image, 2);
+  CIP_Engine* sink = readers.size() == 2 ? Scan(m).engine(readers[0], &scan) : nullptr;
+  CIP_Engine* coded = sink ? CIP_EncodeMMR(m).engine(readers[1]) : nullptr;
+  auto* memory = coded ? m->create_initiated<CIP_MemoryOutputStorage>(int64_t{8192}) : nullptr;
+  CIP_Engine* writer = p.own(memory) ? CIP_WriteStorage(m).engine(coded, memory) : nullptr;
+  if (!writer) return;
+  // Both ends are drained side by side, so the branch keeps only what one is ahead.
+  for (bool scanning = true, writing = true; scanning || writing;) {
+    if (writing) writing = writer->execute();
+    if (scanning) scanning = sink->execute();
+  }
+  answer.ink = scan.found();
+  CIP_InputStorage* in = p.ok() && scan.complete() ? memory->create_input() : nullptr;
+  if (!p.own(in)) return;
+  const int64_t size = in->size();
+  if (size < 0) return;
+  answer.data.resize(static_cast<size_t>(size));
+  for (int64_t done = 0; done < size;) {
+    int64_t got = in->read(answer.data.data() + done, size - done);
+    if (got <= 0) return;
+    done += got;
+  }
+  answer.coded = true;
+}
+
+}  // namespace
+
+PlaneCode CodePlaneMMR(const char* path) {
+  PlaneCode answer;
+  code_plane_once(path, answer);
+  if (!answer.coded) {
+    // Coding can stop before the ink: the ink is then found as it always was.
+    answer.data.clear();
+    if (!answer.ink) answer.ink = PlaneHasInk(path);
+  }
+  return answer;
 }
 
 bool RotateAndWrite(const char* in, uint32_t xres, uint32_t yres, int angle, const char* out) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tiffpageinfo.h"
 
@@ -114,6 +115,14 @@ Ink FindInkExtent(Pipeline& p, cip::CIP_Engine* image, int mode, InkRect& rect);
 Ink FindInkExtentOfFile(const char* path, int mode, InkRect& rect);
 // Whether any line of page 0 has a non-zero byte; false when the file cannot be read.
 bool PlaneHasInk(const char* path);
+// Page 0 of a plane read once: whether it has ink (as PlaneHasInk says) and,
+// when the whole page could be read and coded, its MMR data (coded true).
+struct PlaneCode {
+  bool ink = false;
+  bool coded = false;
+  std::vector<uint8_t> data;
+};
+PlaneCode CodePlaneMMR(const char* path);
 // Page 0 turned clockwise by 90, 180 or 270 and written; nothing written (false) when it cannot be read.
 bool RotateAndWrite(const char* in, uint32_t xres, uint32_t yres, int angle, const char* out);
 // N-up sheet: pages (null/empty = empty cell) in a rows x columns grid on a white sheet; false if a page is unreadable.

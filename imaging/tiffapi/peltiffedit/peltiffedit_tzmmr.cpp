@@ -91,8 +91,20 @@ void WritePageSizeLong(Stream& s, const char* plane) {
   for (uint32_t v : values) s.u32(v);
 }
 
+void WriteDataSegment(Stream& s, const std::vector<uint8_t>& data) {
+  s.u16(kMarkerData);
+  s.u32(static_cast<uint32_t>(data.size()));
+  s.bytes(data.data(), data.size());
+}
+
 // The data segment of a plane; false when the plane could not be read or encoded (no segment written).
-bool WriteMmrData(Stream& s, const char* plane) {
+bool WriteMmrData(Stream& s, const char* plane, const tiffapi::PlaneCode& code) {
+  if (code.coded) {
+    if (code.data.size() > UINT32_MAX) return false;
+    WriteDataSegment(s, code.data);
+    return true;
+  }
+  // Not coded in the first pass: read and coded again on its own.
   tiffapi::Pipeline p;
   cip::CIP_Manager* m = p.manager();
   cip::CIP_Engine* image = p.read(plane);
@@ -127,13 +139,13 @@ bool WriteMmrData(Stream& s, const char* plane) {
 }
 
 // A plane with ink must carry its data; a blank plane that cannot be read goes without a data segment.
-void WriteMmrPage(Stream& s, const char* plane, const TIFFPAGEINFO& r, bool has_ink) {
+void WriteMmrPage(Stream& s, const char* plane, const TIFFPAGEINFO& r, const tiffapi::PlaneCode& code) {
   if (r.outputDpi == 400)
     WritePageSizeShort(s, plane);
   else
     WritePageSizeLong(s, plane);
   WriteFlagSegment(s, kMarkerPage, kPageBegins);
-  if (!WriteMmrData(s, plane) && has_ink) s.fail();
+  if (!WriteMmrData(s, plane, code) && code.ink) s.fail();
   WriteFlagSegment(s, kMarkerPage, kPageEnds);
 }
 
@@ -151,18 +163,21 @@ int32_t create_tzmmr_file(TIFFPAGEINFO* r, TIFFWORKPATHS* w) {
   }
   Stream s(file);
 
-  const bool ink0 = tiffapi::PlaneHasInk(r->pageFile0);
-  const bool ink1 = tiffapi::PlaneHasInk(r->pageFile1);
+  // Each plane is read once, for its ink and its coded data together.
+  const tiffapi::PlaneCode code0 = tiffapi::CodePlaneMMR(r->pageFile0);
+  const tiffapi::PlaneCode code1 = tiffapi::CodePlaneMMR(r->pageFile1);
+  const bool ink0 = code0.ink;
+  const bool ink1 = code1.ink;
   const bool both = ink0 && ink1;
   WriteFlagSegment(s, kMarkerColour, both ? 1 : 0);
   if (ink0 || !ink1) {
     WriteFlagSegment(s, kMarkerPlane, 0);
-    WriteMmrPage(s, r->pageFile0, *r, ink0);
+    WriteMmrPage(s, r->pageFile0, *r, code0);
     if (both) WriteFlagSegment(s, kMarkerColour, 1);
   }
   if (ink1) {
     WriteFlagSegment(s, kMarkerPlane, 1);
-    WriteMmrPage(s, r->pageFile1, *r, ink1);
+    WriteMmrPage(s, r->pageFile1, *r, code1);
   }
   WriteFlagSegment(s, kMarkerColour, 0);
   if (fclose(file) != 0) s.fail();

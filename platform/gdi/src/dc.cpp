@@ -1101,13 +1101,16 @@ extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lpr
   }
   if (!any) return TRUE;
   rec->box = box;
-  std::optional<pel::gdi::Region> saved = dc->clip;
-  if (lprect && (options & ETO_CLIPPED)) {
+  // The call's own clip applies to this record only; submitting reads the clip.
+  const bool clipped = lprect && (options & ETO_CLIPPED);
+  std::optional<pel::gdi::Region> saved;
+  if (clipped) {
+    saved = dc->clip;
     pel::gdi::Region r(rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom}));
     dc->clip = dc->clip ? dc->clip->intersect(r) : r;
   }
   BOOL ok = submit(dc, std::move(rec));
-  dc->clip = saved;
+  if (clipped) dc->clip = std::move(saved);
   return ok;
 }
 

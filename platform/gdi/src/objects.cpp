@@ -16,8 +16,10 @@ Brush* brush_of(BRUSHOBJ* pbo) { return static_cast<Brush*>(pbo); }
 
 std::string rect_text(const RECTL* r) {
   if (!r) return "null";
-  return "(" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
-         std::to_string(r->right) + "," + std::to_string(r->bottom) + ")";
+  std::string text(1, '(');
+  for (LONG v : {r->left, r->top, r->right, r->bottom}) text.append(std::to_string(v)).push_back(',');
+  text.back() = ')';
+  return text;
 }
 
 Region clip_region(CLIPOBJ* pco, const RECTL& surface) {

@@ -226,12 +226,13 @@ class Writer {
   }
   std::string poly_path(const std::vector<Point>& pts, bool close) const {
     std::string s = "newpath " + xy(pts[0]) + " moveto";
-    for (size_t i = 1; i < pts.size(); ++i) s += " " + xy(pts[i]) + " lineto";
+    for (size_t i = 1; i < pts.size(); ++i) s.append(" ").append(xy(pts[i])).append(" lineto");
     return close ? s + " closepath" : s;
   }
   std::string bezier_path(const std::vector<Point>& pts) const {
     std::string s = xy(pts[0]) + " moveto";
-    for (size_t i = 1; i + 2 < pts.size(); i += 3) s += " " + xy(pts[i]) + " " + xy(pts[i + 1]) + " " + xy(pts[i + 2]) + " curveto";
+    for (size_t i = 1; i + 2 < pts.size(); i += 3)
+      s.append(" ").append(xy(pts[i])).append(" ").append(xy(pts[i + 1])).append(" ").append(xy(pts[i + 2])).append(" curveto");
     return s;
   }
   // The pixel box a path's points span, for the hatch lines to cover.

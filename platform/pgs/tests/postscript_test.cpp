@@ -173,7 +173,7 @@ TEST(PgsPostScript, TwinDescribesTheDevicesPixels) {
 TEST(PgsPostScript, ToolRefusesABadScriptByLineAndWritesNothing) {
   TempFolder dir;
   write_file(dir / "bad.pgs", "startdoc \"x\"\nstartpage\nlineto 1\nendpage\nenddoc\n");
-  const std::string tool = "'" + program_folder() + "/pelpgs' ";
+  const std::string tool = std::string("'").append(program_folder()).append("/pelpgs' ");
   EXPECT_EQ(run(tool + "--to-ps '" + (dir / "bad.pgs") + "' '" + (dir / "out.ps") + "' 2> '" + (dir / "err") + "'"), 1);
   EXPECT_NE(read_file(dir / "err").find("line 3: takes 2 values, not 1"), std::string::npos) << read_file(dir / "err");
   EXPECT_FALSE(std::filesystem::exists(dir / "out.ps"));

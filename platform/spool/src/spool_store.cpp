@@ -230,7 +230,7 @@ bool write_user_forms(const std::vector<SpoolForm>& forms) {
   std::string text;
   for (const auto& f : forms) {
     text += escape(f.name);
-    for (int32_t v : {f.width, f.height, f.left, f.top, f.right, f.bottom}) text += "\t" + std::to_string(v);
+    for (int32_t v : {f.width, f.height, f.left, f.top, f.right, f.bottom}) text.append("\t").append(std::to_string(v));
     text += "\n";
   }
   return write_file(forms_file(), text);

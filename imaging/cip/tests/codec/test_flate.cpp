@@ -97,6 +97,19 @@ TEST(DecodeFlate, StreamAndImageEnds) {
   }
 }
 
+// A stream running past the image is not decoded whole: inflate takes it in
+// stages of many rows, and the rows still leave one by one, in order.
+TEST(DecodeFlate, StreamsPastTheImageInflateInStagesOfRows) {
+  std::vector<uint8_t> longer = noise(5000 * 61);
+  std::vector<uint8_t> coded = deflate(longer);
+  for (uint64_t height : {1u, 19u, 20u, 60u}) {
+    Outcome o = run([&](TestManager& m) { return flate_pipeline(m, coded, 5000, height); });
+    EXPECT_TRUE(o.ok) << height << ": " << o.text;
+    EXPECT_EQ(o.bytes, std::vector<uint8_t>(longer.begin(), longer.begin() + 5000 * height)) << height;
+    EXPECT_EQ(o.leaked, 0u);
+  }
+}
+
 TEST(DecodeFlate, DamagedDataEndsWithAReadError) {
   std::vector<uint8_t> image = noise(300 * 40);
   std::vector<uint8_t> coded = deflate(image);

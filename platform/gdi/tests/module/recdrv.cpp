@@ -74,7 +74,7 @@ static BOOL CopyBits(SURFOBJ* trg, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RE
                      POINTL* sp) {
   std::string table;
   if (xlo && (xlo->flXlate & XO_TABLE))
-    for (ULONG i = 0; i < xlo->cEntries && i < 4; ++i) table += "," + hexs(xlo->pulXlate[i]);
+    for (ULONG i = 0; i < xlo->cEntries && i < 4; ++i) table.append(",").append(hexs(xlo->pulXlate[i]));
   log("DrvCopyBits " + at(trg) + " rect=" + rect(r) + " " + clip_text(pco) +
       " src=" + (src ? std::to_string(src->iBitmapFormat) : "none") +
       " size=" + (src ? std::to_string(src->sizlBitmap.cx) + "x" + std::to_string(src->sizlBitmap.cy) : "") +

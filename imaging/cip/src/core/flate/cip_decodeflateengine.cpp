@@ -14,9 +14,9 @@ namespace cip {
 
 namespace {
 // zlib works best on large spans: each inflate call has a fixed cost and
-// copies what it wrote into its window, so blocks are many rows, not one.
+// copies what it wrote into its window, so it is handed many rows, not one.
 constexpr uint64_t kInBlockBytes = 64 * 1024;
-constexpr uint64_t kOutBlockBytes = 96 * 1024;
+constexpr uint64_t kStageBytes = 96 * 1024;
 // Strips up to this size, coded and decoded, are decoded whole.
 constexpr uint64_t kWholeLimit = 8 * 1024 * 1024;
 }  // namespace
@@ -30,7 +30,7 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   uint16_t bits = src_header->bits_per_sample;
   uint64_t row = src_header->line_bytes();
-  // An output block goes to inflate whole, so a row must fit its 32-bit counter.
+  // A stage goes to inflate whole, so a row must fit its 32-bit counter.
   if (src_header->encode_type() != CIP_EncodeType_flate::instance() ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || (bits != 1 && bits != 8) || row == 0 ||
       row > UINT32_MAX || !cip_mul(row, src_header->height, &expected_)) {
@@ -46,17 +46,17 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
     return false;
   }
   open_ = true;
-  uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(kOutBlockBytes / row, src_header->height));
-  out_block_bytes_ = rows * row;
-  return src_buffer->block_bytes(kInBlockBytes) && dst_buffer->block_bytes(out_block_bytes_);
+  uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(kStageBytes / row, src_header->height));
+  stage_bytes_ = rows * row;
+  // Rows leave one at a time: a reader that joins strips then lends its own
+  // memory for each row, and the decoded rows are copied once.
+  return src_buffer->block_bytes(kInBlockBytes) && dst_buffer->block_bytes(row);
 }
 
 bool CIP_DecodeFlateEngine::terminate() {
   if (in_block_ && src_) src_->release();
   in_block_ = nullptr;
-  if (gathered_) manager_->deallocate(gathered_);
-  if (decoded_) manager_->deallocate(decoded_);
-  gathered_ = decoded_ = nullptr;
+  release_memory();
   int end = Z_OK;
   if (open_) end = inflateEnd(&stream_);
   open_ = false;
@@ -70,7 +70,33 @@ bool CIP_DecodeFlateEngine::execute() {
     whole_tried_ = true;
     if (!decode_whole()) return false;
   }
-  return whole_ ? execute_whole() : execute_stream();
+  if (staged_sent_ == staged_bytes_) {
+    if (!whole_ && !stream_done_ && !inflate_stage()) return false;
+    if (staged_sent_ == staged_bytes_) {
+      end();
+      return false;
+    }
+  }
+  uint8_t* out = dst_->get();
+  if (!out) return false;
+  uint64_t n = std::min(dst_->block_bytes(), staged_bytes_ - staged_sent_);
+  memcpy(out, staged_ + staged_sent_, n);
+  staged_sent_ += n;
+  if (staged_sent_ == staged_bytes_ && (whole_ || stream_done_)) end();
+  return dst_->release(n);
+}
+
+// The last rows are out: the memory goes back at once, for the next strip.
+void CIP_DecodeFlateEngine::end() {
+  ended_ = true;
+  release_memory();
+}
+
+void CIP_DecodeFlateEngine::release_memory() {
+  if (gathered_) manager_->deallocate(gathered_);
+  if (staged_) manager_->deallocate(staged_);
+  gathered_ = staged_ = nullptr;
+  gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = 0;
 }
 
 bool CIP_DecodeFlateEngine::gather_input() {
@@ -111,43 +137,38 @@ bool CIP_DecodeFlateEngine::decode_whole() {
     return false;
   }
   if (gathered_bytes_ < 2 || gathered_bytes_ > kWholeLimit || gathered_[0] != 0x78) return true;
-  decoded_ = static_cast<uint8_t*>(manager_->allocate(expected_));
-  if (!decoded_) return false;
+  auto* decoded = static_cast<uint8_t*>(manager_->allocate(expected_));
+  if (!decoded) return false;
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-  if (!d) return true;
   size_t used = 0, got = 0;
-  libdeflate_result r = libdeflate_zlib_decompress_ex(d, gathered_, gathered_bytes_, decoded_, expected_, &used, &got);
-  libdeflate_free_decompressor(d);
+  libdeflate_result r =
+      d ? libdeflate_zlib_decompress_ex(d, gathered_, gathered_bytes_, decoded, expected_, &used, &got)
+        : LIBDEFLATE_BAD_DATA;
+  if (d) libdeflate_free_decompressor(d);
   if (r != LIBDEFLATE_SUCCESS) {
-    manager_->deallocate(decoded_);
-    decoded_ = nullptr;
+    manager_->deallocate(decoded);
     return true;
   }
+  // The coded strip is no longer needed; the next strip may take its memory.
+  manager_->deallocate(gathered_);
+  gathered_ = nullptr;
+  gathered_bytes_ = gathered_capacity_ = 0;
   whole_ = true;
-  decoded_bytes_ = got;
+  staged_ = decoded;
+  staged_bytes_ = got;
+  staged_sent_ = 0;
   return true;
 }
 
-bool CIP_DecodeFlateEngine::execute_whole() {
-  uint64_t n = std::min(out_block_bytes_, decoded_bytes_ - decoded_sent_);
-  if (n == 0) {
-    ended_ = true;
-    return false;
+// Inflates the next stage of rows.
+bool CIP_DecodeFlateEngine::inflate_stage() {
+  if (!staged_) {
+    staged_ = static_cast<uint8_t*>(manager_->allocate(stage_bytes_));
+    if (!staged_) return false;
   }
-  uint8_t* out = dst_->get();
-  if (!out) return false;
-  memcpy(out, decoded_ + decoded_sent_, n);
-  decoded_sent_ += n;
-  produced_ += n;
-  if (decoded_sent_ == decoded_bytes_) ended_ = true;
-  return dst_->release(n);
-}
-
-bool CIP_DecodeFlateEngine::execute_stream() {
-  uint8_t* out = dst_->get();
-  if (!out) return false;
-  stream_.next_out = out;
-  stream_.avail_out = static_cast<uInt>(out_block_bytes_);
+  staged_bytes_ = staged_sent_ = 0;
+  stream_.next_out = staged_;
+  stream_.avail_out = static_cast<uInt>(stage_bytes_);
   bool failed = false;
   while (stream_.avail_out > 0) {
     if (stream_.avail_in == 0 && !gathered_fed_ && gathered_bytes_ != 0) {
@@ -172,7 +193,7 @@ bool CIP_DecodeFlateEngine::execute_stream() {
     }
     result_ = inflate(&stream_, flush_);
     if (result_ == Z_STREAM_END) {
-      ended_ = true;
+      stream_done_ = true;
       break;
     }
     if (result_ != Z_OK) {
@@ -182,24 +203,22 @@ bool CIP_DecodeFlateEngine::execute_stream() {
   }
   if (failed) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeFlateEngine::execute()");
-    dst_->release(0);
     return false;
   }
   bool released_in = true;
-  if (in_block_ && (stream_.avail_in == 0 || ended_)) {
+  if (in_block_ && (stream_.avail_in == 0 || stream_done_)) {
     released_in = src_->release();
     in_block_ = nullptr;
   }
-  uint64_t produced = out_block_bytes_ - stream_.avail_out;
-  produced_ += produced;
-  if (produced_ >= expected_) {
+  uint64_t produced = stage_bytes_ - stream_.avail_out;
+  if (inflated_ + produced >= expected_) {
     // Whatever inflates beyond the image is dropped.
-    produced -= produced_ - expected_;
-    produced_ = expected_;
-    ended_ = true;
+    produced = expected_ - inflated_;
+    stream_done_ = true;
   }
-  bool released_out = dst_->release(produced);
-  return released_in && released_out;
+  inflated_ += produced;
+  staged_bytes_ = produced;
+  return released_in;
 }
 
 }  // namespace cip

@@ -19,18 +19,20 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
  private:
   bool decode_whole();
   bool gather_input();
-  bool execute_whole();
-  bool execute_stream();
+  bool inflate_stage();
+  void end();
+  void release_memory();
 
   z_stream stream_ = {};
   int flush_ = Z_SYNC_FLUSH;
   int result_ = Z_OK;
   bool open_ = false;
   bool ended_ = false;
+  bool stream_done_ = false;
   const uint8_t* in_block_ = nullptr;
   uint64_t expected_ = 0;
-  uint64_t produced_ = 0;
-  uint64_t out_block_bytes_ = 0;
+  uint64_t inflated_ = 0;
+  uint64_t stage_bytes_ = 0;
   // A small strip is read whole and decoded in one call; the stream path
   // then only serves what that call could not take.
   bool whole_tried_ = false;
@@ -39,9 +41,10 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   uint64_t gathered_bytes_ = 0;
   uint64_t gathered_capacity_ = 0;
   bool gathered_fed_ = false;
-  uint8_t* decoded_ = nullptr;
-  uint64_t decoded_bytes_ = 0;
-  uint64_t decoded_sent_ = 0;
+  // Decoded rows not yet handed on: the whole strip, or one stage of inflate.
+  uint8_t* staged_ = nullptr;
+  uint64_t staged_bytes_ = 0;
+  uint64_t staged_sent_ = 0;
 };
 
 }  // namespace cip
