@@ -6,9 +6,32 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/winuser.h"
+
+// A file, folder or colour chooser to show; flags are the caller's OFN_*,
+// BIF_* or CC_* bits.
+enum class PelChooserKind { Open, Save, Folder, Color };
+struct PelChooserRequest {
+  PelChooserKind kind = PelChooserKind::Open;
+  HWND owner = nullptr;
+  std::u16string title;
+  std::u16string initialName;    // file name the chooser starts with
+  std::u16string initialFolder;  // folder it starts in
+  std::vector<std::pair<std::u16string, std::u16string>> filters;  // name, "*.a;*.b"
+  int filterIndex = 0;                                             // 0-based
+  COLORREF color = 0;                                              // 0x00BBGGRR
+  std::vector<COLORREF> customColors;
+  DWORD flags = 0;
+};
+struct PelChooserAnswer {
+  std::u16string path;
+  int filterIndex = 0;
+  COLORREF color = 0;
+};
+enum class PelChoice { NotShown, Cancelled, Chosen };
 
 struct PelFrame {
   HWND window = nullptr;
@@ -32,6 +55,11 @@ class PelPresenter {
     (void)owner, (void)text, (void)caption, (void)style;
     return 0;
   }
+  // A chooser as a real dialog; NotShown when this presenter shows none.
+  virtual PelChoice choose(const PelChooserRequest& request, PelChooserAnswer& answer) {
+    (void)request, (void)answer;
+    return PelChoice::NotShown;
+  }
 };
 
 // The presenter in use (made from PEL_UI on first call). Setting one takes
@@ -41,9 +69,16 @@ void pel_set_presenter(PelPresenter* presenter);
 // Headless input: what a modal loop runs when it has nothing to do. The
 // function feeds input and answers false when it has none left.
 void pel_set_idle_script(std::function<bool(HWND modal)> script);
-// Called (besides the failure answer 0) when a message box has neither a
-// scripted answer nor a presenter to show it: a test makes this fail itself.
+// Called (besides the failure answer 0) when a message box or a chooser has
+// neither a scripted answer nor a presenter to show it: a test makes this
+// fail itself.
 void pel_set_unscripted_msgbox_handler(std::function<void(const std::string&)> handler);
+// Headless choosers: the script answers each request (NotShown: no answer).
+// With neither a script answer nor a presenter that shows it, the chooser
+// fails at once and the unscripted handler above hears of it.
+void pel_set_chooser_script(std::function<PelChoice(const PelChooserRequest&, PelChooserAnswer&)> script);
+// Asks the script, then the presenter; NotShown when nothing answered.
+PelChoice pel_choose(const PelChooserRequest& request, PelChooserAnswer& answer);
 // Renders one top-level window with its children.
 bool pel_render(HWND top, PelFrame& out);
 // Shows every changed top-level window through the presenter.

@@ -34,7 +34,8 @@ constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(l & 0xFFFF); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>((l >> 16) & 0xFFFF); }
 inline LPCWSTR MAKEINTRESOURCEW(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id & 0xFFFF)); }
 // Errors of the window calls.
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_CANNOT_FIND_WND_CLASS = 1407,
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_MENU_HANDLE = 1401,
+                ERROR_INVALID_ACCEL_HANDLE = 1403, ERROR_CANNOT_FIND_WND_CLASS = 1407,
                 ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_INVALID_INDEX = 1413, ERROR_CONTROL_ID_NOT_FOUND = 1421,
                 ERROR_TIMEOUT = 1460;
 
@@ -394,6 +395,29 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
+
+// Menus and accelerator tables from a module's resources. Handles are
+// checked: a stale or foreign one fails instead of being read.
+constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_STRING = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
+               MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBREAK = 0x40, MF_SEPARATOR = 0x800, MF_HELP = 0x4000;
+constexpr BYTE FVIRTKEY = 0x1, FNOINVERT = 0x2, FSHIFT = 0x4, FCONTROL = 0x8, FALT = 0x10;
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+int GetMenuItemCount(HMENU menu);
+// The command id at a position; -1 (as UINT) for a pop-up or a bad position.
+UINT GetMenuItemID(HMENU menu, int pos);
+HMENU GetSubMenu(HMENU menu, int pos);
+// The item's flags (a pop-up also has its item count in bits 8-15); -1 when missing.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
+// Old state, or -1 when missing.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A key message that matches an entry sends WM_COMMAND (id, HIWORD 1) to hwnd.
+int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg);
 
 // Metrics at 96 dpi and the classic colours.
 int GetSystemMetrics(int index);

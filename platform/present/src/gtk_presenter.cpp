@@ -12,6 +12,8 @@
 #include "platform/export.h"
 #include "platform/present.h"
 #include "platform/utf.h"
+#include "platform/wincommdlg.h"
+#include "platform/winshbrowse.h"
 
 namespace {
 
@@ -146,7 +148,122 @@ class GtkPresenter : public PelPresenter {
     return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
   }
 
+  PelChoice choose(const PelChooserRequest& rq, PelChooserAnswer& answer) override {
+    std::string title;
+    pel::utf16_to_utf8(rq.title, title);
+    GtkWindow* parent = parent_of(rq.owner);
+    if (rq.kind == PelChooserKind::Color) return choose_color(rq, title, parent, answer);
+    // Printers and computers are no folders GTK can offer.
+    if (rq.kind == PelChooserKind::Folder && (rq.flags & (BIF_BROWSEFORPRINTER | BIF_BROWSEFORCOMPUTER)))
+      return PelChoice::NotShown;
+    GtkFileChooserAction action = rq.kind == PelChooserKind::Save     ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                  : rq.kind == PelChooserKind::Folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                                      : GTK_FILE_CHOOSER_ACTION_OPEN;
+    const char* accept = rq.kind == PelChooserKind::Save ? "_Save" : rq.kind == PelChooserKind::Folder ? "_Select" : "_Open";
+    GtkWidget* d = gtk_file_chooser_dialog_new(title.empty() ? nullptr : title.c_str(), parent, action, "_Cancel",
+                                               GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
+    gtk_file_chooser_set_local_only(fc, TRUE);
+    if (rq.kind == PelChooserKind::Save)
+      gtk_file_chooser_set_do_overwrite_confirmation(fc, (rq.flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
+    std::vector<GtkFileFilter*> filters;
+    for (const auto& [name, patterns] : rq.filters) {
+      GtkFileFilter* f = gtk_file_filter_new();
+      std::string n, p;
+      pel::utf16_to_utf8(name, n);
+      pel::utf16_to_utf8(patterns, p);
+      gtk_file_filter_set_name(f, n.c_str());
+      // Windows patterns ignore case; add each in both cases.
+      size_t at = 0;
+      while (at <= p.size()) {
+        size_t end = p.find(';', at);
+        std::string one = p.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!one.empty()) {
+          gtk_file_filter_add_pattern(f, one.c_str());
+          gchar* up = g_ascii_strup(one.c_str(), -1);
+          gtk_file_filter_add_pattern(f, up);
+          g_free(up);
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+      gtk_file_chooser_add_filter(fc, f);  // the chooser takes the reference
+      filters.push_back(f);
+    }
+    if (rq.filterIndex >= 0 && static_cast<size_t>(rq.filterIndex) < filters.size())
+      gtk_file_chooser_set_filter(fc, filters[static_cast<size_t>(rq.filterIndex)]);
+    std::string folder, name;
+    pel::utf16_to_utf8(rq.initialFolder, folder);
+    pel::utf16_to_utf8(rq.initialName, name);
+    if (!name.empty() && name[0] == '/') {
+      if (rq.kind == PelChooserKind::Save) {
+        gchar* dir = g_path_get_dirname(name.c_str());
+        gchar* base = g_path_get_basename(name.c_str());
+        gtk_file_chooser_set_current_folder(fc, dir);
+        gtk_file_chooser_set_current_name(fc, base);
+        g_free(dir);
+        g_free(base);
+      } else {
+        gtk_file_chooser_set_filename(fc, name.c_str());
+      }
+    } else {
+      if (!folder.empty()) gtk_file_chooser_set_current_folder(fc, folder.c_str());
+      if (!name.empty() && rq.kind == PelChooserKind::Save) gtk_file_chooser_set_current_name(fc, name.c_str());
+    }
+    PelChoice result = PelChoice::Cancelled;
+    if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
+      gchar* file = gtk_file_chooser_get_filename(fc);
+      gchar* utf8 = file ? g_filename_to_utf8(file, -1, nullptr, nullptr, nullptr) : nullptr;
+      if (utf8 && pel::utf8_to_utf16(utf8, answer.path) && !answer.path.empty()) result = PelChoice::Chosen;
+      g_free(utf8);
+      g_free(file);
+      GtkFileFilter* chosen = gtk_file_chooser_get_filter(fc);
+      for (size_t i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen) answer.filterIndex = static_cast<int>(i);
+    }
+    gtk_widget_destroy(d);
+    settle();
+    return result;
+  }
+
  private:
+  GtkWindow* parent_of(HWND owner) {
+    for (HWND h = owner; h; h = GetParent(h)) {
+      auto it = shown_.find(h);
+      if (it != shown_.end()) return GTK_WINDOW(it->second.window);
+    }
+    return nullptr;
+  }
+
+  PelChoice choose_color(const PelChooserRequest& rq, const std::string& title, GtkWindow* parent,
+                         PelChooserAnswer& answer) {
+    GtkWidget* d = gtk_color_chooser_dialog_new(title.empty() ? nullptr : title.c_str(), parent);
+    GtkColorChooser* cc = GTK_COLOR_CHOOSER(d);
+    gtk_color_chooser_set_use_alpha(cc, FALSE);
+    auto rgba = [](COLORREF c) {
+      return GdkRGBA{(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, 1.0};
+    };
+    if (!rq.customColors.empty()) {
+      std::vector<GdkRGBA> custom;
+      for (COLORREF c : rq.customColors) custom.push_back(rgba(c));
+      gtk_color_chooser_add_palette(cc, GTK_ORIENTATION_HORIZONTAL, 8, static_cast<gint>(custom.size()), custom.data());
+    }
+    GdkRGBA start = rgba(rq.color);
+    gtk_color_chooser_set_rgba(cc, &start);
+    if (rq.flags & CC_FULLOPEN) g_object_set(d, "show-editor", TRUE, nullptr);
+    PelChoice result = PelChoice::Cancelled;
+    if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_OK) {
+      GdkRGBA c;
+      gtk_color_chooser_get_rgba(cc, &c);
+      auto byte = [](double v) { return static_cast<COLORREF>(v <= 0 ? 0 : v >= 1 ? 255 : static_cast<int>(v * 255 + 0.5)); };
+      answer.color = byte(c.red) | byte(c.green) << 8 | byte(c.blue) << 16;
+      result = PelChoice::Chosen;
+    }
+    gtk_widget_destroy(d);
+    settle();
+    return result;
+  }
+
   static void drop(Shown& s) {
     if (s.im) g_object_unref(s.im);
     if (s.window) gtk_widget_destroy(s.window);

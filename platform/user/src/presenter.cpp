@@ -99,6 +99,11 @@ int agent(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int scripted) {
   return true;
 }();
 
+std::function<PelChoice(const PelChooserRequest&, PelChooserAnswer&)>& chooser_script() {
+  static auto* f = new std::function<PelChoice(const PelChooserRequest&, PelChooserAnswer&)>;
+  return *f;
+}
+
 void put32(std::string& s, uint32_t v) {
   for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -127,6 +132,26 @@ void pel_set_idle_script(std::function<bool(HWND)> script) { idle_script() = std
 
 void pel_set_unscripted_msgbox_handler(std::function<void(const std::string&)> handler) {
   unscripted_handler() = std::move(handler);
+}
+
+void pel_set_chooser_script(std::function<PelChoice(const PelChooserRequest&, PelChooserAnswer&)> script) {
+  chooser_script() = std::move(script);
+}
+
+PelChoice pel_choose(const PelChooserRequest& request, PelChooserAnswer& answer) {
+  if (auto& script = chooser_script()) {
+    PelChoice c = script(request, answer);
+    if (c != PelChoice::NotShown) return c;
+  }
+  PelChoice c = pel_presenter()->choose(request, answer);
+  if (c != PelChoice::NotShown) return c;
+  static const char* const kinds[] = {"open-file", "save-file", "folder", "colour"};
+  std::string title;
+  pel::utf16_to_utf8(request.title, title);
+  std::string what = std::string("unscripted ") + kinds[static_cast<int>(request.kind)] + " chooser \"" + title + "\"";
+  std::fprintf(stderr, "%s\n", what.c_str());
+  if (auto& h = unscripted_handler()) h(what);
+  return PelChoice::NotShown;
 }
 
 bool pel_write_png(const PelFrame& f, const std::string& path) {
