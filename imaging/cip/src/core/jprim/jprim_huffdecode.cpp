@@ -274,11 +274,27 @@ struct FastReader {
       n -= 8;
     }
     if (length - pos < 11) return false;
+    // Usually none of the ten bytes is 0xFF: one test of two words says so.
+    uint64_t head;
+    uint16_t tail;
+    std::memcpy(&head, input + pos, 8);
+    std::memcpy(&tail, input + pos + 8, 2);
+    if (!has_ff(head) && !has_ff(uint64_t{tail}))
+      return hand_over(state, position);
     for (int32_t i = pos; i < pos + 10; ++i)
       if (input[i] == 0xFF) {
         if (input[i + 1] != 0x00) return false;
         ++i;
       }
+    return hand_over(state, position);
+  }
+
+  static bool has_ff(uint64_t word) {
+    const uint64_t inv = ~word;
+    return ((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) != 0;
+  }
+
+  bool hand_over(jprim_huff_decode_state* state, int32_t* position) const {
     state->accumulator = n ? buf >> (64 - n) : 0;
     state->bit_count = n;
     *position = pos;
