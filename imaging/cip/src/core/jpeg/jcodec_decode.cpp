@@ -501,6 +501,13 @@ void interleave_line(const uint8_t* const* src, uint8_t* out, size_t width) {
   const uint8_t* cr = src[2];
   if constexpr (Shift == 1) {
     size_t x = 0;
+    // Two pixels in one 8-byte store; the two extra bytes are written over by
+    // the next pair, so the last pairs store byte by byte.
+    for (; x + 6 <= width; x += 2, out += 6) {
+      const uint64_t b = cb[x >> 1], r = cr[x >> 1];
+      const uint64_t word = uint64_t{y[x]} | b << 8 | r << 16 | uint64_t{y[x + 1]} << 24 | b << 32 | r << 40;
+      std::memcpy(out, &word, 8);
+    }
     for (; x + 2 <= width; x += 2, out += 6) {
       const uint8_t b = cb[x >> 1], r = cr[x >> 1];
       out[0] = y[x];
