@@ -212,6 +212,45 @@ TEST(JprimTransform, VectorInverseIgnoresAlignment) {
   }
 }
 
+// The fused transform-and-store body gives the samples of row 25 followed by a
+// saturating level shift, for full blocks and for blocks with the first
+// coefficient alone (including products that wrap and samples that clip).
+TEST(JprimTransform, FusedStoreEqualsRowAndLevelShift) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> small(-60, 60), any(-32768, 32767), quant(1, 255);
+  alignas(16) int16_t q[64], coefficients[64], samples[64];
+  uint8_t fused[8 * 13], expected[8 * 13];
+  constexpr int stride = 13;
+  struct Case {
+    const char* name;
+    bool dc_only;
+    bool wide;
+  };
+  for (const Case& c : {Case{"full, small", false, false}, Case{"full, any", false, true},
+                        Case{"first alone, small", true, false}, Case{"first alone, any", true, true}}) {
+    SCOPED_TRACE(c.name);
+    for (int n = 0; n < 300; ++n) {
+      for (int i = 0; i < 64; ++i) {
+        q[i] = int16_t(quant(rng));
+        coefficients[i] = (c.dc_only && i > 0) ? 0 : int16_t(c.wide ? any(rng) : small(rng) * (i < 10 ? 8 : 1));
+      }
+      std::memset(fused, 0xA5, sizeof fused);
+      std::memset(expected, 0xA5, sizeof expected);
+      jprim_dequant_idct_store_8x8_vector(coefficients, q, c.dc_only ? 1 : 64, fused, stride);
+      {
+        TierScope scope(3);
+        ASSERT_EQ(jprim_dequant_idct_8x8(coefficients, samples, q), 0);
+      }
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const int v = samples[8 * y + x] + 128;
+          expected[y * stride + x] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+      ASSERT_EQ(std::memcmp(fused, expected, sizeof fused), 0) << "block " << n;
+    }
+  }
+}
+
 TEST(JprimTransform, ForwardAndQuantisationOnEveryTier) {
   uint16_t all_one[64];
   for (uint16_t& r : all_one) r = 32768;

@@ -217,6 +217,8 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
   alignas(16) int32_t block[64];
+  // The tiers with the vector transform share one fused body.
+  const bool vector_tier = jprim_current_tier() >= 1;
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
     if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
       if (handle_restart(c) != jcodec_ok) status = jcodec_damaged;
@@ -237,8 +239,15 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
               break;
             }
             if (!keep) continue;
-            jprim_dequant_idct_8x8(c->fast_block, c->fast_block, c->fast_quant + 64 * c->quant_selector[k]);
-            store_fast_block(c->fast_block, block_target(c, k, mx, h, v), c->row_stride[k]);
+            const int16_t* quant = c->fast_quant + 64 * c->quant_selector[k];
+            if (vector_tier) {
+              // Transform and store in one pass, straight into the plane.
+              jprim_dequant_idct_store_8x8_vector(c->fast_block, quant, c->fast_state->coefficient_count,
+                                                  block_target(c, k, mx, h, v), c->row_stride[k]);
+            } else {
+              jprim_dequant_idct_8x8(c->fast_block, c->fast_block, quant);
+              store_fast_block(c->fast_block, block_target(c, k, mx, h, v), c->row_stride[k]);
+            }
           } else {
             if (!decode_block_generic(c, k, block)) {
               failed = true;
@@ -483,6 +492,45 @@ const uint8_t* component_line(jcodec_context* c, int k, int y) {
   return c->average_line;
 }
 
+// Full-width first component, the other two at full or half width (4:4:4,
+// 4:2:2 and 4:2:0 without fancy upsampling): shifts known at compile time.
+template <int Shift>
+void interleave_line(const uint8_t* const* src, uint8_t* out, size_t width) {
+  const uint8_t* y = src[0];
+  const uint8_t* cb = src[1];
+  const uint8_t* cr = src[2];
+  if constexpr (Shift == 1) {
+    size_t x = 0;
+    // Two pixels in one 8-byte store; the two extra bytes are written over by
+    // the next pair, so the last pairs store byte by byte.
+    for (; x + 6 <= width; x += 2, out += 6) {
+      const uint64_t b = cb[x >> 1], r = cr[x >> 1];
+      const uint64_t word = uint64_t{y[x]} | b << 8 | r << 16 | uint64_t{y[x + 1]} << 24 | b << 32 | r << 40;
+      std::memcpy(out, &word, 8);
+    }
+    for (; x + 2 <= width; x += 2, out += 6) {
+      const uint8_t b = cb[x >> 1], r = cr[x >> 1];
+      out[0] = y[x];
+      out[1] = b;
+      out[2] = r;
+      out[3] = y[x + 1];
+      out[4] = b;
+      out[5] = r;
+    }
+    if (x < width) {
+      out[0] = y[x];
+      out[1] = cb[x >> 1];
+      out[2] = cr[x >> 1];
+    }
+  } else {
+    for (size_t x = 0; x < width; ++x, out += 3) {
+      out[0] = y[x];
+      out[1] = cb[x];
+      out[2] = cr[x];
+    }
+  }
+}
+
 }  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
@@ -518,6 +566,15 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
       simple = r > 0 && (r & (r - 1)) == 0 && c->plane_rows[k] <= c->out_rows;
       shift[k] = simple ? __builtin_ctz(unsigned(r)) : 0;
       if (simple) src[k] = component_line(c, k, y);
+    }
+    if (simple && shift[0] == 0 && shift[1] == shift[2] && shift[1] <= 1) {
+      if (shift[1] == 1)
+        interleave_line<1>(src, out, width);
+      else
+        interleave_line<0>(src, out, width);
+      --c->lines_left;
+      --c->resync_left;
+      return c->entropy_status;
     }
     if (simple) {
       for (size_t x = 0; x < width; ++x) {

@@ -145,6 +145,11 @@ jprim_status jprim_dequant_8x8(const int16_t* coefficients, const int16_t* quant
 void jprim_dequant_8x8_wrap(const int16_t* coefficients, int16_t* output, const int16_t* quantisers);
 jprim_status jprim_idct_8x8_scalar(int16_t* block);
 void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination);
+// Row 25's vector form and the level-shifted store in one pass: the samples of
+// one block go straight to eight output rows. count is the number of
+// coefficients in zigzag order that may be nonzero (1: the first alone).
+void jprim_dequant_idct_store_8x8_vector(const int16_t* coefficients, const int16_t* quantisers, int32_t count,
+                                          uint8_t* output, int32_t stride);
 jprim_status jprim_fdct_8x8_scalar(int16_t* block);
 void jprim_fdct_8x8_vector(const int16_t* source, int16_t* destination);
 jprim_status jprim_quant_8x8(const uint16_t* reciprocals, const int16_t* coefficients, int16_t* output, int32_t count,

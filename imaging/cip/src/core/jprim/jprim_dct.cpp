@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -161,25 +162,45 @@ jprim_status jprim_idct_8x8_scalar(int16_t* block) {
   return 0;
 }
 
-void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination) {
+namespace {
+
+// The vector inverse transform in one body. Dequant multiplies the coefficients
+// lane by lane first (wrapping, as the separate dequantisation does); DcOnly
+// takes the row pass's result for a block whose only coefficient is the first.
+template <bool Dequant, bool DcOnly>
+__attribute__((always_inline)) inline void idct_columns(const int16_t* source, const int16_t* quantisers, __m128i* out) {
   __m128i rows[8];
-  for (int k = 0; k < 8; ++k) {
-    const int16_t* W = kRowTable[k];
-    const int16_t W4 = W[0], W2 = W[1], W6 = W[2], W1 = W[3], W3 = W[4], W5 = W[5], W7 = W[6];
-    // The row is read in 8-byte halves, so any alignment of the source serves.
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 8 * k));
-    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 8 * k + 4));
-    const __m128i p = _mm_unpacklo_epi16(lo, hi);  // x0 x4 x1 x5 x2 x6 x3 x7
-    const __m128i p04 = _mm_shuffle_epi32(p, 0x00), p15 = _mm_shuffle_epi32(p, 0x55);
-    const __m128i p26 = _mm_shuffle_epi32(p, 0xAA), p37 = _mm_shuffle_epi32(p, 0xFF);
-    __m128i a = _mm_madd_epi16(p04, set_pairs(W4, W4, W4, -W4, W4, -W4, W4, W4));
-    a = _mm_add_epi32(a, _mm_madd_epi16(p26, set_pairs(W2, W6, W6, -W2, -W6, W2, -W2, -W6)));
-    a = _mm_add_epi32(a, _mm_set1_epi32(kRowRounder[k]));
-    __m128i b = _mm_madd_epi16(p15, set_pairs(W1, W5, W3, -W1, W5, W7, W7, W3));
-    b = _mm_add_epi32(b, _mm_madd_epi16(p37, set_pairs(W3, W7, -W7, -W5, -W1, W3, -W5, -W1)));
-    const __m128i first = _mm_srai_epi32(_mm_add_epi32(a, b), 11);   // y0 y1 y2 y3
-    const __m128i second = _mm_srai_epi32(_mm_sub_epi32(a, b), 11);  // y7 y6 y5 y4
-    rows[k] = _mm_packs_epi32(first, second);
+  if constexpr (DcOnly) {
+    int32_t dc = source[0];
+    if constexpr (Dequant) dc = int16_t(uint16_t(uint32_t(dc) * uint32_t(uint16_t(quantisers[0]))));
+    const __m128i first = _mm_set1_epi32((dc * kRowTable[0][0] + kRowRounder[0]) >> 11);
+    rows[0] = _mm_packs_epi32(first, first);
+    for (int k = 1; k < 8; ++k) rows[k] = _mm_set1_epi16(int16_t(kRowRounder[k] >> 11));
+  } else {
+    // Unrolled, the weights of every row become constants.
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      const int16_t* W = kRowTable[k];
+      const int16_t W4 = W[0], W2 = W[1], W6 = W[2], W1 = W[3], W3 = W[4], W5 = W[5], W7 = W[6];
+      // The row is read in 8-byte halves, so any alignment of the source serves.
+      __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 8 * k));
+      __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 8 * k + 4));
+      if constexpr (Dequant) {
+        lo = _mm_mullo_epi16(lo, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(quantisers + 8 * k)));
+        hi = _mm_mullo_epi16(hi, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(quantisers + 8 * k + 4)));
+      }
+      const __m128i p = _mm_unpacklo_epi16(lo, hi);  // x0 x4 x1 x5 x2 x6 x3 x7
+      const __m128i p04 = _mm_shuffle_epi32(p, 0x00), p15 = _mm_shuffle_epi32(p, 0x55);
+      const __m128i p26 = _mm_shuffle_epi32(p, 0xAA), p37 = _mm_shuffle_epi32(p, 0xFF);
+      __m128i a = _mm_madd_epi16(p04, set_pairs(W4, W4, W4, -W4, W4, -W4, W4, W4));
+      a = _mm_add_epi32(a, _mm_madd_epi16(p26, set_pairs(W2, W6, W6, -W2, -W6, W2, -W2, -W6)));
+      a = _mm_add_epi32(a, _mm_set1_epi32(kRowRounder[k]));
+      __m128i b = _mm_madd_epi16(p15, set_pairs(W1, W5, W3, -W1, W5, W7, W7, W3));
+      b = _mm_add_epi32(b, _mm_madd_epi16(p37, set_pairs(W3, W7, -W7, -W5, -W1, W3, -W5, -W1)));
+      const __m128i first = _mm_srai_epi32(_mm_add_epi32(a, b), 11);   // y0 y1 y2 y3
+      const __m128i second = _mm_srai_epi32(_mm_sub_epi32(a, b), 11);  // y7 y6 y5 y4
+      rows[k] = _mm_packs_epi32(first, second);
+    }
   }
   const __m128i Y0 = rows[0], Y1 = rows[1], Y2 = rows[2], Y3 = rows[3];
   const __m128i Y4 = rows[4], Y5 = rows[5], Y6 = rows[6], Y7 = rows[7];
@@ -195,13 +216,46 @@ void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination) {
   const __m128i tm26 = sub(M(Y2, 27146), Y6);
   const __m128i s04 = add(Y0, Y4), d04 = sub(Y0, Y4);
   const __m128i a0 = add(s04, tp26), a3 = sub(s04, tp26), a1 = add(d04, tm26), a2 = sub(d04, tm26);
-  const __m128i out[8] = {add(a0, b0), add(a1, b1), add(a2, b2), add(a3, b3),
-                          sub(a3, b3), sub(a2, b2), sub(a1, b1), sub(a0, b0)};
-  for (int k = 0; k < 8; ++k) {
+  out[0] = add(a0, b0);
+  out[1] = add(a1, b1);
+  out[2] = add(a2, b2);
+  out[3] = add(a3, b3);
+  out[4] = sub(a3, b3);
+  out[5] = sub(a2, b2);
+  out[6] = sub(a1, b1);
+  out[7] = sub(a0, b0);
+  for (int k = 0; k < 8; ++k)
     // Lanes 4-7 hold columns 7..4: reverse them back.
-    const __m128i v = _mm_shufflehi_epi16(_mm_srai_epi16(out[k], 6), 0x1B);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 8 * k), v);
+    out[k] = _mm_shufflehi_epi16(_mm_srai_epi16(out[k], 6), 0x1B);
+}
+
+template <bool DcOnly>
+inline void idct_store(const int16_t* coefficients, const int16_t* quantisers, uint8_t* output, ptrdiff_t stride) {
+  __m128i out[8];
+  idct_columns<true, DcOnly>(coefficients, quantisers, out);
+  // Level shift with saturation: 128 and above give 255, below -128 give 0.
+  const __m128i offset = _mm_set1_epi16(128);
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    const __m128i v = _mm_adds_epi16(out[k], offset);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + k * stride), _mm_packus_epi16(v, v));
   }
+}
+
+}  // namespace
+
+void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination) {
+  __m128i out[8];
+  idct_columns<false, false>(source, nullptr, out);
+  for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 8 * k), out[k]);
+}
+
+void jprim_dequant_idct_store_8x8_vector(const int16_t* coefficients, const int16_t* quantisers, int32_t count,
+                                          uint8_t* output, int32_t stride) {
+  if (count <= 1)
+    idct_store<true>(coefficients, quantisers, output, stride);
+  else
+    idct_store<false>(coefficients, quantisers, output, stride);
 }
 
 // --- forward transforms ----------------------------------------------------------

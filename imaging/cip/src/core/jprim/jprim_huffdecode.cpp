@@ -274,11 +274,27 @@ struct FastReader {
       n -= 8;
     }
     if (length - pos < 11) return false;
+    // Usually none of the ten bytes is 0xFF: one test of two words says so.
+    uint64_t head;
+    uint16_t tail;
+    std::memcpy(&head, input + pos, 8);
+    std::memcpy(&tail, input + pos + 8, 2);
+    if (!has_ff(head) && !has_ff(uint64_t{tail}))
+      return hand_over(state, position);
     for (int32_t i = pos; i < pos + 10; ++i)
       if (input[i] == 0xFF) {
         if (input[i + 1] != 0x00) return false;
         ++i;
       }
+    return hand_over(state, position);
+  }
+
+  static bool has_ff(uint64_t word) {
+    const uint64_t inv = ~word;
+    return ((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) != 0;
+  }
+
+  bool hand_over(jprim_huff_decode_state* state, int32_t* position) const {
     state->accumulator = n ? buf >> (64 - n) : 0;
     state->bit_count = n;
     *position = pos;
@@ -303,7 +319,22 @@ bool decode_block_fast(const uint8_t* input, int32_t length, int32_t* position, 
   block[0] = pred;
   int32_t k = 1;
   while (k <= 63) {
-    if (!rd.symbol(ac, &sym)) return false;
+    // With 32 bits held a code (16 at most) and its extra bits (15) need no
+    // further checks; otherwise the checked steps refill as they go.
+    if (rd.n < 32) rd.refill();
+    const bool held = rd.n >= 32;
+    if (held) {
+      const uint32_t look = ac->lookahead[rd.buf >> 56];
+      if (const uint32_t len = look >> 16) {
+        rd.buf <<= len;
+        rd.n -= static_cast<int32_t>(len);
+        sym = look & 0xFFFF;
+      } else if (!rd.symbol(ac, &sym)) {
+        return false;
+      }
+    } else if (!rd.symbol(ac, &sym)) {
+      return false;
+    }
     const int32_t r = (sym >> 4) & 15, s = sym & 15;
     if (s == 0) {
       if (r != 15) break;
@@ -314,7 +345,12 @@ bool decode_block_fast(const uint8_t* input, int32_t length, int32_t* position, 
     k += r;
     if (k > 63) return false;
     int32_t v;
-    if (!rd.extra(s, &v)) return false;
+    if (held) {
+      const int32_t bits = static_cast<int32_t>(rd.take(s));
+      v = bits < (1 << (s - 1)) ? bits - ((1 << s) - 1) : bits;
+    } else if (!rd.extra(s, &v)) {
+      return false;
+    }
     block[jprim_zigzag_order[k]] = static_cast<int16_t>(v);
     ++k;
   }
