@@ -197,13 +197,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (style_of(h) & 0x4000) notify_parent(h, BN_KILLFOCUS);
       mark_dirty(h);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return paint_message(h, paint);
   }
   return DefWindowProcW(h, msg, wParam, lParam);
 }

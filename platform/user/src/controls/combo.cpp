@@ -38,27 +38,8 @@ void fit(HWND h) {
     SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-bool prefix_match(const std::u16string& item, const std::u16string& want, bool exact) {
-  if (exact ? item.size() != want.size() : item.size() < want.size()) return false;
-  for (size_t i = 0; i < want.size(); ++i) {
-    char16_t a = item[i], b = want[i];
-    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
-    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 LRESULT find_item(const Combo* c, WPARAM start, LPCWSTR text, bool exact) {
-  if (!text || c->items.empty()) return CB_ERR;
-  int n = static_cast<int>(c->items.size());
-  int from = static_cast<int>(static_cast<intptr_t>(start));
-  if (from < -1 || from >= n) from = -1;
-  for (int k = 1; k <= n; ++k) {
-    int i = (from + k) % n;
-    if (prefix_match(c->items[i], text, exact)) return i;
-  }
-  return CB_ERR;
+  return find_text(c->items.size(), [c](size_t i) -> const std::u16string& { return c->items[i]; }, start, text, exact);
 }
 
 void show_current(HWND h, Combo* c) {
@@ -375,13 +356,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (c->dropped && reinterpret_cast<HWND>(lParam) != h) close_up(h, c, false);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return paint_message(h, paint);
   }
   return DefWindowProcW(h, msg, wParam, lParam);
 }

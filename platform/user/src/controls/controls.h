@@ -1,6 +1,7 @@
 // The control families and what they share.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "../draw.h"
 #include "../window.h"
@@ -33,6 +34,39 @@ inline void register_class(const WCHAR* name, WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
+}
+// WM_PAINT: the family's painter between BeginPaint and EndPaint.
+inline LRESULT paint_message(HWND h, void (*paint)(HWND, HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (dc) paint(h, dc);
+  EndPaint(h, &ps);
+  return 0;
+}
+// Index of the first item after `start` (wrapping) whose text begins with
+// `text` (or equals it, `exact`), ignoring ASCII case; -1 (CB_ERR, LB_ERR)
+// when none does.
+template <class TextAt>
+LRESULT find_text(size_t count, TextAt text_at, WPARAM start, LPCWSTR text, bool exact) {
+  if (!text || count == 0) return -1;
+  const std::u16string want = text;
+  const int n = static_cast<int>(count);
+  int from = static_cast<int>(static_cast<intptr_t>(start));
+  if (from < -1 || from >= n) from = -1;
+  for (int k = 1; k <= n; ++k) {
+    const int i = (from + k) % n;
+    const std::u16string& item = text_at(static_cast<size_t>(i));
+    if (exact ? item.size() != want.size() : item.size() < want.size()) continue;
+    bool same = true;
+    for (size_t j = 0; j < want.size() && same; ++j) {
+      char16_t a = item[j], b = want[j];
+      if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+      if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+      same = a == b;
+    }
+    if (same) return i;
+  }
+  return -1;
 }
 // Sends WM_NOTIFY to the parent.
 LRESULT notify(HWND control, NMHDR& hdr);

@@ -321,13 +321,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       mark_dirty(h);
       notify_parent(h, EN_KILLFOCUS);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return paint_message(h, paint);
   }
   return DefWindowProcW(h, msg, wParam, lParam);
 }

@@ -24,28 +24,9 @@ struct ListBox {
 
 int item_height(HWND h) { return draw::line_height(font_of_window(h)) + 1; }
 
-bool prefix_match(const std::u16string& item, const std::u16string& want, bool exact) {
-  if (exact ? item.size() != want.size() : item.size() < want.size()) return false;
-  for (size_t i = 0; i < want.size(); ++i) {
-    char16_t a = item[i], b = want[i];
-    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
-    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 // Index of the first match after `start` (wrapping), or LB_ERR.
 LRESULT find_item(const ListBox* l, WPARAM start, LPCWSTR text, bool exact) {
-  if (!text || l->items.empty()) return LB_ERR;
-  int n = static_cast<int>(l->items.size());
-  int from = static_cast<int>(static_cast<intptr_t>(start));
-  if (from < -1 || from >= n) from = -1;
-  for (int k = 1; k <= n; ++k) {
-    int i = (from + k) % n;
-    if (prefix_match(l->items[i].text, text, exact)) return i;
-  }
-  return LB_ERR;
+  return find_text(l->items.size(), [l](size_t i) -> const std::u16string& { return l->items[i].text; }, start, text, exact);
 }
 
 void set_cur(HWND h, ListBox* l, int i, bool notify) {
@@ -250,13 +231,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       mark_dirty(h);
       if (w->style & LBS_NOTIFY) notify_parent(h, LBN_KILLFOCUS);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return paint_message(h, paint);
   }
   return DefWindowProcW(h, msg, wParam, lParam);
 }

@@ -151,13 +151,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_UP || wParam == VK_RIGHT) step(h, u, 1);
       if (wParam == VK_DOWN || wParam == VK_LEFT) step(h, u, -1);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return paint_message(h, paint);
   }
   return DefWindowProcW(h, msg, wParam, lParam);
 }

@@ -44,30 +44,11 @@ namespace {
 // ---------------------------------------------------------------------------
 
 bool decode_block_generic(jcodec_context* c, int k, int32_t* block) {
-  std::memset(block, 0, 64 * sizeof(int32_t));
-  if (c->past_end_used >= 16) return false;
-  c->block_failed = 0;
-  const jcodec_huff_table* dc = &c->dc_slots[c->dc_selector[k]];
-  const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
-  const int s = jcodec_decode_symbol(c, dc) & 31;
-  const int32_t diff = s ? jcodec_extend(jcodec_get_bits(c, s > 16 ? 16 : s), s > 16 ? 16 : s) : 0;
-  // The predictor wraps like the 16-bit coefficient it feeds.
-  c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
-  block[0] = c->dc_predictor[k];
-  for (int i = 1; i < 64; ++i) {
-    const int rs = jcodec_decode_symbol(c, ac);
-    const int r = rs >> 4, size = rs & 15;
-    if (size) {
-      i += r;
-      if (i > 63) return false;
-      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, size), size);
-    } else if (r == 15) {
-      i += 15;
-    } else {
-      break;
-    }
+  if (c->past_end_used >= 16) {
+    std::memset(block, 0, 64 * sizeof(int32_t));
+    return false;
   }
-  return !c->block_failed;
+  return jcodec_decode_sequential_block(c, k, block);
 }
 
 bool decode_block_fast(jcodec_context* c, int k, int16_t* block) {
