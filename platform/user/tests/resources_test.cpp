@@ -103,6 +103,11 @@ TEST(Pelrc, ErrorsNameTheLine) {
       {"70000 MENU\nBEGIN\nEND\n", "line 1: id beyond 65535"},
       {"1 DIALOG 0, 0, 1, 1\nSTYLE UNKNOWN_STYLE\nBEGIN\nEND\n", "line 2: unknown name UNKNOWN_STYLE"},
       {"STRINGTABLE\nBEGIN\n 1 \"\xff\"\nEND\n", "line 4: text is not UTF-8"},
+      // Scripts cut short end with an error instead of a parser that never stops.
+      {"STRINGTABLE\n", "line 2: expected BEGIN"},
+      {"1 MENU\n", "line 2: expected BEGIN"},
+      {"1 ACCELERATORS\n", "line 2: expected BEGIN"},
+      {"1 DIALOG 0, 0, 10, 10\nBEGIN\n", "line 3: expected END"},
   };
   for (const Case& c : cases) {
     std::string error;

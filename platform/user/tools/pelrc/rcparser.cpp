@@ -300,7 +300,18 @@ class Parser {
     if (is("BEGIN") || is("{")) return advance(), true;
     fail("expected BEGIN");
   }
-  bool end() { return is("END") || is("}"); }
+  // A script cut short fails here rather than looping for ever.
+  bool end() {
+    if (tok_.kind == Token::End) fail("expected END");
+    return is("END") || is("}");
+  }
+  // Memory flags and options up to BEGIN.
+  void skip_to_begin() {
+    while (!is("BEGIN") && !is("{")) {
+      if (tok_.kind == Token::End) fail("expected BEGIN");
+      advance();
+    }
+  }
 
   std::string str() {
     if (tok_.kind != Token::String) fail("expected a string");
@@ -402,6 +413,7 @@ class Parser {
     if (is("STRINGTABLE")) {
       advance();
       while (!is("BEGIN") && !is("{")) {
+        if (tok_.kind == Token::End) fail("expected BEGIN");
         if (is("LANGUAGE")) advance(), lang_ = language();
         else advance();  // memory flags
       }
@@ -604,7 +616,7 @@ class Parser {
   }
 
   std::string menu() {
-    while (!is("BEGIN") && !is("{")) advance();
+    skip_to_begin();
     std::vector<MenuItem> items;
     menu_items(items, 0);
     return encode_menu(items);
@@ -651,7 +663,7 @@ class Parser {
   }
 
   std::string accelerators() {
-    while (!is("BEGIN") && !is("{")) advance();
+    skip_to_begin();
     begin();
     std::vector<Accelerator> out;
     while (!end()) {
