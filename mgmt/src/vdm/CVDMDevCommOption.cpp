@@ -11,6 +11,11 @@
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
+#include "vdm/VDMRows.h"
+
+using vdm_rows::each_row;
+using vdm_rows::integer_at;
+using vdm_rows::text_at;
 
 namespace {
 constexpr const char* kLog = "VDM";
@@ -21,24 +26,6 @@ void copy_cut(char* out, size_t size, const char* text, size_t length) {
   size_t n = length < size - 1 ? length : size - 1;
   if (n) std::memcpy(out, text, n);
   out[n] = 0;
-}
-
-int32_t integer_of(IPmsPdu* row, int column, int32_t fallback) {
-  IPmsVarBindList* list = row->get_bindings();
-  IPmsVarBind* b = list && column < list->count() ? list->get(column) : nullptr;
-  if (!b || !b->get_value()) return fallback;
-  int32_t status = 0;
-  int32_t v = b->get_value()->get_integer(&status);
-  return status == 0 ? v : fallback;
-}
-
-void text_of(IPmsPdu* row, int column, char* out, size_t size) {
-  out[0] = 0;
-  IPmsVarBindList* list = row->get_bindings();
-  IPmsVarBind* b = list && column < list->count() ? list->get(column) : nullptr;
-  if (!b || !b->get_value()) return;
-  PmcHolder<IPmcByteString> t(b->get_value()->to_text_object(nullptr));
-  if (t.get() && t->data()) copy_cut(out, size, t->data(), t->length());
 }
 
 // A decimal number at *p that fits 32 bits; p moves past it.
@@ -238,18 +225,6 @@ int32_t CVDMDevCommOption::walk_columns(const char* const* columns, int count, I
   return 0;
 }
 
-namespace {
-// Runs fn(row pdu, row number from 1) over every walked row.
-template <class F>
-void for_each_row(IPmsPduList* rows, F fn) {
-  auto* it = rows->create_iterator(nullptr);
-  if (!it) return;
-  int32_t number = 0;
-  for (; rows->current(it); it = rows->next(it)) fn(rows->current(it), ++number);
-  rows->destroy_iterator(it);
-}
-}  // namespace
-
 int32_t CVDMDevCommOption::refresh_system_attributes() {
   return read_text("1.3.6.1.2.1.1.5", true, sys_name_, sizeof sys_name_, false);
 }
@@ -270,10 +245,10 @@ int32_t CVDMDevCommOption::refresh_hrdevice_table() {
   int32_t status = walk_columns(kColumns, 3, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t) {
-    int32_t index = integer_of(row, 0, 0), state = integer_of(row, 2, 0);
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    int32_t index = integer_at(row, 0, 0), state = integer_at(row, 2, 0);
     char description[64];
-    text_of(row, 1, description, sizeof description);
+    text_at(row, 1, description, sizeof description);
     if (index == 105 && state == 2) out_tray_mailbox_ = true;
     if (index == 10) {
       std::memcpy(rom_version_, description, sizeof rom_version_);
@@ -295,8 +270,8 @@ int32_t CVDMDevCommOption::refresh_storage_info() {
   int32_t status = walk_columns(kColumns, 1, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t) {
-    if (integer_of(row, 0, 0) == 12) ram_disk_ = true;
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    if (integer_at(row, 0, 0) == 12) ram_disk_ = true;
   });
   return 0;
 }
@@ -310,13 +285,13 @@ int32_t CVDMDevCommOption::refresh_input_tray_table() {
   int32_t status = walk_columns(kColumns, 10, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t number) {
-    int32_t type = integer_of(row, 0, 0);
-    int32_t feed = integer_of(row, 2, 0), cross = integer_of(row, 3, 0);
+  each_row(list, [&](IPmsPdu* row, int32_t number) {
+    int32_t type = integer_at(row, 0, 0);
+    int32_t feed = integer_at(row, 2, 0), cross = integer_at(row, 3, 0);
     int32_t size = 10000, direction = 1;
-    MediaDimensionToMediumSize(integer_of(row, 1, 0), feed, cross, &size, &direction);
+    MediaDimensionToMediumSize(integer_at(row, 1, 0), feed, cross, &size, &direction);
     int32_t maximum = -1, percent = -1;
-    ConvertMediumLevel(integer_of(row, 4, 0), integer_of(row, 5, 0), integer_of(row, 6, 0), &maximum, &percent);
+    ConvertMediumLevel(integer_at(row, 4, 0), integer_at(row, 5, 0), integer_at(row, 6, 0), &maximum, &percent);
     if (type == 5) in_tray_msi_ = true;
     if (input_count_ < kMaxTrays) {
       InputTrayRow& r = inputs_[input_count_++];
@@ -328,9 +303,9 @@ int32_t CVDMDevCommOption::refresh_input_tray_table() {
       r.percent = percent;
       r.feed = feed;
       r.cross = cross;
-      text_of(row, 7, r.name, sizeof r.name);
-      text_of(row, 8, r.description, sizeof r.description);
-      text_of(row, 9, r.media_type, sizeof r.media_type);
+      text_at(row, 7, r.name, sizeof r.name);
+      text_at(row, 8, r.description, sizeof r.description);
+      text_at(row, 9, r.media_type, sizeof r.media_type);
     }
   });
   return 0;
@@ -343,15 +318,15 @@ int32_t CVDMDevCommOption::refresh_output_tray_table() {
   int32_t status = walk_columns(kColumns, 3, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t number) {
-    int32_t offset = integer_of(row, 2, 0);
+  each_row(list, [&](IPmsPdu* row, int32_t number) {
+    int32_t offset = integer_at(row, 2, 0);
     if (offset == 3) offset_catch_ = true;
     if (output_count_ < kMaxTrays) {
       OutputTrayRow& r = outputs_[output_count_++];
       r.row = number;
-      r.type = integer_of(row, 0, 0);
+      r.type = integer_at(row, 0, 0);
       r.offset_stacking = offset;
-      text_of(row, 1, r.name, sizeof r.name);
+      text_at(row, 1, r.name, sizeof r.name);
     }
   });
   return 0;
@@ -368,8 +343,8 @@ int32_t CVDMDevCommOption::refresh_prt_media_table() {
   int32_t status = walk_columns(kColumns, 1, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t) {
-    int32_t v = integer_of(row, 0, 0);
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    int32_t v = integer_at(row, 0, 0);
     if (v == 3 || v == 4) duplex_module_ = true;
   });
   return 0;
@@ -421,13 +396,13 @@ int32_t CVDMDevCommOption::refresh_fin_device_status() {
   int32_t status = walk_columns(kColumns, 1, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t) {
+  each_row(list, [&](IPmsPdu* row, int32_t) {
     IPmsVarBindList* b = row->get_bindings();
     if (!b || b->count() < 1 || !b->get(0)->get_oid()) return;
     int device = finisher_device_of(b->get(0)->get_oid()->text());
     if (device == 0) return;
     finisher_[device] = true;
-    int32_t state = integer_of(row, 0, -1);
+    int32_t state = integer_at(row, 0, -1);
     if (state == 0 || state == 8) set_available(device);
   });
   return 0;
@@ -477,8 +452,8 @@ int32_t CVDMDevCommOption::refresh_PropHrDevice_table() {
   int32_t status = walk_columns(kColumns, 1, &list);
   if (status != 0) return status;
   PmcHolder<IPmsPduList> rows(list);
-  for_each_row(list, [&](IPmsPdu* row, int32_t) {
-    switch (integer_of(row, 0, 0)) {
+  each_row(list, [&](IPmsPdu* row, int32_t) {
+    switch (integer_at(row, 0, 0)) {
       case 107: tray_hcf_ = true; break;
       case 133: tray_hcf2_ = true; break;
       case 135: tray_ttm_ = true; break;

@@ -8,27 +8,13 @@
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
+#include "vdm/VDMRows.h"
+
+using vdm_rows::each_row;
+using vdm_rows::integer_at;
 
 namespace {
 constexpr const char* kLog = "VDM";
-
-int32_t integer_at(IPmsPdu* row, int column, int32_t fallback) {
-  IPmsVarBindList* list = row->get_bindings();
-  IPmsVarBind* b = list && column < list->count() ? list->get(column) : nullptr;
-  if (!b || !b->get_value()) return fallback;
-  int32_t status = 0;
-  int32_t v = b->get_value()->get_integer(&status);
-  return status == 0 ? v : fallback;
-}
-
-template <class F>
-void each_row(IPmsPduList* rows, F fn) {
-  auto* it = rows->create_iterator(nullptr);
-  if (!it) return;
-  int32_t number = 0;
-  for (; rows->current(it); it = rows->next(it)) fn(rows->current(it), ++number);
-  rows->destroy_iterator(it);
-}
 
 bool is_one_of(const char* key, std::initializer_list<const char*> keys) {
   for (const char* k : keys)

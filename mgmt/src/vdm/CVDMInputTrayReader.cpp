@@ -11,8 +11,15 @@
 #include "util/CPmcByteString.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
+#include "vdm/VDMRows.h"
+
+using vdm_rows::each_row;
+using vdm_rows::text_at;
 
 namespace {
+// Missing or non-integer columns read 0.
+int32_t integer_at(IPmsPdu* row, int column) { return vdm_rows::integer_at(row, column, 0); }
+
 constexpr const char* kLog = "VDM";
 constexpr int32_t kIndexOutOfRange = -11;
 
@@ -20,38 +27,6 @@ void copy_cut(char* out, size_t size, const char* text) {
   size_t n = text ? strnlen(text, size - 1) : 0;
   if (n) std::memcpy(out, text, n);
   out[n] = 0;
-}
-
-IPmsSmiValue* value_at(IPmsPdu* row, int column) {
-  IPmsVarBindList* list = row->get_bindings();
-  IPmsVarBind* b = list && column < list->count() ? list->get(column) : nullptr;
-  return b ? b->get_value() : nullptr;
-}
-
-int32_t integer_at(IPmsPdu* row, int column) {
-  IPmsSmiValue* v = value_at(row, column);
-  int32_t status = 0;
-  int32_t n = v ? v->get_integer(&status) : 0;
-  return v && status == 0 ? n : 0;
-}
-
-void text_at(IPmsPdu* row, int column, char* out, size_t size) {
-  out[0] = 0;
-  IPmsSmiValue* v = value_at(row, column);
-  if (!v) return;
-  PmcHolder<IPmcByteString> t(v->to_text_object(nullptr));
-  if (!t.get() || !t->data()) return;
-  size_t n = t->length() < size - 1 ? t->length() : size - 1;
-  std::memcpy(out, t->data(), n);
-  out[n] = 0;
-}
-
-template <class F>
-void each_row(IPmsPduList* rows, F fn) {
-  auto* it = rows->create_iterator(nullptr);
-  if (!it) return;
-  for (; rows->current(it); it = rows->next(it)) fn(rows->current(it));
-  rows->destroy_iterator(it);
 }
 
 const char* const kColumns[] = {
@@ -173,7 +148,7 @@ int32_t CVDMInputTrayReader::read_rows(std::vector<VDMINPUTTRAYINFO>* rows, CPmc
     pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
     return status;
   }
-  each_row(list.get(), [&](IPmsPdu* row) {
+  each_row(list.get(), [&](IPmsPdu* row, int32_t) {
     VDMINPUTTRAYINFO r{};
     int32_t* numbers[] = {&r.type,          &r.dim_unit,        &r.dim_feed_declared, &r.dim_xfeed_declared,
                           &r.dim_feed_chosen, &r.dim_xfeed_chosen, &r.capacity_unit,     &r.max_capacity,
@@ -221,7 +196,7 @@ int32_t CVDMInputTrayReader::read_input_trays_ex() {
     pmc_log(kLog, PMC_LOG_INFO, "add : %s", column);
     if (g->walk(list.get(), column) == 0) {
       size_t i = 0;
-      each_row(list.get(), [&](IPmsPdu* row) {
+      each_row(list.get(), [&](IPmsPdu* row, int32_t) {
         if (i >= records_ex_.size()) return;
         records_ex_[i].maker_type = integer_at(row, 0);
         pmc_log(kLog, PMC_LOG_INFO, "get: %ld", long(records_ex_[i].maker_type));
@@ -262,7 +237,7 @@ int32_t CVDMInputTrayReader::walk_localization(const char* localization_column, 
   }
   size_t prefix = std::strlen(localization_column);
   status = 0;
-  each_row(list.get(), [&](IPmsPdu* row) {
+  each_row(list.get(), [&](IPmsPdu* row, int32_t) {
     if (status != 0) return;
     int32_t localization = integer_at(row, 0);
     pmc_log(kLog, PMC_LOG_INFO, "get : %ld", long(localization));
