@@ -19,11 +19,11 @@ mkdir -p "$build" "$work"
 if [ ! -d "$work/tiff-seeds" ]; then
   bash "$top/scripts/make_tiff_corpus.sh" --seeds "$work/tiff-seeds" > /dev/null
 fi
-status=0
-for t in $targets; do
-  corpus=$work/$t
+# One target a core: each run is single-threaded and lasts SECONDS.
+run_target() {
+  local t=$1 corpus=$work/$1 d
+  local seeds=()
   mkdir -p "$corpus"
-  seeds=()
   case $t in tiff* | readraster*) seeds=("$work/tiff-seeds") ;; esac
   # A target may keep seed inputs in fuzz/seeds/NAME beside its source.
   for d in $(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/seeds/$t/*" 2>/dev/null \
@@ -32,10 +32,25 @@ for t in $targets; do
   done
   if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
-    echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; status=1
-  else
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $t ok, $runs runs in ${seconds}s"
+    echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi
+  local runs
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo "?")
+  echo "fuzz: $t ok, $runs runs in ${seconds}s"
+}
+jobs_max=$(nproc)
+status=0
+running=0
+for t in $targets; do
+  if [ "$running" -ge "$jobs_max" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -162,14 +162,18 @@ int main(int argc, char** argv) {
     if (!peltest::decode_png(std::string(PEL_USER_TESTDATA) + "/" + golden, g)) return false;
     std::string file = dir.path() + "/root-" + golden;
     std::string crop = std::to_string(g.width) + "x" + std::to_string(g.height) + "+0+0";
-    if (run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0) return false;
-    PelFrame s;
-    if (!peltest::decode_png(file, s)) return false;
-    if (s.width != g.width || s.height != g.height || s.pixels != g.pixels) {
-      std::fprintf(stderr, "xvfb acceptance: the screen differs from %s\n", golden.c_str());
-      return false;
+    // The peer has handled the input, but GTK paints on its own frame clock
+    // and the X server draws later still: on a loaded machine the first
+    // capture can be a frame early. Look again for a while before failing.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (attempt) ::usleep(250000);
+      if (run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0) return false;
+      PelFrame s;
+      if (!peltest::decode_png(file, s)) return false;
+      if (s.width == g.width && s.height == g.height && s.pixels == g.pixels) return true;
     }
-    return true;
+    std::fprintf(stderr, "xvfb acceptance: the screen differs from %s\n", golden.c_str());
+    return false;
   };
   std::string wid;
   int itemY = cr.bottom + 1;
