@@ -8,6 +8,7 @@
 #include "CdmDdmDefaults.h"
 #include "CdmDdmMerge.h"
 #include "DMUplift.h"
+#include "SettingsBlocks.h"
 #include "platform/utf.h"
 
 namespace {
