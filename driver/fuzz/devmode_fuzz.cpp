@@ -1,5 +1,6 @@
 // An application's device mode merged into default settings (both merge
 // operations) and upgraded to the current layout, on the 7905 fixture.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<size_t>(dmSize) + dmExtra > size) dmExtra = static_cast<WORD>(size - dmSize);
   std::memcpy(incoming.data() + 68, &dmSize, 2);
   std::memcpy(incoming.data() + 70, &dmExtra, 2);
-  incoming.resize(static_cast<size_t>(dmSize) + dmExtra);
+  // A device mode has at least its header up to dmFields.
+  incoming.resize(std::max<size_t>(72, static_cast<size_t>(dmSize) + dmExtra));
   incoming.shrink_to_fit();
   std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
   for (int op : {2, 16}) {

@@ -364,6 +364,12 @@ TEST(CnstRules, CapabilitiesLeaveOutWhatTheRulesForbid) {
   std::vector<WORD> bins(1);
   EXPECT_EQ(q(6, bins.data()), 1);
   EXPECT_EQ(bins[0], 1);
+  // The custom paper: the roll feed is forbidden (severity 6) and the manual
+  // feed needs A4, so every bin is hidden.
+  ASSERT_EQ(CdmDdm_SetItemTyped(job.data(), nullptr, 8, 2, 256), DMITEM_OK);
+  EXPECT_EQ(q(6), 0);
+  EXPECT_EQ(q(6, bins.data()), 0);
+  EXPECT_EQ(names(12, 24), Names());
   CdddFInf_Close(data);
 }
 
