@@ -121,6 +121,32 @@ TEST_F(RuleFixture, ProhibitedCombinationAndRequirement) {
   CnstHndl_FreeConflictList(c);
 }
 
+// Mode 1 drops a group when an item that made it hold is itself in conflict
+// at its current value: the manual feed with the custom paper breaks the
+// manual feed's requirement, so it cannot forbid roll paper.
+TEST_F(RuleFixture, ModeOneDropsGroupsOfConflictingItems) {
+  Open("7905");
+  Set(8, 256);
+  Set(13, 4);
+  CNSTCONFLICT* c = CnstHndl_CreateConflictList();
+  const SHORT roll = 257;
+  struct {
+    int mode;
+    BYTE severity;
+    WORD countA;
+  } rows[] = {{0, 1, 1}, {1, 0, 0}};
+  for (auto& r : rows) {
+    CnstUtil_ClearConflictList(c);
+    WORD* out = nullptr;
+    ASSERT_EQ(CnstHndl_CheckItemValue(r.mode, nullptr, data_, job_.data(), pd_.data(), nullptr, 8, 2, &roll, c, &out),
+              0);
+    EXPECT_EQ(c->severity, r.severity) << r.mode;
+    EXPECT_EQ(c->countA, r.countA) << r.mode;
+    if (out) psmem_memfree(out, __FILE__, __LINE__);
+  }
+  CnstHndl_FreeConflictList(c);
+}
+
 TEST_F(RuleFixture, ConditionGroups) {
   Open("7905");
   Set(13, 4);
