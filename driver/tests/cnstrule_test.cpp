@@ -206,6 +206,55 @@ TEST_F(RuleFixture, ConditionGroups) {
   }
 }
 
+// The trigger and the mode bits of one rule.
+TEST_F(RuleFixture, TriggerAndModeBits) {
+  Open("7905");
+  Set(13, 4);
+  const SHORT triggers[] = {9, 257};
+  const SHORT manual = 4;
+  DENT_ATTRVALUE2 condition{};
+  condition.a = 13;
+  condition.b = 1;
+  condition.valueType = 2;
+  condition.valueSize = 2;
+  condition.value = const_cast<SHORT*>(&manual);
+  condition.d = 3;
+  struct {
+    WORD attribute;
+    int mode;
+    BYTE op;
+    WORD changed;
+    int fired;
+  } rows[] = {
+      {1, 0, 1, 257, 1},          {1, 0, 1, 262, 0},          // 257 is in the trigger list, 262 is not
+      {1, 0, 2, 262, 1},          {1, 0, 5, 300, 1},          // operators 2 and 5 against each element
+      {1 | 0x200, 1, 1, 257, 0},  {1 | 0x200, 0, 1, 257, 1},  // skipped in mode 1 only
+      {1 | 0x100, 2, 1, 257, 0},  {1 | 0x100, 1, 1, 257, 1},  // skipped in mode 2 only
+  };
+  for (auto& r : rows) {
+    DREC_ATTRLIST rule{};
+    rule.head.kind = 7;
+    rule.attribute = r.attribute;
+    rule.value.a = 8;
+    rule.value.b = r.op;
+    rule.value.valueType = 2;
+    rule.value.valueSize = sizeof triggers;
+    rule.value.value = const_cast<SHORT*>(triggers);
+    rule.list521.count = 1;
+    rule.list521.items = &condition;
+    CNSTCHECK k;
+    Check(&k, 8, r.changed);
+    k.mode = r.mode;
+    CNSTCONFLICT c;
+    CnstUtil_InitConflictList(&c);
+    int fired = -1;
+    EXPECT_EQ(CnstUtil_EvalRule(&k, &rule, CNST_COLLECT, &c, nullptr, nullptr, nullptr, &fired), 0);
+    EXPECT_EQ(fired, r.fired) << r.attribute << " mode " << r.mode << " op " << int(r.op) << " " << r.changed;
+    EXPECT_EQ(Ids(c.c, c.countC), std::vector<WORD>({13}));  // affected whether or not it fires
+    CnstUtil_ClearConflictList(&c);
+  }
+}
+
 TEST_F(RuleFixture, FeedSizeClasses) {
   Open("7905");
   // Custom paper slot 0 (id 262): 9500 x 2000.
