@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CdmDdmDefaults.h"
+#include "CdmDdmMerge.h"
 #include "CnstHndl.h"
 #include "DCap.h"
 #include "TzDmItem.h"
@@ -445,6 +446,15 @@ TEST(CnstRules, CapabilitiesLeaveOutWhatTheRulesForbid) {
   EXPECT_EQ(q(6), 0);
   EXPECT_EQ(q(6, bins.data()), 0);
   EXPECT_EQ(names(12, 24), Names());
+  // As the printing system asks: an application's device mode naming the
+  // manual feed, merged into fresh defaults with operation 16.
+  ASSERT_EQ(CdmDdm_BuildDefaults(data, job.data(), pd.data(), u"Rules"), 1);
+  std::vector<BYTE> application(job.begin(), job.begin() + 220);
+  ASSERT_EQ(CdmDdm_SetItemTyped(application.data(), nullptr, 5, 3, 0), DMITEM_OK);  // no driver part
+  ASSERT_EQ(CdmDdm_SetItemTyped(application.data(), nullptr, 13, 2, 4), DMITEM_OK);
+  ASSERT_EQ(CdmDdm_MergeDevmode(data, job.data(), application.data(), pd.data(), p.handle(), 16), 1);
+  EXPECT_EQ(CdmDdm_GetItemInt(job.data(), nullptr, 13), 4);
+  EXPECT_EQ(names(16, 64), Names({u"A4", u"Custom"}));
   CdddFInf_Close(data);
 }
 
