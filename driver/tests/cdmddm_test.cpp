@@ -179,3 +179,64 @@ TEST(CdmDdm, CompareValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The display operations the UI module asks of items 12, 298, 305 and 358.
+TEST(CdmDdm, DisplayOperations) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  WORD st = 0;
+  CDDDFINFO* h = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  ASSERT_NE(h, nullptr);
+  const WCHAR* const texts[] = {u"first", u"second", u"third"};
+  auto ask = [&](WORD item, int op, WORD given, WORD n, CDMUIARG* u) {
+    const CDMHANDLERENTRY* e = CdmDdm_FindItemHandler(item);
+    EXPECT_TRUE(e && e->descriptor && e->descriptor->handler) << item;
+    if (!e || !e->descriptor || !e->descriptor->handler) return -1;
+    EXPECT_TRUE(e->descriptor->operations & (op == 4 ? 0x4 : 0x8)) << item;
+    *u = CDMUIARG{};
+    u->given = given;
+    u->n = n;
+    u->list = texts;
+    return e->descriptor->handler(h, item, op, u);
+  };
+  struct {
+    WORD item;
+    WORD given;
+    int rc;
+    WORD kind, count;
+  } controls[] = {{12, 0, 1, 4, 3}, {298, 2, 1, 2, 3}, {305, 3, 1, 2, 3}, {305, 0, 0, 0, 0}, {358, 1, 1, 2, 1}};
+  for (auto& r : controls) {
+    CDMUIARG u;
+    EXPECT_EQ(ask(r.item, 4, r.given, 0, &u), r.rc) << r.item << " " << r.given;
+    EXPECT_EQ(u.kind, r.kind) << r.item;
+    EXPECT_EQ(u.count, r.count) << r.item;
+  }
+  // Entries: the copies' range, the caller's texts (298 counts from 1 after
+  // its resource text), nothing past the copies' three entries.
+  struct {
+    WORD item;
+    WORD n;
+    int rc;
+    uint64_t number;       // when text is null
+    const WCHAR* text;
+  } entries[] = {{12, 0, 1, 1, nullptr},         {12, 1, 1, 999, nullptr},       {12, 2, 1, 1, nullptr},
+                 {12, 3, 0, 0, nullptr},         {298, 2, 1, 0, u"second"},      {305, 0, 1, 0, u"first"},
+                 {358, 2, 1, 0, u"third"}};
+  for (auto& r : entries) {
+    CDMUIARG u;
+    EXPECT_EQ(ask(r.item, 8, 0, r.n, &u), r.rc) << r.item << " " << r.n;
+    if (r.rc != 1) continue;
+    if (r.text) {
+      const WCHAR* got = nullptr;
+      std::memcpy(&got, &u.entry, sizeof got);
+      EXPECT_EQ(std::u16string(got ? got : u"<null>"), r.text) << r.item << " " << r.n;
+    } else {
+      EXPECT_EQ(u.entry, r.number) << r.item << " " << r.n;
+    }
+  }
+  CdddFInf_Close(h);
+}
+
+}  // namespace

@@ -89,8 +89,14 @@ TEST(CnstHndl, BuiltinRules) {
               {321, &on, 0, 3, {297, 321}},
               {1284, nullptr, 0, 6, {}},
               {1349, nullptr, 0, 0, {485, 1349}},
-              {293, &three, 0, 0, {}},
-              {999, &on, 0, 0, {}}};
+              {293, &three, 0, 0, {}},  // the platform's level is 1
+              {999, &on, 0, 0, {}},
+              {4610, &on, 0, 0, {}},
+              {36866, nullptr, 0, 0, {}},  // item 321 is 0 and item 297 holds a name
+              {1341, nullptr, 0, 6, {}},   // NT 10.0
+              {1341, &on, 0, 0, {}},       // with a value: no built-in rule
+              {36865, nullptr, 1, 0, {}},  // without a printer the stamps cannot be counted
+              {36867, nullptr, 0, 1, {296, 297, 36867}}};  // no stored stamp of that name
   for (auto& r : rows) {
     CnstUtil_ClearConflictList(c);
     WORD* out = nullptr;
@@ -104,12 +110,41 @@ TEST(CnstHndl, BuiltinRules) {
     EXPECT_EQ(out == nullptr, r.out.empty()) << r.item;
     if (out) psmem_memfree(out, __FILE__, __LINE__);
   }
+  // Item 321 set: the stamp items need it cleared.
+  CdmDdm_SetItemTyped(job.data(), nullptr, 321, 3, 1);
+  struct {
+    WORD item;
+    BYTE severity;
+    std::vector<WORD> out;
+  } stamped[] = {{36865, 1, {296, 36865}}, {36866, 1, {296, 297, 36866}}, {1286, 1, {296, 297, 1286}}};
+  for (auto& r : stamped) {
+    CnstUtil_ClearConflictList(c);
+    WORD* list = nullptr;
+    EXPECT_EQ(CnstHndl_CheckItemValue(0, nullptr, data, job.data(), pd.data(), nullptr, r.item, 1, nullptr, c, &list),
+              0)
+        << r.item;
+    EXPECT_EQ(c->severity, r.severity) << r.item;
+    std::vector<WORD> got;
+    for (WORD* q = list; q && *q; ++q) got.push_back(*q);
+    EXPECT_EQ(got, r.out) << r.item;
+    if (list) psmem_memfree(list, __FILE__, __LINE__);
+  }
+  // A model code outside the list: item 1349 is unavailable.
+  CdmDdm_SetItemTyped(nullptr, pd.data(), 4625, 3, 2817);
+  CnstUtil_ClearConflictList(c);
+  WORD* codes = nullptr;
+  EXPECT_EQ(CnstHndl_CheckItemValue(0, nullptr, data, job.data(), pd.data(), nullptr, 1349, 1, nullptr, c, &codes), 0);
+  EXPECT_EQ(c->severity, 6);
+  ASSERT_NE(codes, nullptr);
+  EXPECT_EQ(codes[0], 485);
+  psmem_memfree(codes, __FILE__, __LINE__);
+  CdmDdm_SetItemTyped(nullptr, pd.data(), 4625, 3, 7905);
   // Mode 1: the current value of 1286 is already in conflict (item 321 is 1),
   // so the proposed value is not examined.
-  CdmDdm_SetItemTyped(job.data(), nullptr, 321, 3, 1);
   CnstUtil_ClearConflictList(c);
   WORD* out = nullptr;
-  EXPECT_EQ(CnstHndl_CheckItemValue(1, nullptr, data, job.data(), pd.data(), nullptr, 1286, 1, &on, c, &out), 0);
+  const DWORD onFlag = 1;
+  EXPECT_EQ(CnstHndl_CheckItemValue(1, nullptr, data, job.data(), pd.data(), nullptr, 1286, 1, &onFlag, c, &out), 0);
   EXPECT_EQ(c->severity, 0);
   EXPECT_EQ(c->countC, 2);
   EXPECT_EQ(out, nullptr);

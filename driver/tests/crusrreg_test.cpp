@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "TzDmItem.h"
 #include "PrnId.h"
 #include "TzPD.h"
+#include "TzSecret.h"
 #include "ddd_env.h"
 #include "psmem.h"
 
@@ -191,6 +193,92 @@ TEST(CrUsrReg, BuildAndApply) {
   ASSERT_EQ(CrUsrReg_BuildUserSettingInfo(p.handle(), back.data(), &again), 1);
   EXPECT_EQ(std::memcmp(again.bytes + 396, r.bytes + 396, 932 - 396), 0);
   EXPECT_EQ(Get16(again, 6), 0);  // the head items are not applied
+}
+
+}  // namespace
+
+namespace {
+
+// What `pelplat reg get` shows of a value of the test root.
+std::string PelplatGet(const std::u16string& key, const char* name) {
+  std::string k;
+  pel::utf16_to_utf8(key, k);
+  const std::string cmd = std::string(PEL_PELPLAT) + " reg get 'HKCU\\" + k + "' " + name + " 2>&1";
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
+TEST(CrUsrReg, VersionOneRecordAndTheRegistry) {
+  UserPrinter p;
+  ASSERT_TRUE(p.ready());
+  std::filesystem::create_directories(p.root() + "/config");
+  const std::string secrets = p.root() + "/config/secrets.ini";
+  // The legacy scramble needs only its key; the others must be present.
+  std::ofstream(secrets) << "[keys]\nDataKey=" << std::string(64, '1') << "\nNonce=" << std::string(24, '2')
+                         << "\nLegacyKey=5a3c0f99\nKeyId0=" << std::string(64, '3') << "\nKeyId1=" << std::string(64, '4')
+                         << "\nPublicBlob=" << std::string(566, '5') << "\n";
+  chmod(secrets.c_str(), 0600);
+  const BOOL blob = tzLib_IsBlobCodecOn();
+  tzLib_SetBlobCodec(FALSE);
+  // A version-1 record keeps its passcode (item 4653) in the clear.
+  USERSETTINGINFO v1{};
+  CrUsrReg_InitUserSettingInfo(&v1);
+  v1.bytes[0] = 1;
+  v1.bytes[1] = 0;
+  std::memset(v1.bytes + 554, 0, 82);
+  std::memcpy(v1.bytes + 554, u"hold-1234", 18);
+  ASSERT_EQ(CrUsrReg_SaveUserSettingInfo(p.handle(), &v1, 0), 1);
+  BYTE id[16];
+  ASSERT_EQ(PRNID_Read(p.handle(), id), 1);
+  WCHAR hex[33];
+  PRNID_ToHex(id, hex, 33);
+  const std::u16string own = u"Software\\PEL\\Wide 7905\\" + std::u16string(hex);
+  // The stored value as another program reads it: the record as written.
+  const std::string shown = PelplatGet(own, "UserSettingInfo");
+  ASSERT_EQ(shown.size(), 932u * 3) << shown;  // "xx," per byte, a newline last
+  EXPECT_EQ(shown.substr(0, 6), "01,00,");
+  EXPECT_EQ(shown.substr(554 * 3, 12), "68,00,6f,00,") << "the clear text as stored";
+  // Reading upgrades it: the passcode comes back encoded and decodes again.
+  USERSETTINGINFO read{};
+  ASSERT_EQ(CrUsrReg_GetUserSettingInfo(p.handle(), &read), 1);
+  EXPECT_EQ(Get16(read, 0), 1);
+  const std::u16string encoded = Text(read, 554);
+  EXPECT_NE(encoded, u"hold-1234");
+  WCHAR* plain = nullptr;
+  ASSERT_EQ(tzLib_ConvertSecretText(0, encoded.c_str(), &plain), 1);
+  EXPECT_EQ(std::u16string(plain), u"hold-1234");
+  psmem_memfree(plain, __FILE__, __LINE__);
+  EXPECT_EQ(std::memcmp(read.bytes + 636, v1.bytes + 636, sizeof v1.bytes - 636), 0);
+  // A passcode whose encoding outgrows its field: the upgrade fails and the
+  // initial values stand, the clear passcode among them emptied.
+  std::u16string longest(40, u'x');
+  std::memcpy(v1.bytes + 396, u"Stored name", 24);
+  std::memcpy(v1.bytes + 554, longest.c_str(), 80);
+  USERSETTINGINFO upgraded{};
+  EXPECT_EQ(CrUsrReg_UpgradeUserSettingInfo(&v1, &upgraded), 0);
+  ASSERT_EQ(CrUsrReg_SaveUserSettingInfo(p.handle(), &v1, 0), 1);
+  ASSERT_EQ(CrUsrReg_GetUserSettingInfo(p.handle(), &read), 1);
+  EXPECT_EQ(Text(read, 554), u"");
+  EXPECT_EQ(Text(read, 396), u"Guest user");
+  // The key's unnamed stamp value and the identity are listed for the key.
+  std::string owned;
+  pel::utf16_to_utf8(own, owned);
+  const std::string cmd = std::string(PEL_PELPLAT) + " reg list 'HKCU\\" + owned + "' 2>&1";
+  std::string listing;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) listing.append(buf, n);
+    pclose(f);
+  }
+  EXPECT_NE(listing.find("UserSettingInfo\tREG_BINARY"), std::string::npos) << listing;
+  tzLib_SetBlobCodec(blob);
 }
 
 }  // namespace

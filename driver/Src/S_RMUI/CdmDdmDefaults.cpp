@@ -86,7 +86,7 @@ int Default(CDDDFINFO* data, WORD item, CDMDEFAULTARG* a) {
       if (!CdddFInf_GetDefaultPaperSize(data, 8, &w, &l, &st)) return 0;
       return Ok(a, 2, item == 9 ? l : w);
     case 15: {
-      DWORD cell = 0;
+      uint64_t cell = 0;  // a text default comes back as its address
       WORD type = 0;
       const int has = CdddFInf_GetItemDefault(data, 345, &cell, &type, &st);
       if (has && type == 6) CdddFInf_FreeDefaultValue(Load<void*>(&cell), 6);

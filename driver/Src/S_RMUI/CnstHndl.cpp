@@ -22,6 +22,30 @@ DWORD ValueOf(const void* value) {
   return v;
 }
 
+// The value the check is about, in the check's own cell: the proposed one
+// read with its type's width, else the item's current value.
+int SetCheckValue(CNSTCHECK* k, const void* value) {
+  if (!value) {
+    INT size = 0;
+    if (TzDM_GetItem(k->item, k->devmode, k->printerData, &k->type, &size, &k->cell) != DMITEM_OK) return 6;
+  } else if (k->type == 6) {
+    k->value = value;
+    return 0;
+  } else {
+    const WORD width = CnstUtil_TypeWidth(k->type);
+    if (width == 0) return 1;
+    std::memcpy(&k->cell, value, width);
+  }
+  if (k->type == 6) {
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, &k->cell, sizeof text);
+    k->value = text ? text : u"";
+  } else {
+    k->value = &k->cell;
+  }
+  return 0;
+}
+
 }  // namespace
 
 CNSTCONFLICT* CnstHndl_CreateConflictList() {
@@ -121,12 +145,42 @@ int CnstHndl_CheckBuiltinRules(HANDLE printer, CDDDFINFO* data, void* dm, void* 
   return 0;
 }
 
+int CnstHndl_EvalRuleLists(const CNSTCHECK* k, CNSTCONFLICT* c, WORD** out, WORD* outCount, WORD* outInline) {
+  void* rec = nullptr;
+  WORD kind = 0;
+  WORD rc = DAccess_FindRecord(1, k->data->main, k->data->sub, k->item, k->value, &kind, &rec);
+  if (rc == DF_NOTFOUND && (kind == 0 || kind == 13 || kind == 14)) {
+    // A value without a choice of its own: the item's rules stand for it.
+    WORD itemKind = 0, id = 0;
+    DAccess_MapItemToRecord(k->item, 0, &itemKind, &id);
+    if (itemKind != 3 && itemKind != 4) return 6;
+    rc = DAccess_LoadRecord(1, k->data->main, k->data->sub, itemKind, id, 0, &rec);
+    kind = itemKind;
+  }
+  if (rc == DF_NOTFOUND) return 6;
+  if (rc != DF_OK) return rc == DF_NOMEM ? 2 : 1;
+  const DLIST* a = nullptr;
+  const DLIST* b = nullptr;
+  if (kind == 3 || kind == 4) {
+    a = &static_cast<const DREC_ITEM*>(rec)->listA;
+    b = &static_cast<const DREC_ITEM*>(rec)->listB;
+  } else if (kind == 13 || kind == 14) {
+    a = &static_cast<const DREC_CHOICE*>(rec)->listA;
+    b = &static_cast<const DREC_CHOICE*>(rec)->listB;
+  }
+  int result = 6;
+  if (a) {
+    result = CnstUtil_EvalRuleList(k, 7, a, CNST_COLLECT, c, out, outCount, outInline);
+    if (result == 0) result = CnstUtil_EvalRuleList(k, 8, b, CNST_COLLECT, c, out, outCount, outInline);
+  }
+  DFree_ByKind(rec, -1);
+  return result;
+}
+
 int CnstHndl_CheckItemValue(int mode, HANDLE printer, CDDDFINFO* data, void* dm, void* pd, const WORD* filter,
                             WORD item, WORD type, const void* value, CNSTCONFLICT* c, WORD** outList) {
   if (outList) *outList = nullptr;
   if (!c || !data || !dm || !pd || (c->a != c->inlineA && !c->a)) return 1;
-  (void)type;
-  (void)filter;
   if (mode == 1 && value) {
     CNSTCONFLICT scratch;
     CnstUtil_InitConflictList(&scratch);
@@ -152,20 +206,37 @@ int CnstHndl_CheckItemValue(int mode, HANDLE printer, CDDDFINFO* data, void* dm,
   WORD inlineOut[5] = {};
   WORD* out = inlineOut;
   WORD outCount = 0;
-  int rc = CnstHndl_CheckBuiltinRules(printer, data, dm, pd, item, value, c, &out, &outCount, inlineOut);
-  if (rc == 6) {
-    // Without the model's rules a check with no built-in rule leaves the record as it was.
-    CnstUtil_ClearConflictList(c);
-    rc = CnstUtil_CopyConflictList(c, &kept);
+  const int builtin = CnstHndl_CheckBuiltinRules(printer, data, dm, pd, item, value, c, &out, &outCount, inlineOut);
+  int rc = builtin;
+  if (builtin == 0 || builtin == 6) {
+    rc = 6;
+    bool wanted = filter == nullptr;
+    for (const WORD* f = filter; f && *f && !wanted; ++f) {
+      wanted = *f == item;
+      for (WORD i = 0; i < kept.countC && !wanted; ++i) wanted = *f == kept.c[i];
+    }
+    if (wanted) {
+      CNSTCHECK k{printer, data, dm, pd, mode, item, type, nullptr, 0};
+      rc = SetCheckValue(&k, value);
+      if (rc == 0) rc = CnstHndl_EvalRuleLists(&k, c, &out, &outCount, inlineOut);
+    }
+    if (rc == 6) {
+      if (builtin == 0) {
+        rc = 0;
+      } else {
+        CnstUtil_ClearConflictList(c);
+        rc = CnstUtil_CopyConflictList(c, &kept);
+      }
+    }
   }
   CnstUtil_ClearConflictList(&kept);
   if (rc == 0 && outCount > 0 && outList) {
-    const WORD tail[2] = {item, 0};
-    if (CnstUtil_AddUniqueId(tail[0], 5, &out, &outCount, inlineOut) == 2) rc = 2;
-    auto* list = rc == 0 ? static_cast<WORD*>(psmem_memalloc((outCount + 1u) * sizeof(WORD), __FILE__, __LINE__))
-                         : nullptr;
+    if (CnstUtil_AddUniqueId(item, 5, &out, &outCount, inlineOut) == 2) rc = 2;
+    auto* list =
+        rc == 0 ? static_cast<WORD*>(psmem_memalloc((outCount + 1u) * sizeof(WORD), __FILE__, __LINE__)) : nullptr;
     if (list) {
       std::memcpy(list, out, outCount * sizeof(WORD));
+      list[outCount] = 0;
       *outList = list;
     } else if (rc == 0) {
       rc = 2;

@@ -1,6 +1,6 @@
 // Option constraints: which rules a value of an item would break, how badly,
-// and which other items take part. The built-in dependencies are checked
-// here; the model's own rule records are not evaluated yet.
+// and which other items take part: the built-in dependencies and the rule
+// records of the model's data file.
 #pragma once
 #include "CdddFInf.h"
 #include "CnstUtil.h"
@@ -15,3 +15,6 @@ int CnstHndl_CheckItemValue(int mode, HANDLE printer, CDDDFINFO* data, void* dev
 // 0 a rule applied, 6 none for the item, 1 a needed read failed, 2 no memory.
 int CnstHndl_CheckBuiltinRules(HANDLE printer, CDDDFINFO* data, void* devmode, void* printerData, WORD item,
                                const void* value, CNSTCONFLICT* c, WORD** out, WORD* outCount, WORD* outInline);
+// The rule lists of the value record of the check's item and value:
+// 0 evaluated, 6 no rules for it, 1 a failed read, 2 no memory.
+int CnstHndl_EvalRuleLists(const CNSTCHECK* k, CNSTCONFLICT* c, WORD** out, WORD* outCount, WORD* outInline);

@@ -55,3 +55,23 @@ int DMlib_ConvertDevMode(const WCHAR* printerName, const void* incoming, void* o
   SetLastError(lastError);
   return result;
 }
+
+int DMlib_ApplyItemValue(void* devmode, void* printerData, WORD id, WORD type, WORD size, const void* value) {
+  if (!value) return 0;
+  INT width = 0;
+  switch (type) {
+    case 1: case 4: case 5: case 10: width = 4; break;
+    case 2: case 3: width = 2; break;
+    case 8: width = 1; break;
+    case 6: {
+      // Texts of the data file carry their terminator.
+      const auto* text = static_cast<const WCHAR*>(value);
+      const size_t chars = std::char_traits<char16_t>::length(text);
+      width = static_cast<INT>((chars + 1) * sizeof(WCHAR));
+      return TzDM_SetItem(id, devmode, printerData, 6, width, &text) == DMITEM_OK;
+    }
+    default: return 0;
+  }
+  if (size < width) return 0;
+  return TzDM_SetItem(id, devmode, printerData, type, width, value) == DMITEM_OK;
+}

@@ -11,6 +11,15 @@ text). A typed value is {"type": t, "value": v}: an integer for types 1 and
 Choice records (kinds 13 and 14) must carry ids equal to their positions in
 their kind's index, so reading the choice list by id or by position agrees.
 
+Option rules (kinds 7 and 8, named by the "a" and "b" lists of item and
+choice records): "head" is the trigger (a item, b operator, v the values of
+the item's type, or type 128 naming an array); "attr" holds the severity in
+its low byte, the size-check class in 0x3C00, 0x200/0x100 to skip modes 1/2
+and 0x8000 for a rule that does not apply to the model; each "l521" entry is
+a condition (a item, b operator, c the size-pair record of operator 9, v the
+values, d the connector: 2 OR, 3 or 4 ends a group); "l517" holds the target
+settings (a item, v value).
+
 --expect writes what a dump of the generated files shows: references
 resolved from the modules, size pair ids replaced by their pairs, skipped
 bytes dropped.
