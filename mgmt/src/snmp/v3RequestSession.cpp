@@ -43,6 +43,9 @@ void prepare_netsnmp() {
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
   netsnmp_set_mib_directory("");
   snmp_disable_log();
+  // With no handler at all Net-SNMP falls back to stderr, and init_snmp
+  // reports every default MIB module it cannot find there.
+  netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_EMERG);
   init_snmp("pelmgmt");
   done = true;
 }
