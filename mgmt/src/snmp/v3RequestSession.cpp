@@ -160,7 +160,10 @@ int32_t open_session(IPmsSnmpTarget* target, netsnmp_session** out, void** probe
     case 4: peer = std::string("udp6:[") + address->get_host() + "]"; break;
     default: return pmc::kBadArgument;
   }
-  if (address->get_port()) peer += ":" + std::to_string(address->get_port());
+  if (address->get_port()) {
+    peer += ':';
+    peer += std::to_string(address->get_port());
+  }
   s.peername = peer.data();
   const IPmcByteString* engine = usm->get_engine_id();
   std::string engine_bytes = engine && engine->length() ? std::string(engine->data(), engine->length()) : "";
