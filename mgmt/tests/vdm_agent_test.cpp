@@ -72,11 +72,9 @@ class Agent {
   void set(const std::string& oid, int32_t tag, const std::string& text) { entries_[arcs(oid)] = {oid, tag, text}; }
   void set(const std::string& oid, int32_t value) { set(oid, pms_tag::kInteger, std::to_string(value)); }
   void erase(const std::string& oid) { entries_.erase(arcs(oid)); }
-  size_t requests() const { return requests_; }
 
   // The Response to a request, empty when it cannot be read.
   std::vector<uint8_t> answer(const uint8_t* request, uint32_t length) {
-    ++requests_;
     CPmsRawPacket raw;
     if (!raw.allocate(length)) return {};
     std::memcpy(raw.begin(), request, length);
@@ -121,7 +119,6 @@ class Agent {
 
  private:
   std::map<std::vector<uint32_t>, Entry> entries_;
-  size_t requests_ = 0;
 };
 
 // The agents by host, the order in which they answer a broadcast, and a clock
