@@ -38,12 +38,19 @@ bool bind(HMODULE module, const char* name, Fn* out) {
   return *out != nullptr;
 }
 
+// Every missing function is named before giving up.
 bool bind_all(HMODULE m, Api* a) {
-  return bind(m, "VDMInit", &a->init) & bind(m, "VDMUnInit", &a->uninit) & bind(m, "VDMFindDeviceSNMP", &a->find) &
-         bind(m, "VDMGetDeviceNext", &a->next) & bind(m, "VDMInitDeviceEx", &a->setup) &
-         bind(m, "VDMRefreshOptions", &a->refresh) & bind(m, "VDMGetOptionValueString", &a->text) &
-         bind(m, "VDMGetOptionValueInteger", &a->integer) & bind(m, "VDMGetOptionValueBoolean", &a->flag) &
-         bind(m, "VDMGetNumberOfInputTrayInfo", &a->tray_count) & bind(m, "VDMGetInputTrayInfo", &a->tray);
+  bool ok = bind(m, "VDMInit", &a->init);
+  ok = bind(m, "VDMUnInit", &a->uninit) && ok;
+  ok = bind(m, "VDMFindDeviceSNMP", &a->find) && ok;
+  ok = bind(m, "VDMGetDeviceNext", &a->next) && ok;
+  ok = bind(m, "VDMInitDeviceEx", &a->setup) && ok;
+  ok = bind(m, "VDMRefreshOptions", &a->refresh) && ok;
+  ok = bind(m, "VDMGetOptionValueString", &a->text) && ok;
+  ok = bind(m, "VDMGetOptionValueInteger", &a->integer) && ok;
+  ok = bind(m, "VDMGetOptionValueBoolean", &a->flag) && ok;
+  ok = bind(m, "VDMGetNumberOfInputTrayInfo", &a->tray_count) && ok;
+  return bind(m, "VDMGetInputTrayInfo", &a->tray) && ok;
 }
 
 struct Printer {
