@@ -134,7 +134,13 @@ bool show(const Api& api, VDMHANDLE h, const Printer& p) {
   int32_t n = 0;
   std::printf("  model:         %s\n", api.text(h, "SysDescr", 0, text) == 0 ? text : "unreadable");
   status = api.text(h, "PrinterRomVersion", 0, text);
-  std::printf("  ROM version:   %s\n", status == 0 ? text : status == -5 ? "not reported by this model" : "unreadable");
+  int32_t major = 0, minor = 0, revision = 0;
+  if (status == 0 && api.integer(h, "PrinterRomVersionMajor", 0, &major) == 0 &&
+      api.integer(h, "PrinterRomVersionMinor", 0, &minor) == 0 &&
+      api.integer(h, "PrinterRomVersionRevision", 0, &revision) == 0)
+    std::printf("  ROM version:   %d.%d.%d (\"%s\")\n", major, minor, revision, text);
+  else
+    std::printf("  ROM version:   %s\n", status == 0 ? text : status == -5 ? "not reported by this model" : "unreadable");
   status = api.integer(h, "MemorySizeInMByte", 0, &n);
   if (status == 0)
     std::printf("  memory:        %d MB\n", n);
