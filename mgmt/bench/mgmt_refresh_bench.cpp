@@ -3,6 +3,9 @@
 // way: a fresh session per exchange (for v3 engine discovery and keys each
 // time), gets of the same objects and get-next walks of the same columns.
 // Runs inside a lab namespace: bash scripts/netlab.sh mgmt_refresh_bench
+// Both clients refresh once before timing (the agent starts its table helpers
+// at the first request), and the agent's packet counter shows that both make
+// the same number of requests.
 #include <benchmark/benchmark.h>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -10,9 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pelmgmt/pelmgmt.h"
@@ -162,6 +169,44 @@ int netsnmp_refresh(bool v3) {
   return exchanges;
 }
 
+// The agent's snmpInPkts: how many requests a client's refresh takes.
+long agent_in_packets() {
+  std::vector<std::vector<oid>> name = {{1, 3, 6, 1, 2, 1, 11, 1, 0}};
+  netsnmp_pdu* a = exchange(false, SNMP_MSG_GET, name);
+  long n = a && a->variables && a->variables->val.integer ? long(*a->variables->val.integer) : -1;
+  if (a) snmp_free_pdu(a);
+  return n;
+}
+
+int pelmgmt_refresh(bool v3) {
+  VDMHANDLE h = nullptr;
+  if (VDMInit(&h) != 0) return -1;
+  VDMUSMData record{};
+  record.security_level = 2;
+  record.auth_protocol = 1;
+  record.priv_protocol = 1;
+  int32_t st = VDMInitDeviceEx(h, kAddress, 1, v3 ? 2 : 0, record, 2000, 1);
+  if (st == 0) st = VDMRefreshOptions(h);
+  VDMUnInit(h);
+  return st;
+}
+
+// One refresh of each client before timing: the agent starts its table
+// helpers at the first request, which would otherwise be charged to
+// whichever benchmark runs first. Prints the requests each refresh takes.
+bool warm_up() {
+  for (bool v3 : {false, true}) {
+    long before = agent_in_packets();
+    if (pelmgmt_refresh(v3) != 0) return false;
+    long middle = agent_in_packets();
+    int exchanges = netsnmp_refresh(v3);
+    long after = agent_in_packets();
+    std::printf("%s: agent saw %ld packets for pelmgmt, %ld for Net-SNMP (%d exchanges)\n", v3 ? "v3" : "v1",
+                middle - before - 1, after - middle - 1, exchanges);
+  }
+  return true;
+}
+
 void BM_Pelmgmt(benchmark::State& state) {
   bool v3 = state.range(0) != 0;
   VDMHANDLE h = nullptr;
@@ -185,8 +230,57 @@ void BM_NetSnmp(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(netsnmp_refresh(v3));
 }
 BENCHMARK(BM_NetSnmp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Shows the runs as usual and keeps their real times, to print at the end
+// pelmgmt's median over Net-SNMP's per version (below 1, pelmgmt is faster).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      std::string key = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[key] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        times_[key].push_back(run.GetAdjustedRealTime());
+    }
+  }
+  double median(const std::string& key) const {
+    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
+    auto t = times_.find(key);
+    if (t == times_.end() || t->second.empty()) return 0;
+    std::vector<double> v = t->second;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  void print_ratios() const {
+    for (const char* version : {"0", "1"}) {
+      double ours = median(std::string("BM_Pelmgmt/") + version);
+      double peer = median(std::string("BM_NetSnmp/") + version);
+      if (ours <= 0 || peer <= 0) continue;
+      std::printf("%s: pelmgmt median / Net-SNMP median (real time) %.2f  (%.1f / %.1f)\n",
+                  version[0] == '0' ? "v1" : "v3", ours / peer, ours, peer);
+    }
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> times_;
+};
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 }  // namespace
 
+// The agent and the machine's load drift over a run, so by default the
+// benchmarks run interleaved in random order, seven times each, and their
+// medians are compared; any repetition or interleaving flag replaces these.
 int main(int argc, char** argv) {
   if (!getenv("PEL_NETLAB")) {
     std::fprintf(stderr, "run inside scripts/netlab.sh\n");
@@ -217,9 +311,29 @@ int main(int argc, char** argv) {
   bool ready = in && fgets(line, sizeof line, in) && std::strcmp(line, "ready\n") == 0;
   if (in) fclose(in);
   int rc = 1;
+  if (ready && !warm_up()) {
+    std::fprintf(stderr, "set-up or refresh failed before timing\n");
+    ready = false;
+  }
   if (ready) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view arg = argv[i];
+      if (arg.starts_with("--benchmark_repetitions") || arg.starts_with("--benchmark_enable_random_interleaving"))
+        chosen = true;
+    }
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char aggregates[] = "--benchmark_display_aggregates_only=true";
+    if (!chosen) args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    std::printf("load average before: %s\n", load_average().c_str());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("load average after: %s\n", load_average().c_str());
+    reporter.print_ratios();
     benchmark::Shutdown();
     rc = 0;
   }

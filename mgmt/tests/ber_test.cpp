@@ -27,9 +27,13 @@ Bytes hex(const char* text) {
 Bytes tlv(uint8_t tag, const Bytes& content) {
   Bytes out{tag};
   size_t n = content.size();
-  if (n < 128) out.push_back(uint8_t(n));
-  else if (n < 256) out.insert(out.end(), {0x81, uint8_t(n)});
-  else out.insert(out.end(), {0x82, uint8_t(n >> 8), uint8_t(n)});
+  if (n >= 256) {
+    out.push_back(0x82);
+    out.push_back(uint8_t(n >> 8));
+  } else if (n >= 128) {
+    out.push_back(0x81);
+  }
+  out.push_back(uint8_t(n));
   out.insert(out.end(), content.begin(), content.end());
   return out;
 }

@@ -8,10 +8,17 @@
 #include "util/CPmcList.h"
 
 namespace {
+std::string status_text(int32_t st) {
+  std::string r = "<";
+  r += std::to_string(st);
+  r += '>';
+  return r;
+}
+
 std::string text_of(const IPmsSmiValue* v) {
   int32_t st = 0;
   PmcHolder<IPmcByteString> s(v->to_text_object(&st));
-  if (st != 0 || !s.get()) return "<" + std::to_string(st) + ">";
+  if (st != 0 || !s.get()) return status_text(st);
   return std::string(s->length() ? s->data() : "", s->length());
 }
 
@@ -19,7 +26,7 @@ std::string index_of(const IPmsSmiValue* v, bool implied) {
   int32_t st = 0;
   IPmsObjectId* oid = pmc_create_object_id(&st);
   st = v->set_oid_to_index(oid, implied);
-  std::string r = st == 0 ? oid->text() : "<" + std::to_string(st) + ">";
+  std::string r = st == 0 ? oid->text() : status_text(st);
   oid->as_value()->destroy();
   return r;
 }

@@ -44,8 +44,10 @@ int32_t value_of(const netsnmp_variable_list* var, IPmsSmiValue** out) {
       break;
     case pms_tag::kObjectId: {
       std::string text;
-      for (size_t i = 0; i < var->val_len / sizeof(oid); ++i)
-        text += (i ? "." : "") + std::to_string(var->val.objid[i]);
+      for (size_t i = 0; i < var->val_len / sizeof(oid); ++i) {
+        if (i) text += '.';
+        text += std::to_string(var->val.objid[i]);
+      }
       status = v->set_from_text(text.c_str());
       break;
     }
@@ -76,7 +78,10 @@ int32_t CPmsNetSnmpAnswer::translate(const netsnmp_pdu* answer, IPmsPdu* pdu) {
   int32_t j = 0;
   for (const netsnmp_variable_list* var = answer->variables; var; var = var->next_variable, ++j) {
     std::string name;
-    for (size_t i = 0; i < var->name_length; ++i) name += (i ? "." : "") + std::to_string(var->name[i]);
+    for (size_t i = 0; i < var->name_length; ++i) {
+      if (i) name += '.';
+      name += std::to_string(var->name[i]);
+    }
     IPmsObjectId* oid_value = pmc_create_object_id_from_text(name.c_str(), &status);
     if (!oid_value) return status ? status : pmc::kUndecodable;
     IPmsSmiValue* value = nullptr;

@@ -43,6 +43,9 @@ void prepare_netsnmp() {
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
   netsnmp_set_mib_directory("");
   snmp_disable_log();
+  // With no handler at all Net-SNMP falls back to stderr, and init_snmp
+  // reports every default MIB module it cannot find there.
+  netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_EMERG);
   init_snmp("pelmgmt");
   done = true;
 }
@@ -157,7 +160,10 @@ int32_t open_session(IPmsSnmpTarget* target, netsnmp_session** out, void** probe
     case 4: peer = std::string("udp6:[") + address->get_host() + "]"; break;
     default: return pmc::kBadArgument;
   }
-  if (address->get_port()) peer += ":" + std::to_string(address->get_port());
+  if (address->get_port()) {
+    peer += ':';
+    peer += std::to_string(address->get_port());
+  }
   s.peername = peer.data();
   const IPmcByteString* engine = usm->get_engine_id();
   std::string engine_bytes = engine && engine->length() ? std::string(engine->data(), engine->length()) : "";

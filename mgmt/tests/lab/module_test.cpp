@@ -137,7 +137,7 @@ TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   EXPECT_EQ(names(nullptr, 1), (std::vector<std::string>{older}));
   EXPECT_EQ(VDMFindAddFilter(h, std::string(64, '1').c_str()), -2);
   VDMFindClearFilter(h);
-  // Newest first, and again after a reset.
+  // A reset reads the same entries again in the same order.
   int count = 0;
   ASSERT_EQ(VDMFindDeviceSNMP(h, nullptr, 1, 400, 0, &count), 0);
   char a[64], n[64], r[64], o[64];

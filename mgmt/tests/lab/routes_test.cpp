@@ -171,7 +171,9 @@ TEST_F(LabRoutes, LinkLocalDestinationGetsLinkLocalSource) {
   PmcHolder<IPmcNetworkAddress> hold(out);
   std::string source = out->get_host();
   EXPECT_EQ(source.rfind("fe80::", 0), 0u) << source;
-  EXPECT_EQ(source.substr(source.find('%')), "%" + std::to_string(index)) << source;
+  size_t zone = source.find('%');
+  ASSERT_NE(zone, std::string::npos) << source;
+  EXPECT_EQ(source.substr(zone + 1), std::to_string(index)) << source;
   EXPECT_EQ(out->get_port(), 161);
   EXPECT_EQ(out->get_protocol(), 4);
 
