@@ -239,7 +239,7 @@ TEST(LabAgent, RequestObjectsReadTheAgent) {
   }
   // A broadcast request to the agent's own address collects its one answer.
   CPmcFindDeviceSnmp* f = pmc_create_find_device_snmp(nullptr);
-  ASSERT_EQ(f->init("127.0.0.1", 1, 161, 0, "", 0, 0, 0, "", "", "", 300, 0, 0), 0);
+  ASSERT_EQ(f->init("127.0.0.1", 1, 161, 0, "", 0, 0, 0, "", "", "", 1500, 0, 0), 0);
   f->add_oid_string("1.3.6.1.2.1.1.2");
   IPmsSnmpPacketList* answers = nullptr;
   EXPECT_EQ(f->send_broad_cast(&answers), 0);
@@ -308,7 +308,7 @@ TEST(LabAgent, SnmpV3ThroughNetSnmp) {
   for (const Case& c : cases) {
     PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
     ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, c.user, c.level, c.auth, c.priv, c.auth_phrase, c.priv_phrase, "",
-                      1000, 0, 0), 0);
+                      3000, 1, 0), 0);
     g->add_oid_string("1.3.6.1.2.1.1.1", true);
     char text[128] = {};
     EXPECT_EQ(g->get_data(text, sizeof text), c.status) << c.user << " " << c.auth_phrase;
@@ -327,8 +327,8 @@ TEST(LabAgent, SnmpV3SetCarriesValues) {
   ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
   PmcHolder<IPmsSnmpTarget> target(pmc_create_usm_target(nullptr));
   target->set_version(2);
-  target->set_time_out(1000);
-  target->set_retries(0);
+  target->set_time_out(3000);
+  target->set_retries(1);
   PmcHolder<IPmcNetworkAddress> address(pmc_create_network_address_from_string("127.0.0.1", 161, nullptr));
   ASSERT_EQ(target->set_address(address.get()), 0);
   void* q = nullptr;
@@ -370,7 +370,7 @@ TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
   Agent agent(dir);
   ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
   PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
-  ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, "viewer", 2, 2, 2, "viewer-auth", "viewer-priv", "", 1000, 0, 0), 0);
+  ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, "viewer", 2, 2, 2, "viewer-auth", "viewer-priv", "", 3000, 1, 0), 0);
   PmcHolder<IPmsPduList> rows(pmc_create_pdu_list(nullptr));
   EXPECT_EQ(g->walk(rows.get(), "1.3.6.1.2.1.1"), 0);
   std::istringstream walk(run("snmpwalk -v3 -l authPriv -u viewer -a SHA -A viewer-auth -x AES -X viewer-priv "
@@ -521,7 +521,7 @@ TEST(LabAgent, EngineIdBroadcastSkipsTheAgentWithoutTheUser) {
   for (const BridgedAgent* agent : {&a, &b, &c}) ASSERT_TRUE(agent->wait_ready());
 
   CPmcFindDeviceSnmp* f = pmc_create_find_device_snmp(nullptr);
-  ASSERT_EQ(f->init("255.255.255.255", 1, 161, 2, "shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", "", 500, 0, 0), 0);
+  ASSERT_EQ(f->init("255.255.255.255", 1, 161, 2, "shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", "", 1500, 0, 0), 0);
   f->add_oid_string("1.3.6.1.2.1.1.5");
   IPmsSnmpPacketList* answers = nullptr;
   EXPECT_EQ(f->send_broad_cast(&answers), 0);

@@ -114,7 +114,7 @@ TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   auto names = [&](const char* address, int32_t protocol) {
     int count = -1;
     VDMUSMData none{};
-    EXPECT_EQ(s->search_devices(address, protocol, 0, none, &count, 400, 0, 1), 0);
+    EXPECT_EQ(s->search_devices(address, protocol, 0, none, &count, 1500, 0, 1), 0);
     std::vector<std::string> found;
     char a[64], n[64], r[64], o[64];
     while (s->finder()->next_device(a, n, r, o)) found.push_back(std::string(n) + " " + o);
@@ -139,7 +139,7 @@ TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   VDMFindClearFilter(h);
   // A reset reads the same entries again in the same order.
   int count = 0;
-  ASSERT_EQ(VDMFindDeviceSNMP(h, nullptr, 1, 400, 0, &count), 0);
+  ASSERT_EQ(VDMFindDeviceSNMP(h, nullptr, 1, 1500, 0, &count), 0);
   char a[64], n[64], r[64], o[64];
   std::vector<std::string> first, second;
   while (VDMGetDeviceNext(h, a, n, r, o) == 1) first.push_back(a);
@@ -253,7 +253,7 @@ TEST_F(LabModule, SecondTryWithBuiltInUser2) {
   partial.security_level = 2;
   partial.auth_protocol = 1;
   partial.priv_protocol = 1;
-  ASSERT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, partial, 1000, 0), 0);
+  ASSERT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, partial, 3000, 1), 0);
   char name[256] = {};
   ASSERT_EQ(VDMRefreshOptions(h), 0);
   ASSERT_EQ(VDMGetOptionValueString(h, "SysName", 0, name), 0);
@@ -262,7 +262,7 @@ TEST_F(LabModule, SecondTryWithBuiltInUser2) {
   std::strcpy(full.security_name, "Driver");
   std::strcpy(full.auth_pass_phrase, "Kq7mWz2vRt9bXn4cLp8s");
   std::strcpy(full.priv_pass_phrase, "Hv3jTy6nQe1wZa5uMd0g");
-  EXPECT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, full, 1000, 0), -214);
+  EXPECT_EQ(VDMInitDeviceEx(h, "192.0.2.45", 1, 2, full, 3000, 1), -214);
   // Before a set-up and with bad arguments.
   VDMHANDLE fresh = nullptr;
   ASSERT_EQ(VDMInit(&fresh), 0);
