@@ -1,12 +1,15 @@
 #include "JOBOUTP.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "CdddFInf.h"
 #include "DAccess.h"
 #include "DFileRecords.h"
 #include "TzDmItem.h"
 #include "TzPD.h"
+#include "psmem.h"
 
 namespace {
 
@@ -54,6 +57,30 @@ int DataFileDirection(PDEV* pdev, const JOBFEEDCHECK* r) {
   CdddFInf_Close(file);
   if (direction == 3) return r->paperClass != 4 ? 2 : (r->class4Selector == 1 ? 2 : 1);
   return direction == 1 || direction == 2 ? direction : 0;
+}
+
+// The stored bytes of a text item's field.
+const BYTE* FieldOf(void* settings, void* printerData, WORD id, size_t* size) {
+  const DMITEMDESC* row = nullptr;
+  WORD kind = 0;
+  if (TzDM_FindItem(id, &row, &kind)) return nullptr;
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT length = 0;
+  if (TzDM_GetItem(id, settings, printerData, &type, &length, &cell) || type != 6) return nullptr;
+  const BYTE* slot = nullptr;
+  std::memcpy(&slot, &cell, sizeof slot);
+  *size = row->size;
+  return slot;
+}
+
+void CopyField(void* settings, void* printerData, WORD id, BYTE* out, size_t room) {
+  size_t size = 0;
+  if (const BYTE* field = FieldOf(settings, printerData, id, &size)) std::memcpy(out, field, std::min(size, room));
+}
+
+WORD Word(void* settings, void* printerData, WORD id) {
+  return static_cast<WORD>(CdmDdm_GetItemInt(settings, printerData, id));
 }
 
 }  // namespace
@@ -233,5 +260,124 @@ int JobData_CopyTransform(const LAYOUTXFORM* source, LAYOUTXFORM* target) {
 int JobData_SetPageColourState(PDEV* pdev, LONG kind) {
   if (!pdev || kind < 0 || kind > 3) return -1;
   pdev->pageColourState = kind;
+  return 0;
+}
+
+int JobData_ReadFaxJobRecord(PDEV* pdev, FAXJOBRECORD* r) {
+  if (!pdev || !r) return -1;
+  void* s = &pdev->settings;
+  std::memset(r, 0, sizeof *r);
+  r->item1804 = Word(s, nullptr, 1804);
+  CopyField(s, nullptr, 1805, r->item1805, sizeof r->item1805);
+  r->item379 = pdev->outputCount >= 2 ? Word(s, nullptr, 379) : 0;
+  CopyField(s, nullptr, 1806, r->item1806, sizeof r->item1806);
+  r->item1807 = Word(s, nullptr, 1807);
+  r->item1808 = Word(s, nullptr, 1808);
+  r->item1809 = Word(s, nullptr, 1809);
+  CopyField(s, nullptr, 1820, r->item1820, sizeof r->item1820);
+  CopyField(s, nullptr, 1821, r->item1821, sizeof r->item1821);
+  CopyField(s, nullptr, 1822, r->item1822, sizeof r->item1822);
+  CopyField(s, nullptr, 1823, r->item1823, sizeof r->item1823);
+  return 0;
+}
+
+int JobData_ReadFaxPrinterRecord(PDEV* pdev, FAXPRINTERRECORD* r) {
+  if (!pdev || !r) return -1;
+  void* s = &pdev->settings;
+  void* pd = pdev->printerData;
+  std::memset(r, 0, sizeof *r);
+  r->flag4111 = CdmDdm_GetItemInt(s, pd, 4111);
+  CopyField(s, pd, 4629, r->item4629, sizeof r->item4629);
+  r->item4630 = Word(s, pd, 4630);
+  CopyField(s, pd, 4631, r->item4631, sizeof r->item4631);
+  r->item4632 = Word(s, pd, 4632);
+  return 0;
+}
+
+int JobData_ReadFaxPaperRecord(PDEV* pdev, PAGEGEOM* r) {
+  if (!pdev || !r) return -1;
+  std::memset(r, 0, sizeof *r);
+  CDDDFINFO* file = CdddFInf_OpenForPrinter(pdev->printer);
+  if (!file) return -1;
+  void* paper = nullptr;
+  for (WORD position = 1; !paper; ++position) {
+    void* record = nullptr;
+    if (DAccess_LoadRecordByIndex(1, file->main, file->sub, 10, position, &record) != DF_OK || !record) break;
+    if (DAccess_GetPaperId(record) == 9) paper = record;
+    else DFree_Paper(record);
+  }
+  int rc = -1;
+  DENT_PAIR first{}, second{};
+  const DENT_PAIR* size = paper ? DAccess_GetPaperSize(paper) : nullptr;
+  const DENT_PAIR* printable = paper ? DAccess_GetPaperPrintableSize(paper) : nullptr;
+  if (size && printable && DAccess_GetPaperMargins(paper, &first, &second) == DF_OK) {
+    r->paperId = 9;
+    r->paperWidth = size->x;
+    r->paperHeight = size->y;
+    r->imageableWidth = printable->x;
+    r->imageableHeight = printable->y;
+    r->leftOffset = static_cast<SHORT>((r->paperWidth - r->imageableWidth + 1) / 2);
+    r->topOffset = static_cast<SHORT>((r->paperHeight - r->imageableHeight + 1) / 2);
+    r->leftMargin = static_cast<SHORT>(first.x);
+    r->rightMargin = static_cast<SHORT>(second.x);
+    r->topMargin = static_cast<SHORT>(second.y);
+    r->bottomMargin = static_cast<SHORT>(first.y);
+    rc = 0;
+  }
+  if (paper) DFree_Paper(paper);
+  CdddFInf_Close(file);
+  return rc;
+}
+
+// The fax library's page records are not read yet: with or without an
+// object the record cannot be had.
+int JobData_GetFaxPageRecord(PDEV* pdev, LONG, void* record) {
+  if (!pdev || !record) return -1;
+  return -1;
+}
+
+int JobData_EndFax(PDEV* pdev) {
+  if (!pdev) return -1;
+  if (pdev->faxLibrary) psmem_memfree(pdev->faxLibrary, __FILE__, __LINE__);
+  pdev->faxLibrary = nullptr;
+  return 0;
+}
+
+int JobData_ForgetFax(PDEV* pdev) {
+  if (!pdev) return -1;
+  pdev->faxLibrary = nullptr;
+  return 0;
+}
+
+int JobData_CopySendItems(void* target, void* source) {
+  if (!target || !source) return -1;
+  static const WORD kWords[] = {1794, 1796, 1800, 1801, 1802, 1803, 376,  377,  1804, 379,  1807,
+                                1808, 1809, 1810, 1811, 1812, 1814, 1815, 380,  381};
+  static const WORD kFields[] = {1795, 1797, 1798, 1799, 378, 1805, 1806, 1813, 1816, 1817, 1818};
+  static const WORD kTexts[] = {1819, 1820, 1821, 1822, 1823, 374, 375};
+  for (WORD id : kWords) {
+    const DMITEMDESC* row = nullptr;
+    WORD kind = 0;
+    if (TzDM_FindItem(id, &row, &kind)) continue;
+    CdmDdm_SetItemTyped(target, nullptr, id, row->presented ? row->presented : row->type,
+                        static_cast<uint32_t>(CdmDdm_GetItemInt(source, nullptr, id)));
+  }
+  for (WORD id : kFields) {
+    size_t from = 0, to = 0;
+    const BYTE* in = FieldOf(source, nullptr, id, &from);
+    BYTE* out = const_cast<BYTE*>(FieldOf(target, nullptr, id, &to));
+    if (in && out) std::memmove(out, in, std::min(from, to));
+  }
+  for (WORD id : kTexts) {
+    size_t size = 0;
+    const BYTE* in = FieldOf(source, nullptr, id, &size);
+    if (!in) continue;
+    // The stored text may be unaligned and unterminated: copy it out first.
+    std::u16string text(size / 2, u'\0');
+    std::memcpy(text.data(), in, text.size() * 2);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    const WCHAR* cell = text.c_str();
+    TzDM_SetItem(id, target, nullptr, 6, static_cast<INT>((text.size() + 1) * 2), &cell);
+  }
   return 0;
 }

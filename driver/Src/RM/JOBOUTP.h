@@ -1,6 +1,8 @@
 // The job output operations on the device record: they check the record's
 // page-recording flags and forward to its job output context.
 #pragma once
+#include <cstddef>
+
 #include "Enable.h"
 #include "JOBDATA.h"
 #include "Layout.h"
@@ -42,6 +44,48 @@ int JobOutp_EndDirectory(PDEV* pdev);
 // The job control's 40-byte page record and its value, kept per page.
 int JobOutp_SetPageRecord(PDEV* pdev, WORD page, const void* record, LONG value);
 int JobOutp_GetPageRecord(PDEV* pdev, WORD page, void* record, LONG* value);
+
+// Direct-fax header records.
+#pragma pack(push, 2)
+struct FAXJOBRECORD {
+  WORD item1804;
+  BYTE item1805[10];
+  WORD item379;  // only when the job has two outputs or more
+  BYTE item1806[58];
+  WORD item1807;
+  WORD item1808;
+  WORD item1809;
+  BYTE item1820[82];
+  BYTE item1821[418];
+  BYTE item1822[62];
+  BYTE item1823[62];
+};
+#pragma pack(pop)
+static_assert(offsetof(FAXJOBRECORD, item1806) == 14 && offsetof(FAXJOBRECORD, item1820) == 78 &&
+                  offsetof(FAXJOBRECORD, item1821) == 160 && offsetof(FAXJOBRECORD, item1823) == 640,
+              "fax job record offsets");
+
+struct FAXPRINTERRECORD {
+  LONG flag4111;
+  BYTE item4629[12];
+  WORD item4630;
+  BYTE item4631[12];
+  WORD item4632;
+  DWORD zero;
+};
+static_assert(offsetof(FAXPRINTERRECORD, item4630) == 16 && offsetof(FAXPRINTERRECORD, item4632) == 30 &&
+                  offsetof(FAXPRINTERRECORD, zero) == 32,
+              "fax printer record offsets");
+
+int JobData_ReadFaxJobRecord(PDEV* pdev, FAXJOBRECORD* record);
+int JobData_ReadFaxPrinterRecord(PDEV* pdev, FAXPRINTERRECORD* record);
+// The data file's paper record of paper id 9, in the page geometry layout.
+int JobData_ReadFaxPaperRecord(PDEV* pdev, PAGEGEOM* record);
+int JobData_GetFaxPageRecord(PDEV* pdev, LONG index, void* record);
+int JobData_EndFax(PDEV* pdev);
+int JobData_ForgetFax(PDEV* pdev);
+// Copies the send items of one job settings block to another.
+int JobData_CopySendItems(void* target, void* source);
 
 // Small job-state operations.
 int JobData_IsOutputOpen(const PDEV* pdev);

@@ -87,6 +87,22 @@ struct PDEV {
   WORD recCount;
   DWORD recordModes;
   USEDCOLORS usedColors;
+  // Job control (zero between jobs).
+  DWORD recState;
+  DWORD traceStart;
+  WCHAR docName[261];
+  WCHAR outputPath[260];
+  WCHAR spoolDocName[129];
+  HANDLE outputPrinter;
+  LONG outputCount;  // output passes of the job
+  void* vprint;
+  void* imageLink;
+  void* colorConv;
+  void* colorJudge;
+  void* imageScratch;
+  void* monitorJob;
+  void* compressor;
+  BYTE* faxLibrary;  // the direct-fax block read with the non-device settings
   // Page counter of the job information and the 64-bit count beside it.
   DWORD pageCounter;
   uint64_t pageCounterCount;
