@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DAccess.h"
+#include "DFileRecords.h"
 #include "JCTL_PDL.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
@@ -428,6 +429,37 @@ TEST(FeedCheck, DirectionTable) {
     r.expected = c.expected;
     EXPECT_EQ(JobOutp_CheckFeed(d.pdev.get(), &r), c.result)
         << std::hex << c.code1 << " " << c.code2 << std::dec << " paper " << c.paper;
+  }
+}
+
+TEST(PaperCode, SizeGoesWithTheSizedCodeOnly) {
+  DREC_PAPER fixed{}, range{};
+  fixed.head.kind = range.head.kind = 10;
+  fixed.a1 = fixed.a2 = {{}, 2100, 2970};
+  range.a1 = {{}, 1000, 1000};
+  range.a2 = {{}, 9000, 20000};
+  struct Case {
+    void* record;
+    SHORT paperId;
+    int result;
+    BYTE code;
+    LONG width, height;
+  } cases[] = {{nullptr, 9, 0, 'Q', 210, 297},   {&fixed, 9, 0, 9, 0, 0},    {&fixed, 0x151, 0, 'Q', 210, 297},
+               {&range, 0x151, 0, 'Q', 210, 297}, {&range, 256, -1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    Device d;
+    d.pdev->outputForm.paperRecord = c.record;
+    PAGEGEOM g{};
+    g.paperId = c.paperId;
+    g.paperWidth = 2100;
+    g.paperHeight = 2970;
+    BYTE code = 0;
+    LONG w = -1, h = -1;
+    ASSERT_EQ(JCTL_GetPaperCode(d.pdev.get(), &g, &code, &w, &h), c.result) << c.paperId;
+    if (c.result) continue;
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
   }
 }
 

@@ -335,6 +335,26 @@ int JCTL_CheckFeedDirection(PDEV* pdev) {
   return pdev->imageRotation;
 }
 
+int JCTL_GetPaperCode(PDEV* pdev, const PAGEGEOM* g, BYTE* code, LONG* width, LONG* height) {
+  if (!pdev || !g || !code || !width || !height) return -1;
+  constexpr BYTE kSized = 'Q';
+  const void* record = pdev->outputForm.paperRecord;
+  bool sized = true;
+  if (!record) {
+    *code = kSized;
+  } else {
+    *code = static_cast<BYTE>(g->paperId & 0xFF);
+    const DENT_PAIR* low = DAccess_GetPaperSize(record);
+    const DENT_PAIR* high = DAccess_GetPaperMaxSize(record);
+    const bool range = low && high && (low->x != high->x || low->y != high->y);
+    if (range && *code != kSized) return -1;
+    sized = *code == kSized;
+  }
+  *width = sized ? g->paperWidth / 10 : 0;
+  *height = sized ? g->paperHeight / 10 : 0;
+  return 0;
+}
+
 int JCTL_XformIdentity(LAYOUTXFORM* m) {
   if (!m) return -1;
   *m = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};

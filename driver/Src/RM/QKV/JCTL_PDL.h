@@ -35,6 +35,9 @@ int JCTL_CheckPaperSource(PDEV* pdev, LONG* changed);
 int JCTL_SetupPage(PDEV* pdev, void* settings, void* printerData);
 int JCTL_IsSheetLandscape(PDEV* pdev);
 int JCTL_CheckFeedDirection(PDEV* pdev);
+// The paper code byte of the output form and the size it is sent with, in
+// millimetres; -1 for a custom-range paper whose code is not 'Q'.
+int JCTL_GetPaperCode(PDEV* pdev, const PAGEGEOM* geometry, BYTE* code, LONG* width, LONG* height);
 
 // Transform operations; each answers 0, or -1 for a null argument.
 int JCTL_XformIdentity(LAYOUTXFORM* m);
