@@ -103,6 +103,7 @@ struct PDEV {
   void* monitorJob;
   void* compressor;
   BYTE* faxLibrary;  // the direct-fax block read with the non-device settings
+  DWORD paperKinds;  // bit 0 a standard-size page, bit 2 a custom-size page drawn
   // Page counter of the job information and the 64-bit count beside it.
   DWORD pageCounter;
   uint64_t pageCounterCount;
