@@ -12,6 +12,7 @@
 #include "DMUplift.h"
 #include "TzForm.h"
 #include "TzLibSvc.h"
+#include "TzPrinterData.h"
 #include "TzRegdat.h"
 #include "psmem.h"
 #include "platform/codepage.h"
@@ -438,6 +439,36 @@ int cCom_GetJobFileBaseName(PDEV* p, WCHAR* out) {
   const size_t dot = name.rfind(u'.');
   if (dot != std::u16string::npos) name.erase(dot);
   std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+int cCom_GetJobAuthStrings(PDEV* p, WCHAR* userId, WCHAR* userName, WCHAR* passcode, WCHAR* account) {
+  if (!p || !userId || !userName || !passcode || !account) return 0;
+  userId[0] = userName[0] = passcode[0] = account[0] = 0;
+  if (PdS32(p, k4644) == 0) return 0;
+  const int set = PdByte(p, 2944) == 1 ? 1 : 0;  // item 4645
+  const int perUser = PdByte(p, set == 1 ? 3411 : 3410);  // items 4657, 4656
+  if (perUser) {
+    CDDDFINFO* data = CdddFInf_OpenForPrinter(Pdev_GetPrinter(p));
+    if (!data) return -1;
+    PRINTERDATA scratch{};
+    const int ok = TzPD_GetPrinterData(Pdev_GetPrinter(p), &scratch, data);
+    CdddFInf_Close(data);
+    if (!ok) return -1;
+    Text(&scratch, 3436, 66, userId);    // item 4664
+    Text(&scratch, 3502, 82, passcode);  // item 4665
+    Text(&scratch, 3584, 66, account);   // item 4666
+    return 1;
+  }
+  // Items of set 0 and set 1: source, id text, name, passcode, account.
+  const size_t source = set ? 2954 : 2952, id = set ? 3022 : 2956, name = set ? 1508 : 3088;
+  const size_t pass = set ? 3196 : 3114, acct = set ? 3344 : 3278;
+  const int from = PdU16(p, source);
+  if (from == 0) tzLib_GetPrintableUserName(256, userId);
+  else if (from == 7) Text(Pd(p), id, 66, userId);
+  Text(Pd(p), name, 26, userName);
+  Text(Pd(p), pass, 82, passcode);
+  Text(Pd(p), acct, 66, account);
   return 1;
 }
 

@@ -131,6 +131,9 @@ int cCom_GetHoldUserNameLong(PDEV* pdev, WCHAR* out);
 // name holds 25 characters.
 int cCom_GetHoldStrings(PDEV* pdev, WCHAR* user, WCHAR* passcode, WCHAR* name);
 int cCom_GetJobFileBaseName(PDEV* pdev, WCHAR* out);
+// userId holds 257 characters. 1, 0 when not asked for, -1 when the stored
+// per-user settings cannot be read.
+int cCom_GetJobAuthStrings(PDEV* pdev, WCHAR* userId, WCHAR* userName, WCHAR* passcode, WCHAR* account);
 int cCom_GetSaveFolder(PDEV* pdev, WCHAR* out);
 
 // Computed.

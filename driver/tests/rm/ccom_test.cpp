@@ -360,3 +360,48 @@ TEST(cCom, FilePortModeOverTheSpooler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(cCom, JobAuthenticationStrings) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<WORD, uint64_t>> items;
+    int result;
+    std::u16string id, user, pass, account;
+  } cases[] = {
+      {"not asked for", {{4644, 0}}, 0, u"", u"", u"", u""},
+      {"set 0, id text", {{4644, 1}, {4645, 0}, {4647, 7}}, 1, u"id0", u"name0", u"pass0", u"acct0"},
+      {"set 0, other source", {{4644, 1}, {4645, 0}, {4647, 3}}, 1, u"", u"name0", u"pass0", u"acct0"},
+      {"set 1, id text", {{4644, 1}, {4645, 1}, {4648, 7}}, 1, u"id1", u"name1", u"pass1", u"acct1"},
+      {"per user without a data file", {{4644, 1}, {4645, 0}, {4656, 1}}, -1, u"", u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device d;
+    for (const auto& [id, v] : c.items) d.set(id, v);
+    d.setText(4649, u"id0");
+    d.setText(4650, u"id1");
+    d.setText(4651, u"name0");
+    d.setText(4636, u"name1");
+    d.setText(4652, u"pass0");
+    d.setText(4653, u"pass1");
+    d.setText(4654, u"acct0");
+    d.setText(4655, u"acct1");
+    WCHAR id[257], user[20], pass[50], account[40];
+    EXPECT_EQ(cCom_GetJobAuthStrings(d.pdev.get(), id, user, pass, account), c.result);
+    EXPECT_EQ(std::u16string(id), c.id);
+    EXPECT_EQ(std::u16string(user), c.user);
+    EXPECT_EQ(std::u16string(pass), c.pass);
+    EXPECT_EQ(std::u16string(account), c.account);
+  }
+  Device d;
+  d.set(4644, 1);
+  d.set(4647, 0);
+  WCHAR id[257], user[20], pass[50], account[40];
+  ASSERT_EQ(cCom_GetJobAuthStrings(d.pdev.get(), id, user, pass, account), 1);
+  EXPECT_NE(id[0], 0);  // the logged-on user
+  EXPECT_EQ(cCom_GetJobAuthStrings(d.pdev.get(), nullptr, user, pass, account), 0);
+}
+
+}  // namespace
