@@ -6,6 +6,7 @@
 #include "SettingsBlocks.h"
 #include "UsedColors.h"
 #include "jout_PDL.h"
+#include "pesc_PDL.h"
 #include "platform/winddi.h"
 #include "platform/wintypes.h"
 
@@ -103,7 +104,8 @@ struct PDEV {
   void* monitorJob;
   void* compressor;
   BYTE* faxLibrary;  // the direct-fax block read with the non-device settings
-  DWORD paperKinds;  // bit 0 a standard-size page, bit 2 a custom-size page drawn
+  DWORD paperKinds;
+  PASSTHRUSTATE passThru;  // set up at device enable  // bit 0 a standard-size page, bit 2 a custom-size page drawn
   // Page counter of the job information and the 64-bit count beside it.
   DWORD pageCounter;
   uint64_t pageCounterCount;

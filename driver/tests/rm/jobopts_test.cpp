@@ -14,6 +14,7 @@
 #include "TzDmItem.h"
 #include "ddd_env.h"
 #include "jout_PDL.h"
+#include "pesc_PDL.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Device {
   PRINTERDATA pd{};
   Device() {
     pdev->printerData = &pd;
+    PassThru_InitState(&pdev->passThru, 0x1010501, 0, 0);
     // A valid plain job: simplex, 1-up, portrait, colour judged per page.
     set({{16, 1}, {295, 1}, {7, 1}, {5404, 0x1010901}});
   }
@@ -460,6 +462,53 @@ TEST(PaperCode, SizeGoesWithTheSizedCodeOnly) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
+  }
+}
+
+// The pages-per-sheet override of an application: written at the first
+// page, the replaced values put back at job end.
+TEST(PassThrough, OverridesAppliedAtSetupAndRestored) {
+  Device d;
+  d.set({{295, 1}, {264, 0}, {294, 1}});
+  A4(&d.pdev->logicalForm, false);
+  A4(&d.pdev->outputForm, false);
+  PASSTHRUSTATE& s = d.pdev->passThru;
+  s.pagesPerSheet = 8;
+  s.item264 = 3;
+  s.item294 = 1;
+  s.item296 = 0;
+  ASSERT_EQ(JCTL_SetupPage(d.pdev.get(), &d.pdev->settings, &d.pd), 0);
+  EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, nullptr, 295), 8);
+  EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, nullptr, 264), 3);
+  EXPECT_EQ(d.pdev->jobOptions.nUp, 8);
+  EXPECT_EQ(s.savedHeld, 1);
+  ASSERT_EQ(PassThru_RestoreSettings(&d.pdev->settings, &s), 0);
+  EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, nullptr, 295), 1);
+  EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, nullptr, 264), 0);
+  EXPECT_EQ(s.savedHeld, 0);
+}
+
+TEST(PassThrough, CapabilitiesByModelVersion) {
+  struct Case {
+    LONG version;
+    LONG printerFlag, tableFlag;
+    WORD capability;
+    int result;
+    DWORD flags;
+  } cases[] = {{0x1010601, 0, 0, 0x1102, 0, 0x10}, {0x1010701, 0, 0, 0x1102, 0, 0x30},
+               {0x1010501, 0, 0, 0x1102, 0, 0},    {0x1010501, 0, 0, 0x1104, 0, 0x313},
+               {0x1010501, 1, 0, 0x1104, 0, 0x31F}, {0x1020001, 0, 0, 0x1103, -1, 0},
+               {0x1020001, 0, 1, 0x1103, 0, 0x1F}, {0x1020002, 0, 1, 0x1101, -1, 0},
+               {0x1010501, 0, 0, 0x1108, -1, 0}};
+  for (const Case& c : cases) {
+    Device d;
+    PassThru_InitState(&d.pdev->passThru, c.version, c.printerFlag, c.tableFlag);
+    PASSTHRUCAP entry{};
+    ASSERT_EQ(JCTL_FindCapability(d.pdev.get(), c.capability, &entry), c.result)
+        << std::hex << c.version << " " << c.capability;
+    if (c.result == 0) {
+      EXPECT_EQ(entry.flags, c.flags) << std::hex << c.version << " " << c.capability;
+    }
   }
 }
 

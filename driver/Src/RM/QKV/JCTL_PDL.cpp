@@ -6,6 +6,7 @@
 #include "DAccess.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
+#include "pesc_PDL.h"
 #include "platform/winsysinfo.h"
 
 namespace {
@@ -279,7 +280,7 @@ int JCTL_CheckPaperSource(PDEV* pdev, LONG* changed) {
 int JCTL_SetupPage(PDEV* pdev, void* settings, void* printerData) {
   if (!pdev || !settings) return -1;
   int result = 0;
-  // Pass-through overrides come with the pass-through escapes; none yet.
+  result |= PassThru_ApplyOverrides(settings, &pdev->passThru);
   const DWORD version = JCTL_GetModelVersion(pdev);
   result |= JCTL_ReadJobOptions(&pdev->jobOptions, version, settings, printerData, pdev->jobStartValue);
 

@@ -64,3 +64,13 @@ struct PASSTHRUIMAGE {
 #pragma pack(pop)
 static_assert(offsetof(PASSTHRUIMAGE, imageNumber) + sizeof(LONG) == 66, "the listed fields fill 66 bytes");
 static_assert(sizeof(PASSTHRUIMAGE) == 70, "pass-through image record is 70 bytes");
+
+// Pass-through off, no overrides, no forcing; -1 for a null record.
+int PassThru_InitState(PASSTHRUSTATE* state, LONG version, LONG printerFlag, LONG tableFlag);
+// At job start: saves the items the overrides replace and writes them.
+int PassThru_ApplyOverrides(void* settings, PASSTHRUSTATE* state);
+// At job end: puts the saved items back.
+int PassThru_RestoreSettings(void* settings, PASSTHRUSTATE* state);
+struct PDEV;
+// 0 and the entry (when asked) for a capability the model has, else -1.
+int JCTL_FindCapability(PDEV* pdev, WORD capability, PASSTHRUCAP* entry);
