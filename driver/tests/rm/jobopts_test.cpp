@@ -512,6 +512,41 @@ TEST(PassThrough, CapabilitiesByModelVersion) {
   }
 }
 
+// Table 5 of the model data decides the table flag; 255 refuses the model.
+TEST(PassThrough, InitFromTheModelData) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  struct Case {
+    int table5;
+    uint64_t item4612, version;
+    int result;
+    LONG level, tableFlag;
+  } cases[] = {{2, 1, 0x1010903, 0, 0x1010903, 1}, {0, 1, 0x1010903, 0, 0x1010903, 0},
+               {2, 0, 0x1010903, 0, 0x1010501, 1}, {255, 1, 0x1010903, -1, 0, 0}};
+  for (const Case& c : cases) {
+    const std::string json = f.dir() + "/pt.json";
+    const std::string edit = "/usr/bin/python3 -c \"import json; d = json.load(open('" + std::string(PEL_DDD_FIXTURES) +
+                             "/model7905.json')); d['tables']['5'] = [" + std::to_string(c.table5) +
+                             "]; d['file'] = 'PWPT.DDD'; json.dump(d, open('" + json + "', 'w'))\"";
+    ASSERT_EQ(std::system(edit.c_str()), 0);
+    const std::string gen = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json + " " + f.dir() + " > /dev/null";
+    ASSERT_EQ(std::system(gen.c_str()), 0);
+    DFILEREADER main{}, sub{};
+    ASSERT_EQ(DAccess_OpenDataFile(f.wide(f.dir() + "/PWPT.DDD").c_str(), &main, &sub), 0);
+    Device d;
+    d.set({{4612, c.item4612}, {5404, c.version}, {4103, 1}});
+    d.pdev->dataReaders[0] = &main;
+    EXPECT_EQ(JCTL_InitPassThru(d.pdev.get()), c.result) << c.table5;
+    if (c.result == 0) {
+      EXPECT_EQ(d.pdev->passThru.modelVersion, c.level);
+      EXPECT_EQ(d.pdev->passThru.tableFlag, c.tableFlag);
+      EXPECT_EQ(d.pdev->passThru.printerFlag, 1);
+      EXPECT_EQ(d.pdev->passThru.duplex, PASSTHRU_NONE);
+    }
+    DAccess_CloseReaders(&main, &sub);
+  }
+}
+
 TEST(Transforms, ProductAppliesTheFirstOperandFirst) {
   LAYOUTXFORM scale, move, r;
   JCTL_XformIdentity(&scale);

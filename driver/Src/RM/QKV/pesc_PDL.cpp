@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "DAccess.h"
 #include "Enable.h"
+#include "JCTL_PDL.h"
 #include "TzDmItem.h"
 
 namespace {
@@ -89,4 +91,18 @@ int JCTL_FindCapability(PDEV* pdev, WORD capability, PASSTHRUCAP* entry) {
     return 0;
   }
   return -1;
+}
+
+int JCTL_InitPassThru(PDEV* pdev) {
+  if (!pdev || !pdev->dataReaders[0]) return -1;
+  const DWORD version = JCTL_GetModelVersion(pdev);
+  const bool known = CdmDdm_GetItemInt(&pdev->settings, pdev->printerData, 4612) != 0 &&
+                     version >= JCTL_VERSION_LOWEST && version <= JCTL_VERSION_HIGHEST;
+  BYTE table5 = 0;
+  if (DAccess_ReadTableElement(static_cast<DFILEREADER*>(pdev->dataReaders[0]), 5, 1, 0, &table5) != DF_OK ||
+      table5 == 255)
+    return -1;
+  const LONG printerFlag = CdmDdm_GetItemInt(&pdev->settings, pdev->printerData, 4103);
+  return PassThru_InitState(&pdev->passThru, static_cast<LONG>(known ? version : JCTL_VERSION_LOWEST),
+                            printerFlag, table5 == 2);
 }

@@ -72,5 +72,8 @@ int PassThru_ApplyOverrides(void* settings, PASSTHRUSTATE* state);
 // At job end: puts the saved items back.
 int PassThru_RestoreSettings(void* settings, PASSTHRUSTATE* state);
 struct PDEV;
+// At device enable, from the model version, printer-data items 4612 and
+// 4103 and the model data's table 5; -1 when table 5 says 255.
+int JCTL_InitPassThru(PDEV* pdev);
 // 0 and the entry (when asked) for a capability the model has, else -1.
 int JCTL_FindCapability(PDEV* pdev, WORD capability, PASSTHRUCAP* entry);
