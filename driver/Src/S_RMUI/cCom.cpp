@@ -553,7 +553,8 @@ WORD cCom_MapCustomToRollPaper(PDEV* p, WORD customId) {
   HANDLE printer = Pdev_GetPrinter(p);
   const WORD slot = tzLib_GetCustomPaperIndex(customId);
   if (printer && tzLib_IsCustomPaperId(customId) && slot != 0xFFFF) {
-    auto* name = static_cast<WCHAR*>(psmem_memalloc(30 * sizeof(WCHAR) + 2 * sizeof(WCHAR), __FILE__, __LINE__));
+    // The formatter always writes 32 characters.
+    auto* name = static_cast<WCHAR*>(psmem_memalloc(32 * sizeof(WCHAR), __FILE__, __LINE__));
     if (name && tzLib_FormatCustomPaperName(slot, name)) {
       DWORD needed = 0;
       GetFormW(printer, name, 1, nullptr, 0, &needed);

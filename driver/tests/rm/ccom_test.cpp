@@ -198,8 +198,11 @@ TEST(cCom, FixedZoomStopsUnderFlag1281) {
     d.set(1281, flag);
     const int zoom = cCom_GetDmItem263(d.pdev.get());
     EXPECT_EQ(cCom_GetDmItem480(d.pdev.get()), zoom);
-    if (flag) EXPECT_EQ(zoom, 1000);
-    else EXPECT_NE(zoom, 1000);
+    if (flag) {
+      EXPECT_EQ(zoom, 1000);
+    } else {
+      EXPECT_NE(zoom, 1000);
+    }
   }
 }
 
@@ -402,6 +405,36 @@ TEST(cCom, JobAuthenticationStrings) {
   ASSERT_EQ(cCom_GetJobAuthStrings(d.pdev.get(), id, user, pass, account), 1);
   EXPECT_NE(id[0], 0);  // the logged-on user
   EXPECT_EQ(cCom_GetJobAuthStrings(d.pdev.get(), nullptr, user, pass, account), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The custom paper's printer form gives the shortest side.
+TEST(cCom, CustomPaperThroughThePrintersForm) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  FixturePrinter printer(f, "PW7905.DDD", "Roll forms");
+  ASSERT_TRUE(printer.ok());
+  struct Case {
+    LONG width, height;  // thousandths of a millimetre
+    uint64_t series;
+    WORD roll;
+  } cases[] = {{600000, 2000000, 2, 278}, {1000000, 3000000, 2, 277}, {1000000, 3000000, 0, 277}};
+  for (const Case& c : cases) {
+    FORM_INFO_1W form{};
+    form.pName = const_cast<WCHAR*>(u"Custom Size1");
+    form.Size = {c.width, c.height};
+    form.ImageableArea = {0, 0, c.width, c.height};
+    if (!SetFormW(printer.handle(), form.pName, 1, reinterpret_cast<BYTE*>(&form))) {
+      ASSERT_TRUE(AddFormW(printer.handle(), 1, reinterpret_cast<BYTE*>(&form)));
+    }
+    Device d;
+    d.pdev->printer = printer.handle();
+    d.set(390, c.series);
+    EXPECT_EQ(cCom_MapCustomToRollPaper(d.pdev.get(), 262), c.roll) << c.width << " " << c.series;
+  }
 }
 
 }  // namespace
