@@ -91,10 +91,10 @@ int JobOutp_CheckFeed(PDEV* pdev, const JOBFEEDCHECK* r) {
   if (!direction) direction = CodeDirection(r->code2, r->paper);
   if (!direction) direction = DataFileDirection(pdev, r);
   if (!direction) return 0;
-  const int portrait = r->orientation == 1;
-  if (r->layout == 0 && (r->pagesPerSheet == 2 || r->pagesPerSheet == 8)) return direction + portrait != 2;
+  const int turned = r->orientation == 1;
+  if (r->layout == 0 && (r->pagesPerSheet == 2 || r->pagesPerSheet == 8)) return direction + turned != 2;
   if (r->layout == 1) return direction != r->expected;
-  return direction != 1 + portrait;
+  return direction != 1 + turned;
 }
 
 int JobOutp_Start(PDEV* pdev) {

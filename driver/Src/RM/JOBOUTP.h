@@ -9,7 +9,7 @@
 
 // What the paper feed check is asked.
 struct JOBFEEDCHECK {
-  SHORT orientation;     // 1 portrait
+  SHORT orientation;     // the job control passes the page's landscape flag
   SHORT paper;           // Windows paper number
   SHORT paperClass;      // paper source
   SHORT class4Selector;  // printer-data item 4620

@@ -409,12 +409,12 @@ TEST(FeedCheck, DirectionTable) {
     SHORT paper, orientation, layout, perSheet, expected;
     int result;
   } cases[] = {
-      {0x0606, 0, 9, 1, 0, 1, 0, 0},  // A4 runs direction 2, as portrait wants
-      {0x0606, 0, 9, 0, 0, 1, 0, 1},  // landscape wants 1
+      {0x0606, 0, 9, 1, 0, 1, 0, 0},  // A4 runs direction 2, as orientation 1 wants
+      {0x0606, 0, 9, 0, 0, 1, 0, 1},  // orientation 0 wants 1
       {0x0606, 0, 8, 0, 0, 1, 0, 0},  // A3 runs direction 1
       {0, 0x0303, 9, 0, 0, 1, 0, 1},  // the second code decides
-      {0x0101, 0, 9, 0, 0, 2, 0, 1},  // 2-up landscape wants 2
-      {0x0202, 0, 9, 1, 0, 2, 0, 0},  // 2-up portrait: 1 + 1
+      {0x0101, 0, 9, 0, 0, 2, 0, 1},  // 2-up, orientation 0 wants 2
+      {0x0202, 0, 9, 1, 0, 2, 0, 0},  // 2-up, orientation 1: 1 + 1
       {0x0202, 0, 9, 0, 1, 1, 1, 0},  // layout 1 compares with the expected direction
       {0x0202, 0, 9, 0, 1, 1, 2, 1},
       {0x0606, 0, 5, 0, 0, 1, 0, 0},  // no direction and no data file
