@@ -5,6 +5,7 @@
 #include "BandChain.h"
 #include "JobOut.h"
 #include "UsedColors.h"
+#include "tiffpageinfo.h"
 #include "platform/winmodule.h"
 #include "varArray.h"
 
@@ -44,6 +45,7 @@ struct JOBDATA {
   void* band;
   void* planeBuffers[2];
   BYTE scratch[32];
+  TIFFPAGEINFO pageInfo;  // filled by the banding layer, read by the TIFF libraries
   HMODULE monoLibrary;
   void* monoConvert;
   char pjlPath[260];

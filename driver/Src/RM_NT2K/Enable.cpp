@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "DrvEntries.h"
+#include "JOBDATA.h"
+#include "cCom.h"
 #include "platform/winerror.h"
 #include "platform/winsync.h"
 
@@ -122,3 +124,10 @@ BOOL DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, DWORD* pcbNeed
   std::memcpy(pBuffer, &attributes, sizeof attributes);
   return TRUE;
 }
+
+JOBSETTINGS* Pdev_GetSettings(PDEV* pdev) { return &pdev->settings; }
+PRINTERDATA* Pdev_GetPrinterData(PDEV* pdev) { return pdev->printerData; }
+HANDLE Pdev_GetPrinter(PDEV* pdev) { return pdev->printer; }
+HANDLE Pdev_GetOutputPrinter(PDEV* pdev) { return pdev->jobData ? pdev->jobData->printer : nullptr; }
+DWORD Pdev_GetPaperKinds(PDEV* pdev) { return pdev->paperKinds; }
+const WCHAR* Pdev_GetDocName(PDEV* pdev) { return pdev->docName; }

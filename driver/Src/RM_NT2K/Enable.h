@@ -1,7 +1,12 @@
 // The rendering module's entry layer: the device record every part of the
 // rendering core and the job output works on, and its entry points.
 #pragma once
+#include <cstdint>
+
 #include "SettingsBlocks.h"
+#include "UsedColors.h"
+#include "jout_PDL.h"
+#include "pesc_PDL.h"
 #include "platform/winddi.h"
 #include "platform/wintypes.h"
 
@@ -60,12 +65,57 @@ struct PDEV {
   LONG* colorJudgeResult;
   void* jobLayout;
   LONG jobCounters[8];
+  // Job options and geometry, read at job start and at the first page.
+  DWORD jobStartValue;  // first element of the data file's table 26
+  JOBOPTIONS jobOptions;
+  JOBOUTOPTIONS outOptions;
+  JOBCTLMODES jobControl;
+  LONG customPaper;       // the page form is a custom paper
+  SHORT firstPageSource;  // paper source of the first physical page
+  WORD pageInSheet;
+  WORD logIndex;
+  WORD sideIndex;
+  WORD groupFirstPage;
+  WORD groupPageCount;
+  LONG annotationDrawing;
+  LONG labelDrawing;
+  LONG imageRotation;     // the page's image-rotation flag from the feed check
+  LONG layoutOrientation; // orientation of the layout (turned cells)
+  // Page recording of the job output: flags 0x8000 directory open, bit 0
+  // page open, bits 1-5 the page's kind bits; recordModes nonzero allows it.
+  DWORD recFlags;
+  WORD recFirstPage;
+  WORD recCount;
+  DWORD recordModes;
+  USEDCOLORS usedColors;
+  // Job control (zero between jobs).
+  DWORD recState;
+  DWORD traceStart;
+  WCHAR docName[261];
+  WCHAR outputPath[260];
+  WCHAR spoolDocName[129];
+  HANDLE outputPrinter;
+  LONG outputCount;  // output passes of the job
+  void* vprint;
+  void* imageLink;
+  void* colorConv;
+  void* colorJudge;
+  void* imageScratch;
+  void* monitorJob;
+  void* compressor;
+  BYTE* faxLibrary;  // the direct-fax block read with the non-device settings
+  DWORD paperKinds;
+  PASSTHRUSTATE passThru;  // set up at device enable  // bit 0 a standard-size page, bit 2 a custom-size page drawn
+  // Page counter of the job information and the 64-bit count beside it.
+  DWORD pageCounter;
+  uint64_t pageCounterCount;
   // Escape state.
   LONG sheetCount;
   LONG pageCount;
   LONG annotationMode;
   LONG stampMode;
-  SHORT escMargins[5];
+  // Escape 0x5010: left, right, top, bottom margin, then the paper id.
+  SHORT paperMargins[5];
   void* jobInfo;
   void* sheetLayout;
   LONG faxMode;

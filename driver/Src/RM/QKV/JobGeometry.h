@@ -1,5 +1,5 @@
 // Records of the job options read at job start and of pass-through
-// capabilities; the code that fills them comes with the job control.
+// capabilities.
 #pragma once
 #include "platform/wintypes.h"
 
@@ -31,3 +31,44 @@ struct PASSTHRUCAP {
   DWORD value2;
 };
 static_assert(sizeof(PASSTHRUCAP) == 20, "capability entry is 20 bytes");
+
+// The job options, condensed from the job settings at job start.
+struct JOBOPTIONS {
+  DWORD modelVersion;
+  SHORT systemMajor;
+  SHORT systemMinor;
+  LONG colourMode;  // 0 judged per page, 1, 2
+  LONG flag1289;
+  LONG colourCounting;
+  LONG collectorLimit;
+  LONG collectorMode;
+  SHORT sidesPerSheet;
+  WORD nUp;
+  LONG printerDataOption;
+  LONG poster;
+  DWORD posterTiles;  // rows << 16 | columns
+  LONG posterOption;
+  LONG booklet;
+  LONG bookletParts;
+  LONG sheetsPerPart;
+  LONG sheetEndAnnotation;
+  LONG perPageAnnotation;
+  LONG firstOnly;
+  LONG customOutput;
+  LONG sourceCheck;
+  LONG labels1;
+  LONG labels2;
+  LONG mirrorJob;
+  LONG resetPerPage;
+  SHORT blankTray;
+  LONG labelsWanted;
+  SHORT labelPositions[6];
+  SHORT binding326;
+  SHORT binding344;
+  LONG appMargins;
+  SHORT copies;
+  LONG driverCollation;
+  LONG reverseOrder;
+  LONG holdBack;
+  LONG printerDataFlag;
+};

@@ -1,0 +1,28 @@
+// The pending-image list: images a page collected, flushed (and compressed)
+// before the page goes into the job.
+#pragma once
+#include "platform/devmode.h"
+#include "platform/winmem.h"
+#include "platform/wintypes.h"
+
+struct IMAGENODE {
+  IMAGENODE* next;
+  IMAGENODE* previous;
+  // Geometry, copied out as one 56-byte block.
+  RECTL rects[3];
+  BYTE geometryExtra[8];
+  void* ownedBuffer;  // freed with the node on request
+  // Transform block, copied out as one 72-byte block.
+  RECTL transformRects[4];
+  LONG transformValues[2];
+  HGLOBAL pixels;      // movable memory with the pixel data
+  void* lockedPixels;  // valid while pixels is locked
+};
+static_assert(sizeof(RECTL) * 3 + 8 == 56, "node geometry block is 56 bytes");
+static_assert(sizeof(RECTL) * 4 + 8 == 72, "node transform block is 72 bytes");
+
+struct IMAGELINK {
+  LONG count;
+  IMAGENODE* first;
+  IMAGENODE* last;
+};

@@ -1,0 +1,419 @@
+#include "JCTL_PDL.h"
+
+#include <cstring>
+#include <utility>
+
+#include "DAccess.h"
+#include "JOBOUTP.h"
+#include "TzDmItem.h"
+#include "pesc_PDL.h"
+#include "platform/winsysinfo.h"
+
+namespace {
+
+INT Item(void* settings, void* printerData, WORD id) { return CdmDdm_GetItemInt(settings, printerData, id); }
+
+bool Flag(void* settings, void* printerData, WORD id) { return Item(settings, printerData, id) == 1; }
+
+bool TextSet(void* settings, WORD id) {
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT size = 0;
+  if (TzDM_GetItem(id, settings, nullptr, &type, &size, &cell) || type != 6) return false;
+  const BYTE* text = nullptr;
+  std::memcpy(&text, &cell, sizeof text);
+  WCHAR first = 0;
+  if (text) std::memcpy(&first, text, sizeof first);
+  return first != 0;
+}
+
+// Poster tiles by item 296; 0 outside the list.
+DWORD PosterTiles(INT value) {
+  switch (value) {
+    case 0x0202: return 0x00020002;
+    case 0x0303: return 0x00030003;
+    case 0x0404: return 0x00040004;
+    default: return 0;
+  }
+}
+
+void WholePaper(PAGEGEOM* g) {
+  g->imageableWidth = g->paperWidth;
+  g->imageableHeight = g->paperHeight;
+  g->leftOffset = g->topOffset = 0;
+}
+
+void Offsets(PAGEGEOM* g) {
+  g->leftOffset = static_cast<SHORT>((g->paperWidth - g->imageableWidth + 1) / 2);
+  g->topOffset = static_cast<SHORT>((g->paperHeight - g->imageableHeight + 1) / 2);
+}
+
+void FromForm(const FORMGEOMETRY& form, PAGEGEOM* g) {
+  g->paperWidth = JCTL_FormToTenthMm(form.paperWidth);
+  g->paperHeight = JCTL_FormToTenthMm(form.paperHeight);
+  g->imageableWidth = JCTL_FormToTenthMm(form.imageableRight - form.imageableLeft);
+  g->imageableHeight = JCTL_FormToTenthMm(form.imageableBottom - form.imageableTop);
+}
+
+// Whether the sheet lies in its paper record's range; a fixed-size record
+// and no record at all fit, a record of another kind does not.
+LONG SheetFits(const void* record, const PAGEGEOM& sheet) {
+  if (!record) return 1;
+  const DENT_PAIR* low = DAccess_GetPaperSize(record);
+  const DENT_PAIR* high = DAccess_GetPaperMaxSize(record);
+  if (!low || !high) return 0;
+  if (low->x == high->x && low->y == high->y) return 1;
+  return sheet.paperWidth >= low->x && sheet.paperWidth <= high->x && sheet.paperHeight >= low->y &&
+         sheet.paperHeight <= high->y;
+}
+
+// The source the settings ask for, before the first-page rule.
+SHORT RequestedSource(PDEV* pdev, void* settings) {
+  INT source;
+  if (pdev->jobStartValue & 0x10000) {
+    source = Item(settings, nullptr, 13);
+    if (source == 15) source = Item(settings, nullptr, 265);
+  } else {
+    source = Item(settings, nullptr, 265);
+    if (source == 258) source = Item(settings, nullptr, 13);
+  }
+  return static_cast<SHORT>(source);
+}
+
+}  // namespace
+
+LONG JCTL_FormToTenthMm(LONG length) {
+  const float tenths = (static_cast<float>(length) * 254.0f + 9216.0f) / 18432.0f;
+  return static_cast<LONG>(tenths);
+}
+
+DWORD JCTL_GetModelVersion(PDEV* pdev) {
+  if (!pdev) return JCTL_VERSION_LOWEST;
+  const DWORD v = static_cast<DWORD>(Item(&pdev->settings, pdev->printerData, 5404));
+  if (v >= 0x1020002) return JCTL_VERSION_HIGHEST;
+  if (v < JCTL_VERSION_LOWEST) return JCTL_VERSION_LOWEST;
+  return v;
+}
+
+int JCTL_VersionAtLeast(DWORD a, DWORD b) { return a >= b; }
+
+int JCTL_IsModelVersionAtLeast(PDEV* pdev, DWORD version) {
+  if (!pdev) return 0;
+  return JCTL_VersionAtLeast(static_cast<DWORD>(Item(&pdev->settings, pdev->printerData, 5404)), version);
+}
+
+int JCTL_TestModelFlag(PDEV* pdev, DWORD mask, LONG* out) {
+  if (!pdev || !out) return -1;
+  *out = (pdev->jobStartValue & mask) != 0;
+  return 0;
+}
+
+int JCTL_ReadJobOptions(JOBOPTIONS* o, DWORD modelVersion, void* s, void* pd, DWORD jobStartValue) {
+  if (!o || !s) return -1;
+  std::memset(o, 0, sizeof *o);
+  o->modelVersion = modelVersion;
+  OSVERSIONINFOW os{};
+  os.dwOSVersionInfoSize = sizeof os;
+  if (GetVersionExW(&os)) {
+    o->systemMajor = static_cast<SHORT>(os.dwMajorVersion);
+    o->systemMinor = static_cast<SHORT>(os.dwMinorVersion);
+  }
+
+  o->flag1289 = Flag(s, pd, 1289);
+  switch (Item(s, pd, 270)) {
+    case 0: o->colourMode = 0; break;
+    case 1: o->colourMode = 1; break;
+    case 2: o->colourMode = 2; break;
+    case 3: o->colourMode = o->flag1289 ? 0 : 2; break;
+    default: return -1;
+  }
+  const bool mirror = Item(s, pd, 336) == 1;
+  if (mirror && o->colourMode == 0) {
+    o->colourMode = 2;
+    o->flag1289 = 0;
+  }
+  o->colourCounting = o->colourMode == 0 && Item(s, pd, 271) == 1 ? Flag(s, pd, 1295) : 0;
+  o->collectorLimit = o->collectorMode = 0;
+
+  switch (Item(s, pd, 16)) {
+    case 1: o->sidesPerSheet = 1; break;
+    case 2: case 3: o->sidesPerSheet = 2; break;
+    default: return -1;
+  }
+  const INT nUp = Item(s, pd, 295);
+  if (nUp != 1 && nUp != 2 && nUp != 4 && nUp != 8) return -1;
+  o->nUp = static_cast<WORD>(nUp);
+  o->printerDataOption = Flag(s, pd, 4616);
+
+  switch (Item(s, pd, 321)) {
+    case 0: break;
+    case 1:
+      o->poster = 1;
+      o->posterTiles = PosterTiles(Item(s, pd, 296));
+      if (!o->posterTiles) return -1;
+      o->posterOption = Flag(s, pd, 1285);
+      break;
+    case 2:
+      o->booklet = 1;
+      o->bookletParts = Flag(s, pd, 1290);
+      if (o->bookletParts) o->sheetsPerPart = Item(s, pd, 323);
+      break;
+    default: return -1;
+  }
+
+  if (TextSet(s, 297) && TextSet(s, 299)) {
+    if (Flag(s, pd, 1288)) o->sheetEndAnnotation = 1;
+    else o->perPageAnnotation = 1;
+  }
+  o->firstOnly = o->sheetEndAnnotation || o->perPageAnnotation ? Flag(s, pd, 1286) : 0;
+
+  const INT output = Item(s, pd, 262);
+  const bool oneSide = o->nUp > 1 || o->booklet;
+  o->customOutput = (output == JCTL_PAPER_SAME_A || output == JCTL_PAPER_SAME_B) && !oneSide;
+  o->sourceCheck = !oneSide;
+
+  if (modelVersion < 0x1010701) {
+    o->labels1 = o->labels2 = -1;
+  } else {
+    o->labels1 = Flag(s, pd, 1293);
+    o->labels2 = Flag(s, pd, 1294);
+  }
+  o->mirrorJob = mirror;
+  o->resetPerPage = Item(s, pd, 339) == 1;
+  o->blankTray = static_cast<SHORT>(Item(s, pd, 333));
+  for (int i = 0; i < 6; ++i) {
+    const bool on = Flag(s, pd, static_cast<WORD>(1296 + i));
+    if (on) o->labelsWanted = 1;
+    o->labelPositions[i] = on ? static_cast<SHORT>(Item(s, pd, static_cast<WORD>(351 + i))) : -1;
+  }
+  o->binding326 = static_cast<SHORT>(Item(s, pd, 326));
+  o->binding344 = static_cast<SHORT>(Item(s, pd, 344));
+  o->appMargins = Item(s, pd, 387) == 1;
+  o->copies = static_cast<SHORT>(Item(s, pd, 12));
+  o->driverCollation = o->copies != 1 && (jobStartValue & 0x30000) == 0x30000 && !Flag(s, pd, 4099) &&
+                       modelVersion >= 0x1010903 && Item(s, pd, 18) == 1;
+  o->reverseOrder = Flag(s, pd, 1312);
+  o->holdBack = o->driverCollation || o->reverseOrder;
+  o->printerDataFlag = Item(s, pd, 4637) == 1 && !mirror;
+  return 0;
+}
+
+int JCTL_GetPageGeometry(PDEV* pdev, void* settings, PAGEGEOM* g, LONG* landscape, LONG* custom) {
+  if (!pdev || !settings || !g || !landscape || !custom) return -1;
+  const FORMGEOMETRY& form = pdev->logicalForm;
+  std::memset(g, 0, sizeof *g);
+  g->paperId = pdev->paperMargins[4];
+  FromForm(form, g);
+  *landscape = 0;
+  if (form.rotated) {
+    std::swap(g->paperWidth, g->paperHeight);
+    std::swap(g->imageableWidth, g->imageableHeight);
+    *landscape = 1;
+  }
+  Offsets(g);
+  *custom = form.paperId == JCTL_PAPER_CUSTOM;
+  const INT orientation = Item(settings, nullptr, 7);
+  if (orientation != 1 && orientation != 2) return -1;
+  *landscape = orientation == 2;
+  WholePaper(g);
+  g->leftMargin = g->leftOffset;
+  g->rightMargin = static_cast<SHORT>(g->paperWidth - g->imageableWidth - g->leftMargin);
+  g->topMargin = g->topOffset;
+  g->bottomMargin = static_cast<SHORT>(g->paperHeight - (g->topOffset + g->imageableHeight));
+  if (pdev->jobOptions.appMargins) {
+    const LONG left = pdev->paperMargins[0], right = pdev->paperMargins[1];
+    const LONG top = pdev->paperMargins[2], bottom = pdev->paperMargins[3];
+    if (left + right < g->paperWidth && top + bottom < g->paperHeight) {
+      g->leftMargin = static_cast<SHORT>(left);
+      g->rightMargin = static_cast<SHORT>(right);
+      g->topMargin = static_cast<SHORT>(top);
+      g->bottomMargin = static_cast<SHORT>(bottom);
+    }
+  }
+  g->fits = 1;
+  return 0;
+}
+
+int JCTL_GetSheetGeometry(PDEV* pdev, void* settings, PAGEGEOM* g) {
+  if (!pdev || !settings || !g) return -1;
+  std::memset(g, 0, sizeof *g);
+  g->paperId = static_cast<SHORT>(Item(settings, nullptr, 262));
+  FromForm(pdev->outputForm, g);
+  Offsets(g);
+  g->fits = SheetFits(pdev->outputForm.paperRecord, *g);
+  WholePaper(g);
+  return 0;
+}
+
+int JCTL_GetPaperSource(PDEV* pdev, void* settings, SHORT* out) {
+  if (!pdev || !settings || !out) return -1;
+  SHORT source = RequestedSource(pdev, settings);
+  if (pdev->sheetCount == 0 && pdev->sideIndex == 0) pdev->firstPageSource = source;
+  if (pdev->jobOptions.booklet || pdev->jobOptions.nUp > 1) source = pdev->firstPageSource;
+  *out = source;
+  return 0;
+}
+
+int JCTL_CheckPaperSource(PDEV* pdev, LONG* changed) {
+  if (!pdev || !changed) return -1;
+  *changed = 0;
+  if (pdev->logIndex != 0) return -1;
+  JOBOUTOPTIONS& o = pdev->outOptions;
+  if (pdev->jobOptions.sourceCheck) {
+    SHORT source = 0;
+    if (JCTL_GetPaperSource(pdev, &pdev->settings, &source)) source = JCTL_SOURCE_AUTO;
+    if (source != o.paperSource) {
+      o.paperSource = source;
+      *changed = 1;
+    }
+  }
+  if (pdev->jobOptions.customOutput &&
+      (o.sheet.paperId != o.page.paperId || o.sheet.paperWidth != o.page.paperWidth ||
+       o.sheet.paperHeight != o.page.paperHeight) &&
+      !pdev->customPaper) {
+    o.sheet = o.page;
+    if (o.paperSource == JCTL_SOURCE_AUTO) *changed = 1;
+  }
+  return 0;
+}
+
+int JCTL_SetupPage(PDEV* pdev, void* settings, void* printerData) {
+  if (!pdev || !settings) return -1;
+  int result = 0;
+  result |= PassThru_ApplyOverrides(settings, &pdev->passThru);
+  const DWORD version = JCTL_GetModelVersion(pdev);
+  result |= JCTL_ReadJobOptions(&pdev->jobOptions, version, settings, printerData, pdev->jobStartValue);
+
+  JOBOUTOPTIONS& o = pdev->outOptions;
+  const INT x = Item(settings, nullptr, 20);
+  o.xResolution = static_cast<SHORT>(x > 0 ? x : 600);
+  const INT y = Item(settings, nullptr, 21);
+  o.yResolution = static_cast<SHORT>(y > 0 ? y : o.xResolution);
+
+  result |= JCTL_GetPageGeometry(pdev, settings, &o.page, &o.pageLandscape, &pdev->customPaper);
+  result |= JCTL_GetSheetGeometry(pdev, settings, &o.sheet);
+  result |= JCTL_GetPaperSource(pdev, settings, &o.paperSource);
+  result |= JobData_ReadOptions(&o, &pdev->jobControl, settings);
+
+  pdev->sheetCount = 0;
+  pdev->pageInSheet = pdev->logIndex = pdev->sideIndex = 0;
+  pdev->groupFirstPage = pdev->groupPageCount = 0;
+  pdev->annotationDrawing = pdev->labelDrawing = 0;
+  pdev->imageRotation = 0;
+  return result ? -1 : 0;
+}
+
+int JCTL_IsSheetLandscape(PDEV* pdev) {
+  if (!pdev) return 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  const int layout = pdev->layoutOrientation != 0;
+  int landscape = j.booklet ? layout : pdev->outOptions.pageLandscape != 0;
+  switch (j.nUp) {
+    case 1: break;
+    case 2: case 8: landscape = !layout; break;
+    case 4: landscape = layout; break;
+    default: landscape = 0; break;
+  }
+  return j.booklet ? !landscape : landscape;
+}
+
+int JCTL_CheckFeedDirection(PDEV* pdev) {
+  if (!pdev) return 0;
+  const JOBOUTOPTIONS& o = pdev->outOptions;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  JOBFEEDCHECK request{};
+  request.orientation = static_cast<SHORT>(o.pageLandscape);
+  const bool followsPage = o.sheet.paperId == JCTL_PAPER_SAME_A || o.sheet.paperId == JCTL_PAPER_SAME_B;
+  request.paper = followsPage ? o.page.paperId : o.sheet.paperId;
+  request.paperClass = o.paperSource;
+  request.class4Selector = static_cast<SHORT>(Item(&pdev->settings, pdev->printerData, 4620));
+  request.layout = 0;
+  request.pagesPerSheet = static_cast<SHORT>(j.booklet ? 2 : j.nUp);
+  request.expected = 0;
+  request.code1 = static_cast<WORD>(j.binding326);
+  request.code2 = static_cast<WORD>(j.binding344);
+  pdev->imageRotation = JobOutp_CheckFeed(pdev, &request) == 1;
+  return pdev->imageRotation;
+}
+
+int JCTL_GetPaperCode(PDEV* pdev, const PAGEGEOM* g, BYTE* code, LONG* width, LONG* height) {
+  if (!pdev || !g || !code || !width || !height) return -1;
+  constexpr BYTE kSized = 'Q';
+  const void* record = pdev->outputForm.paperRecord;
+  bool sized = true;
+  if (!record) {
+    *code = kSized;
+  } else {
+    *code = static_cast<BYTE>(g->paperId & 0xFF);
+    const DENT_PAIR* low = DAccess_GetPaperSize(record);
+    const DENT_PAIR* high = DAccess_GetPaperMaxSize(record);
+    const bool range = low && high && (low->x != high->x || low->y != high->y);
+    if (range && *code != kSized) return -1;
+    sized = *code == kSized;
+  }
+  *width = sized ? g->paperWidth / 10 : 0;
+  *height = sized ? g->paperHeight / 10 : 0;
+  return 0;
+}
+
+int JCTL_XformIdentity(LAYOUTXFORM* m) {
+  if (!m) return -1;
+  *m = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+  return 0;
+}
+
+int JCTL_XformScale(LAYOUTXFORM* m, float sx, float sy) {
+  if (!m) return -1;
+  m->a *= sx;
+  m->c *= sx;
+  m->b *= sy;
+  m->d *= sy;
+  return 0;
+}
+
+int JCTL_XformTranslate(LAYOUTXFORM* m, float tx, float ty) {
+  if (!m) return -1;
+  m->e += m->a * tx + m->c * ty;
+  m->f += m->b * tx + m->d * ty;
+  return 0;
+}
+
+int JCTL_XformFlip(LAYOUTXFORM* m) {
+  if (!m) return -1;
+  m->c = -m->c;
+  m->d = -m->d;
+  return 0;
+}
+
+int JCTL_XformMultiply(LAYOUTXFORM* out, const LAYOUTXFORM* m1, const LAYOUTXFORM* m2) {
+  if (!out || !m1 || !m2) return -1;
+  const LAYOUTXFORM p = {m1->a * m2->a + m1->b * m2->c,        m1->a * m2->b + m1->b * m2->d,
+                         m1->c * m2->a + m1->d * m2->c,        m1->c * m2->b + m1->d * m2->d,
+                         m1->e * m2->a + m1->f * m2->c + m2->e, m1->e * m2->b + m1->f * m2->d + m2->f};
+  *out = p;
+  return 0;
+}
+
+int JCTL_XformHalfTurn(LAYOUTXFORM* m, float x, float y) {
+  if (!m) return -1;
+  const LAYOUTXFORM turn = {-1.0f, 0.0f, 0.0f, -1.0f, 72.0f * x / 254.0f, 72.0f * y / 254.0f};
+  return JCTL_XformMultiply(m, m, &turn);
+}
+
+int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LONG xResolution, LONG yResolution,
+                                float height, float x, float y) {
+  if (!source || !out || xResolution <= 0 || yResolution <= 0) return -1;
+  LAYOUTXFORM scale, flip, move, r;
+  JCTL_XformIdentity(&scale);
+  JCTL_XformScale(&scale, 72.0f / static_cast<float>(xResolution), 72.0f / static_cast<float>(yResolution));
+  JCTL_XformIdentity(&flip);
+  JCTL_XformTranslate(&flip, 0.0f, height);
+  JCTL_XformFlip(&flip);
+  JCTL_XformIdentity(&move);
+  JCTL_XformTranslate(&move, x, y);
+  if (JCTL_XformMultiply(&r, source, &scale) || JCTL_XformMultiply(&r, &r, &flip) ||
+      JCTL_XformMultiply(&r, &r, &move))
+    return -1;
+  *out = r;
+  return 0;
+}

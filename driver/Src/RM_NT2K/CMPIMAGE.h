@@ -1,0 +1,28 @@
+// Image compression front end: what the pending-image flush asks for each
+// image it hands over.
+#pragma once
+#include "COMPIF.h"
+#include "platform/wintypes.h"
+
+struct SPOOLFILE;
+
+// Compressions the request reports back.
+constexpr BYTE CMPIMAGE_JPEG = 4;
+constexpr BYTE CMPIMAGE_OUTSIDE = 7;
+constexpr BYTE CMPIMAGE_LOSSLESS = 8;
+
+struct IMAGECOMPREQ {
+  LONG compressible;
+  BYTE bitsPerPixel;  // 1, 8 or 24
+  LONG width;
+  LONG height;
+  BYTE* compression;  // out
+  BYTE requested;     // 1 none, 4 JPEG, 8 lossless
+  BYTE* kind;         // in/out: 3, 4, 10, 11; 5 after JPEG
+  DWORD* length;      // in/out
+  SPOOLFILE* scratch;
+  BYTE jpegMode;      // JPEG only when 2
+  DWORD rop;          // JPEG only for 0xCC
+  const BYTE* grayTable;
+  COMPIFLIB* compressor;
+};

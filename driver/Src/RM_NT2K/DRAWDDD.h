@@ -1,0 +1,22 @@
+// The realised brush handed to the engine by DrvRealizeBrush and read by the
+// brush layer: a 40-byte header, the pattern rows, then the colour table.
+#pragma once
+#include <cstddef>
+
+#include "platform/wintypes.h"
+
+struct REALIZEDBRUSH {
+  LONG width;   // pattern size in pixels
+  LONG height;
+  DWORD format;  // the pattern's bitmap format, 5 when converted to 24 bits
+  WORD flags;    // fjBitmap; bit 0 set when converted
+  DWORD colorCount;
+  DWORD colorTableOffset;  // from the record's start: 40 + pattern bytes
+  DWORD hatch;
+  DWORD reserved[3];  // keeps the pattern rows 8-aligned
+  // Pattern rows padded to 32 bits, top row first, then the colour table.
+};
+static_assert(sizeof(REALIZEDBRUSH) == 40, "REALIZEDBRUSH header is 40 bytes");
+static_assert(offsetof(REALIZEDBRUSH, hatch) == 24, "hatch closes the described fields");
+
+inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYTE*>(rb + 1); }
