@@ -286,6 +286,33 @@ TEST(JPEGInfo, EmptyOrLoneFillByteIsAReadError) {
   }
 }
 
+// A frame with two components has no colour code, and one of width 0 nothing
+// to deliver: both loads fail as invalid data and leave the storage where it stood.
+TEST(JPEGInfo, TwoComponentAndZeroWidthFramesAreInvalid) {
+  auto stream = [](uint8_t width, uint8_t components) {
+    std::vector<uint8_t> s = {0x00, 0x00, 0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    s.insert(s.end(), 64, 1);
+    const uint8_t tables[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s.insert(s.end(), std::begin(tables), std::end(tables));
+    const uint8_t sof[] = {0xFF, 0xC0, 0x00, uint8_t(8 + 3 * components), 8, 0, 8, 0, width, components};
+    s.insert(s.end(), std::begin(sof), std::end(sof));
+    for (uint8_t k = 1; k <= components; ++k) s.insert(s.end(), {k, 0x11, 0});
+    s.insert(s.end(), {0xFF, 0xDA, 0x00, uint8_t(6 + 2 * components), components});
+    for (uint8_t k = 1; k <= components; ++k) s.insert(s.end(), {k, 0x00});
+    s.insert(s.end(), {0, 63, 0, 0x00, 0xFF, 0xD9});
+    return s;
+  };
+  const Probe good = probe(stream(8, 1), 2);
+  EXPECT_TRUE(good.loaded);
+  for (const auto& data : {stream(8, 2), stream(0, 1), stream(0, 3)}) {
+    const Probe p = probe(data, 2);
+    EXPECT_FALSE(p.loaded);
+    EXPECT_EQ(p.code, 0x80200000u);
+    EXPECT_EQ(p.position, 2);
+  }
+}
+
 TEST(JPEGInfo, HeaderAndSegments) {
   cip_test::TempDir dir("jpeginfo");
   std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 30, 20, "-sample 2x2");
