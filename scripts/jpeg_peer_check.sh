@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Reads every baseline and JPEG TIFF fixture of make_jpeg_corpus.sh through
+# Reads every JPEG and JPEG TIFF fixture of make_jpeg_corpus.sh through
 # rasterpam and through the libjpeg peer and fails when a sample differs by
-# more than 1.
+# more than 1; then some JPEG files at 1/2, 1/4 and 1/8 through the JPEG reader
+# against libjpeg's reduced decode (component 0, on the rows and columns both
+# deliver: libjpeg rounds the reduced size up, the reader to nearest).
 #   jpeg_peer_check.sh RASTERPAM JPEGPEER
 set -euo pipefail
 rasterpam=${1:?} peer=${2:?}
@@ -9,7 +11,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/jpegpeer-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 bash "$(dirname "$0")/make_jpeg_corpus.sh" "$work/corpus" > /dev/null
 status=0
-for f in "$work"/corpus/baseline_*.jpg "$work"/corpus/tiff_*.tif; do
+for f in "$work"/corpus/{baseline,progressive,multiscan,cmyk}*.jpg "$work"/corpus/tiff_*.tif; do
   "$rasterpam" --formats 0x1004,0x100B "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read $f"; cat "$work/ours.txt"; status=1; continue; }
   "$peer" "$f" "$work/peer.pam" || { echo "FAIL peer $f"; status=1; continue; }
   /usr/bin/python3 - "$work/ours.pam" "$work/peer.pam" "$(basename "$f")" <<'PY' || status=1
@@ -26,5 +28,25 @@ ok = shape(h1) == shape(h2) and len(a) == len(b) and worst <= 1
 print(("ok  " if ok else "FAIL"), sys.argv[3], shape(h1), "max difference", worst)
 sys.exit(0 if ok else 1)
 PY
+done
+# Reduced sizes: the frames read whole, and an odd-sized sequential one.
+for f in "$work"/corpus/{progressive,progressive_gray,multiscan_reversed,baseline_odd_2x2}.jpg; do
+  for d in 2 4 8; do
+    "$rasterpam" --jpeg-scale $((256 / d)) "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read 1/$d $f"; cat "$work/ours.txt"; status=1; continue; }
+    "$peer" --scale $d "$f" "$work/peer.pam" || { echo "FAIL peer 1/$d $f"; status=1; continue; }
+    /usr/bin/python3 - "$work/ours.pam" "$work/peer.pam" "$(basename "$f") 1/$d" <<'PY' || status=1
+import sys
+def pam(path):
+    data = open(path, "rb").read()
+    end = data.index(b"ENDHDR\n") + 7
+    head = dict(l.split(b" ", 1) for l in data[:end].split(b"\n")[1:-2])
+    return [int(head[k]) for k in (b"WIDTH", b"HEIGHT", b"DEPTH")], data[end:]
+((w1, h1, d1), a), ((w2, h2, d2), b) = pam(sys.argv[1]), pam(sys.argv[2])
+worst = max((abs(a[(y * w1 + x) * d1] - b[(y * w2 + x) * d2]) for y in range(min(h1, h2)) for x in range(min(w1, w2))), default=0)
+ok = d1 == d2 and 0 <= w2 - w1 <= 1 and 0 <= h2 - h1 <= 1 and worst <= 1
+print(("ok  " if ok else "FAIL"), sys.argv[3], (w1, h1, d1), "max difference", worst)
+sys.exit(0 if ok else 1)
+PY
+  done
 done
 exit $status

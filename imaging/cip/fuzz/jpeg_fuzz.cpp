@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The input's length picks the scale, the path (a resynchronisation count
   // other than the height keeps the generic path) and the first-component
-  // option, so every choice sees the whole corpus.
+  // option, so every choice sees the whole corpus. The progressive,
+  // multi-scan and lossless seeds come padded after EOI to each length class.
   const int32_t scales[4] = {1, 2, 4, 8};
   const jcodec_status header = jcodec_read_header(context, jcodec_colour_unspecified, 0, tables);
   if (header > 0) {

@@ -1,7 +1,10 @@
 // A file through the raster front end into a PAM file; says which format
 // read it, the header of the result and the job's status.
 //
-//   rasterpam [--formats ID,ID,...] [--page N] INPUT OUTPUT.pam
+//   rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] INPUT OUTPUT.pam
+//
+// --jpeg-scale reads the file with the JPEG reader alone at S/256 of its size
+// (256, 128, 64 or 32).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/jpeg/source/cip_readjpeg.h"
 #include "core/memory/cip_writememory.h"
 #include "core/readraster/cip_readraster.h"
 #include "framework/engine/cip_engine.h"
@@ -52,7 +56,7 @@ const char* tuple_type(const CIP_Header& h) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: rasterpam [--formats ID,ID,...] [--page N] INPUT OUTPUT.pam\n");
+  std::fprintf(stderr, "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] INPUT OUTPUT.pam\n");
   return 2;
 }
 
@@ -61,10 +65,13 @@ int usage() {
 int main(int argc, char** argv) {
   std::vector<uint32_t> formats(std::begin(kPageFileFormats), std::end(kPageFileFormats));
   uint32_t page = 0;
+  int32_t jpeg_scale = 0;
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
     if (!std::strcmp(argv[i], "--page")) {
       page = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 0));
+    } else if (!std::strcmp(argv[i], "--jpeg-scale")) {
+      jpeg_scale = static_cast<int32_t>(std::strtol(argv[i + 1], nullptr, 0));
     } else if (!std::strcmp(argv[i], "--formats")) {
       formats.clear();
       for (char* p = argv[i + 1]; *p;) {
@@ -92,7 +99,11 @@ int main(int argc, char** argv) {
     CIP_ManagerImpl<> manager;
     auto* file = manager.create_initiated<CIP_FileInputStorage>(input);
     CIP_Engine* e = nullptr;
-    for (size_t k = 0; file && !e && k < formats.size(); ++k) {
+    if (file && jpeg_scale) {
+      e = CIP_ReadJPEG(&manager).engine(file, jpeg_scale);
+      if (e) name = format_name(CIP_FORMAT_JPEG);
+    }
+    for (size_t k = 0; file && !jpeg_scale && !e && k < formats.size(); ++k) {
       e = Front(&manager, formats[k]).try_format(file, page, formats[k]);
       if (e) name = format_name(formats[k]);
     }

@@ -29,8 +29,8 @@ Picture make_picture(int width, int height, int components, int bits) {
   return p;
 }
 
-// The picture as a DICOM file, compressed by dcmcjpeg, and the JPEG stream cut out of it.
-std::vector<uint8_t> lossless_stream(const TempFolder& folder, const Picture& p, const std::string& options) {
+// The picture as a DICOM file, compressed by dcmcjpeg.
+std::vector<uint8_t> lossless_dicom(const TempFolder& folder, const Picture& p, const std::string& options) {
   const fs::path raw = folder.path / "pixels.raw", dump = folder.path / "dump.txt", dcm = folder.path / "in.dcm",
                  out = folder.path / "out.dcm";
   {
@@ -61,16 +61,57 @@ std::vector<uint8_t> lossless_stream(const TempFolder& folder, const Picture& p,
   std::string command = "dump2dcm '" + dump.string() + "' '" + dcm.string() + "' >/dev/null 2>&1 && dcmcjpeg " +
                         options + " '" + dcm.string() + "' '" + out.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
-  const std::vector<uint8_t> file = read_all(out);
-  // The first fragment of the encapsulated pixel data holds the stream.
+  return read_all(out);
+}
+
+// Where the first fragment of the encapsulated pixel data starts, and its length.
+bool first_fragment(const std::vector<uint8_t>& file, size_t* start, size_t* length) {
   for (size_t i = 8; i + 3 < file.size(); ++i) {
     if (file[i] != 0xFF || file[i + 1] != 0xD8 || file[i + 2] != 0xFF) continue;
-    const size_t length = size_t(file[i - 4]) | size_t(file[i - 3]) << 8 | size_t(file[i - 2]) << 16 |
-                          size_t(file[i - 1]) << 24;
-    if (i + length > file.size()) return {};
-    size_t end = i + length;
-    while (end > i + 2 && !(file[end - 2] == 0xFF && file[end - 1] == 0xD9)) --end;
-    return {file.begin() + std::ptrdiff_t(i), file.begin() + std::ptrdiff_t(end)};
+    *length = size_t(file[i - 4]) | size_t(file[i - 3]) << 8 | size_t(file[i - 2]) << 16 | size_t(file[i - 1]) << 24;
+    *start = i;
+    return i + *length <= file.size();
+  }
+  return false;
+}
+
+// The JPEG stream cut out of the DICOM file.
+std::vector<uint8_t> lossless_stream(const TempFolder& folder, const Picture& p, const std::string& options) {
+  const std::vector<uint8_t> file = lossless_dicom(folder, p, options);
+  size_t start = 0, length = 0;
+  if (!first_fragment(file, &start, &length)) return {};
+  size_t end = start + length;
+  while (end > start + 2 && !(file[end - 2] == 0xFF && file[end - 1] == 0xD9)) --end;
+  return {file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(end)};
+}
+
+// dcmdjpeg's decode of a stream: it replaces the fragment of a dcmcjpeg file of
+// the same geometry, and the samples come from the uncompressed pixel data.
+std::vector<uint16_t> dcmdjpeg_decode(const TempFolder& folder, const Picture& p, const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> file = lossless_dicom(folder, p, "+el");
+  size_t start = 0, length = 0;
+  if (!first_fragment(file, &start, &length)) return {};
+  std::vector<uint8_t> fragment = stream;
+  if (fragment.size() % 2) fragment.push_back(0);
+  for (int b = 0; b < 4; ++b) file[start - 4 + size_t(b)] = uint8_t(fragment.size() >> (8 * b));
+  file.erase(file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(start + length));
+  file.insert(file.begin() + std::ptrdiff_t(start), fragment.begin(), fragment.end());
+  const fs::path in = folder.path / "writer.dcm", out = folder.path / "writer-plain.dcm";
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  const std::string command = "dcmdjpeg +px '" + in.string() + "' '" + out.string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  const std::vector<uint8_t> plain = read_all(out);
+  // The pixel data element comes last: tag, OB or OW, two reserved bytes, length.
+  for (size_t i = plain.size() >= 12 ? plain.size() - 12 : 0; i-- > 0;) {
+    if (plain[i] != 0xE0 || plain[i + 1] != 0x7F || plain[i + 2] != 0x10 || plain[i + 3] != 0x00) continue;
+    const size_t bytes = size_t(plain[i + 8]) | size_t(plain[i + 9]) << 8 | size_t(plain[i + 10]) << 16 |
+                         size_t(plain[i + 11]) << 24;
+    const size_t width = p.bits <= 8 ? 1 : 2, count = p.samples.size();
+    if (i + 12 + count * width > plain.size() || bytes < count * width) return {};
+    std::vector<uint16_t> samples(count);
+    for (size_t k = 0; k < count; ++k)
+      samples[k] = width == 1 ? plain[i + 12 + k] : uint16_t(plain[i + 12 + 2 * k] | plain[i + 13 + 2 * k] << 8);
+    return samples;
   }
   return {};
 }
@@ -295,12 +336,17 @@ std::vector<uint8_t> write_lossless(const Picture& p, int predictor, int restart
 TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
   struct Case {
     int components, predictor, restart_rows;
-  } cases[] = {{1, 1, 1}, {1, 5, 2}, {1, 7, 3}, {3, 4, 2}, {3, 6, 1}, {1, 2, 0}};
+  } cases[] = {{1, 1, 1}, {1, 5, 2}, {1, 7, 3}, {3, 4, 2}, {3, 6, 1}, {1, 2, 0}, {4, 1, 1}, {4, 6, 0}};
+  TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.components) + " components, predictor " + std::to_string(c.predictor) +
                  ", restart rows " + std::to_string(c.restart_rows));
     const Picture picture = make_picture(19, 10, c.components, 8);
     const std::vector<uint8_t> stream = write_lossless(picture, c.predictor, c.restart_rows);
+    // The writer is checked by dcmtk's decoder (DICOM holds no four-sample pictures).
+    if (c.components != 4) {
+      EXPECT_EQ(dcmdjpeg_decode(folder, picture, stream), picture.samples);
+    }
     // The primitive path on every tier, and the generic path.
     for (int32_t tier : {0, 0x20, 0x21, 0x23}) {
       ASSERT_EQ(jprim_set_cpu_tier(tier), 0);
@@ -331,6 +377,26 @@ TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
                             [](uint16_t v) { return v == 0x80; }));
     EXPECT_TRUE(std::equal(picture.samples.end() - 19 * 4, picture.samples.end(), ours.samples.end() - 19 * 4));
   }
+}
+
+// Rows are decoded as one sample per component: a frame whose components are
+// sampled differently has no such rows and is refused at the start, while the
+// factors of a lone component mean nothing and are passed over.
+TEST_F(JcodecTest, LosslessSamplingFactors) {
+  const Picture colour = make_picture(8, 4, 3, 8);
+  std::vector<uint8_t> subsampled = write_lossless(colour, 1, 0);
+  const size_t sampling = 2 + 2 + 2 + 1 + 2 + 2 + 1 + 1;  // component 0's factors in SOF3
+  ASSERT_EQ(subsampled[sampling], 0x11);
+  for (uint8_t factors : {0x21, 0x12, 0x22}) {
+    subsampled[sampling] = factors;
+    EXPECT_EQ(decode_lossless(subsampled).start, jcodec_unsupported);
+  }
+  const Picture gray = make_picture(8, 4, 1, 8);
+  std::vector<uint8_t> lone = write_lossless(gray, 1, 0);
+  lone[sampling] = 0x22;
+  const Lines ours = decode_lossless(lone);
+  EXPECT_EQ(ours.start, jcodec_ok);
+  EXPECT_EQ(ours.samples, gray.samples);
 }
 
 }  // namespace

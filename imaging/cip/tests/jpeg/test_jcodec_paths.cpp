@@ -49,6 +49,17 @@ class JcodecPathTest : public JcodecTest {
   void TearDown() override { jprim_select_cpu_tier(); }
 };
 
+// Samples more than 2 from IFAST where IFAST is within 1 of ISLOW: IFAST's
+// coarse multipliers are no reference where they miss the accurate transform.
+int samples_beyond_ifast(const Image& ours, const Image& ifast, const Image& islow) {
+  int count = 0;
+  for (size_t i = 0; i < ours.samples.size(); ++i) {
+    const int off = std::abs(int(ours.samples[i]) - int(ifast.samples[i]));
+    if (off > 2 && std::abs(int(ifast.samples[i]) - int(islow.samples[i])) <= 1) ++count;
+  }
+  return count;
+}
+
 const int32_t tier_codes[4] = {0, 0x20, 0x21, 0x23};
 
 TEST_F(JcodecPathTest, BothPathsOnEveryTierAgainstLibjpeg) {
@@ -75,10 +86,14 @@ TEST_F(JcodecPathTest, BothPathsOnEveryTierAgainstLibjpeg) {
     const Decoded generic = codec_decode(file.bytes, 1, islow.height + 1);
     ASSERT_TRUE(generic.image.ok);
     EXPECT_EQ(generic.worst_line, jcodec_ok);
-    // Our scaled transform keeps more fraction bits than libjpeg's IFAST: it stays
-    // within 1 of ISLOW, and IFAST's own error shows on the hard edges of CMYK.
+    // Our scaled transform keeps ten fraction bits in its dequantisation where
+    // IFAST keeps two: it stays within 1 of ISLOW, and within 2 of IFAST except
+    // where IFAST itself strays further from ISLOW (hard edges of CMYK).
     EXPECT_LE(max_difference(generic.image, islow, islow.height), 1);
-    EXPECT_LE(max_difference(generic.image, ifast, ifast.height), islow.components == 4 ? 3 : 2);
+    EXPECT_EQ(samples_beyond_ifast(generic.image, ifast, islow), 0);
+    if (islow.components != 4) {
+      EXPECT_LE(max_difference(generic.image, ifast, ifast.height), 2);
+    }
   }
 }
 
@@ -170,6 +185,52 @@ TEST_F(JcodecPathTest, OneScanPerComponentInEitherOrder) {
     EXPECT_EQ(ours.start, jcodec_ok);
     EXPECT_EQ(ours.worst_line, jcodec_ok);
     EXPECT_LE(max_difference(ours.image, libjpeg_decode(bytes, 1, JDCT_IFAST), 29), 2);
+  }
+}
+
+// Frames read whole before any line comes out reduce like sequential ones:
+// each equals its sequential twin at the same scale and stays within 1 of
+// libjpeg's reduced transforms on component 0.
+TEST_F(JcodecPathTest, ProgressiveAndMultiScanAtReducedSizes) {
+  struct Case {
+    int width, height;
+    const char* options;
+    const char* scans;  // a -scans script, or null
+    int scale, out_width, out_height;
+  } cases[] = {
+      {101, 101, "-progressive -sample 2x2", nullptr, 2, 51, 51},
+      {100, 75, "-progressive -sample 2x2", nullptr, 8, 13, 9},
+      {53, 31, "-progressive -grayscale", nullptr, 4, 13, 8},
+      {37, 29, "-progressive -sample 2x1 -restart 1", nullptr, 2, 19, 15},
+      {33, 17, "-progressive -sample 4x1", nullptr, 8, 4, 2},
+      {45, 39, "-progressive -sample 1x1", nullptr, 4, 11, 10},
+      {37, 29, "-sample 2x2", "0;\n1;\n2;\n", 2, 19, 15},
+      {37, 29, "-sample 2x2", "2;\n1;\n0;\n", 4, 9, 7},
+      {45, 39, "-sample 1x1", "1;\n0;\n2;\n", 8, 6, 5},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.scans ? " scans " : " ") + "1/" + std::to_string(c.scale));
+    std::string options = c.options;
+    if (c.scans) {
+      const fs::path file = folder.path / "scans.txt";
+      std::ofstream(file) << c.scans;
+      options += " -scans '" + file.string() + "'";
+    }
+    const std::vector<uint8_t> bytes = make_jpeg(folder, c.width, c.height, options);
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<uint8_t> twin = run_jpegtran(folder, bytes, "");
+    ASSERT_FALSE(twin.empty());
+    const Decoded ours = codec_decode(bytes, c.scale);
+    ASSERT_TRUE(ours.image.ok);
+    EXPECT_EQ(ours.start, jcodec_ok);
+    EXPECT_EQ(ours.worst_line, jcodec_ok);
+    EXPECT_EQ(ours.image.width, c.out_width);
+    EXPECT_EQ(ours.image.height, c.out_height);
+    const Decoded sequential = codec_decode(twin, c.scale);
+    ASSERT_TRUE(sequential.image.ok);
+    EXPECT_EQ(ours.image.samples, sequential.image.samples);
+    EXPECT_LE(component0_difference(ours.image, libjpeg_decode(bytes, c.scale)), 1);
   }
 }
 

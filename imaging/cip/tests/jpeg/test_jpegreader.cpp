@@ -110,6 +110,45 @@ TEST(JPEGReader, ScaledOutputRoundsHalfUp) {
   EXPECT_LE(worst, 1);
 }
 
+// Progressive files and files with one scan per component reduce through the
+// reader like sequential ones: component 0 within 1 of libjpeg's reduced decode.
+TEST(JPEGReader, ProgressiveAndMultiScanFilesAreScaled) {
+  cip_test::TempDir dir("jpegreader");
+  const std::string scans = dir.path() + "/scans.txt";
+  std::ofstream(scans) << "2;\n0;\n1;\n";
+  struct Case {
+    std::string options;
+    int32_t scale;
+    int denominator;
+    uint64_t width, height;
+  } cases[] = {
+      {"-progressive -sample 2x2", 128, 2, 51, 51},
+      {"-progressive -sample 2x1", 32, 8, 13, 13},
+      {"-sample 2x2 -scans " + scans, 64, 4, 25, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 101, 101, c.options);
+    ASSERT_FALSE(file.empty());
+    Shape shape;
+    Outcome o = read_scaled(file, c.scale, shape);
+    ASSERT_TRUE(o.ok) << o.text;
+    EXPECT_EQ(o.leaked, 0u);
+    EXPECT_EQ(shape.width, c.width);
+    EXPECT_EQ(shape.height, c.height);
+    ASSERT_EQ(o.bytes.size(), size_t(c.width * c.height * 3));
+    jpeg_support::Image expected = jpeg_support::libjpeg_decode(file, c.denominator);
+    ASSERT_TRUE(expected.ok);
+    int worst = 0;
+    // libjpeg rounds the reduced size up: rows and columns both deliver are compared.
+    for (uint64_t y = 0; y < c.height && y < uint64_t(expected.height); ++y)
+      for (uint64_t x = 0; x < c.width && x < uint64_t(expected.width); ++x)
+        worst = std::max(worst, std::abs(o.bytes[(y * c.width + x) * 3] -
+                                         expected.samples[(y * uint64_t(expected.width) + x) * 3]));
+    EXPECT_LE(worst, 1);
+  }
+}
+
 TEST(JPEGReader, ScalesOtherThanTheCodecsAreRefused) {
   cip_test::TempDir dir("jpegreader");
   std::vector<uint8_t> file = jpeg_support::cjpeg(dir, 40, 40, "-sample 2x2");
@@ -244,6 +283,33 @@ TEST(JPEGInfo, EmptyOrLoneFillByteIsAReadError) {
     EXPECT_FALSE(p.loaded);
     EXPECT_EQ(p.code, 0x80400000u);
     EXPECT_EQ(p.position, 1);
+  }
+}
+
+// A frame with two components has no colour code, and one of width 0 nothing
+// to deliver: both loads fail as invalid data and leave the storage where it stood.
+TEST(JPEGInfo, TwoComponentAndZeroWidthFramesAreInvalid) {
+  auto stream = [](uint8_t width, uint8_t components) {
+    std::vector<uint8_t> s = {0x00, 0x00, 0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    s.insert(s.end(), 64, 1);
+    const uint8_t tables[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s.insert(s.end(), std::begin(tables), std::end(tables));
+    const uint8_t sof[] = {0xFF, 0xC0, 0x00, uint8_t(8 + 3 * components), 8, 0, 8, 0, width, components};
+    s.insert(s.end(), std::begin(sof), std::end(sof));
+    for (uint8_t k = 1; k <= components; ++k) s.insert(s.end(), {k, 0x11, 0});
+    s.insert(s.end(), {0xFF, 0xDA, 0x00, uint8_t(6 + 2 * components), components});
+    for (uint8_t k = 1; k <= components; ++k) s.insert(s.end(), {k, 0x00});
+    s.insert(s.end(), {0, 63, 0, 0x00, 0xFF, 0xD9});
+    return s;
+  };
+  const Probe good = probe(stream(8, 1), 2);
+  EXPECT_TRUE(good.loaded);
+  for (const auto& data : {stream(8, 2), stream(0, 1), stream(0, 3)}) {
+    const Probe p = probe(data, 2);
+    EXPECT_FALSE(p.loaded);
+    EXPECT_EQ(p.code, 0x80200000u);
+    EXPECT_EQ(p.position, 2);
   }
 }
 

@@ -333,8 +333,9 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->only_first = c->first_component_only && c->output_components == 1 && nf > 1;
   if (c->width == 0) return jcodec_bad_value;
   if (c->sof_code == 0xC3) return jcodec_setup_lossless(c);
-  if (c->sof_code == 0xC2 && c->scale != 1) return jcodec_bad_argument;
-  if (c->multi_scan && (c->scale != 1 || c->first_component_only)) return jcodec_unsupported;
+  // Frames read whole decode at every scale: the store keeps the
+  // coefficients, and each row is transformed at the reduced size.
+  if (c->multi_scan && c->first_component_only) return jcodec_unsupported;
   if (c->last_dqt_16bit) return jcodec_unsupported;
   for (int k = 0; k < nf; ++k) {
     const int32_t q = c->quant_selector[k];

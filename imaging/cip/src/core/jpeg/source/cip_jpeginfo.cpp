@@ -72,7 +72,9 @@ int32_t CIP_JPEGInfo::sampling_code() const { return internal_ ? internal_->samp
 bool CIP_JPEGInfo::is_scalable() const {
   const int32_t code = sampling_code();
   if (code != 0x111111 && code != 0x211111 && code != 0x221111 && code != 0x411111) return false;
-  if (is_progressive() || is_multi_scan() || is_lossless()) return false;
+  // Progressive and multi-scan frames keep every coefficient, so they reduce
+  // like sequential ones; lossless samples have no transform to reduce.
+  if (is_lossless()) return false;
   return (samples_per_pixel == 1 || samples_per_pixel == 3) && bits_per_sample == 8;
 }
 
