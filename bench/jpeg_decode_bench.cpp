@@ -6,7 +6,7 @@
 // detected tier and on tier 0, progressive, gray, baseline against
 // libjpeg-turbo with JSIMD_FORCESSE2=1 (read when libjpeg starts, so timed in
 // a child process of this program), and 16-bit lossless (ours alone: Debian's
-// libjpeg has no lossless mode).
+// libjpeg has no lossless mode). Both decoders run by turns, best of seven.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,15 +213,41 @@ void BM_Libjpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_Libjpeg)->Unit(benchmark::kMillisecond);
 
-// Best of five runs of one decoder on one file, in seconds; 0 on failure.
-double best_time(bool (*decode)(const std::vector<uint8_t>&), const std::vector<uint8_t>& file) {
+using Decoder = bool (*)(const std::vector<uint8_t>&);
+constexpr int kRounds = 7;
+
+// One run in seconds; 0 on failure.
+double one_time(Decoder decode, const std::vector<uint8_t>& file) {
   if (file.empty()) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  if (!decode(file)) return 0;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count();
+}
+
+// Best of kRounds runs of one decoder on one file, in seconds; 0 on failure.
+double best_time(Decoder decode, const std::vector<uint8_t>& file) {
   double best = 1e30;
-  for (int i = 0; i < 5; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!decode(file)) return 0;
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+  for (int i = 0; i < kRounds; ++i) {
+    const double t = one_time(decode, file);
+    if (t <= 0) return 0;
+    best = std::min(best, t);
+  }
+  return best;
+}
+
+// Best times of ours and libjpeg-turbo on one file, run by turns so that both
+// meet the same load on a shared machine.
+struct Pair {
+  double ours = 1e30, theirs = 1e30;
+};
+Pair best_pair(const std::vector<uint8_t>& file) {
+  Pair best;
+  for (int i = 0; i < kRounds; ++i) {
+    const double ours = one_time(decode_ours, file), theirs = one_time(decode_libjpeg, file);
+    if (ours <= 0 || theirs <= 0) return {0, 0};
+    best.ours = std::min(best.ours, ours);
+    best.theirs = std::min(best.theirs, theirs);
   }
   return best;
 }
@@ -284,16 +310,18 @@ int main(int argc, char** argv) {
   Pictures& p = pictures();
   Registered registered;
   const int32_t tier = jprim_current_tier();
-  const double base = best_time(decode_ours, p.baseline), base_lib = best_time(decode_libjpeg, p.baseline);
+  const Pair baseline = best_pair(p.baseline);
+  const double base = baseline.ours, base_lib = baseline.theirs;
   jprim_set_cpu_tier(0);
   const double tier0 = best_time(decode_ours, p.baseline);
   jprim_select_cpu_tier();
-  const double prog = best_time(decode_ours, p.progressive), prog_lib = best_time(decode_libjpeg, p.progressive);
-  const double gray = best_time(decode_ours, p.gray), gray_lib = best_time(decode_libjpeg, p.gray);
+  const Pair progressive = best_pair(p.progressive), gray_pair = best_pair(p.gray);
+  const double prog = progressive.ours, prog_lib = progressive.theirs;
+  const double gray = gray_pair.ours, gray_lib = gray_pair.theirs;
   const double sse2_lib = libjpeg_sse2_time();
   const double lossless = best_time(decode_ours, p.lossless16);
 
-  std::printf("\njpeg_decode_bench: best of 5, 4000x3000, one thread, no fancy upsampling, ISLOW\n");
+  std::printf("\njpeg_decode_bench: best of %d, 4000x3000, one thread, no fancy upsampling, ISLOW\n", kRounds);
   std::printf("%-34s %10s %12s %9s\n", "case", "ours ms", "libjpeg ms", "speed");
   char name[64];
   std::snprintf(name, sizeof name, "baseline 4:2:0 q90, tier %d", int(tier));
