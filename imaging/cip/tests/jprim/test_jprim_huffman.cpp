@@ -340,6 +340,57 @@ TEST(JprimHuffman, CursorDecodesOrRefusesEachBlock) {
   EXPECT_LE(run.position, 7);
 }
 
+// Blocks whose data are mostly stuffed 0xFF bytes, read with the cursor handed
+// back to a decoding state and taken up again after every block: the bytes
+// given back must be whole stuffed pairs.
+TEST(JprimHuffman, CursorHandsBackStuffedBytesWhole) {
+  jprim_huff_decode_spec dc, ac;
+  const Table d = dc_table(), a = ac_table();
+  ASSERT_EQ(jprim_huff_decode_spec_init(d.counts, d.values.data(), &dc), 0);
+  ASSERT_EQ(jprim_huff_decode_spec_init(a.counts, a.values.data(), &ac), 0);
+  jprim_huff_fast_table dc_fast, ac_fast;
+  jprim_huff_fast_table_init(&dc, &dc_fast);
+  jprim_huff_fast_table_init(&ac, &ac_fast);
+  // DC category 8 ("111110") with 0xFF or 0x80, then AC 0x01 ("01" + "1") and EOB.
+  Bits b;
+  std::vector<int16_t> expected;
+  int16_t predictor = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int value = i % 3 ? 0xFF : 0x80;
+    b.put(0b111110, 6);
+    b.put(uint32_t(value), 8);
+    b.put(0b011, 3);
+    b.put(0b00, 2);
+    predictor = int16_t(predictor + value);
+    expected.push_back(predictor);
+  }
+  std::vector<uint8_t> data = b.done();
+  const size_t length = data.size();
+  data.resize(length + size_t(jprim_huff_run_margin), 0);
+  for (bool hand_back : {false, true}) {
+    SCOPED_TRACE(hand_back);
+    jprim_huff_decode_state state;
+    jprim_huff_decode_state_init(&state);
+    jprim_huff_cursor cursor;
+    int32_t position = 0;
+    jprim_huff_cursor_start(&cursor, data.data(), int32_t(data.size()), &state);
+    int16_t pred = 0, block[64];
+    for (size_t i = 0; i < expected.size(); ++i) {
+      int32_t count = 0;
+      ASSERT_TRUE(jprim_huff_decode_block_run(&cursor, block, &pred, &dc, &dc_fast, &ac, &ac_fast, &count)) << i;
+      ASSERT_EQ(pred, expected[i]) << i;
+      ASSERT_EQ(block[1], 1) << i;
+      ASSERT_EQ(count, 2) << i;
+      if (!hand_back) continue;
+      int32_t advance = 0;
+      jprim_huff_cursor_finish(&cursor, data.data() + position, &advance, &state);
+      position += advance;
+      ASSERT_LE(state.bit_count, 32);
+      jprim_huff_cursor_start(&cursor, data.data() + position, int32_t(data.size()) - position, &state);
+    }
+  }
+}
+
 TEST(JprimHuffman, MarkersAndEndOfInput) {
   jprim_huff_decode_spec dc, ac;
   const Table d = dc_table(), a = ac_table();
