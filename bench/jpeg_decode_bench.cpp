@@ -252,24 +252,24 @@ Pair best_pair(const std::vector<uint8_t>& file) {
   return best;
 }
 
-// libjpeg-turbo's best time on the baseline file in a child of this program
-// started with JSIMD_FORCESSE2=1; 0 when that fails.
-double libjpeg_sse2_time() {
+// Ours and libjpeg-turbo by turns on the baseline file in a child of this
+// program started with JSIMD_FORCESSE2=1; zeros when that fails.
+Pair sse2_pair() {
   const fs::path file = pictures().folder / "photo.jpg";
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0 || pictures().baseline.empty()) return 0;
+  if (length <= 0 || pictures().baseline.empty()) return {0, 0};
   self[length] = 0;
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return 0;
+  if (pipe(pipe_ends) != 0) return {0, 0};
   const pid_t child = fork();
-  if (child < 0) return 0;
+  if (child < 0) return {0, 0};
   if (child == 0) {
     dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     setenv("JSIMD_FORCESSE2", "1", 1);
-    execl(self, self, "--time-libjpeg", file.c_str(), static_cast<char*>(nullptr));
+    execl(self, self, "--time-pair", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_ends[1]);
@@ -279,8 +279,11 @@ double libjpeg_sse2_time() {
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-  return std::atof(answer.c_str());
+  Pair times{0, 0};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(answer.c_str(), "%lf %lf", &times.ours, &times.theirs) != 2)
+    return {0, 0};
+  return times;
 }
 
 void print_row(const char* name, double ours, double theirs) {
@@ -296,11 +299,12 @@ void print_row(const char* name, double ours, double theirs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The child that times libjpeg-turbo under an environment of its own.
-  if (argc == 3 && std::strcmp(argv[1], "--time-libjpeg") == 0) {
-    const double t = best_time(decode_libjpeg, read_file(argv[2]));
-    std::printf("%.9f\n", t);
-    return t > 0 ? 0 : 1;
+  // The child that times both under an environment of its own.
+  if (argc == 3 && std::strcmp(argv[1], "--time-pair") == 0) {
+    Registered registered;
+    const Pair times = best_pair(read_file(argv[2]));
+    std::printf("%.9f %.9f\n", times.ours, times.theirs);
+    return times.ours > 0 ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -318,7 +322,7 @@ int main(int argc, char** argv) {
   const Pair progressive = best_pair(p.progressive), gray_pair = best_pair(p.gray);
   const double prog = progressive.ours, prog_lib = progressive.theirs;
   const double gray = gray_pair.ours, gray_lib = gray_pair.theirs;
-  const double sse2_lib = libjpeg_sse2_time();
+  const Pair sse2 = sse2_pair();
   const double lossless = best_time(decode_ours, p.lossless16);
 
   std::printf("\njpeg_decode_bench: best of %d, 4000x3000, one thread, no fancy upsampling, ISLOW\n", kRounds);
@@ -329,11 +333,11 @@ int main(int argc, char** argv) {
   print_row("baseline 4:2:0 q90, tier 0", tier0, base_lib);
   print_row("progressive 4:2:0 q90", prog, prog_lib);
   print_row("gray q90", gray, gray_lib);
-  print_row("baseline, libjpeg JSIMD_FORCESSE2=1", base, sse2_lib);
+  print_row("baseline, libjpeg JSIMD_FORCESSE2=1", sse2.ours, sse2.theirs);
   print_row("lossless 16-bit gray, predictor 1", lossless, 0);
   std::printf("speed: libjpeg-turbo's time over ours (above 1: ours is faster)\n");
   const bool failed = base <= 0 || base_lib <= 0 || tier0 <= 0 || prog <= 0 || prog_lib <= 0 || gray <= 0 ||
-                      gray_lib <= 0 || sse2_lib <= 0 || lossless <= 0;
+                      gray_lib <= 0 || sse2.ours <= 0 || sse2.theirs <= 0 || lossless <= 0;
   if (failed) std::printf("jpeg_decode_bench: a decoder or a test picture failed\n");
   return failed ? 1 : 0;
 }
