@@ -393,3 +393,34 @@ TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
 }
 
 }  // namespace
+
+// Files many times the input buffer, on the vector tiers: blocks are read
+// across refills, MCU rows and restart intervals, and a cut keeps what came
+// before it.
+TEST_F(JcodecPathTest, LargeFilesOnTheVectorTiers) {
+  TempFolder folder;
+  for (const char* options : {"-sample 2x2", "-sample 2x2 -restart 2", "-sample 1x1 -optimize"}) {
+    SCOPED_TRACE(options);
+    const std::vector<uint8_t> bytes = make_jpeg(folder, 640, 480, options);
+    ASSERT_GT(bytes.size(), size_t(4 * jcodec_input_buffer_size));
+    const Image islow = libjpeg_decode(bytes);
+    ASSERT_TRUE(islow.ok);
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2));
+    for (int32_t code : {0x20, 0x23}) {
+      SCOPED_TRACE(code);
+      ASSERT_EQ(jprim_set_cpu_tier(code), 0);
+      const Decoded whole = codec_decode(bytes);
+      ASSERT_TRUE(whole.image.ok);
+      EXPECT_EQ(whole.worst_line, jcodec_ok);
+      EXPECT_LE(max_difference(whole.image, islow, islow.height), 1);
+      const Decoded part = codec_decode(cut);
+      ASSERT_TRUE(part.image.ok);
+      EXPECT_EQ(part.worst_line, jcodec_damaged);
+      const size_t line = size_t(640) * 3;
+      EXPECT_TRUE(std::equal(part.image.samples.begin(), part.image.samples.begin() + std::ptrdiff_t(120 * line),
+                             whole.image.samples.begin()));
+      EXPECT_TRUE(std::all_of(part.image.samples.end() - std::ptrdiff_t(16 * line), part.image.samples.end(),
+                              [](uint8_t v) { return v == 128; }));
+    }
+  }
+}

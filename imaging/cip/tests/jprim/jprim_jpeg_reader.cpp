@@ -87,7 +87,7 @@ bool JpegFile::parse(std::string* error) {
 }
 
 bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error,
-                 const BlockProbe& before_block) {
+                 const BlockProbe& before_block, RunCounts* runs) {
   jprim_huff_decode_spec specs[2][4];
   int32_t size = 0;
   if (jprim_huff_decode_spec_size(&size) != 0 || size != int32_t(sizeof(jprim_huff_decode_spec))) {
@@ -131,7 +131,34 @@ bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::s
   int32_t ptr = 0, marker = 0;
   int16_t predictors[4] = {};
   int mcu_count = 0;
+  jprim_huff_fast_table fast[2][4];
+  for (int cls = 0; cls < 2; ++cls)
+    for (int id = 0; id < 4; ++id)
+      if (file.defined[cls][id]) jprim_huff_fast_table_init(&specs[cls][id], &fast[cls][id]);
+  jprim_huff_cursor cursor{};
+  bool held = false;
+  auto release = [&] {
+    if (!held) return;
+    int32_t position = 0;
+    jprim_huff_cursor_finish(&cursor, data + ptr, &position, &state);
+    ptr += position;
+    held = false;
+  };
   auto one = [&](const JpegComponent& c, int16_t* block, int16_t* pred) {
+    if (runs) {
+      if (!held && marker == 0) {
+        jprim_huff_cursor_start(&cursor, data + ptr, total - ptr, &state);
+        held = true;
+      }
+      int32_t count = 0;
+      if (held && jprim_huff_decode_block_run(&cursor, block, pred, &specs[0][c.dc_table], &fast[0][c.dc_table],
+                                              &specs[1][c.ac_table], &fast[1][c.ac_table], &count)) {
+        ++runs->cursor;
+        return true;
+      }
+      release();
+      ++runs->fallback;
+    }
     int32_t position = 0;
     if (before_block)
       before_block(data + ptr, total - ptr, pred, &marker, &specs[0][c.dc_table], &specs[1][c.ac_table], &state);
@@ -144,6 +171,7 @@ bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::s
   for (int my = 0; my < mcus_y; ++my)
     for (int mx = 0; mx < mcus_x; ++mx) {
       if (file.restart_interval && mcu_count > 0 && mcu_count % file.restart_interval == 0) {
+        release();
         // The restart marker: taken from the slot, or found after the padding bits.
         if (marker == 0) {
           while (ptr + 1 < total && !(data[ptr] == 0xFF && data[ptr + 1] >= 0xD0 && data[ptr + 1] <= 0xD7)) ++ptr;

@@ -44,8 +44,14 @@ struct ComponentBlocks {
 using BlockProbe = std::function<void(const uint8_t* input, int32_t length, const int16_t* predictor,
                                       const int32_t* marker, const jprim_huff_decode_spec* dc,
                                       const jprim_huff_decode_spec* ac, const jprim_huff_decode_state* state)>;
+// With `runs`, blocks go through a cursor kept across blocks first, as the
+// codec decodes them, and the block decoder takes the ones it refuses; runs
+// counts both.
+struct RunCounts {
+  int cursor = 0, fallback = 0;
+};
 bool decode_scan(const JpegFile& file, std::vector<ComponentBlocks>* out, std::string* error,
-                 const BlockProbe& before_block = {});
+                 const BlockProbe& before_block = {}, RunCounts* runs = nullptr);
 
 // Reads a file into bytes.
 std::vector<uint8_t> read_file(const std::string& path);

@@ -1,5 +1,6 @@
 // Huffman decoding rows against libjpeg on cjpeg files, and the edge cases of
 // the bit reader, the table builder and the value and lossless rows.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -73,11 +74,8 @@ TEST(JprimHuffman, ScansEqualLibjpegOnEveryTier) {
     }
     const std::vector<ComponentBlocks> expected = libjpeg_coefficients(path);
     ASSERT_EQ(expected.size(), file.components.size());
-    for (int tier = 0; tier < 4; ++tier) {
-      SCOPED_TRACE(tier);
-      TierScope scope(tier);
-      std::vector<ComponentBlocks> got;
-      ASSERT_TRUE(decode_scan(file, &got, &error)) << error;
+    // libjpeg's grid of blocks lacks the MCU padding of ours.
+    auto compare = [&](std::vector<ComponentBlocks>& got) {
       for (size_t ci = 0; ci < expected.size(); ++ci) {
         ComponentBlocks e = expected[ci];
         int mismatches = 0;
@@ -87,6 +85,23 @@ TEST(JprimHuffman, ScansEqualLibjpegOnEveryTier) {
               if (got[ci].block(bx, by)[k] != e.block(bx, by)[k]) ++mismatches;
         EXPECT_EQ(mismatches, 0) << "component " << ci;
       }
+    };
+    for (int tier = 0; tier < 4; ++tier) {
+      SCOPED_TRACE(tier);
+      TierScope scope(tier);
+      std::vector<ComponentBlocks> got;
+      ASSERT_TRUE(decode_scan(file, &got, &error)) << error;
+      compare(got);
+    }
+    // The cursor kept across blocks, with the block decoder taking what it refuses.
+    RunCounts runs;
+    std::vector<ComponentBlocks> got;
+    ASSERT_TRUE(decode_scan(file, &got, &error, {}, &runs)) << error;
+    compare(got);
+    // Only blocks near a marker or the end of the data are left to the block decoder.
+    EXPECT_GT(runs.cursor, 20 * runs.fallback);
+    if (file.restart_interval) {
+      EXPECT_GT(runs.fallback, 0);
     }
   }
 }
@@ -161,20 +176,19 @@ BlockResult decode_one(const std::vector<uint8_t>& data, const jprim_huff_decode
   return r;
 }
 
-TEST(JprimHuffman, BlockEdgeCasesOnEveryTier) {
-  jprim_huff_decode_spec dc, ac;
-  const Table d = dc_table(), a = ac_table();
-  ASSERT_EQ(jprim_huff_decode_spec_init(d.counts, d.values.data(), &dc), 0);
-  ASSERT_EQ(jprim_huff_decode_spec_init(a.counts, a.values.data(), &ac), 0);
+struct BlockCase {
+  const char* name;
+  std::vector<uint8_t> data;
+  jprim_status status;
+  int32_t count;
+  int16_t predictor;
+  std::vector<std::pair<int, int16_t>> nonzero;  // natural index, value
+};
+
+// Blocks on dc_table() and ac_table(), the data padded with zeros to pad bytes.
+std::vector<BlockCase> block_cases(size_t pad) {
   // DC category 2 is "011"; category 0 "00".
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> data;
-    jprim_status status;
-    int32_t count;
-    int16_t predictor;
-    std::vector<std::pair<int, int16_t>> nonzero;  // natural index, value
-  };
+  using Case = BlockCase;
   auto build = [](auto fill, size_t pad) {
     Bits b;
     fill(b);
@@ -212,9 +226,19 @@ TEST(JprimHuffman, BlockEdgeCasesOnEveryTier) {
   cases.push_back({"stuffed byte", build([](Bits& b) {
                      b.put(0b111110, 6); b.put(0xFF, 8); b.put(0b00, 2);
                    }, 40), 0, 1, 255, {{0, 255}}});
+  for (Case& c : cases) c.data.resize(std::max(c.data.size(), pad), 0);
+  return cases;
+}
+
+TEST(JprimHuffman, BlockEdgeCasesOnEveryTier) {
+  jprim_huff_decode_spec dc, ac;
+  const Table d = dc_table(), a = ac_table();
+  ASSERT_EQ(jprim_huff_decode_spec_init(d.counts, d.values.data(), &dc), 0);
+  ASSERT_EQ(jprim_huff_decode_spec_init(a.counts, a.values.data(), &ac), 0);
+  const std::vector<BlockCase> cases = block_cases(40);
   for (int tier = 0; tier < 4; ++tier) {
     TierScope scope(tier);
-    for (const Case& c : cases) {
+    for (const BlockCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " tier " + std::to_string(tier));
       const BlockResult r = decode_one(c.data, dc, ac);
       EXPECT_EQ(r.status, c.status);
@@ -223,6 +247,146 @@ TEST(JprimHuffman, BlockEdgeCasesOnEveryTier) {
       int16_t expected[64] = {};
       for (auto [index, value] : c.nonzero) expected[index] = value;
       EXPECT_EQ(std::memcmp(r.block, expected, sizeof expected), 0);
+    }
+  }
+}
+
+// One block through a cursor and, when the cursor refuses it, through the
+// block decoder from the bits the cursor hands back.
+struct RunResult {
+  bool by_cursor = false;
+  BlockResult r{};
+  int32_t position = 0;  // after the block, as the cursor hands it back
+};
+
+RunResult decode_one_run(const std::vector<uint8_t>& data, const jprim_huff_decode_spec& dc,
+                         const jprim_huff_decode_spec& ac) {
+  jprim_huff_fast_table dc_fast, ac_fast;
+  jprim_huff_fast_table_init(&dc, &dc_fast);
+  jprim_huff_fast_table_init(&ac, &ac_fast);
+  jprim_huff_decode_state state;
+  jprim_huff_decode_state_init(&state);
+  jprim_huff_cursor cursor;
+  jprim_huff_cursor_start(&cursor, data.data(), int32_t(data.size()), &state);
+  RunResult out;
+  out.by_cursor =
+      jprim_huff_decode_block_run(&cursor, out.r.block, &out.r.predictor, &dc, &dc_fast, &ac, &ac_fast, &out.r.count);
+  jprim_huff_cursor_finish(&cursor, data.data(), &out.position, &state);
+  if (out.by_cursor) return out;
+  // A refused block leaves the cursor where it was.
+  EXPECT_EQ(out.position, 0);
+  EXPECT_EQ(state.bit_count, 0);
+  out.r.status = jprim_huff_decode_block(data.data(), int32_t(data.size()), &out.position, out.r.block,
+                                         &out.r.predictor, &out.r.marker, &dc, &ac, &state);
+  out.r.count = state.coefficient_count;
+  return out;
+}
+
+TEST(JprimHuffman, CursorDecodesOrRefusesEachBlock) {
+  jprim_huff_decode_spec dc, ac;
+  const Table d = dc_table(), a = ac_table();
+  ASSERT_EQ(jprim_huff_decode_spec_init(d.counts, d.values.data(), &dc), 0);
+  ASSERT_EQ(jprim_huff_decode_spec_init(a.counts, a.values.data(), &ac), 0);
+  // Short data read with checks, and data past the margin read without.
+  for (size_t pad : {size_t(40), size_t(jprim_huff_run_margin + 8)}) {
+    for (const BlockCase& c : block_cases(pad)) {
+      SCOPED_TRACE(std::string(c.name) + " padded to " + std::to_string(pad));
+      const RunResult run = decode_one_run(c.data, dc, ac);
+      // A run past the block is the block decoder's to settle.
+      EXPECT_EQ(run.by_cursor, std::string(c.name) != "zrl past end");
+      EXPECT_EQ(run.r.status, c.status);
+      EXPECT_EQ(run.r.count, c.count);
+      EXPECT_EQ(run.r.predictor, c.predictor);
+      int16_t expected[64] = {};
+      for (auto [index, value] : c.nonzero) expected[index] = value;
+      EXPECT_EQ(std::memcmp(run.r.block, expected, sizeof expected), 0);
+    }
+  }
+  // A marker where the cursor reads ahead, and the end of the data: the block
+  // decoder takes the block, meets the marker and fails at the end.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    jprim_status status;
+    int32_t marker;
+  } cases[] = {
+      {"marker", {0x0F, 0xFF, 0xD0, 0x00, 0x00}, 0, 0xD0},
+      {"end", {0x3F}, -62, 0},  // "00 11 1111": DC 0, then no whole AC code
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = decode_one_run(c.data, dc, ac);
+    EXPECT_FALSE(run.by_cursor);
+    EXPECT_EQ(run.r.status, c.status);
+    EXPECT_EQ(run.r.marker, c.marker);
+  }
+  // Codes longer than the cursor's table: DC "0000000001" with 5 extra bits
+  // (31), then EOB; the bytes after the block stay unread.
+  uint8_t counts[16] = {};
+  counts[9] = 2;
+  const uint8_t values[2] = {3, 5};
+  jprim_huff_decode_spec long_dc;
+  ASSERT_EQ(jprim_huff_decode_spec_init(counts, values, &long_dc), 0);
+  std::vector<uint8_t> data = {0x00, 0x7E, 0x7F};  // 0000000001 11111 00, padding 1111111
+  data.resize(size_t(jprim_huff_run_margin) + 8, 0x55);
+  const RunResult run = decode_one_run(data, long_dc, ac);
+  EXPECT_TRUE(run.by_cursor);
+  EXPECT_EQ(run.r.predictor, 31);
+  EXPECT_EQ(run.r.count, 1);
+  EXPECT_EQ(run.r.block[0], 31);
+  // Handed back with 32 bits or fewer held: the block's 17 bits and whole
+  // bytes of the rest are read.
+  EXPECT_GE(run.position, 3);
+  EXPECT_LE(run.position, 7);
+}
+
+// Blocks whose data are mostly stuffed 0xFF bytes, read with the cursor handed
+// back to a decoding state and taken up again after every block: the bytes
+// given back must be whole stuffed pairs.
+TEST(JprimHuffman, CursorHandsBackStuffedBytesWhole) {
+  jprim_huff_decode_spec dc, ac;
+  const Table d = dc_table(), a = ac_table();
+  ASSERT_EQ(jprim_huff_decode_spec_init(d.counts, d.values.data(), &dc), 0);
+  ASSERT_EQ(jprim_huff_decode_spec_init(a.counts, a.values.data(), &ac), 0);
+  jprim_huff_fast_table dc_fast, ac_fast;
+  jprim_huff_fast_table_init(&dc, &dc_fast);
+  jprim_huff_fast_table_init(&ac, &ac_fast);
+  // DC category 8 ("111110") with 0xFF or 0x80, then AC 0x01 ("01" + "1") and EOB.
+  Bits b;
+  std::vector<int16_t> expected;
+  int16_t predictor = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int value = i % 3 ? 0xFF : 0x80;
+    b.put(0b111110, 6);
+    b.put(uint32_t(value), 8);
+    b.put(0b011, 3);
+    b.put(0b00, 2);
+    predictor = int16_t(predictor + value);
+    expected.push_back(predictor);
+  }
+  std::vector<uint8_t> data = b.done();
+  const size_t length = data.size();
+  data.resize(length + size_t(jprim_huff_run_margin), 0);
+  for (bool hand_back : {false, true}) {
+    SCOPED_TRACE(hand_back);
+    jprim_huff_decode_state state;
+    jprim_huff_decode_state_init(&state);
+    jprim_huff_cursor cursor;
+    int32_t position = 0;
+    jprim_huff_cursor_start(&cursor, data.data(), int32_t(data.size()), &state);
+    int16_t pred = 0, block[64];
+    for (size_t i = 0; i < expected.size(); ++i) {
+      int32_t count = 0;
+      ASSERT_TRUE(jprim_huff_decode_block_run(&cursor, block, &pred, &dc, &dc_fast, &ac, &ac_fast, &count)) << i;
+      ASSERT_EQ(pred, expected[i]) << i;
+      ASSERT_EQ(block[1], 1) << i;
+      ASSERT_EQ(count, 2) << i;
+      if (!hand_back) continue;
+      int32_t advance = 0;
+      jprim_huff_cursor_finish(&cursor, data.data() + position, &advance, &state);
+      position += advance;
+      ASSERT_LE(state.bit_count, 32);
+      jprim_huff_cursor_start(&cursor, data.data() + position, int32_t(data.size()) - position, &state);
     }
   }
 }

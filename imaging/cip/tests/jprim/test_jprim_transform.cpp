@@ -213,30 +213,37 @@ TEST(JprimTransform, VectorInverseIgnoresAlignment) {
 }
 
 // The fused transform-and-store body gives the samples of row 25 followed by a
-// saturating level shift, for full blocks and for blocks with the first
-// coefficient alone (including products that wrap and samples that clip).
+// saturating level shift, for full blocks, blocks whose coefficients end early
+// in zigzag order and blocks with the first coefficient alone (including
+// products that wrap and samples that clip).
 TEST(JprimTransform, FusedStoreEqualsRowAndLevelShift) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> small(-60, 60), any(-32768, 32767), quant(1, 255);
   alignas(16) int16_t q[64], coefficients[64], samples[64];
   uint8_t fused[8 * 13], expected[8 * 13];
   constexpr int stride = 13;
+  std::uniform_int_distribution<int> length(2, 63);
   struct Case {
     const char* name;
     bool dc_only;
     bool wide;
+    bool partial;  // zero past a random zigzag position, which is the count
   };
-  for (const Case& c : {Case{"full, small", false, false}, Case{"full, any", false, true},
-                        Case{"first alone, small", true, false}, Case{"first alone, any", true, true}}) {
+  for (const Case& c : {Case{"full, small", false, false, false}, Case{"full, any", false, true, false},
+                        Case{"first alone, small", true, false, false}, Case{"first alone, any", true, true, false},
+                        Case{"ending early, small", false, false, true},
+                        Case{"ending early, any", false, true, true}}) {
     SCOPED_TRACE(c.name);
     for (int n = 0; n < 300; ++n) {
+      const int count = c.dc_only ? 1 : c.partial ? length(rng) : 64;
       for (int i = 0; i < 64; ++i) {
         q[i] = int16_t(quant(rng));
-        coefficients[i] = (c.dc_only && i > 0) ? 0 : int16_t(c.wide ? any(rng) : small(rng) * (i < 10 ? 8 : 1));
+        coefficients[i] = int16_t(c.wide ? any(rng) : small(rng) * (i < 10 ? 8 : 1));
       }
+      for (int k = count; k < 64; ++k) coefficients[jprim_zigzag_order[k]] = 0;
       std::memset(fused, 0xA5, sizeof fused);
       std::memset(expected, 0xA5, sizeof expected);
-      jprim_dequant_idct_store_8x8_vector(coefficients, q, c.dc_only ? 1 : 64, fused, stride);
+      jprim_dequant_idct_store_8x8_vector(coefficients, q, count, fused, stride);
       {
         TierScope scope(3);
         ASSERT_EQ(jprim_dequant_idct_8x8(coefficients, samples, q), 0);

@@ -206,6 +206,8 @@ struct jcodec_context {
   void* fast_memory;        // quantisers and one block, 16-byte aligned inside
   int16_t* fast_quant;      // 4 x 64
   int16_t* fast_block;      // 64
+  jprim_huff_fast_table* fast_tables;  // DC slots 0-3, then AC slots 0-3
+  int32_t interleave_ssse3;            // half-width chroma lines interleaved by shuffles
   // Whole-image coefficient store (progressive and multi-scan frames).
   int32_t* store;
   uint64_t total_blocks;

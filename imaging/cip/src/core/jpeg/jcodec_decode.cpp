@@ -1,6 +1,7 @@
 // Sequential decoding on the generic and the primitive paths, restart
 // handling, the choice of path at start and the output of lines.
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <cstring>
 
@@ -9,7 +10,9 @@
 
 namespace {
 
-constexpr int32_t fast_refill_threshold = 256;
+// More than the longest block can take, so that only the real end of the data
+// stops a block.
+constexpr int32_t fast_refill_threshold = 2 * jprim_huff_run_margin;
 
 }  // namespace
 
@@ -198,8 +201,6 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
   alignas(16) int32_t block[64];
-  // The tiers with the vector transform share one fused body.
-  const bool vector_tier = jprim_current_tier() >= 1;
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
     if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
       if (handle_restart(c) != jcodec_ok) status = jcodec_damaged;
@@ -213,30 +214,12 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
     for (int k = 0; k < nf && !failed; ++k) {
       for (int v = 0; v < c->blocks_down[k] && !failed; ++v)
         for (int h = 0; h < c->blocks_across[k] && !failed; ++h) {
-          const bool keep = !c->only_first || k == 0;
-          if (c->primitive_path) {
-            if (!decode_block_fast(c, k, c->fast_block)) {
-              failed = true;
-              break;
-            }
-            if (!keep) continue;
-            const int16_t* quant = c->fast_quant + 64 * c->quant_selector[k];
-            if (vector_tier) {
-              // Transform and store in one pass, straight into the plane.
-              jprim_dequant_idct_store_8x8_vector(c->fast_block, quant, c->fast_state->coefficient_count,
-                                                  block_target(c, k, mx, h, v), c->row_stride[k]);
-            } else {
-              jprim_dequant_idct_8x8(c->fast_block, c->fast_block, quant);
-              store_fast_block(c->fast_block, block_target(c, k, mx, h, v), c->row_stride[k]);
-            }
-          } else {
-            if (!decode_block_generic(c, k, block)) {
-              failed = true;
-              break;
-            }
-            if (!keep) continue;
-            c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
+          if (!decode_block_generic(c, k, block)) {
+            failed = true;
+            break;
           }
+          if (c->only_first && k != 0) continue;
+          c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
         }
     }
     if (failed) {
@@ -246,6 +229,96 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
     if (c->past_end_used > 0) status = jcodec_damaged;
     ++c->mcus_since_restart;
   }
+  ++c->mcu_rows_done;
+  return status;
+}
+
+// The primitive path's rows. On the vector tiers the bit buffer stays in one
+// cursor across the blocks and MCUs of the row, and blocks are transformed
+// straight into the planes; a block the cursor cannot take (a marker or the
+// end of the data near, a code it does not know) is done over by the block
+// decoder from the same bits.
+jcodec_status decode_row_primitive(jcodec_context* c) {
+  const int nf = int(c->component_count);
+  jcodec_status status = jcodec_ok;
+  const bool vector_tier = jprim_current_tier() >= 1 && c->fast_tables;
+  int16_t* const block = c->fast_block;
+  jprim_huff_cursor cursor;
+  const uint8_t* base = nullptr;  // where the cursor started: null while the state holds the bits
+  auto release = [&] {
+    if (!base) return;
+    int32_t position = 0;
+    jprim_huff_cursor_finish(&cursor, base, &position, c->fast_state);
+    c->input_position += position;
+    base = nullptr;
+  };
+  auto take = [&] {
+    if (c->pending_marker) return false;
+    int64_t available = c->input_fill - c->input_position;
+    if (available < fast_refill_threshold && !c->input_ended) {
+      jcodec_refill_input(c);
+      available = c->input_fill - c->input_position;
+    }
+    if (available <= 0) return false;
+    base = c->input_buffer + c->input_position;
+    jprim_huff_cursor_start(&cursor, base, int32_t(available > INT32_MAX ? INT32_MAX : available), c->fast_state);
+    return true;
+  };
+  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
+    if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
+      release();
+      if (handle_restart(c) != jcodec_ok) status = jcodec_damaged;
+    }
+    if (c->mcus_to_skip > 0) {
+      --c->mcus_to_skip;
+      fill_mcu_grey(c, mx);
+      continue;
+    }
+    bool failed = false;
+    for (int k = 0; k < nf && !failed; ++k) {
+      const int16_t* quant = c->fast_quant + 64 * c->quant_selector[k];
+      const jprim_huff_decode_spec* dc = c->fast_dc[c->dc_selector[k]];
+      const jprim_huff_decode_spec* ac = c->fast_ac[c->ac_selector[k]];
+      const bool run = vector_tier && dc && ac;
+      for (int v = 0; v < c->blocks_down[k] && !failed; ++v)
+        for (int h = 0; h < c->blocks_across[k]; ++h) {
+          int32_t count = 0;
+          bool done = false;
+          if (run) {
+            // Near the end of the buffered bytes: refill, unless the data are over.
+            if (base && !c->input_ended && cursor.limit - cursor.next < jprim_huff_run_margin) release();
+            if (base || take()) {
+              int16_t predictor = int16_t(c->dc_predictor[k]);
+              done = jprim_huff_decode_block_run(&cursor, block, &predictor, dc,
+                                                 &c->fast_tables[c->dc_selector[k]], ac,
+                                                 &c->fast_tables[4 + c->ac_selector[k]], &count);
+              if (done) c->dc_predictor[k] = predictor;
+              else release();
+            }
+          }
+          if (!done) {
+            if (!decode_block_fast(c, k, block)) {
+              failed = true;
+              break;
+            }
+            count = c->fast_state->coefficient_count;
+          }
+          if (c->only_first && k != 0) continue;
+          if (vector_tier) {
+            jprim_dequant_idct_store_8x8_vector(block, quant, count, block_target(c, k, mx, h, v), c->row_stride[k]);
+          } else {
+            jprim_dequant_idct_8x8(block, block, quant);
+            store_fast_block(block, block_target(c, k, mx, h, v), c->row_stride[k]);
+          }
+        }
+    }
+    if (failed) {
+      fill_mcu_grey(c, mx);
+      status = jcodec_damaged;
+    }
+    ++c->mcus_since_restart;
+  }
+  release();
   ++c->mcu_rows_done;
   return status;
 }
@@ -291,6 +364,14 @@ jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
       if (!c->fast_ac[t]) return jcodec_no_memory;
       if (jprim_huff_decode_spec_init(c->ac_slots[t].counts, c->ac_slots[t].values, c->fast_ac[t]) != 0) return 0;
     }
+  }
+  // The cursor's lookup tables for every slot, filled for the defined ones.
+  c->fast_tables = static_cast<jprim_huff_fast_table*>(jcodec_alloc(c, 8 * sizeof(jprim_huff_fast_table)));
+  if (!c->fast_tables) return jcodec_no_memory;
+  std::memset(c->fast_tables, 0, 8 * sizeof(jprim_huff_fast_table));
+  for (int t = 0; t < 4; ++t) {
+    if (c->fast_dc[t]) jprim_huff_fast_table_init(c->fast_dc[t], &c->fast_tables[t]);
+    if (c->fast_ac[t]) jprim_huff_fast_table_init(c->fast_ac[t], &c->fast_tables[4 + t]);
   }
   jprim_huff_decode_state_size(&size);
   c->fast_state = static_cast<jprim_huff_decode_state*>(jcodec_alloc(c, uint64_t(size)));
@@ -399,6 +480,7 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   }
   c->input_fill = c->input_position = 0;
   c->buffered = 1;
+  c->interleave_ssse3 = jprim_current_tier() >= 1 && jprim_has_ssse3();
   if (c->primitive_path) {
     const jcodec_status status = jcodec_build_fast_tables(c);
     if (status <= 0) return status;
@@ -418,7 +500,7 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     std::memset(c->store, 0, bytes);
     c->row_decoder = decode_row_from_store;
   } else {
-    c->row_decoder = decode_row_sequential;
+    c->row_decoder = c->primitive_path ? decode_row_primitive : decode_row_sequential;
   }
   // From here on the frame size is the delivered size, rounded half up.
   auto reduce = [&](int v) { return c->scale == 1 ? v : (v + c->scale / 2) / c->scale < 1 ? 1 : (v + c->scale / 2) / c->scale; };
@@ -447,6 +529,8 @@ void jcodec_release_decoder(jcodec_context* c) {
   }
   jcodec_free(c, c->fast_state);
   jcodec_free(c, c->fast_memory);
+  jcodec_free(c, c->fast_tables);
+  c->fast_tables = nullptr;
   jcodec_free(c, c->store);
   jcodec_free(c, c->average_line);
   jcodec_free(c, c->lossless_rows);
@@ -513,6 +597,34 @@ void interleave_line(const uint8_t* const* src, uint8_t* out, size_t width) {
   }
 }
 
+// interleave_line<1> sixteen pixels at a time: 16 Y, 8 Cb and 8 Cr bytes
+// shuffled into 48 output bytes.
+__attribute__((target("ssse3"))) void interleave_line_half_ssse3(const uint8_t* const* src, uint8_t* out,
+                                                                 size_t width) {
+  const uint8_t* y = src[0];
+  const uint8_t* cb = src[1];
+  const uint8_t* cr = src[2];
+  const __m128i y0 = _mm_setr_epi8(0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5);
+  const __m128i c0 = _mm_setr_epi8(-1, 0, 1, -1, 0, 1, -1, 2, 3, -1, 2, 3, -1, 4, 5, -1);
+  const __m128i y1 = _mm_setr_epi8(-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1);
+  const __m128i c1 = _mm_setr_epi8(4, 5, -1, 6, 7, -1, 6, 7, -1, 8, 9, -1, 8, 9, -1, 10);
+  const __m128i y2 = _mm_setr_epi8(-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1);
+  const __m128i c2 = _mm_setr_epi8(11, -1, 10, 11, -1, 12, 13, -1, 12, 13, -1, 14, 15, -1, 14, 15);
+  size_t x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+    // Cb Cr pairs of the eight chroma samples.
+    const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x / 2)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x / 2)));
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_or_si128(_mm_shuffle_epi8(luma, y0), _mm_shuffle_epi8(chroma, c0)));
+    _mm_storeu_si128(o + 1, _mm_or_si128(_mm_shuffle_epi8(luma, y1), _mm_shuffle_epi8(chroma, c1)));
+    _mm_storeu_si128(o + 2, _mm_or_si128(_mm_shuffle_epi8(luma, y2), _mm_shuffle_epi8(chroma, c2)));
+  }
+  const uint8_t* rest[3] = {y + x, cb + x / 2, cr + x / 2};
+  interleave_line<1>(rest, out, width - x);
+}
+
 }  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
@@ -550,7 +662,9 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
       if (simple) src[k] = component_line(c, k, y);
     }
     if (simple && shift[0] == 0 && shift[1] == shift[2] && shift[1] <= 1) {
-      if (shift[1] == 1)
+      if (shift[1] == 1 && c->interleave_ssse3)
+        interleave_line_half_ssse3(src, out, width);
+      else if (shift[1] == 1)
         interleave_line<1>(src, out, width);
       else
         interleave_line<0>(src, out, width);

@@ -75,6 +75,47 @@ jprim_status jprim_huff_decode_lossless_row(const uint8_t* input, int32_t length
                                             const jprim_huff_decode_spec* const* specs,
                                             jprim_huff_decode_state* state);
 
+// Blocks one after another with the bit buffer kept between them (the codec's
+// sequential decoding on the vector tiers). Entries give, for the next
+// jprim_huff_fast_bits bits, the code's length and symbol, and when the extra
+// bits fit as well, the coefficient itself: bits 0-4 the bits used, bit 5 set
+// for a decoded coefficient, bits 8-15 the symbol, bits 16-31 the coefficient.
+inline constexpr int32_t jprim_huff_fast_bits = 9;
+struct jprim_huff_fast_table {
+  int32_t entries[1 << jprim_huff_fast_bits];
+};
+static_assert(sizeof(jprim_huff_fast_table) == 2048);
+
+// The data of one scan between two markers. Bits are left-aligned; `next` is
+// the first byte not in `bits`. With jprim_huff_run_margin bytes or more
+// before `limit` (more than a block of 64 codes of 31 bits with every byte
+// stuffed and the reading ahead take) no read is checked; with fewer, each is.
+struct jprim_huff_cursor {
+  const uint8_t* next;
+  const uint8_t* limit;
+  uint64_t bits;
+  int32_t count;
+  int32_t pad;
+};
+static_assert(sizeof(jprim_huff_cursor) == 32);
+inline constexpr int32_t jprim_huff_run_margin = 1024;
+
+void jprim_huff_fast_table_init(const jprim_huff_decode_spec* spec, jprim_huff_fast_table* table);
+// Takes over the bits a decoding state holds and the data from input.
+void jprim_huff_cursor_start(jprim_huff_cursor* cursor, const uint8_t* input, int32_t length,
+                             const jprim_huff_decode_state* state);
+// Gives back whole bytes beyond 32 held bits and stores the rest in state, as
+// the block decoder leaves it; *position is the first unread byte of input.
+void jprim_huff_cursor_finish(const jprim_huff_cursor* cursor, const uint8_t* input, int32_t* position,
+                              jprim_huff_decode_state* state);
+// One block in zigzag-to-natural order. False, with cursor and predictor as
+// they were, at a marker, a pattern that is no code or a run past the block:
+// the block decoder then does the block over. *count as coefficient_count.
+bool jprim_huff_decode_block_run(jprim_huff_cursor* cursor, int16_t* block, int16_t* dc_predictor,
+                                 const jprim_huff_decode_spec* dc, const jprim_huff_fast_table* dc_fast,
+                                 const jprim_huff_decode_spec* ac, const jprim_huff_fast_table* ac_fast,
+                                 int32_t* count);
+
 // ---------------------------------------------------------------------------
 // Huffman encoding and statistics (rows 0-9)
 // ---------------------------------------------------------------------------

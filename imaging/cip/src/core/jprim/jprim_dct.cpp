@@ -165,10 +165,12 @@ jprim_status jprim_idct_8x8_scalar(int16_t* block) {
 namespace {
 
 // The vector inverse transform in one body. Dequant multiplies the coefficients
-// lane by lane first (wrapping, as the separate dequantisation does); DcOnly
-// takes the row pass's result for a block whose only coefficient is the first.
-template <bool Dequant, bool DcOnly>
+// lane by lane first (wrapping, as the separate dequantisation does). Rows is
+// the number of leading rows that may hold nonzero coefficients: a row of
+// zeros gives its rounder alone, and 0 stands for the first coefficient alone.
+template <bool Dequant, int Rows>
 __attribute__((always_inline)) inline void idct_columns(const int16_t* source, const int16_t* quantisers, __m128i* out) {
+  constexpr bool DcOnly = Rows == 0;
   __m128i rows[8];
   if constexpr (DcOnly) {
     int32_t dc = source[0];
@@ -180,6 +182,10 @@ __attribute__((always_inline)) inline void idct_columns(const int16_t* source, c
     // Unrolled, the weights of every row become constants.
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
+      if (k >= Rows) {
+        rows[k] = _mm_set1_epi16(int16_t(kRowRounder[k] >> 11));
+        continue;
+      }
       const int16_t* W = kRowTable[k];
       const int16_t W4 = W[0], W2 = W[1], W6 = W[2], W1 = W[3], W3 = W[4], W5 = W[5], W7 = W[6];
       // The row is read in 8-byte halves, so any alignment of the source serves.
@@ -229,10 +235,10 @@ __attribute__((always_inline)) inline void idct_columns(const int16_t* source, c
     out[k] = _mm_shufflehi_epi16(_mm_srai_epi16(out[k], 6), 0x1B);
 }
 
-template <bool DcOnly>
-inline void idct_store(const int16_t* coefficients, const int16_t* quantisers, uint8_t* output, ptrdiff_t stride) {
+template <int Rows>
+void idct_store(const int16_t* coefficients, const int16_t* quantisers, uint8_t* output, ptrdiff_t stride) {
   __m128i out[8];
-  idct_columns<true, DcOnly>(coefficients, quantisers, out);
+  idct_columns<true, Rows>(coefficients, quantisers, out);
   // Level shift with saturation: 128 and above give 255, below -128 give 0.
   const __m128i offset = _mm_set1_epi16(128);
 #pragma GCC unroll 8
@@ -242,20 +248,46 @@ inline void idct_store(const int16_t* coefficients, const int16_t* quantisers, u
   }
 }
 
+// Rows of the block that the first n coefficients in zigzag order reach.
+struct RowsForCount {
+  uint8_t rows[65];
+  constexpr RowsForCount() : rows{} {
+    constexpr uint8_t zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    uint8_t reached = 0;
+    for (int n = 1; n <= 64; ++n) {
+      const uint8_t row = uint8_t(zigzag[n - 1] / 8 + 1);
+      if (row > reached) reached = row;
+      rows[n] = reached;
+    }
+  }
+};
+constexpr RowsForCount kRowsForCount;
+
 }  // namespace
 
 void jprim_idct_8x8_vector(const int16_t* source, int16_t* destination) {
   __m128i out[8];
-  idct_columns<false, false>(source, nullptr, out);
+  idct_columns<false, 8>(source, nullptr, out);
   for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 8 * k), out[k]);
 }
 
 void jprim_dequant_idct_store_8x8_vector(const int16_t* coefficients, const int16_t* quantisers, int32_t count,
                                           uint8_t* output, int32_t stride) {
-  if (count <= 1)
-    idct_store<true>(coefficients, quantisers, output, stride);
-  else
-    idct_store<false>(coefficients, quantisers, output, stride);
+  // Most blocks of photographs end in the first rows; the rows below cost nothing.
+  switch (count <= 1 ? 0 : count >= 64 ? 8 : kRowsForCount.rows[count]) {
+    case 0: return idct_store<0>(coefficients, quantisers, output, stride);
+    case 1: return idct_store<1>(coefficients, quantisers, output, stride);
+    case 2: return idct_store<2>(coefficients, quantisers, output, stride);
+    case 3: return idct_store<3>(coefficients, quantisers, output, stride);
+    case 4: return idct_store<4>(coefficients, quantisers, output, stride);
+    case 5: return idct_store<5>(coefficients, quantisers, output, stride);
+    case 6: return idct_store<6>(coefficients, quantisers, output, stride);
+    case 7: return idct_store<7>(coefficients, quantisers, output, stride);
+    default: return idct_store<8>(coefficients, quantisers, output, stride);
+  }
 }
 
 // --- forward transforms ----------------------------------------------------------

@@ -508,6 +508,212 @@ jprim_status jprim_huff_decode_lossless_row_tier(const uint8_t* input, int32_t l
   return lossless_row_generic(input, length, position, rows, samples, components, marker, specs, state);
 }
 
+// --- runs of blocks ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t fast_full = 32;
+constexpr int32_t fast_shift = 64 - jprim_huff_fast_bits;
+
+// The cursor's reader in locals, so that a block that fails leaves it alone.
+// Checked: fewer than the margin's bytes are left, so every byte read is
+// checked against the end.
+template <bool Checked>
+struct RunReader {
+  const uint8_t* next;
+  const uint8_t* limit;
+  uint64_t buf;  // left-aligned, zero below the n bits held
+  int32_t n;
+
+  // To 56 bits or more; false at a marker or the end of the data. Called with
+  // fewer than 32 bits held, so at least four bytes go in.
+  __attribute__((always_inline)) bool refill() {
+    if constexpr (Checked) {
+      while (n <= 56) {
+        if (next >= limit) return false;
+        const uint8_t b = next[0];
+        if (b == 0xFF) {
+          if (limit - next < 2 || next[1] != 0x00) return false;
+          next += 2;
+        } else {
+          next += 1;
+        }
+        buf |= uint64_t{b} << (56 - n);
+        n += 8;
+      }
+      return true;
+    }
+    uint64_t v;
+    std::memcpy(&v, next, 8);
+    v = __builtin_bswap64(v);
+    if (!FastReader::has_ff(v)) {
+      const int32_t k = (63 - n) >> 3;
+      buf |= v >> n;
+      next += k;
+      n += 8 * k;
+      buf &= ~uint64_t{0} << (64 - n);
+      return true;
+    }
+    while (n <= 56) {
+      const uint8_t b = next[0];
+      if (b == 0xFF) {
+        if (next[1] != 0x00) return false;
+        next += 2;
+      } else {
+        next += 1;
+      }
+      buf |= uint64_t{b} << (56 - n);
+      n += 8;
+    }
+    return true;
+  }
+  __attribute__((always_inline)) void skip(int32_t m) {
+    buf <<= m;
+    n -= m;
+  }
+  // s extra bits (1-15) as a signed value.
+  __attribute__((always_inline)) int32_t extend(int32_t s) {
+    const int32_t v = static_cast<int32_t>(buf >> (64 - s));
+    skip(s);
+    return v < (1 << (s - 1)) ? v - ((1 << s) - 1) : v;
+  }
+  // A code longer than the fast table's bits; 16 bits or more are held.
+  bool long_symbol(const jprim_huff_decode_spec* spec, uint32_t* sym) {
+    for (int32_t l = jprim_huff_fast_bits + 1; l <= 16; ++l) {
+      const uint32_t code = static_cast<uint32_t>(buf >> (64 - l));
+      if (spec->largest_code[l] != 0xFFFF && code <= spec->largest_code[l]) {
+        skip(l);
+        *sym = spec->values[(spec->first_index[l] + code - spec->smallest_code[l]) & 0xFF];
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void jprim_huff_fast_table_init(const jprim_huff_decode_spec* spec, jprim_huff_fast_table* table) {
+  constexpr int32_t B = jprim_huff_fast_bits;
+  std::memset(table, 0, sizeof *table);
+  for (int32_t l = 1; l <= B; ++l) {
+    if (spec->largest_code[l] == 0xFFFF) continue;
+    for (uint32_t code = spec->smallest_code[l]; code <= spec->largest_code[l] && code < (1u << l); ++code) {
+      const uint32_t sym = spec->values[(spec->first_index[l] + code - spec->smallest_code[l]) & 0xFF] & 0xFF;
+      const int32_t s = static_cast<int32_t>(sym & 15);
+      for (uint32_t e = 0; e < (1u << (B - l)); ++e) {
+        const uint32_t index = (code << (B - l)) | e;
+        int32_t entry = l | static_cast<int32_t>(sym << 8);
+        if (s != 0 && l + s <= B) {
+          const int32_t bits = static_cast<int32_t>((index >> (B - l - s)) & ((1u << s) - 1));
+          const int32_t v = bits < (1 << (s - 1)) ? bits - ((1 << s) - 1) : bits;
+          entry = (l + s) | fast_full | static_cast<int32_t>(sym << 8) |
+                  static_cast<int32_t>(static_cast<uint32_t>(v) << 16);
+        }
+        table->entries[index] = entry;
+      }
+    }
+  }
+}
+
+void jprim_huff_cursor_start(jprim_huff_cursor* cursor, const uint8_t* input, int32_t length,
+                             const jprim_huff_decode_state* state) {
+  cursor->next = input;
+  cursor->limit = input + length;
+  cursor->count = state->bit_count;
+  cursor->bits = state->bit_count ? state->accumulator << (64 - state->bit_count) : 0;
+  cursor->pad = 0;
+}
+
+void jprim_huff_cursor_finish(const jprim_huff_cursor* cursor, const uint8_t* input, int32_t* position,
+                              jprim_huff_decode_state* state) {
+  // The bytes beyond 32 bits were all read through this cursor, so they lie in input.
+  const uint8_t* p = cursor->next;
+  int32_t n = cursor->count;
+  while (n > 32) {
+    p -= (p - input >= 2 && p[-1] == 0x00 && p[-2] == 0xFF) ? 2 : 1;
+    n -= 8;
+  }
+  state->accumulator = n ? cursor->bits >> (64 - n) : 0;
+  state->bit_count = n;
+  *position = static_cast<int32_t>(p - input);
+}
+
+namespace {
+
+template <bool Checked>
+bool decode_block_run(jprim_huff_cursor* cursor, int16_t* block, int16_t* dc_predictor,
+                      const jprim_huff_decode_spec* dc, const jprim_huff_fast_table* dc_fast,
+                      const jprim_huff_decode_spec* ac, const jprim_huff_fast_table* ac_fast, int32_t* count) {
+  RunReader<Checked> rd{cursor->next, cursor->limit, cursor->bits, cursor->count};
+  std::memset(block, 0, 64 * sizeof(int16_t));
+  if (rd.n < 32 && !rd.refill()) return false;
+  int32_t e = dc_fast->entries[rd.buf >> fast_shift];
+  int32_t diff = 0;
+  if (e & fast_full) {
+    rd.skip(e & 31);
+    diff = e >> 16;
+  } else {
+    uint32_t sym;
+    if (e & 31) {
+      rd.skip(e & 31);
+      sym = static_cast<uint32_t>(e >> 8) & 0xFF;
+    } else if (!rd.long_symbol(dc, &sym)) {
+      return false;
+    }
+    if (const int32_t s = static_cast<int32_t>(sym & 15)) diff = rd.extend(s);
+  }
+  const int16_t pred = static_cast<int16_t>(static_cast<uint16_t>(*dc_predictor + diff));
+  block[0] = pred;
+  int32_t k = 1;
+  for (; k < 64; ++k) {
+    // 32 bits cover any code (16) with its extra bits (15).
+    if (rd.n < 32 && !rd.refill()) return false;
+    e = ac_fast->entries[rd.buf >> fast_shift];
+    if (e & fast_full) {
+      rd.skip(e & 31);
+      k += (e >> 12) & 15;
+      if (k > 63) return false;
+      block[jprim_zigzag_order[k]] = static_cast<int16_t>(e >> 16);
+      continue;
+    }
+    uint32_t sym;
+    if (e & 31) {
+      rd.skip(e & 31);
+      sym = static_cast<uint32_t>(e >> 8) & 0xFF;
+    } else if (!rd.long_symbol(ac, &sym)) {
+      return false;
+    }
+    const int32_t r = static_cast<int32_t>(sym >> 4), s = static_cast<int32_t>(sym & 15);
+    if (s == 0) {
+      if (r != 15) break;
+      k += 15;
+      if (k > 63) return false;
+      continue;
+    }
+    k += r;
+    if (k > 63) return false;
+    block[jprim_zigzag_order[k]] = static_cast<int16_t>(rd.extend(s));
+  }
+  cursor->next = rd.next;
+  cursor->bits = rd.buf;
+  cursor->count = rd.n;
+  *dc_predictor = pred;
+  *count = k;
+  return true;
+}
+
+}  // namespace
+
+bool jprim_huff_decode_block_run(jprim_huff_cursor* cursor, int16_t* block, int16_t* dc_predictor,
+                                 const jprim_huff_decode_spec* dc, const jprim_huff_fast_table* dc_fast,
+                                 const jprim_huff_decode_spec* ac, const jprim_huff_fast_table* ac_fast,
+                                 int32_t* count) {
+  if (cursor->limit - cursor->next >= jprim_huff_run_margin)
+    return decode_block_run<false>(cursor, block, dc_predictor, dc, dc_fast, ac, ac_fast, count);
+  return decode_block_run<true>(cursor, block, dc_predictor, dc, dc_fast, ac, ac_fast, count);
+}
+
 template jprim_status jprim_huff_decode_spec_init_tier<0>(const uint8_t*, const uint8_t*, jprim_huff_decode_spec*);
 template jprim_status jprim_huff_decode_spec_init_tier<1>(const uint8_t*, const uint8_t*, jprim_huff_decode_spec*);
 template jprim_status jprim_huff_decode_spec_init_tier<2>(const uint8_t*, const uint8_t*, jprim_huff_decode_spec*);
