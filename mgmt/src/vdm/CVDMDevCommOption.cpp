@@ -143,10 +143,11 @@ int32_t CVDMDevCommOption::read_text(const char* oid, bool scalar, char* out, ui
 
 int32_t CVDMDevCommOption::read_integers(const char* const* oids, int count, bool scalar, int32_t* values,
                                          bool log_failure) const {
+  if (count < 1 || count > kMaxGroupOids) return pmc::kBadArgument;
   int32_t status = 0;
   PmcHolder<CPmcGetData> g(new_request(oids, count, scalar, &status));
   if (!g.get()) return status;
-  int32_t got[16] = {};
+  int32_t got[kMaxGroupOids] = {};
   status = count == 1 ? g->get_data(got) : g->get_data(got, count);
   if (status != 0) {
     if (log_failure) pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
@@ -162,7 +163,7 @@ int32_t CVDMDevCommOption::read_integers(const char* const* oids, int count, boo
 
 int32_t CVDMDevCommOption::read_settings(const char* const* oids, int count, bool scalar, int32_t* const* fields,
                                          bool log_failure) const {
-  int32_t v[16];
+  int32_t v[kMaxGroupOids];
   int32_t status = read_integers(oids, count, scalar, v, log_failure);
   if (status != 0) return status;
   for (int i = 0; i < count; ++i)

@@ -20,6 +20,8 @@ class CVDMDevCommOption {
  public:
   static constexpr int kMaxDevices = 100;
   static constexpr int kMaxTrays = 20;
+  // The most OIDs one read group asks for in a single get.
+  static constexpr int kMaxGroupOids = 16;
 
   CVDMDevCommOption();
   // Out of line: programs that link the classes use the library's copies.

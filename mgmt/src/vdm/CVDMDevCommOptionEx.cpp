@@ -56,7 +56,8 @@ int32_t CVDMDevCommOptionEx::read_values_logged(const char* const* oids, int32_t
 }
 
 int32_t CVDMDevCommOptionEx::read_settings_each(const char* const* oids, int32_t* const* fields, int count) {
-  int32_t v[8];
+  if (count < 1 || count > kMaxGroupOids) return pmc::kBadArgument;
+  int32_t v[kMaxGroupOids];
   for (int i = 0; i < count; ++i) v[i] = -1;
   int32_t status = read_values_logged(oids, v, count);
   if (status != 0) return status;
