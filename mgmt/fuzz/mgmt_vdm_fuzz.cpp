@@ -19,6 +19,7 @@
 #include "vdm/CVDMDeviceFinder.h"
 #include "vdm/CVDMGenericInputTrayReader.h"
 #include "vdm/CVDMGenericOption.h"
+#include "../tests/snmp_wire.h"
 
 namespace {
 struct Input {
@@ -69,16 +70,8 @@ std::vector<uint8_t> answer_to(const uint8_t* request, uint32_t length) {
     std::string raw = in.bytes(in.byte());
     return std::vector<uint8_t>(raw.begin(), raw.end());
   }
-  CPmsRawPacket raw;
-  if (!raw.allocate(length)) return {};
-  std::memcpy(raw.begin(), request, length);
-  PmcHolder<IPmsSnmpPacket> packet(pmc_create_packet(nullptr));
-  CPmsBerDecoder* d = pmc_create_ber_decoder(nullptr);
-  d->set_buffer(&raw);
-  d->set_translate_type(0);
-  int32_t st = d->translate_message(packet.get());
-  d->release();
-  if (st != 0) return {};
+  PmcHolder<IPmsSnmpPacket> packet(decode_message(request, length));
+  if (!packet.get()) return {};
   IPmsPdu* pdu = packet->get_pdu();
   bool next = pdu->get_kind() == 1;
   pdu->set_kind(2);
@@ -99,14 +92,7 @@ std::vector<uint8_t> answer_to(const uint8_t* request, uint32_t length) {
     }
     b->set_value(value_from_input(in));
   }
-  packet->get_target()->set_max_message_size(65000);
-  CPmsRawPacket out;
-  CPmsBerEncoder* e = pmc_create_ber_encoder(nullptr);
-  e->set_buffer(&out);
-  st = e->translate_message(packet.get());
-  e->release();
-  if (st != 0) return {};
-  return std::vector<uint8_t>(out.start(), out.start() + out.data_length());
+  return encode_message(packet.get(), 65000);
 }
 
 class FuzzSocket final : public DataGramSocket {

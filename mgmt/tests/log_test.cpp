@@ -9,28 +9,10 @@
 
 #include "log/CPmcLogManager.h"
 #include "log/CPmcLogSettings.h"
+#include "memory_log_target.h"
 #include "temp_dir.h"
 
 namespace {
-// Collects lines.
-class MemoryTarget final : public IPmcLogTarget {
- public:
-  explicit MemoryTarget(const char* name = "memory") : name_(name) {}
-  int32_t query_interface(const char*, void**) override { return -4; }
-  int32_t query_base(const char*, void**) override { return -4; }
-  int32_t reserved() override { return -5; }
-  void destroy() override {}
-  const char* type_name() const override { return "memory"; }
-  const char* name() const override { return name_; }
-  int32_t write(const char* line) override {
-    lines.push_back(line);
-    return 0;
-  }
-  std::vector<std::string> lines;
-
- private:
-  const char* name_;
-};
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path);
@@ -48,7 +30,7 @@ IPmcLogFileTarget* as_file(IPmcLogTarget* t) {
 
 TEST(LogSession, LineLayoutByFlagsAndLevel) {
   CPmcLogManager manager;
-  MemoryTarget memory;
+  MemoryLogTarget memory;
   IPmcLogSession* s = manager.open_log_session("snmp", &memory, nullptr);
   s->write_log(1, "quiet");  // mask 0: nothing
   EXPECT_TRUE(memory.lines.empty());
@@ -89,7 +71,7 @@ TEST(LogSession, LineLayoutByFlagsAndLevel) {
 
 TEST(LogSession, LongNameIsCutAndLongLineIsCut) {
   CPmcLogManager manager;
-  MemoryTarget memory;
+  MemoryLogTarget memory;
   IPmcLogSession* s = manager.open_log_session("a-very-long-session-name", &memory, nullptr);
   s->set_level_mask(31);
   s->write_log(8, "%s", std::string(3000, 'z').c_str());
@@ -121,10 +103,10 @@ TEST(LogManager, SessionsTargetsAndRoot) {
   EXPECT_EQ(st, -6);
 
   // Settings of the root reach existing and later sessions.
-  MemoryTarget memory;
+  MemoryLogTarget memory;
   root->set_level_mask(4);
   root->add_target(&memory);
-  MemoryTarget twin("memory");
+  MemoryLogTarget twin("memory");
   EXPECT_EQ(root->add_target(&twin), 0);  // same name: unchanged
   IPmcLogSession* later = manager.get_log_session("VDM", nullptr);
   EXPECT_EQ(later->get_level_mask(), 4);

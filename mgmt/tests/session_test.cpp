@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/CPmcLogManager.h"
+#include "memory_log_target.h"
 #include "snmp/CPmsBerDecoder.h"
 #include "snmp/CPmsBerEncoder.h"
 #include "snmp/CPmsCommunityTarget.h"
@@ -272,28 +273,11 @@ TEST(SessionDispatcher, ServesCommunityTargetsOnly) {
   d->release();
 }
 
-namespace {
-class LineTarget final : public IPmcLogTarget {
- public:
-  int32_t query_interface(const char*, void**) override { return -4; }
-  int32_t query_base(const char*, void**) override { return -4; }
-  int32_t reserved() override { return -5; }
-  void destroy() override {}
-  const char* type_name() const override { return "memory"; }
-  const char* name() const override { return "session-test-lines"; }
-  int32_t write(const char* line) override {
-    lines.push_back(line);
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
-}  // namespace
-
 TEST(RequestSession, FullLogHoldsNoCommunity) {
   IPmcLogSession* snmp = pmc_get_log_manager()->open_log_session("snmp", nullptr, nullptr);
   ASSERT_NE(snmp, nullptr);
   // Sessions keep their targets for the process's life.
-  static LineTarget& lines = *new LineTarget;
+  static MemoryLogTarget& lines = *new MemoryLogTarget("session-test-lines");
   snmp->add_target(&lines);
   int32_t mask = snmp->get_level_mask();
   snmp->set_level_mask(PMC_LOG_ALL);

@@ -18,6 +18,7 @@
 #include "snmp/CPmsBerEncoder.h"
 #include "snmp/PmsValueFactory.h"
 #include "snmp/RequestSession.h"
+#include "snmp_wire.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
 #include "vdm/CVDMDeviceFinder.h"
@@ -75,16 +76,8 @@ class Agent {
 
   // The Response to a request, empty when it cannot be read.
   std::vector<uint8_t> answer(const uint8_t* request, uint32_t length) {
-    CPmsRawPacket raw;
-    if (!raw.allocate(length)) return {};
-    std::memcpy(raw.begin(), request, length);
-    PmcHolder<IPmsSnmpPacket> packet(pmc_create_packet(nullptr));
-    CPmsBerDecoder* d = pmc_create_ber_decoder(nullptr);
-    d->set_buffer(&raw);
-    d->set_translate_type(0);
-    int32_t st = d->translate_message(packet.get());
-    d->release();
-    if (st != 0) return {};
+    PmcHolder<IPmsSnmpPacket> packet(decode_message(request, length));
+    if (!packet.get()) return {};
     IPmsPdu* pdu = packet->get_pdu();
     const bool next = pdu->get_kind() == 1;
     pdu->set_kind(2);
@@ -107,14 +100,7 @@ class Agent {
       }
       b->set_value(v);
     }
-    packet->get_target()->set_max_message_size(65000);
-    CPmsRawPacket out;
-    CPmsBerEncoder* e = pmc_create_ber_encoder(nullptr);
-    e->set_buffer(&out);
-    st = e->translate_message(packet.get());
-    e->release();
-    if (st != 0) return {};
-    return std::vector<uint8_t>(out.start(), out.start() + out.data_length());
+    return encode_message(packet.get(), 65000);
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "snmp/CPmsBerEncoder.h"
 #include "snmp/PmsValueFactory.h"
 #include "snmp/RequestSession.h"
+#include "snmp_wire.h"
 #include "util/CPmcList.h"
 #include "util/PmcStatus.h"
 #include "vdm/CVDMGenericOption.h"
@@ -21,27 +22,13 @@ std::string g_object_id;
 std::deque<std::vector<uint8_t>> g_queued;
 
 std::vector<uint8_t> answer(const uint8_t* request, uint32_t length) {
-  CPmsRawPacket raw;
-  raw.allocate(length);
-  std::memcpy(raw.begin(), request, length);
-  PmcHolder<IPmsSnmpPacket> packet(pmc_create_packet(nullptr));
-  CPmsBerDecoder* d = pmc_create_ber_decoder(nullptr);
-  d->set_buffer(&raw);
-  d->set_translate_type(0);
-  int32_t st = d->translate_message(packet.get());
-  d->release();
-  if (st != 0) return {};
+  PmcHolder<IPmsSnmpPacket> packet(decode_message(request, length));
+  if (!packet.get()) return {};
   packet->get_pdu()->set_kind(2);
   IPmsVarBindList* list = packet->get_pdu()->get_bindings();
   for (int32_t i = 0; i < list->count(); ++i)
     list->get(i)->set_value(pmc_create_value_from_text(g_object_id.c_str(), pms_tag::kObjectId, nullptr));
-  packet->get_target()->set_max_message_size(1400);
-  CPmsRawPacket out;
-  CPmsBerEncoder* e = pmc_create_ber_encoder(nullptr);
-  e->set_buffer(&out);
-  st = e->translate_message(packet.get());
-  e->release();
-  return st == 0 ? std::vector<uint8_t>(out.start(), out.start() + out.data_length()) : std::vector<uint8_t>();
+  return encode_message(packet.get(), 1400);
 }
 
 class AnsweringSocket final : public DataGramSocket {

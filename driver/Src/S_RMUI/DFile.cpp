@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "DFileCursor.h"
 #include "DFileRecords.h"
 #include "TzPD.h"
 #include "platform/codepage.h"
@@ -21,27 +22,12 @@ constexpr int kStringChars = 1024;
 
 bool Loaded(const DFILEREADER* r) { return r && r->loaded && r->image; }
 
-bool Take(DFILEREADER* r, void* out, DWORD n) {
-  if (!Loaded(r) || r->cursor > r->size || n > r->size - r->cursor) return false;
-  if (out && n) std::memcpy(out, r->image + r->cursor, n);
-  r->cursor += n;
-  return true;
-}
-bool Skip(DFILEREADER* r, DWORD n) { return Take(r, nullptr, n); }
-bool U8(DFILEREADER* r, BYTE* v) { return Take(r, v, 1); }
-bool U16(DFILEREADER* r, WORD* v) {
-  BYTE b[2];
-  if (!Take(r, b, 2)) return false;
-  *v = static_cast<WORD>(b[0] | b[1] << 8);
-  return true;
-}
-bool U32(DFILEREADER* r, DWORD* v) {
-  BYTE b[4];
-  if (!Take(r, b, 4)) return false;
-  *v = b[0] | b[1] << 8 | b[2] << 16 | static_cast<DWORD>(b[3]) << 24;
-  return true;
-}
-DWORD Remaining(const DFILEREADER* r) { return r->cursor <= r->size ? r->size - r->cursor : 0; }
+using dfile_cursor::Remaining;
+using dfile_cursor::Skip;
+using dfile_cursor::Take;
+using dfile_cursor::U16;
+using dfile_cursor::U32;
+using dfile_cursor::U8;
 
 void* Alloc(size_t n) { return psmem_memalloc(n, __FILE__, __LINE__); }
 void Free(void* p) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "DFileCursor.h"
 #include "psmem.h"
 
 namespace {
@@ -13,26 +14,11 @@ void Free(void* p) {
   if (p) psmem_memfree(p, __FILE__, __LINE__);
 }
 
-DWORD Remaining(const DFILEREADER* r) { return r->cursor <= r->size ? r->size - r->cursor : 0; }
-bool Take(DFILEREADER* r, void* out, DWORD n) {
-  if (!r || !r->image || r->cursor > r->size || n > r->size - r->cursor) return false;
-  if (out && n) std::memcpy(out, r->image + r->cursor, n);
-  r->cursor += n;
-  return true;
-}
-bool U8(DFILEREADER* r, BYTE* v) { return Take(r, v, 1); }
-bool U16(DFILEREADER* r, WORD* v) {
-  BYTE b[2];
-  if (!Take(r, b, 2)) return false;
-  *v = static_cast<WORD>(b[0] | b[1] << 8);
-  return true;
-}
-bool U32(DFILEREADER* r, DWORD* v) {
-  BYTE b[4];
-  if (!Take(r, b, 4)) return false;
-  *v = b[0] | b[1] << 8 | b[2] << 16 | static_cast<DWORD>(b[3]) << 24;
-  return true;
-}
+using dfile_cursor::Remaining;
+using dfile_cursor::Take;
+using dfile_cursor::U16;
+using dfile_cursor::U32;
+using dfile_cursor::U8;
 bool Value(DFILEREADER* r, DENT_VALUE* v) {
   v->head.kind = 515;
   return U16(r, &v->value);

@@ -11,17 +11,11 @@
 
 #include "log/CPmcLogManager.h"
 #include "platform/root.h"
+#include "util/PmcIniText.h"
 #include "util/PmcStatus.h"
 #include "util/PmcTrustedFile.h"
 
 namespace {
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
 bool same_ci(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -54,23 +48,9 @@ int32_t CPmcLogSettings::read(const std::string& path, std::string* reason) {
   if (int32_t status = pmc_read_trusted_file(path, content, reason); status != 0) return status;
 
   bool in_log = false;
-  size_t pos = 0;
-  while (pos <= content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = trim(content.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      size_t close = line.find(']');
-      in_log = close != std::string::npos && same_ci(trim(line.substr(1, close - 1)), "Log");
-      continue;
-    }
-    if (!in_log) continue;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = trim(line.substr(0, eq));
-    std::string value = trim(line.substr(eq + 1));
+  auto on_section = [&](const std::string& name) { in_log = same_ci(name, "Log"); };
+  pmc_each_ini_entry(content, on_section, [&](const std::string& key, const std::string& value) {
+    if (!in_log) return;
     uint64_t n = 0;
     if (same_ci(key, "Mask")) {
       if (parse_number(value, 0x7FFFFFFF, &n)) mask = int32_t(n);
@@ -82,7 +62,7 @@ int32_t CPmcLogSettings::read(const std::string& path, std::string* reason) {
         has_size_limit = true;
       }
     }
-  }
+  });
   return 0;
 }
 

@@ -13,18 +13,8 @@ constexpr int kNumericHints = ws::kAiPassive | ws::kAiNumericHost;  // 5
 constexpr int kHostSize = 1025;
 constexpr int kServiceSize = 32;
 
-// Start-up and clean-up around one operation.
-class Started {
- public:
-  Started() : status_(pmc_socket_startup(0x0202)) {}
-  ~Started() {
-    if (status_ == 0) pmc_socket_cleanup();
-  }
-  int32_t status() const { return status_; }
-
- private:
-  int32_t status_;
-};
+// Winsock 2.2: the name functions of this form need it.
+constexpr uint16_t kSocketVersion = 0x0202;
 
 WS_ADDRINFO hints(int flags, int family) {
   WS_ADDRINFO h{};
@@ -39,6 +29,19 @@ uint16_t port_of(const char* service) {
   return v > 0xFFFF ? 0 : uint16_t(v);
 }
 }  // namespace
+
+int32_t CPmcResolver::host_of(const char* text, int flags, char* host, size_t size) {
+  WS_ADDRINFO* res = nullptr;
+  int32_t st = numeric(text, &res);
+  if (st != 0) return st;
+  int r = sockets().getnameinfo(res->ai_addr, int(res->ai_addrlen), host, size, nullptr, 0, flags);
+  sockets().freeaddrinfo(res);
+  if (r != 0) {
+    pmc_log("socket", PMC_LOG_ERROR, "fail getnameinfo(). WSAGetLastError()=%d", sockets().WSAGetLastError());
+    return pmc::kSystemCall;
+  }
+  return 0;
+}
 
 int32_t CPmcResolver::numeric(const char* text, WS_ADDRINFO** out) {
   NPmcSocketAPI& api = sockets();
@@ -66,7 +69,7 @@ int32_t CPmcResolver::protocol_of(const char* text, int32_t* protocol) {
 
 int32_t CPmcResolver::get_protocol(const char* text, int32_t* protocol) {
   if (!text || !protocol) return pmc::kBadArgument;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   return protocol_of(text, protocol);
 }
@@ -74,7 +77,7 @@ int32_t CPmcResolver::get_protocol(const char* text, int32_t* protocol) {
 int32_t CPmcResolver::to_numeric_host(const char* text, IPmcByteString** out) {
   if (!text || !out) return pmc::kBadArgument;
   *out = nullptr;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   int32_t protocol = 0;
   int32_t st = protocol_of(text, &protocol);
@@ -82,31 +85,16 @@ int32_t CPmcResolver::to_numeric_host(const char* text, IPmcByteString** out) {
   char host[kHostSize];
   if (protocol == IPmcNetworkAddress::kIpx) {
     std::snprintf(host, sizeof host, "%s", text);
-  } else {
-    WS_ADDRINFO* res = nullptr;
-    if ((st = numeric(text, &res)) != 0) return st;
-    int r = sockets().getnameinfo(res->ai_addr, int(res->ai_addrlen), host, sizeof host, nullptr, 0,
-                                  ws::kNiNumericHost);
-    sockets().freeaddrinfo(res);
-    if (r != 0) {
-      pmc_log("socket", PMC_LOG_ERROR, "fail getnameinfo(). WSAGetLastError()=%d", sockets().WSAGetLastError());
-      return pmc::kSystemCall;
-    }
-  }
-  IPmcByteString* s = pmc_create_byte_string(&st);
-  if (!s) return st;
-  if ((st = s->assign_text(host)) != 0) {
-    s->destroy();
+  } else if ((st = host_of(text, ws::kNiNumericHost, host, sizeof host)) != 0) {
     return st;
   }
-  *out = s;
-  return 0;
+  return new_text(host, out);
 }
 
 int32_t CPmcResolver::resolve_host(const char* text, CPmcAddressList** out) {
   if (!text || !out) return pmc::kBadArgument;
   *out = nullptr;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   WS_ADDRINFO h = hints(ws::kAiPassive, ws::kAfUnspec);
@@ -144,34 +132,19 @@ int32_t CPmcResolver::resolve_host(const char* text, CPmcAddressList** out) {
 int32_t CPmcResolver::get_host_name(const char* text, IPmcByteString** out) {
   if (!text || !out) return pmc::kBadArgument;
   *out = nullptr;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
-  WS_ADDRINFO* res = nullptr;
-  int32_t st = numeric(text, &res);
-  if (st != 0) return st;
   char host[kHostSize];
-  int r = sockets().getnameinfo(res->ai_addr, int(res->ai_addrlen), host, sizeof host, nullptr, 0,
-                                ws::kNiNameReqd);
-  sockets().freeaddrinfo(res);
-  if (r != 0) {
-    pmc_log("socket", PMC_LOG_ERROR, "fail getnameinfo(). WSAGetLastError()=%d", sockets().WSAGetLastError());
-    return pmc::kSystemCall;
-  }
-  IPmcByteString* s = pmc_create_byte_string(&st);
-  if (!s) return st;
-  if ((st = s->assign_text(host)) != 0) {
-    s->destroy();
-    return st;
-  }
-  *out = s;
-  return 0;
+  int32_t st = host_of(text, ws::kNiNameReqd, host, sizeof host);
+  if (st != 0) return st;
+  return new_text(host, out);
 }
 
 int32_t CPmcResolver::get_local_address(int32_t protocol, IPmcNetworkAddress** out) {
   if (!out) return pmc::kBadArgument;
   *out = nullptr;
   if (protocol == IPmcNetworkAddress::kIpx) return pmc::kNotSupported;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   char name[kHostSize];
@@ -207,7 +180,7 @@ int32_t CPmcResolver::get_local_address(int32_t protocol, IPmcNetworkAddress** o
 
 int32_t CPmcResolver::get_service_port(const char* service, int32_t protocol, uint16_t* port) {
   if (!service || !port) return pmc::kBadArgument;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   WS_ADDRINFO h = hints(ws::kAiPassive, pmc_family_from_protocol(protocol));

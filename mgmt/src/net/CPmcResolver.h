@@ -17,4 +17,6 @@ class CPmcResolver final : public CPmcResolverShared {
  private:
   int32_t protocol_of(const char* text, int32_t* protocol);
   int32_t numeric(const char* text, WS_ADDRINFO** out);
+  // The name getnameinfo gives (with flags) for a numeric address text.
+  int32_t host_of(const char* text, int flags, char* host, size_t size);
 };

@@ -9,29 +9,8 @@
 #include "util/PmcStatus.h"
 
 namespace {
-class Started {
- public:
-  Started() : status_(pmc_socket_startup(0x0101)) {}
-  ~Started() {
-    if (status_ == 0) pmc_socket_cleanup();
-  }
-  int32_t status() const { return status_; }
-
- private:
-  int32_t status_;
-};
-
-int32_t text_object(const char* text, IPmcByteString** out) {
-  int32_t st = 0;
-  IPmcByteString* s = pmc_create_byte_string(&st);
-  if (!s) return st;
-  if ((st = s->assign_text(text)) != 0) {
-    s->destroy();
-    return st;
-  }
-  *out = s;
-  return 0;
-}
+// Winsock 1.1 is all the older form asks for.
+constexpr uint16_t kSocketVersion = 0x0101;
 }  // namespace
 
 bool CPmcResolverLegacy::parse_ipv4(const char* text, uint32_t parts[4]) {
@@ -68,16 +47,16 @@ int32_t CPmcResolverLegacy::to_numeric_host(const char* text, IPmcByteString** o
   if (parse_ipv4(text, p)) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", p[0], p[1], p[2], p[3]);
-    return text_object(buf, out);
+    return new_text(buf, out);
   }
-  if (pmc_is_ipx_text(text)) return text_object(text, out);
+  if (pmc_is_ipx_text(text)) return new_text(text, out);
   return pmc::kNotFound;
 }
 
 int32_t CPmcResolverLegacy::resolve_host(const char* text, CPmcAddressList** out) {
   if (!text || !out) return pmc::kBadArgument;
   *out = nullptr;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   WS_HOSTENT* h = api.gethostbyname(text);
@@ -113,7 +92,7 @@ int32_t CPmcResolverLegacy::resolve_host(const char* text, CPmcAddressList** out
 int32_t CPmcResolverLegacy::get_host_name(const char* text, IPmcByteString** out) {
   if (!text || !out) return pmc::kBadArgument;
   *out = nullptr;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   uint32_t a = api.inet_addr(text);
@@ -126,14 +105,14 @@ int32_t CPmcResolverLegacy::get_host_name(const char* text, IPmcByteString** out
     pmc_log("socket", PMC_LOG_ERROR, "fail gethostbyaddr(). WSAGetLastError()=%d", api.WSAGetLastError());
     return pmc::kSystemCall;
   }
-  return text_object(h->h_name, out);
+  return new_text(h->h_name, out);
 }
 
 int32_t CPmcResolverLegacy::get_local_address(int32_t protocol, IPmcNetworkAddress** out) {
   if (!out) return pmc::kBadArgument;
   *out = nullptr;
   if (protocol == IPmcNetworkAddress::kIpx) return pmc::kNotSupported;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   char name[1025];
@@ -167,7 +146,7 @@ int32_t CPmcResolverLegacy::get_local_address(int32_t protocol, IPmcNetworkAddre
 
 int32_t CPmcResolverLegacy::get_service_port(const char* service, int32_t, uint16_t* port) {
   if (!service || !port) return pmc::kBadArgument;
-  Started started;
+  Started started(kSocketVersion);
   if (started.status() != 0) return started.status();
   NPmcSocketAPI& api = sockets();
   WS_SERVENT* s = api.getservbyname(service, "udp");

@@ -388,3 +388,15 @@ int32_t CPmcResolverShared::is_local_mac_address(const char* text, bool* out) {
     if (usable_v6(a) && equal_ci(mac_text(a->PhysicalAddress).c_str(), text)) *out = true;
   return 0;
 }
+
+int32_t CPmcResolverShared::new_text(const char* text, IPmcByteString** out) {
+  int32_t st = 0;
+  IPmcByteString* s = pmc_create_byte_string(&st);
+  if (!s) return st;
+  if ((st = s->assign_text(text)) != 0) {
+    s->destroy();
+    return st;
+  }
+  *out = s;
+  return 0;
+}

@@ -18,6 +18,23 @@ class CPmcResolverShared : public IPmcResolver {
   int32_t is_local_mac_address(const char* text, bool* out) override;
 
  protected:
+  // Start-up and clean-up of the socket layer around one operation.
+  class Started {
+   public:
+    explicit Started(uint16_t version) : status_(pmc_socket_startup(version)) {}
+    ~Started() {
+      if (status_ == 0) pmc_socket_cleanup();
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    int32_t status() const { return status_; }
+
+   private:
+    int32_t status_;
+  };
+  // A new byte string holding text.
+  static int32_t new_text(const char* text, IPmcByteString** out);
+
   NPmcSocketAPI& sockets() { return sockets_ ? *sockets_ : pmc_socket_api(); }
   // Loads IP Helper (the process-wide one unless a table was given).
   NPmcIpHelpAPI* iphelp();

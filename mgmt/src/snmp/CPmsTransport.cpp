@@ -88,7 +88,7 @@ int32_t CPmsTransport::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, CPmsRawPacke
   return encode_packet(lent.packet, raw, written);
 }
 
-int32_t CPmsTransport::decode_packet(CPmsRawPacket* raw, IPmsSnmpPacket* packet, int32_t type) {
+int32_t CPmsTransport::run_decoder(CPmsRawPacket* raw, IPmsSnmpPacket* packet, int32_t type, bool header_only) {
   if (!current_) return pmc::kNoCurrent;
   if (!raw || !packet) return pmc::kBadArgument;
   int32_t status = 0;
@@ -96,9 +96,14 @@ int32_t CPmsTransport::decode_packet(CPmsRawPacket* raw, IPmsSnmpPacket* packet,
   if (!decoder) return status ? status : pmc::kNoMemory;
   decoder->set_buffer(raw);
   decoder->set_translate_type(type);
+  if (header_only) decoder->set_header_only(true);
   status = decoder->translate_message(packet);
   decoder->release();
   return status;
+}
+
+int32_t CPmsTransport::decode_packet(CPmsRawPacket* raw, IPmsSnmpPacket* packet, int32_t type) {
+  return run_decoder(raw, packet, type, false);
 }
 
 int32_t CPmsTransport::decode(CPmsRawPacket* raw, IPmsPdu* pdu, IPmsSnmpTarget* target, int32_t type) {
@@ -125,17 +130,7 @@ int32_t CPmsTransport::decode_header(CPmsRawPacket* raw, int32_t* error_status, 
 }
 
 int32_t CPmsTransport::decode_header_packet(CPmsRawPacket* raw, IPmsSnmpPacket* packet, int32_t type) {
-  if (!current_) return pmc::kNoCurrent;
-  if (!raw || !packet) return pmc::kBadArgument;
-  int32_t status = 0;
-  IPmsTranslator* decoder = current_->create_decoder(&status);
-  if (!decoder) return status ? status : pmc::kNoMemory;
-  decoder->set_buffer(raw);
-  decoder->set_translate_type(type);
-  decoder->set_header_only(true);
-  status = decoder->translate_message(packet);
-  decoder->release();
-  return status;
+  return run_decoder(raw, packet, type, true);
 }
 
 IPmsTransport* pmc_get_transport() {

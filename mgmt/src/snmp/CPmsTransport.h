@@ -41,6 +41,8 @@ class CPmsTransport final : public IPmsTransport {
   int32_t register_factory(IPmsTranslatorFactory* factory);
 
  private:
+  // A decoder of the current translator over raw; header_only stops after the header.
+  int32_t run_decoder(CPmsRawPacket* raw, IPmsSnmpPacket* packet, int32_t type, bool header_only);
   IPmsTranslatorFactory* current_ = nullptr;
   // The factories are static objects: the list does not own them.
   CPmcList<IPmsTranslatorFactory, PmcBorrowingPolicy<IPmsTranslatorFactory>> factories_;

@@ -3,6 +3,26 @@
 #include "util/CPmcByteString.h"
 #include "util/PmcStatus.h"
 
+namespace {
+// A new byte string that fill(string) wrote; null with the status on failure.
+template <class Fill>
+IPmcByteString* filled_string(Fill fill, int32_t* status) {
+  int32_t st = 0;
+  IPmcByteString* s = pmc_create_byte_string(&st);
+  if (!s) {
+    pmc::put_status(status, st);
+    return nullptr;
+  }
+  if ((st = fill(s)) != 0) {
+    s->destroy();
+    pmc::put_status(status, st);
+    return nullptr;
+  }
+  pmc::put_status(status, 0);
+  return s;
+}
+}  // namespace
+
 IPmsSmiValue* CPmsValueBase::clone(int32_t* status) const {
   IPmsSmiValue* copy = pmc_create_value(tag(), status);
   if (!copy) return nullptr;
@@ -43,20 +63,7 @@ uint32_t CPmsValueBase::get_unsigned(int32_t* status) const {
 }
 
 IPmcByteString* CPmsValueBase::to_text_object(int32_t* status) const {
-  int32_t st = 0;
-  IPmcByteString* s = pmc_create_byte_string(&st);
-  if (!s) {
-    pmc::put_status(status, st);
-    return nullptr;
-  }
-  st = to_text(s);
-  if (st != 0) {
-    s->destroy();
-    pmc::put_status(status, st);
-    return nullptr;
-  }
-  pmc::put_status(status, 0);
-  return s;
+  return filled_string([this](IPmcByteString* s) { return to_text(s); }, status);
 }
 
 const uint8_t* CPmsValueBase::get_octets(uint32_t* length, int32_t* status) const {
@@ -66,20 +73,7 @@ const uint8_t* CPmsValueBase::get_octets(uint32_t* length, int32_t* status) cons
 }
 
 IPmcByteString* CPmsValueBase::to_octets_object(int32_t* status) const {
-  int32_t st = 0;
-  IPmcByteString* s = pmc_create_byte_string(&st);
-  if (!s) {
-    pmc::put_status(status, st);
-    return nullptr;
-  }
-  st = copy_octets(s);
-  if (st != 0) {
-    s->destroy();
-    pmc::put_status(status, st);
-    return nullptr;
-  }
-  pmc::put_status(status, 0);
-  return s;
+  return filled_string([this](IPmcByteString* s) { return copy_octets(s); }, status);
 }
 
 int32_t CPmsValueBase::copy_octets(IPmcByteString* out) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "snmp/CPmsSnmpPacket.h"
+#include "util/PmcStatus.h"
 
 class IPmsSession {
  public:
@@ -15,4 +16,14 @@ class IPmsSession {
 
  protected:
   virtual ~IPmsSession() = default;
+  // The packet's PDU sent to its target; the packet holds both again afterwards.
+  int32_t send_packet_sync(IPmsSnmpPacket* packet) {
+    if (!packet) return pmc::kBadArgument;
+    IPmsPdu* pdu = packet->take_pdu();
+    IPmsSnmpTarget* target = packet->take_target();
+    int32_t status = send_sync(pdu, target);
+    packet->set_pdu(pdu);
+    packet->set_target(target);
+    return status;
+  }
 };

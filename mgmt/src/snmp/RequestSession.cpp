@@ -238,15 +238,7 @@ int32_t RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   return status != 0 ? status : exchange(pdu, target);
 }
 
-int32_t RequestSession::send_sync(IPmsSnmpPacket* packet) {
-  if (!packet) return pmc::kBadArgument;
-  IPmsPdu* pdu = packet->take_pdu();
-  IPmsSnmpTarget* target = packet->take_target();
-  int32_t status = send_sync(pdu, target);
-  packet->set_pdu(pdu);
-  packet->set_target(target);
-  return status;
-}
+int32_t RequestSession::send_sync(IPmsSnmpPacket* packet) { return send_packet_sync(packet); }
 
 IPmsPduList* RequestSession::fragment_pdu(IPmsPdu* pdu, int32_t pieces, int32_t* status) {
   IPmsPduList* list = pmc_create_pdu_list(status);

@@ -422,15 +422,7 @@ int32_t v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* targe
   return status;
 }
 
-int32_t v3RequestSession::send_sync(IPmsSnmpPacket* packet) {
-  if (!packet) return pmc::kBadArgument;
-  IPmsPdu* pdu = packet->take_pdu();
-  IPmsSnmpTarget* target = packet->take_target();
-  int32_t status = send_sync(pdu, target);
-  packet->set_pdu(pdu);
-  packet->set_target(target);
-  return status;
-}
+int32_t v3RequestSession::send_sync(IPmsSnmpPacket* packet) { return send_packet_sync(packet); }
 
 int32_t v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) {
   PmcTraceScope trace("v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**)", "snmp");

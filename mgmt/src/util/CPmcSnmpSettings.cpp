@@ -9,21 +9,9 @@
 #include <cstring>
 
 #include "platform/root.h"
+#include "util/PmcIniText.h"
 #include "util/PmcStatus.h"
 #include "util/PmcTrustedFile.h"
-
-namespace {
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return std::string();
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-void wipe(std::string& s) {
-  if (!s.empty()) explicit_bzero(s.data(), s.size());
-  s.clear();
-}
-}  // namespace
 
 CPmcSnmpSettings::CPmcSnmpSettings()
     : read_community("walnut"),
@@ -31,10 +19,10 @@ CPmcSnmpSettings::CPmcSnmpSettings()
             {"Vdrivers", "Rb8kNf2xVc6qJm9tWs3h", "Gz4pLw7dYe0rTn5vBk1q"}} {}
 
 CPmcSnmpSettings::~CPmcSnmpSettings() {
-  wipe(read_community);
+  pmc_ini_wipe(read_community);
   for (PmcBuiltInUser& u : users) {
-    wipe(u.auth_pass_phrase);
-    wipe(u.priv_pass_phrase);
+    pmc_ini_wipe(u.auth_pass_phrase);
+    pmc_ini_wipe(u.priv_pass_phrase);
   }
 }
 
@@ -43,40 +31,24 @@ int32_t CPmcSnmpSettings::read(const std::string& path, std::string* reason) {
   if (int32_t status = pmc_read_trusted_file(path, content, reason); status != 0) return status;
 
   enum { kOther, kSnmp, kUser1, kUser2 } section = kOther;
-  size_t pos = 0;
-  while (pos <= content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = trim(content.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      std::string name = trim(line.substr(1, line.find(']') - 1));
-      section = !strcasecmp(name.c_str(), "Snmp")    ? kSnmp
-                : !strcasecmp(name.c_str(), "User1") ? kUser1
-                : !strcasecmp(name.c_str(), "User2") ? kUser2
-                                                     : kOther;
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || section == kOther) {
-      wipe(line);
-      continue;
-    }
-    std::string key = trim(line.substr(0, eq));
-    std::string value = trim(line.substr(eq + 1));
+  auto on_section = [&](const std::string& name) {
+    section = !strcasecmp(name.c_str(), "Snmp")    ? kSnmp
+              : !strcasecmp(name.c_str(), "User1") ? kUser1
+              : !strcasecmp(name.c_str(), "User2") ? kUser2
+                                                   : kOther;
+  };
+  pmc_each_ini_entry(content, on_section, [&](const std::string& key, const std::string& value) {
+    if (section == kOther) return;
     if (section == kSnmp && !strcasecmp(key.c_str(), "ReadCommunity")) {
-      wipe(read_community);
+      pmc_ini_wipe(read_community);
       read_community = value;
     } else if (section != kSnmp) {
       PmcBuiltInUser& u = users[section == kUser1 ? 0 : 1];
       if (!strcasecmp(key.c_str(), "Name")) u.name = value;
-      else if (!strcasecmp(key.c_str(), "AuthPassPhrase")) wipe(u.auth_pass_phrase), u.auth_pass_phrase = value;
-      else if (!strcasecmp(key.c_str(), "PrivPassPhrase")) wipe(u.priv_pass_phrase), u.priv_pass_phrase = value;
+      else if (!strcasecmp(key.c_str(), "AuthPassPhrase")) pmc_ini_wipe(u.auth_pass_phrase), u.auth_pass_phrase = value;
+      else if (!strcasecmp(key.c_str(), "PrivPassPhrase")) pmc_ini_wipe(u.priv_pass_phrase), u.priv_pass_phrase = value;
     }
-    wipe(value);
-    wipe(line);
-  }
+  });
   explicit_bzero(content.data(), content.size());
   return 0;
 }

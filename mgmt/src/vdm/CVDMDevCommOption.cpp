@@ -96,26 +96,7 @@ void CVDMDevCommOption::SetCommunityStr(const char* community) {
 
 int32_t CVDMDevCommOption::Init(IPmcNetworkAddress::EProtocol protocol, const char* address, IVDMPluginUSM* usm,
                                 uint32_t timeout, uint32_t retries, uint32_t max_size) {
-  if (!address || !usm) return pmc::kBadArgument;
-  copy_cut(address_, sizeof address_, address, std::strlen(address));
-  protocol_ = protocol;
-  switch (protocol) {
-    case IPmcNetworkAddress::kIpv4: case IPmcNetworkAddress::kIpv6: port_ = 161; break;
-    case IPmcNetworkAddress::kIpx: port_ = 36879; break;
-    default: return pmc::kBadArgument;
-  }
-  timeout_ = timeout;
-  retries_ = retries;
-  max_size_ = max_size;
-  version_ = usm->get_version();
-  user_name_ = usm->get_security_name();
-  security_level_ = usm->get_security_level();
-  auth_protocol_ = usm->get_auth_protocol();
-  priv_protocol_ = usm->get_priv_protocol();
-  auth_phrase_ = usm->get_auth_passphrase();
-  priv_phrase_ = usm->get_priv_passphrase();
-  context_ = usm->get_context_name();
-  return 0;
+  return connection_.set(protocol, address, usm, timeout, retries, max_size);
 }
 
 void CVDMDevCommOption::initialize_data() {
@@ -142,34 +123,16 @@ void CVDMDevCommOption::initialize_data() {
   std::memset(outputs_, 0, sizeof outputs_);
 }
 
-CPmcGetData* CVDMDevCommOption::new_request(int32_t* status) const {
-  CPmcGetData* g = pmc_create_get_data(status);
-  if (!g) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pmc_create_get_data()");
-    return nullptr;
-  }
-  if (community_set_) g->set_community(community_);
-  *status = g->init(address_, protocol_, port_, version_, user_name_, security_level_, auth_protocol_,
-                    priv_protocol_, auth_phrase_, priv_phrase_, context_, int32_t(timeout_), int32_t(retries_),
-                    max_size_);
-  if (*status != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->init()");
-    g->destroy();
-    return nullptr;
-  }
-  return g;
+CPmcGetData* CVDMDevCommOption::new_request(const char* const* oids, int count, bool scalar,
+                                            int32_t* status) const {
+  return connection_.new_get_data(community_set_ ? community_ : nullptr, oids, count, scalar, status);
 }
 
 int32_t CVDMDevCommOption::read_text(const char* oid, bool scalar, char* out, uint32_t size,
                                      bool log_failure) const {
   int32_t status = 0;
-  PmcHolder<CPmcGetData> g(new_request(&status));
+  PmcHolder<CPmcGetData> g(new_request(&oid, 1, scalar, &status));
   if (!g.get()) return status;
-  if ((status = g->add_oid_string(oid, scalar)) != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-    return status;
-  }
-  pmc_log(kLog, PMC_LOG_INFO, "add : %s", oid);
   char buffer[256] = {};
   status = g->get_data(buffer, sizeof buffer);
   if (status != 0 && log_failure) pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
@@ -180,17 +143,11 @@ int32_t CVDMDevCommOption::read_text(const char* oid, bool scalar, char* out, ui
 
 int32_t CVDMDevCommOption::read_integers(const char* const* oids, int count, bool scalar, int32_t* values,
                                          bool log_failure) const {
+  if (count < 1 || count > kMaxGroupOids) return pmc::kBadArgument;
   int32_t status = 0;
-  PmcHolder<CPmcGetData> g(new_request(&status));
+  PmcHolder<CPmcGetData> g(new_request(oids, count, scalar, &status));
   if (!g.get()) return status;
-  for (int i = 0; i < count; ++i) {
-    if ((status = g->add_oid_string(oids[i], scalar)) != 0) {
-      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-      return status;
-    }
-    pmc_log(kLog, PMC_LOG_INFO, "add : %s", oids[i]);
-  }
-  int32_t got[16] = {};
+  int32_t got[kMaxGroupOids] = {};
   status = count == 1 ? g->get_data(got) : g->get_data(got, count);
   if (status != 0) {
     if (log_failure) pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
@@ -204,25 +161,53 @@ int32_t CVDMDevCommOption::read_integers(const char* const* oids, int count, boo
   return 0;
 }
 
+int32_t CVDMDevCommOption::read_settings(const char* const* oids, int count, bool scalar, int32_t* const* fields,
+                                         bool log_failure) const {
+  int32_t v[kMaxGroupOids];
+  int32_t status = read_integers(oids, count, scalar, v, log_failure);
+  if (status != 0) return status;
+  for (int i = 0; i < count; ++i)
+    if (v[i] >= 0) *fields[i] = v[i];
+  return 0;
+}
+
 int32_t CVDMDevCommOption::walk_columns(const char* const* columns, int count, IPmsPduList** rows) const {
   int32_t status = 0;
-  PmcHolder<CPmcGetData> g(new_request(&status));
+  PmcHolder<CPmcGetData> g(new_request(columns, count, false, &status));
   if (!g.get()) return status;
-  for (int i = 0; i < count; ++i) {
-    if ((status = g->add_oid_string(columns[i], false)) != 0) {
-      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-      return status;
-    }
-    pmc_log(kLog, PMC_LOG_INFO, "add : %s", columns[i]);
-  }
-  PmcHolder<IPmsPduList> list(pmc_create_pdu_list(&status));
-  if (!list.get()) return status;
-  if ((status = g->walk(list.get(), columns[0])) != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
-    return status;
-  }
-  *rows = list.take();
+  return VDMConnection::walk(g.get(), columns[0], rows);
+}
+
+int32_t CVDMDevCommOption::walk_rows(const char* const* columns, int count,
+                                     const std::function<void(IPmsPdu*, int32_t)>& fn) const {
+  IPmsPduList* list = nullptr;
+  int32_t status = walk_columns(columns, count, &list);
+  if (status != 0) return status;
+  PmcHolder<IPmsPduList> rows(list);
+  each_row(list, fn);
   return 0;
+}
+
+void CVDMDevCommOption::add_device(int32_t index, int32_t state, const char* description) {
+  if (device_count_ >= kMaxDevices) return;
+  DeviceRow& d = devices_[device_count_++];
+  d.index = index;
+  d.status = state;
+  copy_cut(d.description, sizeof d.description, description, strnlen(description, sizeof d.description));
+}
+
+int32_t CVDMDevCommOption::read_output_trays(const char* const* columns, int count, int name_column) {
+  return walk_rows(columns, count, [&](IPmsPdu* row, int32_t number) {
+    int32_t offset = integer_at(row, count - 1, 0);
+    if (offset == 3) offset_catch_ = true;
+    if (output_count_ >= kMaxTrays) return;
+    OutputTrayRow& r = outputs_[output_count_++];
+    r.row = number;
+    r.type = integer_at(row, 0, 0);
+    r.offset_stacking = offset;
+    r.name[0] = 0;
+    if (name_column >= 0) text_at(row, name_column, r.name, sizeof r.name);
+  });
 }
 
 int32_t CVDMDevCommOption::refresh_system_attributes() {
@@ -241,39 +226,26 @@ int32_t CVDMDevCommOption::get_sysObjectid() {
 int32_t CVDMDevCommOption::refresh_hrdevice_table() {
   static const char* const kColumns[] = {"1.3.6.1.2.1.25.3.2.1.1", "1.3.6.1.2.1.25.3.2.1.3",
                                          "1.3.6.1.2.1.25.3.2.1.5"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 3, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
+  int32_t parsed = 0;
+  int32_t status = walk_rows(kColumns, 3, [&](IPmsPdu* row, int32_t) {
     int32_t index = integer_at(row, 0, 0), state = integer_at(row, 2, 0);
     char description[64];
     text_at(row, 1, description, sizeof description);
     if (index == 105 && state == 2) out_tray_mailbox_ = true;
     if (index == 10) {
       std::memcpy(rom_version_, description, sizeof rom_version_);
-      status = parse_version_value();
+      parsed = parse_version_value();
     }
-    if (device_count_ < kMaxDevices) {
-      DeviceRow& d = devices_[device_count_++];
-      d.index = index;
-      d.status = state;
-      std::memcpy(d.description, description, sizeof d.description);
-    }
+    add_device(index, state, description);
   });
-  return status;
+  return status != 0 ? status : parsed;
 }
 
 int32_t CVDMDevCommOption::refresh_storage_info() {
   static const char* const kColumns[] = {"1.3.6.1.2.1.25.2.3.1.1"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
     if (integer_at(row, 0, 0) == 12) ram_disk_ = true;
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOption::refresh_input_tray_table() {
@@ -281,11 +253,7 @@ int32_t CVDMDevCommOption::refresh_input_tray_table() {
       "1.3.6.1.2.1.43.8.2.1.2",  "1.3.6.1.2.1.43.8.2.1.3",  "1.3.6.1.2.1.43.8.2.1.6",  "1.3.6.1.2.1.43.8.2.1.7",
       "1.3.6.1.2.1.43.8.2.1.8",  "1.3.6.1.2.1.43.8.2.1.9",  "1.3.6.1.2.1.43.8.2.1.10", "1.3.6.1.2.1.43.8.2.1.13",
       "1.3.6.1.2.1.43.8.2.1.18", "1.3.6.1.2.1.43.8.2.1.21"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 10, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t number) {
+  return walk_rows(kColumns, 10, [&](IPmsPdu* row, int32_t number) {
     int32_t type = integer_at(row, 0, 0);
     int32_t feed = integer_at(row, 2, 0), cross = integer_at(row, 3, 0);
     int32_t size = 10000, direction = 1;
@@ -308,28 +276,12 @@ int32_t CVDMDevCommOption::refresh_input_tray_table() {
       text_at(row, 9, r.media_type, sizeof r.media_type);
     }
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOption::refresh_output_tray_table() {
   static const char* const kColumns[] = {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.7",
                                          "1.3.6.1.2.1.43.9.2.1.24"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 3, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t number) {
-    int32_t offset = integer_at(row, 2, 0);
-    if (offset == 3) offset_catch_ = true;
-    if (output_count_ < kMaxTrays) {
-      OutputTrayRow& r = outputs_[output_count_++];
-      r.row = number;
-      r.type = integer_at(row, 0, 0);
-      r.offset_stacking = offset;
-      text_at(row, 1, r.name, sizeof r.name);
-    }
-  });
-  return 0;
+  return read_output_trays(kColumns, 3, 1);
 }
 
 int32_t CVDMDevCommOption::refresh_memory_size() {
@@ -339,15 +291,10 @@ int32_t CVDMDevCommOption::refresh_memory_size() {
 
 int32_t CVDMDevCommOption::refresh_prt_media_table() {
   static const char* const kColumns[] = {"1.3.6.1.2.1.43.13.4.1.9"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
     int32_t v = integer_at(row, 0, 0);
     if (v == 3 || v == 4) duplex_module_ = true;
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOption::refresh_fax_attributes() {
@@ -377,6 +324,12 @@ int CVDMDevCommOption::finisher_device_of(const char* instance_oid) {
   return 0;
 }
 
+int CVDMDevCommOption::finisher_device_in_row(IPmsPdu* row) {
+  IPmsVarBindList* b = row->get_bindings();
+  if (!b || b->count() < 1 || !b->get(0)->get_oid()) return 0;
+  return finisher_device_of(b->get(0)->get_oid()->text());
+}
+
 void CVDMDevCommOption::set_available(int device) {
   switch (device) {
     case 2: available_staple_ = true; break;
@@ -392,20 +345,13 @@ void CVDMDevCommOption::set_available(int device) {
 
 int32_t CVDMDevCommOption::refresh_fin_device_status() {
   static const char* const kColumns[] = {kFinDeviceStatus};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
-    IPmsVarBindList* b = row->get_bindings();
-    if (!b || b->count() < 1 || !b->get(0)->get_oid()) return;
-    int device = finisher_device_of(b->get(0)->get_oid()->text());
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
+    int device = finisher_device_in_row(row);
     if (device == 0) return;
     finisher_[device] = true;
     int32_t state = integer_at(row, 0, -1);
     if (state == 0 || state == 8) set_available(device);
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting() {
@@ -417,15 +363,11 @@ int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting() {
       "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.9", "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.13",
       "1.3.6.1.4.1.66605.8.53.13.2.1.6.104.1.1"};
   int count = has_device_index(104, nullptr) ? 11 : 10;
-  int32_t v[11];
-  int32_t status = read_integers(kOids, count, false, v, true);
-  if (status != 0) return status;
-  int32_t* fields[] = {&paper_size_group_, &paper_size_8k_, &speed_mode_, &print_limited_color_,
-                       &min_password_length_, &user_prompt_, &print_limited_off_coating1_, &print_limited_off_tab_,
-                       &envelope_tray_, &small_tray_, &fax_type_};
-  for (int i = 0; i < count; ++i)
-    if (v[i] >= 0) *fields[i] = v[i];
-  return 0;
+  int32_t* const fields[] = {&paper_size_group_,    &paper_size_8k_,       &speed_mode_,
+                             &print_limited_color_, &min_password_length_, &user_prompt_,
+                             &print_limited_off_coating1_, &print_limited_off_tab_, &envelope_tray_,
+                             &small_tray_,          &fax_type_};
+  return read_settings(kOids, count, false, fields, true);
 }
 
 int32_t CVDMDevCommOption::refresh_monopolyt_mailboxBin() {
@@ -448,11 +390,7 @@ int32_t CVDMDevCommOption::refresh_finisher_booklet_info() {
 
 int32_t CVDMDevCommOption::refresh_PropHrDevice_table() {
   static const char* const kColumns[] = {"1.3.6.1.4.1.66604.2.9999.25.3.2.1.1"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
     switch (integer_at(row, 0, 0)) {
       case 107: tray_hcf_ = true; break;
       case 133: tray_hcf2_ = true; break;
@@ -467,70 +405,51 @@ int32_t CVDMDevCommOption::refresh_PropHrDevice_table() {
       default: break;
     }
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting2() {
   static const char* const kOid[] = {"1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.12"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, false);
-  if (status == 0 && v >= 0) use_envelope_as_paper_type_ = v;
-  return status;
+  int32_t* const fields[] = {&use_envelope_as_paper_type_};
+  return read_settings(kOid, 1, false, fields, false);
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting3() {
   static const char* const kOid[] = {"1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.23"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, false);
-  if (status == 0 && v >= 0) long_size_print_detection_ = v;
-  return status;
+  int32_t* const fields[] = {&long_size_print_detection_};
+  return read_settings(kOid, 1, false, fields, false);
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting4() {
   static const char* const kOid[] = {"1.3.6.1.4.1.66605.8.53.13.2.1.6.1.180.72"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, false);
-  if (status == 0 && v >= 0) address_data_max_volume_ = v;
-  return status;
+  int32_t* const fields[] = {&address_data_max_volume_};
+  return read_settings(kOid, 1, false, fields, false);
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_hrdev_detail_setting5() {
   if (!has_device_index(165, nullptr)) return 0;
   static const char* const kOids[] = {"1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.10",
                                       "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.11"};
-  int32_t v[2] = {-1, -1};
-  int32_t status = read_integers(kOids, 2, false, v, true);
-  if (status != 0) return status;
-  if (v[0] >= 0) trimming_stationary_ = v[0];
-  if (v[1] >= 0) trimming_thick_ = v[1];
-  return 0;
+  int32_t* const fields[] = {&trimming_stationary_, &trimming_thick_};
+  return read_settings(kOids, 2, false, fields, true);
 }
 
 int32_t CVDMDevCommOption::refresh_embedded_fax_service_status() {
   static const char* const kOid[] = {"1.3.6.1.4.1.66605.8.74.5.2.1.4.11"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, false);
-  if (status == 0 && v >= 0) embedded_fax_status_ = v;
-  return status;
+  int32_t* const fields[] = {&embedded_fax_status_};
+  return read_settings(kOid, 1, false, fields, false);
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_svc_mon_service_detail_setting() {
   static const char* const kOid[] = {"1.3.6.1.4.1.66605.8.74.6.2.1.7.2.101.143.48"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, false);
-  if (status == 0 && v >= 0) monochrome_freemode_ = v;
-  return status;
+  int32_t* const fields[] = {&monochrome_freemode_};
+  return read_settings(kOid, 1, false, fields, false);
 }
 
 int32_t CVDMDevCommOption::refresh_qvm_svc_mon_service_detail_setting2() {
   static const char* const kOids[] = {"1.3.6.1.4.1.66605.8.74.6.2.1.7.52.101.763.1",
                                       "1.3.6.1.4.1.66605.8.74.6.2.1.7.11.101.764.1"};
-  int32_t v[2] = {-1, -1};
-  int32_t status = read_integers(kOids, 2, false, v, true);
-  if (status != 0) return status;
-  if (v[0] >= 0) svc_mon_sip_fax_max_ = v[0];
-  if (v[1] >= 0) svc_mon_fax_max_ = v[1];
-  return 0;
+  int32_t* const fields[] = {&svc_mon_sip_fax_max_, &svc_mon_fax_max_};
+  return read_settings(kOids, 2, false, fields, true);
 }
 
 int32_t CVDMDevCommOption::refresh_prop_cardifExtPDI() {
@@ -538,12 +457,9 @@ int32_t CVDMDevCommOption::refresh_prop_cardifExtPDI() {
       "1.3.6.1.4.1.66604.2.9999.960.101.1.0", "1.3.6.1.4.1.66604.2.9999.960.101.2.0",
       "1.3.6.1.4.1.66604.2.9999.960.101.3.0", "1.3.6.1.4.1.66604.2.9999.960.101.4.0",
       "1.3.6.1.4.1.66604.2.9999.960.101.5.0"};
-  int32_t v[5] = {-1, -1, -1, -1, -1};
-  int32_t status = read_integers(kOids, 5, false, v, true);
-  if (status != 0) return status;
-  for (int i = 0; i < 5; ++i)
-    if (v[i] >= 0) cardif_ext_pdi_[i] = v[i];
-  return 0;
+  int32_t* const fields[] = {&cardif_ext_pdi_[0], &cardif_ext_pdi_[1], &cardif_ext_pdi_[2], &cardif_ext_pdi_[3],
+                             &cardif_ext_pdi_[4]};
+  return read_settings(kOids, 5, false, fields, true);
 }
 
 int32_t CVDMDevCommOption::get_prop_mib_version() {

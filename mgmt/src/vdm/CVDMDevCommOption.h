@@ -3,9 +3,11 @@
 // every read goes through a get-data request object of its own.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "net/CPmcNetworkAddress.h"
 #include "util/CVDMPluginUSM.h"
+#include "vdm/VDMConnection.h"
 
 class CPmcGetData;
 template <class T>
@@ -18,6 +20,8 @@ class CVDMDevCommOption {
  public:
   static constexpr int kMaxDevices = 100;
   static constexpr int kMaxTrays = 20;
+  // The most OIDs one read group asks for in a single get.
+  static constexpr int kMaxGroupOids = 16;
 
   CVDMDevCommOption();
   // Out of line: programs that link the classes use the library's copies.
@@ -91,30 +95,35 @@ class CVDMDevCommOption {
   void initialize_data();
   int32_t parse_version_value();
 
-  // A request object set up for the stored device; null with status set on failure.
-  CPmcGetData* new_request(int32_t* status) const;
+  // A request object set up for the stored device with the OIDs added
+  // (scalar: instance 0 appended to each); null with status set on failure.
+  CPmcGetData* new_request(const char* const* oids, int count, bool scalar, int32_t* status) const;
   // One text (scalar: instance 0 appended) into out, cut to size.
   int32_t read_text(const char* oid, bool scalar, char* out, uint32_t size, bool log_failure) const;
   // Several integers in one get; values written only on success.
   int32_t read_integers(const char* const* oids, int count, bool scalar, int32_t* values, bool log_failure) const;
+  // Several integers in one get; each value of 0 or more goes to its field,
+  // a failed get changes none.
+  int32_t read_settings(const char* const* oids, int count, bool scalar, int32_t* const* fields,
+                        bool log_failure) const;
   // A walk of the columns; rows handed out in *rows (the caller destroys it).
   int32_t walk_columns(const char* const* columns, int count, IPmcList<IPmsPdu>** rows) const;
-  // The finisher device number of a finDeviceStatus row; 0 when none.
+  // A walk of the columns with fn(row, row number from 1) run on every row.
+  int32_t walk_rows(const char* const* columns, int count,
+                    const std::function<void(IPmsPdu*, int32_t)>& fn) const;
+  // One hrDeviceTable row kept, while there is room.
+  void add_device(int32_t index, int32_t state, const char* description);
+  // Walks prtOutputTable: type first, offset stacking last, the name column
+  // where name_column is not negative.
+  int32_t read_output_trays(const char* const* columns, int count, int name_column);
+  // The finisher device number of a finDeviceStatus walk row; 0 when none.
+  static int finisher_device_in_row(IPmsPdu* row);
+  // The finisher device number of a finDeviceStatus instance; 0 when none.
   static int finisher_device_of(const char* instance_oid);
   // Sets the availability flags of finisher device n for an available status.
   void set_available(int device);
 
-  // Connection settings.
-  IPmcNetworkAddress::EProtocol protocol_ = IPmcNetworkAddress::kNone;
-  char address_[64] = {};
-  uint16_t port_ = 0;
-  uint32_t timeout_ = 0, retries_ = 0, max_size_ = 0;
-  int32_t version_ = 0;
-  const char* user_name_ = "";
-  int32_t security_level_ = 0, auth_protocol_ = 0, priv_protocol_ = 0;
-  const char* auth_phrase_ = "";
-  const char* priv_phrase_ = "";
-  const char* context_ = "";
+  VDMConnection connection_;
   char community_[256] = {};
   bool community_set_ = false;
 

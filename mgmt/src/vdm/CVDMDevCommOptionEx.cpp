@@ -10,8 +10,8 @@
 #include "util/PmcStatus.h"
 #include "vdm/VDMRows.h"
 
-using vdm_rows::each_row;
 using vdm_rows::integer_at;
+using vdm_rows::text_at;
 
 namespace {
 constexpr const char* kLog = "VDM";
@@ -36,13 +36,8 @@ int32_t CVDMDevCommOptionEx::refresh_options() {
 int32_t CVDMDevCommOptionEx::getValuesInteger(const char* const* oids, int32_t* values, int count) {
   for (int i = 0; i < count; ++i) {
     int32_t status = 0;
-    PmcHolder<CPmcGetData> g(new_request(&status));
+    PmcHolder<CPmcGetData> g(new_request(&oids[i], 1, false, &status));
     if (!g.get()) return status;
-    if ((status = g->add_oid_string(oids[i], false)) != 0) {
-      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-      return status;
-    }
-    pmc_log(kLog, PMC_LOG_INFO, "add : %s", oids[i]);
     int32_t v = -1;
     if ((status = g->get_data(&v)) != 0) {
       pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
@@ -54,31 +49,32 @@ int32_t CVDMDevCommOptionEx::getValuesInteger(const char* const* oids, int32_t* 
   return 0;
 }
 
+int32_t CVDMDevCommOptionEx::read_values_logged(const char* const* oids, int32_t* values, int count) {
+  int32_t status = getValuesInteger(oids, values, count);
+  if (status != 0) pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
+  return status;
+}
+
+int32_t CVDMDevCommOptionEx::read_settings_each(const char* const* oids, int32_t* const* fields, int count) {
+  if (count < 1 || count > kMaxGroupOids) return pmc::kBadArgument;
+  int32_t v[kMaxGroupOids];
+  for (int i = 0; i < count; ++i) v[i] = -1;
+  int32_t status = read_values_logged(oids, v, count);
+  if (status != 0) return status;
+  for (int i = 0; i < count; ++i)
+    if (v[i] >= 0) *fields[i] = v[i];
+  return 0;
+}
+
 int32_t CVDMDevCommOptionEx::refresh_hrdevice_table() {
   if (!newer()) return CVDMDevCommOption::refresh_hrdevice_table();
   static const char* const kColumns[] = {"1.3.6.1.2.1.25.3.2.1.1", "1.3.6.1.2.1.25.3.2.1.3",
                                          "1.3.6.1.2.1.25.3.2.1.5"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 3, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
-    if (device_count_ >= kMaxDevices) return;
-    DeviceRow& d = devices_[device_count_++];
-    d.index = integer_at(row, 0, 0);
-    d.status = integer_at(row, 2, 0);
-    d.description[0] = 0;
-    IPmsVarBindList* b = row->get_bindings();
-    if (b && b->count() > 1 && b->get(1)->get_value()) {
-      PmcHolder<IPmcByteString> t(b->get(1)->get_value()->to_text_object(nullptr));
-      if (t.get() && t->data()) {
-        size_t n = t->length() < sizeof d.description - 1 ? t->length() : sizeof d.description - 1;
-        std::memcpy(d.description, t->data(), n);
-        d.description[n] = 0;
-      }
-    }
+  return walk_rows(kColumns, 3, [&](IPmsPdu* row, int32_t) {
+    char description[64];
+    text_at(row, 1, description, sizeof description);
+    add_device(integer_at(row, 0, 0), integer_at(row, 2, 0), description);
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOptionEx::refresh_storage_info() {
@@ -88,35 +84,15 @@ int32_t CVDMDevCommOptionEx::refresh_storage_info() {
 int32_t CVDMDevCommOptionEx::refresh_input_tray_table() {
   if (!newer()) return CVDMDevCommOption::refresh_input_tray_table();
   static const char* const kColumns[] = {"1.3.6.1.2.1.43.8.2.1.2"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
     if (integer_at(row, 0, 0) == 5) in_tray_msi_ = true;
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOptionEx::refresh_output_tray_table() {
   if (!newer()) return CVDMDevCommOption::refresh_output_tray_table();
   static const char* const kColumns[] = {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.24"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 2, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t number) {
-    int32_t offset = integer_at(row, 1, 0);
-    if (offset == 3) offset_catch_ = true;
-    if (output_count_ < kMaxTrays) {
-      OutputTrayRow& r = outputs_[output_count_++];
-      r.row = number;
-      r.type = integer_at(row, 0, 0);
-      r.offset_stacking = offset;
-      r.name[0] = 0;
-    }
-  });
-  return 0;
+  return read_output_trays(kColumns, 2, -1);
 }
 
 int32_t CVDMDevCommOptionEx::refresh_fax_attributes() {
@@ -124,11 +100,8 @@ int32_t CVDMDevCommOptionEx::refresh_fax_attributes() {
   if (!has_device_index(104, nullptr)) return 0;
   static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.61.1.1.7.700.64"};
   int32_t v = 0;
-  int32_t status = getValuesInteger(kOid, &v, 1);
-  if (status != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
-    return status;
-  }
+  int32_t status = read_values_logged(kOid, &v, 1);
+  if (status != 0) return status;
   if (v == 1) fax_line_switch_kit_ = true;
   return 0;
 }
@@ -136,18 +109,11 @@ int32_t CVDMDevCommOptionEx::refresh_fax_attributes() {
 int32_t CVDMDevCommOptionEx::refresh_fin_device_status() {
   if (!newer()) return CVDMDevCommOption::refresh_fin_device_status();
   static const char* const kColumns[] = {"1.3.6.1.2.1.43.30.1.1.9"};
-  IPmsPduList* list = nullptr;
-  int32_t status = walk_columns(kColumns, 1, &list);
-  if (status != 0) return status;
-  PmcHolder<IPmsPduList> rows(list);
-  each_row(list, [&](IPmsPdu* row, int32_t) {
-    IPmsVarBindList* b = row->get_bindings();
-    if (!b || b->count() < 1 || !b->get(0)->get_oid()) return;
-    int device = finisher_device_of(b->get(0)->get_oid()->text());
+  return walk_rows(kColumns, 1, [&](IPmsPdu* row, int32_t) {
+    int device = finisher_device_in_row(row);
     int32_t state = integer_at(row, 0, -1);
     if (device != 0 && (state == 0 || state == 8)) set_available(device);
   });
-  return 0;
 }
 
 int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting() {
@@ -156,11 +122,8 @@ int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting() {
                                       "1.3.6.1.4.1.66604.1.111.1.61.1.1.7.702.443",
                                       "1.3.6.1.4.1.66604.1.111.1.61.1.1.7.700.595"};
   int32_t v[3] = {-1, -1, -1};
-  int32_t status = getValuesInteger(kOids, v, 3);
-  if (status != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
-    return status;
-  }
+  int32_t status = read_values_logged(kOids, v, 3);
+  if (status != 0) return status;
   if (v[0] >= 0) user_prompt_ = v[0];
   if (v[1] == 1) user_prompt_ += 2;
   if (v[2] >= 0) min_password_length_ = v[2];
@@ -186,10 +149,8 @@ int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting3() {
 int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting4() {
   if (!newer()) return CVDMDevCommOption::refresh_qvm_hrdev_detail_setting4();
   static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.31.4"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, true, &v, true);
-  if (status == 0 && v >= 0) address_data_max_volume_ = v;
-  return status;
+  int32_t* const fields[] = {&address_data_max_volume_};
+  return read_settings(kOid, 1, true, fields, true);
 }
 
 int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting5() {
@@ -199,10 +160,8 @@ int32_t CVDMDevCommOptionEx::refresh_qvm_hrdev_detail_setting5() {
 int32_t CVDMDevCommOptionEx::refresh_embedded_fax_service_status() {
   if (!newer()) return CVDMDevCommOption::refresh_embedded_fax_service_status();
   static const char* const kOid[] = {"1.3.6.1.4.1.66604.1.111.1.61.1.1.7.703.188"};
-  int32_t v = -1;
-  int32_t status = read_integers(kOid, 1, false, &v, true);
-  if (status == 0 && v >= 0) embedded_fax_status_ = v;
-  return status;
+  int32_t* const fields[] = {&embedded_fax_status_};
+  return read_settings(kOid, 1, false, fields, true);
 }
 
 int32_t CVDMDevCommOptionEx::refresh_qvm_svc_mon_service_detail_setting() {
@@ -212,15 +171,8 @@ int32_t CVDMDevCommOptionEx::refresh_qvm_svc_mon_service_detail_setting() {
 int32_t CVDMDevCommOptionEx::refresh_qvm_svc_mon_service_detail_setting2() {
   if (!newer()) return CVDMDevCommOption::refresh_qvm_svc_mon_service_detail_setting2();
   static const char* const kOids[] = {"1.3.6.1.4.1.66604.1.111.1.31.6.0", "1.3.6.1.4.1.66604.1.111.1.31.5.0"};
-  int32_t v[2] = {-1, -1};
-  int32_t status = getValuesInteger(kOids, v, 2);
-  if (status != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
-    return status;
-  }
-  if (v[0] >= 0) svc_mon_sip_fax_max_ = v[0];
-  if (v[1] >= 0) svc_mon_fax_max_ = v[1];
-  return 0;
+  int32_t* const fields[] = {&svc_mon_sip_fax_max_, &svc_mon_fax_max_};
+  return read_settings_each(kOids, fields, 2);
 }
 
 int32_t CVDMDevCommOptionEx::refresh_prop_cardifExtPDI() {
@@ -229,15 +181,9 @@ int32_t CVDMDevCommOptionEx::refresh_prop_cardifExtPDI() {
       "1.3.6.1.4.1.66604.1.111.1.121.960.101.1.0", "1.3.6.1.4.1.66604.1.111.1.121.960.101.2.0",
       "1.3.6.1.4.1.66604.1.111.1.121.960.101.3.0", "1.3.6.1.4.1.66604.1.111.1.121.960.101.4.0",
       "1.3.6.1.4.1.66604.1.111.1.121.960.101.5.0"};
-  int32_t v[5] = {-1, -1, -1, -1, -1};
-  int32_t status = getValuesInteger(kOids, v, 5);
-  if (status != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "getValuesInteger()");
-    return status;
-  }
-  for (int i = 0; i < 5; ++i)
-    if (v[i] >= 0) cardif_ext_pdi_[i] = v[i];
-  return 0;
+  int32_t* const fields[] = {&cardif_ext_pdi_[0], &cardif_ext_pdi_[1], &cardif_ext_pdi_[2], &cardif_ext_pdi_[3],
+                             &cardif_ext_pdi_[4]};
+  return read_settings_each(kOids, fields, 5);
 }
 
 int32_t CVDMDevCommOptionEx::get_prop_mib_version() {

@@ -41,6 +41,11 @@ class CVDMDevCommOptionEx : public CVDMDevCommOption {
 
   // One get per OID, exactly as given; a value of 0 or more is written.
   int32_t getValuesInteger(const char* const* oids, int32_t* values, int count);
+  // getValuesInteger with its failure logged.
+  int32_t read_values_logged(const char* const* oids, int32_t* values, int count);
+  // getValuesInteger from -1; each value of 0 or more goes to its field, a
+  // failure changes none.
+  int32_t read_settings_each(const char* const* oids, int32_t* const* fields, int count);
   bool newer() const { return access_device_type_ != 0; }
 
   VDMAccessDeviceType access_device_type_ = 0;

@@ -77,23 +77,9 @@ int32_t CVDMDeviceFinder::prepare(IPmcNetworkAddress::EProtocol protocol, const 
   int32_t kind = 0;
   if ((status = request->get_protocol(address, &kind)) != 0) return status;
   if (kind != protocol) return pmc::kBadArgument;
-  version_ = usm->get_version();
-  user_name_ = usm->get_security_name();
-  security_level_ = usm->get_security_level();
-  auth_protocol_ = usm->get_auth_protocol();
-  priv_protocol_ = usm->get_priv_protocol();
-  auth_phrase_ = usm->get_auth_passphrase();
-  priv_phrase_ = usm->get_priv_passphrase();
-  context_ = usm->get_context_name();
-  protocol_ = protocol;
-  port_ = (protocol == IPmcNetworkAddress::kIpv4 || protocol == IPmcNetworkAddress::kIpv6) ? 161 : 36879;
-  timeout_ = timeout;
-  retries_ = retries;
-  max_size_ = max_size;
+  connection_.take(protocol, usm, timeout, retries, max_size);
   if (community_[0]) request->set_community(community_);
-  status = request->init(address, protocol_, port_, version_, user_name_, security_level_, auth_protocol_,
-                         priv_protocol_, auth_phrase_, priv_phrase_, context_, int32_t(timeout_), int32_t(retries_),
-                         max_size_);
+  status = connection_.init_request(request, address);
   if (status != 0) {
     pmc_log(kLog, PMC_LOG_ERROR, "m_pFindDeviceSnmp->init()");
     return status;
@@ -118,8 +104,7 @@ void CVDMDeviceFinder::read_device_name(const char* address, char* name, size_t 
     return;
   }
   if (community_[0]) g->set_community(community_);
-  if (g->init(address, protocol_, port_, version_, user_name_, security_level_, auth_protocol_, priv_protocol_,
-              auth_phrase_, priv_phrase_, context_, int32_t(timeout_), int32_t(retries_), max_size_) != 0) {
+  if (connection_.init_request(g.get(), address) != 0) {
     pmc_log(kLog, PMC_LOG_ERROR, "pGetData->init()");
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "net/CPmcNetworkAddress.h"
 #include "util/CVDMPluginUSM.h"
+#include "vdm/VDMConnection.h"
 
 class CPmcFindDeviceSnmp;
 
@@ -42,15 +43,7 @@ class CVDMDeviceFinder {
   bool admitted(const char* identifier) const;
   void read_device_name(const char* address, char* name, size_t size) const;
 
-  IPmcNetworkAddress::EProtocol protocol_ = IPmcNetworkAddress::kNone;
-  uint16_t port_ = 0;
-  uint32_t timeout_ = 0, retries_ = 0, max_size_ = 0;
-  int32_t version_ = 0;
-  const char* user_name_ = "";
-  int32_t security_level_ = 0, auth_protocol_ = 0, priv_protocol_ = 0;
-  const char* auth_phrase_ = "";
-  const char* priv_phrase_ = "";
-  const char* context_ = "";
+  VDMConnection connection_;
   CPmcFindDeviceSnmp* request_ = nullptr;
   bool have_results_ = false;
   int32_t count_ = 0;

@@ -38,11 +38,10 @@ int32_t CVDMGenericOption::is_supported_device() {
     return status;
   }
   int32_t protocol = 0;
-  if ((status = g->get_protocol(address_, &protocol)) != 0) return status;
-  if (protocol != protocol_) return pmc::kBadArgument;
+  if ((status = g->get_protocol(connection_.address, &protocol)) != 0) return status;
+  if (protocol != connection_.protocol) return pmc::kBadArgument;
   if (community_set_) g->set_community(community_);
-  status = g->init(address_, protocol_, port_, version_, user_name_, security_level_, auth_protocol_, priv_protocol_,
-                   auth_phrase_, priv_phrase_, context_, int32_t(timeout_), int32_t(retries_), max_size_);
+  status = connection_.init_request(g.get());
   if (status != 0) {
     pmc_log(kLog, PMC_LOG_ERROR, "pGetData->init()");
     return status;

@@ -40,26 +40,7 @@ CVDMInputTrayReader::~CVDMInputTrayReader() = default;
 
 int32_t CVDMInputTrayReader::Init(IPmcNetworkAddress::EProtocol protocol, const char* address, IVDMPluginUSM* usm,
                                   uint32_t timeout, uint32_t retries, uint32_t max_size) {
-  if (!address || !usm) return pmc::kBadArgument;
-  copy_cut(address_, sizeof address_, address);
-  protocol_ = protocol;
-  switch (protocol) {
-    case IPmcNetworkAddress::kIpv4: case IPmcNetworkAddress::kIpv6: port_ = 161; break;
-    case IPmcNetworkAddress::kIpx: port_ = 36879; break;
-    default: return pmc::kBadArgument;
-  }
-  timeout_ = timeout;
-  retries_ = retries;
-  max_size_ = max_size;
-  version_ = usm->get_version();
-  user_name_ = usm->get_security_name();
-  security_level_ = usm->get_security_level();
-  auth_protocol_ = usm->get_auth_protocol();
-  priv_protocol_ = usm->get_priv_protocol();
-  auth_phrase_ = usm->get_auth_passphrase();
-  priv_phrase_ = usm->get_priv_passphrase();
-  context_ = usm->get_context_name();
-  return 0;
+  return connection_.set(protocol, address, usm, timeout, retries, max_size);
 }
 
 void CVDMInputTrayReader::destroy() {
@@ -110,44 +91,22 @@ int32_t CVDMInputTrayReader::record_ex(VDMINPUTTRAYINFOEX* out, uint32_t index) 
 }
 
 int32_t CVDMInputTrayReader::init_request(CPmcGetData* g) const {
-  int32_t status = g->init(address_, protocol_, port_, version_, user_name_, security_level_, auth_protocol_,
-                           priv_protocol_, auth_phrase_, priv_phrase_, context_, int32_t(timeout_),
-                           int32_t(retries_), max_size_);
+  int32_t status = connection_.init_request(g);
   if (status != 0) pmc_log(kLog, PMC_LOG_ERROR, "pGetData->init()");
   return status;
 }
 
-CPmcGetData* CVDMInputTrayReader::new_request(int32_t* status) const {
-  CPmcGetData* g = pmc_create_get_data(status);
-  if (!g) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pmc_create_get_data()");
-    return nullptr;
-  }
-  if (community_set_) g->set_community(community_);
-  if ((*status = init_request(g)) != 0) {
-    g->destroy();
-    return nullptr;
-  }
-  return g;
+CPmcGetData* CVDMInputTrayReader::new_request(const char* const* oids, int count, int32_t* status) const {
+  return connection_.new_get_data(community_set_ ? community_ : nullptr, oids, count, false, status);
 }
 
 int32_t CVDMInputTrayReader::read_rows(std::vector<VDMINPUTTRAYINFO>* rows, CPmcGetData** kept) {
   int32_t status = 0;
-  PmcHolder<CPmcGetData> g(new_request(&status));
+  PmcHolder<CPmcGetData> g(new_request(kColumns, 15, &status));
   if (!g.get()) return status;
-  for (const char* column : kColumns) {
-    if ((status = g->add_oid_string(column, false)) != 0) {
-      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-      return status;
-    }
-    pmc_log(kLog, PMC_LOG_INFO, "add : %s", column);
-  }
-  PmcHolder<IPmsPduList> list(pmc_create_pdu_list(&status));
-  if (!list.get()) return status;
-  if ((status = g->walk(list.get(), kColumns[0])) != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
-    return status;
-  }
+  IPmsPduList* walked = nullptr;
+  if ((status = VDMConnection::walk(g.get(), kColumns[0], &walked)) != 0) return status;
+  PmcHolder<IPmsPduList> list(walked);
   each_row(list.get(), [&](IPmsPdu* row, int32_t) {
     VDMINPUTTRAYINFO r{};
     int32_t* numbers[] = {&r.type,          &r.dim_unit,        &r.dim_feed_declared, &r.dim_xfeed_declared,
@@ -222,19 +181,11 @@ int32_t CVDMInputTrayReader::read_charset(int selector, int32_t* out) {
 int32_t CVDMInputTrayReader::walk_localization(const char* localization_column, const char* charset_column,
                                                int32_t* field) {
   int32_t status = 0;
-  PmcHolder<CPmcGetData> g(new_request(&status));
+  PmcHolder<CPmcGetData> g(new_request(&localization_column, 1, &status));
   if (!g.get()) return status;
-  if ((status = g->add_oid_string(localization_column, false)) != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-    return status;
-  }
-  pmc_log(kLog, PMC_LOG_INFO, "add : %s", localization_column);
-  PmcHolder<IPmsPduList> list(pmc_create_pdu_list(&status));
-  if (!list.get()) return status;
-  if ((status = g->walk(list.get(), localization_column)) != 0) {
-    pmc_log(kLog, PMC_LOG_ERROR, "pGetData->get_data()");
-    return status;
-  }
+  IPmsPduList* walked = nullptr;
+  if ((status = VDMConnection::walk(g.get(), localization_column, &walked)) != 0) return status;
+  PmcHolder<IPmsPduList> list(walked);
   size_t prefix = std::strlen(localization_column);
   status = 0;
   each_row(list.get(), [&](IPmsPdu* row, int32_t) {
@@ -251,13 +202,9 @@ int32_t CVDMInputTrayReader::walk_localization(const char* localization_column, 
     if (end == name + prefix + 1 || errno == ERANGE || device < 0 || device > INT32_MAX) return;
     char oid[160];
     std::snprintf(oid, sizeof oid, "%s.%ld.%ld", charset_column, long(device), long(localization));
-    PmcHolder<CPmcGetData> read(new_request(&status));
+    const char* instance = oid;
+    PmcHolder<CPmcGetData> read(new_request(&instance, 1, &status));
     if (!read.get()) return;
-    if ((status = read->add_oid_string(oid, false)) != 0) {
-      pmc_log(kLog, PMC_LOG_ERROR, "pGetData->add_oid_string()");
-      return;
-    }
-    pmc_log(kLog, PMC_LOG_INFO, "add : %s", oid);
     int32_t value = 0;
     if ((status = read->get_data(&value)) != 0) return;
     pmc_log(kLog, PMC_LOG_INFO, "get : %ld", long(value));

@@ -7,6 +7,7 @@
 #include "net/CPmcNetworkAddress.h"
 #include "pelmgmt/pelmgmt.h"
 #include "util/CVDMPluginUSM.h"
+#include "vdm/VDMConnection.h"
 
 class CPmcGetData;
 
@@ -33,26 +34,19 @@ class CVDMInputTrayReader {
  protected:
   // The enterprise column of the maker's tray type for this device.
   virtual const char* maker_tray_column() const { return "1.3.6.1.4.1.66604.2.9999.43.8.2.1.2"; }
-  CPmcGetData* new_request(int32_t* status) const;
+  // A request set up for the device with the OIDs added as they are (walk
+  // columns and instances); null with status set on failure.
+  CPmcGetData* new_request(const char* const* oids, int count, int32_t* status) const;
   int32_t init_request(CPmcGetData* g) const;
   // Walks the fifteen prtInputTable columns into rows.
   int32_t read_rows(std::vector<VDMINPUTTRAYINFO>* rows, CPmcGetData** kept);
   int32_t walk_localization(const char* localization_column, const char* charset_column, int32_t* field);
 
-  IPmcNetworkAddress::EProtocol protocol_ = IPmcNetworkAddress::kNone;
-  char address_[64] = {};
-  uint16_t port_ = 0;
-  uint32_t timeout_ = 0, retries_ = 0, max_size_ = 0;
+  VDMConnection connection_;
   char community_[256] = {};
   bool community_set_ = false;
   char write_community_[256] = {};
   std::vector<VDMINPUTTRAYINFO> records_;
   std::vector<VDMINPUTTRAYINFOEX> records_ex_;
   int32_t charsets_[2] = {0, 0};
-  int32_t version_ = 0;
-  const char* user_name_ = "";
-  int32_t security_level_ = 0, auth_protocol_ = 0, priv_protocol_ = 0;
-  const char* auth_phrase_ = "";
-  const char* priv_phrase_ = "";
-  const char* context_ = "";
 };

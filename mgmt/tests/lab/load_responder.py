@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+from lab_ber import enc_len, tlv
+
 SYS_OBJECT_ID = (1, 3, 6, 1, 2, 1, 1, 2, 0)
 SYS_NAME = (1, 3, 6, 1, 2, 1, 1, 5, 0)
 PRINTER = (1, 3, 6, 1, 4, 1, 66604, 1, 11, 93, 1)
@@ -34,17 +36,6 @@ def read_tlv(data, i):
         n = int.from_bytes(data[i:i + k], "big")
         i += k
     return tag, data[i:i + n], i + n
-
-
-def enc_len(n):
-    if n < 0x80:
-        return bytes([n])
-    b = n.to_bytes((n.bit_length() + 7) // 8, "big")
-    return bytes([0x80 | len(b)]) + b
-
-
-def tlv(tag, content):
-    return bytes([tag]) + enc_len(len(content)) + content
 
 
 def enc_int(v):

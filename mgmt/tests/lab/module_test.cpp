@@ -285,42 +285,17 @@ TEST_F(LabModule, SecondTryWithBuiltInUser2) {
 
 namespace {
 // The load responder in an agent namespace of its own with 253 addresses.
-class LoadResponder {
+class LoadResponder : public LabProcess {
  public:
-  LoadResponder() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      std::vector<std::string> args = {"bash", PEL_NETLAB_SCRIPT, "--agent"};
-      for (int i = 2; i <= 254; ++i) args.push_back("192.0.2." + std::to_string(i) + "/24");
-      for (const char* a : {"--", "/usr/bin/python3", PEL_LAB_DIR "/load_responder.py", "161"}) args.push_back(a);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv("/bin/bash", argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    char line[16] = {};
-    ready_ = in && fgets(line, sizeof line, in) && std::string(line) == "ready\n";
-    if (in) fclose(in);
-  }
-  ~LoadResponder() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool ready() const { return ready_; }
+  LoadResponder() : LabProcess(arguments()) {}
 
  private:
-  pid_t pid_ = -1;
-  bool ready_ = false;
+  static std::vector<std::string> arguments() {
+    std::vector<std::string> args = {"--agent"};
+    for (int i = 2; i <= 254; ++i) args.push_back("192.0.2." + std::to_string(i) + "/24");
+    for (const char* a : {"--", "/usr/bin/python3", PEL_LAB_DIR "/load_responder.py", "161"}) args.push_back(a);
+    return args;
+  }
 };
 }  // namespace
 

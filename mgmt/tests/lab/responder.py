@@ -7,6 +7,8 @@ null (1.3.6.1.2.1.1.7.0 = NULL), error5 (error-status 5)."""
 import socket
 import sys
 
+from lab_ber import enc_len, tlv
+
 OID_5 = bytes.fromhex("2b06010201010500")
 OID_7 = bytes.fromhex("2b06010201010700")
 
@@ -17,17 +19,6 @@ def length(data, i):
         return first, i + 1
     n = first & 0x7F
     return int.from_bytes(data[i + 1:i + 1 + n], "big"), i + 1 + n
-
-
-def enc_len(n):
-    if n < 0x80:
-        return bytes([n])
-    b = n.to_bytes((n.bit_length() + 7) // 8, "big")
-    return bytes([0x80 | len(b)]) + b
-
-
-def tlv(tag, content):
-    return bytes([tag]) + enc_len(len(content)) + content
 
 
 def request_id(data):

@@ -4,24 +4,11 @@
 
 #include "lab_util.h"
 #include "log/CPmcLogManager.h"
+#include "../memory_log_target.h"
 #include "net/DataGramSocket.h"
 #include "util/CPmcList.h"
 
 namespace {
-class MemoryTarget final : public IPmcLogTarget {
- public:
-  int32_t query_interface(const char*, void**) override { return -4; }
-  int32_t query_base(const char*, void**) override { return -4; }
-  int32_t reserved() override { return -5; }
-  void destroy() override {}
-  const char* type_name() const override { return "memory"; }
-  const char* name() const override { return "lab-memory"; }
-  int32_t write(const char* line) override {
-    lines.push_back(line);
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
 
 struct Holder {
   DataGramSocket* s = nullptr;
@@ -102,7 +89,7 @@ TEST(LabUdp, TimeOutZeroAndPortUnreachable) {
 TEST(LabUdp, CreateLineShowsBoundPortAndOptions) {
   REQUIRE_NETLAB();
   CPmcLogManager* manager = pmc_get_log_manager();
-  MemoryTarget memory;
+  MemoryLogTarget memory("lab-memory");
   IPmcLogSession* root = manager->root();
   root->set_level_mask(PMC_LOG_DEBUG | PMC_LOG_ERROR);
   root->add_target(&memory);
