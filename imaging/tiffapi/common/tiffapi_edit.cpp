@@ -33,6 +33,7 @@
 #include "scalelightness/source/cip_scalelightness.h"
 #include "scalerescon/source/cip_scalerescon.h"
 #include "platform/winfile.h"
+#include "tiffapi_mmrpage.h"
 #include "tiffapi_tempfile.h"
 
 using namespace cip;
@@ -521,6 +522,13 @@ void code_plane_once(const char* path, PlaneCode& answer) {
 
 PlaneCode CodePlaneMMR(const char* path) {
   PlaneCode answer;
+  MMRPage own;
+  if (ReadMMRPage(path, own)) {
+    answer.ink = own.ink;
+    answer.coded = answer.passed = true;
+    answer.data.swap(own.data);
+    return answer;
+  }
   code_plane_once(path, answer);
   if (!answer.coded) {
     // Coding can stop before the ink: the ink is then found as it always was.

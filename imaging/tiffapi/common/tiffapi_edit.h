@@ -117,9 +117,11 @@ Ink FindInkExtentOfFile(const char* path, int mode, InkRect& rect);
 bool PlaneHasInk(const char* path);
 // Page 0 of a plane read once: whether it has ink (as PlaneHasInk says) and,
 // when the whole page could be read and coded, its MMR data (coded true).
+// A plane already in our coding has its data copied, not coded again (passed).
 struct PlaneCode {
   bool ink = false;
   bool coded = false;
+  bool passed = false;
   std::vector<uint8_t> data;
 };
 PlaneCode CodePlaneMMR(const char* path);

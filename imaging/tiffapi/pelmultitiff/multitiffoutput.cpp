@@ -11,9 +11,11 @@
 #include "core/tiff/cip_writetiffoption.h"
 #include "core/tiff/cip_writetiffstorage.h"
 #include "framework/engine/cip_engine.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "framework/io/cip_memoryoutputstorage.h"
+#include "tiffapi_mmrpage.h"
 #include "tiffapi_tempfile.h"
 
 using namespace cip;
@@ -27,16 +29,27 @@ const uint32_t kFormats[] = {CIP_FORMAT_TIFF};
 // The MMR encoder of an appended page that codes the page whole into memory
 // before the TIFF writer is made: the one decode of the page both checks it
 // and yields the data appended, and the writer, which starts the page in the
-// file as it is made, is only made for a page that coded completely.
+// file as it is made, is only made for a page that coded completely. A page
+// whose data is already our coding (own) is not coded again: the check that
+// found it was its one decode, and its data goes out as it was.
 class CodedPage : public CIP_EncodeMMR {
  public:
-  explicit CodedPage(CIP_Manager* manager) : CIP_EncodeMMR(manager) {}
+  CodedPage(CIP_Manager* manager, const tiffapi::MMRPage* own) : CIP_EncodeMMR(manager), own_(own) {}
 
   CIP_Engine* engine(CIP_Engine* source) override {
     CIP_Engine* coded = CIP_EncodeMMR::engine(source);
     if (!coded || manager_->has_error()) return nullptr;
     CIP_Header header(manager_);
     if (!(header = *coded->header())) return nullptr;
+    if (own_ && header.width == own_->width && header.height == own_->height) {
+      auto* bytes = manager_->create_initiated<CIP_ByteArrayInputStorage>(
+          static_cast<const void*>(own_->data.data()), static_cast<int64_t>(own_->data.size()));
+      if (!bytes) return nullptr;
+      CIP_Engine* replay = CIP_ReadStorage(manager_).engine(bytes, &header);
+      bytes->destroy();
+      passed_ = replay != nullptr;
+      return replay;
+    }
     auto* memory = manager_->create_initiated<CIP_MemoryOutputStorage>(int64_t{8192});
     if (!memory) return nullptr;
     // The engines that use a storage keep it alive through the dependency map.
@@ -52,6 +65,11 @@ class CodedPage : public CIP_EncodeMMR {
     in->destroy();
     return replay;
   }
+  bool passed() const { return passed_; }
+
+ private:
+  const tiffapi::MMRPage* own_;
+  bool passed_ = false;
 };
 
 }  // namespace
@@ -129,10 +147,12 @@ bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
     reset_pipeline();
     return false;
   }
+  tiffapi::MMRPage own;
+  const bool copied = tiffapi::ReadMMRPage(path, own);
   bool ok = false;
   {
     // Coded whole before the page is started, so a bad page leaves no trace.
-    CodedPage encoder(&manager_);
+    CodedPage encoder(&manager_, copied ? &own : nullptr);
     CIP_WriteTIFFOption option(&manager_, r, r, &encoder, 1);
     CIP_Engine* reader = CIP_ReadRaster(&manager_, kFormats, 1).engine(in, 0);
     const CIP_Header* h = reader ? reader->header() : nullptr;
@@ -143,6 +163,7 @@ bool MultiTiffOutput::append(const TIFFPAGEINFO* page) {
       while (writer->execute()) {
       }
       ok = !manager_.has_error();
+      if (ok && encoder.passed()) ++pages_passed_;
     }
     reset_pipeline();
   }

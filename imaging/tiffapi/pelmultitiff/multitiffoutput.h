@@ -25,6 +25,8 @@ class MultiTiffOutput {
   bool append(const TIFFPAGEINFO* page);
   // Finishes the file and closes it; nothing to do without an open output.
   void close();
+  // Pages appended by copying their MMR data as it was (no coding again).
+  uint64_t pages_passed() const { return pages_passed_; }
 
  private:
   MultiTiffOutput() = default;
@@ -43,6 +45,7 @@ class MultiTiffOutput {
   std::mutex mutex_;
   cip::CIP_ManagerImpl<> manager_;
   cip::CIP_WriteTIFFStorage* storage_ = nullptr;
+  uint64_t pages_passed_ = 0;
 };
 
 }  // namespace pelmultitiff

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "core/decode/cip_decodeflate.h"
 #include "core/decodetoraw/cip_decodetoraw.h"
 #include "core/lzw/cip_reconstructdiff.h"
@@ -152,6 +154,25 @@ std::vector<uint8_t> deflate_window(const std::vector<uint8_t>& data, int window
   return out;
 }
 
+// Stored blocks flushed every few bytes: longer than any compressed form, so
+// more than the block a strip is first asked for.
+std::vector<uint8_t> deflate_flushed(const std::vector<uint8_t>& data, size_t every) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 0), Z_OK);
+  std::vector<uint8_t> out(data.size() * 2 + 1024);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (size_t at = 0; at < data.size(); at += every) {
+    z.next_in = const_cast<Bytef*>(data.data() + at);
+    z.avail_in = static_cast<uInt>(std::min(every, data.size() - at));
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+  }
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 TEST(DecodeFlate, EveryStreamFormDecodesAsInflateDoes) {
   std::vector<uint8_t> image = noise(700 * 30);
   for (size_t i = 0; i < image.size(); i += 3) image[i] = static_cast<uint8_t>(i / 700);  // some repeats
@@ -162,6 +183,8 @@ TEST(DecodeFlate, EveryStreamFormDecodesAsInflateDoes) {
   std::vector<uint8_t> bad_check = coded;
   bad_check.back() ^= 0x01;
   std::vector<uint8_t> no_check(coded.begin(), coded.end() - 4);
+  std::vector<uint8_t> flushed = deflate_flushed(image, 40);
+  ASSERT_GT(flushed.size(), compressBound(image.size()) + 1024);
   struct Case {
     const char* what;
     const std::vector<uint8_t>* data;
@@ -172,6 +195,7 @@ TEST(DecodeFlate, EveryStreamFormDecodesAsInflateDoes) {
       {"whole stream", &coded, 30, true, image.size()},
       {"small window", &small_window, 30, true, image.size()},
       {"bytes after the stream", &trailing, 30, true, image.size()},
+      {"longer than its compressed bound", &flushed, 30, true, image.size()},
       {"longer than the image", &coded, 17, true, 700 * 17},
       {"shorter than the image", &coded, 31, true, image.size()},
       {"wrong check value", &bad_check, 30, false, 0},

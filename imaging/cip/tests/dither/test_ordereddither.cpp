@@ -89,12 +89,19 @@ TEST(OrderedDither, WorkedValues) {
   };
   // Kernel 3 x 2, origin (2, 1): line 0 reads row 1 from column 2, line 1 row 0.
   const KernelSpec k32{3, 2, 2, 1, {10, 20, 30, 40, 50, 60}};
-  const std::vector<Case> cases = {
-      {"equal is white, one above is ink", {2, 1}, {1, 1, 0, 0, {100}}, {100, 101}, {0x40}},
-      {"16-bit equal and one above", {2, 1, 16}, {1, 1, 0, 0, {65534}}, {65534, 65535}, {0x40}},
-      {"origin (2,1)", {5, 2}, k32, {61, 41, 51, 60, 40, 31, 10, 21, 31, 11}, {0xE0, 0xB8}},
-      {"width 9: the ninth pixel in the top bit", {9, 1}, {1, 1, 0, 0, {0}}, std::vector<uint32_t>(9, 1), {0xFF, 0x80}},
+  const KernelSpec k11{1, 1, 0, 0, {0}};
+  const KernelSpec k100{1, 1, 0, 0, {100}};
+  const KernelSpec k65534{1, 1, 0, 0, {65534}};
+  // Added one by one: the cases' vectors are built and moved in a statement each.
+  std::vector<Case> cases;
+  auto add = [&cases](const char* what, Image image, const KernelSpec& kernel, std::vector<uint32_t> samples,
+                      std::vector<uint8_t> expected) {
+    cases.push_back(Case{what, image, kernel, std::move(samples), std::move(expected)});
   };
+  add("equal is white, one above is ink", {2, 1}, k100, {100, 101}, {0x40});
+  add("16-bit equal and one above", {2, 1, 16}, k65534, {65534, 65535}, {0x40});
+  add("origin (2,1)", {5, 2}, k32, {61, 41, 51, 60, 40, 31, 10, 21, 31, 11}, {0xE0, 0xB8});
+  add("width 9: the ninth pixel in the top bit", {9, 1}, k11, std::vector<uint32_t>(9, 1), {0xFF, 0x80});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Outcome o = run(c.image, as_bytes(c.samples, c.image.bits), dither(c.kernel));

@@ -67,16 +67,17 @@ TEST(ShrinkLI, WorkedImages) {
     uint64_t width, height;
     std::vector<long long> out;
   };
-  const Case cases[] = {
-      {grid(4, 4, [](long long i, long long j) { return 10 * (4 * i + j + 1); }), 2, 2, {35, 55, 115, 135}},
-      {grid(6, 6, [](long long i, long long j) { return 7 * (6 * i + j); }),
-       4,
-       4,
-       {12, 23, 33, 44, 75, 86, 96, 107, 138, 149, 159, 170, 201, 212, 222, 233}},
-      {grid(5, 5, [](long long i, long long j) { return 10 * (5 * i + j); }), 2, 2, {45, 70, 170, 195}},
-      {{2, 2, 1, 8, true, {-1, -1, 0, 0}}, 1, 1, {-1}},
-      {{2, 2, 3, 8, false, {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255}}, 1, 1, {128, 128, 128}},
+  // Added one by one: the cases' vectors are built and moved in a statement each.
+  std::vector<Case> cases;
+  auto add = [&cases](Samples in, uint64_t width, uint64_t height, std::vector<long long> out) {
+    cases.push_back(Case{std::move(in), width, height, std::move(out)});
   };
+  add(grid(4, 4, [](long long i, long long j) { return 10 * (4 * i + j + 1); }), 2, 2, {35, 55, 115, 135});
+  add(grid(6, 6, [](long long i, long long j) { return 7 * (6 * i + j); }), 4, 4,
+      {12, 23, 33, 44, 75, 86, 96, 107, 138, 149, 159, 170, 201, 212, 222, 233});
+  add(grid(5, 5, [](long long i, long long j) { return 10 * (5 * i + j); }), 2, 2, {45, 70, 170, 195});
+  add(Samples{2, 2, 1, 8, true, {-1, -1, 0, 0}}, 1, 1, {-1});
+  add(Samples{2, 2, 3, 8, false, {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255}}, 1, 1, {128, 128, 128});
   for (const Case& c : cases)
     for (bool fixed : {false, true})
       EXPECT_EQ(values(c.in, shrink(c.width, c.height, fixed)), c.out)

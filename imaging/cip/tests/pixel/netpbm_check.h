@@ -139,12 +139,28 @@ inline Image read_pnm(const std::string& path) {
 inline Image run_tool(const std::string& command, const std::vector<Image>& inputs) {
   TempDir dir;
   if (!dir.ok()) return Image{};
-  std::string cmd = command;
+  std::vector<std::string> names;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    std::string name = dir.file("in" + std::to_string(i) + ".pnm");
-    write_pnm(name, inputs[i]);
-    std::string key = "{" + std::to_string(i) + "}";
-    for (size_t at; (at = cmd.find(key)) != std::string::npos;) cmd.replace(at, key.size(), name);
+    names.push_back(dir.file("in" + std::to_string(i) + ".pnm"));
+    write_pnm(names.back(), inputs[i]);
+  }
+  // Built left to right into a new string: a placeholder never sees a name put in before it.
+  std::string cmd;
+  for (size_t at = 0; at < command.size();) {
+    size_t close = command[at] == '{' ? command.find('}', at) : std::string::npos;
+    size_t index = names.size();
+    if (close != std::string::npos && close > at + 1 && close - at <= 4) {
+      index = 0;
+      for (size_t k = at + 1; k < close && index < names.size(); ++k)
+        index = command[k] >= '0' && command[k] <= '9' ? index * 10 + static_cast<size_t>(command[k] - '0')
+                                                       : names.size();
+    }
+    if (index < names.size()) {
+      cmd += names[index];
+      at = close + 1;
+    } else {
+      cmd += command[at++];
+    }
   }
   std::string out = dir.file("out.pnm");
   if (std::system((cmd + " > " + out + " 2>/dev/null").c_str()) != 0) return Image{};

@@ -141,8 +141,11 @@ static_assert(kRefillBelow >= TZCCITTTables::kBlackWidth && kRefillBelow >= TZCC
 
 }  // namespace
 
-inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run) {
+template <bool kCheck>
+inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run,
+                                          bool* canonical) {
   int64_t sum = 0;
+  [[maybe_unused]] int32_t makeup = 0;
   for (;;) {
     if (w.count < kRefillBelow) bits_.fill(w);
     const int avail = w.count;
@@ -158,6 +161,11 @@ inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, i
     }
     sum += e.value;
     if (e.value < 64) break;
+    if constexpr (kCheck) {
+      // Our encoder writes 2560s while the run is longer, then at most one other makeup.
+      if (makeup != 0 && makeup != 2560) *canonical = false;
+      makeup = e.value;
+    }
     // Far beyond any line: the caller refuses it anyway.
     if (sum > 0x7FFFFFFF) sum = 0x7FFFFFFF;
   }
@@ -176,7 +184,7 @@ int32_t TZCCITTDecoder::decode_1d() {
   int32_t st = kOk;
   while (a0 < width) {
     int32_t rw = 0, rb = 0;
-    st = decode_run(w, white, TZCCITTTables::kWhiteWidth, &rw);
+    st = decode_run<false>(w, white, TZCCITTTables::kWhiteWidth, &rw, nullptr);
     if (st != kOk) break;
     if (a0 + rw == width) {
       a0 = width;
@@ -186,7 +194,7 @@ int32_t TZCCITTDecoder::decode_1d() {
       st = kBadCode;
       break;
     }
-    st = decode_run(w, black, TZCCITTTables::kBlackWidth, &rb);
+    st = decode_run<false>(w, black, TZCCITTTables::kBlackWidth, &rb, nullptr);
     if (st != kOk) break;
     if (a0 + rw + rb > width) {
       st = kBadCode;
@@ -205,7 +213,12 @@ int32_t TZCCITTDecoder::decode_1d() {
   return st;
 }
 
-int32_t TZCCITTDecoder::decode_2d() {
+int32_t TZCCITTDecoder::decode_2d() { return decode_2d_lines<false>(nullptr); }
+
+int32_t TZCCITTDecoder::decode_2d_checked(bool& canonical) { return decode_2d_lines<true>(&canonical); }
+
+template <bool kCheck>
+int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
   const int32_t width = static_cast<int32_t>(width_);
   const int32_t* ref = ref_;
   int32_t* cur = cur_;
@@ -246,12 +259,18 @@ int32_t TZCCITTDecoder::decode_2d() {
         st = kBadCode;
         break;
       }
+      // The encoder codes a change right of a0 vertically when it does not lie past b2.
+      if constexpr (kCheck)
+        if (a1 == a0 || a1 > b2) *canonical = false;
       push_change(cur, n, a1);
       black = !black;
       a0 = a1;
       // The colour flips; only the change just before b1 can lie right of a1.
       i = i > 0 && ref[i - 1] > a1 ? i - 1 : i + 1;
     } else if (v == TZCCITTTables::kPass) {
+      // Passing to the line end is never needed; a change at or before b2 is coded otherwise.
+      if constexpr (kCheck)
+        if (b2 >= width) *canonical = false;
       a0 = b2;
       i += 2;
     } else {
@@ -261,11 +280,17 @@ int32_t TZCCITTDecoder::decode_2d() {
       const TZCCITTLookup* lut2 = black ? white_lut : black_lut;
       const int width1 = black ? TZCCITTTables::kBlackWidth : TZCCITTTables::kWhiteWidth;
       const int width2 = black ? TZCCITTTables::kWhiteWidth : TZCCITTTables::kBlackWidth;
-      st = decode_run(w, lut1, width1, &r1);
-      if (st == kOk) st = decode_run(w, lut2, width2, &r2);
+      st = decode_run<kCheck>(w, lut1, width1, &r1, canonical);
+      if (st == kOk) st = decode_run<kCheck>(w, lut2, width2, &r2, canonical);
       if (st != kOk) break;
       const int64_t p1 = start + r1;
       const int64_t p2 = p1 + r2;
+      if constexpr (kCheck) {
+        // Horizontal only where neither pass nor vertical fits; the second run
+        // ends at the next change, or is empty at the line end.
+        const bool fits = p1 > a0 && p1 <= b2 && (p1 > int64_t{b1} + 3 || p1 < int64_t{b1} - 3);
+        if (!fits || (p1 == width ? r2 != 0 : r2 == 0)) *canonical = false;
+      }
       if (!black && p1 >= width) {
         // A white run to the line end ends the line; its black partner is ignored.
         a0 = width;

@@ -46,6 +46,10 @@ class TZCCITTDecoder : public TZCCITTBase {
   // One line of runs; answers kOk or a line error (kStreamEnd, kLineEol, kBadCode).
   int32_t decode_1d();
   int32_t decode_2d();
+  // decode_2d that also clears canonical when the line's coding is not the one
+  // TZMMREncoder writes for the line it decodes to (another mode than the
+  // encoder picks, an empty run, a run split into other makeup codes).
+  int32_t decode_2d_checked(bool& canonical);
   // After a failing code: skips to the next EOL and consumes it. mr: it must
   // be followed by a tag 1, which is left unread.
   bool seek_eol(bool mr);
@@ -78,6 +82,10 @@ class TZCCITTDecoder : public TZCCITTBase {
 
  private:
   // One run (makeup codes and a terminating code) with the look-up table of its colour.
-  int32_t decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run);
+  // kCheck: clears canonical unless every makeup code but the last is 2560.
+  template <bool kCheck>
+  int32_t decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run, bool* canonical);
+  template <bool kCheck>
+  int32_t decode_2d_lines(bool* canonical);
   void paint(uint8_t* raw) const;
 };

@@ -50,7 +50,12 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   stage_bytes_ = rows * row;
   // Rows leave one at a time: a reader that joins strips then lends its own
   // memory for each row, and the decoded rows are copied once.
-  return src_buffer->block_bytes(kInBlockBytes) && dst_buffer->block_bytes(row);
+  // A strip that may be decoded whole is asked for in one block, which is
+  // decoded where it lies when it holds the whole stream.
+  uint64_t in_block = kInBlockBytes;
+  if (expected_ != 0 && expected_ <= kWholeLimit)
+    in_block = std::min(kWholeLimit, std::max(in_block, uint64_t{compressBound(static_cast<uLong>(expected_))} + 64));
+  return src_buffer->block_bytes(in_block) && dst_buffer->block_bytes(row);
 }
 
 bool CIP_DecodeFlateEngine::terminate() {
@@ -99,26 +104,27 @@ void CIP_DecodeFlateEngine::release_memory() {
   gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = 0;
 }
 
+bool CIP_DecodeFlateEngine::append_gathered(const uint8_t* p, uint64_t length) {
+  if (gathered_bytes_ + length > gathered_capacity_) {
+    uint64_t capacity = std::max(gathered_bytes_ + length, std::max<uint64_t>(2 * gathered_capacity_, kInBlockBytes));
+    auto* grown = static_cast<uint8_t*>(manager_->allocate(capacity));
+    if (!grown) return false;
+    if (gathered_bytes_) memcpy(grown, gathered_, gathered_bytes_);
+    if (gathered_) manager_->deallocate(gathered_);
+    gathered_ = grown;
+    gathered_capacity_ = capacity;
+  }
+  if (length) memcpy(gathered_ + gathered_bytes_, p, length);
+  gathered_bytes_ += length;
+  return true;
+}
+
 bool CIP_DecodeFlateEngine::gather_input() {
   for (;;) {
     uint64_t length = 0;
     const uint8_t* p = src_->get(&length);
     if (!p) return true;
-    bool ok = true;
-    if (gathered_bytes_ + length > gathered_capacity_) {
-      uint64_t capacity = std::max(gathered_bytes_ + length, std::max<uint64_t>(2 * gathered_capacity_, kInBlockBytes));
-      auto* grown = static_cast<uint8_t*>(manager_->allocate(capacity));
-      if (grown) {
-        if (gathered_bytes_) memcpy(grown, gathered_, gathered_bytes_);
-        if (gathered_) manager_->deallocate(gathered_);
-        gathered_ = grown;
-        gathered_capacity_ = capacity;
-      } else {
-        ok = false;
-      }
-    }
-    if (ok && length) memcpy(gathered_ + gathered_bytes_, p, length);
-    gathered_bytes_ += ok ? length : 0;
+    bool ok = append_gathered(p, length);
     bool released = src_->release();
     if (!ok || !released) return false;
     // Too large to decode whole: the stream path carries on from here.
@@ -132,29 +138,56 @@ bool CIP_DecodeFlateEngine::gather_input() {
 // refuse) goes the stream path, whose results stand.
 bool CIP_DecodeFlateEngine::decode_whole() {
   if (expected_ == 0 || expected_ > kWholeLimit) return true;
+  // The first block, asked for large enough to hold a whole strip as a rule.
+  uint64_t length = 0;
+  const uint8_t* p = src_->get(&length);
+  if (!p) return true;
+  bool decoded = false;
+  if (!decode_from(p, length, decoded)) {
+    src_->release();
+    return false;
+  }
+  const bool more = !decoded && length != 0;
+  bool ok = decoded || append_gathered(p, length);
+  if (!src_->release() || !ok) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeFlateEngine::execute()");
+    return false;
+  }
+  if (decoded || !more) return true;
   if (!gather_input()) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeFlateEngine::execute()");
     return false;
   }
-  if (gathered_bytes_ < 2 || gathered_bytes_ > kWholeLimit || gathered_[0] != 0x78) return true;
-  auto* decoded = static_cast<uint8_t*>(manager_->allocate(expected_));
-  if (!decoded) return false;
+  if (gathered_bytes_ > kWholeLimit) return true;
+  if (!decode_from(gathered_, gathered_bytes_, decoded)) return false;
+  if (decoded) {
+    // The coded strip is no longer needed; the next strip may take its memory.
+    manager_->deallocate(gathered_);
+    gathered_ = nullptr;
+    gathered_bytes_ = gathered_capacity_ = 0;
+  }
+  return true;
+}
+
+// The whole stream in data decoded at once; decoded false (and nothing kept)
+// when libdeflate does not take it. False only when memory fails.
+bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool& decoded) {
+  decoded = false;
+  if (size < 2 || size > kWholeLimit || data[0] != 0x78) return true;
+  auto* out = static_cast<uint8_t*>(manager_->allocate(expected_));
+  if (!out) return false;
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   size_t used = 0, got = 0;
   libdeflate_result r =
-      d ? libdeflate_zlib_decompress_ex(d, gathered_, gathered_bytes_, decoded, expected_, &used, &got)
-        : LIBDEFLATE_BAD_DATA;
+      d ? libdeflate_zlib_decompress_ex(d, data, size, out, expected_, &used, &got) : LIBDEFLATE_BAD_DATA;
   if (d) libdeflate_free_decompressor(d);
   if (r != LIBDEFLATE_SUCCESS) {
-    manager_->deallocate(decoded);
+    manager_->deallocate(out);
     return true;
   }
-  // The coded strip is no longer needed; the next strip may take its memory.
-  manager_->deallocate(gathered_);
-  gathered_ = nullptr;
-  gathered_bytes_ = gathered_capacity_ = 0;
+  decoded = true;
   whole_ = true;
-  staged_ = decoded;
+  staged_ = out;
   staged_bytes_ = got;
   staged_sent_ = 0;
   return true;

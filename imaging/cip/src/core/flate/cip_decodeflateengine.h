@@ -18,6 +18,8 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
 
  private:
   bool decode_whole();
+  bool decode_from(const uint8_t* data, uint64_t size, bool& decoded);
+  bool append_gathered(const uint8_t* p, uint64_t length);
   bool gather_input();
   bool inflate_stage();
   void end();

@@ -12,6 +12,8 @@ namespace {
 // Blocks read ahead at once, and the largest block that is read ahead.
 constexpr uint64_t kAheadBlocks = 16;
 constexpr uint64_t kAheadMaxBlock = 64 * 1024;
+// Coded data up to this size (a strip, as a rule) is read in one call.
+constexpr int64_t kWholeReadBytes = 8 * 1024 * 1024;
 }  // namespace
 
 void CIP_ReadStorageEngine::drop_ahead() {
@@ -28,7 +30,7 @@ bool CIP_ReadStorageEngine::terminate() {
 bool CIP_ReadStorageEngine::read_coded(uint8_t* p, uint64_t block, int64_t& got) {
   if (ahead_pos_ >= ahead_len_) {
     if (!ahead_) {
-      if (block > kAheadMaxBlock) {
+      if (block > kAheadMaxBlock || whole_) {
         got = storage_->read(p, static_cast<int64_t>(block));
         return true;
       }
@@ -74,6 +76,15 @@ bool CIP_ReadStorageEngine::initiate(CIP_InputStorage* storage, const CIP_Header
   if (block == 0 || block > INT64_MAX) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ReadStorageEngine::initiate()");
     return false;
+  }
+  // A small coded range goes out as one block read straight into the output:
+  // no read-ahead copy, one read, and a reader that asks for it gets it whole.
+  if (!header_.is_raw() && gap == 0) {
+    const int64_t size = storage->size();
+    if (size > offset && size - offset <= kWholeReadBytes && static_cast<uint64_t>(size - offset) > block) {
+      block = static_cast<uint64_t>(size - offset);
+      whole_ = true;
+    }
   }
   return dst->block_bytes(block);
 }

@@ -26,6 +26,7 @@ class CIP_ReadStorageEngine : public CIP_ReadEngine {
   uint64_t ahead_pos_ = 0;
   uint64_t ahead_len_ = 0;
   int64_t gap_ = 0;
+  bool whole_ = false;  // the range is one block
   uint64_t blocks_ = 0;
   uint32_t sample_bytes_ = 1;
   int byte_order_ = 1;
