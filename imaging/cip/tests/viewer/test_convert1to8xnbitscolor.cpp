@@ -134,7 +134,7 @@ TEST(Convert1To8xNBitsColor, FailureTable) {
        {0x81000000, base, "cip_convert1to8bitsengine", 252}},
       {false, {random_image(4, 1, 1, 2, 1)}, 8, CIP_ColorType_s_rgb::instance(), {},
        {0x81000000, base, "cip_convert1to8bitsengine", 252}},
-      {false, {random_image(4, 1, 1, 1, 1), CIP_DataType_s_integer::instance()}, 8, CIP_ColorType_s_rgb::instance(),
+      {false, {random_image(4, 1, 1, 1, 1), CIP_DataType_unknown::instance()}, 8, CIP_ColorType_s_rgb::instance(),
        {}, {0x81000000, base, "cip_convert1to8bitsengine", 252}},
       {false, {random_image(4, 1, 1, 1, 1)}, 8, CIP_ColorType_s_rgb::instance(), {1, 2},
        {0x80800000, base, "cip_convert1to8bitsengine", 259}},

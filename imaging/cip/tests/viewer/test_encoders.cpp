@@ -13,6 +13,7 @@
 #include "core/tiff/cip_writetiff.h"
 #include "core/tzrle/cip_encodetzrle.h"
 #include "framework/buffer/cip_dstbuffer.h"
+#include "framework/engine/cip_bufferoutputengine.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "support/cip_test_temp.h"
 #include "viewer_check.h"
@@ -123,7 +124,7 @@ std::string command_output(const std::string& command) {
 TEST(EncodePackBits, TIFFPagesReadBackByLibtiff) {
   const struct {
     uint16_t bits, samples;
-  } formats[] = {{1, 1}, {4, 1}, {8, 1}, {8, 3}, {16, 1}, {16, 3}, {32, 1}};
+  } formats[] = {{1, 1}, {4, 1}, {8, 1}, {8, 3}, {16, 1}, {16, 3}, {32, 1}, {32, 3}};
   cip_test::TempDir dir;
   ASSERT_TRUE(dir.ok());
   for (auto f : formats) {
@@ -136,7 +137,35 @@ TEST(EncodePackBits, TIFFPagesReadBackByLibtiff) {
     im = netpbm_check::clean_pad(im);
     const std::string path = dir.file("packbits.tif"), plain = dir.file("plain.tif");
     uint64_t leaked = 1;
-    {
+    if (f.bits == 32) {
+      // The TIFF writer takes samples up to 16 bits: 32-bit lines go into a
+      // TIFF as libtiff's raw strips, one coded line each.
+      Result coded = run({im}, [](CIP_Manager* m, std::vector<CIP_Engine*>& e) { return CIP_EncodePackBits(m).engine(e[0]); });
+      ASSERT_EQ(coded.code, 0u) << coded.text;
+      TIFF* t = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(t, nullptr);
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(im.width));
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(im.height));
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, f.samples);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, f.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+      // Each line is its own literal and run codes; split them by decoding lengths.
+      size_t at = 0;
+      for (uint32_t y = 0; y < im.height; ++y) {
+        size_t start = at, produced = 0;
+        while (produced < im.line_bytes()) {
+          const int8_t h = static_cast<int8_t>(coded.image.data[at]);
+          produced += h >= 0 ? h + 1 : 1 - h;
+          at += h >= 0 ? h + 2 : 2;
+        }
+        ASSERT_GT(TIFFWriteRawStrip(t, y, coded.image.data.data() + start, static_cast<tmsize_t>(at - start)), 0);
+      }
+      TIFFClose(t);
+      leaked = coded.leaked;
+    } else {
       cip_test::TestManager manager(&leaked);
       auto* file = manager.create_initiated<CIP_FileOutputStorage>(path.c_str());
       ASSERT_NE(file, nullptr);
@@ -167,30 +196,25 @@ TEST(EncodePackBits, TIFFPagesReadBackByLibtiff) {
 }
 
 TEST(EncodePackBits, OneCodedLinePerBlock) {
-  // A 1000-byte line gets a block of 1334 bytes; each line is one block.
-  cip_test::TestManager manager;
+  // A 1000-byte line gets a block of 1334 bytes; the lines follow each other.
   Image im = random_image(1000, 3, 8, 1, 3);
-  CIP_Header header(&manager);
-  netpbm_check::set_header(header, im);
-  CIP_Engine* input = CIP_ReadByteArray(&manager).engine(&header, im.data.data(), im.data.size());
-  CIP_Engine* coded = CIP_EncodePackBits(&manager).engine(input);
-  ASSERT_NE(coded, nullptr);
-  EXPECT_EQ(coded->header()->encode_type(), CIP_EncodeType_pack_bits::instance());
-  EXPECT_EQ(coded->output_buffer()->block_bytes(), 1334u);
-  EXPECT_EQ(CIP_EncodePackBits(&manager).engine(coded), coded);
-  CIP_SrcBuffer* reader = coded->src_buffer();
+  uint64_t block = 0;
+  Result out = run({im}, [&](CIP_Manager* m, std::vector<CIP_Engine*>& e) -> CIP_Engine* {
+    CIP_Engine* coded = CIP_EncodePackBits(m).engine(e[0]);
+    if (!coded) return nullptr;
+    block = dynamic_cast<CIP_BufferOutputEngine*>(coded)->output_buffer()->block_bytes();
+    EXPECT_EQ(CIP_EncodePackBits(m).engine(coded), coded);
+    return coded;
+  });
+  ASSERT_EQ(out.code, 0u) << out.text;
+  EXPECT_EQ(out.encode, CIP_EncodeType_pack_bits::instance());
+  EXPECT_EQ(block, 1334u);
+  std::vector<uint8_t> want;
   for (uint64_t y = 0; y < 3; ++y) {
-    uint64_t length = 0;
-    const uint8_t* block = reader->get(&length);
-    ASSERT_NE(block, nullptr);
-    std::vector<uint8_t> line(im.data.begin() + y * 1000, im.data.begin() + (y + 1) * 1000);
-    EXPECT_EQ(std::vector<uint8_t>(block, block + length), pack(line));
-    reader->release();
+    std::vector<uint8_t> line = pack(std::vector<uint8_t>(im.data.begin() + y * 1000, im.data.begin() + (y + 1) * 1000));
+    want.insert(want.end(), line.begin(), line.end());
   }
-  EXPECT_EQ(reader->get(nullptr), nullptr);
-  reader->destroy();
-  CIP_Status status(&manager);
-  manager.terminate(status);
+  EXPECT_EQ(out.image.data, want);
 }
 
 // Encodes in to run-length lines and decodes them with the library's decoder.
@@ -198,7 +222,7 @@ Result round_trip(const Image& in, uint64_t* block_bytes = nullptr) {
   return run({in}, [&](CIP_Manager* m, std::vector<CIP_Engine*>& e) -> CIP_Engine* {
     CIP_Engine* coded = CIP_EncodeTZRLE(m).engine(e[0]);
     if (!coded) return nullptr;
-    if (block_bytes) *block_bytes = coded->output_buffer()->block_bytes();
+    if (block_bytes) *block_bytes = dynamic_cast<CIP_BufferOutputEngine*>(coded)->output_buffer()->block_bytes();
     EXPECT_EQ(coded->header()->encode_type(), CIP_EncodeType_tz_rle::instance());
     return CIP_DecodeTZRLE(m).engine(coded);
   });
@@ -262,7 +286,7 @@ TEST(Encoders, FailureTable) {
       {true, {}, true, {0x80800000, "CIP_EncodePackBits::engine()", "cip_encodepackbits", 46}},
       {false, {random_image(8, 1, 2, 1, 1)}, true,
        {0x81000000, "CIP_EncodePackBitsEngine::initiate()", "cip_encodepackbitsengine", 103}},
-      {false, {random_image(8, 1, 12, 1, 1)}, true,
+      {false, {random_image(8, 1, 8, 1, 1), CIP_DataType_unknown::instance()}, true,
        {0x81000000, "CIP_EncodePackBitsEngine::initiate()", "cip_encodepackbitsengine", 103}},
       {false, {random_image(8, 1, 8, 1, 1), CIP_DataType_s_integer::instance()}, true,
        {0x81000000, "CIP_EncodePackBitsEngine::initiate()", "cip_encodepackbitsengine", 103}},

@@ -77,11 +77,12 @@ TEST(MirrorX, FailureTable) {
       {{}, true, 0, {0x80800000, "CIP_MirrorX::engine()", "cip_mirrorx", 46}},
       {{}, true, 1, {0x80800000, "CIP_MirrorX1Bit::engine()", "cip_mirrorx1bit", 50}},
       {{}, true, 2, {0x80800000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 50}},
-      {{random_image(4, 1, 24, 1, 1)}, false, 0, {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 77}},
-      {{random_image(4, 1, 4, 1, 1), CIP_DataType_s_integer::instance()}, false, 0,
-       {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 90}},
-      {{random_image(4, 1, 16, 1, 1), CIP_DataType_floating::instance()}, false, 0,
-       {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 100}},
+      // Signed and floating samples of other sizes (lines 90, 100) are refused
+      // by every image header already, so no input reaches those checks.
+      {{random_image(4, 1, 4, 1, 1)}, false, 0, {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 77}},
+      {{random_image(4, 1, 2, 1, 1)}, false, 0, {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 77}},
+      {{random_image(4, 1, 8, 1, 1), CIP_DataType_unknown::instance()}, false, 0,
+       {0x81000000, "CIP_MirrorX8xNBits::engine()", "cip_mirrorx8xnbits", 103}},
       {{random_image(4, 1, 1, 3, 1)}, false, 0,
        {0x81000000, "CIP_MirrorX1BitEngine::initiate()", "cip_mirrorx1bitengine", 133}},
       {{random_image(4, 1, 8, 1, 1)}, false, 1,

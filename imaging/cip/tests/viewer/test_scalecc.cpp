@@ -135,7 +135,6 @@ TEST(ScaleCC, PassOrderAndOneSide) {
   // Shrinking the height: the height pass runs first, so the width pass is last.
   EXPECT_NE(dynamic_cast<Width*>(CIP_ScaleCC(&manager).engine(source(), 20, 5)), nullptr);
   EXPECT_NE(dynamic_cast<Height*>(CIP_ScaleCC(&manager).engine(source(), 20, 15)), nullptr);
-  EXPECT_NE(dynamic_cast<Height*>(CIP_ScaleCC(&manager).engine(source(), 5, 10)), nullptr);
   CIP_Engine* width_only = CIP_ScaleCC(&manager).engine(source(), 5, 10);
   EXPECT_EQ(dynamic_cast<Height*>(width_only), nullptr);
   EXPECT_NE(dynamic_cast<Width*>(width_only), nullptr);
@@ -144,8 +143,8 @@ TEST(ScaleCC, PassOrderAndOneSide) {
   CIP_Header h16(&manager);
   netpbm_check::set_header(h16, wide);
   CIP_Engine* s16 = CIP_ReadByteArray(&manager).engine(&h16, wide.data.data(), wide.data.size());
-  EXPECT_NE(dynamic_cast<CIP_ScaleWidthCCEngine<unsigned short, double>*>(CIP_ScaleCC(&manager).engine(s16, 9, 4)),
-            nullptr);
+  typedef CIP_ScaleWidthCCEngine<unsigned short, double> Width16;
+  EXPECT_NE(dynamic_cast<Width16*>(CIP_ScaleCC(&manager).engine(s16, 9, 4)), nullptr);
   EXPECT_EQ(manager.status().code(), 0);
   CIP_Status status(&manager);
   manager.terminate(status);
@@ -171,13 +170,14 @@ TEST(ScaleCC, SignedSamples) {
   EXPECT_EQ(flat.image, filled(9, 7, 16, 1, 0xFF00));
 }
 
-// OpenCV's cubic resize of a PGM or PPM, one thread, written to stdout.
-const char* kOpenCV = R"(import sys, cv2, numpy
+// OpenCV's cubic resize, one thread, of every "IN WIDTH HEIGHT OUT" job given.
+const char* kOpenCV = R"(import sys, cv2
 cv2.setNumThreads(1)
-img = cv2.imread(sys.argv[1], cv2.IMREAD_UNCHANGED)
-out = cv2.resize(img, (int(sys.argv[2]), int(sys.argv[3])), interpolation=cv2.INTER_CUBIC)
-ok, data = cv2.imencode(".ppm" if out.ndim == 3 else ".pgm", out)
-sys.stdout.buffer.write(data.tobytes())
+args = sys.argv[1:]
+for i in range(0, len(args), 4):
+    img = cv2.imread(args[i], cv2.IMREAD_UNCHANGED)
+    out = cv2.resize(img, (int(args[i + 1]), int(args[i + 2])), interpolation=cv2.INTER_CUBIC)
+    cv2.imwrite(args[i + 3], out)
 )";
 
 int max_difference(const Image& a, const Image& b) {
@@ -230,18 +230,28 @@ TEST(ScaleCC, AgainstOpenCVInterCubic) {
       // Both sides: a smooth image (ours rounds between passes).
       {40, 30, 1, 60, 45, true, 2},  {40, 30, 3, 27, 20, true, 2},  {33, 21, 3, 50, 14, true, 2},
   };
-  for (const auto& c : cases)
+  // All references from one OpenCV process: its start is the slow part.
+  std::string jobs;
+  std::vector<Image> inputs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    inputs.push_back(c.smooth ? blurred(c.width, c.height, c.samples, 7) : random_image(c.width, c.height, 8, c.samples, 7));
+    const std::string in = dir.file("in" + std::to_string(i) + ".pnm");
+    netpbm_check::write_pnm(in, inputs.back());
+    jobs += " " + in + " " + std::to_string(c.new_width) + " " + std::to_string(c.new_height) + " " +
+            dir.file("out" + std::to_string(i) + (c.samples == 3 ? ".ppm" : ".pgm"));
+  }
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + jobs).c_str()), 0);
+  for (size_t i = 0; i < std::size(cases); ++i)
     for (bool fixed : {true, false}) {
+      const auto& c = cases[i];
       SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.samples << " to " << c.new_width
                                       << "x" << c.new_height << (fixed ? " fixed" : " double"));
-      Image in = c.smooth ? blurred(c.width, c.height, c.samples, 7) : random_image(c.width, c.height, 8, c.samples, 7);
-      Result ours = scale({in}, c.new_width, c.new_height, [&](CIP_Manager* m, CIP_Engine* e) {
+      Result ours = scale({inputs[i]}, c.new_width, c.new_height, [&](CIP_Manager* m, CIP_Engine* e) {
         return CIP_ScaleCC(m).engine(e, c.new_width, c.new_height, fixed, -0.75);
       });
       ASSERT_EQ(ours.code, 0u) << ours.text;
-      Image theirs = netpbm_check::run_tool("/usr/bin/python3 " + script + " {0} " + std::to_string(c.new_width) + " " +
-                                                std::to_string(c.new_height),
-                                            {in});
+      Image theirs = netpbm_check::read_pnm(dir.file("out" + std::to_string(i) + (c.samples == 3 ? ".ppm" : ".pgm")));
       ASSERT_EQ(theirs.width, c.new_width);
       EXPECT_LE(max_difference(ours.image, theirs), c.allowed);
     }
@@ -251,18 +261,20 @@ TEST(ScaleCC, FailureTable) {
   const struct {
     bool null_input;
     Input input;
-    int op;  // 0 CIP_ScaleCC, 1 width pass, 2 height pass
+    int op;  // 0 CIP_ScaleCC, 1 width pass, 2 height pass, 3 the inherited three-argument form
     uint32_t code;
     const char* text;
   } cases[] = {
       {true, {}, 0, 0x80800000, "CIP_ScaleCC::engine()"},
+      {true, {}, 3, 0x80800000, "CIP_ScaleUsingFixedReal::engine()"},
       {true, {}, 1, 0x80800000, "CIP_ScaleWidthCC::engine()"},
       {true, {}, 2, 0x80800000, "CIP_ScaleHeightCC::engine()"},
       {false, {random_image(4, 4, 1, 1, 1)}, 0, 0x81000000, "CIP_ScaleWidthCC::engine()"},
       {false, {random_image(4, 4, 32, 1, 1)}, 1, 0x81000000, "CIP_ScaleWidthCC::engine()"},
       {false, {random_image(4, 4, 32, 1, 1), CIP_DataType_floating::instance()}, 2, 0x81000000,
        "CIP_ScaleHeightCC::engine()"},
-      {false, {random_image(4, 4, 24, 1, 1)}, 0, 0x81000000, "CIP_ScaleWidthCC::engine()"},
+      {false, {random_image(4, 4, 8, 1, 1), CIP_DataType_unknown::instance()}, 0, 0x81000000,
+       "CIP_ScaleWidthCC::engine()"},
       {false, {random_image(4, 4, 8, 1, 1), CIP_DataType_u_integer::instance(), nullptr, CIP_EncodeType_pack_bits::instance()},
        1, 0x81000000, "CIP_ScaleWidthCCEngine::initiate()"},
       {false, {random_image(4, 4, 8, 1, 1), CIP_DataType_u_integer::instance(), nullptr, CIP_EncodeType_pack_bits::instance()},
@@ -276,7 +288,8 @@ TEST(ScaleCC, FailureTable) {
       CIP_Engine* in = e.empty() ? nullptr : e[0];
       if (c.op == 1) return CIP_ScaleWidthCC(m).engine(in, 7, true, -1.0);
       if (c.op == 2) return CIP_ScaleHeightCC(m).engine(in, 7, true, -1.0);
-      return CIP_ScaleCC(m).engine(in, 7, 9);
+      if (c.op == 3) return CIP_ScaleCC(m).engine(in, 7, 9);
+      return CIP_ScaleCC(m).engine(in, 7, 9, true);
     });
     EXPECT_EQ(out.code, c.code) << out.text;
     EXPECT_EQ(out.text, c.text);

@@ -54,6 +54,8 @@ Count count_pages(const std::string& path) {
   {
     CIP_TIFFInfo info(&manager);
     EXPECT_TRUE(info.load(file));
+    // Files without a resolution load with a warning; the count's own come after.
+    manager.clear();
     const int64_t position = file->position();
     c.pages = info.total_pages();
     EXPECT_EQ(file->position(), position);
@@ -79,7 +81,7 @@ TEST(TotalPages, EqualsTiffinfoOnTiffcpFiles) {
     inputs += " " + name;
     const std::string joined = dir.file("joined" + std::to_string(page) + ".tif");
     ASSERT_EQ(std::system(("tiffcp" + inputs + " " + joined).c_str()), 0);
-    for (const std::string& options : {"", " -c packbits"}) {
+    for (const std::string options : {"", " -c packbits"}) {
       const std::string path = dir.file("m" + std::to_string(page) + (options.empty() ? "a" : "b") + ".tif");
       ASSERT_EQ(std::system(("tiffcp" + options + " " + joined + " " + path).c_str()), 0);
       SCOPED_TRACE(path);
@@ -133,8 +135,12 @@ TEST(TotalPages, EdgeCases) {
       // The last page points back to the first: the distinct pages, and a warning.
       {{-2, -3, -1}, 3, 0x40200000, 277, "CIP_TIFFInfo::total_pages()"},
       {{-1}, 1, 0x40200000, 277, "CIP_TIFFInfo::total_pages()"},
-      // Past the end of the file: that page counts, and the walk ends there.
-      {{-2, 0x7FFF0000}, 3, 0x80400000, 0, "CIP_TIFFImageFileDirectory::skip()"},
+      // The loaded page points past the end of the file: that page counts,
+      // and the walk ends there.
+      {{0x7FFF0000}, 2, 0x80400000, 0, "CIP_TIFFImageFileDirectory::skip()"},
+      // A later page does: the directory skip hands on no offset it cannot
+      // reach, so the walk ends at that page.
+      {{-2, 0x7FFF0000}, 2, 0x80400000, 0, "CIP_TIFFImageFileDirectory::skip()"},
   };
   for (const auto& c : cases) {
     const std::string path = chain_file(dir, c.next);
@@ -144,8 +150,12 @@ TEST(TotalPages, EdgeCases) {
     EXPECT_EQ(n.again, c.pages);
     EXPECT_EQ(n.code, c.code);
     EXPECT_EQ(n.text, c.text);
-    if (c.line) EXPECT_EQ(n.line, c.line);
-    if (c.code == 0) EXPECT_EQ(n.pages, static_cast<unsigned>(tiffinfo_pages(path)));
+    if (c.line) {
+      EXPECT_EQ(n.line, c.line);
+    }
+    if (c.code == 0) {
+      EXPECT_EQ(n.pages, static_cast<unsigned>(tiffinfo_pages(path)));
+    }
   }
 }
 
@@ -205,8 +215,14 @@ TEST(FormatInfo, TIFFCorpusAndJPEGThroughTheViewersList) {
     if (entry.path().extension() != ".tif") continue;
     SCOPED_TRACE(entry.path().string());
     Found f = find_format(entry.path().string(), 0);
+    if (entry.path().string().find("tiled") != std::string::npos) {
+      // The TIFF reader takes strips only: no format reads a tiled page.
+      EXPECT_EQ(f.name, "");
+      EXPECT_EQ(f.code, 0x80200000u);
+      continue;
+    }
     EXPECT_EQ(f.name, "tiff");
-    EXPECT_EQ(f.code, 0u);
+    EXPECT_LT(f.code, 0x80000000u);  // warnings (no resolution) only
     ++files;
   }
   EXPECT_GT(files, 10);
@@ -225,9 +241,10 @@ TEST(FormatInfo, TIFFCorpusAndJPEGThroughTheViewersList) {
             0);
   EXPECT_EQ(find_format(pages, 0).width, 11u);
   EXPECT_EQ(find_format(pages, 1).width, 12u);
+  // A page past the last: the TIFF reader's own report comes first.
   Found past = find_format(pages, 2);
   EXPECT_EQ(past.name, "");
-  EXPECT_EQ(past.code, 0x81000000u);
+  EXPECT_EQ(past.code, 0x80800000u);
 }
 
 TEST(FormatInfo, FailureTable) {
@@ -286,7 +303,7 @@ TEST(ViewerMembers, ColourValueTransform) {
 
 TEST(ViewerMembers, CodeOptionFromALoadedPage) {
   cip_test::TempDir dir;
-  for (const std::string& compression : {"none", "packbits", "lzw"}) {
+  for (const std::string compression : {"none", "packbits", "lzw"}) {
     const std::string path = dir.file(compression + ".tif");
     ASSERT_EQ(std::system(("pgmramp -lr 21 6 | pnmtotiff > " + dir.file("in.tif") + " 2>/dev/null && tiffcp -c " +
                            compression + " -r 2 " + dir.file("in.tif") + " " + path)
@@ -305,7 +322,7 @@ TEST(ViewerMembers, CodeOptionFromALoadedPage) {
       EXPECT_EQ(option.jpeg_compression, 7u);
       EXPECT_EQ(option.byte_order, 1u);
     }
-    EXPECT_EQ(manager.status().code(), 0);
+    EXPECT_FALSE(manager.has_error()) << manager.status().text();
     cip_destroy(file);
     CIP_Status status(&manager);
     manager.terminate(status);

@@ -48,8 +48,12 @@ struct Report {
 inline void expect_report(const Result& r, const Report& e) {
   EXPECT_EQ(r.code, e.code) << r.text;
   EXPECT_EQ(r.text, e.text);
-  if (e.file) EXPECT_EQ(r.file, std::string(e.file) + ".cpp");
-  if (e.line) EXPECT_EQ(r.line, e.line);
+  if (e.file) {
+    EXPECT_EQ(r.file, std::string(e.file) + ".cpp");
+  }
+  if (e.line) {
+    EXPECT_EQ(r.line, e.line);
+  }
 }
 
 typedef std::function<cip::CIP_Engine*(cip::CIP_Manager*, std::vector<cip::CIP_Engine*>&)> Build;
