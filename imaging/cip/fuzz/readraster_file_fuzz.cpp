@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/readraster/cip_readraster.h"
+#include "framework/base/cip_formatinfo.h"
 #include "framework/base/cip_status.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
@@ -59,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CIP_ManagerImpl<> manager;
   auto* in = manager.create_initiated<CIP_FileInputStorage>(file.path());
   if (!in) return 0;
-  CIP_Engine* e = CIP_ReadRaster(&manager, formats, sizeof formats / sizeof formats[0]).engine(in, page);
+  CIP_ReadRaster reader(&manager, formats, sizeof formats / sizeof formats[0]);
+  // The description first, as the viewer asks for it, then the reader.
+  if (CIP_FormatInfo* info = reader.format_info(in, page)) info->destroy();
+  in->to_begin();
+  CIP_Engine* e = reader.engine(in, page);
   if (fuzz_output_fits(e, uint64_t{64} << 20)) fuzz_drain(e);
   in->destroy();
   CIP_Status status(&manager);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the whole TIFF reader: page walk, acceptance, strip
 // splitting, decoders and joins, to raw or tz_rle lines, extra samples split
-// off; every engine is read to its end. No size filter: the reader itself
+// off; every engine is read to its end; the pages after the loaded one are counted. No size filter: the reader itself
 // refuses pages beyond its limits, as it must for users' files.
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CIP_TIFFInfo info(&manager);
     if (info.load(in, page)) {
+      // The page count walks the rest of the directory chain and comes back.
+      info.total_pages();
       CIP_Vector<CIP_Engine*> extra(&manager);
       // Every extra sample gets an engine that reads the whole page: thousands
       // of them are slow by design, not by fault.

@@ -5,6 +5,8 @@
 // pelmono, bound at job start; page 4 is a bundled JPEG photograph read
 // through the image library's raster front end and turned to BGR by its colour
 // operations before pelmono. Prints what tiffinfo says of the multi-page file.
+// Then pages 1 and 2 stand for the black and the red plane of a colour page,
+// painted and combined as the print preview does, into OUTPUT-colour.tif.
 //
 //   tiffjobdemo OUTPUT.tif [CONTAINER.mmr]
 #include <sys/stat.h>
@@ -19,6 +21,11 @@
 
 #include "core/channel/cip_reversechannel8xnbits.h"
 #include "core/colorspace/cip_colorspace.h"
+#include "core/convert1to8xnbits/cip_convert1to8xnbitscolor.h"
+#include "core/operation/cip_and.h"
+#include "core/packbits/cip_encodepackbits.h"
+#include "core/tiff/cip_writetiff.h"
+#include "framework/io/cip_fileoutputstorage.h"
 #include "core/memory/cip_writememory.h"
 #include "core/readraster/cip_readraster.h"
 #include "framework/engine/cip_engine.h"
@@ -81,6 +88,53 @@ bool load_picture(const char* path, Picture& picture) {
     ok = manager.terminate(status) && ok;
   }
   if (!ok) std::fprintf(stderr, "cannot read %s: 0x%08X %s\n", path, static_cast<unsigned>(status.code()), status.text());
+  return ok;
+}
+
+void print_tiffinfo(const std::string& path) {
+  char info[8192];
+  std::string cmd = "tiffinfo '" + path + "' 2>&1";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    size_t n;
+    while ((n = std::fread(info, 1, sizeof info, p)) > 0) std::fwrite(info, 1, n, stdout);
+    pclose(p);
+  }
+}
+
+// Pages 1 and 2 of the multi-page file as the black and the red plane of one
+// page: each painted on white, the two ANDed, written as a PackBits RGB TIFF.
+bool colour_page(const std::string& multi, const std::string& path) {
+  using namespace cip;
+  CIP_Status status(nullptr);
+  bool ok = false;
+  {
+    CIP_ManagerImpl<> manager;
+    auto* black_file = manager.create_initiated<CIP_FileInputStorage>(multi.c_str());
+    auto* red_file = manager.create_initiated<CIP_FileInputStorage>(multi.c_str());
+    auto* out = manager.create_initiated<CIP_FileOutputStorage>(path.c_str());
+    const uint32_t tiff[] = {CIP_FORMAT_TIFF};
+    CIP_Engine* black = black_file ? CIP_ReadRaster(&manager, tiff, 1).engine(black_file, 0) : nullptr;
+    CIP_Engine* red = red_file ? CIP_ReadRaster(&manager, tiff, 1).engine(red_file, 1) : nullptr;
+    CIP_Vector<unsigned int> white(&manager), red_colour(&manager), keep(&manager);
+    for (unsigned int v : {255u, 255u, 255u}) white.push_back(v);
+    for (unsigned int v : {255u, 0u, 0u}) red_colour.push_back(v);
+    // The black plane keeps its own meaning (1 is black); the red one is painted.
+    if (black) black = CIP_Convert1To8xNBitsColor(&manager).engine(black, 8, CIP_ColorType_s_rgb::instance(), keep, keep);
+    if (red) red = CIP_Convert1To8xNBitsColor(&manager).engine(red, 8, CIP_ColorType_s_rgb::instance(), white, red_colour);
+    CIP_Engine* page = black && red ? CIP_And(&manager).engine(black, red, 0, 0) : nullptr;
+    CIP_EncodePackBits packbits(&manager);
+    CIP_WriteTIFFOption option(&manager, 300, 300, &packbits, 1);
+    CIP_Engine* writer = page && out ? CIP_WriteTIFF(&manager).engine(page, static_cast<CIP_OutputStorage*>(out), option)
+                                     : nullptr;
+    while (writer && writer->execute()) {
+    }
+    ok = writer && !manager.has_error();
+    cip_destroy(black_file);
+    cip_destroy(red_file);
+    cip_destroy(out);
+    ok = manager.terminate(status) && ok;
+  }
+  if (!ok) std::fprintf(stderr, "colour page failed: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
   return ok;
 }
 
@@ -295,13 +349,15 @@ int run(const std::string& output, const std::string& container) {
   FreeLibrary(multi);
   if (!ok) return 1;
 
-  char info[8192];
-  std::string cmd = "tiffinfo '" + output + "' 2>&1";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    size_t n;
-    while ((n = std::fread(info, 1, sizeof info, p)) > 0) std::fwrite(info, 1, n, stdout);
-    pclose(p);
-  }
+  print_tiffinfo(output);
+  // The preview's colour page from pages 1 and 2.
+  const std::string stem = output.size() > 4 && output.compare(output.size() - 4, 4, ".tif") == 0
+                               ? output.substr(0, output.size() - 4)
+                               : output;
+  const std::string colour = stem + "-colour.tif";
+  if (!colour_page(output, colour)) return 1;
+  std::printf("colour page: %s\n", colour.c_str());
+  print_tiffinfo(colour);
 
   // The TZMMR path: page 1 on two planes (the second plane empty), enlarged
   // from 300 to 600 dpi, into one container file.

@@ -50,11 +50,11 @@ bool CIP_ColorValue::set(uint16_t bits, const CIP_ColorType* type, const CIP_Vec
 
 bool CIP_ColorValue::transform_to(const CIP_ColorType* target) {
   if (!target) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ColorValue::transform_to()");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ColorValue::transform_to()", 271);
     return false;
   }
   if (!acceptable(bits_per_sample, color_type, values)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_STATE, "CIP_ColorValue::transform_to() - attributes are not set!");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_STATE, "CIP_ColorValue::transform_to() - attributes are not set!", 277);
     return false;
   }
   CIP_Header header(manager_);

@@ -13,7 +13,7 @@ CIP_Engine* CIP_OpPixels::engine(CIP_Engine* base, CIP_Engine* overlay, CIP_Engi
   if (!inputs.push_back(base) || !inputs.push_back(overlay)) return nullptr;
   if (mask && !inputs.push_back(mask)) return nullptr;
   if (!check(inputs, x, y)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels<OPBin>::engine()");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels<OPBin>::engine()", 134);
     return nullptr;
   }
   if (!overlaps(inputs, x, y)) {

@@ -17,7 +17,7 @@ bool CIP_OpPixels1::check(const CIP_Vector<CIP_Engine*>& inputs) const {
 
 CIP_Engine* CIP_OpPixels1::engine(const CIP_Vector<CIP_Engine*>& inputs, uint64_t x, uint64_t y) {
   if (!check(inputs)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels1::engine()");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels1::engine()", 58);
     return nullptr;
   }
   CIP_Vector<const CIP_Header*> headers(manager_);

@@ -12,12 +12,12 @@ bool CIP_OpPixels1Engine<OPBin>::initiate(const CIP_Vector<const CIP_Header*>& s
                                           uint64_t x, uint64_t y) {
   static const char* const kWhere = "CIP_OpPixels1Engine::initiate()";
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kWhere);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kWhere, 64);
     return false;
   }
   if (!CIP_OpPixelsEngine::initiate(src_headers, src_buffers, dst_buffer)) return false;
   if (!check_sample_type()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere, 74);
     return false;
   }
   const CIP_Header& base = *headers_[0];
@@ -71,7 +71,10 @@ void CIP_OpPixels1Engine<OPBin>::combine(uint8_t* out, const uint8_t* mask) cons
   const uint8_t M1 = first_mask_, M2 = last_mask_;
   auto u8 = [](unsigned v) { return static_cast<uint8_t>(v); };
   // The overlay's bits v where the mask k (if any) is set, the base's t elsewhere.
-  auto sel = [&](uint8_t v, uint8_t k, uint8_t t) { return K ? u8((v & k) | (t & ~k)) : v; };
+  auto sel = [&](uint8_t v, uint8_t k, uint8_t t) {
+    if constexpr (std::is_same_v<OPBin, CIP_PixelOperator::And>) return u8(v & t);
+    return K ? u8((v & k) | (t & ~k)) : v;
+  };
   auto k_at = [&](uint64_t j) { return K ? K[j] : uint8_t{0xFF}; };
   if (F == L) {
     out[F] = u8((sel(u8(D[0] >> s), u8(k_at(0) >> s), out[F]) & M1) | (out[F] & M2));
@@ -98,5 +101,6 @@ void CIP_OpPixels1Engine<OPBin>::combine(uint8_t* out, const uint8_t* mask) cons
 }
 
 template class CIP_OpPixels1Engine<CIP_PixelOperator::Overwrite>;
+template class CIP_OpPixels1Engine<CIP_PixelOperator::And>;
 
 }  // namespace cip

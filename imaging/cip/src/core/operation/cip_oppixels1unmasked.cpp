@@ -13,5 +13,6 @@ CIP_Engine* CIP_OpPixels1UnMasked<OPBin>::create_engine(const CIP_Vector<const C
 }
 
 template class CIP_OpPixels1UnMasked<CIP_PixelOperator::Overwrite>;
+template class CIP_OpPixels1UnMasked<CIP_PixelOperator::And>;
 
 }  // namespace cip

@@ -13,5 +13,6 @@ bool CIP_OpPixels1UnMaskedEngine<OPBin>::execute() {
 }
 
 template class CIP_OpPixels1UnMaskedEngine<CIP_PixelOperator::Overwrite>;
+template class CIP_OpPixels1UnMaskedEngine<CIP_PixelOperator::And>;
 
 }  // namespace cip

@@ -17,7 +17,7 @@ bool CIP_OpPixels8xNBits::check(const CIP_Vector<CIP_Engine*>& inputs) const {
 
 CIP_Engine* CIP_OpPixels8xNBits::engine(const CIP_Vector<CIP_Engine*>& inputs, uint64_t x, uint64_t y) {
   if (!check(inputs)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels8xNBits::engine()");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_OpPixels8xNBits::engine()", 131);
     return nullptr;
   }
   CIP_Vector<const CIP_Header*> headers(manager_);

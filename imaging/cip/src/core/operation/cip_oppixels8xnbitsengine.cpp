@@ -12,12 +12,12 @@ bool CIP_OpPixels8xNBitsEngine<OPBin, DataType>::initiate(const CIP_Vector<const
                                                           CIP_DstBuffer* dst_buffer, uint64_t x, uint64_t y) {
   static const char* const kWhere = "CIP_OpPixels8xNBitsEngine::initiate()";
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kWhere);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kWhere, 61);
     return false;
   }
   if (!CIP_OpPixelsEngine::initiate(src_headers, src_buffers, dst_buffer)) return false;
   if (!check_sample_type()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere, 71);
     return false;
   }
   const CIP_Header& base = *headers_[0];

@@ -51,7 +51,8 @@ class CIP_OpPixels8xNBitsEngine : public CIP_OpPixelsEngine {
   M(CIP_PixelOperator::Overwrite, signed char) M(CIP_PixelOperator::Overwrite, unsigned char)             \
   M(CIP_PixelOperator::Overwrite, short) M(CIP_PixelOperator::Overwrite, unsigned short)                  \
   M(CIP_PixelOperator::Overwrite, int) M(CIP_PixelOperator::Overwrite, unsigned int)                      \
-  M(CIP_PixelOperator::Overwrite, float) M(CIP_PixelOperator::Overwrite, double)
+  M(CIP_PixelOperator::Overwrite, float) M(CIP_PixelOperator::Overwrite, double)                        \
+  M(CIP_PixelOperator::And, unsigned char) M(CIP_PixelOperator::And, unsigned short)
 #define CIP_OPPIXELS8XN_MASKED_INSTANCES(M)                                                          \
   M(CIP_PixelOperator::Overwrite, signed char) M(CIP_PixelOperator::Overwrite, unsigned char)        \
   M(CIP_PixelOperator::Overwrite, short) M(CIP_PixelOperator::Overwrite, unsigned short)             \

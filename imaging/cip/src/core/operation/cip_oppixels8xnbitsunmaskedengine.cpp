@@ -21,6 +21,8 @@ template <class OPBin, class T>
 T apply(T b, T o) {
   if constexpr (std::is_same_v<OPBin, P::Overwrite>) {
     return o;
+  } else if constexpr (std::is_same_v<OPBin, P::And>) {
+    return static_cast<T>(b & o);
   } else if constexpr (std::is_same_v<OPBin, P::MultiplyWithNormalization>) {
     return static_cast<T>(uint64_t{b} * uint64_t{o} / 4294967295u);
   } else if constexpr (std::is_same_v<T, float>) {

@@ -9,6 +9,7 @@ struct CIP_PixelOperator {
   struct Multiply {};
   struct MultiplyWithNormalization {};
   struct Overwrite {};
+  struct And {};
 };
 
 }  // namespace cip

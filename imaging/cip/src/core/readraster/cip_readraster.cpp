@@ -44,6 +44,19 @@ CIP_Engine* CIP_ReadRaster::engine(CIP_InputStorage* storage, uint32_t page) {
   return nullptr;
 }
 
+CIP_FormatInfo* CIP_ReadRaster::format_info(CIP_InputStorage* storage, uint32_t page) {
+  if (!storage || storage->is_null()) {
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_ReadRaster::format_info()", 216);
+    return nullptr;
+  }
+  storage_ = storage;
+  page_ = page;
+  for (uint64_t i = 0; i < count_; ++i)
+    if (CIP_FormatInfo* info = info_for_format(formats_[i])) return info;
+  CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadRaster::format_info()", 229);
+  return nullptr;
+}
+
 CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
   if (!storage_) return nullptr;
   int64_t start = storage_->position();

@@ -25,6 +25,13 @@ enum : uint32_t {
   CIP_FORMAT_GIF = 0x100D,
 };
 
+// The formats the print preview accepts, in the order it tries them.
+inline constexpr uint32_t cip_viewer_formats[] = {
+    CIP_FORMAT_SUNRAS,    CIP_FORMAT_BMP,  CIP_FORMAT_JPEG_ADOBE, CIP_FORMAT_JFIF,
+    CIP_FORMAT_MPF,       CIP_FORMAT_EXIF_JPEG, CIP_FORMAT_JPEG,  CIP_FORMAT_INTERNAL,
+    CIP_FORMAT_PNG,       CIP_FORMAT_PNM,  CIP_FORMAT_EXIF_TIFF,  CIP_FORMAT_TIFF,
+};
+
 class CIP_ReadRaster : public CIP_EngineCreator {
  public:
   static constexpr uint64_t kMaxFormats = 100;
@@ -39,6 +46,9 @@ class CIP_ReadRaster : public CIP_EngineCreator {
   virtual CIP_Engine* engine(CIP_InputStorage* storage, uint32_t page = 0);
   // The loaded description of the data as format id; the caller destroys it.
   virtual CIP_FormatInfo* info_for_format(uint32_t id);
+  // The loaded description from the first accepted format that reads the
+  // storage (page page of TIFF and MPF files), or null; the caller destroys it.
+  CIP_FormatInfo* format_info(CIP_InputStorage* storage, uint32_t page = 0);
 
  protected:
   virtual CIP_Engine* engine_for_format(uint32_t id);

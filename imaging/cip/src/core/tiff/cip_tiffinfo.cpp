@@ -85,6 +85,29 @@ bool CIP_TIFFInfo::load(CIP_InputStorage* storage, uint32_t page_index) {
   return false;
 }
 
+unsigned int CIP_TIFFInfo::total_pages() {
+  if (!loaded() || !is_valid()) return 0;
+  if (page_count_ != 0) return page_count_;
+  if (!storage_ || storage_->is_null() || !directory_) {
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_STATE, "CIP_TIFFInfo::total_pages() - input storage is already closed.",
+                    266);
+    return 0;
+  }
+  const int64_t back = storage_->position();
+  uint32_t count = 1;
+  for (uint32_t next = next_ifd_offset_; next != 0; ++count) {
+    // A chain that returns to a directory already counted ends the walk.
+    if (std::find(visited_.begin(), visited_.end(), next) != visited_.end() || !visited_.push_back(next)) {
+      CIP_REPORT_LINE(manager_, CIP_STATUS_WARNING_INVALID_DATA, "CIP_TIFFInfo::total_pages()", 277);
+      break;
+    }
+    next = directory_->skip(storage_, next, endian_type());
+  }
+  storage_->seek(back);
+  page_count_ = count;
+  return count;
+}
+
 bool CIP_TIFFInfo::load(CIP_InputStorage* storage, uint32_t offset, EndianType endian) {
   if (!directory_) directory_ = manager_->create<CIP_TIFFImageFileDirectory>();
   if (!directory_) return false;
@@ -94,6 +117,7 @@ bool CIP_TIFFInfo::load(CIP_InputStorage* storage, uint32_t offset, EndianType e
 
 bool CIP_TIFFInfo::load_internal(IFDLoader& loader, CIP_InputStorage* storage) {
   loaded_ = 0;
+  page_count_ = 0;
   if (!storage || storage->is_null()) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_TIFFInfo::load_internal()");
     return false;

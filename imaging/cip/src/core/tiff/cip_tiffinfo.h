@@ -43,6 +43,9 @@ class CIP_TIFFInfo : public CIP_FormatInfo, public CIP_TIFFAttributes {
   bool is_tiled() const { return tile_width != 0; }
   uint32_t next_ifd_offset() const { return next_ifd_offset_; }
   CIP_InputStorage* storage() const { return storage_; }
+  // Pages from the loaded one to the end of the directory chain (every page
+  // when the first is loaded); 0 when unknown. Counted once, then cached.
+  unsigned int total_pages();
 
  protected:
   bool load_internal(IFDLoader& loader, CIP_InputStorage* storage);
@@ -56,6 +59,7 @@ class CIP_TIFFInfo : public CIP_FormatInfo, public CIP_TIFFAttributes {
   int32_t endian_ = 1;
   CIP_Vector<unsigned int> visited_;
   CIP_TIFFImageFileDirectory* directory_ = nullptr;
+  uint32_t page_count_ = 0;
 };
 
 }  // namespace cip

@@ -47,7 +47,7 @@ bool CIP_WriteTIFFOption::assign_attributes(const CIP_TIFFAttributes& o) {
 bool CIP_WriteTIFFOption::copy_from(const CIP_TIFFAttributes& attributes) {
   jpeg_compression = attributes.compression == compression_ojpeg ? 6 : 7;
   if (!assign_attributes(attributes)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_MEMORY, "CIP_WriteTIFFOption::copy_from()");
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_MEMORY, "CIP_WriteTIFFOption::copy_from()", 123);
     return false;
   }
   return true;

@@ -58,3 +58,6 @@ inline bool cip_add(uint64_t a, uint64_t b, uint64_t* out) { return !__builtin_a
 
 // Reports a condition to the manager's error handler with this source file and line.
 #define CIP_REPORT(manager, code, text) (manager)->report((code), (text), __FILE__, __LINE__)
+// The same with a fixed line number: a failure point keeps the number that
+// callers and logs know it by, whatever edits move it in the file.
+#define CIP_REPORT_LINE(manager, code, text, line) (manager)->report((code), (text), __FILE__, (line))

@@ -9,8 +9,8 @@ namespace cip {
 
 template <class I, int F>
 class CIP_FixedRealImpl {
-  static_assert(std::is_same_v<I, long long>, "only the 64-bit form is provided");
-  static_assert(F > 0 && F < 63, "fraction bits out of range");
+  static_assert(std::is_same_v<I, long long> || std::is_same_v<I, int>, "64- and 32-bit forms are provided");
+  static_assert(F > 0 && F < static_cast<int>(8 * sizeof(I)) - 1, "fraction bits out of range");
 
  public:
   typedef I value_type;
@@ -76,8 +76,9 @@ class CIP_FixedRealImpl {
   static I from_double(double x) { return from_scaled(x * static_cast<double>(kOne)); }
   static I from_scaled(double v) {
     if (std::isnan(v)) return 0;
-    if (v >= 9223372036854775808.0) return std::numeric_limits<I>::max();
-    if (v < -9223372036854775808.0) return std::numeric_limits<I>::min();
+    constexpr double limit = -static_cast<double>(std::numeric_limits<I>::min());
+    if (v >= limit) return std::numeric_limits<I>::max();
+    if (v < -limit) return std::numeric_limits<I>::min();
     return static_cast<I>(v);
   }
 
