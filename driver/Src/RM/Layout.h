@@ -31,3 +31,35 @@ struct LAYOUTREC {
   LONG alignment;
   float marginTermA, marginTermB, marginTermC;
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+struct PDEV;
+struct JOBDATA;
+struct SPOOLFILE;
+struct VPRINTCTX;
+struct COLORCONV;
+struct REALIZEDBRUSH;
+struct FORMGEOMETRY;
+struct MONITORJOBINFO;
+struct IMAGELINK;
+struct IMAGENODE;
+struct CGSTATE;
+
+// What the fit step is asked: the source rectangle, its orientation, the
+// gutter line with its mode, the scale and the placement flags.
+struct LAYOUTREQUEST {
+  float sourceLeft, sourceTop, sourceRight, sourceBottom;
+  LONG orientation;
+  float gutterLine;
+  LONG gutterMode;
+  LONG scalePercent;
+  DWORD placementFlags;
+};
+
+int Layout_GetPageTransform(LAYOUTXFORM* out, const LAYOUTREC* layout, LONG position, LONG side);
+int Layout_IsTurned(BYTE selector, LONG rotated);
+int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform);
+int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix);
+int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement);
+int JobOut_MapToOutputRect(LAYOUTXFORM* transform, const void* sheet);

@@ -20,3 +20,20 @@ static_assert(sizeof(REALIZEDBRUSH) == 40, "REALIZEDBRUSH header is 40 bytes");
 static_assert(offsetof(REALIZEDBRUSH, hatch) == 24, "hatch closes the described fields");
 
 inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYTE*>(rb + 1); }
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "platform/winmodule.h"
+struct PDEV;
+struct JOBDATA;
+struct SPOOLFILE;
+struct VPRINTCTX;
+struct COLORCONV;
+struct REALIZEDBRUSH;
+struct FORMGEOMETRY;
+struct MONITORJOBINFO;
+struct IMAGELINK;
+struct IMAGENODE;
+struct CGSTATE;
+
+HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);
