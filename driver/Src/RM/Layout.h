@@ -57,6 +57,18 @@ struct LAYOUTREQUEST {
   DWORD placementFlags;
 };
 
+// One cell of an imposed sheet as the imposition step describes it.
+struct IMPOSECELL {
+  float sourceLeft, sourceTop, sourceRight, sourceBottom;
+  LONG turned;       // swap the source width and height
+  LONG gutterSide;   // 1 or 2: the gutter runs between edgeA and edgeB; 0 none
+  float edgeA, edgeB;
+  LONG flipped;      // the cell is printed upside down
+  float cellWidth, cellHeight;
+  DWORD placementFlags;
+  const void* sheet;  // the output rectangle the result is mapped into
+};
+
 int Layout_GetPageTransform(LAYOUTXFORM* out, const LAYOUTREC* layout, LONG position, LONG side);
 int Layout_IsTurned(BYTE selector, LONG rotated);
 int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform);
