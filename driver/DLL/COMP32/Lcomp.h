@@ -39,17 +39,6 @@ struct LCOMPCODEC {
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 LCOMPCODEC* Lcomp_Create(LONG width, LONG lineLimit, LONG bitsPerPixel);
 LONG Lcomp_EncodeLine(LCOMPCODEC* codec, const BYTE* line, BYTE* output, LONG capacity);

@@ -5,17 +5,6 @@
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
 #include "tiffpageinfo.h"
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int ChgTzmmr_Run(TIFFPAGEINFO* page, void* outputState);
 int ChgTiff_Run(TIFFPAGEINFO* page);

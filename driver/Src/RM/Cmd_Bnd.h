@@ -31,15 +31,6 @@ struct BANDSCRATCH {
 #include "tiffpageinfo.h"
 struct PDEV;
 struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int CmdBnd_FillSpan(JOBDATA* jobData, LONG x, LONG y, LONG width);
 int CmdBnd_PutRow(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG height, const BYTE* sourceRow, LONG sourceStride, LONG mode);

@@ -23,15 +23,6 @@ struct JOBOUTSTATE {
 #include "platform/winmodule.h"
 struct PDEV;
 struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 TIFFPAGEINFO* CtrlBnd_GetPageInfo(JOBDATA* jobData);
 int CtrlBnd_InitPageInfo(PDEV* pdev, TIFFPAGEINFO* page);

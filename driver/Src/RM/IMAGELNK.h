@@ -29,17 +29,6 @@ struct IMAGELINK {
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int ImgLnk_Create(IMAGELINK** out);
 void ImgLnk_Destroy(IMAGELINK** list);

@@ -34,17 +34,6 @@ struct LAYOUTREC {
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 // What the fit step is asked: the source rectangle, its orientation, the
 // gutter line with its mode, the scale and the placement flags.

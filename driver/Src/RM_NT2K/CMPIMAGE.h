@@ -34,16 +34,8 @@ struct IMAGECOMPREQ {
 #include "IMAGELNK.h"
 #include "platform/winddi.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
 struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
 struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int CmpImage_Compress(IMAGECOMPREQ* request, BYTE* data);
 int CmpImage_CompressLossless(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);

@@ -63,16 +63,7 @@ struct COLORCONV {
 #include "platform/winmodule.h"
 #include "IMAGELNK.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
 struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int ColorCnv_Create(COLORCONV** slot, const void* jobSettings, HMODULE resourceModule, const void* modelData);
 int ColorCnv_Destroy(COLORCONV** slot);

@@ -31,17 +31,6 @@ struct ColorProfile {
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int ColorMath_BuildAdjustMatrix(ColorAdjustMatrix* matrix, LONG brightness, LONG saturation, LONG contrast);
 int ColorMath_BuildGrayPair(ColorGrayPair* pair, LONG brightness, LONG contrast);

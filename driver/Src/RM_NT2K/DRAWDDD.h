@@ -24,16 +24,5 @@ inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYT
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
 #include "platform/winmodule.h"
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);

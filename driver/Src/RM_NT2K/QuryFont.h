@@ -6,16 +6,6 @@
 // where it would have to produce output.
 #include "platform/winddi.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 BOOL DevFont_BuildTables(PDEV* pdev);
 BOOL DevFont_StyleWord(PDEV* pdev, FONTOBJ* font, ULONG index, WORD* word);

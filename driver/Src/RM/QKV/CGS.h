@@ -18,17 +18,6 @@ struct CGSTATE {
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 CGSTATE* Cgs_Create();
 void Cgs_Free(CGSTATE* state);

@@ -7,16 +7,6 @@
 #include "platform/winddi.h"
 #include "platform/winmem.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin, POINTL* maskOrigin, RECTL* targetRect, XLATEOBJ* xlate, LONG scale, CLIPOBJ* clip, void* image, ULONG rop);
 BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin, POINTL* maskOrigin, RECTL* targetRect, XLATEOBJ* xlate, LONG scale, CLIPOBJ* clip, void* image);

@@ -9,15 +9,8 @@
 #include "DRAWDDD.h"
 struct PDEV;
 struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
 struct COLORCONV;
 struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 BOOL Brush_Apply(PDEV* pdev, LONG use, POINTL* brushOrigin, BRUSHOBJ* brush, const ULONG* rop);
 int Color_ConvertPixels(PDEV* pdev, void* judgeTable, COLORCONV* conv, const BYTE* pixels, LONG width, LONG height, BYTE* output);

@@ -7,15 +7,6 @@
 #include "platform/winddi.h"
 struct PDEV;
 struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, LINEATTRS* line, BRUSHOBJ* fill, POINTL* brushOrigin, ULONG mix, FLONG options, LONG kind);
 BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, LONG width);

@@ -29,6 +29,9 @@ int Pjl_WriteInputMode(PDEV*) { return 0; }
 int Pjl_WriteInputModeEspa(PDEV*) { return 0; }
 int Pjl_WriteOutputMode(PDEV*) { return 0; }
 int Pjl_WriteOutputModeEspa(PDEV*) { return 0; }
+int Pjl_WriteOutputModeByPaper(WORD, PDEV*) { return 0; }
+int Pjl_WriteOutputModeBySeries(WORD, PDEV*) { return 0; }
+int Pjl_WriteOutputModeForPaper(WORD, PDEV*) { return 0; }
 int Pjl_WritePaperSizes(PDEV*) { return 0; }
 int Pjl_WritePaperSizesEspa(PDEV*) { return 0; }
 int Pjl_WritePaperSizesForLabel(PDEV*, LONG, LONG) { return 0; }

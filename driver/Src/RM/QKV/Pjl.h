@@ -5,16 +5,6 @@
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int Pjl_WriteJobHeader(PDEV* pdev, const char* jobName);
 int Pjl_WritePageStart(PDEV* pdev, LONG dataNumber);
@@ -31,6 +21,9 @@ int Pjl_WriteInputMode(PDEV* pdev);
 int Pjl_WriteInputModeEspa(PDEV* pdev);
 int Pjl_WriteOutputMode(PDEV* pdev);
 int Pjl_WriteOutputModeEspa(PDEV* pdev);
+int Pjl_WriteOutputModeByPaper(WORD id, PDEV* pdev);
+int Pjl_WriteOutputModeBySeries(WORD seriesCode, PDEV* pdev);
+int Pjl_WriteOutputModeForPaper(WORD id, PDEV* pdev);
 int Pjl_WritePaperSizes(PDEV* pdev);
 int Pjl_WritePaperSizesEspa(PDEV* pdev);
 int Pjl_WritePaperSizesForLabel(PDEV* pdev, LONG side, LONG sizeCode);

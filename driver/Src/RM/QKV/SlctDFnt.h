@@ -5,17 +5,6 @@
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
 #include "platform/winddi.h"
-struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 int DevFont_Select(const void* substitutions, FONTOBJ* font, const WCHAR* faceName, HANDLE printer, const void* entries, ULONG count, ULONG* index);
 int DevFont_ParseRecord(const BYTE* record, void* state, DWORD size);

@@ -6,16 +6,6 @@
 // where it would have to produce output.
 #include "platform/winddi.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 BOOL Text_Opaque(PDEV* pdev, RECTL* opaqueRect, BRUSHOBJ* brush, POINTL* brushOrigin, ULONG mix);
 BOOL Text_Draw(PDEV* pdev, BRUSHOBJ* brush, STROBJ* text, FONTOBJ* font, ULONG mix, CLIPOBJ* clip);

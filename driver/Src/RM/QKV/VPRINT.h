@@ -23,16 +23,6 @@ struct VPRINTCTX {
 #include "IMAGELNK.h"
 #include "CGS.h"
 struct PDEV;
-struct JOBDATA;
-struct SPOOLFILE;
-struct VPRINTCTX;
-struct COLORCONV;
-struct REALIZEDBRUSH;
-struct FORMGEOMETRY;
-struct MONITORJOBINFO;
-struct IMAGELINK;
-struct IMAGENODE;
-struct CGSTATE;
 
 VPRINTCTX* Vprint_Create(PDEV* pdev, DWORD poolSize);
 int Vprint_Destroy(VPRINTCTX* vp);
