@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FaxLib.h"
+#include "TzPD.h"
+#include "platform/winmodule.h"
 
 namespace {
 
@@ -137,3 +144,66 @@ TEST(FaxLib, RightAlignedAndTopBaselineRows) {
 }
 
 }  // namespace
+
+// The cover sheet's fixed headings and phrases come from the driver's
+// resource module: strings 1770-1789, here in a module made for the test.
+class CoverResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/coverres-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::ofstream(dir_ + "/pelrender.res") << "32767\tpelres.dll\n";
+    std::ofstream res(dir_ + "/pelres.res");
+    for (int id = 1770; id <= 1789; ++id) res << id << "\tS" << id << "\n";
+    res.close();
+    const std::string self = dir_ + "/pelrender.dll";
+    const std::u16string wself(self.begin(), self.end());
+    module_ = LoadLibraryExW(wself.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module_, nullptr);
+    TzPD_InitModulePaths(module_, wself.c_str());
+  }
+  void TearDown() override {
+    TzPD_ReleaseModulePaths();
+    if (module_) FreeLibrary(module_);
+    std::filesystem::remove_all(dir_);
+  }
+  // The resource texts a cover shows, in order.
+  static std::vector<std::u16string> Fixed(const Cover& cv) {
+    std::vector<std::u16string> out;
+    for (const auto& t : cv.texts())
+      if (t.size() == 5 && t[0] == u'S') out.push_back(t);
+    return out;
+  }
+  std::string dir_;
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(CoverResources, HeadingsAndPhrasesFollowTheSelectors) {
+  struct Case {
+    WORD variant, phrase1, phrase2;
+    std::u16string present, absent;
+  } cases[] = {
+      {0, 1, 2, u"S1770", u"S1771"}, {0, 2, 1, u"S1771", u"S1770"},
+      {0, 1, 2, u"S1773", u"S1772"}, {0, 2, 1, u"S1772", u"S1773"},
+      {0, 0, 0, u"S1786", u"S1770"}, {1, 0, 0, u"S1787", u"S1786"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.present.begin(), c.present.end()));
+    Cover cv;
+    Put(cv.record, 262, u"Mr Name");
+    Put(cv.record, 2, u"0312345678");
+    cv.settings.layoutVariant = c.variant;
+    cv.settings.phrase1 = c.phrase1;
+    cv.settings.phrase2 = c.phrase2;
+    Copy(cv.settings.title, u"T");
+    ASSERT_EQ(FaxLib_BuildCoverEntries(cv.record.data(), &cv.settings, nullptr, &cv.entries, &cv.count), 1);
+    const auto fixed = Fixed(cv);
+    EXPECT_NE(std::find(fixed.begin(), fixed.end(), c.present), fixed.end());
+    EXPECT_EQ(std::find(fixed.begin(), fixed.end(), c.absent), fixed.end());
+    for (const auto& t : fixed) {
+      const int id = std::stoi(std::string(t.begin() + 1, t.end()));
+      EXPECT_TRUE(id >= 1770 && id <= 1789) << id;
+    }
+  }
+}

@@ -36,3 +36,10 @@ struct LCOMPCODEC {
   LONG afterRun;
   BYTE kinds[LCOMP_KINDS];
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+
+LCOMPCODEC* Lcomp_Create(LONG width, LONG lineLimit, LONG bitsPerPixel);
+LONG Lcomp_EncodeLine(LCOMPCODEC* codec, const BYTE* line, BYTE* output, LONG capacity);
+LONG Lcomp_Finish(LCOMPCODEC* codec, BYTE* output, LONG capacity);

@@ -16,3 +16,30 @@ struct JOBOUTSTATE {
   char outputPath[260];     // the save-to-file target
   char containerPath[260];  // the job's TZMMR container
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "JOBDATA.h"
+#include "platform/winmodule.h"
+struct PDEV;
+struct JOBDATA;
+
+TIFFPAGEINFO* CtrlBnd_GetPageInfo(JOBDATA* jobData);
+int CtrlBnd_InitPageInfo(PDEV* pdev, TIFFPAGEINFO* page);
+LONG CtrlBnd_GetBandingMode(LONG* started);
+int CtrlBnd_FinishStep(PDEV* pdev, SHORT callType);
+int CtrlBnd_FinishStepTzmmr(PDEV* pdev, SHORT callType);
+LONG CtrlBnd_GetDensityValue();
+int CtrlBnd_InitOutputState(PDEV* pdev);
+int CtrlBnd_WritePjl(PDEV* pdev, const char* text);
+int CtrlBnd_WritePjlPrd(PDEV* pdev, const char* text);
+int CtrlBnd_WritePageData(PDEV* pdev, DWORD count, const BYTE* bytes);
+int CtrlBnd_WritePageDataPrd(PDEV* pdev, DWORD count, const BYTE* bytes);
+int CtrlBnd_CopyPageToOutput(PDEV* pdev, TIFFPAGEINFO* page);
+int CtrlBnd_DeliverJob(PDEV* pdev, TIFFPAGEINFO* page);
+int CtrlBnd_RunViewer(const WCHAR* viewer, const WCHAR* file, BOOL useSwitch);
+int CtrlBnd_SendFile(PDEV* pdev, const char* file);
+BOOL CtrlBnd_AppendBytes(DWORD count, const BYTE* bytes, const char* file);
+int CtrlBnd_AppendFile(const char* source, const char* target);
+BOOL CtrlBnd_CopyFile(const char* source, const char* target);
+int CtrlBnd_ShowMessage(UINT captionId, UINT textId, UINT style);

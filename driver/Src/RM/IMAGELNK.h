@@ -26,3 +26,18 @@ struct IMAGELINK {
   IMAGENODE* first;
   IMAGENODE* last;
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+
+int ImgLnk_Create(IMAGELINK** out);
+void ImgLnk_Destroy(IMAGELINK** list);
+int ImgLnk_RemoveAll(IMAGELINK* list);
+int ImgLnk_Remove(IMAGELINK* list, IMAGENODE* node, BOOL freePixels, BOOL freeBuffer);
+int ImgLnk_GetEnd(IMAGELINK* list, BOOL first, IMAGENODE** out);
+int ImgLnk_GetNext(IMAGELINK* list, IMAGENODE* node, IMAGENODE** out);
+int ImgLnk_GetGeometry(const IMAGENODE* node, BYTE* out);
+int ImgLnk_GetTransform(const IMAGENODE* node, BYTE* out);
+int ImgLnk_Lock(IMAGENODE* node, void** pointer, HGLOBAL* handle);
+int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle);
+int ImgLnk_CopyRect(BYTE* out, const BYTE* in);

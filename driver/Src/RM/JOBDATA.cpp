@@ -321,3 +321,18 @@ int JobData_CloseRawJob(JOBDATA* jd) {
   jd->state = JOBDATA_CLOSED;
   return rc;
 }
+
+// Stand-ins until each function is built: nothing asked gives the neutral
+// answer, anything that would reach the output fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include "JOBDATA.h"
+#include "ColorCnv.h"
+#include "DRAWDDD.h"
+#include "Enable.h"
+#include "platform/winmem.h"
+
+int JobData_ReplayPage(LONG) { return 0; }

@@ -77,3 +77,9 @@ int JobData_WriteEntry(JOBDATA* jd, WORD page, DWORD size, const void* entry);
 int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name);
 int JobData_OpenRawJob(JOBDATA* jd, HANDLE printer, const WCHAR* docName);
 int JobData_CloseRawJob(JOBDATA* jd);
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+struct SPOOLFILE;
+
+int JobData_ReplayPage(LONG pageNumber);

@@ -31,3 +31,36 @@ struct LAYOUTREC {
   LONG alignment;
   float marginTermA, marginTermB, marginTermC;
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+
+// What the fit step is asked: the source rectangle, its orientation, the
+// gutter line with its mode, the scale and the placement flags.
+struct LAYOUTREQUEST {
+  float sourceLeft, sourceTop, sourceRight, sourceBottom;
+  LONG orientation;
+  float gutterLine;
+  LONG gutterMode;
+  LONG scalePercent;
+  DWORD placementFlags;
+};
+
+// One cell of an imposed sheet as the imposition step describes it.
+struct IMPOSECELL {
+  float sourceLeft, sourceTop, sourceRight, sourceBottom;
+  LONG turned;       // swap the source width and height
+  LONG gutterSide;   // 1 or 2: the gutter runs between edgeA and edgeB; 0 none
+  float edgeA, edgeB;
+  LONG flipped;      // the cell is printed upside down
+  float cellWidth, cellHeight;
+  DWORD placementFlags;
+  const void* sheet;  // the output rectangle the result is mapped into
+};
+
+int Layout_GetPageTransform(LAYOUTXFORM* out, const LAYOUTREC* layout, LONG position, LONG side);
+int Layout_IsTurned(BYTE selector, LONG rotated);
+int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform);
+int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix);
+int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement);
+int JobOut_MapToOutputRect(LAYOUTXFORM* transform, const void* sheet);

@@ -26,3 +26,19 @@ struct IMAGECOMPREQ {
   const BYTE* grayTable;
   COMPIFLIB* compressor;
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "COMPIF.h"
+#include "ColorCnv.h"
+#include "IMAGELNK.h"
+#include "platform/winddi.h"
+struct PDEV;
+struct COLORCONV;
+struct IMAGELINK;
+
+int CmpImage_Compress(IMAGECOMPREQ* request, BYTE* data);
+int CmpImage_CompressLossless(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+int CmpImage_CompressJpeg(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+int CmpImage_CompressBilevel(COMPIFLIB* compressor, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+int CmpImage_PrepareColour(COLORCONV* conv, IMAGELINK* pending, const void* jobSettings, PDEV* pdev, SURFOBJ* surface, LONG width, LONG height, LONG bits, LONG kind, ULONG rop, LONG mode);

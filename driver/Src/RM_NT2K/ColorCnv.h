@@ -57,3 +57,20 @@ struct COLORCONV {
   QCE_COLORCONVERT32 engineConvert;
   BYTE engineMode;  // item 291, stored before each image
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "platform/winmodule.h"
+#include "IMAGELNK.h"
+struct PDEV;
+struct IMAGELINK;
+
+int ColorCnv_Create(COLORCONV** slot, const void* jobSettings, HMODULE resourceModule, const void* modelData);
+int ColorCnv_Destroy(COLORCONV** slot);
+int ColorCnv_ConvertImage(COLORCONV* conv, const BYTE* pixels, BYTE* out, LONG width, LONG height, const BYTE* palette, BYTE* paletteOut, LONG paletteCount, LONG imageKind, LONG bitsPerPixel);
+int ColorCnv_ConvertPending(COLORCONV* conv, IMAGELINK* pendingImages, BOOL keepEngine);
+int ColorCnv_ClassifyForEngine(void* groupState, LONG width, LONG height, LONG bits, LONG kind, DWORD rop, LONG format);
+int ColorCnv_ConvertColor(COLORCONV* conv, const void* judgeResult, PDEV* pdev, const void* jobSettings, const BYTE* source, BYTE* out, LONG width, LONG height, LONG reserved, LONG classIndex, BOOL useCache);
+int ColorCnv_EngineFormat(const COLORCONV* conv);
+int ColorCnv_ConfirmProfileProblem(HMODULE resourceModule, const void* values, int code);
+int ImgLnk_Flush(COLORCONV* conv, IMAGELINK* list);

@@ -28,3 +28,14 @@ struct ColorProfile {
   LONG cornerValues[24];
   LONG useCornerCell;
 };
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+
+int ColorMath_BuildAdjustMatrix(ColorAdjustMatrix* matrix, LONG brightness, LONG saturation, LONG contrast);
+int ColorMath_BuildGrayPair(ColorGrayPair* pair, LONG brightness, LONG contrast);
+int ColorMath_SimulateMonitor(ColorProfile* profile, LONG temperature, LONG gammaCode);
+int ColorMath_LoadIccProfile(ColorProfile* profile, const WCHAR* path, LONG reserved);
+int ColorMath_ReleaseProfile(ColorProfile* profile);
+void ColorMath_ApplyProfile(const ColorProfile* profile, const BYTE* source, BYTE* destination, DWORD pixelCount);
+void ColorMath_ApplyMatrix(const ColorAdjustMatrix* matrix, const BYTE* source, BYTE* destination, DWORD pixelCount);

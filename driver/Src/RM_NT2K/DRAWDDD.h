@@ -20,3 +20,9 @@ static_assert(sizeof(REALIZEDBRUSH) == 40, "REALIZEDBRUSH header is 40 bytes");
 static_assert(offsetof(REALIZEDBRUSH, hatch) == 24, "hatch closes the described fields");
 
 inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYTE*>(rb + 1); }
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "platform/winmodule.h"
+
+HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);

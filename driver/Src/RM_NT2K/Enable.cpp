@@ -131,3 +131,23 @@ HANDLE Pdev_GetPrinter(PDEV* pdev) { return pdev->printer; }
 HANDLE Pdev_GetOutputPrinter(PDEV* pdev) { return pdev->jobData ? pdev->jobData->printer : nullptr; }
 DWORD Pdev_GetPaperKinds(PDEV* pdev) { return pdev->paperKinds; }
 const WCHAR* Pdev_GetDocName(PDEV* pdev) { return pdev->docName; }
+
+// Stand-ins until each function is built: nothing asked gives the neutral
+// answer, anything that would reach the output fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include "Enable.h"
+#include "JOBDATA.h"
+#include "ColorCnv.h"
+#include "DRAWDDD.h"
+#include "Enable.h"
+#include "platform/winmem.h"
+
+LONG Enable_GetItemInt(PDEV*, WORD) { return 0; }
+intptr_t Enable_GetItemPointer(PDEV*, WORD) { return 0; }
+WORD Enable_GetItemU16(PDEV*, WORD) { return 0; }
+ULONG Enable_PickHalftonePatternSize(LONG, LONG, BOOL) { return 0; }
+int Enable_CustomImageableArea(PDEV*, LONG, LONG, FORMGEOMETRY*) { return 0; }

@@ -142,3 +142,12 @@ void DrvDisablePDEV(DHPDEV dhpdev);
 BOOL DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, DWORD* pcbNeeded);
 }
 #pragma GCC visibility pop
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+
+LONG Enable_GetItemInt(PDEV* pdev, WORD item);
+intptr_t Enable_GetItemPointer(PDEV* pdev, WORD item);
+WORD Enable_GetItemU16(PDEV* pdev, WORD item);
+ULONG Enable_PickHalftonePatternSize(LONG dpiX, LONG dpiY, BOOL smaller);
+int Enable_CustomImageableArea(PDEV* pdev, LONG paperWidth, LONG paperHeight, FORMGEOMETRY* form);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DMUplift.h"
+#include "Layout.h"
 #include "TzForm.h"
 #include "TzLibSvc.h"
 #include "TzPrinterData.h"
@@ -693,4 +694,45 @@ int cCom_TestPrinterModeBit(HANDLE printer, DWORD mask) {
   DWORD type = 0, needed = 0, value = 0;
   if (GetPrinterDataW(printer, u"MODE", &type, reinterpret_cast<BYTE*>(&value), sizeof value, &needed) != 0) return 0;
   return (value & mask) != 0;
+}
+
+// The layout steps live in the rendering module; a module built without them
+// gets null here and the placement fails instead of failing to load.
+#pragma weak Layout_FitToCell
+#pragma weak Layout_ComposeTransform
+#pragma weak Layout_ExportTransform
+#pragma weak JobOut_MapToOutputRect
+
+int cCom_ImposePlaceCell(LAYOUTXFORM* out, const IMPOSECELL* cell) {
+  if (!out || !cell) return -1;
+  if (!Layout_FitToCell || !Layout_ComposeTransform || !Layout_ExportTransform || !JobOut_MapToOutputRect)
+    return -1;
+  LAYOUTREQUEST request{};
+  request.sourceLeft = cell->sourceLeft;
+  request.sourceTop = cell->sourceTop;
+  request.sourceRight = cell->sourceRight;
+  request.sourceBottom = cell->sourceBottom;
+  if (cell->turned) {
+    request.sourceRight = cell->sourceLeft + (cell->sourceBottom - cell->sourceTop);
+    request.sourceBottom = cell->sourceTop + (cell->sourceRight - cell->sourceLeft);
+  }
+  request.orientation = cell->turned ? 1 : 0;
+  if (cell->gutterSide == 1 || cell->gutterSide == 2) {
+    request.gutterLine = (cell->edgeA + cell->edgeB) * 0.5f;
+    request.gutterMode = cell->gutterSide;
+  }
+  request.scalePercent = 100;
+  request.placementFlags = cell->placementFlags;
+
+  LAYOUTXFORM transform{1, 0, 0, 1, 0, 0};
+  int result = Layout_FitToCell(&request, &transform);
+  if (cell->flipped) {
+    const LAYOUTXFORM halfTurn{-1, 0, 0, -1, cell->cellWidth, cell->cellHeight};
+    result |= Layout_ComposeTransform(&transform, &halfTurn);
+  }
+  const LAYOUTXFORM quarterTurn{0, 1, -1, 0, cell->cellHeight, 0};
+  result |= Layout_ComposeTransform(&transform, &quarterTurn);
+  result |= JobOut_MapToOutputRect(&transform, cell->sheet);
+  result |= Layout_ExportTransform(&transform, reinterpret_cast<float*>(out));
+  return result;
 }

@@ -162,6 +162,12 @@ WORD cCom_ImposeSideCount(WORD first, WORD last, int leadPage);
 int cCom_ImposePageAt(WORD first, WORD last, WORD side, int reverse, int slot, int outerFirst, int leadPage);
 int cCom_ImposeRangeCheck(WORD first, WORD last, WORD sheetsPerSet, int leadPage);
 
+struct IMPOSECELL;
+struct LAYOUTXFORM;
+// Places one imposed cell: out receives the cell's transform; the result
+// ORs the layout steps' results (0 when all succeed).
+int cCom_ImposePlaceCell(LAYOUTXFORM* out, const IMPOSECELL* cell);
+
 int cCom_MulDiv254(int a, int b);
 int cCom_AnsiToWide(WCHAR* out, const char* text, int chars);
 int cCom_WideToAnsi(const WCHAR* text, char* out, int bytes);

@@ -417,3 +417,86 @@ int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LON
   *out = r;
   return 0;
 }
+
+// Stand-ins until each function is built: nothing asked gives the neutral
+// answer, anything that would reach the output fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include "JCTL_PDL.h"
+#include "JOBDATA.h"
+#include "ColorCnv.h"
+#include "DRAWDDD.h"
+#include "Enable.h"
+#include "platform/winmem.h"
+
+namespace {
+// One job at a time per process, as the job control assumes.
+LONG g_jobStatus = 0;
+WCHAR g_savePath[260] = {};
+BOOL g_previewDropped = FALSE;
+}  // namespace
+int JCTL_StartJob(PDEV*, HANDLE) { return -1; }
+int JCTL_OpenJob(PDEV*, const WCHAR*, const WCHAR*, DWORD) { return -1; }
+int JCTL_StartPage(PDEV*) { return -1; }
+int JCTL_OpenPage(PDEV*) { return -1; }
+int JCTL_EnsurePage(PDEV*) { return -1; }
+int JCTL_EndLogicalPage(PDEV*) { return -1; }
+int JCTL_SendPage(PDEV*) { return -1; }
+int JCTL_EndJob(PDEV*) { return -1; }
+int JCTL_CleanupJob(PDEV*) { return 0; }
+int JCTL_AbortJob(PDEV*) { return 0; }
+int JCTL_FreeJobObjects(PDEV*) { return 0; }
+int JCTL_SetAnnotationMode(PDEV*, LONG, LONG) { return -1; }
+int JCTL_DecideSaveTarget(PDEV*) {
+  // Nothing chosen: the save path stays empty, which callers read as refused.
+  g_savePath[0] = 0;
+  return 1;
+}
+int JCTL_SendMonitorJob(PDEV*) { return -1; }
+int JCTL_WriteJobHeader(PDEV*) { return 0; }
+int JCTL_StartPosterPage(PDEV*) { return -1; }
+int JCTL_StartBookletPage(PDEV*) { return -1; }
+int JCTL_StartJudgedPage(PDEV*) { return -1; }
+int JCTL_StartHeldPage(PDEV*) { return -1; }
+int JCTL_RecordPageBegin(PDEV*) { return 0; }
+int JCTL_RecordPageBeginMarker(PDEV*) { return 0; }
+int JCTL_RecordLogicalEnd(PDEV*) { return 0; }
+int JCTL_RecordPhysicalEnd(PDEV*) { return 0; }
+int JCTL_RecordTransform(PDEV*, const LAYOUTXFORM*) { return 0; }
+int JCTL_ReplayPage(PDEV*, LONG, DWORD, const LAYOUTXFORM*, LONG, LONG) { return -1; }
+int JCTL_ReplayInOrder(PDEV*) { return -1; }
+int JCTL_ReplayHeldBack(PDEV*) { return -1; }
+int JCTL_ReplayBooklet(PDEV*) { return -1; }
+int JCTL_ReplayPosterPage(PDEV*) { return -1; }
+int JCTL_PutBlankPage(PDEV*, SHORT) { return -1; }
+int JCTL_FinishSheetBack(PDEV*, BOOL) { return -1; }
+int JCTL_NeedsBlankBack(PDEV*, LONG) { return 0; }
+int JCTL_CanPrintBackSide(PDEV*, const PAGEGEOM*, SHORT) { return 0; }
+int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
+int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
+int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
+int JCTL_FlushBeforePassThrough(PDEV*) { return 1; }
+int JCTL_PassThroughImage(PDEV*, const BYTE*, const BYTE*, WORD) { return 0xFB; }
+int JCTL_SendPassThroughImage(PDEV*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG) { return -1; }
+int JCTL_RegisterMonitorJob(PDEV*, WCHAR* jobId) { if (jobId) jobId[0] = 0; return -1; }
+int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
+void JCTL_Trace(PDEV*, const char*, DWORD) {}
+LONG JCTL_GetJobStatus() { return g_jobStatus; }
+void JCTL_SetJobStatus(LONG value) { g_jobStatus = value; }
+void* JCTL_GetPrinterJob(HANDLE, DWORD, DWORD) { return nullptr; }
+void JCTL_GetSavePath(WCHAR* destination) {
+  if (!destination) return;
+  size_t n = 0;
+  while (g_savePath[n]) ++n;
+  std::memcpy(destination, g_savePath, (n + 1) * sizeof(WCHAR));
+}
+int JCTL_IsValidFileName(const WCHAR*) { return 0; }
+int JCTL_JoinFolderAndName(const WCHAR*, const WCHAR*, WCHAR*) { return 0; }
+int JCTL_NextNumberedName(const WCHAR*, const WCHAR*, const WCHAR*, WCHAR*) { return 0; }
+int JCTL_MessageBox(HMODULE, UINT, UINT, UINT) { return IDCANCEL; }
+int JCTL_GetJobUserName(WCHAR* out) { if (out) out[0] = 0; return -1; }
+MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV*, const WCHAR*, WCHAR*) { return nullptr; }
+void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }

@@ -50,3 +50,66 @@ int JCTL_XformMultiply(LAYOUTXFORM* out, const LAYOUTXFORM* m1, const LAYOUTXFOR
 int JCTL_XformHalfTurn(LAYOUTXFORM* m, float x, float y);
 int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LONG xResolution, LONG yResolution,
                                 float height, float x, float y);
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+#include "platform/winmodule.h"
+#include "platform/winuser.h"
+#include "Layout.h"
+#include "JobGeometry.h"
+struct PDEV;
+struct MONITORJOBINFO;
+
+int JCTL_StartJob(PDEV* pdev, HANDLE printer);
+int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath, DWORD jobId);
+int JCTL_StartPage(PDEV* pdev);
+int JCTL_OpenPage(PDEV* pdev);
+int JCTL_EnsurePage(PDEV* pdev);
+int JCTL_EndLogicalPage(PDEV* pdev);
+int JCTL_SendPage(PDEV* pdev);
+int JCTL_EndJob(PDEV* pdev);
+int JCTL_CleanupJob(PDEV* pdev);
+int JCTL_AbortJob(PDEV* pdev);
+int JCTL_FreeJobObjects(PDEV* pdev);
+int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label);
+int JCTL_DecideSaveTarget(PDEV* pdev);
+int JCTL_SendMonitorJob(PDEV* pdev);
+int JCTL_WriteJobHeader(PDEV* pdev);
+int JCTL_StartPosterPage(PDEV* pdev);
+int JCTL_StartBookletPage(PDEV* pdev);
+int JCTL_StartJudgedPage(PDEV* pdev);
+int JCTL_StartHeldPage(PDEV* pdev);
+int JCTL_RecordPageBegin(PDEV* pdev);
+int JCTL_RecordPageBeginMarker(PDEV* pdev);
+int JCTL_RecordLogicalEnd(PDEV* pdev);
+int JCTL_RecordPhysicalEnd(PDEV* pdev);
+int JCTL_RecordTransform(PDEV* pdev, const LAYOUTXFORM* transform);
+int JCTL_ReplayPage(PDEV* pdev, LONG page, DWORD hookMask, const LAYOUTXFORM* placement, LONG secondPage, LONG colorMode);
+int JCTL_ReplayInOrder(PDEV* pdev);
+int JCTL_ReplayHeldBack(PDEV* pdev);
+int JCTL_ReplayBooklet(PDEV* pdev);
+int JCTL_ReplayPosterPage(PDEV* pdev);
+int JCTL_PutBlankPage(PDEV* pdev, SHORT tray);
+int JCTL_FinishSheetBack(PDEV* pdev, BOOL blank);
+int JCTL_NeedsBlankBack(PDEV* pdev, LONG when);
+int JCTL_CanPrintBackSide(PDEV* pdev, const PAGEGEOM* geometry, SHORT tray);
+int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code);
+int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
+int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
+int JCTL_FlushBeforePassThrough(PDEV* pdev);
+int JCTL_PassThroughImage(PDEV* pdev, const BYTE* escapeRecord, const BYTE* imagePart, WORD firstWord);
+int JCTL_SendPassThroughImage(PDEV* pdev, const BYTE* imageHeader, const BYTE* bitmapHeader, const BYTE* bits, LONG imageNumber, LONG rotation);
+int JCTL_RegisterMonitorJob(PDEV* pdev, WCHAR* jobId);
+int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side);
+void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags);
+LONG JCTL_GetJobStatus();
+void JCTL_SetJobStatus(LONG value);
+void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level);
+void JCTL_GetSavePath(WCHAR* destination);
+int JCTL_IsValidFileName(const WCHAR* name);
+int JCTL_JoinFolderAndName(const WCHAR* folder, const WCHAR* name, WCHAR* out);
+int JCTL_NextNumberedName(const WCHAR* folder, const WCHAR* name, const WCHAR* extension, WCHAR* out);
+int JCTL_MessageBox(HMODULE resourceModule, UINT captionId, UINT textId, UINT style);
+int JCTL_GetJobUserName(WCHAR* out);
+MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* jobId);
+void JCTL_SetPreviewDropped(BOOL flag);

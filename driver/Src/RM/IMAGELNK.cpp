@@ -1,0 +1,80 @@
+// Pending-image list: the parts still waiting for their own work.
+#include "IMAGELNK.h"
+
+// Stand-ins until each function is built: nothing asked gives the neutral
+// answer, anything that would reach the output fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include "JOBDATA.h"
+#include "ColorCnv.h"
+#include "DRAWDDD.h"
+#include "Enable.h"
+#include "platform/winmem.h"
+
+int ImgLnk_Create(IMAGELINK** out) {
+  if (!out) return -2;
+  *out = static_cast<IMAGELINK*>(std::calloc(1, sizeof(IMAGELINK)));
+  return *out ? 0 : -2;
+}
+void ImgLnk_Destroy(IMAGELINK** list) {
+  if (!list || !*list) return;
+  ImgLnk_RemoveAll(*list);
+  std::free(*list);
+  *list = nullptr;
+}
+int ImgLnk_RemoveAll(IMAGELINK* list) {
+  int result = -1;
+  while (list && list->first) result = ImgLnk_Remove(list, list->first, TRUE, TRUE);
+  return list ? 0 : result;
+}
+int ImgLnk_Remove(IMAGELINK* list, IMAGENODE* node, BOOL freePixels, BOOL freeBuffer) {
+  if (!list || !node || (node != list->first && node != list->last)) return -1;
+  if (node == list->first) {
+    list->first = node->next;
+    if (list->first) list->first->previous = nullptr;
+  }
+  if (node == list->last) {
+    list->last = node->previous;
+    if (list->last) list->last->next = nullptr;
+  }
+  if (freeBuffer) std::free(node->ownedBuffer);
+  if (freePixels && node->pixels) {
+    if (node->lockedPixels) GlobalUnlock(node->pixels);
+    GlobalFree(node->pixels);
+  }
+  std::free(node);
+  --list->count;
+  return 0;
+}
+int ImgLnk_GetEnd(IMAGELINK* list, BOOL first, IMAGENODE** out) {
+  if (!out) return -1;
+  *out = nullptr;
+  if (!list) return -1;
+  *out = first ? list->first : list->last;
+  return *out ? 0 : 1;
+}
+int ImgLnk_GetNext(IMAGELINK* list, IMAGENODE* node, IMAGENODE** out) {
+  if (!out) return -1;
+  *out = nullptr;
+  if (!list || !node) return -1;
+  *out = node->next;
+  return *out ? 0 : 1;
+}
+int ImgLnk_GetGeometry(const IMAGENODE* node, BYTE* out) {
+  if (!node || !out) return -1;
+  std::memcpy(out, node->rects, sizeof node->rects);
+  std::memcpy(out + sizeof node->rects, node->geometryExtra, sizeof node->geometryExtra);
+  return 0;
+}
+int ImgLnk_GetTransform(const IMAGENODE* node, BYTE* out) {
+  if (!node || !out) return -1;
+  std::memcpy(out, node->transformRects, sizeof node->transformRects);
+  std::memcpy(out + sizeof node->transformRects, node->transformValues, sizeof node->transformValues);
+  return 0;
+}
+int ImgLnk_Lock(IMAGENODE*, void**, HGLOBAL*) { return -1; }
+int ImgLnk_Unlock(IMAGENODE*, void*, HGLOBAL) { return -1; }
+int ImgLnk_CopyRect(BYTE* out, const BYTE* in) { if (!out || !in) return -1; std::memcpy(out, in, 24); return 0; }

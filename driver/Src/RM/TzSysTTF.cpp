@@ -1,0 +1,17 @@
+// TrueType faces installed on the system: the parts still waiting for their own work.
+#include "TzSysTTF.h"
+
+// Stand-ins until each function is built: nothing asked gives the neutral
+// answer, anything that would reach the output fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include "JOBDATA.h"
+#include "ColorCnv.h"
+#include "DRAWDDD.h"
+#include "Enable.h"
+#include "platform/winmem.h"
+
+char16_t* TzSysTTF_GetFontList() { return nullptr; }
