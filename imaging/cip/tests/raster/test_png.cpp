@@ -55,6 +55,7 @@ TEST(PNGReader, PnmtopngFilesMatchPngtopam) {
       {"pnmtopng gray.pgm", "pngtopam", kSame, 8, 1},
       {"pnmtopng bits.pbm", "pngtopam", kInverted, 1, 1},
       {"pnmtopng few.ppm", "pngtopam", kPalette, 1, 1},
+      {"pnmtopng -transparent=rgb:00/c8/00 few.ppm", "pngtopam", kPalette, 1, 1},
       {"pnmdepth 3 gray.pgm | pnmtopng", "pngtopam | pnmdepth 255", kSame, 8, 1},
       {"pnmdepth 15 gray.pgm | pnmtopng", "pngtopam | pnmdepth 255", kSame, 8, 1},
       {"pnmtopng deep.pgm", "pngtopam", kSwapped16, 16, 1},
