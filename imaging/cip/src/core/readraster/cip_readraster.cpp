@@ -1,5 +1,11 @@
 #include "core/readraster/cip_readraster.h"
 
+#include "core/png/source/cip_pnginfo.h"
+#include "core/png/source/cip_readpng.h"
+#include "core/pnm/source/cip_pnminfo.h"
+#include "core/pnm/source/cip_readpnm.h"
+#include "core/sunras/source/cip_readsunras.h"
+#include "core/sunras/source/cip_sunrasinfo.h"
 #include "core/jpeg/source/cip_jpeginfo.h"
 #include "core/jpeg/source/cip_readjpeg.h"
 #include "core/tiff/cip_readtiff.h"
@@ -21,6 +27,25 @@ bool looks_like_tiff(CIP_InputStorage* storage) {
   if (got != 4) return false;
   return (head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
          (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42);
+}
+
+// One picture per file: any later page is not there, and nothing is read.
+template <class Info, class Reader>
+CIP_Engine* read_single(CIP_Manager* manager, CIP_InputStorage* storage, uint32_t page) {
+  if (page != 0) return nullptr;
+  Info info(manager);
+  if (!info.load(storage)) return nullptr;
+  return Reader(manager).engine(storage, info);
+}
+
+template <class Info>
+CIP_FormatInfo* load_single(CIP_Manager* manager, CIP_InputStorage* storage, uint32_t page) {
+  if (page != 0) return nullptr;
+  auto* info = manager->create<Info>();
+  if (!info) return nullptr;
+  if (info->load(storage)) return info;
+  info->destroy();
+  return nullptr;
 }
 
 }  // namespace
@@ -67,7 +92,16 @@ CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
     if (!info.load(storage_)) return nullptr;
     return CIP_ReadJPEG(manager_).engine(storage_, info, 256);
   }
-  // The other formats come with their readers.
+  switch (id) {
+    case CIP_FORMAT_SUNRAS:
+      return read_single<CIP_SunrasInfo, CIP_ReadSunras>(manager_, storage_, page_);
+    case CIP_FORMAT_PNG:
+      return read_single<CIP_PNGInfo, CIP_ReadPNG>(manager_, storage_, page_);
+    case CIP_FORMAT_PNM:
+      return read_single<CIP_PNMInfo, CIP_ReadPNM>(manager_, storage_, page_);
+    default:
+      break;
+  }
   if (id != CIP_FORMAT_TIFF) return nullptr;
   if (!looks_like_tiff(storage_)) return nullptr;
   CIP_TIFFInfo info(manager_);
@@ -88,6 +122,16 @@ CIP_FormatInfo* CIP_ReadRaster::info_for_format(uint32_t id) {
     if (info->load(storage_)) return info;
     info->destroy();
     return nullptr;
+  }
+  switch (id) {
+    case CIP_FORMAT_SUNRAS:
+      return load_single<CIP_SunrasInfo>(manager_, storage_, page_);
+    case CIP_FORMAT_PNG:
+      return load_single<CIP_PNGInfo>(manager_, storage_, page_);
+    case CIP_FORMAT_PNM:
+      return load_single<CIP_PNMInfo>(manager_, storage_, page_);
+    default:
+      break;
   }
   if (id != CIP_FORMAT_TIFF || !looks_like_tiff(storage_)) return nullptr;
   auto* info = manager_->create<CIP_TIFFInfo>();
