@@ -1,6 +1,7 @@
 // Builds the first engine of a pipeline from an image file of any accepted format.
 #pragma once
 #include "framework/engine/cip_enginecreator.h"
+#include "framework/io/cip_inputstorage.h"
 
 namespace cip {
 
@@ -39,6 +40,12 @@ class CIP_ReadRaster : public CIP_EngineCreator {
   virtual CIP_Engine* engine(CIP_InputStorage* storage, uint32_t page = 0);
   // The loaded description of the data as format id; the caller destroys it.
   virtual CIP_FormatInfo* info_for_format(uint32_t id);
+  // The same for the data at the storage's position as page index page.
+  CIP_FormatInfo* info_for_format(uint32_t id, CIP_InputStorage* storage, uint32_t page) {
+    storage_ = storage;
+    page_ = page;
+    return storage && !storage->is_null() ? info_for_format(id) : nullptr;
+  }
 
  protected:
   virtual CIP_Engine* engine_for_format(uint32_t id);
