@@ -3,6 +3,7 @@
 #include "core/exif/source/cip_exifinfobase.h"
 #include "core/tiff/cip_tiffinfo.h"
 #include "framework/io/cip_inputstorage.h"
+#include "framework/manager/cip_manager.h"
 
 namespace cip {
 
@@ -29,25 +30,31 @@ bool CIP_ExifTIFFTagInfo::load(CIP_InputStorage* storage) {
   }
   const int64_t start = storage->position();
   if (!has_tiff_magic(storage)) return false;
+  // Every page TIFF passes here first: the warnings the TIFF description
+  // gives a page that is not Exif TIFF are the TIFF reader's to give.
+  const bool clean = manager_->status().code() == CIP_STATUS_NONE;
+  auto refuse = [&] {
+    if (clean && manager_->status().is_warning()) manager_->clear();
+    storage->seek(start);
+    return false;
+  };
   CIP_TIFFInfo tiff(manager_);
-  if (!tiff.CIP_FormatInfo::load(storage)) {
+  if (!tiff.load(storage)) {
     storage->seek(start);
     return false;
   }
-  if (!accept(tiff)) {
-    storage->seek(start);
-    return false;
-  }
+  if (!accept(tiff)) return refuse();
   if (!(header() = tiff.header())) {
     storage->seek(start);
     return false;
   }
   CIP_ExifInfoBase loader(manager_);
   storage->seek(start);
-  if (!loader.load_attributes(storage) || !loader.exif.has_any_value()) {
+  if (!loader.load_attributes(storage)) {
     storage->seek(start);
     return false;
   }
+  if (!loader.exif.has_any_value()) return refuse();
   exif = loader.exif;
   tiff_0th = loader.tiff_0th;
   tiff_1st = loader.tiff_1st;
