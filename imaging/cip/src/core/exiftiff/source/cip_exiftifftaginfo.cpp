@@ -30,20 +30,16 @@ bool CIP_ExifTIFFTagInfo::load(CIP_InputStorage* storage) {
   }
   const int64_t start = storage->position();
   if (!has_tiff_magic(storage)) return false;
-  // Every page TIFF passes here first: the warnings the TIFF description
-  // gives a page that is not Exif TIFF are the TIFF reader's to give.
+  // Every page TIFF passes here first: what the TIFF description says of a
+  // page that is not Exif TIFF is the TIFF reader's to say, once.
   const bool clean = manager_->status().code() == CIP_STATUS_NONE;
   auto refuse = [&] {
-    if (clean && manager_->status().is_warning()) manager_->clear();
+    if (clean) manager_->clear();
     storage->seek(start);
     return false;
   };
   CIP_TIFFInfo tiff(manager_);
-  if (!tiff.load(storage)) {
-    storage->seek(start);
-    return false;
-  }
-  if (!accept(tiff)) return refuse();
+  if (!tiff.load(storage) || !accept(tiff)) return refuse();
   if (!(header() = tiff.header())) {
     storage->seek(start);
     return false;
