@@ -18,6 +18,10 @@ constexpr size_t kGrowthStep = 15;
 
 }  // namespace
 
+bool TIFFInputStorageFormCIPIS::good() { return in_ && !in_->is_null(); }
+
+bool TIFFInputStorageFormCIPIS::read_byte(uint8_t& out) { return in_ && in_->read(&out, 1) == 1; }
+
 CIP_StatusCode My_TIFFStatus::code_for(int32_t status) {
   switch (status) {
     case -200: return CIP_STATUS_ERROR_VERSION;

@@ -12,7 +12,19 @@ class CIP_InputStorage;
 // The TIFF structure classes' memory and input over a manager and a storage,
 // shared with the multi-picture reader.
 using TIFFMemoryManager = CIP_TZTIFFAllocator;
-using TIFFInputStorageFormCIPIS = CIP_TZTIFFInputStorage;
+
+// The TIFF structure input over a storage, good while the storage is. A byte
+// past the end is a short read of the structure, reported by its reader
+// alone, not by the storage.
+class TIFFInputStorageFormCIPIS : public CIP_TZTIFFInputStorage {
+ public:
+  explicit TIFFInputStorageFormCIPIS(CIP_InputStorage* storage) : CIP_TZTIFFInputStorage(storage), in_(storage) {}
+  bool good() override;
+  bool read_byte(uint8_t& out) override;
+
+ private:
+  CIP_InputStorage* in_;
+};
 
 // A TIFF structure status that reports itself as an Exif loading error.
 class My_TIFFStatus : public TZTIFF_Status {
