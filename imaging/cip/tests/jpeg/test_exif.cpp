@@ -235,23 +235,30 @@ TEST(ExifJPEG, FrontEndTakesItAfterJFIFAndDecodesIt) {
 }
 
 TEST(ExifJPEG, FramesItCannotTakeFallThrough) {
+  // Gray, progressive and 4:1:1 files with Exif, tagged by one exiftool run.
   cip_test::TempDir dir("exif");
-  struct Case {
-    const char* options;
-    uint32_t format;
-  } cases[] = {{"-grayscale", CIP_FORMAT_JFIF}, {"-progressive", CIP_FORMAT_JFIF}, {"-sample 4x1", CIP_FORMAT_JFIF}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options);
-    for (bool jfif : {true, false}) {
-      ExifFixture f = exif_jpeg(dir, c.options, "II", false, !jfif);
-      ASSERT_FALSE(f.file.empty());
-      Probe<CIP_ExifJPEGInfo> p = jpeg_family::probe<CIP_ExifJPEGInfo>(f.file);
+  const char* options[] = {"-grayscale", "-progressive", "-sample 4x1"};
+  std::string command = std::string("exiftool -q -overwrite_original ") + kTags;
+  for (int i = 0; i < 3; ++i) {
+    jpeg_family::write_file(dir.file(std::to_string(i) + ".jpg"), jpeg_support::cjpeg(dir, 48, 32, options[i]));
+    command += " '" + dir.file(std::to_string(i) + ".jpg") + "'";
+  }
+  ASSERT_FALSE(jpeg_family::run(command + " && echo ok").empty());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(options[i]);
+    std::vector<uint8_t> with_jfif = jpeg_support::read_file(dir.file(std::to_string(i) + ".jpg"));
+    ASSERT_GT(with_jfif.size(), 24u);
+    ASSERT_EQ(with_jfif[3], 0xE0);  // cjpeg's JFIF segment right behind SOI
+    std::vector<uint8_t> without = with_jfif;
+    without.erase(without.begin() + 2, without.begin() + 4 + (with_jfif[4] << 8 | with_jfif[5]));
+    for (const auto* file : {&with_jfif, &without}) {
+      Probe<CIP_ExifJPEGInfo> p = jpeg_family::probe<CIP_ExifJPEGInfo>(*file);
       EXPECT_FALSE(p.loaded);
       EXPECT_EQ(p.code, 0u) << p.text;
       EXPECT_EQ(p.position, 0);
-      jpeg_family::Read r = jpeg_family::read(f.file);
+      jpeg_family::Read r = jpeg_family::read(*file);
       EXPECT_TRUE(r.outcome.ok) << r.outcome.text;
-      EXPECT_EQ(r.format, jfif ? c.format : CIP_FORMAT_JPEG);
+      EXPECT_EQ(r.format, file == &with_jfif ? CIP_FORMAT_JFIF : CIP_FORMAT_JPEG);
     }
   }
 }
