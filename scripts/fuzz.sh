@@ -24,7 +24,7 @@ run_target() {
   local t=$1 corpus=$work/$1 d
   local seeds=()
   mkdir -p "$corpus"
-  case $t in tiff* | readraster*) seeds=("$work/tiff-seeds") ;; esac
+  case $t in tiff* | readraster* | exif_tiff*) seeds=("$work/tiff-seeds") ;; esac
   # A target may keep seed inputs in fuzz/seeds/NAME beside its source.
   for d in $(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/seeds/$t/*" 2>/dev/null \
              | sed 's|/[^/]*$||' | sort -u); do

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes the JPEG fixtures of the tests in DIR with Debian's tools: cjpeg files
 # of every sampling, restart, optimised, progressive and per-component scan
-# kind, odd sizes, an ImageMagick CMYK file, and JPEG-compressed TIFF pages
-# from tiffcp. Names say what a file is: baseline_*, progressive_*, cmyk_*,
-# tiff_*.
+# kind, odd sizes, an ImageMagick CMYK file (stored as YCCK), JPEG-compressed
+# TIFF pages from tiffcp, JFIF densities and Exif tags set by exiftool, and
+# multi-picture files from make_mpf.py. Names say what a file is: baseline_*,
+# progressive_*, cmyk_*, tiff_*, jfif_*, exif_*, mpf_*.
 #   make_jpeg_corpus.sh DIR
 set -euo pipefail
 dir=${1:?usage: make_jpeg_corpus.sh DIR}
 mkdir -p "$dir"
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$dir"
 # A picture with gradients, edges and noise, so that every coefficient band is used.
 /usr/bin/python3 - <<'PY'
@@ -43,5 +45,28 @@ pnmtotiff -none src.pgm > plain_gray.tif 2>/dev/null
 tiffcp -r 16 -c jpeg plain_rgb.tif tiff_ycbcr.tif
 tiffcp -r 16 -c jpeg:r plain_rgb.tif tiff_rgb.tif
 tiffcp -r 16 -c jpeg plain_gray.tif tiff_gray.tif
-rm -f src.ppm src.pgm odd.ppm odd.pgm plain_rgb.tif plain_gray.tif ./*.txt
+# JFIF densities: 300 per inch, 118 per centimetre, aspect ratio only, density 0.
+jfif() { cp baseline_2x2.jpg "$1"; exiftool -q -overwrite_original "${@:2}" "$1"; }
+jfif jfif_300dpi.jpg -JFIF:ResolutionUnit#=1 -JFIF:XResolution=300 -JFIF:YResolution=300
+jfif jfif_118dpcm.jpg -JFIF:ResolutionUnit#=2 -JFIF:XResolution=118 -JFIF:YResolution=118
+jfif jfif_aspect.jpg -JFIF:ResolutionUnit#=0 -JFIF:XResolution=1 -JFIF:YResolution=1
+jfif jfif_density0.jpg -JFIF:ResolutionUnit#=1 -JFIF:XResolution=0 -JFIF:YResolution=72
+# Exif in both byte orders (without JFIF, so the Exif reader takes them), with
+# GPS, interoperability and a thumbnail; and an uncompressed RGB TIFF with Exif.
+j -sample 1x1 -outfile thumb.jpg odd.ppm
+tags=(-Make=Maker -Model=M1 -XResolution=240 -YResolution=240 -ResolutionUnit=inches -ExposureTime=1/250
+      -FNumber=2.8 -ISO=100 -GPSLatitude=48.5 -GPSLatitudeRef=N -GPSAltitude=100 -InteropIndex=R98)
+for order in II MM; do
+  cp baseline_2x2.jpg "exif_$order.jpg"
+  exiftool -q -overwrite_original -ExifByteOrder=$order "${tags[@]}" "-ThumbnailImage<=thumb.jpg" -JFIF:all= \
+    "exif_$order.jpg"
+done
+ppm2tiff -c none src.ppm exif_rgb.tif
+exiftool -q -overwrite_original "${tags[@]}" exif_rgb.tif
+# Multi-picture files: a primary image with a thumbnail, and three images with
+# a progressive one and the segment behind a DQT.
+python=/usr/bin/python3
+$python "$here/make_mpf.py" --order II mpf_two_ii.jpg baseline_2x2.jpg thumb.jpg
+$python "$here/make_mpf.py" --order MM --after-dqt mpf_three_mm.jpg baseline_2x2.jpg thumb.jpg progressive.jpg
+rm -f src.ppm src.pgm odd.ppm odd.pgm plain_rgb.tif plain_gray.tif thumb.jpg ./*.txt
 echo "$(ls | wc -l) JPEG fixtures in $dir"

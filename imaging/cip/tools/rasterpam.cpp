@@ -14,6 +14,7 @@
 
 #include "core/jpeg/source/cip_readjpeg.h"
 #include "core/memory/cip_writememory.h"
+#include "core/mpf/source/cip_mpfinfo.h"
 #include "core/readraster/cip_readraster.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
   uint64_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0;
   std::string colour = "none", encode = "none", tuple;
+  double x_resolution = 0, y_resolution = 0;
+  int32_t unit = 0;
+  int64_t pages = -1;
   {
     CIP_ManagerImpl<> manager;
     auto* file = manager.create_initiated<CIP_FileInputStorage>(input);
@@ -104,6 +108,16 @@ int main(int argc, char** argv) {
       if (e) name = format_name(CIP_FORMAT_JPEG);
     }
     for (size_t k = 0; file && !jpeg_scale && !e && k < formats.size(); ++k) {
+      // The description first, for what the engine does not carry.
+      const int64_t start = file->position();
+      CIP_FormatInfo* info = Front(&manager, formats[k]).info_for_format(formats[k], file, page);
+      if (!info) continue;
+      x_resolution = info->resolution_info().x();
+      y_resolution = info->resolution_info().y();
+      unit = info->resolution_info().unit();
+      if (formats[k] == CIP_FORMAT_MPF) pages = static_cast<CIP_MPFInfo*>(info)->number_of_images;
+      info->destroy();
+      file->seek(start);
       e = Front(&manager, formats[k]).try_format(file, page, formats[k]);
       if (e) name = format_name(formats[k]);
     }
@@ -133,6 +147,8 @@ int main(int argc, char** argv) {
   std::printf("header: %llux%llu, %u bits, %u samples, colour %s, encode %s\n",
               static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), bits, samples,
               colour.c_str(), encode.c_str());
+  std::printf("resolution: %g x %g, unit %d\n", x_resolution, y_resolution, static_cast<int>(unit));
+  if (pages >= 0) std::printf("pages: %lld\n", static_cast<long long>(pages));
   std::printf("status: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
   if (!ok) return 1;
   FILE* f = std::fopen(output, "wb");

@@ -28,6 +28,7 @@
 #include "framework/io/cip_fileoutputstorage.h"
 #include "core/memory/cip_writememory.h"
 #include "core/readraster/cip_readraster.h"
+#include "framework/base/cip_formatinfo.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
@@ -69,6 +70,17 @@ bool load_picture(const char* path, Picture& picture) {
   {
     CIP_ManagerImpl<> manager;
     auto* file = manager.create_initiated<CIP_FileInputStorage>(path);
+    // Which format takes the picture, and the resolution it states.
+    for (uint32_t id : kPageFileFormats) {
+      CIP_FormatInfo* info = file ? CIP_ReadRaster(&manager, {id}).info_for_format(id, file, 0) : nullptr;
+      if (!info) continue;
+      std::printf("page 4: picture read as %s, resolution %g x %g (unit %d)\n", info->format_name(),
+                  info->resolution_info().x(), info->resolution_info().y(),
+                  static_cast<int>(info->resolution_info().unit()));
+      info->destroy();
+      file->to_begin();
+      break;
+    }
     CIP_Engine* e = file ? CIP_ReadRaster(&manager, kPageFileFormats, std::size(kPageFileFormats)).engine(file, 0)
                          : nullptr;
     cip_destroy(file);

@@ -6,8 +6,18 @@
 #include "core/pnm/source/cip_readpnm.h"
 #include "core/sunras/source/cip_readsunras.h"
 #include "core/sunras/source/cip_sunrasinfo.h"
+#include "core/exifjpeg/source/cip_exifjpeginfo.h"
+#include "core/exifjpeg/source/cip_readexifjpeg.h"
+#include "core/exiftiff/source/cip_exiftiffinfo.h"
+#include "core/exiftiff/source/cip_readexiftiff.h"
+#include "core/jfif/source/cip_jfifinfo.h"
+#include "core/jfif/source/cip_readjfif.h"
 #include "core/jpeg/source/cip_jpeginfo.h"
 #include "core/jpeg/source/cip_readjpeg.h"
+#include "core/jpegadobe/source/cip_jpegadobeinfo.h"
+#include "core/jpegadobe/source/cip_readjpegadobe.h"
+#include "core/mpf/source/cip_mpfinfo.h"
+#include "core/mpf/source/cip_readmpf.h"
 #include "core/tiff/cip_readtiff.h"
 #include "core/tiff/cip_tiffinfo.h"
 #include "framework/io/cip_inputstorage.h"
@@ -29,18 +39,17 @@ bool looks_like_tiff(CIP_InputStorage* storage) {
          (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42);
 }
 
-// One picture per file: any later page is not there, and nothing is read.
-template <class Info, class Reader>
-CIP_Engine* read_single(CIP_Manager* manager, CIP_InputStorage* storage, uint32_t page) {
-  if (page != 0) return nullptr;
+// The info of a format loaded from the storage, on the stack or the
+// manager's heap; only TIFF and MPF take a page other than 0.
+template <class Info, class Use>
+auto with_info(CIP_Manager* manager, CIP_InputStorage* storage, Use use) -> decltype(use(std::declval<Info&>())) {
   Info info(manager);
   if (!info.load(storage)) return nullptr;
-  return Reader(manager).engine(storage, info);
+  return use(info);
 }
 
 template <class Info>
-CIP_FormatInfo* load_single(CIP_Manager* manager, CIP_InputStorage* storage, uint32_t page) {
-  if (page != 0) return nullptr;
+CIP_FormatInfo* heap_info(CIP_Manager* manager, CIP_InputStorage* storage) {
   auto* info = manager->create<Info>();
   if (!info) return nullptr;
   if (info->load(storage)) return info;
@@ -84,62 +93,84 @@ CIP_FormatInfo* CIP_ReadRaster::format_info(CIP_InputStorage* storage, uint32_t 
 
 CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
   if (!storage_) return nullptr;
-  int64_t start = storage_->position();
-  if (id == CIP_FORMAT_JPEG) {
-    // JPEG streams hold one picture.
-    if (page_ != 0) return nullptr;
-    CIP_JPEGInfo info(manager_);
-    if (!info.load(storage_)) return nullptr;
-    return CIP_ReadJPEG(manager_).engine(storage_, info, 256);
+  CIP_InputStorage* s = storage_;
+  CIP_Manager* m = manager_;
+  if (id == CIP_FORMAT_TIFF) {
+    if (!looks_like_tiff(s)) return nullptr;
+    int64_t start = s->position();
+    CIP_TIFFInfo info(m);
+    if (!info.load(s, page_)) {
+      s->seek(start);
+      return nullptr;
+    }
+    return CIP_ReadTIFF(m).engine(s, info);
   }
+  if (id == CIP_FORMAT_MPF) {
+    CIP_MPFInfo info(m);
+    if (!info.load(s, page_)) return nullptr;
+    return CIP_ReadMPF(m).engine(s, info);
+  }
+  // The other formats hold one picture.
+  if (page_ != 0) return nullptr;
   switch (id) {
+    case CIP_FORMAT_JPEG:
+      return with_info<CIP_JPEGInfo>(m, s, [&](CIP_JPEGInfo& i) { return CIP_ReadJPEG(m).engine(s, i, 256); });
+    case CIP_FORMAT_JFIF:
+      return with_info<CIP_JFIFInfo>(m, s, [&](CIP_JFIFInfo& i) { return CIP_ReadJFIF(m).engine(s, i, 256); });
+    case CIP_FORMAT_JPEG_ADOBE:
+      return with_info<CIP_JPEGAdobeInfo>(
+          m, s, [&](CIP_JPEGAdobeInfo& i) { return CIP_ReadJPEGAdobe(m).engine(s, i, 256); });
+    case CIP_FORMAT_EXIF_JPEG:
+      return with_info<CIP_ExifJPEGInfo>(
+          m, s, [&](CIP_ExifJPEGInfo& i) { return CIP_ReadExifJPEG(m).engine(s, i, 256); });
+    case CIP_FORMAT_EXIF_TIFF:
+      return with_info<CIP_ExifTIFFInfo>(m, s,
+                                         [&](CIP_ExifTIFFInfo& i) { return CIP_ReadExifTIFF(m).engine(s, i); });
     case CIP_FORMAT_SUNRAS:
-      return read_single<CIP_SunrasInfo, CIP_ReadSunras>(manager_, storage_, page_);
+      return with_info<CIP_SunrasInfo>(m, s, [&](CIP_SunrasInfo& i) { return CIP_ReadSunras(m).engine(s, i); });
     case CIP_FORMAT_PNG:
-      return read_single<CIP_PNGInfo, CIP_ReadPNG>(manager_, storage_, page_);
+      return with_info<CIP_PNGInfo>(m, s, [&](CIP_PNGInfo& i) { return CIP_ReadPNG(m).engine(s, i); });
     case CIP_FORMAT_PNM:
-      return read_single<CIP_PNMInfo, CIP_ReadPNM>(manager_, storage_, page_);
+      return with_info<CIP_PNMInfo>(m, s, [&](CIP_PNMInfo& i) { return CIP_ReadPNM(m).engine(s, i); });
     default:
-      break;
+      // The other formats come with their readers.
+      return nullptr;
   }
-  if (id != CIP_FORMAT_TIFF) return nullptr;
-  if (!looks_like_tiff(storage_)) return nullptr;
-  CIP_TIFFInfo info(manager_);
-  if (!info.load(storage_, page_)) {
-    storage_->seek(start);
-    return nullptr;
-  }
-  return CIP_ReadTIFF(manager_).engine(storage_, info);
 }
 
 CIP_FormatInfo* CIP_ReadRaster::info_for_format(uint32_t id) {
   if (!storage_) return nullptr;
-  int64_t start = storage_->position();
-  if (id == CIP_FORMAT_JPEG) {
-    if (page_ != 0) return nullptr;
-    auto* info = manager_->create<CIP_JPEGInfo>();
+  CIP_InputStorage* s = storage_;
+  CIP_Manager* m = manager_;
+  if (id == CIP_FORMAT_TIFF) {
+    if (!looks_like_tiff(s)) return nullptr;
+    int64_t start = s->position();
+    auto* info = m->create<CIP_TIFFInfo>();
     if (!info) return nullptr;
-    if (info->load(storage_)) return info;
+    if (info->load(s, page_)) return info;
+    s->seek(start);
     info->destroy();
     return nullptr;
   }
-  switch (id) {
-    case CIP_FORMAT_SUNRAS:
-      return load_single<CIP_SunrasInfo>(manager_, storage_, page_);
-    case CIP_FORMAT_PNG:
-      return load_single<CIP_PNGInfo>(manager_, storage_, page_);
-    case CIP_FORMAT_PNM:
-      return load_single<CIP_PNMInfo>(manager_, storage_, page_);
-    default:
-      break;
+  if (id == CIP_FORMAT_MPF) {
+    auto* info = m->create<CIP_MPFInfo>();
+    if (!info) return nullptr;
+    if (info->load(s, page_)) return info;
+    info->destroy();
+    return nullptr;
   }
-  if (id != CIP_FORMAT_TIFF || !looks_like_tiff(storage_)) return nullptr;
-  auto* info = manager_->create<CIP_TIFFInfo>();
-  if (!info) return nullptr;
-  if (info->load(storage_, page_)) return info;
-  storage_->seek(start);
-  info->destroy();
-  return nullptr;
+  if (page_ != 0) return nullptr;
+  switch (id) {
+    case CIP_FORMAT_JPEG: return heap_info<CIP_JPEGInfo>(m, s);
+    case CIP_FORMAT_JFIF: return heap_info<CIP_JFIFInfo>(m, s);
+    case CIP_FORMAT_JPEG_ADOBE: return heap_info<CIP_JPEGAdobeInfo>(m, s);
+    case CIP_FORMAT_EXIF_JPEG: return heap_info<CIP_ExifJPEGInfo>(m, s);
+    case CIP_FORMAT_EXIF_TIFF: return heap_info<CIP_ExifTIFFInfo>(m, s);
+    case CIP_FORMAT_SUNRAS: return heap_info<CIP_SunrasInfo>(m, s);
+    case CIP_FORMAT_PNG: return heap_info<CIP_PNGInfo>(m, s);
+    case CIP_FORMAT_PNM: return heap_info<CIP_PNMInfo>(m, s);
+    default: return nullptr;
+  }
 }
 
 }  // namespace cip

@@ -1,6 +1,7 @@
 // Builds the first engine of a pipeline from an image file of any accepted format.
 #pragma once
 #include "framework/engine/cip_enginecreator.h"
+#include "framework/io/cip_inputstorage.h"
 
 namespace cip {
 
@@ -49,6 +50,12 @@ class CIP_ReadRaster : public CIP_EngineCreator {
   // The loaded description from the first accepted format that reads the
   // storage (page page of TIFF and MPF files), or null; the caller destroys it.
   CIP_FormatInfo* format_info(CIP_InputStorage* storage, uint32_t page = 0);
+  // The same for the data at the storage's position as page index page.
+  CIP_FormatInfo* info_for_format(uint32_t id, CIP_InputStorage* storage, uint32_t page) {
+    storage_ = storage;
+    page_ = page;
+    return storage && !storage->is_null() ? info_for_format(id) : nullptr;
+  }
 
  protected:
   virtual CIP_Engine* engine_for_format(uint32_t id);

@@ -10,7 +10,7 @@ class CIP_BasicString : public CIP_Utility {
  public:
   typedef std::basic_string<Ch, std::char_traits<Ch>, CIP_Allocator<Ch>> Impl;
 
-  explicit CIP_BasicString(CIP_Manager* manager) : CIP_Utility(manager), s_(CIP_Allocator<Ch>(manager)) {}
+  explicit CIP_BasicString(CIP_Manager* manager = nullptr) : CIP_Utility(manager), s_(CIP_Allocator<Ch>(manager)) {}
   CIP_BasicString(const CIP_BasicString& other) : CIP_BasicString(other.manager_) { assign(other.c_str()); }
   CIP_BasicString& operator=(const CIP_BasicString& other) {
     if (this != &other) assign(other.c_str(), other.size());
@@ -75,6 +75,7 @@ class CIP_BasicString : public CIP_Utility {
   }
   Ch operator[](size_t pos) const { return s_[pos]; }
   const Ch* c_str() const noexcept { return s_.c_str(); }
+  Ch* data() noexcept { return s_.data(); }
   size_t size() const noexcept { return s_.size(); }
   bool empty() const noexcept { return s_.empty(); }
 

@@ -11,6 +11,19 @@ class CIP_ExifRational {
   CIP_ExifRational(const CIP_ExifRational&) = default;
   CIP_ExifRational& operator=(const CIP_ExifRational&) = default;
 
+  // Storing either half alone also marks the value as given.
+  void set_numerator(T value) {
+    numerator = value;
+    set = true;
+  }
+  void set_denominator(T value) {
+    denominator = value;
+    set = true;
+  }
+  bool operator==(const CIP_ExifRational& other) const {
+    return numerator == other.numerator && denominator == other.denominator && set == other.set;
+  }
+
   T numerator;
   T denominator;
   bool set;
