@@ -43,8 +43,7 @@ class Folder {
       path_ = given;
       return;
     }
-    // This header sits in imaging/cip/tests/codec of the source tree.
-    std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / "../../../..";
+    std::filesystem::path root = CIP_SOURCE_ROOT;
     std::string tmp = (std::filesystem::temp_directory_path() / "cip-corpus-XXXXXX").string();
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');

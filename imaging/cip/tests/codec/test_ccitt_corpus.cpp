@@ -32,7 +32,7 @@ struct Corpus {
       dir = given;
       return;
     }
-    std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / "../../../..";
+    std::filesystem::path root = CIP_SOURCE_ROOT;
     std::string tmp = (std::filesystem::temp_directory_path() / "ccitt-corpus-XXXXXX").string();
     if (!mkdtemp(tmp.data())) return;
     dir = tmp;

@@ -15,7 +15,7 @@ using jpeg_family::Probe;
 namespace {
 
 std::string script() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../../../scripts/make_mpf.py").string();
+  return (std::filesystem::path(CIP_SOURCE_ROOT) / "scripts/make_mpf.py").string();
 }
 
 struct Pictures {

@@ -116,6 +116,8 @@ TEST(SunrasReader, TypesDepthsAndMapsWrittenHere) {
   cases.push_back({"width 0", with(sun_header(0, 1, 8, 1, 0, 0), {0, 0}), false, 0x80200000, {}});
   cases.push_back({"short header", std::vector<uint8_t>{0x59, 0xA6, 0x6A, 0x95, 0, 0}, false, 0x80400000, {}});
   cases.push_back({"map cut", with(sun_header(1, 1, 8, 1, 1, 768), {1, 2, 3}), false, 0x80400000, {}});
+  // A header naming a 4 GB map in a file of a few bytes: refused before any memory is asked for.
+  cases.push_back({"map past the data", with(sun_header(1, 1, 8, 1, 1, 0xFFFFFFFFu), {1, 2, 3}), false, 0x80400000, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     decode_jobs::Outcome o = read_raster(c.file, {CIP_FORMAT_SUNRAS});

@@ -99,6 +99,13 @@ bool CIP_SunrasInfo::read_colour_map(CIP_InputStorage* storage, uint32_t length)
     CIP_REPORT(manager_, CIP_STATUS_ERROR_INVALID_DATA, "CIP_SunrasInfo::load()");
     return false;
   }
+  // A map the data cannot hold is a short read: say so before asking for
+  // memory the header alone names (up to 8 GB).
+  const int64_t size = storage->size();
+  if (size >= 0 && size - storage->position() < int64_t(length)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_SunrasInfo::load()");
+    return false;
+  }
   const uint64_t bytes = uint64_t(length) * 2;
   auto* buffer = static_cast<uint8_t*>(manager_->allocate(bytes));
   if (!buffer) return false;
