@@ -1,7 +1,7 @@
 // 8-bit gray cubic-convolution scaling (a = -0.75, fixed point) of the band of
 // scale_li_bench, enlarged by 1.5 and reduced to 2/3, memory to memory. MB/s
-// count input bytes, 10^6 to the MB; run bench/cv2_cubic_reference.py right
-// after it for OpenCV's INTER_CUBIC on the same band.
+// count input bytes, 10^6 to the MB; run bench/cv2_resize_reference.py
+// --interpolation cubic right after it for OpenCV's INTER_CUBIC on the same band.
 #include <benchmark/benchmark.h>
 
 #include <random>
