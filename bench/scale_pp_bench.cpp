@@ -3,46 +3,20 @@
 // 10^6 to the MB; compare with bench/cv2_area_reference.py.
 #include <benchmark/benchmark.h>
 
-#include <random>
-#include <vector>
-
-#include "core/memory/cip_readbytearray.h"
 #include "core/scale/source/cip_scalepp.h"
-#include "framework/base/cip_status.h"
-#include "framework/manager/cip_managerimpl.h"
-#include "support/cip_test_engines.h"
+#include "scale_band.h"
 
 using namespace cip;
 
 namespace {
 
-constexpr uint64_t kWidth = 21600;
-constexpr uint64_t kHeight = 4096;
-
-const std::vector<uint8_t>& band() {
-  static const std::vector<uint8_t> b = [] {
-    std::vector<uint8_t> v(kWidth * kHeight);
-    std::mt19937 rng(7);
-    for (auto& x : v) x = static_cast<uint8_t>(rng());
-    return v;
-  }();
-  return b;
-}
+using pel_bench::kHeight;
+using pel_bench::kWidth;
 
 void scale(benchmark::State& state, bool use_fixed_real) {
-  const std::vector<uint8_t>& input = band();
-  for (auto _ : state) {
-    CIP_ManagerImpl<> manager;
-    CIP_Header header(&manager);
-    cip_test::make_header(header, kWidth, kHeight, 8, 1);
-    CIP_Engine* e = CIP_ReadByteArray(&manager).engine(&header, input.data(), input.size());
-    e = CIP_ScalePP(&manager).engine(e, kWidth * 2 / 3, (kHeight * 2 + 1) / 3, use_fixed_real);
-    cip_test::pull(cip_test::TestSink(&manager).engine(e, nullptr));
-    CIP_Status status(&manager);
-    if (!manager.terminate(status)) state.SkipWithError(status.text());
-  }
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * input.size()),
-                                                  benchmark::Counter::kIsRate, benchmark::Counter::OneK::kIs1000);
+  pel_bench::time_band_scaling(state, [&](CIP_ManagerImpl<>& manager, CIP_Engine* e) {
+    return CIP_ScalePP(&manager).engine(e, kWidth * 2 / 3, (kHeight * 2 + 1) / 3, use_fixed_real);
+  });
 }
 
 // The height pass (PP reduction, 4096 -> 2731) first, then the width pass

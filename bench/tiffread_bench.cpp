@@ -22,6 +22,7 @@
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -201,34 +202,9 @@ BENCHMARK(BM_CipReadTIFF)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_LibtiffEncodedStrip)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibtiffScanline)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Shows the runs as usual and keeps their real times, to compare the readers
-// at the end of the run: the medians of the repetitions when they were
-// computed, else the median of the runs seen.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Compares the readers at the end of the run.
+class RatioReporter : public pel_bench::MedianReporter {
  public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    benchmark::ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      std::string key = run.run_name.function_name + "/" + run.run_name.args;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[key] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        times_[key].push_back(run.GetAdjustedRealTime());
-    }
-  }
-
-  double median(const std::string& key) const {
-    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
-    auto t = times_.find(key);
-    if (t == times_.end() || t->second.empty()) return 0;
-    std::vector<double> v = t->second;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-
   // libtiff's strip loop time over ours, per compression: above 1, ours is faster.
   void print_ratios() const {
     static const char* const kNames[] = {"LZW", "Deflate", "PackBits", "Group 4"};
@@ -243,10 +219,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
       printf("  %-9s %5.2f  (%.1f / %.1f)\n", kNames[codec], strip / ours, strip, ours);
     }
   }
-
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
@@ -255,17 +227,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // interleaved in random order, nine times each, and their medians are
 // compared; any repetition or interleaving flag given replaces these.
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg.starts_with("--benchmark_repetitions") || arg.starts_with("--benchmark_enable_random_interleaving"))
-      chosen = true;
-  }
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char aggregates[] = "--benchmark_display_aggregates_only=true";
-  if (!chosen) args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+  std::vector<char*> args = pel_bench::interleaved_args(argc, argv, 9);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;

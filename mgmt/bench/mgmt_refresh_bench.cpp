@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "median_reporter.h"
 #include "pelmgmt/pelmgmt.h"
 
 namespace {
@@ -230,31 +231,10 @@ void BM_NetSnmp(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(netsnmp_refresh(v3));
 }
 BENCHMARK(BM_NetSnmp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Shows the runs as usual and keeps their real times, to print at the end
-// pelmgmt's median over Net-SNMP's per version (below 1, pelmgmt is faster).
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints at the end pelmgmt's median over Net-SNMP's per version (below 1,
+// pelmgmt is faster).
+class RatioReporter : public pel_bench::MedianReporter {
  public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    benchmark::ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      std::string key = run.run_name.function_name + "/" + run.run_name.args;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[key] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        times_[key].push_back(run.GetAdjustedRealTime());
-    }
-  }
-  double median(const std::string& key) const {
-    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
-    auto t = times_.find(key);
-    if (t == times_.end() || t->second.empty()) return 0;
-    std::vector<double> v = t->second;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
   void print_ratios() const {
     for (const char* version : {"0", "1"}) {
       double ours = median(std::string("BM_Pelmgmt/") + version);
@@ -265,9 +245,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, std::vector<double>> times_;
 };
 
 std::string load_average() {
@@ -316,17 +293,7 @@ int main(int argc, char** argv) {
     ready = false;
   }
   if (ready) {
-    std::vector<char*> args(argv, argv + argc);
-    bool chosen = false;
-    for (int i = 1; i < argc; ++i) {
-      std::string_view arg = argv[i];
-      if (arg.starts_with("--benchmark_repetitions") || arg.starts_with("--benchmark_enable_random_interleaving"))
-        chosen = true;
-    }
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=7";
-    static char aggregates[] = "--benchmark_display_aggregates_only=true";
-    if (!chosen) args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+    std::vector<char*> args = pel_bench::interleaved_args(argc, argv, 7);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     std::printf("load average before: %s\n", load_average().c_str());

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,20 @@ inline std::vector<uint8_t> make_pnm(int width, int height, int samples, int bit
       uint8_t v = static_cast<uint8_t>((seed >> 24) ^ (x * 3 + y));
       if (bits == 1 && x == line - 1 && width % 8) v = static_cast<uint8_t>(v & (0xFF00 >> (width % 8)));
       out.push_back(v);
+    }
+  return out;
+}
+
+// A P6 picture of few colours, so a converter writes a palette or colour
+// map: pixel (x, y) takes colour number (x / x_step + y) % count.
+template <typename Colour>
+std::vector<uint8_t> few_colours(int width, int height, int x_step, int count, Colour colour) {
+  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::vector<uint8_t> out = bytes_of(head);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::array<uint8_t, 3> rgb = colour((x / x_step + y) % count);
+      out.insert(out.end(), rgb.begin(), rgb.end());
     }
   return out;
 }

@@ -17,14 +17,9 @@ std::vector<uint8_t> apply_palette(const std::vector<uint8_t>& indices, const st
 }
 
 std::vector<uint8_t> few_colours(int width, int height) {
-  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<uint8_t> out = bytes_of(head);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int k = (x / 2 + y) % 3;
-      out.insert(out.end(), {uint8_t(k * 90), uint8_t(200 - k * 50), uint8_t(k * 7)});
-    }
-  return out;
+  return raster_support::few_colours(width, height, 2, 3, [](int k) {
+    return std::array<uint8_t, 3>{uint8_t(k * 90), uint8_t(200 - k * 50), uint8_t(k * 7)};
+  });
 }
 
 }  // namespace

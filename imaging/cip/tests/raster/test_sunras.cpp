@@ -23,16 +23,9 @@ std::vector<uint8_t> sun_header(uint32_t width, uint32_t height, uint32_t depth,
 
 // A P6 picture of few colours, so pnmtorast writes a colour map.
 std::vector<uint8_t> few_colours(int width, int height) {
-  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<uint8_t> out = bytes_of(head);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int k = (x / 3 + y) % 5;
-      out.push_back(static_cast<uint8_t>(k * 50));
-      out.push_back(static_cast<uint8_t>(255 - k * 40));
-      out.push_back(static_cast<uint8_t>(k * 17 + 3));
-    }
-  return out;
+  return raster_support::few_colours(width, height, 3, 5, [](int k) {
+    return std::array<uint8_t, 3>{uint8_t(k * 50), uint8_t(255 - k * 40), uint8_t(k * 17 + 3)};
+  });
 }
 
 }  // namespace

@@ -22,22 +22,7 @@ bool is_space(int c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
 }  // namespace
 
-bool CIP_PNMInfo::load(CIP_InputStorage* storage) {
-  if (!storage || storage->is_null()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_PNMInfo::load()");
-    return false;
-  }
-  loaded_ = 0;
-  const int64_t start = storage->position();
-  if (describe(storage)) {
-    loaded_ = 1;
-    return true;
-  }
-  storage->seek(start);
-  return false;
-}
-
-bool CIP_PNMInfo::describe(CIP_InputStorage* storage) {
+bool CIP_PNMInfo::load_format(CIP_InputStorage* storage) {
   uint8_t magic[2] = {0, 0};
   if (storage->read(magic, 2) != 2) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_PNMInfo::load()");

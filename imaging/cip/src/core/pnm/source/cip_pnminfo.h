@@ -8,8 +8,7 @@ class CIP_PNMInfo : public CIP_FormatInfo {
  public:
   explicit CIP_PNMInfo(CIP_Manager* manager) : CIP_FormatInfo(manager) {}
   const char* format_name() const override { return "pnm"; }
-  // True when recognised; the storage then stands at the first pixel byte.
-  bool load(CIP_InputStorage* storage) override;
+  // load() is true when recognised; the storage then stands at the first pixel byte.
   // Loaded, and the sample size agrees with the type and maximum.
   bool is_valid() const;
   char type() const { return type_; }
@@ -19,7 +18,7 @@ class CIP_PNMInfo : public CIP_FormatInfo {
   bool skip_whitespace(CIP_InputStorage* storage);
   bool get_value(CIP_InputStorage* storage, char* text);
   bool read_value(CIP_InputStorage* storage, uint64_t* value);
-  bool describe(CIP_InputStorage* storage);
+  bool load_format(CIP_InputStorage* storage) override;
 
   char type_ = '6';
   uint64_t max_value_ = 0;

@@ -13,22 +13,7 @@ uint32_t big_u32(const uint8_t* p) {
 
 }  // namespace
 
-bool CIP_SunrasInfo::load(CIP_InputStorage* storage) {
-  if (!storage || storage->is_null()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_SunrasInfo::load()");
-    return false;
-  }
-  loaded_ = 0;
-  const int64_t start = storage->position();
-  if (describe(storage)) {
-    loaded_ = 1;
-    return true;
-  }
-  storage->seek(start);
-  return false;
-}
-
-bool CIP_SunrasInfo::describe(CIP_InputStorage* storage) {
+bool CIP_SunrasInfo::load_format(CIP_InputStorage* storage) {
   uint8_t head[32];
   if (storage->read(head, 4) != 4) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_SunrasInfo::load()");

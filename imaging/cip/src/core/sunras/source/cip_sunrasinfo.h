@@ -10,14 +10,13 @@ class CIP_SunrasInfo : public CIP_FormatInfo {
 
   explicit CIP_SunrasInfo(CIP_Manager* manager) : CIP_FormatInfo(manager) {}
   const char* format_name() const override { return "sunras"; }
-  // True when recognised; the storage then stands at the first image line.
-  bool load(CIP_InputStorage* storage) override;
+  // load() is true when recognised; the storage then stands at the first image line.
   // 0 old, 1 standard, 2 byte-encoded, 3 RGB order.
   uint32_t type() const { return type_; }
   uint32_t colour_map_type() const { return colour_map_type_; }
 
  private:
-  bool describe(CIP_InputStorage* storage);
+  bool load_format(CIP_InputStorage* storage) override;
   bool read_colour_map(CIP_InputStorage* storage, uint32_t length);
 
   uint32_t type_ = 1;
