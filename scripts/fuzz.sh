@@ -6,7 +6,11 @@ seconds=${1:-20}
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PEL_FUZZ_BUILD:-$top/build-fuzz}
 work=$build/fuzz-work
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A short run is a smoke test: unoptimised, the build takes half the time,
+# more than a few seconds of fuzzing lose. Longer runs want the speed.
+opt=-O1 timeout=10
+[ "$seconds" -le 10 ] && opt=-O0 timeout=30
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEL_FUZZ_OPT=$opt \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO=-DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-DNDEBUG \
   -DPEL_FUZZ=ON -DPEL_TESTS=OFF -DPEL_BENCH=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 # Every NAME_fuzz.cpp in a folder called "fuzz" is a target of that name.
@@ -30,7 +34,7 @@ run_target() {
              | sed 's|/[^/]*$||' | sort -u); do
     seeds+=("$top/$d")
   done
-  if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi
