@@ -18,15 +18,8 @@ TEST(DCap, QueriesOnTheFixture) {
   ASSERT_TRUE(f.ok());
   FixturePrinter p(f, "PW7905.DDD", "Caps");
   ASSERT_TRUE(p.ok());
-  FORM_INFO_1W form{};
-  form.pName = const_cast<WCHAR*>(u"Roll 36 in");
-  form.Size = {914000, 1000000};
-  form.ImageableArea = {0, 0, 914000, 1000000};
-  ASSERT_TRUE(AddFormW(p.handle(), 1, reinterpret_cast<LPBYTE>(&form)));
-  FORM_INFO_1W* forms = nullptr;
-  DWORD bytes = 0, formCount = 0;
-  ASSERT_EQ(TzFORM_EnumForms(p.handle(), &forms, &bytes, &formCount), TZFORM_OK);
-  psmem_memfree(forms, __FILE__, __LINE__);
+  const DWORD formCount = AddPrinterForm(p.handle(), u"Roll 36 in", 914000, 1000000);
+  ASSERT_GT(formCount, 0u);
   WORD st = 0;
   CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
   ASSERT_NE(data, nullptr);

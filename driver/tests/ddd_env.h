@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "DAccess.h"
+#include "TzForm.h"
 #include "TzPD.h"
+#include "psmem.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winspool.h"
@@ -88,6 +90,22 @@ class FixturePrinter {
   HANDLE handle_ = nullptr;
   bool ok_ = false;
 };
+
+// Adds a printer form of width x height (thousandths of a millimetre) and
+// has the settings library list the printer's forms, as it does on first use.
+// Answers how many forms it listed, 0 on failure.
+inline DWORD AddPrinterForm(HANDLE printer, const char16_t* name, LONG width, LONG height) {
+  FORM_INFO_1W form{};
+  form.pName = const_cast<WCHAR*>(name);
+  form.Size = {width, height};
+  form.ImageableArea = {0, 0, width, height};
+  if (!AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form))) return 0;
+  FORM_INFO_1W* forms = nullptr;
+  DWORD bytes = 0, count = 0;
+  if (TzFORM_EnumForms(printer, &forms, &bytes, &count) != TZFORM_OK) return 0;
+  psmem_memfree(forms, __FILE__, __LINE__);
+  return count;
+}
 
 // An opened pair, closed at the end of the scope.
 struct OpenPair {
