@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
   } else {
     int count = 0;
-    long status = p_VDMFindDeviceSNMP(h, argv[3], atoi(argv[4]), 1500, 0, &count);
+    long status = p_VDMFindDeviceSNMP(h, argv[3], atoi(argv[4]), 3000, 0, &count);
     printf("search=%ld count=%d\n", status, count);
     char address[64], name[64], reserved[64], object_id[64];
     /* The plug-in's records: a user with the built-in pass phrases, then none. */

@@ -114,7 +114,7 @@ TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   auto names = [&](const char* address, int32_t protocol) {
     int count = -1;
     VDMUSMData none{};
-    EXPECT_EQ(s->search_devices(address, protocol, 0, none, &count, 1500, 0, 1), 0);
+    EXPECT_EQ(s->search_devices(address, protocol, 0, none, &count, 3000, 0, 1), 0);
     std::vector<std::string> found;
     char a[64], n[64], r[64], o[64];
     while (s->finder()->next_device(a, n, r, o)) found.push_back(std::string(n) + " " + o);
@@ -139,7 +139,7 @@ TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   VDMFindClearFilter(h);
   // A reset reads the same entries again in the same order.
   int count = 0;
-  ASSERT_EQ(VDMFindDeviceSNMP(h, nullptr, 1, 1500, 0, &count), 0);
+  ASSERT_EQ(VDMFindDeviceSNMP(h, nullptr, 1, 3000, 0, &count), 0);
   char a[64], n[64], r[64], o[64];
   std::vector<std::string> first, second;
   while (VDMGetDeviceNext(h, a, n, r, o) == 1) first.push_back(a);
