@@ -113,14 +113,14 @@ TEST(FaxRecords, SendItemsCopiedBetweenSettings) {
   SetWord(from.settings(), nullptr, 381, 1);
   SetText(from.settings(), nullptr, 1805, u"ABCD");
   SetText(from.settings(), nullptr, 1821, u"destination list");
-  SetText(from.settings(), nullptr, 375, u"/tmp/nondev.dat");
+  SetText(from.settings(), nullptr, 375, u"jobs/nondev.dat");
   SetText(to.settings(), nullptr, 1821, u"old and longer destination list");
   ASSERT_EQ(JobData_CopySendItems(to.settings(), from.settings()), 0);
   EXPECT_EQ(CdmDdm_GetItemInt(to.settings(), nullptr, 1800), 11);
   EXPECT_EQ(CdmDdm_GetItemInt(to.settings(), nullptr, 381), 1);
   EXPECT_EQ(Text(to.settings(), 1805), u"ABCD");
   EXPECT_EQ(Text(to.settings(), 1821), u"destination list");
-  EXPECT_EQ(Text(to.settings(), 375), u"/tmp/nondev.dat");
+  EXPECT_EQ(Text(to.settings(), 375), u"jobs/nondev.dat");
   EXPECT_EQ(JobData_CopySendItems(nullptr, from.settings()), -1);
 }
 
