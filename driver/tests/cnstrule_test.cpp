@@ -408,8 +408,8 @@ TEST(CnstRules, CapabilitiesLeaveOutWhatTheRulesForbid) {
   ASSERT_TRUE(f.ok());
   FixturePrinter p(f, "PW7905.DDD", "Rules");
   ASSERT_TRUE(p.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, job.data(), pd.data(), u"Rules"), 1);
@@ -455,7 +455,6 @@ TEST(CnstRules, CapabilitiesLeaveOutWhatTheRulesForbid) {
   ASSERT_EQ(CdmDdm_MergeDevmode(data, job.data(), application.data(), pd.data(), p.handle(), 16), 1);
   EXPECT_EQ(CdmDdm_GetItemInt(job.data(), nullptr, 13), 4);
   EXPECT_EQ(names(16, 64), Names({u"A4", u"Custom"}));
-  CdddFInf_Close(data);
 }
 
 TEST(CnstRules, SecondModel) {
@@ -463,8 +462,8 @@ TEST(CnstRules, SecondModel) {
   ASSERT_TRUE(f.ok());
   FixturePrinter p(f, "pw2817.ddd", "Rules2817");
   ASSERT_TRUE(p.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, job.data(), pd.data(), u"Rules"), 1);
@@ -476,7 +475,6 @@ TEST(CnstRules, SecondModel) {
   // custom paper's requirement (severity 6) both leave a paper out.
   ASSERT_EQ(CdmDdm_SetItemTyped(job.data(), nullptr, 13, 2, 4), DMITEM_OK);
   EXPECT_EQ(papers(), 1);
-  CdddFInf_Close(data);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(DCap, QueriesOnTheFixture) {
   ASSERT_TRUE(p.ok());
   const DWORD formCount = AddPrinterForm(p.handle(), u"Roll 36 in", 914000, 1000000);
   ASSERT_GT(formCount, 0u);
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, job.data(), pd.data(), u"Caps"), 1);
@@ -83,18 +83,16 @@ TEST(DCap, QueriesOnTheFixture) {
   EXPECT_EQ(q(14, deps), 0);
   EXPECT_EQ(deps[0], 0);
   EXPECT_EQ(psmem_GetLiveCount(), live);
-  CdddFInf_Close(data);
 }
 
 TEST(DCap, ColourByte) {
   DddFixture f("2817");
   ASSERT_TRUE(f.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(DCap_Query(nullptr, 32, nullptr, DCAP_DATAFILE, nullptr, nullptr, data), -1);  // table 5 holds 0
   EXPECT_EQ(DCap_Query(nullptr, 18, nullptr, DCAP_DATAFILE, nullptr, nullptr, data), 99);
-  CdddFInf_Close(data);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CdddFInf.h"
 #include "DAccess.h"
 #include "TzForm.h"
 #include "TzPD.h"
@@ -106,6 +107,19 @@ inline DWORD AddPrinterForm(HANDLE printer, const char16_t* name, LONG width, LO
   psmem_memfree(forms, __FILE__, __LINE__);
   return count;
 }
+
+// The fixture's main data file, open for the scope (also when an assertion
+// ends the test early).
+struct OpenModel {
+  CDDDFINFO* data = nullptr;
+  explicit OpenModel(const DddFixture& f) {
+    WORD st = 0;
+    data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  }
+  ~OpenModel() {
+    if (data) CdddFInf_Close(data);
+  }
+};
 
 // An opened pair, closed at the end of the scope.
 struct OpenPair {

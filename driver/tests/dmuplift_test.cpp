@@ -32,8 +32,8 @@ void Set(void* dm, void* pd, WORD id, uint64_t value) {
 TEST(DMUplift, DeviceModes) {
   DddFixture f("7905");
   ASSERT_TRUE(f.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> current(TZ_JOBSETTINGS_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, current.data(), nullptr, u"Plotter"), 1);
@@ -97,14 +97,13 @@ TEST(DMUplift, DeviceModes) {
   };
   for (auto& r : rows) EXPECT_EQ(r.actual(), r.expected) << r.what;
   EXPECT_EQ(psmem_GetLiveCount(), live);
-  CdddFInf_Close(data);
 }
 
 TEST(DMUplift, PrinterData) {
   DddFixture f("7905");
   ASSERT_TRUE(f.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> current(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, nullptr, current.data(), u"DummyName"), 1);
@@ -126,7 +125,6 @@ TEST(DMUplift, PrinterData) {
     Set(nullptr, in.data(), 5393, r.size);
     EXPECT_EQ(convert(in), r.want) << r.what;
   }
-  CdddFInf_Close(data);
 }
 
 }  // namespace
@@ -141,8 +139,8 @@ TEST(DMUplift, StepValues) {
   ASSERT_TRUE(p.ok());
   const DWORD formCount = AddPrinterForm(p.handle(), u"Roll 36 in", 914000, 1000000);
   ASSERT_GT(formCount, 0u);
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> current(TZ_JOBSETTINGS_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, current.data(), nullptr, u"Upgrade"), 1);
@@ -210,7 +208,6 @@ TEST(DMUplift, StepValues) {
   EXPECT_EQ(value(480), 500);
   // Without a printer the paper cannot be mapped: the step fails, defaults.
   EXPECT_EQ(DMUplift_ConvertDevMode(nullptr, v5888.data(), TZ_DEVMODE_BYTES, out.data(), u"Upgrade", data), 2);
-  CdddFInf_Close(data);
 }
 
 }  // namespace
@@ -221,8 +218,8 @@ namespace {
 TEST(DMUplift, PrinterDataSteps) {
   DddFixture f("7905");
   ASSERT_TRUE(f.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> current(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, nullptr, current.data(), u"DummyName"), 1);
@@ -262,7 +259,6 @@ TEST(DMUplift, PrinterDataSteps) {
   std::memcpy(&name, &cell, sizeof name);
   EXPECT_EQ(std::u16string(name ? name : u"<null>"), u"Old name");
   EXPECT_EQ(Get(nullptr, out.data(), 5553), Get(nullptr, later.data(), 5553));
-  CdddFInf_Close(data);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(Merge, EdgeCases) {
   ASSERT_TRUE(f.ok());
   FixturePrinter p(f, "PW7905.DDD", "Merge");
   ASSERT_TRUE(p.ok());
-  WORD st = 0;
-  CDDDFINFO* data = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
   ASSERT_NE(data, nullptr);
   std::vector<BYTE> defaults(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
   ASSERT_EQ(CdmDdm_BuildDefaults(data, defaults.data(), pd.data(), u"Merge"), 1);
@@ -131,7 +131,6 @@ TEST(Merge, EdgeCases) {
   EXPECT_EQ(CdmDdm_MergeDevmode(data, drv.data(), nullptr, pd.data(), p.handle(), 2), 1);
   EXPECT_EQ(CdmDdm_MergeDevmode(data, nullptr, small.get(), pd.data(), p.handle(), 2), 0);
   EXPECT_EQ(psmem_GetLiveCount(), live);
-  CdddFInf_Close(data);
 }
 
 }  // namespace
