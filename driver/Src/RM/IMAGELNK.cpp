@@ -1,8 +1,6 @@
-// Pending-image list: the parts still waiting for their own work.
+// Pending-image list: images a page collected, kept until the page is sent.
 #include "IMAGELNK.h"
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +73,19 @@ int ImgLnk_GetTransform(const IMAGENODE* node, BYTE* out) {
   std::memcpy(out + sizeof node->transformRects, node->transformValues, sizeof node->transformValues);
   return 0;
 }
-int ImgLnk_Lock(IMAGENODE*, void**, HGLOBAL*) { return -1; }
-int ImgLnk_Unlock(IMAGENODE*, void*, HGLOBAL) { return -1; }
+int ImgLnk_Lock(IMAGENODE* node, void** pointer, HGLOBAL* handle) {
+  if (!node || !pointer || !handle || !node->pixels) return -1;
+  // One lock at a time: a second call answers the pointer already held.
+  if (!node->lockedPixels) node->lockedPixels = GlobalLock(node->pixels);
+  if (!node->lockedPixels) return -1;
+  *pointer = node->lockedPixels;
+  *handle = node->pixels;
+  return 0;
+}
+int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle) {
+  if (!node || !pointer || !handle || pointer != node->lockedPixels || handle != node->pixels) return -1;
+  GlobalUnlock(node->pixels);
+  node->lockedPixels = nullptr;
+  return 0;
+}
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in) { if (!out || !in) return -1; std::memcpy(out, in, 24); return 0; }

@@ -12,7 +12,8 @@ struct IMAGENODE {
   RECTL rects[3];
   BYTE geometryExtra[8];
   void* ownedBuffer;  // freed with the node on request
-  // Transform block, copied out as one 72-byte block.
+  // Transform block, copied out as one 72-byte block: the first rectangle
+  // is the image in its own pixels, the first value the pixel data's bytes.
   RECTL transformRects[4];
   LONG transformValues[2];
   HGLOBAL pixels;      // movable memory with the pixel data
@@ -25,10 +26,8 @@ struct IMAGELINK {
   LONG count;
   IMAGENODE* first;
   IMAGENODE* last;
+  BYTE groupState[24];  // images grouped for the outside colour engine
 };
-
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
 
 int ImgLnk_Create(IMAGELINK** out);
 void ImgLnk_Destroy(IMAGELINK** list);

@@ -2,6 +2,7 @@
 // job asks for per class and the binding of the outside colour engine.
 #pragma once
 #include "ColorMath.h"
+#include "IMAGELNK.h"
 #include "platform/winmodule.h"
 #include "platform/wintypes.h"
 
@@ -58,19 +59,52 @@ struct COLORCONV {
   BYTE engineMode;  // item 291, stored before each image
 };
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-#include "platform/winmodule.h"
-#include "IMAGELNK.h"
 struct PDEV;
-struct IMAGELINK;
 
+// What job start reads of the settings: adjustment values by class
+// (common, text, graphics, images), the simulation and the profile paths.
+struct COLORCNVVALUES {
+  LONG brightness[4];
+  LONG saturation[4];
+  LONG contrast[4];
+  LONG temperature;  // 5000, 6500, 9300; 0 none usable
+  LONG gammaCode;    // 10 .. 26; 0 none usable
+  WCHAR firstPath[130];
+  WCHAR secondPath[130];
+  LONG sameProfile;  // flag item 1305
+};
+
+// The grouping state of images for the outside engine (24 bytes, copied
+// with ImgLnk_CopyRect). A forgotten width or height is 0.
+struct COLORGROUPSTATE {
+  WORD format;
+  WORD bits;
+  LONG width;
+  LONG height;
+  LONG groupWidth;
+  LONG groupHeight;
+  LONG reserved;
+};
+static_assert(sizeof(COLORGROUPSTATE) == 24, "one rectangle block");
+
+// Bits of imageKinds.
+constexpr WORD CCI_MATRIX = 0x002;
+constexpr WORD CCI_MONITOR = 0x008;
+constexpr WORD CCI_SECOND_PROFILE = 0x010;
+constexpr WORD CCI_INVERTED_GRAY = 0x020;
+constexpr WORD CCI_ENGINE = 0x100;
+
+// modelData: the printer handle, for the engine named by the data file.
 int ColorCnv_Create(COLORCONV** slot, const void* jobSettings, HMODULE resourceModule, const void* modelData);
 int ColorCnv_Destroy(COLORCONV** slot);
 int ColorCnv_ConvertImage(COLORCONV* conv, const BYTE* pixels, BYTE* out, LONG width, LONG height, const BYTE* palette, BYTE* paletteOut, LONG paletteCount, LONG imageKind, LONG bitsPerPixel);
 int ColorCnv_ConvertPending(COLORCONV* conv, IMAGELINK* pendingImages, BOOL keepEngine);
+// groupState: a COLORGROUPSTATE.
 int ColorCnv_ClassifyForEngine(void* groupState, LONG width, LONG height, LONG bits, LONG kind, DWORD rop, LONG format);
+// judgeResult: the device's LONG gray-judgement record, or null.
 int ColorCnv_ConvertColor(COLORCONV* conv, const void* judgeResult, PDEV* pdev, const void* jobSettings, const BYTE* source, BYTE* out, LONG width, LONG height, LONG reserved, LONG classIndex, BOOL useCache);
 int ColorCnv_EngineFormat(const COLORCONV* conv);
+// values: a COLORCNVVALUES; code -3 names the first path, -4 the second.
 int ColorCnv_ConfirmProfileProblem(HMODULE resourceModule, const void* values, int code);
+// Converts the pending images; writing them out is the image writer's.
 int ImgLnk_Flush(COLORCONV* conv, IMAGELINK* list);

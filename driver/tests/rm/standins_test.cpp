@@ -49,18 +49,6 @@ TEST(StandIns, NewListIsEmptyAndFlushesNothing) {
   EXPECT_EQ(list, nullptr);
 }
 
-TEST(StandIns, ColourObjectWithNothingRequested) {
-  BYTE settings[8] = {};
-  COLORCONV* conv = nullptr;
-  ASSERT_EQ(ColorCnv_Create(&conv, settings, nullptr, nullptr), 0);
-  ASSERT_NE(conv, nullptr);
-  EXPECT_EQ(conv->requestedKinds, 0);
-  EXPECT_EQ(ColorCnv_EngineFormat(conv), 3);
-  EXPECT_EQ(ColorCnv_Destroy(&conv), 0);
-  EXPECT_EQ(conv, nullptr);
-  EXPECT_EQ(ColorCnv_Create(nullptr, settings, nullptr, nullptr), -1);
-}
-
 TEST(StandIns, OutputWorkFailsAsItsCallersExpect) {
   JOBDATA* none = nullptr;
   EXPECT_EQ(CmdBnd_FillSpan(none, 0, 0, 10), 0);  // nothing drawn
