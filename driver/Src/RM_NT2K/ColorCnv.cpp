@@ -464,7 +464,7 @@ int ColorCnv_ConvertColor(COLORCONV* conv, const void* judgeResult, PDEV* pdev, 
   return 1;
 }
 
-int ColorCnv_EngineFormat(const COLORCONV* conv) { return conv ? ((conv->imageKinds & CC_ENGINE) ? 4 : 3) : -1; }
+int ColorCnv_EngineFormat(const COLORCONV* conv) { return conv ? ((conv->imageKinds & CCI_ENGINE) ? 4 : 3) : -1; }
 
 int ColorCnv_ConfirmProfileProblem(HMODULE resourceModule, const void* values, int code) {
   const auto* v = static_cast<const COLORCNVVALUES*>(values);
