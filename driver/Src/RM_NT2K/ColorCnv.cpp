@@ -118,7 +118,7 @@ void BindEngine(COLORCONV* conv, HANDLE printer) {
 }
 
 // Reads the settings and answers the requested kinds.
-WORD RequestedKinds(const void* s, COLORCNVVALUES* v) {
+WORD RequestedKinds(const void* s, COLORCNVVALUES* v, BYTE* engineMode) {
   LONG gray = 0, perClass = 0, classes = 0, matching = 0, engine = 0, textCheck = 0, graphicsCheck = 0;
   if (!ReadInt(s, 270, &gray) || !ReadInt(s, 1314, &perClass) || !ReadInt(s, 273, &classes) ||
       !ReadInt(s, 286, &matching) || !ReadInt(s, 291, &engine) || !ReadInt(s, 1306, &textCheck) ||
@@ -153,6 +153,7 @@ WORD RequestedKinds(const void* s, COLORCNVVALUES* v) {
     }
   }
   if (engine != 0) kinds |= CC_ENGINE;
+  *engineMode = static_cast<BYTE>(engine);
   return kinds;
 }
 
@@ -216,7 +217,7 @@ int ColorCnv_Create(COLORCONV** slot, const void* jobSettings, HMODULE resourceM
   std::memset(conv, 0, sizeof *conv);
   conv->profileA.kind = conv->profileB.kind = -1;
   COLORCNVVALUES values{};
-  conv->requestedKinds = RequestedKinds(jobSettings, &values);
+  conv->requestedKinds = RequestedKinds(jobSettings, &values, &conv->engineMode);
   const WORD kinds = conv->requestedKinds;
 
   auto matrix = [&](int index, int valueClass) {

@@ -352,6 +352,7 @@ TEST(ColorCnv, OutsideEngineSequence) {
     auto reset = Entry<void (*)(int)>(c.conv->engineLibrary, "QceDouble_Reset");
     ASSERT_TRUE(log && reset);
     EXPECT_EQ(std::string(log()).rfind("load(", 0), 0u);  // given the data path
+    EXPECT_EQ(c.conv->engineMode, 3);
     reset(endAnswer);
     c.conv->engineMode = 3;
     c.conv->imageKinds = CCI_ENGINE | CCI_MATRIX;
