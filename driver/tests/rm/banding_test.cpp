@@ -248,6 +248,40 @@ TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
   EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t) { return true; }).size(), 5u);
 }
 
+TEST_F(Banding, TwoPlanesForTzmmrOutput) {
+  BandDevice d(1600, 3000, {{1326, 1}});
+  TIFFPAGEINFO* pi = d.start();
+  ASSERT_NE(pi, nullptr);
+  POINTL pt;
+  ASSERT_TRUE(CtrlBnd_StartBanding(d.pdev.get(), &pt));
+  EXPECT_EQ(pi->planeMode, 1);
+  EXPECT_NE(pi->planeBits[0], nullptr);
+  EXPECT_NE(pi->planeBits[1], nullptr);
+  EXPECT_EQ(pi->bandBufferSize, 200u * 3001);
+  // The last row is the next band's first line: writable, and zero.
+  EXPECT_EQ(pi->planeBits[1][pi->bandBufferSize - 1], 0);
+  LONG started = 0;
+  while (pt.y >= 0) ASSERT_TRUE(CtrlBnd_NextBand(d.pdev.get(), &pt));
+  EXPECT_EQ(CtrlBnd_GetBandingMode(&started), 2);
+  EXPECT_EQ(pi->planeBits[0], nullptr);
+  EXPECT_EQ(pi->planeBits[1], nullptr);
+  CtrlBnd_ClearBandingMode();
+  EXPECT_EQ(CtrlBnd_GetBandingMode(&started), 0);
+  EXPECT_EQ(started, 0);
+}
+
+TEST(PaperClass, OfTheLogicalForm) {
+  const std::pair<WORD, DWORD> cases[] = {{256, 4}, {8, 1}, {9, 1}, {66, 1}, {257, 1}, {270, 1}, {12, 2}, {5, 0}};
+  for (const auto& [id, bit] : cases) {
+    PDEV pdev{};
+    pdev.logicalForm.paperId = id;
+    pdev.paperKinds = 0x100;
+    EXPECT_EQ(CtrlBnd_NotePaperClass(&pdev), 0);
+    EXPECT_EQ(pdev.paperKinds, 0x100 | bit) << id;
+  }
+  EXPECT_EQ(CtrlBnd_NotePaperClass(nullptr), -1);
+}
+
 TEST(FitToA3, Cases) {
   struct Case {
     const char* name;

@@ -74,6 +74,20 @@ struct JobDevice {
   }
 };
 
+TEST(JobControl, FailingFirstPageAbortsTheJob) {
+  RmEnv env;
+  JobDevice d;
+  ASSERT_EQ(d.startDoc(), 0);
+  // An orientation outside the list: the page set-up fails.
+  d.set({{7, 3}});
+  EXPECT_EQ(JCTL_OpenPage(d.pdev.get()), -1);
+  EXPECT_TRUE(d.pdev->jobState & JCTL_JOB_ABORTED);
+  EXPECT_FALSE(d.pdev->jobState & (JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE));
+  EXPECT_EQ(d.pdev->colorConv, nullptr);
+  EXPECT_EQ(JCTL_SendPage(d.pdev.get()), -1);
+  EXPECT_EQ(d.pdev->pageInSheet, 0);
+}
+
 TEST(JobControl, DocumentTable) {
   struct Case {
     const char* name;
