@@ -233,6 +233,17 @@ TEST(JobControl, AnnotationModeNeedsAnOpenSheetAndAnAnnotationJob) {
   EXPECT_EQ(JCTL_EndJob(d.pdev.get()), 0);
 }
 
+TEST(JobControl, JobStartChoosesTheFontNameGroups) {
+  RmEnv env;
+  const std::pair<DWORD, LONG> cases[] = {{0, 1}, {4096, 0}, {4096 | 2048, 1}, {2048, 1}, {0x30000 | 4096, 0}};
+  for (const auto& [start, mode] : cases) {
+    JobDevice d;
+    d.pdev->jobStartValue = start;
+    ASSERT_EQ(JCTL_StartJob(d.pdev.get(), kPrinter), 0);
+    EXPECT_EQ(JCTL_GetFontNameGroupMode(), mode) << start;
+  }
+}
+
 TEST(JobControl, JobStartSetsUpThePageRecord) {
   RmEnv env;
   JobDevice d({{1326, 1}, {4625, 2829}});

@@ -451,6 +451,7 @@ namespace {
 LONG g_jobStatus = 0;
 WCHAR g_savePath[260] = {};
 BOOL g_previewDropped = FALSE;
+LONG g_fontNameGroups = 1;
 
 constexpr DWORD kRecGroupOpen = 0x8000;
 constexpr DWORD kRecPage = 0x1;
@@ -550,6 +551,8 @@ int JCTL_StartJob(PDEV* pdev, HANDLE printer) {
   pdev->jobState = 0;
   pdev->recState = 0;
   pdev->outputPrinter = printer;
+  const DWORD start = pdev->jobStartValue;
+  g_fontNameGroups = (start & 2048) || !(start & 4096) ? 1 : 0;
   if (pdev->faxMode) JobData_ForgetFax(pdev);
   // A context left by an earlier job goes first, with its band record.
   if (pdev->jobData) {
@@ -832,6 +835,7 @@ void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags) {
 }
 
 LONG JCTL_GetJobStatus() { return g_jobStatus; }
+LONG JCTL_GetFontNameGroupMode() { return g_fontNameGroups; }
 void JCTL_SetJobStatus(LONG value) { g_jobStatus = value; }
 
 void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level) {

@@ -86,6 +86,9 @@ int JCTL_CleanupJob(PDEV* pdev);
 int JCTL_AbortJob(PDEV* pdev);
 int JCTL_FreeJobObjects(PDEV* pdev);
 int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label);
+// The device fonts' name-group table chosen at job start: 1 the table of 15
+// groups, 0 the table of 7.
+LONG JCTL_GetFontNameGroupMode();
 // The files of items 374 and 375 are taken only when they are regular files
 // (not links) inside the user's temporary folder.
 int JCTL_IsUserTempFile(const WCHAR* path);
