@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -242,6 +243,21 @@ TEST(JobControl, JobStartChoosesTheFontNameGroups) {
     ASSERT_EQ(JCTL_StartJob(d.pdev.get(), kPrinter), 0);
     EXPECT_EQ(JCTL_GetFontNameGroupMode(), mode) << start;
   }
+}
+
+TEST(JobControl, TraceLine) {
+  PDEV pdev{};
+  JCTL_Trace(&pdev, nullptr, 1);
+  EXPECT_EQ(JCTL_FormatTrace(&pdev, "EndPage of Logical", 0), "\"EndPage of Logical\"");
+  const std::string timed = JCTL_FormatTrace(&pdev, "StartPage", 2);
+  EXPECT_EQ(timed.substr(0, 2), "\"[");
+  EXPECT_NE(timed.find("ms]StartPage\""), std::string::npos) << timed;
+  std::memcpy(pdev.docName, u"doc", sizeof u"doc");
+  const std::string full = JCTL_FormatTrace(&pdev, "x", 4);
+  // "[yyyy,mm/dd,hh:mm:ss]" then the document and (none here) the port.
+  ASSERT_EQ(full.size(), 1 + 21 + 5 + 2 + 2u) << full;
+  EXPECT_EQ(full[6], ',');
+  EXPECT_EQ(full.substr(22), "[doc][]x\"");
 }
 
 TEST(JobControl, JobStartSetsUpThePageRecord) {

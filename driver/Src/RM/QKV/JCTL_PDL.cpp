@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "COMPIF.h"
 #include "ColorCnv.h"
@@ -23,6 +24,7 @@
 #include "cCom.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
+#include "platform/codepage.h"
 #include "platform/wintime.h"
 #include "platform/winspool.h"
 #include "psmem.h"
@@ -822,16 +824,52 @@ int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label) {
   return 0;
 }
 
+namespace {
+
+std::string Ansi(const WCHAR* text) {
+  char buffer[1024] = {};
+  if (text && text[0]) WideCharToMultiByte(GetACP(), 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+  return buffer;
+}
+
+std::string PortName(HANDLE printer) {
+  DWORD needed = 0;
+  if (!printer) return {};
+  GetPrinterW(printer, 5, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_5W)) return {};
+  std::vector<BYTE> block(needed);
+  if (!GetPrinterW(printer, 5, block.data(), needed, &needed)) return {};
+  return Ansi(reinterpret_cast<PRINTER_INFO_5W*>(block.data())->pPortName);
+}
+
+}  // namespace
+
+std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags) {
+  std::string when, names, elapsed;
+  char buffer[64];
+  if (flags & 4) {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    snprintf(buffer, sizeof buffer, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond);
+    when = buffer;
+    names = "[" + Ansi(pdev->docName) + "][" + PortName(pdev->printer) + "]";
+  }
+  if (flags & 2) {
+    snprintf(buffer, sizeof buffer, "[%ldms]", static_cast<long>(GetTickCount() - pdev->traceStart));
+    elapsed = buffer;
+  }
+  return "\"" + when + names + elapsed + (text ? text : "") + "\"";
+}
+
 void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags) {
   if (!pdev) return;
   if (flags & 1) pdev->traceStart = GetTickCount();
   if (!text) return;
-  // The line goes to the virtual printer's comment, which a raster device
-  // ignores; it is built only to keep the elapsed time honest.
-  char line[512];
-  char elapsed[32] = "";
-  if (flags & 2) snprintf(elapsed, sizeof elapsed, "[%ldms]", static_cast<long>(GetTickCount() - pdev->traceStart));
-  snprintf(line, sizeof line, "\"%s%s\"", elapsed, text);
+  // The line goes to the virtual printer's comment in pieces of up to 255
+  // bytes; a raster device keeps none of them.
+  const std::string line = JCTL_FormatTrace(pdev, text, flags);
+  (void)line;
 }
 
 LONG JCTL_GetJobStatus() { return g_jobStatus; }

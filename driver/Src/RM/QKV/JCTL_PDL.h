@@ -55,6 +55,8 @@ int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LON
 // (sheet sides holding up to N logical pages) and sheets, and the job's
 // objects. Each answers 0, or -1 on failure; a failing page event aborts
 // the job.
+#include <string>
+
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
 #include "Layout.h"
@@ -97,6 +99,9 @@ int JCTL_IsUserTempFile(const WCHAR* path);
 int JCTL_ReadNonDevSettings(PDEV* pdev);
 // Deletes the file of item 375 (direct-fax job end); 0 when none is named.
 int JCTL_DeleteFaxFile(PDEV* pdev);
+// The trace line: flags 4 add the local time, document and port names,
+// flags 2 the milliseconds since the trace origin.
+std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags);
 
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
