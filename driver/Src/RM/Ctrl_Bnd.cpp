@@ -76,7 +76,7 @@ INT Item(PDEV* p, WORD id) { return CdmDdm_GetItemInt(&p->settings, p->printerDa
 DWORD Pixels(LONG tenths, LONG dpi) {
   if (tenths <= 0 || dpi <= 0) return 0;
   const int64_t v = static_cast<int64_t>(tenths) * dpi;
-  return static_cast<DWORD>(v / 254 + (v % 254 >= 127 ? 1 : 0));
+  return static_cast<DWORD>(std::min<int64_t>(v / 254 + (v % 254 >= 127 ? 1 : 0), INT32_MAX));
 }
 
 DWORD Dpi(PDEV* p) {
@@ -533,9 +533,11 @@ int CtrlBnd_BandStep(PDEV* p, TIFFPAGEINFO* pi) {
     pi->bandHeight = pi->bandBottom - static_cast<uint32_t>(pi->bandTop);
     pi->bytesPerLine = (pi->bandWidth + 7) / 8;
     // One row more than the band: the line at bandBottom may be drawn too.
-    pi->bandBufferSize = pi->bytesPerLine * (pi->bandHeight + 1);
+    const uint64_t bufferSize = static_cast<uint64_t>(pi->bytesPerLine) * (pi->bandHeight + uint64_t{1});
+    pi->bandBufferSize = static_cast<uint32_t>(bufferSize);
     CtrlBnd_FreeBandBits(pi);
-    if (!AllocPlanes(pi)) {
+    // A size the record cannot state would leave the planes short of it.
+    if (bufferSize > UINT32_MAX || !AllocPlanes(pi)) {
       CtrlBnd_FreeBandBits(pi);
       pi->bandIndex = 0;
       return -1;

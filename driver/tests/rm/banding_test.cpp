@@ -213,6 +213,7 @@ TEST_F(Banding, NoJobContextOrEmptyPageEndsBanding) {
   BandDevice empty(800, 0);
   ASSERT_NE(empty.start(), nullptr);
   EXPECT_FALSE(CtrlBnd_StartBanding(empty.pdev.get(), &pt));
+
 }
 
 TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
