@@ -17,19 +17,67 @@ struct JOBOUTSTATE {
   char containerPath[260];  // the job's TZMMR container
 };
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+// Band control: the page record, band heights, the density table and the
+// per-band, per-page and per-job steps that hand bands to the bridge.
 #include "JOBDATA.h"
+#include "platform/devmode.h"
 #include "platform/winmodule.h"
 struct PDEV;
 struct JOBDATA;
 
+constexpr size_t CTRLBND_PROBE_BYTES = 76000000;  // per plane
+constexpr size_t CTRLBND_PROBE_STEP = 2000000;
+constexpr LONG CTRLBND_DEFAULT_DENSITY = 28;
+constexpr UINT CTRLBND_DEFAULT_BAND_HI = 1000;
+
 TIFFPAGEINFO* CtrlBnd_GetPageInfo(JOBDATA* jobData);
+// 1, or -1 when the density table cannot be allocated.
 int CtrlBnd_InitPageInfo(PDEV* pdev, TIFFPAGEINFO* page);
+// The banding mode pair: colour mode 2 colour, 1 mono; started after the
+// job's first band.
 LONG CtrlBnd_GetBandingMode(LONG* started);
+void CtrlBnd_SetBandingMode(PDEV* pdev);
+void CtrlBnd_ClearBandingMode();
+// 2 colour, 1 mono, from the job's settings.
+LONG CtrlBnd_JobColourMode(PDEV* pdev);
+
+// The work behind DrvStartBanding and DrvNextBand, on a checked record.
+// At the page end the point becomes (-1, -1). Since the bridge keeps no
+// page for a page whose bands were all empty, call type 1 hands such a page
+// over with pendingWhiteLines set to its white height; a page that had a
+// band written reaches call type 1 with pendingWhiteLines 0.
+BOOL CtrlBnd_StartBanding(PDEV* pdev, POINTL* point);
+BOOL CtrlBnd_NextBand(PDEV* pdev, POINTL* point);
+// One band step: 1 a band is set up, 0 the page is done, -1 the band
+// bitmaps cannot be had.
+int CtrlBnd_BandStep(PDEV* pdev, TIFFPAGEINFO* page);
+// Frees the band bitmaps of the page record.
+void CtrlBnd_FreeBandBits(TIFFPAGEINFO* page);
+// ORs the job's paper class into the record's paper kinds; -1 without a record.
+int CtrlBnd_NotePaperClass(PDEV* pdev);
+
+// width already rounded down to a multiple of 8.
+DWORD CtrlBnd_GetBandHeight(PDEV* pdev, DWORD width, DWORD height);
+// The fit-to-A3 result code; ratio gets the reduction (0 when none).
+int CtrlBnd_ComputeFit(LONG targetWidth, LONG targetHeight, LONG pageWidth, LONG pageHeight, double* ratio);
+
+// 0..128: DENSITY_VALUE of Vellgdi.ini, 28 when unusable.
+LONG CtrlBnd_GetDensityValue();
+// A model's curve (256 entries) for a screen kind.
+const DWORD* CtrlBnd_GetDensityCurve(LONG modelCode, LONG screenKind);
+// Builds the 256-byte table for a density level, screen kind, model code and
+// density value (out of range reads as 28); 0, or -1 without a table.
+int CtrlBnd_BuildDensityTable(BYTE* table, LONG level, LONG screenKind, LONG modelCode, LONG densityValue);
+
+// The finish steps, call type 0 band, 1 page, 2 job: 0, or -1 when the
+// bridge failed.
 int CtrlBnd_FinishStep(PDEV* pdev, SHORT callType);
 int CtrlBnd_FinishStepTzmmr(PDEV* pdev, SHORT callType);
-LONG CtrlBnd_GetDensityValue();
+// The job output state the TZMMR bridge and the delivery share.
+JOBOUTSTATE* CtrlBnd_GetJobOutState();
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
 int CtrlBnd_InitOutputState(PDEV* pdev);
 int CtrlBnd_WritePjl(PDEV* pdev, const char* text);
 int CtrlBnd_WritePjlPrd(PDEV* pdev, const char* text);

@@ -1,7 +1,33 @@
 #include "JCTL_PDL.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "COMPIF.h"
+#include "ColorCnv.h"
+#include "ColorJud.h"
+#include "Ctrl_Bnd.h"
+#include "DFile.h"
+#include "IMAGELNK.h"
+#include "NonDev.h"
+#include "TzPD.h"
+#include "UsedColors.h"
+#include "VPRINT.h"
+#include "cCom.h"
+#include "platform/utf.h"
+#include "platform/winfile.h"
+#include "platform/codepage.h"
+#include "platform/wintime.h"
+#include "platform/winspool.h"
+#include "psmem.h"
 
 #include "DAccess.h"
 #include "JOBOUTP.h"
@@ -418,6 +444,536 @@ int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LON
   return 0;
 }
 
+// ---------------------------------------------------------------------------
+// Job and page events.
+
+namespace {
+
+// One job at a time per process, as the job control assumes.
+LONG g_jobStatus = 0;
+WCHAR g_savePath[260] = {};
+BOOL g_previewDropped = FALSE;
+LONG g_fontNameGroups = 1;
+
+constexpr DWORD kRecGroupOpen = 0x8000;
+constexpr DWORD kRecPage = 0x1;
+constexpr DWORD kRecWaits = 0x2;
+
+bool Aborted(const PDEV* p) { return (p->jobState & JCTL_JOB_ABORTED) != 0; }
+bool Open(const PDEV* p) { return (p->jobState & JCTL_JOB_OPEN) != 0; }
+
+INT JobItem(PDEV* p, WORD id) { return CdmDdm_GetItemInt(&p->settings, p->printerData, id); }
+
+void CopyText(WCHAR* out, size_t room, const WCHAR* text) {
+  size_t n = 0;
+  if (text)
+    while (n + 1 < room && text[n]) {
+      out[n] = text[n];
+      ++n;
+    }
+  out[n] = 0;
+}
+
+DFILEREADER* Reader(PDEV* p) { return static_cast<DFILEREADER*>(p->dataReaders[0]); }
+
+// The job output ends; a failed job leaves what was sent to the delivery.
+int EndOutput(PDEV* p, bool ok) {
+  const int rc = p->jobData ? JobOutp_CloseIfOpen(p) : 0;
+  return ok ? rc : -1;
+}
+
+// The page recording that the job's layout asks for at a physical page.
+int StartRecording(PDEV* p) {
+  const JOBOPTIONS& j = p->jobOptions;
+  if (j.poster) return JCTL_StartPosterPage(p);
+  if (j.booklet) return JCTL_StartBookletPage(p);
+  if (j.colourMode == 0 || j.colourCounting) return JCTL_StartJudgedPage(p);
+  if (j.holdBack) return JCTL_StartHeldPage(p);
+  return 0;
+}
+
+// Ends the recording of the current page and replays it as the layout says.
+int EndRecording(PDEV* p) {
+  if (!(p->recState & kRecPage)) return 0;
+  const JOBOPTIONS& j = p->jobOptions;
+  int rc = JobOutp_EndPage(p);
+  p->recState &= ~(kRecPage | kRecWaits);
+  if (j.holdBack) return rc;
+  if (j.booklet) return rc | JCTL_ReplayBooklet(p);
+  if (j.poster) {
+    rc |= JCTL_ReplayPosterPage(p);
+    rc |= JobOutp_EndDirectory(p);
+    p->recState &= ~kRecGroupOpen;
+    return rc;
+  }
+  return rc | JCTL_ReplayInOrder(p);
+}
+
+void FreeBandRecord(PDEV* p) {
+  if (!p->jobData) return;
+  TIFFPAGEINFO* pi = &p->jobData->pageInfo;
+  CtrlBnd_FreeBandBits(pi);
+  if (pi->densityTable) TZ_FREE(pi->densityTable);
+  pi->densityTable = nullptr;
+}
+
+}  // namespace
+
+int JCTL_ResetVprintPage(PDEV* pdev, BOOL firstPage) {
+  if (!pdev) return -1;
+  auto* vp = static_cast<VPRINTCTX*>(pdev->vprint);
+  // No virtual printer yet: nothing to reset.
+  if (!vp) return 0;
+  int rc = 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (firstPage || j.resetPerPage) {
+    rc = Vprint_ClearPageAttributes(vp);
+    Vprint_SetPageFlags(vp, 1, j.poster || j.booklet || j.reverseOrder);
+  }
+  rc |= Vprint_StartPage(vp);
+  return rc == -1 ? -1 : 0;
+}
+
+int JCTL_StartJob(PDEV* pdev, HANDLE printer) {
+  if (!pdev) return -1;
+  int rc = 0;
+  std::memset(&pdev->jobOptions, 0, sizeof pdev->jobOptions);
+  if (DFILEREADER* reader = Reader(pdev)) pdev->jobStartValue = DAccess_GetTableValue(reader, 26, 4, 0);
+  rc |= JCTL_ReadJobOptions(&pdev->jobOptions, JCTL_GetModelVersion(pdev), &pdev->settings, pdev->printerData,
+                            pdev->jobStartValue);
+  std::memset(&pdev->outOptions, 0, sizeof pdev->outOptions);
+  pdev->sheetCount = 0;
+  pdev->pageInSheet = pdev->logIndex = pdev->sideIndex = 0;
+  pdev->groupFirstPage = pdev->groupPageCount = 0;
+  pdev->traceStart = 0;
+  pdev->annotationDrawing = pdev->labelDrawing = 0;
+  pdev->docName[0] = pdev->outputPath[0] = pdev->spoolDocName[0] = 0;
+  pdev->pageColourState = 0;
+  if (rc) return -1;
+  pdev->jobState = 0;
+  pdev->recState = 0;
+  pdev->outputPrinter = printer;
+  const DWORD start = pdev->jobStartValue;
+  g_fontNameGroups = (start & 2048) || !(start & 4096) ? 1 : 0;
+  if (pdev->faxMode) JobData_ForgetFax(pdev);
+  // A context left by an earlier job goes first, with its band record.
+  if (pdev->jobData) {
+    FreeBandRecord(pdev);
+    JobOutp_End(pdev);
+  }
+  rc |= JobOutp_Start(pdev);
+  if (pdev->jobData && CtrlBnd_InitPageInfo(pdev, &pdev->jobData->pageInfo) < 0) rc = -1;
+  return rc ? -1 : 0;
+}
+
+int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath, DWORD jobId) {
+  if (!pdev || Aborted(pdev)) return -1;
+  int rc = 0;
+  const DWORD pool = JobItem(pdev, 336) == 1 || !Reader(pdev) ? 0 : DAccess_GetTableValue(Reader(pdev), 6, 4, 0);
+  // The virtual printer is optional until it exists in this module: its
+  // stand-in makes none.
+  pdev->vprint = Vprint_Create(pdev, pool);
+  COLORCONV* conv = nullptr;
+  if (ColorCnv_Create(&conv, &pdev->settings, TzPD_GetResourceModule(), pdev->printer) != 0) rc = -1;
+  pdev->colorConv = conv;
+  if (ColorJud_Create(&pdev->colorJudgeResult) != 0) rc = -1;
+  IMAGELINK* list = nullptr;
+  if (ImgLnk_Create(&list) != 0) rc = -1;
+  pdev->imageLink = list;
+  JCTL_Trace(pdev, nullptr, 1);
+  if (JCTL_GetModelVersion(pdev) >= 0x1010901) {
+    if (WCHAR* path = TzPD_GetHelperDllPath(pdev->printer, 5)) {
+      pdev->compressor = CompIf_Load(path);
+      TZ_FREE(path);
+    }
+  }
+  pdev->jobState = JCTL_JOB_OPEN;
+  pdev->recState = 0;
+  CopyText(pdev->docName, 261, documentName);
+  pdev->spoolDocName[0] = 0;
+  if (auto* job = static_cast<JOB_INFO_1W*>(JCTL_GetPrinterJob(pdev->printer, jobId, 1))) {
+    CopyText(pdev->spoolDocName, 129, job->pDocument);
+    TZ_FREE(job);
+  }
+  CopyText(pdev->outputPath, 260, outputPath);
+  if (pdev->faxMode) JobData_ForgetFax(pdev);
+  JCTL_ReadNonDevSettings(pdev);
+  if (rc == 0) {
+    pdev->recState = 0;
+    UsedColors_Start(&pdev->usedColors, 0, 0, 0);
+    rc |= JobOutp_OpenOwn(pdev, pdev->outputPrinter);
+  }
+  return rc ? -1 : 0;
+}
+
+int JCTL_StartPage(PDEV* pdev) {
+  if (!pdev || Aborted(pdev) || !Open(pdev) || (pdev->recState & kRecPage)) return -1;
+  pdev->jobState |= JCTL_JOB_FIRST_PAGE;
+  int rc = JCTL_SetupPage(pdev, &pdev->settings, pdev->printerData);
+  rc |= JCTL_ResetVprintPage(pdev, TRUE);
+  if (JobItem(pdev, 336) == 1) {
+    pdev->jobOptions.holdBack = 1;
+  } else {
+    if (cCom_IsSaveToFile(pdev) && JCTL_DecideSaveTarget(pdev) < 0) rc = -1;
+    if (CtrlBnd_InitOutputState(pdev) < 0) rc = -1;
+    if (JCTL_WriteJobHeader(pdev) < 0) rc = -1;
+  }
+  if (rc) {
+    JCTL_AbortJob(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int JCTL_BeginPhysicalPage(PDEV* pdev) {
+  if (!pdev || (pdev->jobState & (JCTL_PHYSICAL_PAGE | JCTL_LOGICAL_PAGE))) return -1;
+  pdev->jobState |= JCTL_PHYSICAL_PAGE;
+  pdev->pageColourState = pdev->passThru.forcing ? pdev->passThru.forcedColourState : pdev->jobOptions.colourMode;
+  int rc = JCTL_ResetVprintPage(pdev, FALSE);
+  LONG changed = 0;
+  JCTL_CheckPaperSource(pdev, &changed);
+  if (changed && pdev->sideIndex == 1 && JCTL_FinishSheetBack(pdev, JCTL_NeedsBlankBack(pdev, 0)) < 0) rc = -1;
+  rc |= StartRecording(pdev);
+  rc |= JCTL_RecordPageBeginMarker(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_BeginLogicalPage(PDEV* pdev) {
+  if (!pdev || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
+  pdev->jobState |= JCTL_LOGICAL_PAGE;
+  JCTL_Trace(pdev, "StartPage", 2);
+  LAYOUTXFORM transform;
+  int rc = JCTL_GetPageTransform(pdev, &transform);
+  rc |= JCTL_RecordTransform(pdev, &transform);
+  JCTL_CheckFeedDirection(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_OpenPage(PDEV* pdev) {
+  if (!pdev || Aborted(pdev) || !Open(pdev) || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
+  if (!(pdev->jobState & JCTL_JOB_FIRST_PAGE) && JCTL_StartPage(pdev) != 0) return -1;
+  int rc = 0;
+  if (pdev->jobState & JCTL_RESET_IN_JOB) {
+    JOBOUTOPTIONS& o = pdev->outOptions;
+    rc |= JCTL_GetPageGeometry(pdev, &pdev->settings, &o.page, &o.pageLandscape, &pdev->customPaper);
+    if (pdev->customPaper && pdev->jobOptions.customOutput) rc |= JCTL_GetSheetGeometry(pdev, &pdev->settings, &o.sheet);
+  }
+  if (!rc && !(pdev->jobState & JCTL_PHYSICAL_PAGE)) rc |= JCTL_BeginPhysicalPage(pdev);
+  if (!rc) rc |= JCTL_BeginLogicalPage(pdev);
+  if (rc) {
+    JCTL_AbortJob(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int JCTL_EnsurePage(PDEV* pdev) {
+  if (!pdev || Aborted(pdev) || !Open(pdev)) return -1;
+  if (pdev->annotationDrawing && JobData_IsAnnotating(pdev)) return 0;
+  if (!(pdev->jobState & JCTL_LOGICAL_PAGE) && JCTL_OpenPage(pdev) != 0) return -1;
+  // A page recorded only to be judged goes out as soon as its colour is known.
+  if ((pdev->jobState & JCTL_LOGICAL_PAGE) && (pdev->recState & kRecPage) && !(pdev->recState & kRecWaits) &&
+      pdev->pageColourState != 0 && !pdev->usedColors.collecting) {
+    if (EndRecording(pdev) != 0) return -1;
+  }
+  return 0;
+}
+
+int JCTL_EndPhysicalPage(PDEV* pdev) {
+  if (!pdev || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
+  int rc = 0;
+  if (JobItem(pdev, 336) != 1) rc |= JCTL_RecordLogicalEnd(pdev);
+  rc |= JCTL_RecordPhysicalEnd(pdev);
+  JCTL_Trace(pdev, "EndPage of Physical", 2);
+  rc |= EndRecording(pdev);
+  ++pdev->sideIndex;
+  ++pdev->sheetCount;
+  pdev->logIndex = 0;
+  const SHORT sides = pdev->jobOptions.sidesPerSheet > 0 ? pdev->jobOptions.sidesPerSheet : 1;
+  if (pdev->sideIndex >= sides) pdev->sideIndex = 0;
+  pdev->jobState &= ~JCTL_PHYSICAL_PAGE;
+  return rc ? -1 : 0;
+}
+
+int JCTL_EndLogicalPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  if (!(pdev->jobState & JCTL_LOGICAL_PAGE) && JCTL_EnsurePage(pdev) != 0) return -1;
+  JCTL_Trace(pdev, "EndPage of Logical", 2);
+  pdev->jobState &= ~(JCTL_LOGICAL_PAGE | JCTL_RESET_IN_JOB);
+  ++pdev->logIndex;
+  ++pdev->pageInSheet;
+  const WORD nUp = pdev->jobOptions.nUp > 0 ? pdev->jobOptions.nUp : 1;
+  if (pdev->logIndex >= nUp) return JCTL_EndPhysicalPage(pdev);
+  return 0;
+}
+
+int JCTL_SendPage(PDEV* pdev) {
+  if (!pdev || Aborted(pdev)) return -1;
+  if (JCTL_EndLogicalPage(pdev) != 0) {
+    JCTL_AbortJob(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int JCTL_EndJob(PDEV* pdev) {
+  if (!pdev || Aborted(pdev) || !Open(pdev)) return -1;
+  if (pdev->jobState & JCTL_LOGICAL_PAGE) {
+    JCTL_Trace(pdev, "EndJob without EndPage", 2);
+    JCTL_EndLogicalPage(pdev);
+    if (pdev->jobState & JCTL_LOGICAL_PAGE) return -1;
+  }
+  if (pdev->jobState & JCTL_PHYSICAL_PAGE) {
+    JCTL_EndPhysicalPage(pdev);
+    JCTL_Trace(pdev, "EndJob with left Nup", 2);
+    if (pdev->jobState & JCTL_PHYSICAL_PAGE) return -1;
+  }
+  if (JCTL_NeedsBlankBack(pdev, 1)) JCTL_FinishSheetBack(pdev, TRUE);
+  if (pdev->pageInSheet == 0) {
+    EndOutput(pdev, true);
+  } else {
+    bool error = false;
+    if (pdev->recState & kRecGroupOpen) {
+      const JOBOPTIONS& j = pdev->jobOptions;
+      if (j.mirrorJob) {
+        error |= JobOutp_EndPage(pdev) != 0;
+        error |= JobOutp_StoreInFolder(pdev) != 0;
+        error |= JCTL_WriteJobHeader(pdev) != 0;
+        error |= JCTL_ReplayPage(pdev, 0, 0, nullptr, 0, pdev->jobOptions.colourMode) != 0;
+        JobOutp_LeaveMirror(pdev);
+      } else if (j.holdBack) {
+        error |= JCTL_ReplayHeldBack(pdev) != 0;
+      } else if (j.booklet) {
+        error |= JCTL_ReplayBooklet(pdev) != 0;
+      } else {
+        // A group that no mode explains: the clean-up ends it.
+        return -1;
+      }
+      JobOutp_EndDirectory(pdev);
+      pdev->recState &= ~kRecGroupOpen;
+    }
+    if (pdev->faxMode && JCTL_DeleteFaxFile(pdev) != 0) error = true;
+    if (error) {
+      EndOutput(pdev, false);
+    } else if (EndOutput(pdev, true) == 0) {
+      JCTL_SendMonitorJob(pdev);
+    }
+  }
+  JCTL_FreeJobObjects(pdev);
+  PassThru_RestoreSettings(&pdev->settings, &pdev->passThru);
+  pdev->jobState &= ~(JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE);
+  return 0;
+}
+
+int JCTL_CleanupJob(PDEV* pdev) {
+  if (!pdev) return 0;
+  pdev->outputPrinter = nullptr;
+  pdev->jobState = 0;
+  pdev->recState = 0;
+  if (pdev->jobData) {
+    // The context does not own the band record's blocks.
+    FreeBandRecord(pdev);
+    JobOutp_End(pdev);
+  }
+  JCTL_FreeJobObjects(pdev);
+  return 0;
+}
+
+int JCTL_AbortJob(PDEV* pdev) {
+  if (!pdev || Aborted(pdev) || !Open(pdev)) return -1;
+  pdev->jobState |= JCTL_JOB_ABORTED;
+  EndOutput(pdev, false);
+  JCTL_FreeJobObjects(pdev);
+  pdev->jobState &= ~(JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE);
+  return 0;
+}
+
+int JCTL_FreeJobObjects(PDEV* pdev) {
+  if (!pdev) return -1;
+  int rc = 0;
+  if (pdev->colorConv) {
+    auto* conv = static_cast<COLORCONV*>(pdev->colorConv);
+    rc |= ColorCnv_Destroy(&conv);
+    pdev->colorConv = nullptr;
+  }
+  if (pdev->colorJudgeResult) rc |= ColorJud_Destroy(&pdev->colorJudgeResult);
+  if (pdev->imageLink) {
+    auto* list = static_cast<IMAGELINK*>(pdev->imageLink);
+    ImgLnk_Destroy(&list);
+    pdev->imageLink = nullptr;
+  }
+  if (pdev->vprint) {
+    rc |= Vprint_Destroy(static_cast<VPRINTCTX*>(pdev->vprint));
+    pdev->vprint = nullptr;
+  }
+  if (pdev->compressor) {
+    rc |= CompIf_Free(static_cast<COMPIFLIB*>(pdev->compressor));
+    pdev->compressor = nullptr;
+  }
+  if (pdev->faxMode) return JobData_EndFax(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label) {
+  constexpr DWORD kNeeded = JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE | JCTL_PHYSICAL_PAGE;
+  if (!pdev || (pdev->jobState & kNeeded) != kNeeded) return -1;
+  const LONG was = pdev->annotationDrawing;
+  pdev->annotationDrawing = annotation;
+  if (annotation && !was && !pdev->jobOptions.perPageAnnotation && !pdev->jobOptions.sheetEndAnnotation) return -1;
+  pdev->labelDrawing = label != 0;
+  return 0;
+}
+
+namespace {
+
+std::string Ansi(const WCHAR* text) {
+  char buffer[1024] = {};
+  if (text && text[0]) WideCharToMultiByte(GetACP(), 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+  return buffer;
+}
+
+std::string PortName(HANDLE printer) {
+  DWORD needed = 0;
+  if (!printer) return {};
+  GetPrinterW(printer, 5, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_5W)) return {};
+  std::vector<BYTE> block(needed);
+  if (!GetPrinterW(printer, 5, block.data(), needed, &needed)) return {};
+  return Ansi(reinterpret_cast<PRINTER_INFO_5W*>(block.data())->pPortName);
+}
+
+}  // namespace
+
+std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags) {
+  std::string when, names, elapsed;
+  char buffer[64];
+  if (flags & 4) {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    snprintf(buffer, sizeof buffer, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond);
+    when = buffer;
+    names = "[" + Ansi(pdev->docName) + "][" + PortName(pdev->printer) + "]";
+  }
+  if (flags & 2) {
+    snprintf(buffer, sizeof buffer, "[%ldms]", static_cast<long>(GetTickCount() - pdev->traceStart));
+    elapsed = buffer;
+  }
+  return "\"" + when + names + elapsed + (text ? text : "") + "\"";
+}
+
+void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags) {
+  if (!pdev) return;
+  if (flags & 1) pdev->traceStart = GetTickCount();
+  if (!text) return;
+  // The line goes to the virtual printer's comment in pieces of up to 255
+  // bytes; a raster device keeps none of them.
+  const std::string line = JCTL_FormatTrace(pdev, text, flags);
+  (void)line;
+}
+
+LONG JCTL_GetJobStatus() { return g_jobStatus; }
+LONG JCTL_GetFontNameGroupMode() { return g_fontNameGroups; }
+void JCTL_SetJobStatus(LONG value) { g_jobStatus = value; }
+
+void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level) {
+  if (!printer) return nullptr;
+  DWORD needed = 0;
+  GetJobW(printer, jobId, level, nullptr, 0, &needed);
+  if (needed == 0) return nullptr;
+  BYTE* block = static_cast<BYTE*>(TZ_ALLOC(needed));
+  if (!block) return nullptr;
+  if (!GetJobW(printer, jobId, level, block, needed, &needed)) {
+    TZ_FREE(block);
+    return nullptr;
+  }
+  return block;
+}
+
+namespace {
+
+// A text item of the job settings, empty when unset.
+void TextItem(PDEV* p, WORD id, WCHAR* out, size_t room) {
+  out[0] = 0;
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT size = 0;
+  if (TzDM_GetItem(id, &p->settings, nullptr, &type, &size, &cell) || type != 6) return;
+  const WCHAR* text = nullptr;
+  std::memcpy(&text, &cell, sizeof text);
+  if (!text) return;
+  // The cell may not be aligned for 16-bit reads.
+  size_t n = 0;
+  const auto* bytes = reinterpret_cast<const BYTE*>(text);
+  while (n + 1 < room && size >= 0 && static_cast<INT>(2 * (n + 1)) <= size) {
+    WCHAR c;
+    std::memcpy(&c, bytes + 2 * n, sizeof c);
+    if (!c) break;
+    out[n++] = c;
+  }
+  out[n] = 0;
+}
+
+bool Utf8Path(const WCHAR* path, std::string* out) {
+  if (!pel::utf16_to_utf8(path, *out)) return false;
+  for (char& c : *out)
+    if (c == '\\') c = '/';
+  return true;
+}
+
+}  // namespace
+
+int JCTL_IsUserTempFile(const WCHAR* path) {
+  if (!path || !path[0]) return 0;
+  std::string file;
+  if (!Utf8Path(path, &file)) return 0;
+  WCHAR temp[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  std::string tempDir;
+  if (n == 0 || n > MAX_PATH || !Utf8Path(temp, &tempDir)) return 0;
+  const size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return 0;
+  char realFolder[PATH_MAX], realTemp[PATH_MAX];
+  if (!realpath(folder.c_str(), realFolder) || !realpath(tempDir.c_str(), realTemp)) return 0;
+  std::string base(realTemp);
+  if (base.empty() || base.back() != '/') base += '/';
+  const std::string where = std::string(realFolder) + '/';
+  if (where.compare(0, base.size(), base) != 0) return 0;
+  // The file itself: a regular file, never a link.
+  struct stat st {};
+  if (lstat((std::string(realFolder) + '/' + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return 1;
+}
+
+int JCTL_ReadNonDevSettings(PDEV* pdev) {
+  if (!pdev) return -1;
+  WCHAR path[MAX_PATH + 1];
+  TextItem(pdev, 375, path, MAX_PATH + 1);
+  if (!path[0]) TextItem(pdev, 374, path, MAX_PATH + 1);
+  // Only the user's own temporary files are read, as for a missing file.
+  if (!JCTL_IsUserTempFile(path)) return -1;
+  BYTE* fax = nullptr;
+  const int ok = NonDev_ReadSettings(pdev->printer, path, 0, pdev->faxMode ? &fax : nullptr, &pdev->settings.jobext);
+  if (pdev->faxMode && fax) {
+    if (pdev->faxLibrary) TZ_FREE(pdev->faxLibrary);
+    pdev->faxLibrary = fax;
+  }
+  return ok ? 0 : -1;
+}
+
+int JCTL_DeleteFaxFile(PDEV* pdev) {
+  if (!pdev) return -1;
+  WCHAR path[MAX_PATH + 1];
+  TextItem(pdev, 375, path, MAX_PATH + 1);
+  if (!path[0]) return 0;
+  if (!JCTL_IsUserTempFile(path)) return -1;
+  std::string file;
+  if (!Utf8Path(path, &file)) return -1;
+  return unlink(file.c_str()) == 0 ? 0 : -1;
+}
+
 // Stand-ins until each function is built: nothing asked gives the neutral
 // answer, anything that would reach the output fails.
 #include <algorithm>
@@ -432,24 +988,6 @@ int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LON
 #include "Enable.h"
 #include "platform/winmem.h"
 
-namespace {
-// One job at a time per process, as the job control assumes.
-LONG g_jobStatus = 0;
-WCHAR g_savePath[260] = {};
-BOOL g_previewDropped = FALSE;
-}  // namespace
-int JCTL_StartJob(PDEV*, HANDLE) { return -1; }
-int JCTL_OpenJob(PDEV*, const WCHAR*, const WCHAR*, DWORD) { return -1; }
-int JCTL_StartPage(PDEV*) { return -1; }
-int JCTL_OpenPage(PDEV*) { return -1; }
-int JCTL_EnsurePage(PDEV*) { return -1; }
-int JCTL_EndLogicalPage(PDEV*) { return -1; }
-int JCTL_SendPage(PDEV*) { return -1; }
-int JCTL_EndJob(PDEV*) { return -1; }
-int JCTL_CleanupJob(PDEV*) { return 0; }
-int JCTL_AbortJob(PDEV*) { return 0; }
-int JCTL_FreeJobObjects(PDEV*) { return 0; }
-int JCTL_SetAnnotationMode(PDEV*, LONG, LONG) { return -1; }
 int JCTL_DecideSaveTarget(PDEV*) {
   // Nothing chosen: the save path stays empty, which callers read as refused.
   g_savePath[0] = 0;
@@ -483,10 +1021,6 @@ int JCTL_PassThroughImage(PDEV*, const BYTE*, const BYTE*, WORD) { return 0xFB; 
 int JCTL_SendPassThroughImage(PDEV*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG) { return -1; }
 int JCTL_RegisterMonitorJob(PDEV*, WCHAR* jobId) { if (jobId) jobId[0] = 0; return -1; }
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
-void JCTL_Trace(PDEV*, const char*, DWORD) {}
-LONG JCTL_GetJobStatus() { return g_jobStatus; }
-void JCTL_SetJobStatus(LONG value) { g_jobStatus = value; }
-void* JCTL_GetPrinterJob(HANDLE, DWORD, DWORD) { return nullptr; }
 void JCTL_GetSavePath(WCHAR* destination) {
   if (!destination) return;
   size_t n = 0;

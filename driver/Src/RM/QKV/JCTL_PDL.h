@@ -51,8 +51,12 @@ int JCTL_XformHalfTurn(LAYOUTXFORM* m, float x, float y);
 int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LONG xResolution, LONG yResolution,
                                 float height, float x, float y);
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+// Job and page events: logical pages (the application's), physical pages
+// (sheet sides holding up to N logical pages) and sheets, and the job's
+// objects. Each answers 0, or -1 on failure; a failing page event aborts
+// the job.
+#include <string>
+
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
 #include "Layout.h"
@@ -60,18 +64,47 @@ int JCTL_ScaleTransformToPoints(const LAYOUTXFORM* source, LAYOUTXFORM* out, LON
 struct PDEV;
 struct MONITORJOBINFO;
 
+// Bits of PDEV::jobState.
+constexpr DWORD JCTL_JOB_OPEN = 0x1;
+constexpr DWORD JCTL_JOB_FIRST_PAGE = 0x2;
+constexpr DWORD JCTL_PHYSICAL_PAGE = 0x4;
+constexpr DWORD JCTL_LOGICAL_PAGE = 0x8;
+constexpr DWORD JCTL_RESET_IN_JOB = 0x40;  // page geometry is read again at the next page
+constexpr DWORD JCTL_JOB_ABORTED = 0x8000;
+
 int JCTL_StartJob(PDEV* pdev, HANDLE printer);
 int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath, DWORD jobId);
 int JCTL_StartPage(PDEV* pdev);
 int JCTL_OpenPage(PDEV* pdev);
+int JCTL_BeginPhysicalPage(PDEV* pdev);
+int JCTL_BeginLogicalPage(PDEV* pdev);
+int JCTL_ResetVprintPage(PDEV* pdev, BOOL firstPage);
 int JCTL_EnsurePage(PDEV* pdev);
 int JCTL_EndLogicalPage(PDEV* pdev);
+int JCTL_EndPhysicalPage(PDEV* pdev);
 int JCTL_SendPage(PDEV* pdev);
 int JCTL_EndJob(PDEV* pdev);
 int JCTL_CleanupJob(PDEV* pdev);
 int JCTL_AbortJob(PDEV* pdev);
 int JCTL_FreeJobObjects(PDEV* pdev);
 int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label);
+// The device fonts' name-group table chosen at job start: 1 the table of 15
+// groups, 0 the table of 7.
+LONG JCTL_GetFontNameGroupMode();
+// The files of items 374 and 375 are taken only when they are regular files
+// (not links) inside the user's temporary folder.
+int JCTL_IsUserTempFile(const WCHAR* path);
+// Non-device settings from the file of item 375 (else 374) into the job
+// extension; in fax mode its direct-fax block becomes the fax library object.
+int JCTL_ReadNonDevSettings(PDEV* pdev);
+// Deletes the file of item 375 (direct-fax job end); 0 when none is named.
+int JCTL_DeleteFaxFile(PDEV* pdev);
+// The trace line: flags 4 add the local time, document and port names,
+// flags 2 the milliseconds since the trace origin.
+std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags);
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
 int JCTL_DecideSaveTarget(PDEV* pdev);
 int JCTL_SendMonitorJob(PDEV* pdev);
 int JCTL_WriteJobHeader(PDEV* pdev);
