@@ -146,7 +146,9 @@ TEST(PlaneGeometry, BoxesAgainstTheClip) {
       EXPECT_EQ(r.right, c.overlap.right);
       EXPECT_EQ(r.bottom, c.overlap.bottom);
     }
-    if (c.result == 1) EXPECT_EQ(kind, 4);
+    if (c.result == 1) {
+      EXPECT_EQ(kind, 4);
+    }
   }
   CLIPOBJ clip{};
   clip.iDComplexity = DC_RECT;

@@ -2,6 +2,7 @@
 // the saved area of XOR fills.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,7 +242,7 @@ TEST(BandRows, ClipsAndBandLimits) {
       {"clip beyond the row", 8, 0, 16, 1, 30, true, 0, "........................"},
       {"clip at x + 3", 8, 0, 16, 1, 11, true, 1, "...........#####...#...."},
       {"left of the band: dropped bit by bit", -3, 0, 16, 1, 0, false, 1, "#####...#..............."},
-      {"last row", 0, 3, 8, 1, 0, false, 1, "........................"},
+      {"last row", 0, 3, 8, 1, 0, false, 1, "########................"},
       {"leaves the band", 0, 3, 8, 2, 0, false, 0, "........................"},
       {"below the band", 0, 4, 8, 1, 0, false, 0, "........................"},
   };
@@ -252,9 +253,8 @@ TEST(BandRows, ClipsAndBandLimits) {
                             : CmdBnd_PutRow(b.jd(), c.x, c.y, c.w, c.h, src, 2, 1);
     EXPECT_EQ(r, c.result) << c.name;
     std::string got;
-    for (LONG x = 0; x < 24; ++x) got += b.bit(0, x, c.y == 3 ? 3 : 0) ? '#' : '.';
-    if (std::string(c.name) == "last row") EXPECT_EQ(got, "########................") << c.name;
-    else EXPECT_EQ(got, c.row) << c.name;
+    for (LONG x = 0; x < 24; ++x) got += b.bit(0, x, c.y < 4 ? c.y : 0) ? '#' : '.';
+    EXPECT_EQ(got, c.row) << c.name;
   }
   Band b;
   EXPECT_EQ(CmdBnd_PutRow(b.jd(), 0, 0, 8, 1, nullptr, 1, 1), 1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,19 +21,42 @@
 #include "cCom.h"
 #include "PrintErr.h"
 #include "platform/spool_store.h"
+#include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "rm_env.h"
 
+// The TIFF libraries are loaded from the build folder. Each stays pinned by
+// one load of the test's own after its first use: under the sanitizers a
+// fresh load costs most of a second. The bridge's own loads and frees are
+// counted per library.
+namespace {
+std::map<std::string, int> g_outstanding;
+std::map<HMODULE, std::string> g_names;
+}  // namespace
+
 extern "C" HMODULE __real__Z21DrawDdd_LoadDriverDllPKDs(const WCHAR* name);
-// The TIFF libraries are loaded from the build folder.
 extern "C" HMODULE __wrap__Z21DrawDdd_LoadDriverDllPKDs(const WCHAR* name) {
   const std::u16string n = name ? name : u"";
   for (const char* lib : {"peltifffile", "peltiffedit", "pelmultitiff"}) {
     const std::string want = std::string(lib) + ".dll";
-    if (n == std::u16string(want.begin(), want.end()))
-      return LoadLibraryA((std::string(PEL_TIFFAPI_DIR) + "/" + lib + ".so").c_str());
+    if (n != std::u16string(want.begin(), want.end())) continue;
+    const std::string path = std::string(PEL_TIFFAPI_DIR) + "/" + lib + ".so";
+    HMODULE h = LoadLibraryA(path.c_str());
+    if (h && !g_names.count(h)) LoadLibraryA(path.c_str());  // the pin
+    if (h) {
+      g_names[h] = lib;
+      ++g_outstanding[lib];
+    }
+    return h;
   }
   return __real__Z21DrawDdd_LoadDriverDllPKDs(name);
+}
+
+extern "C" BOOL __real__Z11FreeLibraryP15PelModuleHandle(HMODULE module);
+extern "C" BOOL __wrap__Z11FreeLibraryP15PelModuleHandle(HMODULE module) {
+  const auto it = g_names.find(module);
+  if (it != g_names.end()) --g_outstanding[it->second];
+  return __real__Z11FreeLibraryP15PelModuleHandle(module);
 }
 
 namespace {
@@ -245,6 +269,19 @@ TEST(TiffBridge, MultiPageFileHoldsEveryPageAsDrawn) {
   EXPECT_EQ(fs::path(left[0]), fs::path(out));
   EXPECT_EQ(r.multiPageOpen, 0);
   EXPECT_EQ(r.multiPageModule, nullptr);
+}
+
+TEST(TiffBridge, LibrariesLiveForOneCallExceptTheMultiPageOutput) {
+  RmEnv env;
+  Job job(false, 2);
+  const Bitmap a = blocks(64, 32, 1);
+  EXPECT_EQ(job.page(&a), 0);
+  EXPECT_EQ(g_outstanding["peltifffile"], 0);
+  EXPECT_EQ(g_outstanding["pelmultitiff"], 1);
+  EXPECT_EQ(job.end(), 0);
+  EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
+  EXPECT_EQ(g_outstanding["peltifffile"], 0);
+  fs::remove(job.record().pageTiff);
 }
 
 TEST(TiffBridge, RefusedPageIsSkippedAndTheOthersDelivered) {
