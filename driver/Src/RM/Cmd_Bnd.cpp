@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <vector>  // the screen tables, made once
 
 #include <cmath>
 
@@ -369,7 +369,11 @@ Run run_of(LONG bitStart, LONG bits) {
 }
 
 // Pattern for the brush or hatch of the current kind.
-bool pattern_layer(TIFFPAGEINFO* p, BANDSCRATCH* s, LONG kind, LONG pageLine, std::vector<BYTE>& rep, PatternRow& out) {
+// Room for a bitmap-brush row repeated to whole bytes (at most 24000 bits
+// and one more copy of a brush just under that).
+constexpr size_t kRepeatBytes = 6008;
+
+bool pattern_layer(TIFFPAGEINFO* p, BANDSCRATCH* s, LONG kind, LONG pageLine, BYTE* rep, PatternRow& out) {
   out = PatternRow{nullptr, 3, 0, false};
   if (kind == 1) {
     if (!s) return false;
@@ -388,14 +392,20 @@ bool pattern_layer(TIFFPAGEINFO* p, BANDSCRATCH* s, LONG kind, LONG pageLine, st
     // Repeated side by side until whole bytes, at most to 24000 bits.
     LONG copies = 1;
     while ((w * copies) % 8 != 0 && w * copies < 24000) ++copies;
+    if (w >= 24000) {
+      out.bytes = src;  // too wide to repeat: the padded row as it is
+      out.widthBytes = rowBytes;
+      return true;
+    }
     const LONG bits = w * copies;
-    rep.assign(static_cast<size_t>((bits + 7) / 8), 0);
+    const size_t bytes = static_cast<size_t>((bits + 7) / 8);
+    std::memset(rep, 0, bytes);
     for (LONG i = 0; i < bits; ++i) {
       const LONG sx = i % w;
       if ((src[sx / 8] >> (7 - sx % 8)) & 1) rep[i / 8] |= BYTE(0x80 >> (i % 8));
     }
-    out.bytes = rep.data();
-    out.widthBytes = static_cast<LONG>(rep.size());
+    out.bytes = rep;
+    out.widthBytes = static_cast<LONG>(bytes);
     return true;
   }
   if (kind >= 2 && kind <= 7) {
@@ -724,7 +734,7 @@ int CmdBnd_FillSpan(JOBDATA* jd, LONG x, LONG y, LONG w) {
     fill_layer(jd, p, planes, op, row, y, run, pageByte0, solid_row(p, level, y, polarity == 2));
   }
   if (kind != 0) {
-    std::vector<BYTE> rep;
+    BYTE rep[kRepeatBytes];
     PatternRow pat{};
     if (pattern_layer(p, scratch_of(jd), kind, y, rep, pat)) {
       pat.invert = polarity == 2;
@@ -894,7 +904,26 @@ bool within(const RECTL& s, LONG x, LONG y) {
 }
 
 // Every point where the segment meets the polygon's boundary, with its ends.
-void collect_points(const RECTL& seg, const POINTL* pts, LONG n, std::vector<POINTL>& out) {
+// A point list of fixed room: the segment's ends and at most two points an edge.
+struct PointList {
+  POINTL* p;
+  size_t size = 0, room;
+  explicit PointList(LONG edges)
+      : p(static_cast<POINTL*>(TZ_ALLOC((static_cast<size_t>(edges) * 4 + 2) * sizeof(POINTL)))),
+        room(static_cast<size_t>(edges) * 4 + 2) {}
+  ~PointList() {
+    if (p) TZ_FREE(p);
+  }
+  PointList(const PointList&) = delete;
+  PointList& operator=(const PointList&) = delete;
+  void push_back(const POINTL& q) {
+    if (size < room) p[size++] = q;
+  }
+  POINTL* begin() { return p; }
+  POINTL* end() { return p + size; }
+};
+
+void collect_points(const RECTL& seg, const POINTL* pts, LONG n, PointList& out) {
   out.push_back({seg.left, seg.top});
   out.push_back({seg.right, seg.bottom});
   for (LONG i = 0; i < n; ++i) {
@@ -934,15 +963,18 @@ void collect_points(const RECTL& seg, const POINTL* pts, LONG n, std::vector<POI
 }
 
 // Cuts a segment into inside and boundary pieces; capacity limits each list.
-void clip_segment(const RECTL& seg, const POINTL* pts, LONG n, LONG capacity, LONG& insideCount, RECTL* inside,
+bool clip_segment(const RECTL& seg, const POINTL* pts, LONG n, LONG capacity, LONG& insideCount, RECTL* inside,
                   LONG& boundaryCount, RECTL* boundary) {
   insideCount = boundaryCount = 0;
-  std::vector<POINTL> p;
-  p.reserve(static_cast<size_t>(2 * n + 4));
-  collect_points(seg, pts, n, p);
-  std::sort(p.begin(), p.end(), [](const POINTL& a, const POINTL& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-  p.erase(std::unique(p.begin(), p.end(), [](const POINTL& a, const POINTL& b) { return a.x == b.x && a.y == b.y; }),
-          p.end());
+  PointList list(n);
+  if (!list.p) return false;
+  collect_points(seg, pts, n, list);
+  std::sort(list.begin(), list.end(),
+            [](const POINTL& a, const POINTL& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  const size_t count = static_cast<size_t>(
+      std::unique(list.begin(), list.end(), [](const POINTL& a, const POINTL& b) { return a.x == b.x && a.y == b.y; }) -
+      list.begin());
+  const POINTL* p = list.p;
   auto add = [&](RECTL* list, LONG& cnt, const POINTL& a, const POINTL& b) {
     if (cnt > 0 && list[cnt - 1].right == a.x && list[cnt - 1].bottom == a.y) {
       list[cnt - 1].right = b.x;  // continues the piece before
@@ -951,17 +983,18 @@ void clip_segment(const RECTL& seg, const POINTL* pts, LONG n, LONG capacity, LO
     }
     if (cnt < capacity) list[cnt++] = RECTL{a.x, a.y, b.x, b.y};
   };
-  if (p.size() == 1) {
+  if (count == 1) {
     const int where = point_in_box_then_polygon(p[0].x, p[0].y, pts, n, 1);
     if (where == 1 && inside) add(inside, insideCount, p[0], p[0]);
     if (where == 2 && boundary) add(boundary, boundaryCount, p[0], p[0]);
-    return;
+    return true;
   }
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
+  for (size_t i = 0; i + 1 < count; ++i) {
     const int where = point_in_box_then_polygon(int64_t(p[i].x) + p[i + 1].x, int64_t(p[i].y) + p[i + 1].y, pts, n, 2);
     if (where == 1 && inside) add(inside, insideCount, p[i], p[i + 1]);
     if (where == 2 && boundary) add(boundary, boundaryCount, p[i], p[i + 1]);
   }
+  return true;
 }
 
 template <class T>
@@ -1012,7 +1045,7 @@ int CmdBnd_ClipSegmentToPolygon(RECTL* segment, const POINTL* points, LONG count
   TrackedArray<RECTL> inside(static_cast<size_t>(count) + 1), boundary(static_cast<size_t>(count) + 1);
   if (!inside.p || !boundary.p) return 0;
   LONG in = 0, on = 0;
-  clip_segment(*segment, points, count, count + 1, in, inside.p, on, boundary.p);
+  if (!clip_segment(*segment, points, count, count + 1, in, inside.p, on, boundary.p)) return 0;
   if (in > 0) *segment = inside.p[0];
   else if (on > 0) *segment = boundary.p[0];
   else return 2;
@@ -1038,7 +1071,7 @@ int CmdBnd_FillPolygon(JOBDATA* jd, const POINTL* points, LONG count, const RECT
     if (runs) runs = std::max<LONG>(1, static_cast<LONG>((double(height) / width + 1) * maxRuns + 0.9) - 1);
     for (LONG x = bounds->left; x < bounds->right; ++x) {
       const RECTL scan{x, minY - 30, x, maxY + 30};
-      clip_segment(scan, points, count, count + 1, in, inside.p, on, boundary.p);
+      if (!clip_segment(scan, points, count, count + 1, in, inside.p, on, boundary.p)) return 0;
       auto draw = [&](const RECTL& piece) {
         const LONG y0 = std::min(piece.top, piece.bottom), y1 = std::max(piece.top, piece.bottom);
         const LONG a = std::max(y0, bounds->top);
@@ -1056,7 +1089,7 @@ int CmdBnd_FillPolygon(JOBDATA* jd, const POINTL* points, LONG count, const RECT
   if (minX < 0 && maxX < 0) return 1;
   for (LONG y = bounds->top; y < bounds->bottom; ++y) {
     const RECTL scan{minX - 30, y, maxX + 30, y};
-    clip_segment(scan, points, count, count + 1, in, inside.p, on, boundary.p);
+    if (!clip_segment(scan, points, count, count + 1, in, inside.p, on, boundary.p)) return 0;
     auto draw = [&](const RECTL& piece) {
       const LONG x0 = std::min(piece.left, piece.right), x1 = std::max(piece.left, piece.right);
       if (x0 < bounds->left || x1 > bounds->right) return;  // sticks out of the clip

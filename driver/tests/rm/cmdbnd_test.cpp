@@ -209,6 +209,27 @@ TEST(BandSpans, WhiteHatchCombinesByAndOnTwoPlanesOnly) {
   }
 }
 
+TEST(BandSpans, BrushesAreAnchoredToThePage) {
+  // A 3-pixel bitmap brush "#..": every third page pixel, whatever the span's start.
+  BYTE brush[2] = {0x80, 0x80};
+  Band b(48, 2);
+  b.scratch().brushBitmap = brush;
+  b.scratch().brushBitmapWidth = 3;
+  b.scratch().brushBitmapHeight = 2;
+  CmdBnd_SetRasterMode(b.jd(), 'n', 'o');
+  CmdBnd_SetPatternKind(b.jd(), 12);
+  ASSERT_EQ(CmdBnd_FillSpan(b.jd(), 5, 0, 40), 1);
+  for (LONG x = 0; x < 48; ++x) EXPECT_EQ(b.bit(0, x, 0), (x >= 5 && x < 45 && x % 3 == 0) ? 1 : 0) << x;
+  // The realized 24 x 24 brush, inverted by the polarity.
+  Band c(24, 1);
+  for (int i = 0; i < 72; i += 3) c.scratch().brushPattern[i] = 0xF0;
+  CmdBnd_SetRasterMode(c.jd(), 'i', 'c');
+  CmdBnd_SetPatternKind(c.jd(), 1);
+  ASSERT_EQ(CmdBnd_FillSpan(c.jd(), 0, 0, 24), 1);
+  EXPECT_EQ(c.row(0, 0)[0], 0x0F);
+  EXPECT_EQ(c.row(0, 0)[1], 0xFF);
+}
+
 TEST(BandState, RasterModeLettersAndLuminance) {
   Band b;
   struct {
