@@ -88,9 +88,15 @@ std::string run(const std::string& cmd) {
 std::vector<Bitmap> read_pages(const std::string& tiff) {
   std::vector<Bitmap> pages;
   const std::string plain = tiff + ".plain.tif";
-  if (run("tiffcp -c none '" + tiff + "' '" + plain + "'").find("rror") != std::string::npos) return pages;
+  if (run("tiffcp -c none '" + tiff + "' '" + plain + "'").find("rror") != std::string::npos) {
+    unlink(plain.c_str());
+    return pages;
+  }
   TIFF* t = TIFFOpen(plain.c_str(), "r");
-  if (!t) return pages;
+  if (!t) {
+    unlink(plain.c_str());
+    return pages;
+  }
   do {
     uint32_t w = 0, h = 0;
     uint16_t photometric = 0, compression = 0;
@@ -437,6 +443,20 @@ TEST(TzmmrBridge, ContainerSegmentsDecodeToBothPlanes) {
   EXPECT_TRUE(decode_mmr(planes[1], 64, 32, job.work()) == red);
   const auto left = files_in(job.work());
   EXPECT_EQ(left.size(), 1u);
+}
+
+TEST(TzmmrBridge, BlankPageIsWhiteAtFullSize) {
+  RmEnv env;
+  Job job(true, 2);
+  EXPECT_EQ(job.page(nullptr, nullptr), 0);
+  EXPECT_EQ(job.end(), 0);
+  uint32_t w = 0, h = 0;
+  const auto planes = container_planes(job.record().pageTiff, &w, &h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 32u);
+  EXPECT_TRUE(decode_mmr(planes[0], 64, 32, job.work()) == Bitmap(64, 32));
+  EXPECT_TRUE(planes[1].empty());  // a plane without ink is left out of the container
+  EXPECT_EQ(files_in(job.work()).size(), 1u);
 }
 
 class ModePrinter {
