@@ -126,3 +126,5 @@ BENCHMARK(CmdBnd_PutRow_Or)->Arg(8)->Arg(256)->Arg(kWidth);
 BENCHMARK(Pixman_CompositeRow)->Arg(8)->Arg(256)->Arg(kWidth);
 
 }  // namespace
+
+BENCHMARK_MAIN();
