@@ -290,6 +290,30 @@ TEST(BandRows, InvertedPolarityAndColourPlaneRows) {
   EXPECT_EQ(b.row(0, 0)[0], 0x00);
 }
 
+TEST(BandRows, DensityOfBlackPlaneRows) {
+  // Level 128 on row 0 of the 16 x 16 screen: thresholds up to 128 at
+  // columns 0, 1, 6, 7, 8, 9, 14, 15; the mask repeats every 16 pixels.
+  struct Case {
+    int32_t density;
+    BYTE source;
+    const char* row;
+  } cases[] = {
+      {64, 0x00, "##....####....####....##"},   // darker: ORed with the mask of 2v
+      {-36, 0xFF, "##....####....####....##"},  // lighter: ANDed with that of 2v + 200
+      {0, 0x00, "........................"},
+  };
+  for (const Case& c : cases) {
+    Band b(24, 1);
+    b.page().monoDensity = static_cast<uint32_t>(c.density);
+    CmdBnd_SetRasterMode(b.jd(), 'n', 'c');
+    const BYTE src[3] = {c.source, c.source, c.source};
+    ASSERT_EQ(CmdBnd_PutRow(b.jd(), 0, 0, 24, 1, src, 3, 1), 1);
+    std::string got;
+    for (LONG x = 0; x < 24; ++x) got += b.bit(0, x, 0) ? '#' : '.';
+    EXPECT_EQ(got, c.row) << c.density;
+  }
+}
+
 TEST(HalftoneScreens, EachLargeScreenIsMonotoneWithItsCounts) {
   Band b;
   b.page().densityMode = 1;
