@@ -1,13 +1,15 @@
-// Bridge to the TIFF libraries.
+// Bridge to the TIFF libraries, TZMMR path: two-plane band files, pages and
+// each page's TZMMR container through peltiffedit.
 #pragma once
+#include "ChgTIFF_W32.h"
 #include "platform/wintypes.h"
-
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
 #include "tiffpageinfo.h"
 
+// 1 or 0, for the record's callType; outputState is the job output state
+// (JOBOUTSTATE), read for save-to-file.
 int ChgTzmmr_Run(TIFFPAGEINFO* page, void* outputState);
-int ChgTiff_Run(TIFFPAGEINFO* page);
-int ChgTiff_AppendToMultiPage(TIFFPAGEINFO* page);
-int ChgTzmmr_AppendToContainer(TIFFPAGEINFO* page, const char* containerPath);
+// Collects the job's TZMMR pages in one container file (containerPath, 260
+// bytes, made at the first call); at the job end it becomes pageTiff. 1 or 0.
+int ChgTzmmr_AppendToContainer(TIFFPAGEINFO* page, char* containerPath);
+// Appends source to the end of target.
 BOOL ChgTzmmr_AppendFile(const char* target, const char* source);

@@ -1,0 +1,214 @@
+#include "ChgTIFF_W32.h"
+
+#include <cstring>
+
+#include "DRAWDDD.h"
+#include "PrintErr.h"
+#include "TiffBridge.h"
+#include "cCom.h"
+#include "platform/winfile.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFail = -1;
+
+typedef int32_t (*KINDFN)(TIFFPAGEINFO*, uint32_t*, uint32_t*);
+typedef int (*MULTIOPEN)(const char*);
+typedef int (*MULTIAPPEND)(TIFFPAGEINFO*);
+typedef int (*MULTICLOSE)();
+
+// Loads peltifffile, calls one export that takes (record, paths) and frees it.
+int call_file_step(const char* name, TIFFPAGEINFO* p, TIFFWORKPATHS* w, int* result) {
+  TiffLibrary lib(TIFFBRIDGE_FILE);
+  auto fn = lib.bind<TIFFSTEP>(name);
+  if (!fn) return 0;
+  const int r = fn(p, w);
+  if (result) *result = r;
+  return 1;
+}
+
+int band_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  TiffLibrary lib(TIFFBRIDGE_FILE);
+  auto create = lib.bind<TIFFSTEP>("CreateTIFFFileFromMemory");
+  auto white = lib.bind<TIFFSTEP>("CreateWhiteTIFFFile");
+  auto combWhite = lib.bind<TIFFSTEPARG>("CombWhiteTIFFFile");
+  if (!create || !white || !combWhite) return kFail;
+  const bool first = TiffBridge_IsFirstWrittenBand(p);
+  if (first && p->nupMode) ++p->nupPageCount;
+  if (create(p, w) != 0) return kFail;
+  if (p->pendingWhiteLines) {
+    if (white(p, w) != 0 || combWhite(p, w, first ? 1 : 0) != 0) return kFail;
+  }
+  if (!first && !TiffBridge_AppendBand(p, w->path[2], nullptr, false)) return kFail;
+  return kOk;
+}
+
+// The band files of the page stacked into its page file.
+void combine_bands(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  if (!p->bandListsStarted) return;
+  call_file_step("CombTIFFFile", p, w, nullptr);
+  TiffBridge_FreeLists(p);
+}
+
+bool clip_wanted(const TIFFPAGEINFO* p) {
+  return p->clipMode == 2 || (p->clipMode != 0 && (p->layoutMode == 1 || p->layoutMode == 3));
+}
+
+int finish_ready_page(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  if (!p->pageReady) return kOk;
+  if (!p->clipMode && p->offsetOn == 1) {
+    int r = 0;
+    if (!call_file_step("N_RST_OffsetTiff", p, w, &r) || r == 0) return kFail;
+  }
+  if (p->layoutMode > 1 && p->marginsOn == 1) {
+    int r = 0;
+    if (!call_file_step("N_RST_TopUnderMarginTiff", p, w, &r) || r == 0) return kFail;
+  }
+  if (p->labelMarginOn) {
+    {
+      TiffLibrary lib(TIFFBRIDGE_FILE);
+      auto kind = lib.bind<KINDFN>("N_RST_GetTiffFileKind");
+      if (kind) kind(p, &p->sheetOrientation, &p->sheetSizeCode);
+    }
+    call_file_step("N_RST_CreateMargin", p, w, nullptr);
+  }
+  return kOk;
+}
+
+int make_sheet(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  int r = -1;
+  if (!call_file_step("CreateNupTIFFFile", p, w, &r) || r != 0) {
+    TiffBridge_DropNupPages(p);
+    return kFail;
+  }
+  TiffBridge_DropNupPages(p);
+  TiffBridge_SetPath(p->pageTiff, w->path[1]);
+  p->pageReady = 1;
+  return kOk;
+}
+
+int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  combine_bands(p, w);
+  // A page with nothing drawn is still a page: its white lines.
+  if (p->pageFile0[0] == '\0' && ChgTiff_MakeWhitePage(p, w, false) && p->nupMode) ++p->nupPageCount;
+  if (p->nupMode) {
+    if (p->pageFile0[0] == '\0') return kOk;
+    if (const int angle = TiffBridge_NupAngle(p)) {
+      TiffLibrary lib(TIFFBRIDGE_FILE);
+      auto rotate = lib.bind<TIFFSTEPARG>("RotateTIFFFile");
+      if (!rotate || rotate(p, w, angle) != 0) return kFail;
+    }
+    if (!TiffBridge_CollectNupPage(p, false)) return kOk;
+    if (make_sheet(p, w) != kOk) return kFail;
+  } else {
+    if (p->pageFile0[0] == '\0') return kOk;
+    if (clip_wanted(p)) call_file_step("N_RST_ClipTiff", p, w, nullptr);
+    TiffBridge_SetPath(p->pageTiff, p->pageFile0);
+    p->pageReady = 1;
+    p->pageFile0[0] = '\0';
+  }
+  return finish_ready_page(p, w);
+}
+
+int job_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  if (!p->nupMode || !TiffBridge_CollectNupPage(p, true)) return kOk;
+  if (make_sheet(p, w) != kOk) return kFail;
+  p->nupPageCount = 0;
+  if (!p->clipMode && p->offsetOn == 1) {
+    int r = 0;
+    if (!call_file_step("N_RST_OffsetTiff", p, w, &r) || r == 0) return kFail;
+  }
+  return kOk;
+}
+
+// Ends the multi-page output; the file is the job's when it was finished.
+int close_multipage(TIFFPAGEINFO* p) {
+  HMODULE module = static_cast<HMODULE>(p->multiPageModule);
+  auto close = module ? reinterpret_cast<MULTICLOSE>(GetProcAddress(module, "DeleteMultiTIFFObject")) : nullptr;
+  const int r = close ? close() : -1;
+  if (module) FreeLibrary(module);
+  p->multiPageModule = nullptr;
+  p->multiPageOpen = 0;
+  if (r == -1) {
+    DeleteFileA(p->multiPageFile);
+    p->multiPageFile[0] = '\0';
+    return kFail;
+  }
+  TiffBridge_SetPath(p->pageTiff, p->multiPageFile);
+  p->multiPageFile[0] = '\0';
+  p->pageReady = 1;
+  return kOk;
+}
+
+// Appends the ready page; a page the library refuses is dropped and noted,
+// the output stays open for the pages after it.
+int append_ready_page(TIFFPAGEINFO* p) {
+  if (!p->pageReady || p->pageTiff[0] == '\0') return kOk;
+  HMODULE module = static_cast<HMODULE>(p->multiPageModule);
+  auto append = reinterpret_cast<MULTIAPPEND>(GetProcAddress(module, "CreateMultiTIFFFile"));
+  const bool appended = append && append(p) == 1;
+  if (!appended) PrintErr_NoteError(PRINTERR_IMAGE_TRANSFER);
+  const BOOL deleted = DeleteFileA(p->pageTiff);
+  p->pageTiff[0] = '\0';
+  p->pageReady = 0;
+  return (appended && deleted) ? kOk : kFail;
+}
+
+}  // namespace
+
+int ChgTiff_MakeWhitePage(TIFFPAGEINFO* p, TIFFWORKPATHS* w, bool two) {
+  if (!p || !w || p->pendingWhiteLines == 0 || p->pageFile0[0] != '\0') return 0;
+  TiffLibrary lib(TIFFBRIDGE_FILE);
+  auto white = lib.bind<TIFFSTEP>("CreateWhiteTIFFFile");
+  if (!white) return 0;
+  if (white(p, w) != 0 || !TiffBridge_SetPath(p->pageFile0, w->path[4])) return 0;
+  w->path[4][0] = '\0';
+  if (two) {
+    if (white(p, w) != 0 || !TiffBridge_SetPath(p->pageFile1, w->path[4])) {
+      DeleteFileA(p->pageFile0);
+      p->pageFile0[0] = p->pageFile1[0] = '\0';
+      return 0;
+    }
+    w->path[4][0] = '\0';
+  }
+  p->pendingWhiteLines = 0;
+  return 1;
+}
+
+int ChgTiff_Run(TIFFPAGEINFO* p) {
+  if (!p) return kFail;
+  TIFFWORKPATHS w;
+  if (!TiffBridge_PrepareWorkPaths(&w)) return kFail;
+  TiffBridge_KeepFirstPageGeometry(p);
+  switch (p->callType) {
+    case 0: return band_step(p, &w);
+    case 1: return page_step(p, &w);
+    case 2: return job_step(p, &w);
+    default: return kFail;
+  }
+}
+
+int ChgTiff_AppendToMultiPage(TIFFPAGEINFO* p) {
+  if (!p) return kFail;
+  if (!p->multiPageOpen) {
+    if (!cCom_MakeTempFile(u"MLT", p->multiPageFile)) return 0;
+    HMODULE module = DrawDdd_LoadDriverDll(TIFFBRIDGE_MULTI);
+    auto open = module ? reinterpret_cast<MULTIOPEN>(GetProcAddress(module, "CreateMultiTIFFObject")) : nullptr;
+    if (!open) {
+      if (module) FreeLibrary(module);
+      DeleteFileA(p->multiPageFile);
+      p->multiPageFile[0] = '\0';
+      return kFail;
+    }
+    p->multiPageModule = module;
+    open(p->multiPageFile);
+    p->multiPageOpen = 1;
+  }
+  const int appended = append_ready_page(p);
+  if (p->callType == 2) {
+    const int closed = close_multipage(p);
+    return closed != kOk ? kFail : appended;
+  }
+  return appended;
+}

@@ -1,0 +1,58 @@
+// What the two bridge paths to the TIFF libraries share: the libraries
+// loaded for one call, the work folder, the band-file lists, the first
+// page's geometry and the N-up collection.
+#pragma once
+#include "platform/winmodule.h"
+#include "platform/wintypes.h"
+#include "tiffpageinfo.h"
+
+// A TIFF library loaded from the driver folder for one call.
+class TiffLibrary {
+ public:
+  explicit TiffLibrary(const WCHAR* fileName);
+  ~TiffLibrary();
+  TiffLibrary(const TiffLibrary&) = delete;
+  TiffLibrary& operator=(const TiffLibrary&) = delete;
+  bool loaded() const { return module_ != nullptr; }
+  template <class F>
+  F bind(const char* name) const {
+    return module_ ? reinterpret_cast<F>(GetProcAddress(module_, name)) : nullptr;
+  }
+
+ private:
+  HMODULE module_;
+};
+
+typedef int32_t (*TIFFSTEP)(TIFFPAGEINFO*, TIFFWORKPATHS*);
+typedef int32_t (*TIFFSTEPARG)(TIFFPAGEINFO*, TIFFWORKPATHS*, int32_t);
+
+constexpr const WCHAR* TIFFBRIDGE_EDIT = u"peltiffedit.dll";
+constexpr const WCHAR* TIFFBRIDGE_FILE = u"peltifffile.dll";
+constexpr const WCHAR* TIFFBRIDGE_MULTI = u"pelmultitiff.dll";
+
+// Clears the work paths and puts the work folder in slot 0; 0 when it
+// cannot be named.
+int TiffBridge_PrepareWorkPaths(TIFFWORKPATHS* paths);
+// Saves the first page's orientation and output size, or puts them back.
+void TiffBridge_KeepFirstPageGeometry(TIFFPAGEINFO* page);
+// 90, 270 or 0: how a page is turned to sit on an N-up sheet.
+int TiffBridge_NupAngle(const TIFFPAGEINFO* page);
+// The band is the first one written for its page.
+bool TiffBridge_IsFirstWrittenBand(const TIFFPAGEINFO* page);
+
+// Band-file lists: a head node with an empty path, then the files.
+TIFFBANDNODE* TiffBridge_NewHead();
+int TiffBridge_AppendPath(TIFFBANDNODE* head, const char* path);
+void TiffBridge_FreeList(TIFFBANDNODE** head);
+// Starts the lists with the page files (once) and appends the band files.
+int TiffBridge_AppendBand(TIFFPAGEINFO* page, const char* band0, const char* band1, bool twoPlanes);
+void TiffBridge_FreeLists(TIFFPAGEINFO* page);
+
+// Moves the page files into the N-up slot of the page just finished; true
+// when the sheet is due (slots full, or the job's end).
+bool TiffBridge_CollectNupPage(TIFFPAGEINFO* page, bool jobEnd);
+// After a sheet: deletes and clears the collected page files.
+void TiffBridge_DropNupPages(TIFFPAGEINFO* page);
+
+// Copies a path into a 260-byte slot; false (slot emptied) when too long.
+bool TiffBridge_SetPath(char* slot, const char* path);

@@ -1,0 +1,535 @@
+// The bridge to the TIFF libraries, driven by direct calls with a page record
+// the test fills as band control would; the files are read back with libtiff
+// and its tools.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChgTIFF_W32.h"
+#include "ChgTZMMR.h"
+#include "Ctrl_Bnd.h"
+#include "TiffBridge.h"
+#include "cCom.h"
+#include "PrintErr.h"
+#include "platform/spool_store.h"
+#include "platform/winfile.h"
+#include "platform/winspool.h"
+#include "rm_env.h"
+
+// The TIFF libraries are loaded from the build folder. Each stays pinned by
+// one load of the test's own after its first use: under the sanitizers a
+// fresh load costs most of a second. The bridge's own loads and frees are
+// counted per library.
+namespace {
+std::map<std::string, int> g_outstanding;
+std::map<HMODULE, std::string> g_names;
+}  // namespace
+
+extern "C" HMODULE __real__Z21DrawDdd_LoadDriverDllPKDs(const WCHAR* name);
+extern "C" HMODULE __wrap__Z21DrawDdd_LoadDriverDllPKDs(const WCHAR* name) {
+  const std::u16string n = name ? name : u"";
+  for (const char* lib : {"peltifffile", "peltiffedit", "pelmultitiff"}) {
+    const std::string want = std::string(lib) + ".dll";
+    if (n != std::u16string(want.begin(), want.end())) continue;
+    const std::string path = std::string(PEL_TIFFAPI_DIR) + "/" + lib + ".so";
+    HMODULE h = LoadLibraryA(path.c_str());
+    if (h && !g_names.count(h)) LoadLibraryA(path.c_str());  // the pin
+    if (h) {
+      g_names[h] = lib;
+      ++g_outstanding[lib];
+    }
+    return h;
+  }
+  return __real__Z21DrawDdd_LoadDriverDllPKDs(name);
+}
+
+extern "C" BOOL __real__Z11FreeLibraryP15PelModuleHandle(HMODULE module);
+extern "C" BOOL __wrap__Z11FreeLibraryP15PelModuleHandle(HMODULE module) {
+  const auto it = g_names.find(module);
+  if (it != g_names.end()) --g_outstanding[it->second];
+  return __real__Z11FreeLibraryP15PelModuleHandle(module);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 1-bit picture, one byte a pixel.
+struct Bitmap {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> px;
+  Bitmap() = default;
+  Bitmap(uint32_t w, uint32_t h) : width(w), height(h), px(size_t{w} * h) {}
+  int at(uint32_t x, uint32_t y) const { return px[size_t{y} * width + x]; }
+  void set(uint32_t x, uint32_t y) { px[size_t{y} * width + x] = 1; }
+  bool operator==(const Bitmap& o) const { return width == o.width && height == o.height && px == o.px; }
+};
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+// Pages of a TIFF, expanded by tiffcp -c none and read with libtiff (1 = ink).
+std::vector<Bitmap> read_pages(const std::string& tiff) {
+  std::vector<Bitmap> pages;
+  const std::string plain = tiff + ".plain.tif";
+  if (run("tiffcp -c none '" + tiff + "' '" + plain + "'").find("rror") != std::string::npos) {
+    unlink(plain.c_str());
+    return pages;
+  }
+  TIFF* t = TIFFOpen(plain.c_str(), "r");
+  if (!t) {
+    unlink(plain.c_str());
+    return pages;
+  }
+  do {
+    uint32_t w = 0, h = 0;
+    uint16_t photometric = 0, compression = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+    EXPECT_EQ(compression, COMPRESSION_NONE);
+    Bitmap b(w, h);
+    std::vector<uint8_t> line(TIFFScanlineSize(t));
+    for (uint32_t y = 0; y < h; ++y) {
+      TIFFReadScanline(t, line.data(), y);
+      for (uint32_t x = 0; x < w; ++x) {
+        int bit = (line[x / 8] >> (7 - x % 8)) & 1;
+        if (photometric == PHOTOMETRIC_MINISBLACK) bit ^= 1;
+        if (bit) b.set(x, y);
+      }
+    }
+    pages.push_back(std::move(b));
+  } while (TIFFReadDirectory(t));
+  TIFFClose(t);
+  unlink(plain.c_str());
+  return pages;
+}
+
+// tiffinfo -D of every page: 1 bit, Group 4, the resolution.
+void expect_g4_pages(const std::string& tiff, size_t pages, uint32_t width, int dpi) {
+  const std::string info = run("tiffinfo -D '" + tiff + "'");
+  EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+  size_t count = 0;
+  for (size_t at = 0; (at = info.find("CCITT Group 4", at)) != std::string::npos; ++at) ++count;
+  EXPECT_EQ(count, pages) << info;
+  EXPECT_NE(info.find("Image Width: " + std::to_string(width)), std::string::npos) << info;
+  EXPECT_NE(info.find("Resolution: " + std::to_string(dpi) + ", " + std::to_string(dpi)), std::string::npos) << info;
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().string());
+  return names;
+}
+
+// Band control as far as the bridge sees it: bands of 16 lines, one or two
+// planes of a page 64 pixels wide.
+class Job {
+ public:
+  static constexpr uint32_t kWidth = 64, kBand = 16;
+
+  Job(bool tzmmr, uint32_t bands, bool two = false) : tzmmr_(tzmmr), two_(two || tzmmr), bands_(bands) {
+    char folder[MAX_PATH + 1] = {};
+    EXPECT_TRUE(cCom_GetTempFolder(folder));
+    work_ = folder;
+    r_.dpi = r_.sourceDpi = 300;
+    r_.xScale = r_.yScale = 1000;
+    r_.pageWidth = r_.outputWidth = kWidth;
+    r_.pageHeight = r_.outputHeight = bands * kBand;
+    r_.bandWidth = kWidth;
+    r_.bandHeight = kBand;
+    r_.bandRight = kWidth;
+    r_.bytesPerLine = kWidth / 8;
+    r_.bandBufferSize = r_.bytesPerLine * kBand;
+    r_.planeMode = two_ ? 1 : 0;
+    for (int i = 0; i < (two_ ? 2 : 1); ++i) {
+      planes_[i].reset(new uint8_t[r_.bandBufferSize]());
+      r_.planeBits[i] = planes_[i].get();
+    }
+  }
+  ~Job() {
+    TiffBridge_FreeLists(&r_);
+  }
+  TIFFPAGEINFO& record() { return r_; }
+  const std::string& work() const { return work_; }
+  void setOutput(JOBOUTSTATE* out) { out_ = out; }
+
+  // One page: `ink[plane]` is the page's picture (empty bands are skipped as
+  // band control skips them). Answers the bridge's results ORed.
+  int page(const Bitmap* ink0, const Bitmap* ink1 = nullptr) {
+    ++pageNumber_;
+    r_.pageNumber = static_cast<int16_t>(pageNumber_);
+    r_.pendingWhiteLines = 0;
+    r_.pageReady = 0;
+    int rc = 0;
+    for (uint32_t band = 0; band < bands_; ++band) {
+      r_.bandIndex = band + 1;
+      r_.bandTop = static_cast<int32_t>(band * kBand);
+      r_.bandBottom = r_.bandTop + kBand - 1;
+      bool inked = false;
+      for (int plane = 0; plane < (two_ ? 2 : 1); ++plane) {
+        const Bitmap* ink = plane ? ink1 : ink0;
+        std::memset(planes_[plane].get(), 0, r_.bandBufferSize);
+        for (uint32_t y = 0; ink && y < kBand; ++y)
+          for (uint32_t x = 0; x < kWidth; ++x)
+            if (ink->at(x, band * kBand + y)) {
+              planes_[plane][y * r_.bytesPerLine + x / 8] |= uint8_t(0x80 >> (x % 8));
+              inked = true;
+            }
+      }
+      if (!inked) {
+        r_.pendingWhiteLines += kBand;
+        continue;
+      }
+      rc |= step(0);
+      r_.pendingWhiteLines = 0;
+    }
+    // The lines after the last inked band are not part of the page.
+    if (r_.pageFile0[0]) r_.pendingWhiteLines = 0;
+    rc |= step(1);
+    return rc;
+  }
+  int end() { return step(2); }
+
+ private:
+  int step(int16_t call) {
+    r_.callType = call;
+    if (tzmmr_) {
+      const int a = ChgTzmmr_Run(&r_, out_);
+      if (out_ && out_->saveToFile) return a == 1 ? 0 : -1;
+      const int b = ChgTzmmr_AppendToContainer(&r_, container_);
+      return (a == 1 && b == 1) ? 0 : -1;
+    }
+    const int a = ChgTiff_Run(&r_);
+    const int b = ChgTiff_AppendToMultiPage(&r_);
+    return a | b;
+  }
+
+  bool tzmmr_, two_;
+  uint32_t bands_;
+  int pageNumber_ = 0;
+  TIFFPAGEINFO r_{};
+  std::unique_ptr<uint8_t[]> planes_[2];
+  std::string work_;
+  JOBOUTSTATE* out_ = nullptr;
+  char container_[TIFFAPI_PATH_MAX] = {};
+};
+
+Bitmap blocks(uint32_t w, uint32_t h, int seed) {
+  Bitmap b(w, h);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      if (((x / 4 + y / 3 + seed) % 3) == 0) b.set(x, y);
+  return b;
+}
+
+TEST(TiffBridge, MultiPageFileHoldsEveryPageAsDrawn) {
+  RmEnv env;
+  Job job(false, 3);
+  const Bitmap full = blocks(64, 48, 0);
+  Bitmap lower(64, 48);  // first band empty: its lines go on the first written band
+  for (uint32_t y = 20; y < 48; ++y)
+    for (uint32_t x = 8; x < 40; ++x) lower.set(x, y);
+  Bitmap edges(64, 48);  // one-pixel lines on the last and first rows of bands
+  for (uint32_t x = 0; x < 64; ++x) {
+    edges.set(x, 15);
+    edges.set(x, 16);
+    edges.set(x, 47);
+  }
+  EXPECT_EQ(job.page(&full), 0);
+  EXPECT_EQ(job.page(&lower), 0);
+  EXPECT_EQ(job.page(nullptr), 0);  // blank
+  EXPECT_EQ(job.page(&edges), 0);
+  EXPECT_EQ(job.end(), 0);
+  const TIFFPAGEINFO& r = job.record();
+  ASSERT_EQ(r.pageReady, 1);
+  const std::string out = r.pageTiff;
+  expect_g4_pages(out, 4, 64, 300);
+  const std::vector<Bitmap> pages = read_pages(out);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_TRUE(pages[0] == full);
+  EXPECT_TRUE(pages[1] == lower);
+  EXPECT_TRUE(pages[2] == Bitmap(64, 48));  // white at full size
+  EXPECT_TRUE(pages[3] == edges);
+  // Only the job's own output is left in the work folder.
+  const auto left = files_in(job.work());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(fs::path(left[0]), fs::path(out));
+  EXPECT_EQ(r.multiPageOpen, 0);
+  EXPECT_EQ(r.multiPageModule, nullptr);
+}
+
+TEST(TiffBridge, LibrariesLiveForOneCallExceptTheMultiPageOutput) {
+  RmEnv env;
+  Job job(false, 2);
+  const Bitmap a = blocks(64, 32, 1);
+  EXPECT_EQ(job.page(&a), 0);
+  EXPECT_EQ(g_outstanding["peltifffile"], 0);
+  EXPECT_EQ(g_outstanding["pelmultitiff"], 1);
+  EXPECT_EQ(job.end(), 0);
+  EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
+  EXPECT_EQ(g_outstanding["peltifffile"], 0);
+  fs::remove(job.record().pageTiff);
+}
+
+TEST(TiffBridge, RefusedPageIsSkippedAndTheOthersDelivered) {
+  RmEnv env;
+  Job job(false, 1);
+  const Bitmap a = blocks(64, 16, 1), c = blocks(64, 16, 2);
+  PrintErr_Reset();
+  EXPECT_EQ(job.page(&a), 0);
+  // The second page's file is not a TIFF: the library refuses it.
+  TIFFPAGEINFO& r = job.record();
+  const std::string bad = job.work() + "/broken.tif";
+  std::ofstream(bad) << "not a tiff";
+  std::strcpy(r.pageTiff, bad.c_str());
+  r.pageReady = 1;
+  r.callType = 1;
+  EXPECT_EQ(ChgTiff_AppendToMultiPage(&r), -1);
+  EXPECT_EQ(r.multiPageOpen, 1);
+  EXPECT_FALSE(fs::exists(bad));
+  EXPECT_EQ(job.page(&c), 0);
+  EXPECT_EQ(job.end(), 0);
+  const std::vector<Bitmap> pages = read_pages(r.pageTiff);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0] == a);
+  EXPECT_TRUE(pages[1] == c);
+  fs::remove(r.pageTiff);
+}
+
+TEST(TiffBridge, NupSheets) {
+  struct Case {
+    uint16_t mode;
+    int pages;
+    size_t sheets;
+  } cases[] = {{1, 3, 2}, {2, 6, 2}, {3, 4, 1}};
+  for (const Case& c : cases) {
+    RmEnv env;
+    Job job(false, 2);
+    TIFFPAGEINFO& r = job.record();
+    r.nupMode = c.mode;
+    // Portrait pages on a landscape sheet are turned a quarter for 4-up.
+    for (int i = 0; i < c.pages; ++i) {
+      const Bitmap b = blocks(64, 32, i);
+      EXPECT_EQ(job.page(&b), 0) << c.mode << " page " << i;
+    }
+    EXPECT_EQ(job.end(), 0);
+    const std::vector<Bitmap> sheets = read_pages(r.pageTiff);
+    EXPECT_EQ(sheets.size(), c.sheets) << c.mode;
+    for (const Bitmap& s : sheets) {
+      EXPECT_EQ(s.width, c.mode == 1 ? 32u : 64u) << c.mode;
+      EXPECT_EQ(s.height, c.mode == 1 ? 64u : 32u) << c.mode;
+      int inked = 0;
+      for (uint8_t v : s.px) inked += v;
+      EXPECT_GT(inked, 0);
+    }
+    const auto left = files_in(job.work());
+    EXPECT_EQ(left.size(), 1u) << c.mode;
+    EXPECT_EQ(r.nupPageCount, 0);
+  }
+}
+
+TEST(TiffBridge, NupRotationRule) {
+  struct Case {
+    uint32_t outW, outH, pageW, pageH;
+    int angle;
+  } cases[] = {{100, 50, 20, 40, 90}, {50, 100, 40, 20, 270}, {100, 50, 40, 20, 0}, {50, 100, 20, 40, 0}, {50, 50, 20, 40, 0}};
+  for (const Case& c : cases) {
+    TIFFPAGEINFO r{};
+    r.outputWidth = c.outW;
+    r.outputHeight = c.outH;
+    r.pageWidth = c.pageW;
+    r.pageHeight = c.pageH;
+    EXPECT_EQ(TiffBridge_NupAngle(&r), c.angle);
+  }
+  // Every page takes the first page's orientation and output size.
+  TIFFPAGEINFO r{};
+  r.pageNumber = 1;
+  r.bandIndex = 1;
+  r.landscape = 1;
+  r.outputWidth = 70;
+  r.outputHeight = 50;
+  TiffBridge_KeepFirstPageGeometry(&r);
+  r.pageNumber = 2;
+  r.landscape = 0;
+  r.outputWidth = 50;
+  r.outputHeight = 70;
+  TiffBridge_KeepFirstPageGeometry(&r);
+  EXPECT_EQ(r.landscape, 1);
+  EXPECT_EQ(r.outputWidth, 70u);
+}
+
+// The TZMMR container's segments: plane number, then the page's MMR data.
+std::vector<std::vector<uint8_t>> container_planes(const std::string& path, uint32_t* width, uint32_t* height) {
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto be16 = [&](size_t i) { return uint32_t(d[i]) << 8 | d[i + 1]; };
+  auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+  std::vector<std::vector<uint8_t>> planes(2);
+  int plane = -1;
+  size_t i = 0;
+  while (i + 4 <= d.size()) {
+    const uint32_t marker = be16(i);
+    size_t at, length;
+    if (marker == 0x9B5C) {
+      if (i + 6 > d.size()) break;
+      length = be32(i + 2);
+      at = i + 6;
+    } else {
+      length = be16(i + 2);
+      at = i + 4;
+      if (marker == 0x9B5F && length != 8) length = 28;  // the long page-size form
+    }
+    if (at + length > d.size()) break;
+    if (marker == 0x9B60) plane = int(be16(at));
+    if (marker == 0x9B5F && length >= 16) {
+      *width = be32(at + (length == 8 ? 0 : 8));
+      *height = be32(at + (length == 8 ? 4 : 12));
+    }
+    if (marker == 0x9B5C && plane >= 0 && plane < 2) planes[plane].assign(d.begin() + at, d.begin() + at + length);
+    i = at + length;
+  }
+  return planes;
+}
+
+// MMR data wrapped as the one strip of a Group 4 TIFF and read back.
+Bitmap decode_mmr(const std::vector<uint8_t>& data, uint32_t w, uint32_t h, const std::string& dir) {
+  const std::string path = dir + "/wrapped.tif";
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(data.data()), static_cast<tmsize_t>(data.size()));
+  TIFFClose(t);
+  std::vector<Bitmap> pages = read_pages(path);
+  unlink(path.c_str());
+  return pages.empty() ? Bitmap() : pages[0];
+}
+
+TEST(TzmmrBridge, ContainerSegmentsDecodeToBothPlanes) {
+  RmEnv env;
+  Job job(true, 2);
+  const Bitmap black = blocks(64, 32, 0), red = blocks(64, 32, 1);
+  EXPECT_EQ(job.page(&black, &red), 0);
+  EXPECT_EQ(job.end(), 0);
+  const TIFFPAGEINFO& r = job.record();
+  ASSERT_EQ(r.pageReady, 1);
+  uint32_t w = 0, h = 0;
+  const auto planes = container_planes(r.pageTiff, &w, &h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 32u);
+  EXPECT_TRUE(decode_mmr(planes[0], 64, 32, job.work()) == black);
+  EXPECT_TRUE(decode_mmr(planes[1], 64, 32, job.work()) == red);
+  const auto left = files_in(job.work());
+  EXPECT_EQ(left.size(), 1u);
+}
+
+TEST(TzmmrBridge, BlankPageIsWhiteAtFullSize) {
+  RmEnv env;
+  Job job(true, 2);
+  EXPECT_EQ(job.page(nullptr, nullptr), 0);
+  EXPECT_EQ(job.end(), 0);
+  uint32_t w = 0, h = 0;
+  const auto planes = container_planes(job.record().pageTiff, &w, &h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 32u);
+  EXPECT_TRUE(decode_mmr(planes[0], 64, 32, job.work()) == Bitmap(64, 32));
+  EXPECT_TRUE(planes[1].empty());  // a plane without ink is left out of the container
+  EXPECT_EQ(files_in(job.work()).size(), 1u);
+}
+
+class ModePrinter {
+ public:
+  explicit ModePrinter(const std::string& root, DWORD mode) {
+    const std::string src = root + "/../driver-src";
+    fs::create_directories(src);
+    for (const char* f : {"pelrender.so", "pelui.so", "model.ddd"}) std::ofstream(src + "/" + f) << f;
+    pel::SpoolDriver d;
+    d.name = "PEL Wide";
+    d.driver_path = "pelrender.so";
+    d.data_file = "model.ddd";
+    d.config_file = "pelui.so";
+    std::string error;
+    bool ok = pel::SpoolStore::add_driver(d, src, &error);
+    pel::SpoolPrinter p;
+    p.name = "Plotter A";
+    p.driver = "PEL Wide";
+    p.port = "FILE:";
+    ok = ok && pel::SpoolStore::add_printer(p, &error);
+    ok = ok && OpenPrinterW(const_cast<WCHAR*>(u"Plotter A"), &handle_, nullptr);
+    ok = ok && SetPrinterDataW(handle_, const_cast<WCHAR*>(u"MODE"), REG_DWORD, reinterpret_cast<LPBYTE>(&mode), 4) ==
+                   ERROR_SUCCESS;
+    ok_ = ok;
+  }
+  ~ModePrinter() {
+    if (handle_) ClosePrinter(handle_);
+  }
+  bool ok() const { return ok_; }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool ok_ = false;
+};
+
+TEST(TzmmrBridge, SaveToFileKeepsThePlaneFiles) {
+  RmEnv env;
+  ModePrinter printer(env.outside(), 1);
+  ASSERT_TRUE(printer.ok());
+  const std::string outDir = env.outside() + "/../out";
+  fs::create_directories(outDir);
+  JOBOUTSTATE out{};
+  out.printer = printer.handle();
+  out.saveToFile = 1;
+  std::snprintf(out.outputPath, sizeof out.outputPath, "%s/job.bin", outDir.c_str());
+  Job job(true, 1);
+  job.setOutput(&out);
+  const Bitmap black = blocks(64, 16, 0), red = blocks(64, 16, 2);
+  EXPECT_EQ(job.page(&black, &red), 0);
+  const std::vector<Bitmap> m = read_pages(outDir + "/job_M0001.tif");
+  const std::vector<Bitmap> c = read_pages(outDir + "/job_C0001.tif");
+  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_TRUE(m[0] == black);
+  EXPECT_TRUE(c[0] == red);
+  fs::remove(job.record().pageTiff);
+}
+
+TEST(TzmmrBridge, AppendFileCopiesInPieces) {
+  RmEnv env;
+  char folder[MAX_PATH + 1] = {};
+  ASSERT_TRUE(cCom_GetTempFolder(folder));
+  const std::string a = std::string(folder) + "/a", b = std::string(folder) + "/b";
+  std::string big(200000, 'x');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+  std::ofstream(a) << "head:";
+  std::ofstream(b) << big;
+  EXPECT_TRUE(ChgTzmmr_AppendFile(a.c_str(), b.c_str()));
+  std::ifstream in(a);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "head:" + big);
+  EXPECT_FALSE(ChgTzmmr_AppendFile(a.c_str(), (b + "-missing").c_str()));
+}
+
+}  // namespace
