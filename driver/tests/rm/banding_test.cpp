@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChgTIFF_W32.h"
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
 #include "JOBOUTP.h"
@@ -53,6 +54,13 @@ struct BandDevice {
   }
   ~BandDevice() {
     if (pdev->jobData) {
+      // No job end runs here: close the multi-page output page end opened.
+      TIFFPAGEINFO& pi = pdev->jobData->pageInfo;
+      if (pi.multiPageOpen) {
+        pi.pageReady = 0;
+        pi.callType = 2;
+        ChgTiff_AppendToMultiPage(&pi);
+      }
       CtrlBnd_FreeBandBits(&pdev->jobData->pageInfo);
       if (pdev->jobData->pageInfo.densityTable) TZ_FREE(pdev->jobData->pageInfo.densityTable);
       pdev->jobData->pageInfo.densityTable = nullptr;
@@ -121,8 +129,13 @@ struct BridgeCall {
   int32_t bandTop;
 };
 
+// The band control is under test here, not the bridge: its own tests run the
+// real one, whose job output would stay open without a job end.
 class Banding : public ::testing::Test {
  protected:
+  void SetUp() override {
+    g_bridgeHook = [](TIFFPAGEINFO*) { return 0; };
+  }
   void TearDown() override { g_bridgeHook = nullptr; }
   RmEnv env_;
 };
