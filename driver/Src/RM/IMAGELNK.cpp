@@ -89,3 +89,10 @@ int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle) {
   return 0;
 }
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in) { if (!out || !in) return -1; std::memcpy(out, in, 24); return 0; }
+
+// The image writer of the compression front end takes the images over; until
+// it is here nothing can be written and the flush is told so.
+int ImgLnk_WriteNodes(PDEV* pdev, const IMAGEWRITEREC* record) {
+  if (!pdev || !record || !record->pixels) return IMGLNK_WRITE_FAILED;
+  return IMGLNK_WRITE_FAILED;
+}

@@ -4,6 +4,9 @@
 #include "platform/devmode.h"
 #include "platform/winmem.h"
 #include "platform/wintypes.h"
+#include "JobOut.h"
+
+struct PDEV;
 
 struct IMAGENODE {
   IMAGENODE* next;
@@ -40,3 +43,30 @@ int ImgLnk_GetTransform(const IMAGENODE* node, BYTE* out);
 int ImgLnk_Lock(IMAGENODE* node, void** pointer, HGLOBAL* handle);
 int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle);
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in);
+
+// The image temporary-file object of the device record: its spool file and
+// the image bits setting (8, 4 or 1).
+struct IMAGEFILE {
+  SPOOLFILE spool;
+  BYTE imageBits;
+};
+
+// One pending image as the flush hands it to the image writer.
+struct IMAGEWRITEREC {
+  BYTE transform[72];
+  void* pixels;  // locked while the writer runs
+  HGLOBAL handle;
+  BYTE imageKind;
+  LONG imageParameter;
+  BYTE bitsPerPixel;  // of the image temporary-file object
+  void* output;       // the device record's output stream
+};
+
+// The writer's answer that fails the flush.
+constexpr int IMGLNK_WRITE_FAILED = 4096;
+
+// Hands one image to the image writer; 0 written.
+int ImgLnk_WriteNodes(PDEV* pdev, const IMAGEWRITEREC* record);
+// Writes every pending image of a page under SRCCOPY and its own clip and
+// removes it; 0, or -1 when anything failed (the list is then emptied).
+int ImgLnk_Flush(PDEV* pdev, struct COLORCONV* conv, IMAGELINK* list);
