@@ -284,15 +284,18 @@ BOOL Brush_Apply(PDEV* pdev, LONG use, POINTL* brushOrigin, BRUSHOBJ* brush, con
   if (!brush || !vp) return FALSE;
   JOBDATA* band = vp->jobData;
   CmdBnd_SetPatternColor(band, 0, 0, 0);
+  // Only a brush with a solid colour is solid: the engine realizes pattern
+  // brushes with hatch index 6 too, and their solid colour is -1.
   REALIZEDBRUSH* realized = nullptr;
   DWORD kind = 6;
-  if (brush->iSolidColor == 0xFFFFFFFF) {
+  const bool solid = brush->iSolidColor != 0xFFFFFFFF;
+  if (!solid) {
     realized = static_cast<REALIZEDBRUSH*>(BRUSHOBJ_pvGetRbrush(brush));
     if (!realized) return FALSE;
     kind = realized->hatch;
   }
   if (rop && Vprint_SetRop(vp, 1, LONG(Mix_FromRop(*rop) & 0xFF)) != 0) return FALSE;
-  if (kind == 6) {
+  if (solid) {
     const BYTE color[3] = {BYTE(brush->iSolidColor), BYTE(brush->iSolidColor >> 8), BYTE(brush->iSolidColor >> 16)};
     return Brush_SetSolidColor(pdev, use, color);
   }
