@@ -14,7 +14,9 @@ struct IMAGENODE {
   // Geometry, copied out as one 56-byte block.
   RECTL rects[3];
   BYTE geometryExtra[8];
-  void* ownedBuffer;  // freed with the node on request
+  // Freed with the node on request; when set, a CLIPPATHCOPY followed by
+  // its data in the same block, the clip the image is drawn under.
+  void* ownedBuffer;
   // Transform block, copied out as one 72-byte block: the first rectangle
   // is the image in its own pixels, the first value the pixel data's bytes.
   RECTL transformRects[4];
@@ -44,12 +46,13 @@ int ImgLnk_Lock(IMAGENODE* node, void** pointer, HGLOBAL* handle);
 int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle);
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in);
 
-// The image temporary-file object of the device record: its spool file and
-// the image bits setting (8, 4 or 1).
-struct IMAGEFILE {
-  SPOOLFILE spool;
-  BYTE imageBits;
-};
+// The image temporary-file object of the device record (imageScratch): a
+// spool file whose imageCompression is the image bits setting, 8 when item
+// 330 is 1, 4 when it is 2, else 1. With it the pending-image list
+// (imageLink). 0, -1 when the file cannot be set up, -2 without the list.
+int ImgFile_Create(PDEV* pdev);
+// Deletes the file when open, frees the object and destroys the list.
+void ImgFile_Free(PDEV* pdev);
 
 // One pending image as the flush hands it to the image writer.
 struct IMAGEWRITEREC {
@@ -58,7 +61,7 @@ struct IMAGEWRITEREC {
   HGLOBAL handle;
   BYTE imageKind;
   LONG imageParameter;
-  BYTE bitsPerPixel;  // of the image temporary-file object
+  BYTE imageBits;     // the image temporary-file object's setting
   void* output;       // the device record's output stream
 };
 

@@ -517,8 +517,8 @@ int ImgLnk_Flush(PDEV* pdev, COLORCONV* conv, IMAGELINK* list) {
     Vprint_GetImageSettings(vp, &record.imageKind, &record.imageParameter);
     record.pixels = pixels;
     record.handle = handle;
-    const auto* imageFile = static_cast<const IMAGEFILE*>(pdev->imageScratch);
-    record.bitsPerPixel = imageFile ? imageFile->imageBits : 1;
+    const auto* imageFile = static_cast<const SPOOLFILE*>(pdev->imageScratch);
+    record.imageBits = imageFile ? imageFile->imageCompression : SPOOL_COMP_NONE;
     record.output = pdev->jobData;
     if (ImgLnk_WriteNodes(pdev, &record) == IMGLNK_WRITE_FAILED) writerRefused = true;
     ImgLnk_Remove(list, node, TRUE, TRUE);

@@ -10,6 +10,7 @@
 
 #include "ColorCnv.h"
 #include "Enable.h"
+#include "TzDmItem.h"
 #include "IMAGELNK.h"
 #include "VPRINT.h"
 #include "band_recorder.h"
@@ -79,7 +80,8 @@ int __real__Z17ImgLnk_WriteNodesP4PDEVPK13IMAGEWRITEREC(PDEV*, const IMAGEWRITER
 int __wrap__Z17ImgLnk_WriteNodesP4PDEVPK13IMAGEWRITEREC(PDEV* pdev, const IMAGEWRITEREC* rec) {
   auto& w = band_recorder::Writer();
   if (!w.active) return __real__Z17ImgLnk_WriteNodesP4PDEVPK13IMAGEWRITEREC(pdev, rec);
-  Note("image " + std::to_string(rec->transform[8]) + " " + std::to_string(static_cast<const BYTE*>(rec->pixels)[0]));
+  Note("image " + std::to_string(rec->transform[8]) + " " + std::to_string(static_cast<const BYTE*>(rec->pixels)[0]) +
+       " " + std::to_string(rec->imageBits));
   const int answer = w.written < int(w.answers.size()) ? w.answers[w.written] : 0;
   ++w.written;
   return answer;
@@ -369,7 +371,7 @@ TEST(PendingImages, FlushWritesEveryNodeUnderSourceCopy) {
   AddNode(f.list, 22, 2);
   band_recorder::Start();
   EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, f.list), 0);
-  EXPECT_EQ(band_recorder::Calls(), (Calls{"mode n c", "image 1 11", "mode n c", "image 2 22"}));
+  EXPECT_EQ(band_recorder::Calls(), (Calls{"mode n c", "image 1 11 1", "mode n c", "image 2 22 1"}));
   EXPECT_EQ(f.list->count, 0);
   EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, f.list), 0);  // empty
 }
@@ -398,6 +400,55 @@ TEST(PendingImages, NoDeviceOrFailedStepEmptiesTheList) {
   EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, f.list), -1);
   EXPECT_EQ(band_recorder::Writer().written, 0);
   EXPECT_EQ(f.list->count, 0);
+}
+
+TEST(PendingImages, NodeDrawnUnderItsOwnClipPath) {
+  Flush f;
+  AddNode(f.list, 11, 1);
+  const std::vector<BYTE> copy = CopyOf({{1, 2, 3, 4}});
+  auto* block = static_cast<BYTE*>(std::calloc(1, sizeof(CLIPPATHCOPY) + copy.size()));
+  BYTE* data = block + sizeof(CLIPPATHCOPY);
+  std::memcpy(data, copy.data(), copy.size());
+  auto* rec = reinterpret_cast<CLIPPATHRECORD*>(data);
+  rec->points = reinterpret_cast<POINTFIX*>(data + sizeof(CLIPPATHRECORD));
+  *reinterpret_cast<CLIPPATHCOPY*>(block) = CLIPPATHCOPY{data, DWORD(copy.size()), 1};
+  f.list->first->ownedBuffer = block;
+  EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, f.list), 0);
+  const CLIPTRACK* t = Clip_Get(f.d.pdev.get());
+  EXPECT_EQ(t->state, CLIP_POLYGON);
+  EXPECT_EQ(t->copySize, copy.size());  // the cache outlives the node
+  EXPECT_EQ(t->polygon, nullptr);       // the flush's polygon is freed
+  // A node whose clip copy is broken stops the flush.
+  AddNode(f.list, 11, 1);
+  f.list->first->ownedBuffer = std::calloc(1, sizeof(CLIPPATHCOPY));
+  EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, f.list), -1);
+  EXPECT_EQ(f.list->count, 0);
+}
+
+TEST(PendingImages, ImageFileObjectTakesItsSettingFromItem330) {
+  struct {
+    uint64_t item;
+    BYTE bits;
+  } rows[] = {{0, 1}, {1, 8}, {2, 4}, {3, 1}};
+  for (const auto& r : rows) {
+    Flush f;
+    PRINTERDATA pd{};
+    f.d.pdev->printerData = &pd;
+    ASSERT_EQ(TzDM_SetItemValue(&f.d.pdev->settings, &pd, 330, 3, r.item), 0);
+    ASSERT_EQ(ImgFile_Create(f.d.pdev.get()), 0);
+    ASSERT_NE(f.d.pdev->imageScratch, nullptr);
+    auto* list = static_cast<IMAGELINK*>(f.d.pdev->imageLink);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(static_cast<SPOOLFILE*>(f.d.pdev->imageScratch)->imageCompression, r.bits);
+    AddNode(list, 5, 9);
+    band_recorder::Start();
+    EXPECT_EQ(ImgLnk_Flush(f.d.pdev.get(), f.conv, list), 0);
+    EXPECT_EQ(band_recorder::Calls(), (Calls{"mode n c", "image 9 5 " + std::to_string(r.bits)}));
+    AddNode(list, 5, 9);  // freed with the object
+    ImgFile_Free(f.d.pdev.get());
+    EXPECT_EQ(f.d.pdev->imageScratch, nullptr);
+    EXPECT_EQ(f.d.pdev->imageLink, nullptr);
+  }
 }
 
 }  // namespace
