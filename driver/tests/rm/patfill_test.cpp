@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Enable.h"
+#include "JOBDATA.h"
 #include "PATFILL.h"
 #include "TzDmItem.h"
 #include "VPRINT.h"
@@ -155,12 +156,14 @@ struct Device {
   VPRINTCTX* vp = nullptr;
   Device() {
     pdev->printerData = &pd;
+    pdev->jobData = JobData_Create(nullptr);
     vp = Vprint_Create(pdev.get(), 0);
     pdev->vprint = vp;
   }
   ~Device() {
     band_recorder::Stop();
     Vprint_Destroy(vp);
+    JobData_Free(pdev->jobData);
   }
   void twoPlanes() {
     uint64_t on = 1;
@@ -211,6 +214,12 @@ TEST(Brushes, SolidMonoAndColourBrushes) {
   monoBrush.pvRbrush = blackWhite.rb();
   EXPECT_TRUE(Brush_Apply(d.pdev.get(), BRUSH_FILL, nullptr, &monoBrush, nullptr));
   for (int r = 0; r < 24; ++r) EXPECT_EQ(d.vp->brush.patternArea[r * 3 + 1], BYTE(~rows[(r % 8) * 4]));
+  // In density mode the two colours also go to the band.
+  d.pdev->jobData->pageInfo.densityMode = 1;
+  band_recorder::Start();
+  EXPECT_TRUE(Brush_Apply(d.pdev.get(), BRUSH_FILL, nullptr, &monoBrush, nullptr));
+  EXPECT_EQ(band_recorder::Calls(), (Calls{"pattern 0 0 0", "pattern 0 0 0", "back 255 255 255", "kind 1"}));
+  d.pdev->jobData->pageInfo.densityMode = 0;
 
   // A 12 x 2 colour pattern of 8 bits a pixel through its colour table.
   std::vector<BYTE> indexes(24);  // rows of 12 bytes

@@ -12,6 +12,7 @@
 #include "Enable.h"
 #include "TzDmItem.h"
 #include "IMAGELNK.h"
+#include "JOBDATA.h"
 #include "VPRINT.h"
 #include "band_recorder.h"
 #include "platform/winmem.h"
@@ -97,13 +98,16 @@ struct Device {
   std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
   VPRINTCTX* vp = nullptr;
   Device() {
+    pdev->jobData = JobData_Create(nullptr);
     vp = Vprint_Create(pdev.get(), 0);
     pdev->vprint = vp;
   }
   ~Device() {
     band_recorder::Stop();
     Vprint_Destroy(vp);
+    JobData_Free(pdev->jobData);
   }
+  TIFFPAGEINFO& page() { return pdev->jobData->pageInfo; }
 };
 
 TEST(Conversions, MixRopHypotAsOneTable) {
@@ -144,12 +148,20 @@ TEST(Conversions, TernaryAndMixCodesSetTheBandMode) {
     EXPECT_EQ(conv.sourceFlags, r.source);
     EXPECT_EQ(conv.whitePatternAnd, r.whiteAnd);
     band_recorder::Start();
+    d.page().sourceFlags = 6;
+    d.page().whitePatternAnd = 7;
     EXPECT_EQ(Vprint_SetRop(d.vp, r.kind, r.code), 0);
+    EXPECT_EQ(d.page().sourceFlags, r.source);
+    EXPECT_EQ(d.page().whitePatternAnd, uint32_t(r.whiteAnd));
     const Calls want = mode.empty() ? Calls{} : Calls{std::string("mode ") + mode[0] + " " + mode[1]};
     EXPECT_EQ(band_recorder::Calls(), want);
   }
   band_recorder::Start();
+  d.page().sourceFlags = 1;
+  d.page().whitePatternAnd = 0;
   EXPECT_EQ(Vprint_SetRop(d.vp, 3, 0xCC), -1);
+  EXPECT_EQ(d.page().sourceFlags, 0);  // reset before the kind is refused
+  EXPECT_EQ(d.page().whitePatternAnd, 1u);
   EXPECT_EQ(Vprint_SetRop(d.vp, 0, 13), -1);
   EXPECT_TRUE(band_recorder::Calls().empty());
 }

@@ -308,7 +308,7 @@ BOOL Brush_Apply(PDEV* pdev, LONG use, POINTL* brushOrigin, BRUSHOBJ* brush, con
   }
   if (realized->format == BMF_1BPP) {
     const DWORD foreground = EntryColor(table), background = EntryColor(table + 4);
-    if (cCom_IsTzmmrOutput(pdev)) {
+    if (cCom_IsTzmmrOutput(pdev) || (band && band->pageInfo.densityMode)) {
       CmdBnd_SetPatternColor(band, table[2], table[1], table[0]);
       CmdBnd_SetBackgroundColor(band, table[6], table[5], table[4]);
     }

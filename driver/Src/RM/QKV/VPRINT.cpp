@@ -223,9 +223,18 @@ int RopConv_Lookup(LONG kind, LONG code, ROPCONV* out) {
 }
 
 int RopConv_SetBandRop(JOBDATA* jobData, LONG kind, LONG code) {
+  if (jobData) {
+    jobData->pageInfo.sourceFlags = 0;
+    jobData->pageInfo.whitePatternAnd = 1;
+  }
   ROPCONV conv;
   if (RopConv_Lookup(kind, code, &conv) != 0) return -1;
-  if (conv.polarity) CmdBnd_SetRasterMode(jobData, conv.polarity, conv.operation);
+  if (!conv.polarity) return 0;
+  CmdBnd_SetRasterMode(jobData, conv.polarity, conv.operation);
+  if (jobData) {
+    jobData->pageInfo.sourceFlags = int16_t(jobData->pageInfo.sourceFlags | conv.sourceFlags);
+    jobData->pageInfo.whitePatternAnd = uint32_t(conv.whitePatternAnd);
+  }
   return 0;
 }
 
