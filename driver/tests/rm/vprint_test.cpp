@@ -307,6 +307,9 @@ TEST(ClipTracker, SameComplexClipTwiceIsACacheHit) {
   CLIPPATHCOPY second{again.data(), size, 2};
   EXPECT_EQ(Clip_Track(pdev, &clip, nullptr, nullptr, &second), 1);
   EXPECT_EQ(t->polygonCount, 8);
+  // A later call under the same clip starts its own polygon.
+  EXPECT_EQ(Clip_Track(pdev, &clip, nullptr, nullptr, &second), 1);
+  EXPECT_EQ(t->polygonCount, 8);
   Clip_FreePolygon(pdev);
 
   std::vector<BYTE> other = CopyOf({{0, 0, 10, 6}, {20, 30, 40, 50}});

@@ -443,6 +443,8 @@ int Clip_Track(PDEV* pdev, CLIPOBJ* clip, PATHOBJ* path, const RECTL* bounds, vo
     return 1;
   }
   if (clip->iDComplexity != DC_COMPLEX) return 0;
+  // A polygon left by an earlier drawing call is not this call's clip.
+  Clip_FreePolygon(pdev);
 
   PATHOBJ* owned = nullptr;
   int result = 0;
