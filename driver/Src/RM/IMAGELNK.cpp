@@ -11,6 +11,7 @@
 #include "DRAWDDD.h"
 #include "Enable.h"
 #include "platform/winmem.h"
+#include "TzDmItem.h"
 
 int ImgLnk_Create(IMAGELINK** out) {
   if (!out) return -2;
@@ -89,3 +90,38 @@ int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle) {
   return 0;
 }
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in) { if (!out || !in) return -1; std::memcpy(out, in, 24); return 0; }
+
+// The image writer of the compression front end takes the images over; until
+// it is here nothing can be written and the flush is told so.
+int ImgLnk_WriteNodes(PDEV* pdev, const IMAGEWRITEREC* record) {
+  if (!pdev || !record || !record->pixels) return IMGLNK_WRITE_FAILED;
+  return IMGLNK_WRITE_FAILED;
+}
+
+int ImgFile_Create(PDEV* pdev) {
+  if (!pdev) return -1;
+  auto* file = static_cast<SPOOLFILE*>(std::calloc(1, sizeof(SPOOLFILE)));
+  if (!file || JobOut_InitSpoolFile(file, 0, nullptr) != 0) {
+    std::free(file);
+    return -1;
+  }
+  const uint64_t item = TzDM_GetItemValue(&pdev->settings, pdev->printerData, 330, 3);
+  file->imageCompression = item == 1 ? SPOOL_COMP_LOSSLESS : item == 2 ? SPOOL_COMP_JPEG : SPOOL_COMP_NONE;
+  pdev->imageScratch = file;
+  IMAGELINK* list = nullptr;
+  if (ImgLnk_Create(&list) != 0) return -2;
+  pdev->imageLink = list;
+  return 0;
+}
+
+void ImgFile_Free(PDEV* pdev) {
+  if (!pdev) return;
+  if (auto* file = static_cast<SPOOLFILE*>(pdev->imageScratch)) {
+    if (JobOut_IsSpoolFileOpen(file) == 1) JobOut_DeleteSpoolFile(file);
+    std::free(file);
+    pdev->imageScratch = nullptr;
+  }
+  auto* list = static_cast<IMAGELINK*>(pdev->imageLink);
+  ImgLnk_Destroy(&list);
+  pdev->imageLink = nullptr;
+}

@@ -4,6 +4,9 @@
 #include "platform/devmode.h"
 #include "platform/winmem.h"
 #include "platform/wintypes.h"
+#include "JobOut.h"
+
+struct PDEV;
 
 struct IMAGENODE {
   IMAGENODE* next;
@@ -11,7 +14,9 @@ struct IMAGENODE {
   // Geometry, copied out as one 56-byte block.
   RECTL rects[3];
   BYTE geometryExtra[8];
-  void* ownedBuffer;  // freed with the node on request
+  // Freed with the node on request; when set, a CLIPPATHCOPY followed by
+  // its data in the same block, the clip the image is drawn under.
+  void* ownedBuffer;
   // Transform block, copied out as one 72-byte block: the first rectangle
   // is the image in its own pixels, the first value the pixel data's bytes.
   RECTL transformRects[4];
@@ -40,3 +45,31 @@ int ImgLnk_GetTransform(const IMAGENODE* node, BYTE* out);
 int ImgLnk_Lock(IMAGENODE* node, void** pointer, HGLOBAL* handle);
 int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle);
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in);
+
+// The image temporary-file object of the device record (imageScratch): a
+// spool file whose imageCompression is the image bits setting, 8 when item
+// 330 is 1, 4 when it is 2, else 1. With it the pending-image list
+// (imageLink). 0, -1 when the file cannot be set up, -2 without the list.
+int ImgFile_Create(PDEV* pdev);
+// Deletes the file when open, frees the object and destroys the list.
+void ImgFile_Free(PDEV* pdev);
+
+// One pending image as the flush hands it to the image writer.
+struct IMAGEWRITEREC {
+  BYTE transform[72];
+  void* pixels;  // locked while the writer runs
+  HGLOBAL handle;
+  BYTE imageKind;
+  LONG imageParameter;
+  BYTE imageBits;     // the image temporary-file object's setting
+  void* output;       // the device record's output stream
+};
+
+// The writer's answer that fails the flush.
+constexpr int IMGLNK_WRITE_FAILED = 4096;
+
+// Hands one image to the image writer; 0 written.
+int ImgLnk_WriteNodes(PDEV* pdev, const IMAGEWRITEREC* record);
+// Writes every pending image of a page under SRCCOPY and its own clip and
+// removes it; 0, or -1 when anything failed (the list is then emptied).
+int ImgLnk_Flush(PDEV* pdev, struct COLORCONV* conv, IMAGELINK* list);

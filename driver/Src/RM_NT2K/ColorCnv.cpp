@@ -9,6 +9,7 @@
 
 #include "CdddFInf.h"
 #include "ColorJud.h"
+#include "VPRINT.h"
 #include "DAccess.h"
 #include "Enable.h"
 #include "TzDmItem.h"
@@ -482,14 +483,48 @@ int ColorCnv_ConfirmProfileProblem(HMODULE resourceModule, const void* values, i
   return answer == IDOK ? 0 : code;
 }
 
-int ImgLnk_Flush(COLORCONV* conv, IMAGELINK* list) {
+int ImgLnk_Flush(COLORCONV* conv, IMAGELINK* list) { return ImgLnk_Flush(nullptr, conv, list); }
+
+int ImgLnk_Flush(PDEV* pdev, COLORCONV* conv, IMAGELINK* list) {
   if (!list) return -1;
-  IMAGENODE* first = nullptr;
-  if (ImgLnk_GetEnd(list, TRUE, &first) == 1) return 0;
-  const int converted = conv ? ColorCnv_ConvertPending(conv, list, TRUE) : 0;
-  (void)converted;
-  // Converted or not, the images cannot be written here: writing them is the
-  // image writer's, which is not built; a failed flush removes the nodes.
+  IMAGENODE* node = nullptr;
+  if (ImgLnk_GetEnd(list, TRUE, &node) == 1) return 0;
+  bool failed = !conv || ColorCnv_ConvertPending(conv, list, TRUE) != 0;
+  auto* vp = pdev ? static_cast<VPRINTCTX*>(pdev->vprint) : nullptr;
+  if (!vp) failed = true;  // nowhere to write them
+  bool writerRefused = false;
+  while (!failed && ImgLnk_GetEnd(list, TRUE, &node) == 0) {
+    if (writerRefused) {
+      ImgLnk_Remove(list, node, TRUE, TRUE);
+      continue;
+    }
+    IMAGEWRITEREC record{};
+    BYTE geometry[56];
+    void* pixels = nullptr;
+    HGLOBAL handle = nullptr;
+    if (ImgLnk_GetGeometry(node, geometry) != 0 || ImgLnk_GetTransform(node, record.transform) != 0 ||
+        ImgLnk_Lock(node, &pixels, &handle) != 0 || Vprint_SetRop(vp, 2, 204) != 0) {
+      failed = true;
+      break;
+    }
+    // A node with a clip-path copy is drawn under that clip, else unclipped.
+    CLIPOBJ complex{};
+    complex.iDComplexity = DC_COMPLEX;
+    if (Clip_Track(pdev, node->ownedBuffer ? &complex : nullptr, nullptr, nullptr, node->ownedBuffer) != 1) {
+      failed = true;
+      break;
+    }
+    Vprint_GetImageSettings(vp, &record.imageKind, &record.imageParameter);
+    record.pixels = pixels;
+    record.handle = handle;
+    const auto* imageFile = static_cast<const SPOOLFILE*>(pdev->imageScratch);
+    record.imageBits = imageFile ? imageFile->imageCompression : SPOOL_COMP_NONE;
+    record.output = pdev->jobData;
+    if (ImgLnk_WriteNodes(pdev, &record) == IMGLNK_WRITE_FAILED) writerRefused = true;
+    ImgLnk_Remove(list, node, TRUE, TRUE);
+  }
+  if (pdev) Clip_FreePolygon(pdev);
+  if (!failed && !writerRefused) return 0;
   ImgLnk_RemoveAll(list);
   return -1;
 }

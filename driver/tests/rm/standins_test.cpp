@@ -60,7 +60,6 @@ TEST(StandIns, OutputWorkFailsAsItsCallersExpect) {
   EXPECT_EQ(length, sizeof data);
   EXPECT_EQ(JCTL_StartPosterPage(nullptr), -1);
   EXPECT_EQ(JCTL_NeedsBlankBack(nullptr, 0), 0);
-  EXPECT_EQ(Vprint_Create(nullptr, 0), nullptr);
 }
 
 TEST(RasterCodes, MixAndRopConvertBothWays) {

@@ -1,18 +1,8 @@
-// Graphics state: the parts still waiting for their own work.
+// The graphics-state record of the virtual printer.
 #include "CGS.h"
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
 
 CGSTATE* Cgs_Create() {
   auto* state = static_cast<CGSTATE*>(std::calloc(1, sizeof(CGSTATE)));

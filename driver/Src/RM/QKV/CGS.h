@@ -16,9 +16,6 @@ struct CGSTATE {
   float lastFloat;         // -1.0
 };
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-
 CGSTATE* Cgs_Create();
 void Cgs_Free(CGSTATE* state);
 void Cgs_Reset(CGSTATE* state);
