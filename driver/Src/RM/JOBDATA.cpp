@@ -322,17 +322,34 @@ int JobData_CloseRawJob(JOBDATA* jd) {
   return rc;
 }
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
+int JobData_WriteBandRecord(JOBDATA* jd, SHORT type, WORD length, const void* data) {
+  if (!jd || !JobOut_IsSpoolFileOpen(&jd->spool)) return -1;
+  if (JobData_Flush(jd) < 0 || JobOut_SeekSpoolFileEnd(&jd->spool) < 0) return -1;
+  return BandChain_WriteRecord(&jd->chain, &jd->spool, type, length, data);
+}
 
-int JobData_ReplayPage(LONG) { return 0; }
+int JobData_ReplayPage(JOBDATA* jd, WORD pageNumber) {
+  if (!jd || pageNumber < jd->firstPage || pageNumber >= jd->firstPage + jd->pageCount) return -1;
+  PAGEOFFSETRECORD rec{};
+  if (VarArray_Get(&jd->offsets, static_cast<WORD>(pageNumber - jd->firstPage), &rec) != 0) return -1;
+  if (rec.end < rec.start) return -1;
+  return BandChain_BeginRead(&jd->chain, &jd->spool, &rec);
+}
+
+int JobData_ReadBandData(JOBDATA* jd, DWORD n, void* buffer) {
+  return jd ? BandChain_ReadData(&jd->chain, &jd->spool, n, buffer) : -1;
+}
+
+int JobData_ReadBandHeader(JOBDATA* jd, BANDRECORDHEADER* header) {
+  return jd ? BandChain_ReadHeader(&jd->chain, &jd->spool, header) : -1;
+}
+
+int JobData_ReadBandRecordData(JOBDATA* jd, DWORD n, void* buffer) {
+  if (!jd) return -1;
+  // The record's data must lie before the next header.
+  const BANDCHAIN& c = jd->chain;
+  if (c.nextHeader > c.limit || n > static_cast<DWORD>(c.nextHeader - c.readPos)) return -1;
+  return BandChain_ReadRaw(&jd->chain, &jd->spool, n, buffer);
+}
+
+int JobData_EndReplay(JOBDATA* jd) { return jd ? BandChain_EndRead(&jd->chain, &jd->spool) : -1; }

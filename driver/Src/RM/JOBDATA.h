@@ -78,8 +78,15 @@ int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name);
 int JobData_OpenRawJob(JOBDATA* jd, HANDLE printer, const WCHAR* docName);
 int JobData_CloseRawJob(JOBDATA* jd);
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-struct SPOOLFILE;
-
-int JobData_ReplayPage(LONG pageNumber);
+// The record chain of the recorded page being written and read back.
+// Writing flushes first, so a record follows the page data before it.
+int JobData_WriteBandRecord(JOBDATA* jd, SHORT type, WORD length, const void* data);
+// Starts reading a recorded page back from its first byte.
+int JobData_ReplayPage(JOBDATA* jd, WORD pageNumber);
+// Page data up to the next record: the bytes read, 0 at a record.
+int JobData_ReadBandData(JOBDATA* jd, DWORD n, void* buffer);
+// 0 with the next header, BANDCHAIN_PAGE_DONE at the page's end, -1.
+int JobData_ReadBandHeader(JOBDATA* jd, BANDRECORDHEADER* header);
+// A record's own data after its header.
+int JobData_ReadBandRecordData(JOBDATA* jd, DWORD n, void* buffer);
+int JobData_EndReplay(JOBDATA* jd);
