@@ -124,6 +124,7 @@ int JobData_Reset(JOBDATA* jd) {
   std::memset(jd->scratch, 0, sizeof jd->scratch);
   jd->pjlPath[0] = 0;
   jd->prdPath[0] = 0;
+  std::memset(&jd->fax, 0, sizeof jd->fax);
   VarArray_Init(&jd->entries);
   VarArray_Init(&jd->offsets);
   return JobOut_InitSpoolFile(&jd->spool, 0, jd->owner);

@@ -3,6 +3,7 @@
 // the directory of pages recorded in the job's spool file.
 #pragma once
 #include "BandChain.h"
+#include "JobGeometry.h"
 #include "JobOut.h"
 #include "UsedColors.h"
 #include "tiffpageinfo.h"
@@ -27,6 +28,16 @@ struct PAGEENTRY {
 };
 static_assert(sizeof(PAGEENTRY) == 124, "page entry is 124 bytes");
 
+// The direct-fax options of the job, read at job open.
+struct JOBFAXOPTIONS {
+  LONG noPages;     // item 381: the job carries no drawn pages
+  LONG headers;     // item 376
+  LONG headerKind;  // 2 a job header (item 377 set), 1 the cover file, 0 none
+  WORD destCount;   // item 380
+  LONG multiDest;   // one output per destination
+  PAGEGEOM sheet;   // the sheet of a job with several destinations
+};
+
 struct JOBDATA {
   WORD state;
   HANDLE printer;
@@ -50,6 +61,7 @@ struct JOBDATA {
   void* monoConvert;
   char pjlPath[260];
   char prdPath[260];
+  JOBFAXOPTIONS fax;
 };
 
 JOBDATA* JobData_Create(HMODULE owner);

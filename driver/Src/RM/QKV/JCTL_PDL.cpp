@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "CFax.h"
 #include "COMPIF.h"
 #include "ColorCnv.h"
 #include "ColorJud.h"
 #include "Ctrl_Bnd.h"
 #include "DFile.h"
+#include "FaxLib.h"
 #include "IMAGELNK.h"
 #include "NonDev.h"
 #include "TzPD.h"
@@ -461,6 +463,7 @@ constexpr DWORD kRecWaits = 0x2;
 
 bool Aborted(const PDEV* p) { return (p->jobState & JCTL_JOB_ABORTED) != 0; }
 bool Open(const PDEV* p) { return (p->jobState & JCTL_JOB_OPEN) != 0; }
+bool FaxWithoutPages(const PDEV* p) { return p->faxMode && p->jobData && p->jobData->fax.noPages; }
 
 INT JobItem(PDEV* p, WORD id) { return CdmDdm_GetItemInt(&p->settings, p->printerData, id); }
 
@@ -583,7 +586,10 @@ int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath,
     TZ_FREE(job);
   }
   CopyText(pdev->outputPath, 260, outputPath);
-  if (pdev->faxMode) JobData_ForgetFax(pdev);
+  if (pdev->faxMode) {
+    JCTL_ReadFaxOptions(pdev);
+    JobData_ForgetFax(pdev);
+  }
   JCTL_ReadNonDevSettings(pdev);
   if (rc == 0) {
     pdev->recState = 0;
@@ -598,12 +604,26 @@ int JCTL_StartPage(PDEV* pdev) {
   pdev->jobState |= JCTL_JOB_FIRST_PAGE;
   int rc = JCTL_SetupPage(pdev, &pdev->settings, pdev->printerData);
   rc |= JCTL_ResetVprintPage(pdev, TRUE);
+  const JOBFAXOPTIONS* fax = pdev->faxMode && pdev->jobData ? &pdev->jobData->fax : nullptr;
   if (JobItem(pdev, 336) == 1) {
+    pdev->jobOptions.holdBack = 1;
+  } else if (fax && fax->multiDest) {
+    // Each destination gets the pages again at the job end.
+    rc |= JCTL_GetSheetGeometry(pdev, &pdev->settings, &pdev->jobData->fax.sheet);
     pdev->jobOptions.holdBack = 1;
   } else {
     if (cCom_IsSaveToFile(pdev) && JCTL_DecideSaveTarget(pdev) < 0) rc = -1;
     if (CtrlBnd_InitOutputState(pdev) < 0) rc = -1;
     if (JCTL_WriteJobHeader(pdev) < 0) rc = -1;
+    if (!rc && fax && fax->headers) {
+      BYTE destination[FAXDEST_BYTES];
+      // The header page aborts the job itself when it fails.
+      if (JobData_GetFaxPageRecord(pdev, 0, destination) != 0 || JCTL_PutFaxHeaderPage(pdev, destination) != 0) {
+        if (!Aborted(pdev)) JCTL_AbortJob(pdev);
+        return -1;
+      }
+      if (fax->noPages) pdev->pageInSheet = 1;
+    }
   }
   if (rc) {
     JCTL_AbortJob(pdev);
@@ -637,6 +657,7 @@ int JCTL_BeginLogicalPage(PDEV* pdev) {
 int JCTL_OpenPage(PDEV* pdev) {
   if (!pdev || Aborted(pdev) || !Open(pdev) || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
   if (!(pdev->jobState & JCTL_JOB_FIRST_PAGE) && JCTL_StartPage(pdev) != 0) return -1;
+  if (FaxWithoutPages(pdev)) return 0;
   int rc = 0;
   if (pdev->jobState & JCTL_RESET_IN_JOB) {
     JOBOUTOPTIONS& o = pdev->outOptions;
@@ -694,6 +715,10 @@ int JCTL_EndLogicalPage(PDEV* pdev) {
 
 int JCTL_SendPage(PDEV* pdev) {
   if (!pdev || Aborted(pdev)) return -1;
+  if (FaxWithoutPages(pdev)) {
+    if (pdev->pageInSheet == 0 && !(pdev->jobState & JCTL_JOB_FIRST_PAGE) && JCTL_StartPage(pdev) != 0) return -1;
+    return 0;
+  }
   if (JCTL_EndLogicalPage(pdev) != 0) {
     JCTL_AbortJob(pdev);
     return -1;
@@ -726,6 +751,9 @@ int JCTL_EndJob(PDEV* pdev) {
         error |= JCTL_WriteJobHeader(pdev) != 0;
         error |= JCTL_ReplayPage(pdev, 0, 0, nullptr, -1, pdev->jobOptions.colourMode) != 0;
         JobOutp_LeaveMirror(pdev);
+      } else if (pdev->faxMode && pdev->jobData->fax.multiDest) {
+        error |= JCTL_SendToFaxDestinations(pdev) != 0;
+        if (Aborted(pdev)) return 0;
       } else if (j.holdBack) {
         error |= JCTL_ReplayHeldBack(pdev) != 0;
       } else if (j.booklet) {
@@ -1508,4 +1536,146 @@ int JCTL_CanPrintBackSide(PDEV* pdev, const PAGEGEOM* geometry, SHORT tray) {
   // record that cannot be found counts as two-sided.
   if ((tray == JCTL_SOURCE_AUTO || tray == 4) && !geometry->fits) return 0;
   return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Direct fax: header pages with the job and destination header records, the
+// cover file, and one output per destination.
+
+int JCTL_ReadFaxOptions(PDEV* pdev) {
+  if (!pdev || !pdev->jobData) return -1;
+  JOBFAXOPTIONS& f = pdev->jobData->fax;
+  f = {};
+  f.noPages = JobItem(pdev, 381) == 1;
+  f.headers = JobItem(pdev, 376) == 1;
+  f.headerKind = f.headers ? (JobItem(pdev, 377) != 0 ? 2 : 1) : 0;
+  f.destCount = static_cast<WORD>(JobItem(pdev, 380));
+  f.multiDest = JobItem(pdev, 379) == 0 && f.destCount >= 2 && f.headers && !f.noPages;
+  return 0;
+}
+
+int JCTL_WriteFaxJobHeader(PDEV* pdev) {
+  if (!pdev) return -1;
+  FAXJOBRECORD job;
+  if (JobData_ReadFaxJobRecord(pdev, &job) != 0) return 0;
+  const BYTE* record = reinterpret_cast<const BYTE*>(&job);
+  const int size = CFax_GetJobHeaderSize(record);
+  if (size <= 0) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(static_cast<size_t>(size)));
+  if (!buffer) return -1;
+  const int n = CFax_BuildJobHeader(record, buffer);
+  // A header that cannot be built is left out.
+  const int rc = n > 0 && n <= size ? JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) : 0;
+  TZ_FREE(buffer);
+  return rc ? -1 : 0;
+}
+
+int JCTL_WriteFaxDestHeader(PDEV* pdev, const BYTE* destination) {
+  if (!pdev || !destination) return -1;
+  FAXJOBRECORD job;
+  FAXPRINTERRECORD printer;
+  PAGEGEOM paper;
+  if (JobData_ReadFaxJobRecord(pdev, &job) != 0 || JobData_ReadFaxPrinterRecord(pdev, &printer) != 0 ||
+      JobData_ReadFaxPaperRecord(pdev, &paper) != 0)
+    return -1;
+  const CFAXHEADERPARTS parts{&job, sizeof job, &printer, sizeof printer, &paper, sizeof paper};
+  const int size = CFax_GetDestHeaderSize(destination, &parts);
+  if (size <= 0) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(static_cast<size_t>(size)));
+  if (!buffer) return -1;
+  const int n = CFax_BuildDestHeader(destination, &parts, buffer);
+  const int rc = n > 0 && n <= size ? JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) : -1;
+  TZ_FREE(buffer);
+  return rc ? -1 : 0;
+}
+
+int JCTL_CopyFaxCoverFile(PDEV* pdev) {
+  if (!pdev) return -1;
+  constexpr int kPiece = 16384;
+  HANDLE file = CFax_OpenCoverFile(pdev);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(kPiece));
+  if (!buffer) {
+    CFax_CloseFile(file);
+    return -1;
+  }
+  bool failed = false;
+  int n;
+  // After a failed write the file is only read to its end.
+  while ((n = CFax_ReadFile(file, kPiece, buffer)) > 0)
+    if (!failed && JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) != 0) failed = true;
+  TZ_FREE(buffer);
+  CFax_CloseFile(file);
+  return failed ? -1 : 0;
+}
+
+int JCTL_PutFaxHeaderPage(PDEV* pdev, const BYTE* destination) {
+  if (!pdev || !destination || !pdev->jobData) return -1;
+  const JOBFAXOPTIONS& fax = pdev->jobData->fax;
+  pdev->jobState |= JCTL_PHYSICAL_PAGE;
+  int rc = 0;
+  JOBOUTOPTIONS copy = pdev->outOptions;
+  PAGEGEOM paper{};
+  rc |= JobData_ReadFaxPaperRecord(pdev, &paper);
+  copy.page = paper;
+  copy.pageLandscape = 0;
+  copy.duplex = 0;
+  copy.bindingKind = 0;
+  copy.zoomOn = 0;
+  copy.pageOrder = 0;
+  copy.pagesPerSheet = 1;
+  copy.xResolution = copy.yResolution = 600;
+  if (fax.multiDest) copy.sheet = fax.sheet;
+  else if (fax.noPages) copy.sheet = paper;
+  else rc |= JCTL_GetSheetGeometry(pdev, &pdev->settings, &copy.sheet);
+  PAGEBEGINMARK mark{};
+  mark.colour = 1;
+  LONG width = 0, height = 0;
+  rc |= JCTL_GetPaperCode(pdev, &copy.sheet, &mark.paper, &width, &height);
+  mark.width = static_cast<float>(width);
+  mark.height = static_cast<float>(height);
+  rc |= JCTL_RecordPageBeginMarker(pdev, &mark, sizeof mark);
+  pdev->jobState |= JCTL_LOGICAL_PAGE;
+  JCTL_Trace(pdev, "StartPage", 2);
+  if (!rc && fax.headerKind == 2) rc |= JCTL_WriteFaxJobHeader(pdev);
+  const JOBOUTOPTIONS saved = pdev->outOptions;
+  pdev->outOptions = copy;
+  rc |= JCTL_SetPageTransform(pdev);
+  if (!rc && fax.headerKind == 1) rc |= JCTL_CopyFaxCoverFile(pdev);
+  pdev->outOptions.xResolution = saved.xResolution;
+  pdev->outOptions.yResolution = saved.yResolution;
+  rc |= JCTL_SetPageTransform(pdev);
+  if (!rc) rc |= JCTL_WriteFaxDestHeader(pdev, destination);
+  JCTL_Trace(pdev, "EndPage of Logical", 2);
+  pdev->jobState &= ~(JCTL_LOGICAL_PAGE | JCTL_RESET_IN_JOB);
+  rc |= JCTL_RecordLogicalEnd(pdev);
+  rc |= JCTL_RecordPhysicalEnd(pdev);
+  JCTL_Trace(pdev, "EndPage of Physical", 2);
+  pdev->jobState &= ~JCTL_PHYSICAL_PAGE;
+  pdev->outOptions = saved;
+  if (rc) {
+    JCTL_AbortJob(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int JCTL_SendToFaxDestinations(PDEV* pdev) {
+  if (!pdev || !pdev->jobData) return -1;
+  const JOBFAXOPTIONS fax = pdev->jobData->fax;
+  VPRINTCTX* vp = Printer(pdev);
+  const LONG state = vp ? Vprint_SwapStateWord(vp, 0) : 0;
+  int rc = 0;
+  for (WORD i = 0; i < fax.destCount; ++i) {
+    if (i >= 1) rc |= JobOutp_OpenRawJob(pdev, pdev->outputPrinter, pdev->docName);
+    BYTE destination[FAXDEST_BYTES];
+    if (fax.headers && JobData_GetFaxPageRecord(pdev, i, destination) != 0) rc = -1;
+    rc |= JCTL_WriteJobHeader(pdev);
+    if (fax.headers && rc == 0 && JCTL_PutFaxHeaderPage(pdev, destination) != 0) return -1;  // the job is aborted
+    rc |= JCTL_ReplayInOrder(pdev);
+    rc |= EndOutput(pdev, rc == 0);
+    JCTL_SendMonitorJob(pdev);
+  }
+  if (vp) Vprint_SwapStateWord(vp, state);
+  return rc ? -1 : 0;
 }

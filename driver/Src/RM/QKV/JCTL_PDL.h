@@ -134,6 +134,16 @@ int JCTL_FinishSheetBack(PDEV* pdev, BOOL blank);
 int JCTL_NeedsBlankBack(PDEV* pdev, LONG when);
 int JCTL_CanPrintBackSide(PDEV* pdev, const PAGEGEOM* geometry, SHORT tray);
 
+// Direct fax: the options of items 376-381 into the job output context,
+// the header page of one destination (its job header or cover file, then
+// its destination header) and the output loop over the destinations.
+int JCTL_ReadFaxOptions(PDEV* pdev);
+int JCTL_PutFaxHeaderPage(PDEV* pdev, const BYTE* destination);
+int JCTL_WriteFaxJobHeader(PDEV* pdev);
+int JCTL_WriteFaxDestHeader(PDEV* pdev, const BYTE* destination);
+int JCTL_CopyFaxCoverFile(PDEV* pdev);
+int JCTL_SendToFaxDestinations(PDEV* pdev);
+
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
 int JCTL_DecideSaveTarget(PDEV* pdev);
