@@ -86,6 +86,16 @@ TEST(RecordedPages, ReplayOrderTable) {
       {"booklet of 4", {{270, 2}, {321, 2}, {322, 1}}, 0, 4, {3, 0, 2, 1}},
       {"booklet of 3 leaves a place empty", {{270, 2}, {321, 2}, {322, 1}}, 0, 3, {0, 2, 1}},
       {"booklet of 1 gets a blank side", {{270, 2}, {321, 2}, {322, 1}}, 0, 1, {0}},
+      {"booklet parts of one sheet go out as each fills",
+       {{270, 2}, {321, 2}, {322, 1}, {1290, 1}, {323, 1}},
+       0,
+       8,
+       {3, 0, 2, 1, 7, 4, 6, 5}},
+      {"booklet parts: the last part at the job end",
+       {{270, 2}, {321, 2}, {322, 1}, {1290, 1}, {323, 1}},
+       0,
+       6,
+       {3, 0, 2, 1, 4, 5}},
       {"2 x 2 poster: four tiles a page", {{270, 2}, {321, 1}, {296, 0x0202}}, 0, 2, {0, 0, 0, 0, 1, 1, 1, 1}},
       {"3 x 3 poster", {{270, 2}, {321, 1}, {296, 0x0303}}, 0, 1, std::vector<int>(9, 0)},
       {"reverse poster", {{270, 2}, {321, 1}, {296, 0x0202}, {1312, 1}}, 0, 2, {1, 1, 1, 1, 0, 0, 0, 0}},
@@ -250,6 +260,20 @@ TEST(RecordedPages, BlankBackRule) {
     EXPECT_EQ(JCTL_NeedsBlankBack(job.pdev.get(), c.when), c.expected);
     EXPECT_EQ(JCTL_EndJob(job.pdev.get()), 0);
   }
+}
+
+TEST(RecordedPages, SourceChangeOnTheBackSideStartsANewSheet) {
+  RmEnv env;
+  Job job({{270, 2}, {16, 2}, {265, 1}});
+  ASSERT_EQ(job.startDoc(), 0);
+  ASSERT_EQ(job.page(), 0);
+  EXPECT_EQ(job.pdev->sideIndex, 1);
+  job.set({{265, 2}});
+  ASSERT_EQ(job.page(), 0);
+  // The back of sheet 1 is skipped: the second page is the front of sheet 2.
+  EXPECT_EQ(job.pdev->sheetCount, 3);
+  EXPECT_EQ(job.pdev->sideIndex, 1);
+  EXPECT_EQ(JCTL_EndJob(job.pdev.get()), 0);
 }
 
 }  // namespace
