@@ -753,7 +753,6 @@ int JCTL_EndJob(PDEV* pdev) {
         JobOutp_LeaveMirror(pdev);
       } else if (pdev->faxMode && pdev->jobData->fax.multiDest) {
         error |= JCTL_SendToFaxDestinations(pdev) != 0;
-        if (Aborted(pdev)) return 0;
       } else if (j.holdBack) {
         error |= JCTL_ReplayHeldBack(pdev) != 0;
       } else if (j.booklet) {
