@@ -135,6 +135,8 @@ int JobData_Free(JOBDATA* jd) {
   jd->firstPage = 0;
   jd->pageCount = 0;
   free_arrays(jd);
+  // A directory left open by an aborted job still holds its spool file.
+  if (JobOut_IsSpoolFileOpen(&jd->spool)) JobOut_DeleteSpoolFile(&jd->spool);
   JobOut_InitSpoolFile(&jd->spool, 0, jd->owner);
   for (char* path : {jd->pjlPath, jd->prdPath}) {
     if (path[0]) DeleteFileA(path);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -12,6 +15,8 @@
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "pesc_PDL.h"
+#include "platform/utf.h"
+#include "platform/winfile.h"
 #include "psmem.h"
 #include "rm_env.h"
 
@@ -260,6 +265,35 @@ TEST(RecordedPages, BlankBackRule) {
     EXPECT_EQ(JCTL_NeedsBlankBack(job.pdev.get(), c.when), c.expected);
     EXPECT_EQ(JCTL_EndJob(job.pdev.get()), 0);
   }
+}
+
+std::set<std::string> TempFiles() {
+  WCHAR path[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, path);
+  std::string dir;
+  pel::utf16_to_utf8(path, dir);
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) out.insert(e.path().string());
+  return out;
+}
+
+TEST(RecordedPages, AbortWhileRecordingLeavesNoSpoolFile) {
+  RmEnv env;
+  const LONG live = psmem_GetLiveCount();
+  const std::set<std::string> before = TempFiles();
+  {
+    Job job({{270, 2}, {1312, 1}});
+    ASSERT_EQ(job.startDoc(), 0);
+    ASSERT_EQ(job.page(), 0);
+    ASSERT_EQ(JCTL_OpenPage(job.pdev.get()), 0);
+    EXPECT_NE(TempFiles(), before);  // the directory's spool file
+    EXPECT_EQ(JCTL_AbortJob(job.pdev.get()), 0);
+    EXPECT_EQ(JCTL_CleanupJob(job.pdev.get()), 0);
+  }
+  EXPECT_EQ(TempFiles(), before);
+  EXPECT_EQ(psmem_GetLiveCount(), live);
 }
 
 TEST(RecordedPages, SourceChangeOnTheBackSideStartsANewSheet) {
