@@ -296,6 +296,27 @@ TEST(RecordedPages, AbortWhileRecordingLeavesNoSpoolFile) {
   EXPECT_EQ(psmem_GetLiveCount(), live);
 }
 
+TEST(RecordedPages, MirroredJobKeepsItsCopyAndReplaysThePage) {
+  RmEnv env;
+  Job job({{336, 1}});
+  const std::string folder = env.outside() + "/store";
+  std::u16string wideFolder;
+  pel::utf8_to_utf16(folder, wideFolder);
+  const std::u16string name = u"copy";
+  for (const auto& [id, text] : {std::pair<WORD, const std::u16string*>{337, &wideFolder}, {338, &name}}) {
+    const void* cell = text->c_str();
+    ASSERT_EQ(TzDM_SetItem(id, &job.pdev->settings, &job.pd, 6, static_cast<INT>(2 * (text->size() + 1)), &cell), 0);
+  }
+  ASSERT_EQ(job.startDoc(), 0);
+  // Mirrored jobs are never judged: their pages are held back.
+  ASSERT_EQ(job.page(), 0);
+  ASSERT_EQ(job.page(), 0);
+  EXPECT_EQ(job.pdev->groupPageCount, 2);
+  EXPECT_EQ(JCTL_EndJob(job.pdev.get()), 0);
+  EXPECT_EQ(g_replayed, (std::vector<int>{0}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/copy.qfd"));
+}
+
 TEST(RecordedPages, SourceChangeOnTheBackSideStartsANewSheet) {
   RmEnv env;
   Job job({{270, 2}, {16, 2}, {265, 1}});
