@@ -82,6 +82,7 @@ TEST(RecordedPages, ReplayOrderTable) {
   const Case cases[] = {
       {"judged colour: each page once it ends", {}, 0, 3, {0, 1, 2}},
       {"colour counting on", {{271, 1}, {1295, 1}}, 0, 2, {0, 1}},
+      {"judged 4-up: one replay a sheet side, the last at the job end", {{295, 4}}, 0, 5, {0, 1}},
       {"fixed colour records nothing", {{270, 2}}, 0, 3, {}},
       {"reverse order", {{270, 2}, {1312, 1}}, 0, 3, {2, 1, 0}},
       {"judged and reverse", {{1312, 1}}, 0, 3, {2, 1, 0}},
