@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -27,6 +28,8 @@ extern "C" int __wrap__Z18JobData_ReplayPageP7JOBDATAt(JOBDATA* jd, WORD page) {
   g_replayed.push_back(page);
   return __real__Z18JobData_ReplayPageP7JOBDATAt(jd, page);
 }
+
+extern std::function<void(DWORD, const void*)> g_discardHook;
 
 namespace {
 
@@ -234,7 +237,13 @@ TEST(RecordedPages, ReplayRefusesAWrongRecord) {
     ASSERT_EQ(JobData_WriteBandRecord(p->jobData, c.type, c.length, data), 0);
     ASSERT_EQ(JobOutp_Write(p, 3, "end"), 0);
     ASSERT_EQ(JCTL_SendPage(p), 0);
+    std::string passed;
+    g_discardHook = [&](DWORD n, const void* d) { passed.append(static_cast<const char*>(d), n); };
     EXPECT_EQ(JCTL_ReplayPage(p, 0, 15, nullptr, -1, 2), c.result);
+    g_discardHook = nullptr;
+    if (c.result == 0) {
+      EXPECT_EQ(passed, "bytesend");
+    }
     // The same page as both places, and a page outside the directory.
     EXPECT_EQ(JCTL_ReplayPage(p, 0, 1, nullptr, 0, 2), -1);
     EXPECT_EQ(JCTL_ReplayPage(p, 4, 1, nullptr, -1, 2), -1);
