@@ -124,6 +124,7 @@ int JobData_Reset(JOBDATA* jd) {
   std::memset(jd->scratch, 0, sizeof jd->scratch);
   jd->pjlPath[0] = 0;
   jd->prdPath[0] = 0;
+  std::memset(&jd->fax, 0, sizeof jd->fax);
   VarArray_Init(&jd->entries);
   VarArray_Init(&jd->offsets);
   return JobOut_InitSpoolFile(&jd->spool, 0, jd->owner);
@@ -134,6 +135,8 @@ int JobData_Free(JOBDATA* jd) {
   jd->firstPage = 0;
   jd->pageCount = 0;
   free_arrays(jd);
+  // A directory left open by an aborted job still holds its spool file.
+  if (JobOut_IsSpoolFileOpen(&jd->spool)) JobOut_DeleteSpoolFile(&jd->spool);
   JobOut_InitSpoolFile(&jd->spool, 0, jd->owner);
   for (char* path : {jd->pjlPath, jd->prdPath}) {
     if (path[0]) DeleteFileA(path);
@@ -322,17 +325,34 @@ int JobData_CloseRawJob(JOBDATA* jd) {
   return rc;
 }
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
+int JobData_WriteBandRecord(JOBDATA* jd, SHORT type, WORD length, const void* data) {
+  if (!jd || !JobOut_IsSpoolFileOpen(&jd->spool)) return -1;
+  if (JobData_Flush(jd) < 0 || JobOut_SeekSpoolFileEnd(&jd->spool) < 0) return -1;
+  return BandChain_WriteRecord(&jd->chain, &jd->spool, type, length, data);
+}
 
-int JobData_ReplayPage(LONG) { return 0; }
+int JobData_ReplayPage(JOBDATA* jd, WORD pageNumber) {
+  if (!jd || pageNumber < jd->firstPage || pageNumber >= jd->firstPage + jd->pageCount) return -1;
+  PAGEOFFSETRECORD rec{};
+  if (VarArray_Get(&jd->offsets, static_cast<WORD>(pageNumber - jd->firstPage), &rec) != 0) return -1;
+  if (rec.end < rec.start) return -1;
+  return BandChain_BeginRead(&jd->chain, &jd->spool, &rec);
+}
+
+int JobData_ReadBandData(JOBDATA* jd, DWORD n, void* buffer) {
+  return jd ? BandChain_ReadData(&jd->chain, &jd->spool, n, buffer) : -1;
+}
+
+int JobData_ReadBandHeader(JOBDATA* jd, BANDRECORDHEADER* header) {
+  return jd ? BandChain_ReadHeader(&jd->chain, &jd->spool, header) : -1;
+}
+
+int JobData_ReadBandRecordData(JOBDATA* jd, DWORD n, void* buffer) {
+  if (!jd) return -1;
+  // The record's data must lie before the next header.
+  const BANDCHAIN& c = jd->chain;
+  if (c.nextHeader > c.limit || n > static_cast<DWORD>(c.nextHeader - c.readPos)) return -1;
+  return BandChain_ReadRaw(&jd->chain, &jd->spool, n, buffer);
+}
+
+int JobData_EndReplay(JOBDATA* jd) { return jd ? BandChain_EndRead(&jd->chain, &jd->spool) : -1; }

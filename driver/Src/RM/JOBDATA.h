@@ -3,6 +3,7 @@
 // the directory of pages recorded in the job's spool file.
 #pragma once
 #include "BandChain.h"
+#include "JobGeometry.h"
 #include "JobOut.h"
 #include "UsedColors.h"
 #include "tiffpageinfo.h"
@@ -27,6 +28,16 @@ struct PAGEENTRY {
 };
 static_assert(sizeof(PAGEENTRY) == 124, "page entry is 124 bytes");
 
+// The direct-fax options of the job, read at job open.
+struct JOBFAXOPTIONS {
+  LONG noPages;     // item 381: the job carries no drawn pages
+  LONG headers;     // item 376
+  LONG headerKind;  // 2 a job header (item 377 set), 1 the cover file, 0 none
+  WORD destCount;   // item 380
+  LONG multiDest;   // one output per destination
+  PAGEGEOM sheet;   // the sheet of a job with several destinations
+};
+
 struct JOBDATA {
   WORD state;
   HANDLE printer;
@@ -50,6 +61,7 @@ struct JOBDATA {
   void* monoConvert;
   char pjlPath[260];
   char prdPath[260];
+  JOBFAXOPTIONS fax;
 };
 
 JOBDATA* JobData_Create(HMODULE owner);
@@ -78,8 +90,15 @@ int JobData_StoreInFolder(JOBDATA* jd, const WCHAR* folder, const WCHAR* name);
 int JobData_OpenRawJob(JOBDATA* jd, HANDLE printer, const WCHAR* docName);
 int JobData_CloseRawJob(JOBDATA* jd);
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-struct SPOOLFILE;
-
-int JobData_ReplayPage(LONG pageNumber);
+// The record chain of the recorded page being written and read back.
+// Writing flushes first, so a record follows the page data before it.
+int JobData_WriteBandRecord(JOBDATA* jd, SHORT type, WORD length, const void* data);
+// Starts reading a recorded page back from its first byte.
+int JobData_ReplayPage(JOBDATA* jd, WORD pageNumber);
+// Page data up to the next record: the bytes read, 0 at a record.
+int JobData_ReadBandData(JOBDATA* jd, DWORD n, void* buffer);
+// 0 with the next header, BANDCHAIN_PAGE_DONE at the page's end, -1.
+int JobData_ReadBandHeader(JOBDATA* jd, BANDRECORDHEADER* header);
+// A record's own data after its header.
+int JobData_ReadBandRecordData(JOBDATA* jd, DWORD n, void* buffer);
+int JobData_EndReplay(JOBDATA* jd);

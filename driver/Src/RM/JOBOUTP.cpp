@@ -7,6 +7,7 @@
 #include "CdddFInf.h"
 #include "DAccess.h"
 #include "DFileRecords.h"
+#include "FaxLib.h"
 #include "TzDmItem.h"
 #include "TzPD.h"
 #include "psmem.h"
@@ -329,11 +330,14 @@ int JobData_ReadFaxPaperRecord(PDEV* pdev, PAGEGEOM* r) {
   return rc;
 }
 
-// The fax library's page records are not read yet: with or without an
-// object the record cannot be had.
-int JobData_GetFaxPageRecord(PDEV* pdev, LONG, void* record) {
-  if (!pdev || !record) return -1;
-  return -1;
+int JobData_GetFaxPageRecord(PDEV* pdev, LONG index, void* record) {
+  if (!pdev || !record || !pdev->faxLibrary || index < 0 || index > 0xFFFF) return -1;
+  // The block was checked when it was read: its size follows its count.
+  WORD count = 0;
+  std::memcpy(&count, pdev->faxLibrary + 16, sizeof count);
+  const DWORD size = FAXBLOCK_HEADER_BYTES + FAXBLOCK_ENTRY_BYTES * static_cast<DWORD>(count);
+  return FaxLib_ComposeDestination(pdev->faxLibrary, size, static_cast<WORD>(index), static_cast<BYTE*>(record)) ? 0
+                                                                                                                : -1;
 }
 
 int JobData_EndFax(PDEV* pdev) {

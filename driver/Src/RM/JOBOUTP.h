@@ -81,6 +81,7 @@ int JobData_ReadFaxJobRecord(PDEV* pdev, FAXJOBRECORD* record);
 int JobData_ReadFaxPrinterRecord(PDEV* pdev, FAXPRINTERRECORD* record);
 // The data file's paper record of paper id 9, in the page geometry layout.
 int JobData_ReadFaxPaperRecord(PDEV* pdev, PAGEGEOM* record);
+// Destination record index (FAXDEST_BYTES) of the fax library object.
 int JobData_GetFaxPageRecord(PDEV* pdev, LONG index, void* record);
 int JobData_EndFax(PDEV* pdev);
 int JobData_ForgetFax(PDEV* pdev);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CdddFInf.h"
@@ -309,4 +311,98 @@ int CFAX_ReadChunk(HANDLE file, int n, BYTE* out) {
     psmem_memfree(form, __FILE__, __LINE__);
   }
   return total;
+}
+
+namespace {
+
+constexpr char kJobHeaderTag[] = "Ej";
+constexpr char kDestHeaderTag[] = "Fd";
+constexpr WORD kDestSections = 4;
+
+bool JobText(const BYTE* jobRecord, std::string* ansi) {
+  if (!jobRecord) return false;
+  std::u16string text;
+  for (size_t i = 0; i + 1 < CFAX_JOBRECORD_TEXT_BYTES; i += 2) {
+    WCHAR c;
+    std::memcpy(&c, jobRecord + CFAX_JOBRECORD_TEXT + i, sizeof c);
+    if (!c) break;
+    text.push_back(c);
+  }
+  char buffer[4 * (CFAX_JOBRECORD_TEXT_BYTES / 2) + 1] = {};
+  if (!text.empty() &&
+      WideCharToMultiByte(GetACP(), 0, text.c_str(), static_cast<int>(text.size()), buffer, sizeof buffer - 1,
+                          nullptr, nullptr) <= 0)
+    return false;
+  *ansi = buffer;
+  return true;
+}
+
+bool PartsOk(const BYTE* destination, const CFAXHEADERPARTS* parts) {
+  return destination && parts && parts->job && parts->jobBytes && parts->printer && parts->printerBytes &&
+         parts->paper && parts->paperBytes;
+}
+
+}  // namespace
+
+int CFax_GetJobHeaderSize(const BYTE* jobRecord) {
+  std::string text;
+  if (!JobText(jobRecord, &text)) return -1;
+  return static_cast<int>(text.size()) + 29;
+}
+
+int CFax_BuildJobHeader(const BYTE* jobRecord, BYTE* out) {
+  std::string text;
+  if (!out || !JobText(jobRecord, &text)) return 0;
+  std::string bytes(kJobHeaderTag);
+  U16(&bytes, static_cast<WORD>(text.size()));
+  bytes += text;
+  for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) F32(&bytes, f);
+  U8(&bytes, 0);
+  std::memcpy(out, bytes.data(), bytes.size());
+  return static_cast<int>(bytes.size());
+}
+
+int CFax_GetDestHeaderSize(const BYTE* destination, const CFAXHEADERPARTS* parts) {
+  if (!PartsOk(destination, parts)) return -1;
+  const uint64_t size = 2 + 2 + 4 * uint64_t{kDestSections} + FAXDEST_BYTES + uint64_t{parts->jobBytes} +
+                        parts->printerBytes + parts->paperBytes;
+  return size > 0x7FFFFFFF ? -1 : static_cast<int>(size);
+}
+
+int CFax_BuildDestHeader(const BYTE* destination, const CFAXHEADERPARTS* parts, BYTE* out) {
+  if (!out || CFax_GetDestHeaderSize(destination, parts) < 0) return 0;
+  std::string bytes(kDestHeaderTag);
+  U16(&bytes, kDestSections);
+  const std::pair<const void*, DWORD> sections[] = {{destination, FAXDEST_BYTES},
+                                                    {parts->job, parts->jobBytes},
+                                                    {parts->printer, parts->printerBytes},
+                                                    {parts->paper, parts->paperBytes}};
+  for (const auto& [data, n] : sections) {
+    U32(&bytes, n);
+    bytes.append(static_cast<const char*>(data), n);
+  }
+  std::memcpy(out, bytes.data(), bytes.size());
+  return static_cast<int>(bytes.size());
+}
+
+HANDLE CFax_OpenCoverFile(PDEV* pdev) { return CFAX_OpenFormFile(pdev); }
+
+int CFax_ReadFile(HANDLE file, int n, BYTE* out) {
+  if (!file || file == INVALID_HANDLE_VALUE || !out || n < 0) return -1;
+  auto* cover = static_cast<FormFile*>(file);
+  int total = 0;
+  while (total < n) {
+    const ssize_t got = read(cover->fd, out + total, static_cast<size_t>(std::min(n - total, 512)));
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += static_cast<int>(got);
+  }
+  return total;
+}
+
+void CFax_CloseFile(HANDLE file) {
+  if (!file || file == INVALID_HANDLE_VALUE) return;
+  auto* cover = static_cast<FormFile*>(file);
+  close(cover->fd);
+  psmem_memfree(cover, __FILE__, __LINE__);
 }

@@ -45,3 +45,36 @@ int CFAX_BuildFormCall(PDEV* pdev, BYTE* out);
 HANDLE CFAX_OpenFormFile(PDEV* pdev);
 // At most n bytes; 0 at the end and -1 on an error, both closing the file.
 int CFAX_ReadChunk(HANDLE file, int n, BYTE* out);
+
+// Direct-fax header records of the job control.
+// The job record's fax text (item 1806): 29 characters at offset 14.
+constexpr size_t CFAX_JOBRECORD_TEXT = 14;
+constexpr size_t CFAX_JOBRECORD_TEXT_BYTES = 58;
+// The job header: "Ej", the fax text's length L, L bytes of ANSI text, six
+// floats 1, 0, 0, 1, 0, 0 and a zero byte (L + 29 bytes); -1 on failure.
+int CFax_GetJobHeaderSize(const BYTE* jobRecord);
+int CFax_BuildJobHeader(const BYTE* jobRecord, BYTE* out);
+
+// What a destination header is built from besides the destination record.
+struct CFAXHEADERPARTS {
+  const void* job;  // the fax job record
+  DWORD jobBytes;
+  const void* printer;  // the fax printer record
+  DWORD printerBytes;
+  const void* paper;  // the fax paper record
+  DWORD paperBytes;
+};
+// The destination header: "Fd", the section count 4, then each of the
+// destination record (FAXDEST_BYTES), job, printer and paper records as a
+// 32-bit length and its bytes (big-endian lengths); -1 on failure.
+int CFax_GetDestHeaderSize(const BYTE* destination, const CFAXHEADERPARTS* parts);
+int CFax_BuildDestHeader(const BYTE* destination, const CFAXHEADERPARTS* parts, BYTE* out);
+
+// The cover file: the file of the driver folder named by the data file's
+// table 28, opened as CFAX_OpenFormFile does. INVALID_HANDLE_VALUE on
+// failure; the caller closes it with CFax_CloseFile.
+HANDLE CFax_OpenCoverFile(PDEV* pdev);
+// Up to n bytes, at most 512 a system call: the bytes read, 0 at the end,
+// -1 on failure. The file stays open.
+int CFax_ReadFile(HANDLE file, int n, BYTE* out);
+void CFax_CloseFile(HANDLE file);

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "CFax.h"
 #include "COMPIF.h"
 #include "ColorCnv.h"
 #include "ColorJud.h"
 #include "Ctrl_Bnd.h"
 #include "DFile.h"
+#include "FaxLib.h"
 #include "IMAGELNK.h"
 #include "NonDev.h"
 #include "TzPD.h"
@@ -461,6 +463,7 @@ constexpr DWORD kRecWaits = 0x2;
 
 bool Aborted(const PDEV* p) { return (p->jobState & JCTL_JOB_ABORTED) != 0; }
 bool Open(const PDEV* p) { return (p->jobState & JCTL_JOB_OPEN) != 0; }
+bool FaxWithoutPages(const PDEV* p) { return p->faxMode && p->jobData && p->jobData->fax.noPages; }
 
 INT JobItem(PDEV* p, WORD id) { return CdmDdm_GetItemInt(&p->settings, p->printerData, id); }
 
@@ -493,21 +496,7 @@ int StartRecording(PDEV* p) {
 }
 
 // Ends the recording of the current page and replays it as the layout says.
-int EndRecording(PDEV* p) {
-  if (!(p->recState & kRecPage)) return 0;
-  const JOBOPTIONS& j = p->jobOptions;
-  int rc = JobOutp_EndPage(p);
-  p->recState &= ~(kRecPage | kRecWaits);
-  if (j.holdBack) return rc;
-  if (j.booklet) return rc | JCTL_ReplayBooklet(p);
-  if (j.poster) {
-    rc |= JCTL_ReplayPosterPage(p);
-    rc |= JobOutp_EndDirectory(p);
-    p->recState &= ~kRecGroupOpen;
-    return rc;
-  }
-  return rc | JCTL_ReplayInOrder(p);
-}
+int EndRecording(PDEV* p) { return JCTL_EndRecordedPage(p); }
 
 void FreeBandRecord(PDEV* p) {
   if (!p->jobData) return;
@@ -552,6 +541,7 @@ int JCTL_StartJob(PDEV* pdev, HANDLE printer) {
   if (rc) return -1;
   pdev->jobState = 0;
   pdev->recState = 0;
+  pdev->recordModes = 1;  // the job control records pages for its layouts
   pdev->outputPrinter = printer;
   const DWORD start = pdev->jobStartValue;
   g_fontNameGroups = (start & 2048) || !(start & 4096) ? 1 : 0;
@@ -596,7 +586,10 @@ int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath,
     TZ_FREE(job);
   }
   CopyText(pdev->outputPath, 260, outputPath);
-  if (pdev->faxMode) JobData_ForgetFax(pdev);
+  if (pdev->faxMode) {
+    JCTL_ReadFaxOptions(pdev);
+    JobData_ForgetFax(pdev);
+  }
   JCTL_ReadNonDevSettings(pdev);
   if (rc == 0) {
     pdev->recState = 0;
@@ -611,12 +604,26 @@ int JCTL_StartPage(PDEV* pdev) {
   pdev->jobState |= JCTL_JOB_FIRST_PAGE;
   int rc = JCTL_SetupPage(pdev, &pdev->settings, pdev->printerData);
   rc |= JCTL_ResetVprintPage(pdev, TRUE);
+  const JOBFAXOPTIONS* fax = pdev->faxMode && pdev->jobData ? &pdev->jobData->fax : nullptr;
   if (JobItem(pdev, 336) == 1) {
+    pdev->jobOptions.holdBack = 1;
+  } else if (fax && fax->multiDest) {
+    // Each destination gets the pages again at the job end.
+    rc |= JCTL_GetSheetGeometry(pdev, &pdev->settings, &pdev->jobData->fax.sheet);
     pdev->jobOptions.holdBack = 1;
   } else {
     if (cCom_IsSaveToFile(pdev) && JCTL_DecideSaveTarget(pdev) < 0) rc = -1;
     if (CtrlBnd_InitOutputState(pdev) < 0) rc = -1;
     if (JCTL_WriteJobHeader(pdev) < 0) rc = -1;
+    if (!rc && fax && fax->headers) {
+      BYTE destination[FAXDEST_BYTES];
+      // The header page aborts the job itself when it fails.
+      if (JobData_GetFaxPageRecord(pdev, 0, destination) != 0 || JCTL_PutFaxHeaderPage(pdev, destination) != 0) {
+        if (!Aborted(pdev)) JCTL_AbortJob(pdev);
+        return -1;
+      }
+      if (fax->noPages) pdev->pageInSheet = 1;
+    }
   }
   if (rc) {
     JCTL_AbortJob(pdev);
@@ -634,7 +641,7 @@ int JCTL_BeginPhysicalPage(PDEV* pdev) {
   JCTL_CheckPaperSource(pdev, &changed);
   if (changed && pdev->sideIndex == 1 && JCTL_FinishSheetBack(pdev, JCTL_NeedsBlankBack(pdev, 0)) < 0) rc = -1;
   rc |= StartRecording(pdev);
-  rc |= JCTL_RecordPageBeginMarker(pdev);
+  rc |= JCTL_RecordPageBegin(pdev);
   return rc ? -1 : 0;
 }
 
@@ -642,9 +649,7 @@ int JCTL_BeginLogicalPage(PDEV* pdev) {
   if (!pdev || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
   pdev->jobState |= JCTL_LOGICAL_PAGE;
   JCTL_Trace(pdev, "StartPage", 2);
-  LAYOUTXFORM transform;
-  int rc = JCTL_GetPageTransform(pdev, &transform);
-  rc |= JCTL_RecordTransform(pdev, &transform);
+  int rc = JCTL_SetPageTransform(pdev);
   JCTL_CheckFeedDirection(pdev);
   return rc ? -1 : 0;
 }
@@ -652,6 +657,7 @@ int JCTL_BeginLogicalPage(PDEV* pdev) {
 int JCTL_OpenPage(PDEV* pdev) {
   if (!pdev || Aborted(pdev) || !Open(pdev) || (pdev->jobState & JCTL_LOGICAL_PAGE)) return -1;
   if (!(pdev->jobState & JCTL_JOB_FIRST_PAGE) && JCTL_StartPage(pdev) != 0) return -1;
+  if (FaxWithoutPages(pdev)) return 0;
   int rc = 0;
   if (pdev->jobState & JCTL_RESET_IN_JOB) {
     JOBOUTOPTIONS& o = pdev->outOptions;
@@ -674,7 +680,7 @@ int JCTL_EnsurePage(PDEV* pdev) {
   // A page recorded only to be judged goes out as soon as its colour is known.
   if ((pdev->jobState & JCTL_LOGICAL_PAGE) && (pdev->recState & kRecPage) && !(pdev->recState & kRecWaits) &&
       pdev->pageColourState != 0 && !pdev->usedColors.collecting) {
-    if (EndRecording(pdev) != 0) return -1;
+    if (JCTL_ReplayRecordedPage(pdev) != 0) return -1;
   }
   return 0;
 }
@@ -709,6 +715,10 @@ int JCTL_EndLogicalPage(PDEV* pdev) {
 
 int JCTL_SendPage(PDEV* pdev) {
   if (!pdev || Aborted(pdev)) return -1;
+  if (FaxWithoutPages(pdev)) {
+    if (pdev->pageInSheet == 0 && !(pdev->jobState & JCTL_JOB_FIRST_PAGE) && JCTL_StartPage(pdev) != 0) return -1;
+    return 0;
+  }
   if (JCTL_EndLogicalPage(pdev) != 0) {
     JCTL_AbortJob(pdev);
     return -1;
@@ -739,8 +749,10 @@ int JCTL_EndJob(PDEV* pdev) {
         error |= JobOutp_EndPage(pdev) != 0;
         error |= JobOutp_StoreInFolder(pdev) != 0;
         error |= JCTL_WriteJobHeader(pdev) != 0;
-        error |= JCTL_ReplayPage(pdev, 0, 0, nullptr, 0, pdev->jobOptions.colourMode) != 0;
+        error |= JCTL_ReplayPage(pdev, 0, 0, nullptr, -1, pdev->jobOptions.colourMode) != 0;
         JobOutp_LeaveMirror(pdev);
+      } else if (pdev->faxMode && pdev->jobData->fax.multiDest) {
+        error |= JCTL_SendToFaxDestinations(pdev) != 0;
       } else if (j.holdBack) {
         error |= JCTL_ReplayHeldBack(pdev) != 0;
       } else if (j.booklet) {
@@ -995,24 +1007,6 @@ int JCTL_DecideSaveTarget(PDEV*) {
 }
 int JCTL_SendMonitorJob(PDEV*) { return -1; }
 int JCTL_WriteJobHeader(PDEV*) { return 0; }
-int JCTL_StartPosterPage(PDEV*) { return -1; }
-int JCTL_StartBookletPage(PDEV*) { return -1; }
-int JCTL_StartJudgedPage(PDEV*) { return -1; }
-int JCTL_StartHeldPage(PDEV*) { return -1; }
-int JCTL_RecordPageBegin(PDEV*) { return 0; }
-int JCTL_RecordPageBeginMarker(PDEV*) { return 0; }
-int JCTL_RecordLogicalEnd(PDEV*) { return 0; }
-int JCTL_RecordPhysicalEnd(PDEV*) { return 0; }
-int JCTL_RecordTransform(PDEV*, const LAYOUTXFORM*) { return 0; }
-int JCTL_ReplayPage(PDEV*, LONG, DWORD, const LAYOUTXFORM*, LONG, LONG) { return -1; }
-int JCTL_ReplayInOrder(PDEV*) { return -1; }
-int JCTL_ReplayHeldBack(PDEV*) { return -1; }
-int JCTL_ReplayBooklet(PDEV*) { return -1; }
-int JCTL_ReplayPosterPage(PDEV*) { return -1; }
-int JCTL_PutBlankPage(PDEV*, SHORT) { return -1; }
-int JCTL_FinishSheetBack(PDEV*, BOOL) { return -1; }
-int JCTL_NeedsBlankBack(PDEV*, LONG) { return 0; }
-int JCTL_CanPrintBackSide(PDEV*, const PAGEGEOM*, SHORT) { return 0; }
 int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
 int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
 int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
@@ -1034,3 +1028,653 @@ int JCTL_MessageBox(HMODULE, UINT, UINT, UINT) { return IDCANCEL; }
 int JCTL_GetJobUserName(WCHAR* out) { if (out) out[0] = 0; return -1; }
 MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV*, const WCHAR*, WCHAR*) { return nullptr; }
 void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
+
+// ---------------------------------------------------------------------------
+// Recorded pages: each physical page a layout cannot put out at once goes
+// into the job output context's page directory with its marker records, and
+// is replayed later in the order and placement the layout needs.
+
+namespace {
+
+constexpr DWORD kRecBeginMarks = 0x4;
+constexpr DWORD kRecLogicalMarks = 0x8;
+constexpr DWORD kRecPhysicalMarks = 0x10;
+constexpr DWORD kRecTransformMarks = 0x20;
+
+constexpr SHORT kMarkPageBegin = 0;
+constexpr SHORT kMarkLogicalEnd = 1;
+constexpr SHORT kMarkPhysicalEnd = 2;
+constexpr SHORT kMarkTransform = 3;
+
+constexpr DWORD kHookBegin = 1;
+constexpr DWORD kHookLogicalEnd = 2;
+constexpr DWORD kHookPhysicalEnd = 4;
+constexpr DWORD kHookPlacement = 8;
+
+constexpr WORD kHeldCapacity = 80;
+constexpr DWORD kReplayPiece = 1024;
+constexpr SHORT kNoTray = static_cast<SHORT>(0xFFFF);
+
+#pragma pack(push, 1)
+struct PAGEBEGINMARK {
+  BYTE colour;
+  BYTE tray;
+  BYTE paper;
+  BYTE reserved;
+  float width;  // mm
+  float height;
+};
+#pragma pack(pop)
+static_assert(sizeof(PAGEBEGINMARK) == 12, "page-begin marker is 12 bytes");
+static_assert(sizeof(LAYOUTXFORM) == 24, "transform marker is 24 bytes");
+
+bool FirstPageStarted(const PDEV* p) { return (p->jobState & JCTL_JOB_FIRST_PAGE) != 0; }
+bool Recording(const PDEV* p) { return (p->recState & kRecPage) != 0; }
+VPRINTCTX* Printer(PDEV* p) { return static_cast<VPRINTCTX*>(p->vprint); }
+WORD NextGroupPage(const PDEV* p) { return static_cast<WORD>(p->groupFirstPage + p->groupPageCount); }
+bool FollowsGroup(const PDEV* p) {
+  return !(p->recState & kRecGroupOpen) || static_cast<LONG>(NextGroupPage(p)) == p->sheetCount;
+}
+
+// Opens the directory at the current physical page when none is open.
+int OpenGroup(PDEV* p, WORD capacity) {
+  if (p->recState & kRecGroupOpen) return 0;
+  const WORD first = static_cast<WORD>(p->sheetCount);
+  if (JobOutp_BeginDirectory(p, first, capacity) != 0) return -1;
+  p->recState = kRecGroupOpen;
+  p->groupFirstPage = first;
+  p->groupPageCount = 0;
+  return 0;
+}
+
+int CloseGroup(PDEV* p) {
+  if (!(p->recState & kRecGroupOpen)) return 0;
+  const int rc = JobOutp_EndDirectory(p);
+  p->recState = 0;
+  p->groupFirstPage = p->groupPageCount = 0;
+  return rc;
+}
+
+// Begins the next page of the directory with its kind bits and keeps its
+// geometry in the page entry.
+int BeginRecordedPage(PDEV* p, DWORD kindBits) {
+  if (!(p->recState & kRecGroupOpen) || Recording(p)) return -1;
+  const JOBOPTIONS& j = p->jobOptions;
+  const WORD page = NextGroupPage(p);
+  if (JobOutp_BeginPage(p, page, p->pageColourState, kindBits, j.colourCounting, static_cast<WORD>(j.collectorLimit),
+                        j.collectorMode) != 0)
+    return -1;
+  p->recState = kRecGroupOpen | kRecPage | kindBits;
+  return JobOutp_SetPageRecord(p, page, &p->outOptions.page, p->outOptions.pageLandscape);
+}
+
+int EndRecordedPageOnly(PDEV* p) {
+  if (!Recording(p)) return 0;
+  const int rc = JobOutp_EndPage(p);
+  p->recState = kRecGroupOpen;
+  ++p->groupPageCount;
+  return rc;
+}
+
+// Writes a marker when the page being recorded keeps that kind; otherwise
+// the virtual printer's hook runs, which sends nothing on this device.
+int WriteMarker(PDEV* p, DWORD kindBit, SHORT type, WORD length, const void* data) {
+  if (!FirstPageStarted(p)) return -1;
+  if (Recording(p) && (p->recState & kindBit)) return JobData_WriteBandRecord(p->jobData, type, length, data);
+  return 0;
+}
+
+// -1 when the sheet has no paper code; a tray without a tray record gets
+// code 0 (missing set).
+int MakePageBegin(PDEV* p, BYTE colour, SHORT tray, PAGEBEGINMARK* mark, bool* missing) {
+  *mark = {};
+  mark->colour = colour;
+  *missing = JCTL_GetTrayCode(p, tray, &mark->tray) != 0;
+  if (*missing) mark->tray = 0;
+  LONG width = 0, height = 0;
+  if (JCTL_GetPaperCode(p, &p->outOptions.sheet, &mark->paper, &width, &height) != 0) return -1;
+  mark->width = static_cast<float>(width);
+  mark->height = static_cast<float>(height);
+  return 0;
+}
+
+int SetGeometry(PDEV* p, const LAYOUTXFORM* transform) {
+  VPRINTCTX* vp = Printer(p);
+  if (!vp) return 0;
+  BYTE block[sizeof(LAYOUTXFORM)];
+  std::memcpy(block, transform, sizeof block);
+  return Vprint_SetGeometry(vp, block) < 0 ? -1 : 0;
+}
+
+int StartPrinterPage(PDEV* p) {
+  VPRINTCTX* vp = Printer(p);
+  return vp && Vprint_StartPage(vp) < 0 ? -1 : 0;
+}
+
+bool ReadEntry(PDEV* p, LONG page, PAGEENTRY* entry) {
+  return page >= 0 && page <= 0xFFFF && p->jobData &&
+         JobData_ReadEntry(p->jobData, static_cast<WORD>(page), sizeof *entry, entry) == 0;
+}
+
+// The colour code a replayed page (or two sharing a side) is sent with.
+BYTE PageColourCode(PDEV* p, LONG page, LONG second, LONG colourMode) {
+  PAGEENTRY a{}, b{};
+  const bool hasA = ReadEntry(p, page, &a);
+  const bool hasB = second >= 0 && ReadEntry(p, second, &b);
+  if (!hasA && !hasB) return colourMode != 0 ? 3 : 1;
+  if (colourMode != 0) return 3;
+  if (!hasA) a = b;
+  else if (hasB) {
+    UsedColors_AddList(&a.colours, &b.colours);
+    a.pageColourState = a.pageColourState == 2 || b.pageColourState == 2 ? 2 : 1;
+  }
+  if (a.pageColourState != 2) return 1;
+  BYTE code = 2;
+  UsedColors_GetModeCode(&a.colours, 2, &code);
+  return code;
+}
+
+LONG Pixels(LONG tenthMm, SHORT resolution) {
+  return static_cast<LONG>(static_cast<int64_t>(tenthMm) * (resolution > 0 ? resolution : 600) / 254);
+}
+
+// The placement of one tile of a poster page: the page enlarged n times and
+// moved so that the tile's part lies on the sheet.
+LAYOUTXFORM TilePlacement(PDEV* p, const PAGEENTRY& entry, LONG n, LONG tile) {
+  PAGEGEOM g{};
+  std::memcpy(&g, entry.pageRecord, sizeof g);
+  const float w = static_cast<float>(Pixels(g.paperWidth, p->outOptions.xResolution));
+  const float h = static_cast<float>(Pixels(g.paperHeight, p->outOptions.yResolution));
+  LAYOUTXFORM m;
+  JCTL_XformIdentity(&m);
+  JCTL_XformTranslate(&m, -static_cast<float>(tile % n) * w / static_cast<float>(n),
+                      -static_cast<float>(tile / n) * h / static_cast<float>(n));
+  JCTL_XformScale(&m, static_cast<float>(n), static_cast<float>(n));
+  return m;
+}
+
+// The placement of a page in place 0 or 1 of a booklet side: half the
+// sheet each, the second beside the first.
+LAYOUTXFORM SlotPlacement(PDEV* p, LONG page, int place) {
+  PAGEENTRY entry{};
+  LAYOUTXFORM m;
+  JCTL_XformIdentity(&m);
+  if (!ReadEntry(p, page, &entry)) return m;
+  PAGEGEOM g{};
+  std::memcpy(&g, entry.pageRecord, sizeof g);
+  const float w = static_cast<float>(Pixels(entry.value ? g.paperHeight : g.paperWidth, p->outOptions.xResolution));
+  JCTL_XformTranslate(&m, static_cast<float>(place) * w, 0.0f);
+  return m;
+}
+
+int ReplayPosterTiles(PDEV* p, LONG page) {
+  PAGEENTRY entry{};
+  if (!ReadEntry(p, page, &entry)) return -1;
+  const LONG n = static_cast<LONG>(p->jobOptions.posterTiles & 0xFFFF);
+  if (n < 2 || n > 4) return -1;
+  int rc = 0;
+  const bool reverse = p->jobOptions.reverseOrder != 0;
+  for (LONG k = 0; k < n * n && rc == 0; ++k) {
+    const LONG tile = reverse ? n * n - 1 - k : k;
+    const LAYOUTXFORM placement = TilePlacement(p, entry, n, tile);
+    rc |= JCTL_ReplayPage(p, page, kHookBegin | kHookPlacement, &placement, -1, p->jobOptions.colourMode);
+  }
+  rc |= StartPrinterPage(p);
+  return rc ? -1 : 0;
+}
+
+// Imposes the pages a to b on booklet sides; -1 when any step failed.
+int ComposeBooklet(PDEV* p, WORD a, WORD b) {
+  const JOBOPTIONS& j = p->jobOptions;
+  const int reverse = j.reverseOrder ? 1 : 0;
+  const int direction = ((p->jobStartValue & 1024) ? 0 : 1) ^ reverse;
+  const int kind = JobItem(p, 322);
+  const WORD sides = cCom_ImposeSideCount(a, b, 0);
+  int rc = 0;
+  for (WORD side = 0; side < sides; ++side) {
+    const int first = cCom_ImposePageAt(a, b, side, kind, 0, direction, 0);
+    const int second = cCom_ImposePageAt(a, b, side, kind, 1, direction, 0);
+    const bool has0 = first >= 0, has1 = second >= 0;
+    if (!has0 && !has1) {
+      if (!reverse) rc |= JCTL_PutBlankPage(p, kNoTray);
+    } else if (has0 != has1) {
+      const int page = has0 ? first : second;
+      const LAYOUTXFORM placement = SlotPlacement(p, page, has0 ? 0 : 1);
+      rc |= JCTL_ReplayPage(p, page, 15, &placement, -1, j.colourMode);
+    } else {
+      const int high = std::max(first, second), low = std::min(first, second);
+      const LAYOUTXFORM highPlace = SlotPlacement(p, high, high == first ? 0 : 1);
+      const LAYOUTXFORM lowPlace = SlotPlacement(p, low, low == first ? 0 : 1);
+      rc |= JCTL_ReplayPage(p, high, kHookBegin | kHookPlacement, &highPlace, -1, j.colourMode);
+      rc |= JCTL_ReplayPage(p, low, kHookLogicalEnd | kHookPhysicalEnd | kHookPlacement, &lowPlace, -1,
+                            j.colourMode);
+    }
+  }
+  rc |= StartPrinterPage(p);
+  return rc ? -1 : 0;
+}
+
+}  // namespace
+
+int JCTL_StartPosterPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (j.booklet || j.nUp != 1 || Recording(pdev)) return -1;
+  if (OpenGroup(pdev, j.holdBack ? kHeldCapacity : 1) != 0) return -1;
+  return BeginRecordedPage(pdev, 0x26);
+}
+
+int JCTL_StartBookletPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (j.poster || j.nUp != 1 || Recording(pdev) || !FollowsGroup(pdev)) return -1;
+  if (OpenGroup(pdev, kHeldCapacity) != 0) return -1;
+  return BeginRecordedPage(pdev, 0x3E);
+}
+
+int JCTL_StartJudgedPage(PDEV* pdev) {
+  if (!pdev || Recording(pdev)) return -1;
+  const bool held = pdev->jobOptions.holdBack != 0;
+  if (held && !FollowsGroup(pdev)) return -1;
+  if (OpenGroup(pdev, held ? kHeldCapacity : 1) != 0) return -1;
+  return BeginRecordedPage(pdev, held ? 0x6 : 0x4);
+}
+
+int JCTL_StartHeldPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (j.booklet || j.poster || Recording(pdev) || !FollowsGroup(pdev)) return -1;
+  if (OpenGroup(pdev, kHeldCapacity) != 0) return -1;
+  return BeginRecordedPage(pdev, 0x2);
+}
+
+int JCTL_RecordPageBegin(PDEV* pdev) {
+  if (!pdev || !FirstPageStarted(pdev)) return -1;
+  BYTE colour;
+  const LONG mode = pdev->jobOptions.colourMode;
+  if (mode == 0) {
+    switch (pdev->pageColourState) {
+      case 0: case 1: colour = 1; break;
+      case 2: colour = 2; break;
+      default: return -1;
+    }
+  } else if (mode == 2) {
+    colour = 2;
+  } else {
+    colour = mode == 1 ? 1 : 3;
+  }
+  PAGEBEGINMARK mark;
+  bool missing = false;
+  // A source without a tray record still prints: its marker says tray 0.
+  if (MakePageBegin(pdev, colour, pdev->outOptions.paperSource, &mark, &missing) != 0) return -1;
+  return JCTL_RecordPageBeginMarker(pdev, &mark, sizeof mark);
+}
+
+int JCTL_RecordPageBeginMarker(PDEV* pdev, const void* marker, WORD length) {
+  if (!pdev || !marker || length != sizeof(PAGEBEGINMARK)) return -1;
+  return WriteMarker(pdev, kRecBeginMarks, kMarkPageBegin, length, marker);
+}
+
+int JCTL_RecordLogicalEnd(PDEV* pdev) {
+  if (!pdev) return -1;
+  return WriteMarker(pdev, kRecLogicalMarks, kMarkLogicalEnd, 0, nullptr);
+}
+
+int JCTL_RecordPhysicalEnd(PDEV* pdev) {
+  if (!pdev) return -1;
+  return WriteMarker(pdev, kRecPhysicalMarks, kMarkPhysicalEnd, 0, nullptr);
+}
+
+int JCTL_RecordTransform(PDEV* pdev, const LAYOUTXFORM* transform) {
+  if (!pdev || !transform || !(pdev->jobState & JCTL_PHYSICAL_PAGE)) return -1;
+  int rc = WriteMarker(pdev, kRecTransformMarks, kMarkTransform, sizeof *transform, transform);
+  rc |= SetGeometry(pdev, transform);
+  return rc ? -1 : 0;
+}
+
+int JCTL_SetPageTransform(PDEV* pdev) {
+  if (!pdev) return -1;
+  LAYOUTXFORM transform;
+  int rc = 0;
+  // A recorded transform is placed at replay; the page itself keeps its own.
+  if (Recording(pdev) && (pdev->recState & kRecTransformMarks)) rc = JCTL_XformIdentity(&transform);
+  else rc = JCTL_GetPageTransform(pdev, &transform);
+  rc |= JCTL_RecordTransform(pdev, &transform);
+  return rc ? -1 : 0;
+}
+
+int JCTL_ReplayPage(PDEV* pdev, LONG page, DWORD hookMask, const LAYOUTXFORM* placement, LONG secondPage,
+                    LONG colorMode) {
+  if (!pdev || !FirstPageStarted(pdev)) return -1;
+  if (!(pdev->recState & kRecGroupOpen)) return 0;
+  if (page == secondPage || page < 0 || page > 0xFFFF) return -1;
+  const BYTE colour = PageColourCode(pdev, page, secondPage, colorMode);
+  (void)colour;  // the page-begin hook sends nothing on this device
+  JOBDATA* jd = pdev->jobData;
+  if (JobData_ReplayPage(jd, static_cast<WORD>(page)) != 0) return -1;
+  VPRINTCTX* vp = Printer(pdev);
+  const LONG state = vp ? Vprint_SwapStateWord(vp, 0) : 0;
+  int rc = 0;
+  BYTE piece[kReplayPiece];
+  for (;;) {
+    int n;
+    while ((n = JobData_ReadBandData(jd, kReplayPiece, piece)) > 0) {
+      if (JobOutp_Discard(pdev, static_cast<DWORD>(n), piece) != 0) {
+        rc = -1;
+        break;
+      }
+    }
+    if (rc || n < 0) {
+      rc = -1;
+      break;
+    }
+    BANDRECORDHEADER header{};
+    const int h = JobData_ReadBandHeader(jd, &header);
+    if (h == BANDCHAIN_PAGE_DONE) break;
+    if (h != 0) {
+      rc = -1;
+      break;
+    }
+    if (header.type == kMarkPageBegin && header.length == sizeof(PAGEBEGINMARK)) {
+      PAGEBEGINMARK mark;
+      if (JobData_ReadBandRecordData(jd, sizeof mark, &mark) != 0) rc = -1;
+    } else if ((header.type == kMarkLogicalEnd || header.type == kMarkPhysicalEnd) && header.length == 0) {
+      // The page-end hooks send nothing on this device.
+    } else if (header.type == kMarkTransform && header.length == sizeof(LAYOUTXFORM)) {
+      LAYOUTXFORM t;
+      if (JobData_ReadBandRecordData(jd, sizeof t, &t) != 0) {
+        rc = -1;
+      } else {
+        if ((hookMask & kHookPlacement) && placement) JCTL_XformMultiply(&t, &t, placement);
+        rc |= SetGeometry(pdev, &t);
+      }
+    } else {
+      rc = -1;  // a record of another type or length
+    }
+    if (rc) break;
+  }
+  JobData_EndReplay(jd);
+  if (vp) Vprint_SwapStateWord(vp, state);
+  return rc ? -1 : 0;
+}
+
+int JCTL_ReplayInOrder(PDEV* pdev) {
+  if (!pdev) return -1;
+  if (!(pdev->recState & kRecGroupOpen)) return 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  const LONG first = pdev->groupFirstPage, count = pdev->groupPageCount;
+  int rc = 0;
+  for (LONG k = 0; k < count && rc == 0; ++k) {
+    const LONG page = j.reverseOrder ? first + count - 1 - k : first + k;
+    rc |= j.poster ? ReplayPosterTiles(pdev, page) : JCTL_ReplayPage(pdev, page, kHookBegin, nullptr, -1, j.colourMode);
+  }
+  return rc ? -1 : 0;
+}
+
+int JCTL_ReplayHeldBack(PDEV* pdev) {
+  if (!pdev || !(pdev->recState & kRecGroupOpen)) return -1;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  const LONG passes = j.driverCollation && j.copies > 1 ? j.copies : 1;
+  int rc = 0;
+  for (LONG pass = 0; pass < passes && rc == 0; ++pass)
+    rc |= j.booklet ? JCTL_ReplayBooklet(pdev) : JCTL_ReplayInOrder(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_ReplayBooklet(PDEV* pdev) {
+  if (!pdev || !FirstPageStarted(pdev)) return -1;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (!j.booklet || j.poster || j.nUp != 1) return 0;
+  if (!(pdev->recState & kRecGroupOpen) || pdev->groupPageCount == 0) return 0;
+  const WORD first = pdev->groupFirstPage;
+  const WORD last = static_cast<WORD>(first + pdev->groupPageCount - 1);
+  // A failed side is left out; the booklet goes on with the next.
+  if (!j.bookletParts || !j.holdBack || j.sheetsPerPart <= 0) {
+    ComposeBooklet(pdev, first, last);
+    return 0;
+  }
+  const LONG part = 4 * j.sheetsPerPart;
+  const LONG parts = (pdev->groupPageCount + part - 1) / part;
+  for (LONG k = 0; k < parts; ++k) {
+    const LONG i = j.reverseOrder ? parts - 1 - k : k;
+    const LONG a = first + i * part;
+    const LONG b = std::min<LONG>(a + part - 1, last);
+    ComposeBooklet(pdev, static_cast<WORD>(a), static_cast<WORD>(b));
+  }
+  return 0;
+}
+
+int JCTL_ReplayPosterPage(PDEV* pdev) {
+  if (!pdev || !(pdev->recState & kRecGroupOpen) || pdev->groupPageCount == 0) return -1;
+  return ReplayPosterTiles(pdev, NextGroupPage(pdev) - 1);
+}
+
+int JCTL_ReplayRecordedPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  if (!Recording(pdev) || pdev->groupPageCount != 0) return 0;
+  int rc = EndRecordedPageOnly(pdev);
+  rc |= JCTL_ReplayPage(pdev, pdev->groupFirstPage, kHookBegin, nullptr, -1, 0);
+  rc |= CloseGroup(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_EndRecordedPage(PDEV* pdev) {
+  if (!pdev) return -1;
+  if (!Recording(pdev)) return 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (j.holdBack) return EndRecordedPageOnly(pdev);
+  if (j.booklet) {
+    int rc = EndRecordedPageOnly(pdev);
+    const WORD last = static_cast<WORD>(NextGroupPage(pdev) - 1);
+    if (j.bookletParts &&
+        cCom_ImposeRangeCheck(pdev->groupFirstPage, last, static_cast<WORD>(j.sheetsPerPart), 0) == 1) {
+      rc |= JCTL_ReplayBooklet(pdev);
+      rc |= CloseGroup(pdev);
+    }
+    return rc ? -1 : 0;
+  }
+  if (j.poster) {
+    int rc = EndRecordedPageOnly(pdev);
+    rc |= JCTL_ReplayPosterPage(pdev);
+    rc |= CloseGroup(pdev);
+    return rc ? -1 : 0;
+  }
+  return JCTL_ReplayRecordedPage(pdev);
+}
+
+int JCTL_PutBlankPage(PDEV* pdev, SHORT tray) {
+  if (!pdev || !FirstPageStarted(pdev)) return -1;
+  PAGEBEGINMARK mark;
+  bool missing = false;
+  int rc = MakePageBegin(pdev, pdev->jobOptions.colourMode != 0 ? 3 : 1, tray, &mark, &missing);
+  // The booklet's empty side names no tray: it reports -1 and still goes out.
+  if (missing && tray == kNoTray) rc = -1;
+  rc |= JCTL_RecordPageBeginMarker(pdev, &mark, sizeof mark);
+  const DWORD was = pdev->jobState;
+  pdev->jobState |= JCTL_PHYSICAL_PAGE;
+  LAYOUTXFORM identity;
+  JCTL_XformIdentity(&identity);
+  rc |= JCTL_RecordTransform(pdev, &identity);
+  pdev->jobState = was;
+  if (!JCTL_IsModelVersionAtLeast(pdev, 0x1020000)) rc |= JCTL_RecordLogicalEnd(pdev);
+  rc |= JCTL_RecordPhysicalEnd(pdev);
+  return rc ? -1 : 0;
+}
+
+int JCTL_FinishSheetBack(PDEV* pdev, BOOL blank) {
+  if (!pdev) return -1;
+  if (pdev->sideIndex == 0) return 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  int rc = 0;
+  if (j.holdBack && BeginRecordedPage(pdev, 0x2) != 0) return -1;
+  if (j.reverseOrder || blank) rc |= JCTL_PutBlankPage(pdev, j.blankTray);
+  JCTL_Trace(pdev, "skip backface of duplex", 2);
+  if (j.holdBack) rc |= EndRecordedPageOnly(pdev);
+  ++pdev->sideIndex;
+  ++pdev->sheetCount;
+  pdev->logIndex = 0;
+  const SHORT sides = j.sidesPerSheet > 0 ? j.sidesPerSheet : 1;
+  if (pdev->sideIndex >= sides) pdev->sideIndex = 0;
+  return rc ? -1 : 0;
+}
+
+int JCTL_NeedsBlankBack(PDEV* pdev, LONG when) {
+  if (!pdev || pdev->jobOptions.sidesPerSheet != 2) return 0;
+  const JOBOPTIONS& j = pdev->jobOptions;
+  if (when == 2) return JCTL_CanPrintBackSide(pdev, &pdev->outOptions.sheet, j.blankTray);
+  if (pdev->sideIndex != 1 || j.booklet) return 0;
+  if (!JCTL_CanPrintBackSide(pdev, &pdev->outOptions.sheet, pdev->outOptions.paperSource)) return 0;
+  if (j.reverseOrder) return 1;
+  return when == 1 && j.driverCollation && !JCTL_IsModelVersionAtLeast(pdev, 0x1010903);
+}
+
+int JCTL_CanPrintBackSide(PDEV* pdev, const PAGEGEOM* geometry, SHORT tray) {
+  if (!pdev || !geometry) return 0;
+  // The automatic and manual feeds take only a sheet that fits them; the
+  // data file's one-sided tray and media marks are not read yet, and a
+  // record that cannot be found counts as two-sided.
+  if ((tray == JCTL_SOURCE_AUTO || tray == 4) && !geometry->fits) return 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Direct fax: header pages with the job and destination header records, the
+// cover file, and one output per destination.
+
+int JCTL_ReadFaxOptions(PDEV* pdev) {
+  if (!pdev || !pdev->jobData) return -1;
+  JOBFAXOPTIONS& f = pdev->jobData->fax;
+  f = {};
+  f.noPages = JobItem(pdev, 381) == 1;
+  f.headers = JobItem(pdev, 376) == 1;
+  f.headerKind = f.headers ? (JobItem(pdev, 377) != 0 ? 2 : 1) : 0;
+  f.destCount = static_cast<WORD>(JobItem(pdev, 380));
+  f.multiDest = JobItem(pdev, 379) == 0 && f.destCount >= 2 && f.headers && !f.noPages;
+  return 0;
+}
+
+int JCTL_WriteFaxJobHeader(PDEV* pdev) {
+  if (!pdev) return -1;
+  FAXJOBRECORD job;
+  if (JobData_ReadFaxJobRecord(pdev, &job) != 0) return 0;
+  const BYTE* record = reinterpret_cast<const BYTE*>(&job);
+  const int size = CFax_GetJobHeaderSize(record);
+  if (size <= 0) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(static_cast<size_t>(size)));
+  if (!buffer) return -1;
+  const int n = CFax_BuildJobHeader(record, buffer);
+  // A header that cannot be built is left out.
+  const int rc = n > 0 && n <= size ? JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) : 0;
+  TZ_FREE(buffer);
+  return rc ? -1 : 0;
+}
+
+int JCTL_WriteFaxDestHeader(PDEV* pdev, const BYTE* destination) {
+  if (!pdev || !destination) return -1;
+  FAXJOBRECORD job;
+  FAXPRINTERRECORD printer;
+  PAGEGEOM paper;
+  if (JobData_ReadFaxJobRecord(pdev, &job) != 0 || JobData_ReadFaxPrinterRecord(pdev, &printer) != 0 ||
+      JobData_ReadFaxPaperRecord(pdev, &paper) != 0)
+    return -1;
+  const CFAXHEADERPARTS parts{&job, sizeof job, &printer, sizeof printer, &paper, sizeof paper};
+  const int size = CFax_GetDestHeaderSize(destination, &parts);
+  if (size <= 0) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(static_cast<size_t>(size)));
+  if (!buffer) return -1;
+  const int n = CFax_BuildDestHeader(destination, &parts, buffer);
+  const int rc = n > 0 && n <= size ? JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) : -1;
+  TZ_FREE(buffer);
+  return rc ? -1 : 0;
+}
+
+int JCTL_CopyFaxCoverFile(PDEV* pdev) {
+  if (!pdev) return -1;
+  constexpr int kPiece = 16384;
+  HANDLE file = CFax_OpenCoverFile(pdev);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  BYTE* buffer = static_cast<BYTE*>(TZ_ALLOC(kPiece));
+  if (!buffer) {
+    CFax_CloseFile(file);
+    return -1;
+  }
+  bool failed = false;
+  int n;
+  // After a failed write the file is only read to its end.
+  while ((n = CFax_ReadFile(file, kPiece, buffer)) > 0)
+    if (!failed && JobOutp_Discard(pdev, static_cast<DWORD>(n), buffer) != 0) failed = true;
+  TZ_FREE(buffer);
+  CFax_CloseFile(file);
+  return failed ? -1 : 0;
+}
+
+int JCTL_PutFaxHeaderPage(PDEV* pdev, const BYTE* destination) {
+  if (!pdev || !destination || !pdev->jobData) return -1;
+  const JOBFAXOPTIONS& fax = pdev->jobData->fax;
+  pdev->jobState |= JCTL_PHYSICAL_PAGE;
+  int rc = 0;
+  JOBOUTOPTIONS copy = pdev->outOptions;
+  PAGEGEOM paper{};
+  rc |= JobData_ReadFaxPaperRecord(pdev, &paper);
+  copy.page = paper;
+  copy.pageLandscape = 0;
+  copy.duplex = 0;
+  copy.bindingKind = 0;
+  copy.zoomOn = 0;
+  copy.pageOrder = 0;
+  copy.pagesPerSheet = 1;
+  copy.xResolution = copy.yResolution = 600;
+  if (fax.multiDest) copy.sheet = fax.sheet;
+  else if (fax.noPages) copy.sheet = paper;
+  else rc |= JCTL_GetSheetGeometry(pdev, &pdev->settings, &copy.sheet);
+  PAGEBEGINMARK mark{};
+  mark.colour = 1;
+  LONG width = 0, height = 0;
+  rc |= JCTL_GetPaperCode(pdev, &copy.sheet, &mark.paper, &width, &height);
+  mark.width = static_cast<float>(width);
+  mark.height = static_cast<float>(height);
+  rc |= JCTL_RecordPageBeginMarker(pdev, &mark, sizeof mark);
+  pdev->jobState |= JCTL_LOGICAL_PAGE;
+  JCTL_Trace(pdev, "StartPage", 2);
+  if (!rc && fax.headerKind == 2) rc |= JCTL_WriteFaxJobHeader(pdev);
+  const JOBOUTOPTIONS saved = pdev->outOptions;
+  pdev->outOptions = copy;
+  rc |= JCTL_SetPageTransform(pdev);
+  if (!rc && fax.headerKind == 1) rc |= JCTL_CopyFaxCoverFile(pdev);
+  pdev->outOptions.xResolution = saved.xResolution;
+  pdev->outOptions.yResolution = saved.yResolution;
+  rc |= JCTL_SetPageTransform(pdev);
+  if (!rc) rc |= JCTL_WriteFaxDestHeader(pdev, destination);
+  JCTL_Trace(pdev, "EndPage of Logical", 2);
+  pdev->jobState &= ~(JCTL_LOGICAL_PAGE | JCTL_RESET_IN_JOB);
+  rc |= JCTL_RecordLogicalEnd(pdev);
+  rc |= JCTL_RecordPhysicalEnd(pdev);
+  JCTL_Trace(pdev, "EndPage of Physical", 2);
+  pdev->jobState &= ~JCTL_PHYSICAL_PAGE;
+  pdev->outOptions = saved;
+  if (rc) {
+    JCTL_AbortJob(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int JCTL_SendToFaxDestinations(PDEV* pdev) {
+  if (!pdev || !pdev->jobData) return -1;
+  const JOBFAXOPTIONS fax = pdev->jobData->fax;
+  VPRINTCTX* vp = Printer(pdev);
+  const LONG state = vp ? Vprint_SwapStateWord(vp, 0) : 0;
+  int rc = 0;
+  for (WORD i = 0; i < fax.destCount; ++i) {
+    if (i >= 1) rc |= JobOutp_OpenRawJob(pdev, pdev->outputPrinter, pdev->docName);
+    BYTE destination[FAXDEST_BYTES];
+    if (fax.headers && JobData_GetFaxPageRecord(pdev, i, destination) != 0) rc = -1;
+    rc |= JCTL_WriteJobHeader(pdev);
+    if (fax.headers && rc == 0 && JCTL_PutFaxHeaderPage(pdev, destination) != 0) return -1;  // the job is aborted
+    rc |= JCTL_ReplayInOrder(pdev);
+    rc |= EndOutput(pdev, rc == 0);
+    JCTL_SendMonitorJob(pdev);
+  }
+  if (vp) Vprint_SwapStateWord(vp, state);
+  return rc ? -1 : 0;
+}

@@ -103,29 +103,52 @@ int JCTL_DeleteFaxFile(PDEV* pdev);
 // flags 2 the milliseconds since the trace origin.
 std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags);
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-int JCTL_DecideSaveTarget(PDEV* pdev);
-int JCTL_SendMonitorJob(PDEV* pdev);
-int JCTL_WriteJobHeader(PDEV* pdev);
+// Recorded pages. Recording starts at a physical page begin, one of the
+// four by the job's layout; each answers 0, or -1.
 int JCTL_StartPosterPage(PDEV* pdev);
 int JCTL_StartBookletPage(PDEV* pdev);
 int JCTL_StartJudgedPage(PDEV* pdev);
 int JCTL_StartHeldPage(PDEV* pdev);
+// Markers of the page being recorded; a page that does not keep a kind
+// runs the virtual printer's hook instead, which sends nothing here.
 int JCTL_RecordPageBegin(PDEV* pdev);
-int JCTL_RecordPageBeginMarker(PDEV* pdev);
+int JCTL_RecordPageBeginMarker(PDEV* pdev, const void* marker, WORD length);
 int JCTL_RecordLogicalEnd(PDEV* pdev);
 int JCTL_RecordPhysicalEnd(PDEV* pdev);
 int JCTL_RecordTransform(PDEV* pdev, const LAYOUTXFORM* transform);
+int JCTL_SetPageTransform(PDEV* pdev);
+// Hook mask: 1 page begin, 2 logical page end, 4 physical page end, 8 the
+// placement applies to transform records. secondPage -1 for none.
 int JCTL_ReplayPage(PDEV* pdev, LONG page, DWORD hookMask, const LAYOUTXFORM* placement, LONG secondPage, LONG colorMode);
 int JCTL_ReplayInOrder(PDEV* pdev);
 int JCTL_ReplayHeldBack(PDEV* pdev);
 int JCTL_ReplayBooklet(PDEV* pdev);
 int JCTL_ReplayPosterPage(PDEV* pdev);
+// Ends the page being recorded and replays it as the layout says
+// (physical page end), or the judged page alone once judged (band start).
+int JCTL_EndRecordedPage(PDEV* pdev);
+int JCTL_ReplayRecordedPage(PDEV* pdev);
 int JCTL_PutBlankPage(PDEV* pdev, SHORT tray);
 int JCTL_FinishSheetBack(PDEV* pdev, BOOL blank);
+// when: 0 a source change, 1 the job end, 2 the first page's blank tray.
 int JCTL_NeedsBlankBack(PDEV* pdev, LONG when);
 int JCTL_CanPrintBackSide(PDEV* pdev, const PAGEGEOM* geometry, SHORT tray);
+
+// Direct fax: the options of items 376-381 into the job output context,
+// the header page of one destination (its job header or cover file, then
+// its destination header) and the output loop over the destinations.
+int JCTL_ReadFaxOptions(PDEV* pdev);
+int JCTL_PutFaxHeaderPage(PDEV* pdev, const BYTE* destination);
+int JCTL_WriteFaxJobHeader(PDEV* pdev);
+int JCTL_WriteFaxDestHeader(PDEV* pdev, const BYTE* destination);
+int JCTL_CopyFaxCoverFile(PDEV* pdev);
+int JCTL_SendToFaxDestinations(PDEV* pdev);
+
+// Not built yet: each answers as with nothing asked of it, and fails
+// where it would have to produce output.
+int JCTL_DecideSaveTarget(PDEV* pdev);
+int JCTL_SendMonitorJob(PDEV* pdev);
+int JCTL_WriteJobHeader(PDEV* pdev);
 int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code);
 int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
 int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
