@@ -325,3 +325,25 @@ TEST(GifReader, ReaderOnOtherDataAndNullStorage) {
   EXPECT_EQ(static_cast<uint32_t>(m2.status().code()), 0x80800000u);
   EXPECT_STREQ(m2.status().text(), "CIP_GIFInfo::load_info()");
 }
+
+TEST(GifReader, RefusedAllocationsAreReportedWithoutLeaks) {
+  std::vector<uint8_t> indices(60);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 4);
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    Gif g;
+    g.width = 6;
+    g.interlaced = interlaced;
+    g.data = gif_support::sub_blocks(gif_support::lzw_literals(indices));
+    const std::vector<uint8_t> file = g.bytes();
+    uint64_t tried = decode_jobs::sweep_allocation_failures([&](cip_test::TestManager& m) -> CIP_Engine* {
+      auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
+                                                               static_cast<int64_t>(file.size()));
+      if (!in) return nullptr;
+      CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_GIF}).engine(in, 0);
+      in->destroy();
+      return e;
+    });
+    EXPECT_GT(tried, 3u);
+  }
+}

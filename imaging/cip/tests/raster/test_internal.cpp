@@ -274,3 +274,27 @@ TEST(InternalReader, EngineCases) {
     EXPECT_EQ(o.leaked, 0u);
   }
 }
+
+TEST(InternalReader, RefusedAllocationsAreReportedWithoutLeaks) {
+  Internal palette;
+  palette.colour_type = CIP_ColorType_s_rgb::instance()->id();
+  palette.palette_bits = 16, palette.palette_channels = 3, palette.palette_entries = 2;
+  palette.palette.assign(12, 0x44);
+  palette.data = {0, 1, 1, 0, 1, 1, 0, 0};
+  Internal rle_be;
+  rle_be.width = 8, rle_be.height = 1, rle_be.bits = 1;
+  rle_be.encode_type = CIP_EncodeType_tz_rle_be::instance()->id();
+  rle_be.data = {0, 0, 0, 2, 0, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (const Internal* f : {&palette, &rle_be}) {
+    const std::vector<uint8_t> file = f->bytes();
+    uint64_t tried = decode_jobs::sweep_allocation_failures([&](cip_test::TestManager& m) -> CIP_Engine* {
+      auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
+                                                               static_cast<int64_t>(file.size()));
+      if (!in) return nullptr;
+      CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_INTERNAL}).engine(in, 0);
+      in->destroy();
+      return e;
+    });
+    EXPECT_GT(tried, 2u);
+  }
+}
