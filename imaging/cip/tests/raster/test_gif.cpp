@@ -318,6 +318,14 @@ TEST(GifReader, ReaderOnOtherDataAndNullStorage) {
   EXPECT_EQ(CIP_ReadGIF(&m).engine(in), nullptr);
   EXPECT_EQ(static_cast<uint32_t>(m.status().code()), 0x80100000u);
   EXPECT_STREQ(m.status().text(), "CIP_ReadGIF::::engine()");
+  {
+    // An info that never loaded.
+    cip_test::TestManager m1;
+    CIP_GIFInfo info(&m1);
+    EXPECT_EQ(CIP_ReadGIF(&m1).engine(in, info), nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(m1.status().code()), 0x80800000u);
+    EXPECT_STREQ(m1.status().text(), "CIP_ReadGIF::engine()");
+  }
   in->destroy();
   cip_test::TestManager m2;
   CIP_GIFInfo info(&m2);

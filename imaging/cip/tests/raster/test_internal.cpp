@@ -2,6 +2,7 @@
 // through the front end; run-length data against the existing decoder.
 #include <gtest/gtest.h>
 
+#include "core/internal/source/cip_convertendiantzrl.h"
 #include "core/internal/source/cip_internalinfo.h"
 #include "core/internal/source/cip_readinternal.h"
 #include "core/tzrle/cip_encodetzrle.h"
@@ -260,7 +261,11 @@ TEST(InternalReader, EngineCases) {
   Internal counted_short;
   counted_short.data = {1, 2, 3, 4, 5, 6, 7, 8};
   counted_short.data_bytes = 6;
+  Internal not_cipf;
+  not_cipf.magic = 0x49492A00;
+  not_cipf.data = {1};
   const Case cases[] = {
+      {"not the container", not_cipf, 0x80100000, "CIP_ReadInternal::engine()"},
       {"width 0", zero_width, 0x80800000, "CIP_ReadInternal::engine()"},
       {"short raw line", short_line, 0x80400000, "CIP_ReadInternalEngine::execute()"},
       {"unknown colour type", unknown_colour, 0, ""},
@@ -273,6 +278,10 @@ TEST(InternalReader, EngineCases) {
     EXPECT_EQ(o.text, c.text);
     EXPECT_EQ(o.leaked, 0u);
   }
+  cip_test::TestManager m;
+  EXPECT_EQ(CIP_ConvertEndianTZRL(&m).engine(nullptr), nullptr);
+  EXPECT_STATUS(m, 0x80800000u, "CIP_ConvertEndianTZRL::engine()");
+  EXPECT_EQ(m.status().line(), 65);
 }
 
 TEST(InternalReader, RefusedAllocationsAreReportedWithoutLeaks) {
