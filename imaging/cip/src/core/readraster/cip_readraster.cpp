@@ -1,5 +1,10 @@
 #include "core/readraster/cip_readraster.h"
 
+#include "core/decodetoraw/cip_decodetoraw.h"
+#include "core/gif/source/cip_gifinfo.h"
+#include "core/gif/source/cip_readgif.h"
+#include "core/internal/source/cip_internalinfo.h"
+#include "core/internal/source/cip_readinternal.h"
 #include "core/png/source/cip_pnginfo.h"
 #include "core/png/source/cip_readpng.h"
 #include "core/pnm/source/cip_pnminfo.h"
@@ -132,6 +137,14 @@ CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
       return with_info<CIP_PNGInfo>(m, s, [&](CIP_PNGInfo& i) { return CIP_ReadPNG(m).engine(s, i); });
     case CIP_FORMAT_PNM:
       return with_info<CIP_PNMInfo>(m, s, [&](CIP_PNMInfo& i) { return CIP_ReadPNM(m).engine(s, i); });
+    case CIP_FORMAT_GIF:
+      return with_info<CIP_GIFInfo>(m, s, [&](CIP_GIFInfo& i) { return CIP_ReadGIF(m).engine(s, i); });
+    case CIP_FORMAT_INTERNAL:
+      // The container holds any encode type: its data is decoded to raw lines.
+      return with_info<CIP_InternalInfo>(m, s, [&](CIP_InternalInfo& i) -> CIP_Engine* {
+        CIP_Engine* e = CIP_ReadInternal(m).engine(s, i);
+        return e ? CIP_DecodeToRaw(m).engine(e) : nullptr;
+      });
     default:
       // The other formats come with their readers.
       return nullptr;
@@ -169,6 +182,8 @@ CIP_FormatInfo* CIP_ReadRaster::info_for_format(uint32_t id) {
     case CIP_FORMAT_SUNRAS: return heap_info<CIP_SunrasInfo>(m, s);
     case CIP_FORMAT_PNG: return heap_info<CIP_PNGInfo>(m, s);
     case CIP_FORMAT_PNM: return heap_info<CIP_PNMInfo>(m, s);
+    case CIP_FORMAT_GIF: return heap_info<CIP_GIFInfo>(m, s);
+    case CIP_FORMAT_INTERNAL: return heap_info<CIP_InternalInfo>(m, s);
     default: return nullptr;
   }
 }

@@ -40,6 +40,7 @@ bool CIP_LZWDecoderImpl::initiate(CIP_InputStorage* input, uint64_t min_code_siz
   strip_index_ = 1;
   taken_ = 0;
   input_ = input;
+  terminated_ = false;
   tiff_ = tiff;
   msb_first_ = bit_order != 1 && tiff;
   clear_ = static_cast<uint16_t>(1u << min_code_size);
@@ -96,9 +97,14 @@ bool CIP_LZWDecoderImpl::fetch_chunk() {
     if (strip_count_) want = std::min(want, strip_end_ - taken_);
     got = input_->read(work_->chunk, static_cast<int64_t>(want));
   } else {
-    // read, not get: running out of sub-blocks is no storage error.
+    // read, not get: running out of sub-blocks is no storage error. A
+    // zero-length sub-block ends the data: nothing behind it is taken.
     uint8_t n = 0;
-    if (input_->read(&n, 1) != 1 || n == 0) return false;  // a zero-length sub-block ends the data
+    if (terminated_ || input_->read(&n, 1) != 1) return false;
+    if (n == 0) {
+      terminated_ = true;
+      return false;
+    }
     got = input_->read(work_->chunk, n);
   }
   if (got <= 0) return false;
@@ -110,7 +116,8 @@ int CIP_LZWDecoderImpl::read_code() {
   while (bit_count_ < width_) {
     read_ahead_ = false;
     if (strip_count_ && taken_ >= strip_end_) return kStripEnded;
-    if (chunk_pos_ >= chunk_length_ && !fetch_chunk()) return kInputEnded;
+    // Data ended by its terminator still owes bytes; a storage that ran out owes none.
+    if (chunk_pos_ >= chunk_length_ && !fetch_chunk()) return terminated_ ? kStripEnded : kInputEnded;
     uint64_t byte = work_->chunk[chunk_pos_++];
     ++taken_;
     if (msb_first_)

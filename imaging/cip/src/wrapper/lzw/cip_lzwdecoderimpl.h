@@ -49,6 +49,8 @@ class CIP_LZWDecoderImpl : public CIP_LZWDecoder {
 
   CIP_InputStorage* input_ = nullptr;
   bool tiff_ = true;
+  // A GIF zero-length sub-block was read.
+  bool terminated_ = false;
   bool msb_first_ = true;
   uint16_t clear_ = 0;
   uint16_t end_ = 0;
