@@ -16,6 +16,7 @@
 #include "Cmd_Bnd.h"
 #include "ColorCnv.h"
 #include "ColorJud.h"
+#include "DRAWDDD.h"
 #include "DrvEntries.h"
 #include "Enable.h"
 #include "JOBDATA.h"
@@ -646,6 +647,76 @@ TEST(StretchBlt, ModesAndArguments) {
   EXPECT_FALSE(DrvStretchBltROP(&d.target, &src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &source,
                                 nullptr, COLORONCOLOR, nullptr, 0xCCCC));
   EXPECT_EQ(Engine().calls, (std::vector<std::string>{"EngStretchBlt 4", "EngStretchBlt 1", "EngStretchBlt 4"}));
+}
+
+// A realized brush of 8 x 8 1-bit rows (32-bit padded) and two colours.
+struct Brush {
+  std::vector<BYTE> bytes = std::vector<BYTE>(sizeof(REALIZEDBRUSH) + 32 + 8, 0);
+  BRUSHOBJ obj{0xFFFFFFFF, nullptr, 0};
+  explicit Brush(DWORD hatch) {
+    auto* r = reinterpret_cast<REALIZEDBRUSH*>(bytes.data());
+    r->width = r->height = 8;
+    r->format = BMF_1BPP;
+    r->flags = 1;
+    r->colorCount = 2;
+    r->colorTableOffset = sizeof(REALIZEDBRUSH) + 32;
+    r->hatch = hatch;
+    for (int y = 0; y < 8; y += 2) RealizedBrush_Bits(r)[y * 4] = 0xAA;
+    const DWORD table[2] = {0x00FFFFFF, 0x00000000};  // background white, foreground black
+    std::memcpy(bytes.data() + r->colorTableOffset, table, sizeof table);
+    obj.pvRbrush = r;
+  }
+};
+
+TEST(BitBlt, PatCopyWithAHatchIsDrawnAndWithAPatternGoesToTheEngine) {
+  Device d(32, 8, false);
+  Engine().active = true;
+  RECTL rect{0, 0, 32, 8};
+  Brush hatch(0), pattern(6);
+  EXPECT_TRUE(DrvBitBlt(&d.target, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &hatch.obj, nullptr,
+                        0xF0F0));
+  EXPECT_TRUE(Engine().calls.empty());
+  EXPECT_GT(d.count(0), 0);
+  EXPECT_LT(d.count(0), 32 * 8);
+  EXPECT_TRUE(DrvBitBlt(&d.target, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &pattern.obj,
+                        nullptr, 0xF0F0));
+  EXPECT_EQ(Engine().calls, (std::vector<std::string>{"EngBitBlt F0F0"}));
+}
+
+TEST(ImageOutput, BlackAndWhiteTestAsOneTable) {
+  Bitmap one(8, 2, BMF_1BPP), wide(5, 2, BMF_24BPP), eight(4, 1, BMF_8BPP);
+  for (LONG x = 0; x < 5; ++x) wide.bgr(x, 1, 0xFF, 0xFF, 0xFF);
+  eight.row(0)[2] = 1;
+  Table bw({0x000000, 0xFFFFFF}), grayish({0x000000, 0x808080}), third({0x000000, 0xFFFFFF, 0x123456});
+  XLATEOBJ trivial{};
+  trivial.flXlate = XO_TRIVIAL;
+  BRUSHOBJ solid{0x00FF0000, nullptr, 0}, pattern{0xFFFFFFFF, nullptr, 0};
+  struct Row {
+    Bitmap* source;
+    XLATEOBJ* xlate;
+    BRUSHOBJ* brush;
+    LONG mode;
+    ULONG rop;
+    BOOL want;
+  } rows[] = {
+      {&one, &bw.x, &solid, 2, 0xB8, TRUE},        {&one, &grayish.x, &solid, 2, 0xB8, FALSE},
+      {&one, &bw.x, &solid, 2, 0xE2, TRUE},        {&one, &bw.x, &solid, 2, 0xCC, FALSE},
+      {&one, &bw.x, &solid, 3, 0xB8, FALSE},       {&one, &bw.x, &pattern, 2, 0xB8, FALSE},
+      {&wide, &trivial, &solid, 2, 0xB8, TRUE},    {&eight, &bw.x, &solid, 2, 0xB8, TRUE},
+      {&eight, &third.x, &solid, 2, 0xB8, TRUE},   // index 2 is not used
+  };
+  for (const Row& r : rows) {
+    POINTL origin{0, 0};
+    EXPECT_EQ(Image_IsBlackWhite(&r.source->so, &r.source->so.sizlBitmap, &origin, r.xlate, r.brush, nullptr, r.mode,
+                                 r.rop),
+              r.want)
+        << (&r - rows);
+  }
+  wide.bgr(3, 0, 1, 0, 0);
+  POINTL origin{0, 0};
+  EXPECT_FALSE(Image_IsBlackWhite(&wide.so, &wide.so.sizlBitmap, &origin, &trivial, &solid, nullptr, 2, 0xB8));
+  eight.row(0)[3] = 2;
+  EXPECT_FALSE(Image_IsBlackWhite(&eight.so, &eight.so.sizlBitmap, &origin, &third.x, &solid, nullptr, 2, 0xB8));
 }
 
 }  // namespace

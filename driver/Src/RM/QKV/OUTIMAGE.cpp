@@ -299,7 +299,7 @@ BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* extent, POINT
   if (page->densityMode) {
     auto convert = reinterpret_cast<PFN_ChangeColorToMonoDensity>(jd->monoConvert);
     // The reduction reads 3 bytes a pixel; anything else cannot be reduced.
-    if (!convert || bits != 24 || imageBytes != size_t(w) * size_t(h) * 3) return FALSE;
+    if (!convert || !page->densityTable || bits != 24 || imageBytes != size_t(w) * size_t(h) * 3) return FALSE;
     std::vector<BYTE> work(imageBytes, 0xFF);
     std::memcpy(work.data(), pixels, imageBytes);
     planeBytes = imageBytes / 3;
@@ -404,6 +404,7 @@ BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* exten
   auto* plane0 = static_cast<BYTE*>(jd->planeBuffers[0]);
   auto* plane1 = static_cast<BYTE*>(jd->planeBuffers[1]);
   if (cCom_IsMonoByDensity(pdev)) {
+    if (!page->densityTable) return fail();
     auto convert = reinterpret_cast<PFN_ChangeColorToMonoDensity>(jd->monoConvert);
     convert(black.data(), DWORD(w), DWORD(h), plane0, phaseX, phaseY, int(page->item441), page->densityTable);
     convert(color.data(), DWORD(w), DWORD(h), plane1, phaseX, phaseY, int(page->item389), page->densityTable);
