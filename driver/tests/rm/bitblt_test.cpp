@@ -439,6 +439,17 @@ TEST(CopyBits, SourceOriginNotOnAByteIsReadShifted) {
   EXPECT_EQ(std::vector<BYTE>(rows, rows + 4), (std::vector<BYTE>{2, 3, 4, 5}));
   GlobalUnlock(memory);
   GlobalFree(memory);
+  // 16-bit pixels become three bytes each, whatever the translation.
+  Bitmap sixteen(2, 1, BMF_16BPP);
+  const BYTE words[4] = {0x34, 0x12, 0xCD, 0xAB};
+  std::memcpy(sixteen.row(0), words, 4);
+  SIZEL two{2, 1};
+  POINTL start{0, 0};
+  rows = Image_ReadSource(&sixteen.so, &two, &start, nullptr, &memory, 0);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(std::vector<BYTE>(rows, rows + 6), (std::vector<BYTE>{0x34, 0x12, 0, 0xCD, 0xAB, 0}));
+  GlobalUnlock(memory);
+  GlobalFree(memory);
   SIZEL outside{7, 1};
   EXPECT_EQ(Image_ReadSource(&four.so, &outside, &at, nullptr, &memory, 0), nullptr);
   EXPECT_EQ(memory, nullptr);

@@ -194,10 +194,11 @@ BYTE* Image_ReadSource(SURFOBJ* source, const SIZEL* extent, POINTL* origin, XLA
     BYTE* o = out + size_t(y) * rowBytes;
     if (expand4) {
       for (LONG x = 0; x < w; ++x) o[x] = BYTE(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
-    } else if (b > 8 && flags) {
-      Pixels_ToBgr(row, o, xlate, flags, b, ULONG(w));
-    } else if (b == 32) {
+    } else if (b == 32 && !flags) {
       for (LONG x = 0; x < w; ++x) std::memcpy(o + x * 3, row + x * 4, 3);
+    } else if (b == 16 || (b > 8 && flags)) {
+      // 16-bit pixels are always widened: a plain copy would read past the row.
+      Pixels_ToBgr(row, o, xlate, flags, b, ULONG(w));
     } else {
       std::memcpy(o, row, rowBytes);
     }
