@@ -325,7 +325,7 @@ TEST(BitBltTranslations, TestsAsOneTable) {
 
   // Classification of wide pixels; the engine's translation of a plain table.
   EXPECT_EQ(Xlate_Classify(&trivial, 24), 2u);
-  EXPECT_EQ(Xlate_Classify(&trivial, 32), 10u);
+  EXPECT_EQ(Xlate_Classify(&trivial, 32), 2u);  // the engine keeps the fourth byte
   EXPECT_EQ(Xlate_Classify(&trivial, 16), 2u);
   EXPECT_EQ(Xlate_Classify(&trivial, 8), 0u);
   EXPECT_EQ(Xlate_Classify(nullptr, 24), 0u);
@@ -556,11 +556,17 @@ TEST(TwoPlanes, AndWithoutColourPixelsPutsOnlyTheBlackPlane) {
   CmdBnd_SetRasterMode(d.jd(), 'n', 'a');
   d.jd()->blitState = BLIT_CAPTURED;
   ASSERT_TRUE(Blt_PutCaptured(d.pdev.get(), &rect, nullptr));
-  EXPECT_EQ(d.count(1), 32 * 8);  // the colour plane was left alone
-  // AND of the black plane's rows over full ink leaves exactly those rows.
+  // AND of the black plane's rows over full ink leaves exactly those rows;
+  // the colour plane loses only what the black rows knock out, not the
+  // whole image as an empty colour plane put with AND would.
   const std::vector<BYTE> blackWant = RedAndGray::Reduced(image.black, 8, 2, 2, 128);
-  EXPECT_LT(d.count(0), 32 * 8);
   EXPECT_EQ(BandRows(d, 0, 8, 2), blackWant);
+  int white = 0;
+  for (LONG y = 0; y < 4; ++y)
+    for (LONG x = 0; x < 16; ++x) white += !((blackWant[y * 2 + x / 8] >> (7 - x % 8)) & 1);
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(d.count(0), 32 * 8 - white);
+  EXPECT_EQ(d.count(1), 32 * 8 - white);
   EXPECT_EQ(d.jd()->planeBuffers[0], nullptr);  // the put frees the planes
 }
 
@@ -680,15 +686,16 @@ struct Brush {
 };
 
 TEST(BitBlt, PatCopyWithAHatchIsDrawnAndWithAPatternGoesToTheEngine) {
-  Device d(32, 8, false);
+  Device d(32, 24, false);
   Engine().active = true;
-  RECTL rect{0, 0, 32, 8};
+  RECTL rect{0, 0, 32, 24};
   Brush hatch(0), pattern(6);
   EXPECT_TRUE(DrvBitBlt(&d.target, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &hatch.obj, nullptr,
                         0xF0F0));
   EXPECT_TRUE(Engine().calls.empty());
-  EXPECT_GT(d.count(0), 0);
-  EXPECT_LT(d.count(0), 32 * 8);
+  // Horizontal lines on rows 11 and 12 of every 24, anchored to the page.
+  EXPECT_EQ(d.count(0), 2 * 32);
+  EXPECT_EQ(d.bit(0, 5, 11) + d.bit(0, 30, 12), 2);
   EXPECT_TRUE(DrvBitBlt(&d.target, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &pattern.obj,
                         nullptr, 0xF0F0));
   EXPECT_EQ(Engine().calls, (std::vector<std::string>{"EngBitBlt F0F0"}));

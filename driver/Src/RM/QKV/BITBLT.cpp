@@ -8,6 +8,7 @@
 
 #include "CMPIMAGE.h"
 #include "Cmd_Bnd.h"
+#include "DRAWDDD.h"
 #include "ColorCnv.h"
 #include "DrvEntries.h"
 #include "Enable.h"
@@ -43,6 +44,14 @@ LONG Luminance(ULONG v) {
 }
 // A brush's solid colour (bytes blue, green, red) with red in the low byte.
 DWORD RedLow(ULONG solid) { return (solid >> 16 & 0xFF) | (solid & 0xFF00) | (solid & 0xFF) << 16; }
+
+// A pattern brush (not a hatch): hatches have no solid colour either, but
+// the band draws them itself.
+bool IsPatternBrush(BRUSHOBJ* brush) {
+  if (!brush || brush->iSolidColor != 0xFFFFFFFF) return false;
+  auto* realized = static_cast<REALIZEDBRUSH*>(BRUSHOBJ_pvGetRbrush(brush));
+  return realized && realized->hatch >= BR_HATCH_COUNT;
+}
 
 void InvertPlane(void* plane, DWORD bytes) {
   auto* p = static_cast<BYTE*>(plane);
@@ -309,7 +318,7 @@ BOOL Blt_Rop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
     if (!Brush_Apply(pdev, BRUSH_FILL, brushOrigin, brush, &rop4)) return FALSE;
     RECTL r = *targetRect;
     if (needs) Rect_IntersectClip(clip, &r, targetRect);
-    if (rop4 == 0xF0F0 && brush && brush->iSolidColor == 0xFFFFFFFF)
+    if (rop4 == 0xF0F0 && IsPatternBrush(brush))
       return EngBitBlt(target, source, mask, clip, xlate, targetRect, sourceOrigin, maskOrigin, brush, brushOrigin,
                        rop4);
     RECTL n;

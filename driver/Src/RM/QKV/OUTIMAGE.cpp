@@ -188,7 +188,7 @@ BYTE* Image_ReadSource(SURFOBJ* source, const SIZEL* extent, POINTL* origin, XLA
       std::fill(shifted.begin(), shifted.end(), 0);
       std::memcpy(shifted.data(), row, avail);
       std::vector<BYTE> tmp(shifted);
-      Bits_ShiftRow(tmp.data(), shifted.data(), ULONG(w * b), shift);
+      Bits_ShiftRow(tmp.data(), shifted.data(), ULONG(w * b) + shift, shift);  // keeps the last pixel's bits
       row = shifted.data();
     }
     BYTE* o = out + size_t(y) * rowBytes;
