@@ -737,4 +737,62 @@ TEST(ImageOutput, BlackAndWhiteTestAsOneTable) {
   EXPECT_FALSE(Image_IsBlackWhite(&eight.so, &eight.so.sizlBitmap, &origin, &third.x, &solid, nullptr, 2, 0xB8));
 }
 
+TEST(ImageOutput, DensityConversionReducesByTheDensityFunction) {
+  Device d(32, 8, false);
+  d.Flag(1349, 1);
+  d.page().densityMode = 1;
+  d.page().screenKind = 1;
+  std::vector<BYTE> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = BYTE(i);
+  d.page().densityTable = table.data();
+  using DensityFn = int (*)(const BYTE*, DWORD, DWORD, BYTE*, int, int, int, const BYTE*);
+  static void* handle = dlopen((std::string(PEL_TIFFAPI_DIR) + "/pelmono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr);
+  auto density = reinterpret_cast<DensityFn>(dlsym(handle, "ChangeColorToMonoDensity"));
+  ASSERT_NE(density, nullptr);
+  d.jd()->monoConvert = reinterpret_cast<void*>(density);
+  d.inkOr();
+  RedAndGray image(true);
+  XLATEOBJ trivial{};
+  trivial.flXlate = XO_TRIVIAL;
+  RECTL rect{8, 2, 24, 6};
+  POINTL origin{0, 0};
+  ASSERT_TRUE(DrvCopyBits(&d.target, &image.src.so, nullptr, &trivial, &rect, &origin));
+  std::vector<BYTE> pixels(16 * 4 * 3), want(16 * 4, 0);
+  for (LONG y = 0; y < 4; ++y) std::memcpy(pixels.data() + y * 48, image.src.row(y), 48);
+  density(pixels.data(), 16, 4, want.data(), 8, 2, 1, table.data());
+  want.resize(8);
+  EXPECT_NE(want, std::vector<BYTE>(8, 0));
+  EXPECT_EQ(BandRows(d, 0, 8, 2), want);
+  d.page().densityTable = nullptr;  // no table: nothing is reduced
+  EXPECT_FALSE(Image_Out(d.pdev.get(), &image.src.so, nullptr, &image.src.so.sizlBitmap, &origin, nullptr, &rect,
+                         &trivial, 0, nullptr, nullptr, 0xCC));
+}
+
+TEST(CaptureLoop, HalftoneBrushThroughB8ShowsTheBrushWhereTheSourceIsBlack) {
+  Device d(32, 8, false);
+  Engine().active = true;
+  Bitmap src = Diagonal();  // 1 bits: the diagonal
+  Table t({0x000000, 0xFFFFFF});
+  BRUSHOBJ gray{0x00808080, nullptr, 0};
+  RECTL rect{0, 0, 20, 6};
+  POINTL origin{0, 0};
+  const int16_t flagsBefore = d.page().sourceFlags;
+  ASSERT_TRUE(DrvBitBlt(&d.target, &src.so, nullptr, nullptr, &t.x, &rect, &origin, nullptr, &gray, nullptr,
+                        0xB8B8));
+  // 0xB8 keeps the page where the source is white (the diagonal) and shows
+  // the brush's halftone where it is black; nothing outside the rectangle.
+  int ink = 0;
+  for (LONG y = 0; y < 8; ++y)
+    for (LONG x = 0; x < 32; ++x)
+      if (d.bit(0, x, y)) {
+        ++ink;
+        EXPECT_TRUE(y < 6 && x < 20 && x != y * 3) << x << "," << y;
+      }
+  EXPECT_GT(ink, 20 * 6 / 4);
+  EXPECT_LT(ink, 20 * 6 * 3 / 4);
+  EXPECT_EQ(d.page().sourceFlags & 2, flagsBefore & 2);
+  EXPECT_EQ(d.jd()->planeBuffers[0], nullptr);
+}
+
 }  // namespace
