@@ -247,8 +247,10 @@ void Image_PutRows(JOBDATA* jd, CLIPOBJ* clip, const BYTE* plane, LONG left, LON
   } while (more);
 }
 
-BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* extent, POINTL* sourceOrigin, POINTL*,
-               RECTL* targetRect, XLATEOBJ* xlate, LONG, CLIPOBJ* clip, void* image, ULONG) {
+namespace {
+
+BOOL OutOnePlane(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin,
+                 RECTL* targetRect, XLATEOBJ* xlate, CLIPOBJ* clip, void* image) {
   JOBDATA* jd = BandOf(pdev);
   if (!jd || !source || !extent || !targetRect) return FALSE;
   TIFFPAGEINFO* page = &jd->pageInfo;
@@ -325,6 +327,7 @@ BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* extent, POINT
   record->width = w;
   record->height = h;
   record->hasSource = 1;
+  record->hasMask = mask != nullptr;
   record->planeBytes = DWORD(planeBytes);
   if (jd->blitState == 1) return TRUE;  // captured: the caller composes it
   if (!byDensity && Xlate_FirstDarker(xlate))
@@ -338,8 +341,8 @@ BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* extent, POINT
   return TRUE;
 }
 
-BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* extent, POINTL* sourceOrigin, POINTL*,
-                       RECTL* targetRect, XLATEOBJ* xlate, LONG, CLIPOBJ* clip, void* image) {
+BOOL OutTwoPlanes(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin,
+                  RECTL* targetRect, XLATEOBJ* xlate, CLIPOBJ* clip, void* image) {
   JOBDATA* jd = BandOf(pdev);
   if (!jd || !source || !extent || !targetRect) return FALSE;
   TIFFPAGEINFO* page = &jd->pageInfo;
@@ -400,6 +403,7 @@ BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* exten
   record->width = w;
   record->height = h;
   record->hasSource = 1;
+  record->hasMask = mask != nullptr;
   record->planeBytes = DWORD(n);
   const int phaseX = targetRect->left, phaseY = targetRect->top;
   auto* plane0 = static_cast<BYTE*>(jd->planeBuffers[0]);
@@ -416,6 +420,31 @@ BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ*, const SIZEL* exten
   }
   if (jd->blitState != 1) Image_PutPlanes(pdev, source, nullptr, extent, sourceOrigin, nullptr, targetRect, xlate, 0, clip);
   return TRUE;
+}
+
+}  // namespace
+
+// Work buffers of an image are as large as the image: running out of memory
+// fails the call instead of leaving it by an exception.
+BOOL Image_Out(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin, POINTL*,
+               RECTL* targetRect, XLATEOBJ* xlate, LONG, CLIPOBJ* clip, void* image, ULONG) {
+  try {
+    return OutOnePlane(pdev, source, mask, extent, sourceOrigin, targetRect, xlate, clip, image);
+  } catch (const std::bad_alloc&) {
+    Image_FreePlanes(BandOf(pdev));
+    return FALSE;
+  }
+}
+
+BOOL Image_OutTwoPlane(PDEV* pdev, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent, POINTL* sourceOrigin, POINTL*,
+                       RECTL* targetRect, XLATEOBJ* xlate, LONG, CLIPOBJ* clip, void* image) {
+  try {
+    return OutTwoPlanes(pdev, source, mask, extent, sourceOrigin, targetRect, xlate, clip, image);
+  } catch (const std::bad_alloc&) {
+    Image_FreePlanes(BandOf(pdev));
+    PrintErr_NoteError(PRINTERR_IMAGE_TRANSFER);
+    return FALSE;
+  }
 }
 
 BOOL Image_PutPlanes(PDEV* pdev, SURFOBJ*, SURFOBJ*, const SIZEL*, POINTL*, POINTL*, RECTL*, XLATEOBJ*, LONG,
