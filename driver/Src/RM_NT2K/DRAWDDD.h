@@ -21,8 +21,15 @@ static_assert(offsetof(REALIZEDBRUSH, hatch) == 24, "hatch closes the described 
 
 inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYTE*>(rb + 1); }
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
 #include "platform/winmodule.h"
 
+struct PDEV;
+
+// A library of the driver folder by its plain file name; a name with a
+// folder part or ".." is refused like a missing file.
 HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);
+
+// The banding surface of a record: its width (the printable width in
+// pixels, unrounded), the width the band height is computed for (rounded
+// down to 8) and the printable height. FALSE when the form gives no area.
+BOOL DrawDdd_SurfaceGeometry(PDEV* pdev, LONG* width, LONG* bandWidth, LONG* height);
