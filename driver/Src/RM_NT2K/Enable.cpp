@@ -96,6 +96,11 @@ struct ModuleEntry {
 };
 ModuleEntry g_moduleEntry;
 
+LONG Enable_Scale(PDEV* pdev) {
+  const SHORT scale = pdev->settings.devmode.dm.dmScale;
+  return scale > 0 ? scale : 100;
+}
+
 uint64_t GetItem(PDEV* pdev, WORD id) {
   WORD type = 0;
   INT size = 0;
@@ -161,9 +166,10 @@ bool SetupSettings(PDEV* pdev, const DEVMODEW* pdm, ENABLEPAPER* paper) {
     pdev->copies = dm.dmCopies;
     pdev->fontSubstitutes = tzRegdat_GetFontSubTable(pdev->printer);
     if (!pdev->fontSubstitutes) pdev->fontSubstitutes = tzRegdat_BuildFontSubTable(data);
-    // A resolution or scale of 0 would divide by zero in every figure.
-    if (dm.dmPrintQuality <= 0 || dm.dmScale <= 0) break;
-    pdev->logPixels = dm.dmPrintQuality * dm.dmScale / 100;
+    // Without a resolution there is no page; a scale the device mode does
+    // not give (0) is full size, not a division by zero.
+    if (dm.dmPrintQuality <= 0) break;
+    pdev->logPixels = dm.dmPrintQuality * Enable_Scale(pdev) / 100;
     pdev->faxMode = (DAccess_GetTableValue(MainReader(pdev), 23, 1, 0) & 0xFF) == 1 ? 1 : 0;
     ok = true;
   } while (false);
@@ -711,7 +717,7 @@ void Enable_FillGdiInfo(PDEV* pdev, const ENABLEPAPER* paper, const APPMARGINTAI
   *gdi = GDIINFO{};
   const DEVMODEW& dm = pdev->settings.devmode.dm;
   const LONG dpi = dm.dmPrintQuality;
-  const LONG scale = dm.dmScale > 0 ? dm.dmScale : 100;
+  const LONG scale = Enable_Scale(pdev);
   const LONG pw = paper->paperWidth, ph = paper->paperHeight;
   LONG l = paper->left, t = paper->top, w = paper->width, h = paper->height;
   if (tail && Enable_GetItemInt(pdev, 387) == 1 && static_cast<WORD>(tail->values[0]) == Enable_GetItemU16(pdev, 8)) {
