@@ -534,14 +534,19 @@ void* PaperBySize(PDEV* pdev, LONG width, LONG height) {
   });
 }
 
+// The custom-size paper: the record linked from the paper item's custom
+// choice (256).
 void* CustomPaper(PDEV* pdev) {
-  const WORD key = 262;
+  const WORD custom = 256;
   WORD kind = 0;
+  void* choice = nullptr;
+  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), 8, &custom, &kind, &choice) != DF_OK) return nullptr;
   void* rec = nullptr;
-  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), DA_ITEM_PAPER_RECORD, &key, &kind, &rec) != DF_OK)
-    return nullptr;
-  if (!IsPaperRecord(rec)) {
-    DAccess_FreeRecord(&rec, -1);
+  const WORD rc = DAccess_LoadLinkedRecord(1, MainReader(pdev), SubReader(pdev), static_cast<DREC_CHOICE*>(choice),
+                                           &kind, &rec);
+  DAccess_FreeRecord(&choice, -1);
+  if (rc != DF_OK || !IsPaperRecord(rec)) {
+    if (rec) DAccess_FreeRecord(&rec, -1);
     return nullptr;
   }
   return rec;
