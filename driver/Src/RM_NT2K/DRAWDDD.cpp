@@ -117,6 +117,25 @@ BOOL DrawDdd_SurfaceGeometry(PDEV* pdev, LONG* width, LONG* bandWidth, LONG* hei
   return TRUE;
 }
 
+uint64_t DrawDdd_PatternRowBytes(ULONG format, LONG width, bool* convert) {
+  uint64_t bits = 0;
+  *convert = false;
+  if (width <= 0) return 0;
+  switch (format) {
+    case BMF_1BPP: bits = uint64_t(width); break;
+    case BMF_4BPP: bits = uint64_t(width) * 4; break;
+    case BMF_8BPP: bits = uint64_t(width) * 8; break;
+    case BMF_16BPP:
+    case BMF_24BPP:
+    case BMF_32BPP:
+      bits = uint64_t(width) * 24;
+      *convert = true;
+      break;
+    default: return 0;
+  }
+  return (bits + 31) / 32 * 4;
+}
+
 HSURF DrvEnableSurface(DHPDEV dhpdev) {
   PDEV* pdev = reinterpret_cast<PDEV*>(dhpdev);
   if (!Enable_IsValidPdev(pdev)) return nullptr;
@@ -261,20 +280,8 @@ BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SUR
   bool convert = false;
   if (pattern) {
     if (width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000) return FALSE;
-    uint64_t bits = 0;
-    switch (format) {
-      case BMF_1BPP: bits = uint64_t(width); break;
-      case BMF_4BPP: bits = uint64_t(width) * 4; break;
-      case BMF_8BPP: bits = uint64_t(width) * 8; break;
-      case BMF_16BPP:
-      case BMF_24BPP:
-      case BMF_32BPP:
-        bits = uint64_t(width) * 24;
-        convert = true;
-        break;
-      default: return FALSE;
-    }
-    rowBytes = (bits + 31) / 32 * 4;
+    rowBytes = DrawDdd_PatternRowBytes(format, width, &convert);
+    if (!rowBytes) return FALSE;
     patternBytes = rowBytes * uint64_t(height);
     if (!psoPattern->pvScan0 || patternBytes > 0x4000000) return FALSE;
   }

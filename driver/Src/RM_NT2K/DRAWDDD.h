@@ -2,6 +2,7 @@
 // brush layer: a 40-byte header, the pattern rows, then the colour table.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/wintypes.h"
 
@@ -33,3 +34,8 @@ HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);
 // pixels, unrounded), the width the band height is computed for (rounded
 // down to 8) and the printable height. FALSE when the form gives no area.
 BOOL DrawDdd_SurfaceGeometry(PDEV* pdev, LONG* width, LONG* bandWidth, LONG* height);
+
+// Bytes of one realised pattern row (padded to 32 bits) for a pattern of
+// the given format and width, 0 for a format that is not taken; *convert
+// says whether the pixels become 24 bits.
+uint64_t DrawDdd_PatternRowBytes(ULONG format, LONG width, bool* convert);
