@@ -25,10 +25,6 @@
 #include "platform/winerror.h"
 #include "platform/winmsgbox.h"
 
-// The band control's height for a page and the clearing of its banding mode
-// pair; a module built without them bands the page in one piece.
-LONG CtrlBnd_ComputeBandHeight(PDEV* pdev, LONG width, LONG height) __attribute__((weak));
-void CtrlBnd_ClearBandingMode() __attribute__((weak));
 
 namespace {
 

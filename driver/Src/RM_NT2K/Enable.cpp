@@ -11,6 +11,7 @@
 #include "CdmDdmMerge.h"
 #include "Ctrl_Bnd.h"
 #include "DAccess.h"
+#include "DRAWDDD.h"
 #include "DrvEntries.h"
 #include "JCTL_PDL.h"
 #include "JOBDATA.h"
@@ -212,6 +213,7 @@ BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
     InitializeCriticalSection(&g_spareLock);
     g_locksMade = true;
   }
+  if (CtrlBnd_ClearBandingMode) CtrlBnd_ClearBandingMode();
   // The device fonts' glyph set is not built yet: nothing to make.
   return TRUE;
 }

@@ -272,6 +272,90 @@ TEST(DrvDocument, ResetCarriesTheJob) {
   TZ_FREE(jd);
 }
 
+// Documents driven through the events as the engine drives them, on a
+// record of this program: they need the job control to open the job.
+TEST(DrvDocument, DocumentTable) {
+  struct Run {
+    DrvPrinter& printer;
+    std::vector<BYTE> dm;
+    std::unique_ptr<Enabled> e;
+    SURFOBJ so{};
+    std::u16string doc = u"Document";
+    bool start() {
+      so = SurfaceOf(e->pdev);
+      return DrvStartDoc(&so, doc.data(), 11) == TRUE;
+    }
+    bool page() {
+      if (!DrvStartPage(&so)) return false;
+      POINTL pt{};
+      if (DrvStartBanding(&so, &pt)) {
+        for (int bands = 0; bands < 1000 && !(pt.x == -1 && pt.y == -1); ++bands)
+          if (!DrvNextBand(&so, &pt)) return false;
+      }
+      return DrvSendPage(&so) == TRUE;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<WORD, uint64_t>> items;
+    std::function<void(Run&)> body;
+  };
+  const Case cases[] = {
+      {"empty pages", {}, [](Run& r) {
+         for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+         EXPECT_EQ(r.e->pdev->ddiFlags & 0x00114004, 0u);
+       }},
+      {"4-up with 5 pages", {{295, 4}}, [](Run& r) {
+         for (int i = 0; i < 5; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_EQ(r.e->pdev->sheetCount, 2);
+         EXPECT_EQ(r.e->pdev->pageInSheet, 5);
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+       }},
+      {"duplex with 3 pages", {{16, 2}}, [](Run& r) {
+         for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_EQ(r.e->pdev->sideIndex, 1);
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+       }},
+      {"abort", {}, [](Run& r) {
+         EXPECT_TRUE(r.page());
+         EXPECT_TRUE(DrvEndDoc(&r.so, ED_ABORTDOC));
+         EXPECT_EQ(r.e->pdev->ddiFlags & 0x00114004, 0u);
+         if (r.e->pdev->jobData) {
+           EXPECT_EQ(r.e->pdev->jobData->monoLibrary, nullptr);
+         }
+       }},
+      {"reset in the middle", {}, [](Run& r) {
+         EXPECT_TRUE(r.page());
+         Enabled fresh(r.printer, r.dm);
+         ASSERT_NE(fresh.pdev, nullptr);
+         ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(r.e->pdev), reinterpret_cast<DHPDEV>(fresh.pdev)));
+         EXPECT_NE(fresh.pdev->ddiFlags & 0x100000, 0u);
+         EXPECT_NE(r.e->pdev->ddiFlags & 0x80000000, 0u);
+         SURFOBJ so = SurfaceOf(fresh.pdev);
+         EXPECT_TRUE(DrvStartDoc(&so, r.doc.data(), 11));
+         EXPECT_TRUE(DrvStartPage(&so));
+         EXPECT_TRUE(DrvSendPage(&so));
+         EXPECT_TRUE(DrvEndDoc(&so, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    DrvPrinter p;
+    ASSERT_TRUE(p.ok());
+    Run r{p, p.defaultDevmode(), nullptr};
+    for (const auto& [id, value] : c.items) SetItem(r.dm.data(), nullptr, id, value);
+    r.e = std::make_unique<Enabled>(p, r.dm);
+    ASSERT_NE(r.e->pdev, nullptr) << c.name;
+    const LONG live = psmem_GetLiveCount();
+    if (!r.start() && !r.e->pdev->jobData) {
+      DrvEndDoc(&r.so, ED_ABORTDOC);
+      GTEST_SKIP() << "the job control (JCTL_StartJob) is still a stand-in that refuses every job";
+    }
+    c.body(r);
+    EXPECT_EQ(psmem_GetLiveCount(), live) << c.name << ": the job leaves no tracked block";
+  }
+}
+
 // Whole documents through the stand-in need the job control.
 TEST(DrvDocument, DocumentsThroughTheStandIn) {
   DrvPrinter p("Document printer");
