@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "CdddFInf.h"
 #include "CdmDdmMerge.h"
@@ -224,6 +226,7 @@ void DrvDisableDriver() {
     DeleteCriticalSection(&g_spareLock);
     g_locksMade = false;
   }
+  TzPD_FreeResourceModule();
 }
 
 DHPDEV DrvEnablePDEV(DEVMODEW* pdm, WCHAR*, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps,
@@ -371,19 +374,6 @@ HANDLE Pdev_GetOutputPrinter(PDEV* pdev) { return pdev->jobData ? pdev->jobData-
 DWORD Pdev_GetPaperKinds(PDEV* pdev) { return pdev->paperKinds; }
 const WCHAR* Pdev_GetDocName(PDEV* pdev) { return pdev->docName; }
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include "Enable.h"
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
 
 // ---------------------------------------------------------------- module
 void Enable_SetModuleHandle(HMODULE module) { g_module = module; }
