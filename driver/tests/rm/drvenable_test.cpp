@@ -226,6 +226,31 @@ TEST(DrvEnable, GraphicsCaps) {
   }
 }
 
+// Before any band the surface is colour for TZMMR output (unless flag 1340)
+// and for TIFF output with density mono conversion.
+TEST(DrvEnable, SurfaceColourBeforeBanding) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  struct Case {
+    bool tzmmr, flag1340, density;
+    ULONG bits, colours, format;
+  } cases[] = {{false, false, false, 1, 2, 0}, {true, false, false, 24, 16, 6}, {true, true, false, 1, 2, 0},
+               {false, false, true, 24, 16, 6}, {true, true, true, 1, 2, 0}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> dm = p.defaultDevmode();
+    SetItem(dm.data(), nullptr, 1326, c.tzmmr);
+    SetItem(dm.data(), nullptr, 1340, c.flag1340);
+    SetItem(dm.data(), nullptr, 1349, c.density);
+    Enabled e(p, dm);
+    ASSERT_NE(e.pdev, nullptr);
+    EXPECT_EQ(e.gdi.cBitsPixel, c.bits) << c.tzmmr << c.flag1340 << c.density;
+    EXPECT_EQ(e.gdi.ulNumColors, c.colours);
+    EXPECT_EQ(e.gdi.ulHTOutputFormat, c.format);
+    EXPECT_EQ(e.gdi.flRaster, 0x2AABu);
+    EXPECT_EQ(e.gdi.flHTFlags, 2u);
+  }
+}
+
 // The default device font (item 384) must be one of the offered fonts.
 TEST(DrvEnable, DefaultDeviceFont) {
   DrvPrinter p;
