@@ -26,6 +26,7 @@
 #include "TzRegdat.h"
 #include "TzLibSvc.h"
 #include "cCom.h"
+#include "pesc_PDL.h"
 #include "psmem.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
@@ -174,6 +175,8 @@ bool SetupSettings(PDEV* pdev, const DEVMODEW* pdm, ENABLEPAPER* paper) {
     if (dm.dmPrintQuality <= 0) break;
     pdev->logPixels = dm.dmPrintQuality * Enable_Scale(pdev) / 100;
     pdev->faxMode = (DAccess_GetTableValue(MainReader(pdev), 23, 1, 0) & 0xFF) == 1 ? 1 : 0;
+    // The pass-through state is set up with the record.
+    if (JCTL_InitPassThru(pdev) != 0) break;
     ok = true;
   } while (false);
   CdddFInf_Free(data);

@@ -82,6 +82,10 @@ TEST(DrvEnable, DeviceTableThroughEnablePdev) {
     EXPECT_EQ(e.gdi.ulHTPatternSize, c.dpi == 600 ? 7u : 5u);
     EXPECT_EQ(e.gdi.ulAspectXY, ULONG(c.dpi * 1414 / 1000));
     EXPECT_TRUE(e.patternsCleared);
+    EXPECT_EQ(e.pdev->passThru.modelVersion, 0x1010501) << "pass-through set up with the record";
+    EXPECT_EQ(e.pdev->copies, e.pdev->settings.devmode.dm.dmCopies);
+    EXPECT_EQ(Enable_GetItemInt(e.pdev, 477), 1);
+    EXPECT_EQ(e.pdev->faxMode, 1) << "the fixture's table 23 is 1";
   }
 }
 
