@@ -9,6 +9,7 @@
 #include "drv_env.h"
 #include "platform/gditrace.h"
 #include "platform/gdispool.h"
+#include "platform/spool_store.h"
 #include "platform/wingdi.h"
 #include "platform/winmsgbox.h"
 #include "prompt_hook.h"
@@ -158,6 +159,43 @@ TEST(DrvSurface, ThroughTheStandIn) {
   EXPECT_TRUE(surface);
   EXPECT_TRUE(hooks);
   EXPECT_TRUE(banding);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+// A printer whose default form is 414.5 mm wide at 300 dpi: the printable
+// width is 4801 pixels, and the stand-in is handed a surface that wide.
+TEST(DrvSurface, Width4801ThroughTheStandIn) {
+  DrvPrinter p("Wide printer");
+  ASSERT_TRUE(p.ok());
+  ASSERT_GT(AddPrinterForm(p.handle(), u"A0", 414500, 600000), 0u);
+  std::vector<BYTE> dm = p.defaultDevmode();
+  ASSERT_FALSE(dm.empty());
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  // Only the form name chooses the paper: the merge keeps it.
+  d->dmFields = (d->dmFields | DM_FORMNAME) & ~DWORD(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH);
+  std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+  std::char_traits<char16_t>::copy(d->dmFormName, u"A0", 2);
+  d->dmPrintQuality = d->dmYResolution = 300;
+  pel::SpoolPrinter wide;
+  wide.name = "Wide 4801";
+  wide.driver = "PEL Wide printer";
+  wide.port = "FILE:";
+  wide.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(wide, &error)) << error;
+  pel::gdi::trace_clear();
+  pel::gdi::trace_enable(true);
+  HDC dc = CreateDCW(nullptr, u"Wide 4801", nullptr, nullptr);
+  pel::gdi::trace_enable(false);
+  ASSERT_NE(dc, nullptr);
+  PinModule(p);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+  // 4145 x 300 / 254 = 4895.67: the whole paper, rounded.
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4896);
+  bool surface = false;
+  for (const std::string& l : pel::gdi::trace_lines())
+    if (l.rfind("EngCreateDeviceSurface 4801x", 0) == 0) surface = true;
+  EXPECT_TRUE(surface);
   EXPECT_TRUE(DeleteDC(dc));
 }
 
