@@ -100,7 +100,7 @@ struct ModuleEntry {
 };
 ModuleEntry g_moduleEntry;
 
-LONG Enable_Scale(PDEV* pdev) {
+LONG ScaleOf(PDEV* pdev) {
   const SHORT scale = pdev->settings.devmode.dm.dmScale;
   return scale > 0 ? scale : 100;
 }
@@ -173,7 +173,7 @@ bool SetupSettings(PDEV* pdev, const DEVMODEW* pdm, ENABLEPAPER* paper) {
     // Without a resolution there is no page; a scale the device mode does
     // not give (0) is full size, not a division by zero.
     if (dm.dmPrintQuality <= 0) break;
-    pdev->logPixels = dm.dmPrintQuality * Enable_Scale(pdev) / 100;
+    pdev->logPixels = dm.dmPrintQuality * ScaleOf(pdev) / 100;
     pdev->faxMode = (DAccess_GetTableValue(MainReader(pdev), 23, 1, 0) & 0xFF) == 1 ? 1 : 0;
     // The pass-through state is set up with the record.
     if (JCTL_InitPassThru(pdev) != 0) break;
@@ -717,7 +717,7 @@ void Enable_FillGdiInfo(PDEV* pdev, const ENABLEPAPER* paper, const APPMARGINTAI
   *gdi = GDIINFO{};
   const DEVMODEW& dm = pdev->settings.devmode.dm;
   const LONG dpi = dm.dmPrintQuality;
-  const LONG scale = Enable_Scale(pdev);
+  const LONG scale = ScaleOf(pdev);
   const LONG pw = paper->paperWidth, ph = paper->paperHeight;
   LONG l = paper->left, t = paper->top, w = paper->width, h = paper->height;
   if (tail && Enable_GetItemInt(pdev, 387) == 1 && static_cast<WORD>(tail->values[0]) == Enable_GetItemU16(pdev, 8)) {
