@@ -2,6 +2,7 @@
 // brush layer: a 40-byte header, the pattern rows, then the colour table.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/wintypes.h"
 
@@ -21,8 +22,26 @@ static_assert(offsetof(REALIZEDBRUSH, hatch) == 24, "hatch closes the described 
 
 inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYTE*>(rb + 1); }
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
 #include "platform/winmodule.h"
 
+struct PDEV;
+
+// The band control's height for a page (width rounded down to 8, printable
+// height) and the clearing of its banding mode pair; a module built without
+// them bands the page in one piece.
+LONG CtrlBnd_ComputeBandHeight(PDEV* pdev, LONG width, LONG height) __attribute__((weak));
+void CtrlBnd_ClearBandingMode() __attribute__((weak));
+
+// A library of the driver folder by its plain file name; a name with a
+// folder part or ".." is refused like a missing file.
 HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);
+
+// The banding surface of a record: its width (the printable width in
+// pixels, unrounded), the width the band height is computed for (rounded
+// down to 8) and the printable height. FALSE when the form gives no area.
+BOOL DrawDdd_SurfaceGeometry(PDEV* pdev, LONG* width, LONG* bandWidth, LONG* height);
+
+// Bytes of one realised pattern row (padded to 32 bits) for a pattern of
+// the given format and width, 0 for a format that is not taken; *convert
+// says whether the pixels become 24 bits.
+uint64_t DrawDdd_PatternRowBytes(ULONG format, LONG width, bool* convert);

@@ -12,33 +12,6 @@ PDEV* pdev_of(SURFOBJ* pso) { return pso ? reinterpret_cast<PDEV*>(pso->dhpdev) 
 
 }  // namespace
 
-HSURF DrvEnableSurface(DHPDEV dhpdev) {
-  Enable_IsValidPdev(reinterpret_cast<PDEV*>(dhpdev));
-  return nullptr;
-}
-
-void DrvDisableSurface(DHPDEV) {}
-
-BOOL DrvStartDoc(SURFOBJ* pso, WCHAR*, DWORD) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
-}
-
-BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
-}
-
-BOOL DrvStartPage(SURFOBJ* pso) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
-}
-
-BOOL DrvSendPage(SURFOBJ* pso) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
-}
-
 BOOL DrvStartBanding(SURFOBJ* pso, POINTL*) {
   Enable_IsValidPdev(pdev_of(pso));
   return FALSE;
@@ -64,4 +37,3 @@ BOOL DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { ret
 
 ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }
 
-BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return FALSE; }

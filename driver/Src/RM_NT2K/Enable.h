@@ -12,6 +12,9 @@
 
 struct JOBDATA;
 struct TZFTSPOOL;
+struct CDDDFINFO;
+using CDDDFINFO_FWD = CDDDFINFO;
+#include "platform/winmodule.h"
 
 constexpr DWORD PDEV_SIGNATURE = 0x514B5644;  // "QKVD"
 
@@ -54,7 +57,7 @@ struct PDEV {
   void* dataReaders[2];
   // Device fonts and the substitution table.
   LONG deviceFontCount;
-  void* deviceFonts;
+  void** deviceFonts;  // descriptors; the font's number at byte 28
   void* deviceFontNames;
   WCHAR* fontSubstitutes;
   JOBDATA* jobData;
@@ -143,11 +146,42 @@ BOOL DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, DWORD* pcbNeed
 }
 #pragma GCC visibility pop
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-
+// Device settings and geometry utilities.
 LONG Enable_GetItemInt(PDEV* pdev, WORD item);
 intptr_t Enable_GetItemPointer(PDEV* pdev, WORD item);
 WORD Enable_GetItemU16(PDEV* pdev, WORD item);
 ULONG Enable_PickHalftonePatternSize(LONG dpiX, LONG dpiY, BOOL smaller);
 int Enable_CustomImageableArea(PDEV* pdev, LONG paperWidth, LONG paperHeight, FORMGEOMETRY* form);
+
+// Lengths: 0.1 mm to the form unit (1/18432 inch), form unit to pixels.
+LONG Enable_TenthMmToForm(LONG tenths);
+LONG Enable_FormToPixels(LONG units, LONG dpi);
+
+// The paper of the logical form in 0.1 mm as the engine is told it: paper
+// size (turned for landscape), margins of its paper record, and the
+// application's margin tail when it applies.
+struct ENABLEPAPER {
+  LONG paperWidth, paperHeight;  // PW, PH
+  LONG left, top;                // L, T
+  LONG width, height;            // W, H
+};
+// The application's margin record after its driver part: paper id, then four
+// margins in 0.1 mm.
+struct APPMARGINTAIL {
+  SHORT values[5];
+};
+static_assert(sizeof(APPMARGINTAIL) == 10, "the margin tail is 10 bytes");
+
+// Shortens an application device mode that carries the margin tail and
+// copies the tail out; 1 when a tail was taken.
+int Enable_TakeMarginTail(DEVMODEW* dm, APPMARGINTAIL* tail);
+// Works out both forms; paper gets the logical paper in 0.1 mm.
+int Enable_SetupForms(PDEV* pdev, const DEVMODEW* appDevmode, CDDDFINFO_FWD* data, ENABLEPAPER* paper);
+void Enable_FillGdiInfo(PDEV* pdev, const ENABLEPAPER* paper, const APPMARGINTAIL* tail, GDIINFO* gdi);
+// FALSE when the default device font is unknown or no palette could be made.
+BOOL Enable_FillDevInfo(PDEV* pdev, DEVINFO* devinfo);
+// The module handle whose string table names the settings access library.
+void Enable_SetModuleHandle(HMODULE module);
+LONG Enable_GetDeviceCount();
+// Frees everything the record holds, then the record.
+void Enable_FreePdev(PDEV* pdev);

@@ -12,7 +12,15 @@ namespace {
 
 constexpr size_t kMaxPath = 260;
 HMODULE g_module = nullptr;
-std::u16string g_modulePath, g_folder, g_resourcePath;
+// Made at first use: the module's load constructor sets them, possibly
+// before this file's own globals would have been initialised.
+struct ModulePaths {
+  std::u16string modulePath, folder, resourcePath;
+};
+ModulePaths& Paths() {
+  static ModulePaths paths;
+  return paths;
+}
 HMODULE g_resource = nullptr;
 int g_refs = 0;
 
@@ -31,15 +39,15 @@ void TzPD_InitModulePaths(HMODULE module, const WCHAR* fallbackPath) {
   if (g_refs++ == 0) g_module = module;
   std::u16string path;
   WCHAR name[522] = {};
-  const DWORD n = g_folder.empty() ? GetModuleFileNameW(module, name, 522) : 0;
+  const DWORD n = Paths().folder.empty() ? GetModuleFileNameW(module, name, 522) : 0;
   if (n > 0 && n < 522) path.assign(name, n);
   else if (fallbackPath) path = fallbackPath;
   if (path.empty()) return;
   const size_t slash = path.find_last_of(u'/');
-  g_modulePath = path;
-  g_folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+  Paths().modulePath = path;
+  Paths().folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
   const std::u16string res = ModuleString(module, 32767);
-  if (!res.empty() && g_folder.size() + res.size() < kMaxPath) g_resourcePath = g_folder + res;
+  if (!res.empty() && Paths().folder.size() + res.size() < kMaxPath) Paths().resourcePath = Paths().folder + res;
 }
 
 HMODULE TzPD_GetModuleHandle() { return g_module; }
@@ -61,11 +69,11 @@ void TzPD_FreeResourceModule() {
 
 HMODULE TzPD_LoadResourceModule() {
   if (g_refs <= 0 || g_resource) return g_resource;
-  std::u16string path = g_resourcePath;
+  std::u16string path = Paths().resourcePath;
   if (path.empty()) {
     const std::u16string res = ModuleString(g_module, 32767);
-    if (res.empty() || g_folder.size() + res.size() >= kMaxPath) return nullptr;
-    path = g_folder + res;
+    if (res.empty() || Paths().folder.size() + res.size() >= kMaxPath) return nullptr;
+    path = Paths().folder + res;
   }
   g_resource = LoadLibraryExW(path.c_str(), nullptr,
                               LOAD_WITH_ALTERED_SEARCH_PATH | DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE);
@@ -77,8 +85,8 @@ HMODULE TzPD_GetResourceModule() { return g_resource ? g_resource : TzPD_LoadRes
 int TzPD_CopyModuleFolder(WCHAR* buffer, DWORD bytes) {
   if (!buffer || bytes < 520) return 0;
   const size_t units = bytes / sizeof(WCHAR);
-  if (g_folder.size() + 1 > units) return 0;
-  std::memcpy(buffer, g_folder.c_str(), (g_folder.size() + 1) * sizeof(WCHAR));
+  if (Paths().folder.size() + 1 > units) return 0;
+  std::memcpy(buffer, Paths().folder.c_str(), (Paths().folder.size() + 1) * sizeof(WCHAR));
   return 1;
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -435,6 +438,60 @@ TEST(cCom, CustomPaperThroughThePrintersForm) {
     d.set(390, c.series);
     EXPECT_EQ(cCom_MapCustomToRollPaper(d.pdev.get(), 262), c.roll) << c.width << " " << c.series;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Items 374 and 375 name files of the per-user temporary folder: only a
+// regular file there is taken, never through a link, and only such a file
+// is deleted.
+TEST(UserTempFile, OnlyRegularFilesOfTheTemporaryFolder) {
+  RmEnv env;
+  WCHAR temp[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  ASSERT_GT(n, 1u);
+  std::string t;
+  pel::utf16_to_utf8(std::u16string(temp, n - 1), t);
+  const std::string outside = env.outside();
+  std::filesystem::create_directories(t + "/VELLGDI");
+  std::ofstream(t + "/job.dat") << "x";
+  std::ofstream(t + "/VELLGDI/fax.dat") << "x";
+  std::ofstream(outside + "/secret.dat") << "x";
+  ASSERT_EQ(symlink((outside + "/secret.dat").c_str(), (t + "/link.dat").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (t + "/linkdir").c_str()), 0);
+  auto wide = [](const std::string& s) {
+    std::u16string w;
+    pel::utf8_to_utf16(s, w);
+    return w;
+  };
+  struct Case {
+    std::string path;
+    int taken;
+  } cases[] = {
+      {t + "/job.dat", 1},
+      {t + "/VELLGDI/fax.dat", 1},
+      {t + "/link.dat", 0},
+      {t + "/linkdir/secret.dat", 0},
+      {t + "/../../" + std::filesystem::path(outside).filename().string() + "/secret.dat", 0},
+      {outside + "/secret.dat", 0},
+      {t + "/VELLGDI", 0},
+      {t + "/missing.dat", 0},
+      {"job.dat", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cCom_IsUserTempFile(wide(c.path).c_str()), c.taken) << c.path;
+  for (const Case& c : cases) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(c.path, ec));
+    EXPECT_EQ(cCom_DeleteUserTempFile(wide(c.path).c_str()), c.taken) << c.path;
+    if (existed) {
+      EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(c.path, ec)), !c.taken) << c.path;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(outside + "/secret.dat"));
+  EXPECT_EQ(cCom_IsUserTempFile(nullptr), 0);
 }
 
 }  // namespace

@@ -24,19 +24,33 @@ TEST(EnableDriver, RefusesOldEngineOrShortBuffer) {
   }
 }
 
-TEST(EnableDriver, HandsOverTwentySixDistinctEntries) {
+TEST(EnableDriver, HandsOverTheTableInOrder) {
   DRVENABLEDATA ded{};
   ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
   EXPECT_EQ(ded.iDriverVersion, 0x20000u);
+  struct Entry {
+    ULONG index;
+    PFN fn;
+  } const want[] = {
+      {0, reinterpret_cast<PFN>(DrvEnablePDEV)},          {7, reinterpret_cast<PFN>(DrvResetPDEV)},
+      {1, reinterpret_cast<PFN>(DrvCompletePDEV)},        {2, reinterpret_cast<PFN>(DrvDisablePDEV)},
+      {3, reinterpret_cast<PFN>(DrvEnableSurface)},       {4, reinterpret_cast<PFN>(DrvDisableSurface)},
+      {18, reinterpret_cast<PFN>(DrvBitBlt)},             {20, reinterpret_cast<PFN>(DrvStretchBlt)},
+      {19, reinterpret_cast<PFN>(DrvCopyBits)},           {23, reinterpret_cast<PFN>(DrvTextOut)},
+      {26, reinterpret_cast<PFN>(DrvQueryFont)},          {27, reinterpret_cast<PFN>(DrvQueryFontTree)},
+      {28, reinterpret_cast<PFN>(DrvQueryFontData)},      {53, reinterpret_cast<PFN>(DrvQueryAdvanceWidths)},
+      {32, reinterpret_cast<PFN>(DrvSendPage)},           {14, reinterpret_cast<PFN>(DrvStrokePath)},
+      {15, reinterpret_cast<PFN>(DrvFillPath)},           {16, reinterpret_cast<PFN>(DrvStrokeAndFillPath)},
+      {12, reinterpret_cast<PFN>(DrvRealizeBrush)},       {33, reinterpret_cast<PFN>(DrvStartPage)},
+      {35, reinterpret_cast<PFN>(DrvStartDoc)},           {24, reinterpret_cast<PFN>(DrvEscape)},
+      {34, reinterpret_cast<PFN>(DrvEndDoc)},             {37, reinterpret_cast<PFN>(DrvGetGlyphMode)},
+      {57, reinterpret_cast<PFN>(DrvStartBanding)},       {58, reinterpret_cast<PFN>(DrvNextBand)},
+  };
   ASSERT_EQ(ded.c, 26u);
-  std::set<ULONG> indexes;
   for (ULONG i = 0; i < ded.c; ++i) {
-    EXPECT_NE(ded.pdrvfn[i].pfn, nullptr);
-    indexes.insert(ded.pdrvfn[i].iFunc);
+    EXPECT_EQ(ded.pdrvfn[i].iFunc, want[i].index) << "entry " << i + 1;
+    EXPECT_EQ(ded.pdrvfn[i].pfn, want[i].fn) << "entry " << i + 1;
   }
-  EXPECT_EQ(indexes.size(), 26u);
-  EXPECT_EQ(ded.pdrvfn[0].iFunc, static_cast<ULONG>(INDEX_DrvEnablePDEV));
-  EXPECT_EQ(ded.pdrvfn[25].iFunc, static_cast<ULONG>(INDEX_DrvNextBand));
   DrvDisableDriver();
 }
 

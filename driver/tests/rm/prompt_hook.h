@@ -5,3 +5,5 @@
 
 extern int g_prompts;
 extern std::function<int()> g_answer;
+// The box type each prompt must have (MB_OKCANCEL unless a test says).
+extern unsigned g_promptType;

@@ -306,7 +306,8 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
     list = SpoolStore::printers();
   if (Flags & PRINTER_ENUM_DEFAULT && list.size() > 1) list.resize(1);
   BOOL ok = pack(pPrinterEnum, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
-    for (size_t i = 0; i < list.size(); ++i) fill_printer(pk, write, pPrinterEnum + i * fixed, Level, list[i]);
+    for (size_t i = 0; i < list.size(); ++i)
+      fill_printer(pk, write, write ? pPrinterEnum + i * fixed : nullptr, Level, list[i]);
   });
   if (ok) *pcReturned = static_cast<DWORD>(list.size());
   return ok;
@@ -361,7 +362,9 @@ BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
   auto list = SpoolStore::forms();
   BOOL ok = pack(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W) * list.size(), [&](Packer& pk, bool write) {
-    for (size_t i = 0; i < list.size(); ++i) fill_form(pk, write, pForm + i * sizeof(FORM_INFO_1W), list[i]);
+    // A size query passes no buffer: no address is formed from it then.
+    for (size_t i = 0; i < list.size(); ++i)
+      fill_form(pk, write, write ? pForm + i * sizeof(FORM_INFO_1W) : nullptr, list[i]);
   });
   if (ok) *pcReturned = static_cast<DWORD>(list.size());
   return ok;

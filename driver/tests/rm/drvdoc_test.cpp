@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DRAWDDD.h"
+#include "DrvEntries.h"
+#include "JOBDATA.h"
+#include "TzDmItem.h"
+#include "drv_env.h"
+#include "platform/gditrace.h"
+#include "platform/gdispool.h"
+#include "platform/spool_store.h"
+#include "platform/wingdi.h"
+#include "platform/winmsgbox.h"
+#include "prompt_hook.h"
+#include "psmem.h"
+
+namespace {
+
+void SetItem(void* settings, void* pd, WORD id, uint64_t value) {
+  const DMITEMDESC* row = nullptr;
+  WORD kind = 0;
+  ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0);
+  ASSERT_EQ(CdmDdm_SetItemTyped(settings, pd, id, row->presented ? row->presented : row->type, value), 0) << id;
+}
+
+SURFOBJ SurfaceOf(PDEV* pdev) {
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  return so;
+}
+
+TEST(DrvUtilities, HalftonePatternSize) {
+  struct Case {
+    LONG x, y;
+    BOOL smaller;
+    ULONG want;
+  } cases[] = {{600, 600, 0, 7}, {400, 1200, 0, 7}, {2400, 2400, 1, 13}, {179, 179, 0, 3},  {180, 180, 0, 5},
+               {899, 900, 0, 7}, {900, 900, 0, 9},  {1200, 1200, 0, 11}, {1800, 1800, 0, 13}, {2400, 2400, 0, 15}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Enable_PickHalftonePatternSize(c.x, c.y, c.smaller), c.want) << c.x << "x" << c.y;
+}
+
+// The fixture's custom-range record: second size entry 1000 x 1000,
+// margins 50 everywhere; its size step (table 10) is 0.
+TEST(DrvUtilities, CustomImageableArea) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  struct Case {
+    LONG w, h;
+    LONG left, top, right, bottom;  // 0.1 mm
+  } cases[] = {{1100, 1100, 50, 50, 50, 50}, {1201, 1100, 101, 50, 100, 50}, {1100, 1301, 50, 151, 50, 150}};
+  for (const Case& c : cases) {
+    FORMGEOMETRY form{};
+    ASSERT_EQ(Enable_CustomImageableArea(e.pdev, c.w, c.h, &form), 1);
+    // 0.1 mm x 100 micrometres x 18432 / 25400, truncated.
+    auto g = [](LONG tenths) { return LONG(int64_t(tenths) * 100 * 18432 / 25400); };
+    EXPECT_EQ(form.imageableLeft, g(c.left)) << c.w;
+    EXPECT_EQ(form.imageableTop, g(c.top)) << c.w;
+    EXPECT_EQ(form.imageableRight, g(c.w - c.right)) << c.w;
+    EXPECT_EQ(form.imageableBottom, g(c.h - c.bottom)) << c.w;
+  }
+  EXPECT_EQ(Enable_GetItemInt(e.pdev, 8), 9);
+  EXPECT_EQ(Enable_GetItemU16(e.pdev, 8), 9);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(Enable_GetItemPointer(e.pdev, 19))), u"A4");
+  EXPECT_EQ(Enable_GetItemInt(e.pdev, 1), 0) << "an item that cannot be read is 0";
+}
+
+TEST(DrvUtilities, PatternRows) {
+  struct Case {
+    ULONG format;
+    LONG width;
+    uint64_t bytes;
+    bool convert;
+  } cases[] = {{BMF_24BPP, 3, 12, true}, {BMF_4BPP, 7, 4, false}, {BMF_1BPP, 33, 8, false}, {BMF_8BPP, 5, 8, false},
+               {BMF_16BPP, 2, 8, true},  {BMF_32BPP, 1, 4, true},  {7, 8, 0, false},         {BMF_8BPP, 0, 0, false}};
+  for (const Case& c : cases) {
+    bool convert = !c.convert;
+    EXPECT_EQ(DrawDdd_PatternRowBytes(c.format, c.width, &convert), c.bytes) << c.format << "/" << c.width;
+    EXPECT_EQ(convert, c.convert) << c.format;
+  }
+}
+
+// Only a plain file name of the driver folder is loaded.
+TEST(DrvUtilities, LoadDriverDllTakesPlainNames) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  HMODULE m = DrawDdd_LoadDriverDll(u"peldma64.dll");
+  ASSERT_NE(m, nullptr);
+  FreeLibrary(m);
+  for (const char16_t* name : {u"../ddd/peldma64.dll", u"..", u"sub/peldma64.dll", u"..\\peldma64.dll",
+                               u"/usr/lib/peldma64.dll", u"C:peldma64.dll", u"", u"missing.dll"}) {
+    SetLastError(0);
+    EXPECT_EQ(DrawDdd_LoadDriverDll(name), nullptr);
+    EXPECT_NE(GetLastError(), 0u);
+  }
+  EXPECT_EQ(DrawDdd_LoadDriverDll(nullptr), nullptr);
+}
+
+// The surface is as wide as the printable width; only the band height is
+// worked out for the width rounded down to 8.
+TEST(DrvSurface, WidthIsUnrounded) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  FORMGEOMETRY& f = e.pdev->logicalForm;
+  f.imageableLeft = 1000;
+  f.imageableRight = 1000 + 147487;  // 4801.008 pixels at 600 dpi
+  LONG width = 0, bandWidth = 0, height = 0;
+  ASSERT_TRUE(DrawDdd_SurfaceGeometry(e.pdev, &width, &bandWidth, &height));
+  EXPECT_EQ(width, 4801);
+  EXPECT_EQ(bandWidth, 4800);
+  f.imageableRight = f.imageableLeft;
+  EXPECT_FALSE(DrawDdd_SurfaceGeometry(e.pdev, &width, &bandWidth, &height));
+}
+
+// The modules stay loaded to the end of the program: the settings library
+// inside them keeps about 15 KB of process-wide tables from enabling, which
+// are reachable only while the module is mapped.
+void PinModule(const DrvPrinter& p) {
+  std::vector<BYTE> buffer(4096);
+  DWORD needed = 0;
+  if (!GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
+  static std::vector<HMODULE> pinned;
+  if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
+}
+
+// The printing-system stand-in loads the module from the printer's driver
+// folder, enables a device, asks the figures and makes the surface.
+TEST(DrvSurface, ThroughTheStandIn) {
+  DrvPrinter p("Stand-in printer");
+  ASSERT_TRUE(p.ok());
+  pel::gdi::trace_clear();
+  pel::gdi::trace_enable(true);
+  HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
+  pel::gdi::trace_enable(false);
+  ASSERT_NE(dc, nullptr);
+  PinModule(p);
+  const struct {
+    int index, want;
+  } caps[] = {{HORZRES, 4961},        {VERTRES, 7016},        {PHYSICALWIDTH, 4961}, {PHYSICALHEIGHT, 7016},
+              {PHYSICALOFFSETX, 118}, {PHYSICALOFFSETY, 118}, {LOGPIXELSX, 600},     {HORZSIZE, 210},
+              {TEXTCAPS, 0x1807},     {BITSPIXEL, 1}};
+  for (const auto& c : caps) EXPECT_EQ(GetDeviceCaps(dc, c.index), c.want) << c.index;
+  // Printable width (2100 - 50 - 30 mm / 10) at 600 dpi through the form
+  // unit: 146585 units -> 4771 pixels, not a multiple of 8.
+  const std::vector<std::string> lines = pel::gdi::trace_lines();
+  bool surface = false, hooks = false, banding = false;
+  for (const std::string& l : lines) {
+    if (l.rfind("EngCreateDeviceSurface 4771x", 0) == 0 && l.size() > 2 && l.substr(l.size() - 2) == " 5") surface = true;
+    if (l == "EngAssociateSurface 0x42b" || l == "EngAssociateSurface 0x42B") hooks = true;
+    if (l == "EngMarkBandingSurface") banding = true;
+  }
+  EXPECT_TRUE(surface);
+  EXPECT_TRUE(hooks);
+  EXPECT_TRUE(banding);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+// A printer whose default form is 414.5 mm wide at 300 dpi: the printable
+// width is 4801 pixels, and the stand-in is handed a surface that wide.
+TEST(DrvSurface, Width4801ThroughTheStandIn) {
+  DrvPrinter p("Wide printer");
+  ASSERT_TRUE(p.ok());
+  ASSERT_GT(AddPrinterForm(p.handle(), u"A0", 414500, 600000), 0u);
+  std::vector<BYTE> dm = p.defaultDevmode();
+  ASSERT_FALSE(dm.empty());
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  // Only the form name chooses the paper: the merge keeps it.
+  d->dmFields = (d->dmFields | DM_FORMNAME) & ~DWORD(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH);
+  std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+  std::char_traits<char16_t>::copy(d->dmFormName, u"A0", 2);
+  d->dmPrintQuality = d->dmYResolution = 300;
+  pel::SpoolPrinter wide;
+  wide.name = "Wide 4801";
+  wide.driver = "PEL Wide printer";
+  wide.port = "FILE:";
+  wide.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(wide, &error)) << error;
+  pel::gdi::trace_clear();
+  pel::gdi::trace_enable(true);
+  HDC dc = CreateDCW(nullptr, u"Wide 4801", nullptr, nullptr);
+  pel::gdi::trace_enable(false);
+  ASSERT_NE(dc, nullptr);
+  PinModule(p);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+  // 4145 x 300 / 254 = 4895.67: the whole paper, rounded.
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4896);
+  bool surface = false;
+  for (const std::string& l : pel::gdi::trace_lines())
+    if (l.rfind("EngCreateDeviceSurface 4801x", 0) == 0) surface = true;
+  EXPECT_TRUE(surface);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+// ---------------------------------------------------------------- documents
+
+struct Answer {
+  Answer(int id) {
+    g_prompts = 0;
+    g_promptType = MB_OK;
+    g_answer = [id] { return id; };
+  }
+  ~Answer() {
+    g_answer = nullptr;
+    g_promptType = MB_OKCANCEL;
+  }
+};
+
+// A printer on "FILE:" whose printer data asks for a warning: the box is
+// answered OK, the document is marked failed, and a later page does nothing.
+TEST(DrvDocument, StartPageAfterFailedStartDoc) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  SetItem(&e.pdev->settings, e.pdev->printerData, 4616, 1);
+  SetItem(&e.pdev->settings, e.pdev->printerData, 4644, 1);
+  Answer ok(IDOK);
+  SURFOBJ so = SurfaceOf(e.pdev);
+  std::u16string doc = u"Document";
+  EXPECT_FALSE(DrvStartDoc(&so, doc.data(), 7));
+  EXPECT_EQ(g_prompts, 1);
+  EXPECT_EQ(e.pdev->ddiFlags & 0xC, 0xCu);
+  const DWORD flags = e.pdev->ddiFlags;
+  const DWORD jobState = e.pdev->jobState;
+  EXPECT_FALSE(DrvStartPage(&so));
+  EXPECT_EQ(e.pdev->ddiFlags, flags);
+  EXPECT_EQ(e.pdev->jobState, jobState);
+  EXPECT_TRUE(DrvEndDoc(&so, ED_ABORTDOC));
+  EXPECT_EQ(e.pdev->ddiFlags & 0x00114004, 0u);
+}
+
+TEST(DrvDocument, SecondStartPageWhileOpen) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  for (DWORD bits : {0x8000u, 0x10000u, 0x80000u, 0x400000u}) {
+    e.pdev->ddiFlags = 0x4 | bits;
+    std::vector<BYTE> before(reinterpret_cast<BYTE*>(e.pdev), reinterpret_cast<BYTE*>(e.pdev) + sizeof(PDEV));
+    SURFOBJ so = SurfaceOf(e.pdev);
+    EXPECT_TRUE(DrvStartPage(&so)) << bits;
+    EXPECT_EQ(std::memcmp(before.data(), e.pdev, sizeof(PDEV)), 0) << bits;
+  }
+  e.pdev->ddiFlags = 0;
+}
+
+// An aborted document frees pelmono, runs no band finish and no job end,
+// and clears the job bits.
+TEST(DrvDocument, AbortFreesMonoAndClearsJobBits) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  auto* jd = static_cast<JOBDATA*>(TZ_ALLOC(sizeof(JOBDATA)));
+  ASSERT_NE(jd, nullptr);
+  jd->monoLibrary = DrawDdd_LoadDriverDll(u"peldma64.dll");  // any library of the folder
+  ASSERT_NE(jd->monoLibrary, nullptr);
+  jd->monoConvert = reinterpret_cast<void*>(1);
+  e.pdev->jobData = jd;
+  e.pdev->ddiFlags = 0x4 | 0x4000 | 0x10000 | 0x100000 | 0x200;
+  SURFOBJ so = SurfaceOf(e.pdev);
+  EXPECT_TRUE(DrvEndDoc(&so, ED_ABORTDOC));
+  EXPECT_EQ(e.pdev->ddiFlags, 0x200u);
+  if (e.pdev->jobData == jd) {
+    EXPECT_EQ(jd->monoLibrary, nullptr);
+    EXPECT_EQ(jd->monoConvert, nullptr);
+    TZ_FREE(jd);
+    e.pdev->jobData = nullptr;
+  }
+}
+
+// ResetDCW in the middle of a job: the job moves to the new record, which
+// carries 0x100000 and the old record's job bits; the old one is marked
+// replaced and is disabled without the abort clean-up.
+TEST(DrvDocument, ResetCarriesTheJob) {
+  DrvPrinter p;
+  ASSERT_TRUE(p.ok());
+  std::vector<BYTE> dm = p.defaultDevmode();
+  Enabled older(p, dm), newer(p, dm);
+  ASSERT_NE(older.pdev, nullptr);
+  ASSERT_NE(newer.pdev, nullptr);
+  auto* jd = static_cast<JOBDATA*>(TZ_ALLOC(sizeof(JOBDATA)));
+  older.pdev->jobData = jd;
+  older.pdev->sheetCount = 3;
+  older.pdev->ddiFlags = 0x4 | 0x4000 | 0x10;
+  SetItem(&older.pdev->settings, older.pdev->printerData, 479, 9);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(older.pdev), reinterpret_cast<DHPDEV>(newer.pdev)));
+  EXPECT_EQ(newer.pdev->ddiFlags, 0x100000u | 0x4 | 0x4000);
+  EXPECT_EQ(older.pdev->ddiFlags, 0x80000000u | 0x4 | 0x4000 | 0x10);
+  EXPECT_EQ(newer.pdev->jobData, jd);
+  EXPECT_EQ(older.pdev->jobData, nullptr);
+  EXPECT_EQ(newer.pdev->sheetCount, 3);
+  EXPECT_EQ(Enable_GetItemInt(newer.pdev, 479), 9);
+  // Without a started document nothing moves.
+  EXPECT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(newer.pdev), reinterpret_cast<DHPDEV>(newer.pdev)) ||
+              newer.pdev->ddiFlags & 0x4);
+  newer.pdev->jobData = nullptr;
+  newer.pdev->ddiFlags = 0;
+  TZ_FREE(jd);
+}
+
+// Documents driven through the events as the engine drives them, on a
+// record of this program: they need the job control to open the job.
+TEST(DrvDocument, DocumentTable) {
+  struct Run {
+    DrvPrinter& printer;
+    std::vector<BYTE> dm;
+    std::unique_ptr<Enabled> e;
+    SURFOBJ so{};
+    std::u16string doc = u"Document";
+    bool start() {
+      so = SurfaceOf(e->pdev);
+      return DrvStartDoc(&so, doc.data(), 11) == TRUE;
+    }
+    bool page() {
+      if (!DrvStartPage(&so)) return false;
+      POINTL pt{};
+      if (DrvStartBanding(&so, &pt)) {
+        for (int bands = 0; bands < 1000 && !(pt.x == -1 && pt.y == -1); ++bands)
+          if (!DrvNextBand(&so, &pt)) return false;
+      }
+      return DrvSendPage(&so) == TRUE;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<WORD, uint64_t>> items;
+    std::function<void(Run&)> body;
+  };
+  const Case cases[] = {
+      {"empty pages", {}, [](Run& r) {
+         for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+         EXPECT_EQ(r.e->pdev->ddiFlags & 0x00114004, 0u);
+       }},
+      {"4-up with 5 pages", {{295, 4}}, [](Run& r) {
+         for (int i = 0; i < 5; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_EQ(r.e->pdev->sheetCount, 2);
+         EXPECT_EQ(r.e->pdev->pageInSheet, 5);
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+       }},
+      {"duplex with 3 pages", {{16, 2}}, [](Run& r) {
+         for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_EQ(r.e->pdev->sideIndex, 1);
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
+       }},
+      {"abort", {}, [](Run& r) {
+         EXPECT_TRUE(r.page());
+         EXPECT_TRUE(DrvEndDoc(&r.so, ED_ABORTDOC));
+         EXPECT_EQ(r.e->pdev->ddiFlags & 0x00114004, 0u);
+         if (r.e->pdev->jobData) {
+           EXPECT_EQ(r.e->pdev->jobData->monoLibrary, nullptr);
+         }
+       }},
+      {"reset in the middle", {}, [](Run& r) {
+         EXPECT_TRUE(r.page());
+         Enabled fresh(r.printer, r.dm);
+         ASSERT_NE(fresh.pdev, nullptr);
+         ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(r.e->pdev), reinterpret_cast<DHPDEV>(fresh.pdev)));
+         EXPECT_NE(fresh.pdev->ddiFlags & 0x100000, 0u);
+         EXPECT_NE(r.e->pdev->ddiFlags & 0x80000000, 0u);
+         SURFOBJ so = SurfaceOf(fresh.pdev);
+         EXPECT_TRUE(DrvStartDoc(&so, r.doc.data(), 11));
+         EXPECT_TRUE(DrvStartPage(&so));
+         EXPECT_TRUE(DrvSendPage(&so));
+         EXPECT_TRUE(DrvEndDoc(&so, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    DrvPrinter p;
+    ASSERT_TRUE(p.ok());
+    Run r{p, p.defaultDevmode(), nullptr};
+    for (const auto& [id, value] : c.items) SetItem(r.dm.data(), nullptr, id, value);
+    r.e = std::make_unique<Enabled>(p, r.dm);
+    ASSERT_NE(r.e->pdev, nullptr) << c.name;
+    const LONG live = psmem_GetLiveCount();
+    if (!r.start() && !r.e->pdev->jobData) {
+      DrvEndDoc(&r.so, ED_ABORTDOC);
+      GTEST_SKIP() << "the job control (JCTL_StartJob) is still a stand-in that refuses every job";
+    }
+    c.body(r);
+    EXPECT_EQ(psmem_GetLiveCount(), live) << c.name << ": the job leaves no tracked block";
+  }
+}
+
+// Whole documents through the stand-in need the job control.
+TEST(DrvDocument, DocumentsThroughTheStandIn) {
+  DrvPrinter p("Document printer");
+  ASSERT_TRUE(p.ok());
+  HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  PinModule(p);
+  DOCINFOW info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = u"Empty pages";
+  const int job = StartDocW(dc, &info);
+  if (job <= 0) {
+    EXPECT_TRUE(DeleteDC(dc));
+    GTEST_SKIP() << "the job control (JCTL_StartJob) is still a stand-in that refuses every job";
+  }
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
