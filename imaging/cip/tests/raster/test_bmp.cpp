@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "core/dib/source/cip_dibinfo.h"
+#include "framework/buffer/cip_srcbuffer.h"
+#include "framework/engine/cip_engine.h"
 #include "raster_support.h"
 
 using namespace cip;
@@ -478,4 +480,39 @@ TEST(BmpReader, MaskSampleBits) {
   EXPECT_EQ(CIP_DIBInfo::mask_sample_bits(0xFFFFFFFF, 0, 0, 32), 32);
   // Blue in the high bits: the search goes upward from the red run.
   EXPECT_EQ(CIP_DIBInfo::mask_sample_bits(0x1F, 0x7E0, 0xFFF800, 32), 16);
+}
+
+// Line positions are 64-bit: in a bottom-up file of 2^30 + 1 lines of 4 bytes
+// the first line delivered lies 2^32 bytes on, which a 32-bit product would
+// wrap onto the stored pixels at the start.
+TEST(BmpReader, FarLinePositionsDoNotWrap) {
+  Dib d;
+  d.width = 1;
+  d.height = (1 << 30) + 1;
+  d.pixels = {1, 2, 3, 0};
+  const std::vector<uint8_t> file = make_dib(d, true);
+  uint64_t leaked = 0;
+  {
+    cip_test::TestManager m(&leaked);
+    auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
+                                                             static_cast<int64_t>(file.size()));
+    ASSERT_NE(in, nullptr);
+    CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_BMP}).engine(in, 0);
+    in->destroy();
+    ASSERT_NE(e, nullptr);
+    CIP_SrcBuffer* src = e->src_buffer();
+    ASSERT_NE(src, nullptr);
+    uint64_t length = 0;
+    const uint8_t* line = src->get(&length);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(length, 3u);
+    EXPECT_EQ(std::vector<uint8_t>(line, line + 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(static_cast<uint32_t>(m.status().code()), 0x40400000u);
+    EXPECT_STREQ(m.status().text(), "CIP_ReadDIBRawEngine::execute() - can't seek");
+    src->release();
+    src->destroy();
+    CIP_Status status(&m);
+    m.terminate(status);
+  }
+  EXPECT_EQ(leaked, 0u);
 }

@@ -44,11 +44,6 @@ bool CIP_ReadDIBRawEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* ds
   }
   bottom_up_ = info.signed_height() > 0;
   pixel_start_ = static_cast<uint64_t>(storage->position());
-  if (bit_count_ == 32) {
-    // The file line of 32-bit pixels is wider than an 8-bit output line.
-    line_buffer_ = static_cast<uint8_t*>(manager_->callocate(header_.width * 4));
-    if (!line_buffer_) return false;
-  }
   compression_ = info.compression();
   const uint32_t masks[3] = {info.red_mask(), info.green_mask(), info.blue_mask()};
   for (int i = 0; i < 3; ++i) {
@@ -160,6 +155,16 @@ bool CIP_ReadDIBRawEngine::execute() {
   if (!out) {
     if (lines_ + 1 < header_.height) CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_READ, kExecute, 155);
     return false;
+  }
+  // The file line of 32-bit pixels is wider than an 8-bit output line. It is
+  // taken at the first line, so that a pipeline built and then dropped never
+  // asks for the memory a header alone names.
+  if (bit_count_ == 32 && !line_buffer_) {
+    line_buffer_ = static_cast<uint8_t*>(manager_->callocate(header_.width * 4));
+    if (!line_buffer_) {
+      dst_->release(0);
+      return false;
+    }
   }
   const uint64_t out_bytes = header_.line_bytes();
   if (fetch(out, out_bytes)) convert(out);
