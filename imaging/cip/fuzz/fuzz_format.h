@@ -11,8 +11,10 @@
 
 namespace fuzz_format {
 
+// max_bytes bounds the output drained: readers that deliver one short line
+// per step may lower it to keep the runs fast.
 template <class Info, class Reader>
-int run(const uint8_t* data, size_t size) {
+int run(const uint8_t* data, size_t size, uint64_t max_bytes = uint64_t{64} << 20) {
   cip::CIP_ManagerImpl<> manager;
   auto* in = manager.create_initiated<cip::CIP_ByteArrayInputStorage>(static_cast<const void*>(data),
                                                                        static_cast<int64_t>(size));
@@ -21,7 +23,7 @@ int run(const uint8_t* data, size_t size) {
     Info info(&manager);
     if (info.load(in)) {
       cip::CIP_Engine* e = Reader(&manager).engine(in, info);
-      if (fuzz_output_fits(e, uint64_t{64} << 20)) fuzz_drain(e);
+      if (fuzz_output_fits(e, max_bytes)) fuzz_drain(e);
     }
   }
   in->destroy();

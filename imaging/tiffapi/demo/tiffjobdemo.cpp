@@ -4,7 +4,9 @@
 // into a TZMMR container. The colour picture on page 3 is made one-bit by
 // pelmono, bound at job start; page 4 is a bundled JPEG photograph read
 // through the image library's raster front end and turned to BGR by its colour
-// operations before pelmono. Prints what tiffinfo says of the multi-page file.
+// operations before pelmono; page 5 is a bundled one-bit PNG drawing that
+// peltifffile's CreateTIFFFile turns into an MMR page through the raster front
+// end. Prints what tiffinfo says of the multi-page file.
 // Then pages 1 and 2 stand for the black and the red plane of a colour page,
 // painted and combined as the print preview does, into OUTPUT-colour.tif.
 //
@@ -43,6 +45,7 @@ using RecordPathsArgFn = int (*)(TIFFPAGEINFO*, TIFFWORKPATHS*, int);
 using MultiOpenFn = int (*)(const char*);
 using MultiAppendFn = int (*)(TIFFPAGEINFO*);
 using MultiCloseFn = int (*)();
+using ConvertFn = int (*)(const char*, const char*);
 using ColorToMonoFn = int (*)(const unsigned char*, unsigned int, unsigned int, unsigned char*, int, int, int,
                               int);
 
@@ -356,6 +359,22 @@ int run(const std::string& output, const std::string& container) {
     }
     ok = ok && tiff_page_end(rec, paths, append);
     std::printf("page %d: %s\n", page, ok ? "appended" : "FAILED");
+  }
+  // Page 5: a raster file made a page TIFF as it is, then appended like the others.
+  if (ok) {
+    const std::string drawing = std::string(work) + "/page5.tif";
+    ok = call<ConvertFn>("peltifffile.dll", "CreateTIFFFile", PEL_DEMO_DRAWING, drawing.c_str()) == 0;
+    std::printf("page 5: drawing %s by CreateTIFFFile\n", ok ? "converted" : "NOT converted");
+    if (ok) {
+      rec.pageNumber = 5;
+      set_path(rec.pageTiff, drawing);
+      rec.pageReady = 1;
+      ok = append(&rec) == 1;
+      DeleteFileA(rec.pageTiff);
+      rec.pageTiff[0] = 0;
+      rec.pageReady = 0;
+    }
+    std::printf("page 5: %s\n", ok ? "appended" : "FAILED");
   }
   close();
   FreeLibrary(multi);

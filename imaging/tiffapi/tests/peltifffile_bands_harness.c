@@ -387,10 +387,59 @@ static void test_convert(void)
     tt_bitmap_free(&b);
 }
 
+/* One-bit pages of every raster format the front end tries become MMR pages
+   whose bitmaps equal the source; damaged PNG pages write nothing. */
+static void test_convert_formats(void)
+{
+    static const struct {
+        const char *name, *command; /* the command makes the page from in.pbm */
+    } forms[] = {
+        {"png", "pnmtopng in.pbm"},
+        {"interlaced png", "pnmtopng -interlace in.pbm"},
+        /* The text reader wants whitespace after every 1, which netpbm's packed digits lack. */
+        {"plain pbm", "pnmtoplainpnm in.pbm | sed 's/[01]/& /g'"},
+        {"raw pbm", "cat in.pbm"},
+        {"bmp", "ppmtobmp -windows -bpp 1 in.pbm"},
+        {"os2 bmp", "ppmtobmp -os2 -bpp 1 in.pbm"},
+        {"sun raster", "pnmtorast -standard in.pbm"},
+    };
+    char pbm[TIFFAPI_PATH_MAX], page[TIFFAPI_PATH_MAX], out[TIFFAPI_PATH_MAX];
+    /* 56 pixels: seven bytes a line, so BMP and Sun raster lines are padded
+       (pnmtorast drops the last pixels of some other odd widths). */
+    tt_bitmap b = tt_blocks(56, 21, 11, 1);
+    snprintf(pbm, sizeof pbm, "%s/in.pbm", dir);
+    snprintf(page, sizeof page, "%s/page", dir);
+    snprintf(out, sizeof out, "%s/out.tif", dir);
+    TT_CHECK(tt_write_pbm(&b, pbm) == 0, "fixture");
+    for (size_t i = 0; i < sizeof forms / sizeof *forms; ++i) {
+        TT_CHECK(tt_run(NULL, 0, "cd '%s' && %s > page 2>/dev/null", dir, forms[i].command) == 0, "%s fixture",
+                 forms[i].name);
+        TT_CHECK(Convert(page, out) == 0, "%s converted", forms[i].name);
+        TT_CHECK(tt_page_is(out, 300, &b, forms[i].name), "%s page", forms[i].name);
+        unlink(out);
+    }
+    /* Damaged PNG pages: IHDR's CRC, a zero width with a sound CRC, a broken signature. */
+    static const char *const damage[] = {
+        "pnmtopng in.pbm | perl -0777 -pe 'substr($_, 29, 1) ^= chr(1)'",
+        "pnmtopng in.pbm | /usr/bin/python3 -c \"import sys, zlib, struct; d = bytearray(sys.stdin.buffer.read()); "
+        "d[16:20] = bytes(4); d[29:33] = struct.pack('>I', zlib.crc32(bytes(d[12:29]))); "
+        "sys.stdout.buffer.write(bytes(d))\"",
+        "pnmtopng in.pbm | perl -0777 -pe 'substr($_, 1, 1) = \"X\"'",
+    };
+    for (size_t i = 0; i < sizeof damage / sizeof *damage; ++i) {
+        TT_CHECK(tt_run(NULL, 0, "cd '%s' && %s > page", dir, damage[i]) == 0, "damage %zu", i);
+        TT_CHECK(Convert(page, out) == -1 && !tt_exists(out), "damaged page %zu refused", i);
+    }
+    unlink(page);
+    unlink(pbm);
+    tt_bitmap_free(&b);
+}
+
 int main(void)
 {
     static void (*const tests[])(void) = {test_band_files, test_band_sizes,   test_white_bands, test_white_joins,
-                                          test_stacking,   test_page_flow,    test_convert};
+                                          test_stacking,   test_page_flow,    test_convert,
+                                          test_convert_formats};
     void *m = tt_load("peltifffile");
     FromMemory = (PageFn)tt_sym(m, "CreateTIFFFileFromMemory");
     CreateWhite = (PageFn)tt_sym(m, "CreateWhiteTIFFFile");

@@ -20,6 +20,9 @@ TEST(RasterReaders, RefusedAllocationsAreReportedWithoutLeaks) {
       {"sunras", run_tool(dir, "pnmtorast -standard in.ppm")},
       {"png", run_tool(dir, "pnmtopng -force in.ppm")},
       {"interlaced png", run_tool(dir, "pnmtopng -force -interlace in.ppm")},
+      {"bmp", run_tool(dir, "ppmtobmp -bpp 24 in.ppm")},
+      {"32-bit bmp", run_tool(dir, "convert in.ppm -alpha set -define bmp3:alpha=true BMP3:-")},
+      {"rle8 bmp", run_tool(dir, "convert in.ppm -type Palette -compress RLE BMP3:-")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -29,7 +32,7 @@ TEST(RasterReaders, RefusedAllocationsAreReportedWithoutLeaks) {
       auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
                                                                static_cast<int64_t>(file.size()));
       if (!in) return nullptr;
-      CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_SUNRAS, CIP_FORMAT_PNG, CIP_FORMAT_PNM}).engine(in, 0);
+      CIP_Engine* e = CIP_ReadRaster(&m, {CIP_FORMAT_SUNRAS, CIP_FORMAT_BMP, CIP_FORMAT_PNG, CIP_FORMAT_PNM}).engine(in, 0);
       in->destroy();
       return e;
     });

@@ -1,6 +1,10 @@
 // The PNG reader against netpbm's pnmtopng and pngtopam.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstring>
+
 #include "core/png/source/cip_pnginfo.h"
 #include "raster_support.h"
 
@@ -179,4 +183,149 @@ TEST(PNGReader, DamagedFilesAreReportedAndOtherDataRefusedSilently) {
   // A second page of a PNG is not there.
   decode_jobs::Outcome o = read_raster(good, {CIP_FORMAT_PNG}, nullptr, 1);
   EXPECT_FALSE(o.built);
+}
+
+namespace {
+
+void put_be32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+void chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  put_be32(png, uint32_t(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png.insert(png.end(), body.begin(), body.end());
+  put_be32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> out(size);
+  if (compress(out.data(), &size, raw.data(), uLong(raw.size())) != Z_OK) return {};
+  out.resize(size);
+  return out;
+}
+
+// A 2x1 8-bit RGB PNG with the given chunks between IHDR and IDAT.
+std::vector<uint8_t> png_with(const std::vector<std::pair<const char*, std::vector<uint8_t>>>& chunks) {
+  std::vector<uint8_t> png{137, 80, 78, 71, 13, 10, 26, 10};
+  std::vector<uint8_t> ihdr;
+  put_be32(ihdr, 2);
+  put_be32(ihdr, 1);
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  chunk(png, "IHDR", ihdr);
+  for (const auto& c : chunks) chunk(png, c.first, c.second);
+  chunk(png, "IDAT", deflated({0, 1, 2, 3, 4, 5, 6}));
+  chunk(png, "IEND", {});
+  return png;
+}
+
+// A small RGB profile that Debian's Ghostscript installs (libpng checks the
+// profile's header and tag table, so a made-up one is dropped).
+std::vector<uint8_t> icc_profile() { return read_file("/usr/share/color/icc/ghostscript/a98.icc"); }
+
+}  // namespace
+
+TEST(PNGReader, InfoCopiesTheAncillaryChunks) {
+  std::vector<uint8_t> time{0x07, 0xEA, 12, 17, 13, 56, 14};  // 2026-12-17 13:56:14
+  std::vector<uint8_t> offs;
+  put_be32(offs, uint32_t(-25));
+  put_be32(offs, 40);
+  offs.push_back(1);
+  const std::string scal_text = std::string("\x01") + "0.5" + std::string(1, '\0') + "0.25";
+  std::vector<uint8_t> scal(scal_text.begin(), scal_text.end());
+  std::vector<uint8_t> iccp{'c', 'a', 'm', 0, 0};
+  ASSERT_GT(icc_profile().size(), 132u);
+  const std::vector<uint8_t> profile = deflated(icc_profile());
+  iccp.insert(iccp.end(), profile.begin(), profile.end());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"sRGB and the rest", png_with({{"sBIT", {5, 6, 7}}, {"sRGB", {2}}, {"tIME", time}, {"bKGD", {0, 9, 0, 8, 0, 7}},
+                                      {"oFFs", offs}, {"sCAL", scal}})},
+      {"iCCP", png_with({{"iCCP", iccp}})},
+      {"none", png_with({})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cip_test::TestManager m;
+    auto* in = m.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(c.file.data()),
+                                                             static_cast<int64_t>(c.file.size()));
+    ASSERT_NE(in, nullptr);
+    {
+      CIP_PNGInfo info(&m);
+      ASSERT_TRUE(info.load(in)) << m.status().text();
+      const bool rest = c.name[0] == 's', icc = c.name[0] == 'i';
+      EXPECT_EQ(info.has_srgb(), rest);
+      EXPECT_EQ(info.srgb_intent(), rest ? 2 : 4);
+      EXPECT_EQ(info.has_sbit(), rest);
+      EXPECT_EQ(info.has_time(), rest);
+      EXPECT_EQ(info.has_background(), rest);
+      EXPECT_EQ(info.has_offset(), rest);
+      EXPECT_EQ(info.has_scale(), rest);
+      EXPECT_EQ(info.has_iccp(), icc);
+      if (rest) {
+        EXPECT_EQ(info.significant_bits().red, 5u);
+        EXPECT_EQ(info.significant_bits().green, 6u);
+        EXPECT_EQ(info.significant_bits().blue, 7u);
+        const CIP_PNGTime& t = info.time();
+        EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  std::vector<int>({2026, 12, 17, 13, 56, 14}));
+        EXPECT_EQ(info.background().red, 9);
+        EXPECT_EQ(info.background().green, 8);
+        EXPECT_EQ(info.background().blue, 7);
+        EXPECT_EQ(info.offset().x, -25);
+        EXPECT_EQ(info.offset().y, 40);
+        EXPECT_EQ(info.offset().unit, 1);
+        EXPECT_EQ(info.scale().width, 0.5);
+        EXPECT_EQ(info.scale().height, 0.25);
+        EXPECT_EQ(info.scale().unit, 1);
+      } else {
+        EXPECT_EQ(info.offset().unit, 2);
+        EXPECT_EQ(info.scale().unit, 3);
+      }
+      if (icc) {
+        EXPECT_STREQ(info.profile().name, "cam");
+        const std::vector<uint8_t> want = icc_profile();
+        ASSERT_EQ(info.profile().length, want.size());
+        EXPECT_EQ(std::vector<uint8_t>(info.profile().data, info.profile().data + want.size()), want);
+      }
+    }
+    in->destroy();
+  }
+}
+
+TEST(PNGReader, PageFileListReportsLibpngMessages) {
+  std::vector<uint8_t> bad_crc = png_with({});
+  bad_crc[29] ^= 1;
+  std::vector<uint8_t> no_width = png_with({});
+  std::fill(no_width.begin() + 16, no_width.begin() + 20, 0);
+  const uint32_t crc = uint32_t(crc32(0, no_width.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) no_width[29 + i] = uint8_t(crc >> (24 - 8 * i));
+  std::vector<uint8_t> not_png = png_with({});
+  not_png[1] = 'X';
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {"IHDR CRC", bad_crc, 0x80400000, "CIP_PNGInfoInternal::initiate()"},
+      {"width 0", no_width, 0x80200000, "CIP_PNGInfoInternal::initiate()"},
+      // "Not a PNG file" is a quiet refusal: the list runs out.
+      {"signature", not_png, 0x81000000, "CIP_ReadRaster::engine()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    decode_jobs::Outcome o = read_raster(c.file, {CIP_FORMAT_SUNRAS, CIP_FORMAT_BMP, CIP_FORMAT_JPEG_ADOBE,
+                                                  CIP_FORMAT_JFIF, CIP_FORMAT_MPF, CIP_FORMAT_EXIF_JPEG,
+                                                  CIP_FORMAT_JPEG, CIP_FORMAT_INTERNAL, CIP_FORMAT_PNG,
+                                                  CIP_FORMAT_PNM, CIP_FORMAT_EXIF_TIFF, CIP_FORMAT_TIFF});
+    EXPECT_FALSE(o.built);
+    EXPECT_EQ(o.code, c.code) << o.text;
+    EXPECT_EQ(o.text, c.text);
+    EXPECT_EQ(o.leaked, 0u);
+  }
 }

@@ -1,6 +1,10 @@
 #include "core/readraster/cip_readraster.h"
 
+#include "core/bmp/source/cip_bmpinfo.h"
+#include "core/bmp/source/cip_readbmp.h"
 #include "core/decodetoraw/cip_decodetoraw.h"
+#include "core/dib/source/cip_dibinfo.h"
+#include "core/dib/source/cip_readdib.h"
 #include "core/gif/source/cip_gifinfo.h"
 #include "core/gif/source/cip_readgif.h"
 #include "core/internal/source/cip_internalinfo.h"
@@ -133,6 +137,10 @@ CIP_Engine* CIP_ReadRaster::engine_for_format(uint32_t id) {
                                          [&](CIP_ExifTIFFInfo& i) { return CIP_ReadExifTIFF(m).engine(s, i); });
     case CIP_FORMAT_SUNRAS:
       return with_info<CIP_SunrasInfo>(m, s, [&](CIP_SunrasInfo& i) { return CIP_ReadSunras(m).engine(s, i); });
+    case CIP_FORMAT_BMP:
+      return with_info<CIP_BMPInfo>(m, s, [&](CIP_BMPInfo& i) { return CIP_ReadBMP(m).engine(s, i); });
+    case CIP_FORMAT_DIB:
+      return with_info<CIP_DIBInfo>(m, s, [&](CIP_DIBInfo& i) { return CIP_ReadDIB(m).engine(s, i); });
     case CIP_FORMAT_PNG:
       return with_info<CIP_PNGInfo>(m, s, [&](CIP_PNGInfo& i) { return CIP_ReadPNG(m).engine(s, i); });
     case CIP_FORMAT_PNM:
@@ -180,6 +188,8 @@ CIP_FormatInfo* CIP_ReadRaster::info_for_format(uint32_t id) {
     case CIP_FORMAT_EXIF_JPEG: return heap_info<CIP_ExifJPEGInfo>(m, s);
     case CIP_FORMAT_EXIF_TIFF: return heap_info<CIP_ExifTIFFInfo>(m, s);
     case CIP_FORMAT_SUNRAS: return heap_info<CIP_SunrasInfo>(m, s);
+    case CIP_FORMAT_BMP: return heap_info<CIP_BMPInfo>(m, s);
+    case CIP_FORMAT_DIB: return heap_info<CIP_DIBInfo>(m, s);
     case CIP_FORMAT_PNG: return heap_info<CIP_PNGInfo>(m, s);
     case CIP_FORMAT_PNM: return heap_info<CIP_PNMInfo>(m, s);
     case CIP_FORMAT_GIF: return heap_info<CIP_GIFInfo>(m, s);
