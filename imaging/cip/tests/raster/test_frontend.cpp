@@ -115,14 +115,12 @@ std::vector<Row> fixtures(const cip_test::TempDir& dir) {
   tool("ras 1-bit", "pnmtorast -standard bw.pbm", CIP_FORMAT_SUNRAS);
   tool("ras 8-bit map", "pnmtorast -standard few.ppm", CIP_FORMAT_SUNRAS);
   tool("ras 24-bit", "pnmtorast -standard rgb.ppm", CIP_FORMAT_SUNRAS);
-  // BMP: the rows join when the BMP reader is in the library.
-#if __has_include("core/bmp/source/cip_bmpinfo.h")
+  // BMP.
   tool("bmp 1-bit", "ppmtobmp -windows -bpp 1 bw.pbm", CIP_FORMAT_BMP);
   tool("bmp 4-bit", "ppmtobmp -windows -bpp 4 few.ppm", CIP_FORMAT_BMP);
   tool("bmp 8-bit", "ppmtobmp -windows -bpp 8 few.ppm", CIP_FORMAT_BMP);
   tool("bmp 24-bit", "ppmtobmp -windows -bpp 24 rgb.ppm", CIP_FORMAT_BMP);
   tool("bmp os/2 24-bit", "ppmtobmp -os2 -bpp 24 rgb.ppm", CIP_FORMAT_BMP);
-#endif
   // PNG.
   tool("png 1-bit", "pnmtopng bw.pbm", CIP_FORMAT_PNG);
   tool("png gray", "pnmtopng gray.pgm", CIP_FORMAT_PNG);
@@ -255,7 +253,6 @@ TEST(RasterFrontEnd, GifAndDibOnlyWhenNamed) {
   std::vector<uint32_t> with_gif = kPageFileList;
   with_gif.insert(with_gif.begin() + 2, CIP_FORMAT_GIF);
   expect_taken({"gif named", gif, CIP_FORMAT_GIF}, with_gif);
-#if __has_include("core/dib/source/cip_dibinfo.h")
   // A BMP file without its 14-byte file header: nothing in the list reads
   // it, the DIB reader does when named.
   std::vector<uint8_t> dib = run_tool(dir, "ppmtobmp -windows -bpp 24 rgb.ppm");
@@ -265,7 +262,6 @@ TEST(RasterFrontEnd, GifAndDibOnlyWhenNamed) {
   std::vector<uint32_t> with_dib = kPageFileList;
   with_dib.push_back(CIP_FORMAT_DIB);
   expect_taken({"dib named", dib, CIP_FORMAT_DIB}, with_dib);
-#endif
 }
 
 TEST(RasterFrontEnd, OtherPagesOfSinglePictureFormatsReadNothing) {
