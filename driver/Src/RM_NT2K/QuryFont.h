@@ -1,12 +1,63 @@
-// Device font queries.
+// Device fonts of the data file: the per-device tables and the answers to
+// the engine's font queries.
 #pragma once
-#include "platform/wintypes.h"
+#include <cstdint>
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+#include "SlctDFnt.h"
+#include "platform/wintypes.h"
 #include "platform/winddi.h"
 struct PDEV;
 
+constexpr ULONG QFT_KERNPAIRS = 2;
+constexpr ULONG QFT_GLYPHSET = 3;
+constexpr ULONG QFD_GLYPHANDBITMAP = 1;
+constexpr ULONG QFD_MAXEXTENTS = 3;
+// Size of the engine's device metrics answered for QFD_MAXEXTENTS.
+constexpr LONG FD_DEVICEMETRICS_BYTES = 124;
+
+// One offered device font.
+struct DEVFONTDESC {
+  WORD fontId;  // 1-based over all device-font records
+  LONG fontNumber;
+  BYTE* record;  // copy of the record; the parser state points into it
+  DWORD recordSize;
+  DEVFONTSTATE state;
+  SHORT ascender, descender, lineGap;
+  WORD widths[256];
+  IFIMETRICS ifi;
+};
+
+// What PDEV::deviceFonts holds; PDEV::deviceFontNames is allFontNames.
+struct DEVFONTTABLES {
+  LONG allFontCount;
+  WORD* allFontIds;
+  DEVFONTNAME* allFontNames;
+  LONG deviceFontCount;
+  DEVFONTDESC** deviceFonts;  // [deviceFontCount], font n at n - 1
+};
+
+// At device enable: TRUE also when the device is left without device fonts.
 BOOL DevFont_BuildTables(PDEV* pdev);
+// Tables built from records handed in (the file's kind-11 data, in order)
+// and the installed TrueType faces (multi-string or null); null on failure.
+DEVFONTTABLES* DevFont_MakeTables(const BYTE* const* records, const DWORD* sizes, ULONG count,
+                                  const WCHAR* trueTypeFaces);
+void DevFont_FreeTables(DEVFONTTABLES* tables);
+void DevFont_ReleaseTables(PDEV* pdev);
+
 BOOL DevFont_StyleWord(PDEV* pdev, FONTOBJ* font, ULONG index, WORD* word);
+// The style word from the record's first value, the requested weight and
+// italic and the engine's simulations (FO_SIM_BOLD 0x2000, FO_SIM_ITALIC 0x4000).
+WORD DevFont_MakeStyleWord(WORD recordWord, WORD requestedWeight, BOOL requestedItalic, FLONG simulations);
 BOOL DevFont_FitsResolution(PDEV* pdev, FONTOBJ* font);
+// The use test: em height and maximum glyph width in pixels.
+BOOL DevFont_FitsSize(LONG emPixels, LONG maxWidthPixels, LONG yResolution, LONG printQuality);
+
+// The logic of the engine's queries (the entry layer checks the record).
+IFIMETRICS* QuryFont_QueryFont(PDEV* pdev, ULONG index, uintptr_t* id);
+LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,
+                            ULONG size);
+ULONG QuryFont_GetGlyphMode();
+// Leading of a proportional font in 28.4: internal in pixels, external in 28.4.
+void DevFont_Leading(BYTE pitchAndFamily, LONG emPixels, LONG yResolution, LONG ascender, LONG descender,
+                     LONG* internalLeading, LONG* externalLeading);
