@@ -135,8 +135,11 @@ int DevFont_ParseRecord(const BYTE* record, void* out, DWORD size) {
       return *table != nullptr;
     };
     s->codeMap = map;
-    s->hasCodeMap = sub(0, 4, &s->pairs, &s->pairCount) & sub(1, 6, &s->ranges6, &s->range6Count) &
-                    sub(2, 8, &s->ranges8, &s->range8Count);
+    // All three tables, or none of the map.
+    const bool pairs = sub(0, 4, &s->pairs, &s->pairCount);
+    const bool ranges6 = sub(1, 6, &s->ranges6, &s->range6Count);
+    const bool ranges8 = sub(2, 8, &s->ranges8, &s->range8Count);
+    s->hasCodeMap = pairs && ranges6 && ranges8;
     if (!s->hasCodeMap) {
       s->pairs = s->ranges6 = s->ranges8 = nullptr;
       s->pairCount = s->range6Count = s->range8Count = 0;
