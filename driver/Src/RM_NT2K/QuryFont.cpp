@@ -88,8 +88,32 @@ void BuildDescriptor(DEVFONTDESC* d) {
   ToWide(s.familyName, s.charSet, ifi.wszFamilyName, LF_FACESIZE);
 }
 
+// Pairs of the record's kerning table, ending with a zero entry.
+bool BuildKerning(DEVFONTDESC* d) {
+  const DEVFONTSTATE& s = d->state;
+  if (!s.kerning || s.kerningCount == 0) return true;
+  d->kernPairs = static_cast<DEVFONTKERNPAIR*>(TZ_ALLOC(sizeof(DEVFONTKERNPAIR) * (s.kerningCount + 1u)));
+  if (!d->kernPairs) return false;
+  const UINT cp = DevFont_CodePage(s.charSet);
+  for (WORD i = 0; i < s.kerningCount; ++i) {
+    const BYTE* e = s.kerning + 4 * i;
+    WCHAR w[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const char c = static_cast<char>(e[k]);
+      if (MultiByteToWideChar(cp, 0, &c, 1, &w[k], 1) != 1) w[k] = e[k];
+    }
+    d->kernPairs[i] = DEVFONTKERNPAIR{w[0], w[1], static_cast<SHORT>(e[2] | e[3] << 8)};
+  }
+  d->kernPairs[s.kerningCount] = DEVFONTKERNPAIR{};
+  d->kernPairCount = s.kerningCount;
+  return true;
+}
+
+FD_GLYPHSET* g_defaultGlyphSet = nullptr;
+
 void FreeDescriptor(DEVFONTDESC* d) {
   if (!d) return;
+  if (d->kernPairs) TZ_FREE(d->kernPairs);
   if (d->record) TZ_FREE(d->record);
   TZ_FREE(d);
 }
@@ -163,6 +187,10 @@ DEVFONTTABLES* DevFont_MakeTables(const BYTE* const* records, const DWORD* sizes
     d->fontNumber = d->state.fontNumber;
     BuildDescriptor(d);
     t->deviceFonts[t->deviceFontCount++] = d;
+    if (!BuildKerning(d)) {
+      DevFont_FreeTables(t);
+      return nullptr;
+    }
   }
   return t;
 }
@@ -284,7 +312,7 @@ LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
       const double l = Length(xo, 4096, 0, XF_LTOFX);
       WORD w = DevFont_CodeWidth(&d->state, static_cast<WORD>(glyph & 0xFFFF));
       if (w == DEVFONT_NO_WIDTH) w = static_cast<WORD>(std::max<SHORT>(0, d->ifi.fwdAveCharWidth));
-      const LONG advance = ((LONG((w * l)) >> 12) + 8) & ~15;
+      const LONG advance = DevFont_Advance(w, l);
       *data = GLYPHDATA{};
       data->hg = glyph;
       data->fxD = data->fxAB = advance;
@@ -296,6 +324,62 @@ LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
 }
 
 ULONG QuryFont_GetGlyphMode() { return FO_GLYPHBITS; }
+
+LONG DevFont_Advance(LONG width, double length) { return ((LONG(width * length) >> 12) + 8) & ~15; }
+
+UINT DevFont_CodePage(BYTE charSet) {
+  switch (charSet) {
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 1:
+    case 2: return GetACP();
+    default: return 1252;
+  }
+}
+
+void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet) { g_defaultGlyphSet = glyphSet; }
+
+PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id) {
+  const DEVFONTDESC* d = Descriptor(pdev, index);
+  if (!d || (mode != QFT_KERNPAIRS && mode != QFT_GLYPHSET)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (id) *id = 0;
+  if (mode == QFT_KERNPAIRS) return d->kernPairs;
+  return g_defaultGlyphSet;
+}
+
+BOOL QuryFont_QueryAdvanceWidths(PDEV* pdev, FONTOBJ* font, ULONG mode, const HGLYPH* glyphs, USHORT* widths,
+                                 ULONG count) {
+  if (count == 0) return TRUE;
+  if (!pdev || !font || !glyphs || !widths || mode > 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+  if (!d) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const double l = Length(FONTOBJ_pxoGetXform(font), 4096, 0, XF_LTOFX);
+  for (ULONG i = 0; i < count; ++i) {
+    WORD w = DevFont_CodeWidth(&d->state, static_cast<WORD>(glyphs[i] & 0xFFFF));
+    if (w == DEVFONT_NO_WIDTH) w = static_cast<WORD>(std::max<SHORT>(0, d->ifi.fwdAveCharWidth));
+    widths[i] = static_cast<USHORT>(DevFont_Advance(w, l));
+  }
+  return TRUE;
+}
 
 void DevFont_Leading(BYTE pitchAndFamily, LONG em, LONG yRes, LONG ascender, LONG descender, LONG* internal,
                      LONG* external) {

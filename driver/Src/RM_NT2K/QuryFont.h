@@ -15,6 +15,14 @@ constexpr ULONG QFD_MAXEXTENTS = 3;
 // Size of the engine's device metrics answered for QFD_MAXEXTENTS.
 constexpr LONG FD_DEVICEMETRICS_BYTES = 124;
 
+// A kerning pair as the engine takes it; a zero entry ends the list.
+struct DEVFONTKERNPAIR {
+  WCHAR wcFirst;
+  WCHAR wcSecond;
+  SHORT fwdKern;
+};
+static_assert(sizeof(DEVFONTKERNPAIR) == 6, "kerning pair is 6 bytes");
+
 // One offered device font.
 struct DEVFONTDESC {
   WORD fontId;  // 1-based over all device-font records
@@ -25,6 +33,8 @@ struct DEVFONTDESC {
   SHORT ascender, descender, lineGap;
   WORD widths[256];
   IFIMETRICS ifi;
+  DEVFONTKERNPAIR* kernPairs;  // null without kerning
+  ULONG kernPairCount;
 };
 
 // What PDEV::deviceFonts holds; PDEV::deviceFontNames is allFontNames.
@@ -58,6 +68,18 @@ IFIMETRICS* QuryFont_QueryFont(PDEV* pdev, ULONG index, uintptr_t* id);
 LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,
                             ULONG size);
 ULONG QuryFont_GetGlyphMode();
+// QFT_KERNPAIRS: the pairs or null; QFT_GLYPHSET: the default glyph set.
+PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id);
+// The glyph set made at driver enable (null again at driver disable).
+void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet);
+// 16-bit advances in 12.4 device units; a count of 0 succeeds at once.
+BOOL QuryFont_QueryAdvanceWidths(PDEV* pdev, FONTOBJ* font, ULONG mode, const HGLYPH* glyphs, USHORT* widths,
+                                 ULONG count);
+// Advance in 28.4 of a width w in font units, L the length in 28.4 of the
+// transformed (4096, 0).
+LONG DevFont_Advance(LONG width, double length);
+// Code page of a character set (1 and 2: the system's).
+UINT DevFont_CodePage(BYTE charSet);
 // Leading of a proportional font in 28.4: internal in pixels, external in 28.4.
 void DevFont_Leading(BYTE pitchAndFamily, LONG emPixels, LONG yResolution, LONG ascender, LONG descender,
                      LONG* internalLeading, LONG* externalLeading);

@@ -455,3 +455,48 @@ TEST(DevFontQueries, MaxExtentsAndGlyphMode) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(QuryFont_GetGlyphMode(), FO_GLYPHBITS);
 }
+
+TEST(DevFontQueries, KerningPairsAndGlyphSet) {
+  DevFontRecordSpec kerned = Font("Sans", "Sans");
+  kerned.kerning = {{'A' | 'V' << 8, -80}, {'T' | 0xE9 << 8, -40}};  // 0xE9: e acute in 1252
+  Records r({kerned, Font("Gothic", "Gothic")});
+  DEVFONTTABLES* t = r.make();
+  ASSERT_NE(t, nullptr);
+  auto pdev = std::make_unique<PDEV>();
+  pdev->deviceFonts = t;
+  pdev->deviceFontCount = t->deviceFontCount;
+  uintptr_t id = 5;
+  const auto* pairs = static_cast<const DEVFONTKERNPAIR*>(QuryFont_QueryFontTree(pdev.get(), 1, QFT_KERNPAIRS, &id));
+  ASSERT_NE(pairs, nullptr);
+  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(pairs[0].wcFirst, u'A');
+  EXPECT_EQ(pairs[0].wcSecond, u'V');
+  EXPECT_EQ(pairs[0].fwdKern, -80);
+  EXPECT_EQ(pairs[1].wcSecond, u'\u00E9');
+  EXPECT_EQ(pairs[2].wcFirst, 0);  // the closing zero entry
+  EXPECT_EQ(pairs[2].fwdKern, 0);
+  EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 2, QFT_KERNPAIRS, &id), nullptr);  // none
+  FD_GLYPHSET set{};
+  QuryFont_SetDefaultGlyphSet(&set);
+  EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 2, QFT_GLYPHSET, &id), &set);
+  QuryFont_SetDefaultGlyphSet(nullptr);
+  for (auto [index, mode] : {std::pair<ULONG, ULONG>{0, QFT_GLYPHSET}, std::pair<ULONG, ULONG>{3, QFT_KERNPAIRS}, std::pair<ULONG, ULONG>{1, 1}}) {
+    SetLastError(0);
+    EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), index, mode, &id), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  DevFont_ReleaseTables(pdev.get());
+}
+
+TEST(DevFontQueries, Advances) {
+  // 1000 font units are 100 pixels: (4096, 0) is 409.6 pixels, 6554 in 28.4.
+  EXPECT_EQ(DevFont_Advance(600, 6554), 60 * 16);
+  EXPECT_EQ(DevFont_Advance(605, 6554), 61 * 16);
+  EXPECT_EQ(DevFont_Advance(0, 6554), 0);
+  auto pdev = std::make_unique<PDEV>();
+  FONTOBJ fo{};
+  EXPECT_TRUE(QuryFont_QueryAdvanceWidths(pdev.get(), &fo, 0, nullptr, nullptr, 0));
+  HGLYPH g = 0x41;
+  USHORT w = 0;
+  EXPECT_FALSE(QuryFont_QueryAdvanceWidths(pdev.get(), &fo, 0, &g, &w, 1));  // no device fonts
+}
