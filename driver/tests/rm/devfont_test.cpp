@@ -480,7 +480,8 @@ TEST(DevFontQueries, KerningPairsAndGlyphSet) {
   QuryFont_SetDefaultGlyphSet(&set);
   EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 2, QFT_GLYPHSET, &id), &set);
   QuryFont_SetDefaultGlyphSet(nullptr);
-  for (auto [index, mode] : {std::pair<ULONG, ULONG>{0, QFT_GLYPHSET}, std::pair<ULONG, ULONG>{3, QFT_KERNPAIRS}, std::pair<ULONG, ULONG>{1, 1}}) {
+  using Ask = std::pair<ULONG, ULONG>;  // index, mode
+  for (auto [index, mode] : {Ask{0, QFT_GLYPHSET}, Ask{3, QFT_KERNPAIRS}, Ask{1, 1}}) {
     SetLastError(0);
     EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), index, mode, &id), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

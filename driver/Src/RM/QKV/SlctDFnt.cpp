@@ -308,7 +308,8 @@ int DevFont_Choose(const WCHAR* substitute, const DEVFONTREQUEST* r, const DEVFO
       const int before = Best(score);
       for (ULONG i = 0; i < count; ++i) {
         if (score[i] != before) continue;
-        const bool classMatch = (e[i].charSet < 3 && r->charSet < 3) || (e[i].charSet >= 3 && e[i].charSet == r->charSet);
+        const bool classMatch =
+            (e[i].charSet < 3 && r->charSet < 3) || (e[i].charSet >= 3 && e[i].charSet == r->charSet);
         if (classMatch) byteAdd(i, 16);
       }
       if (Best(score) != before) {
