@@ -292,13 +292,23 @@ IFIMETRICS* QuryFont_QueryFont(PDEV* pdev, ULONG index, uintptr_t* id) {
 }
 
 LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,
-                            ULONG) {
+                            ULONG size) {
   if (!pdev || !font) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
   if (mode == QFD_MAXEXTENTS) {
-    (void)buffer;  // the engine asks for the size with a null buffer first
+    // The engine asks for the size with a null buffer first.
+    if (buffer) {
+      const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+      if (!d || size < ULONG(FD_DEVICEMETRICS_BYTES)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+      }
+      XFORML m{1, 0, 0, 1, 0, 0};
+      XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(font), &m);
+      DevFont_DeviceMetrics(d, m, pdev->settings.devmode.dm.dmYResolution, static_cast<FD_DEVICEMETRICS*>(buffer));
+    }
     return FD_DEVICEMETRICS_BYTES;
   }
   if (mode == QFD_GLYPHANDBITMAP) {
@@ -326,6 +336,45 @@ LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
 ULONG QuryFont_GetGlyphMode() { return FO_GLYPHBITS; }
 
 LONG DevFont_Advance(LONG width, double length) { return ((LONG(width * length) >> 12) + 8) & ~15; }
+
+namespace {
+
+struct Vec {
+  double x, y;
+};
+Vec Apply(const XFORML& m, double x, double y) { return {x * m.eM11 + y * m.eM21, x * m.eM12 + y * m.eM22}; }
+POINTL Pixels(Vec v) { return POINTL{LONG(std::lround(v.x)), LONG(std::lround(v.y))}; }
+// A length in 28.4, rounded to a whole pixel.
+FIX Fix(Vec v) { return (LONG(std::hypot(v.x, v.y) * 16) + 8) & ~15; }
+
+}  // namespace
+
+void DevFont_DeviceMetrics(const DEVFONTDESC* d, const XFORML& m, LONG yResolution, FD_DEVICEMETRICS* out) {
+  *out = FD_DEVICEMETRICS{};
+  const IFIMETRICS& ifi = d->ifi;
+  const Vec base = Apply(m, 1000, 0), side = Apply(m, 0, -1000);
+  const double baseLength = std::hypot(base.x, base.y), sideLength = std::hypot(side.x, side.y);
+  if (baseLength > 0) out->pteBase = POINTE{FLOATL(base.x / baseLength), FLOATL(base.y / baseLength)};
+  if (sideLength > 0) out->pteSide = POINTE{FLOATL(side.x / sideLength), FLOATL(side.y / sideLength)};
+  const LONG em = LONG(sideLength);
+  const bool fixed = (ifi.jWinPitchAndFamily & 0x03) == 1;
+  const bool dbcs = DoubleByte(ifi.jWinCharSet);
+  out->cxMax = ULONG(Fix(Apply(m, ifi.fwdMaxCharInc, 0)) >> 4);
+  out->lD = fixed ? LONG(out->cxMax) : 0;
+  const LONG ascender = d->ascender;
+  const LONG descender = fixed && !dbcs ? std::max<LONG>(0, 1000 - ascender) : d->descender;
+  out->fxMaxAscender = Fix(Apply(m, 0, ascender));
+  out->fxMaxDescender = Fix(Apply(m, 0, descender));
+  out->cyMax = ULONG((out->fxMaxAscender + out->fxMaxDescender) >> 4);
+  const WORD strike = d->state.groups[1][1];
+  const LONG strikePosition = strike > 880 ? strike / 4 : strike / 2;
+  out->ptlUnderline1 = Pixels(Apply(m, 0, -ifi.fwdUnderscorePosition));
+  out->ptlStrikeOut = Pixels(Apply(m, 0, -strikePosition));
+  out->ptlULThickness = out->ptlSOThickness = Pixels(Apply(m, 0, ifi.fwdUnderscoreSize));
+  out->fdxQuantized = FD_XFORM{m.eM11, m.eM12, m.eM21, m.eM22};
+  DevFont_Leading(ifi.jWinPitchAndFamily, em, yResolution, d->ascender, d->descender, &out->lNonLinearIntLeading,
+                  &out->lNonLinearExtLeading);
+}
 
 UINT DevFont_CodePage(BYTE charSet) {
   switch (charSet) {

@@ -15,6 +15,40 @@ constexpr ULONG QFD_MAXEXTENTS = 3;
 // Size of the engine's device metrics answered for QFD_MAXEXTENTS.
 constexpr LONG FD_DEVICEMETRICS_BYTES = 124;
 
+struct POINTE {
+  FLOATL x;
+  FLOATL y;
+};
+struct FD_XFORM {
+  FLOATL eXX, eXY, eYX, eYY;
+};
+// The realised font's device metrics (28.4 where named fx, else pixels).
+struct FD_DEVICEMETRICS {
+  FLONG flRealizedType;
+  POINTE pteBase;
+  POINTE pteSide;
+  LONG lD;
+  FIX fxMaxAscender;
+  FIX fxMaxDescender;
+  POINTL ptlUnderline1;
+  POINTL ptlStrikeOut;
+  POINTL ptlULThickness;
+  POINTL ptlSOThickness;
+  ULONG cxMax;
+  ULONG cyMax;
+  ULONG cjGlyphMax;
+  FD_XFORM fdxQuantized;
+  LONG lNonLinearExtLeading;
+  LONG lNonLinearIntLeading;
+  LONG lNonLinearMaxCharWidth;
+  LONG lNonLinearAvgCharWidth;
+  LONG lMinA;
+  LONG lMinC;
+  LONG lMinD;
+  LONG alReserved[1];
+};
+static_assert(sizeof(FD_DEVICEMETRICS) == FD_DEVICEMETRICS_BYTES, "FD_DEVICEMETRICS is 124 bytes");
+
 // A kerning pair as the engine takes it; a zero entry ends the list.
 struct DEVFONTKERNPAIR {
   WCHAR wcFirst;
@@ -78,6 +112,9 @@ BOOL QuryFont_QueryAdvanceWidths(PDEV* pdev, FONTOBJ* font, ULONG mode, const HG
 // Advance in 28.4 of a width w in font units, L the length in 28.4 of the
 // transformed (4096, 0).
 LONG DevFont_Advance(LONG width, double length);
+// The device metrics of a device font through the font transform m (font
+// units to pixels) at the vertical resolution yResolution.
+void DevFont_DeviceMetrics(const DEVFONTDESC* font, const XFORML& m, LONG yResolution, FD_DEVICEMETRICS* out);
 // Code page of a character set (1 and 2: the system's).
 UINT DevFont_CodePage(BYTE charSet);
 // Leading of a proportional font in 28.4: internal in pixels, external in 28.4.

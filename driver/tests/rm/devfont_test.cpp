@@ -501,3 +501,40 @@ TEST(DevFontQueries, Advances) {
   USHORT w = 0;
   EXPECT_FALSE(QuryFont_QueryAdvanceWidths(pdev.get(), &fo, 0, &g, &w, 1));  // no device fonts
 }
+
+TEST(DevFontQueries, DeviceMetrics) {
+  // 1000 font units are 100 pixels at 600 dpi: a 12-point em.
+  const XFORML m{0.1f, 0, 0, 0.1f, 0, 0};
+  const struct {
+    BYTE recordPitch;
+    int16_t descentRef;
+    LONG lD, descender, external;
+  } cases[] = {
+      {0x22, 0, 0, 20 * 16, 2 * 600 / 72 * 16},  // Swiss, proportional: 2 points of leading
+      {0x30, 100, 60, 20 * 16, 0},               // fixed pitch: descender 1000 - ascent, no leading
+  };
+  for (const auto& c : cases) {
+    DevFontRecordSpec s = Font("Sans", "Sans");
+    s.pitchAndFamily = c.recordPitch;
+    s.descentRef = c.descentRef;
+    s.groups[16 + 1] = 60;  // underscore size
+    s.groups[8 + 1] = 500;  // strikeout reference
+    Records r({s});
+    DEVFONTTABLES* t = r.make();
+    ASSERT_NE(t, nullptr);
+    FD_DEVICEMETRICS dm;
+    DevFont_DeviceMetrics(t->deviceFonts[0], m, 600, &dm);
+    EXPECT_FLOAT_EQ(dm.pteBase.x, 1);
+    EXPECT_FLOAT_EQ(dm.pteSide.y, -1);
+    EXPECT_EQ(dm.cxMax, 60u);
+    EXPECT_EQ(dm.lD, c.lD);
+    EXPECT_EQ(dm.fxMaxAscender, 80 * 16);
+    EXPECT_EQ(dm.fxMaxDescender, c.descender);
+    EXPECT_EQ(dm.ptlUnderline1.y, 3);
+    EXPECT_EQ(dm.ptlULThickness.y, 6);
+    EXPECT_EQ(dm.ptlStrikeOut.y, -25);
+    EXPECT_EQ(dm.lNonLinearIntLeading, 0);
+    EXPECT_EQ(dm.lNonLinearExtLeading, c.external);
+    DevFont_FreeTables(t);
+  }
+}
