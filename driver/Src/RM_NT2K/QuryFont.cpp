@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "DAccess.h"
@@ -110,6 +111,12 @@ bool BuildKerning(DEVFONTDESC* d) {
 }
 
 FD_GLYPHSET* g_defaultGlyphSet = nullptr;
+// The font lock guards the resource glyph-set cache.
+std::mutex g_fontLock;
+FD_GLYPHSET* g_resourceGlyphSet = nullptr;
+bool g_resourceGlyphSetTried = false;
+HANDLE g_resourceModule = nullptr;
+bool g_useResourceGlyphSet = false;
 
 void FreeDescriptor(DEVFONTDESC* d) {
   if (!d) return;
@@ -398,6 +405,56 @@ UINT DevFont_CodePage(BYTE charSet) {
 
 void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet) { g_defaultGlyphSet = glyphSet; }
 
+void QuryFont_SetGlyphSetSource(HANDLE resourceModule, BOOL useResourceSet) {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  g_resourceModule = resourceModule;
+  g_useResourceGlyphSet = useResourceSet != FALSE;
+}
+
+FD_GLYPHSET* DevFont_CopyGlyphSet(const BYTE* stored, ULONG size) {
+  constexpr size_t header = offsetof(FD_GLYPHSET, awcrun);
+  if (!stored || size < header) return nullptr;
+  FD_GLYPHSET head;
+  std::memcpy(&head, stored, header);
+  if (head.cRuns == 0 || head.cRuns > (size - header) / sizeof(WCRUN)) return nullptr;
+  auto* copy = static_cast<BYTE*>(TZ_ALLOC(size));
+  if (!copy) return nullptr;
+  std::memcpy(copy, stored, size);
+  auto* set = reinterpret_cast<FD_GLYPHSET*>(copy);
+  set->cjThis = size;
+  for (ULONG i = 0; i < set->cRuns; ++i) {
+    WCRUN& run = set->awcrun[i];
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(run.phg);
+    if (offset == 0) continue;  // handles equal to the characters
+    if (offset % alignof(HGLYPH) != 0 || offset >= size ||
+        uint64_t(run.cGlyphs) * sizeof(HGLYPH) > uint64_t(size - offset)) {
+      TZ_FREE(copy);
+      return nullptr;
+    }
+    run.phg = reinterpret_cast<HGLYPH*>(copy + offset);
+  }
+  return set;
+}
+
+FD_GLYPHSET* QuryFont_GetResourceGlyphSet(HANDLE resourceModule) {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  if (!g_resourceGlyphSetTried && resourceModule) {
+    g_resourceGlyphSetTried = true;
+    ULONG size = 0;
+    const auto* stored = static_cast<const BYTE*>(EngFindResource(resourceModule, 6, 260, &size));
+    if (stored) g_resourceGlyphSet = DevFont_CopyGlyphSet(stored, size);
+  }
+  return g_resourceGlyphSet;
+}
+
+void QuryFont_ReleaseGlyphSets() {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  if (g_resourceGlyphSet) TZ_FREE(g_resourceGlyphSet);
+  g_resourceGlyphSet = nullptr;
+  g_resourceGlyphSetTried = false;
+  g_defaultGlyphSet = nullptr;
+}
+
 PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id) {
   const DEVFONTDESC* d = Descriptor(pdev, index);
   if (!d || (mode != QFT_KERNPAIRS && mode != QFT_GLYPHSET)) {
@@ -406,6 +463,12 @@ PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id)
   }
   if (id) *id = 0;
   if (mode == QFT_KERNPAIRS) return d->kernPairs;
+  HANDLE module = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_fontLock);
+    if (d->state.charSet == 128 && g_useResourceGlyphSet) module = g_resourceModule;
+  }
+  if (FD_GLYPHSET* set = module ? QuryFont_GetResourceGlyphSet(module) : nullptr) return set;
   return g_defaultGlyphSet;
 }
 

@@ -106,6 +106,16 @@ ULONG QuryFont_GetGlyphMode();
 PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id);
 // The glyph set made at driver enable (null again at driver disable).
 void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet);
+// Where fonts of character set 128 take their glyph set: the resource
+// module's set (type 260, name 6) when the job's code-page check says so.
+void QuryFont_SetGlyphSetSource(HANDLE resourceModule, BOOL useResourceSet);
+// The resource glyph set, loaded once and cached; null when there is none.
+FD_GLYPHSET* QuryFont_GetResourceGlyphSet(HANDLE resourceModule);
+// At driver disable: the cached set goes.
+void QuryFont_ReleaseGlyphSets();
+// A tracked copy of a stored glyph set whose runs hold offsets of their
+// glyph handles; null when any count or offset leaves the bytes.
+FD_GLYPHSET* DevFont_CopyGlyphSet(const BYTE* stored, ULONG size);
 // 16-bit advances in 12.4 device units; a count of 0 succeeds at once.
 BOOL QuryFont_QueryAdvanceWidths(PDEV* pdev, FONTOBJ* font, ULONG mode, const HGLYPH* glyphs, USHORT* widths,
                                  ULONG count);

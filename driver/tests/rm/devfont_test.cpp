@@ -538,3 +538,53 @@ TEST(DevFontQueries, DeviceMetrics) {
     DevFont_FreeTables(t);
   }
 }
+
+namespace {
+
+// A stored glyph set of two runs; their handles follow the runs.
+std::vector<BYTE> StoredGlyphSet() {
+  constexpr size_t header = offsetof(FD_GLYPHSET, awcrun);
+  const size_t handles = header + 2 * sizeof(WCRUN);
+  std::vector<BYTE> b(handles + 5 * sizeof(HGLYPH), 0);
+  FD_GLYPHSET head{};
+  head.cjThis = ULONG(b.size());
+  head.cGlyphsSupported = 5;
+  head.cRuns = 2;
+  std::memcpy(b.data(), &head, header);
+  const WCRUN runs[2] = {{0x20, 3, reinterpret_cast<HGLYPH*>(handles)},
+                         {0x3000, 2, reinterpret_cast<HGLYPH*>(handles + 3 * sizeof(HGLYPH))}};
+  std::memcpy(b.data() + header, runs, sizeof runs);
+  const HGLYPH hg[5] = {0x20, 0x21, 0x22, 0x8140, 0x8141};
+  std::memcpy(b.data() + handles, hg, sizeof hg);
+  return b;
+}
+
+}  // namespace
+
+TEST(DevFontQueries, GlyphSetCopy) {
+  std::vector<BYTE> stored = StoredGlyphSet();
+  FD_GLYPHSET* set = DevFont_CopyGlyphSet(stored.data(), ULONG(stored.size()));
+  ASSERT_NE(set, nullptr);
+  stored.assign(stored.size(), 0xEE);  // the copy stands alone
+  EXPECT_EQ(set->cRuns, 2u);
+  EXPECT_EQ(set->awcrun[0].wcLow, 0x20);
+  EXPECT_EQ(set->awcrun[0].phg[2], 0x22u);
+  EXPECT_EQ(set->awcrun[1].wcLow, 0x3000);
+  EXPECT_EQ(set->awcrun[1].phg[1], 0x8141u);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(set->awcrun[1].phg) - reinterpret_cast<BYTE*>(set),
+            ptrdiff_t(offsetof(FD_GLYPHSET, awcrun) + 2 * sizeof(WCRUN) + 3 * sizeof(HGLYPH)));
+  psmem_memfree(set, __FILE__, __LINE__);
+
+  // Counts and offsets that leave the bytes are refused.
+  const std::vector<BYTE> good = StoredGlyphSet();
+  EXPECT_EQ(DevFont_CopyGlyphSet(good.data(), 10), nullptr);
+  std::vector<BYTE> runs = good;
+  reinterpret_cast<FD_GLYPHSET*>(runs.data())->cRuns = 1000;
+  EXPECT_EQ(DevFont_CopyGlyphSet(runs.data(), ULONG(runs.size())), nullptr);
+  std::vector<BYTE> glyphs = good;
+  reinterpret_cast<FD_GLYPHSET*>(glyphs.data())->awcrun[1].cGlyphs = 3;  // one past the end
+  EXPECT_EQ(DevFont_CopyGlyphSet(glyphs.data(), ULONG(glyphs.size())), nullptr);
+  std::vector<BYTE> offset = good;
+  reinterpret_cast<FD_GLYPHSET*>(offset.data())->awcrun[0].phg = reinterpret_cast<HGLYPH*>(uintptr_t(1) << 40);
+  EXPECT_EQ(DevFont_CopyGlyphSet(offset.data(), ULONG(offset.size())), nullptr);
+}
