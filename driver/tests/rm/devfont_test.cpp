@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "ddd_env.h"
 #include "devfont_record.h"
 #include "platform/winerror.h"
+#include "platform/winmodule.h"
+#include "psmem.h"
 
 namespace {
 
@@ -587,4 +592,41 @@ TEST(DevFontQueries, GlyphSetCopy) {
   std::vector<BYTE> offset = good;
   reinterpret_cast<FD_GLYPHSET*>(offset.data())->awcrun[0].phg = reinterpret_cast<HGLYPH*>(uintptr_t(1) << 40);
   EXPECT_EQ(DevFont_CopyGlyphSet(offset.data(), ULONG(offset.size())), nullptr);
+}
+
+TEST(DevFontQueries, GlyphSetOfTheResourceModule) {
+  // A resource module: a stand-in module with its typed resources beside it.
+  char tmpl[] = "/tmp/devfont-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::filesystem::copy_file(PEL_TZCMP_DOUBLE, dir + "/pelres.so");
+  std::ofstream(dir + "/pelres.res") << "260:6\t" << DevFontHex(StoredGlyphSet()) << "\n";
+  HMODULE module = LoadLibraryA((dir + "/pelres.so").c_str());
+  ASSERT_NE(module, nullptr);
+
+  DevFontRecordSpec japanese = Font("Mincho", "Mincho");
+  japanese.charSet = 128;
+  Records r({japanese, Font("Gothic", "Gothic")});
+  DEVFONTTABLES* t = r.make();
+  ASSERT_NE(t, nullptr);
+  auto pdev = std::make_unique<PDEV>();
+  pdev->deviceFonts = t;
+  pdev->deviceFontCount = t->deviceFontCount;
+  FD_GLYPHSET fallback{};
+  QuryFont_SetDefaultGlyphSet(&fallback);
+  uintptr_t id = 0;
+  EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 1, QFT_GLYPHSET, &id), &fallback);  // not asked for
+  QuryFont_SetGlyphSetSource(module, TRUE);
+  auto* set = static_cast<FD_GLYPHSET*>(QuryFont_QueryFontTree(pdev.get(), 1, QFT_GLYPHSET, &id));
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set, &fallback);
+  EXPECT_EQ(set->cRuns, 2u);
+  EXPECT_EQ(set->awcrun[1].phg[0], 0x8140u);
+  EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 1, QFT_GLYPHSET, &id), set);  // cached
+  EXPECT_EQ(QuryFont_QueryFontTree(pdev.get(), 2, QFT_GLYPHSET, &id), &fallback);  // character set 0
+  QuryFont_ReleaseGlyphSets();
+  QuryFont_SetGlyphSetSource(nullptr, FALSE);
+  DevFont_ReleaseTables(pdev.get());
+  FreeLibrary(module);
+  std::filesystem::remove_all(dir);
 }
