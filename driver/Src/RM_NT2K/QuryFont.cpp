@@ -329,11 +329,9 @@ LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
       const double l = Length(xo, 4096, 0, XF_LTOFX);
       WORD w = DevFont_CodeWidth(&d->state, static_cast<WORD>(glyph & 0xFFFF));
       if (w == DEVFONT_NO_WIDTH) w = static_cast<WORD>(std::max<SHORT>(0, d->ifi.fwdAveCharWidth));
-      const LONG advance = DevFont_Advance(w, l);
-      *data = GLYPHDATA{};
-      data->hg = glyph;
-      data->fxD = data->fxAB = advance;
-      data->ptqD = POINTL{advance, 0};
+      XFORML m{1, 0, 0, 1, 0, 0};
+      XFORMOBJ_iGetXform(xo, &m);
+      DevFont_FillGlyphData(d, m, w, l, glyph, data);
     }
     return 0;
   }
@@ -381,6 +379,22 @@ void DevFont_DeviceMetrics(const DEVFONTDESC* d, const XFORML& m, LONG yResoluti
   out->fdxQuantized = FD_XFORM{m.eM11, m.eM12, m.eM21, m.eM22};
   DevFont_Leading(ifi.jWinPitchAndFamily, em, yResolution, d->ascender, d->descender, &out->lNonLinearIntLeading,
                   &out->lNonLinearExtLeading);
+}
+
+void DevFont_FillGlyphData(const DEVFONTDESC* d, const XFORML& m, WORD width, double length, HGLYPH glyph,
+                           GLYPHDATA* data) {
+  const LONG advance = DevFont_Advance(width, length);
+  *data = GLYPHDATA{};
+  data->hg = glyph;
+  data->fxD = data->fxAB = advance;
+  data->fxA = 0;
+  data->fxInkTop = Fix(Apply(m, 0, d->ascender));
+  data->fxInkBottom = -Fix(Apply(m, 0, d->descender));
+  // The advance along the transformed baseline.
+  const Vec base = Apply(m, 1, 0);
+  const double n = std::hypot(base.x, base.y);
+  data->ptqD = n > 0 ? POINTL{LONG(std::lround(advance * base.x / n)), LONG(std::lround(advance * base.y / n))}
+                     : POINTL{advance, 0};
 }
 
 UINT DevFont_CodePage(BYTE charSet) {

@@ -125,6 +125,9 @@ LONG DevFont_Advance(LONG width, double length);
 // The device metrics of a device font through the font transform m (font
 // units to pixels) at the vertical resolution yResolution.
 void DevFont_DeviceMetrics(const DEVFONTDESC* font, const XFORML& m, LONG yResolution, FD_DEVICEMETRICS* out);
+// Glyph data of a glyph of width w (font units), L as for the advance.
+void DevFont_FillGlyphData(const DEVFONTDESC* font, const XFORML& m, WORD width, double length, HGLYPH glyph,
+                           GLYPHDATA* data);
 // Code page of a character set (1 and 2: the system's).
 UINT DevFont_CodePage(BYTE charSet);
 // Leading of a proportional font in 28.4: internal in pixels, external in 28.4.

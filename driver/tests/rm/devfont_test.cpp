@@ -630,3 +630,31 @@ TEST(DevFontQueries, GlyphSetOfTheResourceModule) {
   FreeLibrary(module);
   std::filesystem::remove_all(dir);
 }
+
+TEST(DevFontQueries, GlyphData) {
+  DevFontRecordSpec s = Font("Sans", "Sans");
+  s.descentRef = 0;  // descender 200
+  Records r({s});
+  DEVFONTTABLES* t = r.make();
+  ASSERT_NE(t, nullptr);
+  const struct {
+    XFORML m;
+    LONG dx, dy;
+  } cases[] = {
+      {{0.1f, 0, 0, 0.1f, 0, 0}, 60 * 16, 0},   // upright
+      {{0, -0.1f, 0.1f, 0, 0, 0}, 0, -60 * 16},  // turned: the advance runs up
+  };
+  for (const auto& c : cases) {
+    GLYPHDATA gd;
+    DevFont_FillGlyphData(t->deviceFonts[0], c.m, 600, 6554, 0x41, &gd);
+    EXPECT_EQ(gd.hg, 0x41u);
+    EXPECT_EQ(gd.fxD, 60 * 16);
+    EXPECT_EQ(gd.fxAB, 60 * 16);
+    EXPECT_EQ(gd.fxA, 0);
+    EXPECT_EQ(gd.fxInkTop, 80 * 16);
+    EXPECT_EQ(gd.fxInkBottom, -20 * 16);
+    EXPECT_EQ(gd.ptqD.x, c.dx);
+    EXPECT_EQ(gd.ptqD.y, c.dy);
+  }
+  DevFont_FreeTables(t);
+}
