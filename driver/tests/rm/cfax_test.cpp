@@ -103,7 +103,7 @@ struct FaxFixture {
   PRINTERDATA pd{};
   // fontData: the data of device font 1, by default 600/1000 of the size
   // wide for every character but '~', which has no width.
-  explicit FaxFixture(std::string fontData = DevFontHex(MakeDevFontRecord(CourierSpec()))) {
+  explicit FaxFixture(std::string fontData = DevFontHex(MakeDevFontRecord(CourierPlan()))) {
     // The 7905 model with device fonts 1 and 2 in table 27.
     std::ifstream in(std::string(PEL_DDD_FIXTURES) + "/model7905.json");
     std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -169,7 +169,7 @@ TEST(CFax, CharacterWithoutWidthFailsTheRecords) {
 
 TEST(CFax, DamagedFontRecordFailsTheRecords) {
   // Too short for a device-font record, and a width table past its end.
-  DevFontRecordSpec past = CourierSpec();
+  DevFontRecordPlan past = CourierPlan();
   std::vector<uint8_t> cut = MakeDevFontRecord(past);
   cut.resize(cut.size() - 40);
   for (const std::string& data : {std::string("deadbeef"), DevFontHex(cut)}) {

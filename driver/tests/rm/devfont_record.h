@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-struct DevFontRecordSpec {
+struct DevFontRecordPlan {
   std::string face = "Courier", family = "Courier";
   std::string number = "1A";
   int16_t aspectY = 600, aspectX = 600, ascent = 800, descentRef = 1000, lineRef = 1100;
@@ -42,7 +42,7 @@ inline size_t DfAppend(std::vector<uint8_t>* b, const std::vector<uint8_t>& part
   return at - 6;  // offsets count from the data start + 6
 }
 
-inline std::vector<uint8_t> MakeDevFontRecord(const DevFontRecordSpec& s) {
+inline std::vector<uint8_t> MakeDevFontRecord(const DevFontRecordPlan& s) {
   std::vector<uint8_t> b(88, 0);
   DfPut16(&b, 10, uint16_t(s.aspectY));
   DfPut16(&b, 12, uint16_t(s.aspectX));
@@ -136,8 +136,8 @@ inline std::string DevFontHex(const std::vector<uint8_t>& b) {
 }
 
 // A fixed-pitch font of 600 units from 0x20 to 0x7D ('~' has no width).
-inline DevFontRecordSpec CourierSpec() {
-  DevFontRecordSpec s;
+inline DevFontRecordPlan CourierPlan() {
+  DevFontRecordPlan s;
   s.widths.assign(0x7D - 0x20 + 1, 600);
   return s;
 }

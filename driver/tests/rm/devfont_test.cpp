@@ -26,8 +26,8 @@ DEVFONTSTATE Parse(const std::vector<uint8_t>& r, int* rc = nullptr) {
   return s;
 }
 
-DevFontRecordSpec MappedSpec() {
-  DevFontRecordSpec s;
+DevFontRecordPlan MappedPlan() {
+  DevFontRecordPlan s;
   s.first = 0x41;
   s.last = 0x43;
   s.widths = {500, -7, 700};
@@ -41,16 +41,16 @@ DevFontRecordSpec MappedSpec() {
 }  // namespace
 
 TEST(DevFontRecord, ParsesNamesNumberAndMetrics) {
-  DevFontRecordSpec spec = MappedSpec();
-  spec.face = "Mincho-L";
-  spec.family = "Mincho";
-  spec.number = "1aF";
-  spec.weight = 2000;  // outside 1..1000
-  spec.groups[7] = 700;
-  spec.groups[8 + 1] = 900;
-  spec.groups[16 + 1] = 50;
+  DevFontRecordPlan plan = MappedPlan();
+  plan.face = "Mincho-L";
+  plan.family = "Mincho";
+  plan.number = "1aF";
+  plan.weight = 2000;  // outside 1..1000
+  plan.groups[7] = 700;
+  plan.groups[8 + 1] = 900;
+  plan.groups[16 + 1] = 50;
   int rc = -2;
-  const DEVFONTSTATE s = Parse(MakeDevFontRecord(spec), &rc);
+  const DEVFONTSTATE s = Parse(MakeDevFontRecord(plan), &rc);
   ASSERT_EQ(rc, 0);
   EXPECT_STREQ(s.faceName, "Mincho-L");
   EXPECT_STREQ(s.familyName, "Mincho");
@@ -68,14 +68,14 @@ TEST(DevFontRecord, ParsesNamesNumberAndMetrics) {
 
 TEST(DevFontRecord, FontNumberNotHexadecimal) {
   for (const char* number : {"1G", "", "-1", "12345678"}) {
-    DevFontRecordSpec spec;
-    spec.number = number;
-    EXPECT_EQ(Parse(MakeDevFontRecord(spec)).fontNumber, -1) << number;
+    DevFontRecordPlan plan;
+    plan.number = number;
+    EXPECT_EQ(Parse(MakeDevFontRecord(plan)).fontNumber, -1) << number;
   }
 }
 
 TEST(DevFontRecord, CodeWidths) {
-  const std::vector<uint8_t> record = MakeDevFontRecord(MappedSpec());
+  const std::vector<uint8_t> record = MakeDevFontRecord(MappedPlan());
   const DEVFONTSTATE s = Parse(record);
   const struct {
     WORD code, width;
@@ -91,8 +91,8 @@ TEST(DevFontRecord, CodeWidths) {
 }
 
 TEST(DevFontRecord, NoWidthTableAndNoCodeMap) {
-  DevFontRecordSpec spec;
-  const DEVFONTSTATE s = Parse(MakeDevFontRecord(spec));
+  DevFontRecordPlan plan;
+  const DEVFONTSTATE s = Parse(MakeDevFontRecord(plan));
   EXPECT_EQ(s.widths, nullptr);
   EXPECT_FALSE(s.hasCodeMap);
   EXPECT_EQ(DevFont_CodeWidth(&s, 0x41), 0xFFFF);
@@ -101,7 +101,7 @@ TEST(DevFontRecord, NoWidthTableAndNoCodeMap) {
 
 TEST(DevFontRecord, BadRecordsAreRefusedOrLoseTheirTables) {
   DEVFONTSTATE s{};
-  const std::vector<uint8_t> whole = MakeDevFontRecord(MappedSpec());
+  const std::vector<uint8_t> whole = MakeDevFontRecord(MappedPlan());
   EXPECT_EQ(DevFont_ParseRecord(nullptr, &s, 100), -1);
   EXPECT_EQ(DevFont_ParseRecord(whole.data(), nullptr, 100), -1);
   EXPECT_EQ(DevFont_ParseRecord(whole.data(), &s, DEVFONT_FIXED_BYTES - 1), -1);  // no room for the fixed part
@@ -130,8 +130,8 @@ TEST(DevFontRecord, BadRecordsAreRefusedOrLoseTheirTables) {
   EXPECT_FALSE(s.hasCodeMap);
 
   // A code map whose pair count runs past the record is dropped whole.
-  DevFontRecordSpec spec = MappedSpec();
-  std::vector<uint8_t> counted = MakeDevFontRecord(spec);
+  DevFontRecordPlan plan = MappedPlan();
+  std::vector<uint8_t> counted = MakeDevFontRecord(plan);
   const size_t map = 6 + (counted[83] | counted[84] << 8);
   DfPut16(&counted, map + 4, 0x7FFF);
   s = Parse(counted);
@@ -140,15 +140,15 @@ TEST(DevFontRecord, BadRecordsAreRefusedOrLoseTheirTables) {
   EXPECT_EQ(DevFont_CodeWidth(&s, 0x41), 500);
 
   // An 8-byte range whose own table lies past the record has no width.
-  std::vector<uint8_t> far = MakeDevFontRecord(spec);
+  std::vector<uint8_t> far = MakeDevFontRecord(plan);
   const size_t table8 = map + (far[map + 14] | far[map + 15] << 8);
   DfPut32(&far, table8 + 4, 0x7FFFFFF0u);
   s = Parse(far);
   EXPECT_EQ(DevFont_CodeWidth(&s, 0x8240), 0xFFFF);
 
   // A kerning count past the end drops the kerning table.
-  spec.kerning = {{0x4141, -20}};
-  std::vector<uint8_t> kerned = MakeDevFontRecord(spec);
+  plan.kerning = {{0x4141, -20}};
+  std::vector<uint8_t> kerned = MakeDevFontRecord(plan);
   const size_t kern = 6 + (kerned[71] | kerned[72] << 8);
   EXPECT_EQ(Parse(kerned).kerningCount, 1);
   DfPut16(&kerned, kern, 500);
@@ -163,8 +163,8 @@ struct Records {
   std::vector<std::vector<uint8_t>> data;
   std::vector<const BYTE*> pointers;
   std::vector<DWORD> sizes;
-  explicit Records(const std::vector<DevFontRecordSpec>& specs) {
-    for (const auto& s : specs) data.push_back(MakeDevFontRecord(s));
+  explicit Records(const std::vector<DevFontRecordPlan>& plans) {
+    for (const auto& s : plans) data.push_back(MakeDevFontRecord(s));
     for (const auto& d : data) {
       pointers.push_back(d.data());
       sizes.push_back(static_cast<DWORD>(d.size()));
@@ -175,8 +175,8 @@ struct Records {
   }
 };
 
-DevFontRecordSpec Font(const std::string& face, const std::string& family) {
-  DevFontRecordSpec s = CourierSpec();
+DevFontRecordPlan Font(const std::string& face, const std::string& family) {
+  DevFontRecordPlan s = CourierPlan();
   s.face = face;
   s.family = family;
   return s;
@@ -209,7 +209,7 @@ TEST(DevFontTables, WidthsWithoutATable) {
     WORD width;
   } cases[] = {{0, 600}, {128, 300}, {129, 300}, {134, 300}, {136, 300}, {2, 600}};
   for (const auto& c : cases) {
-    DevFontRecordSpec s = Font("Mincho", "Mincho");
+    DevFontRecordPlan s = Font("Mincho", "Mincho");
     s.widths.clear();
     s.charSet = c.charSet;
     Records r({s});
@@ -222,7 +222,7 @@ TEST(DevFontTables, WidthsWithoutATable) {
 }
 
 TEST(DevFontTables, DefaultWidthAndComputedAverage) {
-  DevFontRecordSpec s = Font("Sans", "Sans");
+  DevFontRecordPlan s = Font("Sans", "Sans");
   s.first = 0x41;
   s.last = 0x43;
   s.widths = {300, 400, 600};
@@ -251,7 +251,7 @@ TEST(DevFontTables, FromTheDataFile) {
   DddFixture f{"7905"};
   ASSERT_TRUE(f.ok());
   const struct {
-    std::vector<DevFontRecordSpec> fonts;
+    std::vector<DevFontRecordPlan> fonts;
     LONG offered;
   } cases[] = {
       {{}, 0},
@@ -462,7 +462,7 @@ TEST(DevFontQueries, MaxExtentsAndGlyphMode) {
 }
 
 TEST(DevFontQueries, KerningPairsAndGlyphSet) {
-  DevFontRecordSpec kerned = Font("Sans", "Sans");
+  DevFontRecordPlan kerned = Font("Sans", "Sans");
   kerned.kerning = {{'A' | 'V' << 8, -80}, {'T' | 0xE9 << 8, -40}};  // 0xE9: e acute in 1252
   Records r({kerned, Font("Gothic", "Gothic")});
   DEVFONTTABLES* t = r.make();
@@ -519,7 +519,7 @@ TEST(DevFontQueries, DeviceMetrics) {
       {0x30, 100, 60, 20 * 16, 0},               // fixed pitch: descender 1000 - ascent, no leading
   };
   for (const auto& c : cases) {
-    DevFontRecordSpec s = Font("Sans", "Sans");
+    DevFontRecordPlan s = Font("Sans", "Sans");
     s.pitchAndFamily = c.recordPitch;
     s.descentRef = c.descentRef;
     s.groups[16 + 1] = 60;  // underscore size
@@ -604,7 +604,7 @@ TEST(DevFontQueries, GlyphSetOfTheResourceModule) {
   HMODULE module = LoadLibraryA((dir + "/pelres.so").c_str());
   ASSERT_NE(module, nullptr);
 
-  DevFontRecordSpec japanese = Font("Mincho", "Mincho");
+  DevFontRecordPlan japanese = Font("Mincho", "Mincho");
   japanese.charSet = 128;
   Records r({japanese, Font("Gothic", "Gothic")});
   DEVFONTTABLES* t = r.make();
@@ -632,7 +632,7 @@ TEST(DevFontQueries, GlyphSetOfTheResourceModule) {
 }
 
 TEST(DevFontQueries, GlyphData) {
-  DevFontRecordSpec s = Font("Sans", "Sans");
+  DevFontRecordPlan s = Font("Sans", "Sans");
   s.descentRef = 0;  // descender 200
   Records r({s});
   DEVFONTTABLES* t = r.make();
