@@ -67,7 +67,10 @@ TEST(DevFontRecord, ParsesNamesNumberAndMetrics) {
 }
 
 TEST(DevFontRecord, FontNumberNotHexadecimal) {
-  for (const char* number : {"1G", "", "-1", "12345678"}) {
+  DevFontRecordPlan largest;
+  largest.number = "7fffffff";
+  EXPECT_EQ(Parse(MakeDevFontRecord(largest)).fontNumber, 0x7FFFFFFF);
+  for (const char* number : {"1G", "", "-1", "80000000", "123456789"}) {
     DevFontRecordPlan plan;
     plan.number = number;
     EXPECT_EQ(Parse(MakeDevFontRecord(plan)).fontNumber, -1) << number;

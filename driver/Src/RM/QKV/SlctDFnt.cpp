@@ -4,6 +4,7 @@
 #include "CFax.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -46,9 +47,10 @@ void CopyName(char* out, const BYTE* text, size_t length) {
   out[length] = 0;
 }
 
+// -1 also for a number too large for a positive LONG.
 LONG ParseHex(const BYTE* text, size_t length) {
-  if (length == 0 || length > 7) return -1;
-  LONG v = 0;
+  if (length == 0 || length > 8) return -1;
+  uint64_t v = 0;
   for (size_t i = 0; i < length; ++i) {
     const BYTE c = text[i];
     int d;
@@ -58,7 +60,7 @@ LONG ParseHex(const BYTE* text, size_t length) {
     else return -1;
     v = v * 16 + d;
   }
-  return v;
+  return v > 0x7FFFFFFF ? -1 : LONG(v);
 }
 
 WORD Width(const BYTE* p) {
