@@ -1,19 +1,522 @@
-// Device font queries: the parts still waiting for their own work.
+// Device-font tables of the device record and the font queries' answers.
 #include "QuryFont.h"
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
+#include <mutex>
+#include <new>
 
-BOOL DevFont_BuildTables(PDEV*) { return TRUE; }
-BOOL DevFont_StyleWord(PDEV*, FONTOBJ*, ULONG, WORD* word) { if (word) *word = 0; return FALSE; }
-BOOL DevFont_FitsResolution(PDEV*, FONTOBJ*) { return FALSE; }
+#include "DAccess.h"
+#include "DFileRecords.h"
+#include "Enable.h"
+#include "TzSysTTF.h"
+#include "platform/codepage.h"
+#include "platform/winerror.h"
+#include "psmem.h"
+
+namespace {
+
+constexpr FLONG kSimBold = 0x2000;
+constexpr FLONG kSimItalic = 0x4000;
+
+bool DoubleByte(BYTE charSet) { return charSet == 128 || charSet == 129 || charSet == 134 || charSet == 136; }
+
+void ToWide(const char* text, BYTE charSet, WCHAR* out, size_t capacity) {
+  out[0] = 0;
+  const int n = MultiByteToWideChar(charSet == 128 ? 932 : 1252, 0, text, -1, out, static_cast<int>(capacity));
+  if (n <= 0) out[0] = 0;
+  out[capacity - 1] = 0;
+}
+
+bool EqualNames(const WCHAR* a, const WCHAR* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+bool IsTrueTypeFace(const WCHAR* face, const WCHAR* list) {
+  if (!list) return false;
+  for (const WCHAR* p = list; *p;) {
+    if (EqualNames(p, face)) return true;
+    while (*p) ++p;
+    ++p;
+  }
+  return false;
+}
+
+BYTE PitchAndFamily(BYTE recordValue) {
+  return static_cast<BYTE>((recordValue & 0xF0) | ((recordValue & 0x0F) == 0 ? 1 : 2));
+}
+
+void BuildDescriptor(DEVFONTDESC* d) {
+  const DEVFONTSTATE& s = d->state;
+  d->ascender = s.ascent;
+  d->descender = static_cast<SHORT>(s.descentRef - s.ascent + 1000);
+  d->lineGap = static_cast<SHORT>(std::max(0, s.lineRef - s.descentRef));
+  // Every code takes the default character's width, first..last their own.
+  if (s.widths) {
+    const WORD code = static_cast<WORD>(s.firstChar + s.defaultChar);
+    WORD fallback = DevFont_CodeWidth(&s, code);
+    if (fallback == DEVFONT_NO_WIDTH) fallback = 0;
+    for (int c = 0; c < 256; ++c) d->widths[c] = fallback;
+    for (int c = s.firstChar; c <= s.lastChar; ++c) d->widths[c] = DevFont_CodeWidth(&s, static_cast<WORD>(c));
+  } else {
+    const SHORT maxWidth = std::max<SHORT>(0, s.maximumWidth);
+    const WORD w = static_cast<WORD>(DoubleByte(s.charSet) ? maxWidth / 2 : maxWidth);
+    for (WORD& v : d->widths) v = w;
+  }
+  SHORT average = s.averageWidth;
+  if (average == 0 && s.lastChar >= s.firstChar) {
+    long sum = 0;
+    for (int c = s.firstChar; c <= s.lastChar; ++c) sum += d->widths[c];
+    const int n = s.lastChar - s.firstChar + 1;
+    average = static_cast<SHORT>((sum + n / 2) / n);
+  }
+  IFIMETRICS& ifi = d->ifi;
+  ifi = IFIMETRICS{};
+  ifi.cjThis = sizeof(IFIMETRICS);
+  ifi.fwdUnitsPerEm = 1000;
+  ifi.fwdWinAscender = d->ascender;
+  ifi.fwdWinDescender = d->descender;
+  ifi.fwdTypoLineGap = d->lineGap;
+  ifi.fwdAveCharWidth = average;
+  ifi.fwdMaxCharInc = std::max(s.maximumWidth, average);
+  ifi.fwdUnderscoreSize = static_cast<SHORT>(s.groups[2][1]);
+  ifi.fwdUnderscorePosition = static_cast<SHORT>(-static_cast<SHORT>(s.groups[2][1]) / 2);
+  ifi.usWinWeight = s.weight;
+  ifi.jWinCharSet = s.charSet;
+  ifi.jWinPitchAndFamily = PitchAndFamily(s.pitchAndFamily);
+  ToWide(s.familyName, s.charSet, ifi.wszFamilyName, LF_FACESIZE);
+}
+
+// Pairs of the record's kerning table, ending with a zero entry.
+bool BuildKerning(DEVFONTDESC* d) {
+  const DEVFONTSTATE& s = d->state;
+  if (!s.kerning || s.kerningCount == 0) return true;
+  d->kernPairs = static_cast<DEVFONTKERNPAIR*>(TZ_ALLOC(sizeof(DEVFONTKERNPAIR) * (s.kerningCount + 1u)));
+  if (!d->kernPairs) return false;
+  const UINT cp = DevFont_CodePage(s.charSet);
+  for (WORD i = 0; i < s.kerningCount; ++i) {
+    const BYTE* e = s.kerning + 4 * i;
+    WCHAR w[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const char c = static_cast<char>(e[k]);
+      if (MultiByteToWideChar(cp, 0, &c, 1, &w[k], 1) != 1) w[k] = e[k];
+    }
+    d->kernPairs[i] = DEVFONTKERNPAIR{w[0], w[1], static_cast<SHORT>(e[2] | e[3] << 8)};
+  }
+  d->kernPairs[s.kerningCount] = DEVFONTKERNPAIR{};
+  d->kernPairCount = s.kerningCount;
+  return true;
+}
+
+FD_GLYPHSET* g_defaultGlyphSet = nullptr;
+// The font lock guards the resource glyph-set cache.
+std::mutex g_fontLock;
+FD_GLYPHSET* g_resourceGlyphSet = nullptr;
+bool g_resourceGlyphSetTried = false;
+HANDLE g_resourceModule = nullptr;
+bool g_useResourceGlyphSet = false;
+
+void FreeDescriptor(DEVFONTDESC* d) {
+  if (!d) return;
+  if (d->kernPairs) TZ_FREE(d->kernPairs);
+  if (d->record) TZ_FREE(d->record);
+  TZ_FREE(d);
+}
+
+// Pixels of a font-unit vector through the font's transform.
+double Length(XFORMOBJ* xo, LONG x, LONG y, ULONG mode = XF_LTOL) {
+  POINTL in{x, y}, out{};
+  if (!xo || !XFORMOBJ_bApplyXform(xo, mode, 1, &in, &out)) return 0;
+  return std::hypot(double(out.x), double(out.y));
+}
+
+DEVFONTTABLES* Tables(PDEV* pdev) { return pdev ? static_cast<DEVFONTTABLES*>(pdev->deviceFonts) : nullptr; }
+
+const DEVFONTDESC* Descriptor(PDEV* pdev, ULONG index) {
+  DEVFONTTABLES* t = Tables(pdev);
+  if (!t || index < 1 || index > ULONG(t->deviceFontCount)) return nullptr;
+  return t->deviceFonts[index - 1];
+}
+
+}  // namespace
+
+DEVFONTTABLES* DevFont_MakeTables(const BYTE* const* records, const DWORD* sizes, ULONG count,
+                                  const WCHAR* trueTypeFaces) {
+  if (count == 0 || !records || !sizes) return nullptr;
+  auto* t = static_cast<DEVFONTTABLES*>(TZ_ALLOC(sizeof(DEVFONTTABLES)));
+  if (!t) return nullptr;
+  *t = DEVFONTTABLES{};
+  t->allFontIds = static_cast<WORD*>(TZ_ALLOC(sizeof(WORD) * count));
+  t->allFontNames = static_cast<DEVFONTNAME*>(TZ_ALLOC(sizeof(DEVFONTNAME) * count));
+  t->deviceFonts = static_cast<DEVFONTDESC**>(TZ_ALLOC(sizeof(DEVFONTDESC*) * count));
+  if (!t->allFontIds || !t->allFontNames || !t->deviceFonts) {
+    DevFont_FreeTables(t);
+    return nullptr;
+  }
+  char previousFamily[33] = {};
+  bool havePrevious = false;
+  for (ULONG n = 0; n < count; ++n) {
+    // A record that cannot be read leaves the device without device fonts.
+    DEVFONTSTATE s;
+    if (!records[n] || sizes[n] == 0 || DevFont_ParseRecord(records[n], &s, sizes[n]) != 0) {
+      DevFont_FreeTables(t);
+      return nullptr;
+    }
+    t->allFontIds[n] = static_cast<WORD>(n + 1);
+    DEVFONTNAME& name = t->allFontNames[n];
+    name = DEVFONTNAME{};
+    ToWide(s.faceName, s.charSet, name.faceName, 33);
+    name.pitchAndFamily = PitchAndFamily(s.pitchAndFamily);
+    name.charSet = s.charSet;
+    name.weight = s.weight;
+    name.italic = s.italic;
+    t->allFontCount = LONG(n + 1);
+    const bool sameFamily = havePrevious && std::strcmp(previousFamily, s.familyName) == 0;
+    std::memcpy(previousFamily, s.familyName, sizeof previousFamily);
+    havePrevious = true;
+    if (sameFamily || IsTrueTypeFace(name.faceName, trueTypeFaces)) continue;
+    auto* d = static_cast<DEVFONTDESC*>(TZ_ALLOC(sizeof(DEVFONTDESC)));
+    if (d) {
+      std::memset(d, 0, sizeof *d);
+      d->record = static_cast<BYTE*>(TZ_ALLOC(sizes[n]));
+    }
+    if (!d || !d->record) {
+      FreeDescriptor(d);
+      DevFont_FreeTables(t);
+      return nullptr;
+    }
+    std::memcpy(d->record, records[n], sizes[n]);
+    d->recordSize = sizes[n];
+    d->fontId = static_cast<WORD>(n + 1);
+    DevFont_ParseRecord(d->record, &d->state, d->recordSize);
+    d->fontNumber = d->state.fontNumber;
+    BuildDescriptor(d);
+    t->deviceFonts[t->deviceFontCount++] = d;
+    if (!BuildKerning(d)) {
+      DevFont_FreeTables(t);
+      return nullptr;
+    }
+  }
+  return t;
+}
+
+void DevFont_FreeTables(DEVFONTTABLES* t) {
+  if (!t) return;
+  if (t->deviceFonts)
+    for (LONG i = 0; i < t->deviceFontCount; ++i) FreeDescriptor(t->deviceFonts[i]);
+  if (t->deviceFonts) TZ_FREE(t->deviceFonts);
+  if (t->allFontIds) TZ_FREE(t->allFontIds);
+  if (t->allFontNames) TZ_FREE(t->allFontNames);
+  TZ_FREE(t);
+}
+
+void DevFont_ReleaseTables(PDEV* pdev) {
+  if (!pdev) return;
+  DevFont_FreeTables(Tables(pdev));
+  pdev->deviceFonts = nullptr;
+  pdev->deviceFontNames = nullptr;
+  pdev->deviceFontCount = 0;
+}
+
+BOOL DevFont_BuildTables(PDEV* pdev) {
+  if (!pdev) return FALSE;
+  DevFont_ReleaseTables(pdev);
+  auto* main = static_cast<DFILEREADER*>(pdev->dataReaders[0]);
+  auto* sub = static_cast<DFILEREADER*>(pdev->dataReaders[1]);
+  if (!main) return TRUE;
+  // Records in order until one is missing.
+  void* loaded[256] = {};
+  const BYTE* data[256] = {};
+  DWORD sizes[256] = {};
+  ULONG count = 0;
+  while (count < 256) {
+    void* record = nullptr;
+    if (DAccess_LoadRecordByIndex(1, main, sub, 11, static_cast<WORD>(count + 1), &record) != DF_OK || !record) break;
+    loaded[count] = record;
+    data[count] = DAccess_GetFontData(record);
+    sizes[count] = static_cast<const DREC_FONT*>(record)->dataSize;
+    ++count;
+  }
+  if (count) {
+    WCHAR* faces = TzSysTTF_GetFontList();
+    DEVFONTTABLES* t = DevFont_MakeTables(data, sizes, count, faces);
+    if (faces) TZ_FREE(faces);
+    if (t) {
+      pdev->deviceFonts = t;
+      pdev->deviceFontNames = t->allFontNames;
+      pdev->deviceFontCount = t->deviceFontCount;
+    }
+  }
+  for (ULONG i = 0; i < count; ++i) DFree_Font(loaded[i]);
+  return TRUE;
+}
+
+WORD DevFont_MakeStyleWord(WORD word, WORD weight, BOOL italic, FLONG simulations) {
+  if ((italic && !(simulations & kSimItalic)) || (simulations & kSimItalic)) word |= 0x8;
+  WORD nibble = (word >> 4) & 0xF;
+  if (simulations & kSimBold) nibble = nibble > 12 ? 15 : static_cast<WORD>(nibble + 3);
+  else if (weight >= 600) nibble = static_cast<WORD>(std::min(15, weight / 100));
+  return static_cast<WORD>((word & ~0xF0) | nibble << 4);
+}
+
+BOOL DevFont_StyleWord(PDEV* pdev, FONTOBJ* font, ULONG index, WORD* word) {
+  const DEVFONTDESC* d = Descriptor(pdev, index);
+  if (!d || !font || !word || d->recordSize < 2) return FALSE;
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+  const WORD weight = ifi ? ifi->usWinWeight : 400;
+  const WORD recordWord = static_cast<WORD>(d->record[0] | d->record[1] << 8);
+  *word = DevFont_MakeStyleWord(recordWord, weight, FALSE, font->flFontType);
+  return TRUE;
+}
+
+BOOL DevFont_FitsSize(LONG emPixels, LONG maxWidthPixels, LONG yResolution, LONG printQuality) {
+  if (yResolution <= 0 || printQuality <= 0) return FALSE;
+  const LONG points = emPixels * 72 / yResolution;
+  return points <= 40 && maxWidthPixels <= printQuality * 5 / 9;
+}
+
+BOOL DevFont_FitsResolution(PDEV* pdev, FONTOBJ* font) {
+  if (!pdev || !font) return FALSE;
+  const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+  if (!d) return FALSE;
+  XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
+  const LONG em = LONG(Length(xo, 0, -1000));
+  const LONG maxWidth = LONG(Length(xo, d->ifi.fwdMaxCharInc, 0));
+  const auto& dm = pdev->settings.devmode.dm;
+  return DevFont_FitsSize(em, maxWidth, dm.dmYResolution, dm.dmPrintQuality);
+}
+
+IFIMETRICS* QuryFont_QueryFont(PDEV* pdev, ULONG index, uintptr_t* id) {
+  const DEVFONTDESC* d = Descriptor(pdev, index);
+  if (!d) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (id) *id = 0;
+  return const_cast<IFIMETRICS*>(&d->ifi);
+}
+
+LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,
+                            ULONG size) {
+  if (!pdev || !font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (mode == QFD_MAXEXTENTS) {
+    // The engine asks for the size with a null buffer first.
+    if (buffer) {
+      const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+      if (!d || size < ULONG(FD_DEVICEMETRICS_BYTES)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+      }
+      XFORML m{1, 0, 0, 1, 0, 0};
+      XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(font), &m);
+      DevFont_DeviceMetrics(d, m, pdev->settings.devmode.dm.dmYResolution, static_cast<FD_DEVICEMETRICS*>(buffer));
+    }
+    return FD_DEVICEMETRICS_BYTES;
+  }
+  if (mode == QFD_GLYPHANDBITMAP) {
+    const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+    if (!d) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return -1;
+    }
+    if (data) {
+      XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
+      const double l = Length(xo, 4096, 0, XF_LTOFX);
+      WORD w = DevFont_CodeWidth(&d->state, static_cast<WORD>(glyph & 0xFFFF));
+      if (w == DEVFONT_NO_WIDTH) w = static_cast<WORD>(std::max<SHORT>(0, d->ifi.fwdAveCharWidth));
+      XFORML m{1, 0, 0, 1, 0, 0};
+      XFORMOBJ_iGetXform(xo, &m);
+      DevFont_FillGlyphData(d, m, w, l, glyph, data);
+    }
+    return 0;
+  }
+  return -1;
+}
+
+ULONG QuryFont_GetGlyphMode() { return FO_GLYPHBITS; }
+
+LONG DevFont_Advance(LONG width, double length) { return ((LONG(width * length) >> 12) + 8) & ~15; }
+
+namespace {
+
+struct Vec {
+  double x, y;
+};
+Vec Apply(const XFORML& m, double x, double y) { return {x * m.eM11 + y * m.eM21, x * m.eM12 + y * m.eM22}; }
+POINTL Pixels(Vec v) { return POINTL{LONG(std::lround(v.x)), LONG(std::lround(v.y))}; }
+// A length in 28.4, rounded to a whole pixel.
+FIX Fix(Vec v) { return (LONG(std::hypot(v.x, v.y) * 16) + 8) & ~15; }
+
+}  // namespace
+
+void DevFont_DeviceMetrics(const DEVFONTDESC* d, const XFORML& m, LONG yResolution, FD_DEVICEMETRICS* out) {
+  *out = FD_DEVICEMETRICS{};
+  const IFIMETRICS& ifi = d->ifi;
+  const Vec base = Apply(m, 1000, 0), side = Apply(m, 0, -1000);
+  const double baseLength = std::hypot(base.x, base.y), sideLength = std::hypot(side.x, side.y);
+  if (baseLength > 0) out->pteBase = POINTE{FLOATL(base.x / baseLength), FLOATL(base.y / baseLength)};
+  if (sideLength > 0) out->pteSide = POINTE{FLOATL(side.x / sideLength), FLOATL(side.y / sideLength)};
+  const LONG em = LONG(sideLength);
+  const bool fixed = (ifi.jWinPitchAndFamily & 0x03) == 1;
+  const bool dbcs = DoubleByte(ifi.jWinCharSet);
+  out->cxMax = ULONG(Fix(Apply(m, ifi.fwdMaxCharInc, 0)) >> 4);
+  out->lD = fixed ? LONG(out->cxMax) : 0;
+  const LONG ascender = d->ascender;
+  const LONG descender = fixed && !dbcs ? std::max<LONG>(0, 1000 - ascender) : d->descender;
+  out->fxMaxAscender = Fix(Apply(m, 0, ascender));
+  out->fxMaxDescender = Fix(Apply(m, 0, descender));
+  out->cyMax = ULONG((out->fxMaxAscender + out->fxMaxDescender) >> 4);
+  const WORD strike = d->state.groups[1][1];
+  const LONG strikePosition = strike > 880 ? strike / 4 : strike / 2;
+  out->ptlUnderline1 = Pixels(Apply(m, 0, -ifi.fwdUnderscorePosition));
+  out->ptlStrikeOut = Pixels(Apply(m, 0, -strikePosition));
+  out->ptlULThickness = out->ptlSOThickness = Pixels(Apply(m, 0, ifi.fwdUnderscoreSize));
+  out->fdxQuantized = FD_XFORM{m.eM11, m.eM12, m.eM21, m.eM22};
+  DevFont_Leading(ifi.jWinPitchAndFamily, em, yResolution, d->ascender, d->descender, &out->lNonLinearIntLeading,
+                  &out->lNonLinearExtLeading);
+}
+
+void DevFont_FillGlyphData(const DEVFONTDESC* d, const XFORML& m, WORD width, double length, HGLYPH glyph,
+                           GLYPHDATA* data) {
+  const LONG advance = DevFont_Advance(width, length);
+  *data = GLYPHDATA{};
+  data->hg = glyph;
+  data->fxD = data->fxAB = advance;
+  data->fxA = 0;
+  data->fxInkTop = Fix(Apply(m, 0, d->ascender));
+  data->fxInkBottom = -Fix(Apply(m, 0, d->descender));
+  // The advance along the transformed baseline.
+  const Vec base = Apply(m, 1, 0);
+  const double n = std::hypot(base.x, base.y);
+  data->ptqD = n > 0 ? POINTL{LONG(std::lround(advance * base.x / n)), LONG(std::lround(advance * base.y / n))}
+                     : POINTL{advance, 0};
+}
+
+UINT DevFont_CodePage(BYTE charSet) {
+  switch (charSet) {
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 1:
+    case 2: return GetACP();
+    default: return 1252;
+  }
+}
+
+void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet) { g_defaultGlyphSet = glyphSet; }
+
+void QuryFont_SetGlyphSetSource(HANDLE resourceModule, BOOL useResourceSet) {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  g_resourceModule = resourceModule;
+  g_useResourceGlyphSet = useResourceSet != FALSE;
+}
+
+FD_GLYPHSET* DevFont_CopyGlyphSet(const BYTE* stored, ULONG size) {
+  constexpr size_t header = offsetof(FD_GLYPHSET, awcrun);
+  if (!stored || size < header) return nullptr;
+  FD_GLYPHSET head;
+  std::memcpy(&head, stored, header);
+  if (head.cRuns == 0 || head.cRuns > (size - header) / sizeof(WCRUN)) return nullptr;
+  auto* copy = static_cast<BYTE*>(TZ_ALLOC(size));
+  if (!copy) return nullptr;
+  std::memcpy(copy, stored, size);
+  auto* set = reinterpret_cast<FD_GLYPHSET*>(copy);
+  set->cjThis = size;
+  for (ULONG i = 0; i < set->cRuns; ++i) {
+    WCRUN& run = set->awcrun[i];
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(run.phg);
+    if (offset == 0) continue;  // handles equal to the characters
+    if (offset % alignof(HGLYPH) != 0 || offset >= size ||
+        uint64_t(run.cGlyphs) * sizeof(HGLYPH) > uint64_t(size - offset)) {
+      TZ_FREE(copy);
+      return nullptr;
+    }
+    run.phg = reinterpret_cast<HGLYPH*>(copy + offset);
+  }
+  return set;
+}
+
+FD_GLYPHSET* QuryFont_GetResourceGlyphSet(HANDLE resourceModule) {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  if (!g_resourceGlyphSetTried && resourceModule) {
+    g_resourceGlyphSetTried = true;
+    ULONG size = 0;
+    const auto* stored = static_cast<const BYTE*>(EngFindResource(resourceModule, 6, 260, &size));
+    if (stored) g_resourceGlyphSet = DevFont_CopyGlyphSet(stored, size);
+  }
+  return g_resourceGlyphSet;
+}
+
+void QuryFont_ReleaseGlyphSets() {
+  std::lock_guard<std::mutex> lock(g_fontLock);
+  if (g_resourceGlyphSet) TZ_FREE(g_resourceGlyphSet);
+  g_resourceGlyphSet = nullptr;
+  g_resourceGlyphSetTried = false;
+  g_defaultGlyphSet = nullptr;
+}
+
+PVOID QuryFont_QueryFontTree(PDEV* pdev, ULONG index, ULONG mode, uintptr_t* id) {
+  const DEVFONTDESC* d = Descriptor(pdev, index);
+  if (!d || (mode != QFT_KERNPAIRS && mode != QFT_GLYPHSET)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (id) *id = 0;
+  if (mode == QFT_KERNPAIRS) return d->kernPairs;
+  HANDLE module = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_fontLock);
+    if (d->state.charSet == 128 && g_useResourceGlyphSet) module = g_resourceModule;
+  }
+  if (FD_GLYPHSET* set = module ? QuryFont_GetResourceGlyphSet(module) : nullptr) return set;
+  return g_defaultGlyphSet;
+}
+
+BOOL QuryFont_QueryAdvanceWidths(PDEV* pdev, FONTOBJ* font, ULONG mode, const HGLYPH* glyphs, USHORT* widths,
+                                 ULONG count) {
+  if (count == 0) return TRUE;
+  if (!pdev || !font || !glyphs || !widths || mode > 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const DEVFONTDESC* d = Descriptor(pdev, font->iFace);
+  if (!d) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const double l = Length(FONTOBJ_pxoGetXform(font), 4096, 0, XF_LTOFX);
+  for (ULONG i = 0; i < count; ++i) {
+    WORD w = DevFont_CodeWidth(&d->state, static_cast<WORD>(glyphs[i] & 0xFFFF));
+    if (w == DEVFONT_NO_WIDTH) w = static_cast<WORD>(std::max<SHORT>(0, d->ifi.fwdAveCharWidth));
+    widths[i] = static_cast<USHORT>(DevFont_Advance(w, l));
+  }
+  return TRUE;
+}
+
+void DevFont_Leading(BYTE pitchAndFamily, LONG em, LONG yRes, LONG ascender, LONG descender, LONG* internal,
+                     LONG* external) {
+  *internal = *external = 0;
+  if ((pitchAndFamily & 0x03) == 1 || yRes <= 0) return;
+  const LONG points = em * 72 / yRes;
+  LONG wanted;
+  if (pitchAndFamily & 0x10) wanted = 2;
+  else if (!(pitchAndFamily & 0x20)) wanted = points * 196 / 1000;
+  else wanted = points <= 12 ? 2 : points == 13 ? 3 : 4;
+  const LONG i = std::max<LONG>(0, (ascender + descender - 1000) * em / 1000);
+  *internal = i;
+  *external = std::max<LONG>(0, (wanted * yRes / 72 - i) * 16);
+}

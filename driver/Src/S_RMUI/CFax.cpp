@@ -66,7 +66,9 @@ bool Prepare(PDEV* p, const COVERTEXTENTRY& e, int xRes, int yRes, Prepared* out
   BYTE id[2] = {};
   bool ok = DAccess_ReadTableElement(file->main, 27, 2, element, id) == DF_OK;
   const WORD fontId = static_cast<WORD>(id[0] | id[1] << 8);
-  std::vector<BYTE> metrics(DEVFONT_METRICS_BYTES);
+  // The parser state points into the record data: keep a copy of it.
+  std::vector<BYTE> data;
+  alignas(8) BYTE state[DEVFONT_STATE_BYTES];
   if (ok) {
     ok = false;
     for (WORD position = 1;; ++position) {
@@ -75,8 +77,9 @@ bool Prepare(PDEV* p, const COVERTEXTENTRY& e, int xRes, int yRes, Prepared* out
       const auto* font = static_cast<const DREC_FONT*>(record);
       const bool match = font->head.id == fontId;
       if (match) {
-        const BYTE* data = DAccess_GetFontData(record);
-        ok = DevFont_ParseMetrics(data, font->dataSize, metrics.data()) == 0;
+        const BYTE* bytes = DAccess_GetFontData(record);
+        if (bytes && font->dataSize) data.assign(bytes, bytes + font->dataSize);
+        ok = !data.empty() && DevFont_ParseRecord(data.data(), state, static_cast<DWORD>(data.size())) == 0;
       }
       DFree_Font(record);
       if (match) break;
@@ -96,8 +99,8 @@ bool Prepare(PDEV* p, const COVERTEXTENTRY& e, int xRes, int yRes, Prepared* out
       code = static_cast<WORD>(code | static_cast<BYTE>(out->text[i + 1]) << 8);
       step = 2;
     }
-    const int width = DevFont_GetGlyphWidth(metrics.data(), code);
-    if (width < 0) return false;
+    const WORD width = DevFont_CodeWidth(state, code);
+    if (width == 0xFFFF) return false;
     out->advances.push_back(static_cast<float>(width) * e.size / 1000.0f * xRes / 72.0f / 10.0f);
     i += step;
   }

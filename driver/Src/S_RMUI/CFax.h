@@ -10,11 +10,11 @@
 
 struct PDEV;
 
-// Device-font metrics of the rendering core.
-int DevFont_ParseMetrics(const BYTE* fontData, DWORD size, void* metrics);
-// Thousandths of the font size, or -1 when the code has no width.
-int DevFont_GetGlyphWidth(const void* metrics, WORD code);
-constexpr size_t DEVFONT_METRICS_BYTES = 1024;
+// The rendering core's device-font record parser (the state points into
+// the record) and code widths in thousandths of the size, 0xFFFF for none.
+int DevFont_ParseRecord(const BYTE* record, void* state, DWORD size);
+WORD DevFont_CodeWidth(const void* state, WORD code);
+constexpr size_t DEVFONT_STATE_BYTES = 1024;
 
 constexpr DWORD CFAX_HEADER_BYTES = 19;
 constexpr DWORD CFAX_SCALE_BYTES = 26;

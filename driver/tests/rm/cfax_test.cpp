@@ -14,16 +14,9 @@
 #include "psmem.h"
 #include "platform/utf.h"
 #include "ddd_env.h"
+#include "devfont_record.h"
 #include "platform/winfile.h"
 
-// Recording stand-ins for the rendering core's device-font metrics: every
-// character is 600/1000 of the size wide, except '~', which has no width.
-static std::vector<DWORD> g_parsedSizes;
-int DevFont_ParseMetrics(const BYTE*, DWORD size, void*) {
-  g_parsedSizes.push_back(size);
-  return 0;
-}
-int DevFont_GetGlyphWidth(const void*, WORD code) { return code == '~' ? -1 : 600; }
 
 namespace {
 
@@ -108,13 +101,18 @@ struct FaxFixture {
   std::unique_ptr<FixturePrinter> printer;
   std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
   PRINTERDATA pd{};
-  FaxFixture() {
+  // fontData: the data of device font 1, by default 600/1000 of the size
+  // wide for every character but '~', which has no width.
+  explicit FaxFixture(std::string fontData = DevFontHex(MakeDevFontRecord(CourierPlan()))) {
     // The 7905 model with device fonts 1 and 2 in table 27.
     std::ifstream in(std::string(PEL_DDD_FIXTURES) + "/model7905.json");
     std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string from = "\"27\": []", to = "\"27\": [1, 2]";
     const size_t at = json.find(from);
     if (at != std::string::npos) json.replace(at, from.size(), to);
+    const std::string data = "\"data\": \"deadbeef\"";
+    const size_t font = json.find(data);
+    if (font != std::string::npos) json.replace(font, data.size(), "\"data\": \"" + fontData + "\"");
     const size_t file = json.find("\"file\": \"PW7905.DDD\"");
     if (file != std::string::npos) json.replace(file, 20, "\"file\": \"PWFAX.DDD\"");
     std::ofstream(f.dir() + "/fax.json") << json;
@@ -142,11 +140,9 @@ TEST(CFax, TextRecordsOneFontAndScaleChangeEach) {
   std::memcpy(s.senderNumber2, u"34", 6);  // the same size: no second scale record
   const int estimate = CFAX_GetTextRecordsSize(record.data(), &s, nullptr);
   std::vector<BYTE> out(static_cast<size_t>(estimate) + 64);
-  g_parsedSizes.clear();
   const int written = CFAX_BuildTextRecords(record.data(), &s, nullptr, fx.pdev.get(), nullptr, out.data());
   ASSERT_GT(written, 0);
   EXPECT_LE(written, estimate);
-  EXPECT_EQ(g_parsedSizes, std::vector<DWORD>(4, 4u));  // the 4-byte font data of font 1, once per entry
   Decoded d;
   ASSERT_TRUE(Decode(out.data(), static_cast<size_t>(written), &d));
   EXPECT_EQ(d.fonts, 1);
@@ -169,6 +165,22 @@ TEST(CFax, CharacterWithoutWidthFailsTheRecords) {
   std::memcpy(s.title, u"~", 4);
   std::vector<BYTE> out(4096);
   EXPECT_EQ(CFAX_BuildTextRecords(record.data(), &s, nullptr, fx.pdev.get(), nullptr, out.data()), -1);
+}
+
+TEST(CFax, DamagedFontRecordFailsTheRecords) {
+  // Too short for a device-font record, and a width table past its end.
+  DevFontRecordPlan past = CourierPlan();
+  std::vector<uint8_t> cut = MakeDevFontRecord(past);
+  cut.resize(cut.size() - 40);
+  for (const std::string& data : {std::string("deadbeef"), DevFontHex(cut)}) {
+    FaxFixture fx(data);
+    ASSERT_TRUE(fx.ok());
+    std::vector<BYTE> record(FAXDEST_BYTES);
+    CoverSheetSettings s{};
+    std::memcpy(s.title, u"T", 4);
+    std::vector<BYTE> out(4096);
+    EXPECT_EQ(CFAX_BuildTextRecords(record.data(), &s, nullptr, fx.pdev.get(), nullptr, out.data()), -1) << data;
+  }
 }
 
 TEST(CFax, FormCallAndFormFile) {
