@@ -781,19 +781,17 @@ BOOL Enable_FillDevInfo(PDEV* pdev, DEVINFO* devinfo) {
   const LONG dpi = pdev->settings.devmode.dm.dmPrintQuality;
   if (pdev->deviceFontCount > 0) {
     const DWORD id = static_cast<DWORD>(Enable_GetItemInt(pdev, 384));
-    const BYTE* font = nullptr;
-    for (LONG i = 0; pdev->deviceFonts && i < pdev->deviceFontCount; ++i) {
-      const auto* d = static_cast<const BYTE*>(pdev->deviceFonts[i]);
-      DWORD number = 0;
-      if (d) std::memcpy(&number, d + 28, sizeof number);
-      if (d && number == id) {
+    const DEVFONTDESC* font = nullptr;
+    const auto* tables = static_cast<const DEVFONTTABLES*>(pdev->deviceFonts);
+    for (LONG i = 0; tables && i < tables->deviceFontCount && i < pdev->deviceFontCount; ++i) {
+      const DEVFONTDESC* d = tables->deviceFonts[i];
+      if (d && static_cast<DWORD>(d->fontNumber) == id) {
         font = d;
         break;
       }
     }
     if (!font) return FALSE;
-    IFIMETRICS ifi{};
-    std::memcpy(&ifi, font + 696, sizeof ifi);
+    const IFIMETRICS& ifi = font->ifi;
     struct Face {
       LOGFONTW* lf;
       const char16_t* name;

@@ -57,7 +57,7 @@ struct PDEV {
   void* dataReaders[2];
   // Device fonts and the substitution table.
   LONG deviceFontCount;
-  void** deviceFonts;  // descriptors; the font's number at byte 28
+  void* deviceFonts;  // the device-font tables (DEVFONTTABLES)
   void* deviceFontNames;
   WCHAR* fontSubstitutes;
   JOBDATA* jobData;

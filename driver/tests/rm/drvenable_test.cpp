@@ -5,6 +5,7 @@
 #include "DRAWDDD.h"
 #include "DrvEntries.h"
 #include "JOBDATA.h"
+#include "QuryFont.h"
 #include "TzDmItem.h"
 #include "drv_env.h"
 #include "platform/gditrace.h"
@@ -262,14 +263,15 @@ TEST(DrvEnable, DefaultDeviceFont) {
   std::vector<BYTE> dm = p.defaultDevmode();
   Enabled e(p, dm);
   ASSERT_NE(e.pdev, nullptr);
-  std::vector<BYTE> font(696 + sizeof(IFIMETRICS));
-  const DWORD number = 5;
-  std::memcpy(font.data() + 28, &number, sizeof number);
-  auto* ifi = reinterpret_cast<IFIMETRICS*>(font.data() + 696);
-  ifi->jWinCharSet = 128;
-  ifi->jWinPitchAndFamily = 0x31;
-  void* fonts[1] = {font.data()};
-  e.pdev->deviceFonts = fonts;
+  DEVFONTDESC font{};
+  font.fontNumber = 5;
+  font.ifi.jWinCharSet = 128;
+  font.ifi.jWinPitchAndFamily = 0x31;
+  DEVFONTDESC* descriptors[1] = {&font};
+  DEVFONTTABLES fonts{};
+  fonts.deviceFontCount = 1;
+  fonts.deviceFonts = descriptors;
+  e.pdev->deviceFonts = &fonts;
   e.pdev->deviceFontCount = 1;
   DEVINFO info{};
   SetItem(&e.pdev->settings, e.pdev->printerData, 384, 7);
