@@ -66,4 +66,18 @@ inline std::vector<char*> interleaved_args(int argc, char** argv, int repetition
   return args;
 }
 
+// A benchmark program's main: the runs interleaved and repeated as above,
+// shown through `reporter`, then `summary` (the ratios against the peer).
+template <class Reporter, class Summary>
+int run_main(int argc, char** argv, int repetitions, Reporter& reporter, Summary summary) {
+  std::vector<char*> args = interleaved_args(argc, argv, repetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  summary();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace pel_bench

@@ -17,6 +17,7 @@
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
+#include "cip_drain.h"
 #include "median_reporter.h"
 
 namespace {
@@ -82,19 +83,7 @@ void BM_CipReadPNG(benchmark::State& state) {
     auto* in = manager.create_initiated<cip::CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()),
                                                                         static_cast<int64_t>(file.size()));
     cip::CIP_Engine* e = in ? cip::CIP_ReadRaster(&manager, {cip::CIP_FORMAT_PNG}).engine(in, 0) : nullptr;
-    cip::CIP_SrcBuffer* src = e ? e->src_buffer() : nullptr;
-    uint64_t total = 0, length = 0;
-    while (src) {
-      const uint8_t* p = src->get(&length);
-      if (!p) break;
-      total += length + p[0];
-      src->release();
-    }
-    benchmark::DoNotOptimize(total);
-    if (src) src->destroy();
-    if (in) in->destroy();
-    cip::CIP_Status status(&manager);
-    if (!manager.terminate(status)) state.SkipWithError(status.text());
+    pel_bench::drain_page(state, manager, in, e);
   }
 }
 
@@ -159,13 +148,6 @@ class RatioReporter : public pel_bench::MedianReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = pel_bench::interleaved_args(argc, argv, 9);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  return pel_bench::run_main(argc, argv, 9, reporter, [&] { reporter.print_ratios(); });
 }

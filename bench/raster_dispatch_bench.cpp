@@ -16,6 +16,7 @@
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
+#include "cip_drain.h"
 #include "median_reporter.h"
 
 namespace {
@@ -68,19 +69,7 @@ void read_through(benchmark::State& state, const std::vector<uint32_t>& list) {
     CIP_ManagerImpl<> manager;
     auto* in = manager.create_initiated<CIP_FileInputStorage>(path.c_str());
     CIP_Engine* e = in ? CIP_ReadRaster(&manager, list.data(), list.size()).engine(in, 0) : nullptr;
-    CIP_SrcBuffer* src = e ? e->src_buffer() : nullptr;
-    uint64_t total = 0, length = 0;
-    while (src) {
-      const uint8_t* p = src->get(&length);
-      if (!p) break;
-      total += length + p[0];
-      src->release();
-    }
-    benchmark::DoNotOptimize(total);
-    if (src) src->destroy();
-    if (in) in->destroy();
-    CIP_Status status(&manager);
-    if (!manager.terminate(status) || total == 0) state.SkipWithError("the page was not read");
+    if (pel_bench::drain_page(state, manager, in, e) == 0) state.SkipWithError("the page was not read");
   }
 }
 
@@ -103,13 +92,6 @@ class RatioReporter : public pel_bench::MedianReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = pel_bench::interleaved_args(argc, argv, 9);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio();
-  benchmark::Shutdown();
-  return 0;
+  return pel_bench::run_main(argc, argv, 9, reporter, [&] { reporter.print_ratio(); });
 }

@@ -23,6 +23,7 @@
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "a0_pages.h"
+#include "cip_drain.h"
 #include "median_reporter.h"
 
 namespace {
@@ -129,19 +130,7 @@ void BM_CipReadTIFF(benchmark::State& state) {
     cip::CIP_ManagerImpl<> manager;
     auto* in = manager.create_initiated<cip::CIP_FileInputStorage>(path.c_str());
     cip::CIP_Engine* e = in ? cip::CIP_ReadTIFF(&manager).engine(in, 0u) : nullptr;
-    cip::CIP_SrcBuffer* src = e ? e->src_buffer() : nullptr;
-    uint64_t total = 0, length = 0;
-    while (src) {
-      const uint8_t* p = src->get(&length);
-      if (!p) break;
-      total += length + p[0];
-      src->release();
-    }
-    benchmark::DoNotOptimize(total);
-    if (src) src->destroy();
-    if (in) in->destroy();
-    cip::CIP_Status status(&manager);
-    if (!manager.terminate(status)) state.SkipWithError(status.text());
+    pel_bench::drain_page(state, manager, in, e);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded_bytes(static_cast<int>(state.range(0)))));
 }
@@ -205,13 +194,6 @@ class RatioReporter : public pel_bench::MedianReporter {
 // interleaved in random order, nine times each, and their medians are
 // compared; any repetition or interleaving flag given replaces these.
 int main(int argc, char** argv) {
-  std::vector<char*> args = pel_bench::interleaved_args(argc, argv, 9);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  return pel_bench::run_main(argc, argv, 9, reporter, [&] { reporter.print_ratios(); });
 }
