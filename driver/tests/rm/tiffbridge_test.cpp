@@ -539,6 +539,34 @@ TEST(TzmmrBridge, AppendFileCopiesInPieces) {
   EXPECT_FALSE(ChgTzmmr_AppendFile(a.c_str(), (b + "-missing").c_str()));
 }
 
+// A job that ends without its job-end step drops the output it collected:
+// the multi-page file and its library, or the TZMMR container.
+TEST(TiffBridge, DiscardedOutputLeavesNothing) {
+  RmEnv env;
+  {
+    Job job(false, 1);
+    const Bitmap ink = blocks(64, 16, 1);
+    ASSERT_EQ(job.page(&ink), 0);
+    TIFFPAGEINFO& r = job.record();
+    ASSERT_EQ(r.multiPageOpen, 1);
+    ChgTiff_DiscardMultiPage(&r);
+    EXPECT_EQ(r.multiPageOpen, 0);
+    EXPECT_EQ(r.multiPageModule, nullptr);
+    EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
+    EXPECT_TRUE(files_in(job.work()).empty());
+  }
+  TIFFPAGEINFO r{};
+  char container[TIFFAPI_PATH_MAX] = {};
+  ASSERT_EQ(ChgTzmmr_AppendToContainer(&r, container), 1);
+  ASSERT_TRUE(fs::exists(container));
+  ChgTzmmr_DiscardContainer(&r, container);
+  EXPECT_EQ(r.multiPageOpen, 0);
+  EXPECT_EQ(container[0], '\0');
+  char folder[MAX_PATH + 1] = {};
+  ASSERT_TRUE(cCom_GetTempFolder(folder));
+  EXPECT_TRUE(files_in(folder).empty());
+}
+
 // ------------------------------------------------- whole jobs through the entries
 
 // A span of ink in page pixels.
