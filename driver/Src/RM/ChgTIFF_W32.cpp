@@ -189,6 +189,18 @@ int ChgTiff_Run(TIFFPAGEINFO* p) {
   }
 }
 
+void ChgTiff_DiscardMultiPage(TIFFPAGEINFO* p) {
+  if (!p || !p->multiPageOpen) return;
+  HMODULE module = static_cast<HMODULE>(p->multiPageModule);
+  if (auto close = module ? reinterpret_cast<MULTICLOSE>(GetProcAddress(module, "DeleteMultiTIFFObject")) : nullptr)
+    close();
+  if (module) FreeLibrary(module);
+  p->multiPageModule = nullptr;
+  p->multiPageOpen = 0;
+  if (p->multiPageFile[0]) DeleteFileA(p->multiPageFile);
+  p->multiPageFile[0] = '\0';
+}
+
 int ChgTiff_AppendToMultiPage(TIFFPAGEINFO* p) {
   if (!p) return kFail;
   if (!p->multiPageOpen) {

@@ -184,4 +184,11 @@ int ChgTzmmr_AppendToContainer(TIFFPAGEINFO* p, char* containerPath) {
   return 1;
 }
 
+void ChgTzmmr_DiscardContainer(TIFFPAGEINFO* p, char* containerPath) {
+  if (!p || !p->multiPageOpen) return;
+  p->multiPageOpen = 0;
+  if (containerPath && containerPath[0]) DeleteFileA(containerPath);
+  if (containerPath) containerPath[0] = '\0';
+}
+
 BOOL ChgTzmmr_AppendFile(const char* target, const char* source) { return copy_into(target, source, true); }

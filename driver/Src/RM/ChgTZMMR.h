@@ -11,5 +11,7 @@ int ChgTzmmr_Run(TIFFPAGEINFO* page, void* outputState);
 // Collects the job's TZMMR pages in one container file (containerPath, 260
 // bytes, made at the first call); at the job end it becomes pageTiff. 1 or 0.
 int ChgTzmmr_AppendToContainer(TIFFPAGEINFO* page, char* containerPath);
+// A job that ends without its job-end step: the open container is deleted.
+void ChgTzmmr_DiscardContainer(TIFFPAGEINFO* page, char* containerPath);
 // Appends source to the end of target.
 BOOL ChgTzmmr_AppendFile(const char* target, const char* source);

@@ -282,7 +282,8 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   const bool preview = cCom_IsPreview(p) != 0;
   const bool saveToFile = cCom_IsSaveToFile(p) != 0;
   int result = 0;
-  if (!tzmmr && !pi->pjlHeaderDevice && !preview && !saveToFile && ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
+  const bool collected = !tzmmr && !pi->pjlHeaderDevice && !preview && !saveToFile;
+  if (collected && ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
   if (pi->pageReady) {
     if (pi->pjlHeaderDevice) Pjl_WritePageStart(p, pi->pageNumber);
     CtrlBnd_CopyPageToOutput(p, pi);
@@ -291,7 +292,9 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   if (preview || (saveToFile && !cCom_GetSaveDirectMode(p))) {
     if (tzmmr) ChgTzmmr_AppendToContainer(pi, g_jobOutState.containerPath);
     else if (ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
-  } else if (pi->pageTiff[0]) {
+  } else if (pi->pageTiff[0] && !(collected && t == 2)) {
+    // At the job end a collected job's pageTiff is its multi-page output,
+    // which the delivery below still has to send.
     DeleteFileA(pi->pageTiff);
   }
   if (t == 2) {

@@ -137,8 +137,9 @@ HSURF DrvEnableSurface(DHPDEV dhpdev) {
   if (!Enable_IsValidPdev(pdev)) return nullptr;
   LONG width = 0, bandWidth = 0, height = 0;
   if (!DrawDdd_SurfaceGeometry(pdev, &width, &bandWidth, &height)) return nullptr;
-  LONG band = CtrlBnd_ComputeBandHeight ? CtrlBnd_ComputeBandHeight(pdev, bandWidth, height) : height;
-  if (band <= 0) band = height;
+  // The band height is worked out for the width rounded down to 8.
+  LONG band = static_cast<LONG>(CtrlBnd_GetBandHeight(pdev, static_cast<DWORD>(bandWidth), static_cast<DWORD>(height)));
+  if (band <= 0 || band > height) band = height;
   HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{width, band}, BMF_24BPP);
   if (!surface) return nullptr;
   if (!EngAssociateSurface(surface, pdev->hdev, IsColour(pdev) ? kHooksColour : kHooksMono) ||
@@ -257,7 +258,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
     pdev->layoutPool = nullptr;
   }
   pdev->ddiFlags &= 0xFFEEBFFB;
-  if (CtrlBnd_ClearBandingMode) CtrlBnd_ClearBandingMode();
+  CtrlBnd_ClearBandingMode();
   return TRUE;
 }
 

@@ -26,12 +26,6 @@ inline BYTE* RealizedBrush_Bits(REALIZEDBRUSH* rb) { return reinterpret_cast<BYT
 
 struct PDEV;
 
-// The band control's height for a page (width rounded down to 8, printable
-// height) and the clearing of its banding mode pair; a module built without
-// them bands the page in one piece.
-LONG CtrlBnd_ComputeBandHeight(PDEV* pdev, LONG width, LONG height) __attribute__((weak));
-void CtrlBnd_ClearBandingMode() __attribute__((weak));
-
 // A library of the driver folder by its plain file name; a name with a
 // folder part or ".." is refused like a missing file.
 HMODULE DrawDdd_LoadDriverDll(const WCHAR* fileName);

@@ -1,7 +1,9 @@
-// Entries whose work is not built yet. Each answers as its own code does
-// when asked for nothing, and fails where it would have to produce output.
+// The banding entries, which hand their work to the band control, and the
+// entries whose work is not built yet. Those answer as their own code does
+// when asked for nothing, and fail where they would have to produce output.
 #include "DrvEntries.h"
 
+#include "Ctrl_Bnd.h"
 #include "ESCAPE.h"
 #include "Enable.h"
 #include "platform/winerror.h"
@@ -12,14 +14,19 @@ PDEV* pdev_of(SURFOBJ* pso) { return pso ? reinterpret_cast<PDEV*>(pso->dhpdev) 
 
 }  // namespace
 
-BOOL DrvStartBanding(SURFOBJ* pso, POINTL*) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
+// A document whose start failed gets no bands.
+BOOL DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+  PDEV* pdev = pdev_of(pso);
+  if (!Enable_IsValidPdev(pdev)) return FALSE;
+  if (!pptl || (pdev->ddiFlags & DDI_DOC_FAILED)) return FALSE;
+  return CtrlBnd_StartBanding(pdev, pptl);
 }
 
-BOOL DrvNextBand(SURFOBJ* pso, POINTL*) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return FALSE;
+BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
+  PDEV* pdev = pdev_of(pso);
+  if (!Enable_IsValidPdev(pdev)) return FALSE;
+  if (!pptl || (pdev->ddiFlags & DDI_DOC_FAILED)) return FALSE;
+  return CtrlBnd_NextBand(pdev, pptl);
 }
 
 ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {

@@ -218,7 +218,7 @@ BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
     InitializeCriticalSection(&g_spareLock);
     g_locksMade = true;
   }
-  if (CtrlBnd_ClearBandingMode) CtrlBnd_ClearBandingMode();
+  CtrlBnd_ClearBandingMode();
   // The device fonts' glyph set is not built yet: nothing to make.
   return TRUE;
 }

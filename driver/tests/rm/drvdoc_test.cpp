@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <tiffio.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "DRAWDDD.h"
@@ -11,8 +16,11 @@
 #include "platform/gdispool.h"
 #include "platform/spool_store.h"
 #include "platform/wingdi.h"
+#include "platform/utf.h"
+#include "platform/winfile.h"
 #include "platform/winmsgbox.h"
 #include "prompt_hook.h"
+#include "cCom.h"
 #include "psmem.h"
 
 namespace {
@@ -22,6 +30,26 @@ void SetItem(void* settings, void* pd, WORD id, uint64_t value) {
   WORD kind = 0;
   ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0);
   ASSERT_EQ(CdmDdm_SetItemTyped(settings, pd, id, row->presented ? row->presented : row->type, value), 0) << id;
+}
+
+// The printer's default device mode as the user interface leaves it: one
+// side, one page a sheet (the fixture's own leaves both 0).
+std::vector<BYTE> JobDevmode(const DrvPrinter& p) {
+  std::vector<BYTE> dm = p.defaultDevmode();
+  if (dm.empty()) return dm;
+  for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}})
+    SetItem(dm.data(), nullptr, id, value);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmFields |= DM_ORIENTATION | DM_DUPLEX;
+  return dm;
+}
+
+// The fixture's model data names no default for the orientation, the sides
+// and the pages per sheet, so the record holds 0 for them, which the job
+// control refuses; a record that says nothing else gets portrait, one side
+// and one page a sheet.
+void SideAndSheet(PDEV* pdev) {
+  for (WORD id : {WORD(7), WORD(16), WORD(295)})
+    if (CdmDdm_GetItemInt(&pdev->settings, pdev->printerData, id) == 0) SetItem(&pdev->settings, pdev->printerData, id, 1);
 }
 
 SURFOBJ SurfaceOf(PDEV* pdev) {
@@ -344,11 +372,12 @@ TEST(DrvDocument, DocumentTable) {
          EXPECT_TRUE(DrvEndDoc(&r.so, 0));
          EXPECT_EQ(r.e->pdev->ddiFlags & 0x00114004, 0u);
        }},
-      {"4-up with 5 pages", {{295, 4}}, [](Run& r) {
+      {"4-up with 5 pages", {{295, 4}, {264, 3}}, [](Run& r) {
          for (int i = 0; i < 5; ++i) EXPECT_TRUE(r.page()) << i;
+         EXPECT_EQ(r.e->pdev->sheetCount, 1);  // the fifth page's sheet is still open
+         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
          EXPECT_EQ(r.e->pdev->sheetCount, 2);
          EXPECT_EQ(r.e->pdev->pageInSheet, 5);
-         EXPECT_TRUE(DrvEndDoc(&r.so, 0));
        }},
       {"duplex with 3 pages", {{16, 2}}, [](Run& r) {
          for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.page()) << i;
@@ -367,6 +396,7 @@ TEST(DrvDocument, DocumentTable) {
          EXPECT_TRUE(r.page());
          Enabled fresh(r.printer, r.dm);
          ASSERT_NE(fresh.pdev, nullptr);
+         SideAndSheet(fresh.pdev);
          ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(r.e->pdev), reinterpret_cast<DHPDEV>(fresh.pdev)));
          EXPECT_NE(fresh.pdev->ddiFlags & 0x100000, 0u);
          EXPECT_NE(r.e->pdev->ddiFlags & 0x80000000, 0u);
@@ -381,40 +411,151 @@ TEST(DrvDocument, DocumentTable) {
     DrvPrinter p;
     ASSERT_TRUE(p.ok());
     Run r{p, p.defaultDevmode(), nullptr};
+    // The fixture's default device mode leaves sides and pages per sheet 0,
+    // which the job options refuse; the user interface always sets them.
+    SetItem(r.dm.data(), nullptr, 16, 1);
+    SetItem(r.dm.data(), nullptr, 295, 1);
+    reinterpret_cast<DEVMODEW*>(r.dm.data())->dmFields |= DM_DUPLEX;
     for (const auto& [id, value] : c.items) SetItem(r.dm.data(), nullptr, id, value);
     r.e = std::make_unique<Enabled>(p, r.dm);
     ASSERT_NE(r.e->pdev, nullptr) << c.name;
+    // The merge keeps neither dmDuplex nor the driver part of this device
+    // mode: the case's items go on the record as well.
+    for (const auto& [id, value] : c.items) SetItem(&r.e->pdev->settings, r.e->pdev->printerData, id, value);
+    SideAndSheet(r.e->pdev);
     const LONG live = psmem_GetLiveCount();
-    if (!r.start() && !r.e->pdev->jobData) {
-      DrvEndDoc(&r.so, ED_ABORTDOC);
-      GTEST_SKIP() << "the job control (JCTL_StartJob) is still a stand-in that refuses every job";
-    }
+    ASSERT_TRUE(r.start()) << c.name;
     c.body(r);
     EXPECT_EQ(psmem_GetLiveCount(), live) << c.name << ": the job leaves no tracked block";
   }
 }
 
-// Whole documents through the stand-in need the job control.
+// Whole documents through the stand-in: the engine bands each page.
 TEST(DrvDocument, DocumentsThroughTheStandIn) {
   DrvPrinter p("Document printer");
   ASSERT_TRUE(p.ok());
-  HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
+  std::vector<BYTE> dm = JobDevmode(p);
+  ASSERT_FALSE(dm.empty());
+  pel::SpoolPrinter job;
+  job.name = "Document job";
+  job.driver = "PEL Document printer";
+  job.port = "FILE:";
+  job.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(job, &error)) << error;
+  HDC dc = CreateDCW(nullptr, u"Document job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
   PinModule(p);
   DOCINFOW info{};
   info.cbSize = sizeof info;
   info.lpszDocName = u"Empty pages";
-  const int job = StartDocW(dc, &info);
-  if (job <= 0) {
-    EXPECT_TRUE(DeleteDC(dc));
-    GTEST_SKIP() << "the job control (JCTL_StartJob) is still a stand-in that refuses every job";
-  }
+  ASSERT_GT(StartDocW(dc, &info), 0);
   for (int page = 0; page < 2; ++page) {
     EXPECT_GT(StartPage(dc), 0);
     EXPECT_GT(EndPage(dc), 0);
   }
   EXPECT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+// Pages of a TIFF read with libtiff: size, compression and whether any
+// pixel is inked.
+struct TiffPage {
+  uint32_t width = 0, height = 0;
+  uint16_t compression = 0;
+  bool inked = false;
+};
+
+std::vector<TiffPage> ReadTiffPages(const std::string& path) {
+  std::vector<TiffPage> pages;
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) return pages;
+  do {
+    TiffPage page;
+    uint16_t photometric = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &page.width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &page.height);
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &page.compression);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    const uint8_t white = photometric == PHOTOMETRIC_MINISBLACK ? 0xFF : 0x00;
+    std::vector<uint8_t> line(TIFFScanlineSize(t));
+    for (uint32_t y = 0; y < page.height && !page.inked; ++y) {
+      if (TIFFReadScanline(t, line.data(), y) < 0) {
+        page.inked = true;
+        break;
+      }
+      for (uint32_t x = 0; x < page.width; ++x)
+        if (((line[x / 8] ^ white) >> (7 - x % 8)) & 1) page.inked = true;
+    }
+    pages.push_back(page);
+  } while (TIFFReadDirectory(t));
+  TIFFClose(t);
+  return pages;
+}
+
+// A script of empty pages played by pelprint on a printer of this module:
+// the job runs to its end and its output holds one white page of the
+// page's size per page.
+TEST(DrvDocument, EmptyPagesThroughPelprint) {
+  DrvPrinter p("Pelprint printer");
+  ASSERT_TRUE(p.ok());
+  // The module loads the TIFF libraries from its own folder, the printer's
+  // driver folder.
+  std::vector<BYTE> buffer(4096);
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed));
+  std::string driverPath;
+  pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath, driverPath);
+  const std::string driverFolder = std::filesystem::path(driverPath).parent_path().string();
+  for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so"})
+    ASSERT_EQ(symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (driverFolder + "/" + lib).c_str()), 0);
+  char folder[MAX_PATH + 1] = {};
+  ASSERT_TRUE(cCom_GetTempFolder(folder));
+  const std::string work = folder;
+  const std::string script = work + "/../empty.pgs", output = work + "/../empty.out";
+  std::ofstream(script) << "paper 210 297\nstartdoc \"empty\"\n"
+                        << "startpage\nendpage\nstartpage\nendpage\nenddoc\n";
+  std::vector<BYTE> dm = JobDevmode(p);
+  ASSERT_FALSE(dm.empty());
+  pel::SpoolPrinter job;
+  job.name = "Pelprint job";
+  job.driver = "PEL Pelprint printer";
+  job.port = "FILE:";
+  job.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(job, &error)) << error;
+  // The module's settings tables stay reachable only while it is mapped
+  // (see PinModule), and pelprint unloads it at its end: leaks are not
+  // looked for in that process.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PEL_PELPRINT) + " --printer 'Pelprint job' --output '" + output +
+                              "' '" + script + "' > /dev/null 2> '" + work + "/../err.txt'";
+  const int rc = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  std::ifstream errIn(work + "/../err.txt");
+  const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << err;
+  // The page as the module lays it out: the printable area, its width
+  // rounded down to 8.
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  d->dmPaperWidth = 2100;
+  d->dmPaperLength = 2970;
+  d->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  Enabled e(p, dm);
+  ASSERT_NE(e.pdev, nullptr);
+  LONG width = 0, bandWidth = 0, height = 0;
+  ASSERT_TRUE(DrawDdd_SurfaceGeometry(e.pdev, &width, &bandWidth, &height));
+  // The job's output is the one file its end left in the work folder.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(work)) left.push_back(entry.path().string());
+  ASSERT_EQ(left.size(), 1u);
+  const std::vector<TiffPage> pages = ReadTiffPages(left[0]);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const TiffPage& page : pages) {
+    EXPECT_EQ(page.width, uint32_t(bandWidth));
+    EXPECT_EQ(page.height, uint32_t(height));
+    EXPECT_EQ(page.compression, COMPRESSION_CCITTFAX4);
+    EXPECT_FALSE(page.inked);
+  }
 }
 
 }  // namespace

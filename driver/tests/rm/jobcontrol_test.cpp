@@ -18,6 +18,7 @@
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "pesc_PDL.h"
+#include "cCom.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "psmem.h"
@@ -317,7 +318,7 @@ TEST_F(TempFiles, OnlyRegularFilesInTheUsersTemporaryFolder) {
       {inside + "/missing.dat", 0},
       {"", 0},
   };
-  for (const auto& [path, expected] : cases) EXPECT_EQ(JCTL_IsUserTempFile(wide(path).c_str()), expected) << path;
+  for (const auto& [path, expected] : cases) EXPECT_EQ(cCom_IsUserTempFile(wide(path).c_str()), expected) << path;
 }
 
 TEST_F(TempFiles, FaxFileIsDeletedOnlyThere) {

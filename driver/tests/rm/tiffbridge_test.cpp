@@ -15,6 +15,13 @@
 #include <vector>
 
 #include "ChgTIFF_W32.h"
+#include "DrvEntries.h"
+#include "JCTL_PDL.h"
+#include "JOBDATA.h"
+#include "Cmd_Bnd.h"
+#include "TzDmItem.h"
+#include "drv_env.h"
+#include "platform/winprofile.h"
 #include "ChgTZMMR.h"
 #include "Ctrl_Bnd.h"
 #include "TiffBridge.h"
@@ -530,6 +537,223 @@ TEST(TzmmrBridge, AppendFileCopiesInPieces) {
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "head:" + big);
   EXPECT_FALSE(ChgTzmmr_AppendFile(a.c_str(), (b + "-missing").c_str()));
+}
+
+// A job that ends without its job-end step drops the output it collected:
+// the multi-page file and its library, or the TZMMR container.
+TEST(TiffBridge, DiscardedOutputLeavesNothing) {
+  RmEnv env;
+  {
+    Job job(false, 1);
+    const Bitmap ink = blocks(64, 16, 1);
+    ASSERT_EQ(job.page(&ink), 0);
+    TIFFPAGEINFO& r = job.record();
+    ASSERT_EQ(r.multiPageOpen, 1);
+    ChgTiff_DiscardMultiPage(&r);
+    EXPECT_EQ(r.multiPageOpen, 0);
+    EXPECT_EQ(r.multiPageModule, nullptr);
+    EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
+    EXPECT_TRUE(files_in(job.work()).empty());
+  }
+  TIFFPAGEINFO r{};
+  char container[TIFFAPI_PATH_MAX] = {};
+  ASSERT_EQ(ChgTzmmr_AppendToContainer(&r, container), 1);
+  ASSERT_TRUE(fs::exists(container));
+  ChgTzmmr_DiscardContainer(&r, container);
+  EXPECT_EQ(r.multiPageOpen, 0);
+  EXPECT_EQ(container[0], '\0');
+  char folder[MAX_PATH + 1] = {};
+  ASSERT_TRUE(cCom_GetTempFolder(folder));
+  EXPECT_TRUE(files_in(folder).empty());
+}
+
+// ------------------------------------------------- whole jobs through the entries
+
+// A span of ink in page pixels.
+struct Span {
+  LONG x, y, w;
+};
+
+// A job on a device without a PJL header, driven as the engine drives it;
+// between DrvStartBanding and DrvNextBand the test draws as the drawing
+// layer does: every span the band reaches, down to and including the line
+// at bandBottom.
+class EngineJob {
+ public:
+  explicit EngineJob(const std::vector<std::pair<WORD, uint64_t>>& items = {}) {
+    if (!printer_.ok()) return;
+    dm_ = printer_.defaultDevmode();
+    auto* d = reinterpret_cast<DEVMODEW*>(dm_.data());
+    d->dmPrintQuality = d->dmYResolution = 300;
+    set(1343, 1);  // the user's band limit
+    for (const auto& [id, value] : items) set(id, value);
+    char folder[MAX_PATH + 1] = {};
+    WCHAR ini[MAX_PATH + 20] = {};
+    if (!cCom_GetTempFolder(folder) || !cCom_GetIniPath(ini)) return;
+    // 255 rows a band: the band height becomes 256.
+    WritePrivateProfileStringW(u"RM_SECTION", u"BAND_HI", u"255", ini);
+    enabled_ = std::make_unique<Enabled>(printer_, dm_);
+    pdev_ = enabled_->pdev;
+    // The fixture's model data names no default for the orientation, the
+    // sides and the pages per sheet: the record holds 0, which the job
+    // control refuses.
+    // Nor for the scales (per mille).
+    const std::pair<WORD, uint64_t> fills[] = {{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}};
+    if (pdev_)
+      for (const auto& [id, value] : fills)
+        if (CdmDdm_GetItemInt(&pdev_->settings, pdev_->printerData, id) == 0)
+          set(id, value, &pdev_->settings, pdev_->printerData);
+    so_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
+  }
+  PDEV* pdev() const { return pdev_; }
+  bool start() {
+    std::u16string doc = u"Job";
+    return pdev_ && DrvStartDoc(&so_, doc.data(), 5);
+  }
+  // One page; the heights of its bands in *bands.
+  bool page(const std::vector<Span>& spans, std::vector<uint32_t>* bands = nullptr) {
+    if (!DrvStartPage(&so_)) return false;
+    POINTL pt{};
+    if (!DrvStartBanding(&so_, &pt)) return false;
+    for (int n = 0; n < 1000 && !(pt.x == -1 && pt.y == -1); ++n) {
+      JOBDATA* jd = pdev_->jobData;
+      const TIFFPAGEINFO& pi = jd->pageInfo;
+      if (bands) bands->push_back(pi.bandHeight);
+      CmdBnd_SetSolidColor(jd, 0, 0, 0);
+      for (const Span& s : spans)
+        if (s.y >= pi.bandTop && s.y <= static_cast<LONG>(pi.bandBottom)) CmdBnd_FillSpan(jd, s.x, s.y - pi.bandTop, s.w);
+      if (!DrvNextBand(&so_, &pt)) return false;
+    }
+    return DrvSendPage(&so_) == TRUE;
+  }
+  bool end(FLONG flags = 0) { return DrvEndDoc(&so_, flags) == TRUE; }
+  // The page the band control lays out: the printable area in whole tenths
+  // of a millimetre at 300 dpi, its width rounded down to 8.
+  void pageSize(uint32_t* width, uint32_t* height) const {
+    const FORMGEOMETRY& f = pdev_->logicalForm;
+    auto pixels = [](LONG tenths) { return uint32_t((int64_t(tenths) * 300 + 127) / 254); };
+    *width = pixels(JCTL_FormToTenthMm(f.imageableRight - f.imageableLeft)) / 8 * 8;
+    *height = pixels(JCTL_FormToTenthMm(f.imageableBottom - f.imageableTop));
+  }
+  std::string work() const {
+    char folder[MAX_PATH + 1] = {};
+    return cCom_GetTempFolder(folder) ? folder : "";
+  }
+
+ private:
+  void set(WORD id, uint64_t value, void* settings = nullptr, void* printerData = nullptr) {
+    const DMITEMDESC* row = nullptr;
+    WORD kind = 0;
+    ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
+    ASSERT_EQ(CdmDdm_SetItemTyped(settings ? settings : dm_.data(), printerData, id,
+                                  row->presented ? row->presented : row->type, value),
+              0)
+        << id;
+  }
+  DrvPrinter printer_{"Job printer"};
+  std::vector<BYTE> dm_;
+  std::unique_ptr<Enabled> enabled_;
+  PDEV* pdev_ = nullptr;
+  SURFOBJ so_{};
+};
+
+Bitmap picture(uint32_t w, uint32_t h, const std::vector<Span>& spans) {
+  Bitmap b(w, h);
+  for (const Span& s : spans)
+    for (LONG x = s.x; x < s.x + s.w; ++x) b.set(static_cast<uint32_t>(x), static_cast<uint32_t>(s.y));
+  return b;
+}
+
+// Files of the work folder other than the shared settings file.
+std::vector<std::string> job_files(const std::string& work) {
+  std::vector<std::string> left;
+  for (const std::string& f : files_in(work))
+    if (fs::path(f).filename() != "Vellgdi.ini") left.push_back(f);
+  return left;
+}
+
+// The one file the job left in the work folder: its output.
+std::string job_output(const std::string& work) {
+  const std::vector<std::string> left = job_files(work);
+  EXPECT_EQ(left.size(), 1u);
+  return left.size() == 1 ? left[0] : std::string();
+}
+
+TEST(WholeJob, PagesAsDrawnOnePerDocumentPage) {
+  EngineJob job;
+  ASSERT_NE(job.pdev(), nullptr);
+  ASSERT_TRUE(job.start());
+  uint32_t width = 0, height = 0;
+  job.pageSize(&width, &height);
+  ASSERT_GT(height, 3 * 256u);
+  // Blocks all down the page, up to its right edge and last row.
+  std::vector<Span> blocks;
+  for (LONG y = 0; y < LONG(height); ++y)
+    if ((y / 37) % 2 == 0) blocks.push_back({LONG((y * 7) % 64), y, 40 + LONG(y % 5)});
+  blocks.push_back({LONG(width) - 9, LONG(height) - 1, 9});
+  // One-pixel lines on the last and first rows of bands.
+  std::vector<Span> edges;
+  for (LONG top = 256; top < LONG(height); top += 256) {
+    edges.push_back({8, top - 1, LONG(width) - 16});
+    edges.push_back({16, top, LONG(width) - 32});
+  }
+  edges.push_back({0, LONG(height) - 1, LONG(width)});
+  std::vector<uint32_t> bands;
+  ASSERT_TRUE(job.page(blocks, &bands));
+  ASSERT_TRUE(job.page(edges));
+  ASSERT_TRUE(job.page({}));
+  EXPECT_EQ(bands.size(), size_t((height + 255) / 256));
+  EXPECT_EQ(bands.front(), 256u);
+  ASSERT_TRUE(job.end());
+  const std::string out = job_output(job.work());
+  expect_g4_pages(out, 3, width, 300);
+  const std::vector<Bitmap> pages = read_pages(out);
+  ASSERT_EQ(pages.size(), 3u);
+  for (const Bitmap& page : pages) {
+    EXPECT_EQ(page.width, width);
+    EXPECT_EQ(page.height, height);
+  }
+  EXPECT_TRUE(pages[0] == picture(width, height, blocks));
+  EXPECT_TRUE(pages[1] == picture(width, height, edges));
+  EXPECT_TRUE(pages[2] == Bitmap(width, height));  // blank: white at full size
+  fs::remove(out);
+}
+
+// A page inked only in its first band ends after that band; with a page
+// length set every band is kept and the page has its full height.
+TEST(WholeJob, TopInkedPageEndsAfterItsLastInkedBand) {
+  const std::vector<Span> top = {{0, 0, 64}, {100, 200, 30}};
+  for (const bool pageLength : {false, true}) {
+    std::vector<std::pair<WORD, uint64_t>> items;
+    if (pageLength) items.push_back({373, 100});
+    EngineJob job(items);
+    ASSERT_NE(job.pdev(), nullptr);
+    ASSERT_TRUE(job.start());
+    uint32_t width = 0, height = 0;
+    job.pageSize(&width, &height);
+    ASSERT_TRUE(job.page(top));
+    ASSERT_TRUE(job.end());
+    const std::string out = job_output(job.work());
+    const std::vector<Bitmap> pages = read_pages(out);
+    ASSERT_EQ(pages.size(), 1u) << pageLength;
+    EXPECT_EQ(pages[0].width, width);
+    EXPECT_EQ(pages[0].height, pageLength ? height : 256u) << pageLength;
+    EXPECT_TRUE(pages[0] == picture(width, pageLength ? height : 256, top)) << pageLength;
+    fs::remove(out);
+  }
+}
+
+// An aborted job closes its collected output: no library stays loaded and
+// no file is left in the work folder.
+TEST(WholeJob, AbortLeavesNoOutput) {
+  EngineJob job;
+  ASSERT_NE(job.pdev(), nullptr);
+  ASSERT_TRUE(job.start());
+  ASSERT_TRUE(job.page({{0, 0, 64}}));
+  ASSERT_TRUE(job.page({}));
+  ASSERT_TRUE(job.end(ED_ABORTDOC));
+  EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
+  EXPECT_TRUE(job_files(job.work()).empty());
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "CFax.h"
+#include "ChgTIFF_W32.h"
+#include "ChgTZMMR.h"
 #include "COMPIF.h"
 #include "ColorCnv.h"
 #include "ColorJud.h"
@@ -501,6 +503,10 @@ int EndRecording(PDEV* p) { return JCTL_EndRecordedPage(p); }
 void FreeBandRecord(PDEV* p) {
   if (!p->jobData) return;
   TIFFPAGEINFO* pi = &p->jobData->pageInfo;
+  // Only the job-end step closes the job's collected output: a job ended
+  // without it (aborted) would keep the library loaded and its file.
+  if (pi->multiPageModule) ChgTiff_DiscardMultiPage(pi);
+  else ChgTzmmr_DiscardContainer(pi, CtrlBnd_GetJobOutState()->containerPath);
   CtrlBnd_FreeBandBits(pi);
   if (pi->densityTable) TZ_FREE(pi->densityTable);
   pi->densityTable = nullptr;
@@ -926,38 +932,8 @@ void TextItem(PDEV* p, WORD id, WCHAR* out, size_t room) {
   out[n] = 0;
 }
 
-bool Utf8Path(const WCHAR* path, std::string* out) {
-  if (!pel::utf16_to_utf8(path, *out)) return false;
-  for (char& c : *out)
-    if (c == '\\') c = '/';
-  return true;
-}
 
 }  // namespace
-
-int JCTL_IsUserTempFile(const WCHAR* path) {
-  if (!path || !path[0]) return 0;
-  std::string file;
-  if (!Utf8Path(path, &file)) return 0;
-  WCHAR temp[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  std::string tempDir;
-  if (n == 0 || n > MAX_PATH || !Utf8Path(temp, &tempDir)) return 0;
-  const size_t slash = file.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return 0;
-  char realFolder[PATH_MAX], realTemp[PATH_MAX];
-  if (!realpath(folder.c_str(), realFolder) || !realpath(tempDir.c_str(), realTemp)) return 0;
-  std::string base(realTemp);
-  if (base.empty() || base.back() != '/') base += '/';
-  const std::string where = std::string(realFolder) + '/';
-  if (where.compare(0, base.size(), base) != 0) return 0;
-  // The file itself: a regular file, never a link.
-  struct stat st {};
-  if (lstat((std::string(realFolder) + '/' + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return 1;
-}
 
 int JCTL_ReadNonDevSettings(PDEV* pdev) {
   if (!pdev) return -1;
@@ -965,7 +941,7 @@ int JCTL_ReadNonDevSettings(PDEV* pdev) {
   TextItem(pdev, 375, path, MAX_PATH + 1);
   if (!path[0]) TextItem(pdev, 374, path, MAX_PATH + 1);
   // Only the user's own temporary files are read, as for a missing file.
-  if (!JCTL_IsUserTempFile(path)) return -1;
+  if (!cCom_IsUserTempFile(path)) return -1;
   BYTE* fax = nullptr;
   const int ok = NonDev_ReadSettings(pdev->printer, path, 0, pdev->faxMode ? &fax : nullptr, &pdev->settings.jobext);
   if (pdev->faxMode && fax) {
@@ -980,10 +956,7 @@ int JCTL_DeleteFaxFile(PDEV* pdev) {
   WCHAR path[MAX_PATH + 1];
   TextItem(pdev, 375, path, MAX_PATH + 1);
   if (!path[0]) return 0;
-  if (!JCTL_IsUserTempFile(path)) return -1;
-  std::string file;
-  if (!Utf8Path(path, &file)) return -1;
-  return unlink(file.c_str()) == 0 ? 0 : -1;
+  return cCom_DeleteUserTempFile(path) ? 0 : -1;
 }
 
 // Stand-ins until each function is built: nothing asked gives the neutral

@@ -91,13 +91,12 @@ int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label);
 // The device fonts' name-group table chosen at job start: 1 the table of 15
 // groups, 0 the table of 7.
 LONG JCTL_GetFontNameGroupMode();
-// The files of items 374 and 375 are taken only when they are regular files
-// (not links) inside the user's temporary folder.
-int JCTL_IsUserTempFile(const WCHAR* path);
-// Non-device settings from the file of item 375 (else 374) into the job
+// Non-device settings from the file of item 375 (else 374), taken only as
+// cCom_IsUserTempFile allows into the job
 // extension; in fax mode its direct-fax block becomes the fax library object.
 int JCTL_ReadNonDevSettings(PDEV* pdev);
-// Deletes the file of item 375 (direct-fax job end); 0 when none is named.
+// Deletes the file of item 375 (direct-fax job end) where
+// cCom_DeleteUserTempFile allows; 0 when none is named.
 int JCTL_DeleteFaxFile(PDEV* pdev);
 // The trace line: flags 4 add the local time, document and port names,
 // flags 2 the milliseconds since the trace origin.
