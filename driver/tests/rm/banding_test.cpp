@@ -15,6 +15,7 @@
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "cCom.h"
+#include "item_device.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winprofile.h"
@@ -30,18 +31,13 @@ extern "C" int __wrap__Z11ChgTiff_RunP12TIFFPAGEINFO(TIFFPAGEINFO* page) {
 
 namespace {
 
-using Items = std::vector<std::pair<WORD, uint64_t>>;
-
 // 0.1 mm in form units (1/18432 inch).
 LONG FormUnits(LONG tenths) { return std::lround(tenths * 18432.0 / 254.0); }
 
 // A device record with a job output context, at 254 dpi so that one pixel
 // is 0.1 mm, and a printable area of width x height pixels.
-struct BandDevice {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
+struct BandDevice : ItemDevice {
   BandDevice(LONG width, LONG height, const Items& items = {}) {
-    pdev->printerData = &pd;
     set({{20, 254}, {21, 254}, {7, 1}, {16, 1}, {295, 1}});
     set(items);
     FORMGEOMETRY& f = pdev->logicalForm;
@@ -65,15 +61,6 @@ struct BandDevice {
       if (pdev->jobData->pageInfo.densityTable) TZ_FREE(pdev->jobData->pageInfo.densityTable);
       pdev->jobData->pageInfo.densityTable = nullptr;
       JobOutp_End(pdev.get());
-    }
-  }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0)
-          << id;
     }
   }
   TIFFPAGEINFO* start() {

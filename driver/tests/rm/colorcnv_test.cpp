@@ -18,6 +18,7 @@
 #include "ddd_env.h"
 #include "icc_maker.h"
 #include "prompt_hook.h"
+#include "item_device.h"
 #include "rm_env.h"
 #include "platform/winmem.h"
 #include "platform/winmsgbox.h"
@@ -25,31 +26,16 @@
 
 namespace {
 
-using Items = std::vector<std::pair<WORD, uint64_t>>;
-
 // Job settings that items are set in.
-struct Settings {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
+struct Settings : ItemDevice {
   // Item 293 = 2: a colour model, which offers the colour items.
   Settings() {
-    pdev->printerData = &pd;
     set({{293, 2}});
-  }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0)
-          << id;
-    }
   }
   void setText(WORD id, const std::string& utf8) {
     std::u16string text;
     pel::utf8_to_utf16(utf8, text);
-    const void* cell = text.c_str();
-    ASSERT_EQ(TzDM_SetItem(id, &pdev->settings, &pd, 6, static_cast<INT>(2 * (text.size() + 1)), &cell), 0);
+    ItemDevice::setText(id, text);
   }
   const void* job() const { return &pdev->settings; }
 };

@@ -19,6 +19,7 @@
 #include "ddd_env.h"
 #include "pesc_PDL.h"
 #include "psmem.h"
+#include "item_device.h"
 #include "rm_env.h"
 
 // What the job control hands to the page data channel; it runs as ever.
@@ -33,23 +34,18 @@ extern std::vector<int> g_replayed;
 
 namespace {
 
-using Items = std::vector<std::pair<WORD, uint64_t>>;
-
 LONG FormUnits(LONG tenths) { return std::lround(tenths * 18432.0 / 254.0); }
 
 // A direct-fax device (the fixture model's table 23 is 1) on a stand-in
 // printer, with a direct-fax block of the given destinations.
-struct FaxJob {
+struct FaxJob : ItemDevice {
   RmEnv env;
   DddFixture f{"7905"};
   std::unique_ptr<FixturePrinter> printer;
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
   std::vector<std::string> records;  // "Ej", "Fd"+destination letter, or "cover:" + size
 
   FaxJob() {
     printer = std::make_unique<FixturePrinter>(f, "PW7905.DDD", "Fax job");
-    pdev->printerData = &pd;
     pdev->printer = printer->handle();
     pdev->faxMode = 1;
     PassThru_InitState(&pdev->passThru, 0x1010501, 0, 0);
@@ -59,9 +55,7 @@ struct FaxJob {
     form.imageableBottom = form.paperHeight = FormUnits(2970);
     form.paperId = 9;
     pdev->outputForm = form;
-    const std::u16string text = u"fax text";
-    const void* cell = text.c_str();
-    TzDM_SetItem(1806, &pdev->settings, &pd, 6, static_cast<INT>(2 * (text.size() + 1)), &cell);
+    setText(1806, u"fax text");
     g_replayed.clear();
     g_discardHook = [this](DWORD n, const void* data) {
       const auto* b = static_cast<const BYTE*>(data);
@@ -75,14 +69,6 @@ struct FaxJob {
     JCTL_CleanupJob(pdev.get());
   }
   bool ok() const { return f.ok() && printer && printer->ok(); }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0);
-    }
-  }
   // The block read with the non-device settings: destination i's entry
   // starts with the letter 'A' + i.
   void giveFaxBlock(WORD destinations) {

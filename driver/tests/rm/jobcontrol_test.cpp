@@ -22,11 +22,10 @@
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "psmem.h"
+#include "item_device.h"
 #include "rm_env.h"
 
 namespace {
-
-using Items = std::vector<std::pair<WORD, uint64_t>>;
 
 // Stands for the printer handle; the job's output writes nothing here.
 HANDLE const kPrinter = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x5100));
@@ -35,11 +34,8 @@ LONG FormUnits(LONG tenths) { return std::lround(tenths * 18432.0 / 254.0); }
 
 // A device record as the entry layer leaves it before a document: a plain
 // simplex 1-up job with a fixed colour mode (no page recording).
-struct JobDevice {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
+struct JobDevice : ItemDevice {
   explicit JobDevice(const Items& items = {}) {
-    pdev->printerData = &pd;
     pdev->printer = kPrinter;
     PassThru_InitState(&pdev->passThru, 0x1010501, 0, 0);
     set({{16, 1}, {295, 1}, {7, 1}, {270, 2}, {20, 254}, {5404, 0x1010501}});
@@ -51,19 +47,6 @@ struct JobDevice {
     pdev->outputForm = f;
   }
   ~JobDevice() { JCTL_CleanupJob(pdev.get()); }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0)
-          << id;
-    }
-  }
-  void setText(WORD id, const std::u16string& text) {
-    const void* cell = text.c_str();
-    ASSERT_EQ(TzDM_SetItem(id, &pdev->settings, &pd, 6, static_cast<INT>(2 * (text.size() + 1)), &cell), 0);
-  }
   // DrvStartDoc's part.
   int startDoc() {
     const int rc = JCTL_StartJob(pdev.get(), kPrinter);

@@ -13,37 +13,18 @@
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "ddd_env.h"
+#include "item_device.h"
 #include "jout_PDL.h"
 #include "pesc_PDL.h"
 
 namespace {
 
-using Items = std::vector<std::pair<WORD, uint64_t>>;
-
 // A device record with job settings and printer data that items are set in.
-struct Device {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
+struct Device : ItemDevice {
   Device() {
-    pdev->printerData = &pd;
     PassThru_InitState(&pdev->passThru, 0x1010501, 0, 0);
     // A valid plain job: simplex, 1-up, portrait, colour judged per page.
     set({{16, 1}, {295, 1}, {7, 1}, {5404, 0x1010901}});
-  }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0)
-          << id;
-    }
-  }
-  void setText(WORD id, const char16_t* text) {
-    const void* cell = text;
-    ASSERT_EQ(TzDM_SetItem(id, &pdev->settings, &pd, 6, static_cast<INT>(2 * (std::char_traits<char16_t>::length(text) + 1)),
-                           &cell),
-              0);
   }
   int read(JOBOPTIONS* o, DWORD jobStart = 0) {
     return JCTL_ReadJobOptions(o, JCTL_GetModelVersion(pdev.get()), &pdev->settings, &pd, jobStart);

@@ -15,6 +15,7 @@
 #include "JOBDATA.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
+#include "item_device.h"
 #include "pesc_PDL.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -33,19 +34,14 @@ extern std::function<void(DWORD, const void*)> g_discardHook;
 
 namespace {
 
-using Items = std::vector<std::pair<WORD, uint64_t>>;
-
 HANDLE const kPrinter = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x5100));
 
 LONG FormUnits(LONG tenths) { return std::lround(tenths * 18432.0 / 254.0); }
 
 // An A4 job of empty pages; colour mode 0 (judged per page) as the default
 // settings have it.
-struct Job {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
+struct Job : ItemDevice {
   explicit Job(const Items& items, DWORD jobStartValue = 0) {
-    pdev->printerData = &pd;
     pdev->printer = kPrinter;
     PassThru_InitState(&pdev->passThru, 0x1010501, 0, 0);
     set({{16, 1}, {295, 1}, {7, 1}, {270, 0}, {20, 254}, {5404, 0x1010903}});
@@ -59,14 +55,6 @@ struct Job {
     g_replayed.clear();
   }
   ~Job() { JCTL_CleanupJob(pdev.get()); }
-  void set(const Items& items) {
-    for (const auto& [id, value] : items) {
-      const DMITEMDESC* row = nullptr;
-      WORD kind = 0;
-      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-      ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0);
-    }
-  }
   int startDoc() {
     const int rc = JCTL_StartJob(pdev.get(), kPrinter);
     return rc | JCTL_OpenJob(pdev.get(), u"document", nullptr, 7);
