@@ -24,6 +24,7 @@
 #include "TzDmItem.h"
 #include "VPRINT.h"
 #include "band_recorder.h"
+#include "test_planes.h"
 
 // ---- Clip objects and the engine's stretch and blit, stood in at link time ----
 namespace {
@@ -207,21 +208,7 @@ class Device {
     JOBDATA* jd = pdev->jobData;
     jd->band = &scratch_;
     TIFFPAGEINFO& p = page();
-    p.bandTop = 0;
-    p.bandBottom = uint32_t(rows - 1);
-    p.bandRight = width;
-    p.bandWidth = uint32_t(width);
-    p.bytesPerLine = uint32_t((width + 7) / 8);
-    for (int i = 0; i < (two ? 2 : 1); ++i) {
-      planes_[i].reset(new BYTE[p.bytesPerLine * rows]());
-      p.planeBits[i] = planes_[i].get();
-    }
-    p.planeMode = two ? 1 : 0;
-    p.halftoneGrays = 1;
-    p.whitePatternAnd = 1;
-    p.judgeEnabled = 1;
-    p.saturationThreshold = 50;
-    CmdBnd_State(&p, CMDBND_BACKGROUND) = -1;
+    planes_.attach(p, 0, rows, width, two);
     // Both planes reduced by a fixed threshold of their own.
     p.item441 = 2;
     p.item277 = 128;
@@ -273,7 +260,7 @@ class Device {
  private:
   LONG width_, rows_;
   BANDSCRATCH scratch_{};
-  std::unique_ptr<BYTE[]> planes_[2];
+  TestPlanes planes_;
 };
 
 // A test clip object of rectangles (DC_RECT with one, DC_COMPLEX otherwise).

@@ -9,6 +9,7 @@
 
 #include "Cmd_Bnd.h"
 #include "JOBDATA.h"
+#include "test_planes.h"
 
 namespace {
 
@@ -17,24 +18,7 @@ namespace {
 class Band {
  public:
   explicit Band(LONG width = 64, LONG rows = 4, bool two = false, LONG top = 0) : jd_(new JOBDATA{}) {
-    TIFFPAGEINFO& p = page();
-    p.bandTop = top;
-    p.bandBottom = static_cast<uint32_t>(top + rows - 1);
-    p.bandLeft = 0;
-    p.bandRight = width;
-    p.bandWidth = static_cast<uint32_t>(width);
-    p.bytesPerLine = static_cast<uint32_t>((width + 7) / 8);
-    for (int i = 0; i < (two ? 2 : 1); ++i) {
-      planes_[i].reset(new BYTE[p.bytesPerLine * rows]());
-      p.planeBits[i] = planes_[i].get();
-    }
-    p.planeMode = two ? 1 : 0;
-    p.halftoneGrays = 1;
-    p.whitePatternAnd = 1;
-    // Colour judgement: saturated colours go to the colour plane.
-    p.judgeEnabled = 1;
-    p.saturationThreshold = 50;
-    CmdBnd_State(&p, CMDBND_BACKGROUND) = -1;
+    planes_.attach(page(), top, rows, width, two);
     jd_->band = &scratch_;
     rows_ = rows;
   }
@@ -57,7 +41,7 @@ class Band {
  private:
   std::unique_ptr<JOBDATA> jd_;
   BANDSCRATCH scratch_{};
-  std::unique_ptr<BYTE[]> planes_[2];
+  TestPlanes planes_;
   LONG rows_ = 0;
 };
 
