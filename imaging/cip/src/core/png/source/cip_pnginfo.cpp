@@ -41,20 +41,7 @@ void CIP_PNGInfo::copy_png_info() {
   filter_method_ = in.filter_method() == 64 ? 64 : 0;
   has_gama_ = in.has_gamma();
   gamma_ = in.has_gamma() ? in.gamma() : 0.0;
-  has_srgb_ = in.has_srgb();
-  if (has_srgb_) srgb_intent_ = in.srgb_intent();
-  has_iccp_ = in.has_iccp();
-  if (has_iccp_) profile_ = in.profile();
-  has_sbit_ = in.has_sbit();
-  if (has_sbit_) sbit_ = in.significant_bits();
-  has_time_ = in.has_time();
-  if (has_time_) time_ = in.time();
-  has_bkgd_ = in.has_bkgd();
-  if (has_bkgd_) background_ = in.background();
-  has_offs_ = in.has_offset();
-  if (has_offs_) offs_ = in.offset();
-  has_scal_ = in.has_scale();
-  if (has_scal_) scal_ = in.scale();
+  chunks_ = in.chunks();
   has_phys_ = in.has_phys();
   if (in.has_phys())
     resolution_.set(in.phys_x(), in.phys_y(), in.phys_unit() == 1 ? 4 : 0);

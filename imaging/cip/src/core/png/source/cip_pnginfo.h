@@ -24,20 +24,20 @@ class CIP_PNGInfo : public CIP_FormatInfo {
   int32_t filter_method() const { return filter_method_; }
   const uint8_t* signature() const { return signature_; }
   // Chunk values, each meaningful when its flag is set.
-  bool has_srgb() const { return has_srgb_ != 0; }
-  int32_t srgb_intent() const { return srgb_intent_; }
-  bool has_iccp() const { return has_iccp_ != 0; }
-  const CIP_PNGProfile& profile() const { return profile_; }
-  bool has_sbit() const { return has_sbit_ != 0; }
-  const CIP_PNGSignificantBits& significant_bits() const { return sbit_; }
-  bool has_time() const { return has_time_ != 0; }
-  const CIP_PNGTime& time() const { return time_; }
-  bool has_background() const { return has_bkgd_ != 0; }
-  const CIP_PNGBackground& background() const { return background_; }
-  bool has_offset() const { return has_offs_ != 0; }
-  const CIP_PNGOffset& offset() const { return offs_; }
-  bool has_scale() const { return has_scal_ != 0; }
-  const CIP_PNGScale& scale() const { return scal_; }
+  bool has_srgb() const { return chunks_.has_srgb != 0; }
+  int32_t srgb_intent() const { return chunks_.srgb_intent; }
+  bool has_iccp() const { return chunks_.has_iccp != 0; }
+  const CIP_PNGProfile& profile() const { return chunks_.profile; }
+  bool has_sbit() const { return chunks_.has_sbit != 0; }
+  const CIP_PNGSignificantBits& significant_bits() const { return chunks_.sbit; }
+  bool has_time() const { return chunks_.has_time != 0; }
+  const CIP_PNGTime& time() const { return chunks_.time; }
+  bool has_background() const { return chunks_.has_bkgd != 0; }
+  const CIP_PNGBackground& background() const { return chunks_.background; }
+  bool has_offset() const { return chunks_.has_offs != 0; }
+  const CIP_PNGOffset& offset() const { return chunks_.offs; }
+  bool has_scale() const { return chunks_.has_scal != 0; }
+  const CIP_PNGScale& scale() const { return chunks_.scal; }
 
  private:
   void copy_png_info();
@@ -47,23 +47,10 @@ class CIP_PNGInfo : public CIP_FormatInfo {
   int32_t interlaced_ = 0;
   int32_t filter_method_ = 0;
   double gamma_ = 0.0;
-  int32_t srgb_intent_ = 4;
-  CIP_PNGProfile profile_;
-  CIP_PNGSignificantBits sbit_;
-  CIP_PNGTime time_;
-  CIP_PNGBackground background_;
-  CIP_PNGOffset offs_;
-  CIP_PNGScale scal_;
+  CIP_PNGChunkValues chunks_;
   uint8_t signature_[8] = {137, 80, 78, 71, 13, 10, 26, 10};
   uint8_t has_gama_ = 0;
-  uint8_t has_srgb_ = 0;
-  uint8_t has_iccp_ = 0;
-  uint8_t has_sbit_ = 0;
-  uint8_t has_time_ = 0;
-  uint8_t has_bkgd_ = 0;
-  uint8_t has_offs_ = 0;
   uint8_t has_phys_ = 0;
-  uint8_t has_scal_ = 0;
 };
 
 }  // namespace cip

@@ -139,8 +139,8 @@ bool CIP_PNGInfoInternal::read_png_values() {
   has_gama_ = png_get_gAMA(png_, info_, &gamma_) != 0;
   int intent = 0;
   if (png_get_sRGB(png_, info_, &intent)) {
-    has_srgb_ = 1;
-    srgb_intent_ = intent >= 0 && intent <= 3 ? intent : 4;
+    chunks_.has_srgb = 1;
+    chunks_.srgb_intent = intent >= 0 && intent <= 3 ? intent : 4;
   }
   if (!get_png_info()) return false;
   read_chunk_values();
@@ -154,29 +154,29 @@ void CIP_PNGInfoInternal::read_chunk_values() {
   png_bytep data = nullptr;
   png_uint_32 length = 0;
   if (png_get_iCCP(png_, info_, &name, &compression, &data, &length)) {
-    has_iccp_ = 1;
-    profile_ = CIP_PNGProfile{name, data, length, compression};
+    chunks_.has_iccp = 1;
+    chunks_.profile = CIP_PNGProfile{name, data, length, compression};
   }
   png_color_8p bits = nullptr;
   if (png_get_sBIT(png_, info_, &bits) && bits) {
-    has_sbit_ = 1;
-    sbit_ = CIP_PNGSignificantBits{bits->red, bits->green, bits->blue, bits->gray, bits->alpha};
+    chunks_.has_sbit = 1;
+    chunks_.sbit = CIP_PNGSignificantBits{bits->red, bits->green, bits->blue, bits->gray, bits->alpha};
   }
   png_timep when = nullptr;
   if (png_get_tIME(png_, info_, &when) && when) {
-    has_time_ = 1;
-    time_ = CIP_PNGTime{when->year, when->month, when->day, when->hour, when->minute, when->second};
+    chunks_.has_time = 1;
+    chunks_.time = CIP_PNGTime{when->year, when->month, when->day, when->hour, when->minute, when->second};
   }
   png_color_16p background = nullptr;
-  has_bkgd_ = png_get_bKGD(png_, info_, &background) != 0 && background;
-  if (has_bkgd_)
-    background_ = CIP_PNGBackground{background->index, background->red, background->green, background->blue,
+  chunks_.has_bkgd = png_get_bKGD(png_, info_, &background) != 0 && background;
+  if (chunks_.has_bkgd)
+    chunks_.background = CIP_PNGBackground{background->index, background->red, background->green, background->blue,
                                     background->gray};
   png_int_32 ox = 0, oy = 0;
   int unit = 0;
   if (png_get_oFFs(png_, info_, &ox, &oy, &unit)) {
-    has_offs_ = 1;
-    offs_ = CIP_PNGOffset{ox, oy, unit == 0 || unit == 1 ? unit : 2};
+    chunks_.has_offs = 1;
+    chunks_.offs = CIP_PNGOffset{ox, oy, unit == 0 || unit == 1 ? unit : 2};
   }
   png_uint_32 x = 0, y = 0;
   unit = 0;
@@ -189,8 +189,8 @@ void CIP_PNGInfoInternal::read_chunk_values() {
   double sw = 0.0, sh = 0.0;
   unit = 0;
   if (png_get_sCAL(png_, info_, &unit, &sw, &sh)) {
-    has_scal_ = 1;
-    scal_ = CIP_PNGScale{sw, sh, unit >= 0 && unit <= 2 ? unit : 3};
+    chunks_.has_scal = 1;
+    chunks_.scal = CIP_PNGScale{sw, sh, unit >= 0 && unit <= 2 ? unit : 3};
   }
 }
 

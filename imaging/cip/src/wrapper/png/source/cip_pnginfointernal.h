@@ -36,6 +36,25 @@ struct CIP_PNGScale {
   int32_t unit = 3;  // 0, 1 metre, 2 radian, 3 other
 };
 
+// The ancillary chunks the reader passes on, each value meaningful when its
+// flag is set.
+struct CIP_PNGChunkValues {
+  int32_t srgb_intent = 4;
+  CIP_PNGProfile profile;
+  CIP_PNGSignificantBits sbit;
+  CIP_PNGTime time;
+  CIP_PNGBackground background;
+  CIP_PNGOffset offs;
+  CIP_PNGScale scal;
+  uint8_t has_srgb = 0;
+  uint8_t has_iccp = 0;
+  uint8_t has_sbit = 0;
+  uint8_t has_time = 0;
+  uint8_t has_bkgd = 0;
+  uint8_t has_offs = 0;
+  uint8_t has_scal = 0;
+};
+
 class CIP_PNGInfoInternal : public CIP_Object {
  public:
   explicit CIP_PNGInfoInternal(CIP_Manager* manager) : CIP_Object(manager), palette_(manager) {}
@@ -63,22 +82,9 @@ class CIP_PNGInfoInternal : public CIP_Object {
   uint32_t phys_x() const { return phys_x_; }
   uint32_t phys_y() const { return phys_y_; }
   int32_t phys_unit() const { return phys_unit_; }
-  bool has_bkgd() const { return has_bkgd_ != 0; }
   bool has_gamma() const { return has_gama_ != 0; }
   double gamma() const { return gamma_; }
-  bool has_srgb() const { return has_srgb_ != 0; }
-  int32_t srgb_intent() const { return srgb_intent_; }
-  bool has_iccp() const { return has_iccp_ != 0; }
-  const CIP_PNGProfile& profile() const { return profile_; }
-  bool has_sbit() const { return has_sbit_ != 0; }
-  const CIP_PNGSignificantBits& significant_bits() const { return sbit_; }
-  bool has_time() const { return has_time_ != 0; }
-  const CIP_PNGTime& time() const { return time_; }
-  const CIP_PNGBackground& background() const { return background_; }
-  bool has_offset() const { return has_offs_ != 0; }
-  const CIP_PNGOffset& offset() const { return offs_; }
-  bool has_scale() const { return has_scal_ != 0; }
-  const CIP_PNGScale& scale() const { return scal_; }
+  const CIP_PNGChunkValues& chunks() const { return chunks_; }
   // The last libpng error text.
   const char* message() const { return message_; }
 
@@ -105,22 +111,9 @@ class CIP_PNGInfoInternal : public CIP_Object {
   uint32_t phys_x_ = 0;
   uint32_t phys_y_ = 0;
   int32_t phys_unit_ = 2;
-  int32_t srgb_intent_ = 4;
-  CIP_PNGProfile profile_;
-  CIP_PNGSignificantBits sbit_;
-  CIP_PNGTime time_;
-  CIP_PNGBackground background_;
-  CIP_PNGOffset offs_;
-  CIP_PNGScale scal_;
+  CIP_PNGChunkValues chunks_;
   uint8_t has_gama_ = 0;
-  uint8_t has_srgb_ = 0;
-  uint8_t has_iccp_ = 0;
-  uint8_t has_sbit_ = 0;
-  uint8_t has_time_ = 0;
-  uint8_t has_offs_ = 0;
-  uint8_t has_scal_ = 0;
   uint8_t has_phys_ = 0;
-  uint8_t has_bkgd_ = 0;
   uint8_t has_trns_ = 0;
   char message_[256] = {};
 };
