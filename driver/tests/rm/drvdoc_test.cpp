@@ -430,19 +430,24 @@ TEST(DrvDocument, DocumentTable) {
   }
 }
 
+// A printer on the FILE: port whose stored device mode is `dm`.
+void AddFilePrinter(const std::string& name, const std::string& driver, const std::vector<BYTE>& dm) {
+  pel::SpoolPrinter job;
+  job.name = name;
+  job.driver = driver;
+  job.port = "FILE:";
+  job.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(job, &error)) << error;
+}
+
 // Whole documents through the stand-in: the engine bands each page.
 TEST(DrvDocument, DocumentsThroughTheStandIn) {
   DrvPrinter p("Document printer");
   ASSERT_TRUE(p.ok());
   std::vector<BYTE> dm = JobDevmode(p);
   ASSERT_FALSE(dm.empty());
-  pel::SpoolPrinter job;
-  job.name = "Document job";
-  job.driver = "PEL Document printer";
-  job.port = "FILE:";
-  job.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
-  std::string error;
-  ASSERT_TRUE(pel::SpoolStore::add_printer(job, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Document job", "PEL Document printer", dm));
   HDC dc = CreateDCW(nullptr, u"Document job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
   PinModule(p);
@@ -517,13 +522,7 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
                         << "startpage\nendpage\nstartpage\nendpage\nenddoc\n";
   std::vector<BYTE> dm = JobDevmode(p);
   ASSERT_FALSE(dm.empty());
-  pel::SpoolPrinter job;
-  job.name = "Pelprint job";
-  job.driver = "PEL Pelprint printer";
-  job.port = "FILE:";
-  job.devmode.assign(reinterpret_cast<const char*>(dm.data()), dm.size());
-  std::string error;
-  ASSERT_TRUE(pel::SpoolStore::add_printer(job, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Pelprint job", "PEL Pelprint printer", dm));
   // The module's settings tables stay reachable only while it is mapped
   // (see PinModule), and pelprint unloads it at its end: leaks are not
   // looked for in that process.
