@@ -1,6 +1,8 @@
 // Page layout records: the transform that maps a logical page onto its
 // sheet and the layout record it is computed from.
 #pragma once
+#include <cstddef>
+
 #include "platform/wintypes.h"
 
 // (x, y) maps to (a x + c y + e, b x + d y + f).
@@ -30,10 +32,22 @@ struct LAYOUTREC {
   LONG shiftOneEdge;
   LONG alignment;
   float marginTermA, marginTermB, marginTermC;
+  LONG reserved;
 };
+static_assert(sizeof(LAYOUTREC) == 120, "LAYOUTREC is 120 bytes");
+static_assert(offsetof(LAYOUTREC, pageRotated) == 60 && offsetof(LAYOUTREC, targetRotated) == 64 &&
+                  offsetof(LAYOUTREC, sheetLandscape) == 68 && offsetof(LAYOUTREC, bindingSide) == 72,
+              "the orientation flags sit where the job control writes them");
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+// A grid of tiles over one enlarged page: the placement of the first
+// tile, the tile size, and the positions and steps of columns and rows.
+struct TILEGRID {
+  LAYOUTXFORM placement;
+  LONG cellWidth, cellHeight;
+  SHORT firstColumn, lastColumn, lastRow, columnStep, firstRow, rowStep;
+  SHORT columns, rows;
+  SHORT rowMajor;
+};
 
 // What the fit step is asked: the source rectangle, its orientation, the
 // gutter line with its mode, the scale and the placement flags.
@@ -58,8 +72,16 @@ struct IMPOSECELL {
   const void* sheet;  // the output rectangle the result is mapped into
 };
 
+// The transform of the page at position (from 1) on its sheet side (odd
+// front, even back); 0, or -1 when the working copy cannot be made.
 int Layout_GetPageTransform(LAYOUTXFORM* out, const LAYOUTREC* layout, LONG position, LONG side);
 int Layout_IsTurned(BYTE selector, LONG rotated);
+// The placement of tile n; -1 for a tile outside the grid or one the
+// grid's own order does not reach where it lies.
+int JobLayout_TileCell(LAYOUTXFORM* out, const TILEGRID* grid, LONG n);
+
+// The imposition's fit, composition and output-rectangle steps; the fit and
+// the output rectangle are not built yet and fail.
 int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform);
 int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix);
 int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement);

@@ -24,11 +24,7 @@ void ExpectIdentity(const LAYOUTXFORM& m) {
 }
 
 TEST(StandIns, TransformsAreTheIdentity) {
-  LAYOUTREC layout{};
   LAYOUTXFORM m{7, 7, 7, 7, 7, 7};
-  EXPECT_EQ(Layout_GetPageTransform(&m, &layout, 1, 1), 0);
-  ExpectIdentity(m);
-  m = {7, 7, 7, 7, 7, 7};
   EXPECT_EQ(JCTL_GetPageTransform(nullptr, &m), 0);
   ExpectIdentity(m);
 
