@@ -15,6 +15,7 @@
 #include "JOBDATA.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
+#include "VPRINT.h"
 #include "item_device.h"
 #include "pesc_PDL.h"
 #include "platform/utf.h"
@@ -28,6 +29,23 @@ extern "C" int __real__Z18JobData_ReplayPageP7JOBDATAt(JOBDATA* jd, WORD page);
 extern "C" int __wrap__Z18JobData_ReplayPageP7JOBDATAt(JOBDATA* jd, WORD page) {
   g_replayed.push_back(page);
   return __real__Z18JobData_ReplayPageP7JOBDATAt(jd, page);
+}
+
+// Every page geometry the virtual printer is given, with the number of
+// pages read back so far: what a replay changes on this device.
+struct GeometryEvent {
+  size_t replayed;
+  LAYOUTXFORM t;
+};
+std::vector<GeometryEvent> g_geometry;
+extern "C" int __real__Z18Vprint_SetGeometryP9VPRINTCTXPKh(VPRINTCTX* vp, const BYTE* block);
+extern "C" int __wrap__Z18Vprint_SetGeometryP9VPRINTCTXPKh(VPRINTCTX* vp, const BYTE* block) {
+  if (block) {
+    GeometryEvent e{g_replayed.size(), {}};
+    std::memcpy(&e.t, block, sizeof e.t);
+    g_geometry.push_back(e);
+  }
+  return __real__Z18Vprint_SetGeometryP9VPRINTCTXPKh(vp, block);
 }
 
 extern std::function<void(DWORD, const void*)> g_discardHook;
@@ -327,6 +345,142 @@ TEST(RecordedPages, SourceChangeOnTheBackSideStartsANewSheet) {
   EXPECT_EQ(job.pdev->sheetCount, 3);
   EXPECT_EQ(job.pdev->sideIndex, 1);
   EXPECT_EQ(JCTL_EndJob(job.pdev.get()), 0);
+}
+
+// The geometries set while replay number i (from 1) ran.
+std::vector<LAYOUTXFORM> GeometriesOf(size_t i) {
+  std::vector<LAYOUTXFORM> out;
+  for (const GeometryEvent& e : g_geometry)
+    if (e.replayed == i) out.push_back(e.t);
+  return out;
+}
+
+// Page k of a held-back job carries a transform record moving by
+// 1000 (k + 1): replayed without a placement, the geometry names the page.
+TEST(ReplayGeometry, HeldBackPagesInReplayOrder) {
+  struct Case {
+    const char* name;
+    Items items;
+    DWORD jobStart;
+    int pages;
+    std::vector<int> order;
+    std::vector<int> geometry;  // the page each replay's geometry names, -1 none
+  };
+  const Case cases[] = {
+      {"reverse order of 3", {{270, 2}, {1312, 1}}, 0, 3, {2, 1, 0}, {2, 1, 0}},
+      {"3 collated copies of 2", {{270, 2}, {12, 3}, {18, 1}}, 0x30000, 2, {0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 0, 1}},
+      // The blank back goes first and leaves the geometry as it was.
+      {"duplex reverse of 3: a blank back", {{270, 2}, {16, 2}, {1312, 1}}, 0, 3, {3, 2, 1, 0}, {-1, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RmEnv env;
+    Job job(c.items, c.jobStart);
+    PDEV* p = job.pdev.get();
+    ASSERT_EQ(job.startDoc(), 0);
+    for (int k = 0; k < c.pages; ++k) {
+      ASSERT_EQ(JCTL_OpenPage(p), 0);
+      const LAYOUTXFORM tag{1, 0, 0, 1, 1000.0f * static_cast<float>(k + 1), 0};
+      ASSERT_EQ(JobData_WriteBandRecord(p->jobData, 3, sizeof tag, &tag), 0);
+      ASSERT_EQ(JCTL_SendPage(p), 0);
+    }
+    g_replayed.clear();
+    g_geometry.clear();
+    EXPECT_EQ(JCTL_EndJob(p), 0);
+    EXPECT_EQ(g_replayed, c.order);
+    std::vector<int> named;
+    for (size_t i = 1; i <= g_replayed.size(); ++i) {
+      const std::vector<LAYOUTXFORM> set = GeometriesOf(i);
+      named.push_back(set.empty() ? -1 : static_cast<int>(std::lround(set.back().e / 1000)) - 1);
+    }
+    EXPECT_EQ(named, c.geometry);
+  }
+}
+
+// A 2 x 2 poster of an A4 page at 254 dpi (one pixel per 0.1 mm): each
+// tile enlarges the page twice and moves its quarter onto the sheet.
+TEST(ReplayGeometry, PosterTilesWithTheirPlacements) {
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse" : "in order");
+    RmEnv env;
+    Items items = {{270, 2}, {321, 1}, {296, 0x0202}};
+    if (reverse) items.push_back({1312, 1});
+    Job job(items);
+    PDEV* p = job.pdev.get();
+    ASSERT_EQ(job.startDoc(), 0);
+    ASSERT_EQ(JCTL_OpenPage(p), 0);
+    g_replayed.clear();
+    g_geometry.clear();
+    ASSERT_EQ(JCTL_SendPage(p), 0);
+    // In order the page goes out as it ends; held back, at the job end.
+    if (reverse) {
+      EXPECT_EQ(JCTL_EndJob(p), 0);
+    }
+    EXPECT_EQ(g_replayed, (std::vector<int>{0, 0, 0, 0}));
+    for (size_t i = 1; i <= 4; ++i) {
+      const int tile = reverse ? static_cast<int>(4 - i) : static_cast<int>(i - 1);
+      SCOPED_TRACE(tile);
+      const std::vector<LAYOUTXFORM> set = GeometriesOf(i);
+      ASSERT_EQ(set.size(), 1u);
+      const LAYOUTXFORM& t = set[0];
+      EXPECT_EQ(t.a, 2);
+      EXPECT_EQ(t.b, 0);
+      EXPECT_EQ(t.c, 0);
+      EXPECT_EQ(t.d, 2);
+      EXPECT_EQ(t.e, -2100.0f * static_cast<float>(tile % 2));
+      EXPECT_EQ(t.f, -2970.0f * static_cast<float>(tile / 2));
+    }
+    if (!reverse) {
+      EXPECT_EQ(JCTL_EndJob(p), 0);
+    }
+  }
+}
+
+TEST(ReplayGeometry, PosterTileOrderFollowsTheAxes) {
+  TILEGRID grid{};
+  grid.columns = grid.rows = 3;
+  const LAYOUTXFORM mirrored{-3, 0, 0, 3, 0, 0};
+  ASSERT_EQ(JCTL_PosterTileOrder(&mirrored, &grid), 0);
+  EXPECT_EQ(grid.firstColumn, 2);
+  EXPECT_EQ(grid.columnStep, -1);
+  EXPECT_EQ(grid.firstRow, 0);
+  EXPECT_EQ(grid.rowStep, 1);
+  const LAYOUTXFORM flat{3, 0, 0, 0, 0, 0};
+  EXPECT_EQ(JCTL_PosterTileOrder(&flat, &grid), -1);
+}
+
+// A booklet of 8 A4 pages on A4 sheets: two pages a side, turned, each in
+// its own half of the side, the higher page first.
+TEST(ReplayGeometry, BookletOrderOfEightPages) {
+  RmEnv env;
+  Job job({{270, 2}, {321, 2}, {322, 1}});
+  PDEV* p = job.pdev.get();
+  ASSERT_EQ(job.startDoc(), 0);
+  for (int k = 0; k < 8; ++k) ASSERT_EQ(job.page(), 0);
+  g_replayed.clear();
+  g_geometry.clear();
+  EXPECT_EQ(JCTL_EndJob(p), 0);
+  ASSERT_EQ(g_replayed, (std::vector<int>{7, 0, 6, 1, 5, 2, 4, 3}));
+  const float sheetW = 2100 * 72 / 254.0f, sheetH = 2970 * 72 / 254.0f;
+  std::vector<bool> upper;
+  for (size_t i = 1; i <= 8; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<LAYOUTXFORM> set = GeometriesOf(i);
+    ASSERT_EQ(set.size(), 1u);
+    const LAYOUTXFORM& t = set[0];
+    EXPECT_NEAR(t.a, 0, 1e-4);  // a quarter turn
+    EXPECT_NEAR(std::fabs(t.b), 72 / 254.0f / std::sqrt(2.0f), 1e-3);
+    // The page's corners stay on the sheet; its centre tells the half.
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {2100.0f, 2970.0f}}) {
+      const float sx = t.a * x + t.c * y + t.e, sy = t.b * x + t.d * y + t.f;
+      EXPECT_GT(sx, -0.5f);
+      EXPECT_LT(sx, sheetW + 0.5f);
+      EXPECT_GT(sy, -0.5f);
+      EXPECT_LT(sy, sheetH + 0.5f);
+    }
+    upper.push_back(t.b * 1050 + t.d * 1485 + t.f > sheetH / 2);
+  }
+  for (size_t side = 0; side < 4; ++side) EXPECT_NE(upper[2 * side], upper[2 * side + 1]) << side;
 }
 
 }  // namespace

@@ -756,4 +756,29 @@ TEST(WholeJob, AbortLeavesNoOutput) {
   EXPECT_TRUE(job_files(job.work()).empty());
 }
 
+// Pages held back for reverse order are replayed on this device without
+// sending anything: the delivered job is the one drawn, byte for byte.
+TEST(WholeJob, HeldBackPagesDeliverTheJobAsDrawn) {
+  const std::vector<std::vector<Span>> drawn = {{{0, 0, 64}}, {{8, 300, 40}}, {{16, 600, 24}}};
+  std::vector<std::string> bytes;
+  for (const bool reverse : {false, true}) {
+    std::vector<std::pair<WORD, uint64_t>> items = {{270, 2}};
+    if (reverse) items.push_back({1312, 1});
+    EngineJob job(items);
+    ASSERT_NE(job.pdev(), nullptr);
+    ASSERT_TRUE(job.start());
+    EXPECT_EQ(job.pdev()->jobOptions.holdBack, reverse ? 1 : 0);
+    for (const std::vector<Span>& page : drawn) ASSERT_TRUE(job.page(page));
+    ASSERT_TRUE(job.end());
+    const std::string out = job_output(job.work());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(read_pages(out).size(), drawn.size());
+    std::ifstream in(out, std::ios::binary);
+    bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(out);
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
 }  // namespace

@@ -1151,49 +1151,133 @@ LONG Pixels(LONG tenthMm, SHORT resolution) {
   return static_cast<LONG>(static_cast<int64_t>(tenthMm) * (resolution > 0 ? resolution : 600) / 254);
 }
 
-// The placement of one tile of a poster page: the page enlarged n times and
-// moved so that the tile's part lies on the sheet.
-LAYOUTXFORM TilePlacement(PDEV* p, const PAGEENTRY& entry, LONG n, LONG tile) {
-  PAGEGEOM g{};
-  std::memcpy(&g, entry.pageRecord, sizeof g);
-  const float w = static_cast<float>(Pixels(g.paperWidth, p->outOptions.xResolution));
-  const float h = static_cast<float>(Pixels(g.paperHeight, p->outOptions.yResolution));
-  LAYOUTXFORM m;
-  JCTL_XformIdentity(&m);
-  JCTL_XformTranslate(&m, -static_cast<float>(tile % n) * w / static_cast<float>(n),
-                      -static_cast<float>(tile / n) * h / static_cast<float>(n));
-  JCTL_XformScale(&m, static_cast<float>(n), static_cast<float>(n));
-  return m;
+LAYOUTXFORM Product(const LAYOUTXFORM& m1, const LAYOUTXFORM& m2) {
+  LAYOUTXFORM r;
+  JCTL_XformMultiply(&r, &m1, &m2);
+  return r;
 }
 
-// The placement of a page in place 0 or 1 of a booklet side: half the
-// sheet each, the second beside the first.
-LAYOUTXFORM SlotPlacement(PDEV* p, LONG page, int place) {
+// The transform of a booklet place: the page, in device pixels with y
+// going down, onto its half of the sheet side in points with y going up,
+// through the 2-up cell of its place.
+int SlotTransform(PDEV* p, const SLOTPLACEMENT& slot, LAYOUTXFORM* out) {
+  const JOBOUTOPTIONS& o = p->outOptions;
+  const SHORT xr = o.xResolution > 0 ? o.xResolution : 600, yr = o.yResolution > 0 ? o.yResolution : 600;
+  const float sheetW = static_cast<float>(Pixels(o.sheet.paperWidth, xr));
+  const float sheetH = static_cast<float>(Pixels(o.sheet.paperHeight, yr));
+  const float w = static_cast<float>(slot.width), h = static_cast<float>(slot.height);
+  LAYOUTREC r{};
+  r.translateY0 = h;
+  r.areaTop = h;
+  r.areaRight = w;
+  r.sheetWidth = sheetW;
+  r.sheetHeight = sheetH;
+  r.targetTop = sheetH;
+  r.targetRight = sheetW;
+  r.sheetLandscape = sheetW > sheetH;
+  r.pageRotated = (w > h) != (r.sheetLandscape != 0);
+  r.pagesPerSheet = 2;
+  r.alignment = slot.bindingCode;
+  LAYOUTXFORM cell;
+  if (Layout_GetPageTransform(&cell, &r, slot.place + 1, 1) != 0) return -1;
+  const LAYOUTXFORM upward = {1, 0, 0, -1, 0, h};
+  const LAYOUTXFORM points = {72.0f / xr, 0, 0, 72.0f / yr, 0, 0};
+  *out = Product(Product(upward, cell), points);
+  return 0;
+}
+
+}  // namespace
+
+int JCTL_MakeSlotPlacement(PDEV* pdev, LONG page, LONG place, SLOTPLACEMENT* slot) {
+  if (!pdev || !slot || place < 0 || place > 1) return -1;
   PAGEENTRY entry{};
-  LAYOUTXFORM m;
-  JCTL_XformIdentity(&m);
-  if (!ReadEntry(p, page, &entry)) return m;
+  if (!ReadEntry(pdev, page, &entry)) return -1;
   PAGEGEOM g{};
   std::memcpy(&g, entry.pageRecord, sizeof g);
-  const float w = static_cast<float>(Pixels(entry.value ? g.paperHeight : g.paperWidth, p->outOptions.xResolution));
-  JCTL_XformTranslate(&m, static_cast<float>(place) * w, 0.0f);
-  return m;
+  *slot = {};
+  slot->width = Pixels(g.paperWidth, pdev->outOptions.xResolution);
+  slot->height = Pixels(g.paperHeight, pdev->outOptions.yResolution);
+  slot->place = place;
+  LONG code = pdev->outOptions.item382;
+  // An odd page faces the other way: its binding edge is mirrored.
+  if (page % 2 == 1) {
+    static const LONG kLandscape[5] = {3, 2, 1, 0, 4};
+    static const LONG kPortrait[5] = {1, 0, 3, 2, 4};
+    if (code >= 0 && code <= 4) code = entry.value ? kLandscape[code] : kPortrait[code];
+  }
+  slot->bindingCode = code >= 0 && code <= 4 ? code : 0;
+  return 0;
 }
+
+int JCTL_PosterTileOrder(const LAYOUTXFORM* transform, TILEGRID* grid) {
+  if (!transform || !grid) return -1;
+  const float x = transform->a != 0 ? transform->a : transform->c;
+  const float y = transform->d != 0 ? transform->d : transform->b;
+  if (x == 0 || y == 0) return -1;
+  const SHORT lastColumn = static_cast<SHORT>(grid->columns - 1), lastRow = static_cast<SHORT>(grid->rows - 1);
+  grid->firstColumn = x > 0 ? 0 : lastColumn;
+  grid->lastColumn = x > 0 ? lastColumn : 0;
+  grid->columnStep = x > 0 ? 1 : -1;
+  grid->firstRow = y > 0 ? 0 : lastRow;
+  grid->lastRow = y > 0 ? lastRow : 0;
+  grid->rowStep = y > 0 ? 1 : -1;
+  grid->rowMajor = 1;
+  return 0;
+}
+
+int JCTL_PosterTiles(PDEV* pdev, LONG page, TILEGRID* grid, LONG* perRow) {
+  if (!pdev || !grid || !perRow) return -1;
+  PAGEENTRY entry{};
+  if (!ReadEntry(pdev, page, &entry)) return -1;
+  const LONG rows = static_cast<LONG>(pdev->jobOptions.posterTiles >> 16);
+  const LONG columns = static_cast<LONG>(pdev->jobOptions.posterTiles & 0xFFFF);
+  if (columns < 2 || columns > 4 || rows != columns) return -1;
+  const JOBOUTOPTIONS& o = pdev->outOptions;
+  const PAGEGEOM& sheet = o.sheet;
+  *grid = {};
+  grid->columns = static_cast<SHORT>(columns);
+  grid->rows = static_cast<SHORT>(rows);
+  // A tile is the printable part of the sheet.
+  grid->cellWidth = Pixels(sheet.paperWidth - sheet.leftMargin - sheet.rightMargin, o.xResolution);
+  grid->cellHeight = Pixels(sheet.paperHeight - sheet.topMargin - sheet.bottomMargin, o.yResolution);
+  if (grid->cellWidth <= 0 || grid->cellHeight <= 0) return -1;
+  // The whole poster: the page enlarged by the tile counts, set in from the
+  // sheet's margins.
+  LAYOUTXFORM& m = grid->placement;
+  JCTL_XformIdentity(&m);
+  JCTL_XformScale(&m, static_cast<float>(columns), static_cast<float>(rows));
+  m.e = static_cast<float>(Pixels(sheet.leftMargin, o.xResolution));
+  m.f = static_cast<float>(Pixels(sheet.topMargin, o.yResolution));
+  if (JCTL_PosterTileOrder(&m, grid) != 0) return -1;
+  *perRow = columns;
+  return 0;
+}
+
+namespace {
 
 int ReplayPosterTiles(PDEV* p, LONG page) {
-  PAGEENTRY entry{};
-  if (!ReadEntry(p, page, &entry)) return -1;
-  const LONG n = static_cast<LONG>(p->jobOptions.posterTiles & 0xFFFF);
-  if (n < 2 || n > 4) return -1;
+  TILEGRID grid;
+  LONG n = 0;
+  if (JCTL_PosterTiles(p, page, &grid, &n) != 0) return -1;
   int rc = 0;
   const bool reverse = p->jobOptions.reverseOrder != 0;
   for (LONG k = 0; k < n * n && rc == 0; ++k) {
     const LONG tile = reverse ? n * n - 1 - k : k;
-    const LAYOUTXFORM placement = TilePlacement(p, entry, n, tile);
-    rc |= JCTL_ReplayPage(p, page, kHookBegin | kHookPlacement, &placement, -1, p->jobOptions.colourMode);
+    LAYOUTXFORM placement;
+    rc |= JobLayout_TileCell(&placement, &grid, tile);
+    if (rc == 0)
+      rc |= JCTL_ReplayPage(p, page, kHookBegin | kHookPlacement, &placement, -1, p->jobOptions.colourMode);
   }
   rc |= StartPrinterPage(p);
   return rc ? -1 : 0;
+}
+
+// A place whose placement cannot be made keeps the page where it is.
+int PlacementOf(PDEV* p, LONG page, int place, LAYOUTXFORM* out) {
+  SLOTPLACEMENT slot;
+  JCTL_XformIdentity(out);
+  if (JCTL_MakeSlotPlacement(p, page, place, &slot) != 0) return -1;
+  return SlotTransform(p, slot, out);
 }
 
 // Imposes the pages a to b on booklet sides; -1 when any step failed.
@@ -1212,12 +1296,14 @@ int ComposeBooklet(PDEV* p, WORD a, WORD b) {
       if (!reverse) rc |= JCTL_PutBlankPage(p, kNoTray);
     } else if (has0 != has1) {
       const int page = has0 ? first : second;
-      const LAYOUTXFORM placement = SlotPlacement(p, page, has0 ? 0 : 1);
+      LAYOUTXFORM placement;
+      rc |= PlacementOf(p, page, has0 ? 0 : 1, &placement);
       rc |= JCTL_ReplayPage(p, page, 15, &placement, -1, j.colourMode);
     } else {
       const int high = std::max(first, second), low = std::min(first, second);
-      const LAYOUTXFORM highPlace = SlotPlacement(p, high, high == first ? 0 : 1);
-      const LAYOUTXFORM lowPlace = SlotPlacement(p, low, low == first ? 0 : 1);
+      LAYOUTXFORM highPlace, lowPlace;
+      rc |= PlacementOf(p, high, high == first ? 0 : 1, &highPlace);
+      rc |= PlacementOf(p, low, low == first ? 0 : 1, &lowPlace);
       rc |= JCTL_ReplayPage(p, high, kHookBegin | kHookPlacement, &highPlace, -1, j.colourMode);
       rc |= JCTL_ReplayPage(p, low, kHookLogicalEnd | kHookPhysicalEnd | kHookPlacement, &lowPlace, -1,
                             j.colourMode);

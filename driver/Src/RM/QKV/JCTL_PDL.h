@@ -128,6 +128,20 @@ int JCTL_ReplayPosterPage(PDEV* pdev);
 int JCTL_EndRecordedPage(PDEV* pdev);
 int JCTL_ReplayRecordedPage(PDEV* pdev);
 int JCTL_PutBlankPage(PDEV* pdev, SHORT tray);
+// A booklet place (0 or 1) of a recorded page: its size in device pixels
+// and the binding code (item 382, mirrored for odd pages) that aligns it.
+struct SLOTPLACEMENT {
+  LONG width, height;
+  LONG bindingCode;
+  LONG place;
+};
+int JCTL_MakeSlotPlacement(PDEV* pdev, LONG page, LONG place, SLOTPLACEMENT* slot);
+// The tiles of a poster page in device pixels: the grid whose tile n
+// JobLayout_TileCell places, and the tiles per row (2, 3 or 4).
+int JCTL_PosterTiles(PDEV* pdev, LONG page, TILEGRID* grid, LONG* perRow);
+// The stepping order of the grid from the signs of the poster's transform;
+// -1 for a transform with a zero axis.
+int JCTL_PosterTileOrder(const LAYOUTXFORM* transform, TILEGRID* grid);
 int JCTL_FinishSheetBack(PDEV* pdev, BOOL blank);
 // when: 0 a source change, 1 the job end, 2 the first page's blank tray.
 int JCTL_NeedsBlankBack(PDEV* pdev, LONG when);
