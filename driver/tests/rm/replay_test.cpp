@@ -483,4 +483,36 @@ TEST(ReplayGeometry, BookletOrderOfEightPages) {
   for (size_t side = 0; side < 4; ++side) EXPECT_NE(upper[2 * side], upper[2 * side + 1]) << side;
 }
 
+// A booklet place is sized by its page and aligned by item 382; an odd
+// page faces the other way, so its code is mirrored.
+TEST(ReplayGeometry, SlotPlacementBindingCode) {
+  struct Case {
+    INT code;
+    INT orientation;
+    LONG page;
+    LONG expected;
+  };
+  const Case cases[] = {{2, 1, 0, 2}, {2, 1, 1, 3}, {1, 1, 1, 0}, {2, 2, 1, 1},
+                        {3, 2, 1, 0}, {4, 2, 1, 4}, {4, 1, 1, 4}, {0, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << "/" << c.orientation << "/" << c.page);
+    RmEnv env;
+    Job job({{270, 2}, {321, 2}, {322, 1}, {382, c.code}, {7, c.orientation}});
+    PDEV* p = job.pdev.get();
+    ASSERT_EQ(job.startDoc(), 0);
+    ASSERT_EQ(job.page(), 0);
+    ASSERT_EQ(job.page(), 0);
+    SLOTPLACEMENT slot{};
+    ASSERT_EQ(JCTL_MakeSlotPlacement(p, c.page, 1, &slot), 0);
+    EXPECT_EQ(slot.bindingCode, c.expected);
+    EXPECT_EQ(slot.place, 1);
+    // The recorded A4 page, one pixel per 0.1 mm.
+    EXPECT_EQ(slot.width, 2100);
+    EXPECT_EQ(slot.height, 2970);
+    EXPECT_EQ(JCTL_MakeSlotPlacement(p, 5, 0, &slot), -1);  // a page never recorded
+    EXPECT_EQ(JCTL_MakeSlotPlacement(p, 0, 2, &slot), -1);  // no such place
+    EXPECT_EQ(JCTL_EndJob(p), 0);
+  }
+}
+
 }  // namespace

@@ -1194,6 +1194,7 @@ int JCTL_MakeSlotPlacement(PDEV* pdev, LONG page, LONG place, SLOTPLACEMENT* slo
   if (!ReadEntry(pdev, page, &entry)) return -1;
   PAGEGEOM g{};
   std::memcpy(&g, entry.pageRecord, sizeof g);
+  if (g.paperWidth <= 0 || g.paperHeight <= 0) return -1;  // no page recorded there
   *slot = {};
   slot->width = Pixels(g.paperWidth, pdev->outOptions.xResolution);
   slot->height = Pixels(g.paperHeight, pdev->outOptions.yResolution);
