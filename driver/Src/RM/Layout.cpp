@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "psmem.h"
@@ -108,7 +109,7 @@ int CellBuilder(const LAYOUTREC& r, LONG position) {
   const int t = (r.targetRotated == 1 ? 1 : 0) + 2 * (r.sheetLandscape == 1 ? 1 : 0);
   const int n = r.pagesPerSheet;
   if (n != 2 && n != 4 && n != 8) return kOneUp[t];
-  int p = static_cast<int>((position - 1) % n);
+  int p = static_cast<int>((static_cast<int64_t>(position) - 1) % n);
   if (p < 0) p += n;
   if (n == 2) return kTwoUp[p + (r.nupOrder == 2 ? 2 : 0) + 4 * t];
   const int o = r.nupOrder >= 4 && r.nupOrder <= 6 ? static_cast<int>(r.nupOrder - 3) : 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,8 @@ TEST(Layout, EdgeCases) {
       // B42 = (0, h, -h, 0) at (L, B): (x, y - 100) turned a quarter.
       {"8-up position 1", 8, 1, 0, 0, {0, h, -h, 0, 10 + 100 * h, 0}},
       {"8-up position 9 is position 1", 8, 9, 0, 0, {0, h, -h, 0, 10 + 100 * h, 0}},
+      {"4-up position 0 is position 4", 4, 0, 0, 0, {0.5f, 0, 0, 0.5f, 110, 150 - 50}},
+      {"lowest position counts round too", 4, INT32_MIN, 0, 0, {0.5f, 0, 0, 0.5f, 110, 150 - 50}},
       // B9 = (0, k, -k, 0) at (L, B), then the alignment.
       {"2-up alignment 0", 2, 1, 0, 0, {0, k, -k, 0, 10 + 100 * k, 0}},
       {"2-up alignment 4", 2, 1, 0, 4, {0, k, -k, 0, 10 + 100 * k + sx, sy}},
