@@ -8,8 +8,10 @@
 
 #include "JOBDATA.h"
 #include "PjlMedia.h"
+#include "ddd_env.h"
 #include "item_device.h"
 #include "pjl_capture.h"
+#include "platform/winspool.h"
 
 namespace {
 
@@ -263,6 +265,27 @@ TEST(PjlMedia, RotationSourceTypeAndSubstitution) {
     Job job(r.items);
     EXPECT_EQ(Capture(job.p(), r.writer), r.expected);
   }
+}
+
+// A custom paper is sized by the printer's form of its name: a 610 mm short
+// side in the JIS A series is the JIS A0 roll.
+TEST(PjlMedia, CustomPaperSizedByThePrintersForm) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  FixturePrinter printer(f, "PW7905.DDD", "Custom forms");
+  ASSERT_TRUE(printer.ok());
+  FORM_INFO_1W form{};
+  form.pName = const_cast<WCHAR*>(u"Custom Size1");
+  form.Size = {610000, 2000000};
+  form.ImageableArea = {0, 0, 610000, 2000000};
+  if (!SetFormW(printer.handle(), form.pName, 1, reinterpret_cast<BYTE*>(&form))) {
+    ASSERT_TRUE(AddFormW(printer.handle(), 1, reinterpret_cast<BYTE*>(&form)));
+  }
+  Job job({{262, 262}, {478, 262}, {390, 0}, {332, 0}});
+  job.dev.pdev->printer = printer.handle();
+  EXPECT_EQ(Capture(job.p(), PlainBlock),
+            Join({{kScaleOff, Input("AUTO_JISA"), Output("OTHER_JISA")}, AllTrays("JIS_A0"), Layout("0")}));
+  job.dev.pdev->printer = nullptr;
 }
 
 TEST(PjlMedia, CustomSizeAndTrayMode) {
