@@ -1,0 +1,51 @@
+// How a PJL line is formed and where it goes: 8-bit text in the system ANSI
+// code page, LF only, formatted into a line buffer of a fixed size.
+#pragma once
+#include <string>
+
+#include "platform/wintypes.h"
+#include "platform/wsprintf.h"
+
+struct PDEV;
+
+// Writes a line as it stands to the job header's destination.
+int PjlLine_Write(PDEV* pdev, const char* line);
+
+// Removes '"', bytes below 0x20 and 0x7F from a value that goes between
+// quotes, so that it can neither end its line nor start a command.
+void PjlLine_CleanQuoted(WCHAR* text);
+void PjlLine_CleanQuoted(char* text);
+
+// Converts wide text to ANSI into `bytes` bytes with the terminator, cut at
+// a character boundary when it does not fit; 1 on success, 0 otherwise
+// (out is then empty).
+int PjlLine_ToAnsi(const WCHAR* text, char* out, int bytes);
+
+// Limits a formatted line to `bytes` bytes with the terminator: the text
+// before its last `tailBytes` bytes is cut at a character boundary, so the
+// line keeps its closing quote and line feed.
+std::string PjlLine_Fit(const std::string& line, size_t tailBytes, int bytes);
+
+// The line a template makes, limited as above; empty when the template
+// does not match its arguments.
+std::string PjlLine_FormatWide(int bytes, LPCWSTR format, pel::FormatArgs args);
+std::string PjlLine_FormatNarrow(int bytes, const char* format, pel::FormatArgs args);
+
+// Formats and writes one line; 1 when a line was written.
+template <typename... A>
+int PjlLine_WriteWide(PDEV* pdev, int bytes, LPCWSTR format, const A&... args) {
+  const pel::FormatArg items[sizeof...(A) + 1] = {pel::FormatArg(args)..., pel::FormatArg(nullptr)};
+  const std::string line = PjlLine_FormatWide(bytes, format, pel::FormatArgs{items, sizeof...(A)});
+  if (line.empty()) return 0;
+  PjlLine_Write(pdev, line.c_str());
+  return 1;
+}
+
+template <typename... A>
+int PjlLine_WriteNarrow(PDEV* pdev, int bytes, const char* format, const A&... args) {
+  const pel::FormatArg items[sizeof...(A) + 1] = {pel::FormatArg(args)..., pel::FormatArg(nullptr)};
+  const std::string line = PjlLine_FormatNarrow(bytes, format, pel::FormatArgs{items, sizeof...(A)});
+  if (line.empty()) return 0;
+  PjlLine_Write(pdev, line.c_str());
+  return 1;
+}
