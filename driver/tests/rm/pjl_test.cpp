@@ -20,51 +20,44 @@
 #include "TzSecret.h"
 #include "cCom.h"
 #include "item_device.h"
+#include "pjl_capture.h"
 #include "platform/keys.h"
 #include "psmem.h"
 #include "test_env.h"
 
 namespace {
-
-struct Line {
-  int dest;  // 0 header, 1 print data
-  std::string text;
-};
-std::vector<Line>* g_lines = nullptr;
-
+std::vector<std::string>* g_pageLines = nullptr;
 }  // namespace
 
-// The line writers are watched while a test captures and passed on otherwise.
-extern "C" int __real__Z16CtrlBnd_WritePjlP4PDEVPKc(PDEV* pdev, const char* text);
-extern "C" int __wrap__Z16CtrlBnd_WritePjlP4PDEVPKc(PDEV* pdev, const char* text) {
-  if (!g_lines) return __real__Z16CtrlBnd_WritePjlP4PDEVPKc(pdev, text);
-  g_lines->push_back({0, text});
-  return 1;
-}
+// Lines that go with the page data are watched while a test captures.
 extern "C" int __real__Z19CtrlBnd_WritePjlPrdP4PDEVPKc(PDEV* pdev, const char* text);
 extern "C" int __wrap__Z19CtrlBnd_WritePjlPrdP4PDEVPKc(PDEV* pdev, const char* text) {
-  if (!g_lines) return __real__Z19CtrlBnd_WritePjlPrdP4PDEVPKc(pdev, text);
-  g_lines->push_back({1, text});
+  if (!g_pageLines) return __real__Z19CtrlBnd_WritePjlPrdP4PDEVPKc(pdev, text);
+  g_pageLines->push_back(text ? text : "");
   return 1;
 }
 
 namespace {
 
+// Header lines and page lines apart, as their two destinations get them.
 struct Capture {
-  std::vector<Line> lines;
-  Capture() { g_lines = &lines; }
-  ~Capture() { g_lines = nullptr; }
+  PjlCapture head;
+  std::vector<std::string> page;
+  Capture() { g_pageLines = &page; }
+  ~Capture() { g_pageLines = nullptr; }
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
-  std::string text(int dest) const {
+  static std::string Join(const std::vector<std::string>& lines) {
     std::string s;
-    for (const Line& l : lines)
-      if (l.dest == dest) s += l.text;
+    for (const std::string& l : lines) s += l;
     return s;
   }
-  std::string header() const { return text(0); }
-  std::string data() const { return text(1); }
-  void clear() { lines.clear(); }
+  std::string header() const { return Join(head.lines); }
+  std::string data() const { return Join(page); }
+  void clear() {
+    head.lines.clear();
+    page.clear();
+  }
 };
 
 // Lines of a text that begin with a prefix.
@@ -133,7 +126,7 @@ TEST(PjlFraming, PageFramesAndReferenceCopies) {
     d.set(c.items);
     Capture cap;
     EXPECT_EQ(Pjl_WritePageStart(d.p(), 7), c.named);
-    cap.lines.push_back({1, "<page>"});
+    cap.page.push_back("<page>");
     EXPECT_EQ(Pjl_WritePageEnd(d.p(), 7, c.named), 1);
     EXPECT_EQ(cap.data(), c.text);
     EXPECT_EQ(cap.header(), "");
@@ -202,12 +195,12 @@ TEST(PjlFraming, JobNameAndEndOfJob) {
   longName = u"a" + longName;
   Pjl_WriteJobName(d.p(), longName.c_str());
   Pjl_WriteEndOfJob(d.p());
-  ASSERT_EQ(cap.lines.size(), 2u);
-  const std::string& job = cap.lines[0].text;
+  ASSERT_EQ(cap.head.lines.size(), 2u);
+  const std::string& job = cap.head.lines[0];
   EXPECT_LE(job.size(), 127u);
   EXPECT_EQ(job.size(), 17u + 107 + 2);  // "a" and 53 characters of two bytes
   EXPECT_EQ(job.substr(job.size() - 2), "\"\n");
-  EXPECT_EQ(cap.lines[1].text.substr(17), job.substr(17));
+  EXPECT_EQ(cap.head.lines[1].substr(17), job.substr(17));
 }
 
 TEST(PjlHeader, SequenceByModelCode) {
@@ -412,7 +405,9 @@ TEST(PjlIdentity, InjectedTextStaysInsideItsValue) {
     if (l.rfind("\033%-12345X", 0) == 0) l = l.substr(9);
     EXPECT_EQ(l.rfind("@PJL", 0), 0u) << l;
     const size_t q = l.find('"');
-    if (q != std::string::npos && l.rfind("@PJL DEFAULT JOBATTR", 0) != 0) EXPECT_EQ(l.find('"', q + 1), l.size() - 1) << l;
+    if (q != std::string::npos && l.rfind("@PJL DEFAULT JOBATTR", 0) != 0) {
+      EXPECT_EQ(l.find('"', q + 1), l.size() - 1) << l;
+    }
   }
 }
 
@@ -530,7 +525,7 @@ std::string WholeJob(PjlDevice& d, int pages, const WCHAR* name) {
   Capture cap;
   for (int n = 1; n <= pages; ++n) {
     const int named = Pjl_WritePageStart(d.p(), n);
-    cap.lines.push_back({1, std::string("II*\0\x08\0\0\0\n\x1b%-1234", 16) + std::to_string(n)});
+    cap.page.push_back(std::string("II*\0\x08\0\0\0\n\x1b%-1234", 16) + std::to_string(n));
     Pjl_WritePageEnd(d.p(), n, named);
   }
   Pjl_WriteJobHeader(d.p(), name);
@@ -577,7 +572,9 @@ TEST(PjlChecker, WholeJobsPass) {
       EXPECT_NE(out.find("\"@PJL DEFAULT COPIES = 1\\n\""), std::string::npos) << out;
       EXPECT_NE(out.find("\"@PJL DEFAULT COLLATIONENABLE = REVERSE\\n\""), std::string::npos) << out;
     }
-    if (std::string(c.name) == "collated") EXPECT_NE(out.find("\"@PJL DEFAULT COPIES = 3\\n\""), std::string::npos);
+    if (std::string(c.name) == "collated") {
+      EXPECT_NE(out.find("\"@PJL DEFAULT COPIES = 3\\n\""), std::string::npos) << out;
+    }
   }
 }
 

@@ -108,48 +108,6 @@ std::string UserName(const WCHAR* name, size_t limit) {
 // Held-job name: at most 24 bytes, on a character boundary.
 std::string HoldJobName(const WCHAR* name) { return Pjl_AnsiCut(name, 24); }
 
-void SizeBlock(PDEV* p, bool espa) {
-  if (cCom_GetOutputSizeChoice(p) == 273) return;
-  Header(p, "@PJL DEFAULT SCALE = OFF\n");
-  if (espa) {
-    Pjl_WriteInputModeEspa(p);
-    Pjl_WriteOutputModeEspa(p);
-    Pjl_WritePaperSizesEspa(p);
-  } else {
-    Pjl_WriteInputMode(p);
-    Pjl_WriteOutputMode(p);
-    Pjl_WritePaperSizes(p);
-  }
-  Pjl_WriteImageLayout(p);
-}
-
-// The coarse folder line of the oldest model.
-void ShortFolder(PDEV* p) {
-  const int kind = cCom_GetFolderType(p);
-  int b = 0;
-  if (kind == 1) b = cCom_GetFoldProgram1(p);
-  else if (kind == 2) b = cCom_GetFoldProgram2(p);
-  else return;
-  if (b == 0) return;
-  const char* word = b == 1 ? "UNFOLD" : b <= 3 ? "FAN" : b <= 5 ? "CROSS" : b <= 7 ? "OTHER" : "170mm2";
-  Header(p, std::string("@PJL DEFAULT FOLDER = ") + word + "\n");
-}
-
-// The stacker line of the oldest model.
-void ShortStacker(PDEV* p) {
-  const int kind = cCom_GetFolderType(p);
-  int b = 0;
-  if (kind == 3) b = cCom_GetDmItem474Code(p);
-  else if (kind == 4) b = cCom_GetDmItem377Code(p);
-  switch (b) {
-    case 1: Header(p, "@PJL DEFAULT STACKER = BIN1\n"); break;
-    case 2: Header(p, "@PJL DEFAULT STACKER = BIN2\n"); break;
-    case 20: Header(p, "@PJL DEFAULT STACKER = SIZE\n"); break;
-    case 21: Header(p, "@PJL DEFAULT STACKER = MIX\n"); break;
-    default: break;
-  }
-}
-
 }  // namespace
 
 std::u16string Pjl_CleanValue(const WCHAR* text) {
@@ -267,14 +225,14 @@ int Pjl_WriteJobHeader(PDEV* p, const WCHAR* name) {
   if (s >= 7) Pjl_WriteJobAttributes(p);
   Pjl_WriteJobName(p, name);
   Pjl_WriteOwner(p);
-  SizeBlock(p, s >= 9);
+  Pjl_WriteSizeBlock(p, s >= 9 ? TRUE : FALSE);
   Pjl_WriteImageRotate(p);
   Pjl_WriteCollation(p);
   Pjl_WriteCopies(p);
   Pjl_WriteMediaSource(p);
   Pjl_WriteMediaType(p);
 
-  if (s == 1) ShortFolder(p);
+  if (s == 1) Pjl_WriteFolderShort(p);
   else if (s <= 3) Pjl_WriteFolder(p);
   else if (s == 6 || s == 7) Pjl_WriteFinishProgramUnit1(p);
   else if (s >= 8) Pjl_WriteFinishProgram(p);
@@ -289,7 +247,7 @@ int Pjl_WriteJobHeader(PDEV* p, const WCHAR* name) {
     Pjl_WriteFinishMargins(p);
     Pjl_WriteFinishSize(p);
   }
-  if (s == 1) ShortStacker(p);
+  if (s == 1) Pjl_WriteStackerShort(p);
   else if (s <= 3) Pjl_WriteStacker(p);
   else if (finishUnit) Pjl_WriteFinishStackMode(p);
   if (s <= 3) Pjl_WriteBaler(p);
