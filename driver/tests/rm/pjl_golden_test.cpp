@@ -99,7 +99,7 @@ TEST(PjlGolden, HeaderOfEachSequence) {
       d.pdev->jobData = jd.get();
     }
     PjlCapture cap;
-    EXPECT_EQ(Pjl_WriteJobHeader(d.pdev.get(), u"J7"), 1);
+    EXPECT_EQ(Pjl_WriteJobHeader(d.pdev.get(), "J7"), 1);
     // The job end asks for the end-of-job line only of item 4616 = 1.
     if (cCom_UsesPjlHeader(d.pdev.get()) == 1) Pjl_WriteEndOfJob(d.pdev.get());
     std::string got;

@@ -172,7 +172,7 @@ TEST(PjlFraming, CopiesAndCollation) {
 TEST(PjlFraming, JobNameAndEndOfJob) {
   PjlDevice d;
   Capture cap;
-  Pjl_WriteJobName(d.p(), u"job-42");
+  Pjl_WriteJobName(d.p(), "job-42");
   Pjl_WriteEndOfJob(d.p());
   EXPECT_EQ(cap.header(), "@PJL JOB NAME = \"job-42\"\n@PJL EOJ NAME = \"job-42\"\n");
   // No name: neither line.
@@ -184,16 +184,18 @@ TEST(PjlFraming, JobNameAndEndOfJob) {
   std::unique_ptr<JOBDATA> jd(new JOBDATA{});
   jd->pageInfo.labelMarginOn = 1;
   d.pdev->jobData = jd.get();
-  Pjl_WriteJobName(d.p(), u"job-43");
+  Pjl_WriteJobName(d.p(), "job-43");
   Pjl_WriteEndOfJob(d.p());
   EXPECT_EQ(cap.header(), "@PJL JOB NAME = \"\"\n");
   d.pdev->jobData = nullptr;
   // A long name is cut on a character boundary, the line keeps its end, and
   // the end-of-job line names the same job.
   cap.clear();
-  std::u16string longName(60, u'\u5c71');  // two bytes each in code page 932
-  longName = u"a" + longName;
-  Pjl_WriteJobName(d.p(), longName.c_str());
+  const std::u16string wide = u"a" + std::u16string(60, u'\u5c71');  // two bytes each in code page 932
+  char longName[200] = {};
+  ASSERT_EQ(cCom_WideToAnsi(wide.c_str(), longName, sizeof longName), 1);
+  ASSERT_EQ(std::strlen(longName), 121u);
+  Pjl_WriteJobName(d.p(), longName);
   Pjl_WriteEndOfJob(d.p());
   ASSERT_EQ(cap.head.lines.size(), 2u);
   const std::string& job = cap.head.lines[0];
@@ -217,7 +219,7 @@ TEST(PjlHeader, StartsWithTheUniversalExitAndNamesTheJob) {
   TestRoot root;
   PjlDevice d(2819);
   Capture cap;
-  EXPECT_EQ(Pjl_WriteJobHeader(d.p(), u"job-9"), 1);
+  EXPECT_EQ(Pjl_WriteJobHeader(d.p(), "job-9"), 1);
   const std::string h = cap.header();
   EXPECT_EQ(h.rfind("\033%-12345X@PJL\n@PJL JOB NAME = \"job-9\"\n@PJL DEFAULT OWNER = \"owner\"\n", 0), 0u) << h;
   EXPECT_EQ(h.find("SCALE"), std::string::npos);  // item 262 = 273
@@ -382,12 +384,13 @@ TEST(PjlIdentity, Wicp) {
 TEST(PjlIdentity, InjectedTextStaysInsideItsValue) {
   TestRoot root;
   const std::u16string evil = u"x\"y\n@PJL SET X=1\x1b%-12345X\r\"z";
+  const std::string evilAnsi(evil.begin(), evil.end());
   PjlDevice d(2830);
   d.set({{334, 1}, {335, 1}, {1299, 1}});
   d.setText(299, evil);
   std::memcpy(d.pdev->docName, evil.c_str(), (evil.size() + 1) * 2);
   Capture cap;
-  Pjl_WriteJobHeader(d.p(), evil.c_str());
+  Pjl_WriteJobHeader(d.p(), evilAnsi.c_str());
   Pjl_WriteEndOfJob(d.p());
   const std::string h = cap.header();
   EXPECT_EQ(LinesWith(h, "@PJL SET JOBNAME").size(), 1u);
@@ -521,7 +524,7 @@ TEST(PjlSecrets, NoKeysNoSealedSecret) {
 
 // A whole job as the spool gets it: the header with the end-of-job line,
 // then the pages and their framing.
-std::string WholeJob(PjlDevice& d, int pages, const WCHAR* name) {
+std::string WholeJob(PjlDevice& d, int pages, const char* name) {
   Capture cap;
   for (int n = 1; n <= pages; ++n) {
     const int named = Pjl_WritePageStart(d.p(), n);
@@ -567,7 +570,7 @@ TEST(PjlChecker, WholeJobsPass) {
     PjlDevice d(2819);
     d.set(c.items);
     std::string out;
-    EXPECT_EQ(RunChecker(WholeJob(d, c.pages, u"job-1"), c.args, &out), 0) << out;
+    EXPECT_EQ(RunChecker(WholeJob(d, c.pages, "job-1"), c.args, &out), 0) << out;
     if (std::string(c.name) == "copies by reference") {
       EXPECT_NE(out.find("\"@PJL DEFAULT COPIES = 1\\n\""), std::string::npos) << out;
       EXPECT_NE(out.find("\"@PJL DEFAULT COLLATIONENABLE = REVERSE\\n\""), std::string::npos) << out;

@@ -193,16 +193,22 @@ int Pjl_WritePageEnd(PDEV* p, LONG n, BOOL named) {
   return 1;
 }
 
-int Pjl_WriteJobName(PDEV* p, const WCHAR* name) {
+int Pjl_WriteJobName(PDEV* p, const char* name) {
   TIFFPAGEINFO* page = p ? CtrlBnd_GetPageInfo(p->jobData) : nullptr;
-  if (page && page->labelMarginOn) name = u"";
-  if (!name) {
-    g_jobName[0] = 0;
-    return 1;
+  if (page && page->labelMarginOn) name = "";
+  g_jobName[0] = 0;
+  if (!name) return 1;
+  // Kept wide, cut to the saved name's room; a text the code page cannot
+  // read stays empty rather than half converted.
+  const int chars = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (chars > 0) {
+    std::vector<WCHAR> wide(static_cast<size_t>(chars), 0);
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), chars) == chars) {
+      size_t n = 0;
+      for (; n + 1 < sizeof g_jobName / sizeof g_jobName[0] && wide[n]; ++n) g_jobName[n] = wide[n];
+      g_jobName[n] = 0;
+    }
   }
-  size_t n = 0;
-  for (; n + 1 < sizeof g_jobName / sizeof g_jobName[0] && name[n]; ++n) g_jobName[n] = name[n];
-  g_jobName[n] = 0;
   Header(p, Pjl_QuotedLine("@PJL JOB NAME = \"", g_jobName, "\"\n", kBufferName));
   return 1;
 }
@@ -212,7 +218,7 @@ int Pjl_WriteEndOfJob(PDEV* p) {
   return 1;
 }
 
-int Pjl_WriteJobHeader(PDEV* p, const WCHAR* name) {
+int Pjl_WriteJobHeader(PDEV* p, const char* name) {
   const int model = cCom_GetModelCode(p);
   tzLib_SetBlobCodec(model == 7905 || model == 7906);
   g_jobKeysReady = tzLib_NewJobKeys() == 0;

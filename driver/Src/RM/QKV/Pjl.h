@@ -12,11 +12,12 @@
 struct PDEV;
 
 // All 1 unless said otherwise; the line writers report their own failures.
-int Pjl_WriteJobHeader(PDEV* pdev, const WCHAR* jobName);
+// Job names are ANSI text (the monitor's job identifier) or null for none.
+int Pjl_WriteJobHeader(PDEV* pdev, const char* jobName);
 // 1 when the file-name line was written (the page is stored for copies).
 int Pjl_WritePageStart(PDEV* pdev, LONG dataNumber);
 int Pjl_WritePageEnd(PDEV* pdev, LONG dataNumber, BOOL fileNameLine);
-int Pjl_WriteJobName(PDEV* pdev, const WCHAR* jobName);
+int Pjl_WriteJobName(PDEV* pdev, const char* jobName);
 int Pjl_WriteEndOfJob(PDEV* pdev);
 int Pjl_WriteOwner(PDEV* pdev);
 // 0 when job authentication is off.
