@@ -456,7 +456,7 @@ TEST(PjlSecrets, SealedForTheModel7905) {
   WriteKeys(root);
   // Stored as the settings keep them in the sealed form.
   tzLib_SetBlobCodec(TRUE);
-  const std::u16string key = Stored(u"hold-5678"), password = Stored(u"job-pass-1");
+  const std::u16string key = Stored(u"hold\"5678")  // sealed whole, quote and all, password = Stored(u"job-pass-1");
   const std::string dir = root.root();
   std::ofstream(dir + "/key.pem") << TestPem();
   std::ofstream(dir + "/open.py")
@@ -489,7 +489,7 @@ TEST(PjlSecrets, SealedForTheModel7905) {
                                          passwords.back() + " 2>&1",
                                      &status);
     EXPECT_EQ(status, 0) << opened;
-    EXPECT_EQ(opened, "hold-5678\njob-pass-1\n");
+    EXPECT_EQ(opened, "hold\"5678\njob-pass-1\n");
   }
   // New key material for every job.
   EXPECT_NE(holdKeys[0], holdKeys[1]);

@@ -76,13 +76,39 @@ std::u16string Widen(const char* ascii) {
   return w;
 }
 
+std::string AnsiChars(const WCHAR* text, size_t limit, bool clean) {
+  std::string out;
+  if (!text) return out;
+  for (const WCHAR* c = text; *c;) {
+    // One character at a time, so that a cut never splits one.
+    const int units = (*c >= 0xD800 && *c < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) ? 2 : 1;
+    char bytes[16];
+    int n = 0;
+    if (*c < 0x80) {
+      bytes[0] = static_cast<char>(*c);
+      n = 1;
+    } else {
+      n = WideCharToMultiByte(CP_ACP, 0, c, units, bytes, sizeof bytes, nullptr, nullptr);
+    }
+    c += units;
+    if (n <= 0) continue;
+    // A character the conversion turns into a quote or control byte is
+    // dropped like the character itself.
+    if (clean && n == 1 && Forbidden(static_cast<unsigned char>(bytes[0]))) continue;
+    if (out.size() + static_cast<size_t>(n) > limit) break;
+    out.append(bytes, static_cast<size_t>(n));
+  }
+  return out;
+}
+
 // The stored secret decoded and sealed for the printer with the job's keys:
 // Base64 text, or empty when anything fails.
 std::u16string ProtectedSecret(const WCHAR* stored) {
   if (!g_jobKeysReady || !stored || !*stored) return {};
   WCHAR* plain = nullptr;
   if (tzLib_ConvertSecretText(0, stored, &plain) != 1 || !plain) return {};
-  std::string ansi = Pjl_AnsiCut(plain, kAnsiWork - 1);
+  // The secret itself is sealed as it is; only its Base64 form meets a line.
+  std::string ansi = AnsiChars(plain, kAnsiWork - 1, false);
   Wipe(plain, std::char_traits<char16_t>::length(plain) * sizeof(WCHAR));
   psmem_memfree(plain, __FILE__, __LINE__);
   std::u16string result;
@@ -110,38 +136,7 @@ std::string HoldJobName(const WCHAR* name) { return Pjl_AnsiCut(name, 24); }
 
 }  // namespace
 
-std::u16string Pjl_CleanValue(const WCHAR* text) {
-  std::u16string out;
-  if (!text) return out;
-  for (; *text; ++text)
-    if (!Forbidden(*text)) out += *text;
-  return out;
-}
-
-std::string Pjl_AnsiCut(const WCHAR* text, size_t limit) {
-  std::string out;
-  if (!text) return out;
-  for (const WCHAR* c = text; *c;) {
-    // One character at a time, so that a cut never splits one.
-    const int units = (*c >= 0xD800 && *c < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) ? 2 : 1;
-    char bytes[16];
-    int n = 0;
-    if (*c < 0x80) {
-      bytes[0] = static_cast<char>(*c);
-      n = 1;
-    } else {
-      n = WideCharToMultiByte(CP_ACP, 0, c, units, bytes, sizeof bytes, nullptr, nullptr);
-    }
-    c += units;
-    if (n <= 0) continue;
-    // A character the conversion turns into a quote or control byte is
-    // dropped like the character itself.
-    if (n == 1 && Forbidden(static_cast<unsigned char>(bytes[0]))) continue;
-    if (out.size() + static_cast<size_t>(n) > limit) break;
-    out.append(bytes, static_cast<size_t>(n));
-  }
-  return out;
-}
+std::string Pjl_AnsiCut(const WCHAR* text, size_t limit) { return AnsiChars(text, limit, true); }
 
 std::string Pjl_QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size) {
   const size_t fixed = std::strlen(prefix) + std::strlen(suffix) + 1;

@@ -33,12 +33,11 @@ int Pjl_WriteColorMode(PDEV* pdev);
 // The header sequence (1 to 10) a model code gets.
 int Pjl_HeaderSequence(int modelCode);
 
-// A quoted value from outside text: quote marks, control bytes and DEL are
-// dropped so that it can neither end its line nor start a command.
-std::u16string Pjl_CleanValue(const WCHAR* text);
 // prefix + value + suffix in the ANSI code page, the value cut on a
 // character boundary so that the whole line with its terminator fits in
-// size bytes. The value is cleaned first.
+// size bytes. Quote marks, control bytes and DEL leave the value first, so
+// that outside text can neither end its line nor start a command.
 std::string Pjl_QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size);
-// ANSI bytes of text, cut on a character boundary to at most limit bytes.
+// ANSI bytes of text, cleaned as above and cut on a character boundary to
+// at most limit bytes.
 std::string Pjl_AnsiCut(const WCHAR* text, size_t limit);
