@@ -456,7 +456,8 @@ TEST(PjlSecrets, SealedForTheModel7905) {
   WriteKeys(root);
   // Stored as the settings keep them in the sealed form.
   tzLib_SetBlobCodec(TRUE);
-  const std::u16string key = Stored(u"hold\"5678")  // sealed whole, quote and all, password = Stored(u"job-pass-1");
+  // The hold key carries a quote mark: it is sealed whole.
+  const std::u16string key = Stored(u"hold\"5678"), password = Stored(u"job-pass-1");
   const std::string dir = root.root();
   std::ofstream(dir + "/key.pem") << TestPem();
   std::ofstream(dir + "/open.py")
