@@ -263,6 +263,7 @@ TEST(PjlIdentity, Owner) {
 }
 
 TEST(PjlIdentity, JobAuthentication) {
+  tzLib_SetBlobCodec(FALSE);  // stored forms go out as they are
   struct Case {
     const char* name;
     Items items;
@@ -316,6 +317,7 @@ TEST(PjlIdentity, JobAuthentication) {
 }
 
 TEST(PjlIdentity, HeldJobBlocks) {
+  tzLib_SetBlobCodec(FALSE);  // stored forms go out as they are
   const std::string fullLines = "@PJL SET HOLD = STORE\n@PJL SET HOLDTYPE = PRIVATE\n";
   struct Case {
     const char* name;
@@ -397,7 +399,7 @@ TEST(PjlIdentity, InjectedTextStaysInsideItsValue) {
   EXPECT_EQ(LinesWith(h, "@PJL JOB NAME").size(), 1u);
   EXPECT_EQ(LinesWith(h, "@PJL EOJ NAME").size(), 1u);
   EXPECT_EQ(LinesWith(h, "@PJL SET X").size(), 0u);
-  EXPECT_LE(LinesWith(h, "@PJL DEFAULT LABELSTRING").size(), 1u);
+  EXPECT_EQ(LinesWith(h, "@PJL DEFAULT LABELSTRING").size(), 1u);
   EXPECT_EQ(LinesWith(h, "@PJL JOB NAME")[0], "@PJL JOB NAME = \"xy@PJL SET X=1%-12345Xz\"");
   EXPECT_EQ(LinesWith(h, "@PJL SET JOBNAME")[0], "@PJL SET JOBNAME = \"xy@PJL SET X=1%-12345\"");
   // One universal exit: the header's first bytes.
@@ -408,7 +410,8 @@ TEST(PjlIdentity, InjectedTextStaysInsideItsValue) {
     if (l.rfind("\033%-12345X", 0) == 0) l = l.substr(9);
     EXPECT_EQ(l.rfind("@PJL", 0), 0u) << l;
     const size_t q = l.find('"');
-    if (q != std::string::npos && l.rfind("@PJL DEFAULT JOBATTR", 0) != 0) {
+    // One quoted value a line (the media substitution comment has two).
+    if (q != std::string::npos && l.rfind("@PJL COMMENT", 0) != 0) {
       EXPECT_EQ(l.find('"', q + 1), l.size() - 1) << l;
     }
   }
