@@ -19,8 +19,7 @@
 namespace {
 
 std::string Golden(const std::string& name) {
-  std::string here = __FILE__;
-  std::ifstream in(here.substr(0, here.rfind('/')) + "/../pjl/golden/" + name, std::ios::binary);
+  std::ifstream in(std::string(PEL_PJL_TESTS) + "/golden/" + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   std::string s = text.str();

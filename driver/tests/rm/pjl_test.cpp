@@ -81,11 +81,7 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-std::string SourceDir() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/'));
-}
-std::string CheckerPath() { return SourceDir() + "/../pjl/pjl_check.py"; }
+std::string CheckerPath() { return std::string(PEL_PJL_TESTS) + "/pjl_check.py"; }
 
 // A device of a model with a PJL header; lines of the framing go with the
 // print data.
