@@ -577,6 +577,8 @@ TEST(PjlChecker, WholeJobsPass) {
     }
     if (std::string(c.name) == "collated") {
       EXPECT_NE(out.find("\"@PJL DEFAULT COPIES = 3\\n\""), std::string::npos) << out;
+      EXPECT_NE(out.find("\"@PJL DEFAULT COLLATIONENABLE = REVERSE\\n\""), std::string::npos) << out;
+      EXPECT_NE(out.find("\"references\": 0"), std::string::npos) << out;
     }
   }
 }

@@ -101,6 +101,19 @@ std::string AnsiChars(const WCHAR* text, size_t limit, bool clean) {
   return out;
 }
 
+// Outside text for a line: cleaned, cut on a character boundary.
+std::string AnsiCut(const WCHAR* text, size_t limit) { return AnsiChars(text, limit, true); }
+
+// prefix + value + suffix within size bytes with the terminator: the value
+// is cut, never the closing quote and line feed.
+std::string QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size) {
+  const size_t fixed = std::strlen(prefix) + std::strlen(suffix) + 1;
+  std::string v = AnsiCut(value, size > fixed ? size - fixed : 0);
+  std::string line = std::string(prefix) + v + suffix;
+  WipeString(v);
+  return line;
+}
+
 // The stored secret decoded and sealed for the printer with the job's keys:
 // Base64 text, or empty when anything fails.
 std::u16string ProtectedSecret(const WCHAR* stored) {
@@ -127,24 +140,14 @@ std::u16string ProtectedSecret(const WCHAR* stored) {
 // A user name for OWNER and @JOAU: a name longer than the printer keeps is
 // not cut (it would name someone else) but replaced.
 std::string UserName(const WCHAR* name, size_t limit) {
-  std::string ansi = Pjl_AnsiCut(name, kAnsiWork * 4);
+  std::string ansi = AnsiCut(name, kAnsiWork * 4);
   return ansi.size() > limit ? std::string("UnknownUser") : ansi;
 }
 
 // Held-job name: at most 24 bytes, on a character boundary.
-std::string HoldJobName(const WCHAR* name) { return Pjl_AnsiCut(name, 24); }
+std::string HoldJobName(const WCHAR* name) { return AnsiCut(name, 24); }
 
 }  // namespace
-
-std::string Pjl_AnsiCut(const WCHAR* text, size_t limit) { return AnsiChars(text, limit, true); }
-
-std::string Pjl_QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size) {
-  const size_t fixed = std::strlen(prefix) + std::strlen(suffix) + 1;
-  std::string v = Pjl_AnsiCut(value, size > fixed ? size - fixed : 0);
-  std::string line = std::string(prefix) + v + suffix;
-  WipeString(v);
-  return line;
-}
 
 int Pjl_HeaderSequence(int modelCode) {
   switch (modelCode) {
@@ -204,12 +207,12 @@ int Pjl_WriteJobName(PDEV* p, const char* name) {
       g_jobName[n] = 0;
     }
   }
-  Header(p, Pjl_QuotedLine("@PJL JOB NAME = \"", g_jobName, "\"\n", kBufferName));
+  Header(p, QuotedLine("@PJL JOB NAME = \"", g_jobName, "\"\n", kBufferName));
   return 1;
 }
 
 int Pjl_WriteEndOfJob(PDEV* p) {
-  if (g_jobName[0]) Header(p, Pjl_QuotedLine("@PJL EOJ NAME = \"", g_jobName, "\"\n", kBufferName));
+  if (g_jobName[0]) Header(p, QuotedLine("@PJL EOJ NAME = \"", g_jobName, "\"\n", kBufferName));
   return 1;
 }
 
@@ -290,12 +293,12 @@ int Pjl_WriteJobAttributes(PDEV* p) {
   user.back() = password.back() = account.back() = 0;
   Header(p, "@PJL SET JOBATTR = \"@JOAU=" + UserName(user.data(), 32) + "\"\n");
   std::u16string secret = tzLib_IsBlobCodecOn() ? ProtectedSecret(password.data()) : std::u16string(password.data());
-  std::string line = Pjl_QuotedLine("@PJL SET JOBATTR = \"@JOEP=", secret.c_str(), "\"\n", kBufferLong);
+  std::string line = QuotedLine("@PJL SET JOBATTR = \"@JOEP=", secret.c_str(), "\"\n", kBufferLong);
   Header(p, line);
   WipeString(line);
   Wipe(secret.data(), secret.size() * sizeof(WCHAR));
   Wipe(password.data(), password.size() * sizeof(WCHAR));
-  Header(p, Pjl_QuotedLine("@PJL SET JOBATTR = \"@DAID=", account.data(), "\"\n", kBufferLong));
+  Header(p, QuotedLine("@PJL SET JOBATTR = \"@DAID=", account.data(), "\"\n", kBufferLong));
   return 1;
 }
 
@@ -314,9 +317,9 @@ int HoldBlock(PDEV* p, bool full) {
   Header(p, "@PJL SET HOLD = STORE\n");
   Header(p, "@PJL SET HOLDTYPE = PRIVATE\n");
   // A cut key could never release the job: both forms take the long buffer.
-  Header(p, Pjl_QuotedLine("@PJL SET USERNAME = \"", user.data(), "\"\n", kBufferLong));
+  Header(p, QuotedLine("@PJL SET USERNAME = \"", user.data(), "\"\n", kBufferLong));
   std::u16string secret = full && tzLib_IsBlobCodecOn() ? ProtectedSecret(key.data()) : std::u16string(key.data());
-  std::string line = Pjl_QuotedLine("@PJL SET HOLDENCRYPTKEY = \"", secret.c_str(), "\"\n", kBufferLong);
+  std::string line = QuotedLine("@PJL SET HOLDENCRYPTKEY = \"", secret.c_str(), "\"\n", kBufferLong);
   Header(p, line);
   WipeString(line);
   Wipe(secret.data(), secret.size() * sizeof(WCHAR));

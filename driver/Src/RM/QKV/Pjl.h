@@ -2,9 +2,6 @@
 // printer-made copies, the job name and end-of-job lines, and the job
 // identity, access and copy commands.
 #pragma once
-#include <cstddef>
-#include <string>
-
 #include "platform/wintypes.h"
 #include "PjlMedia.h"
 #include "PjlFinish.h"
@@ -32,12 +29,3 @@ int Pjl_WriteColorMode(PDEV* pdev);
 
 // The header sequence (1 to 10) a model code gets.
 int Pjl_HeaderSequence(int modelCode);
-
-// prefix + value + suffix in the ANSI code page, the value cut on a
-// character boundary so that the whole line with its terminator fits in
-// size bytes. Quote marks, control bytes and DEL leave the value first, so
-// that outside text can neither end its line nor start a command.
-std::string Pjl_QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size);
-// ANSI bytes of text, cleaned as above and cut on a character boundary to
-// at most limit bytes.
-std::string Pjl_AnsiCut(const WCHAR* text, size_t limit);
