@@ -312,14 +312,20 @@ struct Walk {
 
   void segment(POINTL a, POINTL b) {
     if (a.x == b.x && a.y == b.y) return;
-    // Ends left of or above the band; a stroke reaches a width further.
-    const LONG reach = stroke ? pen->width : 0;
-    if ((a.x < -reach && b.x < -reach) || (a.y < -reach && b.y < -reach)) return;
-    const bool fillOff = (a.x < 0 && b.x < 0) || (a.y < 0 && b.y < 0);
+    // A stroke skips segments wholly left of or above the band (by more than
+    // its width). A fill keeps them: dropping an edge closes the outline by
+    // a chord that may cross the band; the fill is cut to the band instead.
+    const LONG reach = pen->width;
+    if (stroke && ((a.x < -reach && b.x < -reach) || (a.y < -reach && b.y < -reach))) return;
     RECTL s{a.x, a.y, b.x, b.y};
     if (clipPolygon) {
       const int cut = CmdBnd_ClipSegmentToPolygon(&s, clipPolygon, clipCount);
       if (cut != 1) return;
+      // The cut hands back its piece sorted by x; it keeps the segment's way
+      // so that the outline stays in order and the style runs on.
+      const int64_t along = (int64_t(s.right) - s.left) * (int64_t(b.x) - a.x) +
+                            (int64_t(s.bottom) - s.top) * (int64_t(b.y) - a.y);
+      if (along < 0) s = RECTL{s.right, s.bottom, s.left, s.top};
     }
     if (stroke) {
       if (pen->styled)
@@ -327,7 +333,7 @@ struct Walk {
       else
         Line_DrawSolid(pdev, &s, &strokeBounds, pen->width);
     }
-    if (fill && !fillOff && list) {
+    if (fill && list) {
       const LONG n = Point_Append(&s, list, count, capacity);
       count = n < 0 ? capacity : n;
     }
