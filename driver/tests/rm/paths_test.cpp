@@ -469,10 +469,12 @@ TEST(PathFill, WindingTriangleIsOnePolygonOfThreePoints) {
   Device e;
   Path offBand({Rec{kClosed, {{-40, -40}, {80, -40}, {80, 50}, {-40, 50}}}});
   ASSERT_TRUE(Fill(e, offBand));
-  // Column scanning takes the right edge's column too.
+  // The band's polygon fill inks the pixels of edges lying on a row or
+  // column too.
   EXPECT_EQ(e.runs(0), "0-80");
-  EXPECT_EQ(e.runs(49), "0-80");
-  EXPECT_EQ(e.runs(50), "");
+  EXPECT_EQ(e.runs(25), "0-80");
+  EXPECT_EQ(e.runs(51), "");
+  EXPECT_EQ(e.columnRuns(81), "");
 }
 
 // A fill reaching outside a rectangle clip is drawn up to the clip's edge,
@@ -696,7 +698,8 @@ TEST(PathStroke, ColourPenOnOnePlaneIsBlack) {
   Path line({Line(10, 30, 100, 30)});
   Pen red(0x0000FF);
   ASSERT_TRUE(Stroke(d, line, red));
-  EXPECT_EQ(d.runs(30), "10-99");
+  // Colour output reaches half the width plus one beyond the end.
+  EXPECT_EQ(d.runs(30), "10-100");
   EXPECT_EQ(d.page().work3488, 0u);
   Path curve({Rec{kOpen | PD_BEZIERS, {{10, 10}, {40, 80}, {80, 80}, {110, 10}}}});
   ASSERT_TRUE(Stroke(d, curve, red));

@@ -563,8 +563,14 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
       drawPen = &penCopy;
     }
   }
+  // The clip polygon and the band's clip points live for this call only.
+  auto release = [&] {
+    CmdBnd_FreeClipPoints(pdev);
+    Clip_FreePolygon(pdev);
+  };
   auto fail = [&] {
     SetStrokeInColor(jd, 0);
+    release();
     return FALSE;
   };
   PenSetup penSetup;
@@ -609,6 +615,7 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
         done = EngStrokeAndFillPath(target, path, clip, xform, pen, line, fill, brushOrigin, mix, options);
       }
       SetStrokeInColor(jd, 0);
+      release();
       return done;
     }
   }
@@ -646,16 +653,14 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
   }
   if (stroke && !Empty(strokeBounds)) {
     if (kind == PATH_STROKE_AND_FILL && !Brush_Apply(pdev, BRUSH_PEN, brushOrigin, drawPen, &rop)) {
-      CmdBnd_FreeClipPoints(pdev);
-      Clip_FreePolygon(pdev);
+      release();
       return FALSE;
     }
     Walk w = base;
     w.stroke = true;
     w.run(path);
   }
-  CmdBnd_FreeClipPoints(pdev);
-  Clip_FreePolygon(pdev);
+  release();
   return TRUE;
 }
 
