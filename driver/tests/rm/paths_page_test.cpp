@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pgs_page.h"
@@ -61,6 +62,68 @@ TEST(PathPage, SolidStrokesAndFillsAgreeWithGhostscript) {
     EXPECT_EQ(row.b - row.t, 1);
     EXPECT_NEAR(row.l, PgsPrinter::px(10) - out.offsetX, 1);
     EXPECT_NEAR(row.r, PgsPrinter::px(60) - out.offsetX, 1);
+  }
+}
+
+// The inked runs of a row (or column) of a page as (first, length).
+std::vector<std::pair<int, int>> Runs(const Page& page, int fixed, bool row) {
+  std::vector<std::pair<int, int>> runs;
+  const int n = row ? page.width : page.height;
+  for (int i = 0; i < n;) {
+    if (!(row ? page.at(i, fixed) : page.at(fixed, i))) {
+      ++i;
+      continue;
+    }
+    int e = i;
+    while (e + 1 < n && (row ? page.at(e + 1, fixed) : page.at(fixed, e + 1))) ++e;
+    runs.emplace_back(i, e - i + 1);
+    i = e + 1;
+  }
+  return runs;
+}
+
+// A dashed cosmetic line (style {3, 1}) at 300 dpi: dashes of 36 and gaps
+// of 12 pixels, the pattern running on round the corner; with flag item
+// 1293 the line is two pixels wide.
+TEST(PathPage, DashedLineThroughTheStandIn) {
+  const std::string script =
+      "paper 60 50\nstartdoc \"dash\"\nstartpage\nbrush null\npen dash 0 0 0 0\n"
+      "polyline 10 10 40 10 40 40\nendpage\nenddoc\n";
+  for (bool thick : {false, true}) {
+    SCOPED_TRACE(thick ? "flag 1293" : "plain");
+    PgsPrinter printer;
+    ASSERT_TRUE(printer.ok());
+    PgsJob job;
+    if (thick) job.items = {{1293, 1}};
+    PgsOutput out;
+    std::string error;
+    ASSERT_TRUE(printer.print(script, job, &out, &error)) << error;
+    ASSERT_EQ(out.pages.size(), 1u);
+    const Page& page = out.pages[0].black;
+    const int x0 = PgsPrinter::px(10) - out.offsetX, x1 = PgsPrinter::px(40) - out.offsetX;
+    const int y0 = PgsPrinter::px(10) - out.offsetY, y1 = PgsPrinter::px(40) - out.offsetY;
+    const auto row = Runs(page, y0, true);
+    ASSERT_GE(row.size(), 5u);
+    EXPECT_EQ(row[0], std::make_pair(x0, 36));
+    for (size_t i = 1; i + 1 < row.size(); ++i) {
+      EXPECT_EQ(row[i].second, 36) << i;
+      EXPECT_EQ(row[i].first - (row[i - 1].first + row[i - 1].second), 12) << i;
+    }
+    EXPECT_EQ(Runs(page, y0 - 1, true).size(), thick ? row.size() : 0u);
+    int below = 0;
+    for (int x = 0; x < x1 - 2; ++x) below += page.at(x, y0 + 1);
+    EXPECT_EQ(below, 0);
+    // Where the row stops in the pattern, the column goes on.
+    const int into = (x1 - x0) % 48;
+    const auto column = Runs(page, x1, false);
+    ASSERT_GE(column.size(), 3u);
+    if (into < 36) {
+      EXPECT_EQ(column[0], std::make_pair(y0, 36 - into));
+    } else {
+      EXPECT_EQ(column[0].first, y0 + 48 - into);
+    }
+    for (size_t i = 1; i + 1 < column.size(); ++i) EXPECT_EQ(column[i].second, 36) << i;
+    EXPECT_LE(column.back().first + column.back().second, y1);
   }
 }
 
