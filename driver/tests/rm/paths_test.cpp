@@ -616,6 +616,16 @@ TEST(PathClip, PathUnderPolygonClip) {
   EXPECT_EQ(d.bit(20, 60), 0);
   EXPECT_EQ(d.bit(100, 5), 0);
 
+  // A record joined to the one before by a segment wholly outside the clip
+  // still draws its own segments.
+  Device j;
+  Path joined({Line(10, 10, 20, 10), Rec{PD_ENDSUBPATH, {{10, 60}, {190, 60}}}});
+  ASSERT_TRUE(Stroke(j, joined, pen, &diamond.obj));
+  const std::string cut = j.runs(60);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_NEAR(std::atoi(cut.c_str()), 50, 1);
+  EXPECT_EQ(j.runs(10), "");
+
   // A square filled under the diamond: ink only inside the diamond.
   Device f;
   Path square({Rec{kClosed, {{60, 20}, {140, 20}, {140, 100}, {60, 100}}}});
