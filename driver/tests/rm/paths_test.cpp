@@ -372,6 +372,12 @@ TEST(PathEntries, MissingArgumentsAndNopMix) {
   EXPECT_TRUE(Stroke(d, line, pen, nullptr, 0x0B0B));
   EXPECT_EQ(d.count(), 0);
   EXPECT_TRUE(Seen().engine.empty());
+  // So do fills and strokes with fills: the band has no such mode.
+  BRUSHOBJ black{};
+  EXPECT_TRUE(DrvFillPath(&d.target, triangle.get(), nullptr, &black, nullptr, 0x0B0B, FP_WINDINGMODE));
+  EXPECT_TRUE(DrvStrokeAndFillPath(&d.target, triangle.get(), nullptr, &pen.xform, &pen.brush, &pen.line, &black,
+                                   nullptr, 0x0B0B, FP_WINDINGMODE));
+  EXPECT_EQ(d.count(), 0);
 
   // A damaged device record draws nothing.
   d.pdev->signatureEnd = 0;
@@ -421,7 +427,7 @@ TEST(PathHandOff, DriverOrEngineAsOneTable) {
   };
   for (bool colour : {true, false}) {
     for (const Row& r : rows) {
-      if (!colour && r.mix == 0x0B0B) continue;  // nothing to see drawn
+      if (!colour && r.mix == 0x0B0B) continue;  // nothing drawn (above)
       SCOPED_TRACE(std::string(r.what) + (colour ? " colour" : " mono"));
       Device d(colour);
       Path path(r.records);

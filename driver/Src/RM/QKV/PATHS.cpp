@@ -540,6 +540,12 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
   const bool filling = kind == PATH_FILL || kind == PATH_STROKE_AND_FILL;
   if ((!stroke && !filling) || (stroke && (!pen || !line)) || (filling && !fill)) return FALSE;
 
+  // R2_NOP on both sides leaves the page as it is; the band has no such
+  // mode and would draw with the last one. In colour output a stroke and
+  // fill of it still goes to the engine below.
+  const bool colourOutput = cCom_IsColorOutput(pdev) != 0;
+  if ((rop & 0xFFFF) == 0xAAAA && !(colourOutput && kind == PATH_STROKE_AND_FILL)) return TRUE;
+
   // Bounds in pixels, right and bottom past the last pixel.
   RECTFX fx{};
   PATHOBJ_vGetBounds(path, &fx);
@@ -552,7 +558,7 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
   if (!Clip_Track(pdev, rectangleFill ? nullptr : clip, nullptr, &bounds, nullptr)) return FALSE;
 
   // In colour output a stroke's pen is black on a single plane.
-  const bool colour = cCom_IsColorOutput(pdev) != 0;
+  const bool colour = colourOutput;
   BRUSHOBJ penCopy{};
   BRUSHOBJ* drawPen = pen;
   if (colour && kind == PATH_STROKE) {
