@@ -659,6 +659,28 @@ TEST(PathStrokeAndFill, PenOverFill) {
   EXPECT_EQ(d.bit(60, 21), 1);
 }
 
+// Far-away coordinates and empty records: drawn within the band, quickly,
+// without reading or writing outside it.
+TEST(PathStroke, FarCoordinatesAndEmptyRecords) {
+  const LONG far = 20000000;
+  Device d;
+  Path lines({Line(-far, 20, far, 20), Line(-far, -far, far, far), Rec{kOpen, {}}, Line(30, -far, 30, far)});
+  Pen pen;
+  ASSERT_TRUE(Stroke(d, lines, pen));
+  EXPECT_EQ(d.runs(20).substr(0, 6), "0-255");
+  EXPECT_EQ(d.bit(63, 64) + d.bit(64, 64), 1);
+  EXPECT_EQ(d.columnRuns(30), "0-127");
+  Pen dashed;
+  dashed.dashes({1, 1});
+  Device e;
+  ASSERT_TRUE(Stroke(e, lines, dashed));
+  EXPECT_GT(e.count(), 0);
+  Device f;
+  Path big({Rec{kClosed, {{-far, -far}, {far, -far}, {far, far}, {-far, far}}}});
+  ASSERT_TRUE(Fill(f, big));
+  EXPECT_EQ(f.count(), 256 * 128);
+}
+
 TEST(PathPieces, PointAppendAndClippedSpans) {
   POINTL list[4] = {};
   const RECTL a{0, 0, 10, 0}, b{10, 0, 10, 10}, c{10, 10, 0, 0}, d{5, 5, 6, 6};
