@@ -892,6 +892,9 @@ int CtrlBnd_DeliverJob(PDEV* p, TIFFPAGEINFO* page) {
     CtrlBnd_SendFile(p, PrdFile(p));
     Delete(PrdFile(p));
   }
+  // The job file has gone out with the pages: it is not left in the
+  // user's work folder.
+  Delete(job);
   return 0;
 }
 
