@@ -832,6 +832,9 @@ int CtrlBnd_InitOutputState(PDEV* p) {
   s.saveToFile = cCom_IsSaveToFile(p);
   s.preview = cCom_IsPreview(p);
   s.saveDirect = cCom_GetSaveDirectMode(p);
+  // Only a save decision of this job may drop it: a failure left by an
+  // earlier job that ended without delivery does not carry over.
+  if (!s.saveToFile) JCTL_SetJobStatus(1);
   char folder[MAX_PATH + 1] = {};
   if (!cCom_GetTempFolder(folder)) return 0;
   if (s.saveToFile) {

@@ -21,6 +21,7 @@
 #include "JCTL_PDL.h"
 #include "JOBDATA.h"
 #include "TzDmItem.h"
+#include "DAccess.h"
 #include "TzPD.h"
 #include "XJCLINFO.h"
 #include "cCom.h"
@@ -34,6 +35,7 @@
 #include "platform/winreg.h"
 #include "platform/winspool.h"
 #include "prompt_hook.h"
+#include "psmem.h"
 #include "rm_env.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +63,23 @@ extern "C" int __real__Z17Pjl_WriteEndOfJobP4PDEV(PDEV* pdev);
 extern "C" int __wrap__Z17Pjl_WriteEndOfJobP4PDEV(PDEV* pdev) {
   ++g_endOfJobs;
   return __real__Z17Pjl_WriteEndOfJobP4PDEV(pdev);
+}
+
+// The fixture model's data file has no record for item 266, the model
+// name the monitor is told; while a test sets one, it is answered here.
+namespace {
+const char16_t* g_modelName = nullptr;
+}  // namespace
+extern "C" WORD __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
+                                                                         WORD item, const void* key, WCHAR** text);
+extern "C" WORD __wrap__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
+                                                                         WORD item, const void* key, WCHAR** text) {
+  if (item != 266 || !g_modelName || !text)
+    return __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(main, sub, item, key, text);
+  const size_t bytes = (std::char_traits<char16_t>::length(g_modelName) + 1) * 2;
+  *text = static_cast<WCHAR*>(psmem_memalloc(bytes, __FILE__, __LINE__));
+  std::memcpy(*text, g_modelName, bytes);
+  return DF_OK;
 }
 
 namespace {
@@ -562,8 +581,10 @@ class Monitor : public Delivery {
     }
     g_headerNames.clear();
     g_endOfJobs = 0;
+    g_modelName = u"PEL Wide 7905";
   }
   void TearDown() override {
+    g_modelName = nullptr;
     unsetenv("MONITOR_DOUBLE_LOG");
     unsetenv("MONITOR_DOUBLE_JOBID");
     Delivery::TearDown();
@@ -612,6 +633,18 @@ TEST_F(Monitor, SentAfterSuccessReleasedUnsentOtherwise) {
     EXPECT_EQ(g_headerNames[0], c.want.empty() ? "(none)" : "PEL.J0001") << c.name;
   }
   EXPECT_GT(g_endOfJobs, 0);
+}
+
+// Without the model's name the description is incomplete: no job is made
+// and the header carries no identifier.
+TEST_F(Monitor, NoModelNameNoJob) {
+  g_modelName = nullptr;
+  JobSettings s;
+  s.items = {{1321, 1}, {kPjlHeader, 1}};
+  s.pages = 1;
+  ASSERT_TRUE(job_->run(s, out_ + "/port.prn"));
+  EXPECT_EQ(calls(), std::vector<std::string>{});
+  EXPECT_EQ(g_headerNames, std::vector<std::string>{"(none)"});
 }
 
 // The monitor's identifier reaches the header's job name without the bytes
