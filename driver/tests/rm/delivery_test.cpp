@@ -2,6 +2,10 @@
 // monitor: whole jobs driven through the entry points in this program, with
 // the spooler taking the output channel to a FILE: port.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Ctrl_Bnd.h"
@@ -33,6 +38,7 @@
 #include "platform/winsysinfo.h"
 #include "platform/winprofile.h"
 #include "platform/winreg.h"
+#include "platform/spool_store.h"
 #include "platform/winspool.h"
 #include "prompt_hook.h"
 #include "psmem.h"
@@ -539,6 +545,72 @@ TEST_F(Delivery, PreviewAnswerDecides) {
       EXPECT_NE(log.find("|/M|present\n"), std::string::npos) << log;
     }
   }
+}
+
+// A loopback listener that keeps what one peer sends until it closes.
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 1) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 30000) != 1) return;
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buffer[65536];
+      ssize_t got;
+      while ((got = read(c, buffer, sizeof buffer)) > 0) bytes_.append(buffer, static_cast<size_t>(got));
+      close(c);
+    });
+  }
+  ~Listener() {
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  int port() const { return port_; }
+  std::string bytes() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  int fd_ = -1, port_ = 0;
+  std::thread thread_;
+  std::string bytes_;
+};
+
+// The same job to the FILE: port and to a raw TCP port gives the same bytes.
+TEST_F(Delivery, FilePortAndTcpPortGetTheSameBytes) {
+  JobSettings s;
+  s.items = {{kPjlHeader, 1}};
+  const std::string port = out_ + "/file.prn";
+  ASSERT_TRUE(job_->run(s, port));
+  const std::string viaFile = Contents(port);
+  ASSERT_FALSE(viaFile.empty());
+  Listener listener;
+  ASSERT_GT(listener.port(), 0);
+  std::string error;
+  pel::SpoolPort tcp;
+  tcp.name = "Loopback";
+  tcp.kind = "tcp";
+  tcp.host = "127.0.0.1";
+  tcp.port = listener.port();
+  tcp.timeout_seconds = 20;
+  ASSERT_TRUE(pel::SpoolStore::add_port(tcp, &error)) << error;
+  auto printer = pel::SpoolStore::printer("Delivery printer");
+  ASSERT_TRUE(printer.has_value());
+  printer->port = "Loopback";
+  ASSERT_TRUE(pel::SpoolStore::add_printer(*printer, &error)) << error;
+  ASSERT_TRUE(job_->run(s, ""));
+  EXPECT_TRUE(listener.bytes() == viaFile) << "the TCP peer got other bytes";
 }
 
 // The files of items 374 and 375 outside the per-user temporary folder are
