@@ -63,16 +63,7 @@ EOF
 "$bin/pelprint" --to-ps "$work/a0.ps" "$work/a0.pgs"
 
 # A printer of the fixture model taking a PJL header, on FILE:.
-/usr/bin/python3 - "$here/driver/tests/ddd/model7905.json" "$work/model.json" << 'EOF'
-import json, sys
-model = json.load(open(sys.argv[1]))
-choices = model["records"]["14"]
-choices.append({"id": len(choices) + 1, "name": "PJL header", "linkedKind": 0, "linkedId": 0, "rule": 0,
-                "a": [], "b": [], "value": {"type": 1, "value": 1}, "link": 0})
-model["records"]["4"].append({"id": 4616, "name": "PJL header", "attr": 0, "default": 1, "rule": 0,
-                              "choices": [len(choices)], "a": [], "b": [], "link": 0})
-json.dump(model, open(sys.argv[2], "w"))
-EOF
+/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
 /usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
 for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do cp "$bin/$lib.so" "$work/driver/"; done
 cp "$bin/pelrender.res" "$work/driver/"
@@ -80,11 +71,12 @@ cp "$bin/pelrender.res" "$work/driver/"
 : > "$work/driver/pelui.dll"
 "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
 "$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE:
+"$bin/peldevmode" "PEL Bench" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE: --devmode "$work/devmode.bin"
 
-# A0 as a custom size in tenths of a millimetre, 600 dpi, portrait, one
-# side, one page a sheet, 100 % scales; 12379 the user's band limit.
-sets="--set 8=256 --set 10=8410 --set 9=11890 --set 20=600 --set 21=600 --set 7=1 --set 16=1 --set 295=1"
-sets+=" --set 12386=1000 --set 12387=1000"
+# A0 as a custom size in tenths of a millimetre, 600 dpi; 12379 the
+# user's band limit.
+sets="--set 8=256 --set 10=8410 --set 9=11890 --set 20=600 --set 21=600"
 ini=$TMPDIR/pel-$(id -u)/VELLGDI/Vellgdi.ini
 ours() { echo "$bin/pelprint --printer 'PEL Bench' --output $work/a0.prn $sets --set 12379=$1 $work/a0.pgs"; }
 peer="gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/a0.ps"

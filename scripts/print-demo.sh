@@ -27,16 +27,7 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver" "$work/out"
 # The driver folder: the fixture model's data file, here taking a PJL job
 # header (printer-data item 4616 on), the rendering module with its string
 # table, the settings access library and the TIFF libraries it loads.
-/usr/bin/python3 - "$here/driver/tests/ddd/model7905.json" "$work/model.json" << 'EOF'
-import json, sys
-model = json.load(open(sys.argv[1]))
-choices = model["records"]["14"]
-choices.append({"id": len(choices) + 1, "name": "PJL header", "linkedKind": 0, "linkedId": 0, "rule": 0,
-                "a": [], "b": [], "value": {"type": 1, "value": 1}, "link": 0})
-model["records"]["4"].append({"id": 4616, "name": "PJL header", "attr": 0, "default": 1, "rule": 0,
-                              "choices": [len(choices)], "a": [], "b": [], "link": 0})
-json.dump(model, open(sys.argv[2], "w"))
-EOF
+/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
 /usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
 for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
   cp "$bin/$lib.so" "$work/driver/"
@@ -55,13 +46,13 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-"$bin/pelspool" add-port "Demo port" "127.0.0.1:$port" --timeout 20
+"$bin/pelspool" add-port DEMO_PORT "127.0.0.1:$port" --timeout 20
 "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
-"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port "Demo port"
-# Portrait, one side, one page a sheet and 100 % scales (the fixture's
-# data file names no default for them).
-"$bin/pelprint" --printer "PEL Demo" --set 7=1 --set 16=1 --set 295=1 --set 12386=1000 --set 12387=1000 \
-  "$here/examples/demo.pgs"
+"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT
+# The job's device mode, as the user interface would leave it, stored with the printer.
+"$bin/peldevmode" "PEL Demo" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT --devmode "$work/devmode.bin"
+"$bin/pelprint" --printer "PEL Demo" "$here/examples/demo.pgs"
 wait "$listener" || true
 listener=
 
@@ -70,11 +61,17 @@ echo "== PJL job header"
 import re, sys
 data = open(sys.argv[1], "rb").read()
 first = data.find(b"@PJL ENTER LANGUAGE")
-if first < 0:
+if first >= 0:
+    sys.stdout.write(data[:first].decode("latin-1").replace("\x1b", "<ESC>"))
+    # Each page: its language line, the TIFF data, a line feed and a universal exit.
+    pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+else:
+    # No PJL text came: the pages are TIFF files one after the other.
+    print("(no PJL text in what the printer got)")
+    starts = [m.start() for m in re.finditer(rb"II\*\0", data)]
+    pages = [data[a:b] for a, b in zip(starts, starts[1:] + [len(data)])]
+if not pages:
     sys.exit("print-demo: the printer got no page (%d bytes)" % len(data))
-sys.stdout.write(data[:first].decode("latin-1").replace("\x1b", "<ESC>"))
-# Each page: its language line, the TIFF data, a line feed and a universal exit.
-pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
 for n, page in enumerate(pages, 1):
     if page.startswith((b"II*\0", b"MM\0*")):
         open("%s/page%d.tif" % (sys.argv[2], n), "wb").write(page)
