@@ -82,7 +82,7 @@ ours() { echo "$bin/pelprint --printer 'PEL Bench' --output $work/a0.prn $sets -
 peer="gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/a0.ps"
 
 median() {  # command -> median wall seconds of 5 runs
-  hyperfine --style none --runs 5 --warmup 1 --export-json "$work/h.json" "$1" > /dev/null
+  hyperfine --style none --runs "${PEL_BENCH_RUNS:-5}" --warmup 1 --export-json "$work/h.json" "$1" > /dev/null
   /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json"
 }
 peak() {  # command -> peak resident kilobytes

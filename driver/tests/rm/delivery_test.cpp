@@ -429,6 +429,30 @@ TEST_F(Pieces, SendingMovesKilobytePiecesAndAppendingKeepsEveryByte) {
   EXPECT_EQ(Contents(target), body);
 }
 
+// In direct saving the first failed write warns once; every later write of
+// the job is dropped and answers success.
+TEST(Routing, FailedDirectWriteDropsTheRest) {
+  RmEnv env;
+  ItemDevice d;
+  d.set({{kSaveToFile, 1}, {kSaveDirect, 1}, {4623, 1}, {kPjlHeader, 1}});
+  d.setText(4635, Wide(env.outside() + "/no/such/folder"));
+  std::memcpy(d.pdev->docName, u"Report.docx", sizeof u"Report.docx");
+  Prompts prompts;
+  JCTL_DecideSaveTarget(d.pdev.get());
+  ASSERT_EQ(JCTL_GetJobStatus(), 1);
+  ASSERT_EQ(CtrlBnd_InitOutputState(d.pdev.get()), 1);
+  EXPECT_STREQ(CtrlBnd_GetJobOutState()->outputPath, (env.outside() + "/no/such/folder/Report.pjl").c_str());
+  EXPECT_EQ(CtrlBnd_WritePjl(d.pdev.get(), "@PJL\n"), 0);
+  EXPECT_EQ(JCTL_GetJobStatus(), -1);
+  EXPECT_EQ(g_prompts, 1);
+  const BYTE page[4] = {1, 2, 3, 4};
+  EXPECT_EQ(CtrlBnd_WritePjl(d.pdev.get(), "@PJL EOJ\n"), 1);
+  EXPECT_EQ(CtrlBnd_WritePageData(d.pdev.get(), sizeof page, page), 1);
+  EXPECT_EQ(CtrlBnd_WritePageDataPrd(d.pdev.get(), sizeof page, page), 1);
+  EXPECT_EQ(g_prompts, 1);
+  JCTL_SetJobStatus(1);
+}
+
 // ------------------------------------------------------------ whole jobs
 
 class Delivery : public ::testing::Test {
