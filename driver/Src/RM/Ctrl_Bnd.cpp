@@ -1,21 +1,33 @@
 #include "Ctrl_Bnd.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "ChgTZMMR.h"
 #include "Enable.h"
 #include "JCTL_PDL.h"
+#include "JOBOUTP.h"
 #include "Pjl.h"
 #include "TzDmItem.h"
 #include "TzForm.h"
+#include "TzPD.h"
 #include "cCom.h"
+#include "platform/codepage.h"
 #include "platform/winfile.h"
+#include "platform/winprocess.h"
+#include "platform/winsync.h"
 #include "platform/winprofile.h"
 #include "psmem.h"
 
@@ -298,7 +310,8 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
     DeleteFileA(pi->pageTiff);
   }
   if (t == 2) {
-    if ((cCom_IsPrintDataDeferred(p) || pi->pageReady) && pi->pjlHeaderDevice) Pjl_WriteJobHeader(p, nullptr);
+    // The job is registered with the monitor as the header names it.
+    if ((cCom_IsPrintDataDeferred(p) || pi->pageReady) && pi->pjlHeaderDevice) JCTL_WritePjlJobHeader(p);
     CtrlBnd_DeliverJob(p, pi);
     if (!tzmmr && pi->densityTable) {
       TZ_FREE(pi->densityTable);
@@ -615,30 +628,347 @@ BOOL CtrlBnd_NextBand(PDEV* p, POINTL* point) {
 int CtrlBnd_FinishStep(PDEV* pdev, SHORT callType) { return Finish(pdev, callType, false); }
 int CtrlBnd_FinishStepTzmmr(PDEV* pdev, SHORT callType) { return Finish(pdev, callType, true); }
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include "Ctrl_Bnd.h"
-#include "JOBDATA.h"
-#include "ColorCnv.h"
-#include "DRAWDDD.h"
-#include "Enable.h"
-#include "platform/winmem.h"
+// ---------------------------------------------------------------------------
+// Page data routing and job delivery.
 
-int CtrlBnd_InitOutputState(PDEV*) { return 0; }
-int CtrlBnd_WritePjl(PDEV*, const char*) { return 0; }
-int CtrlBnd_WritePjlPrd(PDEV*, const char*) { return 0; }
-int CtrlBnd_WritePageData(PDEV*, DWORD, const BYTE*) { return 0; }
-int CtrlBnd_WritePageDataPrd(PDEV*, DWORD, const BYTE*) { return 0; }
-int CtrlBnd_CopyPageToOutput(PDEV*, TIFFPAGEINFO*) { return 0; }
-int CtrlBnd_DeliverJob(PDEV*, TIFFPAGEINFO*) { return -1; }
-int CtrlBnd_RunViewer(const WCHAR*, const WCHAR*, BOOL) { return -1; }
-int CtrlBnd_SendFile(PDEV*, const char*) { return 0; }
-BOOL CtrlBnd_AppendBytes(DWORD, const BYTE*, const char*) { return FALSE; }
-int CtrlBnd_AppendFile(const char*, const char*) { return -1; }
-BOOL CtrlBnd_CopyFile(const char*, const char*) { return FALSE; }
-int CtrlBnd_ShowMessage(UINT, UINT, UINT) { return 0; }
+namespace {
+
+constexpr DWORD kMovePiece = 65532;  // page files and appends
+constexpr DWORD kSendPiece = 1024;   // into the output channel
+constexpr UINT kSaveCaption = 5139;
+constexpr UINT kSaveFailed = 5148;
+constexpr LONG kJobFailed = -1;
+constexpr char kViewerName[] = "pelview.exe";
+
+// Where a line or page data goes while the job runs.
+enum class Route { Dropped, Channel, PjlFile, PrdFile, SaveTarget };
+
+bool HeaderDevice(PDEV* p) { return cCom_UsesPjlHeader(p) != 0; }
+bool ViaPrd(PDEV* p) { return cCom_IsPrintDataDeferred(p) != 0; }
+const char* PjlFile(PDEV* p) { return p->jobData ? p->jobData->pjlPath : ""; }
+const char* PrdFile(PDEV* p) { return p->jobData ? p->jobData->prdPath : ""; }
+
+Route RouteFor(PDEV* p, bool prd) {
+  const JOBOUTSTATE& s = g_jobOutState;
+  if (JCTL_GetJobStatus() == kJobFailed) return Route::Dropped;
+  if (s.preview) {
+    if (!HeaderDevice(p)) return Route::Dropped;
+    return prd ? Route::PrdFile : Route::PjlFile;
+  }
+  if (!s.saveToFile) return prd ? Route::PrdFile : Route::Channel;
+  if (!s.saveDirect) return Route::Dropped;
+  return prd ? Route::PrdFile : Route::SaveTarget;
+}
+
+// The file system stores names in UTF-8 and the platform's path calls take
+// '\' or '/'.
+std::string NativePath(const char* path) {
+  std::string s = path ? path : "";
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// Opens a file to write without following a link at its name; an existing
+// name that is not a regular file is refused. -1 on failure.
+int OpenForWrite(const char* path, bool truncate) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return -1;
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND);
+  // Not truncated before the regular-file check.
+  const int fd = ::open(native.c_str(), flags & ~O_TRUNC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (truncate && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int OpenForRead(const char* path, uint64_t* size) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return -1;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+bool WriteAll(int fd, const BYTE* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads exactly count bytes; false at an early end or an error.
+bool ReadAll(int fd, BYTE* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::read(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads a file in pieces of at most `piece` bytes and hands each on; 1 when
+// all went, 0 when a piece could not be taken, -1 when the file cannot be
+// opened, sized, buffered or read.
+template <typename Sink>
+int MoveFile(const char* source, DWORD piece, Sink sink) {
+  uint64_t size = 0;
+  const int fd = OpenForRead(source, &size);
+  if (fd < 0) return -1;
+  BYTE* buffer = size ? static_cast<BYTE*>(TZ_ALLOC(std::min<uint64_t>(size, piece))) : nullptr;
+  if (size && !buffer) {
+    ::close(fd);
+    return -1;
+  }
+  int rc = 1;
+  for (uint64_t left = size; left > 0 && rc == 1;) {
+    const DWORD n = static_cast<DWORD>(std::min<uint64_t>(left, piece));
+    if (!ReadAll(fd, buffer, n)) rc = -1;
+    else if (!sink(n, buffer)) rc = 0;
+    left -= n;
+  }
+  if (buffer) TZ_FREE(buffer);
+  ::close(fd);
+  return rc;
+}
+
+void SaveFailed() {
+  CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+  JCTL_SetJobStatus(kJobFailed);
+}
+
+// A write to the save target or, in direct saving, to the print-data file:
+// a failure warns once and drops the rest of the job.
+int WriteSaving(DWORD count, const BYTE* bytes, const char* file) {
+  if (CtrlBnd_AppendBytes(count, bytes, file)) return 1;
+  SaveFailed();
+  return 0;
+}
+
+int Write(PDEV* p, bool prd, DWORD count, const BYTE* bytes) {
+  if (!p || (count && !bytes)) return 0;
+  switch (RouteFor(p, prd)) {
+    case Route::Dropped: return 1;
+    case Route::Channel: return JobOutp_Write(p, count, bytes) == 0 ? 1 : 0;
+    case Route::PjlFile: return CtrlBnd_AppendBytes(count, bytes, PjlFile(p)) ? 1 : 0;
+    case Route::SaveTarget: return WriteSaving(count, bytes, g_jobOutState.outputPath);
+    case Route::PrdFile:
+      if (g_jobOutState.saveToFile && g_jobOutState.saveDirect && !g_jobOutState.preview)
+        return WriteSaving(count, bytes, PrdFile(p));
+      return CtrlBnd_AppendBytes(count, bytes, PrdFile(p)) ? 1 : 0;
+  }
+  return 0;
+}
+
+int WriteText(PDEV* p, bool prd, const char* text) {
+  if (!text) return 0;
+  return Write(p, prd, static_cast<DWORD>(std::strlen(text)), reinterpret_cast<const BYTE*>(text));
+}
+
+void Delete(const char* path) {
+  if (path && path[0]) DeleteFileA(path);
+}
+
+// The preview program's answer decides; 0 drops the job.
+void DeliverPreview(PDEV* p, const char* job) {
+  const JOBOUTSTATE& s = g_jobOutState;
+  JCTL_SetPreviewDropped(FALSE);
+  WCHAR folder[MAX_PATH + 1] = {};
+  char viewer[MAX_PATH + 1] = {};
+  std::u16string wideViewer;
+  bool named = TzPD_CopyModuleFolder(folder, sizeof folder) != 0;
+  if (named) {
+    std::u16string w(folder);
+    for (const char* c = kViewerName; *c; ++c) w += static_cast<char16_t>(*c);
+    named = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, viewer, sizeof viewer, nullptr, nullptr) != 0;
+    wideViewer = w;
+  }
+  if (named) {
+    WCHAR wideJob[MAX_PATH + 1] = {};
+    MultiByteToWideChar(CP_UTF8, 0, job, -1, wideJob, MAX_PATH + 1);
+    const int answer = CtrlBnd_RunViewer(wideViewer.c_str(), wideJob, !cCom_IsDmFlag1342(p));
+    if (answer == 0) {
+      JCTL_SetPreviewDropped(TRUE);
+    } else if (s.saveToFile && s.saveDirect) {
+      bool ok = CtrlBnd_CopyFile(PjlFile(p), s.outputPath) != 0;
+      if (ok && ViaPrd(p)) ok = CtrlBnd_AppendFile(PrdFile(p), s.outputPath) == 1;
+      if (!ok) SaveFailed();
+    } else if (s.saveToFile) {
+      if (!CtrlBnd_CopyFile(job, s.outputPath)) SaveFailed();
+    } else if (HeaderDevice(p)) {
+      CtrlBnd_SendFile(p, PjlFile(p));
+      if (ViaPrd(p)) CtrlBnd_SendFile(p, PrdFile(p));
+    } else {
+      CtrlBnd_SendFile(p, job);
+    }
+  }
+  if (ViaPrd(p)) Delete(PrdFile(p));
+  Delete(job);
+  if (HeaderDevice(p)) Delete(PjlFile(p));
+}
+
+}  // namespace
+
+int CtrlBnd_InitOutputState(PDEV* p) {
+  g_jobOutState = JOBOUTSTATE{};
+  if (!p) return 0;
+  JOBOUTSTATE& s = g_jobOutState;
+  s.printer = p->printer;
+  s.saveToFile = cCom_IsSaveToFile(p);
+  s.preview = cCom_IsPreview(p);
+  s.saveDirect = cCom_GetSaveDirectMode(p);
+  // Only a save decision of this job may drop it: a failure left by an
+  // earlier job that ended without delivery does not carry over.
+  if (!s.saveToFile) JCTL_SetJobStatus(1);
+  char folder[MAX_PATH + 1] = {};
+  if (!cCom_GetTempFolder(folder)) return 0;
+  if (s.saveToFile) {
+    WCHAR path[MAX_PATH] = {};
+    JCTL_GetSavePath(path);
+    // The path is handed to the file calls as the file system stores it.
+    if (path[0] && !WideCharToMultiByte(CP_UTF8, 0, path, -1, s.outputPath, sizeof s.outputPath, nullptr, nullptr)) {
+      s.outputPath[0] = 0;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CtrlBnd_WritePjl(PDEV* p, const char* text) { return WriteText(p, false, text); }
+int CtrlBnd_WritePjlPrd(PDEV* p, const char* text) { return WriteText(p, true, text); }
+int CtrlBnd_WritePageData(PDEV* p, DWORD count, const BYTE* bytes) { return Write(p, false, count, bytes); }
+int CtrlBnd_WritePageDataPrd(PDEV* p, DWORD count, const BYTE* bytes) { return Write(p, true, count, bytes); }
+
+int CtrlBnd_CopyPageToOutput(PDEV* p, TIFFPAGEINFO* page) {
+  if (!p || !page || !page->pageReady) return 0;
+  const bool prd = ViaPrd(p);
+  const int rc = MoveFile(page->pageTiff, kMovePiece, [&](DWORD n, const BYTE* bytes) {
+    return (prd ? CtrlBnd_WritePageDataPrd(p, n, bytes) : CtrlBnd_WritePageData(p, n, bytes)) == 1;
+  });
+  return rc < 0 ? -1 : 1;
+}
+
+int CtrlBnd_DeliverJob(PDEV* p, TIFFPAGEINFO* page) {
+  if (!p || !page) return -1;
+  const JOBOUTSTATE& s = g_jobOutState;
+  const char* job = page->pageTiff;
+  if (HeaderDevice(p) && CdmDdm_GetItemInt(&p->settings, p->printerData, 4616) == 1) Pjl_WriteEndOfJob(p);
+  if (JCTL_GetJobStatus() == kJobFailed) {
+    Delete(job);
+    JCTL_SetJobStatus(1);
+    return 0;
+  }
+  if (s.preview) {
+    DeliverPreview(p, job);
+    return 0;
+  }
+  if (s.saveToFile && s.saveDirect) {
+    if (!ViaPrd(p)) {
+      CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+      return 0;
+    }
+    if (CtrlBnd_AppendFile(PrdFile(p), s.outputPath) != 1) CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+    Delete(PrdFile(p));
+    return 0;
+  }
+  if (s.saveToFile) {
+    if (!CtrlBnd_CopyFile(job, s.outputPath)) CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+    Delete(job);
+    return 0;
+  }
+  if (ViaPrd(p)) {
+    CtrlBnd_SendFile(p, PrdFile(p));
+    Delete(PrdFile(p));
+  }
+  // The job file has gone out with the pages: it is not left in the
+  // user's work folder.
+  Delete(job);
+  return 0;
+}
+
+int CtrlBnd_RunViewer(const WCHAR* viewer, const WCHAR* file, BOOL useSwitch) {
+  if (!viewer || !file) return -1;
+  char viewerA[MAX_PATH + 1] = {}, fileA[MAX_PATH + 1] = {};
+  if (!WideCharToMultiByte(CP_UTF8, 0, viewer, -1, viewerA, sizeof viewerA, nullptr, nullptr) ||
+      !WideCharToMultiByte(CP_UTF8, 0, file, -1, fileA, sizeof fileA, nullptr, nullptr))
+    return -1;
+  // A quote inside a path would end its word on the command line.
+  if (std::strchr(viewerA, '"') || std::strchr(fileA, '"')) return -1;
+  char command[1024];
+  const int n = std::snprintf(command, sizeof command, "\"%s\" \"%s\"%s", viewerA, fileA, useSwitch ? " /M" : "");
+  if (n < 0 || n >= static_cast<int>(sizeof command)) return -1;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  const BOOL got = GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  return got ? static_cast<int>(code) : -1;
+}
+
+int CtrlBnd_SendFile(PDEV* p, const char* file) {
+  if (!p || !file || !file[0]) return 0;
+  const int rc = MoveFile(file, kSendPiece, [&](DWORD n, const BYTE* bytes) { return JobOutp_Write(p, n, bytes) == 0; });
+  return rc == 1 ? 1 : 0;
+}
+
+BOOL CtrlBnd_AppendBytes(DWORD count, const BYTE* bytes, const char* file) {
+  if (!file || !file[0] || (count && !bytes)) return FALSE;
+  const int fd = OpenForWrite(file, false);
+  if (fd < 0) return FALSE;
+  bool ok = WriteAll(fd, bytes, count);
+  ok = ::close(fd) == 0 && ok;
+  return ok ? TRUE : FALSE;
+}
+
+int CtrlBnd_AppendFile(const char* source, const char* target) {
+  if (!source || !target) return -1;
+  const int fd = OpenForWrite(target, false);
+  if (fd < 0) return 0;
+  int rc = MoveFile(source, kMovePiece, [&](DWORD n, const BYTE* bytes) { return WriteAll(fd, bytes, n); });
+  if (::close(fd) != 0 && rc == 1) rc = 0;
+  return rc;
+}
+
+BOOL CtrlBnd_CopyFile(const char* source, const char* target) {
+  if (!source || !target || !source[0] || !target[0]) return FALSE;
+  uint64_t size = 0;
+  const int in = OpenForRead(source, &size);
+  if (in < 0) return FALSE;
+  ::close(in);
+  // Written in place: the target is never a link or anything but a file.
+  const int fd = OpenForWrite(target, true);
+  if (fd < 0) return FALSE;
+  int rc = MoveFile(source, kMovePiece, [&](DWORD n, const BYTE* bytes) { return WriteAll(fd, bytes, n); });
+  if (::close(fd) != 0) rc = 0;
+  return rc == 1 ? TRUE : FALSE;
+}
+
+int CtrlBnd_ShowMessage(UINT captionId, UINT textId, UINT style) {
+  WCHAR caption[kMessageChars] = {}, text[kMessageChars] = {};
+  HMODULE resources = TzPD_GetResourceModule();
+  if (!resources || LoadStringW(resources, captionId, caption, kMessageChars) <= 0)
+    std::memcpy(caption, u"Save to file", sizeof u"Save to file");
+  if (!resources || LoadStringW(resources, textId, text, kMessageChars) <= 0)
+    std::memcpy(text, u"The job could not be written to the file.", sizeof u"The job could not be written to the file.");
+  // The rendering module owns no window: the box has no owner.
+  return MessageBoxW(nullptr, text, caption, style);
+}

@@ -543,11 +543,12 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
   ASSERT_NE(e.pdev, nullptr);
   LONG width = 0, bandWidth = 0, height = 0;
   ASSERT_TRUE(DrawDdd_SurfaceGeometry(e.pdev, &width, &bandWidth, &height));
-  // The job's output is the one file its end left in the work folder.
+  // The job's output reached the FILE: port; nothing is left in the work folder.
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(work)) left.push_back(entry.path().string());
-  ASSERT_EQ(left.size(), 1u);
-  const std::vector<TiffPage> pages = ReadTiffPages(left[0]);
+  for (const auto& entry : std::filesystem::directory_iterator(work))
+    if (entry.path().filename() != "Vellgdi.ini") left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  const std::vector<TiffPage> pages = ReadTiffPages(output);
   ASSERT_EQ(pages.size(), 2u);
   for (const TiffPage& page : pages) {
     EXPECT_EQ(page.width, uint32_t(bandWidth));

@@ -21,10 +21,12 @@
 int g_prompts = 0;
 std::function<int()> g_answer;
 unsigned g_promptType = MB_OKCANCEL;
+std::u16string g_promptText;
 
 extern "C" int __real__Z11MessageBoxWP6HWND__PKDsS2_j(HWND, LPCWSTR, LPCWSTR, UINT);
 extern "C" int __wrap__Z11MessageBoxWP6HWND__PKDsS2_j(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
   ++g_prompts;
+  g_promptText = text ? text : u"";
   EXPECT_EQ(style & MB_TYPEMASK, g_promptType);
   // Unset: the platform's box answers, as for an unattended job.
   return g_answer ? g_answer() : __real__Z11MessageBoxWP6HWND__PKDsS2_j(owner, text, caption, style);

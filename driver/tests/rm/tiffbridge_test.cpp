@@ -28,6 +28,7 @@
 #include "cCom.h"
 #include "PrintErr.h"
 #include "platform/spool_store.h"
+#include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "rm_env.h"
@@ -606,9 +607,13 @@ class EngineJob {
     so_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
   }
   PDEV* pdev() const { return pdev_; }
+  // The output channel is spooled to a FILE: port writing port().
   bool start() {
-    std::u16string doc = u"Job";
-    return pdev_ && DrvStartDoc(&so_, doc.data(), 5);
+    std::u16string doc = u"Job", out;
+    pel::utf8_to_utf16(port(), out);
+    DOC_INFO_1W info{doc.data(), out.data(), const_cast<WCHAR*>(u"RAW")};
+    return pdev_ && StartDocPrinterW(printer_.handle(), 1, reinterpret_cast<LPBYTE>(&info)) &&
+           DrvStartDoc(&so_, doc.data(), 5);
   }
   // One page; the heights of its bands in *bands.
   bool page(const std::vector<Span>& spans, std::vector<uint32_t>* bands = nullptr) {
@@ -626,7 +631,11 @@ class EngineJob {
     }
     return DrvSendPage(&so_) == TRUE;
   }
-  bool end(FLONG flags = 0) { return DrvEndDoc(&so_, flags) == TRUE; }
+  bool end(FLONG flags = 0) {
+    const bool ended = DrvEndDoc(&so_, flags) == TRUE;
+    return EndDocPrinter(printer_.handle()) && ended;
+  }
+  std::string port() const { return work() + "/../job.prn"; }
   // The page the band control lays out: the printable area in whole tenths
   // of a millimetre at 300 dpi, its width rounded down to 8.
   void pageSize(uint32_t* width, uint32_t* height) const {
@@ -672,11 +681,10 @@ std::vector<std::string> job_files(const std::string& work) {
   return left;
 }
 
-// The one file the job left in the work folder: its output.
+// What the port got; the job leaves nothing in the work folder.
 std::string job_output(const std::string& work) {
-  const std::vector<std::string> left = job_files(work);
-  EXPECT_EQ(left.size(), 1u);
-  return left.size() == 1 ? left[0] : std::string();
+  EXPECT_TRUE(job_files(work).empty());
+  return work + "/../job.prn";
 }
 
 TEST(WholeJob, PagesAsDrawnOnePerDocumentPage) {

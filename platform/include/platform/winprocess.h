@@ -64,8 +64,12 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 std::vector<std::string> pel_split_command_line(std::string_view line);
 
 typedef HMODULE HINSTANCE;
+// Also in winuser.h; whichever comes first defines them.
+#ifndef PEL_SW_HIDE_DEFINED
+#define PEL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+#endif
 constexpr int SE_ERR_NOASSOC = 31;
 // "open" (or a null verb) hands the file to `xdg-open FILE` when that program
 // is on PATH, without waiting. Answers a value above 32 on success, else

@@ -182,7 +182,12 @@ constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 
                   DLGC_RADIOBUTTON = 0x40, DLGC_WANTCHARS = 0x80, DLGC_STATIC = 0x100, DLGC_BUTTON = 0x2000;
 
 // ShowWindow, SetWindowPos, RedrawWindow.
-constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8;
+// Also in winprocess.h; whichever comes first defines them.
+#ifndef PEL_SW_HIDE_DEFINED
+#define PEL_SW_HIDE_DEFINED
+constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1;
+#endif
+constexpr int SW_SHOW = 5, SW_SHOWNA = 8;
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
                SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
 constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;

@@ -35,6 +35,10 @@
 
 #include "DAccess.h"
 #include "JOBOUTP.h"
+#include "Pjl.h"
+#include "Quaylib.h"
+#include "XJCLINFO.h"
+#include "platform/winmsgbox.h"
 #include "TzDmItem.h"
 #include "pesc_PDL.h"
 #include "platform/winsysinfo.h"
@@ -809,6 +813,8 @@ int JCTL_AbortJob(PDEV* pdev) {
 int JCTL_FreeJobObjects(PDEV* pdev) {
   if (!pdev) return -1;
   int rc = 0;
+  // A registered job that was not reported sent is released unsent.
+  JCTL_ReleaseMonitorJob(pdev);
   if (pdev->colorConv) {
     auto* conv = static_cast<COLORCONV*>(pdev->colorConv);
     rc |= ColorCnv_Destroy(&conv);
@@ -959,6 +965,327 @@ int JCTL_DeleteFaxFile(PDEV* pdev) {
   return cCom_DeleteUserTempFile(path) ? 0 : -1;
 }
 
+// ---------------------------------------------------------------------------
+// Save-to-file target and naming.
+
+namespace {
+
+constexpr UINT kSaveCaption = 5139;
+constexpr UINT kSaveExists = 5140;
+constexpr UINT kSaveNoNumber = 5141;
+constexpr UINT kSaveBadName = 5147;
+constexpr UINT kSaveFailed = 5148;
+constexpr int kMessageChars = 263;
+
+bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
+
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  if (!pel::utf16_to_utf8(text, out)) out.clear();
+  return out;
+}
+
+// What is at a path, without following a link there: 0 nothing, 1 a
+// regular file, 2 anything else.
+int PathKind(const std::u16string& path) {
+  std::string native = Utf8(path);
+  if (native.empty()) return 0;
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0) return 0;
+  return S_ISREG(st.st_mode) ? 1 : 2;
+}
+
+void Refuse(UINT textId) {
+  if (textId) JCTL_MessageBox(TzPD_GetResourceModule(), kSaveCaption, textId, MB_OK | MB_ICONWARNING);
+  JCTL_SetJobStatus(-1);
+}
+
+// A fixed name from the printer data still names a file in the folder.
+bool IsPlainName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (WCHAR c : name)
+    if (IsSeparator(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+int JCTL_DecideSaveTarget(PDEV* pdev) {
+  g_savePath[0] = 0;
+  JCTL_SetJobStatus(1);
+  if (!pdev) {
+    JCTL_SetJobStatus(-1);
+    return 1;
+  }
+  WCHAR folder[MAX_PATH + 1] = {};
+  cCom_GetSaveFolder(pdev, folder);
+  const bool fixed = cCom_GetPdItem4621(pdev) != 0;
+  std::u16string name;
+  if (fixed) {
+    WCHAR text[MAX_PATH + 1] = {};
+    cCom_GetJobFileBaseName(pdev, text);
+    name = text;
+    if (!IsPlainName(name)) {
+      Refuse(kSaveBadName);
+      return 1;
+    }
+  } else {
+    name = pdev->docName;
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos) name.erase(dot);
+    if (!JCTL_IsValidFileName(name.c_str())) {
+      Refuse(kSaveBadName);
+      return 1;
+    }
+  }
+  const int direct = cCom_GetSaveDirectMode(pdev);
+  const char16_t* extension = direct == 1 ? u".pjl" : cCom_IsTzmmrOutput(pdev) || direct ? u".ras" : u".tif";
+  WCHAR joined[MAX_PATH + 1] = {};
+  const std::u16string ext(extension);
+  if (!JCTL_JoinFolderAndName(folder, name.c_str(), joined) ||
+      std::char_traits<WCHAR>::length(joined) + ext.size() + 1 > MAX_PATH) {
+    // Too long a path is refused as loudly as a bad name.
+    Refuse(kSaveBadName);
+    return 1;
+  }
+  std::u16string path = std::u16string(joined) + ext;
+  const INT rule = cCom_GetPdItem4623(pdev);
+  const int kind = PathKind(path);
+  if (kind == 2) {
+    // A link, folder or device under the target's name is never written through.
+    Refuse(kSaveFailed);
+    return 1;
+  }
+  if (kind == 1) {
+    if (rule == 0) {
+      if (JCTL_MessageBox(TzPD_GetResourceModule(), kSaveCaption, kSaveExists, MB_OKCANCEL | MB_ICONWARNING) ==
+          IDCANCEL) {
+        JCTL_SetJobStatus(-1);
+        return 1;
+      }
+    } else if (rule == 2) {
+      WCHAR numbered[MAX_PATH + 1] = {};
+      if (!JCTL_NextNumberedName(folder, name.c_str(), extension, numbered)) {
+        Refuse(kSaveNoNumber);
+        return 1;
+      }
+      path = numbered;
+    }
+  }
+  if (!cCom_IsPreview(pdev) && rule != 2 && PathKind(path) == 1) {
+    std::string native = Utf8(path);
+    DeleteFileA(native.c_str());
+  }
+  std::memcpy(g_savePath, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+void JCTL_GetSavePath(WCHAR* destination) {
+  if (!destination) return;
+  size_t n = 0;
+  while (g_savePath[n]) ++n;
+  std::memcpy(destination, g_savePath, (n + 1) * sizeof(WCHAR));
+}
+
+int JCTL_IsValidFileName(const WCHAR* name) {
+  if (!name) return 0;
+  // Checked as the file system stores it: no UTF-8 trail byte is below
+  // 0x80, so every separator shows as itself.
+  std::string bytes;
+  if (!pel::utf16_to_utf8(std::u16string_view(name), bytes) || bytes.size() > MAX_PATH) return 0;
+  for (char c : bytes)
+    if (std::strchr("\\/:*?\"<>|", c) && c) return 0;
+  return 1;
+}
+
+int JCTL_JoinFolderAndName(const WCHAR* folder, const WCHAR* name, WCHAR* out) {
+  if (!folder || !name || !out) return 0;
+  const std::u16string f(folder), n(name);
+  if (f.size() + n.size() + 2 > MAX_PATH) return 0;
+  const size_t cut = f.find_last_of(u"\\/");
+  const WCHAR separator = cut == std::u16string::npos ? u'/' : f[cut];
+  std::u16string path = cut == std::u16string::npos ? std::u16string() : f.substr(0, cut);
+  path += separator;
+  path += !n.empty() && IsSeparator(n[0]) ? n.substr(1) : n;
+  std::memcpy(out, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+int JCTL_NextNumberedName(const WCHAR* folder, const WCHAR* name, const WCHAR* extension, WCHAR* out) {
+  if (!folder || !name || !extension || !out) return 0;
+  WCHAR base[MAX_PATH + 1] = {};
+  if (!JCTL_JoinFolderAndName(folder, name, base)) return 0;
+  auto numbered = [&](int n) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "-%03d", n);
+    std::u16string s(base);
+    for (const char* c = digits; *c; ++c) s += static_cast<char16_t>(*c);
+    return s + extension;
+  };
+  int n = 999;
+  for (; n >= 1; --n)
+    if (PathKind(numbered(n)) != 0) break;
+  if (n == 999) return 0;
+  const std::u16string path = numbered(n + 1);
+  if (path.size() + 1 > MAX_PATH) return 0;
+  std::memcpy(out, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+int JCTL_MessageBox(HMODULE resourceModule, UINT captionId, UINT textId, UINT style) {
+  WCHAR caption[kMessageChars + 1] = {}, text[kMessageChars + 1] = {};
+  if (resourceModule) {
+    LoadStringW(resourceModule, captionId, caption, kMessageChars + 1);
+    LoadStringW(resourceModule, textId, text, kMessageChars + 1);
+  }
+  // The rendering module owns no window: the box has no owner.
+  return MessageBoxW(nullptr, text, caption, style);
+}
+
+// ---------------------------------------------------------------------------
+// Job information and the job-monitor hand-off.
+
+namespace {
+
+constexpr char16_t kSystemUser[] = u"SYSTEM";
+
+bool ThreadUser(WCHAR* out) {
+  WCHAR name[64] = {};
+  DWORD size = 64;
+  if (!GetUserNameW(name, &size) || std::u16string_view(name) == kSystemUser) return false;
+  CopyText(out, MONITOR_USER_CHARS + 1, name);
+  return out[0] != 0;
+}
+
+std::string AnsiText(const WCHAR* text, size_t bytes) {
+  std::vector<char> buffer(bytes + 1, 0);
+  if (text && text[0] && !cCom_WideToAnsi(text, buffer.data(), static_cast<int>(bytes + 1))) return {};
+  return buffer.data();
+}
+
+std::u16string ModelName(PDEV* pdev) {
+  if (!pdev->dataReaders[0]) return {};
+  const INT value = JobItem(pdev, 266);
+  const WORD key = static_cast<WORD>(value);
+  WCHAR* text = nullptr;
+  if (DAccess_GetRecordName(static_cast<DFILEREADER*>(pdev->dataReaders[0]),
+                            static_cast<DFILEREADER*>(pdev->dataReaders[1]), 266, &key, &text) != DF_OK ||
+      !text)
+    return {};
+  std::u16string name(text);
+  TZ_FREE(text);
+  return name;
+}
+
+}  // namespace
+
+int JCTL_GetJobUserName(WCHAR* out) {
+  if (!out) return -1;
+  out[0] = 0;
+  // Only the user the printing process runs as owns the job: a machine-wide
+  // default user would name someone else.
+  return ThreadUser(out) ? 0 : -1;
+}
+
+MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* jobId) {
+  if (!pdev || !jobId) return nullptr;
+  jobId[0] = 0;
+  std::u16string port, printerName;
+  DWORD needed = 0;
+  GetPrinterW(pdev->printer, 5, nullptr, 0, &needed);
+  if (needed >= sizeof(PRINTER_INFO_5W)) {
+    std::vector<BYTE> block(needed);
+    if (GetPrinterW(pdev->printer, 5, block.data(), needed, &needed)) {
+      const auto* info = reinterpret_cast<PRINTER_INFO_5W*>(block.data());
+      if (info->pPortName) port = std::u16string(info->pPortName).substr(0, MONITOR_PORT_CHARS);
+      if (info->pPrinterName) printerName = std::u16string(info->pPrinterName).substr(0, MONITOR_PRINTER_CHARS);
+    }
+  }
+  const std::u16string model = ModelName(pdev);
+  if (model.empty()) return nullptr;
+  WCHAR user[MONITOR_USER_CHARS + 1] = {};
+  if (userName && userName[0]) {
+    CopyText(user, MONITOR_USER_CHARS + 1, userName);
+  } else {
+    for (int attempt = 0; attempt < 4 && !ThreadUser(user); ++attempt) Sleep(1);
+  }
+  const std::string portA = AnsiText(port.c_str(), 2 * MONITOR_PORT_CHARS);
+  const std::string docA = AnsiText(pdev->docName, 520);
+  const std::string modelA = AnsiText(model.c_str(), 2 * MONITOR_MODEL_CHARS);
+  const std::string printerA = AnsiText(printerName.c_str(), 2 * MONITOR_PRINTER_CHARS);
+  const std::string userA = AnsiText(user, 2 * MONITOR_USER_CHARS);
+  MONITORJOBINFO info{};
+  info.kind = 0;
+  info.jobFlags = JobItem(pdev, 334) == 1 ? 2 : 0;
+  info.portName = portA.c_str();
+  info.documentName = docA.c_str();
+  info.modelName = modelA.c_str();
+  info.printerName = printerA.c_str();
+  info.userName = userA.c_str();
+  QUAYLIBJOBINFO job{};
+  if (!XJclInfo_ToLibraryJob(&info, &job)) return nullptr;
+  QuaylibDll* connection = nullptr;
+  WCHAR key[MONITOR_JOBID_CHARS + 1] = {};
+  if (QuaylibLoader_StartJob(&connection, key, &job) != 1 || !connection) return nullptr;
+  CopyText(jobId, MONITOR_JOBID_CHARS + 1, key);
+  return reinterpret_cast<MONITORJOBINFO*>(connection);
+}
+
+int JCTL_RegisterMonitorJob(PDEV* pdev, WCHAR* jobId) {
+  if (jobId) jobId[0] = 0;
+  if (!pdev || !jobId) return -1;
+  WCHAR user[MONITOR_USER_CHARS + 1] = {};
+  if (JCTL_GetJobUserName(user) != 0) return -1;
+  if (JobItem(pdev, 1321) != 1 || !QuaylibLoader_IsAvailable()) return -1;
+  // A job registered earlier in this job and not yet sent is released.
+  if (pdev->monitorJob) QuaylibLoader_Close(static_cast<QuaylibDll*>(pdev->monitorJob));
+  pdev->monitorJob = JCTL_CreateMonitorJob(pdev, user, jobId);
+  return pdev->monitorJob ? 0 : -1;
+}
+
+int JCTL_SendMonitorJob(PDEV* pdev) {
+  if (!pdev || !pdev->monitorJob) return 0;
+  if (cCom_IsSaveToFile(pdev) || (cCom_IsPreview(pdev) && g_previewDropped)) return 0;
+  const int sent = QuaylibLoader_SendAndClose(static_cast<QuaylibDll*>(pdev->monitorJob));
+  pdev->monitorJob = nullptr;
+  return sent == 1 ? 0 : -1;
+}
+
+int JCTL_ReleaseMonitorJob(PDEV* pdev) {
+  if (!pdev || !pdev->monitorJob) return 0;
+  const int rc = QuaylibLoader_Close(static_cast<QuaylibDll*>(pdev->monitorJob));
+  pdev->monitorJob = nullptr;
+  return rc == 1 ? 0 : -1;
+}
+
+int JCTL_WritePjlJobHeader(PDEV* pdev) {
+  if (!pdev) return -1;
+  WCHAR id[MONITOR_JOBID_CHARS + 1] = {};
+  char name[2 * MONITOR_JOBID_CHARS + 1] = {};
+  if (JCTL_RegisterMonitorJob(pdev, id) == 0) {
+    char raw[2 * MONITOR_JOBID_CHARS + 1] = {};
+    if (!cCom_WideToAnsi(id, raw, sizeof raw)) raw[0] = 0;
+    XJclInfo_PjlSafeText(raw, name, sizeof name);
+  }
+  Pjl_WriteJobHeader(pdev, name[0] ? name : nullptr);
+  return 0;
+}
+
+int JCTL_WriteJobHeader(PDEV* pdev) {
+  if (!pdev) return 0;
+  const DMITEMDESC* row = nullptr;
+  WORD kind = 0;
+  if (TzDM_FindItem(478, &row, &kind) == 0 && row)
+    CdmDdm_SetItemTyped(&pdev->settings, pdev->printerData, 478, row->presented ? row->presented : row->type,
+                        static_cast<uint64_t>(JobItem(pdev, 8)));
+  if (!cCom_IsPrintDataDeferred(pdev) && cCom_UsesPjlHeader(pdev)) JCTL_WritePjlJobHeader(pdev);
+  return 0;
+}
+
+void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
+
 // Stand-ins until each function is built: nothing asked gives the neutral
 // answer, anything that would reach the output fails.
 #include <algorithm>
@@ -973,34 +1300,13 @@ int JCTL_DeleteFaxFile(PDEV* pdev) {
 #include "Enable.h"
 #include "platform/winmem.h"
 
-int JCTL_DecideSaveTarget(PDEV*) {
-  // Nothing chosen: the save path stays empty, which callers read as refused.
-  g_savePath[0] = 0;
-  return 1;
-}
-int JCTL_SendMonitorJob(PDEV*) { return -1; }
-int JCTL_WriteJobHeader(PDEV*) { return 0; }
 int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
 int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
 int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
 int JCTL_FlushBeforePassThrough(PDEV*) { return 1; }
 int JCTL_PassThroughImage(PDEV*, const BYTE*, const BYTE*, WORD) { return 0xFB; }
 int JCTL_SendPassThroughImage(PDEV*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG) { return -1; }
-int JCTL_RegisterMonitorJob(PDEV*, WCHAR* jobId) { if (jobId) jobId[0] = 0; return -1; }
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
-void JCTL_GetSavePath(WCHAR* destination) {
-  if (!destination) return;
-  size_t n = 0;
-  while (g_savePath[n]) ++n;
-  std::memcpy(destination, g_savePath, (n + 1) * sizeof(WCHAR));
-}
-int JCTL_IsValidFileName(const WCHAR*) { return 0; }
-int JCTL_JoinFolderAndName(const WCHAR*, const WCHAR*, WCHAR*) { return 0; }
-int JCTL_NextNumberedName(const WCHAR*, const WCHAR*, const WCHAR*, WCHAR*) { return 0; }
-int JCTL_MessageBox(HMODULE, UINT, UINT, UINT) { return IDCANCEL; }
-int JCTL_GetJobUserName(WCHAR* out) { if (out) out[0] = 0; return -1; }
-MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV*, const WCHAR*, WCHAR*) { return nullptr; }
-void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
 
 // ---------------------------------------------------------------------------
 // Recorded pages: each physical page a layout cannot put out at once goes

@@ -157,28 +157,43 @@ int JCTL_WriteFaxDestHeader(PDEV* pdev, const BYTE* destination);
 int JCTL_CopyFaxCoverFile(PDEV* pdev);
 int JCTL_SendToFaxDestinations(PDEV* pdev);
 
+// Save to file: the target is decided at the first page; the outcome is
+// the save path (empty when refused) and the job status (-1 refused).
+int JCTL_DecideSaveTarget(PDEV* pdev);
+void JCTL_GetSavePath(WCHAR* destination);
+// The name as the file system stores it (UTF-8) holds none of \ / : * ? " < > |.
+int JCTL_IsValidFileName(const WCHAR* name);
+int JCTL_JoinFolderAndName(const WCHAR* folder, const WCHAR* name, WCHAR* out);
+int JCTL_NextNumberedName(const WCHAR* folder, const WCHAR* name, const WCHAR* extension, WCHAR* out);
+int JCTL_MessageBox(HMODULE resourceModule, UINT captionId, UINT textId, UINT style);
+
+// The job monitor: registered when the PJL header is written, reported
+// sent after the job's output ended well (not saved to a file, not dropped
+// in the preview), else released unsent with the job objects.
+int JCTL_GetJobUserName(WCHAR* out);
+MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* jobId);
+int JCTL_RegisterMonitorJob(PDEV* pdev, WCHAR* jobId);
+int JCTL_SendMonitorJob(PDEV* pdev);
+int JCTL_ReleaseMonitorJob(PDEV* pdev);
+// Registers the job and writes the PJL job header with its identifier.
+int JCTL_WritePjlJobHeader(PDEV* pdev);
+// The first page's step: item 478 takes the page's paper, and the header is
+// written here unless the page data goes through the print-data file.
+int JCTL_WriteJobHeader(PDEV* pdev);
+void JCTL_SetPreviewDropped(BOOL flag);
+
+void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags);
+LONG JCTL_GetJobStatus();
+void JCTL_SetJobStatus(LONG value);
+void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level);
+
 // Not built yet: each answers as with nothing asked of it, and fails
 // where it would have to produce output.
-int JCTL_DecideSaveTarget(PDEV* pdev);
-int JCTL_SendMonitorJob(PDEV* pdev);
-int JCTL_WriteJobHeader(PDEV* pdev);
 int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code);
 int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
 int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
 int JCTL_FlushBeforePassThrough(PDEV* pdev);
 int JCTL_PassThroughImage(PDEV* pdev, const BYTE* escapeRecord, const BYTE* imagePart, WORD firstWord);
 int JCTL_SendPassThroughImage(PDEV* pdev, const BYTE* imageHeader, const BYTE* bitmapHeader, const BYTE* bits, LONG imageNumber, LONG rotation);
-int JCTL_RegisterMonitorJob(PDEV* pdev, WCHAR* jobId);
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side);
-void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags);
-LONG JCTL_GetJobStatus();
-void JCTL_SetJobStatus(LONG value);
-void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level);
-void JCTL_GetSavePath(WCHAR* destination);
-int JCTL_IsValidFileName(const WCHAR* name);
-int JCTL_JoinFolderAndName(const WCHAR* folder, const WCHAR* name, WCHAR* out);
-int JCTL_NextNumberedName(const WCHAR* folder, const WCHAR* name, const WCHAR* extension, WCHAR* out);
-int JCTL_MessageBox(HMODULE resourceModule, UINT captionId, UINT textId, UINT style);
-int JCTL_GetJobUserName(WCHAR* out);
-MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* jobId);
-void JCTL_SetPreviewDropped(BOOL flag);
+

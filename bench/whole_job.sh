@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Whole-job benchmark: a generated A0 page (841 x 1189 mm, 600 dpi) of about
+# 500 stroked shapes and 200 lines of 10-point text, printed by pelprint
+# through the driver to a FILE: printer (TIFF pages behind a PJL header, one
+# Group 4 page), against Ghostscript's tiffg4 device on the PostScript twin.
+# Median of 5 wall times (hyperfine) and peak memory (/usr/bin/time), as
+# ratios ours / Ghostscript, at the computed band height and with BAND_HI 1000.
+#
+#   bash bench/whole_job.sh [BUILD_FOLDER]    (default: build, a Release build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+bin=$build/bin
+for tool in hyperfine gs /usr/bin/time /usr/bin/python3; do
+  command -v "$tool" > /dev/null || { echo "whole_job: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/pel-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export PEL_ROOT=$work/root TMPDIR=$work/tmp
+mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver"
+
+# The page.
+/usr/bin/python3 - "$work/a0.pgs" << 'EOF'
+import random, sys
+r = random.Random(28)
+W, H = 841, 1189
+out = ["paper %d %d" % (W, H), 'startdoc "A0 benchmark"', "startpage", "brush null"]
+styles = ["solid", "solid", "dash", "dot", "dashdot"]
+def pen():
+    out.append("pen %s %.2f 0 0 0" % (r.choice(styles), r.uniform(0.1, 1.0)))
+def pt():
+    return r.uniform(10, W - 10), r.uniform(10, H - 200)
+for i in range(500):
+    kind = i % 4
+    pen() if kind != 3 else out.append("pen dash %.2f 0 0 0" % r.uniform(0.1, 1.0))
+    x, y = pt()
+    w, h = r.uniform(5, 80), r.uniform(5, 80)
+    x, y = min(x, W - 10 - w), min(y, H - 200 - h)
+    if kind == 0:
+        out.append("rectangle %.1f %.1f %.1f %.1f" % (x, y, x + w, y + h))
+    elif kind == 1:
+        # An ellipse of four Bézier quarters.
+        cx, cy, a, b, k = x + w / 2, y + h / 2, w / 2, h / 2, 0.5523
+        out.append("polybezier %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f"
+                   "  %.1f %.1f %.1f %.1f %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f" % (
+                       cx + a, cy, cx + a, cy + k * b, cx + k * a, cy + b, cx, cy + b,
+                       cx - k * a, cy + b, cx - a, cy + k * b, cx - a, cy,
+                       cx - a, cy - k * b, cx - k * a, cy - b, cx, cy - b,
+                       cx + k * a, cy - b, cx + a, cy - k * b, cx + a, cy))
+    else:
+        pts = []
+        for _ in range(r.randint(3, 8)):
+            pts += [min(max(x + r.uniform(-40, 40), 5), W - 5), min(max(y + r.uniform(-40, 40), 5), H - 5)]
+        out.append("polyline " + " ".join("%.1f" % v for v in pts))
+out.append("textcolor 0 0 0")
+out.append('font "DejaVu Sans" 3.53')
+for line in range(200):
+    out.append('text %d %.1f "Line %03d of the benchmark page: the quick brown fox jumps over the lazy dog"'
+               % (20 + (line // 100) * 410, H - 190 + (line % 100) * 1.8, line))
+out += ["endpage", "enddoc"]
+open(sys.argv[1], "w").write("\n".join(out) + "\n")
+EOF
+"$bin/pelprint" --to-ps "$work/a0.ps" "$work/a0.pgs"
+
+# A printer of the fixture model taking a PJL header, on FILE:.
+/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
+/usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
+for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do cp "$bin/$lib.so" "$work/driver/"; done
+cp "$bin/pelrender.res" "$work/driver/"
+: > "$work/driver/pelrender.dll"
+: > "$work/driver/pelui.dll"
+"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
+"$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE:
+"$bin/peldevmode" "PEL Bench" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE: --devmode "$work/devmode.bin"
+
+# A0 as a custom size in tenths of a millimetre, 600 dpi; 12379 the
+# user's band limit.
+sets="--set 8=256 --set 10=8410 --set 9=11890 --set 20=600 --set 21=600"
+ini=$TMPDIR/pel-$(id -u)/VELLGDI/Vellgdi.ini
+ours() { echo "$bin/pelprint --printer 'PEL Bench' --output $work/a0.prn $sets --set 12379=$1 $work/a0.pgs"; }
+peer="gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/a0.ps"
+
+median() {  # command -> median wall seconds of 5 runs
+  hyperfine --style none --runs "${PEL_BENCH_RUNS:-5}" --warmup 1 --export-json "$work/h.json" "$1" > /dev/null
+  /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json"
+}
+peak() {  # command -> peak resident kilobytes
+  /usr/bin/time -f %M -o "$work/m.txt" bash -c "$1" > /dev/null
+  tail -1 "$work/m.txt"
+}
+
+eval "$(ours 0)"
+grep -aq "@PJL ENTER LANGUAGE" "$work/a0.prn" || { echo "whole_job: no PJL page in the output" >&2; exit 1; }
+gs_time=$(median "$peer")
+gs_mem=$(peak "$peer")
+for mode in computed 1000; do
+  if [ "$mode" = 1000 ]; then
+    mkdir -p "$(dirname "$ini")"
+    printf '[RM_SECTION]\nBAND_HI=1000\n' > "$ini"
+    flag=1
+  else
+    flag=0
+  fi
+  t=$(median "$(ours $flag)")
+  m=$(peak "$(ours $flag)")
+  /usr/bin/python3 -c 'import sys; t, gt, m, gm, mode = sys.argv[1:]
+print("band height %-8s wall %.2f s (gs %.2f s, ratio %.2f)  peak %d kB (gs %d kB, ratio %.2f)" % (
+    mode, float(t), float(gt), float(t) / float(gt), int(m), int(gm), int(m) / int(gm)))' \
+    "$t" "$gs_time" "$m" "$gs_mem" "$mode"
+done
+echo "bar: wall ratio at the computed band height <= 1; peak memory ratio with BAND_HI 1000 <= 1.5"

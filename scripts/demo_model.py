@@ -1,0 +1,29 @@
+#!/usr/bin/python3
+"""The fixture model of the driver tests as the demo and the whole-job
+benchmark print on it: a device that takes a PJL job header (printer-data
+item 4616), and defaults for what the fixture leaves without one (portrait,
+one side, one page a sheet, 100 % scales).
+
+    demo_model.py FIXTURE.json OUT.json
+"""
+import json
+import sys
+
+model = json.load(open(sys.argv[1]))
+choices = model["records"]["14"]
+items = model["records"]["4"]
+# item: (value type, value) of its one choice, the default.
+defaults = {
+    4616: (1, 1),          # PJL header device
+    7: (2, "0100"),        # dmOrientation portrait
+    16: (2, "0100"),       # dmDuplex simplex
+    295: (8, "01"),        # pages per sheet
+    263: (3, "e803"),      # scale, per mille
+    480: (3, "e803"),      # second scale, per mille
+}
+for item, (kind, value) in defaults.items():
+    choices.append({"id": len(choices) + 1, "name": "Demo %d" % item, "linkedKind": 0, "linkedId": 0,
+                    "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
+    items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
+                  "choices": [len(choices)], "a": [], "b": [], "link": 0})
+json.dump(model, open(sys.argv[2], "w"))

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The main job: examples/demo.pgs printed through the printer driver to a
+# printer on a raw TCP port, played by socat on a free loopback port. Then
+# the PJL job header the printer got (the text before the first ENTER
+# LANGUAGE) and tiffinfo of each TIFF page cut from the received bytes.
+#
+#   bash scripts/print-demo.sh [BUILD_FOLDER]    (default: build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+bin=$build/bin
+for tool in socat ss tiffinfo /usr/bin/python3; do
+  command -v "$tool" > /dev/null || { echo "print-demo: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pel-demo-XXXXXX")
+listener=
+cleanup() {
+  [ -n "$listener" ] && kill "$listener" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A spool root and a temporary folder of the demo's own.
+export PEL_ROOT=$work/root TMPDIR=$work/tmp
+mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver" "$work/out"
+
+# The driver folder: the fixture model's data file, here taking a PJL job
+# header (printer-data item 4616 on), the rendering module with its string
+# table, the settings access library and the TIFF libraries it loads.
+/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
+/usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
+for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+  cp "$bin/$lib.so" "$work/driver/"
+done
+cp "$bin/pelrender.res" "$work/driver/"
+: > "$work/driver/pelrender.dll"
+: > "$work/driver/pelui.dll"
+
+# The printer: socat on a free loopback port keeps what it is sent.
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+received=$work/out/received.prn
+socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
+listener=$!
+for _ in $(seq 50); do
+  ss -ltnH "sport = :$port" | grep -q . && break
+  sleep 0.1
+done
+
+"$bin/pelspool" add-port DEMO_PORT "127.0.0.1:$port" --timeout 20
+"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
+"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT
+# The job's device mode, as the user interface would leave it, stored with the printer.
+"$bin/peldevmode" "PEL Demo" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT --devmode "$work/devmode.bin"
+"$bin/pelprint" --printer "PEL Demo" "$here/examples/demo.pgs"
+wait "$listener" || true
+listener=
+
+echo "== PJL job header"
+/usr/bin/python3 - "$received" "$work/out" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+first = data.find(b"@PJL ENTER LANGUAGE")
+if first >= 0:
+    sys.stdout.write(data[:first].decode("latin-1").replace("\x1b", "<ESC>"))
+    # Each page: its language line, the TIFF data, a line feed and a universal exit.
+    pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+else:
+    # No PJL text came: the pages are TIFF files one after the other.
+    print("(no PJL text in what the printer got)")
+    starts = [m.start() for m in re.finditer(rb"II\*\0", data)]
+    pages = [data[a:b] for a, b in zip(starts, starts[1:] + [len(data)])]
+if not pages:
+    sys.exit("print-demo: the printer got no page (%d bytes)" % len(data))
+for n, page in enumerate(pages, 1):
+    if page.startswith((b"II*\0", b"MM\0*")):
+        open("%s/page%d.tif" % (sys.argv[2], n), "wb").write(page)
+print("== %d pages, %d bytes in all" % (len(pages), len(data)))
+EOF
+for page in "$work"/out/page*.tif; do
+  [ -e "$page" ] || continue
+  echo "== $(basename "$page")"
+  tiffinfo "$page"
+done
