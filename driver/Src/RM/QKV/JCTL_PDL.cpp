@@ -36,6 +36,7 @@
 #include "DAccess.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
+#include "ESCAPE.h"
 #include "pesc_PDL.h"
 #include "platform/winsysinfo.h"
 
@@ -809,6 +810,7 @@ int JCTL_AbortJob(PDEV* pdev) {
 int JCTL_FreeJobObjects(PDEV* pdev) {
   if (!pdev) return -1;
   int rc = 0;
+  Escape_FreeJobInfo(pdev);
   if (pdev->colorConv) {
     auto* conv = static_cast<COLORCONV*>(pdev->colorConv);
     rc |= ColorCnv_Destroy(&conv);
@@ -983,9 +985,6 @@ int JCTL_WriteJobHeader(PDEV*) { return 0; }
 int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
 int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
 int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
-int JCTL_FlushBeforePassThrough(PDEV*) { return 1; }
-int JCTL_PassThroughImage(PDEV*, const BYTE*, const BYTE*, WORD) { return 0xFB; }
-int JCTL_SendPassThroughImage(PDEV*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG) { return -1; }
 int JCTL_RegisterMonitorJob(PDEV*, WCHAR* jobId) { if (jobId) jobId[0] = 0; return -1; }
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
 void JCTL_GetSavePath(WCHAR* destination) {
