@@ -369,6 +369,8 @@ int JCTL_PassThroughImage(PDEV* pdev, const BYTE* record, DWORD recordSize, cons
   const BYTE* bitmapHeader = record + h.bitmapHeaderOffset;
   BITMAPINFOHEADER bmi;
   std::memcpy(&bmi, bitmapHeader, sizeof bmi);
+  if (!Within(uint64_t{h.bitmapHeaderOffset} + kBitmapHeaderBytes, uint64_t{PaletteEntries(bmi)} * 4, recordSize))
+    return -1;
   if (h.zero1 || h.zero2 || h.width != bmi.biWidth || h.height != bmi.biHeight) return 0xFB;
   if (r.rotation != 0 && r.rotation != 90 && r.rotation != 180 && r.rotation != 270) return 0xFB;
   if (bmi.biCompression != kCompressionJpeg && bmi.biCompression != kCompressionPng) return -1;
