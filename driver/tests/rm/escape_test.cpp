@@ -190,12 +190,13 @@ TEST(Escape, TableThroughTheStandIn) {
   EXPECT_EQ(settings, std::vector<BYTE>(sizeof(JOBSETTINGS) - 1, 0xEE));
 
   // Fax mode and sheet count with short outputs.
-  for (ULONG code : {ESC_GET_FAX_MODE, ESC_GET_SHEET_COUNT}) {
+  // The fixture model is a fax model (table 23).
+  for (const auto& [code, value] : {std::pair<ULONG, DWORD>{ESC_GET_FAX_MODE, 1}, {ESC_GET_SHEET_COUNT, 0}}) {
     std::vector<BYTE> shortOut(3, 0xEE), word(4, 0xEE);
     EXPECT_EQ(e.esc(code, nullptr, &shortOut), 0) << std::hex << code;
     EXPECT_EQ(shortOut, std::vector<BYTE>(3, 0xEE));
     EXPECT_EQ(e.esc(code, nullptr, &word), 1) << std::hex << code;
-    EXPECT_EQ(ReadU32(word), 0u);
+    EXPECT_EQ(ReadU32(word), value) << std::hex << code;
   }
 
   // The brackets need a page.
@@ -231,17 +232,23 @@ TEST(Escape, CopyCountByTheModelsLimit) {
   EscapePrinter e;
   ASSERT_TRUE(e.p.ok());
   struct Case {
-    int limit;
     DWORD requested, stored;
-  } cases[] = {{99, 0, 1}, {99, 150, 99}, {99, 42, 42}, {0, 0, 1}, {0, 150, 150}, {0, 5000, 5000}};
-  for (const Case& c : cases) {
+  };
+  const struct {
+    int limit;
+    std::vector<Case> cases;
+  } limits[] = {{99, {{0, 1}, {150, 99}, {42, 42}}}, {0, {{0, 1}, {150, 150}, {5000, 5000}}}};
+  for (const auto& l : limits) {
     e.close();
-    ASSERT_TRUE(e.setCopyLimit(c.limit));
+    ASSERT_TRUE(e.setCopyLimit(l.limit));
     e.open();
     ASSERT_NE(e.dc, nullptr);
-    std::vector<BYTE> in = U32(c.requested), out(4);
-    EXPECT_EQ(e.esc(SETCOPYCOUNT, &in, &out), 1);
-    EXPECT_EQ(ReadU32(out), c.stored) << c.limit << " " << c.requested;
+    for (const Case& c : l.cases) {
+      std::vector<BYTE> in = U32(c.requested), out(4);
+      EXPECT_EQ(e.esc(SETCOPYCOUNT, &in, &out), 1);
+      EXPECT_EQ(ReadU32(out), c.stored) << l.limit << " " << c.requested;
+    }
+    std::vector<BYTE> out(4);
     EXPECT_EQ(e.esc(SETCOPYCOUNT, nullptr, &out), -1);
   }
 }
@@ -328,9 +335,12 @@ TEST(Escape, SheetLayoutInAJob) {
   EXPECT_EQ(l.pageAnnotation, 0);
   EXPECT_EQ(l.sheetEnds, 0);
   EXPECT_EQ(l.labelValue, 0);
-  EXPECT_EQ(l.sheetWidth, 4961.0f);
-  EXPECT_EQ(l.sheetHeight, 7016.0f);
-  EXPECT_EQ(l.areaRight, 4961.0f);
+  // A4 at 600 dpi through the form unit is 4960 x 7015 pixels; two pages
+  // a sheet put the sheet on its side.
+  EXPECT_EQ(l.areaRight, 4960.0f);
+  EXPECT_EQ(l.areaBottom, 7015.0f);
+  EXPECT_EQ(l.sheetWidth, 7015.0f);
+  EXPECT_EQ(l.sheetHeight, 4960.0f);
   l = layout(1);
   EXPECT_EQ(l.sheetEnds, 0) << "P = 0 is a multiple of N = 2";
   std::vector<BYTE> out43(43, 0xEE), end = U32(1);
