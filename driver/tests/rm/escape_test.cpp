@@ -624,6 +624,22 @@ TEST(Escape, SheetLayoutCounts) {
   EXPECT_EQ(d.esc(ESC_GET_SHEET_LAYOUT, nullptr, &out), -1) << "no pages per sheet";
 }
 
+// A stamp offset of any size but 8 bytes leaves the record as it was; an
+// 8-byte one on a record without a virtual printer fails at its first step.
+TEST(Escape, StampOffsetSizes) {
+  EscDevice d;
+  d.pdev->jobState = JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE | JCTL_PHYSICAL_PAGE;
+  std::vector<BYTE> before(sizeof(PDEV));
+  std::memcpy(before.data(), d.pdev.get(), sizeof(PDEV));
+  for (size_t size : {0, 4, 7, 9, 16}) {
+    std::vector<BYTE> in(size, 0x11);
+    EXPECT_EQ(d.esc(ESC_SET_STAMP_OFFSET, &in, nullptr), 1) << size;
+    EXPECT_EQ(std::memcmp(before.data(), d.pdev.get(), sizeof(PDEV)), 0) << size;
+  }
+  std::vector<BYTE> eight(8, 0x11);
+  EXPECT_EQ(d.esc(ESC_SET_STAMP_OFFSET, &eight, nullptr), -1);
+}
+
 // Records that do not locate their parts inside themselves.
 TEST(PassThroughEscape, PartsOutsideTheRecord) {
   const auto withPart = [](DWORD offset) {
