@@ -4,7 +4,6 @@
 #include "DrvEntries.h"
 
 #include "Ctrl_Bnd.h"
-#include "ESCAPE.h"
 #include "Enable.h"
 #include "platform/winerror.h"
 
@@ -27,11 +26,6 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
   if (!Enable_IsValidPdev(pdev)) return FALSE;
   if (!pptl || (pdev->ddiFlags & DDI_DOC_FAILED)) return FALSE;
   return CtrlBnd_NextBand(pdev, pptl);
-}
-
-ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-  Enable_IsValidPdev(pdev_of(pso));
-  return 0;
 }
 
 PVOID DrvQueryFont(DHPDEV, uintptr_t, ULONG, uintptr_t*) { return nullptr; }

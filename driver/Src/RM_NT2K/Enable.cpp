@@ -15,6 +15,7 @@
 #include "DAccess.h"
 #include "DRAWDDD.h"
 #include "DrvEntries.h"
+#include "ESCAPE.h"
 #include "JCTL_PDL.h"
 #include "JOBDATA.h"
 #include "JOBOUTP.h"
@@ -384,6 +385,7 @@ LONG Enable_GetDeviceCount() { return g_deviceCount; }
 
 void Enable_FreePdev(PDEV* pdev) {
   if (!pdev) return;
+  Escape_FreeJobInfo(pdev);
   if (pdev->fontSubstitutes) TZ_FREE(pdev->fontSubstitutes);
   if (pdev->printerData) TZ_FREE(pdev->printerData);
   if (pdev->dataReaders[0]) {

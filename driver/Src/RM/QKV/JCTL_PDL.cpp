@@ -40,6 +40,7 @@
 #include "XJCLINFO.h"
 #include "platform/winmsgbox.h"
 #include "TzDmItem.h"
+#include "ESCAPE.h"
 #include "pesc_PDL.h"
 #include "platform/winsysinfo.h"
 
@@ -815,6 +816,7 @@ int JCTL_FreeJobObjects(PDEV* pdev) {
   int rc = 0;
   // A registered job that was not reported sent is released unsent.
   JCTL_ReleaseMonitorJob(pdev);
+  Escape_FreeJobInfo(pdev);
   if (pdev->colorConv) {
     auto* conv = static_cast<COLORCONV*>(pdev->colorConv);
     rc |= ColorCnv_Destroy(&conv);
@@ -1303,9 +1305,6 @@ void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
 int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
 int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
 int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
-int JCTL_FlushBeforePassThrough(PDEV*) { return 1; }
-int JCTL_PassThroughImage(PDEV*, const BYTE*, const BYTE*, WORD) { return 0xFB; }
-int JCTL_SendPassThroughImage(PDEV*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG) { return -1; }
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
 
 // ---------------------------------------------------------------------------

@@ -192,8 +192,5 @@ void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level);
 int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code);
 int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
 int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
-int JCTL_FlushBeforePassThrough(PDEV* pdev);
-int JCTL_PassThroughImage(PDEV* pdev, const BYTE* escapeRecord, const BYTE* imagePart, WORD firstWord);
-int JCTL_SendPassThroughImage(PDEV* pdev, const BYTE* imageHeader, const BYTE* bitmapHeader, const BYTE* bits, LONG imageNumber, LONG rotation);
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side);
 

@@ -77,3 +77,64 @@ struct PDEV;
 int JCTL_InitPassThru(PDEV* pdev);
 // 0 and the entry (when asked) for a capability the model has, else -1.
 int JCTL_FindCapability(PDEV* pdev, WORD capability, PASSTHRUCAP* entry);
+
+// The image pass-through record of escape 0x1072 (offsets from its start):
+//   0 u32 record size (0: the input size; 1 to 3 are not image records)
+//   4 u32 check only when nonzero
+//   8 u32 offset of the image part
+//  12 u32 total image size, 16 u32 offset of this chunk, 20 u32 its length
+//  24 u16 image number (0 in the first chunk), 26 u16 rotation
+//  28 u32 offset of a clip rectangle (RECTL), 0 none
+// The image part: u32 reserved, then the image header.
+#pragma pack(push, 1)
+struct PASSTHRURECORD {
+  DWORD size;
+  DWORD checkOnly;
+  DWORD partOffset;
+  DWORD totalSize;
+  DWORD chunkOffset;
+  DWORD chunkLength;
+  WORD imageNumber;
+  WORD rotation;
+  DWORD clipOffset;
+};
+#pragma pack(pop)
+static_assert(sizeof(PASSTHRURECORD) == 32, "pass-through record header is 32 bytes");
+
+// Offsets of the bits and of the BITMAPINFOHEADER count from the record's
+// start; the bits of this chunk are chunkLength bytes.
+struct PASSTHRUIMAGEHEADER {
+  LONG x;
+  LONG y;
+  LONG baseWidth;
+  LONG baseHeight;
+  LONG zero1;
+  LONG zero2;
+  LONG width;
+  LONG height;
+  DWORD bitsOffset;
+  DWORD bitmapHeaderOffset;
+  DWORD rop;
+};
+static_assert(sizeof(PASSTHRUIMAGEHEADER) == 44, "image header is 44 bytes");
+constexpr DWORD PASSTHRU_PART_BYTES = 4 + sizeof(PASSTHRUIMAGEHEADER);
+
+// The escape handlers; query is set for QUERYESCSUPPORT. Results as the
+// application gets them: positive success, 0 nothing done, -1 bad
+// arguments, -2 control code not handled, -3 code or capability not
+// handled, -4 bad size or sequence, -5 bad value, -6 not allowed now.
+LONG PassThru_Control(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void* out, BOOL query);
+LONG PassThru_Image(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void* out, BOOL query);
+LONG PassThru_ForceColour(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void* out, BOOL query);
+LONG PassThru_Override(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void* out, BOOL query);
+// One chunk of an image in pieces: the image number, or 0 when the chunk
+// does not follow the one before.
+LONG PassThru_NextChunk(PASSTHRUSTATE* state, DWORD total, DWORD offset, DWORD length, WORD number);
+
+// 1, or -1 when the pending images cannot be flushed.
+int JCTL_FlushBeforePassThrough(PDEV* pdev);
+// One image of a record whose parts all lie within its recordSize bytes:
+// 0 done, 0xFB refused, -1 error.
+int JCTL_PassThroughImage(PDEV* pdev, const BYTE* record, DWORD recordSize, const BYTE* imagePart);
+int JCTL_SendPassThroughImage(PDEV* pdev, const BYTE* imageHeader, const BYTE* bitmapHeader, const BYTE* bits,
+                              LONG imageNumber, LONG rotation);
