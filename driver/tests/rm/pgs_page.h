@@ -59,7 +59,7 @@ struct PgsPage {
 struct PgsOutput {
   std::vector<PgsPage> pages;
   int offsetX = 0, offsetY = 0;  // the printable area's corner on the paper, pixels
-  // Files in the work folder once the job has ended.
+  // Files the job left in the work folder (those there before it aside).
   std::vector<std::string> leftInWork;
 };
 
