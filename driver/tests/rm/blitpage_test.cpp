@@ -356,8 +356,8 @@ bool Checker(int x, int y) { return ((x / 6) + (y / 5)) % 2 == 0; }
 // Blits the scripts cannot say, drawn by calls on the stand-in's DC: a
 // do-nothing rop4 0xAAAA over black leaves it; 1-bit DIBs with {black,
 // white} and {white, black} tables put the same picture; a 24-bit DIB with
-// SRCAND inks its black pixels only; 0xF0F0 with a pattern brush and a
-// masked rop4 reach the engine's EngBitBlt.
+// SRCAND inks its black pixels only; 0xF0F0 with a monochrome or a colour
+// pattern brush and a masked rop4 reach the engine's EngBitBlt.
 TEST(BlitCalls, RopsTablesAndEngineHandOff) {
   PgsPrinter printer;
   ASSERT_TRUE(printer.ok());
@@ -390,6 +390,15 @@ TEST(BlitCalls, RopsTablesAndEngineHandOff) {
         HBRUSH brush = CreatePatternBrush(bits);
         HGDIOBJ old = SelectObject(dc, brush);
         bool done = PatBlt(dc, 20, 20, 64, 64, PATCOPY);
+        // A colour pattern brush: black and red columns.
+        void* pixels = nullptr;
+        const TestDib tile = MakeDib(8, 8, 24, {}, [](int x, int) { return x < 4; }, RGB(0, 0, 0), RGB(255, 0, 0));
+        HBITMAP colour = CreateDIBSection(dc, tile.bmi(), DIB_RGB_COLORS, &pixels, nullptr, 0);
+        if (colour && pixels) std::memcpy(pixels, tile.bits.data(), tile.bits.size());
+        HBRUSH colourBrush = colour ? CreatePatternBrush(colour) : nullptr;
+        SelectObject(dc, colourBrush);
+        done = colourBrush && PatBlt(dc, 200, 20, 64, 64, PATCOPY) && done;
+        SelectObject(dc, brush);
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP source = CreateBitmap(8, 8, 1, 1, pattern);
         HGDIOBJ oldSource = SelectObject(memory, source);
@@ -398,7 +407,9 @@ TEST(BlitCalls, RopsTablesAndEngineHandOff) {
         SelectObject(memory, oldSource);
         DeleteDC(memory);
         SelectObject(dc, old);
-        for (HGDIOBJ o : {HGDIOBJ(brush), HGDIOBJ(bits), HGDIOBJ(source), HGDIOBJ(mask)}) DeleteObject(o);
+        for (HGDIOBJ o : {HGDIOBJ(brush), HGDIOBJ(bits), HGDIOBJ(source), HGDIOBJ(mask), HGDIOBJ(colourBrush),
+                          HGDIOBJ(colour)})
+          if (o) DeleteObject(o);
         return done;
       },
       &out, &error);
@@ -417,13 +428,20 @@ TEST(BlitCalls, RopsTablesAndEngineHandOff) {
       wrong += page.at(180 + x, 100 + y) != ink;
     }
   EXPECT_EQ(wrong, 0);
-  bool pattern0F0 = false, masked = false;
+  // The engine paints the pattern brush it was handed back: half ink.
+  EXPECT_NEAR(pgs_pages::ink_share(out.pages[1].black, Box{20, 20, 84, 84}), 0.5, 0.01);
+  EXPECT_EQ(pgs_pages::ink_share(out.pages[1].black, Box{0, 0, 20, 20}), 0.0);
+  // The colour pattern: its black columns inked, every 8 pixels.
+  EXPECT_EQ(pgs_pages::ink_share(out.pages[1].black, Box{200, 20, 204, 84}), 1.0);
+  EXPECT_EQ(pgs_pages::ink_share(out.pages[1].black, Box{208, 20, 212, 84}), 1.0);
+  int pattern0F0 = 0;
+  bool masked = false;
   for (const std::string& line : pel::gdi::trace_lines()) {
     if (line.rfind("EngBitBlt ", 0) != 0) continue;
-    if (line.size() > 7 && line.substr(line.size() - 7) == " 0xF0F0") pattern0F0 = true;
+    if (line.size() > 7 && line.substr(line.size() - 7) == " 0xF0F0") ++pattern0F0;
     if (line.size() > 7 && line.substr(line.size() - 7) == " 0xCCAA") masked = true;
   }
-  EXPECT_TRUE(pattern0F0);
+  EXPECT_EQ(pattern0F0, 2) << "both pattern brushes";
   EXPECT_TRUE(masked);
 }
 

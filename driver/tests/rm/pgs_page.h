@@ -20,7 +20,9 @@
 // libraries come from the build (see tiffbridge_test.cpp).
 //
 // Page pixels are the printable area's: the twin's pixel (x, y) is the
-// page's (x - offsetX, y - offsetY); ghostscript() cuts its pages so.
+// page's (x - offsetX, y - offsetY); ghostscript() cuts its pages so. The
+// page is the printer's form (A4 for the fixture), whatever the script's
+// paper, which sizes only the twin: draw within both.
 #pragma once
 #include <functional>
 #include <string>

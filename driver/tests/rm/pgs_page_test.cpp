@@ -207,9 +207,7 @@ std::vector<BYTE> PgsPrinter::devmode(double paperWidth, double paperHeight, con
   if (!ok) return {};
   auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
   d->dmPrintQuality = d->dmYResolution = SHORT(job.dpi);
-  // The size, not the default's form name, picks the paper.
-  d->dmFields &= ~DWORD(DM_FORMNAME);
-  std::fill(std::begin(d->dmFormName), std::end(d->dmFormName), 0);
+  // As the player asks; the default's form name still picks the form.
   d->dmPaperWidth = SHORT(std::lround(std::min(paperWidth, 3000.0) * 10));
   d->dmPaperLength = SHORT(std::lround(std::min(paperHeight, 3000.0) * 10));
   d->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_PRINTQUALITY | DM_YRESOLUTION | DM_PAPERWIDTH |
