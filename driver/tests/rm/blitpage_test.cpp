@@ -446,8 +446,9 @@ TEST(BlitCalls, RopsTablesAndEngineHandOff) {
 }
 
 // 0xB8B8 with a red brush and a 1-bit source on two planes: the brush
-// lands where the source is black, all of it on the colour plane.
-TEST(BlitCalls, RedBrushThroughSourceGoesToTheColourPlane) {
+// lands where the source is black, all of it on the colour plane. On a
+// second page a gray 24-bit image with SRCAND puts only the black plane.
+TEST(BlitCalls, TwoPlanesRedBrushThroughSourceAndGrayAnd) {
   PgsPrinter printer;
   ASSERT_TRUE(printer.ok());
   const int w = 64, h = 40;
@@ -457,9 +458,12 @@ TEST(BlitCalls, RedBrushThroughSourceGoesToTheColourPlane) {
   job.dpi = 400;
   PgsOutput out;
   std::string error;
+  const TestDib gray = MakeDib(w, h, 24, {}, Checker, RGB(40, 40, 40), RGB(255, 255, 255));
   ASSERT_TRUE(printer.printCalls(
-      40, 30, 1, job,
-      [&](HDC dc, int) {
+      40, 30, 2, job,
+      [&](HDC dc, int index) {
+        if (index == 1)
+          return StretchDIBits(dc, 30, 30, w, h, 0, 0, w, h, gray.bits.data(), gray.bmi(), DIB_RGB_COLORS, SRCAND) > 0;
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
         HGDIOBJ old = SelectObject(dc, red);
         const bool done = StretchDIBits(dc, 30, 30, w, h, 0, 0, w, h, source.bits.data(), source.bmi(),
@@ -470,9 +474,12 @@ TEST(BlitCalls, RedBrushThroughSourceGoesToTheColourPlane) {
       },
       &out, &error))
       << error;
-  ASSERT_EQ(out.pages.size(), 1u);
+  ASSERT_EQ(out.pages.size(), 2u);
   const PgsPage& page = out.pages[0];
   EXPECT_EQ(page.black.inked(), 0);
+  EXPECT_EQ(out.pages[1].color.inked(), 0);
+  EXPECT_GT(out.pages[1].black.inked(), 0);
+  EXPECT_EQ(pgs_pages::ink_share(out.pages[1].black, Box{0, 0, out.pages[1].black.width, 30}), 0.0);
   long wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) wrong += page.color.at(30 + x, 30 + y) != int(Checker(x, y));
