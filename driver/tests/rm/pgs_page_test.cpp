@@ -188,12 +188,10 @@ PgsPrinter::PgsPrinter() {
   ok_ = true;
 }
 
+// The forwarder stays bound: every binding names this program's entries,
+// and another page printer may still be using it.
 PgsPrinter::~PgsPrinter() {
-  if (!forward_) return;
-  if (auto bind = reinterpret_cast<void (*)(PFN_DrvEnableDriver, PFN_DrvDisableDriver)>(
-          GetProcAddress(forward_, "DrvForward_Bind")))
-    bind(nullptr, nullptr);
-  FreeLibrary(forward_);
+  if (forward_) FreeLibrary(forward_);
 }
 
 std::vector<BYTE> PgsPrinter::devmode(double paperWidth, double paperHeight, const PgsJob& job) const {
