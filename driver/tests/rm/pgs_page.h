@@ -20,7 +20,9 @@
 // libraries come from the build (see tiffbridge_test.cpp).
 //
 // Page pixels are the printable area's: the twin's pixel (x, y) is the
-// page's (x - offsetX, y - offsetY); ghostscript() cuts its pages so.
+// page's (x - offsetX, y - offsetY); ghostscript() cuts its pages so. The
+// page is the printer's form (A4 for the fixture), whatever the script's
+// paper, which sizes only the twin: draw within both.
 #pragma once
 #include <functional>
 #include <string>
@@ -59,7 +61,7 @@ struct PgsPage {
 struct PgsOutput {
   std::vector<PgsPage> pages;
   int offsetX = 0, offsetY = 0;  // the printable area's corner on the paper, pixels
-  // Files in the work folder once the job has ended.
+  // Files the job left in the work folder (those there before it aside).
   std::vector<std::string> leftInWork;
 };
 

@@ -7,6 +7,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,14 @@ PgsPrinter::PgsPrinter() {
   const fs::path module = fs::path(driverPath_).replace_extension(".so");
   fs::remove(module, ec);
   if (symlink(PEL_DRV_FORWARD, module.c_str()) != 0) return;
+  // The libraries the driver loads from its own folder: the one the
+  // spooler copied, and the one this program's copy names its own.
+  for (const fs::path& folder : {module.parent_path(), fs::path(printer_.data().dir())})
+    for (const char* lib : {"pelmono.so", "peltifffile.so", "peltiffedit.so", "pelmultitiff.so"}) {
+      const fs::path link = folder / lib;
+      fs::remove(link, ec);
+      if (symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), link.c_str()) != 0) return;
+    }
   forward_ = LoadLibraryA(driverPath_.c_str());
   auto bind = forward_ ? reinterpret_cast<void (*)(PFN_DrvEnableDriver, PFN_DrvDisableDriver)>(
                              GetProcAddress(forward_, "DrvForward_Bind"))
@@ -179,12 +188,10 @@ PgsPrinter::PgsPrinter() {
   ok_ = true;
 }
 
+// The forwarder stays bound: every binding names this program's entries,
+// and another page printer may still be using it.
 PgsPrinter::~PgsPrinter() {
-  if (!forward_) return;
-  if (auto bind = reinterpret_cast<void (*)(PFN_DrvEnableDriver, PFN_DrvDisableDriver)>(
-          GetProcAddress(forward_, "DrvForward_Bind")))
-    bind(nullptr, nullptr);
-  FreeLibrary(forward_);
+  if (forward_) FreeLibrary(forward_);
 }
 
 std::vector<BYTE> PgsPrinter::devmode(double paperWidth, double paperHeight, const PgsJob& job) const {
@@ -198,9 +205,11 @@ std::vector<BYTE> PgsPrinter::devmode(double paperWidth, double paperHeight, con
   if (!ok) return {};
   auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
   d->dmPrintQuality = d->dmYResolution = SHORT(job.dpi);
+  // As the player asks; the default's form name still picks the form.
   d->dmPaperWidth = SHORT(std::lround(std::min(paperWidth, 3000.0) * 10));
   d->dmPaperLength = SHORT(std::lround(std::min(paperHeight, 3000.0) * 10));
-  d->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_PRINTQUALITY | DM_YRESOLUTION | DM_PAPERWIDTH | DM_PAPERLENGTH;
+  d->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_PRINTQUALITY | DM_YRESOLUTION | DM_PAPERWIDTH |
+                 DM_PAPERLENGTH;
   return dm;
 }
 
@@ -274,9 +283,11 @@ bool PgsPrinter::run(double paperWidth, double paperHeight, const PgsJob& job, P
     return false;
   }
   if (job.bandRows > 0) {
+    // The settings file lives in the work folder, made on first use.
+    char folder[MAX_PATH + 1] = {};
     WCHAR ini[MAX_PATH + 20] = {};
     const std::string rows = std::to_string(job.bandRows - 1);
-    if (!cCom_GetIniPath(ini) ||
+    if (!cCom_GetTempFolder(folder) || !cCom_GetIniPath(ini) ||
         !WritePrivateProfileStringW(u"RM_SECTION", u"BAND_HI", std::u16string(rows.begin(), rows.end()).c_str(), ini)) {
       *error = "cannot set the band height";
       return false;
@@ -309,6 +320,9 @@ bool PgsPrinter::run(double paperWidth, double paperHeight, const PgsJob& job, P
     finished(pi, true);
     return r;
   };
+  std::vector<std::string> before;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(workFolder(), ec)) before.push_back(e.path().string());
   std::u16string wideName, output;
   pel::utf8_to_utf16(name, wideName);
   pel::utf8_to_utf16(scratch_ + "/" + name + ".out", output);
@@ -324,9 +338,10 @@ bool PgsPrinter::run(double paperWidth, double paperHeight, const PgsJob& job, P
     out->offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
     DeleteDC(dc);
   }
-  std::error_code ec;
   for (const auto& e : fs::directory_iterator(workFolder(), ec))
-    if (e.path().filename() != "Vellgdi.ini") out->leftInWork.push_back(e.path().string());
+    if (e.path().filename() != "Vellgdi.ini" &&
+        std::find(before.begin(), before.end(), e.path().string()) == before.end())
+      out->leftInWork.push_back(e.path().string());
   return ok && error->empty();
 }
 
@@ -371,15 +386,15 @@ bool PgsPrinter::ghostscript(const pel::pgs::Script& script, const PgsJob& job, 
 
 namespace {
 
-// The printable area of a 60 x 40 mm paper holds a black rectangle; the
+// The printable area of a 60 x 40 mm paper holds a black box; the
 // page agrees with Ghostscript within a pixel of edges.
-TEST(PgsPage, SolidRectangleAgreesWithGhostscript) {
+TEST(PgsPage, SolidBoxAgreesWithGhostscript) {
   if (std::system("command -v gs > /dev/null") != 0) GTEST_SKIP() << "Ghostscript is missing (scripts/deps.sh)";
   PgsPrinter printer;
   ASSERT_TRUE(printer.ok());
   const std::string script =
-      "paper 60 40\nstartdoc \"rect\"\nstartpage\npen null 0 0 0 0\nbrush solid 0 0 0\n"
-      "rectangle 10 10 30.3 25.7\nendpage\nenddoc\n";
+      "paper 60 40\nstartdoc \"rect\"\nstartpage\nbrush solid 0 0 0\n"
+      "patblt 10 10 20.3 15.7 patcopy\nendpage\nenddoc\n";
   PgsJob job;
   PgsOutput out;
   std::string error;

@@ -309,7 +309,10 @@ BOOL Blt_Rop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
     if (needs) Rect_IntersectClip(clip, &r, targetRect);
     RECTL n;
     Rect_Normalize(&n, r.left, r.top, r.right, r.bottom);
-    Vprint_FillRect(vp, &n);
+    // Only a full-surface rectangle is cut above; any other goes through the
+    // clip's rectangles, else it would paint outside the clip.
+    if (IsClipped(clip) && !needs) FillRect(jd, clip, n);
+    else Vprint_FillRect(vp, &n);
     return TRUE;
   }
   if (rop4 == 0xAAAA) return TRUE;
