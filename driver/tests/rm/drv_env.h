@@ -2,6 +2,7 @@
 // table and the settings access library, for enabling device records both
 // in this program and through the printing-system stand-in.
 #pragma once
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,11 +12,21 @@
 #include <vector>
 
 #include "Enable.h"
+#include "TzDmItem.h"
 #include "TzPrinterData.h"
 #include "TzRegdat.h"
 #include "ddd_env.h"
 #include "platform/winerror.h"
 #include "rm_env.h"
+
+// Sets device-mode (settings) or printer-data (pd) item id to value, typed
+// as the item table presents it.
+inline void SetDrvItem(void* settings, void* pd, WORD id, uint64_t value) {
+  const DMITEMDESC* row = nullptr;
+  WORD kind = 0;
+  ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
+  ASSERT_EQ(CdmDdm_SetItemTyped(settings, pd, id, row->presented ? row->presented : row->type, value), 0) << id;
+}
 
 class DrvPrinter {
  public:
@@ -56,6 +67,28 @@ class DrvPrinter {
     if (data) CdddFInf_Close(data);
     dm.resize(info ? TZ_DEVMODE_BYTES : 0);
     return dm;
+  }
+
+  // The default device mode as the user interface leaves it for a job: one
+  // side, one page a sheet, portrait (the fixture's own leaves them 0,
+  // which the job control refuses).
+  std::vector<BYTE> jobDevmode() const {
+    std::vector<BYTE> dm = defaultDevmode();
+    if (dm.empty()) return dm;
+    for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}})
+      SetDrvItem(dm.data(), nullptr, id, value);
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmFields |= DM_ORIENTATION | DM_DUPLEX;
+    return dm;
+  }
+
+  // Keeps the spooler's copy of the driver mapped for the rest of the
+  // program: the module's settings tables stay reachable only while it is.
+  void pinModule() const {
+    std::vector<BYTE> buffer(4096);
+    DWORD needed = 0;
+    if (!GetPrinterDriverW(handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
+    static std::vector<HMODULE> pinned;
+    if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
   }
 
  private:

@@ -25,31 +25,13 @@
 
 namespace {
 
-void SetItem(void* settings, void* pd, WORD id, uint64_t value) {
-  const DMITEMDESC* row = nullptr;
-  WORD kind = 0;
-  ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0);
-  ASSERT_EQ(CdmDdm_SetItemTyped(settings, pd, id, row->presented ? row->presented : row->type, value), 0) << id;
-}
-
-// The printer's default device mode as the user interface leaves it: one
-// side, one page a sheet (the fixture's own leaves both 0).
-std::vector<BYTE> JobDevmode(const DrvPrinter& p) {
-  std::vector<BYTE> dm = p.defaultDevmode();
-  if (dm.empty()) return dm;
-  for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}})
-    SetItem(dm.data(), nullptr, id, value);
-  reinterpret_cast<DEVMODEW*>(dm.data())->dmFields |= DM_ORIENTATION | DM_DUPLEX;
-  return dm;
-}
-
 // The fixture's model data names no default for the orientation, the sides
 // and the pages per sheet, so the record holds 0 for them, which the job
 // control refuses; a record that says nothing else gets portrait, one side
 // and one page a sheet.
 void SideAndSheet(PDEV* pdev) {
   for (WORD id : {WORD(7), WORD(16), WORD(295)})
-    if (CdmDdm_GetItemInt(&pdev->settings, pdev->printerData, id) == 0) SetItem(&pdev->settings, pdev->printerData, id, 1);
+    if (CdmDdm_GetItemInt(&pdev->settings, pdev->printerData, id) == 0) SetDrvItem(&pdev->settings, pdev->printerData, id, 1);
 }
 
 SURFOBJ SurfaceOf(PDEV* pdev) {
@@ -147,17 +129,6 @@ TEST(DrvSurface, WidthIsUnrounded) {
   EXPECT_FALSE(DrawDdd_SurfaceGeometry(e.pdev, &width, &bandWidth, &height));
 }
 
-// The modules stay loaded to the end of the program: the settings library
-// inside them keeps about 15 KB of process-wide tables from enabling, which
-// are reachable only while the module is mapped.
-void PinModule(const DrvPrinter& p) {
-  std::vector<BYTE> buffer(4096);
-  DWORD needed = 0;
-  if (!GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
-  static std::vector<HMODULE> pinned;
-  if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
-}
-
 // The printing-system stand-in loads the module from the printer's driver
 // folder, enables a device, asks the figures and makes the surface.
 TEST(DrvSurface, ThroughTheStandIn) {
@@ -168,7 +139,7 @@ TEST(DrvSurface, ThroughTheStandIn) {
   HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
   pel::gdi::trace_enable(false);
   ASSERT_NE(dc, nullptr);
-  PinModule(p);
+  p.pinModule();
   const struct {
     int index, want;
   } caps[] = {{HORZRES, 4961},        {VERTRES, 7016},        {PHYSICALWIDTH, 4961}, {PHYSICALHEIGHT, 7016},
@@ -216,7 +187,7 @@ TEST(DrvSurface, Width4801ThroughTheStandIn) {
   HDC dc = CreateDCW(nullptr, u"Wide 4801", nullptr, nullptr);
   pel::gdi::trace_enable(false);
   ASSERT_NE(dc, nullptr);
-  PinModule(p);
+  p.pinModule();
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
   // 4145 x 300 / 254 = 4895.67: the whole paper, rounded.
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4896);
@@ -249,8 +220,8 @@ TEST(DrvDocument, StartPageAfterFailedStartDoc) {
   std::vector<BYTE> dm = p.defaultDevmode();
   Enabled e(p, dm);
   ASSERT_NE(e.pdev, nullptr);
-  SetItem(&e.pdev->settings, e.pdev->printerData, 4616, 1);
-  SetItem(&e.pdev->settings, e.pdev->printerData, 4644, 1);
+  SetDrvItem(&e.pdev->settings, e.pdev->printerData, 4616, 1);
+  SetDrvItem(&e.pdev->settings, e.pdev->printerData, 4644, 1);
   Answer ok(IDOK);
   SURFOBJ so = SurfaceOf(e.pdev);
   std::u16string doc = u"Document";
@@ -322,7 +293,7 @@ TEST(DrvDocument, ResetCarriesTheJob) {
   older.pdev->jobData = jd;
   older.pdev->sheetCount = 3;
   older.pdev->ddiFlags = 0x4 | 0x4000 | 0x10;
-  SetItem(&older.pdev->settings, older.pdev->printerData, 479, 9);
+  SetDrvItem(&older.pdev->settings, older.pdev->printerData, 479, 9);
   ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(older.pdev), reinterpret_cast<DHPDEV>(newer.pdev)));
   EXPECT_EQ(newer.pdev->ddiFlags, 0x100000u | 0x4 | 0x4000);
   EXPECT_EQ(older.pdev->ddiFlags, 0x80000000u | 0x4 | 0x4000 | 0x10);
@@ -413,15 +384,15 @@ TEST(DrvDocument, DocumentTable) {
     Run r{p, p.defaultDevmode(), nullptr};
     // The fixture's default device mode leaves sides and pages per sheet 0,
     // which the job options refuse; the user interface always sets them.
-    SetItem(r.dm.data(), nullptr, 16, 1);
-    SetItem(r.dm.data(), nullptr, 295, 1);
+    SetDrvItem(r.dm.data(), nullptr, 16, 1);
+    SetDrvItem(r.dm.data(), nullptr, 295, 1);
     reinterpret_cast<DEVMODEW*>(r.dm.data())->dmFields |= DM_DUPLEX;
-    for (const auto& [id, value] : c.items) SetItem(r.dm.data(), nullptr, id, value);
+    for (const auto& [id, value] : c.items) SetDrvItem(r.dm.data(), nullptr, id, value);
     r.e = std::make_unique<Enabled>(p, r.dm);
     ASSERT_NE(r.e->pdev, nullptr) << c.name;
     // The merge keeps neither dmDuplex nor the driver part of this device
     // mode: the case's items go on the record as well.
-    for (const auto& [id, value] : c.items) SetItem(&r.e->pdev->settings, r.e->pdev->printerData, id, value);
+    for (const auto& [id, value] : c.items) SetDrvItem(&r.e->pdev->settings, r.e->pdev->printerData, id, value);
     SideAndSheet(r.e->pdev);
     const LONG live = psmem_GetLiveCount();
     ASSERT_TRUE(r.start()) << c.name;
@@ -445,12 +416,12 @@ void AddFilePrinter(const std::string& name, const std::string& driver, const st
 TEST(DrvDocument, DocumentsThroughTheStandIn) {
   DrvPrinter p("Document printer");
   ASSERT_TRUE(p.ok());
-  std::vector<BYTE> dm = JobDevmode(p);
+  std::vector<BYTE> dm = p.jobDevmode();
   ASSERT_FALSE(dm.empty());
   ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Document job", "PEL Document printer", dm));
   HDC dc = CreateDCW(nullptr, u"Document job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
-  PinModule(p);
+  p.pinModule();
   DOCINFOW info{};
   info.cbSize = sizeof info;
   info.lpszDocName = u"Empty pages";
@@ -520,11 +491,11 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
   const std::string script = work + "/../empty.pgs", output = work + "/../empty.out";
   std::ofstream(script) << "paper 210 297\nstartdoc \"empty\"\n"
                         << "startpage\nendpage\nstartpage\nendpage\nenddoc\n";
-  std::vector<BYTE> dm = JobDevmode(p);
+  std::vector<BYTE> dm = p.jobDevmode();
   ASSERT_FALSE(dm.empty());
   ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Pelprint job", "PEL Pelprint printer", dm));
   // The module's settings tables stay reachable only while it is mapped
-  // (see PinModule), and pelprint unloads it at its end: leaks are not
+  // (see DrvPrinter::pinModule), and pelprint unloads it at its end: leaks are not
   // looked for in that process.
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PEL_PELPRINT) + " --printer 'Pelprint job' --output '" + output +
                               "' '" + script + "' > /dev/null 2> '" + work + "/../err.txt'";

@@ -23,38 +23,12 @@
 
 namespace {
 
-void SetItem(void* settings, void* pd, WORD id, uint64_t value) {
-  const DMITEMDESC* row = nullptr;
-  WORD kind = 0;
-  ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-  ASSERT_EQ(CdmDdm_SetItemTyped(settings, pd, id, row->presented ? row->presented : row->type, value), 0) << id;
-}
-
 void SetText(void* settings, void* pd, WORD id, const std::u16string& text) {
   const void* cell = text.c_str();
   ASSERT_EQ(TzDM_SetItem(id, settings, pd, 6, static_cast<INT>(2 * (text.size() + 1)), &cell), 0) << id;
 }
 
 INT Item(std::vector<BYTE>& settings, WORD id) { return CdmDdm_GetItemInt(settings.data(), nullptr, id); }
-
-// One side, one page a sheet, portrait: the fixture's own device mode
-// leaves them 0, which the job control refuses.
-std::vector<BYTE> JobDevmode(const DrvPrinter& p) {
-  std::vector<BYTE> dm = p.defaultDevmode();
-  if (dm.empty()) return dm;
-  for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}})
-    SetItem(dm.data(), nullptr, id, value);
-  reinterpret_cast<DEVMODEW*>(dm.data())->dmFields |= DM_ORIENTATION | DM_DUPLEX;
-  return dm;
-}
-
-void PinModule(const DrvPrinter& p) {
-  std::vector<BYTE> buffer(4096);
-  DWORD needed = 0;
-  if (!GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
-  static std::vector<HMODULE> pinned;
-  if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
-}
 
 // A FILE: printer of the fixture driver whose stored device mode is dm, and
 // a device context on it.
@@ -64,7 +38,7 @@ struct EscapePrinter {
   HDC dc = nullptr;
   EscapePrinter() {
     if (!p.ok()) return;
-    dm = JobDevmode(p);
+    dm = p.jobDevmode();
     pel::SpoolPrinter job;
     job.name = "Escape job";
     job.driver = "PEL Escape printer";
@@ -73,7 +47,7 @@ struct EscapePrinter {
     std::string error;
     if (!pel::SpoolStore::add_printer(job, &error)) return;
     open();
-    PinModule(p);
+    p.pinModule();
   }
   ~EscapePrinter() { close(); }
   void open() { dc = CreateDCW(nullptr, u"Escape job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data())); }
@@ -262,11 +236,11 @@ TEST(Escape, RecordsAreCheckedBeforeTheyReplace) {
   std::vector<BYTE> before = e.settings();
   std::vector<BYTE> bad = before;
   reinterpret_cast<DEVMODEW*>(bad.data())->dmSpecVersion = 0x400;
-  SetItem(bad.data(), nullptr, 12, 7);
+  SetDrvItem(bad.data(), nullptr, 12, 7);
   EXPECT_EQ(e.esc(ESC_SET_JOB_SETTINGS, &bad, nullptr), -1);
   EXPECT_EQ(e.settings(), before);
   std::vector<BYTE> good = before;
-  SetItem(good.data(), nullptr, 12, 7);
+  SetDrvItem(good.data(), nullptr, 12, 7);
   EXPECT_EQ(e.esc(ESC_SET_JOB_SETTINGS, &good, nullptr), 1);
   std::vector<BYTE> now = e.settings();
   EXPECT_EQ(Item(now, 12), 7);
@@ -277,8 +251,8 @@ TEST(Escape, RecordsAreCheckedBeforeTheyReplace) {
   // printer's own name (item 4609) for the user and computer.
   const auto withVersion = [&](uint64_t version) {
     std::vector<BYTE> pd(sizeof(PRINTERDATA));
-    SetItem(nullptr, pd.data(), 5394, version);
-    SetItem(nullptr, pd.data(), 4615, 1);
+    SetDrvItem(nullptr, pd.data(), 5394, version);
+    SetDrvItem(nullptr, pd.data(), 4615, 1);
     SetText(nullptr, pd.data(), 4609, u"PRINTER-NAME");
     return pd;
   };
@@ -308,12 +282,12 @@ TEST(Escape, SheetLayoutInAJob) {
   ASSERT_TRUE(e.p.ok());
   ASSERT_NE(e.dc, nullptr);
   std::vector<BYTE> s = e.settings();
-  SetItem(s.data(), nullptr, 295, 2);
+  SetDrvItem(s.data(), nullptr, 295, 2);
   SetText(s.data(), nullptr, 297, u"STAMP");
   SetText(s.data(), nullptr, 299, u"TEXT");
-  SetItem(s.data(), nullptr, 1288, 1);
-  SetItem(s.data(), nullptr, 1296, 1);
-  SetItem(s.data(), nullptr, 351, 3);
+  SetDrvItem(s.data(), nullptr, 1288, 1);
+  SetDrvItem(s.data(), nullptr, 1296, 1);
+  SetDrvItem(s.data(), nullptr, 351, 3);
   ASSERT_EQ(e.esc(ESC_SET_JOB_SETTINGS, &s, nullptr), 1);
 
   std::vector<BYTE> in = Bytes(Info(u"alice", u"alice\\HOST", u"note"));

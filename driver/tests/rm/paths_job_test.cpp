@@ -15,33 +15,13 @@
 
 namespace {
 
-void SetItem(void* settings, WORD id, uint64_t value) {
-  const DMITEMDESC* row = nullptr;
-  WORD kind = 0;
-  ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0);
-  ASSERT_EQ(CdmDdm_SetItemTyped(settings, nullptr, id, row->presented ? row->presented : row->type, value), 0) << id;
-}
-
 // The fixture's device mode with one side, one page a sheet and, when asked,
 // colour output.
 std::vector<BYTE> PathDevmode(const DrvPrinter& p, bool colour) {
-  std::vector<BYTE> dm = p.defaultDevmode();
-  if (dm.empty()) return dm;
-  for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}})
-    SetItem(dm.data(), id, value);
-  if (colour)
-    for (WORD id : {WORD(1311), WORD(1345)}) SetItem(dm.data(), id, 1);
-  reinterpret_cast<DEVMODEW*>(dm.data())->dmFields |= DM_ORIENTATION | DM_DUPLEX;
+  std::vector<BYTE> dm = p.jobDevmode();
+  if (colour && !dm.empty())
+    for (WORD id : {WORD(1311), WORD(1345)}) SetDrvItem(dm.data(), nullptr, id, 1);
   return dm;
-}
-
-// The module's settings tables stay reachable only while it is mapped.
-void PinModule(const DrvPrinter& p) {
-  std::vector<BYTE> buffer(4096);
-  DWORD needed = 0;
-  if (!GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
-  static std::vector<HMODULE> pinned;
-  if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -63,7 +43,7 @@ TEST(PathJob, ColourHandOffShowsInTheEngineTrace) {
   ASSERT_TRUE(pel::SpoolStore::add_printer(printer, &error)) << error;
   HDC dc = CreateDCW(nullptr, u"Path job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
-  PinModule(p);
+  p.pinModule();
   DOCINFOW info{};
   info.cbSize = sizeof info;
   info.lpszDocName = u"Paths";
