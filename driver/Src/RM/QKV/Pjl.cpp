@@ -39,7 +39,7 @@ void Header(PDEV* p, const std::string& line) { PjlLine_Write(p, line.c_str()); 
 // print-data file.
 void PageLine(PDEV* p, const std::string& line) {
   if (cCom_IsPrintDataDeferred(p)) CtrlBnd_WritePjlPrd(p, line.c_str());
-  else CtrlBnd_WritePjl(p, line.c_str());
+  else PjlLine_Write(p, line.c_str());
 }
 
 // A line of the page framing naming the stored page.
