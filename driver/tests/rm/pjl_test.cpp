@@ -201,6 +201,23 @@ TEST(PjlFraming, JobNameAndEndOfJob) {
   EXPECT_EQ(cap.head.lines[1].substr(17), job.substr(17));
 }
 
+// In a UTF-8 code page a long name is cut before a whole character of up
+// to three bytes.
+TEST(PjlFraming, JobNameCutInUtf8) {
+  TestRoot root;
+  root.setAnsiCodePage(65001);
+  PjlDevice d;
+  Capture cap;
+  std::string name = "a";
+  for (int i = 0; i < 60; ++i) name += "\xE5\xB1\xB1";  // three bytes each
+  Pjl_WriteJobName(d.p(), name.c_str());
+  Pjl_WriteEndOfJob(d.p());
+  ASSERT_EQ(cap.head.lines.size(), 2u);
+  const std::string& job = cap.head.lines[0];
+  EXPECT_EQ(job, "@PJL JOB NAME = \"" + name.substr(0, 1 + 35 * 3) + "\"\n");
+  EXPECT_EQ(cap.head.lines[1].substr(17), job.substr(17));
+}
+
 TEST(PjlHeader, SequenceByModelCode) {
   struct Case {
     int model, sequence;

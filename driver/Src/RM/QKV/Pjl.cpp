@@ -10,6 +10,7 @@
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
 #include "JOBDATA.h"
+#include "PjlLine.h"
 #include "TzLibSvc.h"
 #include "TzSecret.h"
 #include "cCom.h"
@@ -24,40 +25,27 @@ WCHAR g_jobName[128];
 // is sealed (an older job's keys must not be reused).
 bool g_jobKeysReady = false;
 
-constexpr size_t kBufferShort = 64;
-constexpr size_t kBufferName = 128;
-constexpr size_t kBufferLong = 1024;
-constexpr size_t kAnsiWork = 101;  // the conversion buffers of user names and secrets
+constexpr int kBufferShort = 64;
+constexpr int kBufferName = 128;
+constexpr int kBufferLong = 1024;
+constexpr int kAnsiWork = 101;  // the conversion buffer of secrets
 
 constexpr int kUniversalExitLength = 9;
 const char kUniversalExit[] = "\033%-12345X";
 
-void Wipe(void* p, size_t n) {
-  volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
-  while (n--) *b++ = 0;
-}
-
-void WipeString(std::string& s) {
-  Wipe(s.data(), s.size());
-  s.clear();
-}
-
-bool Forbidden(unsigned c) { return c < 0x20 || c == '"' || c == 0x7F; }
-
-void Header(PDEV* p, const std::string& line) { CtrlBnd_WritePjl(p, line.c_str()); }
+void Header(PDEV* p, const std::string& line) { PjlLine_Write(p, line.c_str()); }
 
 // Page framing goes with the page data when that goes through the
 // print-data file.
 void PageLine(PDEV* p, const std::string& line) {
   if (cCom_IsPrintDataDeferred(p)) CtrlBnd_WritePjlPrd(p, line.c_str());
-  else CtrlBnd_WritePjl(p, line.c_str());
+  else PjlLine_Write(p, line.c_str());
 }
 
-// A formatted line with a number, limited to its buffer.
-std::string NumberLine(const char* prefix, long value, const char* suffix, size_t size) {
-  std::string line = std::string(prefix) + std::to_string(value) + suffix;
-  if (line.size() + 1 > size) line.resize(size - 1);
-  return line;
+// A line of the page framing naming the stored page.
+std::string DataLine(const char* format, LONG n) {
+  const pel::FormatArg items[] = {pel::FormatArg(static_cast<int>(n)), pel::FormatArg(nullptr)};
+  return PjlLine_FormatNarrow(kBufferShort, format, pel::FormatArgs{items, 1});
 }
 
 std::string LanguageLine(PDEV* p) {
@@ -76,44 +64,6 @@ std::u16string Widen(const char* ascii) {
   return w;
 }
 
-std::string AnsiChars(const WCHAR* text, size_t limit, bool clean) {
-  std::string out;
-  if (!text) return out;
-  for (const WCHAR* c = text; *c;) {
-    // One character at a time, so that a cut never splits one.
-    const int units = (*c >= 0xD800 && *c < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) ? 2 : 1;
-    char bytes[16];
-    int n = 0;
-    if (*c < 0x80) {
-      bytes[0] = static_cast<char>(*c);
-      n = 1;
-    } else {
-      n = WideCharToMultiByte(CP_ACP, 0, c, units, bytes, sizeof bytes, nullptr, nullptr);
-    }
-    c += units;
-    if (n <= 0) continue;
-    // A character the conversion turns into a quote or control byte is
-    // dropped like the character itself.
-    if (clean && n == 1 && Forbidden(static_cast<unsigned char>(bytes[0]))) continue;
-    if (out.size() + static_cast<size_t>(n) > limit) break;
-    out.append(bytes, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-// Outside text for a line: cleaned, cut on a character boundary.
-std::string AnsiCut(const WCHAR* text, size_t limit) { return AnsiChars(text, limit, true); }
-
-// prefix + value + suffix within size bytes with the terminator: the value
-// is cut, never the closing quote and line feed.
-std::string QuotedLine(const char* prefix, const WCHAR* value, const char* suffix, size_t size) {
-  const size_t fixed = std::strlen(prefix) + std::strlen(suffix) + 1;
-  std::string v = AnsiCut(value, size > fixed ? size - fixed : 0);
-  std::string line = std::string(prefix) + v + suffix;
-  WipeString(v);
-  return line;
-}
-
 // The stored secret decoded and sealed for the printer with the job's keys:
 // Base64 text, or empty when anything fails.
 std::u16string ProtectedSecret(const WCHAR* stored) {
@@ -121,31 +71,36 @@ std::u16string ProtectedSecret(const WCHAR* stored) {
   WCHAR* plain = nullptr;
   if (tzLib_ConvertSecretText(0, stored, &plain) != 1 || !plain) return {};
   // The secret itself is sealed as it is; only its Base64 form meets a line.
-  std::string ansi = AnsiChars(plain, kAnsiWork - 1, false);
-  Wipe(plain, std::char_traits<char16_t>::length(plain) * sizeof(WCHAR));
+  char ansi[kAnsiWork] = {};
+  PjlLine_ToAnsi(plain, ansi, sizeof ansi);
+  PjlLine_Wipe(plain, std::char_traits<char16_t>::length(plain) * sizeof(WCHAR));
   psmem_memfree(plain, __FILE__, __LINE__);
   std::u16string result;
-  if (!ansi.empty()) {
+  if (ansi[0]) {
     std::vector<char> text(kBufferLong, '\0');
-    if (tzLib_EncryptForDevice(ansi.c_str(), text.data(), kBufferLong, tzLib_GetJobKey("SALT"), tzLib_GetJobKey("IV"),
+    if (tzLib_EncryptForDevice(ansi, text.data(), kBufferLong, tzLib_GetJobKey("SALT"), tzLib_GetJobKey("IV"),
                                tzLib_GetJobKey("HASHKEY"), tzLib_GetJobKey("RSAENCRYPTEDKEY")) == 0) {
       text.back() = '\0';
       result = Widen(text.data());
     }
   }
-  WipeString(ansi);
+  PjlLine_Wipe(ansi, sizeof ansi);
   return result;
 }
 
-// A user name for OWNER and @JOAU: a name longer than the printer keeps is
-// not cut (it would name someone else) but replaced.
-std::string UserName(const WCHAR* name, size_t limit) {
-  std::string ansi = AnsiCut(name, kAnsiWork * 4);
-  return ansi.size() > limit ? std::string("UnknownUser") : ansi;
+// A secret's line: sealed for the printer when asked, else as stored;
+// every copy of it is wiped once the line is written.
+void SecretLine(PDEV* p, const char* prefix, std::vector<WCHAR>& stored, bool seal) {
+  std::u16string secret = seal ? ProtectedSecret(stored.data()) : std::u16string(stored.data());
+  std::string line = PjlLine_Quoted(kBufferLong, prefix, secret.c_str(), "\"\n");
+  Header(p, line);
+  PjlLine_Wipe(line);
+  PjlLine_Wipe(secret.data(), secret.size() * sizeof(WCHAR));
+  PjlLine_Wipe(stored.data(), stored.size() * sizeof(WCHAR));
 }
 
 // Held-job name: at most 24 bytes, on a character boundary.
-std::string HoldJobName(const WCHAR* name) { return AnsiCut(name, 24); }
+std::string HoldJobName(const WCHAR* name) { return PjlLine_QuotedValue(name, 25); }
 
 }  // namespace
 
@@ -170,7 +125,7 @@ int Pjl_WritePageStart(PDEV* p, LONG n) {
   const std::string language = LanguageLine(p);
   int named = 0;
   if (CopiesByReference(p) && !cCom_IsCollate(p)) {
-    PageLine(p, NumberLine("@PJL SET FILENAME = \"data", n, "\"\n", kBufferShort));
+    PageLine(p, DataLine("@PJL SET FILENAME = \"data%d\"\n", n));
     named = 1;
   }
   PageLine(p, language);
@@ -184,7 +139,7 @@ int Pjl_WritePageEnd(PDEV* p, LONG n, BOOL named) {
   const std::string language = LanguageLine(p);
   const int copies = cCom_GetCopies(p);
   for (int i = 1; i < copies; ++i) {
-    PageLine(p, NumberLine("@PJL SET REFERNAME = \"data", n, "\"\n", kBufferShort));
+    PageLine(p, DataLine("@PJL SET REFERNAME = \"data%d\"\n", n));
     PageLine(p, language);
     PageLine(p, std::string(kUniversalExit, kUniversalExitLength) + "\n");
   }
@@ -207,12 +162,12 @@ int Pjl_WriteJobName(PDEV* p, const char* name) {
       g_jobName[n] = 0;
     }
   }
-  Header(p, QuotedLine("@PJL JOB NAME = \"", g_jobName, "\"\n", kBufferName));
+  Header(p, PjlLine_Quoted(kBufferName, "@PJL JOB NAME = \"", g_jobName, "\"\n"));
   return 1;
 }
 
 int Pjl_WriteEndOfJob(PDEV* p) {
-  if (g_jobName[0]) Header(p, QuotedLine("@PJL EOJ NAME = \"", g_jobName, "\"\n", kBufferName));
+  if (g_jobName[0]) Header(p, PjlLine_Quoted(kBufferName, "@PJL EOJ NAME = \"", g_jobName, "\"\n"));
   return 1;
 }
 
@@ -269,14 +224,7 @@ int Pjl_WriteJobHeader(PDEV* p, const char* name) {
 // ---------------------------------------------------------------- identity
 
 int Pjl_WriteOwner(PDEV* p) {
-  std::vector<WCHAR> name(kBufferLong, 0);
-  switch (cCom_GetOwnerSource(p)) {
-    case 0: tzLib_GetPrintableUserName(256, name.data()); break;
-    case 1: cCom_GetOwnerName1(p, name.data()); break;
-    default: cCom_GetOwnerName2(p, name.data()); break;
-  }
-  name.back() = 0;
-  Header(p, "@PJL DEFAULT OWNER = \"" + UserName(name.data(), 31) + "\"\n");
+  Header(p, PjlLine_Quoted(kBufferLong, "@PJL DEFAULT OWNER = \"", PjlLine_OwnerName(p).c_str(), "\"\n"));
   return 1;
 }
 
@@ -291,14 +239,10 @@ int Pjl_WriteJobAttributes(PDEV* p) {
     return 0;
   }
   user.back() = password.back() = account.back() = 0;
-  Header(p, "@PJL SET JOBATTR = \"@JOAU=" + UserName(user.data(), 32) + "\"\n");
-  std::u16string secret = tzLib_IsBlobCodecOn() ? ProtectedSecret(password.data()) : std::u16string(password.data());
-  std::string line = QuotedLine("@PJL SET JOBATTR = \"@JOEP=", secret.c_str(), "\"\n", kBufferLong);
-  Header(p, line);
-  WipeString(line);
-  Wipe(secret.data(), secret.size() * sizeof(WCHAR));
-  Wipe(password.data(), password.size() * sizeof(WCHAR));
-  Header(p, QuotedLine("@PJL SET JOBATTR = \"@DAID=", account.data(), "\"\n", kBufferLong));
+  const std::u16string name = PjlLine_UserName(user.data(), 32);
+  Header(p, PjlLine_Quoted(kBufferLong, "@PJL SET JOBATTR = \"@JOAU=", name.c_str(), "\"\n"));
+  SecretLine(p, "@PJL SET JOBATTR = \"@JOEP=", password, tzLib_IsBlobCodecOn());
+  Header(p, PjlLine_Quoted(kBufferLong, "@PJL SET JOBATTR = \"@DAID=", account.data(), "\"\n"));
   return 1;
 }
 
@@ -312,18 +256,13 @@ int HoldBlock(PDEV* p, bool full) {
   const int held = full ? cCom_GetHoldUserNameLong(p, user.data()) : cCom_GetHoldUserName(p, user.data());
   if (!held) return 0;
   cCom_GetHoldStrings(p, stored.data(), key.data(), name);
-  Wipe(stored.data(), stored.size() * sizeof(WCHAR));
+  PjlLine_Wipe(stored.data(), stored.size() * sizeof(WCHAR));
   user.back() = key.back() = 0;
   Header(p, "@PJL SET HOLD = STORE\n");
   Header(p, "@PJL SET HOLDTYPE = PRIVATE\n");
   // A cut key could never release the job: both forms take the long buffer.
-  Header(p, QuotedLine("@PJL SET USERNAME = \"", user.data(), "\"\n", kBufferLong));
-  std::u16string secret = full && tzLib_IsBlobCodecOn() ? ProtectedSecret(key.data()) : std::u16string(key.data());
-  std::string line = QuotedLine("@PJL SET HOLDENCRYPTKEY = \"", secret.c_str(), "\"\n", kBufferLong);
-  Header(p, line);
-  WipeString(line);
-  Wipe(secret.data(), secret.size() * sizeof(WCHAR));
-  Wipe(key.data(), key.size() * sizeof(WCHAR));
+  Header(p, PjlLine_Quoted(kBufferLong, "@PJL SET USERNAME = \"", user.data(), "\"\n"));
+  SecretLine(p, "@PJL SET HOLDENCRYPTKEY = \"", key, full && tzLib_IsBlobCodecOn());
   // 24 bytes of name fit the short form's 64-byte buffer too.
   Header(p, "@PJL SET JOBNAME = \"" + HoldJobName(name) + "\"\n");
   return 1;
@@ -357,7 +296,7 @@ int Pjl_WriteCollation(PDEV* p) {
 int Pjl_WriteCopies(PDEV* p) {
   // Uncollated copies by reference come from the page framing.
   if (CopiesByReference(p) && !cCom_IsCollate(p)) Header(p, "@PJL DEFAULT COPIES = 1\n");
-  else Header(p, NumberLine("@PJL DEFAULT COPIES = ", cCom_GetCopies(p), "\n", kBufferShort));
+  else PjlLine_WriteNarrow(p, kBufferShort, "@PJL DEFAULT COPIES = %d\n", cCom_GetCopies(p));
   return 1;
 }
 

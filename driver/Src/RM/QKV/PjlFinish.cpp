@@ -1,6 +1,6 @@
 #include "PjlFinish.h"
 
-#include <cstring>
+#include <string>
 
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
@@ -16,8 +16,6 @@ constexpr int kLineBytes = 64;
 constexpr int kLabelChars = 65;
 // The stored label text item with room for the reader's terminator.
 constexpr int kLabelItemChars = 66;
-// Longest user name a label or owner line carries, in ANSI bytes.
-constexpr size_t kUserNameBytes = 31;
 
 int Kind(PDEV* p) { return cCom_GetFolderType(p); }
 
@@ -114,8 +112,8 @@ int WriteStamp(PDEV* p, const StampItems& s) {
     // The stamp label is typed by the user: it may not end its line.
     WCHAR text[64] = {};
     s.label(p, text);
-    PjlLine_CleanQuoted(text);
-    PjlLine_WriteWide(p, kLineBytes, u"@PJL DEFAULT %hsLABEL = \"%s\"\n", s.name, text);
+    const std::string prefix = std::string("@PJL DEFAULT ") + s.name + "LABEL = \"";
+    PjlLine_Write(p, PjlLine_Quoted(kLineBytes, prefix.c_str(), text, "\"\n").c_str());
   } else {
     PjlLine_WriteNarrow(p, kLineBytes, "@PJL DEFAULT %sLABEL = OFF\n", s.name);
   }
@@ -125,22 +123,6 @@ int WriteStamp(PDEV* p, const StampItems& s) {
 int LabelFlags(PDEV* p) {
   return (cCom_IsLabelText(p) ? 1 : 0) | (cCom_IsLabelDate(p) ? 2 : 0) | (cCom_IsLabelTime(p) ? 4 : 0) |
          (cCom_IsLabelUserName(p) ? 8 : 0);
-}
-
-// The user name as the owner line takes it, cleaned for quoting.
-void LabelUserName(PDEV* p, WCHAR* out) {
-  WCHAR name[257] = {};
-  switch (cCom_GetOwnerSource(p)) {
-    case 0: tzLib_GetPrintableUserName(256, name); break;
-    case 1: cCom_GetOwnerName1(p, name); break;
-    default: cCom_GetOwnerName2(p, name); break;
-  }
-  PjlLine_CleanQuoted(name);
-  char ansi[256] = {};
-  // A name that does not convert whole, or is too long, names nobody.
-  const bool ok = PjlLine_ToAnsi(name, ansi, sizeof ansi) && std::strlen(ansi) <= kUserNameBytes;
-  const std::u16string kept = ok ? std::u16string(name) : std::u16string(u"UnknownUser");
-  std::memcpy(out, kept.c_str(), (kept.size() + 1) * sizeof(WCHAR));
 }
 
 }  // namespace
@@ -334,15 +316,10 @@ int Pjl_WriteLabelString(PDEV* p, const WCHAR* labelText, int flags) {
     for (; n + 1 < kLabelChars && labelText[n]; ++n) label[n] = labelText[n];
   }
   PjlLine_CleanQuoted(label);
-  WCHAR user[257] = {};
-  LabelUserName(p, user);
+  const std::u16string user = PjlLine_OwnerName(p);
   WCHAR joined[kLabelChars] = {};
-  tzLib_BuildLabelText(flags, label, user, joined);
-  PjlLine_CleanQuoted(joined);
-  char ansi[512] = {};
-  PjlLine_ToAnsi(joined, ansi, sizeof ansi);
-  PjlLine_CleanQuoted(ansi);
-  return PjlLine_WriteNarrow(p, 1024, "@PJL DEFAULT LABELSTRING = \"%s\"\n", static_cast<const char*>(ansi));
+  tzLib_BuildLabelText(flags, label, user.c_str(), joined);
+  return PjlLine_Write(p, PjlLine_Quoted(1024, "@PJL DEFAULT LABELSTRING = \"", joined, "\"\n").c_str());
 }
 
 int Pjl_WriteLabelFont(PDEV* p) {

@@ -4,9 +4,17 @@
 #include <vector>
 
 #include "Ctrl_Bnd.h"
+#include "TzLibSvc.h"
+#include "cCom.h"
 #include "platform/codepage.h"
+#include "platform/utf.h"
 
 namespace {
+
+// The owner name item, whole.
+constexpr size_t kOwnerChars = 1024;
+// Longest owner name the printer keeps, in ANSI bytes.
+constexpr size_t kOwnerBytes = 31;
 
 // Templates are at most a line; values at most a few hundred characters.
 constexpr int kFormatChars = 4096;
@@ -34,7 +42,41 @@ size_t TailLength(const C* format) {
   return n - tail;
 }
 
+// The longest start of `text` of at most `room` bytes that ends on a
+// character boundary.
+size_t WholeCharacters(UINT cp, std::string_view text, size_t room) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t step = PjlLine_CharBytes(cp, text, pos);
+    if (pos + step > room) break;
+    pos += step;
+  }
+  return pos;
+}
+
 }  // namespace
+
+size_t PjlLine_CharBytes(UINT codePage, std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 0;
+  const UINT cp = codePage == CP_ACP ? GetACP() : codePage;
+  if (cp == CP_UTF8) {
+    // A malformed sequence is no character: its bytes go one at a time.
+    char32_t c = 0;
+    const size_t n = pel::utf8_decode_one(text, pos, c);
+    return n ? n : 1;
+  }
+  return IsDBCSLeadByteEx(cp, static_cast<BYTE>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+void PjlLine_Wipe(void* data, size_t bytes) {
+  volatile unsigned char* b = static_cast<volatile unsigned char*>(data);
+  while (bytes--) *b++ = 0;
+}
+
+void PjlLine_Wipe(std::string& text) {
+  PjlLine_Wipe(text.data(), text.size());
+  text.clear();
+}
 
 int PjlLine_Write(PDEV* pdev, const char* line) {
   if (!line || !*line) return 0;
@@ -53,18 +95,18 @@ void PjlLine_CleanQuoted(WCHAR* text) {
 void PjlLine_CleanQuoted(char* text) {
   if (!text) return;
   const UINT cp = GetACP();
-  char* out = text;
-  for (const char* in = text; *in; ++in) {
-    const BYTE b = static_cast<BYTE>(*in);
-    if (IsDBCSLeadByteEx(cp, b) && in[1]) {
-      // A trail byte belongs to its character, whatever its value.
-      *out++ = *in++;
-      *out++ = *in;
-      continue;
+  const std::string_view all(text);
+  size_t out = 0;
+  for (size_t in = 0; in < all.size();) {
+    // Trail bytes belong to their character, whatever their value.
+    const size_t n = PjlLine_CharBytes(cp, all, in);
+    if (n > 1 || !Unquotable(static_cast<BYTE>(text[in]))) {
+      std::memmove(text + out, text + in, n);
+      out += n;
     }
-    if (!Unquotable(b)) *out++ = *in;
+    in += n;
   }
-  *out = 0;
+  text[out] = 0;
 }
 
 int PjlLine_ToAnsi(const WCHAR* text, char* out, int bytes) {
@@ -73,9 +115,58 @@ int PjlLine_ToAnsi(const WCHAR* text, char* out, int bytes) {
   if (!text) return 0;
   std::string ansi;
   if (!pel::wide_to_multibyte(GetACP(), std::u16string_view(text), ansi)) return 0;
-  const std::string fitted = PjlLine_Fit(ansi, 0, bytes);
-  std::memcpy(out, fitted.c_str(), fitted.size() + 1);
+  // Secrets pass through here too.
+  const size_t n = WholeCharacters(GetACP(), ansi, static_cast<size_t>(bytes) - 1);
+  std::memcpy(out, ansi.data(), n);
+  out[n] = 0;
+  PjlLine_Wipe(ansi);
   return 1;
+}
+
+std::string PjlLine_QuotedValue(const WCHAR* text, int bytes) {
+  if (!text || bytes <= 0) return {};
+  std::u16string wide(text);
+  PjlLine_CleanQuoted(wide.data());
+  std::string ansi;
+  const bool converted = pel::wide_to_multibyte(GetACP(), std::u16string_view(wide.c_str()), ansi);
+  PjlLine_Wipe(wide.data(), wide.size() * sizeof(WCHAR));
+  if (!converted) return {};
+  PjlLine_CleanQuoted(ansi.data());
+  const size_t n = WholeCharacters(GetACP(), std::string_view(ansi.c_str()), static_cast<size_t>(bytes) - 1);
+  PjlLine_Wipe(ansi.data() + n, ansi.size() - n);
+  ansi.resize(n);
+  return ansi;
+}
+
+std::string PjlLine_Quoted(int bytes, const char* prefix, const WCHAR* value, const char* suffix) {
+  const std::string_view head(prefix ? prefix : ""), tail(suffix ? suffix : "");
+  const int fixed = static_cast<int>(head.size() + tail.size());
+  std::string v = PjlLine_QuotedValue(value, bytes > fixed ? bytes - fixed : 0);
+  std::string line;
+  line.reserve(head.size() + v.size() + tail.size());
+  line.append(head).append(v).append(tail);
+  PjlLine_Wipe(v);
+  return line;
+}
+
+std::u16string PjlLine_UserName(const WCHAR* name, size_t limitBytes) {
+  std::u16string kept(name ? name : u"");
+  PjlLine_CleanQuoted(kept.data());
+  kept.resize(std::char_traits<char16_t>::length(kept.c_str()));
+  const size_t bytes = PjlLine_QuotedValue(kept.c_str(), static_cast<int>(limitBytes) + 2).size();
+  // A name that does not convert names nobody either.
+  return bytes > limitBytes || (bytes == 0 && !kept.empty()) ? std::u16string(u"UnknownUser") : kept;
+}
+
+std::u16string PjlLine_OwnerName(PDEV* pdev) {
+  std::vector<WCHAR> name(kOwnerChars, 0);
+  switch (cCom_GetOwnerSource(pdev)) {
+    case 0: tzLib_GetPrintableUserName(256, name.data()); break;
+    case 1: cCom_GetOwnerName1(pdev, name.data()); break;
+    default: cCom_GetOwnerName2(pdev, name.data()); break;
+  }
+  name.back() = 0;
+  return PjlLine_UserName(name.data(), kOwnerBytes);
 }
 
 std::string PjlLine_Fit(const std::string& line, size_t tailBytes, int bytes) {
@@ -84,16 +175,9 @@ std::string PjlLine_Fit(const std::string& line, size_t tailBytes, int bytes) {
   if (line.size() <= room) return line;
   if (tailBytes > line.size()) tailBytes = line.size();
   if (tailBytes > room) tailBytes = 0;
-  const size_t keep = room - tailBytes;
   const size_t headBytes = line.size() - tailBytes;
-  const UINT cp = GetACP();
-  size_t pos = 0;
-  while (pos < headBytes) {
-    const size_t step = IsDBCSLeadByteEx(cp, static_cast<BYTE>(line[pos])) && pos + 1 < headBytes ? 2 : 1;
-    if (pos + step > keep) break;
-    pos += step;
-  }
-  return line.substr(0, pos) + line.substr(headBytes, tailBytes);
+  const size_t kept = WholeCharacters(GetACP(), std::string_view(line).substr(0, headBytes), room - tailBytes);
+  return line.substr(0, kept) + line.substr(headBytes, tailBytes);
 }
 
 std::string PjlLine_FormatWide(int bytes, LPCWSTR format, pel::FormatArgs args) {
