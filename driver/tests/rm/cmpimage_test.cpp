@@ -18,6 +18,7 @@
 #include "IMAGELNK.h"
 #include "JobOut.h"
 #include "platform/utf.h"
+#include "platform/winfile.h"
 #include "rm_env.h"
 
 namespace {
@@ -324,6 +325,60 @@ TEST_F(CmpImageTest, ImageWriterCompressesInPlace) {
   record.pixels = nullptr;
   EXPECT_EQ(ImgLnk_WriteNodes(pdev.get(), &record), IMGLNK_WRITE_FAILED);
   pdev->imageScratch = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk whose prompt is not answered with a retry: the file refuses
+// the block, the library's error comes back as 5 and the image stays.
+TEST_F(CmpImageTest, ScratchFileRefusalLeavesTheImage) {
+  using Path = int (*)(SPOOLFILE*, LONG, LONG, LONG, WORD*, DWORD*, BYTE*);
+  struct Case {
+    const char* name;
+    Path path;
+    BYTE kind;
+  } cases[] = {{"JPEG gray", CmpImage_CompressJpeg, 3},
+               {"JPEG colour", CmpImage_CompressJpeg, 4},
+               {"staged lossless", CmpImage_CompressLosslessStaged, 3}};
+  for (const Case& c : cases) {
+    const Bytes image = c.kind == 4 ? Colour(32, 16) : Gray(64, 32);
+    const LONG width = c.kind == 4 ? 32 : 64, height = c.kind == 4 ? 16 : 32;
+    Bytes data = image;
+    WORD compression = 0;
+    DWORD length = DWORD(data.size());
+    ASSERT_EQ(JobOut_CreateSpoolFile(&scratch), 0);
+    pel_fail_writes_after(0);
+    EXPECT_EQ(c.path(&scratch, c.kind, width, height, &compression, &length, data.data()), 5) << c.name;
+    pel_fail_writes_after(-1);
+    EXPECT_EQ(compression, 0) << c.name;
+    EXPECT_EQ(length, image.size()) << c.name;
+    EXPECT_EQ(data, image) << c.name;
+    JobOut_DeleteSpoolFile(&scratch);
+  }
+}
+
+TEST_F(CmpImageTest, BadArgumentsChangeNothing) {
+  Bytes data = Gray(64, 32);
+  const Bytes image = data;
+  WORD compression = 0;
+  DWORD length = DWORD(data.size());
+  DWORD shortLength = 100;
+  using Path = int (*)(SPOOLFILE*, LONG, LONG, LONG, WORD*, DWORD*, BYTE*);
+  for (Path path : {Path(CmpImage_CompressLossless), Path(CmpImage_CompressLosslessStaged), Path(CmpImage_CompressJpeg)}) {
+    EXPECT_EQ(path(&scratch, 3, 64, 32, nullptr, &length, data.data()), 16);
+    EXPECT_EQ(path(&scratch, 3, 64, 32, &compression, nullptr, data.data()), 16);
+    EXPECT_EQ(path(&scratch, 3, 64, 32, &compression, &length, nullptr), 16);
+    EXPECT_EQ(path(&scratch, 3, 0, 32, &compression, &length, data.data()), 16);
+    EXPECT_EQ(path(&scratch, 3, 64, -1, &compression, &length, data.data()), 16);
+    EXPECT_EQ(path(&scratch, 3, 64, 32, &compression, &shortLength, data.data()), 16);  // data shorter than the image
+  }
+  EXPECT_EQ(CmpImage_CompressJpeg(&scratch, 11, 64, 32, &compression, &length, data.data()), 16);
+  EXPECT_EQ(CmpImage_Compress(nullptr, data.data()), 1);
+  EXPECT_EQ(compression, 0);
+  EXPECT_EQ(shortLength, 100u);
+  EXPECT_EQ(data, image);
 }
 
 }  // namespace
