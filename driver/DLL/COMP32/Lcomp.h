@@ -37,9 +37,9 @@ struct LCOMPCODEC {
   BYTE kinds[LCOMP_KINDS];
 };
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-
+// Null for other bits than 8, 24, 32, a line over 65515 bytes or no memory.
 LCOMPCODEC* Lcomp_Create(LONG width, LONG lineLimit, LONG bitsPerPixel);
+// Bytes this call wrote (append them to the earlier ones), or -1.
 LONG Lcomp_EncodeLine(LCOMPCODEC* codec, const BYTE* line, BYTE* output, LONG capacity);
+// Pending run, end code and fill bits; always frees the codec.
 LONG Lcomp_Finish(LCOMPCODEC* codec, BYTE* output, LONG capacity);

@@ -12,6 +12,7 @@
 #include "Enable.h"
 #include "platform/winmem.h"
 #include "TzDmItem.h"
+#include "CMPIMAGE.h"
 
 int ImgLnk_Create(IMAGELINK** out) {
   if (!out) return -2;
@@ -91,11 +92,38 @@ int ImgLnk_Unlock(IMAGENODE* node, void* pointer, HGLOBAL handle) {
 }
 int ImgLnk_CopyRect(BYTE* out, const BYTE* in) { if (!out || !in) return -1; std::memcpy(out, in, 24); return 0; }
 
-// The image writer of the compression front end takes the images over; until
-// it is here nothing can be written and the flush is told so.
+// The writer compresses the image in place through the front end; only a
+// short read of the scratch file (the data is then lost) fails the flush.
 int ImgLnk_WriteNodes(PDEV* pdev, const IMAGEWRITEREC* record) {
   if (!pdev || !record || !record->pixels) return IMGLNK_WRITE_FAILED;
-  return IMGLNK_WRITE_FAILED;
+  RECTL image{};
+  LONG bytes = 0;
+  std::memcpy(&image, record->transform, sizeof image);
+  std::memcpy(&bytes, record->transform + 4 * sizeof(RECTL), sizeof bytes);
+  const LONG width = image.right - image.left;
+  const LONG height = image.bottom - image.top;
+  if (width <= 0 || height <= 0 || bytes <= 0) return 0;  // nothing to compress
+  BYTE kind = record->imageKind;
+  BYTE compression = 0;
+  DWORD length = DWORD(bytes);
+  IMAGECOMPREQ request{};
+  request.compressible = 1;
+  // Colour images are 24-bit; the others one byte a pixel unless the
+  // data is only as large as a bi-level bitmap.
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  request.bitsPerPixel = kind == 4 ? 24 : uint64_t(length) >= pixels ? 8 : 1;
+  request.width = width;
+  request.height = height;
+  request.compression = &compression;
+  request.requested = record->imageBits;
+  request.kind = &kind;
+  request.length = &length;
+  request.scratch = static_cast<SPOOLFILE*>(pdev->imageScratch);
+  request.jpegMode = static_cast<BYTE>(record->imageParameter);
+  request.rop = 0xCC;  // the flush draws every image as a plain copy
+  request.compressor = static_cast<COMPIFLIB*>(pdev->compressor);
+  if (CmpImage_Compress(&request, static_cast<BYTE*>(record->pixels)) == 0x1000) return IMGLNK_WRITE_FAILED;
+  return 0;
 }
 
 int ImgFile_Create(PDEV* pdev) {

@@ -27,8 +27,6 @@ struct IMAGECOMPREQ {
   COMPIFLIB* compressor;
 };
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
 #include "COMPIF.h"
 #include "ColorCnv.h"
 #include "IMAGELNK.h"
@@ -37,8 +35,16 @@ struct PDEV;
 struct COLORCONV;
 struct IMAGELINK;
 
+// 0 or 1 (the request's kind, compression and length tell what the data
+// now is), 0x1000 after a short read of the scratch file.
 int CmpImage_Compress(IMAGECOMPREQ* request, BYTE* data);
+// 0 done, 2 no codec, 3 not smaller, 4 no memory, 5 scratch file, 0x1005
+// short read, 16 bad arguments. In memory; staged when no buffer can be had.
 int CmpImage_CompressLossless(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+// Staged through the scratch file, which takes only a strictly shorter result.
+int CmpImage_CompressLosslessStaged(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+// Kind 3 goes inverted and comes back restored on failure; 3 not smaller.
 int CmpImage_CompressJpeg(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+// Mode 1 of the outside compressor; 0 also when the result did not fit.
 int CmpImage_CompressBilevel(COMPIFLIB* compressor, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
 int CmpImage_PrepareColour(COLORCONV* conv, IMAGELINK* pending, const void* jobSettings, PDEV* pdev, SURFOBJ* surface, LONG width, LONG height, LONG bits, LONG kind, ULONG rop, LONG mode);

@@ -48,12 +48,6 @@ TEST(StandIns, NewListIsEmptyAndFlushesNothing) {
 TEST(StandIns, OutputWorkFailsAsItsCallersExpect) {
   JOBDATA* none = nullptr;
   EXPECT_EQ(CmdBnd_FillSpan(none, 0, 0, 10), 0);  // nothing drawn
-  EXPECT_EQ(Lcomp_Create(100, 10, 24), nullptr);
-  BYTE data[4] = {};
-  WORD compression = 0;
-  DWORD length = sizeof data;
-  EXPECT_EQ(CmpImage_CompressLossless(nullptr, 4, 1, 1, &compression, &length, data), 2);  // no codec
-  EXPECT_EQ(length, sizeof data);
   EXPECT_EQ(JCTL_StartPosterPage(nullptr), -1);
   EXPECT_EQ(JCTL_NeedsBlankBack(nullptr, 0), 0);
 }
