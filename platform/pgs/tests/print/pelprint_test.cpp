@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../pgs_pages.h"
 #include "platform/gdispool.h"
 #include "platform/pgs_script.h"
 #include "platform/wingdi.h"
@@ -48,49 +49,8 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
-// A 1-bit page: 1 = ink.
-struct Page {
-  int width = 0, height = 0;
-  std::vector<unsigned char> ink;
-  int at(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[size_t(y) * width + x];
-  }
-};
-
-// The first raw PBM (P4) image in `bytes` from `pos`; pos moves past it.
-bool read_pbm(const std::string& bytes, size_t* pos, Page* page) {
-  size_t i = *pos;
-  auto token = [&]() {
-    std::string t;
-    while (i < bytes.size()) {
-      char c = bytes[i];
-      if (c == '#' && t.empty()) {
-        while (i < bytes.size() && bytes[i] != '\n') ++i;
-        continue;
-      }
-      ++i;
-      if (std::isspace(static_cast<unsigned char>(c))) {
-        if (t.empty()) continue;
-        break;
-      }
-      t += c;
-    }
-    return t;
-  };
-  if (token() != "P4") return false;
-  page->width = std::atoi(token().c_str());
-  page->height = std::atoi(token().c_str());
-  if (page->width <= 0 || page->height <= 0) return false;
-  const size_t row = size_t(page->width + 7) / 8;
-  if (bytes.size() - i < row * size_t(page->height)) return false;
-  page->ink.assign(size_t(page->width) * page->height, 0);
-  for (int y = 0; y < page->height; ++y)
-    for (int x = 0; x < page->width; ++x)
-      page->ink[size_t(y) * page->width + x] =
-          (static_cast<unsigned char>(bytes[i + size_t(y) * row + size_t(x / 8)]) >> (7 - x % 8)) & 1;
-  *pos = i + row * size_t(page->height);
-  return true;
-}
+using pgs_pages::Page;
+using pgs_pages::read_pbm;
 
 class PelPrint : public ::testing::Test {
  protected:
@@ -361,10 +321,7 @@ TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
   pel::pgs::Script script;
   ASSERT_TRUE(pel::pgs::parse_script_file(sample, &script, &err)) << err;
   auto px = [](double mm) { return int(mm * 300 / 25.4 + 0.5); };
-  struct Box {
-    int l, t, r, b;
-    bool has(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
-  };
+  using pgs_pages::Box;
   // Per printed page: text cells (1 mm around) and halftoned images.
   std::vector<Box> texts[2], halftoned[2];
   double font = 0;
@@ -387,42 +344,18 @@ TEST_F(PelPrint, SampleOnTheReferenceDriverMatchesGhostscript) {
   ASSERT_EQ(texts[1].size(), 1u);
   ASSERT_EQ(halftoned[0].size(), 1u);
 
-  // Some pixel within one of (x, y) in `p` has value v.
-  auto near = [](const Page& p, int x, int y, int v) {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (p.at(x + dx, y + dy) == v) return true;
-    return false;
-  };
-  auto inside = [](const std::vector<Box>& boxes, int x, int y) {
-    for (const Box& b : boxes)
-      if (b.has(x, y)) return true;
-    return false;
-  };
   for (int i = 0; i < 2; ++i) {
     const Page &a = ours[i], &g = gs[i];
-    int bad = 0, inked = 0;
+    std::vector<Box> skip = texts[i];
+    skip.insert(skip.end(), halftoned[i].begin(), halftoned[i].end());
     std::string first;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) {
-        const int va = a.at(x, y), vg = g.at(x, y);
-        inked += va;
-        if (va == vg || (near(g, x, y, va) && near(a, x, y, vg))) continue;
-        if (inside(texts[i], x, y) || inside(halftoned[i], x, y)) continue;
-        if (bad++ < 8) first += " " + std::to_string(x) + "," + std::to_string(y);
-      }
+    const long bad = pgs_pages::edge_differences(a, g, skip, &first);
+    const long inked = a.inked();
     EXPECT_GT(inked, 10000) << "page " << i + 1;
     EXPECT_EQ(bad, 0) << "page " << i + 1 << ", first at pixels" << first;
 
     for (const Box& b : texts[i]) {
-      auto ink_box = [&](const Page& p) {
-        Box k{b.r, b.b, b.l, b.t};
-        for (int y = b.t; y < b.b; ++y)
-          for (int x = b.l; x < b.r; ++x)
-            if (p.at(x, y)) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
-        return k;
-      };
-      const Box ka = ink_box(a), kg = ink_box(g);
+      const Box ka = pgs_pages::ink_box(a, b), kg = pgs_pages::ink_box(g, b);
       ASSERT_LT(ka.l, ka.r) << "no text at " << b.l << "," << b.t;
       EXPECT_LE(std::abs(ka.l - kg.l), 2) << "text at " << b.l << "," << b.t;
       EXPECT_LE(std::abs(ka.t - kg.t), 2) << "text at " << b.l << "," << b.t;
