@@ -15,7 +15,6 @@
 #include "TzDmItem.h"
 #include "VPRINT.h"
 #include "cCom.h"
-#include "platform/winuser.h"
 
 namespace {
 
@@ -28,6 +27,12 @@ VPRINTCTX* VprintOf(PDEV* pdev) { return pdev ? static_cast<VPRINTCTX*>(pdev->vp
 JOBDATA* BandOf(PDEV* pdev) {
   VPRINTCTX* vp = VprintOf(pdev);
   return vp && vp->jobData ? vp->jobData : (pdev ? pdev->jobData : nullptr);
+}
+// a * b / c rounded half away from zero.
+LONG ScaleRounded(LONG a, LONG b, LONG c) {
+  const int64_t p = int64_t(a) * b;
+  const int64_t q = (p < 0 ? p - c / 2 : p + c / 2) / c;
+  return LONG(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 bool TwoPlanes(JOBDATA* jd) { return jd && jd->pageInfo.planeMode == 1; }
 bool IsClipped(CLIPOBJ* clip) {
@@ -239,7 +244,7 @@ BOOL Font_HeightInPoints(PDEV* pdev, FONTOBJ* font, LONG* height) {
   const DEVMODEW& dm = pdev->settings.devmode.dm;
   const LONG resolution = dm.dmYResolution > 0 ? dm.dmYResolution : dm.dmPrintQuality;
   if (resolution <= 0) return FALSE;
-  *height = MulDiv(IntHypot(out.x, out.y) / 16, 72, resolution);
+  *height = ScaleRounded(IntHypot(out.x, out.y) / 16, 72, resolution);
   return TRUE;
 }
 
