@@ -22,8 +22,10 @@
 #include "TEXTOUT.h"
 #include "TzDmItem.h"
 #include "TzSysTTF.h"
+#include "QuryFont.h"
 #include "VPRINT.h"
 #include "band_recorder.h"
+#include "devfont_record.h"
 #include "platform/gditrace.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
@@ -390,6 +392,34 @@ TEST(FontEntries, CheckTheRecordAndAnswerForAnEmptyDevice) {
   EXPECT_EQ(DrvQueryFontData(record, &font.font, 3, 0, nullptr, nullptr, 0), -1);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
   dev.pdev->signature = PDEV_SIGNATURE;
+}
+
+// The entry table reaches the device-font queries; the default glyph set
+// lives from driver enable to driver disable, and the tables go with the record.
+TEST(FontEntries, GlyphSetFromDriverEnableToDisable) {
+  const std::vector<uint8_t> record = MakeDevFontRecord(CourierPlan());
+  const BYTE* records[] = {record.data()};
+  const DWORD sizes[] = {DWORD(record.size())};
+  TextDevice dev;
+  DEVFONTTABLES* tables = DevFont_MakeTables(records, sizes, 1, nullptr);
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->deviceFontCount, 1);
+  dev.pdev->deviceFonts = tables;
+  dev.pdev->deviceFontNames = tables->allFontNames;
+  dev.pdev->deviceFontCount = tables->deviceFontCount;
+  const DHPDEV handle = reinterpret_cast<DHPDEV>(dev.pdev.get());
+  DRVENABLEDATA ded{};
+  ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
+  uintptr_t id = 7;
+  EXPECT_EQ(DrvQueryFont(handle, 0, 1, &id), &tables->deviceFonts[0]->ifi);
+  EXPECT_EQ(id, 0u);
+  auto* set = static_cast<FD_GLYPHSET*>(DrvQueryFontTree(handle, 0, 1, QFT_GLYPHSET, &id));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->cGlyphsSupported, 256u);
+  DrvDisableDriver();
+  EXPECT_EQ(DrvQueryFontTree(handle, 0, 1, QFT_GLYPHSET, &id), nullptr);
+  DevFont_ReleaseTables(dev.pdev.get());
+  EXPECT_EQ(dev.pdev->deviceFontCount, 0);
 }
 
 TEST(TrueTypeList, HoldsEveryInstalledFaceOnceAsFontconfigListsThem) {
