@@ -6,7 +6,7 @@ set -euo pipefail
 # a recommendation of clang; git lists the fuzz targets.
 pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev libgmock-dev
       libbenchmark-dev libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils liblcms2-dev iproute2
-      util-linux socat ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev pkg-config
+      util-linux socat ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev fontconfig pkg-config
       libcairo2-dev libpixman-1-dev libssl-dev openssl python3-cryptography crudini
       libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd
       g++-multilib libssl-dev:i386 qemu-user file dcmtk libgtk-3-dev xvfb xdotool fonts-liberation2

@@ -519,7 +519,8 @@ int put_row(JOBDATA* jd, LONG x, LONG y, LONG w, LONG h, const BYTE* src, bool c
 
   // Halftone of the level, bit aligned to the run.
   auto pattern_bit = [&](const PatternRow& pr, LONG i) { return pr.bit(start + i); };
-  PatternRow pr = solid_row(p, level, y, false);
+  // In mode 0 an inverted row takes the inverted pattern, as spans do.
+  PatternRow pr = solid_row(p, level, y, mode == 0 && polarity == 2);
   settle(pr);
   const bool invertMask = mode != 0 && (p->sourceFlags & 2);
   auto mask_with_pattern = [&] {

@@ -1,8 +1,9 @@
-// TrueType faces installed on the system.
+// TrueType faces installed on the system, as the device-font tables need
+// them: a device font named like one of them is not offered.
 #pragma once
 #include "platform/wintypes.h"
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
-
-char16_t* TzSysTTF_GetFontList();
+// Multi-string of the faces' full names (each with its zero, then a closing
+// zero), from the tracked allocator (TZ_FREE); null when there are none or
+// memory ran out.
+WCHAR* TzSysTTF_GetFontList();

@@ -1,15 +1,18 @@
-// The banding entries, which hand their work to the band control, and the
-// entries whose work is not built yet. Those answer as their own code does
-// when asked for nothing, and fail where they would have to produce output.
+// The banding entries, which hand their work to the band control, the
+// device-font queries, and the entries whose work is not built yet. Those
+// answer as their own code does when asked for nothing, and fail where they
+// would have to produce output.
 #include "DrvEntries.h"
 
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
+#include "QuryFont.h"
 #include "platform/winerror.h"
 
 namespace {
 
 PDEV* pdev_of(SURFOBJ* pso) { return pso ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr; }
+PDEV* pdev_of(DHPDEV dhpdev) { return reinterpret_cast<PDEV*>(dhpdev); }
 
 }  // namespace
 
@@ -28,13 +31,31 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
   return CtrlBnd_NextBand(pdev, pptl);
 }
 
-PVOID DrvQueryFont(DHPDEV, uintptr_t, ULONG, uintptr_t*) { return nullptr; }
+// Device-font queries: a bad record sets ERROR_INVALID_PARAMETER.
+PVOID DrvQueryFont(DHPDEV dhpdev, uintptr_t, ULONG iFace, uintptr_t* pid) {
+  PDEV* pdev = pdev_of(dhpdev);
+  if (!Enable_IsValidPdev(pdev)) return nullptr;
+  return QuryFont_QueryFont(pdev, iFace, pid);
+}
 
-PVOID DrvQueryFontTree(DHPDEV, uintptr_t, ULONG, ULONG, uintptr_t*) { return nullptr; }
+PVOID DrvQueryFontTree(DHPDEV dhpdev, uintptr_t, ULONG iFace, ULONG iMode, uintptr_t* pid) {
+  PDEV* pdev = pdev_of(dhpdev);
+  if (!Enable_IsValidPdev(pdev)) return nullptr;
+  return QuryFont_QueryFontTree(pdev, iFace, iMode, pid);
+}
 
-LONG DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) { return -1; }
+LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG cjSize) {
+  PDEV* pdev = pdev_of(dhpdev);
+  if (!Enable_IsValidPdev(pdev)) return -1;
+  return QuryFont_QueryFontData(pdev, pfo, iMode, hg, pgd, pv, cjSize);
+}
 
-BOOL DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return FALSE; }
+BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths, ULONG cGlyphs) {
+  if (cGlyphs == 0) return TRUE;
+  PDEV* pdev = pdev_of(dhpdev);
+  if (!Enable_IsValidPdev(pdev)) return FALSE;
+  return QuryFont_QueryAdvanceWidths(pdev, pfo, iMode, phg, static_cast<USHORT*>(pvWidths), cGlyphs);
+}
 
-ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }
+ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return QuryFont_GetGlyphMode(); }
 

@@ -75,6 +75,7 @@ static_assert(sizeof kEntries / sizeof kEntries[0] == 26, "the engine gets 26 en
 
 
 HMODULE g_module = nullptr;  // the string table beside the module
+FD_GLYPHSET* g_defaultGlyphSet = nullptr;  // device fonts' glyph set, driver enable to disable
 LONG g_deviceCount = 0;
 
 // Attach and detach: the module's own path, its string table and the
@@ -220,8 +221,9 @@ BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
     g_locksMade = true;
   }
   CtrlBnd_ClearBandingMode();
-  // The device fonts' glyph set is not built yet: nothing to make.
-  return TRUE;
+  if (!g_defaultGlyphSet) g_defaultGlyphSet = EngComputeGlyphSet(0, 0, 256);
+  QuryFont_SetDefaultGlyphSet(g_defaultGlyphSet);
+  return g_defaultGlyphSet ? TRUE : FALSE;
 }
 
 void DrvDisableDriver() {
@@ -230,6 +232,9 @@ void DrvDisableDriver() {
     DeleteCriticalSection(&g_spareLock);
     g_locksMade = false;
   }
+  QuryFont_ReleaseGlyphSets();
+  if (g_defaultGlyphSet) EngFreeMem(g_defaultGlyphSet);
+  g_defaultGlyphSet = nullptr;
   TzPD_FreeResourceModule();
 }
 
@@ -386,6 +391,7 @@ LONG Enable_GetDeviceCount() { return g_deviceCount; }
 void Enable_FreePdev(PDEV* pdev) {
   if (!pdev) return;
   Escape_FreeJobInfo(pdev);
+  DevFont_ReleaseTables(pdev);
   if (pdev->fontSubstitutes) TZ_FREE(pdev->fontSubstitutes);
   if (pdev->printerData) TZ_FREE(pdev->printerData);
   if (pdev->dataReaders[0]) {

@@ -456,6 +456,10 @@ extern "C" HDC CreateCompatibleDC(HDC) {
   return dc;
 }
 
+extern "C" HDC GetDC(HWND) { return CreateCompatibleDC(nullptr); }
+
+extern "C" int ReleaseDC(HWND, HDC hdc) { return hdc && DeleteDC(hdc) ? 1 : 0; }
+
 extern "C" int GetDeviceCaps(HDC hdc, int index) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc) return 0;

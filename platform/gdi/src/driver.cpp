@@ -20,25 +20,28 @@ std::mutex g_mutex;
 std::map<std::string, DriverModule*> g_drivers;
 std::set<Device*> g_devices;
 GdiSpoolHooks g_hooks = GdiDefaultSpoolHooks();
+// The trace has a lock of its own: engine services that a driver calls while
+// the engine holds g_mutex (DrvEnableDriver asks for glyph sets) trace too.
+std::mutex g_trace_mutex;
 bool g_trace = false;
 std::vector<std::string> g_trace_lines;
 std::map<std::string, std::map<std::pair<int, int>, std::vector<BYTE>>> g_resources;
 }  // namespace
 
 void trace_enable(bool on) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_trace_mutex);
   g_trace = on;
 }
 bool trace_enabled() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_trace_mutex);
   return g_trace;
 }
 void trace_clear() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_trace_mutex);
   g_trace_lines.clear();
 }
 std::vector<std::string> trace_lines() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_trace_mutex);
   return g_trace_lines;
 }
 void trace_note(const std::string& line) { trace(line); }
@@ -52,7 +55,7 @@ DriverCall::~DriverCall() { t_engine_depth = saved; }
 
 void trace(const std::string& line) {
   if (t_engine_depth) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_trace_mutex);
   if (g_trace) g_trace_lines.push_back(line);
 }
 

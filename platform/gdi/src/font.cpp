@@ -186,6 +186,41 @@ std::vector<std::string> font_families() {
   return std::vector<std::string>(names.begin(), names.end());
 }
 
+std::vector<FaceName> font_faces(const std::string& family) {
+  std::vector<FaceName> out;
+  std::set<std::string> seen;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* fs = FcFontList(nullptr, pat, os);
+  if (fs) {
+    for (int i = 0; i < fs->nfont; ++i) {
+      FcChar8* style = nullptr;
+      FcChar8* full = nullptr;
+      int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+      FcPatternGetString(fs->fonts[i], FC_STYLE, 0, &style);
+      FcPatternGetInteger(fs->fonts[i], FC_WEIGHT, 0, &weight);
+      FcPatternGetInteger(fs->fonts[i], FC_SLANT, 0, &slant);
+      FaceName f;
+      f.family = family;
+      f.style = style ? reinterpret_cast<char*>(style) : "Regular";
+      if (FcPatternGetString(fs->fonts[i], FC_FULLNAME, 0, &full) == FcResultMatch && full)
+        f.full = reinterpret_cast<char*>(full);
+      else
+        f.full = f.style == "Regular" || f.style == "Book" ? family : family + " " + f.style;
+      f.bold = weight >= FC_WEIGHT_BOLD;
+      f.italic = slant != FC_SLANT_ROMAN;
+      if (seen.insert(f.full).second) out.push_back(f);
+    }
+    FcFontSetDestroy(fs);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  std::sort(out.begin(), out.end(), [](const FaceName& a, const FaceName& b) { return a.full < b.full; });
+  return out;
+}
+
 }  // namespace pel::gdi
 
 using namespace pel::gdi;
@@ -231,22 +266,39 @@ extern "C" IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
   return pfo ? &static_cast<Font*>(pfo)->ifi : nullptr;
 }
 
+namespace {
+
+void copy_name(const std::string& utf8, WCHAR* out, size_t room) {
+  std::u16string w = utf8_to_utf16(utf8);
+  for (size_t i = 0; i < w.size() && i + 1 < room; ++i) out[i] = w[i];
+}
+
+}  // namespace
+
+// Without a family name: one call per family (full name = family name);
+// with one: one call per face of that family, with its full name and style.
 extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam) {
   if (!lpProc) return 0;
-  std::string wanted;
-  if (lpLogfont) wanted = utf16_to_utf8(std::u16string(lpLogfont));
+  std::vector<FaceName> entries;
+  if (lpLogfont && *lpLogfont) {
+    entries = font_faces(utf16_to_utf8(std::u16string(lpLogfont)));
+  } else {
+    for (const std::string& fam : font_families()) entries.push_back(FaceName{fam, fam, "Regular", false, false});
+  }
   int last = 1;
-  for (const std::string& fam : font_families()) {
-    if (!wanted.empty() && fam != wanted) continue;
-    LOGFONTW lf{};
-    std::u16string w = utf8_to_utf16(fam);
-    for (size_t i = 0; i < w.size() && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = w[i];
-    lf.lfWeight = FW_NORMAL;
-    lf.lfHeight = -16;
+  for (const FaceName& f : entries) {
+    ENUMLOGFONTW e{};
+    copy_name(f.family, e.elfLogFont.lfFaceName, LF_FACESIZE);
+    copy_name(f.full, e.elfFullName, sizeof e.elfFullName / sizeof e.elfFullName[0]);
+    copy_name(f.style, e.elfStyle, sizeof e.elfStyle / sizeof e.elfStyle[0]);
+    e.elfLogFont.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+    e.elfLogFont.lfItalic = f.italic ? 1 : 0;
+    e.elfLogFont.lfHeight = -16;
     TEXTMETRICW tm{};
     tm.tmHeight = 16;
-    tm.tmWeight = FW_NORMAL;
-    last = lpProc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+    tm.tmWeight = e.elfLogFont.lfWeight;
+    tm.tmItalic = e.elfLogFont.lfItalic;
+    last = lpProc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, lParam);
     if (!last) break;
   }
   return last;

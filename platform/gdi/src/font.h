@@ -33,6 +33,12 @@ struct FontFace {
 std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi);
 // Family names of the installed TrueType faces, each once, sorted.
 std::vector<std::string> font_families();
+// The faces of one installed TrueType family, each full name once, sorted.
+struct FaceName {
+  std::string family, full, style;
+  bool bold = false, italic = false;
+};
+std::vector<FaceName> font_faces(const std::string& family);
 
 std::string utf16_to_utf8(const std::u16string& s);
 std::u16string utf8_to_utf16(const std::string& s);

@@ -247,6 +247,34 @@ TEST(Fonts, EnumFontFamiliesListsWhatFontconfigLists) {
   EXPECT_EQ(got, want);
 }
 
+// A family's faces come with their full names, as fontconfig lists them.
+TEST(Fonts, EnumeratesTheFacesOfAFamilyWithFullNames) {
+  std::set<std::string> want;
+  FILE* f = popen("fc-list --format '%{fullname[0]}\\n' ':fontformat=TrueType:family=DejaVu Sans'", "r");
+  ASSERT_NE(f, nullptr);
+  char line[512];
+  while (fgets(line, sizeof line, f)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (!s.empty()) want.insert(s);
+  }
+  pclose(f);
+  ASSERT_FALSE(want.empty());  // fonts-dejavu-core
+  auto collect = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, intptr_t param) -> int {
+    const auto* e = reinterpret_cast<const ENUMLOGFONTW*>(lf);
+    std::u16string full(e->elfFullName);
+    if (type == TRUETYPE_FONTTYPE && std::u16string(lf->lfFaceName) == u"DejaVu Sans")
+      reinterpret_cast<std::set<std::string>*>(param)->insert(pel::gdi::utf16_to_utf8(full));
+    return 1;
+  };
+  std::set<std::string> got;
+  EXPECT_EQ(EnumFontFamiliesW(nullptr, u"DejaVu Sans", collect, reinterpret_cast<intptr_t>(&got)), 1);
+  EXPECT_EQ(got, want);
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+}
+
 TEST(Fonts, GlyphsComeFromTheChosenFaceAsMonoBits) {
   Driver drv("pel_recdrv.so");
   LOGFONTW lf{};

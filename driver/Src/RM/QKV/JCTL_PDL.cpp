@@ -22,6 +22,7 @@
 #include "FaxLib.h"
 #include "IMAGELNK.h"
 #include "NonDev.h"
+#include "QuryFont.h"
 #include "TzPD.h"
 #include "UsedColors.h"
 #include "VPRINT.h"
@@ -556,6 +557,9 @@ int JCTL_StartJob(PDEV* pdev, HANDLE printer) {
   pdev->outputPrinter = printer;
   const DWORD start = pdev->jobStartValue;
   g_fontNameGroups = (start & 2048) || !(start & 4096) ? 1 : 0;
+  DevFont_SetNameGroupMode(g_fontNameGroups);
+  // Japanese systems take the resource module's glyph set for character set 128.
+  QuryFont_SetGlyphSetSource(TzPD_GetResourceModule(), GetACP() == 932);
   if (pdev->faxMode) JobData_ForgetFax(pdev);
   // A context left by an earlier job goes first, with its band record.
   if (pdev->jobData) {

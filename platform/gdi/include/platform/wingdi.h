@@ -99,6 +99,7 @@ struct TEXTMETRICW {
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
 };
+// lf points at an ENUMLOGFONTW: the full name and style follow the logical font.
 typedef int (*FONTENUMPROCW)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType,
                              intptr_t lParam);
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
@@ -229,6 +230,10 @@ HDC CreateDCW(LPCWSTR lpszDriver, LPCWSTR lpszDevice, LPCWSTR lpszPort, const DE
 HDC ResetDCW(HDC hdc, const DEVMODEW* pdm);
 BOOL DeleteDC(HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
+// A window's device context; a null window stands for the whole screen.
+// There are no windows here: every such context is a screen context.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, char* lpOutData);
 
