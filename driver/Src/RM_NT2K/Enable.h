@@ -38,6 +38,7 @@ constexpr DWORD DDI_DOC_FAILED = 0x8;
 constexpr DWORD DDI_POOL_AT_FIRST_PAGE = 0x4000;
 constexpr DWORD DDI_PAGE_OPEN = 0x8000;
 constexpr DWORD DDI_CARRIED_JOB = 0x100000;
+constexpr DWORD DDI_DRAW_NOTHING = 0x200000;  // drawing calls succeed and draw nothing
 constexpr DWORD DDI_REPLACED = 0x80000000;
 
 struct PDEV {

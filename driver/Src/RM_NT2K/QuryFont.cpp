@@ -421,6 +421,12 @@ void QuryFont_SetDefaultGlyphSet(FD_GLYPHSET* glyphSet) { g_defaultGlyphSet = gl
 
 void QuryFont_SetGlyphSetSource(HANDLE resourceModule, BOOL useResourceSet) {
   std::lock_guard<std::mutex> lock(g_fontLock);
+  // A set read (or missed) in another module is not this one's.
+  if (resourceModule != g_resourceModule) {
+    if (g_resourceGlyphSet) TZ_FREE(g_resourceGlyphSet);
+    g_resourceGlyphSet = nullptr;
+    g_resourceGlyphSetTried = false;
+  }
   g_resourceModule = resourceModule;
   g_useResourceGlyphSet = useResourceSet != FALSE;
 }

@@ -16,23 +16,15 @@
 #include "OUTIMAGE.h"
 #include "PATFILL.h"
 #include "PrintErr.h"
+#include "DrawTarget.h"
 #include "VPRINT.h"
 #include "cCom.h"
 #include "platform/winerror.h"
 
 namespace {
 
-constexpr DWORD kDocumentFailed = 0x8;
-constexpr DWORD kDrawNothing = 0x200000;
 constexpr ULONG kClipBatch = 300;
 
-PDEV* PdevOf(SURFOBJ* surface) { return surface ? reinterpret_cast<PDEV*>(surface->dhpdev) : nullptr; }
-VPRINTCTX* VprintOf(PDEV* pdev) { return pdev ? static_cast<VPRINTCTX*>(pdev->vprint) : nullptr; }
-JOBDATA* BandOf(PDEV* pdev) {
-  VPRINTCTX* vp = VprintOf(pdev);
-  return vp && vp->jobData ? vp->jobData : (pdev ? pdev->jobData : nullptr);
-}
-bool TwoPlanes(JOBDATA* jd) { return jd && jd->pageInfo.planeMode == 1; }
 bool IsClipped(CLIPOBJ* clip) {
   return clip && (clip->iDComplexity == DC_RECT || clip->iDComplexity == DC_COMPLEX);
 }
@@ -165,7 +157,7 @@ BOOL Xlate_FirstDarker(XLATEOBJ* x) {
 BOOL Blt_CopyCaptured(PDEV* pdev, BYTE** plane0, BYTE** colorPlane, BOOL twoPlanes) {
   if (plane0) *plane0 = nullptr;
   if (colorPlane) *colorPlane = nullptr;
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd || !plane0 || (twoPlanes && !colorPlane)) return FALSE;
   const DWORD bytes = Image_Record(jd)->planeBytes;
   BYTE* copies[2] = {nullptr, nullptr};
@@ -184,9 +176,9 @@ BOOL Blt_CopyCaptured(PDEV* pdev, BYTE** plane0, BYTE** colorPlane, BOOL twoPlan
 }
 
 BOOL Blt_PutCaptured(PDEV* pdev, RECTL* targetRect, CLIPOBJ* clip) {
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd) return TRUE;
-  if (TwoPlanes(jd)) return Image_PutPlanes(pdev, nullptr, nullptr, nullptr, nullptr, nullptr, targetRect, nullptr, 0, clip);
+  if (Draw_TwoPlanes(jd)) return Image_PutPlanes(pdev, nullptr, nullptr, nullptr, nullptr, nullptr, targetRect, nullptr, 0, clip);
   const IMAGERECORD* record = Image_Record(jd);
   const size_t rows = size_t(std::max<LONG>(record->height, 0)) * size_t((std::max<LONG>(record->width, 0) + 7) / 8);
   if (CmdBnd_State(&jd->pageInfo, CMDBND_GRAY_LEVEL) == 255) CmdBnd_SetSolidColor(jd, 0, 0, 0);
@@ -200,8 +192,8 @@ BOOL Blt_PutCaptured(PDEV* pdev, RECTL* targetRect, CLIPOBJ* clip) {
 BOOL Blt_DrawSource(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, const SIZEL* extent,
                     POINTL* sourceOrigin, POINTL* maskOrigin, RECTL* targetRect, XLATEOBJ* xlate, BRUSHOBJ* brush,
                     POINTL* brushOrigin, LONG mode, ULONG rop) {
-  JOBDATA* jd = BandOf(pdev);
-  VPRINTCTX* vp = VprintOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
   if (!jd || !vp || !source || !extent || !targetRect) return FALSE;
   TIFFPAGEINFO* page = &jd->pageInfo;
   if (!xlate && Bpp_FromFormat(source->iBitmapFormat) != 24) return FALSE;
@@ -237,12 +229,12 @@ BOOL Blt_DrawSource(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, c
 
   if (jd->blitState != BLIT_CAPTURED) {
     if (size.cx <= 0 || size.cy <= 0) return TRUE;  // nothing of the source is on the bitmap
-    BOOL ok = TwoPlanes(jd) ? Image_OutTwoPlane(pdev, source, mask, &size, &origin, &maskAt, targetRect, xlate, 0, clip, record)
+    BOOL ok = Draw_TwoPlanes(jd) ? Image_OutTwoPlane(pdev, source, mask, &size, &origin, &maskAt, targetRect, xlate, 0, clip, record)
                             : Image_Out(pdev, source, mask, &size, &origin, &maskAt, targetRect, xlate, 0, clip, record, rop);
     return ok ? TRUE : FALSE;
   }
   // Composition of the captured planes.
-  if (TwoPlanes(jd)) {
+  if (Draw_TwoPlanes(jd)) {
     if (Xlate_InvertsTwoPlane(xlate, rop)) {
       InvertPlane(jd->planeBuffers[0], record->planeBytes);
       InvertPlane(jd->planeBuffers[1], record->planeBytes);
@@ -261,7 +253,7 @@ BOOL Blt_DrawSource(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, c
     }
     return Blt_PutCaptured(pdev, targetRect, clip);
   }
-  const bool colourPlane = TwoPlanes(jd) && page->judgedColor;
+  const bool colourPlane = Draw_TwoPlanes(jd) && page->judgedColor;
   const bool halftone = gray != 0 && (colourPlane ? (page->colorPlaneHalftone == 1 || page->colorPlaneHalftone == 3)
                                                   : page->halftoneGrays != 0);
   if (blackWhite && (page->sourceFlags & 1) && halftone) {
@@ -269,11 +261,11 @@ BOOL Blt_DrawSource(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, c
     DrawingState state;
     state.save(*page);
     BYTE *keep0 = nullptr, *keep1 = nullptr;
-    if (!Blt_CopyCaptured(pdev, &keep0, &keep1, TwoPlanes(jd))) return FALSE;
+    if (!Blt_CopyCaptured(pdev, &keep0, &keep1, Draw_TwoPlanes(jd))) return FALSE;
     PutMaskPass(pdev, jd, targetRect, clip);
     state.restore(*page);
     ReplacePlanes(jd, keep0, keep1);
-    if (!Blt_CopyCaptured(pdev, &keep0, &keep1, TwoPlanes(jd))) return FALSE;
+    if (!Blt_CopyCaptured(pdev, &keep0, &keep1, Draw_TwoPlanes(jd))) return FALSE;
     Blt_PutCaptured(pdev, targetRect, clip);
     state.restore(*page);
     ReplacePlanes(jd, keep0, keep1);
@@ -287,12 +279,12 @@ BOOL Blt_DrawSource(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, c
 BOOL Blt_Rop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
              RECTL* sourceRect, POINTL* sourceOrigin, POINTL* maskOrigin, BRUSHOBJ* brush, POINTL* brushOrigin,
              ULONG rop4) {
-  PDEV* pdev = PdevOf(target);
-  JOBDATA* jd = BandOf(pdev);
-  VPRINTCTX* vp = VprintOf(pdev);
+  PDEV* pdev = Draw_PdevOf(target);
+  JOBDATA* jd = Draw_BandOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
   if (!pdev || !jd || !vp || !targetRect) return FALSE;
-  if (pdev->ddiFlags & kDocumentFailed) return FALSE;
-  if (pdev->ddiFlags & kDrawNothing) return TRUE;
+  if (pdev->ddiFlags & DDI_DOC_FAILED) return FALSE;
+  if (pdev->ddiFlags & DDI_DRAW_NOTHING) return TRUE;
   rop4 &= 0xFFFF;
   const SIZEL extent = target->sizlBitmap;
   if (rop4 == 0x0000 || rop4 == 0xFFFF) {
@@ -372,13 +364,13 @@ BOOL DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, X
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  PDEV* pdev = PdevOf(target);
-  JOBDATA* jd = BandOf(pdev);
+  PDEV* pdev = Draw_PdevOf(target);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const bool two = TwoPlanes(jd);
+  const bool two = Draw_TwoPlanes(jd);
   BOOL result;
   if (Rop_IsNoSource(rop4)) {
     result = Blt_Rop(target, source, mask, clip, xlate, targetRect, targetRect, sourceOrigin, maskOrigin, brush,
@@ -428,8 +420,8 @@ BOOL DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, X
 
 BOOL DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
                  POINTL* sourceOrigin) {
-  PDEV* pdev = PdevOf(target);
-  JOBDATA* jd = BandOf(pdev);
+  PDEV* pdev = Draw_PdevOf(target);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!pdev || !jd) return TRUE;
   if (!source) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -484,7 +476,7 @@ BOOL DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* cli
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  PDEV* pdev = PdevOf(target);
+  PDEV* pdev = Draw_PdevOf(target);
   if (pdev && cCom_IsDmFlag1346(pdev) && mode == HALFTONE)
     mode = source && source->iBitmapFormat == BMF_1BPP ? BLACKONWHITE : COLORONCOLOR;
   else if (!pdev || !cCom_IsDmFlag1346(pdev))

@@ -15,6 +15,7 @@
 #include "Enable.h"
 #include "JOBDATA.h"
 #include "PATFILL.h"
+#include "DrawTarget.h"
 #include "VPRINT.h"
 #include "cCom.h"
 #include "platform/winerror.h"
@@ -22,20 +23,10 @@
 
 namespace {
 
-constexpr DWORD kDocumentFailed = 0x8;
-constexpr DWORD kDrawNothing = 0x200000;
 constexpr ULONG kWhite = 0xFFFFFF;
-constexpr ULONG kPatternColor = 0xFFFFFFFF;
 // Wider pens are drawn this wide: nothing on a band is wider.
 constexpr LONG kMaxWidth = 0x10000;
 
-PDEV* PdevOf(SURFOBJ* surface) { return surface ? reinterpret_cast<PDEV*>(surface->dhpdev) : nullptr; }
-VPRINTCTX* VprintOf(PDEV* pdev) { return pdev ? static_cast<VPRINTCTX*>(pdev->vprint) : nullptr; }
-JOBDATA* BandOf(PDEV* pdev) {
-  VPRINTCTX* vp = VprintOf(pdev);
-  return vp && vp->jobData ? vp->jobData : (pdev ? pdev->jobData : nullptr);
-}
-bool TwoPlanes(JOBDATA* jd) { return jd && jd->pageInfo.planeMode == 1; }
 // The page record's work field that tells the brush code a path is being
 // stroked in colour output.
 void SetStrokeInColor(JOBDATA* jd, uint32_t on) {
@@ -382,10 +373,10 @@ LONG Path_LineWidth(PDEV* pdev, const LINEATTRS* line) {
 }
 
 void Path_ReducePen(PDEV* pdev, LONG width) {
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd) return;
   TIFFPAGEINFO& page = jd->pageInfo;
-  if (TwoPlanes(jd) && CmdBnd_IsColorPlaneColor(jd, page.judgedColor)) {
+  if (Draw_TwoPlanes(jd) && CmdBnd_IsColorPlaneColor(jd, page.judgedColor)) {
     if (page.colorPlaneHalftone == 0 || page.colorPlaneHalftone == 3) return;
   } else if (!page.halftoneGrays) {
     return;
@@ -406,7 +397,7 @@ int Span_FillClipped(JOBDATA* jobData, const RECTL* rect, LONG x, LONG y, LONG l
 }
 
 BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, LONG width) {
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd || !segment || !clipBounds) return FALSE;
   const RECTL& b = *clipBounds;
   const LONG w = std::clamp<LONG>(width, 1, kMaxWidth), half = w / 2;
@@ -461,7 +452,7 @@ BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, L
 
 BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, LONG width, const LINESTYLE* style,
                      LINESTYLESTATE* state) {
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd || !segment || !clipBounds || !state) return FALSE;
   if (width <= 0) {
     *state = LINESTYLESTATE{0, 0};
@@ -529,13 +520,13 @@ LONG Point_Append(const RECTL* segment, POINTL* list, LONG count, LONG capacity)
 
 BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, LINEATTRS* line,
                BRUSHOBJ* fill, POINTL* brushOrigin, ULONG mix, FLONG options, LONG kind) {
-  PDEV* pdev = PdevOf(target);
+  PDEV* pdev = Draw_PdevOf(target);
   if (!Enable_IsValidPdev(pdev) || !path) return FALSE;
   ULONG rop = Rop_FromMix(mix);
-  if (pdev->ddiFlags & kDocumentFailed) return FALSE;
-  if (pdev->ddiFlags & kDrawNothing) return TRUE;
-  JOBDATA* jd = BandOf(pdev);
-  if (!jd || !VprintOf(pdev)) return FALSE;
+  if (pdev->ddiFlags & DDI_DOC_FAILED) return FALSE;
+  if (pdev->ddiFlags & DDI_DRAW_NOTHING) return TRUE;
+  JOBDATA* jd = Draw_BandOf(pdev);
+  if (!jd || !Draw_VprintOf(pdev)) return FALSE;
   const bool stroke = kind == PATH_STROKE || kind == PATH_STROKE_AND_FILL;
   const bool filling = kind == PATH_FILL || kind == PATH_STROKE_AND_FILL;
   if ((!stroke && !filling) || (stroke && (!pen || !line)) || (filling && !fill)) return FALSE;
@@ -563,7 +554,7 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
   BRUSHOBJ* drawPen = pen;
   if (colour && kind == PATH_STROKE) {
     SetStrokeInColor(jd, 1);
-    if ((pen->iSolidColor != kWhite || cCom_GetDmItem463(pdev)) && !TwoPlanes(jd)) {
+    if ((pen->iSolidColor != kWhite || cCom_GetDmItem463(pdev)) && !Draw_TwoPlanes(jd)) {
       penCopy = *pen;
       penCopy.iSolidColor = 0;
       drawPen = &penCopy;
@@ -591,7 +582,7 @@ BOOL Path_Draw(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, B
   }
 
   if (colour) {
-    if (kind == PATH_STROKE && TwoPlanes(jd) && !CmdBnd_IsColorPlaneColor(jd, jd->pageInfo.judgedColor) &&
+    if (kind == PATH_STROKE && Draw_TwoPlanes(jd) && !CmdBnd_IsColorPlaneColor(jd, jd->pageInfo.judgedColor) &&
         (pen->iSolidColor != kWhite || cCom_GetDmItem463(pdev)))
       CmdBnd_SetGrayLevel(jd, 0);
     bool engine = (filling && (options == FP_ALTERNATEMODE || facts.records > 1)) ||

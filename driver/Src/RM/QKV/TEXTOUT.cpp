@@ -13,28 +13,21 @@
 #include "JOBDATA.h"
 #include "PATFILL.h"
 #include "TzDmItem.h"
+#include "DrawTarget.h"
 #include "VPRINT.h"
 #include "cCom.h"
 
 namespace {
 
-constexpr DWORD kDocumentFailed = 0x8;
-constexpr DWORD kDrawNothing = 0x200000;
 constexpr DWORD kWhite = 0xFFFFFF;
 constexpr WORD kGlyphModeItem = 292;
 
-VPRINTCTX* VprintOf(PDEV* pdev) { return pdev ? static_cast<VPRINTCTX*>(pdev->vprint) : nullptr; }
-JOBDATA* BandOf(PDEV* pdev) {
-  VPRINTCTX* vp = VprintOf(pdev);
-  return vp && vp->jobData ? vp->jobData : (pdev ? pdev->jobData : nullptr);
-}
 // a * b / c rounded half away from zero.
 LONG ScaleRounded(LONG a, LONG b, LONG c) {
   const int64_t p = int64_t(a) * b;
   const int64_t q = (p < 0 ? p - c / 2 : p + c / 2) / c;
   return LONG(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
-bool TwoPlanes(JOBDATA* jd) { return jd && jd->pageInfo.planeMode == 1; }
 bool IsClipped(CLIPOBJ* clip) {
   return clip && (clip->iDComplexity == DC_RECT || clip->iDComplexity == DC_COMPLEX);
 }
@@ -95,7 +88,7 @@ BOOL Text_ConvertColor(PDEV* pdev, DWORD color, BYTE* output, LONG outputKind) {
 }
 
 BOOL Text_Opaque(PDEV* pdev, RECTL* opaqueRect, BRUSHOBJ* brush, POINTL* brushOrigin, ULONG mix) {
-  VPRINTCTX* vp = VprintOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
   if (!vp || !opaqueRect || !brush) return FALSE;
   const ULONG rop = Rop_FromMix(mix);
   if (!Brush_Apply(pdev, BRUSH_FILL, brushOrigin, brush, &rop)) return FALSE;
@@ -105,7 +98,7 @@ BOOL Text_Opaque(PDEV* pdev, RECTL* opaqueRect, BRUSHOBJ* brush, POINTL* brushOr
 }
 
 BOOL Text_Extra(PDEV* pdev, RECTL* rects, BRUSHOBJ* brush, POINTL* brushOrigin, ULONG mix) {
-  VPRINTCTX* vp = VprintOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
   if (!vp || !rects || !brush) return FALSE;
   const ULONG rop = Rop_FromMix(mix);
   if (!Brush_Apply(pdev, BRUSH_FILL, brushOrigin, brush, &rop)) return FALSE;
@@ -118,7 +111,7 @@ BOOL Text_Extra(PDEV* pdev, RECTL* rects, BRUSHOBJ* brush, POINTL* brushOrigin, 
 }
 
 BOOL Text_PutGlyph(PDEV* pdev, FONTOBJ* font, GLYPHPOS* position, CLIPOBJ* clip) {
-  JOBDATA* jd = BandOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!jd || !font || !position) return FALSE;
   const GLYPHBITS* bits = FetchBits(font, position->hg);
   if (!bits) return FALSE;
@@ -154,7 +147,7 @@ BOOL Text_PutGlyph(PDEV* pdev, FONTOBJ* font, GLYPHPOS* position, CLIPOBJ* clip)
 
 BOOL Text_DrawRun(PDEV* pdev, BRUSHOBJ*, ULONG glyphCount, GLYPHPOS* positions, FONTOBJ* font, STROBJ* text,
                   const WCHAR* characters, ULONG, CLIPOBJ* clip) {
-  VPRINTCTX* vp = VprintOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
   if (!vp || !font || !text || (glyphCount && !positions)) return FALSE;
   std::vector<GLYPHPOS> placed;
   GLYPHPOS* at = positions;
@@ -191,11 +184,11 @@ BOOL Text_DrawRun(PDEV* pdev, BRUSHOBJ*, ULONG glyphCount, GLYPHPOS* positions, 
 }
 
 BOOL Text_Draw(PDEV* pdev, BRUSHOBJ* brush, STROBJ* text, FONTOBJ* font, ULONG mix, CLIPOBJ* clip) {
-  VPRINTCTX* vp = VprintOf(pdev);
-  JOBDATA* jd = BandOf(pdev);
+  VPRINTCTX* vp = Draw_VprintOf(pdev);
+  JOBDATA* jd = Draw_BandOf(pdev);
   if (!vp || !jd || !brush || !text || !font) return FALSE;
   const bool colorOutput = cCom_IsColorOutput(pdev) != 0;
-  const bool two = TwoPlanes(jd);
+  const bool two = Draw_TwoPlanes(jd);
   DWORD color = TextColor(brush);
   // In colour output on one plane, coloured text is black.
   BRUSHOBJ copy = *brush;
@@ -255,8 +248,8 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   // The record is checked before anything is written into it.
   if (!pdev || pdev->signature != PDEV_SIGNATURE || pdev->signatureEnd != PDEV_SIGNATURE) return FALSE;
   SetGlyphMode(pdev);
-  if (pdev->ddiFlags & kDocumentFailed) return FALSE;
-  if (pdev->ddiFlags & kDrawNothing) return TRUE;
+  if (pdev->ddiFlags & DDI_DOC_FAILED) return FALSE;
+  if (pdev->ddiFlags & DDI_DRAW_NOTHING) return TRUE;
   if (!Clip_Track(pdev, pco, nullptr, nullptr, nullptr)) return FALSE;
   BOOL ok = TRUE;
   if (prclOpaque) ok = Text_Opaque(pdev, prclOpaque, pboOpaque, pptlOrg, mix);
