@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "DAccess.h"
+#include "IMGROT.h"
 #include "JCTL_PDL.h"
+#include "JOBDATA.h"
 #include "Layout.h"
 #include "ddd_env.h"
 #include "item_device.h"
 #include "jout_PDL.h"
+#include "VPRINT.h"
 
 namespace {
 
@@ -156,6 +159,32 @@ TEST(StampTransform, MovedTurnedAndHalfTurned) {
     // Unscaled: a pixel stays a pixel's worth of points.
     EXPECT_NEAR(std::fabs(m.a) + std::fabs(m.c), kPt, 1e-5f) << c.name;
   }
+}
+
+TEST(StampTransform, MoveStampComposesOntoTheAnnotationGeometry) {
+  ItemDevice d;
+  d.pdev->jobData = JobData_Create(nullptr);
+  VPRINTCTX* vp = Vprint_Create(d.pdev.get(), 0);
+  ASSERT_NE(vp, nullptr);
+  d.pdev->vprint = vp;
+  // The drawing layer's geometry doubles; the stamp goes after it.
+  const LAYOUTXFORM doubled = {2, 0, 0, 2, 0, 0};
+  ASSERT_EQ(Vprint_SetGeometry(vp, reinterpret_cast<const BYTE*>(&doubled)), 0);
+  // Without a page there is no stamp placement: nothing changes.
+  EXPECT_EQ(ImgRot_MoveStamp(d.pdev.get(), 100, 50), -1);
+  LAYOUTXFORM read{};
+  ASSERT_EQ(Vprint_GetGeometry(vp, reinterpret_cast<BYTE*>(&read)), 0);
+  EXPECT_EQ(0, std::memcmp(&read, &doubled, sizeof read));
+
+  d.pdev->outOptions = Options(1);
+  ASSERT_EQ(ImgRot_MoveStamp(d.pdev.get(), 100, 50), 0);
+  ASSERT_EQ(Vprint_GetGeometry(vp, reinterpret_cast<BYTE*>(&read)), 0);
+  // A point (1, 1) doubles to (2, 2), then moves 100 right and 50 down the page.
+  const Pt p = Apply(read, 1, 1);
+  EXPECT_NEAR(p.x, (2 + 100) * kPt, 0.01f);
+  EXPECT_NEAR(p.y, (kH - 2 - 50) * kPt, 0.01f);
+  Vprint_Destroy(vp);
+  JobData_Free(d.pdev->jobData);
 }
 
 TEST(TrayCode, CodeByteOfTheTrayRecord) {
