@@ -1682,6 +1682,16 @@ int JCTL_PosterTiles(PDEV* pdev, LONG page, TILEGRID* grid, LONG* perRow) {
 
 namespace {
 
+// A tile's placement works in the sheet's device pixels, y going down;
+// the sheet takes points with y going up, as every other page placement.
+int TileInPoints(PDEV* p, LAYOUTXFORM* placement) {
+  const JOBOUTOPTIONS& o = p->outOptions;
+  const SHORT xr = o.xResolution > 0 ? o.xResolution : 600, yr = o.yResolution > 0 ? o.yResolution : xr;
+  const float sheetH = static_cast<float>(Pixels(o.sheet.paperHeight, yr));
+  const LAYOUTXFORM upward = {72.0f / xr, 0.0f, 0.0f, -72.0f / yr, 0.0f, sheetH * 72.0f / yr};
+  return JCTL_XformMultiply(placement, placement, &upward);
+}
+
 int ReplayPosterTiles(PDEV* p, LONG page) {
   TILEGRID grid;
   LONG n = 0;
@@ -1692,6 +1702,7 @@ int ReplayPosterTiles(PDEV* p, LONG page) {
     const LONG tile = reverse ? n * n - 1 - k : k;
     LAYOUTXFORM placement;
     rc |= JobLayout_TileCell(&placement, &grid, tile);
+    if (rc == 0) rc |= TileInPoints(p, &placement);
     if (rc == 0)
       rc |= JCTL_ReplayPage(p, page, kHookBegin | kHookPlacement, &placement, -1, p->jobOptions.colourMode);
   }
