@@ -422,13 +422,15 @@ TEST(ReplayGeometry, PosterTilesWithTheirPlacements) {
       SCOPED_TRACE(tile);
       const std::vector<LAYOUTXFORM> set = GeometriesOf(i);
       ASSERT_EQ(set.size(), 1u);
+      // In points with y going up, as the other page placements.
       const LAYOUTXFORM& t = set[0];
-      EXPECT_EQ(t.a, 2);
+      constexpr float pt = 72.0f / 254.0f;
+      EXPECT_FLOAT_EQ(t.a, 2 * pt);
       EXPECT_EQ(t.b, 0);
       EXPECT_EQ(t.c, 0);
-      EXPECT_EQ(t.d, 2);
-      EXPECT_EQ(t.e, -2100.0f * static_cast<float>(tile % 2));
-      EXPECT_EQ(t.f, -2970.0f * static_cast<float>(tile / 2));
+      EXPECT_FLOAT_EQ(t.d, -2 * pt);
+      EXPECT_FLOAT_EQ(t.e, -2100.0f * static_cast<float>(tile % 2) * pt);
+      EXPECT_FLOAT_EQ(t.f, 2970.0f * static_cast<float>(1 + tile / 2) * pt);
     }
     if (!reverse) {
       EXPECT_EQ(JCTL_EndJob(p), 0);

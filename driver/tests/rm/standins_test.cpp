@@ -14,20 +14,7 @@
 
 namespace {
 
-void ExpectIdentity(const LAYOUTXFORM& m) {
-  EXPECT_EQ(m.a, 1);
-  EXPECT_EQ(m.b, 0);
-  EXPECT_EQ(m.c, 0);
-  EXPECT_EQ(m.d, 1);
-  EXPECT_EQ(m.e, 0);
-  EXPECT_EQ(m.f, 0);
-}
-
-TEST(StandIns, TransformsAreTheIdentity) {
-  LAYOUTXFORM m{7, 7, 7, 7, 7, 7};
-  EXPECT_EQ(JCTL_GetPageTransform(nullptr, &m), 0);
-  ExpectIdentity(m);
-
+TEST(StandIns, CurveIsTheIdentity) {
   LONG curve[1001];
   Curve_Build(curve, 1001, 0);
   for (LONG i = 0; i < 1001; ++i) ASSERT_EQ(curve[i], i);

@@ -1292,8 +1292,6 @@ int JCTL_WriteJobHeader(PDEV* pdev) {
 
 void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
 
-// Stand-ins until each function is built: nothing asked gives the neutral
-// answer, anything that would reach the output fails.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1306,10 +1304,133 @@ void JCTL_SetPreviewDropped(BOOL flag) { g_previewDropped = flag; }
 #include "Enable.h"
 #include "platform/winmem.h"
 
-int JCTL_GetTrayCode(PDEV*, SHORT, BYTE* code) { if (code) *code = 0; return -1; }
-int JCTL_GetPageTransform(PDEV*, LAYOUTXFORM* out) { return JCTL_XformIdentity(out); }
-int JCTL_GetStampTransform(PDEV*, LAYOUTXFORM* out, float, float, LONG) { return JCTL_XformIdentity(out); }
-int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void*, LONG, LONG) { return JCTL_XformIdentity(out); }
+#include "DFileRecords.h"
+#include "Layout.h"
+
+int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code) {
+  if (code) *code = 0;
+  if (!pdev || !code || !pdev->dataReaders[0]) return -1;
+  const WORD key = static_cast<WORD>(tray);
+  WORD kind = 0;
+  void* record = nullptr;
+  if (DAccess_FindRecord(1, static_cast<DFILEREADER*>(pdev->dataReaders[0]),
+                         static_cast<DFILEREADER*>(pdev->dataReaders[1]), DA_ITEM_VALUEMAP5, &key, &kind,
+                         &record) != DF_OK ||
+      !record)
+    return -1;
+  BYTE value = 0;
+  const WORD rc = DAccess_GetValueMapByte(record, &value);
+  DFree_ValueMap(record);
+  if (rc != DF_OK) return -1;
+  *code = value;
+  return 0;
+}
+
+namespace {
+
+SHORT XRes(const JOBOUTOPTIONS& o) { return o.xResolution > 0 ? o.xResolution : 600; }
+SHORT YRes(const JOBOUTOPTIONS& o) { return o.yResolution > 0 ? o.yResolution : XRes(o); }
+float ToPixels(LONG tenthMm, SHORT resolution) {
+  return static_cast<float>(static_cast<double>(tenthMm) * resolution / 254.0);
+}
+float ToPoints(LONG tenthMm) { return static_cast<float>(static_cast<double>(tenthMm) * 72.0 / 254.0); }
+
+// The layout record of the page on its sheet, in device pixels with y
+// going upwards: the whole page is its area, the sheet inside its margins
+// the target.
+void LayoutRecordOf(const JOBOUTOPTIONS& o, LAYOUTREC* r) {
+  const SHORT xr = XRes(o), yr = YRes(o);
+  const float pageW = ToPixels(o.page.paperWidth, xr), pageH = ToPixels(o.page.paperHeight, yr);
+  const float sheetW = ToPixels(o.sheet.paperWidth, xr), sheetH = ToPixels(o.sheet.paperHeight, yr);
+  *r = {};
+  r->translateY0 = pageH;
+  r->areaTop = pageH;
+  r->areaRight = pageW;
+  r->sheetWidth = sheetW;
+  r->sheetHeight = sheetH;
+  r->targetLeft = ToPixels(o.sheet.leftMargin, xr);
+  r->targetRight = sheetW - ToPixels(o.sheet.rightMargin, xr);
+  r->targetBottom = ToPixels(o.sheet.bottomMargin, yr);
+  r->targetTop = sheetH - ToPixels(o.sheet.topMargin, yr);
+  r->sheetLandscape = sheetW > sheetH;
+  r->pageRotated = (pageW > pageH) != (r->sheetLandscape != 0);
+  r->fixedZoom = o.zoomOn;
+  r->zoomPercent = o.zoomOn && o.zoomPercent ? o.zoomPercent : 100;
+  r->pagesPerSheet = o.pagesPerSheet ? o.pagesPerSheet : 1;
+  r->nupOrder = o.pageOrder;
+  r->bindingSide = o.duplex;
+  r->bindingShiftKind = o.bindingKind;
+  // Kinds 1 and 2 shift a left or right edge, 3 and 4 a top or bottom one.
+  const SHORT shiftRes = o.bindingKind >= 3 ? yr : xr;
+  r->bindingShiftFront = ToPixels(o.binding1, shiftRes);
+  r->bindingShiftBack = ToPixels(o.binding2, shiftRes);
+  r->alignment = o.item382;
+}
+
+// The cell transform is built with y going upwards: the page's pixels are
+// turned upwards by its height first, so the page lands upright in its cell,
+// as the booklet places do.
+int PlaceInPoints(const JOBOUTOPTIONS& o, const LAYOUTREC& r, LONG index, LONG side, LAYOUTXFORM* out) {
+  if (!out || side < 0 || side > 1 || index < 0) return -1;
+  LAYOUTXFORM cell, m;
+  if (Layout_GetPageTransform(&cell, &r, index + 1, side + 1) != 0) return -1;
+  const LAYOUTXFORM upward = {1.0f, 0.0f, 0.0f, -1.0f, 0.0f, r.areaTop};
+  LAYOUTXFORM points;
+  JCTL_XformIdentity(&points);
+  JCTL_XformScale(&points, 72.0f / static_cast<float>(XRes(o)), 72.0f / static_cast<float>(YRes(o)));
+  if (JCTL_XformMultiply(&m, &upward, &cell) != 0 || JCTL_XformMultiply(&m, &m, &points) != 0) return -1;
+  // The sheet's own offsets: right, and down the sheet.
+  m.e += ToPoints(o.sheet.leftOffset);
+  m.f -= ToPoints(o.sheet.topOffset);
+  *out = m;
+  return 0;
+}
+
+}  // namespace
+
+int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side) {
+  if (!out || !layoutBlock) return -1;
+  const auto& o = *static_cast<const JOBOUTOPTIONS*>(layoutBlock);
+  // No page or sheet to place on: there is no transform to give.
+  if (o.page.paperWidth <= 0 || o.page.paperHeight <= 0 || o.sheet.paperWidth <= 0 || o.sheet.paperHeight <= 0)
+    return -1;
+  LAYOUTREC r;
+  LayoutRecordOf(o, &r);
+  return PlaceInPoints(o, r, logicalIndex, side, out);
+}
+
+int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out) {
+  if (!pdev || !out) return -1;
+  return JCTL_GetLayoutTransform(out, &pdev->outOptions, pdev->logIndex, pdev->sideIndex);
+}
+
+int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag) {
+  if (!pdev || !out) return -1;
+  const JOBOUTOPTIONS& o = pdev->outOptions;
+  if (o.page.paperWidth <= 0 || o.page.paperHeight <= 0 || o.sheet.paperWidth <= 0 || o.sheet.paperHeight <= 0)
+    return -1;
+  LAYOUTREC r;
+  LayoutRecordOf(o, &r);
+  r.pagesPerSheet = 1;
+  r.fixedZoom = 1;
+  r.zoomPercent = 100;
+  r.bindingShiftKind = 0;
+  LAYOUTXFORM page;
+  if (PlaceInPoints(o, r, 0, pdev->sideIndex, &page) != 0) return -1;
+  const float xPixels = x * static_cast<float>(XRes(o)) / 254.0f, yPixels = y * static_cast<float>(YRes(o)) / 254.0f;
+  LAYOUTXFORM m;
+  JCTL_XformIdentity(&m);
+  // The page's pixels run down from its top: the stamp moves right by x and
+  // down by y, or, turned with the page, down by x and right by y.
+  if (flag) JCTL_XformTranslate(&m, yPixels, xPixels);
+  else JCTL_XformTranslate(&m, xPixels, yPixels);
+  if (JCTL_XformMultiply(&m, &m, &page) != 0) return -1;
+  if ((pdev->jobOptions.booklet || Layout_IsTurned(r.turnSelector, r.pageRotated)) &&
+      JCTL_XformHalfTurn(&m, x, y) != 0)
+    return -1;
+  *out = m;
+  return 0;
+}
 
 // ---------------------------------------------------------------------------
 // Recorded pages: each physical page a layout cannot put out at once goes
@@ -1565,6 +1686,16 @@ int JCTL_PosterTiles(PDEV* pdev, LONG page, TILEGRID* grid, LONG* perRow) {
 
 namespace {
 
+// A tile's placement works in the sheet's device pixels, y going down;
+// the sheet takes points with y going up, as every other page placement.
+int TileInPoints(PDEV* p, LAYOUTXFORM* placement) {
+  const JOBOUTOPTIONS& o = p->outOptions;
+  const SHORT xr = o.xResolution > 0 ? o.xResolution : 600, yr = o.yResolution > 0 ? o.yResolution : xr;
+  const float sheetH = static_cast<float>(Pixels(o.sheet.paperHeight, yr));
+  const LAYOUTXFORM upward = {72.0f / xr, 0.0f, 0.0f, -72.0f / yr, 0.0f, sheetH * 72.0f / yr};
+  return JCTL_XformMultiply(placement, placement, &upward);
+}
+
 int ReplayPosterTiles(PDEV* p, LONG page) {
   TILEGRID grid;
   LONG n = 0;
@@ -1575,6 +1706,7 @@ int ReplayPosterTiles(PDEV* p, LONG page) {
     const LONG tile = reverse ? n * n - 1 - k : k;
     LAYOUTXFORM placement;
     rc |= JobLayout_TileCell(&placement, &grid, tile);
+    if (rc == 0) rc |= TileInPoints(p, &placement);
     if (rc == 0)
       rc |= JCTL_ReplayPage(p, page, kHookBegin | kHookPlacement, &placement, -1, p->jobOptions.colourMode);
   }

@@ -187,9 +187,13 @@ LONG JCTL_GetJobStatus();
 void JCTL_SetJobStatus(LONG value);
 void* JCTL_GetPrinterJob(HANDLE printer, DWORD jobId, DWORD level);
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+// The code byte of the tray's record in the driver data file; -1 (code 0)
+// when the tray has none.
 int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code);
+// The layout transform maps a page's device pixels onto its sheet in points,
+// y upwards; -1 for a side other than 0 and 1. The page transform is that of
+// the current logical page; the stamp transform that of the page alone at
+// 100 %, moved by x and y (0.1 mm) and turned half round for booklets.
 int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
 int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side);
