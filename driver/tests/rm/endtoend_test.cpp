@@ -7,13 +7,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "pgs_page.h"
 #include "platform/utf.h"
+#include "platform/winreg.h"
+
+// The model name the monitor is told (the fixture has none; see
+// delivery_test.cpp).
+extern const char16_t* g_modelName;
 
 namespace {
 
@@ -25,7 +35,7 @@ std::string Slurp(const std::string& path) {
 }
 
 // A command's standard output and error, and its exit status.
-std::string Run(const std::string& command, int* status) {
+std::string Shell(const std::string& command, int* status) {
   std::string out;
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return out;
@@ -94,7 +104,7 @@ class EndToEnd : public ::testing::Test {
     const std::string path = printer_.scratch() + "/job.prn";
     std::ofstream(path, std::ios::binary) << bytes;
     int status = -1;
-    *said = Run("/usr/bin/python3 " + Quoted(std::string(PEL_PJL_TESTS) + "/pjl_check.py") + " " + Quoted(path) +
+    *said = Shell("/usr/bin/python3 " + Quoted(std::string(PEL_PJL_TESTS) + "/pjl_check.py") + " " + Quoted(path) +
                     " " + options,
                 &status);
     unlink(path.c_str());
@@ -143,7 +153,7 @@ TEST_F(EndToEnd, PagesCutFromTheJobAreTheDrawing) {
     const std::string file = printer_.scratch() + "/cut" + std::to_string(i) + ".tif";
     std::ofstream(file, std::ios::binary) << cut.pages[i];
     int status = -1;
-    const std::string info = Run("tiffinfo -D " + Quoted(file), &status);
+    const std::string info = Shell("tiffinfo -D " + Quoted(file), &status);
     EXPECT_EQ(status, 0) << info;
     EXPECT_EQ(info.find("rror"), std::string::npos) << info;
     EXPECT_NE(info.find("Compression Scheme: CCITT Group 4"), std::string::npos) << info;
@@ -207,6 +217,44 @@ TEST_F(EndToEnd, CopiesByReference) {
               std::string::npos)
         << cut.text;
   }
+}
+
+// With the job monitor installed machine-wide, the job name and the end
+// of job carry the monitor's identifier for the job.
+TEST_F(EndToEnd, MonitorIdentifierNamesTheJob) {
+  const std::string folder = printer_.scratch() + "/monitor";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(PEL_MONITOR_DOUBLE, folder + "/Quaylib64.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  chmod((folder + "/Quaylib64.so").c_str(), 0755);
+  std::u16string wide;
+  pel::utf8_to_utf16(folder, wide);
+  for (const auto& [key, value] : {std::pair<const char16_t*, const char16_t*>{u"SOFTWARE\\Corvane\\Relaydock",
+                                                                                u"InstalledPath"},
+                                   {u"SOFTWARE\\Corvane\\Trackmere\\Tmere", u"InstallDir"}}) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, key, &h), ERROR_SUCCESS);
+    RegSetValueExW(h, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * 2));
+    RegCloseKey(h);
+  }
+  const std::string log = folder + "/monitor.log";
+  setenv("MONITOR_DOUBLE_LOG", log.c_str(), 1);
+  g_modelName = u"PEL Wide 7905";
+  PgsJob job;
+  job.items = {{1321, 1}};
+  PgsOutput out;
+  const std::string bytes =
+      print("startdoc \"monitored\"\nstartpage\nbrush solid 0 0 0\npatblt 20 20 30 30 patcopy\nendpage\nenddoc\n",
+            job, &out);
+  g_modelName = nullptr;
+  unsetenv("MONITOR_DOUBLE_LOG");
+  std::string said;
+  ASSERT_EQ(check(bytes, "--pages 1 --eoj 1", &said), 0) << said;
+  const Job cut = Cut(bytes);
+  EXPECT_EQ(Count(cut.text, "@PJL JOB NAME = \"PEL.J0001\"\n"), 1) << cut.text;
+  EXPECT_EQ(Count(cut.text, "@PJL EOJ NAME = \"PEL.J0001\"\n"), 1) << cut.text;
+  EXPECT_NE(Slurp(log).find("send"), std::string::npos) << "reported sent";
 }
 
 }  // namespace
