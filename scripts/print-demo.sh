@@ -90,5 +90,5 @@ fi
 for page in "$work"/out/page*.tif; do
   [ -e "$page" ] || continue
   echo "== $(basename "$page")"
-  tiffinfo "$page"
+  tiffinfo -D "$page"  # -D: the Group 4 data is decoded whole too
 done
