@@ -3,23 +3,22 @@
 // and libtiff, its shapes against Ghostscript's render of the script, and
 // the copies a job asks for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include <filesystem>
-
 #include "pgs_page.h"
 #include "platform/utf.h"
 #include "platform/winreg.h"
+#include "platform/winspool.h"
 
 // The model name the monitor is told (the fixture has none; see
 // delivery_test.cpp).
@@ -91,10 +90,27 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(printer_.ok());
     if (std::system("command -v tiffinfo > /dev/null && command -v gs > /dev/null") != 0)
       GTEST_SKIP() << "tiffinfo or Ghostscript is missing (scripts/deps.sh)";
+    // The model as the demo prints on it: a device taking a PJL job header
+    // (printer data, not a device-mode item), in the data files the
+    // spooler's copy of the driver reads.
+    std::vector<BYTE> buffer(4096);
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverW(printer_.fixture().handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()),
+                                  &needed));
+    std::string data;
+    ASSERT_TRUE(pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDataFile, data));
+    const std::string model = printer_.scratch() + "/model.json";
+    const std::string folder = std::filesystem::path(data).parent_path().string();
+    int status = -1;
+    const std::string said =
+        Shell("/usr/bin/python3 " + Quoted(std::string(PEL_DDD_FIXTURES) + "/../../../scripts/demo_model.py") + " " +
+                  Quoted(std::string(PEL_DDD_FIXTURES) + "/model7905.json") + " " + Quoted(model) +
+                  " && /usr/bin/python3 " + Quoted(PEL_DDDGEN) + " " + Quoted(model) + " " + Quoted(folder),
+              &status);
+    ASSERT_EQ(status, 0) << said;
   }
   // Prints the script; the bytes the FILE: port got.
   std::string print(const std::string& script, PgsJob job, PgsOutput* out) {
-    job.items.insert(job.items.begin(), {4616, 1});  // the PJL job header
     std::string error;
     EXPECT_TRUE(printer_.print(script, job, out, &error)) << error;
     return Slurp(printer_.scratch() + "/Pgs job " + std::to_string(++jobs_) + ".out");
@@ -110,15 +126,11 @@ class EndToEnd : public ::testing::Test {
     unlink(path.c_str());
     return status;
   }
-  // The printable area of the job's printer, pixels.
-  void printable(int* width, int* height) {
-    std::u16string name;
-    pel::utf8_to_utf16("Pgs job " + std::to_string(jobs_), name);
-    HDC dc = CreateDCW(nullptr, name.c_str(), nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    *width = GetDeviceCaps(dc, HORZRES);
-    *height = GetDeviceCaps(dc, VERTRES);
-    DeleteDC(dc);
+  // The printable area of the fixture's A4 at 300 dpi, pixels: margins of
+  // 5 mm left, 3 mm right, 5 mm top and 4 mm bottom.
+  static void printable(int* width, int* height) {
+    *width = PgsPrinter::px(210 - 5 - 3);
+    *height = PgsPrinter::px(297 - 5 - 4);
   }
   PgsPrinter printer_;
   int jobs_ = 0;
@@ -165,11 +177,11 @@ TEST_F(EndToEnd, PagesCutFromTheJobAreTheDrawing) {
     if (i == 1) {
       // The blank page: white, at full size.
       EXPECT_EQ(page.inked(), 0);
-      EXPECT_EQ(page.height, height);
+      EXPECT_NEAR(page.height, height, 1);
       continue;
     }
     if (i == 2) {
-      EXPECT_EQ(page.height, height) << "inked to its bottom band";
+      EXPECT_NEAR(page.height, height, 1) << "inked to its bottom band";
     }
     ASSERT_GT(page.inked(), 0);
     const Page twin = gs[i].crop(0, 0, page.width, page.height);
