@@ -74,9 +74,11 @@ cp "$bin/pelrender.res" "$work/driver/"
 "$bin/peldevmode" "PEL Bench" "$work/devmode.bin"
 "$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE: --devmode "$work/devmode.bin"
 
-# A0 as a custom size in tenths of a millimetre, 600 dpi; 12379 the
-# user's band limit.
-sets="--set 8=256 --set 10=8410 --set 9=11890 --set 20=600 --set 21=600"
+# A0 as a custom size in tenths of a millimetre, 600 dpi, put out on the
+# model's A0 medium (262 = 300): a page-begin marker names a size range
+# only by the range code, which the fixture's custom paper id lacks.
+# 12379 is the user's band limit.
+sets="--set 8=256 --set 10=8410 --set 9=11890 --set 262=300 --set 20=600 --set 21=600"
 ini=$TMPDIR/pel-$(id -u)/VELLGDI/Vellgdi.ini
 ours() { echo "$bin/pelprint --printer 'PEL Bench' --output $work/a0.prn $sets --set 12379=$1 $work/a0.pgs"; }
 peer="gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/a0.ps"

@@ -2,7 +2,8 @@
 """The fixture model of the driver tests as the demo and the whole-job
 benchmark print on it: a device that takes a PJL job header (printer-data
 item 4616), and defaults for what the fixture leaves without one (portrait,
-one side, one page a sheet, 100 % scales).
+one side, one page a sheet, 100 % scales), and a custom paper size of any
+width up to the roll's.
 
     demo_model.py FIXTURE.json OUT.json
 """
@@ -26,4 +27,16 @@ for item, (kind, value) in defaults.items():
                     "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
     items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
                   "choices": [len(choices)], "a": [], "b": [], "link": 0})
+# The custom-size paper (id 256) takes any size from 100 x 100 mm to the
+# roll's 914 x 1892.8 mm and prints all of it but 5 mm margins, so that the
+# benchmark's A0 page fits; the test fixture keeps it to the roll's width
+# and a 100 x 100 mm printable area.
+pairs = model["records"]["17"]
+pairs.append({"id": len(pairs) + 1, "pair1": [1000, 1000], "pair2": [9140, 18928]})
+anySize = len(pairs)
+for paper in model["records"]["10"]:
+    if paper["paperId"] == 256:
+        paper["A"] = anySize
+        paper["C"] = anySize
+        paper["B"] = 12
 json.dump(model, open(sys.argv[2], "w"))

@@ -23,6 +23,8 @@ mkdir -p "$build" "$work"
 if [ ! -d "$work/tiff-seeds" ]; then
   bash "$top/scripts/make_tiff_corpus.sh" --seeds "$work/tiff-seeds" > /dev/null
 fi
+# fontconfig's own one-off leak (the driver lists installed fonts) is not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$top/platform/gdi/tests/lsan.supp
 # One target a core: each run is single-threaded and lasts SECONDS.
 run_target() {
   local t=$1 corpus=$work/$1 d

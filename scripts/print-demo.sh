@@ -77,8 +77,18 @@ for n, page in enumerate(pages, 1):
         open("%s/page%d.tif" % (sys.argv[2], n), "wb").write(page)
 print("== %d pages, %d bytes in all" % (len(pages), len(data)))
 EOF
+# The framing as the printer reads it: LF-only PJL lines, universal exits,
+# a language line per page.
+if grep -aq "@PJL ENTER LANGUAGE" "$received"; then
+  if /usr/bin/python3 "$here/driver/tests/pjl/pjl_check.py" "$received" > "$work/out/check.json"; then
+    echo "== PJL framing checked: ok"
+  else
+    echo "print-demo: the job's PJL framing is broken" >&2
+    exit 1
+  fi
+fi
 for page in "$work"/out/page*.tif; do
   [ -e "$page" ] || continue
   echo "== $(basename "$page")"
-  tiffinfo "$page"
+  tiffinfo -D "$page"  # -D: the Group 4 data is decoded whole too
 done

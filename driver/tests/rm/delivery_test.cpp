@@ -72,10 +72,9 @@ extern "C" int __wrap__Z17Pjl_WriteEndOfJobP4PDEV(PDEV* pdev) {
 }
 
 // The fixture model's data file has no record for item 266, the model
-// name the monitor is told; while a test sets one, it is answered here.
-namespace {
+// name the monitor is told; while a test sets one, it is answered here
+// (other job tests set it too).
 const char16_t* g_modelName = nullptr;
-}  // namespace
 extern "C" WORD __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
                                                                          WORD item, const void* key, WCHAR** text);
 extern "C" WORD __wrap__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
