@@ -270,8 +270,11 @@ TEST(Brushes, TwoPlaneStrokePenOffTheColourPlaneIsFullBlack) {
   for (const Case& c : cases) {
     Device d;
     auto set = [&](WORD id, bool on) {
-      uint64_t v = on ? 1 : 0;
-      ASSERT_EQ(TzDM_SetItem(id, &d.pdev->settings, &d.pd, 1, 4, &v), 0) << id;
+      const DMITEMDESC* row = nullptr;
+      WORD kind = 0;
+      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
+      ASSERT_EQ(CdmDdm_SetItemTyped(&d.pdev->settings, &d.pd, id, row->presented ? row->presented : row->type, on), 0)
+          << id;
     };
     set(1311, c.colourOutput);
     set(1345, c.colourOutput);
