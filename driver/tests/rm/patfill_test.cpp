@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Cmd_Bnd.h"
 #include "Enable.h"
 #include "JOBDATA.h"
 #include "PATFILL.h"
@@ -245,6 +246,50 @@ TEST(Brushes, SolidMonoAndColourBrushes) {
   // An index past the colour table fails the brush.
   colour.rb()->colorCount = 1;
   EXPECT_FALSE(Brush_Apply(d.pdev.get(), BRUSH_FILL, nullptr, &colourBrush, nullptr));
+}
+
+// A pen stroked in colour on two planes: one the judgement keeps off the
+// colour plane is drawn full black, a colour-plane pen keeps its level; pure
+// white stays white unless item 463 is set. Without the stroke mark, colour
+// output or two planes the level is the pen's own.
+TEST(Brushes, TwoPlaneStrokePenOffTheColourPlaneIsFullBlack) {
+  struct Case {
+    const char* name;
+    DWORD pen;  // blue low, as the engine hands it
+    bool stroke, colourOutput, twoPlanes, item463, black;
+  } cases[] = {
+      {"gray pen", 0x808080, true, true, true, false, true},
+      {"dark blue-gray pen", 0x304050, true, true, true, false, true},
+      {"red pen", 0xFF0000, true, true, true, false, false},
+      {"white pen", 0xFFFFFF, true, true, true, false, false},
+      {"white pen with 463", 0xFFFFFF, true, true, true, true, true},
+      {"gray fill, no stroke", 0x808080, false, true, true, false, false},
+      {"gray pen, mono output", 0x808080, true, false, true, false, false},
+      {"gray pen, one plane", 0x808080, true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Device d;
+    auto set = [&](WORD id, bool on) {
+      const DMITEMDESC* row = nullptr;
+      WORD kind = 0;
+      ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
+      ASSERT_EQ(CdmDdm_SetItemTyped(&d.pdev->settings, &d.pd, id, row->presented ? row->presented : row->type, on), 0)
+          << id;
+    };
+    set(1311, c.colourOutput);
+    set(1345, c.colourOutput);
+    set(1326, c.twoPlanes);
+    set(463, c.item463);
+    TIFFPAGEINFO& page = d.vp->jobData->pageInfo;
+    page.planeMode = c.twoPlanes ? 1 : 0;
+    page.judgeEnabled = 1;  // by saturation
+    page.saturationThreshold = 128;
+    page.work3488 = c.stroke ? 1 : 0;
+    BRUSHOBJ pen{c.pen, nullptr, 0};
+    ASSERT_TRUE(Brush_Apply(d.pdev.get(), BRUSH_PEN, nullptr, &pen, nullptr)) << c.name;
+    const BYTE r = BYTE(c.pen >> 16), g = BYTE(c.pen >> 8), b = BYTE(c.pen);
+    EXPECT_EQ(CmdBnd_State(&page, CMDBND_GRAY_LEVEL), c.black ? 0 : CmdBnd_Luminance(r, g, b)) << c.name;
+  }
 }
 
 TEST(ColorPatterns, FourBitPatternsTakeTheHighNibbleFirst) {

@@ -5,7 +5,9 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -31,6 +33,7 @@
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winspool.h"
+#include "pgs_page.h"
 #include "rm_env.h"
 
 // The TIFF libraries are loaded from the build folder. Each stays pinned by
@@ -385,54 +388,17 @@ TEST(TiffBridge, NupRotationRule) {
   EXPECT_EQ(r.outputWidth, 70u);
 }
 
-// The TZMMR container's segments: plane number, then the page's MMR data.
-std::vector<std::vector<uint8_t>> container_planes(const std::string& path, uint32_t* width, uint32_t* height) {
-  std::ifstream f(path, std::ios::binary);
-  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto be16 = [&](size_t i) { return uint32_t(d[i]) << 8 | d[i + 1]; };
-  auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
-  std::vector<std::vector<uint8_t>> planes(2);
-  int plane = -1;
-  size_t i = 0;
-  while (i + 4 <= d.size()) {
-    const uint32_t marker = be16(i);
-    size_t at, length;
-    if (marker == 0x9B5C) {
-      if (i + 6 > d.size()) break;
-      length = be32(i + 2);
-      at = i + 6;
-    } else {
-      length = be16(i + 2);
-      at = i + 4;
-      if (marker == 0x9B5F && length != 8) length = 28;  // the long page-size form
-    }
-    if (at + length > d.size()) break;
-    if (marker == 0x9B60) plane = int(be16(at));
-    if (marker == 0x9B5F && length >= 16) {
-      *width = be32(at + (length == 8 ? 0 : 8));
-      *height = be32(at + (length == 8 ? 4 : 12));
-    }
-    if (marker == 0x9B5C && plane >= 0 && plane < 2) planes[plane].assign(d.begin() + at, d.begin() + at + length);
-    i = at + length;
+// The planes of a TZMMR container, each decoded from its MMR segments by the
+// shared page reader; a plane the container leaves out is white.
+bool container_pages(const std::string& path, const std::string& scratch, Bitmap* black, Bitmap* color) {
+  Page pages[2];
+  if (!PgsReadTzmmrPage(path, scratch, &pages[0], &pages[1])) return false;
+  Bitmap* out[2] = {black, color};
+  for (int i = 0; i < 2; ++i) {
+    *out[i] = Bitmap(uint32_t(pages[i].width), uint32_t(pages[i].height));
+    out[i]->px.assign(pages[i].ink.begin(), pages[i].ink.end());
   }
-  return planes;
-}
-
-// MMR data wrapped as the one strip of a Group 4 TIFF and read back.
-Bitmap decode_mmr(const std::vector<uint8_t>& data, uint32_t w, uint32_t h, const std::string& dir) {
-  const std::string path = dir + "/wrapped.tif";
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
-  TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(data.data()), static_cast<tmsize_t>(data.size()));
-  TIFFClose(t);
-  std::vector<Bitmap> pages = read_pages(path);
-  unlink(path.c_str());
-  return pages.empty() ? Bitmap() : pages[0];
+  return true;
 }
 
 TEST(TzmmrBridge, ContainerSegmentsDecodeToBothPlanes) {
@@ -443,12 +409,10 @@ TEST(TzmmrBridge, ContainerSegmentsDecodeToBothPlanes) {
   EXPECT_EQ(job.end(), 0);
   const TIFFPAGEINFO& r = job.record();
   ASSERT_EQ(r.pageReady, 1);
-  uint32_t w = 0, h = 0;
-  const auto planes = container_planes(r.pageTiff, &w, &h);
-  EXPECT_EQ(w, 64u);
-  EXPECT_EQ(h, 32u);
-  EXPECT_TRUE(decode_mmr(planes[0], 64, 32, job.work()) == black);
-  EXPECT_TRUE(decode_mmr(planes[1], 64, 32, job.work()) == red);
+  Bitmap planes[2];
+  ASSERT_TRUE(container_pages(r.pageTiff, job.work(), &planes[0], &planes[1]));
+  EXPECT_TRUE(planes[0] == black);
+  EXPECT_TRUE(planes[1] == red);
   const auto left = files_in(job.work());
   EXPECT_EQ(left.size(), 1u);
 }
@@ -458,12 +422,10 @@ TEST(TzmmrBridge, BlankPageIsWhiteAtFullSize) {
   Job job(true, 2);
   EXPECT_EQ(job.page(nullptr, nullptr), 0);
   EXPECT_EQ(job.end(), 0);
-  uint32_t w = 0, h = 0;
-  const auto planes = container_planes(job.record().pageTiff, &w, &h);
-  EXPECT_EQ(w, 64u);
-  EXPECT_EQ(h, 32u);
-  EXPECT_TRUE(decode_mmr(planes[0], 64, 32, job.work()) == Bitmap(64, 32));
-  EXPECT_TRUE(planes[1].empty());  // a plane without ink is left out of the container
+  Bitmap planes[2];
+  ASSERT_TRUE(container_pages(job.record().pageTiff, job.work(), &planes[0], &planes[1]));
+  EXPECT_TRUE(planes[0] == Bitmap(64, 32));
+  EXPECT_TRUE(planes[1] == Bitmap(64, 32));
   EXPECT_EQ(files_in(job.work()).size(), 1u);
 }
 
@@ -570,9 +532,10 @@ TEST(TiffBridge, DiscardedOutputLeavesNothing) {
 
 // ------------------------------------------------- whole jobs through the entries
 
-// A span of ink in page pixels.
+// A span of ink in page pixels, of a colour (black unless given).
 struct Span {
   LONG x, y, w;
+  BYTE r = 0, g = 0, b = 0;
 };
 
 // A job on a device without a PJL header, driven as the engine drives it;
@@ -583,6 +546,9 @@ class EngineJob {
  public:
   explicit EngineJob(const std::vector<std::pair<WORD, uint64_t>>& items = {}) {
     if (!printer_.ok()) return;
+    // Two-plane output reduces colours with the library beside the driver.
+    const std::string mono = printer_.data().dir() + "/pelmono.so";
+    if (!fs::exists(mono) && symlink((std::string(PEL_TIFFAPI_DIR) + "/pelmono.so").c_str(), mono.c_str()) != 0) return;
     dm_ = printer_.defaultDevmode();
     auto* d = reinterpret_cast<DEVMODEW*>(dm_.data());
     d->dmPrintQuality = d->dmYResolution = 300;
@@ -607,9 +573,18 @@ class EngineJob {
     so_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
   }
   PDEV* pdev() const { return pdev_; }
+  HANDLE printer() const { return printer_.handle(); }
+  // A setting or printer-data item on the enabled record.
+  void setItem(WORD id, uint64_t value) { set(id, value, &pdev_->settings, pdev_->printerData); }
+  void setText(WORD id, const std::string& text) {
+    std::u16string wide;
+    ASSERT_TRUE(pel::utf8_to_utf16(text, wide));
+    const void* cell = wide.c_str();
+    ASSERT_EQ(TzDM_SetItem(id, &pdev_->settings, pdev_->printerData, 6, INT(2 * (wide.size() + 1)), &cell), 0) << id;
+  }
   // The output channel is spooled to a FILE: port writing port().
-  bool start() {
-    std::u16string doc = u"Job", out;
+  bool start(std::u16string doc = u"Job") {
+    std::u16string out;
     pel::utf8_to_utf16(port(), out);
     DOC_INFO_1W info{doc.data(), out.data(), const_cast<WCHAR*>(u"RAW")};
     return pdev_ && StartDocPrinterW(printer_.handle(), 1, reinterpret_cast<LPBYTE>(&info)) &&
@@ -624,9 +599,11 @@ class EngineJob {
       JOBDATA* jd = pdev_->jobData;
       const TIFFPAGEINFO& pi = jd->pageInfo;
       if (bands) bands->push_back(pi.bandHeight);
-      CmdBnd_SetSolidColor(jd, 0, 0, 0);
       for (const Span& s : spans)
-        if (s.y >= pi.bandTop && s.y <= static_cast<LONG>(pi.bandBottom)) CmdBnd_FillSpan(jd, s.x, s.y - pi.bandTop, s.w);
+        if (s.y >= pi.bandTop && s.y <= static_cast<LONG>(pi.bandBottom)) {
+          CmdBnd_SetSolidColor(jd, s.r, s.g, s.b);
+          CmdBnd_FillSpan(jd, s.x, s.y - pi.bandTop, s.w);
+        }
       if (!DrvNextBand(&so_, &pt)) return false;
     }
     return DrvSendPage(&so_) == TRUE;
@@ -671,6 +648,33 @@ Bitmap picture(uint32_t w, uint32_t h, const std::vector<Span>& spans) {
   for (const Span& s : spans)
     for (LONG x = s.x; x < s.x + s.w; ++x) b.set(static_cast<uint32_t>(x), static_cast<uint32_t>(s.y));
   return b;
+}
+
+// The spans drawn at 300 dpi as the two-plane output scales them to its
+// resolution: every inked row lies within a row of a span's scaled row and
+// holds about the span's scaled width from its scaled left end; every span
+// left ink.
+bool scaled_as_drawn(const Bitmap& page, const std::vector<Span>& spans, double scale) {
+  std::vector<bool> seen(spans.size());
+  for (uint32_t y = 0; y < page.height; ++y) {
+    int n = 0, first = -1;
+    for (uint32_t x = 0; x < page.width; ++x)
+      if (page.at(x, y)) {
+        if (first < 0) first = int(x);
+        ++n;
+      }
+    if (!n) continue;
+    bool placed = false;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const Span& s = spans[i];
+      if (std::abs(int(y) - int(s.y * scale)) > 1) continue;
+      placed = std::abs(first - int(s.x * scale)) <= 1 && std::abs(n - int(s.w * scale)) <= 2;
+      seen[i] = seen[i] || placed;
+      if (placed) break;
+    }
+    if (!placed) return false;
+  }
+  return std::find(seen.begin(), seen.end(), false) == seen.end();
 }
 
 // Files of the work folder other than the shared settings file.
@@ -762,6 +766,45 @@ TEST(WholeJob, AbortLeavesNoOutput) {
   ASSERT_TRUE(job.end(ED_ABORTDOC));
   EXPECT_EQ(g_outstanding["pelmultitiff"], 0);
   EXPECT_TRUE(job_files(job.work()).empty());
+}
+
+// Saved to a file as TZMMR with bit 0 of the printer's "MODE" value: the
+// plane files of page 1 are kept beside the target job.ras as job_M0001.tif
+// and job_C0001.tif, each as drawn (at the output's 400 dpi); the target is
+// the job's container of the same planes and the work folder is left empty.
+TEST(WholeJob, SavedTzmmrKeepsThePlaneFilesOfEachPage) {
+  // Two planes judged by saturation; save to file, overwriting.
+  EngineJob job({{1326, 1}, {1328, 1}, {443, 128}, {1303, 1}});
+  ASSERT_NE(job.pdev(), nullptr);
+  const std::string out = fs::path(job.work()).parent_path().string() + "/out";
+  fs::create_directories(out);
+  DWORD mode = 1;
+  ASSERT_EQ(SetPrinterDataW(job.printer(), const_cast<WCHAR*>(u"MODE"), REG_DWORD, reinterpret_cast<LPBYTE>(&mode),
+                            sizeof mode),
+            DWORD(ERROR_SUCCESS));
+  job.setItem(4623, 1);
+  job.setText(4635, out);
+  const std::vector<Span> black = {{0, 0, 64}, {40, 100, 24}}, red = {{8, 10, 80, 255, 0, 0}, {16, 200, 8, 255, 0, 0}};
+  std::vector<Span> all = black;
+  all.insert(all.end(), red.begin(), red.end());
+  ASSERT_TRUE(job.start(u"job.bin"));
+  ASSERT_TRUE(job.page(all));
+  ASSERT_TRUE(job.end());
+  const std::vector<Bitmap> m = read_pages(out + "/job_M0001.tif");
+  const std::vector<Bitmap> c = read_pages(out + "/job_C0001.tif");
+  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(m[0].width, c[0].width);
+  EXPECT_EQ(m[0].height, c[0].height);
+  EXPECT_EQ(m[0].width, 3178u) << "the printable width at 400 dpi, rounded down to 8";
+  EXPECT_TRUE(scaled_as_drawn(m[0], black, 4.0 / 3)) << "black plane";
+  EXPECT_TRUE(scaled_as_drawn(c[0], red, 4.0 / 3)) << "colour plane";
+  Bitmap planes[2];
+  ASSERT_TRUE(container_pages(out + "/job.ras", out, &planes[0], &planes[1]));
+  EXPECT_TRUE(planes[0] == m[0]);
+  EXPECT_TRUE(planes[1] == c[0]);
+  EXPECT_TRUE(job_files(job.work()).empty());
+  fs::remove_all(out);
 }
 
 // Pages held back for reverse order are replayed on this device without

@@ -56,6 +56,22 @@ bool ConvertOne(PDEV* pdev, const BYTE* bgr, BYTE* out) {
                              pdev ? static_cast<COLORCONV*>(pdev->colorConv) : nullptr, bgr, 1, 1, out) != 0;
 }
 
+// While a path is stroked in colour output the paths code marks the page
+// record (its work field at 3488).
+bool StrokedInColor(PDEV* pdev, JOBDATA* band) {
+  return band && band->pageInfo.work3488 && cCom_IsColorOutput(pdev) && cCom_IsTzmmrOutput(pdev);
+}
+
+// On two planes a pen the judgement keeps off the colour plane (judged as
+// converted, as the band will) is drawn full black rather than screened:
+// thin coloured lines would break up otherwise. A pure white pen stays
+// white unless item 463 asks for it too.
+void ForceBlackPen(PDEV* pdev, JOBDATA* band, DWORD pen) {
+  if (CmdBnd_IsColorPlaneColor(band, band->pageInfo.judgedColor)) return;
+  if (pen == 0xFFFFFF && !cCom_GetDmItem463(pdev)) return;
+  CmdBnd_SetGrayLevel(band, 0);
+}
+
 }  // namespace
 
 LONG Pattern_GrayValue(DWORD color) {
@@ -297,7 +313,9 @@ BOOL Brush_Apply(PDEV* pdev, LONG use, POINTL* brushOrigin, BRUSHOBJ* brush, con
   if (rop && Vprint_SetRop(vp, 1, LONG(Mix_FromRop(*rop) & 0xFF)) != 0) return FALSE;
   if (solid) {
     const BYTE color[3] = {BYTE(brush->iSolidColor), BYTE(brush->iSolidColor >> 8), BYTE(brush->iSolidColor >> 16)};
-    return Brush_SetSolidColor(pdev, use, color);
+    if (!Brush_SetSolidColor(pdev, use, color)) return FALSE;
+    if (StrokedInColor(pdev, band)) ForceBlackPen(pdev, band, EntryColor(color));
+    return TRUE;
   }
   if (realized->colorCount < 2 && (kind < 6 || realized->format == BMF_1BPP)) return FALSE;
   const BYTE* table = reinterpret_cast<const BYTE*>(realized) + realized->colorTableOffset;
