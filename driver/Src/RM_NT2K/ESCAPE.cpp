@@ -14,6 +14,7 @@
 #include "Enable.h"
 #include "IMGROT.h"
 #include "JCTL_PDL.h"
+#include "RecordBytes.h"
 #include "TzDmItem.h"
 #include "pesc_PDL.h"
 #include "platform/winerror.h"
@@ -37,34 +38,10 @@ bool SignaturesIntact(const PDEV* pdev) {
   return pdev && pdev->signature == PDEV_SIGNATURE && pdev->signatureEnd == PDEV_SIGNATURE;
 }
 
-DWORD ReadU32(const void* p) {
-  DWORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-WORD ReadU16(const void* p) {
-  WORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void WriteU32(void* p, DWORD v) { std::memcpy(p, &v, sizeof v); }
-
-// Copies a text of at most room - 1 characters and terminates it.
-void CopyText(WCHAR* out, size_t room, const WCHAR* text) {
-  size_t n = 0;
-  if (text)
-    while (n + 1 < room && text[n]) {
-      out[n] = text[n];
-      ++n;
-    }
-  out[n] = 0;
-}
 
 ULONG QuerySupport(const PDEV* pdev, ULONG cjIn, const void* pvIn) {
   if (!pvIn || cjIn < sizeof(WORD)) return kFail;
-  const ULONG asked = ReadU16(pvIn);
+  const ULONG asked = Record_U16(pvIn);
   switch (asked) {
     case SETCOPYCOUNT: return 999;
     case GETTECHNOLOGY: return 0x1071;
@@ -89,13 +66,13 @@ LONG CopyLimit(PDEV* pdev) {
 
 ULONG SetCopyCount(PDEV* pdev, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
   if (!pvIn || cjIn < sizeof(DWORD)) return kFail;
-  const DWORD requested = ReadU32(pvIn);
+  const DWORD requested = Record_U32(pvIn);
   const LONG limit = CopyLimit(pdev);
   LONG copies = requested > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<LONG>(requested);
   if (limit > 0 && copies > limit) copies = limit;
   if (copies < 1) copies = 1;
   pdev->copies = copies;
-  if (pvOut && cjOut >= sizeof(DWORD)) WriteU32(pvOut, static_cast<DWORD>(copies));
+  if (pvOut && cjOut >= sizeof(DWORD)) Record_PutU32(pvOut, static_cast<DWORD>(copies));
   return 1;
 }
 
@@ -124,7 +101,7 @@ ULONG GetSheetLayout(PDEV* pdev, ULONG cjIn, const void* pvIn, ULONG cjOut, void
   const JOBOPTIONS& j = pdev->jobOptions;
   const LONG n = j.nUp;
   if (n == 0) return kFail;
-  const bool atEnd = pvIn && cjIn >= sizeof(LONG) && static_cast<LONG>(ReadU32(pvIn)) == 1;
+  const bool atEnd = pvIn && cjIn >= sizeof(LONG) && static_cast<LONG>(Record_U32(pvIn)) == 1;
   LONG p = pdev->pageInSheet;
   LONG s = pdev->sheetCount;
   bool sheetEnds;
@@ -182,7 +159,7 @@ ULONG Bracket(PDEV* pdev, bool label, ULONG cjIn, const void* pvIn, ULONG cjOut,
   if ((pdev->jobState & kPageBits) != kPageBits) return kFail;
   LONG result = 1;
   if (pvIn && cjIn == sizeof(LONG)) {
-    const bool start = static_cast<LONG>(ReadU32(pvIn)) == 1;
+    const bool start = static_cast<LONG>(Record_U32(pvIn)) == 1;
     const int rc = label ? JCTL_SetAnnotationMode(pdev, 0, start) : JCTL_SetAnnotationMode(pdev, start, 0);
     // A refused start leaves the stamp bracket off.
     if (rc != 0) {
@@ -195,7 +172,7 @@ ULONG Bracket(PDEV* pdev, bool label, ULONG cjIn, const void* pvIn, ULONG cjOut,
     const LONG state = label ? pdev->labelDrawing != 0
                              : pdev->annotationDrawing && (pdev->jobOptions.perPageAnnotation ||
                                                            pdev->jobOptions.sheetEndAnnotation);
-    WriteU32(pvOut, static_cast<DWORD>(state));
+    Record_PutU32(pvOut, static_cast<DWORD>(state));
   }
   return Result(result);
 }
@@ -203,8 +180,8 @@ ULONG Bracket(PDEV* pdev, bool label, ULONG cjIn, const void* pvIn, ULONG cjOut,
 ULONG SetStampOffset(PDEV* pdev, ULONG cjIn, const void* pvIn) {
   if (!pvIn || cjIn != 2 * sizeof(LONG)) return 1;
   const auto* in = static_cast<const BYTE*>(pvIn);
-  const LONG x = static_cast<LONG>(ReadU32(in));
-  const LONG y = static_cast<LONG>(ReadU32(in + 4));
+  const LONG x = static_cast<LONG>(Record_U32(in));
+  const LONG y = static_cast<LONG>(Record_U32(in + 4));
   return ImgRot_MoveStamp(pdev, x, y) == 0 ? 1 : kFail;
 }
 
@@ -252,7 +229,7 @@ ULONG GetWord(LONG value, ULONG cjOut, void* pvOut) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  WriteU32(pvOut, static_cast<DWORD>(value));
+  Record_PutU32(pvOut, static_cast<DWORD>(value));
   return 1;
 }
 
@@ -262,7 +239,7 @@ ULONG GetWord(LONG value, ULONG cjOut, void* pvOut) {
 bool StorePiece(WCHAR** piece, size_t bytes, const WCHAR* text) {
   if (!*piece) *piece = static_cast<WCHAR*>(TZ_ALLOC(bytes));
   if (!*piece) return false;
-  CopyText(*piece, bytes / sizeof(WCHAR), text);
+  JCTL_CopyText(*piece, bytes / sizeof(WCHAR), text);
   return true;
 }
 
@@ -322,7 +299,7 @@ ULONG GetJobInfo(PDEV* pdev, ULONG cjOut, void* pvOut) {
     info->labelValue = j.labelsWanted;
     std::memcpy(info->slots, j.labelPositions, sizeof info->slots);
     const auto put = [&](int slot, WCHAR* out, size_t room, const WCHAR* text) {
-      if (info->slots[slot] != -1) CopyText(out, room, text);
+      if (info->slots[slot] != -1) JCTL_CopyText(out, room, text);
     };
     put(0, info->userName, 64, store->userName);
     put(1, info->userAndComputer, 32, store->userAndComputer);

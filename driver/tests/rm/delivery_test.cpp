@@ -25,6 +25,7 @@
 #include "DrvEntries.h"
 #include "JCTL_PDL.h"
 #include "JOBDATA.h"
+#include "monitor_env.h"
 #include "TzDmItem.h"
 #include "DAccess.h"
 #include "TzPD.h"
@@ -658,22 +659,8 @@ class Monitor : public Delivery {
  protected:
   void SetUp() override {
     Delivery::SetUp();
-    const std::string folder = env_.outside() + "/monitor";
-    fs::create_directories(folder);
-    fs::copy_file(PEL_MONITOR_DOUBLE, folder + "/Quaylib64.so");
-    chmod((folder + "/Quaylib64.so").c_str(), 0755);
     log_ = env_.outside() + "/monitor.log";
-    setenv("MONITOR_DOUBLE_LOG", log_.c_str(), 1);
-    const std::u16string wide = Wide(folder);
-    for (const auto& [key, value] : {std::pair<const char16_t*, const char16_t*>{u"SOFTWARE\\Corvane\\Relaydock",
-                                                                                  u"InstalledPath"},
-                                     {u"SOFTWARE\\Corvane\\Trackmere\\Tmere", u"InstallDir"}}) {
-      HKEY h = nullptr;
-      ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, key, &h), ERROR_SUCCESS);
-      RegSetValueExW(h, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                     static_cast<DWORD>((wide.size() + 1) * 2));
-      RegCloseKey(h);
-    }
+    InstallMonitorDouble(env_.outside() + "/monitor", log_);
     g_headerNames.clear();
     g_endOfJobs = 0;
     g_modelName = u"PEL Wide 7905";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_env.h"
 #include "pgs_page.h"
 #include "platform/utf.h"
 #include "platform/winreg.h"
@@ -235,23 +236,8 @@ TEST_F(EndToEnd, CopiesByReference) {
 // of job carry the monitor's identifier for the job.
 TEST_F(EndToEnd, MonitorIdentifierNamesTheJob) {
   const std::string folder = printer_.scratch() + "/monitor";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(PEL_MONITOR_DOUBLE, folder + "/Quaylib64.so",
-                             std::filesystem::copy_options::overwrite_existing);
-  chmod((folder + "/Quaylib64.so").c_str(), 0755);
-  std::u16string wide;
-  pel::utf8_to_utf16(folder, wide);
-  for (const auto& [key, value] : {std::pair<const char16_t*, const char16_t*>{u"SOFTWARE\\Corvane\\Relaydock",
-                                                                                u"InstalledPath"},
-                                   {u"SOFTWARE\\Corvane\\Trackmere\\Tmere", u"InstallDir"}}) {
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, key, &h), ERROR_SUCCESS);
-    RegSetValueExW(h, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                   static_cast<DWORD>((wide.size() + 1) * 2));
-    RegCloseKey(h);
-  }
   const std::string log = folder + "/monitor.log";
-  setenv("MONITOR_DOUBLE_LOG", log.c_str(), 1);
+  InstallMonitorDouble(folder, log);
   g_modelName = u"PEL Wide 7905";
   PgsJob job;
   job.items = {{1321, 1}};

@@ -475,15 +475,6 @@ bool FaxWithoutPages(const PDEV* p) { return p->faxMode && p->jobData && p->jobD
 
 INT JobItem(PDEV* p, WORD id) { return CdmDdm_GetItemInt(&p->settings, p->printerData, id); }
 
-void CopyText(WCHAR* out, size_t room, const WCHAR* text) {
-  size_t n = 0;
-  if (text)
-    while (n + 1 < room && text[n]) {
-      out[n] = text[n];
-      ++n;
-    }
-  out[n] = 0;
-}
 
 DFILEREADER* Reader(PDEV* p) { return static_cast<DFILEREADER*>(p->dataReaders[0]); }
 
@@ -594,13 +585,13 @@ int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath,
   }
   pdev->jobState = JCTL_JOB_OPEN;
   pdev->recState = 0;
-  CopyText(pdev->docName, 261, documentName);
+  JCTL_CopyText(pdev->docName, 261, documentName);
   pdev->spoolDocName[0] = 0;
   if (auto* job = static_cast<JOB_INFO_1W*>(JCTL_GetPrinterJob(pdev->printer, jobId, 1))) {
-    CopyText(pdev->spoolDocName, 129, job->pDocument);
+    JCTL_CopyText(pdev->spoolDocName, 129, job->pDocument);
     TZ_FREE(job);
   }
-  CopyText(pdev->outputPath, 260, outputPath);
+  JCTL_CopyText(pdev->outputPath, 260, outputPath);
   if (pdev->faxMode) {
     JCTL_ReadFaxOptions(pdev);
     JobData_ForgetFax(pdev);
@@ -1161,7 +1152,7 @@ bool ThreadUser(WCHAR* out) {
   WCHAR name[64] = {};
   DWORD size = 64;
   if (!GetUserNameW(name, &size) || std::u16string_view(name) == kSystemUser) return false;
-  CopyText(out, MONITOR_USER_CHARS + 1, name);
+  JCTL_CopyText(out, MONITOR_USER_CHARS + 1, name);
   return out[0] != 0;
 }
 
@@ -1213,7 +1204,7 @@ MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* 
   if (model.empty()) return nullptr;
   WCHAR user[MONITOR_USER_CHARS + 1] = {};
   if (userName && userName[0]) {
-    CopyText(user, MONITOR_USER_CHARS + 1, userName);
+    JCTL_CopyText(user, MONITOR_USER_CHARS + 1, userName);
   } else {
     for (int attempt = 0; attempt < 4 && !ThreadUser(user); ++attempt) Sleep(1);
   }
@@ -1235,7 +1226,7 @@ MONITORJOBINFO* JCTL_CreateMonitorJob(PDEV* pdev, const WCHAR* userName, WCHAR* 
   QuaylibDll* connection = nullptr;
   WCHAR key[MONITOR_JOBID_CHARS + 1] = {};
   if (QuaylibLoader_StartJob(&connection, key, &job) != 1 || !connection) return nullptr;
-  CopyText(jobId, MONITOR_JOBID_CHARS + 1, key);
+  JCTL_CopyText(jobId, MONITOR_JOBID_CHARS + 1, key);
   return reinterpret_cast<MONITORJOBINFO*>(connection);
 }
 
@@ -2178,4 +2169,14 @@ int JCTL_SendToFaxDestinations(PDEV* pdev) {
   }
   if (vp) Vprint_SwapStateWord(vp, state);
   return rc ? -1 : 0;
+}
+
+void JCTL_CopyText(WCHAR* out, size_t room, const WCHAR* text) {
+  size_t n = 0;
+  if (text)
+    while (n + 1 < room && text[n]) {
+      out[n] = text[n];
+      ++n;
+    }
+  out[n] = 0;
 }

@@ -198,3 +198,5 @@ int JCTL_GetPageTransform(PDEV* pdev, LAYOUTXFORM* out);
 int JCTL_GetStampTransform(PDEV* pdev, LAYOUTXFORM* out, float x, float y, LONG flag);
 int JCTL_GetLayoutTransform(LAYOUTXFORM* out, const void* layoutBlock, LONG logicalIndex, LONG side);
 
+// Copies a text of at most room - 1 characters and terminates it.
+void JCTL_CopyText(WCHAR* out, size_t room, const WCHAR* text);

@@ -1,5 +1,7 @@
 #include "pesc_PDL.h"
 
+#include "RecordBytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -118,18 +120,6 @@ int JCTL_InitPassThru(PDEV* pdev) {
 // ---------------------------------------------------------------- escapes
 namespace {
 
-DWORD U32(const void* p) {
-  DWORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-WORD U16(const void* p) {
-  WORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 LONG Query(PDEV* pdev) { return pdev ? (pdev->passThru.on ? 1 : 0) : -1; }
 
 // The capability whose escape is the one asked about.
@@ -204,10 +194,10 @@ LONG PassThru_NextChunk(PASSTHRUSTATE* s, DWORD total, DWORD offset, DWORD lengt
 LONG PassThru_Control(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void* out, BOOL query) {
   if (query) return 1;
   if (!pdev || !in) return -1;
-  if (cjIn < 8 || U32(in) != 8) return -4;
+  if (cjIn < 8 || Record_U32(in) != 8) return -4;
   const auto* bytes = static_cast<const BYTE*>(in);
-  const WORD code = U16(bytes + 4);
-  const WORD value = U16(bytes + 6);
+  const WORD code = Record_U16(bytes + 4);
+  const WORD value = Record_U16(bytes + 6);
   switch (code) {
     case 1: pdev->passThru.on = 1; return 1;
     case 2: pdev->passThru.on = 0; return 1;
@@ -215,7 +205,7 @@ LONG PassThru_Control(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void*
       if (!out) return -1;
       // The answer is 20 bytes: a buffer that cannot hold them is refused
       // whatever its size field says.
-      if (cjOut < 20 || (cjOut != 20 && U32(out) != 20)) return -4;
+      if (cjOut < 20 || (cjOut != 20 && Record_U32(out) != 20)) return -4;
       WORD capability = 0;
       PASSTHRUCAP entry{};
       if (!CapabilityOfEscape(value, &capability) || JCTL_FindCapability(pdev, capability, &entry) != 0) return -3;
@@ -247,7 +237,7 @@ LONG PassThru_Image(PDEV* pdev, ULONG cjIn, const void* in, ULONG, void*, BOOL q
   if (!size) return -1;
   PASSTHRURECORD r;
   std::memcpy(&r, record, sizeof r);
-  if (U32(record + r.partOffset + 44) != SRCCOPY) return 0;
+  if (Record_U32(record + r.partOffset + 44) != SRCCOPY) return 0;
   if (JCTL_EnsurePage(pdev) != 0) return 0;
   const LONG image = PassThru_NextChunk(&pdev->passThru, r.totalSize, r.chunkOffset, r.chunkLength, r.imageNumber);
   if (image == 0) return -4;
@@ -265,7 +255,7 @@ LONG PassThru_ForceColour(PDEV* pdev, ULONG cjIn, const void* in, ULONG, void*, 
   PASSTHRUSTATE& s = pdev->passThru;
   // Forcing is not switched while a page is being drawn.
   const bool locked = (pdev->jobState & JCTL_PHYSICAL_PAGE) != 0;
-  switch (U16(in)) {
+  switch (Record_U16(in)) {
     case 0x1201:
       if (locked) return -6;
       s.forcing = 1;
@@ -280,7 +270,7 @@ LONG PassThru_ForceColour(PDEV* pdev, ULONG cjIn, const void* in, ULONG, void*, 
     case 0x1205: {
       if (!s.forcing) return -6;
       static constexpr WORD kStates[] = {1, 2, 0};
-      s.forcedColourState = kStates[U16(in) - 0x1203];
+      s.forcedColourState = kStates[Record_U16(in) - 0x1203];
       return 1;
     }
     default: return -3;
@@ -291,10 +281,10 @@ LONG PassThru_Override(PDEV* pdev, ULONG cjIn, const void* in, ULONG cjOut, void
   if (query) return Query(pdev);
   if (!pdev || !in) return -1;
   if (!pdev->passThru.on || JCTL_FindCapability(pdev, 0x1104, nullptr) != 0) return 0;
-  if (cjIn < 8 || U32(in) != 8) return -4;
+  if (cjIn < 8 || Record_U32(in) != 8) return -4;
   const auto* bytes = static_cast<const BYTE*>(in);
-  const WORD code = U16(bytes + 4);
-  const WORD value = U16(bytes + 6);
+  const WORD code = Record_U16(bytes + 4);
+  const WORD value = Record_U16(bytes + 6);
   PASSTHRUSTATE& s = pdev->passThru;
   void* settings = &pdev->settings;
   const auto answer = [&](WORD word) {
