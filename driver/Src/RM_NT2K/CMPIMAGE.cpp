@@ -11,12 +11,23 @@
 #include "CmpJpegDest.h"
 #include "JobOut.h"
 #include "Lcomp.h"
+#include "TzDmItem.h"
 
 namespace {
 
 constexpr DWORD kSmallestImage = 1024;
 constexpr int kJpegQuality = 83;
 constexpr int kShortRead = 0x1005;
+
+// One settings item as an integer; false when it cannot be read.
+bool ReadItem(const void* settings, WORD id, LONG* value) {
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cell = 0;
+  if (CdmDdm_GetItemOrZero(id, const_cast<void*>(settings), nullptr, &type, &size, &cell) != 0) return false;
+  *value = CdmDdm_ValueToInt(type, &cell);
+  return true;
+}
 
 bool Lossless(LONG kind, LONG bits) {
   return (kind == 4 && bits == 24) || (bits == 8 && (kind == 3 || kind == 11 || kind == 10));
@@ -224,7 +235,39 @@ int CmpImage_CompressBilevel(COMPIFLIB* compressor, LONG width, LONG height, WOR
   return 0;
 }
 
-// Not built yet: the colour set-up before a source is drawn.
-int CmpImage_PrepareColour(COLORCONV*, IMAGELINK*, const void*, PDEV*, SURFOBJ*, LONG, LONG, LONG, LONG, ULONG, LONG) {
-  return -1;
+// Sets which conversions the next source image gets and keeps the outside
+// engine's groups of images: a new or broken group flushes the pending ones.
+int CmpImage_PrepareColour(COLORCONV* conv, IMAGELINK* pending, const void* jobSettings, PDEV* pdev,
+                           SURFOBJ* surface, LONG width, LONG height, LONG bits, LONG kind, ULONG rop, LONG mode) {
+  if (!conv || !pending || !jobSettings || !pdev || !surface) return -1;
+  LONG gray = 0, engine = 0;
+  if (!ReadItem(jobSettings, 270, &gray) || !ReadItem(jobSettings, 291, &engine)) return -1;
+  conv->engineMode = static_cast<BYTE>(engine);
+  WORD kinds = conv->imageKinds & CCI_ENGINE;
+  if (conv->imageMatrix) kinds |= CCI_MATRIX;
+  if (conv->monitorProfile) kinds |= CCI_MONITOR;
+  if (conv->secondProfile) kinds |= CCI_SECOND_PROFILE;
+  conv->imageKinds = kinds;
+  bool failed = false;
+  if (engine != 0 && conv->engineHandle != 0) {
+    switch (ColorCnv_ClassifyForEngine(pending->groupState, width, height, bits, kind, rop, mode)) {
+      case 8:
+        failed = ImgLnk_Flush(pdev, conv, pending) != 0;
+        conv->imageKinds &= static_cast<WORD>(~CCI_ENGINE);
+        break;
+      case 6:
+        // The flush converts the previous group with the engine bit it had.
+        failed = ImgLnk_Flush(pdev, conv, pending) != 0;
+        conv->imageKinds |= CCI_ENGINE;
+        break;
+      case 7:
+        conv->imageKinds |= CCI_ENGINE;
+        break;
+      default:
+        failed = true;
+        break;
+    }
+  }
+  if (gray == 1) conv->imageKinds |= CCI_INVERTED_GRAY;
+  return failed ? -1 : 0;
 }

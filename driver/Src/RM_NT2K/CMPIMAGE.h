@@ -47,4 +47,7 @@ int CmpImage_CompressLosslessStaged(SPOOLFILE* scratch, LONG kind, LONG width, L
 int CmpImage_CompressJpeg(SPOOLFILE* scratch, LONG kind, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
 // Mode 1 of the outside compressor; 0 also when the result did not fit.
 int CmpImage_CompressBilevel(COMPIFLIB* compressor, LONG width, LONG height, WORD* compression, DWORD* length, BYTE* data);
+// Before a source is drawn: the image conversions it gets and, with the
+// outside engine, its group (a new or broken group flushes the pending
+// images). 0, or -1 on a missing argument, an unreadable item or a failed flush.
 int CmpImage_PrepareColour(COLORCONV* conv, IMAGELINK* pending, const void* jobSettings, PDEV* pdev, SURFOBJ* surface, LONG width, LONG height, LONG bits, LONG kind, ULONG rop, LONG mode);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 #include <random>
@@ -14,11 +15,15 @@
 
 #include "CMPIMAGE.h"
 #include "COMPIF.h"
+#include "ColorCnv.h"
 #include "Enable.h"
 #include "IMAGELNK.h"
 #include "JobOut.h"
+#include "ddd_env.h"
+#include "item_device.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
+#include "platform/winmem.h"
 #include "rm_env.h"
 
 namespace {
@@ -379,6 +384,179 @@ TEST_F(CmpImageTest, BadArgumentsChangeNothing) {
   EXPECT_EQ(compression, 0);
   EXPECT_EQ(shortLength, 100u);
   EXPECT_EQ(data, image);
+}
+
+}  // namespace
+
+namespace {
+
+// Job settings of a colour model (item 293 = 2 offers the colour items).
+struct ColourJob : ItemDevice {
+  ColourJob() { set({{293, 2}}); }
+  const void* job() const { return &pdev->settings; }
+};
+
+struct PendingList {
+  IMAGELINK* list = nullptr;
+  PendingList() { EXPECT_EQ(ImgLnk_Create(&list), 0); }
+  ~PendingList() { ImgLnk_Destroy(&list); }
+  void add() {
+    auto* node = static_cast<IMAGENODE*>(std::calloc(1, sizeof(IMAGENODE)));
+    node->pixels = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 3);
+    node->transformRects[0] = {0, 0, 1, 1};
+    node->transformValues[0] = 3;
+    node->previous = list->last;
+    if (list->last) list->last->next = node;
+    else list->first = node;
+    list->last = node;
+    ++list->count;
+  }
+};
+
+TEST(CmpImagePrepareColour, ImageKindsFromWhatExists) {
+  RmEnv env;
+  struct Case {
+    const char* name;
+    bool matrix, monitor, second;
+    WORD before;
+    Items items;
+    WORD after;
+  } cases[] = {
+      {"nothing", false, false, false, 0x0FF, {}, 0x000},
+      {"engine bit kept", false, false, false, 0x1FF, {}, 0x100},
+      {"image matrix", true, false, false, 0x000, {}, 0x002},
+      {"monitor", false, true, false, 0x020, {}, 0x008},
+      {"second profile", false, false, true, 0x000, {}, 0x010},
+      {"all three", true, true, true, 0x100, {}, 0x11A},
+      {"gray output", false, false, false, 0x000, {{270, 1}}, 0x020},
+      {"gray output with a matrix", true, false, false, 0x000, {{270, 1}}, 0x022},
+      {"colour mode 2 is no gray", true, false, false, 0x000, {{270, 2}}, 0x002},
+      // No engine handle: item 291 is stored but nothing is classified.
+      {"engine asked, none loaded", false, false, false, 0x100, {{291, 2}}, 0x100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColourJob s;
+    s.set(c.items);
+    auto conv = std::make_unique<COLORCONV>();
+    if (c.matrix) conv->imageMatrix = &conv->matrices[2];
+    if (c.monitor) conv->monitorProfile = &conv->profileA;
+    if (c.second) conv->secondProfile = &conv->profileB;
+    conv->imageKinds = c.before;
+    conv->engineMode = 9;
+    PendingList pending;
+    SURFOBJ surface{};
+    EXPECT_EQ(CmpImage_PrepareColour(conv.get(), pending.list, s.job(), s.pdev.get(), &surface, 10, 10, 24, 4, 204, 3), 0);
+    EXPECT_EQ(conv->imageKinds, c.after);
+    LONG engine = 0;
+    for (const auto& [id, value] : c.items)
+      if (id == 291) engine = LONG(value);
+    EXPECT_EQ(conv->engineMode, engine);
+  }
+}
+
+TEST(CmpImagePrepareColour, MissingArgumentChangesNothing) {
+  RmEnv env;
+  ColourJob s;
+  s.set({{270, 1}, {291, 2}});
+  COLORCONV conv{};
+  conv.imageMatrix = &conv.matrices[2];
+  PendingList pending;
+  SURFOBJ surface{};
+  struct Case {
+    const char* name;
+    COLORCONV* conv;
+    IMAGELINK* list;
+    const void* job;
+    PDEV* pdev;
+    SURFOBJ* surface;
+  } cases[] = {
+      {"no colour object", nullptr, pending.list, s.job(), s.pdev.get(), &surface},
+      {"no pending list", &conv, nullptr, s.job(), s.pdev.get(), &surface},
+      {"no settings", &conv, pending.list, nullptr, s.pdev.get(), &surface},
+      {"no device", &conv, pending.list, s.job(), nullptr, &surface},
+      {"no surface", &conv, pending.list, s.job(), s.pdev.get(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conv.imageKinds = 0x1C1;
+    conv.engineMode = 7;
+    EXPECT_EQ(CmpImage_PrepareColour(c.conv, c.list, c.job, c.pdev, c.surface, 10, 10, 24, 2, 204, 3), -1);
+    EXPECT_EQ(conv.imageKinds, 0x1C1);
+    EXPECT_EQ(conv.engineMode, 7);
+  }
+}
+
+// A printer whose data file names the test colour engine.
+struct EnginePrinter {
+  DddFixture f{"7905"};
+  std::unique_ptr<FixturePrinter> printer;
+  EnginePrinter() {
+    const std::string json = f.dir() + "/engine.json";
+    const std::string edit = "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+                             "d['tables']['21']=['qce_double.dll']; json.dump(d,open(sys.argv[2],'w'))\" " +
+                             std::string(PEL_DDD_FIXTURES) + "/model7905.json " + json;
+    const std::string gen = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json + " " + f.dir();
+    if (std::system(edit.c_str()) != 0 || std::system(gen.c_str()) != 0) return;
+    std::filesystem::copy_file(PEL_QCE_DOUBLE, f.dir() + "/qce_double.so");
+    printer = std::make_unique<FixturePrinter>(f, "PW7905.DDD", "Colour engine");
+  }
+  HANDLE handle() const { return printer && printer->ok() ? printer->handle() : nullptr; }
+};
+
+TEST(CmpImagePrepareColour, EngineGroupsFlushAndSetTheEngineBit) {
+  EnginePrinter p;
+  ASSERT_NE(p.handle(), nullptr);
+  ColourJob s;
+  s.set({{291, 3}});
+  COLORCONV* conv = nullptr;
+  ASSERT_EQ(ColorCnv_Create(&conv, s.job(), nullptr, p.handle()), 0);
+  ASSERT_NE(conv->engineHandle, 0u);
+  PendingList pending;
+  SURFOBJ surface{};
+  // One pending image before each step; a flush tries to write it and
+  // cannot (the bare device has no virtual printer), so the list empties
+  // and the preparation fails.
+  struct Step {
+    const char* name;
+    LONG width, height, bits, kind;
+    ULONG rop;
+    WORD before;
+    int result;
+    WORD after;
+    bool flushed;
+  } steps[] = {
+      {"new group", 100, 50, 24, 2, 204, 0x000, -1, 0x100, true},
+      {"same width continues", 100, 80, 24, 2, 204, 0x000, 0, 0x100, false},
+      {"another width and height starts anew", 30, 30, 24, 2, 204, 0x100, -1, 0x100, true},
+      {"not source copy", 30, 30, 24, 2, 0x66, 0x100, -1, 0x000, true},
+      {"8 bits", 30, 30, 8, 2, 204, 0x100, -1, 0x000, true},
+      {"kind of a blit", 30, 30, 24, 4, 204, 0x100, -1, 0x000, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    pending.add();
+    conv->imageKinds = st.before;
+    EXPECT_EQ(CmpImage_PrepareColour(conv, pending.list, s.job(), s.pdev.get(), &surface, st.width, st.height, st.bits,
+                                     st.kind, st.rop, 3),
+              st.result);
+    EXPECT_EQ(conv->imageKinds, st.after);
+    EXPECT_EQ(pending.list->count, st.flushed ? 0 : 1);
+    ImgLnk_RemoveAll(pending.list);
+  }
+  // An empty list flushes cleanly: 8 and 6 succeed.
+  conv->imageKinds = 0x100;
+  EXPECT_EQ(CmpImage_PrepareColour(conv, pending.list, s.job(), s.pdev.get(), &surface, 30, 30, 24, 4, 204, 3), 0);
+  EXPECT_EQ(conv->imageKinds, 0x000);
+  EXPECT_EQ(CmpImage_PrepareColour(conv, pending.list, s.job(), s.pdev.get(), &surface, 40, 40, 32, 2, 204, 3), 0);
+  EXPECT_EQ(conv->imageKinds, 0x100);
+  EXPECT_EQ(conv->engineMode, 3);
+  // Gray output with the engine.
+  s.set({{270, 1}});
+  EXPECT_EQ(CmpImage_PrepareColour(conv, pending.list, s.job(), s.pdev.get(), &surface, 40, 20, 32, 2, 204, 3), 0);
+  EXPECT_EQ(conv->imageKinds, 0x120);
+  EXPECT_EQ(conv->engineMode, 0);  // item 291 reads 0 under gray output
+  ASSERT_EQ(ColorCnv_Destroy(&conv), 0);
 }
 
 }  // namespace
