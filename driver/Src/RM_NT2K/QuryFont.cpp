@@ -72,21 +72,117 @@ void BuildDescriptor(DEVFONTDESC* d) {
     const int n = s.lastChar - s.firstChar + 1;
     average = static_cast<SHORT>((sum + n / 2) / n);
   }
-  IFIMETRICS& ifi = d->ifi;
-  ifi = IFIMETRICS{};
-  ifi.cjThis = sizeof(IFIMETRICS);
-  ifi.fwdUnitsPerEm = 1000;
-  ifi.fwdWinAscender = d->ascender;
-  ifi.fwdWinDescender = d->descender;
-  ifi.fwdTypoLineGap = d->lineGap;
-  ifi.fwdAveCharWidth = average;
-  ifi.fwdMaxCharInc = std::max(s.maximumWidth, average);
-  ifi.fwdUnderscoreSize = static_cast<SHORT>(s.groups[2][1]);
-  ifi.fwdUnderscorePosition = static_cast<SHORT>(-static_cast<SHORT>(s.groups[2][1]) / 2);
-  ifi.usWinWeight = s.weight;
+  DEVFONTIFI& ifi = d->ifi;
+  ifi = DEVFONTIFI{};
+  const BYTE* base = reinterpret_cast<const BYTE*>(static_cast<IFIMETRICS*>(&ifi));
+  const auto at = [base](const void* p) { return static_cast<LONG>(static_cast<const BYTE*>(p) - base); };
+  ifi.cjThis = sizeof(DEVFONTIFI);
+  ToWide(s.faceName, s.charSet, ifi.faceName, 33);
+  ToWide(s.familyName, s.charSet, ifi.familyName, 33);
+  ifi.dpwszFaceName = at(ifi.faceName);
+  ifi.dpwszFamilyName = at(ifi.familyName);
+  ifi.dpwszStyleName = at(ifi.styleName);
+  ifi.dpwszUniqueName = at(ifi.uniqueName);
+  ifi.dpFontSim = at(&ifi.sim);
+
+  const auto g = [&s](int group, int k) { return static_cast<SHORT>(s.groups[group][k]); };
+  const bool fixedPitch = (s.pitchAndFamily & 0x0F) == 0;
+  const bool family = (s.pitchAndFamily & 0xF0) != 0;
   ifi.jWinCharSet = s.charSet;
   ifi.jWinPitchAndFamily = PitchAndFamily(s.pitchAndFamily);
-  ToWide(s.familyName, s.charSet, ifi.wszFamilyName, LF_FACESIZE);
+  ifi.usWinWeight = s.weight;
+  ifi.flInfo = FM_INFO_ARB_XFORMS | FM_INFO_NOT_CONTIGUOUS | FM_INFO_RIGHT_HANDED;
+  if (fixedPitch) {
+    ifi.flInfo |= DoubleByte(s.charSet) ? FM_INFO_OPTICALLY_FIXED_PITCH | FM_INFO_DBCS_FIXED_PITCH
+                                        : FM_INFO_CONSTANT_WIDTH | FM_INFO_OPTICALLY_FIXED_PITCH;
+  }
+  ifi.fsSelection = static_cast<USHORT>((s.underline ? FM_SEL_UNDERSCORE : 0) | (s.strikeout ? FM_SEL_STRIKEOUT : 0));
+  ifi.fsType = 2;
+  ifi.fwdUnitsPerEm = 1000;
+  ifi.fwdLowestPPEm = g(0, 4);
+  ifi.fwdWinAscender = ifi.fwdMacAscender = ifi.fwdTypoAscender = d->ascender;
+  ifi.fwdWinDescender = d->descender;
+  ifi.fwdMacDescender = ifi.fwdTypoDescender = static_cast<SHORT>(-d->descender);
+  ifi.fwdMacLineGap = ifi.fwdTypoLineGap = d->lineGap;
+  ifi.fwdAveCharWidth = average;
+  ifi.fwdMaxCharInc = std::max(s.maximumWidth, average);
+  ifi.fwdCapHeight = g(0, 7);
+  ifi.fwdXHeight = g(1, 0);
+  ifi.fwdSubscriptYSize = g(1, 7);
+  ifi.fwdSubscriptYOffset = g(1, 5);
+  ifi.fwdSuperscriptYSize = g(1, 6);
+  ifi.fwdSuperscriptYOffset = g(1, 4);
+  ifi.fwdUnderscoreSize = g(2, 1);
+  ifi.fwdUnderscorePosition = static_cast<SHORT>(-g(2, 1) / 2);
+  ifi.fwdStrikeoutSize = g(2, 7);
+  ifi.fwdStrikeoutPosition = static_cast<SHORT>(g(1, 1) > 880 ? g(1, 1) / 4 : g(1, 1) / 2);
+
+  ifi.chFirstChar = s.firstChar;
+  ifi.chLastChar = s.lastChar;
+  ifi.chDefaultChar = static_cast<BYTE>(s.firstChar + s.defaultChar);
+  ifi.chBreakChar = static_cast<BYTE>(s.firstChar + s.breakChar);
+  if (s.charSet == 128) {
+    ifi.wcFirstChar = 0;
+    ifi.wcLastChar = 0xFFE5;
+    ifi.wcDefaultChar = 0xA5;
+    ifi.wcBreakChar = 0x20;
+  } else {
+    const auto wide = [](BYTE b) {
+      const char c = static_cast<char>(b);
+      WCHAR w = 0;
+      return MultiByteToWideChar(1252, 0, &c, 1, &w, 1) == 1 ? w : static_cast<WCHAR>(b);
+    };
+    WCHAR low = 0xFFFF, high = 0;
+    for (int b = 0; b < 256; ++b) {
+      const WCHAR w = wide(static_cast<BYTE>(b));
+      low = std::min(low, w);
+      high = std::max(high, w);
+    }
+    ifi.wcFirstChar = low;
+    ifi.wcLastChar = high;
+    ifi.wcDefaultChar = wide(ifi.chDefaultChar);
+    ifi.wcBreakChar = wide(ifi.chBreakChar);
+  }
+
+  ifi.ptlBaseline = POINTL{1, 0};
+  ifi.ptlAspect = POINTL{s.aspectX, s.aspectY};
+  ifi.lItalicAngle = g(1, 3);
+  ifi.ptlCaret = ifi.lItalicAngle ? POINTL{1, 2} : POINTL{0, 1};
+  ifi.rclFontBox = RECTL{0, d->ascender, ifi.fwdMaxCharInc, -d->descender};
+  std::memcpy(ifi.achVendId, "Unkn", 4);
+  ifi.cKerningPairs = s.kerning ? s.kerningCount : 0;
+  ifi.panose.bFamilyType = ifi.panose.bSerifStyle = family ? 1 : 0;
+  ifi.panose.bWeight = static_cast<BYTE>(s.weight / 100 + 1);
+  ifi.panose.bProportion = fixedPitch ? 9 : 0;
+
+  // Simulations: offsets from the block's own start.
+  const BYTE* sim = reinterpret_cast<const BYTE*>(&ifi.sim);
+  ifi.sim.dpBold = static_cast<LONG>(reinterpret_cast<const BYTE*>(&ifi.bold) - sim);
+  ifi.sim.dpItalic = static_cast<LONG>(reinterpret_cast<const BYTE*>(&ifi.italic) - sim);
+  ifi.sim.dpBoldItalic = static_cast<LONG>(reinterpret_cast<const BYTE*>(&ifi.boldItalic) - sim);
+  FONTDIFF plain{};
+  plain.bWeight = ifi.panose.bWeight;
+  plain.usWinWeight = ifi.usWinWeight;
+  plain.fsSelection = ifi.fsSelection;
+  plain.fwdAveCharWidth = ifi.fwdAveCharWidth;
+  plain.fwdMaxCharInc = ifi.fwdMaxCharInc;
+  plain.ptlCaret = ifi.ptlCaret;
+  const auto embolden = [](FONTDIFF f) {
+    f.usWinWeight = static_cast<USHORT>(f.usWinWeight + 300);
+    f.bWeight = static_cast<BYTE>(f.bWeight + 1);
+    f.fwdAveCharWidth = static_cast<SHORT>(f.fwdAveCharWidth + 1);
+    f.fwdMaxCharInc = static_cast<SHORT>(f.fwdMaxCharInc + 1);
+    f.fsSelection |= FM_SEL_BOLD;
+    return f;
+  };
+  const auto slant = [](FONTDIFF f) {
+    f.fsSelection |= FM_SEL_ITALIC;
+    f.ptlCaret = POINTL{1, 3};
+    return f;
+  };
+  ifi.bold = embolden(plain);
+  ifi.italic = slant(plain);
+  ifi.boldItalic = slant(embolden(plain));
 }
 
 // Pairs of the record's kerning table, ending with a zero entry.
@@ -295,7 +391,7 @@ IFIMETRICS* QuryFont_QueryFont(PDEV* pdev, ULONG index, uintptr_t* id) {
     return nullptr;
   }
   if (id) *id = 0;
-  return const_cast<IFIMETRICS*>(&d->ifi);
+  return const_cast<DEVFONTIFI*>(&d->ifi);
 }
 
 LONG QuryFont_QueryFontData(PDEV* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,

@@ -57,6 +57,22 @@ struct DEVFONTKERNPAIR {
 };
 static_assert(sizeof(DEVFONTKERNPAIR) == 6, "kerning pair is 6 bytes");
 
+// A device font's metrics as handed to the engine: the fixed part, the face
+// and family names (at most 32 characters each), empty style and unique
+// names, then the simulation block with its bold, italic and bold-italic
+// entries. The dp* offsets of the fixed part point into this record.
+struct DEVFONTIFI : IFIMETRICS {
+  WCHAR faceName[33];
+  WCHAR familyName[33];
+  WCHAR styleName[1];
+  WCHAR uniqueName[1];
+  FONTSIM sim;
+  FONTDIFF bold;
+  FONTDIFF italic;
+  FONTDIFF boldItalic;
+};
+static_assert(sizeof(DEVFONTIFI) == 400, "device-font IFIMETRICS record is 400 bytes");
+
 // One offered device font.
 struct DEVFONTDESC {
   WORD fontId;  // 1-based over all device-font records
@@ -66,7 +82,7 @@ struct DEVFONTDESC {
   DEVFONTSTATE state;
   SHORT ascender, descender, lineGap;
   WORD widths[256];
-  IFIMETRICS ifi;
+  DEVFONTIFI ifi;
   DEVFONTKERNPAIR* kernPairs;  // null without kerning
   ULONG kernPairCount;
 };

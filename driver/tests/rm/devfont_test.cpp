@@ -201,7 +201,7 @@ TEST(DevFontTables, OfferedFontsAndNameEntries) {
   EXPECT_EQ(std::u16string(t->allFontNames[2].faceName), u"Arial");
   EXPECT_EQ(std::u16string(t->allFontNames[1].faceName), u"Courier Bold");
   EXPECT_EQ(t->allFontNames[0].pitchAndFamily, 0x31);  // record pitch 0: fixed
-  EXPECT_EQ(std::u16string(t->deviceFonts[0]->ifi.wszFamilyName), u"Courier");
+  EXPECT_EQ(std::u16string(t->deviceFonts[0]->ifi.familyName), u"Courier");
   EXPECT_EQ(t->deviceFonts[0]->ifi.fwdAveCharWidth, 600);
   DevFont_FreeTables(t);
 }
@@ -249,6 +249,110 @@ TEST(DevFontTables, DamagedRecordLeavesNoDeviceFonts) {
   EXPECT_EQ(r.make(), nullptr);
 }
 
+namespace {
+
+std::u16string NameAt(const IFIMETRICS* ifi, LONG offset) { return IfiMetricsName(ifi, offset); }
+
+const FONTDIFF* Diff(const IFIMETRICS* ifi, LONG offset) {
+  const BYTE* sim = reinterpret_cast<const BYTE*>(ifi) + ifi->dpFontSim;
+  return reinterpret_cast<const FONTDIFF*>(sim + offset);
+}
+
+}  // namespace
+
+// The record the engine gets: names from 192 on, empty style and unique
+// names, and the bold, italic and bold-italic simulations after the names.
+TEST(DevFontMetrics, NamesSimulationsAndValues) {
+  const struct {
+    const char* face;
+    const char16_t* wantFace;  // at most 32 characters
+    BYTE charSet, pitchAndFamily;
+    WORD weight;
+    SHORT italicAngle, strikeRef;
+    FLONG pitchInfo;
+    POINTL caret;
+    SHORT strikeoutPosition;
+    WCHAR wcLast, wcDefault;
+  } cases[] = {
+      {"Courier", u"Courier", 0, 0x30, 400, 0, 400, FM_INFO_CONSTANT_WIDTH | FM_INFO_OPTICALLY_FIXED_PITCH, {0, 1},
+       200, 0x2122, 0x20},
+      {"A Face Name Longer Than Thirty-Two Characters", u"A Face Name Longer Than Thirty-T", 0, 0x22, 700, 120, 900, 0,
+       {1, 2}, 225, 0x2122, 0x20},
+      {"Mincho", u"Mincho", 128, 0x30, 400, 0, 400, FM_INFO_OPTICALLY_FIXED_PITCH | FM_INFO_DBCS_FIXED_PITCH, {0, 1},
+       200, 0xFFE5, 0xA5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    DevFontRecordPlan p = Font(c.face, "Family");
+    p.charSet = c.charSet;
+    p.pitchAndFamily = c.pitchAndFamily;
+    p.weight = c.weight;
+    p.groups[4] = 6;                  // lowest size
+    p.groups[8 + 1] = uint16_t(c.strikeRef);
+    p.groups[8 + 3] = uint16_t(c.italicAngle);
+    p.groups[16 + 1] = 50;            // underscore size
+    Records r({p});
+    DEVFONTTABLES* t = r.make();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->deviceFontCount, 1);
+    const IFIMETRICS* ifi = &t->deviceFonts[0]->ifi;
+    EXPECT_EQ(ifi->cjThis, sizeof(DEVFONTIFI));
+    EXPECT_EQ(ifi->dpwszFaceName, 192);
+    EXPECT_EQ(NameAt(ifi, ifi->dpwszFaceName), c.wantFace);
+    EXPECT_GE(ifi->dpwszFamilyName, LONG(192 + 2 * (std::u16string(c.wantFace).size() + 1)));
+    EXPECT_EQ(NameAt(ifi, ifi->dpwszFamilyName), u"Family");
+    for (LONG name : {ifi->dpwszStyleName, ifi->dpwszUniqueName}) {
+      EXPECT_GT(name, ifi->dpwszFamilyName);
+      EXPECT_EQ(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + name)[0], 0);
+    }
+    EXPECT_GT(ifi->dpFontSim, std::max(ifi->dpwszStyleName, ifi->dpwszUniqueName));
+    EXPECT_LE(ULONG(ifi->dpFontSim) + sizeof(FONTSIM) + 3 * sizeof(FONTDIFF), ifi->cjThis);
+
+    EXPECT_EQ(ifi->flInfo, FM_INFO_ARB_XFORMS | FM_INFO_NOT_CONTIGUOUS | FM_INFO_RIGHT_HANDED | c.pitchInfo);
+    EXPECT_EQ(ifi->usWinWeight, c.weight);
+    EXPECT_EQ(ifi->fwdLowestPPEm, 6);
+    EXPECT_EQ(ifi->fwdUnderscoreSize, 50);
+    EXPECT_EQ(ifi->fwdUnderscorePosition, -25);
+    EXPECT_EQ(ifi->fwdStrikeoutPosition, c.strikeoutPosition);
+    EXPECT_EQ(ifi->fwdWinAscender, 800);
+    EXPECT_EQ(ifi->fwdWinDescender, 1200);  // descent reference - ascent + 1000
+    EXPECT_EQ(ifi->fwdTypoDescender, -1200);
+    EXPECT_EQ(ifi->rclFontBox.top, 800);
+    EXPECT_EQ(ifi->rclFontBox.bottom, -1200);
+    EXPECT_EQ(ifi->wcFirstChar, 0);
+    EXPECT_EQ(ifi->wcLastChar, c.wcLast);
+    EXPECT_EQ(ifi->wcDefaultChar, c.wcDefault);
+    EXPECT_EQ(ifi->ptlCaret.x, c.caret.x);
+    EXPECT_EQ(ifi->ptlCaret.y, c.caret.y);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ifi->achVendId), 4), "Unkn");
+    EXPECT_EQ(ifi->panose.bWeight, c.weight / 100 + 1);
+
+    const FONTSIM* sim = reinterpret_cast<const FONTSIM*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpFontSim);
+    const FONTDIFF* bold = Diff(ifi, sim->dpBold);
+    const FONTDIFF* italic = Diff(ifi, sim->dpItalic);
+    const FONTDIFF* both = Diff(ifi, sim->dpBoldItalic);
+    for (const FONTDIFF* f : {bold, both}) {
+      EXPECT_EQ(f->usWinWeight, c.weight + 300);
+      EXPECT_EQ(f->bWeight, ifi->panose.bWeight + 1);
+      EXPECT_EQ(f->fwdAveCharWidth, ifi->fwdAveCharWidth + 1);
+      EXPECT_EQ(f->fwdMaxCharInc, ifi->fwdMaxCharInc + 1);
+      EXPECT_TRUE(f->fsSelection & FM_SEL_BOLD);
+    }
+    EXPECT_EQ(bold->ptlCaret.x, c.caret.x);
+    EXPECT_EQ(bold->ptlCaret.y, c.caret.y);
+    EXPECT_FALSE(bold->fsSelection & FM_SEL_ITALIC);
+    EXPECT_EQ(italic->usWinWeight, c.weight);
+    EXPECT_EQ(italic->fwdAveCharWidth, ifi->fwdAveCharWidth);
+    EXPECT_EQ(italic->fsSelection, FM_SEL_ITALIC);
+    for (const FONTDIFF* f : {italic, both}) {
+      EXPECT_TRUE(f->fsSelection & FM_SEL_ITALIC);
+      EXPECT_EQ(f->ptlCaret.x, 1);
+      EXPECT_EQ(f->ptlCaret.y, 3);
+    }
+    DevFont_FreeTables(t);
+  }
+}
+
 // The device record's tables from a data file with device-font records.
 TEST(DevFontTables, FromTheDataFile) {
   DddFixture f{"7905"};
@@ -294,7 +398,9 @@ TEST(DevFontTables, FromTheDataFile) {
     EXPECT_EQ(ifi != nullptr, c.offered > 0);
     if (ifi) {
       EXPECT_EQ(id, 0u);
-      EXPECT_EQ(std::u16string(ifi->wszFamilyName), u"Courier");
+      EXPECT_EQ(ifi->cjThis, sizeof(DEVFONTIFI));
+      EXPECT_EQ(std::u16string(IfiMetricsName(ifi, ifi->dpwszFaceName)), u"Courier");
+      EXPECT_EQ(std::u16string(IfiMetricsName(ifi, ifi->dpwszFamilyName)), u"Courier");
     }
     EXPECT_EQ(QuryFont_QueryFont(pdev.get(), ULONG(c.offered) + 1, &id), nullptr);
     DevFont_ReleaseTables(pdev.get());

@@ -121,12 +121,24 @@ struct Xform : XFORMOBJ {
   XFORML m{1, 0, 0, 1, 0, 0};
 };
 
+// A face's metrics with its family name (also the face name) after the
+// fixed part; style and unique names empty.
+struct IfiRecord : IFIMETRICS {
+  WCHAR familyName[LF_FACESIZE + 1];
+  WCHAR emptyName[1];
+  IfiRecord() : IFIMETRICS{}, familyName{}, emptyName{} {
+    cjThis = sizeof(IfiRecord);
+    dpwszFamilyName = dpwszFaceName = LONG(sizeof(IFIMETRICS));
+    dpwszStyleName = dpwszUniqueName = LONG(sizeof(IFIMETRICS) + sizeof familyName);
+  }
+};
+
 struct FontFace;
 struct Font : FONTOBJ {
   Font() : FONTOBJ{} {}
   std::shared_ptr<FontFace> face;
   Xform xform;
-  IFIMETRICS ifi{};
+  IfiRecord ifi;
   std::map<HGLYPH, std::vector<BYTE>> bits;  // GLYPHBITS records
   std::map<HGLYPH, GLYPHDATA> data;
 };

@@ -149,8 +149,7 @@ std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
                                       std::max(1, f->ascender - f->descender)));
   face->ascent = LONG(int64_t(f->ascender) * face->em / face->units_per_em);
   face->descent = LONG(int64_t(-f->descender) * face->em / face->units_per_em);
-  IFIMETRICS& m = face->ifi;
-  m.cjThis = sizeof m;
+  IfiRecord& m = face->ifi;
   m.fwdUnitsPerEm = SHORT(face->units_per_em);
   m.fwdWinAscender = SHORT(f->ascender);
   m.fwdWinDescender = SHORT(-f->descender);
@@ -163,7 +162,7 @@ std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
   m.jWinCharSet = lf.lfCharSet;
   m.jWinPitchAndFamily = lf.lfPitchAndFamily;
   std::u16string fw = utf8_to_utf16(face->family);
-  for (size_t i = 0; i < fw.size() && i + 1 < LF_FACESIZE; ++i) m.wszFamilyName[i] = fw[i];
+  for (size_t i = 0; i < fw.size() && i < LF_FACESIZE; ++i) m.familyName[i] = fw[i];
   return face;
 }
 

@@ -22,7 +22,7 @@ struct FontFace {
   LONG em = 0;  // pixels per em
   LONG ascent = 0, descent = 0;  // pixels
   int units_per_em = 1000;
-  IFIMETRICS ifi{};
+  IfiRecord ifi;
   void* ft_face = nullptr;
   ~FontFace();
   HGLYPH glyph_index(char16_t c) const;

@@ -382,7 +382,7 @@ int DevFont_Select(const void* substitutions, FONTOBJ* font, const WCHAR* faceNa
   }
   DEVFONTREQUEST r{};
   r.faceName = faceName;
-  r.familyName = ifi->wszFamilyName;
+  r.familyName = IfiMetricsName(ifi, ifi->dpwszFamilyName);
   r.charSet = ifi->jWinCharSet;
   r.pitchAndFamily = ifi->jWinPitchAndFamily;
   r.weight = ifi->usWinWeight;

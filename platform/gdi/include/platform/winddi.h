@@ -3,6 +3,8 @@
 // objects handed to Drv* calls and the Eng*/object services a module calls.
 // Records whose size the drivers depend on keep their Windows x64 layouts.
 #pragma once
+#include <cstddef>
+
 #include "platform/logfont.h"
 #include "platform/devmode.h"
 #include "platform/wintypes.h"
@@ -454,24 +456,139 @@ struct FD_GLYPHSET {
   WCRUN awcrun[1];
 };
 
-// The font metrics the engine answers for a realised font: our own short
-// record, in font units of the face (em = fwdUnitsPerEm) unless noted.
+// Font metrics the engine and a driver exchange for a font, in font units
+// (em = fwdUnitsPerEm). Names and the simulation block follow the fixed part;
+// the dp* fields are byte offsets from the record's start (0 = none), 32 bits
+// wide as in the drivers' records. cjThis covers the names and simulations.
+constexpr FLONG FM_INFO_TECH_TRUETYPE = 0x00000001;
+constexpr FLONG FM_INFO_TECH_BITMAP = 0x00000002;
+constexpr FLONG FM_INFO_ARB_XFORMS = 0x00000010;
+constexpr FLONG FM_INFO_1BPP = 0x00000020;
+constexpr FLONG FM_INFO_INTEGER_WIDTH = 0x00000800;
+constexpr FLONG FM_INFO_CONSTANT_WIDTH = 0x00001000;
+constexpr FLONG FM_INFO_NOT_CONTIGUOUS = 0x00002000;
+constexpr FLONG FM_INFO_RIGHT_HANDED = 0x00080000;
+constexpr FLONG FM_INFO_OPTICALLY_FIXED_PITCH = 0x00400000;
+constexpr FLONG FM_INFO_DBCS_FIXED_PITCH = 0x10000000;
+
+constexpr USHORT FM_SEL_ITALIC = 0x0001;
+constexpr USHORT FM_SEL_UNDERSCORE = 0x0002;
+constexpr USHORT FM_SEL_NEGATIVE = 0x0004;
+constexpr USHORT FM_SEL_OUTLINED = 0x0008;
+constexpr USHORT FM_SEL_STRIKEOUT = 0x0010;
+constexpr USHORT FM_SEL_BOLD = 0x0020;
+constexpr USHORT FM_SEL_REGULAR = 0x0040;
+
+struct PANOSE {
+  BYTE bFamilyType;
+  BYTE bSerifStyle;
+  BYTE bWeight;
+  BYTE bProportion;
+  BYTE bContrast;
+  BYTE bStrokeVariation;
+  BYTE bArmStyle;
+  BYTE bLetterform;
+  BYTE bMidline;
+  BYTE bXHeight;
+};
+static_assert(sizeof(PANOSE) == 10, "PANOSE is 10 bytes");
+
 struct IFIMETRICS {
   ULONG cjThis;
+  ULONG cjIfiExtra;
+  LONG dpwszFamilyName;
+  LONG dpwszStyleName;
+  LONG dpwszFaceName;
+  LONG dpwszUniqueName;
+  LONG dpFontSim;
+  LONG lEmbedId;
+  LONG lItalicAngle;
+  LONG lCharBias;
+  LONG dpCharSets;
+  BYTE jWinCharSet;
+  BYTE jWinPitchAndFamily;
+  USHORT usWinWeight;
+  FLONG flInfo;
+  USHORT fsSelection;
+  USHORT fsType;
   SHORT fwdUnitsPerEm;
+  SHORT fwdLowestPPEm;
   SHORT fwdWinAscender;
   SHORT fwdWinDescender;
+  SHORT fwdMacAscender;
+  SHORT fwdMacDescender;
+  SHORT fwdMacLineGap;
+  SHORT fwdTypoAscender;
+  SHORT fwdTypoDescender;
   SHORT fwdTypoLineGap;
   SHORT fwdAveCharWidth;
   SHORT fwdMaxCharInc;
+  SHORT fwdCapHeight;
+  SHORT fwdXHeight;
+  SHORT fwdSubscriptXSize;
+  SHORT fwdSubscriptYSize;
+  SHORT fwdSubscriptXOffset;
+  SHORT fwdSubscriptYOffset;
+  SHORT fwdSuperscriptXSize;
+  SHORT fwdSuperscriptYSize;
+  SHORT fwdSuperscriptXOffset;
+  SHORT fwdSuperscriptYOffset;
   SHORT fwdUnderscoreSize;
   SHORT fwdUnderscorePosition;
-  USHORT usWinWeight;
-  BYTE jWinCharSet;
-  BYTE jWinPitchAndFamily;
-  FLONG flInfo;
-  WCHAR wszFamilyName[LF_FACESIZE];
+  SHORT fwdStrikeoutSize;
+  SHORT fwdStrikeoutPosition;
+  BYTE chFirstChar;
+  BYTE chLastChar;
+  BYTE chDefaultChar;
+  BYTE chBreakChar;
+  WCHAR wcFirstChar;
+  WCHAR wcLastChar;
+  WCHAR wcDefaultChar;
+  WCHAR wcBreakChar;
+  POINTL ptlBaseline;
+  POINTL ptlAspect;
+  POINTL ptlCaret;
+  RECTL rclFontBox;
+  BYTE achVendId[4];
+  ULONG cKerningPairs;
+  ULONG ulPanoseCulture;
+  PANOSE panose;
+  BYTE ajReserved[10];  // the names begin at 192
 };
+static_assert(sizeof(IFIMETRICS) == 192, "IFIMETRICS fixed part is 192 bytes");
+static_assert(offsetof(IFIMETRICS, flInfo) == 48 && offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 &&
+                  offsetof(IFIMETRICS, chFirstChar) == 108 && offsetof(IFIMETRICS, ptlBaseline) == 120 &&
+                  offsetof(IFIMETRICS, rclFontBox) == 144 && offsetof(IFIMETRICS, panose) == 172,
+              "IFIMETRICS field offsets");
+
+// A simulated face's differences; FONTSIM's offsets are from its own start.
+struct FONTDIFF {
+  BYTE jReserved1;
+  BYTE jReserved2;
+  BYTE jReserved3;
+  BYTE bWeight;  // panose weight
+  USHORT usWinWeight;
+  USHORT fsSelection;
+  SHORT fwdAveCharWidth;
+  SHORT fwdMaxCharInc;
+  POINTL ptlCaret;
+};
+static_assert(sizeof(FONTDIFF) == 20, "FONTDIFF is 20 bytes");
+
+struct FONTSIM {
+  LONG dpBold;
+  LONG dpItalic;
+  LONG dpBoldItalic;
+};
+static_assert(sizeof(FONTSIM) == 12, "FONTSIM is 12 bytes");
+
+// A name of the record (dpwsz* offset), or an empty string when the offset
+// is absent or lies outside cjThis.
+inline const WCHAR* IfiMetricsName(const IFIMETRICS* ifi, LONG offset) {
+  static const WCHAR empty[1] = {0};
+  if (!ifi || offset < LONG(sizeof(IFIMETRICS)) || ULONG(offset) + sizeof(WCHAR) > ifi->cjThis) return empty;
+  return reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + offset);
+}
 
 // ---------------------------------------------------------------- entry points
 // Signatures of the entries a rendering module hands over in its table.
