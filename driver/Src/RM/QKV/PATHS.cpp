@@ -75,6 +75,33 @@ void ForEachRecord(PATHOBJ* path, F&& visit) {
   }
 }
 
+// Every segment of a path in order: each record's edges, the join from the
+// last point before it unless a subpath begins there, and the closing edge
+// of a closed figure. onRecord sees each record first.
+template <class R, class S>
+void ForEachSegment(PATHOBJ* path, R&& onRecord, S&& onSegment) {
+  POINTL last{}, figure{};
+  bool havePrev = false;
+  ForEachRecord(path, [&](const PATHDATA& pd) {
+    onRecord(pd);
+    const POINTFIX* q = pd.pptfx;
+    const POINTL first{Px(q[0].x), Px(q[0].y)};
+    if ((pd.flags & PD_BEGINSUBPATH) || !havePrev)
+      figure = first;
+    else
+      onSegment(last, first);  // a joining segment outside the clip skips only itself
+    POINTL prev = first;
+    for (ULONG i = 1; i < pd.count; ++i) {
+      const POINTL p{Px(q[i].x), Px(q[i].y)};
+      onSegment(prev, p);
+      prev = p;
+    }
+    if (pd.flags & PD_CLOSEFIGURE) onSegment(prev, figure);
+    last = prev;
+    havePrev = true;
+  });
+}
+
 struct PathFacts {
   LONG records = 0;
   int64_t points = 0;
@@ -84,31 +111,19 @@ struct PathFacts {
 
 PathFacts ScanPath(PATHOBJ* path) {
   PathFacts f;
-  POINTL last{}, figure{};
-  bool havePrev = false;
-  auto note = [&](POINTL a, POINTL b) {
-    if (a.x != b.x && a.y != b.y) f.oblique = true;
-  };
-  ForEachRecord(path, [&](const PATHDATA& pd) {
-    ++f.records;
-    f.points += pd.count;
-    const POINTFIX* q = pd.pptfx;
-    const POINTL first{Px(q[0].x), Px(q[0].y)};
-    if ((pd.flags & PD_BEGINSUBPATH) || !havePrev) figure = first;
-    else note(last, first);
-    POINTL prev = first;
-    for (ULONG i = 1; i < pd.count; ++i) {
-      const POINTL p{Px(q[i].x), Px(q[i].y)};
-      note(prev, p);
-      prev = p;
-    }
-    if (pd.flags & PD_CLOSEFIGURE) note(prev, figure);
-    last = prev;
-    havePrev = true;
-    if (f.records == 1 && pd.count == 4 && (pd.flags & PD_CLOSEFIGURE) && !(pd.flags & PD_BEZIERS)) {
-      f.axisRectangle = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
-    }
-  });
+  ForEachSegment(
+      path,
+      [&](const PATHDATA& pd) {
+        ++f.records;
+        f.points += pd.count;
+        const POINTFIX* q = pd.pptfx;
+        if (f.records == 1 && pd.count == 4 && (pd.flags & PD_CLOSEFIGURE) && !(pd.flags & PD_BEZIERS)) {
+          f.axisRectangle = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
+        }
+      },
+      [&](POINTL a, POINTL b) {
+        if (a.x != b.x && a.y != b.y) f.oblique = true;
+      });
   if (f.records != 1) f.axisRectangle = false;
   return f;
 }
@@ -331,27 +346,7 @@ struct Walk {
   }
 
   void run(PATHOBJ* path) {
-    POINTL last{}, figure{};
-    bool havePrev = false;
-    ForEachRecord(path, [&](const PATHDATA& pd) {
-      const POINTFIX* q = pd.pptfx;
-      const POINTL first{Px(q[0].x), Px(q[0].y)};
-      if ((pd.flags & PD_BEGINSUBPATH) || !havePrev) {
-        figure = first;
-      } else {
-        // A joining segment outside the clip skips only itself.
-        segment(last, first);
-      }
-      POINTL prev = first;
-      for (ULONG i = 1; i < pd.count; ++i) {
-        const POINTL p{Px(q[i].x), Px(q[i].y)};
-        segment(prev, p);
-        prev = p;
-      }
-      if (pd.flags & PD_CLOSEFIGURE) segment(prev, figure);
-      last = prev;
-      havePrev = true;
-    });
+    ForEachSegment(path, [](const PATHDATA&) {}, [&](POINTL a, POINTL b) { segment(a, b); });
   }
 };
 
