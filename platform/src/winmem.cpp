@@ -1,5 +1,8 @@
 #include "platform/winmem.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -25,6 +28,17 @@ Blocks& blocks() {
   return *b;
 }
 
+// Large blocks (a band of a big page is tens of megabytes) are backed by
+// huge pages where the system allows: touching them page by page costs more
+// than drawing into them. Only blocks the C allocator maps on their own.
+void advise_huge(void* p, size_t bytes) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes < (size_t(32) << 20)) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
@@ -33,6 +47,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  advise_huge(p, bytes);
   Blocks& b = blocks();
   std::lock_guard<std::mutex> lock(b.mutex);
   b.map[p] = Block{bytes, 0};

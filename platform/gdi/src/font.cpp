@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "platform/wingdi.h"
 
@@ -86,31 +88,74 @@ bool FontFace::render(HGLYPH g, GlyphImage* out) const {
   std::lock_guard<std::mutex> lock(g_ft_mutex);
   auto face = static_cast<FT_Face>(ft_face);
   if (!face) return false;
-  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max<LONG>(1, em)))) return false;
+  if (auto hit = rendered_.find(g); hit != rendered_.end()) {
+    if (!hit->second) return false;
+    *out = *hit->second;
+    return true;
+  }
+  // Setting the size again would rerun the font's hinting set-up program.
+  if (!sized_) {
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max<LONG>(1, em)))) return false;
+    sized_ = true;
+  }
+  std::optional<GlyphImage>& slot_image = rendered_[g];
   if (FT_Load_Glyph(face, g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
     return false;
   FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
-  out->left = slot->bitmap_left;
-  out->top = -slot->bitmap_top;
-  out->width = LONG(bm.width);
-  out->height = LONG(bm.rows);
-  out->advance = LONG((slot->advance.x + 32) >> 6);
-  LONG row = (out->width + 7) / 8;
-  out->bits.assign(size_t(row) * out->height, 0);
-  for (LONG y = 0; y < out->height; ++y) {
+  GlyphImage img;
+  img.left = slot->bitmap_left;
+  img.top = -slot->bitmap_top;
+  img.width = LONG(bm.width);
+  img.height = LONG(bm.rows);
+  img.advance = LONG((slot->advance.x + 32) >> 6);
+  LONG row = (img.width + 7) / 8;
+  img.bits.assign(size_t(row) * img.height, 0);
+  for (LONG y = 0; y < img.height; ++y) {
     const unsigned char* src = bm.buffer + ptrdiff_t(y) * bm.pitch;
     if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-      std::memcpy(&out->bits[size_t(y) * row], src, size_t(row));
+      std::memcpy(&img.bits[size_t(y) * row], src, size_t(row));
     } else {
-      for (LONG x = 0; x < out->width; ++x)
-        if (src[x] >= 128) out->bits[size_t(y) * row + x / 8] |= BYTE(0x80 >> (x & 7));
+      for (LONG x = 0; x < img.width; ++x)
+        if (src[x] >= 128) img.bits[size_t(y) * row + x / 8] |= BYTE(0x80 >> (x & 7));
     }
   }
+  slot_image = img;
+  *out = std::move(img);
   return true;
 }
 
+namespace {
+
+// Open faces by what chooses them: the logical font's name, weight, slant,
+// height, character set and pitch, and the resolution.
+using FaceKey = std::tuple<std::u16string, LONG, bool, LONG, BYTE, BYTE, LONG>;
+// A job uses a handful of fonts; the cap only bounds a pathological one.
+constexpr size_t kMaxOpenFaces = 64;
+std::mutex g_faces_mutex;
+std::map<FaceKey, std::shared_ptr<FontFace>> g_faces;
+
+std::shared_ptr<FontFace> open_face(const LOGFONTW& lf, LONG dpi);
+
+}  // namespace
+
 std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
+  std::u16string name;
+  for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
+  FaceKey key{name, lf.lfWeight, lf.lfItalic != 0, lf.lfHeight, lf.lfCharSet,
+              lf.lfPitchAndFamily, dpi};
+  std::lock_guard<std::mutex> lock(g_faces_mutex);
+  if (auto hit = g_faces.find(key); hit != g_faces.end()) return hit->second;
+  auto face = open_face(lf, dpi);
+  if (!face) return face;
+  if (g_faces.size() >= kMaxOpenFaces) g_faces.clear();  // holders keep theirs
+  g_faces.emplace(key, face);
+  return face;
+}
+
+namespace {
+
+std::shared_ptr<FontFace> open_face(const LOGFONTW& lf, LONG dpi) {
   std::u16string name;
   for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
   std::string family = utf16_to_utf8(name);
@@ -165,6 +210,8 @@ std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
   for (size_t i = 0; i < fw.size() && i < LF_FACESIZE; ++i) m.familyName[i] = fw[i];
   return face;
 }
+
+}  // namespace
 
 std::vector<std::string> font_families() {
   std::set<std::string> names;

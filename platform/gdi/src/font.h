@@ -1,7 +1,9 @@
 // Faces chosen by fontconfig and mono glyphs rendered by FreeType.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine.h"
@@ -27,9 +29,16 @@ struct FontFace {
   ~FontFace();
   HGLYPH glyph_index(char16_t c) const;
   bool render(HGLYPH g, GlyphImage* out) const;
+
+ private:
+  // Rendered glyphs (empty where FreeType failed), under the FreeType lock:
+  // a page draws the same glyphs again in every band.
+  mutable std::unordered_map<HGLYPH, std::optional<GlyphImage>> rendered_;
+  mutable bool sized_ = false;
 };
 
-// The face fontconfig picks for a logical font at a device resolution.
+// The face fontconfig picks for a logical font at a device resolution. Faces
+// are shared: one open face serves every call with the same font and size.
 std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi);
 // Family names of the installed TrueType faces, each once, sorted.
 std::vector<std::string> font_families();

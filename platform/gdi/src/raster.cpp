@@ -34,6 +34,12 @@ ULONG mix_to_rop4(ULONG mix) {
 
 namespace {
 
+BYTE reverse_bits(BYTE b) {
+  b = BYTE((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = BYTE((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  return BYTE((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
 void add_path(cairo_t* cr, const Path& p) {
   bool open = false;
   for (const PathRecord& r : p.records) {
@@ -80,14 +86,18 @@ Region raster(const RECTL& limit, F draw) {
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
-  // cairo keeps A1 pixels in native 32-bit words; we want leftmost-high bytes.
+  // cairo keeps A1 pixels in native 32-bit words, first pixel in the low
+  // bit; we want leftmost-high bytes (bits past the width are never read).
   LONG out_stride = (w + 7) / 8;
   std::vector<BYTE> mask(size_t(out_stride) * h, 0);
   for (LONG y = 0; y < h; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-    for (LONG x = 0; x < w; ++x) {
-      bool on = (row[x >> 5] >> (x & 31)) & 1;
-      if (on) mask[size_t(y) * out_stride + (x >> 3)] |= BYTE(0x80 >> (x & 7));
+    BYTE* out = mask.data() + size_t(y) * out_stride;
+    for (LONG k = 0; k < (w + 31) / 32; ++k) {
+      const uint32_t word = row[k];
+      if (!word) continue;
+      for (LONG b = 0; b < 4 && k * 4 + b < out_stride; ++b)
+        out[k * 4 + b] = reverse_bits(BYTE(word >> (8 * b)));
     }
   }
   cairo_surface_destroy(s);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine.h"
 
@@ -71,21 +73,43 @@ Region Region::from_rects(std::vector<RECTL> in) {
   return out;
 }
 
+namespace {
+
+// Mask bit scans: the first set (or clear) bit at or after x, else width.
+// Whole zero (or full) bytes are stepped over eight pixels at a time, as
+// most of a stroke's bounding box is empty.
+template <bool kSet>
+LONG next_bit(const BYTE* row, LONG x, LONG width) {
+  while (x < width) {
+    BYTE b = row[x >> 3];
+    if (!kSet) b = BYTE(~b);
+    b = BYTE(b & (0xFF >> (x & 7)));
+    if (b) return std::min(width, (x & ~7) + __builtin_clz(b) - 24);
+    x = (x | 7) + 1;
+    while (x + 64 <= width) {
+      uint64_t w;
+      std::memcpy(&w, row + (x >> 3), sizeof w);
+      if (w != (kSet ? 0 : ~uint64_t(0))) break;
+      x += 64;
+    }
+  }
+  return width;
+}
+
+}  // namespace
+
 Region Region::from_mask(const std::vector<BYTE>& mask, LONG width, LONG height, LONG stride,
                          LONG x0, LONG y0) {
   Region out;
-  std::vector<std::pair<LONG, LONG>> prev;
+  std::vector<std::pair<LONG, LONG>> prev, spans;
   size_t prev_start = 0;
   for (LONG y = 0; y < height; ++y) {
-    std::vector<std::pair<LONG, LONG>> spans;
+    spans.clear();
     const BYTE* row = mask.data() + size_t(y) * stride;
-    LONG x = 0;
-    while (x < width) {
-      while (x < width && !(row[x >> 3] & (0x80 >> (x & 7)))) ++x;
-      if (x >= width) break;
-      LONG s = x;
-      while (x < width && (row[x >> 3] & (0x80 >> (x & 7)))) ++x;
-      spans.emplace_back(s + x0, x + x0);
+    for (LONG x = next_bit<true>(row, 0, width); x < width;) {
+      LONG e = next_bit<false>(row, x, width);
+      spans.emplace_back(x + x0, e + x0);
+      x = next_bit<true>(row, e, width);
     }
     if (!spans.empty() && spans == prev && !out.rects_.empty() &&
         out.rects_.back().bottom == y + y0) {
@@ -94,7 +118,7 @@ Region Region::from_mask(const std::vector<BYTE>& mask, LONG width, LONG height,
       prev_start = out.rects_.size();
       for (auto& s : spans) out.rects_.push_back(RECTL{s.first, y + y0, s.second, y + y0 + 1});
     }
-    prev = spans;
+    std::swap(prev, spans);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -142,6 +143,55 @@ TEST(RegionTest, IntersectsBandedRegions) {
     EXPECT_EQ(i.rects()[k].bottom, want[k].bottom);
   }
   EXPECT_TRUE(l.intersect(Region(RECTL{40, 0, 50, 50})).empty());
+}
+
+// Every set bit inside the width, and nothing else, ends up in the region:
+// runs across byte and 64-bit word edges, full rows, and padding bits past
+// the width that must be ignored.
+TEST(RegionTest, FromMaskCoversExactlyTheSetBits) {
+  std::mt19937 rng(7);
+  for (LONG width : {1, 7, 8, 9, 63, 64, 65, 130, 200}) {
+    const LONG stride = (width + 7) / 8 + 9, height = 12;
+    std::vector<BYTE> mask(size_t(stride) * height);
+    for (LONG y = 0; y < height; ++y) {
+      BYTE* row = &mask[size_t(y) * stride];
+      for (LONG b = 0; b < stride; ++b)
+        row[b] = y % 4 == 0 ? 0xFF : y % 4 == 1 ? 0 : y % 4 == 2 ? BYTE(rng()) : BYTE(rng() & rng() & rng());
+    }
+    Region r = Region::from_mask(mask, width, height, stride, 100, 50);
+    std::vector<int> hits(size_t(width) * height, 0);
+    for (const RECTL& q : r.rects())
+      for (LONG y = q.top; y < q.bottom; ++y)
+        for (LONG x = q.left; x < q.right; ++x) {
+          ASSERT_TRUE(x >= 100 && x < 100 + width && y >= 50 && y < 50 + height) << width;
+          ++hits[size_t(y - 50) * width + (x - 100)];
+        }
+    for (LONG y = 0; y < height; ++y)
+      for (LONG x = 0; x < width; ++x) {
+        const int want = (mask[size_t(y) * stride + x / 8] >> (7 - x % 8)) & 1;
+        ASSERT_EQ(hits[size_t(y) * width + x], want) << "width " << width << " at " << x << "," << y;
+      }
+  }
+}
+
+// A filled rectangle through the rasteriser comes back as that rectangle,
+// whatever its place in cairo's 32-bit pixel words.
+TEST(RegionTest, RasterisedRectangleKeepsItsEdges) {
+  for (LONG left : {0, 3, 31, 32, 33}) {
+    pel::gdi::Path p;
+    const LONG right = left + 37;
+    pel::gdi::PathRecord rec;
+    rec.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE;
+    for (auto [x, y] : {std::pair{left, 2}, {right, 2}, {right, 9}, {left, 9}})
+      rec.points.push_back(POINTFIX{x * 16, y * 16});
+    p.records.push_back(rec);
+    Region r = pel::gdi::raster_fill(p, FP_WINDINGMODE, RECTL{0, 0, 75, 12});
+    ASSERT_EQ(r.rects().size(), 1u) << left;
+    EXPECT_EQ(r.rects()[0].left, left);
+    EXPECT_EQ(r.rects()[0].right, right);
+    EXPECT_EQ(r.rects()[0].top, 2);
+    EXPECT_EQ(r.rects()[0].bottom, 9);
+  }
 }
 
 TEST(EngStretchBlt, MaskKeepsTheDestinationUnderItsZeroBits) {
@@ -299,6 +349,19 @@ TEST(Fonts, GlyphsComeFromTheChosenFaceAsMonoBits) {
   EXPECT_EQ(gd->fxD % 16, 0);
   EXPECT_EQ(FONTOBJ_cGetGlyphs(&fo, FO_PATHOBJ, 1, &g, reinterpret_cast<PVOID*>(&gd)), 0u);
   EXPECT_EQ(FONTOBJ_pifi(&fo), &fo.ifi);
+
+  // One open face serves every call for the same font; glyphs come back
+  // the same from its store as when first rendered.
+  EXPECT_EQ(pel::gdi::font_open(lf, 300), face);
+  LOGFONTW other = lf;
+  other.lfHeight = -33;
+  EXPECT_NE(pel::gdi::font_open(other, 300), face);
+  pel::gdi::GlyphImage a, b;
+  ASSERT_TRUE(face->render(g, &a));
+  ASSERT_TRUE(face->render(g, &b));
+  EXPECT_EQ(a.bits, b.bits);
+  EXPECT_EQ(a.width, gb->sizlBitmap.cx);
+  EXPECT_EQ(a.advance, b.advance);
 }
 
 }  // namespace
