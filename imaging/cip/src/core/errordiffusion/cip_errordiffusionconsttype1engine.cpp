@@ -6,7 +6,7 @@ namespace cip {
 
 namespace {
 
-constexpr CIP_ErrorDiffusionWeights<4, 16> kWeights = {{0, 5, 3, 7}};
+constexpr CIP_ErrorDiffusionWeights<4, 16> kType1Weights = {{0, 5, 3, 7}};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CIP_ErrorDiffusionConstType1Engine<T>::initiate(const CIP_Header* src_heade
     return false;
   }
   if (!allocate_lines(2, 1)) return false;
-  return make_table<T, true>(kWeights);
+  return make_table<T, true>(kType1Weights);
 }
 
 template <class T>
@@ -34,7 +34,7 @@ bool CIP_ErrorDiffusionConstType1Engine<T>::terminate() {
 
 template <class T>
 bool CIP_ErrorDiffusionConstType1Engine<T>::process_line(const uint8_t* input, uint8_t* output) {
-  diffuse<T, true>(kWeights, [&](const auto& rows) { diffuse_type0<T>(input, output, width_, current_, next_, rows); });
+  diffuse<T, true>(kType1Weights, [&](const auto& rows) { diffuse_type0<T>(input, output, width_, current_, next_, rows); });
   rotate_lines();
   return true;
 }

@@ -6,7 +6,7 @@ namespace cip {
 
 namespace {
 
-constexpr CIP_ErrorDiffusionWeights<12, 48> kWeights = {{1, 3, 5, 3, 1, 3, 5, 7, 5, 3, 5, 7}};
+constexpr CIP_ErrorDiffusionWeights<12, 48> kType2Weights = {{1, 3, 5, 3, 1, 3, 5, 7, 5, 3, 5, 7}};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CIP_ErrorDiffusionConstType2Engine<T>::initiate(const CIP_Header* src_heade
     return false;
   }
   if (!allocate_lines(3, 2)) return false;
-  return make_table<T, false>(kWeights);
+  return make_table<T, false>(kType2Weights);
 }
 
 template <class T>
@@ -34,7 +34,7 @@ bool CIP_ErrorDiffusionConstType2Engine<T>::terminate() {
 
 template <class T>
 bool CIP_ErrorDiffusionConstType2Engine<T>::process_line(const uint8_t* input, uint8_t* output) {
-  diffuse<T, false>(kWeights,
+  diffuse<T, false>(kType2Weights,
                     [&](const auto& rows) { diffuse_type1<T>(input, output, width_, current_, next_, after_, rows); });
   rotate_lines();
   return true;

@@ -6,7 +6,7 @@ namespace cip {
 
 namespace {
 
-constexpr CIP_ErrorDiffusionWeights<9, 16> kWeights = {{0, 0, 4, 2, 1, 1, 0, 0, 8}};
+constexpr CIP_ErrorDiffusionWeights<9, 16> kType3Weights = {{0, 0, 4, 2, 1, 1, 0, 0, 8}};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CIP_ErrorDiffusionConstType3Engine<T>::initiate(const CIP_Header* src_heade
     return false;
   }
   if (!allocate_lines(2, 3)) return false;
-  return make_table<T, false>(kWeights);
+  return make_table<T, false>(kType3Weights);
 }
 
 template <class T>
@@ -34,7 +34,7 @@ bool CIP_ErrorDiffusionConstType3Engine<T>::terminate() {
 
 template <class T>
 bool CIP_ErrorDiffusionConstType3Engine<T>::process_line(const uint8_t* input, uint8_t* output) {
-  diffuse<T, false>(kWeights,
+  diffuse<T, false>(kType3Weights,
                     [&](const auto& rows) { diffuse_type2<T>(input, output, width_, current_, next_, rows); });
   rotate_lines();
   return true;

@@ -16,5 +16,6 @@ CIP_Engine* CIP_OpPixels8xNBitsMasked<OPBin, DataType>::create_engine(const CIP_
 
 #define CIP_OPPIXELS8XN_BUILDER(OP, T) template class CIP_OpPixels8xNBitsMasked<OP, T>;
 CIP_OPPIXELS8XN_MASKED_INSTANCES(CIP_OPPIXELS8XN_BUILDER)
+#undef CIP_OPPIXELS8XN_BUILDER
 
 }  // namespace cip

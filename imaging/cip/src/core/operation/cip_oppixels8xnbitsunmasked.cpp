@@ -16,5 +16,6 @@ CIP_Engine* CIP_OpPixels8xNBitsUnMasked<OPBin, DataType>::create_engine(const CI
 
 #define CIP_OPPIXELS8XN_BUILDER(OP, T) template class CIP_OpPixels8xNBitsUnMasked<OP, T>;
 CIP_OPPIXELS8XN_UNMASKED_INSTANCES(CIP_OPPIXELS8XN_BUILDER)
+#undef CIP_OPPIXELS8XN_BUILDER
 
 }  // namespace cip

@@ -9,7 +9,7 @@ namespace cip {
 
 namespace {
 
-const char kInitiate[] = "CIP_OrderedDitherEngine::initiate()";
+const char kDitherInitiate[] = "CIP_OrderedDitherEngine::initiate()";
 
 }  // namespace
 
@@ -17,19 +17,19 @@ template <class T>
 bool CIP_OrderedDitherEngine<T>::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                           CIP_DstBuffer* dst_buffer, const CIP_Kernel<unsigned short>& kernel) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kInitiate);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kDitherInitiate);
     return false;
   }
   if (!CIP_ProcessLineToLineWSEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (src_header->bits_per_sample != 8 * sizeof(T) || src_header->samples_per_pixel != 1 ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || !src_header->palette().empty()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kInitiate);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kDitherInitiate);
     return false;
   }
   // The kernel may not be larger than the image.
   if (!kernel.is_valid() || !kernel.values() || kernel.width > src_header->width ||
       kernel.height > src_header->height) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kInitiate);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kDitherInitiate);
     return false;
   }
   if (sizeof(T) == 1) {
@@ -37,7 +37,7 @@ bool CIP_OrderedDitherEngine<T>::initiate(const CIP_Header* src_header, CIP_SrcB
     const uint64_t n = kernel.count();
     for (uint64_t i = 0; i < n; ++i)
       if (v[i] > 255) {
-        CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kInitiate);
+        CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kDitherInitiate);
         return false;
       }
   }

@@ -9,7 +9,7 @@
 namespace cip {
 
 namespace {
-const char* const kInitiate = "CIP_EncodePackBitsEngine::initiate()";
+const char* const kPackBitsInitiate = "CIP_EncodePackBitsEngine::initiate()";
 }  // namespace
 
 bool CIP_EncodePackBitsEngine::EncodeStream::write(uint8_t byte) {
@@ -28,14 +28,14 @@ bool CIP_EncodePackBitsEngine::EncodeStream::write(const uint8_t* data, uint32_t
 bool CIP_EncodePackBitsEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                         CIP_DstBuffer* dst_buffer) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kInitiate, 94);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kPackBitsInitiate, 94);
     return false;
   }
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   const uint16_t bits = src_header->bits_per_sample;
   if (!src_header->is_raw() || src_header->data_type() != CIP_DataType_u_integer::instance() ||
       (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 32)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kInitiate, 103);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kPackBitsInitiate, 103);
     return false;
   }
   // Line bits in 128 bits: width x samples x bits can pass 2^64.
@@ -43,7 +43,7 @@ bool CIP_EncodePackBitsEngine::initiate(const CIP_Header* src_header, CIP_SrcBuf
       static_cast<unsigned __int128>(src_header->width) * src_header->samples_per_pixel * bits;
   const unsigned __int128 rounded = (line_bits + 7) / 8 * 8;
   if (rounded >= (static_cast<unsigned __int128>(1) << 35) || rounded == 0) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kInitiate, 109);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kPackBitsInitiate, 109);
     return false;
   }
   const uint64_t line = static_cast<uint64_t>(rounded / 8);

@@ -46,10 +46,6 @@ namespace {
 
 typedef CIP_TIFFAttributes A;
 
-bool is_uncompressed(int32_t compression) {
-  return compression == A::compression_absent || compression == A::compression_none;
-}
-
 bool is_jpeg(int32_t compression) { return compression == A::compression_ojpeg || compression == A::compression_jpeg; }
 
 bool is_deflate(int32_t compression) {
@@ -184,7 +180,7 @@ bool CIP_ReadTIFF::check_src_condition(CIP_InputStorage*, const CIP_TIFFInfo& in
                "CIP_ReadTIFF::check_src_condition() - SubIFD(child images) is not supported. In this cace, you can "
                "get only primary image.");
   if (info.is_subsampled()) {
-    if (!is_uncompressed(compression) && !is_jpeg(compression)) ok = false;
+    if (!cip_tiff_is_uncompressed(compression) && !is_jpeg(compression)) ok = false;
     uint16_t h = info.ycbcr_sub_sampling[0], v = info.ycbcr_sub_sampling[1];
     if (!((h == 2 && v == 1) || (h == 2 && v == 2) || (h == 4 && v == 1) || (h == 1 && v == 1))) ok = false;
   }
@@ -209,7 +205,7 @@ bool CIP_ReadTIFF::strip_header(const CIP_TIFFInfo& info, uint32_t plane, CIP_He
   if (info.planar_configuration == A::planar_separate) {
     header.samples_per_pixel = 1;
     if (!header.color_type(CIP_ColorType_unknown::instance())) return false;
-  } else if (is_uncompressed(info.compression) && info.is_subsampled()) {
+  } else if (cip_tiff_is_uncompressed(info.compression) && info.is_subsampled()) {
     // Subsampled YCbCr data units, not plain samples.
     if (!header.encode_type(CIP_EncodeType_unknown::instance())) return false;
   }
@@ -638,7 +634,7 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
     storages.clear();
   };
   enum { joined_raw, joined_lzw, strip_storages, strip_code } route;
-  if (joinable && (is_uncompressed(compression) || compression == A::compression_ccitt_rle ||
+  if (joinable && (cip_tiff_is_uncompressed(compression) || compression == A::compression_ccitt_rle ||
                    compression == A::compression_ccitt_t4 || compression == A::compression_ccitt_t6 ||
                    compression == A::compression_packbits)) {
     route = joined_raw;

@@ -115,6 +115,10 @@ class CIP_TIFFAttributes {
   CIP_Manager* attributes_manager_;
 };
 
+inline bool cip_tiff_is_uncompressed(int32_t compression) {
+  return compression == CIP_TIFFAttributes::compression_absent || compression == CIP_TIFFAttributes::compression_none;
+}
+
 // 2 to the power bits, saturated; bits come from files and may be any 16-bit value.
 inline uint64_t cip_tiff_power_of_two(uint32_t bits) { return bits >= 63 ? UINT64_MAX : uint64_t{1} << bits; }
 

@@ -26,9 +26,6 @@ class MyIFDLoader : public CIP_TIFFInfo::IFDLoader {
   CIP_TIFFInfo::EndianType endian_;
 };
 
-bool is_uncompressed(int32_t compression) {
-  return compression == CIP_TIFFAttributes::compression_absent || compression == CIP_TIFFAttributes::compression_none;
-}
 
 }  // namespace
 
@@ -244,7 +241,7 @@ bool CIP_TIFFInfo::validate() {
     if (!strip_byte_counts.assign(strip_offsets.size(), 0u) || strip_byte_counts.size() != strip_offsets.size())
       return false;
   }
-  if (is_uncompressed(compression) && storage_) {
+  if (cip_tiff_is_uncompressed(compression) && storage_) {
     uint64_t size = storage_->size() > 0 ? static_cast<uint64_t>(storage_->size()) : 0;
     size_t n = std::min(strip_offsets.size(), strip_byte_counts.size());
     for (size_t i = 0; i < n; ++i) {
@@ -261,7 +258,7 @@ bool CIP_TIFFInfo::validate() {
     if (ycbcr_sub_sampling.empty()) {
       uint16_t factor = 2;
       uint64_t full = 0;
-      if (is_uncompressed(compression) && !strip_byte_counts.empty() &&
+      if (cip_tiff_is_uncompressed(compression) && !strip_byte_counts.empty() &&
           cip_mul(uint64_t{rows_per_strip} * image_width, 3, &full) && strip_byte_counts[0] == full) {
         warn(CIP_STATUS_WARNING_INVALID_DATA, "CIP_TIFFInfo::validate() - no YCbCrSubSampling.");
         factor = 1;

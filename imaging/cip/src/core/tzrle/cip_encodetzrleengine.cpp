@@ -9,7 +9,7 @@
 namespace cip {
 
 namespace {
-const char* const kInitiate = "CIP_EncodeTZRLEEngine::initiate()";
+const char* const kTzrleInitiate = "CIP_EncodeTZRLEEngine::initiate()";
 }  // namespace
 
 CIP_EncodeTZRLEEngine::DataOutStream::~DataOutStream() { flush(); }
@@ -52,14 +52,14 @@ bool CIP_EncodeTZRLEEngine::DataOutStream::flush() {
 bool CIP_EncodeTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                      CIP_DstBuffer* dst_buffer) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kInitiate, 69);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kTzrleInitiate, 69);
     return false;
   }
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (src_header->bits_per_sample != 1 || src_header->samples_per_pixel != 1 || !src_header->is_raw() ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || src_header->width >= (uint64_t{1} << 31) ||
       src_header->width == 0) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kInitiate, 78);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kTzrleInitiate, 78);
     return false;
   }
   if (!header_.encode_type(CIP_EncodeType_tz_rle::instance())) return false;

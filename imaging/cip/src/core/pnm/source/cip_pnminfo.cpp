@@ -9,18 +9,10 @@
 
 namespace cip {
 
-namespace {
-
-// The next byte, or -1 at the end of the data; reading past the end is the
-// normal way a text value ends, so it must not count as a storage fault.
-int next_byte(CIP_InputStorage* storage) {
+int cip_pnm_next_byte(CIP_InputStorage* storage) {
   uint8_t byte = 0;
   return storage->read(&byte, 1) == 1 ? byte : -1;
 }
-
-bool is_space(int c) { return c == 9 || c == 10 || c == 13 || c == 32; }
-
-}  // namespace
 
 bool CIP_PNMInfo::load_format(CIP_InputStorage* storage) {
   uint8_t magic[2] = {0, 0};
@@ -81,12 +73,12 @@ bool CIP_PNMInfo::is_valid() const {
 
 bool CIP_PNMInfo::skip_whitespace(CIP_InputStorage* storage) {
   for (;;) {
-    int c = next_byte(storage);
+    int c = cip_pnm_next_byte(storage);
     if (c < 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_PNMInfo::skip_whitespace()");
       return false;
     }
-    if (is_space(c)) {
+    if (cip_pnm_is_space(c)) {
       separator_ = 1;
       continue;
     }
@@ -97,14 +89,14 @@ bool CIP_PNMInfo::skip_whitespace(CIP_InputStorage* storage) {
     }
     // A comment ends at LF, CR LF or a lone CR.
     for (;;) {
-      c = next_byte(storage);
+      c = cip_pnm_next_byte(storage);
       if (c < 0) {
         CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_PNMInfo::skip_whitespace()");
         return false;
       }
       if (c == 10) break;
       if (c == 13) {
-        int next = next_byte(storage);
+        int next = cip_pnm_next_byte(storage);
         if (next < 0) {
           CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_PNMInfo::skip_whitespace()");
           return false;
@@ -132,7 +124,7 @@ bool CIP_PNMInfo::get_value(CIP_InputStorage* storage, char* text) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_INVALID_DATA, "CIP_PNMInfo::get_value()");
       return false;
     }
-    int c = next_byte(storage);
+    int c = cip_pnm_next_byte(storage);
     if (c < 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_PNMInfo::get_value()");
       return false;
@@ -142,7 +134,7 @@ bool CIP_PNMInfo::get_value(CIP_InputStorage* storage, char* text) {
       significant = true;
     } else if (c == '0') {
       if (significant) text[stored++] = '0';
-    } else if (is_space(c) || c == '#') {
+    } else if (cip_pnm_is_space(c) || c == '#') {
       if (!significant) {
         CIP_REPORT(manager_, CIP_STATUS_ERROR_INVALID_DATA, "CIP_PNMInfo::get_value()");
         return false;

@@ -25,4 +25,9 @@ class CIP_PNMInfo : public CIP_FormatInfo {
   uint8_t separator_ = 0;
 };
 
+// The next byte, or -1 at the end of the data; reading past the end is the
+// normal way a text value ends, so it must not count as a storage fault.
+int cip_pnm_next_byte(CIP_InputStorage* storage);
+inline bool cip_pnm_is_space(int c) { return c == 9 || c == 10 || c == 13 || c == 32; }
+
 }  // namespace cip

@@ -7,16 +7,6 @@
 
 namespace cip {
 
-namespace {
-
-// The next byte, or -1 at the end of the data; reading past the end is the
-// normal way a text value ends, so it must not count as a storage fault.
-int next_byte(CIP_InputStorage* storage) {
-  uint8_t byte = 0;
-  return storage->read(&byte, 1) == 1 ? byte : -1;
-}
-
-}  // namespace
 
 bool CIP_ReadPBMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* dst, const CIP_PNMInfo& info) {
   if (!cip_check_version(CIP_VERSION)) {
@@ -32,7 +22,7 @@ bool CIP_ReadPBMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* 
 bool CIP_ReadPBMAsciiEngine::read_value(uint8_t* byte, uint8_t bit) {
   bool zero = false;
   for (;;) {
-    const int c = next_byte(storage_);
+    const int c = cip_pnm_next_byte(storage_);
     if (c < 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadPBMAsciiEngine::read_value()");
       return false;

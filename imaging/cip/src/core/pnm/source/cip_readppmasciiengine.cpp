@@ -9,18 +9,6 @@
 
 namespace cip {
 
-namespace {
-
-// The next byte, or -1 at the end of the data; reading past the end is the
-// normal way a text value ends, so it must not count as a storage fault.
-int next_byte(CIP_InputStorage* storage) {
-  uint8_t byte = 0;
-  return storage->read(&byte, 1) == 1 ? byte : -1;
-}
-
-bool is_space(int c) { return c == 9 || c == 10 || c == 13 || c == 32; }
-
-}  // namespace
 
 bool CIP_ReadPPMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* dst, const CIP_PNMInfo& info) {
   if (!cip_check_version(CIP_VERSION)) {
@@ -34,12 +22,12 @@ bool CIP_ReadPPMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* 
 
 bool CIP_ReadPPMAsciiEngine::skip_whitespace() {
   for (;;) {
-    const int c = next_byte(storage_);
+    const int c = cip_pnm_next_byte(storage_);
     if (c < 0) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadPPMAsciiEngine::skip_whitespace()");
       return false;
     }
-    if (is_space(c)) continue;
+    if (cip_pnm_is_space(c)) continue;
     if (c < '0' || c > '9') {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadPPMAsciiEngine::skip_whitespace()");
       return false;
@@ -52,8 +40,8 @@ bool CIP_ReadPPMAsciiEngine::get_value(uint32_t* value) {
   uint32_t v = 0;
   int digits = 0;
   for (;;) {
-    const int c = next_byte(storage_);
-    if (c < 0 || is_space(c)) break;
+    const int c = cip_pnm_next_byte(storage_);
+    if (c < 0 || cip_pnm_is_space(c)) break;
     if (c < '0' || c > '9') {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadPPMAsciiEngine::get_value()");
       return false;

@@ -8,12 +8,12 @@
 namespace cip {
 
 namespace {
-const char* const kWhere = "CIP_ScaleCC::engine()";
+const char* const kScaleCCWhere = "CIP_ScaleCC::engine()";
 }  // namespace
 
 CIP_Engine* CIP_ScaleCC::engine(CIP_Engine* input, uint64_t width, uint64_t height, bool use_fixed_real) {
   if (!input || !input->header()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kScaleCCWhere);
     return nullptr;
   }
   return engine(input, width, height, use_fixed_real, -1.0);
@@ -21,7 +21,7 @@ CIP_Engine* CIP_ScaleCC::engine(CIP_Engine* input, uint64_t width, uint64_t heig
 
 CIP_Engine* CIP_ScaleCC::engine(CIP_Engine* input, uint64_t width, uint64_t height, double a) {
   if (!input || !input->header()) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kScaleCCWhere);
     return nullptr;
   }
   return engine(input, width, height, input->header()->bits_per_sample <= 8, a);
@@ -30,7 +30,7 @@ CIP_Engine* CIP_ScaleCC::engine(CIP_Engine* input, uint64_t width, uint64_t heig
 CIP_Engine* CIP_ScaleCC::engine(CIP_Engine* input, uint64_t width, uint64_t height, bool use_fixed_real, double a) {
   const CIP_Header* header = input ? input->header() : nullptr;
   if (!header) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kScaleCCWhere);
     return nullptr;
   }
   // The width pass works on the smaller number of lines.

@@ -9,7 +9,7 @@
 namespace cip {
 
 namespace {
-const char* const kWhere = "CIP_ScaleHeight2DEngine::initiate()";
+const char* const kHeight2DWhere = "CIP_ScaleHeight2DEngine::initiate()";
 constexpr uint64_t kNone = ~uint64_t{0};
 }  // namespace
 
@@ -17,19 +17,19 @@ template <class T, class F>
 bool CIP_ScaleHeight2DEngine<T, F>::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                              CIP_DstBuffer* dst_buffer, uint64_t height) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kWhere, 365);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kHeight2DWhere, 365);
     return false;
   }
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (height == 0) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere, 375);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, kHeight2DWhere, 375);
     return false;
   }
   header_.height = height;
   const uint64_t line = src_header->line_bytes();
   if (line == 0 || !src_buffer->block_bytes(line) || !dst_buffer->block_bytes(line)) return false;
   if (!(sizeof(T) == 1 ? is_raw_integer_8bit(src_header) : is_raw_integer_16bit(src_header))) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere, 398);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kHeight2DWhere, 398);
     return false;
   }
   src_height_ = src_header->height;

@@ -12,7 +12,7 @@
 namespace cip {
 
 namespace {
-const char* const kWhere = "CIP_ScaleHeightCCEngine::initiate()";
+const char* const kHeightCCWhere = "CIP_ScaleHeightCCEngine::initiate()";
 }  // namespace
 
 template <class T, class R>
@@ -20,12 +20,12 @@ bool CIP_ScaleHeightCCEngine<T, R>::initiate(const CIP_Header* src_header, CIP_S
                                              CIP_DstBuffer* dst_buffer, uint64_t height, double a,
                                              uint16_t significant_bits) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kHeightCCWhere);
     return false;
   }
   if (!CIP_ScaleHeightEngine::initiate(src_header, src_buffer, dst_buffer, height)) return false;
   if (!(sizeof(T) == 1 ? is_raw_integer_8bit(src_header) : is_raw_integer_16bit(src_header))) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kHeightCCWhere);
     return false;
   }
   line_values_ = line_bytes_ / sizeof(T);

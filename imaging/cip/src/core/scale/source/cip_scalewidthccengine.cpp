@@ -13,7 +13,7 @@ namespace cip {
 
 namespace {
 
-const char* const kWhere = "CIP_ScaleWidthCCEngine::initiate()";
+const char* const kWidthCCWhere = "CIP_ScaleWidthCCEngine::initiate()";
 
 // One output line; S is the samples per pixel, 0 for the general form.
 template <class T, class C, uint64_t S>
@@ -42,19 +42,19 @@ bool CIP_ScaleWidthCCEngine<T, R>::initiate(const CIP_Header* src_header, CIP_Sr
                                             CIP_DstBuffer* dst_buffer, uint64_t width, double a,
                                             uint16_t significant_bits) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, kWidthCCWhere);
     return false;
   }
   if (!CIP_ScaleWidthEngine::initiate(src_header, src_buffer, dst_buffer, width)) return false;
   if (!(sizeof(T) == 1 ? is_raw_integer_8bit(src_header) : is_raw_integer_16bit(src_header))) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWidthCCWhere);
     return false;
   }
   const uint64_t c = samples_per_pixel_;
   uint64_t line_values, line_size, table_size;
   if (!cip_add(old_width_, 4, &line_values) || !cip_mul(line_values, c, &line_values) ||
       !cip_mul(line_values, sizeof(T), &line_size) || !cip_mul(width, sizeof(Coefficients), &table_size)) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere);
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, kWidthCCWhere);
     return false;
   }
   line_buffer_ = static_cast<T*>(manager_->allocate(line_size));
