@@ -13,6 +13,7 @@
 #include "TzSecret.h"
 #include <vector>
 #include "platform/keys.h"
+#include "test_keys.h"
 #include "psmem.h"
 #include "test_env.h"
 
@@ -22,44 +23,8 @@ const char kDataKey[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1
 const char kNonce[] = "a0a1a2a3a4a5a6a7a8a9aaab";
 
 // The test key pair, made once by openssl; its PEM for the peer tools.
-const std::string& TestPem() {
-  static std::string pem;
-  if (pem.empty()) {
-    FILE* p = popen("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 2>/dev/null", "r");
-    if (p) {
-      char buf[512];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) pem.append(buf, n);
-      pclose(p);
-    }
-  }
-  return pem;
-}
-
 // Writes the machine's key file with test keys under the current root.
-void WriteKeys(const TestRoot& root) {
-  pel::Bytes pub, priv;
-  int bits = 0;
-  std::string error;
-  ASSERT_TRUE(pel::rsa_blobs_from_pem(TestPem(), pub, priv, bits, &error)) << error;
-  std::filesystem::create_directories(root.root() + "/config");
-  const std::string path = root.root() + "/config/secrets.ini";
-  std::ofstream(path) << "[keys]\nDataKey=" << kDataKey << "\nNonce=" << kNonce << "\nLegacyKey=5a3c0f99\nKeyId0="
-                      << pel::to_hex(pel::sha256(pub)) << "\nKeyId1=" << std::string(64, '1')
-                      << "\nPublicBlob=" << pel::to_hex(pub) << "\n";
-  chmod(path.c_str(), 0600);
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+void WriteKeys(const TestRoot& root) { WriteKeys(root, kDataKey, kNonce); }
 
 std::string Ansi(const WCHAR* w) {
   std::string s;

@@ -1053,15 +1053,21 @@ int CmdBnd_ClipSegmentToPolygon(RECTL* segment, const POINTL* points, LONG count
   return 1;
 }
 
+RECTL CmdBnd_PolygonExtent(const POINTL* points, LONG count) {
+  RECTL e{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (LONG i = 1; i < count; ++i) {
+    e.left = std::min(e.left, points[i].x);
+    e.right = std::max(e.right, points[i].x);
+    e.top = std::min(e.top, points[i].y);
+    e.bottom = std::max(e.bottom, points[i].y);
+  }
+  return e;
+}
+
 int CmdBnd_FillPolygon(JOBDATA* jd, const POINTL* points, LONG count, const RECTL* bounds, LONG maxRuns) {
   if (!points || count < 3 || !bounds) return 0;
-  LONG minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-  for (LONG i = 1; i < count; ++i) {
-    minX = std::min(minX, points[i].x);
-    maxX = std::max(maxX, points[i].x);
-    minY = std::min(minY, points[i].y);
-    maxY = std::max(maxY, points[i].y);
-  }
+  const RECTL extent = CmdBnd_PolygonExtent(points, count);
+  const LONG minX = extent.left, maxX = extent.right, minY = extent.top, maxY = extent.bottom;
   const LONG width = std::abs(maxX - minX), height = std::abs(maxY - minY);
   TrackedArray<RECTL> inside(static_cast<size_t>(count) + 1), boundary(static_cast<size_t>(count) + 1);
   if (!inside.p || !boundary.p) return 0;

@@ -80,6 +80,8 @@ int CmdBnd_IsColorPlaneColor(JOBDATA* jobData, DWORD color);
 LONG CmdBnd_Luminance(BYTE red, BYTE green, BYTE blue);
 
 // Geometry.
+// Smallest and largest x and y of at least one point (right and bottom inclusive).
+RECTL CmdBnd_PolygonExtent(const POINTL* points, LONG count);
 int CmdBnd_FillPolygon(JOBDATA* jobData, const POINTL* points, LONG count, const RECTL* bounds, LONG maxRuns);
 int CmdBnd_ClipSegment(const RECTL* segment, const POINTL* points, LONG count, LONG* insideCount, RECTL* insidePieces, LONG* boundaryCount, RECTL* boundaryPieces);
 int CmdBnd_ClipSegmentToPolygon(RECTL* segment, const POINTL* points, LONG count);

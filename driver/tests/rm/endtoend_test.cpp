@@ -35,17 +35,7 @@ std::string Slurp(const std::string& path) {
 }
 
 // A command's standard output and error, and its exit status.
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int rc = pclose(p);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+std::string ShellAll(const std::string& command, int* status) { return Shell(command + " 2>&1", status); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -104,7 +94,7 @@ class EndToEnd : public ::testing::Test {
     const std::string folder = std::filesystem::path(data).parent_path().string();
     int status = -1;
     const std::string said =
-        Shell("/usr/bin/python3 " + Quoted(std::string(PEL_DDD_FIXTURES) + "/../../../scripts/demo_model.py") + " " +
+        ShellAll("/usr/bin/python3 " + Quoted(std::string(PEL_DDD_FIXTURES) + "/../../../scripts/demo_model.py") + " " +
                   Quoted(std::string(PEL_DDD_FIXTURES) + "/model7905.json") + " " + Quoted(model) +
                   " && /usr/bin/python3 " + Quoted(PEL_DDDGEN) + " " + Quoted(model) + " " + Quoted(folder),
               &status);
@@ -121,7 +111,7 @@ class EndToEnd : public ::testing::Test {
     const std::string path = printer_.scratch() + "/job.prn";
     std::ofstream(path, std::ios::binary) << bytes;
     int status = -1;
-    *said = Shell("/usr/bin/python3 " + Quoted(std::string(PEL_PJL_TESTS) + "/pjl_check.py") + " " + Quoted(path) +
+    *said = ShellAll("/usr/bin/python3 " + Quoted(std::string(PEL_PJL_TESTS) + "/pjl_check.py") + " " + Quoted(path) +
                     " " + options,
                 &status);
     unlink(path.c_str());
@@ -166,7 +156,7 @@ TEST_F(EndToEnd, PagesCutFromTheJobAreTheDrawing) {
     const std::string file = printer_.scratch() + "/cut" + std::to_string(i) + ".tif";
     std::ofstream(file, std::ios::binary) << cut.pages[i];
     int status = -1;
-    const std::string info = Shell("tiffinfo -D " + Quoted(file), &status);
+    const std::string info = ShellAll("tiffinfo -D " + Quoted(file), &status);
     EXPECT_EQ(status, 0) << info;
     EXPECT_EQ(info.find("rror"), std::string::npos) << info;
     EXPECT_NE(info.find("Compression Scheme: CCITT Group 4"), std::string::npos) << info;

@@ -22,6 +22,7 @@
 #include "item_device.h"
 #include "pjl_capture.h"
 #include "platform/keys.h"
+#include "test_keys.h"
 #include "psmem.h"
 #include "test_env.h"
 
@@ -66,18 +67,6 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);)
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
-}
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   return out;
 }
 
@@ -432,26 +421,9 @@ TEST(PjlIdentity, InjectedTextStaysInsideItsValue) {
 
 // ---------------------------------------------------------------- secrets
 
-const std::string& TestPem() {
-  static std::string pem;
-  if (pem.empty()) pem = Shell("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 2>/dev/null");
-  return pem;
-}
-
 // The machine's key file: the public half of the test key configured
 // machine-wide, as the settings library reads it.
-void WriteKeys(const TestRoot& root) {
-  pel::Bytes pub, priv;
-  int bits = 0;
-  std::string error;
-  ASSERT_TRUE(pel::rsa_blobs_from_pem(TestPem(), pub, priv, bits, &error)) << error;
-  std::filesystem::create_directories(root.root() + "/config");
-  const std::string path = root.root() + "/config/secrets.ini";
-  std::ofstream(path) << "[keys]\nDataKey=" << std::string(64, 'a') << "\nNonce=" << std::string(24, 'b')
-                      << "\nLegacyKey=5a3c0f99\nKeyId0=" << pel::to_hex(pel::sha256(pub))
-                      << "\nKeyId1=" << std::string(64, '1') << "\nPublicBlob=" << pel::to_hex(pub) << "\n";
-  chmod(path.c_str(), 0600);
-}
+void WriteKeys(const TestRoot& root) { WriteKeys(root, std::string(64, 'a'), std::string(24, 'b')); }
 
 std::u16string Stored(const char16_t* plain) {
   WCHAR* out = nullptr;

@@ -202,13 +202,8 @@ LONG ClipPolygonToRect(const POINTL* in, LONG n, const RECTL& r, POINTL* out, PO
 // is cut to them first.
 int FillPolygonWithin(JOBDATA* jd, const POINTL* points, LONG count, const RECTL& bounds) {
   if (!points || count < 3 || Empty(bounds)) return 1;
-  LONG minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-  for (LONG i = 1; i < count; ++i) {
-    minX = std::min(minX, points[i].x);
-    maxX = std::max(maxX, points[i].x);
-    minY = std::min(minY, points[i].y);
-    maxY = std::max(maxY, points[i].y);
-  }
+  const RECTL extent = CmdBnd_PolygonExtent(points, count);
+  const LONG minX = extent.left, maxX = extent.right, minY = extent.top, maxY = extent.bottom;
   const RECTL box{minX, minY, Clamp64(int64_t(maxX) + 1), Clamp64(int64_t(maxY) + 1)};
   const RECTL area = Intersect(bounds, box);
   if (Empty(area)) return 1;
