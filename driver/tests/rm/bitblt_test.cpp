@@ -24,7 +24,7 @@
 #include "TzDmItem.h"
 #include "VPRINT.h"
 #include "band_recorder.h"
-#include "test_planes.h"
+#include "band_device.h"
 
 // ---- Clip objects and the engine's stretch and blit, stood in at link time ----
 namespace {
@@ -196,19 +196,11 @@ struct Table {
 
 // A device record with a virtual printer over a band of width x rows on one
 // or two planes, planes of exactly their size.
-class Device {
+class Device : public BandDevice {
  public:
-  Device(LONG width, LONG rows, bool two) : width_(width), rows_(rows) {
-    pdev->printerData = &pd;
-    pdev->jobData = JobData_Create(nullptr);
-    vp = Vprint_Create(pdev.get(), 0);
-    pdev->vprint = vp;
-    pdev->colorConv = std::calloc(1, sizeof(COLORCONV));  // nothing requested
-    ColorJud_Create(&pdev->colorJudgeResult);
+  Device(LONG width, LONG rows, bool two) : BandDevice(width, rows, two), width_(width), rows_(rows) {
     JOBDATA* jd = pdev->jobData;
-    jd->band = &scratch_;
     TIFFPAGEINFO& p = page();
-    planes_.attach(p, 0, rows, width, two);
     // Both planes reduced by a fixed threshold of their own.
     p.item441 = 2;
     p.item277 = 128;
@@ -216,22 +208,14 @@ class Device {
     p.item281 = 100;
     jd->monoConvert = reinterpret_cast<void*>(MonoLibrary());
     if (two) Flag(1326, 1);
-    target.dhpdev = reinterpret_cast<DHPDEV>(pdev.get());
-    target.sizlBitmap = {width, rows};
-    target.iType = STYPE_DEVICE;
   }
-  ~Device() {
+  ~Device() override {
     Engine() = {};
     band_recorder::Stop();
     CmdBnd_FreeSavedArea(pdev->jobData);
     Image_FreePlanes(pdev->jobData);
-    ColorJud_Destroy(&pdev->colorJudgeResult);
-    std::free(pdev->colorConv);
-    Vprint_Destroy(vp);
-    JobData_Free(pdev->jobData);
   }
   void Flag(int item, uint64_t value) { ASSERT_EQ(TzDM_SetItem(item, &pdev->settings, &pd, 1, 4, &value), 0); }
-  TIFFPAGEINFO& page() { return pdev->jobData->pageInfo; }
   JOBDATA* jd() { return pdev->jobData; }
   int bit(int plane, LONG x, LONG y) {
     return (page().planeBits[plane][y * page().bytesPerLine + x / 8] >> (7 - x % 8)) & 1;
@@ -252,15 +236,9 @@ class Device {
     CmdBnd_SetSolidColor(jd(), 0, 0, 0);
   }
 
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
-  VPRINTCTX* vp = nullptr;
-  SURFOBJ target{};
 
  private:
   LONG width_, rows_;
-  BANDSCRATCH scratch_{};
-  TestPlanes planes_;
 };
 
 // A test clip object of rectangles (DC_RECT with one, DC_COMPLEX otherwise).

@@ -22,7 +22,7 @@
 #include "TzDmItem.h"
 #include "VPRINT.h"
 #include "platform/winerror.h"
-#include "test_planes.h"
+#include "band_device.h"
 
 // ---- Paths, transforms and clip paths made by the tests, stood in at link time ----
 namespace {
@@ -205,47 +205,21 @@ struct PolygonClip {
 
 // A device record with a virtual printer over a band of one or two planes,
 // the planes exactly their size.
-class Device {
+class Device : public BandDevice {
  public:
   explicit Device(bool colour = false, bool two = false, LONG width = 256, LONG rows = 128)
-      : width_(width), rows_(rows) {
+      : BandDevice(width, rows, two, 600), width_(width), rows_(rows) {
     Seen() = {};
-    pdev->signature = pdev->signatureEnd = PDEV_SIGNATURE;
-    pdev->printerData = &pd;
-    pdev->settings.devmode.dm.dmYResolution = 600;
-    pdev->jobData = JobData_Create(nullptr);
-    vp = Vprint_Create(pdev.get(), 0);
-    pdev->vprint = vp;
-    pdev->colorConv = std::calloc(1, sizeof(COLORCONV));  // nothing requested
-    ColorJud_Create(&pdev->colorJudgeResult);
-    JOBDATA* jd = pdev->jobData;
-    jd->band = &scratch_;
-    planes_.attach(page(), 0, rows, width, two);
     if (two) Set(1326, 1);
     if (colour) {
       Set(1311, 1);
       Set(1345, 1);
     }
-    target.dhpdev = reinterpret_cast<DHPDEV>(pdev.get());
-    target.sizlBitmap = {width, rows};
-    target.iType = STYPE_DEVICE;
   }
-  ~Device() {
+  ~Device() override {
     Clip_Free(pdev.get());
     CmdBnd_FreeClipPoints(pdev.get());
-    ColorJud_Destroy(&pdev->colorJudgeResult);
-    std::free(pdev->colorConv);
-    Vprint_Destroy(vp);
-    JobData_Free(pdev->jobData);
   }
-  void Set(WORD id, uint64_t value) {
-    const DMITEMDESC* row = nullptr;
-    WORD kind = 0;
-    ASSERT_EQ(TzDM_FindItem(id, &row, &kind), 0) << id;
-    ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, id, row->presented ? row->presented : row->type, value), 0)
-        << id;
-  }
-  TIFFPAGEINFO& page() { return pdev->jobData->pageInfo; }
   int bit(LONG x, LONG y, int plane = 0) {
     if (x < 0 || y < 0 || x >= width_ || y >= rows_) return 0;
     return (page().planeBits[plane][y * page().bytesPerLine + x / 8] >> (7 - x % 8)) & 1;
@@ -286,15 +260,9 @@ class Device {
     return out;
   }
 
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
-  VPRINTCTX* vp = nullptr;
-  SURFOBJ target{};
 
  private:
   LONG width_, rows_;
-  BANDSCRATCH scratch_{};
-  TestPlanes planes_;
 };
 
 constexpr ULONG kCopyPen = 0x0D0D;  // R2_COPYPEN both sides

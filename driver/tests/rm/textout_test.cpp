@@ -30,7 +30,7 @@
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "psmem.h"
-#include "test_planes.h"
+#include "band_device.h"
 
 namespace {
 
@@ -98,37 +98,15 @@ struct RectClip {
   }
 };
 
-// A device record with a virtual printer over a band of exact-size planes.
-class TextDevice {
+// The band device for text: kWidth x kRows.
+class TextDevice : public BandDevice {
  public:
-  explicit TextDevice(bool two = false) {
-    pdev->signature = pdev->signatureEnd = PDEV_SIGNATURE;
-    pdev->printerData = &pd;
-    pdev->jobData = JobData_Create(nullptr);
-    vp = Vprint_Create(pdev.get(), 0);
-    pdev->vprint = vp;
-    pdev->colorConv = std::calloc(1, sizeof(COLORCONV));  // nothing requested
-    ColorJud_Create(&pdev->colorJudgeResult);
-    pdev->jobData->band = &scratch_;
-    planes_.attach(page(), 0, kRows, kWidth, two);
+  explicit TextDevice(bool two = false) : BandDevice(kWidth, kRows, two) {
     if (two) Set(1326, 1);
-    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev.get());
-    surface.sizlBitmap = {kWidth, kRows};
-    surface.iType = STYPE_DEVICE;
   }
-  ~TextDevice() {
+  ~TextDevice() override {
     band_recorder::Stop();
     pel::gdi::trace_enable(false);
-    ColorJud_Destroy(&pdev->colorJudgeResult);
-    std::free(pdev->colorConv);
-    Vprint_Destroy(vp);
-    JobData_Free(pdev->jobData);
-  }
-  void Set(WORD item, uint64_t value) {
-    const DMITEMDESC* row = nullptr;
-    WORD kind = 0;
-    ASSERT_EQ(TzDM_FindItem(item, &row, &kind), 0);
-    ASSERT_EQ(CdmDdm_SetItemTyped(&pdev->settings, &pd, item, row->presented ? row->presented : row->type, value), 0);
   }
   void ColourOutput() {
     Set(1311, 1);
@@ -154,17 +132,8 @@ class TextDevice {
     BRUSHOBJ back{};
     back.iSolidColor = kWhite;
     POINTL origin{0, 0};
-    return DrvTextOut(&surface, str, font, clip, extra, opaque, &fore, &back, &origin, 0x0D0D);
+    return DrvTextOut(&target, str, font, clip, extra, opaque, &fore, &back, &origin, 0x0D0D);
   }
-
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  PRINTERDATA pd{};
-  VPRINTCTX* vp = nullptr;
-  SURFOBJ surface{};
-
- private:
-  BANDSCRATCH scratch_{};
-  TestPlanes planes_;
 };
 
 std::set<std::pair<LONG, LONG>> Box(LONG left, LONG top, LONG right, LONG bottom) {
@@ -304,7 +273,7 @@ TEST(TextOut, SetsTheGlyphModeItemAndChecksItsArguments) {
 
   BRUSHOBJ brush{};
   EXPECT_FALSE(DrvTextOut(nullptr, &text.str, &font.font, nullptr, nullptr, nullptr, &brush, &brush, nullptr, 0x0D0D));
-  EXPECT_FALSE(DrvTextOut(&dev.surface, &text.str, &font.font, nullptr, nullptr, nullptr, nullptr, &brush, nullptr,
+  EXPECT_FALSE(DrvTextOut(&dev.target, &text.str, &font.font, nullptr, nullptr, nullptr, nullptr, &brush, nullptr,
                           0x0D0D));
   dev.pdev->ddiFlags = 0x200000;  // nothing to draw
   dev.fill(0, 0);
@@ -345,7 +314,7 @@ TEST(TextOut, OpaqueRectangleIsFilledWithItsBrush) {
   fore.iSolidColor = kBlack;
   back.iSolidColor = kBlack;
   POINTL origin{0, 0};
-  ASSERT_TRUE(DrvTextOut(&dev.surface, &text.str, &font.font, nullptr, nullptr, &opaque, &fore, &back, &origin,
+  ASSERT_TRUE(DrvTextOut(&dev.target, &text.str, &font.font, nullptr, nullptr, &opaque, &fore, &back, &origin,
                          0x0D0D));
   EXPECT_EQ(dev.inked(0), Box(20, 8, 30, 12));
 }
