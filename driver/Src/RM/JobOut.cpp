@@ -10,6 +10,7 @@
 
 #include "Ctrl_Bnd.h"
 #include "DrvIO.h"
+#include "TempName.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -196,7 +197,25 @@ int JobOut_ForgetTempFile(const WCHAR* path) {
   return RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS ? 0 : -1;
 }
 
+namespace {
+
+// What jobs of processes that are gone left in the per-user temporary
+// folder and the driver's work folder inside it (the records do not name
+// the work files, and a killed job removes nothing).
+void purge_dead_processes_files() {
+  WCHAR dirW[MAX_PATH] = {};
+  const DWORD n = GetTempPathW(MAX_PATH, dirW);
+  std::string dir;
+  if (n == 0 || n >= MAX_PATH || !pel::utf16_to_utf8(dirW, dir) || dir.empty()) return;
+  if (dir.back() != '/') dir += '/';
+  TempName_PurgeDead(dir.c_str());
+  TempName_PurgeDead((dir + "VELLGDI").c_str());
+}
+
+}  // namespace
+
 int JobOut_PurgeTempFiles() {
+  purge_dead_processes_files();
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, JOBOUT_TEMPFILE_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return -1;
   DWORD index = 0;

@@ -1,4 +1,5 @@
 #include "DrvIO.h"
+#include "TempName.h"
 
 #include <cstring>
 
@@ -121,7 +122,7 @@ int DrvIO_MakeTempFileName(WCHAR* name) {
       default: folder[0] = u'.'; n = 1; break;
     }
     if (n == 0 || n > 260) continue;
-    if (GetTempFileNameW(folder, u"TZP", 0, name)) return 1;
+    if (TempName_Make(folder, u"TZP", name)) return 1;
   }
   name[0] = 0;
   return 0;

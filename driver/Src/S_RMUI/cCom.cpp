@@ -1,4 +1,5 @@
 #include "cCom.h"
+#include "TempName.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -666,7 +667,8 @@ int cCom_MakeTempFile(const WCHAR* prefix, char* out) {
   if (!prefix || !out || !WorkFolder(&folder)) return 0;
   folder.pop_back();
   WCHAR name[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(folder.c_str(), prefix, 0, name) == 0) return 0;
+  // Named for this process, so a later job can purge it if this one dies.
+  if (!TempName_Make(folder.c_str(), prefix, name)) return 0;
   return WideCharToMultiByte(GetACP(), 0, name, -1, out, MAX_PATH, nullptr, nullptr) != 0;
 }
 

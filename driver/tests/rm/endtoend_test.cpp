@@ -90,14 +90,25 @@ class EndToEnd : public ::testing::Test {
                                   &needed));
     std::string data;
     ASSERT_TRUE(pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDataFile, data));
+    folder_ = std::filesystem::path(data).parent_path().string();
+    makeModel("");
+  }
+  // The demo's model in the driver's data file; `change` is Python run on
+  // the model `d` before the file is made.
+  void makeModel(const std::string& change) {
     const std::string model = printer_.scratch() + "/model.json";
-    const std::string folder = std::filesystem::path(data).parent_path().string();
+    std::string edit;
+    if (!change.empty())
+      edit = " && /usr/bin/python3 -c " +
+             Quoted("import json, sys; d = json.load(open(sys.argv[1])); " + change +
+                    "; json.dump(d, open(sys.argv[1], \"w\"))") +
+             " " + Quoted(model);
     int status = -1;
     const std::string said =
         ShellAll("/usr/bin/python3 " + Quoted(std::string(PEL_DDD_FIXTURES) + "/../../../scripts/demo_model.py") + " " +
-                  Quoted(std::string(PEL_DDD_FIXTURES) + "/model7905.json") + " " + Quoted(model) +
-                  " && /usr/bin/python3 " + Quoted(PEL_DDDGEN) + " " + Quoted(model) + " " + Quoted(folder),
-              &status);
+                     Quoted(std::string(PEL_DDD_FIXTURES) + "/model7905.json") + " " + Quoted(model) + edit +
+                     " && /usr/bin/python3 " + Quoted(PEL_DDDGEN) + " " + Quoted(model) + " " + Quoted(folder_),
+                 &status);
     ASSERT_EQ(status, 0) << said;
   }
   // Prints the script; the bytes the FILE: port got.
@@ -124,6 +135,7 @@ class EndToEnd : public ::testing::Test {
     *height = PgsPrinter::px(297 - 5 - 4);
   }
   PgsPrinter printer_;
+  std::string folder_;
   int jobs_ = 0;
 };
 
@@ -243,6 +255,52 @@ TEST_F(EndToEnd, MonitorIdentifierNamesTheJob) {
   EXPECT_EQ(Count(cut.text, "@PJL JOB NAME = \"PEL.J0001\"\n"), 1) << cut.text;
   EXPECT_EQ(Count(cut.text, "@PJL EOJ NAME = \"PEL.J0001\"\n"), 1) << cut.text;
   EXPECT_NE(Slurp(log).find("send"), std::string::npos) << "reported sent";
+}
+
+// The README's demo at 600 dpi: the 8 mm title of page 2 is on the page
+// where Ghostscript puts it, whether the model's glyph pool holds its
+// glyphs or is too small for any of them.
+TEST_F(EndToEnd, DemoTitleIsPrintedWhateverTheGlyphPool) {
+  const std::string examples = std::string(PEL_DDD_FIXTURES) + "/../../../examples";
+  struct Case {
+    const char* pool;
+    const char* what;
+  } cases[] = {
+      {"1234", "a pool smaller than one glyph"},
+      {"", "the fixture's pool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeModel(*c.pool ? std::string("d[\"tables\"][\"6\"] = [") + c.pool + "]" : std::string());
+    PgsJob job;
+    job.dpi = 600;
+    job.imageFolder = examples;
+    PgsOutput out;
+    std::string error;
+    ASSERT_TRUE(printer_.printFile(examples + "/demo.pgs", job, &out, &error)) << error;
+    ASSERT_EQ(out.pages.size(), 2u);
+    pel::pgs::Script script;
+    ASSERT_TRUE(pel::pgs::parse_script_file(examples + "/demo.pgs", &script, &error)) << error;
+    std::vector<Page> gs;
+    ASSERT_TRUE(printer_.ghostscript(script, job, out, &gs, &error)) << error;
+    ASSERT_EQ(gs.size(), 2u);
+    // The title's line: its cell starts at 15, 250 mm; the smaller line
+    // below starts at 265 mm. Page pixels are the printable area's.
+    auto x = [&](double mm) { return PgsPrinter::px(mm, 600) - out.offsetX; };
+    auto y = [&](double mm) { return PgsPrinter::px(mm, 600) - out.offsetY; };
+    const Box line{x(10), y(247), x(180), y(263)};
+    const Box printed = pgs_pages::ink_box(out.pages[1].black, line);
+    const Box rendered = pgs_pages::ink_box(gs[1], line);
+    ASSERT_LT(rendered.l, rendered.r);
+    ASSERT_LT(printed.l, printed.r) << "the title is missing";
+    EXPECT_NEAR(printed.l, rendered.l, 3);
+    EXPECT_NEAR(printed.t, rendered.t, 3);
+    // The engine places each glyph on a whole pixel: up to half a pixel a
+    // character adds up along the 24 characters of the line.
+    EXPECT_NEAR(printed.r, rendered.r, 12);
+    EXPECT_NEAR(printed.b, rendered.b, 3);
+    EXPECT_NEAR(pgs_pages::ink_share(out.pages[1].black, line), pgs_pages::ink_share(gs[1], line), 0.01);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,7 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include "DrvIO.h"
 #include "JobOut.h"
+#include "TempName.h"
+#include "cCom.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winmsgbox.h"
@@ -243,6 +248,77 @@ TEST(TempFilePurge, DeletesOnlyOwnUnlockedTzpFiles) {
   }
   EXPECT_EQ(contents(target), "left over");
   EXPECT_EQ(JobOut_DeleteSpoolFile(&live), 0);
+}
+
+// A process that dies mid-job leaves its files behind; the next purge takes
+// them, by the process its names carry, and nothing of a live process.
+TEST(TempFilePurge, TakesTheFilesOfProcessesThatAreGone) {
+  RmEnv env;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The job's work file and spool file, then death without cleaning up.
+    char work[MAX_PATH + 1] = {};
+    WCHAR spool[MAX_PATH + 1] = {};
+    std::string said;
+    if (cCom_MakeTempFile(u"PRD", work) && DrvIO_MakeTempFileName(spool)) said = std::string(work) + "\n" + narrow(spool);
+    (void)!write(fds[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string said;
+  char buf[2 * MAX_PATH];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const size_t cut = said.find('\n');
+  ASSERT_NE(cut, std::string::npos) << "the child made no files";
+  const std::string deadWork = said.substr(0, cut), deadSpool = said.substr(cut + 1);
+  const std::string dead = std::to_string(child);
+  const std::string work = deadWork.substr(0, deadWork.find_last_of('/') + 1);
+  char mine[MAX_PATH + 1] = {};
+  ASSERT_TRUE(cCom_MakeTempFile(u"PJL", mine));
+  const std::string target = make_file(env.outside() + "/kept.tmp");
+  ASSERT_EQ(symlink(target.c_str(), (work + "PJL" + dead + "-0ABC.TMP").c_str()), 0);
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool kept;
+  } cases[] = {
+      {"work file of the dead job", deadWork, false},
+      {"spool file of the dead job", deadSpool, false},
+      {"a name for the dead pid", make_file(work + "MLT" + dead + "-1F2E.TMP"), false},
+      {"a work file of this live process", mine, true},
+      {"a name for a live pid (1)", make_file(work + "PRD1-0001.TMP"), true},
+      {"a link named for the dead pid", work + "PJL" + dead + "-0ABC.TMP", true},
+      {"another name", make_file(work + "PRD" + dead + "-0001.TXT"), true},
+      {"a name without a pid", make_file(work + "PRD0001.TMP"), true},
+  };
+  EXPECT_NE(deadWork.find("PRD" + dead + "-"), std::string::npos) << deadWork;
+  EXPECT_NE(deadSpool.find("TZP" + dead + "-"), std::string::npos) << deadSpool;
+  JobOut_PurgeTempFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat st;
+    EXPECT_EQ(lstat(c.path.c_str(), &st) == 0, c.kept) << c.path;
+  }
+  EXPECT_EQ(contents(target), "left over");
+}
+
+TEST(TempFilePurge, NamesCarryTheirProcess) {
+  struct Case {
+    const char* name;
+    int pid;
+  } cases[] = {
+      {"PRD4242-00AF.TMP", 4242}, {"TZP1-FFFF.TMP", 1},     {"PRD4242-00af.TMP", 0}, {"PRD4242-00AF.tmp", 0},
+      {"PRD-00AF.TMP", 0},        {"PRD042-00AF.TMP", 0},   {"PR4242-00AF.TMP", 0},  {"PRD42x2-00AF.TMP", 0},
+      {"PRD4242-0AF.TMP", 0},     {"prd4242-00AF.TMP", 0},  {"PRD99999999999-0001.TMP", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TempName_OwnerOf(c.name), c.pid) << c.name;
 }
 
 TEST(TempFilePurge, InitWithPurgeRunsIt) {

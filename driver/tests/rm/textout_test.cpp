@@ -305,6 +305,29 @@ TEST(TextOut, GlyphsAreRegisteredWhileThePoolIsOpen) {
   Vprint_ClosePool(dev.vp);
 }
 
+// A pool too small for a glyph (or for any) does not drop it: the glyph is
+// drawn into the band all the same.
+TEST(TextOut, GlyphsThePoolCannotHoldAreDrawnAllTheSame) {
+  struct Case {
+    DWORD pool;
+    const char* what;
+  } cases[] = {
+      {64, "a pool smaller than either glyph"},
+      {128, "a pool that holds one glyph at a time"},
+      {1 << 22, "a pool that holds both"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextDevice dev;
+    ASSERT_EQ(Vprint_OpenPool(dev.vp, c.pool), 0);
+    TestFont font;
+    TestString text({{1, {10, 20}}, {2, {30, 20}}}, false);
+    EXPECT_TRUE(dev.Text(&text.str, &font.font, kBlack));
+    EXPECT_EQ(dev.inked(0).size(), 32u + 22u);
+    Vprint_ClosePool(dev.vp);
+  }
+}
+
 TEST(TextOut, OpaqueRectangleIsFilledWithItsBrush) {
   TextDevice dev;
   TestFont font;

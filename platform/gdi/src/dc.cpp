@@ -578,7 +578,9 @@ extern "C" int EndPage(HDC hdc) {
           break;
         }
         t.origin = pt;
-        journal_play(dc->journal, t);
+        // A band that failed is reported, but the page still runs to its
+        // end so the driver closes it.
+        if (!journal_play(dc->journal, t)) ok = false;
         if (!next(so, &pt)) {
           ok = false;
           break;
@@ -586,7 +588,7 @@ extern "C" int EndPage(HDC hdc) {
       }
     }
   } else {
-    journal_play(dc->journal, t);
+    if (!journal_play(dc->journal, t)) ok = false;
   }
   dc->journal.clear();
   dc->in_page = false;

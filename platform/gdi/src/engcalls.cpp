@@ -76,6 +76,38 @@ extern "C" BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CL
     return FALSE;
   }
   ULONG fore = rop4 & 0xFF, back = (rop4 >> 8) & 0xFF;
+  // A device surface cannot be read back; but a masked blit whose other side
+  // leaves the destination as it is (0xAA) only draws where its mask says.
+  constexpr ULONG kKeep = 0xAA;
+  if (psoMask && !is_bitmap(psoTrg) && (fore == kKeep) != (back == kKeep)) {
+    const bool where = back == kKeep;  // the mask bits that draw
+    const ULONG draw = where ? fore : back;
+    if (rop3_reads_dest(draw)) return FALSE;
+    RECTL trect = rect_normal(*prclTrg);
+    LONG w = trect.right - trect.left, h = trect.bottom - trect.top;
+    if (w <= 0 || h <= 0) return TRUE;
+    if (uint64_t(w) * uint64_t(h) > (uint64_t(1) << 28)) return FALSE;
+    POINTL morg = pptlMask ? *pptlMask : POINTL{0, 0};
+    LONG stride = (w + 7) / 8;
+    std::vector<BYTE> bits(size_t(stride) * size_t(h), 0);
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) {
+        LONG mx = morg.x + x, my = morg.y + y;
+        bool on = mx >= 0 && my >= 0 && mx < psoMask->sizlBitmap.cx && my < psoMask->sizlBitmap.cy &&
+                  get_raw(psoMask, mx, my);
+        if (on == where) bits[size_t(y) * stride + x / 8] |= BYTE(0x80 >> (x & 7));
+      }
+    Clip c;
+    c.iDComplexity = DC_COMPLEX;
+    c.iFComplexity = FC_COMPLEX;
+    c.iMode = TC_RECTANGLES;
+    c.region = Region::from_mask(bits, w, h, stride, trect.left, trect.top)
+                   .intersect(clip_region(pco, surface_rect(psoTrg)));
+    if (c.region.empty()) return TRUE;
+    c.rclBounds = c.region.bounds();
+    return EngBitBlt(psoTrg, psoSrc, nullptr, &c, pxlo, prclTrg, pptlSrc, nullptr, pbo, pptlBrush,
+                     draw | (draw << 8));
+  }
   if (rop3_reads_dest(fore) || (psoMask && rop3_reads_dest(back))) return FALSE;
   if (!psoMask) back = fore;
   ULONG rop = fore | (back << 8);

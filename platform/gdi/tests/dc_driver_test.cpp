@@ -264,13 +264,53 @@ TEST_F(RecDrv, EngineBitBltHandsOverABitmapAndRefusesDestinationReads) {
   ASSERT_GT(StartPage(dc), 0);
   PatBlt(dc, 0, 0, 10, 10, PATCOPY);
   PatBlt(dc, 0, 0, 10, 10, PATINVERT);
-  EXPECT_GT(EndPage(dc), 0);  // the inverting blit is dropped, as a failed draw is
+  // The inverting blit cannot be drawn: the page is not whole, and says so.
+  EXPECT_EQ(EndPage(dc), SP_ERROR);
   EndDoc(dc);
   EXPECT_TRUE(drv.lines("DrvBitBlt").empty());
   auto copies = drv.lines("DrvCopyBits");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(has(copies[0], "src=1 size=10x10 xlate=2 table=,0x0,0xFFFFFF")) << copies[0];
   DeleteDC(dc);
+}
+
+// A masked blit whose one side keeps the destination (0xAA) needs no read
+// of the device: the engine hands over the other side's pixels under a clip
+// of the mask bits that draw.
+TEST_F(RecDrv, MaskedBlitThatKeepsOneSideDrawsOnlyWhereItsMaskSays) {
+  struct Case {
+    DWORD rop;
+    const char* bounds;  // of the clip DrvCopyBits gets
+  } cases[] = {
+      {MAKEROP4(SRCCOPY, 0x00AA0029), "bounds=40,20,44,28"},  // mask bits set draw
+      {MAKEROP4(0x00AA0029, SRCCOPY), "bounds=44,20,48,28"},  // mask bits clear draw
+  };
+  // Left half of each 8-pixel row set; rows of 2 bytes.
+  const BYTE half[16] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bounds);
+    drv.set(800, 1000, 0, 0x40002410, HOOK_COPYBITS);
+    HDC dc = make_dc();
+    ASSERT_NE(dc, nullptr);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP source = CreateBitmap(8, 8, 1, 1, half);
+    HBITMAP mask = CreateBitmap(8, 8, 1, 1, half);
+    HGDIOBJ old = SelectObject(memory, source);
+    DOCINFOW di{sizeof(DOCINFOW), u"doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_TRUE(MaskBlt(dc, 40, 20, 8, 8, memory, 0, 0, mask, 0, 0, c.rop));
+    EXPECT_GT(EndPage(dc), 0);
+    EndDoc(dc);
+    auto copies = drv.lines("DrvCopyBits");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(has(copies[0], "clip=3 " + std::string(c.bounds))) << copies[0];
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(source);
+    DeleteObject(mask);
+    DeleteDC(dc);
+  }
 }
 
 TEST_F(RecDrv, ColourDeviceGetsTwentyFourBitEngineOutput) {

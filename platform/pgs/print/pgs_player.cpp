@@ -79,6 +79,9 @@ class Player {
     for (HGDIOBJ o : objects_) DeleteObject(o);
   }
 
+  // The spooler's job of each document that ended.
+  const std::vector<unsigned>& ended() const { return ended_; }
+
   bool play(const Command& c) {
     switch (c.op) {
       case Op::Paper: return true;  // chosen with the device mode
@@ -86,15 +89,19 @@ class Player {
         const std::u16string& name = c.wide_text;
         DOCINFOW di{sizeof(DOCINFOW), name.c_str(),
                     options_.output.empty() ? nullptr : options_.output.c_str(), nullptr, 0};
-        if (StartDocW(dc_, &di) <= 0) return false;
+        const int job = StartDocW(dc_, &di);
+        if (job <= 0) return false;
         in_doc_ = true;
+        job_ = unsigned(job);
         return true;
       }
       case Op::StartPage: return StartPage(dc_) > 0;
       case Op::EndPage: return EndPage(dc_) > 0;
       case Op::EndDoc:
         in_doc_ = false;
-        return EndDoc(dc_) > 0;
+        if (EndDoc(dc_) <= 0) return false;
+        ended_.push_back(job_);
+        return true;
       case Op::AbortDoc:
         in_doc_ = false;
         return AbortDoc(dc_) > 0;
@@ -219,6 +226,8 @@ class Player {
   LONG off_x_ = 0, off_y_ = 0;
   int fill_mode_ = kAlternate;
   bool in_doc_ = false;
+  unsigned job_ = 0;
+  std::vector<unsigned> ended_;
   std::vector<HGDIOBJ> objects_;
   HGDIOBJ originals_[3] = {};
 };
@@ -248,7 +257,8 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
 
 }  // namespace
 
-bool play_script(const Script& script, const PlayOptions& options, std::string* error) {
+bool play_script(const Script& script, const PlayOptions& options, std::string* error,
+                 std::vector<unsigned>* jobs) {
   std::vector<BYTE> dm = devmode_for(script, options.printer);
   if (options.adjust_devmode && !options.adjust_devmode(dm, error)) return false;
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
@@ -268,6 +278,7 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
         ok = false;
         break;
       }
+    if (jobs) *jobs = player.ended();
   }
   DeleteDC(dc);
   return ok;

@@ -19,7 +19,9 @@ struct PlayOptions {
 
 // Opens a DC on the printer, plays every command and deletes the DC. On a
 // failed call the open document is aborted (no job is left behind) and
-// *error says "line N: what failed".
-bool play_script(const Script& script, const PlayOptions& options, std::string* error);
+// *error says "line N: what failed". *jobs gets the spooler's job id of
+// each document that ended.
+bool play_script(const Script& script, const PlayOptions& options, std::string* error,
+                 std::vector<unsigned>* jobs = nullptr);
 
 }  // namespace pel::pgs

@@ -13,18 +13,23 @@
 #include "platform/pgs_postscript.h"
 #include "platform/pgs_script.h"
 #include "platform/utf.h"
+#include "platform/winerror.h"
 #include "platform/winmodule.h"
+#include "platform/winspool.h"
 
 namespace {
 
 const char kHelp[] =
-    "usage: pelprint --printer NAME [--output PATH] [--set N=V]... FILE\n"
+    "usage: pelprint --printer NAME [--output PATH] [--set N=V]... [--no-wait] FILE\n"
     "       pelprint --to-ps OUT FILE\n"
     "Prints the .pgs script FILE to the spooler's printer NAME; PATH is each\n"
     "document's output path (for the port FILE:). --set N=V sets the device-mode\n"
     "item of library number N to V. --to-ps writes the script as PostScript to OUT.\n"
     "The whole script is checked first: a bad line is named and nothing prints.\n"
-    "Exit status 0, 1 when the script or printing fails, 2 for usage.\n";
+    "pelprint waits while each job goes to the printer and says in one line how\n"
+    "it went; a job that failed stays in the queue for `pelspool resend ID`.\n"
+    "--no-wait returns once the jobs are spooled and sends them in the background.\n"
+    "Exit status 0, 1 when the script, printing or a delivery fails, 2 for usage.\n";
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "pelprint: %s\n%s", why.c_str(), kHelp);
@@ -98,11 +103,52 @@ bool apply_settings(const std::vector<std::pair<std::string, std::pair<uint32_t,
   return ok;
 }
 
+// One line on how the job went; false when it failed.
+bool report(unsigned id, const std::string& printer, bool waited) {
+  const std::string job = "job " + std::to_string(id);
+  if (!waited) {
+    std::printf("pelprint: %s spooled for \"%s\", sent in the background (pelspool list jobs)\n", job.c_str(),
+                printer.c_str());
+    return true;
+  }
+  std::u16string name;
+  HANDLE h = nullptr;
+  if (!pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr)) {
+    std::fprintf(stderr, "pelprint: %s: cannot open the printer \"%s\" to see how it went\n", job.c_str(),
+                 printer.c_str());
+    return false;
+  }
+  DWORD needed = 0;
+  std::vector<unsigned long long> buf;  // aligned for the record's pointers
+  bool found = false;
+  if (!GetJobW(h, id, 1, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buf.resize(needed / sizeof(unsigned long long) + 1);
+    found = GetJobW(h, id, 1, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed);
+  }
+  ClosePrinter(h);
+  // A delivered job leaves the queue.
+  if (!found) {
+    std::printf("pelprint: %s delivered to \"%s\"\n", job.c_str(), printer.c_str());
+    return true;
+  }
+  const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buf.data());
+  std::string status;
+  if (info->pStatus) pel::utf16_to_utf8(std::u16string(info->pStatus), status);
+  if (info->Status & JOB_STATUS_ERROR) {
+    std::fprintf(stderr, "pelprint: %s not printed on \"%s\": %s; kept for pelspool resend %u\n", job.c_str(),
+                 printer.c_str(), status.c_str(), id);
+    return false;
+  }
+  // Held (FILE: without an output path) or taken by another sender.
+  std::printf("pelprint: %s on \"%s\": %s (pelspool list jobs)\n", job.c_str(), printer.c_str(), status.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string printer, output, to_ps, file;
-  bool has_output = false;
+  bool has_output = false, wait = true;
   std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> sets;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -119,6 +165,8 @@ int main(int argc, char** argv) {
     } else if (a == "--output") {
       if (!value(&output)) return usage("--output needs a path");
       has_output = true;
+    } else if (a == "--no-wait") {
+      wait = false;
     } else if (a == "--to-ps") {
       if (!value(&to_ps)) return usage("--to-ps needs a file");
     } else if (a == "--set") {
@@ -141,8 +189,8 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return usage("no script named");
   if (to_ps.empty() == printer.empty()) return usage("give either --printer or --to-ps");
-  if (!to_ps.empty() && (has_output || !sets.empty()))
-    return usage("--output and --set belong to --printer");
+  if (!to_ps.empty() && (has_output || !sets.empty() || !wait))
+    return usage("--output, --set and --no-wait belong to --printer");
 
   pel::pgs::Script script;
   std::string error;
@@ -169,9 +217,13 @@ int main(int argc, char** argv) {
   }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
     return usage("names must be UTF-8");
-  if (!pel::pgs::play_script(script, options, &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+  PelSpoolWaitForDelivery(wait ? TRUE : FALSE);
+  std::vector<unsigned> jobs;
+  if (!pel::pgs::play_script(script, options, &error, &jobs)) {
+    std::fprintf(stderr, "%s: %s; the document was not printed\n", file.c_str(), error.c_str());
     return 1;
   }
-  return 0;
+  bool ok = true;
+  for (unsigned id : jobs) ok = report(id, printer, wait) && ok;
+  return ok ? 0 : 1;
 }

@@ -60,6 +60,16 @@ bool wait_for(int fd, short events, int timeout_seconds) {
   }
 }
 
+// The peer has ended its side (or the connection is gone): bytes sent from
+// now on would not be read.
+bool peer_ended(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  int r;
+  do r = ::poll(&p, 1, 0);
+  while (r < 0 && errno == EINTR);
+  return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 int connect_to(const std::string& host, int port, int timeout_seconds, std::string* error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -161,10 +171,17 @@ bool PortSender::to_tcp(const std::string& bytes_path, const std::string& host, 
     const char* p = buf.data();
     size_t n = static_cast<size_t>(r);
     while (n > 0) {
+      // A printer that ends its side before our last byte has not taken the
+      // whole job, even if it reads on.
+      if (peer_ended(s.get())) {
+        if (error) *error = "sending to " + where + ": the printer closed the connection before the whole job was sent";
+        return false;
+      }
       ssize_t w = ::send(s.get(), p, n, MSG_NOSIGNAL);
       if (w < 0 && errno == EINTR) continue;
       if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!wait_for(s.get(), POLLOUT, timeout_seconds)) return fail(error, "sending to " + where, errno);
+        if (!wait_for(s.get(), POLLOUT | POLLRDHUP, timeout_seconds))
+          return fail(error, "sending to " + where + " (the printer takes nothing)", errno);
         continue;
       }
       if (w <= 0) return fail(error, "sending to " + where, errno);

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -544,6 +546,37 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
   return TRUE;
 }
 
+namespace {
+
+std::atomic<bool> g_wait_for_delivery{true};
+
+// Delivers the job from a process of its own, detached from the caller (a
+// grandchild, so nobody has to reap it); false when it could not start.
+bool start_sender(uint32_t id) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const pid_t sender = ::fork();
+    if (sender != 0) ::_exit(sender > 0 ? 0 : 1);
+    ::setsid();
+    int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    std::string error;
+    SpoolStore::deliver_job(id, std::string(), &error);
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 BOOL EndDocPrinter(HANDLE hPrinter) {
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
@@ -567,10 +600,13 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   SpoolStore::update_job(job);
   // The spooler has the job now: a port that fails leaves it in error for a
   // resend, which GetJobW shows; the document itself ended well.
+  if (!g_wait_for_delivery.load() && start_sender(job.id)) return TRUE;
   std::string error;
   SpoolStore::deliver_job(job.id, std::string(), &error);
   return TRUE;
 }
+
+void PelSpoolWaitForDelivery(BOOL wait) { g_wait_for_delivery.store(wait != FALSE); }
 
 BOOL AbortPrinter(HANDLE hPrinter) {
   PrinterHandle* h = lookup(hPrinter);

@@ -172,8 +172,10 @@ BOOL Text_DrawRun(PDEV* pdev, BRUSHOBJ*, ULONG glyphCount, GLYPHPOS* positions, 
       const GLYPHBITS* bits = FetchBits(font, at[i].hg);
       if (!bits) return FALSE;
       const DWORD size = Text_GlyphPoolSize(bits->sizlBitmap.cx, bits->sizlBitmap.cy);
-      if (Vprint_RegisterGlyph(vp, characters[i], font->iUniq & 0xFFFF, TEXT_GLYPH_KIND, size, 0) == -1)
-        return FALSE;
+      // A glyph the pool cannot hold (larger than the whole pool at a big
+      // size and resolution) is not downloaded: its bits go into the band
+      // like any other graphic, so no text is lost whatever the pool.
+      Vprint_RegisterGlyph(vp, characters[i], font->iUniq & 0xFFFF, TEXT_GLYPH_KIND, size, 0);
       if (!Text_PutGlyph(pdev, font, &at[i], clip)) return FALSE;
     }
     return TRUE;

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../../spool/tests/tcp_peer.h"
 #include "../pgs_pages.h"
 #include "platform/gdispool.h"
 #include "platform/pgs_script.h"
@@ -89,6 +91,27 @@ class PelPrint : public ::testing::Test {
     const std::string e = dir_ + "/stderr.txt";
     int rc = run(std::string(PELPRINT) + " " + args + " 2> " + quoted(e));
     if (err) *err = read_all(e);
+    return rc;
+  }
+
+  // A printer on a raw TCP port of the loopback with `module` as its
+  // rendering module; `timeout` bounds each wait of the sender.
+  void add_tcp_printer(const std::string& name, const std::string& module, int port, int timeout) {
+    add_printer(name, module);
+    const std::string port_name = "IP_" + std::to_string(port);
+    ASSERT_EQ(run(std::string(PELSPOOL) + " add-port " + port_name + " 127.0.0.1:" + std::to_string(port) +
+                  " --timeout " + std::to_string(timeout)),
+              0);
+    ASSERT_EQ(run(std::string(PELSPOOL) + " add-printer " + quoted(name) + " --driver " + quoted(name) +
+                  " --port " + port_name),
+              0);
+  }
+
+  // pelprint's exit status; its output and error output.
+  int pelprint(const std::string& args, std::string* out, std::string* err) {
+    const std::string o = dir_ + "/stdout.txt";
+    const int rc = pelprint(args + " > " + quoted(o), err);
+    *out = read_all(o);
     return rc;
   }
 
@@ -201,6 +224,96 @@ TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
   EXPECT_EQ(pelprint("--printer 'No Such Printer' " + script, &err), 1);
   EXPECT_NE(err.find("\"No Such Printer\""), std::string::npos) << err;
   EXPECT_EQ(jobs(), "");
+}
+
+// A port that refuses, resets or stalls: pelprint waits for the delivery,
+// says in one line that the job was not printed and how to resend it, and
+// fails; the job waits in error. A printer that takes the job: one line,
+// success, no job left.
+TEST_F(PelPrint, WaitsForTheDeliveryAndReportsItsOutcome) {
+  write_all(dir_ + "/small.pgs", kSmall);
+  struct Case {
+    const char* what;
+    bool listening;
+    Peer how;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"refused", false, Peer::ReadsAll, 1, "cannot connect"},
+      {"reset", true, Peer::ResetsAtOnce, 1, "not printed"},
+      {"stalled", true, Peer::NeverReads, 1, "timed out"},
+      {"taken", true, Peer::ReadsAll, 0, "delivered"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A refusing port: bound, never listening.
+    int held = -1;
+    std::unique_ptr<TcpPeer> peer;
+    int port = 0;
+    if (c.listening) {
+      peer = std::make_unique<TcpPeer>(c.how);
+      port = peer->port();
+    } else {
+      held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&a), &len), 0);
+      port = ntohs(a.sin_port);
+    }
+    ASSERT_NE(port, 0);
+    const std::string name = "Net " + std::to_string(++n);
+    add_tcp_printer(name, REFDRV, port, 1);
+    std::string out, err;
+    EXPECT_EQ(pelprint("--printer " + quoted(name) + " " + quoted(dir_ + "/small.pgs"), &out, &err), c.status);
+    if (peer) peer->finish();
+    if (held >= 0) ::close(held);
+    const std::string said = c.status ? err : out;
+    // One line of ours (the sanitizer may add its own report).
+    int lines = 0;
+    for (size_t at = said.find("pelprint: "); at != std::string::npos; at = said.find("pelprint: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    const std::string listed = jobs();
+    if (c.status == 0) {
+      EXPECT_EQ(listed, "");
+      EXPECT_GT(peer->got(), 0u);
+      continue;
+    }
+    ASSERT_NE(listed.find("\t" + name + "\tsmall\t"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("error"), std::string::npos) << listed;
+    const std::string id = listed.substr(0, listed.find('\t'));
+    EXPECT_NE(said.find("job " + id + " not printed"), std::string::npos) << said;
+    EXPECT_NE(said.find("pelspool resend " + id), std::string::npos) << said;
+    EXPECT_EQ(run(std::string(PELSPOOL) + " delete-job " + id), 0);
+  }
+}
+
+// --no-wait returns once the job is spooled: the printer still holds the
+// connection unread (its sender waits up to 20 s), yet pelprint has
+// answered and the job is still on its way; when the printer goes away
+// without reading, the job ends in error, kept for a resend.
+TEST_F(PelPrint, NoWaitReturnsWhileTheJobIsSent) {
+  write_all(dir_ + "/small.pgs", kSmall);
+  TcpPeer peer(Peer::NeverReads);
+  ASSERT_NE(peer.port(), 0);
+  add_tcp_printer("Net", REFDRV, peer.port(), 20);
+  std::string out, err;
+  ASSERT_EQ(pelprint("--printer Net --no-wait " + quoted(dir_ + "/small.pgs"), &out, &err), 0) << err;
+  EXPECT_NE(out.find("spooled"), std::string::npos) << out;
+  std::string listed = jobs();
+  ASSERT_NE(listed.find("\tNet\tsmall\t"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("error"), std::string::npos) << "not sent yet: " << listed;
+  peer.finish();
+  // The background sender sees the printer go; wait for that, not for a time.
+  for (int i = 0; i < 2000 && listed.find("error") == std::string::npos; ++i) {
+    usleep(10000);
+    listed = jobs();
+  }
+  EXPECT_NE(listed.find("error"), std::string::npos) << listed;
 }
 
 // --set reaches the device mode through the settings access library: the

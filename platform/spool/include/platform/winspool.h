@@ -200,3 +200,8 @@ PEL_SPOOL_API BOOL EndPagePrinter(HANDLE hPrinter);
 PEL_SPOOL_API BOOL EndDocPrinter(HANDLE hPrinter);
 PEL_SPOOL_API BOOL AbortPrinter(HANDLE hPrinter);
 PEL_SPOOL_API BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+// Not a Windows call: whether EndDocPrinter waits while the job goes to its
+// port (the default; the outcome is then in GetJobW: a delivered job is gone,
+// a failed one stays in error) or hands it to a sender process of its own
+// and returns once the job is spooled.
+PEL_SPOOL_API void PelSpoolWaitForDelivery(BOOL wait);
