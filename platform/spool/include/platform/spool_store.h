@@ -109,6 +109,11 @@ class PEL_SPOOL_CLASS SpoolStore {
                                const SpoolValue& value);
   static bool delete_printer_data(const std::string& printer, const std::string& key, const std::string& name);
 
+  // The calling user's own device mode of a printer, kept in the user's hive;
+  // none when the user set none. An empty devmode removes it. 0 or an error code.
+  static std::optional<std::string> user_devmode(const std::string& printer);
+  static uint32_t set_user_devmode(const std::string& printer, const std::string& devmode);
+
   // Jobs. create_job makes the record and an empty byte file.
   static std::optional<SpoolJob> create_job(SpoolJob job, std::string* bytes_path, std::string* error);
   static std::optional<SpoolJob> job(uint32_t id);
