@@ -406,7 +406,8 @@ Record job_record(const SpoolJob& j) {
           {"output", j.output},                 {"user", j.user},
           {"machine", j.machine},               {"status", std::to_string(j.status)},
           {"status_text", j.status_text},       {"pages", std::to_string(j.pages)},
-          {"size", std::to_string(j.size)},     {"submitted", std::to_string(j.submitted_ms)}};
+          {"size", std::to_string(j.size)},     {"submitted", std::to_string(j.submitted_ms)},
+          {"owner_pid", std::to_string(j.owner_pid)}, {"owner_start", std::to_string(j.owner_start)}};
 }
 
 SpoolJob job_from_record(const Record& r) {
@@ -423,7 +424,37 @@ SpoolJob job_from_record(const Record& r) {
   j.pages = static_cast<uint32_t>(get_int(r, "pages", 0));
   j.size = static_cast<uint64_t>(get_int(r, "size", 0));
   j.submitted_ms = get_int(r, "submitted", 0);
+  j.owner_pid = static_cast<int32_t>(get_int(r, "owner_pid", 0));
+  j.owner_start = static_cast<uint64_t>(get_int(r, "owner_start", 0));
   return j;
+}
+
+// A process's start time in clock ticks since boot; none when it is gone or
+// only a zombie. With the pid it names one process even after pids wrap.
+std::optional<uint64_t> process_start(long pid) {
+  if (pid <= 0) return std::nullopt;
+  auto text = read_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!text) return std::nullopt;
+  // The command name may hold blanks and ')': the fields follow its last ')'.
+  auto close = text->rfind(')');
+  if (close == std::string::npos || close + 2 >= text->size()) return std::nullopt;
+  std::istringstream in(text->substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) {
+    if (!(in >> field)) return std::nullopt;
+    if (i == 3 && (field == "Z" || field == "X")) return std::nullopt;
+  }
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(field.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+bool owner_gone(const SpoolJob& j) {
+  if (j.status != JOB_STATUS_SPOOLING && j.status != JOB_STATUS_PRINTING) return false;
+  if (j.owner_pid <= 0) return false;  // no owner recorded: nothing to judge by
+  auto start = process_start(j.owner_pid);
+  return !start || *start != j.owner_start;
 }
 
 std::string job_path(uint32_t id) { return jobs_dir() + "/" + std::to_string(id) + ".job"; }
@@ -773,6 +804,8 @@ std::optional<SpoolJob> SpoolStore::create_job(SpoolJob job, std::string* bytes_
     }
     ::close(fd);
     job.id = static_cast<uint32_t>(next);
+    job.owner_pid = static_cast<int32_t>(::getpid());
+    job.owner_start = process_start(::getpid()).value_or(0);
     job.submitted_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
@@ -789,12 +822,45 @@ std::optional<SpoolJob> SpoolStore::create_job(SpoolJob job, std::string* bytes_
   return std::nullopt;
 }
 
-std::optional<SpoolJob> SpoolStore::job(uint32_t id) {
+namespace {
+
+std::optional<SpoolJob> read_job(uint32_t id) {
   auto r = read_record(job_path(id));
   if (!r) return std::nullopt;
   SpoolJob j = job_from_record(*r);
   if (j.id != id) return std::nullopt;
   return j;
+}
+
+// A job whose program died while writing or sending it would wait for ever:
+// without bytes it goes, else it is put in error so it can be resent or deleted.
+std::optional<SpoolJob> settle(SpoolJob j) {
+  if (!owner_gone(j)) return j;
+  StoreLock lock;
+  auto now = read_job(j.id);
+  if (!now || !owner_gone(*now)) return now;
+  struct stat st;
+  const std::string spl = SpoolStore::job_bytes_path(j.id);
+  const bool has_bytes = ::stat(spl.c_str(), &st) == 0 && st.st_size > 0;
+  if (now->status == JOB_STATUS_SPOOLING && !has_bytes) {
+    ::unlink(job_path(j.id).c_str());
+    ::unlink(spl.c_str());
+    return std::nullopt;
+  }
+  now->status_text = now->status == JOB_STATUS_SPOOLING ? "error: its program ended before the document did"
+                                                         : "error: its program ended while sending it";
+  now->status = JOB_STATUS_ERROR;
+  if (has_bytes) now->size = static_cast<uint64_t>(st.st_size);
+  write_record(job_path(j.id), job_record(*now));
+  return now;
+}
+
+}  // namespace
+
+std::optional<SpoolJob> SpoolStore::job(uint32_t id) {
+  auto j = read_job(id);
+  if (!j) return std::nullopt;
+  return settle(*j);
 }
 
 std::vector<SpoolJob> SpoolStore::jobs() {
@@ -817,7 +883,7 @@ std::vector<SpoolJob> SpoolStore::jobs() {
 
 bool SpoolStore::update_job(const SpoolJob& j) {
   StoreLock lock;
-  if (!lock.ok() || !job(j.id)) return false;
+  if (!lock.ok() || !read_job(j.id)) return false;
   return write_record(job_path(j.id), job_record(j));
 }
 

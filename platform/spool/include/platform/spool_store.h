@@ -71,6 +71,10 @@ struct SpoolJob {
   uint32_t pages = 0;
   uint64_t size = 0;
   int64_t submitted_ms = 0;  // UTC milliseconds since 1970
+  // The process that writes the job and its start time, so that a job whose
+  // program died is told from one still being written.
+  int32_t owner_pid = 0;
+  uint64_t owner_start = 0;
 };
 
 class PEL_SPOOL_CLASS SpoolStore {
@@ -114,7 +118,9 @@ class PEL_SPOOL_CLASS SpoolStore {
   static std::optional<std::string> user_devmode(const std::string& printer);
   static uint32_t set_user_devmode(const std::string& printer, const std::string& devmode);
 
-  // Jobs. create_job makes the record and an empty byte file.
+  // Jobs. create_job makes the record and an empty byte file. Listing or
+  // reading jobs settles those whose program is gone while they were being
+  // written or sent: one with no bytes is removed, the others are put in error.
   static std::optional<SpoolJob> create_job(SpoolJob job, std::string* bytes_path, std::string* error);
   static std::optional<SpoolJob> job(uint32_t id);
   static std::vector<SpoolJob> jobs();
