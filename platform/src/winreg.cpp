@@ -39,6 +39,15 @@ struct Key {
   std::string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Key>> subkeys;
+  // This key's own part of the hive text, kept while its values stay, so a
+  // change rewrites the file without formatting every other key again.
+  // Only a writer that owns the tree alone fills it.
+  std::string text;
+  bool text_ok = false;
+  void touched() {
+    text_ok = false;
+    text.clear();
+  }
 };
 
 }  // namespace
@@ -57,6 +66,14 @@ int g_crashPoint = 0;
 bool same_name(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // Keys are looked up by a walk over their siblings: ASCII without decoding.
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    if (x < 0x80 && y < 0x80) {
+      if (x != y && (x | 0x20) != (y | 0x20)) return false;
+      if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
+      ++i, ++j;
+      continue;
+    }
     char32_t ca, cb;
     size_t la = pel::utf8_decode_one(a, i, ca), lb = pel::utf8_decode_one(b, j, cb);
     if (!la || !lb) return a == b;
@@ -101,6 +118,8 @@ std::unique_ptr<Key> clone(const Key& k) {
   auto out = std::make_unique<Key>();
   out->name = k.name;
   out->values = k.values;
+  out->text = k.text;
+  out->text_ok = k.text_ok;
   out->subkeys.reserve(k.subkeys.size());
   for (const auto& s : k.subkeys) out->subkeys.push_back(clone(*s));
   return out;
@@ -175,10 +194,40 @@ void write_key(const Key& k, const std::string& path, bool isRoot, std::string& 
   for (const auto& s : k.subkeys) write_key(*s, path + "\\" + s->name, false, out);
 }
 
+// As write_key, keeping each key's text in the tree for the next write.
+void write_key_kept(Key& k, std::string& path, bool isRoot, std::string& out) {
+  if (!isRoot || !k.values.empty()) {
+    if (!k.text_ok) {
+      k.text = "\n[" + path + "]\n";
+      for (const auto& v : k.values) write_value(v, k.text);
+      k.text_ok = true;
+    }
+    out += k.text;
+  }
+  for (const auto& s : k.subkeys) {
+    const size_t at = path.size();
+    path += '\\';
+    path += s->name;
+    write_key_kept(*s, path, false, out);
+    path.resize(at);
+  }
+}
+
 std::string serialize(Hive h, const Key& root) {
   std::string out = kHeader;
   out += '\n';
   write_key(root, root_name(h), true, out);
+  return out;
+}
+
+// For a writer that owns the tree alone.
+std::string serialize_kept(Hive h, Key& root, size_t size_hint) {
+  std::string out;
+  out.reserve(size_hint + 4096);
+  out = kHeader;
+  out += '\n';
+  std::string path = root_name(h);
+  write_key_kept(root, path, true, out);
   return out;
 }
 
@@ -605,15 +654,17 @@ LONG mutate(Hive h, const std::function<LONG(Key&, bool&)>& change) {
     close(fd);
     return errno_code(errno);
   }
-  const std::string data = serialize(h, *root);
+  const std::string data = serialize_kept(h, *root, static_cast<size_t>(st.st_size));
   bool ok = fchmod(out, mode) == 0;
   if (g_crashPoint == 1) {
     ok = ok && write_all(out, data.substr(0, data.size() / 2));
     crash_if(1);
   }
-  ok = ok && write_all(out, data) && fsync(out) == 0;
-  struct stat written;
-  ok = ok && fstat(out, &written) == 0;
+  // No fsync per change: the rename alone makes a change whole for every
+  // other process, and a sync of file and folder per value made a spooler
+  // set-up of some thousand values take minutes. Like the system's own
+  // registry, the hive reaches the disk when the kernel writes it back.
+  ok = ok && write_all(out, data);
   crash_if(2);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
     close(out);
@@ -621,13 +672,14 @@ LONG mutate(Hive h, const std::function<LONG(Key&, bool&)>& change) {
     close(fd);
     return ERROR_CANTWRITE;
   }
-  cache_put(h, path, file_id(written), std::move(root), out);
-  crash_if(3);
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  // After the rename, which sets the file's change time.
+  struct stat written;
+  if (fstat(out, &written) == 0) {
+    cache_put(h, path, file_id(written), std::move(root), out);
+  } else {
+    close(out);
   }
+  crash_if(3);
   close(fd);
   return ERROR_SUCCESS;
 }
@@ -884,6 +936,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BY
       v->type = type;
       v->data = bytes;
     }
+    k->touched();
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -969,6 +1022,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     for (auto it = k->values.begin(); it != k->values.end(); ++it)
       if (same_name(it->name, n)) {
         k->values.erase(it);
+        k->touched();
         changed = true;
         return ERROR_SUCCESS;
       }
@@ -1203,6 +1257,7 @@ class TreeView final : public pel::RegTree {
     } else {
       k->values.push_back(Value{name, type, data});
     }
+    k->touched();
     changed_ = true;
     return true;
   }
@@ -1213,6 +1268,7 @@ class TreeView final : public pel::RegTree {
     for (auto it = k->values.begin(); it != k->values.end(); ++it)
       if (same_name(it->name, name)) {
         k->values.erase(it);
+        k->touched();
         changed_ = true;
         return true;
       }

@@ -68,6 +68,11 @@ struct PRINTER_INFO_5W {
   DWORD TransmissionRetryTimeout;
 };
 
+// The calling user's own device mode of a printer (null: none set).
+struct PRINTER_INFO_9W {
+  DEVMODEW* pDevMode;
+};
+
 struct DRIVER_INFO_2W {
   DWORD cVersion;
   LPWSTR pName;
@@ -166,6 +171,9 @@ PEL_SPOOL_API BOOL ClosePrinter(HANDLE hPrinter);
 PEL_SPOOL_API BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                                  LPDWORD pcbNeeded, LPDWORD pcReturned);
 PEL_SPOOL_API BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+// Level 9 only: sets (or, with a null pDevMode, removes) the caller's own
+// device mode, kept in the user's hive; Command must be 0.
+PEL_SPOOL_API BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                      DWORD cbBuf, LPDWORD pcbNeeded);
 
