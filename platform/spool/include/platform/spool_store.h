@@ -1,7 +1,8 @@
-// The spooler's state in files under <root>/spool: printers, drivers, ports,
-// user forms, printer data and jobs with their bytes. Every change happens
-// under one flock and lands by writing a temporary file and renaming it, so
-// several processes may print and administer at once.
+// The spooler's state: printers, drivers, ports, user forms and printer data
+// in the machine hive under SYSTEM\CurrentControlSet\Control\Print, each
+// change one whole-hive edit; driver files and jobs with their bytes in files
+// under <root>/spool, changed under one flock by temporary file and rename.
+// Several processes may print and administer at once.
 #pragma once
 #include <cstdint>
 #include <map>
