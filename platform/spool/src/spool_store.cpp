@@ -181,8 +181,7 @@ const std::string kForms = kPrint + "\\Forms";
 // Per-user device modes, in each user's own hive.
 const std::string kUserDevModes = "Printers\\DevModePerUser";
 
-constexpr uint32_t kRawProtocol = 1;
-constexpr uint32_t kLprProtocol = 2;
+constexpr uint32_t kRawProtocol = 1;  // 2 is LPR, which this spooler does not send
 
 std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
 std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }

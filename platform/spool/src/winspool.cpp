@@ -352,6 +352,31 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   return rc == ERROR_SUCCESS ? TRUE : fail(rc);
 }
 
+BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  *pcReturned = 0;
+  if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  const size_t fixed = Level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
+  auto list = SpoolStore::ports();
+  BOOL ok = pack(pPort, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto& p = list[i];
+      PORT_INFO_2W r{};
+      r.pPortName = pk.str(p.name);
+      if (Level == 2) {
+        r.pMonitorName = pk.str(p.kind == "file" ? "Local Port" : "Standard TCP/IP Port");
+        r.pDescription = pk.str(p.kind == "file" ? "Print to File" : "Standard TCP/IP Port");
+        r.fPortType = PORT_TYPE_WRITE;
+      }
+      if (write) std::memcpy(pPort + i * fixed, &r, fixed);  // level 1 is the first field of level 2
+    }
+  });
+  if (ok) *pcReturned = static_cast<DWORD>(list.size());
+  return ok;
+}
+
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                        LPDWORD pcbNeeded) {
   PrinterHandle* h = lookup(hPrinter);

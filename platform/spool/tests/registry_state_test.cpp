@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/winreg.h"
 #include "spool_fixture.h"
@@ -83,7 +84,22 @@ TEST_F(RegistryStateTest, AValueChangedInTheRegistryIsWhatTheNextCallAnswers) {
   ASSERT_EQ(pelplat(root_, "set '" + port + "' PortNumber REG_DWORD 9105"), "");
   ASSERT_EQ(pelplat(root_, "set '" + printer + "' Description REG_SZ 'set by hand'"), "");
 
-  // EnumPortsW is not part of this spooler: its list is SpoolStore::ports().
+  // A port a program adds by hand under the monitor is a port as well.
+  const std::string added = std::string("HKLM\\") + kPrint + "\\Monitors\\Standard TCP/IP Port\\Ports\\ByHand";
+  ASSERT_EQ(pelplat(root_, "set '" + added + "' HostName REG_SZ byhand.example"), "");
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count));
+  std::vector<BYTE> ports(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 2, ports.data(), needed, &needed, &count));
+  std::vector<std::string> names;
+  for (DWORD i = 0; i < count; ++i) {
+    PORT_INFO_2W r;
+    std::memcpy(&r, ports.data() + i * sizeof r, sizeof r);
+    names.push_back(narrow(r.pPortName) + "/" + narrow(r.pMonitorName));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"FILE:/Local Port", "ByHand/Standard TCP/IP Port",
+                                             "Net/Standard TCP/IP Port"}));
+
   auto list = pel::SpoolStore::ports();
   auto net = std::find_if(list.begin(), list.end(), [](const pel::SpoolPort& p) { return p.name == "Net"; });
   ASSERT_NE(net, list.end());
@@ -91,7 +107,6 @@ TEST_F(RegistryStateTest, AValueChangedInTheRegistryIsWhatTheNextCallAnswers) {
   EXPECT_EQ(net->port, 9105);
 
   BYTE buf[4096];
-  DWORD needed = 0;
   ASSERT_TRUE(GetPrinterW(h, 2, buf, sizeof buf, &needed));
   PRINTER_INFO_2W info;
   std::memcpy(&info, buf, sizeof info);
