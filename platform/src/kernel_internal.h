@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "platform/utf.h"
 #include "platform/wintypes.h"
 
@@ -33,6 +35,11 @@ bool user_temp_folder(std::string& out);
 // Share-mode 0 holds an exclusive flock on the file; answers true when such a
 // lock is held by someone on `path` right now.
 bool exclusively_locked(const std::string& path);
+
+// Creates an empty file beside `path` under a fresh hidden name (mode `mode`,
+// exclusively, close-on-exec) for writing a replacement that is then renamed
+// over `path`. Answers the descriptor and the name, or -1 with errno set.
+int create_sibling_temp(const std::string& path, mode_t mode, std::string& temp);
 
 // Copies `from` to `to` (replacing it) and removes `from`: a move between
 // file systems. Answers TRUE/FALSE with the last error set.
