@@ -14,6 +14,8 @@
 class ChildProcess {
  public:
   explicit ChildProcess(const passwd* asUser = nullptr) {
+    // A child that crashed must fail the test, not end it on a broken pipe.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0) return;
     if (pipe(out) != 0) {

@@ -57,8 +57,11 @@ DWORD GetTempPathW(DWORD size, WCHAR* buffer);
 
 // A file opened with share mode 0 is locked (advisory, flock): while it is
 // open, CreateFileW, DeleteFileW, MoveFileExW and CopyFileW of it from any
-// process fail with ERROR_SHARING_VIOLATION. Other share modes are not
-// enforced between readers and writers. Folders cannot be opened.
+// process fail with ERROR_SHARING_VIOLATION. So is a file opened for writing
+// without FILE_SHARE_WRITE: readers hold a shared lock and writers that do
+// not share writing an exclusive one, so a second writer is refused (and,
+// flock having only the two kinds, so is a reader while such a writer has
+// it). Folders cannot be opened.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped);
@@ -78,6 +81,10 @@ HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD prot
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(const void* address);
 
+// Writes the copy to a new file beside `to` and renames it over `to`, so a
+// process that has the old file open or mapped (a loaded module) keeps its
+// bytes whole, and nobody sees a half-written target. The copy gets the
+// source's permission bits.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 BOOL DeleteFileA(LPCSTR path);
 BOOL DeleteFileW(LPCWSTR path);
