@@ -10,7 +10,9 @@
 
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
+#include "platform/winprocess.h"
 #include "platform/winreg.h"
+#include "platform/winsecurity.h"
 #include "platform/winsync.h"
 
 namespace {
@@ -69,6 +71,8 @@ int probe(const char* keyName) {
 //       -> "<1 if a handle, else 0> <last error>"
 //   wait MS -> the wait's result;  release | set | reset -> "1", or "0 <last error>"
 //   load PATH -> 1 or 0;  call X -> pel_testmod_answer(X);  close -> 1 or 0
+//   runas PROGRAM PARAMETERS -> "<result> <last error> <1 if a process>", the
+//       process waited for;  admin -> "<IsUserAnAdmin> <member of Administrators>"
 int run() {
   HANDLE h = nullptr;
   int (*answer)(int) = nullptr;
@@ -96,6 +100,35 @@ int run() {
       BOOL r = op == "release" ? ReleaseMutex(h) : op == "set" ? SetEvent(h) : ResetEvent(h);
       out << r;
       if (!r) out << ' ' << GetLastError();
+    } else if (op == "runas") {
+      in >> name;
+      std::string params;
+      std::getline(in, params);
+      if (!params.empty() && params[0] == ' ') params.erase(0, 1);
+      std::u16string file(name.begin(), name.end()), wparams(params.begin(), params.end());
+      SHELLEXECUTEINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = SEE_MASK_NOCLOSEPROCESS;
+      info.lpVerb = u"runas";
+      info.lpFile = file.c_str();
+      info.lpParameters = wparams.c_str();
+      info.nShow = 1;
+      BOOL r = ShellExecuteExW(&info);
+      out << r << ' ' << GetLastError() << ' ' << (info.hProcess ? 1 : 0);
+      if (info.hProcess) {
+        WaitForSingleObject(info.hProcess, INFINITE);
+        CloseHandle(info.hProcess);
+      }
+    } else if (op == "admin") {
+      SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+      PSID admins = nullptr;
+      BOOL member = FALSE;
+      if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                   &admins)) {
+        if (!CheckTokenMembership(nullptr, admins, &member)) member = -1;
+        FreeSid(admins);
+      }
+      out << IsUserAnAdmin() << ' ' << member;
     } else if (op == "close") {
       out << CloseHandle(h);
       h = nullptr;
