@@ -473,8 +473,9 @@ BOOL DeleteFileW(LPCWSTR pathW) {
 
 BOOL MoveFileExW(LPCWSTR fromW, LPCWSTR toW, DWORD flags) {
   std::string from, to;
-  if (!native_path(fromW, from) || !native_path(toW, to)) return FALSE;
-  return MoveFileExA(from.c_str(), to.c_str(), flags);
+  const bool deleteLater = !toW && (flags & MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (!native_path(fromW, from) || (!deleteLater && !native_path(toW, to))) return FALSE;
+  return MoveFileExA(from.c_str(), deleteLater ? nullptr : to.c_str(), flags);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathW, SECURITY_ATTRIBUTES*) {

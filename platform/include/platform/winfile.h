@@ -11,6 +11,7 @@ struct OVERLAPPED;
 constexpr DWORD MAX_PATH = 260;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x4;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
@@ -90,6 +91,11 @@ BOOL DeleteFileA(LPCSTR path);
 BOOL DeleteFileW(LPCWSTR path);
 // Fails when `to` exists, as on Windows.
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// MOVEFILE_REPLACE_EXISTING renames over `to` in one step (a process that has
+// the old file open keeps it). MOVEFILE_DELAY_UNTIL_REBOOT only records the
+// move (a null `to`: a deletion) for `pelplat boot` (platform/pendingrename.h);
+// it needs the right to change the machine hive (else ERROR_ACCESS_DENIED)
+// and cannot go with MOVEFILE_COPY_ALLOWED.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL CreateDirectoryW(LPCWSTR path, SECURITY_ATTRIBUTES* security);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/winerror.h"
+#include "platform/winfile.h"
 #include "platform/winmodule.h"
 #include "platform/winprocess.h"
 #include "platform/winreg.h"
@@ -73,6 +74,7 @@ int probe(const char* keyName) {
 //   load PATH -> 1 or 0;  call X -> pel_testmod_answer(X);  close -> 1 or 0
 //   runas PROGRAM PARAMETERS -> "<result> <last error> <1 if a process>", the
 //       process waited for;  admin -> "<IsUserAnAdmin> <member of Administrators>"
+//   delete-later PATH -> "<MoveFileExW result> <last error>"
 int run() {
   HANDLE h = nullptr;
   int (*answer)(int) = nullptr;
@@ -119,6 +121,11 @@ int run() {
         WaitForSingleObject(info.hProcess, INFINITE);
         CloseHandle(info.hProcess);
       }
+    } else if (op == "delete-later") {
+      in >> name;
+      std::u16string path(name.begin(), name.end());
+      BOOL r = MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+      out << r << ' ' << GetLastError();
     } else if (op == "admin") {
       SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
       PSID admins = nullptr;
