@@ -33,8 +33,9 @@ bool lock_byte0(int fd, short type, bool block) {
 // owner's), no link, closed to others.
 bool usable_folder(const std::string& dir, uid_t owner, uid_t alsoOwner) {
   struct stat st;
+  // Missing too: we could not make it, so it is not ours to use.
   if (::lstat(dir.c_str(), &st) != 0) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   if (!S_ISDIR(st.st_mode) || (st.st_uid != owner && st.st_uid != alsoOwner) || (st.st_mode & 077) != 0) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "child_process.h"
@@ -13,6 +14,7 @@
 #include "platform/winsecurity.h"
 #include "platform/winsync.h"
 #include "root_env.h"
+#include "shell_run.h"
 
 namespace {
 
@@ -159,6 +161,30 @@ TEST(Shell, OpenOfAProgramStartsItDirectlyWithItsParameters) {
   small.cbSize = 60;
   EXPECT_FALSE(ShellExecuteExW(&small));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Elevation, ThePolicyFileNamesEachProgramByItsAbsolutePath) {
+  const std::string policy = PEL_POLKIT_POLICY;
+  ToolResult wellFormed = run_tool("xmllint --noout '" + policy + "' 2>&1");
+  ASSERT_EQ(wellFormed.status, 0) << wellFormed.out;
+  ToolResult actions = run_tool("xmllint --xpath 'count(/policyconfig/action)' '" + policy + "'");
+  ToolResult paths = run_tool(
+      "xmllint --xpath \"/policyconfig/action/annotate[@key='org.freedesktop.policykit.exec.path']/text()\" '" +
+      policy + "' ; echo");
+  ASSERT_EQ(actions.status, 0);
+  const int count = std::stoi(actions.out);
+  EXPECT_GE(count, 1);
+  // Exactly one program per action, each an absolute path of our own folder.
+  std::istringstream lines(paths.out);
+  std::string line;
+  int seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    ++seen;
+    EXPECT_EQ(line.rfind("/usr/lib/pelprint/bin/", 0), 0u) << line;
+    EXPECT_EQ(line.find(".."), std::string::npos) << line;
+  }
+  EXPECT_EQ(seen, count);
 }
 
 TEST(Administrator, IsTheOwnerOfTheMachineHiveAndTheSpoolRootOrRoot) {
