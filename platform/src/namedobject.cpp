@@ -155,35 +155,40 @@ std::shared_ptr<NamedObject> named_object(LPCWSTR name, bool create, std::shared
       SetLastError(ERROR_FILE_NOT_FOUND);
       return nullptr;
     }
+    if (!fresh && !lock_byte0(fd, F_RDLCK, true)) {
+      SetLastError(error_from_errno(errno));
+      ::close(fd);
+      return nullptr;
+    }
+    // Once locked, the file cannot be removed under us (its last holder
+    // removes it under the exclusive lock); before, it may have been.
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    uint32_t tag = static_cast<uint32_t>(made->kind);
     if (fresh) {
-      uint32_t tag = static_cast<uint32_t>(made->kind);
       if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, NamedObject::kFileSize) != 0 ||
           ::pwrite(fd, &tag, sizeof tag, 0) != sizeof tag) {
         SetLastError(error_from_errno(errno));
         ::close(fd);
         return nullptr;
       }
-    }
-    // Converting the lock is atomic: no second creator slips in between.
-    if (!lock_byte0(fd, F_RDLCK, true)) {
-      SetLastError(error_from_errno(errno));
-      ::close(fd);
-      return nullptr;
-    }
-    struct stat now;
-    if (::stat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
-      ::close(fd);  // removed by its last holder meanwhile: open the new one
-      continue;
-    }
-    uint32_t tag = 0;
-    if (::pread(fd, &tag, sizeof tag, 0) != sizeof tag || tag != static_cast<uint32_t>(made->kind)) {
+    } else if (::pread(fd, &tag, sizeof tag, 0) != sizeof tag || tag != static_cast<uint32_t>(made->kind)) {
       ::close(fd);
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
     }
     made->fd = fd;
     made->path = path;
+    // A new object is set up before anyone else can open it.
     if (!made->attach(fresh)) return nullptr;
+    // Converting the lock is atomic: no second creator slips in between.
+    if (fresh && !lock_byte0(fd, F_RDLCK, true)) {
+      SetLastError(error_from_errno(errno));
+      return nullptr;
+    }
     existed = !fresh;
     r.objects[path] = made;
     return made;

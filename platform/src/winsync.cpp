@@ -61,8 +61,23 @@ struct NamedMutex : pel::kernel::NamedObject {
   pthread_t owner{};
   unsigned count = 0;
 
+  bool ownOnCreate = false;
+
   NamedMutex() : NamedObject(Kind::Mutex) {}
-  bool attach(bool) override { return true; }
+  // A creator that asks for ownership takes it before any other process can
+  // see the name, as Windows makes the two one step.
+  bool attach(bool fresh) override {
+    if (!fresh || !ownOnCreate) return true;
+    char mark = 1;
+    if (!file_lock(F_WRLCK, false) || ::pwrite(fd, &mark, 1, kOwnedByte) != 1) {
+      SetLastError(pel::kernel::error_from_errno(errno));
+      return false;
+    }
+    owned = true;
+    owner = pthread_self();
+    count = 1;
+    return true;
+  }
 
   bool file_lock(short type, bool block) {
     struct flock fl {};
@@ -135,16 +150,16 @@ struct NamedMutex : pel::kernel::NamedObject {
   }
 };
 
-// Windows leaves a mutex whose owner is gone abandoned; the last handle of
-// this process going away while owned does the same by leaving the mark set.
-
+// Closing the last handle of this process while owning the mutex leaves the
+// mark set, so the next owner hears it was abandoned, as when a thread ends
+// holding it on Windows.
 HANDLE open_named_mutex(LPCWSTR name, bool create, bool initialOwner) {
   bool existed = false;
-  auto object = pel::kernel::named_object(name, create, std::make_shared<NamedMutex>(), existed);
+  auto made = std::make_shared<NamedMutex>();
+  made->ownOnCreate = create && initialOwner;
+  auto object = pel::kernel::named_object(name, create, made, existed);
   if (!object) return nullptr;
-  auto m = std::static_pointer_cast<NamedMutex>(object);
-  if (create && initialOwner && !existed) m->wait(INFINITE);
-  HANDLE h = pel::kernel::handle_insert(m);
+  HANDLE h = pel::kernel::handle_insert(object);
   SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
