@@ -108,6 +108,12 @@ void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>
   } else {
     for (const RECT& d : damage) update = unite(update, intersect(d, visible));
     update = moved(update, -origin.x, -origin.y);
+    // A part that lies on one child alone is that child's to paint.
+    for (HWND c : w->children)
+      if (Window* k = find(c); k && (k->style & WS_VISIBLE) && !empty(update) &&
+                               update.left >= k->rect.left && update.top >= k->rect.top &&
+                               update.right <= k->rect.right && update.bottom <= k->rect.bottom)
+        update = {};
   }
   if (!empty(update) && s->bits) {
     w->painted = true;
