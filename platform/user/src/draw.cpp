@@ -122,6 +122,16 @@ void text(HDC dc, int x, int y, std::u16string_view s, const Font& f, COLORREF c
 
 void fill(HDC dc, const RECT& r, COLORREF color) {
   if (r.right <= r.left || r.bottom <= r.top) return;
+  if (Surface* sf = surface_of(dc); sf && sf->bits) {
+    // Straight into the pixels: the engine's blit goes pixel by pixel.
+    RECT c = sf->clip.right > sf->clip.left ? sf->clip : RECT{0, 0, sf->width, sf->height};
+    LONG left = std::max({r.left, c.left, LONG{0}}), right = std::min({r.right, c.right, static_cast<LONG>(sf->width)});
+    LONG top = std::max({r.top, c.top, LONG{0}}), bottom = std::min({r.bottom, c.bottom, static_cast<LONG>(sf->height)});
+    uint32_t v = (static_cast<uint32_t>(color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    for (LONG y = top; y < bottom && left < right; ++y)
+      std::fill(sf->bits + static_cast<size_t>(y) * sf->width + left, sf->bits + static_cast<size_t>(y) * sf->width + right, v);
+    return;
+  }
   HBRUSH b = CreateSolidBrush(color);
   HGDIOBJ old = SelectObject(dc, b);
   PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);

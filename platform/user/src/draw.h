@@ -19,6 +19,7 @@ struct Surface {
   HGDIOBJ oldBitmap = nullptr;
   uint32_t* bits = nullptr;  // 0x00RRGGBB per pixel
   int width = 0, height = 0;
+  RECT clip{};  // while it paints: the update rectangle its DC is clipped to
   Surface(int w, int h);
   ~Surface();
   Surface(const Surface&) = delete;

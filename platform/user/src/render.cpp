@@ -119,11 +119,13 @@ void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>
     w->painted = true;
     HRGN clip = CreateRectRgn(update.left, update.top, update.right, update.bottom);
     SelectClipRgn(s->dc, clip);
+    s->clip = update;
     draw::fill(s->dc, update, background_of(w));
     t_painting[h] = Painting{s->dc, update};
     SendMessageW(h, WM_PAINT, 0, 0);
     t_painting.erase(h);
     SelectClipRgn(s->dc, nullptr);
+    s->clip = {};
     DeleteObject(clip);
   }
   std::vector<HWND> kids = w->children;
@@ -377,6 +379,9 @@ void pel_flush_frames() {
         f.pixels.assign(s.bits, s.bits + static_cast<size_t>(s.width) * s.height);
       } else {
         f.parts = parts;
+        size_t total = 0;
+        for (const RECT& p : parts) total += static_cast<size_t>(p.right - p.left) * (p.bottom - p.top);
+        f.pixels.reserve(total);
         for (const RECT& p : parts)
           for (LONG y = p.top; y < p.bottom; ++y)
             f.pixels.insert(f.pixels.end(), s.bits + static_cast<size_t>(y) * s.width + p.left,
