@@ -29,6 +29,7 @@ Outcome peldlg(const std::string& dir, const std::string& args) {
 
 TEST(Peldlg, NamesDamageAndSize) {
   peltest::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
   std::string error;
   std::string script = peltest::read_file(std::string(PEL_USER_TESTDATA) + "/testdlg.rc");
   ASSERT_FALSE(peltest::compile_rc(script, dir.path(), "good", &error).empty()) << error;
