@@ -70,6 +70,11 @@ class GtkPresenter : public PelPresenter {
       return;
     }
     Shown& s = it == shown_.end() ? add(f.window) : it->second;
+    WCHAR title[256];
+    GetWindowTextW(f.window, title, 256);
+    std::string t;
+    pel::utf16_to_utf8(title, t);
+    gtk_window_set_title(GTK_WINDOW(s.window), t.c_str());
     if (!f.parts.empty() && s.surface && cairo_image_surface_get_width(s.surface) == f.width &&
         cairo_image_surface_get_height(s.surface) == f.height) {
       // Only the changed rectangles travel; the rest of the surface stays.
@@ -100,11 +105,6 @@ class GtkPresenter : public PelPresenter {
       std::memcpy(bits + static_cast<size_t>(y) * stride, f.pixels.data() + static_cast<size_t>(y) * f.width,
                   static_cast<size_t>(f.width) * 4);
     cairo_surface_mark_dirty(s.surface);
-    WCHAR title[256];
-    GetWindowTextW(f.window, title, 256);
-    std::string t;
-    pel::utf16_to_utf8(title, t);
-    gtk_window_set_title(GTK_WINDOW(s.window), t.c_str());
     gtk_widget_show_all(s.window);
     gtk_widget_queue_draw(s.area);
   }

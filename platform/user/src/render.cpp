@@ -354,6 +354,10 @@ bool pel_render(HWND top, PelFrame& out) {
 }
 
 void pel_flush_frames() {
+  // A presenter new to the windows gets each one whole first.
+  static PelPresenter* last = nullptr;
+  bool fresh = pel_presenter() != last;
+  last = pel_presenter();
   for (HWND t : top_levels()) {
     Window* w = find(t);
     if (!w) continue;
@@ -368,7 +372,7 @@ void pel_flush_frames() {
     RECT rc;
     GetClientRect(t, &rc);
     if (visible && rc.right > 0 && rc.bottom > 0) {
-      bool first = !shown().count(t) || !w->frame || w->frame->width != rc.right || w->frame->height != rc.bottom;
+      bool first = fresh || !shown().count(t) || !w->frame || w->frame->width != rc.right || w->frame->height != rc.bottom;
       std::vector<RECT> parts = update_top(t, false);
       if ((w = find(t)) == nullptr || !w->frame || !w->frame->bits) continue;
       if (parts.empty() && !first) continue;

@@ -145,6 +145,13 @@ TEST(PaintDialog, AKeystrokeCopiesOnlyTheEdit) {
   PelFrame before = t.Snapshot();
   std::vector<PelFrame> frames;
   pel_set_presenter(new Keeping(&frames, true));
+  // A new presenter sees the window whole once, then only what changes.
+  InvalidateRect(d, nullptr, TRUE);
+  t.Pump();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_TRUE(frames[0].parts.empty());
+  EXPECT_EQ(frames[0].pixels, before.pixels);
+  frames.clear();
   t.Type(u"W");
   pel_set_presenter(nullptr);
   RECT e, dr;
