@@ -36,7 +36,11 @@ run_target() {
              | sed 's|/[^/]*$||' | sort -u); do
     seeds+=("$top/$d")
   done
-  if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
+  # NAME.flags beside a target's source holds its own libFuzzer flags (one line).
+  local flags=() f
+  f=$(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/$t.flags" 2>/dev/null | head -1)
+  [ -n "$f" ] && read -r -a flags < "$top/$f"
+  if ! "$build/bin/$t" "${flags[@]}" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi

@@ -234,6 +234,10 @@ HDC CreateCompatibleDC(HDC hdc);
 // There are no windows here: every such context is a screen context.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// The window layer answers GetDC for a window (a DC on the window's own
+// surface) and takes its DCs back; without it, or for a null window, GetDC
+// makes a memory DC.
+void pel_gdi_set_window_dc(HDC (*get)(HWND hwnd), int (*release)(HWND hwnd, HDC hdc));
 int GetDeviceCaps(HDC hdc, int index);
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, char* lpOutData);
 
