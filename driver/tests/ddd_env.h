@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,10 +22,19 @@
 class DddFixture : public TestRoot {
  public:
   // model: "7905" or "2817".
-  explicit DddFixture(const std::string& model) {
+  explicit DddFixture(const std::string& model) : DddFixture(model, std::function<void(const std::string&)>()) {}
+  // `edit` may rewrite a copy of the model's description (its path given)
+  // before the files are made.
+  DddFixture(const std::string& model, const std::function<void(const std::string&)>& edit) {
     dir_ = root() + "/../ddd";
     std::filesystem::create_directories(dir_);
     json_ = std::string(PEL_DDD_FIXTURES) + "/model" + model + ".json";
+    if (edit) {
+      const std::string copy = root() + "/../model" + model + ".json";
+      std::filesystem::copy_file(json_, copy);
+      json_ = copy;
+      edit(json_);
+    }
     expected_ = dir_ + "/expected.json";
     const std::string cmd = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json_ + " " + dir_ +
                             " --expect " + expected_;
