@@ -566,8 +566,7 @@ int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath,
   if (!pdev || Aborted(pdev)) return -1;
   int rc = 0;
   const DWORD pool = JobItem(pdev, 336) == 1 || !Reader(pdev) ? 0 : DAccess_GetTableValue(Reader(pdev), 6, 4, 0);
-  // The virtual printer is optional until it exists in this module: its
-  // stand-in makes none.
+  // A job without a virtual printer still runs; drawing then has no target.
   pdev->vprint = Vprint_Create(pdev, pool);
   COLORCONV* conv = nullptr;
   if (ColorCnv_Create(&conv, &pdev->settings, TzPD_GetResourceModule(), pdev->printer) != 0) rc = -1;
