@@ -150,22 +150,7 @@ TEST(Merge, DuplexFromTheApplication) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto addDuplex = [](const std::string& path) {
-      const std::string edit =
-          "import json,sys\n"
-          "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
-          "n=len(r['14'])\n"  // choice ids follow their positions
-          "r['4'].append({'id':16,'name':'Duplex','attr':0,'default':1,'rule':0,'choices':[n+1,n+2,n+3],"
-          "'a':[],'b':[],'link':0})\n"
-          "for i,n,v in ((n+1,'One-sided','0100'),(n+2,'Long edge','0200'),(n+3,'Short edge','0300')):\n"
-          "  r['14'].append({'id':i,'name':n,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
-          "'value':{'type':2,'value':v},'link':0})\n"
-          "json.dump(d,open(p,'w'))\n";
-      const std::string script = path + ".py";
-      std::ofstream(script) << edit;
-      ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + path).c_str()), 0);
-    };
-    DddFixture f = c.modelHasDuplex ? DddFixture("7905", addDuplex) : DddFixture("7905");
+    DddFixture f = c.modelHasDuplex ? DddFixture("7905", AddDuplexChoices) : DddFixture("7905");
     ASSERT_TRUE(f.ok());
     FixturePrinter p(f, "PW7905.DDD", "Duplex");
     ASSERT_TRUE(p.ok());
