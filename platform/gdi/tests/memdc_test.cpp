@@ -1,5 +1,5 @@
 // Memory device contexts: the bitmap a new one holds, and the binary mixes
-// drawn into a selected bitmap.
+// and blit raster operations drawn into a selected bitmap.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -104,6 +104,63 @@ TEST(MemoryDc, EveryBinaryMixCombinesPenAndDestination) {
     EXPECT_TRUE(DeleteObject(bm));
     DeleteDC(dc);
   }
+  DeleteObject(brush);
+}
+
+TEST(MemoryDc, BlitRasterOperationsCombineSourcePatternAndDestination) {
+  using Op = std::function<BYTE(BYTE, BYTE, BYTE)>;  // pattern, source, destination
+  const struct {
+    const char* name;
+    DWORD rop;
+    Op op;
+  } rops[] = {
+      {"SRCCOPY", SRCCOPY, [](BYTE, BYTE s, BYTE) { return s; }},
+      {"SRCPAINT", SRCPAINT, [](BYTE, BYTE s, BYTE d) { return BYTE(s | d); }},
+      {"SRCAND", SRCAND, [](BYTE, BYTE s, BYTE d) { return BYTE(s & d); }},
+      {"SRCINVERT", SRCINVERT, [](BYTE, BYTE s, BYTE d) { return BYTE(s ^ d); }},
+      {"SRCERASE", SRCERASE, [](BYTE, BYTE s, BYTE d) { return BYTE(s & ~d); }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](BYTE, BYTE s, BYTE) { return BYTE(~s); }},
+      {"NOTSRCERASE", NOTSRCERASE, [](BYTE, BYTE s, BYTE d) { return BYTE(~(s | d)); }},
+      {"MERGECOPY", MERGECOPY, [](BYTE p, BYTE s, BYTE) { return BYTE(p & s); }},
+      {"MERGEPAINT", MERGEPAINT, [](BYTE, BYTE s, BYTE d) { return BYTE(~s | d); }},
+      {"PATCOPY", PATCOPY, [](BYTE p, BYTE, BYTE) { return p; }},
+      {"PATPAINT", PATPAINT, [](BYTE p, BYTE s, BYTE d) { return BYTE(p | ~s | d); }},
+      {"PATINVERT", PATINVERT, [](BYTE p, BYTE, BYTE d) { return BYTE(p ^ d); }},
+      {"DSTINVERT", DSTINVERT, [](BYTE, BYTE, BYTE d) { return BYTE(~d); }},
+      {"BLACKNESS", BLACKNESS, [](BYTE, BYTE, BYTE) { return BYTE(0); }},
+      {"WHITENESS", WHITENESS, [](BYTE, BYTE, BYTE) { return BYTE(0xFF); }},
+  };
+  const BYTE dest[3][3] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0xAA, 0x55, 0x0F}};
+  const BYTE source[3][3] = {{0xF0, 0x3C, 0x81}, {0x00, 0xFF, 0x66}, {0x12, 0x34, 0x56}};
+  const BYTE pen[3] = {0x5A, 0xCC, 0x33};  // blue, green, red
+  HBRUSH brush = CreateSolidBrush(RGB(pen[2], pen[1], pen[0]));
+  HDC src = CreateCompatibleDC(nullptr);
+  BYTE* srcBits = nullptr;
+  HBITMAP srcBitmap = Dib24(3, &srcBits);
+  ASSERT_NE(srcBitmap, nullptr);
+  std::memcpy(srcBits, source, sizeof source);
+  HGDIOBJ oldSource = SelectObject(src, srcBitmap);
+  for (const auto& r : rops) {
+    SCOPED_TRACE(r.name);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BYTE* bits = nullptr;
+    HBITMAP bm = Dib24(3, &bits);
+    ASSERT_NE(bm, nullptr);
+    std::memcpy(bits, dest, sizeof dest);
+    HGDIOBJ oldBitmap = SelectObject(dc, bm);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 3, 1, src, 0, 0, r.rop));
+    for (int px = 0; px < 3; ++px)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(bits[px * 3 + c], r.op(pen[c], source[px][c], dest[px][c])) << "pixel " << px << " channel " << c;
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+  SelectObject(src, oldSource);
+  DeleteObject(srcBitmap);
+  DeleteDC(src);
   DeleteObject(brush);
 }
 
