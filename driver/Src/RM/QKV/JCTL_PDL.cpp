@@ -873,13 +873,16 @@ std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags) {
     snprintf(buffer, sizeof buffer, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
              t.wSecond);
     when = buffer;
-    names = "[" + Ansi(pdev->docName) + "][" + PortName(pdev->printer) + "]";
+    // Appended in place: GCC 12 warns wrongly about literal + temporary.
+    names.append("[").append(Ansi(pdev->docName)).append("][").append(PortName(pdev->printer)).append("]");
   }
   if (flags & 2) {
     snprintf(buffer, sizeof buffer, "[%ldms]", static_cast<long>(GetTickCount() - pdev->traceStart));
     elapsed = buffer;
   }
-  return "\"" + when + names + elapsed + (text ? text : "") + "\"";
+  std::string line("\"");
+  line.append(when).append(names).append(elapsed).append(text ? text : "").append("\"");
+  return line;
 }
 
 void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags) {
