@@ -123,6 +123,20 @@ HGDIOBJ default_font() {
   return f;
 }
 
+// The 1 x 1 monochrome bitmap a new memory DC holds until the caller
+// selects its own; selecting one answers this, to be put back later.
+HGDIOBJ default_bitmap() {
+  static PelGdiObject* b = [] {
+    auto* o = new PelGdiObject(PelGdiObject::Bitmap);
+    o->stock = true;
+    o->bitmap.reset(make_bitmap(1, 1, BMF_1BPP).release());
+    o->bitmap->colors = {0, 0xFFFFFF};
+    obj_new(o);
+    return o;
+  }();
+  return b;
+}
+
 SURFOBJ* dc_surface(PelGdiDc* dc) {
   if (dc->device) {
     Surface* s = surface_of(dc->device->surface);
@@ -448,8 +462,8 @@ extern "C" BOOL DeleteDC(HDC hdc) {
 
 extern "C" HDC CreateCompatibleDC(HDC) {
   auto* dc = new PelGdiDc;
-  dc->bitmap.reset(make_bitmap(1, 1, BMF_1BPP).release());
-  dc->bitmap->colors = {0, 0xFFFFFF};
+  dc->bitmap_obj = default_bitmap();
+  dc->bitmap = obj_of(dc->bitmap_obj)->bitmap;
   dc->brush = stock(WHITE_BRUSH);
   dc->pen = stock(BLACK_PEN);
   dc->font = default_font();
@@ -657,7 +671,7 @@ extern "C" HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case PelGdiObject::Font: old = dc->font; dc->font = h; break;
     case PelGdiObject::Bitmap:
       if (dc->device || !o->bitmap) return nullptr;
-      old = dc->bitmap_obj ? dc->bitmap_obj : h;
+      old = dc->bitmap_obj;
       dc->bitmap_obj = h;
       dc->bitmap = o->bitmap;
       break;
