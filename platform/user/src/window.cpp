@@ -189,7 +189,9 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
     return nullptr;
   }
   if (!IsWindow(h)) return nullptr;
-  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+  // The size the window has now: WM_CREATE may have changed it.
+  RECT now = find(h)->rect;
+  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(now.right - now.left), static_cast<WORD>(now.bottom - now.top)));
   mark_dirty(h);
   return h;
 }
