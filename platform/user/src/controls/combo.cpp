@@ -164,6 +164,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (c->edit) MoveWindow(c->edit, 3, 3, std::max(0, LOWORD(lParam) - 23), std::max(0, HIWORD(lParam) - 6), TRUE);
       return 0;
+    case WM_ENABLE:  // the edit is part of the box
+      if (c->edit) EnableWindow(c->edit, wParam ? TRUE : FALSE);
+      mark_dirty(h);
+      return 0;
     case WM_SETFONT:
       if (c->edit) SendMessageW(c->edit, WM_SETFONT, wParam, lParam);
       DefWindowProcW(h, msg, wParam, lParam);
@@ -288,6 +292,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);
+        SendMessageW(c->edit, EM_SETSEL, 0, -1);  // typing replaces the whole text
         return 0;
       }
       mark_dirty(h);

@@ -212,6 +212,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return i;
     }
     case LB_GETTOPINDEX: return l->top;
+    case LB_GETITEMHEIGHT: return item_height(h);
     case LB_SETTOPINDEX:
       if (index < 0 || index >= std::max(n, 1)) return LB_ERR;
       set_top(h, l, index);
