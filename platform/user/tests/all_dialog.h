@@ -12,6 +12,7 @@ inline void fill_all_dialog(HWND h) {
     SendDlgItemMessageW(h, IDC_A_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   for (const char16_t* s : {u"Plain", u"Glossy", u"Film"})
     SendDlgItemMessageW(h, IDC_A_MEDIA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendDlgItemMessageW(h, IDC_A_SIZE, CB_SETCURSEL, 3, 0);
   SendDlgItemMessageW(h, IDC_A_MEDIA, CB_SETCURSEL, 1, 0);
   for (int i = 1; i <= 20; ++i) {
     std::string n = "Form " + std::string(i < 10 ? "0" : "") + std::to_string(i);
