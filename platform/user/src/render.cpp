@@ -151,9 +151,10 @@ namespace {
 
 // Input reaches no window that is disabled or lies inside a disabled one.
 bool takes_input(HWND h) {
-  for (; h; h = GetParent(h))
-    if (!IsWindowEnabled(h)) return false;
-  return true;
+  // Up the parents only: an owned window (a modal dialog) takes input while its owner is disabled.
+  for (Window* w = find(h); w; w = find(w->parent))
+    if (w->style & WS_DISABLED) return false;
+  return h != nullptr;
 }
 
 // The last press, to tell a double click from two clicks.

@@ -106,6 +106,14 @@ TEST_F(Input, DisabledWindowsTakeNothing) {
     pel_pump();
     EXPECT_TRUE(log.empty()) << c.what << " reached " << (log.empty() ? "" : log[0]);
   }
+  // A window the disabled one owns, as a modal dialog its owner, takes input.
+  HWND owned = CreateWindowExW(0, u"PelInputPlain", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr,
+                               nullptr);
+  log.clear();
+  pel_input_mouse(owned, WM_LBUTTONDOWN, 5, 5);
+  pel_pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"0 ldown 1"}));
+  DestroyWindow(owned);
   // A disabled child alone refuses too; its enabled sibling still takes clicks.
   EnableWindow(top, TRUE);
   EnableWindow(dbl, FALSE);
