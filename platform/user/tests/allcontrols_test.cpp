@@ -157,6 +157,8 @@ TEST(AllControls, ListBoxScrollsAndShowsItsFocus) {
   GetClientRect(list, &rc);
   const int ih = static_cast<int>(send(list, LB_GETITEMHEIGHT));
   ASSERT_GT(ih, 0);
+  // Whole rows only, inside the two-pixel border.
+  EXPECT_EQ((rc.bottom - 4) % ih, 0) << rc.bottom;
   SetFocus(list);
   struct Step {
     const char* what;

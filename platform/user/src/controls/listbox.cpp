@@ -34,6 +34,17 @@ int visible_rows(HWND h) {
   return std::max(1, static_cast<int>((rc.bottom - 4) / item_height(h)));
 }
 
+// A list box is as high as a whole number of rows (unless it says
+// otherwise), so no part-row shows at the bottom.
+void fit_height(HWND h) {
+  Window* w = find(h);
+  if (!w || (w->style & LBS_NOINTEGRALHEIGHT)) return;
+  int height = w->rect.bottom - w->rect.top;
+  int ih = item_height(h);
+  int want = std::max(1, (height - 4) / ih) * ih + 4;
+  if (want != height) SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, want, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 // The first row shown, kept so that the last page is full.
 void set_top(HWND h, ListBox* l, int top) {
   int n = static_cast<int>(l->items.size());
@@ -144,6 +155,14 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_CREATE:
+    case WM_SIZE:
+      fit_height(h);
+      return 0;
+    case WM_SETFONT:
+      DefWindowProcW(h, msg, wParam, lParam);
+      fit_height(h);
+      return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       Item it;
