@@ -313,11 +313,18 @@ class WakingPresenter : public PelPresenter {
   void show(const PelFrame&) override {}
   bool wait_input(HWND) override {
     std::unique_lock<std::mutex> lock(m);
+    ++entered;
+    cv.notify_all();
     // The guard only keeps a broken build from hanging; the test fails then.
     bool woken = cv.wait_for(lock, std::chrono::seconds(30), [&] { return flag; });
     flag = false;
     waits += woken ? 1 : 0;
     return woken;
+  }
+  // Blocks until the loop has gone into its wait `n` times.
+  void await_entered(int n) {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return entered >= n; });
   }
   static void wake() {
     std::lock_guard<std::mutex> lock(self->m);
@@ -328,16 +335,21 @@ class WakingPresenter : public PelPresenter {
   std::mutex m;
   std::condition_variable cv;
   bool flag = false;
+  int entered = 0;
   int waits = 0;
 };
 
 std::thread* g_worker = nullptr;
 
-// Its WM_INITDIALOG starts a worker that posts three messages; the third ends it.
+// Its WM_INITDIALOG starts a worker that posts three messages, each once the
+// loop waits in the presenter; the third ends it.
 INT_PTR posted_to_proc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG)
     *g_worker = std::thread([h] {
-      for (WPARAM i = 1; i <= 3; ++i) PostMessageW(h, WM_APP, i, 0);
+      for (WPARAM i = 1; i <= 3; ++i) {
+        WakingPresenter::self->await_entered(static_cast<int>(i));
+        PostMessageW(h, WM_APP, i, 0);
+      }
     });
   if (msg == WM_APP && wParam == 3) EndDialog(h, 7);
   return msg == WM_INITDIALOG;
@@ -354,7 +366,7 @@ TEST(MessageLoop, WorkerPostsWakeThePresentersWait) {
   worker.join();
   g_worker = nullptr;
   EXPECT_EQ(r, 7);
-  EXPECT_GE(p->waits, 1);
+  EXPECT_GE(p->waits, 3);  // each wait ended by a wake-up, none by the guard
   pel_set_presenter(nullptr);
 }
 
