@@ -6,12 +6,19 @@ namespace {
 
 struct MsgBox : ::testing::Test {
   void SetUp() override {
+    if (const char* t = std::getenv("TMPDIR")) oldTmp = t;
     ::setenv("TMPDIR", dir.path().c_str(), 1);
     ::unsetenv("PEL_MSGBOX_ANSWERS");
     pel_set_presenter(nullptr);
     pel_set_unscripted_msgbox_handler([this](const std::string& what) { unscripted.push_back(what); });
   }
-  void TearDown() override { pel_set_unscripted_msgbox_handler(nullptr); }
+  void TearDown() override {
+    pel_set_unscripted_msgbox_handler(nullptr);
+    // The folder goes with the test: later tests must not make theirs in it.
+    if (oldTmp.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", oldTmp.c_str(), 1);
+  }
+  std::string oldTmp;
   peltest::TempDir dir;
   std::vector<std::string> unscripted;
 };
