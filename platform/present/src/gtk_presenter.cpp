@@ -10,6 +10,7 @@
 #include <vector>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/export.h"
 #include "platform/present.h"
@@ -128,7 +129,9 @@ class GtkPresenter : public PelPresenter {
     return true;
   }
 
+  // GTK is for its own thread only: a worker's clipboard stays in the process.
   bool clipboard_set(const std::u16string& text) override {
+    if (std::this_thread::get_id() != thread_) return false;
     std::string t;
     if (!pel::utf16_to_utf8(text, t)) return false;
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), t.c_str(), static_cast<gint>(t.size()));
@@ -136,6 +139,7 @@ class GtkPresenter : public PelPresenter {
   }
 
   bool clipboard_get(std::u16string& text) override {
+    if (std::this_thread::get_id() != thread_) return false;
     text.clear();
     gchar* t = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     if (t && !pel::utf8_to_utf16(t, text)) text.clear();
@@ -413,6 +417,7 @@ class GtkPresenter : public PelPresenter {
 
  private:
   std::map<HWND, Shown> shown_;
+  std::thread::id thread_ = std::this_thread::get_id();
   Shown& add(HWND h) {  // map nodes keep their address: signals may hold it
     auto it = shown_.emplace(h, make(h)).first;
     connect(it->second);

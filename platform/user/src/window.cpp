@@ -45,7 +45,8 @@ std::u16string fold(std::u16string_view s) {
 std::u16string name_of(LPCWSTR name) {
   if (!name) return u"";
   if (IS_INTRESOURCE(name)) {
-    std::string n = "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    std::string n = std::to_string(reinterpret_cast<uintptr_t>(name));
+    n.insert(n.begin(), '#');
     return std::u16string(n.begin(), n.end());
   }
   return std::u16string(name);

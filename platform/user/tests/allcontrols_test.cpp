@@ -27,7 +27,10 @@ std::string focus_line(HWND dialog) {
   HWND holder = f;
   while (holder && GetParent(holder) != dialog) holder = GetParent(holder);
   std::string line = std::to_string(GetDlgCtrlID(holder)) + " " + class_of(holder);
-  if (holder != f) line += ">" + class_of(f);
+  if (holder != f) {
+    line += '>';
+    line += class_of(f);
+  }
   return line;
 }
 

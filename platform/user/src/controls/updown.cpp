@@ -26,7 +26,7 @@ void show_in_buddy(HWND h, UpDown* u) {
   std::string s = std::to_string(u->pos);
   if (!(style_of(h) & UDS_NOTHOUSANDS) && (u->pos >= 1000 || u->pos <= -1000)) {
     std::string digits = s[0] == '-' ? s.substr(1) : s;
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), 1, ',');
     s = (s[0] == '-' ? "-" : "") + digits;
   }
   std::u16string w(s.begin(), s.end());
