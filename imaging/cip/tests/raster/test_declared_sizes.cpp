@@ -118,7 +118,7 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
       {"interlaced gif 65535 square in 35 bytes", huge_gif(true), CIP_FORMAT_GIF, 0x80400000, 0},
       {"gif 65535 square in 35 bytes", huge_gif(false), CIP_FORMAT_GIF, 0x80400000, 0},
       {"P5 4e9 wide", with(bytes_of("P5 4000000000 1 255\n"), 10), CIP_FORMAT_PNM, 0x81000000, 0},
-      {"P5 10^8 wide", with(bytes_of("P5 100000000 1 255\n"), 10), CIP_FORMAT_PNM, 0x80400000, 0},
+      {"P5 10^7 wide", with(bytes_of("P5 10000000 1 255\n"), 10), CIP_FORMAT_PNM, 0x80400000, 0},
       {"P4 4e9 wide", with(bytes_of("P4 4000000000 1\n"), 10), CIP_FORMAT_PNM, 0x81000000, 0},
       {"P4 10^8 wide", with(bytes_of("P4 100000000 1\n"), 10), CIP_FORMAT_PNM, 0x80400000, 0},
       {"P1 4e9 wide", bytes_of("P1 4000000000 1\n0 1 0 1\n"), CIP_FORMAT_PNM, 0x81000000, 0},
@@ -127,7 +127,7 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
       {"P3 10^7 wide", bytes_of("P3 10000000 1 255\n1 2 3\n"), CIP_FORMAT_PNM, 0x80400000, 0},
       {"P2 16-bit 4e9 wide", bytes_of("P2 4000000000 1 65535\n1 2 3\n"), CIP_FORMAT_PNM, 0x81000000, 0},
       {"sun raster 2^31 wide", sunras(0x80000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x81000000, 0},
-      {"sun raster 10^8 wide", sunras(100000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x80400000, 0},
+      {"sun raster 10^7 wide", sunras(10000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x80400000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,9 +8,10 @@ class CIP_InputStorage;
 // Reads an input storage into its output.
 class CIP_ReadEngine : public CIP_BufferOutputEngine {
  public:
-  // What one page can need. Sizes come from the file, so a line or a buffered
-  // picture above these is refused before any memory is asked for it.
-  static constexpr uint64_t kMaxLineBytes = uint64_t{1} << 28;
+  // What one page can need (the TIFF reader's line limit too). Sizes come
+  // from the file, so a line or a buffered picture above these is refused
+  // before any memory is asked for it.
+  static constexpr uint64_t kMaxLineBytes = uint64_t{32} << 20;
   static constexpr uint64_t kMaxImageBytes = uint64_t{1} << 32;
   // The most a damaged file is given in place of data it lacks; past it the
   // page ends where the data does.
