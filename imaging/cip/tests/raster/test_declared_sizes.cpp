@@ -2,6 +2,7 @@
 // ends the page where the data ends, before asking for the memory they name.
 #include <gtest/gtest.h>
 
+#include "internal_support.h"
 #include "raster_support.h"
 
 using namespace cip;
@@ -99,6 +100,11 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
   std::vector<uint8_t> two_lines = line;
   two_lines.insert(two_lines.end(), line.begin(), line.end());
 
+  internal_support::Internal wide_internal;
+  wide_internal.width = 30000000;
+  wide_internal.height = 1;
+  wide_internal.data = {1, 2, 3};
+
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
@@ -126,6 +132,7 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
       {"P3 2e9 wide", bytes_of("P3 2000000000 1 255\n1 2 3\n"), CIP_FORMAT_PNM, 0x81000000, 0},
       {"P3 10^7 wide", bytes_of("P3 10000000 1 255\n1 2 3\n"), CIP_FORMAT_PNM, 0x80400000, 0},
       {"P2 16-bit 4e9 wide", bytes_of("P2 4000000000 1 65535\n1 2 3\n"), CIP_FORMAT_PNM, 0x81000000, 0},
+      {"own container 3e7 wide", wide_internal.bytes(), CIP_FORMAT_INTERNAL, 0x80400000, 0},
       {"sun raster 2^31 wide", sunras(0x80000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x81000000, 0},
       {"sun raster 10^7 wide", sunras(10000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x80400000, 0},
   };
