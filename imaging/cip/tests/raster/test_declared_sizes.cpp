@@ -81,6 +81,27 @@ std::vector<uint8_t> sunras(uint32_t width, uint32_t height, uint32_t depth, siz
   return out;
 }
 
+// A little-endian TIFF of one strip holding data bytes.
+std::vector<uint8_t> tiff(uint32_t width, uint32_t height, uint16_t compression, size_t data) {
+  const uint16_t count = 9;
+  const uint32_t data_at = 8 + 2 + count * 12 + 4;
+  std::vector<uint8_t> out = {'I', 'I', 42, 0};
+  put_le(out, 8, 4);
+  put_le(out, count, 2);
+  const uint32_t entries[count][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, compression},
+                                      {262, 3, 1},     {273, 4, data_at}, {277, 3, 1}, {278, 4, height},
+                                      {279, 4, static_cast<uint32_t>(data)}};
+  for (const auto& e : entries) {
+    put_le(out, e[0], 2);
+    put_le(out, e[1], 2);
+    put_le(out, 1, 4);
+    put_le(out, e[2], 4);
+  }
+  put_le(out, 0, 4);
+  out.resize(out.size() + data, 0x80);
+  return out;
+}
+
 std::vector<uint8_t> with(std::vector<uint8_t> head, size_t data) {
   head.resize(head.size() + data, 0x31);
   return head;
@@ -119,8 +140,12 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
       // Bottom-up, the missing lines come first: zeros up to the bound, then the end.
       {"bottom-up bmp far taller than its data", bmp(1000, 100000, 24, 0, line), CIP_FORMAT_BMP, 0x80400000,
        CIP_ReadEngine::kMaxFillBytes / 3000 * 3000},
+      {"bottom-up 1-bit bmp of 2^31-1 lines", bmp(1, 0x7FFFFFFF, 1, 0, {}), CIP_FORMAT_BMP, 0x80400000,
+       CIP_ReadEngine::kMaxFillLines},
       {"top-down bmp ends with its data", bmp(1000, -100000, 24, 0, two_lines), CIP_FORMAT_BMP, 0x80400000, 6000},
       {"bottom-up rle8 bmp of 2^31-1 lines", bmp(4096, 0x7FFFFFFF, 8, 1, {0, 1}), CIP_FORMAT_BMP, 0x81000000, 0},
+      {"bottom-up rle8 bmp taller than its data can code", bmp(4, 10000000, 8, 1, {0, 1}), CIP_FORMAT_BMP,
+       0x81000000, 0},
       {"interlaced gif 65535 square in 35 bytes", huge_gif(true), CIP_FORMAT_GIF, 0x80400000, 0},
       {"gif 65535 square in 35 bytes", huge_gif(false), CIP_FORMAT_GIF, 0x80400000, 0},
       {"P5 4e9 wide", with(bytes_of("P5 4000000000 1 255\n"), 10), CIP_FORMAT_PNM, 0x81000000, 0},
@@ -133,6 +158,9 @@ TEST(RasterReaders, DeclaredSizesAreCheckedAgainstTheData) {
       {"P3 10^7 wide", bytes_of("P3 10000000 1 255\n1 2 3\n"), CIP_FORMAT_PNM, 0x80400000, 0},
       {"P2 16-bit 4e9 wide", bytes_of("P2 4000000000 1 65535\n1 2 3\n"), CIP_FORMAT_PNM, 0x81000000, 0},
       {"own container 3e7 wide", wide_internal.bytes(), CIP_FORMAT_INTERNAL, 0x80400000, 0},
+      {"tiff far taller than its strip", tiff(1000, 100000, 1, 10), CIP_FORMAT_TIFF, 0x80400000, 0},
+      {"packbits tiff far taller than its strip", tiff(1000, 100000, 32773, 10), CIP_FORMAT_TIFF, 0x80400000, 0},
+      {"deflate tiff far taller than its strip", tiff(1000, 100000, 8, 10), CIP_FORMAT_TIFF, 0x80400000, 0},
       {"sun raster 2^31 wide", sunras(0x80000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x81000000, 0},
       {"sun raster 10^7 wide", sunras(10000000u, 1, 8, 100), CIP_FORMAT_SUNRAS, 0x80400000, 0},
   };

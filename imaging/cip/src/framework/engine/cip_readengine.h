@@ -13,9 +13,10 @@ class CIP_ReadEngine : public CIP_BufferOutputEngine {
   // before any memory is asked for it.
   static constexpr uint64_t kMaxLineBytes = uint64_t{32} << 20;
   static constexpr uint64_t kMaxImageBytes = uint64_t{1} << 32;
-  // The most a damaged file is given in place of data it lacks; past it the
-  // page ends where the data does.
+  // The most a damaged file is given in place of data it lacks, in bytes and
+  // in lines; past it the page ends where the data does.
   static constexpr uint64_t kMaxFillBytes = uint64_t{1} << 24;
+  static constexpr uint64_t kMaxFillLines = uint64_t{1} << 16;
   static constexpr uint64_t kSmallLineBytes = uint64_t{1} << 16;
 
   explicit CIP_ReadEngine(CIP_Manager* manager) : CIP_BufferOutputEngine(manager) {}

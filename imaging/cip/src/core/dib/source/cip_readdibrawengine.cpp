@@ -48,7 +48,8 @@ bool CIP_ReadDIBRawEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* ds
   rows_ = header_.height;
   uint64_t missing = 0;
   if (held < header_.height && !bottom_up(info) &&
-      (!cip_mul(header_.height - held, out_bytes, &missing) || missing > kMaxFillBytes))
+      (header_.height - held > kMaxFillLines || !cip_mul(header_.height - held, out_bytes, &missing) ||
+       missing > kMaxFillBytes))
     rows_ = held;
   if (!dst->block_bytes(out_bytes)) return false;
   if (bit_count_ == 1) {
@@ -82,7 +83,8 @@ bool CIP_ReadDIBRawEngine::terminate() {
 }
 
 // Reads the file line of the next output line; data that is missing becomes
-// zeros with a warning, so a damaged file still yields every line.
+// zeros with a warning, so a damaged file still yields its lines (up to the
+// bound execute keeps).
 bool CIP_ReadDIBRawEngine::fetch(uint8_t* out, uint64_t out_bytes) {
   short_ = false;
   const uint64_t row = bottom_up_ ? header_.height - 1 - lines_ : lines_;
@@ -192,7 +194,7 @@ bool CIP_ReadDIBRawEngine::execute() {
   if (whole) convert(out);
   if (!whole || short_) {
     filled_ += out_bytes;
-    if (filled_ > kMaxFillBytes) {
+    if (filled_ > kMaxFillBytes || ++filled_lines_ > kMaxFillLines) {
       dst_->release(0);
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, kExecute);
       return false;

@@ -26,7 +26,7 @@ class CIP_ReadDIBRawEngine : public CIP_ReadEngine {
   // data holds far fewer.
   uint64_t rows_ = 0;
   // Zeros handed out for missing data, and whether the last line was short.
-  uint64_t filled_ = 0;
+  uint64_t filled_ = 0, filled_lines_ = 0;
   bool short_ = false;
   uint16_t bit_count_ = 0;
   uint64_t file_line_bytes_ = 0;

@@ -22,11 +22,15 @@ CIP_Engine* CIP_ReadDIBRLE::engine(CIP_InputStorage* storage, const CIP_DIBInfo&
     return nullptr;
   }
   // A decoded line, and for bottom-up data the whole picture the mirror holds,
-  // must stay within what a page can need.
+  // must stay within what a page can need; a line of the data takes two bytes
+  // at least, or four for a jump of up to 255 lines.
   const uint64_t line = info.header().line_bytes();
   const uint64_t picture = info.header().plane_bytes();
+  const uint64_t left = CIP_ReadEngine::bytes_left(storage);
+  const bool bottom_up = info.signed_height() > 0;
   if (line == 0 || line > CIP_ReadEngine::kMaxLineBytes ||
-      (info.signed_height() > 0 && (picture == 0 || picture > CIP_ReadEngine::kMaxImageBytes))) {
+      (bottom_up && (picture == 0 || picture > CIP_ReadEngine::kMaxImageBytes ||
+                     info.header().height > (left < (uint64_t{1} << 56) ? left * 64 : left) + 1))) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadDIBRLE::engine()");
     return nullptr;
   }

@@ -89,7 +89,7 @@ bool CIP_ReadGIFEngine::execute(uint8_t* row) {
     uint64_t length = line_bytes_;
     if (decoder_->decode(row, &length)) return true;
     filled_ += line_bytes_;
-    if (length != 0 || filled_ > kMaxFillBytes) {
+    if (length != 0 || filled_ > kMaxFillBytes || ++filled_lines_ > kMaxFillLines) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadGIFEngine::execute()");
       return false;
     }
