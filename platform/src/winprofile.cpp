@@ -38,6 +38,7 @@ struct Profile {
   bool bom = false;
   std::u16string newline = u"\n";
   std::vector<Line> lines;
+  std::string tail;  // an odd last byte of a UTF-16 file, kept at the end
 };
 
 enum class Kind { Blank, Section, Comment, Entry, Other };
@@ -158,21 +159,23 @@ void decode(const std::string& bytes, Profile& p) {
   };
   p.lines.clear();
   p.newline.assign(1, u'\n');
+  size_t stop = bytes.size();
+  p.tail.clear();
+  if (wide && (stop - start) % 2) p.tail = bytes.substr(--stop);
   size_t pos = start;
-  while (pos < bytes.size()) {
+  while (pos < stop) {
     size_t next = pos;
     bool fed = false;
-    while (next < bytes.size() && !fed) {
+    while (next < stop && !fed) {
       fed = is_feed(next);
       next += unit;
     }
-    if (next > bytes.size()) next = bytes.size();
     Line l;
     l.raw = bytes.substr(pos, next - pos);
     l.kept = true;
-    l.text = decode_text(p.encoding, l.raw);
-    if (fed && !l.text.empty() && l.text.back() == u'\n') {
-      l.text.pop_back();
+    // The text without its line feed, so no undecodable byte can take the feed.
+    l.text = decode_text(p.encoding, std::string_view(l.raw).substr(0, l.raw.size() - (fed ? unit : 0)));
+    if (fed) {
       l.end.assign(1, u'\n');
       if (!l.text.empty() && l.text.back() == u'\r') {
         l.text.pop_back();
@@ -205,6 +208,7 @@ bool encode(const Profile& p, std::string& out) {
     if (!encode_text(p.encoding, l.text + l.end, line)) return false;
     out += line;
   }
+  out += p.tail;
   return true;
 }
 

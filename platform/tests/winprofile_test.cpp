@@ -183,6 +183,9 @@ TEST(Profile, WritesKeepEveryByteTheyDoNotSet) {
        "\xEF\xBB\xBF[S]\nbad=\xFF\xFE\x41\nj=\xC3\xA9\n"},
       {"UTF-16 with a lone surrogate", "\xFF\xFE" + le16(u"[S]\nx=\xD800\n"), u"k", u"v",
        "\xFF\xFE" + le16(u"[S]\nx=\xD800\nk=v\n")},
+      {"UTF-16 with an odd last byte", "\xFF\xFE" + le16(u"[S]\nx=1") + "\x41", u"k", u"v",
+       "\xFF\xFE" + le16(u"[S]\nx=1\nk=v\n") + "\x41"},
+      {"lead byte before a line feed", "[S]\nk=\x93\nj=1\n", u"j", u"2", "[S]\nk=\x93\nj=2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

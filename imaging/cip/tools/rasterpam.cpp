@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
       // Left unfilled: the reader writes every byte or the job fails.
       if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32))
         pixels.reset(new (std::nothrow) uint8_t[bytes]);
+      if (!pixels)
+        std::fprintf(stderr, "rasterpam: cannot hold a picture of %llu bytes\n", static_cast<unsigned long long>(bytes));
       if (pixels) {
         pixel_bytes = bytes;
         uint64_t written = 0;
