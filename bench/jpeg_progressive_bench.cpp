@@ -5,8 +5,10 @@
 // own, the two decoders by turns, so that each child's peak resident size is
 // that decoder's alone and both meet the same load; the table gives medians.
 //
-//   jpeg_progressive_bench [--size PIXELS] [--runs N]     (8000 and 5 by default)
+//   jpeg_progressive_bench [--size PIXELS] [--runs N] [--only ours|libjpeg]
 //
+// 8000 pixels and 5 runs by default; --only decodes once in process with one
+// decoder, for profilers.
 // Pin it to one core (taskset -c N) on a shared machine.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -153,9 +155,11 @@ std::string load() {
 
 int main(int argc, char** argv) {
   int size = 8000, runs = 5;
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--size")) size = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
   }
   if (size < 16 || size > 65535 || runs < 1) {
     std::fprintf(stderr, "usage: jpeg_progressive_bench [--size PIXELS] [--runs N]\n");
@@ -179,10 +183,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jpeg_progressive_bench: could not make the picture\n");
     return 1;
   }
+  if (only == "ours") return decode_ours(file) ? 0 : 1;
+  if (only == "libjpeg") return decode_libjpeg(file) ? 0 : 1;
   const std::string load_before = load();
   std::vector<double> ours_s, theirs_s, ours_kb, theirs_kb;
   for (int i = 0; i < runs; ++i) {
-    const Run ours = run_child(decode_ours, file), theirs = run_child(decode_libjpeg, file);
+    // Each goes first in every other pair.
+    Run ours, theirs;
+    if (i % 2 == 0) {
+      ours = run_child(decode_ours, file);
+      theirs = run_child(decode_libjpeg, file);
+    } else {
+      theirs = run_child(decode_libjpeg, file);
+      ours = run_child(decode_ours, file);
+    }
     if (ours.seconds <= 0 || theirs.seconds <= 0) {
       std::fprintf(stderr, "jpeg_progressive_bench: a decoder failed\n");
       return 1;
