@@ -5,6 +5,7 @@
 //
 // --jpeg-scale reads the file with the JPEG reader alone at S/256 of its size
 // (256, 128, 64 or 32).
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,61 @@ const char* tuple_type(const CIP_Header& h) {
   return upper.c_str();
 }
 
+// The PAM file, written as the memory writer fills its chunk of whole lines.
+struct PamWriter {
+  FILE* file = nullptr;
+  bool opened = false, failed = false;
+  uint16_t bits = 0;
+  uint64_t line = 0, samples_per_line = 0, flushed = 0;
+  std::vector<uint8_t> chunk, wide;
+
+  void open(const char* path, uint64_t width, uint64_t height, uint16_t samples, uint16_t bits_per_sample,
+            const std::string& tuple) {
+    file = std::fopen(path, "wb");
+    opened = file != nullptr;
+    if (!file) return;
+    bits = bits_per_sample;
+    samples_per_line = width * samples;
+    line = bits == 16 ? 2 * samples_per_line : bits == 1 ? (samples_per_line + 7) / 8 : samples_per_line;
+    chunk.resize(size_t(std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<uint64_t>(line, 1)) * line));
+    const unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
+    failed = std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
+                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples,
+                          maxval, tuple.c_str()) < 0;
+  }
+
+  // Whole lines in host order to PAM samples.
+  bool put(uint8_t* data, uint64_t n) {
+    if (!file || failed) return false;
+    const uint64_t source = n;
+    if (bits == 16) {
+      // PAM samples are big-endian; the library's are in host order.
+      for (uint64_t k = 0; k + 1 < n; k += 2) std::swap(data[k], data[k + 1]);
+    } else if (bits == 1) {
+      wide.resize(size_t(n / line * samples_per_line));
+      uint8_t* to = wide.data();
+      for (uint64_t y = 0; y < n / line; ++y)
+        for (uint64_t x = 0; x < samples_per_line; ++x) *to++ = (data[y * line + x / 8] >> (7 - x % 8)) & 1;
+      data = wide.data();
+      n = wide.size();
+    }
+    failed = std::fwrite(data, 1, size_t(n), file) != size_t(n);
+    flushed += source;
+    return !failed;
+  }
+
+  static bool full(CIP_WriteMemoryCallbackInfo* info) {
+    auto* self = reinterpret_cast<PamWriter*>(info->user);
+    return self->put(info->data, info->size);  // the same chunk again
+  }
+
+  bool close() {
+    const bool closed = !file || std::fclose(file) == 0;
+    file = nullptr;
+    return closed && !failed && opened;
+  }
+};
+
 int usage() {
   std::fprintf(stderr, "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] INPUT OUTPUT.pam\n");
   return 2;
@@ -92,7 +148,7 @@ int main(int argc, char** argv) {
   CIP_Status status(nullptr);
   bool ok = false;
   const char* name = "none";
-  std::vector<uint8_t> pixels;
+  PamWriter writer;
   uint64_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0;
   std::string colour = "none", encode = "none", tuple;
@@ -133,12 +189,16 @@ int main(int argc, char** argv) {
       tuple = tuple_type(h);
       const uint64_t bytes = h.plane_bytes();
       if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32)) {
-        pixels.assign(bytes, 0);
+        // Lines go to the file a chunk at a time, never the whole picture at once.
+        writer.open(output, width, height, samples, bits, tuple);
         uint64_t written = 0;
-        CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, pixels.data(), bytes, &written);
+        CIP_Engine* out = writer.file ? CIP_WriteMemory(&manager).engine(e, writer.chunk.data(), writer.chunk.size(),
+                                                                          &written, PamWriter::full, uintptr_t(&writer))
+                                      : nullptr;
         while (out && out->execute()) {
         }
-        ok = out && written == bytes;
+        ok = out && written == bytes && writer.put(writer.chunk.data(), written - writer.flushed) &&
+             writer.flushed == bytes;
       }
     }
     ok = manager.terminate(status) && ok;
@@ -150,24 +210,7 @@ int main(int argc, char** argv) {
   std::printf("resolution: %g x %g, unit %d\n", x_resolution, y_resolution, static_cast<int>(unit));
   if (pages >= 0) std::printf("pages: %lld\n", static_cast<long long>(pages));
   std::printf("status: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
-  if (!ok) return 1;
-  FILE* f = std::fopen(output, "wb");
-  if (!f) return 1;
-  const unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
-  std::fprintf(f, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
-               static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples, maxval,
-               tuple.c_str());
-  if (bits == 16) {
-    // PAM samples are big-endian; the library's are in host order.
-    for (size_t k = 0; k + 1 < pixels.size(); k += 2) std::swap(pixels[k], pixels[k + 1]);
-  } else if (bits == 1) {
-    const uint64_t line = (width * samples + 7) / 8;
-    std::vector<uint8_t> wide;
-    for (uint64_t y = 0; y < height; ++y)
-      for (uint64_t x = 0; x < width * samples; ++x)
-        wide.push_back((pixels[y * line + x / 8] >> (7 - x % 8)) & 1);
-    pixels.swap(wide);
-  }
-  const bool written = std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
-  return std::fclose(f) == 0 && written ? 0 : 1;
+  ok = writer.close() && ok;
+  if (!ok && writer.opened) std::remove(output);
+  return ok ? 0 : 1;
 }
