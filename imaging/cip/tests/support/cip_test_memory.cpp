@@ -6,6 +6,7 @@ namespace cip_test {
 
 void* TestMemoryManager::take(uint64_t bytes, bool zero) {
   ++allocations_;
+  if (large_counter_ && bytes >= large_bytes_) ++*large_counter_;
   if (fail_at_ != 0 && allocations_ == fail_at_) {
     failed_bytes_ = bytes;
     return nullptr;

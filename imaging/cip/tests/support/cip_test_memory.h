@@ -30,6 +30,11 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   // Size asked for by the allocation made to fail.
   uint64_t failed_bytes() const { return failed_bytes_; }
   void reset_peak() { peak_ = live_.size(); }
+  // Counts into *counter every allocation of at least bytes from now on.
+  void count_large(uint64_t bytes, uint64_t* counter) {
+    large_bytes_ = bytes;
+    large_counter_ = counter;
+  }
 
  private:
   void* take(uint64_t bytes, bool zero);
@@ -40,6 +45,8 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   uint64_t peak_ = 0;
   uint64_t live_bytes_ = 0;
   uint64_t failed_bytes_ = 0;
+  uint64_t large_bytes_ = 0;
+  uint64_t* large_counter_ = nullptr;
   std::unordered_map<void*, uint64_t> live_;
 };
 
