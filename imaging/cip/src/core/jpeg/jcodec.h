@@ -267,15 +267,15 @@ jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* cou
                                     int32_t value_limit);
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
 int jcodec_fetch_byte(jcodec_context* context);
-jcodec_status jcodec_parse_next_scan(jcodec_context* context);
+jcodec_status jcodec_next_scan(jcodec_context* context);
 jcodec_status jcodec_decode_all_scans(jcodec_context* context);
 jcodec_status jcodec_setup_lossless(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_read_restart_marker(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
-jcodec_status jcodec_build_fast_tables(jcodec_context* context);
-void jcodec_reset_entropy(jcodec_context* context);
+jcodec_status jcodec_fast_setup(jcodec_context* context);
+void jcodec_restart_entropy(jcodec_context* context);
 // Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
 uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);
 void jcodec_release_decoder(jcodec_context* context);

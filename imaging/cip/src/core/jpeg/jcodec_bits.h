@@ -79,7 +79,7 @@ inline int32_t jcodec_decode_symbol(jcodec_context* c, const jcodec_huff_table* 
 
 // One sequential block: DC difference and AC run/size codes into natural
 // order. False when the codes run past the block or the data failed.
-inline bool jcodec_decode_sequential_block(jcodec_context* c, int k, int16_t* block) {
+inline bool jcodec_decode_block_sequential(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const jcodec_huff_table* dc = &c->dc_slots[c->dc_selector[k]];
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];

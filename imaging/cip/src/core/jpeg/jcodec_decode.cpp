@@ -52,10 +52,10 @@ bool decode_block_generic(jcodec_context* c, int k, int16_t* block) {
     std::memset(block, 0, 64 * sizeof(int16_t));
     return false;
   }
-  return jcodec_decode_sequential_block(c, k, block);
+  return jcodec_decode_block_sequential(c, k, block);
 }
 
-bool decode_block_fast(jcodec_context* c, int k, int16_t* block) {
+bool jcodec_fast_decode_block(jcodec_context* c, int k, int16_t* block) {
   int64_t available = c->input_fill - c->input_position;
   if (available < fast_refill_threshold && !c->input_ended) {
     jcodec_refill_input(c);
@@ -112,7 +112,7 @@ uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c) {
   return abc;
 }
 
-void jcodec_reset_entropy(jcodec_context* c) {
+void jcodec_restart_entropy(jcodec_context* c) {
   c->bit_buffer = 0;
   c->bits_held = 0;
   c->bits_past_end = 0;
@@ -179,7 +179,7 @@ namespace {
 jcodec_status handle_restart(jcodec_context* c) {
   const int32_t previous = c->last_rst;
   const jcodec_status status = jcodec_read_restart_marker(c);
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   if (status == jcodec_ok) return jcodec_ok;
   int32_t found = 0;
   const jcodec_status sync = jcodec_resync_restart(c, &found);
@@ -198,7 +198,7 @@ jcodec_status handle_restart(jcodec_context* c) {
 }
 
 // Every MCU of the row is either stored or set to grey, so the planes need no reset.
-jcodec_status decode_row_sequential(jcodec_context* c) {
+jcodec_status jcodec_decode_row(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
   alignas(16) int16_t block[64];
@@ -298,7 +298,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
             }
           }
           if (!done) {
-            if (!decode_block_fast(c, k, block)) {
+            if (!jcodec_fast_decode_block(c, k, block)) {
               failed = true;
               break;
             }
@@ -328,7 +328,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
 // Each block is transformed in place: its coefficients are not needed again,
 // and its samples (size x size bytes) fit where they were, so no sample plane
 // of the row is needed besides the store itself.
-jcodec_status decode_row_from_store(jcodec_context* c) {
+jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   if (c->block_cursor < 0) {
     const jcodec_status status = jcodec_decode_all_scans(c);
     if (status <= 0) return status;
@@ -356,7 +356,7 @@ jcodec_status decode_row_from_store(jcodec_context* c) {
 
 }  // namespace
 
-jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
+jcodec_status jcodec_fast_setup(jcodec_context* c) {
   int32_t size = 0;
   jprim_huff_decode_spec_size(&size);
   for (int t = 0; t < 4; ++t) {
@@ -505,10 +505,10 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->buffered = 1;
   c->interleave_ssse3 = jprim_current_tier() >= 1 && jprim_has_ssse3();
   if (c->primitive_path) {
-    const jcodec_status status = jcodec_build_fast_tables(c);
+    const jcodec_status status = jcodec_fast_setup(c);
     if (status <= 0) return status;
   }
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->lines_left = 0;
   c->mcu_rows_done = 0;
@@ -522,9 +522,9 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     if (!c->store) return jcodec_no_memory;
     advise_large_pages(c->store, bytes);
     std::memset(c->store, 0, bytes);
-    c->row_decoder = decode_row_from_store;
+    c->row_decoder = jcodec_decode_row_progressive;
   } else {
-    c->row_decoder = c->primitive_path ? decode_row_primitive : decode_row_sequential;
+    c->row_decoder = c->primitive_path ? decode_row_primitive : jcodec_decode_row;
   }
   // From here on the frame size is the delivered size, rounded half up.
   auto reduce = [&](int v) { return c->scale == 1 ? v : (v + c->scale / 2) / c->scale < 1 ? 1 : (v + c->scale / 2) / c->scale; };

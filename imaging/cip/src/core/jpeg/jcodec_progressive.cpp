@@ -10,9 +10,9 @@ namespace {
 
 using block_decoder = bool (*)(jcodec_context* c, int k, int16_t* block);
 
-bool decode_sequential(jcodec_context* c, int k, int16_t* block) { return jcodec_decode_sequential_block(c, k, block); }
+bool decode_sequential(jcodec_context* c, int k, int16_t* block) { return jcodec_decode_block_sequential(c, k, block); }
 
-bool decode_dc_first(jcodec_context* c, int k, int16_t* block) {
+bool jcodec_decode_dc_first(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const int s = jcodec_decode_symbol(c, &c->dc_slots[c->dc_selector[k]]) & 31;
   const int bits = s > 16 ? 16 : s;
@@ -23,12 +23,12 @@ bool decode_dc_first(jcodec_context* c, int k, int16_t* block) {
   return !c->block_failed;
 }
 
-bool decode_dc_refine(jcodec_context* c, int, int16_t* block) {
+bool jcodec_decode_dc_refine(jcodec_context* c, int, int16_t* block) {
   if (jcodec_get_bits(c, 1)) block[0] = int16_t(block[0] | (1 << (c->ahal & 15)));
   return true;
 }
 
-bool decode_ac_first(jcodec_context* c, int k, int16_t* block) {
+bool jcodec_decode_ac_first(jcodec_context* c, int k, int16_t* block) {
   if (c->eob_run > 0) {
     --c->eob_run;
     return true;
@@ -53,7 +53,7 @@ bool decode_ac_first(jcodec_context* c, int k, int16_t* block) {
   return !c->block_failed;
 }
 
-bool decode_ac_refine(jcodec_context* c, int k, int16_t* block) {
+bool jcodec_decode_ac_refine(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
   const int32_t p1 = 1 << (c->ahal & 15), m1 = -p1;
@@ -114,7 +114,7 @@ int16_t* stored_block(jcodec_context* c, int k, int bx, int by) {
 bool restart_unit(jcodec_context* c, int32_t* status) {
   const int32_t previous = c->last_rst;
   const jcodec_status read = jcodec_read_restart_marker(c);
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   if (read == jcodec_ok && c->pending_marker == 0) return true;
   // An interval that ends with the scan meets the next scan's markers.
   const int32_t m = c->pending_marker;
@@ -130,7 +130,7 @@ bool restart_unit(jcodec_context* c, int32_t* status) {
 
 // One scan; the scan header is in the context. Returns 1, 3, or a failure.
 jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->mcus_to_skip = 0;
   int32_t status = jcodec_ok;
@@ -191,7 +191,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     block_decoder decode = decode_sequential;
     if (progressive) {
       const bool first = c->ahal <= 15;
-      decode = c->ss == 0 ? (first ? decode_dc_first : decode_dc_refine) : (first ? decode_ac_first : decode_ac_refine);
+      decode = c->ss == 0 ? (first ? jcodec_decode_dc_first : jcodec_decode_dc_refine) : (first ? jcodec_decode_ac_first : jcodec_decode_ac_refine);
       // A spectral band with several components is not a valid scan.
       if (c->ss > 0 && c->scan_count != 1) return jcodec_bad_marker;
     } else {
@@ -206,7 +206,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     if (scan != jcodec_ok) result = scan;
     // Data that ran out without a marker: what was read is all there is.
     if (c->past_end_used > 0 && !c->pending_marker) return jcodec_damaged;
-    const jcodec_status next = jcodec_parse_next_scan(c);
+    const jcodec_status next = jcodec_next_scan(c);
     if (next == jcodec_scans_done) break;
     if (next == jcodec_input_ended) return jcodec_damaged;
     if (next <= 0) return progressive ? jcodec_damaged : next;
