@@ -144,6 +144,24 @@ double median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The 2000 x 2000 RGB tile repeated to a size x size PPM (ImageMagick's own
+// limits stop short of the largest sizes).
+bool tile_picture(const std::string& tile_path, const std::string& out_path, int size) {
+  std::ifstream in(tile_path, std::ios::binary);
+  std::vector<char> tile(std::istreambuf_iterator<char>(in), {});
+  constexpr size_t side = 2000;
+  if (tile.size() != side * side * 3) return false;
+  std::ofstream out(out_path, std::ios::binary);
+  out << "P6\n" << size << " " << size << "\n255\n";
+  std::vector<char> row(size_t(size) * 3);
+  for (int y = 0; y < size; ++y) {
+    const char* from = tile.data() + size_t(y) % side * side * 3;
+    for (size_t x = 0; x < size_t(size); ++x) std::memcpy(row.data() + x * 3, from + x % side * 3, 3);
+    out.write(row.data(), std::streamsize(row.size()));
+  }
+  return bool(out);
+}
+
 std::string load() {
   std::ifstream in("/proc/loadavg");
   std::string one, five;
@@ -168,13 +186,12 @@ int main(int argc, char** argv) {
   std::string name = (fs::temp_directory_path() / "jpeg-progressive-bench-XXXXXX").string();
   if (!mkdtemp(name.data())) return 1;
   const fs::path folder = name;
-  const std::string tile = (folder / "tile.ppm").string(), whole = (folder / "whole.ppm").string();
+  const std::string tile = (folder / "tile.rgb").string(), whole = (folder / "whole.ppm").string();
   const std::string jpeg = (folder / "whole.jpg").string();
-  const std::string make = "convert -seed 3 -size 2000x2000 plasma:fractal -blur 0x1 '" + tile + "' && convert -size " +
-                           std::to_string(size) + "x" + std::to_string(size) + " 'tile:" + tile + "' '" + whole +
-                           "' && cjpeg -quality 90 -sample 2x2 -progressive -outfile '" + jpeg + "' '" + whole + "'";
+  const std::string make_tile = "convert -seed 3 -size 2000x2000 plasma:fractal -blur 0x1 -depth 8 'rgb:" + tile + "'";
+  const std::string code = "cjpeg -quality 90 -sample 2x2 -progressive -outfile '" + jpeg + "' '" + whole + "'";
   std::vector<uint8_t> file;
-  if (std::system(make.c_str()) == 0) {
+  if (std::system(make_tile.c_str()) == 0 && tile_picture(tile, whole, size) && std::system(code.c_str()) == 0) {
     std::ifstream in(jpeg, std::ios::binary);
     file.assign(std::istreambuf_iterator<char>(in), {});
   }
