@@ -71,11 +71,8 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   uint64_t in_block = kInBlockBytes;
   if (expected_ != 0 && expected_ <= kWholeLimit)
     in_block = std::min(kWholeLimit, std::max(in_block, uint64_t{compressBound(static_cast<uLong>(expected_))} + 64));
-  // The coded strip cannot be longer than its storage: a block of that size
-  // holds it. Strips that share memory gather larger ones into a shared block
-  // instead of a block of their own.
+  // The coded strip cannot be longer than its storage: a block of that size holds it.
   if (coded_bytes_ != 0 && coded_bytes_ + 64 < in_block) in_block = coded_bytes_ + 64;
-  if (shared_ && coded_bytes_ != 0) in_block = std::min(in_block, kInBlockBytes);
   return src_buffer->block_bytes(in_block) && dst_buffer->block_bytes(row);
 }
 
@@ -121,23 +118,23 @@ void CIP_DecodeFlateEngine::end() {
 }
 
 void CIP_DecodeFlateEngine::release_memory() {
-  give_block(gathered_, gathered_capacity_);
-  give_block(staged_, staged_capacity_);
+  give_block(true, gathered_, gathered_capacity_);
+  give_block(false, staged_, staged_capacity_);
   gathered_ = staged_ = nullptr;
   gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = staged_capacity_ = 0;
 }
 
-uint8_t* CIP_DecodeFlateEngine::take_block(uint64_t bytes, uint64_t& capacity) {
-  if (shared_) return shared_->take(bytes, capacity);
+uint8_t* CIP_DecodeFlateEngine::take_block(bool coded, uint64_t bytes, uint64_t& capacity) {
+  if (shared_) return shared_->take(coded ? CIP_FlateStripMemory::kCoded : CIP_FlateStripMemory::kDecoded, bytes, capacity);
   capacity = bytes;
   return static_cast<uint8_t*>(manager_->allocate(bytes));
 }
 
 // A shared block goes on to the next strip's decoder.
-void CIP_DecodeFlateEngine::give_block(uint8_t* block, uint64_t capacity) {
+void CIP_DecodeFlateEngine::give_block(bool coded, uint8_t* block, uint64_t capacity) {
   if (!block) return;
   if (shared_)
-    shared_->give(block, capacity);
+    shared_->give(coded ? CIP_FlateStripMemory::kCoded : CIP_FlateStripMemory::kDecoded, block, capacity);
   else
     manager_->deallocate(block);
 }
@@ -147,10 +144,10 @@ bool CIP_DecodeFlateEngine::append_gathered(const uint8_t* p, uint64_t length) {
     uint64_t capacity = std::max(gathered_bytes_ + length, std::max<uint64_t>(2 * gathered_capacity_, kInBlockBytes));
     // The whole coded strip at once when its size is known.
     if (gathered_capacity_ == 0 && coded_bytes_ > capacity && coded_bytes_ <= kWholeLimit) capacity = coded_bytes_;
-    auto* grown = take_block(capacity, capacity);
+    auto* grown = take_block(true, capacity, capacity);
     if (!grown) return false;
     if (gathered_bytes_) memcpy(grown, gathered_, gathered_bytes_);
-    give_block(gathered_, gathered_capacity_);
+    give_block(true, gathered_, gathered_capacity_);
     gathered_ = grown;
     gathered_capacity_ = capacity;
   }
@@ -183,9 +180,7 @@ bool CIP_DecodeFlateEngine::decode_whole() {
   const uint8_t* p = src_->get(&length);
   if (!p) return true;
   bool decoded = false;
-  // A block that holds less than the strip's storage cannot hold its stream.
-  const bool partial = shared_ && coded_bytes_ > length;
-  if (!partial && !decode_from(p, length, decoded)) {
+  if (!decode_from(p, length, decoded)) {
     src_->release();
     return false;
   }
@@ -204,7 +199,7 @@ bool CIP_DecodeFlateEngine::decode_whole() {
   if (!decode_from(gathered_, gathered_bytes_, decoded)) return false;
   if (decoded) {
     // The coded strip is no longer needed; the next strip may take its memory.
-    give_block(gathered_, gathered_capacity_);
+    give_block(true, gathered_, gathered_capacity_);
     gathered_ = nullptr;
     gathered_bytes_ = gathered_capacity_ = 0;
   }
@@ -217,7 +212,7 @@ bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool
   decoded = false;
   if (size < 2 || size > kWholeLimit || data[0] != 0x78) return true;
   uint64_t capacity = 0;
-  uint8_t* out = take_block(expected_, capacity);
+  uint8_t* out = take_block(false, expected_, capacity);
   if (!out) return false;
   libdeflate_decompressor* d = shared_ ? shared_->decompressor() : libdeflate_alloc_decompressor();
   size_t used = 0, got = 0;
@@ -225,7 +220,7 @@ bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool
       d ? libdeflate_zlib_decompress_ex(d, data, size, out, expected_, &used, &got) : LIBDEFLATE_BAD_DATA;
   if (d && !shared_) libdeflate_free_decompressor(d);
   if (r != LIBDEFLATE_SUCCESS) {
-    give_block(out, capacity);
+    give_block(false, out, capacity);
     return true;
   }
   decoded = true;
@@ -240,7 +235,7 @@ bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool
 // Inflates the next stage of rows.
 bool CIP_DecodeFlateEngine::inflate_stage() {
   if (!staged_) {
-    staged_ = take_block(stage_bytes_, staged_capacity_);
+    staged_ = take_block(false, stage_bytes_, staged_capacity_);
     if (!staged_) return false;
   }
   staged_bytes_ = staged_sent_ = 0;

@@ -32,8 +32,8 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool inflate_stage();
   void end();
   void release_memory();
-  uint8_t* take_block(uint64_t bytes, uint64_t& capacity);
-  void give_block(uint8_t* block, uint64_t capacity);
+  uint8_t* take_block(bool coded, uint64_t bytes, uint64_t& capacity);
+  void give_block(bool coded, uint8_t* block, uint64_t capacity);
 
   z_stream stream_ = {};
   int flush_ = Z_SYNC_FLUSH;

@@ -16,48 +16,53 @@ CIP_FlateStripMemory* CIP_FlateStripMemory::create(CIP_Manager* manager) {
 void CIP_FlateStripMemory::release() {
   if (--references_ > 0) return;
   CIP_Manager* manager = manager_;
-  for (uint8_t* block : kept_)
-    if (block) manager->deallocate(block);
+  for (auto& places : kept_)
+    for (uint8_t* block : places)
+      if (block) manager->deallocate(block);
   if (decompressor_) libdeflate_free_decompressor(decompressor_);
   this->~CIP_FlateStripMemory();
   manager->deallocate(this);
 }
 
-uint8_t* CIP_FlateStripMemory::take(uint64_t bytes, uint64_t& capacity) {
-  // The smallest kept block that fits: coded and decoded strips differ in size.
+uint8_t* CIP_FlateStripMemory::take(Kind kind, uint64_t bytes, uint64_t& capacity) {
+  uint8_t** kept = kept_[kind];
+  uint64_t* sizes = kept_capacity_[kind];
   int best = -1;
   for (int i = 0; i < kPlaces; ++i)
-    if (kept_[i] && kept_capacity_[i] >= bytes && (best < 0 || kept_capacity_[i] < kept_capacity_[best])) best = i;
+    if (kept[i] && sizes[i] >= bytes && (best < 0 || sizes[i] < sizes[best])) best = i;
   if (best >= 0) {
-    uint8_t* block = kept_[best];
-    capacity = kept_capacity_[best];
-    kept_[best] = nullptr;
-    kept_capacity_[best] = 0;
+    uint8_t* block = kept[best];
+    capacity = sizes[best];
+    kept[best] = nullptr;
+    sizes[best] = 0;
     return block;
   }
   capacity = bytes;
-  return static_cast<uint8_t*>(manager_->allocate(bytes));
+  if (kind == kCoded && bytes <= UINT64_MAX / 2) capacity = bytes + bytes / 4;
+  return static_cast<uint8_t*>(manager_->allocate(capacity));
 }
 
-void CIP_FlateStripMemory::give(uint8_t* block, uint64_t capacity) {
+void CIP_FlateStripMemory::give(Kind kind, uint8_t* block, uint64_t capacity) {
   if (!block) return;
+  uint8_t** kept = kept_[kind];
+  uint64_t* sizes = kept_capacity_[kind];
   int smallest = 0;
   for (int i = 0; i < kPlaces; ++i) {
-    if (!kept_[i]) {
+    if (!kept[i]) {
       smallest = i;
       break;
     }
-    if (kept_capacity_[i] < kept_capacity_[smallest]) smallest = i;
+    if (sizes[i] < sizes[smallest]) smallest = i;
   }
-  if (kept_[smallest]) {
-    if (kept_capacity_[smallest] >= capacity) {
+  if (kept[smallest]) {
+    if (sizes[smallest] >= capacity) {
       manager_->deallocate(block);
       return;
     }
-    manager_->deallocate(kept_[smallest]);
+    manager_->deallocate(kept[smallest]);
   }
-  kept_[smallest] = block;
-  kept_capacity_[smallest] = capacity;
+  kept[smallest] = block;
+  sizes[smallest] = capacity;
 }
 
 libdeflate_decompressor* CIP_FlateStripMemory::decompressor() {
