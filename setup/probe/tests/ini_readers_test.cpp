@@ -59,7 +59,7 @@ TEST(ProfileSection, TypedReadsWithDefaults) {
   // Where crudini reads the same value, both agree.
   for (const char* key : {"Count", "Long", "Name", "Padded"}) {
     bool ok = false;
-    std::string theirs = run("crudini --get " + quoted(path) + " 'General Setting' " + key, &ok);
+    std::string theirs = run("crudini --get " + shellWord(path) + " 'General Setting' " + key, &ok);
     ASSERT_TRUE(ok) << key;
     if (!theirs.empty() && theirs.back() == '\n') theirs.pop_back();
     EXPECT_EQ(u8(s.GetText(u16(key), u"")), theirs) << key;

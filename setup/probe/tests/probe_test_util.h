@@ -43,7 +43,7 @@ inline std::string run(const std::string& command, bool* ok) {
 }
 
 // A text as one shell word.
-inline std::string quoted(const std::string& s) {
+inline std::string shellWord(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
