@@ -51,7 +51,10 @@ bool ReadItem(const CXmlDomNode& item, CStringTables::Item& out) {
 void CStringTables::LoadFile(std::u16string_view path, BOOL unique) {
   if (path.empty() || IsFolder(path)) return;
   CXmlDomDocument doc;
-  if (!doc.Open(path)) return;
+  if (doc.Open(path)) LoadDocument(doc, unique);
+}
+
+void CStringTables::LoadDocument(const CXmlDomDocument& doc, BOOL unique) {
   std::unique_ptr<CXmlDomNode> root = doc.GetRootNode();
   std::unique_ptr<CXmlDomNodeList> languages = root ? root->GetChildren() : nullptr;
   if (!languages) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/xmldomdocument.h"
 #include "platform/winnls.h"
 #include "platform/wintypes.h"
 
@@ -21,6 +22,8 @@ class CStringTables {
   // Appends the file's languages to the unique table (searched first) or the
   // main one. A missing or malformed file adds nothing.
   void LoadFile(std::u16string_view path, BOOL unique);
+  // The languages of a document already loaded.
+  void LoadDocument(const CXmlDomDocument& doc, BOOL unique);
   // The text of `name` (case counts) in `language`; empty when none.
   std::u16string Lookup(std::u16string_view name, LANGID language) const;
   void Clear();
