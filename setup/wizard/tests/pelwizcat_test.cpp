@@ -42,6 +42,14 @@ TEST(Pelwizcat, ShowsRepliesAndCommandLines) {
       {"args -s mn M l /var/tmp/x.log", 0,
        "start=39\nflow=8\nsilent=1\nsupport_tools=0\ndp=0\nmn=M\nip=\npn=\nun=\ndt=\ncm=\nna=\nl=/var/tmp/x.log\n"},
       {"text IDS_X", 2 << 8, ""},
+      // The shipped table beside the program.
+      {"text IDS_BTN_OK 518 1041", 0, "OK(&O)\n"},
+      {"text IDS_BTN_OK 518 1033", 0, "&OK\n"},
+      {"text IDS_BTN_OK 518 1036", 0, "&OK\n"},
+      {"text MSG_START_ERROR 406 1041", 0, "\xE3\x82\xBB\xE3\x83\x83\xE3\x83\x88\xE3\x82\xA2\xE3\x83\x83\xE3\x83\x97"
+                                           "\xE3\x82\x92\xE9\x96\x8B\xE5\xA7\x8B\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE"
+                                           "\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82\n"},
+      {"text IDS_NOT_A_NAME 9999 1033", 1 << 8, ""},
       {"", 2 << 8, ""},
   };
   for (const Case& c : cases) {
