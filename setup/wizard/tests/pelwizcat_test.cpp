@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "testdir.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+ToolRun Pelwizcat(const std::string& args) {
+  ToolRun r{-1, {}};
+  FILE* p = popen((std::string(PEL_PELWIZCAT) + " " + args + " 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return r;
+  char buffer[1024];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  r.status = pclose(p);
+  return r;
+}
+
+TEST(Pelwizcat, ShowsRepliesAndCommandLines) {
+  TestDir dir;
+  std::string reply = dir.Write("reply.xml", "\xFF\xFE" + Utf16Le(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                                                  u"<root><data_1 a=\"1\"><string>A &amp; B</string>"
+                                                                  u"</data_1></root>"));
+  std::string bad = dir.Write("bad.xml", "not xml");
+  struct Case {
+    std::string args;
+    int exit;
+    std::string out;
+  } cases[] = {
+      {"xpath " + reply + " root/data_1/string", 0, "name: string\ntext: A & B\nxml: <string>A &amp; B</string>\n"},
+      {"xpath " + reply + " root/data_1", 0,
+       "name: data_1\ntext: A & B\nxml: <data_1 a=\"1\"><string>A &amp; B</string></data_1>\nattribute: a=1\n"},
+      {"xpath " + reply + " root/none", 3, ""},
+      {"xpath " + bad + " root", 1, ""},
+      {"args -s mn M l /var/tmp/x.log", 0,
+       "start=39\nflow=8\nsilent=1\nsupport_tools=0\ndp=0\nmn=M\nip=\npn=\nun=\ndt=\ncm=\nna=\nl=/var/tmp/x.log\n"},
+      {"text IDS_X", 2 << 8, ""},
+      // The shipped table beside the program.
+      {"text IDS_BTN_OK 518 1041", 0, "OK(&O)\n"},
+      {"text IDS_BTN_OK 518 1033", 0, "&OK\n"},
+      {"text IDS_BTN_OK 518 1036", 0, "&OK\n"},
+      {"text MSG_START_ERROR 406 1041", 0, "\xE3\x82\xBB\xE3\x83\x83\xE3\x83\x88\xE3\x82\xA2\xE3\x83\x83\xE3\x83\x97"
+                                           "\xE3\x82\x92\xE9\x96\x8B\xE5\xA7\x8B\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE"
+                                           "\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82\n"},
+      {"text IDS_NOT_A_NAME 9999 1033", 1 << 8, ""},
+      {"", 2 << 8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ToolRun r = Pelwizcat(c.args);
+    EXPECT_EQ(r.status, c.exit > 255 ? c.exit : c.exit << 8);
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Shows what the wizard's window-free parts read:
+//   pelwizcat text NAME ID LANG   a localized text (tables beside this program)
+//   pelwizcat xpath FILE PATH     the node at PATH of a reply or XML file
+//   pelwizcat args ARG...         the parsed command line
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/commandline.h"
+#include "app/localize.h"
+#include "app/moduledir.h"
+#include "config/xmldocument.h"
+#include "platform/utf.h"
+
+namespace {
+
+std::string Utf8(const std::u16string& s) {
+  std::string out;
+  pel::utf16_to_utf8(s, out);
+  return out;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pelwizcat text NAME ID LANG\n"
+               "       pelwizcat xpath FILE PATH\n"
+               "       pelwizcat args [ARG...]\n");
+  return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long max, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 10);
+  return *text != '\0' && *end == '\0' && value <= max;
+}
+
+int Text(char** argv) {
+  unsigned long id = 0, lang = 0;
+  std::u16string name;
+  if (!ParseNumber(argv[3], 0xFFFFFFFFul, id) || !ParseNumber(argv[4], 0xFFFF, lang) ||
+      !pel::utf8_to_utf16(argv[2], name)) {
+    std::fprintf(stderr, "pelwizcat: ID and LANG are decimal numbers, NAME is UTF-8\n");
+    return 2;
+  }
+  LoadStringTables();
+  // The wizard's English string resources, when they lie beside the tables.
+  HMODULE res = LoadLibraryExW((GetModuleDirectory() + u"pelsetup.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  SetStringResourceModule(res);
+  std::u16string text;
+  BOOL found = LoadLocalizedString(name, static_cast<UINT>(id), &text, static_cast<LANGID>(lang));
+  if (res) FreeLibrary(res);
+  if (!found) {
+    std::fprintf(stderr, "pelwizcat: no text for %s (%lu) in %lu\n", argv[2], id, lang);
+    return 1;
+  }
+  std::printf("%s\n", Utf8(text).c_str());
+  return 0;
+}
+
+int XPath(char** argv) {
+  std::ifstream file(argv[2], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "pelwizcat: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  file.seekg(0, std::ios::end);
+  std::streamoff size = file.tellg();
+  if (size < 0 || static_cast<unsigned long long>(size) > pel::xml::kMaxDocumentBytes) {
+    std::fprintf(stderr, "pelwizcat: %s is larger than %zu bytes\n", argv[2], pel::xml::kMaxDocumentBytes);
+    return 1;
+  }
+  file.seekg(0);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::u16string text, path;
+  // A reply travels as UTF-16; a file may also be UTF-8.
+  bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '<' && bytes[1] == 0));
+  if (utf16) {
+    if (bytes.size() % 2 != 0) bytes.pop_back();
+    for (size_t i = 0; i < bytes.size(); i += 2)
+      text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  } else if (!pel::utf8_to_utf16(bytes, text)) {
+    std::fprintf(stderr, "pelwizcat: %s is neither UTF-16 nor UTF-8\n", argv[2]);
+    return 1;
+  }
+  if (!pel::utf8_to_utf16(argv[3], path)) return Usage();
+  CXmlDocument doc;
+  if (!doc.LoadXml(text)) {
+    std::fprintf(stderr, "pelwizcat: %s is not a well-formed XML document\n", argv[2]);
+    return 1;
+  }
+  XML_NODE node = doc.SelectNode(path);
+  if (node.name.empty()) {
+    std::fprintf(stderr, "pelwizcat: nothing at %s\n", argv[3]);
+    return 3;
+  }
+  std::printf("name: %s\ntext: %s\nxml: %s\n", Utf8(node.name).c_str(), Utf8(node.text).c_str(),
+              Utf8(node.xml).c_str());
+  for (const auto& [n, v] : node.attributes) std::printf("attribute: %s=%s\n", Utf8(n).c_str(), Utf8(v).c_str());
+  return 0;
+}
+
+int Args(int argc, char** argv) {
+  WizardCommandLine v;
+  CCommandLineInfoEx(v).ParseArguments(argc - 1, argv + 1);
+  std::printf("start=%d\nflow=%d\nsilent=%d\nsupport_tools=%d\ndp=%d\n", v.startDlg, v.flow, v.silentMode,
+              v.supportToolsRequest, v.defaultPrinter);
+  const std::pair<const char*, const std::u16string*> values[] = {
+      {"mn", &v.modelName},   {"ip", &v.ipAddress},       {"pn", &v.portName},    {"un", &v.uncPath},
+      {"dt", &v.driverType},  {"cm", &v.communityName},   {"na", &v.printerName}, {"l", &v.logPath},
+  };
+  for (const auto& [key, value] : values) std::printf("%s=%s\n", key, Utf8(*value).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string command = argv[1];
+  if (command == "text" && argc == 5) return Text(argv);
+  if (command == "xpath" && argc == 4) return XPath(argv);
+  if (command == "args") return Args(argc, argv);
+  return Usage();
+}
