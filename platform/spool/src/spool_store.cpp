@@ -886,6 +886,17 @@ bool SpoolStore::update_job(const SpoolJob& j) {
   return write_record(job_path(j.id), job_record(j));
 }
 
+bool SpoolStore::adopt_job(uint32_t id) {
+  StoreLock lock;
+  if (!lock.ok()) return false;
+  auto j = read_job(id);
+  auto start = process_start(::getpid());
+  if (!j || !start) return false;
+  j->owner_pid = static_cast<int32_t>(::getpid());
+  j->owner_start = *start;
+  return write_record(job_path(id), job_record(*j));
+}
+
 bool SpoolStore::delete_job(uint32_t id) {
   StoreLock lock;
   if (!lock.ok()) return false;

@@ -603,11 +603,20 @@ namespace {
 std::atomic<bool> g_wait_for_delivery{true};
 
 // Delivers the job from a process of its own, detached from the caller (a
-// grandchild, so nobody has to reap it); false when it could not start.
+// grandchild, so nobody has to reap it). The sender owns the job before the
+// caller goes on, so the caller's end never reads as a sender that died;
+// false when it could not start, and then nobody sends.
 bool start_sender(uint32_t id) {
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return false;
   const pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return false;
+  }
   if (child == 0) {
+    ::close(ready[0]);
     const pid_t sender = ::fork();
     if (sender != 0) ::_exit(sender > 0 ? 0 : 1);
     ::setsid();
@@ -617,14 +626,24 @@ bool start_sender(uint32_t id) {
       ::dup2(null, 1);
       ::dup2(null, 2);
     }
+    if (!SpoolStore::adopt_job(id)) ::_exit(1);
+    const char taken = 1;
+    if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+    ::close(ready[1]);
     std::string error;
     SpoolStore::deliver_job(id, std::string(), &error);
     ::_exit(0);
   }
+  ::close(ready[1]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char taken = 0;
+  ssize_t got;
+  while ((got = ::read(ready[0], &taken, 1)) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 1;
 }
 
 }  // namespace

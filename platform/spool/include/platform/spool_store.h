@@ -126,6 +126,9 @@ class PEL_SPOOL_CLASS SpoolStore {
   static std::optional<SpoolJob> job(uint32_t id);
   static std::vector<SpoolJob> jobs();
   static bool update_job(const SpoolJob& job);
+  // Makes the calling process the job's owner, as a sender that carries on
+  // after the program that wrote the job has ended.
+  static bool adopt_job(uint32_t id);
   static bool delete_job(uint32_t id);
   static std::string job_bytes_path(uint32_t id);
 
