@@ -7,7 +7,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev libgtest-dev libgmock-dev
       libbenchmark-dev libtiff-tools libtiff-dev netpbm imagemagick liblcms2-utils liblcms2-dev iproute2
       util-linux socat ghostscript fonts-dejavu-core libfreetype-dev libfontconfig-dev fontconfig pkg-config
-      libcairo2-dev libpixman-1-dev libssl-dev openssl python3-cryptography crudini
+      libcairo2-dev libpixman-1-dev libssl-dev openssl python3-cryptography crudini libxml2-utils
       libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd
       g++-multilib libssl-dev:i386 qemu-user file dcmtk libgtk-3-dev xvfb xdotool fonts-liberation2
       fonts-ipafont-gothic libimage-exiftool-perl hyperfine time)

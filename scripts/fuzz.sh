@@ -37,9 +37,14 @@ run_target() {
              | sed 's|/[^/]*$||' | sort -u); do
     seeds+=("$top/$d")
   done
+  # NAME.flags beside a target's source holds its own libFuzzer flags (one line).
+  local flags=() f
+  f=$(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/$t.flags" 2>/dev/null | head -1)
+  [ -n "$f" ] && read -r -a flags < "$top/$f"
   # Multi-strip TIFF pages and Exif/MPF files with their embedded JPEGs run
   # to hundreds of KiB; libFuzzer's default length would never reach them.
-  if ! "$build/bin/$t" -max_len=1048576 -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
+  # A target's own flags come later and win.
+  if ! "$build/bin/$t" -max_len=1048576 "${flags[@]}" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,13 +19,39 @@
 #include "platform/winspool.h"
 #include "test_env.h"
 
+// Edits a model description to offer duplex (item 16): one-sided, long
+// edge and short edge (values 1, 2, 3).
+inline void AddDuplexChoices(const std::string& path) {
+  const std::string edit =
+      "import json,sys\n"
+      "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
+      "n=len(r['14'])\n"  // choice ids follow their positions
+      "r['4'].append({'id':16,'name':'Duplex','attr':0,'default':1,'rule':0,'choices':[n+1,n+2,n+3],"
+      "'a':[],'b':[],'link':0})\n"
+      "for i,t,v in ((n+1,'One-sided','0100'),(n+2,'Long edge','0200'),(n+3,'Short edge','0300')):\n"
+      "  r['14'].append({'id':i,'name':t,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+      "'value':{'type':2,'value':v},'link':0})\n"
+      "json.dump(d,open(p,'w'))\n";
+  std::ofstream(path + ".py") << edit;
+  if (std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0) std::ofstream(path) << "not json";
+}
+
 class DddFixture : public TestRoot {
  public:
   // model: "7905" or "2817".
-  explicit DddFixture(const std::string& model) {
+  explicit DddFixture(const std::string& model) : DddFixture(model, std::function<void(const std::string&)>()) {}
+  // `edit` may rewrite a copy of the model's description (its path given)
+  // before the files are made.
+  DddFixture(const std::string& model, const std::function<void(const std::string&)>& edit) {
     dir_ = root() + "/../ddd";
     std::filesystem::create_directories(dir_);
     json_ = std::string(PEL_DDD_FIXTURES) + "/model" + model + ".json";
+    if (edit) {
+      const std::string copy = root() + "/../model" + model + ".json";
+      std::filesystem::copy_file(json_, copy);
+      json_ = copy;
+      edit(json_);
+    }
     expected_ = dir_ + "/expected.json";
     const std::string cmd = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json_ + " " + dir_ +
                             " --expect " + expected_;

@@ -133,4 +133,39 @@ TEST(Merge, EdgeCases) {
   EXPECT_EQ(psmem_GetLiveCount(), live);
 }
 
+// The application's duplex setting is taken when the model lists it among
+// its choices, and refused otherwise (the model's own value stays).
+TEST(Merge, DuplexFromTheApplication) {
+  struct Case {
+    const char* what;
+    bool modelHasDuplex;
+    uint64_t asked;
+    long long want;
+  } cases[] = {
+      {"long edge offered", true, 2, 2},
+      {"short edge offered", true, 3, 3},
+      {"one-sided offered", true, 1, 1},
+      {"a value not offered", true, 4, 1},
+      {"a model without duplex", false, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DddFixture f = c.modelHasDuplex ? DddFixture("7905", AddDuplexChoices) : DddFixture("7905");
+    ASSERT_TRUE(f.ok());
+    FixturePrinter p(f, "PW7905.DDD", "Duplex");
+    ASSERT_TRUE(p.ok());
+    OpenModel model(f);
+    ASSERT_NE(model.data, nullptr);
+    std::vector<BYTE> defaults(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
+    ASSERT_EQ(CdmDdm_BuildDefaults(model.data, defaults.data(), pd.data(), u"Duplex"), 1);
+    Set(defaults.data(), 16, 1);
+    std::vector<BYTE> drv = defaults;
+    std::vector<BYTE> in(defaults.begin(), defaults.begin() + TZ_DEVMODE_BYTES);
+    Set(in.data(), 16, c.asked);
+    Set(in.data(), 6, 0x1000);  // DM_DUPLEX
+    EXPECT_EQ(CdmDdm_MergeDevmode(model.data, drv.data(), in.data(), pd.data(), p.handle(), 2), 1);
+    EXPECT_EQ(static_cast<long long>(Get(drv.data(), 16)), c.want);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -107,6 +108,25 @@ bool exclusively_locked(const std::string& path) {
   bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return locked;
+}
+
+int create_sibling_temp(const std::string& path, mode_t mode, std::string& temp) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned n = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(::getpid()) ^
+                 static_cast<unsigned>(attempt * 40503u);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.peltmp", n);
+    // Keep the name within NAME_MAX however long the target's name is.
+    temp = folder + "." + leaf.substr(0, 200) + suffix;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 DWORD KernelObject::wait(DWORD) { return WAIT_FAILED; }

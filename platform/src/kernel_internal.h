@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "platform/utf.h"
 #include "platform/wintypes.h"
@@ -34,9 +37,27 @@ bool user_temp_folder(std::string& out);
 // lock is held by someone on `path` right now.
 bool exclusively_locked(const std::string& path);
 
+// Creates an empty file beside `path` under a fresh hidden name (mode `mode`,
+// exclusively, close-on-exec) for writing a replacement that is then renamed
+// over `path`. Answers the descriptor and the name, or -1 with errno set.
+int create_sibling_temp(const std::string& path, mode_t mode, std::string& temp);
+
 // Copies `from` to `to` (replacing it) and removes `from`: a move between
 // file systems. Answers TRUE/FALSE with the last error set.
 BOOL move_by_copy(const std::string& from, const std::string& to);
+
+// A program named as Windows callers name it ('\\' or '/', a final ".exe"
+// dropped): a path as it is (relative to the current folder), a bare name
+// beside the running program, then on PATH. Empty when not found.
+std::string find_program(const std::string& name);
+// Starts `program` with `args` (args[0] included) by posix_spawn, no shell,
+// descriptors 0-2 only. Answers 0 and the pid, or an errno value.
+int start_program(const std::string& program, const std::vector<std::string>& args, const char* directory,
+                  pid_t& pid);
+// A process handle for a child started by start_program.
+HANDLE adopt_process(pid_t pid);
+// Collects a child nobody waits for when it ends.
+void reap_in_background(pid_t pid);
 
 // The kernel-object handle table: one per process, HANDLE values are keys.
 struct KernelObject {

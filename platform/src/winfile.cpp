@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pendingrename.h"
 #include "platform/winerror.h"
 #include "kernel_internal.h"
 
@@ -21,6 +22,13 @@ bool make_name(LPCSTR dir, LPCSTR prefix, UINT number, char* out) {
   const char* sep = (len > 0 && dir[len - 1] == '/') ? "" : "/";
   int n = std::snprintf(out, MAX_PATH, "%s%s%s%04X.TMP", dir, sep, prefix, number & 0xFFFFu);
   return n > 0 && static_cast<DWORD>(n) < MAX_PATH;
+}
+
+// Windows keeps full paths for later: the current folder may differ then.
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
 }  // namespace
@@ -84,9 +92,26 @@ BOOL DeleteFileA(LPCSTR pathIn) {
 
 BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
   std::string fromPath, toPath;
-  if (!fromIn || !toIn || !pel::kernel::native_path(fromIn, fromPath) || !pel::kernel::native_path(toIn, toPath)) {
+  // No target with MOVEFILE_DELAY_UNTIL_REBOOT: delete the source then.
+  const bool deleteLater = !toIn && (flags & MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (!fromIn || !pel::kernel::native_path(fromIn, fromPath) ||
+      (!deleteLater && (!toIn || !pel::kernel::native_path(toIn, toPath)))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
+  }
+  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
+    // Only recorded now; `pelplat boot` carries it out at the next start.
+    if (flags & MOVEFILE_COPY_ALLOWED) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    pel::PendingRename op;
+    op.from = absolute(fromPath);
+    op.replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!deleteLater) op.to = absolute(toPath);
+    DWORD r = pel::add_pending_rename(op);
+    if (r != ERROR_SUCCESS) SetLastError(r);
+    return r == ERROR_SUCCESS ? 1 : 0;
   }
   const char* from = fromPath.c_str();
   const char* to = toPath.c_str();

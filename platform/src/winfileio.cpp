@@ -150,8 +150,11 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   }
   bool existed = ::access(path.c_str(), F_OK) == 0;
   mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  // Share mode 0 locks the file for this handle alone; a writer that lets
+  // others only read refuses every other writer (readers hold shared locks).
+  bool exclusive = share == 0 || (wr && !(share & FILE_SHARE_WRITE));
   // The lock comes before truncation so that a locked file keeps its bytes.
-  int fd = open_locked(path, oflags, mode, share == 0);
+  int fd = open_locked(path, oflags, mode, exclusive);
   if (fd < 0) {
     int e = errno;
     SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : e == ENOENT && !parent_exists(path) ? ERROR_PATH_NOT_FOUND
@@ -408,13 +411,23 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   }
   struct stat st;
   ::fstat(in, &st);
-  int out = open_locked(to, O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : 0), st.st_mode & 0777, false);
-  if (out < 0) {
-    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
+  if (pel::kernel::exclusively_locked(to)) {
     ::close(in);
+    SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
-  bool ok = ::ftruncate(out, 0) == 0;
+  // The copy lands beside the target under a name of its own and is renamed
+  // over it: a process that has the old file mapped (a loaded module) keeps
+  // the old bytes, and nobody sees a half-written file.
+  std::string temp;
+  int out = pel::kernel::create_sibling_temp(to, st.st_mode & 0777, temp);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    SetLastError(e == ENOENT && !parent_exists(to) ? ERROR_PATH_NOT_FOUND : error_from_errno(e));
+    return FALSE;
+  }
+  bool ok = true;
   char buf[65536];
   while (ok) {
     ssize_t n = ::read(in, buf, sizeof buf);
@@ -431,8 +444,24 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   }
   int e = errno;
   ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (!ok) SetLastError(error_from_errno(e));
+  // The mode again: the temporary file was made under the caller's umask.
+  if (ok && (::fchmod(out, st.st_mode & 0777) != 0 || ::fsync(out) != 0)) {
+    ok = false;
+    e = errno;
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok) {
+    // link refuses an existing target without a window in between.
+    if (failIfExists ? ::link(temp.c_str(), to.c_str()) != 0 : ::rename(temp.c_str(), to.c_str()) != 0) {
+      ok = false;
+      e = errno;
+    }
+  }
+  if (!ok || failIfExists) ::unlink(temp.c_str());
+  if (!ok) SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(e));
   return ok ? TRUE : FALSE;
 }
 
@@ -444,8 +473,9 @@ BOOL DeleteFileW(LPCWSTR pathW) {
 
 BOOL MoveFileExW(LPCWSTR fromW, LPCWSTR toW, DWORD flags) {
   std::string from, to;
-  if (!native_path(fromW, from) || !native_path(toW, to)) return FALSE;
-  return MoveFileExA(from.c_str(), to.c_str(), flags);
+  const bool deleteLater = !toW && (flags & MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (!native_path(fromW, from) || (!deleteLater && !native_path(toW, to))) return FALSE;
+  return MoveFileExA(from.c_str(), deleteLater ? nullptr : to.c_str(), flags);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathW, SECURITY_ATTRIBUTES*) {

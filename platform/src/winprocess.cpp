@@ -190,6 +190,50 @@ int fd_of(HANDLE h) {
 
 }  // namespace
 
+namespace pel::kernel {
+
+std::string find_program(const std::string& name) {
+  std::string program = name;
+  for (char& c : program)
+    if (c == '\\') c = '/';
+  if (ends_with_exe(program)) program.resize(program.size() - 4);
+  return program.empty() ? std::string() : resolve_program(program);
+}
+
+int start_program(const std::string& program, const std::vector<std::string>& args, const char* directory,
+                  pid_t& pid) {
+  SpawnResult r = spawn(program, args, nullptr, directory, nullptr);
+  pid = r.pid;
+  return r.error;
+}
+
+HANDLE adopt_process(pid_t pid) {
+  auto process = std::make_shared<ProcessObject>();
+  process->pid = pid;
+  process->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process->pidfd >= 0) ::fcntl(process->pidfd, F_SETFD, FD_CLOEXEC);
+  return handle_insert(process);
+}
+
+void reap_in_background(pid_t pid) {
+  std::thread([pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace pel::kernel
+
+DWORD GetProcessId(HANDLE h) {
+  auto process = pel::kernel::handle_as<ProcessObject>(h);
+  if (!process) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return static_cast<DWORD>(process->pid);
+}
+
 std::vector<std::string> pel_split_command_line(std::string_view line) {
   std::vector<std::string> words;
   size_t i = 0, n = line.size();
@@ -317,35 +361,4 @@ BOOL GetExitCodeProcess(HANDLE h, DWORD* exitCode) {
   process->reap_locked(false);
   *exitCode = process->exitCode;
   return TRUE;
-}
-
-HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR, INT) {
-  auto error = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); };
-  std::string verb;
-  if (operation && !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(operation), verb)) return error(SE_ERR_NOASSOC);
-  if (!verb.empty() && verb != "open") {
-    SetLastError(ERROR_NO_ASSOCIATION);
-    return error(SE_ERR_NOASSOC);
-  }
-  std::string path;
-  if (!pel::kernel::native_path(file, path)) return error(static_cast<int>(ERROR_FILE_NOT_FOUND));
-  std::string opener = resolve_program("xdg-open");
-  if (opener.empty()) {
-    SetLastError(ERROR_NO_ASSOCIATION);
-    return error(SE_ERR_NOASSOC);
-  }
-  // "--" is not understood by xdg-open; a leading '-' is kept from being an option instead.
-  if (!path.empty() && path[0] == '-') path = "./" + path;
-  SpawnResult r = spawn(opener, {"xdg-open", path}, nullptr, nullptr, nullptr);
-  if (r.error != 0) {
-    SetLastError(pel::kernel::error_from_errno(r.error));
-    return error(SE_ERR_NOASSOC);
-  }
-  pid_t pid = r.pid;
-  std::thread([pid] {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return error(42);
 }

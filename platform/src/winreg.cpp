@@ -18,6 +18,7 @@
 #include "casefold.h"
 #include "platform/codepage.h"
 #include "platform/root.h"
+#include "platform/regtree.h"
 #include "platform/utf.h"
 
 namespace {
@@ -38,6 +39,15 @@ struct Key {
   std::string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Key>> subkeys;
+  // This key's own part of the hive text, kept while its values stay, so a
+  // change rewrites the file without formatting every other key again.
+  // Only a writer that owns the tree alone fills it.
+  std::string text;
+  bool text_ok = false;
+  void touched() {
+    text_ok = false;
+    text.clear();
+  }
 };
 
 }  // namespace
@@ -56,6 +66,14 @@ int g_crashPoint = 0;
 bool same_name(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // Keys are looked up by a walk over their siblings: ASCII without decoding.
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    if (x < 0x80 && y < 0x80) {
+      if (x != y && (x | 0x20) != (y | 0x20)) return false;
+      if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
+      ++i, ++j;
+      continue;
+    }
     char32_t ca, cb;
     size_t la = pel::utf8_decode_one(a, i, ca), lb = pel::utf8_decode_one(b, j, cb);
     if (!la || !lb) return a == b;
@@ -88,6 +106,23 @@ Key* find_path(Key& root, const std::vector<std::string>& path) {
   for (const auto& p : path)
     if (!(k = find_child(*k, p))) return nullptr;
   return k;
+}
+
+const Key* find_child(const Key& k, const std::string& name) { return find_child(const_cast<Key&>(k), name); }
+const Value* find_value(const Key& k, const std::string& name) { return find_value(const_cast<Key&>(k), name); }
+const Key* find_path(const Key& root, const std::vector<std::string>& path) {
+  return find_path(const_cast<Key&>(root), path);
+}
+
+std::unique_ptr<Key> clone(const Key& k) {
+  auto out = std::make_unique<Key>();
+  out->name = k.name;
+  out->values = k.values;
+  out->text = k.text;
+  out->text_ok = k.text_ok;
+  out->subkeys.reserve(k.subkeys.size());
+  for (const auto& s : k.subkeys) out->subkeys.push_back(clone(*s));
+  return out;
 }
 
 const char* root_name(Hive h) { return h == Hive::Machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER"; }
@@ -159,10 +194,40 @@ void write_key(const Key& k, const std::string& path, bool isRoot, std::string& 
   for (const auto& s : k.subkeys) write_key(*s, path + "\\" + s->name, false, out);
 }
 
+// As write_key, keeping each key's text in the tree for the next write.
+void write_key_kept(Key& k, std::string& path, bool isRoot, std::string& out) {
+  if (!isRoot || !k.values.empty()) {
+    if (!k.text_ok) {
+      k.text = "\n[" + path + "]\n";
+      for (const auto& v : k.values) write_value(v, k.text);
+      k.text_ok = true;
+    }
+    out += k.text;
+  }
+  for (const auto& s : k.subkeys) {
+    const size_t at = path.size();
+    path += '\\';
+    path += s->name;
+    write_key_kept(*s, path, false, out);
+    path.resize(at);
+  }
+}
+
 std::string serialize(Hive h, const Key& root) {
   std::string out = kHeader;
   out += '\n';
   write_key(root, root_name(h), true, out);
+  return out;
+}
+
+// For a writer that owns the tree alone.
+std::string serialize_kept(Hive h, Key& root, size_t size_hint) {
+  std::string out;
+  out.reserve(size_hint + 4096);
+  out = kHeader;
+  out += '\n';
+  std::string path = root_name(h);
+  write_key_kept(root, path, true, out);
   return out;
 }
 
@@ -374,14 +439,83 @@ bool read_fd(int fd, std::string& out) {
   }
 }
 
+// The parsed hive of each file, kept while the file is the same: same inode,
+// size and change times. Writers rename a new file in, so a change by another
+// process shows as a new identity and is read again; our own writes put what
+// they wrote here. The cached file stays open so its inode number cannot be
+// given to a later file while we compare against it.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  int64_t mtime = 0;
+  int64_t ctime = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId file_id(const struct stat& st) {
+  return FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec,
+                st.st_ctim.tv_sec * 1000000000ll + st.st_ctim.tv_nsec};
+}
+
+struct CachedHive {
+  std::string path;
+  FileId id;
+  std::shared_ptr<Key> root;
+  int fd = -1;
+};
+
+struct HiveCache {
+  std::mutex lock;
+  CachedHive hives[2];
+};
+
+HiveCache& hive_cache() {
+  static HiveCache* c = new HiveCache;
+  return *c;
+}
+
+CachedHive& cached(Hive h) { return hive_cache().hives[h == Hive::Machine ? 0 : 1]; }
+
+void reset(CachedHive& c, CachedHive next) {
+  if (c.fd >= 0) close(c.fd);
+  c = std::move(next);
+}
+
+std::shared_ptr<Key> cache_find(Hive h, const std::string& path, const FileId& id) {
+  std::lock_guard<std::mutex> guard(hive_cache().lock);
+  CachedHive& c = cached(h);
+  if (c.root && c.path == path && c.id == id) return c.root;
+  return nullptr;
+}
+
+// Takes `fd`, an open descriptor of the file the tree was read from or written to.
+void cache_put(Hive h, const std::string& path, const FileId& id, std::shared_ptr<Key> root, int fd) {
+  std::lock_guard<std::mutex> guard(hive_cache().lock);
+  reset(cached(h), CachedHive{path, id, std::move(root), fd});
+}
+
+// For a change: the cached tree itself when no reader holds it, else a copy,
+// so a reader's snapshot never changes under it.
+std::shared_ptr<Key> cache_take(Hive h, const std::string& path, const FileId& id) {
+  std::lock_guard<std::mutex> guard(hive_cache().lock);
+  CachedHive& c = cached(h);
+  if (!c.root || c.path != path || !(c.id == id)) return nullptr;
+  std::shared_ptr<Key> out = c.root.use_count() == 1 ? std::move(c.root) : std::shared_ptr<Key>(clone(*c.root));
+  reset(c, CachedHive{});
+  return out;
+}
+
+using Snapshot = std::shared_ptr<const Key>;
+
 // The current state of a hive; a missing file is an empty hive.
-LONG load(Hive h, Key& root) {
+LONG load(Hive h, Snapshot& root) {
   const std::string path = hive_file(h);
   // Non-blocking: a FIFO put in place of a hive must not stop the reader.
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      root = Key();
+      root = std::make_shared<const Key>();
       return ERROR_SUCCESS;
     }
     return errno == EACCES || errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
@@ -391,11 +525,25 @@ LONG load(Hive h, Key& root) {
     close(fd);
     return ERROR_ACCESS_DENIED;
   }
+  const FileId id = file_id(st);
+  if (auto hit = cache_find(h, path, id)) {
+    close(fd);
+    root = hit;
+    return ERROR_SUCCESS;
+  }
   std::string text;
-  bool ok = read_fd(fd, text);
-  close(fd);
-  if (!ok) return ERROR_CANTREAD;
-  return parse(h, text, root) ? ERROR_SUCCESS : ERROR_BADDB;
+  auto parsed = std::make_shared<Key>();
+  if (!read_fd(fd, text)) {
+    close(fd);
+    return ERROR_CANTREAD;
+  }
+  if (!parse(h, text, *parsed)) {
+    close(fd);
+    return ERROR_BADDB;
+  }
+  cache_put(h, path, id, parsed, fd);
+  root = parsed;
+  return ERROR_SUCCESS;
 }
 
 void make_folders() {
@@ -463,8 +611,7 @@ LONG mutate(Hive h, const std::function<LONG(Key&, bool&)>& change) {
     close(fd);
   }
   struct stat st;
-  std::string text;
-  if (fstat(fd, &st) != 0 || !read_fd(fd, text)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     return ERROR_CANTREAD;
   }
@@ -472,46 +619,67 @@ LONG mutate(Hive h, const std::function<LONG(Key&, bool&)>& change) {
     close(fd);
     return ERROR_ACCESS_DENIED;
   }
-  Key root;
-  if (!parse(h, text, root)) {
-    close(fd);
-    return ERROR_BADDB;
+  const FileId id = file_id(st);
+  std::shared_ptr<Key> root = cache_take(h, path, id);
+  if (!root) {
+    std::string text;
+    if (!read_fd(fd, text)) {
+      close(fd);
+      return ERROR_CANTREAD;
+    }
+    root = std::make_shared<Key>();
+    if (!parse(h, text, *root)) {
+      close(fd);
+      return ERROR_BADDB;
+    }
   }
   bool changed = false;
-  LONG r = change(root, changed);
+  LONG r = change(*root, changed);
   if (r != ERROR_SUCCESS || !changed) {
-    close(fd);
+    // A refused change may have touched the tree before it gave up.
+    if (r == ERROR_SUCCESS) {
+      flock(fd, LOCK_UN);  // the cache keeps the file open, not locked
+      cache_put(h, path, id, std::move(root), fd);
+    } else {
+      close(fd);
+    }
     return r;
   }
   const std::string folder = path.substr(0, path.find_last_of('/'));
   const std::string base = path.substr(path.find_last_of('/') + 1);
   remove_stale_temps(folder, base);
   std::string temp = path + ".new-XXXXXX";
-  int out = mkstemp(temp.data());
+  int out = mkostemp(temp.data(), O_CLOEXEC);
   if (out < 0) {
     close(fd);
     return errno_code(errno);
   }
-  const std::string data = serialize(h, root);
+  const std::string data = serialize_kept(h, *root, static_cast<size_t>(st.st_size));
   bool ok = fchmod(out, mode) == 0;
   if (g_crashPoint == 1) {
     ok = ok && write_all(out, data.substr(0, data.size() / 2));
     crash_if(1);
   }
-  ok = ok && write_all(out, data) && fsync(out) == 0;
-  close(out);
+  // No fsync per change: the rename alone makes a change whole for every
+  // other process, and a sync of file and folder per value made a spooler
+  // set-up of some thousand values take minutes. Like the system's own
+  // registry, the hive reaches the disk when the kernel writes it back.
+  ok = ok && write_all(out, data);
   crash_if(2);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    close(out);
     unlink(temp.c_str());
     close(fd);
     return ERROR_CANTWRITE;
   }
-  crash_if(3);
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  // After the rename, which sets the file's change time.
+  struct stat written;
+  if (fstat(out, &written) == 0) {
+    cache_put(h, path, file_id(written), std::move(root), out);
+  } else {
+    close(out);
   }
+  crash_if(3);
   close(fd);
   return ERROR_SUCCESS;
 }
@@ -591,16 +759,16 @@ LONG grant(Hive h, REGSAM asked, REGSAM& granted) {
 }
 
 // Loads the hive of `k` and finds its key.
-LONG load_key(const PelRegKey& k, Key& root, Key*& key) {
+LONG load_key(const PelRegKey& k, Snapshot& root, const Key*& key) {
   LONG r = load(k.hive, root);
   if (r != ERROR_SUCCESS) return r;
-  key = find_path(root, k.path);
+  key = find_path(*root, k.path);
   return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
-std::vector<std::string> spelled_path(Key& root, const std::vector<std::string>& path) {
+std::vector<std::string> spelled_path(const Key& root, const std::vector<std::string>& path) {
   std::vector<std::string> out;
-  Key* k = &root;
+  const Key* k = &root;
   for (const auto& p : path) {
     k = find_child(*k, p);
     out.push_back(k->name);
@@ -661,13 +829,13 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY
   if (LONG r = sub_path(subKey, parts)) return r;
   REGSAM granted;
   if (LONG r = grant(base.hive, access, granted)) return r;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(base, root, k)) return r;
   std::vector<std::string> full = base.path;
   full.insert(full.end(), parts.begin(), parts.end());
-  if (!find_path(root, full)) return ERROR_FILE_NOT_FOUND;
-  *result = new_handle(base.hive, spelled_path(root, full), granted);
+  if (!find_path(*root, full)) return ERROR_FILE_NOT_FOUND;
+  *result = new_handle(base.hive, spelled_path(*root, full), granted);
   return ERROR_SUCCESS;
 }
 
@@ -693,12 +861,12 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, WCHAR* keyClass, 
   full.insert(full.end(), parts.begin(), parts.end());
   {
     // An existing key is only opened and needs no right to change the hive.
-    Key root;
-    Key* k;
+    Snapshot root;
+    const Key* k;
     if (LONG r = load_key(base, root, k)) return r;
-    if (find_path(root, full)) {
+    if (find_path(*root, full)) {
       if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
-      *result = new_handle(base.hive, spelled_path(root, full), granted);
+      *result = new_handle(base.hive, spelled_path(*root, full), granted);
       return ERROR_SUCCESS;
     }
   }
@@ -739,10 +907,10 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE
   if (!(h.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::string n;
   if (!to_utf8(name, n)) return ERROR_INVALID_PARAMETER;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(h, root, k)) return r;
-  Value* v = find_value(*k, n);
+  const Value* v = find_value(*k, n);
   if (!v) return ERROR_FILE_NOT_FOUND;
   if (type) *type = v->type;
   return copy_data(v->data, data, dataBytes);
@@ -768,6 +936,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BY
       v->type = type;
       v->data = bytes;
     }
+    k->touched();
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -779,8 +948,8 @@ LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars, DWORD* 
   PelRegKey h;
   if (!resolve(key, h)) return ERROR_INVALID_HANDLE;
   if (!(h.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(h, root, k)) return r;
   if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
   const Value& v = k->values[index];
@@ -795,8 +964,8 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars, DWORD* 
   PelRegKey h;
   if (!resolve(key, h)) return ERROR_INVALID_HANDLE;
   if (!(h.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(h, root, k)) return r;
   if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
   if (LONG r = copy_name(k->subkeys[index]->name, name, nameChars)) return r;
@@ -816,8 +985,8 @@ LONG RegQueryInfoKeyW(HKEY key, WCHAR* keyClass, DWORD* classChars, DWORD* reser
   if (keyClass && !classChars) return ERROR_INVALID_PARAMETER;
   PelRegKey h;
   if (!resolve(key, h)) return ERROR_INVALID_HANDLE;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(h, root, k)) return r;
   if (keyClass) {
     if (*classChars < 1) return ERROR_MORE_DATA;
@@ -853,6 +1022,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     for (auto it = k->values.begin(); it != k->values.end(); ++it)
       if (same_name(it->name, n)) {
         k->values.erase(it);
+        k->touched();
         changed = true;
         return ERROR_SUCCESS;
       }
@@ -1043,6 +1213,161 @@ LONG RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classChars, DWORD* reserv
                           maxValueNameChars, maxValueBytes, securityBytes, lastWrite);
 }
 
+namespace {
+
+// The hive's tree behind the RegTree calls; changes mark it for writing.
+class TreeView final : public pel::RegTree {
+ public:
+  TreeView(Key& root, bool writable) : root_(root), writable_(writable) {}
+  bool changed() const { return changed_; }
+
+  bool has_key(const std::string& path) const override { return find(path) != nullptr; }
+
+  std::vector<std::string> subkeys(const std::string& path) const override {
+    std::vector<std::string> out;
+    if (const Key* k = find(path))
+      for (const auto& s : k->subkeys) out.push_back(s->name);
+    return out;
+  }
+
+  std::vector<pel::RegValue> values(const std::string& path) const override {
+    std::vector<pel::RegValue> out;
+    if (const Key* k = find(path))
+      for (const auto& v : k->values) out.push_back(pel::RegValue{v.name, v.type, v.data});
+    return out;
+  }
+
+  std::optional<pel::RegValue> value(const std::string& path, const std::string& name) const override {
+    const Key* k = find(path);
+    const Value* v = k ? find_value(*k, name) : nullptr;
+    if (!v) return std::nullopt;
+    return pel::RegValue{v->name, v->type, v->data};
+  }
+
+  bool create_key(const std::string& path) override { return make(path) != nullptr; }
+
+  bool set_value(const std::string& path, const std::string& name, DWORD type, const std::string& data) override {
+    if (!writable_ || !valid_name_text(name) || wide_chars(name) > kMaxValueNameChars) return false;
+    Key* k = make(path);
+    if (!k) return false;
+    if (Value* v = find_value(*k, name)) {
+      if (v->type == type && v->data == data) return true;
+      v->type = type;
+      v->data = data;
+    } else {
+      k->values.push_back(Value{name, type, data});
+    }
+    k->touched();
+    changed_ = true;
+    return true;
+  }
+
+  bool delete_value(const std::string& path, const std::string& name) override {
+    Key* k = writable_ ? find(path) : nullptr;
+    if (!k) return false;
+    for (auto it = k->values.begin(); it != k->values.end(); ++it)
+      if (same_name(it->name, name)) {
+        k->values.erase(it);
+        k->touched();
+        changed_ = true;
+        return true;
+      }
+    return false;
+  }
+
+  bool delete_tree(const std::string& path) override {
+    auto p = parts(path);
+    if (!writable_ || !p || p->empty()) return false;  // a hive's root stays
+    const std::string last = p->back();
+    p->pop_back();
+    Key* parent = find_path(root_, *p);
+    if (!parent) return false;
+    for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it)
+      if (same_name((*it)->name, last)) {
+        parent->subkeys.erase(it);
+        changed_ = true;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  static std::optional<std::vector<std::string>> parts(const std::string& path) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t bs = path.find('\\', start);
+      if (bs == std::string::npos) bs = path.size();
+      std::string part = path.substr(start, bs - start);
+      if (!part.empty()) {
+        if (!valid_name_text(part) || wide_chars(part) > kMaxKeyNameChars) return std::nullopt;
+        out.push_back(std::move(part));
+      }
+      start = bs + 1;
+    }
+    return out;
+  }
+
+  Key* find(const std::string& path) const {
+    auto p = parts(path);
+    return p ? find_path(root_, *p) : nullptr;
+  }
+
+  Key* make(const std::string& path) {
+    auto p = parts(path);
+    if (!writable_ || !p) return nullptr;
+    Key* k = &root_;
+    for (const auto& name : *p) {
+      Key* next = find_child(*k, name);
+      if (!next) {
+        k->subkeys.push_back(std::make_unique<Key>());
+        next = k->subkeys.back().get();
+        next->name = name;
+        changed_ = true;
+      }
+      k = next;
+    }
+    return k;
+  }
+
+  Key& root_;
+  bool writable_;
+  bool changed_ = false;
+};
+
+bool hive_of(HKEY key, Hive& h) {
+  if (key != HKEY_LOCAL_MACHINE && key != HKEY_CURRENT_USER) return false;
+  h = key == HKEY_LOCAL_MACHINE ? Hive::Machine : Hive::User;
+  return true;
+}
+
+}  // namespace
+
+namespace pel {
+
+LONG registry_read(HKEY hive, const std::function<LONG(const RegTree&)>& read) {
+  Hive h;
+  if (!hive_of(hive, h)) return ERROR_INVALID_HANDLE;
+  Snapshot root;
+  if (LONG r = load(h, root)) return r;
+  // Only the const calls reach it: the view is not writable.
+  const TreeView view(const_cast<Key&>(*root), false);
+  return read(view);
+}
+
+LONG registry_edit(HKEY hive, const std::function<LONG(RegTree&)>& edit) {
+  Hive h;
+  if (!hive_of(hive, h)) return ERROR_INVALID_HANDLE;
+  return mutate(h, [&](Key& root, bool& changed) -> LONG {
+    TreeView view(root, true);
+    LONG r = edit(view);
+    changed = view.changed();
+    return r;
+  });
+}
+
+}  // namespace pel
+
 namespace pel {
 
 std::string registry_hive_path(HKEY root) {
@@ -1052,8 +1377,8 @@ std::string registry_hive_path(HKEY root) {
 LONG registry_export(HKEY key, std::string& text) {
   PelRegKey h;
   if (!resolve(key, h)) return ERROR_INVALID_HANDLE;
-  Key root;
-  Key* k;
+  Snapshot root;
+  const Key* k;
   if (LONG r = load_key(h, root, k)) return r;
   std::string path = root_name(h.hive);
   for (const auto& p : h.path) path += "\\" + p;

@@ -1,12 +1,19 @@
 #include "platform/winsync.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "kernel_internal.h"
+#include "namedobject.h"
 #include "platform/winerror.h"
 
 namespace {
@@ -41,6 +48,122 @@ struct MutexObject : pel::kernel::KernelObject {
   }
 };
 
+// A mutex shared between processes. The owning process holds an open-file
+// lock on byte 1 of the object file; a byte in the file's data says "owned",
+// so a process that gets the lock and finds it set knows the owner died
+// holding it. Threads of this process queue on the object itself first.
+struct NamedMutex : pel::kernel::NamedObject {
+  static constexpr off_t kOwnedByte = kDataOffset;
+  std::mutex mutex;
+  std::condition_variable freed;
+  bool owned = false;   // by a thread of this process
+  bool taking = false;  // a thread of this process waits for the file lock
+  pthread_t owner{};
+  unsigned count = 0;
+
+  bool ownOnCreate = false;
+
+  NamedMutex() : NamedObject(Kind::Mutex) {}
+  // A creator that asks for ownership takes it before any other process can
+  // see the name, as Windows makes the two one step.
+  bool attach(bool fresh) override {
+    if (!fresh || !ownOnCreate) return true;
+    char mark = 1;
+    if (!file_lock(F_WRLCK, false) || ::pwrite(fd, &mark, 1, kOwnedByte) != 1) {
+      SetLastError(pel::kernel::error_from_errno(errno));
+      return false;
+    }
+    owned = true;
+    owner = pthread_self();
+    count = 1;
+    return true;
+  }
+
+  bool file_lock(short type, bool block) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1;
+    fl.l_len = 1;
+    int rc;
+    do {
+      rc = ::fcntl(fd, block ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
+  DWORD wait(DWORD milliseconds) override {
+    using Clock = std::chrono::steady_clock;
+    const bool forever = milliseconds == INFINITE;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+    std::unique_lock<std::mutex> lock(mutex);
+    if (owned && pthread_equal(owner, pthread_self())) {
+      ++count;
+      return WAIT_OBJECT_0;
+    }
+    while (owned || taking) {
+      if (forever)
+        freed.wait(lock);
+      else if (freed.wait_until(lock, deadline) == std::cv_status::timeout && (owned || taking))
+        return WAIT_TIMEOUT;
+    }
+    taking = true;
+    lock.unlock();
+    bool got = file_lock(F_WRLCK, forever);
+    // No timed form of the lock call: a bounded wait looks again every few
+    // milliseconds until its time is up.
+    for (auto step = std::chrono::milliseconds(1); !got && !forever; step = std::min(step * 2, std::chrono::milliseconds(10))) {
+      if (Clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::min<Clock::duration>(step, deadline - Clock::now()));
+      got = file_lock(F_WRLCK, false);
+    }
+    char was = 0, mark = 1;
+    if (got && (::pread(fd, &was, 1, kOwnedByte) < 0 || ::pwrite(fd, &mark, 1, kOwnedByte) != 1)) {
+      file_lock(F_UNLCK, false);
+      got = false;
+    }
+    lock.lock();
+    taking = false;
+    if (!got) {
+      freed.notify_one();
+      return forever ? WAIT_FAILED : WAIT_TIMEOUT;
+    }
+    owned = true;
+    owner = pthread_self();
+    count = 1;
+    return was ? WAIT_ABANDONED : WAIT_OBJECT_0;
+  }
+
+  BOOL release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!owned || !pthread_equal(owner, pthread_self())) {
+      SetLastError(ERROR_NOT_OWNER);
+      return FALSE;
+    }
+    if (--count > 0) return TRUE;
+    char mark = 0;
+    ::pwrite(fd, &mark, 1, kOwnedByte);
+    file_lock(F_UNLCK, false);
+    owned = false;
+    freed.notify_one();
+    return TRUE;
+  }
+};
+
+// Closing the last handle of this process while owning the mutex leaves the
+// mark set, so the next owner hears it was abandoned, as when a thread ends
+// holding it on Windows.
+HANDLE open_named_mutex(LPCWSTR name, bool create, bool initialOwner) {
+  bool existed = false;
+  auto made = std::make_shared<NamedMutex>();
+  made->ownOnCreate = create && initialOwner;
+  auto object = pel::kernel::named_object(name, create, made, existed);
+  if (!object) return nullptr;
+  HANDLE h = pel::kernel::handle_insert(object);
+  SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return h;
+}
+
 pthread_mutex_t* as_mutex(CRITICAL_SECTION* s) { return reinterpret_cast<pthread_mutex_t*>(s->opaque); }
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::opaque) &&
                   alignof(pthread_mutex_t) <= alignof(CRITICAL_SECTION),
@@ -49,10 +172,7 @@ static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::opaque) &&
 }  // namespace
 
 HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL initialOwner, LPCWSTR name) {
-  if (name && name[0]) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-  }
+  if (name && name[0]) return open_named_mutex(name, true, initialOwner);
   auto m = std::make_shared<MutexObject>();
   if (!m->ready) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -71,7 +191,16 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return object->wait(milliseconds);
 }
 
+HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+  if (!name || !name[0]) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return open_named_mutex(name, false, false);
+}
+
 BOOL ReleaseMutex(HANDLE handle) {
+  if (auto named = pel::kernel::handle_as<NamedMutex>(handle)) return named->release();
   auto m = pel::kernel::handle_as<MutexObject>(handle);
   if (!m) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -3,6 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "kernel_internal.h"
 #include "platform/root.h"
 #include "platform/winerror.h"
+#include "settings.h"
 
 BOOL GetUserNameW(WCHAR* buffer, DWORD* size) {
   if (!size) {
@@ -61,20 +66,87 @@ BOOL GetComputerNameW(WCHAR* buffer, DWORD* size) {
   return TRUE;
 }
 
-BOOL GetVersionExW(OSVERSIONINFOW* info) {
+namespace {
+
+struct Version {
+  DWORD major = PEL_VERSION_MAJOR, minor = PEL_VERSION_MINOR, build = PEL_VERSION_BUILD;
+  BYTE productType = VER_NT_WORKSTATION;
+  WORD servicePack = 0;
+};
+
+bool parse_number(const std::string& text, unsigned long limit, unsigned long& value) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::strtoul(text.c_str(), nullptr, 10);
+  return value <= limit;
+}
+
+// The last build of each version, for a setting that names none.
+DWORD default_build(DWORD major, DWORD minor) {
+  struct Known {
+    DWORD major, minor, build;
+  } known[] = {{5, 0, 2195}, {5, 1, 2600}, {5, 2, 3790}, {6, 0, 6002},
+               {6, 1, 7601}, {6, 2, 9200}, {6, 3, 9600}, {10, 0, PEL_VERSION_BUILD}};
+  for (const Known& k : known)
+    if (k.major == major && k.minor == minor) return k.build;
+  return 0;
+}
+
+Version configured_version() {
+  using pel::settings::platform_value;
+  Version v;
+  const std::string text = platform_value("System", "Version");
+  size_t dot = text.find('.');
+  unsigned long major = 0, minor = 0, n = 0;
+  bool versionSet = dot != std::string::npos && parse_number(text.substr(0, dot), 0xFFFF, major) &&
+                    parse_number(text.substr(dot + 1), 0xFFFF, minor) && major >= 5;
+  if (versionSet) {
+    v.major = static_cast<DWORD>(major);
+    v.minor = static_cast<DWORD>(minor);
+    v.build = default_build(v.major, v.minor);
+  }
+  if (parse_number(platform_value("System", "Build"), 0x7FFFFFFF, n)) v.build = static_cast<DWORD>(n);
+  if (parse_number(platform_value("System", "ServicePack"), 0xFFFF, n)) v.servicePack = static_cast<WORD>(n);
+  const std::string type = platform_value("System", "ProductType");
+  if (strcasecmp(type.c_str(), "server") == 0) v.productType = VER_NT_SERVER;
+  if (strcasecmp(type.c_str(), "domaincontroller") == 0) v.productType = VER_NT_DOMAIN_CONTROLLER;
+  return v;
+}
+
+bool fill_version(OSVERSIONINFOW* info) {
   if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&
-                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
+                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW)))
+    return false;
+  const Version v = configured_version();
+  DWORD size = info->dwOSVersionInfoSize;
+  std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
+  info->dwMajorVersion = v.major;
+  info->dwMinorVersion = v.minor;
+  info->dwBuildNumber = v.build;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  if (v.servicePack) {
+    std::string sp = "Service Pack " + std::to_string(v.servicePack);
+    std::copy(sp.begin(), sp.end(), info->szCSDVersion);
+  }
+  if (size == sizeof(OSVERSIONINFOEXW)) {
+    auto* ex = reinterpret_cast<OSVERSIONINFOEXW*>(info);
+    ex->wProductType = v.productType;
+    ex->wServicePackMajor = v.servicePack;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL GetVersionExW(OSVERSIONINFOW* info) {
+  if (!fill_version(info)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  DWORD size = info->dwOSVersionInfoSize;
-  std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
-  info->dwMajorVersion = PEL_VERSION_MAJOR;
-  info->dwMinorVersion = PEL_VERSION_MINOR;
-  info->dwBuildNumber = PEL_VERSION_BUILD;
-  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  if (size == sizeof(OSVERSIONINFOEXW)) reinterpret_cast<OSVERSIONINFOEXW*>(info)->wProductType = VER_NT_WORKSTATION;
   return TRUE;
+}
+
+NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
+  return fill_version(info) ? STATUS_SUCCESS : STATUS_INVALID_PARAMETER;
 }
 
 ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
@@ -116,7 +188,8 @@ BOOL VerifyVersionInfoW(OSVERSIONINFOEXW* info, DWORD typeMask, ULONGLONG condit
   // Major, minor, service-pack major and minor form one number, compared by
   // the condition of its highest part present in the mask.
   const DWORD parts[4] = {VER_MAJORVERSION, VER_MINORVERSION, VER_SERVICEPACKMAJOR, VER_SERVICEPACKMINOR};
-  const int64_t mine[4] = {PEL_VERSION_MAJOR, PEL_VERSION_MINOR, 0, 0};
+  const Version v = configured_version();
+  const int64_t mine[4] = {v.major, v.minor, v.servicePack, 0};
   const int64_t theirs[4] = {info->dwMajorVersion, info->dwMinorVersion, info->wServicePackMajor,
                              info->wServicePackMinor};
   int64_t a = 0, b = 0;
@@ -132,11 +205,11 @@ BOOL VerifyVersionInfoW(OSVERSIONINFOEXW* info, DWORD typeMask, ULONGLONG condit
   }
   if (cond) ok = compare(a, b, cond);
   if (ok && (typeMask & VER_BUILDNUMBER))
-    ok = compare(PEL_VERSION_BUILD, info->dwBuildNumber, condition_of(conditionMask, VER_BUILDNUMBER));
+    ok = compare(v.build, info->dwBuildNumber, condition_of(conditionMask, VER_BUILDNUMBER));
   if (ok && (typeMask & VER_PLATFORMID))
     ok = compare(VER_PLATFORM_WIN32_NT, info->dwPlatformId, condition_of(conditionMask, VER_PLATFORMID));
   if (ok && (typeMask & VER_PRODUCT_TYPE))
-    ok = compare(VER_NT_WORKSTATION, info->wProductType, condition_of(conditionMask, VER_PRODUCT_TYPE));
+    ok = compare(v.productType, info->wProductType, condition_of(conditionMask, VER_PRODUCT_TYPE));
   // No product suites here: only an empty suite request is met.
   if (ok && (typeMask & VER_SUITENAME)) ok = info->wSuiteMask == 0;
   if (!ok) {

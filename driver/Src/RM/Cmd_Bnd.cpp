@@ -1180,10 +1180,12 @@ int CmdBnd_OffsetSegment(RECTL* s, LONG d) {
     s->right += d;
     return 2;
   }
+  // Rounded, not truncated: both sides of a wide line would otherwise come
+  // in by up to a pixel each.
   const float e = float(s->right - s->left) / float(s->bottom - s->top);
   const float sv = std::sqrt(float(d) * float(d) / (e * e + 1));
-  LONG m = static_cast<LONG>(sv);
-  LONG l = m != 0 ? static_cast<LONG>(std::fabs(e) * sv) : std::abs(d);
+  LONG m = static_cast<LONG>(std::lround(sv));
+  LONG l = static_cast<LONG>(std::lround(std::fabs(e) * sv));
   if (d < 0) m = -m;
   if (e < 0) l = -l;
   if (d < 0) l = -l;

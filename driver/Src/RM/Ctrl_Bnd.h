@@ -76,8 +76,8 @@ int CtrlBnd_FinishStepTzmmr(PDEV* pdev, SHORT callType);
 // The job output state the TZMMR bridge and the delivery share.
 JOBOUTSTATE* CtrlBnd_GetJobOutState();
 
-// Not built yet: each answers as with nothing asked of it, and fails
-// where it would have to produce output.
+// The job's output: PJL and page data to the job or the save files, the
+// delivery at the job end, the preview program and the messages.
 int CtrlBnd_InitOutputState(PDEV* pdev);
 int CtrlBnd_WritePjl(PDEV* pdev, const char* text);
 int CtrlBnd_WritePjlPrd(PDEV* pdev, const char* text);

@@ -312,17 +312,40 @@ int JobLayout_TileCell(LAYOUTXFORM* out, const TILEGRID* grid, LONG n) {
   return 0;
 }
 
-// The fit, composition and output-rectangle steps of the imposition are
-// still waiting for their own work.
-#define WEAK __attribute__((weak))
-WEAK int Layout_FitToCell(const LAYOUTREQUEST*, LAYOUTXFORM*) { return -1; }
-WEAK int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix) {
+int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform) {
+  if (!request || !transform) return -1;
+  const LAYOUTREQUEST& q = *request;
+  const float w = q.sourceRight - q.sourceLeft, h = q.sourceBottom - q.sourceTop;
+  if (!(w > 0) || !(h > 0) || q.scalePercent <= 0) return -1;
+  const float s = static_cast<float>(q.scalePercent) / 100.0f;
+  LAYOUTXFORM t = Translation(-q.sourceLeft, -q.sourceTop);
+  // A turned page's top edge becomes its left edge; its own width (h here)
+  // runs upwards from the bottom.
+  if (q.orientation == 1) Compose(&t, {0, -1, 1, 0, 0, h});
+  Compose(&t, {s, 0, 0, s, 0, 0});
+  if (q.gutterMode == 1 || q.gutterMode == 2) {
+    const float extent = (q.gutterMode == 1 ? w : h) * s;
+    const float at = (q.placementFlags & LAYOUT_BEFORE_GUTTER) ? q.gutterLine - extent : q.gutterLine;
+    Compose(&t, q.gutterMode == 1 ? Translation(at, 0) : Translation(0, at));
+  }
+  *transform = t;
+  return 0;
+}
+
+int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix) {
   if (!transform || !matrix) return 0;
   Compose(transform, *matrix);
   return 0;
 }
-WEAK int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement) {
+
+int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement) {
   if (transform && placement) std::memcpy(placement, transform, sizeof(LAYOUTXFORM));
   return 0;
 }
-WEAK int JobOut_MapToOutputRect(LAYOUTXFORM*, const void*) { return -1; }
+
+int JobOut_MapToOutputRect(LAYOUTXFORM* transform, const OUTPUTRECT* sheet) {
+  if (!transform || !sheet) return -1;
+  if (!(sheet->right > sheet->left) || !(sheet->bottom > sheet->top)) return -1;
+  Compose(transform, Translation(sheet->left, sheet->top));
+  return 0;
+}

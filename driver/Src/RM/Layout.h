@@ -50,7 +50,14 @@ struct TILEGRID {
 };
 
 // What the fit step is asked: the source rectangle, its orientation, the
-// gutter line with its mode, the scale and the placement flags.
+// gutter line with its mode, the scale and the placement flags. Units are
+// the cell's pixels, y going down.
+//  - The source rectangle is the part of the page as it stands in the cell:
+//    with orientation 1 the page is turned a quarter counter-clockwise, so
+//    the rectangle's width is the page's height (the caller swaps them).
+//  - Gutter mode 1: a vertical gutter at x = gutterLine; mode 2: a
+//    horizontal one at y = gutterLine; 0: none. The page starts at the
+//    gutter, or ends there with LAYOUT_BEFORE_GUTTER.
 struct LAYOUTREQUEST {
   float sourceLeft, sourceTop, sourceRight, sourceBottom;
   LONG orientation;
@@ -58,6 +65,12 @@ struct LAYOUTREQUEST {
   LONG gutterMode;
   LONG scalePercent;
   DWORD placementFlags;
+};
+constexpr DWORD LAYOUT_BEFORE_GUTTER = 0x1;
+
+// Where an imposed cell lands on the sheet: sheet pixels, y going down.
+struct OUTPUTRECT {
+  float left, top, right, bottom;
 };
 
 // One cell of an imposed sheet as the imposition step describes it.
@@ -69,7 +82,7 @@ struct IMPOSECELL {
   LONG flipped;      // the cell is printed upside down
   float cellWidth, cellHeight;
   DWORD placementFlags;
-  const void* sheet;  // the output rectangle the result is mapped into
+  const OUTPUTRECT* sheet;  // the output rectangle the result is mapped into
 };
 
 // The transform of the page at position (from 1) on its sheet side (odd
@@ -80,9 +93,11 @@ int Layout_IsTurned(BYTE selector, LONG rotated);
 // grid's own order does not reach where it lies.
 int JobLayout_TileCell(LAYOUTXFORM* out, const TILEGRID* grid, LONG n);
 
-// The imposition's fit, composition and output-rectangle steps; the fit and
-// the output rectangle are not built yet and fail.
+// The imposition's steps. The fit maps the page into its cell (the cell's
+// origin at 0, 0); -1 for a missing argument, an empty source or a scale
+// that is not positive. The output step moves the result to its output
+// rectangle; -1 without a sheet or for an empty rectangle.
 int Layout_FitToCell(const LAYOUTREQUEST* request, LAYOUTXFORM* transform);
 int Layout_ComposeTransform(LAYOUTXFORM* transform, const LAYOUTXFORM* matrix);
 int Layout_ExportTransform(const LAYOUTXFORM* transform, float* placement);
-int JobOut_MapToOutputRect(LAYOUTXFORM* transform, const void* sheet);
+int JobOut_MapToOutputRect(LAYOUTXFORM* transform, const OUTPUTRECT* sheet);

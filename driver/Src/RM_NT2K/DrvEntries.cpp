@@ -1,7 +1,5 @@
-// The banding entries, which hand their work to the band control, the
-// device-font queries, and the entries whose work is not built yet. Those
-// answer as their own code does when asked for nothing, and fail where they
-// would have to produce output.
+// The banding entries, which hand their work to the band control, and the
+// device-font queries.
 #include "DrvEntries.h"
 
 #include "Ctrl_Bnd.h"

@@ -53,7 +53,7 @@ int PrintErr_FormatLine(const char* docName, DWORD bits, char* out, size_t size)
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char stamp[32];
+  char stamp[80];  // room for any int the fields could hold
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string codes;

@@ -30,7 +30,10 @@ inline void SetDrvItem(void* settings, void* pd, WORD id, uint64_t value) {
 
 class DrvPrinter {
  public:
-  explicit DrvPrinter(const std::string& name = "Enable printer") : data_("7905") {
+  // `edit` may change the model's description first (see DddFixture).
+  explicit DrvPrinter(const std::string& name = "Enable printer",
+                      const std::function<void(const std::string&)>& edit = {})
+      : data_("7905", edit) {
     if (!data_.ok()) return;
     const std::string dir = data_.dir();
     std::ofstream(dir + "/pelrender.res") << "32766\tpeldma64.dll\n32767\tpelres.dll\n";

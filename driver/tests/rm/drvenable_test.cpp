@@ -90,6 +90,38 @@ TEST(DrvEnable, DeviceTableThroughEnablePdev) {
   }
 }
 
+// The application's duplex setting reaches the device record when the
+// model offers it, from the driver's own device mode and from a public one.
+TEST(DrvEnable, DuplexOfTheApplicationReachesTheRecord) {
+  struct Case {
+    const char* name;
+    bool publicOnly;
+    short asked, want;
+  } cases[] = {
+      {"long edge", false, 2, 2},
+      {"short edge", false, 3, 3},
+      {"long edge, public part only", true, 2, 2},
+      {"a value not offered", false, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrvPrinter p("Duplex printer", AddDuplexChoices);
+    ASSERT_TRUE(p.ok());
+    std::vector<BYTE> dm = p.jobDevmode();
+    ASSERT_FALSE(dm.empty());
+    if (c.publicOnly) {
+      dm.resize(sizeof(DEVMODEW));
+      Dm(dm)->dmSize = sizeof(DEVMODEW);
+      Dm(dm)->dmDriverExtra = 0;
+    }
+    Dm(dm)->dmFields |= DM_DUPLEX;
+    Dm(dm)->dmDuplex = c.asked;
+    Enabled e(p, dm);
+    ASSERT_NE(e.pdev, nullptr);
+    EXPECT_EQ(e.pdev->settings.devmode.dm.dmDuplex, c.want);
+  }
+}
+
 // Forms the application's device mode cannot pick through the merge are set
 // on the record and worked out again: A0 from its printer form and paper
 // record, a custom paper 256 with the application's size, and the roll paper

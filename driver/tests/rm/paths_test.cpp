@@ -561,6 +561,27 @@ TEST(PathStroke, WideLinesAxisParallelAndOblique) {
   }
 }
 
+// An oblique wide line covers its length times its width, at every slope:
+// each side of it is set off by the nearest whole pixels.
+TEST(PathStroke, ObliqueWideLinesAreAsWideAsThePen) {
+  struct Case {
+    LONG x0, y0, x1, y1, width;
+  } cases[] = {
+      {20, 20, 220, 120, 5}, {20, 20, 120, 220, 5}, {20, 20, 220, 70, 7},  {20, 20, 200, 200, 6},
+      {30, 200, 220, 40, 5}, {20, 40, 230, 60, 4},  {40, 20, 60, 230, 8},  {20, 20, 230, 230, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0) + " to " + std::to_string(c.x1) + "," +
+                 std::to_string(c.y1) + " width " + std::to_string(c.width));
+    Device d(false, false, 256, 256);
+    Path line({Line(c.x0, c.y0, c.x1, c.y1)});
+    Pen pen(0, c.width, true);
+    ASSERT_TRUE(Stroke(d, line, pen));
+    const double len = std::hypot(double(c.x1 - c.x0), double(c.y1 - c.y0));
+    EXPECT_NEAR(d.count() / len, double(c.width), 0.6);
+  }
+}
+
 // A wide line whose centre lies just above the band still inks the band's
 // first rows.
 TEST(PathStroke, WideLineAcrossTheBandTop) {

@@ -1,5 +1,5 @@
-// Functions whose work is not built yet answer as with nothing asked of them
-// and fail where they would have to produce output; a few representatives.
+// Neutral answers when nothing is asked: an identity curve, an empty image
+// list, no band or record to work on; and the raster-operation codes.
 #include <gtest/gtest.h>
 
 #include "CMPIMAGE.h"

@@ -92,6 +92,42 @@ TEST(WholeJobStandIn, MonoPagesAsDrawnAndOnlyTheOutputLeft) {
   }
 }
 
+// A box drawn at the job's resolution lands at that resolution's pixels:
+// mono output with and without the output resolution item, and the TZMMR
+// output at the resolution it is made in.
+TEST(WholeJobStandIn, BoxesLandAtTheJobResolution) {
+  struct Case {
+    const char* name;
+    int dpi;
+    std::vector<std::pair<WORD, uint64_t>> items;
+  } cases[] = {
+      {"mono 300", 300, {{464, 0}}},
+      {"mono 400", 400, {{464, 0}}},
+      {"mono 400 put out at 400", 400, {{464, 1}}},
+      {"mono 600", 600, {{464, 0}}},
+      {"TZMMR 400", 400, {{1326, 1}}},
+  };
+  const std::string script =
+      "paper 50 40\nstartdoc \"dpi\"\nstartpage\nbrush solid 0 0 0\npatblt 10 8 20 12 patcopy\nendpage\nenddoc\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PgsPrinter printer;
+    ASSERT_TRUE(printer.ok());
+    PgsJob job;
+    job.dpi = c.dpi;
+    job.items = c.items;
+    PgsOutput out;
+    std::string error;
+    ASSERT_TRUE(printer.print(script, job, &out, &error)) << error;
+    ASSERT_EQ(out.pages.size(), 1u);
+    const Page& page = out.pages[0].black;
+    const Box want = PageBox(out, 10, 8, 20, 12, c.dpi);
+    EXPECT_TRUE(page.ink == Inked(page, {want}).ink)
+        << "ink share " << pgs_pages::ink_share(page, Box{0, 0, page.width, page.height}) << " page " << page.width
+        << "x" << page.height;
+  }
+}
+
 // Pages of a script, each with `marks` boxes of ink in its top left part
 // so that every page can be told apart on a sheet.
 std::string NupScript(int pages) {

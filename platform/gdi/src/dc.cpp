@@ -2,6 +2,7 @@
 // pages, the recorded page replayed band by band); memory DCs draw into
 // their selected bitmap at once.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "engine.h"
 #include "journal.h"
 #include "platform/gdispool.h"
+#include "platform/screentext.h"
 #include "platform/wingdi.h"
 #include "platform/winerror.h"
 
@@ -119,6 +121,20 @@ HGDIOBJ default_font() {
     return o;
   }();
   return f;
+}
+
+// The 1 x 1 monochrome bitmap a new memory DC holds until the caller
+// selects its own; selecting one answers this, to be put back later.
+HGDIOBJ default_bitmap() {
+  static PelGdiObject* b = [] {
+    auto* o = new PelGdiObject(PelGdiObject::Bitmap);
+    o->stock = true;
+    o->bitmap.reset(make_bitmap(1, 1, BMF_1BPP).release());
+    o->bitmap->colors = {0, 0xFFFFFF};
+    obj_new(o);
+    return o;
+  }();
+  return b;
 }
 
 SURFOBJ* dc_surface(PelGdiDc* dc) {
@@ -446,8 +462,8 @@ extern "C" BOOL DeleteDC(HDC hdc) {
 
 extern "C" HDC CreateCompatibleDC(HDC) {
   auto* dc = new PelGdiDc;
-  dc->bitmap.reset(make_bitmap(1, 1, BMF_1BPP).release());
-  dc->bitmap->colors = {0, 0xFFFFFF};
+  dc->bitmap_obj = default_bitmap();
+  dc->bitmap = obj_of(dc->bitmap_obj)->bitmap;
   dc->brush = stock(WHITE_BRUSH);
   dc->pen = stock(BLACK_PEN);
   dc->font = default_font();
@@ -456,9 +472,26 @@ extern "C" HDC CreateCompatibleDC(HDC) {
   return dc;
 }
 
-extern "C" HDC GetDC(HWND) { return CreateCompatibleDC(nullptr); }
+namespace {
+std::atomic<HDC (*)(HWND)> g_window_dc{nullptr};
+std::atomic<int (*)(HWND, HDC)> g_release_window_dc{nullptr};
+}  // namespace
 
-extern "C" int ReleaseDC(HWND, HDC hdc) { return hdc && DeleteDC(hdc) ? 1 : 0; }
+extern "C" void pel_gdi_set_window_dc(HDC (*get)(HWND), int (*release)(HWND, HDC)) {
+  g_window_dc = get;
+  g_release_window_dc = release;
+}
+
+extern "C" HDC GetDC(HWND hwnd) {
+  if (auto get = g_window_dc.load(); hwnd && get) return get(hwnd);
+  return CreateCompatibleDC(nullptr);
+}
+
+extern "C" int ReleaseDC(HWND hwnd, HDC hdc) {
+  if (auto release = g_release_window_dc.load())
+    if (int done = release(hwnd, hdc)) return done;
+  return hdc && DeleteDC(hdc) ? 1 : 0;
+}
 
 extern "C" int GetDeviceCaps(HDC hdc, int index) {
   PelGdiDc* dc = dc_of(hdc);
@@ -638,7 +671,7 @@ extern "C" HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case PelGdiObject::Font: old = dc->font; dc->font = h; break;
     case PelGdiObject::Bitmap:
       if (dc->device || !o->bitmap) return nullptr;
-      old = dc->bitmap_obj ? dc->bitmap_obj : h;
+      old = dc->bitmap_obj;
       dc->bitmap_obj = h;
       dc->bitmap = o->bitmap;
       break;
@@ -1052,10 +1085,54 @@ extern "C" BOOL FillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::Fill); 
 extern "C" BOOL StrokePath(HDC hdc) { return use_path(hdc, PathDrawRecord::Stroke); }
 extern "C" BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::StrokeFill); }
 
+namespace {
+
+// Text on a 32-bit memory bitmap is screen text: the window layer's engine
+// draws it, so owner-drawn text matches the controls beside it.
+BOOL screen_text(PelGdiDc* dc, int x, int y, UINT options, const RECT* lprect, LPCWSTR s, UINT c,
+                 const INT* lpDx) {
+  SURFOBJ& so = dc->bitmap->so;
+  PelGdiObject* fo = obj_of(dc->font);
+  pel::screentext::FontSpec spec = pel::screentext::spec_of(fo ? fo->font : LOGFONTW{});
+  std::u16string_view text(s ? s : u"", c);
+  pel::screentext::Pixels px{static_cast<uint32_t*>(so.pvScan0), so.sizlBitmap.cx, so.sizlBitmap.cy,
+                             static_cast<int>(so.lDelta / 4)};
+  RECTL all{0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy};
+  pel::gdi::Region area = dc->clip ? dc->clip->intersect(all) : pel::gdi::Region(all);
+  if (lprect && (options & ETO_CLIPPED))
+    area = area.intersect(rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom}));
+  std::optional<RECTL> opaque;
+  if (lprect && (options & ETO_OPAQUE)) {
+    opaque = rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom});
+  } else if (dc->bk_mode == OPAQUE && c) {
+    int width = 0;
+    if (lpDx)
+      for (UINT i = 0; i < c; ++i) width += lpDx[i];
+    else
+      width = pel::screentext::text_width(spec, text);
+    opaque = RECTL{x, y, x + width, y + pel::screentext::line_height(spec)};
+  }
+  ULONG back = bgr(dc->bk_color);
+  for (const RECTL& r : area.rects()) {
+    if (opaque) {
+      RECTL o = rect_intersect(*opaque, r);
+      for (LONG py = o.top; py < o.bottom; ++py)
+        std::fill(px.bits + size_t(py) * px.stride + o.left, px.bits + size_t(py) * px.stride + o.right, back);
+    }
+    pel::screentext::draw(px, RECT{r.left, r.top, r.right, r.bottom}, x, y, text, spec, dc->text_color, -1,
+                          lpDx);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                             LPCWSTR lpString, UINT c, const INT* lpDx) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || (c && !lpString) || c > 65536) return FALSE;
+  if (!dc->device && dc->bitmap && dc->bitmap->so.iBitmapFormat == BMF_32BPP && dc->bitmap->so.lDelta > 0)
+    return screen_text(dc, x, y, options, lprect, lpString, c, lpDx);
   PelGdiObject* fo = obj_of(dc->font);
   LONG dpi = dc->device ? LONG(dc->device->gdi.ulLogPixelsY) : 96;
   auto rec = std::make_unique<TextRecord>();

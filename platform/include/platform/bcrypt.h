@@ -2,9 +2,9 @@
 // AES-GCM, SHA-256 and HMAC-SHA256, RSA-OAEP with SHA-256 on keys imported
 // from the Windows RSA key blobs, and random bytes. Nothing else is offered.
 #pragma once
+#include "platform/ntstatus.h"
 #include "platform/wintypes.h"
 
-typedef LONG NTSTATUS;
 typedef uint8_t UCHAR;
 typedef UCHAR* PUCHAR;
 typedef ULONG* PULONG;
@@ -13,16 +13,6 @@ typedef void* BCRYPT_ALG_HANDLE;
 typedef void* BCRYPT_KEY_HANDLE;
 typedef void* BCRYPT_HASH_HANDLE;
 
-constexpr NTSTATUS STATUS_SUCCESS = 0;
-constexpr NTSTATUS STATUS_INVALID_HANDLE = static_cast<NTSTATUS>(0xC0000008u);
-constexpr NTSTATUS STATUS_INVALID_PARAMETER = static_cast<NTSTATUS>(0xC000000Du);
-constexpr NTSTATUS STATUS_NO_MEMORY = static_cast<NTSTATUS>(0xC0000017u);
-constexpr NTSTATUS STATUS_BUFFER_TOO_SMALL = static_cast<NTSTATUS>(0xC0000023u);
-constexpr NTSTATUS STATUS_NOT_SUPPORTED = static_cast<NTSTATUS>(0xC00000BBu);
-constexpr NTSTATUS STATUS_INVALID_BUFFER_SIZE = static_cast<NTSTATUS>(0xC0000206u);
-constexpr NTSTATUS STATUS_NOT_FOUND = static_cast<NTSTATUS>(0xC0000225u);
-constexpr NTSTATUS STATUS_AUTH_TAG_MISMATCH = static_cast<NTSTATUS>(0xC000A002u);
-constexpr NTSTATUS STATUS_INTERNAL_ERROR = static_cast<NTSTATUS>(0xC00000E5u);
 inline bool BCRYPT_SUCCESS(NTSTATUS status) { return status >= 0; }
 
 #define BCRYPT_AES_ALGORITHM u"AES"

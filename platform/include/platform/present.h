@@ -33,10 +33,18 @@ struct PelChooserAnswer {
 };
 enum class PelChoice { NotShown, Cancelled, Chosen };
 
+// The largest window surface, in pixels a side: a template that asks for
+// more is refused rather than allocated.
+constexpr int kPelMaxSurfaceSide = 16384;
+
+// A top-level window's pixels. Without parts, `pixels` is the whole window;
+// with parts (for a presenter that takes them), it holds only the rows of
+// each changed rectangle, one rectangle after the other.
 struct PelFrame {
   HWND window = nullptr;
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down rows
+  std::vector<RECT> parts;
 };
 
 class PelPresenter {
@@ -44,6 +52,8 @@ class PelPresenter {
   virtual ~PelPresenter() = default;
   // A top-level window changed (shown, painted); hidden windows get an empty frame.
   virtual void show(const PelFrame& frame) = 0;
+  // True when show() accepts frames of changed parts only (it keeps the rest).
+  virtual bool takes_parts() const { return false; }
   virtual void destroyed(HWND window) { (void)window; }
   // Waits for input for a modal loop and feeds it in; false when there is
   // no input source at all (the loop then fails instead of hanging).

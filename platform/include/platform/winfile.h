@@ -11,6 +11,7 @@ struct OVERLAPPED;
 constexpr DWORD MAX_PATH = 260;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x4;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
@@ -57,8 +58,11 @@ DWORD GetTempPathW(DWORD size, WCHAR* buffer);
 
 // A file opened with share mode 0 is locked (advisory, flock): while it is
 // open, CreateFileW, DeleteFileW, MoveFileExW and CopyFileW of it from any
-// process fail with ERROR_SHARING_VIOLATION. Other share modes are not
-// enforced between readers and writers. Folders cannot be opened.
+// process fail with ERROR_SHARING_VIOLATION. So is a file opened for writing
+// without FILE_SHARE_WRITE: readers hold a shared lock and writers that do
+// not share writing an exclusive one, so a second writer is refused (and,
+// flock having only the two kinds, so is a reader while such a writer has
+// it). Folders cannot be opened.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped);
@@ -78,11 +82,20 @@ HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD prot
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(const void* address);
 
+// Writes the copy to a new file beside `to` and renames it over `to`, so a
+// process that has the old file open or mapped (a loaded module) keeps its
+// bytes whole, and nobody sees a half-written target. The copy gets the
+// source's permission bits.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 BOOL DeleteFileA(LPCSTR path);
 BOOL DeleteFileW(LPCWSTR path);
 // Fails when `to` exists, as on Windows.
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// MOVEFILE_REPLACE_EXISTING renames over `to` in one step (a process that has
+// the old file open keeps it). MOVEFILE_DELAY_UNTIL_REBOOT only records the
+// move (a null `to`: a deletion) for `pelplat boot` (platform/pendingrename.h);
+// it needs the right to change the machine hive (else ERROR_ACCESS_DENIED)
+// and cannot go with MOVEFILE_COPY_ALLOWED.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL CreateDirectoryW(LPCWSTR path, SECURITY_ATTRIBUTES* security);

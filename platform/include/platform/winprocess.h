@@ -63,6 +63,9 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // The first word ends at the first blank unless quoted, backslashes literal.
 std::vector<std::string> pel_split_command_line(std::string_view line);
 
+// The process id behind a process handle; 0 with ERROR_INVALID_HANDLE.
+DWORD GetProcessId(HANDLE process);
+
 typedef HMODULE HINSTANCE;
 // Also in winuser.h; whichever comes first defines them.
 #ifndef PEL_SW_HIDE_DEFINED
@@ -70,9 +73,56 @@ typedef HMODULE HINSTANCE;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 #endif
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int SE_ERR_NOASSOC = 31;
-// "open" (or a null verb) hands the file to `xdg-open FILE` when that program
-// is on PATH, without waiting. Answers a value above 32 on success, else
-// SE_ERR_NOASSOC (no xdg-open, other verbs) or an error code.
+
+// The shell's start calls. Verbs:
+// - "open" (or none) of a program (an executable file, found as
+//   CreateProcessA finds it) starts it directly with `parameters` split by
+//   the Windows rules, never through a shell; "open" of anything else hands
+//   the file to `xdg-open FILE` when that program is on PATH.
+// - "runas" starts a program as the administrator: directly when the caller
+//   already is root, else by absolute path through `pkexec` with the
+//   arguments as a vector. No pkexec, or the user cancels or fails to
+//   authenticate (pkexec ends with 126 or 127): ERROR_CANCELLED. Passwords
+//   are asked by polkit's own agent and never pass through here. The
+//   setting [System] Elevator of config/platform.ini names another elevator:
+//   "pkexec:/absolute/path" (another pkexec), or "record:FILE" (FILE relative
+//   to the root folder unless absolute), which appends each request as a line
+//   "runas<TAB>program<TAB>arg..." (tab, newline and backslash written as
+//   \t, \n, \\) and starts nothing.
+// Nothing is waited for, except that "runas" through pkexec returns once the
+// program runs (or pkexec has ended).
 HINSTANCE ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         INT showCommand);
+
+constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+constexpr ULONG SEE_MASK_NOASYNC = 0x00000100;
+constexpr ULONG SEE_MASK_FLAG_NO_UI = 0x00000400;
+
+struct PelRegKey;
+struct SHELLEXECUTEINFOW {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCWSTR lpVerb;
+  LPCWSTR lpFile;
+  LPCWSTR lpParameters;
+  LPCWSTR lpDirectory;
+  int nShow;
+  HINSTANCE hInstApp;
+  void* lpIDList;
+  LPCWSTR lpClass;
+  PelRegKey* hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;
+};
+static_assert(sizeof(SHELLEXECUTEINFOW) == 112, "SHELLEXECUTEINFOW is 112 bytes");
+
+// As ShellExecuteW; FALSE with the last error set on failure (hInstApp then
+// holds the old-style code). With SEE_MASK_NOCLOSEPROCESS, hProcess is the
+// started process (null when nothing was started: a recorded request, or a
+// file handed to xdg-open).
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);

@@ -1,9 +1,10 @@
 // The registry: two text hives under the root folder, "registry/HKLM.reg"
 // for the machine and "registry/HKCU/<uid>.reg" for each user, kept in the
 // registry-export text form with every value's type and exact bytes. Every
-// change re-reads the hive under an exclusive lock, writes a new file, syncs
-// it and renames it into place, so several processes may share a hive and a
-// reader sees the old or the new state, never a half-written one.
+// change works on the hive under an exclusive lock, writes a new file and
+// renames it into place, so several processes may share a hive and a reader
+// sees the old or the new state, never a half-written one. A process keeps
+// the parsed hive while the file stays the same one.
 // Names compare without case and keep their spelling; a key name may hold '/'
 // ('\' separates keys). Values and subkeys enumerate in creation order.
 #pragma once
@@ -117,7 +118,7 @@ LONG registry_export(HKEY key, std::string& text);
 bool registry_check_text(std::string_view text, std::string& normalized);
 
 // Test hook: the next hive write of this process kills the process at the
-// given point (1: half the new file written, 2: new file synced, not yet
+// given point (1: half the new file written, 2: new file written, not yet
 // renamed, 3: renamed). 0 switches it off.
 void registry_crash_point_for_tests(int point);
 

@@ -70,6 +70,28 @@ class GtkPresenter : public PelPresenter {
       return;
     }
     Shown& s = it == shown_.end() ? add(f.window) : it->second;
+    WCHAR title[256];
+    GetWindowTextW(f.window, title, 256);
+    std::string t;
+    pel::utf16_to_utf8(title, t);
+    gtk_window_set_title(GTK_WINDOW(s.window), t.c_str());
+    if (!f.parts.empty() && s.surface && cairo_image_surface_get_width(s.surface) == f.width &&
+        cairo_image_surface_get_height(s.surface) == f.height) {
+      // Only the changed rectangles travel; the rest of the surface stays.
+      cairo_surface_flush(s.surface);
+      unsigned char* bits = cairo_image_surface_get_data(s.surface);
+      int stride = cairo_image_surface_get_stride(s.surface);
+      const uint32_t* from = f.pixels.data();
+      for (const RECT& r : f.parts) {
+        int w = r.right - r.left;
+        for (LONG y = r.top; y < r.bottom; ++y, from += w)
+          std::memcpy(bits + static_cast<size_t>(y) * stride + static_cast<size_t>(r.left) * 4, from,
+                      static_cast<size_t>(w) * 4);
+        cairo_surface_mark_dirty_rectangle(s.surface, r.left, r.top, w, r.bottom - r.top);
+        gtk_widget_queue_draw_area(s.area, r.left, r.top, w, r.bottom - r.top);
+      }
+      return;
+    }
     if (!s.surface || cairo_image_surface_get_width(s.surface) != f.width ||
         cairo_image_surface_get_height(s.surface) != f.height) {
       if (s.surface) cairo_surface_destroy(s.surface);
@@ -83,14 +105,11 @@ class GtkPresenter : public PelPresenter {
       std::memcpy(bits + static_cast<size_t>(y) * stride, f.pixels.data() + static_cast<size_t>(y) * f.width,
                   static_cast<size_t>(f.width) * 4);
     cairo_surface_mark_dirty(s.surface);
-    WCHAR title[256];
-    GetWindowTextW(f.window, title, 256);
-    std::string t;
-    pel::utf16_to_utf8(title, t);
-    gtk_window_set_title(GTK_WINDOW(s.window), t.c_str());
     gtk_widget_show_all(s.window);
     gtk_widget_queue_draw(s.area);
   }
+
+  bool takes_parts() const override { return true; }
 
   void destroyed(HWND h) override {
     auto it = shown_.find(h);

@@ -1,6 +1,7 @@
 #include "platform/spool_store.h"
 
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "form_table.h"
+#include "text_codec.h"
+#include "platform/regtree.h"
 #include "platform/root.h"
 #include "port_sender.h"
 #include "platform/winerror.h"
@@ -58,28 +62,6 @@ std::string unescape(const std::string& s) {
     } else {
       out.push_back(s[i]);
     }
-  }
-  return out;
-}
-
-std::string to_hex(const std::string& bytes) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(hex[c >> 4]);
-    out.push_back(hex[c & 15]);
-  }
-  return out;
-}
-
-std::optional<std::string> from_hex(const std::string& s) {
-  if (s.size() % 2) return std::nullopt;
-  std::string out;
-  for (size_t i = 0; i < s.size(); i += 2) {
-    int a = hex_digit(s[i]), b = hex_digit(s[i + 1]);
-    if (a < 0 || b < 0) return std::nullopt;
-    out.push_back(static_cast<char>(a * 16 + b));
   }
   return out;
 }
@@ -181,59 +163,193 @@ class StoreLock {
   int fd_ = -1;
 };
 
-std::string printers_dir() { return SpoolStore::folder() + "/printers"; }
 std::string drivers_dir() { return SpoolStore::folder() + "/drivers"; }
-std::string ports_dir() { return SpoolStore::folder() + "/ports"; }
 std::string jobs_dir() { return SpoolStore::folder() + "/jobs"; }
-std::string forms_file() { return SpoolStore::folder() + "/forms"; }
 
 bool set_error(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
 }
 
-std::optional<SpoolForm> form_from_line(const std::string& line) {
-  std::vector<std::string> f;
-  size_t start = 0;
-  for (;;) {
-    auto tab = line.find('\t', start);
-    f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  if (f.size() != 7) return std::nullopt;
-  SpoolForm form;
-  form.name = unescape(f[0]);
-  int32_t* v[6] = {&form.width, &form.height, &form.left, &form.top, &form.right, &form.bottom};
-  for (int i = 0; i < 6; ++i) {
-    char* end = nullptr;
-    long long x = std::strtoll(f[i + 1].c_str(), &end, 10);
-    if (*end != '\0' || f[i + 1].empty() || x < INT32_MIN || x > INT32_MAX) return std::nullopt;
-    *v[i] = static_cast<int32_t>(x);
-  }
-  return form;
+// ---- the machine hive's print keys ----------------------------------------
+
+const std::string kPrint = "SYSTEM\\CurrentControlSet\\Control\\Print";
+const std::string kPrinters = kPrint + "\\Printers";
+const std::string kEnvironments = kPrint + "\\Environments";
+const std::string kTcpPorts = kPrint + "\\Monitors\\Standard TCP/IP Port\\Ports";
+const std::string kForms = kPrint + "\\Forms";
+// Per-user device modes, in each user's own hive.
+const std::string kUserDevModes = "Printers\\DevModePerUser";
+
+constexpr uint32_t kRawProtocol = 1;  // 2 is LPR, which this spooler does not send
+
+std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
+std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }
+std::string driver_key(const std::string& environment, const std::string& name) {
+  return kEnvironments + "\\" + environment + "\\Drivers\\Version-3\\" + name;
 }
 
-std::vector<SpoolForm> user_forms() {
-  std::vector<SpoolForm> out;
-  auto text = read_file(forms_file());
-  if (!text) return out;
-  std::istringstream in(*text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (auto f = form_from_line(line)) out.push_back(*f);
+// REG_SZ bytes: UTF-16LE with its terminator.
+std::string sz(const std::string& utf8) {
+  std::u16string w = spool::to_utf16(utf8);
+  std::string out;
+  out.reserve((w.size() + 1) * 2);
+  for (char16_t c : w) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  out.append(2, '\0');
+  return out;
+}
+
+std::u16string utf16_of(const std::string& bytes) {
+  std::u16string w;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    w.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return w;
+}
+
+// A string value's text up to its first NUL; what a program put there by hand
+// may lack the terminator.
+std::string text_of(const std::optional<RegValue>& v) {
+  if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) return {};
+  std::u16string w = utf16_of(v->data);
+  auto nul = w.find(u'\0');
+  if (nul != std::u16string::npos) w.resize(nul);
+  return spool::to_utf8(w);
+}
+
+std::vector<std::string> texts_of(const std::optional<RegValue>& v) {
+  std::vector<std::string> out;
+  if (!v || v->type != REG_MULTI_SZ) return out;
+  std::u16string w = utf16_of(v->data);
+  size_t start = 0;
+  while (start < w.size()) {
+    size_t nul = w.find(u'\0', start);
+    if (nul == std::u16string::npos) nul = w.size();
+    if (nul == start) break;  // the closing empty string
+    out.push_back(spool::to_utf8(w.substr(start, nul - start)));
+    start = nul + 1;
   }
   return out;
 }
 
-bool write_user_forms(const std::vector<SpoolForm>& forms) {
-  std::string text;
-  for (const auto& f : forms) {
-    text += escape(f.name);
-    for (int32_t v : {f.width, f.height, f.left, f.top, f.right, f.bottom}) text.append("\t").append(std::to_string(v));
-    text += "\n";
+std::string multi_sz(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& s : items) out += sz(s);
+  out.append(2, '\0');
+  return out;
+}
+
+std::string dword(uint32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::optional<uint32_t> dword_of(const std::optional<RegValue>& v) {
+  if (!v || v->type != REG_DWORD || v->data.size() != 4) return std::nullopt;
+  uint32_t x = 0;
+  for (int i = 3; i >= 0; --i) x = x << 8 | static_cast<unsigned char>(v->data[i]);
+  return x;
+}
+
+// One registry step of the spooler; the error text when the hive refused it.
+bool edit(const std::function<LONG(RegTree&)>& change, LONG* code = nullptr) {
+  LONG r = registry_edit(HKEY_LOCAL_MACHINE, change);
+  if (code) *code = r;
+  return r == ERROR_SUCCESS;
+}
+
+template <typename T>
+T read(const std::function<T(const RegTree&)>& look, HKEY hive = HKEY_LOCAL_MACHINE) {
+  T out{};
+  registry_read(hive, [&](const RegTree& t) {
+    out = look(t);
+    return ERROR_SUCCESS;
+  });
+  return out;
+}
+
+std::string hive_error(LONG code) {
+  if (code == ERROR_ACCESS_DENIED) return "the registry's machine hive may not be changed by this user";
+  if (code == ERROR_BADDB) return "the registry's machine hive cannot be read";
+  return "cannot write the registry (error " + std::to_string(code) + ")";
+}
+
+std::optional<SpoolPrinter> printer_in(const RegTree& t, const std::string& name) {
+  const std::string k = printer_key(name);
+  if (!t.has_key(k)) return std::nullopt;
+  SpoolPrinter p;
+  p.name = text_of(t.value(k, "Name"));
+  if (p.name.empty()) p.name = name;
+  p.port = text_of(t.value(k, "Port"));
+  p.driver = text_of(t.value(k, "Printer Driver"));
+  p.comment = text_of(t.value(k, "Description"));
+  p.location = text_of(t.value(k, "Location"));
+  p.datatype = text_of(t.value(k, "Datatype"));
+  if (p.datatype.empty()) p.datatype = "RAW";
+  auto dm = t.value(k, "Default DevMode");
+  if (dm && dm->type == REG_BINARY) p.devmode = dm->data;
+  return p;
+}
+
+std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
+  if (name == "FILE:") {
+    SpoolPort p;
+    p.name = name;
+    p.kind = "file";
+    return p;
   }
-  return write_file(forms_file(), text);
+  const std::string k = port_key(name);
+  if (!SpoolStore::valid_port_name(name) || !t.has_key(k)) return std::nullopt;
+  SpoolPort p;
+  p.name = name;
+  p.kind = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol) == kRawProtocol ? "tcp" : "lpr";
+  p.host = text_of(t.value(k, "IPAddress"));
+  if (p.host.empty()) p.host = text_of(t.value(k, "HostName"));
+  p.port = static_cast<int>(dword_of(t.value(k, "PortNumber")).value_or(9100));
+  uint32_t timeout = dword_of(t.value(k, "Timeout")).value_or(30);
+  p.timeout_seconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : 30;
+  return p;
+}
+
+// The environment whose Version-3 drivers hold `name`; empty when none does.
+std::string environment_of(const RegTree& t, const std::string& name) {
+  for (const auto& env : t.subkeys(kEnvironments))
+    if (t.has_key(driver_key(env, name))) return env;
+  return {};
+}
+
+std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name) {
+  if (!SpoolStore::valid_name(name)) return std::nullopt;
+  const std::string env = environment_of(t, name);
+  if (env.empty()) return std::nullopt;
+  const std::string k = driver_key(env, name);
+  const std::string dir = drivers_dir() + "/" + name + "/";
+  auto full = [&](const std::string& f) { return f.empty() ? f : dir + f; };
+  SpoolDriver d;
+  d.name = name;
+  d.environment = env;
+  d.driver_path = full(text_of(t.value(k, "Driver")));
+  d.data_file = full(text_of(t.value(k, "Data File")));
+  d.config_file = full(text_of(t.value(k, "Configuration File")));
+  d.help_file = full(text_of(t.value(k, "Help File")));
+  for (const auto& f : texts_of(t.value(k, "Dependent Files"))) d.dependent_files.push_back(full(f));
+  d.monitor = text_of(t.value(k, "Monitor"));
+  d.default_datatype = text_of(t.value(k, "Datatype"));
+  return d;
+}
+
+// A form's value: size, imageable area, its number in the list and its flags.
+std::string form_bytes(const SpoolForm& f, uint32_t number) {
+  std::string out;
+  for (int32_t v : {f.width, f.height, f.left, f.top, f.right, f.bottom})
+    out += dword(static_cast<uint32_t>(v));
+  out += dword(number);
+  out += dword(FORM_USER);
+  return out;
 }
 
 bool valid_form(const SpoolForm& f) {
@@ -241,42 +357,46 @@ bool valid_form(const SpoolForm& f) {
          f.left < f.right && f.top < f.bottom && f.right <= f.width && f.bottom <= f.height;
 }
 
-std::string data_path(const std::string& printer) { return printers_dir() + "/" + printer + ".data"; }
-
-using DataMap = std::map<std::string, std::map<std::string, SpoolValue>>;
-
-DataMap read_data(const std::string& printer) {
-  DataMap out;
-  auto text = read_file(data_path(printer));
-  if (!text) return out;
-  std::istringstream in(*text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    size_t start = 0;
-    for (;;) {
-      auto tab = line.find('\t', start);
-      f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (f.size() != 4) continue;
-    auto bytes = from_hex(f[3]);
-    if (!bytes) continue;
-    SpoolValue v;
-    v.type = static_cast<uint32_t>(std::strtoul(f[2].c_str(), nullptr, 10));
-    v.bytes = *bytes;
-    out[unescape(f[0])][unescape(f[1])] = v;
+std::vector<SpoolForm> user_forms_in(const RegTree& t) {
+  std::vector<SpoolForm> out;
+  for (const auto& v : t.values(kForms)) {
+    if (v.type != REG_BINARY || v.data.size() < 24) continue;
+    SpoolForm f;
+    f.name = v.name;
+    int32_t* fields[6] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom};
+    for (int i = 0; i < 6; ++i)
+      *fields[i] = static_cast<int32_t>(*dword_of(RegValue{"", REG_DWORD, v.data.substr(size_t(i) * 4, 4)}));
+    if (valid_form(f)) out.push_back(f);  // a hand-made value that is no form is passed over
   }
   return out;
 }
 
-bool write_data(const std::string& printer, const DataMap& data) {
-  std::string text;
-  for (const auto& [key, values] : data)
-    for (const auto& [name, v] : values)
-      text += escape(key) + "\t" + escape(name) + "\t" + std::to_string(v.type) + "\t" + to_hex(v.bytes) + "\n";
-  return write_file(data_path(printer), text);
+bool is_builtin_form(const std::string& name) {
+  int count = 0;
+  const spool::BuiltinForm* table = spool::builtin_forms(&count);
+  for (int i = 0; i < count; ++i)
+    if (name == table[i].name) return true;
+  return false;
+}
+
+// A data key's name: parts separated by '\', none empty.
+bool valid_data_key(const std::string& key) {
+  if (key.empty() || key.front() == '\\' || key.back() == '\\' || key.find("\\\\") != std::string::npos)
+    return false;
+  for (unsigned char c : key)
+    if (c < 0x20) return false;
+  return true;
+}
+
+void collect_data(const RegTree& t, const std::string& base, const std::string& rel,
+                  std::map<std::string, std::map<std::string, SpoolValue>>& out) {
+  const std::string k = base + "\\" + rel;
+  auto values = t.values(k);
+  if (!values.empty()) {
+    auto& m = out[rel];
+    for (auto& v : values) m[v.name] = SpoolValue{v.type, std::move(v.data)};
+  }
+  for (const auto& sub : t.subkeys(k)) collect_data(t, base, rel + "\\" + sub, out);
 }
 
 Record job_record(const SpoolJob& j) {
@@ -285,7 +405,8 @@ Record job_record(const SpoolJob& j) {
           {"output", j.output},                 {"user", j.user},
           {"machine", j.machine},               {"status", std::to_string(j.status)},
           {"status_text", j.status_text},       {"pages", std::to_string(j.pages)},
-          {"size", std::to_string(j.size)},     {"submitted", std::to_string(j.submitted_ms)}};
+          {"size", std::to_string(j.size)},     {"submitted", std::to_string(j.submitted_ms)},
+          {"owner_pid", std::to_string(j.owner_pid)}, {"owner_start", std::to_string(j.owner_start)}};
 }
 
 SpoolJob job_from_record(const Record& r) {
@@ -302,7 +423,37 @@ SpoolJob job_from_record(const Record& r) {
   j.pages = static_cast<uint32_t>(get_int(r, "pages", 0));
   j.size = static_cast<uint64_t>(get_int(r, "size", 0));
   j.submitted_ms = get_int(r, "submitted", 0);
+  j.owner_pid = static_cast<int32_t>(get_int(r, "owner_pid", 0));
+  j.owner_start = static_cast<uint64_t>(get_int(r, "owner_start", 0));
   return j;
+}
+
+// A process's start time in clock ticks since boot; none when it is gone or
+// only a zombie. With the pid it names one process even after pids wrap.
+std::optional<uint64_t> process_start(long pid) {
+  if (pid <= 0) return std::nullopt;
+  auto text = read_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!text) return std::nullopt;
+  // The command name may hold blanks and ')': the fields follow its last ')'.
+  auto close = text->rfind(')');
+  if (close == std::string::npos || close + 2 >= text->size()) return std::nullopt;
+  std::istringstream in(text->substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) {
+    if (!(in >> field)) return std::nullopt;
+    if (i == 3 && (field == "Z" || field == "X")) return std::nullopt;
+  }
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(field.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+bool owner_gone(const SpoolJob& j) {
+  if (j.status != JOB_STATUS_SPOOLING && j.status != JOB_STATUS_PRINTING) return false;
+  if (j.owner_pid <= 0) return false;  // no owner recorded: nothing to judge by
+  auto start = process_start(j.owner_pid);
+  return !start || *start != j.owner_start;
 }
 
 std::string job_path(uint32_t id) { return jobs_dir() + "/" + std::to_string(id) + ".job"; }
@@ -337,53 +488,47 @@ bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
     return set_error(error, "bad host \"" + p.host + "\"");
   if (p.port <= 0 || p.port > 65535) return set_error(error, "bad port number");
   if (p.timeout_seconds <= 0 || p.timeout_seconds > 3600) return set_error(error, "bad time-out");
-  StoreLock lock;
-  if (!lock.ok() || !ensure_dir(ports_dir())) return set_error(error, "cannot write the spool folder");
-  Record r{{"name", p.name},
-           {"kind", p.kind},
-           {"host", p.host},
-           {"port", std::to_string(p.port)},
-           {"timeout", std::to_string(p.timeout_seconds)}};
-  if (!write_record(ports_dir() + "/" + p.name + ".port", r)) return set_error(error, "cannot write the port");
-  return true;
+  in_addr v4{};
+  const bool numeric = ::inet_pton(AF_INET, p.host.c_str(), &v4) == 1;
+  LONG code = 0;
+  bool ok = edit(
+      [&](RegTree& t) -> LONG {
+        const std::string k = port_key(p.name);
+        bool done = t.set_value(k, "Protocol", REG_DWORD, dword(kRawProtocol)) &&
+                    t.set_value(k, "Version", REG_DWORD, dword(1)) &&
+                    t.set_value(k, "HostName", REG_SZ, sz(numeric ? "" : p.host)) &&
+                    t.set_value(k, "IPAddress", REG_SZ, sz(numeric ? p.host : "")) &&
+                    t.set_value(k, "HWAddress", REG_SZ, sz("")) &&
+                    t.set_value(k, "PortNumber", REG_DWORD, dword(static_cast<uint32_t>(p.port))) &&
+                    t.set_value(k, "Queue", REG_SZ, sz("")) && t.set_value(k, "Double Spool", REG_DWORD, dword(0)) &&
+                    t.set_value(k, "SNMP Enabled", REG_DWORD, dword(0)) &&
+                    t.set_value(k, "SNMP Community", REG_SZ, sz("public")) &&
+                    t.set_value(k, "SNMP Index", REG_DWORD, dword(1)) &&
+                    t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
+        return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+      },
+      &code);
+  return ok || set_error(error, hive_error(code));
 }
 
 std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
-  if (name == "FILE:") {
-    SpoolPort p;
-    p.name = name;
-    p.kind = "file";
-    return p;
-  }
-  if (!valid_port_name(name)) return std::nullopt;
-  auto r = read_record(ports_dir() + "/" + name + ".port");
-  if (!r) return std::nullopt;
-  SpoolPort p;
-  p.name = name;
-  p.kind = get(*r, "kind");
-  p.host = get(*r, "host");
-  p.port = static_cast<int>(get_int(*r, "port", 9100));
-  p.timeout_seconds = static_cast<int>(get_int(*r, "timeout", 30));
-  return p;
+  return read<std::optional<SpoolPort>>([&](const RegTree& t) { return port_in(t, name); });
 }
 
 std::vector<SpoolPort> SpoolStore::ports() {
-  std::vector<SpoolPort> out;
-  out.push_back(*port("FILE:"));
-  std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(ports_dir(), ec)) {
-    auto n = e.path().filename().string();
-    if (n.size() > 5 && n.ends_with(".port")) names.push_back(n.substr(0, n.size() - 5));
-  }
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names)
-    if (auto p = port(n)) out.push_back(*p);
-  return out;
+  return read<std::vector<SpoolPort>>([](const RegTree& t) {
+    std::vector<SpoolPort> out{*port_in(t, "FILE:")};
+    auto names = t.subkeys(kTcpPorts);
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names)
+      if (auto p = port_in(t, n)) out.push_back(*p);
+    return out;
+  });
 }
 
 bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_folder, std::string* error) {
   if (!valid_name(d.name)) return set_error(error, "bad driver name \"" + d.name + "\"");
+  if (!valid_name(d.environment)) return set_error(error, "bad environment \"" + d.environment + "\"");
   std::vector<std::string> files = {d.driver_path, d.data_file, d.config_file};
   if (!d.help_file.empty()) files.push_back(d.help_file);
   files.insert(files.end(), d.dependent_files.begin(), d.dependent_files.end());
@@ -405,65 +550,46 @@ bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_fold
       return set_error(error, "cannot copy " + e.path().string());
   }
   if (ec) return set_error(error, "cannot read " + source_folder);
-  std::string deps;
-  for (const auto& f : d.dependent_files) deps += (deps.empty() ? "" : "\t") + f;
-  Record r{{"name", d.name},
-           {"environment", d.environment},
-           {"driver", d.driver_path},
-           {"data", d.data_file},
-           {"config", d.config_file},
-           {"help", d.help_file},
-           {"dependent", deps},
-           {"monitor", d.monitor},
-           {"datatype", d.default_datatype}};
-  if (!write_record(drivers_dir() + "/" + d.name + ".driver", r)) return set_error(error, "cannot write the driver");
-  return true;
+  LONG code = 0;
+  bool ok = edit(
+      [&](RegTree& t) -> LONG {
+        // One driver of a name: a new environment replaces the old entry.
+        const std::string old = environment_of(t, d.name);
+        if (!old.empty() && old != d.environment) t.delete_tree(driver_key(old, d.name));
+        const std::string k = driver_key(d.environment, d.name);
+        bool done = t.set_value(k, "Version", REG_DWORD, dword(3)) && t.set_value(k, "Driver", REG_SZ, sz(d.driver_path)) &&
+                    t.set_value(k, "Data File", REG_SZ, sz(d.data_file)) &&
+                    t.set_value(k, "Configuration File", REG_SZ, sz(d.config_file)) &&
+                    t.set_value(k, "Help File", REG_SZ, sz(d.help_file)) &&
+                    t.set_value(k, "Dependent Files", REG_MULTI_SZ, multi_sz(d.dependent_files)) &&
+                    t.set_value(k, "Monitor", REG_SZ, sz(d.monitor)) &&
+                    t.set_value(k, "Datatype", REG_SZ, sz(d.default_datatype));
+        return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+      },
+      &code);
+  return ok || set_error(error, hive_error(code));
 }
 
 std::optional<SpoolDriver> SpoolStore::driver(const std::string& name) {
-  if (!valid_name(name)) return std::nullopt;
-  auto r = read_record(drivers_dir() + "/" + name + ".driver");
-  if (!r) return std::nullopt;
-  const std::string dir = drivers_dir() + "/" + name + "/";
-  auto full = [&](const std::string& f) { return f.empty() ? f : dir + f; };
-  SpoolDriver d;
-  d.name = name;
-  d.environment = get(*r, "environment");
-  d.driver_path = full(get(*r, "driver"));
-  d.data_file = full(get(*r, "data"));
-  d.config_file = full(get(*r, "config"));
-  d.help_file = full(get(*r, "help"));
-  std::string deps = get(*r, "dependent");
-  size_t start = 0;
-  while (!deps.empty()) {
-    auto tab = deps.find('\t', start);
-    d.dependent_files.push_back(full(deps.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  d.monitor = get(*r, "monitor");
-  d.default_datatype = get(*r, "datatype");
-  return d;
+  return read<std::optional<SpoolDriver>>([&](const RegTree& t) { return driver_in(t, name); });
 }
 
 std::vector<SpoolDriver> SpoolStore::drivers() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(drivers_dir(), ec)) {
-    auto n = e.path().filename().string();
-    if (n.size() > 7 && n.ends_with(".driver")) names.push_back(n.substr(0, n.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<SpoolDriver> out;
-  for (const auto& n : names)
-    if (auto d = driver(n)) out.push_back(*d);
-  return out;
+  return read<std::vector<SpoolDriver>>([](const RegTree& t) {
+    std::vector<std::string> names;
+    for (const auto& env : t.subkeys(kEnvironments))
+      for (const auto& n : t.subkeys(kEnvironments + "\\" + env + "\\Drivers\\Version-3")) names.push_back(n);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<SpoolDriver> out;
+    for (const auto& n : names)
+      if (auto d = driver_in(t, n)) out.push_back(*d);
+    return out;
+  });
 }
 
 bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
   if (!valid_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\"");
-  if (!port(p.port)) return set_error(error, "no port \"" + p.port + "\"");
-  if (!driver(p.driver)) return set_error(error, "no driver \"" + p.driver + "\"");
   if (!p.devmode.empty()) {
     DEVMODEW dm;
     if (p.devmode.size() < sizeof dm) return set_error(error, "a device mode has at least 220 bytes");
@@ -471,52 +597,67 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
     if (dm.dmSize != sizeof dm || p.devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
       return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra");
   }
-  StoreLock lock;
-  if (!lock.ok() || !ensure_dir(printers_dir())) return set_error(error, "cannot write the spool folder");
-  Record r{{"name", p.name},         {"port", p.port},
-           {"driver", p.driver},     {"comment", p.comment},
-           {"location", p.location}, {"datatype", p.datatype.empty() ? "RAW" : p.datatype},
-           {"devmode", to_hex(p.devmode)}};
-  if (!write_record(printers_dir() + "/" + p.name + ".printer", r)) return set_error(error, "cannot write the printer");
-  return true;
+  std::string why;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    // Port and driver are looked up in the same step that adds the printer.
+    if (!port_in(t, p.port)) {
+      why = "no port \"" + p.port + "\"";
+      return ERROR_INVALID_PARAMETER;
+    }
+    if (!driver_in(t, p.driver)) {
+      why = "no driver \"" + p.driver + "\"";
+      return ERROR_INVALID_PARAMETER;
+    }
+    const std::string k = printer_key(p.name);
+    bool done = t.set_value(k, "Name", REG_SZ, sz(p.name)) && t.set_value(k, "Share Name", REG_SZ, sz("")) &&
+                t.set_value(k, "Port", REG_SZ, sz(p.port)) && t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
+                t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
+                t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
+                t.set_value(k, "Datatype", REG_SZ, sz(p.datatype.empty() ? "RAW" : p.datatype)) &&
+                t.set_value(k, "Print Processor", REG_SZ, sz("winprint")) &&
+                t.set_value(k, "Parameters", REG_SZ, sz("")) && t.set_value(k, "Separator File", REG_SZ, sz("")) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED)) &&
+                t.set_value(k, "Priority", REG_DWORD, dword(1)) &&
+                t.set_value(k, "Default Priority", REG_DWORD, dword(1)) &&
+                t.set_value(k, "Status", REG_DWORD, dword(0));
+    if (!done) return ERROR_INVALID_PARAMETER;
+    if (!p.devmode.empty()) {
+      if (!t.set_value(k, "Default DevMode", REG_BINARY, p.devmode)) return ERROR_INVALID_PARAMETER;
+    } else {
+      t.delete_value(k, "Default DevMode");
+    }
+    return ERROR_SUCCESS;
+  });
+  if (code == ERROR_SUCCESS) return true;
+  return set_error(error, why.empty() ? hive_error(code) : why);
 }
 
 bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
-  if (!printer(name)) return set_error(error, "no printer \"" + name + "\"");
-  StoreLock lock;
-  ::unlink(data_path(name).c_str());
-  if (::unlink((printers_dir() + "/" + name + ".printer").c_str()) != 0)
-    return set_error(error, "cannot delete the printer");
-  return true;
+  if (!valid_name(name)) return set_error(error, "no printer \"" + name + "\"");
+  bool found = false;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    found = t.delete_tree(printer_key(name));  // its printer data go with it
+    return ERROR_SUCCESS;
+  });
+  if (code != ERROR_SUCCESS) return set_error(error, hive_error(code));
+  return found || set_error(error, "no printer \"" + name + "\"");
 }
 
 std::optional<SpoolPrinter> SpoolStore::printer(const std::string& name) {
   if (!valid_name(name)) return std::nullopt;
-  auto r = read_record(printers_dir() + "/" + name + ".printer");
-  if (!r) return std::nullopt;
-  SpoolPrinter p;
-  p.name = name;
-  p.port = get(*r, "port");
-  p.driver = get(*r, "driver");
-  p.comment = get(*r, "comment");
-  p.location = get(*r, "location");
-  p.datatype = get(*r, "datatype");
-  p.devmode = from_hex(get(*r, "devmode")).value_or(std::string());
-  return p;
+  return read<std::optional<SpoolPrinter>>([&](const RegTree& t) { return printer_in(t, name); });
 }
 
 std::vector<SpoolPrinter> SpoolStore::printers() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(printers_dir(), ec)) {
-    auto n = e.path().filename().string();
-    if (n.size() > 8 && n.ends_with(".printer")) names.push_back(n.substr(0, n.size() - 8));
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<SpoolPrinter> out;
-  for (const auto& n : names)
-    if (auto p = printer(n)) out.push_back(*p);
-  return out;
+  return read<std::vector<SpoolPrinter>>([](const RegTree& t) {
+    auto names = t.subkeys(kPrinters);
+    std::sort(names.begin(), names.end());
+    std::vector<SpoolPrinter> out;
+    for (const auto& n : names)
+      if (valid_name(n))
+        if (auto p = printer_in(t, n)) out.push_back(*p);
+    return out;
+  });
 }
 
 std::vector<SpoolForm> SpoolStore::forms() {
@@ -531,79 +672,111 @@ std::vector<SpoolForm> SpoolStore::forms() {
     f.builtin = true;
     out.push_back(f);
   }
-  auto user = user_forms();
-  out.insert(out.end(), user.begin(), user.end());
+  auto user = read<std::vector<SpoolForm>>(user_forms_in);
+  for (const auto& f : user)
+    if (!is_builtin_form(f.name)) out.push_back(f);
   return out;
 }
 
 uint32_t SpoolStore::add_form(const SpoolForm& form) {
   if (!valid_form(form)) return ERROR_INVALID_PARAMETER;
-  StoreLock lock;
-  if (!lock.ok()) return ERROR_ACCESS_DENIED;
-  for (const auto& f : forms())
-    if (f.name == form.name) return ERROR_FILE_EXISTS;
-  auto user = user_forms();
-  SpoolForm f = form;
-  f.builtin = false;
-  user.push_back(f);
-  return write_user_forms(user) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  if (is_builtin_form(form.name)) return ERROR_FILE_EXISTS;
+  int builtin = 0;
+  spool::builtin_forms(&builtin);
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    auto user = user_forms_in(t);
+    for (const auto& f : user)
+      if (f.name == form.name) return ERROR_FILE_EXISTS;
+    return t.set_value(kForms, form.name, REG_BINARY, form_bytes(form, uint32_t(builtin + user.size() + 1)))
+               ? ERROR_SUCCESS
+               : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_FILE_EXISTS || code == ERROR_INVALID_PARAMETER || code == ERROR_SUCCESS) return code;
+  return ERROR_ACCESS_DENIED;
 }
 
 uint32_t SpoolStore::set_form(const std::string& name, const SpoolForm& form) {
   if (!valid_form(form) || form.name != name) return ERROR_INVALID_PARAMETER;
-  StoreLock lock;
-  if (!lock.ok()) return ERROR_ACCESS_DENIED;
-  auto user = user_forms();
-  for (auto& f : user) {
-    if (f.name == name) {
-      f = form;
-      return write_user_forms(user) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    }
-  }
-  for (const auto& f : forms())
-    if (f.name == name) return ERROR_ACCESS_DENIED;  // built-in forms stay as they are
-  return ERROR_INVALID_FORM_NAME;
+  if (is_builtin_form(name)) return ERROR_ACCESS_DENIED;  // built-in forms stay as they are
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    auto old = t.value(kForms, name);
+    if (!old) return ERROR_INVALID_FORM_NAME;
+    std::string bytes = form_bytes(form, 0);
+    if (old->data.size() >= 32) bytes.replace(24, 4, old->data.substr(24, 4));  // keeps its number
+    return t.set_value(kForms, name, REG_BINARY, bytes) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_INVALID_FORM_NAME || code == ERROR_INVALID_PARAMETER || code == ERROR_SUCCESS) return code;
+  return ERROR_ACCESS_DENIED;
 }
 
 uint32_t SpoolStore::delete_form(const std::string& name) {
-  StoreLock lock;
-  if (!lock.ok()) return ERROR_ACCESS_DENIED;
-  auto user = user_forms();
-  for (size_t i = 0; i < user.size(); ++i) {
-    if (user[i].name == name) {
-      user.erase(user.begin() + static_cast<long>(i));
-      return write_user_forms(user) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    }
-  }
-  for (const auto& f : forms())
-    if (f.name == name) return ERROR_ACCESS_DENIED;
-  return ERROR_INVALID_FORM_NAME;
+  if (is_builtin_form(name)) return ERROR_ACCESS_DENIED;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    return t.delete_value(kForms, name) ? ERROR_SUCCESS : ERROR_INVALID_FORM_NAME;
+  });
+  if (code == ERROR_INVALID_FORM_NAME || code == ERROR_SUCCESS) return code;
+  return ERROR_ACCESS_DENIED;
 }
 
 std::map<std::string, std::map<std::string, SpoolValue>> SpoolStore::printer_data(const std::string& p) {
+  using Data = std::map<std::string, std::map<std::string, SpoolValue>>;
   if (!valid_name(p)) return {};
-  return read_data(p);
+  return read<Data>([&](const RegTree& t) {
+    Data out;
+    const std::string k = printer_key(p);
+    for (const auto& sub : t.subkeys(k)) collect_data(t, k, sub, out);
+    return out;
+  });
 }
 
 bool SpoolStore::set_printer_data(const std::string& p, const std::string& key, const std::string& name,
                                   const SpoolValue& value) {
-  if (!printer(p)) return false;
-  StoreLock lock;
-  if (!lock.ok()) return false;
-  auto data = read_data(p);
-  data[key][name] = value;
-  return write_data(p, data);
+  if (!valid_name(p) || !valid_data_key(key)) return false;
+  return edit([&](RegTree& t) -> LONG {
+    const std::string k = printer_key(p);
+    if (!t.has_key(k)) return ERROR_FILE_NOT_FOUND;
+    return t.set_value(k + "\\" + key, name, value.type, value.bytes) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
 }
 
 bool SpoolStore::delete_printer_data(const std::string& p, const std::string& key, const std::string& name) {
-  if (!printer(p)) return false;
-  StoreLock lock;
-  if (!lock.ok()) return false;
-  auto data = read_data(p);
-  auto k = data.find(key);
-  if (k == data.end() || k->second.erase(name) == 0) return false;
-  if (k->second.empty()) data.erase(k);
-  return write_data(p, data);
+  if (!valid_name(p) || !valid_data_key(key)) return false;
+  return edit([&](RegTree& t) -> LONG {
+    const std::string k = printer_key(p) + "\\" + key;
+    if (!t.has_key(printer_key(p)) || !t.delete_value(k, name)) return ERROR_FILE_NOT_FOUND;
+    // A key left with nothing in it goes too, as the data's list shows no empty keys.
+    if (t.values(k).empty() && t.subkeys(k).empty()) t.delete_tree(k);
+    return ERROR_SUCCESS;
+  });
+}
+
+std::optional<std::string> SpoolStore::user_devmode(const std::string& printer) {
+  if (!valid_name(printer)) return std::nullopt;
+  return read<std::optional<std::string>>(
+      [&](const RegTree& t) -> std::optional<std::string> {
+        auto v = t.value(kUserDevModes, printer);
+        if (!v || v->type != REG_BINARY || v->data.size() < sizeof(DEVMODEW)) return std::nullopt;
+        return v->data;
+      },
+      HKEY_CURRENT_USER);
+}
+
+uint32_t SpoolStore::set_user_devmode(const std::string& printer, const std::string& devmode) {
+  if (!SpoolStore::printer(printer)) return ERROR_INVALID_PRINTER_NAME;
+  if (!devmode.empty()) {
+    DEVMODEW dm;
+    if (devmode.size() < sizeof dm) return ERROR_INVALID_PARAMETER;
+    std::memcpy(&dm, devmode.data(), sizeof dm);
+    if (dm.dmSize != sizeof dm || devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra) return ERROR_INVALID_PARAMETER;
+  }
+  LONG code = registry_edit(HKEY_CURRENT_USER, [&](RegTree& t) -> LONG {
+    if (devmode.empty()) {
+      t.delete_value(kUserDevModes, printer);
+      return ERROR_SUCCESS;
+    }
+    return t.set_value(kUserDevModes, printer, REG_BINARY, devmode) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  return code == ERROR_SUCCESS || code == ERROR_INVALID_PARAMETER ? code : ERROR_ACCESS_DENIED;
 }
 
 std::string SpoolStore::job_bytes_path(uint32_t id) { return jobs_dir() + "/" + std::to_string(id) + ".spl"; }
@@ -630,6 +803,8 @@ std::optional<SpoolJob> SpoolStore::create_job(SpoolJob job, std::string* bytes_
     }
     ::close(fd);
     job.id = static_cast<uint32_t>(next);
+    job.owner_pid = static_cast<int32_t>(::getpid());
+    job.owner_start = process_start(::getpid()).value_or(0);
     job.submitted_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
@@ -646,12 +821,45 @@ std::optional<SpoolJob> SpoolStore::create_job(SpoolJob job, std::string* bytes_
   return std::nullopt;
 }
 
-std::optional<SpoolJob> SpoolStore::job(uint32_t id) {
+namespace {
+
+std::optional<SpoolJob> read_job(uint32_t id) {
   auto r = read_record(job_path(id));
   if (!r) return std::nullopt;
   SpoolJob j = job_from_record(*r);
   if (j.id != id) return std::nullopt;
   return j;
+}
+
+// A job whose program died while writing or sending it would wait for ever:
+// without bytes it goes, else it is put in error so it can be resent or deleted.
+std::optional<SpoolJob> settle(SpoolJob j) {
+  if (!owner_gone(j)) return j;
+  StoreLock lock;
+  auto now = read_job(j.id);
+  if (!now || !owner_gone(*now)) return now;
+  struct stat st;
+  const std::string spl = SpoolStore::job_bytes_path(j.id);
+  const bool has_bytes = ::stat(spl.c_str(), &st) == 0 && st.st_size > 0;
+  if (now->status == JOB_STATUS_SPOOLING && !has_bytes) {
+    ::unlink(job_path(j.id).c_str());
+    ::unlink(spl.c_str());
+    return std::nullopt;
+  }
+  now->status_text = now->status == JOB_STATUS_SPOOLING ? "error: its program ended before the document did"
+                                                         : "error: its program ended while sending it";
+  now->status = JOB_STATUS_ERROR;
+  if (has_bytes) now->size = static_cast<uint64_t>(st.st_size);
+  write_record(job_path(j.id), job_record(*now));
+  return now;
+}
+
+}  // namespace
+
+std::optional<SpoolJob> SpoolStore::job(uint32_t id) {
+  auto j = read_job(id);
+  if (!j) return std::nullopt;
+  return settle(*j);
 }
 
 std::vector<SpoolJob> SpoolStore::jobs() {
@@ -674,7 +882,7 @@ std::vector<SpoolJob> SpoolStore::jobs() {
 
 bool SpoolStore::update_job(const SpoolJob& j) {
   StoreLock lock;
-  if (!lock.ok() || !job(j.id)) return false;
+  if (!lock.ok() || !read_job(j.id)) return false;
   return write_record(job_path(j.id), job_record(j));
 }
 
@@ -714,6 +922,8 @@ bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, st
       why = "no port \"" + p->port + "\"";
     } else if (pt->kind == "tcp") {
       ok = spool::PortSender::to_tcp(job_bytes_path(id), pt->host, pt->port, pt->timeout_seconds, &why);
+    } else if (pt->kind != "file") {
+      why = "the port \"" + p->port + "\" is not a raw port (its Protocol is not 1)";
     } else {
       // FILE: without an output path: the job waits to be resent with one.
       j->status = JOB_STATUS_PAUSED;

@@ -154,6 +154,7 @@ size_t printer_record_size(DWORD level) {
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 5: return sizeof(PRINTER_INFO_5W);
+    case 9: return sizeof(PRINTER_INFO_9W);
     default: return 0;
   }
 }
@@ -300,7 +301,7 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
   *pcbNeeded = 0;
   *pcReturned = 0;
   const size_t fixed = printer_record_size(Level);
-  if (fixed == 0) return fail(ERROR_INVALID_LEVEL);
+  if (fixed == 0 || Level == 9) return fail(ERROR_INVALID_LEVEL);
   // Only this machine's printers: a remote server name finds none.
   if (Name && *Name && (Flags & PRINTER_ENUM_NAME)) return fail(ERROR_INVALID_NAME);
   std::vector<pel::SpoolPrinter> list;
@@ -323,8 +324,59 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   if (fixed == 0) return fail(ERROR_INVALID_LEVEL);
   auto p = SpoolStore::printer(h->printer);
   if (!p) return fail(ERROR_INVALID_PRINTER_NAME);
+  if (Level == 9) {
+    auto mine = SpoolStore::user_devmode(h->printer);
+    return pack(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& pk, bool write) {
+      PRINTER_INFO_9W r{};
+      if (mine) r.pDevMode = pk.devmode(*mine);
+      if (write) std::memcpy(pPrinter, &r, sizeof r);
+    });
+  }
   return pack(pPrinter, cbBuf, pcbNeeded, fixed,
               [&](Packer& pk, bool write) { fill_printer(pk, write, pPrinter, Level, *p); });
+}
+
+BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
+  PrinterHandle* h = lookup(hPrinter);
+  if (!h) return FALSE;
+  if (Level != 9) return fail(ERROR_INVALID_LEVEL);
+  if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
+  PRINTER_INFO_9W r;
+  std::memcpy(&r, pPrinter, sizeof r);
+  std::string bytes;
+  if (r.pDevMode) {
+    // Only the fixed part is read before its sizes are known.
+    const DEVMODEW& dm = *r.pDevMode;
+    if (dm.dmSize != sizeof(DEVMODEW)) return fail(ERROR_INVALID_PARAMETER);
+    bytes.assign(reinterpret_cast<const char*>(r.pDevMode), size_t(dm.dmSize) + dm.dmDriverExtra);
+  }
+  DWORD rc = SpoolStore::set_user_devmode(h->printer, bytes);
+  return rc == ERROR_SUCCESS ? TRUE : fail(rc);
+}
+
+BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  *pcReturned = 0;
+  if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  const size_t fixed = Level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
+  auto list = SpoolStore::ports();
+  BOOL ok = pack(pPort, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto& p = list[i];
+      PORT_INFO_2W r{};
+      r.pPortName = pk.str(p.name);
+      if (Level == 2) {
+        r.pMonitorName = pk.str(p.kind == "file" ? "Local Port" : "Standard TCP/IP Port");
+        r.pDescription = pk.str(p.kind == "file" ? "Print to File" : "Standard TCP/IP Port");
+        r.fPortType = PORT_TYPE_WRITE;
+      }
+      if (write) std::memcpy(pPort + i * fixed, &r, fixed);  // level 1 is the first field of level 2
+    }
+  });
+  if (ok) *pcReturned = static_cast<DWORD>(list.size());
+  return ok;
 }
 
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,

@@ -15,7 +15,8 @@ namespace {
 
 const char kHelp[] =
     "usage: pelspool COMMAND ...\n"
-    "The spooler's state lives under $PEL_ROOT/spool.\n"
+    "Printers, drivers, ports, forms and printer data live in the registry's machine hive\n"
+    "under SYSTEM\\CurrentControlSet\\Control\\Print; driver files and jobs under $PEL_ROOT/spool.\n"
     "\n"
     "  add-port NAME HOST[:PORT] [--timeout SECONDS]\n"
     "      a raw TCP port (PORT 9100 by default; time-out for the connect, each wait\n"

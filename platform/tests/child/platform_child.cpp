@@ -1,11 +1,20 @@
 // Child process for the platform tests: runs one registry job in a process
-// of its own and prints what each call answered.
+// of its own and prints what each call answered, or ("run") takes kernel
+// object and module calls one a line from stdin and answers each with a line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 
+#include "platform/winerror.h"
+#include "platform/winfile.h"
+#include "platform/winmodule.h"
+#include "platform/winprocess.h"
 #include "platform/winreg.h"
+#include "platform/winsecurity.h"
+#include "platform/winsync.h"
 
 namespace {
 
@@ -58,11 +67,101 @@ int probe(const char* keyName) {
   return 0;
 }
 
+// run: one call a line, one answer a line, on the last handle made.
+//   mutex NAME OWN | open-mutex NAME | event NAME MANUAL INITIAL | open-event NAME
+//       -> "<1 if a handle, else 0> <last error>"
+//   wait MS -> the wait's result;  release | set | reset -> "1", or "0 <last error>"
+//   load PATH -> 1 or 0;  call X -> pel_testmod_answer(X);  close -> 1 or 0
+//   runas PROGRAM PARAMETERS -> "<result> <last error> <1 if a process>", the
+//       process waited for;  admin -> "<IsUserAnAdmin> <member of Administrators>"
+//   delete-later PATH -> "<MoveFileExW result> <last error>"
+int run() {
+  HANDLE h = nullptr;
+  int (*answer)(int) = nullptr;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string op, name;
+    in >> op;
+    std::ostringstream out;
+    if (op == "mutex" || op == "event" || op == "open-mutex" || op == "open-event") {
+      in >> name;
+      int a = 0, b = 0;
+      in >> a >> b;
+      std::u16string w(name.begin(), name.end());
+      h = op == "mutex"        ? CreateMutexW(nullptr, a, w.c_str())
+          : op == "event"      ? CreateEventW(nullptr, a, b, w.c_str())
+          : op == "open-mutex" ? OpenMutexW(SYNCHRONIZE, FALSE, w.c_str())
+                               : OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, w.c_str());
+      out << (h ? 1 : 0) << ' ' << GetLastError();
+    } else if (op == "wait") {
+      DWORD ms = 0;
+      in >> ms;
+      out << WaitForSingleObject(h, ms);
+    } else if (op == "release" || op == "set" || op == "reset") {
+      BOOL r = op == "release" ? ReleaseMutex(h) : op == "set" ? SetEvent(h) : ResetEvent(h);
+      out << r;
+      if (!r) out << ' ' << GetLastError();
+    } else if (op == "runas") {
+      in >> name;
+      std::string params;
+      std::getline(in, params);
+      if (!params.empty() && params[0] == ' ') params.erase(0, 1);
+      std::u16string file(name.begin(), name.end()), wparams(params.begin(), params.end());
+      SHELLEXECUTEINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = SEE_MASK_NOCLOSEPROCESS;
+      info.lpVerb = u"runas";
+      info.lpFile = file.c_str();
+      info.lpParameters = wparams.c_str();
+      info.nShow = 1;
+      BOOL r = ShellExecuteExW(&info);
+      out << r << ' ' << GetLastError() << ' ' << (info.hProcess ? 1 : 0);
+      if (info.hProcess) {
+        WaitForSingleObject(info.hProcess, INFINITE);
+        CloseHandle(info.hProcess);
+      }
+    } else if (op == "delete-later") {
+      in >> name;
+      std::u16string path(name.begin(), name.end());
+      BOOL r = MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+      out << r << ' ' << GetLastError();
+    } else if (op == "admin") {
+      SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+      PSID admins = nullptr;
+      BOOL member = FALSE;
+      if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                   &admins)) {
+        if (!CheckTokenMembership(nullptr, admins, &member)) member = -1;
+        FreeSid(admins);
+      }
+      out << IsUserAnAdmin() << ' ' << member;
+    } else if (op == "close") {
+      out << CloseHandle(h);
+      h = nullptr;
+    } else if (op == "load") {
+      in >> name;
+      HMODULE m = LoadLibraryA(name.c_str());
+      answer = m ? reinterpret_cast<int (*)(int)>(GetProcAddress(m, "pel_testmod_answer")) : nullptr;
+      out << (answer ? 1 : 0);
+    } else if (op == "call") {
+      int x = 0;
+      in >> x;
+      out << (answer ? answer(x) : -1);
+    } else {
+      out << "?";
+    }
+    std::cout << out.str() << std::endl;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "run") == 0) return run();
   if (argc == 5 && std::strcmp(argv[1], "add") == 0) return add(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return probe(argv[2]);
-  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY\n");
+  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | run\n");
   return 64;
 }

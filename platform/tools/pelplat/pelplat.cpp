@@ -19,6 +19,8 @@ int usage() {
       "       pelplat keys init [--force] | keys import KIND FILE.pem\n"
       "       pelplat strings MODULE ID\n"
       "       pelplat cp FROM TO   (code-page filter, stdin to stdout)\n"
+      "       pelplat boot [--list]   (renames put off until start-up)\n"
+      "       pelplat version | admin\n"
       "KEY is HKLM\\path or HKCU\\path; an empty NAME is the unnamed value.\n",
       stderr);
   return 64;
@@ -32,6 +34,7 @@ const char* error_text(unsigned long code) {
     case ERROR_INVALID_HANDLE: return "unknown key";
     case ERROR_INVALID_PARAMETER: return "invalid argument";
     case ERROR_BAD_FORMAT: return "malformed file";
+    case ERROR_INVALID_DATA: return "the list of pending renames is damaged; it was left as it is";
     case ERROR_MOD_NOT_FOUND: return "module not found";
     case ERROR_BADDB: return "the hive file is damaged; it was left as it is";
     case ERROR_CANTREAD: return "cannot read the hive file";
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
   if (group == "strings") return pelplat_strings(argc - 1, argv + 1);
   if (group == "cp") return pelplat_cp(argc - 1, argv + 1);
   if (group == "keys") return pelplat_keys(argc - 1, argv + 1);
+  if (group == "boot") return pelplat_boot(argc - 1, argv + 1);
+  if (group == "version") return pelplat_version(argc - 1, argv + 1);
+  if (group == "admin") return pelplat_admin(argc - 1, argv + 1);
   if (group == "-h" || group == "--help" || group == "help") {
     usage();
     return 0;

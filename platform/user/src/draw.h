@@ -6,17 +6,20 @@
 #include <string>
 
 #include "platform/logfont.h"
+#include "platform/screentext.h"
 #include "platform/winuser.h"
 
 namespace pel::user::draw {
 
-// A 32-bit top-down surface selected into a memory DC.
+// A 32-bit top-down surface selected into a memory DC. One wider or taller
+// than kPelMaxSurfaceSide gets no pixels (bits stays null).
 struct Surface {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ oldBitmap = nullptr;
   uint32_t* bits = nullptr;  // 0x00RRGGBB per pixel
   int width = 0, height = 0;
+  RECT clip{};  // while it paints: the update rectangle its DC is clipped to
   Surface(int w, int h);
   ~Surface();
   Surface(const Surface&) = delete;
@@ -25,15 +28,10 @@ struct Surface {
 // The surface behind a DC made by Surface, or null.
 Surface* surface_of(HDC dc);
 
-// The font file for a face name: Liberation for the Arial, Times and Courier
-// faces, IPAPGothic for the Japanese faces, DejaVu otherwise.
-std::string font_file(const std::u16string& face, bool bold);
-
-struct Font {
-  std::u16string face = u"MS Shell Dlg";
-  int pixels = 11;  // em height in pixels
-  bool bold = false;
-};
+// Text goes through the graphics engine's screen text, the same engine that
+// draws ExtTextOutW on memory DCs.
+using Font = pel::screentext::FontSpec;
+using pel::screentext::font_file;
 Font font_of(HFONT f);
 // A font handle the window layer knows the logical font of.
 HFONT make_font(const LOGFONTW& lf);

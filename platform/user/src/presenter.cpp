@@ -4,10 +4,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -37,8 +39,21 @@ class NonePresenter : public PelPresenter {
 class PngPresenter : public NonePresenter {
  public:
   explicit PngPresenter(std::string dir) : dir_(std::move(dir)) {}
-  void show(const PelFrame& f) override {
-    if (f.width <= 0) return;
+  bool takes_parts() const override { return true; }
+  void destroyed(HWND window) override { last_.erase(window); }
+  void show(const PelFrame& part) override {
+    if (part.width <= 0) return;
+    // Each file is the whole window: parts patch the last one.
+    PelFrame& f = last_[part.window];
+    if (part.parts.empty() || f.width != part.width || f.height != part.height) {
+      f = part;
+      f.parts.clear();
+    } else {
+      const uint32_t* from = part.pixels.data();
+      for (const RECT& r : part.parts)
+        for (LONG y = r.top; y < r.bottom; ++y, from += r.right - r.left)
+          std::copy(from, from + (r.right - r.left), f.pixels.begin() + static_cast<long>(y) * f.width + r.left);
+    }
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%04u.png", next_++);
     if (!pel_write_png(f, dir_ + name))
@@ -48,6 +63,7 @@ class PngPresenter : public NonePresenter {
  private:
   std::string dir_;
   unsigned next_ = 0;
+  std::map<HWND, PelFrame> last_;
 };
 
 std::mutex g_lock;

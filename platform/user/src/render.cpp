@@ -7,6 +7,7 @@
 #include "controls/controls.h"
 #include "draw.h"
 #include "platform/present.h"
+#include "platform/wingdi.h"
 #include "window.h"
 
 namespace pel::user {
@@ -15,8 +16,12 @@ extern BYTE g_keyState[256];
 
 namespace {
 
-// The DC each window paints into while it is being rendered.
-thread_local std::map<HWND, HDC> t_painting;
+// The DC and update rectangle of each window while it paints.
+struct Painting {
+  HDC dc = nullptr;
+  RECT update{};
+};
+thread_local std::map<HWND, Painting> t_painting;
 
 COLORREF background_of(Window* w) {
   if (w->isDialog) return draw::sys_color(COLOR_BTNFACE);
@@ -25,24 +30,128 @@ COLORREF background_of(Window* w) {
   return draw::sys_color(COLOR_BTNFACE);
 }
 
-void render_into(HWND h, HDC target, int ox, int oy) {
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return empty(r) ? RECT{} : r;
+}
+RECT unite(const RECT& a, const RECT& b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+RECT moved(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// Keeps a part list short: overlapping parts merge, and past a handful the
+// list becomes its bounds.
+void add_part(std::vector<RECT>& parts, RECT r) {
+  if (empty(r)) return;
+  for (size_t i = 0; i < parts.size();) {
+    if (!empty(intersect(parts[i], r))) {
+      r = unite(r, parts[i]);
+      parts.erase(parts.begin() + static_cast<long>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  parts.push_back(r);
+  if (parts.size() > 8) {
+    RECT all{};
+    for (const RECT& p : parts) all = unite(all, p);
+    parts.assign(1, all);
+  }
+}
+
+// A window's client area in its top level's client pixels, cut by its
+// ancestors; false when it or an ancestor is hidden.
+bool place(HWND h, POINT& origin, RECT& visible) {
+  Window* w = find(h);
+  if (!w) return false;
+  origin = {0, 0};
+  visible = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  for (Window* k = w; k->parent; k = find(k->parent)) {
+    Window* p = find(k->parent);
+    if (!p || !(k->style & WS_VISIBLE)) return false;
+    origin.x += k->rect.left, origin.y += k->rect.top;
+    visible = moved(visible, k->rect.left, k->rect.top);
+    visible = intersect(visible, {0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top});
+  }
+  return true;
+}
+
+// A surface of the window's client size; a new one must be painted whole.
+draw::Surface* own_surface(Window* w) {
+  int cw = std::max<int>(w->rect.right - w->rect.left, 1), ch = std::max<int>(w->rect.bottom - w->rect.top, 1);
+  if (!w->surface || w->surface->width != cw || w->surface->height != ch) {
+    w->surface = std::make_shared<draw::Surface>(cw, ch);
+    w->painted = false;
+  }
+  return w->surface.get();
+}
+
+// Paints every window of the tree whose area meets `damage` (top-level
+// pixels), each clipped to its part of it. Windows never painted paint whole
+// and add their area to `fresh`.
+void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>& damage, std::vector<RECT>& fresh) {
   auto keep = hold(h);
   if (!keep || !(keep->style & WS_VISIBLE)) return;
-  RECT rc;
-  GetClientRect(h, &rc);
-  if (rc.right <= 0 || rc.bottom <= 0) return;
-  draw::Surface s(rc.right, rc.bottom);
-  draw::fill(s.dc, rc, background_of(keep.get()));
-  t_painting[h] = s.dc;
-  SendMessageW(h, WM_PAINT, 0, 0);
-  t_painting.erase(h);
-  std::vector<HWND> kids = keep->children;
-  for (HWND c : kids) {
-    Window* k = find(c);
-    if (!k) continue;
-    render_into(c, s.dc, k->rect.left, k->rect.top);
+  Window* w = keep.get();
+  RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  RECT visible = intersect(moved(client, origin.x, origin.y), limit);
+  if (empty(client) || empty(visible)) return;
+  draw::Surface* s = own_surface(w);
+  RECT update{};
+  if (!w->painted) {
+    update = client;
+    add_part(fresh, visible);
+  } else {
+    for (const RECT& d : damage) update = unite(update, intersect(d, visible));
+    update = moved(update, -origin.x, -origin.y);
+    // A part that lies on one child alone is that child's to paint.
+    for (HWND c : w->children)
+      if (Window* k = find(c); k && (k->style & WS_VISIBLE) && !empty(update) &&
+                               update.left >= k->rect.left && update.top >= k->rect.top &&
+                               update.right <= k->rect.right && update.bottom <= k->rect.bottom)
+        update = {};
   }
-  BitBlt(target, ox, oy, rc.right, rc.bottom, s.dc, 0, 0, SRCCOPY);
+  if (!empty(update) && s->bits) {
+    w->painted = true;
+    HRGN clip = CreateRectRgn(update.left, update.top, update.right, update.bottom);
+    SelectClipRgn(s->dc, clip);
+    s->clip = update;
+    draw::fill(s->dc, update, background_of(w));
+    t_painting[h] = Painting{s->dc, update};
+    SendMessageW(h, WM_PAINT, 0, 0);
+    t_painting.erase(h);
+    SelectClipRgn(s->dc, nullptr);
+    s->clip = {};
+    DeleteObject(clip);
+  }
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids)
+    if (Window* k = find(c)) paint_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, damage, fresh);
+}
+
+void copy_rect(draw::Surface& to, const RECT& r, const draw::Surface& from, int fx, int fy) {
+  if (!to.bits || !from.bits) return;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    std::copy_n(from.bits + static_cast<size_t>(y - r.top + fy) * from.width + fx, r.right - r.left,
+                to.bits + static_cast<size_t>(y) * to.width + r.left);
+}
+
+// Copies each window's own pixels of `part` into the frame, children over parents.
+void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, draw::Surface& frame) {
+  Window* w = find(h);
+  if (!w || !(w->style & WS_VISIBLE) || !w->surface) return;
+  RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  RECT visible = intersect(moved(client, origin.x, origin.y), limit);
+  RECT r = intersect(visible, part);
+  if (empty(r)) return;
+  copy_rect(frame, r, *w->surface, r.left - origin.x, r.top - origin.y);
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids)
+    if (Window* k = find(c)) compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame);
 }
 
 void overlays(HWND h, HDC dc, int ox, int oy) {
@@ -93,16 +202,133 @@ using namespace pel::user;
 
 extern "C" HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   auto it = t_painting.find(h);
-  HDC dc = it == t_painting.end() ? nullptr : it->second;
+  if (ps) *ps = PAINTSTRUCT{};
+  if (it == t_painting.end()) return nullptr;
   if (ps) {
-    *ps = PAINTSTRUCT{};
-    ps->hdc = dc;
-    GetClientRect(h, &ps->rcPaint);
+    ps->hdc = it->second.dc;
+    ps->rcPaint = it->second.update;
   }
-  return dc;
+  return it->second.dc;
 }
 
 extern "C" BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+namespace pel::user {
+
+namespace {
+
+// The windows holding a DC from GetDC: what they draw reaches the frame at
+// each flush until they release it.
+std::map<HDC, HWND>& window_dcs() {
+  static auto* m = new std::map<HDC, HWND>;
+  return *m;
+}
+
+HDC get_window_dc(HWND h) {
+  Window* w = find(h);
+  if (!w) return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (draw::Surface* s = own_surface(w); dc && s->bitmap) SelectObject(dc, s->bitmap);
+  window_dcs()[dc] = h;
+  return dc;
+}
+
+int release_window_dc(HWND, HDC dc) {
+  auto it = window_dcs().find(dc);
+  if (it == window_dcs().end()) return 0;
+  if (Window* w = find(it->second)) {
+    RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    invalidate(it->second, client, false);
+  }
+  window_dcs().erase(it);
+  DeleteDC(dc);
+  return 1;
+}
+
+[[maybe_unused]] const bool g_window_dcs = [] {
+  pel_gdi_set_window_dc(get_window_dc, release_window_dc);
+  return true;
+}();
+
+// Paints what changed in one top level and composes it into the frame;
+// answers the composed parts (all of it when `whole`).
+std::vector<RECT> update_top(HWND top, bool whole) {
+  Window* t = find(top);
+  std::vector<RECT> parts;
+  if (!t) return parts;
+  RECT client{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top};
+  for (auto& [dc, h] : window_dcs())
+    if (top_of(h) == top) {
+      POINT o;
+      RECT v;
+      if (place(h, o, v)) add_part(t->recompose, v);
+    }
+  std::vector<RECT> damage = whole ? std::vector<RECT>{client} : t->repaint;
+  t->repaint.clear();
+  parts = t->recompose;
+  t->recompose.clear();
+  for (const RECT& d : damage) add_part(parts, intersect(d, client));
+  std::vector<RECT> fresh;
+  if (whole) {
+    // Everything paints again, as a first paint does.
+    std::vector<HWND> all{top};
+    for (size_t i = 0; i < all.size(); ++i)
+      if (Window* w = find(all[i])) {
+        w->painted = false;
+        all.insert(all.end(), w->children.begin(), w->children.end());
+      }
+  }
+  paint_tree(top, {0, 0}, client, damage, fresh);
+  if ((t = find(top)) == nullptr) return {};
+  for (const RECT& f : fresh) add_part(parts, f);
+  int cw = std::max<int>(client.right, 1), ch = std::max<int>(client.bottom, 1);
+  if (!t->frame || t->frame->width != cw || t->frame->height != ch) {
+    t->frame = std::make_shared<draw::Surface>(cw, ch);
+    parts.assign(1, client);
+  }
+  for (RECT& p : parts) {
+    p = intersect(p, client);
+    compose_tree(top, {0, 0}, client, p, *t->frame);
+  }
+  parts.erase(std::remove_if(parts.begin(), parts.end(), empty), parts.end());
+  if (!parts.empty()) overlays(top, t->frame->dc, 0, 0);
+  return parts;
+}
+
+}  // namespace
+
+void paint_pending(HWND top) {
+  Window* t = find(top);
+  if (!t || t->repaint.empty()) return;
+  RECT client{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top};
+  std::vector<RECT> damage;
+  damage.swap(t->repaint);
+  std::vector<RECT> fresh;
+  paint_tree(top, {0, 0}, client, damage, fresh);
+  if ((t = find(top)) == nullptr) return;
+  for (const RECT& d : damage) add_part(t->recompose, d);
+  for (const RECT& f : fresh) add_part(t->recompose, f);
+}
+
+void invalidate(HWND h, const RECT& rect, bool repaint) {
+  POINT o;
+  RECT v;
+  if (!place(h, o, v)) {
+    // A window just hidden leaves its area to what lies under it.
+    Window* w = find(h);
+    if (!w || !w->parent || !place(w->parent, o, v)) return;
+    RECT r = moved(w->rect, o.x, o.y);
+    if (Window* t = find(top_of(h))) add_part(t->repaint, intersect(r, v)), t->dirty = true;
+    return;
+  }
+  Window* t = find(top_of(h));
+  if (!t) return;
+  RECT r = intersect(moved(rect, o.x, o.y), v);
+  add_part(repaint ? t->repaint : t->recompose, r);
+  t->dirty = true;
+}
+
+}  // namespace pel::user
 
 bool pel_render(HWND top, PelFrame& out) {
   Window* w = find(top);
@@ -112,9 +338,14 @@ bool pel_render(HWND top, PelFrame& out) {
   RECT rc;
   GetClientRect(top, &rc);
   if (!(w->style & WS_VISIBLE) || rc.right <= 0 || rc.bottom <= 0) return true;
-  draw::Surface s(rc.right, rc.bottom);
-  render_into(top, s.dc, 0, 0);
-  overlays(top, s.dc, 0, 0);
+  if (rc.right > kPelMaxSurfaceSide || rc.bottom > kPelMaxSurfaceSide) return false;
+  // What is pending stays pending: the presenter has not seen it yet.
+  std::vector<RECT> repaint = w->repaint, recompose = w->recompose;
+  update_top(top, true);
+  if ((w = find(top)) == nullptr || !w->frame || !w->frame->bits) return false;
+  for (const RECT& r : repaint) add_part(w->repaint, r);
+  for (const RECT& r : recompose) add_part(w->recompose, r);
+  draw::Surface& s = *w->frame;
   out.width = s.width;
   out.height = s.height;
   out.pixels.assign(s.bits, s.bits + static_cast<size_t>(s.width) * s.height);
@@ -123,14 +354,45 @@ bool pel_render(HWND top, PelFrame& out) {
 }
 
 void pel_flush_frames() {
+  // A presenter new to the windows gets each one whole first.
+  static PelPresenter* last = nullptr;
+  bool fresh = pel_presenter() != last;
+  last = pel_presenter();
   for (HWND t : top_levels()) {
     Window* w = find(t);
-    if (!w || !w->dirty) continue;
+    if (!w) continue;
+    bool open_dc = false;
+    for (auto& [dc, h] : window_dcs()) open_dc = open_dc || top_of(h) == t;
+    if (!w->dirty && !open_dc) continue;
     w->dirty = false;
     bool visible = w->style & WS_VISIBLE;
     if (!visible && !shown().count(t)) continue;
     PelFrame f;
-    pel_render(t, f);
+    f.window = t;
+    RECT rc;
+    GetClientRect(t, &rc);
+    if (visible && rc.right > 0 && rc.bottom > 0) {
+      bool first = fresh || !shown().count(t) || !w->frame || w->frame->width != rc.right || w->frame->height != rc.bottom;
+      std::vector<RECT> parts = update_top(t, false);
+      if ((w = find(t)) == nullptr || !w->frame || !w->frame->bits) continue;
+      if (parts.empty() && !first) continue;
+      const draw::Surface& s = *w->frame;
+      f.width = s.width;
+      f.height = s.height;
+      if (first || !pel_presenter()->takes_parts()) {
+        f.pixels.assign(s.bits, s.bits + static_cast<size_t>(s.width) * s.height);
+      } else {
+        f.parts = parts;
+        size_t total = 0;
+        for (const RECT& p : parts) total += static_cast<size_t>(p.right - p.left) * (p.bottom - p.top);
+        f.pixels.reserve(total);
+        for (const RECT& p : parts)
+          for (LONG y = p.top; y < p.bottom; ++y)
+            f.pixels.insert(f.pixels.end(), s.bits + static_cast<size_t>(y) * s.width + p.left,
+                            s.bits + static_cast<size_t>(y) * s.width + p.right);
+      }
+      for (auto& p : f.pixels) p &= 0x00FFFFFF;
+    }
     if (visible) shown().insert(t);
     else shown().erase(t);
     pel_presenter()->show(f);

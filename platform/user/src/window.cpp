@@ -97,7 +97,11 @@ void notify_parent(HWND control, WORD code) {
 }
 
 void mark_dirty(HWND h) {
-  if (Window* w = find(top_of(h))) w->dirty = true;
+  Window* w = find(h);
+  if (!w) return;
+  // A dropped list draws outside its combo box: the whole top level paints again.
+  if (w->cls->name == u"combobox" && (w = find(h = top_of(h))) == nullptr) return;
+  invalidate(h, {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}, true);
 }
 
 }  // namespace pel::user
@@ -310,6 +314,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT fl
   }
   bool sized = r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
   bool moved = r.left != w->rect.left || r.top != w->rect.top;
+  if (moved || sized) mark_dirty(h);  // what it leaves uncovered
   w->rect = r;
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
@@ -489,14 +494,24 @@ extern "C" int GetWindowTextLengthW(HWND h) {
   return find(h) ? static_cast<int>(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-extern "C" BOOL InvalidateRect(HWND h, const RECT*, BOOL) {
+extern "C" BOOL InvalidateRect(HWND h, const RECT* rect, BOOL) {
   if (h && !find(h)) return FALSE;
   if (!h) {
     for (HWND t : top_levels()) mark_dirty(t);
-  } else {
-    mark_dirty(h);
+    return TRUE;
   }
+  RECT client{};
+  GetClientRect(h, &client);
+  RECT r = client;
+  if (rect)
+    r = {std::max(rect->left, client.left), std::max(rect->top, client.top), std::min(rect->right, client.right),
+         std::min(rect->bottom, client.bottom)};
+  if (r.right > r.left && r.bottom > r.top) invalidate(h, r, true);
   return TRUE;
 }
 
-extern "C" BOOL UpdateWindow(HWND h) { return find(h) ? TRUE : FALSE; }
+extern "C" BOOL UpdateWindow(HWND h) {
+  if (!find(h)) return FALSE;
+  paint_pending(top_of(h));
+  return TRUE;
+}

@@ -13,6 +13,10 @@
 
 namespace pel::user {
 
+namespace draw {
+struct Surface;
+}
+
 struct WindowClass {
   std::u16string name;  // folded to lower case for lookup
   std::u16string shownName;
@@ -43,6 +47,13 @@ struct Window {
   HFONT font = nullptr;
   bool destroying = false;
   bool dirty = true;
+  // What this window itself painted (children are composed over it).
+  std::shared_ptr<draw::Surface> surface;
+  bool painted = false;
+  // Top level only: the composed frame, the parts to paint again and the
+  // parts to compose again only (drawn through GetDC), in client pixels.
+  std::shared_ptr<draw::Surface> frame;
+  std::vector<RECT> repaint, recompose;
   // Dialog state (dialogs only).
   bool isDialog = false;
   DLGPROC dlgProc = nullptr;
@@ -98,7 +109,13 @@ void dialog_focus(HWND dialog, HWND control, bool selectText);
 // The dialog that holds a control, or null.
 HWND dialog_of(HWND control);
 
-// Marks the window's top-level frame as changed.
+// Marks the window's area as changed: it and what overlaps it paint again.
 void mark_dirty(HWND h);
+// Adds a rectangle of the window's client area to its top level's parts to
+// paint again (or only to compose again).
+void invalidate(HWND h, const RECT& client, bool repaint);
+// Sends WM_PAINT now to what waits for it in the top level; the frame is
+// composed at the next flush.
+void paint_pending(HWND top);
 
 }  // namespace pel::user

@@ -6,13 +6,23 @@ namespace {
 
 struct MsgBox : ::testing::Test {
   void SetUp() override {
+    const char* was = std::getenv("TMPDIR");
+    if (was) savedTmp = was;
+    hadTmp = was != nullptr;
     ::setenv("TMPDIR", dir.path().c_str(), 1);
     ::unsetenv("PEL_MSGBOX_ANSWERS");
     pel_set_presenter(nullptr);
     pel_set_unscripted_msgbox_handler([this](const std::string& what) { unscripted.push_back(what); });
   }
-  void TearDown() override { pel_set_unscripted_msgbox_handler(nullptr); }
+  void TearDown() override {
+    pel_set_unscripted_msgbox_handler(nullptr);
+    // The folder goes with the test: later tests must not make theirs in it.
+    if (hadTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
   peltest::TempDir dir;
+  std::string savedTmp;
+  bool hadTmp = false;
   std::vector<std::string> unscripted;
 };
 

@@ -566,8 +566,7 @@ int JCTL_OpenJob(PDEV* pdev, const WCHAR* documentName, const WCHAR* outputPath,
   if (!pdev || Aborted(pdev)) return -1;
   int rc = 0;
   const DWORD pool = JobItem(pdev, 336) == 1 || !Reader(pdev) ? 0 : DAccess_GetTableValue(Reader(pdev), 6, 4, 0);
-  // The virtual printer is optional until it exists in this module: its
-  // stand-in makes none.
+  // A job without a virtual printer still runs; drawing then has no target.
   pdev->vprint = Vprint_Create(pdev, pool);
   COLORCONV* conv = nullptr;
   if (ColorCnv_Create(&conv, &pdev->settings, TzPD_GetResourceModule(), pdev->printer) != 0) rc = -1;
@@ -874,13 +873,16 @@ std::string JCTL_FormatTrace(PDEV* pdev, const char* text, DWORD flags) {
     snprintf(buffer, sizeof buffer, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
              t.wSecond);
     when = buffer;
-    names = "[" + Ansi(pdev->docName) + "][" + PortName(pdev->printer) + "]";
+    // Appended in place: GCC 12 warns wrongly about literal + temporary.
+    names.append("[").append(Ansi(pdev->docName)).append("][").append(PortName(pdev->printer)).append("]");
   }
   if (flags & 2) {
     snprintf(buffer, sizeof buffer, "[%ldms]", static_cast<long>(GetTickCount() - pdev->traceStart));
     elapsed = buffer;
   }
-  return "\"" + when + names + elapsed + (text ? text : "") + "\"";
+  std::string line("\"");
+  line.append(when).append(names).append(elapsed).append(text ? text : "").append("\"");
+  return line;
 }
 
 void JCTL_Trace(PDEV* pdev, const char* text, DWORD flags) {

@@ -110,6 +110,10 @@ constexpr DWORD SRCPAINT = 0x00EE0086;
 constexpr DWORD SRCAND = 0x008800C6;
 constexpr DWORD SRCINVERT = 0x00660046;
 constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD SRCERASE = 0x00440328;
+constexpr DWORD NOTSRCERASE = 0x001100A6;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+constexpr DWORD PATPAINT = 0x00FB0A09;
 constexpr DWORD MERGECOPY = 0x00C000CA;
 constexpr DWORD PATCOPY = 0x00F00021;
 constexpr DWORD PATINVERT = 0x005A0049;
@@ -234,6 +238,10 @@ HDC CreateCompatibleDC(HDC hdc);
 // There are no windows here: every such context is a screen context.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// The window layer answers GetDC for a window (a DC on the window's own
+// surface) and takes its DCs back; without it, or for a null window, GetDC
+// makes a memory DC.
+void pel_gdi_set_window_dc(HDC (*get)(HWND hwnd), int (*release)(HWND hwnd, HDC hdc));
 int GetDeviceCaps(HDC hdc, int index);
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, char* lpOutData);
 

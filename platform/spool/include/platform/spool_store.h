@@ -1,7 +1,8 @@
-// The spooler's state in files under <root>/spool: printers, drivers, ports,
-// user forms, printer data and jobs with their bytes. Every change happens
-// under one flock and lands by writing a temporary file and renaming it, so
-// several processes may print and administer at once.
+// The spooler's state: printers, drivers, ports, user forms and printer data
+// in the machine hive under SYSTEM\CurrentControlSet\Control\Print, each
+// change one whole-hive edit; driver files and jobs with their bytes in files
+// under <root>/spool, changed under one flock by temporary file and rename.
+// Several processes may print and administer at once.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -71,6 +72,10 @@ struct SpoolJob {
   uint32_t pages = 0;
   uint64_t size = 0;
   int64_t submitted_ms = 0;  // UTC milliseconds since 1970
+  // The process that writes the job and its start time, so that a job whose
+  // program died is told from one still being written.
+  int32_t owner_pid = 0;
+  uint64_t owner_start = 0;
 };
 
 class PEL_SPOOL_CLASS SpoolStore {
@@ -109,7 +114,14 @@ class PEL_SPOOL_CLASS SpoolStore {
                                const SpoolValue& value);
   static bool delete_printer_data(const std::string& printer, const std::string& key, const std::string& name);
 
-  // Jobs. create_job makes the record and an empty byte file.
+  // The calling user's own device mode of a printer, kept in the user's hive;
+  // none when the user set none. An empty devmode removes it. 0 or an error code.
+  static std::optional<std::string> user_devmode(const std::string& printer);
+  static uint32_t set_user_devmode(const std::string& printer, const std::string& devmode);
+
+  // Jobs. create_job makes the record and an empty byte file. Listing or
+  // reading jobs settles those whose program is gone while they were being
+  // written or sent: one with no bytes is removed, the others are put in error.
   static std::optional<SpoolJob> create_job(SpoolJob job, std::string* bytes_path, std::string* error);
   static std::optional<SpoolJob> job(uint32_t id);
   static std::vector<SpoolJob> jobs();

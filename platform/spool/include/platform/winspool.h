@@ -68,6 +68,23 @@ struct PRINTER_INFO_5W {
   DWORD TransmissionRetryTimeout;
 };
 
+// The calling user's own device mode of a printer (null: none set).
+struct PRINTER_INFO_9W {
+  DEVMODEW* pDevMode;
+};
+
+struct PORT_INFO_1W {
+  LPWSTR pName;
+};
+
+struct PORT_INFO_2W {
+  LPWSTR pPortName;
+  LPWSTR pMonitorName;
+  LPWSTR pDescription;
+  DWORD fPortType;
+  DWORD Reserved;
+};
+
 struct DRIVER_INFO_2W {
   DWORD cVersion;
   LPWSTR pName;
@@ -130,6 +147,11 @@ static_assert(sizeof(FORM_INFO_1W) == 40 && sizeof(DOC_INFO_1W) == 24 && sizeof(
                   sizeof(JOB_INFO_1W) == 96,
               "form, document and job records");
 
+static_assert(sizeof(PORT_INFO_1W) == 8 && sizeof(PORT_INFO_2W) == 32, "port records");
+
+constexpr DWORD PORT_TYPE_WRITE = 0x0001;
+constexpr DWORD PORT_TYPE_READ = 0x0002;
+
 // EnumPrintersW flags.
 constexpr DWORD PRINTER_ENUM_DEFAULT = 0x00000001;
 constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
@@ -166,6 +188,12 @@ PEL_SPOOL_API BOOL ClosePrinter(HANDLE hPrinter);
 PEL_SPOOL_API BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                                  LPDWORD pcbNeeded, LPDWORD pcReturned);
 PEL_SPOOL_API BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+// Level 9 only: sets (or, with a null pDevMode, removes) the caller's own
+// device mode, kept in the user's hive; Command must be 0.
+PEL_SPOOL_API BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
+// This machine's ports (a server name finds none): levels 1 and 2.
+PEL_SPOOL_API BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
+                              LPDWORD pcReturned);
 PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                      DWORD cbBuf, LPDWORD pcbNeeded);
 

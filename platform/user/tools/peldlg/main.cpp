@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/present.h"
+#include "platform/resitems.h"
 #include "platform/winuser.h"
 #include "rcparser.h"
 
@@ -33,6 +34,16 @@ INT_PTR preview_proc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   return FALSE;
+}
+
+// A dialog whose window would not fit a surface is refused before it is drawn.
+bool fits(HWND d, long id) {
+  RECT r{};
+  GetClientRect(d, &r);
+  if (r.right <= kPelMaxSurfaceSide && r.bottom <= kPelMaxSurfaceSide) return true;
+  std::fprintf(stderr, "peldlg: dialog %ld is %ld x %ld pixels, larger than the %d x %d a window may be\n", id,
+               static_cast<long>(r.right), static_cast<long>(r.bottom), kPelMaxSurfaceSide, kPelMaxSurfaceSide);
+  return false;
 }
 
 int usage() {
@@ -79,19 +90,47 @@ int main(int argc, char** argv) {
     file = tempDir + "/preview.res";
     std::ofstream(file, std::ios::binary) << res;
   }
+  std::string shown = tempDir.empty() ? file : argv[2];
+  bool isRes = file.size() > 4 && file.compare(file.size() - 4, 4, ".res") == 0;
+  if (isRes) {
+    // The reader's own reason (line and cause) for a file it cannot take.
+    pel::ResourceFile r;
+    std::string error;
+    pel::DialogTemplate t;
+    const std::string* data = nullptr;
+    if (r.load(file, &error)) {
+      data = r.find(pel::ResType::Dialog, static_cast<UINT>(id));
+      if (data && !pel::decode_dialog(*data, t)) error = "dialog " + std::to_string(id) + " is damaged";
+    }
+    if (!error.empty()) {
+      std::fprintf(stderr, "peldlg: %s: %s\n", shown.c_str(), error.c_str());
+      if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+      }
+      return 1;
+    }
+    // A bare name is a file here, not a library to search for.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    if (!ec) file = full.string();
+  }
   std::string module = file.size() > 4 && file.compare(file.size() - 4, 4, ".res") == 0
                            ? file.substr(0, file.size() - 4) + ".dll"
                            : file;
   HMODULE m = LoadLibraryExA(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   int status = 0;
   if (!m) {
-    std::fprintf(stderr, "peldlg: cannot open %s\n", file.c_str());
+    std::fprintf(stderr, "peldlg: cannot open %s\n", shown.c_str());
     status = 1;
   } else if (!png.empty()) {
     HWND d = CreateDialogParamW(m, MAKEINTRESOURCEW(static_cast<UINT>(id)), nullptr, preview_proc, 0);
     PelFrame f;
     if (!d) {
-      std::fprintf(stderr, "peldlg: no dialog %ld in %s\n", id, file.c_str());
+      std::fprintf(stderr, "peldlg: no dialog %ld in %s\n", id, shown.c_str());
+      status = 1;
+    } else if (!fits(d, id)) {
+      DestroyWindow(d);
       status = 1;
     } else {
       ShowWindow(d, SW_SHOW);
@@ -102,7 +141,12 @@ int main(int argc, char** argv) {
       }
       DestroyWindow(d);
     }
+  } else if (HWND probe = CreateDialogParamW(m, MAKEINTRESOURCEW(static_cast<UINT>(id)), nullptr, preview_proc, 0);
+             probe && !fits(probe, id)) {
+    DestroyWindow(probe);
+    status = 1;
   } else {
+    if (probe) DestroyWindow(probe);
     INT_PTR r = DialogBoxParamW(m, MAKEINTRESOURCEW(static_cast<UINT>(id)), nullptr, preview_proc, 0);
     if (r == -1) {
       std::fprintf(stderr, "peldlg: dialog %ld could not be shown (PEL_UI=gtk shows it in a window)\n", id);

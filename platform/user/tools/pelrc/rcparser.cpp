@@ -285,7 +285,10 @@ class Parser {
 
  private:
   void advance() { tok_ = lex_.next(); }
-  [[noreturn]] void fail(const std::string& why) { throw Error("line " + std::to_string(tok_.line) + ": " + why); }
+  [[noreturn]] void fail(const std::string& why) { fail_at(tok_.line, why); }
+  [[noreturn]] void fail_at(int line, const std::string& why) {
+    throw Error("line " + std::to_string(line) + ": " + why);
+  }
   bool is(const char* word) const {
     return (tok_.kind == Token::Ident || tok_.kind == Token::Punct) && tok_.text == word;
   }
@@ -315,6 +318,7 @@ class Parser {
 
   std::string str() {
     if (tok_.kind != Token::String) fail("expected a string");
+    strLine_ = tok_.line;
     std::string s = tok_.text;
     advance();
     // Adjacent strings join.
@@ -325,19 +329,37 @@ class Parser {
   std::u16string wide(const std::string& s) {
     std::u16string w;
     if (!pel::utf8_to_utf16(s, w)) fail("text is not UTF-8");
+    // Lengths are 16-bit in the file, as in Windows resources.
+    if (w.size() > kMaxWord)
+      fail_at(strLine_, "text of " + std::to_string(w.size()) + " characters is longer than 65535");
     return w;
   }
 
+  // Nesting is bounded so that a hostile script cannot exhaust the stack.
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& parser) : p(parser) {
+      if (++p.nesting_ > kMaxNesting)
+        p.fail("expression nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+    ~Nest() { --p.nesting_; }
+  };
+
   long long primary() {
     if (is("(")) {
+      Nest nest(*this);
       advance();
       long long v = expr();
       expect(")");
       return v;
     }
-    if (is("-")) return advance(), -primary();
-    if (is("~")) return advance(), ~primary();
-    if (is("NOT")) return advance(), ~primary();
+    if (is("-") || is("~") || is("NOT")) {
+      Nest nest(*this);
+      bool minus = is("-");
+      advance();
+      long long v = primary();
+      return minus ? wrap(0ULL - static_cast<unsigned long long>(v)) : ~v;
+    }
     if (tok_.kind == Token::Number) {
       long long v = tok_.value;
       advance();
@@ -362,11 +384,34 @@ class Parser {
       bool isNot = is("NOT");
       long long r = primary();
       if (op == "|") v = isNot ? (v & r) : (v | r);
-      else if (op == "+") v += r;
-      else if (op == "-") v -= r;
+      else if (op == "+") v = wrap(static_cast<unsigned long long>(v) + static_cast<unsigned long long>(r));
+      else if (op == "-") v = wrap(static_cast<unsigned long long>(v) - static_cast<unsigned long long>(r));
       else v &= r;
     }
     return v;
+  }
+  static long long wrap(unsigned long long v) { return static_cast<long long>(v); }
+
+  // A dialog coordinate or size: a signed 16-bit value in the template.
+  SHORT coord(const char* what) {
+    int line = tok_.line;
+    long long v = expr();
+    if (v < -32768 || v > 32767)
+      fail_at(line, std::string(what) + " " + std::to_string(v) + " is outside -32768..32767");
+    return static_cast<SHORT>(v);
+  }
+  // An unsigned 16-bit field.
+  WORD word(const char* what) {
+    int line = tok_.line;
+    long long v = expr();
+    if (v < 0 || v > static_cast<long long>(kMaxWord))
+      fail_at(line, std::string(what) + " " + std::to_string(v) + " is outside 0..65535");
+    return static_cast<WORD>(v);
+  }
+  // Counts are 16-bit in the file.
+  template <class V>
+  void count_one_more(const V& list, const char* what) {
+    if (list.size() >= kMaxWord) fail(std::string("more than 65535 ") + what);
   }
 
   // Style expressions OR'd with a default; "NOT X" clears X from it.
@@ -458,13 +503,13 @@ class Parser {
 
   void dialog(UINT id) {
     DialogTemplate d;
-    d.x = static_cast<SHORT>(expr());
+    d.x = coord("x");
     comma();
-    d.y = static_cast<SHORT>(expr());
+    d.y = coord("y");
     comma();
-    d.cx = static_cast<SHORT>(expr());
+    d.cx = coord("width");
     comma();
-    d.cy = static_cast<SHORT>(expr());
+    d.cy = coord("height");
     if (is(",")) advance(), expr();  // help id
     d.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
     bool styled = false;
@@ -481,10 +526,10 @@ class Parser {
         d.caption = wide(str());
         if (!styled) d.style |= WS_CAPTION;
       } else if (w == "FONT") {
-        d.pointSize = static_cast<WORD>(expr());
+        d.pointSize = word("point size");
         comma();
         d.face = wide(str());
-        if (is(",")) advance(), d.weight = static_cast<WORD>(expr());
+        if (is(",")) advance(), d.weight = word("weight");
         if (is(",")) advance(), d.italic = static_cast<BYTE>(expr());
         if (is(",")) advance(), expr();
         d.style |= DS_SETFONT;
@@ -503,19 +548,22 @@ class Parser {
       }
     }
     begin();
-    while (!end()) d.items.push_back(control());
+    while (!end()) {
+      count_one_more(d.items, "controls in a dialog");
+      d.items.push_back(control());
+    }
     advance();
     add(ResType::Dialog, id, encode_dialog(d));
   }
 
   void rect(DialogItem& it) {
-    it.x = static_cast<SHORT>(expr());
+    it.x = coord("x");
     comma();
-    it.y = static_cast<SHORT>(expr());
+    it.y = coord("y");
     comma();
-    it.cx = static_cast<SHORT>(expr());
+    it.cx = coord("width");
     comma();
-    it.cy = static_cast<SHORT>(expr());
+    it.cy = coord("height");
   }
 
   // An explicit style adds to the statement's default; its control type, when
@@ -574,23 +622,23 @@ class Parser {
       tail(it);
     } else if (kind == "ICON") {
       if (tok_.kind == Token::String) it.text = wide(str());
-      else it.imageId = static_cast<WORD>(expr());
+      else it.imageId = word("image id");
       comma();
       it.id = static_cast<DWORD>(expr());
       comma();
-      it.x = static_cast<SHORT>(expr());
+      it.x = coord("x");
       comma();
-      it.y = static_cast<SHORT>(expr());
+      it.y = coord("y");
       it.className = u"Static";
       it.style = base | SS_ICON;
-      if (is(",")) advance(), it.cx = static_cast<SHORT>(expr());
-      if (is(",")) advance(), it.cy = static_cast<SHORT>(expr());
+      if (is(",")) advance(), it.cx = coord("width");
+      if (is(",")) advance(), it.cy = coord("height");
       tail(it);
     } else if (kind == "CONTROL") {
       if (tok_.kind == Token::String) {
         it.text = wide(str());
       } else {
-        it.imageId = static_cast<WORD>(expr());
+        it.imageId = word("image id");
       }
       comma();
       it.id = static_cast<DWORD>(expr());
@@ -626,6 +674,7 @@ class Parser {
     if (depth > 8) fail("menus nested too deeply");
     begin();
     while (!end()) {
+      count_one_more(out, "menu items");
       MenuItem m;
       if (is("POPUP")) {
         advance();
@@ -667,6 +716,7 @@ class Parser {
     begin();
     std::vector<Accelerator> out;
     while (!end()) {
+      count_one_more(out, "accelerators");
       Accelerator a;
       if (tok_.kind == Token::String) {
         std::string k = str();
@@ -678,7 +728,7 @@ class Parser {
           fail("bad accelerator key");
         }
       } else {
-        a.key = static_cast<WORD>(expr());
+        a.key = word("key");
       }
       comma();
       a.cmd = static_cast<WORD>(id_value());
@@ -727,6 +777,10 @@ class Parser {
   Lexer lex_;
   const FileReader& read_;
   Token tok_;
+  static constexpr size_t kMaxWord = 65535;
+  static constexpr int kMaxNesting = 200;
+  int nesting_ = 0;
+  int strLine_ = 0;
   WORD lang_ = 0;
   DWORD cleared_ = 0;  // bits the last style expression took away with NOT
   std::string res_;

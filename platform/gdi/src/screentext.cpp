@@ -1,0 +1,239 @@
+#include "platform/screentext.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace pel::screentext {
+
+namespace {
+
+const char* const kJapanese = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+
+// FreeType faces and the library are not thread-safe: one lock for both.
+std::mutex g_lock;
+CacheStats g_stats;
+
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l)) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+struct OpenFace {
+  FT_Face face = nullptr;
+  int sized = 0;  // pixel size last set; setting it again reruns the hinting program
+};
+
+// Faces stay open for the life of the process: a handful of pinned files.
+OpenFace* open_face(const std::string& file) {
+  static auto* cache = new std::map<std::string, OpenFace>;
+  auto it = cache->find(file);
+  if (it == cache->end()) {
+    OpenFace f;
+    if (!library() || FT_New_Face(library(), file.c_str(), 0, &f.face)) f.face = nullptr;
+    it = cache->emplace(file, f).first;
+  }
+  return it->second.face ? &it->second : nullptr;
+}
+
+bool size_face(OpenFace* f, int pixels) {
+  pixels = std::max(pixels, 1);
+  if (f->sized == pixels) return true;
+  if (FT_Set_Pixel_Sizes(f->face, 0, static_cast<FT_UInt>(pixels))) return false;
+  f->sized = pixels;
+  return true;
+}
+
+struct Glyph {
+  int left = 0, top = 0;  // bitmap's top-left from the pen on the baseline (y up for top)
+  int width = 0, height = 0, pitch = 0;
+  int advance = 0;
+  std::vector<uint8_t> coverage;
+};
+
+// Rendered glyphs by face, pixel size and glyph index. A dialog shows a few
+// hundred; the cap only bounds a pathological caller.
+using GlyphKey = std::tuple<FT_Face, int, FT_UInt>;
+constexpr size_t kMaxGlyphs = 8192;
+std::map<GlyphKey, Glyph>& glyphs() {
+  static auto* m = new std::map<GlyphKey, Glyph>;
+  return *m;
+}
+
+bool contains(const std::u16string& s, std::u16string_view part) { return s.find(part) != std::u16string::npos; }
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+char32_t next_char(std::u16string_view s, size_t& i) {
+  char32_t c = s[i++];
+  if (c >= 0xD800 && c < 0xDC00 && i < s.size() && s[i] >= 0xDC00 && s[i] < 0xE000)
+    c = 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+  return c;
+}
+
+struct Faces {
+  OpenFace* main = nullptr;
+  OpenFace* fallback = nullptr;
+};
+
+Faces faces_for(const FontSpec& f) {
+  return Faces{open_face(font_file(f.face, f.bold)), open_face(kJapanese)};
+}
+
+// The glyph of c from the face or the fallback; null when neither can draw it.
+const Glyph* glyph_of(const Faces& g, const FontSpec& f, char32_t c) {
+  OpenFace* face = g.main;
+  FT_UInt index = face ? FT_Get_Char_Index(face->face, c) : 0;
+  if (!index && g.fallback) {
+    face = g.fallback;
+    index = FT_Get_Char_Index(face->face, c);
+  }
+  if (!face) return nullptr;
+  int pixels = std::max(f.pixels, 1);
+  GlyphKey key{face->face, pixels, index};
+  auto& cache = glyphs();
+  if (auto hit = cache.find(key); hit != cache.end()) {
+    ++g_stats.hits;
+    return &hit->second;
+  }
+  if (!size_face(face, pixels) || FT_Load_Glyph(face->face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
+    return nullptr;
+  ++g_stats.renders;
+  FT_GlyphSlot gs = face->face->glyph;
+  const FT_Bitmap& bm = gs->bitmap;
+  Glyph out;
+  out.left = gs->bitmap_left;
+  out.top = gs->bitmap_top;
+  out.width = static_cast<int>(bm.width);
+  out.height = static_cast<int>(bm.rows);
+  out.pitch = out.width;
+  out.advance = static_cast<int>((gs->advance.x + 32) >> 6);
+  out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+  for (int row = 0; row < out.height; ++row)
+    for (int col = 0; col < out.width; ++col)
+      out.coverage[static_cast<size_t>(row) * out.width + col] = bm.buffer[row * bm.pitch + col];
+  if (cache.size() >= kMaxGlyphs) cache.clear();
+  return &cache.emplace(key, std::move(out)).first->second;
+}
+
+}  // namespace
+
+std::string font_file(const std::u16string& face, bool bold) {
+  std::u16string f;
+  for (char16_t c : face) f += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  const std::string lib = "/usr/share/fonts/truetype/liberation2/";
+  if (contains(f, u"arial") || contains(f, u"helvetica"))
+    return lib + (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf");
+  if (contains(f, u"times")) return lib + (bold ? "LiberationSerif-Bold.ttf" : "LiberationSerif-Regular.ttf");
+  if (contains(f, u"courier")) return lib + (bold ? "LiberationMono-Bold.ttf" : "LiberationMono-Regular.ttf");
+  if (contains(f, u"gothic") || contains(f, u"mincho") || contains(f, u"meiryo") || contains(f, u"ゴシック") ||
+      contains(f, u"明朝") || contains(f, u"メイリオ") || contains(f, u"ipa"))
+    return kJapanese;
+  const std::string dv = "/usr/share/fonts/truetype/dejavu/";
+  std::string file = dv + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  return exists(file) ? file : dv + "DejaVuSans.ttf";
+}
+
+const char* fallback_file() { return kJapanese; }
+
+FontSpec spec_of(const LOGFONTW& lf) {
+  FontSpec f;
+  f.face = std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+  if (f.face.empty()) f.face = u"MS Shell Dlg";
+  f.pixels = lf.lfHeight < 0 ? -lf.lfHeight : std::max(1, lf.lfHeight * 5 / 6);
+  if (lf.lfHeight == 0 || f.pixels > 4096) f.pixels = 11;
+  f.bold = lf.lfWeight >= 600;
+  return f;
+}
+
+int line_height(const FontSpec& f) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  OpenFace* face = faces_for(f).main;
+  if (!face || !size_face(face, f.pixels)) return f.pixels + f.pixels / 4;
+  return static_cast<int>((face->face->size->metrics.ascender - face->face->size->metrics.descender + 63) >> 6);
+}
+
+int ascent(const FontSpec& f) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  OpenFace* face = faces_for(f).main;
+  if (!face || !size_face(face, f.pixels)) return f.pixels;
+  return static_cast<int>((face->face->size->metrics.ascender + 63) >> 6);
+}
+
+int text_width(const FontSpec& f, std::u16string_view s) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  Faces g = faces_for(f);
+  int w = 0;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = next_char(s, i);
+    if (const Glyph* gl = glyph_of(g, f, c)) w += gl->advance;
+  }
+  return w;
+}
+
+int draw(const Pixels& px, const RECT& clip, int x, int y, std::u16string_view s, const FontSpec& f,
+         COLORREF color, int underline, const INT* advances) {
+  if (!px.bits || px.width <= 0 || px.height <= 0) return x;
+  int base = y + ascent(f);
+  RECT c{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0), std::min<LONG>(clip.right, px.width),
+         std::min<LONG>(clip.bottom, px.height)};
+  int cr = color & 0xFF, cg = (color >> 8) & 0xFF, cb = (color >> 16) & 0xFF;
+  std::lock_guard<std::mutex> guard(g_lock);
+  Faces g = faces_for(f);
+  int pen = x;
+  for (size_t i = 0; i < s.size();) {
+    const int unit = static_cast<int>(i);
+    char32_t ch = next_char(s, i);
+    const Glyph* gl = glyph_of(g, f, ch);
+    int adv = gl ? gl->advance : 0;
+    if (advances) adv = advances[unit];
+    if (gl) {
+      int left = pen + gl->left, top = base - gl->top;
+      int r0 = std::max(0, static_cast<int>(c.top) - top), r1 = std::min(gl->height, static_cast<int>(c.bottom) - top);
+      int c0 = std::max(0, static_cast<int>(c.left) - left),
+          c1 = std::min(gl->width, static_cast<int>(c.right) - left);
+      for (int row = r0; row < r1; ++row) {
+        uint32_t* line = px.bits + static_cast<size_t>(top + row) * px.stride;
+        const uint8_t* cov = gl->coverage.data() + static_cast<size_t>(row) * gl->pitch;
+        for (int col = c0; col < c1; ++col) {
+          int a = cov[col];
+          if (!a) continue;
+          uint32_t& d = line[left + col];
+          int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+          dr += ((cr - dr) * a + 127) / 255;
+          dg += ((cg - dg) * a + 127) / 255;
+          db += ((cb - db) * a + 127) / 255;
+          d = (static_cast<uint32_t>(dr) << 16) | (static_cast<uint32_t>(dg) << 8) | static_cast<uint32_t>(db);
+        }
+      }
+    }
+    if (unit == underline) {
+      int uy = base + 1;
+      if (uy >= c.top && uy < c.bottom)
+        for (int p = std::max<int>(pen, c.left); p < std::min<int>(pen + adv, c.right); ++p)
+          px.bits[static_cast<size_t>(uy) * px.stride + p] = (cr << 16) | (cg << 8) | cb;
+    }
+    pen += adv;
+  }
+  return pen;
+}
+
+CacheStats cache_stats() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_stats;
+}
+
+}  // namespace pel::screentext

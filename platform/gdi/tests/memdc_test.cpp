@@ -1,0 +1,167 @@
+// Memory device contexts: the bitmap a new one holds, and the binary mixes
+// and blit raster operations drawn into a selected bitmap.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "platform/wingdi.h"
+
+namespace {
+
+// A 24-bit top-down DIB section of w x 1 pixels.
+HBITMAP Dib24(int w, BYTE** bits) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{40, w, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* p = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+  *bits = static_cast<BYTE*>(p);
+  return bm;
+}
+
+TEST(MemoryDc, SelectingABitmapAnswersTheOneItReplaces) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  BYTE* bits1 = nullptr;
+  BYTE* bits2 = nullptr;
+  HBITMAP first = Dib24(4, &bits1), second = Dib24(4, &bits2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  // The DC's own bitmap comes back, not the one just selected.
+  HGDIOBJ original = SelectObject(dc, first);
+  ASSERT_NE(original, nullptr);
+  EXPECT_NE(original, first);
+  EXPECT_EQ(SelectObject(dc, second), first);
+  EXPECT_EQ(SelectObject(dc, first), second);
+  // A second new DC holds the same stock bitmap.
+  HDC other = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(other, second), original);
+  EXPECT_EQ(SelectObject(other, original), second);
+
+  // Putting the original back frees the caller's bitmap for deletion.
+  EXPECT_FALSE(DeleteObject(first));  // still selected
+  EXPECT_EQ(SelectObject(dc, original), first);
+  EXPECT_TRUE(DeleteObject(first));
+  EXPECT_TRUE(DeleteObject(second));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteDC(other));
+}
+
+TEST(MemoryDc, EveryBinaryMixCombinesPenAndDestination) {
+  using Op = std::function<BYTE(BYTE, BYTE)>;
+  const struct {
+    int mix;
+    Op op;
+  } mixes[] = {
+      {R2_BLACK, [](BYTE, BYTE) { return BYTE(0); }},
+      {R2_NOTMERGEPEN, [](BYTE p, BYTE d) { return BYTE(~(p | d)); }},
+      {R2_MASKNOTPEN, [](BYTE p, BYTE d) { return BYTE(~p & d); }},
+      {R2_NOTCOPYPEN, [](BYTE p, BYTE) { return BYTE(~p); }},
+      {R2_MASKPENNOT, [](BYTE p, BYTE d) { return BYTE(p & ~d); }},
+      {R2_NOT, [](BYTE, BYTE d) { return BYTE(~d); }},
+      {R2_XORPEN, [](BYTE p, BYTE d) { return BYTE(p ^ d); }},
+      {R2_NOTMASKPEN, [](BYTE p, BYTE d) { return BYTE(~(p & d)); }},
+      {R2_MASKPEN, [](BYTE p, BYTE d) { return BYTE(p & d); }},
+      {R2_NOTXORPEN, [](BYTE p, BYTE d) { return BYTE(~(p ^ d)); }},
+      {R2_NOP, [](BYTE, BYTE d) { return d; }},
+      {R2_MERGENOTPEN, [](BYTE p, BYTE d) { return BYTE(~p | d); }},
+      {R2_COPYPEN, [](BYTE p, BYTE) { return p; }},
+      {R2_MERGEPENNOT, [](BYTE p, BYTE d) { return BYTE(p | ~d); }},
+      {R2_MERGEPEN, [](BYTE p, BYTE d) { return BYTE(p | d); }},
+      {R2_WHITE, [](BYTE, BYTE) { return BYTE(0xFF); }},
+  };
+  // Destination pixels (blue, green, red) and the brush colour.
+  const BYTE dest[3][3] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0xAA, 0x55, 0x0F}};
+  const BYTE pen[3] = {0x5A, 0xCC, 0x33};  // as stored: blue, green, red
+  HBRUSH brush = CreateSolidBrush(RGB(pen[2], pen[1], pen[0]));
+  ASSERT_NE(brush, nullptr);
+  int previous = R2_COPYPEN;
+  for (const auto& m : mixes) {
+    SCOPED_TRACE(m.mix);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BYTE* bits = nullptr;
+    HBITMAP bm = Dib24(3, &bits);
+    ASSERT_NE(bm, nullptr);
+    std::memcpy(bits, dest, sizeof dest);
+    HGDIOBJ oldBitmap = SelectObject(dc, bm);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    // Each call answers the mode it replaces; a code out of range fails
+    // and keeps the mode.
+    SetROP2(dc, previous);
+    EXPECT_EQ(SetROP2(dc, m.mix), previous);
+    EXPECT_EQ(SetROP2(dc, 17), 0);
+    EXPECT_EQ(SetROP2(dc, 0), 0);
+    ASSERT_TRUE(Rectangle(dc, -2, -2, 6, 4));
+    for (int px = 0; px < 3; ++px)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(bits[px * 3 + c], m.op(pen[c], dest[px][c])) << "pixel " << px << " channel " << c;
+    previous = m.mix;
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBitmap);
+    EXPECT_TRUE(DeleteObject(bm));
+    DeleteDC(dc);
+  }
+  DeleteObject(brush);
+}
+
+TEST(MemoryDc, BlitRasterOperationsCombineSourcePatternAndDestination) {
+  using Op = std::function<BYTE(BYTE, BYTE, BYTE)>;  // pattern, source, destination
+  const struct {
+    const char* name;
+    DWORD rop;
+    Op op;
+  } rops[] = {
+      {"SRCCOPY", SRCCOPY, [](BYTE, BYTE s, BYTE) { return s; }},
+      {"SRCPAINT", SRCPAINT, [](BYTE, BYTE s, BYTE d) { return BYTE(s | d); }},
+      {"SRCAND", SRCAND, [](BYTE, BYTE s, BYTE d) { return BYTE(s & d); }},
+      {"SRCINVERT", SRCINVERT, [](BYTE, BYTE s, BYTE d) { return BYTE(s ^ d); }},
+      {"SRCERASE", SRCERASE, [](BYTE, BYTE s, BYTE d) { return BYTE(s & ~d); }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](BYTE, BYTE s, BYTE) { return BYTE(~s); }},
+      {"NOTSRCERASE", NOTSRCERASE, [](BYTE, BYTE s, BYTE d) { return BYTE(~(s | d)); }},
+      {"MERGECOPY", MERGECOPY, [](BYTE p, BYTE s, BYTE) { return BYTE(p & s); }},
+      {"MERGEPAINT", MERGEPAINT, [](BYTE, BYTE s, BYTE d) { return BYTE(~s | d); }},
+      {"PATCOPY", PATCOPY, [](BYTE p, BYTE, BYTE) { return p; }},
+      {"PATPAINT", PATPAINT, [](BYTE p, BYTE s, BYTE d) { return BYTE(p | ~s | d); }},
+      {"PATINVERT", PATINVERT, [](BYTE p, BYTE, BYTE d) { return BYTE(p ^ d); }},
+      {"DSTINVERT", DSTINVERT, [](BYTE, BYTE, BYTE d) { return BYTE(~d); }},
+      {"BLACKNESS", BLACKNESS, [](BYTE, BYTE, BYTE) { return BYTE(0); }},
+      {"WHITENESS", WHITENESS, [](BYTE, BYTE, BYTE) { return BYTE(0xFF); }},
+  };
+  const BYTE dest[3][3] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0xAA, 0x55, 0x0F}};
+  const BYTE source[3][3] = {{0xF0, 0x3C, 0x81}, {0x00, 0xFF, 0x66}, {0x12, 0x34, 0x56}};
+  const BYTE pen[3] = {0x5A, 0xCC, 0x33};  // blue, green, red
+  HBRUSH brush = CreateSolidBrush(RGB(pen[2], pen[1], pen[0]));
+  HDC src = CreateCompatibleDC(nullptr);
+  BYTE* srcBits = nullptr;
+  HBITMAP srcBitmap = Dib24(3, &srcBits);
+  ASSERT_NE(srcBitmap, nullptr);
+  std::memcpy(srcBits, source, sizeof source);
+  HGDIOBJ oldSource = SelectObject(src, srcBitmap);
+  for (const auto& r : rops) {
+    SCOPED_TRACE(r.name);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BYTE* bits = nullptr;
+    HBITMAP bm = Dib24(3, &bits);
+    ASSERT_NE(bm, nullptr);
+    std::memcpy(bits, dest, sizeof dest);
+    HGDIOBJ oldBitmap = SelectObject(dc, bm);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 3, 1, src, 0, 0, r.rop));
+    for (int px = 0; px < 3; ++px)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(bits[px * 3 + c], r.op(pen[c], source[px][c], dest[px][c])) << "pixel " << px << " channel " << c;
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+  SelectObject(src, oldSource);
+  DeleteObject(srcBitmap);
+  DeleteDC(src);
+  DeleteObject(brush);
+}
+
+}  // namespace

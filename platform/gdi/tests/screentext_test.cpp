@@ -1,0 +1,137 @@
+// Text on memory DCs against FreeType itself: the same pinned face, the same
+// Japanese fallback, antialiased glyphs on the baseline the face's ascender
+// sets.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/screentext.h"
+#include "platform/wingdi.h"
+
+namespace {
+
+constexpr int kW = 160, kH = 40;
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kIpa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+const std::string kSansBold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+
+// Gray levels (0 black .. 255 white) of black text on white as FreeType
+// draws it: each character from `main` or else from `fallback`.
+std::vector<int> freetype_reference(const std::string& main, const std::string& fallback, int pixels, int x, int y,
+                                    std::u16string_view s) {
+  std::vector<int> gray(kW * kH, 255);
+  FT_Library lib;
+  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face faces[2];
+  EXPECT_EQ(FT_New_Face(lib, main.c_str(), 0, &faces[0]), 0) << main;
+  EXPECT_EQ(FT_New_Face(lib, fallback.c_str(), 0, &faces[1]), 0) << fallback;
+  for (FT_Face f : faces) FT_Set_Pixel_Sizes(f, 0, pixels);
+  int base = y + static_cast<int>((faces[0]->size->metrics.ascender + 63) >> 6);
+  int pen = x;
+  for (char16_t c : s) {
+    FT_Face f = FT_Get_Char_Index(faces[0], c) ? faces[0] : faces[1];
+    EXPECT_EQ(FT_Load_Char(f, c, FT_LOAD_RENDER), 0);
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    for (unsigned r = 0; r < bm.rows; ++r)
+      for (unsigned k = 0; k < bm.width; ++k) {
+        int px = pen + f->glyph->bitmap_left + static_cast<int>(k), py = base - f->glyph->bitmap_top + static_cast<int>(r);
+        // Where neighbours overlap, the later one is laid over the earlier.
+        if (px >= 0 && py >= 0 && px < kW && py < kH)
+          gray[py * kW + px] = gray[py * kW + px] * (255 - bm.buffer[r * bm.pitch + k]) / 255;
+      }
+    pen += static_cast<int>((f->glyph->advance.x + 32) >> 6);
+  }
+  for (FT_Face f : faces) FT_Done_Face(f);
+  FT_Done_FreeType(lib);
+  return gray;
+}
+
+TEST(ScreenText, ExtTextOutOnAMemoryDcIsFreeTypesRendering) {
+  struct Case {
+    const char16_t* face;
+    bool bold;
+    int height;  // lfHeight: negative is the em
+    std::u16string text;
+    std::string main;  // the file FreeType is asked for
+  } cases[] = {
+      {u"MS Shell Dlg", false, -16, u"Ag 日本", kDejaVu},
+      {u"ＭＳ Ｐゴシック", false, -16, u"Ag日本語", kIpa},
+      {u"MS UI Gothic", false, -12, u"用紙サイズ", kIpa},
+      {u"Arial", true, -14, u"Wy 印刷", kSansBold},
+  };
+  for (const Case& c : cases) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = kW;
+    bmi.bmiHeader.biHeight = -kH;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bm, nullptr);
+    std::memset(bits, 0xFF, size_t(kW) * kH * 4);
+    HGDIOBJ oldBm = SelectObject(dc, bm);
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.bold ? FW_BOLD : FW_NORMAL;
+    std::u16string face = c.face;
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    ASSERT_TRUE(ExtTextOutW(dc, 4, 6, 0, nullptr, c.text.data(), UINT(c.text.size()), nullptr));
+    std::vector<int> want = freetype_reference(c.main, kIpa, -c.height, 4, 6, c.text);
+    const auto* px = static_cast<const uint32_t*>(bits);
+    int worst = 0, inked = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      int r = (px[i] >> 16) & 0xFF, g = (px[i] >> 8) & 0xFF, b = px[i] & 0xFF;
+      EXPECT_TRUE(r == g && g == b) << "black text on white is gray";
+      worst = std::max(worst, std::abs(r - want[i]));
+      inked += want[i] < 128;
+    }
+    std::string name;
+    for (char16_t ch : face) name += ch < 128 ? char(ch) : '?';
+    EXPECT_GT(inked, 20) << name;
+    // One level of rounding in the blend, no more.
+    EXPECT_LE(worst, 1) << name;
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBm);
+    DeleteObject(font);
+    DeleteDC(dc);
+    DeleteObject(bm);
+  }
+}
+
+// Controls measure with the same engine the DC draws with.
+TEST(ScreenText, MetricsFollowTheFaceFile) {
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  std::u16string face = u"ＭＳ ゴシック";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  auto spec = pel::screentext::spec_of(lf);
+  EXPECT_EQ(pel::screentext::font_file(spec.face, spec.bold), kIpa);
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face f;
+  ASSERT_EQ(FT_New_Face(lib, kIpa.c_str(), 0, &f), 0);
+  FT_Set_Pixel_Sizes(f, 0, 16);
+  int width = 0;
+  for (char16_t c : std::u16string(u"印刷 A")) {
+    FT_Load_Char(f, c, FT_LOAD_DEFAULT);
+    width += static_cast<int>((f->glyph->advance.x + 32) >> 6);
+  }
+  EXPECT_EQ(pel::screentext::text_width(spec, u"印刷 A"), width);
+  EXPECT_EQ(pel::screentext::ascent(spec), static_cast<int>((f->size->metrics.ascender + 63) >> 6));
+  FT_Done_Face(f);
+  FT_Done_FreeType(lib);
+}
+
+}  // namespace
