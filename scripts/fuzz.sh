@@ -24,8 +24,8 @@ mkdir -p "$build" "$work"
 if [ ! -d "$work/tiff-seeds" ]; then
   bash "$top/scripts/make_tiff_corpus.sh" --seeds "$work/tiff-seeds" > /dev/null
 fi
-# fontconfig's own one-off leak (the driver lists installed fonts) is not ours.
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$top/platform/gdi/tests/lsan.supp
+# No leak suppression: the one fontconfig loses is loaded with the checker off
+# (platform/gdi/src/font.cpp), so every other leak is reported.
 # One target a core: each run is single-threaded and lasts SECONDS.
 run_target() {
   local t=$1 corpus=$work/$1 d
