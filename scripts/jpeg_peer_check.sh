@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 bash "$(dirname "$0")/make_jpeg_corpus.sh" "$work/corpus" > /dev/null
 status=0
 for f in "$work"/corpus/{baseline,progressive,multiscan,cmyk}*.jpg "$work"/corpus/tiff_*.tif; do
-  "$rasterpam" --formats 0x1004,0x100B "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read $f"; cat "$work/ours.txt"; status=1; continue; }
+  "$rasterpam" --as-stored --formats 0x1004,0x100B "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read $f"; cat "$work/ours.txt"; status=1; continue; }
   "$peer" "$f" "$work/peer.pam" || { echo "FAIL peer $f"; status=1; continue; }
   /usr/bin/python3 - "$work/ours.pam" "$work/peer.pam" "$(basename "$f")" <<'PY' || status=1
 import sys
@@ -32,7 +32,7 @@ done
 # Reduced sizes: the frames read whole, and an odd-sized sequential one.
 for f in "$work"/corpus/{progressive,progressive_gray,multiscan_reversed,baseline_odd_2x2}.jpg; do
   for d in 2 4 8; do
-    "$rasterpam" --jpeg-scale $((256 / d)) "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read 1/$d $f"; cat "$work/ours.txt"; status=1; continue; }
+    "$rasterpam" --as-stored --jpeg-scale $((256 / d)) "$f" "$work/ours.pam" > "$work/ours.txt" || { echo "FAIL read 1/$d $f"; cat "$work/ours.txt"; status=1; continue; }
     "$peer" --scale $d "$f" "$work/peer.pam" || { echo "FAIL peer 1/$d $f"; status=1; continue; }
     /usr/bin/python3 - "$work/ours.pam" "$work/peer.pam" "$(basename "$f") 1/$d" <<'PY' || status=1
 import sys

@@ -27,6 +27,10 @@ enum class Encoding { Utf8, Utf16Le, Utf16Be, Ansi };
 struct Line {
   std::u16string text;
   std::u16string end;  // "\n", "\r\n" or "" for a last line without one
+  // The bytes read for text and end; written back as they were while the
+  // line is unchanged, so what the decoder could not map is not lost.
+  std::string raw;
+  bool kept = false;
 };
 
 struct Profile {
@@ -34,6 +38,7 @@ struct Profile {
   bool bom = false;
   std::u16string newline = u"\n";
   std::vector<Line> lines;
+  std::string tail;  // an odd last byte of a UTF-16 file, kept at the end
 };
 
 enum class Kind { Blank, Section, Comment, Entry, Other };
@@ -85,78 +90,143 @@ bool path_from_wide(LPCWSTR file, std::string& path) {
   return true;
 }
 
-void decode(const std::string& bytes, Profile& p) {
+// The text of bytes in the profile's encoding.
+std::u16string decode_text(Encoding encoding, std::string_view bytes) {
   std::u16string text;
-  auto from16 = [&](size_t start, bool little) {
-    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
-      unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-      text += static_cast<char16_t>(little ? (a | b << 8) : (a << 8 | b));
+  switch (encoding) {
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<char16_t>(encoding == Encoding::Utf16Le ? (a | b << 8) : (a << 8 | b));
+      }
+      break;
+    case Encoding::Utf8:
+      pel::multibyte_to_wide(CP_UTF8, bytes, text);
+      break;
+    case Encoding::Ansi:
+      pel::multibyte_to_wide(CP_ACP, bytes, text);
+      break;
+  }
+  return text;
+}
+
+// text in the profile's encoding; false when a character has no form there.
+bool encode_text(Encoding encoding, std::u16string_view text, std::string& out) {
+  out.clear();
+  switch (encoding) {
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+      for (char16_t c : text) {
+        char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += encoding == Encoding::Utf16Le ? lo : hi;
+        out += encoding == Encoding::Utf16Le ? hi : lo;
+      }
+      return true;
+    case Encoding::Utf8:
+      return pel::utf16_to_utf8(text, out);
+    case Encoding::Ansi: {
+      bool lossy = false;
+      return pel::wide_to_multibyte(CP_ACP, text, out, &lossy) && !lossy;
     }
-  };
+  }
+  return false;
+}
+
+void decode(const std::string& bytes, Profile& p) {
+  std::u16string whole;
+  size_t start = 0;
   p.bom = false;
   if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
-    p.encoding = Encoding::Utf16Le, p.bom = true;
-    from16(2, true);
+    p.encoding = Encoding::Utf16Le, p.bom = true, start = 2;
   } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) {
-    p.encoding = Encoding::Utf16Be, p.bom = true;
-    from16(2, false);
+    p.encoding = Encoding::Utf16Be, p.bom = true, start = 2;
   } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    p.encoding = Encoding::Utf8, p.bom = true;
-    pel::multibyte_to_wide(CP_UTF8, std::string_view(bytes).substr(3), text);
-  } else if (pel::utf8_to_utf16(bytes, text)) {
+    p.encoding = Encoding::Utf8, p.bom = true, start = 3;
+  } else if (pel::utf8_to_utf16(bytes, whole)) {
     p.encoding = Encoding::Utf8;
   } else {
     p.encoding = Encoding::Ansi;
-    pel::multibyte_to_wide(CP_ACP, bytes, text);
   }
+  // Lines end at a line feed unit: a byte 0x0A in UTF-8 and the ANSI code
+  // pages (never a trail byte), the unit 0x000A in UTF-16.
+  const bool wide = p.encoding == Encoding::Utf16Le || p.encoding == Encoding::Utf16Be;
+  const size_t unit = wide ? 2 : 1;
+  auto is_feed = [&](size_t i) {
+    if (!wide) return bytes[i] == '\n';
+    return i + 1 < bytes.size() && (p.encoding == Encoding::Utf16Le ? bytes[i] == '\n' && bytes[i + 1] == 0
+                                                                     : bytes[i] == 0 && bytes[i + 1] == '\n');
+  };
   p.lines.clear();
   p.newline.assign(1, u'\n');
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find(u'\n', pos);
-    Line l;
-    if (nl == std::u16string::npos) {
-      l.text = text.substr(pos);
-      pos = text.size();
-    } else {
-      l.text = text.substr(pos, nl - pos);
-      l.end.assign(1, u'\n');
-      pos = nl + 1;
+  size_t stop = bytes.size();
+  p.tail.clear();
+  if (wide && (stop - start) % 2) p.tail = bytes.substr(--stop);
+  size_t pos = start;
+  while (pos < stop) {
+    size_t next = pos;
+    bool fed = false;
+    while (next < stop && !fed) {
+      fed = is_feed(next);
+      next += unit;
     }
-    if (!l.end.empty() && !l.text.empty() && l.text.back() == u'\r') {
-      l.text.pop_back();
-      l.end = u"\r\n";
-      p.newline = u"\r\n";
+    Line l;
+    l.raw = bytes.substr(pos, next - pos);
+    l.kept = true;
+    // The text without its line feed, so no undecodable byte can take the feed.
+    l.text = decode_text(p.encoding, std::string_view(l.raw).substr(0, l.raw.size() - (fed ? unit : 0)));
+    if (fed) {
+      l.end.assign(1, u'\n');
+      if (!l.text.empty() && l.text.back() == u'\r') {
+        l.text.pop_back();
+        l.end = u"\r\n";
+        p.newline = u"\r\n";
+      }
     }
     p.lines.push_back(std::move(l));
+    pos = next;
   }
 }
 
-std::string encode(const Profile& p) {
-  std::u16string text;
-  for (const Line& l : p.lines) text += l.text + l.end;
-  std::string out;
-  switch (p.encoding) {
-    case Encoding::Utf16Le:
-    case Encoding::Utf16Be: {
-      const bool little = p.encoding == Encoding::Utf16Le;
-      out.assign(1, little ? '\xFF' : '\xFE');
-      out.push_back(little ? '\xFE' : '\xFF');
-      for (char16_t c : text) {
-        char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-      }
-      return out;
+// False when a changed line cannot be written in the file's encoding.
+bool encode(const Profile& p, std::string& out) {
+  out.clear();
+  if (p.bom) {
+    switch (p.encoding) {
+      case Encoding::Utf16Le: out = "\xFF\xFE"; break;
+      case Encoding::Utf16Be: out = "\xFE\xFF"; break;
+      case Encoding::Utf8: out = "\xEF\xBB\xBF"; break;
+      case Encoding::Ansi: break;
     }
-    case Encoding::Utf8:
-      pel::wide_to_multibyte(CP_UTF8, text, out);
-      return p.bom ? "\xEF\xBB\xBF" + out : out;
-    case Encoding::Ansi:
-      pel::wide_to_multibyte(CP_ACP, text, out);
-      return out;
   }
-  return out;
+  std::string line;
+  for (const Line& l : p.lines) {
+    if (l.kept) {
+      out += l.raw;
+      continue;
+    }
+    if (!encode_text(p.encoding, l.text + l.end, line)) return false;
+    out += line;
+  }
+  out += p.tail;
+  return true;
+}
+
+Line new_line(std::u16string text, std::u16string end) {
+  Line l;
+  l.text = std::move(text);
+  l.end = std::move(end);
+  return l;
+}
+
+// Gives a kept line the file's newline without decoding it again.
+bool end_line(const Profile& p, Line& l) {
+  l.end = p.newline;
+  if (!l.kept) return true;
+  std::string bytes;
+  if (!encode_text(p.encoding, p.newline, bytes)) return false;
+  l.raw += bytes;
+  return true;
 }
 
 bool read_all(int fd, std::string& out) {
@@ -283,7 +353,15 @@ BOOL update(std::string path, bool createIfMissing, const std::function<bool(Pro
   }
   bool ok = fchmod(out, st.st_mode & 07777) == 0;
   if (ok && st.st_uid != geteuid()) (void)!fchown(out, st.st_uid, st.st_gid);
-  ok = ok && write_all(out, encode(p)) && fsync(out) == 0;
+  std::string text;
+  if (ok && !encode(p, text)) {
+    close(out);
+    unlink(temp.c_str());
+    close(fd);
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return FALSE;
+  }
+  ok = ok && write_all(out, text) && fsync(out) == 0;
   close(out);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
@@ -456,13 +534,14 @@ BOOL write_entry(const std::string& path, const std::u16string* section, const s
     if (i >= 0) {
       Parsed old = parse_line(p.lines[static_cast<size_t>(i)].text);
       p.lines[static_cast<size_t>(i)].text = old.name + u"=" + *value;
+      p.lines[static_cast<size_t>(i)].kept = false;
       return true;
     }
-    if (!p.lines.empty() && p.lines.back().end.empty()) p.lines.back().end = p.newline;
+    if (!p.lines.empty() && p.lines.back().end.empty()) end_line(p, p.lines.back());
     if (h < 0) {
-      if (!p.lines.empty() && !trim(p.lines.back().text).empty()) p.lines.push_back({u"", p.newline});
-      p.lines.push_back({u"[" + sec + u"]", p.newline});
-      p.lines.push_back({k + u"=" + *value, p.newline});
+      if (!p.lines.empty() && !trim(p.lines.back().text).empty()) p.lines.push_back(new_line(u"", p.newline));
+      p.lines.push_back(new_line(u"[" + sec + u"]", p.newline));
+      p.lines.push_back(new_line(k + u"=" + *value, p.newline));
       return true;
     }
     // After the section's last entry, before blank lines and comments that
@@ -473,7 +552,7 @@ BOOL write_entry(const std::string& path, const std::u16string* section, const s
       Kind kind = parse_line(p.lines[j].text).kind;
       if (kind == Kind::Entry || kind == Kind::Other) at = j + 1;
     }
-    p.lines.insert(p.lines.begin() + static_cast<long>(at), Line{k + u"=" + *value, p.newline});
+    p.lines.insert(p.lines.begin() + static_cast<long>(at), new_line(k + u"=" + *value, p.newline));
     return true;
   });
 }

@@ -162,6 +162,51 @@ TEST(Profile, EncodingFollowsTheFileAndIsKept) {
   EXPECT_EQ(std::string(a, n), "\x93\xfa");
 }
 
+TEST(Profile, WritesKeepEveryByteTheyDoNotSet) {
+  TempDir dir;
+  RootEnv env;  // ANSI code page 932
+  auto le16 = [](std::u16string_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    const char16_t* key;
+    const char16_t* value;
+    std::string after;
+  } cases[] = {
+      // Not UTF-8, and C9 80 then a lead byte alone is no CP932 either.
+      {"cut code page 932", "\x5B\xC9\x80\x99", u"K", u"V", "\x5B\xC9\x80\x99\n\n[S]\nK=V\n"},
+      {"lone lead byte on another line", "[S]\r\nk=\x93\xfa\x99\r\nj=1\r\n", u"j", u"\u5024",
+       "[S]\r\nk=\x93\xfa\x99\r\nj=\x92\x6c\r\n"},
+      {"invalid UTF-8 after the mark", "\xEF\xBB\xBF[S]\nbad=\xFF\xFE\x41\nj=1\n", u"j", u"\u00e9",
+       "\xEF\xBB\xBF[S]\nbad=\xFF\xFE\x41\nj=\xC3\xA9\n"},
+      {"UTF-16 with a lone surrogate", "\xFF\xFE" + le16(u"[S]\nx=\xD800\n"), u"k", u"v",
+       "\xFF\xFE" + le16(u"[S]\nx=\xD800\nk=v\n")},
+      {"UTF-16 with an odd last byte", "\xFF\xFE" + le16(u"[S]\nx=1") + "\x41", u"k", u"v",
+       "\xFF\xFE" + le16(u"[S]\nx=1\nk=v\n") + "\x41"},
+      {"lead byte before a line feed", "[S]\nk=\x93\nj=1\n", u"j", u"2", "[S]\nk=\x93\nj=2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir / "keep.ini";
+    write_file(file, c.before);
+    ASSERT_TRUE(put(file, u"S", c.key, c.value));
+    EXPECT_EQ(read_file(file), c.after);
+    std::u16string want = c.value;
+    std::string utf8;
+    pel::utf16_to_utf8(want, utf8);
+    EXPECT_EQ(get(file, u"S", c.key), utf8);
+  }
+  // A value the file's code page has no bytes for is refused, file untouched.
+  const std::string ansi = dir / "ansi.ini";
+  write_file(ansi, "[S]\nk=\x93\xfa\x99\n");
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(put(ansi, u"S", u"k", u"\u0100"));
+  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(read_file(ansi), "[S]\nk=\x93\xfa\x99\n");
+}
+
 TEST(Profile, EntriesThatWouldChangeOtherLinesAreRefused) {
   TempDir dir;
   const std::string file = dir / "r.ini";

@@ -11,10 +11,10 @@
 
 namespace fuzz_format {
 
-// max_bytes bounds the output drained: readers that deliver one short line
-// per step may lower it to keep the runs fast.
+// Every input is read to the end: the readers refuse sizes their data cannot
+// back, so no input is filtered here.
 template <class Info, class Reader>
-int run(const uint8_t* data, size_t size, uint64_t max_bytes = uint64_t{64} << 20) {
+int run(const uint8_t* data, size_t size) {
   cip::CIP_ManagerImpl<> manager;
   auto* in = manager.create_initiated<cip::CIP_ByteArrayInputStorage>(static_cast<const void*>(data),
                                                                        static_cast<int64_t>(size));
@@ -22,8 +22,7 @@ int run(const uint8_t* data, size_t size, uint64_t max_bytes = uint64_t{64} << 2
   {
     Info info(&manager);
     if (info.load(in)) {
-      cip::CIP_Engine* e = Reader(&manager).engine(in, info);
-      if (fuzz_output_fits(e, max_bytes)) fuzz_drain(e);
+      fuzz_drain(Reader(&manager).engine(in, info));
     }
   }
   in->destroy();

@@ -1,6 +1,7 @@
-// Skips pictures whose stated size a reader would honour with memory or
-// output far beyond what a short input can justify (a GIF's interlace image,
-// a container's raw line).
+// Skips pictures whose stated size a reader would honour with output far
+// beyond what a short input can justify: a container's coded data (a CCITT
+// line can take one bit) and the JPEG stream, which delivers every line of
+// its stated size even when its data ends at once.
 #pragma once
 #include "framework/base/cip_header.h"
 #include "framework/base/cip_status.h"

@@ -1,20 +1,25 @@
 // A file through the raster front end into a PAM file; says which format
 // read it, the header of the result and the job's status.
 //
-//   rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] INPUT OUTPUT.pam
+//   rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] [--as-stored] INPUT OUTPUT.pam
 //
 // --jpeg-scale reads the file with the JPEG reader alone at S/256 of its size
-// (256, 128, 64 or 32).
+// (256, 128, 64 or 32). The PAM shows the picture as netpbm would: 1 = white,
+// palette indexes looked up, YCbCr turned to RGB, a PNM file's own maximum
+// kept; --as-stored writes the samples as the library delivers them instead.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/jpeg/source/cip_readjpeg.h"
 #include "core/memory/cip_writememory.h"
 #include "core/mpf/source/cip_mpfinfo.h"
+#include "core/pnm/source/cip_pnminfo.h"
 #include "core/readraster/cip_readraster.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
@@ -26,7 +31,8 @@ namespace {
 
 const uint32_t kPageFileFormats[] = {CIP_FORMAT_SUNRAS, CIP_FORMAT_BMP,  CIP_FORMAT_JPEG_ADOBE, CIP_FORMAT_JFIF,
                                      CIP_FORMAT_MPF,    CIP_FORMAT_EXIF_JPEG, CIP_FORMAT_JPEG, CIP_FORMAT_INTERNAL,
-                                     CIP_FORMAT_PNG,    CIP_FORMAT_PNM,  CIP_FORMAT_EXIF_TIFF,  CIP_FORMAT_TIFF};
+                                     CIP_FORMAT_PNG,    CIP_FORMAT_PNM,  CIP_FORMAT_EXIF_TIFF,  CIP_FORMAT_TIFF,
+                                     CIP_FORMAT_GIF};
 
 const char* format_name(uint32_t id) {
   static const char* const names[] = {"internal", "sunras", "bmp", "dib", "jpeg", "jfif", "jpeg_adobe",
@@ -57,8 +63,33 @@ const char* tuple_type(const CIP_Header& h) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] INPUT OUTPUT.pam\n");
+  std::fprintf(stderr,
+               "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] [--as-stored] INPUT OUTPUT.pam\n");
   return 2;
+}
+
+// What the picture needs to read in netpbm as it reads here.
+struct Look {
+  bool reverse = false;  // 1-bit or gray samples with 1 (the maximum) as black
+  bool ycbcr = false;    // JFIF YCbCr, shown as RGB
+  std::vector<uint8_t> palette;  // 8-bit RGB entries the 8-bit indexes select
+  unsigned maxval = 0;   // a PNM file's own maximum; 0: the sample size's
+};
+
+uint8_t clamp_byte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// JFIF's YCbCr to RGB with 16 fraction bits, rounded as libjpeg rounds.
+void ycbcr_to_rgb(uint8_t* p, uint64_t pixels) {
+  constexpr int64_t kHalf = int64_t{1} << 15;
+  for (uint64_t i = 0; i < pixels; ++i, p += 3) {
+    const int y = p[0], cb = p[1] - 128, cr = p[2] - 128;
+    const int r = y + static_cast<int>((91881 * int64_t{cr} + kHalf) >> 16);
+    const int g = y + static_cast<int>((-22554 * int64_t{cb} - 46802 * int64_t{cr} + kHalf) >> 16);
+    const int b = y + static_cast<int>((116130 * int64_t{cb} + kHalf) >> 16);
+    p[0] = clamp_byte(r);
+    p[1] = clamp_byte(g);
+    p[2] = clamp_byte(b);
+  }
 }
 
 }  // namespace
@@ -67,9 +98,13 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> formats(std::begin(kPageFileFormats), std::end(kPageFileFormats));
   uint32_t page = 0;
   int32_t jpeg_scale = 0;
+  bool as_stored = false;
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
-    if (!std::strcmp(argv[i], "--page")) {
+    if (!std::strcmp(argv[i], "--as-stored")) {
+      as_stored = true;
+      --i;
+    } else if (!std::strcmp(argv[i], "--page")) {
       page = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 0));
     } else if (!std::strcmp(argv[i], "--jpeg-scale")) {
       jpeg_scale = static_cast<int32_t>(std::strtol(argv[i + 1], nullptr, 0));
@@ -92,7 +127,9 @@ int main(int argc, char** argv) {
   CIP_Status status(nullptr);
   bool ok = false;
   const char* name = "none";
-  std::vector<uint8_t> pixels;
+  std::unique_ptr<uint8_t[]> pixels;
+  uint64_t pixel_bytes = 0;
+  Look look;
   uint64_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0;
   std::string colour = "none", encode = "none", tuple;
@@ -116,6 +153,7 @@ int main(int argc, char** argv) {
       y_resolution = info->resolution_info().y();
       unit = info->resolution_info().unit();
       if (formats[k] == CIP_FORMAT_MPF) pages = static_cast<CIP_MPFInfo*>(info)->number_of_images;
+      if (formats[k] == CIP_FORMAT_PNM) look.maxval = static_cast<unsigned>(static_cast<CIP_PNMInfo*>(info)->max_value());
       info->destroy();
       file->seek(start);
       e = Front(&manager, formats[k]).try_format(file, page, formats[k]);
@@ -131,11 +169,21 @@ int main(int argc, char** argv) {
       colour = h.color_type() ? h.color_type()->name() : "none";
       encode = h.encode_type() ? h.encode_type()->name() : "none";
       tuple = tuple_type(h);
+      look.reverse = h.color_type() == CIP_ColorType_gray_reverse::instance();
+      look.ycbcr = h.color_type() == CIP_ColorType_ycbcr::instance() && samples == 3 && bits == 8;
+      const CIP_Header::CIP_Palette& palette = h.palette();
+      if (palette.table() && palette.bits == 8 && palette.channels == 3 && samples == 1 && (bits == 8 || bits == 1))
+        look.palette.assign(palette.table(), palette.table() + palette.table_bytes());
       const uint64_t bytes = h.plane_bytes();
-      if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32)) {
-        pixels.assign(bytes, 0);
+      // Left unfilled: the reader writes every byte or the job fails.
+      if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32))
+        pixels.reset(new (std::nothrow) uint8_t[bytes]);
+      if (!pixels)
+        std::fprintf(stderr, "rasterpam: cannot hold a picture of %llu bytes\n", static_cast<unsigned long long>(bytes));
+      if (pixels) {
+        pixel_bytes = bytes;
         uint64_t written = 0;
-        CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, pixels.data(), bytes, &written);
+        CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, pixels.get(), bytes, &written);
         while (out && out->execute()) {
         }
         ok = out && written == bytes;
@@ -151,23 +199,57 @@ int main(int argc, char** argv) {
   if (pages >= 0) std::printf("pages: %lld\n", static_cast<long long>(pages));
   std::printf("status: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
   if (!ok) return 1;
+  if (as_stored) look = Look{};
+  const uint64_t count = width * samples;  // samples of a line
+  const uint64_t line = (count * bits + 7) / 8;
+  std::vector<uint8_t> out;
+  const uint8_t* data = pixels.get();
+  uint64_t size = pixel_bytes;
+  if (bits == 1) {
+    // PAM keeps one sample a byte, 1 = white.
+    out.reserve(count * height);
+    for (uint64_t y = 0; y < height; ++y)
+      for (uint64_t x = 0; x < count; ++x)
+        out.push_back(static_cast<uint8_t>(((data[y * line + x / 8] >> (7 - x % 8)) & 1) ^ (look.reverse ? 1 : 0)));
+    data = out.data();
+    size = out.size();
+    look.reverse = false;
+  }
+  if (!look.palette.empty() && (bits == 1 || bits == 8)) {
+    const uint64_t entries = look.palette.size() / 3;
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size * 3);
+    for (uint64_t k = 0; k < size; ++k) {
+      const uint64_t at = data[k] < entries ? data[k] * 3u : 0;
+      rgb.insert(rgb.end(), look.palette.begin() + static_cast<std::ptrdiff_t>(at),
+                 look.palette.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    }
+    out.swap(rgb);
+    data = out.data();
+    size = out.size();
+    samples = 3;
+    bits = 8;
+    tuple = "RGB";
+  }
+  if (look.ycbcr && data == pixels.get()) {
+    ycbcr_to_rgb(pixels.get(), width * height);
+    tuple = "RGB";
+  }
+  unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
+  if (look.maxval > 0 && look.maxval < maxval) maxval = look.maxval;
+  if (look.reverse && bits == 8 && data == pixels.get()) {
+    for (uint64_t k = 0; k < size; ++k) pixels[k] = static_cast<uint8_t>(maxval - pixels[k]);
+    tuple = "GRAYSCALE";
+  }
+  if (bits == 16 && data == pixels.get()) {
+    // PAM samples are big-endian; the library's are in host order.
+    for (uint64_t k = 0; k + 1 < size; k += 2) std::swap(pixels[k], pixels[k + 1]);
+  }
   FILE* f = std::fopen(output, "wb");
   if (!f) return 1;
-  const unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
   std::fprintf(f, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples, maxval,
                tuple.c_str());
-  if (bits == 16) {
-    // PAM samples are big-endian; the library's are in host order.
-    for (size_t k = 0; k + 1 < pixels.size(); k += 2) std::swap(pixels[k], pixels[k + 1]);
-  } else if (bits == 1) {
-    const uint64_t line = (width * samples + 7) / 8;
-    std::vector<uint8_t> wide;
-    for (uint64_t y = 0; y < height; ++y)
-      for (uint64_t x = 0; x < width * samples; ++x)
-        wide.push_back((pixels[y * line + x / 8] >> (7 - x % 8)) & 1);
-    pixels.swap(wide);
-  }
-  const bool written = std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
+  const bool written = std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && written ? 0 : 1;
 }

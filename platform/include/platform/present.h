@@ -65,6 +65,16 @@ class PelPresenter {
     (void)owner, (void)text, (void)caption, (void)style;
     return 0;
   }
+  // The desktop clipboard's text, where the presenter shares one; false
+  // leaves the clipboard to the process.
+  virtual bool clipboard_set(const std::u16string& text) {
+    (void)text;
+    return false;
+  }
+  virtual bool clipboard_get(std::u16string& text) {
+    (void)text;
+    return false;
+  }
   // A chooser as a real dialog; NotShown when this presenter shows none.
   virtual PelChoice choose(const PelChooserRequest& request, PelChooserAnswer& answer) {
     (void)request, (void)answer;
@@ -98,11 +108,23 @@ bool pel_write_png(const PelFrame& frame, const std::string& path);
 
 // Input entry points for presenters and tests. Coordinates are in the
 // top-level window's client area; the message goes to the child under the
-// point (or the capture window).
+// point (or the capture window). A second press soon enough and near enough
+// arrives as the double click where the window's class asks for them.
+// Nothing reaches a disabled window or one inside it.
 void pel_input_mouse(HWND top, UINT message, int x, int y);
+// One wheel turn: delta in WHEEL_DELTA units, positive away from the user;
+// WM_MOUSEWHEEL goes to the focus window.
+void pel_input_wheel(HWND top, int x, int y, int delta);
 void pel_input_key(UINT vk, bool down);
 // Typed text (an input method's commit): one WM_CHAR per UTF-16 unit to the
 // focus window.
 void pel_input_text(std::u16string_view text);
 // Runs everything queued for this thread (posted messages and due timers).
 void pel_pump();
+// A presenter that waits in a loop of its own sets this: it is called, from
+// any thread, whenever a message is posted or sent to a window, so the wait
+// ends at once.
+void pel_set_wakeup(void (*wake)());
+// Milliseconds until this thread's next timer is due (0: one is due; -1:
+// none), so that a presenter's wait ends in time for it.
+long long pel_next_timer_ms();

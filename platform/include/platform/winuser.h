@@ -156,7 +156,11 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135, WM_CTLCOLORDLG = 0x0136,
                WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
                WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
-               WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_USER = 0x0400, WM_APP = 0x8000;
+               WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
+               WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_CUT = 0x0300,
+               WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_USER = 0x0400, WM_APP = 0x8000;
+constexpr int WHEEL_DELTA = 120;
+constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
@@ -197,8 +201,9 @@ constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 // Virtual keys and key state.
 constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
                VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
-               VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F4 = 0x73;
-constexpr WPARAM MK_LBUTTON = 0x1, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
+               VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+               VK_F1 = 0x70, VK_F4 = 0x73, VK_F12 = 0x7B;
+constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
 
 // Hooks.
 constexpr int WH_MSGFILTER = -1, WH_GETMESSAGE = 3, WH_CALLWNDPROC = 4, WH_CBT = 5;
@@ -266,13 +271,13 @@ constexpr WORD CBN_ERRSPACE = 0xFFFF, CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SET
 // List boxes.
 constexpr DWORD LBS_NOTIFY = 1, LBS_SORT = 2, LBS_OWNERDRAWFIXED = 0x10, LBS_OWNERDRAWVARIABLE = 0x20,
                 LBS_HASSTRINGS = 0x40, LBS_USETABSTOPS = 0x80, LBS_WANTKEYBOARDINPUT = 0x400,
-                LBS_EXTENDEDSEL = 0x800, LBS_NOSEL = 0x4000, LBS_MULTIPLESEL = 0x8;
+                LBS_EXTENDEDSEL = 0x800, LBS_NOSEL = 0x4000, LBS_MULTIPLESEL = 0x8, LBS_NOINTEGRALHEIGHT = 0x100;
 constexpr UINT LB_ADDSTRING = 0x180, LB_INSERTSTRING = 0x181, LB_DELETESTRING = 0x182, LB_RESETCONTENT = 0x184,
                LB_SETSEL = 0x185, LB_SETCURSEL = 0x186, LB_GETSEL = 0x187, LB_GETCURSEL = 0x188, LB_GETTEXT = 0x189,
                LB_GETTEXTLEN = 0x18A, LB_GETCOUNT = 0x18B, LB_SELECTSTRING = 0x18C, LB_GETTOPINDEX = 0x18E,
                LB_FINDSTRING = 0x18F, LB_GETSELCOUNT = 0x190, LB_SETTABSTOPS = 0x192, LB_SETTOPINDEX = 0x197,
                LB_GETITEMDATA = 0x199, LB_SETITEMDATA = 0x19A, LB_SETCARETINDEX = 0x19E, LB_GETCARETINDEX = 0x19F,
-               LB_FINDSTRINGEXACT = 0x1A2;
+               LB_GETITEMHEIGHT = 0x1A1, LB_FINDSTRINGEXACT = 0x1A2;
 constexpr LRESULT LB_OKAY = 0, LB_ERR = -1, LB_ERRSPACE = -2;
 constexpr WORD LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3, LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5;
 
@@ -423,6 +428,17 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A key message that matches an entry sends WM_COMMAND (id, HIWORD 1) to hwnd.
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg);
+
+// The clipboard: text only. SetClipboardData takes the global block; the
+// presenter shares it with the desktop where it can.
+constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT GetDoubleClickTime();
 
 // Metrics at 96 dpi and the classic colours.
 int GetSystemMetrics(int index);

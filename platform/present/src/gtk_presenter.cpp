@@ -1,13 +1,16 @@
 // Real windows for the window layer: each top-level window's frame is copied
 // into a GTK window (X11 first), enlarged by the screen's whole scale factor;
-// mouse, keys and input-method commits go back through the input entry points.
+// mouse, wheel, keys and input-method commits go back through the input entry
+// points, and the clipboard is the desktop's.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/export.h"
 #include "platform/present.h"
@@ -33,16 +36,26 @@ UINT vk_of(guint keyval) {
     case GDK_KEY_KP_Enter: return VK_RETURN;
     case GDK_KEY_Escape: return VK_ESCAPE;
     case GDK_KEY_BackSpace: return VK_BACK;
-    case GDK_KEY_Delete: return VK_DELETE;
-    case GDK_KEY_Left: return VK_LEFT;
-    case GDK_KEY_Right: return VK_RIGHT;
-    case GDK_KEY_Up: return VK_UP;
-    case GDK_KEY_Down: return VK_DOWN;
-    case GDK_KEY_Home: return VK_HOME;
-    case GDK_KEY_End: return VK_END;
-    case GDK_KEY_Page_Up: return VK_PRIOR;
-    case GDK_KEY_Page_Down: return VK_NEXT;
-    case GDK_KEY_F4: return VK_F4;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete: return VK_DELETE;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert: return VK_INSERT;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return VK_LEFT;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return VK_RIGHT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return VK_UP;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return VK_DOWN;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return VK_HOME;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: return VK_END;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: return VK_PRIOR;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: return VK_NEXT;
     case GDK_KEY_space: return VK_SPACE;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R: return VK_SHIFT;
@@ -51,6 +64,7 @@ UINT vk_of(guint keyval) {
     case GDK_KEY_Alt_L:
     case GDK_KEY_Alt_R: return VK_MENU;
   }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
   if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + (keyval - GDK_KEY_a);
   if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 'A' + (keyval - GDK_KEY_A);
   if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return '0' + (keyval - GDK_KEY_0);
@@ -59,7 +73,10 @@ UINT vk_of(guint keyval) {
 
 class GtkPresenter : public PelPresenter {
  public:
+  // A post or a send from any thread ends the main loop's wait.
+  GtkPresenter() { pel_set_wakeup([] { g_main_context_wakeup(nullptr); }); }
   ~GtkPresenter() override {
+    pel_set_wakeup(nullptr);
     for (auto& [h, s] : shown_) drop(s);
   }
 
@@ -119,7 +136,33 @@ class GtkPresenter : public PelPresenter {
   }
 
   bool wait_input(HWND) override {
+    // The wait ends for input, for a wake-up from a post, or when the next
+    // timer is due.
+    long long next = pel_next_timer_ms();
+    if (next == 0) return true;
+    guint timeout = 0;
+    if (next > 0)
+      timeout = g_timeout_add(static_cast<guint>(std::min<long long>(next, G_MAXINT)), on_timer_due, &timeout);
     gtk_main_iteration_do(TRUE);
+    if (timeout) g_source_remove(timeout);
+    return true;
+  }
+
+  // GTK is for its own thread only: a worker's clipboard stays in the process.
+  bool clipboard_set(const std::u16string& text) override {
+    if (std::this_thread::get_id() != thread_) return false;
+    std::string t;
+    if (!pel::utf16_to_utf8(text, t)) return false;
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), t.c_str(), static_cast<gint>(t.size()));
+    return true;
+  }
+
+  bool clipboard_get(std::u16string& text) override {
+    if (std::this_thread::get_id() != thread_) return false;
+    text.clear();
+    gchar* t = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    if (t && !pel::utf8_to_utf16(t, text)) text.clear();
+    g_free(t);
     return true;
   }
 
@@ -299,11 +342,32 @@ class GtkPresenter : public PelPresenter {
     return TRUE;
   }
 
+  static gboolean on_timer_due(gpointer data) {
+    *static_cast<guint*>(data) = 0;  // removed by returning so
+    return G_SOURCE_REMOVE;
+  }
+
   static gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
     auto* s = static_cast<Shown*>(data);
-    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)) return FALSE;
-    pel_input_mouse(s->hwnd, e->type == GDK_BUTTON_PRESS ? WM_LBUTTONDOWN : WM_LBUTTONUP, static_cast<int>(e->x),
-                    static_cast<int>(e->y));
+    // GDK's own double-click events are left out: the window layer tells a
+    // double click from the presses, for the classes that ask for them.
+    if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+    bool down = e->type == GDK_BUTTON_PRESS;
+    UINT msg = 0;
+    switch (e->button) {
+      case 1: msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+      case 2: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+      case 3: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+      default: return FALSE;
+    }
+    pel_input_mouse(s->hwnd, msg, static_cast<int>(e->x), static_cast<int>(e->y));
+    return TRUE;
+  }
+
+  static gboolean on_scroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    int delta = e->direction == GDK_SCROLL_UP ? WHEEL_DELTA : e->direction == GDK_SCROLL_DOWN ? -WHEEL_DELTA : 0;
+    if (delta) pel_input_wheel(s->hwnd, static_cast<int>(e->x), static_cast<int>(e->y), delta);
     return TRUE;
   }
 
@@ -317,9 +381,12 @@ class GtkPresenter : public PelPresenter {
     auto* s = static_cast<Shown*>(data);
     bool down = e->type == GDK_KEY_PRESS;
     UINT vk = vk_of(e->keyval);
+    bool ctrl = e->state & GDK_CONTROL_MASK;
+    // Named keys and Ctrl chords are keys, not text: Ctrl+A becomes its
+    // control character in TranslateMessage.
     bool control = vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_DELETE ||
-                   (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU ||
-                   vk == VK_F4;
+                   vk == VK_INSERT || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_SHIFT || vk == VK_CONTROL ||
+                   vk == VK_MENU || (vk >= VK_F1 && vk <= VK_F12) || (ctrl && vk);
     bool alt = e->state & GDK_MOD1_MASK;
     if (!control && !alt && gtk_im_context_filter_keypress(s->im, e)) return TRUE;
     if (vk) pel_input_key(vk, down);
@@ -348,7 +415,7 @@ class GtkPresenter : public PelPresenter {
     s.area = gtk_drawing_area_new();
     gtk_widget_set_can_focus(s.area, TRUE);
     gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK);
     gtk_container_add(GTK_CONTAINER(s.window), s.area);
     s.im = gtk_im_context_simple_new();
     return s;
@@ -360,6 +427,7 @@ class GtkPresenter : public PelPresenter {
     g_signal_connect(s.area, "button-press-event", G_CALLBACK(on_button), &s);
     g_signal_connect(s.area, "button-release-event", G_CALLBACK(on_button), &s);
     g_signal_connect(s.area, "motion-notify-event", G_CALLBACK(on_motion), &s);
+    g_signal_connect(s.area, "scroll-event", G_CALLBACK(on_scroll), &s);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(on_key), &s);
     g_signal_connect(s.window, "key-release-event", G_CALLBACK(on_key), &s);
     g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
@@ -368,6 +436,7 @@ class GtkPresenter : public PelPresenter {
 
  private:
   std::map<HWND, Shown> shown_;
+  std::thread::id thread_ = std::this_thread::get_id();
   Shown& add(HWND h) {  // map nodes keep their address: signals may hold it
     auto it = shown_.emplace(h, make(h)).first;
     connect(it->second);

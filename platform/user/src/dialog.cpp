@@ -48,8 +48,10 @@ void flatten(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-// The control a mnemonic character names, or null.
-HWND mnemonic_target(HWND dialog, char16_t ch) {
+// The control a mnemonic character names, or null; *viaLabel tells whether a
+// label or group box named it for the control after it.
+HWND mnemonic_target(HWND dialog, char16_t ch, bool* viaLabel) {
+  *viaLabel = false;
   char16_t want = static_cast<char16_t>(std::towlower(ch));
   std::vector<HWND> all;
   flatten(dialog, all);
@@ -68,6 +70,7 @@ HWND mnemonic_target(HWND dialog, char16_t ch) {
       bool group = w->cls->name == u"button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX;
       if ((code & DLGC_STATIC) || group) {
         // A label names the next control that takes the focus.
+        *viaLabel = true;
         for (size_t j = i + 1; j < all.size(); ++j)
           if (is_usable(all[j]) && (GetWindowLongPtrW(all[j], GWL_STYLE) & WS_TABSTOP)) return all[j];
         return nullptr;
@@ -306,7 +309,10 @@ extern "C" HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> all;
   flatten(dialog, all);
   if (all.empty()) return nullptr;
-  auto at = std::find(all.begin(), all.end(), control);
+  // The focus may sit inside a control (a combo box's edit): start from the
+  // control that holds it.
+  auto at = all.end();
+  for (HWND c = control; c && c != dialog && at == all.end(); c = GetParent(c)) at = std::find(all.begin(), all.end(), c);
   size_t n = all.size();
   size_t start = at == all.end() ? (previous ? 0 : n - 1) : static_cast<size_t>(at - all.begin());
   for (size_t step = 1; step <= n; ++step) {
@@ -388,9 +394,23 @@ extern "C" BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
       if (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 0x1B) return TRUE;
       [[fallthrough]];
     case WM_SYSCHAR: {
-      HWND to = mnemonic_target(dialog, static_cast<char16_t>(msg->wParam));
+      bool viaLabel = false;
+      HWND to = mnemonic_target(dialog, static_cast<char16_t>(msg->wParam), &viaLabel);
       if (!to) return TRUE;
       LRESULT toCode = SendMessageW(to, WM_GETDLGCODE, 0, 0);
+      if (viaLabel && (toCode & DLGC_RADIOBUTTON)) {
+        // A group's label goes to the group's checked button and changes nothing.
+        for (HWND r = to; r;) {
+          if (SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            to = r;
+            break;
+          }
+          r = GetNextDlgGroupItem(dialog, r, FALSE);
+          if (r == to) break;
+        }
+        dialog_focus(dialog, to, true);
+        return TRUE;
+      }
       dialog_focus(dialog, to, true);
       if (toCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) SendMessageW(to, BM_CLICK, 0, 0);
       else if ((toCode & DLGC_BUTTON)) SendMessageW(to, BM_CLICK, 0, 0);

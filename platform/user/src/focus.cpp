@@ -125,6 +125,8 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       if (LOWORD(wParam) != WA_INACTIVE && !w->parent && !IsChild(h, GetFocus())) SetFocus(h);
       return 0;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_MOUSEWHEEL:  // a child that does not scroll hands the wheel up
+      return w->parent ? SendMessageW(w->parent, msg, wParam, lParam) : 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0;
   }

@@ -1,10 +1,12 @@
 // Sending, posting and receiving messages; timers; hooks.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
 
+#include "platform/present.h"
 #include "platform/winerror.h"
 #include "platform/wintime.h"
 #include "window.h"
@@ -50,6 +52,12 @@ struct CrossSend {
 CrossSend& cross() {
   static CrossSend* x = new CrossSend;
   return *x;
+}
+
+std::atomic<void (*)()> g_wakeup{nullptr};
+
+void wake_presenter() {
+  if (auto f = g_wakeup.load(std::memory_order_acquire)) f();
 }
 
 void run_cross_sends() {
@@ -190,6 +198,7 @@ extern "C" LRESULT SendMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) 
     std::lock_guard<std::mutex> guard(q.lock);
   }
   q.ready.notify_all();
+  wake_presenter();
   return answer.get();
 }
 
@@ -209,7 +218,22 @@ extern "C" BOOL PostMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     q.posted.push_back(MSG{h, msg, wParam, lParam, GetTickCount(), {0, 0}});
   }
   q.ready.notify_all();
+  wake_presenter();
   return TRUE;
+}
+
+void pel_set_wakeup(void (*wake)()) { g_wakeup.store(wake, std::memory_order_release); }
+
+long long pel_next_timer_ms() {
+  ULONGLONG now = GetTickCount64();
+  long long next = -1;
+  std::lock_guard<std::mutex> guard(g().lock);
+  for (const auto& t : g().timers) {
+    if (t.thread != std::this_thread::get_id() || t.queued) continue;
+    long long left = t.due <= now ? 0 : static_cast<long long>(t.due - now);
+    if (next < 0 || left < next) next = left;
+  }
+  return next;
 }
 
 extern "C" BOOL PostThreadMessageW(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -253,12 +277,16 @@ extern "C" BOOL TranslateMessage(const MSG* msg) {
   // keys that stand for control characters get theirs here, next in line.
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
   WPARAM c = 0;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
   switch (msg->wParam) {
-    case VK_BACK: c = 0x08; break;
+    case VK_BACK: c = ctrl ? 0x7F : 0x08; break;
     case VK_TAB: c = 0x09; break;
-    case VK_RETURN: c = 0x0D; break;
+    case VK_RETURN: c = ctrl ? 0x0A : 0x0D; break;
     case VK_ESCAPE: c = 0x1B; break;
-    default: return FALSE;
+    default:
+      // Ctrl with a letter is the letter's control character (Ctrl+A is 0x01).
+      if (!ctrl || msg->wParam < 'A' || msg->wParam > 'Z') return FALSE;
+      c = msg->wParam - 'A' + 1;
   }
   Queue& q = this_queue();
   std::lock_guard<std::mutex> guard(q.lock);

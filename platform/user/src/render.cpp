@@ -1,5 +1,6 @@
 // Painting windows into frames, and input from presenters and tests.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "draw.h"
 #include "platform/present.h"
 #include "platform/wingdi.h"
+#include "platform/wintime.h"
 #include "window.h"
 
 namespace pel::user {
@@ -407,8 +409,43 @@ void pel_flush_frames() {
   }
 }
 
+namespace {
+
+// Input reaches no window that is disabled or lies inside a disabled one.
+bool takes_input(HWND h) {
+  // Up the parents only: an owned window (a modal dialog) takes input while its owner is disabled.
+  for (Window* w = find(h); w; w = find(w->parent))
+    if (w->style & WS_DISABLED) return false;
+  return h != nullptr;
+}
+
+// The last press, to tell a double click from two clicks.
+struct LastPress {
+  HWND window = nullptr;
+  UINT message = 0;
+  int x = 0, y = 0;
+  ULONGLONG time = 0;
+  bool armed = false;
+};
+LastPress g_lastPress;
+
+UINT double_click_of(UINT down) {
+  return down == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : down == WM_RBUTTONDOWN ? WM_RBUTTONDBLCLK : WM_MBUTTONDBLCLK;
+}
+
+WPARAM mouse_keys(UINT message) {
+  WPARAM keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) keys |= MK_LBUTTON;
+  if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) keys |= MK_RBUTTON;
+  if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) keys |= MK_MBUTTON;
+  return keys;
+}
+
+}  // namespace
+
 void pel_input_mouse(HWND top, UINT message, int x, int y) {
-  if (!find(top)) return;
+  if (!find(top) || !takes_input(top)) return;
+  int topX = x, topY = y;
   HWND target = GetCapture();
   if (target) {
     POINT p{x, y};
@@ -417,12 +454,36 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
     x = p.x, y = p.y;
   } else {
     target = child_at(top, x, y);
-    if (!IsWindowEnabled(target)) return;
-    if (message == WM_LBUTTONDOWN && GetActiveWindow() != top) SetActiveWindow(top);
+    if (!takes_input(target)) return;
+    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) &&
+        GetActiveWindow() != top)
+      SetActiveWindow(top);
   }
-  WPARAM keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0) |
-                (message == WM_LBUTTONDOWN ? MK_LBUTTON : 0);
-  PostMessageW(target, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+    ULONGLONG now = GetTickCount64();
+    LastPress& last = g_lastPress;
+    Window* w = find(target);
+    bool twice = last.armed && last.window == target && last.message == message &&
+                 now - last.time <= GetDoubleClickTime() && std::abs(topX - last.x) <= 2 && std::abs(topY - last.y) <= 2;
+    if (twice && w && (w->cls->style & CS_DBLCLKS)) {
+      message = double_click_of(message);
+      last.armed = false;  // a third press starts again
+    } else {
+      last = LastPress{target, message, topX, topY, now, true};
+    }
+  }
+  PostMessageW(target, message, mouse_keys(message), MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void pel_input_wheel(HWND top, int x, int y, int delta) {
+  if (!find(top) || !takes_input(top)) return;
+  HWND to = GetFocus() && top_of(GetFocus()) == top ? GetFocus() : top;
+  if (!takes_input(to)) return;
+  POINT p{x, y};
+  ClientToScreen(top, &p);
+  WPARAM keys = mouse_keys(0);
+  PostMessageW(to, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
+               MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
 void pel_input_key(UINT vk, bool down) {
@@ -430,7 +491,7 @@ void pel_input_key(UINT vk, bool down) {
   if (down) g_keyState[vk] |= 0x80;
   else g_keyState[vk] &= 0x7F;
   HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
-  if (!to) return;
+  if (!to || !takes_input(to)) return;
   bool alt = GetKeyState(VK_MENU) < 0;
   UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   PostMessageW(to, msg, vk, down ? 1 : static_cast<LPARAM>(0xC0000001u));
@@ -438,7 +499,7 @@ void pel_input_key(UINT vk, bool down) {
 
 void pel_input_text(std::u16string_view text) {
   HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
-  if (!to) return;
+  if (!to || !takes_input(to)) return;
   bool alt = GetKeyState(VK_MENU) < 0;
   for (char16_t c : text) PostMessageW(to, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
 }

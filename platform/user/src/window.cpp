@@ -45,7 +45,8 @@ std::u16string fold(std::u16string_view s) {
 std::u16string name_of(LPCWSTR name) {
   if (!name) return u"";
   if (IS_INTRESOURCE(name)) {
-    std::string n = "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    std::string n = std::to_string(reinterpret_cast<uintptr_t>(name));
+    n.insert(n.begin(), '#');
     return std::u16string(n.begin(), n.end());
   }
   return std::u16string(name);
@@ -193,7 +194,9 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
     return nullptr;
   }
   if (!IsWindow(h)) return nullptr;
-  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+  // The size the window has now: WM_CREATE may have changed it.
+  RECT now = find(h)->rect;
+  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(now.right - now.left), static_cast<WORD>(now.bottom - now.top)));
   mark_dirty(h);
   return h;
 }

@@ -122,7 +122,8 @@ TEST(ListBox, ErrorsAndTabStops) {
 
 TEST(ListBox, KeysGoToTheOwnerFirst) {
   peltest::Harness t;
-  static int asked = 0;
+  static int asked;
+  asked = 0;  // each run of the test counts afresh
   t.Create(IDD_CONTROLS, [](HWND, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg == WM_VKEYTOITEM) {

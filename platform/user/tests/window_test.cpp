@@ -104,7 +104,8 @@ TEST_F(WindowQueue, TimersFollowTheInjectableClock) {
   // Due at 200 and 250; a late timer fires once, not once per period missed.
   EXPECT_EQ(log, (std::vector<std::string>{"timer 5", "timer 6"}));
   // A timer without a window calls its procedure.
-  static int calls = 0;
+  static int calls;
+  calls = 0;  // each run of the test counts afresh
   UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
   EXPECT_NE(id, 0u);
   Sleep(10);

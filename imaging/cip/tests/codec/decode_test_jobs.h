@@ -24,6 +24,7 @@ struct Outcome {
   bool ok = false;     // the job ended without error
   uint64_t leaked = 0;
   uint64_t allocations = 0;
+  uint64_t largest = 0;  // the largest block asked for
 };
 
 // build(manager) answers the last engine of a pipeline (or null); it is pulled
@@ -44,6 +45,7 @@ Outcome run(Build build, uint64_t fail_at = 0) {
     cip::CIP_Status status(&manager);
     o.ok = manager.terminate(status);
     o.allocations = manager.memory_manager().allocations() - before;
+    o.largest = manager.memory_manager().largest_request();
   }
   return o;
 }

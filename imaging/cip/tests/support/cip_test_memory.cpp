@@ -6,6 +6,8 @@ namespace cip_test {
 
 void* TestMemoryManager::take(uint64_t bytes, bool zero) {
   ++allocations_;
+  if (bytes > largest_) largest_ = bytes;
+  if (bytes > refuse_above_) return nullptr;
   if (fail_at_ != 0 && allocations_ == fail_at_) {
     failed_bytes_ = bytes;
     return nullptr;

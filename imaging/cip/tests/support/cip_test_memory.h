@@ -30,6 +30,11 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   // Size asked for by the allocation made to fail.
   uint64_t failed_bytes() const { return failed_bytes_; }
   void reset_peak() { peak_ = live_.size(); }
+  // The largest block asked for, granted or not.
+  uint64_t largest_request() const { return largest_; }
+  // Blocks above bytes are refused, so that a reader asking for too much
+  // fails quickly instead of taking the machine's memory.
+  void refuse_above(uint64_t bytes) { refuse_above_ = bytes; }
 
  private:
   void* take(uint64_t bytes, bool zero);
@@ -40,6 +45,8 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   uint64_t peak_ = 0;
   uint64_t live_bytes_ = 0;
   uint64_t failed_bytes_ = 0;
+  uint64_t largest_ = 0;
+  uint64_t refuse_above_ = UINT64_MAX;
   std::unordered_map<void*, uint64_t> live_;
 };
 

@@ -135,8 +135,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!is_check(t) && !is_radio(t)) return 0;
       b->check = (t == BS_3STATE || t == BS_AUTO3STATE) ? wParam % 3 : (wParam ? BST_CHECKED : BST_UNCHECKED);
       if (is_radio(t)) {
+        // Only a group's checked button is a Tab stop.
         Window* w = find(h);
         if (b->check) w->style |= WS_TABSTOP;
+        else w->style &= ~WS_TABSTOP;
       }
       mark_dirty(h);
       return 0;

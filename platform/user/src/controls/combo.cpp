@@ -21,6 +21,7 @@ struct Combo {
   int cur = -1;
   int hot = -1;  // highlighted item while dropped
   bool dropped = false;
+  bool settingEdit = false;  // the combo itself writes its edit: no CBN_EDIT*
   HWND edit = nullptr;
 };
 
@@ -44,8 +45,10 @@ LRESULT find_item(const Combo* c, WPARAM start, LPCWSTR text, bool exact) {
 
 void show_current(HWND h, Combo* c) {
   if (c->edit) {
+    c->settingEdit = true;
     SendMessageW(c->edit, WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(c->cur >= 0 ? c->items[c->cur].c_str() : u""));
+    c->settingEdit = false;
     SendMessageW(c->edit, EM_SETSEL, 0, -1);
   }
   mark_dirty(h);
@@ -82,14 +85,16 @@ void paint(HWND h, HDC dc) {
   RECT rc;
   GetClientRect(h, &rc);
   int bw = 17;
-  bool focused = GetFocus() == h;
-  draw::fill(dc, rc, IsWindowEnabled(h) ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
+  bool enabled = IsWindowEnabled(h);
+  bool focused = enabled && GetFocus() == h;
+  draw::fill(dc, rc, enabled ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
   draw::edge(dc, rc, true, true);
   RECT button{rc.right - 2 - bw, 2, rc.right - 2, rc.bottom - 2};
   draw::fill(dc, button, draw::sys_color(COLOR_BTNFACE));
   draw::edge(dc, button, c->dropped, true);
   int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
-  for (int i = 0; i < 4; ++i) draw::fill(dc, {cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, RGB(0, 0, 0));
+  COLORREF arrow = enabled ? draw::sys_color(COLOR_BTNTEXT) : draw::sys_color(COLOR_GRAYTEXT);
+  for (int i = 0; i < 4; ++i) draw::fill(dc, {cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, arrow);
   if (c->edit) return;
   RECT field{3, 3, button.left - 1, rc.bottom - 3};
   if (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
@@ -100,7 +105,7 @@ void paint(HWND h, HDC dc) {
     return;
   }
   draw::Font f = font_of_window(h);
-  COLORREF color = draw::sys_color(COLOR_WINDOWTEXT);
+  COLORREF color = enabled ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
   if (focused && !c->dropped) {
     draw::fill(dc, field, draw::sys_color(COLOR_HIGHLIGHT));
     color = draw::sys_color(COLOR_HIGHLIGHTTEXT);
@@ -158,6 +163,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       if (c->edit) MoveWindow(c->edit, 3, 3, std::max(0, LOWORD(lParam) - 23), std::max(0, HIWORD(lParam) - 6), TRUE);
+      return 0;
+    case WM_ENABLE:  // the edit is part of the box
+      if (c->edit) EnableWindow(c->edit, wParam ? TRUE : FALSE);
+      mark_dirty(h);
       return 0;
     case WM_SETFONT:
       if (c->edit) SendMessageW(c->edit, WM_SETFONT, wParam, lParam);
@@ -243,7 +252,12 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
                    static_cast<SHORT>(HIWORD(lParam)));
       return TRUE;
     case WM_SETTEXT:
-      if (c->edit) return SendMessageW(c->edit, WM_SETTEXT, wParam, lParam);
+      if (c->edit) {
+        c->settingEdit = true;
+        LRESULT r = SendMessageW(c->edit, WM_SETTEXT, wParam, lParam);
+        c->settingEdit = false;
+        return r;
+      }
       return find_item(c, static_cast<WPARAM>(-1), reinterpret_cast<LPCWSTR>(lParam), true) >= 0 ? TRUE : CB_ERR;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
@@ -266,14 +280,19 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
               notify_parent(h, CBN_KILLFOCUS);
             }
             break;
-          case EN_CHANGE: notify_parent(h, CBN_EDITCHANGE); break;
-          case EN_UPDATE: notify_parent(h, CBN_EDITUPDATE); break;
+          case EN_CHANGE:
+            if (!c->settingEdit) notify_parent(h, CBN_EDITCHANGE);
+            break;
+          case EN_UPDATE:
+            if (!c->settingEdit) notify_parent(h, CBN_EDITUPDATE);
+            break;
         }
       }
       return 0;
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);
+        SendMessageW(c->edit, EM_SETSEL, 0, -1);  // typing replaces the whole text
         return 0;
       }
       mark_dirty(h);
@@ -316,6 +335,12 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+Down or Alt+Up opens and closes the list.
+      if (wParam != VK_DOWN && wParam != VK_UP) return DefWindowProcW(h, msg, wParam, lParam);
+      if (c->dropped) close_up(h, c, true);
+      else drop(h, c);
+      return 0;
     case WM_KEYDOWN: {
       if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
         if (c->dropped) close_up(h, c, true);
@@ -323,10 +348,17 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (c->dropped) {
-        if (wParam == VK_RETURN) close_up(h, c, true);
-        else if (wParam == VK_ESCAPE) close_up(h, c, false);
-        else if (wParam == VK_DOWN && c->hot + 1 < n) ++c->hot, mark_dirty(h);
-        else if (wParam == VK_UP && c->hot > 0) --c->hot, mark_dirty(h);
+        if (wParam == VK_RETURN) {
+          close_up(h, c, true);
+        } else if (wParam == VK_ESCAPE) {
+          close_up(h, c, false);
+        } else if ((wParam == VK_DOWN && c->hot + 1 < n) || (wParam == VK_UP && c->hot > 0)) {
+          // Each move selects: the field follows and the parent hears of it.
+          c->hot += wParam == VK_DOWN ? 1 : -1;
+          c->cur = c->hot;
+          show_current(h, c);
+          notify_parent(h, CBN_SELCHANGE);
+        }
         return 0;
       }
       int to = c->cur;

@@ -28,9 +28,10 @@ inline draw::Font font_of_window(HWND h) {
   Window* w = find(h);
   return draw::font_of(w && w->font ? w->font : draw::default_font());
 }
-inline void register_class(const WCHAR* name, WNDPROC proc) {
+inline void register_class(const WCHAR* name, WNDPROC proc, UINT style = 0) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
   RegisterClassExW(&wc);

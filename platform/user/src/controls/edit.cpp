@@ -7,6 +7,7 @@
 
 #include "controls.h"
 #include "platform/codepage.h"
+#include "platform/winmem.h"
 
 namespace pel::user::controls {
 
@@ -96,6 +97,51 @@ std::u16string shown_text(HWND h, Edit* e) {
   return std::u16string(e->text.size(), e->password ? e->password : u'\x25CF');
 }
 
+// The selection to the clipboard; a password never leaves the control.
+bool copy_selection(HWND h, Edit* e) {
+  if ((style_of(h) & ES_PASSWORD) || e->password || sel_lo(e) == sel_hi(e)) return false;
+  std::u16string t = e->text.substr(sel_lo(e), sel_hi(e) - sel_lo(e));
+  if (!OpenClipboard(h)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (t.size() + 1) * sizeof(char16_t));
+  bool ok = false;
+  if (block) {
+    std::memcpy(GlobalLock(block), t.c_str(), (t.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(block);
+    ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!ok) GlobalFree(block);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+void paste(HWND h, Edit* e) {
+  if (style_of(h) & ES_READONLY) return;
+  if (!OpenClipboard(h)) return;
+  std::u16string t;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    size_t n = GlobalSize(block) / sizeof(char16_t);
+    auto* p = static_cast<const char16_t*>(GlobalLock(block));
+    if (p) t.assign(p, std::find(p, p + n, u'\0'));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  if (!t.empty()) replace(h, e, t, false);
+}
+
+// The keys a combo box's own edit hands to the combo box.
+bool combo_key(HWND h, UINT msg, WPARAM key) {
+  Window* w = find(h);
+  Window* parent = w ? find(w->parent) : nullptr;
+  if (!parent || parent->cls->name != u"combobox") return false;
+  bool dropped = SendMessageW(w->parent, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  bool pass = key == VK_UP || key == VK_DOWN || key == VK_F4 || key == VK_PRIOR || key == VK_NEXT ||
+              (dropped && (key == VK_RETURN || key == VK_ESCAPE));
+  if (!pass) return false;
+  SendMessageW(w->parent, msg, key, 0);
+  return true;
+}
+
 size_t position_at(HWND h, Edit* e, int x) {
   draw::Font f = font_of_window(h);
   std::u16string s = shown_text(h, e);
@@ -171,6 +217,9 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* m = reinterpret_cast<MSG*>(lParam);
       if ((w->style & ES_MULTILINE) && (w->style & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
           m->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      // Return and Escape close a dropped combo list before the dialog sees them.
+      if (Window* p = find(w->parent); p && p->cls->name == u"combobox" && SendMessageW(w->parent, CB_GETDROPPEDSTATE, 0, 0))
         code |= DLGC_WANTMESSAGE;
       return code;
     }
@@ -258,6 +307,9 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (c == 0x1A) return SendMessageW(h, EM_UNDO, 0, 0), 0;  // Ctrl+Z
+      if (c == 0x03) return SendMessageW(h, WM_COPY, 0, 0), 0;   // Ctrl+C
+      if (c == 0x18) return SendMessageW(h, WM_CUT, 0, 0), 0;    // Ctrl+X
+      if (c == 0x16) return SendMessageW(h, WM_PASTE, 0, 0), 0;  // Ctrl+V
       if (readOnly) return 0;
       if (c == 0x08) {
         if (sel_lo(e) == sel_hi(e) && e->caret > 0) e->anchor = e->caret - 1;
@@ -271,8 +323,28 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       w->text = e->text;
       return 0;
     }
+    case WM_COPY: copy_selection(h, e); return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+      if (w->style & ES_READONLY) return 0;
+      if (msg == WM_CUT && !copy_selection(h, e)) return 0;
+      replace(h, e, u"", false);
+      w->text = e->text;
+      return 0;
+    case WM_PASTE:
+      paste(h, e);
+      w->text = e->text;
+      return 0;
+    case WM_SYSKEYDOWN:
+      if ((wParam == VK_DOWN || wParam == VK_UP) && combo_key(h, msg, wParam)) return 0;
+      return DefWindowProcW(h, msg, wParam, lParam);
     case WM_KEYDOWN: {
       bool shift = GetKeyState(VK_SHIFT) < 0;
+      bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      if (combo_key(h, msg, wParam)) return 0;
+      // The older clipboard keys.
+      if (wParam == VK_INSERT && (ctrl || shift)) return SendMessageW(h, ctrl ? WM_COPY : WM_PASTE, 0, 0), 0;
+      if (wParam == VK_DELETE && shift) return SendMessageW(h, WM_CUT, 0, 0), 0;
       size_t n = e->text.size();
       size_t to = e->caret;
       switch (wParam) {

@@ -55,21 +55,31 @@ void paint(HWND h, HDC dc) {
   bool v = vertical(h);
   int mid = (v ? rc.right : rc.bottom) / 2;
   RECT channel = v ? RECT{mid - 2, 8, mid + 2, rc.bottom - 8} : RECT{8, mid - 2, rc.right - 8, mid + 2};
-  draw::fill(dc, channel, draw::sys_color(COLOR_WINDOW));
+  bool enabled = IsWindowEnabled(h);
+  draw::fill(dc, channel, enabled ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
   draw::edge(dc, channel, true, false);
+  COLORREF ink = enabled ? draw::sys_color(COLOR_BTNTEXT) : draw::sys_color(COLOR_GRAYTEXT);
   if (!(style_of(h) & TBS_NOTICKS)) {
     for (int p = t->min; p <= t->max && t->max - t->min <= 200; ++p) {
       if (p != t->min && p != t->max && (p - t->min) % std::max(1, t->page) != 0) continue;
       int x = pixel_of(h, t, p);
       RECT tick = v ? RECT{mid + 10, x, mid + 13, x + 1} : RECT{x, mid + 10, x + 1, mid + 13};
-      draw::fill(dc, tick, RGB(0, 0, 0));
+      draw::fill(dc, tick, ink);
     }
   }
   int x = pixel_of(h, t, t->pos);
   RECT thumb = v ? RECT{mid - 8, x - 5, mid + 9, x + 6} : RECT{x - 5, mid - 8, x + 6, mid + 9};
   draw::fill(dc, thumb, draw::sys_color(COLOR_BTNFACE));
-  draw::edge(dc, thumb, false, true);
-  if (GetFocus() == h) draw::focus_rect(dc, rc);
+  if (enabled) {
+    draw::edge(dc, thumb, false, true);
+  } else {
+    // A disabled thumb is flat and dotted, and cannot be taken.
+    draw::frame(dc, thumb, draw::sys_color(COLOR_BTNSHADOW));
+    for (int y = thumb.top + 1; y < thumb.bottom - 1; ++y)
+      for (int x = thumb.left + 1 + (y & 1); x < thumb.right - 1; x += 2)
+        draw::fill(dc, {x, y, x + 1, y + 1}, draw::sys_color(COLOR_BTNHIGHLIGHT));
+  }
+  if (enabled && GetFocus() == h) draw::focus_rect(dc, rc);
 }
 
 LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

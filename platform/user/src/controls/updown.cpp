@@ -2,6 +2,7 @@
 #include "updown.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "controls.h"
@@ -25,7 +26,7 @@ void show_in_buddy(HWND h, UpDown* u) {
   std::string s = std::to_string(u->pos);
   if (!(style_of(h) & UDS_NOTHOUSANDS) && (u->pos >= 1000 || u->pos <= -1000)) {
     std::string digits = s[0] == '-' ? s.substr(1) : s;
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), 1, ',');
     s = (s[0] == '-' ? "-" : "") + digits;
   }
   std::u16string w(s.begin(), s.end());
@@ -72,6 +73,45 @@ void step(HWND h, UpDown* u, int delta) {
   }
 }
 
+// With UDS_ARROWKEYS the buddy's Up and Down keys step the control: the
+// buddy's procedure is wrapped. One user-interface thread owns these.
+struct BuddyLink {
+  HWND updown;
+  WNDPROC old;
+};
+std::map<HWND, BuddyLink>& links() {
+  static auto* m = new std::map<HWND, BuddyLink>;
+  return *m;
+}
+
+LRESULT buddy_proc(HWND b, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = links().find(b);
+  if (it == links().end()) return DefWindowProcW(b, msg, wParam, lParam);
+  BuddyLink link = it->second;
+  if (msg == WM_NCDESTROY) links().erase(b);
+  UpDown* u = IsWindow(link.updown) ? state<UpDown>(link.updown) : nullptr;
+  bool arrows = u && u->buddy == b && (style_of(link.updown) & UDS_ARROWKEYS);
+  if (arrows && msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+    step(link.updown, u, wParam == VK_UP ? 1 : -1);
+    return 0;
+  }
+  LRESULT r = CallWindowProcW(link.old, b, msg, wParam, lParam);
+  if (arrows && msg == WM_GETDLGCODE) r |= DLGC_WANTARROWS;
+  return r;
+}
+
+void link_buddy(HWND h, HWND buddy) {
+  if (!buddy || !(style_of(h) & UDS_ARROWKEYS) || !IsWindow(buddy)) return;
+  auto it = links().find(buddy);
+  if (it != links().end()) {
+    it->second.updown = h;
+    return;
+  }
+  auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC));
+  links()[buddy] = BuddyLink{h, old};
+  SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&buddy_proc));
+}
+
 void paint(HWND h, HDC dc) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -95,6 +135,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       if (style_of(h) & UDS_AUTOBUDDY) u->buddy = GetWindow(h, GW_HWNDPREV);
+      link_buddy(h, u->buddy);
       if (u->buddy && (style_of(h) & UDS_ALIGNRIGHT)) {
         Window* b = find(u->buddy);
         Window* w = find(h);
@@ -135,6 +176,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UDM_SETBUDDY: {
       HWND old = u->buddy;
       u->buddy = reinterpret_cast<HWND>(wParam);
+      link_buddy(h, u->buddy);
       return reinterpret_cast<LRESULT>(old);
     }
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(u->buddy);

@@ -1,6 +1,10 @@
 // The acceptance script once more, in a real window under Xvfb driven by
 // xdotool: the trace equals the golden one and the screen equals the headless
-// snapshots. Exits 77 (skipped) when Xvfb, xdotool or import is missing.
+// snapshots. Then the input script: a modal dialog over an owner window must
+// run its timer and a worker's posts while idle, take double, right and
+// middle clicks, the wheel, Ctrl keys, named keys and the desktop clipboard
+// (through xclip), and let no click reach its disabled owner. Exits 77
+// (skipped) when Xvfb, xdotool, import or xclip is missing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../all_dialog.h"
 #include "../harness.h"
 #include "../settings_dialog.h"
 
@@ -95,6 +100,32 @@ bool wait_count(int fd, int want, std::string& pending) {
   }
 }
 
+// Reads the peer's lines until one starts with `prefix`; the same minute's
+// guard against a dead peer.
+bool wait_line(int fd, const std::string& prefix, std::string& pending, std::string& line) {
+  for (;;) {
+    size_t nl;
+    while ((nl = pending.find('\n')) != std::string::npos) {
+      line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      if (line.rfind(prefix, 0) == 0) return true;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) return false;
+    char buf[256];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    pending.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// The number after "key=" in a line, or -1.
+long long field(const std::string& line, const std::string& key) {
+  size_t at = line.find(key + "=");
+  if (at == std::string::npos) return -1;
+  return std::atoll(line.c_str() + at + key.size() + 1);
+}
+
 int fail(const char* what) {
   std::fprintf(stderr, "xvfb acceptance: %s\n", what);
   return 1;
@@ -105,7 +136,7 @@ int fail(const char* what) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::string peer = argv[1];
-  for (const char* tool : {"Xvfb", "xdotool", "import"})
+  for (const char* tool : {"Xvfb", "xdotool", "import", "xclip"})
     if (!on_path(tool)) {
       std::printf("%s is missing: skipped\n", tool);
       return 77;
@@ -131,6 +162,26 @@ int main(int argc, char** argv) {
   RECT cr;
   GetWindowRect(GetDlgItem(d, IDC_MEDIA), &cr);
   DestroyWindow(d);
+
+  // The same for the input script's dialog.
+  std::string allRes = peltest::compile_rc(peltest::read_file(std::string(PEL_USER_TESTDATA) + "/alldlg.rc"),
+                                           dir.path(), "alldlg", &error);
+  if (allRes.empty()) return fail(error.c_str());
+  HMODULE am = LoadLibraryExA((dir.path() + "/alldlg.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HWND ad = CreateDialogParamW(am, MAKEINTRESOURCEW(IDD_ALL), nullptr, all_proc, 0);
+  if (!ad) return fail("no dialog of every control");
+  RECT adr, listR, nameR;
+  GetWindowRect(ad, &adr);
+  GetWindowRect(GetDlgItem(ad, IDC_A_LIST), &listR);
+  GetWindowRect(GetDlgItem(ad, IDC_A_NAME), &nameR);
+  int listRow = static_cast<int>(SendDlgItemMessageW(ad, IDC_A_LIST, LB_GETITEMHEIGHT, 0, 0));
+  DestroyWindow(ad);
+  FreeLibrary(am);
+  auto in_dialog = [&](int x, int y) { return std::make_pair(x - adr.left, y - adr.top); };
+  auto listItem3 = in_dialog(listR.left + 20, listR.top + 2 + 3 * listRow + listRow / 2);
+  auto nameCentre = in_dialog((nameR.left + nameR.right) / 2, (nameR.top + nameR.bottom) / 2);
+  auto bare = in_dialog(listR.left + 20, listR.bottom + 40);  // no control there
+  std::pair<int, int> ownerButton{450 + 100, 350 + 50};       // beside the dialog, on the owner
 
   // Xvfb picks a free display and tells it through a pipe.
   int dispPipe[2];
@@ -231,6 +282,104 @@ int main(int argc, char** argv) {
     else std::fprintf(stderr, "xvfb acceptance: trace differs:\n%s", got.c_str());
   } else {
     std::fprintf(stderr, "xvfb acceptance: the script did not run through\n");
+  }
+
+  // The input script: each step sends real X input and reads the line the
+  // peer writes once it has handled it.
+  if (status == 0) {
+    status = 1;
+    pending.clear();
+    out = -1;
+    pid_t ip = spawn({peer, "--input", allRes}, env, &out);
+    std::string line;
+    auto expect = [&](const std::string& prefix, std::function<bool(const std::string&)> check) {
+      if (!wait_line(out, prefix, pending, line)) return false;
+      std::fprintf(stderr, "peer: %s\n", line.c_str());
+      if (check && !check(line)) {
+        std::fprintf(stderr, "xvfb input: unexpected \"%s\"\n", line.c_str());
+        return false;
+      }
+      return true;
+    };
+    auto is = [](const std::string& want) { return [want](const std::string& l) { return l == want; }; };
+    auto tool = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), "xdotool");
+      return run(args, env) == 0;
+    };
+    auto xy = [](std::pair<int, int> p) { return std::vector<std::string>{std::to_string(p.first), std::to_string(p.second)}; };
+    auto click_at = [&](std::pair<int, int> p, const std::string& button, int times = 1) {
+      // No --sync: it waits for a motion that never comes when the pointer is
+      // there already; the server takes the move before the click anyway.
+      auto v = xy(p);
+      return tool({"mousemove", v[0], v[1], "click", "--repeat", std::to_string(times), "--delay", "80", button});
+    };
+    std::string clip = dir.path() + "/clip.txt";
+    peltest::write_file(clip, "Roll");
+    std::string copied;
+    std::vector<Step> input = {
+        {"ten idle seconds: the timer fires 18 to 20 times, every post runs within 50 ms",
+         [&] {
+           return ip > 0 && expect("idle", [](const std::string& l) {
+                    long long ticks = field(l, "ticks"), latency = field(l, "maxlatency");
+                    return ticks >= 18 && ticks <= 20 && l.find("posts=100/100") != std::string::npos && latency >= 0 &&
+                           latency <= 50;
+                  });
+         }},
+        {"xdotool finds the dialog",
+         [&] {
+           return run({"xdotool", "search", "--sync", "--name", "All Controls"}, env, &wid) == 0 && !wid.empty() &&
+                  tool({"windowfocus", "--sync", wid.substr(0, wid.find('\n'))});
+         }},
+        {"a click on the disabled owner, then a right click on the dialog reach the dialog only",
+         [&] { return click_at(ownerButton, "1") && click_at(bare, "3") && expect("rbutton", is("rbutton owner=0")); }},
+        {"middle click", [&] { return click_at(bare, "2") && expect("mbutton", is("mbutton owner=0")); }},
+        {"double click on the fourth form", [&] { return click_at(listItem3, "1", 2) && expect("dblclk", is("dblclk 3")); }},
+        {"wheel down twice",
+         [&] {
+           return click_at(listItem3, "5") && expect("wheel", is("wheel top=3")) && click_at(listItem3, "5") &&
+                  expect("wheel", is("wheel top=6"));
+         }},
+        {"Ctrl+A, Ctrl+C in the name",
+         [&] {
+           return click_at(nameCentre, "1") && tool({"key", "ctrl+a"}) && expect("char", is("char 1 text=Poster sel=0-6")) &&
+                  tool({"key", "ctrl+c"}) && expect("char", is("char 3 text=Poster sel=0-6"));
+         }},
+        {"xclip reads what we copied",
+         [&] {
+           return run({"xclip", "-o", "-selection", "clipboard"}, env, &copied) == 0 && copied == "Poster";
+         }},
+        {"what xclip holds pastes with Ctrl+V",
+         [&] {
+           return run({"xclip", "-i", "-selection", "clipboard", clip}, env) == 0 && tool({"key", "ctrl+a"}) &&
+                  expect("char", is("char 1 text=Poster sel=0-6")) && tool({"key", "ctrl+v"}) &&
+                  expect("char", is("char 22 text=Roll sel=4-4"));
+         }},
+        {"Ctrl+Z undoes the paste", [&] { return tool({"key", "ctrl+z"}) && expect("char", is("char 26 text=Poster sel=0-6")); }},
+        {"F1, F12, Insert and the keypad's Home, End and Delete",
+         [&] {
+           return tool({"key", "F1"}) && expect("key", is("key 112")) && tool({"key", "F12"}) &&
+                  expect("key", is("key 123")) && tool({"key", "Insert"}) && expect("key", is("key 45")) &&
+                  tool({"key", "KP_Home"}) && expect("key", is("key 36")) && tool({"key", "KP_End"}) &&
+                  expect("key", is("key 35")) && tool({"key", "KP_Delete"}) && expect("key", is("key 46"));
+         }},
+        {"Escape ends the dialog; the owner heard nothing",
+         [&] { return tool({"key", "Escape"}) && expect("end", is("end 2 owner=0")); }},
+    };
+    bool inputOk = true;
+    for (const Step& s : input)
+      if (!s.run()) {
+        std::fprintf(stderr, "xvfb input: failed at: %s\n", s.name);
+        inputOk = false;
+        break;
+      }
+    if (ip > 0) {
+      int st = 0;
+      if (!inputOk) ::kill(ip, SIGTERM);
+      ::waitpid(ip, &st, 0);
+      inputOk = inputOk && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }
+    if (out >= 0) ::close(out);
+    if (inputOk) status = 0;
   }
   ::kill(xvfb, SIGTERM);
   ::waitpid(xvfb, nullptr, 0);

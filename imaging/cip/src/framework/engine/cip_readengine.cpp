@@ -16,4 +16,22 @@ bool CIP_ReadEngine::initiate(CIP_InputStorage* storage, const CIP_Header* heade
   return depend(storage);
 }
 
+uint64_t CIP_ReadEngine::bytes_left(CIP_InputStorage* storage) {
+  if (!storage || storage->is_null()) return 0;
+  const int64_t size = storage->size(), at = storage->position();
+  return size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
+}
+
+bool CIP_ReadEngine::check_line(uint64_t line_bytes, uint64_t file_bytes, const char* text) {
+  if (line_bytes == 0 || line_bytes > kMaxLineBytes) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, text);
+    return false;
+  }
+  if (line_bytes > kSmallLineBytes && file_bytes > bytes_left(storage_)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, text);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace cip

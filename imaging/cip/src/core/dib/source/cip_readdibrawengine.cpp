@@ -32,17 +32,31 @@ bool CIP_ReadDIBRawEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* ds
     return false;
   }
   if (!CIP_ReadEngine::initiate(storage, &info.header(), dst)) return false;
+  constexpr const char* kInitiate = "CIP_ReadDIBRawEngine::initiate()";
   const uint64_t out_bytes = header_.line_bytes();
-  if (out_bytes == 0 || !dst->block_bytes(out_bytes)) return false;
   bit_count_ = info.bit_count();
   // Widths are below 2^31 and bit counts at most 32: no product wraps in 64 bits.
   file_line_bytes_ = (header_.width * bit_count_ + 7) / 8;
   padding_ = (4 - file_line_bytes_ % 4) % 4;
+  if (!check_line(out_bytes > file_line_bytes_ ? out_bytes : file_line_bytes_, 0, kInitiate)) return false;
+  // Zeros stand in for missing lines only up to a bound: a top-down page the
+  // data is far from holding ends where the data does; bottom-up, where the
+  // missing lines come first, the page ends when the bound is spent.
+  const uint64_t stride = file_line_bytes_ + padding_;
+  const uint64_t left = bytes_left(storage);
+  const uint64_t held = left / stride + (left % stride ? 1 : 0);
+  rows_ = header_.height;
+  uint64_t missing = 0;
+  if (held < header_.height && !bottom_up(info) &&
+      (header_.height - held > kMaxFillLines || !cip_mul(header_.height - held, out_bytes, &missing) ||
+       missing > kMaxFillBytes))
+    rows_ = held;
+  if (!dst->block_bytes(out_bytes)) return false;
   if (bit_count_ == 1) {
     static const uint8_t masks[8] = {0xFF, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
     last_mask_ = masks[header_.width % 8];
   }
-  bottom_up_ = info.signed_height() > 0;
+  bottom_up_ = bottom_up(info);
   pixel_start_ = static_cast<uint64_t>(storage->position());
   compression_ = info.compression();
   const uint32_t masks[3] = {info.red_mask(), info.green_mask(), info.blue_mask()};
@@ -69,8 +83,10 @@ bool CIP_ReadDIBRawEngine::terminate() {
 }
 
 // Reads the file line of the next output line; data that is missing becomes
-// zeros with a warning, so a damaged file still yields every line.
+// zeros with a warning, so a damaged file still yields its lines (up to the
+// bound execute keeps).
 bool CIP_ReadDIBRawEngine::fetch(uint8_t* out, uint64_t out_bytes) {
+  short_ = false;
   const uint64_t row = bottom_up_ ? header_.height - 1 - lines_ : lines_;
   const uint64_t stride = file_line_bytes_ + padding_;
   uint64_t at = 0;
@@ -86,7 +102,8 @@ bool CIP_ReadDIBRawEngine::fetch(uint8_t* out, uint64_t out_bytes) {
   const int64_t want = static_cast<int64_t>(file_line_bytes_);
   int64_t got = storage_->read(into, want);
   if (got < 0) got = 0;
-  if (got != want) {
+  short_ = got != want;
+  if (short_) {
     std::memset(into + got, 0, static_cast<size_t>(want - got));
     CIP_REPORT_LINE(manager_, CIP_STATUS_WARNING_SHORT_DATA, "CIP_ReadDIBRawEngine::execute() - can't read",
                     line_buffer_ ? 179 : 188);
@@ -149,8 +166,14 @@ void CIP_ReadDIBRawEngine::convert(uint8_t* out) {
   }
 }
 
+bool CIP_ReadDIBRawEngine::bottom_up(const CIP_DIBInfo& info) { return info.signed_height() > 0; }
+
 bool CIP_ReadDIBRawEngine::execute() {
   if (lines_ >= header_.height) return false;
+  if (lines_ >= rows_) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, kExecute);
+    return false;
+  }
   uint8_t* out = dst_->get();
   if (!out) {
     if (lines_ + 1 < header_.height) CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_READ, kExecute, 155);
@@ -167,7 +190,16 @@ bool CIP_ReadDIBRawEngine::execute() {
     }
   }
   const uint64_t out_bytes = header_.line_bytes();
-  if (fetch(out, out_bytes)) convert(out);
+  const bool whole = fetch(out, out_bytes);
+  if (whole) convert(out);
+  if (!whole || short_) {
+    filled_ += out_bytes;
+    if (filled_ > kMaxFillBytes || ++filled_lines_ > kMaxFillLines) {
+      dst_->release(0);
+      CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, kExecute);
+      return false;
+    }
+  }
   ++lines_;
   return dst_->release(out_bytes);
 }

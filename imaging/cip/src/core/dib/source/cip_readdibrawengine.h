@@ -19,8 +19,15 @@ class CIP_ReadDIBRawEngine : public CIP_ReadEngine {
  private:
   bool fetch(uint8_t* out, uint64_t out_bytes);
   void convert(uint8_t* out);
+  static bool bottom_up(const CIP_DIBInfo& info);
 
   uint32_t lines_ = 0;
+  // The lines delivered before the page ends: the height, or fewer when the
+  // data holds far fewer.
+  uint64_t rows_ = 0;
+  // Zeros handed out for missing data, and whether the last line was short.
+  uint64_t filled_ = 0, filled_lines_ = 0;
+  bool short_ = false;
   uint16_t bit_count_ = 0;
   uint64_t file_line_bytes_ = 0;
   uint64_t padding_ = 0;

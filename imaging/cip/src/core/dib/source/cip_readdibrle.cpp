@@ -5,6 +5,7 @@
 #include "core/dib/source/cip_dibinfo.h"
 #include "core/mirror/source/cip_mirrory.h"
 #include "core/storage/cip_readstorage.h"
+#include "framework/engine/cip_readengine.h"
 #include "framework/io/cip_inputstorage.h"
 #include "framework/manager/cip_manager.h"
 
@@ -18,6 +19,19 @@ CIP_Engine* CIP_ReadDIBRLE::engine(CIP_InputStorage* storage, const CIP_DIBInfo&
   const uint32_t compression = info.compression();
   if (compression != 1 && compression != 2) {
     CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadDIBRLE::engine()", 87);
+    return nullptr;
+  }
+  // A decoded line, and for bottom-up data the whole picture the mirror holds,
+  // must stay within what a page can need; a line of the data takes two bytes
+  // at least, or four for a jump of up to 255 lines.
+  const uint64_t line = info.header().line_bytes();
+  const uint64_t picture = info.header().plane_bytes();
+  const uint64_t left = CIP_ReadEngine::bytes_left(storage);
+  const bool bottom_up = info.signed_height() > 0;
+  if (line == 0 || line > CIP_ReadEngine::kMaxLineBytes ||
+      (bottom_up && (picture == 0 || picture > CIP_ReadEngine::kMaxImageBytes ||
+                     info.header().height > (left < (uint64_t{1} << 56) ? left * 64 : left) + 1))) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadDIBRLE::engine()");
     return nullptr;
   }
   CIP_Engine* coded = CIP_ReadStorage(manager_).engine(storage, &info.header(), storage->position(), 0, 1);

@@ -17,6 +17,17 @@ uint64_t image_bytes(uint64_t height, uint64_t line_bytes) {
   return cip_mul(height, line_bytes, &bytes) ? bytes : UINT64_MAX;
 }
 
+// The most pixels LZW data of bytes can decode to: a code takes code_size + 1
+// bits at least, and a code's string is at most one longer than the codes
+// before it and never longer than the 4096-entry table.
+uint64_t most_pixels(uint64_t bytes, uint64_t code_size) {
+  if (bytes > (uint64_t{1} << 56)) bytes = uint64_t{1} << 56;
+  const uint64_t codes = bytes * 8 / (code_size + 1) + 1;
+  if (codes < 8192) return codes * (codes + 1) / 2;
+  uint64_t most = 0;
+  return cip_mul(codes, 4096, &most) ? most : UINT64_MAX;
+}
+
 }  // namespace
 
 bool CIP_ReadGIFEngine::initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst,
@@ -27,6 +38,10 @@ bool CIP_ReadGIFEngine::initiate(CIP_InputStorage* storage, const CIP_Header* he
   }
   if (!CIP_ReadEngine::initiate(storage, header, dst)) return false;
   if (!check(info)) return false;
+  if (image_bytes(header_.height, header_.line_bytes()) > most_pixels(bytes_left(storage), info.lzw_code_size())) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadGIFEngine::initiate()");
+    return false;
+  }
   decoder_ = manager_->create_initiated<CIP_LZWDecoderImpl>(storage, info.lzw_code_size(), 1, false, nullptr);
   if (!decoder_) return false;
   line_bytes_ = header_.line_bytes();
@@ -73,7 +88,8 @@ bool CIP_ReadGIFEngine::execute(uint8_t* row) {
   if (!interlaced_) {
     uint64_t length = line_bytes_;
     if (decoder_->decode(row, &length)) return true;
-    if (length != 0) {
+    filled_ += line_bytes_;
+    if (length != 0 || filled_ > kMaxFillBytes || ++filled_lines_ > kMaxFillLines) {
       CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadGIFEngine::execute()");
       return false;
     }

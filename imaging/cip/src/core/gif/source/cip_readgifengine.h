@@ -33,6 +33,7 @@ class CIP_ReadGIFEngine : public CIP_ReadEngine {
   uint64_t first_short_row_ = 0;
   CIP_StatusCode pending_warning_ = CIP_STATUS_NONE;
   uint64_t rows_ = 0;
+  uint64_t filled_ = 0, filled_lines_ = 0;  // missing rows handed out
 };
 
 }  // namespace cip

@@ -16,6 +16,7 @@ bool CIP_ReadInternalEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* 
   sample_bytes_ = (uint32_t{header_.bits_per_sample} + 7) / 8;
   remaining_ = info.data_bytes();
   block_bytes_ = header_.is_raw() ? header_.line_bytes() : manager_->block_bytes();
+  if (header_.is_raw() && !check_line(block_bytes_, block_bytes_, "CIP_ReadInternalEngine::initiate()")) return false;
   return block_bytes_ != 0 && dst->block_bytes(block_bytes_);
 }
 

@@ -16,7 +16,9 @@ bool CIP_ReadPBMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* 
   if (!CIP_ReadEngine::initiate(storage, &info.header(), dst)) return false;
   whole_bytes_ = header_.width / 8;
   rest_ = static_cast<uint8_t>(header_.width % 8);
-  return header_.line_bytes() != 0 && dst->block_bytes(header_.line_bytes());
+  // Every pixel takes a character at least.
+  return check_line(header_.line_bytes(), header_.width, "CIP_ReadPBMAsciiEngine::initiate()") &&
+         dst->block_bytes(header_.line_bytes());
 }
 
 bool CIP_ReadPBMAsciiEngine::read_value(uint8_t* byte, uint8_t bit) {

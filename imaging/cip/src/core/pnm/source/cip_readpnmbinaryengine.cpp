@@ -14,7 +14,8 @@ bool CIP_ReadPNMBinaryEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer*
   }
   if (!CIP_ReadEngine::initiate(storage, &info.header(), dst)) return false;
   line_bytes_ = header_.line_bytes();
-  return line_bytes_ != 0 && dst->block_bytes(line_bytes_);
+  return check_line(line_bytes_, line_bytes_, "CIP_ReadPNMBinaryEngine::initiate()") &&
+         dst->block_bytes(line_bytes_);
 }
 
 bool CIP_ReadPNMBinaryEngine::execute() {

@@ -17,7 +17,12 @@ bool CIP_ReadPPMAsciiEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* 
   }
   if (!CIP_ReadEngine::initiate(storage, &info.header(), dst)) return false;
   sample_bytes_ = static_cast<uint8_t>((header_.bits_per_sample + 7) / 8);
-  return header_.line_bytes() != 0 && dst->block_bytes(header_.line_bytes());
+  // Every sample takes a digit and a separator, but the last of the file.
+  uint64_t values = 0;
+  if (!cip_mul(header_.width, header_.samples_per_pixel, &values)) values = UINT64_MAX;
+  return check_line(header_.line_bytes(), values < UINT64_MAX / 2 ? 2 * values - 1 : UINT64_MAX,
+                    "CIP_ReadPPMAsciiEngine::initiate()") &&
+         dst->block_bytes(header_.line_bytes());
 }
 
 bool CIP_ReadPPMAsciiEngine::skip_whitespace() {

@@ -15,7 +15,7 @@ bool CIP_ReadSunrasEngine::initiate(CIP_InputStorage* storage, CIP_DstBuffer* ds
   if (!CIP_ReadEngine::initiate(storage, &info.header(), dst)) return false;
   line_bytes_ = header_.line_bytes();
   pad_ = line_bytes_ & 1;
-  return line_bytes_ != 0 && dst->block_bytes(line_bytes_);
+  return check_line(line_bytes_, line_bytes_, "CIP_ReadSunrasEngine::initiate()") && dst->block_bytes(line_bytes_);
 }
 
 bool CIP_ReadSunrasEngine::execute() {

@@ -25,7 +25,17 @@ void cip_png_error_callback(png_structp png, png_const_charp message) {
 
 void cip_png_warning_callback(png_structp, png_const_charp) {}
 
+// What libpng may take for one page: a chunk kept whole, a row of the widest
+// accepted picture and its working buffers. The chunk limit below keeps
+// chunks under it; whatever else asks for more is refused here.
+constexpr png_alloc_size_t kChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxWidth = 1000000, kMaxHeight = 1000000;
+constexpr png_alloc_size_t kMaxAllocation = 16u << 20;
+// Ancillary chunks kept (text, suggested palettes, unknown ones).
+constexpr png_uint_32 kChunkCount = 256;
+
 png_voidp cip_png_malloc_callback(png_structp png, png_alloc_size_t bytes) {
+  if (bytes > kMaxAllocation) return nullptr;
   return static_cast<CIP_Manager*>(png_get_mem_ptr(png))->allocate(bytes);
 }
 
@@ -118,6 +128,9 @@ bool CIP_PNGInfoInternal::initiate(CIP_InputStorage* storage) {
   if (!png_) return false;
   info_ = png_create_info_struct(png_);
   if (!info_) return false;
+  png_set_user_limits(png_, kMaxWidth, kMaxHeight);
+  png_set_chunk_malloc_max(png_, kChunkBytes);
+  png_set_chunk_cache_max(png_, kChunkCount);
   png_set_read_fn(png_, storage, cip_read_callback);
   if (!armed_read_info(png_, info_)) {
     cip_png_regist_status(manager_, message_, "CIP_PNGInfoInternal::initiate()");

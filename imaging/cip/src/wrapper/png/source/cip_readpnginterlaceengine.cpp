@@ -13,8 +13,17 @@ bool CIP_ReadPNGInterlaceEngine::initiate(CIP_InputStorage* storage, CIP_DstBuff
   if (!CIP_ReadPNGEngine::initiate(storage, dst, info)) return false;
   // plane_bytes answers 0 when the product does not fit 64 bits.
   image_bytes_ = header_.plane_bytes();
-  if (image_bytes_ == 0) {
+  if (image_bytes_ == 0 || image_bytes_ > kMaxImageBytes) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_MEMORY, "CIP_ReadPNGInterlaceEngine::initiate()");
+    return false;
+  }
+  // Deflate expands a byte to at most 1032 and 2-bit samples widen to bytes:
+  // a picture the rest of the file cannot hold is refused before its buffer
+  // is asked for.
+  uint64_t most = 0;
+  if (!cip_mul(bytes_left(storage), 1032 * 4, &most)) most = UINT64_MAX;
+  if (image_bytes_ > most) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_ReadPNGInterlaceEngine::initiate()");
     return false;
   }
   return dst->block_bytes(image_bytes_);

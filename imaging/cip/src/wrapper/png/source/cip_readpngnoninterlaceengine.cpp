@@ -12,7 +12,8 @@ bool CIP_ReadPNGNoninterlaceEngine::initiate(CIP_InputStorage* storage, CIP_DstB
     return false;
   }
   if (!CIP_ReadPNGEngine::initiate(storage, dst, info)) return false;
-  return header_.line_bytes() != 0 && dst->block_bytes(header_.line_bytes());
+  return check_line(header_.line_bytes(), 0, "CIP_ReadPNGNoninterlaceEngine::initiate()") &&
+         dst->block_bytes(header_.line_bytes());
 }
 
 bool CIP_ReadPNGNoninterlaceEngine::execute() {

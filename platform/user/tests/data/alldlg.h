@@ -1,0 +1,13 @@
+#define IDD_ALL          200
+#define IDC_A_NAME       1101
+#define IDC_A_SIZE       1102
+#define IDC_A_MEDIA      1103
+#define IDC_A_COPIES     1104
+#define IDC_A_SPIN       1105
+#define IDC_A_TRACK      1106
+#define IDC_A_SCROLL     1107
+#define IDC_A_DUPLEX     1108
+#define IDC_A_GROUP      1109
+#define IDC_A_PORTRAIT   1110
+#define IDC_A_LANDSCAPE  1111
+#define IDC_A_LIST       1112

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Files made by netpbm, libjpeg's cjpeg and ImageMagick through rasterpam
+# (with its own default list of formats) and through netpbm's and libjpeg's
+# readers; both PAMs are brought to maxval 255 by pamdepth and compared sample
+# by sample: equal, or for JPEG within 1 (gray) and 2 (colour): the decoder
+# may differ from libjpeg by 1 in Cb or Cr (scripts/jpeg_peer_check.sh holds
+# it to that), which the step to RGB widens by the factor 1.402.
+#   rasterpam_netpbm_check.sh RASTERPAM
+set -euo pipefail
+rasterpam=$(realpath "${1:?usage: rasterpam_netpbm_check.sh RASTERPAM}")
+work=$(mktemp -d "${TMPDIR:-/tmp}/rasterpam-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# A picture of few colours (palettes) and a photograph-like one (JPEG).
+pgmramp -lr 23 9 > ramp.pgm
+pgmramp -diag 23 9 > diag.pgm
+rgb3toppm ramp.pgm diag.pgm ramp.pgm | pnmquant 12 > few.ppm 2> /dev/null
+rgb3toppm ramp.pgm diag.pgm ramp.pgm > photo.ppm
+
+# name @ command writing in.<ext> @ netpbm's or libjpeg's reading of it @ tolerance
+cases=(
+  "pbm binary@pgmtopbm -threshold ramp.pgm > in.pbm@pamtopam < in.pbm@0"
+  "pbm text@pgmtopbm -threshold diag.pgm | pnmtoplainpnm | sed '3,$ s/[01]/& /g' > in.pbm@pamtopam < in.pbm@0"
+  "pgm maxval 15@pamdepth 15 ramp.pgm > in.pgm@pamtopam < in.pgm@0"
+  "pgm text maxval 15@pamdepth 15 diag.pgm | pnmtoplainpnm > in.pgm@pamtopam < in.pgm@0"
+  "pgm text maxval 1000@pamdepth 1000 diag.pgm | pnmtoplainpnm > in.pgm@pamtopam < in.pgm@0"
+  "16-bit png@pamdepth 65535 diag.pgm | pnmtopng > in.png@pngtopam in.png@0"
+  "ppm maxval 100@pamdepth 100 few.ppm > in.ppm@pamtopam < in.ppm@0"
+  "8-bit palette png@pnmquant 40 photo.ppm 2> /dev/null | pnmtopng > in.png@pngtopam in.png@0"
+  "4-bit palette png@pnmtopng few.ppm > in.png@pngtopam in.png@0"
+  "interlaced palette png@pnmtopng -interlace few.ppm > in.png@pngtopam in.png@0"
+  "1-bit png@pgmtopbm -threshold ramp.pgm | pnmtopng -force > in.png@pngtopam in.png@0"
+  "8-bit bmp@ppmtobmp -bpp 8 few.ppm > in.bmp@bmptopnm in.bmp@0"
+  "1-bit bmp of two colours@ppmtobmp -bpp 1 <(pgmtopbm -threshold ramp.pgm | pgmtoppm red-blue) > in.bmp@bmptopnm in.bmp@0"
+  "1-bit bmp@pgmtopbm -threshold diag.pgm | ppmtobmp -bpp 1 > in.bmp@bmptopnm in.bmp@0"
+  "gif@pamtogif few.ppm > in.gif@giftopnm in.gif@0"
+  "interlaced gif@pamtogif -interlace few.ppm > in.gif@giftopnm in.gif@0"
+  "sun raster 1-bit@pgmtopbm -threshold ramp.pgm | pnmtorast -standard > in.ras@rasttopnm in.ras@0"
+  "jpeg 4:4:4@cjpeg -sample 1x1 -quality 90 photo.ppm > in.jpg@djpeg -pnm -dct int -nosmooth in.jpg@2"
+  "jpeg gray@cjpeg -grayscale photo.ppm > in.jpg@djpeg -pnm -dct int in.jpg@1"
+)
+
+status=0
+for c in "${cases[@]}"; do
+  IFS='@' read -r name make peer tolerance <<< "$c"
+  rm -f in.*
+  bash -c "$make" 2> /dev/null || { echo "FAIL make $name"; status=1; continue; }
+  input=$(ls in.*)
+  if ! "$rasterpam" "$input" ours.pam > ours.txt; then
+    echo "FAIL read $name"; cat ours.txt; status=1; continue
+  fi
+  bash -c "$peer" 2> /dev/null | pamdepth 255 2> /dev/null | pamtopam > peer.pam || { echo "FAIL peer $name"; status=1; continue; }
+  { pamdepth 255 ours.pam | pamtopam > ours255.pam; } 2> /dev/null || { echo "FAIL netpbm cannot read ours: $name"; status=1; continue; }
+  /usr/bin/python3 - ours255.pam peer.pam "$name" "$tolerance" <<'PY' || status=1
+import sys
+def pam(path):
+    data = open(path, "rb").read()
+    end = data.index(b"ENDHDR\n") + 7
+    head = dict(l.split(b" ", 1) for l in data[:end].split(b"\n")[1:-2])
+    shape = tuple(int(head[k]) for k in (b"WIDTH", b"HEIGHT", b"DEPTH", b"MAXVAL"))
+    return shape, data[end:]
+(s1, a), (s2, b) = pam(sys.argv[1]), pam(sys.argv[2])
+worst = max((abs(x - y) for x, y in zip(a, b)), default=0)
+ok = s1 == s2 and len(a) == len(b) and worst <= int(sys.argv[4])
+print(("ok  " if ok else "FAIL"), sys.argv[3], "ours", s1, "peer", s2, "max difference", worst)
+sys.exit(0 if ok else 1)
+PY
+done
+exit $status
