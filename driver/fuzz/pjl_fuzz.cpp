@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   if (!clean(line.substr(17, line.size() - 19))) __builtin_trap();
 
+  // A user name goes into its line whole: its quoted form fits the limit.
   const std::u16string user = PjlLine_UserName(value.c_str(), 31);
-  std::string ansi(64, '\0');
-  if (PjlLine_ToAnsi(user.c_str(), ansi.data(), 64) && (!clean(ansi.c_str()) || std::string(ansi.c_str()).size() > 31))
-    __builtin_trap();
+  const std::string carried = PjlLine_QuotedValue(user.c_str(), 64);
+  if (!clean(carried) || carried.size() > 31) __builtin_trap();
 
   std::vector<WCHAR> wide(value.begin(), value.end());
   wide.push_back(0);

@@ -177,3 +177,28 @@ TEST(PjlLine, QuotedValuesAreCleanedThenCut) {
 }
 
 }  // namespace
+
+// A user name either goes into its line whole within the limit or becomes
+// "UnknownUser": never a name that a later cut would shorten.
+TEST(PjlLine, UserNamesFitWholeOrAreUnknown) {
+  const std::u16string kanji(1, u'\x65e5');  // two bytes in the ANSI code page
+  struct Row {
+    std::u16string name;
+    size_t limit;
+    std::u16string want;
+  } rows[] = {
+      {u"alice", 31, u"alice"},
+      {std::u16string(31, u'a'), 31, std::u16string(31, u'a')},
+      {std::u16string(32, u'a'), 31, u"UnknownUser"},
+      // 31 bytes, then a double-byte character just past the limit.
+      {std::u16string(31, u'a') + kanji, 31, u"UnknownUser"},
+      {std::u16string(30, u'a') + kanji + u"bb", 31, u"UnknownUser"},
+      {std::u16string(29, u'a') + kanji, 31, std::u16string(29, u'a') + kanji},
+      {u"a\"b\x1b" + std::u16string(40, u'\xffff'), 31, u"UnknownUser"},
+  };
+  for (const Row& r : rows) {
+    const std::u16string got = PjlLine_UserName(r.name.c_str(), r.limit);
+    EXPECT_EQ(got, r.want) << r.name.size();
+    EXPECT_LE(PjlLine_QuotedValue(got.c_str(), 64).size(), r.limit);
+  }
+}

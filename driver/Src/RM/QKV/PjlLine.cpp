@@ -153,7 +153,10 @@ std::u16string PjlLine_UserName(const WCHAR* name, size_t limitBytes) {
   std::u16string kept(name ? name : u"");
   PjlLine_CleanQuoted(kept.data());
   kept.resize(std::char_traits<char16_t>::length(kept.c_str()));
-  const size_t bytes = PjlLine_QuotedValue(kept.c_str(), static_cast<int>(limitBytes) + 2).size();
+  // Measured whole: a form cut to a little more than the limit can end on a
+  // character boundary inside the limit while the name goes on.
+  const size_t room = kept.size() * 4 + 2;  // no UTF-16 unit takes more than 4 bytes
+  const size_t bytes = PjlLine_QuotedValue(kept.c_str(), static_cast<int>(room < 0x7FFFFFFF ? room : 0x7FFFFFFF)).size();
   // A name that does not convert names nobody either.
   return bytes > limitBytes || (bytes == 0 && !kept.empty()) ? std::u16string(u"UnknownUser") : kept;
 }
