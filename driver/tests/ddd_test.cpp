@@ -297,7 +297,9 @@ TEST(DddFile, IndexedTableReadsMatchTheWalk) {
         WCHAR *x = nullptr, *y = nullptr;
         ASSERT_EQ(DAccess_GetTableString(&indexed, t, i, &x), DAccess_GetTableString(&walked, t, i, &y));
         ASSERT_EQ(x == nullptr, y == nullptr);
-        if (x) EXPECT_EQ(std::u16string(x), std::u16string(y)) << what << " table " << t << " element " << i;
+        if (x) {
+          EXPECT_EQ(std::u16string(x), std::u16string(y)) << what << " table " << t << " element " << i;
+        }
         DAccess_FreeRecord(reinterpret_cast<void**>(&x), 0);
         DAccess_FreeRecord(reinterpret_cast<void**>(&y), 0);
       }
