@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<WCHAR> wide(value.begin(), value.end());
   wide.push_back(0);
   PjlLine_CleanQuoted(wide.data());
-  for (WCHAR c : wide)
-    if (c == u'"' || (c != 0 && c < 0x20) || c == 0x7F) __builtin_trap();
+  // Cleaning compacts the text in place: what counts ends at the new terminator.
+  for (const WCHAR* c = wide.data(); *c; ++c)
+    if (*c == u'"' || *c < 0x20 || *c == 0x7F) __builtin_trap();
 
   std::string narrow(reinterpret_cast<const char*>(data), size);
   narrow.push_back('\0');
