@@ -49,4 +49,29 @@ sys.exit(0 if ok else 1)
 PY
   done
 done
+# A large picture goes through rasterpam line by line: its peak resident size
+# grows by far less than the picture it writes, over that of a small picture
+# (the sanitizers' own memory is the same for both).
+peak_kb() {
+  convert -size "$1x$1" gradient:red-blue "$work/picture.ppm"
+  cjpeg -quality 90 -sample 2x2 -outfile "$work/picture.jpg" "$work/picture.ppm"
+  rm -f "$work/picture.ppm"
+  /usr/bin/time -f %M -o "$work/peak.txt" "$rasterpam" "$work/picture.jpg" "$work/picture.pam" > "$work/ours.txt" || return 1
+  local size head_bytes
+  size=$(stat -c %s "$work/picture.pam")
+  head_bytes=$(head -c 100 "$work/picture.pam" | grep -a -b -o 'ENDHDR' | head -n 1 | cut -d: -f1)
+  [ "$size" -eq $(($1 * $1 * 3 + head_bytes + 7)) ] || return 1
+  tail -n 1 "$work/peak.txt"
+}
+if small=$(peak_kb 1000) && large=$(peak_kb 6000); then
+  samples=$((6000 * 6000 * 3))
+  if [ $((large - small)) -lt $((samples / 4 / 1024)) ]; then
+    echo "ok   6000x6000 through rasterpam: peak $large KB, $small KB for 1000x1000"
+  else
+    echo "FAIL 6000x6000 through rasterpam: peak $large KB, $small KB for 1000x1000, for $samples samples"
+    status=1
+  fi
+else
+  echo "FAIL large picture through rasterpam"; cat "$work/ours.txt"; status=1
+fi
 exit $status

@@ -7,12 +7,11 @@
 // (256, 128, 64 or 32). The PAM shows the picture as netpbm would: 1 = white,
 // palette indexes looked up, YCbCr turned to RGB, a PNM file's own maximum
 // kept; --as-stored writes the samples as the library delivers them instead.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -62,12 +61,6 @@ const char* tuple_type(const CIP_Header& h) {
   return upper.c_str();
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] [--as-stored] INPUT OUTPUT.pam\n");
-  return 2;
-}
-
 // What the picture needs to read in netpbm as it reads here.
 struct Look {
   bool reverse = false;  // 1-bit or gray samples with 1 (the maximum) as black
@@ -90,6 +83,97 @@ void ycbcr_to_rgb(uint8_t* p, uint64_t pixels) {
     p[1] = clamp_byte(g);
     p[2] = clamp_byte(b);
   }
+}
+
+// The PAM file, written as the memory writer fills its chunk of whole lines.
+struct PamWriter {
+  FILE* file = nullptr;
+  bool opened = false, failed = false;
+  uint16_t bits = 0;
+  unsigned maxval = 0;
+  Look look;
+  uint64_t line = 0, samples_per_line = 0, flushed = 0;
+  std::vector<uint8_t> chunk, wide, rgb;
+
+  void open(const char* path, uint64_t width, uint64_t height, uint16_t samples, uint16_t bits_per_sample,
+            std::string tuple, const Look& how) {
+    file = std::fopen(path, "wb");
+    opened = file != nullptr;
+    if (!file) return;
+    look = how;
+    bits = bits_per_sample;
+    samples_per_line = width * samples;
+    line = bits == 16 ? 2 * samples_per_line : bits == 1 ? (samples_per_line + 7) / 8 : samples_per_line;
+    chunk.resize(size_t(std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<uint64_t>(line, 1)) * line));
+    uint16_t out_bits = bits;
+    if (!look.palette.empty()) {
+      samples = 3;
+      out_bits = 8;
+      tuple = "RGB";
+    } else if (look.ycbcr) {
+      tuple = "RGB";
+    } else if (look.reverse && bits == 8) {
+      tuple = "GRAYSCALE";
+    }
+    maxval = out_bits == 16 ? 65535 : out_bits == 1 ? 1 : 255;
+    if (look.maxval > 0 && look.maxval < maxval) maxval = look.maxval;
+    failed = std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
+                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples,
+                          maxval, tuple.c_str()) < 0;
+  }
+
+  // Whole lines as the library delivers them to PAM samples as netpbm reads them.
+  bool put(uint8_t* data, uint64_t n) {
+    if (!file || failed) return false;
+    const uint64_t source = n;
+    if (bits == 1) {
+      // PAM keeps one sample a byte, 1 = white.
+      const uint8_t flip = look.reverse ? 1 : 0;
+      wide.resize(size_t(n / line * samples_per_line));
+      uint8_t* to = wide.data();
+      for (uint64_t y = 0; y < n / line; ++y)
+        for (uint64_t x = 0; x < samples_per_line; ++x) *to++ = ((data[y * line + x / 8] >> (7 - x % 8)) & 1) ^ flip;
+      data = wide.data();
+      n = wide.size();
+    }
+    if (!look.palette.empty()) {
+      const uint64_t entries = look.palette.size() / 3;
+      rgb.resize(size_t(n * 3));
+      for (uint64_t k = 0; k < n; ++k) {
+        const uint64_t at = data[k] < entries ? data[k] * 3u : 0;
+        std::copy_n(look.palette.data() + at, 3, rgb.data() + 3 * k);
+      }
+      data = rgb.data();
+      n = rgb.size();
+    } else if (look.ycbcr) {
+      ycbcr_to_rgb(data, n / 3);
+    } else if (look.reverse && bits == 8) {
+      for (uint64_t k = 0; k < n; ++k) data[k] = static_cast<uint8_t>(maxval - data[k]);
+    } else if (bits == 16) {
+      // PAM samples are big-endian; the library's are in host order.
+      for (uint64_t k = 0; k + 1 < n; k += 2) std::swap(data[k], data[k + 1]);
+    }
+    failed = std::fwrite(data, 1, size_t(n), file) != size_t(n);
+    flushed += source;
+    return !failed;
+  }
+
+  static bool full(CIP_WriteMemoryCallbackInfo* info) {
+    auto* self = reinterpret_cast<PamWriter*>(info->user);
+    return self->put(info->data, info->size);  // the same chunk again
+  }
+
+  bool close() {
+    const bool closed = !file || std::fclose(file) == 0;
+    file = nullptr;
+    return closed && !failed && opened;
+  }
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] [--as-stored] INPUT OUTPUT.pam\n");
+  return 2;
 }
 
 }  // namespace
@@ -127,8 +211,7 @@ int main(int argc, char** argv) {
   CIP_Status status(nullptr);
   bool ok = false;
   const char* name = "none";
-  std::unique_ptr<uint8_t[]> pixels;
-  uint64_t pixel_bytes = 0;
+  PamWriter writer;
   Look look;
   uint64_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0;
@@ -174,19 +257,21 @@ int main(int argc, char** argv) {
       const CIP_Header::CIP_Palette& palette = h.palette();
       if (palette.table() && palette.bits == 8 && palette.channels == 3 && samples == 1 && (bits == 8 || bits == 1))
         look.palette.assign(palette.table(), palette.table() + palette.table_bytes());
+      if (as_stored) look = Look{};
       const uint64_t bytes = h.plane_bytes();
-      // Left unfilled: the reader writes every byte or the job fails.
-      if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32))
-        pixels.reset(new (std::nothrow) uint8_t[bytes]);
-      if (!pixels)
-        std::fprintf(stderr, "rasterpam: cannot hold a picture of %llu bytes\n", static_cast<unsigned long long>(bytes));
-      if (pixels) {
-        pixel_bytes = bytes;
+      if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32)) {
+        // Lines go to the file a chunk at a time, never the whole picture at once.
+        writer.open(output, width, height, samples, bits, tuple, look);
         uint64_t written = 0;
-        CIP_Engine* out = CIP_WriteMemory(&manager).engine(e, pixels.get(), bytes, &written);
+        CIP_Engine* out = writer.file ? CIP_WriteMemory(&manager).engine(e, writer.chunk.data(), writer.chunk.size(),
+                                                                          &written, PamWriter::full, uintptr_t(&writer))
+                                      : nullptr;
         while (out && out->execute()) {
         }
-        ok = out && written == bytes;
+        ok = out && written == bytes && writer.put(writer.chunk.data(), written - writer.flushed) &&
+             writer.flushed == bytes;
+      } else {
+        std::fprintf(stderr, "rasterpam: cannot hold a picture of %llu bytes\n", static_cast<unsigned long long>(bytes));
       }
     }
     ok = manager.terminate(status) && ok;
@@ -198,58 +283,7 @@ int main(int argc, char** argv) {
   std::printf("resolution: %g x %g, unit %d\n", x_resolution, y_resolution, static_cast<int>(unit));
   if (pages >= 0) std::printf("pages: %lld\n", static_cast<long long>(pages));
   std::printf("status: 0x%08X %s\n", static_cast<unsigned>(status.code()), status.text());
-  if (!ok) return 1;
-  if (as_stored) look = Look{};
-  const uint64_t count = width * samples;  // samples of a line
-  const uint64_t line = (count * bits + 7) / 8;
-  std::vector<uint8_t> out;
-  const uint8_t* data = pixels.get();
-  uint64_t size = pixel_bytes;
-  if (bits == 1) {
-    // PAM keeps one sample a byte, 1 = white.
-    out.reserve(count * height);
-    for (uint64_t y = 0; y < height; ++y)
-      for (uint64_t x = 0; x < count; ++x)
-        out.push_back(static_cast<uint8_t>(((data[y * line + x / 8] >> (7 - x % 8)) & 1) ^ (look.reverse ? 1 : 0)));
-    data = out.data();
-    size = out.size();
-    look.reverse = false;
-  }
-  if (!look.palette.empty() && (bits == 1 || bits == 8)) {
-    const uint64_t entries = look.palette.size() / 3;
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size * 3);
-    for (uint64_t k = 0; k < size; ++k) {
-      const uint64_t at = data[k] < entries ? data[k] * 3u : 0;
-      rgb.insert(rgb.end(), look.palette.begin() + static_cast<std::ptrdiff_t>(at),
-                 look.palette.begin() + static_cast<std::ptrdiff_t>(at + 3));
-    }
-    out.swap(rgb);
-    data = out.data();
-    size = out.size();
-    samples = 3;
-    bits = 8;
-    tuple = "RGB";
-  }
-  if (look.ycbcr && data == pixels.get()) {
-    ycbcr_to_rgb(pixels.get(), width * height);
-    tuple = "RGB";
-  }
-  unsigned maxval = bits == 16 ? 65535 : bits == 1 ? 1 : 255;
-  if (look.maxval > 0 && look.maxval < maxval) maxval = look.maxval;
-  if (look.reverse && bits == 8 && data == pixels.get()) {
-    for (uint64_t k = 0; k < size; ++k) pixels[k] = static_cast<uint8_t>(maxval - pixels[k]);
-    tuple = "GRAYSCALE";
-  }
-  if (bits == 16 && data == pixels.get()) {
-    // PAM samples are big-endian; the library's are in host order.
-    for (uint64_t k = 0; k + 1 < size; k += 2) std::swap(pixels[k], pixels[k + 1]);
-  }
-  FILE* f = std::fopen(output, "wb");
-  if (!f) return 1;
-  std::fprintf(f, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
-               static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples, maxval,
-               tuple.c_str());
-  const bool written = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && written ? 0 : 1;
+  ok = writer.close() && ok;
+  if (!ok && writer.opened) std::remove(output);
+  return ok ? 0 : 1;
 }

@@ -26,7 +26,16 @@ struct Shown {
   cairo_surface_t* surface = nullptr;
   GtkIMContext* im = nullptr;
   HWND hwnd = nullptr;
+  HWND owner = nullptr;  // set for a pop-up placed against its owner (a dropped list)
 };
+
+// An owned, captionless, topmost pop-up (a combo's dropped list) is shown as
+// an undecorated pop-up the window manager neither places nor activates.
+bool is_popup(HWND h) {
+  auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  auto ex = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
+  return GetWindow(h, GW_OWNER) && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (ex & WS_EX_TOPMOST);
+}
 
 UINT vk_of(guint keyval) {
   switch (keyval) {
@@ -122,6 +131,7 @@ class GtkPresenter : public PelPresenter {
       std::memcpy(bits + static_cast<size_t>(y) * stride, f.pixels.data() + static_cast<size_t>(y) * f.width,
                   static_cast<size_t>(f.width) * 4);
     cairo_surface_mark_dirty(s.surface);
+    place(s);
     gtk_widget_show_all(s.window);
     gtk_widget_queue_draw(s.area);
   }
@@ -407,10 +417,30 @@ class GtkPresenter : public PelPresenter {
     return TRUE;
   }
 
+  // A pop-up keeps the offset from its owner that the window layer gives it,
+  // measured from where the window manager really put the owner.
+  void place(Shown& s) {
+    auto it = shown_.find(s.owner);
+    if (!s.owner || it == shown_.end()) return;
+    RECT pr, orr;
+    GetWindowRect(s.hwnd, &pr);
+    GetWindowRect(s.owner, &orr);
+    int ox = orr.left, oy = orr.top;
+    if (GdkWindow* g = gtk_widget_get_window(it->second.area)) gdk_window_get_origin(g, &ox, &oy);
+    gtk_window_move(GTK_WINDOW(s.window), ox + pr.left - orr.left, oy + pr.top - orr.top);
+  }
+
   Shown make(HWND h) {
     Shown s;
     s.hwnd = h;
-    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    bool popup = is_popup(h);
+    s.window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    if (popup) {
+      s.owner = GetWindow(h, GW_OWNER);
+      gtk_window_set_type_hint(GTK_WINDOW(s.window), GDK_WINDOW_TYPE_HINT_COMBO);
+      if (auto it = shown_.find(s.owner); it != shown_.end())
+        gtk_window_set_transient_for(GTK_WINDOW(s.window), GTK_WINDOW(it->second.window));
+    }
     gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
     s.area = gtk_drawing_area_new();
     gtk_widget_set_can_focus(s.area, TRUE);

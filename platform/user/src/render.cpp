@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "controls/combo.h"
 #include "controls/controls.h"
 #include "draw.h"
 #include "platform/present.h"
@@ -156,18 +155,6 @@ void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, dra
     if (Window* k = find(c)) compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame);
 }
 
-void overlays(HWND h, HDC dc, int ox, int oy) {
-  Window* w = find(h);
-  if (!w || !(w->style & WS_VISIBLE)) return;
-  std::vector<HWND> kids = w->children;
-  for (HWND c : kids) {
-    Window* k = find(c);
-    if (!k) continue;
-    overlays(c, dc, ox + k->rect.left, oy + k->rect.top);
-  }
-  if (w->parent) controls::paint_combo_list(h, dc, ox, oy);
-}
-
 HWND child_at(HWND h, int& x, int& y) {
   for (;;) {
     Window* w = find(h);
@@ -293,7 +280,6 @@ std::vector<RECT> update_top(HWND top, bool whole) {
     compose_tree(top, {0, 0}, client, p, *t->frame);
   }
   parts.erase(std::remove_if(parts.begin(), parts.end(), empty), parts.end());
-  if (!parts.empty()) overlays(top, t->frame->dc, 0, 0);
   return parts;
 }
 
@@ -351,6 +337,25 @@ bool pel_render(HWND top, PelFrame& out) {
   out.width = s.width;
   out.height = s.height;
   out.pixels.assign(s.bits, s.bits + static_cast<size_t>(s.width) * s.height);
+  // Pop-ups it owns (a dropped list) lie over it on the screen: the picture
+  // shows them where they overlap. The window's own frame keeps only its pixels.
+  RECT own = w->rect;
+  for (HWND p : top_levels()) {
+    Window* pw = find(p);
+    if (!pw || pw->owner != top || !(pw->style & WS_POPUP) || !(pw->style & WS_VISIBLE)) continue;
+    RECT pr = pw->rect;
+    if (pr.right - pr.left > kPelMaxSurfaceSide || pr.bottom - pr.top > kPelMaxSurfaceSide) continue;
+    std::vector<RECT> prepaint = pw->repaint, precompose = pw->recompose;
+    update_top(p, true);
+    if ((pw = find(p)) == nullptr || !pw->frame || !pw->frame->bits) continue;
+    for (const RECT& r : prepaint) add_part(pw->repaint, r);
+    for (const RECT& r : precompose) add_part(pw->recompose, r);
+    RECT on = intersect(moved(pr, -own.left, -own.top), {0, 0, s.width, s.height});
+    for (LONG y = on.top; y < on.bottom; ++y)
+      std::copy_n(pw->frame->bits + static_cast<size_t>(y + own.top - pr.top) * pw->frame->width +
+                      (on.left + own.left - pr.left),
+                  on.right - on.left, out.pixels.data() + static_cast<size_t>(y) * s.width + on.left);
+  }
   for (auto& p : out.pixels) p &= 0x00FFFFFF;
   return true;
 }

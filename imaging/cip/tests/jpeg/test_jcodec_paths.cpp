@@ -370,8 +370,75 @@ TEST_F(JcodecPathTest, FirstComponentOnlyDeliversLuminance) {
   }
 }
 
+// Live bytes through the codec's allocator, and their peak.
+struct CountingMemory {
+  uint64_t live = 0, peak = 0;
+  static void* allocate(void* user, uint64_t bytes) {
+    auto* self = static_cast<CountingMemory*>(user);
+    auto* block = static_cast<uint64_t*>(std::malloc(size_t(bytes) + 16));
+    if (!block) return nullptr;
+    block[0] = bytes;
+    self->live += bytes;
+    self->peak = std::max(self->peak, self->live);
+    return block + 2;
+  }
+  static void release(void* user, void* pointer) {
+    if (!pointer) return;
+    uint64_t* block = static_cast<uint64_t*>(pointer) - 2;
+    static_cast<CountingMemory*>(user)->live -= block[0];
+    std::free(block);
+  }
+};
+
+// Frames read whole keep every coefficient once, in 16 bits as libjpeg does,
+// and nothing else that grows with the picture: the peak is the store and a
+// small fixed part.
+TEST_F(JcodecPathTest, FramesReadWholeHoldOneSixteenBitStore) {
+  TempFolder folder;
+  struct Case {
+    const char* options;
+    bool scans;          // options is a scan script
+    int blocks_per_mcu;  // 8 x 8 blocks in a 16 x 16 area
+  };
+  const Case cases[] = {{"-progressive -sample 2x2", false, 6},
+                        {"-progressive -sample 1x1", false, 12},
+                        {"-progressive -grayscale", false, 4},
+                        {"0;\n1;\n2;\n", true, 6}};
+  constexpr int width = 1024, height = 512;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options);
+    const std::vector<uint8_t> bytes =
+        k.scans ? make_with_scans(folder, width, height, k.options) : make_jpeg(folder, width, height, k.options);
+    ASSERT_FALSE(bytes.empty());
+    MemoryInput input{&bytes};
+    const jcodec_stream_ops ops = memory_ops(&input);
+    CountingMemory counted;
+    const jcodec_memory_ops memory = {CountingMemory::allocate, CountingMemory::release};
+    jcodec_status status = 0;
+    jcodec_context* context = jcodec_create(&ops, &memory, &counted, &status);
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+    ASSERT_GT(jcodec_start_decode(context), 0);
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.components = jcodec_output_components(context);
+    image.samples.resize(size_t(width) * height * size_t(image.components));
+    image.ok = true;
+    for (int y = 0; y < height; ++y)
+      ASSERT_EQ(jcodec_read_line(context, image.samples.data() + size_t(y) * width * size_t(image.components)),
+                jcodec_ok);
+    jcodec_destroy(context);
+    EXPECT_EQ(counted.live, 0u);
+    const uint64_t store = uint64_t(width / 16) * (height / 16) * uint64_t(k.blocks_per_mcu) * 64 * 2;
+    EXPECT_GE(counted.peak, store);
+    EXPECT_LE(counted.peak, store + 128 * 1024);
+    EXPECT_LE(max_difference(image, libjpeg_decode(bytes, 1, JDCT_IFAST), height), 2);
+  }
+}
+
 TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
-  // A 65535 x 65535 progressive frame needs a store of about 2^35 bytes: the
+  // A 65535 x 65535 progressive frame needs a store of about 2^34 bytes: the
   // allocator refuses it and the start reports no memory.
   TempFolder folder;
   std::vector<uint8_t> bytes = make_jpeg(folder, 8, 8, "-progressive -sample 1x1");

@@ -8,6 +8,7 @@ void* TestMemoryManager::take(uint64_t bytes, bool zero) {
   ++allocations_;
   if (bytes > largest_) largest_ = bytes;
   if (bytes > refuse_above_) return nullptr;
+  if (large_counter_ && bytes >= large_bytes_) ++*large_counter_;
   if (fail_at_ != 0 && allocations_ == fail_at_) {
     failed_bytes_ = bytes;
     return nullptr;

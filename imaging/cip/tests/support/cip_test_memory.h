@@ -35,6 +35,11 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   // Blocks above bytes are refused, so that a reader asking for too much
   // fails quickly instead of taking the machine's memory.
   void refuse_above(uint64_t bytes) { refuse_above_ = bytes; }
+  // Counts into *counter every allocation of at least bytes from now on.
+  void count_large(uint64_t bytes, uint64_t* counter) {
+    large_bytes_ = bytes;
+    large_counter_ = counter;
+  }
 
  private:
   void* take(uint64_t bytes, bool zero);
@@ -47,6 +52,8 @@ class TestMemoryManager : public cip::CIP_MemoryManager {
   uint64_t failed_bytes_ = 0;
   uint64_t largest_ = 0;
   uint64_t refuse_above_ = UINT64_MAX;
+  uint64_t large_bytes_ = 0;
+  uint64_t* large_counter_ = nullptr;
   std::unordered_map<void*, uint64_t> live_;
 };
 

@@ -1,6 +1,7 @@
 // Combo boxes: drop-down lists, editable (an Edit child, id 1001) and
-// owner-drawn. The dropped list is drawn over the window by the renderer and
-// takes the mouse through capture.
+// owner-drawn. The dropped list is a pop-up window of its own ("ComboLBox",
+// owned by the dialog) so it may reach past the dialog's edge; the combo keeps
+// the focus and takes the mouse through capture while it is open.
 #include "combo.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kEditId = 1001;
 constexpr int kVisibleItems = 8;
+constexpr const WCHAR* kListClass = u"ComboLBox";
 
 struct Combo {
   std::vector<std::u16string> items;
@@ -23,6 +25,7 @@ struct Combo {
   bool dropped = false;
   bool settingEdit = false;  // the combo itself writes its edit: no CBN_EDIT*
   HWND edit = nullptr;
+  HWND list = nullptr;  // the pop-up list while dropped
 };
 
 DWORD kind(HWND h) { return style_of(h) & 3; }
@@ -39,6 +42,35 @@ void fit(HWND h) {
     SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+int list_rows(const Combo* c) { return std::max(1, std::min(static_cast<int>(c->items.size()), kVisibleItems)); }
+
+// The combo and, while dropped, its list paint again.
+void changed(HWND h, Combo* c) {
+  mark_dirty(h);
+  if (c->list) mark_dirty(c->list);
+}
+
+// Below the combo in screen pixels, or above it when the screen ends first.
+RECT list_rect(HWND h, const Combo* c) {
+  RECT box;
+  GetWindowRect(h, &box);
+  int height = list_rows(c) * item_height(h) + 2;
+  RECT r{box.left, box.bottom, box.right, box.bottom + height};
+  if (r.bottom > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) r = {box.left, box.top - height, box.right, box.top};
+  return r;
+}
+
+// The list row under a point of the combo's client area, or -1.
+int row_at(HWND h, const Combo* c, int x, int y) {
+  RECT lr;
+  if (!c->list || !GetWindowRect(c->list, &lr)) return -1;
+  POINT p{x, y};
+  ClientToScreen(h, &p);
+  if (p.x < lr.left || p.x >= lr.right || p.y <= lr.top || p.y >= lr.bottom - 1) return -1;
+  int i = (p.y - lr.top - 1) / item_height(h);
+  return i < std::min(static_cast<int>(c->items.size()), kVisibleItems) ? i : -1;
+}
+
 LRESULT find_item(const Combo* c, WPARAM start, LPCWSTR text, bool exact) {
   return find_text(c->items.size(), [c](size_t i) -> const std::u16string& { return c->items[i]; }, start, text, exact);
 }
@@ -51,7 +83,7 @@ void show_current(HWND h, Combo* c) {
     c->settingEdit = false;
     SendMessageW(c->edit, EM_SETSEL, 0, -1);
   }
-  mark_dirty(h);
+  changed(h, c);
 }
 
 void drop(HWND h, Combo* c) {
@@ -59,8 +91,22 @@ void drop(HWND h, Combo* c) {
   notify_parent(h, CBN_DROPDOWN);
   c->dropped = true;
   c->hot = c->cur;
+  RECT r = list_rect(h, c);
+  // Shown without activation: the focus stays on the combo.
+  c->list = CreateWindowExW(WS_EX_TOPMOST, kListClass, u"", WS_POPUP | WS_BORDER, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, h, nullptr, nullptr, nullptr);
+  if (Window* l = find(c->list)) {
+    l->userData = reinterpret_cast<LONG_PTR>(h);
+    ShowWindow(c->list, SW_SHOWNA);
+  }
   SetCapture(h);
   mark_dirty(h);
+}
+
+void destroy_list(Combo* c) {
+  HWND l = c->list;
+  c->list = nullptr;
+  if (l) DestroyWindow(l);
 }
 
 // Closes the list; `ok` takes the highlighted item.
@@ -73,6 +119,7 @@ void close_up(HWND h, Combo* c, bool ok) {
     notify_parent(h, CBN_SELCHANGE);
   }
   c->dropped = false;
+  destroy_list(c);
   if (GetCapture() == h) ReleaseCapture();
   mark_dirty(h);
   notify_parent(h, CBN_CLOSEUP);
@@ -115,19 +162,17 @@ void paint(HWND h, HDC dc) {
   if (focused && !c->dropped) draw::focus_rect(dc, field);
 }
 
-}  // namespace
-
-// The dropped list, drawn on the top-level surface at the combo's position.
-void paint_combo_list(HWND h, HDC dc, int x, int y) {
+// The list window paints the rows of the combo that dropped it.
+void paint_list(HWND l, HDC dc) {
+  Window* lw = find(l);
+  auto h = lw ? reinterpret_cast<HWND>(lw->userData) : nullptr;
   Window* w = find(h);
   Combo* c = w && w->cls->name == u"combobox" ? state<Combo>(h) : nullptr;
-  if (!c || !c->dropped) return;
-  RECT rc;
-  GetClientRect(h, &rc);
+  if (!c || c->list != l) return;
+  RECT box;
+  GetClientRect(l, &box);
   int ih = item_height(h);
   int n = static_cast<int>(c->items.size());
-  int rows = std::max(1, std::min(n, kVisibleItems));
-  RECT box{x, y + rc.bottom, x + rc.right, y + rc.bottom + rows * ih + 2};
   draw::fill(dc, box, draw::sys_color(COLOR_WINDOW));
   draw::frame(dc, box, RGB(0, 0, 0));
   draw::Font f = font_of_window(h);
@@ -142,7 +187,25 @@ void paint_combo_list(HWND h, HDC dc, int x, int y) {
   }
 }
 
-namespace {
+// The list takes no input of its own: the combo holds the capture, and a
+// stray press (capture lost) goes back to it in its own coordinates.
+LRESULT list_proc(HWND l, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: return paint_message(l, paint_list);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE: {
+      Window* lw = find(l);
+      auto h = lw ? reinterpret_cast<HWND>(lw->userData) : nullptr;
+      if (!IsWindow(h)) return 0;
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(l, &p);
+      ScreenToClient(h, &p);
+      return SendMessageW(h, msg, wParam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    }
+  }
+  return DefWindowProcW(l, msg, wParam, lParam);
+}
+
 
 LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Combo* c = state<Combo>(h);
@@ -191,7 +254,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       c->items.insert(c->items.begin() + at, t);
       c->data.insert(c->data.begin() + at, t.empty() ? static_cast<uintptr_t>(lParam) : 0);
       if (c->cur >= at) ++c->cur;
-      mark_dirty(h);
+      changed(h, c);
       return at;
     }
     case CB_DELETESTRING:
@@ -200,7 +263,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       c->data.erase(c->data.begin() + index);
       if (c->cur == index) c->cur = -1;
       else if (c->cur > index) --c->cur;
-      mark_dirty(h);
+      changed(h, c);
       return n - 1;
     case CB_RESETCONTENT:
       c->items.clear();
@@ -309,13 +372,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT rc;
       GetClientRect(h, &rc);
       if (c->dropped) {
-        int i = (y - rc.bottom - 1) / item_height(h);
-        if (y > rc.bottom && x >= 0 && x < rc.right && i >= 0 && i < std::min(n, kVisibleItems)) {
-          c->hot = i;
-          close_up(h, c, true);
-        } else {
-          close_up(h, c, false);
-        }
+        // A press outside the list closes it without choosing.
+        int i = row_at(h, c, x, y);
+        if (i >= 0) c->hot = i;
+        close_up(h, c, i >= 0);
         return 0;
       }
       if (HWND d = dialog_of(h)) dialog_focus(d, c->edit ? c->edit : h, false);
@@ -325,13 +385,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (c->dropped) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        int y = GET_Y_LPARAM(lParam);
-        int i = (y - rc.bottom - 1) / item_height(h);
-        if (y > rc.bottom && i >= 0 && i < std::min(n, kVisibleItems) && i != c->hot) {
+        int i = row_at(h, c, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (i >= 0 && i != c->hot) {
           c->hot = i;
-          mark_dirty(h);
+          changed(h, c);
         }
       }
       return 0;
@@ -388,6 +445,9 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (c->dropped && reinterpret_cast<HWND>(lParam) != h) close_up(h, c, false);
       return 0;
+    case WM_DESTROY:
+      destroy_list(c);
+      return 0;
     case WM_PAINT:
       return paint_message(h, paint);
   }
@@ -396,6 +456,9 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void register_combo() { register_class(WC_COMBOBOX, proc); }
+void register_combo() {
+  register_class(WC_COMBOBOX, proc);
+  register_class(kListClass, list_proc);
+}
 
 }  // namespace pel::user::controls

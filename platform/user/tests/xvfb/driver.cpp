@@ -1,10 +1,10 @@
 // The acceptance script once more, in a real window under Xvfb driven by
-// xdotool: the trace equals the golden one and the screen equals the headless
-// snapshots. Then the input script: a modal dialog over an owner window must
+// xdotool: the trace equals the golden one, the screen equals the headless
+// snapshots and a dropped combo list is an X window of its own. Then the input script: a modal dialog over an owner window must
 // run its timer and a worker's posts while idle, take double, right and
 // middle clicks, the wheel, Ctrl keys, named keys and the desktop clipboard
 // (through xclip), and let no click reach its disabled owner. Exits 77
-// (skipped) when Xvfb, xdotool, import or xclip is missing.
+// (skipped) when Xvfb, xdotool, import, xclip or xwininfo is missing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ int fail(const char* what) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::string peer = argv[1];
-  for (const char* tool : {"Xvfb", "xdotool", "import", "xclip"})
+  for (const char* tool : {"Xvfb", "xdotool", "import", "xclip", "xwininfo"})
     if (!on_path(tool)) {
       std::printf("%s is missing: skipped\n", tool);
       return 77;
@@ -249,6 +250,25 @@ int main(int argc, char** argv) {
       {"first snapshot", [&] { return shot("testdlg-1.png"); }},
       {"click the combo box", [&] { return click(combo); }},
       {"second snapshot", [&] { return shot("testdlg-2.png"); }},
+      {"the dropped list is an X window of its own under the combo",
+       [&] {
+         // xwininfo lists each child of the root as "0xID ...  WxH+X+Y  +X+Y".
+         std::string tree;
+         if (run({"xwininfo", "-root", "-children"}, env, &tree) != 0) return false;
+         std::string dialogId = wid.substr(0, wid.find('\n'));
+         std::string place = " " + std::to_string(cr.right - cr.left) + "x";
+         std::string at = "  +" + std::to_string(cr.left) + "+" + std::to_string(cr.bottom);
+         std::istringstream lines(tree);
+         for (std::string l; std::getline(lines, l);) {
+           size_t id = l.find("0x");
+           if (id == std::string::npos || l.size() < at.size() || l.compare(l.size() - at.size(), at.size(), at) != 0 ||
+               l.find(place) == std::string::npos)
+             continue;
+           if (std::strtoul(l.c_str() + id, nullptr, 16) != std::strtoul(dialogId.c_str(), nullptr, 10)) return true;
+         }
+         std::fprintf(stderr, "xvfb acceptance: no window at%s among:\n%s", at.c_str(), tree.c_str());
+         return false;
+       }},
       {"click the second item", [&] { return click({cr.left + 20, itemY + row + row / 2}); }},
       {"Tab", [&] { return xdo({"key", "Tab"}, 1); }},
       {"type Poster", [&] { return xdo({"type", "Poster"}, 6); }},

@@ -7,7 +7,9 @@
 
 namespace cip {
 
-CIP_Engine* CIP_DecodeFlate::engine(CIP_Engine* input) {
+CIP_Engine* CIP_DecodeFlate::engine(CIP_Engine* input) { return engine(input, nullptr, 0); }
+
+CIP_Engine* CIP_DecodeFlate::engine(CIP_Engine* input, CIP_FlateStripMemory* memory, uint64_t coded_bytes) {
   if (!input || !input->header()) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_DecodeFlate::engine()");
     return nullptr;
@@ -16,7 +18,7 @@ CIP_Engine* CIP_DecodeFlate::engine(CIP_Engine* input) {
   if (header->encode_type() == CIP_EncodeType_raw::instance()) return input;
   CIP_SrcBuffer* src = input->src_buffer();
   CIP_DstBuffer* dst = src ? manager_->create_dst_buffer_proxy() : nullptr;
-  CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeFlateEngine>(header, src, dst) : nullptr;
+  CIP_Engine* e = dst ? manager_->create_initiated<CIP_DecodeFlateEngine>(header, src, dst, memory, coded_bytes) : nullptr;
   return regist_engine(e, src, dst);
 }
 

@@ -3,11 +3,16 @@
 
 namespace cip {
 
+class CIP_FlateStripMemory;
+
 // Puts a CIP_DecodeFlateEngine behind an input of encode type flate; raw input passes unchanged.
 class CIP_DecodeFlate : public CIP_Decode {
  public:
   explicit CIP_DecodeFlate(CIP_Manager* manager) : CIP_Decode(manager) {}
   CIP_Engine* engine(CIP_Engine* input) override;
+  // memory (may be null) is shared with the decoders of the page's other strips;
+  // coded_bytes (0 when unknown) is the size of the coded strip's storage.
+  CIP_Engine* engine(CIP_Engine* input, CIP_FlateStripMemory* memory, uint64_t coded_bytes);
   const CIP_EncodeType* encode_type() const override;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/flate/cip_flatestripmemory.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -20,6 +21,21 @@ constexpr uint64_t kStageBytes = 96 * 1024;
 // Strips up to this size, coded and decoded, are decoded whole.
 constexpr uint64_t kWholeLimit = 8 * 1024 * 1024;
 }  // namespace
+
+CIP_DecodeFlateEngine::~CIP_DecodeFlateEngine() {
+  if (shared_) shared_->release();
+}
+
+bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
+                                     CIP_DstBuffer* dst_buffer, CIP_FlateStripMemory* memory,
+                                     uint64_t coded_bytes) {
+  if (memory && !shared_) {
+    memory->retain();
+    shared_ = memory;
+  }
+  coded_bytes_ = coded_bytes;
+  return initiate(src_header, src_buffer, dst_buffer);
+}
 
 bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                      CIP_DstBuffer* dst_buffer) {
@@ -55,6 +71,8 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   uint64_t in_block = kInBlockBytes;
   if (expected_ != 0 && expected_ <= kWholeLimit)
     in_block = std::min(kWholeLimit, std::max(in_block, uint64_t{compressBound(static_cast<uLong>(expected_))} + 64));
+  // The coded strip cannot be longer than its storage: a block of that size holds it.
+  if (coded_bytes_ != 0 && coded_bytes_ + 64 < in_block) in_block = coded_bytes_ + 64;
   return src_buffer->block_bytes(in_block) && dst_buffer->block_bytes(row);
 }
 
@@ -66,6 +84,8 @@ bool CIP_DecodeFlateEngine::terminate() {
   if (open_) end = inflateEnd(&stream_);
   open_ = false;
   bool base = CIP_ProcessEngine::terminate();
+  if (shared_) shared_->release();
+  shared_ = nullptr;
   return base && end == Z_OK;
 }
 
@@ -98,19 +118,36 @@ void CIP_DecodeFlateEngine::end() {
 }
 
 void CIP_DecodeFlateEngine::release_memory() {
-  if (gathered_) manager_->deallocate(gathered_);
-  if (staged_) manager_->deallocate(staged_);
+  give_block(true, gathered_, gathered_capacity_);
+  give_block(false, staged_, staged_capacity_);
   gathered_ = staged_ = nullptr;
-  gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = 0;
+  gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = staged_capacity_ = 0;
+}
+
+uint8_t* CIP_DecodeFlateEngine::take_block(bool coded, uint64_t bytes, uint64_t& capacity) {
+  if (shared_) return shared_->take(coded ? CIP_FlateStripMemory::kCoded : CIP_FlateStripMemory::kDecoded, bytes, capacity);
+  capacity = bytes;
+  return static_cast<uint8_t*>(manager_->allocate(bytes));
+}
+
+// A shared block goes on to the next strip's decoder.
+void CIP_DecodeFlateEngine::give_block(bool coded, uint8_t* block, uint64_t capacity) {
+  if (!block) return;
+  if (shared_)
+    shared_->give(coded ? CIP_FlateStripMemory::kCoded : CIP_FlateStripMemory::kDecoded, block, capacity);
+  else
+    manager_->deallocate(block);
 }
 
 bool CIP_DecodeFlateEngine::append_gathered(const uint8_t* p, uint64_t length) {
   if (gathered_bytes_ + length > gathered_capacity_) {
     uint64_t capacity = std::max(gathered_bytes_ + length, std::max<uint64_t>(2 * gathered_capacity_, kInBlockBytes));
-    auto* grown = static_cast<uint8_t*>(manager_->allocate(capacity));
+    // The whole coded strip at once when its size is known.
+    if (gathered_capacity_ == 0 && coded_bytes_ > capacity && coded_bytes_ <= kWholeLimit) capacity = coded_bytes_;
+    auto* grown = take_block(true, capacity, capacity);
     if (!grown) return false;
     if (gathered_bytes_) memcpy(grown, gathered_, gathered_bytes_);
-    if (gathered_) manager_->deallocate(gathered_);
+    give_block(true, gathered_, gathered_capacity_);
     gathered_ = grown;
     gathered_capacity_ = capacity;
   }
@@ -162,7 +199,7 @@ bool CIP_DecodeFlateEngine::decode_whole() {
   if (!decode_from(gathered_, gathered_bytes_, decoded)) return false;
   if (decoded) {
     // The coded strip is no longer needed; the next strip may take its memory.
-    manager_->deallocate(gathered_);
+    give_block(true, gathered_, gathered_capacity_);
     gathered_ = nullptr;
     gathered_bytes_ = gathered_capacity_ = 0;
   }
@@ -174,20 +211,22 @@ bool CIP_DecodeFlateEngine::decode_whole() {
 bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool& decoded) {
   decoded = false;
   if (size < 2 || size > kWholeLimit || data[0] != 0x78) return true;
-  auto* out = static_cast<uint8_t*>(manager_->allocate(expected_));
+  uint64_t capacity = 0;
+  uint8_t* out = take_block(false, expected_, capacity);
   if (!out) return false;
-  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  libdeflate_decompressor* d = shared_ ? shared_->decompressor() : libdeflate_alloc_decompressor();
   size_t used = 0, got = 0;
   libdeflate_result r =
       d ? libdeflate_zlib_decompress_ex(d, data, size, out, expected_, &used, &got) : LIBDEFLATE_BAD_DATA;
-  if (d) libdeflate_free_decompressor(d);
+  if (d && !shared_) libdeflate_free_decompressor(d);
   if (r != LIBDEFLATE_SUCCESS) {
-    manager_->deallocate(out);
+    give_block(false, out, capacity);
     return true;
   }
   decoded = true;
   whole_ = true;
   staged_ = out;
+  staged_capacity_ = capacity;
   staged_bytes_ = got;
   staged_sent_ = 0;
   return true;
@@ -196,7 +235,7 @@ bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool
 // Inflates the next stage of rows.
 bool CIP_DecodeFlateEngine::inflate_stage() {
   if (!staged_) {
-    staged_ = static_cast<uint8_t*>(manager_->allocate(stage_bytes_));
+    staged_ = take_block(false, stage_bytes_, staged_capacity_);
     if (!staged_) return false;
   }
   staged_bytes_ = staged_sent_ = 0;

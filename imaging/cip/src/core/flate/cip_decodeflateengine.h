@@ -8,11 +8,19 @@ struct libdeflate_decompressor;
 
 namespace cip {
 
+class CIP_FlateStripMemory;
+
 class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
  public:
   explicit CIP_DecodeFlateEngine(CIP_Manager* manager) : CIP_ProcessEngine(manager) {}
+  ~CIP_DecodeFlateEngine() override;
   using CIP_ProcessEngine::initiate;
   bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer) override;
+  // memory (may be null) is shared with the decoders of the page's other strips;
+  // coded_bytes (0 when unknown) bounds the coded strip, so that a whole strip
+  // is asked for in a block of its own size.
+  bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer,
+                CIP_FlateStripMemory* memory, uint64_t coded_bytes);
   bool terminate() override;
   bool execute() override;
 
@@ -24,6 +32,8 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool inflate_stage();
   void end();
   void release_memory();
+  uint8_t* take_block(bool coded, uint64_t bytes, uint64_t& capacity);
+  void give_block(bool coded, uint8_t* block, uint64_t capacity);
 
   z_stream stream_ = {};
   int flush_ = Z_SYNC_FLUSH;
@@ -45,8 +55,11 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool gathered_fed_ = false;
   // Decoded rows not yet handed on: the whole strip, or one stage of inflate.
   uint8_t* staged_ = nullptr;
+  uint64_t staged_capacity_ = 0;
   uint64_t staged_bytes_ = 0;
   uint64_t staged_sent_ = 0;
+  CIP_FlateStripMemory* shared_ = nullptr;
+  uint64_t coded_bytes_ = 0;
 };
 
 }  // namespace cip

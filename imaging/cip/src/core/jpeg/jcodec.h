@@ -87,7 +87,7 @@ using jcodec_idct_function = void (*)(const jcodec_context* context, const int16
 
 // Generic transforms take quantised coefficients and the component's
 // dequantisation table and write clamped samples.
-using jcodec_block_transform = void (*)(const jcodec_context* context, const int32_t* coefficients,
+using jcodec_block_transform = void (*)(const jcodec_context* context, const int16_t* coefficients,
                                         const int32_t* dequant, uint8_t* output, int32_t stride);
 
 inline constexpr int jcodec_max_app_segments = 128;
@@ -208,8 +208,10 @@ struct jcodec_context {
   int16_t* fast_block;      // 64
   jprim_huff_fast_table* fast_tables;  // DC slots 0-3, then AC slots 0-3
   int32_t interleave_ssse3;            // half-width chroma lines interleaved by shuffles
-  // Whole-image coefficient store (progressive and multi-scan frames).
-  int32_t* store;
+  // Whole-image coefficient store (progressive and multi-scan frames), 16 bits
+  // a coefficient as the stream codes them.
+  int16_t* store;
+  const int16_t* store_row;  // the current MCU row, transformed in place; null on other paths
   uint64_t total_blocks;
   int32_t block_cursor;
   int32_t blocks_across_image[4], blocks_down_image[4];
@@ -265,28 +267,28 @@ jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* cou
                                     int32_t value_limit);
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
 int jcodec_fetch_byte(jcodec_context* context);
-jcodec_status jcodec_parse_next_scan(jcodec_context* context);
+jcodec_status jcodec_next_scan(jcodec_context* context);
 jcodec_status jcodec_decode_all_scans(jcodec_context* context);
 jcodec_status jcodec_setup_lossless(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_read_restart_marker(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
-jcodec_status jcodec_build_fast_tables(jcodec_context* context);
-void jcodec_reset_entropy(jcodec_context* context);
+jcodec_status jcodec_fast_setup(jcodec_context* context);
+void jcodec_restart_entropy(jcodec_context* context);
 // Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
 uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);
 void jcodec_release_decoder(jcodec_context* context);
 jcodec_status jcodec_build_clamp_table(const jcodec_memory_ops* memory, void* user);
 void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients, const int32_t* quantisers,
                      uint8_t* output, int32_t stride);
-void jcodec_idct_8x8(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+void jcodec_idct_8x8(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                      uint8_t* output, int32_t stride);
-void jcodec_idct_4x4(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+void jcodec_idct_4x4(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                      uint8_t* output, int32_t stride);
-void jcodec_idct_2x2(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+void jcodec_idct_2x2(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                      uint8_t* output, int32_t stride);
-void jcodec_idct_1x1_block(const jcodec_context* context, const int32_t* coefficients, const int32_t* dequant,
+void jcodec_idct_1x1_block(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                            uint8_t* output, int32_t stride);
 // AAN scale factors in 14 fractional bits, natural order.
 extern const int32_t jcodec_aan_scales[64];

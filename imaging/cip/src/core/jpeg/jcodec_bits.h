@@ -79,7 +79,7 @@ inline int32_t jcodec_decode_symbol(jcodec_context* c, const jcodec_huff_table* 
 
 // One sequential block: DC difference and AC run/size codes into natural
 // order. False when the codes run past the block or the data failed.
-inline bool jcodec_decode_sequential_block(jcodec_context* c, int k, int32_t* block) {
+inline bool jcodec_decode_block_sequential(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const jcodec_huff_table* dc = &c->dc_slots[c->dc_selector[k]];
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
@@ -88,15 +88,15 @@ inline bool jcodec_decode_sequential_block(jcodec_context* c, int k, int32_t* bl
   const int32_t diff = bits ? jcodec_extend(jcodec_get_bits(c, bits), bits) : 0;
   // The predictor wraps like the 16-bit coefficient it feeds.
   c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
-  std::memset(block, 0, 64 * sizeof(int32_t));
-  block[0] = c->dc_predictor[k];
+  std::memset(block, 0, 64 * sizeof(int16_t));
+  block[0] = int16_t(c->dc_predictor[k]);
   for (int i = 1; i < 64; ++i) {
     const int rs = jcodec_decode_symbol(c, ac);
     const int r = rs >> 4, size = rs & 15;
     if (size) {
       i += r;
       if (i > 63) return false;
-      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, size), size);
+      block[c->zigzag[i]] = int16_t(jcodec_extend(jcodec_get_bits(c, size), size));
     } else if (r == 15) {
       i += 15;
     } else {

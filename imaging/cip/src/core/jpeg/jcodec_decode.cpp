@@ -1,6 +1,7 @@
 // Sequential decoding on the generic and the primitive paths, restart
 // handling, the choice of path at start and the output of lines.
 #include <emmintrin.h>
+#include <sys/mman.h>
 #include <tmmintrin.h>
 
 #include <cstring>
@@ -46,15 +47,15 @@ namespace {
 // Blocks
 // ---------------------------------------------------------------------------
 
-bool decode_block_generic(jcodec_context* c, int k, int32_t* block) {
+bool decode_block_generic(jcodec_context* c, int k, int16_t* block) {
   if (c->past_end_used >= 16) {
-    std::memset(block, 0, 64 * sizeof(int32_t));
+    std::memset(block, 0, 64 * sizeof(int16_t));
     return false;
   }
-  return jcodec_decode_sequential_block(c, k, block);
+  return jcodec_decode_block_sequential(c, k, block);
 }
 
-bool decode_block_fast(jcodec_context* c, int k, int16_t* block) {
+bool jcodec_fast_decode_block(jcodec_context* c, int k, int16_t* block) {
   int64_t available = c->input_fill - c->input_position;
   if (available < fast_refill_threshold && !c->input_ended) {
     jcodec_refill_input(c);
@@ -111,7 +112,7 @@ uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c) {
   return abc;
 }
 
-void jcodec_reset_entropy(jcodec_context* c) {
+void jcodec_restart_entropy(jcodec_context* c) {
   c->bit_buffer = 0;
   c->bits_held = 0;
   c->bits_past_end = 0;
@@ -178,7 +179,7 @@ namespace {
 jcodec_status handle_restart(jcodec_context* c) {
   const int32_t previous = c->last_rst;
   const jcodec_status status = jcodec_read_restart_marker(c);
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   if (status == jcodec_ok) return jcodec_ok;
   int32_t found = 0;
   const jcodec_status sync = jcodec_resync_restart(c, &found);
@@ -197,10 +198,10 @@ jcodec_status handle_restart(jcodec_context* c) {
 }
 
 // Every MCU of the row is either stored or set to grey, so the planes need no reset.
-jcodec_status decode_row_sequential(jcodec_context* c) {
+jcodec_status jcodec_decode_row(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
-  alignas(16) int32_t block[64];
+  alignas(16) int16_t block[64];
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
     if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
       if (handle_restart(c) != jcodec_ok) status = jcodec_damaged;
@@ -297,7 +298,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
             }
           }
           if (!done) {
-            if (!decode_block_fast(c, k, block)) {
+            if (!jcodec_fast_decode_block(c, k, block)) {
               failed = true;
               break;
             }
@@ -324,7 +325,10 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
 }
 
 // Rows of progressive and multi-scan frames come from the coefficient store.
-jcodec_status decode_row_from_store(jcodec_context* c) {
+// Each block is transformed in place: its coefficients are not needed again,
+// and its samples (size x size bytes) fit where they were, so no sample plane
+// of the row is needed besides the store itself.
+jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   if (c->block_cursor < 0) {
     const jcodec_status status = jcodec_decode_all_scans(c);
     if (status <= 0) return status;
@@ -332,25 +336,27 @@ jcodec_status decode_row_from_store(jcodec_context* c) {
     c->block_cursor = 0;
   }
   const int nf = int(c->component_count);
-  for (int k = 0; k < nf; ++k)
-    std::memset(c->row_planes[k], 128, size_t(c->row_stride[k]) * size_t(c->plane_rows[k]));
   const uint64_t row_first = uint64_t(c->mcu_rows_done) * uint64_t(c->mcus_per_row) * uint64_t(c->blocks_per_mcu);
+  alignas(16) uint8_t samples[64];
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
-    const int32_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
-    for (int k = 0; k < (c->only_first ? 1 : nf); ++k)
-      for (int v = 0; v < c->blocks_down[k]; ++v)
-        for (int h = 0; h < c->blocks_across[k]; ++h) {
-          const int32_t* block = mcu + size_t(c->block_offset[k] + v * c->blocks_across[k] + h) * 64;
-          c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
-        }
+    int16_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
+    for (int k = 0; k < (c->only_first ? 1 : nf); ++k) {
+      const int size = c->idct_size[k];
+      for (int b = 0; b < c->blocks_down[k] * c->blocks_across[k]; ++b) {
+        int16_t* block = mcu + size_t(c->block_offset[k] + b) * 64;
+        c->transform[k](c, block, c->dequant[k], samples, size);
+        std::memcpy(block, samples, size_t(size) * size_t(size));
+      }
+    }
   }
+  c->store_row = c->store + row_first * 64;
   ++c->mcu_rows_done;
   return c->scan_status > jcodec_ok ? c->scan_status : jcodec_ok;
 }
 
 }  // namespace
 
-jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
+jcodec_status jcodec_fast_setup(jcodec_context* c) {
   int32_t size = 0;
   jprim_huff_decode_spec_size(&size);
   for (int t = 0; t < 4; ++t) {
@@ -390,6 +396,16 @@ jcodec_status jcodec_build_fast_tables(jcodec_context* c) {
 }
 
 namespace {
+
+// The store is written whole before any line comes out: large pages spare
+// the fault of every small one. Only advice; memory it cannot apply to is
+// left as it is.
+void advise_large_pages(void* block, uint64_t bytes) {
+  constexpr uintptr_t large = uintptr_t(2) << 20;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + large - 1) & ~(large - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(large - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 // The inverse transform size of each component at the chosen scale.
 int idct_size_for(const jcodec_context* c, int k) {
@@ -450,6 +466,8 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->out_across = 8 * hmax / c->scale;
   c->out_rows = 8 * vmax / c->scale;
   uint64_t widest = 0;
+  const bool from_store = c->sof_code == 0xC2 || c->multi_scan;
+  c->store_row = nullptr;
   for (int k = 0; k < nf; ++k) {
     const int size = idct_size_for(c, k);
     c->idct_size[k] = size;
@@ -461,7 +479,10 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     c->v_ratio[k] = uint8_t(vmax / c->blocks_down[k]);
     c->row_stride[k] = c->mcus_per_row * c->plane_across[k];
     if (uint64_t(c->row_stride[k]) > widest) widest = uint64_t(c->row_stride[k]);
-    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(c->plane_rows[k]), 1);
+    // Averaged rows must lie in one block, where frames from the store find them.
+    if (from_store && c->plane_rows[k] > c->out_rows && size % (c->plane_rows[k] / c->out_rows)) return jcodec_unsupported;
+    // Frames from the store gather one line at a time.
+    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(from_store ? 1 : c->plane_rows[k]), 1);
     c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
     if (!c->row_planes[k]) return jcodec_no_memory;
     std::memset(c->row_planes[k], 128, bytes);
@@ -471,8 +492,10 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     for (int i = 0; i < 64; ++i)
       c->dequant[k][i] = size == 8 ? int32_t((int64_t(q[i]) * jcodec_aan_scales[i] + 8) >> 4) : q[i];
   }
-  c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
-  if (!c->average_line) return jcodec_no_memory;
+  if (!from_store) {
+    c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
+    if (!c->average_line) return jcodec_no_memory;
+  }
   if (!c->input_buffer) {
     c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
     if (!c->input_buffer) return jcodec_no_memory;
@@ -482,25 +505,26 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->buffered = 1;
   c->interleave_ssse3 = jprim_current_tier() >= 1 && jprim_has_ssse3();
   if (c->primitive_path) {
-    const jcodec_status status = jcodec_build_fast_tables(c);
+    const jcodec_status status = jcodec_fast_setup(c);
     if (status <= 0) return status;
   }
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->lines_left = 0;
   c->mcu_rows_done = 0;
   c->entropy_status = jcodec_ok;
   c->block_cursor = -1;
-  if (c->sof_code == 0xC2 || c->multi_scan) {
+  if (from_store) {
     c->total_blocks = jcodec_checked_product(uint64_t(c->mcus_per_row), uint64_t(c->mcu_rows),
                                              uint64_t(c->blocks_per_mcu));
-    const uint64_t bytes = jcodec_checked_product(c->total_blocks, 64, sizeof(int32_t));
-    c->store = bytes == UINT64_MAX ? nullptr : static_cast<int32_t*>(jcodec_alloc(c, bytes));
+    const uint64_t bytes = jcodec_checked_product(c->total_blocks, 64, sizeof(int16_t));
+    c->store = bytes == UINT64_MAX ? nullptr : static_cast<int16_t*>(jcodec_alloc(c, bytes));
     if (!c->store) return jcodec_no_memory;
+    advise_large_pages(c->store, bytes);
     std::memset(c->store, 0, bytes);
-    c->row_decoder = decode_row_from_store;
+    c->row_decoder = jcodec_decode_row_progressive;
   } else {
-    c->row_decoder = c->primitive_path ? decode_row_primitive : decode_row_sequential;
+    c->row_decoder = c->primitive_path ? decode_row_primitive : jcodec_decode_row;
   }
   // From here on the frame size is the delivered size, rounded half up.
   auto reduce = [&](int v) { return c->scale == 1 ? v : (v + c->scale / 2) / c->scale < 1 ? 1 : (v + c->scale / 2) / c->scale; };
@@ -532,6 +556,7 @@ void jcodec_release_decoder(jcodec_context* c) {
   jcodec_free(c, c->fast_tables);
   c->fast_tables = nullptr;
   jcodec_free(c, c->store);
+  c->store_row = nullptr;
   jcodec_free(c, c->average_line);
   jcodec_free(c, c->lossless_rows);
   c->fast_state = nullptr;
@@ -543,9 +568,36 @@ void jcodec_release_decoder(jcodec_context* c) {
 
 namespace {
 
+// Plane row r of component k (n rows averaged) gathered from the transformed
+// blocks of the current MCU row in the store.
+const uint8_t* store_line(jcodec_context* c, int k, int r, int n) {
+  const int size = c->idct_size[k], across = c->blocks_across[k];
+  const int v = r / size, within = r % size, shift = n >> 1;
+  const size_t mcu_step = size_t(c->blocks_per_mcu) * 64;
+  uint8_t* out = c->row_planes[k];
+  const int16_t* first = c->store_row + size_t(c->block_offset[k] + v * across) * 64;
+  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
+    for (int h = 0; h < across; ++h) {
+      const auto* samples = reinterpret_cast<const uint8_t*>(first + size_t(mx) * mcu_step + size_t(h) * 64);
+      uint8_t* to = out + size_t(mx) * size_t(c->plane_across[k]) + size_t(h) * size_t(size);
+      if (n == 1) {
+        std::memcpy(to, samples + within * size, size_t(size));
+        continue;
+      }
+      for (int x = 0; x < size; ++x) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i) sum += samples[(within + i) * size + x];
+        to[x] = uint8_t(sum >> shift);
+      }
+    }
+  }
+  return out;
+}
+
 // Component k's samples of output line y of the current MCU row.
 const uint8_t* component_line(jcodec_context* c, int k, int y) {
   const int planes = c->plane_rows[k], out = c->out_rows;
+  if (c->store_row) return planes <= out ? store_line(c, k, y / (out / planes), 1) : store_line(c, k, y * (planes / out), planes / out);
   if (planes <= out) return c->row_planes[k] + size_t(y / (out / planes)) * size_t(c->row_stride[k]);
   const int n = planes / out;
   const uint8_t* first = c->row_planes[k] + size_t(y) * size_t(n) * size_t(c->row_stride[k]);

@@ -49,10 +49,10 @@ void aan_pass(const In* in, int step, const int32_t* q, int64_t out[8]) {
 
 }  // namespace
 
-void jcodec_idct_8x8(const jcodec_context* c, const int32_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
+void jcodec_idct_8x8(const jcodec_context* c, const int16_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
   int64_t work[64];
   for (int col = 0; col < 8; ++col) {
-    const int32_t* column = in + col;
+    const int16_t* column = in + col;
     if (!column[8] && !column[16] && !column[24] && !column[32] && !column[40] && !column[48] && !column[56]) {
       const int64_t dc = int64_t(column[0]) * q[col];
       for (int r = 0; r < 8; ++r) work[r * 8 + col] = dc;
@@ -76,7 +76,7 @@ void jcodec_idct_8x8(const jcodec_context* c, const int32_t* in, const int32_t* 
   }
 }
 
-void jcodec_idct_4x4(const jcodec_context* c, const int32_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
+void jcodec_idct_4x4(const jcodec_context* c, const int16_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
   constexpr int const_bits = 13, pass1_bits = 2;
   auto descale = [](int64_t x, int n) { return (x + (int64_t(1) << (n - 1))) >> n; };
   int64_t work[8 * 4];
@@ -121,7 +121,7 @@ void jcodec_idct_4x4(const jcodec_context* c, const int32_t* in, const int32_t* 
   }
 }
 
-void jcodec_idct_2x2(const jcodec_context* c, const int32_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
+void jcodec_idct_2x2(const jcodec_context* c, const int16_t* in, const int32_t* q, uint8_t* output, int32_t stride) {
   constexpr int const_bits = 13, pass1_bits = 2;
   auto descale = [](int64_t x, int n) { return (x + (int64_t(1) << (n - 1))) >> n; };
   int64_t work[8 * 2] = {};
@@ -152,7 +152,7 @@ void jcodec_idct_2x2(const jcodec_context* c, const int32_t* in, const int32_t* 
   }
 }
 
-void jcodec_idct_1x1_block(const jcodec_context* c, const int32_t* in, const int32_t* q, uint8_t* output, int32_t) {
+void jcodec_idct_1x1_block(const jcodec_context* c, const int16_t* in, const int32_t* q, uint8_t* output, int32_t) {
   output[0] = clamp_sample(c, (int64_t(in[0]) * q[0]) >> 3);
 }
 

@@ -62,10 +62,10 @@ jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   // The usual case decodes differences through the dispatched row primitive.
   c->primitive_path = !c->first_component_only && c->resync_lines == c->height;
   if (c->primitive_path) {
-    const jcodec_status status = jcodec_build_fast_tables(c);
+    const jcodec_status status = jcodec_fast_setup(c);
     if (status <= 0) return status;
   }
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->restart_counter = 0;
   c->lossless_first_row = 1;
@@ -127,7 +127,7 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
       restarted = true;
       const int32_t previous = c->last_rst;
       const jcodec_status read = jcodec_read_restart_marker(c);
-      jcodec_reset_entropy(c);
+      jcodec_restart_entropy(c);
       if (read != jcodec_ok || (c->pending_marker && c->pending_marker != 0xD9)) {
         // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
         damaged = true;

@@ -458,7 +458,7 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
   }
 }
 
-jcodec_status jcodec_parse_next_scan(jcodec_context* c) {
+jcodec_status jcodec_next_scan(jcodec_context* c) {
   for (;;) {
     int32_t marker = c->pending_marker;
     c->pending_marker = 0;

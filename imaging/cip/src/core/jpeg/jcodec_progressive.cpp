@@ -8,26 +8,27 @@
 
 namespace {
 
-using block_decoder = bool (*)(jcodec_context* c, int k, int32_t* block);
+using block_decoder = bool (*)(jcodec_context* c, int k, int16_t* block);
 
-bool decode_sequential(jcodec_context* c, int k, int32_t* block) { return jcodec_decode_sequential_block(c, k, block); }
+bool decode_sequential(jcodec_context* c, int k, int16_t* block) { return jcodec_decode_block_sequential(c, k, block); }
 
-bool decode_dc_first(jcodec_context* c, int k, int32_t* block) {
+bool jcodec_decode_dc_first(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const int s = jcodec_decode_symbol(c, &c->dc_slots[c->dc_selector[k]]) & 31;
   const int bits = s > 16 ? 16 : s;
   const int32_t diff = bits ? jcodec_extend(jcodec_get_bits(c, bits), bits) : 0;
   c->dc_predictor[k] = int16_t(uint16_t(uint32_t(c->dc_predictor[k]) + uint32_t(diff)));
-  block[0] = c->dc_predictor[k] * (1 << (c->ahal & 15));
+  // Hostile point transforms wrap like any 16-bit coefficient.
+  block[0] = int16_t(c->dc_predictor[k] * (1 << (c->ahal & 15)));
   return !c->block_failed;
 }
 
-bool decode_dc_refine(jcodec_context* c, int, int32_t* block) {
-  if (jcodec_get_bits(c, 1)) block[0] |= 1 << (c->ahal & 15);
+bool jcodec_decode_dc_refine(jcodec_context* c, int, int16_t* block) {
+  if (jcodec_get_bits(c, 1)) block[0] = int16_t(block[0] | (1 << (c->ahal & 15)));
   return true;
 }
 
-bool decode_ac_first(jcodec_context* c, int k, int32_t* block) {
+bool jcodec_decode_ac_first(jcodec_context* c, int k, int16_t* block) {
   if (c->eob_run > 0) {
     --c->eob_run;
     return true;
@@ -41,7 +42,7 @@ bool decode_ac_first(jcodec_context* c, int k, int32_t* block) {
     if (s) {
       i += r;
       if (i > 63) return false;
-      block[c->zigzag[i]] = jcodec_extend(jcodec_get_bits(c, s), s) * (1 << al);
+      block[c->zigzag[i]] = int16_t(jcodec_extend(jcodec_get_bits(c, s), s) * (1 << al));
     } else if (r == 15) {
       i += 15;
     } else {
@@ -52,13 +53,13 @@ bool decode_ac_first(jcodec_context* c, int k, int32_t* block) {
   return !c->block_failed;
 }
 
-bool decode_ac_refine(jcodec_context* c, int k, int32_t* block) {
+bool jcodec_decode_ac_refine(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
   const int32_t p1 = 1 << (c->ahal & 15), m1 = -p1;
   int i = c->ss;
-  auto refine = [&](int32_t* coefficient) {
-    if (jcodec_get_bits(c, 1) && (*coefficient & p1) == 0) *coefficient += *coefficient >= 0 ? p1 : m1;
+  auto refine = [&](int16_t* coefficient) {
+    if (jcodec_get_bits(c, 1) && (*coefficient & p1) == 0) *coefficient = int16_t(*coefficient + (*coefficient >= 0 ? p1 : m1));
   };
   if (c->eob_run == 0) {
     for (; i <= c->se; ++i) {
@@ -73,7 +74,7 @@ bool decode_ac_refine(jcodec_context* c, int k, int32_t* block) {
         break;
       }
       do {
-        int32_t* coefficient = &block[c->zigzag[i]];
+        int16_t* coefficient = &block[c->zigzag[i]];
         if (*coefficient != 0) {
           refine(coefficient);
         } else if (--r < 0) {
@@ -81,13 +82,13 @@ bool decode_ac_refine(jcodec_context* c, int k, int32_t* block) {
         }
         ++i;
       } while (i <= c->se);
-      if (value) block[c->zigzag[i]] = value;
+      if (value) block[c->zigzag[i]] = int16_t(value);
       if (c->block_failed) return false;
     }
   }
   if (c->eob_run > 0) {
     for (; i <= c->se; ++i) {
-      int32_t* coefficient = &block[c->zigzag[i]];
+      int16_t* coefficient = &block[c->zigzag[i]];
       if (*coefficient != 0) refine(coefficient);
     }
     --c->eob_run;
@@ -101,7 +102,7 @@ int component_of(const jcodec_context* c, int selector) {
   return -1;
 }
 
-int32_t* stored_block(jcodec_context* c, int k, int bx, int by) {
+int16_t* stored_block(jcodec_context* c, int k, int bx, int by) {
   const int h = c->blocks_across[k], v = c->blocks_down[k];
   const uint64_t mcu = uint64_t(by / v) * uint64_t(c->mcus_per_row) + uint64_t(bx / h);
   const uint64_t index = mcu * uint64_t(c->blocks_per_mcu) + uint64_t(c->block_offset[k] + (by % v) * h + bx % h);
@@ -113,7 +114,7 @@ int32_t* stored_block(jcodec_context* c, int k, int bx, int by) {
 bool restart_unit(jcodec_context* c, int32_t* status) {
   const int32_t previous = c->last_rst;
   const jcodec_status read = jcodec_read_restart_marker(c);
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   if (read == jcodec_ok && c->pending_marker == 0) return true;
   // An interval that ends with the scan meets the next scan's markers.
   const int32_t m = c->pending_marker;
@@ -129,7 +130,7 @@ bool restart_unit(jcodec_context* c, int32_t* status) {
 
 // One scan; the scan header is in the context. Returns 1, 3, or a failure.
 jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
-  jcodec_reset_entropy(c);
+  jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->mcus_to_skip = 0;
   int32_t status = jcodec_ok;
@@ -143,16 +144,22 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
   };
   if (ns == 1) {
     const int k = scan_components[0];
-    for (int by = 0; by < c->blocks_down_image[k]; ++by)
+    const int h = c->blocks_across[k];
+    // Blocks of one MCU lie next to each other; the next MCU is a stride on.
+    const size_t mcu_stride = size_t(c->blocks_per_mcu) * 64;
+    for (int by = 0; by < c->blocks_down_image[k]; ++by) {
+      int16_t* row = stored_block(c, k, 0, by);
       for (int bx = 0; bx < c->blocks_across_image[k]; ++bx) {
         if (c->mcus_to_skip > 0) {
           --c->mcus_to_skip;
           continue;
         }
-        if (!decode(c, k, stored_block(c, k, bx, by))) status = jcodec_damaged;
+        int16_t* block = row + size_t(bx / h) * mcu_stride + size_t(bx % h) * 64;
+        if (!decode(c, k, block)) status = jcodec_damaged;
         if (ended()) return jcodec_damaged;
         if (!next_unit()) return status;
       }
+    }
     return status;
   }
   for (int my = 0; my < c->mcu_rows; ++my)
@@ -184,7 +191,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     block_decoder decode = decode_sequential;
     if (progressive) {
       const bool first = c->ahal <= 15;
-      decode = c->ss == 0 ? (first ? decode_dc_first : decode_dc_refine) : (first ? decode_ac_first : decode_ac_refine);
+      decode = c->ss == 0 ? (first ? jcodec_decode_dc_first : jcodec_decode_dc_refine) : (first ? jcodec_decode_ac_first : jcodec_decode_ac_refine);
       // A spectral band with several components is not a valid scan.
       if (c->ss > 0 && c->scan_count != 1) return jcodec_bad_marker;
     } else {
@@ -199,7 +206,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     if (scan != jcodec_ok) result = scan;
     // Data that ran out without a marker: what was read is all there is.
     if (c->past_end_used > 0 && !c->pending_marker) return jcodec_damaged;
-    const jcodec_status next = jcodec_parse_next_scan(c);
+    const jcodec_status next = jcodec_next_scan(c);
     if (next == jcodec_scans_done) break;
     if (next == jcodec_input_ended) return jcodec_damaged;
     if (next <= 0) return progressive ? jcodec_damaged : next;

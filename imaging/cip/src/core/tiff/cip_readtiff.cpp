@@ -5,6 +5,7 @@
 #include "core/channel/cip_mergechannel.h"
 #include "core/channel/cip_selectchannel.h"
 #include "core/decode/cip_decodeflate.h"
+#include "core/flate/cip_flatestripmemory.h"
 #include "core/decode/cip_decodelzwoption.h"
 #include "core/decode/cip_decodemhfortiff.h"
 #include "core/decode/cip_decodemhtotzrlefortiff.h"
@@ -394,13 +395,14 @@ bool ccitt_decoder(CIP_Manager* manager, CIP_Engine* strip, const CIP_TIFFInfo& 
 
 }  // namespace
 
-CIP_Engine* CIP_ReadTIFF::create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle) {
+CIP_Engine* CIP_ReadTIFF::create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle,
+                                         CIP_FlateStripMemory* flate, uint64_t coded_bytes) {
   if (!strip || !strip->header()) return nullptr;
   // The strip's own header: uncompressed subsampled strips are marked unknown.
   const CIP_EncodeType* type = strip->header()->encode_type();
   if (type == CIP_EncodeType_raw::instance()) return strip;
   if (type == CIP_EncodeType_pack_bits::instance()) return CIP_DecodePackBits(manager_).engine(strip);
-  if (type == CIP_EncodeType_flate::instance()) return CIP_DecodeFlate(manager_).engine(strip);
+  if (type == CIP_EncodeType_flate::instance()) return CIP_DecodeFlate(manager_).engine(strip, flate, coded_bytes);
   CIP_Engine* out = nullptr;
   if (ccitt_decoder(manager_, strip, info, to_tzrle, nullptr, 0, out)) return out;
   return decode_other(strip, info, to_tzrle);
@@ -673,9 +675,18 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
     route = strip_code;
     strips = CIP_ReadTIFFCode(manager_).engine(input, info);
     if (strips.empty()) return nullptr;
+    // The same walk as the strips', for the size of each.
+    if (is_deflate(compression) && (!strip_walk(info, refs) || refs.size() != strips.size())) refs.clear();
   }
 
   CIP_Header header(manager_);
+  // The strips decode one after another: each hands its memory on to the next.
+  struct FlateMemory {
+    CIP_FlateStripMemory* memory;
+    ~FlateMemory() {
+      if (memory) memory->release();
+    }
+  } flate{route == strip_code && is_deflate(compression) ? CIP_FlateStripMemory::create(manager_) : nullptr};
   for (uint32_t j = 0; j < strips.size(); ++j) {
     CIP_Engine* e = nullptr;
     switch (route) {
@@ -692,7 +703,13 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
         }
         break;
       case strip_code:
-        e = create_decoder(strips[j], info, to_tzrle);
+        if (flate.memory && j < refs.size()) {
+          int64_t offset = 0, length = 0;
+          strip_extent(info, refs[j].index, input->size(), offset, length);
+          e = create_decoder(strips[j], info, to_tzrle, flate.memory, length > 0 ? uint64_t(length) : 0);
+        } else {
+          e = create_decoder(strips[j], info, to_tzrle);
+        }
         break;
     }
     if (e && info.bits_per_sample[0] == 4) e = CIP_ConvertBits4To8(manager_).engine(e);

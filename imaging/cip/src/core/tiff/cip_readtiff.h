@@ -3,6 +3,9 @@
 
 namespace cip {
 
+class CIP_FlateStripMemory;
+
+
 class CIP_Header;
 class CIP_InputStorage;
 class CIP_TIFFInfo;
@@ -69,7 +72,10 @@ class CIP_ReadTIFF : public CIP_EngineCreator {
   CIP_Engine* build(CIP_InputStorage* input, const CIP_TIFFInfo& info, CIP_Vector<CIP_Engine*>* extra, bool to_tzrle);
   bool create_strg(CIP_InputStorage* input, const CIP_TIFFInfo& info, CIP_Vector<CIP_InputStorage*>& storages,
                    CIP_Vector<StripRef>& refs);
-  CIP_Engine* create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle);
+  // flate (may be null) is the memory the page's Deflate strips share;
+  // coded_bytes (0 when unknown) the size of the strip's storage.
+  CIP_Engine* create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle,
+                             CIP_FlateStripMemory* flate = nullptr, uint64_t coded_bytes = 0);
   CIP_Engine* create_combined_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, const CIP_Vector<uint32_t>& counts,
                                       bool to_tzrle);
   CIP_Engine* decode_strip(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header);

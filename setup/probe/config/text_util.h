@@ -1,0 +1,44 @@
+// Text helpers of the plug-in: IPv6 address texts, 8-bit conversions,
+// key=value splitting and small text operations.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/wintypes.h"
+#include "platform/wsprintf.h"
+
+namespace probe {
+
+// Hexadecimal groups only (no zone suffix, no dotted tail); one "::" at
+// most, standing for at least one group; eight groups without it.
+BOOL IsValidIPv6Text(const std::u16string& text);
+// Upper-case groups with "::" written out ("fe80::1" -> "FE80:0:0:0:0:0:0:1");
+// FALSE (and the text unchanged) for a text that is not an IPv6 address.
+BOOL ExpandIPv6Text(const std::u16string& text, std::u16string* out);
+// Eight groups of four lower-case digits. No validation: callers check first.
+BOOL NormalizeIPv6Text(const std::u16string& text, std::u16string* out);
+// TRUE when both are IPv6 addresses and the same address.
+BOOL IsSameIPv6Address(const std::u16string& a, const std::u16string& b);
+size_t CountColons(const std::u16string& text);
+
+// To the system ANSI code page; TRUE when a terminator at least was made.
+BOOL WideToAnsi(const std::u16string& text, std::string* out);
+// Into a buffer of `size` bytes with the terminator; the bytes written with
+// it, 0 when the buffer is missing, the text empty or the result too long.
+size_t WideToAnsiBuffer(char* buffer, size_t size, const std::u16string& text);
+
+// Splits at the first separator, which must have text on both sides.
+BOOL SplitKeyValue(const std::u16string& text, char16_t separator, std::u16string* key, std::u16string* value);
+// Removes one pair of enclosing double quotes; a lone quote is no pair.
+void StripQuotes(std::u16string* text);
+std::u16string AppendBackslash(const std::u16string& text);
+BOOL IsNullText(const std::u16string& text);
+
+// Formats into a 512-character buffer; a longer result is cut.
+template <typename... A>
+int FormatText512(WCHAR (&buffer)[512], const WCHAR* format, const A&... args) {
+  const pel::FormatArg items[sizeof...(A) + 1] = {pel::FormatArg(args)..., pel::FormatArg(nullptr)};
+  return wvnsprintfW(buffer, 512, format, pel::FormatArgs{items, sizeof...(A)});
+}
+
+}  // namespace probe
