@@ -132,9 +132,12 @@ TEST(PjlLine, CleanQuotedDropsQuotesAndControls) {
     std::u16string value;
     std::string ansi;  // the value in 8 bytes with the terminator
   };
-  // A trail byte stays with its character; single bytes are cleaned.
+  // A trail byte stays with its character; single bytes are cleaned, and a
+  // lead byte before a quote or control byte goes with it.
   const std::vector<Row> rows = {
       {932, "a\"\x82\xA0\n\x1b" "b", "a\x82\xA0" "b", u"\u3042\u3042\u3042\u3042", "\x82\xA0\x82\xA0\x82\xA0"},
+      {932, "a\xE0\n@PJL\x82\"b\xEC\x16", "a@PJLb", u"ok", "ok"},
+      {936, "\x81\r\n\xB0\xA1", "\xB0\xA1", u"x", "x"},
       {65001, "a\"\xE3\x81\x82\n\x1b" "b", "a\xE3\x81\x82" "b", u"\u3042\u3042\u3042", "\xE3\x81\x82\xE3\x81\x82"},
       {65001, "\x7f\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80", u"a\U0001F600\U0001F600", "a\xF0\x9F\x98\x80"},
   };

@@ -98,12 +98,19 @@ void PjlLine_CleanQuoted(char* text) {
   const std::string_view all(text);
   size_t out = 0;
   for (size_t in = 0; in < all.size();) {
-    // Trail bytes belong to their character, whatever their value.
+    // A character is kept whole or not at all. No code page has a quote or
+    // a control byte as a trail byte, so a lead byte before one is no
+    // character: it goes, and the byte after it is looked at on its own
+    // (a line feed there would otherwise end the line for the printer).
     const size_t n = PjlLine_CharBytes(cp, all, in);
-    if (n > 1 || !Unquotable(static_cast<BYTE>(text[in]))) {
-      std::memmove(text + out, text + in, n);
-      out += n;
+    bool keep = true;
+    for (size_t k = 0; k < n; ++k) keep = keep && !Unquotable(static_cast<BYTE>(text[in + k]));
+    if (!keep) {
+      ++in;
+      continue;
     }
+    std::memmove(text + out, text + in, n);
+    out += n;
     in += n;
   }
   text[out] = 0;
