@@ -10,8 +10,9 @@ work=$build/fuzz-work
 # more than a few seconds of fuzzing lose. Longer runs want the speed.
 opt=-O1 timeout=10
 [ "$seconds" -le 10 ] && opt=-O0 timeout=30
+# The assertions stay on: a broken invariant is a finding, not a quiet pass.
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEL_FUZZ_OPT=$opt \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO=-DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-DNDEBUG \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO= ${PEL_FUZZ_CMAKE_ARGS:-} \
   -DPEL_FUZZ=ON -DPEL_TESTS=OFF -DPEL_BENCH=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 # Every NAME_fuzz.cpp in a folder called "fuzz" is a target of that name.
 targets=$(cd "$top" && git ls-files --cached --others --exclude-standard '*/fuzz/*_fuzz.cpp' 2>/dev/null \
@@ -23,8 +24,8 @@ mkdir -p "$build" "$work"
 if [ ! -d "$work/tiff-seeds" ]; then
   bash "$top/scripts/make_tiff_corpus.sh" --seeds "$work/tiff-seeds" > /dev/null
 fi
-# fontconfig's own one-off leak (the driver lists installed fonts) is not ours.
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$top/platform/gdi/tests/lsan.supp
+# No leak suppression: the one fontconfig loses is loaded with the checker off
+# (platform/gdi/src/font.cpp), so every other leak is reported.
 # One target a core: each run is single-threaded and lasts SECONDS.
 run_target() {
   local t=$1 corpus=$work/$1 d
@@ -40,7 +41,10 @@ run_target() {
   local flags=() f
   f=$(cd "$top" && git ls-files --cached --others --exclude-standard "*/fuzz/$t.flags" 2>/dev/null | head -1)
   [ -n "$f" ] && read -r -a flags < "$top/$f"
-  if ! "$build/bin/$t" "${flags[@]}" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
+  # Multi-strip TIFF pages and Exif/MPF files with their embedded JPEGs run
+  # to hundreds of KiB; libFuzzer's default length would never reach them.
+  # A target's own flags come later and win.
+  if ! "$build/bin/$t" -max_len=1048576 "${flags[@]}" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi

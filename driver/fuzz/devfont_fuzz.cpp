@@ -9,7 +9,7 @@
 #include "SlctDFnt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2 || size > (1u << 16)) return 0;
+  if (size < 2) return 0;
   // The first two bytes cut the record: the size handed in is never more
   // than the bytes there are.
   const size_t cut = (data[0] | data[1] << 8) % (size - 1);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!g_data || size < 72 || size > 4 * TZ_DEVMODE_BYTES) return 0;
+  if (!g_data || size < 72) return 0;
   // The buffer is exactly as long as the device mode says it is, so that a
   // read past dmSize + dmDriverExtra lands outside it.
   std::vector<BYTE> incoming(data, data + size);

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!g_printer || size < 72 || size > 4 * TZ_DEVMODE_BYTES) return 0;
+  if (!g_printer || size < 72) return 0;
   // As long as the device mode says (the engine's copy), at least the
   // public part up to dmFields.
   std::vector<BYTE> dm(data, data + size);

@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdev->signature = pdev->signatureEnd = PDEV_SIGNATURE;
   pdev->printerData = printerData.get();
   pdev->settings.devmode.dm.dmPrintQuality = 600;
-  // Only the page bits: opening a page needs a whole job, which this
-  // target does not have.
-  pdev->jobState = jobBits & 0x6;
+  pdev->jobState = jobBits;
   pdev->jobOptions.nUp = nUp & 0xF;
   pdev->jobOptions.perPageAnnotation = flags & 1;
   pdev->jobOptions.sheetEndAnnotation = (flags >> 1) & 1;

@@ -7,7 +7,6 @@
 #include "FaxLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return 0;
   std::vector<BYTE> record(FAXDEST_BYTES);
   CoverSheetSettings settings{};
   if (size >= 2) {

@@ -7,7 +7,6 @@
 #include "psmem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return 0;
   std::vector<BYTE> payload(NONDEV_PAYLOAD_LIMIT);
   const auto n = static_cast<DWORD>(size);
   NonDev_ParseBlock(data, n, nullptr, payload.data());

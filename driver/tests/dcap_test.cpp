@@ -96,3 +96,30 @@ TEST(DCap, ColourByte) {
 }
 
 }  // namespace
+
+// A choice list takes each value within the size the file gives it: the
+// fixture has one-byte values, which were read as two.
+TEST(DCap, ChoiceValuesStayWithinTheirSize) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  OpenModel model(f);
+  CDDDFINFO* data = model.data;
+  ASSERT_NE(data, nullptr);
+  int lists = 0;
+  for (WORD item : {1, 4, 8, 9, 13, 14, 100, 101, 102, 103, 104, 262, 264, 274, 4097, 4098, 4625}) {
+    WORD count = 0;
+    DCAPCHOICE* choices = nullptr;
+    if (DCap_ListItemChoices(data, item, &count, &choices) != 1 || count == 0) continue;
+    ++lists;
+    for (WORD k = 1; k <= count; ++k) {
+      DREC_CHOICEINFO* info = nullptr;
+      ASSERT_EQ(DAccess_ReadChoiceInfo(data->main, data->sub, item, k, &info), DF_OK);
+      BYTE bytes[2] = {};
+      if (info->value) std::memcpy(bytes, info->value, info->valueSize < 2 ? info->valueSize : 2);
+      EXPECT_EQ(choices[k - 1].value, bytes[0] | bytes[1] << 8) << "item " << item << " choice " << k;
+      DFree_ChoiceInfo(info);
+    }
+    DCap_FreeChoices(choices, count);
+  }
+  EXPECT_GT(lists, 3);
+}

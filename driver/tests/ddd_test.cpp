@@ -267,6 +267,55 @@ TEST(DddFile, DamagedFilesAnswerWithoutFault) {
   EXPECT_EQ(psmem_GetLiveCount(), live);
 }
 
+// Table reads go through an index built at load; walking the tables from
+// the header again must answer the same for whole, cut and damaged files.
+TEST(DddFile, IndexedTableReadsMatchTheWalk) {
+  DddFixture f("2817");
+  ASSERT_TRUE(f.ok());
+  const std::vector<BYTE> image = DddFixture::read(f.mainPath());
+  for (const char* m : {"/pelddd.res", "/pelstr2.res"}) std::filesystem::remove(f.dir() + m);
+  DWORD tables = 0;
+  std::memcpy(&tables, image.data() + 224, 4);
+  ASSERT_LT(228 + tables, image.size());
+  auto same = [&](const std::vector<BYTE>& bytes, const std::string& what) {
+    DFILEREADER indexed{};
+    ASSERT_EQ(DFile_LoadBuffer(bytes.data(), static_cast<DWORD>(bytes.size()), &indexed, nullptr), 0);
+    ASSERT_NE(indexed.index, nullptr);
+    DFILEREADER walked = indexed;
+    walked.index = nullptr;
+    for (DWORD t = 0; t < 38; ++t) {
+      const WORD count = DAccess_GetTableCount(&walked, t);
+      ASSERT_EQ(DAccess_GetTableCount(&indexed, t), count) << what << " table " << t;
+      const WORD size = DFile_TableElementSize(t);
+      for (WORD i = 0; i <= count && i < 300; ++i) {
+        BYTE a[4] = {}, b[4] = {};
+        const WORD want = size ? size : 2;
+        ASSERT_EQ(DAccess_ReadTableElement(&indexed, t, want, i, a), DAccess_ReadTableElement(&walked, t, want, i, b))
+            << what << " table " << t << " element " << i;
+        ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << what << " table " << t << " element " << i;
+        if (size) continue;
+        WCHAR *x = nullptr, *y = nullptr;
+        ASSERT_EQ(DAccess_GetTableString(&indexed, t, i, &x), DAccess_GetTableString(&walked, t, i, &y));
+        ASSERT_EQ(x == nullptr, y == nullptr);
+        if (x) {
+          EXPECT_EQ(std::u16string(x), std::u16string(y)) << what << " table " << t << " element " << i;
+        }
+        DAccess_FreeRecord(reinterpret_cast<void**>(&x), 0);
+        DAccess_FreeRecord(reinterpret_cast<void**>(&y), 0);
+      }
+    }
+    DFile_Close(&indexed);
+  };
+  same(image, "whole");
+  for (size_t n = 225; n <= 228 + tables; ++n) same(std::vector<BYTE>(image.begin(), image.begin() + n), "cut");
+  std::vector<BYTE> changed = image;
+  for (size_t i = 228; i < 228 + tables; ++i) {
+    changed[i] = static_cast<BYTE>(image[i] ^ 0xFF);
+    same(changed, "byte " + std::to_string(i));
+    changed[i] = image[i];
+  }
+}
+
 TEST(DddAccess, EdgeCases) {
   DddFixture f("7905");
   ASSERT_TRUE(f.ok());

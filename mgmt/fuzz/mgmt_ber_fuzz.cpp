@@ -25,7 +25,6 @@ int32_t decode(const uint8_t* data, size_t size, bool header_only, IPmsSnmpPacke
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 65536) return 0;
   for (bool header_only : {true, false}) {
     IPmsSnmpPacket* packet = pmc_create_packet(nullptr);
     if (!packet) return 0;

@@ -142,7 +142,6 @@ void install() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 16384) return 0;
   Wire w;
   w.in.data = data;
   w.in.size = size;

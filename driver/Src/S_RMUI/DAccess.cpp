@@ -538,21 +538,13 @@ WORD DAccess_GetTableCount(DFILEREADER* reader, DWORD table) {
 WORD DAccess_ReadTableElement(DFILEREADER* reader, DWORD table, WORD elementSize, WORD index, void* buffer) {
   if (!reader || !buffer || elementSize == 0) return DF_BAD;
   DFILEREADER r = *reader;
-  WORD count = 0;
-  if (DFile_SeekTableStart(&r, table, &count) != DF_OK || index >= count) return DF_BAD;
+  if (DFile_SeekTableElement(&r, table, index, nullptr) != DF_OK) return DF_BAD;
   const WORD fixed = DFile_TableElementSize(table);
-  if (fixed) {
-    if (elementSize > fixed) return DF_BAD;
-    if (DFile_Seek(&r, 1, static_cast<LONG>(index) * fixed) != DF_OK) return DF_BAD;
-    return DFile_ReadBytes(&r, buffer, elementSize);
-  }
-  for (WORD i = 0;; ++i) {
-    BYTE b[2];
-    if (DFile_ReadBytes(&r, b, 2) != DF_OK) return DF_BAD;
-    const WORD n = static_cast<WORD>(b[0] | b[1] << 8);
-    if (i == index) return n >= elementSize ? DFile_ReadBytes(&r, buffer, elementSize) : DF_BAD;
-    DFile_Seek(&r, 1, n);
-  }
+  if (fixed) return elementSize > fixed ? DF_BAD : DFile_ReadBytes(&r, buffer, elementSize);
+  BYTE b[2];
+  if (DFile_ReadBytes(&r, b, 2) != DF_OK) return DF_BAD;
+  const WORD n = static_cast<WORD>(b[0] | b[1] << 8);
+  return n >= elementSize ? DFile_ReadBytes(&r, buffer, elementSize) : DF_BAD;
 }
 
 DWORD DAccess_GetTableValue(DFILEREADER* reader, DWORD table, WORD elementSize, WORD index) {

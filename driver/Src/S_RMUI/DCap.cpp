@@ -52,6 +52,24 @@ LONG Papers(HANDLE printer, void* dm, void* pd, CDDDFINFO* data, std::vector<DCA
   return DCap_BuildPaperList(printer, dm, pd, data, list->data());
 }
 
+
+// Choice n of an item: its name (optional, the caller frees it) and its
+// value as a number, read within the size the file gives the value (a
+// one-byte value is not read as two).
+bool ChoiceValue(CDDDFINFO* data, WORD item, WORD n, WCHAR** name, DWORD* value) {
+  DREC_CHOICEINFO* info = nullptr;
+  if (DAccess_ReadChoiceInfo(data->main, data->sub, item, n, &info) != DF_OK) return false;
+  BYTE bytes[4] = {};
+  if (info->value) std::memcpy(bytes, info->value, std::min<size_t>(info->valueSize, sizeof bytes));
+  *value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<DWORD>(bytes[3]) << 24;
+  if (name) {
+    *name = info->name;
+    info->name = nullptr;
+  }
+  DFree_ChoiceInfo(info);
+  return true;
+}
+
 }  // namespace
 
 LONG DCap_BuildPaperList(HANDLE printer, void* dm, void* pd, CDDDFINFO* data, DCAPPAPER* entries) {
@@ -131,16 +149,12 @@ int DCap_ListItemChoices(CDDDFINFO* data, WORD item, WORD* count, DCAPCHOICE** e
   auto* list = static_cast<DCAPCHOICE*>(psmem_memalloc(sizeof(DCAPCHOICE) * n, __FILE__, __LINE__));
   if (!list) return 0;
   for (WORD k = 1; k <= n; ++k) {
-    WCHAR* name = nullptr;
-    void* value = nullptr;
-    WORD type = 0;
-    if (DAccess_GetChoiceValue(data->main, data->sub, item, k, &name, &value, &type) != DF_OK) {
+    DWORD v = 0;
+    if (!ChoiceValue(data, item, k, &list[k - 1].name, &v)) {
       DCap_FreeChoices(list, n);
       return 0;
     }
-    list[k - 1].name = name;
-    if (value) std::memcpy(&list[k - 1].value, value, 2);
-    if (value) psmem_memfree(value, __FILE__, __LINE__);
+    list[k - 1].value = static_cast<WORD>(v);
   }
   *count = n;
   *entries = list;
@@ -181,12 +195,8 @@ LONG DCap_ListResolutions(CDDDFINFO* data, LONG* entries) {
   WORD n = 0, st = 0;
   if (!data || !CdddFInf_FindRecord(data, 14, nullptr, &n, nullptr, nullptr, &st)) return 0;
   for (WORD k = 1; entries && k <= n; ++k) {
-    void* value = nullptr;
-    WORD type = 0;
-    if (DAccess_GetChoiceValue(data->main, data->sub, 14, k, nullptr, &value, &type) != DF_OK) return 0;
     DWORD v = 0;
-    if (value) std::memcpy(&v, value, 4);
-    if (value) psmem_memfree(value, __FILE__, __LINE__);
+    if (!ChoiceValue(data, 14, k, nullptr, &v)) return 0;
     entries[2 * (k - 1)] = static_cast<LONG>(v & 0xFFFF);
     entries[2 * (k - 1) + 1] = static_cast<LONG>(v >> 16);
   }

@@ -1,8 +1,10 @@
 #include "DFile.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DFileCursor.h"
 #include "DFileRecords.h"
@@ -11,6 +13,15 @@
 #include "platform/winfile.h"
 #include "platform/winsync.h"
 #include "psmem.h"
+
+// Tables [0, known) have a start and count; a self-sized table lists the
+// offset of each element's size word it reaches before the data ends.
+struct DFILEINDEX {
+  DWORD start[38] = {};
+  WORD count[38] = {};
+  DWORD known = 0;
+  std::vector<DWORD> elements[38];
+};
 
 namespace {
 
@@ -115,18 +126,69 @@ bool SkipTableElements(DFILEREADER* r, DWORD table, WORD count) {
   return true;
 }
 
+// Moves the cursor from the start of `table` to its element `index`.
+bool SeekElement(DFILEREADER* r, DWORD table, WORD index) {
+  if (kTables[table].elementSize) return Skip(r, static_cast<DWORD>(index) * kTables[table].elementSize);
+  if (r->index) {
+    const std::vector<DWORD>& at = r->index->elements[table];
+    if (index >= at.size()) return false;
+    r->cursor = at[index];
+    return true;
+  }
+  return SkipTableElements(r, table, index);
+}
+
 bool SeekOwnSizedElement(DFILEREADER* r, DWORD table, WORD index, WORD* bytes) {
   WORD count = 0;
   if (DFile_SeekTableStart(r, table, &count) != DF_OK || index >= count) return false;
   if (kTables[table].elementSize) return false;
-  if (!SkipTableElements(r, table, index)) return false;
+  if (!SeekElement(r, table, index)) return false;
   return U16(r, bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// One walk over the tables, as far as the image holds them.
+DFILEINDEX* BuildIndex(DFILEREADER* r) {
+  auto* index = new (std::nothrow) DFILEINDEX;
+  if (!index) return nullptr;
+  r->cursor = kHeaderBytes;
+  for (DWORD t = 0; t < 38; ++t) {
+    WORD n = 1;
+    if (kTables[t].countInFile && !U16(r, &n)) break;
+    index->start[t] = r->cursor;
+    index->count[t] = n;
+    index->known = t + 1;
+    if (kTables[t].elementSize) {
+      if (!Skip(r, static_cast<DWORD>(n) * kTables[t].elementSize)) break;
+      continue;
+    }
+    std::vector<DWORD>& at = index->elements[t];
+    at.reserve(n < Remaining(r) / 2 ? n : Remaining(r) / 2);
+    bool whole = true;
+    for (WORD i = 0; i < n && whole; ++i) {
+      at.push_back(r->cursor);
+      WORD bytes = 0;
+      whole = U16(r, &bytes) && Skip(r, bytes);
+    }
+    if (!whole) break;
+  }
+  r->cursor = 0;
+  return index;
 }
 
 }  // namespace
 
 WORD DFile_SeekTableStart(DFILEREADER* r, DWORD table, WORD* count) {
   if (!Loaded(r) || table >= 38) return DF_BAD;
+  if (r->index) {
+    if (table >= r->index->known) return DF_BAD;
+    r->cursor = r->index->start[table];
+    if (count) *count = r->index->count[table];
+    return DF_OK;
+  }
   r->cursor = kHeaderBytes;
   for (DWORD t = 0;; ++t) {
     WORD n = 1;
@@ -139,6 +201,13 @@ WORD DFile_SeekTableStart(DFILEREADER* r, DWORD table, WORD* count) {
   }
 }
 
+WORD DFile_SeekTableElement(DFILEREADER* reader, DWORD table, WORD index, WORD* count) {
+  WORD n = 0;
+  if (DFile_SeekTableStart(reader, table, &n) != DF_OK || index >= n) return DF_BAD;
+  if (count) *count = n;
+  return SeekElement(reader, table, index) ? DF_OK : DF_BAD;
+}
+
 WORD DFile_TableElementSize(DWORD table) { return table < 38 ? kTables[table].elementSize : 0; }
 
 WORD DFile_ReadTableString(DFILEREADER* reader, DWORD table, WORD index, WCHAR** text, WORD* size) {
@@ -149,7 +218,7 @@ WORD DFile_ReadTableString(DFILEREADER* reader, DWORD table, WORD index, WCHAR**
   if (DFile_SeekTableStart(&copy, table, &count) != DF_OK || kTables[table].elementSize) return DF_BAD;
   if (index >= count) return DF_BAD;
   WORD bytes = 0;
-  if (!SkipTableElements(&copy, table, index) || !U16(&copy, &bytes)) return DF_BAD;
+  if (!SeekElement(&copy, table, index) || !U16(&copy, &bytes)) return DF_BAD;
   WORD n = bytes;
   const WORD rc = DFile_ReadText(&copy, text, &n);
   if (rc == DF_OK && size) *size = n;
@@ -198,6 +267,7 @@ WORD DFile_LoadBuffer(const BYTE* bytes, DWORD size, DFILEREADER* reader, DFILER
   reader->size = size;
   reader->loaded = image;
   reader->parent = parent;
+  reader->index = BuildIndex(reader);
   return DF_OK;
 }
 
@@ -214,6 +284,8 @@ WORD DFile_LoadImage(const WCHAR* path, DFILEREADER* reader, DFILEREADER* parent
 WORD DFile_Close(DFILEREADER* reader) {
   if (!reader) return DF_BAD;
   Free(reader->image);
+  delete reader->index;
+  reader->index = nullptr;
   if (!reader->parent && reader->resource) FreeLibrary(reader->resource);
   reader->resource = nullptr;
   reader->image = nullptr;

@@ -18,6 +18,8 @@ constexpr WORD DF_VERSION = 8;
 constexpr WORD DF_MAIN = 2;
 constexpr WORD DF_SUB = 1;
 
+struct DFILEINDEX;
+
 struct DFILEREADER {
   void* loaded;
   BYTE* image;
@@ -28,6 +30,9 @@ struct DFILEREADER {
   DFILEREADER* parent;
   HMODULE resource;
   DWORD formatVersion;
+  // Where each table and each self-sized element starts, found in one pass
+  // when the image is loaded; shared by copies of the reader, freed by Close.
+  DFILEINDEX* index;
 };
 
 struct DRECHEAD {
@@ -123,6 +128,9 @@ int MapReadOnlyFile(const WCHAR* path, void** view, DWORD* size);
 // Tables: the cursor on table n's first element (after a stored count).
 WORD DFile_SeekTableStart(DFILEREADER* reader, DWORD table, WORD* count);
 // Fixed element size of a table; 0 when each element carries its size.
+// The cursor to element `index` of `table` (for a self-sized table, to its
+// size word); fails past the count or the data.
+WORD DFile_SeekTableElement(DFILEREADER* reader, DWORD table, WORD index, WORD* count);
 WORD DFile_TableElementSize(DWORD table);
 // A text element of a table, read on a copy of the reader.
 WORD DFile_ReadTableString(DFILEREADER* reader, DWORD table, WORD index, WCHAR** text, WORD* size);

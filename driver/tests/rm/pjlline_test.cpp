@@ -132,9 +132,12 @@ TEST(PjlLine, CleanQuotedDropsQuotesAndControls) {
     std::u16string value;
     std::string ansi;  // the value in 8 bytes with the terminator
   };
-  // A trail byte stays with its character; single bytes are cleaned.
+  // A trail byte stays with its character; single bytes are cleaned, and a
+  // lead byte before a quote or control byte goes with it.
   const std::vector<Row> rows = {
       {932, "a\"\x82\xA0\n\x1b" "b", "a\x82\xA0" "b", u"\u3042\u3042\u3042\u3042", "\x82\xA0\x82\xA0\x82\xA0"},
+      {932, "a\xE0\n@PJL\x82\"b\xEC\x16", "a@PJLb", u"ok", "ok"},
+      {936, "\x81\r\n\xB0\xA1", "\xB0\xA1", u"x", "x"},
       {65001, "a\"\xE3\x81\x82\n\x1b" "b", "a\xE3\x81\x82" "b", u"\u3042\u3042\u3042", "\xE3\x81\x82\xE3\x81\x82"},
       {65001, "\x7f\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80", u"a\U0001F600\U0001F600", "a\xF0\x9F\x98\x80"},
   };
@@ -177,3 +180,28 @@ TEST(PjlLine, QuotedValuesAreCleanedThenCut) {
 }
 
 }  // namespace
+
+// A user name either goes into its line whole within the limit or becomes
+// "UnknownUser": never a name that a later cut would shorten.
+TEST(PjlLine, UserNamesFitWholeOrAreUnknown) {
+  const std::u16string kanji(1, u'\x65e5');  // two bytes in the ANSI code page
+  struct Row {
+    std::u16string name;
+    size_t limit;
+    std::u16string want;
+  } rows[] = {
+      {u"alice", 31, u"alice"},
+      {std::u16string(31, u'a'), 31, std::u16string(31, u'a')},
+      {std::u16string(32, u'a'), 31, u"UnknownUser"},
+      // 31 bytes, then a double-byte character just past the limit.
+      {std::u16string(31, u'a') + kanji, 31, u"UnknownUser"},
+      {std::u16string(30, u'a') + kanji + u"bb", 31, u"UnknownUser"},
+      {std::u16string(29, u'a') + kanji, 31, std::u16string(29, u'a') + kanji},
+      {u"a\"b\x1b" + std::u16string(40, u'\xffff'), 31, u"UnknownUser"},
+  };
+  for (const Row& r : rows) {
+    const std::u16string got = PjlLine_UserName(r.name.c_str(), r.limit);
+    EXPECT_EQ(got, r.want) << r.name.size();
+    EXPECT_LE(PjlLine_QuotedValue(got.c_str(), 64).size(), r.limit);
+  }
+}

@@ -23,6 +23,4 @@ void jpeg_family_run(const uint8_t* data, size_t size, Run run) {
   manager.terminate(status);
 }
 
-inline void jpeg_family_drain(cip::CIP_Engine* e) {
-  if (e && fuzz_output_fits(e, uint64_t(64) << 20)) fuzz_drain(e);
-}
+inline void jpeg_family_drain(cip::CIP_Engine* e) { fuzz_drain(e); }

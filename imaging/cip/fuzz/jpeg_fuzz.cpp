@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (header > 0 && jcodec_set_scale(context, scales[size % 4]) > 0 && jcodec_start_decode(context) > 0) {
     const size_t line_bytes = size_t(jcodec_width(context)) * size_t(jcodec_output_components(context)) *
                               size_t(jcodec_sample_bits(context) / 8);
-    // Keep each run short: large frames are read for a few lines only.
-    const int lines = jcodec_height(context) < 64 ? jcodec_height(context) : 64;
+    // Every line of the frame: the codec must end a frame its data cannot fill.
+    const int64_t lines = jcodec_height(context);
     std::vector<uint8_t> line(line_bytes ? line_bytes : 1);
-    for (int y = 0; y < lines; ++y)
+    for (int64_t y = 0; y < lines; ++y)
       if (jcodec_read_line(context, line.data()) <= 0) break;
   }
   jcodec_destroy(context);

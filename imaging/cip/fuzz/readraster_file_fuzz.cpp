@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CIP_FormatInfo* info = reader.format_info(in, page)) info->destroy();
   in->to_begin();
   CIP_Engine* e = reader.engine(in, page);
-  if (fuzz_output_fits(e, uint64_t{64} << 20)) fuzz_drain(e);
+  fuzz_drain(e);
   in->destroy();
   CIP_Status status(&manager);
   manager.terminate(status);

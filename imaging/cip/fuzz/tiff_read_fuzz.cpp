@@ -30,14 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The page count walks the rest of the directory chain and comes back.
       info.total_pages();
       CIP_Vector<CIP_Engine*> extra(&manager);
-      // Every extra sample gets an engine that reads the whole page: thousands
-      // of them are slow by design, not by fault.
-      const bool split = split_extra && info.extra_samples.size() <= 16;
-      CIP_Engine* e = CIP_ReadTIFF(&manager).engine(in, info, split ? &extra : nullptr, to_tzrle);
-      if (fuzz_output_fits(e, uint64_t{64} << 20)) {
-        for (size_t i = 0; i < extra.size(); ++i) fuzz_drain(extra[i]);
-        fuzz_drain(e);
-      }
+      // Every extra sample gets an engine that reads the whole page.
+      CIP_Engine* e = CIP_ReadTIFF(&manager).engine(in, info, split_extra ? &extra : nullptr, to_tzrle);
+      for (size_t i = 0; i < extra.size(); ++i) fuzz_drain(extra[i]);
+      fuzz_drain(e);
     }
   }
   in->destroy();

@@ -28,30 +28,17 @@ struct Reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r{data, size};
-  struct {
-    BITMAPINFOHEADER h;
-    RGBQUAD c[256];
-  } bmi{};
-  bmi.h = r.get<BITMAPINFOHEADER>();
-  bmi.h.biSize = sizeof(BITMAPINFOHEADER);
-  // Keep the work small; the header is otherwise taken as it comes.
-  if (bmi.h.biWidth > 256 || bmi.h.biWidth < -256 || bmi.h.biHeight > 256 ||
-      bmi.h.biHeight < -256)
-    return 0;
-  int colors = r.get<uint8_t>();
-  for (int i = 0; i < colors; ++i) bmi.c[i] = r.get<RGBQUAD>();
+  // The header as it comes, with room for the largest header and a full
+  // colour table behind it: a header may claim no more than that.
+  alignas(BITMAPINFO) BYTE bmi[124 + 256 * sizeof(RGBQUAD)];
+  for (auto& b : bmi) b = r.get<BYTE>();
   int8_t rect[8];
   for (auto& v : rect) v = r.get<int8_t>();
   DWORD rop = DWORD(r.get<uint8_t>()) << 16;
   int stretch = r.get<uint8_t>() % 5;
   POINT poly[4];
   for (auto& q : poly) q = POINT{r.get<int8_t>(), r.get<int8_t>()};
-  // The bits: exactly what the header asks for, or nothing is drawn.
-  uint64_t w = bmi.h.biWidth < 0 ? 0 : uint64_t(bmi.h.biWidth);
-  uint64_t h = bmi.h.biHeight < 0 ? uint64_t(-int64_t(bmi.h.biHeight)) : uint64_t(bmi.h.biHeight);
-  uint64_t need = ((w * bmi.h.biBitCount + 31) / 32) * 4 * h;
-  if (need > r.n) return 0;
-  std::vector<uint8_t> bits(r.p, r.p + need);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(&bmi);
 
   HDC mem = CreateCompatibleDC(nullptr);
   struct {
@@ -65,18 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HRGN clip = CreatePolygonRgn(poly, 4, (stretch & 1) ? WINDING : ALTERNATE);
   if (clip) SelectClipRgn(mem, clip);
   SetStretchBltMode(mem, stretch ? stretch : STRETCH_HALFTONE);
-  StretchDIBits(mem, rect[0], rect[1], rect[2], rect[3], rect[4], rect[5], rect[6], rect[7],
-                bits.data(), reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, rop);
-  // The same bits as a source DC and as a mask.
+  // The bits live in a section the library sized from the header, so a
+  // header it takes can never send a read past them; the rest of the input
+  // fills it.
   void* sbits = nullptr;
-  HBITMAP sb = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS,
-                                &sbits, nullptr, 0);
+  HBITMAP sb = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &sbits, nullptr, 0);
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const LONG w = sb ? h.biWidth : 0;
+  const LONG rows = !sb ? 0 : h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (sbits) {
+    const size_t bytes = ((size_t(w) * h.biBitCount + 31) / 32) * 4 * size_t(rows);
+    std::memcpy(sbits, r.p, bytes < r.n ? bytes : r.n);
+  }
+  StretchDIBits(mem, rect[0], rect[1], rect[2], rect[3], rect[4], rect[5], rect[6], rect[7], sbits, info,
+                DIB_RGB_COLORS, rop);
   if (sb) {
-    std::memcpy(sbits, bits.data(), bits.size());
     HDC src = CreateCompatibleDC(nullptr);
     SelectObject(src, sb);
-    HBITMAP mask = CreateBitmap(int(w ? w : 1), int(h ? h : 1), 1, 1, nullptr);
-    MaskBlt(mem, rect[0], rect[1], int(w), int(h), src, rect[4], rect[5], mask, rect[6], rect[7],
+    HBITMAP mask = CreateBitmap(w, rows, 1, 1, nullptr);
+    MaskBlt(mem, rect[0], rect[1], w, rows, src, rect[4], rect[5], mask, rect[6], rect[7],
             MAKEROP4(SRCCOPY, rop));
     StretchBlt(mem, rect[1], rect[0], rect[3], rect[2], src, rect[5], rect[4], rect[7], rect[6],
                rop);

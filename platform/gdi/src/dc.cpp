@@ -346,7 +346,10 @@ std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bo
   if (!bmi) return nullptr;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
   ULONG format = bpp_format(h.biBitCount);
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || !format ||
+  // The colour table follows the header, so only the header sizes there
+  // are may place it; any other size would send the reads anywhere.
+  const bool known_header = h.biSize == 40 || h.biSize == 52 || h.biSize == 56 || h.biSize == 108 || h.biSize == 124;
+  if (!known_header || h.biCompression != BI_RGB || !format ||
       h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 || h.biHeight == INT32_MIN)
     return nullptr;
   LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;

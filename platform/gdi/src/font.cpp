@@ -13,9 +13,38 @@
 
 #include "platform/wingdi.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef PEL_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pel::gdi {
 
 namespace {
+
+// fontconfig 2.14 loses a block while it parses its XML configuration. The
+// configuration is loaded once, here, with the leak checker looking away for
+// that call only, so that checked builds need no suppression that would hide
+// other leaks of the library.
+void load_fontconfig() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef PEL_LEAK_CHECKED
+    __lsan_disable();
+#endif
+    FcInit();
+#ifdef PEL_LEAK_CHECKED
+    __lsan_enable();
+#endif
+  });
+}
+
 std::mutex g_ft_mutex;  // FreeType faces and the library are not thread-safe
 FT_Library g_ft = nullptr;
 
@@ -159,6 +188,7 @@ std::shared_ptr<FontFace> open_face(const LOGFONTW& lf, LONG dpi) {
   std::u16string name;
   for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
   std::string family = utf16_to_utf8(name);
+  load_fontconfig();
   FcPattern* pat = FcPatternCreate();
   if (!family.empty())
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -215,6 +245,7 @@ std::shared_ptr<FontFace> open_face(const LOGFONTW& lf, LONG dpi) {
 
 std::vector<std::string> font_families() {
   std::set<std::string> names;
+  load_fontconfig();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);

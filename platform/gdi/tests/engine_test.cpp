@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -365,3 +366,23 @@ TEST(Fonts, GlyphsComeFromTheChosenFaceAsMonoBits) {
 }
 
 }  // namespace
+
+// The colour table sits right behind the header; a header size no header
+// has must be refused, not used to find the table.
+TEST(DibSection, TakesOnlyTheHeaderSizesThereAre) {
+  struct Case {
+    DWORD biSize;
+    bool taken;
+  } cases[] = {{40, true}, {52, true}, {56, true}, {108, true}, {124, true},
+               {0, false}, {39, false}, {41, false}, {4096, false}, {0x7FFF0000, false}};
+  for (const Case& c : cases) {
+    alignas(BITMAPINFO) BYTE buffer[124 + 256 * 4] = {};
+    BITMAPINFOHEADER h{c.biSize, 4, 2, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(buffer, &h, sizeof h);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(buffer);
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_EQ(bm != nullptr, c.taken) << c.biSize;
+    if (bm) DeleteObject(bm);
+  }
+}

@@ -14,11 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pel::pgs::Script script;
   std::string error;
   if (pel::pgs::parse_script(text, options, &script, &error)) {
-    if (script.commands.size() < 2000) {
-      pel::pgs::PostScriptOptions ps;
-      ps.resolve_fonts = false;  // the system's fonts are not under test
-      (void)pel::pgs::to_postscript(script, ps);
-    }
+    pel::pgs::PostScriptOptions ps;
+    ps.resolve_fonts = false;  // the system's fonts are not under test
+    (void)pel::pgs::to_postscript(script, ps);
   } else if (!script.commands.empty() || error.rfind("line ", 0) != 0) {
     __builtin_trap();  // a refused script leaves nothing and names its line
   }

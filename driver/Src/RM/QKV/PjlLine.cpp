@@ -98,12 +98,19 @@ void PjlLine_CleanQuoted(char* text) {
   const std::string_view all(text);
   size_t out = 0;
   for (size_t in = 0; in < all.size();) {
-    // Trail bytes belong to their character, whatever their value.
+    // A character is kept whole or not at all. No code page has a quote or
+    // a control byte as a trail byte, so a lead byte before one is no
+    // character: it goes, and the byte after it is looked at on its own
+    // (a line feed there would otherwise end the line for the printer).
     const size_t n = PjlLine_CharBytes(cp, all, in);
-    if (n > 1 || !Unquotable(static_cast<BYTE>(text[in]))) {
-      std::memmove(text + out, text + in, n);
-      out += n;
+    bool keep = true;
+    for (size_t k = 0; k < n; ++k) keep = keep && !Unquotable(static_cast<BYTE>(text[in + k]));
+    if (!keep) {
+      ++in;
+      continue;
     }
+    std::memmove(text + out, text + in, n);
+    out += n;
     in += n;
   }
   text[out] = 0;
@@ -153,7 +160,10 @@ std::u16string PjlLine_UserName(const WCHAR* name, size_t limitBytes) {
   std::u16string kept(name ? name : u"");
   PjlLine_CleanQuoted(kept.data());
   kept.resize(std::char_traits<char16_t>::length(kept.c_str()));
-  const size_t bytes = PjlLine_QuotedValue(kept.c_str(), static_cast<int>(limitBytes) + 2).size();
+  // Measured whole: a form cut to a little more than the limit can end on a
+  // character boundary inside the limit while the name goes on.
+  const size_t room = kept.size() * 4 + 2;  // no UTF-16 unit takes more than 4 bytes
+  const size_t bytes = PjlLine_QuotedValue(kept.c_str(), static_cast<int>(room < 0x7FFFFFFF ? room : 0x7FFFFFFF)).size();
   // A name that does not convert names nobody either.
   return bytes > limitBytes || (bytes == 0 && !kept.empty()) ? std::u16string(u"UnknownUser") : kept;
 }
