@@ -16,18 +16,7 @@ namespace pel::kernel {
 
 namespace {
 
-bool lock_byte0(int fd, short type, bool block) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
-  int rc;
-  do {
-    rc = ::fcntl(fd, block ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0;
-}
+bool lock_byte0(int fd, short type, bool block) { return lock_byte(fd, type, 0, block); }
 
 // A private folder: ours (or, for the machine's, root's or the root folder
 // owner's), no link, closed to others.
@@ -195,6 +184,19 @@ std::shared_ptr<NamedObject> named_object(LPCWSTR name, bool create, std::shared
   }
   SetLastError(ERROR_SHARING_VIOLATION);
   return nullptr;
+}
+
+bool lock_byte(int fd, short type, off_t at, bool block) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  int rc;
+  do {
+    rc = ::fcntl(fd, block ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
 }
 
 }  // namespace pel::kernel

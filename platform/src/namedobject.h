@@ -30,6 +30,12 @@ struct NamedObject : KernelObject {
   virtual bool attach(bool fresh) = 0;
 };
 
+// An open-file-description lock on the one byte at `at` of fd (F_RDLCK,
+// F_WRLCK or F_UNLCK); `block` waits for it. Such locks belong to the open
+// file, so threads of one process contend as processes do, and the kernel
+// drops them when the process dies.
+bool lock_byte(int fd, short type, off_t at, bool block);
+
 // Finds or makes the object `name` of `made->kind` for a new handle. Handles
 // of one name in this process share one object; `existed` tells whether the
 // name was there before. `made` is the object to use when it was not open in

@@ -79,18 +79,7 @@ struct NamedMutex : pel::kernel::NamedObject {
     return true;
   }
 
-  bool file_lock(short type, bool block) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 1;
-    fl.l_len = 1;
-    int rc;
-    do {
-      rc = ::fcntl(fd, block ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
-  }
+  bool file_lock(short type, bool block) { return pel::kernel::lock_byte(fd, type, 1, block); }
 
   DWORD wait(DWORD milliseconds) override {
     using Clock = std::chrono::steady_clock;

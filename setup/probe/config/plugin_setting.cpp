@@ -1,6 +1,7 @@
 #include "config/plugin_setting.h"
 
 #include "config/profile_section.h"
+#include "config/text_util.h"
 #include "config/trace_log.h"
 #include "device/lang_id.h"
 #include "platform/codepage.h"
@@ -18,15 +19,6 @@ constexpr size_t kTitleField = 511;
 constexpr size_t kDescriptionField = 2049;
 constexpr size_t kPinField = 51;
 
-bool equalsNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i] >= u'a' && a[i] <= u'z' ? a[i] - 32 : a[i];
-    char16_t y = b[i] >= u'a' && b[i] <= u'z' ? b[i] - 32 : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::u16string decimal(long long v) {
   std::string s = std::to_string(v);
@@ -202,9 +194,9 @@ BOOL CPluginSetting::LoadGeneralSetting() {
   }
   if (!iniExists()) return FALSE;
   ProfileSection general(iniPath_, u"General Setting");
-  pjlVerification = equalsNoCase(general.GetText(u"SEND_PJL_VERIFICATION", u""), u"OFF") ? 0 : 1;
+  pjlVerification = EqualsNoCase(general.GetText(u"SEND_PJL_VERIFICATION", u""), u"OFF") ? 0 : 1;
   const std::u16string net = general.GetText(u"NET_TYPE", u"");
-  netType = equalsNoCase(net, u"WIRED") ? 0 : equalsNoCase(net, u"WIRELESS") ? 1 : 2;
+  netType = EqualsNoCase(net, u"WIRED") ? 0 : EqualsNoCase(net, u"WIRELESS") ? 1 : 2;
 
   ProfileSection setting(iniPath_, u"Setting");
   modelCount = setting.GetInt(u"MODEL_NAME_NUM", 0);
@@ -338,14 +330,14 @@ BOOL CPluginSetting::LoadSoftwareTitles(const std::u16string& section, uint16_t 
 BOOL CPluginSetting::LoadLogging() {
   if (!iniExists()) return FALSE;
   ProfileSection logging(iniPath_, u"Logging");
-  logEnabled = equalsNoCase(logging.GetText(u"LogEnabled", u"OFF"), u"ON") ? 1 : 0;
+  logEnabled = EqualsNoCase(logging.GetText(u"LogEnabled", u"OFF"), u"ON") ? 1 : 0;
   logFile = logging.GetText(u"LogFile", u"log\\prb001.log");
   return TRUE;
 }
 
 BOOL CPluginSetting::LoadSWDiscovery() {
   if (!iniExists()) return FALSE;
-  wsdProgram = equalsNoCase(ProfileSection(iniPath_, u"SW Discovery").GetText(u"WSD_EXE", u"OFF"), u"ON") ? 1 : 0;
+  wsdProgram = EqualsNoCase(ProfileSection(iniPath_, u"SW Discovery").GetText(u"WSD_EXE", u"OFF"), u"ON") ? 1 : 0;
   return TRUE;
 }
 

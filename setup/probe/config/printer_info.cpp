@@ -1,5 +1,6 @@
 #include "config/printer_info.h"
 
+#include "config/text_util.h"
 #include "config/trace_log.h"
 #include "platform/winprofile.h"
 
@@ -16,15 +17,6 @@ std::u16string trimmed(const std::u16string& t) {
   return t.substr(b, e - b + 1);
 }
 
-bool equalsNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i] >= u'a' && a[i] <= u'z' ? a[i] - 32 : a[i];
-    char16_t y = b[i] >= u'a' && b[i] <= u'z' ? b[i] - 32 : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The words looked for in PDL, in reading order, with their slots.
 const struct {
@@ -125,7 +117,7 @@ void CPrinterInfo::Load(const std::u16string& strip) {
       e.printerNameNet = text(section, u"PRINTERNAME_NET");
       e.printerNameAdd = text(section, u"PRINTERNAME_ADD");
       e.printerNameShare = text(section, u"PRINTERNAME_SHARE");
-      e.forcedWsdPort = equalsNoCase(text(section, u"ClientOS_Forced_WSD_PORT"), u"ON") ? 1 : 0;
+      e.forcedWsdPort = EqualsNoCase(text(section, u"ClientOS_Forced_WSD_PORT"), u"ON") ? 1 : 0;
       e.settingToolPath = text(section, u"SETTING_TOOL_PATH");
       e.wsdPrinterName = text(section, u"WSD_PRINTERNAME");
       e.wsdSearchTimeout = number(section, u"WSD_SEARCH_TIMEOUT", 60000);

@@ -4,22 +4,12 @@
 #include <iterator>
 
 #include "config/plugin_setting.h"
+#include "config/text_util.h"
 #include "device/fax_tables.h"
 
 namespace probe {
 
 namespace {
-
-bool equalsNoCase(const std::u16string& a, const char16_t* b) {
-  std::u16string bb = b;
-  if (a.size() != bb.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i] >= u'a' && a[i] <= u'z' ? a[i] - 32 : a[i];
-    char16_t y = bb[i] >= u'a' && bb[i] <= u'z' ? bb[i] - 32 : bb[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Leading decimal digits; 0 when none.
 long long number(const std::u16string& t) {
@@ -39,8 +29,8 @@ const uint16_t kPanelLanguages[] = {1033, 1036, 1040, 1031, 3082, 1030, 1043, 10
 bool onOff(const CPluginSetting& s, const char16_t* section, const char16_t* key, int32_t* out) {
   std::u16string v;
   if (!s.GetString(section, key, true, &v)) return false;
-  if (equalsNoCase(v, u"ON")) *out = 1;
-  else if (equalsNoCase(v, u"OFF")) *out = 0;
+  if (EqualsNoCase(v, u"ON")) *out = 1;
+  else if (EqualsNoCase(v, u"OFF")) *out = 0;
   else return false;
   return true;
 }
@@ -69,13 +59,13 @@ BOOL SupportSetting::Load(const CPluginSetting& s) {
     } names[] = {{u"IP", kFeatureIp}, {u"Wireless", kFeatureWireless}, {u"FAX", kFeatureFax}, {u"Panel", kFeaturePanel}};
     for (const std::u16string& w : words)
       for (const auto& n : names)
-        if (equalsNoCase(w, n.word)) features |= n.bit;
+        if (EqualsNoCase(w, n.word)) features |= n.bit;
   }
 
   if (!s.GetStringList(u"General Setting", u"SUPPORT_CONNECTIONTYPE", u',', false, &words)) return FALSE;
   for (const std::u16string& w : words) {
-    if (equalsNoCase(w, u"USB")) connectionTypes |= kConnectionUsb;
-    else if (equalsNoCase(w, u"NET")) connectionTypes |= kConnectionNet;
+    if (EqualsNoCase(w, u"USB")) connectionTypes |= kConnectionUsb;
+    else if (EqualsNoCase(w, u"NET")) connectionTypes |= kConnectionNet;
     else return FALSE;
   }
   if (connectionTypes == 0) return FALSE;
@@ -113,10 +103,10 @@ BOOL SupportSetting::Load(const CPluginSetting& s) {
     if (s.GetStringList(u"Check IP Setting", u"SUPPORT_IP_COMPARE", u',', false, &words)) {
       ipCompareModes = 0;
       for (const std::u16string& w : words) {
-        if (equalsNoCase(w, u"NONE")) ipCompareModes = 0;
-        else if (equalsNoCase(w, u"MUSBWL")) ipCompareModes |= 1;
-        else if (equalsNoCase(w, u"LUSBWL")) ipCompareModes |= 2;
-        else if (equalsNoCase(w, u"LUSBLANIP")) ipCompareModes |= 4;
+        if (EqualsNoCase(w, u"NONE")) ipCompareModes = 0;
+        else if (EqualsNoCase(w, u"MUSBWL")) ipCompareModes |= 1;
+        else if (EqualsNoCase(w, u"LUSBWL")) ipCompareModes |= 2;
+        else if (EqualsNoCase(w, u"LUSBLANIP")) ipCompareModes |= 4;
         else {
           ipCompareModes = 0;
           break;
@@ -126,9 +116,9 @@ BOOL SupportSetting::Load(const CPluginSetting& s) {
     connectTestModes = 0;
     if (!s.GetStringList(u"Check IP Setting", u"SUPPORT_CONNECT_TEST", u',', true, &words)) return FALSE;
     for (const std::u16string& w : words) {
-      if (equalsNoCase(w, u"NONE")) connectTestModes = 0;
-      else if (equalsNoCase(w, u"MUSBWL")) connectTestModes |= 1;
-      else if (equalsNoCase(w, u"LUSBWL")) connectTestModes |= 2;
+      if (EqualsNoCase(w, u"NONE")) connectTestModes = 0;
+      else if (EqualsNoCase(w, u"MUSBWL")) connectTestModes |= 1;
+      else if (EqualsNoCase(w, u"LUSBWL")) connectTestModes |= 2;
       else {
         connectTestModes = 0;
         return FALSE;
@@ -154,7 +144,7 @@ BOOL SupportSetting::Load(const CPluginSetting& s) {
   if (features & kFeatureWireless) {
     std::u16string wep;
     if (s.GetString(u"Wireless Setting", u"SUPPORT_PROTOCOL_WEP", false, &wep))
-      supportWep = equalsNoCase(wep, u"OFF") ? 0 : 1;
+      supportWep = EqualsNoCase(wep, u"OFF") ? 0 : 1;
     else
       supportWep = 1;
     if (!onOff(s, u"Wireless Setting", u"AP_USB_DISCOVERY", &apUsbDiscovery)) return FALSE;

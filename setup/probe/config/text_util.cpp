@@ -169,4 +169,12 @@ std::u16string AppendBackslash(const std::u16string& text) { return text + u"\\"
 
 BOOL IsNullText(const std::u16string& text) { return text == u"NULL"; }
 
+bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
 }  // namespace probe

@@ -33,6 +33,8 @@ BOOL SplitKeyValue(const std::u16string& text, char16_t separator, std::u16strin
 void StripQuotes(std::u16string* text);
 std::u16string AppendBackslash(const std::u16string& text);
 BOOL IsNullText(const std::u16string& text);
+// Equal but for the case of the ASCII letters ("on" equals "ON").
+bool EqualsNoCase(const std::u16string& a, const std::u16string& b);
 
 // Formats into a 512-character buffer; a longer result is cut.
 template <typename... A>

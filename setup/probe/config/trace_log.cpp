@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/profile_section.h"
+#include "config/text_util.h"
 #include "platform/codepage.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -28,15 +29,6 @@ std::u16string fileOf(const std::u16string& path) {
   return cut == std::u16string::npos ? path : path.substr(cut + 1);
 }
 
-bool equalsNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i] >= u'a' && a[i] <= u'z' ? a[i] - 32 : a[i];
-    char16_t y = b[i] >= u'a' && b[i] <= u'z' ? b[i] - 32 : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string nativePath(const std::u16string& path) {
   std::string out;
@@ -106,7 +98,7 @@ void CTraceLog::SetIniFolder(const std::u16string& folder) {
 
 void CTraceLog::Refresh() {
   ProfileSection logging(iniPath_, u"Logging");
-  logEnabled_ = equalsNoCase(logging.GetText(u"LogEnabled", u"OFF"), u"ON");
+  logEnabled_ = EqualsNoCase(logging.GetText(u"LogEnabled", u"OFF"), u"ON");
   const std::u16string logFile = logging.GetText(u"LogFile", u"log\\prb001.log");
   baseFolder_ = hostProgram_.empty() ? std::u16string() : folderOf(hostProgram_) + u"ComDLL\\";
 
