@@ -950,6 +950,21 @@ extern "C" BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height
   if (!m || m->kind != PelGdiObject::Bitmap || !m->bitmap ||
       m->bitmap->so.iBitmapFormat != BMF_1BPP)
     return FALSE;
+  // A memory DC draws only on its bitmap: copy no more of the source and the
+  // mask than lands there, however large the rectangle asked for.
+  if (SURFOBJ* so = dc->device ? nullptr : dc_surface(dc)) {
+    const int64_t left = std::max<int64_t>(xDest, 0), top = std::max<int64_t>(yDest, 0);
+    const int64_t right = std::min<int64_t>(int64_t{xDest} + width, so->sizlBitmap.cx);
+    const int64_t bottom = std::min<int64_t>(int64_t{yDest} + height, so->sizlBitmap.cy);
+    if (right <= left || bottom <= top) return TRUE;
+    const int64_t dx = left - xDest, dy = top - yDest;
+    const int64_t sx = xSrc + dx, sy = ySrc + dy, mx = xMask + dx, my = yMask + dy;
+    if (std::max({sx, sy, mx, my}) > INT32_MAX - (right - left) - (bottom - top)) return FALSE;
+    xDest = int(left), xSrc = int(sx), xMask = int(mx);
+    yDest = int(top), ySrc = int(sy), yMask = int(my);
+    width = int(right - left);
+    height = int(bottom - top);
+  }
   std::shared_ptr<Surface> src;
   RECTL srect{};
   if (rop3_reads_source(fore) || rop3_reads_source(back)) {

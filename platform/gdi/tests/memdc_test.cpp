@@ -165,3 +165,41 @@ TEST(MemoryDc, BlitRasterOperationsCombineSourcePatternAndDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mask blit far larger than the bitmap it lands on copies only the part
+// that lands there: a 200000 x 200000 mask would be 5 GB.
+TEST(MemoryDc, AMaskBlitFarLargerThanTheBitmapDrawsOnlyWhereItLands) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{40, 8, -8, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* p = nullptr;
+  HBITMAP target = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+  ASSERT_NE(target, nullptr);
+  SelectObject(dc, target);
+  auto* bits = static_cast<BYTE*>(p);
+  const struct {
+    int x, y, w, h;
+    int painted;  // pixels made white
+  } cases[] = {
+      {-100000, -100000, 200000, 200000, 64},
+      {4, 6, 200000, 200000, 8},  // from column 4 of row 6 on
+      {9, 0, 200000, 4, 0},       // right of the bitmap
+      {-200000, 0, 199999, 8, 0},  // left of it
+  };
+  HBITMAP mask = CreateBitmap(8, 8, 1, 1, nullptr);
+  for (const auto& c : cases) {
+    std::memset(bits, 0, 8 * 24);
+    EXPECT_TRUE(MaskBlt(dc, c.x, c.y, c.w, c.h, nullptr, 0, 0, mask, 0, 0, MAKEROP4(WHITENESS, WHITENESS)))
+        << c.x << "," << c.y;
+    int white = 0;
+    for (int i = 0; i < 64; ++i) white += bits[3 * i] == 0xFF && bits[3 * i + 1] == 0xFF && bits[3 * i + 2] == 0xFF;
+    EXPECT_EQ(white, c.painted) << c.x << "," << c.y;
+  }
+  DeleteObject(mask);
+  DeleteDC(dc);
+  DeleteObject(target);
+}
+
+}  // namespace
