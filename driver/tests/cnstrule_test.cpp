@@ -391,7 +391,7 @@ TEST_F(RuleFixture, ApplyingTargets) {
   Set(13, 4);
   void* roll = nullptr;
   WORD kind = 0;
-  ASSERT_EQ(DAccess_FindRecord(1, data_->main, data_->sub, 8, &k.cell, &kind, &roll), DF_OK);
+  ASSERT_EQ(DAccess_FindRecord(1, data_->main, data_->sub, 8, &k.cell, sizeof k.cell, &kind, &roll), DF_OK);
   count = 0;
   CNSTCONFLICT unused;
   CnstUtil_InitConflictList(&unused);

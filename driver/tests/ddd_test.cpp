@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "CdddFInf.h"
 #include "DddDump.h"
@@ -326,7 +328,7 @@ TEST(DddAccess, EdgeCases) {
   const DWORD words[2] = {0x30, 0x2};
   auto name = [&](WORD item, const void* key) {
     WCHAR* t = nullptr;
-    DAccess_GetRecordName(&p.main, &p.sub, item, key, &t);
+    DAccess_GetRecordName(&p.main, &p.sub, item, key, sizeof(WORD), &t);
     const std::u16string s = Text(t);
     psmem_memfree(t, __FILE__, __LINE__);
     return s;
@@ -432,10 +434,10 @@ TEST(DddAccess, PapersChoicesAndTables) {
   EXPECT_EQ(CdddFInf_GetDefaultPaperSize(h, 8, &w, &l, &st), 1);
   EXPECT_EQ(w * 10000 + l, 2100 * 10000 + 2970);
   const WORD roll = 257, custom = 256, none = 5;
-  EXPECT_EQ(CdddFInf_GetPaperSizes(h, 8, &roll, &w, &l, &w2, &l2, &st), 1);
+  EXPECT_EQ(CdddFInf_GetPaperSizes(h, 8, &roll, sizeof roll, &w, &l, &w2, &l2, &st), 1);
   EXPECT_EQ(std::vector<int>({w, l, w2, l2}), std::vector<int>({9140, 10000, 9140, 150000 % 65536}));
-  EXPECT_EQ(CdddFInf_HasChoice(h, 8, &custom), 1);  // its choice and paper lie in the sub file
-  EXPECT_EQ(CdddFInf_HasChoice(h, 8, &none), 0);
+  EXPECT_EQ(CdddFInf_HasChoice(h, 8, &custom, sizeof custom), 1);  // its choice and paper lie in the sub file
+  EXPECT_EQ(CdddFInf_HasChoice(h, 8, &none, sizeof none), 0);
   struct {
     int way;
     TZPAPERREQUEST request;
@@ -493,6 +495,55 @@ TEST(DddAccess, PapersChoicesAndTables) {
 }
 
 // A printer whose driver information names the fixture's data file.
+// A key is read at its own width, not at the width the data file states for
+// the choice values: each key below sits in a buffer of exactly its size.
+TEST(DddAccess, ChoiceKeysOfOtherWidths) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  WORD st = 9;
+  CDDDFINFO* h = CdddFInf_OpenPath(f.wide(f.mainPath()).c_str(), &st);
+  ASSERT_NE(h, nullptr);
+  auto bytes = [](const auto& v) {
+    std::vector<BYTE> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  const float one = 1.0f;
+  struct Row {
+    const char* what;
+    WORD item;
+    std::vector<BYTE> key;
+    int found;
+  } rows[] = {
+      {"16-bit key, 32-bit values", 4097, bytes(WORD{1}), 1},
+      {"16-bit key, no such value", 4097, bytes(WORD{2}), 0},
+      {"64-bit cell, 32-bit values", 4097, bytes(uint64_t{1}), 1},
+      {"8-bit key widened", 4097, bytes(BYTE{1}), 1},
+      {"32-bit key, 16-bit values", 8, bytes(DWORD{9}), 1},
+      {"32-bit key, type-10 value", 101, bytes(DWORD{70000}), 1},
+      {"16-bit key cannot hold 70000", 101, bytes(WORD{70000 & 0xffff}), 0},
+      {"float key", 102, bytes(one), 1},
+      {"float value, 16-bit key", 102, bytes(WORD{0}), 0},
+      {"byte value", 102, bytes(BYTE{42}), 1},
+      {"resolution pair as one 32-bit key", 14, bytes(DWORD{0x0258012c}), 1},
+  };
+  for (auto& r : rows) {
+    auto* key = new BYTE[r.key.size()];
+    std::memcpy(key, r.key.data(), r.key.size());
+    EXPECT_EQ(CdddFInf_HasChoice(h, r.item, key, r.key.size()), r.found) << r.what;
+    delete[] key;
+  }
+  // Texts: equal code units to the terminator; an unterminated key is none.
+  const std::u16string hello = u"Hello", hell = u"Hell";
+  for (const auto& [text, units, found] : {std::tuple{hello, 6, 1}, std::tuple{hell, 5, 0}, std::tuple{hello, 5, 0}}) {
+    auto* key = new WCHAR[units];
+    std::memcpy(key, text.c_str(), units * sizeof(WCHAR));
+    EXPECT_EQ(CdddFInf_HasChoice(h, 101, key, units * sizeof(WCHAR)), found) << units;
+    delete[] key;
+  }
+  EXPECT_EQ(CdddFInf_Close(h), 1);
+}
+
 TEST(DddAccess, OpenForPrinter) {
   DddFixture f("2817");
   ASSERT_TRUE(f.ok());

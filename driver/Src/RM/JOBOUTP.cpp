@@ -43,7 +43,7 @@ int DataFileDirection(PDEV* pdev, const JOBFEEDCHECK* r) {
   WORD kind = 0;
   void* record = nullptr;
   int direction = 0;
-  if (DAccess_FindRecord(1, file->main, file->sub, DA_ITEM_VALUEMAP5, &key, &kind, &record) == DF_OK && record) {
+  if (DAccess_FindRecord(1, file->main, file->sub, DA_ITEM_VALUEMAP5, &key, sizeof key, &kind, &record) == DF_OK && record) {
     const auto* map = static_cast<const DREC_VALUEMAP*>(record);
     const auto* keys = static_cast<const DENT_VALUE*>(map->keys.items);
     const auto* values = static_cast<const DENT_VALUE*>(map->values.items);

@@ -455,7 +455,7 @@ int Enable_CustomImageableArea(PDEV* pdev, LONG paperWidth, LONG paperHeight, FO
   const WORD key = 262;
   WORD kind = 0;
   void* record = nullptr;
-  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), DA_ITEM_PAPER_RECORD, &key, &kind, &record) != DF_OK)
+  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), DA_ITEM_PAPER_RECORD, &key, sizeof key, &kind, &record) != DF_OK)
     return 0;
   DENT_PAIR first{}, second{};
   const DENT_PAIR* alt = DAccess_GetPaperAltSize(record);
@@ -543,7 +543,7 @@ void* CustomPaper(PDEV* pdev) {
   const WORD custom = 256;
   WORD kind = 0;
   void* choice = nullptr;
-  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), 8, &custom, &kind, &choice) != DF_OK) return nullptr;
+  if (DAccess_FindRecord(1, MainReader(pdev), SubReader(pdev), 8, &custom, sizeof custom, &kind, &choice) != DF_OK) return nullptr;
   void* rec = nullptr;
   const WORD rc = DAccess_LoadLinkedRecord(1, MainReader(pdev), SubReader(pdev), static_cast<DREC_CHOICE*>(choice),
                                            &kind, &rec);

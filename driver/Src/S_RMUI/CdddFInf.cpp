@@ -150,11 +150,11 @@ void CdddFInf_FreeDefaultValue(void* value, WORD type) {
   if (type == 6) Free(value);
 }
 
-int CdddFInf_HasChoice(CDDDFINFO* handle, WORD item, const void* value) {
+int CdddFInf_HasChoice(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize) {
   if (!Usable(handle) || !value) return 0;
   void* rec = nullptr;
   WORD kind = 0;
-  if (DAccess_FindRecord(0, handle->main, handle->sub, item, value, &kind, &rec) != DF_OK) return 0;
+  if (DAccess_FindRecord(0, handle->main, handle->sub, item, value, valueSize, &kind, &rec) != DF_OK) return 0;
   DFree_ByKind(rec, -1);
   return 1;
 }
@@ -215,14 +215,15 @@ int CdddFInf_GetDefaultPaperSize(CDDDFINFO* handle, WORD item, WORD* width, WORD
   return rc == DF_OK ? 1 : 0;
 }
 
-void* CdddFInf_GetChoiceLink(CDDDFINFO* handle, WORD item, const void* value, WORD* kind, WORD* status) {
+void* CdddFInf_GetChoiceLink(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize, WORD* kind,
+                             WORD* status) {
   if (!Usable(handle) || !value) {
     Set(status, DF_BAD);
     return nullptr;
   }
   void* choice = nullptr;
   WORD k = 0;
-  WORD rc = DAccess_FindRecord(0, handle->main, handle->sub, item, value, &k, &choice);
+  WORD rc = DAccess_FindRecord(0, handle->main, handle->sub, item, value, valueSize, &k, &choice);
   void* linked = nullptr;
   if (rc == DF_OK) {
     rc = k == 13 || k == 14 ? DAccess_LoadLinkedRecord(0, handle->main, handle->sub,
@@ -234,10 +235,10 @@ void* CdddFInf_GetChoiceLink(CDDDFINFO* handle, WORD item, const void* value, WO
   return linked;
 }
 
-int CdddFInf_GetPaperSizes(CDDDFINFO* handle, WORD item, const void* value, WORD* a1w, WORD* a1l, WORD* a2w,
-                           WORD* a2l, WORD* status) {
+int CdddFInf_GetPaperSizes(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize, WORD* a1w,
+                           WORD* a1l, WORD* a2w, WORD* a2l, WORD* status) {
   WORD kind = 0;
-  void* paper = CdddFInf_GetChoiceLink(handle, item, value, &kind, status);
+  void* paper = CdddFInf_GetChoiceLink(handle, item, value, valueSize, &kind, status);
   if (!paper) return 0;
   const DENT_PAIR* a1 = DAccess_GetPaperSize(paper);
   const DENT_PAIR* a2 = DAccess_GetPaperMaxSize(paper);

@@ -32,13 +32,15 @@ void CdddFInf_Free(CDDDFINFO* handle);
 
 int CdddFInf_GetItemDefault(CDDDFINFO* handle, WORD item, void* valueCell, WORD* type, WORD* status);
 void CdddFInf_FreeDefaultValue(void* value, WORD type);
-int CdddFInf_HasChoice(CDDDFINFO* handle, WORD item, const void* value);
+// valueSize: the bytes at value (a text's with its terminator).
+int CdddFInf_HasChoice(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize);
 WCHAR* CdddFInf_GetModelName(CDDDFINFO* handle, WORD* status);
 WCHAR* CdddFInf_GetDefaultChoiceName(CDDDFINFO* handle, WORD item, WORD* status);
 int CdddFInf_GetDefaultPaperSize(CDDDFINFO* handle, WORD item, WORD* width, WORD* length, WORD* status);
-int CdddFInf_GetPaperSizes(CDDDFINFO* handle, WORD item, const void* value, WORD* a1w, WORD* a1l, WORD* a2w,
-                           WORD* a2l, WORD* status);
-void* CdddFInf_GetChoiceLink(CDDDFINFO* handle, WORD item, const void* value, WORD* kind, WORD* status);
+int CdddFInf_GetPaperSizes(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize, WORD* a1w,
+                           WORD* a1l, WORD* a2w, WORD* a2l, WORD* status);
+void* CdddFInf_GetChoiceLink(CDDDFINFO* handle, WORD item, const void* value, size_t valueSize, WORD* kind,
+                             WORD* status);
 int CdddFInf_FindPaper(CDDDFINFO* handle, WORD item, int way, const TZPAPERREQUEST* request, TZPAPERINFO* result,
                        WORD* status);
 void CdddFInf_FreePaperInfo(TZPAPERINFO* result);

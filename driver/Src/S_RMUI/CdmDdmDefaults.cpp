@@ -113,7 +113,7 @@ int Default(CDDDFINFO* data, WORD item, CDMDEFAULTARG* a) {
     default: break;
   }
   if (item >= 5407 && item <= 5426) {
-    if (!CdddFInf_GetPaperSizes(data, 8, &nine, &w, &l, nullptr, nullptr, &st)) return 0;
+    if (!CdddFInf_GetPaperSizes(data, 8, &nine, sizeof nine, &w, &l, nullptr, nullptr, &st)) return 0;
     return Ok(a, 3, item <= 5416 ? w : l);
   }
   if (item >= 5427 && item <= 5436) {
@@ -443,7 +443,8 @@ int CdmDdm_ValidateItem(CDDDFINFO* data, WORD item, void* devmode, void* printer
   const CDMHANDLER* d = e ? e->descriptor : nullptr;
   if (!d || (op == 2 && !(d->operations & 2)) || !d->handler) {
     const void* key = IsText(type) ? Load<const void*>(&cell) : static_cast<const void*>(&cell);
-    return CdddFInf_HasChoice(data, item, key) ? 1 : 0;
+    const size_t keySize = IsText(type) ? DAccess_TextKeySize(static_cast<const WCHAR*>(key)) : sizeof cell;
+    return CdddFInf_HasChoice(data, item, key, keySize) ? 1 : 0;
   }
   CDMVALIDARG arg{&cell, devmode, printerData};
   return d->handler(data, item, op, &arg) ? 1 : 0;

@@ -223,7 +223,7 @@ int CdmDdm_MergeResolution(CDDDFINFO* data, void* dm, void* in, void*, int op) {
   bool ok;
   if (op == 2) {
     if (!Get(in, nullptr, 14, &v, &type, &size)) return 0;
-    if (!CdddFInf_HasChoice(data, 14, &v)) return 1;
+    if (!CdddFInf_HasChoice(data, 14, &v, sizeof v)) return 1;
     ok = TzDM_SetItem(14, dm, nullptr, type, size, &v) == DMITEM_OK;
   } else if (op == 16) {
     if (!Get(in, nullptr, 20, &v)) return 0;

@@ -148,7 +148,9 @@ int CnstHndl_CheckBuiltinRules(HANDLE printer, CDDDFINFO* data, void* dm, void* 
 int CnstHndl_EvalRuleLists(const CNSTCHECK* k, CNSTCONFLICT* c, WORD** out, WORD* outCount, WORD* outInline) {
   void* rec = nullptr;
   WORD kind = 0;
-  WORD rc = DAccess_FindRecord(1, k->data->main, k->data->sub, k->item, k->value, &kind, &rec);
+  WORD rc = DAccess_FindRecord(1, k->data->main, k->data->sub, k->item, k->value,
+                               k->type == 6 ? DAccess_TextKeySize(static_cast<const WCHAR*>(k->value)) : sizeof k->cell,
+                               &kind, &rec);
   if (rc == DF_NOTFOUND && (kind == 0 || kind == 13 || kind == 14)) {
     // A value without a choice of its own: the item's rules stand for it.
     WORD itemKind = 0, id = 0;

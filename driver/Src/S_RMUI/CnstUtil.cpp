@@ -287,7 +287,7 @@ int CnstUtil_GetPaperSize(const CNSTCHECK* k, WORD paper, DWORD* width, DWORD* l
   const SHORT key = static_cast<SHORT>(paper);
   DWORD keyCell = 0;  // a choice value may be compared as 32-bit
   std::memcpy(&keyCell, &key, 2);
-  if (!CdddFInf_GetPaperSizes(k->data, 8, &keyCell, &w, &l, nullptr, nullptr, &st)) return 0;
+  if (!CdddFInf_GetPaperSizes(k->data, 8, &keyCell, sizeof keyCell, &w, &l, nullptr, nullptr, &st)) return 0;
   *width = w;
   *length = l;
   return 1;
@@ -297,7 +297,7 @@ int CnstUtil_GetSizeRange(const CNSTCHECK* k, WORD kind, WORD key, DENT_PAIR* mi
   if (kind != 5 && kind != 6) return 0;
   void* rec = nullptr;
   WORD got = 0;
-  if (DAccess_FindRecord(0, k->data->main, k->data->sub, kind == 5 ? DA_ITEM_VALUEMAP5 : DA_ITEM_VALUEMAP6, &key, &got,
+  if (DAccess_FindRecord(0, k->data->main, k->data->sub, kind == 5 ? DA_ITEM_VALUEMAP5 : DA_ITEM_VALUEMAP6, &key, sizeof key, &got,
                          &rec) != DF_OK)
     return 0;
   const auto* m = static_cast<const DREC_VALUEMAP*>(rec);
@@ -310,7 +310,7 @@ int CnstUtil_GetSizeRange(const CNSTCHECK* k, WORD kind, WORD key, DENT_PAIR* mi
 int CnstUtil_GetPaperSizeRange(const CNSTCHECK* k, WORD paper, DENT_PAIR* min, DENT_PAIR* max) {
   WORD a1w = 0, a1l = 0, a2w = 0, a2l = 0, st = 0;
   DWORD keyCell = paper;
-  if (!CdddFInf_GetPaperSizes(k->data, 8, &keyCell, &a1w, &a1l, &a2w, &a2l, &st)) return 0;
+  if (!CdddFInf_GetPaperSizes(k->data, 8, &keyCell, sizeof keyCell, &a1w, &a1l, &a2w, &a2l, &st)) return 0;
   min->x = a1w, min->y = a1l, max->x = a2w, max->y = a2l;
   return 1;
 }

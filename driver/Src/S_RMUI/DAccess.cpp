@@ -68,20 +68,52 @@ WORD LinkedBlock(DFILEREADER* main, DFILEREADER* sub, WORD link, DENT_BLOCK** ou
   return DF_OK;
 }
 
-bool ValuesEqual(WORD type, WORD size, const void* value, const void* key) {
-  if (!value || !key) return false;
+// An unsigned number of n bytes (1, 2, 4 or 8) as stored.
+uint64_t ReadNumber(const void* p, size_t n) {
+  switch (n) {
+    case 1: return *static_cast<const BYTE*>(p);
+    case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+    default: { uint64_t v; std::memcpy(&v, p, 8); return v; }
+  }
+}
+
+// The key's number at a width: a wider key is cut as a wider memory copy
+// would cut it, a narrower one is widened, so a 16-bit key still equals a
+// 32-bit choice value of the same number.
+uint64_t KeyAt(const void* key, size_t keySize, size_t width) {
+  const size_t n = keySize >= 8 ? 8 : keySize >= 4 ? 4 : keySize >= 2 ? 2 : 1;
+  const uint64_t v = ReadNumber(key, n);
+  return width >= 8 ? v : v & ((uint64_t{1} << (8 * width)) - 1);
+}
+
+// Code units up to the terminator, bounded by the buffer.
+std::u16string_view BoundedText(const void* p, size_t bytes) {
+  const auto* t = static_cast<const WCHAR*>(p);
+  size_t n = 0;
+  while (n < bytes / 2 && t[n]) ++n;
+  return {t, n};
+}
+
+// The data file states a choice's value type and width; the caller's key has
+// its own width. Reading the key at the file's width would read past it.
+bool ValuesEqual(WORD type, WORD size, const void* value, const void* key, size_t keySize) {
+  if (!value || !key || keySize == 0) return false;
   switch (type) {
     case 1: case 4: case 5: case 10:
       if (size < 4) return false;
-      return std::memcmp(value, key, 4) == 0;
+      return ReadNumber(value, 4) == KeyAt(key, keySize, 4);
     case 2: case 3:
       if (size < 2) return false;
-      return std::memcmp(value, key, 2) == 0;
-    case 6:
-      return std::u16string_view(static_cast<const WCHAR*>(value)) ==
-             std::u16string_view(static_cast<const WCHAR*>(key));
+      return ReadNumber(value, 2) == KeyAt(key, keySize, 2);
+    case 6: {
+      const std::u16string_view k = BoundedText(key, keySize);
+      // An unterminated key is no text.
+      if (k.size() == keySize / 2) return false;
+      return BoundedText(value, size) == k;
+    }
     case 7: {
-      if (size < 4) return false;
+      if (size < 4 || keySize < 4) return false;
       float a, b;
       std::memcpy(&a, value, 4);
       std::memcpy(&b, key, 4);
@@ -204,7 +236,7 @@ WORD DAccess_LoadRecordByIndex(int full, DFILEREADER* main, DFILEREADER* sub, WO
 }
 
 WORD DAccess_FindChoiceByValue(int full, DFILEREADER* main, DFILEREADER* sub, const DREC_ITEM* item,
-                               const void* value, WORD* kind, void** record) {
+                               const void* value, size_t valueSize, WORD* kind, void** record) {
   if (!record) return DF_BAD;
   *record = nullptr;
   if (!item || !IsItemKind(item->head.kind) || !value) return DF_BAD;
@@ -215,7 +247,7 @@ WORD DAccess_FindChoiceByValue(int full, DFILEREADER* main, DFILEREADER* sub, co
     const WORD rc = DAccess_LoadRecordByIndex(full, main, sub, choiceKind, ids[i].value, &rec);
     if (rc != DF_OK) return rc;
     const auto* c = static_cast<const DREC_CHOICE*>(rec);
-    if (ValuesEqual(c->valueType, c->valueSize, c->value, value)) {
+    if (ValuesEqual(c->valueType, c->valueSize, c->value, value, valueSize)) {
       if (kind) *kind = choiceKind;
       *record = rec;
       return DF_OK;
@@ -225,14 +257,18 @@ WORD DAccess_FindChoiceByValue(int full, DFILEREADER* main, DFILEREADER* sub, co
   return DF_NOTFOUND;
 }
 
-WORD DAccess_FindRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, WORD* kind,
-                        void** record) {
+size_t DAccess_TextKeySize(const WCHAR* text) {
+  return text ? (std::char_traits<char16_t>::length(text) + 1) * sizeof(WCHAR) : 0;
+}
+
+WORD DAccess_FindRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, size_t keySize,
+                        WORD* kind, void** record) {
   if (!record) return DF_BAD;
   *record = nullptr;
   WORD k = 0, id = 0, keyValue = 0;
   const bool keyed = item == DA_ITEM_PAPER_RECORD || item == DA_ITEM_VALUEMAP5 || item == DA_ITEM_VALUEMAP6;
   if (keyed) {
-    if (!key) return DF_BAD;
+    if (!key || keySize < 2) return DF_BAD;
     std::memcpy(&keyValue, key, 2);
   }
   DAccess_MapItemToRecord(item, keyValue, &k, &id);
@@ -252,7 +288,7 @@ WORD DAccess_FindRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD item
     void* rec = nullptr;
     WORD rc = DFile_LoadRecord(1, main, sub, k, id, 0, &rec);
     if (rc != DF_OK) return rc;
-    rc = DAccess_FindChoiceByValue(full, main, sub, static_cast<DREC_ITEM*>(rec), key, kind, record);
+    rc = DAccess_FindChoiceByValue(full, main, sub, static_cast<DREC_ITEM*>(rec), key, keySize, kind, record);
     DFree_Item(rec);
     return rc;
   }
@@ -396,12 +432,13 @@ WORD DAccess_GetChoiceValue(DFILEREADER* main, DFILEREADER* sub, WORD item, WORD
   return DF_OK;
 }
 
-WORD DAccess_GetRecordName(DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, WCHAR** text) {
+WORD DAccess_GetRecordName(DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, size_t keySize,
+                           WCHAR** text) {
   if (!text) return DF_BAD;
   *text = nullptr;
   void* rec = nullptr;
   WORD kind = 0;
-  WORD rc = DAccess_FindRecord(0, main, sub, item, key, &kind, &rec);
+  WORD rc = DAccess_FindRecord(0, main, sub, item, key, keySize, &kind, &rec);
   if (rc != DF_OK) return rc;
   const WCHAR* name = kind == 1 ? static_cast<DREC_HEADER*>(rec)->model : DAccess_GetRecordText(rec);
   rc = name ? ((*text = CopyText(name)) ? DF_OK : DF_NOMEM) : DF_BAD;

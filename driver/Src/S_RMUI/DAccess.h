@@ -1,6 +1,8 @@
 // Model data by settings item: the reader-based layer over the driver data
 // file pair, table elements and the model's capability bits.
 #pragma once
+#include <cstddef>
+
 #include "DFileRecords.h"
 
 constexpr WORD DA_ITEM_PAPER_RECORD = 0x8001;
@@ -19,8 +21,12 @@ WORD DAccess_LoadRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD kind
                         void** record);
 WORD DAccess_LoadRecordByIndex(int full, DFILEREADER* main, DFILEREADER* sub, WORD kind, WORD position,
                                void** record);
-WORD DAccess_FindRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, WORD* kind,
-                        void** record);
+// keySize: the bytes at key (a text's with its terminator); a number narrower
+// than the data file's value type is compared widened.
+// The bytes of a text key with its terminator; a null text has none.
+size_t DAccess_TextKeySize(const WCHAR* text);
+WORD DAccess_FindRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, size_t keySize,
+                        WORD* kind, void** record);
 // value: a new buffer (a new text for type 6); size optional.
 WORD DAccess_GetItemDefault(DFILEREADER* main, DFILEREADER* sub, WORD item, void** value, WORD* type,
                             WORD* size = nullptr);
@@ -31,11 +37,12 @@ WORD DAccess_LoadChoice(int full, int byDefault, DFILEREADER* main, DFILEREADER*
 WORD DAccess_LoadLinkedRecord(int full, DFILEREADER* main, DFILEREADER* sub, const DREC_CHOICE* choice, WORD* kind,
                               void** record);
 WORD DAccess_FindChoiceByValue(int full, DFILEREADER* main, DFILEREADER* sub, const DREC_ITEM* item,
-                               const void* value, WORD* kind, void** record);
+                               const void* value, size_t valueSize, WORD* kind, void** record);
 WORD DAccess_ReadChoiceInfo(DFILEREADER* main, DFILEREADER* sub, WORD item, WORD n, DREC_CHOICEINFO** record);
 WORD DAccess_GetChoiceValue(DFILEREADER* main, DFILEREADER* sub, WORD item, WORD n, WCHAR** name, void** value,
                             WORD* type);
-WORD DAccess_GetRecordName(DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, WCHAR** text);
+WORD DAccess_GetRecordName(DFILEREADER* main, DFILEREADER* sub, WORD item, const void* key, size_t keySize,
+                           WCHAR** text);
 WORD DAccess_ReadName(DFILEREADER* main, DFILEREADER* sub, WORD kind, WORD id, WORD n, WCHAR** text);
 const WCHAR* DAccess_GetRecordText(const void* record);
 

@@ -76,12 +76,14 @@ extern "C" int __wrap__Z17Pjl_WriteEndOfJobP4PDEV(PDEV* pdev) {
 // name the monitor is told; while a test sets one, it is answered here
 // (other job tests set it too).
 const char16_t* g_modelName = nullptr;
-extern "C" WORD __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
-                                                                         WORD item, const void* key, WCHAR** text);
-extern "C" WORD __wrap__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(DFILEREADER* main, DFILEREADER* sub,
-                                                                         WORD item, const void* key, WCHAR** text) {
+extern "C" WORD __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvmPPDs(DFILEREADER* main, DFILEREADER* sub,
+                                                                          WORD item, const void* key, size_t keySize,
+                                                                          WCHAR** text);
+extern "C" WORD __wrap__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvmPPDs(DFILEREADER* main, DFILEREADER* sub,
+                                                                          WORD item, const void* key, size_t keySize,
+                                                                          WCHAR** text) {
   if (item != 266 || !g_modelName || !text)
-    return __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvPPDs(main, sub, item, key, text);
+    return __real__Z21DAccess_GetRecordNameP11DFILEREADERS0_tPKvmPPDs(main, sub, item, key, keySize, text);
   const size_t bytes = (std::char_traits<char16_t>::length(g_modelName) + 1) * 2;
   *text = static_cast<WCHAR*>(psmem_memalloc(bytes, __FILE__, __LINE__));
   std::memcpy(*text, g_modelName, bytes);

@@ -1170,7 +1170,7 @@ std::u16string ModelName(PDEV* pdev) {
   const WORD key = static_cast<WORD>(value);
   WCHAR* text = nullptr;
   if (DAccess_GetRecordName(static_cast<DFILEREADER*>(pdev->dataReaders[0]),
-                            static_cast<DFILEREADER*>(pdev->dataReaders[1]), 266, &key, &text) != DF_OK ||
+                            static_cast<DFILEREADER*>(pdev->dataReaders[1]), 266, &key, sizeof key, &text) != DF_OK ||
       !text)
     return {};
   std::u16string name(text);
@@ -1307,7 +1307,7 @@ int JCTL_GetTrayCode(PDEV* pdev, SHORT tray, BYTE* code) {
   WORD kind = 0;
   void* record = nullptr;
   if (DAccess_FindRecord(1, static_cast<DFILEREADER*>(pdev->dataReaders[0]),
-                         static_cast<DFILEREADER*>(pdev->dataReaders[1]), DA_ITEM_VALUEMAP5, &key, &kind,
+                         static_cast<DFILEREADER*>(pdev->dataReaders[1]), DA_ITEM_VALUEMAP5, &key, sizeof key, &kind,
                          &record) != DF_OK ||
       !record)
     return -1;
