@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,13 +55,62 @@ std::vector<std::string> walk_column(const std::string& address, const std::stri
   return values;
 }
 
+// The addresses that answer a broadcast read of sysObjectID.0 within 500 ms,
+// asked with a packet of our own making so the lab is checked apart from the
+// code under test.
+std::set<std::string> broadcast_answers() {
+  static const unsigned char request[] = {0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'w',  'a',  'l',
+                                          'n',  'u',  't',  0xa0, 0x19, 0x02, 0x01, 0x01, 0x02, 0x01,
+                                          0x00, 0x02, 0x01, 0x00, 0x30, 0x0e, 0x30, 0x0c, 0x06, 0x08,
+                                          0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00, 0x05, 0x00};
+  std::set<std::string> from;
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return from;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(161);
+  to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+  if (sendto(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == sizeof request) {
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 500) == 1) {
+      unsigned char buffer[1500];
+      sockaddr_in source{};
+      socklen_t length = sizeof source;
+      if (recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &length) < 0) break;
+      char text[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &source.sin_addr, text, sizeof text);
+      from.insert(text);
+    }
+  }
+  close(fd);
+  return from;
+}
+
 struct Agents {
-  // The two fixture agents, each with an IPv4 and an IPv6 address.
+  // The fixture agents, the first two with an IPv4 and an IPv6 address; the
+  // last two are no devices of ours: one identifier runs past a known
+  // prefix's last component, the other is another vendor's.
   PrinterAgent older{{"192.0.2.41/24", "fd00:2::41/64"}, kFixtures + "older.data", "1.3.6.1.4.1.66604.1.11.93.1",
                      "lab-older", "Lab printer, older layout"};
   PrinterAgent newer{{"192.0.2.42/24", "fd00:2::42/64"}, kFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.93.2.5",
                      "lab-newer", "Lab printer, newer layout"};
-  bool ready() const { return older.ready() && newer.ready(); }
+  PrinterAgent too_long{{"192.0.2.43/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.930", "x", "x"};
+  PrinterAgent foreign{{"192.0.2.44/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66605.1.1", "y", "y"};
+  bool started = older.ready() && newer.ready() && too_long.ready() && foreign.ready();
+  // Each agent answers a read sent to its own address once it is up; the
+  // searches also need each to answer a broadcast, checked here before any
+  // test so a lab that is not fully up yet is told apart from a fault.
+  bool broadcast = [this] {
+    const std::set<std::string> all = {"192.0.2.41", "192.0.2.42", "192.0.2.43", "192.0.2.44"};
+    for (int i = 0; started && i < 30; ++i) {
+      std::set<std::string> got = broadcast_answers();
+      if (std::includes(got.begin(), got.end(), all.begin(), all.end())) return true;
+    }
+    return false;
+  }();
+  bool ready() const { return started && broadcast; }
 };
 }  // namespace
 
@@ -105,9 +158,7 @@ TEST_F(LabModule, HarnessRunsTheCallersSequences) {
 
 TEST_F(LabModule, DiscoveryFiltersAndIdentifiers) {
   REQUIRE_NETLAB();
-  PrinterAgent too_long{{"192.0.2.43/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.930", "x", "x"};
-  PrinterAgent foreign{{"192.0.2.44/24"}, kFixtures + "newer.data", "1.3.6.1.4.1.66605.1.1", "y", "y"};
-  ASSERT_TRUE(agents().ready() && too_long.ready() && foreign.ready());
+  ASSERT_TRUE(agents().ready());
   VDMHANDLE h = nullptr;
   ASSERT_EQ(VDMInit(&h), 0);
   auto* s = static_cast<CVDMSession*>(h);
