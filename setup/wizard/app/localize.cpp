@@ -38,6 +38,12 @@ std::u16string GetLocalizedString(std::u16string_view name, UINT id, LANGID lang
   return text;
 }
 
+void SetLocalizedDlgItemText(HWND window, int control, std::u16string_view name, UINT id, LANGID language) {
+  std::u16string text;
+  LoadLocalizedString(name, id, &text, language);
+  if (!text.empty()) SetDlgItemTextW(window, control, text.c_str());
+}
+
 BOOL LoadStringResourceEx(LANGID language, UINT id, std::u16string* out, HMODULE module) {
   if (out == nullptr || language != kLangEnglish) return FALSE;
   const WCHAR* text = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/winmodule.h"
 #include "platform/winnls.h"
+#include "platform/winuser.h"
 #include "platform/wintypes.h"
 
 constexpr LANGID kLangEnglish = 1033;
@@ -26,6 +27,8 @@ void SetStringResourceModule(HMODULE module);
 std::u16string LookupLocalizedString(std::u16string_view name, LANGID language);
 BOOL LoadLocalizedString(std::u16string_view name, UINT id, std::u16string* out, LANGID language);
 std::u16string GetLocalizedString(std::u16string_view name, UINT id, LANGID language);
+// A control keeps its template text when neither table nor resource has one.
+void SetLocalizedDlgItemText(HWND window, int control, std::u16string_view name, UINT id, LANGID language);
 // The string resources hold English texts only.
 BOOL LoadStringResourceEx(LANGID language, UINT id, std::u16string* out, HMODULE module);
 

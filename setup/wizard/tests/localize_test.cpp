@@ -119,6 +119,34 @@ TEST_F(Localize, MissingOrBrokenFilesLeaveTheResources) {
   EXPECT_EQ(GetLocalizedString(u"IDS_A", 700, 1033), u"");
 }
 
+// A found text replaces the control's; none leaves the template text.
+TEST_F(Localize, DialogItemsTakeFoundTextsOnly) {
+  LoadStringTableFile(Wide(dir_.Write("main.xml", kMain)), FALSE);
+  HWND top = CreateWindowExW(0, u"STATIC", u"page", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  struct Case {
+    const char16_t* name;
+    UINT id;
+    const char16_t* shown;
+  } cases[] = {
+      {u"IDS_ENONLY", 0, u"English only"},
+      {u"MSG_START_ERROR", 406, u"Setup cannot start."},
+      {u"IDS_NONE", 9999, u"template"},
+  };
+  int control = 100;
+  for (const Case& c : cases) {
+    HWND item = CreateWindowExW(0, u"STATIC", u"template", WS_CHILD, 0, 0, 50, 20, top,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(control)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    SetLocalizedDlgItemText(top, control, c.name, c.id, 1041);
+    WCHAR shown[64] = {};
+    GetDlgItemTextW(top, control, shown, 64);
+    EXPECT_EQ(std::u16string(shown), c.shown) << Narrow(c.name);
+    ++control;
+  }
+  DestroyWindow(top);
+}
+
 TEST(UiLanguage, NormalizesLanguageIds) {
   struct Case {
     LANGID in, out;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "testdir.h"
@@ -12,9 +13,9 @@ struct ToolRun {
   std::string out;
 };
 
-ToolRun Pelwizcat(const std::string& args) {
+ToolRun Pelwizcat(const std::string& args, const std::string& tool = PEL_PELWIZCAT) {
   ToolRun r{-1, {}};
-  FILE* p = popen((std::string(PEL_PELWIZCAT) + " " + args + " 2>/dev/null").c_str(), "r");
+  FILE* p = popen((tool + " " + args + " 2>/dev/null").c_str(), "r");
   if (p == nullptr) return r;
   char buffer[1024];
   size_t n;
@@ -58,6 +59,34 @@ TEST(Pelwizcat, ShowsRepliesAndCommandLines) {
     EXPECT_EQ(r.status, c.exit > 255 ? c.exit : c.exit << 8);
     EXPECT_EQ(r.out, c.out);
   }
+}
+
+// Without the string tables the built English resources answer, each with
+// the text the main table gives in English, escapes and all.
+TEST(Pelwizcat, ResourcesStandInForMissingTables) {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(PEL_PELWIZCAT).parent_path();
+  TestDir dir;
+  ASSERT_TRUE(fs::exists(bin / "pelsetup.res"));
+  fs::copy_file(PEL_PELWIZCAT, dir.path() + "/pelwizcat");
+  fs::copy_file(bin / "pelsetup.res", dir.path() + "/pelsetup.res");
+  const std::string alone = "LD_LIBRARY_PATH=" + bin.string() + " " + dir.path() + "/pelwizcat";
+  for (const char* name_id : {"MSG_START_ERROR 406", "IDS_BTN_OK 518", "IDS_TITLE_APP 796"}) {
+    SCOPED_TRACE(name_id);
+    const ToolRun english = Pelwizcat(std::string("text ") + name_id + " 1033");
+    const ToolRun fallback = Pelwizcat(std::string("text ") + name_id + " 1041", alone);
+    EXPECT_EQ(english.status, 0);
+    EXPECT_EQ(fallback.status, 0);
+    EXPECT_EQ(fallback.out, english.out);
+  }
+  // A table's text with a tab, a line break and a backslash survives the file.
+  const std::string table = dir.Write("pelsetup.xml",
+                                      "<t><lan><code>1033</code><item><name>MSG_START_ERROR</name>"
+                                      "<localizeString>a&#9;b&#10;c\\d</localizeString></item></lan></t>");
+  ASSERT_EQ(Pelwizcat("resources " + dir.path() + "/made.res", alone).status, 0);
+  fs::remove(table);
+  fs::rename(dir.path() + "/made.res", dir.path() + "/pelsetup.res");
+  EXPECT_EQ(Pelwizcat("text MSG_START_ERROR 406 1033", alone).out, "a\tb\nc\\d\n");
 }
 
 }  // namespace

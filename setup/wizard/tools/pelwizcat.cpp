@@ -2,6 +2,8 @@
 //   pelwizcat text NAME ID LANG   a localized text (tables beside this program)
 //   pelwizcat xpath FILE PATH     the node at PATH of a reply or XML file
 //   pelwizcat args ARG...         the parsed command line
+//   pelwizcat resources [FILE]    the English string resources, as a ".res"
+//                                 file, from the tables' English texts
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "app/commandline.h"
 #include "app/localize.h"
 #include "app/moduledir.h"
+#include "app/resourcenames.h"
 #include "config/xmldocument.h"
 #include "platform/utf.h"
 
@@ -26,7 +29,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pelwizcat text NAME ID LANG\n"
                "       pelwizcat xpath FILE PATH\n"
-               "       pelwizcat args [ARG...]\n");
+               "       pelwizcat args [ARG...]\n"
+               "       pelwizcat resources [FILE]\n");
   return 2;
 }
 
@@ -114,6 +118,32 @@ int Args(int argc, char** argv) {
   return 0;
 }
 
+// Every named id with an English text, one "ID<tab>TEXT" line each; a text
+// that would break the line is escaped as the resource reader expects.
+int Resources(const char* path) {
+  LoadStringTables();
+  std::string out = "# The wizard's English string resources, made from pelsetup.xml.\n";
+  for (const auto& [id, name] : BuildResourceNameMap()) {
+    const std::u16string text = LookupLocalizedString(name, kLangEnglish);
+    if (text.empty()) continue;
+    out += std::to_string(id) + "\t";
+    for (char c : Utf8(text)) {
+      if (c == '\\') out += "\\\\";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else out += c;
+    }
+    out += "\n";
+  }
+  if (!path) return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!(file << out) || !file.flush()) {
+    std::fprintf(stderr, "pelwizcat: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +152,6 @@ int main(int argc, char** argv) {
   if (command == "text" && argc == 5) return Text(argv);
   if (command == "xpath" && argc == 4) return XPath(argv);
   if (command == "args") return Args(argc, argv);
+  if (command == "resources" && argc <= 3) return Resources(argc == 3 ? argv[2] : nullptr);
   return Usage();
 }
