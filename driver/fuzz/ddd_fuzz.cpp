@@ -8,11 +8,12 @@
 #include "DddDump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
+  // The first four bytes (zero when missing) choose where the sub file starts.
   DWORD split = 0;
-  std::memcpy(&split, data, 4);
-  data += 4;
-  size -= 4;
+  const size_t head = size < 4 ? size : 4;
+  if (head) std::memcpy(&split, data, head);
+  data += head;
+  size -= head;
   const size_t mainSize = size ? split % (size + 1) : 0;
   DFILEREADER main{}, sub{};
   if (DFile_LoadBuffer(data, static_cast<DWORD>(mainSize), &main, nullptr) != 0) return 0;

@@ -25,18 +25,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!g_data || size < 72) return 0;
+  if (!g_data) return 0;
   // The buffer is exactly as long as the device mode says it is, so that a
-  // read past dmSize + dmDriverExtra lands outside it.
+  // read past dmSize + dmDriverExtra lands outside it. A device mode has at
+  // least its header up to dmFields: a shorter input is that header cut,
+  // the rest zero.
   std::vector<BYTE> incoming(data, data + size);
+  if (incoming.size() < 72) incoming.resize(72);
+  const size_t have = incoming.size();
   WORD dmSize = 0, dmExtra = 0;
   std::memcpy(&dmSize, incoming.data() + 68, 2);
   std::memcpy(&dmExtra, incoming.data() + 70, 2);
-  if (dmSize > size) dmSize = static_cast<WORD>(size);
-  if (static_cast<size_t>(dmSize) + dmExtra > size) dmExtra = static_cast<WORD>(size - dmSize);
+  if (dmSize > have) dmSize = static_cast<WORD>(have);
+  if (static_cast<size_t>(dmSize) + dmExtra > have) dmExtra = static_cast<WORD>(have - dmSize);
   std::memcpy(incoming.data() + 68, &dmSize, 2);
   std::memcpy(incoming.data() + 70, &dmExtra, 2);
-  // A device mode has at least its header up to dmFields.
   incoming.resize(std::max<size_t>(72, static_cast<size_t>(dmSize) + dmExtra));
   incoming.shrink_to_fit();
   std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);

@@ -85,16 +85,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!g_printer || size < 72) return 0;
+  if (!g_printer) return 0;
   // As long as the device mode says (the engine's copy), at least the
-  // public part up to dmFields.
+  // public part up to dmFields: a shorter input is that part cut, the rest
+  // zero.
   std::vector<BYTE> dm(data, data + size);
+  if (dm.size() < 72) dm.resize(72);
+  const size_t have = dm.size();
   WORD dmSize = 0, dmExtra = 0;
   std::memcpy(&dmSize, dm.data() + 68, 2);
   std::memcpy(&dmExtra, dm.data() + 70, 2);
   dmSize = std::max<WORD>(dmSize, 72);
-  if (dmSize > size) dmSize = static_cast<WORD>(size);
-  if (static_cast<size_t>(dmSize) + dmExtra > size) dmExtra = static_cast<WORD>(size - dmSize);
+  if (dmSize > have) dmSize = static_cast<WORD>(have);
+  if (static_cast<size_t>(dmSize) + dmExtra > have) dmExtra = static_cast<WORD>(have - dmSize);
   std::memcpy(dm.data() + 68, &dmSize, 2);
   std::memcpy(dm.data() + 70, &dmExtra, 2);
   dm.resize(static_cast<size_t>(dmSize) + dmExtra);

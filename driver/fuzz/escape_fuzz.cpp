@@ -21,16 +21,19 @@ constexpr LONG kVersions[] = {0x1010501, 0x1010601, 0x1010701, 0x1020001, 0x1020
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 8) return 0;
-  const uint8_t jobBits = data[0];
-  const uint8_t nUp = data[1];
-  const uint8_t flags = data[2];
-  const uint8_t pick = data[3];
+  // Eight bytes of set-up (zero when missing), then the escape's input.
+  uint8_t head[8] = {};
+  const size_t headSize = size < sizeof head ? size : sizeof head;
+  if (headSize) std::memcpy(head, data, headSize);
+  const uint8_t jobBits = head[0];
+  const uint8_t nUp = head[1];
+  const uint8_t flags = head[2];
+  const uint8_t pick = head[3];
   uint16_t outSize;
-  std::memcpy(&outSize, data + 4, sizeof outSize);
-  const uint16_t raw = static_cast<uint16_t>(data[6] | data[7] << 8);
-  data += 8;
-  size -= 8;
+  std::memcpy(&outSize, head + 4, sizeof outSize);
+  const uint16_t raw = static_cast<uint16_t>(head[6] | head[7] << 8);
+  data += headSize;
+  size -= headSize;
 
   auto pdev = std::make_unique<PDEV>();
   auto printerData = std::make_unique<PRINTERDATA>();
