@@ -12,6 +12,20 @@ size_t lastSeparator(const std::u16string& path, size_t before) {
   return path.find_last_of(u"\\/", before - 1);
 }
 
+// A path that stays below the folder it is joined to: not absolute, no drive,
+// no ".." step.
+bool staysBelow(const std::u16string& path) {
+  if (path.empty() || path[0] == u'\\' || path[0] == u'/' || path.find(u':') != std::u16string::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of(u"\\/", start);
+    if (end == std::u16string::npos) end = path.size();
+    if (path.compare(start, end - start, u"..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string GetHostParentFolder(const std::u16string& hostProgram) {
@@ -31,9 +45,12 @@ std::u16string GetHostParentFolder(const std::u16string& hostProgram) {
 
 std::u16string ManagementLibraryPath(const CPrinterInfo& models, const std::u16string& hostProgram) {
   if (models.Models().empty()) return {};
+  // The library is code the plug-in runs: only from below the medium.
+  const std::u16string& dllPath = models.Models().begin()->second.dllPath;
+  if (!staysBelow(dllPath)) return {};
   const std::u16string base = GetHostParentFolder(hostProgram);
   if (base.empty()) return {};
-  return base + models.Models().begin()->second.dllPath;
+  return base + dllPath;
 }
 
 }  // namespace probe

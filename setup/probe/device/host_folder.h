@@ -13,7 +13,8 @@ class CPrinterInfo;
 std::u16string GetHostParentFolder(const std::u16string& hostProgram = {});
 
 // The management library's path: the host's parent folder joined with the
-// first model's DLLPATH; empty when the model file lists no model. Every
+// first model's DLLPATH; empty when the model file lists no model or the
+// DLLPATH would leave that folder (absolute, a drive, a ".." step). Every
 // search that binds the library asks here, so all look in the same place.
 std::u16string ManagementLibraryPath(const CPrinterInfo& models, const std::u16string& hostProgram = {});
 

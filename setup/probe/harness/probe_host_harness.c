@@ -129,6 +129,27 @@ static int logHas(const char* part) {
   return found;
 }
 
+/* `line` (with its CR LF) is in the log behind a stamp column of the form
+   `pattern`: '9' a digit, anything else itself. */
+static int logHasStamped(const char* pattern, const char* line) {
+  char* text = readLog();
+  size_t width = strlen(pattern);
+  int found = 0;
+  for (char* at = strstr(text, line); at && !found; at = strstr(at + 1, line)) {
+    if ((size_t)(at - text) < width) continue;
+    const char* column = at - width;
+    found = 1;
+    for (size_t i = 0; i < width && found; ++i)
+      found = pattern[i] == '9' ? column[i] >= '0' && column[i] <= '9' : column[i] == pattern[i];
+  }
+  free(text);
+  return found;
+}
+
+static const char* kFullStamp = "\n9999/99/99 99:99:99    ";
+static const char* kTimeStamp = "\n           99:99:99    ";
+static const char* kNoStamp = "\n                       ";
+
 /* UTF-16 of an ASCII text, in a buffer of the caller's. */
 static const WCHAR* wide(const char* text, WCHAR* out, size_t size) {
   size_t i = 0;
@@ -250,6 +271,14 @@ static void languageCases(void) {
   CHECK(logHas(expected), "model file of the given folder");
   plugin.Terminate();
 
+  startCase("language beyond 16 bits");
+  writePluginIni(comdll, "lan1=66577\r\n");  /* 0x10411, not Japanese */
+  writeModelFiles(medium, "jp en");
+  CHECK(plugin.Initialize() == 1, "Initialize result");
+  format(expected, sizeof expected, "    value: %spelen.ini\r\n", medium);
+  CHECK(logHas(expected), "English in place of an unknown language");
+  plugin.Terminate();
+
   startCase("empty language list");
   writePluginIni(comdll, "");
   writeModelFiles(medium, "en mn");
@@ -284,6 +313,12 @@ static void exportCases(void) {
   startCase("Terminate without an object");
   CHECK(plugin.Terminate() == 1, "first");
   CHECK(plugin.Terminate() == 1, "second");
+  {
+    WCHAR text[32];
+    DWORD size = 5;
+    CHECK(plugin.Is(wide("<root/>", text, 32)) == 0 && plugin.EnumTarget(text) == 0, "requests without an object");
+    CHECK(plugin.GetFirstTarget(NULL, 0, &size) == 0 && size == 5, "answers without an object");
+  }
 
   startCase("requests before their handlers exist");
   writePluginIni(comdll, "lan1=1033\r\n");
@@ -300,13 +335,15 @@ static void exportCases(void) {
         "GetFirst, GetNext");
   CHECK(plugin.EnumTarget(request) == 0 && plugin.Enum(request) == 0, "EnumTarget, Enum");
   CHECK(plugin.Is(request) == 0 && plugin.Set(request) == 0 && plugin.Action(request) == 0, "Is, Set, Action");
-  CHECK(logHas("Get start\r\n"), "Get traced");
-  CHECK(logHas("\r\n                         pcbNeeded(in)=77 byte(s)\r\n"), "needed size line, 23 blanks");
-  CHECK(logHas("\r\n                         pcbNeeded(out)=0 byte(s)\r\n"), "null size pointer shows 0");
-  CHECK(logHas("EnumTarget end, return value is 0\r\n"), "count end line");
-  CHECK(logHas("Set end, return value is FALSE\r\n"), "BOOL end line");
+  CHECK(logHasStamped(kFullStamp, "Get start\r\n"), "Get traced");
+  CHECK(logHasStamped(kNoStamp, "  pRequest(in)=<root><title>Model List</title></root>\r\n"), "request line");
+  CHECK(logHasStamped(kNoStamp, "  pcbNeeded(in)=77 byte(s)\r\n"), "needed size line");
+  CHECK(logHasStamped(kNoStamp, "  pcbNeeded(out)=0 byte(s)\r\n"), "null size pointer shows 0");
+  CHECK(logHasStamped(kFullStamp, "EnumTarget end, return value is 0\r\n"), "count end line");
+  CHECK(logHasStamped(kFullStamp, "Set end, return value is FALSE\r\n"), "BOOL end line");
+  CHECK(logHasStamped(kTimeStamp, "    CCommunicationIml::GetDrvINIFile start\r\n"), "traced method");
   CHECK(plugin.Terminate() == 1, "Terminate");
-  CHECK(logHas("Terminate end, return value is TRUE\r\n"), "Terminate traced");
+  CHECK(logHasStamped(kFullStamp, "Terminate end, return value is TRUE\r\n"), "Terminate traced");
 }
 
 static void secretCases(void) {

@@ -121,7 +121,9 @@ BOOL CCommunicationIml::initialize(bool withIndonesian) {
     trace(u"ERROR: No language in section LANGUAGE of %s", iniName);
     return FALSE;
   }
-  language_ = static_cast<uint16_t>(settings_->languages.front());
+  // A value beyond 16 bits names no language: it is not cut into one.
+  const int32_t first = settings_->languages.front();
+  language_ = first > 0 && first <= 0xFFFF ? static_cast<uint16_t>(first) : 0;
   if (!support_.Load(*settings_)) {
     trace(u"ERROR: Getting ini information from %s is not successful", iniName);
     return FALSE;

@@ -52,24 +52,33 @@ TEST(CPrinter, NoHostPathNoModelFile) {
   EXPECT_FALSE(printer.LoadModelFile(u"/nowhere/pelmn.ini", u""));
 }
 
+// The first model in map order names the library; a DLLPATH that would leave
+// the medium names none.
 TEST(ManagementLibraryPath, HostBaseFolderAndFirstModel) {
-  TempDir dir;
-  writeFile(dir / "pelmn.ini",
-            "[Setting]\nPrinter=Z,A\nZ=Zeta\nA=Alpha\n[Alpha]\nDLLPATH=setup\\ComDLL\\SubDLL\\pelmgmt.dll\n"
-            "[Zeta]\nDLLPATH=other\\pelmgmt.dll\n");
-  CPrinterInfo models;
-  models.SetIniPath(u16(dir / "pelmn.ini"));
-  models.Load(u"");
   struct Case {
+    std::string dllPath;
     std::u16string host, expected;
   } cases[] = {
-      {u"/media/disc/setup/pelinstall", u"/media/disc/setup\\ComDLL\\SubDLL\\pelmgmt.dll"},
-      {u"C:\\disc\\setup\\pelinstall.exe", u"C:\\disc\\setup\\ComDLL\\SubDLL\\pelmgmt.dll"},
-      {u"pelinstall", u""},
-      {u"/pelinstall", u""},
+      {"setup\\ComDLL\\SubDLL\\pelmgmt.dll", u"/media/disc/setup/pelinstall",
+       u"/media/disc/setup\\ComDLL\\SubDLL\\pelmgmt.dll"},
+      {"setup/pelmgmt.dll", u"C:\\disc\\setup\\pelinstall.exe", u"C:\\disc\\setup/pelmgmt.dll"},
+      {"setup\\pelmgmt.dll", u"pelinstall", u""},
+      {"setup\\pelmgmt.dll", u"/pelinstall", u""},
+      {"..\\..\\tmp\\x.dll", u"/media/disc/setup/pelinstall", u""},
+      {"setup/../../x.dll", u"/media/disc/setup/pelinstall", u""},
+      {"/usr/lib/x.dll", u"/media/disc/setup/pelinstall", u""},
+      {"C:\\x.dll", u"/media/disc/setup/pelinstall", u""},
+      {"", u"/media/disc/setup/pelinstall", u""},
+      {"setup\\..pel\\pelmgmt.dll", u"/m/setup/h", u"/m/setup\\..pel\\pelmgmt.dll"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(u8(c.host));
+    SCOPED_TRACE(c.dllPath + " from " + u8(c.host));
+    TempDir dir;
+    writeFile(dir / "pelmn.ini", "[Setting]\nPrinter=Z,A\nZ=Zeta\nA=Alpha\n[Alpha]\nDLLPATH=" + c.dllPath +
+                                     "\n[Zeta]\nDLLPATH=other\\pelmgmt.dll\n");
+    CPrinterInfo models;
+    models.SetIniPath(u16(dir / "pelmn.ini"));
+    models.Load(u"");
     EXPECT_EQ(ManagementLibraryPath(models, c.host), c.expected);
   }
   CPrinterInfo none;
