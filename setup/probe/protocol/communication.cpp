@@ -1,0 +1,229 @@
+#include "protocol/communication.h"
+
+#include <vector>
+
+#include "platform/winfile.h"
+#include "platform/winsysinfo.h"
+#include "protocol/answer_buffer.h"
+#include "search/os_version.h"
+
+namespace probe {
+
+namespace {
+
+const char* const kWlanFunctions[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings",
+                                      "WlanOpenHandle",               "WlanEnumInterfaces",
+                                      "WlanGetAvailableNetworkList",  "WlanCloseHandle",
+                                      "WlanFreeMemory",               "WlanGetProfile",
+                                      "WlanSetProfile"};
+
+std::u16string fileOf(const std::u16string& path) {
+  size_t cut = path.find_last_of(u"\\/");
+  return cut == std::u16string::npos ? path : path.substr(cut + 1);
+}
+
+std::u16string folderOf(const std::u16string& path) {
+  size_t cut = path.find_last_of(u"\\/");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+std::u16string withIniExtension(const std::u16string& name) {
+  size_t dot = name.find_last_of(u'.');
+  return (dot == std::u16string::npos ? name : name.substr(0, dot)) + u".ini";
+}
+
+// `folder` + "..\..\" made absolute without asking the disk: "." and ".."
+// folded, separators kept as the folder writes them.
+std::u16string twoFoldersUp(const std::u16string& folder) {
+  const char16_t separator = folder.find(u'\\') != std::u16string::npos && folder.find(u'/') == std::u16string::npos
+                                 ? u'\\'
+                                 : u'/';
+  const bool rooted = !folder.empty() && (folder[0] == u'/' || folder[0] == u'\\');
+  std::vector<std::u16string> parts;
+  size_t start = 0;
+  const std::u16string path = folder + u"../../";
+  while (start < path.size()) {
+    size_t end = path.find_first_of(u"\\/", start);
+    if (end == std::u16string::npos) end = path.size();
+    std::u16string part = path.substr(start, end - start);
+    if (part == u"..") {
+      if (!parts.empty() && parts.back() != u"..") parts.pop_back();
+      else if (!rooted) parts.push_back(part);
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::u16string out = rooted ? std::u16string(1, separator) : std::u16string();
+  for (const std::u16string& p : parts) out += p + separator;
+  return out;
+}
+
+bool fileExists(const std::u16string& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+CCommunicationIml::CCommunicationIml(std::u16string modulePath, std::u16string hostProgram)
+    : modulePath_(std::move(modulePath)),
+      hostProgram_(std::move(hostProgram)),
+      settings_(std::make_unique<CPluginSetting>(modulePath_)),
+      printer_(std::make_unique<CPrinter>(hostProgram_)),
+      log_(settings_->IniPath(), settings_->moduleLogName, hostProgram_) {
+  settings_->SetTraceLog(&log_);
+  printer_->SetTraceLog(&log_);
+}
+
+CCommunicationIml::~CCommunicationIml() { releaseWirelessLibrary(); }
+
+void CCommunicationIml::fillLanguageFiles(bool withIndonesian) {
+  languageFiles_ = {{0x0404, u"%stc.ini"}, {0x0405, u"%sjp.ini"}, {0x0406, u"%sda.ini"}, {0x0407, u"%sde.ini"},
+                    {0x0409, u"%sen.ini"}, {0x040A, u"%ssm.ini"}, {0x040B, u"%sjp.ini"}, {0x040C, u"%sfr.ini"},
+                    {0x040E, u"%sjp.ini"}, {0x0410, u"%sit.ini"}, {0x0411, u"%sjp.ini"}, {0x0412, u"%sko.ini"},
+                    {0x0413, u"%snl.ini"}, {0x0414, u"%sno.ini"}, {0x0416, u"%sbp.ini"}, {0x041D, u"%ssv.ini"},
+                    {0x041E, u"%sth.ini"}, {0x042A, u"%svi.ini"}, {0x0804, u"%ssc.ini"}, {0x0C0A, u"%ssm.ini"}};
+  if (withIndonesian) languageFiles_[0x0421] = u"%sin.ini";
+}
+
+BOOL CCommunicationIml::Initialize() { return initialize(true); }
+
+BOOL CCommunicationIml::InitializeEx(const WCHAR* folder) {
+  if (folder) {
+    iniFolder_ = folder;
+    settings_->SetIniFolder(iniFolder_);
+    log_.SetIniFolder(iniFolder_);
+    log_.Refresh();
+  }
+  // The host that names a folder ships no Indonesian model file.
+  return initialize(false);
+}
+
+BOOL CCommunicationIml::initialize(bool withIndonesian) {
+  WCHAR buffer[261];
+  DWORD n = GetTempPathW(261, buffer);
+  tempFolder_ = n > 0 && n < 261 ? std::u16string(buffer, n) : std::u16string();
+  std::u16string host = hostProgram_;
+  if (host.empty()) {
+    WCHAR program[4096];
+    DWORD length = GetModuleFileNameW(nullptr, program, 4096);
+    if (length > 0 && length < 4096) host.assign(program, length);
+  }
+  comDllFolder_ = folderOf(host) + u"ComDLL\\";
+  const std::u16string iniName = withIniExtension(fileOf(modulePath_));
+
+  if (!settings_->LoadGeneralSetting()) {
+    trace(u"ERROR: Loadding ini information from %s is not successful", iniName);
+    return FALSE;
+  }
+  if (settings_->languages.empty()) {
+    trace(u"ERROR: No language in section LANGUAGE of %s", iniName);
+    return FALSE;
+  }
+  // A value beyond 16 bits names no language: it is not cut into one.
+  const int32_t first = settings_->languages.front();
+  language_ = first > 0 && first <= 0xFFFF ? static_cast<uint16_t>(first) : 0;
+  if (!support_.Load(*settings_)) {
+    trace(u"ERROR: Getting ini information from %s is not successful", iniName);
+    return FALSE;
+  }
+  fillLanguageFiles(withIndonesian);
+  if (!languageFiles_.count(language_)) language_ = 1033;
+  drvIniPath_.clear();
+  if (!GetDrvINIFile()) {
+    trace(u"ERROR: Getting driver ini file name is not successful");
+    return FALSE;
+  }
+  if (settings_->modelNames.empty()) return FALSE;
+  currentModel_ = settings_->modelNames.front();
+  if (!printer_->LoadModelFile(drvIniPath_, settings_->manufacturer)) {
+    trace(u"ERROR: Getting driver name from %s is not successful", drvIniFile_);
+    return FALSE;
+  }
+  osCode_ = GetOSVersion();
+  if (osCode_ >= 20) bindWirelessLibrary();
+  return TRUE;
+}
+
+void CCommunicationIml::bindWirelessLibrary() {
+  // No WOW64 on Linux: the system folder is the one folder.
+  WCHAR system[261];
+  UINT n = GetSystemDirectoryW(system, 261);
+  const std::u16string path = std::u16string(system, n > 0 && n < 261 ? n : 0) + u"\\Wlanapi.dll";
+  wlan_ = LoadLibraryW(path.c_str());
+  if (!wlan_) {
+    trace(u"Could not load library %s", path);
+    return;
+  }
+  for (size_t i = 0; i < wlanFunctions_.size(); ++i) wlanFunctions_[i] = GetProcAddress(wlan_, kWlanFunctions[i]);
+}
+
+void CCommunicationIml::releaseWirelessLibrary() {
+  wlanFunctions_.fill(nullptr);
+  if (wlan_) FreeLibrary(wlan_);
+  wlan_ = nullptr;
+}
+
+BOOL CCommunicationIml::GetDrvINIFile() {
+  static const char16_t kName[] = u"CCommunicationIml::GetDrvINIFile";
+  {
+    TraceStream s = log_.OpenStream();
+    log_.Write(s, true, true, u"    %s start", kName);
+  }
+  driverBaseFolder_.clear();
+  drvIniPath_.clear();
+  driverBaseFolder_ = twoFoldersUp(folderOf(settings_->IniPath()));
+  std::u16string prefix;
+  settings_->GetString(u"Common", u"DEFAULT_PREFIX", true, &prefix);
+  auto end = [&](BOOL result) {
+    TraceStream s = log_.OpenStream();
+    log_.Write(s, true, true, u"    value: %s", drvIniPath_);
+    log_.Write(s, true, true, u"    %s end", kName);
+    return result;
+  };
+  auto pattern = languageFiles_.find(language_);
+  if (pattern == languageFiles_.end()) return end(FALSE);
+  // Every pattern is "%s" followed by the suffix.
+  const std::u16string& folder = iniFolder_.empty() ? driverBaseFolder_ : iniFolder_;
+  drvIniFile_ = prefix + pattern->second.substr(2);
+  drvIniPath_ = folder + drvIniFile_;
+  if (fileExists(drvIniPath_)) return end(TRUE);
+  drvIniFile_ = prefix + u"mn.ini";
+  drvIniPath_ = folder + drvIniFile_;
+  if (fileExists(drvIniPath_)) return end(TRUE);
+  return FALSE;
+}
+
+void CCommunicationIml::Terminate() {
+  settings_.reset();
+  printer_.reset();
+  releaseWirelessLibrary();
+  languageFiles_.clear();
+}
+
+int CCommunicationIml::EnumTarget(const WCHAR*) { return 0; }
+BOOL CCommunicationIml::GetFirstTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+BOOL CCommunicationIml::GetNextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+BOOL CCommunicationIml::SetTarget(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+BOOL CCommunicationIml::Is(const WCHAR*) { return FALSE; }
+BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+int CCommunicationIml::Enum(const WCHAR*) { return 0; }
+BOOL CCommunicationIml::GetFirst(WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+BOOL CCommunicationIml::GetNext(WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  return ReturnAnswer(nullptr, buffer, bytes, needed);
+}
+BOOL CCommunicationIml::Set(const WCHAR*) { return FALSE; }
+BOOL CCommunicationIml::Action(const WCHAR*) { return FALSE; }
+
+}  // namespace probe

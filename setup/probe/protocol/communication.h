@@ -1,0 +1,92 @@
+// The plug-in's one communication object: everything the plug-in knows
+// between two export calls, from Initialize to Terminate.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "config/plugin_setting.h"
+#include "config/support_setting.h"
+#include "config/trace_log.h"
+#include "platform/winmodule.h"
+#include "printers/printer.h"
+
+namespace probe {
+
+class CCommunicationIml {
+ public:
+  // `modulePath`: the plug-in's own file; `hostProgram`: the host's path
+  // (empty: the running program).
+  explicit CCommunicationIml(std::u16string modulePath, std::u16string hostProgram = {});
+  ~CCommunicationIml();
+  CCommunicationIml(const CCommunicationIml&) = delete;
+  CCommunicationIml& operator=(const CCommunicationIml&) = delete;
+
+  BOOL Initialize();
+  // `folder` (ending in a separator) holds the plug-in INI and the driver
+  // INI files in place of the module's folder and the driver base folder.
+  BOOL InitializeEx(const WCHAR* folder);
+  // Chooses the driver INI: the language's file, else "%smn.ini".
+  BOOL GetDrvINIFile();
+  void Terminate();
+
+  // Requests come with the request reader; until then none is served.
+  int EnumTarget(const WCHAR* request);
+  BOOL GetFirstTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  BOOL GetNextTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  BOOL SetTarget(const WCHAR* target, WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  BOOL Is(const WCHAR* request);
+  BOOL Get(const WCHAR* request, WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  int Enum(const WCHAR* request);
+  BOOL GetFirst(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  BOOL GetNext(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
+  BOOL Set(const WCHAR* request);
+  BOOL Action(const WCHAR* request);
+
+  // The log the exports copy for each call.
+  const CTraceLog& TraceLog() const { return log_; }
+  uint16_t Language() const { return language_; }
+  const std::u16string& DriverIniPath() const { return drvIniPath_; }
+  const std::u16string& DriverIniFile() const { return drvIniFile_; }
+  const std::u16string& DriverBaseFolder() const { return driverBaseFolder_; }
+  const std::u16string& CurrentModel() const { return currentModel_; }
+  int32_t OsCode() const { return osCode_; }
+  bool WirelessLibraryLoaded() const { return wlan_ != nullptr; }
+  const CPrinter& Printer() const { return *printer_; }
+  const std::u16string& ComDllFolder() const { return comDllFolder_; }
+  const std::u16string& TempFolder() const { return tempFolder_; }
+
+ private:
+  BOOL initialize(bool withIndonesian);
+  void fillLanguageFiles(bool withIndonesian);
+  void bindWirelessLibrary();
+  void releaseWirelessLibrary();
+  template <typename... A>
+  void trace(const WCHAR* format, const A&... args) const {
+    TraceStream s = log_.OpenStream();
+    log_.WriteLine(s, true, format, args...);
+  }
+
+  std::u16string modulePath_;
+  std::u16string hostProgram_;
+  HMODULE wlan_ = nullptr;
+  std::array<FARPROC, 9> wlanFunctions_{};
+  std::unique_ptr<CPluginSetting> settings_;
+  std::unique_ptr<CPrinter> printer_;
+  std::u16string comDllFolder_;
+  std::u16string tempFolder_;
+  SupportSetting support_;
+  CTraceLog log_;
+  std::u16string iniFolder_;
+  uint16_t language_ = 9;
+  std::u16string drvIniPath_;
+  std::u16string drvIniFile_;
+  std::u16string driverBaseFolder_;
+  std::map<uint16_t, std::u16string> languageFiles_;
+  int32_t osCode_ = 20;
+  std::u16string currentModel_;
+};
+
+}  // namespace probe
