@@ -1,7 +1,7 @@
 // The user's stamp records as a damaged or hostile registry holds them: the
 // user's "Stamps" key and the machine-wide one it is first copied from, with
 // values of any name, type and length and subkeys of any depth. Records of
-// (kind, name length, UTF-16 name, type, 16-bit length, data); kind 0 is a
+// (kind, 16-bit name length, UTF-16 name, type, 16-bit length, data); kind 0 is a
 // value of the user's key, 1 one of the machine key, 2 a machine subkey path
 // with a value, 3 the name the queries ask about.
 #include <libgen.h>
