@@ -111,6 +111,17 @@ TEST(NonDev, PrinterDataAndUserStore) {
   EXPECT_EQ(NonDev_ReadSettings(p.handle(), nullptr, 3, nullptr, payload.data()), 1);
   EXPECT_EQ(payload[7], 8);
   EXPECT_EQ(NonDev_ReadSettings(p.handle(), nullptr, 4, nullptr, payload.data()), 0);
+  // A stored size whose rounding to whole chunks wraps is refused unallocated.
+  for (DWORD total : {0xFFFFFFFFu, 0xFFFFFD01u}) {
+    ASSERT_EQ(SetPrinterDataW(p.handle(), u"N_DevSize", REG_DWORD, reinterpret_cast<LPBYTE>(&total), 4),
+              ERROR_SUCCESS);
+    BYTE* read = nullptr;
+    DWORD bytes = 0;
+    const LONG live = psmem_GetLiveCount();
+    EXPECT_EQ(NonDev_ReadPrinterDataChunks(p.handle(), &read, &bytes), 0) << total;
+    EXPECT_EQ(read, nullptr) << total;
+    EXPECT_EQ(psmem_GetLiveCount(), live) << total;
+  }
 }
 
 }  // namespace

@@ -68,6 +68,41 @@ TEST(TzPrinterData, FontSubstitution) {
   CdddFInf_Close(data);
 }
 
+// A stored table is searched within its copy whatever it ends with: an odd
+// byte count, a face without a device name, no ending texts.
+TEST(TzPrinterData, StoredFontSubstitutionTableEnds) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  FixturePrinter p(f, "PW7905.DDD", "Substitutes");
+  ASSERT_TRUE(p.ok());
+  const std::string pair("A\0\0\0D\0\0\0", 8);  // "A", "D" as stored
+  struct {
+    std::string stored;
+    const char16_t* face;
+    const char16_t* device;  // null: none found
+  } rows[] = {
+      {pair, u"A", u"D"},
+      {pair + "Z", u"A", u"D"},
+      {pair + "Z", u"X", nullptr},
+      {std::string("A\0B\0C", 5), u"X", nullptr},
+      {std::string("A\0\0\0Z", 5), u"X", nullptr},
+      {std::string("A\0\0\0", 4), u"A", u""},
+  };
+  for (const auto& r : rows) {
+    ASSERT_EQ(tzRegdat_WriteChunkedValue(p.handle(), r.stored.data(), static_cast<DWORD>(r.stored.size()), 0), 1);
+    WCHAR* table = tzRegdat_GetFontSubTable(p.handle());
+    ASSERT_NE(table, nullptr) << r.stored.size();
+    const WCHAR* device = tzRegdat_FindFontSub(table, r.face);
+    if (r.device) {
+      ASSERT_NE(device, nullptr) << r.stored.size();
+      EXPECT_EQ(std::u16string(device), std::u16string(r.device)) << r.stored.size();
+    } else {
+      EXPECT_EQ(device, nullptr) << r.stored.size();
+    }
+    psmem_memfree(table, __FILE__, __LINE__);
+  }
+}
+
 TEST(TzPrinterData, DefaultDevmode) {
   DddFixture f("7905");
   ASSERT_TRUE(f.ok());

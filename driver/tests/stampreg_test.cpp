@@ -117,6 +117,34 @@ TEST(StampReg, MachineWideCopy) {
   EXPECT_EQ(OthersVersion(p.handle()), u"0.01");
 }
 
+// A machine-wide tree is copied down to the deepest level Windows keeps; a
+// deeper one is refused, not followed until the stack runs out.
+TEST(StampReg, DeepMachineTree) {
+  struct {
+    int levels;
+    int counted;
+  } rows[] = {{400, 1}, {600, 8}};
+  for (const auto& r : rows) {
+    StampPrinter p;
+    ASSERT_TRUE(p.ready());
+    std::u16string path = u"Software\\PEL\\Driver\\Stamps";
+    HKEY machine = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, path.c_str(), &machine), ERROR_SUCCESS);
+    TZSTAMP s{};
+    ASSERT_EQ(RegSetValueExW(machine, u"Company", 0, REG_BINARY, s.bytes, TZ_STAMP_BYTES), ERROR_SUCCESS);
+    RegCloseKey(machine);
+    for (int i = 0; i < r.levels; ++i) path += u"\\k";
+    HKEY deep = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, path.c_str(), &deep), ERROR_SUCCESS) << r.levels;
+    RegCloseKey(deep);
+    DWORD count = 0;
+    EXPECT_EQ(StampReg_CountStamps(p.handle(), &count, p.data()), r.counted) << r.levels;
+    if (r.counted == 1) {
+      EXPECT_EQ(count, 1u);
+    }
+  }
+}
+
 TEST(UiSubsFt, TrueTypeNamesOnce) {
   UISUBSFTCONTEXT c{};
   c.ok = TRUE;

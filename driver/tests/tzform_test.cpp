@@ -77,6 +77,30 @@ TEST(TzRegdat, ChunkedValues) {
   EXPECT_EQ(buffer, nullptr);
 }
 
+// Sizes whose rounding up to whole chunks wraps: refused, nothing allocated.
+TEST(TzRegdat, WrappingSizesRefused) {
+  DddFixture f("2817");
+  ASSERT_TRUE(f.ok());
+  FixturePrinter p(f, "pw2817.ddd", "Wrap");
+  ASSERT_TRUE(p.ok());
+  BYTE chunk[768] = {1};
+  ASSERT_EQ(SetPrinterDataW(p.handle(), u"PrinterData1", REG_BINARY, chunk, 768), ERROR_SUCCESS);
+  for (DWORD total : {0xFFFFFFFFu, 0xFFFFFD01u, 0xFFFFFD00u}) {
+    const LONG live = psmem_GetLiveCount();
+    ASSERT_EQ(SetPrinterDataW(p.handle(), u"PrinterDataSize", REG_DWORD, reinterpret_cast<LPBYTE>(&total), 4),
+              ERROR_SUCCESS);
+    DWORD size = 0;
+    void* buffer = nullptr;
+    EXPECT_EQ(tzRegdat_ReadChunkedValue(p.handle(), &size, 2, &buffer, 0), 0) << total;
+    EXPECT_EQ(buffer, nullptr) << total;
+    EXPECT_EQ(psmem_GetLiveCount(), live) << total;
+    // Nor is such a size written.
+    EXPECT_EQ(tzRegdat_WriteChunkedValue(p.handle(), chunk, total, 0), 0) << total;
+    DWORD type = 0, needed = 0;
+    EXPECT_NE(GetPrinterDataW(p.handle(), u"FontSubTableSize", &type, nullptr, 0, &needed), ERROR_SUCCESS) << total;
+  }
+}
+
 TEST(TzForm, FormsAndPapers) {
   DddFixture f("2817");
   ASSERT_TRUE(f.ok());

@@ -330,40 +330,49 @@ int CrUsrReg_GetStampsKeyPath(HANDLE printer, WCHAR* out, size_t maximum, int wh
   return CrUsrReg_MakeKeyPath(w.base.c_str(), w.id, which == 0 ? u"Stamps" : u"Stamps\\Others", out, maximum);
 }
 
-int CrUsrReg_CopyKeyTree(HKEY destination, HKEY source) {
-  if (!destination || !source) return 0;
+namespace {
+// Windows keeps keys at most 512 levels deep; a deeper tree is damaged or
+// hostile and would run the copy out of stack.
+constexpr int kMaxKeyDepth = 512;
+
+int CopyTree(HKEY destination, HKEY source, int depth) {
+  if (!destination || !source || depth > kMaxKeyDepth) return 0;
+  // Value names may be 16383 characters: their buffer is not on the stack.
+  std::vector<WCHAR> name(16384);
   for (DWORD i = 0;; ++i) {
-    WCHAR name[16384];
     DWORD nameChars = 16384, type = 0, bytes = 0;
-    LONG rc = RegEnumValueW(source, i, name, &nameChars, nullptr, &type, nullptr, &bytes);
+    LONG rc = RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, nullptr, &bytes);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS) return 0;
     std::vector<BYTE> data(bytes ? bytes : 1);
     nameChars = 16384;
-    if (RegEnumValueW(source, i, name, &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS ||
-        RegSetValueExW(destination, nameChars ? name : nullptr, 0, type, data.data(), bytes) != ERROR_SUCCESS)
+    if (RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS ||
+        RegSetValueExW(destination, nameChars ? name.data() : nullptr, 0, type, data.data(), bytes) != ERROR_SUCCESS)
       return 0;
   }
   for (DWORD i = 0;; ++i) {
-    WCHAR name[256];
+    WCHAR key[256];
     DWORD n = 256;
-    LONG rc = RegEnumKeyExW(source, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+    LONG rc = RegEnumKeyExW(source, i, key, &n, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS) return 0;
     HKEY from = nullptr, to = nullptr;
-    if (RegOpenKeyExW(source, name, 0, KEY_READ, &from) != ERROR_SUCCESS) return 0;
-    if (RegCreateKeyExW(destination, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &to,
+    if (RegOpenKeyExW(source, key, 0, KEY_READ, &from) != ERROR_SUCCESS) return 0;
+    if (RegCreateKeyExW(destination, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &to,
                         nullptr) != ERROR_SUCCESS) {
       RegCloseKey(from);
       return 0;
     }
-    const int ok = CrUsrReg_CopyKeyTree(to, from);
+    const int ok = CopyTree(to, from, depth + 1);
     RegCloseKey(from);
     RegCloseKey(to);
     if (!ok) return 0;
   }
   return 1;
 }
+}  // namespace
+
+int CrUsrReg_CopyKeyTree(HKEY destination, HKEY source) { return CopyTree(destination, source, 0); }
 
 int CrUsrReg_PurgeOrphanKeys(const WCHAR* base) {
   if (!base) return 0;

@@ -65,8 +65,9 @@ int NonDev_ReadPrinterDataChunks(HANDLE printer, BYTE** buffer, DWORD* bytes) {
           ERROR_SUCCESS ||
       needed != 4 || total == 0)
     return 0;
+  // Checked before rounding up, which wraps near 4 GiB.
+  if (total > kChunk * 99) return 0;
   const DWORD chunks = (total + kChunk - 1) / kChunk;
-  if (chunks >= 100) return 0;
   auto* b = static_cast<BYTE*>(psmem_memalloc(total, __FILE__, __LINE__));
   if (!b) return 0;
   for (DWORD k = 1; k <= chunks; ++k) {

@@ -141,8 +141,9 @@ WCHAR* tzRegdat_GetFontSubTable(HANDLE printer) {
   DWORD size = 0;
   void* stored = nullptr;
   if (tzRegdat_ReadChunkedValue(printer, &size, 0, &stored, 0) && size >= 2) {
-    // A copy with room for the ending texts, whatever the stored bytes end with.
-    auto* table = static_cast<BYTE*>(psmem_memalloc(size + 6, __FILE__, __LINE__));
+    // A copy with room for the ending texts, whatever the stored bytes end
+    // with: an odd last byte is half a character, so whole characters follow.
+    auto* table = static_cast<BYTE*>(psmem_memalloc((size + 1) / 2 * 2 + 6, __FILE__, __LINE__));
     if (table) std::memcpy(table, stored, size);
     psmem_memfree(stored, __FILE__, __LINE__);
     if (table && reinterpret_cast<WCHAR*>(table)[0]) return reinterpret_cast<WCHAR*>(table);

@@ -66,8 +66,10 @@ int tzRegdat_ReadChunkedValue(HANDLE printer, DWORD* size, int index, void** buf
           ERROR_SUCCESS ||
       needed != 4 || total == 0)
     return 0;
+  // The stored size is checked before it is rounded up: near 4 GiB the
+  // rounding wraps to no chunks at all.
+  if (total > TZ_CHUNK_BYTES * (TZ_CHUNK_LIMIT - 1) || (givenBuffer && total > capacity)) return 0;
   const DWORD chunks = (total + TZ_CHUNK_BYTES - 1) / TZ_CHUNK_BYTES;
-  if (chunks >= TZ_CHUNK_LIMIT || (givenBuffer && total > capacity)) return 0;
   BYTE* out = givenBuffer ? static_cast<BYTE*>(*buffer) : static_cast<BYTE*>(psmem_memalloc(total, __FILE__, __LINE__));
   if (!out) return 0;
   for (DWORD k = 1; k <= chunks; ++k) {
@@ -87,9 +89,8 @@ int tzRegdat_ReadChunkedValue(HANDLE printer, DWORD* size, int index, void** buf
 
 int tzRegdat_WriteChunkedValue(HANDLE printer, const void* data, DWORD size, int index) {
   const char16_t* base = ChunkBase(index);
-  if (!printer || !data || size == 0 || !base) return 0;
+  if (!printer || !data || size == 0 || !base || size > TZ_CHUNK_BYTES * (TZ_CHUNK_LIMIT - 1)) return 0;
   const DWORD chunks = (size + TZ_CHUNK_BYTES - 1) / TZ_CHUNK_BYTES;
-  if (chunks >= TZ_CHUNK_LIMIT) return 0;
   const std::u16string sizeName = std::u16string(base) + u"Size";
   DWORD total = size;
   if (SetPrinterDataW(printer, sizeName.c_str(), REG_DWORD, reinterpret_cast<LPBYTE>(&total), 4) != ERROR_SUCCESS)

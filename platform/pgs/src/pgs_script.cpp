@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +25,9 @@ struct ParseError {
 };
 
 [[noreturn]] void bad(const std::string& reason) { throw ParseError{reason}; }
+
+// Room for the largest image read_pnm takes, written as plain text.
+constexpr uintmax_t kMaxImageFileBytes = uintmax_t{1} << 30;
 
 std::vector<Token> tokenize(const std::string& line) {
   std::vector<Token> out;
@@ -416,6 +420,14 @@ class Parser {
         if (c.text.empty()) bad("the image file is empty");
         if (options_.load_images) {
           const std::string path = c.text[0] == '/' ? c.text : options_.base_folder + "/" + c.text;
+          // A device or a pipe never ends (or never opens): only a regular
+          // file no larger than the largest image is read.
+          std::error_code ec;
+          const auto st = std::filesystem::status(path, ec);
+          if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+            bad("the image \"" + c.text + "\" is not a file");
+          if (std::filesystem::exists(st) && std::filesystem::file_size(path, ec) > kMaxImageFileBytes)
+            bad("the image \"" + c.text + "\" is too large");
           std::ifstream in(path, std::ios::binary);
           if (!in) bad("cannot read the image \"" + c.text + "\"");
           std::ostringstream ss;

@@ -163,12 +163,18 @@ TEST(PgsScript, BadImagesNameTheirLine) {
   write_file(dir / "short.pgm", "P5 10 10 255\nabc");
   write_file(dir / "text.pnm", "hello");
   write_file(dir / "ok.pbm", "P1 2 1\n1 0\n");
+  write_file(dir / "big.pgm", "P5 1 1 255\n");
+  std::filesystem::resize_file(dir / "big.pgm", (uintmax_t{1} << 30) + 1);
   struct Case {
     std::string file;
     std::string error;
   } cases[] = {{"short.pgm", "line 3: the image \"short.pgm\": PNM data ends early"},
                {"text.pnm", "line 3: the image \"text.pnm\": not a PNM image (P1 to P6)"},
-               {"ok.pbm", ""}};
+               {"ok.pbm", ""},
+               // Neither a folder nor a device that never ends is read.
+               {".", "line 3: the image \".\" is not a file"},
+               {"/dev/zero", "line 3: the image \"/dev/zero\" is not a file"},
+               {"big.pgm", "line 3: the image \"big.pgm\" is too large"}};
   for (const auto& c : cases) {
     Script s;
     std::string error;

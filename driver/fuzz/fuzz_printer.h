@@ -1,0 +1,63 @@
+// A printer of the spooler's in a state root of the run's own, for targets
+// that feed a hostile registry to the driver's readers. The root goes when
+// the run ends.
+#pragma once
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/spool_store.h"
+#include "platform/utf.h"
+#include "platform/winspool.h"
+
+namespace fuzzprinter {
+
+inline std::string& Root() {
+  static std::string root;
+  return root;
+}
+
+inline void RemoveRoot() {
+  std::error_code ec;
+  if (!Root().empty()) std::filesystem::remove_all(Root(), ec);
+}
+
+// The driver's files are those of dataFolder (when given) with dataFile
+// naming the model data file among them; else stand-in files only.
+inline HANDLE Open(const std::string& dataFolder, const std::string& dataFile) {
+  const char* base = getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-fuzz-XXXXXX";
+  if (!mkdtemp(dir.data())) return nullptr;
+  Root() = dir;
+  atexit(RemoveRoot);
+  const std::string root = dir + "/root", files = dir + "/driver";
+  mkdir(root.c_str(), 0700);
+  mkdir(files.c_str(), 0700);
+  setenv("PEL_ROOT", root.c_str(), 1);
+  std::error_code ec;
+  if (!dataFolder.empty())
+    for (const auto& e : std::filesystem::directory_iterator(dataFolder, ec))
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), files + "/" + e.path().filename().string(), ec);
+  for (const char* f : {"/pelrender.dll", "/pelui.dll"}) std::ofstream(files + f) << "x";
+  if (dataFolder.empty()) std::ofstream(files + "/" + dataFile) << "x";
+  pel::SpoolDriver d;
+  d.name = "PEL Fuzz";
+  d.driver_path = "pelrender.dll";
+  d.data_file = dataFile;
+  d.config_file = "pelui.dll";
+  pel::SpoolPrinter p;
+  p.name = "Fuzz";
+  p.driver = d.name;
+  p.port = "FILE:";
+  std::string error;
+  HANDLE handle = nullptr;
+  if (!pel::SpoolStore::add_driver(d, files, &error) || !pel::SpoolStore::add_printer(p, &error) ||
+      !OpenPrinterW(const_cast<WCHAR*>(u"Fuzz"), &handle, nullptr))
+    return nullptr;
+  return handle;
+}
+
+}  // namespace fuzzprinter
