@@ -4,6 +4,9 @@
 //   pelwizcat args ARG...         the parsed command line
 //   pelwizcat resources [FILE]    the English string resources, as a ".res"
 //                                 file, from the tables' English texts
+//   pelwizcat config FILE [--keep NAME...]  the configuration the wizard
+//                                 reads from FILE, its models and groups;
+//                                 --keep names the models the plug-in lists
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include "app/localize.h"
 #include "app/moduledir.h"
 #include "app/resourcenames.h"
+#include "config/commoninifile.h"
+#include "config/inifile.h"
 #include "config/xmldocument.h"
 #include "platform/utf.h"
 
@@ -30,7 +35,8 @@ int Usage() {
                "usage: pelwizcat text NAME ID LANG\n"
                "       pelwizcat xpath FILE PATH\n"
                "       pelwizcat args [ARG...]\n"
-               "       pelwizcat resources [FILE]\n");
+               "       pelwizcat resources [FILE]\n"
+               "       pelwizcat config FILE [--keep NAME...]\n");
   return 2;
 }
 
@@ -144,6 +150,79 @@ int Resources(const char* path) {
   return 0;
 }
 
+std::string Hex(DWORD v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(v));
+  return text;
+}
+
+std::string LangList(const LangValueList& list) {
+  std::string out;
+  for (const LANG_VALUE& v : list) out += (out.empty() ? "" : ",") + std::to_string(v.nLangID) + ":" + Utf8(v.strValue);
+  return out;
+}
+
+std::string Names(const std::vector<std::u16string>& names) {
+  std::string out;
+  for (const std::u16string& n : names) out += (out.empty() ? "" : "|") + Utf8(n);
+  return out;
+}
+
+// One "key=value" line per setting, then a block per model and per group.
+int Config(int argc, char** argv) {
+  std::u16string path;
+  if (!pel::utf8_to_utf16(argv[2], path)) return Usage();
+  CINIFile ini;
+  gINIFile = &ini;
+  BOOL loaded = ini.LoadFile(path);
+  std::printf("loaded=%d\n", loaded);
+  std::string langs;
+  for (int l : ini.m_vecUtilLang) langs += (langs.empty() ? "" : ",") + std::to_string(l);
+  std::printf("support_num=%d\nsupport_models=%s\nutil_lang=%s\nmanufacturer=%s\nmutex=%s\n", ini.m_nSupportNum,
+              Names(ini.m_vecSupportModels).c_str(), langs.c_str(), Utf8(ini.m_strSupportManufacturer).c_str(),
+              Utf8(ini.m_strMutexName).c_str());
+  std::printf("license=%s\nfeatures=%s\nmanual_usb=%s\n", LangList(ini.m_vecLicensePath).c_str(),
+              LangList(ini.m_vecFeaturesPath).c_str(), LangList(ini.m_vecManualSetupUSBPath).c_str());
+  std::printf("version=%d\nwsd_mode=%d\nsearch_timeout=%d\nusb_installation=%d\nlog_enabled=%d\nlog_file=%s\n",
+              ini.m_nVersion, ini.m_nWSDMode, ini.m_nSearchTimeOut, ini.m_bUSBInstallation, ini.m_bLogEnabled,
+              Utf8(ini.m_strLogFile).c_str());
+  std::printf("many_modes=%d\npack_type=%d\naio=%d\nquick_setup=%d\nno_software_list=%d\n", ini.m_nEnableManyModes,
+              ini.m_nPackType, ini.m_nAIO, ini.m_bQuickSetupEnabled, ini.m_bNoSoftwareList);
+  std::printf("webpack=%d\nwebpack_valid=%d\nwebpack_language=%d\nwebpack_mask=%s\nwebpack_multi=%d\nunspecified=%d\n",
+              ini.m_bWebPack, ini.m_bWebPackValid, ini.m_wWebPackLanguage, Hex(ini.m_dwWebPackDriverMask).c_str(),
+              ini.m_bWebPackMultiDriver, ini.m_bUnspecifiedModel);
+  std::vector<std::u16string> keep;
+  const bool filter = argc > 3;
+  if (filter && std::string(argv[3]) != "--keep") return Usage();
+  for (int i = 4; i < argc; ++i) {
+    std::u16string k;
+    if (!pel::utf8_to_utf16(argv[i], k)) return Usage();
+    keep.push_back(k);
+  }
+  if (filter) ini.RemoveModelsNotIn(keep);
+  for (const auto& [display, m] : ini.m_mapModels) {
+    std::printf("model %s\n  key=%s default=%s mask=%s qs_mask=%s drivers=%d scan_connection=%d net_check=%d\n",
+                Utf8(display).c_str(), Utf8(m.m_strModelKey).c_str(), Utf8(m.m_strDefaultName).c_str(),
+                Hex(m.m_dwDriverMask).c_str(), Hex(m.m_dwQuickSetupDriverMask).c_str(), m.m_nDriverCount,
+                m.m_nScanConnection, m.m_bCheckNetFramework);
+    for (const auto& [kind, name] : m.m_mapQuickSetupSoftware) std::printf("  qs_software %d=%s\n", kind, Utf8(name).c_str());
+    for (const SOFTWARE_ENTRY& e : m.m_vecSoftware)
+      std::printf("  software %s paths=%s\n", Utf8(e.strName).c_str(), LangList(e.vecPaths).c_str());
+  }
+  LoadStringTables();
+  CCommonINIFile groups;
+  groups.m_strIniPath = path;
+  groups.m_strOtherModelText = LookupLocalizedString(u"IDS_TEXT_OTHER_MODEL", kLangEnglish);
+  groups.m_strModelNoneText = LookupLocalizedString(u"IDS_TEXT_MODEL_NONE", kLangEnglish);
+  groups.Load();
+  if (filter) groups.FilterByPluginModels(keep, ini.m_strSupportManufacturer);
+  std::printf("groups code=%d\n", groups.GetErrorCode());
+  for (const MODEL_GROUP& g : groups.m_vecGroups)
+    std::printf("group %s order=%d members=%s\n", Utf8(g.strName).c_str(), g.nOrder, Names(g.vecMembers).c_str());
+  gINIFile = nullptr;
+  return loaded ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +231,7 @@ int main(int argc, char** argv) {
   if (command == "text" && argc == 5) return Text(argv);
   if (command == "xpath" && argc == 4) return XPath(argv);
   if (command == "args") return Args(argc, argv);
+  if (command == "config" && argc >= 3) return Config(argc, argv);
   if (command == "resources" && argc <= 3) return Resources(argc == 3 ? argv[2] : nullptr);
   return Usage();
 }
