@@ -7,8 +7,17 @@
 //   pelwizcat config FILE [--keep NAME...]  the configuration the wizard
 //                                 reads from FILE, its models and groups;
 //                                 --keep names the models the plug-in lists
+//   pelwizcat request KIND ARG...  one request text to the plug-in, as UTF-8:
+//                                 title TITLE | enum SUBNET TYPE |
+//                                 snmp SUBNET TYPE VERSION [NAME=VALUE...] |
+//                                 device [FIELD=VALUE...] | is KIND TYPE [MODEL] |
+//                                 language ID | driver MASK PORTTYPE [FIELD=VALUE...] |
+//                                 software PATH | profile SSID
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +28,7 @@
 #include "app/resourcenames.h"
 #include "config/commoninifile.h"
 #include "config/inifile.h"
+#include "config/requestxml.h"
 #include "config/xmldocument.h"
 #include "platform/utf.h"
 
@@ -36,7 +46,8 @@ int Usage() {
                "       pelwizcat xpath FILE PATH\n"
                "       pelwizcat args [ARG...]\n"
                "       pelwizcat resources [FILE]\n"
-               "       pelwizcat config FILE [--keep NAME...]\n");
+               "       pelwizcat config FILE [--keep NAME...]\n"
+               "       pelwizcat request KIND [ARG...]\n");
   return 2;
 }
 
@@ -172,6 +183,8 @@ std::string Names(const std::vector<std::u16string>& names) {
 int Config(int argc, char** argv) {
   std::u16string path;
   if (!pel::utf8_to_utf16(argv[2], path)) return Usage();
+  const bool filter = argc > 3;
+  if (filter && std::string(argv[3]) != "--keep") return Usage();
   CINIFile ini;
   gINIFile = &ini;
   BOOL loaded = ini.LoadFile(path);
@@ -192,8 +205,6 @@ int Config(int argc, char** argv) {
               ini.m_bWebPack, ini.m_bWebPackValid, ini.m_wWebPackLanguage, Hex(ini.m_dwWebPackDriverMask).c_str(),
               ini.m_bWebPackMultiDriver, ini.m_bUnspecifiedModel);
   std::vector<std::u16string> keep;
-  const bool filter = argc > 3;
-  if (filter && std::string(argv[3]) != "--keep") return Usage();
   for (int i = 4; i < argc; ++i) {
     std::u16string k;
     if (!pel::utf8_to_utf16(argv[i], k)) return Usage();
@@ -223,6 +234,105 @@ int Config(int argc, char** argv) {
   return loaded ? 0 : 1;
 }
 
+// Decimal, or hexadecimal after "0x".
+bool Number(const char* text, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 0);
+  return *text != '\0' && *end == '\0' && value <= 0xFFFFFFFFul;
+}
+
+// "name=value" arguments; FALSE when one has no '=' or is no UTF-8.
+bool Fields(int argc, char** argv, int from, std::vector<std::pair<std::string, std::u16string>>& fields) {
+  for (int i = from; i < argc; ++i) {
+    const char* eq = std::strchr(argv[i], '=');
+    std::u16string value;
+    if (!eq || !pel::utf8_to_utf16(eq + 1, value)) return false;
+    fields.emplace_back(std::string(argv[i], static_cast<size_t>(eq - argv[i])), value);
+  }
+  return true;
+}
+
+template <size_t N>
+void Put(char16_t (&field)[N], const std::u16string& value) {
+  size_t n = std::min(value.size(), N - 1);
+  std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n), field);
+  field[n] = u'\0';
+}
+
+int Request(int argc, char** argv) {
+  const std::string kind = argv[2];
+  std::u16string xml, a;
+  unsigned long n1 = 0, n2 = 0;
+  std::vector<std::pair<std::string, std::u16string>> fields;
+  BOOL built = FALSE;
+  if (argc > 3 && !pel::utf8_to_utf16(argv[3], a)) return Usage();
+  if (kind == "title" && argc == 4) {
+    xml = BuildTitleOnlyXml(a);
+    built = TRUE;
+  } else if (kind == "enum" && argc == 5 && Number(argv[4], n1)) {
+    built = BuildEnumTargetXml(xml, a, n1);
+  } else if (kind == "snmp" && argc >= 6 && Number(argv[4], n1) && Fields(argc, argv, 6, fields)) {
+    ENUM_TARGET_SNMP_INFO info;
+    info.dwConnection = n1;
+    std::u16string version;
+    if (!pel::utf8_to_utf16(argv[5], version)) return Usage();
+    Put(info.szVersion, version);
+    for (auto& [name, value] : fields) info.options[std::u16string(name.begin(), name.end())] = value;
+    built = BuildEnumTargetCommunityNameXml(xml, a, info);
+  } else if (kind == "device" && Fields(argc, argv, 3, fields)) {
+    WIZARD_TARGET t{};
+    for (auto& [name, value] : fields) {
+      if (name == "model") Put(t.szModel, value);
+      else if (name == "mac") Put(t.szMacAddress, value);
+      else if (name == "ip") Put(t.szIPv4Address, value);
+      else if (name == "ipv6") Put(t.szIPv6Address, value);
+      else if (name == "usb") Put(t.szUsbPortName, value);
+      else if (name == "node") Put(t.szNodeName, value);
+      else if (name == "unc") Put(t.szUncName, value);
+      else if (name == "exist") Put(t.szExistPortName, value);
+      else if (name == "port") Put(t.szPortName, value);
+      else if (name == "wsd") t.bUseWSD = value == u"1";
+      else return Usage();
+    }
+    built = BuildDeviceXml(xml, t);
+  } else if (kind == "is" && (argc == 5 || argc == 6) && Number(argv[3], n1) && Number(argv[4], n2)) {
+    IS_REQUEST r{};
+    r.dwKind = n1;
+    r.dwConnection = n2;
+    std::u16string model;
+    if (argc == 6 && !pel::utf8_to_utf16(argv[5], model)) return Usage();
+    Put(r.szModel, model);
+    built = BuildIsRequestXml(xml, r);
+  } else if (kind == "language" && argc == 4 && ParseNumber(argv[3], 0xFFFF, n1)) {
+    built = BuildInstallationLanguageXml(xml, static_cast<LANGID>(n1));
+  } else if (kind == "driver" && argc >= 5 && Number(argv[3], n1) && Number(argv[4], n2) &&
+             Fields(argc, argv, 5, fields)) {
+    INSTALL_DRIVER_SETTINGS s;
+    s.dwDriverMask = n1;
+    s.dwPortType = n2;
+    for (auto& [name, value] : fields) {
+      if (name == "name") s.strPrinterName = value;
+      else if (name == "community") s.strCommunityName = value;
+      else if (name == "port") s.strPortName = value;
+      else if (name == "share") s.strShareName = value;
+      else return Usage();
+    }
+    built = BuildInstallPrinterDriverXml(xml, s);
+  } else if (kind == "software" && argc == 4) {
+    built = BuildInstallSoftwareXml(xml, a);
+  } else if (kind == "profile" && argc == 4) {
+    built = BuildSetWirelessNetworkProfileXml(xml, a);
+  } else {
+    return Usage();
+  }
+  if (!built) {
+    std::fprintf(stderr, "pelwizcat: no %s request for these values\n", kind.c_str());
+    return 1;
+  }
+  std::printf("%s\n", Utf8(xml).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +341,7 @@ int main(int argc, char** argv) {
   if (command == "text" && argc == 5) return Text(argv);
   if (command == "xpath" && argc == 4) return XPath(argv);
   if (command == "args") return Args(argc, argv);
+  if (command == "request" && argc >= 3) return Request(argc, argv);
   if (command == "config" && argc >= 3) return Config(argc, argv);
   if (command == "resources" && argc <= 3) return Resources(argc == 3 ? argv[2] : nullptr);
   return Usage();
