@@ -368,7 +368,8 @@ BOOL CINIFile::ReadNetFrameworkCheck(const std::u16string& name) {
 void CINIFile::RemoveModelsNotIn(const std::vector<std::u16string>& models) {
   if (m_nSupportNum <= 0) return;
   std::vector<std::u16string> gone;
-  for (const auto& [key, rec] : m_mapModels) {
+  for (const auto& entry : m_mapModels) {
+    const std::u16string& key = entry.first;
     bool known = std::any_of(models.begin(), models.end(), [&](const std::u16string& m) { return EqualsNoCase(m, key); });
     if (!known) gone.push_back(key);
   }
