@@ -218,6 +218,15 @@ TEST(ConfigModel, ShippedSettingsMatchTheDriverModels) {
     EXPECT_NE(out.find("model " + name + "\n  key="), std::string::npos);
     EXPECT_NE(out.find(" mask=0x2000 qs_mask=0x2000 drivers=1 "), std::string::npos) << out;
   }
+  // The names the plug-in lists its models under.
+  const std::string probeIni = medium + "/setup/ComDLL/pelprobe.ini";
+  std::string count = Shell("crudini --get " + probeIni + " Setting MODEL_NAME_NUM");
+  ASSERT_FALSE(count.empty());
+  for (int i = 0; i < std::stoi(count); ++i) {
+    std::string name = Shell("crudini --get " + probeIni + " Setting MODEL_NAME_" + std::to_string(i));
+    name.pop_back();
+    EXPECT_NE(out.find("\nmodel " + name + "\n"), std::string::npos) << name;
+  }
   size_t offered = 0;
   for (size_t at = out.find("\nmodel "); at != std::string::npos; at = out.find("\nmodel ", at + 1)) ++offered;
   EXPECT_EQ(offered, models);
