@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/inifile.h"
 #include "testdir.h"
 
 namespace {
@@ -230,6 +231,44 @@ TEST(ConfigModel, ShippedSettingsMatchTheDriverModels) {
   size_t offered = 0;
   for (size_t at = out.find("\nmodel "); at != std::string::npos; at = out.find("\nmodel ", at + 1)) ++offered;
   EXPECT_EQ(offered, models);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConfigModel, AnswersWhichDriversAModelHas) {
+  TestDir dir;
+  std::filesystem::create_directory(dir.path() + "/drv");
+  struct Case {
+    const char* what;
+    std::string ini;
+    std::vector<std::u16string> pdls;
+    BOOL supported;
+    DWORD psType;
+  } cases[] = {
+      {"a driver of the model, named in small letters",
+       "[General Setting]\nSUPPORT_NUM=1\nSUPPORT_0=M\nSUPPORT_MANUFACTURER=PEL\n[M]\nPDL=PCL,TIFF\n", {u"PS_H2", u"tiff"},
+       TRUE, 0x0400},
+      {"no driver of the model", "[General Setting]\nSUPPORT_NUM=1\nSUPPORT_0=M\nSUPPORT_MANUFACTURER=PEL\n[M]\nPDL=PCL\n",
+       {u"PS_H2", u"UFAX"}, FALSE, 0x0400},
+      {"an empty list is never supported",
+       "[General Setting]\nSUPPORT_NUM=1\nSUPPORT_0=M\nSUPPORT_MANUFACTURER=PEL\n[M]\nPDL=PCL\n", {}, FALSE, 0x0400},
+      {"a package's drivers, whatever the model",
+       "[General Setting]\nSUPPORT_NUM=1\nSUPPORT_0=M\nWebPack=1\n[WebPackInfo]\nDRIVER_NUM=1\nDRIVER_0=D\n"
+       "[D]\nPATH=drv\nLanguage=1033\nPDL=ps_j2,PCL\n[M]\nPDL=TIFF\n",
+       {u"PCL"}, TRUE, 0x0200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CINIFile ini;
+    gINIFile = &ini;
+    std::string path = WriteIni(dir, c.ini);
+    ASSERT_TRUE(ini.LoadFile(std::u16string(path.begin(), path.end())));
+    EXPECT_EQ(ini.IsPDLSupported(u"pel m", c.pdls), c.supported);
+    EXPECT_EQ(GetWebPackPSType(), c.psType);
+    gINIFile = nullptr;
+  }
 }
 
 }  // namespace
