@@ -13,3 +13,9 @@ XML_NODE CXmlDocument::SelectNode(std::u16string path) const {
   for (pel::xml::Attribute& a : n.Attributes()) out.attributes.emplace_back(std::move(a.name), std::move(a.value));
   return out;
 }
+
+size_t CXmlDocument::CountNodes(std::u16string path) const {
+  bool ok = false;
+  std::vector<pel::xml::Node> nodes = document_.Top().Select(path, ok);
+  return ok ? nodes.size() : 0;
+}

@@ -21,6 +21,8 @@ class CXmlDocument {
   // The first node at a path such as "root/data_1/string"; every field
   // empty when nothing matches or nothing is loaded.
   XML_NODE SelectNode(std::u16string path) const;
+  // How many nodes a path selects; 0 when it is no valid path.
+  size_t CountNodes(std::u16string path) const;
 
  private:
   pel::xml::Document document_;

@@ -4,8 +4,20 @@
 //   pelwizcat args ARG...         the parsed command line
 //   pelwizcat resources [FILE]    the English string resources, as a ".res"
 //                                 file, from the tables' English texts
+//   pelwizcat config FILE [--keep NAME...]  the configuration the wizard
+//                                 reads from FILE, its models and groups;
+//                                 --keep names the models the plug-in lists
+//   pelwizcat request KIND ARG...  one request text to the plug-in, as UTF-8:
+//                                 title TITLE | enum SUBNET TYPE |
+//                                 snmp SUBNET TYPE VERSION [NAME=VALUE...] |
+//                                 device [FIELD=VALUE...] | is KIND TYPE [MODEL] |
+//                                 language ID | driver MASK PORTTYPE [FIELD=VALUE...] |
+//                                 software PATH | profile SSID
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +26,9 @@
 #include "app/localize.h"
 #include "app/moduledir.h"
 #include "app/resourcenames.h"
+#include "config/commoninifile.h"
+#include "config/inifile.h"
+#include "config/requestxml.h"
 #include "config/xmldocument.h"
 #include "platform/utf.h"
 
@@ -30,7 +45,9 @@ int Usage() {
                "usage: pelwizcat text NAME ID LANG\n"
                "       pelwizcat xpath FILE PATH\n"
                "       pelwizcat args [ARG...]\n"
-               "       pelwizcat resources [FILE]\n");
+               "       pelwizcat resources [FILE]\n"
+               "       pelwizcat config FILE [--keep NAME...]\n"
+               "       pelwizcat request KIND [ARG...]\n");
   return 2;
 }
 
@@ -144,6 +161,178 @@ int Resources(const char* path) {
   return 0;
 }
 
+std::string Hex(DWORD v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(v));
+  return text;
+}
+
+std::string LangList(const LangValueList& list) {
+  std::string out;
+  for (const LANG_VALUE& v : list) out += (out.empty() ? "" : ",") + std::to_string(v.nLangID) + ":" + Utf8(v.strValue);
+  return out;
+}
+
+std::string Names(const std::vector<std::u16string>& names) {
+  std::string out;
+  for (const std::u16string& n : names) out += (out.empty() ? "" : "|") + Utf8(n);
+  return out;
+}
+
+// One "key=value" line per setting, then a block per model and per group.
+int Config(int argc, char** argv) {
+  std::u16string path;
+  if (!pel::utf8_to_utf16(argv[2], path)) return Usage();
+  const bool filter = argc > 3;
+  if (filter && std::string(argv[3]) != "--keep") return Usage();
+  CINIFile ini;
+  gINIFile = &ini;
+  BOOL loaded = ini.LoadFile(path);
+  std::printf("loaded=%d\n", loaded);
+  std::string langs;
+  for (int l : ini.m_vecUtilLang) langs += (langs.empty() ? "" : ",") + std::to_string(l);
+  std::printf("support_num=%d\nsupport_models=%s\nutil_lang=%s\nmanufacturer=%s\nmutex=%s\n", ini.m_nSupportNum,
+              Names(ini.m_vecSupportModels).c_str(), langs.c_str(), Utf8(ini.m_strSupportManufacturer).c_str(),
+              Utf8(ini.m_strMutexName).c_str());
+  std::printf("license=%s\nfeatures=%s\nmanual_usb=%s\n", LangList(ini.m_vecLicensePath).c_str(),
+              LangList(ini.m_vecFeaturesPath).c_str(), LangList(ini.m_vecManualSetupUSBPath).c_str());
+  std::printf("version=%d\nwsd_mode=%d\nsearch_timeout=%d\nusb_installation=%d\nlog_enabled=%d\nlog_file=%s\n",
+              ini.m_nVersion, ini.m_nWSDMode, ini.m_nSearchTimeOut, ini.m_bUSBInstallation, ini.m_bLogEnabled,
+              Utf8(ini.m_strLogFile).c_str());
+  std::printf("many_modes=%d\npack_type=%d\naio=%d\nquick_setup=%d\nno_software_list=%d\n", ini.m_nEnableManyModes,
+              ini.m_nPackType, ini.m_nAIO, ini.m_bQuickSetupEnabled, ini.m_bNoSoftwareList);
+  std::printf("webpack=%d\nwebpack_valid=%d\nwebpack_language=%d\nwebpack_mask=%s\nwebpack_multi=%d\nunspecified=%d\n",
+              ini.m_bWebPack, ini.m_bWebPackValid, ini.m_wWebPackLanguage, Hex(ini.m_dwWebPackDriverMask).c_str(),
+              ini.m_bWebPackMultiDriver, ini.m_bUnspecifiedModel);
+  std::vector<std::u16string> keep;
+  for (int i = 4; i < argc; ++i) {
+    std::u16string k;
+    if (!pel::utf8_to_utf16(argv[i], k)) return Usage();
+    keep.push_back(k);
+  }
+  if (filter) ini.RemoveModelsNotIn(keep);
+  for (const auto& [display, m] : ini.m_mapModels) {
+    std::printf("model %s\n  key=%s default=%s mask=%s qs_mask=%s drivers=%d scan_connection=%d net_check=%d\n",
+                Utf8(display).c_str(), Utf8(m.m_strModelKey).c_str(), Utf8(m.m_strDefaultName).c_str(),
+                Hex(m.m_dwDriverMask).c_str(), Hex(m.m_dwQuickSetupDriverMask).c_str(), m.m_nDriverCount,
+                m.m_nScanConnection, m.m_bCheckNetFramework);
+    for (const auto& [kind, name] : m.m_mapQuickSetupSoftware) std::printf("  qs_software %d=%s\n", kind, Utf8(name).c_str());
+    for (const SOFTWARE_ENTRY& e : m.m_vecSoftware)
+      std::printf("  software %s paths=%s\n", Utf8(e.strName).c_str(), LangList(e.vecPaths).c_str());
+  }
+  LoadStringTables();
+  CCommonINIFile groups;
+  groups.m_strIniPath = path;
+  groups.m_strOtherModelText = LookupLocalizedString(u"IDS_TEXT_OTHER_MODEL", kLangEnglish);
+  groups.m_strModelNoneText = LookupLocalizedString(u"IDS_TEXT_MODEL_NONE", kLangEnglish);
+  groups.Load();
+  if (filter) groups.FilterByPluginModels(keep, ini.m_strSupportManufacturer);
+  std::printf("groups code=%d\n", groups.GetErrorCode());
+  for (const MODEL_GROUP& g : groups.m_vecGroups)
+    std::printf("group %s order=%d members=%s\n", Utf8(g.strName).c_str(), g.nOrder, Names(g.vecMembers).c_str());
+  gINIFile = nullptr;
+  return loaded ? 0 : 1;
+}
+
+// Decimal, or hexadecimal after "0x".
+bool Number(const char* text, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 0);
+  return *text != '\0' && *end == '\0' && value <= 0xFFFFFFFFul;
+}
+
+// "name=value" arguments; FALSE when one has no '=' or is no UTF-8.
+bool Fields(int argc, char** argv, int from, std::vector<std::pair<std::string, std::u16string>>& fields) {
+  for (int i = from; i < argc; ++i) {
+    const char* eq = std::strchr(argv[i], '=');
+    std::u16string value;
+    if (!eq || !pel::utf8_to_utf16(eq + 1, value)) return false;
+    fields.emplace_back(std::string(argv[i], static_cast<size_t>(eq - argv[i])), value);
+  }
+  return true;
+}
+
+template <size_t N>
+void Put(char16_t (&field)[N], const std::u16string& value) {
+  size_t n = std::min(value.size(), N - 1);
+  std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n), field);
+  field[n] = u'\0';
+}
+
+int Request(int argc, char** argv) {
+  const std::string kind = argv[2];
+  std::u16string xml, a;
+  unsigned long n1 = 0, n2 = 0;
+  std::vector<std::pair<std::string, std::u16string>> fields;
+  BOOL built = FALSE;
+  if (argc > 3 && !pel::utf8_to_utf16(argv[3], a)) return Usage();
+  if (kind == "title" && argc == 4) {
+    xml = BuildTitleOnlyXml(a);
+    built = TRUE;
+  } else if (kind == "enum" && argc == 5 && Number(argv[4], n1)) {
+    built = BuildEnumTargetXml(xml, a, n1);
+  } else if (kind == "snmp" && argc >= 6 && Number(argv[4], n1) && Fields(argc, argv, 6, fields)) {
+    ENUM_TARGET_SNMP_INFO info;
+    info.dwConnection = n1;
+    std::u16string version;
+    if (!pel::utf8_to_utf16(argv[5], version)) return Usage();
+    Put(info.szVersion, version);
+    for (auto& [name, value] : fields) info.options[std::u16string(name.begin(), name.end())] = value;
+    built = BuildEnumTargetCommunityNameXml(xml, a, info);
+  } else if (kind == "device" && Fields(argc, argv, 3, fields)) {
+    WIZARD_TARGET t{};
+    for (auto& [name, value] : fields) {
+      if (name == "model") Put(t.szModel, value);
+      else if (name == "mac") Put(t.szMacAddress, value);
+      else if (name == "ip") Put(t.szIPv4Address, value);
+      else if (name == "ipv6") Put(t.szIPv6Address, value);
+      else if (name == "usb") Put(t.szUsbPortName, value);
+      else if (name == "node") Put(t.szNodeName, value);
+      else if (name == "unc") Put(t.szUncName, value);
+      else if (name == "exist") Put(t.szExistPortName, value);
+      else if (name == "port") Put(t.szPortName, value);
+      else if (name == "wsd") t.bUseWSD = value == u"1";
+      else return Usage();
+    }
+    built = BuildDeviceXml(xml, t);
+  } else if (kind == "is" && (argc == 5 || argc == 6) && Number(argv[3], n1) && Number(argv[4], n2)) {
+    IS_REQUEST r{};
+    r.dwKind = n1;
+    r.dwConnection = n2;
+    std::u16string model;
+    if (argc == 6 && !pel::utf8_to_utf16(argv[5], model)) return Usage();
+    Put(r.szModel, model);
+    built = BuildIsRequestXml(xml, r);
+  } else if (kind == "language" && argc == 4 && ParseNumber(argv[3], 0xFFFF, n1)) {
+    built = BuildInstallationLanguageXml(xml, static_cast<LANGID>(n1));
+  } else if (kind == "driver" && argc >= 5 && Number(argv[3], n1) && Number(argv[4], n2) &&
+             Fields(argc, argv, 5, fields)) {
+    INSTALL_DRIVER_SETTINGS s;
+    s.dwDriverMask = n1;
+    s.dwPortType = n2;
+    for (auto& [name, value] : fields) {
+      if (name == "name") s.strPrinterName = value;
+      else if (name == "community") s.strCommunityName = value;
+      else if (name == "port") s.strPortName = value;
+      else if (name == "share") s.strShareName = value;
+      else return Usage();
+    }
+    built = BuildInstallPrinterDriverXml(xml, s);
+  } else if (kind == "software" && argc == 4) {
+    built = BuildInstallSoftwareXml(xml, a);
+  } else if (kind == "profile" && argc == 4) {
+    built = BuildSetWirelessNetworkProfileXml(xml, a);
+  } else {
+    return Usage();
+  }
+  if (!built) {
+    std::fprintf(stderr, "pelwizcat: no %s request for these values\n", kind.c_str());
+    return 1;
+  }
+  std::printf("%s\n", Utf8(xml).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +341,8 @@ int main(int argc, char** argv) {
   if (command == "text" && argc == 5) return Text(argv);
   if (command == "xpath" && argc == 4) return XPath(argv);
   if (command == "args") return Args(argc, argv);
+  if (command == "request" && argc >= 3) return Request(argc, argv);
+  if (command == "config" && argc >= 3) return Config(argc, argv);
   if (command == "resources" && argc <= 3) return Resources(argc == 3 ? argv[2] : nullptr);
   return Usage();
 }
