@@ -62,6 +62,9 @@ class TZCCITTBitReader {
   inline uint32_t peek(int n) const { return w_.peek(n); }
   inline void consume(int n) { w_.consume(n); }
   int available() const { return w_.count; }
+  // True when the data has ended and what is left unread is zero bits only,
+  // which hold no code.
+  bool ended() const { return eof_ && pos_ == len_ && w_.acc == 0; }
   // One bit, or -1 at the end of the data.
   inline int read_bit() {
     fill();
