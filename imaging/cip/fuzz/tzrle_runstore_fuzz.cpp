@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CIP_TZRLEBuffer* store = manager.create_initiated<CIP_TZRLEBuffer>(src, &header);
             if (store) {
               CIP_TZRLERunIterator acc(&manager);
-              for (uint64_t i = 0; i < store->line_count(); ++i) {
+              // A consumer stops at the store's first error, as the engines do.
+              for (uint64_t i = 0; i < store->line_count() && !manager.has_error(); ++i) {
                 CIP_TZRLERunIterator it = store->read_runs(i), end = store->append_runs(i);
                 while (it.valid() && it != end) it.advance();
                 CIP_TZRLERunIterator both(&manager);

@@ -50,6 +50,7 @@ struct Stated {
   uint64_t width, height;
   uint16_t bits;
   uint64_t out_line = 0;  // bytes of an empty output line; 0: a raw line
+  int32_t rows_per_strip = 0;  // LZW: strips of this many rows, each of the whole data
 };
 
 // The stated picture over a few bytes of data, through build.
@@ -69,7 +70,9 @@ Outcome decode(const Stated& c, const std::vector<uint8_t>& data) {
     }
     if (!c.build) {
       header.encode_type(CIP_EncodeType_raw::instance());
-      CIP_DecodeLZWOption option(&m, 8, true, 0, false, 0, nullptr);
+      CIP_Vector<unsigned int> counts(&m);
+      if (c.rows_per_strip) counts.push_back(static_cast<unsigned int>(data.size()));
+      CIP_DecodeLZWOption option(&m, 8, true, 0, false, c.rows_per_strip, &counts);
       return lzw_from_bytes(m, header, data, option);
     }
     return c.build(&m, bytes_engine(m, header, data));
@@ -116,6 +119,8 @@ TEST(DecoderLimits, AStatedHeightFarBeyondTheDataEndsThePage) {
       {"MMR to runs", decode_with<CIP_DecodeMMRToTZRLE>(), CIP_EncodeType_mmr::instance(), 8, height, 1, 8},
       {"MMR of 1 MiB lines", decode_with<CIP_DecodeMMR>(), CIP_EncodeType_mmr::instance(), (8 << 20) - 8, height, 1},
       {"LZW", nullptr, CIP_EncodeType_lzw::instance(), 8, height, 8},
+      // Rows past a strip's data are zeroed and the next strip starts afresh.
+      {"LZW in strips", nullptr, CIP_EncodeType_lzw::instance(), 8, height, 8, 0, height / 2},
   };
   for (const Stated& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,26 +62,26 @@ bool TZCCITTDecoder::next_line() {
     report_error(static_cast<int32_t>(lines_started_));
     return false;
   }
-  // A stated height far beyond the data (or the end-of-page code) would
-  // otherwise give white lines for hours: past the fill bounds the page
-  // ends where its data did.
-  if (bits_.ended() || status_.code == kRtc) {
-    ++lines_after_end_;
-    if (!cip::cip_fill_fits(lines_after_end_, (static_cast<uint64_t>(width_) + 7) / 8)) {
-      page_ended_ = true;
-      set_status(kStreamEnd);
-      report_error(static_cast<int32_t>(lines_started_));
-      set_status(kStreamEnd);
-      return false;
-    }
-  }
   ++lines_started_;
   cur_count_ = 0;
   line_ = cur_;
   line_count_ = 0;
   eol_consumed_ = false;
+  const uint64_t start = bits_.position();
   bool ok = decode_line();
   if (line_ == cur_) line_count_ = cur_count_;
+  // Every coded line takes at least one bit. A line that took none (the
+  // data ended, an end-of-page code, a code the decoder cannot pass) is
+  // fill, and a stated height far beyond the data would give such lines
+  // for hours: past the fill bounds the page ends where its data did.
+  if (bits_.position() == start &&
+      !cip::cip_fill_fits(++lines_without_data_, (static_cast<uint64_t>(width_) + 7) / 8)) {
+    page_ended_ = true;
+    set_status(kStreamEnd);
+    report_error(static_cast<int32_t>(lines_started_));
+    set_status(kStreamEnd);
+    return false;
+  }
   return ok;
 }
 
@@ -144,7 +144,7 @@ void TZCCITTDecoder::restart(bool stream_moved) {
   set_status(kOk);
   if (stream_moved) {
     bits_.reset();
-    lines_after_end_ = 0;
+    lines_without_data_ = 0;
   } else {
     bits_.align();
   }

@@ -27,8 +27,8 @@ class TZCCITTDecoder : public TZCCITTBase {
   // True for a width whose change lines (and so its packed and run lines)
   // stay within the page's line limit; another width is refused unallocated.
   static bool width_fits(uint64_t width);
-  // True once the data has ended and the page has had all the white lines
-  // it is given in place of the missing ones: decode then answers false.
+  // True once the page has had all the lines it is given without data (past
+  // the data's end, after an end-of-page code): decode then answers false.
   bool page_ended() const { return page_ended_; }
 
   // Words of the largest run line of this width, end pair included.
@@ -86,7 +86,7 @@ class TZCCITTDecoder : public TZCCITTBase {
   uint32_t line_count_ = 0;
   int32_t line_position_ = 0;  // where the last line error was found
   bool eol_consumed_ = false;  // the failing code was an EOL
-  uint64_t lines_after_end_ = 0;  // lines started after the data ended
+  uint64_t lines_without_data_ = 0;  // lines that took no bit
   bool page_ended_ = false;
 
  private:

@@ -45,18 +45,16 @@ bool CIP_DecodeLZWEngine::execute() {
   uint8_t* out = dst_->get();
   if (!out) return false;
   uint64_t length = row_bytes_;
-  if (!decoder_->decode(out, &length)) {
-    if (length != 0) {
-      CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
-      dst_->release(0);
-      return false;
-    }
-    // Lines past the data are mid-grey up to the fill bounds; then the page ends.
-    if (!cip_fill_fits(++filled_, row_bytes_)) {
-      CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
-      dst_->release(0);
-      return false;
-    }
+  const bool decoded = decoder_->decode(out, &length);
+  // A length of 0 is a row past the data (of the stream, or of a strip whose
+  // rows the decoder zeroes). Such rows go up to the fill bounds; then the
+  // page ends, so a stated height far beyond the data cannot run for hours.
+  if ((!decoded && length != 0) || (length == 0 && !cip_fill_fits(++filled_, row_bytes_))) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
+    dst_->release(0);
+    return false;
+  }
+  if (!decoded) {
     memset(out, 0x7F, row_bytes_);
     CIP_REPORT(manager_, CIP_STATUS_WARNING_SHORT_DATA, "CIP_DecodeLZWEngine::execute()");
   }
