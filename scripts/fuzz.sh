@@ -44,8 +44,8 @@ run_target() {
   # Multi-strip TIFF pages and Exif/MPF files with their embedded JPEGs run
   # to hundreds of KiB; libFuzzer's default length would never reach them.
   # A target's own flags come later and win.
-  if ! "$build/bin/$t" -max_len=1048576 "${flags[@]}" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$work/$t-" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
+  if ! "$build/bin/$t" -max_len=1048576 -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/$t-" "${flags[@]}" "$corpus" "${seeds[@]}" > "$work/$t.log" 2>&1; then
     echo "fuzz: $t FAILED"; tail -40 "$work/$t.log"; return 1
   fi
   local runs

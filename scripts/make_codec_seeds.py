@@ -3,7 +3,8 @@
 # draws a line of text, libtiff's tiffcp codes it (and a grey ramp from
 # ImageMagick) as MH, MR, MMR, PackBits, LZW and Deflate, ImageMagick writes
 # a Windows RLE bitmap. Each seed is the target's parameter bytes followed by
-# the coded data. Run from the top of the tree.
+# the coded data (sizes as 32-bit little-endian fields, as the targets read
+# them). Run from the top of the tree.
 import os, struct, subprocess, sys, tempfile
 
 SIZES = {1: 1, 2: 1, 3: 2, 4: 4, 5: 8}
@@ -38,22 +39,23 @@ with tempfile.TemporaryDirectory() as T:
                                 ('g4', 'ccitt_mmr_fuzz', 0)]:
         run(f'tiffcp -c {comp} -r 1000 {T}/t.tif {T}/c.tif')
         w, h, s = strips(f'{T}/c.tif')
-        seed(target, comp.replace(':', '_'), bytes([(w - 1) & 255, (w - 1) >> 8, (h - 1) % 64, flags]) + s[0])
+        seed(target, comp.replace(':', '_'), struct.pack('<IIB', w, h, flags) + s[0])
     for comp, target in [('packbits', 'packbits_fuzz'), ('lzw', 'lzw_fuzz'), ('zip', 'flate_fuzz')]:
         for src in ('t', 'g'):
             run(f'tiffcp -c {comp} -r 40 {T}/{src}.tif {T}/c.tif')
             w, h, s = strips(f'{T}/c.tif')
             grey = src == 'g'
+            # Depth index, samples, width, height (LZW: strips and code size after).
             if target == 'packbits_fuzz':
-                hdr = bytes([2 if grey else 0, (w - 1) & 255, ((w - 1) >> 8) & 15, (h - 1) & 63])
+                hdr = struct.pack('<BHII', 2 if grey else 0, 1, w, h)
             elif target == 'flate_fuzz':
-                hdr = bytes([1 if grey else 0, (w - 1) & 255, ((w - 1) >> 8) & 15, (h - 1) & 63])
+                hdr = struct.pack('<BHII', 1 if grey else 0, 1, w, h)
             else:
-                hdr = bytes([4 if grey else 0, (w - 1) & 255, ((w - 1) >> 8) & 7, (h - 1) & 63, 0, 0])
+                hdr = struct.pack('<BHIIBB', 12 if grey else 0, 1, w, h, 0, 0)
             seed(target, f'{src}_{comp}', hdr + s[0])
     run(f'convert {T}/g.tif -colors 16 -type palette -compress RLE BMP3:{T}/r.bmp')
     d = open(f'{T}/r.bmp', 'rb').read()
     off = struct.unpack('<I', d[10:14])[0]
     w, h = struct.unpack('<ii', d[18:26])
     comp = struct.unpack('<I', d[30:34])[0]
-    seed('winrle_fuzz', 'rle4' if comp == 2 else 'rle8', bytes([1 if comp == 2 else 0, (w - 1) & 255, ((w - 1) >> 8) & 3, (h - 1) & 63]) + d[off:])
+    seed('winrle_fuzz', 'rle4' if comp == 2 else 'rle8', struct.pack('<BII', 1 if comp == 2 else 0, w, abs(h)) + d[off:])

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to a CCITT decoder. The first bytes choose the width,
-// height and flags; decoding must give exactly height lines in bounds.
+// height and flags; decoding must give height lines in bounds, or end the
+// page where the data ended.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/ccitt/tzccittdecoder.h"
+#include "fuzz_setup.h"
 
 namespace ccitt_fuzz {
 
@@ -29,20 +31,24 @@ class Input : public TZCCITTDataInStream {
 // the option has an EOL flag to vary.
 template <class Decoder, class Option, bool set_eol>
 int run(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
-  uint32_t width = 1 + ((data[0] | (data[1] << 8)) % 2600);
-  uint32_t height = 1 + data[2] % 64;
-  uint8_t flags = data[3];
+  FuzzSetup setup(data, size);
+  const uint32_t width = setup.u32();
+  const uint32_t height = setup.u32();
+  const uint8_t flags = setup.u8();
   Option option;
   option.rtc = flags & 1;
   option.byte_align = (flags >> 1) & 1;
+  option.uncompressed = (flags >> 4) & 1;
   if constexpr (set_eol) option.eol = (flags >> 2) & 1;
-  Input in(data + 4, size - 4);
+  Input in(setup.data(), setup.size());
   Decoder decoder(&in, width, height, &option, nullptr, nullptr);
-  std::vector<uint8_t> raw((width + 7) / 8);
+  // A width or height the decoder refused gets no line buffers.
+  if (decoder.status_code() <= 0) return 0;
+  std::vector<uint8_t> raw((uint64_t{width} + 7) / 8);
   std::vector<uint32_t> runs(decoder.tzrle_words());
   for (uint32_t y = 0; y < height; ++y) {
     bool ok = (flags & 8) ? decoder.decode(runs.data(), runs.size(), nullptr) : decoder.decode(raw.data());
+    if (!ok && decoder.page_ended()) break;
     if (!ok) abort();  // damaged data is a warning, never fatal
     // Runs stay inside the line and in order.
     const int32_t* c = decoder.changes();

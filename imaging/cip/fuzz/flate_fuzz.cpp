@@ -8,20 +8,25 @@
 #include "core/memory/cip_readbytearray.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "fuzz_drain.h"
+#include "fuzz_setup.h"
 
 using namespace cip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
-  const uint16_t bits = (data[0] & 1) ? 8 : 1;
-  const uint16_t samples = 1 + ((data[0] >> 1) & 3);
-  const bool raw_deflate = data[0] & 8;
-  const uint32_t width = 1 + (data[1] | (data[2] & 15) << 8);  // 1..4096
-  const uint32_t height = 1 + (data[3] & 63);
+  FuzzSetup setup(data, size);
+  const uint8_t flags = setup.u8();
+  // The depths the engine takes, and one it refuses.
+  static const uint16_t kBits[] = {1, 8, 1, 8, 1, 8, 4, 16};
+  const uint16_t bits = kBits[flags & 7];
+  const bool raw_deflate = flags & 8;
+  const uint16_t samples = setup.u16();
+  const uint32_t width = setup.u32();
+  const uint32_t height = setup.u32();
   std::vector<uint8_t> coded;
   if (raw_deflate) coded = {0x78, 0x9C};  // a zlib header before the fuzzed deflate data
-  coded.insert(coded.end(), data + 4, data + size);
-  if (coded.empty()) return 0;
+  coded.insert(coded.end(), setup.data(), setup.data() + setup.size());
+  // The byte-array reader needs at least one byte.
+  if (coded.empty()) coded.push_back(0);
 
   CIP_ManagerImpl<> manager;
   CIP_Header header(&manager);

@@ -11,6 +11,7 @@
 #include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "fuzz_drain.h"
+#include "fuzz_setup.h"
 
 using namespace cip;
 
@@ -29,28 +30,27 @@ class Op : public CIP_EngineCreator {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 6) return 0;
-  const uint8_t flags = data[0];
+  FuzzSetup setup(data, size);
+  const uint8_t flags = setup.u8();
   const bool tiff = !(flags & 1);
   const int32_t bit_order = (flags >> 1) & 1;
-  const uint64_t min_code_size = tiff ? 8 : 1 + (data[5] & 15);  // 1..16, above 11 refused
-  const uint16_t bits = (flags & 4) ? 8 : 1;
-  const uint16_t samples = 1 + ((flags >> 3) & 3);
-  const uint32_t width = 1 + (data[1] | (data[2] & 7) << 8);  // 1..2048
-  const uint32_t height = 1 + (data[3] & 63);
-  const uint32_t strips = (data[4] & 3);  // 0: one coded stream
-  data += 6;
-  size -= 6;
+  // Every depth the engine takes; the predictor follows 8-bit rows.
+  static const uint16_t kBits[] = {1, 2, 4, 8, 16, 32, 8, 8};
+  const uint16_t bits = kBits[(flags >> 2) & 7];
+  const uint16_t samples = setup.u16();
+  const uint32_t width = setup.u32();
+  const uint32_t height = setup.u32();
+  const uint32_t strips = setup.u8() & 3;  // 0: one coded stream
+  const uint8_t code_size = setup.u8();
+  const uint64_t min_code_size = tiff ? 8 : 1 + (code_size & 15);  // 1..16, above 11 refused
 
   CIP_ManagerImpl<> manager;
   CIP_Vector<unsigned int> counts(&manager);
-  for (uint32_t i = 0; i < strips && size >= 2; ++i) {
-    counts.push_back(data[0] | data[1] << 8);
-    data += 2;
-    size -= 2;
-  }
-  if (size == 0) return 0;
-  const int32_t rows_per_strip = strips ? static_cast<int32_t>(1 + height / (strips + 1)) : 0;
+  for (uint32_t i = 0; i < strips; ++i) counts.push_back(setup.u16());
+  data = setup.data();
+  size = setup.size();
+  const uint64_t strip_rows = 1 + uint64_t{height} / (strips + 1);
+  const int32_t rows_per_strip = strips ? static_cast<int32_t>(strip_rows < INT32_MAX ? strip_rows : INT32_MAX) : 0;
 
   CIP_Header header(&manager);
   header.width = width;
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CIP_Engine* e = storage ? Op(&manager).engine(storage, &header, &option) : nullptr;
   if (storage) storage->destroy();
   if (e && option.predictor()) {
-    e = (flags & 32) ? CIP_RecoverHorizontalDifference8(&manager).engine(e)
-                     : CIP_ReconstructDiff(&manager).engine(e, (flags & 64) != 0);
+    e = (code_size & 32) ? CIP_RecoverHorizontalDifference8(&manager).engine(e)
+                     : CIP_ReconstructDiff(&manager).engine(e, (code_size & 64) != 0);
   }
   fuzz_drain(e);
   CIP_Status status(&manager);

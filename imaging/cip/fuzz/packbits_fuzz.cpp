@@ -9,6 +9,7 @@
 #include "core/packbits/cip_tzpackbitsdecoder.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "fuzz_drain.h"
+#include "fuzz_setup.h"
 
 using namespace cip;
 
@@ -37,21 +38,26 @@ class Bytes : public TZPackBitsDecoder::DataInStream {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
+  FuzzSetup setup(data, size);
+  // The depths the engine takes, and one it refuses.
   static const uint16_t kBits[] = {1, 4, 8, 16, 32, 2, 8, 8};
-  const uint16_t bits = kBits[data[0] & 7];
-  const uint16_t samples = 1 + ((data[0] >> 3) & 3);
-  const uint32_t width = 1 + (data[1] | (data[2] & 15) << 8);  // 1..4096
-  const uint32_t height = 1 + (data[3] & 63);
-  data += 4;
-  size -= 4;
+  const uint16_t bits = kBits[setup.u8() & 7];
+  const uint16_t samples = setup.u16();
+  const uint32_t width = setup.u32();
+  const uint32_t height = setup.u32();
+  data = setup.data();
+  size = setup.size();
 
   {
     Bytes in(data, size);
-    uint32_t row_bytes = (width * samples * bits + 7) / 8;
-    std::vector<uint8_t> row(row_bytes);
-    TZPackBitsDecoder decoder(row_bytes, &in);
-    for (uint32_t y = 0; y < height && decoder.decode_row(row.data()); ++y) {
+    uint64_t row_bits = 0;
+    if (__builtin_mul_overflow(uint64_t{width}, uint64_t{samples} * bits, &row_bits)) row_bits = UINT64_MAX - 7;
+    TZPackBitsDecoder decoder((row_bits + 7) / 8, &in);
+    // A row the decoder refused is never allocated.
+    if (decoder.status() == TZPackBitsDecoder::kOk) {
+      std::vector<uint8_t> row((row_bits + 7) / 8);
+      for (uint32_t y = 0; y < height && decoder.decode_row(row.data()); ++y) {
+      }
     }
   }
 

@@ -11,6 +11,7 @@
 #include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "fuzz_drain.h"
+#include "fuzz_setup.h"
 
 using namespace cip;
 
@@ -40,22 +41,26 @@ void set_header(CIP_Header& header, uint64_t width, uint64_t height) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 8) return 0;
-  // Mostly small widths, now and then one near 2^32.
-  uint64_t width = 1 + (data[0] | data[1] << 8);
-  if (data[2] == 0xFF) width = 0xFFFFFFFFull - data[3];
-  const uint64_t height = 1 + (data[4] & 31);
-  const uint64_t block = 8 * (1 + (data[5] & 7));
-  const uint64_t x = data[6] % (width < 64 ? width : 64), y = data[7] % height;
-  data += 8;
-  size -= 8;
-  if (size == 0) return 0;
+  FuzzSetup setup(data, size);
+  // A run line's positions are 32-bit: so are the width and height.
+  const uint64_t width = setup.u32();
+  const uint64_t height = setup.u32();
+  const uint64_t block = 8 * (1 + (setup.u8() & 7));
+  // The rectangle starts inside the picture (else it is refused at once);
+  // its size is free.
+  const uint32_t x = width ? setup.u32() % width : setup.u32();
+  const uint32_t y = height ? setup.u32() % height : setup.u32();
+  const uint32_t crop_width = setup.u32(), crop_height = setup.u32();
+  data = setup.data();
+  size = setup.size();
+  // The byte-array reader needs at least one byte.
+  static const uint8_t kOne[1] = {0};
+  if (size == 0) {
+    data = kOne;
+    size = 1;
+  }
 
-  const bool huge = width > 0xFFFFu;
   for (int pass = 0; pass < 4; ++pass) {
-    // Inversion and decoding size their output blocks by the width (one
-    // largest line each); a width near 2^32 would ask for 16 GB blocks.
-    if (huge && (pass == 1 || pass == 3)) continue;
     CIP_ManagerImpl<> manager;
     {
       CIP_Header header(&manager);
@@ -69,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CIP_TZRLEBuffer* store = manager.create_initiated<CIP_TZRLEBuffer>(src, &header);
             if (store) {
               CIP_TZRLERunIterator acc(&manager);
-              for (uint64_t i = 0; i < store->line_count(); ++i) {
+              // A consumer stops at the store's first error, as the engines do.
+              for (uint64_t i = 0; i < store->line_count() && !manager.has_error(); ++i) {
                 CIP_TZRLERunIterator it = store->read_runs(i), end = store->append_runs(i);
                 while (it.valid() && it != end) it.advance();
                 CIP_TZRLERunIterator both(&manager);
@@ -86,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           fuzz_drain(CIP_Not(&manager).engine(input));
           break;
         case 2:
-          fuzz_drain(CIP_CropTZRLE(&manager).engine(input, x, y, 1 + data[0] % 40, 1 + data[size - 1] % 40));
+          fuzz_drain(CIP_CropTZRLE(&manager).engine(input, x, y, crop_width, crop_height));
           break;
         default:
           fuzz_drain(DecodeOp(&manager).engine(input));

@@ -11,6 +11,7 @@
 #include "framework/buffer/cip_dstbufferproxy.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "fuzz_drain.h"
+#include "fuzz_setup.h"
 
 using namespace cip;
 
@@ -46,26 +47,32 @@ class Op : public CIP_EngineCreator {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
-  const bool rle4 = data[0] & 1;
-  const uint32_t width = 1 + (data[1] | (data[2] & 3) << 8);  // 1..1024
-  const uint32_t height = 1 + (data[3] & 63);
-  data += 4;
-  size -= 4;
+  FuzzSetup setup(data, size);
+  const bool rle4 = setup.u8() & 1;
+  const uint32_t width = setup.u32();
+  const uint32_t height = setup.u32();
+  data = setup.data();
+  size = setup.size();
 
   {
     Bytes in(data, size);
     WinRLE8Decoder d8(&in, width);
     WinRLE4Decoder d4(&in, width);
     WinRLEDecoder& d = rle4 ? static_cast<WinRLEDecoder&>(d4) : d8;
-    std::vector<uint8_t> row(width);
-    for (uint32_t y = 0; y < height; ++y) {
+    // A row the decoder refused is never allocated.
+    std::vector<uint8_t> row(d.valid() ? width : 0);
+    for (uint32_t y = 0; y < height && d.valid(); ++y) {
       uint32_t r = d.decode_row(row.data());
       if (r != 0 && r != WinRLEDecoder::kExtraData) break;
     }
   }
 
-  if (size == 0) return 0;
+  // The byte-array reader needs at least one byte.
+  static const uint8_t kEnd[2] = {0, 1};
+  if (size == 0) {
+    data = kEnd;
+    size = 1;
+  }
   CIP_ManagerImpl<> manager;
   {
     CIP_Header header(&manager);

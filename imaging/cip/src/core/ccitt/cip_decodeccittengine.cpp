@@ -5,6 +5,7 @@
 #include "core/ccitt/cip_ccittdatainstream.h"
 #include "core/ccitt/tzccittdecoder.h"
 #include "core/tzrle/cip_tzrleformat.h"
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -21,7 +22,8 @@ bool CIP_DecodeCCITTEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (src_header->bits_per_sample != 1 || src_header->samples_per_pixel != 1 ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || src_header->width == 0 ||
-      src_header->width > 0x7FFFFFF0u || src_header->height > 0xFFFFFFFFu) {
+      !TZCCITTDecoder::width_fits(src_header->width) || src_header->height > 0xFFFFFFFFu ||
+      (tzrle_output_ && !cip_line_fits(cip_tzrle_line_bytes(src_header->width)))) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, initiate_text_);
     return false;
   }

@@ -48,6 +48,7 @@ class TZCCITTBitReader {
       w.acc |= v >> w.count;
       uint32_t bytes = (63 - w.count) >> 3;
       pos_ += bytes;
+      taken_ += bytes;
       w.count += bytes * 8;
       return;
     }
@@ -62,6 +63,8 @@ class TZCCITTBitReader {
   inline uint32_t peek(int n) const { return w_.peek(n); }
   inline void consume(int n) { w_.consume(n); }
   int available() const { return w_.count; }
+  // Bits consumed since the start (or the last reset).
+  uint64_t position() const { return taken_ * 8 - static_cast<uint64_t>(w_.count); }
   // One bit, or -1 at the end of the data.
   inline int read_bit() {
     fill();
@@ -79,6 +82,7 @@ class TZCCITTBitReader {
   void reset() {
     w_ = Window();
     pos_ = len_ = 0;
+    taken_ = 0;
     eof_ = false;
   }
 
@@ -96,6 +100,7 @@ class TZCCITTBitReader {
         continue;
       }
       w_.acc |= static_cast<uint64_t>(buf_[pos_++]) << (56 - w_.count);
+      ++taken_;
       w_.count += 8;
     }
   }
@@ -104,6 +109,7 @@ class TZCCITTBitReader {
   Window w_;
   size_t pos_ = 0;
   size_t len_ = 0;
+  uint64_t taken_ = 0;  // bytes moved into the window
   bool eof_ = false;
   uint8_t buf_[512];
 };

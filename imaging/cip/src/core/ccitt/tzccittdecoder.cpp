@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ccitt/tzccitttables.h"
+#include "framework/base/cip_limits.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ inline void push_change(int32_t* changes, uint32_t& n, int32_t position) {
 TZCCITTDecoder::TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t height, TZCCITTAllocator* allocator,
                                ErrorHandler* handler)
     : TZCCITTBase(allocator, handler), width_(width), height_(height), bits_(stream) {
-  if (!stream || width == 0 || height == 0 || width > 0x7FFFFFF0u) {
+  if (!stream || height == 0 || !width_fits(width)) {
     set_status(kBadArgument);
     return;
   }
@@ -34,6 +35,10 @@ TZCCITTDecoder::TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t he
   set_reference_white();
   pad(cur_, 0);
   line_ = cur_;
+}
+
+bool TZCCITTDecoder::width_fits(uint64_t width) {
+  return width != 0 && cip::cip_line_fits((width + 8) * sizeof(int32_t));
 }
 
 TZCCITTDecoder::~TZCCITTDecoder() {
@@ -62,8 +67,21 @@ bool TZCCITTDecoder::next_line() {
   line_ = cur_;
   line_count_ = 0;
   eol_consumed_ = false;
+  const uint64_t start = bits_.position();
   bool ok = decode_line();
   if (line_ == cur_) line_count_ = cur_count_;
+  // Every coded line takes at least one bit. A line that took none (the
+  // data ended, an end-of-page code, a code the decoder cannot pass) is
+  // fill, and a stated height far beyond the data would give such lines
+  // for hours: past the fill bounds the page ends where its data did.
+  if (bits_.position() == start &&
+      !cip::cip_fill_fits(++lines_without_data_, (static_cast<uint64_t>(width_) + 7) / 8)) {
+    page_ended_ = true;
+    set_status(kStreamEnd);
+    report_error(static_cast<int32_t>(lines_started_));
+    set_status(kStreamEnd);
+    return false;
+  }
   return ok;
 }
 
@@ -124,10 +142,12 @@ void TZCCITTDecoder::paint(uint8_t* raw) const {
 void TZCCITTDecoder::restart(bool stream_moved) {
   if (status_.code <= 0) return;
   set_status(kOk);
-  if (stream_moved)
+  if (stream_moved) {
     bits_.reset();
-  else
+    lines_without_data_ = 0;
+  } else {
     bits_.align();
+  }
   set_reference_white();
 }
 

@@ -24,6 +24,13 @@ class TZCCITTDecoder : public TZCCITTBase {
   // The next line as (start, end) pairs ending with (-1, -1); capacity in
   // 32-bit words, at least tzrle_words(). words receives the words written.
   bool decode(uint32_t* tzrle_line, size_t capacity, size_t* words);
+  // True for a width whose change lines (and so its packed and run lines)
+  // stay within the page's line limit; another width is refused unallocated.
+  static bool width_fits(uint64_t width);
+  // True once the page has had all the lines it is given without data (past
+  // the data's end, after an end-of-page code): decode then answers false.
+  bool page_ended() const { return page_ended_; }
+
   // Words of the largest run line of this width, end pair included.
   size_t tzrle_words() const { return (static_cast<size_t>(width_) + 1) / 2 * 2 + 2; }
 
@@ -79,6 +86,8 @@ class TZCCITTDecoder : public TZCCITTBase {
   uint32_t line_count_ = 0;
   int32_t line_position_ = 0;  // where the last line error was found
   bool eol_consumed_ = false;  // the failing code was an EOL
+  uint64_t lines_without_data_ = 0;  // lines that took no bit
+  bool page_ended_ = false;
 
  private:
   // One run (makeup codes and a terminating code) with the look-up table of its colour.

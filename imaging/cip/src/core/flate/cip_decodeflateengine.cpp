@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/flate/cip_flatestripmemory.h"
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -46,10 +47,11 @@ bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   uint16_t bits = src_header->bits_per_sample;
   uint64_t row = src_header->line_bytes();
-  // A stage goes to inflate whole, so a row must fit its 32-bit counter.
+  // A stage goes to inflate whole, so a row must fit its 32-bit counter (the
+  // line limit is far below it).
   if (src_header->encode_type() != CIP_EncodeType_flate::instance() ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || (bits != 1 && bits != 8) || row == 0 ||
-      row > UINT32_MAX || !cip_mul(row, src_header->height, &expected_)) {
+      !cip_line_fits(row) || !cip_mul(row, src_header->height, &expected_)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeFlateEngine::initiate()");
     return false;
   }

@@ -21,10 +21,7 @@ bool CIP_DecodeLZWEngine::initiate(CIP_InputStorage* storage, const CIP_Header* 
     return false;
   }
   row_bytes_ = header_.line_bytes();
-  if (row_bytes_ == 0) {
-    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeLZWEngine::initiate()");
-    return false;
-  }
+  if (!check_line(row_bytes_, 0, "CIP_DecodeLZWEngine::initiate()")) return false;
   if (!header_.encode_type(CIP_EncodeType_raw::instance())) return false;
   rows_per_strip_ = static_cast<uint32_t>(option->rows_per_strip());
   decoder_ = manager_->create_initiated<CIP_LZWDecoderImpl>(storage, option->min_code_size(), option->bit_order(),
@@ -48,12 +45,16 @@ bool CIP_DecodeLZWEngine::execute() {
   uint8_t* out = dst_->get();
   if (!out) return false;
   uint64_t length = row_bytes_;
-  if (!decoder_->decode(out, &length)) {
-    if (length != 0) {
-      CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
-      dst_->release(0);
-      return false;
-    }
+  const bool decoded = decoder_->decode(out, &length);
+  // A length of 0 is a row past the data (of the stream, or of a strip whose
+  // rows the decoder zeroes). Such rows go up to the fill bounds; then the
+  // page ends, so a stated height far beyond the data cannot run for hours.
+  if ((!decoded && length != 0) || (length == 0 && !cip_fill_fits(++filled_, row_bytes_))) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_READ, "CIP_DecodeLZWEngine::execute()");
+    dst_->release(0);
+    return false;
+  }
+  if (!decoded) {
     memset(out, 0x7F, row_bytes_);
     CIP_REPORT(manager_, CIP_STATUS_WARNING_SHORT_DATA, "CIP_DecodeLZWEngine::execute()");
   }

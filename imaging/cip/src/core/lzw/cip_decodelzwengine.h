@@ -21,6 +21,7 @@ class CIP_DecodeLZWEngine : public CIP_ReadEngine {
   CIP_LZWDecoder* decoder_ = nullptr;
   uint64_t rows_ = 0;
   uint64_t rows_in_strip_ = 0;
+  uint64_t filled_ = 0;  // lines given in place of missing data
   uint32_t rows_per_strip_ = 0;
   uint64_t row_bytes_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/not/cip_nottzrleengine.h"
 
 #include "core/tzrle/cip_tzrleformat.h"
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/manager/cip_manager.h"
 
@@ -13,7 +14,9 @@ bool CIP_NotTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* s
     return false;
   }
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
-  if (!cip_tzrle_engine_accepts(this, src_header) || src_header->width == 0) {
+  // Output blocks hold the largest run line of the width.
+  if (!cip_tzrle_engine_accepts(this, src_header) || src_header->width == 0 ||
+      !cip_line_fits(cip_tzrle_line_bytes(src_header->width))) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_NotTZRLEEngine::initiate()");
     return false;
   }

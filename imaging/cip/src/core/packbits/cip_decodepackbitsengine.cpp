@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -81,7 +82,7 @@ bool CIP_DecodePackBitsEngine::initiate(const CIP_Header* src_header, CIP_SrcBuf
   uint64_t row = src_header->line_bytes();
   if (src_header->encode_type() != CIP_EncodeType_pack_bits::instance() ||
       src_header->data_type() != CIP_DataType_u_integer::instance() ||
-      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 32) || row == 0 || row > UINT32_MAX) {
+      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 32) || !cip_line_fits(row)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodePackBitsEngine::initiate()");
     return false;
   }

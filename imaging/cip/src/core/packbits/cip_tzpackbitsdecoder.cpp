@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/base/cip_limits.h"
+
+TZPackBitsDecoder::TZPackBitsDecoder(uint64_t row_bytes, DataInStream* input)
+    : row_bytes_(cip::cip_line_fits(row_bytes) ? static_cast<uint32_t>(row_bytes) : 0), input_(input) {
+  if (row_bytes_ == 0) status_ = kBadArgument;
+}
+
 void TZPackBitsDecoder::reset() {
   carry_pos_ = 0;
   carry_len_ = 0;
   TZPackBitsBase::reset();
+  if (row_bytes_ == 0) status_ = kBadArgument;
 }
 
 uint32_t TZPackBitsDecoder::decode_in_place(uint8_t* out, uint32_t& written, const uint8_t* data,

@@ -21,7 +21,9 @@ class TZPackBitsDecoder : public TZPackBitsBase {
     virtual void advance(uint32_t n) { (void)n; }
   };
 
-  TZPackBitsDecoder(uint32_t row_bytes, DataInStream* input) : row_bytes_(row_bytes), input_(input) {}
+  // A row above the page's line limit is refused (status kBadArgument) before
+  // the caller allocates it.
+  TZPackBitsDecoder(uint64_t row_bytes, DataInStream* input);
   void reset() override;
   ~TZPackBitsDecoder() override = default;
 

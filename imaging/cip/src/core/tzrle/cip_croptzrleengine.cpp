@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/tzrle/cip_tzrleformat.h"
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/manager/cip_manager.h"
 
@@ -29,6 +30,10 @@ bool CIP_CropTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* 
   // Compared in 64 bits: x + width may pass 2^32.
   uint64_t out_width = std::min<uint64_t>(width, w - x);
   uint64_t out_height = std::min<uint64_t>(height, h - y);
+  if (!cip_line_fits(cip_tzrle_line_bytes(out_width))) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_CropTZRLEEngine::initiate()");
+    return false;
+  }
   x0_ = x;
   x1_ = static_cast<uint32_t>(x + out_width - 1);
   y0_ = y;

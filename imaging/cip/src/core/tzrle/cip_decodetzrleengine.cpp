@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -63,7 +64,7 @@ bool CIP_DecodeTZRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   if (!CIP_ProcessEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (src_header->data_type() != CIP_DataType_u_integer::instance() || src_header->bits_per_sample != 1 ||
       src_header->samples_per_pixel != 1 || src_header->encode_type() != CIP_EncodeType_tz_rle::instance() ||
-      src_header->width > 0x7FFFFFFFull || src_header->width == 0) {
+      !cip_line_fits(src_header->line_bytes())) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeTZRLEEngine::initiate()");
     return false;
   }

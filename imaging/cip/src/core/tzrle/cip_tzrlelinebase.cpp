@@ -1,5 +1,7 @@
 #include "core/tzrle/cip_tzrlelinebase.h"
 
+#include "core/tzrle/cip_tzrleformat.h"
+#include "framework/base/cip_limits.h"
 #include "framework/manager/cip_manager.h"
 
 namespace cip {
@@ -17,7 +19,8 @@ bool CIP_TZRLELineBase<Run, RunVector>::terminate() {
 
 template <class Run, class RunVector>
 bool CIP_TZRLELineBase<Run, RunVector>::check(const CIP_Header* header) const {
-  return header->width <= 0xFFFFFFFFull && header->height <= 0xFFFFFFFFull;
+  // A block holds the largest run line of the width.
+  return cip_line_fits(cip_tzrle_line_bytes(header->width)) && header->height <= 0xFFFFFFFFull;
 }
 
 template <class Run, class RunVector>

@@ -39,7 +39,7 @@ bool CIP_DecodeWinRLEEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffe
   header_.bits_per_sample = 8;
   if (!header_.encode_type(CIP_EncodeType_raw::instance())) return false;
   row_bytes_ = header_.line_bytes();
-  if (row_bytes_ == 0 || row_bytes_ > 0xFFFFFFFFull || !cip_mul(row_bytes_, header_.height, &total_)) {
+  if (!WinRLEDecoder::row_fits(row_bytes_) || !cip_mul(row_bytes_, header_.height, &total_)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeWinRLEEngine::initiate()");
     return false;
   }

@@ -6,7 +6,7 @@
 namespace cip {
 
 uint32_t WinRLEDecoder::decode(uint8_t* out) {
-  if (!input_ || !out || row_length_ == 0) return kBadArgument;
+  if (!input_ || !out || !valid()) return kBadArgument;
   memset(out, 0, row_length_);
   if (pending_rows_ > 0) {
     --pending_rows_;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_sourcedataprovider.h"
 
 namespace cip {
@@ -20,6 +21,10 @@ class WinRLEDecoder {
   virtual uint32_t decode_row(uint8_t* out) = 0;
 
   uint32_t row_length() const { return row_length_; }
+  // A row the decoder takes: one byte a pixel, within the page's line limit.
+  static constexpr bool row_fits(uint64_t row_length) { return cip_line_fits(row_length); }
+  // False when the row length was refused: nothing may be allocated for it.
+  bool valid() const { return row_fits(row_length_); }
 
  protected:
   // The shared row loop; store_run and store_literal differ by depth.

@@ -23,7 +23,7 @@ uint64_t CIP_ReadEngine::bytes_left(CIP_InputStorage* storage) {
 }
 
 bool CIP_ReadEngine::check_line(uint64_t line_bytes, uint64_t file_bytes, const char* text) {
-  if (line_bytes == 0 || line_bytes > kMaxLineBytes) {
+  if (!cip_line_fits(line_bytes)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, text);
     return false;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/base/cip_limits.h"
 #include "framework/engine/cip_bufferoutputengine.h"
 
 namespace cip {
@@ -11,12 +12,12 @@ class CIP_ReadEngine : public CIP_BufferOutputEngine {
   // What one page can need (the TIFF reader's line limit too). Sizes come
   // from the file, so a line or a buffered picture above these is refused
   // before any memory is asked for it.
-  static constexpr uint64_t kMaxLineBytes = uint64_t{32} << 20;
-  static constexpr uint64_t kMaxImageBytes = uint64_t{1} << 32;
+  static constexpr uint64_t kMaxLineBytes = cip_max_line_bytes;
+  static constexpr uint64_t kMaxImageBytes = cip_max_image_bytes;
   // The most a damaged file is given in place of data it lacks, in bytes and
   // in lines; past it the page ends where the data does.
-  static constexpr uint64_t kMaxFillBytes = uint64_t{1} << 24;
-  static constexpr uint64_t kMaxFillLines = uint64_t{1} << 16;
+  static constexpr uint64_t kMaxFillBytes = cip_max_fill_bytes;
+  static constexpr uint64_t kMaxFillLines = cip_max_fill_lines;
   static constexpr uint64_t kSmallLineBytes = uint64_t{1} << 16;
 
   explicit CIP_ReadEngine(CIP_Manager* manager) : CIP_BufferOutputEngine(manager) {}

@@ -142,6 +142,9 @@ int CIP_LZWDecoderImpl::read_code() {
 bool CIP_LZWDecoderImpl::fail(uint64_t* length, int reason) {
   if (reason == kInputEnded) *length = 0;
   if (strip_count_ == 0) return false;
+  // Rows past a strip's data hold none of it either: the engine counts them
+  // against the fill bounds.
+  if (reason == kStripEnded) *length = 0;
   // Joined strips: keep what this row got and go on; the next strip starts afresh.
   CIP_REPORT(manager_, CIP_STATUS_WARNING_SHORT_DATA, "CIP_DecodeLZWEngine::execute()");
   return true;
