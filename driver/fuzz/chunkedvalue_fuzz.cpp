@@ -17,12 +17,7 @@
 namespace {
 HANDLE g_printer = nullptr;
 
-std::u16string Name(const char16_t* base, unsigned slot) {
-  std::u16string s(base);
-  if (slot == 0) return s + u"Size";
-  for (char c : std::to_string(slot)) s += static_cast<char16_t>(c);
-  return s;
-}
+using fuzzprinter::ChunkName;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -32,10 +27,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!g_printer) __builtin_trap();
-  if (size == 0) return 0;
   static const char16_t* const kBases[] = {u"FontSubTable", u"SysTTFontList", u"PrinterData", u"N_Dev"};
-  const int reader = data[0] & 3;
-  const bool given = data[0] & 4;
+  // The first byte (zero when missing) picks the reader.
+  const uint8_t pick = size ? data[0] : 0;
+  const int reader = pick & 3;
+  const bool given = pick & 4;
   const char16_t* base = kBases[reader];
   std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> stored;
   for (size_t at = 1; at < size;) {
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = 0;
     for (int i = 0; i < 2 && at < size; ++i) n |= size_t{data[at++]} << (8 * i);
     if (n > size - at) n = size - at;
-    const std::u16string name = Name(base, slot);
+    const std::u16string name = ChunkName(base, slot);
     std::vector<BYTE> bytes(data + at, data + at + n);
     at += n;
     if (SetPrinterDataW(g_printer, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
@@ -71,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (ok) {
     // A value read is the stored size's worth of the stored chunks, in order.
-    const auto& sizeValue = stored[Name(base, 0)].second;
+    const auto& sizeValue = stored[ChunkName(base, 0)].second;
     DWORD total = 0;
     if (sizeValue.size() != 4) __builtin_trap();
     std::memcpy(&total, sizeValue.data(), 4);
     std::vector<BYTE> expected;
     for (unsigned k = 1; expected.size() < total; ++k) {
-      auto it = stored.find(Name(base, k));
+      auto it = stored.find(ChunkName(base, k));
       if (it == stored.end()) __builtin_trap();
       expected.insert(expected.end(), it->second.second.begin(), it->second.second.end());
     }

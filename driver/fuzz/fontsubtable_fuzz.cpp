@@ -15,12 +15,7 @@
 namespace {
 HANDLE g_printer = nullptr;
 
-std::u16string Name(DWORD k) {
-  std::u16string s(u"FontSubTable");
-  if (k == 0) return s + u"Size";
-  for (char c : std::to_string(k)) s += static_cast<char16_t>(c);
-  return s;
-}
+std::u16string Name(unsigned k) { return fuzzprinter::ChunkName(u"FontSubTable", k); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -15,6 +15,14 @@
 
 namespace fuzzprinter {
 
+// The printer-data name of a chunked value's slot: BASE"Size", then BASE1...
+inline std::u16string ChunkName(const char16_t* base, unsigned slot) {
+  std::u16string s(base);
+  if (slot == 0) return s + u"Size";
+  for (char c : std::to_string(slot)) s += static_cast<char16_t>(c);
+  return s;
+}
+
 inline std::string& Root() {
   static std::string root;
   return root;
