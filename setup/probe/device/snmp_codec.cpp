@@ -152,7 +152,7 @@ class Writer {
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), end_(size) {}
+  explicit Reader(const uint8_t* data) : data_(data) {}
   size_t Position() const { return pos_; }
   bool AtEnd(size_t end) const { return pos_ == end; }
 
@@ -219,7 +219,6 @@ class Reader {
 
  private:
   const uint8_t* data_;
-  size_t end_;
   size_t pos_ = 0;
 };
 
@@ -313,7 +312,7 @@ bool EncodeSnmpMessage(const SnmpMessage& m, uint8_t* out, size_t capacity, size
 
 bool DecodeSnmpMessage(const uint8_t* data, size_t size, SnmpMessage* m) {
   if (data == nullptr || m == nullptr) return false;
-  Reader r(data, size);
+  Reader r(data);
   size_t n;
   if (!r.Expect(size, snmptag::kSequence, &n) || r.Position() + n != size) return false;
   uint32_t v;

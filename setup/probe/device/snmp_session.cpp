@@ -169,7 +169,7 @@ bool CSnmpSession::CreateSocket() {
     if (s == INVALID_SOCKET) continue;
     ULONG on = 1;
     const int one = 1;
-    bool ok = ws.ioctlsocket(s, ws::kFionbio, &on) == 0 &&
+    bool ok = ws.ioctlsocket(s, static_cast<LONG>(ws::kFionbio), &on) == 0 &&
               ws.setsockopt(s, ws::kSolSocket, ws::kSoBroadcast, reinterpret_cast<const char*>(&one), sizeof one) == 0;
     if (ok && allNodes) {
       // Agents answer the group search to port 161.
@@ -205,7 +205,7 @@ bool CSnmpSession::CreateSocket() {
 void CSnmpSession::CloseSocket() {
   if (socket_ == INVALID_SOCKET) return;
   ULONG off = 0;
-  Api().ioctlsocket(socket_, ws::kFionbio, &off);
+  Api().ioctlsocket(socket_, static_cast<LONG>(ws::kFionbio), &off);
   Api().closesocket(socket_);
   socket_ = INVALID_SOCKET;
 }
@@ -252,15 +252,18 @@ size_t CSnmpSession::ReceiveOne(WS_SOCKADDR_STORAGE* from) {
 }
 
 bool CSnmpSession::FromTarget(const WS_SOCKADDR_STORAGE& from) const {
+  // The storage is only 2-byte aligned: the records are copied out.
   if (from.ss_family != remote_.ss_family) return false;
   if (from.ss_family == ws::kAfInet) {
-    const auto& a = reinterpret_cast<const WS_SOCKADDR_IN&>(from);
-    const auto& b = reinterpret_cast<const WS_SOCKADDR_IN&>(remote_);
+    WS_SOCKADDR_IN a, b;
+    std::memcpy(&a, &from, sizeof a);
+    std::memcpy(&b, &remote_, sizeof b);
     return a.sin_port == b.sin_port && a.sin_addr == b.sin_addr;
   }
   if (from.ss_family == ws::kAfInet6) {
-    const auto& a = reinterpret_cast<const WS_SOCKADDR_IN6&>(from);
-    const auto& b = reinterpret_cast<const WS_SOCKADDR_IN6&>(remote_);
+    WS_SOCKADDR_IN6 a, b;
+    std::memcpy(&a, &from, sizeof a);
+    std::memcpy(&b, &remote_, sizeof b);
     return a.sin6_port == b.sin6_port && std::memcmp(a.sin6_addr, b.sin6_addr, 16) == 0;
   }
   return false;
@@ -297,9 +300,13 @@ void CSnmpSession::KeepReply(const SnmpVarBind& b, const WS_SOCKADDR_STORAGE& fr
                         ws::kNiNumericHost) == 0) {
     CopyText(e.sourceAddress, sizeof e.sourceAddress, host);
   } else if (from.ss_family == ws::kAfInet) {
-    CopyText(e.sourceAddress, sizeof e.sourceAddress,
-             Api().inet_ntoa(reinterpret_cast<const WS_SOCKADDR_IN&>(from).sin_addr));
+    WS_SOCKADDR_IN v4;
+    std::memcpy(&v4, &from, sizeof v4);
+    CopyText(e.sourceAddress, sizeof e.sourceAddress, Api().inet_ntoa(v4.sin_addr));
   }
+  // A device whose answer was duplicated on the way is one device.
+  for (int32_t i = 0; i < replyCount_; ++i)
+    if (e.sourceAddress[0] && std::strcmp(replies_[i].sourceAddress, e.sourceAddress) == 0) return;
   valueStored_ = true;
   ++replyCount_;
 }
@@ -309,7 +316,9 @@ void CSnmpSession::Collect() {
   valueStored_ = false;
   replyCount_ = 0;
   const bool group = IsGroupTarget();
-  for (int attempt = 0; attempt < 256; ++attempt) {
+  // Duplicated answers take attempts too: room for each kept reply to come
+  // four times, still bounded against a flood.
+  for (int attempt = 0; attempt < kSnmpRepliesKept * 4; ++attempt) {
     WS_SOCKADDR_STORAGE from{};
     const size_t size = ReceiveOne(&from);
     if (size == 0) {

@@ -10,52 +10,16 @@
 
 #include "device/snmp_codec.h"
 #include "device/snmp_session.h"
+#include "ber_build.h"
 #include "probe_test_util.h"
 #include "udp_peer.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Hex(const char* text) {
-  Bytes out;
-  unsigned v;
-  int used;
-  while (std::sscanf(text, " %2x%n", &v, &used) == 1) {
-    out.push_back(static_cast<uint8_t>(v));
-    text += used;
-  }
-  return out;
-}
-
-// A small BER writer of the test's own, definite short or 0x81/0x82 lengths.
-Bytes Tlv(uint8_t tag, const Bytes& content) {
-  Bytes out{tag};
-  const size_t n = content.size();
-  if (n < 128) {
-    out.push_back(static_cast<uint8_t>(n));
-  } else if (n < 256) {
-    out.insert(out.end(), {0x81, static_cast<uint8_t>(n)});
-  } else {
-    out.insert(out.end(), {0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-  }
-  out.insert(out.end(), content.begin(), content.end());
-  return out;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using namespace probe::testutil;
 
 const Bytes kSysObjectIdName = Hex("06 08 2b 06 01 02 01 01 02 00");
 
-Bytes Binding(const Bytes& name, const Bytes& value) { return Tlv(0x30, Cat({name, value})); }
-Bytes Response(const Bytes& bindings, const std::string& community = "walnut", uint8_t pdu = 0xA2) {
-  return Tlv(0x30, Cat({Hex("02 01 00"), Tlv(0x04, Text(community)),
-                        Tlv(pdu, Cat({Hex("02 01 01 02 01 00 02 01 00"), Tlv(0x30, bindings)}))}));
-}
 Bytes Repeat(const Bytes& b, int n) {
   Bytes out;
   for (int i = 0; i < n; ++i) out.insert(out.end(), b.begin(), b.end());
