@@ -12,6 +12,7 @@
 #include "device/snmp_session.h"
 #include "ber_build.h"
 #include "probe_test_util.h"
+#include "temp_dir.h"
 #include "udp_peer.h"
 
 namespace {
@@ -56,10 +57,10 @@ TEST(SnmpCodec, GetRequestFieldByField) {
 // The bytes snmpget sends for the same object, from its packet dump; it
 // sends to a socket of the test's own that never answers.
 Bytes SnmpgetRequest(const char* oid) {
-  probe::testutil::TempFolder folder;
+  TempDir folder;
   probe::testutil::UdpPeer silent;
-  if (folder.Path().empty() || silent.Port() == 0) return {};
-  const std::string command = "SNMP_PERSISTENT_DIR=" + folder.Path() + " SNMPCONFPATH=" + folder.Path() + " MIBS=" +
+  if (!folder.ok() || silent.Port() == 0) return {};
+  const std::string command = "SNMP_PERSISTENT_DIR=" + folder.path() + " SNMPCONFPATH=" + folder.path() + " MIBS=" +
                               " snmpget -d -v1 -c walnut -t 0.2 -r 0 udp:127.0.0.1:" +
                               std::to_string(silent.Port()) + " " + oid + " 2>&1";
   bool ok = false;
