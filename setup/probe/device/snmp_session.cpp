@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "config/trace_log.h"
+#include "device/winsock_api.h"
 #include "platform/bcrypt.h"
 #include "platform/ntstatus.h"
 
@@ -20,47 +21,7 @@ constexpr char kCommunity[] = "walnut";
 constexpr char kBroadcast[] = "255.255.255.255";
 constexpr char kAllNodes[] = "ff02::1";
 
-// The socket layer's entries, bound once by name as from the socket library.
-struct Winsock {
-  PFN_WSAStartup WSAStartup;
-  PFN_WSACleanup WSACleanup;
-  PFN_WSAGetLastError WSAGetLastError;
-  PFN_socket socket;
-  PFN_bind bind;
-  PFN_setsockopt setsockopt;
-  PFN_ioctlsocket ioctlsocket;
-  PFN_sendto sendto;
-  PFN_recvfrom recvfrom;
-  PFN_select select;
-  PFN_closesocket closesocket;
-  PFN_getaddrinfo getaddrinfo;
-  PFN_freeaddrinfo freeaddrinfo;
-  PFN_getnameinfo getnameinfo;
-  PFN_inet_ntoa inet_ntoa;
-  bool complete;
-};
-
-template <typename T>
-bool Bind(const char* name, T* slot) {
-  *slot = reinterpret_cast<T>(pel_winsock_proc(name));
-  return *slot != nullptr;
-}
-
-const Winsock& Api() {
-  static const Winsock api = [] {
-    Winsock w{};
-    w.complete = Bind("WSAStartup", &w.WSAStartup) && Bind("WSACleanup", &w.WSACleanup) &&
-                 Bind("WSAGetLastError", &w.WSAGetLastError) && Bind("socket", &w.socket) &&
-                 Bind("bind", &w.bind) && Bind("setsockopt", &w.setsockopt) &&
-                 Bind("ioctlsocket", &w.ioctlsocket) && Bind("sendto", &w.sendto) &&
-                 Bind("recvfrom", &w.recvfrom) && Bind("select", &w.select) &&
-                 Bind("closesocket", &w.closesocket) && Bind("getaddrinfo", &w.getaddrinfo) &&
-                 Bind("freeaddrinfo", &w.freeaddrinfo) && Bind("getnameinfo", &w.getnameinfo) &&
-                 Bind("inet_ntoa", &w.inet_ntoa);
-    return w;
-  }();
-  return api;
-}
+const WinsockApi& Api() { return Winsock(); }
 
 // A fresh id for each request, so that an answer cannot be forged by
 // guessing a constant.
@@ -153,7 +114,7 @@ bool CSnmpSession::BuildRequest() {
 }
 
 bool CSnmpSession::CreateSocket() {
-  const Winsock& ws = Api();
+  const WinsockApi& ws = Api();
   if (!started_) return false;
   char port[8];
   std::snprintf(port, sizeof port, "%u", static_cast<unsigned>(remotePort_));
@@ -211,12 +172,9 @@ void CSnmpSession::CloseSocket() {
 }
 
 int CSnmpSession::Wait(bool forRead, int slices) {
+  // One-second slices; a count of 0 waits without end.
   for (int i = 0; slices == 0 || i < slices; ++i) {
-    WS_FD_SET set{};
-    set.fd_count = 1;
-    set.fd_array[0] = socket_;
-    const WS_TIMEVAL second{1, 0};
-    const int r = Api().select(0, forRead ? &set : nullptr, forRead ? nullptr : &set, nullptr, &second);
+    const int r = WaitSocket(socket_, forRead, 1000);
     if (r < 0) return -1;
     if (r > 0) return 1;
   }

@@ -87,4 +87,26 @@ BOOL CPJLCommand::ParseInfoSections(std::vector<PJLReplySection>* sections) {
   return result;
 }
 
+BOOL CPJLCommand::SplitReplies(PjlCommandBatch* batch) {
+  if (batch == nullptr) return FALSE;
+  for (PjlBatchEntry& entry : *batch) {
+    m_pagePos = 0;
+    bool found = false;
+    std::u16string frame;
+    while (!found && GetNextPage(&frame)) {
+      m_pageLinePos = 0;
+      std::u16string first;
+      // A frame without an echo line names no command.
+      if (!GetNextPageLine(frame, &first) || first.empty()) continue;
+      if (entry.command.compare(0, first.size(), first) != 0) continue;
+      found = true;
+      entry.replies.clear();
+      std::u16string line;
+      while (GetNextPageLine(frame, &line) && !EqualsNoCase(line, u"?")) entry.replies.push_back(line);
+    }
+    if (!found) return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace probe

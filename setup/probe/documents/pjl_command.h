@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/records.h"
 #include "platform/wintypes.h"
 
 namespace probe {
@@ -45,6 +46,10 @@ class CPJLCommand {
   // TRUE when every expected section is in the reply; each is searched from
   // the reply's start, and a missing one leaves its lines as they were.
   BOOL ParseInfoSections(std::vector<PJLReplySection>* sections);
+  // Gives each queued command the lines of the first reply frame whose
+  // first line begins its text (up to a "?" line); FALSE as soon as one
+  // command has no frame yet.
+  BOOL SplitReplies(PjlCommandBatch* batch);
 
   // The Universal Exit Language sequence: ESC "%-12345X".
   static const std::u16string& Marker();

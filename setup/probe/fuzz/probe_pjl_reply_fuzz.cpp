@@ -1,5 +1,6 @@
 // A printer's reply as any UTF-16 text, walked line by line, section by
-// section and against expected sections named by its own first lines.
+// section, against expected sections and as the replies of a batch named by
+// its own first lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     pjl.ParseInfoSections(&sections);
+    probe::PjlCommandBatch batch;
+    for (const probe::PJLReplySection& s : sections) batch.push_back({s.Command + u"\r\n", {}});
+    pjl.SplitReplies(&batch);
   }
   return 0;
 }

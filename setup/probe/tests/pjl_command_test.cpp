@@ -125,3 +125,31 @@ TEST(PJLCommand, ExpectedSectionsFoundAnywhereInTheReply) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PJLCommand, BatchRepliesGoToTheirCommands) {
+  using probe::PjlCommandBatch;
+  struct Case {
+    const char* name;
+    std::u16string reply;
+    BOOL result;
+    std::vector<Lines> replies;
+  } cases[] = {
+      {"in order", u"@PJL DINQUIRE A\r\n1\r\n\f@PJL DINQUIRE B\r\n2\r\n?\r\n3\r\n\f", TRUE, {{u"1"}, {u"2"}}},
+      {"the other way round", u"@PJL DINQUIRE B\r\n2\r\n\f@PJL DINQUIRE A\r\n1\r\n\f", TRUE, {{u"1"}, {u"2"}}},
+      {"the second not yet whole", u"@PJL DINQUIRE A\r\n1\r\n\f@PJL DINQUIRE B\r\n2\r\n", FALSE, {{u"1"}, {u"old"}}},
+      {"a frame without an echo names nothing", u"\r\n9\r\n\f@PJL DINQUIRE A\r\n1\r\n\f", FALSE, {{u"1"}, {u"old"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PjlCommandBatch batch = {{u"@PJL DINQUIRE A\r\n", {u"old"}}, {u"@PJL DINQUIRE B\r\n", {u"old"}}};
+    CPJLCommand pjl;
+    pjl.SetResponse(c.reply);
+    EXPECT_EQ(pjl.SplitReplies(&batch), c.result);
+    EXPECT_EQ(batch[0].replies, c.replies[0]);
+    EXPECT_EQ(batch[1].replies, c.replies[1]);
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "config/trace_log.h"
+#include "device/net_connect.h"
 #include "device/snmp_discovery.h"
 #include "lab_util.h"
 #include "printer_agent.h"
@@ -147,6 +148,24 @@ TEST(LabSnmp, AllNodesSearchWithoutPort161) {
   // With the port free again the same search finds the agent.
   Search("ff02::1%pelbr0", kSysObjectId, 6, &count, &trace);
   EXPECT_EQ(count, 1);
+}
+
+// The network search: each device answering the broadcast with the MAC
+// address its agent gives, in upper case.
+TEST(LabSnmp, NetworkSearchHitsWithMacAddresses) {
+  REQUIRE_NETLAB();
+  PrinterAgent older{{"192.0.2.54/24"}, kFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
+  PrinterAgent newer{{"192.0.2.55/24"}, kFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
+  ASSERT_TRUE(older.ready() && newer.ready());
+  probe::CNetConnect connection;
+  std::vector<probe::NetSearchHit> hits;
+  ASSERT_EQ(connection.Discover(1, &hits), 2);
+  EXPECT_STREQ(hits[0].address, "192.0.2.54");
+  EXPECT_STREQ(hits[0].macAddress, "0080920A0B51");
+  EXPECT_STREQ(hits[0].sysObjectId, "1.3.6.1.4.1.66604.1.11.93.1");
+  EXPECT_EQ(hits[0].protocol, 1);
+  EXPECT_STREQ(hits[1].address, "192.0.2.55");
+  EXPECT_STREQ(hits[1].macAddress, "0080920A0B52");
 }
 
 TEST(LabSnmp, RefusedAnswersLeaveOnlyTheGenuineOne) {
