@@ -174,14 +174,7 @@ BOOL CNetConnect::ReceiveAll(PjlCommandBatch* batch) {
   return FALSE;
 }
 
-BOOL CNetConnect::IsValidResponse() {
-  const std::u16string& command = pjl_.Command();
-  const bool echo = command.compare(0, 9, u"@PJL ECHO") == 0;
-  // The printer echoes the command as the first line of its reply.
-  if (!echo && pjl_.Response().compare(0, command.size(), command) != 0) return FALSE;
-  pjl_.GetResponseBody();
-  return TRUE;
-}
+BOOL CNetConnect::IsValidResponse() { return pjl_.IsAnsweringReply(); }
 
 bool CNetConnect::SendCommand(const std::u16string& address, const std::u16string& command,
                               std::vector<std::u16string>* replies) {

@@ -87,6 +87,14 @@ BOOL CPJLCommand::ParseInfoSections(std::vector<PJLReplySection>* sections) {
   return result;
 }
 
+BOOL CPJLCommand::IsAnsweringReply() {
+  const bool echo = m_command.compare(0, 9, u"@PJL ECHO") == 0;
+  // The printer echoes the command as the first line of its reply.
+  if (!echo && m_response.compare(0, m_command.size(), m_command) != 0) return FALSE;
+  GetResponseBody();
+  return TRUE;
+}
+
 BOOL CPJLCommand::SplitReplies(PjlCommandBatch* batch) {
   if (batch == nullptr) return FALSE;
   for (PjlBatchEntry& entry : *batch) {

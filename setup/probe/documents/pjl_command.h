@@ -51,6 +51,10 @@ class CPJLCommand {
   // command has no frame yet.
   BOOL SplitReplies(PjlCommandBatch* batch);
 
+  // TRUE when the reply answers the command: it begins with the command
+  // (any reply answers "@PJL ECHO"); the body is then made.
+  BOOL IsAnsweringReply();
+
   // The Universal Exit Language sequence: ESC "%-12345X".
   static const std::u16string& Marker();
 

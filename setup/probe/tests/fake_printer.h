@@ -34,6 +34,18 @@ struct PrinterScript {
 
 class FakePrinter {
  public:
+  // A device file's stand-in: one end of a socket pair for the client, the
+  // printer on the other.
+  struct Usb {};
+  FakePrinter(PrinterScript script, Usb) : script_(std::move(script)) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
+    clientEnd_ = ends[0];
+    printerEnd_ = ends[1];
+    thread_ = std::thread([this] { ServeOne(printerEnd_); });
+  }
+  int ClientEnd() const { return clientEnd_; }
+
   explicit FakePrinter(PrinterScript script) : script_(std::move(script)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -51,9 +63,11 @@ class FakePrinter {
       stopping_ = true;
     }
     changed_.notify_all();
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
+    if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+    if (printerEnd_ >= 0) ::shutdown(printerEnd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    for (int fd : {listener_, printerEnd_, clientEnd_})
+      if (fd >= 0) ::close(fd);
   }
   FakePrinter(const FakePrinter&) = delete;
   FakePrinter& operator=(const FakePrinter&) = delete;
@@ -95,8 +109,15 @@ class FakePrinter {
     const size_t first = r.find(uel);
     return first != std::string::npos && r.find(uel, first + uel.size()) != std::string::npos;
   }
+  // Until the client's side holds what was sent (at once on a socket pair).
   static void WaitAcked(int fd) {
-    for (int pending = 1; ioctl(fd, SIOCOUTQ, &pending) == 0 && pending > 0;) ::poll(nullptr, 0, 1);
+    int pending = 0;
+    while (ioctl(fd, SIOCOUTQ, &pending) == 0 && pending > 0) {
+      sockaddr_storage a{};
+      socklen_t n = sizeof a;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.ss_family == AF_UNIX) return;
+      ::poll(nullptr, 0, 1);
+    }
   }
 
   void Serve() {
@@ -105,6 +126,13 @@ class FakePrinter {
       if (fd < 0) return;
       const int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      ServeOne(fd);
+      ::close(fd);
+    }
+  }
+
+  void ServeOne(int fd) {
+    {
       std::string request;
       char buffer[4096];
       ssize_t n = 0;
@@ -115,7 +143,6 @@ class FakePrinter {
         changed_.notify_all();
       }
       if (HasFramedRequest(request)) Answer(fd);
-      ::close(fd);
     }
   }
 
@@ -150,6 +177,8 @@ class FakePrinter {
 
   PrinterScript script_;
   int listener_ = -1;
+  int clientEnd_ = -1;
+  int printerEnd_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
