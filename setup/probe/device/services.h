@@ -29,7 +29,7 @@ class IManagementBinding {
   virtual int32_t GetDeviceAddress(uintptr_t handle, uint32_t index, std::string* address) = 0;
   virtual int32_t GetSysObjectId(uintptr_t handle, uint32_t index, std::string* oid) = 0;
   virtual int32_t GetSysDescr(uintptr_t handle, uint32_t index, std::string* descr) = 0;
-  // Twelve lower-case hexadecimal digits, "" when the neighbour table has none.
+  // Twelve upper-case hexadecimal digits, "" when the neighbour table has none.
   virtual std::string GetMacAddrFromIP(const std::string& address, int32_t family) = 0;
 };
 
