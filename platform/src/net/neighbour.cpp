@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/winerror.h"
@@ -44,8 +45,12 @@ bool Lookup(const Wanted& w, PEL_IPNET_ROW2* row) {
       if (poll(&p, 1, 1000) != 1) break;
       const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
-      int left = static_cast<int>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+      // The messages one after another, each length checked against what is left.
+      size_t left = static_cast<size_t>(n);
+      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer);
+           left >= sizeof(nlmsghdr) && h->nlmsg_len >= sizeof(nlmsghdr) && h->nlmsg_len <= left;
+           left -= std::min<size_t>(left, NLMSG_ALIGN(h->nlmsg_len)),
+                h = reinterpret_cast<nlmsghdr*>(reinterpret_cast<char*>(h) + NLMSG_ALIGN(h->nlmsg_len))) {
         if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
           done = true;
           break;
@@ -54,7 +59,8 @@ bool Lookup(const Wanted& w, PEL_IPNET_ROW2* row) {
         const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
         if (w.ifindex && static_cast<unsigned>(nd->ndm_ifindex) != w.ifindex) continue;
         if (nd->ndm_state & (NUD_INCOMPLETE | NUD_FAILED | NUD_NOARP)) continue;
-        int attrLeft = static_cast<int>(RTM_PAYLOAD(h));
+        if (h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) continue;
+        int attrLeft = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
         const BYTE* dst = nullptr;
         size_t dstLength = 0;
         const BYTE* lladdr = nullptr;
