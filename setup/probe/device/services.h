@@ -72,7 +72,8 @@ class IUsbConnection {
  public:
   virtual ~IUsbConnection() = default;
   virtual bool Enumerate(std::vector<UsbDeviceRecord>* devices) = 0;
-  // The IEEE 1284 "MODEL" of the device, empty when it cannot be read.
+  // Manufacturer, one blank and model from the device's IEEE 1284 id (the
+  // model alone when it comes first), empty when it cannot be read.
   virtual std::u16string GetModelName(const std::u16string& devicePath) = 0;
   // Up to `attempts` reads `delayMs` apart; true when a reply was read.
   virtual bool SendCommand(const std::u16string& devicePath, const std::u16string& command,

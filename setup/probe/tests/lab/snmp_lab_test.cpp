@@ -154,8 +154,8 @@ TEST(LabSnmp, AllNodesSearchWithoutPort161) {
 // address its agent gives, in upper case.
 TEST(LabSnmp, NetworkSearchHitsWithMacAddresses) {
   REQUIRE_NETLAB();
-  PrinterAgent older{{"192.0.2.54/24"}, kFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
-  PrinterAgent newer{{"192.0.2.55/24"}, kFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
+  PrinterAgent older{{"192.0.2.54/24", "fd00:2::54/64"}, kFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
+  PrinterAgent newer{{"192.0.2.55/24", "fd00:2::55/64"}, kFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
   ASSERT_TRUE(older.ready() && newer.ready());
   probe::CNetConnect connection;
   std::vector<probe::NetSearchHit> hits;
@@ -166,6 +166,14 @@ TEST(LabSnmp, NetworkSearchHitsWithMacAddresses) {
   EXPECT_EQ(hits[0].protocol, 1);
   EXPECT_STREQ(hits[1].address, "192.0.2.55");
   EXPECT_STREQ(hits[1].macAddress, "0080920A0B52");
+  // The IPv6 search: the same devices by their link-local addresses.
+  ASSERT_EQ(connection.Discover(2, &hits), 2);
+  std::set<std::string> macs;
+  for (const probe::NetSearchHit& h : hits) {
+    macs.insert(h.macAddress);
+    EXPECT_EQ(h.protocol, 2);
+  }
+  EXPECT_EQ(macs, (std::set<std::string>{"0080920A0B51", "0080920A0B52"}));
 }
 
 TEST(LabSnmp, RefusedAnswersLeaveOnlyTheGenuineOne) {
