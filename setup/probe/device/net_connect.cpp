@@ -151,10 +151,15 @@ BOOL CNetConnect::Receive() {
       return FALSE;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxReplyBytes) {
+      pjl_.SetResponse(u"");
+      return FALSE;
+    }
     bytes.append(chunk, static_cast<size_t>(n));
-    pjl_.SetResponse(FromAnsi(bytes));
     if (bytes.back() == '\f') break;
   }
+  // Converted once: a reply read in many pieces costs no more than one.
+  pjl_.SetResponse(FromAnsi(bytes));
   return bytes.empty() ? FALSE : TRUE;
 }
 
@@ -167,7 +172,10 @@ BOOL CNetConnect::ReceiveAll(PjlCommandBatch* batch) {
     const int n = Winsock().recv(socket_, chunk, sizeof chunk, 0);
     if (n == SOCKET_ERROR) return FALSE;
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxReplyBytes) return FALSE;
     bytes.append(chunk, static_cast<size_t>(n));
+    // Only a new frame end can complete the batch.
+    if (std::memchr(chunk, '\f', static_cast<size_t>(n)) == nullptr) continue;
     pjl_.SetResponse(FromAnsi(bytes));
     if (pjl_.SplitReplies(batch)) return TRUE;
   }

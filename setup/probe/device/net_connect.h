@@ -26,6 +26,8 @@ class CNetConnect : public INetConnection {
   static constexpr uint32_t kRetryMs = 1000;   // pause between attempts
   static constexpr int kAttempts = 3;
   static constexpr int kMaxHits = 256;
+  // A reply larger than this is refused.
+  static constexpr size_t kMaxReplyBytes = 1 << 20;
 
   explicit CNetConnect(const CTraceLog* trace = nullptr);
   ~CNetConnect() override;

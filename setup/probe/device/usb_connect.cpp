@@ -102,7 +102,7 @@ BOOL CUSBConnect::WriteCommand() {
   return TRUE;
 }
 
-BOOL CUSBConnect::ReadReply(const std::function<bool(const std::string&)>& complete) {
+BOOL CUSBConnect::ReadReply(const std::function<bool(const std::string&, size_t)>& complete) {
   // Each read is bounded: a device that neither answers nor ends the read
   // would otherwise hold the caller for ever; so is the reply's size.
   std::string bytes;
@@ -117,22 +117,24 @@ BOOL CUSBConnect::ReadReply(const std::function<bool(const std::string&)>& compl
     if (n == 0) return TRUE;
     if (bytes.size() + static_cast<size_t>(n) > kMaxReplyBytes) return FALSE;
     bytes.append(chunk, static_cast<size_t>(n));
-    if (complete(bytes)) return TRUE;
+    if (complete(bytes, static_cast<size_t>(n))) return TRUE;
   }
 }
 
 BOOL CUSBConnect::ReadUntilFormFeed() {
   std::string reply;
-  const BOOL result = ReadReply([&](const std::string& bytes) {
+  const BOOL result = ReadReply([&](const std::string& bytes, size_t fresh) {
     reply = bytes;
-    return bytes.find('\f') != std::string::npos;
+    return bytes.find('\f', bytes.size() - fresh) != std::string::npos;
   });
   pjl_.SetResponse(FromAnsi(reply));
   return result;
 }
 
 BOOL CUSBConnect::ReadUntilParsed(std::vector<PJLReplySection>* sections) {
-  return ReadReply([&](const std::string& bytes) {
+  return ReadReply([&](const std::string& bytes, size_t fresh) {
+    // Only a new section end can complete the reply.
+    if (bytes.find('\f', bytes.size() - fresh) == std::string::npos) return false;
     pjl_.SetResponse(FromAnsi(bytes));
     return pjl_.ParseInfoSections(sections) != FALSE;
   });
@@ -187,7 +189,8 @@ BOOL CUSBConnect::ExchangeBatch(const std::u16string* path, const std::u16string
   BOOL result = FALSE;
   if (WriteCommand()) {
     for (uint32_t i = 0; i < attempts && !result; ++i) {
-      result = ReadReply([&](const std::string& bytes) {
+      result = ReadReply([&](const std::string& bytes, size_t fresh) {
+                 if (bytes.find('\f', bytes.size() - fresh) == std::string::npos) return false;
                  pjl_.SetResponse(FromAnsi(bytes));
                  return pjl_.SplitReplies(batch) != FALSE;
                }) &&

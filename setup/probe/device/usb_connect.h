@@ -78,7 +78,8 @@ class CUSBConnect {
   // Reads until `complete` says the reply is whole (TRUE), the device ends
   // the data (TRUE), a wait runs out (TRUE when something came), or on an
   // error or a reply past the cap (FALSE).
-  BOOL ReadReply(const std::function<bool(const std::string&)>& complete);
+  // `complete` gets the reply so far and how many bytes just came.
+  BOOL ReadReply(const std::function<bool(const std::string&, size_t)>& complete);
   template <typename... A>
   void Trace(const char16_t* format, const A&... args) const {
     if (!trace_) return;

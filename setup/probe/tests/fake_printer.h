@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -98,7 +99,10 @@ class FakePrinter {
       clientIdle_ = true;
       changed_.notify_all();
       const uint64_t seen = sequence_;
-      changed_.wait(lock, [&] { return sequence_ != seen || done_ || stopping_; });
+      // Data may also come while the printer is still sending a large chunk:
+      // look at the socket again now and then.
+      changed_.wait_for(lock, std::chrono::milliseconds(10),
+                        [&] { return sequence_ != seen || done_ || stopping_; });
       if (stopping_) return -1;
     }
   }

@@ -44,6 +44,8 @@ TEST(NetConnect, CommandExchanges) {
       {"wrong echo, then closed: three attempts", u"@PJL INFO ID\r\n", {{"@PJL INFO STATUS\r\nX\r\n\f"}, true},
        false, {}, 3 * 1000},
       {"anything answers ECHO", u"@PJL ECHO 123\r\n", {{"@PJL ECHO 12\r\n\f"}, true}, true, {}, 0},
+      {"a reply over 1 MiB is refused", u"@PJL INFO ID\r\n",
+       {{"@PJL INFO ID\r\n" + std::string(1 << 20, 'x') + "\f"}, true}, false, {}, 3 * 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,6 +166,8 @@ TEST(UsbConnect, BlockingExchanges) {
       {"echo of the whole command fails the echo text", setup, start,
        {{"@PJL SETPREWLPARAMSSSID SSID=\"lab\"\r\n\f"}, true}, false, {}, 30},
       {"silent device: each read gives up", u"@PJL INFO ID\r\n", u"", {{}, false}, false, {}, 30},
+      {"a reply over 1 MiB is refused", u"@PJL INFO ID\r\n", u"",
+       {{"@PJL INFO ID\r\n" + std::string(1 << 20, 'x') + "\f"}, true}, false, {}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
