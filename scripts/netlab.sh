@@ -24,8 +24,9 @@
 #
 # The lab's printer agent: snmpd in an agent namespace (as --agent) with a
 # generated configuration. Community "walnut" reads from the lab subnets only;
-# table objects under the printer's subtrees come from DATAFILE ("OID TYPE
-# VALUE" lines) through a pass_persist helper. USERS "both" (default) creates
+# table objects under the printer's subtrees (and ifPhysAddress, when DATAFILE
+# has lines for it) come from DATAFILE ("OID TYPE VALUE" lines) through a
+# pass_persist helper. USERS "both" (default) creates
 # built-in users 1 and 2 and one user per other protocol pair, "user2" only
 # built-in user 2. The script waits until snmpget answers, prints "ready"
 # and runs until SIGTERM.
@@ -127,6 +128,10 @@ run_printer() {
     for root in .1.3.6.1.2.1.25.2 .1.3.6.1.2.1.25.3 .1.3.6.1.2.1.43 .1.3.6.1.4.1.66604 .1.3.6.1.4.1.66605; do
       echo "pass_persist $root /usr/bin/python3 $helper $data $root"
     done
+    # A data file may also give the interfaces' hardware addresses.
+    if grep -q '^\.1\.3\.6\.1\.2\.1\.2\.2\.1\.6\.' "$data"; then
+      echo "pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 $helper $data .1.3.6.1.2.1.2.2.1.6"
+    fi
     if [ "$users" = both ]; then
       echo "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g"
       echo "createUser md5aes MD5 md5aes-auth AES md5aes-priv"

@@ -106,6 +106,16 @@ struct PEL_IPADDRTABLE {
   PEL_IPADDRROW table[1];
 };
 
+// One row of the neighbour table (ARP for IPv4, neighbour discovery for
+// IPv6). The address is in Windows layout (family 2 or 23).
+struct PEL_IPNET_ROW2 {
+  WS_SOCKADDR_STORAGE Address;
+  DWORD InterfaceIndex;  // 0: any interface
+  BYTE PhysicalAddress[32];
+  DWORD PhysicalAddressLength;
+  DWORD State;  // 5 reachable once resolved
+};
+
 typedef DWORD (*PFN_GetBestInterfaceEx)(const WS_SOCKADDR* destination, DWORD* index);
 typedef ULONG (*PFN_GetAdaptersInfo)(PEL_ADAPTER_INFO* info, ULONG* size);
 typedef ULONG (*PFN_GetAdaptersAddresses)(ULONG family, ULONG flags, void* reserved,
@@ -114,6 +124,13 @@ typedef DWORD (*PFN_GetIpForwardTable)(PEL_IPFORWARDTABLE* table, ULONG* size, B
 typedef DWORD (*PFN_GetNumberOfInterfaces)(DWORD* count);
 typedef DWORD (*PFN_GetIfTable)(PEL_IFTABLE* table, ULONG* size, BOOL order);
 typedef DWORD (*PFN_GetIpAddrTable)(PEL_IPADDRTABLE* table, ULONG* size, BOOL order);
+
+// The row's hardware address from the kernel's neighbour table (rtnetlink);
+// when the address has no entry, one empty UDP datagram to the host's
+// discard port makes the kernel resolve it, and the table is read again for
+// up to a second. ERROR_NOT_FOUND when it stays unresolved. The source
+// address is not used.
+typedef DWORD (*PFN_ResolveIpNetEntry2)(PEL_IPNET_ROW2* row, const WS_SOCKADDR_STORAGE* source);
 
 // The entry with that Windows name, or null with ERROR_PROC_NOT_FOUND.
 FARPROC pel_iphlpapi_proc(const char* name);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "neighbour.h"
 #include "platform/winerror.h"
 
 namespace {
@@ -342,6 +343,7 @@ const Entry kEntries[] = {
     PEL_IPH("GetNumberOfInterfaces", GetNumberOfInterfaces_),
     PEL_IPH("GetIfTable", GetIfTable_),
     PEL_IPH("GetIpAddrTable", GetIpAddrTable_),
+    PEL_IPH("ResolveIpNetEntry2", pel_resolve_neighbour),
 };
 #undef PEL_IPH
 }  // namespace

@@ -29,7 +29,7 @@ class IManagementBinding {
   virtual int32_t GetDeviceAddress(uintptr_t handle, uint32_t index, std::string* address) = 0;
   virtual int32_t GetSysObjectId(uintptr_t handle, uint32_t index, std::string* oid) = 0;
   virtual int32_t GetSysDescr(uintptr_t handle, uint32_t index, std::string* descr) = 0;
-  // Twelve lower-case hexadecimal digits, "" when the neighbour table has none.
+  // Twelve upper-case hexadecimal digits, "" when the neighbour table has none.
   virtual std::string GetMacAddrFromIP(const std::string& address, int32_t family) = 0;
 };
 
@@ -72,7 +72,8 @@ class IUsbConnection {
  public:
   virtual ~IUsbConnection() = default;
   virtual bool Enumerate(std::vector<UsbDeviceRecord>* devices) = 0;
-  // The IEEE 1284 "MODEL" of the device, empty when it cannot be read.
+  // Manufacturer, one blank and model from the device's IEEE 1284 id (the
+  // model alone when it comes first), empty when it cannot be read.
   virtual std::u16string GetModelName(const std::u16string& devicePath) = 0;
   // Up to `attempts` reads `delayMs` apart; true when a reply was read.
   virtual bool SendCommand(const std::u16string& devicePath, const std::u16string& command,
