@@ -60,6 +60,12 @@ bool parse(const std::u16string& text, uint16_t (&out)[8]) {
 
 }  // namespace
 
+std::u16string FromAnsi(const std::string& bytes) {
+  std::u16string out;
+  pel::multibyte_to_wide(CP_ACP, bytes, out);
+  return out;
+}
+
 BOOL IsValidIPv6Text(const std::u16string& text) {
   if (text.empty()) return FALSE;
   for (char16_t c : text)

@@ -21,6 +21,8 @@ BOOL NormalizeIPv6Text(const std::u16string& text, std::u16string* out);
 BOOL IsSameIPv6Address(const std::u16string& a, const std::u16string& b);
 size_t CountColons(const std::u16string& text);
 
+// From the system ANSI code page (device and PJL texts).
+std::u16string FromAnsi(const std::string& bytes);
 // To the system ANSI code page; TRUE when a terminator at least was made.
 BOOL WideToAnsi(const std::u16string& text, std::string* out);
 // Into a buffer of `size` bytes with the terminator; the bytes written with

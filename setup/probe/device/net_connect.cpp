@@ -24,12 +24,6 @@ namespace {
 constexpr char kSysObjectId[] = "1.3.6.1.2.1.1.2.0";
 constexpr char kPhysAddress[] = "1.3.6.1.2.1.2.2.1.6.1";
 
-std::u16string FromAnsi(const std::string& bytes) {
-  std::u16string out;
-  pel::multibyte_to_wide(CP_ACP, bytes, out);
-  return out;
-}
-
 }  // namespace
 
 std::map<int32_t, std::u16string> GetLocalAddressMap() {

@@ -14,12 +14,6 @@ namespace probe {
 
 namespace {
 
-std::u16string FromAnsi(const std::string& bytes) {
-  std::u16string out;
-  pel::multibyte_to_wide(CP_ACP, bytes, out);
-  return out;
-}
-
 std::string ToAnsi(const std::u16string& text) {
   std::string out;
   WideToAnsi(text, &out);

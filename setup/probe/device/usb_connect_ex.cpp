@@ -10,12 +10,6 @@ namespace probe {
 
 namespace {
 
-std::u16string FromAnsi(const std::string& bytes) {
-  std::u16string out;
-  pel::multibyte_to_wide(CP_ACP, bytes, out);
-  return out;
-}
-
 bool Pending(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
 }  // namespace

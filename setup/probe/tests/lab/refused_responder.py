@@ -10,23 +10,17 @@ community, trailing bytes, a Trap, another request id, and the right answer
 from OTHER_ADDRESS port 161. All of them carry the object identifier FORGED.
 Then, as the last datagram, the right answer with GENUINE from ADDRESS.
 Prints "ready" when it listens; runs until killed."""
+import os
 import socket
 import sys
+
+# The BER pieces the management library's lab responders share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../mgmt/tests/lab"))
+from lab_ber import enc_len, tlv  # noqa: E402
 
 FORGED = (1, 3, 6, 1, 4, 1, 666, 6)
 GENUINE = (1, 3, 6, 1, 4, 1, 66604, 1, 11, 93, 1)
 NAME = (1, 3, 6, 1, 2, 1, 1, 2, 0)
-
-
-def enc_len(n):
-    if n < 0x80:
-        return bytes([n])
-    b = n.to_bytes((n.bit_length() + 7) // 8, "big")
-    return bytes([0x80 | len(b)]) + b
-
-
-def tlv(tag, content):
-    return bytes([tag]) + enc_len(len(content)) + content
 
 
 def enc_int(v):
