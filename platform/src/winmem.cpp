@@ -125,3 +125,7 @@ size_t GlobalSize(HGLOBAL block) {
   }
   return it->second.size;
 }
+
+HLOCAL LocalAlloc(UINT flags, size_t bytes) { return GlobalAlloc(flags & LMEM_ZEROINIT, bytes); }
+
+HLOCAL LocalFree(HLOCAL block) { return GlobalFree(block); }

@@ -3,6 +3,9 @@
 // field names follow the IP Helper tables they stand for. Callers bind the
 // functions by their Windows names through pel_iphlpapi_proc.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winsock.h"
@@ -131,6 +134,94 @@ typedef DWORD (*PFN_GetIpAddrTable)(PEL_IPADDRTABLE* table, ULONG* size, BOOL or
 // up to a second. ERROR_NOT_FOUND when it stays unresolved. The source
 // address is not used.
 typedef DWORD (*PFN_ResolveIpNetEntry2)(PEL_IPNET_ROW2* row, const WS_SOCKADDR_STORAGE* source);
+
+// The IP interface table in the 64-bit Windows layout (the callers walk it
+// by its rows' offsets): one row per interface where the family is enabled.
+struct NL_INTERFACE_OFFLOAD_ROD {
+  BYTE NlChecksumSupported : 1;
+  BYTE NlOptionsSupported : 1;
+  BYTE TlDatagramChecksumSupported : 1;
+  BYTE TlStreamChecksumSupported : 1;
+  BYTE TlStreamOptionsSupported : 1;
+  BYTE FastPathCompatible : 1;
+  BYTE TlLargeSendOffloadSupported : 1;
+  BYTE TlGiantSendOffloadSupported : 1;
+};
+static_assert(sizeof(NL_INTERFACE_OFFLOAD_ROD) == 1, "one byte of flags");
+
+namespace iph {
+constexpr int kScopeLevelInterface = 1;
+constexpr int kScopeLevelLink = 2;
+constexpr int kScopeLevelCount = 16;
+constexpr int kRouterDiscoveryDisabled = 0;
+constexpr int kRouterDiscoveryEnabled = 1;
+constexpr int kLinkLocalAlwaysOff = 0;
+constexpr int kLinkLocalAlwaysOn = 2;
+}  // namespace iph
+
+struct MIB_IPINTERFACE_ROW {
+  USHORT Family;            // 2 or 23
+  uint64_t InterfaceLuid;   // type << 48 | index << 24
+  ULONG InterfaceIndex;
+  ULONG MaxReassemblySize;
+  uint64_t InterfaceIdentifier;
+  ULONG MinRouterAdvertisementInterval;
+  ULONG MaxRouterAdvertisementInterval;
+  BYTE AdvertisingEnabled;
+  BYTE ForwardingEnabled;
+  BYTE WeakHostSend;
+  BYTE WeakHostReceive;
+  BYTE UseAutomaticMetric;
+  BYTE UseNeighborUnreachabilityDetection;
+  BYTE ManagedAddressConfigurationSupported;
+  BYTE OtherStatefulConfigurationSupported;
+  BYTE AdvertiseDefaultRoute;
+  INT RouterDiscoveryBehavior;
+  ULONG DadTransmits;
+  ULONG BaseReachableTime;  // milliseconds, as the other times
+  ULONG RetransmitTime;
+  ULONG PathMtuDiscoveryTimeout;
+  INT LinkLocalAddressBehavior;
+  ULONG LinkLocalAddressTimeout;
+  ULONG ZoneIndices[iph::kScopeLevelCount];
+  ULONG SitePrefixLength;
+  ULONG Metric;
+  ULONG NlMtu;
+  BYTE Connected;
+  BYTE SupportsWakeUpPatterns;
+  BYTE SupportsNeighborDiscovery;
+  BYTE SupportsRouterDiscovery;
+  ULONG ReachableTime;
+  NL_INTERFACE_OFFLOAD_ROD TransmitOffload;
+  NL_INTERFACE_OFFLOAD_ROD ReceiveOffload;
+  BYTE DisableDefaultRoutes;
+};
+static_assert(offsetof(MIB_IPINTERFACE_ROW, InterfaceLuid) == 8, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, InterfaceIndex) == 16, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, InterfaceIdentifier) == 24, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, AdvertisingEnabled) == 40, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, RouterDiscoveryBehavior) == 52, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, LinkLocalAddressBehavior) == 72, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, ZoneIndices) == 80, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, NlMtu) == 152, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, Connected) == 156, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, ReachableTime) == 160, "Windows layout");
+static_assert(offsetof(MIB_IPINTERFACE_ROW, DisableDefaultRoutes) == 166, "Windows layout");
+static_assert(sizeof(MIB_IPINTERFACE_ROW) == 168, "Windows layout");
+
+struct MIB_IPINTERFACE_TABLE {
+  ULONG NumEntries;
+  MIB_IPINTERFACE_ROW Table[1];
+};
+static_assert(offsetof(MIB_IPINTERFACE_TABLE, Table) == 8, "Windows layout");
+static_assert(sizeof(MIB_IPINTERFACE_TABLE) == 176, "Windows layout");
+
+// Family 0 (both, IPv4 rows first), 2 or 23; rows in interface index order.
+// The table is freed with FreeMibTable. ERROR_INVALID_PARAMETER for another
+// family or no out pointer, ERROR_NOT_FOUND when no interface has the family,
+// ERROR_CAN_NOT_COMPLETE when the kernel cannot be asked.
+typedef DWORD (*PFN_GetIpInterfaceTable)(USHORT family, MIB_IPINTERFACE_TABLE** table);
+typedef void (*PFN_FreeMibTable)(void* memory);
 
 // The entry with that Windows name, or null with ERROR_PROC_NOT_FOUND.
 FARPROC pel_iphlpapi_proc(const char* name);

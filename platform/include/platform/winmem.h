@@ -23,3 +23,12 @@ LPVOID GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 // 0 for an unknown block.
 size_t GlobalSize(HGLOBAL block);
+
+// Local blocks are global blocks: one heap, one table of known blocks.
+typedef void* HLOCAL;
+constexpr UINT LMEM_FIXED = 0x0000;
+constexpr UINT LMEM_ZEROINIT = 0x0040;
+constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
+HLOCAL LocalAlloc(UINT flags, size_t bytes);
+// Null on success; the block itself for an unknown block (ERROR_INVALID_HANDLE).
+HLOCAL LocalFree(HLOCAL block);

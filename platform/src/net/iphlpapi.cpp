@@ -1,5 +1,5 @@
-// IP Helper entries over getifaddrs, /proc/net/route and the interfaces'
-// hardware addresses.
+// IP Helper entries over getifaddrs, /proc/net/route, the interfaces'
+// hardware addresses and the kernel's link and neighbour dumps.
 #include "platform/iphlpapi.h"
 
 #include <arpa/inet.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ipinterface.h"
 #include "neighbour.h"
 #include "platform/winerror.h"
 
@@ -344,6 +345,8 @@ const Entry kEntries[] = {
     PEL_IPH("GetIfTable", GetIfTable_),
     PEL_IPH("GetIpAddrTable", GetIpAddrTable_),
     PEL_IPH("ResolveIpNetEntry2", pel_resolve_neighbour),
+    PEL_IPH("GetIpInterfaceTable", pel_get_ip_interface_table),
+    PEL_IPH("FreeMibTable", pel_free_mib_table),
 };
 #undef PEL_IPH
 }  // namespace

@@ -1,6 +1,7 @@
 // Child process for the platform tests: runs one registry job in a process
 // of its own and prints what each call answered, or ("run") takes kernel
-// object and module calls one a line from stdin and answers each with a line.
+// object and module calls one a line from stdin and answers each with a line,
+// or ("iptable") prints the IP interface table of its network namespace.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/iphlpapi.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
@@ -156,12 +158,33 @@ int run() {
   return 0;
 }
 
+// iptable FAMILY: the IP interface table of this process's network
+// namespace, one row a line: family index mtu connected forwarding nd luid.
+int iptable(const char* family) {
+  auto get = reinterpret_cast<PFN_GetIpInterfaceTable>(pel_iphlpapi_proc("GetIpInterfaceTable"));
+  auto release = reinterpret_cast<PFN_FreeMibTable>(pel_iphlpapi_proc("FreeMibTable"));
+  if (!get || !release) return 2;
+  MIB_IPINTERFACE_TABLE* table = nullptr;
+  const DWORD r = get(static_cast<USHORT>(std::atoi(family)), &table);
+  std::printf("result=%lu\n", static_cast<unsigned long>(r));
+  if (r != ERROR_SUCCESS) return 0;
+  for (ULONG i = 0; i < table->NumEntries; ++i) {
+    const MIB_IPINTERFACE_ROW& row = table->Table[i];
+    std::printf("%u %lu %lu %u %u %u %llu\n", row.Family, static_cast<unsigned long>(row.InterfaceIndex),
+                static_cast<unsigned long>(row.NlMtu), row.Connected, row.ForwardingEnabled,
+                row.SupportsNeighborDiscovery, static_cast<unsigned long long>((row.InterfaceLuid >> 24) & 0xFFFFFF));
+  }
+  release(table);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "run") == 0) return run();
   if (argc == 5 && std::strcmp(argv[1], "add") == 0) return add(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return probe(argv[2]);
-  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | run\n");
+  if (argc == 3 && std::strcmp(argv[1], "iptable") == 0) return iptable(argv[2]);
+  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | iptable FAMILY | run\n");
   return 64;
 }
