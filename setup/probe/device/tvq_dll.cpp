@@ -2,17 +2,22 @@
 
 #include <arpa/inet.h>
 #include <net/if.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
 #include "platform/iphlpapi.h"
 #include "platform/utf.h"
+#include "platform/winmessage.h"
 
 namespace probe {
 
@@ -28,6 +33,9 @@ std::u16string Wide(const std::string& s) {
   pel::utf8_to_utf16(s, out);
   return out;
 }
+
+// An adapter list larger than this is not the machine's.
+constexpr ULONG kMaxAdapterBytes = 16u << 20;
 
 bool SafeFolder(const std::string& folder) {
   struct stat st;
@@ -47,6 +55,43 @@ bool IsTrustedModuleFile(const std::u16string& path) {
   if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
   const size_t slash = p.find_last_of('/');
   return SafeFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash));
+}
+
+bool IsSameSubnet(const char* address, const char* adapterAddress, const char* mask) {
+  if (!address || !adapterAddress || !mask || std::strcmp(mask, "0.0.0.0") == 0) return false;
+  in_addr a{}, adapter{}, m{};
+  if (inet_pton(AF_INET, address, &a) != 1 || inet_pton(AF_INET, adapterAddress, &adapter) != 1 ||
+      inet_pton(AF_INET, mask, &m) != 1)
+    return false;
+  a.s_addr &= m.s_addr;
+  adapter.s_addr &= m.s_addr;
+  char left[INET_ADDRSTRLEN], right[INET_ADDRSTRLEN];
+  if (!inet_ntop(AF_INET, &a, left, sizeof left) || !inet_ntop(AF_INET, &adapter, right, sizeof right)) return false;
+  return strcasecmp(left, right) == 0;
+}
+
+uint32_t GetInfIndexFromIP(const std::u16string& address, const CTraceLog* trace) {
+  if (trace) {
+    TraceStream stream = trace->OpenStream();
+    trace->WriteLine(stream, true, u"GetInfIndexFromIP = %s", address);
+  }
+  auto getAdapters = reinterpret_cast<PFN_GetAdaptersInfo>(pel_iphlpapi_proc("GetAdaptersInfo"));
+  if (!getAdapters) return 0;
+  ULONG size = 0;
+  if (getAdapters(nullptr, &size) != ERROR_BUFFER_OVERFLOW || size == 0 || size > kMaxAdapterBytes) return 0;
+  std::vector<std::max_align_t> storage(size / sizeof(std::max_align_t) + 1);
+  auto* adapters = reinterpret_cast<PEL_ADAPTER_INFO*>(storage.data());
+  if (getAdapters(adapters, &size) != ERROR_SUCCESS) return 0;
+  std::string narrow;
+  WideToAnsi(address, &narrow);
+  for (const PEL_ADAPTER_INFO* a = adapters; a; a = a->Next) {
+    switch (a->Type) {
+      case 6: case 55: case 71: case 161: case 237: break;  // Ethernet and IEEE 802.11 kinds
+      default: continue;
+    }
+    if (IsSameSubnet(narrow.c_str(), a->IpAddressList.IpAddress, a->IpAddressList.IpMask)) return a->Index;
+  }
+  return 0;
 }
 
 CTvqDll::CTvqDll(const std::u16string& libraryPath, const CTraceLog* trace) : path_(libraryPath), trace_(trace) {}
@@ -235,40 +280,83 @@ uint16_t CTvqDll::FindDeviceSNMPGeneric(const std::string& community, uintptr_t 
 }
 
 std::u16string CTvqDll::GetMacAddrFromIP(const std::u16string& address, int32_t family) {
-  Trace(u"    %s start", u"CTvqDll::GetMacAddrFromIP");
+  const char16_t* const kName = u"CTvqDll::GetMacAddrFromIP";
+  Trace(u"    %s start", kName);
+  auto getTable = reinterpret_cast<PFN_GetIpInterfaceTable>(pel_iphlpapi_proc("GetIpInterfaceTable"));
+  auto freeTable = reinterpret_cast<PFN_FreeMibTable>(pel_iphlpapi_proc("FreeMibTable"));
+  auto resolve = reinterpret_cast<PFN_ResolveIpNetEntry2>(pel_iphlpapi_proc("ResolveIpNetEntry2"));
+  if (!getTable || !freeTable || !resolve) {
+    Trace(u"    %s end", kName);
+    return {};
+  }
+  MIB_IPINTERFACE_TABLE* table = nullptr;
+  const DWORD error = getTable(static_cast<USHORT>(family), &table);
+  if (error != ERROR_SUCCESS) {
+    WCHAR text[1024] = {};
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, 1024, nullptr);
+    // The log ends the line itself.
+    std::u16string message(reinterpret_cast<const char16_t*>(text), n);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r')) message.pop_back();
+    Trace(u"%s", message);
+    Trace(u"    %s end", kName);
+    freeTable(table);
+    return {};
+  }
+  Trace(u"Num Entries: %ld", static_cast<long>(table->NumEntries));
+
   std::string narrow;
   WideToAnsi(address, &narrow);
-  PEL_IPNET_ROW2 row{};
-  bool parsed = false;
-  if (family == 2) {
+  WS_SOCKADDR_STORAGE target{};
+  uint32_t adapterIndex = 0;
+  if (family == ws::kAfInet) {
     WS_SOCKADDR_IN a{};
-    a.sin_family = 2;
-    parsed = inet_pton(AF_INET, narrow.c_str(), &a.sin_addr) == 1;
-    std::memcpy(&row.Address, &a, sizeof a);
-  } else if (family == 23) {
+    a.sin_family = ws::kAfInet;
+    a.sin_addr = inet_addr(narrow.c_str());
+    std::memcpy(&target, &a, sizeof a);
+    adapterIndex = GetInfIndexFromIP(address, trace_);
+  } else {
     WS_SOCKADDR_IN6 a{};
-    a.sin6_family = 23;
-    // A zone ("fe80::1%eth0") names the interface.
+    a.sin6_family = ws::kAfInet6;
+    // A zone ("fe80::1%eth0") names the interface of a link-local address.
     const size_t percent = narrow.find('%');
     if (percent != std::string::npos) {
-      row.InterfaceIndex = if_nametoindex(narrow.c_str() + percent + 1);
+      a.sin6_scope_id = if_nametoindex(narrow.c_str() + percent + 1);
       narrow.resize(percent);
     }
-    parsed = inet_pton(AF_INET6, narrow.c_str(), a.sin6_addr) == 1;
-    a.sin6_scope_id = row.InterfaceIndex;
-    std::memcpy(&row.Address, &a, sizeof a);
+    inet_pton(AF_INET6, narrow.c_str(), a.sin6_addr);
+    std::memcpy(&target, &a, sizeof a);
   }
-  auto resolve = reinterpret_cast<PFN_ResolveIpNetEntry2>(pel_iphlpapi_proc("ResolveIpNetEntry2"));
+
   std::u16string mac;
-  if (parsed && resolve && resolve(&row, &row.Address) == 0 && row.PhysicalAddressLength > 0) {
-    Trace(u"ResolveIpNetEntry2\t%ld", static_cast<long>(row.InterfaceIndex));
+  // Each unresolved ask waits up to a second for the kernel: an index that
+  // failed once is not asked again, and a loopback interface has no
+  // neighbours to ask for.
+  std::vector<uint32_t> failed;
+  for (ULONG i = 0; i < table->NumEntries && mac.empty(); ++i) {
+    const MIB_IPINTERFACE_ROW& entry = table->Table[i];
+    const bool ownIndex = adapterIndex == 0;
+    const uint32_t index = ownIndex ? entry.InterfaceIndex : adapterIndex;
+    Trace(u"Interface Index[%d]:\t%ld", static_cast<int>(i), static_cast<long>(index));
+    if (ownIndex && (entry.InterfaceLuid >> 48) == iph::kIfTypeLoopback) continue;
+    if (std::find(failed.begin(), failed.end(), index) != failed.end()) continue;
+    PEL_IPNET_ROW2 row{};
+    row.Address = target;
+    row.InterfaceIndex = index;
+    row.State = 5;
+    if (resolve(&row, &target) != ERROR_SUCCESS || row.PhysicalAddressLength == 0) {
+      failed.push_back(index);
+      continue;
+    }
+    Trace(u"ResolveIpNetEntry2\t%ld", static_cast<long>(index));
     char text[3];
-    for (DWORD i = 0; i < row.PhysicalAddressLength; ++i) {
-      std::snprintf(text, sizeof text, "%.2X", row.PhysicalAddress[i]);
+    for (DWORD k = 0; k < row.PhysicalAddressLength && k < sizeof row.PhysicalAddress; ++k) {
+      std::snprintf(text, sizeof text, "%.2X", row.PhysicalAddress[k]);
       mac += Wide(text);
     }
   }
-  Trace(u"    %s end", u"CTvqDll::GetMacAddrFromIP");
+  Trace(u"    %s end", kName);
+  freeTable(table);
   if (!mac.empty()) Trace(u"MacAddress: %s", mac);
   return mac;
 }

@@ -22,6 +22,14 @@ static_assert(sizeof(VDMUSMData) == 716, "the SNMPv3 block crosses into the libr
 // that others cannot change.
 bool IsTrustedModuleFile(const std::u16string& path);
 
+// True when both IPv4 addresses give the same network under the mask (dotted
+// texts) and the mask is not "0.0.0.0"; false for a text that is no address.
+bool IsSameSubnet(const char* address, const char* adapterAddress, const char* mask);
+
+// The index of the first Ethernet or wireless adapter whose first IPv4
+// address and mask hold the address; 0 when none does.
+uint32_t GetInfIndexFromIP(const std::u16string& address, const CTraceLog* trace = nullptr);
+
 class CTvqDll : public IManagementBinding {
  public:
   CTvqDll(const std::u16string& libraryPath, const CTraceLog* trace = nullptr);
@@ -60,7 +68,9 @@ class CTvqDll : public IManagementBinding {
                                  int32_t selector, const std::string& address);
   void SetDefaultUsm();
   // Twelve upper-case hexadecimal digits for Ethernet; empty when unresolved.
-  // Family 2 IPv4, 23 IPv6.
+  // Family 2 IPv4, 23 IPv6: the neighbour entry is looked for on each IP
+  // interface of the family in turn (an IPv4 host on an adapter's subnet on
+  // that adapter).
   std::u16string GetMacAddrFromIP(const std::u16string& address, int32_t family);
 
   // The management binding service.
