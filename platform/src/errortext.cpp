@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/winerror.h"
+#include "platform/winmessage.h"
 #include "platform/winsock.h"
 
 namespace {

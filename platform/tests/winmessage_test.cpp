@@ -46,7 +46,10 @@ TEST(FormatMessage, EveryCodeThePlatformDeclaresHasAText) {
     const char* header;
     const char* prefix;
     size_t atLeast;
-  } sources[] = {{"winerror.h", "ERROR_", 50}, {"winuser.h", "ERROR_", 8}, {"winsock.h", "WSA", 30}};
+  } sources[] = {{"winerror.h", "ERROR_", 50},
+                 {"winmessage.h", "ERROR_", 2},
+                 {"winuser.h", "ERROR_", 8},
+                 {"winsock.h", "WSA", 30}};
   for (const Source& s : sources) {
     const auto codes = Codes(s.header, s.prefix);
     EXPECT_GE(codes.size(), s.atLeast) << s.header;

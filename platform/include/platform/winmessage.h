@@ -6,6 +6,10 @@
 
 #include "platform/wintypes.h"
 
+// The codes FormatMessageW itself answers, beside those of winerror.h.
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+constexpr DWORD ERROR_RESOURCE_LANG_NOT_FOUND = 1815;
+
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;
