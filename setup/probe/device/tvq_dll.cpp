@@ -309,10 +309,13 @@ std::u16string CTvqDll::GetMacAddrFromIP(const std::u16string& address, int32_t 
   WideToAnsi(address, &narrow);
   WS_SOCKADDR_STORAGE target{};
   uint32_t adapterIndex = 0;
+  bool parsed = false;
   if (family == ws::kAfInet) {
     WS_SOCKADDR_IN a{};
     a.sin_family = ws::kAfInet;
     a.sin_addr = inet_addr(narrow.c_str());
+    // INADDR_NONE: no address (or the broadcast, which has no neighbour entry).
+    parsed = a.sin_addr != INADDR_NONE;
     std::memcpy(&target, &a, sizeof a);
     adapterIndex = GetInfIndexFromIP(address, trace_);
   } else {
@@ -324,7 +327,7 @@ std::u16string CTvqDll::GetMacAddrFromIP(const std::u16string& address, int32_t 
       a.sin6_scope_id = if_nametoindex(narrow.c_str() + percent + 1);
       narrow.resize(percent);
     }
-    inet_pton(AF_INET6, narrow.c_str(), a.sin6_addr);
+    parsed = inet_pton(AF_INET6, narrow.c_str(), a.sin6_addr) == 1;
     std::memcpy(&target, &a, sizeof a);
   }
 
@@ -333,7 +336,8 @@ std::u16string CTvqDll::GetMacAddrFromIP(const std::u16string& address, int32_t 
   // failed once is not asked again, and a loopback interface has no
   // neighbours to ask for.
   std::vector<uint32_t> failed;
-  for (ULONG i = 0; i < table->NumEntries && mac.empty(); ++i) {
+  // A text that is no address has no entry anywhere.
+  for (ULONG i = 0; parsed && i < table->NumEntries && mac.empty(); ++i) {
     const MIB_IPINTERFACE_ROW& entry = table->Table[i];
     const bool ownIndex = adapterIndex == 0;
     const uint32_t index = ownIndex ? entry.InterfaceIndex : adapterIndex;

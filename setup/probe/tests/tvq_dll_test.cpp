@@ -1,9 +1,11 @@
-// The binding's network helpers that need no network of their own: the
+// The binding's search sequences against a stand-in library that logs its
+// calls, and the network helpers that need no network of their own: the
 // subnet comparison and the trace of a failed interface-table read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/trace_log.h"
 #include "device/tvq_dll.h"
@@ -13,6 +15,80 @@
 namespace {
 
 using namespace probe::testutil;
+
+// A trace log of the test's own.
+struct Trace {
+  RootEnv env;
+  std::string setup = env.dir() / "medium/setup";
+  std::string log = setup + "/ComDLL/trace.log";
+  probe::CTraceLog trace{u"", u"pelprobe.log"};
+  Trace() {
+    std::filesystem::create_directories(setup + "/ComDLL/SubDLL");
+    std::filesystem::create_directories(env.root());
+    const std::string ini = setup + "/ComDLL/SubDLL/pelprobe.ini";
+    writeFile(ini, "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n");
+    trace = probe::CTraceLog(u16(ini), u"pelprobe.log", u16(setup + "/pelinstall"));
+  }
+  std::string Text() const { return read_file(log); }
+};
+
+TEST(TvqDll, SearchSequences) {
+  const HMODULE fake =
+      LoadLibraryExW(reinterpret_cast<const WCHAR*>(u16(PEL_FAKE_VDM).c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(fake, nullptr);
+  auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(fake, "FakeVdmLog"));
+  auto clear = reinterpret_cast<void (*)()>(GetProcAddress(fake, "FakeVdmClear"));
+  ASSERT_TRUE(calls && clear);
+  struct Case {
+    const char* what;
+    int32_t protocol, mode;
+    const char* community;
+    int32_t selector;  // -2: the SNMPEx form
+    uint16_t count;
+    const char* libraryCalls;
+    std::vector<std::string> traced, notTraced;
+  } cases[] = {
+      {"unusable protocol", 3, 0, "walnut", -2, 0, "", {"TransportAvailable start"},
+       {"TransportAvailable end", "FindDeviceSNMPEx start"}},
+      {"empty community: the library's own stays", 1, 0, "", -2, 3,
+       "FindEx 255.255.255.255 protocol=1 version=0 level=0 auth=0 priv=0 user= timeout=1000 retries=0\n",
+       {"TransportAvailable end", "FindDeviceSNMPEx start", "protocol: IPV4", "snmp ver: 1/2",
+        "pszIpAddress: 255.255.255.255", "nNumPrinter: 3", "FindDeviceSNMPEx End"},
+       {}},
+      {"community set first", 1, 0, "walnut", -2, 3,
+       "CmdSetCommunityFind=walnut\n"
+       "FindEx 255.255.255.255 protocol=1 version=0 level=0 auth=0 priv=0 user= timeout=1000 retries=0\n",
+       {"nNumPrinter: 3"}, {}},
+      {"community refused", 1, 0, "refuse", -2, 0, "CmdSetCommunityFind=refuse\n", {"TransportAvailable end"},
+       {"FindDeviceSNMPEx start", "nNumPrinter"}},
+      {"mode 1: USM defaults, version text 1/2", 5, 1, "walnut", -2, 3,
+       "FindEx ff02::1 protocol=5 version=1 level=2 auth=1 priv=1 user= timeout=1000 retries=0\n",
+       {"protocol: IPV6", "snmp ver: 1/2"}, {}},
+      {"generic form, mode 2", 1, 2, "walnut", 4, 3,
+       "FindGeneric 255.255.255.255 protocol=1 version=2 level=2 auth=1 priv=1 user= timeout=1000 retries=0 "
+       "selector=4\n",
+       {"FindDeviceSNMPGeneric start", "snmp ver: 3", "FindDeviceSNMPGeneric End"}, {"FindDeviceSNMPEx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    Trace t;
+    probe::CTvqDll dll(u16(PEL_FAKE_VDM), &t.trace);
+    uintptr_t handle = 0;
+    ASSERT_EQ(dll.Init(&handle), 0);
+    const std::string address = c.protocol == 5 ? "ff02::1" : "255.255.255.255";
+    const uint16_t count = c.selector == -2
+                               ? dll.FindDeviceSNMPEx(c.community, handle, c.protocol, c.mode, address)
+                               : dll.FindDeviceSNMPGeneric(c.community, handle, c.protocol, c.mode, c.selector, address);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(std::string(calls()), c.libraryCalls);
+    const std::string text = t.Text();
+    for (const std::string& line : c.traced) EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << "\n" << text;
+    for (const std::string& part : c.notTraced) EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+    dll.UnInit(handle);
+  }
+  FreeLibrary(fake);
+}
 
 TEST(TvqDll, IsSameSubnet) {
   struct Case {
@@ -47,17 +123,11 @@ TEST(TvqDll, LoopbackIsNoAdapterForTheIndex) {
 }
 
 TEST(TvqDll, FailedInterfaceTableIsTracedWithTheSystemText) {
-  RootEnv env;
-  const std::string setup = env.dir() / "medium/setup";
-  std::filesystem::create_directories(setup + "/ComDLL/SubDLL");
-  std::filesystem::create_directories(env.root());
-  const std::string ini = setup + "/ComDLL/SubDLL/pelprobe.ini";
-  writeFile(ini, "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n");
-  probe::CTraceLog trace(u16(ini), u"pelprobe.log", u16(setup + "/pelinstall"));
-  probe::CTvqDll dll(u"/nonexistent/pelmgmt.so", &trace);
+  Trace t;
+  probe::CTvqDll dll(u"/nonexistent/pelmgmt.so", &t.trace);
   // Family 5 is no family the table knows.
   EXPECT_EQ(dll.GetMacAddrFromIP(u"192.0.2.73", 5), u"");
-  const std::string log = read_file(setup + "/ComDLL/trace.log");
+  const std::string log = t.Text();
   const size_t start = log.find("    CTvqDll::GetMacAddrFromIP start\r\n");
   const size_t text = log.find("A parameter is not valid.\r\n");
   const size_t end = log.find("    CTvqDll::GetMacAddrFromIP end\r\n");
