@@ -1,0 +1,189 @@
+#include "engine/target_printer.h"
+
+#include <algorithm>
+
+#include "engine/driver_install.h"
+#include "engine/driver_versions.h"
+#include "platform/winfile.h"
+#include "platform/winsync.h"
+#include "system/paths.h"
+#include "system/spooler_queries.h"
+#include "system/windows_version.h"
+
+namespace setupcore {
+
+namespace {
+
+std::u16string textOf(const char16_t* field, size_t capacity) {
+  return std::u16string(field, std::find(field, field + capacity, u'\0'));
+}
+
+bool equalNoCase(const std::u16string& a, const std::u16string& b) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// The PDL name whose version entry describes a driver type's driver: the
+// two PostScript types share one, XPS and SCAN have none.
+std::u16string versionPdl(uint32_t driverType) {
+  if (driverType == PELSETUP_DRIVER_PS_COLOR || driverType == PELSETUP_DRIVER_PS_MONO) return u"PS_COLOR";
+  if (driverType == PELSETUP_DRIVER_XPS || driverType == PELSETUP_DRIVER_SCAN) return {};
+  const char16_t* pdl = PdlName(driverType, false);
+  return pdl ? pdl : u"";
+}
+
+}  // namespace
+
+CTargetPrinter::CTargetPrinter(CoreSystem& system, std::u16string hostProgram)
+    : system_(system),
+      versionCode_(GetWindowsVersionCode()),
+      environmentCode_(versionCode_ <= 50 ? 128 : (IsWow64() ? 6 : 3)),
+      tables_(environmentCode_, versionCode_),
+      trace_(tables_.DriverIniPathBuffer(), std::move(hostProgram)) {}
+
+CTargetPrinter::~CTargetPrinter() { FreeINFFile(); }
+
+BOOL CTargetPrinter::InitializePrinterInfo(std::vector<PhysicalPrinterInfo>& physical,
+                                           std::vector<LogicalPrinterInfo>& logical, const WCHAR* driverIniPath,
+                                           int mode) {
+  if (!FreeINFFile()) return FALSE;
+  physical_.insert(physical_.end(), physical.begin(), physical.end());
+  for (LogicalPrinterInfo& record : logical) {
+    record.dwStatus = 0;
+    logical_.push_back(record);
+  }
+  if (tables_.DriverIniPath().empty() && tables_.DriverIniFolder().empty() && driverIniPath)
+    tables_.SetDriverIniPath(driverIniPath);
+  mode_ = mode;
+  if (LocalPrintersPresent()) localPrinters_ = true;
+  return TRUE;
+}
+
+BOOL CTargetPrinter::InitializePrinterInfoWithArray(const PhysicalPrinterInfo* physical, int physicalCount,
+                                                    const LogicalPrinterInfo* logical, int logicalCount,
+                                                    const WCHAR* driverIniPath, int mode) {
+  std::vector<PhysicalPrinterInfo> p;
+  std::vector<LogicalPrinterInfo> l;
+  if (physical && physicalCount > 0) p.assign(physical, physical + physicalCount);
+  if (logical && logicalCount > 0) l.assign(logical, logical + logicalCount);
+  return InitializePrinterInfo(p, l, driverIniPath, mode);
+}
+
+BOOL CTargetPrinter::FreeINFFile() {
+  BOOL result = TRUE;
+  for (HANDLE file : heldInf_) {
+    if (file == INVALID_HANDLE_VALUE) continue;
+    if (!CloseHandle(file) && !CloseHandle(file)) result = FALSE;
+  }
+  heldInf_.clear();
+  return result;
+}
+
+bool CTargetPrinter::IsSupportedDriverType(const LogicalPrinterInfo& logical) const {
+  switch (logical.dwDriverType) {
+    case 0x1: case 0x4: case 0x10: case 0x40: case 0x80: case 0x100: case 0x200: case 0x400: case 0x800:
+    case 0x1000: case 0x4000: case 0x8000:
+      return true;
+    default:
+      return environmentCode_ == 3 || environmentCode_ == 6 || mode_ != 0;
+  }
+}
+
+bool CTargetPrinter::FindDriverEntry(const std::u16string& driverName, DriverEntry* entry, size_t* position) const {
+  for (size_t i = 0; i < drivers_.size(); ++i) {
+    if (drivers_[i].driverName == driverName) {
+      if (entry) *entry = drivers_[i];
+      if (position) *position = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTargetPrinter::IsSameDriverInstalled(const LogicalPrinterInfo& logical, const DriverEntry& entry,
+                                           uint32_t driverType) {
+  const std::vector<InstalledDriver> installed = system_.InstalledDrivers();
+  if (installed.empty()) return false;
+  const std::u16string pdl = versionPdl(driverType);
+  std::u16string mediaVersion, fileName, infVersion;
+  if (environmentCode_ == 3 || environmentCode_ == 6)
+    GetModelDriverVersionEntry(tables_, entry.modelName, pdl, EnvironmentSuffix(environmentCode_), &mediaVersion,
+                               &fileName);
+  if (GetInfDriverVersion(tables_, entry.modelName, pdl, &infVersion)) mediaVersion = infVersion;
+  const std::u16string wanted = textOf(logical.szReserved, 260);
+  for (const InstalledDriver& driver : installed) {
+    const size_t first = driver.name.find_first_not_of(u' ');
+    if (first == std::u16string::npos || !equalNoCase(driver.name.substr(first), wanted)) continue;
+    std::u16string folder;
+    SplitPath(driver.dataFile, &folder, nullptr);
+    const std::u16string version = system_.FileVersion(folder + u"\\" + fileName);
+    if (CompareVersionStrings(mediaVersion.c_str(), version.c_str()) == 0 && !version.empty()) return true;
+  }
+  return false;
+}
+
+void CTargetPrinter::MarkSharedEnvironment(DriverEntry* entry) const {
+  entry->environmentFlags = environmentCode_ == 6 ? 4 : 0;
+}
+
+int CTargetPrinter::GetInstallNumber(int tolerant) {
+  batchStart_ = printers_.size();
+  if (!tables_.LoadModelDriverNames(tolerant != 0)) return 0;
+  int count = 0;
+  for (LogicalPrinterInfo l : logical_) {
+    if (!l.bSelected || !IsSupportedDriverType(l)) continue;
+    // An owner beyond the physical list is the caller's error: skipped.
+    if (l.dwPhysicalIndex >= physical_.size()) continue;
+    const PhysicalPrinterInfo p = physical_[l.dwPhysicalIndex];
+    const std::u16string model = textOf(p.szModelName, 260);
+    if (!tables_.IsKnownModel(model) || !tables_.GetModelDriverName(p, &l)) continue;
+    const std::u16string driverName = textOf(l.szReserved, 260);
+    const bool shared = setupMode_ == 1 && l.bShared;
+    DriverEntry entry;
+    size_t at = 0;
+    if (!FindDriverEntry(driverName, &entry, &at)) {
+      entry.modelName = model;
+      entry.driverName = driverName;
+      entry.driverType = l.dwDriverType;
+      entry.installed = l.bExistingObject ? 1 : IsSameDriverInstalled(l, entry, l.dwDriverType) ? 1 : 0;
+      tables_.GetDriverInfPath(model, l.dwDriverType, &entry.infPath);
+      entry.sharing = shared ? 1 : 0;
+      if (shared) MarkSharedEnvironment(&entry);
+      drivers_.push_back(entry);
+    } else if (entry.sharing == 0 && shared) {
+      entry.sharing = l.bShared;
+      MarkSharedEnvironment(&entry);
+      drivers_[at] = entry;
+    }
+    // On a machine without printers the first one created becomes the default.
+    if (!localPrinters_) {
+      l.bDefault = 1;
+      localPrinters_ = true;
+    }
+    printers_.push_back(l);
+    ++count;
+  }
+  return count;
+}
+
+LONG CTargetPrinter::InstallPrinterDriver() {
+  CDriverInstaller installer(system_, tables_, versionCode_, environmentCode_);
+  return installer.InstallAll(drivers_);
+}
+
+const LogicalPrinterInfo* CTargetPrinter::BatchPrinter(int n) const {
+  if (n < 0 || batchStart_ + static_cast<size_t>(n) >= printers_.size()) return nullptr;
+  return &printers_[batchStart_ + static_cast<size_t>(n)];
+}
+
+BOOL CTargetPrinter::GetCreatePrinterName(int n, WCHAR* out) const {
+  const LogicalPrinterInfo* printer = BatchPrinter(n);
+  if (!printer || !out) return FALSE;
+  std::copy(std::begin(printer->szPrinterName), std::end(printer->szPrinterName), out);
+  return TRUE;
+}
+
+}  // namespace setupcore
