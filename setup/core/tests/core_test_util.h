@@ -89,3 +89,32 @@ class FakeSystem : public setupcore::CoreSystem {
 };
 
 }  // namespace coretest
+
+namespace coretest {
+
+// A driver INI with two models, each with a PCL and a FAX driver, their
+// folders and INF files for both environments.
+inline std::string modelIni() {
+  return "[Setting]\n"
+         "Printer=P1,P2\n"
+         "P1=Model A\n"
+         "P2=Model B\n"
+         "[Model A]\n"
+         "PDL=PCL,FAX\n"
+         "PCL=PEL A PCL\n"
+         "FAX=PEL A FAX\n"
+         "PCLx643=..\\drv\\x64\n"
+         "PCLx643INF=oemsetup.inf,extra\n"
+         "PCLx643VER=1.2,pelrm.so\n"
+         "PCLx863=..\\drv\\x86\n"
+         "PCLx863INF=oem32.inf,x\n"
+         "FAXx643=fax\n"
+         "FAXx643INF=fax.inf\n"
+         "[Model B]\n"
+         "PDL=PCL\n"
+         "PCL=PEL B PCL\n"
+         "PCLx643=b\n"
+         "PCLx643INF=b.inf\n";
+}
+
+}  // namespace coretest
