@@ -1,6 +1,7 @@
 #include "engine/core_system.h"
 
 #include "platform/spool_store.h"
+#include "platform/winfile.h"
 #include "platform/utf.h"
 #include "system/windows_version.h"
 
@@ -23,7 +24,10 @@ class MachineSystem : public CoreSystem {
     }
     return out;
   }
-  std::u16string FileVersion(const std::u16string&) override { return {}; }
+  std::u16string VersionResource(const std::u16string&) override { return {}; }
+  bool ExpandFile(const std::u16string& source, const std::u16string& target) override {
+    return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
+  }
   LONG InstallFromDriverStore(const DriverEntry&, bool) override { return static_cast<LONG>(0x80000100u); }
   LONG InstallByPrintUi(const DriverEntry&, const char16_t*) override { return static_cast<LONG>(0x88000000u); }
 };

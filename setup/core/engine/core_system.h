@@ -21,8 +21,12 @@ class CoreSystem {
   virtual ~CoreSystem() = default;
   // The printer drivers of the current environment.
   virtual std::vector<InstalledDriver> InstalledDrivers() = 0;
-  // The FileVersion text of a file's version resource; empty when it has none.
-  virtual std::u16string FileVersion(const std::u16string& path) = 0;
+  // The FileVersion text of a file's version resource (of the first
+  // language and code page it lists); empty when it has none.
+  virtual std::u16string VersionResource(const std::u16string& path) = 0;
+  // What EXPAND does: `source` expanded into `target` when it is
+  // compressed, copied when it is not. False when nothing was written.
+  virtual bool ExpandFile(const std::u16string& source, const std::u16string& target) = 0;
   // Stages the entry's INF in the driver store and installs its driver
   // there (`sharing`: the 32-bit driver for a share's clients). 0 or
   // 0x80000100.
@@ -34,8 +38,9 @@ class CoreSystem {
 };
 
 // The machine's answers: the spooler stand-in's drivers. It installs no
-// driver packages yet and the platform reads no version resources yet, so no
-// driver has a version (none counts as installed) and installing one fails.
+// driver packages yet and the platform reads no version resources and
+// expands no compressed files yet: files are copied as they are, no file has
+// a version (no driver counts as installed) and installing one fails.
 CoreSystem& MachineCoreSystem();
 
 }  // namespace setupcore

@@ -1,5 +1,7 @@
 #include "engine/driver_versions.h"
 
+#include "platform/winfile.h"
+#include "system/file_helpers.h"
 #include "system/paths.h"
 
 namespace setupcore {
@@ -50,6 +52,40 @@ int CompareVersionStrings(const char16_t* a, const char16_t* b) {
     i = endX ? ei : ei + 1;
     j = endY ? ej : ej + 1;
   }
+}
+
+std::u16string ExpandDriverFile(CoreSystem& system, const std::u16string& folder, const std::u16string& name) {
+  auto source = JoinPath(folder, name);
+  if (!source) return {};
+  if (!FileExists(*source)) {
+    // The compressed form: the last character made "_" ("pelrm.s_"), or
+    // one "_" more for this system's names ("pelrm.so_").
+    const std::u16string whole = *source;
+    source->back() = u'_';
+    if (!FileExists(*source)) {
+      *source = whole + u"_";
+      if (source->size() >= kMaxPath || !FileExists(*source)) return {};
+    }
+  }
+  const std::u16string target = MakeTempFileName();
+  if (target.empty()) return {};
+  if (!system.ExpandFile(*source, target) || !FileExists(target)) {
+    DeleteFileForce(target);
+    return {};
+  }
+  return target;
+}
+
+bool GetFileVersionString(CoreSystem& system, const std::u16string& path, std::u16string* out) {
+  std::u16string folder, name;
+  if (!SplitPath(path, &folder, &name)) return false;
+  const std::u16string copy = ExpandDriverFile(system, folder, name);
+  if (copy.empty()) return false;
+  const std::u16string version = system.VersionResource(copy);
+  DeleteFileForce(copy);
+  if (version.empty()) return false;
+  *out = version;
+  return true;
 }
 
 bool GetModelDriverVersionEntry(const CModelTables& tables, const std::u16string& model, const std::u16string& pdl,

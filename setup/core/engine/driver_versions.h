@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core_system.h"
 #include "engine/model_tables.h"
 
 namespace setupcore {
@@ -18,6 +19,15 @@ int CompareVersionStrings(const char16_t* a, const char16_t* b);
 // and the name of the driver file compared (the last of the others).
 bool GetModelDriverVersionEntry(const CModelTables& tables, const std::u16string& model, const std::u16string& pdl,
                                 const std::u16string& suffix, std::u16string* version, std::u16string* fileName);
+
+// The path of an expanded temporary copy of folder\name, or of
+// folder\nam_ when only the compressed form is there; empty when neither
+// is, or the copy failed (then no temporary file is left).
+std::u16string ExpandDriverFile(CoreSystem& system, const std::u16string& folder, const std::u16string& name);
+
+// The FileVersion of a driver file, read from an expanded temporary copy
+// that is gone afterwards.
+bool GetFileVersionString(CoreSystem& system, const std::u16string& path, std::u16string* out);
 
 // The version part of the model INF's [Version] DriverVer ("date,version").
 bool GetInfDriverVersion(CModelTables& tables, const std::u16string& model, const std::u16string& pdl,

@@ -117,10 +117,11 @@ bool CTargetPrinter::IsSameDriverInstalled(const LogicalPrinterInfo& logical, co
   for (const InstalledDriver& driver : installed) {
     const size_t first = driver.name.find_first_not_of(u' ');
     if (first == std::u16string::npos || !equalNoCase(driver.name.substr(first), wanted)) continue;
-    std::u16string folder;
+    std::u16string folder, version;
     SplitPath(driver.dataFile, &folder, nullptr);
-    const std::u16string version = system_.FileVersion(folder + u"\\" + fileName);
-    if (CompareVersionStrings(mediaVersion.c_str(), version.c_str()) == 0 && !version.empty()) return true;
+    if (GetFileVersionString(system_, folder + u"\\" + fileName, &version) &&
+        CompareVersionStrings(mediaVersion.c_str(), version.c_str()) == 0)
+      return true;
   }
   return false;
 }

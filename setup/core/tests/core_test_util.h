@@ -10,6 +10,7 @@
 
 #include "engine/core_system.h"
 #include "platform/utf.h"
+#include "platform/winfile.h"
 #include "printer_records.h"
 
 namespace coretest {
@@ -66,16 +67,22 @@ inline LogicalPrinterInfo logical(uint32_t type, const std::string& name, uint32
 class FakeSystem : public setupcore::CoreSystem {
  public:
   std::vector<setupcore::InstalledDriver> drivers;
-  std::map<std::string, std::string> versions;  // path (as asked) -> FileVersion
+  std::vector<std::string> expandedInto;        // temporary copies made
   std::vector<std::string> storeInstalls;       // "driver|inf|sharing"
   std::vector<std::string> printUiInstalls;     // "driver|environment"
   std::map<std::string, LONG> storeResults;     // driver -> result
   LONG printUiResult = 0;
 
   std::vector<setupcore::InstalledDriver> InstalledDrivers() override { return drivers; }
-  std::u16string FileVersion(const std::u16string& path) override {
-    auto it = versions.find(u8(path));
-    return it == versions.end() ? std::u16string() : u16(it->second);
+  // A file's version resource is its text after "version=".
+  std::u16string VersionResource(const std::u16string& path) override {
+    std::ifstream f(u8(path), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    return text.rfind("version=", 0) == 0 ? u16(text.substr(8)) : std::u16string();
+  }
+  bool ExpandFile(const std::u16string& source, const std::u16string& target) override {
+    expandedInto.push_back(u8(target));
+    return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
   }
   LONG InstallFromDriverStore(const setupcore::DriverEntry& entry, bool sharing) override {
     storeInstalls.push_back(u8(entry.driverName) + "|" + u8(entry.infPath) + "|" + (sharing ? "1" : "0"));

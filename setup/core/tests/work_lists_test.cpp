@@ -141,30 +141,37 @@ TEST(CoreVersions, EdgeCases) {
   struct Installed {
     const char* name;
     std::string infVersion;  // empty: no INF version
-    const char* installed;   // null: the file has no version
+    const char* file;        // the installed driver file's name
+    const char* installed;   // its contents
     bool same;
   } installs[] = {
-      {"1.2.0 against 1.2", "", "1.2.0", true},
-      {"1.3 against 1.2", "", "1.3", false},
-      {"1.1 against 1.2", "", "1.1", false},
-      {"no version", "", nullptr, false},
-      {"INF 1.10.0.0 against 1.10", "04/01/2013,1.10.0.0", "1.10", true},
-      {"INF 1.10.0.0 against 1.9.0.0", "04/01/2013,1.10.0.0", "1.9.0.0", false},
+      {"1.2.0 against 1.2", "", "pelrm.so", "version=1.2.0", true},
+      {"1.3 against 1.2", "", "pelrm.so", "version=1.3", false},
+      {"1.1 against 1.2", "", "pelrm.so", "version=1.1", false},
+      {"no version resource", "", "pelrm.so", "plain", false},
+      {"no file", "", "other.so", "version=1.2", false},
+      {"only the compressed pelrm.s_", "", "pelrm.s_", "version=1.2", true},
+      {"only the compressed pelrm.so_", "", "pelrm.so_", "version=1.2", true},
+      {"INF 1.10.0.0 against 1.10", "04/01/2013,1.10.0.0", "pelrm.so", "version=1.10", true},
+      {"INF 1.10.0.0 against 1.9.0.0", "04/01/2013,1.10.0.0", "pelrm.so", "version=1.9.0.0", false},
   };
   for (const Installed& c : installs) {
     SCOPED_TRACE(c.name);
     Machine m;
     const std::string drv = m.env.dir() / "medium/drv/x64";
     if (!c.infVersion.empty()) coretest::writeFile(drv + "/oemsetup.inf", "[Version]\nDriverVer=" + c.infVersion + "\n");
-    const std::string installedData = m.env.root() + "/spool/drivers/PEL A PCL/model.dat";
-    m.system.drivers = {{u"  PEL a pcl", u16(installedData)}};
-    if (c.installed) m.system.versions[m.env.root() + "/spool/drivers/PEL A PCL\\pelrm.so"] = c.installed;
+    const std::string installed = m.env.root() + "/spool/drivers/PEL A PCL";
+    coretest::writeFile(installed + "/" + c.file, c.installed);
+    m.system.drivers = {{u"  PEL a pcl", u16(installed + "/model.dat")}};
     CTargetPrinter engine(m.system, u16(m.env.dir() / "host/pelinstall"));
     std::vector<PhysicalPrinterInfo> p = {physical("Model A")};
     std::vector<LogicalPrinterInfo> l = {logical(PELSETUP_DRIVER_PCL, "A1")};
     ASSERT_TRUE(engine.InitializePrinterInfo(p, l, m.ini().c_str(), 0));
     ASSERT_EQ(engine.GetInstallNumber(1), 1);
     EXPECT_EQ(engine.DriverWorkList()[0].installed, c.same ? 1u : 0u);
+    // Versions are read from temporary copies, none of which is left.
+    for (const std::string& copy : m.system.expandedInto) EXPECT_FALSE(std::filesystem::exists(copy)) << copy;
+    EXPECT_EQ(m.system.expandedInto.empty(), std::string(c.file) == "other.so");
   }
 }
 
