@@ -5,6 +5,8 @@
 #include "engine/driver_install.h"
 #include "engine/driver_versions.h"
 #include "platform/winfile.h"
+#include "platform/winspool.h"
+#include "platform/winsysinfo.h"
 #include "platform/winsync.h"
 #include "system/paths.h"
 #include "system/spooler_queries.h"
@@ -107,12 +109,8 @@ bool CTargetPrinter::IsSameDriverInstalled(const LogicalPrinterInfo& logical, co
                                            uint32_t driverType) {
   const std::vector<InstalledDriver> installed = system_.InstalledDrivers();
   if (installed.empty()) return false;
-  const std::u16string pdl = versionPdl(driverType);
-  std::u16string mediaVersion, fileName, infVersion;
-  if (environmentCode_ == 3 || environmentCode_ == 6)
-    GetModelDriverVersionEntry(tables_, entry.modelName, pdl, EnvironmentSuffix(environmentCode_), &mediaVersion,
-                               &fileName);
-  if (GetInfDriverVersion(tables_, entry.modelName, pdl, &infVersion)) mediaVersion = infVersion;
+  std::u16string media, fileName;
+  mediaVersion(entry.modelName, versionPdl(driverType), &media, &fileName);
   const std::u16string wanted = textOf(logical.szReserved, 260);
   for (const InstalledDriver& driver : installed) {
     const size_t first = driver.name.find_first_not_of(u' ');
@@ -120,10 +118,59 @@ bool CTargetPrinter::IsSameDriverInstalled(const LogicalPrinterInfo& logical, co
     std::u16string folder, version;
     SplitPath(driver.dataFile, &folder, nullptr);
     if (GetFileVersionString(system_, folder + u"\\" + fileName, &version) &&
-        CompareVersionStrings(mediaVersion.c_str(), version.c_str()) == 0)
+        CompareVersionStrings(media.c_str(), version.c_str()) == 0)
       return true;
   }
   return false;
+}
+
+void CTargetPrinter::mediaVersion(const std::u16string& model, const std::u16string& pdl, std::u16string* version,
+                                  std::u16string* fileName) {
+  version->clear();
+  fileName->clear();
+  if (environmentCode_ == 3 || environmentCode_ == 6)
+    GetModelDriverVersionEntry(tables_, model, pdl, EnvironmentSuffix(environmentCode_), version, fileName);
+  std::u16string infVersion;
+  if (GetInfDriverVersion(tables_, model, pdl, &infVersion)) *version = infVersion;
+}
+
+int CTargetPrinter::CompareVersionOfPrinterDriver(const std::u16string& model, const std::u16string& printerName,
+                                                  const std::u16string& pdl) {
+  TraceStream stream = trace_.OpenStream();
+  trace_.Write(stream, true, true, u"%s start", u"CTargetPrinter::CompareVersionOfPrinterDriver");
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(printerName.c_str(), &printer, &access)) return -1;
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  if (needed == 0 || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+    ClosePrinter(printer);
+    return -1;
+  }
+  ClosePrinter(printer);
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  std::u16string media, fileName, folder, installed;
+  mediaVersion(model, pdl, &media, &fileName);
+  const std::u16string dataFile = driver->pDataFile ? driver->pDataFile : u"";
+  trace_.Write(stream, true, true, u"pDataFile file = %s", dataFile.c_str());
+  SplitPath(dataFile, &folder, nullptr);
+  const std::u16string compared = folder + u"\\" + fileName;
+  trace_.Write(stream, true, true, u"szCompareFilePath file = %s", compared.c_str());
+  if (!GetFileVersionString(system_, compared, &installed)) return 0;
+  trace_.Write(stream, true, true, u"szUpdateVersion = %s, szCurrentVersion = %s", media.c_str(), installed.c_str());
+  return CompareVersionStrings(media.c_str(), installed.c_str()) > 0 ? 1 : 0;
+}
+
+bool CTargetPrinter::CompareVersionOfScannerDriver(const std::u16string& model, const std::u16string& pdl) {
+  std::u16string media, fileName, installed;
+  mediaVersion(model, pdl, &media, &fileName);
+  WCHAR windows[kMaxPath];
+  const UINT n = GetWindowsDirectoryW(windows, kMaxPath);
+  if (n == 0 || n >= kMaxPath || fileName.empty()) return false;
+  const std::u16string compared = std::u16string(windows, n) + u"\\twain_32\\" + fileName;
+  return GetFileVersionString(system_, compared, &installed) &&
+         CompareVersionStrings(media.c_str(), installed.c_str()) > 0;
 }
 
 void CTargetPrinter::MarkSharedEnvironment(DriverEntry* entry) const {

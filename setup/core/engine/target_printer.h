@@ -56,6 +56,15 @@ class CTargetPrinter {
   bool IsSameDriverInstalled(const LogicalPrinterInfo& logical, const DriverEntry& entry, uint32_t driverType);
   void MarkSharedEnvironment(DriverEntry* entry) const;
 
+  // Whether the media's driver is newer than the one an installed printer
+  // uses: 1 newer; 0 not newer, or the installed version unknown; -1 the
+  // printer or its driver cannot be queried. Traced.
+  int CompareVersionOfPrinterDriver(const std::u16string& model, const std::u16string& printerName,
+                                    const std::u16string& pdl);
+  // Whether the media's scanner driver is newer than the one in the
+  // Windows folder's "twain_32".
+  bool CompareVersionOfScannerDriver(const std::u16string& model, const std::u16string& pdl);
+
   const std::vector<PhysicalPrinterInfo>& PhysicalList() const { return physical_; }
   const std::vector<LogicalPrinterInfo>& LogicalList() const { return logical_; }
   const std::vector<LogicalPrinterInfo>& PrinterWorkList() const { return printers_; }
@@ -68,6 +77,13 @@ class CTargetPrinter {
   int SetupMode() const { return setupMode_; }
   int DuplexMode() const { return duplexMode_; }
   bool LocalPrinters() const { return localPrinters_; }
+
+ private:
+  // The media's version of a driver and the name of the file compared.
+  void mediaVersion(const std::u16string& model, const std::u16string& pdl, std::u16string* version,
+                    std::u16string* fileName);
+
+ public:
 
  private:
   CoreSystem& system_;
