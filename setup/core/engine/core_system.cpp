@@ -28,6 +28,7 @@ class MachineSystem : public CoreSystem {
   bool ExpandFile(const std::u16string& source, const std::u16string& target) override {
     return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
   }
+  bool StageOemInf(const std::u16string&, std::u16string*) override { return false; }
   LONG InstallFromDriverStore(const DriverEntry&, bool) override { return static_cast<LONG>(0x80000100u); }
   LONG InstallByPrintUi(const DriverEntry&, const char16_t*) override { return static_cast<LONG>(0x88000000u); }
 };

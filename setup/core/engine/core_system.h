@@ -31,6 +31,9 @@ class CoreSystem {
   // there (`sharing`: the 32-bit driver for a share's clients). 0 or
   // 0x80000100.
   virtual LONG InstallFromDriverStore(const DriverEntry& entry, bool sharing) = 0;
+  // SetupCopyOEMInfW: stages an INF file (and the files it names) in the
+  // driver store; its name there ("oemN.inf") into `oemName`.
+  virtual bool StageOemInf(const std::u16string& infPath, std::u16string* oemName) = 0;
   // Installs the entry's driver through the printer user-interface program
   // for `environment` ("Windows NT x86", "Windows x64"). 0, or 0x88000000
   // when it could not run, failed or left no driver.

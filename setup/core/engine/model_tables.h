@@ -35,6 +35,8 @@ class CModelTables {
   const std::u16string& DriverIniFolder() const { return iniFolder_; }
   int EnvironmentCode() const { return environmentCode_; }
 
+  // The models belong to one driver INI file: a new one starts a new list.
+  void ClearModelList() { models_.clear(); }
   bool LoadModelNames();        // tolerant
   bool LoadModelNamesStrict();  // the first key without a model ends it
   bool ReadModelPdlList(const std::u16string& model, std::vector<std::u16string>* list) const;

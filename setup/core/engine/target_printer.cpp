@@ -74,6 +74,86 @@ BOOL CTargetPrinter::InitializePrinterInfoWithArray(const PhysicalPrinterInfo* p
   return InitializePrinterInfo(p, l, driverIniPath, mode);
 }
 
+void CTargetPrinter::replaceDriverIni(const WCHAR* driverIniPath) {
+  tables_.SetDriverIniPath(driverIniPath ? driverIniPath : u"");
+  tables_.ClearModelList();
+  oemInfName_.clear();
+}
+
+bool CTargetPrinter::copyDriverTypeInf(const WCHAR* driverIniPath, uint32_t driverType, const WCHAR* model) {
+  replaceDriverIni(driverIniPath);
+  if (versionCode_ <= 50 || !tables_.LoadModelNames()) return false;
+  for (const std::u16string& m : tables_.ModelList()) {
+    if (model && !equalNoCase(m, model)) continue;
+    oemInfName_.clear();
+    currentInf_.clear();
+    tables_.GetDriverInfPath(m, driverType, &currentInf_);
+    if ((environmentCode_ == 3 || environmentCode_ == 6) && !system_.StageOemInf(currentInf_, &oemInfName_))
+      return false;
+  }
+  return true;
+}
+
+BOOL CTargetPrinter::CopyDriverFile(const WCHAR* driverIniPath, DWORD mask, const WCHAR* model) {
+  static constexpr uint32_t kOrder[] = {0x100, 0x1,   0x10,  0x2,    0x20,   0x4,   0x80,  0x40,
+                                        0x200, 0x400, 0x1000, 0x800, 0x2000, 0x4000, 0x8000};
+  BOOL result = FALSE;
+  for (uint32_t type : kOrder) {
+    if (!(mask & type)) continue;
+    result = copyDriverTypeInf(driverIniPath, type, model) ? TRUE : FALSE;
+    if (!result) return FALSE;
+  }
+  return result;
+}
+
+BOOL CTargetPrinter::CopyDriverFile_PnP(const WCHAR* driverIniPath, BOOL tolerant, BOOL allIniFiles) {
+  replaceDriverIni(driverIniPath);
+  std::u16string ownName;
+  SplitPath(tables_.DriverIniPath(), nullptr, &ownName);
+  if (versionCode_ < 51) return FALSE;
+  if (!(tolerant ? tables_.LoadModelNames() : tables_.LoadModelNamesStrict())) return FALSE;
+  std::u16string pcl;
+  for (const std::u16string& m : tables_.ModelList()) {
+    currentInf_.clear();
+    tables_.GetDriverInfPath(m, PELSETUP_DRIVER_PCL, &currentInf_);
+    if (tables_.GetModelPclDriverName(m, &pcl) && (environmentCode_ == 3 || environmentCode_ == 6))
+      system_.StageOemInf(currentInf_, &oemInfName_);  // a failed staging is no failure here
+  }
+  if (allIniFiles && !tables_.ListIniFiles()) return FALSE;
+  const std::vector<std::u16string> iniNames =
+      allIniFiles ? tables_.IniNames() : (ownName.empty() ? std::vector<std::u16string>{} : std::vector{ownName});
+  std::vector<std::u16string> paths;
+  std::u16string inf;
+  for (const std::u16string& m : tables_.ModelList()) {
+    for (const std::u16string& name : iniNames) {
+      auto iniFile = JoinPath(tables_.DriverIniFolder(), name);
+      if (!iniFile) continue;
+      for (uint32_t type : {0x1u, 0x2u, 0x4u, 0x80u, 0x100u})
+        for (int environment : {3, 6})
+          if (tables_.GetDriverInfPath(m, type, &inf, environment, *iniFile)) paths.push_back(inf);
+    }
+  }
+  // The PCL INF files one and two folders above their own, of the last model.
+  const std::u16string last = tables_.ModelList().empty() ? std::u16string() : tables_.ModelList().back();
+  struct Up {
+    int environment, levels;
+  };
+  for (const Up up : {Up{3, 1}, Up{6, 1}, Up{6, 2}}) {
+    if (!tables_.GetDriverInfPath(last, PELSETUP_DRIVER_PCL, &inf, up.environment, tables_.DriverIniPath())) continue;
+    std::u16string folder, name;
+    if (!SplitPath(inf, &folder, &name)) continue;
+    bool climbed = true;
+    for (int i = 0; i < up.levels && climbed; ++i) climbed = SplitPath(folder, &folder, nullptr);
+    if (!climbed) continue;
+    if (auto moved = JoinPath(folder, name)) paths.push_back(*moved);
+  }
+  if (!heldInf_.empty() && !FreeINFFile()) return FALSE;
+  for (const std::u16string& path : paths)
+    heldInf_.push_back(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY,
+                                   nullptr));
+  return TRUE;
+}
+
 BOOL CTargetPrinter::FreeINFFile() {
   BOOL result = TRUE;
   for (HANDLE file : heldInf_) {

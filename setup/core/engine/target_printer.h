@@ -43,6 +43,16 @@ class CTargetPrinter {
   BOOL GetCreatePrinterName(int n, WCHAR* out) const;
   // Printer n of the latest GetInstallNumber, or null.
   const LogicalPrinterInfo* BatchPrinter(int n) const;
+  // Stages the INF files of the listed models for each driver type of the
+  // mask (in the fixed order HB, PCL, PCL_V4, PS_COLOR, ...); `model` null
+  // for every model. False at the first failure, or when no type is set.
+  BOOL CopyDriverFile(const WCHAR* driverIniPath, DWORD mask, const WCHAR* model);
+  // Stages the models' PCL INF files (failures ignored) and holds every INF
+  // file of the models open, so no other process can change or delete them
+  // until FreeINFFile.
+  BOOL CopyDriverFile_PnP(const WCHAR* driverIniPath, BOOL tolerant, BOOL allIniFiles);
+  const std::u16string& OemInfName() const { return oemInfName_; }
+  size_t HeldInfCount() const { return heldInf_.size(); }
   // Closes the INF files held open; false when one would not close.
   BOOL FreeINFFile();
   // Hands an open INF file to the engine, closed by FreeINFFile.
@@ -99,7 +109,13 @@ class CTargetPrinter {
   int setupMode_ = 0;
   int duplexMode_ = 0;
   bool localPrinters_ = false;
+  bool copyDriverTypeInf(const WCHAR* driverIniPath, uint32_t driverType, const WCHAR* model);
+  // A new driver INI path and its folder, the old one's models forgotten.
+  void replaceDriverIni(const WCHAR* driverIniPath);
+
   std::vector<HANDLE> heldInf_;
+  std::u16string oemInfName_;
+  std::u16string currentInf_;
   CTraceLog trace_;
 };
 

@@ -72,9 +72,13 @@ PEL_EXPORT BOOL FreeINFFile() {
   return guarded(FALSE, [&] { return g_engine.FreeINFFile(); });
 }
 
-PEL_EXPORT BOOL CopyDriverFile(LPCWSTR, DWORD, LPCWSTR) { return FALSE; }
+PEL_EXPORT BOOL CopyDriverFile(LPCWSTR driverIniPath, DWORD mask, LPCWSTR model) {
+  return guarded(FALSE, [&] { return g_engine.CopyDriverFile(driverIniPath, mask, model); });
+}
 
-PEL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR, BOOL, BOOL) { return FALSE; }
+PEL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR driverIniPath, BOOL tolerant, BOOL allIniFiles) {
+  return guarded(FALSE, [&] { return g_engine.CopyDriverFile_PnP(driverIniPath, tolerant, allIniFiles); });
+}
 
 PEL_EXPORT int GetExistPrinterNumber(LPCWSTR, LPCWSTR, BOOL, int) { return 0; }
 

@@ -72,6 +72,8 @@ class FakeSystem : public setupcore::CoreSystem {
   std::vector<std::string> printUiInstalls;     // "driver|environment"
   std::map<std::string, LONG> storeResults;     // driver -> result
   LONG printUiResult = 0;
+  std::vector<std::string> staged;  // INF paths, in order
+  bool stagingFails = false;
 
   std::vector<setupcore::InstalledDriver> InstalledDrivers() override { return drivers; }
   // A file's version resource is its text after "version=".
@@ -83,6 +85,11 @@ class FakeSystem : public setupcore::CoreSystem {
   bool ExpandFile(const std::u16string& source, const std::u16string& target) override {
     expandedInto.push_back(u8(target));
     return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
+  }
+  bool StageOemInf(const std::u16string& inf, std::u16string* oemName) override {
+    staged.push_back(u8(inf));
+    *oemName = u"oem" + u16(std::to_string(staged.size())) + u".inf";
+    return !stagingFails && !inf.empty();
   }
   LONG InstallFromDriverStore(const setupcore::DriverEntry& entry, bool sharing) override {
     storeInstalls.push_back(u8(entry.driverName) + "|" + u8(entry.infPath) + "|" + (sharing ? "1" : "0"));
