@@ -92,10 +92,10 @@ class CTargetPrinter {
   // The media's version of a driver and the name of the file compared.
   void mediaVersion(const std::u16string& model, const std::u16string& pdl, std::u16string* version,
                     std::u16string* fileName);
+  bool copyDriverTypeInf(const WCHAR* driverIniPath, uint32_t driverType, const WCHAR* model);
+  // A new driver INI path and its folder, the old one's models forgotten.
+  void replaceDriverIni(const WCHAR* driverIniPath);
 
- public:
-
- private:
   CoreSystem& system_;
   std::vector<PhysicalPrinterInfo> physical_;
   std::vector<LogicalPrinterInfo> logical_;
@@ -109,10 +109,6 @@ class CTargetPrinter {
   int setupMode_ = 0;
   int duplexMode_ = 0;
   bool localPrinters_ = false;
-  bool copyDriverTypeInf(const WCHAR* driverIniPath, uint32_t driverType, const WCHAR* model);
-  // A new driver INI path and its folder, the old one's models forgotten.
-  void replaceDriverIni(const WCHAR* driverIniPath);
-
   std::vector<HANDLE> heldInf_;
   std::u16string oemInfName_;
   std::u16string currentInf_;
