@@ -7,28 +7,12 @@
 #include <string>
 
 #include "platform/wintypes.h"
+#include "trace_writer.h"
 #include "platform/wsprintf.h"
 
 namespace probe {
 
-// An open log file for one traced call; closed when it goes.
-class TraceStream {
- public:
-  TraceStream() = default;
-  explicit TraceStream(int fd) : fd_(fd) {}
-  TraceStream(TraceStream&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  TraceStream& operator=(TraceStream&& other) noexcept;
-  TraceStream(const TraceStream&) = delete;
-  TraceStream& operator=(const TraceStream&) = delete;
-  ~TraceStream();
-  bool IsOpen() const { return fd_ >= 0; }
-  bool Failed() const { return failed_; }
-  void Append(const std::string& bytes);
-
- private:
-  int fd_ = -1;
-  bool failed_ = false;
-};
+using pelsetup::TraceStream;
 
 class CTraceLog {
  public:

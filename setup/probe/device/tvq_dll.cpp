@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,25 +35,7 @@ std::u16string Wide(const std::string& s) {
 // An adapter list larger than this is not the machine's.
 constexpr ULONG kMaxAdapterBytes = 16u << 20;
 
-bool SafeFolder(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-  return !(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX);
-}
-
 }  // namespace
-
-bool IsTrustedModuleFile(const std::u16string& path) {
-  std::string p;
-  pel::utf16_to_utf8(path, p);
-  struct stat st;
-  if (p.empty() || lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
-  const size_t slash = p.find_last_of('/');
-  return SafeFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash));
-}
 
 bool IsSameSubnet(const char* address, const char* adapterAddress, const char* mask) {
   if (!address || !adapterAddress || !mask || std::strcmp(mask, "0.0.0.0") == 0) return false;

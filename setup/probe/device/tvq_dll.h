@@ -10,6 +10,7 @@
 #include "device/services.h"
 #include "pelmgmt/pelmgmt.h"
 #include "platform/winmodule.h"
+#include "trusted_module.h"
 
 namespace probe {
 
@@ -17,10 +18,7 @@ class CTraceLog;
 
 static_assert(sizeof(VDMUSMData) == 716, "the SNMPv3 block crosses into the library by value");
 
-// True when the file may be loaded into the process: a regular file owned
-// by root or this user, writable by neither group nor others, in a folder
-// that others cannot change.
-bool IsTrustedModuleFile(const std::u16string& path);
+using pelsetup::IsTrustedModuleFile;
 
 // True when both IPv4 addresses give the same network under the mask (dotted
 // texts) and the mask is not "0.0.0.0"; false for a text that is no address.

@@ -1,0 +1,91 @@
+// The eighteen functions the discovery plug-in binds by name. Each forwards
+// to the one engine, which lives from load to unload; nothing leaves by an
+// exception.
+#include <vector>
+
+#include "engine/target_printer.h"
+#include "platform/export.h"
+
+using setupcore::CTargetPrinter;
+
+namespace {
+
+// A plain object of this file: unloading the library destroys it, and the
+// next load starts afresh.
+CTargetPrinter g_engine;
+
+// Results of the Parts not built yet: nothing was installed or created.
+constexpr LONG kDriverNotInstalled = static_cast<LONG>(0x88000000u);
+constexpr LONG kPrinterNotCreated = static_cast<LONG>(0x80000200u);
+
+template <typename F, typename R>
+R guarded(R failure, F&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
+}  // namespace
+
+PEL_EXPORT BOOL InitializePrinterInfo(std::vector<PhysicalPrinterInfo>& physical,
+                                      std::vector<LogicalPrinterInfo>& logical, LPCWSTR driverIniPath, int mode) {
+  return guarded(FALSE, [&] { return g_engine.InitializePrinterInfo(physical, logical, driverIniPath, mode); });
+}
+
+PEL_EXPORT BOOL InitializePrinterInfoWithArray(const PhysicalPrinterInfo* physical, int physicalCount,
+                                               const LogicalPrinterInfo* logical, int logicalCount,
+                                               LPCWSTR driverIniPath, int mode) {
+  return guarded(FALSE, [&] {
+    return g_engine.InitializePrinterInfoWithArray(physical, physicalCount, logical, logicalCount, driverIniPath,
+                                                   mode);
+  });
+}
+
+PEL_EXPORT int SetSetupMode(int mode) { return g_engine.SetSetupMode(mode); }
+
+PEL_EXPORT int SetDefaultDuplexMode(int mode) { return g_engine.SetDefaultDuplexMode(mode); }
+
+PEL_EXPORT int GetInstallNumber(int tolerant) {
+  return guarded(0, [&] { return g_engine.GetInstallNumber(tolerant); });
+}
+
+PEL_EXPORT LONG InstallPrinterDriver() {
+  return guarded(kDriverNotInstalled, [&] { return g_engine.InstallPrinterDriver(); });
+}
+
+PEL_EXPORT BOOL GetCreatePrinterName(int n, WCHAR* out) {
+  return guarded(FALSE, [&] { return g_engine.GetCreatePrinterName(n, out); });
+}
+
+PEL_EXPORT LONG CreatePrinter(int n, int) {
+  (void)n;
+  return kPrinterNotCreated;
+}
+
+PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>&) {}
+
+PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo*, int) {}
+
+PEL_EXPORT BOOL FreeINFFile() {
+  return guarded(FALSE, [&] { return g_engine.FreeINFFile(); });
+}
+
+PEL_EXPORT BOOL CopyDriverFile(LPCWSTR driverIniPath, DWORD mask, LPCWSTR model) {
+  return guarded(FALSE, [&] { return g_engine.CopyDriverFile(driverIniPath, mask, model); });
+}
+
+PEL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR driverIniPath, BOOL tolerant, BOOL allIniFiles) {
+  return guarded(FALSE, [&] { return g_engine.CopyDriverFile_PnP(driverIniPath, tolerant, allIniFiles); });
+}
+
+PEL_EXPORT int GetExistPrinterNumber(LPCWSTR, LPCWSTR, BOOL, int) { return 0; }
+
+PEL_EXPORT int GetExistScannerNumber(LPCWSTR, LPCWSTR) { return 0; }
+
+PEL_EXPORT int GetPrinterNumber(LPCWSTR, LPCWSTR, BOOL) { return 0; }
+
+PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR, LPCWSTR) { return FALSE; }
+
+PEL_EXPORT BOOL SendFaxParams(LPCWSTR) { return FALSE; }

@@ -1,0 +1,68 @@
+#include "system/windows_version.h"
+
+#include <cstdint>
+
+#include "platform/winerror.h"
+#include "platform/winmodule.h"
+#include "platform/winsysinfo.h"
+
+namespace setupcore {
+
+bool IsWindowsVersionAtLeast(unsigned major, unsigned minor) {
+  OSVERSIONINFOEXW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  info.dwMajorVersion = major;
+  info.dwMinorVersion = minor;
+  ULONGLONG mask = VerSetConditionMask(0, VER_MAJORVERSION, VER_GREATER_EQUAL);
+  mask = VerSetConditionMask(mask, VER_MINORVERSION, VER_GREATER_EQUAL);
+  return VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION, mask) != FALSE;
+}
+
+int GetWindowsVersionCode() {
+  struct Step {
+    unsigned major, minor;
+    int code;
+  };
+  static constexpr Step kSteps[] = {{10, 0, 100}, {6, 2, 62}, {6, 1, 61}, {6, 0, 60}, {5, 1, 51}};
+  for (const Step& s : kSteps)
+    if (IsWindowsVersionAtLeast(s.major, s.minor)) return s.code;
+  return 0;
+}
+
+bool IsWow64() {
+  using IsWow64Fn = BOOL (*)(HANDLE, BOOL*);
+  HMODULE kernel = LoadLibraryW(u"kernel32");
+  if (kernel) {
+    auto fn = reinterpret_cast<IsWow64Fn>(GetProcAddress(kernel, "IsWow64Process"));
+    // The current process's pseudo-handle, as GetCurrentProcess answers it.
+    const HANDLE self = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+    BOOL wow = FALSE;
+    const bool answered = fn && fn(self, &wow);
+    FreeLibrary(kernel);
+    if (answered) return wow != FALSE;
+  }
+  return sizeof(void*) == 8;
+}
+
+int GetEnvironmentCode() {
+  if (GetWindowsVersionCode() <= 50) return 128;
+  return IsWow64() ? 6 : 3;
+}
+
+bool IsServerOs() {
+  OSVERSIONINFOEXW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  info.wProductType = VER_NT_WORKSTATION;
+  const ULONGLONG mask = VerSetConditionMask(0, VER_PRODUCT_TYPE, VER_EQUAL);
+  return !VerifyVersionInfoW(&info, VER_PRODUCT_TYPE, mask) && GetLastError() == ERROR_OLD_WIN_VERSION;
+}
+
+const char16_t* EnvironmentSuffix(int environmentCode) {
+  switch (environmentCode) {
+    case 3: return u"x863";
+    case 6: return u"x643";
+    default: return u"";
+  }
+}
+
+}  // namespace setupcore
