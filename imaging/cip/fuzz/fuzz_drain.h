@@ -32,12 +32,3 @@ inline uint64_t fuzz_drain(cip::CIP_Engine* engine) {
   src->destroy();
   return total;
 }
-
-// False for an engine whose raw output is more than max_bytes: a JPEG stream
-// delivers every line of its stated size even when its data ends at once, so
-// a short input could ask for gigabytes of mid-grey.
-inline bool fuzz_output_fits(cip::CIP_Engine* engine, uint64_t max_bytes) {
-  if (!engine || !engine->header()) return false;
-  const uint64_t bytes = engine->header()->plane_bytes();
-  return !engine->header()->is_raw() || (bytes != 0 && bytes <= max_bytes);
-}

@@ -1,5 +1,5 @@
 // What the JPEG-family fuzz targets share: a manager, the input as a byte
-// array storage, and an engine read to its end when its output is small.
+// array storage, and an engine read to its end.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,11 @@
 
 #include "core/readraster/cip_readraster.h"
 #include "framework/base/cip_formatinfo.h"
+#include "framework/base/cip_status.h"
 #include "framework/engine/cip_engine.h"
-#include "fuzz_size.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
+#include "framework/manager/cip_managerimpl.h"
+#include "fuzz_drain.h"
 
 using namespace cip;
 
@@ -25,16 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                  static_cast<int64_t>(size));
   if (!in) return 0;
   CIP_ReadRaster reader(&manager, formats, sizeof formats / sizeof formats[0]);
-  bool fits = true;
-  if (CIP_FormatInfo* info = reader.format_info(in, page)) {
-    fits = fuzz_size::fits(info->header());
-    info->destroy();
-  }
+  if (CIP_FormatInfo* info = reader.format_info(in, page)) info->destroy();
   in->to_begin();
-  if (fits) {
-    CIP_Engine* e = reader.engine(in, page);
-    if (fuzz_output_fits(e, fuzz_size::kMaxBytes)) fuzz_drain(e);
-  }
+  // Every line, whatever the stated size: the readers end a page their data
+  // cannot fill.
+  fuzz_drain(reader.engine(in, page));
   in->destroy();
   CIP_Status status(&manager);
   manager.terminate(status);

@@ -3,6 +3,7 @@
 #include "jcodec_test_support.h"
 
 #include "core/jprim/jprim.h"
+#include "framework/base/cip_limits.h"
 
 namespace {
 
@@ -437,9 +438,10 @@ TEST_F(JcodecPathTest, FramesReadWholeHoldOneSixteenBitStore) {
   }
 }
 
-TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
-  // A 65535 x 65535 progressive frame needs a store of about 2^34 bytes: the
-  // allocator refuses it and the start reports no memory.
+// A 65535 x 65535 progressive frame whose data could reach every row (4 MiB
+// follow its header) needs a store of about 2^34 bytes, above the picture
+// limit: the start refuses it without asking the allocator for it.
+TEST_F(JcodecPathTest, StoreAboveThePictureLimitIsRefusedUnasked) {
   TempFolder folder;
   std::vector<uint8_t> bytes = make_jpeg(folder, 8, 8, "-progressive -sample 1x1");
   for (size_t i = 0; i + 8 < bytes.size(); ++i)
@@ -447,16 +449,101 @@ TEST_F(JcodecPathTest, StoreTooLargeForTheAllocatorIsRefused) {
       bytes[i + 5] = bytes[i + 6] = bytes[i + 7] = bytes[i + 8] = 0xFF;
       break;
     }
+  bytes.resize(bytes.size() + (size_t(4) << 20), 0);
   MemoryInput input{&bytes};
   const jcodec_stream_ops ops = memory_ops(&input);
-  const jcodec_memory_ops limited = {
-      [](void*, uint64_t n) { return n > (uint64_t(256) << 20) ? nullptr : std::malloc(n ? n : 1); },
-      [](void*, void* block) { std::free(block); }};
+  uint64_t largest = 0;
+  const jcodec_memory_ops recorded = {[](void* user, uint64_t n) -> void* {
+                                        auto* seen = static_cast<uint64_t*>(user);
+                                        *seen = std::max(*seen, n);
+                                        return n > (uint64_t(256) << 20) ? nullptr : std::malloc(n ? n : 1);
+                                      },
+                                      [](void*, void* block) { std::free(block); }};
   jcodec_status status = 0;
-  jcodec_context* context = jcodec_create(&ops, &limited, nullptr, &status);
+  jcodec_context* context = jcodec_create(&ops, &recorded, &largest, &status);
   ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
-  EXPECT_EQ(jcodec_start_decode(context), jcodec_no_memory);
+  EXPECT_EQ(jcodec_start_decode(context), jcodec_unsupported);
   jcodec_destroy(context);
+  EXPECT_LE(largest, uint64_t(1) << 20);
+}
+
+// The frame header of a cut file states 65535 lines. Lines come as long as
+// the data reaches, then fill up to the fill bounds, then the frame ends:
+// nothing is sized by the stated height (a store for all of it would be
+// about 400 MB, above the allocator's cap here).
+TEST_F(JcodecPathTest, CutFileStatingAHugeHeightEndsPastTheFillBounds) {
+  TempFolder folder;
+  struct Case {
+    const char* options;
+    bool scans;      // options is a scan script
+    int32_t resync;  // 65536 forces the generic path
+  };
+  const Case cases[] = {{"-sample 2x2", false, 0},
+                        {"-sample 2x2", false, 65536},
+                        {"-sample 2x2 -restart 1", false, 0},
+                        {"-sample 2x2 -restart 1", false, 65536},
+                        {"-progressive -sample 2x2", false, 0},
+                        {"0;\n1;\n2;\n", true, 0}};
+  constexpr int width = 2048, height = 32;
+  constexpr uint64_t cap = uint64_t(256) << 20;
+  const uint64_t line_bytes = uint64_t(width) * 3;
+  const uint64_t fill_lines = std::min(cip::cip_max_fill_lines, cip::cip_max_fill_bytes / line_bytes);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.options) + " resync " + std::to_string(k.resync));
+    const std::vector<uint8_t> whole =
+        k.scans ? make_with_scans(folder, width, height, k.options) : make_jpeg(folder, width, height, k.options);
+    ASSERT_FALSE(whole.empty());
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
+    const bool from_store = k.scans || std::string(k.options).find("-progressive") != std::string::npos;
+    // libjpeg's decode of the whole file for sequential frames, of the cut
+    // one for frames read whole (the rows the cut keeps).
+    const Image reference = from_store ? libjpeg_decode(cut, 1, JDCT_IFAST) : libjpeg_decode(whole);
+    ASSERT_TRUE(reference.ok);
+    std::vector<uint8_t> stated = cut;
+    bool patched = false;
+    for (size_t i = 0; i + 8 < stated.size() && !patched; ++i)
+      if (stated[i] == 0xFF && (stated[i + 1] == 0xC0 || stated[i + 1] == 0xC2)) {
+        stated[i + 5] = stated[i + 6] = 0xFF;
+        patched = true;
+      }
+    ASSERT_TRUE(patched);
+    struct Largest {
+      uint64_t bytes = 0;
+    } largest;
+    const jcodec_memory_ops capped = {[](void* user, uint64_t n) -> void* {
+                                        auto* seen = static_cast<Largest*>(user);
+                                        seen->bytes = std::max(seen->bytes, n);
+                                        return n > cap ? nullptr : std::malloc(n ? n : 1);
+                                      },
+                                      [](void*, void* block) { std::free(block); }};
+    MemoryInput input{&stated};
+    const jcodec_stream_ops ops = memory_ops(&input);
+    jcodec_status status = 0;
+    jcodec_context* context = jcodec_create(&ops, &capped, &largest, &status);
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_ok);
+    if (k.resync) jcodec_set_resync_lines(context, k.resync);
+    ASSERT_GT(jcodec_start_decode(context), 0);
+    ASSERT_EQ(jcodec_height(context), 65535);
+    Image ours;
+    ours.width = width;
+    ours.components = 3;
+    std::vector<uint8_t> line(line_bytes);
+    uint64_t lines = 0;
+    jcodec_status last = jcodec_ok;
+    while (lines < 65535 && (last = jcodec_read_line(context, line.data())) > 0) {
+      if (lines < 16) ours.samples.insert(ours.samples.end(), line.begin(), line.end());
+      ++lines;
+    }
+    jcodec_destroy(context);
+    EXPECT_EQ(last, jcodec_input_ended);
+    EXPECT_GE(lines, fill_lines);
+    EXPECT_LE(lines, uint64_t(height) + 16 + fill_lines);
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](uint8_t v) { return v == 128; }));
+    EXPECT_LE(largest.bytes, cap);
+    ASSERT_GE(lines, 16u);
+    EXPECT_LE(max_difference(ours, reference, 16), 2);
+  }
 }
 
 }  // namespace

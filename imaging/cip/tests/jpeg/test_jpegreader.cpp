@@ -12,6 +12,7 @@
 #include "core/jpeg/source/cip_jpeginfo.h"
 #include "core/jpeg/source/cip_readjpeg.h"
 #include "core/readraster/cip_readraster.h"
+#include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbufferproxy.h"
 #include "jpeg_support.h"
 
@@ -198,6 +199,45 @@ TEST(JPEGReader, CutFileKeepsItsLinesWithAWarning) {
   EXPECT_TRUE(std::equal(o.bytes.begin(), o.bytes.begin() + 8 * line, whole.bytes.begin()));
   EXPECT_EQ(o.bytes.back(), 128);
   EXPECT_EQ(o.leaked, 0u);
+}
+
+// A cut file whose frame header states 65535 lines: its lines, then fill up
+// to the fill bounds, then a read error. No block is sized by the stated
+// height (a progressive store for all of it would be about 400 MB).
+TEST(JPEGReader, CutFileStatingAHugeHeightEndsWithAReadError) {
+  cip_test::TempDir dir("jpegreader");
+  constexpr int width = 2048, height = 32;
+  const uint64_t line = uint64_t(width) * 3;
+  const uint64_t fill_lines = std::min(cip_max_fill_lines, cip_max_fill_bytes / line);
+  for (const char* options : {"-sample 2x2", "-sample 2x2 -restart 1", "-progressive -sample 2x2"}) {
+    SCOPED_TRACE(options);
+    const std::vector<uint8_t> file = jpeg_support::cjpeg(dir, width, height, options);
+    ASSERT_FALSE(file.empty());
+    std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 2 / 3));
+    const Outcome short_file = read_raster(cut);
+    ASSERT_TRUE(short_file.ok) << short_file.text;
+    std::vector<uint8_t> stated = cut;
+    for (size_t i = 0; i + 8 < stated.size(); ++i)
+      if (stated[i] == 0xFF && (stated[i + 1] == 0xC0 || stated[i + 1] == 0xC2)) {
+        stated[i + 5] = stated[i + 6] = 0xFF;
+        break;
+      }
+    Shape shape;
+    const Outcome o = read_raster(stated, &shape);
+    ASSERT_TRUE(o.built);
+    EXPECT_EQ(shape.height, 65535u);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.code, 0x80400000u) << o.text;
+    EXPECT_GE(o.bytes.size(), fill_lines * line);
+    EXPECT_LE(o.bytes.size(), (height + 16 + fill_lines) * line);
+    EXPECT_EQ(o.bytes.size() % line, 0u);
+    // The top rows as the file with its own height gives them.
+    ASSERT_GE(o.bytes.size(), 16 * line);
+    EXPECT_TRUE(std::equal(o.bytes.begin(), o.bytes.begin() + std::ptrdiff_t(16 * line), short_file.bytes.begin()));
+    EXPECT_EQ(o.bytes.back(), 128);
+    EXPECT_LE(o.largest, uint64_t(256) << 20);
+    EXPECT_EQ(o.leaked, 0u);
+  }
 }
 
 TEST(JPEGReader, EveryFailedAllocationIsReportedAndNothingLeaks) {

@@ -214,6 +214,16 @@ struct jcodec_context {
   const int16_t* store_row;  // the current MCU row, transformed in place; null on other paths
   uint64_t total_blocks;
   int32_t block_cursor;
+  // MCU rows the store holds (no more than the data can fill), how many of
+  // them from the top a scan reached with data, and whether a scan ran past them.
+  int32_t store_rows;
+  int32_t rows_with_data;
+  int32_t store_ended;
+  // An MCU row that took nothing from the data (every MCU lost, skipped or
+  // past the end) gives fill; lines of such rows count against the fill
+  // bounds, past which the frame ends where its data did.
+  int32_t row_without_data;
+  uint64_t lines_without_data;
   int32_t blocks_across_image[4], blocks_down_image[4];
   // Lossless rows: per component the current and previous row, and differences.
   int16_t* lossless_rows;

@@ -8,6 +8,7 @@
 
 #include "core/jpeg/jcodec.h"
 #include "core/jpeg/jcodec_bits.h"
+#include "framework/base/cip_limits.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ jcodec_status handle_restart(jcodec_context* c) {
 jcodec_status jcodec_decode_row(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
+  bool took = false;  // an MCU came whole from the data
   alignas(16) int16_t block[64];
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
     if (c->mcus_to_skip == 0 && c->restart_interval && c->mcus_since_restart == c->restart_interval) {
@@ -227,9 +229,12 @@ jcodec_status jcodec_decode_row(jcodec_context* c) {
       fill_mcu_grey(c, mx);
       status = jcodec_damaged;
     }
+    // Zero bits past the end decode too, but they are no data.
     if (c->past_end_used > 0) status = jcodec_damaged;
+    else if (!failed) took = true;
     ++c->mcus_since_restart;
   }
+  c->row_without_data = !took;
   ++c->mcu_rows_done;
   return status;
 }
@@ -242,6 +247,7 @@ jcodec_status jcodec_decode_row(jcodec_context* c) {
 jcodec_status decode_row_primitive(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
+  bool took = false;  // an MCU came whole from the data
   const bool vector_tier = jprim_current_tier() >= 1 && c->fast_tables;
   int16_t* const block = c->fast_block;
   jprim_huff_cursor cursor;
@@ -316,10 +322,13 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
     if (failed) {
       fill_mcu_grey(c, mx);
       status = jcodec_damaged;
+    } else {
+      took = true;
     }
     ++c->mcus_since_restart;
   }
   release();
+  c->row_without_data = !took;
   ++c->mcu_rows_done;
   return status;
 }
@@ -334,6 +343,14 @@ jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
     if (status <= 0) return status;
     c->scan_status = status;
     c->block_cursor = 0;
+  }
+  // No scan reached the rows past the store, nor those past rows_with_data:
+  // they are fill, and lines of the first come straight out as mid-grey.
+  c->row_without_data = c->mcu_rows_done >= c->rows_with_data;
+  if (c->mcu_rows_done >= c->store_rows) {
+    c->store_row = nullptr;
+    ++c->mcu_rows_done;
+    return jcodec_damaged;
   }
   const int nf = int(c->component_count);
   const uint64_t row_first = uint64_t(c->mcu_rows_done) * uint64_t(c->mcus_per_row) * uint64_t(c->blocks_per_mcu);
@@ -405,6 +422,28 @@ void advise_large_pages(void* block, uint64_t bytes) {
   const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + large - 1) & ~(large - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(large - 1);
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+// MCU rows of the whole-image store. Every block a scan reaches takes at
+// least one bit of it, so a stated height far beyond the data (of a cut
+// file, or a hostile header) gets no rows its data cannot reach: those
+// come out as fill. Where the stream's size is unknown, all stated rows.
+int32_t store_rows_for_data(const jcodec_context* c) {
+  uint64_t data = c->bytes_left;
+  if (c->size && c->tell) {
+    const int64_t size = c->size(c->handle);
+    const int32_t at = c->tell(c->handle);
+    if (size >= 0 && at >= 0 && size >= at && uint64_t(size - at) < data) data = uint64_t(size - at);
+  }
+  // The cheapest scan: one component, one bit a block.
+  uint64_t cheapest = UINT64_MAX;
+  for (int k = 0; k < c->component_count; ++k) {
+    const uint64_t blocks = uint64_t(c->blocks_across_image[k]) * uint64_t(c->blocks_down[k]);
+    if (blocks < cheapest) cheapest = blocks;
+  }
+  if (data > UINT64_MAX / 8 || cheapest == 0) return c->mcu_rows;
+  const uint64_t reachable = data * 8 / cheapest + 1;
+  return reachable < uint64_t(c->mcu_rows) ? int32_t(reachable) : c->mcu_rows;
 }
 
 // The inverse transform size of each component at the chosen scale.
@@ -514,11 +553,17 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->mcu_rows_done = 0;
   c->entropy_status = jcodec_ok;
   c->block_cursor = -1;
+  c->row_without_data = 0;
+  c->lines_without_data = 0;
+  c->store_ended = 0;
+  c->rows_with_data = 0;
   if (from_store) {
-    c->total_blocks = jcodec_checked_product(uint64_t(c->mcus_per_row), uint64_t(c->mcu_rows),
+    c->store_rows = store_rows_for_data(c);
+    c->total_blocks = jcodec_checked_product(uint64_t(c->mcus_per_row), uint64_t(c->store_rows),
                                              uint64_t(c->blocks_per_mcu));
     const uint64_t bytes = jcodec_checked_product(c->total_blocks, 64, sizeof(int16_t));
-    c->store = bytes == UINT64_MAX ? nullptr : static_cast<int16_t*>(jcodec_alloc(c, bytes));
+    if (bytes > cip::cip_max_image_bytes) return jcodec_unsupported;
+    c->store = static_cast<int16_t*>(jcodec_alloc(c, bytes));
     if (!c->store) return jcodec_no_memory;
     advise_large_pages(c->store, bytes);
     std::memset(c->store, 0, bytes);
@@ -701,6 +746,20 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
   const int outputs = c->only_first ? 1 : nf;
   auto* out = static_cast<uint8_t*>(line);
   const size_t width = c->width;
+  if (c->row_without_data) {
+    // A stated height far beyond the data would give fill for hours: past
+    // the fill bounds the frame ends where its data did.
+    if (!cip::cip_fill_fits(++c->lines_without_data, uint64_t(width) * uint64_t(outputs))) {
+      --c->lines_without_data;
+      return jcodec_input_ended;
+    }
+    if (c->store && !c->store_row) {
+      std::memset(out, 128, width * size_t(outputs));
+      --c->lines_left;
+      --c->resync_left;
+      return c->entropy_status;
+    }
+  }
   // Three components replicated by powers of two (all common layouts): one pass.
   if (outputs == 3) {
     const uint8_t* src[3];

@@ -138,6 +138,10 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
   for (int s = 0; s < c->scan_count; ++s) scan_components[ns++] = component_of(c, c->scan_selector[s]);
   // A scan whose data end early stops where the data ended.
   auto ended = [&] { return c->past_end_used > 0; };
+  // MCU rows from the top that this scan reached.
+  auto reached = [&](int32_t rows) {
+    if (rows > c->rows_with_data) c->rows_with_data = rows;
+  };
   auto next_unit = [&]() -> bool {
     if (c->restart_interval && ++c->mcus_since_restart == c->restart_interval) return restart_unit(c, &status);
     return true;
@@ -147,7 +151,10 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
     const int h = c->blocks_across[k];
     // Blocks of one MCU lie next to each other; the next MCU is a stride on.
     const size_t mcu_stride = size_t(c->blocks_per_mcu) * 64;
-    for (int by = 0; by < c->blocks_down_image[k]; ++by) {
+    const int v = c->blocks_down[k];
+    const int64_t held = int64_t(c->store_rows) * v;
+    const int rows = held < c->blocks_down_image[k] ? int(held) : c->blocks_down_image[k];
+    for (int by = 0; by < rows; ++by) {
       int16_t* row = stored_block(c, k, 0, by);
       for (int bx = 0; bx < c->blocks_across_image[k]; ++bx) {
         if (c->mcus_to_skip > 0) {
@@ -156,13 +163,21 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
         }
         int16_t* block = row + size_t(bx / h) * mcu_stride + size_t(bx % h) * 64;
         if (!decode(c, k, block)) status = jcodec_damaged;
-        if (ended()) return jcodec_damaged;
-        if (!next_unit()) return status;
+        if (ended()) {
+          reached(by / v + 1);
+          return jcodec_damaged;
+        }
+        if (!next_unit()) {
+          reached(by / v + 1);
+          return status;
+        }
       }
     }
-    return status;
+    reached(c->store_rows);
+    if (rows < c->blocks_down_image[k]) c->store_ended = 1;
+    return c->store_ended ? jcodec_damaged : status;
   }
-  for (int my = 0; my < c->mcu_rows; ++my)
+  for (int my = 0; my < c->store_rows; ++my)
     for (int mx = 0; mx < c->mcus_per_row; ++mx) {
       if (c->mcus_to_skip > 0) {
         --c->mcus_to_skip;
@@ -175,10 +190,18 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
             if (!decode(c, k, stored_block(c, k, mx * c->blocks_across[k] + h, my * c->blocks_down[k] + v)))
               status = jcodec_damaged;
       }
-      if (ended()) return jcodec_damaged;
-      if (!next_unit()) return status;
+      if (ended()) {
+        reached(my + 1);
+        return jcodec_damaged;
+      }
+      if (!next_unit()) {
+        reached(my + 1);
+        return status;
+      }
     }
-  return status;
+  reached(c->store_rows);
+  if (c->store_rows < c->mcu_rows) c->store_ended = 1;
+  return c->store_ended ? jcodec_damaged : status;
 }
 
 }  // namespace
@@ -204,6 +227,8 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     const jcodec_status scan = decode_scan(c, decode);
     if (scan <= 0) return scan;
     if (scan != jcodec_ok) result = scan;
+    // A scan that ran past the rows the store holds said more than its data can.
+    if (c->store_ended) return jcodec_damaged;
     // Data that ran out without a marker: what was read is all there is.
     if (c->past_end_used > 0 && !c->pending_marker) return jcodec_damaged;
     const jcodec_status next = jcodec_next_scan(c);
