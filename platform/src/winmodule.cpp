@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "builtin_modules.h"
 #include "platform/codepage.h"
 #include "platform/resfile.h"
 
@@ -268,6 +269,11 @@ bool code_module_path(Registry& r, HMODULE module, std::string& path) {
 std::shared_ptr<const Strings> module_strings(HMODULE module) {
   Registry& r = registry();
   std::string resPath;
+  if (pel::kernel::is_builtin_handle(module)) {
+    // System libraries carry no resources here.
+    SetLastError(pel::kernel::builtin_from_handle(module) ? ERROR_RESOURCE_DATA_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   {
     std::lock_guard<std::mutex> guard(r.lock);
     if (module && is_data_handle(module)) {
@@ -381,6 +387,15 @@ HMODULE LoadLibraryA(const char* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_for(path)) {
+    t_loaderMessage.clear();
+    if (!pel::kernel::builtin_ready(builtin, t_loaderMessage)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return pel::kernel::builtin_handle(builtin);
+  }
   return load(to_shared_object_name(path));
 }
 
@@ -402,6 +417,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
+  }
+  if (pel::kernel::is_builtin_handle(module)) {
+    const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_from_handle(module);
+    FARPROC proc = builtin ? pel::kernel::builtin_proc(builtin, name) : nullptr;
+    SetLastError(proc ? ERROR_SUCCESS : builtin ? ERROR_PROC_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return proc;
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
@@ -430,6 +451,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (pel::kernel::is_builtin_handle(module)) {
+    // Built-in modules stay for the life of the process.
+    const bool known = pel::kernel::builtin_from_handle(module) != nullptr;
+    SetLastError(known ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND);
+    return known ? TRUE : FALSE;
+  }
   void* dl = nullptr;
   {
     Registry& r = registry();
@@ -469,6 +496,14 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
       return 0;
     }
     return copy_truncated(path, buffer, size);
+  }
+  if (pel::kernel::is_builtin_handle(module)) {
+    const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_from_handle(module);
+    if (!builtin) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    return copy_truncated(pel::kernel::builtin_path(builtin), buffer, size);
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
