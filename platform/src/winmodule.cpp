@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "builtin_modules.h"
+#include "kernel_internal.h"
 #include "platform/codepage.h"
 #include "platform/resfile.h"
 
@@ -67,8 +68,10 @@ bool ends_with_dll(const std::string& s) {
   return e[0] == '.' && (e[1] | 0x20) == 'd' && (e[2] | 0x20) == 'l' && (e[3] | 0x20) == 'l';
 }
 
+}  // namespace
+
 // Windows file name -> the shared object file name built for it.
-std::string to_shared_object_name(const char* path) {
+std::string pel::kernel::shared_object_name(const char* path) {
   std::string s(path);
   for (char& c : s)
     if (c == '\\') c = '/';
@@ -83,6 +86,10 @@ std::string to_shared_object_name(const char* path) {
   }
   return s;
 }
+
+namespace {
+
+std::string to_shared_object_name(const char* path) { return pel::kernel::shared_object_name(path); }
 
 bool read_self_exe(std::string& out) {
   std::string buf(256, '\0');

@@ -12,6 +12,7 @@
 #include "config/text_util.h"
 #include "config/trace_log.h"
 #include "platform/iphlpapi.h"
+#include "platform/moduletrust.h"
 #include "platform/utf.h"
 
 namespace probe {
@@ -29,25 +30,7 @@ std::u16string Wide(const std::string& s) {
   return out;
 }
 
-bool SafeFolder(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-  return !(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX);
-}
-
 }  // namespace
-
-bool IsTrustedModuleFile(const std::u16string& path) {
-  std::string p;
-  pel::utf16_to_utf8(path, p);
-  struct stat st;
-  if (p.empty() || lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
-  const size_t slash = p.find_last_of('/');
-  return SafeFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash));
-}
 
 CTvqDll::CTvqDll(const std::u16string& libraryPath, const CTraceLog* trace) : path_(libraryPath), trace_(trace) {}
 
@@ -73,7 +56,7 @@ void CTvqDll::ResetProcs() {
 bool CTvqDll::Load() {
   if (module_) return true;
   // Only a library no one else could have replaced is loaded into the process.
-  if (!IsTrustedModuleFile(path_)) return false;
+  if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path_.c_str()))) return false;
   module_ = LoadLibraryExW(reinterpret_cast<const WCHAR*>(path_.c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ResetProcs();
   return module_ != nullptr;

@@ -17,11 +17,6 @@ class CTraceLog;
 
 static_assert(sizeof(VDMUSMData) == 716, "the SNMPv3 block crosses into the library by value");
 
-// True when the file may be loaded into the process: a regular file owned
-// by root or this user, writable by neither group nor others, in a folder
-// that others cannot change.
-bool IsTrustedModuleFile(const std::u16string& path);
-
 class CTvqDll : public IManagementBinding {
  public:
   CTvqDll(const std::u16string& libraryPath, const CTraceLog* trace = nullptr);
