@@ -18,11 +18,6 @@ typedef void* FARPROC;
 // ERROR_INVALID_PARAMETER (null, empty or badly encoded name),
 // ERROR_PATH_NOT_FOUND (the folder does not exist), ERROR_MOD_NOT_FOUND
 // (no such file, or it could not be loaded: see pel_module_error_text).
-// The system libraries kernel32, WinSpool.drv, MSCMS, Iphlpapi and ws2_32
-// (any case, with or without ".dll", whatever folder is named) are built in:
-// no file is loaded, GetProcAddress answers the platform's own functions
-// (WinSpool.drv and MSCMS those of the spooler library beside this one) and
-// FreeLibrary keeps them.
 HMODULE LoadLibraryA(const char* path);
 HMODULE LoadLibraryW(const WCHAR* path);
 

@@ -2,6 +2,7 @@
 // platform's loader answers with this library's own functions.
 #include <gtest/gtest.h>
 
+#include "platform/icm.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
@@ -18,7 +19,10 @@ TEST(WinSpoolModule, BoundByNameGivesTheSpoolersFunctions) {
       {"winspool", "EnumPrintersW", reinterpret_cast<FARPROC>(&EnumPrintersW)},
       {"WINSPOOL.DRV.dll", "ClosePrinter", reinterpret_cast<FARPROC>(&ClosePrinter)},
       // Colour management holds only colour functions.
+      {"MSCMS.DLL", "GetColorDirectoryW", reinterpret_cast<FARPROC>(&GetColorDirectoryW)},
+      {"mscms", "AssociateColorProfileWithDeviceW", reinterpret_cast<FARPROC>(&AssociateColorProfileWithDeviceW)},
       {"MSCMS.DLL", "OpenPrinterW", nullptr},
+      {"winspool.drv", "GetColorDirectoryW", nullptr},
       {"winspool.drv", "malloc", nullptr},
       {"winspool.drv", "_ZdlPv", nullptr},
   };
