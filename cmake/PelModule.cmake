@@ -1,6 +1,8 @@
 # pel_add_module(NAME SOURCES...)
 # A module loaded by name at run time: NAME.so, no "lib" prefix, exporting only
-# the C functions marked PEL_EXPORT (platform/export.h).
+# the C functions marked PEL_EXPORT (platform/export.h), with the project's
+# version resource (PelVersion.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/PelVersion.cmake)
 function(pel_add_module name)
   if(ARGC LESS 2)
     message(FATAL_ERROR "pel_add_module(${name}): no sources")
@@ -19,4 +21,5 @@ function(pel_add_module name)
   target_link_options(${name} PRIVATE
     -Wl,--version-script=${map}
     -Wl,--exclude-libs,ALL)
+  pel_embed_version(${name})
 endfunction()

@@ -96,6 +96,14 @@ TEST(Quaylib, UnsafeOrPerUserLibraryNotLoaded) {
     EXPECT_EQ(writable.log(), "");
   }
   {
+    // Anyone of the group could swap the library in that folder.
+    Product sharedFolder;
+    chmod(sharedFolder.folder().c_str(), 0775);
+    EXPECT_EQ(QuaylibLoader_IsAvailable(), 0);
+    EXPECT_EQ(sharedFolder.log(), "");
+    chmod(sharedFolder.folder().c_str(), 0755);
+  }
+  {
     Product linked;
     const std::string lib = linked.folder() + "/Quaylib64.so";
     std::filesystem::rename(lib, linked.folder() + "/real.so");

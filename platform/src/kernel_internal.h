@@ -24,6 +24,10 @@ bool native_path(LPCSTR path, std::string& out);
 
 DWORD error_from_errno(int e);
 
+// The file the loader opens for a Windows module name: '\' becomes '/',
+// "NAME.dll" (any case) "NAME.so", a name without extension gains ".so".
+std::string shared_object_name(const char* path);
+
 // Copies `s` with its terminator when it fits in `size` characters and answers
 // its length; otherwise answers the size needed, terminator included.
 DWORD copy_out(std::u16string_view s, WCHAR* buffer, DWORD size);

@@ -17,6 +17,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "builtin_modules.h"
+#include "kernel_internal.h"
 #include "platform/codepage.h"
 #include "platform/resfile.h"
 
@@ -66,8 +68,10 @@ bool ends_with_dll(const std::string& s) {
   return e[0] == '.' && (e[1] | 0x20) == 'd' && (e[2] | 0x20) == 'l' && (e[3] | 0x20) == 'l';
 }
 
+}  // namespace
+
 // Windows file name -> the shared object file name built for it.
-std::string to_shared_object_name(const char* path) {
+std::string pel::kernel::shared_object_name(const char* path) {
   std::string s(path);
   for (char& c : s)
     if (c == '\\') c = '/';
@@ -82,6 +86,10 @@ std::string to_shared_object_name(const char* path) {
   }
   return s;
 }
+
+namespace {
+
+std::string to_shared_object_name(const char* path) { return pel::kernel::shared_object_name(path); }
 
 bool read_self_exe(std::string& out) {
   std::string buf(256, '\0');
@@ -268,6 +276,11 @@ bool code_module_path(Registry& r, HMODULE module, std::string& path) {
 std::shared_ptr<const Strings> module_strings(HMODULE module) {
   Registry& r = registry();
   std::string resPath;
+  if (pel::kernel::is_builtin_handle(module)) {
+    // System libraries carry no resources here.
+    SetLastError(pel::kernel::builtin_from_handle(module) ? ERROR_RESOURCE_DATA_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   {
     std::lock_guard<std::mutex> guard(r.lock);
     if (module && is_data_handle(module)) {
@@ -381,6 +394,15 @@ HMODULE LoadLibraryA(const char* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_for(path)) {
+    t_loaderMessage.clear();
+    if (!pel::kernel::builtin_ready(builtin, t_loaderMessage)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return pel::kernel::builtin_handle(builtin);
+  }
   return load(to_shared_object_name(path));
 }
 
@@ -402,6 +424,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
+  }
+  if (pel::kernel::is_builtin_handle(module)) {
+    const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_from_handle(module);
+    FARPROC proc = builtin ? pel::kernel::builtin_proc(builtin, name) : nullptr;
+    SetLastError(proc ? ERROR_SUCCESS : builtin ? ERROR_PROC_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return proc;
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
@@ -430,6 +458,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (pel::kernel::is_builtin_handle(module)) {
+    // Built-in modules stay for the life of the process.
+    const bool known = pel::kernel::builtin_from_handle(module) != nullptr;
+    SetLastError(known ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND);
+    return known ? TRUE : FALSE;
+  }
   void* dl = nullptr;
   {
     Registry& r = registry();
@@ -469,6 +503,14 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
       return 0;
     }
     return copy_truncated(path, buffer, size);
+  }
+  if (pel::kernel::is_builtin_handle(module)) {
+    const pel::kernel::BuiltinModule* builtin = pel::kernel::builtin_from_handle(module);
+    if (!builtin) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    return copy_truncated(pel::kernel::builtin_path(builtin), buffer, size);
   }
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);

@@ -1,6 +1,5 @@
 #include "Quaylib.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,7 +10,7 @@
 
 #include "TraceLog.h"
 #include "platform/codepage.h"
-#include "platform/root.h"
+#include "platform/moduletrust.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -31,18 +30,6 @@ bool Valid(QuaylibDll* q) {
     return false;
   }
   return q->connection != 0;
-}
-
-// Code runs only from a regular file that nobody but root (or the owner
-// of the machine-state root) could have replaced.
-bool SafeToLoad(const std::u16string& path) {
-  std::string utf8;
-  if (!pel::utf16_to_utf8(path, utf8)) return false;
-  struct stat st {};
-  if (lstat(utf8.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IWGRP | S_IWOTH))) return false;
-  struct stat root {};
-  const bool rootOwner = stat(pel::root_folder().c_str(), &root) == 0 && st.st_uid == root.st_uid;
-  return st.st_uid == 0 || rootOwner;
 }
 
 void FreeObject(QuaylibDll* q) {
@@ -100,7 +87,8 @@ QuaylibDll* QuaylibLoader_Init(DWORD kind) {
   if (ok) {
     path = std::u16string(folder) + u"/Quaylib64.dll";
     std::u16string so = path.substr(0, path.size() - 4) + u".so";
-    ok = path.size() < 260 && SafeToLoad(so);
+    // Code runs only from a file nobody but root or this user could have replaced.
+    ok = path.size() < 260 && PelIsTrustedModuleFileW(so.c_str());
   }
   if (ok) q->module = LoadLibraryW(path.c_str());
   ok = ok && q->module;

@@ -14,6 +14,8 @@
 #include <unordered_set>
 
 #include "platform/spool_store.h"
+#include "platform/winsvc.h"
+#include "service_gate.h"
 #include "text_codec.h"
 
 using pel::SpoolStore;
@@ -257,6 +259,7 @@ void close_job(PrinterHandle* h) {
 }  // namespace
 
 BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!phPrinter) return fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
   auto* h = new PrinterHandle();
@@ -280,6 +283,9 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
 BOOL ClosePrinter(HANDLE hPrinter) {
   PrinterHandle* h = lookup(hPrinter, false);
   if (!h) return FALSE;
+  // With the spooler gone only this process's side of the handle goes.
+  const bool up = pel::spool::spooler_up();
+  if (!up) close_job(h);
   // A document left open is ended as an abort would: its job is dropped.
   if (h->job) {
     uint32_t id = h->job->job.id;
@@ -292,11 +298,12 @@ BOOL ClosePrinter(HANDLE hPrinter) {
   }
   h->magic = 0;
   delete h;
-  return TRUE;
+  return up ? TRUE : FALSE;
 }
 
 BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                    LPDWORD pcReturned) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
@@ -317,6 +324,7 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
 }
 
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!pcbNeeded) return fail(ERROR_INVALID_PARAMETER);
@@ -337,6 +345,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
 }
 
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (Level != 9) return fail(ERROR_INVALID_LEVEL);
@@ -355,6 +364,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
 }
 
 BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
@@ -381,6 +391,7 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
 
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                        LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!pcbNeeded) return fail(ERROR_INVALID_PARAMETER);
@@ -410,6 +421,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
 }
 
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!lookup(hPrinter, false)) return FALSE;
   if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
@@ -425,6 +437,7 @@ BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD
 }
 
 BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!lookup(hPrinter, false)) return FALSE;
   if (!pcbNeeded || !pFormName) return fail(ERROR_INVALID_PARAMETER);
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
@@ -438,6 +451,7 @@ BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWO
 }
 
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!lookup(hPrinter, false)) return FALSE;
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
   auto f = form_from_info(pForm);
@@ -447,6 +461,7 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
 }
 
 BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!lookup(hPrinter, false)) return FALSE;
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
   auto f = form_from_info(pForm);
@@ -456,6 +471,7 @@ BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm) {
 }
 
 BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (!lookup(hPrinter, false)) return FALSE;
   if (!pFormName) return fail(ERROR_INVALID_PARAMETER);
   DWORD rc = SpoolStore::delete_form(to_utf8(pFormName));
@@ -464,6 +480,7 @@ BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
 
 DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData,
                         DWORD nSize, LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return ERROR_INVALID_HANDLE;
   if (!pKeyName || !*pKeyName || !pValueName || !pcbNeeded) return ERROR_INVALID_PARAMETER;
@@ -481,11 +498,13 @@ DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, L
 
 DWORD GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                       LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   return GetPrinterDataExW(hPrinter, PEL_PRINTER_DRIVER_DATA_KEY, pValueName, pType, pData, nSize, pcbNeeded);
 }
 
 DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type, LPBYTE pData,
                         DWORD cbData) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return ERROR_INVALID_HANDLE;
   if (!pKeyName || !*pKeyName || !pValueName || (!pData && cbData > 0)) return ERROR_INVALID_PARAMETER;
@@ -497,10 +516,12 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
 }
 
 DWORD SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   return SetPrinterDataExW(hPrinter, PEL_PRINTER_DRIVER_DATA_KEY, pValueName, Type, pData, cbData);
 }
 
 DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return ERROR_INVALID_HANDLE;
   if (!pKeyName || !pValueName) return ERROR_INVALID_PARAMETER;
@@ -509,11 +530,13 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
 }
 
 DWORD DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   return DeletePrinterDataExW(hPrinter, PEL_PRINTER_DRIVER_DATA_KEY, pValueName);
 }
 
 DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName, LPDWORD pcbValueName,
                        LPDWORD pType, LPBYTE pData, DWORD cbData, LPDWORD pcbData) {
+  if (!pel::spool::spooler_up()) return RPC_S_SERVER_UNAVAILABLE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return ERROR_INVALID_HANDLE;
   if (!pcbValueName || !pcbData) return ERROR_INVALID_PARAMETER;
@@ -534,6 +557,7 @@ DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD 
 }
 
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+  if (!pel::spool::spooler_up()) return 0;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return 0;
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
@@ -566,6 +590,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
 }
 
 BOOL StartPagePrinter(HANDLE hPrinter) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!h->job) return fail(ERROR_SPL_NO_STARTDOC);
@@ -574,6 +599,7 @@ BOOL StartPagePrinter(HANDLE hPrinter) {
 }
 
 BOOL EndPagePrinter(HANDLE hPrinter) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!h->job) return fail(ERROR_SPL_NO_STARTDOC);
@@ -583,6 +609,7 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
 }
 
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  if (!pel::spool::spooler_up()) return FALSE;
   if (pcWritten) *pcWritten = 0;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
@@ -649,6 +676,7 @@ bool start_sender(uint32_t id) {
 }  // namespace
 
 BOOL EndDocPrinter(HANDLE hPrinter) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!h->job) return fail(ERROR_SPL_NO_STARTDOC);
@@ -680,6 +708,7 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
 void PelSpoolWaitForDelivery(BOOL wait) { g_wait_for_delivery.store(wait != FALSE); }
 
 BOOL AbortPrinter(HANDLE hPrinter) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!h->job) return fail(ERROR_SPL_NO_STARTDOC);
@@ -690,6 +719,7 @@ BOOL AbortPrinter(HANDLE hPrinter) {
 }
 
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
+  if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
   if (!pcbNeeded) return fail(ERROR_INVALID_PARAMETER);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/winerror.h"
+#include "platform/winsvc.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ int usage() {
       "       pelplat cp FROM TO   (code-page filter, stdin to stdout)\n"
       "       pelplat boot [--list]   (renames put off until start-up)\n"
       "       pelplat version | admin\n"
+      "       pelplat svc list | svc start NAME | svc stop NAME\n"
       "KEY is HKLM\\path or HKCU\\path; an empty NAME is the unnamed value.\n",
       stderr);
   return 64;
@@ -42,6 +44,13 @@ const char* error_text(unsigned long code) {
     case ERROR_KEY_DELETED: return "the key was deleted";
     case ERROR_RESOURCE_NAME_NOT_FOUND: return "no such string";
     case ERROR_RESOURCE_DATA_NOT_FOUND: return "the module has no resource file";
+    case ERROR_SERVICE_DOES_NOT_EXIST: return "no such service";
+    case ERROR_DEPENDENT_SERVICES_RUNNING: return "services that depend on it are running";
+    case ERROR_SERVICE_DEPENDENCY_FAIL: return "a service it needs is not running";
+    case ERROR_SERVICE_ALREADY_RUNNING: return "already running";
+    case ERROR_SERVICE_NOT_ACTIVE: return "not running";
+    case ERROR_SERVICE_SPECIFIC_ERROR: return "the service failed to start";
+    case ERROR_SERVICE_STATE_DAMAGED: return "the service's state file is damaged; it was left as it is";
     default: return "failed";
   }
 }
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
   if (group == "boot") return pelplat_boot(argc - 1, argv + 1);
   if (group == "version") return pelplat_version(argc - 1, argv + 1);
   if (group == "admin") return pelplat_admin(argc - 1, argv + 1);
+  if (group == "svc") return pelplat_svc(argc - 1, argv + 1);
   if (group == "-h" || group == "--help" || group == "help") {
     usage();
     return 0;

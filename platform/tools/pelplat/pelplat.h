@@ -10,6 +10,7 @@ int pelplat_keys(int argc, char** argv);
 int pelplat_boot(int argc, char** argv);
 int pelplat_version(int argc, char** argv);
 int pelplat_admin(int argc, char** argv);
+int pelplat_svc(int argc, char** argv);
 
 // "pelplat: <what>: <text of the Windows error code>" on stderr; answers 1.
 int pelplat_fail(const char* what, unsigned long code);

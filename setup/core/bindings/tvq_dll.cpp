@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "trusted_module.h"
+#include "platform/moduletrust.h"
 
 namespace setupcore {
 
@@ -18,7 +18,7 @@ bool CTvqDll::Load() {
   if (module_) return true;
   // The path comes from a settings file: only a library no one else could
   // have replaced is loaded into the process.
-  if (!pelsetup::IsTrustedModuleFile(path_)) return false;
+  if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path_.c_str()))) return false;
   module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ResetFunctions();
   return module_ != nullptr;

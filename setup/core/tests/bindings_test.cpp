@@ -76,13 +76,16 @@ TEST(CoreBindings, DeviceDataLibraryAllOrNothing) {
   }
 }
 
-TEST(CoreBindings, ColourManagementWithoutTheLibrary) {
+TEST(CoreBindings, ColourManagementThroughTheBuiltInModule) {
+  // "MSCMS" is the platform's own module: bound without any file.
   CDllCms cms;
   WCHAR folder[260];
   DWORD size = sizeof folder;
-  EXPECT_FALSE(cms.IsLoaded());
-  EXPECT_FALSE(cms.GetColorDirectoryW(nullptr, folder, &size));
-  EXPECT_FALSE(cms.AssociateColorProfileWithDeviceW(nullptr, u"p.icm", u"Printer"));
+  EXPECT_TRUE(cms.IsLoaded());
+  ASSERT_TRUE(cms.GetColorDirectoryW(nullptr, folder, &size));
+  const std::u16string path(reinterpret_cast<const char16_t*>(folder));
+  EXPECT_TRUE(path.ends_with(u"/spool/color")) << std::string(path.begin(), path.end());
+  EXPECT_FALSE(cms.AssociateColorProfileWithDeviceW(nullptr, u"p.icm", u"No Such Printer"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "config/text_util.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
+#include "platform/winknownfolder.h"
 #include "platform/winmodule.h"
 #include "platform/winsysinfo.h"
 
@@ -51,14 +52,12 @@ void CTraceLog::Refresh() {
   const std::u16string logFile = logging.GetText(u"LogFile", u"log\\prb001.log");
   baseFolder_ = hostProgram_.empty() ? std::u16string() : folderOf(hostProgram_) + u"ComDLL\\";
 
-  // The all-users Documents folder lies below the machine root.
-  WCHAR root[4096];
-  UINT rootLength = GetWindowsDirectoryW(root, 4096);
-  if (rootLength > 0 && rootLength < 4096 && !hostProgram_.empty()) {
-    markerPath_ = std::u16string(root, rootLength) + u"\\users\\Public\\Documents\\" + fileOf(hostProgram_) +
-                  u".logging";
+  WCHAR* documents = nullptr;
+  if (!hostProgram_.empty() && SHGetKnownFolderPath(FOLDERID_PublicDocuments, 0, nullptr, &documents) == S_OK) {
+    markerPath_ = std::u16string(documents) + u"\\" + fileOf(hostProgram_) + u".logging";
     if (GetFileAttributesW(markerPath_.c_str()) != INVALID_FILE_ATTRIBUTES) markerPresent_ = true;
   }
+  CoTaskMemFree(documents);
 
   if (logEnabled_ && !baseFolder_.empty()) {
     logPath_ = baseFolder_ + logFile;

@@ -14,6 +14,7 @@
 #include "config/text_util.h"
 #include "config/trace_log.h"
 #include "platform/iphlpapi.h"
+#include "platform/moduletrust.h"
 #include "platform/utf.h"
 #include "platform/winmessage.h"
 
@@ -98,7 +99,7 @@ void CTvqDll::ResetProcs() {
 bool CTvqDll::Load() {
   if (module_) return true;
   // Only a library no one else could have replaced is loaded into the process.
-  if (!IsTrustedModuleFile(path_)) return false;
+  if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path_.c_str()))) return false;
   module_ = LoadLibraryExW(reinterpret_cast<const WCHAR*>(path_.c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ResetProcs();
   return module_ != nullptr;

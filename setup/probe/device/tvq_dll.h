@@ -10,15 +10,12 @@
 #include "device/services.h"
 #include "pelmgmt/pelmgmt.h"
 #include "platform/winmodule.h"
-#include "trusted_module.h"
 
 namespace probe {
 
 class CTraceLog;
 
 static_assert(sizeof(VDMUSMData) == 716, "the SNMPv3 block crosses into the library by value");
-
-using pelsetup::IsTrustedModuleFile;
 
 // True when both IPv4 addresses give the same network under the mask (dotted
 // texts) and the mask is not "0.0.0.0"; false for a text that is no address.

@@ -98,8 +98,9 @@ TEST(OsVersionCode, FollowsTheVersionSetting) {
       {"[System]\nVersion=6.3\n", 255, 0},
       {"[System]\nVersion=5.0\n", 13, 13},
       {"[System]\nVersion=5.1\n", 16, 16},
-      // A 64-bit build has no WOW64: 5.2 is 17 in both tables.
-      {"[System]\nVersion=5.2\nProductType=server\n", 17, 17},
+      // The plug-in ran under WOW64 on 64-bit Windows: 5.2 takes the x64 rows.
+      {"[System]\nVersion=5.2\nProductType=server\n", 17, 103},
+      {"[System]\nVersion=5.2\n", 16, 102},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

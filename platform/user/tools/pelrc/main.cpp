@@ -1,5 +1,7 @@
 // pelrc INPUT.rc OUTPUT.res: compiles a UTF-8 resource script into the
 // read-only resource file that sits beside a module.
+// pelrc --version-block INPUT.rc OUTPUT.bin: the script's VERSIONINFO as the
+// binary block the build puts into a module's ".pelversion" section.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +48,10 @@ bool write_file(const std::string& path, const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool versionOnly = argc == 4 && !std::strcmp(argv[1], "--version-block");
+  if (versionOnly) ++argv, --argc;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: pelrc INPUT.rc OUTPUT.res\n");
+    std::fprintf(stderr, "usage: pelrc INPUT.rc OUTPUT.res | pelrc --version-block INPUT.rc OUTPUT.bin\n");
     return 2;
   }
   std::string input = argv[1];
@@ -58,13 +62,17 @@ int main(int argc, char** argv) {
   }
   size_t slash = input.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : input.substr(0, slash);
-  std::string res, error;
+  std::string res, error, version;
   auto reader = [&folder](const std::string& name, std::string& out) { return read_file(folder + "/" + name, out); };
-  if (!pel::rc::compile(script, reader, res, &error)) {
+  if (!pel::rc::compile(script, reader, res, &error, &version)) {
     std::fprintf(stderr, "%s:%s\n", input.c_str(), error.c_str());
     return 1;
   }
-  if (!write_file(argv[2], res)) {
+  if (versionOnly && version.empty()) {
+    std::fprintf(stderr, "%s: no VERSIONINFO\n", input.c_str());
+    return 1;
+  }
+  if (!write_file(argv[2], versionOnly ? version : res)) {
     std::fprintf(stderr, "pelrc: cannot write %s: %s\n", argv[2], std::strerror(errno));
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "platform/resitems.h"
 #include "platform/utf.h"
 #include "platform/winuser.h"
+#include "versionblock.h"
 
 namespace pel::rc {
 
@@ -468,6 +469,7 @@ class Parser {
     UINT id = id_value();
     if (tok_.kind != Token::Ident) fail("expected a resource type");
     std::string type = tok_.text;
+    const int typeLine = tok_.line;
     advance();
     if (type == "DIALOG" || type == "DIALOGEX") dialog(id);
     else if (type == "BITMAP" || type == "ICON") {
@@ -477,7 +479,79 @@ class Parser {
     }
     else if (type == "MENU" || type == "MENUEX") add(ResType::Menu, id, menu());
     else if (type == "ACCELERATORS") add(ResType::Accelerators, id, accelerators());
+    else if (type == "VERSIONINFO") versioninfo(id, typeLine);
     else fail("unknown resource type " + type);
+  }
+
+  // One VERSIONINFO, id 1: the fixed fields, then BLOCK and VALUE lines.
+  void versioninfo(UINT id, int line) {
+    if (id != 1) fail_at(line, "VERSIONINFO must have id 1");
+    if (!version_.empty()) fail_at(line, "VERSIONINFO given twice");
+    VersionFixed f;
+    auto pair = [this](DWORD& ms, DWORD& ls) {
+      WORD v[4] = {};
+      for (int i = 0; i < 4; ++i) {
+        if (i) {
+          if (!is(",")) break;
+          advance();
+        }
+        v[i] = word("version part");
+      }
+      ms = static_cast<DWORD>(v[0]) << 16 | v[1];
+      ls = static_cast<DWORD>(v[2]) << 16 | v[3];
+    };
+    while (!is("BEGIN") && !is("{")) {
+      if (tok_.kind == Token::End) fail("expected BEGIN");
+      const std::string w = tok_.text;
+      advance();
+      if (w == "FILEVERSION") pair(f.fileMS, f.fileLS);
+      else if (w == "PRODUCTVERSION") pair(f.productMS, f.productLS);
+      else if (w == "FILEFLAGSMASK") f.flagsMask = static_cast<DWORD>(expr());
+      else if (w == "FILEFLAGS") f.flags = static_cast<DWORD>(expr());
+      else if (w == "FILEOS") f.os = static_cast<DWORD>(expr());
+      else if (w == "FILETYPE") f.type = static_cast<DWORD>(expr());
+      else if (w == "FILESUBTYPE") f.subtype = static_cast<DWORD>(expr());
+      else fail("unknown VERSIONINFO field " + w);
+    }
+    std::vector<VersionNode> children = version_items(0);
+    std::string why;
+    if (!build_version_block(f, children, version_, &why)) fail_at(line, why);
+  }
+
+  std::vector<VersionNode> version_items(int depth) {
+    if (depth > 4) fail("BLOCKs nested too deep");
+    std::vector<VersionNode> items;
+    begin();
+    while (!end()) {
+      VersionNode n;
+      if (is("BLOCK")) {
+        advance();
+        n.key = wide(str());
+        n.block = true;
+        n.children = version_items(depth + 1);
+      } else if (is("VALUE")) {
+        advance();
+        n.key = wide(str());
+        if (is(",")) advance();
+        if (tok_.kind == Token::String) {
+          n.text = true;
+          n.textValue = wide(str());
+        } else {
+          for (;;) {
+            WORD v = word("value");
+            n.bytes += static_cast<char>(v & 0xFF);
+            n.bytes += static_cast<char>(v >> 8);
+            if (!is(",")) break;
+            advance();
+          }
+        }
+      } else {
+        fail("expected BLOCK or VALUE");
+      }
+      items.push_back(std::move(n));
+    }
+    advance();
+    return items;
   }
 
   void add(ResType type, UINT id, const std::string& data) {
@@ -784,13 +858,17 @@ class Parser {
   WORD lang_ = 0;
   DWORD cleared_ = 0;  // bits the last style expression took away with NOT
   std::string res_;
+ public:
+  std::string version_;  // the VS_VERSIONINFO block, empty without VERSIONINFO
+ private:
   std::map<UINT, std::string> strings_;
   std::set<std::tuple<int, UINT, WORD>> seen_;
 };
 
 }  // namespace
 
-bool compile(const std::string& script, const FileReader& read, std::string& res, std::string* error) {
+bool compile(const std::string& script, const FileReader& read, std::string& res, std::string* error,
+             std::string* versionBlock) {
   std::string text = script;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   // Only names inside the script's folder are read.
@@ -811,6 +889,7 @@ bool compile(const std::string& script, const FileReader& read, std::string& res
   try {
     Parser parser(text, safe);
     res = parser.run();
+    if (versionBlock) *versionBlock = parser.version_;
     return true;
   } catch (const Error& e) {
     if (error) *error = e.what();

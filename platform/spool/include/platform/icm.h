@@ -1,0 +1,17 @@
+// The colour-management calls printer installers make (MSCMS): the colour
+// folder is <root>/spool/color; a profile associated with a printer is kept
+// in its printer data (key "ColorProfiles", REG_MULTI_SZ value "Associated").
+#pragma once
+#include "platform/winspool.h"
+
+// The colour folder into `buffer`; *size in bytes (too small: FALSE with
+// ERROR_INSUFFICIENT_BUFFER and the size needed). Only the local machine.
+PEL_SPOOL_API BOOL GetColorDirectoryW(LPCWSTR machine, WCHAR* buffer, DWORD* size);
+// Copies the profile file into the colour folder under its own name (an
+// installed one of that name is replaced). Not a regular file: FALSE.
+PEL_SPOOL_API BOOL InstallColorProfileW(LPCWSTR machine, LPCWSTR profile);
+// A name in the colour folder, deleted from it when `remove` is set.
+PEL_SPOOL_API BOOL UninstallColorProfileW(LPCWSTR machine, LPCWSTR profile, BOOL remove);
+// `profile` is an installed profile's name (or a path whose name is taken).
+PEL_SPOOL_API BOOL AssociateColorProfileWithDeviceW(LPCWSTR machine, LPCWSTR profile, LPCWSTR device);
+PEL_SPOOL_API BOOL DisassociateColorProfileFromDeviceW(LPCWSTR machine, LPCWSTR profile, LPCWSTR device);

@@ -1,0 +1,77 @@
+// Colour profiles as printer installers put them in place and tie them to a
+// printer.
+#include <vector>
+
+#include "platform/icm.h"
+#include "platform/regtypes.h"
+#include "platform/winerror.h"
+#include "spool_fixture.h"
+
+namespace {
+
+class ColorProfiles : public SpoolTest {
+ protected:
+  std::vector<std::string> associated(const char16_t* printer) {
+    HANDLE h = open(printer);
+    std::vector<std::string> names;
+    DWORD type = 0, need = 0;
+    std::vector<BYTE> data(4096);
+    if (GetPrinterDataExW(h, u"ColorProfiles", u"Associated", &type, data.data(), 4096, &need) == ERROR_SUCCESS) {
+      const auto* w = reinterpret_cast<const WCHAR*>(data.data());
+      for (size_t at = 0; at < need / 2 && w[at];) {
+        names.push_back(narrow(w + at));
+        while (w[at]) ++at;
+        ++at;
+      }
+    }
+    ClosePrinter(h);
+    return names;
+  }
+};
+
+TEST_F(ColorProfiles, InstalledAssociatedAndTakenBack) {
+  WCHAR folder[512];
+  DWORD size = 4;
+  EXPECT_FALSE(GetColorDirectoryW(nullptr, folder, &size));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  size = sizeof folder;
+  ASSERT_TRUE(GetColorDirectoryW(nullptr, folder, &size));
+  EXPECT_EQ(narrow(folder), root_ + "/spool/color");
+  EXPECT_EQ(size, (narrow(folder).size() + 1) * 2);
+
+  write_all(dir_ / "PelWide.icm", "profile bytes");
+  const std::u16string source = wide(dir_ / "PelWide.icm");
+  EXPECT_FALSE(AssociateColorProfileWithDeviceW(nullptr, u"PelWide.icm", u"Plotter A"));  // not installed yet
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  ASSERT_TRUE(InstallColorProfileW(nullptr, source.c_str()));
+  EXPECT_EQ(read_all(root_ + "/spool/color/PelWide.icm"), "profile bytes");
+
+  struct Step {
+    bool add;
+    const char16_t* profile;
+    const char16_t* printer;
+    bool ok;
+    std::vector<std::string> after;  // on Plotter A
+  } steps[] = {
+      {true, u"PelWide.icm", u"Plotter A", true, {"PelWide.icm"}},
+      {true, source.c_str(), u"Plotter A", true, {"PelWide.icm"}},  // a path names the same profile, once
+      {true, u"PelWide.icm", u"No Such Plotter", false, {"PelWide.icm"}},
+      {false, u"pelwide.ICM", u"Plotter A", true, {}},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(s.add ? AssociateColorProfileWithDeviceW(nullptr, s.profile, s.printer)
+                    : DisassociateColorProfileFromDeviceW(nullptr, s.profile, s.printer),
+              s.ok ? TRUE : FALSE);
+    EXPECT_EQ(associated(u"Plotter A"), s.after);
+  }
+  EXPECT_TRUE(associated(u"Plotter B").empty());
+
+  EXPECT_TRUE(UninstallColorProfileW(nullptr, u"PelWide.icm", TRUE));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/spool/color/PelWide.icm"));
+  EXPECT_FALSE(UninstallColorProfileW(nullptr, u"PelWide.icm", TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(InstallColorProfileW(nullptr, wide(dir_.path()).c_str()));  // a folder
+  EXPECT_FALSE(GetColorDirectoryW(u"\\\\server", folder, &size));
+}
+
+}  // namespace
