@@ -35,10 +35,12 @@
 #
 # The installer lab's fake printer (setup/tests/lab/fakeprinter.py, which
 # tells the fixture and the state folder) in one agent namespace holding the
-# addresses of all the fixture's printers, beside snmpd configured as
-# --printer does for the first printer: its community, sysObjectID, sysName
-# and sysDescr, and ifPhysAddress.1 its MAC (or the one its control file
-# names). Waits until both answer, prints "ready" and runs until SIGTERM.
+# addresses of all the fixture's printers. A fixture of one printer gets
+# snmpd beside it, configured as --printer does: the printer's community,
+# sysObjectID, sysName and sysDescr, and ifPhysAddress.1 its MAC (or the one
+# its control file names); for more printers the fake answers SNMP GET per
+# address itself. Waits until both answer, prints "ready" and runs until
+# SIGTERM.
 set -uo pipefail
 
 skip() {
@@ -202,10 +204,14 @@ run_fake_inside() {
   }
   trap stop_inside EXIT
   trap 'exit 143' TERM INT HUP
-  SNMP_PERSISTENT_DIR="$dir" MIBS="" /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" \
-    -p "$dir/snmpd.pid" -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
-    > /dev/null 2>&1 &
-  snmpd=$!
+  if [ -e "$dir/snmpd.conf" ]; then
+    SNMP_PERSISTENT_DIR="$dir" MIBS="" /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" \
+      -p "$dir/snmpd.pid" -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
+      > /dev/null 2>&1 &
+    snmpd=$!
+  else
+    set -- --snmp-responder "$@"
+  fi
   /usr/bin/python3 "$here/../setup/tests/lab/fakeprinter.py" "$fixture" "$state" "$@" > /dev/null &
   fake=$!
   wait "$fake"
@@ -225,16 +231,18 @@ run_fakeprinter() {
   mapfile -t addresses < <(/usr/bin/python3 "$script" --addresses "$fixture") || exit 1
   mapfile -t snmp < <(/usr/bin/python3 "$script" --snmp "$fixture") || exit 1
   [ ${#addresses[@]} -ge 1 ] && [ ${#snmp[@]} -eq 4 ] || { echo "netlab: bad fixture $fixture" >&2; exit 1; }
-  local name
-  name="$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["printers"][0]["name"])' "$fixture")"
+  local names=()
+  mapfile -t names < <(/usr/bin/python3 "$script" --printers "$fixture") || exit 1
   mkdir -p "$state" || exit 1
   rm -f "$state/ready"
   local dir
   dir="$(mktemp -d)" || exit 1
-  {
-    snmpd_conf "${snmp[@]}"
-    echo "pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 $script --mac-pass $fixture $state $name"
-  } > "$dir/snmpd.conf"
+  if [ ${#names[@]} -eq 1 ]; then
+    {
+      snmpd_conf "${snmp[@]}"
+      echo "pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 $script --mac-pass $fixture $state ${names[0]}"
+    } > "$dir/snmpd.conf"
+  fi
   local first="${addresses[0]%/*}"
   local agent=""
   stop_fake() {

@@ -2,8 +2,9 @@
 """The installer lab's fake printer: the device side of PJL, LPD, WS-Discovery
 and the USB printer class for one or many printers of a JSON fixture.
 
-    fakeprinter.py FIXTURE STATEDIR [--dev IFACE] [--usb DIR]
+    fakeprinter.py FIXTURE STATEDIR [--dev IFACE] [--usb DIR] [--snmp-responder]
     fakeprinter.py --addresses FIXTURE       the address/prefix of every printer
+    fakeprinter.py --printers FIXTURE        the printers' names
     fakeprinter.py --snmp FIXTURE            community, sysObjectID, sysName and
                                              sysDescr of the first printer, a line each
     fakeprinter.py --mac-pass FIXTURE STATEDIR NAME
@@ -20,6 +21,12 @@ connection belongs to the printer holding its local address. With --usb DIR
 each printer with a "usb" entry also gets a pty as its device file
 (DIR/dev/usb/lpN, a link to the pty) and a sysfs tree under DIR/sys for
 PEL_SYSFS_ROOT=DIR/sys and PEL_DEV_ROOT=DIR.
+
+With --snmp-responder it also answers SNMP v1 and v2c GET on UDP 161 in
+place of snmpd, per address: sysObjectID, sysName, sysDescr and
+ifPhysAddress.1 of the printer holding the address the request went to; a
+request to a broadcast or multicast address is answered by every printer of
+its family, each from its own address. The community is the printer's.
 
 STATEDIR/jobs/NAME/NNNN.data holds each job's bytes as received and
 NNNN.meta its metadata line (JSON), written once the data is whole.
@@ -132,6 +139,7 @@ class Printer:
         self.uuid = fixture.get("uuid") or str(uuid.uuid5(uuid.NAMESPACE_DNS, self.name + ".lab"))
         self.metadata_version = 1
         self.jobs = 0
+        self.boots = 0
         self.reset_pjl()
         os.makedirs(os.path.join(state_dir, "jobs", self.name), exist_ok=True)
         os.makedirs(os.path.join(state_dir, "control"), exist_ok=True)
@@ -197,7 +205,7 @@ class Printer:
                      # Keys and pass phrases are never written out.
                      "wireless": {k: v for k, v in self.wireless.items() if k not in ("PASSPHRASE", "WEPKEY")},
                      "wireless_secret_set": any(k in self.wireless for k in ("PASSPHRASE", "WEPKEY")),
-                     "prewl": self.prewl, "jobs": self.jobs, "uuid": self.uuid}
+                     "prewl": self.prewl, "jobs": self.jobs, "uuid": self.uuid, "boots": self.boots}
         path = os.path.join(self.state_dir, "state", self.name + ".json")
         with open(path + ".tmp", "w", encoding="utf-8") as f:
             json.dump(state, f, indent=1, sort_keys=True)
@@ -292,7 +300,17 @@ class Printer:
 
     def addresses_after_reboot(self):
         """The addresses the pending IP settings give; the old ones where
-        they leave a family as it was."""
+        they leave a family as it was, or where they make no address."""
+        try:
+            return self.new_addresses()
+        except ValueError as e:
+            log("%s: bad IP settings kept out: %s" % (self.name, e))
+            with self.lock:
+                for key in [k for k in self.pending if k in ("IPADDRESS", "SNMADDRESS", "VSIPADDRESS")]:
+                    del self.pending[key]
+                return list(self.addresses)
+
+    def new_addresses(self):
         with self.lock:
             s = dict(self.tcpip)
             s.update(self.pending)
@@ -334,6 +352,8 @@ class Printer:
             self.present = True
             self.metadata_version += 1
         ip_batch("add", addresses, self.dev)
+        with self.lock:
+            self.boots += 1
         self.save_state()
 
 
@@ -976,6 +996,106 @@ def serve_pty(lab, printer, master):
         talk.end()
 
 
+# SNMP for many printers ----------------------------------------------------
+
+SYS_DESCR = (1, 3, 6, 1, 2, 1, 1, 1, 0)
+SYS_OBJECT_ID = (1, 3, 6, 1, 2, 1, 1, 2, 0)
+SYS_NAME = (1, 3, 6, 1, 2, 1, 1, 5, 0)
+IF_PHYS_ADDRESS_1 = (1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1)
+# Linux's numbers; Python's socket module does not name them all.
+IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
+IPV6_RECVPKTINFO = getattr(socket, "IPV6_RECVPKTINFO", 49)
+IPV6_PKTINFO = getattr(socket, "IPV6_PKTINFO", 50)
+
+
+class SnmpResponder:
+    """GET answers per address for a fixture of many printers."""
+
+    def __init__(self, lab):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                        "mgmt", "tests", "lab"))
+        import lab_ber
+        import load_responder
+        self.ber = lab_ber
+        self.codec = load_responder
+        self.lab = lab
+        self.s4 = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.s4.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        self.s4.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
+        self.s4.bind(("0.0.0.0", 161))
+        self.s6 = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+        self.s6.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+        self.s6.setsockopt(socket.IPPROTO_IPV6, IPV6_RECVPKTINFO, 1)
+        self.s6.bind(("::", 161))
+
+    def answer(self, request, printer):
+        version, community, reqid, oids = request
+        tlv = self.ber.tlv
+        bindings, error, index = b"", 0, 0
+        for n, oid in enumerate(oids):
+            f = printer.fixture
+            if oid == SYS_OBJECT_ID:
+                value = self.codec.enc_oid(tuple(int(x) for x in f.get("sysObjectID", ".1.3.6.1.4.1.66604.1.11.93.1")
+                                                 .strip(".").split(".")))
+            elif oid == SYS_NAME:
+                value = tlv(0x04, f.get("sysName", printer.name).encode())
+            elif oid == SYS_DESCR:
+                value = tlv(0x04, f.get("sysDescr", printer.model()).encode())
+            elif oid == IF_PHYS_ADDRESS_1:
+                value = tlv(0x04, mac_bytes(printer.mac()))
+            elif version == b"\x00":
+                value, error, index = tlv(0x05, b""), error or 2, index or n + 1
+            else:
+                value = tlv(0x80, b"")
+            bindings += tlv(0x30, self.codec.enc_oid(oid) + value)
+        enc_int = self.codec.enc_int
+        pdu = tlv(0xA2, enc_int(reqid) + enc_int(error) + enc_int(index) + tlv(0x30, bindings))
+        return tlv(0x30, tlv(0x02, version) + tlv(0x04, community) + pdu)
+
+    def run(self):
+        while True:
+            ready, _, _ = select.select([self.s4, self.s6], [], [])
+            for s in ready:
+                try:
+                    message, ancillary, _, peer = s.recvmsg(4096, socket.CMSG_SPACE(20))
+                except OSError:
+                    continue
+                destination = None
+                for level, kind, data in ancillary:
+                    if level == socket.IPPROTO_IP and kind == IP_PKTINFO:
+                        destination = socket.inet_ntoa(data[8:12])
+                    elif level == socket.IPPROTO_IPV6 and kind == IPV6_PKTINFO:
+                        destination = socket.inet_ntop(socket.AF_INET6, data[:16])
+                request = self.codec.parse_get(message)
+                if request is None or destination is None:
+                    continue
+                self.reply(s, request, destination, peer)
+
+    def reply(self, s, request, destination, peer):
+        version = 4 if s is self.s4 else 6
+        target = self.lab.by_address(destination)
+        answering = [target] if target else [p for p in self.lab.printers if p.present]
+        for p in answering:
+            if p.fixture.get("community", "walnut").encode() != request[1]:
+                continue
+            with p.lock:
+                sources = [ipaddress.ip_interface(a).ip for a in p.addresses
+                           if ipaddress.ip_interface(a).version == version]
+            if target:
+                sources = [ipaddress.ip_address(plain(destination))]
+            if not sources:
+                continue
+            if version == 4:
+                info = struct.pack("@i4s4s", 0, sources[0].packed, b"\0" * 4)
+                cmsg = (socket.IPPROTO_IP, IP_PKTINFO, info)
+            else:
+                cmsg = (socket.IPPROTO_IPV6, IPV6_PKTINFO, sources[0].packed + struct.pack("@I", 0))
+            try:
+                s.sendmsg([self.answer(request, p)], [cmsg], 0, peer)
+            except OSError as e:
+                log("snmp: %s" % e)
+
+
 # Main ----------------------------------------------------------------------
 
 def mac_pass(fixture_path, state_dir, name):
@@ -1016,6 +1136,10 @@ def main(argv):
             for a in p["addresses"]:
                 print(a)
         return 0
+    if len(argv) >= 2 and argv[0] == "--printers":
+        for p in load_fixture(argv[1]):
+            print(p["name"])
+        return 0
     if len(argv) >= 2 and argv[0] == "--snmp":
         p = load_fixture(argv[1])[0]
         print(p.get("community", "walnut"))
@@ -1030,10 +1154,12 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     fixture_path, state_dir = argv[0], argv[1]
-    dev, usb = "eth0", None
+    dev, usb, snmp = "eth0", None, False
     rest = argv[2:]
     while rest:
-        if rest[0] == "--dev" and len(rest) > 1:
+        if rest[0] == "--snmp-responder":
+            snmp, rest = True, rest[1:]
+        elif rest[0] == "--dev" and len(rest) > 1:
             dev, rest = rest[1], rest[2:]
         elif rest[0] == "--usb" and len(rest) > 1:
             usb, rest = rest[1], rest[2:]
@@ -1057,6 +1183,8 @@ def main(argv):
     serve_tcp(515, lambda c, a: handle_515(lab, c, a))
     serve_tcp(5357, lambda c, a: handle_5357(lab, c, a))
     lab.wsd = Discovery(lab)
+    if snmp:
+        threading.Thread(target=SnmpResponder(lab).run, daemon=True).start()
     threading.Thread(target=lab.wsd.run, daemon=True).start()
     if usb:
         for printer, master in make_usb(lab, usb):

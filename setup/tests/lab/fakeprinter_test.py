@@ -21,7 +21,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NETLAB = os.path.join(HERE, "..", "..", "..", "scripts", "netlab.sh")
-FIXTURE = os.path.join(HERE, "fixtures", "lab.json")
+FIXTURES = os.path.join(HERE, "fixtures")
 BACKENDS = "/usr/lib/cups/backend"
 UEL = b"\x1b%-12345X"
 V4, V6, OTHER = "192.0.2.61", "fd00:2::61", "192.0.2.62"
@@ -54,6 +54,7 @@ class FakeLab(unittest.TestCase):
     """Starts the fake printer for the class; tests share it."""
 
     usb = False
+    fixture = "lab.json"
 
     @classmethod
     def setUpClass(cls):
@@ -61,10 +62,12 @@ class FakeLab(unittest.TestCase):
             raise unittest.SkipTest("runs only inside scripts/netlab.sh")
         cls.dir = tempfile.mkdtemp(prefix="fakeprinter-")
         cls.state = os.path.join(cls.dir, "state")
-        args = ["bash", NETLAB, "--fakeprinter", FIXTURE, cls.state]
+        args = ["bash", NETLAB, "--fakeprinter", os.path.join(FIXTURES, cls.fixture), cls.state]
         if cls.usb:
             cls.usbdir = os.path.join(cls.dir, "usb")
             args += ["--usb", cls.usbdir]
+        with open(os.path.join(FIXTURES, cls.fixture), encoding="utf-8") as f:
+            cls.printers = [p["name"] for p in json.load(f)["printers"]]
         cls.lab = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
         line = cls.lab.stdout.readline()
         if line != "ready\n":
@@ -78,7 +81,8 @@ class FakeLab(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def setUp(self):
-        self.control({})
+        for name in self.printers:
+            self.control({}, printer=name)
 
     def control(self, faults, printer="wide1"):
         path = os.path.join(self.state, "control", printer + ".json")
@@ -232,23 +236,73 @@ class Jobs(FakeLab):
         self.assertEqual(self.wait_job(before)[1], data)
 
 
+def snmpget(address, oid, community="walnut", version="2c"):
+    """(exit status, the value as snmpget prints it)."""
+    out = subprocess.run(["snmpget", "-v" + version, "-c", community, "-Ov", "-t", "1", "-r", "2", address, oid],
+                         capture_output=True, text=True, timeout=60, env=dict(os.environ, MIBS=""))
+    return out.returncode, out.stdout.strip()
+
+
 class Snmp(FakeLab):
-    def snmpget(self, address, *oids):
-        out = subprocess.run(["snmpget", "-v2c", "-c", "walnut", "-On", "-Oe", "-t", "2", "-r", "2", address] +
-                             list(oids), capture_output=True, text=True, timeout=60, env=dict(os.environ, MIBS=""))
-        self.assertEqual(out.returncode, 0, out.stderr)
-        return out.stdout
+    """Many printers: the fake answers per address."""
 
     def test_snmpget(self):
         table = [
-            ("sysObjectID", "1.3.6.1.2.1.1.2.0", "OID: .1.3.6.1.4.1.66604.1.11.93.1"),
-            ("sysName", "1.3.6.1.2.1.1.5.0", 'STRING: "wide1"'),
-            ("ifPhysAddress.1", "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: " + MAC),
+            ("sysObjectID", V4, "1.3.6.1.2.1.1.2.0", "OID: iso.3.6.1.4.1.66604.1.11.93.1"),
+            ("sysName", V4, "1.3.6.1.2.1.1.5.0", 'STRING: "wide1"'),
+            ("sysName over IPv6", V6, "1.3.6.1.2.1.1.5.0", 'STRING: "wide1"'),
+            ("ifPhysAddress.1", V4, "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: " + MAC),
+            ("ifPhysAddress.1 over IPv6", V6, "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: " + MAC),
+            ("the other printer's name", OTHER, "1.3.6.1.2.1.1.5.0", 'STRING: "wide2"'),
+            ("the other printer's MAC", OTHER, "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: 02 00 5E 10 20 62"),
+            ("an object it lacks", V4, "1.3.6.1.2.1.1.3.0", "No Such Object available on this agent at this OID"),
+        ]
+        for name, address, oid, expected in table:
+            with self.subTest(name):
+                self.assertEqual(snmpget(address, oid), (0, expected))
+
+    def test_wrong_community_gets_no_answer(self):
+        self.assertNotEqual(snmpget(V4, "1.3.6.1.2.1.1.5.0", community="oak")[0], 0)
+
+    def test_broadcast_is_answered_by_each_printer_from_its_address(self):
+        # A v1 GET of sysObjectID.0, community "walnut", request id 7.
+        get = bytes.fromhex("3026020100040677616c6e7574a019020107020100020100300e300c06082b060102010102000500")
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+            s.settimeout(3)
+            s.sendto(get, ("192.0.2.255", 161))
+            sources = set()
+            try:
+                while True:
+                    sources.add(s.recvfrom(4096)[1][0])
+            except socket.timeout:
+                pass
+        self.assertEqual(sources, {V4, OTHER})
+
+
+class SnmpAgent(FakeLab):
+    """One printer: snmpd answers, as the lab's printer agents do."""
+
+    fixture = "single.json"
+
+    def test_snmpget(self):
+        table = [
+            ("sysObjectID", "1.3.6.1.2.1.1.2.0", "OID: iso.3.6.1.4.1.66604.1.11.94.2"),
+            ("sysName", "1.3.6.1.2.1.1.5.0", 'STRING: "solo"'),
+            ("sysDescr", "1.3.6.1.2.1.1.1.0", 'STRING: "Lab wide-format printer alone"'),
+            ("ifPhysAddress.1", "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: 02 00 5E 10 20 71"),
         ]
         for name, oid, expected in table:
-            for address in (V4, V6):
+            for address in ("192.0.2.71", "fd00:2::71"):
                 with self.subTest(name, address=address):
-                    self.assertIn(expected, self.snmpget(address, oid))
+                    self.assertEqual(snmpget("udp6:[%s]" % address if ":" in address else address, oid,
+                                             community="chestnut"), (0, expected))
+        self.assertNotEqual(snmpget("192.0.2.71", "1.3.6.1.2.1.1.5.0", community="walnut")[0], 0)
+
+    def test_another_mac(self):
+        self.control({"mac": "02:00:5E:AA:BB:71"}, printer="solo")
+        self.assertEqual(snmpget("192.0.2.71", "1.3.6.1.2.1.2.2.1.6.1", community="chestnut"),
+                         (0, "Hex-STRING: 02 00 5E AA BB 71"))
 
 
 class Usb(FakeLab):
@@ -347,9 +401,7 @@ class Faults(FakeLab):
 
     def test_another_mac(self):
         self.control({"mac": "02:00:5E:AA:BB:CC"})
-        out = subprocess.run(["snmpget", "-v1", "-c", "walnut", "-Ov", V4, "1.3.6.1.2.1.2.2.1.6.1"],
-                             capture_output=True, text=True, timeout=60, env=dict(os.environ, MIBS=""))
-        self.assertIn("02 00 5E AA BB CC", out.stdout, out.stderr)
+        self.assertEqual(snmpget(V4, "1.3.6.1.2.1.2.2.1.6.1", version="1"), (0, "Hex-STRING: 02 00 5E AA BB CC"))
         self.assertEqual(self.ask(framed("@PJL INFO WLMACADDRESS"))[0],
                          b"@PJL INFO WLMACADDRESS\r\n02005EAABBCC\r\n\f")
 
@@ -364,18 +416,30 @@ class Faults(FakeLab):
         # The other printer of the namespace never went.
         self.assertTrue(self.reachable(OTHER))
 
+    def boots(self):
+        with open(os.path.join(self.state, "state", "wide1.json"), encoding="utf-8") as f:
+            return json.load(f)["boots"]
+
     def test_reboot_returns_with_the_new_address(self):
-        new = "192.0.2.63"
-        self.ask(framed("@PJL IWASETTCPIP IPMODE=MANUAL", "@PJL IWASETTCPIP IPADDRESS=C000023F",
-                        "@PJL IWASETTCPIP SNMADDRESS=FFFFFF00", "@PJL REBOOT"))
-        self.assertTrue(until(lambda: self.reachable(new), 30))
-        self.assertFalse(self.reachable(V4))
-        reply = self.ask(framed("@PJL INFO IWATCPIP"), address=new)[0].decode()
-        self.assertIn("\r\nIPADDRESS=C000023F\r\n", reply)
-        self.assertIn("\r\nIPMODE=MANUAL\r\n", reply)
-        # Back as the fixture has it, for the other tests.
-        self.ask(framed("@PJL IWASETTCPIP IPADDRESS=C000023D", "@PJL REBOOT"), address=new)
-        self.assertTrue(until(lambda: self.reachable(V4), 30))
+        table = [
+            ("new IPv4 address", ["IPMODE=MANUAL", "IPADDRESS=C000023F", "SNMADDRESS=FFFFFF00"], "192.0.2.63",
+             "C000023F"),
+            ("back to the fixture's", ["IPADDRESS=C000023D"], V4, "C000023D"),
+            ("a value that is no address keeps the old one", ["IPADDRESS=NOTHEX"], V4, "C000023D"),
+        ]
+        current = V4
+        for name, settings, address, hex_address in table:
+            with self.subTest(name):
+                boots = self.boots()
+                self.ask(framed(*["@PJL IWASETTCPIP " + s for s in settings] + ["@PJL REBOOT"]), address=current)
+                self.assertTrue(until(lambda: self.boots() == boots + 1, 30))
+                self.assertTrue(self.reachable(address))
+                if address != current:
+                    self.assertFalse(self.reachable(current))
+                current = address
+                reply = self.ask(framed("@PJL INFO IWATCPIP"), address=address)[0].decode()
+                self.assertIn("\r\nIPADDRESS=%s\r\n" % hex_address, reply)
+                self.assertIn("\r\nIPMODE=MANUAL\r\n", reply)
 
 
 class Discovery(FakeLab):
