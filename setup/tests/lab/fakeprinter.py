@@ -465,6 +465,9 @@ def classify(buffer):
     body = buffer[len(UEL):end if end >= 0 else len(buffer)]
     lines = body.split(b"\n")
     whole, tail = lines[:-1], lines[-1]
+    if end < 0 and UEL.startswith(tail):
+        # The closing UEL may be on its way.
+        tail = b""
     for line in whole + ([tail] if tail else []):
         text = line.rstrip(b"\r")
         probe = text[:4].upper()

@@ -133,6 +133,20 @@ class Pjl(FakeLab):
             with self.subTest(name):
                 self.assertEqual(self.socat(framed(*commands), address), expected)
 
+    def test_a_request_arriving_a_byte_at_a_time(self):
+        request = framed("@PJL INFO IWASETUP")
+        with socket.create_connection((V4, 9100), timeout=10) as s:
+            s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            for i in range(len(request)):
+                s.sendall(request[i:i + 1])
+                time.sleep(0.002)
+            reply = b""
+            while not reply.endswith(b"\f"):
+                chunk = s.recv(4096)
+                self.assertTrue(chunk, reply)
+                reply += chunk
+        self.assertEqual(reply, b"@PJL INFO IWASETUP\r\nSETUP=ENABLE\r\n\f")
+
     def test_answers_in_the_forms_the_plugin_reads(self):
         reply = self.socat(framed("@PJL INFO IWATCPIP")).decode()
         self.assertTrue(reply.startswith("@PJL INFO IWATCPIP\r\n") and reply.endswith("\r\n\f"), reply)
