@@ -656,19 +656,19 @@ def handle_515(lab, conn, peer):
         if printer is None:
             return
         queues = printer.fixture.get("lpd_queues", ["lp"])
+        jobs, fields = [], {}
+        where = {"via": "lpd", "peer": plain(peer[0]), "local": local}
         try:
             line = read_line(conn)
             if not line or line[0] != 2:
                 # Only "receive a printer job" is served; others get a refusal.
                 conn.sendall(b"\x01")
                 return
-            queue = line[1:].decode("latin-1")
-            if queue not in queues:
+            where["queue"] = line[1:].decode("latin-1")
+            if where["queue"] not in queues:
                 conn.sendall(b"\x01")
                 return
             conn.sendall(b"\x00")
-            control_text = b""
-            jobs = []
             while True:
                 try:
                     sub = read_line(conn)
@@ -677,45 +677,47 @@ def handle_515(lab, conn, peer):
                 if not sub:
                     continue
                 if sub[0] == 1:
-                    for job in jobs:
-                        job.finish(via="lpd", peer=plain(peer[0]), local=local, queue=queue, aborted=True)
+                    # Aborted: what came is kept, marked so.
+                    where["aborted"] = True
                     conn.sendall(b"\x00")
-                    return
-                if sub[0] not in (2, 3):
-                    conn.sendall(b"\x01")
-                    return
+                    break
                 m = re.fullmatch(rb"(\d{1,12}) (\S{1,255})", sub[1:])
-                if not m:
+                if sub[0] not in (2, 3) or not m:
                     conn.sendall(b"\x01")
-                    return
+                    break
                 count = int(m.group(1))
                 # The size is checked before a byte of the file is taken.
-                cap = MAX_LPD_CONTROL if sub[0] == 2 else MAX_JOB_BYTES
-                if count > cap:
+                if count > (MAX_LPD_CONTROL if sub[0] == 2 else MAX_JOB_BYTES):
                     conn.sendall(b"\x01")
-                    return
+                    break
                 conn.sendall(b"\x00")
                 if sub[0] == 2:
                     parts = []
                     read_exact(conn, count, parts.append)
-                    control_text = b"".join(parts)
+                    fields = control_fields(b"".join(parts))
                 else:
                     job = printer.new_job()
                     job.name = m.group(2).decode("latin-1")
-                    read_exact(conn, count, job.write)
                     jobs.append(job)
+                    read_exact(conn, count, job.write)
                 if conn.recv(1) != b"\x00":
                     raise LpdError("file not ended by a zero byte")
                 conn.sendall(b"\x00")
-            fields = {}
-            for l in control_text.decode("latin-1").split("\n"):
-                if l and l[0] in "HPJNCL":
-                    fields.setdefault({"H": "host", "P": "user", "J": "title", "N": "name", "C": "class",
-                                       "L": "banner"}[l[0]], l[1:])
-            for job in jobs:
-                job.finish(via="lpd", peer=plain(peer[0]), local=local, queue=queue, file=job.name, **fields)
         except (LpdError, OSError) as e:
             log("lpd: %s" % e)
+            where["error"] = str(e)
+        finally:
+            for job in jobs:
+                job.finish(file=job.name, **fields, **where)
+
+
+def control_fields(text):
+    names = {"H": "host", "P": "user", "J": "title", "N": "name", "C": "class", "L": "banner"}
+    fields = {}
+    for line in text.decode("latin-1").split("\n"):
+        if line and line[0] in names:
+            fields.setdefault(names[line[0]], line[1:])
+    return fields
 
 
 # WS-Discovery --------------------------------------------------------------

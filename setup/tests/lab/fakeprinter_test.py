@@ -237,6 +237,19 @@ class Jobs(FakeLab):
             self.assertEqual(s.recv(1), b"\x01")
         self.assertEqual(self.jobs(), before)
 
+    def test_lpd_keeps_a_file_cut_short(self):
+        before = self.jobs()
+        part = os.urandom(40)
+        with socket.create_connection((V4, 515), timeout=10) as s:
+            s.sendall(b"\x02lp\n")
+            self.assertEqual(s.recv(1), b"\x00")
+            s.sendall(b"\x03100 dfA002lab\n")
+            self.assertEqual(s.recv(1), b"\x00")
+            s.sendall(part)
+        meta, received = self.wait_job(before)
+        self.assertEqual(received, part)
+        self.assertEqual(meta["error"], "connection closed in a file")
+
     def test_a_request_and_a_job_on_one_connection(self):
         before = self.jobs()
         data = b"%!PS\n" + os.urandom(1000)
