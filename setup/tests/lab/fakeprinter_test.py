@@ -486,27 +486,93 @@ class Discovery(FakeLab):
         except OSError:
             return ""
 
+    def start_wsdd(self, family):
+        sock = os.path.join(self.dir, "wsdd%s.sock" % family)
+        wsdd = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "wsdd_run.py"), "-D", "-o", family, "-i",
+                                 "pelbr0", "-l", sock], stderr=subprocess.PIPE, text=True)
+
+        def stop():
+            wsdd.terminate()
+            log = wsdd.communicate()[1]
+            if os.path.exists(sock):
+                os.unlink(sock)
+            return log
+        return sock, stop
+
+    def listed(self, sock):
+        return [l.split("\t") for l in self.list_devices(sock).splitlines() if l.startswith(UUID + "\t")]
+
     def test_wsdd_discovery_lists_the_printer(self):
         if not shutil.which("wsdd"):
             self.skipTest("wsdd is not installed")
-        sock = os.path.join(self.dir, "wsdd.sock")
         table = [("IPv4", "-4", V4), ("IPv6, the link-local address", "-6", "[fe80:")]
         for name, family, address in table:
             with self.subTest(name):
-                wsdd = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "wsdd_run.py"), "-D", "-o",
-                                         family, "-i", "pelbr0", "-l", sock], stderr=subprocess.PIPE, text=True)
+                sock, stop = self.start_wsdd(family)
                 try:
-                    found = until(lambda: [l for l in self.list_devices(sock).splitlines()
-                                           if l.startswith(UUID + "\t")], 60, 0.5)
+                    found = until(lambda: self.listed(sock), 60, 0.5)
                 finally:
-                    wsdd.terminate()
-                    log = wsdd.communicate()[1]
-                    if os.path.exists(sock):
-                        os.unlink(sock)
+                    log = stop()
                 self.assertTrue(found, log[-3000:])
-                fields = found[0].split("\t")
+                fields = found[0]
                 self.assertEqual(fields[1], "wide1")
                 self.assertTrue(fields[4].startswith(address) and fields[4].endswith("%pelbr0"), fields)
+
+    def test_bye_and_hello_reach_wsdd(self):
+        if not shutil.which("wsdd"):
+            self.skipTest("wsdd is not installed")
+        sock, stop = self.start_wsdd("-4")
+        try:
+            self.assertTrue(until(lambda: self.listed(sock), 60, 0.5))
+            self.control({"vanish_at": "INFO ID", "return_after": 3})
+            with socket.create_connection((V4, 9100), timeout=10) as s:
+                s.sendall(framed("@PJL INFO ID"))
+            # The Bye takes it off wsdd's list, the Hello of its return puts it back.
+            self.assertTrue(until(lambda: not self.listed(sock), 30, 0.1))
+            self.control({})
+            self.assertTrue(until(lambda: self.listed(sock), 30, 0.2))
+        finally:
+            stop()
+
+    def exchange(self, message):
+        """The datagrams a multicast WS-Discovery message brings back."""
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.settimeout(2)
+            s.sendto(message, ("239.255.255.250", 3702))
+            out = []
+            try:
+                while True:
+                    out.append(s.recvfrom(65536)[0].decode())
+            except socket.timeout:
+                pass
+            return out
+
+    def test_probe_and_resolve(self):
+        envelope = ('<s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" '
+                    'xmlns:a="http://schemas.xmlsoap.org/ws/2004/08/addressing" '
+                    'xmlns:d="http://schemas.xmlsoap.org/ws/2005/04/discovery" '
+                    'xmlns:p="http://schemas.microsoft.com/windows/2006/08/wdp/print" '
+                    'xmlns:x="urn:lab:other"><s:Header>'
+                    '<a:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery</a:To>'
+                    '<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/%s</a:Action>'
+                    '<a:MessageID>urn:uuid:%s</a:MessageID></s:Header><s:Body>%s</s:Body></s:Envelope>')
+        table = [
+            ("probe for print devices", "Probe", "<d:Probe><d:Types>p:PrintDeviceType</d:Types></d:Probe>",
+             ["ProbeMatches"] * 2),
+            ("probe for anything", "Probe", "<d:Probe/>", ["ProbeMatches"] * 2),
+            ("probe for another type", "Probe", "<d:Probe><d:Types>x:PrintDeviceType</d:Types></d:Probe>", []),
+            ("resolve", "Resolve", "<d:Resolve><a:EndpointReference><a:Address>urn:uuid:%s</a:Address>"
+                                   "</a:EndpointReference></d:Resolve>" % UUID, ["ResolveMatches"]),
+        ]
+        for n, (name, action, body, expected) in enumerate(table):
+            with self.subTest(name):
+                message_id = "00000000-0000-4000-8000-%012d" % n
+                replies = self.exchange((envelope % (action, message_id, body)).encode())
+                self.assertEqual(sorted(r.split("/discovery/")[1].split("<")[0] for r in replies), expected)
+                for r in replies:
+                    self.assertIn("<wsa:RelatesTo>urn:uuid:%s</wsa:RelatesTo>" % message_id, r)
+                if action == "Resolve":
+                    self.assertIn("<wsd:XAddrs>http://%s:5357/%s</wsd:XAddrs>" % (V4, UUID), replies[0])
 
 
 if __name__ == "__main__":
