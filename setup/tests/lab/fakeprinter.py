@@ -188,9 +188,15 @@ class Printer:
         try:
             with open(path, encoding="utf-8") as f:
                 value = json.load(f)
-            return value if isinstance(value, dict) else {}
-        except (OSError, ValueError):
+        except FileNotFoundError:
             return {}
+        except (OSError, ValueError) as e:
+            log("%s: control file ignored: %s" % (path, e))
+            return {}
+        if not isinstance(value, dict) or not set(value) <= set(FAULTS):
+            log("%s: control file ignored: not an object of %s" % (path, ", ".join(sorted(FAULTS))))
+            return {}
+        return value
 
     def mac(self):
         return self.control().get("mac") or self.fixture["mac"]
