@@ -828,13 +828,10 @@ class Discovery:
     def handle(self, s, data, peer):
         if len(data) > 32768:
             return
+        # Probe types are qualified names: their prefixes are the message's.
         prefixes = {}
-        root = None
-        for event, item in ET.iterparse(io.BytesIO(data), events=("start-ns", "start")):
-            if event == "start-ns":
-                prefixes.setdefault(item[0], item[1])
-            elif root is None:
-                root = item
+        for _, (prefix, uri) in ET.iterparse(io.BytesIO(data), events=("start-ns",)):
+            prefixes.setdefault(prefix, uri)
         root = ET.fromstring(data)
         action = root.findtext("{%s}Header/{%s}Action" % (SOAP, WSA), "").strip()
         message_id = root.findtext("{%s}Header/{%s}MessageID" % (SOAP, WSA), "").strip()
@@ -977,13 +974,13 @@ def serve_pty(lab, printer, master):
     """One Conversation per opening of the device file: the master reads EIO
     once the last opener has closed it."""
     def send(data, bytewise):
-        for i in range(0, len(data), 1 if bytewise else len(data) or 1):
-            chunk = data[i:i + 1] if bytewise else data
-            os.write(master, chunk)
+        step = 1 if bytewise else len(data)
+        for i in range(0, len(data), step):
+            chunk = memoryview(data)[i:i + step]
+            while chunk:
+                chunk = chunk[os.write(master, chunk):]
             if bytewise:
                 time.sleep(0.002)
-            else:
-                break
     while True:
         talk = Conversation(lab, printer, send, "usb", "usb")
         opened = False

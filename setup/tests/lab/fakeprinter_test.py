@@ -367,7 +367,16 @@ class Usb(FakeLab):
         self.assertTrue(os.readlink(self.device()).startswith("/dev/pts/"))
 
     def test_pjl_and_a_job_over_the_device_file(self):
-        self.assertEqual(self.exchange(framed("@PJL INFO ID")), b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f')
+        table = [
+            ("plain", {}, b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f'),
+            ("a byte at a time", {"one_byte": True}, b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f'),
+            ("lying model", {"model": "OTHER 9"}, b'@PJL INFO ID\r\n"OTHER 9"\r\n\f'),
+        ]
+        for name, faults, expected in table:
+            with self.subTest(name):
+                self.control(faults)
+                self.assertEqual(self.exchange(framed("@PJL INFO ID")), expected)
+        self.control({})
         before = self.jobs()
         data = os.urandom(300000)
         subprocess.run(["dd", "of=" + self.device(), "bs=4096", "status=none"], input=data, check=True)
