@@ -205,8 +205,6 @@ class Jobs(FakeLab):
         self.assertEqual(out.returncode, 0, out.stderr.decode(errors="replace")[-2000:])
 
     def test_cups_backends_deliver_byte_exact(self):
-        if not os.access(os.path.join(BACKENDS, "socket"), os.X_OK):
-            self.skipTest("CUPS's backends are not installed")
         table = [
             ("socket, raw data", "socket", "socket://%s:9100" % V4, self.raw, {"via": "9100"}),
             ("socket over IPv6", "socket", "socket://[%s]:9100" % V6, self.raw, {"via": "9100", "local": V6}),
@@ -217,6 +215,10 @@ class Jobs(FakeLab):
         ]
         for name, backend, uri, data, expected in table:
             with self.subTest(name):
+                if not os.access(os.path.join(BACKENDS, backend), os.X_OK):
+                    # lpd is root's alone (it binds reserved ports), which a
+                    # user namespace's root is not.
+                    self.skipTest("CUPS's %s backend is missing or not ours to run" % backend)
                 before = self.jobs()
                 self.backend(backend, uri, data)
                 meta, received = self.wait_job(before)
@@ -225,8 +227,6 @@ class Jobs(FakeLab):
                     self.assertEqual(meta.get(key), value, meta)
 
     def test_lpd_refuses_an_unknown_queue(self):
-        if not os.access(os.path.join(BACKENDS, "lpd"), os.X_OK):
-            self.skipTest("CUPS's backends are not installed")
         with socket.create_connection((V4, 515), timeout=10) as s:
             s.sendall(b"\x02nosuch\n")
             self.assertEqual(s.recv(1), b"\x01")
