@@ -597,7 +597,13 @@ def serve_tcp(port, handler):
 
     def loop():
         while True:
-            conn, peer = s.accept()
+            try:
+                conn, peer = s.accept()
+            except OSError as e:
+                # Out of descriptors or the like: the listener stays.
+                log("accept on %d: %s" % (port, e))
+                time.sleep(0.1)
+                continue
             threading.Thread(target=handler, args=(conn, peer), daemon=True).start()
     threading.Thread(target=loop, daemon=True).start()
     return s
@@ -822,8 +828,8 @@ class Discovery:
                     continue
                 try:
                     self.handle(s, data, peer)
-                except (ET.ParseError, ValueError) as e:
-                    log("ws-discovery: bad message from %s: %s" % (peer[0], e))
+                except (ET.ParseError, ValueError, OSError) as e:
+                    log("ws-discovery: message from %s: %s" % (peer[0], e))
 
     def handle(self, s, data, peer):
         if len(data) > 32768:
