@@ -69,7 +69,8 @@ FAULTS = {
     "delay": "seconds to wait before each reply",
     "model": "the model INFO ID and WS-Discovery report instead",
     "mac": "the MAC reported instead (WLMACADDRESS, SNMP, WS-Discovery)",
-    "vanish_at": "a request text at which the printer drops its addresses",
+    "vanish_at": "a request text at which the printer drops its addresses; without return_after it "
+                 "comes back once the control file no longer names it",
     "return_after": "seconds after which a vanished printer comes back",
 }
 
@@ -441,16 +442,20 @@ class Lab:
 
     def vanish(self, printer, seconds, new_addresses=None):
         """Drops the printer's addresses; brings back new_addresses (or the
-        old ones) after `seconds`, never when seconds is None."""
+        old ones) after `seconds`, or when seconds is None once its control
+        file no longer has it vanish."""
         if self.wsd:
             self.wsd.bye(printer)
         old = list(printer.addresses)
         printer.drop_addresses()
-        if seconds is None:
-            return
 
         def back():
-            time.sleep(seconds)
+            if seconds is None:
+                # Tests that look at the gap end it themselves.
+                while printer.control().get("vanish_at"):
+                    time.sleep(0.05)
+            else:
+                time.sleep(seconds)
             printer.restore_addresses(new_addresses if new_addresses is not None else old)
             if self.wsd:
                 self.wsd.hello(printer)

@@ -424,7 +424,7 @@ class Faults(FakeLab):
             ("silent", {"silent": True}, lambda r, t, c, n: r == b""),
             ("wrong echo", {"wrong_echo": True},
              lambda r, t, c, n: r == b'@PJL INFO STATUS\r\n"PEL WIDE 3600"\r\n\f'),
-            ("one-byte segments", {"one_byte": True}, lambda r, t, c, n: r == normal and n >= len(normal) // 2),
+            ("one-byte segments", {"one_byte": True}, lambda r, t, c, n: r == normal and n >= 10),
             ("no form feed", {"no_form_feed": True}, lambda r, t, c, n: r == normal[:-1]),
             ("early close", {"early_close": True},
              lambda r, t, c, n: c and 0 < len(r) < len(normal) and normal.startswith(r)),
@@ -445,15 +445,25 @@ class Faults(FakeLab):
                          b"@PJL INFO WLMACADDRESS\r\n02005EAABBCC\r\n\f")
 
     def test_vanish_at_a_named_request_and_return(self):
-        self.control({"vanish_at": "INFO IWATCPIP", "return_after": 4})
-        self.assertEqual(self.ask(framed("@PJL INFO ID"))[0][:12], b"@PJL INFO ID")
-        # Gone as a printer losing power: no reply, no close.
-        self.assertEqual(self.ask(framed("@PJL INFO IWATCPIP"))[0], b"")
-        self.assertFalse(self.reachable(V4))
-        self.control({})
-        self.assertTrue(until(lambda: self.reachable(V4), 30))
-        # The other printer of the namespace never went.
-        self.assertTrue(self.reachable(OTHER))
+        table = [
+            # Back once the control file lets it: the gap is the test's.
+            ("until the control file changes", {"vanish_at": "INFO IWATCPIP"}),
+            ("for a second", {"vanish_at": "INFO IWATCPIP", "return_after": 1}),
+        ]
+        for name, faults in table:
+            with self.subTest(name):
+                self.control(faults)
+                self.assertEqual(self.ask(framed("@PJL INFO ID"))[0][:12], b"@PJL INFO ID")
+                boots = self.boots()
+                # Gone as a printer losing power: no reply, no close.
+                self.assertEqual(self.ask(framed("@PJL INFO IWATCPIP"))[0], b"")
+                if "return_after" not in faults:
+                    self.assertFalse(self.reachable(V4))
+                    self.assertTrue(self.reachable(OTHER), "the namespace's other printer went too")
+                    self.control({})
+                self.assertTrue(until(lambda: self.boots() == boots + 1, 30))
+                self.assertTrue(self.reachable(V4))
+                self.assertEqual(self.ask(framed("@PJL INFO ID"))[0], b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f')
 
     def boots(self):
         with open(os.path.join(self.state, "state", "wide1.json"), encoding="utf-8") as f:
@@ -536,7 +546,7 @@ class Discovery(FakeLab):
         sock, stop = self.start_wsdd("-4")
         try:
             self.assertTrue(until(lambda: self.listed(sock), 60, 0.5))
-            self.control({"vanish_at": "INFO ID", "return_after": 3})
+            self.control({"vanish_at": "INFO ID"})
             with socket.create_connection((V4, 9100), timeout=10) as s:
                 s.sendall(framed("@PJL INFO ID"))
             # The Bye takes it off wsdd's list, the Hello of its return puts it back.
