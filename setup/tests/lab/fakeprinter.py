@@ -28,6 +28,15 @@ ifPhysAddress.1 of the printer holding the address the request went to; a
 request to a broadcast or multicast address is answered by every printer of
 its family, each from its own address. The community is the printer's.
 
+FIXTURE is {"printers": [PRINTER...]}; a PRINTER has "name", "addresses"
+(address/prefix texts), "mac" and "model" (INFO ID's text), and may have
+"uuid", "sysObjectID", "sysName", "sysDescr", "manufacturer", "community"
+(default "walnut"), "lpd_queues" (default ["lp"]), "reboot_seconds"
+(default 2), "usb" ({"lp", "port", "ieee1284_id", "idVendor", "idProduct",
+"serial", "product"}) and "pjl": {"setup", "options", "wlmac", "status",
+"variables" (DINQUIRE's), "tcpip" (IWATCPIP keys over those the addresses
+give), "access_points", "prewl_start"}.
+
 STATEDIR/jobs/NAME/NNNN.data holds each job's bytes as received and
 NNNN.meta its metadata line (JSON), written once the data is whole.
 STATEDIR/control/NAME.json, read at each request, sets the printer's faults
