@@ -101,9 +101,16 @@ def log(text):
 
 
 def load_fixture(path):
-    with open(path, encoding="utf-8") as f:
-        fixture = json.load(f)
-    printers = fixture.get("printers")
+    try:
+        with open(path, encoding="utf-8") as f:
+            fixture = json.load(f)
+        return check_fixture(fixture)
+    except (ValueError, KeyError, TypeError, AttributeError) as e:
+        raise ValueError("bad fixture %s: %s" % (path, e)) from None
+
+
+def check_fixture(fixture):
+    printers = fixture.get("printers") if isinstance(fixture, dict) else None
     if not isinstance(printers, list) or not printers:
         raise ValueError("the fixture names no printers")
     names = set()
@@ -1194,11 +1201,7 @@ def main(argv):
         else:
             print("fakeprinter: unknown argument %r" % rest[0], file=sys.stderr)
             return 2
-    try:
-        printers = load_fixture(fixture_path)
-    except (OSError, ValueError) as e:
-        print("fakeprinter: bad fixture %s: %s" % (fixture_path, e), file=sys.stderr)
-        return 2
+    printers = load_fixture(fixture_path)
     # Removing one printer's IPv4 address must not take the other printers'
     # addresses of the same subnet with it.
     try:
@@ -1227,5 +1230,14 @@ def main(argv):
         return 0
 
 
+def run(argv):
+    try:
+        return main(argv)
+    except (OSError, ValueError, KeyError) as e:
+        # A fixture that cannot be read or used: said once, no traceback.
+        print("fakeprinter: %s" % e, file=sys.stderr)
+        return 2
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(run(sys.argv[1:]))

@@ -113,6 +113,36 @@ class FakeLab(unittest.TestCase):
         return out.stdout
 
 
+class Fixture(unittest.TestCase):
+    def test_bad_fixtures_are_refused_with_the_reason(self):
+        good = {"name": "x", "addresses": ["192.0.2.9/24"], "mac": "02:00:5E:00:00:09", "model": "M"}
+        table = [
+            ("no printers", {"printers": []}, "names no printers"),
+            ("not an object", [good], "names no printers"),
+            ("no MAC", {"printers": [{k: v for k, v in good.items() if k != "mac"}]}, "lacks 'mac'"),
+            ("a MAC that is none", {"printers": [dict(good, mac="zz")]}, "not a MAC"),
+            ("an address that is none", {"printers": [dict(good, addresses=["192.0.2.999/24"])]},
+             "192.0.2.999/24"),
+            ("a name that is a path", {"printers": [dict(good, name="../x")]}, "bad or repeated printer name"),
+            ("a name twice", {"printers": [good, good]}, "bad or repeated printer name"),
+        ]
+        folder = tempfile.mkdtemp(prefix="fakeprinter-fixture-")
+        try:
+            path = os.path.join(folder, "fixture.json")
+            for name, fixture, reason in table:
+                with self.subTest(name):
+                    with open(path, "w", encoding="utf-8") as f:
+                        json.dump(fixture, f)
+                    out = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "fakeprinter.py"), path,
+                                          os.path.join(folder, "state")], capture_output=True, text=True, timeout=60)
+                    self.assertEqual(out.returncode, 2)
+                    self.assertIn(reason, out.stderr)
+                    self.assertNotIn("Traceback", out.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "state")))
+        finally:
+            shutil.rmtree(folder)
+
+
 class Pjl(FakeLab):
     def test_inquiries_through_socat(self):
         table = [
