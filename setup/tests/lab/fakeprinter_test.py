@@ -365,6 +365,18 @@ class SnmpAgent(FakeLab):
                          (0, "Hex-STRING: 02 00 5E AA BB 71"))
 
 
+class Ipv6Only(FakeLab):
+    """A printer without IPv4: the lab waits for it over IPv6."""
+
+    fixture = "six.json"
+
+    def test_answers_over_ipv6(self):
+        self.assertEqual(self.socat(framed("@PJL INFO ID"), "fd00:2::81"), b'@PJL INFO ID\r\n"PEL WIDE 1200"\r\n\f')
+        self.assertEqual(snmpget("udp6:[fd00:2::81]", "1.3.6.1.2.1.1.5.0"), (0, 'STRING: "six"'))
+        reply = self.socat(framed("@PJL INFO IWATCPIP"), "fd00:2::81").decode()
+        self.assertIn("\r\nVSSTACKMODE=IPV6\r\n", reply)
+
+
 class Usb(FakeLab):
     usb = True
 
