@@ -6,8 +6,9 @@ device file and sysfs tree of its USB side.
     netlab.sh fakeprinter_test.py [unittest arguments]
 
 Runs inside a lab namespace (scripts/netlab.sh); each test class starts the
-fake printer of fixtures/lab.json in an agent namespace with a state folder
-of its own."""
+fake printer of its fixture (fixtures/lab.json unless it names another) in
+an agent namespace with a state folder of its own. The Fixture class needs
+no namespace."""
 import json
 import os
 import shutil
@@ -25,7 +26,6 @@ FIXTURES = os.path.join(HERE, "fixtures")
 BACKENDS = "/usr/lib/cups/backend"
 UEL = b"\x1b%-12345X"
 V4, V6, OTHER = "192.0.2.61", "fd00:2::61", "192.0.2.62"
-MODEL = "PEL WIDE 3600"
 UUID = "6c1b2f0e-8d35-4f6a-9b7e-2a61d0c0ff61"
 MAC = "02 00 5E 10 20 61"
 
