@@ -16,6 +16,9 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
+# The installer lab's peers: wsdd's discovery mode, CUPS's lpd and socket
+# backends run directly (no cupsd is used).
+pkgs+=(wsdd cups)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

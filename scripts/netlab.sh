@@ -30,6 +30,17 @@
 # built-in users 1 and 2 and one user per other protocol pair, "user2" only
 # built-in user 2. The script waits until snmpget answers, prints "ready"
 # and runs until SIGTERM.
+#
+#   netlab.sh --fakeprinter FIXTURE STATEDIR [--usb DIR]
+#
+# The installer lab's fake printer (setup/tests/lab/fakeprinter.py, which
+# tells the fixture and the state folder) in one agent namespace holding the
+# addresses of all the fixture's printers. A fixture of one printer gets
+# snmpd beside it, configured as --printer does: the printer's community,
+# sysObjectID, sysName and sysDescr, and ifPhysAddress.1 its MAC (or the one
+# its control file names); for more printers the fake answers SNMP GET per
+# address itself. Waits until both answer, prints "ready" and runs until
+# SIGTERM.
 set -uo pipefail
 
 skip() {
@@ -103,6 +114,22 @@ run_agent() {
   exit $rc
 }
 
+# The lines every lab snmpd configuration starts with: COMMUNITY reads from
+# the lab subnets only.
+snmpd_conf() {
+  local community="$1" objectid="$2" name="$3" descr="$4"
+  echo "agentAddress udp:0.0.0.0:161,udp6:[::]:161"
+  echo "rocommunity $community 192.0.2.0/24"
+  echo "rocommunity $community 127.0.0.1"
+  echo "rocommunity6 $community fd00:2::/64"
+  echo "rocommunity6 $community fe80::/10"
+  echo "sysobjectid $objectid"
+  echo "sysname $name"
+  echo "sysdescr $descr"
+  echo "syslocation lab bench"
+  echo "syscontact nobody"
+}
+
 run_printer() {
   local addresses=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
@@ -115,16 +142,7 @@ run_printer() {
   local dir
   dir="$(mktemp -d)" || exit 1
   {
-    echo "agentAddress udp:0.0.0.0:161,udp6:[::]:161"
-    echo "rocommunity walnut 192.0.2.0/24"
-    echo "rocommunity walnut 127.0.0.1"
-    echo "rocommunity6 walnut fd00:2::/64"
-    echo "rocommunity6 walnut fe80::/10"
-    echo "sysobjectid $objectid"
-    echo "sysname $name"
-    echo "sysdescr $descr"
-    echo "syslocation lab bench"
-    echo "syscontact nobody"
+    snmpd_conf walnut "$objectid" "$name" "$descr"
     for root in .1.3.6.1.2.1.25.2 .1.3.6.1.2.1.25.3 .1.3.6.1.2.1.43 .1.3.6.1.4.1.66604 .1.3.6.1.4.1.66605; do
       echo "pass_persist $root /usr/bin/python3 $helper $data $root"
     done
@@ -172,6 +190,95 @@ run_printer() {
   cat "$dir/snmpd.log" >&2
   exit 1
 }
+
+# Second stage of --fakeprinter, inside the agent namespace: snmpd in the
+# background, the fake printer in the foreground, both stopped together.
+run_fake_inside() {
+  local dir="$1" fixture="$2" state="$3"
+  shift 3
+  local here snmpd="" fake=""
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  stop_inside() {
+    [ -n "$fake" ] && kill -TERM "$fake" 2> /dev/null && wait "$fake" 2> /dev/null
+    [ -n "$snmpd" ] && kill -TERM "$snmpd" 2> /dev/null && wait "$snmpd" 2> /dev/null
+  }
+  trap stop_inside EXIT
+  trap 'exit 143' TERM INT HUP
+  if [ -e "$dir/snmpd.conf" ]; then
+    SNMP_PERSISTENT_DIR="$dir" MIBS="" /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" \
+      -p "$dir/snmpd.pid" -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
+      > /dev/null 2>&1 &
+    snmpd=$!
+  else
+    set -- --snmp-responder "$@"
+  fi
+  /usr/bin/python3 "$here/../setup/tests/lab/fakeprinter.py" "$fixture" "$state" "$@" > /dev/null &
+  fake=$!
+  wait "$fake"
+  local rc=$?
+  fake=""
+  exit $rc
+}
+
+run_fakeprinter() {
+  [ $# -ge 2 ] || { echo "usage: netlab.sh --fakeprinter FIXTURE STATEDIR [--usb DIR]" >&2; exit 2; }
+  local fixture="$1" state="$2"
+  shift 2
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  local script="$here/../setup/tests/lab/fakeprinter.py"
+  local addresses=() snmp=()
+  mapfile -t addresses < <(/usr/bin/python3 "$script" --addresses "$fixture") || exit 1
+  mapfile -t snmp < <(/usr/bin/python3 "$script" --snmp "$fixture") || exit 1
+  [ ${#addresses[@]} -ge 1 ] && [ ${#snmp[@]} -eq 4 ] || { echo "netlab: bad fixture $fixture" >&2; exit 1; }
+  local names=()
+  mapfile -t names < <(/usr/bin/python3 "$script" --printers "$fixture") || exit 1
+  mkdir -p "$state" || exit 1
+  rm -f "$state/ready"
+  local dir
+  dir="$(mktemp -d)" || exit 1
+  if [ ${#names[@]} -eq 1 ]; then
+    {
+      snmpd_conf "${snmp[@]}"
+      echo "pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 $script --mac-pass $fixture $state ${names[0]}"
+    } > "$dir/snmpd.conf"
+  fi
+  local first="${addresses[0]%/*}"
+  local agent=""
+  stop_fake() {
+    [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
+    rm -rf "$dir"
+  }
+  trap stop_fake EXIT
+  trap 'exit 143' TERM INT HUP
+  bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- \
+    bash "${BASH_SOURCE[0]}" --fakeprinter-inside "$dir" "$fixture" "$state" "$@" &
+  agent=$!
+  local i
+  for i in $(seq 150); do
+    if [ -e "$state/ready" ] &&
+       snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
+      echo ready
+      wait "$agent"
+      exit $?
+    fi
+    kill -0 "$agent" 2> /dev/null || break
+    sleep 0.1
+  done
+  echo "netlab: the fake printer at $first does not answer" >&2
+  cat "$dir/snmpd.log" >&2 2> /dev/null
+  exit 1
+}
+
+if [ "${1:-}" = "--fakeprinter-inside" ]; then
+  shift
+  run_fake_inside "$@"
+fi
+
+if [ "${1:-}" = "--fakeprinter" ]; then
+  shift
+  run_fakeprinter "$@"
+fi
 
 if [ "${1:-}" = "--printer" ]; then
   shift

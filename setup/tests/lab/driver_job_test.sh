@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The printer driver's job reaches the fake printer whole: examples/demo.pgs
+# printed with pelprint to a spooler printer on the fake's TCP 9100 lands as
+# one job, which pjl_check.py reads as two TIFF pages behind a PJL header,
+# and whose first page tiffinfo reads.
+#
+#   netlab.sh bash driver_job_test.sh BIN_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+bin=$(cd "$1" && pwd)
+[ "${PEL_NETLAB:-}" = 1 ] || { echo "driver_job_test: runs only inside scripts/netlab.sh" >&2; exit 77; }
+for f in pelspool pelprint peldevmode pelrender.so; do
+  [ -e "$bin/$f" ] || { echo "driver_job_test: skipped: $bin/$f is not built" >&2; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pel-fakejob-XXXXXX")
+lab=
+cleanup() {
+  if [ -n "$lab" ]; then
+    kill -TERM "$lab" 2> /dev/null || true
+    wait "$lab" 2> /dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/ready"
+bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" > "$work/ready" &
+lab=$!
+read -r line < "$work/ready"
+[ "$line" = ready ] || { echo "driver_job_test: the fake printer did not start" >&2; exit 1; }
+
+export PEL_ROOT=$work/root TMPDIR=$work/tmp
+mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver"
+/usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
+/usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
+for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+  cp "$bin/$lib.so" "$work/driver/"
+done
+cp "$bin/pelrender.res" "$work/driver/"
+: > "$work/driver/pelrender.dll"
+: > "$work/driver/pelui.dll"
+"$bin/pelspool" add-port LAB_PORT "192.0.2.61:9100" --timeout 20
+"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
+"$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT
+"$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT --devmode "$work/devmode.bin"
+# The rendering module keeps heap blocks from its enabling in static storage
+# that it never frees, so unloading it leaves them unreachable and the
+# sanitizer build's leak check fails pelprint (print-demo.sh shows the same);
+# this test is about what reaches the printer.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
+
+jobs=$work/state/jobs/wide1
+for _ in $(seq 600); do
+  [ -e "$jobs/0001.meta" ] && break
+  sleep 0.05
+done
+[ -e "$jobs/0001.meta" ] || { echo "driver_job_test: no job landed" >&2; exit 1; }
+/usr/bin/python3 - "$jobs/0001.meta" << 'EOF'
+import json, os, sys
+meta = json.loads(open(sys.argv[1]).readline())
+data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
+if meta["via"] != "9100" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
+    sys.exit("driver_job_test: metadata does not match the job: %r" % meta)
+EOF
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null
+# The first page as a TIFF reader sees it.
+/usr/bin/python3 - "$jobs/0001.data" "$work/page1.tif" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+page = re.search(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S).group(1)
+open(sys.argv[2], "wb").write(page)
+EOF
+tiffinfo -D "$work/page1.tif" > /dev/null
+[ ! -e "$jobs/0002.meta" ] || { echo "driver_job_test: one job landed as two" >&2; exit 1; }
+echo "driver_job_test: ok"

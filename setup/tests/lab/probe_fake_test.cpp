@@ -1,0 +1,113 @@
+// The discovery plug-in's own transports against the lab's fake printer
+// (scripts/netlab.sh --fakeprinter): the fake must answer in the forms the
+// plug-in parses, over TCP 9100, its SNMP search and the USB printer class.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "device/net_connect.h"
+#include "device/usb_connect_ex.h"
+#include "printer_agent.h"
+#include "probe_test_util.h"
+#include "temp_dir.h"
+
+namespace {
+
+using probe::testutil::u16;
+using probe::testutil::u8;
+using Lines = std::vector<std::u16string>;
+
+// The fake printer of the lab fixture, with its USB side under `dir`.
+class FakePrinter : public LabProcess {
+ public:
+  explicit FakePrinter(const TempDir& dir)
+      : LabProcess({"--fakeprinter", PEL_FAKE_FIXTURE, dir / "state", "--usb", dir / "usb"}) {}
+};
+
+class FakeLab : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    printer_ = new FakePrinter(*dir_);
+  }
+  static void TearDownTestSuite() {
+    delete printer_;
+    delete dir_;
+  }
+  void SetUp() override { ASSERT_TRUE(printer_->ready()) << "the fake printer did not start"; }
+  static TempDir* dir_;
+  static FakePrinter* printer_;
+};
+TempDir* FakeLab::dir_ = nullptr;
+FakePrinter* FakeLab::printer_ = nullptr;
+
+TEST_F(FakeLab, InquiriesOverTcp) {
+  struct Case {
+    const char* name;
+    const char* address;
+    std::u16string command;
+    Lines replies;
+  } cases[] = {
+      {"model", "192.0.2.61", u"@PJL INFO ID\r\n", {u"\"PEL WIDE 3600\""}},
+      {"model over IPv6", "fd00:2::61", u"@PJL INFO ID\r\n", {u"\"PEL WIDE 3600\""}},
+      {"the other printer", "192.0.2.62", u"@PJL INFO ID\r\n", {u"\"PEL WIDE 4800\""}},
+      {"setup", "192.0.2.61", u"@PJL INFO IWASETUP\r\n", {u"SETUP=ENABLE"}},
+      {"options", "192.0.2.61", u"@PJL INFO IWAOPTIONS\r\n", {u"MPC", u"WLAN"}},
+      {"echo", "192.0.2.61", u"@PJL ECHO lab\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe::CNetConnect net;
+    Lines replies;
+    ASSERT_TRUE(net.SendCommand(u16(c.address), c.command, &replies));
+    EXPECT_EQ(replies, c.replies);
+  }
+}
+
+TEST_F(FakeLab, FaxInquiryBatchGetsAFramePerCommand) {
+  const std::pair<std::u16string, std::u16string> expected[] = {
+      {u"@PJL DINQUIRE IWAFAXFUNC\r\n", u"ON"},        {u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", u"JAPAN"},
+      {u"@PJL DINQUIRE FAX_SET_LINE_TYPE\r\n", u"PSTN"}, {u"@PJL DINQUIRE FAX_SET_DIAL_TYPE\r\n", u"PB"},
+      {u"@PJL DINQUIRE FAX_SET_RCV_MODE\r\n", u"FAX"},   {u"@PJL DINQUIRE FAX_SET_DRPD\r\n", u"PAT1"},
+      {u"@PJL DINQUIRE FAX_SET_SD_HEAD_NAME\r\n", u"Lab bench"},
+      {u"@PJL DINQUIRE FAX_SET_G3ID\r\n", u"0123456789"},
+  };
+  probe::PjlCommandBatch batch;
+  for (const auto& e : expected) batch.push_back({e.first, {}});
+  probe::CNetConnect net;
+  ASSERT_TRUE(net.SendCommands(u"192.0.2.61", &batch));
+  for (size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(batch[i].replies, Lines{expected[i].second}) << i;
+}
+
+TEST_F(FakeLab, SnmpSearchFindsEachPrinterWithItsMac) {
+  probe::CNetConnect net;
+  std::vector<probe::NetSearchHit> hits;
+  ASSERT_GE(net.Discover(1, &hits), 2);
+  std::vector<std::string> found;
+  for (const probe::NetSearchHit& h : hits) found.push_back(std::string(h.address) + " " + h.macAddress);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"192.0.2.61 02005E102061", "192.0.2.62 02005E102062"}));
+}
+
+TEST_F(FakeLab, UsbPrinterClass) {
+  setenv("PEL_SYSFS_ROOT", (*dir_ / "usb/sys").c_str(), 1);
+  setenv("PEL_DEV_ROOT", (*dir_ / "usb").c_str(), 1);
+  probe::CUSBConnectEx usb;
+  std::vector<probe::UsbDeviceRecord> devices;
+  ASSERT_TRUE(usb.Enumerate(&devices));
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(u8(devices[0].devicePath), *dir_ / "usb/dev/usb/lp0");
+  EXPECT_EQ(u8(devices[0].location), "usb-1-1.4");
+  EXPECT_EQ(devices[0].port, 1u);
+  EXPECT_EQ(u8(usb.GetModelName(devices[0].devicePath)), "Lab PEL WIDE 3600");
+  Lines replies;
+  ASSERT_TRUE(usb.SendCommand(devices[0].devicePath, u"@PJL INFO WLMACADDRESS\r\n", nullptr, 100, 30, &replies));
+  EXPECT_EQ(replies, Lines{u"02005E1020F1"});
+  unsetenv("PEL_SYSFS_ROOT");
+  unsetenv("PEL_DEV_ROOT");
+}
+
+}  // namespace
