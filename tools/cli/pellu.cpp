@@ -2,6 +2,7 @@
 //   pellu os                    the OS kind
 //   pellu text ID [--lang N]    text ID of LuRes in the user's language (or N)
 //   pellu media PATH            the media kind of the path
+//   pellu space PATH            free and total KiB of its file system
 //   pellu copy SOURCE TARGET    copies, expanding a compressed file, silently
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
@@ -34,6 +35,7 @@ int usage() {
                "usage: pellu os\n"
                "       pellu text ID [--lang N]\n"
                "       pellu media PATH\n"
+               "       pellu space PATH\n"
                "       pellu copy SOURCE TARGET\n");
   return 2;
 }
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
   } else if (cmd == "media" && argc == 3) {
     TZLU_DRIVETYPE t = TzLu_CheckMedia(wide(argv[2]).c_str());
     std::printf("%d %s\n", static_cast<int>(t), media_name(t));
+  } else if (cmd == "space" && argc == 3) {
+    DWORD free = 0, total = 0;
+    if (!TzLu_GetDiskFreeSpace(wide(argv[2]).c_str(), &free) || !TzLu_GetDiskTotalSpace(wide(argv[2]).c_str(), &total)) {
+      std::fprintf(stderr, "pellu: no file system answers for %s\n", argv[2]);
+      return 1;
+    }
+    std::printf("%u %u\n", free, total);
   } else if (cmd == "copy" && argc == 4) {
     std::u16string source = wide(argv[2]), target = wide(argv[3]);
     if (source.size() >= TZLU_MAX_PATH || target.size() >= TZLU_MAX_PATH) {
