@@ -73,9 +73,10 @@ int CTzLuPath::GetDriverPathList(CStringList* list, WORD lang) {
       item += c;
       continue;
     }
-    if (!item.empty() && item[0] != u';') {
-      size_t a = item.find_first_not_of(u' ');
-      if (a != std::u16string::npos) {
+    // Leading blanks go first, so " ;old" after a comma is a comment too.
+    size_t a = item.find_first_not_of(u' ');
+    if (a != std::u16string::npos && item[a] != u';') {
+      {
         WCHAR full[TZLU_MAX_PATH];
         if (TzLu_PathCat(programDir_, item.substr(a).c_str(), full)) list->AddTail(lu::view(full));
       }
