@@ -5,8 +5,9 @@
 #include <fstream>
 #include <string>
 
+// Held through a pointer so that it outlives the exit handler that removes it.
 inline const std::string& fuzz_folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     const char* base = std::getenv("TMPDIR");
     std::string t = std::string(base && *base ? base : "/tmp") + "/lu-fuzz-XXXXXX";
     if (!mkdtemp(t.data())) std::abort();
@@ -16,9 +17,9 @@ inline const std::string& fuzz_folder() {
     });
     // The platform's registry and settings stay inside the run's folder too.
     setenv("PEL_ROOT", (t + "/root").c_str(), 1);
-    return t;
+    return new std::string(t);
   }();
-  return folder;
+  return *folder;
 }
 
 inline void fuzz_write(const std::string& path, const uint8_t* data, size_t size) {

@@ -1,6 +1,7 @@
 // Process-wide values of the tools library: one copy per process.
 #include <string>
 
+#include "lu/dll.h"
 #include "lu/state.h"
 #include "platform/winerror.h"
 #include "platform/winmsgbox.h"
@@ -47,6 +48,13 @@ int TzLu_CheckNetworkAvailable() {
   HANDLE e = nullptr;
   if (WNetOpenEnumW(RESOURCE_GLOBALNET, RESOURCETYPE_PRINT, 0, nullptr, &e) != NO_ERROR) return 0;
   WNetCloseEnum(e);
+  return 1;
+}
+
+int TzLu_NetShareDel(const char* server, const char* share, DWORD reserved) {
+  CDllSvrapi svrapi;
+  if (!svrapi.IsLoaded()) return 0;
+  svrapi.NetShareDel(server, share, static_cast<WORD>(reserved));
   return 1;
 }
 

@@ -4,8 +4,7 @@
 #include "lu/ludll.h"
 #include "lu/sutini.h"
 
-struct HWND__;
-struct HDC__;
+struct PelGdiDc;
 
 // OS and environment.
 LU_API int TzLu_GetOS();
@@ -15,6 +14,9 @@ LU_API int TzLu_IsWin7();
 LU_API int TzLu_IsWinServer2008();
 LU_API int TzLu_IsUserAdministrator();
 LU_API int TzLu_CheckNetworkAvailable();
+// Deletes a share through SVRAPI.DLL (which only the oldest kinds have):
+// 1 when the library could be loaded.
+LU_API int TzLu_NetShareDel(const char* server, const char* share, DWORD reserved);
 LU_API void TzLu_SetRebootFlag(int flag);
 LU_API int TzLu_GetRebootFlag();
 
@@ -29,12 +31,16 @@ LU_API void TzLu_SetHelpFilePath(const WCHAR* path);
 LU_API void TzLu_GetHelpFilePath(WCHAR* out);
 // Shows the text of the thread's last error captioned with the application
 // name; answers the error code.
-LU_API DWORD TzLu_LastErrorMessageBox(HWND__* owner);
+LU_API DWORD TzLu_LastErrorMessageBox(HWND owner);
 
 // Text `id` of the resource module in `lang`, else in the module's first
 // language; cut to 254 characters, in one buffer the next call overwrites.
 // Empty when there is none.
 LU_API const WCHAR* TzLu_GetResString(HMODULE module, WORD lang, UINT id);
+
+// Draws bitmap `id` of the module at its natural size, centred across the
+// window's client area, 10 pixels below its top.
+LU_API void TzLu_DrawUtilityBitmap(HWND window, PelGdiDc* dc, HMODULE module, UINT id);
 
 // Option tokens over a copied text (at most 259 characters are kept).
 LU_API void TzLu_SetOptionParam(const WCHAR* text);
