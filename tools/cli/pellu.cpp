@@ -3,6 +3,7 @@
 //   pellu text ID [--lang N]    text ID of LuRes in the user's language (or N)
 //   pellu media PATH            the media kind of the path
 //   pellu space PATH            free and total KiB of its file system
+//   pellu network               1 when a network is there, else 0
 //   pellu copy SOURCE TARGET    copies, expanding a compressed file, silently
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
@@ -36,6 +37,7 @@ int usage() {
                "       pellu text ID [--lang N]\n"
                "       pellu media PATH\n"
                "       pellu space PATH\n"
+               "       pellu network\n"
                "       pellu copy SOURCE TARGET\n");
   return 2;
 }
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
   } else if (cmd == "media" && argc == 3) {
     TZLU_DRIVETYPE t = TzLu_CheckMedia(wide(argv[2]).c_str());
     std::printf("%d %s\n", static_cast<int>(t), media_name(t));
+  } else if (cmd == "network" && argc == 2) {
+    std::printf("%d\n", TzLu_CheckNetworkAvailable());
   } else if (cmd == "space" && argc == 3) {
     DWORD free = 0, total = 0;
     if (!TzLu_GetDiskFreeSpace(wide(argv[2]).c_str(), &free) || !TzLu_GetDiskTotalSpace(wide(argv[2]).c_str(), &total)) {

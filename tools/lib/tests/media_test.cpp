@@ -104,3 +104,19 @@ TEST(Media, RealTmpfsIsARamDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network namespace of the test's own: only loopback, then a pair of
+// virtual interfaces brought up.
+TEST(Network, AvailableOnlyWithAnInterfaceBeyondLoopback) {
+  if (run("unshare -n true 2>/dev/null && echo yes").find("yes") == std::string::npos)
+    GTEST_SKIP() << "no network namespace can be made here";
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  EXPECT_EQ(run("unshare -n sh -c " + quoted("ip link set lo up && " + pellu + " network")), "0\n");
+  EXPECT_EQ(run("unshare -n sh -c " + quoted("ip link add lu0 type veth peer name lu1 && ip link set lu0 up && "
+                                             "ip link set lu1 up && " + pellu + " network")),
+            "1\n");
+}
+
+}  // namespace
