@@ -89,3 +89,34 @@ TEST(OsKind, FromTheVersionSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OsKind, VersionPredicates) {
+  struct Row {
+    const char* settings;
+    int vistaOrLater, vista, win7, server2008;
+  } rows[] = {
+      {"5.1", 0, 0, 0, 0},
+      {"6.0", 1, 1, 0, 0},
+      {"6.0\nProductType=server", 1, 0, 0, 1},
+      {"6.1", 1, 0, 1, 0},
+      {"6.1\nProductType=domaincontroller", 1, 0, 0, 1},
+      {"10.0", 1, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    VersionEnv v(r.settings);
+    EXPECT_EQ(TzLu_IsWinVistaOrLater() ? 1 : 0, r.vistaOrLater) << r.settings;
+    EXPECT_EQ(TzLu_IsWinVista(), r.vista) << r.settings;
+    EXPECT_EQ(TzLu_IsWin7(), r.win7) << r.settings;
+    EXPECT_EQ(TzLu_IsWinServer2008(), r.server2008) << r.settings;
+  }
+}
+
+TEST(Administrator, OwnerOfTheMachineHive) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  EXPECT_EQ(TzLu_IsUserAdministrator(), 1);
+}
+
+}  // namespace
