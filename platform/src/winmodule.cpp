@@ -1,3 +1,4 @@
+#include "platform/programpath.h"
 #include "platform/winmodule.h"
 
 #include "platform/utf.h"

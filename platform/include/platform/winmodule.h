@@ -63,9 +63,5 @@ BOOL FreeLibrary(HMODULE module);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size);
 
-// Test hook: GetModuleFileName of the null module answers `path` (a file
-// path; its folder is then "the program's folder" for callers that ask).
-// Null restores the real one. Module searches are not changed.
-void pel_set_program_path(const char* path);
 // The loader's message for this thread's last failed LoadLibrary, or "".
 const char* pel_module_error_text();

@@ -2,6 +2,10 @@
 #pragma once
 #include "platform/wintypes.h"
 
+// The WNet calls answer error codes; these two are theirs alone.
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_NO_NETWORK = 1222;
+
 constexpr DWORD RESOURCE_CONNECTED = 1;
 constexpr DWORD RESOURCE_GLOBALNET = 2;
 constexpr DWORD RESOURCE_REMEMBERED = 3;

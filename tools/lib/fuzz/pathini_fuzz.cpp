@@ -5,6 +5,7 @@
 
 #include "fuzz_folder.h"
 #include "lu/tzlupath.h"
+#include "platform/programpath.h"
 #include "platform/winmodule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

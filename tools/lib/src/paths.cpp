@@ -26,7 +26,7 @@ bool ends_with_nocase(std::u16string_view s, std::u16string_view tail) {
 
 bool put(WCHAR* out, const std::u16string& s) {
   if (s.size() >= static_cast<size_t>(TZLU_MAX_PATH)) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    SetLastError(lu::kErrorFilenameTooLong);
     return false;
   }
   lu::copy(out, s);

@@ -7,6 +7,9 @@
 
 namespace lu {
 
+// Windows' ERROR_FILENAME_EXCED_RANGE: a path longer than its buffer.
+constexpr DWORD kErrorFilenameTooLong = 206;
+
 size_t len(const WCHAR* s);
 std::u16string_view view(const WCHAR* s);
 // Copies at most cap - 1 characters and terminates (cap > 0).

@@ -77,7 +77,11 @@ TEST(UtilityBitmap, ShippedPicturesLoad) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(banner);
-  for (UINT icon : {128u, 142u}) EXPECT_NE(LoadIconW(m, MAKEINTRESOURCEW(icon)), nullptr) << icon;
+  for (UINT id : {128u, 142u}) {
+    HICON icon = LoadIconW(m, MAKEINTRESOURCEW(id));
+    EXPECT_NE(icon, nullptr) << id;
+    if (icon) DestroyIcon(icon);
+  }
   FreeLibrary(m);
 }
 

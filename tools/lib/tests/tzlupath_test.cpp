@@ -5,6 +5,7 @@
 
 #include "lu/tzlupath.h"
 #include "lu_test.h"
+#include "platform/programpath.h"
 #include "platform/winmodule.h"
 
 namespace {
