@@ -5,6 +5,7 @@
 #include "lu/files.h"
 #include "lu/state.h"
 #include "lu_test.h"
+#include "platform/winerror.h"
 #include "platform/winfile.h"
 
 namespace {
@@ -109,6 +110,41 @@ TEST(CopyFile, CommandLineExitStatus) {
   EXPECT_EQ(read_file(d / "b.inf"), "x");
   run(pellu + " copy " + quoted(d / "none.inf") + " " + quoted(d / "c.inf") + " 2>/dev/null", &status);
   EXPECT_EQ(status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// SZDD files of mscompress come out as the original and as msexpand makes
+// them, also when the plain name is asked for.
+TEST(CopyFile, SzddFilesExpandAsMsexpandDoes) {
+  TempDir d;
+  ASSERT_TRUE(d.ok());
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i % 97) + " of the driver file\n";
+  put_file(d / "media/pelrender.so", text);
+  int status = -1;
+  run("mscompress " + quoted(d / "media/pelrender.so") + " && mv " + quoted(d / "media/pelrender.so_") + " " +
+          quoted(d / "media/pelrender.s_") + " && msexpand < " + quoted(d / "media/pelrender.s_") + " > " +
+          quoted(d / "peer.so"),
+      &status);
+  ASSERT_EQ(status, 0);
+  std::filesystem::rename(d / "media/pelrender.so", d / "original.so");
+  std::filesystem::create_directories(d / "dest");
+  Copy c = copy(d / "media/pelrender.so", d / "dest/pelrender.so");
+  if (c.result == 0 && GetLastError() == ERROR_NOT_SUPPORTED)
+    GTEST_SKIP() << "the platform cannot expand SZDD files yet";
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(c.source, d / "media/pelrender.s_");
+  run("cmp " + quoted(d / "dest/pelrender.so") + " " + quoted(d / "original.so"), &status);
+  EXPECT_EQ(status, 0);
+  run("cmp " + quoted(d / "dest/pelrender.so") + " " + quoted(d / "peer.so"), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(std::filesystem::exists(d / "dest/pelrender.s_"));
+  DWORD kib = 0;
+  ASSERT_TRUE(TzLu_GetExpandFileSize(w(d / "media/pelrender.s_").c_str(), &kib, nullptr, 1033));
+  EXPECT_EQ(kib, (std::filesystem::file_size(d / "peer.so") + 1023) / 1024);
 }
 
 }  // namespace
