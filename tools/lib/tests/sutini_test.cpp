@@ -7,6 +7,7 @@
 #include "lu_test.h"
 #include "platform/programpath.h"
 #include "platform/winmodule.h"
+#include "versioninfo.h"
 
 namespace {
 
@@ -90,6 +91,35 @@ TEST(SutIni, OwnFileAndCountsBeyondTheCap) {
     Catalogue c(d.path());
     EXPECT_EQ(c->GetFamilyCount(), 0) << counts;
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool fake_versions(const std::u16string& file, const std::u16string& query, std::u16string& value) {
+  if (file != u"Uplift") return false;
+  if (query == u"\\VarFileInfo\\Translation") value = u"04090000";
+  else if (query == u"\\StringFileInfo\\04090000\\FileDescription") value = std::u16string(300, u'd');
+  else if (query == u"\\StringFileInfo\\04090000\\FileVersion") value = u"2.1.0";
+  else return false;  // no copyright
+  return true;
+}
+
+TEST(VersionInfo, DescriptionCutAtItsBuffer) {
+  lu::set_version_query(fake_versions);
+  WCHAR description[TZLU_MAX_PATH] = u"About ";
+  WCHAR version[TZLU_MAX_PATH] = u"", legal[TZLU_MAX_PATH] = u"kept";
+  // The copyright is missing: 0, with what came before it written.
+  EXPECT_EQ(TzLu_GetVersionInfo(u"Uplift", description, version, legal, nullptr, 1033), 0);
+  EXPECT_EQ(n(description), "About " + std::string(253, 'd'));
+  EXPECT_EQ(n(version), "2.1.0");
+  EXPECT_EQ(n(legal), "kept");
+  WCHAR other[TZLU_MAX_PATH] = u"x";
+  EXPECT_EQ(TzLu_GetVersionInfo(u"Other", other, version, legal, nullptr, 1033), 0);
+  EXPECT_EQ(n(other), "x");
+  lu::set_version_query(nullptr);
+  EXPECT_EQ(TzLu_GetVersionInfo(u"Uplift", other, version, legal, nullptr, 1033), 0);
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ LU_API void TzLu_SetOptionParam(const WCHAR* text);
 // The next token into `out` (TZLU_MAX_PATH characters): 1 when not empty.
 LU_API int TzLu_GetOptionParam(WCHAR* out);
 
+// The version texts of program `base`: its description appended to the
+// caller's (cut at 259 characters), text 287 and its version, its copyright.
+// Buffers hold TZLU_MAX_PATH characters. 0 when a text is missing.
+LU_API int TzLu_GetVersionInfo(const WCHAR* base, WCHAR* description, WCHAR* version, WCHAR* legal, HMODULE module,
+                               WORD lang);
+
 // "Version " (text 287) and the [Common] Version of the program folder's
 // SUT.INI.
 LU_API BOOL TzLu_GetVersionInfoFromIni(WCHAR* out, HMODULE module, WORD lang);
