@@ -45,7 +45,10 @@ FILETIME filetime_of(const timespec& ts) {
 
 DWORD attributes_of(const std::string& path, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-  return ::access(path.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  // Read-only is the owner lacking the write bit, so it reads the same for
+  // root, whom access(W_OK) never refuses.
+  (void)path;
+  return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
 int open_locked(const std::string& path, int oflags, mode_t mode, bool exclusive) {

@@ -1,3 +1,4 @@
+#include "platform/programpath.h"
 #include "platform/winmodule.h"
 
 #include "platform/utf.h"
@@ -495,9 +496,24 @@ BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
+namespace {
+std::mutex g_programPathLock;
+std::string g_programPath;  // the test hook's path; empty: the real one
+}  // namespace
+
+void pel_set_program_path(const char* path) {
+  std::lock_guard<std::mutex> guard(g_programPathLock);
+  g_programPath = path ? path : "";
+}
+
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
   std::string path;
   if (!module) {
+    {
+      std::lock_guard<std::mutex> guard(g_programPathLock);
+      path = g_programPath;
+    }
+    if (!path.empty()) return copy_truncated(path, buffer, size);
     if (!read_self_exe(path)) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return 0;

@@ -430,6 +430,26 @@ std::vector<std::u16string> key_names(const Profile& p, std::u16string_view sect
   return out;
 }
 
+// The section's entries as "key=value" (trimmed; a line without '=' as it
+// stands), comments and blank lines left out, in file order.
+std::vector<std::u16string> section_lines(const Profile& p, std::u16string_view section) {
+  std::vector<std::u16string> out;
+  long h = find_section(p, section);
+  if (h < 0) return out;
+  size_t end = section_end(p, static_cast<size_t>(h));
+  for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i) {
+    Parsed l = parse_line(p.lines[i].text);
+    if (l.kind == Kind::Entry) {
+      std::u16string t = trim(p.lines[i].text);
+      size_t eq = t.find(u'=');
+      out.push_back(l.name + u"=" + trim(std::u16string_view(t).substr(eq + 1)));
+    } else if (l.kind == Kind::Other) {
+      out.push_back(l.name);
+    }
+  }
+  return out;
+}
+
 // What a read answers: a list of names, or one value (found or not).
 struct Answer {
   bool isList = false;
@@ -671,4 +691,21 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   }
   auto s = ansi_arg(section), k = ansi_arg(key), v = ansi_arg(value);
   return write_entry(resolve_path(file), ptr(s), ptr(k), ptr(v));
+}
+
+DWORD GetPrivateProfileSectionW(LPCWSTR section, WCHAR* out, DWORD size, LPCWSTR file) {
+  std::string path;
+  if (!section || !out || size == 0 || !path_from_wide(file, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Profile p;
+  std::vector<std::u16string> lines;
+  if (load(path, p)) lines = section_lines(p, std::u16string_view(section, pel::wide_length(section)));
+  if (lines.empty()) {
+    out[0] = 0;
+    if (size > 1) out[1] = 0;
+    return 0;
+  }
+  return fill_list(lines, out, size);
 }

@@ -31,3 +31,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // they would change the file's other entries.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// The section's entries, each "key=value" with its terminator, the list ending
+// in a second one; comments and blank lines are left out. Cut to fit as a list
+// of names is (the answer is then size - 2). A missing section answers 0.
+DWORD GetPrivateProfileSectionW(LPCWSTR section, WCHAR* out, DWORD size, LPCWSTR file);

@@ -1,0 +1,225 @@
+#include "platform/windrive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kernel_internal.h"
+#include "platform/winerror.h"
+
+using pel::kernel::error_from_errno;
+using pel::kernel::native_path;
+
+namespace {
+
+struct Mount {
+  std::string point;
+  std::string type;
+  std::string device;  // "major:minor"
+};
+
+std::string env_or(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+// Mount points escape blanks, tabs, newlines and backslashes as \ooo.
+std::string unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3') {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+bool under(const std::string& path, const std::string& point) {
+  if (point == "/") return true;
+  return path.compare(0, point.size(), point) == 0 && (path.size() == point.size() || path[point.size()] == '/');
+}
+
+// The mount with the longest point that holds `path`; the last one listed
+// wins among equals, as it hides the others.
+bool mount_of(const std::string& path, Mount& found) {
+  std::ifstream in(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"));
+  if (!in) return false;
+  std::string line;
+  bool any = false;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    size_t i = 0;
+    while (i < line.size()) {
+      size_t j = line.find(' ', i);
+      if (j == std::string::npos) j = line.size();
+      f.push_back(line.substr(i, j - i));
+      i = j + 1;
+    }
+    size_t dash = 0;
+    for (size_t k = 6; k < f.size(); ++k)
+      if (f[k] == "-") {
+        dash = k;
+        break;
+      }
+    if (f.size() < 7 || dash == 0 || dash + 1 >= f.size()) continue;
+    std::string point = unescape(f[4]);
+    if (!under(path, point)) continue;
+    if (any && point.size() < found.point.size()) continue;
+    found = {point, f[dash + 1], f[2]};
+    any = true;
+  }
+  return any;
+}
+
+bool read_number(const std::string& file, unsigned long long& v) {
+  std::ifstream in(file);
+  return static_cast<bool>(in >> v);
+}
+
+// The block device's sysfs folder value, looked for on the partition and
+// then on the whole disk it belongs to.
+bool block_value(const std::string& device, const char* name, unsigned long long& v) {
+  std::string base = env_or("PEL_SYSFS_ROOT", "/sys") + "/dev/block/" + device;
+  return read_number(base + "/" + name, v) || read_number(base + "/../" + name, v);
+}
+
+bool removable(const Mount& m) {
+  unsigned long long r = 0;
+  return m.device.rfind("0:", 0) != 0 && block_value(m.device, "removable", r) && r == 1;
+}
+
+bool absolute_path(LPCWSTR pathW, std::string& path) {
+  if (!pathW || !native_path(pathW, path) || path.empty() || path[0] != '/') return false;
+  return true;
+}
+
+}  // namespace
+
+UINT GetDriveTypeW(LPCWSTR pathW) {
+  std::string path;
+  if (!absolute_path(pathW, path)) return DRIVE_NO_ROOT_DIR;
+  if (path.size() > 1 && path[1] == '/') return DRIVE_REMOTE;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return DRIVE_NO_ROOT_DIR;
+  Mount m;
+  if (!mount_of(path, m)) return DRIVE_UNKNOWN;
+  const std::string& t = m.type;
+  if (t == "nfs" || t == "nfs4" || t == "cifs" || t == "smb3" || t == "fuse.sshfs") return DRIVE_REMOTE;
+  if (t == "iso9660" || t == "udf") return DRIVE_CDROM;
+  if (t == "tmpfs" || t == "ramfs") return DRIVE_RAMDISK;
+  return removable(m) ? DRIVE_REMOVABLE : DRIVE_FIXED;
+}
+
+BOOL GetDiskFreeSpaceExW(LPCWSTR pathW, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree) {
+  std::string path;
+  if (!pathW || !native_path(pathW, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct statvfs vs;
+  if (::statvfs(path.c_str(), &vs) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  const unsigned long long unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
+  unsigned long long all = static_cast<unsigned long long>(vs.f_blocks) * unit;
+  Mount m;
+  unsigned long long sectors = 0;
+  if (mount_of(path, m) && removable(m) && block_value(m.device, "size", sectors)) all = sectors * 512;
+  if (freeToCaller) freeToCaller->QuadPart = static_cast<unsigned long long>(vs.f_bavail) * unit;
+  if (total) total->QuadPart = all;
+  if (totalFree) totalFree->QuadPart = static_cast<unsigned long long>(vs.f_bfree) * unit;
+  return TRUE;
+}
+
+BOOL SetFileAttributesW(LPCWSTR pathW, DWORD attributes) {
+  std::string path;
+  struct stat st;
+  if (!pathW || !native_path(pathW, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::stat(path.c_str(), &st) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  mode_t mode = st.st_mode & 07777;
+  if (attributes & 0x1) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else mode |= S_IWUSR;
+  if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+namespace {
+
+FILETIME filetime_of(const timespec& ts) {
+  uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
+
+timespec timespec_of(const FILETIME* ft) {
+  if (!ft) return timespec{0, UTIME_OMIT};
+  uint64_t v = (static_cast<uint64_t>(ft->dwHighDateTime) << 32) | ft->dwLowDateTime;
+  int64_t secs = static_cast<int64_t>(v / 10000000ull) - 11644473600ll;
+  return timespec{static_cast<time_t>(secs), static_cast<long>(v % 10000000ull) * 100};
+}
+
+}  // namespace
+
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
+  int fd = pel::kernel::file_descriptor(file);
+  struct stat st;
+  if (fd < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (::fstat(fd, &st) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  if (creation) *creation = filetime_of(st.st_ctim);
+  if (lastAccess) *lastAccess = filetime_of(st.st_atim);
+  if (lastWrite) *lastWrite = filetime_of(st.st_mtim);
+  return TRUE;
+}
+
+BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  int fd = pel::kernel::file_descriptor(file);
+  if (fd < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  timespec times[2] = {timespec_of(lastAccess), timespec_of(lastWrite)};
+  if (::futimens(fd, times) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathW) {
+  std::string path;
+  if (!pathW || !native_path(pathW, path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::rmdir(path.c_str()) != 0) {
+    SetLastError(error_from_errno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}

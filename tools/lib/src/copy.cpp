@@ -1,0 +1,110 @@
+// Copying with expansion of compressed setup files.
+#include <string>
+
+#include "expand.h"
+#include "lu/files.h"
+#include "lu/state.h"
+#include "platform/windrive.h"
+#include "platform/winerror.h"
+#include "platform/winfile.h"
+#include "wide.h"
+
+namespace {
+
+std::u16string slashed(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out)
+    if (c == u'\\') c = u'/';
+  return out;
+}
+
+std::u16string file_part(const std::u16string& path) {
+  size_t slash = path.find_last_of(u'/');
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+std::u16string folder_part(const std::u16string& path) {
+  size_t slash = path.find_last_of(u'/');
+  if (slash == std::u16string::npos) return u".";
+  return slash == 0 ? u"/" : path.substr(0, slash);
+}
+
+int fail(int code, BOOL silent, HMODULE module, WORD lang, UINT text, const std::u16string& name) {
+  DWORD err = GetLastError();
+  if (silent) TzLu_SetExitCode(code);
+  else lu::error_text_box(module, lang, text, name);
+  SetLastError(err);
+  return 0;
+}
+
+}  // namespace
+
+int TzLu_CopyFile(WCHAR* sourceW, const WCHAR* destinationW, HMODULE module, WORD lang, BOOL silent) {
+  if (!sourceW || !destinationW) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string source = slashed(lu::view(sourceW));
+  const std::u16string destination = slashed(lu::view(destinationW));
+  if (!TzLu_IsExistFile(source.c_str())) {
+    std::u16string compressed(lu::view(TzLu_GetCompressedName(source.c_str())));
+    if (!TzLu_IsExistFile(compressed.c_str())) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return fail(TZLU_EXIT_MISSING_FILE, silent, module, lang, 14, file_part(source));
+    }
+    source = compressed;
+    lu::copy(sourceW, source);
+  }
+  if (GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // The source is staged in the destination's folder under its own name.
+  WCHAR staged[TZLU_MAX_PATH];
+  if (!TzLu_PathCat(folder_part(destination).c_str(), file_part(source).c_str(), staged) ||
+      (lu::view(staged) != source && !lu::copy_file(lu::utf8(source), lu::utf8(lu::view(staged))))) {
+    return fail(TZLU_EXIT_COPY, silent, module, lang, 17, file_part(source));
+  }
+  const bool stagedIsSource = lu::view(staged) == source;
+  if (source.back() != u'_' && file_part(source) == file_part(destination)) return 1;
+
+  bool ok = lu::expand_file(lu::utf8(lu::view(staged)), lu::utf8(destination));
+  DWORD err = GetLastError();
+  // Neither the staged copy nor a part of the destination outlives the step.
+  if (!stagedIsSource) DeleteFileW(staged);
+  if (!ok || !SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    if (ok) err = GetLastError(), DeleteFileW(destination.c_str());
+    SetLastError(err);
+    return fail(TZLU_EXIT_COPY, silent, module, lang, 17, file_part(source));
+  }
+  return 1;
+}
+
+int TzLu_GetExpandFileSize(const WCHAR* pathW, DWORD* kib, HMODULE module, WORD lang) {
+  if (!pathW || !kib) return 0;
+  const std::u16string path = slashed(lu::view(pathW));
+  if (!TzLu_IsExistFile(path.c_str())) {
+    lu::error_text_box(module, lang, 14, file_part(path));
+    return 0;
+  }
+  WCHAR dir[TZLU_MAX_PATH], temp[MAX_PATH];
+  if (!TzLu_GetTempDir(dir)) {
+    TzLu_LastErrorMessageBox(nullptr);
+    return 0;
+  }
+  int ok = 0;
+  if (!GetTempFileNameW(dir, u"Tz$", 0, temp)) {
+    TzLu_LastErrorMessageBox(nullptr);
+  } else {
+    DeleteFileW(temp);
+    WCHAR source[TZLU_MAX_PATH];
+    lu::copy(source, path);
+    DWORD size = 0;
+    if (TzLu_CopyFile(source, temp, module, lang, FALSE) && TzLu_GetFileSize(temp, &size, module, lang)) {
+      *kib = size;
+      ok = 1;
+    }
+    DeleteFileW(temp);
+  }
+  TzLu_RmDir(dir);
+  return ok;
+}

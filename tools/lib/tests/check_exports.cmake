@@ -1,0 +1,25 @@
+# cmake -DMODULE=LuDll.so -P check_exports.cmake
+# Fails when the library's dynamic symbol table defines anything but the
+# tools' classes and TzLu_ functions.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D -C --defined-only --format=just-symbols ${MODULE}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" exported "${out}")
+set(found_function OFF)
+set(found_class OFF)
+foreach(sym IN LISTS exported)
+  if(sym MATCHES "^TzLu_")
+    set(found_function ON)
+  elseif(sym MATCHES "^(CTzLuIni|CTzLuPath|CStrIndex|CStrIndexList|CDll[A-Za-z0-9]*)::")
+    set(found_class ON)
+  elseif(NOT sym MATCHES "^(typeinfo|typeinfo name|vtable) for (CStrIndex|CStrIndexList|CDll[A-Za-z0-9]*)$")
+    message(FATAL_ERROR "${MODULE} exports ${sym}")
+  endif()
+endforeach()
+if(NOT found_function OR NOT found_class)
+  message(FATAL_ERROR "${MODULE} lacks its TzLu_ functions or classes")
+endif()
