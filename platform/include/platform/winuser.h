@@ -159,6 +159,9 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
                WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_CUT = 0x0300,
                WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_USER = 0x0400, WM_APP = 0x8000;
+// Menu bar and pop-up menus.
+constexpr UINT WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_MENUSELECT = 0x011F, WM_ENTERMENULOOP = 0x0211,
+               WM_EXITMENULOOP = 0x0212;
 constexpr int WHEEL_DELTA = 120;
 constexpr UINT CS_DBLCLKS = 0x0008;
 
@@ -202,7 +205,7 @@ constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
                VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
                VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-               VK_F1 = 0x70, VK_F4 = 0x73, VK_F12 = 0x7B;
+               VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79, VK_F12 = 0x7B;
 constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
 
 // Hooks.
@@ -372,6 +375,8 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
+// The first top-level window of the class (and title, when given).
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
@@ -409,7 +414,8 @@ BOOL DestroyIcon(HICON icon);
 // Menus and accelerator tables from a module's resources. Handles are
 // checked: a stale or foreign one fails instead of being read.
 constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_STRING = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
-               MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBREAK = 0x40, MF_SEPARATOR = 0x800, MF_HELP = 0x4000;
+               MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBREAK = 0x40, MF_HILITE = 0x80, MF_SEPARATOR = 0x800,
+               MF_HELP = 0x4000, MF_MOUSESELECT = 0x8000;
 constexpr BYTE FVIRTKEY = 0x1, FNOINVERT = 0x2, FSHIFT = 0x4, FCONTROL = 0x8, FALT = 0x10;
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyMenu(HMENU menu);
@@ -418,6 +424,14 @@ int GetMenuItemCount(HMENU menu);
 // The command id at a position; -1 (as UINT) for a pop-up or a bad position.
 UINT GetMenuItemID(HMENU menu, int pos);
 HMENU GetSubMenu(HMENU menu, int pos);
+// A top-level window's menu bar, drawn by the window layer above the client
+// area (which shrinks by the bar's height). Alt or F10 selects the bar, Alt
+// with a mnemonic opens its pop-up; WM_INITMENU, WM_INITMENUPOPUP and
+// WM_MENUSELECT go to the window while the menu is used, and the chosen item
+// is posted as WM_COMMAND (HIWORD 0).
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
 // The item's flags (a pop-up also has its item count in bits 8-15); -1 when missing.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);

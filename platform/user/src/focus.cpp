@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/winerror.h"
+#include "menubar.h"
 #include "window.h"
 
 namespace pel::user {
@@ -100,6 +101,7 @@ extern "C" SHORT GetKeyState(int vk) {
 extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = find(h);
   if (!w) return 0;
+  if (menubar::def_proc(h, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_SETTEXT:

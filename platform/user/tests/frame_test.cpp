@@ -1,0 +1,179 @@
+// The test frame's menu bar: drawn in the non-client area, driven by keys and
+// the mouse, telling the program through WM_INITMENUPOPUP, WM_MENUSELECT and
+// WM_COMMAND.
+#include "harness.h"
+#include "test_frame.h"
+
+namespace {
+
+using peltest::TestFrame;
+
+struct FrameTest : ::testing::Test {
+  peltest::Harness h{"frame.rc"};
+  TestFrame frame{h.module()};
+
+  // Compares the frame's picture (owned pop-ups included) with DATA/NAME.
+  PelFrame ExpectPicture(const std::string& name) {
+    PelFrame f;
+    EXPECT_TRUE(pel_render(frame.hwnd(), f));
+    std::string mine = h.dir() + "/" + name;
+    EXPECT_TRUE(pel_write_png(f, mine));
+    std::string golden = std::string(PEL_USER_TESTDATA) + "/" + name;
+    if (peltest::updating_golden()) peltest::write_file(golden, peltest::read_file(mine));
+    else EXPECT_EQ(peltest::read_file(mine), peltest::read_file(golden)) << name << " differs from the golden PNG";
+    PelFrame back;
+    EXPECT_TRUE(peltest::decode_png(golden, back)) << "libpng cannot read " << golden;
+    return back;
+  }
+};
+
+TEST_F(FrameTest, MenuBarTakesTheTopOfTheWindow) {
+  RECT client, window;
+  ASSERT_TRUE(GetClientRect(frame.hwnd(), &client));
+  ASSERT_TRUE(GetWindowRect(frame.hwnd(), &window));
+  const int bar = 320 - client.bottom;
+  EXPECT_GT(bar, 10);
+  EXPECT_EQ(client.right, 480);
+  EXPECT_EQ(window.top, 30);
+  POINT origin{0, 0};
+  ClientToScreen(frame.hwnd(), &origin);
+  EXPECT_EQ(origin.y, 30 + bar);
+  // Without its menu the client area is the whole window again.
+  HMENU menu = GetMenu(frame.hwnd());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(SetMenu(frame.hwnd(), nullptr));
+  GetClientRect(frame.hwnd(), &client);
+  EXPECT_EQ(client.bottom, 320);
+  EXPECT_TRUE(SetMenu(frame.hwnd(), menu));
+  GetClientRect(frame.hwnd(), &client);
+  EXPECT_EQ(client.bottom, 320 - bar);
+  EXPECT_FALSE(SetMenu(frame.hwnd(), reinterpret_cast<HMENU>(&client)));  // not a menu
+}
+
+// The whole script: what the program hears, and what the screen shows with
+// the pop-up open.
+TEST_F(FrameTest, AltVDownDownEnter) {
+  frame.Chord(VK_MENU, 'V');
+  frame.Key(VK_DOWN);
+  frame.Key(VK_DOWN);
+  PelFrame shown = ExpectPicture("frame-menu.png");
+  frame.Key(VK_RETURN);
+  EXPECT_EQ(frame.trace,
+            "WM_INITMENU\n"
+            "WM_MENUSELECT 1 0x0090\n"  // the bar's View, highlighted
+            "WM_INITMENUPOPUP 1\n"
+            "WM_MENUSELECT 32778 0x0088\n"  // checked while the pop-up was made
+            "WM_MENUSELECT 32779 0x0080\n"
+            "WM_MENUSELECT 32781 0x0080\n"  // the separator is passed over
+            "WM_MENUSELECT closed\n"
+            "WM_COMMAND 32781 0\n");
+  EXPECT_EQ(frame.page(), 1);
+  // The pop-up hangs below the bar and past the frame's client top; the
+  // highlight marks the bar item and one pop-up row.
+  ASSERT_EQ(shown.width, 480);
+  RECT client;
+  GetClientRect(frame.hwnd(), &client);
+  const int bar = 320 - client.bottom;
+  auto highlighted_rows = [&](int from, int to) {
+    int rows = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < shown.width; ++x)
+        if (shown.pixels[static_cast<size_t>(y) * shown.width + x] == 0x0078D7) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  EXPECT_EQ(highlighted_rows(0, bar), bar);
+  const int popupRows = highlighted_rows(bar, shown.height);
+  EXPECT_GT(popupRows, 10);
+  EXPECT_LT(popupRows, 30);
+  // Once closed, the pop-up is gone from the picture.
+  PelFrame after;
+  pel_render(frame.hwnd(), after);
+  for (int y = bar; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) ASSERT_NE(after.pixels[static_cast<size_t>(y) * after.width + x], 0x0078D7u);
+}
+
+// Keys in menu mode: which command each sequence gives. After each one the
+// menu must have let go of the keyboard: PageDown reaches the accelerators.
+TEST_F(FrameTest, MenuKeysTable) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<UINT, UINT>> keys;  // modifier (0: none), key
+    const char* commands;
+  };
+  const Case cases[] = {
+      {"Alt+V Down Down Enter", {{VK_MENU, 'V'}, {0, VK_DOWN}, {0, VK_DOWN}, {0, VK_RETURN}}, "32781/0 "},
+      {"F10 Right Down Enter", {{0, VK_F10}, {0, VK_RIGHT}, {0, VK_DOWN}, {0, VK_RETURN}}, "32778/0 "},
+      {"Alt alone then Enter Enter", {{0, VK_MENU}, {0, VK_RETURN}, {0, VK_RETURN}}, "57601/0 "},
+      {"Alt+F X by mnemonic", {{VK_MENU, 'F'}, {0, 'X'}}, "57665/0 "},
+      {"Alt+V Left Enter", {{VK_MENU, 'V'}, {0, VK_LEFT}, {0, VK_RETURN}}, "57601/0 "},
+      {"Up wraps to the last", {{VK_MENU, 'V'}, {0, VK_UP}, {0, VK_RETURN}}, "32783/0 "},
+      {"grayed item does nothing", {{VK_MENU, 'V'}, {0, VK_UP}, {0, VK_UP}, {0, VK_RETURN}, {0, VK_ESCAPE}, {0, VK_ESCAPE}}, ""},
+      {"Escape twice", {{VK_MENU, 'V'}, {0, VK_ESCAPE}, {0, VK_ESCAPE}}, ""},
+      {"Alt twice", {{0, VK_MENU}, {0, VK_MENU}}, ""},
+      {"F10 then Alt", {{0, VK_F10}, {0, VK_MENU}}, ""},
+      {"Alt+Q has no item", {{VK_MENU, 'Q'}}, ""},
+      {"accelerators", {{VK_CONTROL, 'J'}, {0, VK_NEXT}}, "32783/1 32781/1 "},
+  };
+  for (const Case& c : cases) {
+    frame.trace.clear();
+    for (auto [modifier, key] : c.keys) {
+      if (modifier) frame.Chord(modifier, key);
+      else frame.Key(key);
+    }
+    frame.Key(VK_PRIOR);  // reaches the table only when no menu is open
+    std::string commands;
+    std::istringstream lines(frame.trace);
+    for (std::string line; std::getline(lines, line);) {
+      unsigned id, code;
+      if (std::sscanf(line.c_str(), "WM_COMMAND %u %u", &id, &code) == 2)
+        commands += std::to_string(id) + "/" + std::to_string(code) + " ";
+    }
+    EXPECT_EQ(commands, std::string(c.commands) + "32782/1 ") << c.name;
+  }
+}
+
+TEST_F(FrameTest, MouseOnTheBarAndThePopup) {
+  // "File" starts at the left edge; "View" follows it.
+  frame.Click(frame.hwnd(), 12, 5);
+  EXPECT_NE(frame.trace.find("WM_INITMENUPOPUP 0"), std::string::npos);
+  frame.trace.clear();
+  // Moving along the bar while a pop-up is open opens the next one.
+  RECT client;
+  GetClientRect(frame.hwnd(), &client);
+  const int bar = 320 - client.bottom;
+  int viewX = 0;
+  PelFrame shown;
+  pel_render(frame.hwnd(), shown);
+  for (int x = 0; x < 200; ++x)  // past the highlighted File
+    if (shown.pixels[static_cast<size_t>(bar / 2) * shown.width + x] == 0x0078D7) viewX = x + 12;
+  ASSERT_GT(viewX, 0);
+  pel_input_mouse(frame.hwnd(), WM_MOUSEMOVE, viewX, 5);
+  frame.Pump();
+  EXPECT_NE(frame.trace.find("WM_INITMENUPOPUP 1"), std::string::npos);
+  // A press away from the menu closes it without a command, and is eaten.
+  frame.trace.clear();
+  frame.Click(frame.hwnd(), 300, 200);
+  EXPECT_EQ(frame.trace, "WM_MENUSELECT closed\n");
+  // Open View and click its second row (Status Bar): the pop-up is a
+  // window of its own, five rows and a separator inside a 3-pixel border.
+  frame.Click(frame.hwnd(), viewX, 5);
+  HWND popup = FindWindowW(u"#32768", nullptr);
+  ASSERT_NE(popup, nullptr);
+  RECT pr;
+  GetWindowRect(popup, &pr);
+  EXPECT_EQ(pr.top, 30 + bar);
+  const int row = (pr.bottom - pr.top - 6 - 7) / 5;
+  frame.trace.clear();
+  pel_input_mouse(popup, WM_MOUSEMOVE, 30, 3 + row + row / 2);
+  frame.Click(popup, 30, 3 + row + row / 2);
+  EXPECT_EQ(frame.trace,
+            "WM_MENUSELECT 32779 0x8080\n"
+            "WM_MENUSELECT closed\n"
+            "WM_COMMAND 32779 0\n");
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+}
+
+}  // namespace
