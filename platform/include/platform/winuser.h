@@ -377,6 +377,8 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 // The first top-level window of the class (and title, when given).
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Where the last mouse input came, in screen pixels.
+BOOL GetCursorPos(POINT* point);
 HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();

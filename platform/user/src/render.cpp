@@ -504,6 +504,7 @@ struct LastPress {
   bool armed = false;
 };
 LastPress g_lastPress;
+POINT g_cursor{0, 0};  // where the last mouse input was, on the screen
 
 UINT double_click_of(UINT down) {
   return down == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : down == WM_RBUTTONDOWN ? WM_RBUTTONDBLCLK : WM_MBUTTONDBLCLK;
@@ -522,6 +523,7 @@ WPARAM mouse_keys(UINT message) {
 void pel_input_mouse(HWND top, UINT message, int x, int y) {
   Window* t = find(top);
   if (!t || !takes_input(top)) return;
+  g_cursor = {t->rect.left + x, t->rect.top + y};
   if (menubar::input_mouse(top, message, x, y)) return;
   int topX = x, topY = y;
   HWND target = GetCapture();
@@ -551,6 +553,12 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
     }
   }
   PostMessageW(target, message, mouse_keys(message), MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+extern "C" BOOL GetCursorPos(POINT* p) {
+  if (!p) return FALSE;
+  *p = g_cursor;
+  return TRUE;
 }
 
 void pel_input_wheel(HWND top, int x, int y, int delta) {

@@ -57,7 +57,13 @@ TEST_F(FrameTest, AltVDownDownEnter) {
   frame.Key(VK_DOWN);
   frame.Key(VK_DOWN);
   PelFrame shown = ExpectPicture("frame-menu.png");
+  // The status bar shows the selected item's prompt across its width.
+  WCHAR prompt[64] = {};
+  SendMessageW(frame.status(), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(prompt));
+  EXPECT_EQ(std::u16string(prompt), u"Goes to the next page");
+  EXPECT_TRUE(SendMessageW(frame.status(), SB_ISSIMPLE, 0, 0));
   frame.Key(VK_RETURN);
+  EXPECT_FALSE(SendMessageW(frame.status(), SB_ISSIMPLE, 0, 0));
   EXPECT_EQ(frame.trace,
             "WM_INITMENU\n"
             "WM_MENUSELECT 1 0x0090\n"  // the bar's View, highlighted
@@ -85,6 +91,7 @@ TEST_F(FrameTest, AltVDownDownEnter) {
     return rows;
   };
   EXPECT_EQ(highlighted_rows(0, bar), bar);
+  // The prompt in the status bar is dark text on the bar's face.
   const int popupRows = highlighted_rows(bar, shown.height);
   EXPECT_GT(popupRows, 10);
   EXPECT_LT(popupRows, 30);
@@ -174,6 +181,119 @@ TEST_F(FrameTest, MouseOnTheBarAndThePopup) {
             "WM_MENUSELECT closed\n"
             "WM_COMMAND 32779 0\n");
   EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Buttons of 31 x 30 after a 9-pixel gripper; separators of 5 pixels and the
+// 110-pixel slot the zoom combo covers, 5 pixels below the slot's top.
+TEST_F(FrameTest, ToolbarLayout) {
+  const RECT expected[] = {{9, 2, 40, 32}, {40, 2, 45, 32}, {45, 2, 155, 32}, {155, 2, 160, 32}, {160, 2, 191, 32}};
+  for (int i = 0; i < 5; ++i) {
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(frame.toolbar(), TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.left, expected[i].left) << i;
+    EXPECT_EQ(r.right, expected[i].right) << i;
+    EXPECT_EQ(r.top, expected[i].top) << i;
+    EXPECT_EQ(r.bottom, expected[i].bottom) << i;
+  }
+  EXPECT_EQ(SendMessageW(frame.toolbar(), TB_BUTTONCOUNT, 0, 0), 13);
+  RECT tb, combo, client;
+  GetWindowRect(frame.toolbar(), &tb);
+  GetWindowRect(frame.combo(), &combo);
+  POINT origin{0, 0};
+  ClientToScreen(frame.hwnd(), &origin);
+  EXPECT_EQ(tb.top, origin.y);  // docked at the top of the client area
+  EXPECT_EQ(tb.bottom - tb.top, 34);
+  EXPECT_EQ(combo.top - tb.top, 2 + 5);
+  EXPECT_EQ(combo.left - tb.left, 45);
+  // The status bar lies along the bottom, its last pane to the edge.
+  RECT sb;
+  GetWindowRect(frame.status(), &sb);
+  GetClientRect(frame.hwnd(), &client);
+  EXPECT_EQ(sb.bottom, origin.y + client.bottom);
+  int edges[4] = {};
+  EXPECT_EQ(SendMessageW(frame.status(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 3);
+  EXPECT_EQ(edges[2], -1);
+  RECT last{};
+  SendMessageW(frame.status(), SB_GETRECT, 2, reinterpret_cast<LPARAM>(&last));
+  EXPECT_EQ(last.left, edges[1]);
+  EXPECT_EQ(last.right, client.right - 2);
+}
+
+// What a click on each button sends: a disabled one sends nothing, and a
+// press let go off the button sends nothing either.
+TEST_F(FrameTest, ToolbarClicks) {
+  const POINT prev = frame.ButtonCentre(5), next = frame.ButtonCentre(6);
+  frame.Click(frame.hwnd(), prev.x, prev.y);  // disabled on the first page
+  EXPECT_EQ(frame.trace, "");
+  frame.Click(frame.hwnd(), next.x, next.y);
+  EXPECT_EQ(frame.trace, "WM_COMMAND 32781 0 toolbar\n");
+  EXPECT_TRUE(SendMessageW(frame.toolbar(), TB_ISBUTTONENABLED, ID_PAGE_PREV, 0));
+  frame.trace.clear();
+  pel_input_mouse(frame.hwnd(), WM_LBUTTONDOWN, next.x, next.y);
+  pel_input_mouse(frame.hwnd(), WM_MOUSEMOVE, next.x, next.y + 60);
+  pel_input_mouse(frame.hwnd(), WM_LBUTTONUP, next.x, next.y + 60);
+  frame.Pump();
+  EXPECT_EQ(frame.trace, "");
+  frame.Click(frame.hwnd(), prev.x, prev.y);
+  EXPECT_EQ(frame.trace, "WM_COMMAND 32782 0 toolbar\n");
+  EXPECT_EQ(frame.page(), 0);
+  EXPECT_FALSE(SendMessageW(frame.toolbar(), TB_ISBUTTONENABLED, ID_PAGE_PREV, 0));
+}
+
+// A tooltip waits for the initial delay, shows the string's second part as a
+// pop-up of its own below the pointer, and hides when the pointer leaves.
+TEST_F(FrameTest, TooltipAfterTheDelay) {
+  const POINT next = frame.ButtonCentre(6);
+  frame.Move(frame.hwnd(), next.x - 3, next.y);
+  frame.Move(frame.hwnd(), next.x, next.y);
+  HWND tip = FindWindowW(TOOLTIPS_CLASSW, nullptr);
+  ASSERT_NE(tip, nullptr);
+  frame.Advance(400);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  frame.Advance(150);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(frame.trace, "TTN_GETDISPINFOW 32781\n");
+  WCHAR text[32] = {};
+  GetWindowTextW(tip, text, 32);
+  EXPECT_EQ(std::u16string(text), u"Next Page");
+  RECT tr, fr;
+  GetWindowRect(tip, &tr);
+  GetWindowRect(frame.hwnd(), &fr);
+  EXPECT_EQ(tr.left, fr.left + next.x);
+  EXPECT_EQ(tr.top, fr.top + next.y + 20);
+  ExpectPicture("frame-tooltip.png");
+  // Off the toolbar: the tooltip sees no move, its watch finds the pointer gone.
+  frame.Move(frame.hwnd(), 200, 200);
+  frame.Advance(120);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // A press hides a shown tip at once.
+  frame.Move(frame.hwnd(), next.x, next.y);
+  frame.Advance(600);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  pel_input_mouse(frame.hwnd(), WM_LBUTTONDOWN, next.x, next.y);
+  frame.Pump();
+  EXPECT_FALSE(IsWindowVisible(tip));
+  pel_input_mouse(frame.hwnd(), WM_LBUTTONUP, next.x, next.y);
+  frame.Pump();
+}
+
+TEST_F(FrameTest, ImageListCutsTheStripByTheMask) {
+  HIMAGELIST list = ImageList_Create(24, 24, ILC_COLOR24 | ILC_MASK, 9, 0);
+  HBITMAP strip = LoadBitmapW(h.module(), MAKEINTRESOURCEW(IDR_FRAME));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 9);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 9);
+  DeleteObject(strip);
+  EXPECT_FALSE(ImageList_Draw(list, 18, nullptr, 0, 0, ILD_NORMAL));
+  EXPECT_TRUE(ImageList_Destroy(list));
+  EXPECT_FALSE(ImageList_Destroy(list));  // a stale handle is refused
+  EXPECT_EQ(ImageList_Create(0, 24, ILC_MASK, 1, 0), nullptr);
+  EXPECT_EQ(ImageList_Create(100000, 24, ILC_MASK, 1, 0), nullptr);
 }
 
 }  // namespace
