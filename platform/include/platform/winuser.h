@@ -375,6 +375,20 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
+// A window's own scroll bars (SB_HORZ, SB_VERT: WS_HSCROLL and WS_VSCROLL,
+// drawn beside the client area) or a scroll bar control (SB_CTL). The
+// window hears WM_HSCROLL / WM_VSCROLL with lParam 0.
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+// Moves what the client area shows by (dx, dy); with SW_INVALIDATE the
+// uncovered strips paint again (updateRect gets their bounds). Only the
+// whole client area scrolls: `scroll` and `clip` must be null or cover it.
+constexpr UINT SW_SCROLLCHILDREN = 0x1, SW_INVALIDATE = 0x2, SW_ERASE = 0x4;
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
 // The first top-level window of the class (and title, when given).
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 // Where the last mouse input came, in screen pixels.

@@ -1,7 +1,8 @@
 // The parts of a window the layer draws around its client area: the menu bar
-// (and the window's scroll bars).
+// and the window's own scroll bars.
 #include "draw.h"
 #include "menubar.h"
+#include "wscroll.h"
 #include "window.h"
 
 namespace pel::user {
@@ -11,6 +12,10 @@ RECT nc_insets(HWND h) {
   if (!w) return {};
   RECT nc{};
   nc.top = menubar::height(h);
+  if (!wscroll::own_bars(h)) {
+    if (w->style & WS_VSCROLL) nc.right = GetSystemMetrics(SM_CXVSCROLL);
+    if (w->style & WS_HSCROLL) nc.bottom = GetSystemMetrics(SM_CYHSCROLL);
+  }
   return nc;
 }
 
@@ -33,6 +38,7 @@ void nc_paint(HWND h, HDC dc) {
   if (!w) return;
   const int ow = w->rect.right - w->rect.left;
   menubar::paint(h, dc, ow);
+  wscroll::paint(h, dc);
 }
 
 }  // namespace pel::user

@@ -1,5 +1,6 @@
 // Painting windows into frames, and input from presenters and tests.
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include "controls/controls.h"
 #include "draw.h"
 #include "menubar.h"
+#include "wscroll.h"
 #include "platform/present.h"
 #include "platform/wingdi.h"
 #include "platform/wintime.h"
@@ -257,6 +259,45 @@ extern "C" HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
 }
 
 extern "C" BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+extern "C" int ScrollWindowEx(HWND h, int dx, int dy, const RECT*, const RECT*, HRGN, RECT* updateRect, UINT flags) {
+  if (updateRect) *updateRect = {};
+  if (!find(h)) return 0;  // ERROR
+  // What waits to be painted is painted first, so that it moves with the rest.
+  paint_pending(top_of(h));
+  Window* w = find(h);
+  if (!w) return 0;
+  const int cw = client_width(w), ch = client_height(w);
+  dx = std::clamp(dx, -cw, cw);
+  dy = std::clamp(dy, -ch, ch);
+  if (dx == 0 && dy == 0) return 1;  // NULLREGION
+  draw::Surface* s = own_surface(w);
+  if (s->bits && s->width == cw && s->height == ch) {
+    const int width = cw - std::abs(dx);
+    for (int k = 0; k < ch - std::abs(dy); ++k) {
+      const int to = dy > 0 ? ch - 1 - k : k;  // rows move away from the side they leave
+      uint32_t* row = s->bits + static_cast<size_t>(to) * cw;
+      const uint32_t* from = s->bits + static_cast<size_t>(to - dy) * cw;
+      std::memmove(row + std::max(dx, 0), from + std::max(-dx, 0), static_cast<size_t>(width) * sizeof(uint32_t));
+    }
+  }
+  if (flags & SW_SCROLLCHILDREN)
+    for (HWND c : w->children)
+      if (Window* k = find(c)) k->rect = moved(k->rect, dx, dy);
+  std::vector<RECT> strips;
+  if (dy > 0) strips.push_back({0, 0, cw, dy});
+  if (dy < 0) strips.push_back({0, ch + dy, cw, ch});
+  if (dx > 0) strips.push_back({0, 0, dx, ch});
+  if (dx < 0) strips.push_back({cw + dx, 0, cw, ch});
+  invalidate(h, {0, 0, cw, ch}, false);
+  RECT all{};
+  for (const RECT& r : strips) {
+    if (flags & SW_INVALIDATE) invalidate(h, r, true);
+    all = unite(all, r);
+  }
+  if (updateRect) *updateRect = all;
+  return 2;  // SIMPLEREGION
+}
 
 namespace pel::user {
 
@@ -525,6 +566,7 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
   if (!t || !takes_input(top)) return;
   g_cursor = {t->rect.left + x, t->rect.top + y};
   if (menubar::input_mouse(top, message, x, y)) return;
+  if (wscroll::dragging()) return wscroll::drag(message, g_cursor);
   int topX = x, topY = y;
   HWND target = GetCapture();
   if (target) {
@@ -534,7 +576,11 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
   } else {
     bool nonclient = false;
     target = child_at(top, x, y, nonclient);
-    if (nonclient || !takes_input(target)) return;
+    if (!takes_input(target)) return;
+    if (nonclient) {
+      wscroll::mouse(target, message, x, y);
+      return;
+    }
     if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) &&
         GetActiveWindow() != top)
       SetActiveWindow(top);

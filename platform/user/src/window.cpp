@@ -480,7 +480,7 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
     case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWLP_ID: w->id = static_cast<UINT_PTR>(value); return old;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); mark_dirty(h); return old;
+    case GWL_STYLE: w->style = static_cast<DWORD>(value); update_nc(h); mark_dirty(h); return old;
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
     case GWLP_USERDATA: w->userData = value; return old;
     case GWLP_HWNDPARENT: return old;

@@ -43,6 +43,11 @@ struct Window {
   // far the client area lies inside `rect` on each side.
   RECT nc{};
   HMENU menu = nullptr;  // top level: the menu bar
+  // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL).
+  struct ScrollBar {
+    int min = 0, max = 100, page = 0, pos = 0, trackPos = 0;
+    bool tracking = false;
+  } hbar, vbar;
   std::shared_ptr<draw::Surface> ncSurface;  // the whole window, for its non-client parts
   bool ncDirty = true;
   std::u16string text;

@@ -1,6 +1,8 @@
 // The test frame's menu bar: drawn in the non-client area, driven by keys and
 // the mouse, telling the program through WM_INITMENUPOPUP, WM_MENUSELECT and
 // WM_COMMAND.
+#include <functional>
+
 #include "harness.h"
 #include "test_frame.h"
 
@@ -20,7 +22,7 @@ struct FrameTest : ::testing::Test {
     EXPECT_TRUE(pel_write_png(f, mine));
     std::string golden = std::string(PEL_USER_TESTDATA) + "/" + name;
     if (peltest::updating_golden()) peltest::write_file(golden, peltest::read_file(mine));
-    else EXPECT_EQ(peltest::read_file(mine), peltest::read_file(golden)) << name << " differs from the golden PNG";
+    else EXPECT_TRUE(peltest::read_file(mine) == peltest::read_file(golden)) << name << " differs from the golden PNG";
     PelFrame back;
     EXPECT_TRUE(peltest::decode_png(golden, back)) << "libpng cannot read " << golden;
     return back;
@@ -294,6 +296,121 @@ TEST_F(FrameTest, ImageListCutsTheStripByTheMask) {
   EXPECT_FALSE(ImageList_Destroy(list));  // a stale handle is refused
   EXPECT_EQ(ImageList_Create(0, 24, ILC_MASK, 1, 0), nullptr);
   EXPECT_EQ(ImageList_Create(100000, 24, ILC_MASK, 1, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Scrolling the 5000 x 7000 page: each way of scrolling paints only the
+// rows (or columns) it uncovers, and what the window shows is the page at
+// the new position.
+TEST_F(FrameTest, ScrollingPaintsOnlyWhatItUncovers) {
+  peltest::PageView& view = frame.view();
+  view.Load();
+  frame.Pump();
+  RECT fr, vc;
+  GetWindowRect(frame.hwnd(), &fr);
+  GetClientRect(view.hwnd(), &vc);
+  ASSERT_GT(vc.bottom, 150);
+  // A point of the view's client area (or of its bars, past its edges) in frame pixels.
+  auto at = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(view.hwnd(), &p);
+    return POINT{p.x - fr.left, p.y - fr.top};
+  };
+  auto click = [&](POINT p) { frame.Click(frame.hwnd(), p.x, p.y); };
+  auto shows_the_page = [&] {
+    PelFrame shown;
+    if (!pel_render(frame.hwnd(), shown)) return false;
+    const POINT s = view.scroll();
+    for (int y = 0; y < vc.bottom; y += 37)
+      for (int x = 0; x < vc.right; x += 41) {
+        const POINT f = at(x, y);
+        if (shown.pixels[static_cast<size_t>(f.y) * shown.width + f.x] != peltest::PageView::PixelAt(x + s.x, y + s.y))
+          return false;
+      }
+    return true;
+  };
+  ASSERT_TRUE(shows_the_page());
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int dy, dx;  // how far the view should move
+    bool drag = false;
+  };
+  const int page = vc.bottom - peltest::PageView::kPageKeep;
+  const Case cases[] = {
+      {"thumb drag",
+       [&] {
+         const POINT from = at(vc.right + bar / 2, bar + 2), to = at(vc.right + bar / 2, bar + 2 + 3);
+         pel_input_mouse(frame.hwnd(), WM_LBUTTONDOWN, from.x, from.y);
+         pel_input_mouse(frame.hwnd(), WM_MOUSEMOVE, to.x, to.y);
+         frame.Pump();
+         pel_input_mouse(frame.hwnd(), WM_LBUTTONUP, to.x, to.y);
+         frame.Pump();
+       },
+       0, 0, true},
+      {"SB_PAGEDOWN in the track", [&] { click(at(vc.right + bar / 2, vc.bottom - bar - 3)); }, page, 0},
+      {"SB_LINEDOWN on the arrow", [&] { click(at(vc.right + bar / 2, vc.bottom - 3)); }, peltest::PageView::kLine, 0},
+      {"wheel towards the user",
+       [&] {
+         const POINT p = at(100, 100);
+         pel_input_wheel(frame.hwnd(), p.x, p.y, -WHEEL_DELTA);
+         frame.Pump();
+       },
+       peltest::PageView::kWheelLines * peltest::PageView::kLine, 0},
+      {"SB_LINEUP on the arrow", [&] { click(at(vc.right + bar / 2, 3)); }, -peltest::PageView::kLine, 0},
+      {"SB_LINERIGHT on the arrow", [&] { click(at(vc.right - 3, vc.bottom + bar / 2)); }, 0, peltest::PageView::kLine},
+  };
+  for (const Case& c : cases) {
+    const POINT before = view.scroll();
+    view.paintedRows = 0;
+    c.act();
+    const POINT after = view.scroll();
+    const int dy = after.y - before.y, dx = after.x - before.x;
+    if (!c.drag) EXPECT_EQ(dy, c.dy) << c.name;
+    else EXPECT_GT(dy, 20) << c.name;  // the thumb moved 3 pixels of a 7000-row page
+    EXPECT_EQ(dx, c.dx) << c.name;
+    if (dx == 0) {
+      EXPECT_EQ(view.paintedRows, std::abs(dy)) << c.name;
+      EXPECT_EQ(view.lastBox.right - view.lastBox.left, vc.right) << c.name;
+    } else {
+      EXPECT_EQ(view.lastBox.right - view.lastBox.left, std::abs(dx)) << c.name;
+      EXPECT_EQ(view.paintedRows, vc.bottom) << c.name;
+    }
+    EXPECT_TRUE(shows_the_page()) << c.name;
+  }
+}
+
+TEST_F(FrameTest, WindowScrollBarsTakeTheirSides) {
+  HWND v = frame.view().hwnd();
+  RECT window, client;
+  GetWindowRect(v, &window);
+  GetClientRect(v, &client);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(client.right, window.right - window.left - bar);
+  EXPECT_EQ(client.bottom, window.bottom - window.top - bar);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(v, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, peltest::PageView::kHeight - 1);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(client.bottom));
+  // The position stays inside what a page can reach.
+  EXPECT_EQ(SetScrollPos(v, SB_VERT, 100000, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(v, SB_VERT), peltest::PageView::kHeight - client.bottom);
+  EXPECT_EQ(SetScrollPos(v, SB_VERT, -5, TRUE), peltest::PageView::kHeight - client.bottom);
+  EXPECT_EQ(GetScrollPos(v, SB_VERT), 0);
+  // Without its vertical bar the client area takes the side back.
+  ShowScrollBar(v, SB_VERT, FALSE);
+  GetClientRect(v, &client);
+  EXPECT_EQ(client.right, window.right - window.left);
+  // A list box keeps drawing its own bar: its style gives it no window bar.
+  HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VSCROLL, 0, 0, 100, 80, frame.hwnd(), nullptr, nullptr,
+                              nullptr);
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 100);
+  DestroyWindow(list);
 }
 
 }  // namespace

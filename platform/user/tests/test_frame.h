@@ -5,6 +5,7 @@
 // display can be compared line for line.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/present.h"
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
+#include "test_view.h"
 
 namespace peltest {
 
@@ -49,6 +51,7 @@ class TestFrame {
   HWND toolbar() const { return toolbar_; }
   HWND status() const { return status_; }
   HWND combo() const { return combo_; }
+  PageView& view() { return *view_; }
   int page() const { return page_; }
   // A point of the toolbar's client area in the frame's window pixels.
   POINT OnToolbar(int x, int y) const {
@@ -168,9 +171,21 @@ class TestFrame {
       SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(zoom));
     SendMessageW(combo_, CB_SETCURSEL, 2, 0);
 
+    view_ = std::make_unique<PageView>(h, AFX_IDW_PANE_FIRST);
     status_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, h,
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDW_STATUS_BAR)), module_, nullptr);
     update_ui();
+    place_view();
+  }
+
+  // The view takes what the bars leave of the client area.
+  void place_view() {
+    if (!view_ || !toolbar_ || !status_) return;
+    RECT client, tb, sb;
+    GetClientRect(hwnd_ ? hwnd_ : GetParent(view_->hwnd()), &client);
+    GetClientRect(toolbar_, &tb);
+    GetClientRect(status_, &sb);
+    MoveWindow(view_->hwnd(), 0, tb.bottom, client.right, client.bottom - tb.bottom - sb.bottom, TRUE);
   }
 
   // What a viewer's idle update does: panes and buttons follow the state.
@@ -195,7 +210,10 @@ class TestFrame {
       case WM_SIZE:
         if (f->toolbar_) SendMessageW(f->toolbar_, WM_SIZE, wParam, lParam);
         if (f->status_) SendMessageW(f->status_, WM_SIZE, wParam, lParam);
+        f->place_view();
         return 0;
+      case WM_MOUSEWHEEL:  // the frame hands the wheel to its view
+        return f->view_ ? SendMessageW(f->view_->hwnd(), msg, wParam, lParam) : 0;
       case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->code != TTN_GETDISPINFOW) return 0;
@@ -243,6 +261,7 @@ class TestFrame {
   HMODULE module_ = nullptr;
   HWND hwnd_ = nullptr, toolbar_ = nullptr, status_ = nullptr, combo_ = nullptr;
   HIMAGELIST images_ = nullptr;
+  std::unique_ptr<PageView> view_;
   HACCEL accel_ = nullptr;
   int page_ = 0;
   static inline TestFrame* self_ = nullptr;
