@@ -950,6 +950,22 @@ int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, i
   const LONG w = LONG(cr - cl), n = LONG(cb - ct);
   const size_t bpp = h.biBitCount / 8;
   const size_t in_stride = ((size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  const auto* in = static_cast<const BYTE*>(bits);
+  const LONG x = LONG(want.left + (cl - sl)), y = LONG(want.top + (ct - st));
+  // A plain copy of true-colour pixels onto a 32-bit bitmap under a one-box
+  // clip goes straight in: the general blit takes each pixel through its
+  // raster operation.
+  if (rop == SRCCOPY && so->iBitmapFormat == BMF_32BPP && bpp >= 3 && so->pvScan0 &&
+      (!dc->clip || dc->clip->rects().size() == 1)) {
+    for (LONG r = 0; r < n; ++r) {
+      const int64_t row = ct + r, stored = h.biHeight > 0 ? rows - 1 - row : row;
+      const BYTE* from = in + size_t(stored) * in_stride + size_t(cl) * bpp;
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(so->pvScan0) + int64_t{y + r} * so->lDelta) + x;
+      for (LONG c = 0; c < w; ++c, from += bpp)
+        to[c] = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
+    }
+    return height;
+  }
   const size_t out_stride = ((size_t(w) * h.biBitCount + 31) / 32) * 4;
   const size_t colours = h.biBitCount == 8 ? (h.biClrUsed ? std::min<size_t>(h.biClrUsed, 256) : 256) : 0;
   std::vector<BYTE> info(h.biSize + 4 * colours);
@@ -959,7 +975,6 @@ int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, i
   sub->biHeight = -n;
   sub->biSizeImage = 0;
   std::vector<BYTE> part(out_stride * size_t(n));
-  const auto* in = static_cast<const BYTE*>(bits);
   for (LONG r = 0; r < n; ++r) {
     const int64_t row = ct + r;
     const int64_t stored = h.biHeight > 0 ? rows - 1 - row : row;
@@ -969,7 +984,6 @@ int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, i
   if (!dib) return -1;
   auto src = copy_rect(&dib->so, RECTL{0, 0, w, n});
   if (!src) return -1;
-  const LONG x = LONG(want.left + (cl - sl)), y = LONG(want.top + (ct - st));
   return blit(dc, x, y, w, n, src, RECTL{0, 0, w, n}, nullptr, POINTL{}, rop4_of(rop)) ? height : -1;
 }
 

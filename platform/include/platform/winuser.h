@@ -194,7 +194,8 @@ constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 
 #define PEL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1;
 #endif
-constexpr int SW_SHOW = 5, SW_SHOWNA = 8;
+constexpr int SW_SHOWMAXIMIZED = 3, SW_MAXIMIZE = 3, SW_SHOW = 5, SW_SHOWNA = 8, SW_RESTORE = 9;
+constexpr WPARAM SIZE_RESTORED = 0, SIZE_MAXIMIZED = 2;
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
                SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
 constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
@@ -389,6 +390,34 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 constexpr UINT SW_SCROLLCHILDREN = 0x1, SW_INVALIDATE = 0x2, SW_ERASE = 0x4;
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
                    UINT flags);
+// Cursors: the system's shapes by IDC_* id. SetCursor shows the shape over
+// the window under the pointer (the presenter sets it on the real window).
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_CROSS MAKEINTRESOURCEW(32515)
+#define IDC_SIZEALL MAKEINTRESOURCEW(32646)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+constexpr WORD HTCLIENT = 1;
+
+// Placement of a top-level window: its restored rectangle and whether it is
+// maximised (showCmd SW_SHOWMAXIMIZED), as a program keeps them across runs.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT is 44 bytes");
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+BOOL IsZoomed(HWND hwnd);
+
 // The first top-level window of the class (and title, when given).
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 // Where the last mouse input came, in screen pixels.

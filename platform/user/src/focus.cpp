@@ -131,6 +131,12 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       return w->parent ? SendMessageW(w->parent, msg, wParam, lParam) : 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0;
+    case WM_SETCURSOR:
+      // A parent may choose for its children; else the class's shape.
+      if (w->parent && (w->style & WS_CHILD) && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (reinterpret_cast<HWND>(wParam) != h) return FALSE;
+      SetCursor(w->cls->cursor ? w->cls->cursor : LoadCursorW(nullptr, IDC_ARROW));
+      return TRUE;
   }
   return 0;
 }

@@ -236,6 +236,15 @@ HWND child_at(HWND h, int& x, int& y, bool& nonclient) {
   }
 }
 
+}  // namespace
+
+HWND window_at(HWND top, int& x, int& y, bool& nonclient) {
+  if (!find(top)) return nullptr;
+  return child_at(top, x, y, nonclient);
+}
+
+namespace {
+
 std::set<HWND>& shown() {
   static auto* s = new std::set<HWND>;
   return *s;
@@ -565,6 +574,7 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
   Window* t = find(top);
   if (!t || !takes_input(top)) return;
   g_cursor = {t->rect.left + x, t->rect.top + y};
+  cursor_over(top);
   if (menubar::input_mouse(top, message, x, y)) return;
   if (wscroll::dragging()) return wscroll::drag(message, g_cursor);
   int topX = x, topY = y;
@@ -581,6 +591,9 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
       wscroll::mouse(target, message, x, y);
       return;
     }
+    // The window under the pointer (or a parent) chooses its shape.
+    if (message == WM_MOUSEMOVE)
+      SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) &&
         GetActiveWindow() != top)
       SetActiveWindow(top);

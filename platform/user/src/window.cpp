@@ -125,6 +125,7 @@ extern "C" WORD RegisterClassExW(const WNDCLASSEXW* wc) {
   c->instance = wc->hInstance;
   c->background = wc->hbrBackground;
   c->icon = wc->hIcon;
+  c->cursor = wc->hCursor;
   std::lock_guard<std::mutex> guard(reg().lock);
   if (!reg().classes.emplace(c->name, c).second) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -301,6 +302,9 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
 extern "C" BOOL ShowWindow(HWND h, int cmd) {
   Window* w = find(h);
   if (!w) return FALSE;
+  if (!w->parent && cmd == SW_SHOWMAXIMIZED) set_maximized(h, true);
+  else if (!w->parent && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) set_maximized(h, false);
+  if ((w = find(h)) == nullptr) return FALSE;
   BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   bool show = cmd != SW_HIDE;
   if (show == static_cast<bool>(was)) return was;
@@ -336,7 +340,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT fl
   w->rect = r;
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
-    SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
+    SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
   mark_dirty(h);

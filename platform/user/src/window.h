@@ -27,6 +27,7 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
   HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
 };
 
 struct Window {
@@ -50,6 +51,10 @@ struct Window {
   } hbar, vbar;
   std::shared_ptr<draw::Surface> ncSurface;  // the whole window, for its non-client parts
   bool ncDirty = true;
+  bool acceptFiles = false;  // DragAcceptFiles
+  // Top level: maximised, and the rectangle it is restored to.
+  bool maximized = false;
+  RECT normal{};
   std::u16string text;
   UINT_PTR id = 0;
   HINSTANCE instance = nullptr;
@@ -96,6 +101,14 @@ void invalidate_nc(HWND h);
 void nc_paint(HWND h, HDC dc);
 // The non-client insets the window's menu and style ask for.
 RECT nc_insets(HWND h);
+
+// The window under a point of a top-level window's pixels; the point comes
+// back in that window's client pixels.
+HWND window_at(HWND top, int& x, int& y, bool& nonclient);
+// The top-level window the pointer is over, for SetCursor.
+void cursor_over(HWND top);
+// Maximises or restores a top-level window (ShowWindow, SetWindowPlacement).
+void set_maximized(HWND h, bool on);
 
 // Messages the layer posts to itself so that menu input keeps its place in
 // the queue (inside the range Windows keeps for menus).

@@ -1,6 +1,8 @@
 // The test frame's menu bar: drawn in the non-client area, driven by keys and
 // the mouse, telling the program through WM_INITMENUPOPUP, WM_MENUSELECT and
 // WM_COMMAND.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "harness.h"
@@ -411,6 +413,124 @@ TEST_F(FrameTest, WindowScrollBarsTakeTheirSides) {
   GetClientRect(list, &client);
   EXPECT_EQ(client.right, 100);
   DestroyWindow(list);
+}
+
+}  // namespace
+
+namespace {
+
+// What a drop gives the program: local regular files only, through the
+// harness's list of paths and through the presenters' URI lists alike.
+TEST_F(FrameTest, DropsGiveLocalFilesOnly) {
+  const std::string dir = h.dir();
+  const std::string a = dir + "/page one.tif", b = dir + "/page%two.tif", folder = dir + "/folder";
+  peltest::write_file(a, "A");
+  peltest::write_file(b, "B");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string uriA = "file://" + dir + "/page%20one.tif", uriB = "file://" + dir + "/page%25two.tif";
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;  // through the harness
+    std::string uris;                // else through the presenters' entry
+    std::string expect;
+  };
+  const std::string both = "WM_DROPFILES 2: " + a + " | " + b + "\n";
+  const Case cases[] = {
+      {"two files", {a, b}, "", both},
+      {"two file URIs", {}, uriA + "\r\n" + uriB + "\r\n", both},
+      {"localhost and a comment", {}, "# dragged\nfile://localhost" + dir + "/page%20one.tif\n",
+       "WM_DROPFILES 1: " + a + "\n"},
+      {"http URI", {}, "http://example.com/page.tif\r\n", ""},
+      {"another host", {}, "file://printer" + dir + "/page%20one.tif\r\n", ""},
+      {"a folder", {folder}, "", ""},
+      {"a missing file", {dir + "/none.tif"}, "", ""},
+      {"a relative name", {"page one.tif"}, "", ""},
+      {"a cut escape", {}, "file://" + dir + "/page%2\r\n", ""},
+      {"a folder beside a file", {folder, b}, "", "WM_DROPFILES 1: " + b + "\n"},
+  };
+  for (const Case& c : cases) {
+    frame.trace.clear();
+    if (c.uris.empty()) pel_input_drop(frame.hwnd(), 200, 150, c.paths);
+    else pel_input_uri_drop(frame.hwnd(), 200, 150, c.uris);
+    frame.Pump();
+    EXPECT_EQ(frame.trace, c.expect) << c.name;
+  }
+  // A window that takes no files passes nothing on.
+  DragAcceptFiles(frame.hwnd(), FALSE);
+  frame.trace.clear();
+  EXPECT_FALSE(pel_input_drop(frame.hwnd(), 200, 150, {a}));
+  frame.Pump();
+  EXPECT_EQ(frame.trace, "");
+}
+
+TEST_F(FrameTest, MaximisedPlacementKeepsTheRestoredRectangle) {
+  const RECT restored{40, 30, 520, 350};
+  ShowWindow(frame.hwnd(), SW_SHOWMAXIMIZED);
+  frame.Pump();
+  EXPECT_TRUE(IsZoomed(frame.hwnd()));
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(GetWindowPlacement(frame.hwnd(), &wp));
+  EXPECT_EQ(wp.showCmd, 3u);
+  EXPECT_EQ(wp.rcNormalPosition.left, restored.left);
+  EXPECT_EQ(wp.rcNormalPosition.bottom, restored.bottom);
+  RECT r;
+  GetWindowRect(frame.hwnd(), &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  // The bars follow the new size: the status bar sits on the new bottom.
+  RECT sb;
+  GetWindowRect(frame.status(), &sb);
+  EXPECT_EQ(sb.bottom, r.bottom);
+  // The presenter's real size comes back as WM_SIZE.
+  pel_input_size(frame.hwnd(), 1280, 900);
+  GetWindowRect(frame.hwnd(), &r);
+  EXPECT_EQ(r.bottom - r.top, 900);
+  ShowWindow(frame.hwnd(), SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(frame.hwnd()));
+  GetWindowRect(frame.hwnd(), &r);
+  EXPECT_EQ(r.left, restored.left);
+  EXPECT_EQ(r.right, restored.right);
+  EXPECT_EQ(r.bottom, restored.bottom);
+  ASSERT_TRUE(GetWindowPlacement(frame.hwnd(), &wp));
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  // A placement read at close and given back at the next start.
+  wp.rcNormalPosition = {100, 80, 700, 500};
+  wp.showCmd = SW_SHOWMAXIMIZED;
+  ASSERT_TRUE(SetWindowPlacement(frame.hwnd(), &wp));
+  EXPECT_TRUE(IsZoomed(frame.hwnd()));
+  ShowWindow(frame.hwnd(), SW_RESTORE);
+  GetWindowRect(frame.hwnd(), &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 500);
+  wp.length = 0;
+  EXPECT_FALSE(GetWindowPlacement(frame.hwnd(), &wp));
+}
+
+// The presenter hears each change of the pointer's shape.
+struct CursorLog : PelPresenter {
+  std::string* log;
+  explicit CursorLog(std::string* l) : log(l) {}
+  void show(const PelFrame&) override {}
+  bool wait_input(HWND) override { return false; }
+  void cursor(HWND, UINT shape) override { *log += std::to_string(shape) + " "; }
+};
+
+TEST_F(FrameTest, CursorShapesReachThePresenter) {
+  std::string log;
+  SetCursor(nullptr);  // the process's cursor outlives earlier tests
+  pel_set_presenter(new CursorLog(&log));
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT), arrow = LoadCursorW(nullptr, IDC_ARROW);
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+  EXPECT_EQ(LoadCursorW(h.module(), IDC_WAIT), nullptr);
+  frame.Move(frame.hwnd(), 200, 150);  // the view's class shape: the arrow
+  HCURSOR before = SetCursor(wait);
+  EXPECT_EQ(before, arrow);
+  EXPECT_EQ(GetCursor(), wait);
+  SetCursor(wait);  // no change, nothing to tell
+  SetCursor(before);
+  EXPECT_EQ(log, "32512 32514 32512 ");
+  pel_set_presenter(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "data/frame.h"
 #include "platform/commctrl.h"
 #include "platform/present.h"
+#include "platform/shellapi.h"
+#include "platform/utf.h"
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
 #include "test_view.h"
@@ -206,7 +208,25 @@ class TestFrame {
     TestFrame* f = self_;
     if (!f) return DefWindowProcW(h, msg, wParam, lParam);
     switch (msg) {
-      case WM_CREATE: f->create_bars(h); return 0;
+      case WM_CREATE:
+        f->create_bars(h);
+        DragAcceptFiles(h, TRUE);
+        return 0;
+      case WM_DROPFILES: {
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        const UINT n = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+        f->trace += "WM_DROPFILES " + std::to_string(n);
+        for (UINT i = 0; i < n; ++i) {
+          std::u16string name(DragQueryFileW(drop, i, nullptr, 0) + 1, u'\0');
+          name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+          std::string utf8;
+          pel::utf16_to_utf8(name, utf8);
+          f->trace += (i ? " | " : ": ") + utf8;
+        }
+        f->trace += "\n";
+        DragFinish(drop);
+        return 0;
+      }
       case WM_SIZE:
         if (f->toolbar_) SendMessageW(f->toolbar_, WM_SIZE, wParam, lParam);
         if (f->status_) SendMessageW(f->status_, WM_SIZE, wParam, lParam);
