@@ -534,3 +534,33 @@ TEST_F(FrameTest, CursorShapesReachThePresenter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole script, as the run under a real display drives it too: a click
+// on a disabled button, the menu by keys, two accelerators, a hover. The
+// trace and the pictures are golden; the menu's and tooltip's are checked
+// above by hand.
+TEST_F(FrameTest, GoldenScript) {
+  const POINT prev = frame.ButtonCentre(5), next = frame.ButtonCentre(6);
+  frame.Click(frame.hwnd(), prev.x, prev.y);
+  frame.Chord(VK_MENU, 'V');
+  frame.Key(VK_DOWN);
+  frame.Key(VK_DOWN);
+  ExpectPicture("frame-script-1.png");
+  frame.Key(VK_RETURN);
+  frame.Chord(VK_CONTROL, 'J');
+  frame.Key(VK_NEXT);
+  frame.Move(frame.hwnd(), next.x, next.y);
+  frame.Advance(600);
+  ExpectPicture("frame-script-2.png");
+  frame.Move(frame.hwnd(), 240, 200);
+  frame.Advance(200);
+  ExpectPicture("frame-script-3.png");
+  const std::string golden = std::string(PEL_USER_TESTDATA) + "/frame.trace";
+  if (peltest::updating_golden()) peltest::write_file(golden, frame.trace);
+  EXPECT_EQ(frame.trace, peltest::read_file(golden));
+  EXPECT_EQ(frame.page(), 2);
+}
+
+}  // namespace
