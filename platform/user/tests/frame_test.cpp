@@ -544,6 +544,7 @@ namespace {
 TEST_F(FrameTest, GoldenScript) {
   const POINT prev = frame.ButtonCentre(5), next = frame.ButtonCentre(6);
   frame.Click(frame.hwnd(), prev.x, prev.y);
+  frame.Move(frame.hwnd(), 240, 200);  // off the toolbar: no tooltip while keys are typed
   frame.Chord(VK_MENU, 'V');
   frame.Key(VK_DOWN);
   frame.Key(VK_DOWN);

@@ -15,6 +15,7 @@
 #include "platform/shellapi.h"
 #include "platform/utf.h"
 #include "platform/winmodule.h"
+#include "platform/wintime.h"
 #include "platform/winuser.h"
 #include "test_view.h"
 
