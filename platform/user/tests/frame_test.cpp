@@ -450,16 +450,18 @@ TEST_F(FrameTest, DropsGiveLocalFilesOnly) {
   };
   for (const Case& c : cases) {
     frame.trace.clear();
-    if (c.uris.empty()) pel_input_drop(frame.hwnd(), 200, 150, c.paths);
-    else pel_input_uri_drop(frame.hwnd(), 200, 150, c.uris);
-    frame.Pump();
+    if (c.uris.empty()) {
+      frame.DropFiles(frame.view().hwnd(), c.paths);  // the view passes it to the frame
+    } else {
+      pel_input_uri_drop(frame.hwnd(), 200, 150, c.uris);
+      frame.Pump();
+    }
     EXPECT_EQ(frame.trace, c.expect) << c.name;
   }
   // A window that takes no files passes nothing on.
   DragAcceptFiles(frame.hwnd(), FALSE);
   frame.trace.clear();
-  EXPECT_FALSE(pel_input_drop(frame.hwnd(), 200, 150, {a}));
-  frame.Pump();
+  EXPECT_FALSE(frame.DropFiles(frame.view().hwnd(), {a}));
   EXPECT_EQ(frame.trace, "");
 }
 

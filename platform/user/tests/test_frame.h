@@ -106,6 +106,16 @@ class TestFrame {
     Sleep(ms);
     Pump();
   }
+  // Files dropped on the middle of a window, as a file manager drops them.
+  bool DropFiles(HWND window, const std::vector<std::string>& paths) {
+    RECT r, t;
+    GetWindowRect(window, &r);
+    HWND top = GetAncestor(window, 2);  // GA_ROOT
+    GetWindowRect(top, &t);
+    const bool sent = pel_input_drop(top, (r.left + r.right) / 2 - t.left, (r.top + r.bottom) / 2 - t.top, paths);
+    Pump();
+    return sent;
+  }
   void Click(HWND top, int x, int y) {
     pel_input_mouse(top, WM_LBUTTONDOWN, x, y);
     pel_input_mouse(top, WM_LBUTTONUP, x, y);
