@@ -270,10 +270,22 @@ TEST_F(FrameTest, TooltipAfterTheDelay) {
   EXPECT_EQ(tr.left, fr.left + next.x);
   EXPECT_EQ(tr.top, fr.top + next.y + 20);
   ExpectPicture("frame-tooltip.png");
-  // Off the toolbar: the tooltip sees no move, its watch finds the pointer gone.
+  // The hot button has a raised edge: white along its top.
+  RECT item{};
+  SendMessageW(frame.toolbar(), TB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&item));
+  const POINT corner = frame.OnToolbar(item.left + 5, item.top);
+  auto edge_pixel = [&] {
+    PelFrame f;
+    pel_render(frame.hwnd(), f);
+    return f.pixels[static_cast<size_t>(corner.y) * f.width + corner.x];
+  };
+  EXPECT_EQ(edge_pixel(), 0xFFFFFFu);
+  // Off the toolbar: the tooltip sees no move, its watch finds the pointer
+  // gone, and the button is no longer hot.
   frame.Move(frame.hwnd(), 200, 200);
   frame.Advance(120);
   EXPECT_FALSE(IsWindowVisible(tip));
+  EXPECT_NE(edge_pixel(), 0xFFFFFFu);
   // A press hides a shown tip at once.
   frame.Move(frame.hwnd(), next.x, next.y);
   frame.Advance(600);

@@ -113,11 +113,17 @@ void paint(HWND h, HDC dc) {
   }
 }
 
+constexpr UINT_PTR kLeaveTimer = 1;
+constexpr UINT kLeaveMs = 100;
+
 void set_hot(HWND h, Toolbar* t, int hot) {
   if (hot >= 0 && !enabled(t->buttons[static_cast<size_t>(hot)])) hot = -1;
   if (hot == t->hot) return;
   t->hot = hot;
   mark_dirty(h);
+  // No message tells a window the pointer left it: a timer looks.
+  if (hot >= 0) SetTimer(h, kLeaveTimer, kLeaveMs, nullptr);
+  else KillTimer(h, kLeaveTimer);
 }
 
 LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -255,6 +261,14 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.id), BN_CLICKED), reinterpret_cast<LPARAM>(h));
       return 0;
     }
+    case WM_TIMER:
+      if (wParam == kLeaveTimer && t->hot >= 0) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(h, &p);
+        if (GetCapture() != h && button_at(t, p.x, p.y) != t->hot) set_hot(h, t, -1);
+      }
+      return 0;
     case WM_CAPTURECHANGED:
       if (t->pressed >= 0) t->pressed = -1, mark_dirty(h);
       return 0;
