@@ -918,12 +918,85 @@ extern "C" BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1
   return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
+namespace {
+
+// An unstretched StretchDIBits onto a memory DC reads only the source pixels
+// that land inside the DC's clip and bitmap: a window painting its update box
+// from a page far larger than itself copies that box, not the page. Answers
+// the rows drawn, -1 on failure, 0 when this case does not apply.
+int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
+                    const void* bits, const BITMAPINFO* bmi, DWORD rop) {
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  const bool known_header = h.biSize == 40 || h.biSize == 52 || h.biSize == 56 || h.biSize == 108 || h.biSize == 124;
+  if (width <= 0 || height <= 0 || dc->device || !known_header || h.biCompression != BI_RGB ||
+      (h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 ||
+      h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1)
+    return 0;
+  SURFOBJ* so = dc_surface(dc);
+  if (!so) return 0;
+  const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  // The request in top-down source rows; a bottom-up DIB counts ySrc from the bottom.
+  const int64_t top = h.biHeight > 0 ? int64_t{rows} - ySrc - height : ySrc;
+  RECTL want{xDest, yDest, xDest + width, yDest + height};
+  if (int64_t{xDest} + width > INT32_MAX || int64_t{yDest} + height > INT32_MAX) return 0;
+  want = rect_intersect(want, RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy});
+  if (dc->clip) want = rect_intersect(want, dc->clip->bounds());
+  // ... and inside the source.
+  const int64_t sl = int64_t{xSrc} + (want.left - xDest), st = top + (want.top - yDest);
+  const int64_t cl = std::max<int64_t>(sl, 0), ct = std::max<int64_t>(st, 0);
+  const int64_t cr = std::min<int64_t>(sl + (want.right - want.left), h.biWidth);
+  const int64_t cb = std::min<int64_t>(st + (want.bottom - want.top), rows);
+  if (rect_empty(want) || cr <= cl || cb <= ct) return height;  // nothing lands
+  const LONG w = LONG(cr - cl), n = LONG(cb - ct);
+  const size_t bpp = h.biBitCount / 8;
+  const size_t in_stride = ((size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  const auto* in = static_cast<const BYTE*>(bits);
+  const LONG x = LONG(want.left + (cl - sl)), y = LONG(want.top + (ct - st));
+  // A plain copy of true-colour pixels onto a 32-bit bitmap under a one-box
+  // clip goes straight in: the general blit takes each pixel through its
+  // raster operation.
+  if (rop == SRCCOPY && so->iBitmapFormat == BMF_32BPP && bpp >= 3 && so->pvScan0 &&
+      (!dc->clip || dc->clip->rects().size() == 1)) {
+    for (LONG r = 0; r < n; ++r) {
+      const int64_t row = ct + r, stored = h.biHeight > 0 ? rows - 1 - row : row;
+      const BYTE* from = in + size_t(stored) * in_stride + size_t(cl) * bpp;
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(so->pvScan0) + int64_t{y + r} * so->lDelta) + x;
+      for (LONG c = 0; c < w; ++c, from += bpp)
+        to[c] = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
+    }
+    return height;
+  }
+  const size_t out_stride = ((size_t(w) * h.biBitCount + 31) / 32) * 4;
+  const size_t colours = h.biBitCount == 8 ? (h.biClrUsed ? std::min<size_t>(h.biClrUsed, 256) : 256) : 0;
+  std::vector<BYTE> info(h.biSize + 4 * colours);
+  std::memcpy(info.data(), bmi, info.size());
+  auto* sub = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+  sub->biWidth = w;
+  sub->biHeight = -n;
+  sub->biSizeImage = 0;
+  std::vector<BYTE> part(out_stride * size_t(n));
+  for (LONG r = 0; r < n; ++r) {
+    const int64_t row = ct + r;
+    const int64_t stored = h.biHeight > 0 ? rows - 1 - row : row;
+    std::memcpy(part.data() + size_t(r) * out_stride, in + size_t(stored) * in_stride + size_t(cl) * bpp, size_t(w) * bpp);
+  }
+  auto dib = dib_surface(reinterpret_cast<const BITMAPINFO*>(info.data()), part.data(), true);
+  if (!dib) return -1;
+  auto src = copy_rect(&dib->so, RECTL{0, 0, w, n});
+  if (!src) return -1;
+  return blit(dc, x, y, w, n, src, RECTL{0, 0, w, n}, nullptr, POINTL{}, rop4_of(rop)) ? height : -1;
+}
+
+}  // namespace
+
 extern "C" int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
                              int xSrc, int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
                              const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !lpbmi || !lpBits || iUsage != DIB_RGB_COLORS || SrcWidth == 0 || SrcHeight == 0)
     return 0;
+  if (int drawn = unstretched_dib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, lpBits, lpbmi, rop))
+    return drawn > 0 ? drawn : 0;
   auto dib = dib_surface(lpbmi, lpBits, true);
   if (!dib) return 0;
   // A bottom-up DIB counts its source rows from the bottom.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/wingdi.h"
 
@@ -200,6 +202,83 @@ TEST(MemoryDc, AMaskBlitFarLargerThanTheBitmapDrawsOnlyWhereItLands) {
   DeleteObject(mask);
   DeleteDC(dc);
   DeleteObject(target);
+}
+
+}  // namespace
+
+namespace {
+
+// An unstretched StretchDIBits reads only what lands inside the clip and the
+// bitmap; what it draws must still be the source at Windows' coordinates (a
+// bottom-up DIB counts ySrc from its bottom row).
+TEST(MemoryDc, UnstretchedDibDrawsTheSourceInsideTheClip) {
+  constexpr int kW = 15, kH = 9, kDw = 20, kDh = 12;
+  auto colour = [](int x, int y) { return static_cast<uint32_t>(x * 16 + 3) << 16 | static_cast<uint32_t>(y * 20 + 5) << 8 | 0x40; };
+  const struct {
+    const char* name;
+    int bpp;
+    bool bottomUp;
+    RECT clip;  // empty: none
+    int xd, yd, w, h, xs, ys;
+  } cases[] = {
+      {"24-bit bottom-up, clipped", 24, true, {3, 2, 11, 7}, 1, 1, 12, 8, 2, 1},
+      {"24-bit top-down, no clip", 24, false, {}, 0, 0, 15, 9, 0, 0},
+      {"32-bit bottom-up, partly off the bitmap", 32, true, {}, -4, -2, 14, 8, 1, 0},
+      {"8-bit grey top-down, clipped", 8, false, {0, 5, 20, 12}, 5, 3, 10, 6, 3, 2},
+  };
+  for (const auto& c : cases) {
+    // The source: each pixel by the formula (grey levels of x for 8 bits).
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    *h = BITMAPINFOHEADER{40, kW, c.bottomUp ? kH : -kH, 1, static_cast<WORD>(c.bpp), BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 256; ++i) info[40 + 4 * i] = info[41 + 4 * i] = info[42 + 4 * i] = static_cast<BYTE>(i);
+    const int bytes = c.bpp / 8, stride = (kW * bytes + 3) & ~3;
+    std::vector<BYTE> src(static_cast<size_t>(stride) * kH);
+    auto expect_at = [&](int x, int y) -> uint32_t {
+      if (c.bpp == 8) return static_cast<uint32_t>(x * 10) * 0x010101u;
+      return colour(x, y);
+    };
+    for (int y = 0; y < kH; ++y) {
+      BYTE* row = src.data() + static_cast<size_t>(stride) * (c.bottomUp ? kH - 1 - y : y);
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t p = expect_at(x, y);
+        if (c.bpp == 8) row[x] = static_cast<BYTE>(x * 10);
+        else row[bytes * x] = BYTE(p), row[bytes * x + 1] = BYTE(p >> 8), row[bytes * x + 2] = BYTE(p >> 16);
+      }
+    }
+    BITMAPINFO dbmi{};
+    dbmi.bmiHeader = BITMAPINFOHEADER{40, kDw, -kDh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* dp = nullptr;
+    HBITMAP target = CreateDIBSection(nullptr, &dbmi, DIB_RGB_COLORS, &dp, nullptr, 0);
+    auto* dst = static_cast<uint32_t*>(dp);
+    std::fill(dst, dst + kDw * kDh, 0x00ABCDEFu);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    HRGN clip = nullptr;
+    if (c.clip.right > c.clip.left) {
+      clip = CreateRectRgn(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+      SelectClipRgn(dc, clip);
+    }
+    EXPECT_EQ(StretchDIBits(dc, c.xd, c.yd, c.w, c.h, c.xs, c.ys, c.w, c.h, src.data(),
+                            reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY),
+              c.h)
+        << c.name;
+    // The source's top row for the destination's top: counted from the
+    // bottom for a bottom-up DIB.
+    const int top = c.bottomUp ? kH - c.ys - c.h : c.ys;
+    for (int y = 0; y < kDh; ++y)
+      for (int x = 0; x < kDw; ++x) {
+        const bool inRect = x >= c.xd && x < c.xd + c.w && y >= c.yd && y < c.yd + c.h;
+        const bool inClip = c.clip.right <= c.clip.left ||
+                            (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom);
+        const uint32_t want = inRect && inClip ? expect_at(c.xs + x - c.xd, top + y - c.yd) : 0x00ABCDEFu;
+        ASSERT_EQ(dst[y * kDw + x] & 0x00FFFFFF, want) << c.name << " at " << x << "," << y;
+      }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (clip) DeleteObject(clip);
+    DeleteObject(target);
+  }
 }
 
 }  // namespace

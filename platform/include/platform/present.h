@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,14 @@ class PelPresenter {
     (void)text;
     return false;
   }
+  // The pointer's shape over a top-level window changed (an IDC_* id).
+  virtual void cursor(HWND window, UINT shape) { (void)window, (void)shape; }
+  // Maximises (or restores) the real window; true when the presenter will
+  // report the size it gets through pel_input_size.
+  virtual bool maximize(HWND window, bool on) {
+    (void)window, (void)on;
+    return false;
+  }
   // A chooser as a real dialog; NotShown when this presenter shows none.
   virtual PelChoice choose(const PelChooserRequest& request, PelChooserAnswer& answer) {
     (void)request, (void)answer;
@@ -119,6 +128,17 @@ void pel_input_key(UINT vk, bool down);
 // Typed text (an input method's commit): one WM_CHAR per UTF-16 unit to the
 // focus window.
 void pel_input_text(std::u16string_view text);
+// Files dropped at (x, y): the window there (or the nearest parent) that
+// accepts files gets one WM_DROPFILES with the paths that name local regular
+// files; folders, missing files and an empty list give nothing. Answers
+// whether a message went.
+bool pel_input_drop(HWND top, int x, int y, const std::vector<std::string>& paths);
+// A "text/uri-list" drop: only file:// URIs (no host, or "localhost") are
+// taken, percent-decoded, then as pel_input_drop.
+bool pel_input_uri_drop(HWND top, int x, int y, std::string_view uriList);
+std::vector<std::string> pel_uri_list_paths(std::string_view uriList);
+// The real window got a new size (maximised or restored by the desktop).
+void pel_input_size(HWND top, int width, int height);
 // Runs everything queued for this thread (posted messages and due timers).
 void pel_pump();
 // A presenter that waits in a loop of its own sets this: it is called, from

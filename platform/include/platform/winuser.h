@@ -159,6 +159,9 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
                WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_CUT = 0x0300,
                WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_USER = 0x0400, WM_APP = 0x8000;
+// Menu bar and pop-up menus.
+constexpr UINT WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_MENUSELECT = 0x011F, WM_ENTERMENULOOP = 0x0211,
+               WM_EXITMENULOOP = 0x0212;
 constexpr int WHEEL_DELTA = 120;
 constexpr UINT CS_DBLCLKS = 0x0008;
 
@@ -191,7 +194,8 @@ constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 
 #define PEL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1;
 #endif
-constexpr int SW_SHOW = 5, SW_SHOWNA = 8;
+constexpr int SW_SHOWMAXIMIZED = 3, SW_MAXIMIZE = 3, SW_SHOW = 5, SW_SHOWNA = 8, SW_RESTORE = 9;
+constexpr WPARAM SIZE_RESTORED = 0, SIZE_MAXIMIZED = 2;
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
                SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
 constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
@@ -202,7 +206,7 @@ constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
                VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
                VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-               VK_F1 = 0x70, VK_F4 = 0x73, VK_F12 = 0x7B;
+               VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79, VK_F12 = 0x7B;
 constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
 
 // Hooks.
@@ -372,6 +376,52 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
+// A window's own scroll bars (SB_HORZ, SB_VERT: WS_HSCROLL and WS_VSCROLL,
+// drawn beside the client area) or a scroll bar control (SB_CTL). The
+// window hears WM_HSCROLL / WM_VSCROLL with lParam 0.
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+// Moves what the client area shows by (dx, dy); with SW_INVALIDATE the
+// uncovered strips paint again (updateRect gets their bounds). Only the
+// whole client area scrolls: `scroll` and `clip` must be null or cover it.
+constexpr UINT SW_SCROLLCHILDREN = 0x1, SW_INVALIDATE = 0x2, SW_ERASE = 0x4;
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
+// Cursors: the system's shapes by IDC_* id. SetCursor shows the shape over
+// the window under the pointer (the presenter sets it on the real window).
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_CROSS MAKEINTRESOURCEW(32515)
+#define IDC_SIZEALL MAKEINTRESOURCEW(32646)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+constexpr WORD HTCLIENT = 1;
+
+// Placement of a top-level window: its restored rectangle and whether it is
+// maximised (showCmd SW_SHOWMAXIMIZED), as a program keeps them across runs.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT is 44 bytes");
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+BOOL IsZoomed(HWND hwnd);
+
+// The first top-level window of the class (and title, when given).
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Where the last mouse input came, in screen pixels.
+BOOL GetCursorPos(POINT* point);
 HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
@@ -409,7 +459,8 @@ BOOL DestroyIcon(HICON icon);
 // Menus and accelerator tables from a module's resources. Handles are
 // checked: a stale or foreign one fails instead of being read.
 constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_STRING = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
-               MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBREAK = 0x40, MF_SEPARATOR = 0x800, MF_HELP = 0x4000;
+               MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBREAK = 0x40, MF_HILITE = 0x80, MF_SEPARATOR = 0x800,
+               MF_HELP = 0x4000, MF_MOUSESELECT = 0x8000;
 constexpr BYTE FVIRTKEY = 0x1, FNOINVERT = 0x2, FSHIFT = 0x4, FCONTROL = 0x8, FALT = 0x10;
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyMenu(HMENU menu);
@@ -418,6 +469,14 @@ int GetMenuItemCount(HMENU menu);
 // The command id at a position; -1 (as UINT) for a pop-up or a bad position.
 UINT GetMenuItemID(HMENU menu, int pos);
 HMENU GetSubMenu(HMENU menu, int pos);
+// A top-level window's menu bar, drawn by the window layer above the client
+// area (which shrinks by the bar's height). Alt or F10 selects the bar, Alt
+// with a mnemonic opens its pop-up; WM_INITMENU, WM_INITMENUPOPUP and
+// WM_MENUSELECT go to the window while the menu is used, and the chosen item
+// is posted as WM_COMMAND (HIWORD 0).
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
 // The item's flags (a pop-up also has its item count in bits 8-15); -1 when missing.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);

@@ -10,6 +10,7 @@
 #include <vector>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/export.h"
@@ -137,6 +138,36 @@ class GtkPresenter : public PelPresenter {
   }
 
   bool takes_parts() const override { return true; }
+
+  // The shape named as the desktop's cursor theme names it.
+  void cursor(HWND window, UINT shape) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end()) return;
+    GdkWindow* g = gtk_widget_get_window(it->second.area);
+    if (!g) return;
+    const char* name = shape == 32514 ? "wait" : shape == 32513 ? "text" : shape == 32515 ? "crosshair"
+                     : shape == 32646 ? "move" : shape == 32649 ? "pointer" : "default";
+    GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(g), name);
+    gdk_window_set_cursor(g, c);
+    if (c) g_object_unref(c);
+  }
+
+  // The window manager maximises the real window; its new size comes back
+  // through the size of the drawing area.
+  bool maximize(HWND window, bool on) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end()) return false;
+    GtkWindow* w = GTK_WINDOW(it->second.window);
+    if (on) {
+      gtk_widget_set_size_request(it->second.area, 1, 1);
+      gtk_window_set_resizable(w, TRUE);
+      gtk_window_maximize(w);
+    } else {
+      gtk_window_unmaximize(w);
+      gtk_window_set_resizable(w, FALSE);
+    }
+    return true;
+  }
 
   void destroyed(HWND h) override {
     auto it = shown_.find(h);
@@ -412,6 +443,22 @@ class GtkPresenter : public PelPresenter {
     if (pel::utf8_to_utf16(text, w)) pel_input_text(w);
   }
 
+  static void on_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
+    auto* s = static_cast<Shown*>(data);
+    if (IsZoomed(s->hwnd)) pel_input_size(s->hwnd, a->width, a->height);
+  }
+
+  // A drop from a file manager: the window layer keeps only local files.
+  static void on_drop(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* data, guint, guint time,
+                      gpointer user) {
+    auto* s = static_cast<Shown*>(user);
+    const guchar* bytes = gtk_selection_data_get_data(data);
+    const gint length = gtk_selection_data_get_length(data);
+    bool taken = bytes && length > 0 &&
+                 pel_input_uri_drop(s->hwnd, x, y, std::string_view(reinterpret_cast<const char*>(bytes), size_t(length)));
+    gtk_drag_finish(ctx, taken, FALSE, time);
+  }
+
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     PostMessageW(static_cast<Shown*>(data)->hwnd, WM_CLOSE, 0, 0);
     return TRUE;
@@ -447,6 +494,10 @@ class GtkPresenter : public PelPresenter {
     gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK);
     gtk_container_add(GTK_CONTAINER(s.window), s.area);
+    if (!popup) {
+      static GtkTargetEntry uris[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+      gtk_drag_dest_set(s.area, GTK_DEST_DEFAULT_ALL, uris, 1, GDK_ACTION_COPY);
+    }
     s.im = gtk_im_context_simple_new();
     return s;
   }
@@ -461,6 +512,8 @@ class GtkPresenter : public PelPresenter {
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(on_key), &s);
     g_signal_connect(s.window, "key-release-event", G_CALLBACK(on_key), &s);
     g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
+    g_signal_connect(s.area, "size-allocate", G_CALLBACK(on_allocate), &s);
+    g_signal_connect(s.area, "drag-data-received", G_CALLBACK(on_drop), &s);
     g_signal_connect(s.im, "commit", G_CALLBACK(on_commit), &s);
   }
 

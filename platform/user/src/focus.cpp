@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/winerror.h"
+#include "menubar.h"
 #include "window.h"
 
 namespace pel::user {
@@ -100,6 +101,7 @@ extern "C" SHORT GetKeyState(int vk) {
 extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = find(h);
   if (!w) return 0;
+  if (menubar::def_proc(h, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_SETTEXT:
@@ -129,6 +131,12 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       return w->parent ? SendMessageW(w->parent, msg, wParam, lParam) : 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0;
+    case WM_SETCURSOR:
+      // A parent may choose for its children; else the class's shape.
+      if (w->parent && (w->style & WS_CHILD) && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (reinterpret_cast<HWND>(wParam) != h) return FALSE;
+      SetCursor(w->cls->cursor ? w->cls->cursor : LoadCursorW(nullptr, IDC_ARROW));
+      return TRUE;
   }
   return 0;
 }

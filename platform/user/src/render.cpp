@@ -1,11 +1,14 @@
 // Painting windows into frames, and input from presenters and tests.
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "controls/controls.h"
 #include "draw.h"
+#include "menubar.h"
+#include "wscroll.h"
 #include "platform/present.h"
 #include "platform/wingdi.h"
 #include "platform/wintime.h"
@@ -64,26 +67,61 @@ void add_part(std::vector<RECT>& parts, RECT r) {
   }
 }
 
-// A window's client area in its top level's client pixels, cut by its
+// A window's client area in its top level's window pixels, cut by its
 // ancestors; false when it or an ancestor is hidden.
 bool place(HWND h, POINT& origin, RECT& visible) {
   Window* w = find(h);
   if (!w) return false;
-  origin = {0, 0};
-  visible = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  origin = {w->nc.left, w->nc.top};
+  visible = {origin.x, origin.y, origin.x + client_width(w), origin.y + client_height(w)};
   for (Window* k = w; k->parent; k = find(k->parent)) {
     Window* p = find(k->parent);
     if (!p || !(k->style & WS_VISIBLE)) return false;
-    origin.x += k->rect.left, origin.y += k->rect.top;
-    visible = moved(visible, k->rect.left, k->rect.top);
-    visible = intersect(visible, {0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top});
+    const int dx = k->rect.left + p->nc.left, dy = k->rect.top + p->nc.top;
+    origin.x += dx, origin.y += dy;
+    visible = moved(visible, dx, dy);
+    visible = intersect(visible, {p->nc.left, p->nc.top, p->nc.left + client_width(p), p->nc.top + client_height(p)});
   }
   return true;
 }
 
+// The whole window (non-client parts included) in its top level's pixels, cut
+// by its ancestors; empty when hidden.
+RECT outer_place(HWND h) {
+  Window* w = find(h);
+  if (!w) return {};
+  if (!w->parent) return {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  POINT o;
+  RECT v;
+  if (!(w->style & WS_VISIBLE) || !place(w->parent, o, v)) return {};
+  return intersect(moved(w->rect, o.x, o.y), v);
+}
+
+bool has_nc(const Window* w) { return w->nc.left || w->nc.top || w->nc.right || w->nc.bottom; }
+
+// The non-client strips of a window at `origin`, in top-level pixels.
+std::vector<RECT> nc_strips(const Window* w, POINT origin) {
+  const int ow = w->rect.right - w->rect.left, oh = w->rect.bottom - w->rect.top;
+  std::vector<RECT> out;
+  for (RECT r : {RECT{0, 0, ow, w->nc.top}, RECT{0, oh - w->nc.bottom, ow, oh},
+                 RECT{0, w->nc.top, w->nc.left, oh - w->nc.bottom}, RECT{ow - w->nc.right, w->nc.top, ow, oh - w->nc.bottom}})
+    if (!empty(r)) out.push_back(moved(r, origin.x, origin.y));
+  return out;
+}
+
+// Draws the non-client parts the layer owns into the window's own copy.
+void paint_nc(HWND h, Window* w) {
+  const int ow = std::max<int>(w->rect.right - w->rect.left, 1), oh = std::max<int>(w->rect.bottom - w->rect.top, 1);
+  if (!w->ncSurface || w->ncSurface->width != ow || w->ncSurface->height != oh)
+    w->ncSurface = std::make_shared<draw::Surface>(ow, oh);
+  w->ncDirty = false;
+  if (!w->ncSurface->bits) return;
+  nc_paint(h, w->ncSurface->dc);
+}
+
 // A surface of the window's client size; a new one must be painted whole.
 draw::Surface* own_surface(Window* w) {
-  int cw = std::max<int>(w->rect.right - w->rect.left, 1), ch = std::max<int>(w->rect.bottom - w->rect.top, 1);
+  int cw = std::max<int>(client_width(w), 1), ch = std::max<int>(client_height(w), 1);
   if (!w->surface || w->surface->width != cw || w->surface->height != ch) {
     w->surface = std::make_shared<draw::Surface>(cw, ch);
     w->painted = false;
@@ -98,7 +136,12 @@ void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>
   auto keep = hold(h);
   if (!keep || !(keep->style & WS_VISIBLE)) return;
   Window* w = keep.get();
-  RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  if (has_nc(w) && (w->ncDirty || !w->painted || !w->ncSurface)) {
+    paint_nc(h, w);
+    for (const RECT& r : nc_strips(w, origin)) add_part(fresh, intersect(r, limit));
+  }
+  origin = {origin.x + w->nc.left, origin.y + w->nc.top};  // the client area's
+  RECT client{0, 0, client_width(w), client_height(w)};
   RECT visible = intersect(moved(client, origin.x, origin.y), limit);
   if (empty(client) || empty(visible)) return;
   draw::Surface* s = own_surface(w);
@@ -145,7 +188,12 @@ void copy_rect(draw::Surface& to, const RECT& r, const draw::Surface& from, int 
 void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, draw::Surface& frame) {
   Window* w = find(h);
   if (!w || !(w->style & WS_VISIBLE) || !w->surface) return;
-  RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  if (has_nc(w) && w->ncSurface)
+    for (const RECT& strip : nc_strips(w, origin))
+      if (RECT r = intersect(intersect(strip, limit), part); !empty(r))
+        copy_rect(frame, r, *w->ncSurface, r.left - origin.x, r.top - origin.y);
+  origin = {origin.x + w->nc.left, origin.y + w->nc.top};
+  RECT client{0, 0, client_width(w), client_height(w)};
   RECT visible = intersect(moved(client, origin.x, origin.y), limit);
   RECT r = intersect(visible, part);
   if (empty(r)) return;
@@ -155,9 +203,19 @@ void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, dra
     if (Window* k = find(c)) compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame);
 }
 
-HWND child_at(HWND h, int& x, int& y) {
+// The window under a point given in h's window pixels; the point comes back
+// in the found window's client pixels, and `nonclient` tells whether it lies
+// on that window's non-client parts.
+HWND child_at(HWND h, int& x, int& y, bool& nonclient) {
+  nonclient = false;
   for (;;) {
     Window* w = find(h);
+    x -= w->nc.left;
+    y -= w->nc.top;
+    if (x < 0 || y < 0 || x >= client_width(w) || y >= client_height(w)) {
+      nonclient = true;
+      return h;
+    }
     HWND hit = nullptr;
     // Later children lie on top.
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
@@ -177,6 +235,15 @@ HWND child_at(HWND h, int& x, int& y) {
     h = hit;
   }
 }
+
+}  // namespace
+
+HWND window_at(HWND top, int& x, int& y, bool& nonclient) {
+  if (!find(top)) return nullptr;
+  return child_at(top, x, y, nonclient);
+}
+
+namespace {
 
 std::set<HWND>& shown() {
   static auto* s = new std::set<HWND>;
@@ -201,6 +268,45 @@ extern "C" HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
 }
 
 extern "C" BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+extern "C" int ScrollWindowEx(HWND h, int dx, int dy, const RECT*, const RECT*, HRGN, RECT* updateRect, UINT flags) {
+  if (updateRect) *updateRect = {};
+  if (!find(h)) return 0;  // ERROR
+  // What waits to be painted is painted first, so that it moves with the rest.
+  paint_pending(top_of(h));
+  Window* w = find(h);
+  if (!w) return 0;
+  const int cw = client_width(w), ch = client_height(w);
+  dx = std::clamp(dx, -cw, cw);
+  dy = std::clamp(dy, -ch, ch);
+  if (dx == 0 && dy == 0) return 1;  // NULLREGION
+  draw::Surface* s = own_surface(w);
+  if (s->bits && s->width == cw && s->height == ch) {
+    const int width = cw - std::abs(dx);
+    for (int k = 0; k < ch - std::abs(dy); ++k) {
+      const int to = dy > 0 ? ch - 1 - k : k;  // rows move away from the side they leave
+      uint32_t* row = s->bits + static_cast<size_t>(to) * cw;
+      const uint32_t* from = s->bits + static_cast<size_t>(to - dy) * cw;
+      std::memmove(row + std::max(dx, 0), from + std::max(-dx, 0), static_cast<size_t>(width) * sizeof(uint32_t));
+    }
+  }
+  if (flags & SW_SCROLLCHILDREN)
+    for (HWND c : w->children)
+      if (Window* k = find(c)) k->rect = moved(k->rect, dx, dy);
+  std::vector<RECT> strips;
+  if (dy > 0) strips.push_back({0, 0, cw, dy});
+  if (dy < 0) strips.push_back({0, ch + dy, cw, ch});
+  if (dx > 0) strips.push_back({0, 0, dx, ch});
+  if (dx < 0) strips.push_back({cw + dx, 0, cw, ch});
+  invalidate(h, {0, 0, cw, ch}, false);
+  RECT all{};
+  for (const RECT& r : strips) {
+    if (flags & SW_INVALIDATE) invalidate(h, r, true);
+    all = unite(all, r);
+  }
+  if (updateRect) *updateRect = all;
+  return 2;  // SIMPLEREGION
+}
 
 namespace pel::user {
 
@@ -298,6 +404,23 @@ void paint_pending(HWND top) {
   for (const RECT& f : fresh) add_part(t->recompose, f);
 }
 
+void invalidate_nc(HWND h) {
+  Window* w = find(h);
+  if (!w || !has_nc(w)) return;
+  w->ncDirty = true;
+  Window* t = find(top_of(h));
+  RECT outer = outer_place(h);
+  if (!t || empty(outer)) return;
+  POINT o{outer.left, outer.top};
+  if (w->parent) {
+    RECT v;
+    place(w->parent, o, v);
+    o = {o.x + w->rect.left, o.y + w->rect.top};
+  }
+  for (const RECT& r : nc_strips(w, o)) add_part(t->repaint, intersect(r, outer));
+  t->dirty = true;
+}
+
 void invalidate(HWND h, const RECT& rect, bool repaint) {
   POINT o;
   RECT v;
@@ -323,8 +446,7 @@ bool pel_render(HWND top, PelFrame& out) {
   out = PelFrame();
   out.window = top;
   if (!w) return false;
-  RECT rc;
-  GetClientRect(top, &rc);
+  RECT rc{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (!(w->style & WS_VISIBLE) || rc.right <= 0 || rc.bottom <= 0) return true;
   if (rc.right > kPelMaxSurfaceSide || rc.bottom > kPelMaxSurfaceSide) return false;
   // What is pending stays pending: the presenter has not seen it yet.
@@ -376,8 +498,7 @@ void pel_flush_frames() {
     if (!visible && !shown().count(t)) continue;
     PelFrame f;
     f.window = t;
-    RECT rc;
-    GetClientRect(t, &rc);
+    RECT rc{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     if (visible && rc.right > 0 && rc.bottom > 0) {
       bool first = fresh || !shown().count(t) || !w->frame || w->frame->width != rc.right || w->frame->height != rc.bottom;
       std::vector<RECT> parts = update_top(t, false);
@@ -433,6 +554,7 @@ struct LastPress {
   bool armed = false;
 };
 LastPress g_lastPress;
+POINT g_cursor{0, 0};  // where the last mouse input was, on the screen
 
 UINT double_click_of(UINT down) {
   return down == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : down == WM_RBUTTONDOWN ? WM_RBUTTONDBLCLK : WM_MBUTTONDBLCLK;
@@ -449,17 +571,29 @@ WPARAM mouse_keys(UINT message) {
 }  // namespace
 
 void pel_input_mouse(HWND top, UINT message, int x, int y) {
-  if (!find(top) || !takes_input(top)) return;
+  Window* t = find(top);
+  if (!t || !takes_input(top)) return;
+  g_cursor = {t->rect.left + x, t->rect.top + y};
+  cursor_over(top);
+  if (menubar::input_mouse(top, message, x, y)) return;
+  if (wscroll::dragging()) return wscroll::drag(message, g_cursor);
   int topX = x, topY = y;
   HWND target = GetCapture();
   if (target) {
-    POINT p{x, y};
-    ClientToScreen(top, &p);
+    POINT p{x + t->rect.left, y + t->rect.top};
     ScreenToClient(target, &p);
     x = p.x, y = p.y;
   } else {
-    target = child_at(top, x, y);
+    bool nonclient = false;
+    target = child_at(top, x, y, nonclient);
     if (!takes_input(target)) return;
+    if (nonclient) {
+      wscroll::mouse(target, message, x, y);
+      return;
+    }
+    // The window under the pointer (or a parent) chooses its shape.
+    if (message == WM_MOUSEMOVE)
+      SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) &&
         GetActiveWindow() != top)
       SetActiveWindow(top);
@@ -480,12 +614,18 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
   PostMessageW(target, message, mouse_keys(message), MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
+extern "C" BOOL GetCursorPos(POINT* p) {
+  if (!p) return FALSE;
+  *p = g_cursor;
+  return TRUE;
+}
+
 void pel_input_wheel(HWND top, int x, int y, int delta) {
-  if (!find(top) || !takes_input(top)) return;
+  Window* t = find(top);
+  if (!t || !takes_input(top)) return;
   HWND to = GetFocus() && top_of(GetFocus()) == top ? GetFocus() : top;
   if (!takes_input(to)) return;
-  POINT p{x, y};
-  ClientToScreen(top, &p);
+  POINT p{x + t->rect.left, y + t->rect.top};
   WPARAM keys = mouse_keys(0);
   PostMessageW(to, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
                MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
@@ -495,6 +635,7 @@ void pel_input_key(UINT vk, bool down) {
   if (vk > 255) return;
   if (down) g_keyState[vk] |= 0x80;
   else g_keyState[vk] &= 0x7F;
+  if (menubar::input_key(vk, down)) return;
   HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
   if (!to || !takes_input(to)) return;
   bool alt = GetKeyState(VK_MENU) < 0;

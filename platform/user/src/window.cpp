@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "controls/controls.h"
+#include "menubar.h"
 #include "platform/winerror.h"
 
 namespace pel::user {
@@ -102,7 +103,8 @@ void mark_dirty(HWND h) {
   if (!w) return;
   // A dropped list draws outside its combo box: the whole top level paints again.
   if (w->cls->name == u"combobox" && (w = find(h = top_of(h))) == nullptr) return;
-  invalidate(h, {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}, true);
+  invalidate(h, {0, 0, client_width(w), client_height(w)}, true);
+  invalidate_nc(h);
 }
 
 }  // namespace pel::user
@@ -123,6 +125,7 @@ extern "C" WORD RegisterClassExW(const WNDCLASSEXW* wc) {
   c->instance = wc->hInstance;
   c->background = wc->hbrBackground;
   c->icon = wc->hIcon;
+  c->cursor = wc->hCursor;
   std::lock_guard<std::mutex> guard(reg().lock);
   if (!reg().classes.emplace(c->name, c).second) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -170,6 +173,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
     w->id = reinterpret_cast<UINT_PTR>(menu);
   } else {
     w->owner = parent ? top_of(parent) : nullptr;
+    if (menu && IsMenu(menu)) w->menu = menu;
   }
   {
     std::lock_guard<std::mutex> guard(reg().lock);
@@ -180,6 +184,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   }
   HWND h = w->handle;
   if (Window* p = find(w->parent)) p->children.push_back(h);
+  w->nc = nc_insets(h);
 
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                    className, exStyle};
@@ -195,8 +200,8 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   }
   if (!IsWindow(h)) return nullptr;
   // The size the window has now: WM_CREATE may have changed it.
-  RECT now = find(h)->rect;
-  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(now.right - now.left), static_cast<WORD>(now.bottom - now.top)));
+  Window* now = find(h);
+  SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client_width(now)), static_cast<WORD>(client_height(now))));
   mark_dirty(h);
   return h;
 }
@@ -244,6 +249,7 @@ extern "C" BOOL DestroyWindow(HWND h) {
     return FALSE;
   }
   w->destroying = true;
+  menubar::cancel(h);
   bool handled = false;
   call_hooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0, &handled);
   HWND parent = w->parent;
@@ -255,6 +261,16 @@ extern "C" BOOL DestroyWindow(HWND h) {
   release(h);
   if (parent) mark_dirty(parent);
   return TRUE;
+}
+
+extern "C" HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  const std::u16string cls = className ? fold(name_of(className)) : u"";
+  for (HWND t : top_levels()) {
+    Window* w = find(t);
+    if (!w || (className && w->cls->name != cls) || (windowName && w->text != windowName)) continue;
+    return t;
+  }
+  return nullptr;
 }
 
 extern "C" BOOL IsWindow(HWND h) { return find(h) ? TRUE : FALSE; }
@@ -286,6 +302,9 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
 extern "C" BOOL ShowWindow(HWND h, int cmd) {
   Window* w = find(h);
   if (!w) return FALSE;
+  if (!w->parent && cmd == SW_SHOWMAXIMIZED) set_maximized(h, true);
+  else if (!w->parent && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) set_maximized(h, false);
+  if ((w = find(h)) == nullptr) return FALSE;
   BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   bool show = cmd != SW_HIDE;
   if (show == static_cast<bool>(was)) return was;
@@ -321,7 +340,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT fl
   w->rect = r;
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
-    SendMessageW(h, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top)));
+    SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
   mark_dirty(h);
@@ -335,15 +354,15 @@ extern "C" BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL) {
 extern "C" BOOL GetClientRect(HWND h, RECT* r) {
   Window* w = find(h);
   if (!w || !r) return FALSE;
-  *r = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  *r = {0, 0, client_width(w), client_height(w)};
   return TRUE;
 }
 
 extern "C" BOOL ClientToScreen(HWND h, POINT* pt) {
   if (!pt || !find(h)) return FALSE;
   for (Window* w = find(h); w; w = find(w->parent)) {
-    pt->x += w->rect.left;
-    pt->y += w->rect.top;
+    pt->x += w->rect.left + w->nc.left;
+    pt->y += w->rect.top + w->nc.top;
     if (!w->parent) break;
   }
   return TRUE;
@@ -360,7 +379,7 @@ extern "C" BOOL ScreenToClient(HWND h, POINT* pt) {
 extern "C" BOOL GetWindowRect(HWND h, RECT* r) {
   Window* w = find(h);
   if (!w || !r) return FALSE;
-  POINT o{0, 0};
+  POINT o{-w->nc.left, -w->nc.top};
   ClientToScreen(h, &o);
   *r = {o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top};
   return TRUE;
@@ -465,7 +484,7 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
     case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWLP_ID: w->id = static_cast<UINT_PTR>(value); return old;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); mark_dirty(h); return old;
+    case GWL_STYLE: w->style = static_cast<DWORD>(value); update_nc(h); mark_dirty(h); return old;
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
     case GWLP_USERDATA: w->userData = value; return old;
     case GWLP_HWNDPARENT: return old;

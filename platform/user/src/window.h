@@ -1,5 +1,6 @@
 // The window records behind HWND values and the process-wide window state.
 #pragma once
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -26,6 +27,7 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
   HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
 };
 
 struct Window {
@@ -38,6 +40,21 @@ struct Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   RECT rect{};  // in the parent's client coordinates (screen for top level)
+  // The non-client parts the layer draws itself (menu bar, scroll bars): how
+  // far the client area lies inside `rect` on each side.
+  RECT nc{};
+  HMENU menu = nullptr;  // top level: the menu bar
+  // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL).
+  struct ScrollBar {
+    int min = 0, max = 100, page = 0, pos = 0, trackPos = 0;
+    bool tracking = false;
+  } hbar, vbar;
+  std::shared_ptr<draw::Surface> ncSurface;  // the whole window, for its non-client parts
+  bool ncDirty = true;
+  bool acceptFiles = false;  // DragAcceptFiles
+  // Top level: maximised, and the rectangle it is restored to.
+  bool maximized = false;
+  RECT normal{};
   std::u16string text;
   UINT_PTR id = 0;
   HINSTANCE instance = nullptr;
@@ -67,6 +84,35 @@ struct Window {
   // A control's private state, owned by its family.
   std::shared_ptr<void> control;
 };
+
+// The client area's size: the window less its non-client parts.
+inline int client_width(const Window* w) {
+  return std::max<int>(0, w->rect.right - w->rect.left - w->nc.left - w->nc.right);
+}
+inline int client_height(const Window* w) {
+  return std::max<int>(0, w->rect.bottom - w->rect.top - w->nc.top - w->nc.bottom);
+}
+// Lays the non-client parts out again (after a menu or a style change);
+// answers whether the client area moved or changed size.
+bool update_nc(HWND h);
+// Repaints the non-client parts at the next flush.
+void invalidate_nc(HWND h);
+// Draws them into a DC on a copy of the whole window.
+void nc_paint(HWND h, HDC dc);
+// The non-client insets the window's menu and style ask for.
+RECT nc_insets(HWND h);
+
+// The window under a point of a top-level window's pixels; the point comes
+// back in that window's client pixels.
+HWND window_at(HWND top, int& x, int& y, bool& nonclient);
+// The top-level window the pointer is over, for SetCursor.
+void cursor_over(HWND top);
+// Maximises or restores a top-level window (ShowWindow, SetWindowPlacement).
+void set_maximized(HWND h, bool on);
+
+// Messages the layer posts to itself so that menu input keeps its place in
+// the queue (inside the range Windows keeps for menus).
+constexpr UINT kPelMenuKey = 0x01E6, kPelMenuMouse = 0x01E7;
 
 // Live window by handle, or null. The pointer stays valid while the window
 // lives; callers on the window's thread may use it freely.

@@ -6,6 +6,9 @@
 #include "listbox.h"
 #include "scrollbar.h"
 #include "static.h"
+#include "statusbar.h"
+#include "toolbar.h"
+#include "tooltip.h"
 #include "trackbar.h"
 #include "updown.h"
 
@@ -21,6 +24,9 @@ void register_all() {
     register_scrollbar();
     register_trackbar();
     register_updown();
+    register_statusbar();
+    register_toolbar();
+    register_tooltip();
     return true;
   }();
   (void)done;

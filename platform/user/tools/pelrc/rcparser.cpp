@@ -71,7 +71,8 @@ const std::map<std::string, long long>& constants() {
       {"SUBLANG_ENGLISH_US", 1}, {"SUBLANG_JAPANESE_JAPAN", 1}, {"SUBLANG_GERMAN", 1}, {"SUBLANG_FRENCH", 1},
       {"VK_BACK", VK_BACK}, {"VK_TAB", VK_TAB}, {"VK_RETURN", VK_RETURN}, {"VK_ESCAPE", VK_ESCAPE},
       {"VK_SPACE", VK_SPACE}, {"VK_DELETE", VK_DELETE}, {"VK_F1", 0x70}, {"VK_F4", VK_F4}, {"VK_F5", 0x74},
-      {"VK_LEFT", VK_LEFT}, {"VK_RIGHT", VK_RIGHT}, {"VK_UP", VK_UP}, {"VK_DOWN", VK_DOWN}};
+      {"VK_LEFT", VK_LEFT}, {"VK_RIGHT", VK_RIGHT}, {"VK_UP", VK_UP}, {"VK_DOWN", VK_DOWN},
+      {"VK_PRIOR", VK_PRIOR}, {"VK_NEXT", VK_NEXT}, {"VK_HOME", VK_HOME}, {"VK_END", VK_END}, {"VK_F10", VK_F10}};
   return c;
 }
 

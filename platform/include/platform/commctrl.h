@@ -1,0 +1,111 @@
+// Common controls of a frame window: toolbar, status bar, tooltips and image
+// lists, with the 64-bit Windows layouts of their records.
+#pragma once
+#include <cstddef>
+
+#include "platform/winuser.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uintptr_t DWORD_PTR;
+typedef struct HIMAGELIST__* HIMAGELIST;
+
+constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+
+// Image lists: images of one size cut from strips, a mask colour making
+// pixels transparent.
+constexpr UINT ILC_MASK = 0x1, ILC_COLOR24 = 0x18, ILC_COLOR32 = 0x20;
+constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1;
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+// Adds each cx-wide image of the strip; answers the index of the first, -1 on failure.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP strip, COLORREF mask);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
+// Toolbar ("ToolbarWindow32"): buttons with images and separators, docked at
+// the top of its parent.
+#define TOOLBARCLASSNAMEW u"ToolbarWindow32"
+struct TBBUTTON {
+  int iBitmap;  // image, or a separator's width
+  int idCommand;
+  BYTE fsState;
+  BYTE fsStyle;
+  BYTE bReserved[6];
+  DWORD_PTR dwData;
+  INT_PTR iString;
+};
+static_assert(sizeof(TBBUTTON) == 32, "TBBUTTON is 32 bytes on 64-bit Windows");
+struct TBBUTTONINFOW {
+  UINT cbSize;
+  DWORD dwMask;
+  int idCommand;
+  int iImage;
+  BYTE fsState;
+  BYTE fsStyle;
+  WORD cx;
+  DWORD_PTR lParam;
+  LPWSTR pszText;
+  int cchText;
+};
+static_assert(sizeof(TBBUTTONINFOW) == 48 && offsetof(TBBUTTONINFOW, cx) == 18, "TBBUTTONINFOW layout");
+constexpr BYTE TBSTATE_CHECKED = 0x1, TBSTATE_PRESSED = 0x2, TBSTATE_ENABLED = 0x4, TBSTATE_HIDDEN = 0x8;
+constexpr BYTE TBSTYLE_BUTTON = 0x0, TBSTYLE_SEP = 0x1, TBSTYLE_CHECK = 0x2;
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x100, TBSTYLE_FLAT = 0x800, CCS_TOP = 0x1, CCS_NODIVIDER = 0x40;
+constexpr DWORD TBIF_IMAGE = 0x1, TBIF_STATE = 0x4, TBIF_STYLE = 0x8, TBIF_COMMAND = 0x20, TBIF_SIZE = 0x40,
+                TBIF_BYINDEX = 0x80000000;
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1, TB_CHECKBUTTON = WM_USER + 2, TB_ISBUTTONENABLED = WM_USER + 9,
+               TB_ISBUTTONCHECKED = WM_USER + 10, TB_BUTTONCOUNT = WM_USER + 24, TB_COMMANDTOINDEX = WM_USER + 25,
+               TB_GETITEMRECT = WM_USER + 29, TB_BUTTONSTRUCTSIZE = WM_USER + 30, TB_SETBUTTONSIZE = WM_USER + 31,
+               TB_SETBITMAPSIZE = WM_USER + 32, TB_AUTOSIZE = WM_USER + 33, TB_GETTOOLTIPS = WM_USER + 35,
+               TB_SETTOOLTIPS = WM_USER + 36, TB_SETIMAGELIST = WM_USER + 48, TB_GETIMAGELIST = WM_USER + 49,
+               TB_SETBUTTONINFOW = WM_USER + 64, TB_ADDBUTTONSW = WM_USER + 68;
+
+// Status bar ("msctls_statusbar32"): panes along the bottom of its parent.
+#define STATUSCLASSNAMEW u"msctls_statusbar32"
+constexpr DWORD SBARS_SIZEGRIP = 0x100;
+constexpr UINT SB_SIMPLEID = 0xFF;
+constexpr UINT SB_SETTEXTW = WM_USER + 11, SB_GETTEXTW = WM_USER + 13, SB_GETTEXTLENGTHW = WM_USER + 12,
+               SB_SETPARTS = WM_USER + 4, SB_GETPARTS = WM_USER + 6, SB_GETRECT = WM_USER + 10,
+               SB_SIMPLE = WM_USER + 9, SB_ISSIMPLE = WM_USER + 14;
+
+// Tooltips ("tooltips_class32"): a top-level pop-up that shows a tool's text
+// when the mouse rests on it.
+#define TOOLTIPS_CLASSW u"tooltips_class32"
+struct TOOLINFOW {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPWSTR lpszText;
+  LPARAM lParam;
+  void* lpReserved;
+};
+static_assert(sizeof(TOOLINFOW) == 72, "TOOLINFOW is 72 bytes on 64-bit Windows");
+struct NMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  int uFlags;
+  LPARAM lParam;
+};
+static_assert(sizeof(NMTTDISPINFOW) == 216, "NMTTDISPINFOW layout");
+#define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<intptr_t>(-1)))
+constexpr UINT TTF_IDISHWND = 0x1, TTF_SUBCLASS = 0x10;
+constexpr DWORD TTS_ALWAYSTIP = 0x1, TTS_NOPREFIX = 0x2;
+constexpr int TTDT_AUTOMATIC = 0, TTDT_RESHOW = 1, TTDT_AUTOPOP = 2, TTDT_INITIAL = 3;
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520), TTN_GETDISPINFOW = TTN_FIRST - 10, TTN_SHOW = TTN_FIRST - 1,
+               TTN_POP = TTN_FIRST - 2;
+constexpr UINT TTM_ACTIVATE = WM_USER + 1, TTM_SETDELAYTIME = WM_USER + 3, TTM_RELAYEVENT = WM_USER + 7,
+               TTM_GETTOOLCOUNT = WM_USER + 13, TTM_POP = WM_USER + 28, TTM_ADDTOOLW = WM_USER + 50,
+               TTM_DELTOOLW = WM_USER + 51, TTM_NEWTOOLRECTW = WM_USER + 52;
+
+#ifdef __cplusplus
+}
+#endif
