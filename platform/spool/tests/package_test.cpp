@@ -196,3 +196,39 @@ TEST_F(PackageTest, FailedInstallsLeaveNoDriverAndNoStagingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+TEST_F(PackageTest, PrintuiInstallsTheSameDriverAsTheStore) {
+  ASSERT_TRUE(sa::make_package(dir_ / "pkg", sa::PackageKind::cabinet));
+  const std::string tool = fs::read_symlink("/proc/self/exe").parent_path().string() + "/pelprintui";
+  const std::string inf = dir_ / "pkg/package.inf";
+  const std::string folder = root_ + "/spool/drivers/x64/3/PEL Wide 7905";
+  struct Case {
+    const char* what;
+    std::string args;
+    int status;
+    bool installed;
+  } cases[] = {
+      {"the installer's switches", "/ia /K /f " + quoted(inf) + " /h 'Windows x64' /v 3 /m 'PEL Wide 7905'", 0, true},
+      {"values joined to switches", "/ia /f" + quoted(inf) + " /hx64 '/mPEL Wide 7905'", 0, true},
+      {"an unknown model", "/ia /f " + quoted(inf) + " /h x64 /m 'PEL Wide 9999' /q", 1, false},
+      {"a kernel-mode driver", "/ia /f " + quoted(inf) + " /v 2 /m 'PEL Wide 7905'", 2, false},
+      {"no model", "/ia /f " + quoted(inf), 2, false},
+      {"another action", "/dd /m 'PEL Wide 7905'", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    EXPECT_EQ(sa::run(quoted(tool) + " " + c.args + " 2>/dev/null"), c.status);
+    EXPECT_EQ(fs::exists(folder), c.installed);
+    if (c.installed) expect_folder(folder, dir_ / "pkg/expected/amd64");
+  }
+  // The 32-bit form by its number under /K.
+  EXPECT_EQ(sa::run(quoted(tool) + " /ia /K /f " + quoted(inf) + " /h 2 /v 3 /m 'PEL Wide 7905'"), 0);
+  expect_folder(root_ + "/spool/drivers/W32X86/3/PEL Wide 7905", dir_ / "pkg/expected/x86");
+}
+
+}  // namespace
