@@ -75,6 +75,10 @@ struct Cabinet::State {
       std::string name = f->filename ? f->filename : "";
       if (!valid_member_name(name))
         return fail(ERROR_BAD_PATHNAME, why, "the cabinet's member \"" + name + "\" holds a separator or \"..\"");
+      // Names are found without case: two members of one name would be ambiguous.
+      for (const auto& m : members)
+        if (same_name(m.name, name))
+          return fail(ERROR_INVALID_DATA, why, "the cabinet holds \"" + name + "\" twice");
       total += f->length;
       members.push_back({name, f->length});
       files.push_back(f);

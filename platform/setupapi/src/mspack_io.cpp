@@ -65,10 +65,12 @@ mspack_file* MspackIo::open(mspack_system* self, const char* name, int mode) {
 
 void MspackIo::close(mspack_file* file) { delete reinterpret_cast<File*>(file); }
 
+// libmspack may hand a null file, as for a folder that claims data in a
+// cabinet of a set that was never opened: it is refused as a read error.
 int MspackIo::read(mspack_file* file, void* buffer, int bytes) {
   File* f = reinterpret_cast<File*>(file);
+  if (!f || f->writing || bytes < 0) return -1;
   MspackIo* io = f->io;
-  if (f->writing || bytes < 0) return -1;
   if (f->pos >= io->input_size_ || bytes == 0) return 0;
   size_t n = static_cast<size_t>(std::min<uint64_t>(uint64_t(bytes), io->input_size_ - f->pos));
   if (io->in_bytes_) {
@@ -87,8 +89,8 @@ int MspackIo::read(mspack_file* file, void* buffer, int bytes) {
 
 int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
   File* f = reinterpret_cast<File*>(file);
+  if (!f || !f->writing || bytes < 0) return -1;
   MspackIo* io = f->io;
-  if (!f->writing || bytes < 0) return -1;
   ExpandBudget& b = io->budget_;
   const int given = bytes;
   if (b.used >= b.keep) return given;
@@ -120,7 +122,7 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
 
 int MspackIo::seek(mspack_file* file, off_t offset, int mode) {
   File* f = reinterpret_cast<File*>(file);
-  if (f->writing) return -1;
+  if (!f || f->writing) return -1;
   int64_t base = 0;
   if (mode == MSPACK_SYS_SEEK_CUR) base = static_cast<int64_t>(f->pos);
   else if (mode == MSPACK_SYS_SEEK_END) base = static_cast<int64_t>(f->io->input_size_);
@@ -131,11 +133,16 @@ int MspackIo::seek(mspack_file* file, off_t offset, int mode) {
   return 0;
 }
 
-off_t MspackIo::tell(mspack_file* file) { return static_cast<off_t>(reinterpret_cast<File*>(file)->pos); }
+off_t MspackIo::tell(mspack_file* file) {
+  File* f = reinterpret_cast<File*>(file);
+  return f ? static_cast<off_t>(f->pos) : -1;
+}
 
 void* MspackIo::alloc(mspack_system*, size_t bytes) {
   if (bytes > kMaxAllocation) return nullptr;
-  return std::malloc(bytes);
+  // Zeroed: libmspack frees a KWAJ header's name pointers on a short header
+  // before it has set them.
+  return std::calloc(1, bytes);
 }
 
 void MspackIo::free(void* p) { std::free(p); }

@@ -202,6 +202,8 @@ TEST(HostilePackedFiles, RefusedWithNothingLeftBehind) {
   put_le32(bad_sum, first_data_at(bad_sum), le32(bad_sum, first_data_at(bad_sum)) ^ 1);
   std::string szdd_big = good_szdd;  // declares 300 MiB: past 256 MiB though under 1000 times
   put_le32(szdd_big, 10, 300u << 20);
+  std::string twice = good_cab;
+  twice.replace(twice.find("cd.y"), 4, "AB.X");
   std::string szdd_ratio = good_szdd.substr(0, 14) + "\xff";  // 15 bytes declaring 300000
   put_le32(szdd_ratio, 10, 300000);
 
@@ -221,6 +223,11 @@ TEST(HostilePackedFiles, RefusedWithNothingLeftBehind) {
       {"szdd past 256 MiB", false, szdd_big, ERROR_FILE_TOO_LARGE},
       {"szdd past 1000 times", false, szdd_ratio, ERROR_FILE_TOO_LARGE},
       {"truncated szdd", false, good_szdd.substr(0, good_szdd.size() / 2), ERROR_HANDLE_EOF},
+      {"one member name twice", true, twice, ERROR_INVALID_DATA},
+      // A folder whose data libmspack looks for in a cabinet it never opened.
+      {"data in another cabinet", true, std::string("\x4D\x53\x43\x46\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x2C\x00\x00\x00\x00\x00\x00\x00\x01\x03\x01\x00\x03\x00\x00\x00\x58\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x0F\xE6\x74\x74\x00\xB8\x0B\x00\x00\x1E\x00\x09\x00\x00\x00\x92\x5D\x4C\x2F\x20\x00\x7A\x62\x97\x6E\x00\x7E\xDB\x00\x00\x00\x04\x00\x00\x00\x00\xFF\xFF\xFF\xDF\xFF\xFF\xFF\x00\x43", 102), ERROR_CRC},
+      // libmspack frees name pointers it never set when a KWAJ header is short.
+      {"short kwaj header", false, std::string("KWAJ\x88\xF0\x27\xD1\x01\x00\x14J\x1A", 13), ERROR_HANDLE_EOF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,8 +238,12 @@ TEST(HostilePackedFiles, RefusedWithNothingLeftBehind) {
     if (c.cabinet) {
       pel::setup::Cabinet cab;
       rc = cab.open(out / "packed", &why);
-      for (size_t i = 0; rc == ERROR_SUCCESS && i < cab.members().size(); ++i)
-        rc = cab.extract(cab.members()[i].name, out / cab.members()[i].name, &why);
+      // Every member is tried; the first error counts.
+      for (size_t i = 0; i < cab.members().size(); ++i) {
+        std::string later;
+        DWORD each = cab.extract(cab.members()[i].name, out / cab.members()[i].name, &later);
+        if (rc == ERROR_SUCCESS) rc = each, why = later;
+      }
     } else {
       rc = pel::setup::expand_file(out / "packed", out / "big.dat", &why);
       EXPECT_LT(lz_copy(out / "packed", out / "lz.dat"), 0);
