@@ -4,6 +4,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+
 
 #include "platform/cabinet.h"
 #include "platform/expand.h"
@@ -282,6 +285,52 @@ DWORD DriverPackage::sources(const std::string& source, const DriverEnvironment&
     DWORD rc = locate(real, to_utf16(source), env, &s, why);
     if (rc != ERROR_SUCCESS) return rc;
     relative->push_back(s.path);
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD DriverPackage::fetch_all(const std::vector<PackageFile>& files, const DriverEnvironment& env,
+                               const std::string& folder, std::vector<std::string>* landed, std::string* why) const {
+  struct Wanted {
+    std::string member, target;
+  };
+  std::map<std::string, std::vector<Wanted>> cabinets;  // cabinet path -> members to take
+  for (const auto& file : files) {
+    const auto targets = real_file_names(file.target);
+    const auto sources = real_file_names(file.source);
+    if (targets.size() != sources.size())
+      return fail(ERROR_INVALID_DATA, why, "\"" + file.target + "\" and its source \"" + file.source + "\" differ in kind");
+    for (size_t i = 0; i < targets.size(); ++i) {
+      Source s;
+      DWORD rc = locate(sources[i], to_utf16(file.source), env, &s, why);
+      if (rc != ERROR_SUCCESS) return rc;
+      if (s.cabinet) {
+        cabinets[s.path].push_back({s.member, targets[i]});
+        continue;
+      }
+      std::string detail;
+      rc = expand_file(folder_ + "/" + s.path, folder + "/" + targets[i], &detail);
+      if (rc != ERROR_SUCCESS) return fail(rc, why, s.path + ": " + detail);
+      if (landed) landed->push_back(targets[i]);
+    }
+  }
+  for (auto& [path, wanted] : cabinets) {
+    Cabinet cab;
+    std::string detail;
+    DWORD rc = cab.open(folder_ + "/" + path, &detail);
+    if (rc != ERROR_SUCCESS) return fail(rc, why, path + ": " + detail);
+    auto place = [&](const std::string& member) {
+      for (size_t i = 0; i < cab.members().size(); ++i)
+        if (same_text(to_utf16(cab.members()[i].name), to_utf16(member))) return i;
+      return cab.members().size();
+    };
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [&](const Wanted& a, const Wanted& b) { return place(a.member) < place(b.member); });
+    for (const auto& w : wanted) {
+      rc = cab.extract(w.member, folder + "/" + w.target, &detail);
+      if (rc != ERROR_SUCCESS) return fail(rc, why, path + ": " + detail);
+      if (landed) landed->push_back(w.target);
+    }
   }
   return ERROR_SUCCESS;
 }

@@ -59,8 +59,20 @@ bool copy_file(const std::string& from, const std::string& to) {
   int out = -1;
   bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
             (out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644)) >= 0;
+  // In the kernel where it can; by reads and writes where it cannot.
+  bool kernel_copy = ok;
+  for (off_t left = ok ? st.st_size : 0; kernel_copy && left > 0;) {
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      kernel_copy = false;
+      ok = ::lseek(in, 0, SEEK_SET) == 0 && ::ftruncate(out, 0) == 0 && ::lseek(out, 0, SEEK_SET) == 0;
+      break;
+    }
+    left -= n;
+  }
   char buf[65536];
-  while (ok) {
+  while (ok && !kernel_copy) {
     ssize_t got = ::read(in, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ok = false;

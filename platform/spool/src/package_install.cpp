@@ -73,12 +73,10 @@ HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, 
   const std::string staged = pel::SpoolStore::make_staging(env.name, &error);
   if (staged.empty()) return failed(ERROR_CANTWRITE);
   std::vector<std::string> landed;
-  for (const auto& f : entry.files) {
-    if ((rc = package.fetch(f, env, staged, &landed)) != ERROR_SUCCESS) {
-      std::error_code ec;
-      std::filesystem::remove_all(staged, ec);
-      return failed(rc);
-    }
+  if ((rc = package.fetch_all(entry.files, env, staged, &landed)) != ERROR_SUCCESS) {
+    std::error_code ec;
+    std::filesystem::remove_all(staged, ec);
+    return failed(rc);
   }
   pel::SpoolDriver d;
   d.name = entry.name;

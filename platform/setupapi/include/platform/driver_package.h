@@ -59,6 +59,10 @@ class DriverPackage {
   // real names, expanded; the names that landed are added to *landed.
   DWORD fetch(const PackageFile& file, const DriverEnvironment& env, const std::string& folder,
               std::vector<std::string>* landed, std::string* why = nullptr) const;
+  // Fetches several files; each cabinet is read once, its members in the
+  // order they lie in it, so a folder of the cabinet is decoded only once.
+  DWORD fetch_all(const std::vector<PackageFile>& files, const DriverEnvironment& env, const std::string& folder,
+                  std::vector<std::string>* landed, std::string* why = nullptr) const;
 
  private:
   struct Source {
