@@ -79,12 +79,16 @@ struct Cabinet::State {
       for (const auto& m : members)
         if (same_name(m.name, name))
           return fail(ERROR_INVALID_DATA, why, "the cabinet holds \"" + name + "\" twice");
+      if (f->length > kExpandMaxBytes) return fail(ERROR_FILE_TOO_LARGE, why);
       total += f->length;
       members.push_back({name, f->length});
       files.push_back(f);
     }
-    // The members' sizes are known before anything is expanded.
-    if (total > expand_limit(io.input_size())) return fail(ERROR_FILE_TOO_LARGE, why);
+    // The members' sizes are known before anything is expanded: each at
+    // most 256 MiB, all together at most 1000 times the cabinet.
+    if (total / kExpandMaxRatio > io.input_size() ||
+        (total / kExpandMaxRatio == io.input_size() && total % kExpandMaxRatio != 0))
+      return fail(ERROR_FILE_TOO_LARGE, why);
     return ERROR_SUCCESS;
   }
 

@@ -219,7 +219,8 @@ TEST(HostilePackedFiles, RefusedWithNothingLeftBehind) {
       {"truncated cabinet", true, good_cab.substr(0, good_cab.size() - 200), ERROR_HANDLE_EOF},
       {"bad checksum", true, bad_sum, ERROR_CRC},
       {"member past 1000 times", true, sized(good_cab.size() * 1000 + 1), ERROR_FILE_TOO_LARGE},
-      {"member past 256 MiB", true, sized(0xFFFFFFF0u), ERROR_FILE_TOO_LARGE},
+      // Padded past 300 KB, so that only the absolute cap refuses 300 MiB.
+      {"member past 256 MiB", true, sized(300u << 20) + std::string(300 * 1024, '\0'), ERROR_FILE_TOO_LARGE},
       {"szdd past 256 MiB", false, szdd_big, ERROR_FILE_TOO_LARGE},
       {"szdd past 1000 times", false, szdd_ratio, ERROR_FILE_TOO_LARGE},
       {"truncated szdd", false, good_szdd.substr(0, good_szdd.size() / 2), ERROR_HANDLE_EOF},

@@ -1,7 +1,7 @@
 // Cabinet files (MSZIP, LZX, Quantum) through libmspack. A member whose name
 // holds a separator or "..", a cabinet of a set, a checksum error, a
-// truncated cabinet or members past the expansion caps of platform/expand.h
-// (the cabinet's members together) are refused.
+// truncated cabinet, a member over 256 MiB or members that together pass
+// 1000 times the cabinet's size are refused.
 #pragma once
 #include <cstdint>
 #include <memory>
