@@ -12,12 +12,12 @@ namespace setupapi_test {
 
 enum class PackageKind { plain, szdd, cabinet };
 
-struct PackageFileSpec {
+struct PackageFileEntry {
   std::string name;  // in the driver folder
   std::string subfolder;  // on the package's disk ("" or "data")
 };
 
-inline std::vector<PackageFileSpec> package_files() {
+inline std::vector<PackageFileEntry> package_files() {
   return {{"h62pkg.so", ""}, {"h62pkg.res", ""}, {"PW7905.DDD", "data"}, {"PW7905.SUB", "data"}, {"pelmn.ini", ""}};
 }
 
