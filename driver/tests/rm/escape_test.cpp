@@ -65,7 +65,7 @@ struct EscapePrinter {
                              "]; json.dump(d, open('" + json + "', 'w'))\"";
     const std::string gen = "/usr/bin/python3 " + std::string(PEL_DDDGEN) + " " + json + " " + dir + " > /dev/null";
     if (std::system(edit.c_str()) != 0 || std::system(gen.c_str()) != 0) return false;
-    const std::string target = pel::SpoolStore::folder() + "/drivers/PEL Escape printer/";
+    const std::string target = pel::SpoolStore::folder() + "/drivers/x64/3/PEL Escape printer/";
     std::error_code ec;
     for (const char* f : {"PW7905.DDD", "PW7905.SUB"}) {
       std::filesystem::copy_file(dir + "/" + f, target + f + ".new", std::filesystem::copy_options::overwrite_existing,

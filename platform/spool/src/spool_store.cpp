@@ -315,19 +315,14 @@ std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
   return p;
 }
 
-// The environment whose Version-3 drivers hold `name`; empty when none does.
-std::string environment_of(const RegTree& t, const std::string& name) {
-  for (const auto& env : t.subkeys(kEnvironments))
-    if (t.has_key(driver_key(env, name))) return env;
-  return {};
-}
+const char* const kLoadedEnvironment = "Windows x64";
 
-std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name) {
+std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name, const std::string& env) {
   if (!SpoolStore::valid_name(name)) return std::nullopt;
-  const std::string env = environment_of(t, name);
-  if (env.empty()) return std::nullopt;
+  const std::string base = SpoolStore::driver_directory(env);
   const std::string k = driver_key(env, name);
-  const std::string dir = drivers_dir() + "/" + name + "/";
+  if (base.empty() || !t.has_key(k)) return std::nullopt;
+  const std::string dir = base + "/3/" + name + "/";
   auto full = [&](const std::string& f) { return f.empty() ? f : dir + f; };
   SpoolDriver d;
   d.name = name;
@@ -339,7 +334,14 @@ std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name) 
   for (const auto& f : texts_of(t.value(k, "Dependent Files"))) d.dependent_files.push_back(full(f));
   d.monitor = text_of(t.value(k, "Monitor"));
   d.default_datatype = text_of(t.value(k, "Datatype"));
+  d.version = text_of(t.value(k, "DriverVersion"));
+  d.date = text_of(t.value(k, "DriverDate"));
+  d.inf_path = text_of(t.value(k, "InfPath"));
   return d;
+}
+
+std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name) {
+  return driver_in(t, name, kLoadedEnvironment);
 }
 
 // A form's value: size, imageable area, its number in the list and its flags.
@@ -526,9 +528,25 @@ std::vector<SpoolPort> SpoolStore::ports() {
   });
 }
 
+std::string SpoolStore::driver_directory(const std::string& environment) {
+  if (environment == "Windows x64") return drivers_dir() + "/x64";
+  if (environment == "Windows NT x86") return drivers_dir() + "/W32X86";
+  return {};
+}
+
+std::string SpoolStore::make_staging(const std::string& environment, std::string* error) {
+  const std::string base = driver_directory(environment);
+  if (base.empty()) return set_error(error, "unknown environment \"" + environment + "\""), std::string();
+  if (!ensure_dir(base + "/3")) return set_error(error, "cannot write the spool folder"), std::string();
+  std::string temp = base + "/3/.staging-XXXXXX";
+  if (!::mkdtemp(temp.data())) return set_error(error, "cannot make a staging folder"), std::string();
+  ::chmod(temp.c_str(), 0755);
+  return temp;
+}
+
 bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_folder, std::string* error) {
   if (!valid_name(d.name)) return set_error(error, "bad driver name \"" + d.name + "\"");
-  if (!valid_name(d.environment)) return set_error(error, "bad environment \"" + d.environment + "\"");
+  if (driver_directory(d.environment).empty()) return set_error(error, "bad environment \"" + d.environment + "\"");
   std::vector<std::string> files = {d.driver_path, d.data_file, d.config_file};
   if (!d.help_file.empty()) files.push_back(d.help_file);
   files.insert(files.end(), d.dependent_files.begin(), d.dependent_files.end());
@@ -538,25 +556,46 @@ bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_fold
     if (!fs::is_regular_file(source_folder + "/" + f, ec))
       return set_error(error, "no file \"" + f + "\" in " + source_folder);
   }
-  StoreLock lock;
-  const std::string target = drivers_dir() + "/" + d.name;
-  if (!lock.ok() || !ensure_dir(target)) return set_error(error, "cannot write the spool folder");
+  const std::string staged = make_staging(d.environment, error);
+  if (staged.empty()) return false;
   // Copy the whole folder's regular files: modules find their neighbours beside them.
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(source_folder, ec)) {
     if (!e.is_regular_file()) continue;
     auto content = read_file(e.path().string());
-    if (!content || !write_file(target + "/" + e.path().filename().string(), *content))
+    if (!content || !write_file(staged + "/" + e.path().filename().string(), *content)) {
+      fs::remove_all(staged, ec);
       return set_error(error, "cannot copy " + e.path().string());
+    }
   }
-  if (ec) return set_error(error, "cannot read " + source_folder);
+  if (ec) {
+    fs::remove_all(staged, ec);
+    return set_error(error, "cannot read " + source_folder);
+  }
+  return land_driver(d, staged, error);
+}
+
+bool SpoolStore::land_driver(const SpoolDriver& d, const std::string& staged, std::string* error) {
+  std::error_code ec;
+  auto abandon = [&](const std::string& text) {
+    fs::remove_all(staged, ec);
+    return set_error(error, text);
+  };
+  const std::string base = driver_directory(d.environment);
+  if (!valid_name(d.name)) return abandon("bad driver name \"" + d.name + "\"");
+  if (base.empty()) return abandon("bad environment \"" + d.environment + "\"");
+  StoreLock lock;
+  if (!lock.ok()) return abandon("cannot write the spool folder");
+  const std::string target = base + "/3/" + d.name;
+  // One rename: a driver there before is exchanged and removed once recorded.
+  bool exchanged = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  if (!exchanged && ::rename(staged.c_str(), target.c_str()) != 0)
+    return abandon("cannot move the driver's files into place");
   LONG code = 0;
   bool ok = edit(
       [&](RegTree& t) -> LONG {
-        // One driver of a name: a new environment replaces the old entry.
-        const std::string old = environment_of(t, d.name);
-        if (!old.empty() && old != d.environment) t.delete_tree(driver_key(old, d.name));
         const std::string k = driver_key(d.environment, d.name);
+        t.delete_tree(k);
         bool done = t.set_value(k, "Version", REG_DWORD, dword(3)) && t.set_value(k, "Driver", REG_SZ, sz(d.driver_path)) &&
                     t.set_value(k, "Data File", REG_SZ, sz(d.data_file)) &&
                     t.set_value(k, "Configuration File", REG_SZ, sz(d.config_file)) &&
@@ -564,26 +603,42 @@ bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_fold
                     t.set_value(k, "Dependent Files", REG_MULTI_SZ, multi_sz(d.dependent_files)) &&
                     t.set_value(k, "Monitor", REG_SZ, sz(d.monitor)) &&
                     t.set_value(k, "Datatype", REG_SZ, sz(d.default_datatype));
+        if (done && !d.version.empty()) done = t.set_value(k, "DriverVersion", REG_SZ, sz(d.version));
+        if (done && !d.date.empty()) done = t.set_value(k, "DriverDate", REG_SZ, sz(d.date));
+        if (done && !d.inf_path.empty()) done = t.set_value(k, "InfPath", REG_SZ, sz(d.inf_path));
         return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
       },
       &code);
-  return ok || set_error(error, hive_error(code));
+  if (!ok) {
+    // Back as it was: the earlier driver returns, the new files go.
+    if (exchanged) ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    else ::rename(target.c_str(), staged.c_str());
+    return abandon(hive_error(code));
+  }
+  if (exchanged) fs::remove_all(staged, ec);
+  return true;
 }
 
 std::optional<SpoolDriver> SpoolStore::driver(const std::string& name) {
   return read<std::optional<SpoolDriver>>([&](const RegTree& t) { return driver_in(t, name); });
 }
 
-std::vector<SpoolDriver> SpoolStore::drivers() {
-  return read<std::vector<SpoolDriver>>([](const RegTree& t) {
-    std::vector<std::string> names;
-    for (const auto& env : t.subkeys(kEnvironments))
-      for (const auto& n : t.subkeys(kEnvironments + "\\" + env + "\\Drivers\\Version-3")) names.push_back(n);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+std::optional<SpoolDriver> SpoolStore::driver(const std::string& name, const std::string& environment) {
+  return read<std::optional<SpoolDriver>>([&](const RegTree& t) { return driver_in(t, name, environment); });
+}
+
+std::vector<SpoolDriver> SpoolStore::drivers() { return drivers(""); }
+
+std::vector<SpoolDriver> SpoolStore::drivers(const std::string& environment) {
+  return read<std::vector<SpoolDriver>>([&](const RegTree& t) {
     std::vector<SpoolDriver> out;
-    for (const auto& n : names)
-      if (auto d = driver_in(t, n)) out.push_back(*d);
+    for (const char* env : {"Windows x64", "Windows NT x86"}) {
+      if (!environment.empty() && environment != env) continue;
+      auto names = t.subkeys(kEnvironments + "\\" + env + "\\Drivers\\Version-3");
+      std::sort(names.begin(), names.end());
+      for (const auto& n : names)
+        if (auto d = driver_in(t, n, env)) out.push_back(*d);
+    }
     return out;
   });
 }

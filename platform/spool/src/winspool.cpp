@@ -389,6 +389,36 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
   return ok;
 }
 
+namespace {
+
+// The environment a call names: null or empty is the one whose drivers load.
+bool environment_of(LPCWSTR given, std::string* env) {
+  *env = given && *given ? to_utf8(given) : "Windows x64";
+  if (!SpoolStore::driver_directory(*env).empty()) return true;
+  SetLastError(ERROR_INVALID_ENVIRONMENT);
+  return false;
+}
+
+void fill_driver(Packer& pk, bool write, BYTE* at, DWORD level, const pel::SpoolDriver& d) {
+  DRIVER_INFO_3W r{};
+  r.cVersion = 3;
+  r.pName = pk.str(d.name);
+  r.pEnvironment = pk.str(d.environment);
+  r.pDriverPath = pk.str(d.driver_path);
+  r.pDataFile = pk.str(d.data_file);
+  r.pConfigFile = pk.str(d.config_file);
+  if (level == 3) {
+    r.pHelpFile = pk.str(d.help_file);
+    r.pDependentFiles = pk.multi(d.dependent_files);
+    r.pMonitorName = pk.str(d.monitor);
+    r.pDefaultDataType = pk.str(d.default_datatype);
+  }
+  // Level 2 is the first part of level 3.
+  if (write) std::memcpy(at, &r, level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W));
+}
+
+}  // namespace
+
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                        LPDWORD pcbNeeded) {
   if (!pel::spool::spooler_up()) return FALSE;
@@ -396,28 +426,49 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
   if (!h) return FALSE;
   if (!pcbNeeded) return fail(ERROR_INVALID_PARAMETER);
   if (Level != 2 && Level != 3) return fail(ERROR_INVALID_LEVEL);
+  std::string env;
+  if (!environment_of(pEnvironment, &env)) return FALSE;
   auto p = SpoolStore::printer(h->printer);
-  auto d = p ? SpoolStore::driver(p->driver) : std::nullopt;
+  auto d = p ? SpoolStore::driver(p->driver, env) : std::nullopt;
   if (!d) return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
-  if (pEnvironment && *pEnvironment && to_utf8(pEnvironment) != d->environment)
-    return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   const size_t fixed = Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
-  return pack(pDriverInfo, cbBuf, pcbNeeded, fixed, [&](Packer& pk, bool write) {
-    DRIVER_INFO_3W r{};
-    r.cVersion = 3;
-    r.pName = pk.str(d->name);
-    r.pEnvironment = pk.str(d->environment);
-    r.pDriverPath = pk.str(d->driver_path);
-    r.pDataFile = pk.str(d->data_file);
-    r.pConfigFile = pk.str(d->config_file);
-    if (Level == 3) {
-      r.pHelpFile = pk.str(d->help_file);
-      r.pDependentFiles = pk.multi(d->dependent_files);
-      r.pMonitorName = pk.str(d->monitor);
-      r.pDefaultDataType = pk.str(d->default_datatype);
-    }
-    if (write) std::memcpy(pDriverInfo, &r, fixed);  // level 2 is the first part of level 3
+  return pack(pDriverInfo, cbBuf, pcbNeeded, fixed,
+              [&](Packer& pk, bool write) { fill_driver(pk, write, pDriverInfo, Level, *d); });
+}
+
+BOOL EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                         LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  *pcReturned = 0;
+  if (Level != 2 && Level != 3) return fail(ERROR_INVALID_LEVEL);
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);  // only this machine
+  std::string env;
+  const bool all = pEnvironment && to_utf8(pEnvironment) == "all";
+  if (!all && !environment_of(pEnvironment, &env)) return FALSE;
+  const auto list = SpoolStore::drivers(env);
+  const size_t fixed = Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
+  BOOL ok = pack(pDriverInfo, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
+    for (size_t i = 0; i < list.size(); ++i)
+      fill_driver(pk, write, write ? pDriverInfo + i * fixed : nullptr, Level, list[i]);
   });
+  if (ok) *pcReturned = static_cast<DWORD>(list.size());
+  return ok;
+}
+
+BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
+                                DWORD cbBuf, LPDWORD pcbNeeded) {
+  if (!pcbNeeded) return fail(ERROR_INVALID_PARAMETER);
+  if (Level != 1) return fail(ERROR_INVALID_LEVEL);
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  std::string env;
+  if (!environment_of(pEnvironment, &env)) return FALSE;
+  const std::u16string dir = to_utf16(SpoolStore::driver_directory(env));
+  const DWORD need = static_cast<DWORD>((dir.size() + 1) * sizeof(WCHAR));
+  *pcbNeeded = need;
+  if (!pDriverDirectory || cbBuf < need) return fail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(pDriverDirectory, dir.c_str(), need);
+  return TRUE;
 }
 
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {

@@ -392,7 +392,7 @@ TEST_F(SpoolTest, PelspoolSetsUpPortsPrintersAndForms) {
   EXPECT_EQ(read_all(listing),
             "Net 1\tPEL Wide\tIP_10\nNet 3\tPEL Wide\tIP_10\nPlotter A\tPEL Wide\tFILE:\nPlotter B\tPEL Wide\tFILE:\n");
   ASSERT_EQ(run(tool + "list drivers > '" + listing + "'"), 0);
-  const std::string drivers = pel::SpoolStore::folder() + "/drivers/PEL Wide/";
+  const std::string drivers = pel::SpoolStore::folder() + "/drivers/x64/3/PEL Wide/";
   EXPECT_EQ(read_all(listing), "PEL Wide\t" + drivers + "pelrm.so\t" + drivers + "model.dat\n");
 
   // What the tool stored is what the calls answer.

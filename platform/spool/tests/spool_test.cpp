@@ -84,7 +84,7 @@ TEST_F(SpoolTest, GetPrinterDriverNamesTheCopiedFiles) {
   auto* d2 = reinterpret_cast<DRIVER_INFO_2W*>(buf2.data());
   EXPECT_EQ(d2->cVersion, 3u);
   EXPECT_EQ(narrow(d2->pName), "PEL Wide");
-  const std::string folder = pel::SpoolStore::folder() + "/drivers/PEL Wide/";
+  const std::string folder = pel::SpoolStore::folder() + "/drivers/x64/3/PEL Wide/";
   EXPECT_EQ(narrow(d2->pDriverPath), folder + "pelrm.so");
   EXPECT_EQ(read_all(narrow(d2->pDriverPath)), "render module");
   EXPECT_EQ(read_all(narrow(d2->pDataFile)), "data file");

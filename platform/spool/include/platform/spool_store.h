@@ -35,6 +35,10 @@ struct SpoolDriver {
   std::vector<std::string> dependent_files;
   std::string monitor;
   std::string default_datatype = "RAW";
+  // From a package's INF: DriverVer's version and date, and the INF it came from.
+  std::string version;
+  std::string date;
+  std::string inf_path;
 };
 
 // "FILE:" writes a job to its document's output path; "tcp" sends raw bytes.
@@ -90,14 +94,28 @@ class PEL_SPOOL_CLASS SpoolStore {
 
   // Administration. false with a message in *error.
   static bool add_port(const SpoolPort& port, std::string* error);
+  // Copies the named files' folder into a staging folder and lands it as land_driver does.
   static bool add_driver(const SpoolDriver& driver, const std::string& source_folder, std::string* error);
+  // Drivers are kept per environment ("Windows x64", "Windows NT x86"), their
+  // files in <root>/spool/drivers/<x64|W32X86>/3/<name>/. Empty for another environment.
+  static std::string driver_directory(const std::string& environment);
+  // A new empty folder beside an environment's drivers for files to land.
+  static std::string make_staging(const std::string& environment, std::string* error);
+  // Puts the staged folder in the driver's place with one rename (exchanged
+  // with a driver of the name there before) and records it; on failure the
+  // staged folder is gone and an earlier driver stays as it was.
+  static bool land_driver(const SpoolDriver& driver, const std::string& staged, std::string* error);
   static bool add_printer(const SpoolPrinter& printer, std::string* error);
   static bool delete_printer(const std::string& name, std::string* error);
 
   static std::optional<SpoolPrinter> printer(const std::string& name);
   static std::vector<SpoolPrinter> printers();
+  // The "Windows x64" driver of a name: the only environment whose modules are loaded.
   static std::optional<SpoolDriver> driver(const std::string& name);
+  static std::optional<SpoolDriver> driver(const std::string& name, const std::string& environment);
+  // Every environment's drivers, or one environment's.
   static std::vector<SpoolDriver> drivers();
+  static std::vector<SpoolDriver> drivers(const std::string& environment);
   static std::optional<SpoolPort> port(const std::string& name);
   static std::vector<SpoolPort> ports();
 

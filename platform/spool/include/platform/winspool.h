@@ -180,6 +180,21 @@ constexpr DWORD JOB_STATUS_PRINTED = 0x00000080;
 constexpr DWORD JOB_STATUS_DELETED = 0x00000100;
 constexpr DWORD JOB_STATUS_COMPLETE = 0x00001000;
 
+#ifndef PEL_HRESULT_DEFINED
+#define PEL_HRESULT_DEFINED
+typedef LONG HRESULT;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
+  return code == 0 ? 0 : static_cast<HRESULT>((code & 0xFFFFu) | 0x80070000u);
+}
+#endif
+
+constexpr DWORD ERROR_INVALID_ENVIRONMENT = 1805;
+constexpr DWORD UPDP_SILENT_UPLOAD = 0x00000001;
+constexpr DWORD UPDP_UPLOAD_ALWAYS = 0x00000002;
+constexpr DWORD UPDP_CHECK_DRIVERSTORE = 0x00000004;
+constexpr DWORD IPDFP_COPY_ALL_FILES = 0x00000001;
+
 // The key of the driver's own printer data (GetPrinterDataW and SetPrinterDataW).
 #define PEL_PRINTER_DRIVER_DATA_KEY u"PrinterDriverData"
 
@@ -196,6 +211,23 @@ PEL_SPOOL_API BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbB
                               LPDWORD pcReturned);
 PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                      DWORD cbBuf, LPDWORD pcbNeeded);
+
+// Drivers of an environment (null: "Windows x64"; "all": every one): levels 2 and 3.
+PEL_SPOOL_API BOOL EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                       DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
+// Level 1: the folder of an environment's drivers.
+PEL_SPOOL_API BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
+                                              LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
+// Stages a driver package in the driver store and answers the store's INF
+// path in pszDestInfPath (*pcchDestInfPath characters, set to the length needed).
+PEL_SPOOL_API HRESULT UploadPrinterDriverPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, LPCWSTR pszEnvironment,
+                                                  DWORD dwFlags, HWND hwnd, LPWSTR pszDestInfPath,
+                                                  ULONG* pcchDestInfPath);
+// Installs a named driver for an environment (null: "Windows x64") from a
+// package's INF, or with no INF from the most recently staged package that
+// offers it. The files go to a staging folder and land with one rename.
+PEL_SPOOL_API HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, LPCWSTR pszDriverName,
+                                                       LPCWSTR pszEnvironment, DWORD dwFlags);
 
 PEL_SPOOL_API BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                               LPDWORD pcReturned);

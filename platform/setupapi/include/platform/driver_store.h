@@ -1,0 +1,27 @@
+// The driver store: staged packages under <root>/spool/driverstore/, one
+// folder a package ("NAME.inf_HASH", the INF's bytes deciding the hash), and
+// their INF copies <root>/inf/oemN.inf.
+#pragma once
+#include <string>
+
+#include "platform/driver_package.h"
+#include "platform/wintypes.h"
+
+namespace pel::setup {
+
+std::string driver_store_folder();  // <root>/spool/driverstore
+std::string oem_inf_folder();       // <root>/inf
+
+// Copies the INF and every file the printer install sections of both
+// environments take from the package into the store, through a staging
+// folder renamed into place; *stored_inf is the store's INF, *oem_inf the
+// oemN.inf path (the same package again keeps its N). With no_overwrite a
+// package already there fails with ERROR_FILE_EXISTS (*oem_inf still set).
+DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stored_inf, std::string* oem_inf,
+                    std::string* why = nullptr);
+
+// The store's INF of the most recently staged package that offers `model`
+// for the environment; empty when none does.
+std::string find_staged_driver(const std::string& model, const DriverEnvironment& env);
+
+}  // namespace pel::setup

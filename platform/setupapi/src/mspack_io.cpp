@@ -1,0 +1,164 @@
+#include "mspack_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/expand.h"
+#include "platform/winerror.h"
+
+namespace pel::setup {
+
+namespace {
+
+// No decoder of these formats needs more than a few MiB of state.
+constexpr size_t kMaxAllocation = size_t(64) << 20;
+
+struct File {
+  MspackIo* io;
+  bool writing;
+  uint64_t pos = 0;
+};
+
+}  // namespace
+
+MspackIo::MspackIo() {
+  std::memset(&sys_, 0, sizeof sys_);
+  sys_.base.open = &MspackIo::open;
+  sys_.base.close = &MspackIo::close;
+  sys_.base.read = &MspackIo::read;
+  sys_.base.write = &MspackIo::write;
+  sys_.base.seek = &MspackIo::seek;
+  sys_.base.tell = &MspackIo::tell;
+  sys_.base.message = &MspackIo::message;
+  sys_.base.alloc = &MspackIo::alloc;
+  sys_.base.free = &MspackIo::free;
+  sys_.base.copy = &MspackIo::copy;
+  sys_.base.null_ptr = nullptr;
+  sys_.owner = this;
+}
+
+void MspackIo::set_input(int fd, uint64_t size) {
+  in_fd_ = fd;
+  in_bytes_ = nullptr;
+  input_size_ = size;
+}
+
+void MspackIo::set_input(const std::string* bytes) {
+  in_fd_ = -1;
+  in_bytes_ = bytes;
+  input_size_ = bytes->size();
+}
+
+mspack_file* MspackIo::open(mspack_system* self, const char* name, int mode) {
+  MspackIo* io = reinterpret_cast<System*>(self)->owner;
+  // Only the two names we hand out: a cabinet naming its neighbours in a set
+  // opens nothing.
+  if (std::strcmp(name, kInput) == 0 && mode == MSPACK_SYS_OPEN_READ)
+    return reinterpret_cast<mspack_file*>(new File{io, false});
+  if (std::strcmp(name, kOutput) == 0 && mode == MSPACK_SYS_OPEN_WRITE)
+    return reinterpret_cast<mspack_file*>(new File{io, true});
+  return nullptr;
+}
+
+void MspackIo::close(mspack_file* file) { delete reinterpret_cast<File*>(file); }
+
+// libmspack may hand a null file, as for a folder that claims data in a
+// cabinet of a set that was never opened: it is refused as a read error.
+int MspackIo::read(mspack_file* file, void* buffer, int bytes) {
+  File* f = reinterpret_cast<File*>(file);
+  if (!f || f->writing || bytes < 0) return -1;
+  MspackIo* io = f->io;
+  if (f->pos >= io->input_size_ || bytes == 0) return 0;
+  size_t n = static_cast<size_t>(std::min<uint64_t>(uint64_t(bytes), io->input_size_ - f->pos));
+  if (io->in_bytes_) {
+    std::memcpy(buffer, io->in_bytes_->data() + f->pos, n);
+  } else {
+    ssize_t got;
+    do {
+      got = ::pread(io->in_fd_, buffer, n, static_cast<off_t>(f->pos));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return -1;
+    n = static_cast<size_t>(got);
+  }
+  f->pos += n;
+  return static_cast<int>(n);
+}
+
+int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
+  File* f = reinterpret_cast<File*>(file);
+  if (!f || !f->writing || bytes < 0) return -1;
+  MspackIo* io = f->io;
+  ExpandBudget& b = io->budget_;
+  const int given = bytes;
+  if (b.used >= b.keep) return given;
+  if (uint64_t(bytes) > b.keep - b.used) bytes = static_cast<int>(b.keep - b.used);
+  if (uint64_t(bytes) > b.limit - b.used) {
+    b.exceeded = true;
+    return -1;
+  }
+  b.used += uint64_t(bytes);
+  const char* p = static_cast<const char*>(buffer);
+  if (io->out_string_) {
+    io->out_string_->append(p, static_cast<size_t>(bytes));
+  } else if (io->out_fd_ >= 0) {
+    size_t left = static_cast<size_t>(bytes);
+    while (left > 0) {
+      ssize_t w = ::write(io->out_fd_, p, left);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        io->write_failed_ = true;
+        return -1;
+      }
+      p += w;
+      left -= static_cast<size_t>(w);
+    }
+  }
+  f->pos += uint64_t(bytes);
+  return given;
+}
+
+int MspackIo::seek(mspack_file* file, off_t offset, int mode) {
+  File* f = reinterpret_cast<File*>(file);
+  if (!f || f->writing) return -1;
+  int64_t base = 0;
+  if (mode == MSPACK_SYS_SEEK_CUR) base = static_cast<int64_t>(f->pos);
+  else if (mode == MSPACK_SYS_SEEK_END) base = static_cast<int64_t>(f->io->input_size_);
+  else if (mode != MSPACK_SYS_SEEK_START) return -1;
+  int64_t to = base + static_cast<int64_t>(offset);
+  if (to < 0 || uint64_t(to) > f->io->input_size_) return -1;
+  f->pos = uint64_t(to);
+  return 0;
+}
+
+off_t MspackIo::tell(mspack_file* file) {
+  File* f = reinterpret_cast<File*>(file);
+  return f ? static_cast<off_t>(f->pos) : -1;
+}
+
+void* MspackIo::alloc(mspack_system*, size_t bytes) {
+  if (bytes > kMaxAllocation) return nullptr;
+  // Zeroed: libmspack frees a KWAJ header's name pointers on a short header
+  // before it has set them.
+  return std::calloc(1, bytes);
+}
+
+void MspackIo::free(void* p) { std::free(p); }
+
+void MspackIo::copy(void* src, void* dst, size_t bytes) { std::memmove(dst, src, bytes); }
+
+DWORD MspackIo::error_of(int e, std::string* why) const {
+  DWORD code = ERROR_INVALID_DATA;
+  if (budget_.exceeded || (e == MSPACK_ERR_WRITE && !write_failed_)) code = ERROR_FILE_TOO_LARGE;
+  else if (e == MSPACK_ERR_WRITE) code = ERROR_WRITE_FAULT;
+  else if (e == MSPACK_ERR_CHECKSUM) code = ERROR_CRC;
+  else if (e == MSPACK_ERR_READ || e == MSPACK_ERR_SEEK) code = ERROR_HANDLE_EOF;
+  else if (e == MSPACK_ERR_NOMEMORY) code = ERROR_NOT_ENOUGH_MEMORY;
+  else if (e == MSPACK_ERR_SIGNATURE) code = ERROR_BAD_FORMAT;
+  if (why) *why = expand_error_text(code);
+  return code;
+}
+
+}  // namespace pel::setup

@@ -1,0 +1,71 @@
+// libmspack's file layer, ours: inputs are read with pread from a descriptor
+// or from memory, outputs count what they write against one budget and
+// refuse the first byte past it.
+#pragma once
+#include <mspack.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/wintypes.h"
+
+namespace pel::setup {
+
+struct ExpandBudget {
+  uint64_t limit = 0;
+  uint64_t used = 0;
+  bool exceeded = false;
+  // Bytes past this many are dropped: a header's length ends the file.
+  uint64_t keep = std::numeric_limits<uint64_t>::max();
+};
+
+class MspackIo {
+ public:
+  // The names libmspack is handed instead of paths.
+  static constexpr const char* kInput = "\x01input";
+  static constexpr const char* kOutput = "\x01output";
+
+  MspackIo();
+  mspack_system* system() { return &sys_.base; }
+
+  // The input: a descriptor (not owned) or bytes in memory (not copied).
+  void set_input(int fd, uint64_t size);
+  void set_input(const std::string* bytes);
+  uint64_t input_size() const { return input_size_; }
+  // The output: a descriptor (not owned), a string, or nothing (counted only).
+  void set_output(int fd) { out_fd_ = fd, out_string_ = nullptr; }
+  void set_output(std::string* out) { out_fd_ = -1, out_string_ = out; }
+  ExpandBudget& budget() { return budget_; }
+  bool write_failed() const { return write_failed_; }
+
+  // A libmspack error code as a Windows one, with its sentence.
+  DWORD error_of(int mspack_error, std::string* why) const;
+
+ private:
+  struct System {
+    mspack_system base;
+    MspackIo* owner;
+  };
+  static mspack_file* open(mspack_system* self, const char* name, int mode);
+  static void close(mspack_file* file);
+  static int read(mspack_file* file, void* buffer, int bytes);
+  static int write(mspack_file* file, void* buffer, int bytes);
+  static int seek(mspack_file* file, off_t offset, int mode);
+  static off_t tell(mspack_file* file);
+  static void message(mspack_file*, const char*, ...) {}
+  static void* alloc(mspack_system* self, size_t bytes);
+  static void free(void* p);
+  static void copy(void* src, void* dst, size_t bytes);
+
+  System sys_;
+  int in_fd_ = -1;
+  const std::string* in_bytes_ = nullptr;
+  uint64_t input_size_ = 0;
+  int out_fd_ = -1;
+  std::string* out_string_ = nullptr;
+  ExpandBudget budget_;
+  bool write_failed_ = false;
+};
+
+}  // namespace pel::setup

@@ -1,0 +1,174 @@
+// The INF reader's rules, through the SetupAPI calls.
+#include <gtest/gtest.h>
+
+#include "platform/expand.h"
+#include "platform/setupapi.h"
+#include "platform/winerror.h"
+#include "platform/winfile.h"
+#include "setupapi_fixture.h"
+
+using namespace setupapi_test;
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string utf8(const std::u16string& w) { return pel::setup::to_utf8(w); }
+
+// Opens the bytes as an INF file of a folder of its own.
+class Inf {
+ public:
+  explicit Inf(const std::string& bytes) {
+    write_all(dir_ / "t.inf", bytes);
+    h_ = SetupOpenInfFileW(wide(dir_ / "t.inf").c_str(), nullptr, INF_STYLE_WIN4, &line_);
+    error_ = h_ == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  }
+  ~Inf() {
+    if (h_ != INVALID_HANDLE_VALUE) SetupCloseInfFile(h_);
+  }
+  HINF h() const { return h_; }
+  DWORD error() const { return error_; }
+  UINT line() const { return line_; }
+  // The fields of the first line with that key, joined by '|'; "-" when none.
+  std::string fields(const char16_t* section, const char16_t* key) const {
+    INFCONTEXT c{};
+    if (!SetupFindFirstLineW(h_, section, key, &c)) return "-";
+    std::string out;
+    for (DWORD i = 1; i <= SetupGetFieldCount(&c); ++i) {
+      WCHAR buf[512];
+      DWORD need = 0;
+      if (!SetupGetStringFieldW(&c, i, buf, 512, &need)) return "?";
+      out += (i > 1 ? "|" : "") + utf8(buf);
+    }
+    return out;
+  }
+
+ private:
+  TempFolder dir_;
+  HINF h_ = INVALID_HANDLE_VALUE;
+  UINT line_ = 0;
+  DWORD error_ = 0;
+};
+
+TEST(InfReader, ReadsValuesWithTheSystemsRules) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char16_t* section;
+    const char16_t* key;
+    std::string fields;
+  } cases[] = {
+      {"names without case", "[version]\nSIGNATURE = \"$Windows NT$\"\n", u"Version", u"signature", "$Windows NT$"},
+      {"doubled quotes", "[S]\nk = \"say \"\"hi\"\"\", \" padded \"\n", u"S", u"K", "say \"hi\"| padded "},
+      {"blanks around fields go", "[S]\nk =   a b  ,  c\t\n", u"S", u"k", "a b|c"},
+      {"comments", "[S] ; a section\nk = v ; note\nq = \"v;x\" ;\n", u"S", u"k", "v"},
+      {"semicolon in quotes", "[S]\nq = \"v;x\" ; note\n", u"S", u"q", "v;x"},
+      {"continuation", "[S]\nCopyFiles = a, \\\n   b,\\ ; note\n c\n", u"S", u"copyfiles", "a|b|c"},
+      {"strings in one pass",
+       "[Strings]\nMaker = \"P%%E\"\nLoop = \"%Deep%\"\nDeep = deep\n[S]\nk = %maker% Wide, %LOOP%, %none%, 100%%\n",
+       u"S", u"k", "P%E Wide|%Deep%|%none%|100%"},
+      {"string keys in quotes", "[Strings]\nm = Maker\n[S]\nk = \"%m%'s\"\n", u"S", u"k", "Maker's"},
+      {"a key from a string", "[Strings]\nname = PEL Wide\n[S]\n%name% = x\n", u"S", u"PEL Wide", "x"},
+      {"sections named twice merge", "[S]\na = 1\n[T]\n[s]\nb = 2\n", u"S", u"b", "2"},
+      {"CR LF line ends", "[S]\r\nk = v\r\nm = \"q\"\r\n", u"S", u"m", "q"},
+      {"UTF-16LE with its mark",
+       std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE9\0,\0\xD7\x30\n\0", 22), u"S", u"k", "\xC3\xA9|\xE3\x83\x97"},
+      // Code page 932: the second byte of U+30BD is '\', which does not join lines.
+      {"ANSI code page", "[S]\nk = \x83\x76\x83\x8A\x83\x93\x83\x5E\x83\x5C\nm = 1\n", u"S", u"k",
+       "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF\xE3\x82\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Inf inf(c.text);
+    ASSERT_NE(inf.h(), INVALID_HANDLE_VALUE) << std::hex << inf.error() << " line " << inf.line();
+    EXPECT_EQ(inf.fields(c.section, c.key), c.fields);
+  }
+}
+
+TEST(InfReader, RefusesBrokenFilesWithTheLine) {
+  std::string long_line = "[S]\nk = " + std::string(200 * 1024, 'x') + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    DWORD error;
+    UINT line;
+  } cases[] = {
+      {"unterminated quote", "[S]\na = 1\nk = \"open\n", ERROR_GENERAL_SYNTAX, 3},
+      {"200 KB line", long_line, ERROR_GENERAL_SYNTAX, 2},
+      {"long line by continuations", "[S]\n" + [] {
+         std::string s = "k = a";
+         for (int i = 0; i < 5000; ++i) s += ",bcd\\\n";
+         return s + "e\n";
+       }(), ERROR_GENERAL_SYNTAX, 2},
+      {"string naming itself", "[S]\nk = %a%\n[Strings]\nb = 1\na = \"x%A%\"\n", ERROR_GENERAL_SYNTAX, 5},
+      {"line before a section", "k = v\n[S]\n", ERROR_EXPECTED_SECTION_NAME, 1},
+      {"section without ']'", "[S]\n[T\n", pel::setup::ERROR_BAD_SECTION_NAME_LINE, 2},
+      {"UTF-16 of odd length", std::string("\xFF\xFE[\0S\0]", 7), ERROR_NO_UNICODE_TRANSLATION, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Inf inf(c.text);
+    EXPECT_EQ(inf.h(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(inf.error(), c.error);
+    EXPECT_EQ(inf.line(), c.line);
+  }
+  std::string why;
+  pel::setup::InfFile f;
+  EXPECT_EQ(f.parse("[S]\nk = \"open\n", nullptr, &why), ERROR_GENERAL_SYNTAX);
+  EXPECT_EQ(why, "line 2: a quoted value is not closed on its line");
+}
+
+TEST(InfCalls, LinesFieldsAndBuffers) {
+  Inf inf(
+      "[Version]\nClass=Printer\n[Files]\na.dll\nb.dat, src.dat , , 2\nkey = \"x\", -12, 0x1F, z\n"
+      "key = second\n[Empty]\n");
+  ASSERT_NE(inf.h(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(SetupGetLineCountW(inf.h(), u"files"), 4);
+  EXPECT_EQ(SetupGetLineCountW(inf.h(), u"Empty"), 0);
+  EXPECT_EQ(SetupGetLineCountW(inf.h(), u"None"), -1);
+  EXPECT_EQ(GetLastError(), ERROR_SECTION_NOT_FOUND);
+
+  INFCONTEXT c{};
+  ASSERT_TRUE(SetupFindFirstLineW(inf.h(), u"Files", nullptr, &c));
+  ASSERT_TRUE(SetupFindNextLine(&c, &c));
+  DWORD need = 0;
+  ASSERT_TRUE(SetupGetLineTextW(&c, nullptr, nullptr, nullptr, nullptr, 0, &need));
+  EXPECT_EQ(need, 17u);  // "b.dat,src.dat,,2" and its NUL
+  std::vector<WCHAR> text(need);
+  EXPECT_FALSE(SetupGetLineTextW(&c, nullptr, nullptr, nullptr, text.data(), need - 1, &need));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  ASSERT_TRUE(SetupGetLineTextW(&c, nullptr, nullptr, nullptr, text.data(), need, &need));
+  EXPECT_EQ(utf8(text.data()), "b.dat,src.dat,,2");
+
+  ASSERT_TRUE(SetupFindFirstLineW(inf.h(), u"Files", u"KEY", &c));
+  EXPECT_EQ(SetupGetFieldCount(&c), 4u);
+  INT v = 0;
+  EXPECT_TRUE(SetupGetIntField(&c, 2, &v));
+  EXPECT_EQ(v, -12);
+  EXPECT_TRUE(SetupGetIntField(&c, 3, &v));
+  EXPECT_EQ(v, 31);
+  EXPECT_FALSE(SetupGetIntField(&c, 4, &v));
+  WCHAR multi[32];
+  ASSERT_TRUE(SetupGetMultiSzFieldW(&c, 3, multi, 32, &need));
+  EXPECT_EQ(need, 8u);  // "0x1F\0z\0\0"
+  WCHAR key[8];
+  ASSERT_TRUE(SetupGetStringFieldW(&c, 0, key, 8, &need));
+  EXPECT_EQ(utf8(key), "key");
+  ASSERT_TRUE(SetupFindNextMatchLineW(&c, u"Key", &c));
+  EXPECT_EQ(c.Line, 3u);
+  EXPECT_FALSE(SetupFindNextMatchLineW(&c, u"Key", &c));
+  EXPECT_EQ(GetLastError(), ERROR_LINE_NOT_FOUND);
+  EXPECT_FALSE(SetupFindFirstLineW(inf.h(), u"Nowhere", nullptr, &c));
+  EXPECT_EQ(GetLastError(), ERROR_SECTION_NOT_FOUND);
+
+  // The class asked for must be the file's.
+  TempFolder dir;
+  write_all(dir / "p.inf", "[Version]\nClass=Printer\n");
+  HINF p = SetupOpenInfFileW(wide(dir / "p.inf").c_str(), u"printer", INF_STYLE_WIN4, nullptr);
+  EXPECT_NE(p, INVALID_HANDLE_VALUE);
+  SetupCloseInfFile(p);
+  EXPECT_EQ(SetupOpenInfFileW(wide(dir / "p.inf").c_str(), u"Net", INF_STYLE_WIN4, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_MISMATCH);
+}
+
+}  // namespace
