@@ -7,6 +7,8 @@
 #include "platform/driver_store.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
+#include "platform/winsvc.h"
+#include "service_gate.h"
 #include "text_codec.h"
 
 using pel::spool::to_utf16;
@@ -36,6 +38,7 @@ bool environment_of(LPCWSTR given, std::string* env) {
 
 HRESULT UploadPrinterDriverPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, LPCWSTR pszEnvironment, DWORD dwFlags,
                                     HWND hwnd, LPWSTR pszDestInfPath, ULONG* pcchDestInfPath) {
+  if (!pel::spool::spooler_up()) return HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
   if (pszServer && *pszServer) return failed(ERROR_INVALID_NAME);
   if (!pszInfPath || !*pszInfPath || !pcchDestInfPath) return failed(ERROR_INVALID_PARAMETER);
   std::string env;
@@ -53,6 +56,7 @@ HRESULT UploadPrinterDriverPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, LPCWS
 
 HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, LPCWSTR pszDriverName,
                                          LPCWSTR pszEnvironment, DWORD dwFlags) {
+  if (!pel::spool::spooler_up()) return HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
   if (pszServer && *pszServer) return failed(ERROR_INVALID_NAME);
   if (!pszDriverName || !*pszDriverName) return failed(ERROR_INVALID_PARAMETER);
   std::string env_name;
