@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <vector>
 
+#include "platform/expand.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winsync.h"
@@ -14,16 +14,23 @@ namespace lu {
 
 namespace {
 
-constexpr unsigned char kSzdd[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
-
 std::u16string w(const std::string& s) { return wide(s); }
 
+// SZDD and KWAJ files expand; anything else is copied as it is.
 bool compressed(HANDLE in) {
-  unsigned char head[8];
+  unsigned char head[16];
   DWORD got = 0;
-  bool is = ReadFile(in, head, 8, &got, nullptr) && got == 8 && std::memcmp(head, kSzdd, 8) == 0;
+  const bool read = ReadFile(in, head, sizeof head, &got, nullptr) != FALSE;
   SetFilePointer(in, 0, nullptr, FILE_BEGIN);
-  return is;
+  if (!read) return false;
+  const pel::setup::Packing p = pel::setup::packing_of(head, got);
+  return p == pel::setup::Packing::szdd || p == pel::setup::Packing::kwaj;
+}
+
+// The source's permission bits, not those of a private temporary file.
+void keep_mode(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (::stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 0777);
 }
 
 // `to`'s folder and a unique sibling name there, made exclusively.
@@ -52,10 +59,16 @@ bool transfer(const std::string& from, const std::string& to, bool expand) {
   HANDLE in = CreateFileW(w(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (in == INVALID_HANDLE_VALUE) return false;
   if (expand && compressed(in)) {
-    // The in-process expansion of the platform is not there yet.
+    // The platform's expansion writes beside `to` and lands by rename; on
+    // failure nothing is left there.
     CloseHandle(in);
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return false;
+    const DWORD rc = pel::setup::expand_file(from, to);
+    if (rc != ERROR_SUCCESS) {
+      SetLastError(rc);
+      return false;
+    }
+    keep_mode(from, to);
+    return true;
   }
   std::u16string temp;
   HANDLE out = sibling(to, temp);
@@ -69,9 +82,7 @@ bool transfer(const std::string& from, const std::string& to, bool expand) {
   DWORD err = GetLastError();
   ok = CloseHandle(out) && ok;
   CloseHandle(in);
-  // The copy keeps the source's permission bits, not those of a private temporary file.
-  struct stat st;
-  if (ok && ::stat(from.c_str(), &st) == 0) ::chmod(utf8(temp).c_str(), st.st_mode & 0777);
+  if (ok) keep_mode(from, utf8(temp));
   if (ok) ok = MoveFileExW(temp.c_str(), w(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE, err = GetLastError();
   if (!ok) {
     DeleteFileW(temp.c_str());

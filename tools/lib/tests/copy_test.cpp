@@ -133,8 +133,6 @@ TEST(CopyFile, SzddFilesExpandAsMsexpandDoes) {
   std::filesystem::rename(d / "media/pelrender.so", d / "original.so");
   std::filesystem::create_directories(d / "dest");
   Copy c = copy(d / "media/pelrender.so", d / "dest/pelrender.so");
-  if (c.result == 0 && GetLastError() == ERROR_NOT_SUPPORTED)
-    GTEST_SKIP() << "the platform cannot expand SZDD files yet";
   ASSERT_EQ(c.result, 1);
   EXPECT_EQ(c.source, d / "media/pelrender.s_");
   run("cmp " + quoted(d / "dest/pelrender.so") + " " + quoted(d / "original.so"), &status);
