@@ -293,25 +293,29 @@ struct Lists {
   std::vector<CDMHANDLERENTRY> entries[11];
 };
 
-const Lists& AllLists() {
-  static const Lists* lists = [] {
-    auto* l = new Lists;
-    std::vector<WORD> ids;
-    for (const DMBLOCKDESC* b = TzDM_GetBlockTable(); b && b->rows; ++b)
-      for (size_t i = 0; i < b->count; ++i) ids.push_back(b->rows[i].id);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (const ListShape& s : kShapes) {
-      for (WORD id : ids) {
-        if (id < s.first || id > s.last) continue;
-        if (std::find(s.without.begin(), s.without.end(), id) != s.without.end()) continue;
-        if (s.list == 9 && id >= 1350) continue;  // flags 1350-1376 have no entry
-        l->entries[s.list].push_back({id, DescriptorOf(id)});
-      }
+Lists BuildLists() {
+  Lists l;
+  std::vector<WORD> ids;
+  for (const DMBLOCKDESC* b = TzDM_GetBlockTable(); b && b->rows; ++b)
+    for (size_t i = 0; i < b->count; ++i) ids.push_back(b->rows[i].id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (const ListShape& s : kShapes) {
+    for (WORD id : ids) {
+      if (id < s.first || id > s.last) continue;
+      if (std::find(s.without.begin(), s.without.end(), id) != s.without.end()) continue;
+      if (s.list == 9 && id >= 1350) continue;  // flags 1350-1376 have no entry
+      l.entries[s.list].push_back({id, DescriptorOf(id)});
     }
-    return l;
-  }();
-  return *lists;
+  }
+  return l;
+}
+
+// Held in static storage rather than on the heap: the module is unloaded
+// after each device context, and its destructors then free the lists.
+const Lists& AllLists() {
+  static const Lists lists = BuildLists();
+  return lists;
 }
 
 bool IsText(WORD type) { return type == 6 || type == 9; }

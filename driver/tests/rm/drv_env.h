@@ -84,16 +84,6 @@ class DrvPrinter {
     return dm;
   }
 
-  // Keeps the spooler's copy of the driver mapped for the rest of the
-  // program: the module's settings tables stay reachable only while it is.
-  void pinModule() const {
-    std::vector<BYTE> buffer(4096);
-    DWORD needed = 0;
-    if (!GetPrinterDriverW(handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed)) return;
-    static std::vector<HMODULE> pinned;
-    if (HMODULE m = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath)) pinned.push_back(m);
-  }
-
  private:
   RmEnv env_;
   DddFixture data_;

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -22,6 +23,10 @@
 #include "prompt_hook.h"
 #include "cCom.h"
 #include "psmem.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -139,7 +144,6 @@ TEST(DrvSurface, ThroughTheStandIn) {
   HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
   pel::gdi::trace_enable(false);
   ASSERT_NE(dc, nullptr);
-  p.pinModule();
   const struct {
     int index, want;
   } caps[] = {{HORZRES, 4961},        {VERTRES, 7016},        {PHYSICALWIDTH, 4961}, {PHYSICALHEIGHT, 7016},
@@ -159,6 +163,28 @@ TEST(DrvSurface, ThroughTheStandIn) {
   EXPECT_TRUE(hooks);
   EXPECT_TRUE(banding);
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+// The stand-in unloads the module when the last device context on it goes:
+// whatever the module built for itself while enabling a device must go with
+// it, not stay on the heap with nothing left pointing at it.
+TEST(DrvSurface, UnloadLeavesNoHeap) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs the sanitizer build's leak checker";
+#else
+  DrvPrinter p("Unload printer");
+  ASSERT_TRUE(p.ok());
+  for (int round = 0; round < 2; ++round) {
+    HDC dc = CreateDCW(nullptr, p.name().c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr) << round;
+    ASSERT_TRUE(DeleteDC(dc)) << round;
+    // Else the check below would see the module's statics still mapped.
+    void* still = dlopen(PEL_RENDER_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    if (still) dlclose(still);
+    ASSERT_EQ(still, nullptr) << "the module stayed loaded after round " << round;
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // A printer whose default form is 414.5 mm wide at 300 dpi: the printable
@@ -187,7 +213,6 @@ TEST(DrvSurface, Width4801ThroughTheStandIn) {
   HDC dc = CreateDCW(nullptr, u"Wide 4801", nullptr, nullptr);
   pel::gdi::trace_enable(false);
   ASSERT_NE(dc, nullptr);
-  p.pinModule();
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
   // 4145 x 300 / 254 = 4895.67: the whole paper, rounded.
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4896);
@@ -421,7 +446,6 @@ TEST(DrvDocument, DocumentsThroughTheStandIn) {
   ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Document job", "PEL Document printer", dm));
   HDC dc = CreateDCW(nullptr, u"Document job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
-  p.pinModule();
   DOCINFOW info{};
   info.cbSize = sizeof info;
   info.lpszDocName = u"Empty pages";
@@ -494,10 +518,9 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
   std::vector<BYTE> dm = p.jobDevmode();
   ASSERT_FALSE(dm.empty());
   ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Pelprint job", "PEL Pelprint printer", dm));
-  // The module's settings tables stay reachable only while it is mapped
-  // (see DrvPrinter::pinModule), and pelprint unloads it at its end: leaks are not
-  // looked for in that process.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PEL_PELPRINT) + " --printer 'Pelprint job' --output '" + output +
+  // pelprint unloads the module before it ends: in the sanitizer build its
+  // leak check fails the job if the module left heap behind.
+  const std::string command = std::string(PEL_PELPRINT) + " --printer 'Pelprint job' --output '" + output +
                               "' '" + script + "' > /dev/null 2> '" + work + "/../err.txt'";
   const int rc = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(rc));

@@ -47,7 +47,6 @@ struct EscapePrinter {
     std::string error;
     if (!pel::SpoolStore::add_printer(job, &error)) return;
     open();
-    p.pinModule();
   }
   ~EscapePrinter() { close(); }
   void open() { dc = CreateDCW(nullptr, u"Escape job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data())); }

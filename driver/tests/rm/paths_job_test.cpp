@@ -43,7 +43,6 @@ TEST(PathJob, ColourHandOffShowsInTheEngineTrace) {
   ASSERT_TRUE(pel::SpoolStore::add_printer(printer, &error)) << error;
   HDC dc = CreateDCW(nullptr, u"Path job", nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
   ASSERT_NE(dc, nullptr);
-  p.pinModule();
   DOCINFOW info{};
   info.cbSize = sizeof info;
   info.lpszDocName = u"Paths";

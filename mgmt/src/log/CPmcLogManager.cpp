@@ -142,12 +142,13 @@ size_t CPmcLogManager::target_count() {
 }
 
 CPmcLogManager* pmc_get_log_manager(int32_t* status) {
-  // Built on first use and kept until the process ends; the settings file is
-  // read once, right after.
+  // Built on first use in static storage, not on the heap: the library's
+  // callers unload it, and the sessions and targets must go with it. The
+  // settings file is read once, right after.
+  static CPmcLogManager instance;
   static CPmcLogManager* manager = [] {
-    auto* m = new CPmcLogManager;
-    CPmcLogSettings::apply_default(m);
-    return m;
+    CPmcLogSettings::apply_default(&instance);
+    return &instance;
   }();
   pmc::put_status(status, 0);
   return manager;

@@ -1,7 +1,6 @@
 // The single resolver instance and the plain functions that reach it.
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "net/CPmcResolver.h"
 #include "net/CPmcResolverLegacy.h"
@@ -27,11 +26,15 @@ bool pmc_is_ipx_text(const char* text) {
 int32_t pmc_get_resolver(IPmcResolver** out) {
   std::lock_guard<std::mutex> hold(g_lock);
   if (!g_resolver) {
-    if (pmc_socket_has_getaddrinfo())
-      g_resolver = new (std::nothrow) CPmcResolver;
-    else
-      g_resolver = new (std::nothrow) CPmcResolverLegacy;
-    if (!g_resolver) return pmc::kNoMemory;
+    // Static objects, not heap: the library's callers unload it, and the
+    // resolver must go with it.
+    if (pmc_socket_has_getaddrinfo()) {
+      static CPmcResolver resolver;
+      g_resolver = &resolver;
+    } else {
+      static CPmcResolverLegacy legacy;
+      g_resolver = &legacy;
+    }
   }
   if (out) *out = g_resolver;
   return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,10 @@
 #include "printer_agent.h"
 #include "pelmgmt/pelmgmt.h"
 #include "vdm/CVDMSession.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 const std::string kFixtures = std::string(PEL_LAB_DIR) + "/fixtures/";
@@ -379,4 +384,28 @@ TEST(LabLoad, LoadOf253Devices) {
     EXPECT_EQ(seen.size(), 253u) << address;
   }
   VDMUnInit(h);
+}
+
+// Callers load the library and unload it again: what it builds for itself
+// on first use (the socket layer's resolver, the log manager and its
+// sessions) must go with it, not stay on the heap with nothing pointing at it.
+TEST_F(LabModule, UnloadLeavesNoHeap) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs the sanitizer build's leak checker";
+#else
+  for (int round = 0; round < 2; ++round) {
+    void* lib = dlopen(PEL_PELMGMT, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto available = reinterpret_cast<int16_t (*)(int32_t)>(dlsym(lib, "VDMTransportAvailable"));
+    ASSERT_NE(available, nullptr);
+    EXPECT_EQ(available(3), 0);
+    available(1);
+    dlclose(lib);
+    // Else the check below would see the library's statics still mapped.
+    void* still = dlopen(PEL_PELMGMT, RTLD_NOW | RTLD_NOLOAD);
+    if (still) dlclose(still);
+    ASSERT_EQ(still, nullptr) << "the library stayed loaded after round " << round;
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }

@@ -45,12 +45,7 @@ cp "$bin/pelrender.res" "$work/driver/"
 "$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT
 "$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
 "$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT --devmode "$work/devmode.bin"
-# The rendering module keeps heap blocks from its enabling in static storage
-# that it never frees, so unloading it leaves them unreachable and the
-# sanitizer build's leak check fails pelprint (print-demo.sh shows the same);
-# this test is about what reaches the printer.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
+"$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 
 jobs=$work/state/jobs/wide1
 for _ in $(seq 600); do
