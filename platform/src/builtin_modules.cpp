@@ -108,6 +108,12 @@ bool is_colour_function(const char* name) { return std::strstr(name, "Color") !=
 
 FARPROC winspool_proc(const char* name) { return is_colour_function(name) ? nullptr : spooler_proc(name); }
 FARPROC mscms_proc(const char* name) { return is_colour_function(name) ? spooler_proc(name) : nullptr; }
+// The spooler's own library answers what the spooler has; the colour
+// functions are MSCMS's there too.
+FARPROC spoolss_proc(const char* name) { return winspool_proc(name); }
+// The platform has none of SETUPAPI's functions yet: the module loads, so
+// callers take their "function missing" path rather than "library missing".
+FARPROC setupapi_proc(const char*) { return nullptr; }
 FARPROC ws2_32_proc(const char* name) { return pel_winsock_proc(name); }
 FARPROC iphlpapi_proc(const char* name) { return pel_iphlpapi_proc(name); }
 
@@ -126,7 +132,8 @@ namespace {
 alignas(8) const BuiltinModule kModules[] = {
     {"kernel32", ".dll", false, &kernel32_proc}, {"winspool", ".drv", true, &winspool_proc},
     {"mscms", ".dll", true, &mscms_proc},        {"iphlpapi", ".dll", false, &iphlpapi_proc},
-    {"ws2_32", ".dll", false, &ws2_32_proc},
+    {"ws2_32", ".dll", false, &ws2_32_proc},     {"spoolss", ".dll", true, &spoolss_proc},
+    {"setupapi", ".dll", false, &setupapi_proc},
 };
 
 constexpr uintptr_t kBuiltinMark = 2;

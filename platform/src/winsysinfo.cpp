@@ -84,7 +84,7 @@ bool parse_number(const std::string& text, unsigned long limit, unsigned long& v
 DWORD default_build(DWORD major, DWORD minor) {
   struct Known {
     DWORD major, minor, build;
-  } known[] = {{5, 0, 2195}, {5, 1, 2600}, {5, 2, 3790}, {6, 0, 6002},
+  } known[] = {{4, 0, 1381}, {5, 0, 2195}, {5, 1, 2600}, {5, 2, 3790}, {6, 0, 6002},
                {6, 1, 7601}, {6, 2, 9200}, {6, 3, 9600}, {10, 0, PEL_VERSION_BUILD}};
   for (const Known& k : known)
     if (k.major == major && k.minor == minor) return k.build;
@@ -98,7 +98,7 @@ Version configured_version() {
   size_t dot = text.find('.');
   unsigned long major = 0, minor = 0, n = 0;
   bool versionSet = dot != std::string::npos && parse_number(text.substr(0, dot), 0xFFFF, major) &&
-                    parse_number(text.substr(dot + 1), 0xFFFF, minor) && major >= 5;
+                    parse_number(text.substr(dot + 1), 0xFFFF, minor) && major >= 4;
   if (versionSet) {
     v.major = static_cast<DWORD>(major);
     v.minor = static_cast<DWORD>(minor);

@@ -40,8 +40,10 @@ TEST(VersionSetting, AnswersEveryVersionCall) {
       {"[system]\nversion = 6.0\nProductType = Server\nServicePack=2\n", {6, 0, 6002, VER_NT_SERVER, 2}},
       {"[System]\nVersion=5.1\nBuild=2600\nServicePack=3\n", {5, 1, 2600, VER_NT_WORKSTATION, 3}},
       {"[System]\nVersion=10.0\nBuild=22631\nProductType=domaincontroller\n", {10, 0, 22631, VER_NT_DOMAIN_CONTROLLER, 0}},
-      // Windows 9x and NT 4 are not offered; nonsense counts as unset.
-      {"[System]\nVersion=4.0\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
+      // NT 4 is offered for the callers that still tell it apart; older
+      // versions and nonsense count as unset.
+      {"[System]\nVersion=4.0\n", {4, 0, 1381, VER_NT_WORKSTATION, 0}},
+      {"[System]\nVersion=3.51\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
       {"[System]\nVersion=ten\nBuild=-1\nServicePack=99999\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
       {"[Other]\nVersion=6.1\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
   };

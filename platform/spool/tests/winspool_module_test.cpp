@@ -25,6 +25,12 @@ TEST(WinSpoolModule, BoundByNameGivesTheSpoolersFunctions) {
       {"winspool.drv", "GetColorDirectoryW", nullptr},
       {"winspool.drv", "malloc", nullptr},
       {"winspool.drv", "_ZdlPv", nullptr},
+      // The spooler's own library gives the same functions as WinSpool.drv.
+      {"SPOOLSS.DLL", "OpenPrinterW", reinterpret_cast<FARPROC>(&OpenPrinterW)},
+      {"spoolss", "EnumPrintersW", reinterpret_cast<FARPROC>(&EnumPrintersW)},
+      {"SPOOLSS.DLL", "GetColorDirectoryW", nullptr},
+      // SETUPAPI loads; the platform has none of its functions yet.
+      {"SETUPAPI.DLL", "SetupCopyOEMInfW", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.function);

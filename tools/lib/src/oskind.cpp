@@ -2,6 +2,7 @@
 
 #include "lu/state.h"
 #include "platform/winsysinfo.h"
+#include "platform/winwow64.h"
 
 namespace lu {
 
@@ -14,7 +15,11 @@ int os_kind(DWORD platform, DWORD major, DWORD minor, DWORD build, bool wow64) {
   return wow64 ? TZLU_OS_WIN64 : TZLU_OS_WIN2000;
 }
 
-bool system_is_64bit() { return sizeof(void*) == 8; }
+// The callers were 32-bit programs; the platform answers for the system.
+bool system_is_64bit() {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
 
 }  // namespace lu
 

@@ -10,8 +10,8 @@ constexpr DWORD kPlatformNT = 2;
 // `wow64`: the process counts as a 32-bit one on a 64-bit system.
 int os_kind(DWORD platform, DWORD major, DWORD minor, DWORD build, bool wow64);
 
-// Whether the system answers as 64-bit. Kind 4 is a 64-bit system here, so
-// the 64-bit build of the tools answers yes and a 32-bit build no.
+// Whether the system is 64-bit, as IsWow64Process answers it: kind 4 on a
+// 64-bit system, whatever this build's own width.
 bool system_is_64bit();
 
 }  // namespace lu

@@ -1,14 +1,15 @@
 #include "syserror.h"
 
-#include <string>
+#include "platform/winmessage.h"
 
 namespace lu {
 
-// The platform has no message texts of its error codes yet, so the box
-// names the code; the texts come with the platform's message formatter.
+// Empty when the system has no text for the code: the caller then shows nothing.
 std::u16string system_error_text(DWORD code) {
-  std::string s = "System error " + std::to_string(code) + ".";
-  return std::u16string(s.begin(), s.end());
+  WCHAR text[1024];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                           MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text / sizeof text[0], nullptr);
+  return std::u16string(text, n);
 }
 
 }  // namespace lu

@@ -1,4 +1,5 @@
-// The system's text of an error code, as the error boxes show it.
+// The system's text of an error code in the user's default language, as
+// the error boxes show it; empty when the system has none.
 #pragma once
 #include <string>
 

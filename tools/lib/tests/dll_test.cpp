@@ -52,4 +52,21 @@ TEST(Dll, MissingOrUntrustedLibrariesStayUnloaded) {
   EXPECT_NE(spooler.InstallPrinterDriverFromPackageW(nullptr, u"x.inf", u"d", u"e", 0), 0);
 }
 
+// The system libraries the tools bind by name are the platform's built-in
+// modules: no file of theirs is needed, and a function the platform lacks
+// fails the call rather than the load.
+TEST(Dll, SystemLibrariesAreThePlatforms) {
+  CDllSetupapi setupapi;
+  EXPECT_TRUE(setupapi.IsLoaded());
+  WCHAR name[TZLU_MAX_PATH] = u"";
+  EXPECT_FALSE(setupapi.SetupCopyOEMInfW(u"/none.inf", nullptr, 1, 0, name, TZLU_MAX_PATH, nullptr, nullptr));
+  CDllSpoolss spoolss;
+  EXPECT_TRUE(spoolss.IsLoaded());
+  EXPECT_NE(spoolss.InstallPrinterDriverFromPackageW(nullptr, u"x.inf", u"d", u"e", 0), 0);
+  CDllCms mscms;
+  EXPECT_TRUE(mscms.IsLoaded());
+  CDllSvrapi svrapi;
+  EXPECT_FALSE(svrapi.IsLoaded());
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "options.h"
 #include "wide.h"
 #include "oskind.h"
+#include "platform/winerror.h"
+#include "syserror.h"
 
 namespace {
 
@@ -26,6 +28,19 @@ TEST(OsKind, FromTheVersionRecord) {
   for (const Row& r : rows)
     EXPECT_EQ(lu::os_kind(r.platform, r.major, r.minor, r.build, r.wow64), r.kind)
         << r.platform << " " << r.major << "." << r.minor << " wow64 " << r.wow64;
+}
+
+// The error box shows the system's own text, and nothing for a code without one.
+TEST(SystemErrorText, TheSystemsMessage) {
+  struct Row {
+    DWORD code;
+    std::u16string text;
+  } rows[] = {
+      {ERROR_ACCESS_DENIED, u"Access is denied.\r\n"},
+      {ERROR_FILE_NOT_FOUND, u"The file was not found.\r\n"},
+      {0xDEADu, u""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(lu::system_error_text(r.code), r.text) << r.code;
 }
 
 TEST(ExitStatus, LowEightBits) {

@@ -7,7 +7,6 @@
 #include "lu_test.h"
 #include "platform/programpath.h"
 #include "platform/winmodule.h"
-#include "versioninfo.h"
 
 namespace {
 
@@ -97,29 +96,56 @@ TEST(SutIni, OwnFileAndCountsBeyondTheCap) {
 
 namespace {
 
-bool fake_versions(const std::u16string& file, const std::u16string& query, std::u16string& value) {
-  if (file != u"Uplift") return false;
-  if (query == u"\\VarFileInfo\\Translation") value = u"04090000";
-  else if (query == u"\\StringFileInfo\\04090000\\FileDescription") value = std::u16string(300, u'd');
-  else if (query == u"\\StringFileInfo\\04090000\\FileVersion") value = u"2.1.0";
-  else return false;  // no copyright
-  return true;
+// A program file carrying the version resource of `strings` (VALUE lines),
+// made as the build makes its own: pelrc's block put in by objcopy.
+std::string program_with_version(const TempDir& dir, const std::string& name, const std::string& strings) {
+  put_file(dir / (name + ".rc"), "1 VERSIONINFO\nFILEVERSION 2,1,0,0\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n"
+                                 "  BLOCK \"041104B0\"\n  BEGIN\n" + strings +
+                                 "  END\n END\n BLOCK \"VarFileInfo\"\n BEGIN\n  VALUE \"Translation\", 0x411, 1200\n"
+                                 " END\nEND\n");
+  const std::string program = dir / name;
+  int status = -1;
+  run(std::string(PEL_PELRC) + " --version-block " + quoted(dir / (name + ".rc")) + " " + quoted(dir / (name + ".bin")),
+      &status);
+  EXPECT_EQ(status, 0);
+  run("objcopy --remove-section .pelversion --add-section .pelversion=" + quoted(dir / (name + ".bin")) + " " +
+          quoted(bin_folder() + "/lu_fixture_program") + " " + quoted(program),
+      &status);
+  EXPECT_EQ(status, 0);
+  return program;
+}
+
+TEST(VersionInfo, FromTheProgramsVersionResource) {
+  TempDir dir;
+  const std::string whole = program_with_version(dir, "Uplift", "   VALUE \"FileDescription\", \"Uplift tool\"\n"
+                                                                "   VALUE \"FileVersion\", \"2.1.0\"\n"
+                                                                "   VALUE \"LegalCopyright\", \"(C) Pelprint\"\n");
+  WCHAR description[TZLU_MAX_PATH] = u"About ";
+  WCHAR version[TZLU_MAX_PATH] = u"", legal[TZLU_MAX_PATH] = u"";
+  EXPECT_EQ(TzLu_GetVersionInfo(w(whole).c_str(), description, version, legal, nullptr, 1033), 1);
+  EXPECT_EQ(n(description), "About Uplift tool");
+  EXPECT_EQ(n(version), n(TzLu_GetResString(nullptr, 1033, 287)) + "2.1.0");
+  EXPECT_EQ(n(legal), "(C) Pelprint");
 }
 
 TEST(VersionInfo, DescriptionCutAtItsBuffer) {
-  lu::set_version_query(fake_versions);
+  TempDir dir;
+  // No copyright: 0, with what came before it written.
+  const std::string cut = program_with_version(dir, "Long", "   VALUE \"FileDescription\", \"" + std::string(300, 'd') +
+                                                             "\"\n   VALUE \"FileVersion\", \"2.1.0\"\n");
   WCHAR description[TZLU_MAX_PATH] = u"About ";
   WCHAR version[TZLU_MAX_PATH] = u"", legal[TZLU_MAX_PATH] = u"kept";
-  // The copyright is missing: 0, with what came before it written.
-  EXPECT_EQ(TzLu_GetVersionInfo(u"Uplift", description, version, legal, nullptr, 1033), 0);
+  EXPECT_EQ(TzLu_GetVersionInfo(w(cut).c_str(), description, version, legal, nullptr, 1033), 0);
   EXPECT_EQ(n(description), "About " + std::string(253, 'd'));
-  EXPECT_EQ(n(version), "2.1.0");
+  EXPECT_EQ(n(version), n(TzLu_GetResString(nullptr, 1033, 287)) + "2.1.0");
   EXPECT_EQ(n(legal), "kept");
-  WCHAR other[TZLU_MAX_PATH] = u"x";
-  EXPECT_EQ(TzLu_GetVersionInfo(u"Other", other, version, legal, nullptr, 1033), 0);
-  EXPECT_EQ(n(other), "x");
-  lu::set_version_query(nullptr);
-  EXPECT_EQ(TzLu_GetVersionInfo(u"Uplift", other, version, legal, nullptr, 1033), 0);
+  // A file without a version resource, and none at all.
+  put_file(dir / "Plain", "not a module");
+  for (const std::string& base : {dir / "Plain", dir / "Missing"}) {
+    WCHAR other[TZLU_MAX_PATH] = u"x";
+    EXPECT_EQ(TzLu_GetVersionInfo(w(base).c_str(), other, version, legal, nullptr, 1033), 0) << base;
+    EXPECT_EQ(n(other), "x");
+  }
 }
 
 }  // namespace

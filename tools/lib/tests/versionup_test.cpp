@@ -79,12 +79,30 @@ TEST(OsKind, FromTheVersionSetting) {
   struct Row {
     const char* version;
     int kind;
-  } rows[] = {{"5.0", TZLU_OS_WIN2000}, {"5.2", sizeof(void*) == 8 ? TZLU_OS_WIN64 : TZLU_OS_WIN2000},
-              {"5.3", TZLU_OS_UNKNOWN}, {"6.1", sizeof(void*) == 8 ? TZLU_OS_WIN64 : TZLU_OS_WIN2000},
-              {"10.0", sizeof(void*) == 8 ? TZLU_OS_WIN64 : TZLU_OS_WIN2000}};
+  } rows[] = {{"4.0", TZLU_OS_NT40},      {"5.0", TZLU_OS_WIN2000}, {"5.2", TZLU_OS_WIN64},
+              {"5.3", TZLU_OS_UNKNOWN},   {"6.1", TZLU_OS_WIN64},   {"10.0", TZLU_OS_WIN64}};
+  if (run("uname -m").find("64") == std::string::npos) GTEST_SKIP() << "not a 64-bit system";
   for (const Row& r : rows) {
     VersionEnv v(r.version);
     EXPECT_EQ(TzLu_GetOS(), r.kind) << r.version;
+  }
+}
+
+// The width is the system's, not the build's: the same program under a
+// 32-bit personality (the kernel then names an i686 machine) answers kind 3.
+TEST(OsKind, SystemWidthFromTheKernel) {
+  if (run("uname -m").find("64") == std::string::npos) GTEST_SKIP() << "not a 64-bit system";
+  if (run("setarch linux32 uname -m") != "i686\n") GTEST_SKIP() << "no 32-bit personality here";
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  struct Row {
+    const char* version;
+    const char* personality;
+    std::string kind;
+  } rows[] = {{"6.1", "", "4\n"}, {"6.1", "setarch linux32 ", "3\n"}, {"10.0", "setarch linux32 ", "3\n"},
+              {"4.0", "setarch linux32 ", "2\n"}};
+  for (const Row& r : rows) {
+    VersionEnv v(r.version);
+    EXPECT_EQ(run(std::string(r.personality) + pellu + " os"), r.kind) << r.personality << r.version;
   }
 }
 
