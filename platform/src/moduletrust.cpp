@@ -52,3 +52,9 @@ BOOL PelIsTrustedModuleFileW(LPCWSTR path) {
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
+
+std::string pel::module_file_trust_problem(LPCWSTR path) {
+  std::string native;
+  if (!path || !pel::kernel::native_path(path, native)) return "no path";
+  return module_trust_problem(pel::kernel::shared_object_name(native.c_str()));
+}

@@ -68,7 +68,10 @@ TEST(ModuleTrust, FileAndFolderMustBeRootsOrTheCallers) {
     std::replace(wide.begin(), wide.end(), u'/', u'\\');
     SetLastError(0);
     EXPECT_EQ(PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(wide.c_str())), c.trusted ? TRUE : FALSE);
-    EXPECT_EQ(GetLastError(), c.trusted                   ? ERROR_SUCCESS
+    const DWORD error = GetLastError();
+    // The Windows path's reason is the native file's.
+    EXPECT_EQ(pel::module_file_trust_problem(reinterpret_cast<const WCHAR*>(wide.c_str())), problem);
+    EXPECT_EQ(error, c.trusted                   ? ERROR_SUCCESS
                               : c.kind == Case::kMissing ? ERROR_FILE_NOT_FOUND
                                                          : ERROR_ACCESS_DENIED);
     ::chmod(folder.c_str(), 0755);
@@ -86,6 +89,8 @@ TEST(ModuleTrust, WindowsNamesAreCheckedAsTheLoaderOpensThem) {
     pel::utf8_to_utf16(dir.path() + "\\" + name, wide);
     EXPECT_EQ(PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(wide.c_str())),
               std::string(name) == "MOD.DLL" ? FALSE : TRUE);  // file names keep their case
+    EXPECT_EQ(pel::module_file_trust_problem(reinterpret_cast<const WCHAR*>(wide.c_str())),
+              std::string(name) == "MOD.DLL" ? dir.path() + "/MOD.so: no such file" : "");
   }
 }
 

@@ -21,3 +21,11 @@ inline bool is_trusted_module_file(const std::string& path) { return module_trus
 // ("NAME.dll" is "NAME.so"); FALSE with
 // ERROR_ACCESS_DENIED when not trusted, ERROR_FILE_NOT_FOUND when missing.
 BOOL PelIsTrustedModuleFileW(LPCWSTR path);
+
+namespace pel {
+
+// Why PelIsTrustedModuleFileW refuses a Windows module path (the file it
+// checks, then the reason); empty when it does not.
+std::string module_file_trust_problem(LPCWSTR path);
+
+}  // namespace pel

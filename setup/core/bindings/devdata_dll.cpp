@@ -1,6 +1,6 @@
 #include "bindings/devdata_dll.h"
 
-#include "platform/moduletrust.h"
+#include "bindings/trusted_module.h"
 
 namespace setupcore {
 
@@ -16,7 +16,7 @@ bool bind(HMODULE module, const char* name, F* out) {
 
 bool CDevdataDll::Load(const std::u16string& path) {
   Free();
-  if (path.empty() || !PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path.c_str()))) return false;
+  if (path.empty() || !TrustedToLoad(path, trace_)) return false;
   module_ = LoadLibraryW(path.c_str());
   if (!module_) return false;
   const bool all = bind(module_, "DevdataDLL_InitializeExW", &initializeExW_) &&

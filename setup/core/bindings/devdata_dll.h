@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "log/trace_log.h"
 #include "platform/winmodule.h"
 #include "platform/wintypes.h"
 
@@ -10,7 +11,8 @@ namespace setupcore {
 
 class CDevdataDll {
  public:
-  CDevdataDll() = default;
+  // A library refused by the trust check is traced in `trace`, when given.
+  explicit CDevdataDll(CTraceLog* trace = nullptr) : trace_(trace) {}
   ~CDevdataDll() { Free(); }
   CDevdataDll(const CDevdataDll&) = delete;
   CDevdataDll& operator=(const CDevdataDll&) = delete;
@@ -54,6 +56,7 @@ class CDevdataDll {
   HandleFn saveDataForUser_ = nullptr;
   HandleFn termination_ = nullptr;
   UpdateFn updateDeviceOptions_ = nullptr;
+  CTraceLog* trace_;
 };
 
 }  // namespace setupcore

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/moduletrust.h"
+#include "bindings/trusted_module.h"
 
 namespace setupcore {
 
-CTvqDll::CTvqDll(std::u16string libraryPath) : path_(std::move(libraryPath)) {}
+CTvqDll::CTvqDll(std::u16string libraryPath, CTraceLog* trace) : path_(std::move(libraryPath)), trace_(trace) {}
 
 CTvqDll::~CTvqDll() { Unload(); }
 
@@ -18,7 +18,7 @@ bool CTvqDll::Load() {
   if (module_) return true;
   // The path comes from a settings file: only a library no one else could
   // have replaced is loaded into the process.
-  if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path_.c_str()))) return false;
+  if (!TrustedToLoad(path_, trace_)) return false;
   module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ResetFunctions();
   return module_ != nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/trace_log.h"
 #include "pelmgmt/pelmgmt.h"
 #include "platform/winmodule.h"
 
@@ -13,7 +14,8 @@ namespace setupcore {
 
 class CTvqDll {
  public:
-  explicit CTvqDll(std::u16string libraryPath);
+  // A library refused by the trust check is traced in `trace`, when given.
+  explicit CTvqDll(std::u16string libraryPath, CTraceLog* trace = nullptr);
   virtual ~CTvqDll();
   CTvqDll(const CTvqDll&) = delete;
   CTvqDll& operator=(const CTvqDll&) = delete;
@@ -49,6 +51,7 @@ class CTvqDll {
   uint32_t retries_ = 0;
   HMODULE module_ = nullptr;
   std::u16string path_;
+  CTraceLog* trace_;
 };
 
 }  // namespace setupcore

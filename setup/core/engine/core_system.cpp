@@ -3,6 +3,7 @@
 #include "platform/spool_store.h"
 #include "platform/winfile.h"
 #include "platform/utf.h"
+#include "system/file_version.h"
 #include "system/windows_version.h"
 
 namespace setupcore {
@@ -24,7 +25,7 @@ class MachineSystem : public CoreSystem {
     }
     return out;
   }
-  std::u16string VersionResource(const std::u16string&) override { return {}; }
+  std::u16string VersionResource(const std::u16string& path) override { return FileVersionText(path); }
   bool ExpandFile(const std::u16string& source, const std::u16string& target) override {
     return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
   }

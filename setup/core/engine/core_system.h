@@ -40,10 +40,10 @@ class CoreSystem {
   virtual LONG InstallByPrintUi(const DriverEntry& entry, const char16_t* environment) = 0;
 };
 
-// The machine's answers: the spooler stand-in's drivers. It installs no
-// driver packages yet and the platform reads no version resources and
-// expands no compressed files yet: files are copied as they are, no file has
-// a version (no driver counts as installed) and installing one fails.
+// The machine's answers: the spooler stand-in's drivers and the platform's
+// version resources. It installs no driver packages yet and expands no
+// compressed files yet: files are copied as they are and installing a
+// driver fails.
 CoreSystem& MachineCoreSystem();
 
 }  // namespace setupcore

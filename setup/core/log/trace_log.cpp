@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "platform/winfile.h"
+#include "platform/winknownfolder.h"
 #include "platform/winmodule.h"
 #include "platform/winprofile.h"
-#include "platform/winsysinfo.h"
 #include "system/paths.h"
 
 namespace setupcore {
@@ -56,11 +56,11 @@ std::u16string CTraceLog::DefaultLogName() const {
 void CTraceLog::CheckMarker() {
   const size_t cut = hostProgram_.find_last_of(u"\\/");
   if (hostProgram_.empty()) return;
-  WCHAR root[kMaxPath];
-  UINT n = GetWindowsDirectoryW(root, kMaxPath);
-  if (n == 0 || n >= kMaxPath) return;
-  markerPath_ = std::u16string(root, n) + u"\\users\\Public\\Documents\\" +
+  WCHAR* documents = nullptr;
+  if (SHGetKnownFolderPath(FOLDERID_PublicDocuments, 0, nullptr, &documents) != S_OK) return;
+  markerPath_ = std::u16string(documents) + u"\\" +
                 hostProgram_.substr(cut == std::u16string::npos ? 0 : cut + 1) + u".logging";
+  CoTaskMemFree(documents);
   if (GetFileAttributesW(markerPath_.c_str()) != INVALID_FILE_ATTRIBUTES && markerTrusted(markerPath_))
     markerPresent_ = true;
 }

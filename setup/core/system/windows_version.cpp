@@ -1,10 +1,9 @@
 #include "system/windows_version.h"
 
-#include <cstdint>
-
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winsysinfo.h"
+#include "platform/winwow64.h"
 
 namespace setupcore {
 
@@ -32,16 +31,12 @@ int GetWindowsVersionCode() {
 bool IsWow64() {
   using IsWow64Fn = BOOL (*)(HANDLE, BOOL*);
   HMODULE kernel = LoadLibraryW(u"kernel32");
-  if (kernel) {
-    auto fn = reinterpret_cast<IsWow64Fn>(GetProcAddress(kernel, "IsWow64Process"));
-    // The current process's pseudo-handle, as GetCurrentProcess answers it.
-    const HANDLE self = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
-    BOOL wow = FALSE;
-    const bool answered = fn && fn(self, &wow);
-    FreeLibrary(kernel);
-    if (answered) return wow != FALSE;
-  }
-  return sizeof(void*) == 8;
+  if (!kernel) return false;
+  auto fn = reinterpret_cast<IsWow64Fn>(GetProcAddress(kernel, "IsWow64Process"));
+  BOOL wow = FALSE;
+  const bool answered = fn && fn(GetCurrentProcess(), &wow);
+  FreeLibrary(kernel);
+  return answered && wow != FALSE;
 }
 
 int GetEnvironmentCode() {

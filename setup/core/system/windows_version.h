@@ -9,8 +9,8 @@ bool IsWindowsVersionAtLeast(unsigned major, unsigned minor);
 // 128 for version code 50 or lower; 6 on a 64-bit system; else 3.
 int GetEnvironmentCode();
 // Whether the system is 64-bit: the design ran as 32-bit code under WOW64,
-// where this asked the kernel. Here kernel32's IsWow64Process answers when
-// the loader has it, else the build itself.
+// so kernel32's IsWow64Process, which here answers for the machine, is
+// asked by name; no answer is false.
 bool IsWow64();
 // True when Windows is not a workstation edition.
 bool IsServerOs();

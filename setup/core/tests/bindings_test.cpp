@@ -9,7 +9,7 @@
 #include "bindings/dll_cms.h"
 #include "bindings/tvq_dll.h"
 #include "core_test_util.h"
-#include "temp_dir.h"
+#include "root_env.h"
 
 namespace {
 
@@ -86,6 +86,60 @@ TEST(CoreBindings, ColourManagementThroughTheBuiltInModule) {
   const std::u16string path(reinterpret_cast<const char16_t*>(folder));
   EXPECT_TRUE(path.ends_with(u"/spool/color")) << std::string(path.begin(), path.end());
   EXPECT_FALSE(cms.AssociateColorProfileWithDeviceW(nullptr, u"p.icm", u"No Such Printer"));
+}
+
+// A library the driver INI names that fails the trust check leaves a trace
+// line with its path and the reason; a trusted one leaves none.
+TEST(CoreBindings, RefusedLibrariesAreTracedWithTheReason) {
+  struct Case {
+    const char* name;
+    bool devdata;     // else the management library
+    const char* file;  // below the test's folder
+    std::string why;   // empty: loaded, nothing traced
+  } cases[] = {
+      {"management library in a folder others may write", false, "open/setupcore_vdm.so",
+       "folder @/open is writable by group or others"},
+      {"management library writable by its group", false, "own/setupcore_vdm.so",
+       "@/own/setupcore_vdm.so: is writable by group or others"},
+      {"device-data library through a link", true, "link/setupcore_devdata_full.so",
+       "@/link/setupcore_devdata_full.so: not a regular file"},
+      {"a trusted device-data library", true, "safe/setupcore_devdata_full.so", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directories(dir / "host");
+    coretest::writeFile(dir / "pelmn.ini", "[Logging]\nLogEnabled=ON\n");
+    std::u16string ini = u16(dir / "pelmn.ini");
+    CTraceLog trace(&ini, u16(dir / "host/pelinstall"));
+    const std::string folder = std::filesystem::path(dir / c.file).parent_path();
+    std::filesystem::create_directories(folder);
+    if (std::string(c.file).rfind("link/", 0) == 0) {
+      std::filesystem::create_symlink(module("setupcore_devdata_full.so"), dir / c.file);
+    } else {
+      copyWithMode(dir, c.file, std::string(c.file).rfind("own/", 0) == 0 ? 0775 : 0755);
+    }
+    if (std::string(c.file).rfind("open/", 0) == 0) chmod(folder.c_str(), 0777);
+    // The INI names the library by its Windows name.
+    const std::u16string path = u16(folder + "\\" + std::filesystem::path(c.file).stem().string() + ".dll");
+    bool loaded = false;
+    if (c.devdata) {
+      CDevdataDll devdata(&trace);
+      loaded = devdata.Load(path);
+    } else {
+      CTvqDll tvq(path, &trace);
+      loaded = tvq.Load();
+    }
+    EXPECT_EQ(loaded, c.why.empty());
+    const std::string log = read_file(dir / "host/log/sclg.log");
+    if (c.why.empty()) {
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    std::string why = c.why;
+    why.replace(why.find('@'), 1, dir.path());
+    EXPECT_NE(log.find(coretest::u8(path) + " is not loaded: " + why + "\r\n"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

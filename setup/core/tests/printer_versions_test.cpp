@@ -2,10 +2,14 @@
 // uses, read from the printer's driver data file's folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
+
 #include "core_test_util.h"
 #include "engine/target_printer.h"
 #include "platform/spool_store.h"
 #include "root_env.h"
+#include "system/file_version.h"
 
 namespace {
 
@@ -70,6 +74,113 @@ TEST(CoreVersions, MediaDriverAgainstAnInstalledPrinter) {
       EXPECT_NE(log.find("    szUpdateVersion = 1.2, szCurrentVersion = 1.1\r\n"), std::string::npos) << log;
     }
   }
+}
+
+// A copy of a test module whose version resource pelrc compiled from a
+// script with this FileVersion under the given language and code page.
+std::string versionedModule(const std::string& folder, const std::string& name, const char* fileVersion,
+                            const char* translation, const char* blockName) {
+  const std::string rc = folder + "/" + name + ".rc", bin = folder + "/" + name + ".bin",
+                    module = folder + "/" + name;
+  coretest::writeFile(rc, std::string("1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n") +
+                              "    BLOCK \"" + blockName + "\"\n    BEGIN\n      VALUE \"FileVersion\", \"" +
+                              fileVersion + "\"\n    END\n  END\n  BLOCK \"VarFileInfo\"\n  BEGIN\n" +
+                              "    VALUE \"Translation\", " + translation + "\n  END\nEND\n");
+  std::filesystem::copy_file(PEL_SETUPCORE_TEST_MODULES "/setupcore_vdm.so", module);
+  const std::string command = std::string("'") + PEL_RC + "' --version-block '" + rc + "' '" + bin +
+                              "' && objcopy --update-section .pelversion='" + bin + "' '" + module + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return module;
+}
+
+// The UTF-16LE text as it lies in a version block.
+std::string utf16le(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// The machine's own answers: the installed driver file carries a real
+// version resource, read through the platform's version calls.
+TEST(CoreVersions, FileVersionOfARealVersionResource) {
+  struct Case {
+    const char* name;
+    const char* mediaVersion;  // the model's VER key
+    const char* infVersion;    // the INF's DriverVer; null: no INF
+    int want;
+  } cases[] = {
+      {"media 1.9.0.0 is older than 1.10.0.0", "1.9.0.0", nullptr, 0},
+      {"media 1.10 equals 1.10.0.0", "1.10", nullptr, 0},
+      {"media 1.10.0.1 is newer", "1.10.0.1", nullptr, 1},
+      {"the INF's 1.11 wins over the VER key's 1.9.0.0", "1.9.0.0", "04/01/2013,1.11", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootEnv env;
+    const std::string cfg = env.dir() / "medium/cfg";
+    const std::string ini = std::regex_replace(coretest::modelIni(), std::regex("PCLx643VER=1\\.2,"),
+                                               std::string("PCLx643VER=") + c.mediaVersion + ",");
+    coretest::writeFile(cfg + "/pelmn.ini", ini);
+    if (c.infVersion)
+      coretest::writeFile(env.dir() / "medium/drv/x64/oemsetup.inf", std::string("[Version]\nDriverVer=") + c.infVersion + "\n");
+    const std::string src = env.dir() / "src";
+    coretest::writeFile(src + "/model.dat", "data");
+    versionedModule(src, "pelrm.so", "1.10.0.0", "0x409, 1200", "040904B0");
+    pel::SpoolDriver d;
+    d.name = "PEL A PCL";
+    d.driver_path = d.config_file = d.data_file = "model.dat";
+    d.dependent_files = {"pelrm.so"};
+    pel::SpoolPort port;
+    port.name = "IP_1";
+    port.kind = "tcp";
+    port.host = "127.0.0.1";
+    pel::SpoolPrinter p;
+    p.name = "Wide";
+    p.port = "IP_1";
+    p.driver = "PEL A PCL";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_port(port, &error) && pel::SpoolStore::add_driver(d, src, &error) &&
+                pel::SpoolStore::add_printer(p, &error))
+        << error;
+    std::filesystem::create_directories(env.dir() / "host");
+    CTargetPrinter engine(MachineCoreSystem(), u16(env.dir() / "host/pelinstall"));
+    std::vector<PhysicalPrinterInfo> none;
+    std::vector<LogicalPrinterInfo> noneL;
+    ASSERT_TRUE(engine.InitializePrinterInfo(none, noneL, u16(cfg + "/pelmn.ini").c_str(), 0));
+    EXPECT_EQ(engine.CompareVersionOfPrinterDriver(u"Model A", u"Wide", u"PCL"), c.want);
+  }
+}
+
+// The text is taken from the language and code page the resource lists,
+// whichever they are; objcopy, reading the section on its own, shows the
+// text is in the file as written.
+TEST(CoreVersions, FileVersionTextFollowsTheTranslation) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    const char* translation;
+    const char* block;
+    const char* want;
+  } cases[] = {
+      {"English, Unicode", "0x409, 1200", "040904B0", "1.10.0.0"},
+      {"Japanese, code page 932", "0x411, 932", "041103A4", "1.10.0.0"},
+      {"a translation without its block", "0x411, 932", "040904B0", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string module = versionedModule(dir.path(), "m" + std::to_string(++n) + ".so", "1.10.0.0",
+                                               c.translation, c.block);
+    const std::string section = module + ".section";
+    ASSERT_EQ(std::system(("objcopy --dump-section .pelversion='" + section + "' '" + module + "' '" + module +
+                           ".scratch'").c_str()),
+              0);
+    EXPECT_NE(read_file(section).find(utf16le("1.10.0.0")), std::string::npos);
+    EXPECT_EQ(coretest::u8(FileVersionText(u16(module))), c.want);
+  }
+  EXPECT_EQ(FileVersionText(u16(dir.path() + "/missing.so")), u"");
+  coretest::writeFile(dir.path() + "/plain.so", "plain");
+  EXPECT_EQ(FileVersionText(u16(dir.path() + "/plain.so")), u"");
 }
 
 }  // namespace

@@ -1,123 +1,99 @@
-// Restarting the spooler and its dependents through a service manager whose
-// services stop slowly, fail to start or fail to stop as the case says.
+// Restarting the spooler and its dependents over services the test declares
+// by state file, with the platform clock fixed so slow services cost no
+// real time.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "core_test_util.h"
-#include "platform/wintime.h"
+#include "platform/winerror.h"
+#include "platform/winsvc.h"
+#include "platform/winspool.h"
+#include "root_env.h"
+#include "system/spooler_queries.h"
 #include "system/spooler_restart.h"
 
 namespace {
 
 using namespace setupcore;
-using coretest::u8;
 
-struct FakeService {
-  DWORD state = kServiceRunning;
-  std::vector<std::u16string> dependents;
-  DWORD stopTakesMs = 0;
-  bool stopRefused = false;
-  int startFailures = 0;
-  DWORD changeAt = 0;
-};
-
-class FakeManager : public ServiceManager {
+class Services {
  public:
-  std::map<std::u16string, FakeService> services;
-  std::vector<std::string> calls;
-  bool managerOpens = true;
-
-  bool OpenManager() override { return managerOpens; }
-  void CloseManager() override {}
-  bool OpenService(const std::u16string& name) override {
-    open_ = services.count(name) ? &services[name] : nullptr;
-    name_ = name;
-    return open_ != nullptr;
+  Services() {
+    std::filesystem::create_directories(env_.root() + "/services");
+    ::setenv("PEL_FAKE_TIME", "2026-01-05 10:00:00", 1);
   }
-  void CloseService() override { open_ = nullptr; }
-  bool Dependents(std::vector<std::pair<std::u16string, DWORD>>* out) override {
-    for (const std::u16string& d : open_->dependents) out->emplace_back(d, services[d].state);
-    return true;
+  ~Services() { ::unsetenv("PEL_FAKE_TIME"); }
+  void declare(const std::string& name, const std::string& text) {
+    write_file(env_.root() + "/services/" + name, text);
   }
-  bool ControlStop() override {
-    calls.push_back("stop " + u8(name_));
-    if (open_->stopRefused) return false;
-    open_->state = kServiceStopPending;
-    open_->changeAt = GetTickCount() + open_->stopTakesMs;
-    return true;
-  }
-  bool Start() override {
-    calls.push_back("start " + u8(name_));
-    if (open_->startFailures > 0) {
-      --open_->startFailures;
-      return false;
-    }
-    open_->state = kServiceStartPending;
-    open_->changeAt = GetTickCount() + 500;
-    return true;
-  }
-  bool Query(ServiceState* state) override {
-    if (GetTickCount() >= open_->changeAt) {
-      if (open_->state == kServiceStopPending) open_->state = kServiceStopped;
-      if (open_->state == kServiceStartPending) open_->state = kServiceRunning;
-    }
-    state->currentState = open_->state;
-    state->waitHint = 2000;
-    return true;
+  // The state the platform answers now; 0 when it cannot be asked.
+  DWORD state(const char16_t* name) const {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    SC_HANDLE service = OpenServiceW(manager, reinterpret_cast<LPCWSTR>(name), SERVICE_QUERY_STATUS);
+    SERVICE_STATUS status{};
+    const DWORD out = service && QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+    if (service) CloseServiceHandle(service);
+    if (manager) CloseServiceHandle(manager);
+    return out;
   }
 
  private:
-  FakeService* open_ = nullptr;
-  std::u16string name_;
+  RootEnv env_;
 };
 
-TEST(CoreSpoolerRestart, StopsAndStartsAndNeverLeavesItStopped) {
-  setenv("PEL_FAKE_TIME", "2026-01-01 00:00:00", 1);
+TEST(CoreSpoolerRestart, StopsAndStartsAndNeverLeavesTheSpoolerStopped) {
   struct Case {
     const char* name;
-    std::function<void(FakeManager&)> setup;
+    std::map<std::string, std::string> declared;  // besides nothing: each service's file
     bool result;
-    std::vector<std::string> calls;
-    DWORD spoolerAtEnd;
+    std::map<std::u16string, DWORD> after;
   } cases[] = {
-      {"no dependents: the spooler alone", [](FakeManager&) {}, true, {"stop Spooler", "start Spooler"},
-       kServiceRunning},
-      {"a running dependent stops first and starts last",
-       [](FakeManager& m) {
-         m.services[u"Spooler"].dependents = {u"Fax", u"Old"};
-         m.services[u"Old"].state = kServiceStopped;
-       },
-       true, {"stop Fax", "stop Spooler", "start Spooler", "start Fax"}, kServiceRunning},
-      {"a stop slower than 30 s: given up, spooler started again",
-       [](FakeManager& m) { m.services[u"Spooler"].stopTakesMs = 40000; }, false, {"stop Spooler", "start Spooler"},
-       kServiceRunning},
-      {"a stop of 20 s is waited for", [](FakeManager& m) { m.services[u"Spooler"].stopTakesMs = 20000; }, true,
-       {"stop Spooler", "start Spooler"}, kServiceRunning},
-      {"a failing first start: started once more",
-       [](FakeManager& m) { m.services[u"Spooler"].startFailures = 1; }, false, {"stop Spooler", "start Spooler",
-       "start Spooler"}, kServiceRunning},
-      {"a dependent that will not stop: the spooler is left alone",
-       [](FakeManager& m) {
-         m.services[u"Spooler"].dependents = {u"Fax"};
-         m.services[u"Fax"].stopRefused = true;
-       },
-       false, {"stop Fax"}, kServiceRunning},
-      {"no service manager", [](FakeManager& m) { m.managerOpens = false; }, false, {}, kServiceRunning},
+      {"the spooler alone", {{"Spooler", "State=Running\n"}}, true, {{u"Spooler", SERVICE_RUNNING}}},
+      {"a running dependent is stopped first and started again; a stopped one stays stopped",
+       {{"Spooler", "State=Running\n"},
+        {"Fax", "State=Running\nDependOnService=Spooler\nStopTime=3000\nStartTime=2000\n"},
+        {"Old", "State=Stopped\nDependOnService=Spooler\n"}},
+       true,
+       {{u"Spooler", SERVICE_RUNNING}, {u"Fax", SERVICE_RUNNING}, {u"Old", SERVICE_STOPPED}}},
+      {"a stop of 20 s is waited for", {{"Spooler", "State=Running\nStopTime=20000\n"}}, true,
+       {{u"Spooler", SERVICE_RUNNING}}},
+      {"a stop slower than 30 s: given up, the spooler started again",
+       {{"Spooler", "State=Running\nStopTime=40000\n"}}, false, {{u"Spooler", SERVICE_RUNNING}}},
+      {"a failing first start: the spooler started once more",
+       {{"Spooler", "State=Running\nFailStarts=1\nStartTime=1000\n"}}, false, {{u"Spooler", SERVICE_RUNNING}}},
+      {"a dependent whose start fails: the spooler still runs",
+       {{"Spooler", "State=Running\n"}, {"Fax", "State=Running\nDependOnService=Spooler\nFailStarts=1\n"}},
+       false, {{u"Spooler", SERVICE_RUNNING}, {u"Fax", SERVICE_STOPPED}}},
+      {"a stopped spooler: the stop is refused, the spooler started", {{"Spooler", "State=Stopped\n"}}, false,
+       {{u"Spooler", SERVICE_RUNNING}}},
+      {"no spooler declared", {}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeManager m;
-    m.services[u"Spooler"];
-    m.services[u"Fax"];
-    m.services[u"Old"];
-    c.setup(m);
-    EXPECT_EQ(RestartSpooler(m), c.result);
-    EXPECT_EQ(m.calls, c.calls);
-    EXPECT_EQ(m.services[u"Spooler"].state, c.spoolerAtEnd);
+    Services services;
+    for (const auto& [name, text] : c.declared) services.declare(name, text);
+    EXPECT_EQ(RestartSpooler(), c.result);
+    for (const auto& [name, state] : c.after) EXPECT_EQ(services.state(name.c_str()), state) << coretest::u8(name);
   }
-  unsetenv("PEL_FAKE_TIME");
+}
+
+// The engine's spooler questions fail with RPC_S_SERVER_UNAVAILABLE while the
+// spooler is stopped, and answer again once a restart has brought it back.
+TEST(CoreSpoolerRestart, SpoolerCallsFailWhileItIsStopped) {
+  Services services;
+  services.declare("Spooler", "State=Stopped\n");
+  DWORD needed = 0, count = 0;
+  SetLastError(0);
+  EXPECT_FALSE(EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+  EXPECT_FALSE(PortExists(u"FILE:"));
+  EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+  EXPECT_FALSE(RestartSpooler());  // the stop is refused, then the spooler is started
+  EXPECT_EQ(services.state(u"Spooler"), SERVICE_RUNNING);
+  EXPECT_TRUE(PortExists(u"FILE:"));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Registry values and ANSI texts as the installer core writes them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "core_test_util.h"
 #include "platform/regtypes.h"
 #include "root_env.h"
 #include "system/ansi_text.h"
 #include "system/registry_values.h"
+#include "system/windows_version.h"
 
 namespace {
 
@@ -43,6 +47,23 @@ TEST(CoreSystemHelpers, AnsiTexts) {
     ASSERT_TRUE(ToAnsi(&out, c.text));
     EXPECT_EQ(out, c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// kernel32's answer, asked by name, follows the machine as `uname -m` names it.
+TEST(CoreSystemHelpers, Wow64FollowsTheMachine) {
+  FILE* pipe = popen("uname -m", "r");
+  ASSERT_NE(pipe, nullptr);
+  char machine[64] = {};
+  ASSERT_NE(fgets(machine, sizeof machine, pipe), nullptr);
+  pclose(pipe);
+  const std::string name(machine, strcspn(machine, "\n"));
+  const bool is64 = name.find("64") != std::string::npos || name == "s390x";
+  EXPECT_EQ(setupcore::IsWow64(), is64) << name;
+  EXPECT_EQ(setupcore::GetEnvironmentCode(), is64 ? 6 : 3);
 }
 
 }  // namespace

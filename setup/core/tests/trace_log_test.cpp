@@ -84,6 +84,21 @@ TEST(CoreTraceLog, OnlyTheMarkerBeforeADriverIni) {
   EXPECT_EQ(read_file(h.setup + "/pelmn.log"), std::string(23, ' ') + "x\r\n");
 }
 
+// The marker's folder is the platform's all-users Documents folder, however
+// long the path to the machine's root.
+TEST(CoreTraceLog, MarkerBelowADeepRoot) {
+  Host h("");
+  h.iniPath = u16(h.ini);
+  const std::string root = h.env.dir() / (std::string(120, 'r') + "/" + std::string(120, 'o') + "/root");
+  fs::create_directories(root + "/users/Public/Documents/pelinstall.logging");
+  setenv("PEL_ROOT", root.c_str(), 1);
+  CTraceLog log = h.log();
+  TraceStream s = log.OpenStream();
+  EXPECT_TRUE(log.Write(s, false, false, u"deep"));
+  s = TraceStream();
+  EXPECT_EQ(read_file(root + "/users/Public/Documents/pelinstall.logging/pelmn.log"), std::string(23, ' ') + "deep\r\n");
+}
+
 TEST(CoreTraceLog, UntrustedMarkersAndLinksAreRefused) {
   struct Case {
     const char* name;
