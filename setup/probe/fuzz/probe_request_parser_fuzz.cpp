@@ -1,0 +1,26 @@
+// Any UTF-16 text as a request to every request parser.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "documents/param_deserializer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::u16string request;
+  for (size_t i = 0; i + 1 < size; i += 2) request += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+  probe::CParamDeserializer p;
+  int32_t code = 0;
+  std::u16string subnet;
+  probe::SearchRequestOptions options;
+  probe::TargetInfo target;
+  probe::IsRequest is;
+  p.XMLEnumTarget(request, code);
+  p.XMLEnumTargetCommunityName(request, subnet, options);
+  p.XMLSetTarget(request, target);
+  p.XMLIs(request, is);
+  p.XMLGet(request, code);
+  p.XMLEnum(request, code);
+  p.XMLSet(request, code);
+  p.XMLAction(request, code);
+  return 0;
+}
