@@ -8,6 +8,7 @@
 
 #include "config/trace_log.h"
 #include "device/records.h"
+#include "documents/settings_requests.h"
 #include "platform/wintypes.h"
 
 namespace probe {
@@ -46,6 +47,18 @@ class CParamDeserializer {
   BOOL XMLEnum(std::u16string request, int32_t& code) const;
   BOOL XMLSet(std::u16string request, int32_t& code) const;
   BOOL XMLAction(std::u16string request, int32_t& code) const;
+
+  // The settings and installation requests; only the fax parser clears its
+  // record, the others write the fields they read.
+  BOOL XMLSetIPAddressSettings(std::u16string request, IPAddressSettingsRequest& out) const;
+  BOOL XMLSetWirelessNetworkSettings(std::u16string request, WirelessSettingsRequest& out) const;
+  BOOL XMLStartWirelessNetworkConnectionTest(std::u16string request, WirelessSettingsRequest& out) const;
+  BOOL XMLSetFaxSettings(std::u16string request, FaxSettingsRequest& out) const;
+  BOOL XMLSetPanelLanguage(std::u16string request, uint16_t& langId) const;
+  BOOL XMLSetInstallationLanguage(std::u16string request, uint16_t& langId) const;
+  BOOL XMLActionInstallPrinterDriver(std::u16string request, InstallInfo& out) const;
+  BOOL XMLActionInstallSoftware(std::u16string request, SoftwareRequest& out) const;
+  BOOL XMLActionUpdateSoftware(std::u16string request, SoftwareRequest& out) const;
 
  private:
   std::u16string folder_;

@@ -22,5 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.XMLEnum(request, code);
   p.XMLSet(request, code);
   p.XMLAction(request, code);
+  probe::IPAddressSettingsRequest ip;
+  probe::WirelessSettingsRequest wireless;
+  probe::FaxSettingsRequest fax;
+  probe::InstallInfo install;
+  probe::SoftwareRequest software;
+  uint16_t lang = 0;
+  p.XMLSetIPAddressSettings(request, ip);
+  p.XMLSetWirelessNetworkSettings(request, wireless);
+  p.XMLStartWirelessNetworkConnectionTest(request, wireless);
+  p.XMLSetFaxSettings(request, fax);
+  p.XMLSetPanelLanguage(request, lang);
+  p.XMLSetInstallationLanguage(request, lang);
+  p.XMLActionInstallPrinterDriver(request, install);
+  p.XMLActionInstallSoftware(request, software);
+  p.XMLActionUpdateSoftware(request, software);
   return 0;
 }
