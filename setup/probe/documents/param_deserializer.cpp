@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "config/method_trace.h"
 #include "documents/request_values.h"
 #include "documents/xml_document.h"
 
@@ -114,40 +115,10 @@ BOOL titleCode(const Title (&table)[N], const std::u16string& request, int32_t& 
   return TRUE;
 }
 
-// The start, value and end lines of a traced parser.
-class ParserTrace {
- public:
-  ParserTrace(const CTraceLog* log, const std::u16string& folder, const char16_t* name) : name_(name) {
-    if (!log) return;
-    log_.emplace(*log);
-    if (!folder.empty()) {
-      log_->SetIniFolder(folder);
-      log_->Refresh();
-    }
-    stream_ = log_->OpenStream();
-    log_->Write(stream_, true, true, u"    %s start", name_);
-  }
-  template <typename... A>
-  void Line(const char16_t* format, const A&... args) {
-    if (log_) log_->WriteLine(stream_, false, format, args...);
-  }
-  void Value(BOOL result) {
-    if (log_) log_->Write(stream_, true, true, u"    value: %s", result ? u"TRUE" : u"FALSE");
-  }
-  void End() {
-    if (log_) log_->Write(stream_, true, true, u"    %s end", name_);
-  }
-
- private:
-  const char16_t* name_;
-  std::optional<CTraceLog> log_;
-  TraceStream stream_;
-};
-
 }  // namespace
 
 BOOL CParamDeserializer::XMLEnumTarget(std::u16string request, int32_t& connection) const {
-  ParserTrace trace(log_, folder_, u"CParamDeserializer::XMLEnumTarget");
+  MethodTrace trace(log_, folder_, u"CParamDeserializer::XMLEnumTarget");
   CXmlDocument doc;
   if (!doc.LoadXml(request)) {
     trace.Value(FALSE);
@@ -162,7 +133,7 @@ BOOL CParamDeserializer::XMLEnumTarget(std::u16string request, int32_t& connecti
 
 BOOL CParamDeserializer::XMLEnumTargetCommunityName(std::u16string request, std::u16string& subnet,
                                                     SearchRequestOptions& options) const {
-  ParserTrace trace(log_, folder_, u"CParamDeserializer::XMLEnumTargetCommunityName");
+  MethodTrace trace(log_, folder_, u"CParamDeserializer::XMLEnumTargetCommunityName");
   options.Options.clear();
   CXmlDocument doc;
   if (!doc.LoadXml(request)) {
@@ -457,7 +428,7 @@ BOOL CParamDeserializer::XMLSetInstallationLanguage(std::u16string request, uint
 }
 
 BOOL CParamDeserializer::XMLActionInstallPrinterDriver(std::u16string request, InstallInfo& out) const {
-  ParserTrace trace(log_, folder_, u"CParamDeserializer::XMLActionInstallPrinterDriver");
+  MethodTrace trace(log_, folder_, u"CParamDeserializer::XMLActionInstallPrinterDriver");
   CXmlDocument doc;
   if (!doc.LoadXml(request) || !titleIs(doc, u"Install Printer Driver")) {
     trace.Value(FALSE);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "config/method_trace.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "printers/name_pattern.h"
@@ -85,7 +86,10 @@ CPrinter::CPrinter(std::u16string hostProgram)
     : hostProgram_(std::move(hostProgram)), netUtil_(hostProgram_), osVersion_(GetOSVersion()),
       localPrinters_(spoolerLocalPrinters) {}
 
-void CPrinter::SetTraceLog(CTraceLog* log) { info_.SetTraceLog(log); }
+void CPrinter::SetTraceLog(CTraceLog* log) {
+  log_ = log;
+  info_.SetTraceLog(log);
+}
 
 BOOL CPrinter::SetHelperFolder() {
   std::u16string program = hostProgram_;
@@ -146,6 +150,7 @@ BOOL CPrinter::CheckIPAddress(std::u16string& address, int32_t osVersion) {
 int32_t CPrinter::CreatePhysicalList(const std::u16string& modelName, const std::u16string& port,
                                      std::u16string address, uint32_t connectionType, uint32_t createPort,
                                      const std::u16string& community) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreatePhysicalList");
   PhysicalPrinterInfo r;
   std::memset(&r, 0, sizeof r);
   put(r.szDeviceName, modelName);
@@ -169,10 +174,12 @@ int32_t CPrinter::CreatePhysicalList(const std::u16string& modelName, const std:
     l.bSelected = 1;
     existingObjects_.push_back(l);
   }
+  trace.End();
   return 1;
 }
 
 void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::AddPhysicalData");
   const std::vector<std::u16string> local = localPrinters_ ? localPrinters_() : std::vector<std::u16string>{};
   const DriverModelEntry* entry = model(record.szModelName);
   std::u16string candidate;
@@ -190,10 +197,15 @@ void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
   put(record.szDeviceId, FormatNamePattern(u"-%.5d", static_cast<long long>(addedPrinterCounter_ - 1)));
   physical_.push_back(record);
   added_.push_back(record);
+  trace.End();
 }
 
 size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
-  if (hits.size() >= kMaxNetworkHits) return 0;
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
+  if (hits.size() >= kMaxNetworkHits) {
+    trace.End();
+    return 0;
+  }
   networkPortCounter_ = 0;
   for (const FoundNetworkDevice& hit : hits) {
     PhysicalPrinterInfo r;
@@ -201,11 +213,13 @@ size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vec
     ConvertNetworkPhysicalPrinterData(r, hit, assignPortNames);
     physical_.push_back(r);
   }
+  trace.End();
   return physical_.size();
 }
 
 void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const FoundNetworkDevice& hit,
                                                  bool assignPortNames) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::ConvertNetworkPhysicalPrinterData");
   (void)assignPortNames;  // the port names come with the port operations
   put(r.szIPv4Address, wide(hit.address));
   int answer = 0;
@@ -233,12 +247,18 @@ void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const F
   put(r.szDeviceId, wide(hit.macAddress));
   r.dwSnmpVersion = static_cast<uint32_t>(hit.snmpVersion);
   put(r.szCommunityName, wide(hit.community));
+  trace.End();
 }
 
 std::u16string CPrinter::GetModelNameByOId(const std::u16string& objectId) const {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::GetModelNameByOId");
   for (const auto& [section, entry] : info_.Models())
     for (const std::u16string& oid : entry.oids)
-      if (isObjectIdMatch(objectId, oid)) return section;
+      if (isObjectIdMatch(objectId, oid)) {
+        trace.End();
+        return section;
+      }
+  trace.End();
   return {};
 }
 

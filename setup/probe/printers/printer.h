@@ -28,6 +28,8 @@ class CPrinter {
   // `hostProgram`: the host's path (empty: the running program).
   explicit CPrinter(std::u16string hostProgram = {});
 
+  // The log of the traced operations; their settings are read from the
+  // trace folder.
   void SetTraceLog(CTraceLog* log);
   // The libraries the plug-in loads lie in the host's "ComDLL\SubDLL\".
   BOOL SetHelperFolder();
@@ -99,6 +101,7 @@ class CPrinter {
   int32_t addedPrinterCounter_ = 0;
   int32_t networkPortCounter_ = 0;
   std::u16string traceFolder_;
+  const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
 };
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "config/trace_log.h"
 #include "printers/name_pattern.h"
 #include "printers/printer.h"
 #include "probe_test_util.h"
+#include "root_env.h"
 #include "temp_dir.h"
 
 namespace {
@@ -254,6 +256,31 @@ TEST(PhysicalList, IndexedAccessAndSingleAddress) {
   EXPECT_FALSE(p.GetSingleNetworkAddress(address));
   p.ClearPhysicalList();
   EXPECT_TRUE(p.PhysicalList().empty());
+}
+
+// Each operation traces its start and end, the inner ones nested inside.
+TEST(PhysicalList, OperationsAreTraced) {
+  RootEnv env;
+  const std::string setup = env.dir() / "medium/setup";
+  fs::create_directories(setup + "/ComDLL");
+  fs::create_directories(env.root());
+  writeFile(setup + "/ComDLL/pelprobe.ini", "[Logging]\nLogEnabled=ON\n");
+  writeFile(env.dir() / "pelmn.ini", kModels);
+  CTraceLog log(u16(setup + "/ComDLL/pelprobe.ini"), u"pelprobe.log", u16(setup + "/pelinstall"));
+  CPrinter p(u16(setup + "/pelinstall"));
+  ASSERT_TRUE(p.LoadModelFile(u16(env.dir() / "pelmn.ini"), u""));
+  p.SetLocalPrinterSource([] { return std::vector<std::u16string>{}; });
+  p.SetTraceLog(&log);
+  p.CreatePhysicalList(u"Model A", u"IP_1", u"10.0.0.1", 1, 1, u"");
+  const std::string text = read_file(setup + "/ComDLL/log/prb001.log");
+  const char* want[] = {"CPrinter::CreatePhysicalList start", "CPrinter::AddPhysicalData start",
+                        "CPrinter::AddPhysicalData end", "CPrinter::CreatePhysicalList end"};
+  size_t at = 0;
+  for (const char* w : want) {
+    const size_t found = text.find(w, at);
+    ASSERT_NE(found, std::string::npos) << w << " in\n" << text;
+    at = found;
+  }
 }
 
 }  // namespace
