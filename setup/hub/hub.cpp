@@ -65,6 +65,7 @@ template <typename Init>
 BOOL bind(const char* initName, Init call) {
   // A cell of an earlier Initialize without Terminate is replaced; its
   // module stays loaded until the process ends.
+  delete g_binding;
   g_binding = new Binding;
   const std::u16string host = hostFolder();
   if (host.empty()) return 0;
