@@ -34,22 +34,29 @@ bool UniqueAttributes(pugi::xml_node n) {
 }
 
 // What the parser lets through but XML forbids: more or less than one
-// element at the top, text beside it, an attribute given twice.
-bool WellFormed(const pugi::xml_document& doc) {
+// element at the top, text beside it, an attribute given twice; and what
+// the caller's rules refuse.
+bool WellFormed(const pugi::xml_document& doc, const LoadRules& rules) {
   int elements = 0;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_element) ++elements;
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return false;
+    if (n.type() == pugi::node_doctype && rules.refuseDoctype) return false;
   }
   if (elements != 1) return false;
   pugi::xml_node top = doc.document_element(), n = top;
+  size_t depth = 1;
   while (n) {
     if (n.type() == pugi::node_element && n.first_attribute() && !UniqueAttributes(n)) return false;
     if (n.first_child()) {
       n = n.first_child();
+      if (rules.maxDepth != 0 && ++depth > rules.maxDepth) return false;
       continue;
     }
-    while (n && n != top && !n.next_sibling()) n = n.parent();
+    while (n && n != top && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
     if (!n || n == top) break;
     n = n.next_sibling();
   }
@@ -149,6 +156,8 @@ Node Node::SelectFirst(std::u16string_view xpath, bool& ok) const {
 
 Document::Document() : doc_(std::make_shared<pugi::xml_document>()) {}
 
+Document::Document(LoadRules rules) : doc_(std::make_shared<pugi::xml_document>()), rules_(rules) {}
+
 void Document::Clear() {
   doc_ = std::make_shared<pugi::xml_document>();
   loaded_ = false;
@@ -160,8 +169,10 @@ bool Document::Parse(const void* data, size_t size) {
   // Only valid UTF-8 gets in, so every text read back converts.
   if (!utf8_to_utf16(std::string_view(static_cast<const char*>(data), size), check)) return false;
   try {
-    pugi::xml_parse_result r = doc_->load_buffer(data, size, kParseOptions, pugi::encoding_utf8);
-    loaded_ = r && WellFormed(*doc_);
+    // The DOCTYPE is kept as a node only so that it can be refused.
+    const unsigned options = kParseOptions | (rules_.refuseDoctype ? pugi::parse_doctype : 0u);
+    pugi::xml_parse_result r = doc_->load_buffer(data, size, options, pugi::encoding_utf8);
+    loaded_ = r && WellFormed(*doc_, rules_);
   } catch (...) {
     loaded_ = false;
   }

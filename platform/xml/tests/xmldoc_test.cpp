@@ -167,4 +167,25 @@ TEST(XmlDocument, TextAndXmlAgreeWithPython) {
   rmdir(dir.c_str());
 }
 
+// Texts from another party: a DOCTYPE and deep nesting are refused under
+// the stricter rules and only there.
+TEST(XmlDocument, StricterRulesRefuseADoctypeAndDeepNesting) {
+  struct Row {
+    const char16_t* text;
+    bool plain, strict;
+  };
+  const Row rows[] = {
+      {u"<!DOCTYPE r><r/>", true, false},
+      {u"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", true, false},
+      {u"<r><a><b/></a></r>", true, true},
+      {u"<r><a><b><c/></b></a></r>", true, false},
+      {u"<r><a/><a><b/></a><a/></r>", true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(Utf8(r.text));
+    EXPECT_EQ(Document().LoadUtf16(r.text), r.plain);
+    EXPECT_EQ(Document(pel::xml::LoadRules{true, 3}).LoadUtf16(r.text), r.strict);
+  }
+}
+
 }  // namespace

@@ -1,12 +1,95 @@
 #include "printers/printer.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "config/method_trace.h"
 #include "platform/winmodule.h"
+#include "platform/winspool.h"
+#include "printers/name_pattern.h"
+#include "search/os_version.h"
 
 namespace probe {
 
-CPrinter::CPrinter(std::u16string hostProgram) : hostProgram_(std::move(hostProgram)) {}
+namespace {
 
-void CPrinter::SetTraceLog(CTraceLog* log) { info_.SetTraceLog(log); }
+// Copies a text into a record field, cut to the field less its terminator
+// and never between the halves of a surrogate pair; the rest stays zero.
+template <size_t N>
+void put(char16_t (&field)[N], const std::u16string& text) {
+  size_t n = std::min(text.size(), N - 1);
+  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, text.data(), n * sizeof(char16_t));
+}
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool sameNoCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+bool isObjectIdMatch(const std::u16string& device, const std::u16string& model) {
+  if (model.empty()) return false;
+  if (model.back() == u'.') return device.compare(0, model.size(), model) == 0;
+  return sameNoCase(device, model);
+}
+
+std::vector<std::u16string> spoolerLocalPrinters() {
+  std::vector<std::u16string> names;
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+  if (needed == 0) return names;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (info[i].pPrinterName) names.emplace_back(reinterpret_cast<const char16_t*>(info[i].pPrinterName));
+  return names;
+}
+
+// Four decimal parts of 0 to 255; leading zeros do not make a part octal.
+bool parseDottedDecimal(const std::u16string& text, uint32_t& address) {
+  uint32_t value = 0;
+  int parts = 0;
+  size_t i = 0;
+  while (parts < 4) {
+    uint32_t part = 0;
+    size_t digitsRead = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && digitsRead < 4) {
+      part = part * 10 + static_cast<uint32_t>(text[i++] - u'0');
+      ++digitsRead;
+    }
+    if (digitsRead == 0 || digitsRead > 3 || part > 255) return false;
+    value = value << 8 | part;
+    if (++parts < 4) {
+      if (i >= text.size() || text[i] != u'.') return false;
+      ++i;
+    }
+  }
+  if (i != text.size()) return false;
+  address = value;
+  return true;
+}
+
+}  // namespace
+
+CPrinter::CPrinter(std::u16string hostProgram)
+    : hostProgram_(std::move(hostProgram)), netUtil_(hostProgram_), osVersion_(GetOSVersion()),
+      localPrinters_(spoolerLocalPrinters) {}
+
+void CPrinter::SetTraceLog(CTraceLog* log) {
+  log_ = log;
+  info_.SetTraceLog(log);
+}
 
 BOOL CPrinter::SetHelperFolder() {
   std::u16string program = hostProgram_;
@@ -32,6 +115,193 @@ BOOL CPrinter::LoadModelFile(const std::u16string& path, const std::u16string& s
     for (size_t n = 1; n < model.oids.size(); ++n)
       if (!model.oids[n].empty()) supportedObjectIds_.push_back(model.oids[n]);
   }
+  return TRUE;
+}
+
+const DriverModelEntry* CPrinter::model(const std::u16string& section) const {
+  const auto it = info_.Models().find(section);
+  return it == info_.Models().end() ? nullptr : &it->second;
+}
+
+BOOL CPrinter::CheckIPAddress(std::u16string& address, int32_t osVersion) {
+  if (osVersion == 18 && address.find(u':', 1) != std::u16string::npos) {
+    std::string narrow;
+    for (char16_t c : address) {
+      if (c >= 0x80) return FALSE;
+      narrow += static_cast<char>(c);
+    }
+    // Numeric only: a typed address never starts a name lookup.
+    addrinfo hints{};
+    hints.ai_family = AF_INET6;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(narrow.c_str(), nullptr, &hints, &result) == 0) {
+      freeaddrinfo(result);
+      return TRUE;
+    }
+  }
+  uint32_t value = 0;
+  if (!parseDottedDecimal(address, value) || value == 0 || value == 0xFFFFFFFFu) return FALSE;
+  address = wide(std::to_string(value >> 24) + "." + std::to_string(value >> 16 & 255) + "." +
+                 std::to_string(value >> 8 & 255) + "." + std::to_string(value & 255));
+  return TRUE;
+}
+
+int32_t CPrinter::CreatePhysicalList(const std::u16string& modelName, const std::u16string& port,
+                                     std::u16string address, uint32_t connectionType, uint32_t createPort,
+                                     const std::u16string& community) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreatePhysicalList");
+  PhysicalPrinterInfo r;
+  std::memset(&r, 0, sizeof r);
+  put(r.szDeviceName, modelName);
+  put(r.szModelName, modelName);
+  put(r.szPortName, port);
+  put(r.szCommunityName, community);
+  if (CheckIPAddress(address, osVersion_)) put(r.szIPv4Address, address);
+  else put(r.szIPv6Address, address);
+  r.dwSearchFlags = 1;
+  r.dwConnectionType = connectionType;
+  r.bManualEntry = createPort;
+  r.bValid = 1;
+  r.bPortExists = r.bUseObjectList = createPort == 0 ? 1 : 0;
+  AddPhysicalData(r);
+  if (createPort == 0) {
+    LogicalPrinterInfo l;
+    std::memset(&l, 0, sizeof l);
+    l.dwDriverType = PELSETUP_DRIVER_PCL;
+    put(l.szPrinterName, modelName);
+    l.dwDeviceDataMode = 1;
+    l.bSelected = 1;
+    existingObjects_.push_back(l);
+  }
+  trace.End();
+  return 1;
+}
+
+void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::AddPhysicalData");
+  const std::vector<std::u16string> local = localPrinters_ ? localPrinters_() : std::vector<std::u16string>{};
+  const DriverModelEntry* entry = model(record.szModelName);
+  std::u16string candidate;
+  // A pattern that gives one name for every number never finds a free one:
+  // after the last try its name is kept.
+  for (int32_t tries = 0; tries < kMaxAddedNameTries; ++tries) {
+    candidate = entry ? FormatNamePattern(entry->printerNameAdd, static_cast<long long>(addedPrinterCounter_))
+                      : std::u16string();
+    ++addedPrinterCounter_;
+    bool taken = false;
+    for (const std::u16string& name : local) taken = taken || sameNoCase(name, candidate);
+    if (!taken) break;
+  }
+  put(record.szDeviceName, candidate);
+  put(record.szDeviceId, FormatNamePattern(u"-%.5d", static_cast<long long>(addedPrinterCounter_ - 1)));
+  physical_.push_back(record);
+  added_.push_back(record);
+  trace.End();
+}
+
+size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
+  if (hits.size() >= kMaxNetworkHits) {
+    trace.End();
+    return 0;
+  }
+  networkPortCounter_ = 0;
+  for (const FoundNetworkDevice& hit : hits) {
+    PhysicalPrinterInfo r;
+    std::memset(&r, 0, sizeof r);
+    ConvertNetworkPhysicalPrinterData(r, hit, assignPortNames);
+    physical_.push_back(r);
+  }
+  trace.End();
+  return physical_.size();
+}
+
+void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const FoundNetworkDevice& hit,
+                                                 bool assignPortNames) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::ConvertNetworkPhysicalPrinterData");
+  (void)assignPortNames;  // the port names come with the port operations
+  put(r.szIPv4Address, wide(hit.address));
+  int answer = 0;
+  in_addr a{};
+  if (netUtil_.GetIPInfo(hit.address, "walnut", &answer) && answer == 32 &&
+      inet_pton(AF_INET, hit.address.c_str(), &a) == 1 && (ntohl(a.s_addr) & 0xFFFF0000u) == 0xA9FE0000u) {
+    put(r.szIPv4Address, u"0.0.0.0");
+    r.dwLinkLocalAddress = a.s_addr;
+  }
+  r.dwConnectionType = 1;
+  r.bValid = 1;
+  const std::u16string modelName =
+      info_.WebPack() && info_.SingleModel() ? GetFirstModelName() : GetModelNameByOId(wide(hit.sysObjectId));
+  std::u16string deviceName;
+  if (const DriverModelEntry* entry = model(modelName)) {
+    const std::string mac = hit.macAddress.size() > 6 ? hit.macAddress.substr(hit.macAddress.size() - 6) : hit.macAddress;
+    deviceName = FormatNamePattern(entry->printerNameNet, wide(mac));
+  }
+  // The search marks IPv4 hits 1 and IPv6 hits 2 (5 on the device side).
+  if (hit.protocol == 1) deviceName += u"-IPv4";
+  else if (hit.protocol == 2 || hit.protocol == 5) deviceName += u"-IPv6";
+  put(r.szDeviceName, deviceName);
+  put(r.szModelName, modelName);
+  r.dwSearchFlags = hit.flags;
+  put(r.szDeviceId, wide(hit.macAddress));
+  r.dwSnmpVersion = static_cast<uint32_t>(hit.snmpVersion);
+  put(r.szCommunityName, wide(hit.community));
+  trace.End();
+}
+
+std::u16string CPrinter::GetModelNameByOId(const std::u16string& objectId) const {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::GetModelNameByOId");
+  for (const auto& [section, entry] : info_.Models())
+    for (const std::u16string& oid : entry.oids)
+      if (isObjectIdMatch(objectId, oid)) {
+        trace.End();
+        return section;
+      }
+  trace.End();
+  return {};
+}
+
+std::u16string CPrinter::GetFirstModelName() const {
+  return info_.Models().empty() ? std::u16string() : info_.Models().begin()->second.displayName;
+}
+
+size_t CPrinter::EnumAddPrinter() {
+  physical_.insert(physical_.end(), added_.begin(), added_.end());
+  return physical_.size();
+}
+
+BOOL CPrinter::GetPhysicalData(size_t index, PhysicalPrinterInfo& out) const {
+  if (index >= physical_.size()) return FALSE;
+  out = physical_[index];
+  return TRUE;
+}
+
+BOOL CPrinter::SetPhysicalData(size_t index, const PhysicalPrinterInfo& record) {
+  if (index >= physical_.size()) return FALSE;
+  physical_[index] = record;
+  return TRUE;
+}
+
+BOOL CPrinter::SetLogicalData(size_t index, const LogicalPrinterInfo& record) {
+  if (index >= logical_.size()) return FALSE;
+  logical_[index] = record;
+  return TRUE;
+}
+
+BOOL CPrinter::GetSingleNetworkAddress(std::u16string& address) const {
+  const PhysicalPrinterInfo* only = nullptr;
+  size_t count = 0;
+  for (const PhysicalPrinterInfo& r : physical_)
+    if (r.bValid == 1 && r.dwConnectionType == 1) {
+      ++count;
+      only = &r;
+    }
+  if (count != 1) {
+    address.clear();
+    return FALSE;
+  }
+  address = only->szIPv4Address;
   return TRUE;
 }
 

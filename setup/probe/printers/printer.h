@@ -1,12 +1,18 @@
-// The printer-list object. So far only the driver model data it owns and the
-// object identifiers of the supported printers that searches check hits
-// against.
+// The printer-list object: the driver model data, the object identifiers
+// searches check hits against, and the physical list of devices handed to
+// the installer core library (entered by the user, added, found on the
+// network).
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "config/printer_info.h"
+#include "device/net_utility.h"
+#include "device/records.h"
 #include "platform/wintypes.h"
+#include "printer_records.h"
 
 namespace probe {
 
@@ -14,9 +20,16 @@ class CTraceLog;
 
 class CPrinter {
  public:
+  // Added printers try at most this many numbers for a free name.
+  static constexpr int32_t kMaxAddedNameTries = 5000;
+  // A search with this many hits or more has failed.
+  static constexpr size_t kMaxNetworkHits = 256;
+
   // `hostProgram`: the host's path (empty: the running program).
   explicit CPrinter(std::u16string hostProgram = {});
 
+  // The log of the traced operations; their settings are read from the
+  // trace folder.
   void SetTraceLog(CTraceLog* log);
   // The libraries the plug-in loads lie in the host's "ComDLL\SubDLL\".
   BOOL SetHelperFolder();
@@ -29,11 +42,67 @@ class CPrinter {
   const std::vector<std::u16string>& SupportedObjectIds() const { return supportedObjectIds_; }
   const std::u16string& HelperFolder() const { return helperFolder_; }
 
+  // The Windows version code the address check goes by (taken at
+  // construction).
+  void SetOSVersion(int32_t version) { osVersion_ = version; }
+  // Where the names of the local printers come from (default: the
+  // spooler's local printers).
+  void SetLocalPrinterSource(std::function<std::vector<std::u16string>()> source) {
+    localPrinters_ = std::move(source);
+  }
+  void SetTraceFolder(const std::u16string& folder) { traceFolder_ = folder; }
+
+  // A device the user names; `createPort` 0 uses the port as it is, with
+  // one existing printer object. Answers 1.
+  int32_t CreatePhysicalList(const std::u16string& model, const std::u16string& port, std::u16string address,
+                             uint32_t connectionType, uint32_t createPort, const std::u16string& community);
+  // Appends an added printer under a name no local printer has.
+  void AddPhysicalData(PhysicalPrinterInfo record);
+  // The hits of a network search as physical records; 0, list untouched,
+  // for kMaxNetworkHits hits or more.
+  size_t EnumNetworkPrinterFromList(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits);
+  void ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& out, const FoundNetworkDevice& hit,
+                                         bool assignPortNames);
+  // The section of the first model whose identifier matches: a model
+  // identifier ending in "." is a prefix (exact case), any other must equal
+  // the device's without case. Empty when none.
+  std::u16string GetModelNameByOId(const std::u16string& objectId) const;
+  std::u16string GetFirstModelName() const;
+  size_t EnumAddPrinter();
+  void ClearPhysicalList() { physical_.clear(); }
+  BOOL GetPhysicalData(size_t index, PhysicalPrinterInfo& out) const;
+  BOOL SetPhysicalData(size_t index, const PhysicalPrinterInfo& record);
+  BOOL SetLogicalData(size_t index, const LogicalPrinterInfo& record);
+  BOOL GetSingleNetworkAddress(std::u16string& address) const;
+
+  // TRUE for an IPv4 address (rewritten in its plain dotted form: each part
+  // read as a decimal number, so "010" is ten) or, with version 18, any
+  // numeric IPv6 address, which stays as typed.
+  static BOOL CheckIPAddress(std::u16string& address, int32_t osVersion);
+
+  const std::vector<PhysicalPrinterInfo>& PhysicalList() const { return physical_; }
+  const std::vector<PhysicalPrinterInfo>& AddedPhysicalList() const { return added_; }
+  const std::vector<LogicalPrinterInfo>& LogicalList() const { return logical_; }
+  const std::vector<LogicalPrinterInfo>& ExistingObjectList() const { return existingObjects_; }
+
  private:
+  const DriverModelEntry* model(const std::u16string& section) const;
+
   std::u16string hostProgram_;
   std::u16string helperFolder_;
   CPrinterInfo info_;
   std::vector<std::u16string> supportedObjectIds_;
+  std::vector<PhysicalPrinterInfo> physical_;
+  std::vector<PhysicalPrinterInfo> added_;
+  std::vector<LogicalPrinterInfo> logical_;
+  std::vector<LogicalPrinterInfo> existingObjects_;
+  CNetUtilityBinding netUtil_;
+  int32_t osVersion_;
+  int32_t addedPrinterCounter_ = 0;
+  int32_t networkPortCounter_ = 0;
+  std::u16string traceFolder_;
+  const CTraceLog* log_ = nullptr;
+  std::function<std::vector<std::u16string>()> localPrinters_;
 };
 
 }  // namespace probe

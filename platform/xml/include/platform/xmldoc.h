@@ -52,9 +52,18 @@ class Node {
   pugi::xml_node_struct* node_ = nullptr;
 };
 
+// Stricter rules for texts that come from another party: a DOCTYPE is
+// refused outright (nothing a DTD declares can then be used), and so is an
+// element nested deeper than `maxDepth` (0: no limit).
+struct LoadRules {
+  bool refuseDoctype = false;
+  size_t maxDepth = 0;
+};
+
 class Document {
  public:
   Document();
+  explicit Document(LoadRules rules);
   // Text already in UTF-16: parsed as it is, whatever its prologue names.
   bool LoadUtf16(std::u16string_view text);
   // Bytes of a file: a byte-order mark or the first characters tell UTF-16
@@ -71,6 +80,7 @@ class Document {
  private:
   bool Parse(const void* data, size_t size);
   std::shared_ptr<pugi::xml_document> doc_;
+  LoadRules rules_;
   bool loaded_ = false;
 };
 
