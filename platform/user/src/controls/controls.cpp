@@ -6,6 +6,7 @@
 #include "listbox.h"
 #include "scrollbar.h"
 #include "static.h"
+#include "tab.h"
 #include "trackbar.h"
 #include "updown.h"
 
@@ -21,6 +22,7 @@ void register_all() {
     register_scrollbar();
     register_trackbar();
     register_updown();
+    register_tab();
     return true;
   }();
   (void)done;
