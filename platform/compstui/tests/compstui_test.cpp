@@ -8,6 +8,7 @@
 
 #include "data/propsheet.h"
 #include "harness.h"
+#include "platform/prsht.h"
 #include "platform/winddiui.h"
 #include "platform/winmodule.h"
 

@@ -3,10 +3,24 @@
 // printer and document events and the document-properties modes, in their
 // 64-bit Windows layouts (a driver module reads them by offset).
 #pragma once
-#include "platform/devmode.h"
-#include "platform/prsht.h"
+#include <cstdint>
 
+#include "platform/devmode.h"
+#include "platform/winmodule.h"
+#include "platform/wintypes.h"
+
+// The spooler uses these records without the window and graphics layers, so
+// the few handle types they need are declared here as those layers do.
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t UINT_PTR;
 typedef UINT_PTR ULONG_PTR;
+typedef HMODULE HINSTANCE;
+typedef struct HICON__* HICON;
+typedef WCHAR* LPWSTR;
+struct PelGdiDc;
+typedef PelGdiDc* HDC;
 
 // The common sheet host (compstui.so).
 typedef LONG_PTR (*PFNCOMPROPSHEET)(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
