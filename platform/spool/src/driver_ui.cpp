@@ -158,7 +158,7 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   if (info->pLocation) p.location = to_utf8(info->pLocation);
   if (info->pDatatype) p.datatype = to_utf8(info->pDatatype);
   if (SpoolStore::printer(p.name)) {
-    SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
+    SetLastError(ERROR_ALREADY_EXISTS);
     return nullptr;
   }
   std::string error;
@@ -177,7 +177,7 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   }
   if (refused) {
     SpoolStore::delete_printer(p.name, &error);
-    SetLastError(ERROR_INVALID_PRINTER_COMMAND);
+    SetLastError(ERROR_CANCELLED);
     return nullptr;
   }
   HANDLE h = nullptr;
