@@ -265,3 +265,21 @@ PEL_SPOOL_API BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJo
 // a failed one stays in error) or hands it to a sender process of its own
 // and returns once the job is spooled.
 PEL_SPOOL_API void PelSpoolWaitForDelivery(BOOL wait);
+
+// Calls into the printer's configuration module (its driver's config file),
+// as an application or the printing system makes them (driver_ui.cpp).
+
+PEL_SPOOL_API LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
+                                       DEVMODEW* pDevModeInput, DWORD fMode);
+PEL_SPOOL_API LONG AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
+                                               DEVMODEW* pDevModeOutput, DEVMODEW* pDevModeInput);
+PEL_SPOOL_API BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter);
+PEL_SPOOL_API int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                      const DEVMODEW* pDevMode);
+// Level 2; the module hears PRINTER_EVENT_INITIALIZE and may refuse the printer.
+PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// The module hears PRINTER_EVENT_DELETE first.
+PEL_SPOOL_API BOOL DeletePrinter(HANDLE hPrinter);
+// Level 3, every file in one folder; a driver replaced this way upgrades each
+// of its printers through the new module's DrvUpgradePrinter.
+PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);

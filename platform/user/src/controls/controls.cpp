@@ -7,6 +7,7 @@
 #include "scrollbar.h"
 #include "static.h"
 #include "statusbar.h"
+#include "tab.h"
 #include "toolbar.h"
 #include "tooltip.h"
 #include "trackbar.h"
@@ -27,6 +28,7 @@ void register_all() {
     register_statusbar();
     register_toolbar();
     register_tooltip();
+    register_tab();
     return true;
   }();
   (void)done;

@@ -1,0 +1,204 @@
+// The spooler calling a printer's configuration module: sheets through the
+// common host, capabilities, printer events and driver upgrades, against a
+// fake module that records every call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/present.h"
+#include "platform/prsht.h"
+#include "platform/winddiui.h"
+#include "platform/winerror.h"
+#include "platform/winspool.h"
+#include "platform/winuser.h"
+#include "spool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriverUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    root_ = dir_ / "root";
+    fs::create_directories(root_);
+    setenv("PEL_ROOT", root_.c_str(), 1);
+    trace_ = dir_ / "trace.txt";
+    setenv("PEL_FAKEUI_TRACE", trace_.c_str(), 1);
+    ::unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+    src_ = dir_ / "src";
+    fs::create_directories(src_);
+    fs::path module = PEL_FAKEUI;
+    fs::copy_file(module, src_ + "/fakeui.so");
+    fs::copy_file(module.replace_extension(".res"), src_ + "/fakeui.res");
+    write_all(src_ + "/render.so", "render module");
+    ASSERT_TRUE(add_driver(u"Fake Driver", u"fakeui.so"));
+  }
+  void TearDown() override {
+    unsetenv("PEL_ROOT");
+    unsetenv("PEL_FAKEUI_TRACE");
+  }
+
+  bool add_driver(const char16_t* name, const char16_t* config) {
+    std::u16string driverPath = wide(src_ + "/render.so"), configPath = wide(src_ + "/") + config;
+    std::u16string deps = wide(src_ + "/fakeui.res") + u'\0' + u'\0';
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = const_cast<LPWSTR>(name);
+    d.pDriverPath = driverPath.data();
+    d.pConfigFile = configPath.data();
+    d.pDataFile = driverPath.data();
+    d.pDependentFiles = deps.data();
+    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
+  }
+  HANDLE add_printer(const char16_t* name, const char16_t* driver = u"Fake Driver") {
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(name);
+    p.pDriverName = const_cast<LPWSTR>(driver);
+    p.pPortName = const_cast<LPWSTR>(u"FILE:");
+    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  }
+  // The module's lines since the last call.
+  std::string calls() {
+    std::string t = read_all(trace_);
+    std::filesystem::remove(trace_);
+    return t;
+  }
+
+  TempFolder dir_;
+  std::string root_, trace_, src_;
+};
+
+// Each idle call of the sheet's modal loop runs the next step.
+void script(std::vector<std::function<void(HWND)>> steps) {
+  static std::vector<std::function<void(HWND)>> held;
+  static size_t next;
+  held = std::move(steps);
+  next = 0;
+  pel_set_idle_script([](HWND modal) {
+    if (next >= held.size()) return false;
+    held[next++](modal);
+    return true;
+  });
+}
+
+void click(HWND sheet, int id) {
+  RECT r, d;
+  GetWindowRect(GetDlgItem(sheet, id), &r);
+  GetWindowRect(sheet, &d);
+  int x = (r.left + r.right) / 2 - d.left, y = (r.top + r.bottom) / 2 - d.top;
+  pel_input_mouse(sheet, WM_LBUTTONDOWN, x, y);
+  pel_input_mouse(sheet, WM_LBUTTONUP, x, y);
+}
+
+TEST_F(DriverUi, DocumentPropertiesWithPromptRunsTheModulesSheet) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  DEVMODEW out{};
+  auto ctrlTab = [](HWND) {
+    pel_input_key(VK_CONTROL, true);
+    pel_input_key(VK_TAB, true);
+  };
+  auto release = [](HWND) {
+    pel_input_key(VK_TAB, false);
+    pel_input_key(VK_CONTROL, false);
+  };
+  // An empty copies field keeps page 1; typed, it lets page 2 show.
+  script({ctrlTab, release, [](HWND) { pel_input_text(u"3"); }, ctrlTab, release,
+          [](HWND s) { click(s, ID_APPLY_NOW); }, [](HWND s) { click(s, IDOK); }});
+  LONG r = DocumentPropertiesW(nullptr, h, nullptr, &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(r, 1);  // IDOK
+  EXPECT_EQ(out.dmCopies, 3);
+  EXPECT_TRUE(out.dmFields & DM_COPIES);
+  std::string golden = std::string(PEL_SPOOL_UI_TESTDATA) + "/document_properties.trace";
+  std::string got = calls();
+  const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') write_all(golden, got);
+  EXPECT_EQ(got, read_all(golden));
+
+  script({[](HWND) { pel_input_text(u"4"); }, [](HWND s) { click(s, IDCANCEL); }});
+  DEVMODEW untouched{};
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, &untouched, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), 2);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(untouched.dmCopies, 0);
+  EXPECT_NE(calls().find("page 1 PSN_RESET\nDrvDocumentPropertySheets DESTROY 0\n"), std::string::npos);
+  ClosePrinter(h);
+}
+
+// The calls an application makes without a sheet, and what the module hears.
+TEST_F(DriverUi, CallsWithoutASheet) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(calls(), "DrvPrinterEvent Fake Printer INITIALIZE 0\n");
+
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0), static_cast<LONG>(sizeof(DEVMODEW)));
+  EXPECT_EQ(calls(), "DrvDocumentPropertySheets null fMode=0\n");
+
+  DEVMODEW in{};
+  in.dmSize = sizeof in;
+  in.dmFields = DM_COPIES;
+  in.dmCopies = 5;
+  DEVMODEW out{};
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+  EXPECT_EQ(out.dmCopies, 5);
+  EXPECT_EQ(calls(), "DrvDocumentPropertySheets null fMode=0\nDrvDocumentPropertySheets null fMode=10\n");
+
+  EXPECT_EQ(DeviceCapabilitiesW(u"Fake Printer", u"FILE:", 18, nullptr, nullptr), 7);
+  EXPECT_EQ(calls(), "DrvDeviceCapabilities Fake Printer 18 size\n");
+  EXPECT_EQ(DeviceCapabilitiesW(u"No Such Printer", u"FILE:", 18, nullptr, nullptr), -1);
+
+  ASSERT_NE(add_printer(u"Second Printer"), nullptr);
+  calls();
+  // Replacing the driver upgrades each printer that uses it.
+  ASSERT_TRUE(add_driver(u"Fake Driver", u"fakeui.so"));
+  std::string upgraded = calls();
+  EXPECT_NE(upgraded.find("DrvUpgradePrinter 1 Fake Printer with old folder\n"), std::string::npos) << upgraded;
+  EXPECT_NE(upgraded.find("DrvUpgradePrinter 1 Second Printer with old folder\n"), std::string::npos) << upgraded;
+  EXPECT_EQ(std::count(upgraded.begin(), upgraded.end(), '\n'), 2);
+
+  EXPECT_TRUE(DeletePrinter(h));
+  EXPECT_EQ(calls(), "DrvPrinterEvent Fake Printer DELETE 0\n");
+  ClosePrinter(h);
+}
+
+// A module without the exports: Windows' failure answers, and nothing shown.
+TEST_F(DriverUi, MissingExportsFail) {
+  // A module with none of the configuration exports.
+  write_all(src_ + "/bare.so", "");
+  fs::copy_file(fs::path(PEL_FAKEUI).parent_path() / "compstui.so", src_ + "/bare.so",
+                fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(add_driver(u"Bare Driver", u"bare.so"));
+  HANDLE h = add_printer(u"Bare Printer", u"Bare Driver");
+  ASSERT_NE(h, nullptr) << "a missing DrvPrinterEvent does not refuse the printer";
+  DEVMODEW out{};
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), -1);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, h, nullptr, &out, nullptr), 0);
+  EXPECT_FALSE(PrinterPropertiesW(nullptr, h));
+  EXPECT_EQ(DeviceCapabilitiesW(u"Bare Printer", u"FILE:", 18, nullptr, nullptr), -1);
+  EXPECT_TRUE(DeletePrinter(h));
+  EXPECT_EQ(calls(), "");
+  ClosePrinter(h);
+}
+
+TEST_F(DriverUi, PrinterPropertiesTellsTheModuleWhetherItMayChange) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  script({[](HWND s) { click(s, IDCANCEL); }});
+  EXPECT_TRUE(PrinterPropertiesW(nullptr, h));
+  pel_set_idle_script(nullptr);
+  std::string got = calls();
+  // The spool root is this user's own, so the machine-wide settings are writable.
+  EXPECT_EQ(got.substr(0, got.find('\n')), "DrvDevicePropertySheets header Fake Printer may change");
+  EXPECT_NE(got.find("DrvDevicePropertySheets DESTROY 0"), std::string::npos) << got;
+  ClosePrinter(h);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// A stand-in for a printer's configuration module: two pages, and a line in
+// the file $PEL_FAKEUI_TRACE for every reason, notification, event and call.
+// Its layout page keeps itself while its copies field is empty and takes the
+// copies into the device mode when applied.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fakeui.h"
+#include "platform/export.h"
+#include "platform/prsht.h"
+#include "platform/winddiui.h"
+
+namespace {
+
+void line(const std::string& text) {
+  const char* path = std::getenv("PEL_FAKEUI_TRACE");
+  if (!path || !*path) return;
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", text.c_str());
+    std::fclose(f);
+  }
+}
+
+std::string narrow(const WCHAR* w) {
+  std::string s;
+  while (w && *w) s.push_back(static_cast<char>(*w++));
+  return s;
+}
+
+// This module as the platform knows it, for its page templates.
+HMODULE self() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&line), &info) || !info.dli_fname) return nullptr;
+  return LoadLibraryA(info.dli_fname);
+}
+
+struct Sheet {
+  HMODULE module = nullptr;
+  HANDLE host = nullptr;
+  PFNCOMPROPSHEET callback = nullptr;
+  HPROPSHEETPAGE first = nullptr;
+  DOCUMENTPROPERTYHEADER* doc = nullptr;
+  DEVMODEW dm{};
+};
+
+const char* code_name(UINT code) {
+  switch (code) {
+    case PSN_SETACTIVE: return "PSN_SETACTIVE";
+    case PSN_KILLACTIVE: return "PSN_KILLACTIVE";
+    case PSN_APPLY: return "PSN_APPLY";
+    case PSN_RESET: return "PSN_RESET";
+    case PSN_QUERYCANCEL: return "PSN_QUERYCANCEL";
+  }
+  return "other";
+}
+
+INT_PTR page_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* rec = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+    SetWindowLongPtrW(h, DWLP_USER, rec->lParam);
+    line(std::string("page ") + (rec->pszTemplate == MAKEINTRESOURCEW(IDD_FAKE_LAYOUT) ? "1" : "2") +
+         " WM_INITDIALOG");
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+    SendMessageW(GetParent(h), PSM_CHANGED, reinterpret_cast<WPARAM>(h), 0);
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  auto* sheet = reinterpret_cast<Sheet*>(GetWindowLongPtrW(h, DWLP_USER));
+  bool first = GetDlgItem(h, IDC_FAKE_COPIES) != nullptr;
+  auto* n = reinterpret_cast<const PSHNOTIFY*>(lParam);
+  std::string text = std::string("page ") + (first ? "1 " : "2 ") + code_name(n->hdr.code);
+  if (n->hdr.code == PSN_APPLY) text += " " + std::to_string(n->lParam);
+  BOOL number = FALSE;
+  UINT copies = first ? GetDlgItemInt(h, IDC_FAKE_COPIES, &number, FALSE) : 0;
+  LONG_PTR answer = n->hdr.code == PSN_KILLACTIVE && first && !number;
+  line(text + (answer ? " -> kept" : ""));
+  if (n->hdr.code == PSN_APPLY && first) {
+    sheet->dm.dmCopies = static_cast<short>(copies);
+    sheet->dm.dmFields |= DM_COPIES;
+    if (n->lParam == 1) sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(sheet->first), CPSUI_OK);
+  }
+  SetWindowLongPtrW(h, DWLP_MSGRESULT, answer);
+  return TRUE;
+}
+
+const char* reason_name(WORD r) {
+  switch (r) {
+    case PROPSHEETUI_REASON_INIT: return "INIT";
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: return "GET_INFO_HEADER";
+    case PROPSHEETUI_REASON_DESTROY: return "DESTROY";
+    case PROPSHEETUI_REASON_SET_RESULT: return "SET_RESULT";
+  }
+  return "?";
+}
+
+DEVMODEW plain_devmode(const WCHAR* name) {
+  DEVMODEW dm{};
+  for (int i = 0; name && name[i] && i < CCHDEVICENAME - 1; ++i) dm.dmDeviceName[i] = name[i];
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_COPIES;
+  dm.dmCopies = 1;
+  return dm;
+}
+
+LONG sheets(const char* kind, PROPSHEETUI_INFO* info, LPARAM lParam) {
+  std::string text = std::string(kind) + " " + reason_name(info->Reason);
+  auto* sheet = reinterpret_cast<Sheet*>(info->UserData);
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+      line(text);
+      sheet = new Sheet;
+      sheet->module = self();
+      sheet->host = info->hComPropSheet;
+      sheet->callback = info->pfnComPropSheet;
+      if (std::strcmp(kind, "DrvDocumentPropertySheets") == 0) {
+        sheet->doc = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
+        sheet->dm = sheet->doc->pdmIn ? *sheet->doc->pdmIn : plain_devmode(sheet->doc->pszPrinterName);
+      }
+      info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
+      for (int id : {IDD_FAKE_LAYOUT, IDD_FAKE_QUALITY}) {
+        PROPSHEETPAGEW p{};
+        p.dwSize = sizeof p;
+        p.hInstance = sheet->module;
+        p.pszTemplate = MAKEINTRESOURCEW(id);
+        p.pfnDlgProc = page_proc;
+        p.lParam = reinterpret_cast<LPARAM>(sheet);
+        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+        if (id == IDD_FAKE_LAYOUT) sheet->first = page;
+        LONG_PTR added = info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                               reinterpret_cast<LPARAM>(page), 0);
+        line(std::string("page ") + (id == IDD_FAKE_LAYOUT ? "1" : "2") + (added ? " added" : " refused"));
+      }
+      return 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      line(text);
+      auto* hdr = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
+      hdr->Flags = PSUIHDRF_PROPTITLE;
+      static WCHAR title[] = u"Fake Printer";
+      hdr->pTitle = title;
+      return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT: {
+      auto* r = reinterpret_cast<const SETRESULT_INFO*>(lParam);
+      line(text + " " + std::to_string(r->Result));
+      if (sheet && sheet->doc && r->Result == CPSUI_OK && (sheet->doc->fMode & DM_OUT_BUFFER) && sheet->doc->pdmOut &&
+          sheet->doc->cbOut >= sizeof(DEVMODEW))
+        *sheet->doc->pdmOut = sheet->dm;
+      info->Result = static_cast<ULONG_PTR>(r->Result);
+      return 1;
+    }
+    case PROPSHEETUI_REASON_DESTROY:
+      line(text + " " + std::to_string(lParam));
+      if (sheet) {
+        if (sheet->module) FreeLibrary(sheet->module);
+        delete sheet;
+        info->UserData = 0;
+      }
+      return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+PEL_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
+  if (info) return sheets("DrvDocumentPropertySheets", info, lParam);
+  // No sheet: the size, or the device mode copied out.
+  auto* hdr = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
+  line("DrvDocumentPropertySheets null fMode=" + std::to_string(hdr->fMode));
+  if (hdr->fMode == 0) return sizeof(DEVMODEW);
+  if ((hdr->fMode & DM_OUT_BUFFER) && hdr->pdmOut && hdr->cbOut >= sizeof(DEVMODEW))
+    *hdr->pdmOut = hdr->pdmIn ? *hdr->pdmIn : plain_devmode(hdr->pszPrinterName);
+  return 1;
+}
+
+PEL_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
+  if (info && info->Reason == PROPSHEETUI_REASON_INIT) {
+    auto* hdr = reinterpret_cast<const DEVICEPROPERTYHEADER*>(lParam);
+    line(std::string("DrvDevicePropertySheets header ") + narrow(hdr->pszPrinterName) +
+         ((hdr->Flags & DPS_NOPERMISSION) ? " no permission" : " may change"));
+  }
+  return info ? sheets("DrvDevicePropertySheets", info, lParam) : -1;
+}
+
+PEL_EXPORT BOOL DrvPrinterEvent(LPWSTR printer, int event, DWORD flags, LPARAM) {
+  const char* names[] = {"CONFIGURATION_CHANGE", "ADD_CONNECTION", "DELETE_CONNECTION", "INITIALIZE", "DELETE"};
+  line("DrvPrinterEvent " + narrow(printer) + " " + (event >= 0 && event <= 4 ? names[event] : "?") + " " +
+       std::to_string(flags));
+  return TRUE;
+}
+
+PEL_EXPORT BOOL DrvUpgradePrinter(DWORD level, BYTE* info) {
+  auto* u = reinterpret_cast<const DRIVER_UPGRADE_INFO_1*>(info);
+  line("DrvUpgradePrinter " + std::to_string(level) + " " + narrow(u->pPrinterName) +
+       (u->pOldDriverDirectory && *u->pOldDriverDirectory ? " with old folder" : " no old folder"));
+  return TRUE;
+}
+
+PEL_EXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR device, WORD capability, void* output, DEVMODEW*) {
+  line("DrvDeviceCapabilities " + narrow(device) + " " + std::to_string(capability) + (output ? " out" : " size"));
+  return 7;
+}
