@@ -10,7 +10,7 @@
 #include "platform/export.h"
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
-#include "trusted_module.h"
+#include "platform/moduletrust.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ BOOL bind(const char* initName, Init call) {
   const std::u16string folder = host + u"ComDLL/";
   for (const std::u16string& name : candidates(folder)) {
     const std::u16string path = folder + name;
-    if (!pelsetup::IsTrustedModuleFile(path)) continue;
+    if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path.c_str()))) continue;
     HMODULE module = LoadLibraryW(reinterpret_cast<const WCHAR*>(path.c_str()));
     if (!module) continue;
     g_binding->module = module;

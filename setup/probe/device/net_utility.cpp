@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "trusted_module.h"
+#include "platform/moduletrust.h"
 
 namespace probe {
 
@@ -17,7 +17,7 @@ HMODULE LoadNetUtilityLibrary(const std::u16string& hostProgram) {
   const size_t cut = program.find_last_of(u"\\/");
   if (cut == std::u16string::npos) return nullptr;
   const std::u16string path = program.substr(0, cut + 1) + u"ComDLL\\SubDLL\\NetauxL.dll";
-  if (!pelsetup::IsTrustedModuleFile(path)) return nullptr;
+  if (!PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path.c_str()))) return nullptr;
   return LoadLibraryW(reinterpret_cast<const WCHAR*>(path.c_str()));
 }
 
