@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/iphlpapi.h"
 #include "platform/root.h"
+#include "platform/setupapi.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winprocess.h"
@@ -52,7 +53,6 @@ const Entry kKernel32[] = {
     PEL_K(GetPrivateProfileStringW), PEL_K(WritePrivateProfileStringW),
     PEL_K(MultiByteToWideChar),     PEL_K(WideCharToMultiByte),
 };
-#undef PEL_K
 
 FARPROC kernel32_proc(const char* name) {
   for (const Entry& e : kKernel32)
@@ -111,9 +111,21 @@ FARPROC mscms_proc(const char* name) { return is_colour_function(name) ? spooler
 // The spooler's own library answers what the spooler has; the colour
 // functions are MSCMS's there too.
 FARPROC spoolss_proc(const char* name) { return winspool_proc(name); }
-// The platform has none of SETUPAPI's functions yet: the module loads, so
-// callers take their "function missing" path rather than "library missing".
-FARPROC setupapi_proc(const char*) { return nullptr; }
+// SETUPAPI's INF and driver-store calls.
+const Entry kSetupapi[] = {
+    PEL_K(SetupOpenInfFileW),     PEL_K(SetupCloseInfFile),       PEL_K(SetupFindFirstLineW),
+    PEL_K(SetupFindNextLine),     PEL_K(SetupFindNextMatchLineW), PEL_K(SetupGetLineCountW),
+    PEL_K(SetupGetLineTextW),     PEL_K(SetupGetFieldCount),      PEL_K(SetupGetStringFieldW),
+    PEL_K(SetupGetIntField),      PEL_K(SetupGetMultiSzFieldW),   PEL_K(SetupCopyOEMInfW),
+};
+
+#undef PEL_K
+
+FARPROC setupapi_proc(const char* name) {
+  for (const Entry& e : kSetupapi)
+    if (!std::strcmp(e.name, name)) return e.proc;
+  return nullptr;
+}
 FARPROC ws2_32_proc(const char* name) { return pel_winsock_proc(name); }
 FARPROC iphlpapi_proc(const char* name) { return pel_iphlpapi_proc(name); }
 

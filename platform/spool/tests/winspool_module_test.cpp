@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/icm.h"
+#include "platform/setupapi.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
@@ -29,8 +30,10 @@ TEST(WinSpoolModule, BoundByNameGivesTheSpoolersFunctions) {
       {"SPOOLSS.DLL", "OpenPrinterW", reinterpret_cast<FARPROC>(&OpenPrinterW)},
       {"spoolss", "EnumPrintersW", reinterpret_cast<FARPROC>(&EnumPrintersW)},
       {"SPOOLSS.DLL", "GetColorDirectoryW", nullptr},
-      // SETUPAPI loads; the platform has none of its functions yet.
-      {"SETUPAPI.DLL", "SetupCopyOEMInfW", nullptr},
+      // SETUPAPI answers the platform's INF and driver-store calls.
+      {"SETUPAPI.DLL", "SetupCopyOEMInfW", reinterpret_cast<FARPROC>(&SetupCopyOEMInfW)},
+      {"setupapi", "SetupOpenInfFileW", reinterpret_cast<FARPROC>(&SetupOpenInfFileW)},
+      {"SETUPAPI.DLL", "OpenPrinterW", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.function);
