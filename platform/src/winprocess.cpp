@@ -1,5 +1,6 @@
 #include "platform/winprocess.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -361,4 +362,43 @@ BOOL GetExitCodeProcess(HANDLE h, DWORD* exitCode) {
   process->reap_locked(false);
   *exitCode = process->exitCode;
   return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE h, UINT) {
+  auto process = pel::kernel::handle_as<ProcessObject>(h);
+  if (!process) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (::kill(process->pid, SIGKILL) != 0 && errno != ESRCH) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HANDLE pel_start_program(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty() || program[0] != '/' || args.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  pid_t pid = -1;
+  if (int err = pel::kernel::start_program(program, args, nullptr, pid)) {
+    SetLastError(err == ENOENT ? ERROR_FILE_NOT_FOUND : err == EACCES ? ERROR_ACCESS_DENIED : ERROR_BAD_FORMAT);
+    return nullptr;
+  }
+  return pel::kernel::adopt_process(pid);
+}
+
+std::string pel_platform_program(const char* name) {
+  Dl_info info;
+  if (!name || !*name || std::strchr(name, '/') ||
+      !dladdr(reinterpret_cast<void*>(&pel_platform_program), &info) || !info.dli_fname)
+    return {};
+  std::string path = info.dli_fname;
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  path = path.substr(0, slash + 1) + name;
+  struct stat st;
+  return path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }

@@ -66,6 +66,18 @@ std::vector<std::string> pel_split_command_line(std::string_view line);
 // The process id behind a process handle; 0 with ERROR_INVALID_HANDLE.
 DWORD GetProcessId(HANDLE process);
 
+// Ends the process with SIGKILL (the exit code is then 128 + 9).
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+// Starts the program at the absolute path `program` with `args` as its
+// argument vector (args[0] the program's name), no shell and no command line
+// to split; a process handle, or null with the last error set.
+HANDLE pel_start_program(const std::string& program, const std::vector<std::string>& args);
+
+// The absolute path of one of the platform's own programs, which lie in the
+// folder of the platform library; empty when it is not there.
+std::string pel_platform_program(const char* name);
+
 typedef HMODULE HINSTANCE;
 // Also in winuser.h; whichever comes first defines them.
 #ifndef PEL_SW_HIDE_DEFINED

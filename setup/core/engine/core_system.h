@@ -40,10 +40,8 @@ class CoreSystem {
   virtual LONG InstallByPrintUi(const DriverEntry& entry, const char16_t* environment) = 0;
 };
 
-// The machine's answers: the spooler stand-in's drivers and the platform's
-// version resources. It installs no driver packages yet and expands no
-// compressed files yet: files are copied as they are and installing a
-// driver fails.
+// The machine's answers: the spooler's drivers, the platform's version
+// resources and expansion, the driver store and `pelprintui`.
 CoreSystem& MachineCoreSystem();
 
 }  // namespace setupcore

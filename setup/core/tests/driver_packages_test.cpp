@@ -1,0 +1,80 @@
+// The machine's two ways of installing a driver package, the driver store
+// and the printer user-interface program, give the same driver folder, equal
+// to what cabextract makes of the package.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core_system.h"
+#include "package_builder.h"
+
+namespace fs = std::filesystem;
+namespace sa = setupapi_test;
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+class CoreDriverPackages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!sa::have_tool("gcab") || !sa::have_tool("cabextract")) GTEST_SKIP() << "gcab or cabextract missing";
+    ASSERT_FALSE(dir_.path().empty());
+    ASSERT_TRUE(sa::make_package(dir_ / "pkg", sa::PackageKind::cabinet));
+    entry_.driverName = u"PEL Wide 7905";
+    entry_.infPath = wide(dir_ / "pkg/package.inf");
+  }
+  void TearDown() override { unsetenv("PEL_ROOT"); }
+  // A spool root of its own for each way.
+  std::string fresh_root(const std::string& name) {
+    const std::string root = dir_ / name;
+    fs::create_directories(root);
+    setenv("PEL_ROOT", root.c_str(), 1);
+    return root;
+  }
+  void expect_folder(const std::string& folder, const std::string& expected) {
+    EXPECT_EQ(sa::listing(folder), sa::listing(expected));
+    for (const auto& f : sa::listing(expected))
+      EXPECT_EQ(sa::run("cmp -s '" + folder + "/" + f + "' '" + expected + "/" + f + "'"), 0) << f;
+  }
+
+  sa::TempFolder dir_;
+  setupcore::DriverEntry entry_;
+};
+
+TEST_F(CoreDriverPackages, StoreAndPrintUiInstallTheSameDriver) {
+  setupcore::CoreSystem& machine = setupcore::MachineCoreSystem();
+  const std::string x64 = "/spool/drivers/x64/3/PEL Wide 7905", x86 = "/spool/drivers/W32X86/3/PEL Wide 7905";
+
+  std::string root = fresh_root("store");
+  EXPECT_EQ(machine.InstallFromDriverStore(entry_, false), 0);
+  expect_folder(root + x64, dir_ / "pkg/expected/amd64");
+  // The share's 32-bit driver goes up through the package upload.
+  EXPECT_EQ(machine.InstallFromDriverStore(entry_, true), 0);
+  expect_folder(root + x86, dir_ / "pkg/expected/x86");
+
+  root = fresh_root("printui");
+  EXPECT_EQ(machine.InstallByPrintUi(entry_, u"Windows x64"), 0);
+  expect_folder(root + x64, dir_ / "pkg/expected/amd64");
+  EXPECT_EQ(machine.InstallByPrintUi(entry_, u"Windows NT x86"), 0);
+  expect_folder(root + x86, dir_ / "pkg/expected/x86");
+}
+
+// A run that fails, or a package without the driver, installs nothing and
+// says so in the two ways' own failure codes.
+TEST_F(CoreDriverPackages, FailuresAreReportedAndLeaveNoDriver) {
+  setupcore::CoreSystem& machine = setupcore::MachineCoreSystem();
+  const std::string root = fresh_root("failures");
+  setupcore::DriverEntry unknown = entry_;
+  unknown.driverName = u"PEL Wide 9999";
+  EXPECT_EQ(machine.InstallByPrintUi(unknown, u"Windows x64"), static_cast<LONG>(0x88000000u));
+  EXPECT_EQ(machine.InstallFromDriverStore(unknown, false), static_cast<LONG>(0x80000100u));
+  setupcore::DriverEntry missing = entry_;
+  missing.infPath = wide(dir_ / "none/package.inf");
+  EXPECT_EQ(machine.InstallFromDriverStore(missing, false), static_cast<LONG>(0x80000100u));
+  EXPECT_FALSE(fs::exists(root + "/spool/drivers/x64/3/PEL Wide 9999"));
+  EXPECT_TRUE(machine.InstalledDrivers().empty());
+}
+
+}  // namespace
