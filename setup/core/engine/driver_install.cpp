@@ -1,7 +1,12 @@
 #include "engine/driver_install.h"
 
+#include <vector>
+
+#include "platform/icm.h"
 #include "platform/winerror.h"
+#include "platform/winfile.h"
 #include "platform/winreg.h"
+#include "platform/winspool.h"
 
 namespace setupcore {
 
@@ -34,13 +39,48 @@ LONG CDriverInstaller::InstallDriverByPrintUi64(const DriverEntry& entry) {
   return system_.InstallByPrintUi(entry, u"Windows x64") == 0 ? 0 : kPrintUiFailed;
 }
 
+bool CDriverInstaller::ReadDriverDirectories() {
+  driverDirectory_.clear();
+  colorDirectory_.clear();
+  std::u16string environment = environmentCode_ == 6 ? u"Windows x64" : u"Windows NT x86";
+  DWORD need = 0;
+  GetPrinterDriverDirectoryW(nullptr, environment.data(), 1, nullptr, 0, &need);
+  bool read = false;
+  if (need > 0) {
+    std::vector<BYTE> buffer(2 * static_cast<size_t>(need), 0);
+    read = GetPrinterDriverDirectoryW(nullptr, environment.data(), 1, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), &need) != FALSE;
+    if (read) driverDirectory_ = reinterpret_cast<const char16_t*>(buffer.data());
+  }
+  need = 0;
+  GetColorDirectoryW(nullptr, nullptr, &need);
+  if (need > 0) {
+    std::vector<BYTE> buffer(2 * static_cast<size_t>(need), 0);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    if (GetColorDirectoryW(nullptr, reinterpret_cast<WCHAR*>(buffer.data()), &size))
+      colorDirectory_ = reinterpret_cast<const char16_t*>(buffer.data());
+  }
+  return read;
+}
+
+int CDriverInstaller::CreateDriverVersionFolder(int kind) {
+  if (savedEnvironmentCode_ == 6) return 1;
+  const std::u16string folder = driverDirectory_ + (kind == 3 ? u"\\3" : u"");
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return 1;
+  return GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0;
+}
+
 LONG CDriverInstaller::InstallSharingDriver(DriverEntry* entry) {
   if (!(entry->environmentFlags & 4)) return 0;
-  const int saved = environmentCode_;
+  savedEnvironmentCode_ = environmentCode_;
+  if (versionCode_ < 60) {
+    ReadDriverDirectories();
+    if (!CreateDriverVersionFolder(3)) return kSharingDriverFailed;
+  }
   tables_.SetDriverEntryInfPath(entry, 3);
   environmentCode_ = 3;
   const LONG rc = versionCode_ < 60 ? InstallDriverByPrintUi(*entry, true) : InstallDriverPackage(*entry, true);
-  environmentCode_ = saved;
+  environmentCode_ = savedEnvironmentCode_;
   return rc == 0 ? 0 : kSharingDriverFailed;
 }
 

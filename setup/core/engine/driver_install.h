@@ -1,6 +1,8 @@
 // Installing the drivers of the driver work list, the method chosen by the
 // Windows version and environment, and the restart check.
 #pragma once
+#include <string>
+
 #include "engine/core_system.h"
 #include "engine/driver_entry.h"
 #include "engine/model_tables.h"
@@ -32,12 +34,22 @@ class CDriverInstaller {
   // 0, or 4 when the 32-bit driver for a share could not be installed. The
   // entry keeps the 32-bit INF path.
   LONG InstallSharingDriver(DriverEntry* entry);
+  // The spooler's driver directory of the current environment and the
+  // colour directory; nonzero when the driver directory was read.
+  bool ReadDriverDirectories();
+  // The driver directory's version folder ("\\3" for kind 3); 1 when it is
+  // there, or when the saved environment is the 64-bit one (nothing made).
+  int CreateDriverVersionFolder(int kind);
+  const std::u16string& DriverDirectory() const { return driverDirectory_; }
 
  private:
   CoreSystem& system_;
   CModelTables& tables_;
   int versionCode_;
   int environmentCode_;
+  int savedEnvironmentCode_ = 0;
+  std::u16string driverDirectory_;
+  std::u16string colorDirectory_;
 };
 
 }  // namespace setupcore

@@ -2,6 +2,8 @@
 // result bits, the 32-bit driver for shares and the restart bit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core_test_util.h"
 #include "engine/driver_install.h"
 #include "platform/winreg.h"
@@ -56,6 +58,9 @@ TEST(CoreDriverInstall, ResultsOfTheWorkList) {
        {}, {"one|Windows NT x86"}},
       {"printui fails", 51, 3, false, {{u"Model A", u"one", u"/m/one.inf", 1}}, {}, 1,
        static_cast<LONG>(0x88000000u), {}, {"one|Windows NT x86"}},
+      {"XP 64-bit share: the 32-bit driver through printui too", 51, 6, false,
+       {{u"Model A", u"PEL A PCL", u"/m/one.inf", 1, 1, 4}}, {}, 0, 0, {},
+       {"PEL A PCL|Windows x64", "PEL A PCL|Windows NT x86"}},
       {"printui without an INF", 51, 6, false, {{u"Model A", u"one", u"", 1}}, {}, 0,
        static_cast<LONG>(0x80000001u), {}, {}},
   };
@@ -76,6 +81,31 @@ TEST(CoreDriverInstall, ResultsOfTheWorkList) {
       if (size_t at = s.find('@'); at != std::string::npos) s.replace(at, 1, env.dir() / "medium");
     EXPECT_EQ(system.storeInstalls, c.store);
     EXPECT_EQ(system.printUiInstalls, c.printUi);
+  }
+}
+
+// Before Vista the share's 32-bit driver needs the version folder of the
+// 32-bit driver directory; on a 64-bit system nothing is made.
+TEST(CoreDriverInstall, VersionFolderOfTheDriverDirectory) {
+  for (int environment : {3, 6}) {
+    SCOPED_TRACE(environment);
+    RootEnv env;
+    const std::string cfg = env.dir() / "medium/cfg";
+    coretest::writeFile(cfg + "/pelmn.ini", coretest::modelIni());
+    coretest::FakeSystem system;
+    CModelTables tables(environment, 51);
+    tables.SetDriverIniPath(u16(cfg + "/pelmn.ini"));
+    CDriverInstaller installer(system, tables, 51, environment);
+    // The spooler's driver folders, there as on any system.
+    const std::string x86 = env.root() + "/spool/drivers/W32X86";
+    std::filesystem::create_directories(x86);
+    std::filesystem::create_directories(env.root() + "/spool/drivers/x64");
+    DriverEntry entry{u"Model A", u"PEL A PCL", u"/m/one.inf", 1, 1, 4};
+    EXPECT_EQ(installer.InstallSharingDriver(&entry), 0);
+    ASSERT_TRUE(installer.ReadDriverDirectories());
+    EXPECT_EQ(installer.DriverDirectory(), u16(environment == 6 ? env.root() + "/spool/drivers/x64" : x86));
+    EXPECT_EQ(std::filesystem::is_directory(x86 + "/3"), environment == 3);
+    EXPECT_EQ(installer.CreateDriverVersionFolder(3), 1);  // there already, or nothing to make
   }
 }
 
