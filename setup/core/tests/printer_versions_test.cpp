@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "core_test_util.h"
+#include "engine/driver_versions.h"
 #include "engine/target_printer.h"
 #include "platform/spool_store.h"
 #include "root_env.h"
@@ -181,6 +182,30 @@ TEST(CoreVersions, FileVersionTextFollowsTheTranslation) {
   EXPECT_EQ(FileVersionText(u16(dir.path() + "/missing.so")), u"");
   coretest::writeFile(dir.path() + "/plain.so", "plain");
   EXPECT_EQ(FileVersionText(u16(dir.path() + "/plain.so")), u"");
+}
+
+// A driver file kept only in its compressed form ("pelrm.so_", made by
+// mscompress) is expanded by the platform into a temporary copy, read, and
+// the copy is gone afterwards.
+TEST(CoreVersions, CompressedDriverFileExpandedForItsVersion) {
+  if (std::system("command -v mscompress > /dev/null 2>&1") != 0) GTEST_SKIP() << "mscompress missing";
+  RootEnv env;
+  const std::string tmp = env.dir() / "tmp", src = env.dir() / "src";
+  std::filesystem::create_directories(tmp);
+  std::filesystem::create_directories(src);
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string module = versionedModule(src, "pelrm.so", "1.10.0.0", "0x409, 1200", "040904B0");
+  ASSERT_EQ(std::system(("mscompress '" + module + "' && rm '" + module + "'").c_str()), 0);
+  std::u16string version;
+  EXPECT_TRUE(GetFileVersionString(MachineCoreSystem(), u16(src) + u"\\pelrm.so", &version));
+  EXPECT_EQ(version, u"1.10.0.0");
+  // The platform's per-user temporary folder stays; no file is left in it.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(tmp))
+    if (!e.is_directory()) ADD_FAILURE() << "left: " << e.path();
+  if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 }  // namespace
