@@ -8,36 +8,13 @@
 #include <sstream>
 #include <string>
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/pel-pgs-XXXXXX";
-    if (mkdtemp(templ.data())) path_ = templ;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+#include "../../tests/common/temp_folder.h"
 
- private:
-  std::string path_;
-};
+using pel_test::TempFolder;
 
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+inline void write_file(const std::string& path, const std::string& bytes) { pel_test::write_all(path, bytes); }
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string read_file(const std::string& path) { return pel_test::read_all(path); }
 
 inline int run(const std::string& command) {
   int rc = std::system(command.c_str());

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "kernel_internal.h"
 #include "platform/expand.h"
+#include "platform/file_lock.h"
 #include "platform/root.h"
 #include "platform/setupapi.h"
 #include "platform/winerror.h"
@@ -103,27 +103,12 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Holds the store's lock: one stager at a time across processes.
-class StoreLock {
- public:
-  StoreLock() {
-    std::error_code ec;
-    fs::create_directories(oem_inf_folder(), ec);
-    fd_ = ::open((oem_inf_folder() + "/.oem.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+// The store's lock: one stager at a time across processes.
+pel::FileLock store_lock() {
+  std::error_code ec;
+  fs::create_directories(oem_inf_folder(), ec);
+  return pel::FileLock(oem_inf_folder() + "/.oem.lock", 0600);
+}
 
 // The oemN.inf numbers in use, and the one whose bytes equal `bytes` (-1: none).
 long existing_oem(const std::string& bytes, std::set<long>* used) {
@@ -171,7 +156,7 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
 
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok()) return fail(ERROR_ACCESS_DENIED, why, "cannot lock " + oem_inf_folder());
   std::set<long> used;
   const long same = existing_oem(inf_bytes, &used);

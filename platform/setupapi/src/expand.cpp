@@ -10,6 +10,7 @@
 
 #include "kernel_internal.h"
 #include "mspack_io.h"
+#include "platform/lowio.h"
 #include "platform/winerror.h"
 
 namespace pel::setup {
@@ -78,17 +79,6 @@ DWORD run_decoder(MspackIo& io, Packing packing, std::string* why) {
   return ERROR_SUCCESS;
 }
 
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 DWORD copy_plain(int in, uint64_t size, int out, uint64_t* written, std::string* why) {
   char buf[65536];
   uint64_t at = 0;
@@ -97,7 +87,7 @@ DWORD copy_plain(int in, uint64_t size, int out, uint64_t* written, std::string*
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail(ERROR_CANTREAD, why);
     if (got == 0) break;
-    if (!write_all(out, buf, static_cast<size_t>(got))) return fail(ERROR_WRITE_FAULT, why);
+    if (_write(out, buf, static_cast<size_t>(got)) != got) return fail(ERROR_WRITE_FAULT, why);
     at += static_cast<uint64_t>(got);
   }
   *written = at;

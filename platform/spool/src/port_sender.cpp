@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/lowio.h"
+
 namespace pel::spool {
 
 namespace {
@@ -37,17 +39,6 @@ class Fd {
 bool fail(std::string* error, const std::string& what, int err) {
   if (error) *error = what + ": " + std::strerror(err);
   return false;
-}
-
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 bool wait_for(int fd, short events, int timeout_seconds) {
@@ -133,7 +124,7 @@ bool PortSender::to_file(const std::string& bytes_path, const std::string& path,
       break;
     }
     if (r == 0) break;
-    if (!write_all(out.get(), buf.data(), static_cast<size_t>(r))) {
+    if (_write(out.get(), buf.data(), static_cast<size_t>(r)) != r) {
       ok = false;
       err = errno;
       break;

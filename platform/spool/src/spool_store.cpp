@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "form_table.h"
+#include "platform/file_lock.h"
 #include "text_codec.h"
 #include "platform/regtree.h"
 #include "platform/root.h"
@@ -141,27 +142,11 @@ bool ensure_dir(const std::string& path) {
 }
 
 // Serialises every change across threads and processes.
-class StoreLock {
- public:
-  StoreLock() {
-    const std::string dir = SpoolStore::folder();
-    ensure_dir(dir);
-    fd_ = ::open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+pel::FileLock store_lock() {
+  const std::string dir = SpoolStore::folder();
+  ensure_dir(dir);
+  return pel::FileLock(dir + "/lock", 0644);
+}
 
 std::string drivers_dir() { return SpoolStore::folder() + "/drivers"; }
 std::string jobs_dir() { return SpoolStore::folder() + "/jobs"; }
@@ -584,7 +569,7 @@ bool SpoolStore::land_driver(const SpoolDriver& d, const std::string& staged, st
   const std::string base = driver_directory(d.environment);
   if (!valid_name(d.name)) return abandon("bad driver name \"" + d.name + "\"");
   if (base.empty()) return abandon("bad environment \"" + d.environment + "\"");
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok()) return abandon("cannot write the spool folder");
   const std::string target = base + "/3/" + d.name;
   // One rename: a driver there before is exchanged and removed once recorded.
@@ -837,7 +822,7 @@ uint32_t SpoolStore::set_user_devmode(const std::string& printer, const std::str
 std::string SpoolStore::job_bytes_path(uint32_t id) { return jobs_dir() + "/" + std::to_string(id) + ".spl"; }
 
 std::optional<SpoolJob> SpoolStore::create_job(SpoolJob job, std::string* bytes_path, std::string* error) {
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok() || !ensure_dir(jobs_dir())) {
     set_error(error, "cannot write the spool folder");
     return std::nullopt;
@@ -890,7 +875,7 @@ std::optional<SpoolJob> read_job(uint32_t id) {
 // without bytes it goes, else it is put in error so it can be resent or deleted.
 std::optional<SpoolJob> settle(SpoolJob j) {
   if (!owner_gone(j)) return j;
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   auto now = read_job(j.id);
   if (!now || !owner_gone(*now)) return now;
   struct stat st;
@@ -936,13 +921,13 @@ std::vector<SpoolJob> SpoolStore::jobs() {
 }
 
 bool SpoolStore::update_job(const SpoolJob& j) {
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok() || !read_job(j.id)) return false;
   return write_record(job_path(j.id), job_record(j));
 }
 
 bool SpoolStore::adopt_job(uint32_t id) {
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok()) return false;
   auto j = read_job(id);
   auto start = process_start(::getpid());
@@ -953,7 +938,7 @@ bool SpoolStore::adopt_job(uint32_t id) {
 }
 
 bool SpoolStore::delete_job(uint32_t id) {
-  StoreLock lock;
+  pel::FileLock lock = store_lock();
   if (!lock.ok()) return false;
   bool had = ::unlink(job_path(id).c_str()) == 0;
   ::unlink(job_bytes_path(id).c_str());

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/lowio.h"
 #include "platform/spool_store.h"
 #include "platform/winsvc.h"
 #include "service_gate.h"
@@ -236,17 +237,6 @@ std::optional<pel::SpoolForm> form_from_info(const BYTE* p) {
   f.right = r.ImageableArea.right;
   f.bottom = r.ImageableArea.bottom;
   return f;
-}
-
-bool write_all(int fd, const BYTE* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 void close_job(PrinterHandle* h) {
@@ -668,7 +658,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
   if (!h) return FALSE;
   if (!pcWritten || (!pBuf && cbBuf > 0)) return fail(ERROR_INVALID_PARAMETER);
   if (!h->job) return fail(ERROR_SPL_NO_STARTDOC);
-  if (!write_all(h->job->fd, static_cast<const BYTE*>(pBuf), cbBuf)) {
+  if (_write(h->job->fd, pBuf, cbBuf) != static_cast<ptrdiff_t>(cbBuf)) {
     // A job that lost bytes must not be delivered as if whole.
     h->job->failed = true;
     return fail(ERROR_WRITE_FAULT);

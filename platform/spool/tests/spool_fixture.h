@@ -9,40 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "../../tests/common/temp_folder.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/pel-spool-XXXXXX";
-    if (mkdtemp(templ.data())) path_ = templ;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void write_all(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using pel_test::read_all;
+using pel_test::TempFolder;
+using pel_test::write_all;
 
 inline std::string folder_of_program() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();

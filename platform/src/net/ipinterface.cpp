@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "netlink_dump.h"
 #include "platform/winerror.h"
 
 namespace {
@@ -71,64 +72,30 @@ void ReadFamilies(const rtattr* spec, Link& link) {
 // Every link of the namespace, in the kernel's order; false when the dump
 // could not be read to its end.
 bool DumpLinks(std::vector<Link>& links) {
-  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (fd < 0) return false;
-  struct {
-    nlmsghdr header;
-    ifinfomsg body;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = RTM_GETLINK;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.body.ifi_family = AF_UNSPEC;
-  bool done = false;
-  if (send(fd, &request, sizeof request, 0) == static_cast<ssize_t>(sizeof request)) {
-    // A link's message with its statistics and settings runs to a few KiB.
-    std::vector<char> storage(65536);
-    char* buffer = storage.data();
-    bool failed = false;
-    while (!done && !failed) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 1000) != 1) break;
-      const ssize_t n = recv(fd, buffer, storage.size(), 0);
-      if (n <= 0) break;
-      size_t left = static_cast<size_t>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer);
-           left >= sizeof(nlmsghdr) && h->nlmsg_len >= sizeof(nlmsghdr) && h->nlmsg_len <= left;
-           left -= std::min<size_t>(left, NLMSG_ALIGN(h->nlmsg_len)),
-                h = reinterpret_cast<nlmsghdr*>(reinterpret_cast<char*>(h) + NLMSG_ALIGN(h->nlmsg_len))) {
-        if (h->nlmsg_type == NLMSG_DONE) {
-          done = true;
-          break;
-        }
-        if (h->nlmsg_type == NLMSG_ERROR) {
-          failed = true;
-          break;
-        }
-        if (h->nlmsg_type != RTM_NEWLINK || h->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) continue;
-        const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(h));
-        Link link;
-        link.index = static_cast<unsigned>(info->ifi_index);
-        link.flags = info->ifi_flags;
-        link.type = info->ifi_type;
-        int attrLeft = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ifinfomsg)));
-        for (auto* a = reinterpret_cast<const rtattr*>(IFLA_RTA(info)); RTA_OK(a, attrLeft);
-             a = RTA_NEXT(a, attrLeft)) {
-          if (a->rta_type == IFLA_IFNAME)
-            link.name.assign(static_cast<const char*>(RTA_DATA(a)), strnlen(static_cast<const char*>(RTA_DATA(a)),
-                                                                             RTA_PAYLOAD(a)));
-          else if (a->rta_type == IFLA_MTU && RTA_PAYLOAD(a) >= sizeof(uint32_t))
-            std::memcpy(&link.mtu, RTA_DATA(a), sizeof(uint32_t));
-          else if (a->rta_type == IFLA_AF_SPEC)
-            ReadFamilies(a, link);
-        }
-        links.push_back(std::move(link));
-      }
+  ifinfomsg request{};
+  request.ifi_family = AF_UNSPEC;
+  // A link's message with its statistics and settings runs to a few KiB.
+  return pel_netlink_dump(RTM_GETLINK, &request, sizeof request, 65536, [&](const nlmsghdr& m) {
+    const nlmsghdr* h = &m;
+    if (h->nlmsg_type != RTM_NEWLINK || h->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return true;
+    const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(h));
+    Link link;
+    link.index = static_cast<unsigned>(info->ifi_index);
+    link.flags = info->ifi_flags;
+    link.type = info->ifi_type;
+    int attrLeft = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ifinfomsg)));
+    for (auto* a = reinterpret_cast<const rtattr*>(IFLA_RTA(info)); RTA_OK(a, attrLeft); a = RTA_NEXT(a, attrLeft)) {
+      if (a->rta_type == IFLA_IFNAME)
+        link.name.assign(static_cast<const char*>(RTA_DATA(a)),
+                         strnlen(static_cast<const char*>(RTA_DATA(a)), RTA_PAYLOAD(a)));
+      else if (a->rta_type == IFLA_MTU && RTA_PAYLOAD(a) >= sizeof(uint32_t))
+        std::memcpy(&link.mtu, RTA_DATA(a), sizeof(uint32_t));
+      else if (a->rta_type == IFLA_AF_SPEC)
+        ReadFamilies(a, link);
     }
-  }
-  close(fd);
-  return done;
+    links.push_back(std::move(link));
+    return true;
+  });
 }
 
 // A number from the namespace's settings; the fallback when it is missing.

@@ -1,5 +1,6 @@
 // Neighbour entries over rtnetlink (RTM_GETNEIGH), for IPv4 and IPv6.
 #include "neighbour.h"
+#include "netlink_dump.h"
 
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
@@ -25,66 +26,39 @@ struct Wanted {
 
 // One dump of the family's table; true when the address has a usable entry.
 bool Lookup(const Wanted& w, PEL_IPNET_ROW2* row) {
-  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (fd < 0) return false;
-  struct {
-    nlmsghdr header;
-    ndmsg body;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = RTM_GETNEIGH;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.body.ndm_family = static_cast<unsigned char>(w.family);
+  ndmsg request{};
+  request.ndm_family = static_cast<unsigned char>(w.family);
   bool found = false;
-  if (send(fd, &request, sizeof request, 0) == static_cast<ssize_t>(sizeof request)) {
-    alignas(nlmsghdr) char buffer[16384];
-    bool done = false;
-    while (!done && !found) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 1000) != 1) break;
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      // The messages one after another, each length checked against what is left.
-      size_t left = static_cast<size_t>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer);
-           left >= sizeof(nlmsghdr) && h->nlmsg_len >= sizeof(nlmsghdr) && h->nlmsg_len <= left;
-           left -= std::min<size_t>(left, NLMSG_ALIGN(h->nlmsg_len)),
-                h = reinterpret_cast<nlmsghdr*>(reinterpret_cast<char*>(h) + NLMSG_ALIGN(h->nlmsg_len))) {
-        if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
-          done = true;
-          break;
-        }
-        if (h->nlmsg_type != RTM_NEWNEIGH || found) continue;
-        const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
-        if (w.ifindex && static_cast<unsigned>(nd->ndm_ifindex) != w.ifindex) continue;
-        if (nd->ndm_state & (NUD_INCOMPLETE | NUD_FAILED | NUD_NOARP)) continue;
-        if (h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) continue;
-        int attrLeft = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
-        const BYTE* dst = nullptr;
-        size_t dstLength = 0;
-        const BYTE* lladdr = nullptr;
-        size_t llLength = 0;
-        for (auto* a = reinterpret_cast<rtattr*>(RTM_RTA(nd)); RTA_OK(a, attrLeft); a = RTA_NEXT(a, attrLeft)) {
-          if (a->rta_type == NDA_DST) {
-            dst = static_cast<const BYTE*>(RTA_DATA(a));
-            dstLength = RTA_PAYLOAD(a);
-          } else if (a->rta_type == NDA_LLADDR) {
-            lladdr = static_cast<const BYTE*>(RTA_DATA(a));
-            llLength = RTA_PAYLOAD(a);
-          }
-        }
-        if (!dst || dstLength != w.length || std::memcmp(dst, w.address, w.length) != 0) continue;
-        if (!lladdr || llLength == 0 || llLength > sizeof row->PhysicalAddress) continue;
-        std::memcpy(row->PhysicalAddress, lladdr, llLength);
-        row->PhysicalAddressLength = static_cast<DWORD>(llLength);
-        if (!row->InterfaceIndex) row->InterfaceIndex = static_cast<DWORD>(nd->ndm_ifindex);
-        row->State = 5;
-        found = true;
+  pel_netlink_dump(RTM_GETNEIGH, &request, sizeof request, 16384, [&](const nlmsghdr& m) {
+    const nlmsghdr* h = &m;
+    if (h->nlmsg_type != RTM_NEWNEIGH) return true;
+    const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
+    if (w.ifindex && static_cast<unsigned>(nd->ndm_ifindex) != w.ifindex) return true;
+    if (nd->ndm_state & (NUD_INCOMPLETE | NUD_FAILED | NUD_NOARP)) return true;
+    if (h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return true;
+    int attrLeft = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
+    const BYTE* dst = nullptr;
+    size_t dstLength = 0;
+    const BYTE* lladdr = nullptr;
+    size_t llLength = 0;
+    for (auto* a = reinterpret_cast<const rtattr*>(RTM_RTA(nd)); RTA_OK(a, attrLeft); a = RTA_NEXT(a, attrLeft)) {
+      if (a->rta_type == NDA_DST) {
+        dst = static_cast<const BYTE*>(RTA_DATA(a));
+        dstLength = RTA_PAYLOAD(a);
+      } else if (a->rta_type == NDA_LLADDR) {
+        lladdr = static_cast<const BYTE*>(RTA_DATA(a));
+        llLength = RTA_PAYLOAD(a);
       }
     }
-  }
-  close(fd);
+    if (!dst || dstLength != w.length || std::memcmp(dst, w.address, w.length) != 0) return true;
+    if (!lladdr || llLength == 0 || llLength > sizeof row->PhysicalAddress) return true;
+    std::memcpy(row->PhysicalAddress, lladdr, llLength);
+    row->PhysicalAddressLength = static_cast<DWORD>(llLength);
+    if (!row->InterfaceIndex) row->InterfaceIndex = static_cast<DWORD>(nd->ndm_ifindex);
+    row->State = 5;
+    found = true;
+    return false;
+  });
   return found;
 }
 
