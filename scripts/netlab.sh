@@ -130,6 +130,21 @@ snmpd_conf() {
   echo "syscontact nobody"
 }
 
+# The lab snmpd's command line for a configuration in DIR, in snmpd_cmd:
+# in the foreground, its log and pid in DIR, without the host-resources
+# modules (the fixture answers for the printer, not this machine).
+snmpd_command() {
+  snmpd_cmd=(/usr/sbin/snmpd -f -C -c "$1/snmpd.conf" -Lf "$1/snmpd.log" -p "$1/snmpd.pid"
+             -I "-hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition")
+}
+
+# The EXIT trap of the agent launchers: the agent namespace stopped and the
+# configuration folder removed (their callers' `agent` and `dir`).
+stop_agent() {
+  [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
+  rm -rf "$dir"
+}
+
 run_printer() {
   local addresses=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
@@ -165,15 +180,10 @@ run_printer() {
   } > "$dir/snmpd.conf"
   local first="${addresses[0]%/*}"
   local agent=""
-  stop_printer() {
-    [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
-    rm -rf "$dir"
-  }
-  trap stop_printer EXIT
+  trap stop_agent EXIT
   trap 'exit 143' TERM INT HUP
-  SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- \
-    /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" -p "$dir/snmpd.pid" \
-    -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
+  snmpd_command "$dir"
+  SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- "${snmpd_cmd[@]}" \
     > /dev/null 2>&1 &
   agent=$!
   local i
@@ -205,9 +215,8 @@ run_fake_inside() {
   trap stop_inside EXIT
   trap 'exit 143' TERM INT HUP
   if [ -e "$dir/snmpd.conf" ]; then
-    SNMP_PERSISTENT_DIR="$dir" MIBS="" /usr/sbin/snmpd -f -C -c "$dir/snmpd.conf" -Lf "$dir/snmpd.log" \
-      -p "$dir/snmpd.pid" -I -hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition \
-      > /dev/null 2>&1 &
+    snmpd_command "$dir"
+    SNMP_PERSISTENT_DIR="$dir" MIBS="" "${snmpd_cmd[@]}" > /dev/null 2>&1 &
     snmpd=$!
   else
     set -- --snmp-responder "$@"
@@ -245,11 +254,7 @@ run_fakeprinter() {
   fi
   local first="${addresses[0]%/*}"
   local agent=""
-  stop_fake() {
-    [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
-    rm -rf "$dir"
-  }
-  trap stop_fake EXIT
+  trap stop_agent EXIT
   trap 'exit 143' TERM INT HUP
   bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- \
     bash "${BASH_SOURCE[0]}" --fakeprinter-inside "$dir" "$fixture" "$state" "$@" &

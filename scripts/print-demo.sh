@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin
+. "$here/scripts/driver_setup.sh"
 for tool in socat ss tiffinfo /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "print-demo: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
 done
@@ -24,17 +25,7 @@ trap cleanup EXIT
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver" "$work/out"
 
-# The driver folder: the fixture model's data file, here taking a PJL job
-# header (printer-data item 4616 on), the rendering module with its string
-# table, the settings access library and the TIFF libraries it loads.
-/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
-/usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
-for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
-  cp "$bin/$lib.so" "$work/driver/"
-done
-cp "$bin/pelrender.res" "$work/driver/"
-: > "$work/driver/pelrender.dll"
-: > "$work/driver/pelui.dll"
+pel_driver_folder "$here" "$bin" "$work"
 
 # The printer: socat on a free loopback port keeps what it is sent.
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -47,11 +38,7 @@ for _ in $(seq 50); do
 done
 
 "$bin/pelspool" add-port DEMO_PORT "127.0.0.1:$port" --timeout 20
-"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
-"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT
-# The job's device mode, as the user interface would leave it, stored with the printer.
-"$bin/peldevmode" "PEL Demo" "$work/devmode.bin"
-"$bin/pelspool" add-printer "PEL Demo" --driver "PEL Wide 7905" --port DEMO_PORT --devmode "$work/devmode.bin"
+pel_driver_printer "$bin" "$work" "PEL Demo" DEMO_PORT
 "$bin/pelprint" --printer "PEL Demo" "$here/examples/demo.pgs"
 wait "$listener" || true
 listener=

@@ -1,42 +1,19 @@
 // The driver INI file as any bytes: every model lookup must answer or
 // refuse within its 260-character buffers, never read or write out of
 // bounds; version texts from the file compare without overflow.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/driver_versions.h"
 #include "engine/model_tables.h"
 #include "platform/utf.h"
 #include "system/paths.h"
-
-namespace {
-
-// One private folder for the whole run.
-const std::string& folder() {
-  static std::string dir = [] {
-    const char* base = getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/setupcore-ini-fuzz-XXXXXX";
-    return std::string(mkdtemp(templ.data()) ? templ : "");
-  }();
-  return dir;
-}
-
-}  // namespace
+#include "testing/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (folder().empty()) return 0;
-  const std::string path = folder() + "/pelmn.ini";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
-  std::u16string wide;
-  pel::utf8_to_utf16(path, wide);
+  const std::u16string wide = setupfuzz::writeInput("pelmn.ini", data, size);
+  if (wide.empty()) return 0;
   setupcore::CModelTables tables(6, 100);
   tables.SetDriverIniPath(wide);
   tables.LoadModelDriverNames(true);

@@ -2,7 +2,6 @@
 // folder, records and a machine whose drivers and versions the test sets.
 #pragma once
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,26 +11,13 @@
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "printer_records.h"
+#include "testing/test_text.h"
 
 namespace coretest {
 
-inline std::u16string u16(const std::string& s) {
-  std::u16string out;
-  pel::utf8_to_utf16(s, out);
-  return out;
-}
-
-inline std::string u8(const std::u16string& s) {
-  std::string out;
-  pel::utf16_to_utf8(s, out);
-  return out;
-}
-
-inline void writeFile(const std::string& path, const std::string& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << data;
-}
+using setuptest::u16;
+using setuptest::u8;
+using setuptest::writeFile;
 
 template <size_t N>
 void setText(char16_t (&field)[N], const std::string& text) {

@@ -17,6 +17,29 @@ namespace {
 using namespace setupcore;
 using coretest::u16;
 
+// The spooler's printer "Wide" on a TCP port with the media's driver
+// "PEL A PCL", installed from SRC with FILE beside its data file; the
+// spooler's error, empty when it took all three.
+std::string addWidePrinter(const std::string& src, const std::string& file) {
+  pel::SpoolDriver d;
+  d.name = "PEL A PCL";
+  d.driver_path = d.config_file = d.data_file = "model.dat";
+  d.dependent_files = {file};
+  pel::SpoolPort port;
+  port.name = "IP_1";
+  port.kind = "tcp";
+  port.host = "127.0.0.1";
+  pel::SpoolPrinter p;
+  p.name = "Wide";
+  p.port = "IP_1";
+  p.driver = "PEL A PCL";
+  std::string error;
+  if (pel::SpoolStore::add_port(port, &error) && pel::SpoolStore::add_driver(d, src, &error) &&
+      pel::SpoolStore::add_printer(p, &error))
+    return "";
+  return error.empty() ? "refused" : error;
+}
+
 TEST(CoreVersions, MediaDriverAgainstAnInstalledPrinter) {
   struct Case {
     const char* name;
@@ -44,22 +67,7 @@ TEST(CoreVersions, MediaDriverAgainstAnInstalledPrinter) {
     const std::string src = env.dir() / "src";
     coretest::writeFile(src + "/model.dat", "data");
     coretest::writeFile(src + "/" + c.file, c.contents);
-    pel::SpoolDriver d;
-    d.name = "PEL A PCL";
-    d.driver_path = d.config_file = d.data_file = "model.dat";
-    d.dependent_files = {c.file};
-    pel::SpoolPort port;
-    port.name = "IP_1";
-    port.kind = "tcp";
-    port.host = "127.0.0.1";
-    pel::SpoolPrinter p;
-    p.name = "Wide";
-    p.port = "IP_1";
-    p.driver = "PEL A PCL";
-    std::string error;
-    ASSERT_TRUE(pel::SpoolStore::add_port(port, &error) && pel::SpoolStore::add_driver(d, src, &error) &&
-                pel::SpoolStore::add_printer(p, &error))
-        << error;
+    ASSERT_EQ(addWidePrinter(src, c.file), "");
 
     std::filesystem::create_directories(env.dir() / "host");
     coretest::FakeSystem system;
@@ -127,22 +135,7 @@ TEST(CoreVersions, FileVersionOfARealVersionResource) {
     const std::string src = env.dir() / "src";
     coretest::writeFile(src + "/model.dat", "data");
     versionedModule(src, "pelrm.so", "1.10.0.0", "0x409, 1200", "040904B0");
-    pel::SpoolDriver d;
-    d.name = "PEL A PCL";
-    d.driver_path = d.config_file = d.data_file = "model.dat";
-    d.dependent_files = {"pelrm.so"};
-    pel::SpoolPort port;
-    port.name = "IP_1";
-    port.kind = "tcp";
-    port.host = "127.0.0.1";
-    pel::SpoolPrinter p;
-    p.name = "Wide";
-    p.port = "IP_1";
-    p.driver = "PEL A PCL";
-    std::string error;
-    ASSERT_TRUE(pel::SpoolStore::add_port(port, &error) && pel::SpoolStore::add_driver(d, src, &error) &&
-                pel::SpoolStore::add_printer(p, &error))
-        << error;
+    ASSERT_EQ(addWidePrinter(src, "pelrm.so"), "");
     std::filesystem::create_directories(env.dir() / "host");
     CTargetPrinter engine(MachineCoreSystem(), u16(env.dir() / "host/pelinstall"));
     std::vector<PhysicalPrinterInfo> none;

@@ -2,30 +2,16 @@
 // texts between UTF-8 and UTF-16.
 #pragma once
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "platform/utf.h"
+#include "testing/test_text.h"
 
 namespace probe::testutil {
 
-inline std::u16string u16(const std::string& s) {
-  std::u16string out;
-  pel::utf8_to_utf16(s, out);
-  return out;
-}
-
-inline std::string u8(const std::u16string& s) {
-  std::string out;
-  pel::utf16_to_utf8(s, out);
-  return out;
-}
-
-inline void writeFile(const std::string& path, const std::string& data) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << data;
-}
+using setuptest::u16;
+using setuptest::u8;
+using setuptest::writeFile;
 
 // The standard output of a command; `ok` false when it did not exit 0.
 inline std::string run(const std::string& command, bool* ok) {

@@ -10,27 +10,12 @@
 #include "config/trace_log.h"
 #include "device/tvq_dll.h"
 #include "probe_test_util.h"
+#include "probe_trace.h"
 #include "root_env.h"
 
 namespace {
 
 using namespace probe::testutil;
-
-// A trace log of the test's own.
-struct Trace {
-  RootEnv env;
-  std::string setup = env.dir() / "medium/setup";
-  std::string log = setup + "/ComDLL/trace.log";
-  probe::CTraceLog trace{u"", u"pelprobe.log"};
-  Trace() {
-    std::filesystem::create_directories(setup + "/ComDLL/SubDLL");
-    std::filesystem::create_directories(env.root());
-    const std::string ini = setup + "/ComDLL/SubDLL/pelprobe.ini";
-    writeFile(ini, "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n");
-    trace = probe::CTraceLog(u16(ini), u"pelprobe.log", u16(setup + "/pelinstall"));
-  }
-  std::string Text() const { return read_file(log); }
-};
 
 TEST(TvqDll, SearchSequences) {
   const HMODULE fake =

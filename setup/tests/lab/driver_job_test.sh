@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 bin=$(cd "$1" && pwd)
+. "$top/scripts/driver_setup.sh"
 [ "${PEL_NETLAB:-}" = 1 ] || { echo "driver_job_test: runs only inside scripts/netlab.sh" >&2; exit 77; }
 for f in pelspool pelprint peldevmode pelrender.so; do
   [ -e "$bin/$f" ] || { echo "driver_job_test: skipped: $bin/$f is not built" >&2; exit 77; }
@@ -32,19 +33,9 @@ read -r line < "$work/ready"
 
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver"
-/usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
-/usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
-for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
-  cp "$bin/$lib.so" "$work/driver/"
-done
-cp "$bin/pelrender.res" "$work/driver/"
-: > "$work/driver/pelrender.dll"
-: > "$work/driver/pelui.dll"
+pel_driver_folder "$top" "$bin" "$work"
 "$bin/pelspool" add-port LAB_PORT "192.0.2.61:9100" --timeout 20
-"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
-"$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT
-"$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
-"$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port LAB_PORT --devmode "$work/devmode.bin"
+pel_driver_printer "$bin" "$work" "PEL Lab" LAB_PORT
 "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 
 jobs=$work/state/jobs/wide1

@@ -11,17 +11,8 @@
 
 namespace {
 
-std::u16string slashed(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    if (c == u'\\') c = u'/';
-  return out;
-}
-
-std::u16string file_part(const std::u16string& path) {
-  size_t slash = path.find_last_of(u'/');
-  return slash == std::u16string::npos ? path : path.substr(slash + 1);
-}
+using lu::slashed;
+using lu::file_part;
 
 std::u16string folder_part(const std::u16string& path) {
   size_t slash = path.find_last_of(u'/');

@@ -14,19 +14,10 @@
 
 namespace {
 
-std::u16string slashed(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    if (c == u'\\') c = u'/';
-  return out;
-}
+using lu::slashed;
+using lu::file_part;
 
 bool ansi_below(std::u16string_view s, size_t limit) { return lu::ansi_length(s) < limit; }
-
-std::u16string file_part(const std::u16string& path) {
-  size_t slash = path.find_last_of(u'/');
-  return slash == std::u16string::npos ? path : path.substr(slash + 1);
-}
 
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 

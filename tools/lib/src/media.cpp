@@ -10,12 +10,7 @@ namespace {
 
 constexpr uint64_t kFloppyLimit = 1457152;
 
-std::u16string slashed(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    if (c == u'\\') c = u'/';
-  return out;
-}
+using lu::slashed;
 
 // The nearest folder that exists, as a drive's root always does.
 std::u16string existing(std::u16string path) {

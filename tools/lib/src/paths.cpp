@@ -13,12 +13,7 @@
 
 namespace {
 
-std::u16string slashed(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    if (c == u'\\') c = u'/';
-  return out;
-}
+using lu::slashed;
 
 bool ends_with_nocase(std::u16string_view s, std::u16string_view tail) {
   return s.size() >= tail.size() && lu::same_nocase(s.substr(s.size() - tail.size()), tail);

@@ -59,6 +59,18 @@ std::u16string number(long long v) {
   return std::u16string(s.begin(), s.end());
 }
 
+std::u16string slashed(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out)
+    if (c == u'\\') c = u'/';
+  return out;
+}
+
+std::u16string file_part(const std::u16string& path) {
+  size_t slash = path.find_last_of(u'/');
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
 void error_box(std::u16string_view text) {
   WCHAR caption[TZLU_MAX_PATH];
   TzLu_GetAppName(caption);

@@ -22,6 +22,10 @@ bool same_nocase(std::u16string_view a, std::u16string_view b);
 // `format` with its first "%s" replaced by `arg`.
 std::u16string format1(std::u16string_view format, std::u16string_view arg);
 std::u16string number(long long v);
+// The path with its backslashes turned to slashes.
+std::u16string slashed(std::u16string_view s);
+// What follows the last slash: the whole path when it has none.
+std::u16string file_part(const std::u16string& path);
 
 // Error box (error icon, OK) captioned with the application name, owned by
 // the active window.

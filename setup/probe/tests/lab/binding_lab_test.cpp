@@ -13,6 +13,7 @@
 #include "lab_util.h"
 #include "printer_agent.h"
 #include "probe_test_util.h"
+#include "probe_trace.h"
 #include "root_env.h"
 
 namespace {
@@ -25,22 +26,6 @@ const std::string kFixtures = PEL_MGMT_LAB_DIR "/fixtures/";
 // reports against whichever test unloaded it last.
 const HMODULE kKeepLoaded =
     LoadLibraryExW(reinterpret_cast<const WCHAR*>(u16(PEL_PELMGMT).c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-
-// A trace log of the test's own.
-struct Trace {
-  RootEnv env;
-  std::string setup = env.dir() / "medium/setup";
-  std::string log = setup + "/ComDLL/trace.log";
-  probe::CTraceLog trace{u"", u"pelprobe.log"};
-  Trace() {
-    std::filesystem::create_directories(setup + "/ComDLL/SubDLL");
-    std::filesystem::create_directories(env.root());
-    const std::string ini = setup + "/ComDLL/SubDLL/pelprobe.ini";
-    writeFile(ini, "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n");
-    trace = probe::CTraceLog(u16(ini), u"pelprobe.log", u16(setup + "/pelinstall"));
-  }
-  std::string Text() const { return read_file(log); }
-};
 
 // The hardware address the host's agent gives for its interface "eth0", as
 // twelve upper-case digits.
