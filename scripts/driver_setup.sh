@@ -25,7 +25,54 @@ pel_driver_folder() {
 pel_driver_printer() {
   local bin=$1 work=$2 printer=$3 port=$4
   "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
+  pel_printer "$bin" "$work" "$printer" "$port"
+}
+
+# pel_printer BIN WORK PRINTER PORT: PRINTER on PORT with the installed
+# "PEL Wide 7905", stored with the job's device mode.
+pel_printer() {
+  local bin=$1 work=$2 printer=$3 port=$4
   "$bin/pelspool" add-printer "$printer" --driver "PEL Wide 7905" --port "$port"
   "$bin/peldevmode" "$printer" "$work/devmode.bin"
   "$bin/pelspool" add-printer "$printer" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"
+}
+
+# pel_driver_package TOP BIN WORK: the same driver as a driver package:
+# WORK/files (the modules without their debugging sections: a sanitizer
+# build's are 500 MB with them) packed by gcab into WORK/pkg/amd64/driver.cab
+# behind WORK/pkg/package.inf, and in WORK/expected what cabextract makes of
+# the cabinet.
+pel_driver_package() {
+  local top=$1 bin=$2 work=$3 lib f members
+  mkdir -p "$work/files" "$work/pkg/amd64" "$work/expected"
+  /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
+  /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/files" > /dev/null
+  for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+    objcopy --strip-debug "$bin/$lib.so" "$work/files/$lib.so"
+  done
+  cp "$bin/pelrender.res" "$work/files/"
+  # No user-interface module yet: an empty one stands in, as in the demo.
+  : > "$work/files/pelui.so"
+  : > "$work/files/pelui.res"
+  members=$(cd "$work/files" && ls)
+  # shellcheck disable=SC2086
+  (cd "$work/files" && gcab -c -z "$work/pkg/amd64/driver.cab" $members)
+  cabextract -q -d "$work/expected" "$work/pkg/amd64/driver.cab"
+  {
+    printf '[Version]\r\nSignature="$Windows NT$"\r\nClass=Printer\r\nDriverVer=04/01/2013,1.10.0.0\r\n'
+    printf '[Manufacturer]\r\n%%Maker%%=PEL,NTamd64\r\n[PEL.NTamd64]\r\n"PEL Wide 7905" = PW7905\r\n'
+    printf '[PW7905]\r\nCopyFiles=FILES\r\nDataSection=DATA\r\n'
+    printf '[DATA]\r\nDriverFile=pelrender.dll\r\nConfigFile=pelui.dll\r\nDataFile=PW7905.DDD\r\n'
+    printf '[FILES]\r\npelrender.dll\r\npelui.dll\r\n'
+    printf '[SourceDisksNames.amd64]\r\n1 = %%Disk%%,driver.cab,,\\amd64\r\n[SourceDisksFiles]\r\n'
+    printf 'pelrender.dll = 1\r\npelui.dll = 1\r\n'
+    for f in $members; do
+      case $f in pelrender.* | pelui.*) ;; *) printf '%s = 1\r\n' "$f" ;; esac
+    done
+    printf '[FILES]\r\n'
+    for f in $members; do
+      case $f in pelrender.* | pelui.*) ;; *) printf '%s\r\n' "$f" ;; esac
+    done
+    printf '[Strings]\r\nMaker="PEL"\r\nDisk="PEL driver disk"\r\n'
+  } > "$work/pkg/package.inf"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The printer driver's job reaches the fake printer whole: examples/demo.pgs
-# printed with pelprint to a spooler printer on the fake's TCP 9100 lands as
+# The printer driver's job reaches the fake printer whole: the driver
+# installed from a driver package by pelprintui, examples/demo.pgs printed
+# with pelprint to a spooler printer on the fake's TCP 9100 lands as
 # one job, which pjl_check.py reads as two TIFF pages behind a PJL header,
 # and whose first page tiffinfo reads.
 #
@@ -11,7 +12,7 @@ top=$(cd "$here/../../.." && pwd)
 bin=$(cd "$1" && pwd)
 . "$top/scripts/driver_setup.sh"
 [ "${PEL_NETLAB:-}" = 1 ] || { echo "driver_job_test: runs only inside scripts/netlab.sh" >&2; exit 77; }
-for f in pelspool pelprint peldevmode pelrender.so; do
+for f in pelspool pelprint peldevmode pelprintui pelrender.so; do
   [ -e "$bin/$f" ] || { echo "driver_job_test: skipped: $bin/$f is not built" >&2; exit 77; }
 done
 
@@ -32,10 +33,12 @@ read -r line < "$work/ready"
 [ "$line" = ready ] || { echo "driver_job_test: the fake printer did not start" >&2; exit 1; }
 
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
-mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver"
-pel_driver_folder "$top" "$bin" "$work"
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+# The driver comes from a driver package, installed as the installer does.
+pel_driver_package "$top" "$bin" "$work"
+"$bin/pelprintui" /ia /K /f "$work/pkg/package.inf" /h "Windows x64" /v 3 /m "PEL Wide 7905"
 "$bin/pelspool" add-port LAB_PORT "192.0.2.61:9100" --timeout 20
-pel_driver_printer "$bin" "$work" "PEL Lab" LAB_PORT
+pel_printer "$bin" "$work" "PEL Lab" LAB_PORT
 "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 
 jobs=$work/state/jobs/wide1
