@@ -16,7 +16,9 @@
 #include "platform/winprocess.h"
 #include "platform/winreg.h"
 #include "platform/winsecurity.h"
+#include "platform/winshutdown.h"
 #include "platform/winsync.h"
+#include "platform/winwow64.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ int probe(const char* keyName) {
 //   runas PROGRAM PARAMETERS -> "<result> <last error> <1 if a process>", the
 //       process waited for;  admin -> "<IsUserAnAdmin> <member of Administrators>"
 //   delete-later PATH -> "<MoveFileExW result> <last error>"
+//   reboot -> "<AdjustTokenPrivileges last error> <ExitWindowsEx result> <last error>"
 int run() {
   HANDLE h = nullptr;
   int (*answer)(int) = nullptr;
@@ -128,6 +131,17 @@ int run() {
       std::u16string path(name.begin(), name.end());
       BOOL r = MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
       out << r << ' ' << GetLastError();
+    } else if (op == "reboot") {
+      HANDLE token = nullptr;
+      TOKEN_PRIVILEGES tp{1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+      DWORD adjusted = 0;
+      if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token) &&
+          LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &tp.Privileges[0].Luid) &&
+          AdjustTokenPrivileges(token, FALSE, &tp, 0, nullptr, nullptr))
+        adjusted = GetLastError();
+      if (token) CloseHandle(token);
+      BOOL r = ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_FLAG_PLANNED);
+      out << adjusted << ' ' << r << ' ' << GetLastError();
     } else if (op == "admin") {
       SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
       PSID admins = nullptr;

@@ -19,6 +19,10 @@ LU_API int TzLu_CheckNetworkAvailable();
 LU_API int TzLu_NetShareDel(const char* server, const char* share, DWORD reserved);
 LU_API void TzLu_SetRebootFlag(int flag);
 LU_API int TzLu_GetRebootFlag();
+// Enables the shutdown privilege (failures ignored) and restarts without
+// forcing programs closed; on this platform that carries out the renames put
+// off until start-up. FALSE with the last error set when refused.
+LU_API BOOL TzLu_RebootWindow();
 
 // Exit code, names and paths.
 LU_API void TzLu_SetExitCode(int code);
@@ -29,6 +33,15 @@ LU_API void TzLu_SetAppName(const WCHAR* name);
 LU_API void TzLu_GetAppName(WCHAR* out);
 LU_API void TzLu_SetHelpFilePath(const WCHAR* path);
 LU_API void TzLu_GetHelpFilePath(WCHAR* out);
+// One control's help: its context number is the second member.
+struct TZLU_HELPID_INFO {
+  DWORD ControlId;
+  DWORD HelpId;
+};
+// Opens the help file (TzLu_GetHelpFilePath) at the context of entry `index`
+// of `table`, owned by the window `owner` points to (may be null). Answers
+// HtmlHelpW's result; the last error tells whether the page was opened.
+LU_API HWND TzLu_HtmlHelp(const TZLU_HELPID_INFO* table, int index, HWND* owner);
 // Shows the text of the thread's last error captioned with the application
 // name; answers the error code.
 LU_API DWORD TzLu_LastErrorMessageBox(HWND owner);
