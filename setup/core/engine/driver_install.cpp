@@ -5,6 +5,9 @@
 #include "platform/icm.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
+#include "platform/winmodule.h"
+#include "platform/winsysinfo.h"
+#include "platform/winwow64.h"
 #include "platform/winreg.h"
 #include "platform/winspool.h"
 
@@ -35,8 +38,24 @@ LONG CDriverInstaller::InstallDriverByPrintUi(const DriverEntry& entry, bool sha
 
 LONG CDriverInstaller::InstallDriverByPrintUi64(const DriverEntry& entry) {
   if (entry.driverName.empty() || entry.infPath.empty()) return kEmptyDriver;
-  // No file-system redirection to turn off here: the 64-bit program runs as it is.
-  return system_.InstallByPrintUi(entry, u"Windows x64") == 0 ? 0 : kPrintUiFailed;
+  // kernel32 by its full path, for the redirection switch around the run.
+  WCHAR system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return kNoKernel32;
+  const std::u16string kernel32 = std::u16string(reinterpret_cast<const char16_t*>(system), n) + u"\\kernel32.dll";
+  HMODULE module = LoadLibraryW(kernel32.c_str());
+  if (!module) return kNoKernel32;
+  using Enable = BOOLEAN (*)(BOOLEAN);
+  auto enable = reinterpret_cast<Enable>(GetProcAddress(module, "Wow64EnableWow64FsRedirection"));
+  if (!enable) {
+    FreeLibrary(module);
+    return kNoRedirectionCall;
+  }
+  enable(0);
+  const LONG rc = system_.InstallByPrintUi(entry, u"Windows x64") == 0 ? 0 : kPrintUiFailed;
+  enable(1);
+  FreeLibrary(module);
+  return rc;
 }
 
 bool CDriverInstaller::ReadDriverDirectories() {

@@ -16,6 +16,8 @@ constexpr LONG kRestartNeeded = 0x10000000;
 constexpr LONG kEmptyDriver = static_cast<LONG>(0x80000001u);
 constexpr LONG kSharingNeeds32Bit = static_cast<LONG>(0x80000006u);
 constexpr LONG kPrintUiFailed = static_cast<LONG>(0x88000000u);
+constexpr LONG kNoKernel32 = static_cast<LONG>(0x82000000u);
+constexpr LONG kNoRedirectionCall = static_cast<LONG>(0x84000000u);
 constexpr LONG kDriverStoreFailed = static_cast<LONG>(0x80000100u);
 
 // Whether anyone has file renames queued for the next start.
