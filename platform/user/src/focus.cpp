@@ -19,7 +19,34 @@ HWND g_active = nullptr;
 
 }  // namespace
 
+namespace {
 BYTE g_keyState[256] = {};
+BYTE g_asyncKeyState[256] = {};
+
+void set_key(BYTE* state, UINT vk, bool down) {
+  if (vk > 255) return;
+  if (down) state[vk] |= 0x80;
+  else state[vk] &= 0x7F;
+}
+}  // namespace
+
+void input_key_state(UINT vk, bool down) { set_key(g_asyncKeyState, vk, down); }
+
+bool key_down_now(int vk) { return vk >= 0 && vk <= 255 && (g_asyncKeyState[vk] & 0x80); }
+
+void key_state_follow(const MSG& m) {
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: set_key(g_keyState, static_cast<UINT>(m.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: set_key(g_keyState, static_cast<UINT>(m.wParam), false); break;
+    default:
+      if (m.message < WM_MOUSEMOVE || m.message > WM_MOUSEWHEEL) return;
+      // A mouse message carries the modifiers of its moment.
+      set_key(g_keyState, VK_SHIFT, m.wParam & MK_SHIFT);
+      set_key(g_keyState, VK_CONTROL, m.wParam & MK_CONTROL);
+  }
+}
 
 void drop_focus_state(HWND h) {
   if (g_focus == h) g_focus = nullptr;

@@ -418,7 +418,7 @@ bool input_key(UINT vk, bool down) {
     if (down) PostMessageW(g_track.frame, kPelMenuKey, vk, 0);
     return true;
   }
-  if (vk == VK_F10 && down && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+  if (vk == VK_F10 && down && !key_down_now(VK_SHIFT) && !key_down_now(VK_CONTROL)) {
     if (HWND f = menu_target()) {
       PostMessageW(f, kPelMenuKey, VK_F10, 0);
       return true;

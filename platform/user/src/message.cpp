@@ -98,7 +98,10 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
       if (!matches(*it, hwnd, min, max)) continue;
       *out = *it;
-      if (remove) q.posted.erase(it);
+      if (remove) {
+        q.posted.erase(it);
+        key_state_follow(*out);
+      }
       return true;
     }
     if (q.quit && (min == 0 || (WM_QUIT >= min && WM_QUIT <= max))) {
@@ -113,7 +116,10 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
       if (!matches(*it, hwnd, min, max)) continue;
       *out = *it;
-      if (remove) q.posted.erase(it);
+      if (remove) {
+        q.posted.erase(it);
+        key_state_follow(*out);
+      }
       return true;
     }
   }

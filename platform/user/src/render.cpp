@@ -16,8 +16,6 @@
 
 namespace pel::user {
 
-extern BYTE g_keyState[256];
-
 namespace {
 
 // The DC and update rectangle of each window while it paints.
@@ -561,7 +559,7 @@ UINT double_click_of(UINT down) {
 }
 
 WPARAM mouse_keys(UINT message) {
-  WPARAM keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+  WPARAM keys = (key_down_now(VK_SHIFT) ? MK_SHIFT : 0) | (key_down_now(VK_CONTROL) ? MK_CONTROL : 0);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) keys |= MK_LBUTTON;
   if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) keys |= MK_RBUTTON;
   if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) keys |= MK_MBUTTON;
@@ -633,20 +631,19 @@ void pel_input_wheel(HWND top, int x, int y, int delta) {
 
 void pel_input_key(UINT vk, bool down) {
   if (vk > 255) return;
-  if (down) g_keyState[vk] |= 0x80;
-  else g_keyState[vk] &= 0x7F;
-  if (menubar::input_key(vk, down)) return;
-  HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
-  if (!to || !takes_input(to)) return;
-  bool alt = GetKeyState(VK_MENU) < 0;
+  input_key_state(vk, down);
+  bool alt = key_down_now(VK_MENU);
   UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  PostMessageW(to, msg, vk, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+  HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (menubar::input_key(vk, down) || !to || !takes_input(to) ||
+      !PostMessageW(to, msg, vk, down ? 1 : static_cast<LPARAM>(0xC0000001u)))
+    key_state_follow(MSG{nullptr, msg, vk, 0, 0, {0, 0}});  // no message carries it: the key counts at once
 }
 
 void pel_input_text(std::u16string_view text) {
   HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
   if (!to || !takes_input(to)) return;
-  bool alt = GetKeyState(VK_MENU) < 0;
+  bool alt = key_down_now(VK_MENU);
   for (char16_t c : text) PostMessageW(to, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
 }
 

@@ -140,6 +140,11 @@ Queue& this_queue();
 long long fire_due_timers(HWND filter);
 void drop_timers(HWND h);
 void drop_focus_state(HWND h);
+// Keys as the input has them now; GetKeyState answers as of the last input
+// message taken from the queue, so a message sees the keys of its own moment.
+void input_key_state(UINT vk, bool down);
+bool key_down_now(int vk);
+void key_state_follow(const MSG& m);
 
 // Runs hooks of the type; answers whether one of them ate the call.
 LRESULT call_hooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* handled);

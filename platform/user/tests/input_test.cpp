@@ -176,20 +176,24 @@ TEST_F(Input, CtrlLettersArriveAsControlCharacters) {
     int want;  // WM_CHAR code, -1: none
   } cases[] = {{'A', true, 0x01}, {'C', true, 0x03}, {'V', true, 0x16}, {'X', true, 0x18},
                {'Z', true, 0x1A}, {'A', false, -1}, {VK_BACK, true, 0x7F}, {VK_F1, true, -1}};
-  for (const Case& c : cases) {
-    log.clear();
-    if (c.ctrl) pel_input_key(VK_CONTROL, true);
-    pel_input_key(c.vk, true);
-    pel_pump();
-    pel_input_key(c.vk, false);
-    if (c.ctrl) pel_input_key(VK_CONTROL, false);
-    pel_pump();
-    std::vector<std::string> chars;
-    for (const auto& l : log)
-      if (l.rfind("2 char ", 0) == 0) chars.push_back(l);
-    if (c.want < 0) EXPECT_TRUE(chars.empty()) << c.vk;
-    else EXPECT_EQ(chars, (std::vector<std::string>{"2 char " + std::to_string(c.want)})) << c.vk;
-  }
+  // Queued: the whole chord is in before the loop runs, as on a busy
+  // machine; the key message still sees the Ctrl of its own moment.
+  for (bool queued : {false, true})
+    for (const Case& c : cases) {
+      log.clear();
+      if (c.ctrl) pel_input_key(VK_CONTROL, true);
+      pel_input_key(c.vk, true);
+      if (!queued) pel_pump();
+      pel_input_key(c.vk, false);
+      if (c.ctrl) pel_input_key(VK_CONTROL, false);
+      pel_pump();
+      EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+      std::vector<std::string> chars;
+      for (const auto& l : log)
+        if (l.rfind("2 char ", 0) == 0) chars.push_back(l);
+      if (c.want < 0) EXPECT_TRUE(chars.empty()) << c.vk << " queued " << queued;
+      else EXPECT_EQ(chars, (std::vector<std::string>{"2 char " + std::to_string(c.want)})) << c.vk << " queued " << queued;
+    }
 }
 
 std::u16string clipboard_text() {

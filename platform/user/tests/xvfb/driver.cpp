@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
       if (s.width == g.width && s.height == g.height && s.pixels == g.pixels) return true;
     }
     std::fprintf(stderr, "xvfb acceptance: the screen differs from %s\n", golden.c_str());
+    if (const char* keep = std::getenv("PEL_XVFB_KEEP")) run({"cp", file, std::string(keep) + "/" + std::to_string(::getpid()) + "-" + golden}, {});
     return false;
   };
   std::string wid;
@@ -197,7 +198,17 @@ int main(int argc, char** argv) {
          std::fprintf(stderr, "xvfb acceptance: no window at%s among:\n%s", at.c_str(), tree.c_str());
          return false;
        }},
-      {"click the second item", [&] { return click({cr.left + 20, itemY + row + row / 2}); }},
+      // The list closes on the press. With the peer stopped, X queues the
+      // release for the list's window too: the release must still arrive.
+      {"click the second item, both halves queued at once",
+       [&] {
+         auto v = at({cr.left + 20, itemY + row + row / 2});
+         if (run({"xdotool", "mousemove", "--sync", v[0], v[1]}, env) != 0 || ::kill(p, SIGSTOP) != 0) return false;
+         bool sent = run({"xdotool", "click", "1"}, env) == 0;
+         ::kill(p, SIGCONT);
+         want += 1;
+         return sent && wait_count(out, want, pending);
+       }},
       {"Tab", [&] { return xdo({"key", "Tab"}, 1); }},
       {"type Poster", [&] { return xdo({"type", "Poster"}, 6); }},
       {"Tab", [&] { return xdo({"key", "Tab"}, 1); }},
