@@ -7,20 +7,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/utf.h"
 
 namespace setupfuzz {
 
-// One private folder for the whole run; empty when none could be made.
+// One private folder for the whole run, gone when the run ends; empty when
+// none could be made.
 inline const std::string& folder() {
-  static std::string dir = [] {
+  // Never destroyed: the exit handler still reads it.
+  static const std::string* dir = [] {
     const char* base = getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/setup-fuzz-XXXXXX";
-    return std::string(mkdtemp(templ.data()) ? templ : "");
+    if (!mkdtemp(templ.data())) return new std::string();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder(), ec);
+    });
+    return new std::string(templ);
   }();
-  return dir;
+  return *dir;
 }
 
 // The file's path, or an empty text when it could not be written.
