@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "config/method_trace.h"
+#include "device/detect.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "printers/name_pattern.h"
@@ -202,10 +203,22 @@ void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
 
 size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
-  if (hits.size() >= kMaxNetworkHits) {
-    trace.End();
-    return 0;
-  }
+  const size_t n = hits.size() >= kMaxNetworkHits ? 0 : appendHits(assignPortNames, hits);
+  trace.End();
+  return n;
+}
+
+size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const INetworkPrinterSearch& checker) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
+  const std::vector<FoundNetworkDevice>& hits = checker.Devices();
+  const size_t n = checker.DeviceCount() >= kMaxNetworkHits || hits.size() >= kMaxNetworkHits
+                       ? 0
+                       : appendHits(assignPortNames, hits);
+  trace.End();
+  return n;
+}
+
+size_t CPrinter::appendHits(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
   networkPortCounter_ = 0;
   for (const FoundNetworkDevice& hit : hits) {
     PhysicalPrinterInfo r;
@@ -213,14 +226,99 @@ size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vec
     ConvertNetworkPhysicalPrinterData(r, hit, assignPortNames);
     physical_.push_back(r);
   }
-  trace.End();
   return physical_.size();
+}
+
+size_t CPrinter::EnumNetworkPrinter(bool assignPortNames) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinter");
+  const bool withIPv6 = (osVersion_ >= 18 && osVersion_ <= 21) || osVersion_ == 255;
+  trace.Line(u"Enum Network Printer start (for enum physical printers)");
+  size_t n = physical_.size();
+  if (search_) {
+    search_->SetModelData(info_);
+    search_->SetRequestOptions(requestOptions_);
+    uint32_t count = search_->EnumNetworkPrinter_Protocol(1, 0);
+    if (withIPv6) count += search_->EnumNetworkPrinter_Protocol(2, count);
+    search_->SetDeviceCount(count);
+    trace.Line(u"Enum Network Printer end, %u printer(s) was found.", count);
+    n = EnumNetworkPrinterFromList(assignPortNames, *search_);
+  } else {
+    trace.Line(u"Enum Network Printer end, %u printer(s) was found.", 0u);
+  }
+  trace.End();
+  return n;
+}
+
+int32_t CPrinter::DevicePnP() {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::DevicePnP");
+  CDetect detector;
+  // An unknown model hands an empty one; the model map is left as loaded.
+  const DriverModelEntry* entry = model(currentModel_);
+  detector.SetTargetInfo(entry ? *entry : DriverModelEntry{}, pnpRemoveMatchingDevices_, pnpRemovalStep_);
+  const int32_t result = steps_ ? steps_->RunPnpDetection(detector) : 0;
+  trace.End();
+  return result;
+}
+
+int32_t CPrinter::CreatePhysicalList(uint32_t flags, const std::u16string& modelFile, uint32_t driverType) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreatePhysicalList");
+  (void)modelFile;
+  if (flags & 0x80) ClearPhysicalList();
+  if (flags & 0x01) EnumNetworkPrinter((flags & 0x10) != 0);
+  if ((flags & 0x20) && steps_) steps_->EnumWsdPrinters(*this);
+  if (flags & 0x04) EnumAddPrinter();
+  int32_t result = 0;
+  if (flags & 0x02) {
+    DevicePnP();
+    pnpRemoveMatchingDevices_ = 0;
+    if ((flags & 0x40) && steps_) steps_->AddUsbPortNames(*this);
+    result = steps_ ? steps_->EnumPrinterObject(*this, driverType, flags) : 0;
+  } else {
+    result = static_cast<int32_t>(physical_.size());
+    trace.Line(u"value: %d", result);
+  }
+  trace.End();
+  return result;
+}
+
+bool CPrinter::portInUse(const PhysicalPrinterInfo& r) const {
+  return r.dwConnectionType == 1 && ports_ && ports_->PortInUse(r.szPortName);
+}
+
+bool CPrinter::isPortOfAddress(const PhysicalPrinterInfo& r) const {
+  std::u16string address;
+  return ports_ && ports_->PortAddress(r.szPortName, &address) && sameNoCase(address, r.szIPv4Address);
+}
+
+void CPrinter::AssignNetworkPortName(PhysicalPrinterInfo& r, bool assignPortNames) {
+  const std::u16string address = r.szIPv4Address;
+  if (!assignPortNames) {
+    put(r.szPortName, address);
+    return;
+  }
+  if (r.bPortExists == 1) return;
+  if (r.dwLinkLocalAddress != 0) {
+    // The last name tried stays when all hundred are taken.
+    do {
+      put(r.szPortName, FormatNamePattern(u"NtwkPort%.2d", static_cast<long long>(networkPortCounter_)));
+      ++networkPortCounter_;
+    } while (portInUse(r) && networkPortCounter_ <= 99);
+    return;
+  }
+  put(r.szPortName, address);
+  for (int n = 1; portInUse(r); ++n) {
+    if (isPortOfAddress(r)) {
+      r.bPortExists = 1;
+      return;
+    }
+    if (n > 99) return;
+    put(r.szPortName, address + FormatNamePattern(u"(%.2d)", static_cast<long long>(n)));
+  }
 }
 
 void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const FoundNetworkDevice& hit,
                                                  bool assignPortNames) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::ConvertNetworkPhysicalPrinterData");
-  (void)assignPortNames;  // the port names come with the port operations
   put(r.szIPv4Address, wide(hit.address));
   int answer = 0;
   in_addr a{};
@@ -231,6 +329,7 @@ void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const F
   }
   r.dwConnectionType = 1;
   r.bValid = 1;
+  AssignNetworkPortName(r, assignPortNames);
   const std::u16string modelName =
       info_.WebPack() && info_.SingleModel() ? GetFirstModelName() : GetModelNameByOId(wide(hit.sysObjectId));
   std::u16string deviceName;

@@ -11,8 +11,10 @@
 #include "config/printer_info.h"
 #include "device/net_utility.h"
 #include "device/records.h"
+#include "documents/param_deserializer.h"
 #include "platform/wintypes.h"
 #include "printer_records.h"
+#include "printers/printer_list_steps.h"
 
 namespace probe {
 
@@ -51,11 +53,41 @@ class CPrinter {
     localPrinters_ = std::move(source);
   }
   void SetTraceFolder(const std::u16string& folder) { traceFolder_ = folder; }
+  // The network checker, the installation's list steps and the local
+  // ports (none: no search, no such steps, every port free).
+  void SetNetworkSearch(INetworkPrinterSearch* search) { search_ = search; }
+  void SetListSteps(IPrinterListSteps* steps) { steps_ = steps; }
+  void SetPortDirectory(IPortDirectory* ports) { ports_ = ports; }
+  void SetRequestOptions(const SearchRequestOptions& options) { requestOptions_ = options; }
+  // The model being installed and the PnP step's two flags.
+  void SetCurrentModel(const std::u16string& section) { currentModel_ = section; }
+  void SetPnpRemoval(uint32_t removeMatchingDevices, uint32_t removalStep) {
+    pnpRemoveMatchingDevices_ = removeMatchingDevices;
+    pnpRemovalStep_ = removalStep;
+  }
 
   // A device the user names; `createPort` 0 uses the port as it is, with
   // one existing printer object. Answers 1.
   int32_t CreatePhysicalList(const std::u16string& model, const std::u16string& port, std::u16string address,
                              uint32_t connectionType, uint32_t createPort, const std::u16string& community);
+  // The list builder of the installation flows; bits in the order they
+  // run: 0x80 clear, 0x01 network search (0x10: with port names), 0x20 WSD
+  // printers, 0x04 added printers, 0x02 the installed-printer step (0x40:
+  // with USB ports), whose result is answered. Otherwise the list's size.
+  // The model file path is not used: the model data is LoadModelFile's.
+  int32_t CreatePhysicalList(uint32_t flags, const std::u16string& modelFile, uint32_t driverType);
+  // Searches IPv4 (and IPv6 from version 18 to 21 and 255) and makes the
+  // hits physical records; answers the list's size.
+  size_t EnumNetworkPrinter(bool assignPortNames);
+  // The checker's hits; 0, list untouched, when it counted kMaxNetworkHits
+  // or more.
+  size_t EnumNetworkPrinterFromList(bool assignPortNames, const INetworkPrinterSearch& checker);
+  // The detection step with the current model and the two flags.
+  int32_t DevicePnP();
+  // A hit's port: its address (an existing port of that address is reused,
+  // one of another address gives "ADDRESS(NN)"), "NtwkPortNN" for a
+  // link-local device; without `assignPortNames` the address as it is.
+  void AssignNetworkPortName(PhysicalPrinterInfo& record, bool assignPortNames);
   // Appends an added printer under a name no local printer has.
   void AddPhysicalData(PhysicalPrinterInfo record);
   // The hits of a network search as physical records; 0, list untouched,
@@ -87,6 +119,9 @@ class CPrinter {
 
  private:
   const DriverModelEntry* model(const std::u16string& section) const;
+  size_t appendHits(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits);
+  bool portInUse(const PhysicalPrinterInfo& record) const;
+  bool isPortOfAddress(const PhysicalPrinterInfo& record) const;
 
   std::u16string hostProgram_;
   std::u16string helperFolder_;
@@ -101,6 +136,13 @@ class CPrinter {
   int32_t addedPrinterCounter_ = 0;
   int32_t networkPortCounter_ = 0;
   std::u16string traceFolder_;
+  INetworkPrinterSearch* search_ = nullptr;
+  IPrinterListSteps* steps_ = nullptr;
+  IPortDirectory* ports_ = nullptr;
+  SearchRequestOptions requestOptions_;
+  std::u16string currentModel_;
+  uint32_t pnpRemoveMatchingDevices_ = 0;
+  uint32_t pnpRemovalStep_ = 1;
   const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
 };
