@@ -85,7 +85,7 @@ bool parseDottedDecimal(const std::u16string& text, uint32_t& address) {
 
 CPrinter::CPrinter(std::u16string hostProgram)
     : hostProgram_(std::move(hostProgram)), netUtil_(hostProgram_), osVersion_(GetOSVersion()),
-      localPrinters_(spoolerLocalPrinters) {}
+      spoolerPorts_(osVersion_), localPrinters_(spoolerLocalPrinters) {}
 
 void CPrinter::SetTraceLog(CTraceLog* log) {
   log_ = log;
@@ -281,13 +281,13 @@ int32_t CPrinter::CreatePhysicalList(uint32_t flags, const std::u16string& model
   return result;
 }
 
-bool CPrinter::portInUse(const PhysicalPrinterInfo& r) const {
-  return r.dwConnectionType == 1 && ports_ && ports_->PortInUse(r.szPortName);
+bool CPrinter::portInUse(const PhysicalPrinterInfo& r) {
+  return r.dwConnectionType == 1 && ports().PortInUse(r.szPortName);
 }
 
-bool CPrinter::isPortOfAddress(const PhysicalPrinterInfo& r) const {
+bool CPrinter::isPortOfAddress(const PhysicalPrinterInfo& r) {
   std::u16string address;
-  return ports_ && ports_->PortAddress(r.szPortName, &address) && sameNoCase(address, r.szIPv4Address);
+  return ports().PortAddress(r.szPortName, &address) && sameNoCase(address, r.szIPv4Address);
 }
 
 void CPrinter::AssignNetworkPortName(PhysicalPrinterInfo& r, bool assignPortNames) {

@@ -15,6 +15,7 @@
 #include "platform/wintypes.h"
 #include "printer_records.h"
 #include "printers/printer_list_steps.h"
+#include "printers/spooler_ports.h"
 
 namespace probe {
 
@@ -46,15 +47,18 @@ class CPrinter {
 
   // The Windows version code the address check goes by (taken at
   // construction).
-  void SetOSVersion(int32_t version) { osVersion_ = version; }
+  void SetOSVersion(int32_t version) {
+    osVersion_ = version;
+    spoolerPorts_.SetOSVersion(version);
+  }
   // Where the names of the local printers come from (default: the
   // spooler's local printers).
   void SetLocalPrinterSource(std::function<std::vector<std::u16string>()> source) {
     localPrinters_ = std::move(source);
   }
   void SetTraceFolder(const std::u16string& folder) { traceFolder_ = folder; }
-  // The network checker, the installation's list steps and the local
-  // ports (none: no search, no such steps, every port free).
+  // The network checker and the installation's list steps (none: no
+  // search, no such steps) and the local ports (none: the spooler's).
   void SetNetworkSearch(INetworkPrinterSearch* search) { search_ = search; }
   void SetListSteps(IPrinterListSteps* steps) { steps_ = steps; }
   void SetPortDirectory(IPortDirectory* ports) { ports_ = ports; }
@@ -120,8 +124,9 @@ class CPrinter {
  private:
   const DriverModelEntry* model(const std::u16string& section) const;
   size_t appendHits(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits);
-  bool portInUse(const PhysicalPrinterInfo& record) const;
-  bool isPortOfAddress(const PhysicalPrinterInfo& record) const;
+  IPortDirectory& ports() { return ports_ ? *ports_ : spoolerPorts_; }
+  bool portInUse(const PhysicalPrinterInfo& record);
+  bool isPortOfAddress(const PhysicalPrinterInfo& record);
 
   std::u16string hostProgram_;
   std::u16string helperFolder_;
@@ -139,6 +144,7 @@ class CPrinter {
   INetworkPrinterSearch* search_ = nullptr;
   IPrinterListSteps* steps_ = nullptr;
   IPortDirectory* ports_ = nullptr;
+  CSpoolerPortDirectory spoolerPorts_;
   SearchRequestOptions requestOptions_;
   std::u16string currentModel_;
   uint32_t pnpRemoveMatchingDevices_ = 0;
