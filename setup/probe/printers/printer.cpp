@@ -179,6 +179,99 @@ int32_t CPrinter::CreatePhysicalList(const std::u16string& modelName, const std:
   return 1;
 }
 
+BOOL CPrinter::ModelHasDriver(uint32_t type) const {
+  PdlSlot slot = kPdlCount;
+  switch (type) {
+    case PELSETUP_DRIVER_PCL: slot = kPCL; break;
+    case PELSETUP_DRIVER_PS_COLOR: slot = kPS_COLOR; break;
+    case PELSETUP_DRIVER_FAX: slot = kFAX; break;
+    case PELSETUP_DRIVER_PCL_V4: slot = kPCL_V4; break;
+    case PELSETUP_DRIVER_ART_EX: slot = kART_EX; break;
+    case PELSETUP_DRIVER_HB: slot = kHB; break;
+    case PELSETUP_DRIVER_PS_J2: slot = kPS_J2; break;
+    case PELSETUP_DRIVER_PS_H2: slot = kPS_H2; break;
+    case PELSETUP_DRIVER_VPDL: slot = kVPDL; break;
+    case PELSETUP_DRIVER_PS_H3: slot = kPS_H3; break;
+    case PELSETUP_DRIVER_TIFF: slot = kTIFF; break;
+    case PELSETUP_DRIVER_PS_J5: slot = kPS_J5; break;
+    case PELSETUP_DRIVER_UFAX: slot = kUFAX; break;
+    default: return FALSE;
+  }
+  for (const auto& [section, entry] : info_.Models()) {
+    const bool mono = slot == kPS_COLOR && entry.drivers[kPS_COLOR].empty() && !entry.drivers[kPS_MONO].empty();
+    if (!entry.drivers[slot].empty() || mono) return TRUE;
+  }
+  return FALSE;
+}
+
+void CPrinter::MakePrinterName(uint32_t type, std::u16string& out, const std::u16string& modelName,
+                               const std::u16string& deviceName) const {
+  out = model(modelName) ? PrinterNameForType(type, deviceName) : deviceName;
+}
+
+void CPrinter::MakeDriverShareName(uint32_t type, std::u16string& out, const std::u16string& modelName,
+                                   const std::u16string& deviceName) const {
+  out = model(modelName) ? ShareNameForType(type, deviceName) : deviceName;
+}
+
+LogicalPrinterInfo& CPrinter::MakeLogicalPrinter(LogicalPrinterInfo& out, uint32_t physicalIndex, uint32_t mask,
+                                                 PhysicalPrinterInfo record, uint32_t existing, uint32_t type) const {
+  std::memset(&out, 0, sizeof out);
+  out.dwDriverType = type;
+  out.dwPhysicalIndex = physicalIndex;
+  out.bExistingObject = existing;
+  out.bSelected = (type & mask) == type ? 1 : 0;
+  out.dwDeviceDataMode = 1;
+  std::u16string name;
+  // The PCL printer, and any existing object, is named as the device.
+  if (existing || type == PELSETUP_DRIVER_PCL) name = record.szDeviceName;
+  else MakePrinterName(type, name, record.szModelName, record.szDeviceName);
+  put(out.szPrinterName, name);
+  std::u16string share;
+  MakeDriverShareName(type, share, record.szModelName, record.szDeviceName);
+  put(out.szShareName, share);
+  out.bDefault = IsDefaultDriverType(1, mask, type);
+  out.bShared = 0;
+  return out;
+}
+
+size_t CPrinter::CreateLogicalListEx(uint32_t mask) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreateLogicalListEx");
+  static constexpr uint32_t kNewDeviceTypes[] = {
+      PELSETUP_DRIVER_PCL,  PELSETUP_DRIVER_PS_COLOR, PELSETUP_DRIVER_PS_J2,  PELSETUP_DRIVER_PS_H2,
+      PELSETUP_DRIVER_PS_H3, PELSETUP_DRIVER_FAX,     PELSETUP_DRIVER_PS_J5,  PELSETUP_DRIVER_PCL_V4,
+      PELSETUP_DRIVER_ART_EX, PELSETUP_DRIVER_VPDL,   PELSETUP_DRIVER_HB,     PELSETUP_DRIVER_TIFF,
+      PELSETUP_DRIVER_UFAX};
+  static constexpr uint32_t kObjectTypes[] = {
+      PELSETUP_DRIVER_PCL,  PELSETUP_DRIVER_PS_COLOR, PELSETUP_DRIVER_PS_J2,  PELSETUP_DRIVER_PS_H2,
+      PELSETUP_DRIVER_PS_H3, PELSETUP_DRIVER_FAX,     PELSETUP_DRIVER_PS_J5,  PELSETUP_DRIVER_UFAX,
+      PELSETUP_DRIVER_PCL_V4, PELSETUP_DRIVER_ART_EX, PELSETUP_DRIVER_VPDL,   PELSETUP_DRIVER_HB,
+      PELSETUP_DRIVER_TIFF};
+  logical_.clear();
+  trace.Line(u"m_vecPhysicalList size: %d", static_cast<int32_t>(physical_.size()));
+  for (size_t i = 0; i < physical_.size(); ++i) {
+    const PhysicalPrinterInfo& r = physical_[i];
+    trace.Line(u"sModelName: %s", r.szModelName);
+    LogicalPrinterInfo l;
+    if (r.bValid == 1 && r.bUseObjectList == 0) {
+      for (uint32_t type : kNewDeviceTypes)
+        if (ModelHasDriver(type)) logical_.push_back(MakeLogicalPrinter(l, static_cast<uint32_t>(i), mask, r, 0, type));
+    } else if (r.bUseObjectList == 1) {
+      for (const LogicalPrinterInfo& object : existingObjects_) {
+        if (object.dwPhysicalIndex != i) continue;
+        PhysicalPrinterInfo copy = r;
+        std::memcpy(copy.szDeviceName, object.szPrinterName, sizeof copy.szDeviceName);
+        for (uint32_t type : kObjectTypes)
+          if (ModelHasDriver(type))
+            logical_.push_back(MakeLogicalPrinter(l, object.dwPhysicalIndex, mask, copy,
+                                                  (driverCopied_ & type) == type ? 1 : 0, type));
+      }
+    }
+  }
+  trace.End();
+  return logical_.size();
+}
+
 void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::AddPhysicalData");
   const std::vector<std::u16string> local = localPrinters_ ? localPrinters_() : std::vector<std::u16string>{};

@@ -15,6 +15,7 @@
 #include "platform/wintypes.h"
 #include "printer_records.h"
 #include "printers/printer_list_steps.h"
+#include "printers/printer_naming.h"
 #include "printers/spooler_ports.h"
 
 namespace probe {
@@ -92,6 +93,24 @@ class CPrinter {
   // one of another address gives "ADDRESS(NN)"), "NtwkPortNN" for a
   // link-local device; without `assignPortNames` the address as it is.
   void AssignNetworkPortName(PhysicalPrinterInfo& record, bool assignPortNames);
+  // The logical list from the physical list: for each valid new device one
+  // printer object per driver type some model has a driver for; for a
+  // device that uses existing objects, per object of it and per type, the
+  // types in m_dwDriverCopied marked existing. Selected: the types in the
+  // mask. Answers the list's size.
+  size_t CreateLogicalListEx(uint32_t selectionMask);
+  LogicalPrinterInfo& MakeLogicalPrinter(LogicalPrinterInfo& out, uint32_t physicalIndex, uint32_t selectionMask,
+                                         PhysicalPrinterInfo record, uint32_t existing, uint32_t driverType) const;
+  // Some model has a driver name for the type (PS colour: or a mono one).
+  BOOL ModelHasDriver(uint32_t driverType) const;
+  // The type's name and share name from the device name when the model is
+  // known, else the device name.
+  void MakePrinterName(uint32_t driverType, std::u16string& out, const std::u16string& modelName,
+                       const std::u16string& deviceName) const;
+  void MakeDriverShareName(uint32_t driverType, std::u16string& out, const std::u16string& modelName,
+                           const std::u16string& deviceName) const;
+  // The driver types of the installed printer found on the device's port.
+  void SetDriverCopied(uint32_t driverTypes) { driverCopied_ = driverTypes; }
   // Appends an added printer under a name no local printer has.
   void AddPhysicalData(PhysicalPrinterInfo record);
   // The hits of a network search as physical records; 0, list untouched,
@@ -149,6 +168,7 @@ class CPrinter {
   std::u16string currentModel_;
   uint32_t pnpRemoveMatchingDevices_ = 0;
   uint32_t pnpRemovalStep_ = 1;
+  uint32_t driverCopied_ = 1;
   const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
 };
