@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "config/method_trace.h"
+#include "device/detect.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "printers/name_pattern.h"
@@ -84,7 +85,7 @@ bool parseDottedDecimal(const std::u16string& text, uint32_t& address) {
 
 CPrinter::CPrinter(std::u16string hostProgram)
     : hostProgram_(std::move(hostProgram)), netUtil_(hostProgram_), osVersion_(GetOSVersion()),
-      localPrinters_(spoolerLocalPrinters) {}
+      spoolerPorts_(osVersion_), localPrinters_(spoolerLocalPrinters) {}
 
 void CPrinter::SetTraceLog(CTraceLog* log) {
   log_ = log;
@@ -178,6 +179,99 @@ int32_t CPrinter::CreatePhysicalList(const std::u16string& modelName, const std:
   return 1;
 }
 
+BOOL CPrinter::ModelHasDriver(uint32_t type) const {
+  PdlSlot slot = kPdlCount;
+  switch (type) {
+    case PELSETUP_DRIVER_PCL: slot = kPCL; break;
+    case PELSETUP_DRIVER_PS_COLOR: slot = kPS_COLOR; break;
+    case PELSETUP_DRIVER_FAX: slot = kFAX; break;
+    case PELSETUP_DRIVER_PCL_V4: slot = kPCL_V4; break;
+    case PELSETUP_DRIVER_ART_EX: slot = kART_EX; break;
+    case PELSETUP_DRIVER_HB: slot = kHB; break;
+    case PELSETUP_DRIVER_PS_J2: slot = kPS_J2; break;
+    case PELSETUP_DRIVER_PS_H2: slot = kPS_H2; break;
+    case PELSETUP_DRIVER_VPDL: slot = kVPDL; break;
+    case PELSETUP_DRIVER_PS_H3: slot = kPS_H3; break;
+    case PELSETUP_DRIVER_TIFF: slot = kTIFF; break;
+    case PELSETUP_DRIVER_PS_J5: slot = kPS_J5; break;
+    case PELSETUP_DRIVER_UFAX: slot = kUFAX; break;
+    default: return FALSE;
+  }
+  for (const auto& [section, entry] : info_.Models()) {
+    const bool mono = slot == kPS_COLOR && entry.drivers[kPS_COLOR].empty() && !entry.drivers[kPS_MONO].empty();
+    if (!entry.drivers[slot].empty() || mono) return TRUE;
+  }
+  return FALSE;
+}
+
+void CPrinter::MakePrinterName(uint32_t type, std::u16string& out, const std::u16string& modelName,
+                               const std::u16string& deviceName) const {
+  out = model(modelName) ? PrinterNameForType(type, deviceName) : deviceName;
+}
+
+void CPrinter::MakeDriverShareName(uint32_t type, std::u16string& out, const std::u16string& modelName,
+                                   const std::u16string& deviceName) const {
+  out = model(modelName) ? ShareNameForType(type, deviceName) : deviceName;
+}
+
+LogicalPrinterInfo& CPrinter::MakeLogicalPrinter(LogicalPrinterInfo& out, uint32_t physicalIndex, uint32_t mask,
+                                                 PhysicalPrinterInfo record, uint32_t existing, uint32_t type) const {
+  std::memset(&out, 0, sizeof out);
+  out.dwDriverType = type;
+  out.dwPhysicalIndex = physicalIndex;
+  out.bExistingObject = existing;
+  out.bSelected = (type & mask) == type ? 1 : 0;
+  out.dwDeviceDataMode = 1;
+  std::u16string name;
+  // The PCL printer, and any existing object, is named as the device.
+  if (existing || type == PELSETUP_DRIVER_PCL) name = record.szDeviceName;
+  else MakePrinterName(type, name, record.szModelName, record.szDeviceName);
+  put(out.szPrinterName, name);
+  std::u16string share;
+  MakeDriverShareName(type, share, record.szModelName, record.szDeviceName);
+  put(out.szShareName, share);
+  out.bDefault = IsDefaultDriverType(1, mask, type);
+  out.bShared = 0;
+  return out;
+}
+
+size_t CPrinter::CreateLogicalListEx(uint32_t mask) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreateLogicalListEx");
+  static constexpr uint32_t kNewDeviceTypes[] = {
+      PELSETUP_DRIVER_PCL,  PELSETUP_DRIVER_PS_COLOR, PELSETUP_DRIVER_PS_J2,  PELSETUP_DRIVER_PS_H2,
+      PELSETUP_DRIVER_PS_H3, PELSETUP_DRIVER_FAX,     PELSETUP_DRIVER_PS_J5,  PELSETUP_DRIVER_PCL_V4,
+      PELSETUP_DRIVER_ART_EX, PELSETUP_DRIVER_VPDL,   PELSETUP_DRIVER_HB,     PELSETUP_DRIVER_TIFF,
+      PELSETUP_DRIVER_UFAX};
+  static constexpr uint32_t kObjectTypes[] = {
+      PELSETUP_DRIVER_PCL,  PELSETUP_DRIVER_PS_COLOR, PELSETUP_DRIVER_PS_J2,  PELSETUP_DRIVER_PS_H2,
+      PELSETUP_DRIVER_PS_H3, PELSETUP_DRIVER_FAX,     PELSETUP_DRIVER_PS_J5,  PELSETUP_DRIVER_UFAX,
+      PELSETUP_DRIVER_PCL_V4, PELSETUP_DRIVER_ART_EX, PELSETUP_DRIVER_VPDL,   PELSETUP_DRIVER_HB,
+      PELSETUP_DRIVER_TIFF};
+  logical_.clear();
+  trace.Line(u"m_vecPhysicalList size: %d", static_cast<int32_t>(physical_.size()));
+  for (size_t i = 0; i < physical_.size(); ++i) {
+    const PhysicalPrinterInfo& r = physical_[i];
+    trace.Line(u"sModelName: %s", r.szModelName);
+    LogicalPrinterInfo l;
+    if (r.bValid == 1 && r.bUseObjectList == 0) {
+      for (uint32_t type : kNewDeviceTypes)
+        if (ModelHasDriver(type)) logical_.push_back(MakeLogicalPrinter(l, static_cast<uint32_t>(i), mask, r, 0, type));
+    } else if (r.bUseObjectList == 1) {
+      for (const LogicalPrinterInfo& object : existingObjects_) {
+        if (object.dwPhysicalIndex != i) continue;
+        PhysicalPrinterInfo copy = r;
+        std::memcpy(copy.szDeviceName, object.szPrinterName, sizeof copy.szDeviceName);
+        for (uint32_t type : kObjectTypes)
+          if (ModelHasDriver(type))
+            logical_.push_back(MakeLogicalPrinter(l, object.dwPhysicalIndex, mask, copy,
+                                                  (driverCopied_ & type) == type ? 1 : 0, type));
+      }
+    }
+  }
+  trace.End();
+  return logical_.size();
+}
+
 void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::AddPhysicalData");
   const std::vector<std::u16string> local = localPrinters_ ? localPrinters_() : std::vector<std::u16string>{};
@@ -202,10 +296,22 @@ void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
 
 size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
-  if (hits.size() >= kMaxNetworkHits) {
-    trace.End();
-    return 0;
-  }
+  const size_t n = hits.size() >= kMaxNetworkHits ? 0 : appendHits(assignPortNames, hits);
+  trace.End();
+  return n;
+}
+
+size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const INetworkPrinterSearch& checker) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinterFromList");
+  const std::vector<FoundNetworkDevice>& hits = checker.Devices();
+  const size_t n = checker.DeviceCount() >= kMaxNetworkHits || hits.size() >= kMaxNetworkHits
+                       ? 0
+                       : appendHits(assignPortNames, hits);
+  trace.End();
+  return n;
+}
+
+size_t CPrinter::appendHits(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits) {
   networkPortCounter_ = 0;
   for (const FoundNetworkDevice& hit : hits) {
     PhysicalPrinterInfo r;
@@ -213,14 +319,99 @@ size_t CPrinter::EnumNetworkPrinterFromList(bool assignPortNames, const std::vec
     ConvertNetworkPhysicalPrinterData(r, hit, assignPortNames);
     physical_.push_back(r);
   }
-  trace.End();
   return physical_.size();
+}
+
+size_t CPrinter::EnumNetworkPrinter(bool assignPortNames) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::EnumNetworkPrinter");
+  const bool withIPv6 = (osVersion_ >= 18 && osVersion_ <= 21) || osVersion_ == 255;
+  trace.Line(u"Enum Network Printer start (for enum physical printers)");
+  size_t n = physical_.size();
+  if (search_) {
+    search_->SetModelData(info_);
+    search_->SetRequestOptions(requestOptions_);
+    uint32_t count = search_->EnumNetworkPrinter_Protocol(1, 0);
+    if (withIPv6) count += search_->EnumNetworkPrinter_Protocol(2, count);
+    search_->SetDeviceCount(count);
+    trace.Line(u"Enum Network Printer end, %u printer(s) was found.", count);
+    n = EnumNetworkPrinterFromList(assignPortNames, *search_);
+  } else {
+    trace.Line(u"Enum Network Printer end, %u printer(s) was found.", 0u);
+  }
+  trace.End();
+  return n;
+}
+
+int32_t CPrinter::DevicePnP() {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::DevicePnP");
+  CDetect detector;
+  // An unknown model hands an empty one; the model map is left as loaded.
+  const DriverModelEntry* entry = model(currentModel_);
+  detector.SetTargetInfo(entry ? *entry : DriverModelEntry{}, pnpRemoveMatchingDevices_, pnpRemovalStep_);
+  const int32_t result = steps_ ? steps_->RunPnpDetection(detector) : 0;
+  trace.End();
+  return result;
+}
+
+int32_t CPrinter::CreatePhysicalList(uint32_t flags, const std::u16string& modelFile, uint32_t driverType) {
+  MethodTrace trace(log_, traceFolder_, u"CPrinter::CreatePhysicalList");
+  (void)modelFile;
+  if (flags & 0x80) ClearPhysicalList();
+  if (flags & 0x01) EnumNetworkPrinter((flags & 0x10) != 0);
+  if ((flags & 0x20) && steps_) steps_->EnumWsdPrinters(*this);
+  if (flags & 0x04) EnumAddPrinter();
+  int32_t result = 0;
+  if (flags & 0x02) {
+    DevicePnP();
+    pnpRemoveMatchingDevices_ = 0;
+    if ((flags & 0x40) && steps_) steps_->AddUsbPortNames(*this);
+    result = steps_ ? steps_->EnumPrinterObject(*this, driverType, flags) : 0;
+  } else {
+    result = static_cast<int32_t>(physical_.size());
+    trace.Line(u"value: %d", result);
+  }
+  trace.End();
+  return result;
+}
+
+bool CPrinter::portInUse(const PhysicalPrinterInfo& r) {
+  return r.dwConnectionType == 1 && ports().PortInUse(r.szPortName);
+}
+
+bool CPrinter::isPortOfAddress(const PhysicalPrinterInfo& r) {
+  std::u16string address;
+  return ports().PortAddress(r.szPortName, &address) && sameNoCase(address, r.szIPv4Address);
+}
+
+void CPrinter::AssignNetworkPortName(PhysicalPrinterInfo& r, bool assignPortNames) {
+  const std::u16string address = r.szIPv4Address;
+  if (!assignPortNames) {
+    put(r.szPortName, address);
+    return;
+  }
+  if (r.bPortExists == 1) return;
+  if (r.dwLinkLocalAddress != 0) {
+    // The last name tried stays when all hundred are taken.
+    do {
+      put(r.szPortName, FormatNamePattern(u"NtwkPort%.2d", static_cast<long long>(networkPortCounter_)));
+      ++networkPortCounter_;
+    } while (portInUse(r) && networkPortCounter_ <= 99);
+    return;
+  }
+  put(r.szPortName, address);
+  for (int n = 1; portInUse(r); ++n) {
+    if (isPortOfAddress(r)) {
+      r.bPortExists = 1;
+      return;
+    }
+    if (n > 99) return;
+    put(r.szPortName, address + FormatNamePattern(u"(%.2d)", static_cast<long long>(n)));
+  }
 }
 
 void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const FoundNetworkDevice& hit,
                                                  bool assignPortNames) {
   MethodTrace trace(log_, traceFolder_, u"CPrinter::ConvertNetworkPhysicalPrinterData");
-  (void)assignPortNames;  // the port names come with the port operations
   put(r.szIPv4Address, wide(hit.address));
   int answer = 0;
   in_addr a{};
@@ -231,6 +422,7 @@ void CPrinter::ConvertNetworkPhysicalPrinterData(PhysicalPrinterInfo& r, const F
   }
   r.dwConnectionType = 1;
   r.bValid = 1;
+  AssignNetworkPortName(r, assignPortNames);
   const std::u16string modelName =
       info_.WebPack() && info_.SingleModel() ? GetFirstModelName() : GetModelNameByOId(wide(hit.sysObjectId));
   std::u16string deviceName;

@@ -11,8 +11,12 @@
 #include "config/printer_info.h"
 #include "device/net_utility.h"
 #include "device/records.h"
+#include "documents/param_deserializer.h"
 #include "platform/wintypes.h"
 #include "printer_records.h"
+#include "printers/printer_list_steps.h"
+#include "printers/printer_naming.h"
+#include "printers/spooler_ports.h"
 
 namespace probe {
 
@@ -44,18 +48,69 @@ class CPrinter {
 
   // The Windows version code the address check goes by (taken at
   // construction).
-  void SetOSVersion(int32_t version) { osVersion_ = version; }
+  void SetOSVersion(int32_t version) {
+    osVersion_ = version;
+    spoolerPorts_.SetOSVersion(version);
+  }
   // Where the names of the local printers come from (default: the
   // spooler's local printers).
   void SetLocalPrinterSource(std::function<std::vector<std::u16string>()> source) {
     localPrinters_ = std::move(source);
   }
   void SetTraceFolder(const std::u16string& folder) { traceFolder_ = folder; }
+  // The network checker and the installation's list steps (none: no
+  // search, no such steps) and the local ports (none: the spooler's).
+  void SetNetworkSearch(INetworkPrinterSearch* search) { search_ = search; }
+  void SetListSteps(IPrinterListSteps* steps) { steps_ = steps; }
+  void SetPortDirectory(IPortDirectory* ports) { ports_ = ports; }
+  void SetRequestOptions(const SearchRequestOptions& options) { requestOptions_ = options; }
+  // The model being installed and the PnP step's two flags.
+  void SetCurrentModel(const std::u16string& section) { currentModel_ = section; }
+  void SetPnpRemoval(uint32_t removeMatchingDevices, uint32_t removalStep) {
+    pnpRemoveMatchingDevices_ = removeMatchingDevices;
+    pnpRemovalStep_ = removalStep;
+  }
 
   // A device the user names; `createPort` 0 uses the port as it is, with
   // one existing printer object. Answers 1.
   int32_t CreatePhysicalList(const std::u16string& model, const std::u16string& port, std::u16string address,
                              uint32_t connectionType, uint32_t createPort, const std::u16string& community);
+  // The list builder of the installation flows; bits in the order they
+  // run: 0x80 clear, 0x01 network search (0x10: with port names), 0x20 WSD
+  // printers, 0x04 added printers, 0x02 the installed-printer step (0x40:
+  // with USB ports), whose result is answered. Otherwise the list's size.
+  // The model file path is not used: the model data is LoadModelFile's.
+  int32_t CreatePhysicalList(uint32_t flags, const std::u16string& modelFile, uint32_t driverType);
+  // Searches IPv4 (and IPv6 from version 18 to 21 and 255) and makes the
+  // hits physical records; answers the list's size.
+  size_t EnumNetworkPrinter(bool assignPortNames);
+  // The checker's hits; 0, list untouched, when it counted kMaxNetworkHits
+  // or more.
+  size_t EnumNetworkPrinterFromList(bool assignPortNames, const INetworkPrinterSearch& checker);
+  // The detection step with the current model and the two flags.
+  int32_t DevicePnP();
+  // A hit's port: its address (an existing port of that address is reused,
+  // one of another address gives "ADDRESS(NN)"), "NtwkPortNN" for a
+  // link-local device; without `assignPortNames` the address as it is.
+  void AssignNetworkPortName(PhysicalPrinterInfo& record, bool assignPortNames);
+  // The logical list from the physical list: for each valid new device one
+  // printer object per driver type some model has a driver for; for a
+  // device that uses existing objects, per object of it and per type, the
+  // types in m_dwDriverCopied marked existing. Selected: the types in the
+  // mask. Answers the list's size.
+  size_t CreateLogicalListEx(uint32_t selectionMask);
+  LogicalPrinterInfo& MakeLogicalPrinter(LogicalPrinterInfo& out, uint32_t physicalIndex, uint32_t selectionMask,
+                                         PhysicalPrinterInfo record, uint32_t existing, uint32_t driverType) const;
+  // Some model has a driver name for the type (PS colour: or a mono one).
+  BOOL ModelHasDriver(uint32_t driverType) const;
+  // The type's name and share name from the device name when the model is
+  // known, else the device name.
+  void MakePrinterName(uint32_t driverType, std::u16string& out, const std::u16string& modelName,
+                       const std::u16string& deviceName) const;
+  void MakeDriverShareName(uint32_t driverType, std::u16string& out, const std::u16string& modelName,
+                           const std::u16string& deviceName) const;
+  // The driver types of the installed printer found on the device's port.
+  void SetDriverCopied(uint32_t driverTypes) { driverCopied_ = driverTypes; }
   // Appends an added printer under a name no local printer has.
   void AddPhysicalData(PhysicalPrinterInfo record);
   // The hits of a network search as physical records; 0, list untouched,
@@ -87,6 +142,10 @@ class CPrinter {
 
  private:
   const DriverModelEntry* model(const std::u16string& section) const;
+  size_t appendHits(bool assignPortNames, const std::vector<FoundNetworkDevice>& hits);
+  IPortDirectory& ports() { return ports_ ? *ports_ : spoolerPorts_; }
+  bool portInUse(const PhysicalPrinterInfo& record);
+  bool isPortOfAddress(const PhysicalPrinterInfo& record);
 
   std::u16string hostProgram_;
   std::u16string helperFolder_;
@@ -101,6 +160,15 @@ class CPrinter {
   int32_t addedPrinterCounter_ = 0;
   int32_t networkPortCounter_ = 0;
   std::u16string traceFolder_;
+  INetworkPrinterSearch* search_ = nullptr;
+  IPrinterListSteps* steps_ = nullptr;
+  IPortDirectory* ports_ = nullptr;
+  CSpoolerPortDirectory spoolerPorts_;
+  SearchRequestOptions requestOptions_;
+  std::u16string currentModel_;
+  uint32_t pnpRemoveMatchingDevices_ = 0;
+  uint32_t pnpRemovalStep_ = 1;
+  uint32_t driverCopied_ = 1;
   const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
 };

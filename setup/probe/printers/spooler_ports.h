@@ -1,0 +1,27 @@
+// The local ports as the spooler lists them, and the address a port
+// monitor keeps for a port in the machine's registry: where a network hit
+// looks for a port it may reuse.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "printers/printer_list_steps.h"
+
+namespace probe {
+
+class CSpoolerPortDirectory : public IPortDirectory {
+ public:
+  // The Windows version code picks the monitor's key and value.
+  explicit CSpoolerPortDirectory(int32_t osVersion) : osVersion_(osVersion) {}
+  void SetOSVersion(int32_t osVersion) { osVersion_ = osVersion; }
+
+  bool PortInUse(const std::u16string& name) override;
+  // The monitor's value for the port; a value that is no dotted IPv4
+  // address is taken as a host name and resolved to IPv4 when it can be.
+  bool PortAddress(const std::u16string& name, std::u16string* address) override;
+
+ private:
+  int32_t osVersion_;
+};
+
+}  // namespace probe
