@@ -406,3 +406,7 @@ HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 }
+// Palettes are objects too, though the driver interface's palette handle
+// type names them.
+inline BOOL DeleteObject(HPALETTE h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
+inline int GetObjectW(HPALETTE h, int c, void* pv) { return GetObjectW(reinterpret_cast<HGDIOBJ>(h), c, pv); }
