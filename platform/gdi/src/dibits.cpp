@@ -72,8 +72,12 @@ Surface* bitmap_of(HBITMAP hbm) {
   return o && o->kind == PelGdiObject::Bitmap && o->bitmap ? o->bitmap.get() : nullptr;
 }
 
+// The colour table sits behind the header, so only real header sizes may
+// place it: any other would send the table's reads and writes anywhere.
+bool known_size(DWORD size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
+
 bool header_ok(const BITMAPINFOHEADER& h) {
-  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biPlanes == 1 && h.biCompression == BI_RGB &&
+  return known_size(h.biSize) && h.biPlanes == 1 && h.biCompression == BI_RGB &&
          h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN &&
          (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 ||
           h.biBitCount == 32);
@@ -102,8 +106,7 @@ extern "C" HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
 extern "C" int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lpvBits, BITMAPINFO* lpbmi,
                          UINT usage) {
   Surface* s = bitmap_of(hbm);
-  if (!dc_of(hdc) || !s || !lpbmi || usage != DIB_RGB_COLORS ||
-      lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+  if (!dc_of(hdc) || !s || !lpbmi || usage != DIB_RGB_COLORS || !known_size(lpbmi->bmiHeader.biSize)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

@@ -376,17 +376,20 @@ extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, i
   }
   int last = 1;
   for (const FaceName& f : entries) {
-    ENUMLOGFONTW e{};
+    ENUMLOGFONTEXW e{};
     copy_name(f.family, e.elfLogFont.lfFaceName, LF_FACESIZE);
     copy_name(f.full, e.elfFullName, sizeof e.elfFullName / sizeof e.elfFullName[0]);
     copy_name(f.style, e.elfStyle, sizeof e.elfStyle / sizeof e.elfStyle[0]);
     e.elfLogFont.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
     e.elfLogFont.lfItalic = f.italic ? 1 : 0;
     e.elfLogFont.lfHeight = -16;
-    TEXTMETRICW tm{};
+    // Callers of the Ex call read the longer records; both calls give them.
+    NEWTEXTMETRICEXW ntm{};
+    TEXTMETRICW& tm = ntm.ntmTm.tm;
     tm.tmHeight = 16;
     tm.tmWeight = e.elfLogFont.lfWeight;
     tm.tmItalic = e.elfLogFont.lfItalic;
+    ntm.ntmTm.ntmSizeEM = 2048;
     last = lpProc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, lParam);
     if (!last) break;
   }

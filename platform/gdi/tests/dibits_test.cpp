@@ -136,6 +136,7 @@ TEST(DiBits, PartsOfTheRowsAndBadRequests) {
   };
   const Bad bad[] = {
       {"short header", {12, 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0}},
+      {"a size no header has", {200, 4, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0}},  // the table would land past the buffer
       {"16 bits", {40, 4, 4, 1, 16, BI_RGB, 0, 0, 0, 0, 0}},
       {"compressed", {40, 4, 4, 1, 8, 1, 0, 0, 0, 0, 0}},
       {"no width", {40, 0, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0}},
@@ -429,8 +430,11 @@ TEST(FontFamilies, TheDisplaysFamiliesAreFontconfigsTrueTypeFamilies) {
   int faces = 0;
   EnumFontFamiliesExW(
       dc, &lf,
-      [](const LOGFONTW* f, const TEXTMETRICW*, DWORD, intptr_t p) -> int {
+      [](const LOGFONTW* f, const TEXTMETRICW* tm, DWORD, intptr_t p) -> int {
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(f->lfFaceName)), u"DejaVu Sans");
+        // Ex callers read the longer records to their ends.
+        EXPECT_EQ(reinterpret_cast<const ENUMLOGFONTEXW*>(f)->elfScript[31], 0);
+        EXPECT_EQ(reinterpret_cast<const NEWTEXTMETRICEXW*>(tm)->ntmFontSig.fsCsb[1], 0u);
         ++*reinterpret_cast<int*>(p);
         return 1;
       },

@@ -137,7 +137,29 @@ struct TEXTMETRICW {
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
 };
-// lf points at an ENUMLOGFONTW: the full name and style follow the logical font.
+struct ENUMLOGFONTEXW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+  WCHAR elfScript[32];
+};
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;  // the TEXTMETRICW fields, in their order
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+struct FONTSIGNATURE {
+  DWORD fsUsb[4];
+  DWORD fsCsb[2];
+};
+struct NEWTEXTMETRICEXW {
+  NEWTEXTMETRICW ntmTm;
+  FONTSIGNATURE ntmFontSig;
+};
+// lf points at an ENUMLOGFONTEXW and tm at a NEWTEXTMETRICEXW, for both
+// enumeration calls: the full name and style follow the logical font.
 typedef int (*FONTENUMPROCW)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType,
                              intptr_t lParam);
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
