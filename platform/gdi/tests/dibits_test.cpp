@@ -445,3 +445,53 @@ TEST(FontFamilies, TheDisplaysFamiliesAreFontconfigsTrueTypeFamilies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour pattern brush on a memory DC: the pattern is anchored to the
+// bitmap's pixels, wherever a fill starts, and combines with the source and
+// the destination by the operation's definition.
+TEST(PatternBrushes, RasterOperationsCombineThePatternAnchoredToTheBitmap) {
+  uint32_t pattern[8 * 8];
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pattern[y * 8 + x] = (x + 2 * y) % 3 == 0 ? 0xFF3300 : 0x0055AA;
+  HBITMAP pbm = CreateBitmap(8, 8, 1, 32, pattern);
+  HBRUSH brush = CreatePatternBrush(pbm);
+  ASSERT_NE(brush, nullptr);
+  Mem src(16, 16);
+  src.fill(0, 0, 16, 16, RGB(0x0F, 0xF0, 0x3C));
+  struct Case {
+    const char* name;
+    DWORD rop;
+    uint32_t (*op)(uint32_t p, uint32_t s, uint32_t d);
+  };
+  const Case cases[] = {
+      {"PATCOPY", PATCOPY, [](uint32_t p, uint32_t, uint32_t) { return p; }},
+      {"PATINVERT", PATINVERT, [](uint32_t p, uint32_t, uint32_t d) { return p ^ d; }},
+      {"MERGECOPY", MERGECOPY, [](uint32_t p, uint32_t s, uint32_t) { return p & s; }},
+      {"PATPAINT", PATPAINT, [](uint32_t p, uint32_t s, uint32_t d) { return (p | ~s | d) & 0xFFFFFF; }},
+  };
+  const uint32_t ground = 0x808080, source = 0x0FF03C;  // 0xRRGGBB
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mem m(16, 16);
+    m.fill(0, 0, 16, 16, RGB(0x80, 0x80, 0x80));
+    HGDIOBJ was = SelectObject(m.dc, brush);
+    ASSERT_TRUE(BitBlt(m.dc, 3, 5, 10, 9, src.dc, 0, 0, c.rop));
+    SelectObject(m.dc, was);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{40, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t px[16 * 16] = {};
+    ASSERT_EQ(GetDIBits(m.dc, m.bm, 0, 16, px, &bi, DIB_RGB_COLORS), 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= 3 && x < 13 && y >= 5 && y < 14;
+        const uint32_t want = inside ? c.op(pattern[(y % 8) * 8 + x % 8], source, ground) : ground;
+        ASSERT_EQ(px[y * 16 + x] & 0xFFFFFF, want) << x << "," << y;
+      }
+  }
+  DeleteObject(brush);
+  DeleteObject(pbm);
+}
+
+}  // namespace
