@@ -310,3 +310,33 @@ TEST(Text, TurnedFontsReachThePrintersTextPathTurned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer DC's page takes the same origins: what is drawn and saved or
+// restored there reaches the driver at the shifted device pixels.
+TEST(PrinterDc, OriginsAndSavedStatesReachTheDriversPage) {
+  Driver drv{"pel_refdrv.so"};
+  ASSERT_TRUE(drv.ok());
+  drv.set(600, 1000, 256, 0x40002410, HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_COPYBITS);
+  HDC dc = make_dc();
+  ASSERT_NE(dc, nullptr);
+  one_page(dc, [&] {
+    ASSERT_EQ(SaveDC(dc), 1);
+    SetViewportOrgEx(dc, 100, 200, nullptr);
+    SetWindowOrgEx(dc, 10, 20, nullptr);
+    EXPECT_TRUE(PatBlt(dc, 10, 20, 30, 40, BLACKNESS));  // device (100, 200)
+    ASSERT_TRUE(RestoreDC(dc, -1));
+    EXPECT_TRUE(PatBlt(dc, 400, 600, 5, 5, BLACKNESS));  // unshifted again
+  });
+  Box ink = ink_box(600, 1000, [&](int x, int y) { return drv.pixel(x, y) == 1; });
+  EXPECT_EQ(ink.left, 100);
+  EXPECT_EQ(ink.top, 200);
+  EXPECT_EQ(ink.right, 404);
+  EXPECT_EQ(ink.bottom, 604);
+  EXPECT_EQ(drv.pixel(129, 239), 1);
+  EXPECT_EQ(drv.pixel(130, 240), 0);
+  DeleteDC(dc);
+}
+
+}  // namespace
