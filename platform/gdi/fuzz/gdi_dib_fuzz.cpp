@@ -74,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             MAKEROP4(SRCCOPY, rop));
     StretchBlt(mem, rect[1], rect[0], rect[3], rect[2], src, rect[5], rect[4], rect[7], rect[6],
                rop);
+    // Rows to and from the section through the same header: the section is
+    // as large as the header makes it, so only the table's place and the
+    // lines asked can go wrong.
+    const UINT start = UINT(uint8_t(rect[0])), lines = UINT(uint8_t(rect[1]));
+    SetDIBits(mem, tb, start, lines, sbits, info, DIB_RGB_COLORS);
+    alignas(BITMAPINFO) BYTE back[sizeof bmi];
+    std::memcpy(back, bmi, sizeof bmi);
+    GetDIBits(mem, sb, start, lines, sbits, reinterpret_cast<BITMAPINFO*>(back), DIB_RGB_COLORS);
     DeleteDC(src);
     DeleteObject(mask);
     DeleteObject(sb);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "dcobjects.h"
 #include "engine.h"
 #include "journal.h"
 #include "platform/gdispool.h"
@@ -17,47 +18,15 @@
 
 using namespace pel::gdi;
 
-struct PelGdiObject {
-  enum Kind { Brush, Pen, Bitmap, Region, Font } kind;
-  explicit PelGdiObject(Kind k) : kind(k) {}
-  bool stock = false;
-  BrushDesc brush;
-  PenDesc pen;
-  std::shared_ptr<Surface> bitmap;
-  pel::gdi::Region region;
-  LOGFONTW font{};
-};
-
-struct PelGdiDc {
-  Device* device = nullptr;  // null for a memory DC
-  std::u16string printer_name;
-  std::shared_ptr<Surface> bitmap;  // memory DC's selected bitmap
-  HGDIOBJ brush = nullptr;
-  HGDIOBJ pen = nullptr;
-  HGDIOBJ font = nullptr;
-  HGDIOBJ bitmap_obj = nullptr;
-  int rop2 = R2_COPYPEN;
-  int fill_mode = ALTERNATE;
-  int stretch_mode = STRETCH_ANDSCANS;
-  COLORREF text_color = 0;
-  COLORREF bk_color = 0xFFFFFF;
-  int bk_mode = OPAQUE;
-  POINT cur{0, 0};
-  std::optional<pel::gdi::Region> clip;
-  bool in_path = false;
-  bool path_ready = false;
-  Path path;
-  bool figure_open = false;
-  bool in_doc = false;
-  bool in_page = false;
-  std::vector<std::unique_ptr<Record>> journal;
-};
-
 namespace {
 
 std::mutex g_mutex;
 std::set<PelGdiDc*> g_dcs;
 std::set<PelGdiObject*> g_objects;
+
+}  // namespace
+
+namespace pel::gdi {
 
 PelGdiDc* dc_of(HDC h) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -172,16 +141,29 @@ BOOL submit(PelGdiDc* dc, std::unique_ptr<Record> rec) {
   return journal_play(one, t);
 }
 
+COLORREF dc_color(const PelGdiDc* dc, COLORREF c) {
+  if ((c >> 24) != 1) return c & 0xFFFFFF;
+  // An index past the palette's end is its first entry, as Windows draws it.
+  PelGdiObject* pal = obj_of(dc->palette ? dc->palette : default_palette());
+  if (!pal || pal->kind != PelGdiObject::Palette || pal->palette.empty()) return 0;
+  size_t i = c & 0xFFFF;
+  const PALETTEENTRY& e = pal->palette[i < pal->palette.size() ? i : 0];
+  return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
 BrushDesc dc_brush(PelGdiDc* dc) {
   PelGdiObject* o = obj_of(dc->brush);
   BrushDesc b = o ? o->brush : BrushDesc{};
-  b.back = bgr(dc->bk_color);
+  if (o && (o->ref >> 24) == 1) b.color = bgr(dc_color(dc, o->ref));
+  b.back = bgr(dc_color(dc, dc->bk_color));
   return b;
 }
 
 PenDesc dc_pen(PelGdiDc* dc) {
   PelGdiObject* o = obj_of(dc->pen);
-  return o ? o->pen : PenDesc{};
+  PenDesc p = o ? o->pen : PenDesc{};
+  if (o && (o->ref >> 24) == 1) p.color = bgr(dc_color(dc, o->ref));
+  return p;
 }
 
 ULONG dc_mix(PelGdiDc* dc) { return ULONG(dc->rop2) | (ULONG(dc->rop2) << 8); }
@@ -189,6 +171,8 @@ ULONG dc_mix(PelGdiDc* dc) { return ULONG(dc->rop2) | (ULONG(dc->rop2) << 8); }
 FLONG dc_fill(PelGdiDc* dc) { return dc->fill_mode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE; }
 
 POINTFIX fx(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
+// A logical point of the DC in 28.4 device pixels.
+POINTFIX dfx(const PelGdiDc* dc, LONG x, LONG y) { return fx(dev_x(dc, x), dev_y(dc, y)); }
 
 BOOL draw_path(PelGdiDc* dc, const Path& p, PathDrawRecord::Kind kind) {
   auto rec = std::make_unique<PathDrawRecord>();
@@ -212,7 +196,7 @@ BOOL figure(PelGdiDc* dc, const std::vector<POINTFIX>& pts, bool bezier, bool cl
     r.points = pts;
     if (!join || !dc->figure_open) {
       r.flags |= PD_BEGINSUBPATH;
-      if (join) r.points.insert(r.points.begin(), fx(dc->cur.x, dc->cur.y));
+      if (join) r.points.insert(r.points.begin(), dfx(dc, dc->cur.x, dc->cur.y));
     }
     if (close) r.flags |= PD_CLOSEFIGURE | PD_ENDSUBPATH;
     dc->path.records.push_back(std::move(r));
@@ -223,7 +207,7 @@ BOOL figure(PelGdiDc* dc, const std::vector<POINTFIX>& pts, bool bezier, bool cl
   PathRecord r;
   r.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | (bezier ? PD_BEZIERS : 0) | (close ? PD_CLOSEFIGURE : 0);
   r.points = pts;
-  if (join) r.points.insert(r.points.begin(), fx(dc->cur.x, dc->cur.y));
+  if (join) r.points.insert(r.points.begin(), dfx(dc, dc->cur.x, dc->cur.y));
   p.records.push_back(std::move(r));
   return draw_path(dc, p, kind);
 }
@@ -371,7 +355,7 @@ std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bo
   return s;
 }
 
-}  // namespace
+}  // namespace pel::gdi
 
 extern "C" HDC CreateDCW(LPCWSTR, LPCWSTR lpszDevice, LPCWSTR, const DEVMODEW* pdm) {
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
@@ -681,6 +665,9 @@ extern "C" HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case PelGdiObject::Region:
       SelectClipRgn(hdc, h);
       return reinterpret_cast<HGDIOBJ>(uintptr_t(SIMPLEREGION));
+    case PelGdiObject::Palette:  // SelectPalette selects these
+    case PelGdiObject::Icon:
+      return nullptr;
   }
   return old;
 }
@@ -690,8 +677,15 @@ extern "C" BOOL DeleteObject(HGDIOBJ h) {
   if (!o) return FALSE;
   if (o->stock) return TRUE;
   std::lock_guard<std::mutex> lock(g_mutex);
-  for (PelGdiDc* dc : g_dcs)
-    if (dc->brush == h || dc->pen == h || dc->font == h || dc->bitmap_obj == h) return FALSE;
+  // Nor one a saved state would put back.
+  auto holds = [h](const PelGdiDcState& st) {
+    return st.brush == h || st.pen == h || st.font == h || st.bitmap_obj == h || st.palette == h;
+  };
+  for (PelGdiDc* dc : g_dcs) {
+    if (holds(*dc)) return FALSE;
+    for (const PelGdiDcState& st : dc->saved)
+      if (holds(st)) return FALSE;
+  }
   g_objects.erase(o);
   delete o;
   return TRUE;
@@ -701,6 +695,7 @@ extern "C" HBRUSH CreateSolidBrush(COLORREF color) {
   auto* o = new PelGdiObject(PelGdiObject::Brush);
   o->brush.kind = BrushDesc::Solid;
   o->brush.color = bgr(color);
+  o->ref = color;
   return obj_new(o);
 }
 
@@ -710,6 +705,7 @@ extern "C" HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
   o->brush.kind = BrushDesc::Hatch;
   o->brush.hatch = ULONG(iHatch);
   o->brush.color = bgr(color);
+  o->ref = color;
   return obj_new(o);
 }
 
@@ -757,6 +753,7 @@ extern "C" HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
   int style = iStyle & PS_STYLE_MASK;
   o->pen.null = style == PS_NULL;
   o->pen.color = bgr(color);
+  o->ref = color;
   o->pen.geometric = cWidth > 1;
   o->pen.width = std::max(1, cWidth);
   o->pen.style = pen_style(style, o->pen.geometric, o->pen.width);
@@ -770,6 +767,7 @@ extern "C" HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbr
   int style = int(iPenStyle) & PS_STYLE_MASK;
   o->pen.null = style == PS_NULL || plbrush->lbStyle == BS_NULL;
   o->pen.color = bgr(plbrush->lbColor);
+  o->ref = plbrush->lbColor;
   o->pen.geometric = (iPenStyle & PS_GEOMETRIC) != 0;
   o->pen.width = o->pen.geometric ? std::max<DWORD>(1, cWidth) : 1;
   int cap = int(iPenStyle) & PS_ENDCAP_MASK, join = int(iPenStyle) & PS_JOIN_MASK;
@@ -890,6 +888,8 @@ extern "C" BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   PelGdiDc* dc = dc_of(hdc);
   ULONG rop4 = rop4_of(rop);
   if (!dc || rop3_reads_source(rop4 & 0xFF)) return FALSE;
+  x = dev_x(dc, x);
+  y = dev_y(dc, y);
   RECTL r = rect_normal(RECTL{x, y, x + w, y + h});
   return blit(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, RECTL{}, nullptr,
               POINTL{}, rop4);
@@ -900,10 +900,14 @@ extern "C" BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
   PelGdiDc* dc = dc_of(hdcDest);
   ULONG rop4 = rop4_of(rop);
   if (!dc) return FALSE;
+  xDest = dev_x(dc, xDest);
+  yDest = dev_y(dc, yDest);
   if (!rop3_reads_source(rop4 & 0xFF))
     return blit(dc, xDest, yDest, wDest, hDest, nullptr, RECTL{}, nullptr, POINTL{}, rop4);
   PelGdiDc* sdc = dc_of(hdcSrc);
   if (!sdc || sdc->device || !sdc->bitmap || wSrc == 0 || hSrc == 0) return FALSE;
+  xSrc = dev_x(sdc, xSrc);
+  ySrc = dev_y(sdc, ySrc);
   RECTL sn = rect_normal(RECTL{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
   auto src = copy_rect(&sdc->bitmap->so, sn);
   if (!src) return FALSE;
@@ -995,6 +999,8 @@ extern "C" int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int D
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !lpbmi || !lpBits || iUsage != DIB_RGB_COLORS || SrcWidth == 0 || SrcHeight == 0)
     return 0;
+  xDest = dev_x(dc, xDest);
+  yDest = dev_y(dc, yDest);
   if (int drawn = unstretched_dib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, lpBits, lpbmi, rop))
     return drawn > 0 ? drawn : 0;
   auto dib = dib_surface(lpbmi, lpBits, true);
@@ -1019,6 +1025,12 @@ extern "C" BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height
   if (!dc || width <= 0 || height <= 0) return FALSE;
   ULONG fore = (rop >> 16) & 0xFF, back = (rop >> 24) & 0xFF;
   if (!hbmMask) return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop);
+  xDest = dev_x(dc, xDest);
+  yDest = dev_y(dc, yDest);
+  if (PelGdiDc* sdc = dc_of(hdcSrc)) {
+    xSrc = dev_x(sdc, xSrc);
+    ySrc = dev_y(sdc, ySrc);
+  }
   PelGdiObject* m = obj_of(hbmMask);
   if (!m || m->kind != PelGdiObject::Bitmap || !m->bitmap ||
       m->bitmap->so.iBitmapFormat != BMF_1BPP)
@@ -1064,7 +1076,7 @@ extern "C" BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
 extern "C" BOOL LineTo(HDC hdc, int x, int y) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc) return FALSE;
-  BOOL ok = figure(dc, {fx(x, y)}, false, false, true, PathDrawRecord::Stroke);
+  BOOL ok = figure(dc, {dfx(dc, x, y)}, false, false, true, PathDrawRecord::Stroke);
   dc->cur = POINT{x, y};
   return ok;
 }
@@ -1073,7 +1085,7 @@ extern "C" BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
   std::vector<POINTFIX> pts;
-  for (int i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  for (int i = 0; i < cpt; ++i) pts.push_back(dfx(dc, apt[i].x, apt[i].y));
   if (dc->in_path) dc->figure_open = false;
   return figure(dc, pts, false, false, false, PathDrawRecord::Stroke);
 }
@@ -1082,7 +1094,7 @@ extern "C" BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
   std::vector<POINTFIX> pts;
-  for (int i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  for (int i = 0; i < cpt; ++i) pts.push_back(dfx(dc, apt[i].x, apt[i].y));
   if (dc->in_path) dc->figure_open = false;
   return figure(dc, pts, false, true, false, PathDrawRecord::StrokeFill);
 }
@@ -1091,7 +1103,7 @@ extern "C" BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !apt || cpt < 4 || (cpt - 1) % 3) return FALSE;
   std::vector<POINTFIX> pts;
-  for (DWORD i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  for (DWORD i = 0; i < cpt; ++i) pts.push_back(dfx(dc, apt[i].x, apt[i].y));
   if (dc->in_path) dc->figure_open = false;
   return figure(dc, pts, true, false, false, PathDrawRecord::Stroke);
 }
@@ -1100,7 +1112,7 @@ extern "C" BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !apt || cpt < 3 || cpt % 3) return FALSE;
   std::vector<POINTFIX> pts;
-  for (DWORD i = 0; i < cpt; ++i) pts.push_back(fx(apt[i].x, apt[i].y));
+  for (DWORD i = 0; i < cpt; ++i) pts.push_back(dfx(dc, apt[i].x, apt[i].y));
   BOOL ok = figure(dc, pts, true, false, true, PathDrawRecord::Stroke);
   dc->cur = apt[cpt - 1];
   return ok;
@@ -1109,7 +1121,7 @@ extern "C" BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
 extern "C" BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc) return FALSE;
-  RECTL r = rect_normal(RECTL{left, top, right, bottom});
+  RECTL r = rect_normal(RECTL{dev_x(dc, left), dev_y(dc, top), dev_x(dc, right), dev_y(dc, bottom)});
   // The outline runs through the last pixels inside, as the device draws it.
   std::vector<POINTFIX> pts = {fx(r.left, r.top), fx(r.right - 1, r.top),
                                fx(r.right - 1, r.bottom - 1), fx(r.left, r.bottom - 1)};
@@ -1175,118 +1187,6 @@ BOOL use_path(HDC hdc, PathDrawRecord::Kind kind) {
 extern "C" BOOL FillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::Fill); }
 extern "C" BOOL StrokePath(HDC hdc) { return use_path(hdc, PathDrawRecord::Stroke); }
 extern "C" BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, PathDrawRecord::StrokeFill); }
-
-namespace {
-
-// Text on a 32-bit memory bitmap is screen text: the window layer's engine
-// draws it, so owner-drawn text matches the controls beside it.
-BOOL screen_text(PelGdiDc* dc, int x, int y, UINT options, const RECT* lprect, LPCWSTR s, UINT c,
-                 const INT* lpDx) {
-  SURFOBJ& so = dc->bitmap->so;
-  PelGdiObject* fo = obj_of(dc->font);
-  pel::screentext::FontSpec spec = pel::screentext::spec_of(fo ? fo->font : LOGFONTW{});
-  std::u16string_view text(s ? s : u"", c);
-  pel::screentext::Pixels px{static_cast<uint32_t*>(so.pvScan0), so.sizlBitmap.cx, so.sizlBitmap.cy,
-                             static_cast<int>(so.lDelta / 4)};
-  RECTL all{0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy};
-  pel::gdi::Region area = dc->clip ? dc->clip->intersect(all) : pel::gdi::Region(all);
-  if (lprect && (options & ETO_CLIPPED))
-    area = area.intersect(rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom}));
-  std::optional<RECTL> opaque;
-  if (lprect && (options & ETO_OPAQUE)) {
-    opaque = rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom});
-  } else if (dc->bk_mode == OPAQUE && c) {
-    int width = 0;
-    if (lpDx)
-      for (UINT i = 0; i < c; ++i) width += lpDx[i];
-    else
-      width = pel::screentext::text_width(spec, text);
-    opaque = RECTL{x, y, x + width, y + pel::screentext::line_height(spec)};
-  }
-  ULONG back = bgr(dc->bk_color);
-  for (const RECTL& r : area.rects()) {
-    if (opaque) {
-      RECTL o = rect_intersect(*opaque, r);
-      for (LONG py = o.top; py < o.bottom; ++py)
-        std::fill(px.bits + size_t(py) * px.stride + o.left, px.bits + size_t(py) * px.stride + o.right, back);
-    }
-    pel::screentext::draw(px, RECT{r.left, r.top, r.right, r.bottom}, x, y, text, spec, dc->text_color, -1,
-                          lpDx);
-  }
-  return TRUE;
-}
-
-}  // namespace
-
-extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
-                            LPCWSTR lpString, UINT c, const INT* lpDx) {
-  PelGdiDc* dc = dc_of(hdc);
-  if (!dc || (c && !lpString) || c > 65536) return FALSE;
-  if (!dc->device && dc->bitmap && dc->bitmap->so.iBitmapFormat == BMF_32BPP && dc->bitmap->so.lDelta > 0)
-    return screen_text(dc, x, y, options, lprect, lpString, c, lpDx);
-  PelGdiObject* fo = obj_of(dc->font);
-  LONG dpi = dc->device ? LONG(dc->device->gdi.ulLogPixelsY) : 96;
-  auto rec = std::make_unique<TextRecord>();
-  rec->face = font_open(fo ? fo->font : LOGFONTW{}, dpi > 0 ? dpi : 96);
-  rec->color = bgr(dc->text_color);
-  rec->back = bgr(dc->bk_color);
-  bool any = false;
-  RECTL box{x, y, x, y};
-  auto grow = [&](const RECTL& r) {
-    if (rect_empty(r)) return;
-    if (!any) box = r;
-    any = true;
-    box.left = std::min(box.left, r.left);
-    box.top = std::min(box.top, r.top);
-    box.right = std::max(box.right, r.right);
-    box.bottom = std::max(box.bottom, r.bottom);
-  };
-  if (rec->face) {
-    LONG pen_x = x, base = y + rec->face->ascent;
-    for (UINT i = 0; i < c; ++i) {
-      HGLYPH g = rec->face->glyph_index(lpString[i]);
-      GlyphImage img;
-      bool drawn = rec->face->render(g, &img);
-      rec->glyphs.push_back(g);
-      rec->origins.push_back(POINTL{pen_x, base});
-      rec->chars.push_back(lpString[i]);
-      if (drawn)
-        grow(RECTL{pen_x + img.left, base + img.top, pen_x + img.left + img.width,
-                   base + img.top + img.height});
-      pen_x += lpDx ? lpDx[i] : (drawn ? img.advance : 0);
-    }
-  } else if (c) {
-    return FALSE;
-  }
-  if (lprect && (options & ETO_OPAQUE)) {
-    RECTL o = rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom});
-    rec->opaque = o;
-    grow(o);
-  } else if (dc->bk_mode == OPAQUE && rec->face && c) {
-    // An opaque background mode fills the text's cells with the background.
-    LONG right = rec->origins.back().x;
-    GlyphImage last;
-    if (rec->face->render(rec->glyphs.back(), &last)) right += lpDx ? lpDx[c - 1] : last.advance;
-    RECTL o = rect_normal(RECTL{x, y, right, y + rec->face->ascent + rec->face->descent});
-    if (!rect_empty(o)) {
-      rec->opaque = o;
-      grow(o);
-    }
-  }
-  if (!any) return TRUE;
-  rec->box = box;
-  // The call's own clip applies to this record only; submitting reads the clip.
-  const bool clipped = lprect && (options & ETO_CLIPPED);
-  std::optional<pel::gdi::Region> saved;
-  if (clipped) {
-    saved = dc->clip;
-    pel::gdi::Region r(rect_normal(RECTL{lprect->left, lprect->top, lprect->right, lprect->bottom}));
-    dc->clip = dc->clip ? dc->clip->intersect(r) : r;
-  }
-  BOOL ok = submit(dc, std::move(rec));
-  if (clipped) dc->clip = std::move(saved);
-  return ok;
-}
 
 extern "C" HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
   auto* o = new PelGdiObject(PelGdiObject::Region);

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <map>
@@ -138,6 +139,8 @@ bool FontFace::render(HGLYPH g, GlyphImage* out) const {
   img.width = LONG(bm.width);
   img.height = LONG(bm.rows);
   img.advance = LONG((slot->advance.x + 32) >> 6);
+  img.advance_x64 = LONG(slot->advance.x);
+  img.advance_y64 = LONG(slot->advance.y);
   LONG row = (img.width + 7) / 8;
   img.bits.assign(size_t(row) * img.height, 0);
   for (LONG y = 0; y < img.height; ++y) {
@@ -158,7 +161,7 @@ namespace {
 
 // Open faces by what chooses them: the logical font's name, weight, slant,
 // height, character set and pitch, and the resolution.
-using FaceKey = std::tuple<std::u16string, LONG, bool, LONG, BYTE, BYTE, LONG>;
+using FaceKey = std::tuple<std::u16string, LONG, bool, LONG, BYTE, BYTE, LONG, LONG>;
 // A job uses a handful of fonts; the cap only bounds a pathological one.
 constexpr size_t kMaxOpenFaces = 64;
 std::mutex g_faces_mutex;
@@ -172,7 +175,7 @@ std::shared_ptr<FontFace> font_open(const LOGFONTW& lf, LONG dpi) {
   std::u16string name;
   for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
   FaceKey key{name, lf.lfWeight, lf.lfItalic != 0, lf.lfHeight, lf.lfCharSet,
-              lf.lfPitchAndFamily, dpi};
+              lf.lfPitchAndFamily, dpi, lf.lfEscapement % 3600};
   std::lock_guard<std::mutex> lock(g_faces_mutex);
   if (auto hit = g_faces.find(key); hit != g_faces.end()) return hit->second;
   auto face = open_face(lf, dpi);
@@ -224,6 +227,15 @@ std::shared_ptr<FontFace> open_face(const LOGFONTW& lf, LONG dpi) {
                                       std::max(1, f->ascender - f->descender)));
   face->ascent = LONG(int64_t(f->ascender) * face->em / face->units_per_em);
   face->descent = LONG(int64_t(-f->descender) * face->em / face->units_per_em);
+  // A rotated font turns its glyphs through FreeType's transform, so the
+  // bits and advances a driver gets are already turned.
+  face->escapement = lf.lfEscapement % 3600;
+  if (face->escapement) {
+    const double a = face->escapement * M_PI / 1800.0;
+    FT_Matrix m{FT_Fixed(std::lround(std::cos(a) * 65536)), FT_Fixed(std::lround(-std::sin(a) * 65536)),
+                FT_Fixed(std::lround(std::sin(a) * 65536)), FT_Fixed(std::lround(std::cos(a) * 65536))};
+    FT_Set_Transform(f, &m, nullptr);
+  }
   IfiRecord& m = face->ifi;
   m.fwdUnitsPerEm = SHORT(face->units_per_em);
   m.fwdWinAscender = SHORT(f->ascender);
@@ -364,19 +376,31 @@ extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, i
   }
   int last = 1;
   for (const FaceName& f : entries) {
-    ENUMLOGFONTW e{};
+    ENUMLOGFONTEXW e{};
     copy_name(f.family, e.elfLogFont.lfFaceName, LF_FACESIZE);
     copy_name(f.full, e.elfFullName, sizeof e.elfFullName / sizeof e.elfFullName[0]);
     copy_name(f.style, e.elfStyle, sizeof e.elfStyle / sizeof e.elfStyle[0]);
     e.elfLogFont.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
     e.elfLogFont.lfItalic = f.italic ? 1 : 0;
     e.elfLogFont.lfHeight = -16;
-    TEXTMETRICW tm{};
+    // Callers of the Ex call read the longer records; both calls give them.
+    NEWTEXTMETRICEXW ntm{};
+    TEXTMETRICW& tm = ntm.ntmTm.tm;
     tm.tmHeight = 16;
     tm.tmWeight = e.elfLogFont.lfWeight;
     tm.tmItalic = e.elfLogFont.lfItalic;
+    ntm.ntmTm.ntmSizeEM = 2048;
     last = lpProc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, lParam);
     if (!last) break;
   }
   return last;
+}
+
+extern "C" int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam,
+                                   DWORD dwFlags) {
+  if (!lpProc || !lpLogfont || dwFlags) return 0;
+  // Every character set is offered; the faces are TrueType whatever is asked.
+  WCHAR name[LF_FACESIZE + 1] = {};
+  for (int i = 0; i < LF_FACESIZE && lpLogfont->lfFaceName[i]; ++i) name[i] = lpLogfont->lfFaceName[i];
+  return EnumFontFamiliesW(hdc, name[0] ? name : nullptr, lpProc, lParam);
 }

@@ -14,6 +14,9 @@ struct GlyphImage {
   LONG left = 0, top = 0;  // bits' top-left from the glyph origin (y down)
   LONG width = 0, height = 0;
   LONG advance = 0;  // pixels
+  // The advance as FreeType gives it, 26.6, y up: a rotated face advances
+  // along its baseline.
+  LONG advance_x64 = 0, advance_y64 = 0;
   std::vector<BYTE> bits;  // rows of (width + 7) / 8 bytes, leftmost high
 };
 
@@ -23,6 +26,7 @@ struct FontFace {
   std::string family;
   LONG em = 0;  // pixels per em
   LONG ascent = 0, descent = 0;  // pixels
+  LONG escapement = 0;  // tenths of a degree, counter-clockwise
   int units_per_em = 1000;
   IfiRecord ifi;
   void* ft_face = nullptr;

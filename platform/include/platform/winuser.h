@@ -49,10 +49,7 @@ struct MSG {
   DWORD time;
   POINT pt;
 };
-struct SIZE {
-  LONG cx;
-  LONG cy;
-};
+// SIZE comes with the graphics calls (wingdi.h).
 
 struct WNDCLASSEXW {
   UINT cbSize;

@@ -28,6 +28,42 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+typedef struct HICON__* HICON;
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+// A palette-relative colour: the entry of the DC's selected palette.
+constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
+// A colour matched in the palette: on a true-colour device the colour itself.
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
+struct ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
 
 struct DOCINFOW {
   INT cbSize;
@@ -65,6 +101,8 @@ struct BITMAPINFO {
 };
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD CBM_INIT = 4;
 
 struct LOGBRUSH {
   UINT lbStyle;
@@ -99,7 +137,29 @@ struct TEXTMETRICW {
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
 };
-// lf points at an ENUMLOGFONTW: the full name and style follow the logical font.
+struct ENUMLOGFONTEXW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+  WCHAR elfScript[32];
+};
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;  // the TEXTMETRICW fields, in their order
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+struct FONTSIGNATURE {
+  DWORD fsUsb[4];
+  DWORD fsCsb[2];
+};
+struct NEWTEXTMETRICEXW {
+  NEWTEXTMETRICW ntmTm;
+  FONTSIGNATURE ntmFontSig;
+};
+// lf points at an ENUMLOGFONTEXW and tm at a NEWTEXTMETRICEXW, for both
+// enumeration calls: the full name and style follow the logical font.
 typedef int (*FONTENUMPROCW)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType,
                              intptr_t lParam);
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
@@ -201,6 +261,15 @@ constexpr UINT ETO_CLIPPED = 0x0004;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr int FW_NORMAL = 400;
+constexpr UINT TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6,
+               TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24;
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+               DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
+               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800;
+constexpr int MM_TEXT = 1;
+constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
+constexpr BYTE ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128;
 constexpr int FW_BOLD = 700;
 
 // GetDeviceCaps indexes.
@@ -306,9 +375,60 @@ BOOL StrokeAndFillPath(HDC hdc);
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
                  UINT c, const INT* lpDx);
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam);
+// The display's TrueType families (an empty face name: each family once) or
+// the faces of the family named; dwFlags must be 0.
+int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam,
+                        DWORD dwFlags);
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
+// Lines of text in a box: answers the text's height (from the box's top),
+// 0 on failure. DT_CALCRECT only measures, into *lprc.
+int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);
+// Device-context state.
+int SaveDC(HDC hdc);
+BOOL RestoreDC(HDC hdc, int nSavedDC);  // n > 0: that level; n < 0: that many back
+int SetMapMode(HDC hdc, int iMode);     // MM_TEXT only
+int GetMapMode(HDC hdc);
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt);
+BOOL GetViewportOrgEx(HDC hdc, POINT* lppt);
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt);
+BOOL GetWindowOrgEx(HDC hdc, POINT* lppt);
+BOOL LPtoDP(HDC hdc, POINT* lppt, int c);
+BOOL DPtoLP(HDC hdc, POINT* lppt, int c);
+// Shapes and fills.
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+// Bitmaps and DIBs.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage);
+// Rows [start, start + cLines) of a bitmap (not selected into a DC) as a
+// DIB of the header's format; null bits fill in the header and colour table.
+int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lpvBits, BITMAPINFO* lpbmi,
+              UINT usage);
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+              const BITMAPINFO* lpbmi, UINT ColorUse);
+int GetObjectW(HGDIOBJ h, int c, void* pv);
+// Palettes: colour tables on a true-colour display.
+HPALETTE CreatePalette(const LOGPALETTE* plpal);
+HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
+// Icons: a colour bitmap over an AND mask.
+HICON CreateIconIndirect(const ICONINFO* piconinfo);
+BOOL GetIconInfo(HICON hIcon, ICONINFO* piconinfo);
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
 // Clip regions.
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 }
+// Palettes are objects too, though the driver interface's palette handle
+// type names them.
+inline BOOL DeleteObject(HPALETTE h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
+inline int GetObjectW(HPALETTE h, int c, void* pv) { return GetObjectW(reinterpret_cast<HGDIOBJ>(h), c, pv); }
