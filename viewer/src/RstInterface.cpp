@@ -1,5 +1,6 @@
 #include "RstInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -212,6 +213,11 @@ bool CRstInterface::RenderPage(const char* path, uint32_t zoom, int zoomKind, in
   } else {
     w = renderedWidth;
     h = renderedHeight;
+  }
+  // A thin page at a small zoom keeps one pixel rather than vanishing.
+  if (zoomKind >= 0 && zoomKind <= 2) {
+    w = std::max<uint64_t>(w, 1);
+    h = std::max<uint64_t>(h, 1);
   }
   if (pageNumber == 0 || w == 0 || h == 0 || W == 0 || H == 0) return false;
   // Checked before any engine is made: three bytes a pixel, rows of 4-byte multiples.

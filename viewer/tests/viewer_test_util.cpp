@@ -63,6 +63,77 @@ std::vector<uint8_t> G4(const Bits& bits, const std::string& keepAs) {
   return data;
 }
 
+bool WriteTiff(const std::string& path, const Bits& bits, float xdpi, float ydpi, int pages, int orientation) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return false;
+  std::vector<uint8_t> row((bits.width + 7) / 8);
+  for (int p = 0; p < pages; ++p) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, bits.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, bits.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, bits.height);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, xdpi);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, ydpi);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (orientation) TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+    for (uint32_t y = 0; y < bits.height; ++y) {
+      std::fill(row.begin(), row.end(), 0);
+      for (uint32_t x = 0; x < bits.width; ++x)
+        if (bits.px[size_t{y} * bits.width + x]) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (TIFFWriteScanline(t, row.data(), y, 0) < 0) {
+        TIFFClose(t);
+        return false;
+      }
+    }
+    TIFFWriteDirectory(t);
+  }
+  TIFFClose(t);
+  return true;
+}
+
+bool WriteWhiteTiff(const std::string& path, uint32_t width, uint32_t height, float dpi) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return false;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, dpi);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, dpi);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  std::vector<uint8_t> row((width + 7) / 8, 0);
+  bool ok = true;
+  for (uint32_t y = 0; y < height && ok; ++y) ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+  TIFFClose(t);
+  return ok;
+}
+
+void WriteWideTiff(const std::string& path, uint32_t width) {
+  std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+  auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+    const uint8_t e[12] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8), static_cast<uint8_t>(type), 0,
+                           1, 0, 0, 0, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                           static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    b.insert(b.end(), e, e + 12);
+  };
+  entry(256, 4, width);
+  entry(257, 4, 1);
+  entry(258, 3, 1);
+  entry(259, 3, 1);
+  entry(262, 3, 0);
+  entry(273, 4, 120);
+  entry(278, 4, 1);
+  entry(279, 4, 16);
+  b.resize(120 + 16, 0);
+  WriteFile(path, b);
+}
+
 namespace {
 
 void u16(std::vector<uint8_t>& b, uint16_t v) {

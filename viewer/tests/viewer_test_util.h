@@ -39,6 +39,15 @@ struct Bits {
 // file when keepAs is given.
 std::vector<uint8_t> G4(const Bits& bits, const std::string& keepAs = "");
 
+// A multi-page Group 4 TIFF file, every page the same picture, at the given
+// resolution (inches); orientation 0 writes no Orientation tag.
+bool WriteTiff(const std::string& path, const Bits& bits, float xdpi, float ydpi, int pages = 1, int orientation = 0);
+
+// A white page of any size, coded by libtiff line by line.
+bool WriteWhiteTiff(const std::string& path, uint32_t width, uint32_t height, float dpi);
+// A hand-made uncompressed 1-bit TIFF stating the given width, one line tall.
+void WriteWideTiff(const std::string& path, uint32_t width);
+
 // One plane of a container record: 0 black, 1 red; its MMR data split into
 // the given segments.
 struct PlaneRec {
