@@ -298,7 +298,7 @@ bool CRstInterface::RenderPage(const char* path, uint32_t zoom, int zoomKind, in
   return rendered;
 }
 
-bool CRstInterface::Draw(HDC dc) const {
+bool CRstInterface::Draw(HDC dc, int x, int y) const {
   if (!dibBits) return false;
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -310,7 +310,7 @@ bool CRstInterface::Draw(HDC dc) const {
   bmi.bmiHeader.biXPelsPerMeter = 3780;
   bmi.bmiHeader.biYPelsPerMeter = 3780;
   const int w = static_cast<int>(renderedWidth), h = static_cast<int>(renderedHeight);
-  StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, dibBits.get(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, x, y, w, h, 0, 0, w, h, dibBits.get(), &bmi, DIB_RGB_COLORS, SRCCOPY);
   return true;
 }
 

@@ -56,7 +56,8 @@ class CRstInterface {
   // zoomKind 0: percent of the pixels; 1, 2: percent of the physical size
   // on a 72-dpi screen. pageNumber counts from 1.
   bool RenderPage(const char* path, uint32_t zoom, int zoomKind, int rotation, uint32_t pageNumber);
-  bool Draw(HDC dc) const;
+  // Draws the page 1:1 with its top left at (x, y).
+  bool Draw(HDC dc, int x = 0, int y = 0) const;
   std::string GetOtherInfo() const { return otherInfo_; }
 
   // Plane operations of the conversion; each is true only when its file was
