@@ -1,6 +1,6 @@
 // The job-file reader and conversion on any bytes: a container that reads as
 // pages is converted, anything else fails, and no temporary file is left.
-// The harness converts at 1 dpi: what the reader accepts is not narrowed,
+// The harness converts at 8 dpi: what the reader accepts is not narrowed,
 // only the pages written for it are small.
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ struct Folder {
     if (mkdtemp(pattern.data())) path = pattern;
     const std::string ini = path + "/Vellgdi.ini";
     if (FILE* f = std::fopen(ini.c_str(), "w")) {
-      std::fputs("[SCALEINFO]\nRESOLUTION=1\nSCALE=0\n", f);
+      std::fputs("[SCALEINFO]\nRESOLUTION=8\nSCALE=0\n", f);
       std::fclose(f);
     }
     std::filesystem::create_directory(path + "/work");
