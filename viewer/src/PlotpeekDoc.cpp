@@ -171,6 +171,11 @@ bool CPlotpeekDoc::GoToPage(int how, uint32_t n) {
       break;
   }
   if (target == page) return true;
+  return LoadPage(target);
+}
+
+bool CPlotpeekDoc::LoadPage(uint32_t target) {
+  const uint32_t count = rst.pageCount;
   page = target;
   // A page outside the file cannot be opened: refused rather than read.
   if (page == 0 || page > count || !rst.OpenImage(path_.c_str(), page - 1)) return false;

@@ -35,6 +35,8 @@ class CPlotpeekDoc {
   void StepZoom(int direction, int areaWidth, int areaHeight);
   // how: 1 next, -1 previous, 2 last, -2 first, 0 the given page.
   bool GoToPage(int how, uint32_t page);
+  // Loads and renders page n (counted from 1) whatever is shown now.
+  bool LoadPage(uint32_t n);
   bool RotatePage(int step, bool keep);
 
   // The page's size in whole millimetres, and in tenths as the limit counts.

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "MainFrame.h"
+#include "MakeBmpDlg.h"
 #include "PlotpeekApp.h"
 #include "PlotpeekDoc.h"
+#include "ViewDialog.h"
 #include "ViewerText.h"
 #include "pelview_ids.h"
 #include "platform/shellapi.h"
@@ -174,7 +176,7 @@ bool CPlotpeekView::IsEnabled(UINT id) const {
     case ID_PAGE_FIRST:
       return shown && doc_.page > 1;
     case ID_PAGE_JUMP:
-      return shown && count > 1;
+      return shown && doc_.CurrentZoom() != 0;
     case ID_VIEW_ZOOMDLG:
     case ID_ZOOM_FIT:
     case ID_ROTATE_RIGHT:
@@ -212,8 +214,43 @@ bool CPlotpeekView::OnCommand(UINT id) {
       if (IsEnabled(id)) doc_.StepZoom(0, client.right, client.bottom);
       return true;
     case ID_ROTATE_RIGHT:
-      if (IsEnabled(id)) doc_.RotatePage(90, true);
+      // The shown page only: a page change turns back.
+      if (IsEnabled(id)) doc_.RotatePage(90, false);
       return true;
+    case ID_VIEW_ZOOMDLG: {
+      if (doc_.redraw == CPlotpeekDoc::kNothing) return true;
+      CViewDialog dialog;
+      dialog.maximum = static_cast<int>(doc_.GetMaxZoom());
+      const int z = doc_.CurrentZoom();
+      dialog.percent = z >= 1 && z <= 200 ? z : 0;
+      if (doc_.zoomKind == CPlotpeekDoc::kFit) dialog.choice = CViewDialog::kFit;
+      else if (z == 25 || z == 50 || z == 75 || z == 100) dialog.choice = z / 25 - 1;
+      else dialog.choice = CViewDialog::kGiven;
+      if (dialog.DoModal(frame_.hwnd()) != IDOK) return true;
+      if (dialog.choice <= CViewDialog::k100) {
+        doc_.SetZoom(static_cast<uint32_t>((dialog.choice + 1) * 25), CPlotpeekDoc::kPhysical, 0);
+      } else if (dialog.choice == CViewDialog::kFit) {
+        RECT outer{};
+        GetWindowRect(hwnd_, &outer);
+        doc_.fitWidth = outer.right - outer.left;
+        doc_.fitHeight = outer.bottom - outer.top;
+        doc_.SetZoom(doc_.CalcFitZoom(doc_.fitWidth, doc_.fitHeight), CPlotpeekDoc::kFit, 0);
+      } else {
+        doc_.SetZoom(static_cast<uint32_t>(dialog.percent), CPlotpeekDoc::kPhysical, 0);
+      }
+      return true;
+    }
+    case ID_PAGE_JUMP: {
+      CMakeBmpDlg dialog;
+      const uint32_t count = doc_.rst.pageCount;
+      dialog.label = Fill(LoadText(IDS_PAGE_OF), {Number(count)});
+      dialog.page = static_cast<int>(doc_.page);
+      dialog.pageCount = static_cast<int>(count);
+      if (dialog.DoModal(frame_.hwnd()) != IDOK) return true;
+      // The page shown is loaded again too.
+      if (!doc_.GetPathName().empty() && count > 1) doc_.LoadPage(static_cast<uint32_t>(dialog.page));
+      return true;
+    }
     case ID_ROTATE_RESET:
       if (IsEnabled(id)) doc_.RotatePage(1, false);
       return true;

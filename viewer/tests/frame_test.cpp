@@ -97,15 +97,19 @@ std::string Pane(CPlotpeekApp& app, int pane) {
   return viewer::Narrow(text);
 }
 
-void ExpectPicture(CPlotpeekApp& app, const TempDir& dir, const std::string& name) {
+void ExpectPicture(HWND window, const TempDir& dir, const std::string& name) {
   PelFrame f;
-  ASSERT_TRUE(pel_render(app.frame()->hwnd(), f));
+  ASSERT_TRUE(pel_render(window, f));
   const std::string mine = dir.file(name);
   ASSERT_TRUE(pel_write_png(f, mine));
   const std::string golden = std::string(PELVIEW_TESTDATA) + "/" + name;
   const char* update = getenv("PEL_UPDATE_GOLDEN");
   if (update && *update == '1') WriteFile(golden, ReadFile(mine));
   EXPECT_TRUE(ReadFile(mine) == ReadFile(golden)) << name << " differs from the golden PNG";
+}
+
+void ExpectPicture(CPlotpeekApp& app, const TempDir& dir, const std::string& name) {
+  ExpectPicture(app.frame()->hwnd(), dir, name);
 }
 
 }  // namespace
@@ -223,4 +227,72 @@ TEST(Pelview, FailuresSayWhyAndDropTheJob) {
     }
     EXPECT_EQ(s.Left(), 0u);
   }
+}
+
+TEST(Pelview, ZoomAndPageDialogs) {
+  Session s;
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp a;
+  ASSERT_TRUE(a.InitInstance({"pelview", job}));
+  Pump(a);
+  static TempDir* dir = &s.dir;
+  static std::vector<std::string> seen;
+  seen.clear();
+  static int step = 0;
+  step = 0;
+  // The dialog opens in fit mode; the percent box checks the given percent;
+  // 201 is refused by the range check; 150 is taken.
+  pel_set_idle_script([](HWND modal) {
+    auto checked = [&](int id) { return IsDlgButtonChecked(modal, id) == BST_CHECKED; };
+    switch (step++) {
+      case 0:
+        seen.push_back(checked(IDC_ZOOM_FIT) ? "fit" : "not fit");
+        ExpectPicture(modal, *dir, "pelview-zoom-dialog.png");
+        SetFocus(GetDlgItem(modal, IDC_PERCENT));
+        SendMessageW(GetDlgItem(modal, IDC_PERCENT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"201"));
+        seen.push_back(checked(IDC_ZOOM_GIVEN) ? "given" : "not given");
+        SendMessageW(modal, WM_COMMAND, IDOK, 0);
+        return true;
+      case 1:
+        seen.push_back(IsWindow(modal) ? "kept" : "closed");
+        SendMessageW(GetDlgItem(modal, IDC_PERCENT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"150"));
+        SendMessageW(modal, WM_COMMAND, IDOK, 0);
+        return true;
+    }
+    return false;
+  });
+  Chord(a, VK_CONTROL, 'M');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"fit", "given", "kept"}));
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_NE(s.messages[0].find("1 から 200 の整数を入力してください。"), std::string::npos) << s.messages[0];
+  EXPECT_EQ(a.document()->CurrentZoom(), 150);
+  EXPECT_EQ(a.document()->zoomKind, 1u);
+
+  // The page dialog: 3 of 2 pages is refused, 2 shows the second page.
+  step = 0;
+  pel_set_idle_script([](HWND modal) {
+    const char16_t* text = step == 0 ? u"3" : u"2";
+    if (step++ > 1) return false;
+    SendMessageW(GetDlgItem(modal, IDC_PAGE_NUMBER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(modal, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  Chord(a, VK_CONTROL, 'J');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(s.messages.size(), 2u);
+  EXPECT_EQ(Pane(a, 2), "2/ 2");
+  // Cancelling the zoom dialog changes nothing.
+  step = 0;
+  pel_set_idle_script([](HWND modal) {
+    if (step++ > 0) return false;
+    SendMessageW(modal, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  Chord(a, VK_CONTROL, 'M');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(a.document()->CurrentZoom(), 150);
+  PostMessageW(a.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(a);
+  EXPECT_EQ(a.ExitInstance(), 0);
 }
