@@ -4,7 +4,10 @@
 # open, convert when needed, render page 1 at the fit zoom. Medians of 5
 # interleaved runs (hyperfine) and peak memory (/usr/bin/time -f %M, median
 # of 5) against vipsthumbnail and ImageMagick making the same fit-size page
-# from the TIFF of (a). Usage: bench/viewer_first_page.sh BUILD_DIR
+# from the TIFF of (a). ImageMagick needs about a minute and 9 GB for the
+# page, so it runs once (MAGICK_RUNS raises that); Debian's policy refuses a
+# page this large, so it runs under a policy of the benchmark's own.
+# Usage: bench/viewer_first_page.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: viewer_first_page.sh BUILD_DIR (a Release build)}
 bin=$build/bin
@@ -72,18 +75,32 @@ a=$work/a.tif b=$work/b.job
 viewer_a="$bin/pelview_first_page $a $work/vellgdi"
 viewer_b="$bin/pelview_first_page $b $work/vellgdi"
 vips="vipsthumbnail $a --size 752x660 -o $work/vips.png"
+cat > "$work/policy.xml" <<'XML'
+<policymap>
+  <policy domain="resource" name="width" value="64KP"/>
+  <policy domain="resource" name="height" value="64KP"/>
+  <policy domain="resource" name="area" value="4GP"/>
+  <policy domain="resource" name="memory" value="16GiB"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+</policymap>
+XML
+export MAGICK_CONFIGURE_PATH=$work
 magick="/usr/bin/convert $a[0] -thumbnail 752x660 $work/magick.png"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-hyperfine -N -w 1 -r 5 --export-json "$work/times.json" "$viewer_a" "$vips" "$magick" "$viewer_b" > /dev/null
-median_kb() {  # median peak RSS of 5 runs
-  for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; done | sort -n | sed -n 3p
+hyperfine -N -w 1 -r 5 --export-json "$work/times.json" "$viewer_a" "$vips" "$viewer_b" > /dev/null
+median() {  # median of what each of N runs of a command prints last (/usr/bin/time)
+  local n=$1; shift
+  for _ in $(seq "$n"); do /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1; done | sort -n -k2 | sed -n "$(((n + 1) / 2))p"
 }
-mem_a=$(median_kb $viewer_a) mem_b=$(median_kb $viewer_b) mem_v=$(median_kb $vips) mem_m=$(median_kb $magick)
-python3 - "$work/times.json" "$mem_a" "$mem_v" "$mem_m" "$mem_b" <<'PY'
+mem_a=$(median 5 $viewer_a | cut -d' ' -f2) mem_b=$(median 5 $viewer_b | cut -d' ' -f2)
+mem_v=$(median 5 $vips | cut -d' ' -f2)
+read -r t_m mem_m < <(median "${MAGICK_RUNS:-1}" $magick)
+python3 - "$work/times.json" "$mem_a" "$mem_v" "$mem_m" "$mem_b" "$t_m" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-t = {k: x["median"] for k, x in zip(("a", "vips", "magick", "b"), r)}
+t = {k: x["median"] for k, x in zip(("a", "vips", "b"), r)}
 ma, mv, mm, mb = (int(v) for v in sys.argv[2:6])
+t["magick"] = float(sys.argv[6])
 print("(a) TIFF      %.3f s  %d KiB" % (t["a"], ma))
 print("(b) container %.3f s  %d KiB" % (t["b"], mb))
 print("vipsthumbnail %.3f s  %d KiB" % (t["vips"], mv))
