@@ -29,7 +29,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
     if (why) *why = text;
     return false;
   };
-  if (!path || !*path) return fail("no file was named");
+  if (!path || !*path) return fail("ファイルが指定されていません");
   DropConverted();
   rst.ReadScaleInfo(iniPath_.c_str());
   rst.WriteScaleInfo(iniPath_.c_str());
@@ -37,7 +37,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
   if (!CRstInterface::IsTiffFile(path)) {
     char temp[MAX_PATH + 1] = {};
     if (GetTempFileNameA(workFolder_.c_str(), "MLT", 0, temp) == 0)
-      return fail("no temporary file can be made in " + workFolder_);
+      return fail("一時ファイルを作成できません: " + workFolder_);
     std::string reason;
     if (!ConvertPrinterStream(rst, path, temp, workFolder_.c_str(), &reason)) {
       DeleteFileA(temp);
@@ -47,7 +47,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
   }
   if (!rst.OpenImage(shown.c_str(), 0)) {
     DropConverted();
-    return fail("the page cannot be read");
+    return fail("ページを読み込めません");
   }
   path_ = shown;
   const uint32_t z = CalcFitZoom(fitWidth, fitHeight);

@@ -31,8 +31,8 @@ bool Fail(std::string* why, std::string text) {
 }
 
 std::string PageText(const char* what, unsigned page) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%s (page %u)", what, page);
+  char text[192];
+  std::snprintf(text, sizeof text, "%s (%u ページ目)", what, page);
   return text;
 }
 
@@ -41,9 +41,9 @@ std::string PageText(const char* what, unsigned page) {
 bool ConvertPrinterStream(CRstInterface& rst, const char* jobPath, const char* outPath, const char* workFolder,
                           std::string* why) {
   CTzMMRFile file;
-  if (!file.Open(jobPath)) return Fail(why, "the job file cannot be read or is empty");
-  if (file.NextRecord() != CTzMMRFile::Next::kRecord) return Fail(why, "damaged job file: " + file.Damage());
-  if (!rst.OpenOutput(outPath)) return Fail(why, "the converted file cannot be written");
+  if (!file.Open(jobPath)) return Fail(why, "ジョブファイルを読み込めないか、空です");
+  if (file.NextRecord() != CTzMMRFile::Next::kRecord) return Fail(why, "ジョブファイルが壊れています: " + file.Damage());
+  if (!rst.OpenOutput(outPath)) return Fail(why, "変換ファイルを書き込めません");
   // A long-form container was written at 600 dpi, the short form at 400.
   if (!file.ShortForm()) rst.planeDivisor = 600.0 / rst.outputResolution;
   bool ok = true;
@@ -54,50 +54,50 @@ bool ConvertPrinterStream(CRstInterface& rst, const char* jobPath, const char* o
     if (file.HasBlack()) {
       CTzMMRFile::Plane& p = file.Black();
       ok = black.Make(workFolder, "BLK");
-      if (!ok) reason = "no temporary file can be made";
+      if (!ok) reason = "一時ファイルを作成できません";
       if (ok && !rst.DecodeBlackPlane(p.data.data(), p.width, p.height, p.data.size(), black.path())) {
         ok = false;
-        reason = PageText("the black plane cannot be decoded", page);
+        reason = PageText("黒プレーンを展開できません", page);
       }
       std::vector<uint8_t>().swap(p.data);
     }
     if (ok && file.HasRed()) {
       CTzMMRFile::Plane& p = file.Red();
       ok = red.Make(workFolder, "RED");
-      if (!ok) reason = "no temporary file can be made";
+      if (!ok) reason = "一時ファイルを作成できません";
       if (ok && !rst.DecodeRedPlane(p.data.data(), p.width, p.height, p.data.size(), red.path())) {
         ok = false;
-        reason = PageText("the red plane cannot be decoded", page);
+        reason = PageText("赤プレーンを展開できません", page);
       }
       std::vector<uint8_t>().swap(p.data);
     }
     if (ok && file.HasBlack() && file.HasRed()) {
       ok = combined.Make(workFolder, "COM");
-      if (!ok) reason = "no temporary file can be made";
+      if (!ok) reason = "一時ファイルを作成できません";
     }
     if (ok) {
       if (combined.path()[0]) std::snprintf(pagePath, sizeof pagePath, "%s", combined.path());
       if (!rst.CombinePlanes(black.path(), red.path(), pagePath)) {
         ok = false;
-        reason = PageText("the planes cannot be combined", page);
+        reason = PageText("プレーンを合成できません", page);
       }
     }
     if (ok && !rst.AppendPage(pagePath)) {
       ok = false;
-      reason = PageText("the page cannot be added to the converted file", page);
+      reason = PageText("変換ファイルにページを追加できません", page);
     }
     if (!ok) break;
     const CTzMMRFile::Next next = file.NextRecord();
     if (next == CTzMMRFile::Next::kEnd) break;
     if (next == CTzMMRFile::Next::kDamaged) {
       ok = false;
-      reason = "damaged job file: " + file.Damage();
+      reason = "ジョブファイルが壊れています: " + file.Damage();
     }
   }
   const bool closed = rst.CloseOutput();
   if (ok && !closed) {
     ok = false;
-    reason = "the converted file cannot be finished";
+    reason = "変換ファイルを完成できません";
   }
   return ok || Fail(why, reason);
 }

@@ -44,7 +44,7 @@ class CTzMMRFile {
   bool ShortForm() const { return shortForm_; }
   Plane& Black() { return black_; }
   Plane& Red() { return red_; }
-  // Why the file is taken for damaged (a text of ours), empty otherwise.
+  // Why the file is taken for damaged (a text of ours, in Japanese), empty otherwise.
   const std::string& Damage() const { return damage_; }
 
  private:

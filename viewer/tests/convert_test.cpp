@@ -225,3 +225,18 @@ TEST(CombinePlanes, OnlyAnAbsentPlaneFallsBack) {
     }
   }
 }
+
+TEST(AppendPage, AFailedPageFailsAndSpoilsTheOutput) {
+  // A page that is no TIFF cannot be appended; the output is not finished
+  // as good afterwards either.
+  TempDir dir;
+  const std::string good = dir.file("good.tif"), bad = dir.file("bad.tif"), out = dir.file("out.tif");
+  ASSERT_TRUE(WriteTiff(good, BlackBits(), 400, 400));
+  WriteFile(bad, {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  CRstInterface rst;
+  ASSERT_TRUE(rst.OpenOutput(out.c_str()));
+  EXPECT_TRUE(rst.AppendPage(good.c_str()));
+  EXPECT_FALSE(rst.AppendPage(bad.c_str()));
+  EXPECT_FALSE(rst.AppendPage(good.c_str()));
+  EXPECT_FALSE(rst.CloseOutput());
+}
