@@ -296,3 +296,25 @@ TEST(Pelview, ZoomAndPageDialogs) {
   Pump(a);
   EXPECT_EQ(a.ExitInstance(), 0);
 }
+
+TEST(Pelview, WithoutTheDriversFolderKeysTakeTheirDefaultsAndNothingIsWritten) {
+  Session s;
+  std::filesystem::remove_all(s.vellgdi);
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp app;
+  ASSERT_TRUE(app.InitInstance({"pelview", job}));
+  Pump(app);
+  RECT r{};
+  GetWindowRect(app.frame()->hwnd(), &r);
+  EXPECT_EQ(r.left, 80);
+  EXPECT_EQ(r.top, 80);
+  EXPECT_EQ(r.right - r.left, 768);
+  EXPECT_EQ(r.bottom - r.top, 768);
+  EXPECT_EQ(app.document()->fitWidth, 752);
+  EXPECT_EQ(app.document()->fitHeight, 660);
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(app);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  // The viewer never makes the driver's folder.
+  EXPECT_FALSE(std::filesystem::exists(s.vellgdi));
+}
