@@ -20,6 +20,8 @@ fi
 # The installer lab's peers: wsdd's discovery mode, CUPS's lpd and socket
 # backends run directly (no cupsd is used).
 pkgs+=(wsdd cups)
+# The preview's first-page benchmark compares with vipsthumbnail.
+pkgs+=(libvips-tools)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,320 @@
+// The preview program headless: the frame at the fit zoom, after zooming in,
+// the next page and a quarter turn, as PNGs that must not change; the status
+// panes; the print and exit commands' exit codes; and the failures that end
+// with a message and exit code 0, leaving no file behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "MainFrame.h"
+#include "PlotpeekApp.h"
+#include "PlotpeekDoc.h"
+#include "ViewerText.h"
+#include "pelview_ids.h"
+#include "platform/commctrl.h"
+#include "platform/present.h"
+#include "platform/winprofile.h"
+#include "viewer_test_util.h"
+
+using namespace viewer_test;
+
+namespace {
+
+// A per-user temporary folder of the test's own, with the driver's VELLGDI.
+struct Session {
+  TempDir dir;
+  std::string vellgdi;
+  std::vector<std::string> messages;
+  std::string oldTmp;
+  Session() {
+    if (const char* t = getenv("TMPDIR")) oldTmp = t;
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    vellgdi = dir.path() + "/pel-" + std::to_string(getuid()) + "/VELLGDI";
+    std::filesystem::create_directories(vellgdi);
+    CPlotpeekApp::exitCode = 0;
+    pel_set_unscripted_msgbox_handler([this](const std::string& m) { messages.push_back(m); });
+  }
+  ~Session() {
+    pel_set_unscripted_msgbox_handler(nullptr);
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
+  }
+  // Files left in the per-user folder besides the INI file.
+  size_t Left() const {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path() + "/pel-" + std::to_string(getuid())))
+      // The platform logs the message boxes it shows; that log is not ours.
+      if (e.is_regular_file() && e.path().filename() != "Vellgdi.ini" && e.path().filename() != "msgbox.log") {
+        ++n;
+        ADD_FAILURE() << "left: " << e.path();
+      }
+    return n;
+  }
+};
+
+// A two-page drawing at 100 dpi: a frame, a bar and the page number as bars.
+std::string TwoPages(const TempDir& dir) {
+  const std::string path = dir.file("job.tif");
+  Bits b(600, 800);
+  b.fill(0, 0, 600, 4);
+  b.fill(0, 796, 600, 800);
+  b.fill(0, 0, 4, 800);
+  b.fill(596, 0, 600, 800);
+  b.fill(100, 100, 500, 140);
+  b.fill(100, 200, 140, 700);
+  EXPECT_TRUE(WriteTiff(path, b, 100, 100, 2));
+  return path;
+}
+
+void Pump(CPlotpeekApp& app) {
+  MSG m;
+  for (int i = 0; i < 100000 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (m.message == WM_QUIT) break;
+    CMainFrame* f = app.frame();
+    if (f && IsWindow(f->hwnd()) && TranslateAcceleratorW(f->hwnd(), f->accelerators(), &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  if (app.frame() && IsWindow(app.frame()->hwnd())) app.frame()->UpdateUI();
+  pel_flush_frames();
+}
+
+void Chord(CPlotpeekApp& app, UINT modifier, UINT vk) {
+  pel_input_key(modifier, true);
+  pel_input_key(vk, true);
+  Pump(app);
+  pel_input_key(vk, false);
+  pel_input_key(modifier, false);
+  Pump(app);
+}
+
+std::string Pane(CPlotpeekApp& app, int pane) {
+  char16_t text[256] = {};
+  SendMessageW(app.frame()->status(), SB_GETTEXTW, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+  return viewer::Narrow(text);
+}
+
+void ExpectPicture(HWND window, const TempDir& dir, const std::string& name) {
+  PelFrame f;
+  ASSERT_TRUE(pel_render(window, f));
+  const std::string mine = dir.file(name);
+  ASSERT_TRUE(pel_write_png(f, mine));
+  const std::string golden = std::string(PELVIEW_TESTDATA) + "/" + name;
+  const char* update = getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') WriteFile(golden, ReadFile(mine));
+  EXPECT_TRUE(ReadFile(mine) == ReadFile(golden)) << name << " differs from the golden PNG";
+}
+
+void ExpectPicture(CPlotpeekApp& app, const TempDir& dir, const std::string& name) {
+  ExpectPicture(app.frame()->hwnd(), dir, name);
+}
+
+}  // namespace
+
+TEST(Pelview, PagesZoomAndRotationThenPrint) {
+  Session s;
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp app;
+  ASSERT_TRUE(app.InitInstance({"pelview", job}));
+  Pump(app);
+  // 600 x 800 pixels at 100 dpi is 152 x 203 mm.
+  EXPECT_EQ(Pane(app, 1), "画像サイズ: 152mm× 203mm");
+  EXPECT_EQ(Pane(app, 2), "1/ 2");
+  ExpectPicture(app, s.dir, "pelview-fit.png");
+  const int fit = app.document()->CurrentZoom();
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_ZOOM_IN, 0);
+  Pump(app);
+  EXPECT_EQ(app.document()->CurrentZoom(), (fit / 25 + 1) * 25);
+  ExpectPicture(app, s.dir, "pelview-zoom-in.png");
+  pel_input_key(VK_NEXT, true);
+  pel_input_key(VK_NEXT, false);
+  Pump(app);
+  EXPECT_EQ(Pane(app, 2), "2/ 2");
+  ExpectPicture(app, s.dir, "pelview-page-2.png");
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_ROTATE_RIGHT, 0);
+  Pump(app);
+  EXPECT_EQ(app.document()->rotation, 90);
+  ExpectPicture(app, s.dir, "pelview-rotate-90.png");
+  Chord(app, VK_CONTROL, 'P');
+  EXPECT_FALSE(IsWindow(app.frame()->hwnd()));
+  EXPECT_EQ(app.ExitInstance(), 1);
+  EXPECT_TRUE(s.messages.empty());
+}
+
+TEST(Pelview, ExitFromTheMenuDropsTheJobAndKeepsThePlacement) {
+  Session s;
+  CPlotpeekApp app;
+  // A job file that converts: its "MLT" file goes with the program.
+  Bits b(64, 48);
+  b.fill(4, 4, 40, 40);
+  WriteFile(s.dir.file("job.mmr"), Record({{0, 64, 48, {G4(b)}}}));
+  ASSERT_TRUE(app.InitInstance({"pelview", s.dir.file("job.mmr")}));
+  Pump(app);
+  EXPECT_EQ(Pane(app, 2), "1/ 1");
+  Chord(app, VK_MENU, 'V');
+  pel_input_key('X', true);
+  pel_input_key('X', false);
+  Pump(app);
+  EXPECT_FALSE(IsWindow(app.frame()->hwnd()));
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(s.Left(), 0u);
+  const std::string ini = s.vellgdi + "/Vellgdi.ini";
+  EXPECT_EQ(GetPrivateProfileIntA("WINDOWINFO", "WINDOWFLAG", 0, ini.c_str()), 5u);
+  EXPECT_EQ(GetPrivateProfileIntA("WINDOWINFO", "XSIZE_WINDOW", 0, ini.c_str()), 768u);
+}
+
+TEST(Pelview, FailuresSayWhyAndDropTheJob) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;
+    std::vector<std::string> extra;
+    const char* said;  // in the message box
+  } cases[] = {
+      {"a PNG named as a job",
+       [](const TempDir& d) {
+         const std::string tif = d.file("p.tif"), png = d.file("p.job");
+         WriteTiff(tif, Bits(8, 8), 72, 72);
+         Shell("tifftopnm '" + tif + "' 2>/dev/null | pnmtopng > '" + png + "'");
+         return png;
+       },
+       {}, "p.job"},
+      {"a container cut short",
+       [](const TempDir& d) {
+         Bits b(64, 48);
+         b.fill(1, 1, 9, 9);
+         auto r = Record({{0, 64, 48, {G4(b)}}});
+         r.resize(r.size() - 20);
+         WriteFile(d.file("cut.mmr"), r);
+         return d.file("cut.mmr");
+       },
+       {}, "cut.mmr"},
+      {"a page 1300 mm wide",
+       [](const TempDir& d) {
+         // 1300 mm at 25.4 dpi is 1300 pixels.
+         WriteTiff(d.file("wide.tif"), Bits(1300, 10), 25.4f, 25.4f);
+         return d.file("wide.tif");
+       },
+       {}, "[出力用紙サイズ]が表示の制限を越えているため"},
+      {"the same page with the limit lifted",
+       [](const TempDir& d) {
+         WriteTiff(d.file("wide.tif"), Bits(1300, 10), 25.4f, 25.4f);
+         return d.file("wide.tif");
+       },
+       {"/M"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    std::vector<std::string> args = {"pelview", c.make(s.dir)};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    {
+      CPlotpeekApp app;
+      if (app.InitInstance(args)) {
+        Pump(app);
+        PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+        Pump(app);
+      }
+      EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    if (c.said) {
+      ASSERT_EQ(s.messages.size(), 1u);
+      EXPECT_NE(s.messages[0].find(c.said), std::string::npos) << s.messages[0];
+    } else {
+      EXPECT_TRUE(s.messages.empty());
+    }
+    EXPECT_EQ(s.Left(), 0u);
+  }
+}
+
+TEST(Pelview, ZoomAndPageDialogs) {
+  Session s;
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp a;
+  ASSERT_TRUE(a.InitInstance({"pelview", job}));
+  Pump(a);
+  static TempDir* dir = &s.dir;
+  static std::vector<std::string> seen;
+  seen.clear();
+  static int step = 0;
+  step = 0;
+  // The dialog opens in fit mode; the percent box checks the given percent;
+  // 201 is refused by the range check; 150 is taken.
+  pel_set_idle_script([](HWND modal) {
+    auto checked = [&](int id) { return IsDlgButtonChecked(modal, id) == BST_CHECKED; };
+    switch (step++) {
+      case 0:
+        seen.push_back(checked(IDC_ZOOM_FIT) ? "fit" : "not fit");
+        ExpectPicture(modal, *dir, "pelview-zoom-dialog.png");
+        SetFocus(GetDlgItem(modal, IDC_PERCENT));
+        SendMessageW(GetDlgItem(modal, IDC_PERCENT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"201"));
+        seen.push_back(checked(IDC_ZOOM_GIVEN) ? "given" : "not given");
+        SendMessageW(modal, WM_COMMAND, IDOK, 0);
+        return true;
+      case 1:
+        seen.push_back(IsWindow(modal) ? "kept" : "closed");
+        SendMessageW(GetDlgItem(modal, IDC_PERCENT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"150"));
+        SendMessageW(modal, WM_COMMAND, IDOK, 0);
+        return true;
+    }
+    return false;
+  });
+  Chord(a, VK_CONTROL, 'M');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"fit", "given", "kept"}));
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_NE(s.messages[0].find("1 から 200 の整数を入力してください。"), std::string::npos) << s.messages[0];
+  EXPECT_EQ(a.document()->CurrentZoom(), 150);
+  EXPECT_EQ(a.document()->zoomKind, 1u);
+
+  // The page dialog: 3 of 2 pages is refused, 2 shows the second page.
+  step = 0;
+  pel_set_idle_script([](HWND modal) {
+    const char16_t* text = step == 0 ? u"3" : u"2";
+    if (step++ > 1) return false;
+    SendMessageW(GetDlgItem(modal, IDC_PAGE_NUMBER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(modal, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  Chord(a, VK_CONTROL, 'J');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(s.messages.size(), 2u);
+  EXPECT_EQ(Pane(a, 2), "2/ 2");
+  // Cancelling the zoom dialog changes nothing.
+  step = 0;
+  pel_set_idle_script([](HWND modal) {
+    if (step++ > 0) return false;
+    SendMessageW(modal, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  Chord(a, VK_CONTROL, 'M');
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(a.document()->CurrentZoom(), 150);
+  PostMessageW(a.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(a);
+  EXPECT_EQ(a.ExitInstance(), 0);
+}
+
+TEST(Pelview, WithoutTheDriversFolderKeysTakeTheirDefaultsAndNothingIsWritten) {
+  Session s;
+  std::filesystem::remove_all(s.vellgdi);
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp app;
+  ASSERT_TRUE(app.InitInstance({"pelview", job}));
+  Pump(app);
+  RECT r{};
+  GetWindowRect(app.frame()->hwnd(), &r);
+  EXPECT_EQ(r.left, 80);
+  EXPECT_EQ(r.top, 80);
+  EXPECT_EQ(r.right - r.left, 768);
+  EXPECT_EQ(r.bottom - r.top, 768);
+  EXPECT_EQ(app.document()->fitWidth, 752);
+  EXPECT_EQ(app.document()->fitHeight, 660);
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(app);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  // The viewer never makes the driver's folder.
+  EXPECT_FALSE(std::filesystem::exists(s.vellgdi));
+}
