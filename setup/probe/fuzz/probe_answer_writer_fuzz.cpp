@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   probe::AccessPointInfo ap{};
   put(ap.ssid, texts[0]);
   ap.channel = number;
-  ap.signal = -number;
+  ap.signal = ~number;  // every value, the lowest too
   ap.security = 1 + (number & 3);
   if (!probe::BuildAccessPointXml(ap, doc)) std::abort();
   mustParse(doc);
