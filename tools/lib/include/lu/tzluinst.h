@@ -108,6 +108,11 @@ class LU_API CTzLuInst {
   WORD UserLangID = 1033;
   ITzLuINIData* INIData = nullptr;
 
+ protected:
+  // Reads `key` (null: all key names) from the models section of the INF
+  // whose decoration fits this system best; the characters read, 0 for none.
+  int GetModelSectionName(const WCHAR* inf, const WCHAR* key, WCHAR* out, DWORD size);
+
  private:
   // Asks `ask` of the catalogue's family; `absent` when there is none.
   int AskFamily(int family, int (ITzLuModelFamily::*ask)(), int absent);
