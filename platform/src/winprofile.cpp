@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -246,7 +247,9 @@ bool read_all(int fd, std::string& out) {
 
 // A scan of a setup medium reads hundreds of keys from the same few INFs:
 // parsed files are kept, keyed by what changes when a file does (a rewrite
-// by rename is a new inode; one in place moves the change time).
+// by rename is a new inode; one in place moves the change time). The
+// kernel's file times move in ticks, so two writes close together may leave
+// the same times: a file changed in the last seconds is not kept.
 struct CacheKey {
   dev_t dev;
   ino_t ino;
@@ -265,6 +268,13 @@ struct CacheEntry {
 
 constexpr size_t kCacheFiles = 64;
 constexpr off_t kCacheFileBytes = off_t(4) << 20;
+constexpr time_t kSettledSeconds = 2;
+
+bool settled(const struct stat& st) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_ctim.tv_sec > kSettledSeconds && now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+}
 
 std::mutex g_cache_lock;
 std::unordered_map<std::string, CacheEntry>& cache() {
@@ -306,7 +316,7 @@ std::shared_ptr<const Profile> load(const std::string& path) {
   decode(bytes, *p);
   // Only what was read is the file of that key: a file growing meanwhile is
   // read again next time.
-  if (st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size)) {
+  if (st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size) && settled(st)) {
     std::lock_guard<std::mutex> hold(g_cache_lock);
     if (cache().size() >= kCacheFiles) cache().clear();
     cache()[path] = CacheEntry{key, p};

@@ -270,7 +270,8 @@ TEST(Profile, BareNamesLiveInTheRootFolder) {
 }  // namespace
 
 // Parsed files are kept between reads: every way a file changes under its
-// name is seen by the next read.
+// name is seen by the next read, also changes closer together than the
+// kernel's time stamps can tell apart.
 TEST(Profile, KeptFilesAreReadAgainWhenTheyChange) {
   RootEnv env;
   const std::string file = env.dir() / "kept.ini";
