@@ -127,3 +127,25 @@ TEST(InfDecoration, EngineReadsTheModelsSectionOfThisSystem) {
   EXPECT_EQ(engine.GetModelSectionName(w(inf).c_str(), u"\"A\"", out, 260), 0);
   EXPECT_EQ(engine.GetModelSectionName(w(dir / "missing.inf").c_str(), u"\"A\"", out, 260), 0);
 }
+
+// Hostile INFs give nothing, and read nothing outside the section.
+TEST(InfDecoration, HostileManufacturerLinesFindNothing) {
+  TempDir dir;
+  const std::string inf = dir / "bad.inf";
+  struct Row {
+    const char* what;
+    std::string text;
+  } rows[] = {
+      {"2,000-character Manufacturer", "[Manufacturer]\nPEL=" + std::string(2000, 'M') + ",NTamd64\n[" +
+                                           std::string(2000, 'M') + ".NTamd64]\n\"A\"=B\n"},
+      {"200 KB line", "[Manufacturer]\nPEL=Models," + std::string(200000, 'x') + "\n[Models.x]\n\"A\"=B\n"},
+      {"only separators", "[Manufacturer]\nPEL=,,,,\n"},
+  };
+  Engine engine;
+  for (const Row& r : rows) {
+    put_file(inf, r.text);
+    WCHAR out[260] = {};
+    EXPECT_EQ(engine.GetModelSectionName(w(inf).c_str(), u"\"A\"", out, 260), 0) << r.what;
+    EXPECT_EQ(out[0], 0) << r.what;
+  }
+}
