@@ -9,7 +9,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,29 +245,83 @@ bool read_all(int fd, std::string& out) {
   }
 }
 
-// False (with the last error set) when the file cannot be read.
-bool load(const std::string& path, Profile& p) {
+// A scan of a setup medium reads hundreds of keys from the same few INFs:
+// parsed files are kept, keyed by what changes when a file does (a rewrite
+// by rename is a new inode; one in place moves the change time). The
+// kernel's file times move in ticks, so two writes close together may leave
+// the same times: a file changed in the last seconds is not kept.
+struct CacheKey {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec mtime, ctime;
+  bool operator==(const CacheKey& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+struct CacheEntry {
+  CacheKey key;
+  std::shared_ptr<const Profile> profile;
+};
+
+constexpr size_t kCacheFiles = 64;
+constexpr off_t kCacheFileBytes = off_t(4) << 20;
+constexpr time_t kSettledSeconds = 2;
+
+bool settled(const struct stat& st) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_ctim.tv_sec > kSettledSeconds && now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+}
+
+std::mutex g_cache_lock;
+std::unordered_map<std::string, CacheEntry>& cache() {
+  static auto* c = new std::unordered_map<std::string, CacheEntry>;
+  return *c;
+}
+
+// Null (with the last error set) when the file cannot be read.
+std::shared_ptr<const Profile> load(const std::string& path) {
   // Non-blocking: a FIFO in place of the file must not stop the reader.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
-    return false;
+    return nullptr;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
-    return false;
+    return nullptr;
+  }
+  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  {
+    std::lock_guard<std::mutex> hold(g_cache_lock);
+    auto it = cache().find(path);
+    if (it != cache().end() && it->second.key == key) {
+      close(fd);
+      return it->second.profile;
+    }
   }
   std::string bytes;
   bool ok = read_all(fd, bytes);
   close(fd);
   if (!ok) {
     SetLastError(ERROR_CANTREAD);
-    return false;
+    return nullptr;
   }
-  decode(bytes, p);
-  return true;
+  auto p = std::make_shared<Profile>();
+  decode(bytes, *p);
+  // Only what was read is the file of that key: a file growing meanwhile is
+  // read again next time.
+  if (st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size) && settled(st)) {
+    std::lock_guard<std::mutex> hold(g_cache_lock);
+    if (cache().size() >= kCacheFiles) cache().clear();
+    cache()[path] = CacheEntry{key, p};
+  }
+  return p;
 }
 
 DWORD errno_error(int e) {
@@ -459,15 +517,16 @@ struct Answer {
 
 Answer query(const std::string& path, const std::u16string* section, const std::u16string* key) {
   Answer a;
-  Profile p;
-  bool present = load(path, p);
+  auto loaded = load(path);
+  const bool present = loaded != nullptr;
   if (!section || !key) {
     a.isList = true;
-    if (present) a.names = section ? key_names(p, *section) : section_names(p);
+    if (present) a.names = section ? key_names(*loaded, *section) : section_names(*loaded);
     if (present) SetLastError(ERROR_SUCCESS);
     return a;
   }
   if (!present) return a;
+  const Profile& p = *loaded;
   long k = find_key(p, find_section(p, *section), *key);
   if (k >= 0) {
     a.value = parse_line(p.lines[static_cast<size_t>(k)].text).value;
@@ -699,9 +758,8 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, WCHAR* out, DWORD size, LPCWSTR
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  Profile p;
   std::vector<std::u16string> lines;
-  if (load(path, p)) lines = section_lines(p, std::u16string_view(section, pel::wide_length(section)));
+  if (auto p = load(path)) lines = section_lines(*p, std::u16string_view(section, pel::wide_length(section)));
   if (lines.empty()) {
     out[0] = 0;
     if (size > 1) out[1] = 0;

@@ -1,6 +1,7 @@
 #include "platform/winprofile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -267,3 +268,47 @@ TEST(Profile, BareNamesLiveInTheRootFolder) {
 }
 
 }  // namespace
+
+// Parsed files are kept between reads: every way a file changes under its
+// name is seen by the next read, also changes closer together than the
+// kernel's time stamps can tell apart.
+TEST(Profile, KeptFilesAreReadAgainWhenTheyChange) {
+  RootEnv env;
+  const std::string file = env.dir() / "kept.ini";
+  auto write = [&](const std::string& text) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  };
+  write("[s]\nk=one\n");
+  EXPECT_EQ(get(file, u"s", u"k"), "one");
+  // Same size, in place, with the old modification time put back.
+  struct stat before;
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  write("[s]\nk=two\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  EXPECT_EQ(get(file, u"s", u"k"), "two");
+  // Replaced by another file of the same size.
+  const std::string other = env.dir() / "other.ini";
+  {
+    FILE* f = std::fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[s]\nk=six\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+  EXPECT_EQ(get(file, u"s", u"k"), "six");
+  // Our own write, then a section read and a key list.
+  ASSERT_TRUE(put(file, u"s", u"k2", u"ten"));
+  EXPECT_EQ(get(file, u"s", u"k2"), "ten");
+  WCHAR section[64] = {};
+  ASSERT_GT(GetPrivateProfileSectionW(u"s", section, 64, w(file).c_str()), 0u);
+  std::string first;
+  pel::utf16_to_utf8(std::u16string(section), first);
+  EXPECT_EQ(first, "k=six");
+  // Gone: nothing is answered from what was kept.
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  EXPECT_EQ(get(file, u"s", u"k"), "<none>");
+}

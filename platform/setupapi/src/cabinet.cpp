@@ -96,6 +96,7 @@ struct Cabinet::State {
   DWORD run(size_t index, std::string* why) {
     io.budget() = ExpandBudget{members[index].size, 0, false};
     int e = decoder->extract(decoder, files[index], MspackIo::kOutput);
+    if (!io.flush() && e == MSPACK_ERR_OK) e = MSPACK_ERR_WRITE;
     if (e != MSPACK_ERR_OK) return io.error_of(e, why);
     if (io.budget().used != members[index].size) return fail(ERROR_HANDLE_EOF, why);
     return ERROR_SUCCESS;

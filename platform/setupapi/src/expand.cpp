@@ -70,6 +70,8 @@ DWORD run_decoder(MspackIo& io, Packing packing, std::string* why) {
     }
     mspack_destroy_kwaj_decompressor(d);
   }
+  // The last buffered piece is written at close, past the decoder's checks.
+  if (!io.flush() && e == MSPACK_ERR_OK) e = MSPACK_ERR_WRITE;
   if (e != MSPACK_ERR_OK) return io.error_of(e, why);
   // The decoders run to the end of the data, which may hold a stray byte
   // past the stated length (mscompress writes one for an empty file); a

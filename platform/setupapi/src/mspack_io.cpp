@@ -15,6 +15,8 @@ namespace {
 
 // No decoder of these formats needs more than a few MiB of state.
 constexpr size_t kMaxAllocation = size_t(64) << 20;
+// Bytes gathered before a descriptor output is written.
+constexpr size_t kOutputBuffer = size_t(256) << 10;
 
 struct File {
   MspackIo* io;
@@ -63,7 +65,31 @@ mspack_file* MspackIo::open(mspack_system* self, const char* name, int mode) {
   return nullptr;
 }
 
-void MspackIo::close(mspack_file* file) { delete reinterpret_cast<File*>(file); }
+// The decoders close their output when done: what is gathered goes out then,
+// and a failure shows in write_failed().
+void MspackIo::close(mspack_file* file) {
+  File* f = reinterpret_cast<File*>(file);
+  if (f && f->writing) f->io->flush();
+  delete f;
+}
+
+bool MspackIo::flush() {
+  if (pending_.empty()) return !write_failed_;
+  const char* p = pending_.data();
+  size_t left = pending_.size();
+  while (left > 0 && !write_failed_) {
+    ssize_t w = ::write(out_fd_, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      write_failed_ = true;
+      break;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  pending_.clear();
+  return !write_failed_;
+}
 
 // libmspack may hand a null file, as for a folder that claims data in a
 // cabinet of a set that was never opened: it is refused as a read error.
@@ -104,17 +130,10 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
   if (io->out_string_) {
     io->out_string_->append(p, static_cast<size_t>(bytes));
   } else if (io->out_fd_ >= 0) {
-    size_t left = static_cast<size_t>(bytes);
-    while (left > 0) {
-      ssize_t w = ::write(io->out_fd_, p, left);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        io->write_failed_ = true;
-        return -1;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
-    }
+    if (io->write_failed_) return -1;
+    if (io->pending_.capacity() < kOutputBuffer) io->pending_.reserve(kOutputBuffer);
+    io->pending_.append(p, static_cast<size_t>(bytes));
+    if (io->pending_.size() >= kOutputBuffer && !io->flush()) return -1;
   }
   f->pos += uint64_t(bytes);
   return given;

@@ -1,6 +1,7 @@
 // libmspack's file layer, ours: inputs are read with pread from a descriptor
 // or from memory, outputs count what they write against one budget and
-// refuse the first byte past it.
+// refuse the first byte past it. The LZSS decoder writes one byte a call, so
+// a descriptor output is gathered in a buffer and written in large pieces.
 #pragma once
 #include <mspack.h>
 
@@ -27,6 +28,9 @@ class MspackIo {
   static constexpr const char* kOutput = "\x01output";
 
   MspackIo();
+  ~MspackIo() { flush(); }
+  MspackIo(const MspackIo&) = delete;
+  MspackIo& operator=(const MspackIo&) = delete;
   mspack_system* system() { return &sys_.base; }
 
   // The input: a descriptor (not owned) or bytes in memory (not copied).
@@ -34,9 +38,12 @@ class MspackIo {
   void set_input(const std::string* bytes);
   uint64_t input_size() const { return input_size_; }
   // The output: a descriptor (not owned), a string, or nothing (counted only).
-  void set_output(int fd) { out_fd_ = fd, out_string_ = nullptr; }
-  void set_output(std::string* out) { out_fd_ = -1, out_string_ = out; }
+  void set_output(int fd) { flush(), out_fd_ = fd, out_string_ = nullptr, write_failed_ = false; }
+  void set_output(std::string* out) { flush(), out_fd_ = -1, out_string_ = out, write_failed_ = false; }
   ExpandBudget& budget() { return budget_; }
+  // Writes what is gathered for the descriptor; false (and write_failed)
+  // when it cannot.
+  bool flush();
   bool write_failed() const { return write_failed_; }
 
   // A libmspack error code as a Windows one, with its sentence.
@@ -64,6 +71,7 @@ class MspackIo {
   uint64_t input_size_ = 0;
   int out_fd_ = -1;
   std::string* out_string_ = nullptr;
+  std::string pending_;
   ExpandBudget budget_;
   bool write_failed_ = false;
 };

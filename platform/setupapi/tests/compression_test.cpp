@@ -24,7 +24,9 @@ std::vector<Sample> samples() {
           {"one.dat", "x"},
           {"noise.bin", pattern(70001, 3)},
           {"model.ini", repetitive(300000)},
-          {"mixed.so", repetitive(5000) + pattern(40000, 9) + repetitive(7000)}};
+          {"mixed.so", repetitive(5000) + pattern(40000, 9) + repetitive(7000)},
+          // Several pieces of the output buffer, the last one short.
+          {"large.so", repetitive(600000) + pattern(300007, 5) + repetitive(250001)}};
 }
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }

@@ -1,0 +1,119 @@
+// The installation engine every tool holds: the selected model, the two
+// languages, the driver-kind predicates and the printer and driver lists.
+// List results live in process-wide lists that the next call of the same
+// operation refills; they are emptied when the last engine object goes.
+#pragma once
+#include "lu/ludll.h"
+#include "lu/stringlist.h"
+#include "lu/sutini.h"
+
+class LU_API CTzLuInst {
+ public:
+  CTzLuInst();
+  ~CTzLuInst();
+  CTzLuInst(const CTzLuInst&) = delete;
+  CTzLuInst& operator=(const CTzLuInst&) = delete;
+
+  // Configuration.
+  HMODULE GetResHandle() const { return ResHandle; }
+  WORD GetUserLangID() const { return UserLangID; }
+  WORD GetResLangIDValue() const { return ResLangID; }
+  // Any English is stored as 1033; other languages as given.
+  void SetUserLangID(WORD lang);
+  void SetDrvKind(int kind) { DrvKind = kind; }
+  int GetDrvKind() const { return DrvKind; }
+  void SetSilentMode(int silent) { SilentMode = silent; }
+  void SetSUTINIDataIntercace(ITzLuINIData* data) { INIData = data; }
+  // At most 31 characters are kept.
+  void SetFormName(const WCHAR* name);
+  // [TZLU_LANG] LangID of Wendel.ini in the Windows folder; 0 when absent.
+  WORD GetLangEnv();
+  // Writes `lang` (0: the current UserLangID) there.
+  int SetLangEnv(WORD lang);
+  // The language of the first translation in the file's version resource;
+  // a null path asks the system's user32.dll. 0 on failure.
+  WORD GetResLangID(const WCHAR* path);
+  // A language of the supported set, or 1033.
+  static WORD MapLanguage(WORD lang);
+
+  // Supported-model lists by family.
+  void SetSupportModelList(int family, const CStringList& list);
+  void GetSupportModelList(int family, CStringList& out);
+  void SetSupportFAXModelList(const CStringList& list);
+  void GetQrl2ModelList(CStringList& out);
+  void GetStampG1ModelList(CStringList& out);
+  void GetPaperMarginG1ModelList(CStringList& out);
+
+  // Driver-kind predicates on a family number.
+  int IsQrl2Driver(int family);
+  int IsiVqrDriver(int family);
+  int IsTIFFDriver(int family);
+  int IsZelfaxDriver(int family);
+  int IsVPDLDriver(int family);
+  int IsQwProduct(int family);
+  int IsQKVDriver(int family);
+  int GetUserPaperForm(int family);
+  int IsNonDevMode(int) { return 1; }
+  int IsStampG1(int) { return 0; }
+  int IsStampG1Old(int) { return 0; }
+  int IsPaperMarginG1(int) { return 0; }
+  int IsDefinePaperG3(int) { return 0; }
+  int IsStampG2(int) { return 1; }
+  int IsPaperMarginG2(int) { return 1; }
+  int IsDefinePaperG2(int) { return 1; }
+  int IsFavorite(int family);
+
+  // Printers and drivers of the local machine.
+  int GetPrinterList(CStringList* printers, CStringList* drivers, int connections);
+  int GetPrinterDriverList(CStringList* drivers);
+  int GetPrinterUsePrinterDriver(const WCHAR* driver, CStringList& printers);
+  int GetPrinterComment(const WCHAR* printer, WCHAR* out);
+  void GetDefaultPrinterW(WCHAR* out);
+  int IsExistPrinter(const WCHAR* name);
+  int IsExistPrinterDriver(const WCHAR* name);
+  int IsEnablePrinter(const WCHAR* printer);
+  int IsNetworkSharedPrinter(std::u16string printer, int* shared);
+  // The printer's 1-based number of a form (9 when it has none of that name).
+  int GetPaperID(const WCHAR* printer, const WCHAR* form, int* number);
+  int IsPrinterCustomForms(const WCHAR* form);
+  static int CheckGUID(const WCHAR* text);
+  // Stable, by UTF-16 code units; the companion list follows its partners.
+  static void SortStringList(CStringList& list);
+  static void SortStringList(CStringList& list, CStringList& companion);
+  // Exit code in silent mode, else an error box (the text, or the last error's).
+  void SilentMessageBox(int code, const WCHAR* text);
+
+  // The process-wide result lists.
+  static CStringList* PrinterList();
+  static CStringList* PrinterDriverNameList();
+  static CStringList* DriverList();
+  static CStringList* FaxModelList();
+
+  int DrvKind = -1;
+  int SilentMode = 0;
+  WCHAR ModelName[TZLU_MAX_PATH] = {};
+  WCHAR InfPath[TZLU_MAX_PATH] = {};
+  WCHAR InfDir[TZLU_MAX_PATH] = {};
+  WCHAR InfFileName[TZLU_MAX_PATH] = {};
+  WCHAR StoreInfPath[TZLU_MAX_PATH] = {};
+  int OS = TZLU_OS_UNKNOWN;
+  DWORD FileSizeInfo[36] = {};
+  DWORD FavoriteInfo[4] = {};
+  DWORD UserSettingInfo[4] = {};
+  WCHAR FormName[32] = {};
+  BYTE* PrinterInfo2 = nullptr;
+  BYTE* PrinterInfo8 = nullptr;
+  HMODULE ResHandle = nullptr;
+  WORD ResLangID = 1033;
+  WORD UserLangID = 1033;
+  ITzLuINIData* INIData = nullptr;
+
+ protected:
+  // Reads `key` (null: all key names) from the models section of the INF
+  // whose decoration fits this system best; the characters read, 0 for none.
+  int GetModelSectionName(const WCHAR* inf, const WCHAR* key, WCHAR* out, DWORD size);
+
+ private:
+  // Asks `ask` of the catalogue's family; `absent` when there is none.
+  int AskFamily(int family, int (ITzLuModelFamily::*ask)(), int absent);
+};
