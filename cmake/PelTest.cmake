@@ -19,10 +19,28 @@ function(pel_add_gtest target)
   pel_test_code(${target})
 endfunction()
 
+# Every test file parses the GoogleTest header, a good part of its compile
+# time: the sanitizer build precompiles it once and every test program reuses it.
+if(PEL_SANITIZE AND PEL_TESTS AND PEL_TEST_PCH)
+  # A program, so that the header is built with the programs' own flags.
+  add_executable(pel_test_pch ${CMAKE_CURRENT_LIST_DIR}/pel_test_pch.cpp)
+  target_link_libraries(pel_test_pch PRIVATE GTest::gtest_main)
+  target_compile_options(pel_test_pch PRIVATE -O0)
+  target_precompile_headers(pel_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>)
+endif()
+
 # pel_test_code(TARGET): a test program's own code, unoptimised in the
 # sanitizer build.
 function(pel_test_code target)
   if(PEL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
+    # The header is C++ only and built for programs: a module, or a program
+    # with C files of its own, parses it as before.
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(type ${target} TYPE)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(TARGET pel_test_pch AND NOT sources AND type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM pel_test_pch)
+    endif()
   endif()
 endfunction()

@@ -1,0 +1,1 @@
+// Only the precompiled GoogleTest header comes of this file.
