@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,8 +22,10 @@
 #include "text_codec.h"
 #include "platform/regtree.h"
 #include "platform/root.h"
+#include "lpr_sender.h"
 #include "port_sender.h"
 #include "platform/winerror.h"
+#include "platform/spoolerror.h"
 #include "platform/winspool.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +152,12 @@ pel::FileLock store_lock() {
   return pel::FileLock(dir + "/lock", 0644);
 }
 
+// Device files lie under PEL_DEV_ROOT, as the USB layer's do (tests give their own).
+std::string dev_root() {
+  const char* v = std::getenv("PEL_DEV_ROOT");
+  return v && *v ? v : "";
+}
+
 std::string drivers_dir() { return SpoolStore::folder() + "/drivers"; }
 std::string jobs_dir() { return SpoolStore::folder() + "/jobs"; }
 
@@ -162,11 +172,14 @@ const std::string kPrint = "SYSTEM\\CurrentControlSet\\Control\\Print";
 const std::string kPrinters = kPrint + "\\Printers";
 const std::string kEnvironments = kPrint + "\\Environments";
 const std::string kTcpPorts = kPrint + "\\Monitors\\Standard TCP/IP Port\\Ports";
+// The local port monitor's ports: one value each, as Windows keeps them.
+const std::string kLocalPorts = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 const std::string kForms = kPrint + "\\Forms";
 // Per-user device modes, in each user's own hive.
 const std::string kUserDevModes = "Printers\\DevModePerUser";
 
-constexpr uint32_t kRawProtocol = 1;  // 2 is LPR, which this spooler does not send
+constexpr uint32_t kRawProtocol = 1;
+constexpr uint32_t kLprProtocol = 2;
 
 std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
 std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }
@@ -281,22 +294,31 @@ std::optional<SpoolPrinter> printer_in(const RegTree& t, const std::string& name
 }
 
 std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
-  if (name == "FILE:") {
+  if (name == "FILE:" || (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name))) {
     SpoolPort p;
-    p.name = name;
-    p.kind = "file";
+    // The name as it was added, whatever case it is asked by.
+    p.name = name == "FILE:" ? name : t.value(kLocalPorts, name)->name;
+    p.kind = SpoolStore::local_port_kind(p.name);
     return p;
   }
   const std::string k = port_key(name);
   if (!SpoolStore::valid_port_name(name) || !t.has_key(k)) return std::nullopt;
   SpoolPort p;
   p.name = name;
-  p.kind = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol) == kRawProtocol ? "tcp" : "lpr";
+  for (const auto& sub : t.subkeys(kTcpPorts))
+    if (strcasecmp(sub.c_str(), name.c_str()) == 0) p.name = sub;
+  const uint32_t protocol = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol);
+  p.kind = protocol == kLprProtocol ? "lpr" : protocol == kRawProtocol ? "tcp" : "unknown";
   p.host = text_of(t.value(k, "IPAddress"));
   if (p.host.empty()) p.host = text_of(t.value(k, "HostName"));
-  p.port = static_cast<int>(dword_of(t.value(k, "PortNumber")).value_or(9100));
+  p.port = static_cast<int>(dword_of(t.value(k, "PortNumber")).value_or(p.kind == "lpr" ? 515 : 9100));
   uint32_t timeout = dword_of(t.value(k, "Timeout")).value_or(30);
   p.timeout_seconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : 30;
+  p.queue = text_of(t.value(k, "Queue"));
+  p.byte_counting = dword_of(t.value(k, "Double Spool")).value_or(0) != 0;
+  p.snmp_community = text_of(t.value(k, "SNMP Community"));
+  p.snmp_enabled = dword_of(t.value(k, "SNMP Enabled")).value_or(0) != 0;
+  p.snmp_index = dword_of(t.value(k, "SNMP Index")).value_or(1);
   return p;
 }
 
@@ -455,47 +477,134 @@ bool SpoolStore::valid_name(const std::string& name) {
   return true;
 }
 
+namespace {
+
+size_t characters(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+bool has_control(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Digits only, at least one.
+bool all_digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool SpoolStore::valid_port_name(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-  for (char c : name) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-          c == '-' || c == ':'))
-      return false;
-  }
-  return true;
+  if (name.empty() || characters(name) > 63 || name[0] == '.' || name[0] == ' ' || has_control(name)) return false;
+  return name.find_first_of("\\/,") == std::string::npos;
+}
+
+bool SpoolStore::valid_local_port_name(const std::string& name) {
+  if (name.empty() || characters(name) > 240 || has_control(name)) return false;
+  return name.find(',') == std::string::npos;
+}
+
+std::string SpoolStore::local_port_kind(const std::string& name) {
+  if (name == "FILE:") return "file";
+  if (name.size() == 6 && strncasecmp(name.c_str(), "USB", 3) == 0 && all_digits(name.substr(3))) return "usb";
+  if (name.size() >= 5 && strncasecmp(name.c_str(), "LPT", 3) == 0 && name.back() == ':' &&
+      all_digits(name.substr(3, name.size() - 4)))
+    return "lpt";
+  if (name.size() > 2 && name[0] == '\\' && name[1] == '\\') return "unc";
+  return "local";
 }
 
 std::string SpoolStore::folder() { return root_folder() + "/spool"; }
 
-bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
-  if (!valid_port_name(p.name)) return set_error(error, "bad port name \"" + p.name + "\"");
-  if (p.name == "FILE:") return set_error(error, "the port FILE: is built in");
-  if (p.kind != "tcp") return set_error(error, "a port is of kind tcp");
-  if (p.host.empty() || p.host.size() > 253 || p.host.find_first_of(" \t\r\n/") != std::string::npos)
-    return set_error(error, "bad host \"" + p.host + "\"");
-  if (p.port <= 0 || p.port > 65535) return set_error(error, "bad port number");
-  if (p.timeout_seconds <= 0 || p.timeout_seconds > 3600) return set_error(error, "bad time-out");
+namespace {
+
+// A name taken by any port, whatever its case.
+bool port_taken(const RegTree& t, const std::string& name) {
+  if (strcasecmp(name.c_str(), "FILE:") == 0) return true;
+  if (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name)) return true;
+  return SpoolStore::valid_port_name(name) && t.has_key(port_key(name));
+}
+
+// Whether the monitor's record holds together; the reason when not.
+std::string tcp_port_problem(const SpoolPort& p) {
+  if (!SpoolStore::valid_port_name(p.name)) return "bad port name \"" + p.name + "\"";
+  if (p.kind != "tcp" && p.kind != "lpr") return "a TCP/IP port is raw (tcp) or LPR (lpr)";
+  if (p.host.empty() || p.host.size() > 253 || p.host.find_first_of(" \t\r\n/\\") != std::string::npos ||
+      has_control(p.host))
+    return "bad host \"" + p.host + "\"";
+  if (p.port <= 0 || p.port > 65535) return "bad port number";
+  if (p.timeout_seconds <= 0 || p.timeout_seconds > 3600) return "bad time-out";
+  if (characters(p.queue) > 32 || has_control(p.queue) || characters(p.snmp_community) > 32 ||
+      has_control(p.snmp_community))
+    return "bad queue or SNMP community";
+  if (p.kind == "lpr" && p.queue.find_first_of(" \t") != std::string::npos) return "bad LPR queue";
+  return {};
+}
+
+}  // namespace
+
+uint32_t SpoolStore::add_monitor_port(const SpoolPort& p) {
+  if (!tcp_port_problem(p).empty()) return ERROR_INVALID_PARAMETER;
   in_addr v4{};
   const bool numeric = ::inet_pton(AF_INET, p.host.c_str(), &v4) == 1;
-  LONG code = 0;
-  bool ok = edit(
-      [&](RegTree& t) -> LONG {
-        const std::string k = port_key(p.name);
-        bool done = t.set_value(k, "Protocol", REG_DWORD, dword(kRawProtocol)) &&
-                    t.set_value(k, "Version", REG_DWORD, dword(1)) &&
-                    t.set_value(k, "HostName", REG_SZ, sz(numeric ? "" : p.host)) &&
-                    t.set_value(k, "IPAddress", REG_SZ, sz(numeric ? p.host : "")) &&
-                    t.set_value(k, "HWAddress", REG_SZ, sz("")) &&
-                    t.set_value(k, "PortNumber", REG_DWORD, dword(static_cast<uint32_t>(p.port))) &&
-                    t.set_value(k, "Queue", REG_SZ, sz("")) && t.set_value(k, "Double Spool", REG_DWORD, dword(0)) &&
-                    t.set_value(k, "SNMP Enabled", REG_DWORD, dword(0)) &&
-                    t.set_value(k, "SNMP Community", REG_SZ, sz("public")) &&
-                    t.set_value(k, "SNMP Index", REG_DWORD, dword(1)) &&
-                    t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
-        return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
-      },
-      &code);
-  return ok || set_error(error, hive_error(code));
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (port_taken(t, p.name)) return ERROR_ALREADY_EXISTS;
+    const std::string k = port_key(p.name);
+    const uint32_t protocol = p.kind == "lpr" ? kLprProtocol : kRawProtocol;
+    bool done = t.set_value(k, "Protocol", REG_DWORD, dword(protocol)) &&
+                t.set_value(k, "Version", REG_DWORD, dword(1)) &&
+                t.set_value(k, "HostName", REG_SZ, sz(numeric ? "" : p.host)) &&
+                t.set_value(k, "IPAddress", REG_SZ, sz(numeric ? p.host : "")) &&
+                t.set_value(k, "HWAddress", REG_SZ, sz("")) &&
+                t.set_value(k, "PortNumber", REG_DWORD, dword(static_cast<uint32_t>(p.port))) &&
+                t.set_value(k, "Queue", REG_SZ, sz(p.queue)) &&
+                t.set_value(k, "Double Spool", REG_DWORD, dword(p.byte_counting ? 1 : 0)) &&
+                t.set_value(k, "SNMP Enabled", REG_DWORD, dword(p.snmp_enabled ? 1 : 0)) &&
+                t.set_value(k, "SNMP Community", REG_SZ, sz(p.snmp_community)) &&
+                t.set_value(k, "SNMP Index", REG_DWORD, dword(p.snmp_index)) &&
+                t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_ALREADY_EXISTS || code == ERROR_INVALID_PARAMETER) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
+  if (p.name == "FILE:") return set_error(error, "the port FILE: is built in");
+  const std::string problem = tcp_port_problem(p);
+  if (!problem.empty()) return set_error(error, problem);
+  const uint32_t code = add_monitor_port(p);
+  if (code == ERROR_SUCCESS) return true;
+  if (code == ERROR_ALREADY_EXISTS) return set_error(error, "a port \"" + p.name + "\" is there already");
+  return set_error(error, hive_error(static_cast<LONG>(code)));
+}
+
+uint32_t SpoolStore::add_local_port(const std::string& name) {
+  if (!valid_local_port_name(name)) return ERROR_INVALID_PARAMETER;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (port_taken(t, name)) return ERROR_ALREADY_EXISTS;
+    return t.set_value(kLocalPorts, name, REG_SZ, sz("")) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_ALREADY_EXISTS || code == ERROR_INVALID_PARAMETER) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+uint32_t SpoolStore::delete_port(const std::string& name) {
+  if (name == "FILE:") return ERROR_ACCESS_DENIED;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    auto p = port_in(t, name);
+    if (!p) return ERROR_UNKNOWN_PORT;
+    for (const auto& n : t.subkeys(kPrinters))
+      if (strcasecmp(text_of(t.value(printer_key(n), "Port")).c_str(), p->name.c_str()) == 0) return ERROR_BUSY;
+    if (p->kind == "tcp" || p->kind == "lpr" || p->kind == "unknown") return t.delete_tree(port_key(name)) ? 0 : ERROR_UNKNOWN_PORT;
+    return t.delete_value(kLocalPorts, name) ? ERROR_SUCCESS : ERROR_UNKNOWN_PORT;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_UNKNOWN_PORT || code == ERROR_BUSY) return code;
+  return ERROR_ACCESS_DENIED;
 }
 
 std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
@@ -505,6 +614,12 @@ std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
 std::vector<SpoolPort> SpoolStore::ports() {
   return read<std::vector<SpoolPort>>([](const RegTree& t) {
     std::vector<SpoolPort> out{*port_in(t, "FILE:")};
+    std::vector<std::string> local;
+    for (const auto& v : t.values(kLocalPorts))
+      if (strcasecmp(v.name.c_str(), "FILE:") != 0) local.push_back(v.name);
+    std::sort(local.begin(), local.end());
+    for (const auto& n : local)
+      if (auto p = port_in(t, n)) out.push_back(*p);
     auto names = t.subkeys(kTcpPorts);
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
@@ -973,8 +1088,22 @@ bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, st
       why = "no port \"" + p->port + "\"";
     } else if (pt->kind == "tcp") {
       ok = spool::PortSender::to_tcp(job_bytes_path(id), pt->host, pt->port, pt->timeout_seconds, &why);
+    } else if (pt->kind == "lpr") {
+      spool::LprJob lpr{j->id, j->machine, j->user, j->document};
+      ok = spool::LprSender::send(job_bytes_path(id), pt->host, pt->port, pt->queue.empty() ? "lp" : pt->queue, lpr,
+                                  pt->timeout_seconds, &why);
+    } else if (pt->kind == "lpt") {
+      // LPTn: is the line printer /dev/lp(n-1).
+      const int n = std::atoi(pt->name.c_str() + 3);
+      ok = n >= 1 && spool::PortSender::to_device(job_bytes_path(id),
+                                                  dev_root() + "/dev/lp" + std::to_string(n - 1), &why);
+      if (n < 1) why = "no line printer for " + pt->name;
+    } else if (pt->kind == "usb") {
+      why = "no USB transport for " + pt->name + " yet";
+    } else if (pt->kind == "unc") {
+      why = "no SMB transport for " + pt->name;
     } else if (pt->kind != "file") {
-      why = "the port \"" + p->port + "\" is not a raw port (its Protocol is not 1)";
+      why = "no transport for the port \"" + p->port + "\"";
     } else {
       // FILE: without an output path: the job waits to be resent with one.
       j->status = JOB_STATUS_PAUSED;

@@ -16,6 +16,7 @@
 #include "platform/lowio.h"
 #include "platform/spool_store.h"
 #include "platform/winsvc.h"
+#include "port_monitor.h"
 #include "service_gate.h"
 #include "text_codec.h"
 
@@ -252,6 +253,8 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
   if (!pel::spool::spooler_up()) return FALSE;
   if (!phPrinter) return fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
+  // ",XcvMonitor ..." and ",XcvPort ..." open a port monitor, not a printer.
+  if (pPrinterName && pPrinterName[0] == u',') return pel::spool::PortMonitor::open(pPrinterName, phPrinter);
   auto* h = new PrinterHandle();
   if (!pPrinterName || !*pPrinterName) {
     h->server = true;
@@ -271,6 +274,7 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
 }
 
 BOOL ClosePrinter(HANDLE hPrinter) {
+  if (pel::spool::PortMonitor::close(hPrinter)) return TRUE;
   PrinterHandle* h = lookup(hPrinter, false);
   if (!h) return FALSE;
   // With the spooler gone only this process's side of the handle goes.
@@ -368,8 +372,9 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
       PORT_INFO_2W r{};
       r.pPortName = pk.str(p.name);
       if (Level == 2) {
-        r.pMonitorName = pk.str(p.kind == "file" ? "Local Port" : "Standard TCP/IP Port");
-        r.pDescription = pk.str(p.kind == "file" ? "Print to File" : "Standard TCP/IP Port");
+        const bool tcp = p.kind == "tcp" || p.kind == "lpr" || p.kind == "unknown";
+        r.pMonitorName = pk.str(tcp ? "TCPMON.DLL" : "Local Port");
+        r.pDescription = pk.str(tcp ? "Standard TCP/IP Port" : p.kind == "file" ? "Print to File" : "Local Port");
         r.fPortType = PORT_TYPE_WRITE;
       }
       if (write) std::memcpy(pPort + i * fixed, &r, fixed);  // level 1 is the first field of level 2
