@@ -25,7 +25,7 @@
 #include "lpr_sender.h"
 #include "port_sender.h"
 #include "platform/winerror.h"
-#include "platform/spoolerror.h"
+#include "platform/printadmin.h"
 #include "platform/winspool.h"
 
 namespace fs = std::filesystem;
@@ -288,6 +288,8 @@ std::optional<SpoolPrinter> printer_in(const RegTree& t, const std::string& name
   p.location = text_of(t.value(k, "Location"));
   p.datatype = text_of(t.value(k, "Datatype"));
   if (p.datatype.empty()) p.datatype = "RAW";
+  p.share_name = text_of(t.value(k, "Share Name"));
+  p.attributes = dword_of(t.value(k, "Attributes")).value_or(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED);
   auto dm = t.value(k, "Default DevMode");
   if (dm && dm->type == REG_BINARY) p.devmode = dm->data;
   return p;
@@ -497,6 +499,12 @@ bool all_digits(const std::string& s) {
 }
 
 }  // namespace
+
+bool SpoolStore::valid_printer_name(const std::string& name) {
+  if (name.empty() || characters(name) > 220 || name == "." || name == ".." || name[0] == '.' || has_control(name))
+    return false;
+  return name.find_first_of("/\\,!") == std::string::npos;
+}
 
 bool SpoolStore::valid_port_name(const std::string& name) {
   if (name.empty() || characters(name) > 63 || name[0] == '.' || name[0] == ' ' || has_control(name)) return false;
@@ -743,14 +751,65 @@ std::vector<SpoolDriver> SpoolStore::drivers(const std::string& environment) {
   });
 }
 
+namespace {
+
+// Share names are unique among printers without regard to case.
+bool share_taken(const RegTree& t, const std::string& share, const std::string& except) {
+  for (const auto& n : t.subkeys(kPrinters)) {
+    if (strcasecmp(n.c_str(), except.c_str()) == 0) continue;
+    if (strcasecmp(text_of(t.value(printer_key(n), "Share Name")).c_str(), share.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// The attributes a printer keeps: local and queued always, the default mark never (it is per user).
+uint32_t stored_attributes(uint32_t given) {
+  constexpr uint32_t kKept = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  return (given & kKept) | PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+}
+
+}  // namespace
+
+uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
+  if (!valid_printer_name(p.name)) return ERROR_INVALID_PRINTER_NAME;
+  if (!p.share_name.empty() && !valid_printer_name(p.share_name)) return ERROR_INVALID_SHARENAME;
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty()) return ERROR_INVALID_SHARENAME;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const std::string k = printer_key(p.name);
+    if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
+    if (!port_in(t, p.port)) return ERROR_UNKNOWN_PORT;
+    if (!driver_in(t, p.driver)) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    if (!p.share_name.empty() && share_taken(t, p.share_name, p.name)) return ERROR_INVALID_SHARENAME;
+    bool done = t.set_value(k, "Share Name", REG_SZ, sz(p.share_name)) && t.set_value(k, "Port", REG_SZ, sz(p.port)) &&
+                t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
+                t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
+                t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes)));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_INVALID_PRINTER_NAME || code == ERROR_UNKNOWN_PORT ||
+      code == ERROR_UNKNOWN_PRINTER_DRIVER || code == ERROR_INVALID_SHARENAME || code == ERROR_INVALID_PARAMETER)
+    return static_cast<uint32_t>(code);
+  return ERROR_ACCESS_DENIED;
+}
+
 bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
-  if (!valid_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\"");
+  return add_printer_code(p, error) == ERROR_SUCCESS;
+}
+
+uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error) {
+  if (!valid_printer_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\""), ERROR_INVALID_PRINTER_NAME;
+  if (!p.share_name.empty() && !valid_printer_name(p.share_name))
+    return set_error(error, "bad share name \"" + p.share_name + "\""), ERROR_INVALID_SHARENAME;
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty())
+    return set_error(error, "a shared printer needs a share name"), ERROR_INVALID_SHARENAME;
   if (!p.devmode.empty()) {
     DEVMODEW dm;
-    if (p.devmode.size() < sizeof dm) return set_error(error, "a device mode has at least 220 bytes");
+    if (p.devmode.size() < sizeof dm)
+      return set_error(error, "a device mode has at least 220 bytes"), ERROR_INVALID_PARAMETER;
     std::memcpy(&dm, p.devmode.data(), sizeof dm);
     if (dm.dmSize != sizeof dm || p.devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
-      return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra");
+      return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra"), ERROR_INVALID_PARAMETER;
   }
   std::string why;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
@@ -763,15 +822,23 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
       why = "no driver \"" + p.driver + "\"";
       return ERROR_INVALID_PARAMETER;
     }
+    if (t.has_key(printer_key(p.name))) {
+      why = "a printer \"" + p.name + "\" is there already";
+      return ERROR_ALREADY_EXISTS;
+    }
+    if (!p.share_name.empty() && share_taken(t, p.share_name, p.name)) {
+      why = "the share name \"" + p.share_name + "\" is taken";
+      return ERROR_INVALID_SHARENAME;
+    }
     const std::string k = printer_key(p.name);
-    bool done = t.set_value(k, "Name", REG_SZ, sz(p.name)) && t.set_value(k, "Share Name", REG_SZ, sz("")) &&
+    bool done = t.set_value(k, "Name", REG_SZ, sz(p.name)) && t.set_value(k, "Share Name", REG_SZ, sz(p.share_name)) &&
                 t.set_value(k, "Port", REG_SZ, sz(p.port)) && t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
                 t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
                 t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
                 t.set_value(k, "Datatype", REG_SZ, sz(p.datatype.empty() ? "RAW" : p.datatype)) &&
                 t.set_value(k, "Print Processor", REG_SZ, sz("winprint")) &&
                 t.set_value(k, "Parameters", REG_SZ, sz("")) && t.set_value(k, "Separator File", REG_SZ, sz("")) &&
-                t.set_value(k, "Attributes", REG_DWORD, dword(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED)) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes))) &&
                 t.set_value(k, "Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Default Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Status", REG_DWORD, dword(0));
@@ -783,12 +850,15 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
     }
     return ERROR_SUCCESS;
   });
-  if (code == ERROR_SUCCESS) return true;
-  return set_error(error, why.empty() ? hive_error(code) : why);
+  if (code == ERROR_SUCCESS) return ERROR_SUCCESS;
+  set_error(error, why.empty() ? hive_error(code) : why);
+  if (code == ERROR_ALREADY_EXISTS) return ERROR_PRINTER_ALREADY_EXISTS;
+  if (code == ERROR_INVALID_SHARENAME || code == ERROR_INVALID_PARAMETER) return static_cast<uint32_t>(code);
+  return ERROR_ACCESS_DENIED;
 }
 
 bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
-  if (!valid_name(name)) return set_error(error, "no printer \"" + name + "\"");
+  if (!valid_printer_name(name)) return set_error(error, "no printer \"" + name + "\"");
   bool found = false;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
     found = t.delete_tree(printer_key(name));  // its printer data go with it
@@ -799,7 +869,7 @@ bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
 }
 
 std::optional<SpoolPrinter> SpoolStore::printer(const std::string& name) {
-  if (!valid_name(name)) return std::nullopt;
+  if (!valid_printer_name(name)) return std::nullopt;
   return read<std::optional<SpoolPrinter>>([&](const RegTree& t) { return printer_in(t, name); });
 }
 
@@ -809,7 +879,7 @@ std::vector<SpoolPrinter> SpoolStore::printers() {
     std::sort(names.begin(), names.end());
     std::vector<SpoolPrinter> out;
     for (const auto& n : names)
-      if (valid_name(n))
+      if (valid_printer_name(n))
         if (auto p = printer_in(t, n)) out.push_back(*p);
     return out;
   });
@@ -875,7 +945,7 @@ uint32_t SpoolStore::delete_form(const std::string& name) {
 
 std::map<std::string, std::map<std::string, SpoolValue>> SpoolStore::printer_data(const std::string& p) {
   using Data = std::map<std::string, std::map<std::string, SpoolValue>>;
-  if (!valid_name(p)) return {};
+  if (!valid_printer_name(p)) return {};
   return read<Data>([&](const RegTree& t) {
     Data out;
     const std::string k = printer_key(p);
@@ -886,7 +956,7 @@ std::map<std::string, std::map<std::string, SpoolValue>> SpoolStore::printer_dat
 
 bool SpoolStore::set_printer_data(const std::string& p, const std::string& key, const std::string& name,
                                   const SpoolValue& value) {
-  if (!valid_name(p) || !valid_data_key(key)) return false;
+  if (!valid_printer_name(p) || !valid_data_key(key)) return false;
   return edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(p);
     if (!t.has_key(k)) return ERROR_FILE_NOT_FOUND;
@@ -895,7 +965,7 @@ bool SpoolStore::set_printer_data(const std::string& p, const std::string& key, 
 }
 
 bool SpoolStore::delete_printer_data(const std::string& p, const std::string& key, const std::string& name) {
-  if (!valid_name(p) || !valid_data_key(key)) return false;
+  if (!valid_printer_name(p) || !valid_data_key(key)) return false;
   return edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(p) + "\\" + key;
     if (!t.has_key(printer_key(p)) || !t.delete_value(k, name)) return ERROR_FILE_NOT_FOUND;
@@ -906,7 +976,7 @@ bool SpoolStore::delete_printer_data(const std::string& p, const std::string& ke
 }
 
 std::optional<std::string> SpoolStore::user_devmode(const std::string& printer) {
-  if (!valid_name(printer)) return std::nullopt;
+  if (!valid_printer_name(printer)) return std::nullopt;
   return read<std::optional<std::string>>(
       [&](const RegTree& t) -> std::optional<std::string> {
         auto v = t.value(kUserDevModes, printer);

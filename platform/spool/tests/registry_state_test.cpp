@@ -228,7 +228,7 @@ TEST_F(RegistryStateTest, EachUserKeepsAnOwnDeviceMode) {
     EXPECT_EQ(info.pDevMode->dmDriverExtra, 0);
   }
   PRINTER_INFO_9W in{nullptr};
-  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&in), 0));
+  EXPECT_FALSE(SetPrinterW(h, 3, reinterpret_cast<LPBYTE>(&in), 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
   ClosePrinter(h);
 }

@@ -23,6 +23,9 @@ struct SpoolPrinter {
   std::string datatype = "RAW";
   // The default device mode's bytes (dmSize 220 plus dmDriverExtra); empty: a plain one is made.
   std::string devmode;
+  std::string share_name;
+  // PRINTER_ATTRIBUTE_SHARED, _DO_COMPLETE_FIRST and _ENABLE_BIDI are kept; local and queued always.
+  uint32_t attributes = 0;
 };
 
 struct SpoolDriver {
@@ -96,6 +99,9 @@ class PEL_SPOOL_CLASS SpoolStore {
   // Names become file names: no separators, no "." or "..", no control
   // characters, none of ",!\\/" and at most 200 bytes.
   static bool valid_name(const std::string& name);
+  // Printer and share names: up to 220 characters as on Windows, the rest
+  // as valid_name (the registry keys hold them; no file is named after them).
+  static bool valid_printer_name(const std::string& name);
   // TCP/IP port names (each a registry key): 1 to 63 characters, no control
   // characters, none of "\\/,", not beginning with "." or a blank.
   static bool valid_port_name(const std::string& name);
@@ -129,7 +135,17 @@ class PEL_SPOOL_CLASS SpoolStore {
   // staged folder is gone and an earlier driver stays as it was.
   static bool land_driver(const SpoolDriver& driver, const std::string& staged, std::string* error);
   static bool add_printer(const SpoolPrinter& printer, std::string* error);
+  // The same with the reason as a code: 0, ERROR_PRINTER_ALREADY_EXISTS (a
+  // printer of the name in any case), ERROR_INVALID_SHARENAME (taken, or
+  // shared without one), ERROR_INVALID_PRINTER_NAME, ERROR_INVALID_PARAMETER
+  // (no such port or driver, a bad device mode) or ERROR_ACCESS_DENIED.
+  static uint32_t add_printer_code(const SpoolPrinter& printer, std::string* error);
   static bool delete_printer(const std::string& name, std::string* error);
+  // Changes a printer's share name, port, driver, comment, location and
+  // attributes in one step: 0, ERROR_INVALID_PRINTER_NAME, ERROR_UNKNOWN_PORT,
+  // ERROR_UNKNOWN_PRINTER_DRIVER, ERROR_INVALID_SHARENAME (taken, or shared
+  // without one), ERROR_INVALID_PARAMETER or ERROR_ACCESS_DENIED.
+  static uint32_t update_printer(const SpoolPrinter& printer);
 
   static std::optional<SpoolPrinter> printer(const std::string& name);
   static std::vector<SpoolPrinter> printers();
