@@ -59,9 +59,8 @@ PEL_EXPORT BOOL GetCreatePrinterName(int n, WCHAR* out) {
   return guarded(FALSE, [&] { return g_engine.GetCreatePrinterName(n, out); });
 }
 
-PEL_EXPORT LONG CreatePrinter(int n, int) {
-  (void)n;
-  return kPrinterNotCreated;
+PEL_EXPORT LONG CreatePrinter(int n, int ownPort) {
+  return guarded(kPrinterNotCreated, [&] { return g_engine.CreatePrinter(n, ownPort); });
 }
 
 PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>&) {}
