@@ -3,9 +3,11 @@
 // exception.
 #include <vector>
 
+#include "engine/printer_counting.h"
 #include "engine/target_printer.h"
 #include "platform/export.h"
 
+using setupcore::CPrinterCounter;
 using setupcore::CTargetPrinter;
 
 namespace {
@@ -79,11 +81,17 @@ PEL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR driverIniPath, BOOL tolerant, BOOL al
   return guarded(FALSE, [&] { return g_engine.CopyDriverFile_PnP(driverIniPath, tolerant, allIniFiles); });
 }
 
-PEL_EXPORT int GetExistPrinterNumber(LPCWSTR, LPCWSTR, BOOL, int) { return 0; }
+PEL_EXPORT int GetExistPrinterNumber(LPCWSTR driverIniPath, LPCWSTR key, BOOL tolerant, int everyModel) {
+  return guarded(-1, [&] { return CPrinterCounter(g_engine).GetExistPrinterNumber(driverIniPath, key, tolerant, everyModel); });
+}
 
-PEL_EXPORT int GetExistScannerNumber(LPCWSTR, LPCWSTR) { return 0; }
+PEL_EXPORT int GetExistScannerNumber(LPCWSTR driverIniPath, LPCWSTR key) {
+  return guarded(0, [&] { return CPrinterCounter(g_engine).GetExistScannerNumber(driverIniPath, key); });
+}
 
-PEL_EXPORT int GetPrinterNumber(LPCWSTR, LPCWSTR, BOOL) { return 0; }
+PEL_EXPORT int GetPrinterNumber(LPCWSTR driverIniPath, LPCWSTR key, BOOL tolerant) {
+  return guarded(-1, [&] { return CPrinterCounter(g_engine).GetPrinterNumber(driverIniPath, key, tolerant); });
+}
 
 PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR, LPCWSTR) { return FALSE; }
 
