@@ -794,10 +794,10 @@ uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
 }
 
 bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
-  return add_printer_code(p, error) == ERROR_SUCCESS;
+  return add_printer_code(p, error, true) == ERROR_SUCCESS;
 }
 
-uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error) {
+uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error, bool replace) {
   if (!valid_printer_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\""), ERROR_INVALID_PRINTER_NAME;
   if (!p.share_name.empty() && !valid_printer_name(p.share_name))
     return set_error(error, "bad share name \"" + p.share_name + "\""), ERROR_INVALID_SHARENAME;
@@ -822,7 +822,7 @@ uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error)
       why = "no driver \"" + p.driver + "\"";
       return ERROR_INVALID_PARAMETER;
     }
-    if (t.has_key(printer_key(p.name))) {
+    if (!replace && t.has_key(printer_key(p.name))) {
       why = "a printer \"" + p.name + "\" is there already";
       return ERROR_ALREADY_EXISTS;
     }

@@ -5,10 +5,12 @@
 
 #include "engine/printer_counting.h"
 #include "engine/target_printer.h"
+#include "engine/test_pages.h"
 #include "platform/export.h"
 
 using setupcore::CPrinterCounter;
 using setupcore::CTargetPrinter;
+using setupcore::CTestPages;
 
 namespace {
 
@@ -65,9 +67,18 @@ PEL_EXPORT LONG CreatePrinter(int n, int ownPort) {
   return guarded(kPrinterNotCreated, [&] { return g_engine.CreatePrinter(n, ownPort); });
 }
 
-PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>&) {}
+PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>& list) {
+  guarded(0, [&] { return CTestPages(g_engine).PrintTestPage(list), 0; });
+}
 
-PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo*, int) {}
+PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo* array, int count) {
+  guarded(0, [&] {
+    std::vector<LogicalPrinterInfo> list;
+    if (array && count > 0) list.assign(array, array + count);
+    CTestPages(g_engine).PrintTestPage(list);
+    return 0;
+  });
+}
 
 PEL_EXPORT BOOL FreeINFFile() {
   return guarded(FALSE, [&] { return g_engine.FreeINFFile(); });
@@ -93,6 +104,12 @@ PEL_EXPORT int GetPrinterNumber(LPCWSTR driverIniPath, LPCWSTR key, BOOL toleran
   return guarded(-1, [&] { return CPrinterCounter(g_engine).GetPrinterNumber(driverIniPath, key, tolerant); });
 }
 
-PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR, LPCWSTR) { return FALSE; }
+PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR folder, LPCWSTR option) {
+  return guarded(FALSE, [&] {
+    return CTestPages(g_engine).ExecuteFaxSetupTool(folder ? folder : u"", option ? option : u"");
+  });
+}
 
-PEL_EXPORT BOOL SendFaxParams(LPCWSTR) { return FALSE; }
+PEL_EXPORT BOOL SendFaxParams(LPCWSTR text) {
+  return guarded(FALSE, [&] { return CTestPages(g_engine).SendFaxParams(text ? text : u""), TRUE; });
+}

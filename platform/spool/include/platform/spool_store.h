@@ -134,12 +134,14 @@ class PEL_SPOOL_CLASS SpoolStore {
   // with a driver of the name there before) and records it; on failure the
   // staged folder is gone and an earlier driver stays as it was.
   static bool land_driver(const SpoolDriver& driver, const std::string& staged, std::string* error);
+  // A printer of the name there before is replaced (its printer data stay).
   static bool add_printer(const SpoolPrinter& printer, std::string* error);
   // The same with the reason as a code: 0, ERROR_PRINTER_ALREADY_EXISTS (a
-  // printer of the name in any case), ERROR_INVALID_SHARENAME (taken, or
-  // shared without one), ERROR_INVALID_PRINTER_NAME, ERROR_INVALID_PARAMETER
-  // (no such port or driver, a bad device mode) or ERROR_ACCESS_DENIED.
-  static uint32_t add_printer_code(const SpoolPrinter& printer, std::string* error);
+  // printer of the name in any case, unless `replace`), ERROR_INVALID_SHARENAME
+  // (taken, or shared without one), ERROR_INVALID_PRINTER_NAME,
+  // ERROR_INVALID_PARAMETER (no such port or driver, a bad device mode) or
+  // ERROR_ACCESS_DENIED. AddPrinterW never replaces.
+  static uint32_t add_printer_code(const SpoolPrinter& printer, std::string* error, bool replace = false);
   static bool delete_printer(const std::string& name, std::string* error);
   // Changes a printer's share name, port, driver, comment, location and
   // attributes in one step: 0, ERROR_INVALID_PRINTER_NAME, ERROR_UNKNOWN_PORT,
