@@ -2,8 +2,8 @@
 // spooler's printer data. A handle collects the items of one printer; SaveData
 // writes them under the key "DeviceData" (value name: the item number; numbers
 // as REG_DWORD, strings as REG_BINARY in the caller's ANSI code page). Every
-// call is logged to "<root>/peldevdata.log", one line each; a community is
-// logged only as given or not, never its text.
+// call is logged to "<root>/peldevdata.log", one line each; an SNMP community
+// (item 1556, or UpdateDeviceOptions's) is never logged as text.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +18,8 @@
 #include "platform/winspool.h"
 
 namespace {
+
+constexpr DWORD kCommunityItem = 1556;
 
 struct Item {
   DWORD type = REG_DWORD;
@@ -130,7 +132,9 @@ PEL_EXPORT BOOL DevdataDLL_SetStringData(HANDLE h, DWORD item, const char* text,
   Session* s = session(h);
   // The length counts the terminator; the text ends at it or before.
   const size_t n = text ? strnlen(text, length) : 0;
-  log_call("SetStringData " + std::to_string(item) + " " + std::to_string(length) + " " + std::string(text ? text : "", n));
+  // Item 1556 is the SNMP community: a secret, so its text stays out of the log.
+  const std::string shown = item == kCommunityItem ? std::string("(community)") : std::string(text ? text : "", n);
+  log_call("SetStringData " + std::to_string(item) + " " + std::to_string(length) + " " + shown);
   if (!s || !text || length == 0) return FALSE;
   s->pending[item] = Item{REG_BINARY, std::string(text, n)};
   return TRUE;
