@@ -1,7 +1,10 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <lcms2.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +29,15 @@ BOOL fail(DWORD code) {
 
 bool local(LPCWSTR machine) { return !machine || !machine[0]; }
 
-std::string color_folder() { return pel::SpoolStore::folder() + "/color"; }
+std::string color_folder() { return pel::SpoolStore::folder() + "/drivers/color"; }
+
+// Only a profile the colour engine can open is installed.
+bool is_profile(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return false;
+  cmsCloseProfile(profile);
+  return true;
+}
 
 // The profile's file name: what follows the last separator.
 bool profile_name(LPCWSTR profile, std::u16string& name) {
@@ -129,8 +140,11 @@ BOOL InstallColorProfileW(LPCWSTR machine, LPCWSTR profile) {
     if (c == '\\') c = '/';
   struct stat st;
   if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(ERROR_FILE_NOT_FOUND);
+  if (!is_profile(source)) return fail(ERROR_INVALID_DATA);
   const std::string folder = color_folder();
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail(ERROR_ACCESS_DENIED);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec)) return fail(ERROR_ACCESS_DENIED);
   const std::u16string target = installed_path(name);
   return CopyFileW(profile, reinterpret_cast<LPCWSTR>(target.c_str()), FALSE);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printadmin.h"
 #include "platform/spool_store.h"
 #include "platform/winddiui.h"
 #include "platform/winerror.h"
@@ -157,13 +158,11 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   if (info->pComment) p.comment = to_utf8(info->pComment);
   if (info->pLocation) p.location = to_utf8(info->pLocation);
   if (info->pDatatype) p.datatype = to_utf8(info->pDatatype);
-  if (SpoolStore::printer(p.name)) {
-    SetLastError(ERROR_ALREADY_EXISTS);
-    return nullptr;
-  }
+  if (info->pShareName) p.share_name = to_utf8(info->pShareName);
+  p.attributes = info->Attributes;
   std::string error;
-  if (!SpoolStore::add_printer(p, &error)) {
-    if (GetLastError() == 0) SetLastError(ERROR_INVALID_PARAMETER);
+  if (const uint32_t code = SpoolStore::add_printer_code(p, &error); code != ERROR_SUCCESS) {
+    SetLastError(code);
     return nullptr;
   }
   // A module that refuses the new printer takes it away again.

@@ -106,6 +106,30 @@ int connect_to(const std::string& host, int port, int timeout_seconds, std::stri
 
 }  // namespace
 
+int PortSender::connect_tcp(const std::string& host, int port, int timeout_seconds, std::string* error) {
+  if (port <= 0 || port > 65535) return fail(error, "bad port number", EINVAL), -1;
+  return connect_to(host, port, timeout_seconds > 0 ? timeout_seconds : 30, error);
+}
+
+bool PortSender::to_device(const std::string& bytes_path, const std::string& device, std::string* error) {
+  Fd in(::open(bytes_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return fail(error, "cannot read the job's bytes", errno);
+  Fd out(::open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (out.get() < 0) return fail(error, "cannot open " + device, errno);
+  struct stat st;
+  if (::fstat(out.get(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+    return fail(error, device + " is no device", EINVAL);
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(in.get(), buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return fail(error, "cannot read the job's bytes", errno);
+    if (r == 0) break;
+    if (_write(out.get(), buf.data(), static_cast<size_t>(r)) != r) return fail(error, "writing to " + device, errno);
+  }
+  return true;
+}
+
 bool PortSender::to_file(const std::string& bytes_path, const std::string& path, std::string* error) {
   Fd in(::open(bytes_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return fail(error, "cannot read the job's bytes", errno);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,8 +22,10 @@
 #include "text_codec.h"
 #include "platform/regtree.h"
 #include "platform/root.h"
+#include "lpr_sender.h"
 #include "port_sender.h"
 #include "platform/winerror.h"
+#include "platform/printadmin.h"
 #include "platform/winspool.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +152,12 @@ pel::FileLock store_lock() {
   return pel::FileLock(dir + "/lock", 0644);
 }
 
+// Device files lie under PEL_DEV_ROOT, as the USB layer's do (tests give their own).
+std::string dev_root() {
+  const char* v = std::getenv("PEL_DEV_ROOT");
+  return v && *v ? v : "";
+}
+
 std::string drivers_dir() { return SpoolStore::folder() + "/drivers"; }
 std::string jobs_dir() { return SpoolStore::folder() + "/jobs"; }
 
@@ -162,11 +172,14 @@ const std::string kPrint = "SYSTEM\\CurrentControlSet\\Control\\Print";
 const std::string kPrinters = kPrint + "\\Printers";
 const std::string kEnvironments = kPrint + "\\Environments";
 const std::string kTcpPorts = kPrint + "\\Monitors\\Standard TCP/IP Port\\Ports";
+// The local port monitor's ports: one value each, as Windows keeps them.
+const std::string kLocalPorts = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 const std::string kForms = kPrint + "\\Forms";
 // Per-user device modes, in each user's own hive.
 const std::string kUserDevModes = "Printers\\DevModePerUser";
 
-constexpr uint32_t kRawProtocol = 1;  // 2 is LPR, which this spooler does not send
+constexpr uint32_t kRawProtocol = 1;
+constexpr uint32_t kLprProtocol = 2;
 
 std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
 std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }
@@ -275,28 +288,39 @@ std::optional<SpoolPrinter> printer_in(const RegTree& t, const std::string& name
   p.location = text_of(t.value(k, "Location"));
   p.datatype = text_of(t.value(k, "Datatype"));
   if (p.datatype.empty()) p.datatype = "RAW";
+  p.share_name = text_of(t.value(k, "Share Name"));
+  p.attributes = dword_of(t.value(k, "Attributes")).value_or(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED);
   auto dm = t.value(k, "Default DevMode");
   if (dm && dm->type == REG_BINARY) p.devmode = dm->data;
   return p;
 }
 
 std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
-  if (name == "FILE:") {
+  if (name == "FILE:" || (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name))) {
     SpoolPort p;
-    p.name = name;
-    p.kind = "file";
+    // The name as it was added, whatever case it is asked by.
+    p.name = name == "FILE:" ? name : t.value(kLocalPorts, name)->name;
+    p.kind = SpoolStore::local_port_kind(p.name);
     return p;
   }
   const std::string k = port_key(name);
   if (!SpoolStore::valid_port_name(name) || !t.has_key(k)) return std::nullopt;
   SpoolPort p;
   p.name = name;
-  p.kind = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol) == kRawProtocol ? "tcp" : "lpr";
+  for (const auto& sub : t.subkeys(kTcpPorts))
+    if (strcasecmp(sub.c_str(), name.c_str()) == 0) p.name = sub;
+  const uint32_t protocol = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol);
+  p.kind = protocol == kLprProtocol ? "lpr" : protocol == kRawProtocol ? "tcp" : "unknown";
   p.host = text_of(t.value(k, "IPAddress"));
   if (p.host.empty()) p.host = text_of(t.value(k, "HostName"));
-  p.port = static_cast<int>(dword_of(t.value(k, "PortNumber")).value_or(9100));
+  p.port = static_cast<int>(dword_of(t.value(k, "PortNumber")).value_or(p.kind == "lpr" ? 515 : 9100));
   uint32_t timeout = dword_of(t.value(k, "Timeout")).value_or(30);
   p.timeout_seconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : 30;
+  p.queue = text_of(t.value(k, "Queue"));
+  p.byte_counting = dword_of(t.value(k, "Double Spool")).value_or(0) != 0;
+  p.snmp_community = text_of(t.value(k, "SNMP Community"));
+  p.snmp_enabled = dword_of(t.value(k, "SNMP Enabled")).value_or(0) != 0;
+  p.snmp_index = dword_of(t.value(k, "SNMP Index")).value_or(1);
   return p;
 }
 
@@ -455,47 +479,140 @@ bool SpoolStore::valid_name(const std::string& name) {
   return true;
 }
 
+namespace {
+
+size_t characters(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+bool has_control(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Digits only, at least one.
+bool all_digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool SpoolStore::valid_printer_name(const std::string& name) {
+  if (name.empty() || characters(name) > 220 || name == "." || name == ".." || name[0] == '.' || has_control(name))
+    return false;
+  return name.find_first_of("/\\,!") == std::string::npos;
+}
+
 bool SpoolStore::valid_port_name(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-  for (char c : name) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-          c == '-' || c == ':'))
-      return false;
-  }
-  return true;
+  if (name.empty() || characters(name) > 63 || name[0] == '.' || name[0] == ' ' || has_control(name)) return false;
+  return name.find_first_of("\\/,") == std::string::npos;
+}
+
+bool SpoolStore::valid_local_port_name(const std::string& name) {
+  if (name.empty() || characters(name) > 240 || has_control(name)) return false;
+  return name.find(',') == std::string::npos;
+}
+
+std::string SpoolStore::local_port_kind(const std::string& name) {
+  if (name == "FILE:") return "file";
+  if (name.size() == 6 && strncasecmp(name.c_str(), "USB", 3) == 0 && all_digits(name.substr(3))) return "usb";
+  if (name.size() >= 5 && strncasecmp(name.c_str(), "LPT", 3) == 0 && name.back() == ':' &&
+      all_digits(name.substr(3, name.size() - 4)))
+    return "lpt";
+  if (name.size() > 2 && name[0] == '\\' && name[1] == '\\') return "unc";
+  return "local";
 }
 
 std::string SpoolStore::folder() { return root_folder() + "/spool"; }
 
-bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
-  if (!valid_port_name(p.name)) return set_error(error, "bad port name \"" + p.name + "\"");
-  if (p.name == "FILE:") return set_error(error, "the port FILE: is built in");
-  if (p.kind != "tcp") return set_error(error, "a port is of kind tcp");
-  if (p.host.empty() || p.host.size() > 253 || p.host.find_first_of(" \t\r\n/") != std::string::npos)
-    return set_error(error, "bad host \"" + p.host + "\"");
-  if (p.port <= 0 || p.port > 65535) return set_error(error, "bad port number");
-  if (p.timeout_seconds <= 0 || p.timeout_seconds > 3600) return set_error(error, "bad time-out");
+namespace {
+
+// A name taken by any port, whatever its case.
+bool port_taken(const RegTree& t, const std::string& name) {
+  if (strcasecmp(name.c_str(), "FILE:") == 0) return true;
+  if (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name)) return true;
+  return SpoolStore::valid_port_name(name) && t.has_key(port_key(name));
+}
+
+// Whether the monitor's record holds together; the reason when not.
+std::string tcp_port_problem(const SpoolPort& p) {
+  if (!SpoolStore::valid_port_name(p.name)) return "bad port name \"" + p.name + "\"";
+  if (p.kind != "tcp" && p.kind != "lpr") return "a TCP/IP port is raw (tcp) or LPR (lpr)";
+  if (p.host.empty() || p.host.size() > 253 || p.host.find_first_of(" \t\r\n/\\") != std::string::npos ||
+      has_control(p.host))
+    return "bad host \"" + p.host + "\"";
+  if (p.port <= 0 || p.port > 65535) return "bad port number";
+  if (p.timeout_seconds <= 0 || p.timeout_seconds > 3600) return "bad time-out";
+  if (characters(p.queue) > 32 || has_control(p.queue) || characters(p.snmp_community) > 32 ||
+      has_control(p.snmp_community))
+    return "bad queue or SNMP community";
+  if (p.kind == "lpr" && p.queue.find_first_of(" \t") != std::string::npos) return "bad LPR queue";
+  return {};
+}
+
+}  // namespace
+
+uint32_t SpoolStore::add_monitor_port(const SpoolPort& p) {
+  if (!tcp_port_problem(p).empty()) return ERROR_INVALID_PARAMETER;
   in_addr v4{};
   const bool numeric = ::inet_pton(AF_INET, p.host.c_str(), &v4) == 1;
-  LONG code = 0;
-  bool ok = edit(
-      [&](RegTree& t) -> LONG {
-        const std::string k = port_key(p.name);
-        bool done = t.set_value(k, "Protocol", REG_DWORD, dword(kRawProtocol)) &&
-                    t.set_value(k, "Version", REG_DWORD, dword(1)) &&
-                    t.set_value(k, "HostName", REG_SZ, sz(numeric ? "" : p.host)) &&
-                    t.set_value(k, "IPAddress", REG_SZ, sz(numeric ? p.host : "")) &&
-                    t.set_value(k, "HWAddress", REG_SZ, sz("")) &&
-                    t.set_value(k, "PortNumber", REG_DWORD, dword(static_cast<uint32_t>(p.port))) &&
-                    t.set_value(k, "Queue", REG_SZ, sz("")) && t.set_value(k, "Double Spool", REG_DWORD, dword(0)) &&
-                    t.set_value(k, "SNMP Enabled", REG_DWORD, dword(0)) &&
-                    t.set_value(k, "SNMP Community", REG_SZ, sz("public")) &&
-                    t.set_value(k, "SNMP Index", REG_DWORD, dword(1)) &&
-                    t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
-        return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
-      },
-      &code);
-  return ok || set_error(error, hive_error(code));
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (port_taken(t, p.name)) return ERROR_ALREADY_EXISTS;
+    const std::string k = port_key(p.name);
+    const uint32_t protocol = p.kind == "lpr" ? kLprProtocol : kRawProtocol;
+    bool done = t.set_value(k, "Protocol", REG_DWORD, dword(protocol)) &&
+                t.set_value(k, "Version", REG_DWORD, dword(1)) &&
+                t.set_value(k, "HostName", REG_SZ, sz(numeric ? "" : p.host)) &&
+                t.set_value(k, "IPAddress", REG_SZ, sz(numeric ? p.host : "")) &&
+                t.set_value(k, "HWAddress", REG_SZ, sz("")) &&
+                t.set_value(k, "PortNumber", REG_DWORD, dword(static_cast<uint32_t>(p.port))) &&
+                t.set_value(k, "Queue", REG_SZ, sz(p.queue)) &&
+                t.set_value(k, "Double Spool", REG_DWORD, dword(p.byte_counting ? 1 : 0)) &&
+                t.set_value(k, "SNMP Enabled", REG_DWORD, dword(p.snmp_enabled ? 1 : 0)) &&
+                t.set_value(k, "SNMP Community", REG_SZ, sz(p.snmp_community)) &&
+                t.set_value(k, "SNMP Index", REG_DWORD, dword(p.snmp_index)) &&
+                t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_ALREADY_EXISTS || code == ERROR_INVALID_PARAMETER) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
+  if (p.name == "FILE:") return set_error(error, "the port FILE: is built in");
+  const std::string problem = tcp_port_problem(p);
+  if (!problem.empty()) return set_error(error, problem);
+  const uint32_t code = add_monitor_port(p);
+  if (code == ERROR_SUCCESS) return true;
+  if (code == ERROR_ALREADY_EXISTS) return set_error(error, "a port \"" + p.name + "\" is there already");
+  return set_error(error, hive_error(static_cast<LONG>(code)));
+}
+
+uint32_t SpoolStore::add_local_port(const std::string& name) {
+  if (!valid_local_port_name(name)) return ERROR_INVALID_PARAMETER;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (port_taken(t, name)) return ERROR_ALREADY_EXISTS;
+    return t.set_value(kLocalPorts, name, REG_SZ, sz("")) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_ALREADY_EXISTS || code == ERROR_INVALID_PARAMETER) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+uint32_t SpoolStore::delete_port(const std::string& name) {
+  if (name == "FILE:") return ERROR_ACCESS_DENIED;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    auto p = port_in(t, name);
+    if (!p) return ERROR_UNKNOWN_PORT;
+    for (const auto& n : t.subkeys(kPrinters))
+      if (strcasecmp(text_of(t.value(printer_key(n), "Port")).c_str(), p->name.c_str()) == 0) return ERROR_BUSY;
+    if (p->kind == "tcp" || p->kind == "lpr" || p->kind == "unknown") return t.delete_tree(port_key(name)) ? 0 : ERROR_UNKNOWN_PORT;
+    return t.delete_value(kLocalPorts, name) ? ERROR_SUCCESS : ERROR_UNKNOWN_PORT;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_UNKNOWN_PORT || code == ERROR_BUSY) return code;
+  return ERROR_ACCESS_DENIED;
 }
 
 std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
@@ -505,6 +622,12 @@ std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
 std::vector<SpoolPort> SpoolStore::ports() {
   return read<std::vector<SpoolPort>>([](const RegTree& t) {
     std::vector<SpoolPort> out{*port_in(t, "FILE:")};
+    std::vector<std::string> local;
+    for (const auto& v : t.values(kLocalPorts))
+      if (strcasecmp(v.name.c_str(), "FILE:") != 0) local.push_back(v.name);
+    std::sort(local.begin(), local.end());
+    for (const auto& n : local)
+      if (auto p = port_in(t, n)) out.push_back(*p);
     auto names = t.subkeys(kTcpPorts);
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
@@ -628,14 +751,65 @@ std::vector<SpoolDriver> SpoolStore::drivers(const std::string& environment) {
   });
 }
 
+namespace {
+
+// Share names are unique among printers without regard to case.
+bool share_taken(const RegTree& t, const std::string& share, const std::string& except) {
+  for (const auto& n : t.subkeys(kPrinters)) {
+    if (strcasecmp(n.c_str(), except.c_str()) == 0) continue;
+    if (strcasecmp(text_of(t.value(printer_key(n), "Share Name")).c_str(), share.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// The attributes a printer keeps: local and queued always, the default mark never (it is per user).
+uint32_t stored_attributes(uint32_t given) {
+  constexpr uint32_t kKept = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  return (given & kKept) | PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+}
+
+}  // namespace
+
+uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
+  if (!valid_printer_name(p.name)) return ERROR_INVALID_PRINTER_NAME;
+  if (!p.share_name.empty() && !valid_printer_name(p.share_name)) return ERROR_INVALID_SHARENAME;
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty()) return ERROR_INVALID_SHARENAME;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const std::string k = printer_key(p.name);
+    if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
+    if (!port_in(t, p.port)) return ERROR_UNKNOWN_PORT;
+    if (!driver_in(t, p.driver)) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    if (!p.share_name.empty() && share_taken(t, p.share_name, p.name)) return ERROR_INVALID_SHARENAME;
+    bool done = t.set_value(k, "Share Name", REG_SZ, sz(p.share_name)) && t.set_value(k, "Port", REG_SZ, sz(p.port)) &&
+                t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
+                t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
+                t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes)));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_INVALID_PRINTER_NAME || code == ERROR_UNKNOWN_PORT ||
+      code == ERROR_UNKNOWN_PRINTER_DRIVER || code == ERROR_INVALID_SHARENAME || code == ERROR_INVALID_PARAMETER)
+    return static_cast<uint32_t>(code);
+  return ERROR_ACCESS_DENIED;
+}
+
 bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
-  if (!valid_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\"");
+  return add_printer_code(p, error, true) == ERROR_SUCCESS;
+}
+
+uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error, bool replace) {
+  if (!valid_printer_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\""), ERROR_INVALID_PRINTER_NAME;
+  if (!p.share_name.empty() && !valid_printer_name(p.share_name))
+    return set_error(error, "bad share name \"" + p.share_name + "\""), ERROR_INVALID_SHARENAME;
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty())
+    return set_error(error, "a shared printer needs a share name"), ERROR_INVALID_SHARENAME;
   if (!p.devmode.empty()) {
     DEVMODEW dm;
-    if (p.devmode.size() < sizeof dm) return set_error(error, "a device mode has at least 220 bytes");
+    if (p.devmode.size() < sizeof dm)
+      return set_error(error, "a device mode has at least 220 bytes"), ERROR_INVALID_PARAMETER;
     std::memcpy(&dm, p.devmode.data(), sizeof dm);
     if (dm.dmSize != sizeof dm || p.devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
-      return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra");
+      return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra"), ERROR_INVALID_PARAMETER;
   }
   std::string why;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
@@ -648,15 +822,23 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
       why = "no driver \"" + p.driver + "\"";
       return ERROR_INVALID_PARAMETER;
     }
+    if (!replace && t.has_key(printer_key(p.name))) {
+      why = "a printer \"" + p.name + "\" is there already";
+      return ERROR_ALREADY_EXISTS;
+    }
+    if (!p.share_name.empty() && share_taken(t, p.share_name, p.name)) {
+      why = "the share name \"" + p.share_name + "\" is taken";
+      return ERROR_INVALID_SHARENAME;
+    }
     const std::string k = printer_key(p.name);
-    bool done = t.set_value(k, "Name", REG_SZ, sz(p.name)) && t.set_value(k, "Share Name", REG_SZ, sz("")) &&
+    bool done = t.set_value(k, "Name", REG_SZ, sz(p.name)) && t.set_value(k, "Share Name", REG_SZ, sz(p.share_name)) &&
                 t.set_value(k, "Port", REG_SZ, sz(p.port)) && t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
                 t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
                 t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
                 t.set_value(k, "Datatype", REG_SZ, sz(p.datatype.empty() ? "RAW" : p.datatype)) &&
                 t.set_value(k, "Print Processor", REG_SZ, sz("winprint")) &&
                 t.set_value(k, "Parameters", REG_SZ, sz("")) && t.set_value(k, "Separator File", REG_SZ, sz("")) &&
-                t.set_value(k, "Attributes", REG_DWORD, dword(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED)) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes))) &&
                 t.set_value(k, "Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Default Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Status", REG_DWORD, dword(0));
@@ -668,12 +850,15 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
     }
     return ERROR_SUCCESS;
   });
-  if (code == ERROR_SUCCESS) return true;
-  return set_error(error, why.empty() ? hive_error(code) : why);
+  if (code == ERROR_SUCCESS) return ERROR_SUCCESS;
+  set_error(error, why.empty() ? hive_error(code) : why);
+  if (code == ERROR_ALREADY_EXISTS) return ERROR_PRINTER_ALREADY_EXISTS;
+  if (code == ERROR_INVALID_SHARENAME || code == ERROR_INVALID_PARAMETER) return static_cast<uint32_t>(code);
+  return ERROR_ACCESS_DENIED;
 }
 
 bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
-  if (!valid_name(name)) return set_error(error, "no printer \"" + name + "\"");
+  if (!valid_printer_name(name)) return set_error(error, "no printer \"" + name + "\"");
   bool found = false;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
     found = t.delete_tree(printer_key(name));  // its printer data go with it
@@ -684,7 +869,7 @@ bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
 }
 
 std::optional<SpoolPrinter> SpoolStore::printer(const std::string& name) {
-  if (!valid_name(name)) return std::nullopt;
+  if (!valid_printer_name(name)) return std::nullopt;
   return read<std::optional<SpoolPrinter>>([&](const RegTree& t) { return printer_in(t, name); });
 }
 
@@ -694,7 +879,7 @@ std::vector<SpoolPrinter> SpoolStore::printers() {
     std::sort(names.begin(), names.end());
     std::vector<SpoolPrinter> out;
     for (const auto& n : names)
-      if (valid_name(n))
+      if (valid_printer_name(n))
         if (auto p = printer_in(t, n)) out.push_back(*p);
     return out;
   });
@@ -760,7 +945,7 @@ uint32_t SpoolStore::delete_form(const std::string& name) {
 
 std::map<std::string, std::map<std::string, SpoolValue>> SpoolStore::printer_data(const std::string& p) {
   using Data = std::map<std::string, std::map<std::string, SpoolValue>>;
-  if (!valid_name(p)) return {};
+  if (!valid_printer_name(p)) return {};
   return read<Data>([&](const RegTree& t) {
     Data out;
     const std::string k = printer_key(p);
@@ -771,7 +956,7 @@ std::map<std::string, std::map<std::string, SpoolValue>> SpoolStore::printer_dat
 
 bool SpoolStore::set_printer_data(const std::string& p, const std::string& key, const std::string& name,
                                   const SpoolValue& value) {
-  if (!valid_name(p) || !valid_data_key(key)) return false;
+  if (!valid_printer_name(p) || !valid_data_key(key)) return false;
   return edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(p);
     if (!t.has_key(k)) return ERROR_FILE_NOT_FOUND;
@@ -780,7 +965,7 @@ bool SpoolStore::set_printer_data(const std::string& p, const std::string& key, 
 }
 
 bool SpoolStore::delete_printer_data(const std::string& p, const std::string& key, const std::string& name) {
-  if (!valid_name(p) || !valid_data_key(key)) return false;
+  if (!valid_printer_name(p) || !valid_data_key(key)) return false;
   return edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(p) + "\\" + key;
     if (!t.has_key(printer_key(p)) || !t.delete_value(k, name)) return ERROR_FILE_NOT_FOUND;
@@ -791,7 +976,7 @@ bool SpoolStore::delete_printer_data(const std::string& p, const std::string& ke
 }
 
 std::optional<std::string> SpoolStore::user_devmode(const std::string& printer) {
-  if (!valid_name(printer)) return std::nullopt;
+  if (!valid_printer_name(printer)) return std::nullopt;
   return read<std::optional<std::string>>(
       [&](const RegTree& t) -> std::optional<std::string> {
         auto v = t.value(kUserDevModes, printer);
@@ -973,8 +1158,22 @@ bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, st
       why = "no port \"" + p->port + "\"";
     } else if (pt->kind == "tcp") {
       ok = spool::PortSender::to_tcp(job_bytes_path(id), pt->host, pt->port, pt->timeout_seconds, &why);
+    } else if (pt->kind == "lpr") {
+      spool::LprJob lpr{j->id, j->machine, j->user, j->document};
+      ok = spool::LprSender::send(job_bytes_path(id), pt->host, pt->port, pt->queue.empty() ? "lp" : pt->queue, lpr,
+                                  pt->timeout_seconds, &why);
+    } else if (pt->kind == "lpt") {
+      // LPTn: is the line printer /dev/lp(n-1).
+      const int n = std::atoi(pt->name.c_str() + 3);
+      ok = n >= 1 && spool::PortSender::to_device(job_bytes_path(id),
+                                                  dev_root() + "/dev/lp" + std::to_string(n - 1), &why);
+      if (n < 1) why = "no line printer for " + pt->name;
+    } else if (pt->kind == "usb") {
+      why = "no USB transport for " + pt->name + " yet";
+    } else if (pt->kind == "unc") {
+      why = "no SMB transport for " + pt->name;
     } else if (pt->kind != "file") {
-      why = "the port \"" + p->port + "\" is not a raw port (its Protocol is not 1)";
+      why = "no transport for the port \"" + p->port + "\"";
     } else {
       // FILE: without an output path: the job waits to be resent with one.
       j->status = JOB_STATUS_PAUSED;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include "platform/lowio.h"
 #include "platform/spool_store.h"
 #include "platform/winsvc.h"
+#include "port_monitor.h"
+#include "printer_admin.h"
 #include "service_gate.h"
 #include "text_codec.h"
 
@@ -170,7 +173,8 @@ DWORD count_jobs(const std::string& printer) {
 }
 
 void fill_printer(Packer& pk, bool write, BYTE* at, DWORD level, const pel::SpoolPrinter& p) {
-  const DWORD attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+  DWORD attributes = p.attributes | PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+  if (write && pel::spool::PrinterAdmin::default_printer() == p.name) attributes |= PRINTER_ATTRIBUTE_DEFAULT;
   if (level == 1) {
     PRINTER_INFO_1W r{};
     r.Flags = 0x00800000;  // PRINTER_ENUM_ICON8: a printer, not a container
@@ -182,7 +186,7 @@ void fill_printer(Packer& pk, bool write, BYTE* at, DWORD level, const pel::Spoo
     PRINTER_INFO_2W r{};
     r.pServerName = nullptr;
     r.pPrinterName = pk.str(p.name);
-    r.pShareName = pk.str("");
+    r.pShareName = pk.str(p.share_name);
     r.pPortName = pk.str(p.port);
     r.pDriverName = pk.str(p.driver);
     r.pComment = pk.str(p.comment);
@@ -239,6 +243,13 @@ std::optional<pel::SpoolForm> form_from_info(const BYTE* p) {
   return f;
 }
 
+template <typename Map>
+typename Map::const_iterator find_without_case(const Map& m, const std::string& name) {
+  for (auto it = m.begin(); it != m.end(); ++it)
+    if (strcasecmp(it->first.c_str(), name.c_str()) == 0) return it;
+  return m.end();
+}
+
 void close_job(PrinterHandle* h) {
   if (!h->job) return;
   if (h->job->fd >= 0) ::close(h->job->fd);
@@ -252,6 +263,8 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
   if (!pel::spool::spooler_up()) return FALSE;
   if (!phPrinter) return fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
+  // ",XcvMonitor ..." and ",XcvPort ..." open a port monitor, not a printer.
+  if (pPrinterName && pPrinterName[0] == u',') return pel::spool::PortMonitor::open(pPrinterName, phPrinter);
   auto* h = new PrinterHandle();
   if (!pPrinterName || !*pPrinterName) {
     h->server = true;
@@ -271,6 +284,7 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
 }
 
 BOOL ClosePrinter(HANDLE hPrinter) {
+  if (pel::spool::PortMonitor::close(hPrinter)) return TRUE;
   PrinterHandle* h = lookup(hPrinter, false);
   if (!h) return FALSE;
   // With the spooler gone only this process's side of the handle goes.
@@ -301,10 +315,13 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
   if (fixed == 0 || Level == 9) return fail(ERROR_INVALID_LEVEL);
   // Only this machine's printers: a remote server name finds none.
   if (Name && *Name && (Flags & PRINTER_ENUM_NAME)) return fail(ERROR_INVALID_NAME);
+  // This machine's printers; it holds no connections to other machines' printers.
   std::vector<pel::SpoolPrinter> list;
-  if (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME | PRINTER_ENUM_CONNECTIONS | PRINTER_ENUM_DEFAULT))
+  if (Flags & PRINTER_ENUM_DEFAULT) {
+    if (auto p = SpoolStore::printer(pel::spool::PrinterAdmin::default_printer())) list.push_back(*p);
+  } else if (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) {
     list = SpoolStore::printers();
-  if (Flags & PRINTER_ENUM_DEFAULT && list.size() > 1) list.resize(1);
+  }
   BOOL ok = pack(pPrinterEnum, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
     for (size_t i = 0; i < list.size(); ++i)
       fill_printer(pk, write, write ? pPrinterEnum + i * fixed : nullptr, Level, list[i]);
@@ -338,6 +355,13 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   if (!pel::spool::spooler_up()) return FALSE;
   PrinterHandle* h = lookup(hPrinter);
   if (!h) return FALSE;
+  if (Level == 2) {
+    if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, pPrinter, sizeof info);
+    const DWORD rc = pel::spool::PrinterAdmin::set_level2(h->printer, info);
+    return rc == ERROR_SUCCESS ? TRUE : fail(rc);
+  }
   if (Level != 9) return fail(ERROR_INVALID_LEVEL);
   if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
   PRINTER_INFO_9W r;
@@ -368,8 +392,9 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
       PORT_INFO_2W r{};
       r.pPortName = pk.str(p.name);
       if (Level == 2) {
-        r.pMonitorName = pk.str(p.kind == "file" ? "Local Port" : "Standard TCP/IP Port");
-        r.pDescription = pk.str(p.kind == "file" ? "Print to File" : "Standard TCP/IP Port");
+        const bool tcp = p.kind == "tcp" || p.kind == "lpr" || p.kind == "unknown";
+        r.pMonitorName = pk.str(tcp ? "TCPMON.DLL" : "Local Port");
+        r.pDescription = pk.str(tcp ? "Standard TCP/IP Port" : p.kind == "file" ? "Print to File" : "Local Port");
         r.fPortType = PORT_TYPE_WRITE;
       }
       if (write) std::memcpy(pPort + i * fixed, &r, fixed);  // level 1 is the first field of level 2
@@ -528,9 +553,10 @@ DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, L
   if (!h) return ERROR_INVALID_HANDLE;
   if (!pKeyName || !*pKeyName || !pValueName || !pcbNeeded) return ERROR_INVALID_PARAMETER;
   auto data = SpoolStore::printer_data(h->printer);
-  auto k = data.find(to_utf8(pKeyName));
+  // Key and value names compare without case, as the registry's do.
+  auto k = find_without_case(data, to_utf8(pKeyName));
   if (k == data.end()) return ERROR_FILE_NOT_FOUND;
-  auto v = k->second.find(to_utf8(pValueName));
+  auto v = find_without_case(k->second, to_utf8(pValueName));
   if (v == k->second.end()) return ERROR_FILE_NOT_FOUND;
   *pcbNeeded = static_cast<DWORD>(v->second.bytes.size());
   if (pType) *pType = v->second.type;

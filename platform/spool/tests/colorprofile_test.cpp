@@ -1,5 +1,7 @@
 // Colour profiles as printer installers put them in place and tie them to a
 // printer.
+#include <lcms2.h>
+
 #include <vector>
 
 #include "platform/icm.h"
@@ -36,15 +38,23 @@ TEST_F(ColorProfiles, InstalledAssociatedAndTakenBack) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   size = sizeof folder;
   ASSERT_TRUE(GetColorDirectoryW(nullptr, folder, &size));
-  EXPECT_EQ(narrow(folder), root_ + "/spool/color");
+  EXPECT_EQ(narrow(folder), root_ + "/spool/drivers/color");
   EXPECT_EQ(size, (narrow(folder).size() + 1) * 2);
 
-  write_all(dir_ / "PelWide.icm", "profile bytes");
+  // A real profile, made by Little CMS itself; a file that is none is refused.
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  ASSERT_TRUE(cmsSaveProfileToFile(srgb, (dir_ / "PelWide.icm").c_str()));
+  cmsCloseProfile(srgb);
+  const std::string profile_bytes = read_all(dir_ / "PelWide.icm");
+  write_all(dir_ / "Fake.icm", "profile bytes");
+  EXPECT_FALSE(InstallColorProfileW(nullptr, wide(dir_ / "Fake.icm").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   const std::u16string source = wide(dir_ / "PelWide.icm");
   EXPECT_FALSE(AssociateColorProfileWithDeviceW(nullptr, u"PelWide.icm", u"Plotter A"));  // not installed yet
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   ASSERT_TRUE(InstallColorProfileW(nullptr, source.c_str()));
-  EXPECT_EQ(read_all(root_ + "/spool/color/PelWide.icm"), "profile bytes");
+  EXPECT_EQ(read_all(root_ + "/spool/drivers/color/PelWide.icm"), profile_bytes);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/spool/drivers/color/Fake.icm"));
 
   struct Step {
     bool add;
@@ -67,7 +77,7 @@ TEST_F(ColorProfiles, InstalledAssociatedAndTakenBack) {
   EXPECT_TRUE(associated(u"Plotter B").empty());
 
   EXPECT_TRUE(UninstallColorProfileW(nullptr, u"PelWide.icm", TRUE));
-  EXPECT_FALSE(std::filesystem::exists(root_ + "/spool/color/PelWide.icm"));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/spool/drivers/color/PelWide.icm"));
   EXPECT_FALSE(UninstallColorProfileW(nullptr, u"PelWide.icm", TRUE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(InstallColorProfileW(nullptr, wide(dir_.path()).c_str()));  // a folder

@@ -97,8 +97,8 @@ TEST_F(RegistryStateTest, AValueChangedInTheRegistryIsWhatTheNextCallAnswers) {
     std::memcpy(&r, ports.data() + i * sizeof r, sizeof r);
     names.push_back(narrow(r.pPortName) + "/" + narrow(r.pMonitorName));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"FILE:/Local Port", "ByHand/Standard TCP/IP Port",
-                                             "Net/Standard TCP/IP Port"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"FILE:/Local Port", "ByHand/TCPMON.DLL",
+                                             "Net/TCPMON.DLL"}));
 
   auto list = pel::SpoolStore::ports();
   auto net = std::find_if(list.begin(), list.end(), [](const pel::SpoolPort& p) { return p.name == "Net"; });
@@ -228,7 +228,7 @@ TEST_F(RegistryStateTest, EachUserKeepsAnOwnDeviceMode) {
     EXPECT_EQ(info.pDevMode->dmDriverExtra, 0);
   }
   PRINTER_INFO_9W in{nullptr};
-  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&in), 0));
+  EXPECT_FALSE(SetPrinterW(h, 3, reinterpret_cast<LPBYTE>(&in), 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
   ClosePrinter(h);
 }

@@ -284,7 +284,8 @@ TEST_F(SpoolTest, NamesThatCouldLeaveTheStoreAreRefused) {
   struct PortCase {
     std::string name;
     bool ok;
-  } ports[] = {{"IP_127.0.0.1", true}, {"LAN-1:", true}, {"../x", false}, {"a/b", false}, {"a b", false},
+  } ports[] = {{"IP_127.0.0.1", true}, {"LAN-1:", true}, {"../x", false}, {"a/b", false}, {"A (2)", true},
+               {"a\\b", false}, {"a,b", false}, {std::string(64, 'x'), false}, {" x", false},
                {".x", false}};
   for (const auto& c : ports) EXPECT_EQ(pel::SpoolStore::valid_port_name(c.name), c.ok) << c.name;
   std::string error;

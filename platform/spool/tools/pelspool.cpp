@@ -22,6 +22,11 @@ const char kHelp[] =
     "      a raw TCP port (PORT 9100 by default; time-out for the connect, each wait\n"
     "      while sending and the printer's closing, 30 s).\n"
     "      The port FILE: is built in: it writes each job to its document's output file.\n"
+    "  add-port NAME HOST[:PORT] --lpr QUEUE [--byte-counting on|off] [--timeout SECONDS]\n"
+    "      an LPR port: jobs go to QUEUE of the daemon at HOST:PORT (515) by RFC 1179.\n"
+    "  add-local-port NAME\n"
+    "      a local port: LPTn: writes to /dev/lp(n-1); USBnnn and \\\\server\\share ports\n"
+    "      are kept, but their jobs stay in error (no USB or SMB transport yet).\n"
     "  add-driver NAME FOLDER --driver FILE --data FILE --config FILE [--help FILE]\n"
     "             [--depend FILE]... [--environment TEXT]\n"
     "      copies the files of FOLDER; FILE names a file inside it.\n"
@@ -113,7 +118,7 @@ int add_port(const Args& a) {
   p.name = a.positional[0];
   p.kind = "tcp";
   std::string target = a.positional[1];
-  long port = 9100;
+  long port = 0;
   // A bracketed IPv6 address may carry a port after "]:".
   if (!target.empty() && target[0] == '[') {
     auto close = target.find(']');
@@ -127,11 +132,20 @@ int add_port(const Args& a) {
     target = target.substr(0, colon);
   }
   p.host = target;
-  p.port = static_cast<int>(port);
+  p.port = port ? static_cast<int>(port) : 9100;
   if (!a.opt("timeout").empty()) {
     long t = 0;
     if (!parse_int(a.opt("timeout"), 1, 3600, &t)) return usage("bad --timeout");
     p.timeout_seconds = static_cast<int>(t);
+  }
+  // An LPR port sends to the daemon's queue (port 515 unless given).
+  const std::string counting = a.opt("byte-counting");
+  if (!a.opt("lpr").empty()) {
+    p.kind = "lpr";
+    p.queue = a.opt("lpr");
+    if (!port) p.port = 515;
+    if (!counting.empty() && counting != "on" && counting != "off") return usage("--byte-counting on|off");
+    p.byte_counting = counting == "on";
   }
   std::string error;
   return pel::SpoolStore::add_port(p, &error) ? 0 : failed(error);
@@ -233,8 +247,11 @@ int list(const Args& a) {
     for (const auto& p : pel::SpoolStore::ports()) {
       if (p.kind == "tcp")
         std::printf("%s\ttcp\t%s:%d\n", p.name.c_str(), p.host.c_str(), p.port);
+      else if (p.kind == "lpr")
+        std::printf("%s\tlpr\t%s:%d\t%s\tbyte-counting %s\n", p.name.c_str(), p.host.c_str(), p.port,
+                    p.queue.c_str(), p.byte_counting ? "on" : "off");
       else
-        std::printf("%s\tfile\n", p.name.c_str());
+        std::printf("%s\t%s\n", p.name.c_str(), p.kind.c_str());
     }
   } else if (what == "forms") {
     int n = 0;
@@ -272,6 +289,12 @@ int main(int argc, char** argv) {
   if (!a.error.empty()) return usage(a.error);
   std::string error;
   if (cmd == "add-port") return add_port(a);
+  if (cmd == "add-local-port") {
+    if (a.positional.size() != 1) return usage("add-local-port NAME");
+    const uint32_t rc = pel::SpoolStore::add_local_port(a.positional[0]);
+    if (rc == 183) return failed("a port \"" + a.positional[0] + "\" is there already");
+    return rc == 0 ? 0 : failed("cannot add the port \"" + a.positional[0] + "\" (error " + std::to_string(rc) + ")");
+  }
   if (cmd == "add-driver") return add_driver(a);
   if (cmd == "add-printer") return add_printer(a);
   if (cmd == "delete-printer") {

@@ -1,5 +1,7 @@
 #include "engine/target_printer.h"
 
+#include "engine/printer_creation.h"
+
 #include <algorithm>
 
 #include "engine/driver_install.h"
@@ -312,6 +314,12 @@ BOOL CTargetPrinter::GetCreatePrinterName(int n, WCHAR* out) const {
   if (!printer || !out) return FALSE;
   std::copy(std::begin(printer->szPrinterName), std::end(printer->szPrinterName), out);
   return TRUE;
+}
+
+LONG CTargetPrinter::CreatePrinter(int n, int ownPort) { return CPrinterCreator(*this).CreatePrinter(n, ownPort); }
+
+BOOL CTargetPrinter::UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& physical, const LogicalPrinterInfo&) {
+  return physical.bManualEntry ? TRUE : FALSE;
 }
 
 }  // namespace setupcore

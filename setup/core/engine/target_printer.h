@@ -39,6 +39,13 @@ class CTargetPrinter {
   int GetInstallNumber(int tolerant);
   // Installs the drivers of the driver work list; a result code.
   LONG InstallPrinterDriver();
+  // Makes printer n of the latest GetInstallNumber: port, printer object,
+  // finishing steps; a result code (engine/printer_creation).
+  LONG CreatePrinter(int n, int ownPort);
+  // Device options read over SNMP by the management library and written
+  // through the device-data library; not built yet: touches nothing and
+  // answers as an unreachable device would.
+  BOOL UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& physical, const LogicalPrinterInfo& logical);
   // Printer n of the latest GetInstallNumber: its name into `out` (260).
   BOOL GetCreatePrinterName(int n, WCHAR* out) const;
   // Printer n of the latest GetInstallNumber, or null.

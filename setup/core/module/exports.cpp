@@ -3,10 +3,14 @@
 // exception.
 #include <vector>
 
+#include "engine/printer_counting.h"
 #include "engine/target_printer.h"
+#include "engine/test_pages.h"
 #include "platform/export.h"
 
+using setupcore::CPrinterCounter;
 using setupcore::CTargetPrinter;
+using setupcore::CTestPages;
 
 namespace {
 
@@ -59,14 +63,22 @@ PEL_EXPORT BOOL GetCreatePrinterName(int n, WCHAR* out) {
   return guarded(FALSE, [&] { return g_engine.GetCreatePrinterName(n, out); });
 }
 
-PEL_EXPORT LONG CreatePrinter(int n, int) {
-  (void)n;
-  return kPrinterNotCreated;
+PEL_EXPORT LONG CreatePrinter(int n, int ownPort) {
+  return guarded(kPrinterNotCreated, [&] { return g_engine.CreatePrinter(n, ownPort); });
 }
 
-PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>&) {}
+PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>& list) {
+  guarded(0, [&] { return CTestPages(g_engine).PrintTestPage(list), 0; });
+}
 
-PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo*, int) {}
+PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo* array, int count) {
+  guarded(0, [&] {
+    std::vector<LogicalPrinterInfo> list;
+    if (array && count > 0) list.assign(array, array + count);
+    CTestPages(g_engine).PrintTestPage(list);
+    return 0;
+  });
+}
 
 PEL_EXPORT BOOL FreeINFFile() {
   return guarded(FALSE, [&] { return g_engine.FreeINFFile(); });
@@ -80,12 +92,24 @@ PEL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR driverIniPath, BOOL tolerant, BOOL al
   return guarded(FALSE, [&] { return g_engine.CopyDriverFile_PnP(driverIniPath, tolerant, allIniFiles); });
 }
 
-PEL_EXPORT int GetExistPrinterNumber(LPCWSTR, LPCWSTR, BOOL, int) { return 0; }
+PEL_EXPORT int GetExistPrinterNumber(LPCWSTR driverIniPath, LPCWSTR key, BOOL tolerant, int everyModel) {
+  return guarded(-1, [&] { return CPrinterCounter(g_engine).GetExistPrinterNumber(driverIniPath, key, tolerant, everyModel); });
+}
 
-PEL_EXPORT int GetExistScannerNumber(LPCWSTR, LPCWSTR) { return 0; }
+PEL_EXPORT int GetExistScannerNumber(LPCWSTR driverIniPath, LPCWSTR key) {
+  return guarded(0, [&] { return CPrinterCounter(g_engine).GetExistScannerNumber(driverIniPath, key); });
+}
 
-PEL_EXPORT int GetPrinterNumber(LPCWSTR, LPCWSTR, BOOL) { return 0; }
+PEL_EXPORT int GetPrinterNumber(LPCWSTR driverIniPath, LPCWSTR key, BOOL tolerant) {
+  return guarded(-1, [&] { return CPrinterCounter(g_engine).GetPrinterNumber(driverIniPath, key, tolerant); });
+}
 
-PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR, LPCWSTR) { return FALSE; }
+PEL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR folder, LPCWSTR option) {
+  return guarded(FALSE, [&] {
+    return CTestPages(g_engine).ExecuteFaxSetupTool(folder ? folder : u"", option ? option : u"");
+  });
+}
 
-PEL_EXPORT BOOL SendFaxParams(LPCWSTR) { return FALSE; }
+PEL_EXPORT BOOL SendFaxParams(LPCWSTR text) {
+  return guarded(FALSE, [&] { return CTestPages(g_engine).SendFaxParams(text ? text : u""), TRUE; });
+}

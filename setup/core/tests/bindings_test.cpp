@@ -84,7 +84,7 @@ TEST(CoreBindings, ColourManagementThroughTheBuiltInModule) {
   EXPECT_TRUE(cms.IsLoaded());
   ASSERT_TRUE(cms.GetColorDirectoryW(nullptr, folder, &size));
   const std::u16string path(reinterpret_cast<const char16_t*>(folder));
-  EXPECT_TRUE(path.ends_with(u"/spool/color")) << std::string(path.begin(), path.end());
+  EXPECT_TRUE(path.ends_with(u"/spool/drivers/color")) << std::string(path.begin(), path.end());
   EXPECT_FALSE(cms.AssociateColorProfileWithDeviceW(nullptr, u"p.icm", u"No Such Printer"));
 }
 

@@ -1,5 +1,5 @@
 // The colour-management calls printer installers make (MSCMS): the colour
-// folder is <root>/spool/color; a profile associated with a printer is kept
+// folder is <root>/spool/drivers/color; a profile associated with a printer is kept
 // in its printer data (key "ColorProfiles", REG_MULTI_SZ value "Associated").
 #pragma once
 #include "platform/winspool.h"
@@ -8,7 +8,8 @@
 // ERROR_INSUFFICIENT_BUFFER and the size needed). Only the local machine.
 PEL_SPOOL_API BOOL GetColorDirectoryW(LPCWSTR machine, WCHAR* buffer, DWORD* size);
 // Copies the profile file into the colour folder under its own name (an
-// installed one of that name is replaced). Not a regular file: FALSE.
+// installed one of that name is replaced). Not a regular file: FALSE with
+// ERROR_FILE_NOT_FOUND; not a profile Little CMS opens: ERROR_INVALID_DATA.
 PEL_SPOOL_API BOOL InstallColorProfileW(LPCWSTR machine, LPCWSTR profile);
 // A name in the colour folder, deleted from it when `remove` is set.
 PEL_SPOOL_API BOOL UninstallColorProfileW(LPCWSTR machine, LPCWSTR profile, BOOL remove);

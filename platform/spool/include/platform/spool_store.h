@@ -23,6 +23,9 @@ struct SpoolPrinter {
   std::string datatype = "RAW";
   // The default device mode's bytes (dmSize 220 plus dmDriverExtra); empty: a plain one is made.
   std::string devmode;
+  std::string share_name;
+  // PRINTER_ATTRIBUTE_SHARED, _DO_COMPLETE_FIRST and _ENABLE_BIDI are kept; local and queued always.
+  uint32_t attributes = 0;
 };
 
 struct SpoolDriver {
@@ -41,13 +44,22 @@ struct SpoolDriver {
   std::string inf_path;
 };
 
-// "FILE:" writes a job to its document's output path; "tcp" sends raw bytes.
+// A port: "file" (FILE:, a job goes to its document's output path), "tcp"
+// (raw bytes to HOST:PORT), "lpr" (RFC 1179 to HOST:PORT's queue), or a local
+// port named for its device: "usb" (USBnnn), "lpt" (LPTn:), "unc"
+// (\\server\share) or "local" (any other name).
 struct SpoolPort {
   std::string name;
-  std::string kind;  // "file" or "tcp"
+  std::string kind;
   std::string host;
   int port = 9100;
   int timeout_seconds = 30;
+  // The TCP/IP monitor's settings, kept as it keeps them.
+  std::string queue;
+  bool byte_counting = false;  // "Double Spool"
+  std::string snmp_community = "public";
+  bool snmp_enabled = false;
+  uint32_t snmp_index = 1;
 };
 
 struct SpoolForm {
@@ -87,13 +99,30 @@ class PEL_SPOOL_CLASS SpoolStore {
   // Names become file names: no separators, no "." or "..", no control
   // characters, none of ",!\\/" and at most 200 bytes.
   static bool valid_name(const std::string& name);
-  // Port names: letters, digits and "_.-:" only, for example "FILE:" or "IP_10.0.0.5".
+  // Printer and share names: up to 220 characters as on Windows, the rest
+  // as valid_name (the registry keys hold them; no file is named after them).
+  static bool valid_printer_name(const std::string& name);
+  // TCP/IP port names (each a registry key): 1 to 63 characters, no control
+  // characters, none of "\\/,", not beginning with "." or a blank.
   static bool valid_port_name(const std::string& name);
+  // Local port names: 1 to 240 characters, no control characters, no ",";
+  // a UNC name's backslashes are allowed.
+  static bool valid_local_port_name(const std::string& name);
+  // The kind a local port's name gives it ("file", "usb", "lpt", "unc", "local").
+  static std::string local_port_kind(const std::string& name);
 
   static std::string folder();  // <root>/spool
 
   // Administration. false with a message in *error.
   static bool add_port(const SpoolPort& port, std::string* error);
+  // A TCP/IP ("tcp" or "lpr") port, as the monitor's "AddPort" makes it: 0,
+  // ERROR_ALREADY_EXISTS when a port of the name (any case) is there,
+  // ERROR_INVALID_PARAMETER or ERROR_ACCESS_DENIED.
+  static uint32_t add_monitor_port(const SpoolPort& port);
+  // A local port: the same codes.
+  static uint32_t add_local_port(const std::string& name);
+  // 0, ERROR_UNKNOWN_PORT, ERROR_BUSY (a printer uses it) or ERROR_ACCESS_DENIED.
+  static uint32_t delete_port(const std::string& name);
   // Copies the named files' folder into a staging folder and lands it as land_driver does.
   static bool add_driver(const SpoolDriver& driver, const std::string& source_folder, std::string* error);
   // Drivers are kept per environment ("Windows x64", "Windows NT x86"), their
@@ -105,8 +134,20 @@ class PEL_SPOOL_CLASS SpoolStore {
   // with a driver of the name there before) and records it; on failure the
   // staged folder is gone and an earlier driver stays as it was.
   static bool land_driver(const SpoolDriver& driver, const std::string& staged, std::string* error);
+  // A printer of the name there before is replaced (its printer data stay).
   static bool add_printer(const SpoolPrinter& printer, std::string* error);
+  // The same with the reason as a code: 0, ERROR_PRINTER_ALREADY_EXISTS (a
+  // printer of the name in any case, unless `replace`), ERROR_INVALID_SHARENAME
+  // (taken, or shared without one), ERROR_INVALID_PRINTER_NAME,
+  // ERROR_INVALID_PARAMETER (no such port or driver, a bad device mode) or
+  // ERROR_ACCESS_DENIED. AddPrinterW never replaces.
+  static uint32_t add_printer_code(const SpoolPrinter& printer, std::string* error, bool replace = false);
   static bool delete_printer(const std::string& name, std::string* error);
+  // Changes a printer's share name, port, driver, comment, location and
+  // attributes in one step: 0, ERROR_INVALID_PRINTER_NAME, ERROR_UNKNOWN_PORT,
+  // ERROR_UNKNOWN_PRINTER_DRIVER, ERROR_INVALID_SHARENAME (taken, or shared
+  // without one), ERROR_INVALID_PARAMETER or ERROR_ACCESS_DENIED.
+  static uint32_t update_printer(const SpoolPrinter& printer);
 
   static std::optional<SpoolPrinter> printer(const std::string& name);
   static std::vector<SpoolPrinter> printers();

@@ -1,0 +1,30 @@
+#include "system/snmp_community.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/root.h"
+#include "platform/utf.h"
+#include "platform/winprofile.h"
+
+namespace setupcore {
+
+std::u16string SnmpReadCommunity() {
+  const std::u16string fallback = u"walnut";
+  const std::string path = pel::root_folder() + "/pelmgmt.ini";
+  // The same trust as the management library gives the file: a regular file
+  // of root or ours that no one else may write.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::getuid()) ||
+      (st.st_mode & 022) != 0)
+    return fallback;
+  std::u16string wide;
+  pel::utf8_to_utf16(path, wide);
+  WCHAR value[64] = {};
+  const DWORD n = GetPrivateProfileStringW(u"Snmp", u"ReadCommunity", u"", value, 64, wide.c_str());
+  // Longer than a port's 32-character field cannot be used as it is.
+  if (n == 0 || n > 32) return fallback;
+  return std::u16string(value, n);
+}
+
+}  // namespace setupcore

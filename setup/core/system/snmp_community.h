@@ -1,0 +1,11 @@
+// The SNMP read community the installer uses for new ports and option reads:
+// "[Snmp] ReadCommunity" of the management library's settings file
+// "<root>/pelmgmt.ini" when that file is trusted, else "walnut".
+#pragma once
+#include <string>
+
+namespace setupcore {
+
+std::u16string SnmpReadCommunity();
+
+}  // namespace setupcore
