@@ -68,6 +68,11 @@ struct PRINTER_INFO_5W {
   DWORD TransmissionRetryTimeout;
 };
 
+// The printer's default device mode, which only its administrators change.
+struct PRINTER_INFO_8W {
+  DEVMODEW* pDevMode;
+};
+
 // The calling user's own device mode of a printer (null: none set).
 struct PRINTER_INFO_9W {
   DEVMODEW* pDevMode;
@@ -166,6 +171,10 @@ constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
 constexpr DWORD PRINTER_ACCESS_ADMINISTER = 0x00000004;
 constexpr DWORD PRINTER_ACCESS_USE = 0x00000008;
 constexpr DWORD PRINTER_ALL_ACCESS = 0x000F000C;
+constexpr DWORD SERVER_ACCESS_ADMINISTER = 0x00000001;
+// Standard rights that change who may use the printer, or remove it.
+constexpr DWORD PEL_PRINTER_OWNER_RIGHTS = 0x00010000 /* DELETE */ | 0x00040000 /* WRITE_DAC */ |
+                                           0x00080000 /* WRITE_OWNER */;
 
 constexpr DWORD FORM_USER = 0x00000000;
 constexpr DWORD FORM_BUILTIN = 0x00000001;
