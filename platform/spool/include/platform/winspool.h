@@ -285,6 +285,12 @@ PEL_SPOOL_API LONG AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWST
 PEL_SPOOL_API BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter);
 PEL_SPOOL_API int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                       const DEVMODEW* pDevMode);
+// The printing system's side of a document event (DOCUMENTEVENT_* of
+// winddiui.h): the module's DrvDocumentEvent, loaded from CREATEDCPRE to
+// DELETEDC of the DC. A module without it answers DOCUMENTEVENT_UNSUPPORTED.
+struct PelGdiDc;
+PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, PelGdiDc* hdc, int iEsc, ULONG cbIn, void* pvIn, ULONG cbOut,
+                                void* pvOut);
 // Level 2; the module hears PRINTER_EVENT_INITIALIZE and may refuse the printer.
 PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
 // The module hears PRINTER_EVENT_DELETE first.

@@ -167,6 +167,53 @@ TEST_F(DriverUi, CallsWithoutASheet) {
   ClosePrinter(h);
 }
 
+// The printing system's document events reach the module in the order the
+// graphics engine sends them, with its answers, its device mode and its
+// refusals; the module stays loaded for the DC.
+TEST_F(DriverUi, DocumentEventsReachTheModule) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  auto dc = reinterpret_cast<PelGdiDc*>(uintptr_t{0x1000});
+  DEVMODEW* handed = nullptr;
+  struct Step {
+    int event;
+    bool withDc;
+    const char* fail;  // the event the module refuses
+    int answer;
+    const char* line;
+  } steps[] = {
+      {DOCUMENTEVENT_CREATEDCPRE, false, "", DOCUMENTEVENT_SUCCESS, "CREATEDCPRE no dc in=0 out=8"},
+      {DOCUMENTEVENT_CREATEDCPOST, true, "", DOCUMENTEVENT_SUCCESS, "CREATEDCPOST dc in=8 out=0"},
+      {DOCUMENTEVENT_STARTDOC, true, "STARTDOC", DOCUMENTEVENT_FAILURE, "STARTDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTDOC, true, "", DOCUMENTEVENT_SUCCESS, "STARTDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "STARTDOCPOST dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTPAGE, true, "", DOCUMENTEVENT_SUCCESS, "STARTPAGE dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDPAGE, true, "", DOCUMENTEVENT_SUCCESS, "ENDPAGE dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDDOC, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOCPOST dc in=0 out=0"},
+      {DOCUMENTEVENT_DELETEDC, true, "", DOCUMENTEVENT_SUCCESS, "DELETEDC dc in=0 out=0"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    setenv("PEL_FAKEUI_FAIL_EVENT", s.fail, 1);
+    const bool pre = s.event == DOCUMENTEVENT_CREATEDCPRE, post = s.event == DOCUMENTEVENT_CREATEDCPOST;
+    int answer = DocumentEvent(h, s.withDc ? dc : nullptr, s.event, post ? sizeof handed : 0, post ? &handed : nullptr,
+                               pre ? sizeof handed : 0, pre ? &handed : nullptr);
+    EXPECT_EQ(answer, s.answer);
+    EXPECT_EQ(calls(), std::string("DrvDocumentEvent ") + s.line + "\n");
+    if (pre) {
+      ASSERT_NE(handed, nullptr) << "CREATEDCPRE hands back the module's device mode";
+      EXPECT_EQ(handed->dmCopies, 4);
+    }
+    if (post) {
+      EXPECT_EQ(handed->dmCopies, 4) << "still loaded: what CREATEDCPRE handed back is alive";
+    }
+  }
+  unsetenv("PEL_FAKEUI_FAIL_EVENT");
+  ClosePrinter(h);
+}
+
 // A module without the exports: Windows' failure answers, and nothing shown.
 TEST_F(DriverUi, MissingExportsFail) {
   // A module with none of the configuration exports.
@@ -182,6 +229,7 @@ TEST_F(DriverUi, MissingExportsFail) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, h, nullptr, &out, nullptr), 0);
   EXPECT_FALSE(PrinterPropertiesW(nullptr, h));
   EXPECT_EQ(DeviceCapabilitiesW(u"Bare Printer", u"FILE:", 18, nullptr, nullptr), -1);
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
   EXPECT_TRUE(DeletePrinter(h));
   EXPECT_EQ(calls(), "");
   ClosePrinter(h);

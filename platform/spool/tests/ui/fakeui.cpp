@@ -208,3 +208,24 @@ PEL_EXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR device, WORD capability, v
   line("DrvDeviceCapabilities " + narrow(device) + " " + std::to_string(capability) + (output ? " out" : " size"));
   return 7;
 }
+
+// Every document event; $PEL_FAKEUI_FAIL_EVENT names one that fails. At
+// CREATEDCPRE it hands back a device mode of its own with 4 copies.
+PEL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int escape, ULONG cbIn, void*, ULONG cbOut, void* out) {
+  static const char* const names[] = {"?",       "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST",
+                                      "STARTDOC", "STARTPAGE",  "ENDPAGE",      "ENDDOC",     "ABORTDOC",
+                                      "DELETEDC", "ESCAPE",     "ENDDOCPOST",   "STARTDOCPOST"};
+  const char* name = escape >= 1 && escape <= 13 ? names[escape] : "?";
+  line(std::string("DrvDocumentEvent ") + name + (dc ? " dc" : " no dc") + " in=" + std::to_string(cbIn) +
+       " out=" + std::to_string(cbOut));
+  const char* fail = std::getenv("PEL_FAKEUI_FAIL_EVENT");
+  if (fail && std::strcmp(fail, name) == 0) return DOCUMENTEVENT_FAILURE;
+  if (escape == DOCUMENTEVENT_CREATEDCPRE && out && cbOut >= sizeof(DEVMODEW*)) {
+    static DEVMODEW mine{};
+    mine.dmSize = sizeof mine;
+    mine.dmFields = DM_COPIES;
+    mine.dmCopies = 4;
+    *static_cast<DEVMODEW**>(out) = &mine;
+  }
+  return DOCUMENTEVENT_SUCCESS;
+}
