@@ -199,6 +199,15 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   if (info->pComment) p.comment = to_utf8(info->pComment);
   if (info->pLocation) p.location = to_utf8(info->pLocation);
   if (info->pDatatype) p.datatype = to_utf8(info->pDatatype);
+  if (info->pDevMode) {
+    // Only the fixed part is read before its sizes are known.
+    if (info->pDevMode->dmSize != sizeof(DEVMODEW)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    p.devmode.assign(reinterpret_cast<const char*>(info->pDevMode),
+                     size_t(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra);
+  }
   if (SpoolStore::printer(p.name)) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return nullptr;

@@ -214,6 +214,36 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
   ClosePrinter(h);
 }
 
+// pelspool adds and deletes printers as any program does: the module hears
+// INITIALIZE and DELETE, and a printer it refuses is not kept.
+TEST_F(DriverUi, PelspoolTellsTheModule) {
+  // The module's window libraries are beside the programs, not in the driver folder.
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELSPOOL).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELSPOOL + "' ";
+  struct Step {
+    std::string args;
+    const char* refuse;  // PEL_FAKEUI_REFUSE_INITIALIZE
+    int status;
+    std::string trace;
+    bool exists;
+  } steps[] = {
+      {"add-printer 'Fake One' --driver 'Fake Driver' --port FILE:", "", 0,
+       "DrvPrinterEvent Fake One INITIALIZE 0\n", true},
+      {"add-printer 'Fake Two' --driver 'Fake Driver' --port FILE:", "1", 1,
+       "DrvPrinterEvent Fake Two INITIALIZE 0\n", false},
+      {"delete-printer 'Fake One'", "", 0, "DrvPrinterEvent Fake One DELETE 0\n", false},
+      {"delete-printer 'Fake One'", "", 1, "", false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.args);
+    EXPECT_EQ(run("PEL_FAKEUI_REFUSE_INITIALIZE='" + std::string(s.refuse) + "' " + tool + s.args + " 2>/dev/null"),
+              s.status);
+    EXPECT_EQ(calls(), s.trace);
+    const std::string name = s.args.substr(s.args.find('\'') + 1, 8);
+    EXPECT_EQ(pel::SpoolStore::printer(name).has_value(), s.exists) << name;
+  }
+}
+
 // A module without the exports: Windows' failure answers, and nothing shown.
 TEST_F(DriverUi, MissingExportsFail) {
   // A module with none of the configuration exports.

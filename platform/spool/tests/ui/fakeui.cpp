@@ -194,7 +194,8 @@ PEL_EXPORT BOOL DrvPrinterEvent(LPWSTR printer, int event, DWORD flags, LPARAM) 
   const char* names[] = {"CONFIGURATION_CHANGE", "ADD_CONNECTION", "DELETE_CONNECTION", "INITIALIZE", "DELETE"};
   line("DrvPrinterEvent " + narrow(printer) + " " + (event >= 0 && event <= 4 ? names[event] : "?") + " " +
        std::to_string(flags));
-  return TRUE;
+  const char* refuse = std::getenv("PEL_FAKEUI_REFUSE_INITIALIZE");
+  return event == PRINTER_EVENT_INITIALIZE && refuse && *refuse ? FALSE : TRUE;
 }
 
 PEL_EXPORT BOOL DrvUpgradePrinter(DWORD level, BYTE* info) {
