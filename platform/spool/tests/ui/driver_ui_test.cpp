@@ -3,6 +3,7 @@
 // fake module that records every call.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -242,6 +243,48 @@ TEST_F(DriverUi, PelspoolTellsTheModule) {
     const std::string name = s.args.substr(s.args.find('\'') + 1, 8);
     EXPECT_EQ(pel::SpoolStore::printer(name).has_value(), s.exists) << name;
   }
+}
+
+// pelprops keeps the preferences as the user's own device mode and the
+// printing defaults as the printer's, each at its level only.
+TEST_F(DriverUi, PelpropsKeepsWhatTheSheetAnswers) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELPROPS).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELPROPS + "' ";
+  auto copies_at = [&](DWORD level) {
+    std::vector<BYTE> buf(4096);
+    DWORD needed = 0;
+    if (!GetPrinterW(h, level, buf.data(), static_cast<DWORD>(buf.size()), &needed)) return -2;
+    DEVMODEW* dm = nullptr;
+    std::memcpy(&dm, buf.data(), sizeof dm);
+    return dm ? static_cast<int>(dm->dmCopies) : -1;
+  };
+  struct Step {
+    std::string args, copies;
+    int status;
+    const char* owner;  // the sheet's owner as the page saw it; null: not shown
+    int level8, level9;
+  } steps[] = {
+      {"'Fake Printer'", "3", 0, "", 0, 3},
+      {"--defaults 'Fake Printer'", "5", 0, "Fake Printer Printing Defaults", 5, 3},
+      {"'No Printer'", "3", 1, nullptr, 5, 3},
+      {"--bogus 'Fake Printer'", "3", 2, nullptr, 5, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.args);
+    EXPECT_EQ(run("PEL_FAKEUI_COPIES=" + s.copies + " " + tool + s.args + " 2>/dev/null"), s.status);
+    const std::string trace = calls();
+    if (s.owner) {
+      EXPECT_NE(trace.find(std::string("owner \"") + s.owner + "\"\n"), std::string::npos) << trace;
+    } else {
+      EXPECT_EQ(trace, "");
+    }
+    EXPECT_EQ(copies_at(8), s.level8);
+    EXPECT_EQ(copies_at(9), s.level9);
+  }
+  ClosePrinter(h);
 }
 
 // A module without the exports: Windows' failure answers, and nothing shown.

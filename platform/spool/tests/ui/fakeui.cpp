@@ -64,6 +64,16 @@ INT_PTR page_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtrW(h, DWLP_USER, rec->lParam);
     line(std::string("page ") + (rec->pszTemplate == MAKEINTRESOURCEW(IDD_FAKE_LAYOUT) ? "1" : "2") +
          " WM_INITDIALOG");
+    // A run without a person: $PEL_FAKEUI_COPIES is typed and OK pressed.
+    const char* copies = std::getenv("PEL_FAKEUI_COPIES");
+    if (copies && *copies && rec->pszTemplate == MAKEINTRESOURCEW(IDD_FAKE_LAYOUT)) {
+      HWND sheet = GetParent(h);
+      WCHAR owner[128] = {};
+      GetWindowTextW(GetWindow(sheet, GW_OWNER), owner, 128);
+      line("owner \"" + narrow(owner) + "\"");
+      SetDlgItemInt(h, IDC_FAKE_COPIES, static_cast<UINT>(std::atoi(copies)), FALSE);
+      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
