@@ -10,6 +10,7 @@
 
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/wincommdlg.h"
 #include "platform/winddiui.h"
 #include "platform/winerror.h"
 #include "platform/winspool.h"
@@ -284,6 +285,75 @@ TEST_F(DriverUi, PelpropsKeepsWhatTheSheetAnswers) {
     EXPECT_EQ(copies_at(8), s.level8);
     EXPECT_EQ(copies_at(9), s.level9);
   }
+  ClosePrinter(h);
+}
+
+// The print dialog lists the spooler's printers, takes copies, and its
+// "Properties..." changes the device mode of its answer only.
+TEST_F(DriverUi, PrintDialogAnswersADeviceModeForOneJob) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  DEVMODEW mine{};
+  mine.dmSize = sizeof mine;
+  mine.dmFields = DM_COPIES;
+  mine.dmCopies = 3;
+  PRINTER_INFO_9W keep{&mine};
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&keep), 0));
+  calls();
+  auto type_copies = [](const char16_t* text) {
+    return [text](HWND d) {
+      SetDlgItemTextW(d, 1154, text);
+    };
+  };
+  auto press = [](int id) { return [id](HWND d) { click(d, id); }; };
+  struct Case {
+    const char* name;
+    DWORD flags;
+    std::vector<std::function<void(HWND)>> steps;
+    const char* sheetCopies;  // what the fake sheet types when shown
+    BOOL result;
+    DWORD error;
+    int copies;  // of the answered device mode
+  } cases[] = {
+      {"the default without a dialog", PD_RETURNDEFAULT, {}, "", TRUE, 0, 3},
+      {"copies typed", 0, {type_copies(u"2"), press(IDOK)}, "", TRUE, 0, 2},
+      {"the printer's sheet", 0, {press(1025), press(IDOK)}, "4", TRUE, 0, 4},
+      {"no copies keeps the dialog", 0, {type_copies(u""), press(IDOK), press(IDCANCEL)}, "", FALSE, 0, -1},
+      {"cancelled", 0, {press(IDCANCEL)}, "", FALSE, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("PEL_FAKEUI_COPIES", c.sheetCopies, 1);
+    script(c.steps);
+    PRINTDLGW pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = c.flags;
+    EXPECT_EQ(PrintDlgW(&pd), c.result);
+    EXPECT_EQ(CommDlgExtendedError(), c.error);
+    if (c.copies >= 0) {
+      ASSERT_NE(pd.hDevMode, nullptr);
+      auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+      EXPECT_EQ(dm->dmCopies, c.copies);
+      GlobalUnlock(pd.hDevMode);
+      auto* dn = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+      EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(dn) + dn->wDeviceOffset), u"Fake Printer");
+      GlobalUnlock(pd.hDevNames);
+      EXPECT_EQ(pd.nCopies, c.copies);
+    }
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    // The user's own device mode is what it was.
+    BYTE buf[4096];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterW(h, 9, buf, sizeof buf, &needed));
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf)->pDevMode->dmCopies, 3);
+  }
+  unsetenv("PEL_FAKEUI_COPIES");
+  pel_set_idle_script(nullptr);
+  PRINTDLGW bad{};
+  bad.lStructSize = 100;
+  EXPECT_FALSE(PrintDlgW(&bad));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
   ClosePrinter(h);
 }
 
