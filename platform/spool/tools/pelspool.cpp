@@ -174,8 +174,8 @@ std::string error_text(DWORD code) {
   return out.empty() ? "error " + std::to_string(code) : out;
 }
 
-// Through AddPrinterW, so the driver's configuration module hears of the
-// new printer as it would from any other program.
+// A new printer goes through AddPrinterW, so the driver's configuration
+// module hears of it as it would from any other program.
 int add_printer(const Args& a) {
   if (a.positional.size() != 1) return usage("add-printer NAME --driver DRIVER --port PORT");
   const std::string& name = a.positional[0];
@@ -202,6 +202,18 @@ int add_printer(const Args& a) {
     if (dm.dmSize != sizeof dm || devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
       return failed("the device mode's sizes do not match its file");
     info.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+  }
+  if (pel::SpoolStore::printer(name)) {
+    // An existing printer is set up again in place: not a new printer to its module.
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = a.opt("driver");
+    p.port = a.opt("port");
+    p.comment = a.opt("comment");
+    p.location = a.opt("location");
+    p.devmode = devmode;
+    std::string error;
+    return pel::SpoolStore::add_printer(p, &error) ? 0 : failed(error);
   }
   HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (!h) return failed("cannot add the printer \"" + name + "\": " + error_text(GetLastError()));
