@@ -115,6 +115,7 @@ void choose(HWND h, State* s, size_t index) {
 
 // The printer's own sheet over this dialog's device mode.
 void properties(HWND h, State* s) {
+  HWND focus = GetFocus();
   HANDLE printer = nullptr;
   if (!s->spooler->openPrinter(s->printer.c_str(), &printer, nullptr)) return;
   std::u16string name = s->printer;
@@ -136,6 +137,8 @@ void properties(HWND h, State* s) {
     }
   }
   s->spooler->closePrinter(printer);
+  // Keys go on to the dialog once the sheet is gone, as before it opened.
+  if (IsWindow(focus) && IsChild(h, focus)) SetFocus(focus);
 }
 
 HGLOBAL global_copy(const void* data, size_t size) {

@@ -317,7 +317,10 @@ TEST_F(DriverUi, PrintDialogAnswersADeviceModeForOneJob) {
   } cases[] = {
       {"the default without a dialog", PD_RETURNDEFAULT, {}, "", TRUE, 0, 3},
       {"copies typed", 0, {type_copies(u"2"), press(IDOK)}, "", TRUE, 0, 2},
-      {"the printer's sheet", 0, {press(1025), press(IDOK)}, "4", TRUE, 0, 4},
+      {"the printer's sheet", 0,
+       {press(1025), [](HWND d) { EXPECT_TRUE(IsChild(d, GetFocus())) << "the keys' place after the sheet"; },
+        press(IDOK)},
+       "4", TRUE, 0, 4},
       {"no copies keeps the dialog", 0, {type_copies(u""), press(IDOK), press(IDCANCEL)}, "", FALSE, 0, -1},
       {"cancelled", 0, {press(IDCANCEL)}, "", FALSE, 0, -1},
   };

@@ -39,7 +39,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-PEL_UI=gtk "$bin/pelprops" "Fake Printer" &
+# The bound only ends a run that lost its input; it is never waited out.
+PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
 props=$!
 wid=$(xdotool search --sync --name "Fake Printer" | head -n1)
 [ -n "$wid" ] || fail "no sheet window"
@@ -71,4 +72,5 @@ got=$(cat "$work/trace")
 # dmCopies is the 16-bit field at byte 86 of the kept device mode.
 dm=$("$bin/pelplat" reg get 'HKCU\Printers\DevModePerUser' "Fake Printer") || fail "no device mode of the user"
 [ "$(echo "$dm" | cut -d, -f87,88)" = "03,00" ] || fail "the user's device mode does not hold 3 copies"
+
 echo "PASS"
