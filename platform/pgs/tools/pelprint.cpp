@@ -1,5 +1,7 @@
 // pelprint: prints a .pgs drawing script to a spooler printer through the
 // device-context calls, as an application would; or writes its PostScript twin.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "platform/pgs_postscript.h"
 #include "platform/pgs_script.h"
 #include "platform/utf.h"
+#include "platform/wincommdlg.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
@@ -21,6 +24,7 @@ namespace {
 
 const char kHelp[] =
     "usage: pelprint --printer NAME [--output PATH] [--set N=V]... [--no-wait] FILE\n"
+    "       pelprint --dialog [--printer NAME] [--output PATH] [--set N=V]... [--no-wait] FILE\n"
     "       pelprint --to-ps OUT FILE\n"
     "Prints the .pgs script FILE to the spooler's printer NAME; PATH is each\n"
     "document's output path (for the port FILE:). --set N=V sets the device-mode\n"
@@ -29,6 +33,8 @@ const char kHelp[] =
     "pelprint waits while each job goes to the printer and says in one line how\n"
     "it went; a job that failed stays in the queue for `pelspool resend ID`.\n"
     "--no-wait returns once the jobs are spooled and sends them in the background.\n"
+    "--dialog shows the print dialog first (NAME chosen in it) and prints to the\n"
+    "printer and with the settings it answers; Cancel prints nothing (status 0).\n"
     "Exit status 0, 1 when the script, printing or a delivery fails, 2 for usage.\n";
 
 int usage(const std::string& why) {
@@ -144,11 +150,66 @@ bool report(unsigned id, const std::string& printer, bool waited) {
   return true;
 }
 
+// The print dialog's choice: the printer and its device mode for this job.
+// False when cancelled or failed (*failed says which).
+bool print_dialog(std::string* printer, std::vector<unsigned char>* devmode, bool* failed) {
+  // The window layer is loaded only for the dialog, as a program loads comdlg32.
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string folder = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  HMODULE user = LoadLibraryA((folder + "libpeluser.so").c_str());
+  auto print_dlg = user ? reinterpret_cast<BOOL (*)(PRINTDLGW*)>(GetProcAddress(user, "PrintDlgW")) : nullptr;
+  auto dlg_error = user ? reinterpret_cast<DWORD (*)()>(GetProcAddress(user, "CommDlgExtendedError")) : nullptr;
+  if (!print_dlg || !dlg_error) {
+    std::fprintf(stderr, "pelprint: the window layer (libpeluser.so) is not beside pelprint\n");
+    *failed = true;
+    return false;
+  }
+  PRINTDLGW pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  std::vector<WCHAR> names;
+  if (!printer->empty()) {
+    // The named printer is the dialog's first choice.
+    std::u16string name;
+    pel::utf8_to_utf16(*printer, name);
+    names.assign(4, 0);
+    const WORD device = 4 + 1;
+    names.push_back(0);  // no driver name
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(0);
+    names.push_back(0);
+    DEVNAMES dn{4, device, static_cast<WORD>(device + name.size() + 1), 0};
+    std::memcpy(names.data(), &dn, sizeof dn);
+    pd.hDevNames = GlobalAlloc(GMEM_MOVEABLE, names.size() * sizeof(WCHAR));
+    if (pd.hDevNames) {
+      std::memcpy(GlobalLock(pd.hDevNames), names.data(), names.size() * sizeof(WCHAR));
+      GlobalUnlock(pd.hDevNames);
+    }
+  }
+  const BOOL chosen = print_dlg(&pd);
+  const DWORD error = chosen ? 0 : dlg_error();
+  if (error) std::fprintf(stderr, "pelprint: the print dialog failed (error %u)\n", error);
+  *failed = error != 0;
+  if (chosen) {
+    const auto* dn = static_cast<const DEVNAMES*>(GlobalLock(pd.hDevNames));
+    pel::utf16_to_utf8(std::u16string(reinterpret_cast<const WCHAR*>(dn) + dn->wDeviceOffset), *printer);
+    GlobalUnlock(pd.hDevNames);
+    const auto* dm = static_cast<const unsigned char*>(GlobalLock(pd.hDevMode));
+    devmode->assign(dm, dm + GlobalSize(pd.hDevMode));
+    GlobalUnlock(pd.hDevMode);
+  }
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+  return chosen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string printer, output, to_ps, file;
-  bool has_output = false, wait = true;
+  bool has_output = false, wait = true, dialog = false;
   std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> sets;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -167,6 +228,8 @@ int main(int argc, char** argv) {
       has_output = true;
     } else if (a == "--no-wait") {
       wait = false;
+    } else if (a == "--dialog") {
+      dialog = true;
     } else if (a == "--to-ps") {
       if (!value(&to_ps)) return usage("--to-ps needs a file");
     } else if (a == "--set") {
@@ -188,7 +251,8 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return usage("no script named");
-  if (to_ps.empty() == printer.empty()) return usage("give either --printer or --to-ps");
+  if (dialog && !to_ps.empty()) return usage("--dialog prints; it does not go with --to-ps");
+  if (!dialog && to_ps.empty() == printer.empty()) return usage("give either --printer or --to-ps");
   if (!to_ps.empty() && (has_output || !sets.empty() || !wait))
     return usage("--output, --set and --no-wait belong to --printer");
 
@@ -208,11 +272,28 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  std::vector<unsigned char> chosen;
+  if (dialog) {
+    bool failed = false;
+    if (!print_dialog(&printer, &chosen, &failed)) {
+      return failed ? 1 : 0;
+    }
+  }
   pel::pgs::PlayOptions options;
-  if (!sets.empty()) {
+  if (!sets.empty() || !chosen.empty()) {
     // Nothing prints half-configured: a refused item stops before the DC.
-    options.adjust_devmode = [&sets](std::vector<unsigned char>& devmode, std::string* why) {
-      return apply_settings(sets, devmode, why);
+    options.adjust_devmode = [&sets, &chosen](std::vector<unsigned char>& devmode, std::string* why) {
+      if (chosen.size() >= sizeof(DEVMODEW)) {
+        // The dialog's settings, with the script's own paper size.
+        const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
+        const short width = script->dmPaperWidth, length = script->dmPaperLength;
+        devmode = chosen;
+        auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+        dm->dmPaperWidth = width;
+        dm->dmPaperLength = length;
+        dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+      }
+      return sets.empty() || apply_settings(sets, devmode, why);
     };
   }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))

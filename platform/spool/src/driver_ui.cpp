@@ -3,6 +3,9 @@
 // driver upgrades. A module or export that is missing gets the failure
 // answer an application expects from Windows.
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,45 @@ PEL_SPOOL_API LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDevic
   return sheets(nullptr, reinterpret_cast<LPARAM>(&hdr)) > 0 ? kIdOk : -1;
 }
 
+namespace {
+
+// A DC's module stays loaded from its CREATEDCPRE to its DELETEDC, so what
+// the module hands back at CREATEDCPRE lives as long as the DC. The DC does
+// not exist at CREATEDCPRE: the printer handle it keeps names it.
+std::mutex g_dc_modules_mutex;
+std::map<HANDLE, std::shared_ptr<ConfigModule>>& dc_modules() {
+  static auto* m = new std::map<HANDLE, std::shared_ptr<ConfigModule>>();
+  return *m;
+}
+
+}  // namespace
+
+PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, void* pvIn, ULONG cbOut, void* pvOut) {
+  std::shared_ptr<ConfigModule> module;
+  {
+    std::lock_guard<std::mutex> lock(g_dc_modules_mutex);
+    auto it = dc_modules().find(hPrinter);
+    if (it != dc_modules().end()) module = it->second;
+  }
+  if (!module) {
+    std::u16string name = printer_name(hPrinter);
+    if (name.empty()) return DOCUMENTEVENT_FAILURE;
+    module = std::make_shared<ConfigModule>(to_utf8(name));
+    if (iEsc == DOCUMENTEVENT_CREATEDCPRE) {
+      std::lock_guard<std::mutex> lock(g_dc_modules_mutex);
+      dc_modules()[hPrinter] = module;
+    }
+  }
+  auto event = module->get<PFN_DrvDocumentEvent>("DrvDocumentEvent");
+  int answer = event ? event(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut) : DOCUMENTEVENT_UNSUPPORTED;
+  // CREATEDCPRE's DC is not made yet: a refused one has no DELETEDC to come.
+  if (iEsc == DOCUMENTEVENT_DELETEDC || (iEsc == DOCUMENTEVENT_CREATEDCPRE && answer == DOCUMENTEVENT_FAILURE)) {
+    std::lock_guard<std::mutex> lock(g_dc_modules_mutex);
+    dc_modules().erase(hPrinter);
+  }
+  return answer;
+}
+
 PEL_SPOOL_API LONG AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
                                                DEVMODEW* pDevModeOutput, DEVMODEW* pDevModeInput) {
   DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_ADVANCED | (pDevModeInput ? DM_IN_BUFFER : 0);
@@ -160,6 +202,15 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   if (info->pDatatype) p.datatype = to_utf8(info->pDatatype);
   if (info->pShareName) p.share_name = to_utf8(info->pShareName);
   p.attributes = info->Attributes;
+  if (info->pDevMode) {
+    // Only the fixed part is read before its sizes are known.
+    if (info->pDevMode->dmSize != sizeof(DEVMODEW)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    p.devmode.assign(reinterpret_cast<const char*>(info->pDevMode),
+                     size_t(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra);
+  }
   std::string error;
   if (const uint32_t code = SpoolStore::add_printer_code(p, &error); code != ERROR_SUCCESS) {
     SetLastError(code);
@@ -179,9 +230,11 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     SetLastError(ERROR_CANCELLED);
     return nullptr;
   }
+  // The new printer's handle may change it, as the caller could add it.
   HANDLE h = nullptr;
   std::u16string name = to_utf16(p.name);
-  return OpenPrinterW(name.c_str(), &h, nullptr) ? h : nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  return OpenPrinterW(name.c_str(), &h, &all) ? h : nullptr;
 }
 
 PEL_SPOOL_API BOOL DeletePrinter(HANDLE hPrinter) {

@@ -986,14 +986,37 @@ std::optional<std::string> SpoolStore::user_devmode(const std::string& printer) 
       HKEY_CURRENT_USER);
 }
 
+namespace {
+
+// A device mode is its fixed part and exactly the driver bytes it states.
+bool devmode_whole(const std::string& devmode) {
+  DEVMODEW dm;
+  if (devmode.size() < sizeof dm) return false;
+  std::memcpy(&dm, devmode.data(), sizeof dm);
+  return dm.dmSize == sizeof dm && devmode.size() == size_t(dm.dmSize) + dm.dmDriverExtra;
+}
+
+}  // namespace
+
+uint32_t SpoolStore::set_printer_devmode(const std::string& printer, const std::string& devmode) {
+  if (!SpoolStore::printer(printer)) return ERROR_INVALID_PRINTER_NAME;
+  if (!devmode.empty() && !devmode_whole(devmode)) return ERROR_INVALID_PARAMETER;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const std::string k = printer_key(printer);
+    if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
+    if (devmode.empty()) {
+      t.delete_value(k, "Default DevMode");
+      return ERROR_SUCCESS;
+    }
+    return t.set_value(k, "Default DevMode", REG_BINARY, devmode) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_INVALID_PARAMETER || code == ERROR_INVALID_PRINTER_NAME) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
 uint32_t SpoolStore::set_user_devmode(const std::string& printer, const std::string& devmode) {
   if (!SpoolStore::printer(printer)) return ERROR_INVALID_PRINTER_NAME;
-  if (!devmode.empty()) {
-    DEVMODEW dm;
-    if (devmode.size() < sizeof dm) return ERROR_INVALID_PARAMETER;
-    std::memcpy(&dm, devmode.data(), sizeof dm);
-    if (dm.dmSize != sizeof dm || devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra) return ERROR_INVALID_PARAMETER;
-  }
+  if (!devmode.empty() && !devmode_whole(devmode)) return ERROR_INVALID_PARAMETER;
   LONG code = registry_edit(HKEY_CURRENT_USER, [&](RegTree& t) -> LONG {
     if (devmode.empty()) {
       t.delete_value(kUserDevModes, printer);

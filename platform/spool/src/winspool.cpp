@@ -16,6 +16,7 @@
 
 #include "platform/lowio.h"
 #include "platform/spool_store.h"
+#include "platform/winreg.h"
 #include "platform/winsvc.h"
 #include "port_monitor.h"
 #include "printer_admin.h"
@@ -41,6 +42,7 @@ struct PrinterHandle {
   uint32_t magic = kHandleMagic;
   bool server = false;  // opened without a name: forms only
   std::string printer;
+  bool administer = false;  // opened with rights to change the printer
   OpenJob* job = nullptr;
 };
 
@@ -160,6 +162,7 @@ size_t printer_record_size(DWORD level) {
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 5: return sizeof(PRINTER_INFO_5W);
+    case 8: return sizeof(PRINTER_INFO_8W);
     case 9: return sizeof(PRINTER_INFO_9W);
     default: return 0;
   }
@@ -191,7 +194,10 @@ void fill_printer(Packer& pk, bool write, BYTE* at, DWORD level, const pel::Spoo
     r.pDriverName = pk.str(p.driver);
     r.pComment = pk.str(p.comment);
     r.pLocation = pk.str(p.location);
-    r.pDevMode = pk.devmode(default_devmode(p));
+    // The calling user's own device mode when one is set, as a program
+    // creating a DC without one gets it.
+    auto mine = SpoolStore::user_devmode(p.name);
+    r.pDevMode = pk.devmode(mine ? *mine : default_devmode(p));
     r.pSepFile = pk.str("");
     r.pPrintProcessor = pk.str("winprint");
     r.pDatatype = pk.str(p.datatype);
@@ -250,6 +256,15 @@ typename Map::const_iterator find_without_case(const Map& m, const std::string& 
   return m.end();
 }
 
+// "May change machine-wide settings": asked of the registry (write rights
+// on the machine hive), never tried with a write.
+bool may_change_machine() {
+  HKEY k = nullptr;
+  const LONG r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_SET_VALUE, &k);
+  if (r == ERROR_SUCCESS && k) RegCloseKey(k);
+  return r != ERROR_ACCESS_DENIED;
+}
+
 void close_job(PrinterHandle* h) {
   if (!h->job) return;
   if (h->job->fd >= 0) ::close(h->job->fd);
@@ -274,6 +289,14 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pD
       delete h;
       return fail(ERROR_INVALID_PRINTER_NAME);
     }
+  }
+  const DWORD asked = pDefault ? pDefault->DesiredAccess : 0;
+  if (asked & (PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ADMINISTER | PEL_PRINTER_OWNER_RIGHTS)) {
+    if (!may_change_machine()) {
+      delete h;
+      return fail(ERROR_ACCESS_DENIED);
+    }
+    h->administer = true;
   }
   {
     std::lock_guard<std::mutex> lock(g_handles_mutex);
@@ -339,6 +362,13 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   if (fixed == 0) return fail(ERROR_INVALID_LEVEL);
   auto p = SpoolStore::printer(h->printer);
   if (!p) return fail(ERROR_INVALID_PRINTER_NAME);
+  if (Level == 8) {
+    return pack(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& pk, bool write) {
+      PRINTER_INFO_8W r{};
+      r.pDevMode = pk.devmode(default_devmode(*p));
+      if (write) std::memcpy(pPrinter, &r, sizeof r);
+    });
+  }
   if (Level == 9) {
     auto mine = SpoolStore::user_devmode(h->printer);
     return pack(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& pk, bool write) {
@@ -357,13 +387,15 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   if (!h) return FALSE;
   if (Level == 2) {
     if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
+    if (!h->administer) return fail(ERROR_ACCESS_DENIED);
     PRINTER_INFO_2W info;
     std::memcpy(&info, pPrinter, sizeof info);
     const DWORD rc = pel::spool::PrinterAdmin::set_level2(h->printer, info);
     return rc == ERROR_SUCCESS ? TRUE : fail(rc);
   }
-  if (Level != 9) return fail(ERROR_INVALID_LEVEL);
+  if (Level != 8 && Level != 9) return fail(ERROR_INVALID_LEVEL);
   if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
+  // Levels 8 and 9 are both one device-mode pointer.
   PRINTER_INFO_9W r;
   std::memcpy(&r, pPrinter, sizeof r);
   std::string bytes;
@@ -373,7 +405,9 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
     if (dm.dmSize != sizeof(DEVMODEW)) return fail(ERROR_INVALID_PARAMETER);
     bytes.assign(reinterpret_cast<const char*>(r.pDevMode), size_t(dm.dmSize) + dm.dmDriverExtra);
   }
-  DWORD rc = SpoolStore::set_user_devmode(h->printer, bytes);
+  if (Level == 8 && !h->administer) return fail(ERROR_ACCESS_DENIED);
+  DWORD rc = Level == 8 ? SpoolStore::set_printer_devmode(h->printer, bytes)
+                        : SpoolStore::set_user_devmode(h->printer, bytes);
   return rc == ERROR_SUCCESS ? TRUE : fail(rc);
 }
 

@@ -221,11 +221,16 @@ TEST_F(RegistryStateTest, EachUserKeepsAnOwnDeviceMode) {
     EXPECT_EQ(RegQueryValueExW(k, u"Plotter A", nullptr, &type, nullptr, &size) == ERROR_SUCCESS, c.set);
     RegCloseKey(k);
     EXPECT_EQ(read_all(root_ + "/registry/HKLM.reg").find("DevModePerUser"), std::string::npos);
-    // The printer's own default stays as it was.
+    // The printer's own default stays as it was; level 2 answers the user's
+    // when one is set.
+    ASSERT_TRUE(GetPrinterW(h, 8, buf, sizeof buf, &needed));
+    PRINTER_INFO_8W printerDefault;
+    std::memcpy(&printerDefault, buf, sizeof printerDefault);
+    EXPECT_EQ(printerDefault.pDevMode->dmDriverExtra, 0);
     ASSERT_TRUE(GetPrinterW(h, 2, buf, sizeof buf, &needed));
     PRINTER_INFO_2W info;
     std::memcpy(&info, buf, sizeof info);
-    EXPECT_EQ(info.pDevMode->dmDriverExtra, 0);
+    EXPECT_EQ(info.pDevMode->dmDriverExtra, c.set ? 8 : 0);
   }
   PRINTER_INFO_9W in{nullptr};
   EXPECT_FALSE(SetPrinterW(h, 3, reinterpret_cast<LPBYTE>(&in), 0));

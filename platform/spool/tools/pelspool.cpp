@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/spool_store.h"
+#include "platform/utf.h"
+#include "platform/winmessage.h"
+#include "platform/winspool.h"
 
 namespace {
 
@@ -168,23 +172,79 @@ int add_driver(const Args& a) {
   return pel::SpoolStore::add_driver(d, a.positional[1], &error) ? 0 : failed(error);
 }
 
+std::u16string wide(const std::string& s) {
+  std::u16string w;
+  pel::utf8_to_utf16(s, w);
+  return w;
+}
+
+// The system's text for an error code, on one line.
+std::string error_text(DWORD code) {
+  WCHAR buf[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf, 512, nullptr);
+  std::string out;
+  pel::utf16_to_utf8(std::u16string_view(buf, n), out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+  return out.empty() ? "error " + std::to_string(code) : out;
+}
+
+// A new printer goes through AddPrinterW, so the driver's configuration
+// module hears of it as it would from any other program.
 int add_printer(const Args& a) {
   if (a.positional.size() != 1) return usage("add-printer NAME --driver DRIVER --port PORT");
-  pel::SpoolPrinter p;
-  p.name = a.positional[0];
-  p.driver = a.opt("driver");
-  p.port = a.opt("port");
-  p.comment = a.opt("comment");
-  p.location = a.opt("location");
+  const std::string& name = a.positional[0];
+  if (!pel::SpoolStore::valid_name(name)) return failed("not a printer name: \"" + name + "\"");
+  std::u16string printer = wide(name), driver = wide(a.opt("driver")), port = wide(a.opt("port")),
+                 comment = wide(a.opt("comment")), location = wide(a.opt("location"));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = printer.data();
+  info.pDriverName = driver.data();
+  info.pPortName = port.data();
+  info.pComment = comment.data();
+  info.pLocation = location.data();
+  std::string devmode;
   if (!a.opt("devmode").empty()) {
     std::ifstream in(a.opt("devmode"), std::ios::binary);
     if (!in) return failed("cannot read " + a.opt("devmode"));
     std::ostringstream ss;
     ss << in.rdbuf();
-    p.devmode = ss.str();
+    devmode = ss.str();
+    // AddPrinterW reads as many bytes as the record states: check them first.
+    DEVMODEW dm;
+    if (devmode.size() < sizeof dm) return failed("a device mode has at least 220 bytes");
+    std::memcpy(&dm, devmode.data(), sizeof dm);
+    if (dm.dmSize != sizeof dm || devmode.size() != size_t(dm.dmSize) + dm.dmDriverExtra)
+      return failed("the device mode's sizes do not match its file");
+    info.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
   }
-  std::string error;
-  return pel::SpoolStore::add_printer(p, &error) ? 0 : failed(error);
+  if (pel::SpoolStore::printer(name)) {
+    // An existing printer is set up again in place: not a new printer to its module.
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = a.opt("driver");
+    p.port = a.opt("port");
+    p.comment = a.opt("comment");
+    p.location = a.opt("location");
+    p.devmode = devmode;
+    std::string error;
+    return pel::SpoolStore::add_printer(p, &error) ? 0 : failed(error);
+  }
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (!h) return failed("cannot add the printer \"" + name + "\": " + error_text(GetLastError()));
+  ClosePrinter(h);
+  return 0;
+}
+
+// Through DeletePrinter, so the module hears of it first.
+int delete_printer(const std::string& name) {
+  std::u16string printer = wide(name);
+  HANDLE h = nullptr;
+  if (!pel::SpoolStore::valid_name(name) || !OpenPrinterW(printer.c_str(), &h, nullptr))
+    return failed("no printer \"" + name + "\"");
+  const bool ok = DeletePrinter(h);
+  const DWORD code = GetLastError();
+  ClosePrinter(h);
+  return ok ? 0 : failed("cannot delete the printer \"" + name + "\": " + error_text(code));
 }
 
 int add_form(const Args& a) {
@@ -299,7 +359,7 @@ int main(int argc, char** argv) {
   if (cmd == "add-printer") return add_printer(a);
   if (cmd == "delete-printer") {
     if (a.positional.size() != 1) return usage("delete-printer NAME");
-    return pel::SpoolStore::delete_printer(a.positional[0], &error) ? 0 : failed(error);
+    return delete_printer(a.positional[0]);
   }
   if (cmd == "add-form") return add_form(a);
   if (cmd == "delete-form") {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "choosers.h"
 #include "platform/present.h"
 #include "platform/wincommdlg.h"
 #include "platform/winerror.h"
@@ -109,6 +110,10 @@ constexpr BYTE kTag[4] = {'p', 'e', 'l', 'F'};
 
 extern "C" BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return file_chooser(ofn, PelChooserKind::Open); }
 extern "C" BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return file_chooser(ofn, PelChooserKind::Save); }
+namespace pel::user {
+void set_commdlg_error(DWORD code) { t_error = code; }
+}  // namespace pel::user
+
 extern "C" DWORD CommDlgExtendedError() { return t_error; }
 
 extern "C" BOOL ChooseColorW(CHOOSECOLORW* cc) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "dialog.h"
 #include "draw.h"
 #include "platform/present.h"
 #include "platform/resitems.h"
@@ -236,7 +237,7 @@ HWND create_dialog(const DialogTemplate& t, HINSTANCE instance, HWND parent, DLG
   return create_from(t, instance, parent, proc, param);
 }
 
-INT_PTR run_modal(HWND h, HWND owner) {
+INT_PTR run_modal(HWND h, HWND owner, const char* who, const ModalFilter& filter) {
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   ShowWindow(h, SW_SHOW);
@@ -256,6 +257,7 @@ INT_PTR run_modal(HWND h, HWND owner) {
       }
       bool handled = false;
       if (call_hooks(WH_MSGFILTER, MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&m), &handled) && handled) continue;
+      if (filter && filter(m)) continue;
       if (!IsDialogMessageW(h, &m)) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
@@ -264,7 +266,7 @@ INT_PTR run_modal(HWND h, HWND owner) {
     }
     pel_flush_frames();
     if (!pel_presenter()->wait_input(h)) {
-      std::fprintf(stderr, "DialogBoxParamW: no input can reach the dialog; it fails\n");
+      std::fprintf(stderr, "%s: no input can reach the dialog; it fails\n", who);
       SetLastError(ERROR_TIMEOUT);
       break;
     }

@@ -1,13 +1,12 @@
 // Property sheets: pages are child dialogs behind a tab control, made when
 // first shown; OK, Cancel and Apply reach every page made so far.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "dialog.h"
 #include "draw.h"
-#include "platform/present.h"
 #include "platform/prsht.h"
 #include "platform/resfile.h"
 #include "platform/resitems.h"
@@ -23,9 +22,6 @@ struct _PSP {
 };
 
 namespace pel::user {
-
-// From the dialog manager: a dialog from a decoded template.
-HWND create_dialog(const DialogTemplate& t, HINSTANCE instance, HWND parent, DLGPROC proc, LPARAM param);
 
 namespace {
 
@@ -277,44 +273,9 @@ bool page_key(Sheet* s, const MSG& m) {
 }
 
 INT_PTR run_sheet(Sheet* s, HWND owner) {
-  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
   HWND h = s->window;
-  ShowWindow(h, SW_SHOW);
-  INT_PTR result = -1;
-  for (;;) {
-    Window* w = find(h);
-    if (!w) break;
-    if (w->ended) {
-      result = w->endResult;
-      break;
-    }
-    MSG m;
-    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(m.wParam));
-        break;
-      }
-      bool handled = false;
-      if (call_hooks(WH_MSGFILTER, MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&m), &handled) && handled) continue;
-      if ((m.hwnd == h || IsChild(h, m.hwnd)) && page_key(s, m)) continue;
-      if (!IsDialogMessageW(h, &m)) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-      continue;
-    }
-    pel_flush_frames();
-    if (!pel_presenter()->wait_input(h)) {
-      std::fprintf(stderr, "PropertySheetW: no input can reach the sheet; it fails\n");
-      SetLastError(ERROR_TIMEOUT);
-      break;
-    }
-  }
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  if (IsWindow(h)) DestroyWindow(h);
-  if (owner && IsWindow(owner)) SetActiveWindow(owner);
-  return result;
+  return run_modal(h, owner, "PropertySheetW",
+                   [s, h](const MSG& m) { return (m.hwnd == h || IsChild(h, m.hwnd)) && page_key(s, m); });
 }
 
 // The sheet's frame in dialog units, sized to its largest page.

@@ -177,6 +177,9 @@ class PEL_SPOOL_CLASS SpoolStore {
   // none when the user set none. An empty devmode removes it. 0 or an error code.
   static std::optional<std::string> user_devmode(const std::string& printer);
   static uint32_t set_user_devmode(const std::string& printer, const std::string& devmode);
+  // The printer's own default ("Default DevMode" in the machine hive); an
+  // empty devmode removes it. 0 or an error code.
+  static uint32_t set_printer_devmode(const std::string& printer, const std::string& devmode);
 
   // Jobs. create_job makes the record and an empty byte file. Listing or
   // reading jobs settles those whose program is gone while they were being

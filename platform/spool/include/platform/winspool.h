@@ -68,6 +68,11 @@ struct PRINTER_INFO_5W {
   DWORD TransmissionRetryTimeout;
 };
 
+// The printer's default device mode, which only its administrators change.
+struct PRINTER_INFO_8W {
+  DEVMODEW* pDevMode;
+};
+
 // The calling user's own device mode of a printer (null: none set).
 struct PRINTER_INFO_9W {
   DEVMODEW* pDevMode;
@@ -166,6 +171,10 @@ constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
 constexpr DWORD PRINTER_ACCESS_ADMINISTER = 0x00000004;
 constexpr DWORD PRINTER_ACCESS_USE = 0x00000008;
 constexpr DWORD PRINTER_ALL_ACCESS = 0x000F000C;
+constexpr DWORD SERVER_ACCESS_ADMINISTER = 0x00000001;
+// Standard rights that change who may use the printer, or remove it.
+constexpr DWORD PEL_PRINTER_OWNER_RIGHTS = 0x00010000 /* DELETE */ | 0x00040000 /* WRITE_DAC */ |
+                                           0x00080000 /* WRITE_OWNER */;
 
 constexpr DWORD FORM_USER = 0x00000000;
 constexpr DWORD FORM_BUILTIN = 0x00000001;
@@ -276,6 +285,12 @@ PEL_SPOOL_API LONG AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWST
 PEL_SPOOL_API BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter);
 PEL_SPOOL_API int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                       const DEVMODEW* pDevMode);
+// The printing system's side of a document event (DOCUMENTEVENT_* of
+// winddiui.h): the module's DrvDocumentEvent, loaded from CREATEDCPRE to
+// DELETEDC of the DC. A module without it answers DOCUMENTEVENT_UNSUPPORTED.
+struct PelGdiDc;
+PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, PelGdiDc* hdc, int iEsc, ULONG cbIn, void* pvIn, ULONG cbOut,
+                                void* pvOut);
 // Level 2; the module hears PRINTER_EVENT_INITIALIZE and may refuse the printer.
 PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
 // The module hears PRINTER_EVENT_DELETE first.

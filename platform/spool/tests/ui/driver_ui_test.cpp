@@ -3,12 +3,14 @@
 // fake module that records every call.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/wincommdlg.h"
 #include "platform/winddiui.h"
 #include "platform/winerror.h"
 #include "platform/winspool.h"
@@ -167,6 +169,197 @@ TEST_F(DriverUi, CallsWithoutASheet) {
   ClosePrinter(h);
 }
 
+// The printing system's document events reach the module in the order the
+// graphics engine sends them, with its answers, its device mode and its
+// refusals; the module stays loaded for the DC.
+TEST_F(DriverUi, DocumentEventsReachTheModule) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  auto dc = reinterpret_cast<PelGdiDc*>(uintptr_t{0x1000});
+  DEVMODEW* handed = nullptr;
+  struct Step {
+    int event;
+    bool withDc;
+    const char* fail;  // the event the module refuses
+    int answer;
+    const char* line;
+  } steps[] = {
+      {DOCUMENTEVENT_CREATEDCPRE, false, "", DOCUMENTEVENT_SUCCESS, "CREATEDCPRE no dc in=0 out=8"},
+      {DOCUMENTEVENT_CREATEDCPOST, true, "", DOCUMENTEVENT_SUCCESS, "CREATEDCPOST dc in=8 out=0"},
+      {DOCUMENTEVENT_STARTDOC, true, "STARTDOC", DOCUMENTEVENT_FAILURE, "STARTDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTDOC, true, "", DOCUMENTEVENT_SUCCESS, "STARTDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "STARTDOCPOST dc in=0 out=0"},
+      {DOCUMENTEVENT_STARTPAGE, true, "", DOCUMENTEVENT_SUCCESS, "STARTPAGE dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDPAGE, true, "", DOCUMENTEVENT_SUCCESS, "ENDPAGE dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDDOC, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOC dc in=0 out=0"},
+      {DOCUMENTEVENT_ENDDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOCPOST dc in=0 out=0"},
+      {DOCUMENTEVENT_DELETEDC, true, "", DOCUMENTEVENT_SUCCESS, "DELETEDC dc in=0 out=0"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    setenv("PEL_FAKEUI_FAIL_EVENT", s.fail, 1);
+    const bool pre = s.event == DOCUMENTEVENT_CREATEDCPRE, post = s.event == DOCUMENTEVENT_CREATEDCPOST;
+    int answer = DocumentEvent(h, s.withDc ? dc : nullptr, s.event, post ? sizeof handed : 0, post ? &handed : nullptr,
+                               pre ? sizeof handed : 0, pre ? &handed : nullptr);
+    EXPECT_EQ(answer, s.answer);
+    EXPECT_EQ(calls(), std::string("DrvDocumentEvent ") + s.line + "\n");
+    if (pre) {
+      ASSERT_NE(handed, nullptr) << "CREATEDCPRE hands back the module's device mode";
+      EXPECT_EQ(handed->dmCopies, 4);
+    }
+    if (post) {
+      EXPECT_EQ(handed->dmCopies, 4) << "still loaded: what CREATEDCPRE handed back is alive";
+    }
+  }
+  unsetenv("PEL_FAKEUI_FAIL_EVENT");
+  ClosePrinter(h);
+}
+
+// pelspool adds and deletes printers as any program does: the module hears
+// INITIALIZE and DELETE, and a printer it refuses is not kept.
+TEST_F(DriverUi, PelspoolTellsTheModule) {
+  // The module's window libraries are beside the programs, not in the driver folder.
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELSPOOL).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELSPOOL + "' ";
+  struct Step {
+    std::string args;
+    const char* refuse;  // PEL_FAKEUI_REFUSE_INITIALIZE
+    int status;
+    std::string trace;
+    bool exists;
+  } steps[] = {
+      {"add-printer 'Fake One' --driver 'Fake Driver' --port FILE:", "", 0,
+       "DrvPrinterEvent Fake One INITIALIZE 0\n", true},
+      {"add-printer 'Fake Two' --driver 'Fake Driver' --port FILE:", "1", 1,
+       "DrvPrinterEvent Fake Two INITIALIZE 0\n", false},
+      {"delete-printer 'Fake One'", "", 0, "DrvPrinterEvent Fake One DELETE 0\n", false},
+      {"delete-printer 'Fake One'", "", 1, "", false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.args);
+    EXPECT_EQ(run("PEL_FAKEUI_REFUSE_INITIALIZE='" + std::string(s.refuse) + "' " + tool + s.args + " 2>/dev/null"),
+              s.status);
+    EXPECT_EQ(calls(), s.trace);
+    const std::string name = s.args.substr(s.args.find('\'') + 1, 8);
+    EXPECT_EQ(pel::SpoolStore::printer(name).has_value(), s.exists) << name;
+  }
+}
+
+// pelprops keeps the preferences as the user's own device mode and the
+// printing defaults as the printer's, each at its level only.
+TEST_F(DriverUi, PelpropsKeepsWhatTheSheetAnswers) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  calls();
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELPROPS).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELPROPS + "' ";
+  auto copies_at = [&](DWORD level) {
+    std::vector<BYTE> buf(4096);
+    DWORD needed = 0;
+    if (!GetPrinterW(h, level, buf.data(), static_cast<DWORD>(buf.size()), &needed)) return -2;
+    DEVMODEW* dm = nullptr;
+    std::memcpy(&dm, buf.data(), sizeof dm);
+    return dm ? static_cast<int>(dm->dmCopies) : -1;
+  };
+  struct Step {
+    std::string args, copies;
+    int status;
+    const char* owner;  // the sheet's owner as the page saw it; null: not shown
+    int level8, level9;
+  } steps[] = {
+      {"'Fake Printer'", "3", 0, "", 0, 3},
+      {"--defaults 'Fake Printer'", "5", 0, "Fake Printer Printing Defaults", 5, 3},
+      {"'No Printer'", "3", 1, nullptr, 5, 3},
+      {"--bogus 'Fake Printer'", "3", 2, nullptr, 5, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.args);
+    EXPECT_EQ(run("PEL_FAKEUI_COPIES=" + s.copies + " " + tool + s.args + " 2>/dev/null"), s.status);
+    const std::string trace = calls();
+    if (s.owner) {
+      EXPECT_NE(trace.find(std::string("owner \"") + s.owner + "\"\n"), std::string::npos) << trace;
+    } else {
+      EXPECT_EQ(trace, "");
+    }
+    EXPECT_EQ(copies_at(8), s.level8);
+    EXPECT_EQ(copies_at(9), s.level9);
+  }
+  ClosePrinter(h);
+}
+
+// The print dialog lists the spooler's printers, takes copies, and its
+// "Properties..." changes the device mode of its answer only.
+TEST_F(DriverUi, PrintDialogAnswersADeviceModeForOneJob) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  DEVMODEW mine{};
+  mine.dmSize = sizeof mine;
+  mine.dmFields = DM_COPIES;
+  mine.dmCopies = 3;
+  PRINTER_INFO_9W keep{&mine};
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&keep), 0));
+  calls();
+  auto type_copies = [](const char16_t* text) {
+    return [text](HWND d) {
+      SetDlgItemTextW(d, 1154, text);
+    };
+  };
+  auto press = [](int id) { return [id](HWND d) { click(d, id); }; };
+  struct Case {
+    const char* name;
+    DWORD flags;
+    std::vector<std::function<void(HWND)>> steps;
+    const char* sheetCopies;  // what the fake sheet types when shown
+    BOOL result;
+    DWORD error;
+    int copies;  // of the answered device mode
+  } cases[] = {
+      {"the default without a dialog", PD_RETURNDEFAULT, {}, "", TRUE, 0, 3},
+      {"copies typed", 0, {type_copies(u"2"), press(IDOK)}, "", TRUE, 0, 2},
+      {"the printer's sheet", 0,
+       {press(1025), [](HWND d) { EXPECT_TRUE(IsChild(d, GetFocus())) << "the keys' place after the sheet"; },
+        press(IDOK)},
+       "4", TRUE, 0, 4},
+      {"no copies keeps the dialog", 0, {type_copies(u""), press(IDOK), press(IDCANCEL)}, "", FALSE, 0, -1},
+      {"cancelled", 0, {press(IDCANCEL)}, "", FALSE, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("PEL_FAKEUI_COPIES", c.sheetCopies, 1);
+    script(c.steps);
+    PRINTDLGW pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = c.flags;
+    EXPECT_EQ(PrintDlgW(&pd), c.result);
+    EXPECT_EQ(CommDlgExtendedError(), c.error);
+    if (c.copies >= 0) {
+      ASSERT_NE(pd.hDevMode, nullptr);
+      auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+      EXPECT_EQ(dm->dmCopies, c.copies);
+      GlobalUnlock(pd.hDevMode);
+      auto* dn = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+      EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(dn) + dn->wDeviceOffset), u"Fake Printer");
+      GlobalUnlock(pd.hDevNames);
+      EXPECT_EQ(pd.nCopies, c.copies);
+    }
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    // The user's own device mode is what it was.
+    BYTE buf[4096];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterW(h, 9, buf, sizeof buf, &needed));
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf)->pDevMode->dmCopies, 3);
+  }
+  unsetenv("PEL_FAKEUI_COPIES");
+  pel_set_idle_script(nullptr);
+  PRINTDLGW bad{};
+  bad.lStructSize = 100;
+  EXPECT_FALSE(PrintDlgW(&bad));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+  ClosePrinter(h);
+}
+
 // A module without the exports: Windows' failure answers, and nothing shown.
 TEST_F(DriverUi, MissingExportsFail) {
   // A module with none of the configuration exports.
@@ -182,6 +375,7 @@ TEST_F(DriverUi, MissingExportsFail) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, h, nullptr, &out, nullptr), 0);
   EXPECT_FALSE(PrinterPropertiesW(nullptr, h));
   EXPECT_EQ(DeviceCapabilitiesW(u"Bare Printer", u"FILE:", 18, nullptr, nullptr), -1);
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
   EXPECT_TRUE(DeletePrinter(h));
   EXPECT_EQ(calls(), "");
   ClosePrinter(h);

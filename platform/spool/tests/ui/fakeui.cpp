@@ -64,6 +64,16 @@ INT_PTR page_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtrW(h, DWLP_USER, rec->lParam);
     line(std::string("page ") + (rec->pszTemplate == MAKEINTRESOURCEW(IDD_FAKE_LAYOUT) ? "1" : "2") +
          " WM_INITDIALOG");
+    // A run without a person: $PEL_FAKEUI_COPIES is typed and OK pressed.
+    const char* copies = std::getenv("PEL_FAKEUI_COPIES");
+    if (copies && *copies && rec->pszTemplate == MAKEINTRESOURCEW(IDD_FAKE_LAYOUT)) {
+      HWND sheet = GetParent(h);
+      WCHAR owner[128] = {};
+      GetWindowTextW(GetWindow(sheet, GW_OWNER), owner, 128);
+      line("owner \"" + narrow(owner) + "\"");
+      SetDlgItemInt(h, IDC_FAKE_COPIES, static_cast<UINT>(std::atoi(copies)), FALSE);
+      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
@@ -194,7 +204,8 @@ PEL_EXPORT BOOL DrvPrinterEvent(LPWSTR printer, int event, DWORD flags, LPARAM) 
   const char* names[] = {"CONFIGURATION_CHANGE", "ADD_CONNECTION", "DELETE_CONNECTION", "INITIALIZE", "DELETE"};
   line("DrvPrinterEvent " + narrow(printer) + " " + (event >= 0 && event <= 4 ? names[event] : "?") + " " +
        std::to_string(flags));
-  return TRUE;
+  const char* refuse = std::getenv("PEL_FAKEUI_REFUSE_INITIALIZE");
+  return event == PRINTER_EVENT_INITIALIZE && refuse && *refuse ? FALSE : TRUE;
 }
 
 PEL_EXPORT BOOL DrvUpgradePrinter(DWORD level, BYTE* info) {
@@ -207,4 +218,25 @@ PEL_EXPORT BOOL DrvUpgradePrinter(DWORD level, BYTE* info) {
 PEL_EXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR device, WORD capability, void* output, DEVMODEW*) {
   line("DrvDeviceCapabilities " + narrow(device) + " " + std::to_string(capability) + (output ? " out" : " size"));
   return 7;
+}
+
+// Every document event; $PEL_FAKEUI_FAIL_EVENT names one that fails. At
+// CREATEDCPRE it hands back a device mode of its own with 4 copies.
+PEL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int escape, ULONG cbIn, void*, ULONG cbOut, void* out) {
+  static const char* const names[] = {"?",       "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST",
+                                      "STARTDOC", "STARTPAGE",  "ENDPAGE",      "ENDDOC",     "ABORTDOC",
+                                      "DELETEDC", "ESCAPE",     "ENDDOCPOST",   "STARTDOCPOST"};
+  const char* name = escape >= 1 && escape <= 13 ? names[escape] : "?";
+  line(std::string("DrvDocumentEvent ") + name + (dc ? " dc" : " no dc") + " in=" + std::to_string(cbIn) +
+       " out=" + std::to_string(cbOut));
+  const char* fail = std::getenv("PEL_FAKEUI_FAIL_EVENT");
+  if (fail && std::strcmp(fail, name) == 0) return DOCUMENTEVENT_FAILURE;
+  if (escape == DOCUMENTEVENT_CREATEDCPRE && out && cbOut >= sizeof(DEVMODEW*)) {
+    static DEVMODEW mine{};
+    mine.dmSize = sizeof mine;
+    mine.dmFields = DM_COPIES;
+    mine.dmCopies = 4;
+    *static_cast<DEVMODEW**>(out) = &mine;
+  }
+  return DOCUMENTEVENT_SUCCESS;
 }

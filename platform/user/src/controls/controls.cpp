@@ -10,6 +10,7 @@
 #include "tab.h"
 #include "toolbar.h"
 #include "tooltip.h"
+#include "treeview.h"
 #include "trackbar.h"
 #include "updown.h"
 
@@ -29,6 +30,7 @@ void register_all() {
     register_toolbar();
     register_tooltip();
     register_tab();
+    register_treeview();
     return true;
   }();
   (void)done;

@@ -1,6 +1,7 @@
 #define IDD_TEST        100
 #define IDD_JAPANESE    101
 #define IDD_CONTROLS    102
+#define IDD_TREE        103
 #define IDC_TAB_GENERAL 1000
 #define IDC_TAB_PAPER   1001
 #define IDC_TAB_LINE    1002
@@ -18,5 +19,6 @@
 #define IDC_RADIO1      1026
 #define IDC_RADIO2      1027
 #define IDC_EDITCOMBO   1028
+#define IDC_TREE        1029
 #define IDS_TITLE       1
 #define IDS_JAPANESE    2

@@ -1,0 +1,76 @@
+#!/bin/bash
+# pelprops of a printer on the fake configuration module, in a real window
+# under Xvfb driven by xdotool as a person would: Ctrl+Tab while the copies
+# field is empty stays, "3" typed lets page 2 show, Apply, then Return. The
+# module's trace equals the headless golden one (after pelprops' own size
+# query), and the user's device mode holds the 3 copies afterwards.
+# Usage: pelprops_xvfb.sh BIN_FOLDER FAKEUI_SO GOLDEN_TRACE. Exit 77 (skipped)
+# without Xvfb or xdotool.
+set -u
+bin=$1 fakeui=$2 golden=$3
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelprops-xvfb-XXXXXX") || exit 1
+xvfb=""
+props=""
+cleanup() {
+  [ -n "$props" ] && kill "$props" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$work/root" "$work/src"
+cp "$fakeui" "$work/src/fakeui.so" && cp "${fakeui%.so}.res" "$work/src/fakeui.res" || fail "no fake module"
+echo "render module" >"$work/src/render.so"
+export PEL_ROOT="$work/root" LD_LIBRARY_PATH="$bin" PEL_FAKEUI_TRACE="$work/trace"
+unset PEL_FAKEUI_COPIES PEL_FAKE_TIME
+"$bin/pelspool" add-driver "Fake Driver" "$work/src" --driver render.so --data render.so --config fakeui.so \
+  --depend fakeui.res || fail "add-driver"
+"$bin/pelspool" add-printer "Fake Printer" --driver "Fake Driver" --port FILE: || fail "add-printer"
+rm -f "$work/trace"
+
+Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The bound only ends a run that lost its input; it is never waited out.
+PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
+props=$!
+wid=$(xdotool search --sync --name "Fake Printer" | head -n1)
+[ -n "$wid" ] || fail "no sheet window"
+xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
+# Each step waits for the module's line it causes, never for a time.
+step() {
+  local want=$1
+  shift
+  xdotool "$@" || fail "xdotool $*"
+  for _ in $(seq 200); do
+    grep -qxF "$want" "$work/trace" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "no \"$want\" after xdotool $*"
+}
+for _ in $(seq 200); do grep -qxF "page 1 PSN_SETACTIVE" "$work/trace" 2>/dev/null && break; sleep 0.05; done
+step "page 1 PSN_KILLACTIVE -> kept" key ctrl+Tab
+xdotool type --delay 50 3 || fail "typing"
+step "page 2 PSN_SETACTIVE" key ctrl+Tab
+step "page 2 PSN_APPLY 0" key alt+a
+xdotool key Return || fail "Return"
+wait "$props"
+status=$?
+props=""
+[ "$status" -eq 0 ] || fail "pelprops ended with $status"
+expected=$(printf 'DrvDocumentPropertySheets null fMode=0\n'; cat "$golden")
+got=$(cat "$work/trace")
+[ "$got" = "$expected" ] || { diff <(echo "$expected") <(echo "$got"); fail "the trace differs"; }
+# dmCopies is the 16-bit field at byte 86 of the kept device mode.
+dm=$("$bin/pelplat" reg get 'HKCU\Printers\DevModePerUser' "Fake Printer") || fail "no device mode of the user"
+[ "$(echo "$dm" | cut -d, -f87,88)" = "03,00" ] || fail "the user's device mode does not hold 3 copies"
+
+echo "PASS"
