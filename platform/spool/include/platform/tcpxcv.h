@@ -6,8 +6,6 @@
 #include "platform/spoolerror.h"
 #include "platform/winspool.h"
 
-constexpr DWORD SERVER_ACCESS_ADMINISTER = 0x00000001;
-
 constexpr DWORD PROTOCOL_RAWTCP_TYPE = 1;
 constexpr DWORD PROTOCOL_LPR_TYPE = 2;
 
