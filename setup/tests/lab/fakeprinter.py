@@ -350,6 +350,9 @@ class Printer:
                 i = ipaddress.ip_interface(text)
                 if int(i.ip) != 0:
                     new6 = ["%s/%d" % (i.ip.compressed, i.network.prefixlen)]
+            if "IPMODE" in self.pending and s["IPMODE"].upper() in ("DHCP", "AUTONET"):
+                # No DHCP server in the lab: the printer waits without an IPv4 address.
+                new4 = []
             stack = s.get("VSSTACKMODE", "DUAL").upper()
             if stack == "IPV4":
                 new6 = []

@@ -5,10 +5,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "device/ip_settings.h"
 #include "device/net_connect.h"
+#include "device/printer_ip_check.h"
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
 #include "probe_test_util.h"
@@ -108,6 +114,97 @@ TEST_F(FakeLab, UsbPrinterClass) {
   EXPECT_EQ(replies, Lines{u"02005E1020F1"});
   unsetenv("PEL_SYSFS_ROOT");
   unsetenv("PEL_DEV_ROOT");
+}
+
+// The printer's IP settings, sent over its USB side and read back over
+// both sides; a fake of its own, since the settings move its addresses.
+class FakeLabSettings : public FakeLab {
+ protected:
+  static void SetUpTestSuite() { FakeLab::SetUpTestSuite(); }
+  static void TearDownTestSuite() { FakeLab::TearDownTestSuite(); }
+
+  void SetUp() override {
+    FakeLab::SetUp();
+    setenv("PEL_SYSFS_ROOT", (*dir_ / "usb/sys").c_str(), 1);
+    setenv("PEL_DEV_ROOT", (*dir_ / "usb").c_str(), 1);
+    std::vector<probe::UsbDeviceRecord> devices;
+    ASSERT_TRUE(usb_.Enumerate(&devices));
+    ASSERT_EQ(devices.size(), 1u);
+    path_ = devices[0].devicePath;
+  }
+  void TearDown() override {
+    unsetenv("PEL_SYSFS_ROOT");
+    unsetenv("PEL_DEV_ROOT");
+  }
+
+  int Boots() const {
+    std::ifstream in(*dir_ / "state/state/wide1.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("\"boots\": ");
+    return at == std::string::npos ? -1 : atoi(text.c_str() + at + 9);
+  }
+  // The settings and a reboot over USB; true once the printer is back.
+  bool SendAndReboot(const probe::IpSettings& ip) {
+    std::u16string commands;
+    if (!probe::BuildIpSettingsCommands(&commands, ip, 0)) return false;
+    const int boots = Boots();
+    if (!usb_.SendOnly(path_, commands + u"@PJL REBOOT\r\n")) return false;
+    for (int i = 0; i < 300 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Boots() == boots + 1;
+  }
+
+  probe::CUSBConnectEx usb_;
+  std::u16string path_;
+};
+
+probe::IpSettings LabIp(int32_t stack, int32_t v4mode) {
+  probe::IpSettings ip;
+  ip.stackMode = stack;
+  ip.ipv4Mode = v4mode;
+  ip.ipv4Address = 0xC000023D;  // 192.0.2.61
+  ip.subnetMask = 0xFFFFFF00;
+  ip.ipv6Manual = 1;
+  ip.ipv6Address = u"fd00:2::61";
+  ip.ipv6PrefixLength = 64;
+  ip.ipv6Gateway = u"fd00:2::1";
+  return ip;
+}
+
+TEST_F(FakeLabSettings, PrinterAddressCheckOverTcpAndUsb) {
+  probe::CNetConnect net;
+  probe::CPrinterIpCheck check;
+  probe::DeviceEntry device;
+  device.ip = LabIp(1, 2);
+  check.SetExpected(device);
+
+  ASSERT_EQ(check.GetIpInfoNet(net, u"192.0.2.61"), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 0) << u8(check.LastNote());
+  EXPECT_EQ(check.FoundIpv4(), 0xC000023Du);
+  EXPECT_EQ(check.CheckPrinterIPAddress(true, false), 1) << "a wired reply read with the wireless keys";
+
+  // DHCP without a server in the lab: the printer comes back without an address.
+  ASSERT_TRUE(SendAndReboot(LabIp(2, 1)));
+  device.ip = LabIp(2, 1);
+  check.SetExpected(device);
+  ASSERT_EQ(check.GetIpInfoUsb(usb_, path_), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 2) << u8(check.LastNote());
+
+  // The address taken after the reboot, read over both sides.
+  ASSERT_TRUE(SendAndReboot(LabIp(1, 2)));
+  device.ip = LabIp(1, 2);
+  check.SetExpected(device);
+  ASSERT_EQ(check.GetIpInfoUsb(usb_, path_), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 0) << u8(check.LastNote());
+  EXPECT_EQ(check.GetFoundAddressText(), u"FD00:0002:0000:0000:0000:0000:0000:0061");
+  ASSERT_EQ(check.GetIpInfoNet(net, u"192.0.2.61"), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, true), 0) << u8(check.LastNote());
+
+  int32_t option = -1;
+  EXPECT_EQ(probe::QueryIwaOptionsNet(net, u"192.0.2.61", &option), 1);
+  EXPECT_EQ(option, 0);
+  option = -1;
+  EXPECT_EQ(probe::QueryIwaOptionsUsb(usb_, path_, &option), 1);
+  EXPECT_EQ(option, 0);
 }
 
 }  // namespace
