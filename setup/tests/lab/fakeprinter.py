@@ -41,7 +41,9 @@ STATEDIR/jobs/NAME/NNNN.data holds each job's bytes as received and
 NNNN.meta its metadata line (JSON), written once the data is whole.
 STATEDIR/control/NAME.json, read at each request, sets the printer's faults
 (see FAULTS). STATEDIR/state/NAME.json shows its PJL state after each change,
-wireless secrets left out. STATEDIR/ready appears once everything listens.
+wireless secrets left out. STATEDIR/pjl/NAME.log has each PJL line received,
+one a line, with the values of PASSPHRASE and WEPKEY masked. STATEDIR/ready
+appears once everything listens.
 """
 import hashlib
 import io
@@ -161,6 +163,7 @@ class Printer:
         os.makedirs(os.path.join(state_dir, "jobs", self.name), exist_ok=True)
         os.makedirs(os.path.join(state_dir, "control"), exist_ok=True)
         os.makedirs(os.path.join(state_dir, "state"), exist_ok=True)
+        os.makedirs(os.path.join(state_dir, "pjl"), exist_ok=True)
         self.save_state()
 
     def reset_pjl(self):
@@ -243,6 +246,11 @@ class Printer:
         return Job(self, number)
 
     # PJL ------------------------------------------------------------------
+
+    def log_pjl(self, lines):
+        masked = [re.sub(r'((?:PASSPHRASE|WEPKEY)\s*=\s*)("[^"]*"|\S+)', r'\1***', l, flags=re.I) for l in lines]
+        with self.lock, open(os.path.join(self.state_dir, "pjl", self.name + ".log"), "a", encoding="utf-8") as f:
+            f.write("".join(m + "\n" for m in masked))
 
     def answer(self, line):
         """The answer lines of one inquiry, or None for a command that
@@ -569,6 +577,7 @@ class Conversation:
             self.lab.vanish(p, control.get("return_after"))
             self.stop = True
             return
+        p.log_pjl(lines)
         reboot = False
         for line in lines:
             reboot = p.apply(line) or reboot

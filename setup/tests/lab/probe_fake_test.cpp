@@ -14,7 +14,9 @@
 
 #include "device/ip_settings.h"
 #include "device/net_connect.h"
+#include "device/pre_wireless.h"
 #include "device/printer_ip_check.h"
+#include "device/wireless_setup.h"
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
 #include "probe_test_util.h"
@@ -205,6 +207,51 @@ TEST_F(FakeLabSettings, PrinterAddressCheckOverTcpAndUsb) {
   option = -1;
   EXPECT_EQ(probe::QueryIwaOptionsUsb(usb_, path_, &option), 1);
   EXPECT_EQ(option, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FakeLabSettings, PreWirelessTrialOverUsb) {
+  probe::CNetConnect net;
+  EXPECT_TRUE(probe::IsWirelessCapableNetwork(net, u"192.0.2.61"));
+  EXPECT_TRUE(probe::IsWirelessCapableUsb(usb_, path_));
+
+  probe::WirelessSettings wireless;
+  wireless.ssid = u"lab-aes";
+  wireless.encryption = 3;
+  wireless.passPhrase = u"hunter2-lab";
+  std::u16string text;
+  ASSERT_EQ(probe::BuildPreWirelessCommands(&text, wireless), 1);
+  probe::CPreWirelessSetup pre;
+  uint8_t status = 9, connect = 9, error = 9;
+  EXPECT_EQ(pre.SendPreWirelessSettings(path_, text, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pre.GetPreWirelessStatus(path_, &connect, &error), 0);
+  EXPECT_EQ(connect, 1);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(pre.ClearPreWirelessStatus(path_, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pre.GetPreWirelessStatus(path_, &connect, &error), 0);
+  EXPECT_EQ(connect, 0);
+  const std::string state = ReadAll(*dir_ / "state/state/wide1.json");
+  EXPECT_NE(state.find("\"SSID\": \"lab-aes\""), std::string::npos) << state;
+  EXPECT_EQ(state.find("hunter2"), std::string::npos) << "the pass phrase stays out of the state";
+
+  // Values that would end their line are refused before anything is sent.
+  probe::WirelessSettings injected = wireless;
+  injected.ssid = u"a\"\r\n@PJL SET X=1";
+  text = u"kept";
+  EXPECT_EQ(probe::BuildPreWirelessCommands(&text, injected), 0);
+  EXPECT_EQ(probe::BuildWirelessSettingsCommands(&text, injected, probe::IpSettings{}), 0);
+  EXPECT_EQ(text, u"kept");
+  const std::string log = ReadAll(*dir_ / "state/pjl/wide1.log");
+  EXPECT_NE(log.find("@PJL SETPREWLPARAMSSSID SSID=\"lab-aes\""), std::string::npos) << log;
+  EXPECT_NE(log.find("PASSPHRASE=***"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SET X=1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
 }
 
 }  // namespace
