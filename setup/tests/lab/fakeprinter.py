@@ -318,8 +318,9 @@ class Printer:
                     self.variables[k] = v
             elif verb == "NVMINIT":
                 if rest.strip().upper() == "FAXSAVE":
-                    for k in [k for k in self.variables if k.endswith("_SAVE")]:
-                        self.variables[k[:-5]] = self.variables.pop(k)
+                    # FAX_SET_..._SAVE and IWAFAXFUNCSAVE (no underscore) take effect.
+                    for k in [k for k in self.variables if k.endswith("SAVE")]:
+                        self.variables[re.sub("_?SAVE$", "", k)] = self.variables.pop(k)
                 else:
                     self.reset_pjl()
             elif verb == "REBOOT":

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "config/support_setting.h"
+#include "device/fax_settings.h"
 #include "device/ip_settings.h"
 #include "device/net_connect.h"
 #include "device/pre_wireless.h"
@@ -19,6 +22,7 @@
 #include "device/wireless_setup.h"
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
+#include "root_env.h"
 #include "probe_test_util.h"
 #include "temp_dir.h"
 
@@ -252,6 +256,88 @@ TEST_F(FakeLabSettings, PreWirelessTrialOverUsb) {
   EXPECT_NE(log.find("PASSPHRASE=***"), std::string::npos) << log;
   EXPECT_EQ(log.find("SET X=1"), std::string::npos) << log;
   EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+}
+
+template <size_t N>
+void SetText(WCHAR (&field)[N], const std::u16string& text) {
+  std::copy(text.begin(), text.end(), field);
+  field[text.size()] = 0;
+}
+
+TEST_F(FakeLabSettings, FaxSettingsReadAndStored) {
+  RootEnv root;
+  ASSERT_TRUE(root.ok());
+  std::filesystem::create_directories(root.root() + "/config");
+  std::ofstream(root.root() + "/config/platform.ini") << "[System]\nGeoId=94\n";
+  probe::SupportSetting all, without94;
+  all.faxCountries = {122, 94};
+  all.faxLineTypes = {1, 2};
+  all.faxDialTypes = {1, 2, 3};
+  all.faxReceiveModes = {1, 2, 3, 4, 5};
+  all.faxDrpdPatterns = {1, 2, 3, 4, 5, 6, 7};
+  without94 = all;
+  without94.faxCountries = {122};
+  probe::FaxSettings defaults{};
+  defaults.countryCode = 122;
+  defaults.lineTypeCode = 1;
+  defaults.dialTypeCode = 1;
+  defaults.receiveModeCode = 2;
+  defaults.drpdPatternCode = 4;
+  probe::CNetConnect net;
+  probe::DeviceEntry tcp, pty;
+  tcp.connection = 2;
+  tcp.ipv4Address = u"192.0.2.61";
+  pty.connection = 1;
+  pty.usbDevicePath = path_;
+  int32_t flag = -1;
+
+  ASSERT_EQ(probe::GetCurrentFaxSettings(tcp, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(tcp.fax.faxFunction, 1);
+  EXPECT_EQ(tcp.fax.countryCode, 122);
+  EXPECT_EQ(std::u16string(tcp.fax.headerName), u"Lab bench");
+
+  // The fax function off: the user's location, when the model supports it.
+  std::vector<std::u16string> none;
+  ASSERT_TRUE(net.SendCommand(u"192.0.2.61",
+                              u"@PJL ECHO off\r\n@PJL DEFAULT IWAFAXFUNC=OFF\r\n@PJL DEFAULT FAX_SET_LINE_TYPE=pbx\r\n",
+                              &none));
+  ASSERT_EQ(probe::GetCurrentFaxSettings(pty, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(pty.fax.faxFunction, 0);
+  EXPECT_EQ(pty.fax.countryCode, 94);
+  EXPECT_EQ(std::u16string(pty.fax.countryName), u"GERMANY");
+  EXPECT_EQ(pty.fax.lineTypeCode, 2);
+  EXPECT_EQ(std::u16string(pty.fax.lineTypeName), u"pbx");
+  ASSERT_EQ(probe::GetCurrentFaxSettings(pty, &flag, defaults, without94, 1, usb_, net), 1);
+  EXPECT_EQ(pty.fax.countryCode, 122);
+
+  // The store batch, with receive mode FAX: the caller's DRPD pattern goes.
+  probe::FaxSettings fax = defaults;
+  fax.faxFunction = 1;
+  fax.countryCode = 94;
+  fax.lineTypeCode = 2;
+  fax.dialTypeCode = 3;
+  fax.drpdPatternCode = 3;
+  SetText(fax.headerName, u"Bench 2");
+  SetText(fax.g3Id, u"0999");
+  std::u16string batch;
+  ASSERT_EQ(probe::BuildFaxSettingsCommands(&batch, fax, 6), 1);
+  ASSERT_TRUE(net.SendCommand(u"192.0.2.61", u"@PJL ECHO store\r\n" + batch, &none));
+  ASSERT_EQ(probe::GetCurrentFaxSettings(tcp, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(tcp.fax.faxFunction, 1);
+  EXPECT_EQ(std::u16string(tcp.fax.countryName), u"GERMANY");
+  EXPECT_EQ(tcp.fax.dialTypeCode, 3);
+  EXPECT_EQ(tcp.fax.drpdPatternCode, 6);
+  EXPECT_EQ(std::u16string(tcp.fax.headerName), u"Bench 2");
+  const std::string state = ReadAll(*dir_ / "state/state/wide1.json");
+  EXPECT_NE(state.find("\"FAX_SET_DRPD\": \"PAT6\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"FAX_SET_G3ID\": \"0999\""), std::string::npos) << state;
+
+  // A header that would end the request is refused before anything is sent.
+  SetText(fax.headerName, u"x\x1b%-12345X@PJL SET X=2");
+  batch.clear();
+  EXPECT_EQ(probe::BuildFaxSettingsCommands(&batch, fax, 6), 0);
+  EXPECT_EQ(batch, u"");
+  EXPECT_EQ(ReadAll(*dir_ / "state/pjl/wide1.log").find("X=2"), std::string::npos);
 }
 
 }  // namespace
