@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/support_setting.h"
+#include "device/access_point_list.h"
 #include "device/fax_settings.h"
 #include "device/ip_settings.h"
 #include "device/net_connect.h"
@@ -338,6 +339,21 @@ TEST_F(FakeLabSettings, FaxSettingsReadAndStored) {
   EXPECT_EQ(probe::BuildFaxSettingsCommands(&batch, fax, 6), 0);
   EXPECT_EQ(batch, u"");
   EXPECT_EQ(ReadAll(*dir_ / "state/pjl/wide1.log").find("X=2"), std::string::npos);
+}
+
+TEST_F(FakeLabSettings, AccessPointScanOverUsb) {
+  probe::AccessPointList list;
+  ASSERT_TRUE(list.Scan(usb_, path_, TRUE));
+  ASSERT_EQ(list.Entries().size(), 2u);
+  const probe::AccessPointInfo& aes = list.Entries()[0];
+  EXPECT_EQ(std::u16string(aes.ssid), u"lab-aes");
+  EXPECT_EQ(aes.security, 3);
+  EXPECT_EQ(aes.signal, 2);
+  EXPECT_EQ(aes.channel, 6);
+  EXPECT_EQ(list.Entries()[1].security, 2);
+  EXPECT_EQ(list.Entries()[1].channel, 11);
+  ASSERT_TRUE(list.Scan(usb_, path_, FALSE));
+  EXPECT_EQ(list.Entries().size(), 1u) << "WEP left out";
 }
 
 }  // namespace
