@@ -19,6 +19,7 @@
 #include "platform/winsock.h"
 #include "platform/winsync.h"
 #include "platform/winsysinfo.h"
+#include "platform/wingeo.h"
 #include "platform/wintime.h"
 #include "platform/winwow64.h"
 
@@ -52,6 +53,7 @@ const Entry kKernel32[] = {
     PEL_K(FreeLibrary),             PEL_K(GetModuleFileNameW),
     PEL_K(GetPrivateProfileStringW), PEL_K(WritePrivateProfileStringW),
     PEL_K(MultiByteToWideChar),     PEL_K(WideCharToMultiByte),
+    PEL_K(GetUserGeoID),
 };
 
 FARPROC kernel32_proc(const char* name) {

@@ -183,4 +183,10 @@ bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
+BOOL IsPjlQuotedValue(const std::u16string& text) {
+  for (char16_t c : text)
+    if (c == u'"' || c < 0x20 || c == 0x7F) return FALSE;
+  return TRUE;
+}
+
 }  // namespace probe

@@ -38,6 +38,11 @@ BOOL IsNullText(const std::u16string& text);
 // Equal but for the case of the ASCII letters ("on" equals "ON").
 bool EqualsNoCase(const std::u16string& a, const std::u16string& b);
 
+// TRUE when a text may stand between the double quotes of a PJL line: no
+// quote and no control character, so it can neither end its value nor its
+// line (and with it start a command of its own).
+BOOL IsPjlQuotedValue(const std::u16string& text);
+
 // Formats into a 512-character buffer; a longer result is cut.
 template <typename... A>
 int FormatText512(WCHAR (&buffer)[512], const WCHAR* format, const A&... args) {

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "config/text_util.h"
+
 namespace probe {
 
 namespace {
@@ -64,5 +66,42 @@ int32_t FindFaxTableIndex(FaxTable table, int32_t code) {
 }
 
 int32_t FindFaxCountryIndex(int32_t geoId) { return indexIn(kCountries, geoId); }
+
+namespace {
+
+const FaxTableEntry* TableOf(int32_t kind, size_t* count) {
+  switch (kind) {
+    case 0: *count = std::size(kLineTypes); return kLineTypes;
+    case 1: *count = std::size(kDialTypes); return kDialTypes;
+    case 2: *count = std::size(kReceiveModes); return kReceiveModes;
+    case 3: *count = std::size(kDrpdPatterns); return kDrpdPatterns;
+    default: *count = std::size(kCountries); return kCountries;
+  }
+}
+
+}  // namespace
+
+int32_t FaxTableIndexFromCode(int32_t kind, int32_t code) {
+  size_t count = 0;
+  const FaxTableEntry* table = TableOf(kind, &count);
+  for (size_t i = 0; i < count; ++i)
+    if (table[i].code == code) return static_cast<int32_t>(i);
+  return -1;
+}
+
+const char16_t* FaxKeywordFromCode(int32_t kind, int32_t code) {
+  size_t count = 0;
+  const FaxTableEntry* table = TableOf(kind, &count);
+  const int32_t index = FaxTableIndexFromCode(kind, code);
+  return index < 0 ? nullptr : table[index].keyword;
+}
+
+int32_t FaxCodeFromKeyword(int32_t kind, const std::u16string& keyword) {
+  size_t count = 0;
+  const FaxTableEntry* table = TableOf(kind, &count);
+  for (size_t i = 0; i < count; ++i)
+    if (EqualsNoCase(keyword, table[i].keyword)) return table[i].code;
+  return -1;
+}
 
 }  // namespace probe

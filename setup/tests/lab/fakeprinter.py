@@ -41,7 +41,9 @@ STATEDIR/jobs/NAME/NNNN.data holds each job's bytes as received and
 NNNN.meta its metadata line (JSON), written once the data is whole.
 STATEDIR/control/NAME.json, read at each request, sets the printer's faults
 (see FAULTS). STATEDIR/state/NAME.json shows its PJL state after each change,
-wireless secrets left out. STATEDIR/ready appears once everything listens.
+wireless secrets left out. STATEDIR/pjl/NAME.log has each PJL line received,
+one a line, with the values of PASSPHRASE and WEPKEY masked. STATEDIR/ready
+appears once everything listens.
 """
 import hashlib
 import io
@@ -161,6 +163,7 @@ class Printer:
         os.makedirs(os.path.join(state_dir, "jobs", self.name), exist_ok=True)
         os.makedirs(os.path.join(state_dir, "control"), exist_ok=True)
         os.makedirs(os.path.join(state_dir, "state"), exist_ok=True)
+        os.makedirs(os.path.join(state_dir, "pjl"), exist_ok=True)
         self.save_state()
 
     def reset_pjl(self):
@@ -244,6 +247,11 @@ class Printer:
 
     # PJL ------------------------------------------------------------------
 
+    def log_pjl(self, lines):
+        masked = [re.sub(r'((?:PASSPHRASE|WEPKEY)\s*=\s*)("[^"]*"|\S+)', r'\1***', l, flags=re.I) for l in lines]
+        with self.lock, open(os.path.join(self.state_dir, "pjl", self.name + ".log"), "a", encoding="utf-8") as f:
+            f.write("".join(m + "\n" for m in masked))
+
     def answer(self, line):
         """The answer lines of one inquiry, or None for a command that
         changes state or is not known (those get no reply)."""
@@ -310,8 +318,9 @@ class Printer:
                     self.variables[k] = v
             elif verb == "NVMINIT":
                 if rest.strip().upper() == "FAXSAVE":
-                    for k in [k for k in self.variables if k.endswith("_SAVE")]:
-                        self.variables[k[:-5]] = self.variables.pop(k)
+                    # FAX_SET_..._SAVE and IWAFAXFUNCSAVE (no underscore) take effect.
+                    for k in [k for k in self.variables if k.endswith("SAVE")]:
+                        self.variables[re.sub("_?SAVE$", "", k)] = self.variables.pop(k)
                 else:
                     self.reset_pjl()
             elif verb == "REBOOT":
@@ -350,6 +359,9 @@ class Printer:
                 i = ipaddress.ip_interface(text)
                 if int(i.ip) != 0:
                     new6 = ["%s/%d" % (i.ip.compressed, i.network.prefixlen)]
+            if "IPMODE" in self.pending and s["IPMODE"].upper() in ("DHCP", "AUTONET"):
+                # No DHCP server in the lab: the printer waits without an IPv4 address.
+                new4 = []
             stack = s.get("VSSTACKMODE", "DUAL").upper()
             if stack == "IPV4":
                 new6 = []
@@ -566,6 +578,7 @@ class Conversation:
             self.lab.vanish(p, control.get("return_after"))
             self.stop = True
             return
+        p.log_pjl(lines)
         reboot = False
         for line in lines:
             reboot = p.apply(line) or reboot

@@ -5,12 +5,25 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "config/support_setting.h"
+#include "device/access_point_list.h"
+#include "device/fax_settings.h"
+#include "device/ip_settings.h"
 #include "device/net_connect.h"
+#include "device/pre_wireless.h"
+#include "device/printer_ip_check.h"
+#include "device/wireless_setup.h"
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
+#include "root_env.h"
 #include "probe_test_util.h"
 #include "temp_dir.h"
 
@@ -108,6 +121,239 @@ TEST_F(FakeLab, UsbPrinterClass) {
   EXPECT_EQ(replies, Lines{u"02005E1020F1"});
   unsetenv("PEL_SYSFS_ROOT");
   unsetenv("PEL_DEV_ROOT");
+}
+
+// The printer's IP settings, sent over its USB side and read back over
+// both sides; a fake of its own, since the settings move its addresses.
+class FakeLabSettings : public FakeLab {
+ protected:
+  static void SetUpTestSuite() { FakeLab::SetUpTestSuite(); }
+  static void TearDownTestSuite() { FakeLab::TearDownTestSuite(); }
+
+  void SetUp() override {
+    FakeLab::SetUp();
+    setenv("PEL_SYSFS_ROOT", (*dir_ / "usb/sys").c_str(), 1);
+    setenv("PEL_DEV_ROOT", (*dir_ / "usb").c_str(), 1);
+    std::vector<probe::UsbDeviceRecord> devices;
+    ASSERT_TRUE(usb_.Enumerate(&devices));
+    ASSERT_EQ(devices.size(), 1u);
+    path_ = devices[0].devicePath;
+  }
+  void TearDown() override {
+    unsetenv("PEL_SYSFS_ROOT");
+    unsetenv("PEL_DEV_ROOT");
+  }
+
+  int Boots() const {
+    std::ifstream in(*dir_ / "state/state/wide1.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("\"boots\": ");
+    return at == std::string::npos ? -1 : atoi(text.c_str() + at + 9);
+  }
+  // The settings and a reboot over USB; true once the printer is back.
+  bool SendAndReboot(const probe::IpSettings& ip) {
+    std::u16string commands;
+    if (!probe::BuildIpSettingsCommands(&commands, ip, 0)) return false;
+    const int boots = Boots();
+    if (!usb_.SendOnly(path_, commands + u"@PJL REBOOT\r\n")) return false;
+    for (int i = 0; i < 300 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Boots() == boots + 1;
+  }
+
+  probe::CUSBConnectEx usb_;
+  std::u16string path_;
+};
+
+probe::IpSettings LabIp(int32_t stack, int32_t v4mode) {
+  probe::IpSettings ip;
+  ip.stackMode = stack;
+  ip.ipv4Mode = v4mode;
+  ip.ipv4Address = 0xC000023D;  // 192.0.2.61
+  ip.subnetMask = 0xFFFFFF00;
+  ip.ipv6Manual = 1;
+  ip.ipv6Address = u"fd00:2::61";
+  ip.ipv6PrefixLength = 64;
+  ip.ipv6Gateway = u"fd00:2::1";
+  return ip;
+}
+
+TEST_F(FakeLabSettings, PrinterAddressCheckOverTcpAndUsb) {
+  probe::CNetConnect net;
+  probe::CPrinterIpCheck check;
+  probe::DeviceEntry device;
+  device.ip = LabIp(1, 2);
+  check.SetExpected(device);
+
+  ASSERT_EQ(check.GetIpInfoNet(net, u"192.0.2.61"), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 0) << u8(check.LastNote());
+  EXPECT_EQ(check.FoundIpv4(), 0xC000023Du);
+  EXPECT_EQ(check.CheckPrinterIPAddress(true, false), 1) << "a wired reply read with the wireless keys";
+
+  // DHCP without a server in the lab: the printer comes back without an address.
+  ASSERT_TRUE(SendAndReboot(LabIp(2, 1)));
+  device.ip = LabIp(2, 1);
+  check.SetExpected(device);
+  ASSERT_EQ(check.GetIpInfoUsb(usb_, path_), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 2) << u8(check.LastNote());
+
+  // The address taken after the reboot, read over both sides.
+  ASSERT_TRUE(SendAndReboot(LabIp(1, 2)));
+  device.ip = LabIp(1, 2);
+  check.SetExpected(device);
+  ASSERT_EQ(check.GetIpInfoUsb(usb_, path_), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, false), 0) << u8(check.LastNote());
+  EXPECT_EQ(check.GetFoundAddressText(), u"FD00:0002:0000:0000:0000:0000:0000:0061");
+  ASSERT_EQ(check.GetIpInfoNet(net, u"192.0.2.61"), 1);
+  EXPECT_EQ(check.CheckPrinterIPAddress(false, true), 0) << u8(check.LastNote());
+
+  int32_t option = -1;
+  EXPECT_EQ(probe::QueryIwaOptionsNet(net, u"192.0.2.61", &option), 1);
+  EXPECT_EQ(option, 0);
+  option = -1;
+  EXPECT_EQ(probe::QueryIwaOptionsUsb(usb_, path_, &option), 1);
+  EXPECT_EQ(option, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FakeLabSettings, PreWirelessTrialOverUsb) {
+  probe::CNetConnect net;
+  EXPECT_TRUE(probe::IsWirelessCapableNetwork(net, u"192.0.2.61"));
+  EXPECT_TRUE(probe::IsWirelessCapableUsb(usb_, path_));
+
+  probe::WirelessSettings wireless;
+  wireless.ssid = u"lab-aes";
+  wireless.encryption = 3;
+  wireless.passPhrase = u"hunter2-lab";
+  std::u16string text;
+  ASSERT_EQ(probe::BuildPreWirelessCommands(&text, wireless), 1);
+  probe::CPreWirelessSetup pre;
+  uint8_t status = 9, connect = 9, error = 9;
+  EXPECT_EQ(pre.SendPreWirelessSettings(path_, text, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pre.GetPreWirelessStatus(path_, &connect, &error), 0);
+  EXPECT_EQ(connect, 1);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(pre.ClearPreWirelessStatus(path_, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pre.GetPreWirelessStatus(path_, &connect, &error), 0);
+  EXPECT_EQ(connect, 0);
+  const std::string state = ReadAll(*dir_ / "state/state/wide1.json");
+  EXPECT_NE(state.find("\"SSID\": \"lab-aes\""), std::string::npos) << state;
+  EXPECT_EQ(state.find("hunter2"), std::string::npos) << "the pass phrase stays out of the state";
+
+  // Values that would end their line are refused before anything is sent.
+  probe::WirelessSettings injected = wireless;
+  injected.ssid = u"a\"\r\n@PJL SET X=1";
+  text = u"kept";
+  EXPECT_EQ(probe::BuildPreWirelessCommands(&text, injected), 0);
+  EXPECT_EQ(probe::BuildWirelessSettingsCommands(&text, injected, probe::IpSettings{}), 0);
+  EXPECT_EQ(text, u"kept");
+  const std::string log = ReadAll(*dir_ / "state/pjl/wide1.log");
+  EXPECT_NE(log.find("@PJL SETPREWLPARAMSSSID SSID=\"lab-aes\""), std::string::npos) << log;
+  EXPECT_NE(log.find("PASSPHRASE=***"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SET X=1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+}
+
+template <size_t N>
+void SetText(WCHAR (&field)[N], const std::u16string& text) {
+  std::copy(text.begin(), text.end(), field);
+  field[text.size()] = 0;
+}
+
+TEST_F(FakeLabSettings, FaxSettingsReadAndStored) {
+  RootEnv root;
+  ASSERT_TRUE(root.ok());
+  std::filesystem::create_directories(root.root() + "/config");
+  std::ofstream(root.root() + "/config/platform.ini") << "[System]\nGeoId=94\n";
+  probe::SupportSetting all, without94;
+  all.faxCountries = {122, 94};
+  all.faxLineTypes = {1, 2};
+  all.faxDialTypes = {1, 2, 3};
+  all.faxReceiveModes = {1, 2, 3, 4, 5};
+  all.faxDrpdPatterns = {1, 2, 3, 4, 5, 6, 7};
+  without94 = all;
+  without94.faxCountries = {122};
+  probe::FaxSettings defaults{};
+  defaults.countryCode = 122;
+  defaults.lineTypeCode = 1;
+  defaults.dialTypeCode = 1;
+  defaults.receiveModeCode = 2;
+  defaults.drpdPatternCode = 4;
+  probe::CNetConnect net;
+  probe::DeviceEntry tcp, pty;
+  tcp.connection = 2;
+  tcp.ipv4Address = u"192.0.2.61";
+  pty.connection = 1;
+  pty.usbDevicePath = path_;
+  int32_t flag = -1;
+
+  ASSERT_EQ(probe::GetCurrentFaxSettings(tcp, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(tcp.fax.faxFunction, 1);
+  EXPECT_EQ(tcp.fax.countryCode, 122);
+  EXPECT_EQ(std::u16string(tcp.fax.headerName), u"Lab bench");
+
+  // The fax function off: the user's location, when the model supports it.
+  std::vector<std::u16string> none;
+  ASSERT_TRUE(net.SendCommand(u"192.0.2.61",
+                              u"@PJL ECHO off\r\n@PJL DEFAULT IWAFAXFUNC=OFF\r\n@PJL DEFAULT FAX_SET_LINE_TYPE=pbx\r\n",
+                              &none));
+  ASSERT_EQ(probe::GetCurrentFaxSettings(pty, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(pty.fax.faxFunction, 0);
+  EXPECT_EQ(pty.fax.countryCode, 94);
+  EXPECT_EQ(std::u16string(pty.fax.countryName), u"GERMANY");
+  EXPECT_EQ(pty.fax.lineTypeCode, 2);
+  EXPECT_EQ(std::u16string(pty.fax.lineTypeName), u"pbx");
+  ASSERT_EQ(probe::GetCurrentFaxSettings(pty, &flag, defaults, without94, 1, usb_, net), 1);
+  EXPECT_EQ(pty.fax.countryCode, 122);
+
+  // The store batch, with receive mode FAX: the caller's DRPD pattern goes.
+  probe::FaxSettings fax = defaults;
+  fax.faxFunction = 1;
+  fax.countryCode = 94;
+  fax.lineTypeCode = 2;
+  fax.dialTypeCode = 3;
+  fax.drpdPatternCode = 3;
+  SetText(fax.headerName, u"Bench 2");
+  SetText(fax.g3Id, u"0999");
+  std::u16string batch;
+  ASSERT_EQ(probe::BuildFaxSettingsCommands(&batch, fax, 6), 1);
+  ASSERT_TRUE(net.SendCommand(u"192.0.2.61", u"@PJL ECHO store\r\n" + batch, &none));
+  ASSERT_EQ(probe::GetCurrentFaxSettings(tcp, &flag, defaults, all, 1, usb_, net), 1);
+  EXPECT_EQ(tcp.fax.faxFunction, 1);
+  EXPECT_EQ(std::u16string(tcp.fax.countryName), u"GERMANY");
+  EXPECT_EQ(tcp.fax.dialTypeCode, 3);
+  EXPECT_EQ(tcp.fax.drpdPatternCode, 6);
+  EXPECT_EQ(std::u16string(tcp.fax.headerName), u"Bench 2");
+  const std::string state = ReadAll(*dir_ / "state/state/wide1.json");
+  EXPECT_NE(state.find("\"FAX_SET_DRPD\": \"PAT6\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"FAX_SET_G3ID\": \"0999\""), std::string::npos) << state;
+
+  // A header that would end the request is refused before anything is sent.
+  SetText(fax.headerName, u"x\x1b%-12345X@PJL SET X=2");
+  batch.clear();
+  EXPECT_EQ(probe::BuildFaxSettingsCommands(&batch, fax, 6), 0);
+  EXPECT_EQ(batch, u"");
+  EXPECT_EQ(ReadAll(*dir_ / "state/pjl/wide1.log").find("X=2"), std::string::npos);
+}
+
+TEST_F(FakeLabSettings, AccessPointScanOverUsb) {
+  probe::AccessPointList list;
+  ASSERT_TRUE(list.Scan(usb_, path_, TRUE));
+  ASSERT_EQ(list.Entries().size(), 2u);
+  const probe::AccessPointInfo& aes = list.Entries()[0];
+  EXPECT_EQ(std::u16string(aes.ssid), u"lab-aes");
+  EXPECT_EQ(aes.security, 3);
+  EXPECT_EQ(aes.signal, 2);
+  EXPECT_EQ(aes.channel, 6);
+  EXPECT_EQ(list.Entries()[1].security, 2);
+  EXPECT_EQ(list.Entries()[1].channel, 11);
+  ASSERT_TRUE(list.Scan(usb_, path_, FALSE));
+  EXPECT_EQ(list.Entries().size(), 1u) << "WEP left out";
 }
 
 }  // namespace

@@ -145,11 +145,13 @@ class RecordingUsbConnection : public IUsbConnection {
     calls_->push_back("GetModelName(" + narrow(path) + ")");
     return model;
   }
-  bool SendCommand(const std::u16string& path, const std::u16string& command, PjlCommandBatch*,
+  bool SendCommand(const std::u16string& path, const std::u16string& command, PjlCommandBatch* batch,
                    uint32_t delayMs, uint32_t attempts, std::vector<std::u16string>* out) override {
     calls_->push_back("SendCommand(" + narrow(path) + "," + narrow(command) + "," + std::to_string(delayMs) +
                       "," + std::to_string(attempts) + ")");
-    if (answer) *out = replies;
+    if (answer && batch)
+      for (PjlBatchEntry& e : *batch) e.replies = replies;
+    if (answer && out) *out = replies;
     return answer;
   }
   bool SendOnly(const std::u16string& path, const std::u16string& command) override {
