@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AboutDlg.h"
+#include "InfoDialog.h"
 #include "MainFrame.h"
 #include "MakeBmpDlg.h"
 #include "PlotpeekApp.h"
 #include "PlotpeekDoc.h"
 #include "ViewDialog.h"
 #include "ViewerText.h"
+#include "framework/base/cip_colortype.h"
+#include "framework/base/cip_encodetype.h"
 #include "pelview_ids.h"
 #include "platform/shellapi.h"
+#include "platform/utf.h"
 #include "platform/wingdi.h"
 #include "platform/winmsgbox.h"
 
@@ -254,9 +259,85 @@ bool CPlotpeekView::OnCommand(UINT id) {
     case ID_ROTATE_RESET:
       if (IsEnabled(id)) doc_.RotatePage(1, false);
       return true;
+    case ID_VIEW_INFO:
+      if (doc_.redraw != CPlotpeekDoc::kNothing) ShowInfo();
+      return true;
+    case ID_APP_ABOUT:
+      CAboutDlg().DoModal(frame_.hwnd());
+      return true;
     default:
       return false;
   }
+}
+
+void CPlotpeekView::ShowInfo() {
+  const RSTIMAGEINFO* info = doc_.rst.info.get();
+  if (!info) return;
+  auto wide = [](const char* text) {
+    std::u16string out;
+    if (!text || !pel::utf8_to_utf16(text, out)) out.clear();
+    return out;
+  };
+  CInfoDialog dialog;
+  dialog.file = wide(doc_.GetPathName().c_str());
+  dialog.format = wide(info->formatName.c_str());
+  dialog.colorSpace = wide(info->colorType ? info->colorType->name() : "");
+  // The compression field names the coding, not the colour type again.
+  dialog.compression = wide(info->encodeType ? info->encodeType->name() : "");
+  dialog.channels = info->samplesPerPixel;
+  dialog.bitsPerChannel = info->bitsPerSample;
+  dialog.xDpi = static_cast<long long>(info->xResolution);
+  dialog.yDpi = static_cast<long long>(info->yResolution);
+  dialog.width = static_cast<long long>(info->width);
+  dialog.height = static_cast<long long>(info->height);
+  dialog.page = doc_.page;
+  dialog.pageCount = info->pageCount;
+  dialog.otherInfo = wide(doc_.rst.GetOtherInfo().c_str());
+  dialog.DoModal(frame_.hwnd());
+}
+
+void CPlotpeekView::ApplyZoomBoxText(const std::u16string& typed) {
+  const int z = doc_.CurrentZoom();
+  const int max = static_cast<int>(doc_.GetMaxZoom());
+  const std::u16string current = Number(z) + u"%";
+  std::u16string text = typed;
+  if (!text.empty() && text.back() == u'%') text.pop_back();
+  // Only the plain decimal form counts: " 150", "0150" or "15x" would be
+  // read as a number the user did not write.
+  long long n = 0;
+  bool plain = !text.empty() && text.size() <= 9;
+  for (size_t i = 0; plain && i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (i == 0 && c == u'-' && text.size() > 1) continue;
+    plain = c >= u'0' && c <= u'9' && !(c == u'0' && text.size() > 1 && i == (text[0] == u'-' ? 1u : 0u));
+    if (plain) n = n * 10 + (c - u'0');
+  }
+  if (plain && text[0] == u'-') n = -n;
+  if (!plain) {
+    if (text != LoadText(IDS_ZOOM_FIT_TEXT)) Message(frame_.hwnd(), Fill(LoadText(IDS_ZOOM_RANGE), {Number(max)}));
+    frame_.SetZoomText(current);
+  } else if (n == z) {
+    frame_.SetZoomText(current);
+  } else if (n >= 1 && n <= max) {
+    doc_.SetZoom(static_cast<uint32_t>(n), CPlotpeekDoc::kPhysical, 0);
+  } else {
+    Message(frame_.hwnd(), Fill(LoadText(IDS_ZOOM_RANGE), {Number(max)}));
+    frame_.SetZoomText(current);
+  }
+}
+
+void CPlotpeekView::OnZoomBoxSelect(int index) {
+  if (doc_.redraw == CPlotpeekDoc::kNothing) return;
+  if (index >= 0 && index <= 3) {
+    doc_.SetZoom(static_cast<uint32_t>((index + 1) * 25), CPlotpeekDoc::kPhysical, 0);
+  } else if (index == 4) {
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    doc_.fitWidth = outer.right - outer.left;
+    doc_.fitHeight = outer.bottom - outer.top;
+    doc_.SetZoom(doc_.CalcFitZoom(doc_.fitWidth, doc_.fitHeight), CPlotpeekDoc::kFit, 0);
+  }
+  frame_.SetZoomText(Number(doc_.CurrentZoom()) + u"%");
 }
 
 void CPlotpeekView::OnDropFiles(HDROP drop) {

@@ -30,6 +30,10 @@ class CPlotpeekView {
   // Whether a command of the view can run now.
   bool IsEnabled(UINT id) const;
   void OnDropFiles(HDROP drop);
+  // The zoom box: a typed text applied when the box loses the focus, and a
+  // choice from its list (25, 50, 75, 100 percent, the whole page).
+  void ApplyZoomBoxText(const std::u16string& text);
+  void OnZoomBoxSelect(int index);
   // Set when a message box of ours has been shown for too large a page.
   bool sizeMessageShown = false;
 
@@ -39,6 +43,7 @@ class CPlotpeekView {
   void OnScroll(int bar, WORD code);
   void SetScrollSizes(int width, int height);
   void OpenDropped(const std::string& path);
+  void ShowInfo();
 
   CPlotpeekDoc& doc_;
   CMainFrame& frame_;

@@ -12,10 +12,12 @@
 #include "MainFrame.h"
 #include "PlotpeekApp.h"
 #include "PlotpeekDoc.h"
+#include "PlotpeekView.h"
 #include "ViewerText.h"
 #include "pelview_ids.h"
 #include "platform/commctrl.h"
 #include "platform/present.h"
+#include "platform/utf.h"
 #include "platform/winprofile.h"
 #include "viewer_test_util.h"
 
@@ -112,11 +114,33 @@ void ExpectPicture(CPlotpeekApp& app, const TempDir& dir, const std::string& nam
   ExpectPicture(app.frame()->hwnd(), dir, name);
 }
 
+// The commands that reach the frame, one line each: "WM_COMMAND id source"
+// (0 menu or posted, 1 accelerator).
+struct CommandTrace {
+  static inline std::string* lines = nullptr;
+  std::string text;
+  HHOOK hook;
+  CommandTrace() : hook(SetWindowsHookExW(WH_CALLWNDPROC, &Record, nullptr, 0)) { lines = &text; }
+  ~CommandTrace() {
+    UnhookWindowsHookEx(hook);
+    lines = nullptr;
+  }
+  static LRESULT Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    WCHAR cls[32] = {};
+    GetClassNameW(m->hwnd, cls, 32);
+    if (code >= 0 && lines && m->message == WM_COMMAND && std::u16string(cls) == u"PelviewFrame")
+      *lines += "WM_COMMAND " + std::to_string(LOWORD(m->wParam)) + " " + std::to_string(HIWORD(m->wParam)) + "\n";
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+};
+
 }  // namespace
 
 TEST(Pelview, PagesZoomAndRotationThenPrint) {
   Session s;
   const std::string job = TwoPages(s.dir);
+  CommandTrace trace;
   CPlotpeekApp app;
   ASSERT_TRUE(app.InitInstance({"pelview", job}));
   Pump(app);
@@ -142,6 +166,9 @@ TEST(Pelview, PagesZoomAndRotationThenPrint) {
   EXPECT_FALSE(IsWindow(app.frame()->hwnd()));
   EXPECT_EQ(app.ExitInstance(), 1);
   EXPECT_TRUE(s.messages.empty());
+  // Page Down and Ctrl+P come through the accelerator table.
+  const std::vector<uint8_t> expected = ReadFile(std::string(PELVIEW_TESTDATA) + "/pelview-commands.trace");
+  EXPECT_EQ(trace.text, std::string(expected.begin(), expected.end()));
 }
 
 TEST(Pelview, ExitFromTheMenuDropsTheJobAndKeepsThePlacement) {
@@ -317,4 +344,100 @@ TEST(Pelview, WithoutTheDriversFolderKeysTakeTheirDefaultsAndNothingIsWritten) {
   EXPECT_EQ(app.ExitInstance(), 0);
   // The viewer never makes the driver's folder.
   EXPECT_FALSE(std::filesystem::exists(s.vellgdi));
+}
+
+// What is typed into the zoom box: only the plain decimal form, with or
+// without a percent sign, is a zoom; the rest says the range and shows the
+// zoom again.
+TEST(Pelview, ZoomBoxText) {
+  struct Case {
+    const char* typed;
+    int zoom;  // after the text is applied; 0: unchanged
+    bool message;
+  };
+  const Case cases[] = {
+      {"150", 150, false},     {"150%", 150, false},  {" 150", 0, true},  {"0150", 0, true},
+      {"150 %", 0, true},      {"15x", 0, true},      {"0", 0, true},     {"201", 0, true},
+      {"ページ全体を表示", 0, false}, {"", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Session s;
+    CPlotpeekApp app;
+    ASSERT_TRUE(app.InitInstance({"pelview", TwoPages(s.dir)}));
+    Pump(app);
+    const int before = app.document()->CurrentZoom();
+    std::u16string typed;
+    ASSERT_TRUE(pel::utf8_to_utf16(c.typed, typed));
+    app.frame()->view().ApplyZoomBoxText(typed);
+    Pump(app);
+    EXPECT_EQ(app.document()->CurrentZoom(), c.zoom ? c.zoom : before);
+    EXPECT_EQ(viewer::Narrow(app.frame()->zoomText()), std::to_string(app.document()->CurrentZoom()) + "%");
+    ASSERT_EQ(s.messages.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_NE(s.messages[0].find("1 から 200 の整数を入力してください。"), std::string::npos) << s.messages[0];
+    }
+    app.frame()->view().OnZoomBoxSelect(1);
+    EXPECT_EQ(app.document()->CurrentZoom(), 50);
+    EXPECT_EQ(viewer::Narrow(app.frame()->zoomText()), "50%");
+    PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+    Pump(app);
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+}
+
+// The information dialog describes the page shown, its compression by the
+// coding's name (a Group 4 page is MMR coded), not the colour type again;
+// the About box names the program.
+TEST(Pelview, InformationAndAboutBoxes) {
+  Session s;
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp a;
+  ASSERT_TRUE(a.InitInstance({"pelview", job}));
+  Pump(a);
+  pel_input_key(VK_NEXT, true);
+  pel_input_key(VK_NEXT, false);
+  Pump(a);
+  static std::vector<std::string> seen;
+  seen.clear();
+  pel_set_idle_script([](HWND modal) {
+    if (!seen.empty()) return false;
+    char16_t text[512] = {};
+    GetWindowTextW(modal, text, 512);
+    seen.push_back(viewer::Narrow(text));
+    for (int id : {IDC_INFO_FILE, IDC_INFO_COLOR, IDC_INFO_CHANNELS, IDC_INFO_BITS, IDC_INFO_COMPRESSION, IDC_INFO_XDPI,
+                   IDC_INFO_YDPI, IDC_INFO_WIDTH, IDC_INFO_HEIGHT, IDC_INFO_PAGE, IDC_INFO_PAGES}) {
+      text[0] = 0;
+      GetDlgItemTextW(modal, id, text, 512);
+      seen.push_back(viewer::Narrow(text));
+    }
+    SendMessageW(modal, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  PostMessageW(a.frame()->hwnd(), WM_COMMAND, ID_VIEW_INFO, 0);
+  Pump(a);
+  ASSERT_EQ(seen.size(), 12u);
+  EXPECT_EQ(seen[0], "画像属性情報");
+  EXPECT_EQ(seen[1], job);
+  EXPECT_NE(seen[2], seen[5]);
+  const std::vector<std::string> numbers(seen.begin() + 3, seen.end());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "1", "mmr", "100", "100", "600", "800", "2", "2"}));
+
+  seen.clear();
+  pel_set_idle_script([](HWND modal) {
+    if (!seen.empty()) return false;
+    char16_t text[128] = {};
+    GetWindowTextW(modal, text, 128);
+    seen.push_back(viewer::Narrow(text));
+    SendMessageW(modal, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  PostMessageW(a.frame()->hwnd(), WM_COMMAND, ID_APP_ABOUT, 0);
+  Pump(a);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"peekviewのﾊﾞｰｼﾞｮﾝ情報"}));
+  EXPECT_TRUE(s.messages.empty());
+  PostMessageW(a.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(a);
+  EXPECT_EQ(a.ExitInstance(), 0);
 }

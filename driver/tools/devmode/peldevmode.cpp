@@ -1,8 +1,10 @@
 // peldevmode: writes a printer's default device mode with the driver part,
 // as the user interface leaves it for a job (portrait, one side, one page a
 // sheet, 100 % scales where the model's data names no default), for
-// `pelspool add-printer --devmode`.
+// `pelspool add-printer --devmode`. Further ID=VALUE arguments set items
+// (the preview switch, for instance) as a user would in the dialogs.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,8 +20,8 @@
 #include "platform/winspool.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: peldevmode PRINTER OUT\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: peldevmode PRINTER OUT [ID=VALUE...]\n");
     return 2;
   }
   std::u16string name;
@@ -40,8 +42,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "peldevmode: the printer's driver data cannot be read\n");
     return 1;
   }
-  for (const auto& [id, value] : {std::pair<WORD, uint64_t>{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}}) {
-    if (CdmDdm_GetItemInt(dm.data(), nullptr, id) != 0) continue;
+  std::vector<std::pair<WORD, uint64_t>> items{{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}};
+  const size_t defaults = items.size();
+  for (int i = 3; i < argc; ++i) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(argv[i], &end, 10);
+    char* valueEnd = end;
+    const unsigned long long value = *end == '=' ? std::strtoull(end + 1, &valueEnd, 10) : 0;
+    if (end == argv[i] || *end != '=' || valueEnd == end + 1 || *valueEnd != '\0' || id == 0 || id > 0xFFFF) {
+      std::fprintf(stderr, "peldevmode: \"%s\" is not ID=VALUE\n", argv[i]);
+      return 2;
+    }
+    items.emplace_back(static_cast<WORD>(id), value);
+  }
+  for (size_t n = 0; n < items.size(); ++n) {
+    const auto [id, value] = items[n];
+    // The defaults fill only what the model's data leaves at 0.
+    if (n < defaults && CdmDdm_GetItemInt(dm.data(), nullptr, id) != 0) continue;
     const DMITEMDESC* row = nullptr;
     WORD kind = 0;
     if (TzDM_FindItem(id, &row, &kind) != 0 ||

@@ -80,7 +80,7 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 // Lands a whole file at once: a reader sees the old or the new content.
-bool write_file(const std::string& path, const std::string& content) {
+bool write_file(const std::string& path, const std::string& content, mode_t mode = 0644) {
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
@@ -97,7 +97,7 @@ bool write_file(const std::string& path, const std::string& content) {
     p += w;
     n -= static_cast<size_t>(w);
   }
-  ok = ::fchmod(fd, 0644) == 0 && ok;
+  ok = ::fchmod(fd, mode) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
@@ -671,7 +671,10 @@ bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_fold
   for (const auto& e : fs::directory_iterator(source_folder, ec)) {
     if (!e.is_regular_file()) continue;
     auto content = read_file(e.path().string());
-    if (!content || !write_file(staged + "/" + e.path().filename().string(), *content)) {
+    // A program of the driver's (the preview) stays runnable; nothing else is.
+    std::error_code mode_ec;
+    const bool program = (fs::status(e.path(), mode_ec).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    if (!content || !write_file(staged + "/" + e.path().filename().string(), *content, program ? 0755 : 0644)) {
       fs::remove_all(staged, ec);
       return set_error(error, "cannot copy " + e.path().string());
     }

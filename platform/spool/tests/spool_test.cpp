@@ -324,3 +324,32 @@ TEST_F(SpoolTest, BadHandlesAndOrderAreErrorsNotCrashes) {
 }
 
 }  // namespace
+
+// A program among the driver's files (the preview) is started from the
+// installed folder, so it must stay runnable; data files must not become so.
+TEST_F(SpoolTest, AddDriverKeepsProgramsRunnable) {
+  namespace fs = std::filesystem;
+  const std::string src = dir_ / "with-program";
+  fs::create_directories(src);
+  struct File {
+    const char* name;
+    fs::perms mode;
+  } files[] = {{"pelrm.so", fs::perms(0644)}, {"pelui.so", fs::perms(0644)}, {"model.dat", fs::perms(0600)},
+               {"pelview", fs::perms(0755)}, {"helper", fs::perms(0700)}};
+  for (const File& f : files) {
+    write_all(src + "/" + f.name, f.name);
+    fs::permissions(src + "/" + f.name, f.mode);
+  }
+  pel::SpoolDriver d;
+  d.name = "PEL Program";
+  d.driver_path = "pelrm.so";
+  d.data_file = "model.dat";
+  d.config_file = "pelui.so";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  const std::string folder = pel::SpoolStore::folder() + "/drivers/x64/3/PEL Program/";
+  for (const File& f : files) {
+    const bool program = (f.mode & fs::perms::owner_exec) != fs::perms::none;
+    EXPECT_EQ(fs::status(folder + f.name).permissions(), program ? fs::perms(0755) : fs::perms(0644)) << f.name;
+  }
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# A job printed with the preview switch on, end to end under Xvfb: pelprint
+# through the real driver starts pelview from the driver folder, xdotool
+# answers its window, socat on a loopback port plays the printer.
+#   print: Ctrl+P prints; the printer gets the same bytes as without preview.
+#   quit:  View / Exit preview drops the job; nothing is sent, nothing left
+#          in the per-user temporary folder.
+# Exits 77 (skipped) when Xvfb, xdotool or socat is missing.
+#
+#   preview_e2e.sh TOP BIN print|quit
+set -euo pipefail
+top=$1 bin=$2 mode=$3
+for tool in Xvfb xdotool socat ss /usr/bin/python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+. "$top/scripts/driver_setup.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelview-e2e-XXXXXX")
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+  [ -n "${PELVIEW_E2E_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "preview_e2e ($mode): $*" >&2
+  [ -f "$work/pelprint.log" ] && cat "$work/pelprint.log" >&2
+  exit 1
+}
+
+export PEL_ROOT=$work/root TMPDIR=$work/tmp
+mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
+pel_driver_folder "$top" "$bin" "$work"
+# The viewer as add-driver installs it, with its texts and the presenter.
+cp "$bin/pelview" "$bin/pelview.res" "$bin/pelpresent_gtk.so" "$work/driver/"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
+pids+=($!)
+display=
+for _ in $(seq 100); do
+  display=$(head -n 1 "$work/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb did not start"
+# The installed viewer finds the window layer and the platform in the build.
+export DISPLAY=:$display PEL_UI=gtk LD_LIBRARY_PATH=$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+
+free_port() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# listen NAME: a printer on a free loopback port writing to out/NAME.prn.
+listen() {
+  local port
+  port=$(free_port)
+  socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$work/out/$1.prn,creat,trunc" &
+  pids+=($!)
+  listener=$!
+  for _ in $(seq 50); do
+    ss -ltnH "sport = :$port" | grep -q . && break
+    sleep 0.1
+  done
+  "$bin/pelspool" add-port "$1_PORT" "127.0.0.1:$port" --timeout 20
+}
+
+"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
+
+# The same job without preview, for the bytes to compare with.
+if [ "$mode" = print ]; then
+  listen plain
+  pel_printer "$bin" "$work" "Plain" plain_PORT
+  "$bin/pelprint" --printer "Plain" "$top/examples/demo.pgs"
+  wait "$listener" || true
+  [ -s "$work/out/plain.prn" ] || fail "the printer without preview got nothing"
+fi
+
+listen preview
+# The printer's default device mode with the preview switch, flag item 1307, on.
+"$bin/pelspool" add-printer "Preview" --driver "PEL Wide 7905" --port preview_PORT
+"$bin/peldevmode" "Preview" "$work/devmode.bin" 1307=1
+"$bin/pelspool" add-printer "Preview" --driver "PEL Wide 7905" --port preview_PORT --devmode "$work/devmode.bin"
+
+"$bin/pelprint" --printer "Preview" "$top/examples/demo.pgs" > "$work/pelprint.log" 2>&1 &
+printer=$!
+pids+=("$printer")
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name "出力プレビュー" | head -n 1) || fail "no preview window"
+[ -n "$wid" ] || fail "no preview window"
+# Keys go to the focused window: GTK ignores events sent to a window directly.
+xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
+# Keys that come before the window's loop reads input are lost: the
+# answer is given again until pelprint ends (each try starts from a closed
+# menu). The Exit item is chosen with Up from the menu's top: the window
+# layer's menu does not take the item's mnemonic X yet.
+for _ in $(seq 20); do
+  kill -0 "$printer" 2> /dev/null || break
+  if [ "$mode" = print ]; then
+    xdotool key Escape Escape ctrl+p
+  else
+    xdotool key Escape Escape alt+v Up Return
+  fi
+  timeout 1 tail --pid="$printer" -f /dev/null || true
+done
+timeout 30 tail --pid="$printer" -f /dev/null || fail "pelprint did not end"
+wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
+
+if [ "$mode" = print ]; then
+  wait "$listener" || true
+  cmp "$work/out/plain.prn" "$work/out/preview.prn" || fail "the previewed job differs from the plain one"
+else
+  kill "$listener" 2> /dev/null || true
+  wait "$listener" 2> /dev/null || true
+  [ ! -s "$work/out/preview.prn" ] || fail "the dropped job reached the printer"
+  # The viewer's placement file stays, as does the platform's message-box log.
+  left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | head -n 5)
+  [ -z "$left" ] || fail "files left in the temporary folder: $left"
+fi
+echo "preview_e2e ($mode): ok"
