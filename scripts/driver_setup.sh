@@ -76,3 +76,33 @@ pel_driver_package() {
     printf '[Strings]\r\nMaker="PEL"\r\nDisk="PEL driver disk"\r\n'
   } > "$work/pkg/package.inf"
 }
+
+# pel_fake_printer_lab NAME TAG PROGRAM...: for a lab test run inside
+# netlab.sh (skipped otherwise, or when a PROGRAM is not built in $bin):
+# makes the work folder `work` (pel-TAG-XXXXXX) and starts the lab's fake
+# printer from $here/fixtures/lab.json (its process in `lab`); both go when
+# the script exits. Needs `top`, `here` and `bin` set.
+pel_fake_printer_lab() {
+  local name=$1 tag=$2 f line
+  shift 2
+  [ "${PEL_NETLAB:-}" = 1 ] || { echo "$name: runs only inside scripts/netlab.sh" >&2; exit 77; }
+  for f in "$@"; do
+    [ -e "$bin/$f" ] || { echo "$name: skipped: $bin/$f is not built" >&2; exit 77; }
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pel-$tag-XXXXXX")
+  lab=
+  trap pel_fake_printer_lab_end EXIT
+  mkfifo "$work/ready"
+  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" > "$work/ready" &
+  lab=$!
+  read -r line < "$work/ready"
+  [ "$line" = ready ] || { echo "$name: the fake printer did not start" >&2; exit 1; }
+}
+
+pel_fake_printer_lab_end() {
+  if [ -n "$lab" ]; then
+    kill -TERM "$lab" 2> /dev/null || true
+    wait "$lab" 2> /dev/null || true
+  fi
+  rm -rf "$work"
+}

@@ -11,26 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 bin=$(cd "$1" && pwd)
 . "$top/scripts/driver_setup.sh"
-[ "${PEL_NETLAB:-}" = 1 ] || { echo "lpr_job_test: runs only inside scripts/netlab.sh" >&2; exit 77; }
-for f in pelspool pelprint peldevmode pelprintui pelrender.so; do
-  [ -e "$bin/$f" ] || { echo "lpr_job_test: skipped: $bin/$f is not built" >&2; exit 77; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pel-lprjob-XXXXXX")
-lab=
-cleanup() {
-  if [ -n "$lab" ]; then
-    kill -TERM "$lab" 2> /dev/null || true
-    wait "$lab" 2> /dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkfifo "$work/ready"
-bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" > "$work/ready" &
-lab=$!
-read -r line < "$work/ready"
-[ "$line" = ready ] || { echo "lpr_job_test: the fake printer did not start" >&2; exit 1; }
+pel_fake_printer_lab lpr_job_test lprjob pelspool pelprint peldevmode pelprintui pelrender.so
 
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR"
