@@ -17,6 +17,7 @@ function(pel_add_gtest target)
     set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
   endif()
   pel_test_code(${target})
+  pel_test_pch(${target})
 endfunction()
 
 # Every test file parses the GoogleTest header, a good part of its compile
@@ -34,13 +35,16 @@ endif()
 function(pel_test_code target)
   if(PEL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
-    # The header is C++ only and built for programs: a module, or a program
-    # with C files of its own, parses it as before.
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(type ${target} TYPE)
-    list(FILTER sources INCLUDE REGEX "\\.c$")
-    if(TARGET pel_test_pch AND NOT sources AND type STREQUAL "EXECUTABLE")
-      target_precompile_headers(${target} REUSE_FROM pel_test_pch)
-    endif()
+  endif()
+endfunction()
+
+# pel_test_pch(TARGET): a GoogleTest program reuses the precompiled header.
+# It is C++ only and built for programs: a program with C files of its own
+# parses the header as before.
+function(pel_test_pch target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  if(TARGET pel_test_pch AND NOT sources)
+    target_precompile_headers(${target} REUSE_FROM pel_test_pch)
   endif()
 endfunction()
