@@ -80,7 +80,10 @@ TEST_F(PrinterAdminTest, PrinterAndShareNamesAreUniqueWithoutCase) {
 
 TEST_F(PrinterAdminTest, SetPrinterLevel2SharesAndSetsTheKeptAttributes) {
   ASSERT_NE(add(u"Plotter B2", u"TAKEN", PRINTER_ATTRIBUTE_SHARED).handle, nullptr);
-  HANDLE h = open();
+  // Changing the printer takes a handle opened to administer it.
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"Plotter A", &h, &all));
   struct Case {
     const char* what;
     const char16_t* share;
@@ -120,6 +123,12 @@ TEST_F(PrinterAdminTest, SetPrinterLevel2SharesAndSetsTheKeptAttributes) {
   EXPECT_FALSE(SetPrinterW(h, 2, buf, 0));
   EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
   EXPECT_EQ(pel::SpoolStore::printer("Plotter A")->port, "FILE:");
+  ClosePrinter(h);
+  // A handle opened only to print may not.
+  h = open();
+  ASSERT_TRUE(GetPrinterW(h, 2, buf, sizeof buf, &needed));
+  EXPECT_FALSE(SetPrinterW(h, 2, buf, 0));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   ClosePrinter(h);
 }
 
