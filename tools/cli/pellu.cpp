@@ -5,6 +5,7 @@
 //   pellu space PATH            free and total KiB of its file system
 //   pellu network               1 when a network is there, else 0
 //   pellu copy SOURCE TARGET    copies, expanding a compressed file, silently
+//   pellu version FILE          the file's FileVersion (plain or compressed)
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "lu/files.h"
 #include "lu/state.h"
+#include "lu/tzluinst.h"
 #include "platform/utf.h"
 #include "platform/winnls.h"
 
@@ -38,7 +40,8 @@ int usage() {
                "       pellu media PATH\n"
                "       pellu space PATH\n"
                "       pellu network\n"
-               "       pellu copy SOURCE TARGET\n");
+               "       pellu copy SOURCE TARGET\n"
+               "       pellu version FILE\n");
   return 2;
 }
 
@@ -96,6 +99,19 @@ int main(int argc, char** argv) {
     if (!TzLu_CopyFile(src, target.c_str(), res, GetUserDefaultLangID(), TRUE))
       std::fprintf(stderr, "pellu: copy of %s failed (exit code %d)\n", argv[2], TzLu_GetExitCode());
     if (res) FreeLibrary(res);
+  } else if (cmd == "version" && argc == 3) {
+    std::u16string file = wide(argv[2]);
+    if (file.size() >= TZLU_MAX_PATH) {
+      std::fprintf(stderr, "pellu: path too long\n");
+      return 1;
+    }
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    WCHAR version[TZLU_MAX_PATH];
+    if (engine.GetDriverVersion(file.c_str(), version))
+      std::printf("%s\n", narrow(version).c_str());
+    else
+      std::fprintf(stderr, "pellu: no version of %s (exit code %d)\n", argv[2], TzLu_GetExitCode());
   } else {
     return usage();
   }

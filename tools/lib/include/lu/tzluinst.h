@@ -3,9 +3,12 @@
 // List results live in process-wide lists that the next call of the same
 // operation refills; they are emptied when the last engine object goes.
 #pragma once
+#include <string>
+
 #include "lu/ludll.h"
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
+#include "platform/wintime.h"
 
 class LU_API CTzLuInst {
  public:
@@ -35,6 +38,47 @@ class LU_API CTzLuInst {
   WORD GetResLangID(const WCHAR* path);
   // A language of the supported set, or 1033.
   static WORD MapLanguage(WORD lang);
+
+  // Driver file copies. Names are plain file names; a missing file is looked
+  // for under its compressed name (last character '_'). Copies answer the
+  // full path of the result, empty on failure; an empty target folder means
+  // a new temporary file.
+  std::u16string Copy(const WCHAR* sourceDir, const WCHAR* targetDir, const WCHAR* sourceName,
+                      const WCHAR* targetName);
+  std::u16string CopyWithExpand(const WCHAR* sourceDir, const WCHAR* targetDir, const WCHAR* sourceName,
+                                const WCHAR* targetName);
+  std::u16string CopyWithLZCopy(const WCHAR* sourceDir, const WCHAR* targetDir, const WCHAR* sourceName,
+                                const WCHAR* targetName);
+  // Replaces the target at the next restart (`pelplat boot`).
+  int CopyOnReboot(const WCHAR* sourceDir, const WCHAR* targetDir, const WCHAR* sourceName, const WCHAR* targetName);
+  // Copies without expanding: a compressed file keeps its compressed name.
+  int CopyExistFile(const WCHAR* name, const WCHAR* sourceDir, const WCHAR* targetDir);
+  // Deletes now or, for a file in use, at the next restart.
+  int DeleteExistFile(const WCHAR* path);
+  int DeleteExistDir(const WCHAR* folder);
+  // Deletes the files of the user's temporary folder that match `pattern`.
+  void DeleteTempFiles(const WCHAR* pattern);
+  std::u16string MakeTempFile();
+  int CreateTempDir(WCHAR* out);
+  int IsDriverFileWritable(const WCHAR* folder, const WCHAR* name);
+  int CanIRenameFile_NT(const WCHAR* folder, const WCHAR* name);
+  // need 1 when the staged file should replace the installed one.
+  int GetNeedDriverFileCopy(const WCHAR* stagingDir, const WCHAR* targetDir, const WCHAR* sourceName,
+                            const WCHAR* installedName, DWORD* need);
+  int GetFileTimeStamp(const WCHAR* path, FILETIME* time);
+
+  // Driver versions: "FileVersion" of a file's version resource.
+  // 1, 0 or -1; numeric components split at '.' or ',', each cut at 255
+  // characters.
+  static int CompareFileVersion(const WCHAR* a, const WCHAR* b);
+  int CanIGetDriverVersion(const WCHAR* path, int* flag);
+  // `out` holds TZLU_MAX_PATH characters.
+  int GetDriverVersion(const WCHAR* path, WCHAR* out);
+  int GetSourceDriverVersion(WCHAR* out);
+  int GetTargetDriverVersion(WCHAR* out);
+  void GetVersionCheckPath(const WCHAR* folder, WCHAR* out);
+  int GetDriverVersionComp(const WCHAR* folderA, const WCHAR* folderB, const WCHAR* name, int* comparison);
+  int GetDriverVersionForUplift(WCHAR* media, WCHAR* installed);
 
   // Supported-model lists by family.
   void SetSupportModelList(int family, const CStringList& list);

@@ -1,0 +1,204 @@
+// Driver versions: the comparison, the version folder, whether a staged
+// file must replace the installed one, and the versions the upgrade decides
+// by, on modules whose version resource objcopy rewrote.
+#include <chrono>
+
+#include "drv_test.h"
+#include "lu/state.h"
+#include "lu/tzluinst.h"
+#include "platform/spool_store.h"
+
+namespace {
+
+TEST(DriverVersion, CompareFileVersion) {
+  const std::string zeros300 = std::string(299, '0') + "1";
+  struct Row {
+    std::string a, b;
+    int want;
+  } rows[] = {
+      {"1.05", "1.5", 0},        {"4.00.1", "4.0.1.0", 0}, {"1,2,3", "1.2.4", -1}, {"A.1", "0.1", 0},
+      {"V1", "V2", 0},           {"2.0", "2", 0},          {"3.1", "3.10", -1},    {"1.05", "1.4", 1},
+      {"", "0.0.1", -1},         {"", "0", 0},             {"10.0", "9.99", 1},    {"1.2.3.4", "1.2.3.4", 0},
+      // A component is read to its 255th character: the 1 beyond is not seen.
+      {zeros300, "0", 0},        {"0." + zeros300, "0.0", 0},
+      {std::string(255, '9') + ".1", std::string(255, '9') + ".2", -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.a.substr(0, 20) + " / " + r.b.substr(0, 20));
+    EXPECT_EQ(CTzLuInst::CompareFileVersion(w(r.a).c_str(), w(r.b).c_str()), r.want);
+    EXPECT_EQ(CTzLuInst::CompareFileVersion(w(r.b).c_str(), w(r.a).c_str()), -r.want);
+  }
+}
+
+TEST(DriverVersion, VersionCheckPath) {
+  struct Row {
+    int os;
+    const char* folder;
+    const char* want;
+  } rows[] = {
+      {TZLU_OS_WIN2000, "/r/spool/drivers/W32X86", "/r/spool/drivers/W32X86/3"},
+      {TZLU_OS_WIN64, "/r/spool/drivers/x64", "/r/spool/drivers/x64/3"},
+      {TZLU_OS_WIN2000, "/r/spool/drivers/COLOR", "/r/spool/drivers/COLOR"},
+      {TZLU_OS_WIN64, "/r/spool/drivers/color/", "/r/spool/drivers/color/"},
+      {TZLU_OS_NT40, "/r/spool/drivers/W32X86", "/r/spool/drivers/W32X86/2"},
+      {TZLU_OS_WIN98, "/r/spool/drivers/W32X86", "/r/spool/drivers/W32X86"},
+  };
+  CTzLuInst engine;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.folder);
+    engine.OS = r.os;
+    WCHAR out[TZLU_MAX_PATH] = {};
+    engine.GetVersionCheckPath(w(r.folder).c_str(), out);
+    EXPECT_EQ(n(out), r.want);
+  }
+}
+
+void set_age(const std::string& path, int hours) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours));
+}
+
+TEST(DriverVersion, NeedCopy) {
+  struct Row {
+    const char* what;
+    const char* name;
+    const char* staged;     // its FileVersion; "" a file without one
+    const char* installed;  // null: none installed
+    bool stagedNewer;       // last-write times
+    DWORD want;
+  } rows[] = {
+      {"nothing installed", "a.so", "1.0", nullptr, false, 1},
+      {"newer version, older time", "a.so", "2.0", "1.0", false, 1},
+      {"older version, newer time", "a.so", "1.0", "2.0", true, 0},
+      {"equal versions, older time", "a.so", "1.0.0.0", "1.0", false, 0},
+      {"equal versions, newer time", "a.so", "1.0", "1.0", true, 1},
+      {"no version resource, newer", "a.dat", "", "", true, 1},
+      {"no version resource, older", "a.dat", "", "", false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DriverLab lab;
+    const std::string staging = lab.dir() + "/staging", target = lab.root() + "/spool/drivers/x64";
+    const std::string staged = staging + "/" + r.name, installed = target + "/3/" + r.name;
+    if (*r.staged) versioned_module(staged, r.staged);
+    else put_file(staged, "staged data");
+    if (r.installed && *r.installed) versioned_module(installed, r.installed);
+    else if (r.installed) put_file(installed, "installed data");
+    set_age(staged, r.stagedNewer ? 1 : 3);
+    if (r.installed) set_age(installed, 2);
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    engine.OS = TZLU_OS_WIN64;
+    DWORD need = 7;
+    const std::u16string name = w(r.name);
+    EXPECT_EQ(engine.GetNeedDriverFileCopy(w(staging).c_str(), w(target).c_str(), name.c_str(), name.c_str(), &need), 1);
+    EXPECT_EQ(need, r.want);
+  }
+}
+
+// The UTF-16LE form of an ASCII text, as it lies in a version block.
+std::string utf16le(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+TEST(DriverVersion, CommandLineReadsWhatObjcopyPutIn) {
+  DriverLab lab;
+  versioned_module(lab.dir() + "/pelrm.so", "7.8.9.10");
+  put_file(lab.dir() + "/packed/pelrm.so", read_file(lab.dir() + "/pelrm.so"));
+  ms_compress(lab.dir() + "/packed/pelrm.so", lab.dir() + "/packed/pelrm.s_");
+  std::filesystem::remove(lab.dir() + "/packed/pelrm.so");
+  put_file(lab.dir() + "/model.dat", "no version here");
+  int status = -1;
+  // objcopy's own view of the section holds the text.
+  run("objcopy --dump-section .pelversion=" + quoted(lab.dir() + "/section.bin") + " " +
+          quoted(lab.dir() + "/pelrm.so") + " " + quoted(lab.dir() + "/dumped.so"),
+      &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(read_file(lab.dir() + "/section.bin").find(utf16le("7.8.9.10")), std::string::npos);
+
+  const std::string pellu = quoted(bin_folder() + "/pellu") + " version ";
+  struct Row {
+    std::string file, out;
+    int status;
+  } rows[] = {
+      {lab.dir() + "/pelrm.so", "7.8.9.10\n", 0},
+      {lab.dir() + "/packed/pelrm.so", "7.8.9.10\n", 0},  // found compressed and expanded
+      {lab.dir() + "/model.dat", "", 255},
+      {lab.dir() + "/none.so", "", 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    EXPECT_EQ(run(pellu + quoted(r.file) + " 2>/dev/null", &status), r.out);
+    EXPECT_EQ(status, r.status);
+  }
+  // Nothing of the temporary copies stays.
+  EXPECT_EQ(entries(lab.temp()), 0u);
+}
+
+void put_text(WCHAR* out, const std::u16string& s) {
+  std::copy(s.c_str(), s.c_str() + s.size() + 1, out);
+}
+
+// The model selected as SelectModelName leaves it.
+void lu_select(CTzLuInst& e, const std::u16string& model, const std::string& media) {
+  put_text(e.ModelName, model);
+  put_text(e.InfPath, w(media + "/pelwide.inf"));
+  put_text(e.InfDir, w(media));
+}
+
+// Installed drivers of the family at 1.0 and 2.0, one outside it at 1.2,
+// and the media's at 1.5, stored compressed.
+TEST(DriverVersion, VersionsForTheUpgrade) {
+  DriverLab lab;
+  const std::string media = lab.dir() + "/media";
+  put_file(media + "/pelwide.inf",
+           "[Version]\nSignature=\"$Windows NT$\"\nDriverVer=01/01/2026,1.5.0.0\n"
+           "[Manufacturer]\nPEL=Models\n[Models]\n\"PEL Wide 7905\"=PEL7905,USBPRINT\\PEL7905\n"
+           "\"PEL Wide 2817\"=PEL7905\n"
+           "[PEL7905]\nCopyFiles=@pelrm.dll\nDataSection=PEL_DATA\n[PEL_DATA]\nDriverFile=pelrm.dll\n");
+  versioned_module(media + "/pelrm.so", "1.5");
+  ms_compress(media + "/pelrm.so", media + "/pelrm.s_");
+  std::filesystem::remove(media + "/pelrm.so");
+  struct Installed {
+    const char* name;
+    const char* version;
+  } installed[] = {{"PEL Wide 7905", "1.0"}, {"PEL Wide 2817", "2.0"}, {"Other 1", "1.2"}};
+  for (const Installed& i : installed) {
+    const std::string src = lab.dir() + "/src/" + i.name;
+    versioned_module(src + "/pelrm.so", i.version);
+    put_file(src + "/model.dat", "data");
+    pel::SpoolDriver d;
+    d.name = i.name;
+    d.driver_path = "pelrm.so";
+    d.data_file = "model.dat";
+    d.config_file = "pelrm.so";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  }
+
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN64;
+  CStringList family;
+  family.AddTail(u"PEL Wide 7905");
+  family.AddTail(u"PEL Wide 2817");
+  engine.SetSupportModelList(0, family);
+  engine.SetDrvKind(0);
+  WCHAR mediaVersion[TZLU_MAX_PATH] = {}, installedVersion[TZLU_MAX_PATH] = {};
+  EXPECT_EQ(engine.GetDriverVersionForUplift(mediaVersion, installedVersion), 0);  // no model selected
+
+  lu_select(engine, u"PEL Wide 7905", media);
+  ASSERT_EQ(engine.GetDriverVersionForUplift(mediaVersion, installedVersion), 1);
+  EXPECT_EQ(n(mediaVersion), "1.5");
+  EXPECT_EQ(n(installedVersion), "1.0");
+  ASSERT_EQ(engine.GetTargetDriverVersion(installedVersion), 1);
+  EXPECT_EQ(n(installedVersion), "1.0");
+
+  lu_select(engine, u"PEL Wide 2817", media);
+  ASSERT_EQ(engine.GetTargetDriverVersion(installedVersion), 1);
+  EXPECT_EQ(n(installedVersion), "2.0");
+  EXPECT_EQ(entries(lab.temp()), 0u);
+}
+
+}  // namespace
