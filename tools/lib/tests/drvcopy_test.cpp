@@ -62,6 +62,29 @@ TEST(DriverCopy, ExpandsAsMsexpandAndLeavesNoStagedCopy) {
   EXPECT_EQ(entries(lab.temp()), 1u);
 }
 
+// The 9x kinds copy through the LZ calls: the same result, and a copy that
+// fails leaves no target the creation emptied.
+TEST(DriverCopy, NineXKindsCopyThroughTheLZCalls) {
+  DriverLab lab;
+  const std::string media = lab.dir() + "/media", dest = lab.dir() + "/dest";
+  put_file(media + "/a.so", text_of_driver(3));
+  ms_compress(media + "/a.so", media + "/a.s_");
+  std::filesystem::rename(media + "/a.so", lab.dir() + "/original.so");
+  std::filesystem::create_directories(dest);
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN98;
+  EXPECT_EQ(n(engine.Copy(w(media).c_str(), w(dest).c_str(), u"a.so", nullptr).c_str()), dest + "/a.so");
+  EXPECT_EQ(cmp(dest + "/a.so", lab.dir() + "/original.so"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dest + "/a.s_"));
+
+  TzLu_SetExitCode(0);
+  put_file(media + "/cut.s_", std::string("SZDD\x88\xf0\x27\x33\x41o\x00\x10\x00\x00\xff", 15));
+  EXPECT_TRUE(engine.Copy(w(media).c_str(), w(dest).c_str(), u"cut.so", u"b.so").empty());
+  EXPECT_EQ(TzLu_GetExitCode(), 6);
+  EXPECT_EQ(entries(dest), 1u);
+}
+
 TEST(DriverCopy, PlainCopiesRenamesAndReadOnlyTargets) {
   DriverLab lab;
   const std::string media = lab.dir() + "/media", dest = lab.dir() + "/dest";
