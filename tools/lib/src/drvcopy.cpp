@@ -204,7 +204,10 @@ int CTzLuInst::CopyOnReboot(const WCHAR* sourceDir, const WCHAR* targetDir, cons
     return 0;
   }
   // At the restart: the old file goes, then the new one takes its name.
-  if (!MoveFileExW(target.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return 0;
+  if (!MoveFileExW(target.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+    remove_quietly(unique);
+    return 0;
+  }
   return MoveFileExW(unique, target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
 }
 

@@ -2,6 +2,8 @@
 // files held by another process, the restart that finishes what they put
 // off, and a disk that fills up in the middle of a copy.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -229,6 +231,33 @@ TEST(DriverCopy, FilesInUseAreHandledAtTheRestart) {
   EXPECT_FALSE(std::filesystem::exists(drivers + "/held.so"));
   EXPECT_EQ(read_file(drivers + "/busy.so"), "new");
   EXPECT_EQ(entries(drivers), 1u);
+}
+
+// Whoever may not put off a replacement gets 0 and no file left behind.
+TEST(DriverCopy, ReplacementRefusedLeavesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  DriverLab lab;
+  const std::string media = lab.dir() + "/media", drivers = lab.dir() + "/drivers";
+  put_file(media + "/busy.so", "new");
+  put_file(drivers + "/busy.so", "old");
+  for (const std::string& d : {lab.dir(), lab.dir() + "/tmp", media, drivers})
+    ASSERT_EQ(::chmod(d.c_str(), 0777), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(70);
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    _exit(engine.CopyOnReboot(w(media).c_str(), w(drivers).c_str(), u"busy.so", nullptr));
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries(drivers), 1u);
+  EXPECT_EQ(read_file(drivers + "/busy.so"), "old");
 }
 
 TEST(DriverCopy, DeleteExistDirWithASubfolderGivesText16) {
