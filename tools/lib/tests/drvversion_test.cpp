@@ -95,6 +95,32 @@ TEST(DriverVersion, NeedCopy) {
   }
 }
 
+// A file of a folder against the one in another folder's version folder:
+// only two files that both carry a version compare.
+TEST(DriverVersion, VersionComparisonAcrossFolders) {
+  DriverLab lab;
+  const std::string a = lab.dir() + "/a", b = lab.dir() + "/b";
+  versioned_module(a + "/new.so", "2.0");
+  versioned_module(b + "/3/new.so", "1.10");
+  versioned_module(a + "/old.so", "1.9");
+  versioned_module(b + "/3/old.so", "1.10");
+  put_file(a + "/data.so", "no version");
+  versioned_module(b + "/3/data.so", "1.0");
+  struct Row {
+    const char* name;
+    int result, comparison;
+  } rows[] = {{"new.so", 1, 1}, {"old.so", 1, -1}, {"data.so", 0, 9}};
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN64;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    int comparison = 9;
+    EXPECT_EQ(engine.GetDriverVersionComp(w(a).c_str(), w(b).c_str(), w(r.name).c_str(), &comparison), r.result);
+    EXPECT_EQ(comparison, r.comparison);
+  }
+}
+
 // The UTF-16LE form of an ASCII text, as it lies in a version block.
 std::string utf16le(const std::string& ascii) {
   std::string out;
