@@ -314,6 +314,33 @@ TEST(RtfRead, UnicodeFallbacksAreSkipped) {
   }
 }
 
+// The font table's written forms, and the code page its bytes take.
+TEST(RtfRead, FontTableForms) {
+  struct Case {
+    const char* doc;
+    const char* face;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 x}", "Courier New", "x"},
+      {"{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 x}", "Times", "x"},
+      {"{\\rtf1{\\fonttbl{\\f0 Arial}{\\f1 Courier}}\\f1 x}", "Courier", "x"},  // no ';'
+      {"{\\rtf1{\\fonttbl{\\f0{\\*\\panose 020b0604}Arial{\\*\\falt Helv};}}x}", "Arial", "x"},
+      {"{\\rtf1\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}", "Arial", "caf\xC3\xA9"},
+      {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 Meiryo;}}\\f0\\'82\\'a0}", "Meiryo", "\xE3\x81\x82"},
+      {"{\\rtf1\\ansicpg932{\\fonttbl{\\f0 Meiryo;}}\\f0\\'82\\'a0}", "Meiryo", "\xE3\x81\x82"},
+      {"{\\rtf1\\ansicpg932{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0\\'e8}", "Arial", "\xC4\x8D"},
+      {"{\\rtf1\\ansicpg99999 \\'e9}", "", "\xC3\xA9"},  // an unknown code page keeps 1252
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    rtf::Document d = rtf::read(c.doc);
+    ASSERT_EQ(d.status, rtf::Status::ok);
+    ASSERT_EQ(d.runs.size(), 1u);
+    EXPECT_EQ(utf8(d.runs[0].style.face), c.face);
+    EXPECT_EQ(utf8(d.runs[0].text), c.text);
+  }
+}
+
 // Each stream sits alone in a buffer of its exact size, so a read past the
 // end is caught by the address checker.
 TEST(RtfRead, FaultsStopInsideTheBuffer) {

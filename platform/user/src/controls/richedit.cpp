@@ -513,6 +513,7 @@ void paint(HWND h, HDC dc) {
   const bool showSel = r->selMin != r->selMax && !r->hideSel &&
                        (GetFocus() == h || (style_of(h) & ES_NOHIDESEL) || (r->options & ECO_NOHIDESEL));
   if (r->lines.empty()) return;
+  r->top = std::clamp(r->top, 0, static_cast<int>(r->lines.size()) - 1);
   const int origin = rc.top + kMarginY - r->lines[static_cast<size_t>(r->top)].y;
   for (size_t li = static_cast<size_t>(r->top); li < r->lines.size(); ++li) {
     const Line& line = r->lines[li];

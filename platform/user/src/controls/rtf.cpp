@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "platform/codepage.h"
 
@@ -30,6 +31,8 @@ struct Font {
 // The code page a \fcharset stands for; 0 for the document's own.
 UINT charset_code_page(int charset) {
   switch (charset) {
+    case 0: return 1252;  // ANSI_CHARSET, whatever the document's code page
+    case 77: return 10000;
     case 128: return 932;
     case 129: return 949;
     case 134: return 936;
@@ -47,34 +50,51 @@ UINT charset_code_page(int charset) {
   }
 }
 
-// Words that open a destination whose text is not shown.
-bool skipped_destination(std::string_view w) {
-  static const char* const names[] = {
-      "info",      "stylesheet", "pict",       "header",     "headerl",    "headerr",
-      "headerf",   "footer",     "footerl",    "footerr",    "footerf",    "fldinst",
-      "object",    "listtable",  "listoverridetable",        "revtbl",     "rsidtbl",
-      "generator", "xmlnstbl",   "themedata",  "colorschememapping",       "latentstyles",
-      "datastore", "filetbl",    "footnote",   "annotation", "atnid",      "atnauthor",
-      "bkmkstart", "bkmkend",    "nonshppict", "pntext",     "pntxta",     "pntxtb",
-      "private",   "userprops",  "docvar",     "template",   "objdata",    "fchars",
-      "lchars",    "field_inst"};
-  for (const char* n : names)
-    if (w == n) return true;
-  return false;
-}
+bool charset_code_page_known(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
-char16_t symbol_word(std::string_view w) {
-  static const struct {
-    const char* name;
-    char16_t ch;
-  } table[] = {{"emdash", u'\x2014'}, {"endash", u'\x2013'},   {"bullet", u'\x2022'},
-               {"lquote", u'\x2018'}, {"rquote", u'\x2019'},   {"ldblquote", u'\x201C'},
-               {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'},
-               {"qmspace", u'\x2005'}, {"zwj", u'\x200D'},     {"zwnj", u'\x200C'},
-               {"ltrmark", u'\x200E'}, {"rtlmark", u'\x200F'}};
-  for (const auto& s : table)
-    if (w == s.name) return s.ch;
-  return 0;
+// The control words this reader acts on, looked up once each.
+enum class Word : uint8_t {
+  unknown, bin, fonttbl, colortbl, skip, ansicpg, ansi, mac, pc, pca, deff, uc, f, fcharset,
+  red, green, blue, u, par, line, tab, b, i, ul, ulnone, plain, fs, cf, symbol
+};
+
+struct WordInfo {
+  Word kind = Word::unknown;
+  char16_t ch = 0;  // Word::symbol: the character
+};
+
+WordInfo look_up(std::string_view w) {
+  static const auto* table = [] {
+    auto* t = new std::unordered_map<std::string_view, WordInfo>;
+    // Destinations whose text is not shown.
+    for (const char* n : {"info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer",
+                          "footerl", "footerr", "footerf", "fldinst", "object", "listtable", "listoverridetable",
+                          "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
+                          "latentstyles", "datastore", "filetbl", "footnote", "annotation", "atnid", "atnauthor",
+                          "bkmkstart", "bkmkend", "nonshppict", "pntext", "pntxta", "pntxtb", "private",
+                          "userprops", "docvar", "template", "objdata", "fchars", "lchars"})
+      (*t)[n] = {Word::skip};
+    const std::pair<const char*, Word> words[] = {
+        {"bin", Word::bin},     {"fonttbl", Word::fonttbl}, {"colortbl", Word::colortbl}, {"ansicpg", Word::ansicpg},
+        {"ansi", Word::ansi},   {"mac", Word::mac},         {"pc", Word::pc},             {"pca", Word::pca},
+        {"deff", Word::deff},   {"uc", Word::uc},           {"f", Word::f},               {"fcharset", Word::fcharset},
+        {"red", Word::red},     {"green", Word::green},     {"blue", Word::blue},         {"u", Word::u},
+        {"par", Word::par},     {"sect", Word::par},        {"page", Word::par},          {"line", Word::line},
+        {"tab", Word::tab},     {"b", Word::b},             {"i", Word::i},               {"ul", Word::ul},
+        {"uld", Word::ul},      {"uldb", Word::ul},         {"ulw", Word::ul},            {"uldash", Word::ul},
+        {"ulth", Word::ul},     {"ulnone", Word::ulnone},   {"plain", Word::plain},       {"fs", Word::fs},
+        {"cf", Word::cf}};
+    for (const auto& [n, k] : words) (*t)[n] = {k};
+    const std::pair<const char*, char16_t> symbols[] = {
+        {"emdash", u'\x2014'},  {"endash", u'\x2013'},    {"bullet", u'\x2022'},    {"lquote", u'\x2018'},
+        {"rquote", u'\x2019'},  {"ldblquote", u'\x201C'}, {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'},
+        {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},   {"zwj", u'\x200D'},       {"zwnj", u'\x200C'},
+        {"ltrmark", u'\x200E'}, {"rtlmark", u'\x200F'}};
+    for (const auto& [n, c] : symbols) (*t)[n] = {Word::symbol, c};
+    return t;
+  }();
+  auto it = table->find(w);
+  return it == table->end() ? WordInfo{} : it->second;
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -128,7 +148,8 @@ class Reader {
         fail(Status::unbalanced, pos_);
         return;
       }
-      if (cur_.dest == Dest::fonttbl && stack_.back().dest != Dest::fonttbl) end_font();
+      // An entry may end with its group instead of a ';'.
+      if (cur_.dest == Dest::fonttbl && !name_.empty()) end_font();
       cur_ = stack_.back();
       stack_.pop_back();
       dirty_ = true;
@@ -241,7 +262,9 @@ class Reader {
 
   void word(std::string_view w, bool has, int value, size_t start) {
     flush();
-    if (w == "bin") {
+    const WordInfo info = look_up(w);
+    const Word k = info.kind;
+    if (k == Word::bin) {
       // Binary data: its length must lie inside the stream.
       if (!has || value < 0 || static_cast<size_t>(value) > in_.size() - pos_) {
         fail(Status::bad_number, start);
@@ -251,56 +274,59 @@ class Reader {
       skipped();
       return;
     }
-    if (w == "fonttbl") {
+    if (k == Word::fonttbl) {
       cur_.dest = Dest::fonttbl;
       return;
     }
-    if (w == "colortbl") {
+    if (k == Word::colortbl) {
       cur_.dest = Dest::colortbl;
       colors_.clear();
       return;
     }
-    if (skipped_destination(w)) {
+    if (k == Word::skip) {
       cur_.dest = Dest::skip;
       return;
     }
     // Document settings count wherever they stand.
-    if (w == "ansicpg") {
-      if (has && value > 0 && pel::multibyte_to_wide(static_cast<UINT>(value), "", scratch_))
+    if (k == Word::ansicpg) {
+      // Only the Windows code pages documents name: an outside number never
+      // reaches the converter's tables.
+      if (has && (value == 437 || value == 850 || value == 874 || value == 10000 ||
+                  (value >= 1250 && value <= 1258) || charset_code_page_known(value)))
         codePage_ = static_cast<UINT>(value);
       return;
     }
-    if (w == "ansi") { codePage_ = 1252; return; }
-    if (w == "mac") { codePage_ = 10000; return; }
-    if (w == "pc") { codePage_ = 437; return; }
-    if (w == "pca") { codePage_ = 850; return; }
-    if (w == "deff") {
+    if (k == Word::ansi) { codePage_ = 1252; return; }
+    if (k == Word::mac) { codePage_ = 10000; return; }
+    if (k == Word::pc) { codePage_ = 437; return; }
+    if (k == Word::pca) { codePage_ = 850; return; }
+    if (k == Word::deff) {
       if (has) deff_ = value;
       return;
     }
-    if (w == "uc") {
+    if (k == Word::uc) {
       if (has && value >= 0 && value <= 16) cur_.uc = value;
       return;
     }
     if (cur_.dest == Dest::fonttbl) {
-      if (w == "f" && has) {
+      if (k == Word::f && has) {
         font_ = value;
         charset_ = -1;
         name_.clear();
-      } else if (w == "fcharset" && has) {
+      } else if (k == Word::fcharset && has) {
         charset_ = value;
       }
       return;
     }
     if (cur_.dest == Dest::colortbl) {
       const int v = has ? std::max(0, std::min(255, value)) : 0;
-      if (w == "red") rgb_ = (rgb_ & 0xFFFF00) | static_cast<COLORREF>(v), rgbSet_ = true;
-      else if (w == "green") rgb_ = (rgb_ & 0xFF00FF) | static_cast<COLORREF>(v) << 8, rgbSet_ = true;
-      else if (w == "blue") rgb_ = (rgb_ & 0x00FFFF) | static_cast<COLORREF>(v) << 16, rgbSet_ = true;
+      if (k == Word::red) rgb_ = (rgb_ & 0xFFFF00) | static_cast<COLORREF>(v), rgbSet_ = true;
+      else if (k == Word::green) rgb_ = (rgb_ & 0xFF00FF) | static_cast<COLORREF>(v) << 8, rgbSet_ = true;
+      else if (k == Word::blue) rgb_ = (rgb_ & 0x00FFFF) | static_cast<COLORREF>(v) << 16, rgbSet_ = true;
       return;
     }
     if (cur_.dest == Dest::skip) return;
-    if (w == "u") {
+    if (k == Word::u) {
       if (!has) return;
       character(static_cast<char16_t>(value < 0 ? value + 65536 : value));
       skip_ = cur_.uc;
@@ -308,41 +334,41 @@ class Reader {
     }
     if (skipped()) return;
     const bool on = !has || value != 0;
-    if (w == "par" || w == "sect" || w == "page") {
+    if (k == Word::par) {
       character(u'\r');
-    } else if (w == "line") {
+    } else if (k == Word::line) {
       character(u'\v');
-    } else if (w == "tab") {
+    } else if (k == Word::tab) {
       character(u'\t');
-    } else if (w == "b") {
+    } else if (k == Word::b) {
       set([&](CharStyle& s) { s.bold = on; });
-    } else if (w == "i") {
+    } else if (k == Word::i) {
       set([&](CharStyle& s) { s.italic = on; });
-    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
+    } else if (k == Word::ul) {
       set([&](CharStyle& s) { s.underline = on; });
-    } else if (w == "ulnone") {
+    } else if (k == Word::ulnone) {
       set([&](CharStyle& s) { s.underline = false; });
-    } else if (w == "plain") {
+    } else if (k == Word::plain) {
       set([&](CharStyle& s) {
         s = CharStyle{};
         s.face = face_of(deff_);
       });
       cur_.font = deff_;
-    } else if (w == "fs") {
+    } else if (k == Word::fs) {
       if (has && value > 0 && value <= 3276) set([&](CharStyle& s) { s.halfPoints = value; });
-    } else if (w == "cf") {
+    } else if (k == Word::cf) {
       if (!has) return;
       set([&](CharStyle& s) {
         const bool known = value > 0 && static_cast<size_t>(value) < colors_.size() && colors_[value].set;
         s.autoColor = !known;
         s.color = known ? colors_[value].rgb : 0;
       });
-    } else if (w == "f") {
+    } else if (k == Word::f) {
       if (!has) return;
       cur_.font = value;
       set([&](CharStyle& s) { s.face = face_of(value); });
-    } else if (char16_t ch = symbol_word(w)) {
-      character(ch);
+    } else if (k == Word::symbol) {
+      character(info.ch);
     }
   }
 
