@@ -183,6 +183,9 @@ TEST(RichEdit, WrapsAndScrolls) {
   EXPECT_EQ(SendMessageW(host.edit, EM_GETFIRSTVISIBLELINE, 0, 0), std::max<LRESULT>(0, last - 3));
   SendMessageW(host.edit, EM_LINESCROLL, 0, -100);
   EXPECT_EQ(SendMessageW(host.edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // A skinned bar or our own tells the thumb's place with the message.
+  SendMessageW(host.edit, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), 0);
+  EXPECT_EQ(SendMessageW(host.edit, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
 }
 
 // A stream that misbehaves or cannot be read leaves the text as it was.

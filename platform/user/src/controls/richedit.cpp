@@ -731,11 +731,17 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SB_PAGEDOWN: top += page; break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
-          SCROLLINFO si{};
-          si.cbSize = sizeof si;
-          si.fMask = SIF_TRACKPOS;
-          GetScrollInfo(h, SB_VERT, &si);
-          top = si.nTrackPos;
+          // The position comes with the message (posted, so the bar may
+          // have moved on); only a text of more lines than 16 bits hold
+          // asks the bar.
+          top = HIWORD(wParam);
+          if (r->lines.size() > 0xFFFF) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(h, SB_VERT, &si);
+            top = si.nTrackPos;
+          }
           break;
         }
         case SB_TOP: top = 0; break;
