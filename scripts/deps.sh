@@ -12,6 +12,8 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
       g++-multilib libssl-dev:i386 qemu-user file dcmtk libgtk-3-dev xvfb xdotool xclip x11-utils fonts-liberation2
       fonts-ipafont-gothic libimage-exiftool-perl hyperfine time libpugixml-dev
       libmspack-dev gcab cabextract mscompress)
+# The rich text reader is checked against two outside readers.
+pkgs+=(pandoc unrtf)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
