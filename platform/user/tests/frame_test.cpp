@@ -304,6 +304,18 @@ TEST_F(FrameTest, TooltipAfterTheDelay) {
   frame.Pump();
 }
 
+// A control over a separator slot is the toolbar's child: what it tells its
+// parent reaches the frame, as a program wires its combo box.
+TEST_F(FrameTest, ToolbarHandsItsChildrensCommandsOn) {
+  SetFocus(frame.combo());
+  frame.Key(VK_DOWN);
+  EXPECT_EQ(SendMessageW(frame.combo(), CB_GETCURSEL, 0, 0), 3);
+  EXPECT_NE(frame.comboNotes.find(std::to_string(ID_ZOOM_COMBO) + "/" + std::to_string(CBN_SELCHANGE) + " "),
+            std::string::npos)
+      << frame.comboNotes;
+  EXPECT_EQ(frame.trace, "");  // and nothing else on the way
+}
+
 TEST_F(FrameTest, ImageListCutsTheStripByTheMask) {
   HIMAGELIST list = ImageList_Create(24, 24, ILC_COLOR24 | ILC_MASK, 9, 0);
   HBITMAP strip = LoadBitmapW(h.module(), MAKEINTRESOURCEW(IDR_FRAME));
