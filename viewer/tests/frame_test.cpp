@@ -377,7 +377,8 @@ TEST(Pelview, ZoomAndPageDialogs) {
   });
   Chord(a, VK_CONTROL, 'J');
   pel_set_idle_script(nullptr);
-  EXPECT_EQ(s.messages.size(), 2u);
+  ASSERT_EQ(s.messages.size(), 2u);
+  EXPECT_NE(s.messages[1].find("1 から 2 の整数を入力してください。"), std::string::npos) << s.messages[1];
   EXPECT_EQ(Pane(a, 2), "2/ 2");
   // Cancelling the zoom dialog changes nothing.
   step = 0;
