@@ -1,10 +1,12 @@
-// The preview's frame: menu bar, accelerators, status bar and the view;
-// commands go to the view first, then the frame. Its placement is kept in
+// The preview's frame: menu bar, accelerators, the toolbar with the zoom
+// box over its third slot, status bar and the view; commands (the toolbar's
+// and the zoom box's included) go to the view first, then the frame. Its placement is kept in
 // the INI file's WINDOWINFO section.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "platform/commctrl.h"
 #include "platform/winuser.h"
 
 class CPlotpeekDoc;
@@ -22,11 +24,16 @@ class CMainFrame {
   void Show();
   HWND hwnd() const { return hwnd_; }
   HWND status() const { return status_; }
+  HWND toolbar() const { return toolbar_; }
+  HWND zoomBox() const { return zoomBox_; }
   HACCEL accelerators() const { return accel_; }
   CPlotpeekView& view() { return *view_; }
   void SetPanes(const std::u16string& size, const std::u16string& page);
-  void SetZoomText(const std::u16string& text) { zoomText_ = text; }
-  const std::u16string& zoomText() const { return zoomText_; }
+  void SetZoomText(const std::u16string& text);
+  std::u16string zoomText() const;
+  // The frame's look at a message before it is dispatched: Enter in the
+  // zoom box becomes command 1. True when it took the message.
+  bool PreTranslateMessage(const MSG& m);
   // Items enabled by the view's rules; called when the program is idle.
   void UpdateUI();
   // Writes the placement to the INI file (nothing when it has no folder).
@@ -36,12 +43,17 @@ class CMainFrame {
   static LRESULT Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   void Layout();
+  bool CreateToolBar();
+  bool AddZoomBox();
+  void FillZoomBox();
+  void OnZoomBoxCommand(WORD code);
   int Profile(const char* key, int fallback) const;
 
   CPlotpeekDoc& doc_;
   std::string ini_;
-  HWND hwnd_ = nullptr, status_ = nullptr;
+  HWND hwnd_ = nullptr, status_ = nullptr, toolbar_ = nullptr, zoomBox_ = nullptr;
   HACCEL accel_ = nullptr;
+  HIMAGELIST images_ = nullptr;
   std::unique_ptr<CPlotpeekView> view_;
-  std::u16string zoomText_;
+  bool closing_ = false;  // no zoom box text is applied while the frame goes
 };

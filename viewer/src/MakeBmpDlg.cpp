@@ -2,11 +2,6 @@
 
 #include "ViewerText.h"
 #include "pelview_ids.h"
-#include "platform/winmsgbox.h"
-
-using viewer::Fill;
-using viewer::LoadText;
-using viewer::Number;
 
 INT_PTR CMakeBmpDlg::DoModal(HWND owner) {
   return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_PAGE), owner, &CMakeBmpDlg::Proc,
@@ -14,16 +9,7 @@ INT_PTR CMakeBmpDlg::DoModal(HWND owner) {
 }
 
 bool CMakeBmpDlg::Exchange(HWND h) {
-  BOOL ok = FALSE;
-  const int n = static_cast<int>(GetDlgItemInt(h, IDC_PAGE_NUMBER, &ok, TRUE));
-  if (!ok || n < 1 || n > pageCount) {
-    const std::u16string text = Fill(LoadText(IDS_RANGE), {Number(pageCount)});
-    MessageBoxW(h, text.c_str(), LoadText(AFX_IDS_APP_TITLE).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    SetFocus(GetDlgItem(h, IDC_PAGE_NUMBER));
-    return false;
-  }
-  page = n;
-  return true;
+  return viewer::ReadNumberInRange(h, IDC_PAGE_NUMBER, pageCount, &page);
 }
 
 INT_PTR CMakeBmpDlg::Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -77,13 +77,19 @@ bool CPlotpeekApp::InitInstance(const std::vector<std::string>& args) {
   return true;
 }
 
+bool CPlotpeekApp::PreTranslateMessage(const MSG& m) {
+  if (!frame_ || !IsWindow(frame_->hwnd())) return false;
+  MSG copy = m;
+  return TranslateAcceleratorW(frame_->hwnd(), frame_->accelerators(), &copy) || frame_->PreTranslateMessage(m);
+}
+
 int CPlotpeekApp::Run() {
   HWND frame = frame_ ? frame_->hwnd() : nullptr;
   for (;;) {
     MSG m;
     if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) break;
-      if (frame && IsWindow(frame) && TranslateAcceleratorW(frame, frame_->accelerators(), &m)) continue;
+      if (frame && IsWindow(frame) && PreTranslateMessage(m)) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);
       continue;

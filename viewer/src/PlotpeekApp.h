@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winuser.h"
+
 class CPlotpeekDoc;
 class CMainFrame;
 
@@ -22,6 +24,9 @@ class CPlotpeekApp {
   // Opens the file of the command line and shows the frame; false (after
   // saying why) when there is nothing to show.
   bool InitInstance(const std::vector<std::string>& args);
+  // What the loop does before dispatching: the accelerators, then the
+  // frame's own keys. True when the message was taken.
+  bool PreTranslateMessage(const MSG& m);
   // Runs the message loop until the frame closes or no input can come.
   int Run();
   int ExitInstance();

@@ -181,6 +181,7 @@ bool CPlotpeekView::IsEnabled(UINT id) const {
     case ID_PAGE_FIRST:
       return shown && doc_.page > 1;
     case ID_PAGE_JUMP:
+    case ID_ZOOM_BOX:
       return shown && doc_.CurrentZoom() != 0;
     case ID_VIEW_ZOOMDLG:
     case ID_ZOOM_FIT:
@@ -264,6 +265,10 @@ bool CPlotpeekView::OnCommand(UINT id) {
       return true;
     case ID_APP_ABOUT:
       CAboutDlg().DoModal(frame_.hwnd());
+      return true;
+    case IDOK:
+      // Enter in the zoom box: leaving it applies its text.
+      SetFocus(hwnd_);
       return true;
     default:
       return false;

@@ -484,7 +484,9 @@ bool CRstInterface::AppendPage(const char* tiffPath) {
   if (in) {
     CIP_TIFFInfo tiff(&manager_);
     if (tiff.load(in, 0u)) {
-      CIP_Vector<CIP_Engine*> strips = CIP_ReadTIFFCode(&manager_).engine(in, tiff);
+      // The strips are copied, not decoded: read in blocks, a page's strip
+      // of some megabytes is never held whole.
+      CIP_Vector<CIP_Engine*> strips = CIP_ReadTIFFCode(&manager_, false).engine(in, tiff);
       CIP_WriteTIFFCodeOption option(&manager_, tiff);
       CIP_Engine* writer = strips.empty() ? nullptr : CIP_WriteTIFFCode(&manager_).engine(strips, output_, option);
       ok = run(writer);

@@ -2,11 +2,6 @@
 
 #include "ViewerText.h"
 #include "pelview_ids.h"
-#include "platform/winmsgbox.h"
-
-using viewer::Fill;
-using viewer::LoadText;
-using viewer::Number;
 
 INT_PTR CViewDialog::DoModal(HWND owner) {
   return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_ZOOM), owner, &CViewDialog::Proc,
@@ -17,16 +12,7 @@ bool CViewDialog::Exchange(HWND h) {
   for (int i = 0; i < 6; ++i)
     if (IsDlgButtonChecked(h, IDC_ZOOM_25 + i) == BST_CHECKED) choice = i;
   if (choice != kGiven) return true;
-  BOOL ok = FALSE;
-  const int n = static_cast<int>(GetDlgItemInt(h, IDC_PERCENT, &ok, TRUE));
-  if (!ok || n < 1 || n > maximum) {
-    const std::u16string text = Fill(LoadText(IDS_RANGE), {Number(maximum)});
-    MessageBoxW(h, text.c_str(), LoadText(AFX_IDS_APP_TITLE).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    SetFocus(GetDlgItem(h, IDC_PERCENT));
-    return false;
-  }
-  percent = n;
-  return true;
+  return viewer::ReadNumberInRange(h, IDC_PERCENT, maximum, &percent);
 }
 
 INT_PTR CViewDialog::Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,9 @@
 #include "ViewerText.h"
 
+#include "pelview_ids.h"
 #include "platform/utf.h"
 #include "platform/winmodule.h"
+#include "platform/winmsgbox.h"
 
 namespace viewer {
 
@@ -47,5 +49,18 @@ std::string Narrow(const std::u16string& text) {
 }
 
 std::u16string Number(long long n) { return Wide(std::to_string(n)); }
+
+bool ReadNumberInRange(HWND dialog, int field, int maximum, int* value) {
+  BOOL ok = FALSE;
+  const int n = static_cast<int>(GetDlgItemInt(dialog, field, &ok, TRUE));
+  if (!ok || n < 1 || n > maximum) {
+    const std::u16string text = Fill(LoadText(IDS_RANGE), {Number(maximum)});
+    MessageBoxW(dialog, text.c_str(), LoadText(AFX_IDS_APP_TITLE).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dialog, field));
+    return false;
+  }
+  *value = n;
+  return true;
+}
 
 }  // namespace viewer

@@ -1,10 +1,11 @@
 // The preview's texts: resource strings of the program, filled in order
-// ("%d" and "%s" take the next argument), and UTF-8 to UTF-16 for paths.
+// ("%d" and "%s" take the next argument), UTF-8 to UTF-16 for paths, and
+// the dialogs' number fields with their range message.
 #pragma once
 #include <initializer_list>
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/winuser.h"
 
 namespace viewer {
 
@@ -13,5 +14,9 @@ std::u16string Fill(std::u16string format, std::initializer_list<std::u16string>
 std::u16string Wide(const std::string& utf8);
 std::string Narrow(const std::u16string& text);
 std::u16string Number(long long n);
+// Reads a dialog field as a whole number from 1 to maximum into *value;
+// anything else says the range (string 59148), puts the focus back in the
+// field and answers false, so the dialog stays open.
+bool ReadNumberInRange(HWND dialog, int field, int maximum, int* value);
 
 }  // namespace viewer

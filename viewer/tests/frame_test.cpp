@@ -75,8 +75,7 @@ void Pump(CPlotpeekApp& app) {
   MSG m;
   for (int i = 0; i < 100000 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
     if (m.message == WM_QUIT) break;
-    CMainFrame* f = app.frame();
-    if (f && IsWindow(f->hwnd()) && TranslateAcceleratorW(f->hwnd(), f->accelerators(), &m)) continue;
+    if (app.PreTranslateMessage(m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
@@ -91,6 +90,63 @@ void Chord(CPlotpeekApp& app, UINT modifier, UINT vk) {
   pel_input_key(vk, false);
   pel_input_key(modifier, false);
   Pump(app);
+}
+
+// A click on the toolbar button of a command, in the frame's pixels.
+void ClickToolbar(CPlotpeekApp& app, int command) {
+  HWND toolbar = app.frame()->toolbar();
+  RECT r{}, frame;
+  const int index = static_cast<int>(SendMessageW(toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0));
+  ASSERT_TRUE(SendMessageW(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(toolbar, &p);
+  GetWindowRect(app.frame()->hwnd(), &frame);
+  pel_input_mouse(app.frame()->hwnd(), WM_LBUTTONDOWN, p.x - frame.left, p.y - frame.top);
+  pel_input_mouse(app.frame()->hwnd(), WM_LBUTTONUP, p.x - frame.left, p.y - frame.top);
+  Pump(app);
+}
+
+// A click into the zoom box's field past its text, Backspace until it is
+// empty, the text as an input method gives it, then Enter.
+void TypeInZoomBox(CPlotpeekApp& app, const std::u16string& text) {
+  RECT box, frame;
+  GetWindowRect(app.frame()->zoomBox(), &box);
+  GetWindowRect(app.frame()->hwnd(), &frame);
+  const int x = box.right - frame.left - 30, y = (box.top + box.bottom) / 2 - frame.top;
+  pel_input_mouse(app.frame()->hwnd(), WM_LBUTTONDOWN, x, y);
+  pel_input_mouse(app.frame()->hwnd(), WM_LBUTTONUP, x, y);
+  Pump(app);
+  for (size_t i = app.frame()->zoomText().size(); i > 0; --i) {
+    pel_input_key(VK_BACK, true);
+    pel_input_key(VK_BACK, false);
+    Pump(app);
+  }
+  pel_input_text(text);
+  Pump(app);
+  pel_input_key(VK_RETURN, true);
+  pel_input_key(VK_RETURN, false);
+  Pump(app);
+}
+
+// The page's size as the view shows it: from the view's corner to where the
+// grey work space begins.
+std::pair<int, int> ShownPageSize(CPlotpeekApp& app) {
+  PelFrame f;
+  if (!pel_render(app.frame()->hwnd(), f)) return {};
+  RECT frame, client;
+  GetWindowRect(app.frame()->hwnd(), &frame);
+  HWND view = app.frame()->view().hwnd();
+  GetClientRect(view, &client);
+  POINT o{0, 0};
+  ClientToScreen(view, &o);
+  o.x -= frame.left;
+  o.y -= frame.top;
+  const uint32_t space = f.pixels[static_cast<size_t>(o.y + client.bottom - 1) * f.width + o.x + client.right - 1];
+  auto at = [&](int x, int y) { return f.pixels[static_cast<size_t>(o.y + y) * f.width + o.x + x]; };
+  int width = 0, height = 0;
+  while (width < client.right && at(width, 10) != space) ++width;
+  while (height < client.bottom && at(10, height) != space) ++height;
+  return {width, height};
 }
 
 std::string Pane(CPlotpeekApp& app, int pane) {
@@ -162,6 +218,20 @@ TEST(Pelview, PagesZoomAndRotationThenPrint) {
   Pump(app);
   EXPECT_EQ(app.document()->rotation, 90);
   ExpectPicture(app, s.dir, "pelview-rotate-90.png");
+  // The toolbar's first-page button, then 50 typed into the zoom box and
+  // Enter: the page turns back and is shown at 50 %.
+  ClickToolbar(app, ID_PAGE_FIRST);
+  EXPECT_EQ(Pane(app, 2), "1/ 2");
+  EXPECT_EQ(app.document()->rotation, 0);
+  EXPECT_FALSE(SendMessageW(app.frame()->toolbar(), TB_ISBUTTONENABLED, ID_PAGE_PREV, 0));
+  TypeInZoomBox(app, u"50");
+  EXPECT_EQ(app.document()->CurrentZoom(), 50);
+  EXPECT_EQ(viewer::Narrow(app.frame()->zoomText()), "50%");
+  EXPECT_EQ(GetFocus(), app.frame()->view().hwnd());
+  ExpectPicture(app, s.dir, "pelview-zoom-box.png");
+  // A zoom is a size at 72 dpi: 600 x 800 pixels at 100 dpi and 50 % are
+  // 600 * 0.5 * 72 / 100 = 216 by 288 pixels on the screen.
+  EXPECT_EQ(ShownPageSize(app), std::make_pair(216, 288));
   Chord(app, VK_CONTROL, 'P');
   EXPECT_FALSE(IsWindow(app.frame()->hwnd()));
   EXPECT_EQ(app.ExitInstance(), 1);
@@ -307,7 +377,8 @@ TEST(Pelview, ZoomAndPageDialogs) {
   });
   Chord(a, VK_CONTROL, 'J');
   pel_set_idle_script(nullptr);
-  EXPECT_EQ(s.messages.size(), 2u);
+  ASSERT_EQ(s.messages.size(), 2u);
+  EXPECT_NE(s.messages[1].find("1 から 2 の整数を入力してください。"), std::string::npos) << s.messages[1];
   EXPECT_EQ(Pane(a, 2), "2/ 2");
   // Cancelling the zoom dialog changes nothing.
   step = 0;

@@ -29,6 +29,7 @@ struct Track {
 };
 Track g_track;
 bool g_altAlone = false;  // Alt went down and nothing else since
+constexpr LPARAM kByText = 1;  // kPelMenuKey's lParam: wParam is a character
 
 constexpr int kBorder = 3, kCheckColumn = 22, kArrowColumn = 18, kAccelGap = 20, kBarPad = 8;
 constexpr WCHAR kPopupClass[] = u"#32768";
@@ -239,6 +240,18 @@ int step(int from, int delta) {
   return -1;
 }
 
+// A letter or digit picks the open pop-up's item, or the bar's pop-up.
+void choose_by_mnemonic(HMENU bar, UINT upper) {
+  if (g_track.popup) {
+    if (int i = find_mnemonic(items_of(g_track.sub), upper); i >= 0) {
+      select_item(i, false);
+      choose(i);
+    }
+  } else if (int i = find_mnemonic(items_of(bar), upper); i >= 0) {
+    open_popup(i, true);
+  }
+}
+
 void key(HWND frame, UINT vk) {
   if (vk == VK_MENU || vk == VK_F10) {
     if (g_track.frame) {
@@ -283,14 +296,14 @@ void key(HWND frame, UINT vk) {
       return;
   }
   if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return;
-  if (g_track.popup) {
-    if (int i = find_mnemonic(items_of(g_track.sub), vk); i >= 0) {
-      select_item(i, false);
-      choose(i);
-    }
-  } else if (int i = find_mnemonic(items_of(bar), vk); i >= 0) {
-    open_popup(i, true);
-  }
+  choose_by_mnemonic(bar, vk);
+}
+
+// A typed character: matched as mnemonic() spells it, with no key meaning.
+void text_key(HWND frame, char16_t c) {
+  HMENU bar = g_track.frame == frame ? bar_of(frame) : nullptr;
+  if (!bar || c <= u' ') return;
+  choose_by_mnemonic(bar, c >= u'a' && c <= u'z' ? static_cast<UINT>(c - 32) : c);
 }
 
 void mouse(HWND frame, UINT message, int x, int y) {
@@ -427,6 +440,13 @@ bool input_key(UINT vk, bool down) {
   return false;
 }
 
+bool input_text(char16_t c) {
+  if (!g_track.frame) return false;
+  // With Alt down the key itself went to the menu already.
+  if (!key_down_now(VK_MENU)) PostMessageW(g_track.frame, kPelMenuKey, c, kByText);
+  return true;
+}
+
 bool input_mouse(HWND top, UINT message, int x, int y) {
   if (g_track.frame) {
     if (top == g_track.popup) {
@@ -452,7 +472,10 @@ bool input_mouse(HWND top, UINT message, int x, int y) {
 
 bool def_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kPelMenuKey: key(h, static_cast<UINT>(wParam)); return true;
+    case kPelMenuKey:
+      if (lParam == kByText) text_key(h, static_cast<char16_t>(wParam));
+      else key(h, static_cast<UINT>(wParam));
+      return true;
     case kPelMenuMouse:
       mouse(h, static_cast<UINT>(wParam), static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
       return true;

@@ -13,6 +13,9 @@ void paint(HWND frame, HDC dc, int width);
 // in the top-level window's pixels.
 bool input_mouse(HWND top, UINT message, int x, int y);
 bool input_key(UINT vk, bool down);
+// Text typed while a menu is in use: the menu takes it all, and a character
+// without Alt chooses by mnemonic (an input method hands letters on as text).
+bool input_text(char16_t c);
 // What DefWindowProcW does for the menu; false leaves the message to it.
 bool def_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 // Leaves menu mode when its window loses its menu or goes away.

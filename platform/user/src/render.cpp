@@ -642,9 +642,11 @@ void pel_input_key(UINT vk, bool down) {
 
 void pel_input_text(std::u16string_view text) {
   HWND to = GetFocus() ? GetFocus() : GetActiveWindow();
-  if (!to || !takes_input(to)) return;
   bool alt = key_down_now(VK_MENU);
-  for (char16_t c : text) PostMessageW(to, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  for (char16_t c : text) {
+    if (menubar::input_text(c)) continue;
+    if (to && takes_input(to)) PostMessageW(to, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  }
 }
 
 void pel_pump() {

@@ -108,10 +108,12 @@ TEST_F(FrameTest, AltVDownDownEnter) {
 
 // Keys in menu mode: which command each sequence gives. After each one the
 // menu must have let go of the keyboard: PageDown reaches the accelerators.
+// A letter may come as text alone, as an input method hands it on.
 TEST_F(FrameTest, MenuKeysTable) {
+  constexpr UINT kText = 1;
   struct Case {
     const char* name;
-    std::vector<std::pair<UINT, UINT>> keys;  // modifier (0: none), key
+    std::vector<std::pair<UINT, UINT>> keys;  // modifier (0: none; kText: the key as text), key
     const char* commands;
   };
   const Case cases[] = {
@@ -119,6 +121,8 @@ TEST_F(FrameTest, MenuKeysTable) {
       {"F10 Right Down Enter", {{0, VK_F10}, {0, VK_RIGHT}, {0, VK_DOWN}, {0, VK_RETURN}}, "32778/0 "},
       {"Alt alone then Enter Enter", {{0, VK_MENU}, {0, VK_RETURN}, {0, VK_RETURN}}, "57601/0 "},
       {"Alt+F X by mnemonic", {{VK_MENU, 'F'}, {0, 'X'}}, "57665/0 "},
+      {"Alt+V then n as text", {{VK_MENU, 'V'}, {kText, 'n'}}, "32781/0 "},
+      {"Alt+F then X as text", {{VK_MENU, 'F'}, {kText, 'X'}}, "57665/0 "},
       {"Alt+V Left Enter", {{VK_MENU, 'V'}, {0, VK_LEFT}, {0, VK_RETURN}}, "57601/0 "},
       {"Up wraps to the last", {{VK_MENU, 'V'}, {0, VK_UP}, {0, VK_RETURN}}, "32783/0 "},
       {"grayed item does nothing", {{VK_MENU, 'V'}, {0, VK_UP}, {0, VK_UP}, {0, VK_RETURN}, {0, VK_ESCAPE}, {0, VK_ESCAPE}}, ""},
@@ -131,7 +135,10 @@ TEST_F(FrameTest, MenuKeysTable) {
   for (const Case& c : cases) {
     frame.trace.clear();
     for (auto [modifier, key] : c.keys) {
-      if (modifier) frame.Chord(modifier, key);
+      if (modifier == kText) {
+        pel_input_text(std::u16string(1, static_cast<char16_t>(key)));
+        frame.Pump();
+      } else if (modifier) frame.Chord(modifier, key);
       else frame.Key(key);
     }
     frame.Key(VK_PRIOR);  // reaches the table only when no menu is open
@@ -295,6 +302,18 @@ TEST_F(FrameTest, TooltipAfterTheDelay) {
   EXPECT_FALSE(IsWindowVisible(tip));
   pel_input_mouse(frame.hwnd(), WM_LBUTTONUP, next.x, next.y);
   frame.Pump();
+}
+
+// A control over a separator slot is the toolbar's child: what it tells its
+// parent reaches the frame, as a program wires its combo box.
+TEST_F(FrameTest, ToolbarHandsItsChildrensCommandsOn) {
+  SetFocus(frame.combo());
+  frame.Key(VK_DOWN);
+  EXPECT_EQ(SendMessageW(frame.combo(), CB_GETCURSEL, 0, 0), 3);
+  EXPECT_NE(frame.comboNotes.find(std::to_string(ID_ZOOM_COMBO) + "/" + std::to_string(CBN_SELCHANGE) + " "),
+            std::string::npos)
+      << frame.comboNotes;
+  EXPECT_EQ(frame.trace, "");  // and nothing else on the way
 }
 
 TEST_F(FrameTest, ImageListCutsTheStripByTheMask) {

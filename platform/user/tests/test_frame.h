@@ -123,6 +123,7 @@ class TestFrame {
   }
 
   std::string trace;
+  std::string comboNotes;  // the zoom combo's notifications: "id/code "
 
  private:
   static std::string hex(unsigned v) {
@@ -275,7 +276,10 @@ class TestFrame {
       }
       case WM_COMMAND: {
         const WORD id = LOWORD(wParam);
-        if (reinterpret_cast<HWND>(lParam) == f->combo_) return 0;
+        if (reinterpret_cast<HWND>(lParam) == f->combo_) {  // through the toolbar, its parent
+          f->comboNotes += std::to_string(id) + "/" + std::to_string(HIWORD(wParam)) + " ";
+          return 0;
+        }
         f->trace += "WM_COMMAND " + std::to_string(id) + " " + std::to_string(HIWORD(wParam)) +
                     (reinterpret_cast<HWND>(lParam) == f->toolbar_ ? " toolbar" : "") + "\n";
         if (id == ID_PAGE_NEXT && f->page_ < 8) ++f->page_;

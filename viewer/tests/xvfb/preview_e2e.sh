@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # A job printed with the preview switch on, end to end under Xvfb: pelprint
 # through the real driver starts pelview from the driver folder, xdotool
-# answers its window, socat on a loopback port plays the printer.
+# answers its window, socat on a loopback port plays the printer. The job is
+# a multi-page TIFF, or with "container" written as the two-plane MMR
+# container (flag item 1326), which the viewer converts before showing it.
 #   print: Ctrl+P prints; the printer gets the same bytes as without preview.
 #   quit:  View / Exit preview drops the job; nothing is sent, nothing left
 #          in the per-user temporary folder.
+# In both the viewer must have shown the job: no message box was needed.
 # Exits 77 (skipped) when Xvfb, xdotool or socat is missing.
 #
-#   preview_e2e.sh TOP BIN print|quit
+#   preview_e2e.sh TOP BIN print|quit [tiff|container]
 set -euo pipefail
-top=$1 bin=$2 mode=$3
+top=$1 bin=$2 mode=$3 form=${4:-tiff}
 for tool in Xvfb xdotool socat ss /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
@@ -64,53 +67,67 @@ listen() {
 
 "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
 
-# The same job without preview, for the bytes to compare with.
-if [ "$mode" = print ]; then
-  listen plain
-  pel_printer "$bin" "$work" "Plain" plain_PORT
-  "$bin/pelprint" --printer "Plain" "$top/examples/demo.pgs"
-  wait "$listener" || true
-  [ -s "$work/out/plain.prn" ] || fail "the printer without preview got nothing"
-fi
-
-listen preview
-# The printer's default device mode with the preview switch, flag item 1307, on.
-"$bin/pelspool" add-printer "Preview" --driver "PEL Wide 7905" --port preview_PORT
-"$bin/peldevmode" "Preview" "$work/devmode.bin" 1307=1
-"$bin/pelspool" add-printer "Preview" --driver "PEL Wide 7905" --port preview_PORT --devmode "$work/devmode.bin"
-
-"$bin/pelprint" --printer "Preview" "$top/examples/demo.pgs" > "$work/pelprint.log" 2>&1 &
-printer=$!
-pids+=("$printer")
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name "出力プレビュー" | head -n 1) || fail "no preview window"
-[ -n "$wid" ] || fail "no preview window"
-# Keys go to the focused window: GTK ignores events sent to a window directly.
-xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
-# Keys that come before the window's loop reads input are lost: the
-# answer is given again until pelprint ends (each try starts from a closed
-# menu). The Exit item is chosen with Up from the menu's top: the window
-# layer's menu does not take the item's mnemonic X yet.
-for _ in $(seq 20); do
-  kill -0 "$printer" 2> /dev/null || break
+# job FORM: one job of FORM (tiff or container) printed with preview.
+job() {
+  local form=$1 items=() wid printer left
+  [ "$form" = container ] && items=(1326=1)
+  # The same job without preview, for the bytes to compare with.
   if [ "$mode" = print ]; then
-    xdotool key Escape Escape ctrl+p
-  else
-    xdotool key Escape Escape alt+v Up Return
+    listen "plain_$form"
+    "$bin/pelspool" add-printer "Plain-$form" --driver "PEL Wide 7905" --port "plain_${form}_PORT"
+    "$bin/peldevmode" "Plain-$form" "$work/devmode.bin" "${items[@]}"
+    "$bin/pelspool" add-printer "Plain-$form" --driver "PEL Wide 7905" --port "plain_${form}_PORT" --devmode "$work/devmode.bin"
+    "$bin/pelprint" --printer "Plain-$form" "$top/examples/demo.pgs"
+    wait "$listener" || true
+    [ -s "$work/out/plain_$form.prn" ] || fail "the printer without preview got nothing"
   fi
-  timeout 1 tail --pid="$printer" -f /dev/null || true
-done
-timeout 30 tail --pid="$printer" -f /dev/null || fail "pelprint did not end"
-wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
 
-if [ "$mode" = print ]; then
-  wait "$listener" || true
-  cmp "$work/out/plain.prn" "$work/out/preview.prn" || fail "the previewed job differs from the plain one"
-else
-  kill "$listener" 2> /dev/null || true
-  wait "$listener" 2> /dev/null || true
-  [ ! -s "$work/out/preview.prn" ] || fail "the dropped job reached the printer"
-  # The viewer's placement file stays, as does the platform's message-box log.
-  left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | head -n 5)
-  [ -z "$left" ] || fail "files left in the temporary folder: $left"
-fi
-echo "preview_e2e ($mode): ok"
+  listen "preview_$form"
+  # The printer's default device mode with the preview switch, flag item 1307, on.
+  "$bin/pelspool" add-printer "Preview-$form" --driver "PEL Wide 7905" --port "preview_${form}_PORT"
+  "$bin/peldevmode" "Preview-$form" "$work/devmode.bin" 1307=1 "${items[@]}"
+  "$bin/pelspool" add-printer "Preview-$form" --driver "PEL Wide 7905" --port "preview_${form}_PORT" --devmode "$work/devmode.bin"
+
+  "$bin/pelprint" --printer "Preview-$form" "$top/examples/demo.pgs" > "$work/pelprint.log" 2>&1 &
+  printer=$!
+  pids+=("$printer")
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "出力プレビュー" | head -n 1) || fail "no preview window"
+  [ -n "$wid" ] || fail "no preview window"
+  # Keys go to the focused window: GTK ignores events sent to a window directly.
+  xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
+  # Keys that come before the window's loop reads input are lost: the
+  # answer is given again until pelprint ends (each try starts from a closed
+  # menu). Exit is chosen by its mnemonic: 表示(&V), then 出力プレビューの終了(&X).
+  for _ in $(seq 20); do
+    kill -0 "$printer" 2> /dev/null || break
+    if [ "$mode" = print ]; then
+      xdotool key Escape Escape ctrl+p
+    else
+      xdotool key Escape Escape alt+v x
+    fi
+    timeout 1 tail --pid="$printer" -f /dev/null || true
+  done
+  timeout 30 tail --pid="$printer" -f /dev/null || fail "pelprint did not end"
+  wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
+  # A job the viewer could not show ends with a message box (and exit 0).
+  left=$(find "$TMPDIR" -name msgbox.log -size +0 -exec cat {} +)
+  [ -z "$left" ] || fail "the viewer did not show the $form job: $left"
+
+  if [ "$mode" = print ]; then
+    wait "$listener" || true
+    cmp "$work/out/plain_$form.prn" "$work/out/preview_$form.prn" || fail "the previewed $form job differs from the plain one"
+    if [ "$form" = container ]; then
+      grep -aq "ENTER LANGUAGE = TZMMR" "$work/out/preview_$form.prn" || fail "the job is not a container job"
+    fi
+  else
+    kill "$listener" 2> /dev/null || true
+    wait "$listener" 2> /dev/null || true
+    [ ! -s "$work/out/preview_$form.prn" ] || fail "the dropped $form job reached the printer"
+    # The viewer's placement file stays, as does the platform's message-box log.
+    left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | head -n 5)
+    [ -z "$left" ] || fail "files left in the temporary folder: $left"
+  fi
+  echo "preview_e2e ($mode, $form): ok"
+}
+
+job "$form"

@@ -123,6 +123,37 @@ TEST(ReadStorage, GapsAndByteOrder) {
   }
 }
 
+// A coded range of a megabyte: read whole by default, as decoders want it;
+// a reader that only copies the bytes asks for blocks and never holds more
+// than a block's worth, with the same bytes out.
+TEST(ReadStorage, CodedRangeWholeOrInBlocks) {
+  std::vector<uint8_t> file(1u << 20);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+  struct Case {
+    bool whole_reads;
+    bool held_whole;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.whole_reads);
+    TestManager manager;
+    auto* storage =
+        manager.create_initiated<CIP_ByteArrayInputStorage>(static_cast<const void*>(file.data()), int64_t(file.size()));
+    ASSERT_NE(storage, nullptr);
+    CIP_Header header(&manager);
+    make_header(header, 1024, 1024);
+    ASSERT_TRUE(header.encode_type(CIP_EncodeType_pack_bits::instance()));
+    std::vector<uint8_t> out;
+    CIP_Engine* r = CIP_ReadStorage(&manager, c.whole_reads).engine(storage, &header);
+    storage->destroy();
+    pull(TestSink(&manager).engine(r, &out));
+    CIP_Status status(&manager);
+    EXPECT_TRUE(manager.terminate(status)) << status.text();
+    EXPECT_TRUE(out == file);
+    EXPECT_EQ(manager.memory_manager().largest_request() >= file.size(), c.held_whole)
+        << manager.memory_manager().largest_request();
+  }
+}
+
 TEST(ReadStorage, ShortRawDataIsAReadError) {
   TestManager manager;
   uint8_t file[20] = {};

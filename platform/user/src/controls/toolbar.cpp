@@ -230,10 +230,12 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TB_AUTOSIZE: place(h, t); return 0;
     case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(t->tips);
     case TB_SETTOOLTIPS: t->tips = reinterpret_cast<HWND>(wParam); return 0;
-    case WM_NOTIFY: {
-      // The tooltip asks its tool, the toolbar; the program answers.
+    case WM_NOTIFY:
+    case WM_COMMAND: {
+      // The tooltip asks its tool, the toolbar, and a control over a slot
+      // tells its parent, the toolbar: the program answers both.
       Window* w = find(h);
-      return w && w->parent ? SendMessageW(w->parent, WM_NOTIFY, wParam, lParam) : 0;
+      return w && w->parent ? SendMessageW(w->parent, msg, wParam, lParam) : 0;
     }
     case WM_MOUSEMOVE:
       set_hot(h, t, GetCapture() == h ? t->hot : button_at(t, x, y));

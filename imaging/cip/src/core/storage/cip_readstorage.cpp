@@ -14,7 +14,8 @@ CIP_Engine* CIP_ReadStorage::engine(CIP_InputStorage* storage, const CIP_Header*
   }
   CIP_DstBuffer* dst = manager_->create_dst_buffer_proxy();
   CIP_Engine* e =
-      dst ? manager_->create_initiated<CIP_ReadStorageEngine>(storage, header, dst, offset, gap, byte_order) : nullptr;
+      dst ? manager_->create_initiated<CIP_ReadStorageEngine>(storage, header, dst, offset, gap, byte_order, whole_reads_)
+          : nullptr;
   return regist_engine(e, nullptr, dst);
 }
 

@@ -55,7 +55,7 @@ bool CIP_ReadStorageEngine::read_coded(uint8_t* p, uint64_t block, int64_t& got)
 }
 
 bool CIP_ReadStorageEngine::initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst,
-                                     int64_t offset, int64_t gap, int byte_order) {
+                                     int64_t offset, int64_t gap, int byte_order, bool whole_reads) {
   if (!cip_check_version(CIP_VERSION)) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_VERSION, "CIP_ReadStorageEngine::initiate()");
     return false;
@@ -79,7 +79,7 @@ bool CIP_ReadStorageEngine::initiate(CIP_InputStorage* storage, const CIP_Header
   }
   // A small coded range goes out as one block read straight into the output:
   // no read-ahead copy, one read, and a reader that asks for it gets it whole.
-  if (!header_.is_raw() && gap == 0) {
+  if (whole_reads && !header_.is_raw() && gap == 0) {
     const int64_t size = storage->size();
     if (size > offset && size - offset <= kWholeReadBytes && static_cast<uint64_t>(size - offset) > block) {
       block = static_cast<uint64_t>(size - offset);

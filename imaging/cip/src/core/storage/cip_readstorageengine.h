@@ -9,8 +9,10 @@ class CIP_ReadStorageEngine : public CIP_ReadEngine {
  public:
   explicit CIP_ReadStorageEngine(CIP_Manager* manager) : CIP_ReadEngine(manager), swapper_(2) {}
   using CIP_ReadEngine::initiate;
+  // whole_reads lets a small coded range go out as one block (for decoders
+  // that work where the data lies); without it blocks keep the stream size.
   bool initiate(CIP_InputStorage* storage, const CIP_Header* header, CIP_DstBuffer* dst, int64_t offset, int64_t gap,
-                int byte_order);
+                int byte_order, bool whole_reads = true);
   bool execute() override;
   bool terminate() override;
 

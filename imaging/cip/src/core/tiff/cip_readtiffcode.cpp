@@ -57,7 +57,7 @@ CIP_Vector<CIP_Engine*> CIP_ReadTIFFCode::create_engine(CIP_InputStorage* input,
     if (!ok) break;
     header.height = ref.rows;
     CIP_InputStorage* strip = CIP_ReadTIFF::open_strip(manager_, shared, info, ref.index, kText);
-    CIP_Engine* e = strip ? CIP_ReadStorage(manager_).engine(strip, &header, 0, 0, info.endian_type()) : nullptr;
+    CIP_Engine* e = strip ? CIP_ReadStorage(manager_, whole_reads_).engine(strip, &header, 0, 0, info.endian_type()) : nullptr;
     // The engine holds its strip from now on.
     cip_destroy(strip);
     bool failed = false;

@@ -78,6 +78,10 @@ bool CIP_TZRLEBuffer::regist_runarray(CIP_SrcBuffer* src_buffer, const CIP_Heade
   if (!lines_.reserve(static_cast<size_t>(std::min(line_count_, kInitialLines)))) return false;
 
   uint32_t width = static_cast<uint32_t>(header->width);
+  // One scratch list gathers each line and keeps its room; the line is kept
+  // in a list of its exact size. Growing every line's own list by doubling
+  // held up to twice the runs and cost a handful of allocations a line,
+  // which over a whole page left the heap in small pieces.
   RunList work(manager_);
   uint64_t offset = 0;
   uint64_t length = 0;
@@ -98,10 +102,9 @@ bool CIP_TZRLEBuffer::regist_runarray(CIP_SrcBuffer* src_buffer, const CIP_Heade
     uint32_t start = word_at(p);
     uint32_t end = word_at(p + 4);
     if (start == 0xFFFFFFFFu) {
-      // Moving keeps the runs without a copy that could fail unseen.
       if (!lines_.push_back(RunList(manager_))) return false;
-      lines_.back() = std::move(work);
-      work = RunList(manager_);
+      if (!work.empty() && !lines_.back().assign(work.begin(), work.end())) return false;
+      work.clear();
       if (lines_.size() == line_count_) {
         drop_holder();
         registered_ = true;
