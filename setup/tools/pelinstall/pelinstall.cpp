@@ -3,7 +3,7 @@
 // pages:
 //   pelinstall install --direct --medium DIR --model MODEL --address ADDR
 //              [--name NAME] [--default] [--share NAME] [--duplex simplex|duplex]
-//              [--snmpv3] [--test-page]
+//              [--snmpv3] [--test-page] [--times]
 //   pelinstall count --medium DIR [--key PDL]
 // Each outcome is said in words. Exit status: 0 installed, 1 bad arguments
 // or medium (nothing done), 2 the driver was not installed, 3 the printer
@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -38,7 +39,7 @@ constexpr LONG kFinishFailed = 0x10, kSharedDriverMissing = 0x4, kRestartNeeded 
 
 struct Options {
   std::string command;
-  bool direct = false, makeDefault = false, testPage = false, snmpv3 = false;
+  bool direct = false, makeDefault = false, testPage = false, snmpv3 = false, times = false;
   std::string medium, model, address, name, share, duplex, key = "TIFF";
 };
 
@@ -46,7 +47,7 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "pelinstall: %s\n"
                "usage: pelinstall install --direct --medium DIR --model MODEL --address ADDR [--name NAME]\n"
-               "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page]\n"
+               "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page] [--times]\n"
                "       pelinstall count --medium DIR [--key PDL]\n",
                why.c_str());
   return kBadRequest;
@@ -95,6 +96,23 @@ std::string printerFailure(LONG code) {
     default: return "the printer could not be made";
   }
 }
+
+// With --times, how long a step took goes to stderr ("time: STEP MS").
+class StepTimer {
+ public:
+  explicit StepTimer(bool on) : on_(on) {}
+  void done(const char* step) {
+    const auto now = std::chrono::steady_clock::now();
+    if (on_)
+      std::fprintf(stderr, "time: %s %.1f\n", step,
+                   std::chrono::duration<double, std::milli>(now - start_).count());
+    start_ = now;
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 // Names of the machine's printers; empty when they cannot be listed.
 std::set<std::u16string> printerNames() {
@@ -282,6 +300,7 @@ int install(const Options& o) {
     logical.push_back(l);
   }
 
+  StepTimer timer(o.times);
   Core core;
   if (!core.load()) {
     std::fprintf(stderr, "pelinstall: the installer core library pelsetupcore.so could not be loaded\n");
@@ -299,7 +318,9 @@ int install(const Options& o) {
     core.freeInfFile();
     return kBadRequest;
   }
+  timer.done("start");
   const LONG driver = core.installPrinterDriver();
+  timer.done("driver");
   if (driver < 0) {
     std::fprintf(stderr, "pelinstall: the driver was not installed: %s (0x%08X)\n", driverFailure(driver).c_str(),
                  static_cast<unsigned>(driver));
@@ -315,7 +336,9 @@ int install(const Options& o) {
     WCHAR asked[260] = {};
     core.getCreatePrinterName(n, asked);
     const std::set<std::u16string> before = printerNames();
+    timer.done("between");
     const LONG result = core.createPrinter(n, 0);
+    timer.done("printer");
     if (result < 0) {
       std::fprintf(stderr, "pelinstall: printer \"%s\" was not made: %s (0x%08X)\n", narrow(asked).c_str(),
                    printerFailure(result).c_str(), static_cast<unsigned>(result));
@@ -387,6 +410,7 @@ int main(int argc, char** argv) {
     else if (a == "--default") o.makeDefault = true;
     else if (a == "--test-page") o.testPage = true;
     else if (a == "--snmpv3") o.snmpv3 = true;
+    else if (a == "--times") o.times = true;
     else if (a == "--medium") ok = value(&o.medium);
     else if (a == "--model") ok = value(&o.model);
     else if (a == "--address") ok = value(&o.address);
