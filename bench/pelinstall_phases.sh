@@ -15,9 +15,13 @@
 #   fixed sleeps          none - 7 (the 3 s waits before the port is looked for)
 #   port                  7 - port
 #   printer + finishing   port (printer object, default printer)
-#   SNMP read v1, v3      v1 - none, v3 - none (device set-up, refresh, 11
-#                         options, their device-data items)
-# The bar: each SNMP read within 1.5 times pelmgmt's refresh median.
+#   SNMP read v1, v3      the installer core's own "Read in N ms" trace line
+#                         (library load, device set-up, refresh, 11 options,
+#                         unload), read from its trace log; the options'
+#                         device-data items are v1 - none less that
+# The bar: each SNMP read within 1.5 times pelmgmt's refresh median. A copy
+# of pelinstall runs from a folder of the script's own, so the trace log
+# (beside the host program) is written there.
 #
 #   bash bench/pelinstall_phases.sh [BUILD_FOLDER] [ROUNDS]   (Release build; default build, 5)
 set -euo pipefail
@@ -54,6 +58,9 @@ read -r line < "$work/ready"
 cp -a "$build/medium" "$work/medium-snmp"
 cp -a "$build/medium" "$work/medium-none"
 sed -i 's/^TIFFSETTING=.*/TIFFSETTING=NONE/' "$work/medium-none/PWmn.ini"
+printf '[Logging]\nLogEnabled=ON\n' >> "$work/medium-snmp/PWmn.ini"
+mkdir -p "$work/host"
+cp "$bin/pelinstall" "$work/host/"
 
 # install KIND: one installation on a fresh root; "KIND driver MS printer MS".
 install() {
@@ -71,21 +78,32 @@ install() {
   if [ "$kind" = port ]; then
     PEL_ROOT=$root "$bin/pelspool" add-port "IP_$address" "$address" --lpr lp > /dev/null
   fi
-  PEL_ROOT=$root "$bin/pelinstall" install --direct --medium "$medium" --model "PEL Wide 7905" \
-    --address "$address" --times "${extra[@]}" 2> "$work/times" > "$work/said" ||
+  rm -rf "$work/host/log"
+  PEL_ROOT=$root LD_LIBRARY_PATH=$bin "$work/host/pelinstall" install --direct --medium "$medium" \
+    --model "PEL Wide 7905" --address "$address" --times "${extra[@]}" 2> "$work/times" > "$work/said" ||
     { echo "pelinstall_phases: $kind failed: $(cat "$work/said" "$work/times")" >&2; exit 1; }
-  awk -v k="$kind" '$1 == "time:" { t[$2] = $3 } END { print k, "driver", t["driver"], "printer", t["printer"] }' \
-    "$work/times"
+  local read=0
+  if [ -e "$work/host/log/sclg.log" ]; then
+    read=$(tr -d '\r' < "$work/host/log/sclg.log" | awk '/Read in [0-9]+ ms/ { v = $(NF - 1) } END { print v + 0 }')
+    [ "$read" != 0 ] || { echo "pelinstall_phases: $kind read no options" >&2; exit 1; }
+  fi
+  awk -v k="$kind" -v r="$read" '$1 == "time:" { t[$2] = $3 }
+    END { print k, "driver", t["driver"], "printer", t["printer"], "read", r }' "$work/times"
   rm -rf "$root"
 }
 
+# One installation of each kind first, untimed: the agent starts its table
+# helpers at the first request.
+install v1 > /dev/null
+install v3 > /dev/null
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 : > "$work/results"
 for ((r = 1; r <= rounds; r++)); do
   for kind in v1 v3 none 7 port; do install "$kind" >> "$work/results"; done
-  "$bin/mgmt_refresh_bench" --benchmark_filter=BM_Pelmgmt --benchmark_repetitions=1 --benchmark_format=csv \
-    2> /dev/null | awk -F, '$1 ~ /BM_Pelmgmt\/[01]"?$/ { gsub(/"/, "", $1); v = ($1 ~ /\/0$/) ? "v1" : "v3";
-      print "refresh" v, "driver", 0, "printer", $3 }' >> "$work/results"
+  "$bin/mgmt_refresh_bench" --benchmark_filter=BM_Pelmgmt --benchmark_repetitions=1 2> /dev/null |
+    awk '$1 ~ /^BM_Pelmgmt\/[01]\/real_time$/ { v = ($1 ~ /\/0\//) ? "v1" : "v3"; t = $2
+      if ($3 == "s") t *= 1000; else if ($3 == "us") t /= 1000
+      print "refresh" v, "driver", 0, "printer", t, "read", 0 }' >> "$work/results"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -93,26 +111,25 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 import statistics, sys
 runs = {}
 for line in open(sys.argv[1]):
-    kind, _, driver, _, printer = line.split()
-    runs.setdefault(kind, []).append((float(driver), float(printer)))
-m = {k: statistics.median(p for _, p in v) for k, v in runs.items()}
-drivers = [d for k, v in runs.items() if not k.startswith("refresh") for d, _ in v]
+    kind, _, driver, _, printer, _, read = line.split()
+    runs.setdefault(kind, []).append((float(driver), float(printer), float(read)))
+def med(kind, i):
+    return statistics.median(r[i] for r in runs[kind])
+drivers = [r[0] for k, v in runs.items() if not k.startswith("refresh") for r in v]
 print("rounds: %s (medians, ms)" % sys.argv[2])
-print("driver                %8.1f" % statistics.median(drivers))
-print("fixed sleeps          %8.1f  (the port wait's 3 s sleeps, Windows 8 and later)" % (m["none"] - m["7"]))
-print("port                  %8.1f" % (m["7"] - m["port"]))
-print("printer + finishing   %8.1f" % m["port"])
-failed = False
+print("driver                 %8.1f" % statistics.median(drivers))
+print("fixed sleeps           %8.1f  (the 3 s waits before the new port is looked for)" % (med("none", 1) - med("7", 1)))
+print("port                   %8.1f" % (med("7", 1) - med("port", 1)))
+print("printer + finishing    %8.1f" % med("port", 1))
+missed = False
 for v in ("v1", "v3"):
-    read = m[v] - m["none"]
-    ref = m.get("refresh" + v)
-    if not ref:
-        print("SNMP read %s  %8.1f  (no pelmgmt refresh figure)" % (v, read))
-        failed = True
-        continue
+    read, ref = med(v, 2), med("refresh" + v, 1)
     ratio = read / ref
-    print("SNMP read %s          %8.1f  pelmgmt refresh %6.1f  ratio %.2f (bar 1.5: %s)"
+    missed |= ratio > 1.5
+    print("SNMP read %s           %8.1f  pelmgmt refresh %.1f, ratio %.2f (bar 1.5: %s)"
           % (v, read, ref, ratio, "met" if ratio <= 1.5 else "missed"))
+    print("  option items %s      %8.1f" % (v, med(v, 1) - med("none", 1) - read))
 for k in sorted(runs):
-    print("  %-9s printer %s" % (k, " ".join("%.0f" % p for _, p in runs[k])))
+    print("  %-9s %s" % (k, " ".join("%.0f/%.0f" % (r[1], r[2]) for r in runs[k])))
+sys.exit(1 if missed else 0)
 EOF

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bindings/devdata_dll.h"
+#include "platform/wintime.h"
 #include "system/ansi_text.h"
 
 namespace setupcore {
@@ -95,6 +96,7 @@ BOOL CDeviceOptions::UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& p
 BOOL CDeviceOptions::GetValueFromDeviceUsingSNMP(const PhysicalPrinterInfo& physical) {
   TraceStream stream = trace_.OpenStream();
   trace_.Write(stream, true, true, u"%s start", u"CTargetPrinter::GetValueFromDeviceUsingSNMP");
+  const ULONGLONG started = GetTickCount64();
   if (items_.empty()) return TRUE;
   if (types_.size() < items_.size()) return FALSE;
   const int32_t protocol = field(physical.szDeviceName).find(u"-IPv6") != std::u16string::npos ? kProtocolIpv6
@@ -192,6 +194,8 @@ BOOL CDeviceOptions::GetValueFromDeviceUsingSNMP(const PhysicalPrinterInfo& phys
       trace_.Write(stream, true, true, u"%d. (Type=%d)\t%s = EMPTY (Errorcode=%d)", static_cast<int>(i + 1),
                    types_[i], wideKey, rc);
   }
+  // How long the device took, library load to the last option, for slow networks.
+  trace_.Write(stream, true, true, u"Read in %d ms", static_cast<int>(GetTickCount64() - started));
   trace_.Write(stream, true, true, u"%s end", u"CTargetPrinter::GetValueFromDeviceUsingSNMP");
   release();
   return TRUE;
