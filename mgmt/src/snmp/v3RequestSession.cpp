@@ -4,6 +4,7 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <net/if.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -38,6 +39,15 @@ std::mutex& netsnmp_lock() {
 void prepare_netsnmp() {
   static bool done = false;
   if (done) return;
+  done = true;
+  // Callers load and unload this library per use. What init_snmp builds
+  // lives in Net-SNMP's own library (some of it even past snmp_shutdown),
+  // so that library stays loaded with its state for the process's life,
+  // and a later load of this library finds it prepared.
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&init_snmp), &self) && self.dli_fname)
+    dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  if (netsnmp_ds_get_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS)) return;
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
@@ -47,7 +57,6 @@ void prepare_netsnmp() {
   // reports every default MIB module it cannot find there.
   netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_EMERG);
   init_snmp("pelmgmt");
-  done = true;
 }
 
 // Forgets every user and key Net-SNMP learnt during an exchange.

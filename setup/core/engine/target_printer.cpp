@@ -318,8 +318,9 @@ BOOL CTargetPrinter::GetCreatePrinterName(int n, WCHAR* out) const {
 
 LONG CTargetPrinter::CreatePrinter(int n, int ownPort) { return CPrinterCreator(*this).CreatePrinter(n, ownPort); }
 
-BOOL CTargetPrinter::UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& physical, const LogicalPrinterInfo&) {
-  return physical.bManualEntry ? TRUE : FALSE;
+BOOL CTargetPrinter::UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& physical,
+                                                    const LogicalPrinterInfo& logical) {
+  return deviceOptions_.UpdateDeviceOptionsByInstaller(physical, logical);
 }
 
 }  // namespace setupcore

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core_system.h"
+#include "engine/device_options.h"
 #include "engine/driver_entry.h"
 #include "engine/model_tables.h"
 #include "log/trace_log.h"
@@ -43,9 +44,9 @@ class CTargetPrinter {
   // finishing steps; a result code (engine/printer_creation).
   LONG CreatePrinter(int n, int ownPort);
   // Device options read over SNMP by the management library and written
-  // through the device-data library; not built yet: touches nothing and
-  // answers as an unreachable device would.
+  // through the device-data library (engine/device_options).
   BOOL UpdateDeviceOptionsByInstaller(const PhysicalPrinterInfo& physical, const LogicalPrinterInfo& logical);
+  CDeviceOptions& DeviceOptions() { return deviceOptions_; }
   // Printer n of the latest GetInstallNumber: its name into `out` (260).
   BOOL GetCreatePrinterName(int n, WCHAR* out) const;
   // Printer n of the latest GetInstallNumber, or null.
@@ -120,6 +121,7 @@ class CTargetPrinter {
   std::u16string oemInfName_;
   std::u16string currentInf_;
   CTraceLog trace_;
+  CDeviceOptions deviceOptions_{tables_, trace_};
 };
 
 }  // namespace setupcore

@@ -1,0 +1,431 @@
+// pelinstall: installs a network printer from an installation medium
+// through the installer core library, as the wizard will, without its
+// pages:
+//   pelinstall install --direct --medium DIR --model MODEL --address ADDR
+//              [--name NAME] [--default] [--share NAME] [--duplex simplex|duplex]
+//              [--snmpv3] [--test-page] [--times]
+//   pelinstall count --medium DIR [--key PDL]
+// Each outcome is said in words. Exit status: 0 installed, 1 bad arguments
+// or medium (nothing done), 2 the driver was not installed, 3 the printer
+// was not made, 4 the printer was made but a finishing step failed, 5 the
+// print spooler is not running (nothing was done).
+#include <arpa/inet.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/utf.h"
+#include "platform/winmodule.h"
+#include "platform/winprocess.h"
+#include "platform/winprofile.h"
+#include "platform/printadmin.h"
+#include "platform/winspool.h"
+#include "platform/winsvc.h"
+#include "printer_records.h"
+#include "system/snmp_community.h"
+
+namespace {
+
+constexpr int kInstalled = 0, kBadRequest = 1, kNoDriver = 2, kNoPrinter = 3, kUnfinished = 4, kNoSpooler = 5;
+constexpr LONG kFinishFailed = 0x10, kSharedDriverMissing = 0x4, kRestartNeeded = 0x10000000;
+
+struct Options {
+  std::string command;
+  bool direct = false, makeDefault = false, testPage = false, snmpv3 = false, times = false;
+  std::string medium, model, address, name, share, duplex, key = "TIFF";
+};
+
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "pelinstall: %s\n"
+               "usage: pelinstall install --direct --medium DIR --model MODEL --address ADDR [--name NAME]\n"
+               "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page] [--times]\n"
+               "       pelinstall count --medium DIR [--key PDL]\n",
+               why.c_str());
+  return kBadRequest;
+}
+
+std::u16string wide(const std::string& s) {
+  std::u16string out;
+  pel::utf8_to_utf16(s, out);
+  return out;
+}
+
+std::string narrow(const std::u16string& s) {
+  std::string out;
+  pel::utf16_to_utf8(s, out);
+  return out;
+}
+
+template <size_t N>
+bool setText(char16_t (&field)[N], const std::u16string& text) {
+  if (text.size() >= N) return false;
+  std::fill(std::begin(field), std::end(field), u'\0');
+  std::copy(text.begin(), text.end(), field);
+  return true;
+}
+
+// What a result of the driver installation means.
+std::string driverFailure(LONG code) {
+  switch (static_cast<uint32_t>(code) & ~static_cast<uint32_t>(kRestartNeeded)) {
+    case 0x80000001u: return "the medium names no driver or no INF file for it";
+    case 0x80000100u: return "the driver package could not be staged or installed from the driver store";
+    case 0x82000000u: return "the system library for the 64-bit installer could not be loaded";
+    case 0x84000000u: return "file-system redirection could not be switched";
+    case 0x88000000u: return "the driver installer could not be started";
+    default: return "the driver could not be installed";
+  }
+}
+
+// What a failed printer creation means.
+std::string printerFailure(LONG code) {
+  switch (static_cast<uint32_t>(code)) {
+    case 0x80010000u: return "the printer port could not be made (is the print spooler running?)";
+    case 0x80020000u: return "the spooler refused the printer object; nothing of it was kept";
+    case 0x80040000u: return "the new port was never listed by the spooler";
+    case 0x80000200u: return "the medium names no colour profile for the model";
+    case 0x80001000u: return "the colour profile could not be installed or associated";
+    default: return "the printer could not be made";
+  }
+}
+
+// With --times, how long a step took goes to stderr ("time: STEP MS").
+class StepTimer {
+ public:
+  explicit StepTimer(bool on) : on_(on) {}
+  void done(const char* step) {
+    const auto now = std::chrono::steady_clock::now();
+    if (on_)
+      std::fprintf(stderr, "time: %s %.1f\n", step,
+                   std::chrono::duration<double, std::milli>(now - start_).count());
+    start_ = now;
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Names of the machine's printers; empty when they cannot be listed.
+std::set<std::u16string> printerNames() {
+  std::set<std::u16string> names;
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  if (needed == 0) return names;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) return names;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (info[i].pPrinterName) names.insert(info[i].pPrinterName);
+  return names;
+}
+
+std::u16string portOf(const std::u16string& printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &h, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  std::u16string port;
+  if (needed && GetPrinterW(h, 2, buffer.data(), needed, &needed)) {
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    if (info->pPortName) port = info->pPortName;
+  }
+  ClosePrinter(h);
+  return port;
+}
+
+// Whether the print spooler service is stopped (or stopping): then every
+// spooler call fails, and a driver would be staged for nothing. A machine
+// that declares no such service has its spooler in-process.
+bool spoolerStopped() {
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return false;
+  SC_HANDLE service = OpenServiceW(manager, u"Spooler", SERVICE_QUERY_STATUS);
+  SERVICE_STATUS status{};
+  const bool stopped = service && QueryServiceStatus(service, &status) && status.dwCurrentState != SERVICE_RUNNING;
+  if (service) CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+  return stopped;
+}
+
+int refuseWithoutSpooler() {
+  std::fprintf(stderr,
+               "pelinstall: the print spooler is not running, so nothing was installed: start it "
+               "(pelplat svc start Spooler) and run pelinstall again\n");
+  return kNoSpooler;
+}
+
+// The installer core library's exports, bound from beside the platform.
+struct Core {
+  HMODULE module = nullptr;
+  BOOL (*initialize)(const PhysicalPrinterInfo*, int, const LogicalPrinterInfo*, int, LPCWSTR, int) = nullptr;
+  int (*setSetupMode)(int) = nullptr;
+  int (*setDefaultDuplexMode)(int) = nullptr;
+  int (*getInstallNumber)(int) = nullptr;
+  LONG (*installPrinterDriver)() = nullptr;
+  BOOL (*getCreatePrinterName)(int, WCHAR*) = nullptr;
+  LONG (*createPrinter)(int, int) = nullptr;
+  void (*printTestPage)(const LogicalPrinterInfo*, int) = nullptr;
+  BOOL (*freeInfFile)() = nullptr;
+  int (*getPrinterNumber)(LPCWSTR, LPCWSTR, BOOL) = nullptr;
+  int (*getExistPrinterNumber)(LPCWSTR, LPCWSTR, BOOL, int) = nullptr;
+
+  bool load() {
+    const std::string path = pel_platform_program("pelsetupcore.so");
+    if (path.empty() || !(module = LoadLibraryW(wide(path).c_str()))) return false;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(GetProcAddress(module, name));
+      return fn != nullptr;
+    };
+    return bind(initialize, "InitializePrinterInfoWithArray") && bind(setSetupMode, "SetSetupMode") &&
+           bind(setDefaultDuplexMode, "SetDefaultDuplexMode") && bind(getInstallNumber, "GetInstallNumber") &&
+           bind(installPrinterDriver, "InstallPrinterDriver") && bind(getCreatePrinterName, "GetCreatePrinterName") &&
+           bind(createPrinter, "CreatePrinter") && bind(printTestPage, "PrintTestPageWithArray") &&
+           bind(freeInfFile, "FreeINFFile") && bind(getPrinterNumber, "GetPrinterNumber") &&
+           bind(getExistPrinterNumber, "GetExistPrinterNumber");
+  }
+  ~Core() {
+    if (module) FreeLibrary(module);
+  }
+};
+
+// The medium's driver model file, checked before anything is done.
+bool modelFile(const std::string& medium, std::u16string* path) {
+  const std::string file = medium + "/PWmn.ini";
+  struct stat st;
+  if (medium.empty() || medium[0] != '/' || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *path = wide(file);
+  return true;
+}
+
+std::u16string profileText(const std::u16string& file, const std::u16string& section, const char16_t* key) {
+  WCHAR value[520] = {};
+  const DWORD n = GetPrivateProfileStringW(section.c_str(), key, u"", value, 520, file.c_str());
+  return std::u16string(value, n);
+}
+
+// The model's page description languages, comma-separated in "PDL".
+std::vector<std::u16string> pdlList(const std::u16string& file, const std::u16string& model) {
+  std::vector<std::u16string> out;
+  const std::u16string list = profileText(file, model, u"PDL");
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(u',', start);
+    if (comma == std::u16string::npos) comma = list.size();
+    std::u16string item = list.substr(start, comma - start);
+    while (!item.empty() && item.front() == u' ') item.erase(0, 1);
+    while (!item.empty() && item.back() == u' ') item.pop_back();
+    if (!item.empty()) out.push_back(item);
+    start = comma + 1;
+  }
+  return out;
+}
+
+uint32_t driverType(const std::u16string& pdl) {
+  static const struct {
+    const char16_t* name;
+    uint32_t type;
+  } kTypes[] = {{u"PCL", PELSETUP_DRIVER_PCL},         {u"PS_COLOR", PELSETUP_DRIVER_PS_COLOR},
+                {u"FAX", PELSETUP_DRIVER_FAX},         {u"PCL_V4", PELSETUP_DRIVER_PCL_V4},
+                {u"PS_MONO", PELSETUP_DRIVER_PS_MONO}, {u"ART_EX", PELSETUP_DRIVER_ART_EX},
+                {u"XPS", PELSETUP_DRIVER_XPS},         {u"HB", PELSETUP_DRIVER_HB},
+                {u"PS_J2", PELSETUP_DRIVER_PS_J2},     {u"PS_H2", PELSETUP_DRIVER_PS_H2},
+                {u"VPDL", PELSETUP_DRIVER_VPDL},       {u"PS_H3", PELSETUP_DRIVER_PS_H3},
+                {u"TIFF", PELSETUP_DRIVER_TIFF},       {u"PS_J5", PELSETUP_DRIVER_PS_J5},
+                {u"UFAX", PELSETUP_DRIVER_UFAX}};
+  for (const auto& t : kTypes)
+    if (pdl == t.name) return t.type;
+  return 0;
+}
+
+// A printer or share name the spooler takes: not empty, at most 220
+// characters, no separator or comma (they would make another name).
+bool validName(const std::u16string& name) {
+  return !name.empty() && name.size() <= 220 && name.find_first_of(u"\\,") == std::u16string::npos;
+}
+
+int install(const Options& o) {
+  if (!o.direct) return usage("only the direct form (--direct) is built");
+  std::u16string ini;
+  if (!modelFile(o.medium, &ini)) return usage("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
+  in_addr parsed{};
+  if (inet_pton(AF_INET, o.address.c_str(), &parsed) != 1)
+    return usage("\"" + o.address + "\" is not an IPv4 address");
+  const std::u16string model = wide(o.model);
+  const std::vector<std::u16string> pdls = pdlList(ini, model);
+  if (model.empty() || pdls.empty()) return usage("the medium has no model \"" + o.model + "\"");
+  const std::u16string baseName = o.name.empty() ? model : wide(o.name);
+  if (!validName(baseName)) return usage("the printer name must have 1 to 220 characters and no \\ or ,");
+  if (!o.share.empty() && (!validName(wide(o.share)) || o.share.size() > 80))
+    return usage("the share name must have 1 to 80 characters and no \\ or ,");
+  int duplexMode = 0;
+  if (o.duplex == "simplex") duplexMode = 1;
+  else if (o.duplex == "duplex") duplexMode = 2;
+  else if (!o.duplex.empty()) return usage("--duplex takes simplex or duplex");
+
+  if (spoolerStopped()) return refuseWithoutSpooler();
+
+  PhysicalPrinterInfo physical{};
+  setText(physical.szDeviceName, model);
+  setText(physical.szModelName, model);
+  setText(physical.szIPv4Address, wide(o.address));
+  setText(physical.szPortName, u"IP_" + wide(o.address));
+  setText(physical.szCommunityName, setupcore::SnmpReadCommunity());
+  physical.dwConnectionType = 1;
+  physical.dwSnmpVersion = o.snmpv3 ? 2 : 0;
+  physical.bValid = 1;
+  std::vector<LogicalPrinterInfo> logical;
+  for (size_t i = 0; i < pdls.size(); ++i) {
+    const uint32_t type = driverType(pdls[i]);
+    if (!type) return usage("the medium names an unknown page description language for the model");
+    LogicalPrinterInfo l{};
+    l.dwDriverType = type;
+    // One printer a language: the second and later ones say theirs.
+    const std::u16string name = i == 0 ? baseName : baseName + u" " + pdls[i];
+    if (!validName(name)) return usage("the printer name is too long for the model's languages");
+    setText(l.szPrinterName, name);
+    l.bShared = o.share.empty() ? 0 : 1;
+    setText(l.szShareName, o.share.empty() ? u"" : (i == 0 ? wide(o.share) : wide(o.share) + u"_" + pdls[i]));
+    l.bDefault = o.makeDefault && i == 0 ? 1 : 0;
+    l.bSelected = 1;
+    logical.push_back(l);
+  }
+
+  StepTimer timer(o.times);
+  Core core;
+  if (!core.load()) {
+    std::fprintf(stderr, "pelinstall: the installer core library pelsetupcore.so could not be loaded\n");
+    return kBadRequest;
+  }
+  if (!core.initialize(&physical, 1, logical.data(), static_cast<int>(logical.size()), ini.c_str(), 0)) {
+    std::fprintf(stderr, "pelinstall: the installer core library did not take the printer records\n");
+    return kBadRequest;
+  }
+  core.setSetupMode(o.share.empty() ? 0 : 1);
+  if (duplexMode) core.setDefaultDuplexMode(duplexMode);
+  const int count = core.getInstallNumber(1);
+  if (count <= 0) {
+    std::fprintf(stderr, "pelinstall: the medium lists no driver for \"%s\" in this environment\n", o.model.c_str());
+    core.freeInfFile();
+    return kBadRequest;
+  }
+  timer.done("start");
+  const LONG driver = core.installPrinterDriver();
+  timer.done("driver");
+  if (driver < 0) {
+    std::fprintf(stderr, "pelinstall: the driver was not installed: %s (0x%08X)\n", driverFailure(driver).c_str(),
+                 static_cast<unsigned>(driver));
+    core.freeInfFile();
+    return kNoDriver;
+  }
+  std::printf("Driver installed.\n");
+  if (driver & kSharedDriverMissing)
+    std::printf("The 32-bit driver for sharing could not be installed: 32-bit clients cannot take it from here.\n");
+  int status = kInstalled;
+  std::vector<LogicalPrinterInfo> made;
+  for (int n = 0; n < count; ++n) {
+    WCHAR asked[260] = {};
+    core.getCreatePrinterName(n, asked);
+    const std::set<std::u16string> before = printerNames();
+    timer.done("between");
+    const LONG result = core.createPrinter(n, 0);
+    timer.done("printer");
+    if (result < 0) {
+      std::fprintf(stderr, "pelinstall: printer \"%s\" was not made: %s (0x%08X)\n", narrow(asked).c_str(),
+                   printerFailure(result).c_str(), static_cast<unsigned>(result));
+      status = kNoPrinter;
+      continue;
+    }
+    // The library may have numbered the name to keep it unique.
+    std::u16string name = asked;
+    for (const std::u16string& now : printerNames())
+      if (!before.count(now)) name = now;
+    std::printf("Printer \"%s\" made on port %s.\n", narrow(name).c_str(), narrow(portOf(name)).c_str());
+    if (result & kFinishFailed) {
+      std::printf("The printer is there, but a finishing step (default printer, fax data, duplex or sharing) "
+                  "failed: check its settings.\n");
+      if (status == kInstalled) status = kUnfinished;
+    }
+    LogicalPrinterInfo l = logical[std::min<size_t>(static_cast<size_t>(n), logical.size() - 1)];
+    setText(l.szPrinterName, name);
+    made.push_back(l);
+  }
+  WCHAR current[260] = {};
+  DWORD size = 260;
+  if (GetDefaultPrinterW(current, &size)) std::printf("Default printer: \"%s\".\n", narrow(current).c_str());
+  if (o.testPage && !made.empty()) {
+    core.printTestPage(made.data(), static_cast<int>(made.size()));
+    std::printf("Test page sent.\n");
+  }
+  if (driver & kRestartNeeded) std::printf("Restart the computer to finish the installation.\n");
+  core.freeInfFile();
+  return status;
+}
+
+int countPrinters(const Options& o) {
+  std::u16string ini;
+  if (!modelFile(o.medium, &ini)) return usage("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
+  if (spoolerStopped()) return refuseWithoutSpooler();
+  Core core;
+  if (!core.load()) {
+    std::fprintf(stderr, "pelinstall: the installer core library pelsetupcore.so could not be loaded\n");
+    return kBadRequest;
+  }
+  const std::u16string key = wide(o.key);
+  const int installed = core.getPrinterNumber(ini.c_str(), key.c_str(), TRUE);
+  const int older = core.getExistPrinterNumber(ini.c_str(), key.c_str(), TRUE, 1);
+  if (installed < 0 || older < 0) {
+    std::fprintf(stderr, "pelinstall: the installed printers could not be listed (is the print spooler running?)\n");
+    return kBadRequest;
+  }
+  std::printf("Printers of the medium's models: %d\nOf them with a driver older than the medium's: %d\n", installed,
+              older);
+  return kInstalled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage("no command");
+  Options o;
+  o.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (a == "--direct") o.direct = true;
+    else if (a == "--default") o.makeDefault = true;
+    else if (a == "--test-page") o.testPage = true;
+    else if (a == "--snmpv3") o.snmpv3 = true;
+    else if (a == "--times") o.times = true;
+    else if (a == "--medium") ok = value(&o.medium);
+    else if (a == "--model") ok = value(&o.model);
+    else if (a == "--address") ok = value(&o.address);
+    else if (a == "--name") ok = value(&o.name);
+    else if (a == "--share") ok = value(&o.share);
+    else if (a == "--duplex") ok = value(&o.duplex);
+    else if (a == "--key") ok = value(&o.key);
+    else return usage("unknown argument \"" + a + "\"");
+    if (!ok) return usage(a + " needs a value");
+  }
+  if (!o.medium.empty() && o.medium[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here)) o.medium = std::string(here) + "/" + o.medium;
+  }
+  if (o.command == "install") return install(o);
+  if (o.command == "count") return countPrinters(o);
+  return usage("unknown command \"" + o.command + "\"");
+}
