@@ -6,6 +6,18 @@
 #include "lu/ludll.h"
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
+#include "platform/winreg.h"
+
+// What the spooler needs to register one model's driver, from its INF.
+struct _TZPRTINS_INFO {
+  WCHAR DriverFile[TZLU_MAX_PATH];
+  WCHAR DataFile[TZLU_MAX_PATH];
+  WCHAR ConfigFile[TZLU_MAX_PATH];
+  WCHAR HelpFile[TZLU_MAX_PATH];
+  WCHAR DefaultDataType[TZLU_MAX_PATH];
+  WCHAR LanguageMonitorName[TZLU_MAX_PATH];
+  WCHAR LanguageMonitorFile[TZLU_MAX_PATH];
+};
 
 class LU_API CTzLuInst {
  public:
@@ -88,6 +100,34 @@ class LU_API CTzLuInst {
   static CStringList* PrinterDriverNameList();
   static CStringList* DriverList();
   static CStringList* FaxModelList();
+
+  // ---- The driver INF model (infmodel.cpp) ----
+  // Three parallel lists: source name, target folder, installed name. A file
+  // name holding a separator or ".." fails the list (exit code 2, text 3).
+  // The install section of the model (its line before the first comma).
+  int GetInstallSection(const WCHAR* inf, const WCHAR* model, WCHAR* out, DWORD size);
+  int GetCopyFiles(const WCHAR* inf, const WCHAR* model, CStringList& sources, CStringList& folders,
+                   CStringList& installed);
+  int GetCoreDriverSectionList(const WCHAR* inf, const WCHAR* model, CStringList& sections);
+  // The staged core INF ("NTPRINT.INF") of the driver store.
+  int GetCoreDrvInfFile(WCHAR* out);
+  int GetSourceDisksPath(const WCHAR* file, WCHAR* out, const WCHAR* inf);
+  int GetCoreDriverFiles(const WCHAR* inf, const WCHAR* model, const WCHAR* staging, CStringList& sources,
+                         CStringList& installed, CStringList& folders);
+  int IsUseCoreDriverInf(const WCHAR* model, const WCHAR* inf);
+  int GetCoreDriverDataSectionName(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetDataSection(const WCHAR* inf, const WCHAR* model, _TZPRTINS_INFO* info);
+  int GetAddRegistry(const WCHAR* inf, const WCHAR* model, CStringList& lines);
+  static int SplitAddRegistry(const WCHAR* line, HKEY* root, WCHAR* subkey, WCHAR* name, WCHAR* value);
+  void GetInfDrvKind(const WCHAR* inf, int* kind);
+  int GetColorProfile(WCHAR* out);
+  int GetColorProfile_iVqr(WCHAR* out);
+  void GetCatalogFile(WCHAR* inout);
+  void GetDefineString(const WCHAR* text, WCHAR* out);
+  void GetManufacturer(WCHAR* out);
+  void GetOemUrl(const WCHAR* manufacturer, WCHAR* out);
+  bool GetDriverType(const WCHAR* inf, int* type);
+  // ---- end of the driver INF model ----
 
   int DrvKind = -1;
   int SilentMode = 0;
