@@ -129,6 +129,26 @@ class LU_API CTzLuInst {
   bool GetDriverType(const WCHAR* inf, int* type);
   // ---- end of the driver INF model ----
 
+  // ---- The INF catalogue and model selection (infcatalog.cpp) ----
+  // The usable INFs of the driver folders (PATH.INI's unless `ignorePathIni`);
+  // *used is 1 when PATH.INI gave them. 1 when any was found.
+  int SetDriverPath(DWORD ignorePathIni, DWORD* used);
+  bool GetDrvInfList(CStringList& list);
+  // Every "*.inf" below the folder, each folder (device, inode) once.
+  void GetTargetDirectoryInfFiles(const WCHAR* folder, CStringList& list);
+  void GetFileInDirectory(const WCHAR* folder, const WCHAR* pattern, CStringList& list);
+  void GetDirectoryInDirectory(const WCHAR* folder, CStringList& list);
+  CStringList* GetModelNameList();
+  int GetModelNameListFromINF(const WCHAR* inf, CStringList& list);
+  int SelectModelName(const WCHAR* name);
+  int GetInfByModelName(const WCHAR* name, WCHAR* inf, WCHAR* dir, WCHAR* file);
+  // The process-wide INF list, model names and their INFs.
+  static CStringList* InfList();
+  static CStringList* ModelNameList();
+  static CStringList* ModelInfList();
+  static void ClearInfCatalog();
+  // ---- end of the INF catalogue ----
+
   int DrvKind = -1;
   int SilentMode = 0;
   WCHAR ModelName[TZLU_MAX_PATH] = {};
