@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "lu/state.h"
 #include "lu/tzluinst.h"
@@ -172,4 +173,33 @@ TEST(InfCatalog, ModelNamesSelectionAndASecondSearch) {
   EXPECT_EQ(n(e.InfDir), "");
   EXPECT_EQ(n(e.InfFileName), "");
   EXPECT_EQ(e.DrvKind, 5);
+}
+
+// pellu lists a generated medium's models as the generator listed them, and
+// a model's file rows; a model it does not have ends with exit code 2.
+TEST(InfCatalog, PelluModelsAndFiles) {
+  LuMedia media;
+  const std::string disk = media.generate("cli", "mixed", "--infs 2 --models 4");
+  ASSERT_FALSE(disk.empty());
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  int status = -1;
+  const std::string listed = run(pellu + " models " + quoted(disk), &status);
+  EXPECT_EQ(status, 0);
+  // Folders come in the order the file system lists them.
+  const auto sorted_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(sorted_lines(listed), sorted_lines(read_file(disk + "/models.txt")));
+  const auto models = LuMedia::models(disk);
+  ASSERT_EQ(models.size(), 4u);
+  const std::string rows = run(pellu + " files " + quoted(disk) + " " + quoted(models[1].first), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6);
+  EXPECT_NE(rows.find("\t" + media.colour_folder() + "\t"), std::string::npos);
+  run(pellu + " files " + quoted(disk) + " 'No such model' 2>/dev/null", &status);
+  EXPECT_EQ(status, 2);
 }

@@ -15,7 +15,8 @@ With one INF it is OUT/pelwide.inf with its files beside it; with more,
 OUT/disk<i>/pelwide<i>.inf, each folder with its own files. The plain form
 lays the files out as they are, szdd compresses every one with mscompress
 (NAME.so becomes NAME.s_), mixed every second one. OUT/models.txt lists
-"model<TAB>inf" lines in INF order.
+"model<TAB>inf" lines in INF order; OUT/SUT.INI is a model catalogue of one
+TIFF family that supports every model.
 """
 import argparse
 import json
@@ -180,6 +181,18 @@ def main():
         os.remove(os.path.join(work, name))
     os.rmdir(work)
     write(os.path.join(args.out, "models.txt"), ("\n".join(listing) + "\n").encode("utf-8"))
+    write(os.path.join(args.out, "SUT.INI"), catalogue([line.split("\t")[0] for line in listing]).encode("utf-8"))
+
+
+def catalogue(models):
+    """SUT.INI of one TIFF family with an entry for every model."""
+    lines = ["[Common]", "Version=1.00", "Families=1", "Special=-1", "", "[Family0]",
+             "Names=PELWIDE,PELWIDECHK", "VersionUp=", "Kinds=TIFF", "UserPaperForm=1",
+             "OsVersions=,,,1.00,1.00", "Entries=%d" % len(models), ""]
+    for i, model in enumerate(models):
+        lines += ["[Family0.Entry%d]" % i, "DrvKind=0", "DrvType=1", "DeviceDLL=peldevdata.dll",
+                  "Param=%d" % i, "DispModel=%s" % model, "InfModel=%s" % model, "FormName=A0", ""]
+    return "\r\n".join(lines)
 
 
 if __name__ == "__main__":
