@@ -602,3 +602,57 @@ bool CTzLuInst::GetDriverType(const WCHAR* inf, int* type) {
   cleanup();
   return true;
 }
+
+namespace {
+
+// The source name whose installed name is `installed` (without case).
+int source_of(CTzLuInst& e, const WCHAR* inf, const WCHAR* model, std::u16string_view installed, WCHAR* out) {
+  CStringList sources, folders, names;
+  if (!e.GetCopyFiles(inf, model, sources, folders, names)) return 0;
+  for (size_t i = 0; i < names.GetCount(); ++i) {
+    if (!lu::same_nocase(names.GetAt(i), installed)) continue;
+    lu::copy(out, sources.GetAt(i));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CTzLuInst::GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
+  if (!out) return 0;
+  out[0] = 0;
+  const auto missing = [&] {
+    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
+    return 0;
+  };
+  const std::u16string section = install_section(*this, inf, model, 260);
+  if (section.empty()) return missing();
+  WCHAR value[TZLU_MAX_PATH] = {};
+  if (TzLu_GetPrivateProfileString(section.c_str(), u"DataFile", u"", value, TZLU_MAX_PATH, inf) == 0)
+    return missing();
+  // The data INI: the data file's base name with ".INI", beside the INF.
+  std::u16string base = lu::file_part(lu::slashed(split(lu::view(value), u',')[0]));
+  base = base.substr(0, base.find_last_of(u'.')) + u".INI";
+  if (!plain_name(base)) return missing();
+  WCHAR from[TZLU_MAX_PATH] = {}, temp[TZLU_MAX_PATH] = {}, copy[TZLU_MAX_PATH] = {};
+  if (!TzLu_PathCat(InfDir, base.c_str(), from) || !TzLu_GetTempDir(temp)) return 0;
+  // Copied first: the medium may hold it compressed.
+  int ok = TzLu_PathCat(temp, base.c_str(), copy) && TzLu_CopyFile(from, copy, ResHandle, UserLangID, SilentMode);
+  if (ok) TzLu_GetPrivateProfileString(u"OEMFiles", u"OEMDriverFile1", u"", out, TZLU_MAX_PATH, copy);
+  TzLu_RmFile(copy);
+  TzLu_RmDir(temp);
+  return ok ? 1 : 0;
+}
+
+int CTzLuInst::GetSourceDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
+  WCHAR installed[TZLU_MAX_PATH] = {};
+  if (!out || !GetInstallDriverFileName_iVqr(inf, model, installed)) return 0;
+  return source_of(*this, inf, model, lu::view(installed), out);
+}
+
+int CTzLuInst::GetSourceDriverFileName_VPDL(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
+  _TZPRTINS_INFO info{};
+  if (!out || !GetDataSection(InfPath, ModelName, &info)) return 0;
+  return source_of(*this, inf, model, lu::view(info.DriverFile), out);
+}

@@ -332,3 +332,28 @@ TEST(InfModel, CatalogueManufacturerAndProfile) {
   ASSERT_EQ(e.GetColorProfile(out), 1);
   EXPECT_EQ(n(out), "");
 }
+
+// iVqr drivers name their driver file in the data INI beside the INF (here
+// compressed), VPDL drivers in the data section; the source name is the row
+// of the file lists that installs it.
+TEST(InfModel, DriverFileNamesOfiVqrAndVpdl) {
+  LuMedia media;
+  const std::string inf = media.put(
+      "v.inf", model_inf("CopyFiles=S\nDataFile=model.ddd,x\nDataSection=D",
+                         "[S]\nPELDRV.DLL,peldrv.dl_\nother.gpd\n[D]\nDriverFile=other.gpd\n"));
+  // mscompress mangles files of a few bytes: the comment keeps it longer.
+  put_file(media.folder("") + "model.INI", "; the model's data\r\n[OEMFiles]\r\nOEMDriverFile1=peldrv.dll\r\n");
+  ASSERT_EQ(std::system(("mscompress " + quoted(media.folder("") + "model.INI")).c_str()), 0);
+  std::filesystem::rename(media.folder("") + "model.INI_", media.folder("") + "model.IN_");
+  std::filesystem::remove(media.folder("") + "model.INI");
+  Engine e;
+  e.OS = TZLU_OS_WIN64;
+  lu_select(e, "M", inf);
+  WCHAR out[TZLU_MAX_PATH] = {};
+  ASSERT_EQ(e.GetInstallDriverFileName_iVqr(w(inf).c_str(), u"M", out), 1);
+  EXPECT_EQ(n(out), "peldrv.dll");
+  ASSERT_EQ(e.GetSourceDriverFileName_iVqr(w(inf).c_str(), u"M", out), 1);
+  EXPECT_EQ(n(out), "peldrv.dl_");
+  ASSERT_EQ(e.GetSourceDriverFileName_VPDL(w(inf).c_str(), u"M", out), 1);
+  EXPECT_EQ(n(out), "other.gpd");
+}

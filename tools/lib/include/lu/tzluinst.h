@@ -127,6 +127,11 @@ class LU_API CTzLuInst {
   void GetManufacturer(WCHAR* out);
   void GetOemUrl(const WCHAR* manufacturer, WCHAR* out);
   bool GetDriverType(const WCHAR* inf, int* type);
+  // The driver file an iVqr model's data INI names, as installed and as it
+  // lies on the medium; a VPDL model's driver file as it lies there.
+  int GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetSourceDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetSourceDriverFileName_VPDL(const WCHAR* inf, const WCHAR* model, WCHAR* out);
   // ---- end of the driver INF model ----
 
   // ---- The INF catalogue and model selection (infcatalog.cpp) ----
