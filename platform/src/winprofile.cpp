@@ -20,30 +20,20 @@
 
 #include "casefold.h"
 #include "platform/codepage.h"
+#include "platform/inf_lexer.h"
+#include "platform/parse_cache.h"
 #include "platform/root.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 
 namespace {
 
-enum class Encoding { Utf8, Utf16Le, Utf16Be, Ansi };
-
-struct Line {
-  std::u16string text;
-  std::u16string end;  // "\n", "\r\n" or "" for a last line without one
-  // The bytes read for text and end; written back as they were while the
-  // line is unchanged, so what the decoder could not map is not lost.
-  std::string raw;
-  bool kept = false;
-};
-
-struct Profile {
-  Encoding encoding = Encoding::Utf8;
-  bool bom = false;
-  std::u16string newline = u"\n";
-  std::vector<Line> lines;
-  std::string tail;  // an odd last byte of a UTF-16 file, kept at the end
-};
+// The file as the shared lexer gives it; a line whose raw bytes are empty
+// was changed or added and is written from its text.
+using Encoding = pel::setup::TextEncoding;
+using Line = pel::setup::LexLine;
+using Profile = pel::setup::LexedText;
+using pel::setup::LineKind;
 
 enum class Kind { Blank, Section, Comment, Entry, Other };
 
@@ -94,27 +84,6 @@ bool path_from_wide(LPCWSTR file, std::string& path) {
   return true;
 }
 
-// The text of bytes in the profile's encoding.
-std::u16string decode_text(Encoding encoding, std::string_view bytes) {
-  std::u16string text;
-  switch (encoding) {
-    case Encoding::Utf16Le:
-    case Encoding::Utf16Be:
-      for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        text += static_cast<char16_t>(encoding == Encoding::Utf16Le ? (a | b << 8) : (a << 8 | b));
-      }
-      break;
-    case Encoding::Utf8:
-      pel::multibyte_to_wide(CP_UTF8, bytes, text);
-      break;
-    case Encoding::Ansi:
-      pel::multibyte_to_wide(CP_ACP, bytes, text);
-      break;
-  }
-  return text;
-}
-
 // text in the profile's encoding; false when a character has no form there.
 bool encode_text(Encoding encoding, std::u16string_view text, std::string& out) {
   out.clear();
@@ -137,60 +106,7 @@ bool encode_text(Encoding encoding, std::u16string_view text, std::string& out) 
   return false;
 }
 
-void decode(const std::string& bytes, Profile& p) {
-  std::u16string whole;
-  size_t start = 0;
-  p.bom = false;
-  if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
-    p.encoding = Encoding::Utf16Le, p.bom = true, start = 2;
-  } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) {
-    p.encoding = Encoding::Utf16Be, p.bom = true, start = 2;
-  } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    p.encoding = Encoding::Utf8, p.bom = true, start = 3;
-  } else if (pel::utf8_to_utf16(bytes, whole)) {
-    p.encoding = Encoding::Utf8;
-  } else {
-    p.encoding = Encoding::Ansi;
-  }
-  // Lines end at a line feed unit: a byte 0x0A in UTF-8 and the ANSI code
-  // pages (never a trail byte), the unit 0x000A in UTF-16.
-  const bool wide = p.encoding == Encoding::Utf16Le || p.encoding == Encoding::Utf16Be;
-  const size_t unit = wide ? 2 : 1;
-  auto is_feed = [&](size_t i) {
-    if (!wide) return bytes[i] == '\n';
-    return i + 1 < bytes.size() && (p.encoding == Encoding::Utf16Le ? bytes[i] == '\n' && bytes[i + 1] == 0
-                                                                     : bytes[i] == 0 && bytes[i + 1] == '\n');
-  };
-  p.lines.clear();
-  p.newline.assign(1, u'\n');
-  size_t stop = bytes.size();
-  p.tail.clear();
-  if (wide && (stop - start) % 2) p.tail = bytes.substr(--stop);
-  size_t pos = start;
-  while (pos < stop) {
-    size_t next = pos;
-    bool fed = false;
-    while (next < stop && !fed) {
-      fed = is_feed(next);
-      next += unit;
-    }
-    Line l;
-    l.raw = bytes.substr(pos, next - pos);
-    l.kept = true;
-    // The text without its line feed, so no undecodable byte can take the feed.
-    l.text = decode_text(p.encoding, std::string_view(l.raw).substr(0, l.raw.size() - (fed ? unit : 0)));
-    if (fed) {
-      l.end.assign(1, u'\n');
-      if (!l.text.empty() && l.text.back() == u'\r') {
-        l.text.pop_back();
-        l.end = u"\r\n";
-        p.newline = u"\r\n";
-      }
-    }
-    p.lines.push_back(std::move(l));
-    pos = next;
-  }
-}
+void decode(const std::string& bytes, Profile& p) { pel::setup::lex_text(bytes, pel::setup::TextRule::Profile, p); }
 
 // False when a changed line cannot be written in the file's encoding.
 bool encode(const Profile& p, std::string& out) {
@@ -205,7 +121,7 @@ bool encode(const Profile& p, std::string& out) {
   }
   std::string line;
   for (const Line& l : p.lines) {
-    if (l.kept) {
+    if (!l.raw.empty()) {
       out += l.raw;
       continue;
     }
@@ -220,13 +136,14 @@ Line new_line(std::u16string text, std::u16string end) {
   Line l;
   l.text = std::move(text);
   l.end = std::move(end);
+  pel::setup::classify_line(l);
   return l;
 }
 
 // Gives a kept line the file's newline without decoding it again.
 bool end_line(const Profile& p, Line& l) {
   l.end = p.newline;
-  if (!l.kept) return true;
+  if (l.raw.empty()) return true;
   std::string bytes;
   if (!encode_text(p.encoding, p.newline, bytes)) return false;
   l.raw += bytes;
@@ -245,83 +162,26 @@ bool read_all(int fd, std::string& out) {
   }
 }
 
-// A scan of a setup medium reads hundreds of keys from the same few INFs:
-// parsed files are kept, keyed by what changes when a file does (a rewrite
-// by rename is a new inode; one in place moves the change time). The
-// kernel's file times move in ticks, so two writes close together may leave
-// the same times: a file changed in the last seconds is not kept.
-struct CacheKey {
-  dev_t dev;
-  ino_t ino;
-  off_t size;
-  timespec mtime, ctime;
-  bool operator==(const CacheKey& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-  }
-};
-
-struct CacheEntry {
-  CacheKey key;
-  std::shared_ptr<const Profile> profile;
-};
-
-constexpr size_t kCacheFiles = 64;
-constexpr off_t kCacheFileBytes = off_t(4) << 20;
-constexpr time_t kSettledSeconds = 2;
-
-bool settled(const struct stat& st) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - st.st_ctim.tv_sec > kSettledSeconds && now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
-}
-
-std::mutex g_cache_lock;
-std::unordered_map<std::string, CacheEntry>& cache() {
-  static auto* c = new std::unordered_map<std::string, CacheEntry>;
-  return *c;
-}
-
-// Null (with the last error set) when the file cannot be read.
+// Null (with the last error set) when the file cannot be read. Parsed files
+// come from the process's one parse cache, shared with the INF reader.
 std::shared_ptr<const Profile> load(const std::string& path) {
-  // Non-blocking: a FIFO in place of the file must not stop the reader.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+  pel::setup::CacheOpen state;
+  auto made = pel::setup::cached_parse(
+      path, pel::setup::CacheView::ProfileText, UINT64_MAX,
+      [](std::string_view bytes) -> std::shared_ptr<const void> {
+        auto p = std::make_shared<Profile>();
+        pel::setup::lex_text(bytes, pel::setup::TextRule::Profile, *p);
+        return p;
+      },
+      &state);
+  if (!made) {
+    if (state.not_regular) SetLastError(ERROR_ACCESS_DENIED);
+    else if (state.error == EACCES) SetLastError(ERROR_ACCESS_DENIED);
+    else if (state.error == ENOENT || state.error == ENOTDIR || state.error == ELOOP) SetLastError(ERROR_FILE_NOT_FOUND);
+    else if (state.error) SetLastError(state.error == EIO ? ERROR_CANTREAD : ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-  {
-    std::lock_guard<std::mutex> hold(g_cache_lock);
-    auto it = cache().find(path);
-    if (it != cache().end() && it->second.key == key) {
-      close(fd);
-      return it->second.profile;
-    }
-  }
-  std::string bytes;
-  bool ok = read_all(fd, bytes);
-  close(fd);
-  if (!ok) {
-    SetLastError(ERROR_CANTREAD);
-    return nullptr;
-  }
-  auto p = std::make_shared<Profile>();
-  decode(bytes, *p);
-  // Only what was read is the file of that key: a file growing meanwhile is
-  // read again next time.
-  if (st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size) && settled(st)) {
-    std::lock_guard<std::mutex> hold(g_cache_lock);
-    if (cache().size() >= kCacheFiles) cache().clear();
-    cache()[path] = CacheEntry{key, p};
-  }
-  return p;
+  return std::static_pointer_cast<const Profile>(made);
 }
 
 DWORD errno_error(int e) {
@@ -436,9 +296,10 @@ BOOL update(std::string path, bool createIfMissing, const std::function<bool(Pro
 
 // Index of the first line of the section's header, or -1.
 long find_section(const Profile& p, std::u16string_view section) {
+  const std::u16string wanted = trim(section);
   for (size_t i = 0; i < p.lines.size(); ++i) {
-    Parsed l = parse_line(p.lines[i].text);
-    if (l.kind == Kind::Section && pel::detail::same_name(l.name, trim(section))) return static_cast<long>(i);
+    const Line& l = p.lines[i];
+    if (l.kind == LineKind::Section && pel::detail::same_name(trim(l.section), wanted)) return static_cast<long>(i);
   }
   return -1;
 }
@@ -446,7 +307,7 @@ long find_section(const Profile& p, std::u16string_view section) {
 // One past the section's last line (the next header or the end).
 size_t section_end(const Profile& p, size_t header) {
   size_t i = header + 1;
-  while (i < p.lines.size() && parse_line(p.lines[i].text).kind != Kind::Section) ++i;
+  while (i < p.lines.size() && p.lines[i].kind != LineKind::Section) ++i;
   return i;
 }
 
@@ -613,7 +474,7 @@ BOOL write_entry(const std::string& path, const std::u16string* section, const s
     if (i >= 0) {
       Parsed old = parse_line(p.lines[static_cast<size_t>(i)].text);
       p.lines[static_cast<size_t>(i)].text = old.name + u"=" + *value;
-      p.lines[static_cast<size_t>(i)].kept = false;
+      p.lines[static_cast<size_t>(i)].raw.clear();
       return true;
     }
     if (!p.lines.empty() && p.lines.back().end.empty()) end_line(p, p.lines.back());

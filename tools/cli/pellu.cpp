@@ -6,6 +6,8 @@
 //   pellu network               1 when a network is there, else 0
 //   pellu copy SOURCE TARGET    copies, expanding a compressed file, silently
 //   pellu version FILE          the file's FileVersion (plain or compressed)
+//   pellu models MEDIUM         the usable models of a setup medium, with their INFs
+//   pellu files MEDIUM MODEL    a model's files: source, target folder, installed name
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -13,10 +15,15 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "lu/files.h"
 #include "lu/state.h"
+#include "lu/sutini.h"
 #include "lu/tzluinst.h"
+#include "platform/programpath.h"
 #include "platform/utf.h"
+#include "platform/winmodule.h"
 #include "platform/winnls.h"
 
 namespace {
@@ -41,7 +48,10 @@ int usage() {
                "       pellu space PATH\n"
                "       pellu network\n"
                "       pellu copy SOURCE TARGET\n"
-               "       pellu version FILE\n");
+               "       pellu version FILE\n"
+
+               "       pellu models MEDIUM\n"
+               "       pellu files MEDIUM MODEL\n");
   return 2;
 }
 
@@ -56,6 +66,56 @@ const char* media_name(TZLU_DRIVETYPE t) {
   static const char* const names[] = {"unknown", "floppy", "removable", "fixed", "remote", "cdrom", "ramdisk"};
   return names[t];
 }
+
+// An engine that runs as a tool started from the medium: its PATH.INI and
+// driver folders, and its SUT.INI (else the one beside pellu) as the model
+// catalogue, every family supporting the models its entries name.
+class MediumEngine {
+ public:
+  explicit MediumEngine(const std::string& medium) {
+    const std::string tool = medium + "/pellu";
+    if (::access((medium + "/SUT.INI").c_str(), R_OK) == 0) pel_set_program_path(tool.c_str());
+    sutini_ = LoadLibraryW(u"LuSUTINI.dll");
+    auto create = sutini_ ? reinterpret_cast<PFN_CreateSUTINIData>(GetProcAddress(sutini_, "CreateSUTINIData"))
+                          : nullptr;
+    if (create && create(&data_) && data_->Initialize(0)) {
+      engine.SetSUTINIDataIntercace(data_);
+      for (int f = 0; f < static_cast<int>(data_->GetFamilyCount()); ++f) {
+        ITzLuModelFamily* family = data_->GetFamily(f);
+        if (!family) continue;
+        CStringList models;
+        for (int64_t e = 0; e < family->GetEntryCount(); ++e) {
+          ITzLuModelEntry* entry = family->GetEntry(e);
+          if (!entry) continue;
+          if (entry->InfModel) models.AddTail(entry->InfModel);
+          entry->Release();
+        }
+        family->Release();
+        engine.SetSupportModelList(f, models);
+      }
+    }
+    pel_set_program_path(tool.c_str());
+    engine.SetSilentMode(1);
+  }
+  ~MediumEngine() {
+    if (data_) data_->Terminate();
+    if (sutini_) FreeLibrary(sutini_);
+    pel_set_program_path(nullptr);
+  }
+  // The search and the model list; false when no usable INF was found.
+  bool Search() {
+    DWORD used = 0;
+    if (!engine.SetDriverPath(0, &used)) return false;
+    engine.GetModelNameList();
+    return true;
+  }
+
+  CTzLuInst engine;
+
+ private:
+  HMODULE sutini_ = nullptr;
+  ITzLuINIData* data_ = nullptr;
+};
 
 }  // namespace
 
@@ -112,6 +172,36 @@ int main(int argc, char** argv) {
       std::printf("%s\n", narrow(version).c_str());
     else
       std::fprintf(stderr, "pellu: no version of %s (exit code %d)\n", argv[2], TzLu_GetExitCode());
+  } else if (cmd == "models" && argc == 3) {
+    MediumEngine m(argv[2]);
+    if (!m.Search()) {
+      std::fprintf(stderr, "pellu: no usable driver INF on %s (exit code %d)\n", argv[2], TzLu_GetExitCode());
+    } else {
+      const CStringList& names = *CTzLuInst::ModelNameList();
+      for (size_t i = 0; i < names.GetCount(); ++i)
+        std::printf("%s\t%s\n", narrow(names.GetAt(i).c_str()).c_str(),
+                    narrow(CTzLuInst::ModelInfList()->GetAt(i).c_str()).c_str());
+    }
+  } else if (cmd == "files" && argc == 4) {
+    MediumEngine m(argv[2]);
+    if (!m.Search()) {
+      std::fprintf(stderr, "pellu: no usable driver INF on %s (exit code %d)\n", argv[2], TzLu_GetExitCode());
+    } else if (!m.engine.SelectModelName(wide(argv[3]).c_str())) {
+      std::fprintf(stderr, "pellu: the medium has no model \"%s\"\n", argv[3]);
+      TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else {
+      CStringList sources, folders, installed;
+      const int ok = m.engine.GetCopyFiles(m.engine.InfPath, m.engine.ModelName, sources, folders, installed);
+      if (!ok) {
+        std::fprintf(stderr, "pellu: the file lists of \"%s\" cannot be read (exit code %d)\n", argv[3],
+                     TzLu_GetExitCode());
+        if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+      } else {
+        for (size_t i = 0; i < sources.GetCount(); ++i)
+          std::printf("%s\t%s\t%s\n", narrow(sources.GetAt(i).c_str()).c_str(),
+                      narrow(folders.GetAt(i).c_str()).c_str(), narrow(installed.GetAt(i).c_str()).c_str());
+      }
+    }
   } else {
     return usage();
   }

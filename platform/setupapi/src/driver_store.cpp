@@ -252,3 +252,43 @@ BOOL SetupCopyOEMInfW(LPCWSTR SourceInfFileName, LPCWSTR OEMSourceMediaLocation,
   SetLastError(rc);
   return rc == ERROR_SUCCESS ? TRUE : FALSE;
 }
+
+BOOL SetupGetInfDriverStoreLocationW(LPCWSTR FileName, const void* AlternatePlatformInfo, LPCWSTR LocaleName,
+                                     WCHAR* ReturnBuffer, DWORD ReturnBufferSize, DWORD* RequiredSize) {
+  std::string wanted;
+  if (!FileName || AlternatePlatformInfo || (LocaleName && LocaleName[0]) ||
+      !pel::kernel::native_path(FileName, wanted)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  wanted = fs::path(wanted).filename().string();
+  const std::u16string name = pel::setup::to_utf16(wanted);
+  // Packages are "NAME.inf_HASH" folders holding "NAME.inf".
+  std::string best;
+  fs::file_time_type best_time{};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pel::setup::driver_store_folder(), ec)) {
+    const std::string folder = e.path().filename().string();
+    const size_t cut = folder.rfind('_');
+    if (folder[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
+    if (!pel::setup::same_text(pel::setup::to_utf16(folder.substr(0, cut)), name)) continue;
+    const std::string inf = e.path().string() + "/" + folder.substr(0, cut);
+    struct stat st;
+    if (::lstat(inf.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto t = fs::last_write_time(inf, ec);
+    if (best.empty() || t > best_time) best = inf, best_time = t;
+  }
+  if (best.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  const std::u16string path = pel::setup::to_utf16(best);
+  if (RequiredSize) *RequiredSize = static_cast<DWORD>(path.size() + 1);
+  if (!ReturnBuffer || ReturnBufferSize <= path.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(ReturnBuffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}

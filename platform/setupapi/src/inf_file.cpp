@@ -13,6 +13,8 @@
 #include "kernel_internal.h"
 #include "platform/codepage.h"
 #include "platform/expand.h"
+#include "platform/inf_lexer.h"
+#include "platform/parse_cache.h"
 #include "platform/winerror.h"
 
 namespace pel::setup {
@@ -101,19 +103,6 @@ std::u16string plain(const RawField& f) {
   return s;
 }
 
-bool decode(std::string_view bytes, std::u16string& text) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    if (bytes.size() % 2 != 0) return false;
-    text.resize((bytes.size() - 2) / 2);
-    for (size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                      static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
-    return true;
-  }
-  return pel::multibyte_to_wide(GetACP(), bytes, text);
-}
-
 }  // namespace
 
 bool same_text(std::u16string_view a, std::u16string_view b) { return pel::detail::same_name(a, b); }
@@ -135,36 +124,34 @@ std::u16string to_utf16(std::string_view s) {
 
 DWORD InfFile::load(const std::string& path, unsigned* error_line, std::string* why) {
   if (error_line) *error_line = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(kernel::error_from_errno(errno), 0, error_line, why, "cannot open " + path);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(ERROR_FILE_NOT_FOUND, 0, error_line, why, path + " is not a file");
+  DWORD code = ERROR_SUCCESS;
+  CacheOpen state;
+  auto made = cached_parse(
+      path, CacheView::Inf, kInfMaxBytes,
+      [&](std::string_view bytes) -> std::shared_ptr<const void> {
+        auto f = std::make_shared<InfFile>();
+        code = f->parse(bytes, error_line, why);
+        return code == ERROR_SUCCESS ? f : nullptr;
+      },
+      &state);
+  if (made) {
+    sections_ = std::static_pointer_cast<const InfFile>(made)->sections_;
+    return ERROR_SUCCESS;
   }
-  if (uint64_t(st.st_size) > kInfMaxBytes) {
-    ::close(fd);
+  sections_.clear();
+  if (code != ERROR_SUCCESS) return code;
+  if (state.not_regular) return fail(ERROR_FILE_NOT_FOUND, 0, error_line, why, path + " is not a file");
+  if (state.too_large)
     return fail(ERROR_FILE_TOO_LARGE, 0, error_line, why, path + " is larger than an INF file may be (16 MiB)");
-  }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t at = 0;
-  while (at < bytes.size()) {
-    ssize_t got = ::read(fd, bytes.data() + at, bytes.size() - at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    at += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  bytes.resize(at);
-  return parse(bytes, error_line, why);
+  return fail(kernel::error_from_errno(state.error), 0, error_line, why, "cannot open " + path);
 }
 
 DWORD InfFile::parse(std::string_view bytes, unsigned* error_line, std::string* why) {
   sections_.clear();
   if (error_line) *error_line = 0;
   if (bytes.size() > kInfMaxBytes) return fail(ERROR_FILE_TOO_LARGE, 0, error_line, why, "larger than 16 MiB");
-  std::u16string text;
-  if (!decode(bytes, text))
+  LexedText lexed;
+  if (!lex_text(bytes, TextRule::Inf, lexed))
     return fail(ERROR_NO_UNICODE_TRANSLATION, 0, error_line, why, "the text is not in the INF file's encoding");
 
   std::vector<RawSection> raw;
@@ -175,9 +162,9 @@ DWORD InfFile::parse(std::string_view bytes, unsigned* error_line, std::string* 
     return f;
   };
 
-  size_t pos = 0, current = SIZE_MAX;
+  size_t next_line = 0, current = SIZE_MAX;
   unsigned physical = 0;
-  while (pos < text.size()) {
+  while (next_line < lexed.lines.size()) {
     // One logical line: physical lines joined where one ends in '\'.
     const unsigned first = physical + 1;
     RawLine line;
@@ -187,31 +174,25 @@ DWORD InfFile::parse(std::string_view bytes, unsigned* error_line, std::string* 
     size_t logical = 0;
     std::u16string section_name;
     for (;;) {
-      if (pos >= text.size()) break;
+      if (next_line >= lexed.lines.size()) break;
       ++physical;
-      size_t end = text.find(u'\n', pos);
-      if (end == std::u16string::npos) end = text.size();
-      std::u16string_view row(text.data() + pos, end - pos);
-      pos = end + 1;
-      logical += row.size();
+      const LexLine& lexeme = lexed.lines[next_line++];
+      std::u16string_view row(lexeme.text);
+      logical += row.size() + (lexeme.end.size() > 1 ? 1 : 0);
       if (logical > kInfMaxLine)
         return fail(ERROR_GENERAL_SYNTAX, first, error_line, why,
                     "the line is longer than " + std::to_string(kInfMaxLine) + " characters");
-      bool continued = false;
       size_t i = 0;
-      if (!any) {
-        while (i < row.size() && is_blank(row[i])) ++i;
-        if (i < row.size() && row[i] == u'[') {
-          size_t close = row.find(u']', i + 1);
-          if (close == std::u16string_view::npos)
-            return fail(ERROR_BAD_SECTION_NAME_LINE, first, error_line, why, "a section name has no ']'");
-          section_name = std::u16string(row.substr(i + 1, close - i - 1));
-          if (section_name.size() > kInfMaxSectionName)
-            return fail(ERROR_SECTION_NAME_TOO_LONG, first, error_line, why, "the section name is too long");
-          section_line = true;
-          break;
-        }
+      if (!any && lexeme.kind == LineKind::Section) {
+        if (!lexeme.closed)
+          return fail(ERROR_BAD_SECTION_NAME_LINE, first, error_line, why, "a section name has no ']'");
+        section_name = lexeme.section;
+        if (section_name.size() > kInfMaxSectionName)
+          return fail(ERROR_SECTION_NAME_TOO_LONG, first, error_line, why, "the section name is too long");
+        section_line = true;
+        break;
       }
+      bool continued = false;
       for (; i < row.size(); ++i) {
         const char16_t c = row[i];
         if (quoted) {

@@ -1,7 +1,13 @@
 // The INF reader's rules, through the SetupAPI calls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/expand.h"
+#include "platform/parse_cache.h"
+#include "platform/winprofile.h"
 #include "platform/setupapi.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -172,3 +178,50 @@ TEST(InfCalls, LinesFieldsAndBuffers) {
 }
 
 }  // namespace
+
+// The profile functions and the SetupAPI reader read a file through one
+// cache: each view is parsed once while the file stays as it was, keeps its
+// own rules, and sees a replaced file at once.
+TEST(ParseCache, OneCacheForProfileAndInfReadsEachWithItsRules) {
+  TempFolder dir;
+  const std::string path = dir / "shared.inf";
+  write_all(path, "[Version]\r\nDriverVer=\"07/01/2026, 3.1.0.0\"\r\nName=%Title%\r\n"
+                  "Name=second\r\n[Strings]\r\nTitle=\"PEL Wide\"\r\n");
+  // Files changed in the last seconds are never kept: let this one settle.
+  ::sleep(3);
+  pel::setup::clear_parse_cache();
+  const auto before = pel::setup::parse_cache_stats();
+  const std::u16string file = wide(path);
+  WCHAR buf[128];
+  struct Row {
+    const char16_t* key;
+    const char* profile;  // quotes lost, no %strings%, first duplicate
+    const char* inf;      // fields joined by '|', %strings% resolved
+  } rows[] = {
+      {u"DriverVer", "07/01/2026, 3.1.0.0", "07/01/2026, 3.1.0.0"},
+      {u"Name", "%Title%", "PEL Wide"},
+  };
+  for (const Row& r : rows) {
+    for (int round = 0; round < 3; ++round) {
+      DWORD n = GetPrivateProfileStringW(u"Version", r.key, u"", buf, 128, file.c_str());
+      EXPECT_EQ(utf8(std::u16string(buf, n)), r.profile);
+      INFCONTEXT c{};
+      HINF h = SetupOpenInfFileW(file.c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      ASSERT_TRUE(SetupFindFirstLineW(h, u"Version", r.key, &c));
+      ASSERT_TRUE(SetupGetStringFieldW(&c, 1, buf, 128, nullptr));
+      EXPECT_EQ(utf8(buf), r.inf);
+      SetupCloseInfFile(h);
+    }
+  }
+  const auto after = pel::setup::parse_cache_stats();
+  EXPECT_EQ(after.builds - before.builds, 2u);  // one lexed text, one INF parse
+  EXPECT_EQ(after.hits - before.hits, 10u);
+  // Replaced under its name: both views read the new file.
+  write_all(dir / "next.inf", "[Version]\nName=next\n");
+  ASSERT_EQ(std::rename((dir / "next.inf").c_str(), path.c_str()), 0);
+  DWORD n = GetPrivateProfileStringW(u"Version", u"Name", u"", buf, 128, file.c_str());
+  EXPECT_EQ(utf8(std::u16string(buf, n)), "next");
+  Inf again(read_all(path));
+  EXPECT_EQ(again.fields(u"Version", u"Name"), "next");
+}

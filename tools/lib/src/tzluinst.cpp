@@ -131,6 +131,7 @@ CTzLuInst::CTzLuInst() {
 
 CTzLuInst::~CTzLuInst() {
   if (--g_engines == 0) lists().Clear();
+  if (g_engines == 0) ClearInfCatalog();
   delete[] PrinterInfo2;
   delete[] PrinterInfo8;
   if (ResHandle) FreeLibrary(ResHandle);

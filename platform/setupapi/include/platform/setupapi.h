@@ -58,3 +58,10 @@ BOOL SetupGetMultiSzFieldW(const INFCONTEXT* Context, DWORD FieldIndex, WCHAR* R
 BOOL SetupCopyOEMInfW(LPCWSTR SourceInfFileName, LPCWSTR OEMSourceMediaLocation, DWORD OEMSourceMediaType,
                       DWORD CopyStyle, WCHAR* DestinationInfFileName, DWORD DestinationInfFileNameSize,
                       DWORD* RequiredSize, WCHAR** DestinationInfFileNameComponent);
+
+// The driver store's copy of a staged INF named like FileName (its file name
+// without case; the most recently staged one). No platform or locale may be
+// asked for. ERROR_FILE_NOT_FOUND when none is staged,
+// ERROR_INSUFFICIENT_BUFFER with *RequiredSize when the path does not fit.
+BOOL SetupGetInfDriverStoreLocationW(LPCWSTR FileName, const void* AlternatePlatformInfo, LPCWSTR LocaleName,
+                                     WCHAR* ReturnBuffer, DWORD ReturnBufferSize, DWORD* RequiredSize);

@@ -9,6 +9,18 @@
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
 #include "platform/wintime.h"
+#include "platform/winreg.h"
+
+// What the spooler needs to register one model's driver, from its INF.
+struct _TZPRTINS_INFO {
+  WCHAR DriverFile[TZLU_MAX_PATH];
+  WCHAR DataFile[TZLU_MAX_PATH];
+  WCHAR ConfigFile[TZLU_MAX_PATH];
+  WCHAR HelpFile[TZLU_MAX_PATH];
+  WCHAR DefaultDataType[TZLU_MAX_PATH];
+  WCHAR LanguageMonitorName[TZLU_MAX_PATH];
+  WCHAR LanguageMonitorFile[TZLU_MAX_PATH];
+};
 
 class LU_API CTzLuInst {
  public:
@@ -132,6 +144,59 @@ class LU_API CTzLuInst {
   static CStringList* PrinterDriverNameList();
   static CStringList* DriverList();
   static CStringList* FaxModelList();
+
+  // ---- The driver INF model (infmodel.cpp) ----
+  // Three parallel lists: source name, target folder, installed name. A file
+  // name holding a separator or ".." fails the list (exit code 2, text 3).
+  // The install section of the model (its line before the first comma).
+  int GetInstallSection(const WCHAR* inf, const WCHAR* model, WCHAR* out, DWORD size);
+  int GetCopyFiles(const WCHAR* inf, const WCHAR* model, CStringList& sources, CStringList& folders,
+                   CStringList& installed);
+  int GetCoreDriverSectionList(const WCHAR* inf, const WCHAR* model, CStringList& sections);
+  // The staged core INF ("NTPRINT.INF") of the driver store.
+  int GetCoreDrvInfFile(WCHAR* out);
+  int GetSourceDisksPath(const WCHAR* file, WCHAR* out, const WCHAR* inf);
+  int GetCoreDriverFiles(const WCHAR* inf, const WCHAR* model, const WCHAR* staging, CStringList& sources,
+                         CStringList& installed, CStringList& folders);
+  int IsUseCoreDriverInf(const WCHAR* model, const WCHAR* inf);
+  int GetCoreDriverDataSectionName(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetDataSection(const WCHAR* inf, const WCHAR* model, _TZPRTINS_INFO* info);
+  int GetAddRegistry(const WCHAR* inf, const WCHAR* model, CStringList& lines);
+  static int SplitAddRegistry(const WCHAR* line, HKEY* root, WCHAR* subkey, WCHAR* name, WCHAR* value);
+  void GetInfDrvKind(const WCHAR* inf, int* kind);
+  int GetColorProfile(WCHAR* out);
+  int GetColorProfile_iVqr(WCHAR* out);
+  void GetCatalogFile(WCHAR* inout);
+  void GetDefineString(const WCHAR* text, WCHAR* out);
+  void GetManufacturer(WCHAR* out);
+  void GetOemUrl(const WCHAR* manufacturer, WCHAR* out);
+  bool GetDriverType(const WCHAR* inf, int* type);
+  // The driver file an iVqr model's data INI names, as installed and as it
+  // lies on the medium; a VPDL model's driver file as it lies there.
+  int GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetSourceDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  int GetSourceDriverFileName_VPDL(const WCHAR* inf, const WCHAR* model, WCHAR* out);
+  // ---- end of the driver INF model ----
+
+  // ---- The INF catalogue and model selection (infcatalog.cpp) ----
+  // The usable INFs of the driver folders (PATH.INI's unless `ignorePathIni`);
+  // *used is 1 when PATH.INI gave them. 1 when any was found.
+  int SetDriverPath(DWORD ignorePathIni, DWORD* used);
+  bool GetDrvInfList(CStringList& list);
+  // Every "*.inf" below the folder, each folder (device, inode) once.
+  void GetTargetDirectoryInfFiles(const WCHAR* folder, CStringList& list);
+  void GetFileInDirectory(const WCHAR* folder, const WCHAR* pattern, CStringList& list);
+  void GetDirectoryInDirectory(const WCHAR* folder, CStringList& list);
+  CStringList* GetModelNameList();
+  int GetModelNameListFromINF(const WCHAR* inf, CStringList& list);
+  int SelectModelName(const WCHAR* name);
+  int GetInfByModelName(const WCHAR* name, WCHAR* inf, WCHAR* dir, WCHAR* file);
+  // The process-wide INF list, model names and their INFs.
+  static CStringList* InfList();
+  static CStringList* ModelNameList();
+  static CStringList* ModelInfList();
+  static void ClearInfCatalog();
+  // ---- end of the INF catalogue ----
 
   int DrvKind = -1;
   int SilentMode = 0;
