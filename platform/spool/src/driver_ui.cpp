@@ -140,8 +140,10 @@ PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, 
   }
   auto event = module->get<PFN_DrvDocumentEvent>("DrvDocumentEvent");
   int answer = event ? event(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut) : DOCUMENTEVENT_UNSUPPORTED;
-  // CREATEDCPRE's DC is not made yet: a refused one has no DELETEDC to come.
-  if (iEsc == DOCUMENTEVENT_DELETEDC || (iEsc == DOCUMENTEVENT_CREATEDCPRE && answer == DOCUMENTEVENT_FAILURE)) {
+  // A DC refused at CREATEDCPRE, or not made by CREATEDCPOST (no DC), has
+  // no DELETEDC to come; the handle's value may name another printer later.
+  if (iEsc == DOCUMENTEVENT_DELETEDC || (iEsc == DOCUMENTEVENT_CREATEDCPRE && answer == DOCUMENTEVENT_FAILURE) ||
+      (iEsc == DOCUMENTEVENT_CREATEDCPOST && !hdc)) {
     std::lock_guard<std::mutex> lock(g_dc_modules_mutex);
     dc_modules().erase(hPrinter);
   }

@@ -216,6 +216,24 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
   ClosePrinter(h);
 }
 
+// A DC that was never made has no DELETEDC to come: CREATEDCPOST without a
+// DC lets the module go, so a later printer handle of the same value does
+// not meet it.
+TEST_F(DriverUi, ModuleGoesWithTheDcNeverMade) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  auto loaded = [] { return read_all("/proc/self/maps").find("/fakeui.so") != std::string::npos; };
+  ASSERT_FALSE(loaded());
+  DEVMODEW* handed = nullptr;
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_CREATEDCPRE, 0, nullptr, sizeof handed, &handed),
+            DOCUMENTEVENT_SUCCESS);
+  EXPECT_TRUE(loaded());
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof handed, &handed, 0, nullptr),
+            DOCUMENTEVENT_SUCCESS);
+  EXPECT_FALSE(loaded());
+  ClosePrinter(h);
+}
+
 // pelspool adds and deletes printers as any program does: the module hears
 // INITIALIZE and DELETE, and a printer it refuses is not kept.
 TEST_F(DriverUi, PelspoolTellsTheModule) {
