@@ -196,6 +196,7 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
       {DOCUMENTEVENT_ENDDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOCPOST dc in=0 out=0"},
       {DOCUMENTEVENT_DELETEDC, true, "", DOCUMENTEVENT_SUCCESS, "DELETEDC dc in=0 out=0"},
   };
+  setenv("PEL_FAKEUI_HAND_BACK", "1", 1);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);
     setenv("PEL_FAKEUI_FAIL_EVENT", s.fail, 1);
@@ -213,6 +214,7 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
     }
   }
   unsetenv("PEL_FAKEUI_FAIL_EVENT");
+  unsetenv("PEL_FAKEUI_HAND_BACK");
   ClosePrinter(h);
 }
 
@@ -303,6 +305,38 @@ TEST_F(DriverUi, PelpropsKeepsWhatTheSheetAnswers) {
     EXPECT_EQ(copies_at(8), s.level8);
     EXPECT_EQ(copies_at(9), s.level9);
   }
+  ClosePrinter(h);
+}
+
+// A module whose device mode claims more than the size it gave is refused,
+// so no caller copies past the buffer it sized by that answer.
+TEST_F(DriverUi, DeviceModeBeyondTheModulesSizeIsRefused) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  std::vector<BYTE> big(sizeof(DEVMODEW) + 64, 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(big.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = 64;
+  dm->dmFields = DM_COPIES;
+  dm->dmCopies = 2;
+  PRINTER_INFO_9W keep{dm};
+  ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&keep), 0));
+  setenv("PEL_FAKEUI_SIZE", "220", 1);
+  std::vector<BYTE> out(sizeof(DEVMODEW));
+  SetLastError(0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, reinterpret_cast<DEVMODEW*>(out.data()), dm,
+                                DM_IN_BUFFER | DM_OUT_BUFFER),
+            -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  unsetenv("PEL_FAKEUI_SIZE");
+  // pelprops through the sheet: refused, and the user keeps no device mode.
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELPROPS).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELPROPS + "' ";
+  EXPECT_EQ(run("PEL_FAKEUI_SIZE=220 PEL_FAKEUI_COPIES=3 " + tool + "'Fake Printer' 2>/dev/null"), 1);
+  BYTE buf[4096];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterW(h, 9, buf, sizeof buf, &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf)->pDevMode, nullptr);
   ClosePrinter(h);
 }
 
