@@ -110,9 +110,22 @@ TEST_F(DriverUi, DocumentPropertiesWithPromptRunsTheModulesSheet) {
     pel_input_key(VK_TAB, false);
     pel_input_key(VK_CONTROL, false);
   };
+  // The sheet as pelprops_xvfb sees it on the X server: page 1 at first,
+  // page 2 once "3" was typed.
+  auto picture = [this](const char* name) {
+    return [this, name](HWND s) {
+      PelFrame f;
+      ASSERT_TRUE(pel_render(s, f));
+      const std::string mine = dir_ / name, golden = std::string(PEL_SPOOL_UI_TESTDATA) + "/" + name;
+      ASSERT_TRUE(pel_write_png(f, mine));
+      const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+      if (update && *update == '1') write_all(golden, read_all(mine));
+      EXPECT_EQ(read_all(mine), read_all(golden)) << name << " differs from the golden PNG";
+    };
+  };
   // An empty copies field keeps page 1; typed, it lets page 2 show.
-  script({ctrlTab, release, [](HWND) { pel_input_text(u"3"); }, ctrlTab, release,
-          [](HWND s) { click(s, ID_APPLY_NOW); }, [](HWND s) { click(s, IDOK); }});
+  script({picture("fake_sheet-1.png"), ctrlTab, release, [](HWND) { pel_input_text(u"3"); }, ctrlTab, release,
+          picture("fake_sheet-2.png"), [](HWND s) { click(s, ID_APPLY_NOW); }, [](HWND s) { click(s, IDOK); }});
   LONG r = DocumentPropertiesW(nullptr, h, nullptr, &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
   pel_set_idle_script(nullptr);
   EXPECT_EQ(r, 1);  // IDOK
