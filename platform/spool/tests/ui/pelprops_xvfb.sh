@@ -47,7 +47,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The bound only ends a run that lost its input; it is never waited out.
 PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
 props=$!
-wid=$(xdotool search --sync --name "Fake Printer" | head -n1)
+wid=$(timeout 10 xdotool search --sync --name "Fake Printer" | head -n1)
 [ -n "$wid" ] || fail "no sheet window"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Each step waits for the module's line it causes, never for a time.
