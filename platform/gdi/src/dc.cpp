@@ -13,6 +13,7 @@
 #include "journal.h"
 #include "platform/gdispool.h"
 #include "platform/screentext.h"
+#include "platform/winddiui.h"
 #include "platform/wingdi.h"
 #include "platform/winerror.h"
 
@@ -357,42 +358,34 @@ std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bo
 
 }  // namespace pel::gdi
 
-extern "C" HDC CreateDCW(LPCWSTR, LPCWSTR lpszDevice, LPCWSTR, const DEVMODEW* pdm) {
+namespace {
+
+// Tells the printer's configuration module of a DC or document step.
+int doc_event(HANDLE printer, HDC dc, int event, ULONG cbIn = 0, void* in = nullptr, ULONG cbOut = 0,
+              void* out = nullptr) {
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
-  if (!lpszDevice || !h.open_printer || !h.driver_files) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  std::u16string name = wstr(lpszDevice);
-  auto d = std::make_unique<Device>();
-  if (!h.open_printer(name, &d->printer)) return nullptr;
-  std::string module, data;
-  auto fail = [&]() -> HDC {
-    if (h.close_printer) h.close_printer(d->printer);
-    return nullptr;
-  };
-  if (!h.driver_files(d->printer, &module, &data)) return fail();
-  d->devmode = devmode_copy(pdm, name, d->printer);
-  if (d->devmode.empty()) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return fail();
-  }
+  return h.document_event ? h.document_event(printer, dc, event, cbIn, in, cbOut, out) : DOCUMENTEVENT_UNSUPPORTED;
+}
+
+// The DC of a device on its device mode, enabled; null when the driver
+// refused it. The printer handle stays open either way: the caller's.
+HDC open_dc(std::unique_ptr<Device> d, const std::u16string& name, const std::string& module) {
   d->driver = driver_acquire(module);
-  if (!d->driver) return fail();
+  if (!d->driver) return nullptr;
   device_register(d.get(), true);
   d->dhpdev = enable_pdev(d.get(), d->devmode, name);
   auto* dc = new PelGdiDc;
   dc->device = d.release();
   dc->printer_name = name;
-  if (!dc->device->dhpdev) {
-    close_device(dc);
-    delete dc;
-    return nullptr;
+  bool ok = dc->device->dhpdev != nullptr;
+  if (ok) {
+    auto complete = dc->device->driver->get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
+    complete(dc->device->dhpdev, reinterpret_cast<HDEV>(dc->device));
+    ok = enable_surface(dc->device);
+    if (!ok) dc->device->surface = nullptr;
   }
-  auto complete = dc->device->driver->get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
-  complete(dc->device->dhpdev, reinterpret_cast<HDEV>(dc->device));
-  if (!enable_surface(dc->device)) {
-    dc->device->surface = nullptr;
+  if (!ok) {
+    dc->device->printer = nullptr;
     close_device(dc);
     delete dc;
     return nullptr;
@@ -405,12 +398,54 @@ extern "C" HDC CreateDCW(LPCWSTR, LPCWSTR lpszDevice, LPCWSTR, const DEVMODEW* p
   return dc;
 }
 
-extern "C" HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
-  PelGdiDc* dc = dc_of(hdc);
-  if (!dc || !dc->device || dc->in_page) return nullptr;
+}  // namespace
+
+extern "C" HDC CreateDCW(LPCWSTR lpszDriver, LPCWSTR lpszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  const GdiSpoolHooks& h = GdiGetSpoolHooks();
+  if (!lpszDevice || !h.open_printer || !h.driver_files) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string name = wstr(lpszDevice);
+  auto d = std::make_unique<Device>();
+  if (!h.open_printer(name, &d->printer)) return nullptr;
+  HANDLE printer = d->printer;
+  auto close = [&]() -> HDC {
+    if (h.close_printer) h.close_printer(printer);
+    return nullptr;
+  };
+  std::string module, data;
+  if (!h.driver_files(printer, &module, &data)) return close();
+  d->devmode = devmode_copy(pdm, name, printer);
+  if (d->devmode.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return close();
+  }
+  // The configuration module sees the device mode the DC would use and may
+  // hand back one of its own; it hears CREATEDCPOST whenever it heard PRE,
+  // with no DC when none was made, so it can free what it handed back.
+  std::u16string driver = wstr(lpszDriver);
+  DOCEVENT_CREATEDCPRE pre{driver.empty() ? nullptr : driver.data(), name.data(),
+                           reinterpret_cast<DEVMODEW*>(d->devmode.data()), FALSE};
+  DEVMODEW* handed = nullptr;
+  if (doc_event(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof handed, &handed) ==
+      DOCUMENTEVENT_FAILURE)
+    return close();
+  HDC dc = nullptr;
+  if (handed) d->devmode = devmode_copy(handed, name, printer);
+  if (d->devmode.empty())
+    SetLastError(ERROR_INVALID_PARAMETER);
+  else
+    dc = open_dc(std::move(d), name, module);
+  doc_event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof handed, &handed);
+  return dc ? dc : close();
+}
+
+namespace {
+
+// ResetDCW's work between its two events.
+HDC reset_dc(PelGdiDc* dc, std::vector<BYTE> dm) {
   Device* d = dc->device;
-  std::vector<BYTE> dm = devmode_copy(pdm, dc->printer_name, d->printer);
-  if (dm.empty()) return nullptr;
   GDIINFO old_gi = d->gdi;
   DEVINFO old_di = d->dev;
   DHPDEV old = d->dhpdev;
@@ -431,13 +466,34 @@ extern "C" HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
   d->devmode = std::move(dm);
   d->driver->get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(fresh, reinterpret_cast<HDEV>(d));
   if (!enable_surface(d)) d->surface = nullptr;
-  return hdc;
+  return dc;
+}
+
+}  // namespace
+
+extern "C" HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || dc->in_page) return nullptr;
+  HANDLE printer = dc->device->printer;
+  std::vector<BYTE> dm = devmode_copy(pdm, dc->printer_name, printer);
+  if (dm.empty()) return nullptr;
+  // As at CREATEDCPRE, the module may hand back the device mode to use.
+  DEVMODEW* asked = reinterpret_cast<DEVMODEW*>(dm.data());
+  DEVMODEW* handed = nullptr;
+  if (doc_event(printer, dc, DOCUMENTEVENT_RESETDCPRE, sizeof asked, &asked, sizeof handed, &handed) ==
+      DOCUMENTEVENT_FAILURE)
+    return nullptr;
+  if (handed) dm = devmode_copy(handed, dc->printer_name, printer);
+  HDC result = dm.empty() ? nullptr : reset_dc(dc, std::move(dm));
+  doc_event(printer, dc, DOCUMENTEVENT_RESETDCPOST, sizeof handed, &handed);
+  return result;
 }
 
 extern "C" BOOL DeleteDC(HDC hdc) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (dc->in_doc) AbortDoc(hdc);
+  if (dc->device) doc_event(dc->device->printer, dc, DOCUMENTEVENT_DELETEDC);
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_dcs.erase(dc);
@@ -530,15 +586,21 @@ extern "C" int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int
                  lpOutData));
 }
 
+// Each document and page call tells the configuration module first, and a
+// refusal (-1) fails the call before it does anything.
 extern "C" int StartDocW(HDC hdc, const DOCINFOW* pdi) {
   PelGdiDc* dc = dc_of(hdc);
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
   if (!dc || !dc->device || dc->in_doc || !h.start_doc) return SP_ERROR;
   SURFOBJ* so = dc_surface(dc);
   if (!so) return SP_ERROR;
+  HANDLE printer = dc->device->printer;
+  const DOCINFOW* info = pdi;
+  if (doc_event(printer, dc, DOCUMENTEVENT_STARTDOCPRE, sizeof info, &info) == DOCUMENTEVENT_FAILURE)
+    return SP_ERROR;
   std::u16string doc = pdi ? wstr(pdi->lpszDocName) : std::u16string();
   std::u16string out = pdi ? wstr(pdi->lpszOutput) : std::u16string();
-  DWORD job = h.start_doc(dc->device->printer, doc, out);
+  DWORD job = h.start_doc(printer, doc, out);
   if (!job) return SP_ERROR;
   std::vector<WCHAR> name(doc.begin(), doc.end());
   name.push_back(0);
@@ -546,10 +608,15 @@ extern "C" int StartDocW(HDC hdc, const DOCINFOW* pdi) {
   if (start && !start(so, name.data(), job)) {
     auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
     if (end) end(so, ED_ABORTDOC);
-    if (h.abort_doc) h.abort_doc(dc->device->printer);
+    if (h.abort_doc) h.abort_doc(printer);
     return SP_ERROR;
   }
   dc->in_doc = true;
+  LONG id = LONG(job);
+  if (doc_event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id) == DOCUMENTEVENT_FAILURE) {
+    AbortDoc(hdc);
+    return SP_ERROR;
+  }
   return int(job);
 }
 
@@ -558,6 +625,7 @@ extern "C" int StartPage(HDC hdc) {
   if (!dc || !dc->device || !dc->in_doc || dc->in_page) return SP_ERROR;
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
   if (!h.start_page) return SP_ERROR;
+  if (doc_event(dc->device->printer, dc, DOCUMENTEVENT_STARTPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   auto start = drv<PFN_DrvStartPage>(dc, INDEX_DrvStartPage);
   if (start && !start(dc_surface(dc))) return SP_ERROR;
   // The spooler's page opens only once the driver took it, so a refused
@@ -568,9 +636,10 @@ extern "C" int StartPage(HDC hdc) {
   return 1;
 }
 
-extern "C" int EndPage(HDC hdc) {
-  PelGdiDc* dc = dc_of(hdc);
-  if (!dc || !dc->device || !dc->in_page) return SP_ERROR;
+namespace {
+
+// EndPage's work once the module has drawn what it adds to the page.
+int end_page(PelGdiDc* dc) {
   SURFOBJ* so = dc_surface(dc);
   Surface* s = surface_of(so);
   Target t;
@@ -619,22 +688,37 @@ extern "C" int EndPage(HDC hdc) {
   return ok ? 1 : SP_ERROR;
 }
 
+}  // namespace
+
+extern "C" int EndPage(HDC hdc) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || !dc->device || !dc->in_page) return SP_ERROR;
+  if (doc_event(dc->device->printer, dc, DOCUMENTEVENT_ENDPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
+  // The module may have ended the page itself meanwhile.
+  return dc->in_page ? end_page(dc) : SP_ERROR;
+}
+
 extern "C" int EndDoc(HDC hdc) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !dc->device || !dc->in_doc) return SP_ERROR;
+  HANDLE printer = dc->device->printer;
+  if (doc_event(printer, dc, DOCUMENTEVENT_ENDDOCPRE) == DOCUMENTEVENT_FAILURE || !dc->in_doc) return SP_ERROR;
   int result = 1;
   if (dc->in_page && EndPage(hdc) <= 0) result = SP_ERROR;
   auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
   if (end && !end(dc_surface(dc), 0)) result = SP_ERROR;
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
-  if (!h.end_doc || !h.end_doc(dc->device->printer)) result = SP_ERROR;
+  if (!h.end_doc || !h.end_doc(printer)) result = SP_ERROR;
   dc->in_doc = false;
+  doc_event(printer, dc, DOCUMENTEVENT_ENDDOCPOST);
   return result;
 }
 
 extern "C" int AbortDoc(HDC hdc) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !dc->device || !dc->in_doc) return SP_ERROR;
+  doc_event(dc->device->printer, dc, DOCUMENTEVENT_ABORTDOC);
+  if (!dc->in_doc) return 1;
   dc->journal.clear();
   dc->in_page = false;
   auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);

@@ -67,5 +67,7 @@ GdiSpoolHooks GdiDefaultSpoolHooks() {
   };
   h.end_doc = [](HANDLE printer) -> BOOL { return EndDocPrinter(printer); };
   h.abort_doc = [](HANDLE printer) -> BOOL { return AbortPrinter(printer); };
+  h.document_event = [](HANDLE printer, PelGdiDc* dc, int event, ULONG cbIn, void* in, ULONG cbOut,
+                        void* out) -> int { return DocumentEvent(printer, dc, event, cbIn, in, cbOut, out); };
   return h;
 }

@@ -76,6 +76,10 @@ class PelPresenter {
     (void)text;
     return false;
   }
+  // The window layer made a top-level window active (shown, clicked, or a
+  // modal dialog's owner again once the dialog ends): a presenter of real
+  // windows gives it the desktop's keyboard focus, as Windows does.
+  virtual void activate(HWND window) { (void)window; }
   // The pointer's shape over a top-level window changed (an IDC_* id).
   virtual void cursor(HWND window, UINT shape) { (void)window, (void)shape; }
   // Maximises (or restores) the real window; true when the presenter will

@@ -135,7 +135,19 @@ constexpr int DOCUMENTEVENT_CREATEDCPRE = 1, DOCUMENTEVENT_CREATEDCPOST = 2, DOC
               DOCUMENTEVENT_ENDPAGE = 7, DOCUMENTEVENT_ENDDOC = 8, DOCUMENTEVENT_ABORTDOC = 9,
               DOCUMENTEVENT_DELETEDC = 10, DOCUMENTEVENT_ESCAPE = 11, DOCUMENTEVENT_ENDDOCPOST = 12,
               DOCUMENTEVENT_STARTDOCPOST = 13;
+constexpr int DOCUMENTEVENT_STARTDOCPRE = DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDDOCPRE = DOCUMENTEVENT_ENDDOC;
 constexpr int DOCUMENTEVENT_FAILURE = -1, DOCUMENTEVENT_UNSUPPORTED = 0, DOCUMENTEVENT_SUCCESS = 1;
+
+// CREATEDCPRE's input; its output is a DEVMODEW* the module may set to a
+// device mode of its own, which the DC then uses. CREATEDCPOST's and
+// RESETDCPOST's input points to that pointer, so the module can free it.
+struct DOCEVENT_CREATEDCPRE {
+  LPWSTR pszDriver;
+  LPWSTR pszDevice;
+  DEVMODEW* pdm;
+  BOOL bIC;
+};
+static_assert(sizeof(DOCEVENT_CREATEDCPRE) == 32, "DOCEVENT_CREATEDCPRE has the 64-bit Windows layout");
 
 // The configuration module's exports, as the printing system calls them.
 extern "C" {

@@ -139,6 +139,15 @@ class GtkPresenter : public PelPresenter {
 
   bool takes_parts() const override { return true; }
 
+  // The X server gives the keys to the window the layer made active; with
+  // no window manager, a closed modal dialog would leave them with the root.
+  void activate(HWND window) override {
+    if (std::this_thread::get_id() != thread_) return;  // GTK is its own thread's
+    auto it = shown_.find(window);
+    if (it == shown_.end() || it->second.owner || !gtk_widget_get_visible(it->second.window)) return;
+    gtk_window_present(GTK_WINDOW(it->second.window));
+  }
+
   // The shape named as the desktop's cursor theme names it.
   void cursor(HWND window, UINT shape) override {
     auto it = shown_.find(window);

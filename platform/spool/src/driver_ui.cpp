@@ -79,8 +79,12 @@ LONG common_sheet(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, DWORD* res
 
 }  // namespace
 
-PEL_SPOOL_API LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
-                                       DEVMODEW* pDevModeInput, DWORD fMode) {
+namespace {
+
+// DocumentPropertiesW while the module is loaded; *error is set last, once
+// the module is freed, since freeing it may change the last error.
+LONG document_properties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
+                         DEVMODEW* pDevModeInput, DWORD fMode, DWORD* error) {
   std::u16string name = printer_name(hPrinter);
   if (name.empty()) return -1;
   ConfigModule module(to_utf8(name));
@@ -101,12 +105,30 @@ PEL_SPOOL_API LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDevic
   hdr.pdmOut = (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr;
   hdr.cbOut = (fMode & DM_OUT_BUFFER) ? static_cast<DWORD>(size) : 0;
   hdr.fMode = fMode;
+  // Callers size and copy the answer by its own header: one that claims more
+  // than the module said it needs would send them past the buffer.
+  auto fits = [&] {
+    if (!hdr.pdmOut || size_t(hdr.pdmOut->dmSize) + hdr.pdmOut->dmDriverExtra <= size_t(size)) return true;
+    *error = ERROR_INVALID_DATA;
+    return false;
+  };
   if (fMode & DM_IN_PROMPT) {
     DWORD result = static_cast<DWORD>(CPSUI_CANCEL);
     if (common_sheet(hWnd, sheets, reinterpret_cast<LPARAM>(&hdr), &result) < 0) return -1;
-    return result == static_cast<DWORD>(CPSUI_OK) ? kIdOk : kIdCancel;
+    if (result != static_cast<DWORD>(CPSUI_OK)) return kIdCancel;
+    return fits() ? kIdOk : -1;
   }
-  return sheets(nullptr, reinterpret_cast<LPARAM>(&hdr)) > 0 ? kIdOk : -1;
+  return sheets(nullptr, reinterpret_cast<LPARAM>(&hdr)) > 0 && fits() ? kIdOk : -1;
+}
+
+}  // namespace
+
+PEL_SPOOL_API LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
+                                       DEVMODEW* pDevModeInput, DWORD fMode) {
+  DWORD error = 0;
+  LONG answer = document_properties(hWnd, hPrinter, pDeviceName, pDevModeOutput, pDevModeInput, fMode, &error);
+  if (error) SetLastError(error);
+  return answer;
 }
 
 namespace {
@@ -140,8 +162,10 @@ PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, 
   }
   auto event = module->get<PFN_DrvDocumentEvent>("DrvDocumentEvent");
   int answer = event ? event(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut) : DOCUMENTEVENT_UNSUPPORTED;
-  // CREATEDCPRE's DC is not made yet: a refused one has no DELETEDC to come.
-  if (iEsc == DOCUMENTEVENT_DELETEDC || (iEsc == DOCUMENTEVENT_CREATEDCPRE && answer == DOCUMENTEVENT_FAILURE)) {
+  // A DC refused at CREATEDCPRE, or not made by CREATEDCPOST (no DC), has
+  // no DELETEDC to come; the handle's value may name another printer later.
+  if (iEsc == DOCUMENTEVENT_DELETEDC || (iEsc == DOCUMENTEVENT_CREATEDCPRE && answer == DOCUMENTEVENT_FAILURE) ||
+      (iEsc == DOCUMENTEVENT_CREATEDCPOST && !hdc)) {
     std::lock_guard<std::mutex> lock(g_dc_modules_mutex);
     dc_modules().erase(hPrinter);
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/present.h"
 #include "platform/winerror.h"
 #include "menubar.h"
 #include "window.h"
@@ -72,6 +73,9 @@ extern "C" HWND SetActiveWindow(HWND h) {
   g_active = h;
   if (find(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
   if (h && g_active == h) SendMessageW(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  // Keys typed on the desktop follow: without this a window manager (or
+  // none, under Xvfb) leaves them with no window once a modal dialog goes.
+  if (h && g_active == h) pel_presenter()->activate(h);
   return old;
 }
 

@@ -171,6 +171,47 @@ TEST(DialogBox, WithoutAnyInputItFailsInsteadOfHanging) {
   EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
 }
 
+// Records the windows the layer activates, and whether the modal dialog
+// still existed then; each wait ends the modal dialog it waits for.
+class ActivationPresenter : public PelPresenter {
+ public:
+  static inline HWND modal = nullptr;
+  std::vector<std::pair<HWND, bool>> log;
+  void show(const PelFrame&) override {}
+  void activate(HWND h) override { log.emplace_back(h, IsWindow(modal) != FALSE); }
+  bool wait_input(HWND modal) override {
+    EndDialog(modal, 5);
+    return true;
+  }
+};
+
+// When a modal dialog ends, its owner is active again and the presenter is
+// told once the dialog's window is gone, so the desktop's keys go back to
+// the owner's real window, as on Windows.
+TEST(DialogBox, ItsOwnerIsActivatedOnTheDesktopWhenItEnds) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  auto* presenter = new ActivationPresenter;
+  pel_set_presenter(presenter);
+  ActivationPresenter::modal = nullptr;
+  INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner,
+                              [](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                if (msg == WM_INITDIALOG) ActivationPresenter::modal = h;
+                                return msg == WM_INITDIALOG;
+                              },
+                              0);
+  EXPECT_EQ(r, 5);
+  HWND modal = ActivationPresenter::modal;
+  ASSERT_NE(modal, nullptr);
+  // The owner comes back once the dialog's window is gone.
+  const std::vector<std::pair<HWND, bool>> want = {{modal, true}, {owner, false}};
+  EXPECT_EQ(presenter->log, want);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  pel_set_presenter(nullptr);
+}
+
 TEST(Dialog, DialogUnitsFollowTheFont) {
   peltest::Harness t;
   HWND d = t.Create(IDD_TEST, plain_proc);

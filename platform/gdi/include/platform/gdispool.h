@@ -7,6 +7,8 @@
 
 #include "platform/wintypes.h"
 
+struct PelGdiDc;
+
 struct GdiSpoolHooks {
   // Opens the named printer; the handle is what the driver gets as its
   // printer handle and hands back to EngWritePrinter.
@@ -28,6 +30,10 @@ struct GdiSpoolHooks {
   std::function<BOOL(HANDLE printer, const void* data, DWORD size, DWORD* written)> write;
   std::function<BOOL(HANDLE printer)> end_doc;
   std::function<BOOL(HANDLE printer)> abort_doc;
+  // The printer's configuration module hears of each DC and document step
+  // (DOCUMENTEVENT_*); empty, no module is told and every step goes on.
+  std::function<int(HANDLE printer, PelGdiDc* dc, int event, ULONG cbIn, void* in, ULONG cbOut, void* out)>
+      document_event;
 };
 
 // The spooler library's calls: the table the engine starts with.

@@ -34,6 +34,8 @@ struct Pdev {
 inline Settings g_settings;
 inline std::mutex g_log_mutex;
 inline std::vector<std::string> g_log;
+// The copies of the device mode the last device record was enabled on.
+inline SHORT g_copies = 0;
 
 inline void log(const std::string& s) {
   std::lock_guard<std::mutex> lock(g_log_mutex);
@@ -61,6 +63,7 @@ inline DHPDEV EnablePDEV(DEVMODEW* pdm, WCHAR*, ULONG cPat, HSURF* phsurf, ULONG
                          HANDLE hDriver) {
   log("DrvEnablePDEV");
   if (!pdm || !pdevcaps || !pdi) return nullptr;
+  g_copies = pdm->dmCopies;
   if (!g_settings.chosen && (pdm->dmFields & DM_PAPERWIDTH) && (pdm->dmFields & DM_PAPERLENGTH) &&
       pdm->dmPaperWidth > 0 && pdm->dmPaperLength > 0) {
     // Tenths of a millimetre to pixels, as a program printing a script asks.
@@ -181,6 +184,7 @@ PEL_EXPORT void TestDrv_Set(LONG width, LONG height, LONG band, ULONG caps, ULON
                             ULONG ht_format) {
   testdrv::g_settings = testdrv::Settings{width, height, band, 300, caps, hooks, ht_format, true};
 }
+PEL_EXPORT SHORT TestDrv_Copies() { return testdrv::g_copies; }
 PEL_EXPORT int TestDrv_LogCount() {
   std::lock_guard<std::mutex> lock(testdrv::g_log_mutex);
   return int(testdrv::g_log.size());

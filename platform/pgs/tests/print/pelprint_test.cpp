@@ -71,15 +71,18 @@ class PelPrint : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // A printer on the port FILE: with `module` as its rendering module.
-  void add_printer(const std::string& name, const std::string& module) {
+  // A printer on the port FILE: with `module` as its rendering module and
+  // `config` (or `module`) as its configuration module.
+  void add_printer(const std::string& name, const std::string& module, const std::string& config = "") {
     const std::string src = dir_ + "/driver-" + name;
     fs::create_directories(src);
     fs::copy_file(module, src + "/" + fs::path(module).filename().string());
+    if (!config.empty()) fs::copy_file(config, src + "/" + fs::path(config).filename().string());
     write_all(src + "/model.dat", "data");
     const std::string file = fs::path(module).filename().string();
+    const std::string config_file = config.empty() ? file : fs::path(config).filename().string();
     ASSERT_EQ(run(std::string(PELSPOOL) + " add-driver " + quoted(name) + " " + quoted(src) + " --driver " + file +
-                  " --data model.dat --config " + file),
+                  " --data model.dat --config " + config_file),
               0);
     ASSERT_EQ(run(std::string(PELSPOOL) + " add-printer " + quoted(name) + " --driver " + quoted(name) +
                   " --port FILE:"),
@@ -87,9 +90,11 @@ class PelPrint : public ::testing::Test {
   }
 
   // pelprint's exit status; its error output in *err.
-  int pelprint(const std::string& args, std::string* err = nullptr) {
+  int pelprint(const std::string& args, std::string* err = nullptr) { return pelprint_env("", args, err); }
+  // The same with `env` (assignments ending in a space) before the command.
+  int pelprint_env(const std::string& env, const std::string& args, std::string* err) {
     const std::string e = dir_ + "/stderr.txt";
-    int rc = run(std::string(PELPRINT) + " " + args + " 2> " + quoted(e));
+    int rc = run(env + PELPRINT + " " + args + " 2> " + quoted(e));
     if (err) *err = read_all(e);
     return rc;
   }
@@ -183,6 +188,57 @@ TEST_F(PelPrint, SpooledJobCountsItsPages) {
   ASSERT_TRUE(GetJobW(printer, DWORD(std::stoul(fields[0])), 1, reinterpret_cast<LPBYTE>(info), sizeof info, &needed));
   EXPECT_EQ(info[0].TotalPages, 2u);
   ClosePrinter(printer);
+}
+
+// The configuration module hears a two-page job's document events in
+// Windows' order; refusing the document's start leaves no job behind.
+TEST_F(PelPrint, ConfigurationModuleHearsTheDocumentEvents) {
+  add_printer("Ref", REFDRV, FAKEUI);
+  write_all(dir_ + "/two.pgs", std::string("paper 20 10\nstartdoc \"two\"\n") +
+                                   "startpage\nrectangle 1 1 5 5\nendpage\n" +
+                                   "startpage\nrectangle 2 2 6 6\nendpage\nenddoc\n");
+  const std::string trace = dir_ + "/events.txt";
+  // The module's window libraries are beside the programs, not in the driver folder.
+  const std::string env = "LD_LIBRARY_PATH=" + quoted(fs::path(PELPRINT).parent_path().string()) +
+                          " PEL_FAKEUI_TRACE=" + quoted(trace) + " ";
+  auto events = [&] {
+    std::istringstream in(read_all(trace));
+    std::string out;
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("DrvDocumentEvent ", 0) == 0) out += l.substr(17) + "\n";
+    fs::remove(trace);
+    return out;
+  };
+  ASSERT_EQ(run(env + PELPRINT + " --printer Ref --output " + quoted(dir_ + "/out.pbm") + " " +
+                quoted(dir_ + "/two.pgs")),
+            0);
+  EXPECT_EQ(events(),
+            "CREATEDCPRE no dc in=32 out=8\n"
+            "CREATEDCPOST dc in=8 out=0\n"
+            "STARTDOC dc in=8 out=0\n"
+            "STARTDOCPOST dc in=4 out=0\n"
+            "STARTPAGE dc in=0 out=0\n"
+            "ENDPAGE dc in=0 out=0\n"
+            "STARTPAGE dc in=0 out=0\n"
+            "ENDPAGE dc in=0 out=0\n"
+            "ENDDOC dc in=0 out=0\n"
+            "ENDDOCPOST dc in=0 out=0\n"
+            "DELETEDC dc in=0 out=0\n");
+  EXPECT_TRUE(fs::exists(dir_ + "/out.pbm"));
+
+  fs::remove(dir_ + "/out.pbm");
+  std::string err;
+  EXPECT_EQ(pelprint_env(env + "PEL_FAKEUI_FAIL_EVENT=STARTDOC ",
+                         "--printer Ref --output " + quoted(dir_ + "/out.pbm") + " " + quoted(dir_ + "/two.pgs"), &err),
+            1);
+  EXPECT_NE(err.find("startdoc failed"), std::string::npos) << err;
+  EXPECT_EQ(events(),
+            "CREATEDCPRE no dc in=32 out=8\n"
+            "CREATEDCPOST dc in=8 out=0\n"
+            "STARTDOC dc in=8 out=0\n"
+            "DELETEDC dc in=0 out=0\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/out.pbm"));
+  EXPECT_EQ(jobs(), "");
 }
 
 TEST_F(PelPrint, BadScriptNamesItsLineAndLeavesNoJob) {

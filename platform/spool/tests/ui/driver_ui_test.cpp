@@ -110,9 +110,22 @@ TEST_F(DriverUi, DocumentPropertiesWithPromptRunsTheModulesSheet) {
     pel_input_key(VK_TAB, false);
     pel_input_key(VK_CONTROL, false);
   };
+  // The sheet as pelprops_xvfb sees it on the X server: page 1 at first,
+  // page 2 once "3" was typed.
+  auto picture = [this](const char* name) {
+    return [this, name](HWND s) {
+      PelFrame f;
+      ASSERT_TRUE(pel_render(s, f));
+      const std::string mine = dir_ / name, golden = std::string(PEL_SPOOL_UI_TESTDATA) + "/" + name;
+      ASSERT_TRUE(pel_write_png(f, mine));
+      const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+      if (update && *update == '1') write_all(golden, read_all(mine));
+      EXPECT_EQ(read_all(mine), read_all(golden)) << name << " differs from the golden PNG";
+    };
+  };
   // An empty copies field keeps page 1; typed, it lets page 2 show.
-  script({ctrlTab, release, [](HWND) { pel_input_text(u"3"); }, ctrlTab, release,
-          [](HWND s) { click(s, ID_APPLY_NOW); }, [](HWND s) { click(s, IDOK); }});
+  script({picture("fake_sheet-1.png"), ctrlTab, release, [](HWND) { pel_input_text(u"3"); }, ctrlTab, release,
+          picture("fake_sheet-2.png"), [](HWND s) { click(s, ID_APPLY_NOW); }, [](HWND s) { click(s, IDOK); }});
   LONG r = DocumentPropertiesW(nullptr, h, nullptr, &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
   pel_set_idle_script(nullptr);
   EXPECT_EQ(r, 1);  // IDOK
@@ -196,6 +209,7 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
       {DOCUMENTEVENT_ENDDOCPOST, true, "", DOCUMENTEVENT_SUCCESS, "ENDDOCPOST dc in=0 out=0"},
       {DOCUMENTEVENT_DELETEDC, true, "", DOCUMENTEVENT_SUCCESS, "DELETEDC dc in=0 out=0"},
   };
+  setenv("PEL_FAKEUI_HAND_BACK", "1", 1);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);
     setenv("PEL_FAKEUI_FAIL_EVENT", s.fail, 1);
@@ -213,6 +227,25 @@ TEST_F(DriverUi, DocumentEventsReachTheModule) {
     }
   }
   unsetenv("PEL_FAKEUI_FAIL_EVENT");
+  unsetenv("PEL_FAKEUI_HAND_BACK");
+  ClosePrinter(h);
+}
+
+// A DC that was never made has no DELETEDC to come: CREATEDCPOST without a
+// DC lets the module go, so a later printer handle of the same value does
+// not meet it.
+TEST_F(DriverUi, ModuleGoesWithTheDcNeverMade) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  auto loaded = [] { return read_all("/proc/self/maps").find("/fakeui.so") != std::string::npos; };
+  ASSERT_FALSE(loaded());
+  DEVMODEW* handed = nullptr;
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_CREATEDCPRE, 0, nullptr, sizeof handed, &handed),
+            DOCUMENTEVENT_SUCCESS);
+  EXPECT_TRUE(loaded());
+  EXPECT_EQ(DocumentEvent(h, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof handed, &handed, 0, nullptr),
+            DOCUMENTEVENT_SUCCESS);
+  EXPECT_FALSE(loaded());
   ClosePrinter(h);
 }
 
@@ -285,6 +318,38 @@ TEST_F(DriverUi, PelpropsKeepsWhatTheSheetAnswers) {
     EXPECT_EQ(copies_at(8), s.level8);
     EXPECT_EQ(copies_at(9), s.level9);
   }
+  ClosePrinter(h);
+}
+
+// A module whose device mode claims more than the size it gave is refused,
+// so no caller copies past the buffer it sized by that answer.
+TEST_F(DriverUi, DeviceModeBeyondTheModulesSizeIsRefused) {
+  HANDLE h = add_printer(u"Fake Printer");
+  ASSERT_NE(h, nullptr);
+  std::vector<BYTE> big(sizeof(DEVMODEW) + 64, 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(big.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = 64;
+  dm->dmFields = DM_COPIES;
+  dm->dmCopies = 2;
+  PRINTER_INFO_9W keep{dm};
+  ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&keep), 0));
+  setenv("PEL_FAKEUI_SIZE", "220", 1);
+  std::vector<BYTE> out(sizeof(DEVMODEW));
+  SetLastError(0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, reinterpret_cast<DEVMODEW*>(out.data()), dm,
+                                DM_IN_BUFFER | DM_OUT_BUFFER),
+            -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  unsetenv("PEL_FAKEUI_SIZE");
+  // pelprops through the sheet: refused, and the user keeps no device mode.
+  const std::string tool = "LD_LIBRARY_PATH='" + fs::path(PEL_PELPROPS).parent_path().string() + "' PEL_ROOT='" +
+                           root_ + "' '" + PEL_PELPROPS + "' ";
+  EXPECT_EQ(run("PEL_FAKEUI_SIZE=220 PEL_FAKEUI_COPIES=3 " + tool + "'Fake Printer' 2>/dev/null"), 1);
+  BYTE buf[4096];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterW(h, 9, buf, sizeof buf, &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf)->pDevMode, nullptr);
   ClosePrinter(h);
 }
 

@@ -1,18 +1,22 @@
 // A stand-in for a printer's configuration module: two pages, and a line in
 // the file $PEL_FAKEUI_TRACE for every reason, notification, event and call.
 // Its layout page keeps itself while its copies field is empty and takes the
-// copies into the device mode when applied.
+// copies into the device mode when applied; the rest of the device mode,
+// the driver's own part included, passes through unchanged.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fakeui.h"
 #include "platform/export.h"
 #include "platform/prsht.h"
 #include "platform/winddiui.h"
+#include "platform/winspool.h"
 
 namespace {
 
@@ -44,8 +48,10 @@ struct Sheet {
   PFNCOMPROPSHEET callback = nullptr;
   HPROPSHEETPAGE first = nullptr;
   DOCUMENTPROPERTYHEADER* doc = nullptr;
-  DEVMODEW dm{};
+  std::vector<BYTE> dm;  // a whole device mode
 };
+
+DEVMODEW* dm_of(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
 
 const char* code_name(UINT code) {
   switch (code) {
@@ -91,8 +97,8 @@ INT_PTR page_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   LONG_PTR answer = n->hdr.code == PSN_KILLACTIVE && first && !number;
   line(text + (answer ? " -> kept" : ""));
   if (n->hdr.code == PSN_APPLY && first) {
-    sheet->dm.dmCopies = static_cast<short>(copies);
-    sheet->dm.dmFields |= DM_COPIES;
+    dm_of(sheet->dm)->dmCopies = static_cast<short>(copies);
+    dm_of(sheet->dm)->dmFields |= DM_COPIES;
     if (n->lParam == 1) sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(sheet->first), CPSUI_OK);
   }
   SetWindowLongPtrW(h, DWLP_MSGRESULT, answer);
@@ -109,14 +115,37 @@ const char* reason_name(WORD r) {
   return "?";
 }
 
-DEVMODEW plain_devmode(const WCHAR* name) {
-  DEVMODEW dm{};
-  for (int i = 0; name && name[i] && i < CCHDEVICENAME - 1; ++i) dm.dmDeviceName[i] = name[i];
-  dm.dmSpecVersion = DM_SPECVERSION;
-  dm.dmSize = sizeof dm;
-  dm.dmFields = DM_COPIES;
-  dm.dmCopies = 1;
-  return dm;
+size_t whole(const DEVMODEW* dm) { return size_t(dm->dmSize) + dm->dmDriverExtra; }
+
+// The device mode the module starts from: the caller's, else the printer's.
+std::vector<BYTE> start_devmode(const DOCUMENTPROPERTYHEADER* hdr) {
+  const DEVMODEW* in = hdr->pdmIn;
+  std::vector<BYTE> buf;
+  if (!in) {
+    DWORD needed = 0;
+    GetPrinterW(hdr->hPrinter, 2, nullptr, 0, &needed);
+    buf.resize(needed + 8);
+    if (needed && GetPrinterW(hdr->hPrinter, 2, buf.data(), needed, &needed))
+      in = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pDevMode;
+  }
+  if (in && in->dmSize >= sizeof(DEVMODEW)) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(in);
+    return std::vector<BYTE>(p, p + whole(in));
+  }
+  std::vector<BYTE> out(sizeof(DEVMODEW), 0);
+  DEVMODEW* dm = dm_of(out);
+  for (int i = 0; hdr->pszPrinterName && hdr->pszPrinterName[i] && i < CCHDEVICENAME - 1; ++i)
+    dm->dmDeviceName[i] = hdr->pszPrinterName[i];
+  dm->dmSpecVersion = DM_SPECVERSION;
+  dm->dmSize = sizeof *dm;
+  dm->dmFields = DM_COPIES;
+  dm->dmCopies = 1;
+  return out;
+}
+
+// As much of `dm` as the caller's buffer takes.
+void copy_out(const std::vector<BYTE>& dm, const DOCUMENTPROPERTYHEADER* hdr) {
+  std::memcpy(hdr->pdmOut, dm.data(), std::min<size_t>(dm.size(), hdr->cbOut));
 }
 
 LONG sheets(const char* kind, PROPSHEETUI_INFO* info, LPARAM lParam) {
@@ -131,7 +160,7 @@ LONG sheets(const char* kind, PROPSHEETUI_INFO* info, LPARAM lParam) {
       sheet->callback = info->pfnComPropSheet;
       if (std::strcmp(kind, "DrvDocumentPropertySheets") == 0) {
         sheet->doc = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
-        sheet->dm = sheet->doc->pdmIn ? *sheet->doc->pdmIn : plain_devmode(sheet->doc->pszPrinterName);
+        sheet->dm = start_devmode(sheet->doc);
       }
       info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
       for (int id : {IDD_FAKE_LAYOUT, IDD_FAKE_QUALITY}) {
@@ -162,7 +191,7 @@ LONG sheets(const char* kind, PROPSHEETUI_INFO* info, LPARAM lParam) {
       line(text + " " + std::to_string(r->Result));
       if (sheet && sheet->doc && r->Result == CPSUI_OK && (sheet->doc->fMode & DM_OUT_BUFFER) && sheet->doc->pdmOut &&
           sheet->doc->cbOut >= sizeof(DEVMODEW))
-        *sheet->doc->pdmOut = sheet->dm;
+        copy_out(sheet->dm, sheet->doc);
       info->Result = static_cast<ULONG_PTR>(r->Result);
       return 1;
     }
@@ -185,9 +214,11 @@ PEL_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam)
   // No sheet: the size, or the device mode copied out.
   auto* hdr = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
   line("DrvDocumentPropertySheets null fMode=" + std::to_string(hdr->fMode));
-  if (hdr->fMode == 0) return sizeof(DEVMODEW);
-  if ((hdr->fMode & DM_OUT_BUFFER) && hdr->pdmOut && hdr->cbOut >= sizeof(DEVMODEW))
-    *hdr->pdmOut = hdr->pdmIn ? *hdr->pdmIn : plain_devmode(hdr->pszPrinterName);
+  // $PEL_FAKEUI_SIZE makes it a module that answers a size too small for
+  // its device mode.
+  const char* size = std::getenv("PEL_FAKEUI_SIZE");
+  if (hdr->fMode == 0) return size && *size ? std::atoi(size) : static_cast<LONG>(start_devmode(hdr).size());
+  if ((hdr->fMode & DM_OUT_BUFFER) && hdr->pdmOut && hdr->cbOut >= sizeof(DEVMODEW)) copy_out(start_devmode(hdr), hdr);
   return 1;
 }
 
@@ -221,7 +252,8 @@ PEL_EXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR device, WORD capability, v
 }
 
 // Every document event; $PEL_FAKEUI_FAIL_EVENT names one that fails. At
-// CREATEDCPRE it hands back a device mode of its own with 4 copies.
+// CREATEDCPRE, with $PEL_FAKEUI_HAND_BACK set, it hands back a device mode
+// of its own with 4 copies.
 PEL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int escape, ULONG cbIn, void*, ULONG cbOut, void* out) {
   static const char* const names[] = {"?",       "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST",
                                       "STARTDOC", "STARTPAGE",  "ENDPAGE",      "ENDDOC",     "ABORTDOC",
@@ -231,7 +263,8 @@ PEL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int escape, ULONG cbIn, void*, U
        " out=" + std::to_string(cbOut));
   const char* fail = std::getenv("PEL_FAKEUI_FAIL_EVENT");
   if (fail && std::strcmp(fail, name) == 0) return DOCUMENTEVENT_FAILURE;
-  if (escape == DOCUMENTEVENT_CREATEDCPRE && out && cbOut >= sizeof(DEVMODEW*)) {
+  const char* hand_back = std::getenv("PEL_FAKEUI_HAND_BACK");
+  if (escape == DOCUMENTEVENT_CREATEDCPRE && hand_back && *hand_back && out && cbOut >= sizeof(DEVMODEW*)) {
     static DEVMODEW mine{};
     mine.dmSize = sizeof mine;
     mine.dmFields = DM_COPIES;

@@ -3,12 +3,17 @@
 # under Xvfb driven by xdotool as a person would: Ctrl+Tab while the copies
 # field is empty stays, "3" typed lets page 2 show, Apply, then Return. The
 # module's trace equals the headless golden one (after pelprops' own size
-# query), and the user's device mode holds the 3 copies afterwards.
+# query), and the user's device mode holds the 3 copies afterwards. The
+# screen (import -window root, cut to the sheet, which lies at the origin
+# with no window manager) equals the headless pictures fake_sheet-1.png and
+# fake_sheet-2.png beside the golden trace pixel for pixel: the GTK presenter
+# copies the layer's pixels unscaled, so nothing may differ.
 # Usage: pelprops_xvfb.sh BIN_FOLDER FAKEUI_SO GOLDEN_TRACE. Exit 77 (skipped)
-# without Xvfb or xdotool.
+# without Xvfb, xdotool or ImageMagick's import and compare.
 set -u
 bin=$1 fakeui=$2 golden=$3
-for tool in Xvfb xdotool; do
+data=$(dirname "$golden")
+for tool in Xvfb xdotool import compare identify; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelprops-xvfb-XXXXXX") || exit 1
@@ -42,7 +47,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The bound only ends a run that lost its input; it is never waited out.
 PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
 props=$!
-wid=$(xdotool search --sync --name "Fake Printer" | head -n1)
+wid=$(timeout 10 xdotool search --sync --name "Fake Printer" | head -n1)
 [ -n "$wid" ] || fail "no sheet window"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Each step waits for the module's line it causes, never for a time.
@@ -56,10 +61,26 @@ step() {
   done
   fail "no \"$want\" after xdotool $*"
 }
+# shot NAME: the screen shows the headless picture NAME. GTK draws on its
+# own frame clock and the edit's caret blinks, so the screen is looked at
+# again until it matches; the bound only ends a run that went wrong.
+shot() {
+  local size differ=""
+  size=$(identify -format %wx%h "$data/$1") || fail "cannot read $1"
+  for _ in $(seq 40); do
+    import -window root -crop "$size+0+0" "png24:$work/$1" || fail "import"
+    differ=$(compare -metric AE "$data/$1" "$work/$1" null: 2>&1) && return 0
+    sleep 0.25
+  done
+  cp "$work/$1" "${TMPDIR:-/tmp}/pelprops-xvfb-$1" 2>/dev/null
+  fail "the screen differs from $1 in $differ pixels (kept in ${TMPDIR:-/tmp}/pelprops-xvfb-$1)"
+}
 for _ in $(seq 200); do grep -qxF "page 1 PSN_SETACTIVE" "$work/trace" 2>/dev/null && break; sleep 0.05; done
+shot fake_sheet-1.png
 step "page 1 PSN_KILLACTIVE -> kept" key ctrl+Tab
 xdotool type --delay 50 3 || fail "typing"
 step "page 2 PSN_SETACTIVE" key ctrl+Tab
+shot fake_sheet-2.png
 step "page 2 PSN_APPLY 0" key alt+a
 xdotool key Return || fail "Return"
 wait "$props"
