@@ -4,6 +4,7 @@
 #include "combo.h"
 #include "edit.h"
 #include "listbox.h"
+#include "listview.h"
 #include "scrollbar.h"
 #include "static.h"
 #include "statusbar.h"
@@ -31,6 +32,7 @@ void register_all() {
     register_tooltip();
     register_tab();
     register_treeview();
+    register_listview();
     return true;
   }();
   (void)done;
