@@ -5,9 +5,11 @@
 #include "edit.h"
 #include "listbox.h"
 #include "listview.h"
+#include "progress.h"
 #include "scrollbar.h"
 #include "static.h"
 #include "statusbar.h"
+#include "syslink.h"
 #include "tab.h"
 #include "toolbar.h"
 #include "tooltip.h"
@@ -33,6 +35,8 @@ void register_all() {
     register_tab();
     register_treeview();
     register_listview();
+    register_progress();
+    register_syslink();
     return true;
   }();
   (void)done;
