@@ -453,14 +453,6 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
-// Raw data of the custom type "BINARY" by number. The handles point into the
-// module's resources, kept for the process; nothing is freed.
-typedef struct HRSRC__* HRSRC;
-typedef void* HGLOBAL;
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);
-void* LockResource(HGLOBAL data);
-DWORD SizeofResource(HMODULE module, HRSRC resource);
 
 // Menus and accelerator tables from a module's resources. Handles are
 // checked: a stale or foreign one fails instead of being read.

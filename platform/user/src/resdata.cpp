@@ -5,6 +5,7 @@
 
 #include "platform/resitems.h"
 #include "platform/winerror.h"
+#include "platform/winresource.h"
 #include "platform/winuser.h"
 
 namespace {

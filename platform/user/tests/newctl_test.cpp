@@ -15,6 +15,7 @@
 #include "platform/commctrl.h"
 #include "platform/listview.h"
 #include "platform/treeview.h"
+#include "platform/winresource.h"
 
 namespace {
 

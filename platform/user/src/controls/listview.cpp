@@ -309,8 +309,10 @@ void delete_all(HWND h, List* l) {
   // A TRUE answer to LVN_DELETEALLITEMS spares the parent one LVN_DELETEITEM each.
   const bool quiet = lv_notify(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) != 0;
   if (!IsWindow(h)) return;
-  if (!quiet)
-    for (size_t i = 0; i < l->items.size(); ++i) lv_notify(h, LVN_DELETEITEM, static_cast<int>(i), 0, 0, 0, 0, l->items[i].param);
+  for (size_t i = 0; !quiet && i < l->items.size(); ++i) {
+    lv_notify(h, LVN_DELETEITEM, static_cast<int>(i), 0, 0, 0, 0, l->items[i].param);
+    if (!IsWindow(h)) return;
+  }
   l->items.clear();
   l->mark = -1;
   l->top = 0;
@@ -517,12 +519,13 @@ void paint(HWND h, HDC dc) {
   if (!IsWindow(h)) return;
   if (!(whole & CDRF_SKIPDEFAULT)) {
     for (int i = l->top; i < last && valid(l, i); ++i) {
-      const Item& it = l->items[static_cast<size_t>(i)];
-      const bool selected = (it.state & LVIS_SELECTED) != 0;
+      // Copies: the parent may change the rows while it is told.
+      const UINT itemState = l->items[static_cast<size_t>(i)].state;
+      const bool selected = (itemState & LVIS_SELECTED) != 0;
       const bool shown = selected && (focused || (style_of(h) & LVS_SHOWSELALWAYS));
       const RECT bounds = item_rect(h, l, i, LVIR_BOUNDS);
-      UINT cdis = (selected ? CDIS_SELECTED : 0u) | ((it.state & LVIS_FOCUSED) && focused ? CDIS_FOCUS : 0u);
-      const LPARAM param = it.param;
+      UINT cdis = (selected ? CDIS_SELECTED : 0u) | ((itemState & LVIS_FOCUSED) && focused ? CDIS_FOCUS : 0u);
+      const LPARAM param = l->items[static_cast<size_t>(i)].param;
       cd.clrText = shown && focused ? draw::sys_color(COLOR_HIGHLIGHTTEXT) : text_color(l);
       cd.clrTextBk = shown ? draw::sys_color(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : text_bk_color(l);
       LRESULT row = CDRF_DODEFAULT;
@@ -531,7 +534,7 @@ void paint(HWND h, HDC dc) {
       if (!(row & CDRF_SKIPDEFAULT)) {
         if (ownerDraw) {
           DRAWITEMSTRUCT dis{ODT_LISTVIEW, static_cast<UINT>(w->id), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                             (selected ? ODS_SELECTED : 0u) | ((it.state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u),
+                             (selected ? ODS_SELECTED : 0u) | ((itemState & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u),
                              h, dc, bounds, static_cast<uintptr_t>(param)};
           SendMessageW(w->parent, WM_DRAWITEM, w->id, reinterpret_cast<LPARAM>(&dis));
           if (!IsWindow(h) || !valid(l, i)) return;
@@ -553,7 +556,7 @@ void paint(HWND h, HDC dc) {
               custom_draw(h, cd, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, dc, cell, i, c, cdis, param);
             if (!IsWindow(h) || !valid(l, i)) return;
           }
-          if ((it.state & LVIS_FOCUSED) && focused) {
+          if ((l->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) && focused) {
             draw::focus_rect(dc, item_rect(h, l, i, (l->ex & LVS_EX_FULLROWSELECT) ? LVIR_SELECTBOUNDS : LVIR_LABEL));
           }
         }

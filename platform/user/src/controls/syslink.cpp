@@ -66,10 +66,11 @@ bool parse_tag(const std::u16string& s, size_t& at, Link& link) {
     while (at < s.size() && space(s[at])) ++at;
     if (at >= s.size() || (s[at] != u'"' && s[at] != u'\'')) return false;
     const char16_t quote = s[at++];
-    const size_t close = s.find(quote, at);
+    // No value longer than a URL is kept, so the search need not go further.
+    const size_t close = s.substr(at, static_cast<size_t>(L_MAX_URL_LENGTH)).find(quote);
     if (close == std::u16string::npos) return false;
-    std::u16string value = s.substr(at, close - at);
-    at = close + 1;
+    std::u16string value = s.substr(at, close);
+    at += close + 1;
     if (href) {
       if (value.size() >= static_cast<size_t>(L_MAX_URL_LENGTH)) return false;
       link.url = value;
@@ -88,14 +89,16 @@ void parse(SysLink* s, const std::u16string& markup) {
   s->links.clear();
   s->focus = s->pressed = -1;
   size_t i = 0;
+  size_t noCloseFrom = std::u16string::npos;  // no "</a>" at or after here
   while (i < markup.size()) {
     if (markup[i] == u'<' && starts_with_ci(markup, i, "<a") && i + 2 < markup.size() &&
         (markup[i + 2] == u'>' || space(markup[i + 2]))) {
       size_t at = i + 2;
       Link link;
-      if (parse_tag(markup, at, link)) {
+      if (parse_tag(markup, at, link) && at < noCloseFrom) {
         size_t close = at;
         while (close < markup.size() && !starts_with_ci(markup, close, "</a>")) ++close;
+        if (close >= markup.size()) noCloseFrom = at;
         if (close < markup.size()) {
           link.begin = s->shown.size();
           s->shown += markup.substr(at, close - at);
@@ -110,16 +113,19 @@ void parse(SysLink* s, const std::u16string& markup) {
   }
 }
 
-int link_at(const SysLink* s, size_t pos) {
+// The link each shown character belongs to, -1 for none.
+std::vector<int> owners(const SysLink* s) {
+  std::vector<int> owner(s->shown.size(), -1);
   for (size_t k = 0; k < s->links.size(); ++k)
-    if (pos >= s->links[k].begin && pos < s->links[k].end) return static_cast<int>(k);
-  return -1;
+    for (size_t i = s->links[k].begin; i < s->links[k].end; ++i) owner[i] = static_cast<int>(k);
+  return owner;
 }
 
 // Lays the text out in words wrapped to `width` (0: no wrapping).
 std::vector<Word> layout(const SysLink* s, const draw::Font& f, int width) {
   std::vector<Word> words;
   const int lh = draw::line_height(f);
+  const std::vector<int> owner = owners(s);
   int x = 0, y = 0;
   size_t i = 0;
   while (i < s->shown.size()) {
@@ -130,9 +136,9 @@ std::vector<Word> layout(const SysLink* s, const draw::Font& f, int width) {
       continue;
     }
     // A word: its letters and the spaces after it, all in one link or none.
-    const int link = link_at(s, i);
+    const int link = owner[i];
     size_t j = i;
-    while (j < s->shown.size() && s->shown[j] != u'\n' && link_at(s, j) == link &&
+    while (j < s->shown.size() && s->shown[j] != u'\n' && owner[j] == link &&
            !(j > i && space(s->shown[j - 1]) && !space(s->shown[j])))
       ++j;
     Word w;
