@@ -26,12 +26,20 @@ struct Word {
   int link = -1;
 };
 
+// The window text read as mark-up: a link label is a line or two, and a
+// longer text is not laid out past this.
+constexpr size_t kMaxMarkup = 16384;
+
 struct SysLink {
-  std::u16string markup;  // as last parsed
+  bool parsed = false;
   std::u16string shown;
   std::vector<Link> links;
   int focus = -1;  // link with the focus
   int pressed = -1;
+  // The words as last laid out, for this width and font.
+  std::vector<Word> words;
+  int laidWidth = -1;
+  draw::Font laidFont;
 };
 
 bool starts_with_ci(const std::u16string& s, size_t at, const char* word) {
@@ -83,8 +91,9 @@ bool parse_tag(const std::u16string& s, size_t& at, Link& link) {
 
 // Splits mark-up into the shown text and its links. What is not a whole
 // <a ...>text</a> is shown as it stands.
-void parse(SysLink* s, const std::u16string& markup) {
-  s->markup = markup;
+void parse(SysLink* s, const std::u16string& text) {
+  s->laidWidth = -1;
+  const std::u16string markup = text.substr(0, kMaxMarkup);
   s->shown.clear();
   s->links.clear();
   s->focus = s->pressed = -1;
@@ -144,14 +153,14 @@ std::vector<Word> layout(const SysLink* s, const draw::Font& f, int width) {
     Word w;
     w.text = s->shown.substr(i, j - i);
     w.link = link;
-    std::u16string trimmed = w.text;
-    while (!trimmed.empty() && space(trimmed.back())) trimmed.pop_back();
-    const int tw = draw::text_width(f, trimmed);
+    size_t spaces = 0;
+    while (spaces < w.text.size() && space(w.text[w.text.size() - 1 - spaces])) ++spaces;
+    const int full = draw::text_width(f, w.text);
+    const int tw = spaces ? draw::text_width(f, std::u16string_view(w.text).substr(0, w.text.size() - spaces)) : full;
     if (width > 0 && x > 0 && x + tw > width) {
       x = 0;
       y += lh;
     }
-    const int full = draw::text_width(f, w.text);
     w.r = RECT{x, y, x + (w.link >= 0 ? tw : full), y + lh};
     x += full;
     words.push_back(std::move(w));
@@ -166,8 +175,22 @@ int client_width(HWND h) {
   return rc.right;
 }
 
+// The layout at the window's width, made again only when the text, the
+// font or the width changed.
+const std::vector<Word>& words_of(HWND h, SysLink* s) {
+  const int width = client_width(h);
+  const draw::Font font = font_of_window(h);
+  if (s->laidWidth != width || s->laidFont.face != font.face || s->laidFont.pixels != font.pixels ||
+      s->laidFont.bold != font.bold) {
+    s->words = layout(s, font, width);
+    s->laidWidth = width;
+    s->laidFont = font;
+  }
+  return s->words;
+}
+
 int hit(HWND h, SysLink* s, POINT p) {
-  for (const Word& w : layout(s, font_of_window(h), client_width(h)))
+  for (const Word& w : words_of(h, s))
     if (w.link >= 0 && p.x >= w.r.left && p.x < w.r.right && p.y >= w.r.top && p.y < w.r.bottom) return w.link;
   return -1;
 }
@@ -215,7 +238,8 @@ void paint(HWND h, HDC dc) {
   const bool enabled = IsWindowEnabled(h);
   const bool focused = GetFocus() == h;
   const COLORREF ink = draw::sys_color(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-  for (const Word& w : layout(s, f, rc.right)) {
+  for (const Word& w : words_of(h, s)) {
+    if (w.r.top >= rc.bottom) break;
     const bool link = w.link >= 0 && (s->links[static_cast<size_t>(w.link)].state & LIS_ENABLED) && enabled;
     const COLORREF color = link ? draw::sys_color(COLOR_HOTLIGHT) : ink;
     draw::text(dc, w.r.left, w.r.top, w.text, f, color, rc);
@@ -231,7 +255,11 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   SysLink* s = state<SysLink>(h);
   if (!s) return 0;
   Window* w = find(h);
-  if (w && w->text != s->markup) parse(s, w->text);
+  // The text given at creation is read on the first message after it is set.
+  if (w && !s->parsed && msg != WM_NCCREATE) {
+    s->parsed = true;
+    parse(s, w->text);
+  }
   switch (msg) {
     case WM_GETDLGCODE: {
       // Enter and Tab between its own links stay with the control.
