@@ -14,6 +14,33 @@ typedef struct HIMAGELIST__* HIMAGELIST;
 
 constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 
+// Notifications every common control may send, and custom draw.
+constexpr UINT NM_FIRST = 0u;
+constexpr UINT NM_CLICK = NM_FIRST - 2, NM_DBLCLK = NM_FIRST - 3, NM_RETURN = NM_FIRST - 4,
+               NM_RCLICK = NM_FIRST - 5, NM_SETFOCUS = NM_FIRST - 7, NM_KILLFOCUS = NM_FIRST - 8,
+               NM_CUSTOMDRAW = NM_FIRST - 12;
+constexpr DWORD CDDS_PREPAINT = 0x1, CDDS_POSTPAINT = 0x2, CDDS_PREERASE = 0x3, CDDS_POSTERASE = 0x4,
+                CDDS_ITEM = 0x10000, CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT,
+                CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT, CDDS_SUBITEM = 0x20000;
+constexpr LRESULT CDRF_DODEFAULT = 0x0, CDRF_NEWFONT = 0x2, CDRF_SKIPDEFAULT = 0x4, CDRF_DOERASE = 0x8,
+                  CDRF_NOTIFYPOSTPAINT = 0x10, CDRF_NOTIFYITEMDRAW = 0x20, CDRF_NOTIFYSUBITEMDRAW = 0x20,
+                  CDRF_NOTIFYPOSTERASE = 0x40, CDRF_SKIPPOSTPAINT = 0x100;
+constexpr UINT CDIS_SELECTED = 0x1, CDIS_GRAYED = 0x2, CDIS_DISABLED = 0x4, CDIS_CHECKED = 0x8, CDIS_FOCUS = 0x10,
+               CDIS_DEFAULT = 0x20, CDIS_HOT = 0x40;
+constexpr COLORREF CLR_NONE = 0xFFFFFFFFu, CLR_DEFAULT = 0xFF000000u;
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+static_assert(sizeof(NMCUSTOMDRAW) == 80 && offsetof(NMCUSTOMDRAW, rc) == 40, "NMCUSTOMDRAW layout");
+constexpr UINT CCM_FIRST = 0x2000;
+constexpr UINT CCM_SETBKCOLOR = CCM_FIRST + 1;
+
 // Image lists: images of one size cut from strips, a mask colour making
 // pixels transparent.
 constexpr UINT ILC_MASK = 0x1, ILC_COLOR24 = 0x18, ILC_COLOR32 = 0x20;
@@ -105,6 +132,54 @@ constexpr UINT TTN_FIRST = static_cast<UINT>(-520), TTN_GETDISPINFOW = TTN_FIRST
 constexpr UINT TTM_ACTIVATE = WM_USER + 1, TTM_SETDELAYTIME = WM_USER + 3, TTM_RELAYEVENT = WM_USER + 7,
                TTM_GETTOOLCOUNT = WM_USER + 13, TTM_POP = WM_USER + 28, TTM_ADDTOOLW = WM_USER + 50,
                TTM_DELTOOLW = WM_USER + 51, TTM_NEWTOOLRECTW = WM_USER + 52;
+
+// Progress bar ("msctls_progress32"): a position inside a range, drawn as a
+// filled part of the bar.
+#define PROGRESS_CLASSW u"msctls_progress32"
+constexpr DWORD PBS_SMOOTH = 0x1, PBS_VERTICAL = 0x4, PBS_MARQUEE = 0x8;
+constexpr UINT PBM_SETRANGE = WM_USER + 1, PBM_SETPOS = WM_USER + 2, PBM_DELTAPOS = WM_USER + 3,
+               PBM_SETSTEP = WM_USER + 4, PBM_STEPIT = WM_USER + 5, PBM_SETRANGE32 = WM_USER + 6,
+               PBM_GETRANGE = WM_USER + 7, PBM_GETPOS = WM_USER + 8, PBM_SETBARCOLOR = WM_USER + 9,
+               PBM_SETMARQUEE = WM_USER + 10, PBM_GETSTEP = WM_USER + 13, PBM_GETBKCOLOR = WM_USER + 14,
+               PBM_GETBARCOLOR = WM_USER + 15, PBM_SETSTATE = WM_USER + 16, PBM_GETSTATE = WM_USER + 17,
+               PBM_SETBKCOLOR = CCM_SETBKCOLOR;
+constexpr int PBST_NORMAL = 1, PBST_ERROR = 2, PBST_PAUSED = 3;
+struct PBRANGE {
+  int iLow;
+  int iHigh;
+};
+static_assert(sizeof(PBRANGE) == 8, "PBRANGE layout");
+
+// Link control ("SysLink"): text with <a> mark-up whose links tell the
+// parent NM_CLICK when clicked or activated by Enter; it runs nothing itself.
+#define WC_LINK u"SysLink"
+constexpr DWORD LWS_TRANSPARENT = 0x1, LWS_IGNORERETURN = 0x2, LWS_NOPREFIX = 0x4, LWS_USEVISUALSTYLE = 0x8,
+                LWS_USECUSTOMTEXT = 0x10, LWS_RIGHT = 0x20;
+constexpr UINT LIF_ITEMINDEX = 0x1, LIF_STATE = 0x2, LIF_ITEMID = 0x4, LIF_URL = 0x8;
+constexpr UINT LIS_FOCUSED = 0x1, LIS_ENABLED = 0x2, LIS_VISITED = 0x4, LIS_HOTTRACK = 0x8,
+               LIS_DEFAULTCOLORS = 0x10;
+constexpr int MAX_LINKID_TEXT = 48, L_MAX_URL_LENGTH = 2048 + 32 + 4;
+constexpr UINT LM_HITTEST = WM_USER + 0x300, LM_GETIDEALHEIGHT = WM_USER + 0x301, LM_SETITEM = WM_USER + 0x302,
+               LM_GETITEM = WM_USER + 0x303, LM_GETIDEALSIZE = LM_GETIDEALHEIGHT;
+struct LITEM {
+  UINT mask;
+  int iLink;
+  UINT state;
+  UINT stateMask;
+  WCHAR szID[MAX_LINKID_TEXT];
+  WCHAR szUrl[L_MAX_URL_LENGTH];
+};
+static_assert(sizeof(LITEM) == 4280, "LITEM layout");
+struct LHITTESTINFO {
+  POINT pt;
+  LITEM item;
+};
+static_assert(sizeof(LHITTESTINFO) == 4288, "LHITTESTINFO layout");
+struct NMLINK {
+  NMHDR hdr;
+  LITEM item;
+};
+static_assert(sizeof(NMLINK) == 4304 && offsetof(NMLINK, item) == 24, "NMLINK layout");
 
 #ifdef __cplusplus
 }

@@ -16,7 +16,8 @@
 
 namespace pel {
 
-enum class ResType { Dialog, String, Bitmap, Icon, Menu, Accelerators };
+// Binary: the custom type "BINARY", raw bytes handed out as they are.
+enum class ResType { Dialog, String, Bitmap, Icon, Menu, Accelerators, Binary };
 const char* res_type_name(ResType t);
 bool res_type_of(std::string_view name, ResType& out);
 

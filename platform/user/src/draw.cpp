@@ -186,6 +186,7 @@ COLORREF sys_color(int index) {
     case COLOR_BTNTEXT: return RGB(0, 0, 0);
     case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
     case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+    case COLOR_HOTLIGHT: return RGB(0, 102, 204);
     case COLOR_BTNFACE:
     default: return RGB(240, 240, 240);
   }

@@ -1,6 +1,7 @@
 #include "platform/resitems.h"
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "platform/winmodule.h"
@@ -9,7 +10,7 @@ namespace pel {
 
 namespace {
 
-const char* const kTypes[] = {"DIALOG", "STRING", "BITMAP", "ICON", "MENU", "ACCELERATORS"};
+const char* const kTypes[] = {"DIALOG", "STRING", "BITMAP", "ICON", "MENU", "ACCELERATORS", "BINARY"};
 
 // Little-endian writer and bounds-checked reader of the records.
 struct Out {
@@ -85,7 +86,7 @@ void encode_items(Out& o, const std::vector<MenuItem>& items) {
 const char* res_type_name(ResType t) { return kTypes[static_cast<int>(t)]; }
 
 bool res_type_of(std::string_view name, ResType& out) {
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < static_cast<int>(std::size(kTypes)); ++i)
     if (name == kTypes[i]) {
       out = static_cast<ResType>(i);
       return true;

@@ -74,4 +74,20 @@ TEST(Peldlg, NamesDamageAndSize) {
   EXPECT_GT(f.height, 150);
 }
 
+// The new controls' dialog previewed as it stands: the link control draws its
+// links in the link colour, so it was made and painted.
+TEST(Peldlg, ShowsTheNewControls) {
+  peltest::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  for (const char* name : {"newctl.rc", "newctl.h", "newctl-checks.bmp", "newctl-data.bin"})
+    peltest::write_file(dir.path() + "/" + name, peltest::read_file(std::string(PEL_USER_TESTDATA) + "/" + name));
+  Outcome r = peldlg(dir.path(), "show newctl.rc 300 --png new.png");
+  ASSERT_EQ(r.status, 0) << r.output;
+  PelFrame f;
+  ASSERT_TRUE(peltest::decode_png(dir.path() + "/new.png", f));
+  size_t link = 0;
+  for (uint32_t px : f.pixels) link += (px & 0xFFFFFF) == 0x0066CC;
+  EXPECT_GT(link, 20u);
+}
+
 }  // namespace

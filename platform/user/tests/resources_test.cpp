@@ -18,6 +18,10 @@ std::string compile(const std::string& script, std::string* error = nullptr) {
       out.assign(reinterpret_cast<const char*>(bmp), sizeof bmp);
       return true;
     }
+    if (n == "huge.bin") {
+      out.assign((size_t{16} << 20) + 1, 'x');
+      return true;
+    }
     if (n == "testdlg.h") {
       out = peltest::read_file(std::string(PEL_USER_TESTDATA) + "/" + n);
       return true;
@@ -99,6 +103,8 @@ TEST(Pelrc, ErrorsNameTheLine) {
       {"1 BITMAP \"../secret.bmp\"\n", "line 1: cannot read ../secret.bmp"},
       {"1 BITMAP \"/etc/passwd\"\n", "line 1: cannot read /etc/passwd"},
       {"#include \"../up.h\"\n", "line 1: cannot read ../up.h"},
+      {"1 BINARY \"../secret.bin\"\n", "line 1: cannot read ../secret.bin"},
+      {"1 BINARY \"huge.bin\"\n", "line 1: huge.bin is larger than 16 MiB"},
       {"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "line 5: resource given twice"},
       {"70000 MENU\nBEGIN\nEND\n", "line 1: id beyond 65535"},
       {"1 DIALOG 0, 0, 1, 1\nSTYLE UNKNOWN_STYLE\nBEGIN\nEND\n", "line 2: unknown name UNKNOWN_STYLE"},

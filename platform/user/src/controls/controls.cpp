@@ -4,10 +4,13 @@
 #include "combo.h"
 #include "edit.h"
 #include "listbox.h"
+#include "listview.h"
+#include "progress.h"
 #include "richedit.h"
 #include "scrollbar.h"
 #include "static.h"
 #include "statusbar.h"
+#include "syslink.h"
 #include "tab.h"
 #include "toolbar.h"
 #include "tooltip.h"
@@ -32,6 +35,9 @@ void register_all() {
     register_tooltip();
     register_tab();
     register_treeview();
+    register_listview();
+    register_progress();
+    register_syslink();
     register_richedit();
     return true;
   }();

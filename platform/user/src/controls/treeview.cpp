@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "platform/commctrl.h"
 #include "platform/treeview.h"
 
 namespace pel::user::controls {
@@ -35,6 +36,8 @@ struct Tree {
   int top = 0;  // first row shown
   int indent = 19;
   bool syncing = false;  // inside the scroll bar's own resize
+  HIMAGELIST normal = nullptr, stateList = nullptr;
+  bool down = false;  // the left button went down inside, for NM_CLICK
 };
 
 constexpr int kEdge = 2;  // the sunken border inside the client area
@@ -42,7 +45,23 @@ constexpr int kEdge = 2;  // the sunken border inside the client area
 bool has_kids(const Node* n) { return !n->kids.empty() || n->children > 0; }
 bool expanded(const Node* n) { return (n->state & TVIS_EXPANDED) != 0; }
 
-int item_height(HWND h) { return draw::line_height(font_of_window(h)) + 3; }
+SIZE image_size(HIMAGELIST list) {
+  int cx = 0, cy = 0;
+  if (list) ImageList_GetIconSize(list, &cx, &cy);
+  return SIZE{cx, cy};
+}
+
+int item_height(HWND h) {
+  int ih = draw::line_height(font_of_window(h)) + 3;
+  if (Window* w = find(h); w && w->control) {
+    auto* t = static_cast<Tree*>(w->control.get());
+    ih = std::max({ih, static_cast<int>(image_size(t->normal).cy) + 1, static_cast<int>(image_size(t->stateList).cy) + 1});
+  }
+  return ih;
+}
+// Widths of the state image and the item image before each label.
+int state_width(const Tree* t) { return t->stateList ? image_size(t->stateList).cx : 0; }
+int icon_width(const Tree* t) { return t->normal ? image_size(t->normal).cx + 3 : 0; }
 
 int border(HWND h) {
   Window* w = find(h);
@@ -82,7 +101,7 @@ int depth(const Node* n) {
 int label_x(HWND h, Tree* t, const Node* n) {
   const DWORD s = style_of(h);
   const bool rootColumn = (s & TVS_LINESATROOT) && (s & (TVS_HASLINES | TVS_HASBUTTONS));
-  return border(h) + t->indent * (depth(n) + (rootColumn ? 1 : 0)) + 2;
+  return border(h) + t->indent * (depth(n) + (rootColumn ? 1 : 0)) + 2 + state_width(t) + icon_width(t);
 }
 
 int page_rows(HWND h) {
@@ -142,6 +161,16 @@ LRESULT tree_notify(HWND h, UINT code, UINT action, const Node* oldItem, const N
   return notify(h, nm.hdr);
 }
 
+bool expand(HWND h, Tree* t, Node* n, UINT how, bool byUser);
+bool inside(const Node* n, const Node* ancestor);
+
+// With TVS_SINGLEEXPAND a person's choice opens, and the item left closes
+// unless it holds the new one.
+void single_expand(HWND h, Tree* t, Node* from, Node* to) {
+  if (from && node_of(t, from->handle) && !inside(to, from)) expand(h, t, from, TVE_COLLAPSE, true);
+  if (IsWindow(h) && node_of(t, to->handle)) expand(h, t, to, TVE_EXPAND, true);
+}
+
 // Moves the caret, asking the parent first; answers whether it moved.
 bool select(HWND h, Tree* t, Node* to, UINT action) {
   if (to == t->caret) return true;
@@ -154,6 +183,8 @@ bool select(HWND h, Tree* t, Node* to, UINT action) {
   if (to) ensure_row(h, t, row_of(t, to));
   mark_dirty(h);
   tree_notify(h, TVN_SELCHANGEDW, action, from, to);
+  if ((style_of(h) & TVS_SINGLEEXPAND) && action != TVC_UNKNOWN && IsWindow(h) && node_of(t, to ? to->handle : nullptr))
+    single_expand(h, t, from, to);
   return true;
 }
 
@@ -165,8 +196,21 @@ bool inside(const Node* n, const Node* ancestor) {
 
 // Expands or collapses n; the parent hears of it when a person asked, or
 // the first time a program expands it. Answers whether n changed.
+void remove(HWND h, Tree* t, Node* n);
+
 bool expand(HWND h, Tree* t, Node* n, UINT how, bool byUser) {
   if (!n || n == &t->root) return false;
+  if ((how & TVE_COLLAPSERESET) && (how & TVE_TOGGLE) == TVE_COLLAPSE) {
+    // The children go and the item will be told of again when it opens.
+    const bool was = expanded(n);
+    n->state &= ~(TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+    if (t->caret && t->caret != n && inside(t->caret, n)) select(h, t, n, TVC_UNKNOWN);
+    std::vector<Node*> kids = n->kids;
+    for (Node* k : kids)
+      if (IsWindow(h) && node_of(t, k->handle)) remove(h, t, k);
+    if (IsWindow(h)) sync_scroll(h, t);
+    return was;
+  }
   how &= TVE_TOGGLE;
   if (how == TVE_TOGGLE) how = expanded(n) ? TVE_COLLAPSE : TVE_EXPAND;
   const bool open = how == TVE_EXPAND;
@@ -228,6 +272,12 @@ void delete_item(HWND h, Tree* t, Node* n) {
   sync_scroll(h, t);
 }
 
+std::u16string lower(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return s;
+}
+
 HTREEITEM insert(HWND h, Tree* t, const TVINSERTSTRUCTW* in) {
   if (!in) return nullptr;
   Node* parent = in->hParent ? node_of(t, in->hParent) : &t->root;
@@ -245,11 +295,6 @@ HTREEITEM insert(HWND h, Tree* t, const TVINSERTSTRUCTW* in) {
   if (in->hInsertAfter == TVI_FIRST) {
     at = 0;
   } else if (in->hInsertAfter == TVI_SORT) {
-    auto lower = [](std::u16string s) {
-      for (auto& c : s)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-      return s;
-    };
     const std::u16string key = lower(node->text);
     at = 0;
     while (at < sib.size() && lower(sib[at]->text) <= key) ++at;
@@ -360,11 +405,22 @@ UINT hit(HWND h, Tree* t, int x, int y, Node** out) {
   RECT label = label_rect(h, t, n, row);
   if (x >= label.left && x < label.right) return TVHT_ONITEMLABEL;
   if (x >= label.right) return TVHT_ONITEMRIGHT;
-  const int joint = label.left - 2 - t->indent / 2;
+  const int iconLeft = label.left - icon_width(t);
+  if (icon_width(t) && x >= iconLeft && x < label.left) return TVHT_ONITEMICON;
+  if (state_width(t) && x >= iconLeft - state_width(t) && x < iconLeft) return TVHT_ONITEMSTATEICON;
+  const int joint = label.left - 2 - state_width(t) - icon_width(t) - t->indent / 2;
   if ((style_of(h) & TVS_HASBUTTONS) && has_kids(n) && x >= joint - 6 && x <= joint + 6 &&
       (n->parent != &t->root || (style_of(h) & TVS_LINESATROOT)))
     return TVHT_ONITEMBUTTON;
   return TVHT_ONITEMINDENT;
+}
+
+// Orders n's children (and theirs, `recurse`) by `less`, stably.
+template <class Less>
+void sort_kids(Node* n, bool recurse, Less less) {
+  std::stable_sort(n->kids.begin(), n->kids.end(), less);
+  if (recurse)
+    for (Node* k : n->kids) sort_kids(k, true, less);
 }
 
 void dots_h(HDC dc, int x0, int x1, int y, COLORREF c) {
@@ -394,7 +450,13 @@ void paint(HWND h, HDC dc) {
     const Node* n = r[static_cast<size_t>(row)];
     RECT label = label_rect(h, t, n, row);
     const int y = label.top, mid = y + ih / 2;
-    const int joint = label.left - 2 - t->indent / 2;
+    const int joint = label.left - 2 - state_width(t) - icon_width(t) - t->indent / 2;
+    if (const UINT image = (n->state & TVIS_STATEIMAGEMASK) >> 12; image && t->stateList)
+      ImageList_Draw(t->stateList, static_cast<int>(image), dc, label.left - icon_width(t) - state_width(t),
+                     y + (ih - image_size(t->stateList).cy) / 2, ILD_TRANSPARENT);
+    if (t->normal)
+      ImageList_Draw(t->normal, n == t->caret ? n->selectedImage : n->image, dc, label.left - icon_width(t),
+                     y + (ih - image_size(t->normal).cy) / 2, ILD_TRANSPARENT);
     const bool atRoot = n->parent == &t->root;
     if ((s & TVS_HASLINES) && (!atRoot || rootJoint)) {
       dots_h(dc, joint, label.left - 3, mid, line);
@@ -561,6 +623,40 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(info->hItem);
     }
     case TVM_GETITEMW: return get_item(t, reinterpret_cast<TVITEMW*>(lParam));
+    case TVM_GETITEMSTATE: {
+      Node* n = node_of(t, reinterpret_cast<HTREEITEM>(wParam));
+      return n && n != &t->root ? static_cast<LRESULT>(n->state & static_cast<UINT>(lParam)) : 0;
+    }
+    case TVM_SETIMAGELIST:
+    case TVM_GETIMAGELIST: {
+      HIMAGELIST* slot = wParam == static_cast<WPARAM>(TVSIL_NORMAL)  ? &t->normal
+                         : wParam == static_cast<WPARAM>(TVSIL_STATE) ? &t->stateList
+                                                                      : nullptr;
+      if (!slot) return 0;
+      HIMAGELIST old = *slot;
+      if (msg == TVM_SETIMAGELIST) {
+        *slot = reinterpret_cast<HIMAGELIST>(lParam);
+        sync_scroll(h, t);
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB: {
+      Node* n;
+      if (msg == TVM_SORTCHILDREN) {
+        n = lParam ? node_of(t, reinterpret_cast<HTREEITEM>(lParam)) : &t->root;
+        if (!n) return FALSE;
+        sort_kids(n, wParam != 0, [](const Node* a, const Node* b) { return lower(a->text) < lower(b->text); });
+      } else {
+        auto* cb = reinterpret_cast<const TVSORTCB*>(lParam);
+        if (!cb || !cb->lpfnCompare) return FALSE;
+        n = cb->hParent && cb->hParent != TVI_ROOT ? node_of(t, cb->hParent) : &t->root;
+        if (!n) return FALSE;
+        sort_kids(n, wParam != 0, [cb](const Node* a, const Node* b) { return cb->lpfnCompare(a->param, b->param, cb->lParam) < 0; });
+      }
+      sync_scroll(h, t);
+      return TRUE;
+    }
     case TVM_SETITEMW: return set_item(h, t, reinterpret_cast<const TVITEMW*>(lParam));
     case WM_KEYDOWN: key(h, t, static_cast<UINT>(wParam)); return 0;
     case WM_CHAR: char_key(h, t, static_cast<WCHAR>(wParam)); return 0;
@@ -568,6 +664,13 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
       if (HWND d = dialog_of(h)) dialog_focus(d, h, false);
       else SetFocus(h);
+      t->down = msg == WM_LBUTTONDOWN;
+      if (msg == WM_LBUTTONDBLCLK) {
+        NMHDR hdr{};
+        hdr.code = NM_DBLCLK;
+        notify(h, hdr);
+        if (!IsWindow(h)) return 0;
+      }
       Node* n;
       const UINT part = hit(h, t, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &n);
       if (!n) return 0;
@@ -579,6 +682,14 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_LBUTTONUP:
+      if (t->down) {
+        t->down = false;
+        NMHDR hdr{};
+        hdr.code = NM_CLICK;
+        notify(h, hdr);
+      }
+      return 0;
     case WM_VSCROLL: {
       const int page = page_rows(h);
       const int n = static_cast<int>(rows(t).size());

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/commctrl.h"
+#include "platform/listview.h"
 #include "platform/resitems.h"
 #include "platform/treeview.h"
 #include "platform/utf.h"
@@ -63,7 +65,18 @@ const std::map<std::string, long long>& constants() {
       {"LBS_NOINTEGRALHEIGHT", 0x100}, {"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT},
       {"TBS_HORZ", TBS_HORZ}, {"TBS_VERT", TBS_VERT}, {"TBS_NOTICKS", TBS_NOTICKS}, {"TBS_AUTOTICKS", 1},
       {"TVS_HASBUTTONS", TVS_HASBUTTONS}, {"TVS_HASLINES", TVS_HASLINES}, {"TVS_LINESATROOT", TVS_LINESATROOT},
-      {"TVS_SHOWSELALWAYS", TVS_SHOWSELALWAYS}, {"UDS_WRAP", UDS_WRAP}, {"UDS_SETBUDDYINT", UDS_SETBUDDYINT}, {"UDS_ALIGNRIGHT", UDS_ALIGNRIGHT},
+      {"TVS_SHOWSELALWAYS", TVS_SHOWSELALWAYS}, {"TVS_EDITLABELS", TVS_EDITLABELS},
+      {"TVS_CHECKBOXES", TVS_CHECKBOXES}, {"TVS_SINGLEEXPAND", TVS_SINGLEEXPAND},
+      {"TVS_FULLROWSELECT", TVS_FULLROWSELECT}, {"LVS_ICON", LVS_ICON}, {"LVS_REPORT", LVS_REPORT},
+      {"LVS_SMALLICON", LVS_SMALLICON}, {"LVS_LIST", LVS_LIST}, {"LVS_SINGLESEL", LVS_SINGLESEL},
+      {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS}, {"LVS_SORTASCENDING", LVS_SORTASCENDING},
+      {"LVS_SORTDESCENDING", LVS_SORTDESCENDING}, {"LVS_SHAREIMAGELISTS", LVS_SHAREIMAGELISTS},
+      {"LVS_NOLABELWRAP", LVS_NOLABELWRAP}, {"LVS_AUTOARRANGE", LVS_AUTOARRANGE},
+      {"LVS_EDITLABELS", LVS_EDITLABELS}, {"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
+      {"LVS_NOSCROLL", LVS_NOSCROLL}, {"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER},
+      {"LVS_NOSORTHEADER", LVS_NOSORTHEADER}, {"PBS_SMOOTH", PBS_SMOOTH}, {"PBS_VERTICAL", PBS_VERTICAL},
+      {"PBS_MARQUEE", PBS_MARQUEE}, {"LWS_TRANSPARENT", LWS_TRANSPARENT}, {"LWS_IGNORERETURN", LWS_IGNORERETURN},
+      {"LWS_NOPREFIX", LWS_NOPREFIX}, {"LWS_RIGHT", LWS_RIGHT}, {"UDS_WRAP", UDS_WRAP}, {"UDS_SETBUDDYINT", UDS_SETBUDDYINT}, {"UDS_ALIGNRIGHT", UDS_ALIGNRIGHT},
       {"UDS_AUTOBUDDY", UDS_AUTOBUDDY}, {"UDS_ARROWKEYS", UDS_ARROWKEYS}, {"UDS_HORZ", UDS_HORZ},
       {"UDS_NOTHOUSANDS", UDS_NOTHOUSANDS}, {"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
       {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDC_STATIC", -1},
@@ -82,7 +95,8 @@ const std::map<std::string, std::u16string>& class_names() {
   static const std::map<std::string, std::u16string> c = {
       {"UPDOWN_CLASS", UPDOWN_CLASSW}, {"TRACKBAR_CLASS", TRACKBAR_CLASSW}, {"WC_BUTTON", WC_BUTTON},
       {"WC_STATIC", WC_STATIC}, {"WC_EDIT", WC_EDIT}, {"WC_COMBOBOX", WC_COMBOBOX}, {"WC_LISTBOX", WC_LISTBOX},
-      {"WC_SCROLLBAR", WC_SCROLLBAR}};
+      {"WC_SCROLLBAR", WC_SCROLLBAR}, {"WC_LISTVIEW", WC_LISTVIEWW}, {"WC_TREEVIEW", WC_TREEVIEWW},
+      {"PROGRESS_CLASS", PROGRESS_CLASSW}, {"WC_LINK", WC_LINK}};
   return c;
 }
 
@@ -480,6 +494,15 @@ class Parser {
       std::string name = str();
       add(type == "ICON" ? ResType::Icon : ResType::Bitmap, id, bitmap(name, type == "ICON", line));
     }
+    else if (type == "BINARY") {
+      // Raw data, taken as it is; never anything that runs.
+      const int line = tok_.line;
+      const std::string name = str();
+      std::string file;
+      if (!read_(name, file)) throw Error("line " + std::to_string(line) + ": cannot read " + name);
+      if (file.size() > kMaxBinary) throw Error("line " + std::to_string(line) + ": " + name + " is larger than 16 MiB");
+      add(ResType::Binary, id, file);
+    }
     else if (type == "MENU" || type == "MENUEX") add(ResType::Menu, id, menu());
     else if (type == "ACCELERATORS") add(ResType::Accelerators, id, accelerators());
     else if (type == "VERSIONINFO") versioninfo(id, typeLine);
@@ -855,6 +878,7 @@ class Parser {
   const FileReader& read_;
   Token tok_;
   static constexpr size_t kMaxWord = 65535;
+  static constexpr size_t kMaxBinary = size_t{16} << 20;
   static constexpr int kMaxNesting = 200;
   int nesting_ = 0;
   int strLine_ = 0;
