@@ -82,6 +82,8 @@ BrushDesc dc_brush(PelGdiDc* dc);
 PenDesc dc_pen(PelGdiDc* dc);
 ULONG rop4_of(DWORD rop);
 std::shared_ptr<Surface> copy_rect(SURFOBJ* src, const RECTL& r);
+// A monochrome copy of a colour bitmap: 1 where a pixel is key (blue-low).
+std::shared_ptr<Surface> mono_of(const Surface& src, ULONG key);
 BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface> src, RECTL srect,
           std::shared_ptr<Surface> mask, POINTL morg, ULONG rop4);
 std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bool copy);

@@ -268,6 +268,16 @@ constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_
                DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
                DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800;
 constexpr int MM_TEXT = 1;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// AlphaBlend's mix.
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+constexpr BYTE AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01;
 constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
 constexpr BYTE ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128;
 constexpr int FW_BOLD = 700;
@@ -401,6 +411,20 @@ BOOL DPtoLP(HDC hdc, POINT* lppt, int c);
 // Shapes and fills.
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+BOOL DrawFocusRect(HDC hdc, const RECT* lprc);  // drawn again, it is gone
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+// Memory DCs only: CLR_INVALID elsewhere and outside the bitmap or clip.
+COLORREF GetPixel(HDC hdc, int x, int y);
+// Mixes onto a memory DC's 24- or 32-bit bitmap from a memory DC's bitmap,
+// stretched to the nearest pixel. AC_SRC_ALPHA takes a 32-bit source whose
+// colours are premultiplied by its alpha.
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
+                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
+                    UINT crTransparent);
 // Bitmaps and DIBs.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
@@ -427,6 +451,9 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
+// Logical coordinates; the answer is the clip's kind (NULLREGION ...).
+int GetClipBox(HDC hdc, RECT* lprect);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 }
 // Palettes are objects too, though the driver interface's palette handle
 // type names them.
