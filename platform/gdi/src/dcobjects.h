@@ -45,6 +45,8 @@ struct PelGdiDcState {
   COLORREF bk_color = 0xFFFFFF;
   int bk_mode = OPAQUE;
   UINT text_align = TA_LEFT | TA_TOP;
+  int break_extra = 0;  // SetTextJustification: pixels shared among
+  int break_count = 0;  // this many spaces of each text output
   int map_mode = MM_TEXT;
   POINT viewport_org{0, 0};
   POINT window_org{0, 0};

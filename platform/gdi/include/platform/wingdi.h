@@ -266,7 +266,8 @@ constexpr UINT TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA
 constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
                DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
-               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800;
+               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+               DT_END_ELLIPSIS = 0x8000;
 constexpr int MM_TEXT = 1;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
@@ -392,6 +393,9 @@ int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* lpLogfont, FONTENUMPROCW lpProc
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
+// The spaces of the next text outputs (the first count of each) share extra
+// pixels; count 0 ends it.
+BOOL SetTextJustification(HDC hdc, int extra, int count);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 // Lines of text in a box: answers the text's height (from the box's top),
