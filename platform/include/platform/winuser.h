@@ -219,6 +219,27 @@ constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15, COLOR_
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
               SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8;
 
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETGRADIENTCAPTIONS = 0x1008,
+               SPI_GETKEYBOARDCUES = 0x100A;
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+
 // Owner-draw.
 constexpr UINT ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
@@ -499,6 +520,9 @@ UINT GetDoubleClickTime();
 
 // Metrics at 96 dpi and the classic colours.
 int GetSystemMetrics(int index);
+// Fixed answers: the message font is "Segoe UI" at 9 points, keyboard cues
+// and gradient captions are off. Other actions fail.
+BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int MulDiv(int number, int numerator, int denominator);
