@@ -240,6 +240,11 @@ struct NONCLIENTMETRICSW {
   int iPaddedBorderWidth;
 };
 
+// DrawStateW: the image's type and state. The output callback is not called.
+constexpr UINT DST_TEXT = 0x1, DST_PREFIXTEXT = 0x2, DST_ICON = 0x3, DST_BITMAP = 0x4, DSS_NORMAL = 0x0,
+               DSS_DISABLED = 0x20;
+typedef BOOL (*DRAWSTATEPROC)(HDC, LPARAM, WPARAM, int, int);
+
 // Owner-draw.
 constexpr UINT ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
@@ -523,6 +528,11 @@ int GetSystemMetrics(int index);
 // Fixed answers: the message font is "Segoe UI" at 9 points, keyboard cues
 // and gradient captions are off. Other actions fail.
 BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+// Text (length 0: up to its end), a bitmap or an icon at (x, y); a size of 0
+// takes the image's own. DSS_DISABLED embosses its shape in the highlight and
+// shadow colours.
+BOOL DrawStateW(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM length, int x, int y,
+                int cx, int cy, UINT flags);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int MulDiv(int number, int numerator, int denominator);

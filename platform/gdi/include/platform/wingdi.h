@@ -270,6 +270,7 @@ constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_
                DT_END_ELLIPSIS = 0x8000;
 constexpr int MM_TEXT = 1;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_FONT = 6, OBJ_BITMAP = 7;
 
 // AlphaBlend's mix.
 struct BLENDFUNCTION {
@@ -403,6 +404,8 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);
 // Device-context state.
 int SaveDC(HDC hdc);
+// The object of a kind the DC has selected; null for the DC's own default.
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 BOOL RestoreDC(HDC hdc, int nSavedDC);  // n > 0: that level; n < 0: that many back
 int SetMapMode(HDC hdc, int iMode);     // MM_TEXT only
 int GetMapMode(HDC hdc);
