@@ -249,6 +249,8 @@ constexpr int STRETCH_HALFTONE = 4;
 // Clip region combination.
 constexpr int RGN_AND = 1;
 constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
 constexpr int RGN_COPY = 5;
 constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
@@ -458,6 +460,14 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
+// Corner ellipses of w x h; right and bottom edges are outside.
+HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);
+int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);  // the result's kind
+int OffsetRgn(HRGN hrgn, int x, int y);
+int GetRgnBox(HRGN hrgn, RECT* lprc);
+BOOL PtInRegion(HRGN hrgn, int x, int y);
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
+BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
 // Logical coordinates; the answer is the clip's kind (NULLREGION ...).
 int GetClipBox(HDC hdc, RECT* lprect);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
