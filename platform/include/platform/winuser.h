@@ -479,6 +479,11 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
+// IMAGE_BITMAP from resources or, with LR_LOADFROMFILE, a BMP file (a
+// size other than 0 or its own stretches it); IMAGE_ICON and IMAGE_CURSOR
+// from resources only.
+constexpr UINT IMAGE_CURSOR = 2, LR_DEFAULTCOLOR = 0x0, LR_LOADFROMFILE = 0x10;
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // Menus and accelerator tables from a module's resources. Handles are
 // checked: a stale or foreign one fails instead of being read.
