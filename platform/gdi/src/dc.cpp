@@ -298,6 +298,25 @@ std::shared_ptr<Surface> copy_rect(SURFOBJ* src, const RECTL& r) {
   return out;
 }
 
+std::shared_ptr<Surface> mono_of(const Surface& src, ULONG key) {
+  const LONG w = src.so.sizlBitmap.cx, h = src.so.sizlBitmap.cy;
+  std::shared_ptr<Surface> out(make_bitmap(w, h, BMF_1BPP).release());
+  if (!out) return out;
+  out->colors = {0, 0xFFFFFF};
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      ULONG raw = get_raw(&src.so, x, y), c;
+      switch (src.so.iBitmapFormat) {
+        case BMF_4BPP:
+        case BMF_8BPP: c = raw < src.colors.size() ? src.colors[raw] : 0; break;
+        case BMF_16BPP: c = rgb555_to_bgr(raw); break;
+        default: c = raw & 0xFFFFFF; break;
+      }
+      if (c == key) put_raw(&out->so, x, y, 1);
+    }
+  return out;
+}
+
 ULONG rop4_of(DWORD rop) {
   ULONG r3 = (rop >> 16) & 0xFF;
   return r3 | (r3 << 8);
@@ -995,6 +1014,19 @@ extern "C" BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
   RECTL sn = rect_normal(RECTL{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
   auto src = copy_rect(&sdc->bitmap->so, sn);
   if (!src) return FALSE;
+  // Between colour and monochrome the DCs' colours decide, not brightness:
+  // colour into mono gives 1 where a pixel is the source's background
+  // colour; mono into colour takes the destination's text (0) and
+  // background (1) colours. Masks of button bitmaps are made this way.
+  SURFOBJ* dso = dc_surface(dc);
+  const bool dst_mono = dso && dso->iBitmapFormat == BMF_1BPP;
+  const bool src_mono = src->so.iBitmapFormat == BMF_1BPP;
+  if (dst_mono && !src_mono) {
+    src = mono_of(*src, bgr(dc_color(sdc, sdc->bk_color)));
+    if (!src) return FALSE;
+  } else if (src_mono && !dst_mono && dso) {
+    src->colors = {bgr(dc_color(dc, dc->text_color)), bgr(dc_color(dc, dc->bk_color))};
+  }
   LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
   RECTL srect{wSrc < 0 ? sw : 0, hSrc < 0 ? sh : 0, wSrc < 0 ? 0 : sw, hSrc < 0 ? 0 : sh};
   if (wDest == sw && hDest == sh && wSrc > 0 && hSrc > 0) srect = RECTL{0, 0, sw, sh};

@@ -45,6 +45,8 @@ struct PelGdiDcState {
   COLORREF bk_color = 0xFFFFFF;
   int bk_mode = OPAQUE;
   UINT text_align = TA_LEFT | TA_TOP;
+  int break_extra = 0;  // SetTextJustification: pixels shared among
+  int break_count = 0;  // this many spaces of each text output
   int map_mode = MM_TEXT;
   POINT viewport_org{0, 0};
   POINT window_org{0, 0};
@@ -82,6 +84,8 @@ BrushDesc dc_brush(PelGdiDc* dc);
 PenDesc dc_pen(PelGdiDc* dc);
 ULONG rop4_of(DWORD rop);
 std::shared_ptr<Surface> copy_rect(SURFOBJ* src, const RECTL& r);
+// A monochrome copy of a colour bitmap: 1 where a pixel is key (blue-low).
+std::shared_ptr<Surface> mono_of(const Surface& src, ULONG key);
 BOOL blit(PelGdiDc* dc, int xd, int yd, int wd, int hd, std::shared_ptr<Surface> src, RECTL srect,
           std::shared_ptr<Surface> mask, POINTL morg, ULONG rop4);
 std::shared_ptr<Surface> dib_surface(const BITMAPINFO* bmi, const void* bits, bool copy);

@@ -86,3 +86,15 @@ extern "C" BOOL DPtoLP(HDC hdc, POINT* lppt, int c) {
                     clamp_long(int64_t{lppt[i].y} - dc->viewport_org.y + dc->window_org.y)};
   return TRUE;
 }
+
+extern "C" HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+  PelGdiDc* dc = pel::gdi::dc_of(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN: return dc->pen;
+    case OBJ_BRUSH: return dc->brush;
+    case OBJ_FONT: return dc->font;
+    case OBJ_BITMAP: return dc->bitmap_obj;
+    default: return nullptr;
+  }
+}

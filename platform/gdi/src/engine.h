@@ -31,6 +31,8 @@ class Region {
   Region intersect(const Region& o) const;
   Region offset(LONG dx, LONG dy) const;
   bool contains(const RECTL& r) const;  // r lies inside one rectangle
+  enum { kAnd, kOr, kXor, kDiff };
+  static Region combine(const Region& a, const Region& b, int op);
 
  private:
   std::vector<RECTL> rects_;

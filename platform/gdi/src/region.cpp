@@ -171,6 +171,54 @@ Region Region::offset(LONG dx, LONG dy) const {
   return out;
 }
 
+// Band by band: the y edges of both cut the plane into bands, and in each
+// the x edges of both into pieces that the operation keeps or drops.
+Region Region::combine(const Region& a, const Region& b, int op) {
+  std::vector<LONG> ys;
+  for (const Region* g : {&a, &b})
+    for (const RECTL& r : g->rects_) {
+      ys.push_back(r.top);
+      ys.push_back(r.bottom);
+    }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<RECTL> out;
+  std::vector<std::pair<LONG, LONG>> sa, sb;
+  std::vector<LONG> xs;
+  auto spans = [](const Region& g, LONG y, std::vector<std::pair<LONG, LONG>>& v) {
+    v.clear();
+    for (const RECTL& r : g.rects_)
+      if (r.top <= y && y < r.bottom) v.emplace_back(r.left, r.right);
+  };
+  auto in = [](const std::vector<std::pair<LONG, LONG>>& v, LONG x) {
+    for (const auto& s : v)
+      if (s.first <= x && x < s.second) return true;
+    return false;
+  };
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    spans(a, ys[i], sa);
+    spans(b, ys[i], sb);
+    xs.clear();
+    for (const auto* v : {&sa, &sb})
+      for (const auto& s : *v) {
+        xs.push_back(s.first);
+        xs.push_back(s.second);
+      }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+      const bool ia = in(sa, xs[k]), ib = in(sb, xs[k]);
+      const bool keep = op == kAnd ? ia && ib : op == kOr ? ia || ib : op == kXor ? ia != ib : ia && !ib;
+      if (!keep) continue;
+      if (!out.empty() && out.back().top == ys[i] && out.back().right == xs[k])
+        out.back().right = xs[k + 1];
+      else
+        out.push_back(RECTL{xs[k], ys[i], xs[k + 1], ys[i + 1]});
+    }
+  }
+  return from_rects(std::move(out));
+}
+
 bool Region::contains(const RECTL& r) const {
   for (const RECTL& a : rects_)
     if (a.left <= r.left && a.top <= r.top && a.right >= r.right && a.bottom >= r.bottom)

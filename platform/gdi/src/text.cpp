@@ -155,6 +155,47 @@ BOOL face_text(PelGdiDc* dc, const std::shared_ptr<FontFace>& face, double bx, d
 
 }  // namespace
 
+namespace {
+
+// The pixels SetTextJustification adds to the n-th space: an even share, the
+// first (extra % count) spaces one more; spaces past the count get none.
+int space_share(const PelGdiDc* dc, int n) {
+  if (n >= dc->break_count) return 0;
+  const int share = dc->break_extra / dc->break_count, rest = dc->break_extra % dc->break_count;
+  return share + (n < (rest < 0 ? -rest : rest) ? (rest < 0 ? -1 : 1) : 0);
+}
+
+// Advances for justified text: each word's characters by their own widths,
+// its last one making up the word's measured width, and each space widened
+// by its share of the extra.
+std::vector<INT> justified_advances(PelGdiDc* dc, std::u16string_view text) {
+  std::vector<INT> dx(text.size());
+  int spaces = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(u' ', start);
+    if (end == text.npos) end = text.size();
+    LONG sum = 0;
+    for (size_t i = start; i < end; ++i) {
+      dx[i] = measure(dc, text.substr(i, 1)).width;
+      sum += dx[i];
+    }
+    if (end > start) dx[end - 1] += measure(dc, text.substr(start, end - start)).width - sum;
+    if (end < text.size()) dx[end] = measure(dc, u" ").width + space_share(dc, spaces++);
+    start = end + 1;
+  }
+  return dx;
+}
+
+}  // namespace
+
+extern "C" BOOL SetTextJustification(HDC hdc, int extra, int count) {
+  PelGdiDc* dc = dc_of(hdc);
+  if (!dc || count < 0) return FALSE;
+  dc->break_extra = count ? extra : 0;
+  dc->break_count = count;
+  return TRUE;
+}
+
 extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                             LPCWSTR lpString, UINT c, const INT* lpDx) {
   PelGdiDc* dc = dc_of(hdc);
@@ -171,6 +212,11 @@ extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lpr
                              dev_y(dc, lprect->bottom)});
   const LOGFONTW lf = dc_font(dc);
   Extent ext = measure(dc, text);
+  std::vector<INT> justified;
+  if (!lpDx && dc->break_count > 0 && dc->break_extra != 0 && text.find(u' ') != text.npos) {
+    justified = justified_advances(dc, text);
+    lpDx = justified.data();
+  }
   if (lpDx) {
     ext.width = 0;
     for (UINT i = 0; i < c; ++i) ext.width = clamp_long(int64_t{ext.width} + lpDx[i]);
@@ -224,7 +270,11 @@ extern "C" UINT GetTextAlign(HDC hdc) {
 extern "C" BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !psizl || c < 0 || (c && !lpString) || c > 65536) return FALSE;
-  Extent e = measure(dc, std::u16string_view(c ? lpString : u"", size_t(c)));
+  std::u16string_view text(c ? lpString : u"", size_t(c));
+  Extent e = measure(dc, text);
+  // Justified text measures with its widened spaces.
+  for (int n = 0, spaces = int(std::count(text.begin(), text.end(), u' ')); n < spaces && n < dc->break_count; ++n)
+    e.width = clamp_long(int64_t{e.width} + space_share(dc, n));
   *psizl = SIZE{e.width, e.height};
   return TRUE;
 }
@@ -316,6 +366,23 @@ std::vector<std::u16string> lines_of(PelGdiDc* dc, std::u16string_view s, UINT f
   return lines;
 }
 
+// A line too wide for the box loses characters from its end until what is
+// left and "..." fit (at worst the dots alone).
+std::u16string ellipsized(PelGdiDc* dc, std::u16string line, LONG width) {
+  if (measure(dc, line).width <= width) return line;
+  // Widths grow with the kept length, so the longest fitting prefix is
+  // found by halving.
+  size_t lo = 0, hi = line.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (measure(dc, line.substr(0, mid) + u"...").width <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return line.substr(0, lo) + u"...";
+}
+
 }  // namespace
 
 extern "C" int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
@@ -326,6 +393,8 @@ extern "C" int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UIN
   std::u16string_view s(lpchText, n);
   const LONG box_w = lprc->right - lprc->left;
   std::vector<std::u16string> lines = lines_of(dc, s, format, box_w);
+  if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
+    for (auto& l : lines) l = ellipsized(dc, std::move(l), box_w);
   const LONG line_h = measure(dc, u"").height;
   LONG widest = 0;
   std::vector<LONG> widths;

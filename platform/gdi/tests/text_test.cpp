@@ -340,3 +340,101 @@ TEST(PrinterDc, OriginsAndSavedStatesReachTheDriversPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink of one drawing, as rows of bytes, to compare two drawings.
+template <class Draw>
+std::vector<bool> drawn(Draw draw) {
+  Canvas c;
+  HFONT f = make_font(u"DejaVu Sans", -16);
+  HGDIOBJ was = SelectObject(c.dc, f);
+  draw(c.dc);
+  std::vector<bool> ink;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) ink.push_back(c.ink(x, y));
+  SelectObject(c.dc, was);
+  DeleteObject(f);
+  return ink;
+}
+
+LONG extent(const std::u16string& s) {
+  LONG w = 0;
+  drawn([&](HDC dc) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, s.c_str(), int(s.size()), &size);
+    w = size.cx;
+  });
+  return w;
+}
+
+TEST(Text, EndEllipsisCutsWhatDoesNotFit) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    LONG width;          // of the box
+    std::u16string shows;
+  } cases[] = {
+      {"fits", u"Hello world", extent(u"Hello world"), u"Hello world"},
+      {"cut", u"Hello world", extent(u"Hello w..."), u"Hello w..."},
+      {"cut one short", u"Hello world", extent(u"Hello w...") - 1, u"Hello ..."},
+      {"prefix taken first", u"&Open the file", extent(u"Open t..."), u"Open t..."},
+      {"dots alone", u"Hello", 2, u"..."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RECT box{10, 10, 10 + k.width, 40};
+    auto ours = drawn([&](HDC dc) {
+      RECT r = box;
+      DrawTextW(dc, k.text.c_str(), -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    });
+    auto want = drawn([&](HDC dc) {
+      ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &box, k.shows.c_str(), UINT(k.shows.size()), nullptr);
+    });
+    EXPECT_EQ(ours, want);
+  }
+}
+
+// The spaces share the extra pixels, the first ones taking the remainder;
+// the ink after each space moves by what that space gained.
+TEST(Text, JustificationWidensTheSpaces) {
+  const struct {
+    int extra, count;
+    std::u16string text;
+    int moved;  // of the text's last ink
+    LONG grown;  // of its extent
+  } cases[] = {
+      {6, 2, u"a b c", 6, 6},
+      {5, 2, u"a b", 3, 3},
+      {5, 2, u"a b c d", 5, 5},  // the third space is past the count
+      {-2, 1, u"a b", -2, -2},
+      {9, 0, u"a b", 0, 0},      // count 0 ends it
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.text.begin(), k.text.end()) + " " + std::to_string(k.extra));
+    auto right = [](const std::vector<bool>& ink) {
+      int r = -1;
+      for (size_t i = 0; i < ink.size(); ++i)
+        if (ink[i]) r = std::max(r, int(i % kSide));
+      return r;
+    };
+    LONG plain_w = 0, justified_w = 0;
+    auto plain = drawn([&](HDC dc) {
+      SIZE s{};
+      GetTextExtentPoint32W(dc, k.text.c_str(), int(k.text.size()), &s);
+      plain_w = s.cx;
+      TextOutW(dc, 10, 10, k.text.c_str(), int(k.text.size()));
+    });
+    auto justified = drawn([&](HDC dc) {
+      SetTextJustification(dc, k.extra, k.count);
+      SIZE s{};
+      GetTextExtentPoint32W(dc, k.text.c_str(), int(k.text.size()), &s);
+      justified_w = s.cx;
+      TextOutW(dc, 10, 10, k.text.c_str(), int(k.text.size()));
+    });
+    EXPECT_EQ(right(justified) - right(plain), k.moved);
+    EXPECT_EQ(justified_w - plain_w, k.grown);
+  }
+}
+
+}  // namespace

@@ -219,6 +219,32 @@ constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15, COLOR_
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
               SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8;
 
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETGRADIENTCAPTIONS = 0x1008,
+               SPI_GETKEYBOARDCUES = 0x100A;
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+
+// DrawStateW: the image's type and state. The output callback is not called.
+constexpr UINT DST_TEXT = 0x1, DST_PREFIXTEXT = 0x2, DST_ICON = 0x3, DST_BITMAP = 0x4, DSS_NORMAL = 0x0,
+               DSS_DISABLED = 0x20;
+typedef BOOL (*DRAWSTATEPROC)(HDC, LPARAM, WPARAM, int, int);
+
 // Owner-draw.
 constexpr UINT ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
@@ -453,6 +479,11 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
+// IMAGE_BITMAP from resources or, with LR_LOADFROMFILE, a BMP file (a
+// size other than 0 or its own stretches it); IMAGE_ICON and IMAGE_CURSOR
+// from resources only.
+constexpr UINT IMAGE_CURSOR = 2, LR_DEFAULTCOLOR = 0x0, LR_LOADFROMFILE = 0x10;
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // Menus and accelerator tables from a module's resources. Handles are
 // checked: a stale or foreign one fails instead of being read.
@@ -499,6 +530,14 @@ UINT GetDoubleClickTime();
 
 // Metrics at 96 dpi and the classic colours.
 int GetSystemMetrics(int index);
+// Fixed answers: the message font is "Segoe UI" at 9 points, keyboard cues
+// and gradient captions are off. Other actions fail.
+BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+// Text (length 0: up to its end), a bitmap or an icon at (x, y); a size of 0
+// takes the image's own. DSS_DISABLED embosses its shape in the highlight and
+// shadow colours.
+BOOL DrawStateW(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM length, int x, int y,
+                int cx, int cy, UINT flags);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int MulDiv(int number, int numerator, int denominator);

@@ -249,6 +249,8 @@ constexpr int STRETCH_HALFTONE = 4;
 // Clip region combination.
 constexpr int RGN_AND = 1;
 constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
 constexpr int RGN_COPY = 5;
 constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
@@ -266,8 +268,20 @@ constexpr UINT TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA
 constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
                DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
-               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800;
+               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+               DT_END_ELLIPSIS = 0x8000;
 constexpr int MM_TEXT = 1;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_FONT = 6, OBJ_BITMAP = 7;
+
+// AlphaBlend's mix.
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+constexpr BYTE AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01;
 constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
 constexpr BYTE ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128;
 constexpr int FW_BOLD = 700;
@@ -382,6 +396,9 @@ int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* lpLogfont, FONTENUMPROCW lpProc
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
+// The spaces of the next text outputs (the first count of each) share extra
+// pixels; count 0 ends it.
+BOOL SetTextJustification(HDC hdc, int extra, int count);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 // Lines of text in a box: answers the text's height (from the box's top),
@@ -389,6 +406,8 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);
 // Device-context state.
 int SaveDC(HDC hdc);
+// The object of a kind the DC has selected; null for the DC's own default.
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 BOOL RestoreDC(HDC hdc, int nSavedDC);  // n > 0: that level; n < 0: that many back
 int SetMapMode(HDC hdc, int iMode);     // MM_TEXT only
 int GetMapMode(HDC hdc);
@@ -401,6 +420,20 @@ BOOL DPtoLP(HDC hdc, POINT* lppt, int c);
 // Shapes and fills.
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+BOOL DrawFocusRect(HDC hdc, const RECT* lprc);  // drawn again, it is gone
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+// Memory DCs only: CLR_INVALID elsewhere and outside the bitmap or clip.
+COLORREF GetPixel(HDC hdc, int x, int y);
+// Mixes onto a memory DC's 24- or 32-bit bitmap from a memory DC's bitmap,
+// stretched to the nearest pixel. AC_SRC_ALPHA takes a 32-bit source whose
+// colours are premultiplied by its alpha.
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
+                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
+                    UINT crTransparent);
 // Bitmaps and DIBs.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
@@ -427,6 +460,17 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
+// Corner ellipses of w x h; right and bottom edges are outside.
+HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);
+int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);  // the result's kind
+int OffsetRgn(HRGN hrgn, int x, int y);
+int GetRgnBox(HRGN hrgn, RECT* lprc);
+BOOL PtInRegion(HRGN hrgn, int x, int y);
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
+BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
+// Logical coordinates; the answer is the clip's kind (NULLREGION ...).
+int GetClipBox(HDC hdc, RECT* lprect);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 }
 // Palettes are objects too, though the driver interface's palette handle
 // type names them.
