@@ -3,6 +3,7 @@
 // colour profile, the printer data block, device-mode checks and conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr LONG kNo = -1;
+constexpr short kLandscape = 2;
 
 // A device mode whose header claims less than the fixed part: it cannot be merged.
 std::vector<BYTE> ShortDevmode() {
@@ -111,6 +113,175 @@ TEST(UiCapabilities, TableOverEveryRowAndUnknownIndexes) {
     EXPECT_EQ(ask(p.withoutData.handle(), nodata16, nullptr), r.noData);
     EXPECT_EQ(ask(p.withData.handle(), caps16, &shortDm), r.unmerged);
   }
+}
+
+TEST(UiQueries, ColourProfileNameFitsOrTellsItsSize) {
+  Printers p;
+  ASSERT_TRUE(p.f.ok() && p.withData.ok() && p.ui.ok());
+  auto query = p.ui.get<BOOL (*)(HANDLE, DEVMODEW*, ULONG, void*, ULONG*, ULONG*)>("DrvQueryColorProfile");
+  ASSERT_TRUE(query);
+  DEVMODEW dm{};
+  // Table 13's first string names the profile: "PEL" and its terminator.
+  const ULONG exact = 4 * sizeof(WCHAR);
+  struct {
+    HANDLE printer;
+    ULONG mode, size;
+    BOOL ok;
+    ULONG sizeAfter;
+    DWORD error;
+  } rows[] = {
+      {p.withData.handle(), 0, exact, TRUE, exact, 0},
+      {p.withData.handle(), 0, exact - 1, FALSE, exact, ERROR_INSUFFICIENT_BUFFER},
+      {p.withData.handle(), 1, exact, FALSE, exact, 0},      // only the device profile is asked
+      {p.withoutData.handle(), 0, exact, FALSE, exact, 0},  // no data file, no name
+  };
+  for (const auto& r : rows) {
+    std::vector<WCHAR> name(8, u'#');
+    ULONG size = r.size;
+    ULONG flags = 0;
+    SetLastError(0);
+    EXPECT_EQ(query(r.printer, &dm, r.mode, name.data(), &size, &flags), r.ok) << r.size;
+    EXPECT_EQ(size, r.sizeAfter);
+    EXPECT_EQ(GetLastError(), r.error);
+    if (r.ok) {
+      EXPECT_EQ(std::u16string(name.data()), u"PEL");
+      EXPECT_EQ(flags, 2u);
+    } else {
+      EXPECT_EQ(name[0], u'#');
+    }
+  }
+  ULONG size = exact;
+  ULONG flags = 0;
+  EXPECT_FALSE(query(p.withData.handle(), &dm, 0, nullptr, &size, &flags));  // no size-only query
+}
+
+TEST(UiQueries, PrinterDataBlockSizeAndCopy) {
+  Printers p;
+  ASSERT_TRUE(p.f.ok() && p.withData.ok() && p.ui.ok());
+  auto get = p.ui.get<BOOL (*)(HANDLE, BYTE*, DWORD*)>("GetUpgradedPrinterData");
+  ASSERT_TRUE(get);
+  std::vector<BYTE> block(TZ_PRINTERDATA_BYTES + 1, 0xEE);
+  struct {
+    HANDLE printer;
+    bool buffer;
+    DWORD size;
+    BOOL ok;
+    DWORD sizeAfter;
+  } rows[] = {
+      {p.withData.handle(), false, 0, TRUE, TZ_PRINTERDATA_BYTES},
+      {p.withData.handle(), false, 100, FALSE, 100},
+      {p.withData.handle(), true, TZ_PRINTERDATA_BYTES - 1, FALSE, TZ_PRINTERDATA_BYTES - 1},
+      {p.withoutData.handle(), true, TZ_PRINTERDATA_BYTES, FALSE, TZ_PRINTERDATA_BYTES},
+      {p.withData.handle(), true, TZ_PRINTERDATA_BYTES, TRUE, TZ_PRINTERDATA_BYTES},
+  };
+  for (const auto& r : rows) {
+    DWORD size = r.size;
+    EXPECT_EQ(get(r.printer, r.buffer ? block.data() : nullptr, &size), r.ok) << r.size;
+    EXPECT_EQ(size, r.sizeAfter);
+  }
+  EXPECT_FALSE(get(p.withData.handle(), block.data(), nullptr));
+  // The block was written, and not a byte past it.
+  EXPECT_NE(std::vector<BYTE>(block.begin(), block.end() - 1), std::vector<BYTE>(TZ_PRINTERDATA_BYTES, 0xEE));
+  EXPECT_EQ(block.back(), 0xEE);
+}
+
+TEST(UiQueries, DevQueryPrintRefusesAnUnreadableDeviceModeWithItsText) {
+  Printers p;
+  ASSERT_TRUE(p.f.ok() && p.withData.ok() && p.ui.ok());
+  auto check = p.ui.get<BOOL (*)(DEVQUERYPRINT_INFO*)>("DevQueryPrintEx");
+  auto convert = p.ui.get<BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD)>("DrvConvertDevMode");
+  ASSERT_TRUE(check && convert);
+  std::vector<BYTE> own(TZ_DEVMODE_BYTES);
+  LONG size = static_cast<LONG>(own.size());
+  std::u16string name = u"Caps";
+  ASSERT_TRUE(convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(own.data()), &size, 4));
+  std::vector<BYTE> shortDm = ShortDevmode();
+  // A standard device mode without a driver part: the driver-part item
+  // is checked on zeros, never read past the caller's block.
+  std::vector<BYTE> plain(sizeof(DEVMODEW));
+  std::memcpy(plain.data(), own.data(), plain.size());
+  reinterpret_cast<DEVMODEW*>(plain.data())->dmDriverExtra = 0;
+  EXPECT_FALSE(check(nullptr));
+  struct {
+    BYTE* dm;
+    DWORD chars;
+    BOOL ok;
+    std::u16string text;
+  } rows[] = {
+      {nullptr, 10, TRUE, u""},
+      {own.data(), 10, TRUE, u""},
+      {shortDm.data(), 10, FALSE, u"Invalid D"},
+      {shortDm.data(), 64, FALSE, u"Invalid DEVMODE structure."},
+      {plain.data(), 64, FALSE, u"Invalid DEVMODE structure."},
+  };
+  for (const auto& r : rows) {
+    std::vector<WCHAR> text(r.chars + 1, u'#');
+    text[r.chars] = u'!';
+    DEVQUERYPRINT_INFO info{};
+    info.cbSize = sizeof info;
+    info.hPrinter = p.withData.handle();
+    info.pDevMode = reinterpret_cast<DEVMODEW*>(r.dm);
+    info.pszErrorStr = text.data();
+    info.cchErrorStr = r.chars;
+    EXPECT_EQ(check(&info), r.ok) << r.chars;
+    if (r.ok) continue;
+    EXPECT_EQ(std::u16string(text.data()), r.text);
+    EXPECT_EQ(info.cchNeeded, 27u);
+    EXPECT_EQ(text[r.chars], u'!');
+  }
+}
+
+TEST(UiQueries, ConvertDevModeDefaultsConversionAndShortSize) {
+  Printers p;
+  ASSERT_TRUE(p.f.ok() && p.withData.ok() && p.ui.ok());
+  auto convert = p.ui.get<BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD)>("DrvConvertDevMode");
+  ASSERT_TRUE(convert);
+  std::u16string name = u"Caps";
+  std::vector<BYTE> defaults(TZ_DEVMODE_BYTES), converted(TZ_DEVMODE_BYTES);
+  LONG size = static_cast<LONG>(TZ_DEVMODE_BYTES);
+  ASSERT_TRUE(convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(defaults.data()), &size, 4));
+  EXPECT_EQ(size, static_cast<LONG>(TZ_DEVMODE_BYTES));
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(defaults.data());
+  EXPECT_EQ(dm->dmSize + dm->dmDriverExtra, TZ_DEVMODE_BYTES);
+  EXPECT_EQ(std::u16string(dm->dmDeviceName), u"Caps");
+  // The driver's own device mode with a change comes out as it went in; one
+  // without the driver part comes out as the defaults.
+  std::vector<BYTE> changed = defaults;
+  reinterpret_cast<DEVMODEW*>(changed.data())->dmOrientation = kLandscape;
+  DEVMODEW plain = *dm;
+  plain.dmDriverExtra = 0;
+  plain.dmOrientation = kLandscape;
+  struct {
+    DEVMODEW* in;
+    const std::vector<BYTE>& want;
+  } rows[] = {{reinterpret_cast<DEVMODEW*>(changed.data()), changed}, {&plain, defaults}};
+  for (const auto& r : rows) {
+    size = static_cast<LONG>(TZ_DEVMODE_BYTES);
+    std::fill(converted.begin(), converted.end(), 0xEE);
+    ASSERT_TRUE(convert(name.data(), r.in, reinterpret_cast<DEVMODEW*>(converted.data()), &size, 1));
+    EXPECT_EQ(size, static_cast<LONG>(TZ_DEVMODE_BYTES));
+    EXPECT_EQ(converted, r.want);
+  }
+  // Too small: the size needed and the error, nothing written.
+  struct {
+    LONG size;
+    DWORD mode;
+  } shortRows[] = {{static_cast<LONG>(TZ_DEVMODE_BYTES) - 1, 4}, {0, 1}, {static_cast<LONG>(sizeof(DEVMODEW)), 4}};
+  for (const auto& r : shortRows) {
+    std::vector<BYTE> untouched(TZ_DEVMODE_BYTES, 0xEE);
+    size = r.size;
+    SetLastError(0);
+    EXPECT_FALSE(convert(name.data(), &plain, reinterpret_cast<DEVMODEW*>(untouched.data()), &size, r.mode));
+    EXPECT_EQ(size, static_cast<LONG>(TZ_DEVMODE_BYTES));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(untouched, std::vector<BYTE>(TZ_DEVMODE_BYTES, 0xEE));
+  }
+  size = static_cast<LONG>(TZ_DEVMODE_BYTES);
+  SetLastError(0);
+  EXPECT_FALSE(convert(nullptr, &plain, reinterpret_cast<DEVMODEW*>(converted.data()), &size, 1));
+  EXPECT_FALSE(convert(name.data(), &plain, reinterpret_cast<DEVMODEW*>(converted.data()), nullptr, 1));
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_FALSE(convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(converted.data()), &size, 2));
 }
 
 }  // namespace
