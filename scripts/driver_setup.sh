@@ -4,17 +4,17 @@
 
 # pel_driver_folder TOP BIN WORK: WORK/driver holds the fixture model's data
 # file, here taking a PJL job header (printer-data item 4616 on), the
-# rendering module with its string table, the settings access library and
-# the TIFF libraries it loads.
+# rendering and user-interface modules with their string tables, the
+# settings access library and the TIFF libraries the renderer loads.
 pel_driver_folder() {
   local top=$1 bin=$2 work=$3 lib
   mkdir -p "$work/driver"
   /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
   /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
-  for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+  for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
     cp "$bin/$lib.so" "$work/driver/"
   done
-  cp "$bin/pelrender.res" "$work/driver/"
+  cp "$bin/pelrender.res" "$bin/pelui.res" "$work/driver/"
   : > "$work/driver/pelrender.dll"
   : > "$work/driver/pelui.dll"
 }
@@ -47,13 +47,10 @@ pel_driver_package() {
   mkdir -p "$work/files" "$work/pkg/amd64" "$work/expected"
   /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
   /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/files" > /dev/null
-  for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+  for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
     objcopy --strip-debug "$bin/$lib.so" "$work/files/$lib.so"
   done
-  cp "$bin/pelrender.res" "$work/files/"
-  # No user-interface module yet: an empty one stands in, as in the demo.
-  : > "$work/files/pelui.so"
-  : > "$work/files/pelui.res"
+  cp "$bin/pelrender.res" "$bin/pelui.res" "$work/files/"
   members=$(cd "$work/files" && ls)
   # shellcheck disable=SC2086
   (cd "$work/files" && gcab -c -z "$work/pkg/amd64/driver.cab" $members)

@@ -6,8 +6,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "CdddFInf.h"
+#include "CdmDdmDefaults.h"
 #include "CrUsrReg.h"
+#include "SettingsBlocks.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winspool.h"
@@ -142,4 +146,66 @@ int NonDev_ReadSettings(HANDLE printer, const WCHAR* path, int source, BYTE** df
   const int ok = NonDev_ParseBlock(block, size, dfax, payload);
   psmem_memfree(block, __FILE__, __LINE__);
   return ok;
+}
+
+int NonDev_WriteSettings(HANDLE printer, const WCHAR* path, int mode, const BYTE* dfax, DWORD dfaxSize,
+                         const void* payload) {
+  if ((!printer && !path) || !payload || (dfaxSize && !dfax) || dfaxSize > kLargest - kHeader - NONDEV_PAYLOAD_LIMIT)
+    return 0;
+  std::string block(kHeader + NONDEV_PAYLOAD_LIMIT + dfaxSize, '\0');
+  static const char16_t kMagic[8] = u"NDEV001";
+  std::memcpy(block.data(), kMagic, sizeof kMagic);
+  const DWORD version = NONDEV_VERSION, length = NONDEV_PAYLOAD_LIMIT;
+  std::memcpy(block.data() + 16, &version, 4);
+  std::memcpy(block.data() + 20, &length, 4);
+  std::memcpy(block.data() + kHeader, payload, NONDEV_PAYLOAD_LIMIT);
+  if (dfaxSize) std::memcpy(block.data() + kHeader + NONDEV_PAYLOAD_LIMIT, dfax, dfaxSize);
+  const DWORD total = static_cast<DWORD>(block.size());
+  if (path) {
+    std::string file;
+    if (!pel::utf16_to_utf8(path, file)) return 0;
+    // An existing regular file only: this writer makes none.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (size_t done = 0; ok && done < block.size();) {
+      const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+      ok = n > 0;
+      if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok ? 1 : 0;
+  }
+  if (mode == 3) {
+    return CrUsrReg_SetValue(printer, &total, 4, REG_DWORD, nullptr, u"N_DevSize") &&
+                   CrUsrReg_SetValue(printer, block.data(), total, REG_BINARY, nullptr, u"N_Dev")
+               ? 1
+               : 0;
+  }
+  if (mode != 2) return 0;
+  const DWORD chunks = (total + kChunk - 1) / kChunk;
+  if (chunks >= 100) return 0;
+  DWORD size = total;
+  if (SetPrinterDataW(printer, u"N_DevSize", REG_DWORD, reinterpret_cast<LPBYTE>(&size), 4) != ERROR_SUCCESS) return 0;
+  for (DWORD k = 1; k <= chunks; ++k) {
+    std::u16string name = u"N_Dev";
+    for (char c : std::to_string(k)) name += static_cast<char16_t>(c);
+    const DWORD n = k < chunks ? kChunk : total - kChunk * (chunks - 1);
+    if (SetPrinterDataW(printer, name.c_str(), REG_BINARY, reinterpret_cast<LPBYTE>(block.data() + kChunk * (k - 1)),
+                        n) != ERROR_SUCCESS)
+      return 0;
+  }
+  return 1;
+}
+
+int NonDev_MakeDefaults(HANDLE printer, void* payload) {
+  if (!payload) return 0;
+  CDDDFINFO* data = CdddFInf_OpenForPrinter(printer);
+  if (!data) return 0;
+  std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES);
+  const int ok = CdmDdm_BuildDefaults(data, job.data(), nullptr, u"DummyName");
+  CdddFInf_Close(data);
+  if (!ok) return 0;
+  std::memcpy(payload, job.data() + TZ_DEVMODE_BYTES, NONDEV_PAYLOAD_LIMIT);
+  return 1;
 }

@@ -16,3 +16,10 @@ int NonDev_ParseBlock(const BYTE* block, DWORD size, BYTE** dfax, void* payload)
 int NonDev_ReadFile(const WCHAR* path, BYTE** buffer, DWORD* bytes);
 int NonDev_ReadFromStore(HANDLE printer, int source, BYTE** buffer, DWORD* bytes);
 int NonDev_ReadPrinterDataChunks(HANDLE printer, BYTE** buffer, DWORD* bytes);
+// The header, the job extension and the direct-fax block (when given)
+// into an existing file (path), or into the printer data as numbered
+// 768-byte "N_Dev" pieces (mode 2) or into the user's key (mode 3).
+int NonDev_WriteSettings(HANDLE printer, const WCHAR* path, int mode, const BYTE* dfax, DWORD dfaxSize,
+                         const void* payload);
+// The job extension of the driver's defaults for the printer's model.
+int NonDev_MakeDefaults(HANDLE printer, void* payload);

@@ -10,9 +10,11 @@
 #include "DMUplift.h"
 #include "DMlib.h"
 #include "PrnId.h"
+#include "SettingsBlocks.h"
 #include "TzDmItem.h"
 #include "TzRegdat.h"
 #include "psmem.h"
+#include "platform/winerror.h"
 
 namespace {
 
@@ -167,4 +169,33 @@ const WCHAR* tzRegdat_FindFontSub(const WCHAR* table, const WCHAR* face) {
     p = device + std::char_traits<char16_t>::length(device) + 1;
   }
   return nullptr;
+}
+
+int TzPD_SavePrinterData(HANDLE printer, void* printerData, int mayChange) {
+  if (!mayChange || !printer || !printerData) return 0;
+  USERSETTINGINFO caller{}, stored{};
+  if (!CrUsrReg_BuildUserSettingInfo(printer, printerData, &caller) || !CrUsrReg_GetUserSettingInfo(printer, &stored) ||
+      !CrUsrReg_ApplyUserSettingInfo(printerData, &stored))
+    return 0;
+  const int written = tzRegdat_WriteChunkedValue(printer, printerData, TZ_PRINTERDATA_BYTES, 2);
+  CrUsrReg_ApplyUserSettingInfo(printerData, &caller);
+  return written;
+}
+
+int tzRegdat_EnsureFontSubTable(HANDLE printer, int kind, CDDDFINFO* data) {
+  if (!printer || kind != 0) return 0;
+  DWORD type = 0, total = 0, needed = 0;
+  if (GetPrinterDataW(printer, u"FontSubTableSize", &type, reinterpret_cast<LPBYTE>(&total), 4, &needed) ==
+          ERROR_SUCCESS &&
+      total != 0)
+    return 1;
+  WCHAR* table = tzRegdat_BuildFontSubTable(data);
+  if (!table) return 0;
+  // Every pair's two texts with their terminators, and the empty text.
+  const WCHAR* p = table;
+  while (*p) p += std::char_traits<char16_t>::length(p) + 1;
+  const DWORD bytes = static_cast<DWORD>((p - table + 1) * sizeof(WCHAR));
+  const int written = tzRegdat_WriteChunkedValue(printer, table, bytes, 0);
+  psmem_memfree(table, __FILE__, __LINE__);
+  return written;
 }

@@ -1,7 +1,8 @@
 // peldevmode: writes a printer's default device mode with the driver part,
-// as the user interface leaves it for a job (portrait, one side, one page a
-// sheet, 100 % scales where the model's data names no default), for
-// `pelspool add-printer --devmode`. Further ID=VALUE arguments set items
+// as the printer's configuration module makes it (DrvConvertDevMode, driver
+// default), with what the user interface leaves for a job where the model's
+// data names no default (portrait, one side, one page a sheet, 100 % scales),
+// for `pelspool add-printer --devmode`. Further ID=VALUE arguments set items
 // (the preview switch, for instance) as a user would in the dialogs.
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,35 @@
 #include <utility>
 #include <vector>
 
-#include "CdddFInf.h"
 #include "SettingsBlocks.h"
 #include "TzDmItem.h"
-#include "TzPrinterData.h"
-#include "TzRegdat.h"
 #include "platform/devmode.h"
 #include "platform/utf.h"
+#include "platform/winddiui.h"
+#include "platform/winmodule.h"
 #include "platform/winspool.h"
+
+namespace {
+
+// The driver's default device mode from the printer's configuration module.
+bool DriverDefault(HANDLE printer, std::u16string& name, std::vector<BYTE>& dm) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  if (needed == 0) return false;
+  std::vector<BYTE> buf(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 2, buf.data(), needed, &needed)) return false;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
+  HMODULE module = info->pConfigFile ? LoadLibraryW(info->pConfigFile) : nullptr;
+  auto convert = module ? reinterpret_cast<PFN_DrvConvertDevMode>(GetProcAddress(module, "DrvConvertDevMode"))
+                        : nullptr;
+  LONG size = static_cast<LONG>(TZ_DEVMODE_BYTES);
+  const bool ok = convert && convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), &size,
+                                     CDM_DRIVER_DEFAULT);
+  if (module) FreeLibrary(module);
+  return ok && size == static_cast<LONG>(TZ_DEVMODE_BYTES);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -31,15 +53,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 16);
-  CDDDFINFO* data = CdddFInf_OpenForPrinter(printer);
-  DWORD size = TZ_DEVMODE_BYTES;
-  BOOL converted = FALSE;
-  PRINTER_INFO_2W* info = data ? MakeEnv_GetPrinterDefaultDevmode(printer, data, dm.data(), &size, &converted) : nullptr;
-  if (info) tzRegdat_FreeBuffer(info);
-  if (data) CdddFInf_Close(data);
+  const bool made = DriverDefault(printer, name, dm);
   ClosePrinter(printer);
-  if (!info) {
-    std::fprintf(stderr, "peldevmode: the printer's driver data cannot be read\n");
+  if (!made) {
+    std::fprintf(stderr, "peldevmode: the printer's driver gives no default device mode\n");
     return 1;
   }
   std::vector<std::pair<WORD, uint64_t>> items{{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}};

@@ -129,6 +129,9 @@ constexpr int PRINTER_EVENT_CONFIGURATION_CHANGE = 0, PRINTER_EVENT_ADD_CONNECTI
               PRINTER_EVENT_ATTRIBUTES_CHANGED = 7;
 constexpr DWORD PRINTER_EVENT_FLAG_NO_UI = 0x1;
 
+// DrvConvertDevMode modes.
+constexpr DWORD CDM_CONVERT = 0x01, CDM_CONVERT351 = 0x02, CDM_DRIVER_DEFAULT = 0x04;
+
 // DrvDocumentEvent.
 constexpr int DOCUMENTEVENT_CREATEDCPRE = 1, DOCUMENTEVENT_CREATEDCPOST = 2, DOCUMENTEVENT_RESETDCPRE = 3,
               DOCUMENTEVENT_RESETDCPOST = 4, DOCUMENTEVENT_STARTDOC = 5, DOCUMENTEVENT_STARTPAGE = 6,
@@ -158,4 +161,5 @@ typedef BOOL (*PFN_DrvUpgradePrinter)(DWORD level, BYTE* info);
 typedef DWORD (*PFN_DrvDeviceCapabilities)(HANDLE printer, LPWSTR deviceName, WORD capability, void* output,
                                            DEVMODEW* devMode);
 typedef int (*PFN_DrvDocumentEvent)(HANDLE printer, HDC dc, int escape, ULONG cbIn, void* in, ULONG cbOut, void* out);
+typedef BOOL (*PFN_DrvConvertDevMode)(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode);
 }

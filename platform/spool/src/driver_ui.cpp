@@ -2,6 +2,7 @@
 // sheets through the common sheet host, capabilities, printer events and
 // driver upgrades. A module or export that is missing gets the failure
 // answer an application expects from Windows.
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -75,6 +76,28 @@ LONG common_sheet(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, DWORD* res
   LONG r = common ? common(owner, function, lParam, result) : -1;
   FreeLibrary(host);
   return r;
+}
+
+// A new printer given no device mode gets its driver's default one, as the
+// configuration module makes it. Anything else is left without one.
+void store_default_devmode(const ConfigModule& module, const std::string& printer) {
+  auto convert = module.get<PFN_DrvConvertDevMode>("DrvConvertDevMode");
+  if (!convert) return;
+  std::u16string name = to_utf16(printer);
+  LONG size = 0;
+  convert(name.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT);
+  // The module's size is believed only within what a device mode can hold.
+  constexpr LONG kMaxDevmode = sizeof(DEVMODEW) + 0xFFFF;
+  if (size < static_cast<LONG>(sizeof(DEVMODEW)) || size > kMaxDevmode) return;
+  std::string dm(static_cast<size_t>(size), '\0');
+  LONG given = size;
+  if (!convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), &given, CDM_DRIVER_DEFAULT)) return;
+  DEVMODEW head{};
+  std::memcpy(&head, dm.data(), sizeof head);
+  const size_t bytes = size_t(head.dmSize) + head.dmDriverExtra;
+  if (head.dmSize != sizeof head || bytes > dm.size()) return;
+  dm.resize(bytes);
+  SpoolStore::set_printer_devmode(printer, dm);
 }
 
 }  // namespace
@@ -244,6 +267,7 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   bool refused = false;
   {
     ConfigModule module(p.name);
+    if (p.devmode.empty()) store_default_devmode(module, p.name);
     if (auto event = module.get<PFN_DrvPrinterEvent>("DrvPrinterEvent")) {
       std::u16string name = to_utf16(p.name);
       refused = !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0);

@@ -155,6 +155,9 @@ int add_port(const Args& a) {
   return pel::SpoolStore::add_port(p, &error) ? 0 : failed(error);
 }
 
+std::u16string wide(const std::string& s);
+std::string error_text(DWORD code);
+
 int add_driver(const Args& a) {
   if (a.positional.size() != 2) return usage("add-driver NAME FOLDER --driver FILE --data FILE --config FILE");
   pel::SpoolDriver d;
@@ -168,8 +171,27 @@ int add_driver(const Args& a) {
     if (k == "depend") d.dependent_files.push_back(v);
   if (d.driver_path.empty() || d.data_file.empty() || d.config_file.empty())
     return usage("add-driver needs --driver, --data and --config");
-  std::string error;
-  return pel::SpoolStore::add_driver(d, a.positional[1], &error) ? 0 : failed(error);
+  // Through AddPrinterDriverW, so a replaced driver's printers are upgraded
+  // by the new configuration module as from any other program.
+  const std::string folder = a.positional[1];
+  auto path = [&](const std::string& file) { return wide(file.empty() ? "" : folder + "/" + file); };
+  std::u16string depend;
+  for (const auto& f : d.dependent_files) depend += path(f) + u'\0';
+  depend += u'\0';
+  std::u16string name = wide(d.name), env = wide(d.environment), driverPath = path(d.driver_path),
+                 dataFile = path(d.data_file), configFile = path(d.config_file), helpFile = path(d.help_file);
+  DRIVER_INFO_3W info{};
+  info.cVersion = 3;
+  info.pName = name.data();
+  info.pEnvironment = env.data();
+  info.pDriverPath = driverPath.data();
+  info.pDataFile = dataFile.data();
+  info.pConfigFile = configFile.data();
+  info.pHelpFile = helpFile.data();
+  info.pDependentFiles = depend.data();
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)))
+    return failed("cannot add the driver \"" + d.name + "\" from " + folder + ": " + error_text(GetLastError()));
+  return 0;
 }
 
 std::u16string wide(const std::string& s) {
