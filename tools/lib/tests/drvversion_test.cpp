@@ -340,4 +340,58 @@ TEST(DriverVersion, UpliftModels) {
   EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), 0);
 }
 
+// An iVqr model's drivers for other systems: one below the medium's version
+// asks for their replacement; this system's own drivers do not count.
+TEST(DriverVersion, ReplaceOlderDriversOfOtherSystems) {
+  struct Row {
+    const char* what;
+    const char* environment;
+    const char* version;
+    int want;
+  } rows[] = {
+      {"older, other system", "Windows NT x86", "1.0", 1},
+      {"newer, other system", "Windows NT x86", "2.0", 0},
+      {"equal, other system", "Windows NT x86", "1.5", 0},
+      {"older, this system", "Windows x64", "1.0", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DriverLab lab;
+    const std::string media = lab.dir() + "/media";
+    put_file(media + "/pelq.inf",
+             "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\nPEL=Models\n[Models]\n\"PEL Q 1\"=Q1\n"
+             "[Q1]\nCopyFiles=Q1_FILES\nDataFile=q1.dat\nDataSection=Q_DATA\n[Q1_FILES]\npelq.dll\nq1.dat\n"
+             "[Q_DATA]\nDriverFile=pelq.dll\n[DestinationDirs]\nDefaultDestDir=66000\n");
+    put_file(media + "/q1.INI", "[OEMFiles]\nOEMDriverFile1=pelq.dll\n");
+    put_file(media + "/q1.dat", "data");
+    versioned_module(media + "/pelq.so", "1.5");
+    const std::string src = lab.dir() + "/installed";
+    versioned_module(src + "/pelq.so", r.version);
+    put_file(src + "/q1.dat", "data");
+    pel::SpoolDriver d;
+    d.name = "PEL Q 1";
+    d.environment = r.environment;
+    d.driver_path = "pelq.so";
+    d.data_file = "q1.dat";
+    d.config_file = "pelq.so";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    engine.OS = TZLU_OS_WIN64;
+    LuFamilies families{1, 0};
+    engine.SetSUTINIDataIntercace(&families);
+    engine.SetDrvKind(0);
+    lu_select(engine, u"PEL Q 1", media);
+    put_text(engine.InfPath, w(media + "/pelq.inf"));
+    EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), r.want);
+    // A TIFF family never replaces.
+    LuFamilies tiff{1};
+    engine.SetSUTINIDataIntercace(&tiff);
+    EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), 0);
+    EXPECT_EQ(entries(lab.temp()), 0u);
+  }
+}
+
 }  // namespace

@@ -89,25 +89,27 @@ class LuMedia {
 // version for every OS kind is "1.00".
 class LuFamilies : public ITzLuINIData {
  public:
-  explicit LuFamilies(int count) : count_(count) {}
+  // Family `ivqr` is an iVqr family, the others TIFF.
+  explicit LuFamilies(int count, int ivqr = -1) : count_(count), ivqr_(ivqr) {}
   int Initialize(int) override { return 1; }
   int AddInfModels(const WCHAR*, int, const WCHAR* const*, int, int) override { return 0; }
   int64_t GetFamilyCount() override { return count_; }
   int GetSpecialFamily() override { return -1; }
-  ITzLuModelFamily* GetFamily(int f) override { return f >= 0 && f < count_ ? new Family : nullptr; }
+  ITzLuModelFamily* GetFamily(int f) override { return f >= 0 && f < count_ ? new Family(f == ivqr_) : nullptr; }
   void Terminate() override {}
 
  private:
   class Family final : public ITzLuModelFamily {
    public:
+    explicit Family(bool ivqr) : ivqr_(ivqr) {}
     int GetFamilyInfo(TZLU_FAMILYINFO*) override { return 0; }
     int GetOsVersions(const WCHAR** v) override {
       for (int i = 0; i < 5; ++i) v[i] = u"1.00";
       return 1;
     }
     int IsQrl2() override { return 0; }
-    int IsiVqr() override { return 0; }
-    int IsTIFF() override { return 1; }
+    int IsiVqr() override { return ivqr_ ? 1 : 0; }
+    int IsTIFF() override { return ivqr_ ? 0 : 1; }
     int IsZelfax() override { return 0; }
     int IsVPDL() override { return 0; }
     int IsQwProduct() override { return 0; }
@@ -116,8 +118,12 @@ class LuFamilies : public ITzLuINIData {
     int64_t GetEntryCount() override { return 0; }
     ITzLuModelEntry* GetEntry(int64_t) override { return nullptr; }
     void Release() override { delete this; }
+
+   private:
+    bool ivqr_;
   };
   int count_;
+  int ivqr_;
 };
 
 // Makes `model` of `inf` the engine's selected model without a search.
