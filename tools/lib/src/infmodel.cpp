@@ -289,10 +289,10 @@ int CTzLuInst::GetCoreDriverFiles(const WCHAR* inf, const WCHAR* model, const WC
       sources.AddTail(r.source);
       installed.AddTail(r.installed);
       folders.AddTail(r.folder);
-      WCHAR from[TZLU_MAX_PATH] = {}, src[TZLU_MAX_PATH] = {}, to[TZLU_MAX_PATH] = {};
+      WCHAR from[TZLU_MAX_PATH] = {};
       if (!GetSourceDisksPath(r.source.c_str(), from, core)) return 0;
-      if (!TzLu_PathCat(from, r.source.c_str(), src) || !TzLu_PathCat(staging, r.source.c_str(), to)) continue;
-      TzLu_CopyFile(src, to, ResHandle, UserLangID, TRUE);
+      // A file that cannot be staged shows when the staging is installed.
+      Copy(from, staging, r.source.c_str(), nullptr);
     }
   }
   return 1;
@@ -574,24 +574,23 @@ bool CTzLuInst::GetDriverType(const WCHAR* inf, int* type) {
     else if (lu::same_nocase(ext, u".xr_")) compressed.push_back(lu::wide(e.path().string()));
   }
   WCHAR temp[TZLU_MAX_PATH] = {};
-  if (!TzLu_GetTempDir(temp)) return false;
+  if (!CreateTempDir(temp)) return false;
   std::vector<std::u16string> made;
   const auto cleanup = [&] {
     for (const auto& f : made) TzLu_RmFile(f.c_str());
     TzLu_RmDir(temp);
   };
   for (const std::u16string& z : compressed) {
-    std::u16string name = lu::file_part(z);
+    const std::u16string packed = lu::file_part(z);
+    std::u16string name = packed;
     name.back() = u's';
-    WCHAR to[TZLU_MAX_PATH] = {};
-    std::vector<WCHAR> from(z.begin(), z.end());
-    from.resize(TZLU_MAX_PATH, 0);
-    if (!TzLu_PathCat(temp, name.c_str(), to) || !TzLu_CopyFile(from.data(), to, ResHandle, UserLangID, TRUE)) {
+    const std::u16string to = Copy(dirW, temp, packed.c_str(), name.c_str());
+    if (to.empty()) {
       cleanup();
       return false;
     }
-    made.emplace_back(lu::view(to));
-    files.emplace_back(lu::view(to));
+    made.push_back(to);
+    files.push_back(to);
   }
   for (const std::u16string& f : files) {
     if (declares_japanese(f)) {
@@ -635,14 +634,12 @@ int CTzLuInst::GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* mode
   std::u16string base = lu::file_part(lu::slashed(split(lu::view(value), u',')[0]));
   base = base.substr(0, base.find_last_of(u'.')) + u".INI";
   if (!plain_name(base)) return missing();
-  WCHAR from[TZLU_MAX_PATH] = {}, temp[TZLU_MAX_PATH] = {}, copy[TZLU_MAX_PATH] = {};
-  if (!TzLu_PathCat(InfDir, base.c_str(), from) || !TzLu_GetTempDir(temp)) return 0;
   // Copied first: the medium may hold it compressed.
-  int ok = TzLu_PathCat(temp, base.c_str(), copy) && TzLu_CopyFile(from, copy, ResHandle, UserLangID, SilentMode);
-  if (ok) TzLu_GetPrivateProfileString(u"OEMFiles", u"OEMDriverFile1", u"", out, TZLU_MAX_PATH, copy);
-  TzLu_RmFile(copy);
-  TzLu_RmDir(temp);
-  return ok ? 1 : 0;
+  const std::u16string copy = Copy(InfDir, nullptr, base.c_str(), nullptr);
+  if (copy.empty()) return 0;
+  TzLu_GetPrivateProfileString(u"OEMFiles", u"OEMDriverFile1", u"", out, TZLU_MAX_PATH, copy.c_str());
+  TzLu_RmFile(copy.c_str());
+  return 1;
 }
 
 int CTzLuInst::GetSourceDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
