@@ -12,6 +12,7 @@
 #include "platform/winerror.h"
 #include "platform/winspool.h"
 #include "platform/winver.h"
+#include "spoolenum.h"
 #include "wide.h"
 
 namespace {
@@ -58,24 +59,6 @@ void split(const std::u16string& path, std::u16string& folder, std::u16string& n
   }
 }
 
-std::u16string trimmed(std::u16string_view s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return std::u16string(s.substr(b, e - b));
-}
-
-bool enum_drivers(const WCHAR* environment, std::vector<BYTE>& buffer, DWORD& count) {
-  DWORD needed = 0;
-  count = 0;
-  if (EnumPrinterDriversW(nullptr, const_cast<WCHAR*>(environment), 2, nullptr, 0, &needed, &count)) return true;
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.assign(needed, 0);
-  return EnumPrinterDriversW(nullptr, const_cast<WCHAR*>(environment), 2, buffer.data(), needed, &needed, &count) !=
-         0;
-}
-
 // Whether an installed driver is of this OS kind's driver version and
 // environment.
 bool belongs(int os, const DRIVER_INFO_2W& d) {
@@ -105,7 +88,7 @@ std::u16string installed_driver_file(CTzLuInst& e, const DRIVER_INFO_2W& d) {
   if (!e.GetInstallDriverFileName_iVqr(e.InfPath, e.ModelName, name)) return {};
   std::u16string folder, ignored;
   split(lu::slashed(path), folder, ignored);
-  const std::u16string mapped = TzLu_MapFileName(trimmed(lu::view(name)));
+  const std::u16string mapped = TzLu_MapFileName(lu::trimmed(lu::view(name)));
   if (mapped.empty() || mapped.find_first_of(u"/\\") != std::u16string::npos || mapped == u"..") return {};
   if (!TzLu_PathCat(folder.c_str(), mapped.c_str(), joined)) return {};
   return std::u16string(lu::view(joined));
@@ -234,7 +217,7 @@ int CTzLuInst::GetSourceDriverVersion(WCHAR* out) {
     if (!GetDataSection(InfPath, ModelName, &info)) return 0;
     lu::copy(file, lu::view(info.DriverFile));
   }
-  const std::u16string name = TzLu_MapFileName(trimmed(lu::view(file)));
+  const std::u16string name = TzLu_MapFileName(lu::trimmed(lu::view(file)));
   if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || name == u"..") return 0;
   WCHAR path[TZLU_MAX_PATH];
   if (!TzLu_PathCat(InfDir, name.c_str(), path)) return 0;
@@ -251,7 +234,7 @@ int CTzLuInst::GetTargetDriverVersion(WCHAR* out) {
   if (!ModelName[0]) return 0;
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(nullptr, buffer, count) || count == 0) {
+  if (!lu::enum_drivers(nullptr, buffer, count) || count == 0) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
@@ -305,7 +288,7 @@ int CTzLuInst::GetDriverVersionForUplift(WCHAR* media, WCHAR* installed) {
   if (!ModelName[0] || !GetSourceDriverVersion(media)) return 0;
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(nullptr, buffer, count)) {
+  if (!lu::enum_drivers(nullptr, buffer, count)) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
@@ -398,7 +381,7 @@ int CTzLuInst::IsReplaceDriverOlderInstDriver() {
   for (const WCHAR* environment : {u"Windows 4.0", u"Windows NT x86", u"Windows x64"}) {
     std::vector<BYTE> buffer;
     DWORD count = 0;
-    if (!enum_drivers(environment, buffer, count)) {
+    if (!lu::enum_drivers(environment, buffer, count)) {
       if (GetLastError() == ERROR_INVALID_ENVIRONMENT) continue;
       SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
       return 0;

@@ -19,6 +19,12 @@
 namespace {
 
 constexpr UINT kTextMissingFile = 3;
+
+// A file or setting the medium lacks: exit code 2 with text 3; answers 0.
+int missing_file(CTzLuInst& e) {
+  e.SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(e.ResHandle, e.UserLangID, kTextMissingFile));
+  return 0;
+}
 constexpr char16_t kSetupApiFunction[] = u"SetupGetInfDriverStoreLocationW";
 
 // A WCHAR buffer of a given size.
@@ -188,10 +194,7 @@ int CTzLuInst::GetCopyFiles(const WCHAR* inf, const WCHAR* model, CStringList& s
                             CStringList& installed) {
   std::u16string driver, colour;
   if (!target_folders(*this, driver, colour)) return 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 4096);
   if (section.empty()) return missing();
   Buffer copy(4096);
@@ -282,7 +285,7 @@ int CTzLuInst::GetCoreDriverFiles(const WCHAR* inf, const WCHAR* model, const WC
     std::vector<FileRow> rows;
     const int rc = copy_rows(copy.text(), core, driver, colour, true, rows);
     if (rc == -3 || rc == -2) {
-      SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
+      missing_file(*this);
       return 0;
     }
     for (const FileRow& r : rows) {
@@ -318,16 +321,13 @@ int CTzLuInst::GetCoreDriverDataSectionName(const WCHAR* inf, const WCHAR* model
       return 1;
     }
   }
-  SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
+  missing_file(*this);
   return 0;
 }
 
 int CTzLuInst::GetDataSection(const WCHAR* inf, const WCHAR* model, _TZPRTINS_INFO* info) {
   if (!info) return 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 260);
   if (section.empty()) return missing();
   WCHAR value[TZLU_MAX_PATH] = {};
@@ -443,16 +443,20 @@ static std::u16string first_line(const std::u16string& section, const WCHAR* inf
   return trim(lu::view(all.data()));
 }
 
-int CTzLuInst::GetColorProfile(WCHAR* out) {
+// What both profile readers start with: the selected model's install
+// section, or their answer (1 with no profile on the 9x and NT 4.0 kinds).
+static int profile_section(CTzLuInst& e, WCHAR* out, std::u16string& section) {
   if (!out) return 0;
   out[0] = 0;
-  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_NT40) return 1;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
-  const std::u16string section = install_section(*this, InfPath, ModelName, 260);
-  if (section.empty()) return missing();
+  if (e.OS == TZLU_OS_WIN95 || e.OS == TZLU_OS_NT40) return 1;
+  section = install_section(e, e.InfPath, e.ModelName, 260);
+  return section.empty() ? missing_file(e) : -1;
+}
+
+int CTzLuInst::GetColorProfile(WCHAR* out) {
+  const auto missing = [this] { return missing_file(*this); };
+  std::u16string section;
+  if (const int answer = profile_section(*this, out, section); answer >= 0) return answer;
   WCHAR copy[TZLU_MAX_PATH] = {};
   if (TzLu_GetPrivateProfileString(section.c_str(), u"CopyFiles", u"", copy, TZLU_MAX_PATH, InfPath) == 0)
     return missing();
@@ -469,15 +473,9 @@ int CTzLuInst::GetColorProfile(WCHAR* out) {
 }
 
 int CTzLuInst::GetColorProfile_iVqr(WCHAR* out) {
-  if (!out) return 0;
-  out[0] = 0;
-  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_NT40) return 1;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
-  const std::u16string section = install_section(*this, InfPath, ModelName, 260);
-  if (section.empty()) return missing();
+  const auto missing = [this] { return missing_file(*this); };
+  std::u16string section;
+  if (const int answer = profile_section(*this, out, section); answer >= 0) return answer;
   const std::u16string profile = u"Tz_" + section + u"_ICC";
   if (GetPrivateProfileIntW(u"DestinationDirs", profile.c_str(), 0, InfPath) != 66003) return 1;
   const std::u16string name = first_line(profile, InfPath);
@@ -621,10 +619,7 @@ int source_of(CTzLuInst& e, const WCHAR* inf, const WCHAR* model, std::u16string
 int CTzLuInst::GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
   if (!out) return 0;
   out[0] = 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 260);
   if (section.empty()) return missing();
   WCHAR value[TZLU_MAX_PATH] = {};

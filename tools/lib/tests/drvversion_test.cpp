@@ -175,6 +175,23 @@ void lu_select(CTzLuInst& e, const std::u16string& model, const std::string& med
   put_text(e.InfDir, w(media));
 }
 
+// A driver of that name on the spooler stand-in whose driver file `file`
+// carries `version`.
+void install_driver(const DriverLab& lab, const std::string& name, const std::string& version,
+                    const std::string& file = "pelrender.so", const std::string& environment = "Windows x64") {
+  const std::string src = lab.dir() + "/installed/" + environment + "/" + name;
+  versioned_module(src + "/" + file, version);
+  put_file(src + "/model.dat", "data");
+  pel::SpoolDriver d;
+  d.name = name;
+  d.environment = environment;
+  d.driver_path = file;
+  d.data_file = "model.dat";
+  d.config_file = file;
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+}
+
 // Installed drivers of the family at 1.0 and 2.0, one outside it at 1.2,
 // and the media's at 1.5, stored compressed.
 TEST(DriverVersion, VersionsForTheUpgrade) {
@@ -192,18 +209,7 @@ TEST(DriverVersion, VersionsForTheUpgrade) {
     const char* name;
     const char* version;
   } installed[] = {{"PEL Wide 7905", "1.0"}, {"PEL Wide 2817", "2.0"}, {"Other 1", "1.2"}};
-  for (const Installed& i : installed) {
-    const std::string src = lab.dir() + "/src/" + i.name;
-    versioned_module(src + "/pelrm.so", i.version);
-    put_file(src + "/model.dat", "data");
-    pel::SpoolDriver d;
-    d.name = i.name;
-    d.driver_path = "pelrm.so";
-    d.data_file = "model.dat";
-    d.config_file = "pelrm.so";
-    std::string error;
-    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
-  }
+  for (const Installed& i : installed) install_driver(lab, i.name, i.version, "pelrm.so");
 
   CTzLuInst engine;
   engine.SetSilentMode(1);
@@ -248,20 +254,6 @@ std::string uplift_medium(const DriverLab& lab, const std::string& form, const s
     std::filesystem::remove(out + "/pelrender.so");
   }
   return out;
-}
-
-// A driver of that name on the spooler stand-in whose file carries `version`.
-void install_driver(const DriverLab& lab, const std::string& name, const std::string& version) {
-  const std::string src = lab.dir() + "/installed/" + name;
-  versioned_module(src + "/pelrender.so", version);
-  put_file(src + "/model.dat", "data");
-  pel::SpoolDriver d;
-  d.name = name;
-  d.driver_path = "pelrender.so";
-  d.data_file = "model.dat";
-  d.config_file = "pelrender.so";
-  std::string error;
-  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
 }
 
 // `pellu check` against a generated medium at 1.5. The spooler lists the
@@ -365,17 +357,7 @@ TEST(DriverVersion, ReplaceOlderDriversOfOtherSystems) {
     put_file(media + "/q1.INI", "[OEMFiles]\nOEMDriverFile1=pelq.dll\n");
     put_file(media + "/q1.dat", "data");
     versioned_module(media + "/pelq.so", "1.5");
-    const std::string src = lab.dir() + "/installed";
-    versioned_module(src + "/pelq.so", r.version);
-    put_file(src + "/q1.dat", "data");
-    pel::SpoolDriver d;
-    d.name = "PEL Q 1";
-    d.environment = r.environment;
-    d.driver_path = "pelq.so";
-    d.data_file = "q1.dat";
-    d.config_file = "pelq.so";
-    std::string error;
-    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+    install_driver(lab, "PEL Q 1", r.version, "pelq.so", r.environment);
 
     CTzLuInst engine;
     engine.SetSilentMode(1);
