@@ -192,6 +192,16 @@ void install_driver(const DriverLab& lab, const std::string& name, const std::st
   ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
 }
 
+// A silent 64-bit engine whose family 0 is the two fixture models.
+void wide_family_engine(CTzLuInst& engine) {
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN64;
+  CStringList family;
+  family.AddTail(u"PEL Wide 7905");
+  family.AddTail(u"PEL Wide 2817");
+  engine.SetSupportModelList(0, family);
+}
+
 // Installed drivers of the family at 1.0 and 2.0, one outside it at 1.2,
 // and the media's at 1.5, stored compressed.
 TEST(DriverVersion, VersionsForTheUpgrade) {
@@ -212,12 +222,7 @@ TEST(DriverVersion, VersionsForTheUpgrade) {
   for (const Installed& i : installed) install_driver(lab, i.name, i.version, "pelrm.so");
 
   CTzLuInst engine;
-  engine.SetSilentMode(1);
-  engine.OS = TZLU_OS_WIN64;
-  CStringList family;
-  family.AddTail(u"PEL Wide 7905");
-  family.AddTail(u"PEL Wide 2817");
-  engine.SetSupportModelList(0, family);
+  wide_family_engine(engine);
   engine.SetDrvKind(0);
   WCHAR mediaVersion[TZLU_MAX_PATH] = {}, installedVersion[TZLU_MAX_PATH] = {};
   EXPECT_EQ(engine.GetDriverVersionForUplift(mediaVersion, installedVersion), 0);  // no model selected
@@ -311,12 +316,7 @@ TEST(DriverVersion, UpliftModels) {
   install_driver(lab, "Other 1", "1.0");
   pel_set_program_path((medium + "/pellu").c_str());
   CTzLuInst engine;
-  engine.SetSilentMode(1);
-  engine.OS = TZLU_OS_WIN64;
-  CStringList family;
-  family.AddTail(u"PEL Wide 7905");
-  family.AddTail(u"PEL Wide 2817");
-  engine.SetSupportModelList(0, family);
+  wide_family_engine(engine);
   LuFamilies families{1};
   engine.SetSUTINIDataIntercace(&families);
   DWORD used = 0;

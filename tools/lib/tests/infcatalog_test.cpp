@@ -30,12 +30,7 @@ class Catalog {
   void engine_for(CTzLuInst& e) {
     e.SetSilentMode(1);
     e.OS = TZLU_OS_WIN64;
-    e.SetSUTINIDataIntercace(&families);
-    CStringList two, five;
-    two.AddTail(u"Two");
-    five.AddTail(u"Five");
-    e.SetSupportModelList(2, two);
-    e.SetSupportModelList(5, five);
+    lu_two_and_five(e, &families);
   }
   // The INF list as paths below the program folder, sorted.
   std::vector<std::string> found() const {

@@ -300,12 +300,7 @@ TEST(InfModel, InfFamilyIsTheLastModelsFamily) {
     const std::u16string inf =
         w(media.put("k.inf", "[Manufacturer]\nPEL=PEL\n[PEL]\n" + models + "[INST]\nCopyFiles=@a.gpd\n"));
     Engine e;
-    e.SetSUTINIDataIntercace(&families);
-    CStringList two, five;
-    two.AddTail(u"Two");
-    five.AddTail(u"Five");
-    e.SetSupportModelList(2, two);
-    e.SetSupportModelList(5, five);
+    lu_two_and_five(e, &families);
     int kind = 0;
     e.GetInfDrvKind(inf.c_str(), &kind);
     EXPECT_EQ(kind, r.kind) << r.models[0];

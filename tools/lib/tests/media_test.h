@@ -126,6 +126,16 @@ class LuFamilies : public ITzLuINIData {
   int ivqr_, qrl2_;
 };
 
+// Families 2 and 5 of `families` support "Two" and "Five".
+inline void lu_two_and_five(CTzLuInst& e, ITzLuINIData* families) {
+  e.SetSUTINIDataIntercace(families);
+  CStringList two, five;
+  two.AddTail(u"Two");
+  five.AddTail(u"Five");
+  e.SetSupportModelList(2, two);
+  e.SetSupportModelList(5, five);
+}
+
 // Makes `model` of `inf` the engine's selected model without a search.
 inline void lu_select(CTzLuInst& e, const std::string& model, const std::string& inf) {
   const std::u16string m = w(model), i = w(inf);
