@@ -8,11 +8,13 @@
 //   pellu version FILE          the file's FileVersion (plain or compressed)
 //   pellu models MEDIUM         the usable models of a setup medium, with their INFs
 //   pellu files MEDIUM MODEL    a model's files: source, target folder, installed name
+//   pellu check FAMILY [MEDIUM] the medium's driver against the family's installed ones
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -51,7 +53,8 @@ int usage() {
                "       pellu version FILE\n"
 
                "       pellu models MEDIUM\n"
-               "       pellu files MEDIUM MODEL\n");
+               "       pellu files MEDIUM MODEL\n"
+               "       pellu check FAMILY [MEDIUM]\n");
   return 2;
 }
 
@@ -202,6 +205,21 @@ int main(int argc, char** argv) {
                       narrow(folders.GetAt(i).c_str()).c_str(), narrow(installed.GetAt(i).c_str()).c_str());
       }
     }
+  } else if (cmd == "check" && (argc == 3 || argc == 4)) {
+    unsigned long family = 0;
+    if (!number(argv[2], 255, family)) return usage();
+    // Without MEDIUM the tool runs from its own folder, as on a setup disk.
+    std::string medium = argc == 4 ? argv[3] : std::string();
+    if (medium.empty()) {
+      std::error_code ec;
+      medium = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    }
+    MediumEngine m(medium);
+    m.Search();  // a medium without a usable INF answers code 4 below
+    int code = 0;
+    if (!m.engine.CheckUplift(static_cast<int>(family), &code, nullptr))
+      std::fprintf(stderr, "pellu: the check of family %lu failed (exit code %d)\n", family, TzLu_GetExitCode());
+    std::printf("%d\n", code);
   } else {
     return usage();
   }

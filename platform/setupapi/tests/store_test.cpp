@@ -1,6 +1,9 @@
 // Driver packages and their staging in the driver store.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "platform/driver_store.h"
 #include "platform/setupapi.h"
 #include "platform/winerror.h"
@@ -149,3 +152,42 @@ TEST_F(StoreTest, HostilePackagesLeaveNothing) {
 }
 
 }  // namespace
+
+// The staged location's answer: the characters needed, the terminating null
+// counted, and no partial path when the buffer is short.
+TEST_F(StoreTest, DriverStoreLocationBufferSizes) {
+  const std::string inf = root_ + "/spool/driverstore/ntprint.inf_0c0re/ntprint.inf";
+  fs::create_directories(fs::path(inf).parent_path());
+  { std::ofstream(inf) << "[Version]\nSignature=\"$Windows NT$\"\n"; }
+  const std::u16string want = wide(inf);
+  const DWORD length = static_cast<DWORD>(want.size());
+  struct Row {
+    const char* what;
+    bool buffer;
+    DWORD size;
+    BOOL ok;
+    DWORD error;
+  } rows[] = {
+      {"no buffer", false, 0, FALSE, ERROR_INSUFFICIENT_BUFFER},
+      {"no room for the null", true, length, FALSE, ERROR_INSUFFICIENT_BUFFER},
+      {"one short", true, length - 1, FALSE, ERROR_INSUFFICIENT_BUFFER},
+      {"exact", true, length + 1, TRUE, ERROR_SUCCESS},
+      {"larger", true, 260, TRUE, ERROR_SUCCESS},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<WCHAR> out(261, u'#');
+    DWORD need = 0;
+    SetLastError(0);
+    const BOOL ok = SetupGetInfDriverStoreLocationW(u"NTPRINT.INF", nullptr, nullptr, r.buffer ? out.data() : nullptr,
+                                                     r.size, &need);
+    EXPECT_EQ(ok, r.ok);
+    EXPECT_EQ(GetLastError(), r.error);
+    EXPECT_EQ(need, length + 1);
+    if (ok) EXPECT_EQ(std::u16string(out.data()), want);
+    else EXPECT_EQ(out[0], u'#');
+  }
+  DWORD need = 0;
+  EXPECT_FALSE(SetupGetInfDriverStoreLocationW(u"missing.inf", nullptr, nullptr, nullptr, 0, &need));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}

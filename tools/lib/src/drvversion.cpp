@@ -12,6 +12,7 @@
 #include "platform/winerror.h"
 #include "platform/winspool.h"
 #include "platform/winver.h"
+#include "spoolenum.h"
 #include "wide.h"
 
 namespace {
@@ -58,24 +59,6 @@ void split(const std::u16string& path, std::u16string& folder, std::u16string& n
   }
 }
 
-std::u16string trimmed(std::u16string_view s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return std::u16string(s.substr(b, e - b));
-}
-
-bool enum_drivers(const WCHAR* environment, std::vector<BYTE>& buffer, DWORD& count) {
-  DWORD needed = 0;
-  count = 0;
-  if (EnumPrinterDriversW(nullptr, const_cast<WCHAR*>(environment), 2, nullptr, 0, &needed, &count)) return true;
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.assign(needed, 0);
-  return EnumPrinterDriversW(nullptr, const_cast<WCHAR*>(environment), 2, buffer.data(), needed, &needed, &count) !=
-         0;
-}
-
 // Whether an installed driver is of this OS kind's driver version and
 // environment.
 bool belongs(int os, const DRIVER_INFO_2W& d) {
@@ -88,6 +71,59 @@ bool belongs(int os, const DRIVER_INFO_2W& d) {
     case TZLU_OS_WIN98: return (d.cVersion == 0 || d.cVersion == 1024) && env == u"Windows 4.0";
     default: return false;
   }
+}
+
+bool listed(const CStringList& list, std::u16string_view name) {
+  for (const auto& s : list)
+    if (s == name) return true;
+  return false;
+}
+
+// The file an installed driver's version is read from: its driver path, or
+// for an iVqr family the file the INF installs as the driver, beside it.
+std::u16string installed_driver_file(CTzLuInst& e, const DRIVER_INFO_2W& d) {
+  const std::u16string path(lu::view(d.pDriverPath));
+  if (!e.IsiVqrDriver(e.DrvKind)) return path;
+  WCHAR name[TZLU_MAX_PATH] = {}, joined[TZLU_MAX_PATH] = {};
+  if (!e.GetInstallDriverFileName_iVqr(e.InfPath, e.ModelName, name)) return {};
+  std::u16string folder, ignored;
+  split(lu::slashed(path), folder, ignored);
+  const std::u16string mapped = TzLu_MapFileName(lu::trimmed(lu::view(name)));
+  if (mapped.empty() || mapped.find_first_of(u"/\\") != std::u16string::npos || mapped == u"..") return {};
+  if (!TzLu_PathCat(folder.c_str(), mapped.c_str(), joined)) return {};
+  return std::u16string(lu::view(joined));
+}
+
+enum class Walk { kGo, kDone, kFailed };
+
+// What CheckUplift and GetUpliftModels share: the installed drivers of the
+// family that the medium can be compared with. kDone and kFailed end the
+// call with result 1 and 0; `code` tells why.
+Walk uplift_candidates(CTzLuInst& e, int family, const WCHAR* model, bool oneModel, int& code,
+                       std::vector<std::u16string>& out) {
+  if (!e.GetPrinterDriverList(nullptr)) {
+    code = 4;
+    return Walk::kFailed;
+  }
+  const CStringList& installed = *CTzLuInst::DriverList();
+  CStringList supported;
+  e.GetSupportModelList(family, supported);
+  if (installed.IsEmpty() || supported.IsEmpty()) {
+    code = 5;
+    return Walk::kDone;
+  }
+  // A medium of another family is no upgrade of this one.
+  if (!listed(*e.GetModelNameList(), supported.GetAt(0))) {
+    code = 4;
+    return Walk::kDone;
+  }
+  if (oneModel) {
+    if (listed(installed, lu::view(model)) && listed(supported, lu::view(model))) out.emplace_back(lu::view(model));
+  } else {
+    for (const auto& name : installed)
+      if (listed(supported, name)) out.push_back(name);
+  }
+  return Walk::kGo;
 }
 
 }  // namespace
@@ -170,19 +206,18 @@ int CTzLuInst::GetSourceDriverVersion(WCHAR* out) {
   if (!out) return 0;
   out[0] = 0;
   if (!ModelName[0]) return 0;
-  // The media's driver file: "DriverFile" of the model's data section, or
-  // the install section's name.
-  const std::u16string key = u"\"" + std::u16string(lu::view(ModelName)) + u"\"";
-  WCHAR line[TZLU_MAX_PATH] = {}, data[TZLU_MAX_PATH] = {}, file[TZLU_MAX_PATH] = {};
-  if (!GetModelSectionName(InfPath, key.c_str(), line, TZLU_MAX_PATH)) return 0;
-  const std::u16string_view text = lu::view(line);
-  const std::u16string install = trimmed(text.substr(0, text.find(u',')));
-  if (install.empty() ||
-      !TzLu_GetPrivateProfileString(install.c_str(), u"DataSection", u"", data, TZLU_MAX_PATH, InfPath))
-    return 0;
-  TzLu_GetPrivateProfileString(trimmed(lu::view(data)).c_str(), u"DriverFile", install.c_str(), file, TZLU_MAX_PATH,
-                               InfPath);
-  const std::u16string name = TzLu_MapFileName(trimmed(lu::view(file)));
+  // The media's driver file as the INF model names it.
+  WCHAR file[TZLU_MAX_PATH] = {};
+  if (IsiVqrDriver(DrvKind)) {
+    if (!GetSourceDriverFileName_iVqr(InfPath, ModelName, file)) return 0;
+  } else if (IsVPDLDriver(DrvKind)) {
+    if (!GetSourceDriverFileName_VPDL(InfPath, ModelName, file)) return 0;
+  } else {
+    _TZPRTINS_INFO info{};
+    if (!GetDataSection(InfPath, ModelName, &info)) return 0;
+    lu::copy(file, lu::view(info.DriverFile));
+  }
+  const std::u16string name = TzLu_MapFileName(lu::trimmed(lu::view(file)));
   if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || name == u"..") return 0;
   WCHAR path[TZLU_MAX_PATH];
   if (!TzLu_PathCat(InfDir, name.c_str(), path)) return 0;
@@ -199,7 +234,7 @@ int CTzLuInst::GetTargetDriverVersion(WCHAR* out) {
   if (!ModelName[0]) return 0;
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(nullptr, buffer, count) || count == 0) {
+  if (!lu::enum_drivers(nullptr, buffer, count) || count == 0) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
@@ -207,11 +242,12 @@ int CTzLuInst::GetTargetDriverVersion(WCHAR* out) {
   int result = 1;
   for (DWORD i = 0; i < count; ++i) {
     if (lu::view(d[i].pName) != lu::view(ModelName) || !belongs(OS, d[i])) continue;
+    const std::u16string file = installed_driver_file(*this, d[i]);
     int flag = 0;
-    if (!CanIGetDriverVersion(d[i].pDriverPath, &flag)) return 0;
+    if (file.empty() || !CanIGetDriverVersion(file.c_str(), &flag)) return 0;
     if (!flag) continue;
     WCHAR v[TZLU_MAX_PATH];
-    result = GetDriverVersion(d[i].pDriverPath, v);
+    result = GetDriverVersion(file.c_str(), v);
     if (result && CompareFileVersion(v, out) > 0) lu::copy(out, lu::view(v));
   }
   return result;
@@ -252,7 +288,7 @@ int CTzLuInst::GetDriverVersionForUplift(WCHAR* media, WCHAR* installed) {
   if (!ModelName[0] || !GetSourceDriverVersion(media)) return 0;
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(nullptr, buffer, count)) {
+  if (!lu::enum_drivers(nullptr, buffer, count)) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
@@ -263,16 +299,102 @@ int CTzLuInst::GetDriverVersionForUplift(WCHAR* media, WCHAR* installed) {
   std::u16string mine, others;
   const auto* d = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
-    bool listed = false;
-    for (const auto& s : supported) listed = listed || s == lu::view(d[i].pName);
-    if (!listed) continue;
+    if (!listed(supported, lu::view(d[i].pName))) continue;
+    const std::u16string file = installed_driver_file(*this, d[i]);
     int flag = 0;
-    if (!CanIGetDriverVersion(d[i].pDriverPath, &flag)) return 0;
+    if (file.empty() || !CanIGetDriverVersion(file.c_str(), &flag)) return 0;
     WCHAR v[TZLU_MAX_PATH] = {};
-    if (!flag || !GetDriverVersion(d[i].pDriverPath, v) || !v[0]) continue;
+    if (!flag || !GetDriverVersion(file.c_str(), v) || !v[0]) continue;
     std::u16string& candidate = belongs(OS, d[i]) ? mine : others;
     if (CompareFileVersion(v, candidate.c_str()) > 0 && CompareFileVersion(v, media) < 0) candidate = v;
   }
   lu::copy(installed, mine.empty() ? others : mine);
   return 1;
+}
+
+int CTzLuInst::CheckUplift(int family, int* code, const WCHAR* model) {
+  if (!code) return 0;
+  *code = 2;
+  std::vector<std::u16string> candidates;
+  const Walk walk = uplift_candidates(*this, family, model, model && IsiVqrDriver(family), *code, candidates);
+  if (walk != Walk::kGo) return walk == Walk::kDone ? 1 : 0;
+  WCHAR media[TZLU_MAX_PATH] = {};
+  for (const std::u16string& name : candidates) {
+    // A supported model the medium lacks cannot be compared.
+    if (!SelectModelName(name.c_str())) {
+      *code = 4;
+      return 1;
+    }
+    if (!media[0] && !GetSourceDriverVersion(media)) {
+      *code = 4;
+      return 1;
+    }
+    WCHAR installed[TZLU_MAX_PATH] = {};
+    if (!GetTargetDriverVersion(installed)) {
+      *code = 4;
+      return 0;
+    }
+    const int order = CompareFileVersion(media, installed);
+    if (order > 0) *code = 1;
+    else if (*code != 1) *code = order == 0 ? 2 : 3;
+    if (order < 0) continue;
+    // An upgrade needs every driver file on the medium, plain or compressed.
+    CStringList sources, folders, names;
+    if (!GetCopyFiles(InfPath, ModelName, sources, folders, names)) {
+      const std::u16string t(lu::view(TzLu_GetResString(ResHandle, UserLangID, 560)));
+      SilentMessageBox(TZLU_EXIT_MISSING_FILE, t.c_str());
+      *code = 4;
+      return 0;
+    }
+    for (const auto& source : sources) {
+      WCHAR path[TZLU_MAX_PATH] = {};
+      const std::u16string mapped = TzLu_MapFileName(source);
+      if (!TzLu_PathCat(InfDir, mapped.c_str(), path) ||
+          (!TzLu_IsExistFile(path) && !TzLu_IsExistFile(TzLu_GetCompressedName(path)))) {
+        *code = 4;
+        return 1;
+      }
+    }
+  }
+  return 1;
+}
+
+int CTzLuInst::GetUpliftModels(int family, CStringList& list) {
+  int code = 2;
+  std::vector<std::u16string> candidates;
+  const Walk walk = uplift_candidates(*this, family, nullptr, false, code, candidates);
+  if (walk != Walk::kGo) return walk == Walk::kDone ? 1 : 0;
+  WCHAR media[TZLU_MAX_PATH] = {};
+  for (const std::u16string& name : candidates) {
+    if (!SelectModelName(name.c_str()) || (!media[0] && !GetSourceDriverVersion(media))) return 1;
+    WCHAR installed[TZLU_MAX_PATH] = {};
+    if (!GetTargetDriverVersion(installed)) return 0;
+    if (CompareFileVersion(media, installed) > 0) list.AddTail(name);
+  }
+  return 1;
+}
+
+int CTzLuInst::IsReplaceDriverOlderInstDriver() {
+  if (!IsiVqrDriver(DrvKind)) return 0;
+  WCHAR media[TZLU_MAX_PATH] = {};
+  if (!GetSourceDriverVersion(media)) return 0;
+  for (const WCHAR* environment : {u"Windows 4.0", u"Windows NT x86", u"Windows x64"}) {
+    std::vector<BYTE> buffer;
+    DWORD count = 0;
+    if (!lu::enum_drivers(environment, buffer, count)) {
+      if (GetLastError() == ERROR_INVALID_ENVIRONMENT) continue;
+      SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
+      return 0;
+    }
+    const auto* d = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+      if (lu::view(d[i].pName) != lu::view(ModelName) || belongs(OS, d[i])) continue;
+      int flag = 0;
+      WCHAR v[TZLU_MAX_PATH] = {};
+      if (CanIGetDriverVersion(d[i].pDriverPath, &flag) && flag && GetDriverVersion(d[i].pDriverPath, v) &&
+          CompareFileVersion(v, media) < 0)
+        return 1;
+    }
+  }
+  return 0;
 }

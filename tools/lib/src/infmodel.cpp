@@ -19,6 +19,12 @@
 namespace {
 
 constexpr UINT kTextMissingFile = 3;
+
+// A file or setting the medium lacks: exit code 2 with text 3; answers 0.
+int missing_file(CTzLuInst& e) {
+  e.SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(e.ResHandle, e.UserLangID, kTextMissingFile));
+  return 0;
+}
 constexpr char16_t kSetupApiFunction[] = u"SetupGetInfDriverStoreLocationW";
 
 // A WCHAR buffer of a given size.
@@ -188,10 +194,7 @@ int CTzLuInst::GetCopyFiles(const WCHAR* inf, const WCHAR* model, CStringList& s
                             CStringList& installed) {
   std::u16string driver, colour;
   if (!target_folders(*this, driver, colour)) return 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 4096);
   if (section.empty()) return missing();
   Buffer copy(4096);
@@ -282,17 +285,17 @@ int CTzLuInst::GetCoreDriverFiles(const WCHAR* inf, const WCHAR* model, const WC
     std::vector<FileRow> rows;
     const int rc = copy_rows(copy.text(), core, driver, colour, true, rows);
     if (rc == -3 || rc == -2) {
-      SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
+      missing_file(*this);
       return 0;
     }
     for (const FileRow& r : rows) {
       sources.AddTail(r.source);
       installed.AddTail(r.installed);
       folders.AddTail(r.folder);
-      WCHAR from[TZLU_MAX_PATH] = {}, src[TZLU_MAX_PATH] = {}, to[TZLU_MAX_PATH] = {};
+      WCHAR from[TZLU_MAX_PATH] = {};
       if (!GetSourceDisksPath(r.source.c_str(), from, core)) return 0;
-      if (!TzLu_PathCat(from, r.source.c_str(), src) || !TzLu_PathCat(staging, r.source.c_str(), to)) continue;
-      TzLu_CopyFile(src, to, ResHandle, UserLangID, TRUE);
+      // A file that cannot be staged shows when the staging is installed.
+      Copy(from, staging, r.source.c_str(), nullptr);
     }
   }
   return 1;
@@ -318,16 +321,13 @@ int CTzLuInst::GetCoreDriverDataSectionName(const WCHAR* inf, const WCHAR* model
       return 1;
     }
   }
-  SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
+  missing_file(*this);
   return 0;
 }
 
 int CTzLuInst::GetDataSection(const WCHAR* inf, const WCHAR* model, _TZPRTINS_INFO* info) {
   if (!info) return 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 260);
   if (section.empty()) return missing();
   WCHAR value[TZLU_MAX_PATH] = {};
@@ -443,16 +443,20 @@ static std::u16string first_line(const std::u16string& section, const WCHAR* inf
   return trim(lu::view(all.data()));
 }
 
-int CTzLuInst::GetColorProfile(WCHAR* out) {
+// What both profile readers start with: the selected model's install
+// section, or their answer (1 with no profile on the 9x and NT 4.0 kinds).
+static int profile_section(CTzLuInst& e, WCHAR* out, std::u16string& section) {
   if (!out) return 0;
   out[0] = 0;
-  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_NT40) return 1;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
-  const std::u16string section = install_section(*this, InfPath, ModelName, 260);
-  if (section.empty()) return missing();
+  if (e.OS == TZLU_OS_WIN95 || e.OS == TZLU_OS_NT40) return 1;
+  section = install_section(e, e.InfPath, e.ModelName, 260);
+  return section.empty() ? missing_file(e) : -1;
+}
+
+int CTzLuInst::GetColorProfile(WCHAR* out) {
+  const auto missing = [this] { return missing_file(*this); };
+  std::u16string section;
+  if (const int answer = profile_section(*this, out, section); answer >= 0) return answer;
   WCHAR copy[TZLU_MAX_PATH] = {};
   if (TzLu_GetPrivateProfileString(section.c_str(), u"CopyFiles", u"", copy, TZLU_MAX_PATH, InfPath) == 0)
     return missing();
@@ -469,15 +473,9 @@ int CTzLuInst::GetColorProfile(WCHAR* out) {
 }
 
 int CTzLuInst::GetColorProfile_iVqr(WCHAR* out) {
-  if (!out) return 0;
-  out[0] = 0;
-  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_NT40) return 1;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
-  const std::u16string section = install_section(*this, InfPath, ModelName, 260);
-  if (section.empty()) return missing();
+  const auto missing = [this] { return missing_file(*this); };
+  std::u16string section;
+  if (const int answer = profile_section(*this, out, section); answer >= 0) return answer;
   const std::u16string profile = u"Tz_" + section + u"_ICC";
   if (GetPrivateProfileIntW(u"DestinationDirs", profile.c_str(), 0, InfPath) != 66003) return 1;
   const std::u16string name = first_line(profile, InfPath);
@@ -574,24 +572,23 @@ bool CTzLuInst::GetDriverType(const WCHAR* inf, int* type) {
     else if (lu::same_nocase(ext, u".xr_")) compressed.push_back(lu::wide(e.path().string()));
   }
   WCHAR temp[TZLU_MAX_PATH] = {};
-  if (!TzLu_GetTempDir(temp)) return false;
+  if (!CreateTempDir(temp)) return false;
   std::vector<std::u16string> made;
   const auto cleanup = [&] {
     for (const auto& f : made) TzLu_RmFile(f.c_str());
     TzLu_RmDir(temp);
   };
   for (const std::u16string& z : compressed) {
-    std::u16string name = lu::file_part(z);
+    const std::u16string packed = lu::file_part(z);
+    std::u16string name = packed;
     name.back() = u's';
-    WCHAR to[TZLU_MAX_PATH] = {};
-    std::vector<WCHAR> from(z.begin(), z.end());
-    from.resize(TZLU_MAX_PATH, 0);
-    if (!TzLu_PathCat(temp, name.c_str(), to) || !TzLu_CopyFile(from.data(), to, ResHandle, UserLangID, TRUE)) {
+    const std::u16string to = Copy(dirW, temp, packed.c_str(), name.c_str());
+    if (to.empty()) {
       cleanup();
       return false;
     }
-    made.emplace_back(lu::view(to));
-    files.emplace_back(lu::view(to));
+    made.push_back(to);
+    files.push_back(to);
   }
   for (const std::u16string& f : files) {
     if (declares_japanese(f)) {
@@ -622,10 +619,7 @@ int source_of(CTzLuInst& e, const WCHAR* inf, const WCHAR* model, std::u16string
 int CTzLuInst::GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {
   if (!out) return 0;
   out[0] = 0;
-  const auto missing = [&] {
-    SilentMessageBox(TZLU_EXIT_MISSING_FILE, TzLu_GetResString(ResHandle, UserLangID, kTextMissingFile));
-    return 0;
-  };
+  const auto missing = [this] { return missing_file(*this); };
   const std::u16string section = install_section(*this, inf, model, 260);
   if (section.empty()) return missing();
   WCHAR value[TZLU_MAX_PATH] = {};
@@ -635,14 +629,12 @@ int CTzLuInst::GetInstallDriverFileName_iVqr(const WCHAR* inf, const WCHAR* mode
   std::u16string base = lu::file_part(lu::slashed(split(lu::view(value), u',')[0]));
   base = base.substr(0, base.find_last_of(u'.')) + u".INI";
   if (!plain_name(base)) return missing();
-  WCHAR from[TZLU_MAX_PATH] = {}, temp[TZLU_MAX_PATH] = {}, copy[TZLU_MAX_PATH] = {};
-  if (!TzLu_PathCat(InfDir, base.c_str(), from) || !TzLu_GetTempDir(temp)) return 0;
   // Copied first: the medium may hold it compressed.
-  int ok = TzLu_PathCat(temp, base.c_str(), copy) && TzLu_CopyFile(from, copy, ResHandle, UserLangID, SilentMode);
-  if (ok) TzLu_GetPrivateProfileString(u"OEMFiles", u"OEMDriverFile1", u"", out, TZLU_MAX_PATH, copy);
-  TzLu_RmFile(copy);
-  TzLu_RmDir(temp);
-  return ok ? 1 : 0;
+  const std::u16string copy = Copy(InfDir, nullptr, base.c_str(), nullptr);
+  if (copy.empty()) return 0;
+  TzLu_GetPrivateProfileString(u"OEMFiles", u"OEMDriverFile1", u"", out, TZLU_MAX_PATH, copy.c_str());
+  TzLu_RmFile(copy.c_str());
+  return 1;
 }
 
 int CTzLuInst::GetSourceDriverFileName_iVqr(const WCHAR* inf, const WCHAR* model, WCHAR* out) {

@@ -6,18 +6,6 @@
 #include "lu/tzluinst.h"
 #include "wide.h"
 
-namespace {
-
-std::u16string trimmed(std::u16string_view s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return std::u16string(s.substr(b, e - b));
-}
-
-}  // namespace
-
 int CTzLuInst::GetModelSectionName(const WCHAR* inf, const WCHAR* key, WCHAR* out, DWORD size) {
   if (!out || size == 0) return 0;
   out[0] = 0;
@@ -33,7 +21,7 @@ int CTzLuInst::GetModelSectionName(const WCHAR* inf, const WCHAR* key, WCHAR* ou
       const size_t next = rest.find(u',');
       // An empty last piece is no token.
       if (next == std::u16string_view::npos && rest.empty()) break;
-      chooser.Consider(trimmed(rest.substr(0, next)));
+      chooser.Consider(lu::trimmed(rest.substr(0, next)));
       if (next == std::u16string_view::npos) break;
       rest = rest.substr(next + 1);
     }

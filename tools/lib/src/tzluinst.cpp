@@ -19,6 +19,7 @@
 #include "platform/winuser.h"
 #include "platform/winver.h"
 #include "platform/wsprintf.h"
+#include "spoolenum.h"
 #include "wide.h"
 
 namespace {
@@ -61,28 +62,8 @@ bool supported_language(WORD lang) {
   }
 }
 
-// A spooler enumeration in two calls: the size, then the records.
-template <typename Call>
-bool enumerate(Call call, std::vector<BYTE>& buffer, DWORD& count) {
-  DWORD needed = 0;
-  count = 0;
-  if (call(nullptr, 0, &needed, &count)) return true;
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.assign(needed, 0);
-  return call(buffer.data(), needed, &needed, &count) != 0;
-}
-
-bool enum_printers(DWORD flags, DWORD level, std::vector<BYTE>& buffer, DWORD& count) {
-  return enumerate([&](BYTE* b, DWORD size, DWORD* needed, DWORD* n) {
-    return EnumPrintersW(flags, nullptr, level, b, size, needed, n);
-  }, buffer, count);
-}
-
-bool enum_drivers(std::vector<BYTE>& buffer, DWORD& count) {
-  return enumerate([&](BYTE* b, DWORD size, DWORD* needed, DWORD* n) {
-    return EnumPrinterDriversW(nullptr, nullptr, 2, b, size, needed, n);
-  }, buffer, count);
-}
+using lu::enum_printers;
+using lu::enumerate;
 
 int compare_units(const std::u16string& a, const std::u16string& b) {
   // std::u16string compares char16_t as unsigned code units.
@@ -261,7 +242,7 @@ int CTzLuInst::GetPrinterDriverList(CStringList* out) {
   out->RemoveAll();
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(buffer, count)) {
+  if (!lu::enum_drivers(nullptr, buffer, count)) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
@@ -326,7 +307,7 @@ int CTzLuInst::IsExistPrinter(const WCHAR* name) {
 int CTzLuInst::IsExistPrinterDriver(const WCHAR* name) {
   std::vector<BYTE> buffer;
   DWORD count = 0;
-  if (!enum_drivers(buffer, count)) return 0;
+  if (!lu::enum_drivers(nullptr, buffer, count)) return 0;
   if (!name) return count > 0 ? 1 : 0;
   const auto* d = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i)

@@ -59,6 +59,14 @@ std::u16string number(long long v) {
   return std::u16string(s.begin(), s.end());
 }
 
+std::u16string trimmed(std::u16string_view s) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return std::u16string(s.substr(b, e - b));
+}
+
 std::u16string slashed(std::u16string_view s) {
   std::u16string out(s);
   for (auto& c : out)

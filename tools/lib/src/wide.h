@@ -22,6 +22,8 @@ bool same_nocase(std::u16string_view a, std::u16string_view b);
 // `format` with its first "%s" replaced by `arg`.
 std::u16string format1(std::u16string_view format, std::u16string_view arg);
 std::u16string number(long long v);
+// Without blanks, tabs and line ends around it.
+std::u16string trimmed(std::u16string_view s);
 // The path with its backslashes turned to slashes.
 std::u16string slashed(std::u16string_view s);
 // What follows the last slash: the whole path when it has none.

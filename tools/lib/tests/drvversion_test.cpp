@@ -6,6 +6,8 @@
 #include "drv_test.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
+#include "media_test.h"
+#include "platform/programpath.h"
 #include "platform/spool_store.h"
 
 namespace {
@@ -173,6 +175,33 @@ void lu_select(CTzLuInst& e, const std::u16string& model, const std::string& med
   put_text(e.InfDir, w(media));
 }
 
+// A driver of that name on the spooler stand-in whose driver file `file`
+// carries `version`.
+void install_driver(const DriverLab& lab, const std::string& name, const std::string& version,
+                    const std::string& file = "pelrender.so", const std::string& environment = "Windows x64") {
+  const std::string src = lab.dir() + "/installed/" + environment + "/" + name;
+  versioned_module(src + "/" + file, version);
+  put_file(src + "/model.dat", "data");
+  pel::SpoolDriver d;
+  d.name = name;
+  d.environment = environment;
+  d.driver_path = file;
+  d.data_file = "model.dat";
+  d.config_file = file;
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+}
+
+// A silent 64-bit engine whose family 0 is the two fixture models.
+void wide_family_engine(CTzLuInst& engine) {
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN64;
+  CStringList family;
+  family.AddTail(u"PEL Wide 7905");
+  family.AddTail(u"PEL Wide 2817");
+  engine.SetSupportModelList(0, family);
+}
+
 // Installed drivers of the family at 1.0 and 2.0, one outside it at 1.2,
 // and the media's at 1.5, stored compressed.
 TEST(DriverVersion, VersionsForTheUpgrade) {
@@ -190,26 +219,10 @@ TEST(DriverVersion, VersionsForTheUpgrade) {
     const char* name;
     const char* version;
   } installed[] = {{"PEL Wide 7905", "1.0"}, {"PEL Wide 2817", "2.0"}, {"Other 1", "1.2"}};
-  for (const Installed& i : installed) {
-    const std::string src = lab.dir() + "/src/" + i.name;
-    versioned_module(src + "/pelrm.so", i.version);
-    put_file(src + "/model.dat", "data");
-    pel::SpoolDriver d;
-    d.name = i.name;
-    d.driver_path = "pelrm.so";
-    d.data_file = "model.dat";
-    d.config_file = "pelrm.so";
-    std::string error;
-    ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
-  }
+  for (const Installed& i : installed) install_driver(lab, i.name, i.version, "pelrm.so");
 
   CTzLuInst engine;
-  engine.SetSilentMode(1);
-  engine.OS = TZLU_OS_WIN64;
-  CStringList family;
-  family.AddTail(u"PEL Wide 7905");
-  family.AddTail(u"PEL Wide 2817");
-  engine.SetSupportModelList(0, family);
+  wide_family_engine(engine);
   engine.SetDrvKind(0);
   WCHAR mediaVersion[TZLU_MAX_PATH] = {}, installedVersion[TZLU_MAX_PATH] = {};
   EXPECT_EQ(engine.GetDriverVersionForUplift(mediaVersion, installedVersion), 0);  // no model selected
@@ -225,6 +238,142 @@ TEST(DriverVersion, VersionsForTheUpgrade) {
   ASSERT_EQ(engine.GetTargetDriverVersion(installedVersion), 1);
   EXPECT_EQ(n(installedVersion), "2.0");
   EXPECT_EQ(entries(lab.temp()), 0u);
+}
+
+// A medium of the two fixture models made by the generator, its driver file
+// carrying `version`: plain, or every file compressed. Empty on failure.
+std::string uplift_medium(const DriverLab& lab, const std::string& form, const std::string& version) {
+  const std::string out = lab.dir() + "/medium-" + form;
+  int status = -1;
+  const std::string log = run("python3 " + quoted(PEL_LU_MEDIA) + " " + quoted(out) + " --form " + form +
+                                  " --driver-ver 04/01/2026," + version + " 2>&1",
+                              &status);
+  EXPECT_EQ(status, 0) << log;
+  if (status != 0) return {};
+  // The generator's modules carry no version resource: the driver gets one.
+  std::filesystem::remove(out + "/pelrender.so");
+  std::filesystem::remove(out + "/pelrender.s_");
+  versioned_module(out + "/pelrender.so", version);
+  if (form == "szdd") {
+    ms_compress(out + "/pelrender.so", out + "/pelrender.s_");
+    std::filesystem::remove(out + "/pelrender.so");
+  }
+  return out;
+}
+
+// `pellu check` against a generated medium at 1.5. The spooler lists the
+// drivers by name, so "PEL Wide 2817" is the first candidate.
+TEST(DriverVersion, CheckUplift) {
+  struct Row {
+    const char* what;
+    const char* form;
+    const char* first;   // installed "PEL Wide 2817"; null: none
+    const char* second;  // installed "PEL Wide 7905"; null: none
+    bool other;           // a driver of no family installed too
+    const char* missing;  // a file taken off the medium
+    std::string out;
+  } rows[] = {
+      {"first older, second newer", "plain", "1.0", "2.0", false, nullptr, "1\n"},
+      {"first older, second equal", "plain", "1.0", "1.5", false, nullptr, "1\n"},
+      {"first newer, second equal", "plain", "2.0", "1.5", false, nullptr, "2\n"},
+      {"first equal, second newer: the last decides", "plain", "1.5", "2.0", false, nullptr, "3\n"},
+      {"files present only compressed", "szdd", "1.0", nullptr, false, nullptr, "1\n"},
+      {"equal, compressed", "szdd", "1.5", "1.5", false, nullptr, "2\n"},
+      {"no driver of the family", "plain", nullptr, nullptr, true, nullptr, "2\n"},
+      {"no driver at all", "plain", nullptr, nullptr, false, nullptr, "5\n"},
+      {"a listed file missing", "plain", "1.0", nullptr, false, "pelui.so", "4\n"},
+      {"a file missing, the medium older", "plain", "2.0", nullptr, false, "pelui.so", "3\n"},
+  };
+  DriverLab shared;
+  const std::string plain = uplift_medium(shared, "plain", "1.5"), packed = uplift_medium(shared, "szdd", "1.5");
+  ASSERT_FALSE(plain.empty() || packed.empty());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DriverLab lab;
+    std::string medium = std::string(r.form) == "szdd" ? packed : plain;
+    if (r.missing) {
+      std::filesystem::copy(medium, lab.dir() + "/medium", std::filesystem::copy_options::recursive);
+      medium = lab.dir() + "/medium";
+      std::filesystem::remove(medium + "/" + r.missing);
+    }
+    if (r.first) install_driver(lab, "PEL Wide 2817", r.first);
+    if (r.second) install_driver(lab, "PEL Wide 7905", r.second);
+    if (r.other) install_driver(lab, "Other 1", "1.0");
+    int status = -1;
+    EXPECT_EQ(run(quoted(bin_folder() + "/pellu") + " check 0 " + ::quoted(medium), &status), r.out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(entries(lab.temp()), 0u);
+  }
+}
+
+// The models the upgrade offers: newer on the medium only, appended.
+TEST(DriverVersion, UpliftModels) {
+  DriverLab lab;
+  const std::string medium = uplift_medium(lab, "plain", "1.5");
+  ASSERT_FALSE(medium.empty());
+  install_driver(lab, "PEL Wide 2817", "1.0");
+  install_driver(lab, "PEL Wide 7905", "2.0");
+  install_driver(lab, "Other 1", "1.0");
+  pel_set_program_path((medium + "/pellu").c_str());
+  CTzLuInst engine;
+  wide_family_engine(engine);
+  LuFamilies families{1};
+  engine.SetSUTINIDataIntercace(&families);
+  DWORD used = 0;
+  ASSERT_EQ(engine.SetDriverPath(0, &used), 1);
+  CStringList list;
+  list.AddTail(u"kept");
+  EXPECT_EQ(engine.GetUpliftModels(0, list), 1);
+  pel_set_program_path(nullptr);
+  ASSERT_EQ(list.GetCount(), 2u);
+  EXPECT_EQ(list.GetAt(0), u"kept");
+  EXPECT_EQ(list.GetAt(1), u"PEL Wide 2817");
+  // Not an iVqr family: no replacement of other systems' drivers.
+  EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), 0);
+}
+
+// An iVqr model's drivers for other systems: one below the medium's version
+// asks for their replacement; this system's own drivers do not count.
+TEST(DriverVersion, ReplaceOlderDriversOfOtherSystems) {
+  struct Row {
+    const char* what;
+    const char* environment;
+    const char* version;
+    int want;
+  } rows[] = {
+      {"older, other system", "Windows NT x86", "1.0", 1},
+      {"newer, other system", "Windows NT x86", "2.0", 0},
+      {"equal, other system", "Windows NT x86", "1.5", 0},
+      {"older, this system", "Windows x64", "1.0", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DriverLab lab;
+    const std::string media = lab.dir() + "/media";
+    put_file(media + "/pelq.inf",
+             "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\nPEL=Models\n[Models]\n\"PEL Q 1\"=Q1\n"
+             "[Q1]\nCopyFiles=Q1_FILES\nDataFile=q1.dat\nDataSection=Q_DATA\n[Q1_FILES]\npelq.dll\nq1.dat\n"
+             "[Q_DATA]\nDriverFile=pelq.dll\n[DestinationDirs]\nDefaultDestDir=66000\n");
+    put_file(media + "/q1.INI", "[OEMFiles]\nOEMDriverFile1=pelq.dll\n");
+    put_file(media + "/q1.dat", "data");
+    versioned_module(media + "/pelq.so", "1.5");
+    install_driver(lab, "PEL Q 1", r.version, "pelq.so", r.environment);
+
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    engine.OS = TZLU_OS_WIN64;
+    LuFamilies families{1, 0};
+    engine.SetSUTINIDataIntercace(&families);
+    engine.SetDrvKind(0);
+    lu_select(engine, u"PEL Q 1", media);
+    put_text(engine.InfPath, w(media + "/pelq.inf"));
+    EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), r.want);
+    // A TIFF family never replaces.
+    LuFamilies tiff{1};
+    engine.SetSUTINIDataIntercace(&tiff);
+    EXPECT_EQ(engine.IsReplaceDriverOlderInstDriver(), 0);
+    EXPECT_EQ(entries(lab.temp()), 0u);
+  }
 }
 
 }  // namespace

@@ -30,12 +30,7 @@ class Catalog {
   void engine_for(CTzLuInst& e) {
     e.SetSilentMode(1);
     e.OS = TZLU_OS_WIN64;
-    e.SetSUTINIDataIntercace(&families);
-    CStringList two, five;
-    two.AddTail(u"Two");
-    five.AddTail(u"Five");
-    e.SetSupportModelList(2, two);
-    e.SetSupportModelList(5, five);
+    lu_two_and_five(e, &families);
   }
   // The INF list as paths below the program folder, sorted.
   std::vector<std::string> found() const {
@@ -96,6 +91,34 @@ TEST(InfCatalog, SearchFilters) {
   ASSERT_EQ(e.SetDriverPath(1, &used), 1);
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(c.found().size(), 4u);
+}
+
+// The catalogue's INF list: signature alone decides (no family or device
+// mode), the caller's list grows without repeats, and no program folder
+// answers false.
+TEST(InfCatalog, DrvInfListAppends) {
+  Catalog c;
+  c.inf("a/good.inf", "Two");
+  c.inf("b/chicago.inf", "Two", "", "$CHICAGO$");
+  c.inf("f/devbad.inf", "Two", "[DEVMODE]\nVersion=9.99\n");
+  c.inf("h/unknown.inf", "Nobody");
+  CTzLuInst e;
+  c.engine_for(e);
+  e.SetDrvKind(5);
+  CStringList list;
+  list.AddTail(u"kept");
+  list.AddTail(w(c.prog + "/a/good.inf"));
+  ASSERT_TRUE(e.GetDrvInfList(list));
+  std::vector<std::string> got;
+  for (const auto& s : list) got.push_back(n(s.c_str()));
+  std::sort(got.begin() + 1, got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"kept", c.prog + "/a/good.inf", c.prog + "/f/devbad.inf",
+                                           c.prog + "/h/unknown.inf"}));
+
+  CStringList empty;
+  pel_set_program_path((c.prog + "/nowhere/tool").c_str());
+  EXPECT_FALSE(e.GetDrvInfList(empty));
+  EXPECT_TRUE(empty.IsEmpty());
 }
 
 // A link back up the tree: the search ends and finds each INF once.

@@ -300,12 +300,7 @@ TEST(InfModel, InfFamilyIsTheLastModelsFamily) {
     const std::u16string inf =
         w(media.put("k.inf", "[Manufacturer]\nPEL=PEL\n[PEL]\n" + models + "[INST]\nCopyFiles=@a.gpd\n"));
     Engine e;
-    e.SetSUTINIDataIntercace(&families);
-    CStringList two, five;
-    two.AddTail(u"Two");
-    five.AddTail(u"Five");
-    e.SetSupportModelList(2, two);
-    e.SetSupportModelList(5, five);
+    lu_two_and_five(e, &families);
     int kind = 0;
     e.GetInfDrvKind(inf.c_str(), &kind);
     EXPECT_EQ(kind, r.kind) << r.models[0];
@@ -356,4 +351,42 @@ TEST(InfModel, DriverFileNamesOfiVqrAndVpdl) {
   EXPECT_EQ(n(out), "peldrv.dl_");
   ASSERT_EQ(e.GetSourceDriverFileName_VPDL(w(inf).c_str(), u"M", out), 1);
   EXPECT_EQ(n(out), "other.gpd");
+}
+
+// "%name%" texts resolve through [Strings]; a manufacturer's web address is
+// the first "OEM URLS" key that resolves to it, compared with case.
+TEST(InfModel, DefineStringsAndOemUrls) {
+  LuMedia media;
+  const std::string inf = media.put("urls.inf", model_inf("CopyFiles=@a.gpd",
+                                                          "[Strings]\nMaker=\"PEL Corp\"\nEmpty=\"\"\nOther=Zed\n"
+                                                          "[OEM URLS]\n%Maker%=\"https://first.example\"\n"
+                                                          "PEL Corp=https://second.example\n"
+                                                          "%Gone%=https://gone.example\nZed=https://zed.example\n"));
+  Engine e;
+  lu_select(e, "M", inf);
+  struct Row {
+    const char* call;  // "define" or "url"
+    const char* in;
+    const char* want;
+  } rows[] = {
+      {"define", "%Maker%", "PEL Corp"},
+      {"define", "Maker", "Maker"},
+      {"define", "%Missing%", "%Missing%"},
+      {"define", "%Empty%", "%Empty%"},
+      {"define", "%", "%"},
+      {"define", "%Maker", "%Maker"},
+      {"url", "PEL Corp", "https://first.example"},
+      {"url", "pel corp", ""},
+      {"url", "%Gone%", "https://gone.example"},
+      {"url", "Zed", "https://zed.example"},
+      {"url", "", ""},
+      {"url", "Nobody", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.call) + " " + r.in);
+    WCHAR out[TZLU_MAX_PATH] = u"stale";
+    if (std::string(r.call) == "define") e.GetDefineString(w(r.in).c_str(), out);
+    else e.GetOemUrl(w(r.in).c_str(), out);
+    EXPECT_EQ(n(out), r.want);
+  }
 }

@@ -5,41 +5,16 @@
 #include "lu/state.h"
 #include "lu/tzluinst.h"
 #include "lu_test.h"
+#include "media_test.h"
 #include "platform/spool_store.h"
 #include "platform/winerror.h"
 
 namespace {
 
 // A catalogue whose family 0 is a Qrl2 family and family 1 an iVqr one.
-class FakeFamily final : public ITzLuModelFamily {
+class FakeData : public LuFamilies {
  public:
-  explicit FakeFamily(int f) : f_(f) {}
-  int GetFamilyInfo(TZLU_FAMILYINFO*) override { return 0; }
-  int GetOsVersions(const WCHAR**) override { return 0; }
-  int IsQrl2() override { return f_ == 0; }
-  int IsiVqr() override { return f_ == 1; }
-  int IsTIFF() override { return 0; }
-  int IsZelfax() override { return 0; }
-  int IsVPDL() override { return 0; }
-  int IsQwProduct() override { return 0; }
-  int IsQKV() override { return 0; }
-  int GetUserPaperForm() override { return 0; }
-  int64_t GetEntryCount() override { return 0; }
-  ITzLuModelEntry* GetEntry(int64_t) override { return nullptr; }
-  void Release() override { delete this; }
-
- private:
-  int f_;
-};
-
-class FakeData : public ITzLuINIData {
- public:
-  int Initialize(int) override { return 1; }
-  int AddInfModels(const WCHAR*, int, const WCHAR* const*, int, int) override { return 0; }
-  int64_t GetFamilyCount() override { return 2; }
-  int GetSpecialFamily() override { return -1; }
-  ITzLuModelFamily* GetFamily(int f) override { return f >= 0 && f < 2 ? new FakeFamily(f) : nullptr; }
-  void Terminate() override {}
+  FakeData() : LuFamilies(2, 1, 0) {}
 };
 
 std::vector<std::string> items(const CStringList& l) {

@@ -91,6 +91,16 @@ class LU_API CTzLuInst {
   void GetVersionCheckPath(const WCHAR* folder, WCHAR* out);
   int GetDriverVersionComp(const WCHAR* folderA, const WCHAR* folderB, const WCHAR* name, int* comparison);
   int GetDriverVersionForUplift(WCHAR* media, WCHAR* installed);
+  // The media's driver against the installed drivers of `family`: *code 1
+  // newer, 2 the same (or nothing to compare), 3 older, 4 an error, 5 no
+  // driver installed or no supported model. `model` narrows an iVqr family
+  // to one model.
+  int CheckUplift(int family, int* code, const WCHAR* model);
+  // Appends each installed model of `family` whose media version is newer.
+  int GetUpliftModels(int family, CStringList& list);
+  // iVqr only: 1 when a driver of the model for another system is older than
+  // the media's.
+  int IsReplaceDriverOlderInstDriver();
 
   // Supported-model lists by family.
   void SetSupportModelList(int family, const CStringList& list);

@@ -1,0 +1,26 @@
+// The engine's spooler enumerations: each asks for the size, then the
+// records.
+#pragma once
+#include <vector>
+
+#include "lu/ludll.h"
+#include "platform/winerror.h"
+
+namespace lu {
+
+// `call(buffer, size, &needed, &count)` twice: first for the size.
+template <typename Call>
+bool enumerate(Call call, std::vector<BYTE>& buffer, DWORD& count) {
+  DWORD needed = 0;
+  count = 0;
+  if (call(nullptr, 0, &needed, &count)) return true;
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  buffer.assign(needed, 0);
+  return call(buffer.data(), needed, &needed, &count) != 0;
+}
+
+bool enum_printers(DWORD flags, DWORD level, std::vector<BYTE>& buffer, DWORD& count);
+// Level 2 records of `environment` (null: the one whose drivers load).
+bool enum_drivers(const WCHAR* environment, std::vector<BYTE>& buffer, DWORD& count);
+
+}  // namespace lu
