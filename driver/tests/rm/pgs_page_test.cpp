@@ -126,13 +126,13 @@ bool PgsReadTiffPage(const std::string& path, Page* page) {
   if (ok) {
     *page = Page(int(w), int(h));
     std::vector<uint8_t> line(size_t(TIFFScanlineSize(t)));
+    const unsigned flip = photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0;
     for (uint32_t y = 0; ok && y < h; ++y) {
       if (TIFFReadScanline(t, line.data(), y) < 0) ok = false;
-      for (uint32_t x = 0; ok && x < w; ++x) {
-        int bit = (line[x / 8] >> (7 - x % 8)) & 1;
-        if (photometric == PHOTOMETRIC_MINISBLACK) bit ^= 1;
-        page->ink[size_t(y) * w + x] = static_cast<unsigned char>(bit);
-      }
+      // Straight into the row: pages of 600 dpi run to tens of millions of pixels.
+      const uint8_t* from = line.data();
+      unsigned char* to = page->ink.data() + size_t(y) * w;
+      for (uint32_t x = 0; ok && x < w; ++x) to[x] = static_cast<unsigned char>(((from[x / 8] >> (7 - x % 8)) & 1) ^ flip);
     }
   }
   TIFFClose(t);
@@ -412,6 +412,38 @@ TEST(PgsPage, SolidBoxAgreesWithGhostscript) {
   EXPECT_NEAR(ink.l, PgsPrinter::px(10) - out.offsetX, 1);
   EXPECT_NEAR(ink.b, PgsPrinter::px(25.7) - out.offsetY, 1);
   EXPECT_EQ(pgs_pages::ink_share(page, Box{ink.l + 1, ink.t + 1, ink.r - 1, ink.b - 1}), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pages' row-wise crop, ink box and ink share are what the pixel rule
+// (outside the page is white) gives, for parts inside, across each edge and
+// wholly outside the page.
+TEST(PgsPage, RowWorkAgreesWithThePixelRule) {
+  Page p(13, 9);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.set(x, y, (x * 7 + y * 3) % 5 == 0 || x == 12 || y == 0);
+  const Box boxes[] = {{2, 1, 9, 7}, {-4, -3, 5, 4}, {8, 5, 20, 15}, {-2, -2, 16, 12}, {13, 0, 18, 9}, {0, 9, 13, 12}};
+  for (const Box& k : boxes) {
+    SCOPED_TRACE(std::to_string(k.l) + "," + std::to_string(k.t) + " " + std::to_string(k.r) + "," + std::to_string(k.b));
+    const Page c = p.crop(k.l, k.t, k.r - k.l, k.b - k.t);
+    ASSERT_EQ(c.width, k.r - k.l);
+    ASSERT_EQ(c.height, k.b - k.t);
+    Box ink{k.r, k.b, k.l, k.t};
+    long n = 0;
+    for (int y = k.t; y < k.b; ++y)
+      for (int x = k.l; x < k.r; ++x) {
+        EXPECT_EQ(c.at(x - k.l, y - k.t), p.at(x, y)) << x << "," << y;
+        if (!p.at(x, y)) continue;
+        ++n;
+        ink = {std::min(ink.l, x), std::min(ink.t, y), std::max(ink.r, x + 1), std::max(ink.b, y + 1)};
+      }
+    const Box got = pgs_pages::ink_box(p, k);
+    EXPECT_EQ(std::vector<int>({got.l, got.t, got.r, got.b}), std::vector<int>({ink.l, ink.t, ink.r, ink.b}));
+    EXPECT_DOUBLE_EQ(pgs_pages::ink_share(p, k), double(n) / (double(k.r - k.l) * double(k.b - k.t)));
+  }
 }
 
 }  // namespace

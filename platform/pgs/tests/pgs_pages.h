@@ -23,11 +23,13 @@ struct Page {
   void set(int x, int y, int v = 1) {
     if (x >= 0 && y >= 0 && x < width && y < height) ink[size_t(y) * width + x] = static_cast<unsigned char>(v);
   }
-  // The part at (x, y) of size w x h; outside this page is white.
+  // The part at (x, y) of size w x h; outside this page is white. Copied
+  // row by row: pages of 600 dpi run to tens of millions of pixels.
   Page crop(int x, int y, int w, int h) const {
     Page out(w, h);
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) out.ink[size_t(j) * w + i] = static_cast<unsigned char>(at(x + i, y + j));
+    const int from = std::max(0, -x), to = std::min(w, width - x);
+    for (int j = std::max(0, -y); from < to && j < h && y + j < height; ++j)
+      std::copy_n(ink.data() + size_t(y + j) * width + (x + from), to - from, out.ink.data() + size_t(j) * w + from);
     return out;
   }
   long inked() const {
@@ -71,10 +73,11 @@ inline bool read_pbm(const std::string& bytes, size_t* pos, Page* page) {
   const size_t row = size_t(page->width + 7) / 8;
   if (bytes.size() - i < row * size_t(page->height)) return false;
   page->ink.assign(size_t(page->width) * page->height, 0);
-  for (int y = 0; y < page->height; ++y)
-    for (int x = 0; x < page->width; ++x)
-      page->ink[size_t(y) * page->width + x] =
-          (static_cast<unsigned char>(bytes[i + size_t(y) * row + size_t(x / 8)]) >> (7 - x % 8)) & 1;
+  for (int y = 0; y < page->height; ++y) {
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data()) + i + size_t(y) * row;
+    unsigned char* to = page->ink.data() + size_t(y) * page->width;
+    for (int x = 0; x < page->width; ++x) to[x] = (from[x / 8] >> (7 - x % 8)) & 1;
+  }
   *pos = i + row * size_t(page->height);
   return true;
 }
@@ -95,6 +98,10 @@ inline long edge_differences(const Page& a, const Page& b, const std::vector<Box
   const int w = std::max(a.width, b.width), h = std::max(a.height, b.height);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
+      // Most pixels lie on both pages and agree: read them directly.
+      if (x < a.width && x < b.width && y < a.height && y < b.height &&
+          a.ink[size_t(y) * a.width + x] == b.ink[size_t(y) * b.width + x])
+        continue;
       const int va = a.at(x, y), vb = b.at(x, y);
       if (va == vb || (near(b, x, y, va) && near(a, x, y, vb))) continue;
       if (std::any_of(skip.begin(), skip.end(), [&](const Box& k) { return k.has(x, y); })) continue;
@@ -108,9 +115,13 @@ inline long edge_differences(const Page& a, const Page& b, const std::vector<Box
 // empty box when there is none.
 inline Box ink_box(const Page& p, const Box& within) {
   Box k{within.r, within.b, within.l, within.t};
-  for (int y = within.t; y < within.b; ++y)
-    for (int x = within.l; x < within.r; ++x)
-      if (p.at(x, y)) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
+  // Outside the page is white: only the part on the page is looked at.
+  const int l = std::max(within.l, 0), r = std::min(within.r, p.width);
+  for (int y = std::max(within.t, 0); y < std::min(within.b, p.height); ++y) {
+    const unsigned char* row = p.ink.data() + size_t(y) * p.width;
+    for (int x = l; x < r; ++x)
+      if (row[x]) k = {std::min(k.l, x), std::min(k.t, y), std::max(k.r, x + 1), std::max(k.b, y + 1)};
+  }
   return k;
 }
 inline Box ink_box(const Page& p) { return ink_box(p, Box{0, 0, p.width, p.height}); }
@@ -119,8 +130,11 @@ inline Box ink_box(const Page& p) { return ink_box(p, Box{0, 0, p.width, p.heigh
 inline double ink_share(const Page& p, const Box& box) {
   if (box.empty()) return 0;
   long n = 0;
-  for (int y = box.t; y < box.b; ++y)
-    for (int x = box.l; x < box.r; ++x) n += p.at(x, y);
+  const int l = std::max(box.l, 0), r = std::min(box.r, p.width);
+  for (int y = std::max(box.t, 0); y < std::min(box.b, p.height); ++y) {
+    const unsigned char* row = p.ink.data() + size_t(y) * p.width;
+    for (int x = l; x < r; ++x) n += row[x];
+  }
   return double(n) / (double(box.r - box.l) * double(box.b - box.t));
 }
 

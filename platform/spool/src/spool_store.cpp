@@ -104,6 +104,52 @@ bool write_file(const std::string& path, const std::string& content, mode_t mode
   return ok;
 }
 
+// Copies a file into a fresh one with MODE, in the kernel where it can: a
+// driver's modules run to hundreds of megabytes and never pass through memory.
+bool copy_file(const std::string& from, const std::string& to, mode_t mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true, in_kernel = true;
+  for (;;) {
+    ssize_t n = -1;
+    if (in_kernel) {
+      n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+      // Filesystems that cannot copy between themselves take the plain path.
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        in_kernel = false;
+        continue;
+      }
+    } else {
+      char buffer[1 << 16];
+      n = ::read(in, buffer, sizeof buffer);
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          n = -1;
+          break;
+        }
+        done += w;
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+  }
+  ok = ::fchmod(out, mode) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
 std::optional<Record> read_record(const std::string& path) {
   auto text = read_file(path);
   if (!text) return std::nullopt;
@@ -670,11 +716,10 @@ bool SpoolStore::add_driver(const SpoolDriver& d, const std::string& source_fold
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(source_folder, ec)) {
     if (!e.is_regular_file()) continue;
-    auto content = read_file(e.path().string());
     // A program of the driver's (the preview) stays runnable; nothing else is.
     std::error_code mode_ec;
     const bool program = (fs::status(e.path(), mode_ec).permissions() & fs::perms::owner_exec) != fs::perms::none;
-    if (!content || !write_file(staged + "/" + e.path().filename().string(), *content, program ? 0755 : 0644)) {
+    if (!copy_file(e.path().string(), staged + "/" + e.path().filename().string(), program ? 0755 : 0644)) {
       fs::remove_all(staged, ec);
       return set_error(error, "cannot copy " + e.path().string());
     }

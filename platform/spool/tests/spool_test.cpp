@@ -1,6 +1,9 @@
 // Answers of the printer, driver, form and printer-data calls, and their size queries.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -352,4 +355,57 @@ TEST_F(SpoolTest, AddDriverKeepsProgramsRunnable) {
     const bool program = (f.mode & fs::perms::owner_exec) != fs::perms::none;
     EXPECT_EQ(fs::status(folder + f.name).permissions(), program ? fs::perms(0755) : fs::perms(0644)) << f.name;
   }
+}
+
+// A sanitizer build's modules are over 100 MB each: adding the driver copies
+// them file to file, never holding one in memory (which made it slow too).
+TEST_F(SpoolTest, AddDriverCopiesLargeModulesWithoutHoldingThem) {
+  namespace fs = std::filesystem;
+  const std::string src = dir_ / "large";
+  fs::create_directories(src);
+  constexpr size_t kSize = size_t{64} << 20;
+  {
+    std::ofstream out(src + "/pelrm.so", std::ios::binary);
+    std::string block(size_t{1} << 20, '\0');
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131) >> 3);
+    for (size_t at = 0; at < kSize; at += block.size()) {
+      std::memcpy(block.data(), &at, sizeof at);  // each block differs
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  write_all(src + "/pelui.so", "interface module");
+  write_all(src + "/model.dat", "data file");
+  pel::SpoolDriver d;
+  d.name = "PEL Large";
+  d.driver_path = "pelrm.so";
+  d.data_file = "model.dat";
+  d.config_file = "pelui.so";
+  // In a child of its own, so that the peak it reports is this call's alone.
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    std::string error;
+    const long ok = pel::SpoolStore::add_driver(d, src, &error) ? 1 : 0;
+    ::getrusage(RUSAGE_SELF, &after);
+    const long answer[2] = {ok, after.ru_maxrss - before.ru_maxrss};
+    _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+  }
+  ::close(report[1]);
+  long answer[2] = {0, 0};
+  const ssize_t got = ::read(report[0], answer, sizeof answer);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof answer));
+  ASSERT_EQ(answer[0], 1);
+  // Peak growth in KiB, against a quarter of the module's size.
+  EXPECT_LT(answer[1], static_cast<long>(kSize / 4 / 1024));
+  const std::string installed = pel::SpoolStore::folder() + "/drivers/x64/3/PEL Large/";
+  EXPECT_EQ(run("cmp -s '" + src + "/pelrm.so' '" + installed + "pelrm.so'"), 0);
+  EXPECT_EQ(fs::status(installed + "pelrm.so").permissions(), fs::perms(0644));
+  EXPECT_EQ(read_all(installed + "model.dat"), "data file");
 }

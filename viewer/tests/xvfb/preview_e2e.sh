@@ -8,15 +8,16 @@
 #   quit:  View / Exit preview drops the job; nothing is sent, nothing left
 #          in the per-user temporary folder.
 # In both the viewer must have shown the job: no message box was needed.
-# Exits 77 (skipped) when Xvfb, xdotool or socat is missing.
+# Exits 77 (skipped) when Xvfb, xdotool or socat is missing. INSTALLED is
+# what preview_driver.sh made (ctest's fixture, once for all the entries);
+# without it the driver is installed here first.
 #
-#   preview_e2e.sh TOP BIN print|quit [tiff|container]
+#   preview_e2e.sh TOP BIN print|quit [tiff|container [INSTALLED]]
 set -euo pipefail
-top=$1 bin=$2 mode=$3 form=${4:-tiff}
+top=$1 bin=$2 mode=$3 form=${4:-tiff} installed=${5:-}
 for tool in Xvfb xdotool socat ss /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
-. "$top/scripts/driver_setup.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelview-e2e-XXXXXX")
 pids=()
@@ -32,11 +33,19 @@ fail() {
   exit 1
 }
 
+if [ -z "$installed" ]; then
+  installed=$work/installed
+  bash "$top/viewer/tests/xvfb/preview_driver.sh" "$top" "$bin" "$installed" > /dev/null
+fi
+[ -d "$installed/root/spool/drivers" ] || fail "no driver installed in $installed"
+# A spooler root of this entry's own with the driver installed: the driver's
+# files are linked (the spooler replaces a driver's folder, never writes into
+# it), the machine's state is copied.
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
-pel_driver_folder "$top" "$bin" "$work"
-# The viewer as add-driver installs it, with its texts and the presenter.
-cp "$bin/pelview" "$bin/pelview.res" "$bin/pelpresent_gtk.so" "$work/driver/"
+cp -al "$installed/root/." "$PEL_ROOT/"
+find "$PEL_ROOT" -type f ! -path "$PEL_ROOT/spool/drivers/*" -exec sh -c \
+  'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
 pids+=($!)
@@ -64,8 +73,6 @@ listen() {
   done
   "$bin/pelspool" add-port "$1_PORT" "127.0.0.1:$port" --timeout 20
 }
-
-"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
 
 # job FORM: one job of FORM (tiff or container) printed with preview.
 job() {
