@@ -95,6 +95,10 @@ BOOL draw_path(PelGdiDc* dc, const Path& p, PathDrawRecord::Kind kind);
 BOOL figure(PelGdiDc* dc, const std::vector<POINTFIX>& pts, bool bezier, bool close, bool join,
             PathDrawRecord::Kind kind);
 
+// A pixel of a bitmap as blue-low 0x00RRGGBB, an indexed one through its
+// colour table.
+ULONG color_at(const Surface& s, LONG x, LONG y);
+
 // Logical to device pixels (MM_TEXT: a shift by the two origins).
 // Far points stay far, at the edge of the coordinate space.
 inline LONG clamp_long(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

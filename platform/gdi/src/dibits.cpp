@@ -54,17 +54,6 @@ ULONG nearest(const std::vector<ULONG>& table, ULONG c) {
   return best;
 }
 
-// A pixel of a bitmap as a colour.
-ULONG color_at(const Surface& s, LONG x, LONG y) {
-  ULONG raw = get_raw(&s.so, x, y);
-  switch (s.so.iBitmapFormat) {
-    case BMF_1BPP:
-    case BMF_4BPP:
-    case BMF_8BPP: return raw < s.colors.size() ? s.colors[raw] : 0;
-    case BMF_16BPP: return rgb555_to_bgr(raw);
-    default: return raw & 0xFFFFFF;
-  }
-}
 
 // The bitmap behind a handle.
 Surface* bitmap_of(HBITMAP hbm) {
@@ -84,6 +73,18 @@ bool header_ok(const BITMAPINFOHEADER& h) {
 }
 
 }  // namespace
+
+// A pixel of a bitmap as a colour.
+ULONG pel::gdi::color_at(const Surface& s, LONG x, LONG y) {
+  ULONG raw = get_raw(&s.so, x, y);
+  switch (s.so.iBitmapFormat) {
+    case BMF_1BPP:
+    case BMF_4BPP:
+    case BMF_8BPP: return raw < s.colors.size() ? s.colors[raw] : 0;
+    case BMF_16BPP: return rgb555_to_bgr(raw);
+    default: return raw & 0xFFFFFF;
+  }
+}
 
 extern "C" HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   // A memory DC makes bitmaps like the one it holds (a fresh one holds a

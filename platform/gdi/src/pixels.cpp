@@ -9,18 +9,6 @@ using namespace pel::gdi;
 
 namespace {
 
-// A pixel as blue-low 0x00RRGGBB, an indexed one through its colour table.
-ULONG pixel_rgb(const Surface& s, LONG x, LONG y) {
-  ULONG raw = get_raw(&s.so, x, y);
-  switch (s.so.iBitmapFormat) {
-    case BMF_1BPP:
-    case BMF_4BPP:
-    case BMF_8BPP: return raw < s.colors.size() ? s.colors[raw] : 0;
-    case BMF_16BPP: return rgb555_to_bgr(raw);
-    default: return raw & 0xFFFFFF;
-  }
-}
-
 BYTE pixel_alpha(const Surface& s, LONG x, LONG y) {
   if (s.so.iBitmapFormat != BMF_32BPP) return 0xFF;
   return static_cast<const BYTE*>(s.so.pvScan0)[ptrdiff_t(y) * s.so.lDelta + 4 * x + 3];
@@ -110,7 +98,7 @@ extern "C" BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wD
   const uint32_t k = ftn.SourceConstantAlpha;
   const bool dst_alpha = sp.to->so.iBitmapFormat == BMF_32BPP;
   each_pixel(sp, [&](LONG x, LONG y, LONG sx, LONG sy) {
-    const ULONG s = pixel_rgb(*sp.from, sx, sy), d = get_raw(&sp.to->so, x, y);
+    const ULONG s = color_at(*sp.from, sx, sy), d = get_raw(&sp.to->so, x, y);
     const uint32_t a = per_pixel ? pixel_alpha(*sp.from, sx, sy) : 255;
     const uint32_t keep = 65025 - a * k;
     auto mix = [&](uint32_t sc, uint32_t dc) {
@@ -139,7 +127,7 @@ extern "C" BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, in
     return FALSE;
   const ULONG key = bgr(dc_color(dc_of(hdcSrc), crTransparent));
   each_pixel(sp, [&](LONG x, LONG y, LONG sx, LONG sy) {
-    const ULONG s = pixel_rgb(*sp.from, sx, sy);
+    const ULONG s = color_at(*sp.from, sx, sy);
     if (s != key) put_raw(&sp.to->so, x, y, s);
   });
   return TRUE;
@@ -152,5 +140,5 @@ extern "C" COLORREF GetPixel(HDC hdc, int x, int y) {
   const SIZEL size = dc->bitmap->so.sizlBitmap;
   if (dx < 0 || dy < 0 || dx >= size.cx || dy >= size.cy) return CLR_INVALID;
   if (dc->clip && !dc->clip->contains(RECTL{dx, dy, dx + 1, dy + 1})) return CLR_INVALID;
-  return bgr(pixel_rgb(*dc->bitmap, dx, dy));  // the swap is its own inverse
+  return bgr(color_at(*dc->bitmap, dx, dy));  // the swap is its own inverse
 }

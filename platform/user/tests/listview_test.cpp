@@ -178,6 +178,11 @@ TEST(ListView, SubItemHitTestAnswers) {
   EXPECT_EQ(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)), 4);
   SendMessageW(list, LVM_SCROLL, 0, -100 * rh);
   EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 0) << "scrolling stops at the first row";
+  // A thumb's place comes with the message (a skinned bar sends it so).
+  SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 5);
+  SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 2), 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 2);
 }
 
 TEST(ListView, ChecksToggleByClickAndSpace) {

@@ -186,4 +186,25 @@ TEST(TreeViewMore, SingleExpandOpensTheChoiceAndClosesTheOther) {
   g_heard = nullptr;
 }
 
+// A skinned scroll bar, or our own bar's posted message read after the drag,
+// tells the thumb's place with the message, not through a tracking bar.
+TEST(TreeViewMore, ThumbMessagesTakeThePlaceTheyCarry) {
+  peltest::Harness t;
+  ASSERT_TRUE(t.Create(IDD_TREE, lazy_dialog));
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE, 0, 0, 150, 60, t.dialog(),
+                              reinterpret_cast<HMENU>(intptr_t{78}), nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) add(tree, TVI_ROOT, u"row", i);
+  auto first_visible = [&] {
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    return item ? param_of(tree, item) : -1;
+  };
+  for (UINT code : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
+    SCOPED_TRACE(code);
+    SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(code, 7), 0);
+    EXPECT_EQ(first_visible(), 7);
+    SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    EXPECT_EQ(first_visible(), 0);
+  }
+}
+
 }  // namespace

@@ -36,6 +36,31 @@ inline void register_class(const WCHAR* name, WNDPROC proc, UINT style = 0) {
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
 }
+// Where a scroll message asks the view to start, from where it starts now;
+// SB_BOTTOM asks for `range`, which the caller clamps. A thumb's place comes
+// with the message: a skinned bar sends it so, and our own bar's messages are
+// posted, so the bar may have stopped tracking when one is read. Only a range
+// past 16 bits asks the bar.
+inline int scroll_request(HWND h, int bar, WPARAM wParam, int pos, int line, int page, int range) {
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      if (range <= 0xFFFF) return HIWORD(wParam);
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(h, bar, &si);
+      return si.nTrackPos;
+    }
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return range;
+  }
+  return pos;
+}
 // WM_PAINT: the family's painter between BeginPaint and EndPaint.
 inline LRESULT paint_message(HWND h, void (*paint)(HWND, HDC)) {
   PAINTSTRUCT ps;

@@ -909,25 +909,9 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool vert = msg == WM_VSCROLL;
       const int page = vert ? page_rows(h, l) : std::max(1, static_cast<int>(rows_rect(h).right - rows_rect(h).left));
       const int line = vert ? 1 : 16;
-      int pos = vert ? l->top : l->xoff;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          SCROLLINFO si{};
-          si.cbSize = sizeof si;
-          si.fMask = SIF_TRACKPOS;
-          GetScrollInfo(h, vert ? SB_VERT : SB_HORZ, &si);
-          pos = si.nTrackPos;
-          break;
-        }
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = 1 << 30; break;
-      }
-      (vert ? l->top : l->xoff) = pos;
+      const int range = vert ? static_cast<int>(l->items.size()) : total_width(l);
+      (vert ? l->top : l->xoff) =
+          scroll_request(h, vert ? SB_VERT : SB_HORZ, wParam, vert ? l->top : l->xoff, line, page, range);
       sync_scroll(h, l);
       return 0;
     }

@@ -723,30 +723,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       layout(h, r);
       const int page = visible_lines(h, r);
-      int top = r->top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          // The position comes with the message (posted, so the bar may
-          // have moved on); only a text of more lines than 16 bits hold
-          // asks the bar.
-          top = HIWORD(wParam);
-          if (r->lines.size() > 0xFFFF) {
-            SCROLLINFO si{};
-            si.cbSize = sizeof si;
-            si.fMask = SIF_TRACKPOS;
-            GetScrollInfo(h, SB_VERT, &si);
-            top = si.nTrackPos;
-          }
-          break;
-        }
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = static_cast<int>(r->lines.size()); break;
-      }
+      const int top = scroll_request(h, SB_VERT, wParam, r->top, 1, page, static_cast<int>(r->lines.size()));
       scroll_to(h, r, top);
       return 0;
     }

@@ -693,24 +693,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       const int page = page_rows(h);
       const int n = static_cast<int>(rows(t).size());
-      int top = t->top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          SCROLLINFO si{};
-          si.cbSize = sizeof si;
-          si.fMask = SIF_TRACKPOS;
-          GetScrollInfo(h, SB_VERT, &si);
-          top = si.nTrackPos;
-          break;
-        }
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = n; break;
-      }
+      const int top = scroll_request(h, SB_VERT, wParam, t->top, 1, page, n);
       scroll_to(h, t, top);
       return 0;
     }
