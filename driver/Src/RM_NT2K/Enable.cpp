@@ -1,7 +1,5 @@
 #include "Enable.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -29,7 +27,6 @@
 #include "cCom.h"
 #include "pesc_PDL.h"
 #include "psmem.h"
-#include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winsync.h"
 
@@ -83,13 +80,8 @@ LONG g_deviceCount = 0;
 struct ModuleEntry {
   bool attached = false;
   ModuleEntry() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&DrvEnableDriver), &info) || !info.dli_fname) return;
-    std::u16string path;
-    if (!pel::utf8_to_utf16(info.dli_fname, path)) return;
-    g_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    g_module = TzPD_AttachModule(reinterpret_cast<const void*>(&DrvEnableDriver));
     if (!g_module) return;  // a program linking the objects sets its own
-    TzPD_InitModulePaths(g_module, path.c_str());
     attached = true;
   }
   ~ModuleEntry() {

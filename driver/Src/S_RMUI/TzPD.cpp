@@ -5,8 +5,12 @@
 #include "platform/winspool.h"
 #include "psmem.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
+
+#include "platform/utf.h"
 
 namespace {
 
@@ -48,6 +52,16 @@ void TzPD_InitModulePaths(HMODULE module, const WCHAR* fallbackPath) {
   Paths().folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
   const std::u16string res = ModuleString(module, 32767);
   if (!res.empty() && Paths().folder.size() + res.size() < kMaxPath) Paths().resourcePath = Paths().folder + res;
+}
+
+HMODULE TzPD_AttachModule(const void* anchor) {
+  Dl_info info{};
+  if (!dladdr(anchor, &info) || !info.dli_fname) return nullptr;
+  std::u16string path;
+  if (!pel::utf8_to_utf16(info.dli_fname, path)) return nullptr;
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module) TzPD_InitModulePaths(module, path.c_str());
+  return module;
 }
 
 HMODULE TzPD_GetModuleHandle() { return g_module; }

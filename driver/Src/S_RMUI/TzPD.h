@@ -4,6 +4,10 @@
 #include "platform/wintypes.h"
 
 void TzPD_InitModulePaths(HMODULE module, const WCHAR* fallbackPath);
+// At load: opens the shared object holding `anchor` as data (its string
+// table) and takes its paths; null when it cannot, as for a program that
+// links the objects and sets its own.
+HMODULE TzPD_AttachModule(const void* anchor);
 HMODULE TzPD_GetModuleHandle();
 void TzPD_ReleaseModulePaths();
 void TzPD_FreeResourceModule();

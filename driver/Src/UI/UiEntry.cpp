@@ -1,7 +1,5 @@
 #include "UiEntry.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +19,6 @@
 #include "TzRegdat.h"
 #include "psmem.h"
 #include "uiCom.h"
-#include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
 
@@ -34,13 +31,8 @@ HMODULE g_module = nullptr;  // the string table beside the module
 struct ModuleEntry {
   bool attached = false;
   ModuleEntry() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&DrvDeviceCapabilities), &info) || !info.dli_fname) return;
-    std::u16string path;
-    if (!pel::utf8_to_utf16(info.dli_fname, path)) return;
-    g_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    g_module = TzPD_AttachModule(reinterpret_cast<const void*>(&DrvDeviceCapabilities));
     if (!g_module) return;  // a program linking the objects sets its own
-    TzPD_InitModulePaths(g_module, path.c_str());
     attached = true;
   }
   ~ModuleEntry() {
