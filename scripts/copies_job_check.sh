@@ -24,9 +24,11 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 . "$here/scripts/driver_setup.sh"
 pel_driver_folder "$here" "$bin" "$work"
 cp "$bin/fakeui.so" "$bin/fakeui.res" "$work/driver/"
+# The printer is made with the driver's own module, which gives its default
+# device mode; the fake module then takes its place for the sheets.
+pel_driver_printer "$bin" "$work" "PEL Copies" FILE:
 "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD \
   --config fakeui.so --depend fakeui.res
-pel_printer "$bin" "$work" "PEL Copies" FILE:
 
 # header_has JOB LINE: JOB passes pjl_check.py and its header holds LINE.
 header_has() {

@@ -12,13 +12,10 @@ rm -rf "$out"
 mkdir -p "$out/amd64"
 /usr/bin/python3 "$top/scripts/demo_model.py" "$json" "$work/model.json"
 /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$out/amd64" > /dev/null
-for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
   objcopy --strip-debug "$bin/$lib.so" "$out/amd64/$lib.so"
 done
-cp "$bin/pelrender.res" "$out/amd64/"
-# No user-interface module yet: an empty one stands in.
-: > "$out/amd64/pelui.so"
-: > "$out/amd64/pelui.res"
+cp "$bin/pelrender.res" "$bin/pelui.res" "$out/amd64/"
 data=$(cd "$out/amd64" && ls | grep -i '\.ddd$')
 members=$(cd "$out/amd64" && ls)
 {

@@ -37,9 +37,11 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 {
   pel_driver_folder "$top" "$bin" "$work" &&
     cp "$bin/fakeui.so" "$bin/fakeui.res" "$work/driver/" &&
+    # Made with the driver's own module for its default device mode, then
+    # the fake module takes its place for the sheets.
+    pel_driver_printer "$bin" "$work" "PEL Dialog" FILE: &&
     "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD \
-      --config fakeui.so --depend fakeui.res &&
-    pel_printer "$bin" "$work" "PEL Dialog" FILE:
+      --config fakeui.so --depend fakeui.res
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
 printf 'paper 210 297\nstartdoc "dialog"\nstartpage\nrectangle 20 20 100 60\nendpage\nenddoc\n' >"$work/page.pgs"
 
