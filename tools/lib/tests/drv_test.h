@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lu_test.h"
+#include "platform/winfile.h"
 
 // PEL_ROOT and TMPDIR inside one fresh folder, so the engine's temporary
 // files and the pending operations are the test's alone.
@@ -31,8 +32,16 @@ class DriverLab {
 
   std::string dir() const { return env_.dir().path(); }
   std::string root() const { return env_.root(); }
-  // The per-user temporary folder the platform answers.
-  std::string temp() const { return dir() + "/tmp/pel-" + std::to_string(::getuid()); }
+  // The per-user temporary folder the platform answers, inside this test's
+  // own TMPDIR.
+  std::string temp() const {
+    WCHAR buf[1024] = {};
+    const DWORD n = GetTempPathW(1024, buf);
+    std::string path;
+    for (DWORD i = 0; i < n && i < 1024; ++i) path.push_back(static_cast<char>(buf[i]));
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  }
 
  private:
   RootEnv env_;
