@@ -46,6 +46,8 @@ struct PelFrame {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down rows
   std::vector<RECT> parts;
+  // Layered windows: the top byte of each pixel is its alpha.
+  bool alpha = false;
 };
 
 class PelPresenter {
@@ -86,6 +88,22 @@ class PelPresenter {
   // report the size it gets through pel_input_size.
   virtual bool maximize(HWND window, bool on) {
     (void)window, (void)on;
+    return false;
+  }
+  // A top-level window's region changed: the rectangles that make it up, in
+  // window coordinates; empty means the whole window again.
+  virtual void shape(HWND window, const std::vector<RECT>& rects) { (void)window, (void)rects; }
+  // A top-level window moved on the virtual screen (a caption drag, SetWindowPos).
+  virtual void moved(HWND window, int x, int y) { (void)window, (void)x, (void)y; }
+  // Iconifies the real window (SW_MINIMIZE) or brings it back.
+  virtual void minimize(HWND window, bool on) { (void)window, (void)on; }
+  // Keeps the real window above others (HWND_TOPMOST) or not.
+  virtual void keep_above(HWND window, bool on) { (void)window, (void)on; }
+  // True when frames with per-pixel alpha reach the screen as such.
+  virtual bool shows_alpha() const { return false; }
+  // The virtual screen; false leaves the headless one.
+  virtual bool screen(RECT& out) const {
+    (void)out;
     return false;
   }
   // A chooser as a real dialog; NotShown when this presenter shows none.
