@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CdddFInf.h"
+#include "CdmDdmDefaults.h"
 #include "PrnId.h"
 #include "TzDmItem.h"
 #include "TzPD.h"
@@ -337,19 +338,7 @@ constexpr int kMaxKeyDepth = 512;
 
 int CopyTree(HKEY destination, HKEY source, int depth) {
   if (!destination || !source || depth > kMaxKeyDepth) return 0;
-  // Value names may be 16383 characters: their buffer is not on the stack.
-  std::vector<WCHAR> name(16384);
-  for (DWORD i = 0;; ++i) {
-    DWORD nameChars = 16384, type = 0, bytes = 0;
-    LONG rc = RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, nullptr, &bytes);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return 0;
-    std::vector<BYTE> data(bytes ? bytes : 1);
-    nameChars = 16384;
-    if (RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS ||
-        RegSetValueExW(destination, nameChars ? name.data() : nullptr, 0, type, data.data(), bytes) != ERROR_SUCCESS)
-      return 0;
-  }
+  if (!CrUsrReg_CopyKeyValues(destination, source)) return 0;
   for (DWORD i = 0;; ++i) {
     WCHAR key[256];
     DWORD n = 256;
@@ -373,6 +362,24 @@ int CopyTree(HKEY destination, HKEY source, int depth) {
 }  // namespace
 
 int CrUsrReg_CopyKeyTree(HKEY destination, HKEY source) { return CopyTree(destination, source, 0); }
+
+int CrUsrReg_CopyKeyValues(HKEY destination, HKEY source) {
+  if (!destination || !source) return 0;
+  // Value names may be 16383 characters: their buffer is not on the stack.
+  std::vector<WCHAR> name(16384);
+  for (DWORD i = 0;; ++i) {
+    DWORD nameChars = 16384, type = 0, bytes = 0;
+    LONG rc = RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, nullptr, &bytes);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return 0;
+    std::vector<BYTE> data(bytes ? bytes : 1);
+    nameChars = 16384;
+    if (RegEnumValueW(source, i, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS ||
+        RegSetValueExW(destination, nameChars ? name.data() : nullptr, 0, type, data.data(), bytes) != ERROR_SUCCESS)
+      return 0;
+  }
+  return 1;
+}
 
 int CrUsrReg_PurgeOrphanKeys(const WCHAR* base) {
   if (!base) return 0;
@@ -463,4 +470,229 @@ void CrUsrReg_CopyWideBounded(WCHAR* destination, const WCHAR* source, size_t n)
     ++i;
   }
   for (; i < n; ++i) destination[i] = 0;
+}
+
+// ---- favourites ---------------------------------------------------------
+
+namespace {
+
+constexpr const char16_t* kFavorite = u"Favorite";
+
+// A stored value of exactly `size` bytes and that type; anything else is
+// unreadable rather than half read.
+bool ReadExact(HANDLE printer, const WCHAR* name, void* out, DWORD size, DWORD type) {
+  DWORD got = size, stored = 0;
+  return CrUsrReg_QueryValue(printer, out, &got, &stored, kFavorite, name) == 0 && got == size && stored == type;
+}
+
+// A REG_SZ that ends inside the caller's `chars`.
+bool ReadText(HANDLE printer, const WCHAR* name, WCHAR* out, size_t chars) {
+  std::vector<WCHAR> text(chars, 0);
+  DWORD bytes = static_cast<DWORD>(chars * sizeof(WCHAR)), type = 0;
+  if (CrUsrReg_QueryValue(printer, text.data(), &bytes, &type, kFavorite, name) != 0 || type != REG_SZ ||
+      bytes % 2 != 0)
+    return false;
+  const size_t n = bytes / 2;
+  size_t end = 0;
+  while (end < n && text[end]) ++end;
+  if (end == n) return false;
+  std::memcpy(out, text.data(), (end + 1) * sizeof(WCHAR));
+  return true;
+}
+
+bool WriteNamed(HANDLE printer, int n, const char16_t* suffix, const void* data, DWORD size, DWORD type) {
+  WCHAR name[32];
+  return CrUsrReg_FavoriteValueName(n, suffix, name, 32) &&
+         CrUsrReg_SetValue(printer, data, size, type, kFavorite, name) == 1;
+}
+
+// At most `chars` - 1 characters, never half a surrogate pair.
+std::u16string CutText(std::u16string_view t, size_t chars) {
+  size_t n = std::min(t.size(), chars - 1);
+  if (n < t.size() && n > 0 && t[n - 1] >= 0xD800 && t[n - 1] <= 0xDBFF) --n;
+  return std::u16string(t.substr(0, n));
+}
+
+// One entry of a settings record into the settings; numbers go through a
+// cell of their own so a short stored value is never read past.
+bool ApplySetting(void* settings, WORD item, WORD size, WORD type, const void* value) {
+  if (!value) return false;
+  if (type == 6) {
+    const WCHAR* text = static_cast<const WCHAR*>(value);
+    return TzDM_SetItem(item, settings, nullptr, 6, size, &text) == DMITEM_OK;
+  }
+  uint64_t cell = 0;
+  std::memcpy(&cell, value, std::min<size_t>(size, sizeof cell));
+  return TzDM_SetItem(item, settings, nullptr, type, size, &cell) == DMITEM_OK;
+}
+
+// Preset n of the data file into favourite n.
+bool MakePreset(HANDLE printer, CDDDFINFO* data, const void* defaults, WORD n, void* copy) {
+  DREC_CHOICEINFO* choice = nullptr;
+  WORD st = 0;
+  if (!CdddFInf_ReadRecord(data, TZ_FAVORITE_ITEM, n, &choice, &st)) return false;
+  const void* value = nullptr;
+  const WCHAR* text = nullptr;
+  WORD type = 0;
+  CdddFInf_GetRecordParts(choice, &value, &text, &type, nullptr);
+  WORD id = 0;
+  const bool numbered = value && (type == 2 || type == 3) && choice->valueSize >= 2;
+  if (numbered) std::memcpy(&id, value, 2);
+  // A text without a line feed is all name; else the comment follows the last.
+  const std::u16string_view all = text ? std::u16string_view(text) : std::u16string_view();
+  const size_t feed = all.rfind(u'\n');
+  const std::u16string name = CutText(all.substr(0, feed), TZ_FAVNAME_CHARS);
+  const std::u16string comment =
+      feed == std::u16string_view::npos ? std::u16string() : CutText(all.substr(feed + 1), TZ_FAVCOMMENT_CHARS);
+  CdddFInf_FreeRecord(choice);
+  if (!numbered) return false;
+  void* record = nullptr;
+  if (DAccess_LoadRecord(1, data->main, data->sub, 21, id, 0, &record) != DF_OK) return false;
+  std::memcpy(copy, defaults, TZ_JOBSETTINGS_BYTES);
+  WORD count = 0;
+  bool ok = DAccess_GetSettingCount(record, &count) == DF_OK;
+  for (WORD j = 1; ok && j <= count; ++j) {
+    WORD item = 0, size = 0, kind = 0;
+    const void* v = nullptr;
+    ok = DAccess_GetSettingEntry(record, j, &item, &size, &kind, &v) == DF_OK && ApplySetting(copy, item, size, kind, v);
+  }
+  DAccess_FreeRecord(&record, -1);
+  const DWORD zero = 0;
+  return ok && CrUsrReg_WriteFavorite(printer, n, copy, name.c_str(), comment.c_str(), &zero);
+}
+
+// Item 259 (the settings' model name) of a block, bounded by its field.
+std::u16string NameText(void* settings, void* printerData, bool* ok) {
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT size = 0;
+  const DMITEMDESC* row = nullptr;
+  WORD kind = 0;
+  *ok = TzDM_FindItem(259, &row, &kind) == DMITEM_OK && row &&
+        TzDM_GetItem(259, settings, printerData, &type, &size, &cell) == DMITEM_OK && type == 6;
+  if (!*ok) return {};
+  const WCHAR* t = nullptr;
+  std::memcpy(&t, &cell, sizeof t);
+  size_t n = 0;
+  while (t && n < row->size / 2 && t[n]) ++n;
+  return std::u16string(t ? t : u"", n);
+}
+
+}  // namespace
+
+int CrUsrReg_FavoriteValueName(int n, const char16_t* suffix, WCHAR* out, size_t maximum) {
+  if (n < 1 || n > 99 || !suffix || !out) return 0;
+  std::u16string name = u"User";
+  name += n < 10 ? u' ' : static_cast<char16_t>(u'0' + n / 10);
+  name += static_cast<char16_t>(u'0' + n % 10);
+  name += suffix;
+  if (name.size() + 1 > maximum) return 0;
+  std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+int CrUsrReg_WriteFavorite(HANDLE printer, int n, const void* settings, const WCHAR* name, const WCHAR* comment,
+                           const DWORD* flag) {
+  if (!printer) return 0;
+  auto textBytes = [](const WCHAR* t) {
+    return static_cast<DWORD>((std::char_traits<char16_t>::length(t) + 1) * sizeof(WCHAR));
+  };
+  if (settings && !WriteNamed(printer, n, u"DEVMODE", settings, TZ_JOBSETTINGS_BYTES, REG_BINARY)) return 0;
+  if (name && !WriteNamed(printer, n, u"SelName", name, textBytes(name), REG_SZ)) return 0;
+  if (comment && !WriteNamed(printer, n, u"SelComment", comment, textBytes(comment), REG_SZ)) return 0;
+  if (flag && !WriteNamed(printer, n, u"SelFlag", flag, sizeof *flag, REG_DWORD)) return 0;
+  return 1;
+}
+
+int CrUsrReg_ReadFavorite(HANDLE printer, void* devmode, void* printerData, int n, void* settings, WCHAR* name,
+                          WCHAR* comment, DWORD* flag) {
+  WCHAR value[32];
+  if (!printer) return 0;
+  if (settings) {
+    if (!devmode || !CrUsrReg_FavoriteValueName(n, u"DEVMODE", value, 32) ||
+        !ReadExact(printer, value, settings, TZ_JOBSETTINGS_BYTES, REG_BINARY))
+      return 0;
+    bool okNow = false, okStored = false;
+    const std::u16string now = NameText(devmode, printerData, &okNow);
+    const std::u16string stored = NameText(settings, printerData, &okStored);
+    if (!okNow || !okStored) return 0;
+    if (now != stored) {
+      // The user's own favourites belong to the model they were made for;
+      // presets follow the printer's model.
+      DWORD own = 1;
+      if (!CrUsrReg_FavoriteValueName(n, u"SelFlag", value, 32) ||
+          !ReadExact(printer, value, &own, sizeof own, REG_DWORD) || own != 0)
+        return 0;
+      CDDDFINFO* data = CdddFInf_OpenForPrinter(printer);
+      if (!data) return 0;
+      WORD list[TZ_FAVORITE_SLOTS] = {}, position = 0;
+      CrUsrReg_RebuildFavorites(printer, data, now.c_str(), list, &position);
+      CdddFInf_Close(data);
+    }
+  }
+  if (name && (!CrUsrReg_FavoriteValueName(n, u"SelName", value, 32) ||
+               !ReadText(printer, value, name, TZ_FAVNAME_CHARS)))
+    return 0;
+  if (comment && (!CrUsrReg_FavoriteValueName(n, u"SelComment", value, 32) ||
+                  !ReadText(printer, value, comment, TZ_FAVCOMMENT_CHARS)))
+    return 0;
+  if (flag && (!CrUsrReg_FavoriteValueName(n, u"SelFlag", value, 32) ||
+               !ReadExact(printer, value, flag, sizeof *flag, REG_DWORD)))
+    return 0;
+  return 1;
+}
+
+int CrUsrReg_GetFavoriteSelection(HANDLE printer, WORD* list, WORD* position) {
+  if (!printer) return 0;
+  if (list) {
+    WORD stored[TZ_FAVORITE_SLOTS];
+    // The list always ends in 0; one that does not is damaged.
+    if (!ReadExact(printer, u"UserIndex", stored, sizeof stored, REG_BINARY) || stored[TZ_FAVORITE_SLOTS - 1] != 0)
+      return 0;
+    std::memcpy(list, stored, sizeof stored);
+  }
+  if (position) {
+    DWORD p = 0;
+    if (!ReadExact(printer, u"UserSelPosition", &p, sizeof p, REG_DWORD)) return 0;
+    *position = static_cast<WORD>(p);
+  }
+  return 1;
+}
+
+int CrUsrReg_SetFavoriteSelection(HANDLE printer, const WORD* list, const WORD* position) {
+  if (!printer) return 0;
+  if (list && CrUsrReg_SetValue(printer, list, TZ_FAVORITE_SLOTS * sizeof(WORD), REG_BINARY, kFavorite,
+                                u"UserIndex") != 1)
+    return 0;
+  const DWORD p = position ? *position : 0;
+  if (position && CrUsrReg_SetValue(printer, &p, sizeof p, REG_DWORD, kFavorite, u"UserSelPosition") != 1) return 0;
+  return 1;
+}
+
+int CrUsrReg_RebuildFavorites(HANDLE printer, CDDDFINFO* data, const WCHAR* name, WORD* list, WORD* position) {
+  if (!printer || !data || !data->main || !list || !position) return 0;
+  void* defaults = TzDM_AllocSettings(0);
+  void* copy = TzDM_AllocSettings(0);
+  WORD count = 0, st = 0;
+  bool ok = defaults && copy && CdmDdm_BuildDefaults(data, defaults, nullptr, name) &&
+            CdddFInf_FindRecord(data, TZ_FAVORITE_ITEM, nullptr, &count, nullptr, nullptr, &st);
+  // The last choice is not offered; the list holds at most 27 and its end.
+  const WORD presets = count > 1 ? std::min<WORD>(count - 1, TZ_FAVORITE_PRESETS) : 0;
+  std::memset(list, 0, TZ_FAVORITE_SLOTS * sizeof(WORD));
+  for (WORD i = 1; ok && i <= presets; ++i) {
+    ok = MakePreset(printer, data, defaults, i, copy);
+    if (ok) list[i - 1] = i;
+  }
+  if (copy) TzDM_FreeSettings(copy);
+  if (defaults) TzDM_FreeSettings(defaults);
+  if (!ok) return 0;
+  *position = 0;
+  return CrUsrReg_SetFavoriteSelection(printer, list, position);
+}
+
+int CrUsrReg_GetPaperMarginKeyPath(HANDLE printer, WCHAR* out, size_t maximum) {
+  if (!out || maximum == 0) return 0;
+  Where w;
+  if (Locate(printer, &w, false) != 0 || !w.haveId) return 0;
+  return CrUsrReg_MakeKeyPath(w.base.c_str(), w.id, u"Paper Margin", out, maximum);
 }

@@ -37,8 +37,34 @@ int CrUsrReg_DefaultsFromDataFile(HANDLE printer, USERSETTINGINFO* record);
 int CrUsrReg_UpgradeUserSettingInfo(const USERSETTINGINFO* stored, USERSETTINGINFO* record);
 int CrUsrReg_GetStampsKeyPath(HANDLE printer, WCHAR* out, size_t maximum, int which);
 int CrUsrReg_CopyKeyTree(HKEY destination, HKEY source);
+// Every value of source (no subkeys) into destination; 1 or 0.
+int CrUsrReg_CopyKeyValues(HKEY destination, HKEY source);
 int CrUsrReg_PurgeOrphanKeys(const WCHAR* base);
 int CrUsrReg_PurgeKeys(HANDLE printer, void* dataFile);
+
+// Favourites: named sets of settings a user keeps per printer in the
+// "Favorite" subkey; the model's presets are numbers 1 to k.
+struct CDDDFINFO;
+constexpr int TZ_FAVORITE_SLOTS = 28;  // list entries, the used ones ended by 0
+constexpr int TZ_FAVORITE_PRESETS = TZ_FAVORITE_SLOTS - 1;
+constexpr WORD TZ_FAVORITE_ITEM = 36888;  // the data file's preset choices
+constexpr size_t TZ_FAVNAME_CHARS = 33;   // the buffers ReadFavorite fills
+constexpr size_t TZ_FAVCOMMENT_CHARS = 257;
+// "User%2d" + suffix ("SelName", "DEVMODE", ...); 0 when n is out of range.
+int CrUsrReg_FavoriteValueName(int n, const char16_t* suffix, WCHAR* out, size_t maximum);
+int CrUsrReg_WriteFavorite(HANDLE printer, int n, const void* settings, const WCHAR* name, const WCHAR* comment,
+                           const DWORD* flag);
+// settings: a 5004-byte block; name and comment hold TZ_FAVNAME_CHARS and
+// TZ_FAVCOMMENT_CHARS. devmode (the current settings) is needed with settings.
+int CrUsrReg_ReadFavorite(HANDLE printer, void* devmode, void* printerData, int n, void* settings, WCHAR* name,
+                          WCHAR* comment, DWORD* flag);
+int CrUsrReg_GetFavoriteSelection(HANDLE printer, WORD* list, WORD* position);
+int CrUsrReg_SetFavoriteSelection(HANDLE printer, const WORD* list, const WORD* position);
+// Rewrites favourites 1 to k from the data file's presets; list holds
+// TZ_FAVORITE_SLOTS entries.
+int CrUsrReg_RebuildFavorites(HANDLE printer, CDDDFINFO* data, const WCHAR* name, WORD* list, WORD* position);
+// The user's "Paper Margin" key path of the printer; 0 when it cannot be had.
+int CrUsrReg_GetPaperMarginKeyPath(HANDLE printer, WCHAR* out, size_t maximum);
 
 int CrUsrReg_AnsiToWide(WCHAR* out, const char* text, int length);
 int CrUsrReg_MultiByteToWide(UINT codePage, WCHAR* out, const char* text, int maximum);

@@ -676,3 +676,29 @@ int tzLib_GetModelMode(DFILEREADER* main) {
   if (DAccess_ReadTableElement(main, 23, 1, 0, &b) != DF_OK) return 0;
   return b == 0 ? 1 : b == 1 ? 2 : 0;
 }
+
+namespace {
+// Settings records came with format 768; an older file's kind 21 is something else.
+const DREC_KEYEDLIST* SettingsRecord(const void* record) {
+  if (!record || static_cast<const DRECHEAD*>(record)->kind != 21 || DFile_GetFormatVersion() < 768) return nullptr;
+  return static_cast<const DREC_KEYEDLIST*>(record);
+}
+}  // namespace
+
+WORD DAccess_GetSettingCount(const void* record, WORD* count) {
+  const DREC_KEYEDLIST* r = SettingsRecord(record);
+  if (!r || !count) return DF_BAD;
+  *count = r->count;
+  return DF_OK;
+}
+
+WORD DAccess_GetSettingEntry(const void* record, WORD n, WORD* item, WORD* size, WORD* type, const void** value) {
+  const DREC_KEYEDLIST* r = SettingsRecord(record);
+  if (!r || n == 0 || !item || !size || !type || !value) return DF_BAD;
+  if (n > r->count) return DF_NOTFOUND;
+  *item = r->keys[n - 1];
+  *size = r->sizes[n - 1];
+  *type = r->types[n - 1];
+  *value = r->values[n - 1];
+  return DF_OK;
+}

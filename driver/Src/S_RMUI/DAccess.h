@@ -77,6 +77,10 @@ WORD DAccess_GetRegistryText(DFILEREADER* reader, WORD which, WCHAR** text);
 
 int DAccess_IsFlagItemAvailable(DFILEREADER* main, DFILEREADER* sub, WORD item);
 WORD DAccess_FreeRecord(void** record, int kind);
+// Settings records (kind 21, data files of format 768 on): 0, 1 bad
+// argument, record or format, 2 (entry) n above the count.
+WORD DAccess_GetSettingCount(const void* record, WORD* count);
+WORD DAccess_GetSettingEntry(const void* record, WORD n, WORD* item, WORD* size, WORD* type, const void** value);
 WORD DAccess_CopyBlock(DENT_BLOCK* destination, const DENT_BLOCK* source);
 
 int tzLib_GetModelCaps(DFILEREADER* main, DWORD* words);

@@ -20,6 +20,11 @@ a condition (a item, b operator, c the size-pair record of operator 9, v the
 values, d the connector: 2 OR, 3 or 4 ends a group); "l517" holds the target
 settings (a item, v value).
 
+A "presets" block names an item (36888) whose choices are the model's preset
+favourites: each entry's text ("name\ncomment") and settings (item and typed
+value pairs) become a choice record at the next free position and a settings
+record (kind 21) with the next free id that the choice's value names.
+
 --expect writes what a dump of the generated files shows: references
 resolved from the modules, size pair ids replaced by their pairs, skipped
 bytes dropped.
@@ -207,6 +212,26 @@ def records_in_order(model):
             yield kind, r
 
 
+def expand_presets(model):
+    """Turns the "presets" block into its item, choice and settings records."""
+    block = model.pop("presets", None)
+    if not block:
+        return model
+    recs = model["records"]
+    choices = recs.setdefault("14", [])
+    settings = recs.setdefault("21", [])
+    ids = []
+    for e in block["entries"]:
+        sid = max([r["id"] for r in settings] + [0]) + 1
+        settings.append({"id": sid, "name": e["text"].split("\n", 1)[0], "entries": e["settings"]})
+        choices.append({"id": len(choices) + 1, "name": e["text"], "linkedKind": 0, "linkedId": 0, "rule": 0,
+                        "a": [], "b": [], "value": {"type": 3, "value": u16(sid).hex()}, "link": 0})
+        ids.append(len(choices))
+    recs.setdefault("4", []).append({"id": block["item"], "name": block["name"], "attr": 0, "default": 1,
+                                     "rule": 0, "choices": ids, "a": [], "b": [], "link": 0})
+    return model
+
+
 def build(model):
     """Answers the main and sub file images."""
     hdr = model["header"]
@@ -349,7 +374,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     with open(argv[1], encoding="utf-8") as f:
-        model = json.load(f)
+        model = expand_presets(json.load(f))
     outdir = argv[2]
     os.makedirs(outdir, exist_ok=True)
     images = build(model)
