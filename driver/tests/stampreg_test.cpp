@@ -184,4 +184,124 @@ TEST(DMlib, SizesAndModes) {
   EXPECT_EQ(DMlib_ConvertDevMode(u"Stamp printer", out.data(), in.data(), nullptr, DMLIB_CONVERT), -2);
 }
 
+// A stamp named `name` with `text`, from the blank one.
+TZSTAMP Named(const std::u16string& name, const std::u16string& text) {
+  TZSTAMP s;
+  StampReg_LoadBlankStamp(&s);
+  std::memcpy(s.bytes, name.data(), name.size() * 2);
+  std::memcpy(s.bytes + 66, text.data(), text.size() * 2);
+  return s;
+}
+std::u16string TextOf(const TZSTAMP& s) { return reinterpret_cast<const char16_t*>(s.bytes + 66); }
+
+TEST(StampStore, SaveReplaceCompareAndTheLimit) {
+  StampPrinter p;
+  ASSERT_TRUE(p.ready());
+  for (int i = 0; i < 26; ++i) {
+    const TZSTAMP s = Named(u"Mine " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"first");
+    ASSERT_EQ(StampReg_SaveStamp(p.handle(), &s, p.data()), 1) << i;
+  }
+  const TZSTAMP extra = Named(u"Thirty-third", u"x"), changed = Named(u"Mine C", u"second");
+  const TZSTAMP same = Named(u"Mine D", u"first"), quality = [&] {
+    TZSTAMP q = same;
+    q.bytes[242] ^= 1;  // the quality byte is not compared
+    return q;
+  }();
+  struct Row {
+    const char* what;
+    int (*call)(HANDLE, const TZSTAMP*, CDDDFINFO*);
+    const TZSTAMP* stamp;
+    int rc;
+  } rows[] = {
+      {"the same", StampReg_CompareStamp, &same, 1},
+      {"another quality is the same", StampReg_CompareStamp, &quality, 1},
+      {"another text differs", StampReg_CompareStamp, &changed, 7},
+      {"a 33rd stamp is refused", StampReg_SaveStamp, &extra, 4},
+      {"a stored one is replaced", StampReg_SaveStamp, &changed, 1},
+      {"and reads back the same", StampReg_CompareStamp, &changed, 1},
+      {"one never stored", StampReg_CompareStamp, &extra, 6},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.call(p.handle(), r.stamp, p.data()), r.rc);
+  }
+  TZSTAMP read;
+  ASSERT_EQ(StampReg_ReadStamp(p.handle(), u"Mine C", &read, 0, p.data()), 1);
+  EXPECT_EQ(TextOf(read), u"second");
+  DWORD count = 0;
+  EXPECT_EQ(StampReg_CountStamps(p.handle(), &count, p.data()), 1);
+  EXPECT_EQ(count, 32u);
+}
+
+TEST(StampStore, Listing) {
+  StampPrinter p;
+  ASSERT_TRUE(p.ready());
+  const TZSTAMP mine = Named(u"Mine", u"text");
+  ASSERT_EQ(StampReg_SaveStamp(p.handle(), &mine, p.data()), 1);
+  // Six built-in names of 15 characters and "Mine", each ended, then the list's end.
+  const DWORD needed = (6 * 16 + 5) * 2 + 2;
+  struct Row {
+    const char* what;
+    bool buffer;
+    DWORD size;
+    int rc;
+  } rows[] = {{"no buffer", false, 4096, 12}, {"one byte short", true, needed - 1, 12}, {"just fits", true, needed, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<WCHAR> buffer(4096 / 2, u'#');
+    DWORD count = 0, size = r.size;
+    EXPECT_EQ(StampReg_ListStampNames(p.handle(), r.buffer ? buffer.data() : nullptr, &count, &size, p.data()), r.rc);
+    EXPECT_EQ(size, needed);
+    EXPECT_EQ(count, 7u);
+    if (r.rc == 1) {
+      EXPECT_EQ(std::u16string(buffer.data() + 6 * 16), u"Mine");
+      EXPECT_EQ(buffer[needed / 2 - 1], 0);
+      EXPECT_EQ(buffer[needed / 2], u'#') << "written past the size";
+    }
+  }
+  DWORD size = 0;
+  EXPECT_EQ(StampReg_ListBuiltInNames(nullptr, nullptr, &size), 1);
+  EXPECT_EQ(size, 6u * 16 * 2 + 2);
+}
+
+// Stored values that are not whole readable records are refused, never
+// read past: another size or type, a name or text without its end.
+TEST(StampStore, UnreadableValues) {
+  StampPrinter p;
+  ASSERT_TRUE(p.ready());
+  TZSTAMP good = Named(u"Bad", u"text");
+  std::vector<BYTE> longer(good.bytes, good.bytes + TZ_STAMP_BYTES);
+  longer.push_back(0);
+  TZSTAMP unendedName = good, unendedFace = good;
+  for (int i = 3; i < 33; ++i) unendedName.bytes[2 * i] = 'n';
+  for (int i = 0; i < 32; ++i) unendedFace.bytes[244 + 2 * i] = 'f';
+  struct Row {
+    const char* what;
+    DWORD type;
+    const BYTE* bytes;
+    DWORD size;
+  } rows[] = {
+      {"one byte short", REG_BINARY, good.bytes, TZ_STAMP_BYTES - 1},
+      {"one byte more", REG_BINARY, longer.data(), TZ_STAMP_BYTES + 1},
+      {"another type", REG_SZ, good.bytes, TZ_STAMP_BYTES},
+      {"a name without its end", REG_BINARY, unendedName.bytes, TZ_STAMP_BYTES},
+      {"a face name without its end", REG_BINARY, unendedFace.bytes, TZ_STAMP_BYTES},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HKEY key = nullptr;
+    ASSERT_EQ(StampReg_OpenStampKey(&key, p.handle(), p.data()), 1);
+    ASSERT_EQ(RegSetValueExW(key, u"Bad", 0, r.type, r.bytes, r.size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    TZSTAMP read;
+    EXPECT_EQ(StampReg_ReadStamp(p.handle(), u"Bad", &read, 0, p.data()), 9);
+    EXPECT_EQ(StampReg_CompareStamp(p.handle(), &good, p.data()), 6);
+  }
+  EXPECT_EQ(StampReg_SaveStamp(p.handle(), &unendedName, p.data()), 99);
+  TZSTAMP read;
+  EXPECT_EQ(StampReg_ReadStamp(p.handle(), u"Stamp text 1762", &read, 1, p.data()), 1);
+  EXPECT_EQ(TextOf(read), u"Stamp text 1762");
+  EXPECT_EQ(StampReg_GetBuiltInStamp(u"Bad", &read), 8);
+}
+
 }  // namespace

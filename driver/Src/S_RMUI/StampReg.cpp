@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TzPD.h"
 #include "platform/winerror.h"
@@ -192,4 +193,173 @@ int StampReg_CheckNewStampName(HANDLE printer, const WCHAR* name, CDDDFINFO* dat
   if (scan != 1) return 9;
   if (match) return 2;
   return count < TZ_STAMP_LIMIT ? 1 : 4;
+}
+
+// ---- the user interface's stamp operations -----------------------------
+
+namespace {
+
+// A text field's length when it ends inside the field, else -1.
+int Ended(const TZSTAMP& s, size_t at, size_t chars) {
+  for (size_t i = 0; i < chars; ++i) {
+    WCHAR c;
+    std::memcpy(&c, s.bytes + at + 2 * i, 2);
+    if (c == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+
+// Name (33 characters with its spare), text (65) and face name (32).
+constexpr size_t kName = 0, kNameChars = 33, kText = 66, kTextChars = 65, kFace = 244, kFaceChars = 32;
+
+// Texts of a readable record (StampReg_IsReadable).
+std::u16string Text(const TZSTAMP& s, size_t at) {
+  const int n = Ended(s, at, at == kName ? kNameChars : at == kText ? kTextChars : kFaceChars);
+  return std::u16string(reinterpret_cast<const WCHAR*>(s.bytes + at), n < 0 ? 0 : static_cast<size_t>(n));
+}
+std::u16string NameOf(const TZSTAMP& s) { return Text(s, kName); }
+
+// The stored value of that name, whole and readable.
+bool ReadStored(HKEY key, const WCHAR* name, TZSTAMP* out) {
+  TZSTAMP s{};
+  DWORD type = 0, bytes = TZ_STAMP_BYTES;
+  if (RegQueryValueExW(key, name, nullptr, &type, s.bytes, &bytes) != ERROR_SUCCESS || type != REG_BINARY ||
+      bytes != TZ_STAMP_BYTES || !StampReg_IsReadable(&s))
+    return false;
+  *out = s;
+  return true;
+}
+
+// Names listed with their terminators and a final one; 12 when it does not fit.
+int PutNames(const std::vector<std::u16string>& names, WCHAR* buffer, DWORD* size) {
+  DWORD needed = 2;
+  for (const auto& n : names) needed += static_cast<DWORD>((n.size() + 1) * sizeof(WCHAR));
+  const DWORD given = *size;
+  *size = needed;
+  if (!buffer || given < needed) return 12;
+  WCHAR* at = buffer;
+  for (const auto& n : names) {
+    std::memcpy(at, n.c_str(), (n.size() + 1) * sizeof(WCHAR));
+    at += n.size() + 1;
+  }
+  *at = 0;
+  return 1;
+}
+
+}  // namespace
+
+int StampReg_IsReadable(const TZSTAMP* s) {
+  return s && Ended(*s, kName, kNameChars) >= 0 && Ended(*s, kText, kTextChars) >= 0 &&
+                 Ended(*s, kFace, kFaceChars) >= 0
+             ? 1
+             : 0;
+}
+
+void StampReg_LoadBlankStamp(TZSTAMP* s) {
+  if (!s) return;
+  StampReg_LoadDefaultStamp(s, 2);
+  std::memset(s->bytes + kName, 0, kNameChars * 2);
+  std::memset(s->bytes + kText, 0, kTextChars * 2);
+}
+
+int StampReg_GetBuiltInStamp(const WCHAR* name, TZSTAMP* out) {
+  if (!name || !out) return 99;
+  for (int row = 1; row <= 6; ++row) {
+    TZSTAMP s;
+    StampReg_LoadDefaultStamp(&s, row);
+    if (NameOf(s) == std::u16string_view(name)) {
+      *out = s;
+      return 1;
+    }
+  }
+  return 8;
+}
+
+int StampReg_ListBuiltInNames(WCHAR* buffer, DWORD* count, DWORD* size) {
+  if (!size) return 99;
+  std::vector<std::u16string> names;
+  for (int row = 1; row <= 6; ++row) {
+    TZSTAMP s;
+    StampReg_LoadDefaultStamp(&s, row);
+    names.push_back(NameOf(s));
+  }
+  if (count) *count = 6;
+  if (!buffer && !count) {
+    PutNames(names, nullptr, size);
+    return 1;
+  }
+  return PutNames(names, buffer, size);
+}
+
+int StampReg_CompareStamp(HANDLE printer, const TZSTAMP* stamp, CDDDFINFO* data) {
+  if (!StampReg_IsReadable(stamp)) return 99;
+  HKEY key = nullptr;
+  if (StampReg_OpenStampKey(&key, printer, data) != 1) return 8;
+  TZSTAMP stored;
+  const std::u16string name = NameOf(*stamp);
+  const bool read = ReadStored(key, name.c_str(), &stored);
+  RegCloseKey(key);
+  if (!read) return 6;
+  const TZSTAMP& a = *stamp;
+  // The quality byte (242) and the slot's spare half (202) are not compared.
+  const bool same = NameOf(a) == NameOf(stored) && Text(a, kText) == Text(stored, kText) &&
+                    Text(a, kFace) == Text(stored, kFace) && std::memcmp(a.bytes + 196, stored.bytes + 196, 6) == 0 &&
+                    std::memcmp(a.bytes + 204, stored.bytes + 204, 38) == 0 && a.bytes[243] == stored.bytes[243];
+  return same ? 1 : 7;
+}
+
+int StampReg_ReadStamp(HANDLE printer, const WCHAR* name, TZSTAMP* out, int builtIn, CDDDFINFO* data) {
+  if (!out) return 99;
+  if (!name) {
+    StampReg_LoadBlankStamp(out);
+    return 1;
+  }
+  if (builtIn) {
+    if (StampReg_GetBuiltInStamp(name, out) != 1) StampReg_LoadBlankStamp(out);
+    return 1;
+  }
+  HKEY key = nullptr;
+  if (StampReg_OpenStampKey(&key, printer, data) != 1) return StampReg_GetBuiltInStamp(name, out);
+  const bool read = ReadStored(key, name, out);
+  RegCloseKey(key);
+  return read ? 1 : 9;
+}
+
+int StampReg_ListStampNames(HANDLE printer, WCHAR* buffer, DWORD* count, DWORD* size, CDDDFINFO* data) {
+  if (!count || !size) return 99;
+  HKEY key = nullptr;
+  if (StampReg_OpenStampKey(&key, printer, data) != 1) return StampReg_ListBuiltInNames(buffer, count, size);
+  std::vector<std::u16string> names;
+  int rc = 1;
+  for (DWORD i = 0; names.size() < TZ_STAMP_LIMIT; ++i) {
+    WCHAR value[66];
+    DWORD chars = 66, type = 0;
+    const LONG e = RegEnumValueW(key, i, value, &chars, nullptr, &type, nullptr, nullptr);
+    if (e == ERROR_NO_MORE_ITEMS) break;
+    if (e != ERROR_SUCCESS) {
+      rc = 9;
+      break;
+    }
+    if (type == REG_BINARY) names.emplace_back(value, chars);
+  }
+  RegCloseKey(key);
+  *count = static_cast<DWORD>(names.size());
+  return rc == 1 ? PutNames(names, buffer, size) : rc;
+}
+
+int StampReg_SaveStamp(HANDLE printer, const TZSTAMP* stamp, CDDDFINFO* data) {
+  if (!StampReg_IsReadable(stamp)) return 99;
+  const std::u16string name = NameOf(*stamp);
+  if (name.empty()) return 99;
+  HKEY key = nullptr;
+  if (StampReg_OpenStampKey(&key, printer, data) != 1) return 8;
+  DWORD count = 0;
+  bool match = false;
+  int rc = Scan(key, name.c_str(), &count, &match);
+  if (rc == 1 && !match && count >= TZ_STAMP_LIMIT) rc = 4;
+  if (rc == 1 && RegSetValueExW(key, name.c_str(), 0, REG_BINARY, stamp->bytes, TZ_STAMP_BYTES) != ERROR_SUCCESS)
+    rc = 10;
+  RegCloseKey(key);
+  return rc;
 }

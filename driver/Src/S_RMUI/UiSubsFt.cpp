@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "UM/PpMgnReg.h"
 #include "psmem.h"
 
 int uiSubsFt_EnumFamilies(const LOGFONTW* lf, const TEXTMETRICW*, DWORD fontType, intptr_t lParam) {
@@ -53,3 +54,5 @@ void uiSubsFt_FreeFontList(UISUBSFTCONTEXT* c) {
   c->count = 0;
   c->bytes = 0;
 }
+
+int uiSubsFt_IsUserAdmin() { return PpMgnReg_CanWriteMachineKey() == 1 ? 1 : 0; }

@@ -22,3 +22,7 @@ int uiSubsFt_EnumFamilies(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontT
 int uiSubsFt_EnumFullNames(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType, intptr_t lParam);
 // Frees the names and nodes and empties the context.
 void uiSubsFt_FreeFontList(UISUBSFTCONTEXT* context);
+
+// 1 when this user may change machine-wide settings (the host's rights
+// query: nothing is written to find out), else 0.
+int uiSubsFt_IsUserAdmin();
