@@ -1,5 +1,6 @@
 #include "CnstUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -606,7 +607,7 @@ int CnstUtil_FormatItemValue(int whole, WCHAR* out, size_t cap, long divisor, WO
     }
     default: return 0;
   }
-  char buf[48];
+  char buf[96];
   if (divisor <= 1) {
     std::snprintf(buf, sizeof buf, "%lld", v);
   } else {
@@ -614,11 +615,15 @@ int CnstUtil_FormatItemValue(int whole, WCHAR* out, size_t cap, long divisor, WO
     const unsigned long long q = magnitude / static_cast<unsigned long long>(divisor);
     const unsigned long long r = magnitude % static_cast<unsigned long long>(divisor);
     const char* sign = v < 0 && (q || (!whole && r)) ? "-" : "";
-    if (whole)
+    if (whole) {
       std::snprintf(buf, sizeof buf, "%s%llu", sign, q);
-    else
+    } else {
       // Padded to the divisor's places: 1005 / 100 is 10.05, not 10.5.
-      std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", sign, q, DecimalPlaces(divisor), r);
+      char digits[24];
+      const int n = std::snprintf(digits, sizeof digits, "%llu", r);
+      const int zeros = std::max(0, DecimalPlaces(divisor) - n);
+      std::snprintf(buf, sizeof buf, "%s%llu.%.*s%s", sign, q, zeros, "0000000000000000000", digits);
+    }
   }
   PutAscii(out, cap, buf);
   return 1;
