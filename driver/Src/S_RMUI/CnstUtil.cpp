@@ -1,5 +1,7 @@
 #include "CnstUtil.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -88,6 +90,7 @@ int CnstUtil_CopyConflictList(CNSTCONFLICT* d, const CNSTCONFLICT* s) {
   if (!d || !s || d == s) return 1;
   CnstUtil_ClearConflictList(d);
   d->severity = s->severity;
+  d->mention = s->mention;
   if (CopyList(s->countA, s->a, 8, d->inlineA, &d->a, &d->countA) == 2 ||
       CopyList(s->countB, s->b, 8, d->inlineB, &d->b, &d->countB) == 2 ||
       CopyList(s->countC, s->c, 20, d->inlineC, &d->c, &d->countC) == 2) {
@@ -527,6 +530,7 @@ int CnstUtil_EvalRuleList(const CNSTCHECK* k, WORD kind, const DLIST* ids, int f
         DWORD sizeFlags = 0;
         fired = sizeClass == 4096 ? CnstUtil_CheckPaperInRange(k, &ctx)
                                   : CnstUtil_CheckFeedSize(k, &ctx, sizeClass, &sizeFlags);
+        if (fired && form == CNST_COLLECT) c->mention |= sizeFlags;
       }
     }
     if (rc == 0 && fired) {
@@ -560,4 +564,111 @@ int CnstUtil_AnyInConflict(const CNSTCHECK* k, const WORD* ids, WORD count) {
   }
   CnstHndl_FreeConflictList(c);
   return result;
+}
+
+namespace {
+
+// A number as text into out (ASCII digits widened).
+void PutAscii(WCHAR* out, size_t cap, const char* ascii) {
+  size_t i = 0;
+  for (; cap && i + 1 < cap && ascii[i]; ++i) out[i] = static_cast<WCHAR>(ascii[i]);
+  if (cap) out[i] = 0;
+}
+
+// Decimal places a power-of-ten divisor asks for; 0 for any other divisor.
+int DecimalPlaces(long divisor) {
+  int places = 0;
+  for (long d = divisor; d > 1; d /= 10, ++places)
+    if (d % 10) return 0;
+  return places;
+}
+
+}  // namespace
+
+int CnstUtil_FormatItemValue(int whole, WCHAR* out, size_t cap, long divisor, WORD type, const void* value) {
+  if (!out || !cap || !value) return 0;
+  long long v = 0;
+  switch (type) {
+    case 2: v = Load<int16_t>(value); break;
+    case 3: v = Load<uint16_t>(value); break;
+    case 4: case 10: v = Load<int32_t>(value); break;
+    case 5: v = Load<uint32_t>(value); break;
+    case 8: v = Load<uint8_t>(value); break;
+    case 6: {
+      const WCHAR* text = Load<const WCHAR*>(value);
+      if (!text) return 0;
+      size_t n = 0;
+      while (text[n] && n + 1 < cap) ++n;
+      // Never the first half of a pair alone.
+      if (n && text[n] && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+      std::memcpy(out, text, n * sizeof(WCHAR));
+      out[n] = 0;
+      return 1;
+    }
+    default: return 0;
+  }
+  char buf[96];
+  if (divisor <= 1) {
+    std::snprintf(buf, sizeof buf, "%lld", v);
+  } else {
+    const unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const unsigned long long q = magnitude / static_cast<unsigned long long>(divisor);
+    const unsigned long long r = magnitude % static_cast<unsigned long long>(divisor);
+    const char* sign = v < 0 && (q || (!whole && r)) ? "-" : "";
+    if (whole) {
+      std::snprintf(buf, sizeof buf, "%s%llu", sign, q);
+    } else {
+      // Padded to the divisor's places: 1005 / 100 is 10.05, not 10.5.
+      char digits[24];
+      const int n = std::snprintf(digits, sizeof digits, "%llu", r);
+      const int zeros = std::max(0, DecimalPlaces(divisor) - n);
+      std::snprintf(buf, sizeof buf, "%s%llu.%.*s%s", sign, q, zeros, "0000000000000000000", digits);
+    }
+  }
+  PutAscii(out, cap, buf);
+  return 1;
+}
+
+void CnstUtil_AddIdToList(WORD id, WORD* list, int capacity) {
+  if (!list || capacity < 2 || id == 0) return;
+  int n = 0;
+  while (n < capacity - 1 && list[n]) {
+    if (list[n] == id) return;
+    ++n;
+  }
+  if (n >= capacity - 1) return;
+  list[n] = id;
+  list[n + 1] = 0;
+}
+
+int CnstUtil_IsIdInList(WORD id, const WORD* list) {
+  for (; list && *list; ++list)
+    if (*list == id) return 1;
+  return 0;
+}
+
+int CnstUtil_TestCondition(const CNSTCONTEXT* ctx, const ITEMVALUE* changed, const DENT_ATTRVALUE2* entry) {
+  if (!ctx || !ctx->data || !entry) return 2;
+  CNSTCHECK k{};
+  k.printer = ctx->printer;
+  k.data = ctx->data;
+  k.devmode = ctx->devmode;
+  k.printerData = ctx->printerData;
+  if (changed && changed->value) {
+    k.item = changed->id;
+    k.type = changed->type;
+    if (changed->type == 6) {
+      k.value = Load<const WCHAR*>(changed->value);
+      if (!k.value) return 2;
+    } else {
+      const WORD width = CnstUtil_TypeWidth(changed->type);
+      if (!width) return 2;
+      std::memcpy(&k.cell, changed->value, width);
+      k.value = &k.cell;
+    }
+  }
+  CNSTPAPERCTX paper;
+  CnstUtil_GetPaperContext(&k, &paper);
+  const int rc = CnstUtil_EvalCondition(&k, entry, &paper);
+  return rc == 9 ? 1 : rc == 10 ? 0 : 2;
 }

@@ -16,6 +16,8 @@ struct CNSTCONFLICT {
   WORD countC;
   WORD inlineC[20];
   WORD* c;
+  // Size flags of the fired rules: which further items a message names.
+  DWORD mention;
 };
 
 // Adds value unless present (0); 2 when a grown block cannot be had (the
@@ -121,3 +123,31 @@ int CnstUtil_ApplyRuleTargets(const CNSTCHECK* k, const DREC_ATTRLIST* rule, WOR
                               WORD* outInline);
 // 1 as soon as one id is in severity-1 conflict at its current value, 0 none, 2 failure.
 int CnstUtil_AnyInConflict(const CNSTCHECK* k, const WORD* ids, WORD count);
+
+// The settings a user-interface check reads: the data file and the pair.
+struct CNSTCONTEXT {
+  HANDLE printer;
+  CDDDFINFO* data;
+  void* devmode;
+  void* printerData;
+};
+// An item with a value of its type (for type 6 the address of the text's
+// pointer); a null value means the item's current one.
+struct ITEMVALUE {
+  WORD id;
+  WORD type;
+  const void* value;
+};
+
+// A value shown by item type, divided by `divisor`: whole part only, or
+// with a decimal part (a negative value keeps its sign); type 6 is the text
+// (value: the address of its pointer). 1, or 0 for an unknown type. out
+// takes at most cap characters with the terminator.
+int CnstUtil_FormatItemValue(int whole, WCHAR* out, size_t cap, long divisor, WORD type, const void* value);
+// Appends id to a 0-terminated list of `capacity` entries unless it is there
+// or the list is full (the terminator is kept).
+void CnstUtil_AddIdToList(WORD id, WORD* list, int capacity);
+int CnstUtil_IsIdInList(WORD id, const WORD* list);
+// 1 the action record's condition entry holds for the settings (the changed
+// item taking its given value), 0 it does not, 2 it cannot be told.
+int CnstUtil_TestCondition(const CNSTCONTEXT* ctx, const ITEMVALUE* changed, const DENT_ATTRVALUE2* entry);

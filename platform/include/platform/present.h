@@ -63,6 +63,9 @@ class PelPresenter {
   virtual bool wait_input(HWND modal) = 0;
   // Handles everything already pending (drawing included) without waiting.
   virtual void settle() {}
+  // True when windows reach pixels someone sees (a PNG file, a screen):
+  // message boxes are then the layer's own dialogs.
+  virtual bool shows_windows() const { return false; }
   // A message box as a real dialog; 0 when this presenter shows none.
   virtual int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
     (void)owner, (void)text, (void)caption, (void)style;

@@ -227,38 +227,8 @@ class GtkPresenter : public PelPresenter {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
 
-  int message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT style) override {
-    std::string t, c;
-    if (text) pel::utf16_to_utf8(text, t);
-    if (caption) pel::utf16_to_utf8(caption, c);
-    GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
-                                          t.c_str());
-    gtk_window_set_title(GTK_WINDOW(d), c.c_str());
-    struct B {
-      const char* label;
-      int id;
-    };
-    std::vector<B> buttons;
-    switch (style & MB_TYPEMASK) {
-      case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
-      case MB_ABORTRETRYIGNORE: buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}}; break;
-      case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"Cancel", IDCANCEL}}; break;
-      case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
-      case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"Cancel", IDCANCEL}}; break;
-      case MB_CANCELTRYCONTINUE: buttons = {{"Cancel", IDCANCEL}, {"_Try Again", IDTRYAGAIN}, {"_Continue", IDCONTINUE}}; break;
-      default: buttons = {{"OK", IDOK}};
-    }
-    for (const B& b : buttons) gtk_dialog_add_button(GTK_DIALOG(d), b.label, b.id);
-    size_t def = (style & MB_DEFMASK) >> 8;
-    gtk_dialog_set_default_response(GTK_DIALOG(d), buttons[def < buttons.size() ? def : 0].id);
-    int r = gtk_dialog_run(GTK_DIALOG(d));
-    gtk_widget_destroy(d);
-    if (r > 0) return r;
-    // Closing the box is Cancel where there is one, else the only button.
-    for (const B& b : buttons)
-      if (b.id == IDCANCEL) return IDCANCEL;
-    return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
-  }
+  // Message boxes are the window layer's own dialogs, shown like any window.
+  bool shows_windows() const override { return true; }
 
   PelChoice choose(const PelChooserRequest& rq, PelChooserAnswer& answer) override {
     std::string title;

@@ -17,6 +17,7 @@
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
+#include "msgbox.h"
 #include "window.h"
 
 namespace {
@@ -40,6 +41,7 @@ class PngPresenter : public NonePresenter {
  public:
   explicit PngPresenter(std::string dir) : dir_(std::move(dir)) {}
   bool takes_parts() const override { return true; }
+  bool shows_windows() const override { return true; }
   void destroyed(HWND window) override { last_.erase(window); }
   void show(const PelFrame& part) override {
     if (part.width <= 0) return;
@@ -89,8 +91,9 @@ PelPresenter* from_environment() {
   return new NonePresenter;
 }
 
-// Message boxes: the presenter's real dialog, else the scripted answer; with
-// neither, the call fails and says so instead of waiting for nobody.
+// Message boxes: the scripted answer, else the layer's own dialog where
+// windows are shown (or a presenter's own box); with none, the call fails and
+// says so instead of waiting for nobody.
 std::function<void(const std::string&)>& unscripted_handler() {
   static auto* f = new std::function<void(const std::string&)>;
   return *f;
@@ -98,7 +101,10 @@ std::function<void(const std::string&)>& unscripted_handler() {
 
 int agent(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int scripted) {
   if (scripted) return scripted;
-  if (int answer = pel_presenter()->message_box(owner, text, caption, style)) return answer;
+  PelPresenter* presenter = pel_presenter();
+  if (presenter->shows_windows())
+    if (int answer = pel::user::message_box_dialog(owner, text, caption, style)) return answer;
+  if (int answer = presenter->message_box(owner, text, caption, style)) return answer;
   std::string t, c;
   if (text) pel::utf16_to_utf8(text, t);
   if (caption) pel::utf16_to_utf8(caption, c);

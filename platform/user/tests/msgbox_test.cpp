@@ -54,6 +54,49 @@ class Answering : public PelPresenter {
   int message_box(HWND, LPCWSTR, LPCWSTR, UINT) override { return IDCANCEL; }
 };
 
+// Where windows are shown, a box is a dialog of the layer: keys answer it as
+// a person would, and its pixels are a frame like any window's.
+TEST_F(MsgBox, ShownBoxesAnswerTheirKeys) {
+  peltest::TempDir frames;
+  ::setenv("PEL_UI", ("png:" + frames.path()).c_str(), 1);
+  pel_set_presenter(nullptr);
+  struct Row {
+    UINT style;
+    std::vector<UINT> keys;
+    int want;
+  } rows[] = {
+      {MB_OKCANCEL, {VK_RETURN}, IDOK},
+      {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDCANCEL},
+      {MB_OK, {VK_ESCAPE}, IDOK},
+      // No Cancel: Escape does nothing, Return takes the default.
+      {MB_YESNO, {VK_ESCAPE, VK_RETURN}, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+  };
+  for (const Row& r : rows) {
+    size_t next = 0;
+    pel_set_idle_script([&](HWND modal) {
+      if (!modal || next == r.keys.size()) return false;
+      const UINT key = r.keys[next++];
+      PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+      PostMessageW(GetFocus(), WM_KEYUP, key, 0);
+      return true;
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Replace the roll?\n\tRoll 1: empty", u"Printer", r.style), r.want)
+        << r.style;
+    EXPECT_EQ(next, r.keys.size()) << r.style;
+  }
+  EXPECT_TRUE(unscripted.empty());
+  EXPECT_TRUE(std::filesystem::exists(frames.path() + "/frame-0000.png"));
+  // Nothing to answer with: the box fails at once, as an unshown one does.
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Anyone?", u"Printer", MB_OKCANCEL), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_EQ(unscripted.size(), 1u);
+  ::unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+}
+
 TEST_F(MsgBox, APresenterThatShowsBoxesAnswers) {
   pel_set_presenter(new Answering);
   EXPECT_EQ(MessageBoxW(nullptr, u"Cancel?", u"Printer", MB_OKCANCEL), IDCANCEL);
