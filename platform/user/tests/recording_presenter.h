@@ -15,7 +15,8 @@ class RecordingPresenter : public PelPresenter {
     std::vector<RECT> rects;
   };
   std::vector<Shape>* shapes = nullptr;
-  std::vector<std::string>* log = nullptr;  // "moved x,y", "minimize 1", "keep_above 0", "cursor 32649"
+  std::vector<std::string>* log = nullptr;  // "moved x,y", "minimize 1", "keep_above 0"
+  std::vector<UINT>* cursors = nullptr;     // the shapes asked for
   RECT screenRect{};
   bool hasScreen = false;
 
@@ -27,7 +28,9 @@ class RecordingPresenter : public PelPresenter {
   void moved(HWND, int x, int y) override { note("moved " + std::to_string(x) + "," + std::to_string(y)); }
   void minimize(HWND, bool on) override { note("minimize " + std::to_string(on)); }
   void keep_above(HWND, bool on) override { note("keep_above " + std::to_string(on)); }
-  void cursor(HWND, UINT shape) override { note("cursor " + std::to_string(shape)); }
+  void cursor(HWND, UINT shape) override {
+    if (cursors) cursors->push_back(shape);
+  }
   bool screen(RECT& out) const override {
     if (hasScreen) out = screenRect;
     return hasScreen;
