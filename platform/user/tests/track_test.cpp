@@ -35,7 +35,6 @@ struct Track : ::testing::Test {
     ::setenv("PEL_FAKE_TIME", "1700000000", 1);
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
-    g_log = &log;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = track_proc;
@@ -47,7 +46,10 @@ struct Track : ::testing::Test {
       kids[i] = CreateWindowExW(0, u"PelTrackTest", u"", WS_CHILD | WS_VISIBLE, (i - 1) * 100, 0, 50, 50, top,
                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(i)), nullptr, nullptr);
     kids[0] = top;
+    // Buttons an earlier test left held come up first.
+    for (UINT up : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP}) pel_input_mouse(top, up, 150, 80);
     pel_pump();
+    g_log = &log;
   }
   void TearDown() override {
     if (IsWindow(top)) DestroyWindow(top);
