@@ -174,6 +174,18 @@ TEST_F(Track, HoverAndLeaveSequences) {
          Advance(20);
        },
        {"1 hover 5,5 keys 0", "|", "1 hover 5,5 keys 0"}},
+      {"SetCursorPos onto the sibling: a move there, a leave here",
+       [](HWND* k) {
+         Hover(k[1], {5, 5});
+         track(k[1], TME_LEAVE);
+         mark();
+         SetCursorPos(30 + 100 + 7, 20 + 9);
+         pel_pump();
+         POINT p{};
+         GetCursorPos(&p);
+         g_log->push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+       },
+       {"|", "1 leave", "137,29"}},
       {"the hover carries the held buttons",
        [](HWND* k) {
          Hover(k[1], {5, 5});
