@@ -1,6 +1,7 @@
 // Region objects: round rectangles, combination, moves, hit tests, and
 // filling or framing a region on a DC (in logical coordinates).
 #include <cmath>
+#include <cstring>
 
 #include "dcobjects.h"
 #include "platform/winerror.h"
@@ -122,4 +123,23 @@ extern "C" BOOL FrameRgn(HDC hdc, HRGN h, HBRUSH brush, int w, int hgt) {
     if (!FillRect(hdc, &box, brush)) return FALSE;
   }
   return TRUE;
+}
+
+extern "C" DWORD GetRegionData(HRGN h, DWORD nCount, RGNDATA* data) {
+  PelGdiObject* o = region_of(h);
+  if (!o) return 0;
+  const std::vector<RECTL>& rects = o->region.rects();
+  const uint64_t need = sizeof(RGNDATAHEADER) + uint64_t{rects.size()} * sizeof(RECT);
+  if (need > UINT32_MAX) return 0;
+  if (!data) return DWORD(need);
+  if (nCount < need) return 0;
+  const RECTL b = o->region.bounds();
+  data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(rects.size()),
+                            DWORD(rects.size() * sizeof(RECT)), RECT{b.left, b.top, b.right, b.bottom}};
+  auto* out = reinterpret_cast<RECT*>(reinterpret_cast<BYTE*>(data) + sizeof(RGNDATAHEADER));
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const RECT r{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+    std::memcpy(out + i, &r, sizeof r);
+  }
+  return nCount;
 }

@@ -123,6 +123,32 @@ TEST(Regions, CombineOffsetAndBox) {
   DeleteObject(b);
 }
 
+// The rectangles handed out cover exactly the pixels PtInRegion answers for,
+// once each; sizes too small get 0 and nothing written.
+TEST(Regions, RegionDataListsTheRegionsPixels) {
+  HRGN r = CreateRoundRectRgn(3, 4, 43, 34, 16, 12);
+  const DWORD need = GetRegionData(r, 0, nullptr);
+  ASSERT_GT(need, sizeof(RGNDATAHEADER));
+  std::vector<char> buf(need);
+  auto* data = reinterpret_cast<RGNDATA*>(buf.data());
+  EXPECT_EQ(GetRegionData(r, need - 1, data), 0u);
+  ASSERT_EQ(GetRegionData(r, need, data), need);
+  EXPECT_EQ(data->rdh.iType, RDH_RECTANGLES);
+  EXPECT_EQ(data->rdh.nCount * sizeof(RECT) + sizeof(RGNDATAHEADER), need);
+  EXPECT_EQ((std::vector<LONG>{data->rdh.rcBound.left, data->rdh.rcBound.top, data->rdh.rcBound.right,
+                               data->rdh.rcBound.bottom}),
+            (std::vector<LONG>{3, 4, 43, 34}));
+  std::vector<int> cover(50 * 40, 0);
+  const auto* rects = reinterpret_cast<const RECT*>(buf.data() + sizeof(RGNDATAHEADER));
+  for (DWORD i = 0; i < data->rdh.nCount; ++i)
+    for (LONG y = rects[i].top; y < rects[i].bottom; ++y)
+      for (LONG x = rects[i].left; x < rects[i].right; ++x) ++cover[y * 50 + x];
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(cover[y * 50 + x], PtInRegion(r, x, y) ? 1 : 0) << x << "," << y;
+  EXPECT_EQ(GetRegionData(nullptr, 0, nullptr), 0u);
+  DeleteObject(r);
+}
+
 std::string Art(HRGN r, int w, int h, bool frame, int fw = 1, int fh = 1) {
   BITMAPINFO bmi{};
   bmi.bmiHeader = BITMAPINFOHEADER{40, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};

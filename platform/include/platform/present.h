@@ -146,6 +146,9 @@ bool pel_write_png(const PelFrame& frame, const std::string& path);
 // arrives as the double click where the window's class asks for them.
 // Nothing reaches a disabled window or one inside it.
 void pel_input_mouse(HWND top, UINT message, int x, int y);
+// The pointer left the top-level window for the desktop or another
+// program's window: a tracked window hears WM_MOUSELEAVE.
+void pel_input_leave(HWND top);
 // One wheel turn: delta in WHEEL_DELTA units, positive away from the user;
 // WM_MOUSEWHEEL goes to the focus window.
 void pel_input_wheel(HWND top, int x, int y, int delta);

@@ -191,8 +191,14 @@ constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 
 #define PEL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1;
 #endif
-constexpr int SW_SHOWMAXIMIZED = 3, SW_MAXIMIZE = 3, SW_SHOW = 5, SW_SHOWNA = 8, SW_RESTORE = 9;
-constexpr WPARAM SIZE_RESTORED = 0, SIZE_MAXIMIZED = 2;
+constexpr int SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_MAXIMIZE = 3, SW_SHOW = 5, SW_MINIMIZE = 6,
+              SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8, SW_RESTORE = 9;
+constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
+// SetWindowPos's places in the z-order.
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(static_cast<intptr_t>(1));
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
                SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
 constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
@@ -200,7 +206,7 @@ constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV =
 constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 
 // Virtual keys and key state.
-constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+constexpr UINT VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
                VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
                VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
                VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79,
@@ -216,8 +222,11 @@ constexpr int MSGF_DIALOGBOX = 0;
 constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15, COLOR_HIGHLIGHT = 13,
               COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18,
               COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_HOTLIGHT = 26;
+// The screen is the presenter's (headless 1280 x 800); the virtual screen is
+// that one screen.
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
-              SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8;
+              SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_XVIRTUALSCREEN = 76,
+              SM_YVIRTUALSCREEN = 77, SM_CXVIRTUALSCREEN = 78, SM_CYVIRTUALSCREEN = 79, SM_CMONITORS = 80;
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETGRADIENTCAPTIONS = 0x1008,
                SPI_GETKEYBOARDCUES = 0x100A;
@@ -274,10 +283,11 @@ constexpr WORD STN_CLICKED = 0;
 constexpr DWORD ES_LEFT = 0, ES_CENTER = 1, ES_RIGHT = 2, ES_MULTILINE = 4, ES_UPPERCASE = 8, ES_LOWERCASE = 0x10,
                 ES_PASSWORD = 0x20, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_NOHIDESEL = 0x100,
                 ES_READONLY = 0x800, ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000;
-constexpr UINT EM_GETSEL = 0xB0, EM_SETSEL = 0xB1, EM_GETMODIFY = 0xB8, EM_SETMODIFY = 0xB9, EM_GETLINECOUNT = 0xBA,
+constexpr UINT EM_GETSEL = 0xB0, EM_SETSEL = 0xB1, EM_GETRECT = 0xB2, EM_SETRECT = 0xB3, EM_SETRECTNP = 0xB4, EM_GETMODIFY = 0xB8, EM_SETMODIFY = 0xB9, EM_GETLINECOUNT = 0xBA,
                EM_REPLACESEL = 0xC2, EM_LIMITTEXT = 0xC5, EM_CANUNDO = 0xC6, EM_UNDO = 0xC7,
                EM_SETPASSWORDCHAR = 0xCC, EM_EMPTYUNDOBUFFER = 0xCD, EM_SETREADONLY = 0xCF,
-               EM_GETLIMITTEXT = 0xD5, EM_SETLIMITTEXT = EM_LIMITTEXT;
+               EM_SETMARGINS = 0xD3, EM_GETMARGINS = 0xD4, EM_GETLIMITTEXT = 0xD5, EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr WPARAM EC_LEFTMARGIN = 0x1, EC_RIGHTMARGIN = 0x2, EC_USEFONTINFO = 0xFFFF;
 // Ours: the limit counts bytes of the text in the ANSI code page.
 constexpr UINT EM_PEL_SETBYTELIMIT = WM_USER + 0x3F0;
 constexpr WORD EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300, EN_UPDATE = 0x400,
@@ -290,7 +300,9 @@ constexpr UINT CB_GETEDITSEL = 0x140, CB_LIMITTEXT = 0x141, CB_SETEDITSEL = 0x14
                CB_DELETESTRING = 0x144, CB_GETCOUNT = 0x146, CB_GETCURSEL = 0x147, CB_GETLBTEXT = 0x148,
                CB_GETLBTEXTLEN = 0x149, CB_INSERTSTRING = 0x14A, CB_RESETCONTENT = 0x14B, CB_FINDSTRING = 0x14C,
                CB_SELECTSTRING = 0x14D, CB_SETCURSEL = 0x14E, CB_SHOWDROPDOWN = 0x14F, CB_GETITEMDATA = 0x150,
-               CB_SETITEMDATA = 0x151, CB_GETDROPPEDSTATE = 0x157, CB_FINDSTRINGEXACT = 0x158;
+               CB_SETITEMDATA = 0x151, CB_SETITEMHEIGHT = 0x153, CB_GETITEMHEIGHT = 0x154,
+               CB_SETEXTENDEDUI = 0x155, CB_GETEXTENDEDUI = 0x156, CB_GETDROPPEDSTATE = 0x157,
+               CB_FINDSTRINGEXACT = 0x158;
 constexpr LRESULT CB_OKAY = 0, CB_ERR = -1, CB_ERRSPACE = -2;
 constexpr WORD CBN_ERRSPACE = 0xFFFF, CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4,
                CBN_EDITCHANGE = 5, CBN_EDITUPDATE = 6, CBN_DROPDOWN = 7, CBN_CLOSEUP = 8, CBN_SELENDOK = 9,
@@ -423,9 +435,63 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
 #define IDC_SIZEALL MAKEINTRESOURCEW(32646)
 #define IDC_HAND MAKEINTRESOURCEW(32649)
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// A cursor (icon FALSE: the data begin with the hot spot's two WORDs) or an
+// icon from a resource's bytes: a packed DIB of twice the image's height,
+// the colour rows over the AND mask's. Version 0x00030000 only; a size
+// above 0 other than the image's own is refused (no stretching).
+HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD version);
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx, int cy, UINT flags);
+// A cursor made from data is the current cursor for GetCursor; the presenter
+// is told the arrow, as it knows the system's shapes only.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
-constexpr WORD HTCLIENT = 1;
+// Hit-test codes of WM_NCHITTEST.
+constexpr LRESULT HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTMENU = 5,
+                  HTHSCROLL = 6, HTVSCROLL = 7, HTBORDER = 18;
+// Non-client mouse messages carry the hit-test code and the screen point.
+constexpr UINT WM_NCHITTEST = 0x0084, WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
+               WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONDOWN = 0x00A4, WM_NCRBUTTONUP = 0x00A5,
+               WM_NCRBUTTONDBLCLK = 0x00A6, WM_NCMBUTTONDOWN = 0x00A7, WM_NCMBUTTONUP = 0x00A8,
+               WM_NCMBUTTONDBLCLK = 0x00A9, WM_ENTERSIZEMOVE = 0x0231, WM_EXITSIZEMOVE = 0x0232,
+               WM_MOUSEHOVER = 0x02A1, WM_MOUSELEAVE = 0x02A3;
+// WM_SYSCOMMAND's commands (the low four bits are the system's).
+constexpr WPARAM SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
+                 SC_RESTORE = 0xF120;
+
+// Mouse tracking: one window of the thread at a time. WM_MOUSELEAVE comes
+// once when the pointer leaves it (at once when it is not over it);
+// WM_MOUSEHOVER once the pointer has rested for the hover time within a few
+// pixels, on the platform's clock. Each is asked for again after it came.
+constexpr DWORD TME_HOVER = 0x1, TME_LEAVE = 0x2, TME_NONCLIENT = 0x10, TME_QUERY = 0x40000000,
+                TME_CANCEL = 0x80000000, HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+static_assert(sizeof(TRACKMOUSEEVENT) == 24, "TRACKMOUSEEVENT is 24 bytes");
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+// Window regions: after SetWindowRgn the window owns the region (the caller
+// must not use or delete it; a second call deletes the first, and so does
+// the window's end). Coordinates are the window's own, its rectangle's top
+// left at 0, 0. Input and painting follow it: points outside it belong to
+// what lies under the window, and a top-level window's frame holds 0
+// (black, alpha 0) there. A top-level window's region reaches the presenter.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+// Copies the region into `region`; its kind, or ERROR (0) without one.
+int GetWindowRgn(HWND hwnd, HRGN region);
+
+// Window lookups. WindowFromPoint: the deepest visible window at a screen
+// point (a disabled child gives its parent). ChildWindowFromPoint(Ex): the
+// parent's direct child at a point of its client area (the parent itself
+// when no child is there, null outside it); plain skips nothing.
+HWND WindowFromPoint(POINT point);
+constexpr UINT CWP_ALL = 0x0, CWP_SKIPINVISIBLE = 0x1, CWP_SKIPDISABLED = 0x2, CWP_SKIPTRANSPARENT = 0x4;
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
+BOOL IsIconic(HWND hwnd);
 
 // Placement of a top-level window: its restored rectangle and whether it is
 // maximised (showCmd SW_SHOWMAXIMIZED), as a program keeps them across runs.
@@ -446,10 +512,15 @@ BOOL IsZoomed(HWND hwnd);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 // Where the last mouse input came, in screen pixels.
 BOOL GetCursorPos(POINT* point);
+// Moves the pointer: the window there hears WM_MOUSEMOVE as from the mouse.
+BOOL SetCursorPos(int x, int y);
 HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 SHORT GetKeyState(int vk);
+// The key (or mouse button, VK_LBUTTON ..) as the input has it now, not as
+// of the message being handled: the high bit while it is down.
+SHORT GetAsyncKeyState(int vk);
 
 // Hooks.
 HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE instance, DWORD thread);
@@ -474,6 +545,19 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+
+// A combo box's parts: its rectangles in its client area and its list and edit windows.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+static_assert(sizeof(COMBOBOXINFO) == 64, "COMBOBOXINFO is 64 bytes");
+BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info);
 
 // Resources of a module (the ".res" file beside it).
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);

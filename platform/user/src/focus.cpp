@@ -43,10 +43,19 @@ void key_state_follow(const MSG& m) {
     case WM_SYSKEYUP: set_key(g_keyState, static_cast<UINT>(m.wParam), false); break;
     default:
       if (m.message < WM_MOUSEMOVE || m.message > WM_MOUSEWHEEL) return;
-      // A mouse message carries the modifiers of its moment.
+      // A mouse message carries the modifiers and buttons of its moment.
       set_key(g_keyState, VK_SHIFT, m.wParam & MK_SHIFT);
       set_key(g_keyState, VK_CONTROL, m.wParam & MK_CONTROL);
+      set_key(g_keyState, VK_LBUTTON, m.wParam & MK_LBUTTON);
+      set_key(g_keyState, VK_RBUTTON, m.wParam & MK_RBUTTON);
+      set_key(g_keyState, VK_MBUTTON, m.wParam & MK_MBUTTON);
   }
+}
+
+WPARAM held_mouse_keys() {
+  return (key_down_now(VK_SHIFT) ? MK_SHIFT : 0) | (key_down_now(VK_CONTROL) ? MK_CONTROL : 0) |
+         (key_down_now(VK_LBUTTON) ? MK_LBUTTON : 0) | (key_down_now(VK_RBUTTON) ? MK_RBUTTON : 0) |
+         (key_down_now(VK_MBUTTON) ? MK_MBUTTON : 0);
 }
 
 void drop_focus_state(HWND h) {
@@ -71,6 +80,7 @@ extern "C" HWND SetActiveWindow(HWND h) {
   bool handled = false;
   if (call_hooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(h), 0, &handled) && handled) return nullptr;
   g_active = h;
+  if (h) raise_window(h);
   if (find(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
   if (h && g_active == h) SendMessageW(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   // Keys typed on the desktop follow: without this a window manager (or
@@ -129,6 +139,8 @@ extern "C" SHORT GetKeyState(int vk) {
   return (g_keyState[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
 }
 
+extern "C" SHORT GetAsyncKeyState(int vk) { return key_down_now(vk) ? static_cast<SHORT>(0x8000) : 0; }
+
 extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = find(h);
   if (!w) return 0;
@@ -158,6 +170,19 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       if (LOWORD(wParam) != WA_INACTIVE && !w->parent && !IsChild(h, GetFocus())) SetFocus(h);
       return 0;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_NCHITTEST: return default_hit_test(h, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MOVE: begin_move_drag(h); break;
+        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_CLOSE: SendMessageW(h, WM_CLOSE, 0, 0); break;
+      }
+      return 0;
     case WM_MOUSEWHEEL:  // a child that does not scroll hands the wheel up
       return w->parent ? SendMessageW(w->parent, msg, wParam, lParam) : 0;
     case WM_ERASEBKGND: return 1;

@@ -22,9 +22,27 @@ void set_maximized(HWND h, bool on) {
   pel_presenter()->maximize(h, on);
 }
 
+void set_minimized(HWND h, bool on) {
+  Window* w = find(h);
+  if (!w || w->parent || w->minimized == on) return;
+  w->minimized = on;
+  pel_presenter()->minimize(h, on);
+  if (on)
+    SendMessageW(h, WM_SIZE, SIZE_MINIMIZED, 0);
+  else
+    SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
+  mark_dirty(h);
+}
+
 }  // namespace pel::user
 
 using namespace pel::user;
+
+extern "C" BOOL IsIconic(HWND h) {
+  Window* w = find(h);
+  return w && w->minimized ? TRUE : FALSE;
+}
 
 extern "C" BOOL IsZoomed(HWND h) {
   Window* w = find(h);
@@ -35,7 +53,10 @@ extern "C" BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* p) {
   Window* w = find(h);
   if (!w || !p || p->length != sizeof(WINDOWPLACEMENT)) return FALSE;
   p->flags = 0;
-  p->showCmd = w->maximized ? SW_SHOWMAXIMIZED : IsWindowVisible(h) ? SW_SHOWNORMAL : SW_HIDE;
+  p->showCmd = w->minimized   ? SW_SHOWMINIMIZED
+               : w->maximized ? SW_SHOWMAXIMIZED
+               : IsWindowVisible(h) ? SW_SHOWNORMAL
+                                    : SW_HIDE;
   p->ptMinPosition = {-1, -1};
   p->ptMaxPosition = {-1, -1};
   p->rcNormalPosition = w->maximized ? w->normal : w->rect;

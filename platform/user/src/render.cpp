@@ -182,23 +182,71 @@ void copy_rect(draw::Surface& to, const RECT& r, const draw::Surface& from, int 
                 to.bits + static_cast<size_t>(y) * to.width + r.left);
 }
 
+// Where a window's pixels may show, in top-level pixels: null for anywhere,
+// else the rectangles of its regions and its ancestors' (child regions only:
+// the top level's own is applied to the composed frame).
+using Shape = std::vector<RECT>;
+std::shared_ptr<const Shape> narrow(const std::shared_ptr<const Shape>& outer, const Window* w, POINT origin) {
+  if (!w->region || !w->parent) return outer;
+  auto out = std::make_shared<Shape>();
+  for (const RECT& r : w->regionRects) {
+    RECT m = moved(r, origin.x, origin.y);
+    if (!outer) {
+      out->push_back(m);
+      continue;
+    }
+    for (const RECT& o : *outer)
+      if (RECT k = intersect(m, o); !empty(k)) out->push_back(k);
+  }
+  return out;
+}
+
+void copy_shaped(draw::Surface& to, const RECT& r, const draw::Surface& from, POINT origin, const Shape* shape) {
+  if (!shape) return copy_rect(to, r, from, r.left - origin.x, r.top - origin.y);
+  for (const RECT& s : *shape)
+    if (RECT k = intersect(r, s); !empty(k)) copy_rect(to, k, from, k.left - origin.x, k.top - origin.y);
+}
+
 // Copies each window's own pixels of `part` into the frame, children over parents.
-void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, draw::Surface& frame) {
+void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, draw::Surface& frame,
+                  std::shared_ptr<const Shape> shape = nullptr) {
   Window* w = find(h);
   if (!w || !(w->style & WS_VISIBLE) || !w->surface) return;
+  shape = narrow(shape, w, origin);
   if (has_nc(w) && w->ncSurface)
     for (const RECT& strip : nc_strips(w, origin))
       if (RECT r = intersect(intersect(strip, limit), part); !empty(r))
-        copy_rect(frame, r, *w->ncSurface, r.left - origin.x, r.top - origin.y);
+        copy_shaped(frame, r, *w->ncSurface, origin, shape.get());
   origin = {origin.x + w->nc.left, origin.y + w->nc.top};
   RECT client{0, 0, client_width(w), client_height(w)};
   RECT visible = intersect(moved(client, origin.x, origin.y), limit);
   RECT r = intersect(visible, part);
   if (empty(r)) return;
-  copy_rect(frame, r, *w->surface, r.left - origin.x, r.top - origin.y);
+  copy_shaped(frame, r, *w->surface, origin, shape.get());
   std::vector<HWND> kids = w->children;
   for (HWND c : kids)
-    if (Window* k = find(c)) compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame);
+    if (Window* k = find(c))
+      compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame, shape);
+}
+
+// A shaped top level's pixels outside its region are not the window's: 0.
+void clear_outside(const Window* t, const RECT& part, draw::Surface& frame) {
+  if (!t->region || !frame.bits) return;
+  std::vector<std::pair<LONG, LONG>> spans;
+  for (LONG y = part.top; y < part.bottom; ++y) {
+    spans.clear();
+    for (const RECT& r : t->regionRects)
+      if (r.top <= y && y < r.bottom) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    uint32_t* row = frame.bits + static_cast<size_t>(y) * frame.width;
+    LONG x = part.left;
+    for (const auto& [l, r] : spans) {
+      if (l > x) std::fill(row + x, row + std::min(l, part.right), 0u);
+      x = std::max(x, r);
+      if (x >= part.right) break;
+    }
+    if (x < part.right) std::fill(row + x, row + part.right, 0u);
+  }
 }
 
 // The window under a point given in h's window pixels; the point comes back
@@ -219,7 +267,8 @@ HWND child_at(HWND h, int& x, int& y, bool& nonclient) {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
       Window* k = find(*it);
       if (!k || !(k->style & WS_VISIBLE)) continue;
-      if (x >= k->rect.left && x < k->rect.right && y >= k->rect.top && y < k->rect.bottom) {
+      if (x >= k->rect.left && x < k->rect.right && y >= k->rect.top && y < k->rect.bottom &&
+          in_region(k, x - k->rect.left, y - k->rect.top)) {
         // A group box does not take clicks meant for what it frames.
         if (k->cls->name == u"button" && (k->style & BS_TYPEMASK) == BS_GROUPBOX) continue;
         hit = *it;
@@ -382,6 +431,7 @@ std::vector<RECT> update_top(HWND top, bool whole) {
   for (RECT& p : parts) {
     p = intersect(p, client);
     compose_tree(top, {0, 0}, client, p, *t->frame);
+    clear_outside(t, p, *t->frame);
   }
   parts.erase(std::remove_if(parts.begin(), parts.end(), empty), parts.end());
   return parts;
@@ -471,10 +521,14 @@ bool pel_render(HWND top, PelFrame& out) {
     for (const RECT& r : prepaint) add_part(pw->repaint, r);
     for (const RECT& r : precompose) add_part(pw->recompose, r);
     RECT on = intersect(moved(pr, -own.left, -own.top), {0, 0, s.width, s.height});
-    for (LONG y = on.top; y < on.bottom; ++y)
-      std::copy_n(pw->frame->bits + static_cast<size_t>(y + own.top - pr.top) * pw->frame->width +
-                      (on.left + own.left - pr.left),
-                  on.right - on.left, out.pixels.data() + static_cast<size_t>(y) * s.width + on.left);
+    for (LONG y = on.top; y < on.bottom; ++y) {
+      const uint32_t* from = pw->frame->bits + static_cast<size_t>(y + own.top - pr.top) * pw->frame->width +
+                             (on.left + own.left - pr.left);
+      uint32_t* to = out.pixels.data() + static_cast<size_t>(y) * s.width + on.left;
+      // A shaped pop-up covers its owner only inside its region.
+      for (LONG x = 0; x < on.right - on.left; ++x)
+        if (in_region(pw, on.left + x + own.left - pr.left, y + own.top - pr.top)) to[x] = from[x];
+    }
   }
   for (auto& p : out.pixels) p &= 0x00FFFFFF;
   return true;
@@ -558,8 +612,19 @@ UINT double_click_of(UINT down) {
   return down == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : down == WM_RBUTTONDOWN ? WM_RBUTTONDBLCLK : WM_MBUTTONDBLCLK;
 }
 
+// The buttons follow the input, so a move while one is held carries it.
+void button_state(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: input_key_state(VK_LBUTTON, message == WM_LBUTTONDOWN); break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: input_key_state(VK_RBUTTON, message == WM_RBUTTONDOWN); break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: input_key_state(VK_MBUTTON, message == WM_MBUTTONDOWN); break;
+  }
+}
+
+// A press carries its own button; a move carries the buttons held.
 WPARAM mouse_keys(UINT message) {
   WPARAM keys = (key_down_now(VK_SHIFT) ? MK_SHIFT : 0) | (key_down_now(VK_CONTROL) ? MK_CONTROL : 0);
+  if (message == WM_MOUSEMOVE) keys = held_mouse_keys();
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) keys |= MK_LBUTTON;
   if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) keys |= MK_RBUTTON;
   if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) keys |= MK_MBUTTON;
@@ -572,11 +637,29 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
   Window* t = find(top);
   if (!t || !takes_input(top)) return;
   g_cursor = {t->rect.left + x, t->rect.top + y};
+  button_state(message);
+  if (move_drag_input(message, g_cursor)) return;
+  // Outside its region the point is not the window's: what lies below gets it.
+  if (!GetCapture() && !in_region(t, x, y)) {
+    if (HWND below = top_window_at(g_cursor, top); below && takes_input(below)) {
+      const RECT b = find(below)->rect;
+      return pel_input_mouse(below, message, g_cursor.x - b.left, g_cursor.y - b.top);
+    }
+    track_pointer(nullptr, false, g_cursor);
+    return;
+  }
   cursor_over(top);
   if (menubar::input_mouse(top, message, x, y)) return;
   if (wscroll::dragging()) return wscroll::drag(message, g_cursor);
   int topX = x, topY = y;
+  {
+    int ux = x, uy = y;
+    bool nc = false;
+    HWND under = child_at(top, ux, uy, nc);
+    track_pointer(under, nc, g_cursor);
+  }
   HWND target = GetCapture();
+  const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
   if (target) {
     POINT p{x + t->rect.left, y + t->rect.top};
     ScreenToClient(target, &p);
@@ -585,6 +668,17 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
     bool nonclient = false;
     target = child_at(top, x, y, nonclient);
     if (!takes_input(target)) return;
+    // The window says what part of it lies there (a borderless window may
+    // answer HTCAPTION, so a press there moves it).
+    const LRESULT hit = SendMessageW(target, WM_NCHITTEST, 0,
+                                     MAKELPARAM(static_cast<WORD>(g_cursor.x), static_cast<WORD>(g_cursor.y)));
+    if (hit == HTNOWHERE || hit == HTERROR || !find(target)) return;
+    if (press && GetActiveWindow() != top) SetActiveWindow(top);
+    if (hit != HTCLIENT && !nonclient && message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+      PostMessageW(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                   MAKELPARAM(static_cast<WORD>(g_cursor.x), static_cast<WORD>(g_cursor.y)));
+      return;
+    }
     if (nonclient) {
       wscroll::mouse(target, message, x, y);
       return;
@@ -592,9 +686,6 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
     // The window under the pointer (or a parent) chooses its shape.
     if (message == WM_MOUSEMOVE)
       SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) &&
-        GetActiveWindow() != top)
-      SetActiveWindow(top);
   }
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
     ULONGLONG now = GetTickCount64();
@@ -616,6 +707,22 @@ extern "C" BOOL GetCursorPos(POINT* p) {
   if (!p) return FALSE;
   *p = g_cursor;
   return TRUE;
+}
+
+extern "C" BOOL SetCursorPos(int x, int y) {
+  g_cursor = {x, y};
+  if (HWND top = top_window_at(g_cursor)) {
+    const RECT r = find(top)->rect;
+    pel_input_mouse(top, WM_MOUSEMOVE, x - r.left, y - r.top);
+  } else {
+    track_pointer(nullptr, false, g_cursor);
+  }
+  return TRUE;
+}
+
+void pel_input_leave(HWND top) {
+  if (!find(top)) return;
+  track_pointer(nullptr, false, g_cursor);
 }
 
 void pel_input_wheel(HWND top, int x, int y, int delta) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw.h"
+#include "platform/present.h"
 #include "platform/resbitmap.h"
 #include "platform/resitems.h"
 #include "platform/winerror.h"
@@ -35,12 +36,26 @@ extern "C" HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HICON>(load(instance, name, pel::ResType::Icon));
 }
 
-extern "C" BOOL DestroyIcon(HICON icon) { return DeleteObject(reinterpret_cast<HGDIOBJ>(icon)); }
+extern "C" BOOL DestroyIcon(HICON icon) {
+  pel::user::cursor_destroyed(icon);
+  return DeleteObject(reinterpret_cast<HGDIOBJ>(icon));
+}
 
 extern "C" int GetSystemMetrics(int index) {
+  // The presenter's screen when it tells one, else the headless 1280 x 800.
+  RECT screen{0, 0, 1280, 800};
+  if (index == SM_CXSCREEN || index == SM_CYSCREEN || (index >= SM_XVIRTUALSCREEN && index <= SM_CYVIRTUALSCREEN)) {
+    RECT real{};
+    if (pel_presenter()->screen(real) && real.right > real.left && real.bottom > real.top) screen = real;
+  }
   switch (index) {
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN: return screen.right - screen.left;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return screen.bottom - screen.top;
+    case SM_XVIRTUALSCREEN: return screen.left;
+    case SM_YVIRTUALSCREEN: return screen.top;
+    case SM_CMONITORS: return 1;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 17;
     case SM_CYCAPTION: return 23;

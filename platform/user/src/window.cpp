@@ -7,6 +7,7 @@
 
 #include "controls/controls.h"
 #include "menubar.h"
+#include "platform/present.h"
 #include "platform/winerror.h"
 
 namespace pel::user {
@@ -17,6 +18,7 @@ struct Registry {
   std::mutex lock;
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
   std::vector<HWND> order;  // top-level windows, oldest first
+  std::vector<HWND> zorder;  // top-level windows, bottom first
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;
   uintptr_t next = 0x10000;
   std::map<std::thread::id, std::unique_ptr<Queue>> queues;
@@ -81,6 +83,37 @@ HWND top_of(HWND h) {
 std::vector<HWND> top_levels() {
   std::lock_guard<std::mutex> guard(reg().lock);
   return reg().order;
+}
+
+std::vector<HWND> z_order() {
+  std::vector<HWND> z;
+  {
+    std::lock_guard<std::mutex> guard(reg().lock);
+    z.assign(reg().zorder.rbegin(), reg().zorder.rend());
+  }
+  std::stable_partition(z.begin(), z.end(), [](HWND h) {
+    Window* w = find(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  });
+  return z;
+}
+
+void raise_window(HWND h) {
+  std::lock_guard<std::mutex> guard(reg().lock);
+  auto& z = reg().zorder;
+  auto it = std::find(z.begin(), z.end(), h);
+  if (it == z.end()) return;
+  z.erase(it);
+  z.push_back(h);
+}
+
+void lower_window(HWND h) {
+  std::lock_guard<std::mutex> guard(reg().lock);
+  auto& z = reg().zorder;
+  auto it = std::find(z.begin(), z.end(), h);
+  if (it == z.end()) return;
+  z.erase(it);
+  z.insert(z.begin(), h);
 }
 
 Queue& queue_of(std::thread::id id) {
@@ -180,7 +213,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
     w->handle = reinterpret_cast<HWND>(reg().next);
     reg().next += 4;
     reg().windows.emplace(w->handle, w);
-    if (!(style & WS_CHILD)) reg().order.push_back(w->handle);
+    if (!(style & WS_CHILD)) reg().order.push_back(w->handle), reg().zorder.push_back(w->handle);
   }
   HWND h = w->handle;
   if (Window* p = find(w->parent)) p->children.push_back(h);
@@ -233,7 +266,12 @@ void release(HWND h) {
     reg().windows.erase(it);
     auto& o = reg().order;
     o.erase(std::remove(o.begin(), o.end(), h), o.end());
+    auto& z = reg().zorder;
+    z.erase(std::remove(z.begin(), z.end(), h), z.end());
   }
+  // The window's region goes with it, as the system owns it.
+  if (keep->region) DeleteObject(keep->region);
+  keep->region = nullptr;
   if (Window* p = find(keep->parent)) {
     auto& k = p->children;
     k.erase(std::remove(k.begin(), k.end(), h), k.end());
@@ -302,6 +340,22 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
 extern "C" BOOL ShowWindow(HWND h, int cmd) {
   Window* w = find(h);
   if (!w) return FALSE;
+  const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+  if (!w->parent && minimize) {
+    BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (!was) ShowWindow(h, SW_SHOWNA);
+    set_minimized(h, true);
+    return was;
+  }
+  // Restoring an iconified window brings back its last state, maximised or not.
+  if (!w->parent && w->minimized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+    set_minimized(h, false);
+    if ((w = find(h)) == nullptr) return FALSE;
+    if (cmd == SW_RESTORE) {
+      SetActiveWindow(h);
+      return TRUE;
+    }
+  }
   if (!w->parent && cmd == SW_SHOWMAXIMIZED) set_maximized(h, true);
   else if (!w->parent && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) set_maximized(h, false);
   if ((w = find(h)) == nullptr) return FALSE;
@@ -320,9 +374,19 @@ extern "C" BOOL ShowWindow(HWND h, int cmd) {
   return was;
 }
 
-extern "C" BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags) {
+extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   Window* w = find(h);
   if (!w) return FALSE;
+  if (!w->parent && !(flags & SWP_NOZORDER)) {
+    // Topmost windows keep a band of their own above the others.
+    const bool wasTop = w->exStyle & WS_EX_TOPMOST;
+    if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+    if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+    if (after == HWND_BOTTOM) lower_window(h);
+    else raise_window(h);
+    if (wasTop != static_cast<bool>(w->exStyle & WS_EX_TOPMOST))
+      pel_presenter()->keep_above(h, w->exStyle & WS_EX_TOPMOST);
+  }
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) {
     r.right += x - r.left;
@@ -338,6 +402,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT fl
   bool moved = r.left != w->rect.left || r.top != w->rect.top;
   if (moved || sized) mark_dirty(h);  // what it leaves uncovered
   w->rect = r;
+  if (moved && !w->parent) pel_presenter()->moved(h, r.left, r.top);
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
     SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));

@@ -54,6 +54,11 @@ struct Window {
   bool acceptFiles = false;  // DragAcceptFiles
   // Top level: maximised, and the rectangle it is restored to.
   bool maximized = false;
+  bool minimized = false;  // SW_MINIMIZE: iconified, still WS_VISIBLE
+  // SetWindowRgn: the region the window owns and its rectangles, in window
+  // pixels (non-client parts included); null: the whole window.
+  HRGN region = nullptr;
+  std::vector<RECT> regionRects;
   RECT normal{};
   std::u16string text;
   UINT_PTR id = 0;
@@ -107,8 +112,35 @@ RECT nc_insets(HWND h);
 HWND window_at(HWND top, int& x, int& y, bool& nonclient);
 // The top-level window the pointer is over, for SetCursor.
 void cursor_over(HWND top);
+// A cursor made from data is gone (DestroyIcon).
+void cursor_destroyed(HCURSOR cursor);
+// Whether a point in the window's own pixels (its rectangle's top left is
+// 0, 0) lies inside its region; every point of it does without one.
+bool in_region(const Window* w, int x, int y);
+// Top-level windows from the top of the z-order down, topmost ones first.
+std::vector<HWND> z_order();
+// DefWindowProc's WM_NCHITTEST: HTNOWHERE outside the window or its region,
+// HTCLIENT on the client area, else the non-client part there.
+LRESULT default_hit_test(HWND h, POINT screen);
+// Mouse tracking (track.cpp): the pointer is now over `over` (null: no
+// window of ours), on its non-client parts or not, at a screen point.
+void track_pointer(HWND over, bool nonclient, POINT screen);
+// The mouse keys held now (MK_*), as mouse messages carry them.
+WPARAM held_mouse_keys();
+// Caption drags (movedrag.cpp): true when the input went to a drag.
+bool move_drag_input(UINT message, POINT screen);
+void begin_move_drag(HWND top);
+// Puts a top-level window at the top of its band (topmost or not), or at
+// the bottom of all.
+void raise_window(HWND h);
+void lower_window(HWND h);
+// The top-level window at a screen point (visible, not iconified, the point
+// inside its region), skipping `skip`; null when none.
+HWND top_window_at(POINT screen, HWND skip = nullptr);
 // Maximises or restores a top-level window (ShowWindow, SetWindowPlacement).
 void set_maximized(HWND h, bool on);
+// Iconifies a top-level window or brings it back (ShowWindow).
+void set_minimized(HWND h, bool on);
 
 // Messages the layer posts to itself so that menu input keeps its place in
 // the queue (inside the range Windows keeps for menus).

@@ -80,6 +80,83 @@ TEST(ComboBox, EditableComboLimitsItsEdit) {
   EXPECT_EQ(std::u16string(buf), u"abc");
 }
 
+// What the installer's skin asks of a combo box: its parts, its heights and
+// the extended interface.
+TEST(ComboBox, PartsAndHeights) {
+  peltest::Harness t;
+  t.Create(IDD_CONTROLS, plain_proc);
+  HWND editable = t.Item(IDC_EDITCOMBO);
+  COMBOBOXINFO info{};
+  EXPECT_FALSE(GetComboBoxInfo(editable, &info)) << "cbSize must be set";
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(editable, &info));
+  EXPECT_EQ(info.hwndCombo, editable);
+  EXPECT_EQ(info.hwndItem, GetDlgItem(editable, 1001));
+  EXPECT_EQ(info.hwndList, nullptr) << "the list is a window only while dropped";
+  RECT rc;
+  GetClientRect(editable, &rc);
+  EXPECT_EQ(info.rcButton.right, rc.right - 2);
+  EXPECT_EQ(info.rcButton.right - info.rcButton.left, 17);
+  EXPECT_LE(info.rcItem.right, info.rcButton.left);
+  EXPECT_EQ(info.stateButton, 0u);
+  EXPECT_FALSE(GetComboBoxInfo(t.Item(IDC_SPIN_EDIT), &info)) << "an edit is no combo box";
+
+  // Heights: -1 is the selection field (the box is 6 pixels taller), any
+  // other index the rows; out of range is refused.
+  struct Case {
+    WPARAM index;
+    LPARAM height;
+    LRESULT answer;
+  } cases[] = {{static_cast<WPARAM>(-1), 20, CB_OKAY},
+               {0, 18, CB_OKAY},
+               {3, 19, CB_OKAY},
+               {0, 0, CB_ERR},
+               {0, 256, CB_ERR},
+               {static_cast<WPARAM>(-2), 10, CB_ERR}};
+  for (const Case& c : cases) EXPECT_EQ(send(editable, CB_SETITEMHEIGHT, c.index, c.height), c.answer) << c.height;
+  EXPECT_EQ(send(editable, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)), 20);
+  EXPECT_EQ(send(editable, CB_GETITEMHEIGHT, 0), 19);
+  RECT wr;
+  GetWindowRect(editable, &wr);
+  EXPECT_EQ(wr.bottom - wr.top, 26);
+}
+
+TEST(ComboBox, ListRowsAndExtendedUi) {
+  peltest::Harness t;
+  t.Create(IDD_TEST, plain_proc);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  // Dropped, the list's rows are the height set.
+  HWND list = t.Item(IDC_MEDIA);
+  for (const char16_t* s : {u"A", u"B", u"C"}) send(list, CB_ADDSTRING, 0, text(s));
+  send(list, CB_SETITEMHEIGHT, 0, 24);
+  send(list, CB_SHOWDROPDOWN, TRUE);
+  ASSERT_TRUE(GetComboBoxInfo(list, &info));
+  ASSERT_NE(info.hwndList, nullptr);
+  EXPECT_EQ(info.stateButton, 0x8u);
+  RECT lr;
+  GetWindowRect(info.hwndList, &lr);
+  EXPECT_EQ(lr.bottom - lr.top, 3 * 24 + 2);
+  send(list, CB_SHOWDROPDOWN, FALSE);
+
+  // Extended: Down opens the list instead of choosing, F4 does nothing.
+  EXPECT_EQ(send(list, CB_GETEXTENDEDUI), FALSE);
+  EXPECT_EQ(send(list, CB_SETEXTENDEDUI, TRUE), CB_OKAY);
+  EXPECT_EQ(send(list, CB_GETEXTENDEDUI), TRUE);
+  send(list, CB_SETCURSEL, 0);
+  SetFocus(list);
+  t.trace.clear();
+  t.Key(VK_F4);
+  EXPECT_EQ(send(list, CB_GETDROPPEDSTATE), FALSE);
+  t.Key(VK_DOWN);
+  EXPECT_EQ(send(list, CB_GETDROPPEDSTATE), TRUE);
+  EXPECT_EQ(send(list, CB_GETCURSEL), 0);
+  t.Key(VK_ESCAPE);
+  EXPECT_EQ(t.trace,
+            "WM_COMMAND 1010 CBN_DROPDOWN focus=1010\nWM_COMMAND 1010 CBN_CLOSEUP focus=1010\n"
+            "WM_COMMAND 1010 CBN_SELENDCANCEL focus=1010\n");
+}
+
 TEST(ListBox, ErrorsAndTabStops) {
   peltest::Harness t;
   t.Create(IDD_CONTROLS, plain_proc);
@@ -209,6 +286,64 @@ TEST(Edit, ByteLimitInTheAnsiCodePageAndFlags) {
   t.Type(u"1x2");
   GetWindowTextW(copies, buf, 32);
   EXPECT_EQ(std::u16string(buf), u"12");
+}
+
+// The text's room: EM_SETRECT narrows it, EM_SETMARGINS takes margins inside
+// it, EM_GETRECT answers the result; the text is drawn and clipped there.
+TEST(Edit, FormattingRectangleAndMargins) {
+  peltest::Harness t;
+  t.Create(IDD_TEST, plain_proc);
+  HWND e = t.Item(IDC_NAME);
+  RECT rc;
+  GetClientRect(e, &rc);
+  auto get = [&] {
+    RECT r{};
+    send(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  const RECT narrowed{rc.left, rc.top, rc.right - 24, rc.bottom};
+  struct Step {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+    std::vector<LONG> rect;
+  } steps[] = {
+      {EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 25), {2, 3, rc.right - 27, rc.bottom - 2}},
+      {EM_GETMARGINS, 0, 0, {2, 3, rc.right - 27, rc.bottom - 2}},
+      {EM_SETRECT, 0, reinterpret_cast<LPARAM>(&narrowed), {0, 0, rc.right - 49, rc.bottom}},
+      {EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, 1), {0, 0, rc.right - 25, rc.bottom}},
+      {EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO),
+       {1, 0, rc.right - 25, rc.bottom}},
+      {EM_SETRECT, 0, 0, {3, 3, rc.right - 3, rc.bottom - 2}},  // null: the default again
+  };
+  for (const Step& s : steps) {
+    const LRESULT r = send(e, s.msg, s.w, s.l);
+    if (s.msg == EM_GETMARGINS) {
+      EXPECT_EQ(r, MAKELPARAM(0, 25));
+    }
+    EXPECT_EQ(get(), s.rect) << std::hex << s.msg;
+  }
+  // A long text stops at the right margin: the last 25 columns stay blank.
+  SetWindowTextW(e, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  send(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 25));
+  send(e, EM_SETSEL, 0, 0);
+  PelFrame f = t.Snapshot();
+  RECT er, dr;
+  GetWindowRect(e, &er);
+  GetWindowRect(t.dialog(), &dr);
+  const uint32_t face = GetSysColor(COLOR_WINDOW);
+  const uint32_t ground = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+  int inked = 0;
+  for (LONG y = er.top + 3; y < er.bottom - 3; ++y)
+    for (LONG x = er.left - dr.left; x < er.right - dr.left; ++x) {
+      const uint32_t px = f.pixels[static_cast<size_t>(y - dr.top) * f.width + x];
+      const LONG cx = x - (er.left - dr.left);
+      if (cx >= rc.right - 27 && cx < rc.right - 2) {
+        EXPECT_EQ(px, ground) << cx << "," << y;
+      }
+      inked += cx < rc.right - 27 && px != ground;
+    }
+  EXPECT_GT(inked, 0) << "the text is drawn before the margin";
 }
 
 TEST(UpDown, PositionsClampToTheRange) {

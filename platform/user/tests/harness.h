@@ -90,6 +90,50 @@ inline bool updating_golden() {
   return e && *e == '1';
 }
 
+// The pointer as a person moves it: points are in the client pixels of
+// `window` as it lies when the call begins; the pointer keeps its place on
+// the screen while the window moves under it.
+inline void pointer_input(HWND window, UINT message, POINT client) {
+  HWND top = GetAncestor(window, 2);  // GA_ROOT
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  RECT r{};
+  GetWindowRect(top, &r);
+  pel_input_mouse(top, message, screen.x - r.left, screen.y - r.top);
+}
+// Moves the pointer onto a point of the window.
+inline void Hover(HWND window, POINT client) {
+  pointer_input(window, WM_MOUSEMOVE, client);
+  pel_pump();
+}
+// The pointer leaves the top-level window holding `window` for the desktop.
+inline void Leave(HWND window) {
+  pel_input_leave(GetAncestor(window, 2));
+  pel_pump();
+}
+// Press at `from`, `steps` moves to `to`, release there (left button).
+inline void Drag(HWND window, POINT from, POINT to, int steps = 4) {
+  POINT a = from, b = to;
+  ClientToScreen(window, &a);
+  ClientToScreen(window, &b);
+  HWND top = GetAncestor(window, 2);
+  auto at = [&](UINT message, POINT screen) {
+    RECT r{};
+    GetWindowRect(top, &r);
+    pel_input_mouse(top, message, screen.x - r.left, screen.y - r.top);
+    pel_pump();
+  };
+  at(WM_LBUTTONDOWN, a);
+  for (int i = 1; i <= steps; ++i)
+    at(WM_MOUSEMOVE, POINT{a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+  at(WM_LBUTTONUP, b);
+}
+// Moves the platform's clock on and runs what came due.
+inline void Advance(DWORD ms) {
+  Sleep(ms);
+  pel_pump();
+}
+
 class Harness {
  public:
   explicit Harness(const std::string& rcFile = "testdlg.rc") {
@@ -153,10 +197,10 @@ class Harness {
     pel_input_text(text);
     Pump();
   }
-  void Advance(DWORD ms) {
-    Sleep(ms);
-    Pump();
-  }
+  void Advance(DWORD ms) { peltest::Advance(ms); }
+  void Hover(HWND window, POINT client) { peltest::Hover(window, client); }
+  void Leave(HWND window) { peltest::Leave(window); }
+  void Drag(HWND window, POINT from, POINT to, int steps = 4) { peltest::Drag(window, from, to, steps); }
   void Pump() { pel_pump(); }
 
   PelFrame Snapshot() {

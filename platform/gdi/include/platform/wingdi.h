@@ -48,6 +48,19 @@ struct LOGPALETTE {
 constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
 // A colour matched in the palette: on a true-colour device the colour itself.
 constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+  DWORD dwSize;
+  DWORD iType;
+  DWORD nCount;
+  DWORD nRgnSize;
+  RECT rcBound;
+};
+static_assert(sizeof(RGNDATAHEADER) == 32, "RGNDATAHEADER is 32 bytes");
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];
+};
 struct ICONINFO {
   BOOL fIcon;
   DWORD xHotspot;
@@ -468,6 +481,9 @@ int GetRgnBox(HRGN hrgn, RECT* lprc);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
 BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
+// The region's rectangles, top to bottom in bands; with null data (or too
+// small a size: then 0) the bytes it needs.
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, RGNDATA* lpRgnData);
 // Logical coordinates; the answer is the clip's kind (NULLREGION ...).
 int GetClipBox(HDC hdc, RECT* lprect);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);

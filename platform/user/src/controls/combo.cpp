@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "controls.h"
+#include "platform/winerror.h"
 
 namespace pel::user::controls {
 
@@ -26,10 +27,24 @@ struct Combo {
   bool settingEdit = false;  // the combo itself writes its edit: no CBN_EDIT*
   HWND edit = nullptr;
   HWND list = nullptr;  // the pop-up list while dropped
+  // CB_SETITEMHEIGHT's heights of the selection field (-1) and the rows; 0: the font's.
+  int fieldHeight = 0, rowHeight = 0;
+  bool extendedUI = false;  // CB_SETEXTENDEDUI: Down opens the list, F4 does nothing
 };
 
+constexpr int kButtonWidth = 17;
+
 DWORD kind(HWND h) { return style_of(h) & 3; }
-int item_height(HWND h) { return draw::line_height(font_of_window(h)) + 2; }
+int font_height(HWND h) { return draw::line_height(font_of_window(h)) + 2; }
+int item_height(HWND h) {
+  Combo* c = state<Combo>(h);
+  return c && c->rowHeight > 0 ? c->rowHeight : font_height(h);
+}
+int field_height(HWND h) {
+  Combo* c = state<Combo>(h);
+  return c && c->fieldHeight > 0 ? c->fieldHeight : font_height(h);
+}
+RECT button_rect(const RECT& client) { return {client.right - 2 - kButtonWidth, 2, client.right - 2, client.bottom - 2}; }
 
 // The height given at creation is the dropped list's; the box itself is one
 // line of the font high.
@@ -37,7 +52,7 @@ void fit(HWND h) {
   if (kind(h) == CBS_SIMPLE) return;
   Window* w = find(h);
   if (!w) return;
-  int height = item_height(h) + 6;
+  int height = field_height(h) + 6;
   if (w->rect.bottom - w->rect.top != height)
     SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
 }
@@ -131,12 +146,11 @@ void paint(HWND h, HDC dc) {
   Window* w = find(h);
   RECT rc;
   GetClientRect(h, &rc);
-  int bw = 17;
   bool enabled = IsWindowEnabled(h);
   bool focused = enabled && GetFocus() == h;
   draw::fill(dc, rc, enabled ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
   draw::edge(dc, rc, true, true);
-  RECT button{rc.right - 2 - bw, 2, rc.right - 2, rc.bottom - 2};
+  RECT button = button_rect(rc);
   draw::fill(dc, button, draw::sys_color(COLOR_BTNFACE));
   draw::edge(dc, button, c->dropped, true);
   int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
@@ -304,6 +318,20 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       else close_up(h, c, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
+    case CB_SETITEMHEIGHT:
+      // Heights a row can have; -1 is the selection field, any other index the rows.
+      if (lParam <= 0 || lParam > 255 || index < -1) return CB_ERR;
+      (index == -1 ? c->fieldHeight : c->rowHeight) = static_cast<int>(lParam);
+      if (index == -1) fit(h);
+      changed(h, c);
+      return CB_OKAY;
+    case CB_GETITEMHEIGHT:
+      if (index < -1) return CB_ERR;
+      return index == -1 ? field_height(h) : item_height(h);
+    case CB_SETEXTENDEDUI:
+      c->extendedUI = wParam != 0;
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI: return c->extendedUI ? TRUE : FALSE;
     case CB_LIMITTEXT:
       if (!c->edit) return CB_ERR;
       SendMessageW(c->edit, EM_LIMITTEXT, wParam, 0);
@@ -399,6 +427,11 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       else drop(h, c);
       return 0;
     case WM_KEYDOWN: {
+      if (c->extendedUI && wParam == VK_F4) return 0;
+      if (c->extendedUI && !c->dropped && wParam == VK_DOWN) {
+        drop(h, c);
+        return 0;
+      }
       if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
         if (c->dropped) close_up(h, c, true);
         else drop(h, c);
@@ -455,6 +488,32 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+}  // namespace pel::user::controls
+
+using namespace pel::user;
+
+extern "C" BOOL GetComboBoxInfo(HWND h, COMBOBOXINFO* info) {
+  Window* w = find(h);
+  if (!w || w->cls->name != u"combobox" || !info || info->cbSize != sizeof(COMBOBOXINFO)) {
+    SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  auto* c = controls::state<controls::Combo>(h);
+  if (!c) return FALSE;
+  RECT rc;
+  GetClientRect(h, &rc);
+  const RECT button = controls::button_rect(rc);
+  info->rcItem = RECT{3, 3, button.left - 1, rc.bottom - 3};
+  info->rcButton = button;
+  info->stateButton = c->dropped ? 0x8 : 0;  // STATE_SYSTEM_PRESSED
+  info->hwndCombo = h;
+  info->hwndItem = c->edit;
+  info->hwndList = c->list;
+  return TRUE;
+}
+
+namespace pel::user::controls {
 
 void register_combo() {
   register_class(WC_COMBOBOX, proc);

@@ -27,7 +27,23 @@ struct Edit {
   bool modified = false;
   char16_t password = 0;
   int scroll = 0;  // first pixel column shown
+  // EM_SETRECT's rectangle (else the client area inside the border) and
+  // EM_SETMARGINS' margins inside it: the text's room.
+  bool ownRect = false;
+  RECT rect{};
+  int leftMargin = 1, rightMargin = 1;
 };
+
+// The formatting rectangle: where the text goes, in client pixels.
+RECT format_rect(HWND h, const Edit* e) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  RECT r = e->ownRect ? e->rect : RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+  r.left += e->leftMargin;
+  r.right = std::max(r.left, r.right - e->rightMargin);
+  if (!e->ownRect) r.top += 1;
+  return r;
+}
 
 size_t sel_lo(const Edit* e) { return std::min(e->anchor, e->caret); }
 size_t sel_hi(const Edit* e) { return std::max(e->anchor, e->caret); }
@@ -145,7 +161,7 @@ bool combo_key(HWND h, UINT msg, WPARAM key) {
 size_t position_at(HWND h, Edit* e, int x) {
   draw::Font f = font_of_window(h);
   std::u16string s = shown_text(h, e);
-  x += e->scroll - 3;
+  x += e->scroll - format_rect(h, e).left;
   for (size_t i = 0; i < s.size(); ++i) {
     int a = draw::text_width(f, s.substr(0, i)), b = draw::text_width(f, s.substr(0, i + 1));
     if (x < (a + b) / 2) return i;
@@ -165,17 +181,22 @@ void paint(HWND h, HDC dc) {
   draw::Font f = font_of_window(h);
   std::u16string s = shown_text(h, e);
   int th = draw::line_height(f);
-  RECT inner{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+  RECT inner = format_rect(h, e);
+  // Glyphs may reach a pixel into the default margins; set margins or a
+  // rectangle cut them exactly.
+  const RECT clip = !e->ownRect && e->leftMargin == 1 && e->rightMargin == 1
+                        ? RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2}
+                        : inner;
   bool focused = GetFocus() == h;
   COLORREF color = enabled ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
   if (w->style & ES_MULTILINE) {
-    int y = inner.top + 1;
+    int y = inner.top;
     size_t start = 0;
     for (;;) {
       size_t nl = s.find(u'\n', start);
       std::u16string line = s.substr(start, nl == std::u16string::npos ? std::u16string::npos : nl - start);
       if (!line.empty() && line.back() == u'\r') line.pop_back();
-      draw::text(dc, inner.left + 1, y, line, f, color, inner);
+      draw::text(dc, inner.left, y, line, f, color, clip);
       y += th;
       if (nl == std::u16string::npos) break;
       start = nl + 1;
@@ -183,18 +204,18 @@ void paint(HWND h, HDC dc) {
     return;
   }
   int caretX = draw::text_width(f, s.substr(0, e->caret));
-  int room = inner.right - inner.left - 2;
+  int room = inner.right - inner.left;
   if (caretX - e->scroll > room) e->scroll = caretX - room;
   if (caretX < e->scroll) e->scroll = caretX;
-  int x0 = inner.left + 1 - e->scroll;
+  int x0 = inner.left - e->scroll;
   int y = (rc.bottom - th) / 2;
-  draw::text(dc, x0, y, s, f, color, inner);
+  draw::text(dc, x0, y, s, f, color, clip);
   size_t lo = sel_lo(e), hi = sel_hi(e);
   if (lo != hi && (focused || (w->style & ES_NOHIDESEL))) {
     int a = draw::text_width(f, s.substr(0, lo)), b = draw::text_width(f, s.substr(0, hi));
     RECT sel{x0 + a, y, x0 + b, y + th};
-    sel.left = std::max(sel.left, inner.left);
-    sel.right = std::min(sel.right, inner.right);
+    sel.left = std::max(sel.left, clip.left);
+    sel.right = std::min(sel.right, clip.right);
     draw::fill(dc, sel, draw::sys_color(COLOR_HIGHLIGHT));
     draw::text(dc, x0 + a, y, s.substr(lo, hi - lo), f, draw::sys_color(COLOR_HIGHLIGHTTEXT), sel);
   }
@@ -297,6 +318,23 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       mark_dirty(h);
       return TRUE;
     case EM_SETPASSWORDCHAR: e->password = static_cast<char16_t>(wParam); mark_dirty(h); return 0;
+    case EM_GETRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = format_rect(h, e);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      // The margins stay inside the rectangle given; null gives the default back.
+      e->ownRect = lParam != 0;
+      if (lParam) e->rect = *reinterpret_cast<const RECT*>(lParam);
+      mark_dirty(h);
+      return 0;
+    case EM_SETMARGINS:
+      if (wParam & EC_LEFTMARGIN) e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 1 : LOWORD(lParam);
+      if (wParam & EC_RIGHTMARGIN) e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 1 : HIWORD(lParam);
+      mark_dirty(h);
+      return 0;
+    case EM_GETMARGINS:
+      return MAKELPARAM(static_cast<WORD>(e->leftMargin), static_cast<WORD>(e->rightMargin));
     case EM_GETLINECOUNT: return static_cast<LRESULT>(std::count(e->text.begin(), e->text.end(), u'\n') + 1);
     case WM_CHAR: {
       char16_t c = static_cast<char16_t>(wParam);

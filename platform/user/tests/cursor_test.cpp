@@ -1,0 +1,205 @@
+// Cursors from resource data (a "BINARY" resource's bytes): the hot spot, the
+// image over its AND mask as ImageMagick reads the same bytes from a .cur
+// file, refusals of malformed data, and the shapes the presenter is told.
+#include <cstring>
+
+#include "harness.h"
+#include "recording_presenter.h"
+
+namespace {
+
+void put16(std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); }
+void put32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+
+// A 16 x 16 24-bit cursor resource: hot spot, DIB header of twice the
+// height, colour rows (bottom-up), AND rows. Left half red, right half blue;
+// the top-left 8 x 8 square transparent (AND 1 over black).
+std::string colour_cursor(uint16_t hx, uint16_t hy) {
+  std::string s;
+  put16(s, hx);
+  put16(s, hy);
+  BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 16, 32, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  s.append(reinterpret_cast<const char*>(&h), sizeof h);
+  for (int row = 15; row >= 0; --row)
+    for (int x = 0; x < 16; ++x) {
+      const bool clear = row < 8 && x < 8;
+      const char bgr[3] = {char(clear || x < 8 ? 0 : 0xFF), 0, char(clear || x >= 8 ? 0 : 0xFF)};
+      s.append(bgr, 3);
+    }
+  for (int row = 15; row >= 0; --row) {
+    const unsigned char bits[4] = {static_cast<unsigned char>(row < 8 ? 0xFF : 0), 0, 0, 0};
+    s.append(reinterpret_cast<const char*>(bits), 4);
+  }
+  return s;
+}
+
+// The resource's bytes as a one-image .cur file (the hot spot moves into the
+// directory entry).
+std::string cur_file(const std::string& res) {
+  std::string f;
+  put16(f, 0);
+  put16(f, 2);  // cursor
+  put16(f, 1);
+  f += char(16);
+  f += char(16);
+  f += char(0);
+  f += char(0);
+  f.append(res.data(), 4);  // hot spot x, y
+  put32(f, static_cast<uint32_t>(res.size() - 4));
+  put32(f, 6 + 16);
+  f.append(res.substr(4));
+  return f;
+}
+
+std::vector<uint32_t> draw_on(HICON icon, int w, int h, COLORREF ground) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{40, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* p = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bm);
+  HBRUSH b = CreateSolidBrush(ground);
+  RECT all{0, 0, w, h};
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  std::vector<uint32_t> out(static_cast<uint32_t*>(p), static_cast<uint32_t*>(p) + w * h);
+  for (auto& v : out) v &= 0xFFFFFF;
+  DeleteDC(dc);
+  DeleteObject(bm);
+  return out;
+}
+
+TEST(Cursors, FromResourceDataAsImageMagickReadsThem) {
+  const std::string res = colour_cursor(3, 5);
+  HICON c = CreateIconFromResource(reinterpret_cast<const BYTE*>(res.data()), static_cast<DWORD>(res.size()), FALSE,
+                                   0x00030000);
+  ASSERT_NE(c, nullptr);
+  ICONINFO ii{};
+  ASSERT_TRUE(GetIconInfo(c, &ii));
+  EXPECT_FALSE(ii.fIcon);
+  EXPECT_EQ(ii.xHotspot, 3u);
+  EXPECT_EQ(ii.yHotspot, 5u);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  const std::vector<uint32_t> ours = draw_on(c, 16, 16, RGB(255, 255, 255));
+  // ImageMagick reads the same image from a .cur file: RGBA, the mask as alpha.
+  peltest::TempDir dir;
+  const std::string cur = dir.path() + "/c.cur", rgba = dir.path() + "/c.rgba";
+  peltest::write_file(cur, cur_file(res));
+  ASSERT_EQ(std::system(("convert 'cur:" + cur + "' -depth 8 'rgba:" + rgba + "' 2>/dev/null").c_str()), 0);
+  const std::string theirs = peltest::read_file(rgba);
+  ASSERT_EQ(theirs.size(), 16u * 16 * 4);
+  int clear = 0;
+  for (int i = 0; i < 256; ++i) {
+    const auto* px = reinterpret_cast<const unsigned char*>(theirs.data()) + 4 * i;
+    const uint32_t want = px[3] == 0 ? 0xFFFFFF : (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
+    clear += px[3] == 0;
+    ASSERT_EQ(ours[i], want) << i % 16 << "," << i / 16;
+  }
+  EXPECT_EQ(clear, 64) << "ImageMagick sees the transparent square";
+  DestroyIcon(c);
+}
+
+TEST(Cursors, MalformedDataIsRefused) {
+  const std::string good = colour_cursor(0, 0);
+  auto with_header = [&](auto change) {
+    std::string s = good;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, s.data() + 4, sizeof h);
+    change(h);
+    std::memcpy(s.data() + 4, &h, sizeof h);
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string data;
+    DWORD version;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 1), 0x00030000},
+      {"only a hot spot", good.substr(0, 4), 0x00030000},
+      {"an older version", good, 0x00020000},
+      {"odd height", with_header([](BITMAPINFOHEADER& h) { h.biHeight = 31; }), 0x00030000},
+      {"upside down", with_header([](BITMAPINFOHEADER& h) { h.biHeight = -32; }), 0x00030000},
+      {"too wide", with_header([](BITMAPINFOHEADER& h) { h.biWidth = 70000; }), 0x00030000},
+      {"compressed", with_header([](BITMAPINFOHEADER& h) { h.biCompression = 1; }), 0x00030000},
+      {"16 bits", with_header([](BITMAPINFOHEADER& h) { h.biBitCount = 16; }), 0x00030000},
+      {"header size past the data", with_header([](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFFF; }), 0x00030000},
+      {"hot spot outside", colour_cursor(16, 0), 0x00030000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CreateIconFromResource(reinterpret_cast<const BYTE*>(c.data.data()), static_cast<DWORD>(c.data.size()),
+                                     FALSE, c.version),
+              nullptr)
+        << c.what;
+  EXPECT_EQ(CreateIconFromResource(nullptr, 100, FALSE, 0x00030000), nullptr);
+  // A size other than the image's own would need stretching.
+  EXPECT_EQ(CreateIconFromResourceEx(reinterpret_cast<const BYTE*>(good.data()), static_cast<DWORD>(good.size()),
+                                     FALSE, 0x00030000, 32, 32, 0),
+            nullptr);
+}
+
+TEST(Cursors, MonochromeCursorsKeepAndInvert) {
+  // 8 x 8 on grey, a column pair each: AND 0 / XOR 0 is black, AND 0 / XOR 1
+  // white, AND 1 / XOR 0 keeps the grey, AND 1 / XOR 1 inverts it.
+  std::string s;
+  put16(s, 1);
+  put16(s, 2);
+  BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 8, 16, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+  s.append(reinterpret_cast<const char*>(&h), sizeof h);
+  put32(s, 0x000000);
+  put32(s, 0xFFFFFF);
+  for (int i = 0; i < 8; ++i) put32(s, 0x33u);  // XOR (first in the data: the lower half): columns 2, 3, 6, 7
+  for (int i = 0; i < 8; ++i) put32(s, 0x0Fu);  // AND: columns 4 to 7
+  HICON c = CreateIconFromResource(reinterpret_cast<const BYTE*>(s.data()), static_cast<DWORD>(s.size()), FALSE,
+                                   0x00030000);
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint32_t> px = draw_on(c, 8, 8, RGB(0x80, 0x80, 0x80));
+  const uint32_t want[8] = {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x808080, 0x808080, 0x7F7F7F, 0x7F7F7F};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(px[y * 8 + x], want[x]) << x << "," << y;
+  ICONINFO ii{};
+  ASSERT_TRUE(GetIconInfo(c, &ii));
+  EXPECT_EQ(ii.xHotspot, 1u);
+  EXPECT_EQ(ii.yHotspot, 2u);
+  DeleteObject(ii.hbmMask);
+  DestroyIcon(c);
+}
+
+TEST(Cursors, ThePresenterIsToldTheShape) {
+  ::setenv("PEL_FAKE_TIME", "1700000000", 1);
+  auto* presenter = new peltest::RecordingPresenter;
+  std::vector<UINT> shapes;
+  presenter->cursors = &shapes;
+  pel_set_presenter(presenter);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"PelCursorTest";
+  RegisterClassExW(&wc);
+  HWND w = CreateWindowExW(0, u"PelCursorTest", u"", WS_POPUP | WS_VISIBLE, 4000, 0, 50, 50, nullptr, nullptr,
+                           nullptr, nullptr);
+  SetActiveWindow(w);
+  SetCursor(nullptr);
+  shapes.clear();
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  ASSERT_NE(hand, nullptr);
+  const std::string res = colour_cursor(0, 0);
+  HCURSOR made = CreateIconFromResource(reinterpret_cast<const BYTE*>(res.data()), static_cast<DWORD>(res.size()),
+                                        FALSE, 0x00030000);
+  ASSERT_NE(made, nullptr);
+  SetCursor(hand);
+  EXPECT_EQ(GetCursor(), hand);
+  SetCursor(made);
+  EXPECT_EQ(GetCursor(), made);
+  // A destroyed cursor is no longer the current one.
+  DestroyIcon(made);
+  EXPECT_EQ(GetCursor(), nullptr);
+  SetCursor(hand);
+  EXPECT_EQ(shapes, (std::vector<UINT>{32649, 32512, 32649}));
+  DestroyWindow(w);
+  pel_pump();
+  pel_set_presenter(nullptr);
+}
+
+}  // namespace
