@@ -15,6 +15,7 @@
 #include "platform/winerror.h"
 #include "platform/winreg.h"
 #include "platform/winspool.h"
+#include "fake_usb_tree.h"
 #include "root_env.h"
 
 namespace {
@@ -25,49 +26,6 @@ std::string narrow(const char16_t* s) {
   std::string out;
   pel::utf16_to_utf8(s, out);
   return out;
-}
-
-// A USB device folder under bus/usb/devices, with its interfaces.
-struct FakeUsb {
-  std::string name, vid, pid, serial, product;
-  struct Interface {
-    std::string classCode;
-    bool bound;
-    int lp;  // -1: no usblp node
-    std::string deviceId;
-  };
-  std::vector<Interface> interfaces;
-};
-
-void writeText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text << "\n";
-}
-
-void makeDevice(const std::string& sys, const FakeUsb& d) {
-  const fs::path dev = fs::path(sys) / "devices/usb1" / d.name;
-  writeText(dev / "idVendor", d.vid);
-  writeText(dev / "idProduct", d.pid);
-  if (!d.serial.empty()) writeText(dev / "serial", d.serial);
-  writeText(dev / "product", d.product);
-  for (size_t i = 0; i < d.interfaces.size(); ++i) {
-    const auto& f = d.interfaces[i];
-    const fs::path in = dev / (d.name + ":1." + std::to_string(i));
-    writeText(in / "bInterfaceClass", f.classCode);
-    if (f.bound) {
-      fs::create_directories(fs::path(sys) / "bus/usb/drivers/x");
-      fs::create_directory_symlink(fs::path(sys) / "bus/usb/drivers/x", in / "driver");
-    }
-    if (f.lp >= 0) {
-      fs::create_directories(in / "usbmisc" / ("lp" + std::to_string(f.lp)));
-      writeText(in / "ieee1284_id", f.deviceId);
-    }
-  }
-  fs::create_directories(fs::path(sys) / "bus/usb/devices");
-  fs::create_directory_symlink(dev, fs::path(sys) / "bus/usb/devices" / d.name);
-  // The kernel lists interfaces there too; they are no devices.
-  if (!d.interfaces.empty())
-    fs::create_directory_symlink(dev / (d.name + ":1.0"), fs::path(sys) / "bus/usb/devices" / (d.name + ":1.0"));
 }
 
 // Every file of a tree with its bytes, links as their targets.
@@ -81,6 +39,9 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
   }
   return out;
 }
+
+using pel_test::FakeUsb;
+using pel_test::makeDevice;
 
 const FakeUsb kPrinter{"1-1.4", "1d6b", "0104", "LAB0061", "PEL Wide 7905",
                        {{"07", true, 0, "MFG:PEL;MDL:PEL Wide 7905;CMD:PJL;CLS:PRINTER;"}}};
