@@ -127,6 +127,10 @@ class CPrinter {
   }
   // Drops the devices an earlier object search made.
   void RemoveObjectListDevices();
+  void ErasePhysicalData(size_t index) { physical_.erase(physical_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  // The word WSD model names get in front (the model's maker).
+  void SetWsdModelPrefix(const std::u16string& prefix) { wsdModelPrefix_ = prefix; }
+  const std::u16string& WsdModelPrefix() const { return wsdModelPrefix_; }
   std::vector<LogicalPrinterInfo>& ExistingObjects() { return existingObjects_; }
   // Appends an added printer under a name no local printer has.
   void AddPhysicalData(PhysicalPrinterInfo record);
@@ -187,6 +191,7 @@ class CPrinter {
   uint32_t pnpRemovalStep_ = 1;
   uint32_t driverCopied_ = 1;
   std::vector<std::u16string> portNames_;
+  std::u16string wsdModelPrefix_;
   std::map<std::u16string, std::u16string> portAddressMap_;
   const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
