@@ -22,6 +22,8 @@ fi
 # The installer lab's peers: wsdd's discovery mode, CUPS's lpd and socket
 # backends run directly (no cupsd is used).
 pkgs+=(wsdd cups)
+# The plug-in's firewall check reads nftables' ruleset; its test makes rulesets in namespaces of its own.
+pkgs+=(nftables)
 # The preview's first-page benchmark compares with vipsthumbnail.
 pkgs+=(libvips-tools)
 missing=()

@@ -78,7 +78,8 @@ pel_driver_package() {
 # netlab.sh (skipped otherwise, or when a PROGRAM is not built in $bin):
 # makes the work folder `work` (pel-TAG-XXXXXX) and starts the lab's fake
 # printer from $here/fixtures/lab.json (its process in `lab`); both go when
-# the script exits. Needs `top`, `here` and `bin` set.
+# the script exits. Needs `top`, `here` and `bin` set. With PEL_LAB_USB=1
+# the fake also plays its USB printer under $work/usb (sys and dev).
 pel_fake_printer_lab() {
   local name=$1 tag=$2 f line
   shift 2
@@ -90,7 +91,9 @@ pel_fake_printer_lab() {
   lab=
   trap pel_fake_printer_lab_end EXIT
   mkfifo "$work/ready"
-  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" > "$work/ready" &
+  local usb=()
+  [ "${PEL_LAB_USB:-}" != 1 ] || usb=(--usb "$work/usb")
+  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" "${usb[@]}" > "$work/ready" &
   lab=$!
   read -r line < "$work/ready"
   [ "$line" = ready ] || { echo "$name: the fake printer did not start" >&2; exit 1; }

@@ -65,6 +65,7 @@ struct PEL_ADAPTER_ADDRESSES {
   BYTE PhysicalAddress[8];
   DWORD PhysicalAddressLength;
   DWORD IfType;
+  DWORD OperStatus;  // 1 up, 2 down
 };
 
 // Route table rows; addresses and masks in network order, as stored.

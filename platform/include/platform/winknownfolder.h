@@ -12,6 +12,8 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 constexpr HRESULT PEL_E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
 
+#ifndef PEL_GUID_DEFINED
+#define PEL_GUID_DEFINED
 struct GUID {
   DWORD Data1;
   WORD Data2;
@@ -19,6 +21,7 @@ struct GUID {
   BYTE Data4[8];
 };
 static_assert(sizeof(GUID) == 16, "GUID is 16 bytes");
+#endif
 typedef GUID KNOWNFOLDERID;
 typedef const KNOWNFOLDERID& REFKNOWNFOLDERID;
 

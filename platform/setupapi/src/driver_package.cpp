@@ -108,8 +108,8 @@ DWORD DriverPackage::open(const std::string& inf_path, std::string* why) {
   return inf_.load(inf_path, &line, why);
 }
 
-std::vector<std::string> DriverPackage::models(const DriverEnvironment& env) const {
-  std::vector<std::string> out;
+std::vector<const InfLine*> DriverPackage::model_lines(const DriverEnvironment& env) const {
+  std::vector<const InfLine*> out;
   const InfSection* maker = inf_.section(u"Manufacturer");
   if (!maker) return out;
   for (const auto& l : maker->lines) {
@@ -131,9 +131,25 @@ std::vector<std::string> DriverPackage::models(const DriverEnvironment& env) con
     if (section.empty()) continue;
     if (const InfSection* s = inf_.section(section))
       for (const auto& m : s->lines)
-        if (m.has_key && !m.key.empty()) out.push_back(to_utf8(m.key));
+        if (m.has_key && !m.key.empty()) out.push_back(&m);
   }
   return out;
+}
+
+std::vector<std::string> DriverPackage::models(const DriverEnvironment& env) const {
+  std::vector<std::string> out;
+  for (const InfLine* m : model_lines(env)) out.push_back(to_utf8(m->key));
+  return out;
+}
+
+std::string DriverPackage::model_for_hardware_id(const std::string& hardware_id, const DriverEnvironment& env) const {
+  const std::u16string wanted = to_utf16(hardware_id);
+  if (wanted.empty()) return {};
+  // A model line is: "Model" = install section, hardware id, compatible ids...
+  for (const InfLine* m : model_lines(env))
+    for (size_t i = 1; i < m->fields.size(); ++i)
+      if (same_text(m->fields[i], wanted)) return to_utf8(m->key);
+  return {};
 }
 
 DWORD DriverPackage::driver(const std::string& model, const DriverEnvironment& env, PackageDriver* out,

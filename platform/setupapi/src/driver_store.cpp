@@ -225,6 +225,29 @@ std::string find_staged_driver(const std::string& model, const DriverEnvironment
   return best;
 }
 
+std::string find_staged_driver_for_device(const std::string& hardware_id, const DriverEnvironment& env,
+                                          std::string* model) {
+  std::string best;
+  fs::file_time_type best_time{};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(driver_store_folder(), ec)) {
+    const std::string name = e.path().filename().string();
+    const size_t cut = name.rfind('_');
+    if (name[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
+    const std::string inf = e.path().string() + "/" + name.substr(0, cut);
+    DriverPackage p;
+    if (p.open(inf) != ERROR_SUCCESS) continue;
+    const std::string offered = p.model_for_hardware_id(hardware_id, env);
+    if (offered.empty()) continue;
+    const auto t = fs::last_write_time(inf, ec);
+    if (best.empty() || t > best_time) {
+      best = inf, best_time = t;
+      if (model) *model = offered;
+    }
+  }
+  return best;
+}
+
 }  // namespace pel::setup
 
 BOOL SetupCopyOEMInfW(LPCWSTR SourceInfFileName, LPCWSTR OEMSourceMediaLocation, DWORD OEMSourceMediaType,

@@ -12,6 +12,7 @@
 #include "platform/tcpxcv.h"
 #include "service_gate.h"
 #include "text_codec.h"
+#include "wsd_port_monitor.h"
 
 namespace pel::spool {
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t kMonitorMagic = 0x50454C58;  // "PELX"
 
-enum class Target { kTcpMonitor, kLocalMonitor, kPort };
+enum class Target { kTcpMonitor, kLocalMonitor, kWsdMonitor, kPort };
 
 struct MonitorHandle {
   uint32_t magic = kMonitorMagic;
@@ -111,6 +112,8 @@ BOOL PortMonitor::open(LPCWSTR name, HANDLE* handle) {
     m->target = Target::kTcpMonitor;
   } else if (strcasecmp(text.c_str(), ",XcvMonitor Local Port") == 0) {
     m->target = Target::kLocalMonitor;
+  } else if (strcasecmp(text.c_str(), ",XcvMonitor WSD Port") == 0) {
+    m->target = Target::kWsdMonitor;
   } else if (starts_with(text, ",XcvPort ")) {
     m->port = text.substr(9);
     auto p = SpoolStore::port(m->port);
@@ -157,13 +160,19 @@ BOOL PortMonitor::data(HANDLE handle, LPCWSTR command, const BYTE* input, DWORD 
     answer = add_tcp_port(input, input_size);
   } else if (m->target == Target::kLocalMonitor && what == "AddPort") {
     answer = input_name(input, input_size, &name) ? SpoolStore::add_local_port(name) : ERROR_INVALID_PARAMETER;
+  } else if (m->target == Target::kWsdMonitor && what == "AddPort") {
+    answer = WsdPortMonitor::add_port(input, input_size, output, output_size, needed);
+  } else if (m->target == Target::kWsdMonitor && what == "DeletePort") {
+    answer = input_name(input, input_size, &name) ? WsdPortMonitor::delete_port(name) : ERROR_INVALID_PARAMETER;
   } else if (m->target != Target::kPort && what == "DeletePort") {
     auto p = input_name(input, input_size, &name) ? SpoolStore::port(name) : std::nullopt;
-    const bool tcp = p && (p->kind == "tcp" || p->kind == "lpr");
+    const bool tcp = p && (p->kind == "tcp" || p->kind == "lpr") && !WsdPortMonitor::is_wsd_port(p->name);
     if (!p || tcp != (m->target == Target::kTcpMonitor)) answer = ERROR_UNKNOWN_PORT;
     else answer = SpoolStore::delete_port(p->name);
   } else if (m->target == Target::kPort && what == "IPAddress") {
     answer = ip_address(m->port, output, output_size, needed);
+  } else if (m->target == Target::kPort && what == "PnPXID") {
+    answer = WsdPortMonitor::pnpx_id(m->port, output, output_size, needed);
   }
   *status = answer;
   return TRUE;

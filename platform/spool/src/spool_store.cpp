@@ -1240,7 +1240,11 @@ bool SpoolStore::deliver_job(uint32_t id, const std::string& output_override, st
                                                   dev_root() + "/dev/lp" + std::to_string(n - 1), &why);
       if (n < 1) why = "no line printer for " + pt->name;
     } else if (pt->kind == "usb") {
-      why = "no USB transport for " + pt->name + " yet";
+      // USBnnn is usblp's /dev/usb/lp(nnn-1), as the USB layer numbers them.
+      const int n = std::atoi(pt->name.c_str() + 3);
+      ok = n >= 1 && spool::PortSender::to_device(job_bytes_path(id),
+                                                  dev_root() + "/dev/usb/lp" + std::to_string(n - 1), &why);
+      if (n < 1) why = "no USB printer for " + pt->name;
     } else if (pt->kind == "unc") {
       why = "no SMB transport for " + pt->name;
     } else if (pt->kind != "file") {

@@ -21,6 +21,7 @@
 #include "port_monitor.h"
 #include "printer_admin.h"
 #include "service_gate.h"
+#include "wsd_port_monitor.h"
 #include "text_codec.h"
 
 using pel::SpoolStore;
@@ -427,8 +428,11 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
       r.pPortName = pk.str(p.name);
       if (Level == 2) {
         const bool tcp = p.kind == "tcp" || p.kind == "lpr" || p.kind == "unknown";
-        r.pMonitorName = pk.str(tcp ? "TCPMON.DLL" : "Local Port");
-        r.pDescription = pk.str(tcp ? "Standard TCP/IP Port" : p.kind == "file" ? "Print to File" : "Local Port");
+        const bool wsd = tcp && pel::spool::WsdPortMonitor::is_wsd_port(p.name);
+        r.pMonitorName = pk.str(wsd ? "WSD Port" : tcp ? "TCPMON.DLL" : "Local Port");
+        r.pDescription = pk.str(wsd  ? "WSD Port"
+                                : tcp ? "Standard TCP/IP Port"
+                                      : p.kind == "file" ? "Print to File" : "Local Port");
         r.fPortType = PORT_TYPE_WRITE;
       }
       if (write) std::memcpy(pPort + i * fixed, &r, fixed);  // level 1 is the first field of level 2

@@ -261,8 +261,9 @@ TEST_F(PortMonitorTest, AJobTheDaemonRefusesStaysInErrorAndIsResentWhole) {
 
 TEST_F(PortMonitorTest, LocalPortsWriteTheLinePrinterOrKeepTheJobInError) {
   const std::string dev = dir_ / "devroot";
-  std::filesystem::create_directories(dev + "/dev");
+  std::filesystem::create_directories(dev + "/dev/usb");
   write_all(dev + "/dev/lp1", "");
+  write_all(dev + "/dev/usb/lp2", "");
   setenv("PEL_DEV_ROOT", dev.c_str(), 1);
   struct Case {
     std::u16string port;
@@ -270,7 +271,8 @@ TEST_F(PortMonitorTest, LocalPortsWriteTheLinePrinterOrKeepTheJobInError) {
   };
   const Case cases[] = {{u"LPT2:", "<gone>"},
                         {u"LPT3:", "error: cannot open"},
-                        {u"USB001", "error: no USB transport for USB001 yet"},
+                        {u"USB003", "<gone>"},
+                        {u"USB001", "error: cannot open"},
                         {u"\\\\srv\\prn", "error: no SMB transport for \\\\srv\\prn"},
                         {u"COM1:", "error: no transport for the port \"COM1:\""}};
   for (const auto& c : cases) {
@@ -281,6 +283,7 @@ TEST_F(PortMonitorTest, LocalPortsWriteTheLinePrinterOrKeepTheJobInError) {
     EXPECT_EQ(job_status(id).substr(0, c.status.size()), c.status) << name;
   }
   EXPECT_EQ(read_all(dev + "/dev/lp1"), "line printer bytes");
+  EXPECT_EQ(read_all(dev + "/dev/usb/lp2"), "line printer bytes");
   unsetenv("PEL_DEV_ROOT");
 }
 

@@ -175,6 +175,7 @@ ULONG GetAdaptersAddresses_(ULONG family, ULONG, void*, PEL_ADAPTER_ADDRESSES* o
     a.PhysicalAddressLength = DWORD(i.hw.size());
     std::memcpy(a.PhysicalAddress, i.hw.data(), i.hw.size());
     a.IfType = type_of(i);
+    a.OperStatus = (i.flags & IFF_UP) ? 1 : 2;
     PEL_UNICAST_ADDRESS** tail = &a.FirstUnicastAddress;
     auto add = [&](const void* addr, size_t len, int wsfamily, BYTE prefix) {
       std::memcpy(sa, addr, len);

@@ -458,6 +458,10 @@ std::u16string CPrinter::GetFirstModelName() const {
   return info_.Models().empty() ? std::u16string() : info_.Models().begin()->second.displayName;
 }
 
+void CPrinter::RemoveObjectListDevices() {
+  std::erase_if(physical_, [](const PhysicalPrinterInfo& r) { return r.bUseObjectList == 1; });
+}
+
 size_t CPrinter::EnumAddPrinter() {
   physical_.insert(physical_.end(), added_.begin(), added_.end());
   return physical_.size();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,26 @@ class CPrinter {
                            const std::u16string& deviceName) const;
   // The driver types of the installed printer found on the device's port.
   void SetDriverCopied(uint32_t driverTypes) { driverCopied_ = driverTypes; }
+  uint32_t DriverCopied() const { return driverCopied_; }
+  // The ports of the current device, and the addresses of ports by name.
+  std::vector<std::u16string>& PortNames() { return portNames_; }
+  std::map<std::u16string, std::u16string>& PortAddressMap() { return portAddressMap_; }
+  const std::u16string& CurrentModel() const { return currentModel_; }
+  int32_t OSVersion() const { return osVersion_; }
+  const CTraceLog* TraceLog() const { return log_; }
+  const std::u16string& TraceFolder() const { return traceFolder_; }
+  // An installed printer's device; answers its index.
+  size_t AppendPhysicalData(const PhysicalPrinterInfo& record) {
+    physical_.push_back(record);
+    return physical_.size() - 1;
+  }
+  // Drops the devices an earlier object search made.
+  void RemoveObjectListDevices();
+  void ErasePhysicalData(size_t index) { physical_.erase(physical_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  // The word WSD model names get in front (the model's maker).
+  void SetWsdModelPrefix(const std::u16string& prefix) { wsdModelPrefix_ = prefix; }
+  const std::u16string& WsdModelPrefix() const { return wsdModelPrefix_; }
+  std::vector<LogicalPrinterInfo>& ExistingObjects() { return existingObjects_; }
   // Appends an added printer under a name no local printer has.
   void AddPhysicalData(PhysicalPrinterInfo record);
   // The hits of a network search as physical records; 0, list untouched,
@@ -169,6 +190,9 @@ class CPrinter {
   uint32_t pnpRemoveMatchingDevices_ = 0;
   uint32_t pnpRemovalStep_ = 1;
   uint32_t driverCopied_ = 1;
+  std::vector<std::u16string> portNames_;
+  std::u16string wsdModelPrefix_;
+  std::map<std::u16string, std::u16string> portAddressMap_;
   const CTraceLog* log_ = nullptr;
   std::function<std::vector<std::u16string>()> localPrinters_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printadmin.h"
 #include "platform/spool_store.h"
 #include "printers/printer.h"
 #include "printers/printer_naming.h"
@@ -207,9 +208,14 @@ TEST(LogicalList, UniqueNamesAgainstInstalledPrinters) {
   d.driver_path = d.data_file = d.config_file = "rm.so";
   std::string error;
   ASSERT_TRUE(pel::SpoolStore::add_port(port, &error) && pel::SpoolStore::add_driver(d, src, &error)) << error;
-  for (const char* name : {"Office PS", "office ps (1)", "Lab FAX"}) {
+  // The last printer is known to the network by its share name only.
+  const std::pair<const char*, const char*> installed[] = {
+      {"Office PS", ""}, {"office ps (1)", ""}, {"Lab FAX", ""}, {"Plotter 7", "Plot Room"}};
+  for (const auto& [name, share] : installed) {
     pel::SpoolPrinter printer;
     printer.name = name;
+    printer.share_name = share;
+    if (*share) printer.attributes = PRINTER_ATTRIBUTE_SHARED;
     printer.port = "IP_1";
     printer.driver = "d0";
     ASSERT_TRUE(pel::SpoolStore::add_printer(printer, &error)) << error;
@@ -230,6 +236,7 @@ TEST(LogicalList, UniqueNamesAgainstInstalledPrinters) {
       {"only asked", u"Lab FAX", u"", u"", false, 0x4, 1, u"unchanged"},
       {"fax suffix", u"Lab FAX", u"", u"", true, 0x4, 1, u"Lab FAX (1)"},
       {"empty base", u"", u"", u"", true, 0x1, 0, u"unchanged"},
+      {"a share name is taken too", u"plot room", u"", u"", true, 0x2000, 1, u"plot room (1)"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -991,6 +991,12 @@ def make_usb(lab, root):
         os.symlink(drivers, os.path.join(interface, "driver"))
         os.symlink("../../../" + bus_path + ":1.0", os.path.join(interface, "usbmisc", name, "device"))
         os.symlink(os.path.join(interface, "usbmisc", name), os.path.join(root, "sys/class/usbmisc", name))
+        # The bus lists the device (and its interface) as the kernel does.
+        os.makedirs(os.path.join(root, "sys/bus/usb/devices"), exist_ok=True)
+        os.symlink(device, os.path.join(root, "sys/bus/usb/devices", bus_path))
+        os.symlink(interface, os.path.join(root, "sys/bus/usb/devices", bus_path + ":1.0"))
+        with open(os.path.join(interface, "bInterfaceClass"), "w", encoding="ascii") as f:
+            f.write("07\n")
         files = {"ieee1284_id": usb.get("ieee1284_id", "MFG:Lab;MDL:%s;CMD:PJL;CLS:PRINTER;" % p.model()),
                  "idVendor": usb.get("idVendor", "1d6b"), "idProduct": usb.get("idProduct", "0104"),
                  "serial": usb.get("serial", re.sub(r"[^0-9A-F]", "", p.fixture["mac"].upper())),

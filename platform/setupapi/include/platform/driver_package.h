@@ -48,6 +48,9 @@ class DriverPackage {
 
   // The model names the package offers for an environment.
   std::vector<std::string> models(const DriverEnvironment& env) const;
+  // The first model whose line lists the hardware id (without case); empty
+  // when none does.
+  std::string model_for_hardware_id(const std::string& hardware_id, const DriverEnvironment& env) const;
   // ERROR_UNKNOWN_PRINTER_DRIVER when the package lacks the model there.
   DWORD driver(const std::string& model, const DriverEnvironment& env, PackageDriver* out,
                std::string* why = nullptr) const;
@@ -70,6 +73,7 @@ class DriverPackage {
     std::string path;    // relative: the file or the cabinet
     std::string member;  // in the cabinet
   };
+  std::vector<const InfLine*> model_lines(const DriverEnvironment& env) const;
   DWORD locate(const std::string& real, const std::u16string& listed, const DriverEnvironment& env, Source* out,
                std::string* why) const;
 

@@ -24,4 +24,10 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 // for the environment; empty when none does.
 std::string find_staged_driver(const std::string& model, const DriverEnvironment& env);
 
+// The most recently staged package with a model for the device's hardware
+// id (such as "USBPRINT\\MAKERMODEL"): its store INF, and the model in
+// *model; empty when none has one.
+std::string find_staged_driver_for_device(const std::string& hardware_id, const DriverEnvironment& env,
+                                          std::string* model);
+
 }  // namespace pel::setup

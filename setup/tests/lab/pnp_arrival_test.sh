@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A USB printer arriving: with the fixture driver package staged (its model
+# line listing the lab printer's hardware id), a scan of the devices makes
+# USB001 and a printer on the package's driver, a second scan makes
+# nothing, and examples/demo.pgs printed to the new printer reaches the
+# fake printer over its USB device file.
+#
+#   netlab.sh bash pnp_arrival_test.sh BIN_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+bin=$(cd "$1" && pwd)
+. "$top/scripts/driver_setup.sh"
+PEL_LAB_USB=1 pel_fake_printer_lab pnp_arrival_test fakepnp pelpnp pelprint pelspool peldevmode pelrender.so
+
+export PEL_ROOT=$work/root TMPDIR=$work/tmp PEL_SYSFS_ROOT=$work/usb/sys PEL_DEV_ROOT=$work/usb
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+fail() { echo "pnp_arrival_test: $*" >&2; exit 1; }
+
+pel_driver_package "$top" "$bin" "$work"
+# The lab printer's 1284 id says MFG "Lab", MDL "PEL WIDE 3600".
+sed -i 's/^"PEL Wide 7905" = PW7905\r$/"PEL Wide 7905" = PW7905, USBPRINT\\LabPEL_WIDE_3600\r/' "$work/pkg/package.inf"
+grep -q 'USBPRINT\\LabPEL_WIDE_3600' "$work/pkg/package.inf" || fail "the hardware id did not reach the INF"
+"$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
+
+"$bin/pelpnp" enum-devices > "$work/devices.txt"
+grep -q $'^USB\\\\VID_1D6B&PID_0104\\\\LAB0061\tPrinter\tPEL WIDE 3600$' "$work/devices.txt" ||
+  fail "the lab printer is not listed: $(cat "$work/devices.txt")"
+
+first=$("$bin/pelpnp" scan-devices)
+[ "$first" = 'USB\VID_1D6B&PID_0104\LAB0061: installed on USB001' ] || fail "first scan: $first"
+"$bin/pelspool" list printers > "$work/printers.txt"
+grep -q $'^PEL Wide 7905\tPEL Wide 7905\tUSB001$' "$work/printers.txt" || fail "printers: $(cat "$work/printers.txt")"
+second=$("$bin/pelpnp" scan-devices)
+[ "$second" = 'USB\VID_1D6B&PID_0104\LAB0061: USB001 has a printer' ] || fail "second scan: $second"
+[ "$("$bin/pelspool" list printers | wc -l)" = "$(wc -l < "$work/printers.txt")" ] || fail "the second scan added a printer"
+
+# The job's device mode as the user interface leaves it (a PJL header on).
+"$bin/peldevmode" "PEL Wide 7905" "$work/devmode.bin"
+"$bin/pelspool" add-printer "PEL Wide 7905" --driver "PEL Wide 7905" --port USB001 --devmode "$work/devmode.bin"
+"$bin/pelprint" --printer "PEL Wide 7905" "$top/examples/demo.pgs"
+jobs=$work/state/jobs/wide1
+for _ in $(seq 600); do
+  [ -e "$jobs/0001.meta" ] && break
+  sleep 0.05
+done
+[ -e "$jobs/0001.meta" ] || fail "no job landed"
+/usr/bin/python3 - "$jobs/0001.meta" << 'PY'
+import json, os, sys
+meta = json.loads(open(sys.argv[1]).readline())
+data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
+if meta["via"] != "usb" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
+    sys.exit("pnp_arrival_test: metadata does not match the job: %r" % meta)
+PY
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null
+echo "pnp_arrival_test: ok"
