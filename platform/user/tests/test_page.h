@@ -3,6 +3,7 @@
 // buttons, and a balloon pop-up it owns that Next shows and a click on it
 // hides. Everything it hears goes into `trace`.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/present.h"
@@ -16,6 +17,13 @@ class TestPage {
   static constexpr RECT kTile{60, 80, 360, 200};           // page pixels
   static constexpr RECT kBalloon{600, 200, 820, 290};      // screen pixels
   static constexpr POINT kBack{780, 540}, kNext{900, 540};  // button centres, page pixels
+  // Where a layered shadow lies (screen pixels, half over the tile), and
+  // its premultiplied pixel at column x: dark blue, alpha rising to the right.
+  static constexpr RECT kShadow{300, 180, 560, 280};
+  static uint32_t shadow_pixel(int x) {
+    const uint32_t a = static_cast<uint32_t>(x * 255 / (kShadow.right - kShadow.left - 1));
+    return a << 24 | (40 * a / 255) << 16 | (30 * a / 255) << 8 | (120 * a / 255);
+  }
 
   TestPage() {
     self_ = this;

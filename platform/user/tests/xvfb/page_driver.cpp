@@ -4,11 +4,16 @@
 // picture of each window (import, cropped where the window stands) equals
 // the headless PNG by ImageMagick's compare. The presenter's virtual screen
 // is Xvfb's, and without a compositing manager USER32 offers no
-// UpdateLayeredWindow. Exits 77 (skipped) when Xvfb, xdotool, import or
-// compare is missing.
+// UpdateLayeredWindow. With "composited", xcompmgr runs: USER32 offers it,
+// the peer's layered shadow reaches the screen blended over the page as
+// X Render's Over gives it, and a move through it reaches the tile below.
+// Exits 77 (skipped) when Xvfb, xdotool, import, compare (or xcompmgr) is
+// missing.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +35,9 @@ int fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  for (const char* tool : {"Xvfb", "xdotool", "import", "compare"})
+  if (argc != 2 && argc != 3) return 2;
+  const bool composited = argc == 3 && std::string(argv[2]) == "composited";
+  for (const char* tool : {"Xvfb", "xdotool", "import", "compare", composited ? "xcompmgr" : "Xvfb"})
     if (!on_path(tool)) {
       std::printf("%s is missing: skipped\n", tool);
       return 77;
@@ -49,9 +55,12 @@ int main(int argc, char** argv) {
   ::close(dispPipe[0]);
   if (xvfb < 0 || display.empty()) return fail("Xvfb did not start");
   const std::vector<std::string> env = {"DISPLAY=:" + display, "PEL_UI=gtk"};
+  const pid_t compositor = composited ? spawn({"xcompmgr"}, env, nullptr) : -1;
   const std::string trace = dir.path() + "/trace.txt";
   int out = -1;
-  pid_t peer = spawn({argv[1], trace}, env, &out);
+  std::vector<std::string> peerArgs = {argv[1], trace};
+  if (composited) peerArgs.push_back("shadow");
+  pid_t peer = spawn(peerArgs, env, &out);
   std::string pending, line, last;
   // The peer writes a state line only when something changed: wait for one.
   auto state = [&](const std::string& want) {
@@ -87,11 +96,51 @@ int main(int argc, char** argv) {
     v.insert(v.end(), {"click", "1"});
     return v;
   };
+  // The shadow over the page: each pixel is its premultiplied colour plus
+  // the page's (the headless picture) times one less its alpha, rounded once.
+  auto blended = [&] {
+    PelFrame under;
+    if (!peltest::decode_png(std::string(PEL_USER_TESTDATA) + "/page-2.png", under)) return false;
+    const RECT& r = TestPage::kShadow;
+    const std::string file = dir.path() + "/root-shadow.png";
+    const std::string crop = num(r.right - r.left) + "x" + num(r.bottom - r.top) + "+" + num(r.left) + "+" + num(r.top);
+    int worst = 256;
+    for (int attempt = 0; attempt < 40 && worst > 1; ++attempt) {
+      if (attempt) ::usleep(250000);
+      PelFrame got;
+      if (run({"import", "-window", "root", "-crop", crop, "+repage", "png24:" + file}, env) != 0 ||
+          !peltest::decode_png(file, got) || got.width != r.right - r.left || got.height != r.bottom - r.top)
+        return false;
+      worst = 0;
+      for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+          const uint32_t s = TestPage::shadow_pixel(x), a = s >> 24;
+          const uint32_t d = under.pixels[static_cast<size_t>(r.top - page.top + y) * under.width + (r.left - page.left + x)];
+          const uint32_t g = got.pixels[static_cast<size_t>(y) * got.width + x];
+          for (int shift = 0; shift < 24; shift += 8) {
+            const int want = static_cast<int>(((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * (255 - a) + 127) / 255);
+            worst = std::max(worst, std::abs(want - static_cast<int>((g >> shift) & 0xFF)));
+          }
+        }
+    }
+    if (worst > 1) std::fprintf(stderr, "xvfb page: the shadow is off by %d (kept in %s)\n", worst, file.c_str());
+    return worst <= 1;
+  };
   struct Step {
     const char* name;
     std::function<bool()> run;
   };
-  const std::vector<Step> steps = {
+  const std::vector<Step> layered = {
+      {"the peer shows the page and its shadow",
+       [&] {
+         return peer > 0 && wait_line(out, "ready", pending, line) &&
+                line == "ready screen=1,0,0,1280,800 alpha=1" && state("inputs=0 hot=0 balloon=0");
+       }},
+      {"the shadow blended over the page", blended},
+      {"onto the tile through the shadow",
+       [&] { return xdo({"mousemove", "--sync", "340", "200"}, "inputs=0 hot=1 balloon=0"); }},
+  };
+  const std::vector<Step> script = {
       {"the peer shows the page",
        [&] {
          return peer > 0 && wait_line(out, "ready", pending, line) &&
@@ -116,7 +165,7 @@ int main(int argc, char** argv) {
       {"the page again", [&] { return shot("page-2.png", page); }},
   };
   bool ok = true;
-  for (const Step& s : steps) {
+  for (const Step& s : composited ? layered : script) {
     std::fprintf(stderr, "xvfb page: %s\n", s.name);
     if (!s.run()) {
       std::fprintf(stderr, "xvfb page: failed at: %s (last line \"%s\")\n", s.name, line.c_str());
@@ -129,12 +178,16 @@ int main(int argc, char** argv) {
     ::waitpid(peer, nullptr, 0);
   }
   if (out >= 0) ::close(out);
+  if (compositor > 0) {
+    ::kill(compositor, SIGTERM);
+    ::waitpid(compositor, nullptr, 0);
+  }
   ::kill(xvfb, SIGTERM);
   ::waitpid(xvfb, nullptr, 0);
   if (!ok) return 1;
   const std::string got = peltest::read_file(trace);
-  if (got != peltest::read_file(std::string(PEL_USER_TESTDATA) + "/page.trace"))
-    return fail("the trace differs:\n" + got);
+  const std::string want = composited ? "tile hot\n" : peltest::read_file(std::string(PEL_USER_TESTDATA) + "/page.trace");
+  if (got != want) return fail("the trace differs:\n" + got);
   std::printf("xvfb page: trace and screens equal the headless run\n");
   return 0;
 }
