@@ -26,6 +26,9 @@ pkgs+=(wsdd cups)
 pkgs+=(nftables)
 # The preview's first-page benchmark compares with vipsthumbnail.
 pkgs+=(libvips-tools)
+# Layered windows reach an Xvfb screen through a compositing manager; fonts
+# added from memory are tried with URW's OpenType files.
+pkgs+=(xcompmgr fonts-urw-base35)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

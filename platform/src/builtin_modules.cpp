@@ -124,6 +124,43 @@ const Entry kSetupapi[] = {
 
 #undef PEL_K
 
+// The window layer is a library above this one too: USER32's by-name calls
+// are the ones it offers through its `pel_user32_proc`.
+struct UserLibrary {
+  std::once_flag once;
+  FARPROC (*proc)(const char*) = nullptr;
+  std::string message;
+};
+
+UserLibrary& user_library() {
+  static UserLibrary* u = new UserLibrary;  // outlives static destructors
+  return *u;
+}
+
+void open_user_library() {
+  UserLibrary& u = user_library();
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&open_user_library), &info) || !info.dli_fname) {
+    u.message = "cannot find the platform library's folder";
+    return;
+  }
+  std::string path = info.dli_fname;
+  path = path.substr(0, path.find_last_of('/') + 1) + "libpeluser.so";
+  void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* sym = dl ? dlsym(dl, "pel_user32_proc") : nullptr;
+  if (!sym) {
+    const char* why = dlerror();
+    u.message = why ? why : "cannot load " + path;
+    return;
+  }
+  u.proc = reinterpret_cast<FARPROC (*)(const char*)>(sym);
+}
+
+FARPROC user32_proc(const char* name) {
+  auto* proc = user_library().proc;
+  return proc ? proc(name) : nullptr;
+}
+
 FARPROC setupapi_proc(const char* name) {
   for (const Entry& e : kSetupapi)
     if (!std::strcmp(e.name, name)) return e.proc;
@@ -134,10 +171,12 @@ FARPROC iphlpapi_proc(const char* name) { return pel_iphlpapi_proc(name); }
 
 }  // namespace
 
+enum class Needs { Nothing, Spooler, WindowLayer };
+
 struct BuiltinModule {
   const char* stem;       // the name without extension, any case
   const char* extension;  // the Windows file's own extension
-  bool needsSpooler;
+  Needs needs;
   FARPROC (*proc)(const char*);
 };
 
@@ -145,10 +184,10 @@ namespace {
 
 // Aligned to 8, so the handle's low bits are free to mark it.
 alignas(8) const BuiltinModule kModules[] = {
-    {"kernel32", ".dll", false, &kernel32_proc}, {"winspool", ".drv", true, &winspool_proc},
-    {"mscms", ".dll", true, &mscms_proc},        {"iphlpapi", ".dll", false, &iphlpapi_proc},
-    {"ws2_32", ".dll", false, &ws2_32_proc},     {"spoolss", ".dll", true, &spoolss_proc},
-    {"setupapi", ".dll", false, &setupapi_proc},
+    {"kernel32", ".dll", Needs::Nothing, &kernel32_proc}, {"winspool", ".drv", Needs::Spooler, &winspool_proc},
+    {"mscms", ".dll", Needs::Spooler, &mscms_proc},        {"iphlpapi", ".dll", Needs::Nothing, &iphlpapi_proc},
+    {"ws2_32", ".dll", Needs::Nothing, &ws2_32_proc},     {"spoolss", ".dll", Needs::Spooler, &spoolss_proc},
+    {"setupapi", ".dll", Needs::Nothing, &setupapi_proc}, {"user32", ".dll", Needs::WindowLayer, &user32_proc},
 };
 
 constexpr uintptr_t kBuiltinMark = 2;
@@ -172,7 +211,13 @@ const BuiltinModule* builtin_for(const std::string& fileName) {
 }
 
 bool builtin_ready(const BuiltinModule* module, std::string& message) {
-  if (!module->needsSpooler) return true;
+  if (module->needs == Needs::Nothing) return true;
+  if (module->needs == Needs::WindowLayer) {
+    UserLibrary& u = user_library();
+    std::call_once(u.once, open_user_library);
+    if (!u.proc) message = u.message;
+    return u.proc != nullptr;
+  }
   SpoolerLibrary& s = spooler();
   std::call_once(s.once, open_spooler);
   if (!s.dl) message = s.message;

@@ -1,6 +1,6 @@
 // System libraries that callers bind by name (kernel32, WinSpool.drv, MSCMS,
-// Iphlpapi, ws2_32) answered by the platform itself: no file of those names
-// is ever loaded.
+// Iphlpapi, ws2_32, SETUPAPI, USER32) answered by the platform itself: no
+// file of those names is ever loaded.
 #pragma once
 #include <string>
 

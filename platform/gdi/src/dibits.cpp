@@ -182,6 +182,8 @@ extern "C" int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lp
           row[4 * x] = BYTE(v);
           row[4 * x + 1] = BYTE(v >> 8);
           row[4 * x + 2] = BYTE(v >> 16);
+          // A 32-bit bitmap's alpha comes along, as a layered window's source needs.
+          if (own_bits == 32) row[4 * x + 3] = static_cast<const BYTE*>(s->so.pvScan0)[ptrdiff_t(y) * s->so.lDelta + 4 * x + 3];
           break;
       }
     }

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "memfont.h"
 #include "platform/wingdi.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -362,6 +364,39 @@ void copy_name(const std::string& utf8, WCHAR* out, size_t room) {
   for (size_t i = 0; i < w.size() && i + 1 < room; ++i) out[i] = w[i];
 }
 
+// Faces the desktop's answers name, drawn by pinned files (the screen text's
+// font_file); "Meiryo" is a Japanese face.
+struct Pinned {
+  const char* family;
+  BYTE charset;
+};
+constexpr Pinned kPinned[] = {{"Segoe UI", ANSI_CHARSET}, {"Microsoft Sans Serif", ANSI_CHARSET},
+                              {"Meiryo", SHIFTJIS_CHARSET}};
+
+std::string folded(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The faces added from memory of a family (any case), or of every family.
+std::vector<FaceName> added_faces(const std::string* family) {
+  std::vector<FaceName> out;
+  std::set<std::string> seen;
+  for (const memfont::Face& f : memfont::all()) {
+    if (family && folded(f.family) != folded(*family)) continue;
+    FaceName n{f.family, f.style == "Regular" ? f.family : f.family + " " + f.style, f.style, f.bold, f.italic};
+    if (!family) n = FaceName{f.family, f.family, "Regular", false, false};
+    if (seen.insert(n.full).second) out.push_back(n);
+  }
+  return out;
+}
+
+BYTE charset_of(const std::string& family) {
+  for (const Pinned& p : kPinned)
+    if (folded(p.family) == folded(family)) return p.charset;
+  return ANSI_CHARSET;
+}
+
 }  // namespace
 
 // Without a family name: one call per family (full name = family name);
@@ -370,9 +405,17 @@ extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, i
   if (!lpProc) return 0;
   std::vector<FaceName> entries;
   if (lpLogfont && *lpLogfont) {
-    entries = font_faces(utf16_to_utf8(std::u16string(lpLogfont)));
+    const std::string family = utf16_to_utf8(std::u16string(lpLogfont));
+    entries = added_faces(&family);
+    if (entries.empty()) entries = font_faces(family);
+    for (const Pinned& p : kPinned)
+      if (entries.empty() && folded(p.family) == folded(family)) entries.push_back(FaceName{p.family, p.family, "Regular"});
   } else {
-    for (const std::string& fam : font_families()) entries.push_back(FaceName{fam, fam, "Regular", false, false});
+    std::set<std::string> families;
+    for (const std::string& fam : font_families()) families.insert(fam);
+    for (const Pinned& p : kPinned) families.insert(p.family);
+    for (const FaceName& f : added_faces(nullptr)) families.insert(f.family);
+    for (const std::string& fam : families) entries.push_back(FaceName{fam, fam, "Regular", false, false});
   }
   int last = 1;
   for (const FaceName& f : entries) {
@@ -383,6 +426,7 @@ extern "C" int EnumFontFamiliesW(HDC, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, i
     e.elfLogFont.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
     e.elfLogFont.lfItalic = f.italic ? 1 : 0;
     e.elfLogFont.lfHeight = -16;
+    e.elfLogFont.lfCharSet = charset_of(f.family);
     // Callers of the Ex call read the longer records; both calls give them.
     NEWTEXTMETRICEXW ntm{};
     TEXTMETRICW& tm = ntm.ntmTm.tm;

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
+
+#include "memfont.h"
 
 namespace pel::screentext {
 
@@ -32,16 +35,32 @@ FT_Library library() {
 struct OpenFace {
   FT_Face face = nullptr;
   int sized = 0;  // pixel size last set; setting it again reruns the hinting program
+  std::shared_ptr<const pel::gdi::memfont::Face> memory;  // keeps added data alive
 };
 
-// Faces stay open for the life of the process: a handful of pinned files.
-OpenFace* open_face(const std::string& file) {
+std::map<std::string, OpenFace>& open_faces() {
   static auto* cache = new std::map<std::string, OpenFace>;
-  auto it = cache->find(file);
-  if (it == cache->end()) {
+  return *cache;
+}
+
+// Faces stay open for the life of the process (a handful of pinned files),
+// those added from memory until they are removed.
+OpenFace* open_face(const std::string& file) {
+  auto& cache = open_faces();
+  auto it = cache.find(file);
+  if (it == cache.end()) {
     OpenFace f;
-    if (!library() || FT_New_Face(library(), file.c_str(), 0, &f.face)) f.face = nullptr;
-    it = cache->emplace(file, f).first;
+    if (file.rfind("memory:", 0) == 0) {
+      f.memory = pel::gdi::memfont::by_key(file);
+      if (!f.memory || !library() ||
+          FT_New_Memory_Face(library(), f.memory->data->data(), static_cast<FT_Long>(f.memory->data->size()),
+                             f.memory->index, &f.face))
+        f.face = nullptr;
+      if (!f.face) return nullptr;  // not kept: a removed face is not asked for again
+    } else if (!library() || FT_New_Face(library(), file.c_str(), 0, &f.face)) {
+      f.face = nullptr;
+    }
+    it = cache.emplace(file, f).first;
   }
   return it->second.face ? &it->second : nullptr;
 }
@@ -132,6 +151,7 @@ const Glyph* glyph_of(const Faces& g, const FontSpec& f, char32_t c) {
 }  // namespace
 
 std::string font_file(const std::u16string& face, bool bold) {
+  if (auto added = pel::gdi::memfont::find(face, bold)) return added->key;
   std::u16string f;
   for (char16_t c : face) f += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
   const std::string lib = "/usr/share/fonts/truetype/liberation2/";
@@ -148,6 +168,18 @@ std::string font_file(const std::u16string& face, bool bold) {
 }
 
 const char* fallback_file() { return kJapanese; }
+
+void forget_face(const std::string& file) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = open_faces().find(file);
+  if (it == open_faces().end()) return;
+  FT_Face gone = it->second.face;
+  // Glyphs are kept by face: a later face may get the same address.
+  auto& cache = glyphs();
+  for (auto g = cache.begin(); g != cache.end();) g = std::get<0>(g->first) == gone ? cache.erase(g) : std::next(g);
+  if (gone) FT_Done_Face(gone);
+  open_faces().erase(it);
+}
 
 FontSpec spec_of(const LOGFONTW& lf) {
   FontSpec f;

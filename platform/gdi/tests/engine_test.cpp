@@ -293,6 +293,8 @@ TEST(Fonts, EnumFontFamiliesListsWhatFontconfigLists) {
   }
   pclose(f);
   ASSERT_FALSE(want.empty());  // fonts-dejavu-core at least
+  // Besides fontconfig's: the faces the desktop's answers name, drawn by pinned files.
+  want.insert({"Segoe UI", "Microsoft Sans Serif", "Meiryo"});
   std::set<std::string> got;
   EXPECT_EQ(EnumFontFamiliesW(nullptr, nullptr, collect, reinterpret_cast<intptr_t>(&got)), 1);
   EXPECT_EQ(got, want);

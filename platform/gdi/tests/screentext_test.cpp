@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,61 @@ TEST(ScreenText, ExtTextOutOnAMemoryDcIsFreeTypesRendering) {
     DeleteDC(dc);
     DeleteObject(bm);
   }
+}
+
+// Text in a face added from memory is that face's rendering, and the pinned
+// one's again once the face is removed.
+TEST(ScreenText, AFaceAddedFromMemoryDrawsAsFreeTypeDrawsIt) {
+  const std::string urw = "/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf";
+  std::ifstream in(urw, std::ios::binary);
+  std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+  if (data.empty()) GTEST_SKIP() << urw << " is missing (fonts-urw-base35)";
+  const std::u16string text = u"Wave 42";
+  auto drawn = [&] {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = kW;
+    bmi.bmiHeader.biHeight = -kH;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memset(bits, 0xFF, size_t(kW) * kH * 4);
+    HGDIOBJ oldBm = SelectObject(dc, bm);
+    LOGFONTW lf{};
+    lf.lfHeight = -18;
+    std::u16string face = u"URW Gothic";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, 4, 6, 0, nullptr, text.data(), UINT(text.size()), nullptr);
+    std::vector<int> gray(size_t(kW) * kH);
+    for (int i = 0; i < kW * kH; ++i) gray[i] = static_cast<const uint32_t*>(bits)[i] & 0xFF;
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBm);
+    DeleteObject(font);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    return gray;
+  };
+  auto worst = [](const std::vector<int>& a, const std::vector<int>& b) {
+    int w = 0;
+    for (size_t i = 0; i < a.size(); ++i) w = std::max(w, std::abs(a[i] - b[i]));
+    return w;
+  };
+  const std::vector<int> own = freetype_reference(urw, kIpa, 18, 4, 6, text);
+  // Unregistered, a "Gothic" face is drawn by the pinned Japanese one.
+  const std::vector<int> pinned = freetype_reference(kIpa, kIpa, 18, 4, 6, text);
+  ASSERT_GT(worst(own, pinned), 64) << "the two faces must differ for this test to tell them apart";
+  EXPECT_LE(worst(drawn(), pinned), 1);
+  DWORD count = 0;
+  HANDLE h = AddFontMemResourceEx(data.data(), DWORD(data.size()), nullptr, &count);
+  ASSERT_NE(h, nullptr);
+  EXPECT_LE(worst(drawn(), own), 1);
+  EXPECT_TRUE(RemoveFontMemResourceEx(h));
+  EXPECT_LE(worst(drawn(), pinned), 1);
 }
 
 // Controls measure with the same engine the DC draws with.

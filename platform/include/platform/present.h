@@ -1,7 +1,8 @@
 // Presenters show the window layer's pixels: "none" (nothing), "png"
 // (PEL_UI=png:DIR writes each changed frame of each top-level window as
-// DIR/frame-NNNN.png) and "gtk" (real windows; input comes back through the
-// entry points below). PEL_UI picks one on first use; "none" by default.
+// DIR/frame-NNNN.png; "png:DIR,alpha" keeps layered windows' alpha) and "gtk"
+// (real windows; input comes back through the entry points below). PEL_UI
+// picks one on first use; "none" by default.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,8 @@ struct PelFrame {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down rows
   std::vector<RECT> parts;
-  // Layered windows: the top byte of each pixel is its alpha.
+  // Layered windows: the top byte of each pixel is its alpha, and the colours
+  // are premultiplied by it.
   bool alpha = false;
 };
 
@@ -137,7 +139,8 @@ PelChoice pel_choose(const PelChooserRequest& request, PelChooserAnswer& answer)
 bool pel_render(HWND top, PelFrame& out);
 // Shows every changed top-level window through the presenter.
 void pel_flush_frames();
-// Writes a frame as an 8-bit RGB PNG; false with errno on failure.
+// Writes a frame as an 8-bit RGB PNG (RGBA, straight alpha, for an alpha
+// frame); false with errno on failure.
 bool pel_write_png(const PelFrame& frame, const std::string& path);
 
 // Input entry points for presenters and tests. Coordinates are in the

@@ -170,7 +170,7 @@ constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x
                 WS_THICKFRAME = 0x00040000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x1, WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_TOPMOST = 0x8,
                 WS_EX_TRANSPARENT = 0x20, WS_EX_CLIENTEDGE = 0x200, WS_EX_STATICEDGE = 0x20000,
-                WS_EX_CONTROLPARENT = 0x10000;
+                WS_EX_CONTROLPARENT = 0x10000, WS_EX_LAYERED = 0x80000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Dialog styles and the dialog manager.
@@ -622,6 +622,15 @@ BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
 // shadow colours.
 BOOL DrawStateW(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM length, int x, int y,
                 int cx, int cy, UINT flags);
+// Layered windows: a WS_EX_LAYERED top-level window shows the pixels it is
+// given here instead of painting. ULW_ALPHA takes a 32-bit source (per-pixel
+// alpha, premultiplied, with AC_SRC_ALPHA), times the constant alpha;
+// ULW_COLORKEY makes the key colour clear and ULW_OPAQUE ignores alpha. Bound
+// by name from "USER32.DLL" only where the presenter shows per-pixel alpha.
+// With WS_EX_TRANSPARENT as well, clicks go to what lies below.
+constexpr DWORD ULW_COLORKEY = 0x1, ULW_ALPHA = 0x2, ULW_OPAQUE = 0x4;
+BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc, POINT* pptSrc,
+                         COLORREF crKey, BLENDFUNCTION* pblend, DWORD dwFlags);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int MulDiv(int number, int numerator, int denominator);

@@ -28,6 +28,9 @@ struct Shown {
   GtkIMContext* im = nullptr;
   HWND hwnd = nullptr;
   HWND owner = nullptr;  // set for a pop-up placed against its owner (a dropped list)
+  bool alpha = false;    // an RGBA window: a layered window on a composited screen
+  bool placed = false;   // an undecorated window the layer places itself
+  std::vector<RECT> shaped;  // the window region; empty: the whole window
 };
 
 // An owned, captionless, topmost pop-up (a combo's dropped list) is shown as
@@ -37,6 +40,15 @@ bool is_popup(HWND h) {
   auto ex = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
   return GetWindow(h, GW_OWNER) && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (ex & WS_EX_TOPMOST);
 }
+
+// A caption-less pop-up that is no owned list (a wizard page, a layered
+// shadow) has no frame from the window manager and stands where the layer puts it.
+bool is_bare(HWND h) {
+  auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+bool is_layered(HWND h) { return GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_LAYERED; }
 
 UINT vk_of(guint keyval) {
   switch (keyval) {
@@ -119,11 +131,15 @@ class GtkPresenter : public PelPresenter {
       }
       return;
     }
+    // Premultiplied 0xAARRGGBB is cairo's ARGB32 as it stands; without an
+    // RGBA window the colours show over black.
+    const cairo_format_t format = s.alpha && f.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     if (!s.surface || cairo_image_surface_get_width(s.surface) != f.width ||
-        cairo_image_surface_get_height(s.surface) != f.height) {
+        cairo_image_surface_get_height(s.surface) != f.height || cairo_image_surface_get_format(s.surface) != format) {
       if (s.surface) cairo_surface_destroy(s.surface);
-      s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f.width, f.height);
+      s.surface = cairo_image_surface_create(format, f.width, f.height);
       gtk_widget_set_size_request(s.area, f.width, f.height);
+      if (s.placed) gtk_window_resize(GTK_WINDOW(s.window), f.width, f.height);
     }
     cairo_surface_flush(s.surface);
     unsigned char* bits = cairo_image_surface_get_data(s.surface);
@@ -138,6 +154,55 @@ class GtkPresenter : public PelPresenter {
   }
 
   bool takes_parts() const override { return true; }
+
+  // Per-pixel alpha reaches the screen only through a compositing manager.
+  bool shows_alpha() const override {
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen && gdk_screen_is_composited(screen) && gdk_screen_get_rgba_visual(screen);
+  }
+
+  // The window region as the X shape of the window, for drawing and input alike.
+  void shape(HWND window, const std::vector<RECT>& rects) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end()) return;
+    it->second.shaped = rects;
+    apply_shape(it->second);
+  }
+
+  void moved(HWND window, int x, int y) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end()) return;
+    if (it->second.owner) place(it->second);
+    else gtk_window_move(GTK_WINDOW(it->second.window), x, y);
+  }
+
+  void minimize(HWND window, bool on) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end()) return;
+    if (on) gtk_window_iconify(GTK_WINDOW(it->second.window));
+    else gtk_window_deiconify(GTK_WINDOW(it->second.window));
+  }
+
+  void keep_above(HWND window, bool on) override {
+    auto it = shown_.find(window);
+    if (it != shown_.end()) gtk_window_set_keep_above(GTK_WINDOW(it->second.window), on);
+  }
+
+  // The virtual screen: every monitor's geometry together.
+  bool screen(RECT& out) const override {
+    GdkDisplay* d = gdk_display_get_default();
+    const int n = d ? gdk_display_get_n_monitors(d) : 0;
+    if (n <= 0) return false;
+    for (int i = 0; i < n; ++i) {
+      GdkRectangle g;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(d, i), &g);
+      RECT r{g.x, g.y, g.x + g.width, g.y + g.height};
+      if (i == 0) out = r;
+      out = {std::min(out.left, r.left), std::min(out.top, r.top), std::max(out.right, r.right),
+             std::max(out.bottom, r.bottom)};
+    }
+    return true;
+  }
 
   // The X server gives the keys to the window the layer made active; with
   // no window manager, a closed modal dialog would leave them with the root.
@@ -358,6 +423,7 @@ class GtkPresenter : public PelPresenter {
     if (!s->surface) return FALSE;
     cairo_set_source_surface(cr, s->surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (s->alpha) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the alpha replaces, not mixes
     cairo_paint(cr);
     return TRUE;
   }
@@ -443,9 +509,35 @@ class GtkPresenter : public PelPresenter {
     return TRUE;
   }
 
+  // The X shape follows the window region; a click-through layered window
+  // takes no input anywhere, so presses reach what lies below.
+  static void apply_shape(Shown& s) {
+    cairo_region_t* region = nullptr;
+    if (!s.shaped.empty()) {
+      region = cairo_region_create();
+      for (const RECT& r : s.shaped) {
+        cairo_rectangle_int_t c{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        cairo_region_union_rectangle(region, &c);
+      }
+    }
+    gtk_widget_shape_combine_region(s.window, region);
+    const bool through = (GetWindowLongPtrW(s.hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) && is_layered(s.hwnd);
+    cairo_region_t* none = through ? cairo_region_create() : nullptr;
+    gtk_widget_input_shape_combine_region(s.window, through ? none : region);
+    if (none) cairo_region_destroy(none);
+    if (region) cairo_region_destroy(region);
+  }
+
   // A pop-up keeps the offset from its owner that the window layer gives it,
-  // measured from where the window manager really put the owner.
+  // measured from where the window manager really put the owner; an
+  // undecorated window stands where the layer says.
   void place(Shown& s) {
+    if (s.placed && !s.owner) {
+      RECT r;
+      GetWindowRect(s.hwnd, &r);
+      gtk_window_move(GTK_WINDOW(s.window), r.left, r.top);
+      return;
+    }
     auto it = shown_.find(s.owner);
     if (!s.owner || it == shown_.end()) return;
     RECT pr, orr;
@@ -466,6 +558,22 @@ class GtkPresenter : public PelPresenter {
       gtk_window_set_type_hint(GTK_WINDOW(s.window), GDK_WINDOW_TYPE_HINT_COMBO);
       if (auto it = shown_.find(s.owner); it != shown_.end())
         gtk_window_set_transient_for(GTK_WINDOW(s.window), GTK_WINDOW(it->second.window));
+    }
+    if (!popup && is_bare(h)) {
+      s.placed = true;
+      gtk_window_set_decorated(GTK_WINDOW(s.window), FALSE);
+      if (is_layered(h)) {
+        gtk_window_set_type_hint(GTK_WINDOW(s.window), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+        gtk_window_set_accept_focus(GTK_WINDOW(s.window), FALSE);
+      }
+      RECT r;
+      GetWindowRect(h, &r);
+      gtk_window_move(GTK_WINDOW(s.window), r.left, r.top);
+    }
+    if (is_layered(h) && shows_alpha()) {
+      s.alpha = true;
+      gtk_widget_set_visual(s.window, gdk_screen_get_rgba_visual(gdk_screen_get_default()));
+      gtk_widget_set_app_paintable(s.window, TRUE);
     }
     gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
     s.area = gtk_drawing_area_new();
@@ -502,6 +610,7 @@ class GtkPresenter : public PelPresenter {
   Shown& add(HWND h) {  // map nodes keep their address: signals may hold it
     auto it = shown_.emplace(h, make(h)).first;
     connect(it->second);
+    if (is_layered(h)) apply_shape(it->second);  // click-through from the start
     return it->second;
   }
 };

@@ -36,12 +36,15 @@ class NonePresenter : public PelPresenter {
   }
 };
 
-// Writes every changed frame as DIR/frame-NNNN.png (never over an existing file).
+// Writes every changed frame as DIR/frame-NNNN.png (never over an existing
+// file). With `alpha`, a layered window's frame keeps its alpha (RGBA);
+// otherwise it is shown over black, as a screen without alpha would.
 class PngPresenter : public NonePresenter {
  public:
-  explicit PngPresenter(std::string dir) : dir_(std::move(dir)) {}
+  PngPresenter(std::string dir, bool alpha) : dir_(std::move(dir)), alpha_(alpha) {}
   bool takes_parts() const override { return true; }
   bool shows_windows() const override { return true; }
+  bool shows_alpha() const override { return alpha_; }
   void destroyed(HWND window) override { last_.erase(window); }
   void show(const PelFrame& part) override {
     if (part.width <= 0) return;
@@ -50,6 +53,7 @@ class PngPresenter : public NonePresenter {
     if (part.parts.empty() || f.width != part.width || f.height != part.height) {
       f = part;
       f.parts.clear();
+      f.alpha = part.alpha && alpha_;
     } else {
       const uint32_t* from = part.pixels.data();
       for (const RECT& r : part.parts)
@@ -64,6 +68,7 @@ class PngPresenter : public NonePresenter {
 
  private:
   std::string dir_;
+  bool alpha_ = false;
   unsigned next_ = 0;
   std::map<HWND, PelFrame> last_;
 };
@@ -77,7 +82,11 @@ std::unique_ptr<PelPresenter>& current() {
 PelPresenter* from_environment() {
   const char* ui = std::getenv("PEL_UI");
   std::string s = ui ? ui : "";
-  if (s.rfind("png:", 0) == 0 && s.size() > 4) return new PngPresenter(s.substr(4));
+  if (s.rfind("png:", 0) == 0 && s.size() > 4) {
+    const std::string option = ",alpha";
+    const bool alpha = s.size() > 4 + option.size() && s.compare(s.size() - option.size(), option.size(), option) == 0;
+    return new PngPresenter(s.substr(4, s.size() - 4 - (alpha ? option.size() : 0)), alpha);
+  }
   if (s == "gtk") {
     // Only this module links GTK; it is loaded as data-free code by name.
     HMODULE m = LoadLibraryA("pelpresent_gtk.dll");
@@ -181,14 +190,21 @@ bool pel_write_png(const PelFrame& f, const std::string& path) {
     errno = EINVAL;
     return false;
   }
+  // PNG alpha is straight: premultiplied colours are divided back out.
+  const int channels = f.alpha ? 4 : 3;
   std::string raw;
-  raw.reserve(static_cast<size_t>(f.height) * (1 + 3 * f.width));
+  raw.reserve(static_cast<size_t>(f.height) * (1 + channels * static_cast<size_t>(f.width)));
   for (int y = 0; y < f.height; ++y) {
     raw += '\0';
     for (int x = 0; x < f.width; ++x) {
       uint32_t p = f.pixels[static_cast<size_t>(y) * f.width + x];
-      raw += static_cast<char>((p >> 16) & 0xFF), raw += static_cast<char>((p >> 8) & 0xFF),
-          raw += static_cast<char>(p & 0xFF);
+      const uint32_t a = p >> 24;
+      for (int shift = 16; shift >= 0; shift -= 8) {
+        uint32_t c = (p >> shift) & 0xFF;
+        if (f.alpha) c = a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+        raw += static_cast<char>(c);
+      }
+      if (f.alpha) raw += static_cast<char>(a);
     }
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -203,7 +219,7 @@ bool pel_write_png(const PelFrame& f, const std::string& path) {
   std::string ihdr;
   put32(ihdr, static_cast<uint32_t>(f.width));
   put32(ihdr, static_cast<uint32_t>(f.height));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  ihdr += std::string(f.alpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
   chunk(png, "IHDR", ihdr);
   chunk(png, "IDAT", z);
   chunk(png, "IEND", "");

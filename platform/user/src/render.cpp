@@ -497,6 +497,12 @@ bool pel_render(HWND top, PelFrame& out) {
   RECT rc{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (!(w->style & WS_VISIBLE) || rc.right <= 0 || rc.bottom <= 0) return true;
   if (rc.right > kPelMaxSurfaceSide || rc.bottom > kPelMaxSurfaceSide) return false;
+  if (is_layered(w)) {  // its pixels are what it was given, with their alpha
+    if (w->layered.empty()) return true;
+    out.width = rc.right, out.height = rc.bottom, out.alpha = true;
+    out.pixels = w->layered;
+    return true;
+  }
   // What is pending stays pending: the presenter has not seen it yet.
   std::vector<RECT> repaint = w->repaint, recompose = w->recompose;
   update_top(top, true);
@@ -512,7 +518,7 @@ bool pel_render(HWND top, PelFrame& out) {
   RECT own = w->rect;
   for (HWND p : top_levels()) {
     Window* pw = find(p);
-    if (!pw || pw->owner != top || !(pw->style & WS_POPUP) || !(pw->style & WS_VISIBLE)) continue;
+    if (!pw || pw->owner != top || !(pw->style & WS_POPUP) || !(pw->style & WS_VISIBLE) || is_layered(pw)) continue;
     RECT pr = pw->rect;
     if (pr.right - pr.left > kPelMaxSurfaceSide || pr.bottom - pr.top > kPelMaxSurfaceSide) continue;
     std::vector<RECT> prepaint = pw->repaint, precompose = pw->recompose;
@@ -546,12 +552,17 @@ void pel_flush_frames() {
     for (auto& [dc, h] : window_dcs()) open_dc = open_dc || top_of(h) == t;
     if (!w->dirty && !open_dc) continue;
     w->dirty = false;
-    bool visible = w->style & WS_VISIBLE;
+    // A layered window shows its given pixels whole, and nothing before them.
+    const bool layered = is_layered(w);
+    bool visible = (w->style & WS_VISIBLE) && !(layered && w->layered.empty());
     if (!visible && !shown().count(t)) continue;
     PelFrame f;
     f.window = t;
     RECT rc{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    if (visible && rc.right > 0 && rc.bottom > 0) {
+    if (visible && layered) {
+      f.width = rc.right, f.height = rc.bottom, f.alpha = true;
+      f.pixels = w->layered;
+    } else if (visible && rc.right > 0 && rc.bottom > 0) {
       bool first = fresh || !shown().count(t) || !w->frame || w->frame->width != rc.right || w->frame->height != rc.bottom;
       std::vector<RECT> parts = update_top(t, false);
       if ((w = find(t)) == nullptr || !w->frame || !w->frame->bits) continue;
@@ -634,6 +645,8 @@ WPARAM mouse_keys(UINT message) {
 }  // namespace
 
 void pel_input_mouse(HWND top, UINT message, int x, int y) {
+  if (Window* l = find(top); is_layered(l) && (l->exStyle & WS_EX_TRANSPARENT) && !GetCapture())
+    if ((top = pass_through(top, x, y)) == nullptr) return;
   Window* t = find(top);
   if (!t || !takes_input(top)) return;
   g_cursor = {t->rect.left + x, t->rect.top + y};

@@ -52,6 +52,9 @@ struct Window {
   std::shared_ptr<draw::Surface> ncSurface;  // the whole window, for its non-client parts
   bool ncDirty = true;
   bool acceptFiles = false;  // DragAcceptFiles
+  // A layered window's pixels from UpdateLayeredWindow (premultiplied
+  // 0xAARRGGBB, the window's size); it shows nothing before the first.
+  std::vector<uint32_t> layered;
   // Top level: maximised, and the rectangle it is restored to.
   bool maximized = false;
   bool minimized = false;  // SW_MINIMIZE: iconified, still WS_VISIBLE
@@ -137,6 +140,11 @@ void lower_window(HWND h);
 // The top-level window at a screen point (visible, not iconified, the point
 // inside its region), skipping `skip`; null when none.
 HWND top_window_at(POINT screen, HWND skip = nullptr);
+// A layered window given its pixels, and the window that takes a press on a
+// layered, transparent one (what lies below it there); the point, in the
+// top level's window pixels, comes back in the found window's.
+bool is_layered(const Window* w);
+HWND pass_through(HWND top, int& x, int& y);
 // Maximises or restores a top-level window (ShowWindow, SetWindowPlacement).
 void set_maximized(HWND h, bool on);
 // Iconifies a top-level window or brings it back (ShowWindow).

@@ -1,10 +1,12 @@
 // The new controls' dialog driven headless by one script: checks by click and
 // Space in an owner-drawn list with a separator row, a tree expanded twice,
-// a progress bar at 37 of 0 to 200, a link activated by Enter and by click.
+// a progress bar at 37 of 0 to 200, a link activated by Enter and by click, a
+// rich edit loaded from a licence in rich text.
 // One golden trace and two golden pictures, the same on a second run, with
 // pixel facts read back through netpbm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 #include "harness.h"
 #include "platform/commctrl.h"
 #include "platform/listview.h"
+#include "platform/richedit.h"
 #include "platform/treeview.h"
 #include "platform/winresource.h"
 
@@ -127,6 +130,25 @@ void init(HWND h, HMODULE module) {
   HWND bar = GetDlgItem(h, IDC_N_PROGRESS);
   SendMessageW(bar, PBM_SETRANGE32, 0, 200);
   SendMessageW(bar, PBM_SETPOS, 37, 0);
+  // The licence comes from a resource, as the installer keeps it.
+  HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(IDR_N_LICENCE), u"BINARY");
+  struct Source {
+    const BYTE* at;
+    DWORD left;
+  } src{static_cast<const BYTE*>(LockResource(LoadResource(module, r))), SizeofResource(module, r)};
+  EDITSTREAM es{};
+  es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
+  es.pfnCallback = [](DWORD_PTR cookie, BYTE* buf, LONG cb, LONG* got) -> DWORD {
+    auto* s = reinterpret_cast<Source*>(cookie);
+    const DWORD n = std::min<DWORD>(s->left, static_cast<DWORD>(cb));
+    std::memcpy(buf, s->at, n);
+    s->at += n;
+    s->left -= n;
+    *got = static_cast<LONG>(n);
+    return 0;
+  };
+  const LRESULT read = SendMessageW(GetDlgItem(h, IDC_N_RICH), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+  g_script->trace += "rich streamed " + std::to_string(read) + " error " + std::to_string(es.dwError) + "\n";
 }
 
 INT_PTR script_dialog(HWND h, UINT msg, WPARAM, LPARAM lParam) {
@@ -198,7 +220,7 @@ POINT at(HWND dialog, HWND control, int x, int y) {
 
 struct ScriptRun {
   std::string trace, png1, png2;
-  RECT list{}, bar{};  // in the frame
+  RECT list{}, bar{}, rich{};  // in the frame
   int rowTop[4] = {}, rowHeight = 0;
 };
 
@@ -276,6 +298,9 @@ ScriptRun run_script(const std::string& tag) {
     o = at(d, bar, 0, 0);
     GetClientRect(bar, &bw);
     out.bar = RECT{o.x, o.y, o.x + bw.right, o.y + bw.bottom};
+    o = at(d, t.Item(IDC_N_RICH), 0, 0);
+    GetWindowRect(t.Item(IDC_N_RICH), &bw);
+    out.rich = RECT{o.x, o.y, o.x + bw.right - bw.left, o.y + bw.bottom - bw.top};
     ImageList_Destroy(script.checks);
   }
   g_script = nullptr;
@@ -349,6 +374,24 @@ TEST(NewControls, GoldenScript) {
     EXPECT_EQ(p.at(x, mid), 0xC0C0C0u) << x;
     EXPECT_EQ(p.at(x, mid + 1), 0x000000u) << x;
   }
+  // The licence: the colour table's red inks the rich edit and nothing else,
+  // and the underlined word is a solid black rule.
+  int redInside = 0, redOutside = 0, longestBlack = 0;
+  const RECT& re = first.rich;
+  for (int y = 0; y < p.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < p.width; ++x) {
+      const bool inside = x >= re.left && x < re.right && y >= re.top && y < re.bottom;
+      const uint32_t c = p.at(x, y);
+      const bool red = (c >> 16) > 150 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;  // inked by 192, 0, 0
+      if (red) (inside ? redInside : redOutside) += 1;
+      run = inside && p.at(x, y) == 0 ? run + 1 : 0;
+      longestBlack = std::max(longestBlack, run);
+    }
+  }
+  EXPECT_GT(redInside, 10);
+  EXPECT_EQ(redOutside, 0);
+  EXPECT_GE(longestBlack, 40) << "no underline";
 }
 
 TEST(NewControls, BinaryResourcesComeBackAsTheyWere) {

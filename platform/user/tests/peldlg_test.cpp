@@ -79,7 +79,7 @@ TEST(Peldlg, NamesDamageAndSize) {
 TEST(Peldlg, ShowsTheNewControls) {
   peltest::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  for (const char* name : {"newctl.rc", "newctl.h", "newctl-checks.bmp", "newctl-data.bin"})
+  for (const char* name : {"newctl.rc", "newctl.h", "newctl-checks.bmp", "newctl-data.bin", "newctl-licence.rtf"})
     peltest::write_file(dir.path() + "/" + name, peltest::read_file(std::string(PEL_USER_TESTDATA) + "/" + name));
   Outcome r = peldlg(dir.path(), "show newctl.rc 300 --png new.png");
   ASSERT_EQ(r.status, 0) << r.output;

@@ -18,9 +18,12 @@ struct FontSpec {
   bool bold = false;
 };
 
-// The pinned file for a face name: Liberation for the Arial, Times and
-// Courier faces, IPAPGothic for the Japanese faces, DejaVu otherwise.
+// The pinned file for a face name: a face the process added from memory
+// (AddFontMemResourceEx, named "memory:N:I"), Liberation for the Arial, Times
+// and Courier faces, IPAPGothic for the Japanese faces, DejaVu otherwise.
 std::string font_file(const std::u16string& face, bool bold);
+// A face added from memory went: its open face and glyphs go too.
+void forget_face(const std::string& file);
 // The file that draws what the face lacks (Japanese).
 const char* fallback_file();
 // A logical font as the screen draws it (a negative height is the em, a

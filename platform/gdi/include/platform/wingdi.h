@@ -403,9 +403,18 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
                  UINT c, const INT* lpDx);
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam);
 // The display's TrueType families (an empty face name: each family once) or
-// the faces of the family named; dwFlags must be 0.
+// the faces of the family named; dwFlags must be 0. Besides fontconfig's
+// families it lists the pinned faces ("Segoe UI" and "Microsoft Sans Serif",
+// drawn by DejaVu Sans, and the Japanese "Meiryo", character set 128) and
+// the families added from memory.
 int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* lpLogfont, FONTENUMPROCW lpProc, intptr_t lParam,
                         DWORD dwFlags);
+// TrueType or OpenType data (a collection too) added to the process's faces
+// until removed: the screen text draws a face by its family name, the font
+// lists name it. The data is copied; more than 64 MiB or data that is not
+// such a font is refused (null, with the error set). *pNumFonts: the faces.
+HANDLE AddFontMemResourceEx(LPVOID pFileView, DWORD cjSize, LPVOID pvResrved, DWORD* pNumFonts);
+BOOL RemoveFontMemResourceEx(HANDLE h);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);

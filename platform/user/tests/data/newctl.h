@@ -3,5 +3,7 @@
 #define IDC_N_TREE      3002
 #define IDC_N_PROGRESS  3003
 #define IDC_N_LINK      3004
+#define IDC_N_RICH      3005
 #define IDB_N_CHECKS    3010
 #define IDR_N_DATA      3011
+#define IDR_N_LICENCE   3012
