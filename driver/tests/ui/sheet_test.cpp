@@ -1,0 +1,173 @@
+// The driver's own sheets through the printing system: where each kind of
+// document sheet keeps its non-device settings, the no-window answers, the
+// printer properties' write-back, and the temporary files' clean-up.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "NonDev.h"
+#include "RegFile.h"
+#include "SettingsBlocks.h"
+#include "TZUD.h"
+#include "TzRegdat.h"
+#include "ddd_env.h"
+#include "ui_env.h"
+#include "platform/present.h"
+#include "platform/prsht.h"
+#include "platform/winfile.h"
+#include "platform/winreg.h"
+#include "platform/winuser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each idle call of a sheet's modal loop runs the next step.
+void Script(std::vector<std::function<void(HWND)>> steps) {
+  static std::vector<std::function<void(HWND)>> held;
+  static size_t next;
+  held = std::move(steps);
+  next = 0;
+  pel_set_idle_script([](HWND modal) {
+    if (next >= held.size()) return false;
+    held[next++](modal);
+    return true;
+  });
+}
+
+void Press(HWND sheet, int button) { SendMessageW(sheet, PSM_PRESSBUTTON, button, 0); }
+
+// A fixture printer on the real module, with the module's folder as the
+// driver folder and a temporary folder of the test's own.
+struct Sheets {
+  DddFixture f{"7905"};
+  UiModule ui{f};
+  FixturePrinter printer{f, "PW7905.DDD", "Sheets"};
+  std::string oldTmp;
+  std::string tmp;
+  Sheets() {
+    const char* t = getenv("TMPDIR");
+    if (t) oldTmp = t;
+    tmp = f.root() + "/../tmp";
+    fs::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+  }
+  ~Sheets() {
+    pel_set_idle_script(nullptr);
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
+  }
+  bool ok() const { return f.ok() && ui.ok() && printer.ok(); }
+  HANDLE h() const { return printer.handle(); }
+};
+
+std::vector<BYTE> Devmode() { return std::vector<BYTE>(TZ_DEVMODE_BYTES + 64, 0); }
+
+INT Item(std::vector<BYTE>& dm, WORD id) { return TzUD_GetNumber(dm.data(), nullptr, id); }
+
+std::u16string Text374(std::vector<BYTE>& dm) {
+  WCHAR text[130] = {};
+  TzUD_GetText(dm.data(), nullptr, 374, text, 130);
+  return text;
+}
+
+bool HasNonDev(HANDLE printer, int source) {
+  std::vector<BYTE> payload(NONDEV_PAYLOAD_LIMIT);
+  return NonDev_ReadSettings(printer, nullptr, source, nullptr, payload.data()) == 1;
+}
+
+TEST(UiSheets, EachKindKeepsItsNonDeviceSettingsWhereItBelongs) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  struct Case {
+    const char* name;
+    DWORD mode;
+    const char16_t* owner;  // the title of the sheet's owner, or none
+    int item439;
+    bool user, printerData, file;
+  } cases[] = {
+      {"printing preferences", DM_USER_DEFAULT, nullptr, 1, true, false, false},
+      {"printing defaults", DM_USER_DEFAULT, u"Sheets Printing Defaults", 0, false, true, false},
+      {"an application's properties", 0, u"Drawing - Print", -1, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool userBefore = HasNonDev(s.h(), 3), printerBefore = HasNonDev(s.h(), 2);
+    HWND owner = c.owner ? CreateWindowExW(0, u"Static", c.owner, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                           nullptr)
+                         : nullptr;
+    std::vector<BYTE> out = Devmode();
+    Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+    const LONG r = DocumentPropertiesW(owner, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                       DM_IN_PROMPT | DM_OUT_BUFFER | c.mode);
+    pel_set_idle_script(nullptr);
+    if (owner) DestroyWindow(owner);
+    ASSERT_EQ(r, IDOK);
+    if (c.item439 >= 0) {
+      EXPECT_EQ(Item(out, 439), c.item439);
+    }
+    EXPECT_EQ(HasNonDev(s.h(), 3), c.user || userBefore);
+    EXPECT_EQ(HasNonDev(s.h(), 2), c.printerData || printerBefore);
+    const std::u16string file = Text374(out);
+    if (!c.file) {
+      EXPECT_TRUE(file.empty());
+      continue;
+    }
+    // In the user's temporary folder, as a "TZF" file the job can read.
+    std::string path;
+    ASSERT_TRUE(pel::utf16_to_utf8(file, path));
+    EXPECT_EQ(fs::path(path).filename().string().rfind("TZF", 0), 0u) << path;
+    EXPECT_EQ(path.rfind(s.tmp, 0), 0u) << path;
+    std::vector<BYTE> payload(NONDEV_PAYLOAD_LIMIT);
+    EXPECT_EQ(NonDev_ReadSettings(nullptr, file.c_str(), 0, nullptr, payload.data()), 1);
+    // A second apply with that device mode reuses the file.
+    std::vector<BYTE> again = Devmode();
+    Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+    ASSERT_EQ(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(again.data()),
+                                  reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER),
+              IDOK);
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(Text374(again), file);
+  }
+}
+
+TEST(UiSheets, AnswersWithoutASheetAndOnCancel) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  auto documentProperties = s.ui.get<LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD)>(
+      "DrvDocumentProperties");
+  ASSERT_NE(documentProperties, nullptr);
+  std::vector<BYTE> out = Devmode();
+  EXPECT_EQ(documentProperties(nullptr, s.h(), nullptr, nullptr, nullptr, 0), 2932);
+  EXPECT_EQ(documentProperties(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr, 0), 2932);
+  Script({[](HWND sheet) { Press(sheet, PSBTN_CANCEL); }});
+  EXPECT_EQ(documentProperties(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                               DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDCANCEL);
+  pel_set_idle_script(nullptr);
+
+  // The printer's default, and a caller's device mode whose size field fails: the same.
+  std::vector<BYTE> plain = Devmode(), bad = Devmode(), merged = Devmode();
+  ASSERT_EQ(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(plain.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  std::memcpy(bad.data(), plain.data(), TZ_DEVMODE_BYTES);
+  reinterpret_cast<DEVMODEW*>(bad.data())->dmCopies = 7;
+  reinterpret_cast<DEVMODEW*>(bad.data())->dmSize = 100;  // item 4 fails
+  reinterpret_cast<DEVMODEW*>(bad.data())->dmDriverExtra = 0;
+  ASSERT_EQ(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(merged.data()),
+                                reinterpret_cast<DEVMODEW*>(bad.data()), DM_OUT_BUFFER | DM_IN_BUFFER),
+            IDOK);
+  EXPECT_EQ(std::memcmp(merged.data(), plain.data(), TZ_DEVMODE_BYTES), 0);
+  EXPECT_NE(reinterpret_cast<DEVMODEW*>(merged.data())->dmCopies, 7);
+}
+
+}  // namespace
