@@ -170,4 +170,72 @@ TEST(UiSheets, AnswersWithoutASheetAndOnCancel) {
   EXPECT_NE(reinterpret_cast<DEVMODEW*>(merged.data())->dmCopies, 7);
 }
 
+// The printer properties keep a stored printer-data block whose format is
+// newer than the sheet's (another driver wrote it) and store over an older one.
+TEST(UiSheets, PrinterPropertiesLeaveANewerStoredBlock) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  auto stored = [&] {
+    DWORD size = TZ_PRINTERDATA_BYTES;
+    std::vector<BYTE> block(TZ_PRINTERDATA_BYTES);
+    void* p = block.data();
+    if (!tzRegdat_ReadChunkedValue(s.h(), &size, 2, &p, 1)) block.clear();
+    return block;
+  };
+  auto okSheet = [&] {
+    Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+    const BOOL r = PrinterPropertiesW(nullptr, s.h());
+    pel_set_idle_script(nullptr);
+    return r;
+  };
+  // The sheet's own block, as the properties store it.
+  ASSERT_TRUE(okSheet());
+  std::vector<BYTE> own = stored();
+  ASSERT_EQ(own.size(), TZ_PRINTERDATA_BYTES);
+  std::vector<BYTE> scratch(TZ_JOBSETTINGS_BYTES, 0);
+  const INT version = TzUD_GetNumber(scratch.data(), own.data(), 5403);
+  ASSERT_GT(version, 0);
+  struct Case {
+    const char* name;
+    INT version, driver;
+    bool kept;
+  } cases[] = {
+      {"newer format of another driver", version + 1, 7170, true},
+      {"older format", version - 1, 7170, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> block = own;
+    ASSERT_EQ(TzUD_SetNumber(scratch.data(), block.data(), 5403, static_cast<uint64_t>(c.version)), 1);
+    ASSERT_EQ(TzUD_SetNumber(scratch.data(), block.data(), 5394, static_cast<uint64_t>(c.driver)), 1);
+    ASSERT_TRUE(tzRegdat_WriteChunkedValue(s.h(), block.data(), TZ_PRINTERDATA_BYTES, 2));
+    ASSERT_TRUE(okSheet());
+    const std::vector<BYTE> after = stored();
+    if (c.kept) {
+      EXPECT_EQ(after, block);
+    } else {
+      EXPECT_EQ(TzUD_GetNumber(scratch.data(), const_cast<BYTE*>(after.data()), 5403), version);
+    }
+  }
+}
+
+// A temporary name longer than item 374 holds is never cut: nothing is written.
+TEST(UiSheets, ATemporaryNameThatDoesNotFitFailsTheWriteBack) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  const std::string deep = s.tmp + "/" + std::string(120, 'd');
+  fs::create_directories(deep);
+  setenv("TMPDIR", deep.c_str(), 1);
+  std::vector<BYTE> out = Devmode();
+  Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+  DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                      DM_IN_PROMPT | DM_OUT_BUFFER);
+  pel_set_idle_script(nullptr);
+  EXPECT_TRUE(Text374(out).empty());
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(deep))
+    files += e.path().filename().string().rfind("TZF", 0) == 0;
+  EXPECT_EQ(files, 0u);
+}
+
 }  // namespace
