@@ -117,7 +117,10 @@ LONG Init(int type, PROPSHEETUI_INFO* info, LPARAM lParam, PAGERECORD* context) 
 
 }  // namespace
 
-HMODULE PrpSheet_Resources() { return TzPD_GetModuleHandle(); }
+HMODULE PrpSheet_Resources() {
+  HMODULE test = uiTabDef_TestResources();
+  return test ? test : TzPD_GetModuleHandle();
+}
 
 LONG PrpSheet_CallCommonUI(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, DWORD* result) {
   HMODULE host = LoadLibraryA("compstui.dll");

@@ -233,7 +233,11 @@ int uiMsg_OnSetActive(HWND page, INT tab, UIDISPATCH* d) {
       TzDM_SetItemValue(info->settings, info->printerData, 8, 2, paper);
   }
   if (!uiDocMng_ComputeControlStates(info, d->controls, d->count)) return 0;
-  uiMsg_DispatchToControls(info, WM_NOTIFY, 0, 0, d->controls, d->count, 0);
+  // The controls hear a set-active notification, also when a refresh made it.
+  PSHNOTIFY active{};
+  active.hdr.hwndFrom = GetParent(page);
+  active.hdr.code = PSN_SETACTIVE;
+  uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active), d->controls, d->count, 0);
   uiMsg_RefreshControlStates(info, d->controls, d->count, 0);
   if (!sheet->mayChange) uiMsg_ApplyReadOnlyState(info, d->controls, d->count, tabInfo);
   return 0;
@@ -363,7 +367,8 @@ LRESULT uiMsg_PendingWarningsHandler(HWND page, UINT message, WPARAM, LPARAM, IN
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   if (!sheet || !sheet->warnings) return 0;
   WCHAR caption[128] = {};
-  if (LoadStringW(uiMsg_GetResourceModule(), 265, caption, 128) > 0) {
+  if (LoadStringW(uiMsg_GetResourceModule(), 265, caption, 128) > 0 ||
+      LoadStringW(PrpSheet_Resources(), 265, caption, 128) > 0) {
     for (int i = 0; i < 2; ++i)
       if (const WCHAR* text = uiCom_GetWarningText(sheet->warnings, i, nullptr))
         MessageBoxW(page, text, caption, MB_ICONWARNING);
@@ -377,6 +382,9 @@ LRESULT uiMsg_PaintDestroyHandler(HWND page, UINT message, WPARAM wParam, LPARAM
   if (message != WM_DESTROY && message != WM_PAINT && message != WM_QUERYNEWPALETTE &&
       message != WM_PALETTECHANGED)
     return 1;
+  // The window layer fills a page's background without WM_ERASEBKGND: its
+  // first paint stands for the first erase.
+  if (message == WM_PAINT) uiMsg_EraseBkgndHandler(page, WM_ERASEBKGND, 0, 0, UI_NO_TAB, d);
   if (message == WM_DESTROY) {
     SHEETDATA* sheet = uiLParam_GetPageData(page);
     if (sheet && sheet->helpPath[0] &&
@@ -449,4 +457,4 @@ int uiMsg_CommitSettings(UIMSGINFO* info) {
   return uiDocMng_FinishSettings(info);
 }
 
-HMODULE uiMsg_GetResourceModule() { return PrpSheet_Resources(); }
+HMODULE uiMsg_GetResourceModule() { return TzPD_GetResourceModule(); }

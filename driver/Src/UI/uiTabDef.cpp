@@ -79,7 +79,15 @@ const TABDEF* Chosen(const TABGROUP* g, const SHEETDATA* sheet) {
   return g->main;
 }
 
+const TABDEF* const* g_testTabs = nullptr;
+int g_testCount = 0;
+HMODULE g_testResources = nullptr;
+
 int Walk(int type, const SHEETDATA* sheet, const TABDEF** out) {
+  if (g_testTabs) {
+    for (int i = 0; out && i < g_testCount; ++i) out[i] = g_testTabs[i];
+    return g_testCount;
+  }
   const GROUPLIST list = Groups(type, sheet->capabilities);
   const bool extra = sheet->showExtra && type == 2;
   int n = 0;
@@ -121,3 +129,11 @@ int uiTabDef_FillTabList(int type, const SHEETDATA* sheet, const TABDEF** list) 
 void uiTabDef_FreeTabList(const TABDEF** list) {
   if (list) psmem_memfree(const_cast<TABDEF**>(list), __FILE__, __LINE__);
 }
+
+void uiTabDef_UseTestTabs(const TABDEF* const* tabs, int count, HMODULE resources) {
+  g_testTabs = tabs;
+  g_testCount = tabs ? count : 0;
+  g_testResources = tabs ? resources : nullptr;
+}
+
+HMODULE uiTabDef_TestResources() { return g_testResources; }

@@ -3,6 +3,7 @@
 // sheet's group, the variants and the optional extra group.
 #pragma once
 #include "uiCtrTbl.h"
+#include "platform/winmodule.h"
 
 struct SHEETDATA;
 
@@ -11,3 +12,7 @@ const TABDEF** uiTabDef_AllocTabList(int type, const SHEETDATA* sheet, int* coun
 // 1 with the records in sheet order.
 int uiTabDef_FillTabList(int type, const SHEETDATA* sheet, const TABDEF** list);
 void uiTabDef_FreeTabList(const TABDEF** list);
+// Pages of a test's own: every sheet of this process lists `tabs` (null
+// restores the model's) with templates from `resources`.
+void uiTabDef_UseTestTabs(const TABDEF* const* tabs, int count, HMODULE resources);
+HMODULE uiTabDef_TestResources();
