@@ -14,6 +14,7 @@
 #include "SettingsBlocks.h"
 #include "TZUD.h"
 #include "ddd_env.h"
+#include "test_env.h"
 #include "psmem.h"
 #include "uiDocMng.h"
 #include "uiDsp.h"
@@ -159,7 +160,9 @@ struct TestPages {
   DddFixture f{"7905"};
   FixturePrinter printer{f, "PW7905.DDD", "Pages"};
   HMODULE resources = LoadLibraryExA(PEL_UI_TESTPAGES, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  std::string oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
   TestPages() {
+    setenv("TMPDIR", (f.root() + "/..").c_str(), 1);
     unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
     pel_set_msgbox_agent(Agent);
@@ -167,6 +170,8 @@ struct TestPages {
     g_trace.clear();
   }
   ~TestPages() {
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
     uiTabDef_UseTestTabs(nullptr, 0, nullptr);
     pel_set_msgbox_agent(nullptr);
     pel_set_idle_script(nullptr);
@@ -229,6 +234,71 @@ TEST(UiPageProtocol, NotificationsApplyResetAndWarnings) {
   const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
   EXPECT_EQ(dm->dmCopies, 3);
   EXPECT_EQ(dm->dmOrientation, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A change made on a page reaches the next job: the real driver's printer,
+// the test pages' buttons (3 copies, landscape), OK, the device mode kept
+// as the user's own, and pelprint's job header read by the PJL checker.
+TEST(UiPageProtocol, AChangeOnAPageReachesTheNextJob) {
+  TestRoot root;
+  const std::string work = root.root() + "/..", bin = std::string(PEL_PELPRINT).substr(0, std::string(PEL_PELPRINT).rfind('/'));
+  const std::string top = PEL_SOURCE_DIR;
+  int rc = -1;
+  Shell("cd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" + top +
+            "/scripts/driver_setup.sh' && pel_driver_folder '" + top + "' '" + bin + "' '" + work +
+            "' && pel_driver_printer '" + bin + "' '" + work + "' 'PEL Trip' FILE: >/dev/null 2>&1",
+        &rc);
+  ASSERT_EQ(rc, 0);
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string keepTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", work.c_str(), 1);
+  pel_set_msgbox_agent(Agent);
+  std::u16string name = u"PEL Trip";
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  HMODULE resources = LoadLibraryExA(PEL_UI_TESTPAGES, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  uiTabDef_UseTestTabs(kTabs, 3, resources);
+  std::vector<BYTE> out(TZ_DEVMODE_BYTES, 0);
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer;
+  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+  header.cbOut = static_cast<DWORD>(out.size());
+  header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
+  Script({[](HWND s) { Click(s, 3001); }, NextPage, [](HWND s) { Click(s, 3001); },
+          [](HWND s) { Press(s, PSBTN_OK); }});
+  DWORD result = 0;
+  const LONG shown = PrpSheet_CallCommonUI(nullptr, Sheets, reinterpret_cast<LPARAM>(&header), &result);
+  pel_set_idle_script(nullptr);
+  uiTabDef_UseTestTabs(nullptr, 0, nullptr);
+  pel_set_msgbox_agent(nullptr);
+  FreeLibrary(resources);
+  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+  ASSERT_GT(shown, 0);
+  ASSERT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+  PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(out.data())};
+  ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&keep), 0));
+  ClosePrinter(printer);
+  const std::string job = work + "/job.prn";
+  Shell("LD_LIBRARY_PATH='" + bin + "' '" + PEL_PELPRINT + "' --printer 'PEL Trip' --output '" + job + "' '" + top +
+            "/examples/demo.pgs' >/dev/null 2>&1",
+        &rc);
+  ASSERT_EQ(rc, 0);
+  const std::string header_text =
+      Shell("/usr/bin/python3 '" + top + "/driver/tests/pjl/pjl_check.py' '" + job +
+                "' | /usr/bin/python3 -c 'import json,sys; print(\"\".join(json.load(sys.stdin)[\"header\"]), end=\"\")'",
+            &rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_NE(header_text.find("@PJL DEFAULT COPIES = 3\n"), std::string::npos) << header_text;
+  // The header names no orientation: the kept device mode carries it.
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmOrientation, 2);
 }
 
 }  // namespace
