@@ -238,4 +238,46 @@ TEST(UiSheets, ATemporaryNameThatDoesNotFitFailsTheWriteBack) {
   EXPECT_EQ(files, 0u);
 }
 
+// The model's pages as the window layer draws them, page by page with
+// Ctrl+Tab: the pictures pelui_sheets_xvfb.sh finds on a real X server.
+TEST(UiSheets, ThePreferencesShowTheModelsPages) {
+  DddFixture f("7905");
+  UiModule ui(f);
+  FixturePrinter printer(f, "PW7905.DDD", "PEL Sheets");
+  ASSERT_TRUE(f.ok() && ui.ok() && printer.ok());
+  unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  const std::string out = f.root() + "/..";
+  int shots = 0;
+  auto picture = [&](int n) {
+    return [&, n](HWND sheet) {
+      PelFrame frame;
+      ASSERT_TRUE(pel_render(sheet, frame));
+      const std::string name = "pelui_sheet-" + std::to_string(n) + ".png";
+      const std::string mine = out + "/shot-" + std::to_string(++shots) + ".png",
+                        golden = std::string(PEL_UI_TESTDATA) + "/" + name;
+      ASSERT_TRUE(pel_write_png(frame, mine));
+      const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+      if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
+      std::ifstream a(mine, std::ios::binary), b(golden, std::ios::binary);
+      const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+      EXPECT_TRUE(x == y) << name << " differs from the golden picture";
+    };
+  };
+  auto next = [](HWND) {
+    pel_input_key(VK_CONTROL, true);
+    pel_input_key(VK_TAB, true);
+    pel_input_key(VK_TAB, false);
+    pel_input_key(VK_CONTROL, false);
+  };
+  // The fixture model has neither optional page: four pages.
+  Script({picture(1), next, picture(2), next, picture(3), next, picture(4), next, picture(1),
+          [](HWND sheet) { Press(sheet, PSBTN_CANCEL); }});
+  std::vector<BYTE> dm = Devmode();
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
+            IDCANCEL);
+  pel_set_idle_script(nullptr);
+}
+
 }  // namespace
