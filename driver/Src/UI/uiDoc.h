@@ -3,28 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "CdmDdmChoice.h"
 #include "uiCtrTbl.h"
+#include "uiMsgInf.h"
 #include "platform/wintypes.h"
-
-struct CHOICEENTRY {
-  uint64_t value;  // by the value type; for type 6 a pointer to an owned text
-  WCHAR* text;     // owned
-  HICON icon;
-  void* palette;
-};
-static_assert(sizeof(CHOICEENTRY) == 32, "CHOICEENTRY is four 8-byte fields");
-
-// List types.
-constexpr SHORT UI_CHOICES_ONOFF = 1, UI_CHOICES_LIST = 2, UI_CHOICES_SINGLE = 3, UI_CHOICES_RANGE = 4,
-                UI_CHOICES_RANGE2 = 6;
-struct ITEMCHOICES {
-  WORD itemId;
-  WCHAR* caption;  // owned
-  SHORT listType;
-  SHORT valueType;
-  INT count;  // -1: no list
-  CHOICEENTRY* entries;  // owned
-};
 
 struct CHOICECACHENODE {
   WORD itemId;
@@ -67,3 +49,19 @@ struct SHOWCONDITION {
   DWORD value;
   INT companionId;  // UI_NO_ID: none
 };
+
+// Bindings and choices of a page's controls (the page keeps its record).
+CONTROLSTATE* uiDoc_FindControlState(HWND page, const CONTROLDEF* control);
+ITEMSTATE* uiDoc_FindItemState(HWND page, WORD itemId);
+INT uiDoc_GetCurrentBindingIndex(HWND page, const CONTROLDEF* control);
+WORD uiDoc_GetCurrentItemId(HWND page, const CONTROLDEF* control);
+const CONTROLBINDING* uiDoc_GetControlBinding(const CONTROLDEF* control, INT n);
+ITEMCHOICES* uiDoc_GetCurrentChoices(HWND page, const CONTROLDEF* control);
+ITEMCHOICES* uiDoc_GetBindingChoices(HWND page, const CONTROLDEF* control, INT n);
+// 0 with the item's choices (cached, one reference more), -2 when the item
+// has none, -1 on failure.
+int uiDoc_AcquireItemChoices(HWND page, HMODULE resources, void* dataFile, WORD itemId, const void* textBase,
+                             const void* textList, ITEMCHOICES** out);
+// 1 while references stay; at the last the choices go (the removal result).
+int uiDoc_ReleaseItemChoices(HWND page, WORD itemId);
+int uiDoc_GetControlRange(UIMSGINFO* info, const CONTROLDEF* control, INT* minimum, INT* maximum);
