@@ -208,11 +208,11 @@ LONG WriteBack(DOCUMENTPROPERTYHEADER* header, PAGERECORD* context) {
   const int kind = W2KDPrp_GetSheetKind(owner, sheet->printerName, sheet->kind);
   if (kind >= 1) {
     TzUD_SetNumber(settings, printerData, 439, kind == 1 ? 1 : 0);
+    // The user's own settings need no right to change the printer.
     HANDLE full = nullptr;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    PRINTER_DEFAULTSW all{nullptr, nullptr, kind == 1 ? PRINTER_ACCESS_USE : PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(sheet->printerName, &full, &all)) {
-      if (GetLastError() != ERROR_ACCESS_DENIED) return -1;
-      if (kind == 1) return -1;
+      if (GetLastError() != ERROR_ACCESS_DENIED || kind == 1) return -1;
       // The defaults of a printer the user may not change: say so, write nothing.
       WCHAR caption[128] = {};
       LoadStringW(TzPD_GetResourceModule() ? TzPD_GetResourceModule() : PrpSheet_Resources(), 265, caption, 128);
