@@ -122,6 +122,25 @@ DWORD load_failure_code(const std::string& path) {
   return ERROR_MOD_NOT_FOUND;
 }
 
+// The platform's own libraries lie together, as a system folder does: a
+// module loaded from elsewhere that needs one of them the process has not
+// loaded finds it there. Such a library stays for the process's life.
+bool load_platform_dependency(const char* message) {
+  static const std::string kPrefix = "libpel";
+  const std::string text = message ? message : "";
+  const size_t colon = text.find(": cannot open shared object file");
+  if (colon == std::string::npos) return false;
+  const size_t start = text.rfind(' ', colon);
+  const std::string lib = text.substr(start == std::string::npos ? 0 : start + 1,
+                                      colon - (start == std::string::npos ? 0 : start + 1));
+  if (lib.compare(0, kPrefix.size(), kPrefix) != 0 || lib.find('/') != std::string::npos) return false;
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&load_failure_code), &self) || !self.dli_fname) return false;
+  const std::string own = self.dli_fname;
+  const std::string path = own.substr(0, own.find_last_of('/') + 1) + lib;
+  return is_file(path) && dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr;
+}
+
 HMODULE load(const std::string& name) {
   t_loaderMessage.clear();
   std::string target = name;
@@ -145,9 +164,15 @@ HMODULE load(const std::string& name) {
   }
 
   void* dl = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!dl) {
+  std::string why;
+  for (int tries = 0; !dl && tries < 8; ++tries) {
     const char* msg = dlerror();
-    t_loaderMessage = msg ? msg : "cannot load " + target;
+    why = msg ? msg : "";
+    if (!load_platform_dependency(why.c_str())) break;
+    dl = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (!dl) {
+    t_loaderMessage = why.empty() ? "cannot load " + target : why;
     SetLastError(hasFolder ? load_failure_code(target) : ERROR_MOD_NOT_FOUND);
     return nullptr;
   }

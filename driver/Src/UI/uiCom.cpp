@@ -7,6 +7,10 @@
 
 namespace {
 std::atomic<bool> g_leakCheckDone{false};
+
+bool Matches(const UIKEYEDNODE* n, uintptr_t key, uintptr_t subKey) {
+  return n->key == key && (subKey == UI_ANY_SUBKEY || n->subKey == subKey);
+}
 }  // namespace
 
 int uiCom_InitLeakCheckOnce(HANDLE printer, const WCHAR* printerName) {
@@ -19,5 +23,91 @@ int uiCom_InitLeakCheckOnce(HANDLE printer, const WCHAR* printerName) {
   psmem_InitLeakCheck(printer);
   if (opened) ClosePrinter(opened);
   g_leakCheckDone.store(true, std::memory_order_release);
+  return 1;
+}
+
+UIKEYEDLIST* uiCom_CreateKeyedList() {
+  auto* list = static_cast<UIKEYEDLIST*>(psmem_memalloc(sizeof(UIKEYEDLIST), __FILE__, __LINE__));
+  if (list) *list = UIKEYEDLIST{0, nullptr};
+  return list;
+}
+
+int uiCom_AddKeyedNode(UIKEYEDLIST* list, uintptr_t key, uintptr_t subKey, void* data) {
+  if (!list || !data) return 0;
+  auto* node = static_cast<UIKEYEDNODE*>(psmem_memalloc(sizeof(UIKEYEDNODE), __FILE__, __LINE__));
+  if (!node) return 0;
+  *node = UIKEYEDNODE{key, subKey, list->first, data};
+  list->first = node;
+  ++list->count;
+  return 1;
+}
+
+void* uiCom_FindKeyedNode(const UIKEYEDLIST* list, uintptr_t key, uintptr_t subKey) {
+  if (!list) return nullptr;
+  for (const UIKEYEDNODE* n = list->first; n; n = n->next)
+    if (Matches(n, key, subKey)) return n->data;
+  return nullptr;
+}
+
+int uiCom_RemoveListItem(UIKEYEDLIST* list, uintptr_t key, uintptr_t subKey) {
+  if (!list) return 0;
+  for (UIKEYEDNODE** at = &list->first; *at; at = &(*at)->next) {
+    if (!Matches(*at, key, subKey)) continue;
+    UIKEYEDNODE* gone = *at;
+    *at = gone->next;
+    psmem_memfree(gone, __FILE__, __LINE__);
+    --list->count;
+    return 1;
+  }
+  return 0;
+}
+
+int uiCom_FreeKeyedList(UIKEYEDLIST** list) {
+  if (!list) return 0;
+  if (*list) {
+    for (UIKEYEDNODE* n = (*list)->first; n;) {
+      UIKEYEDNODE* next = n->next;
+      psmem_memfree(n, __FILE__, __LINE__);
+      n = next;
+    }
+    psmem_memfree(*list, __FILE__, __LINE__);
+    *list = nullptr;
+  }
+  return 1;
+}
+
+INT uiCom_GetListCount(const UIKEYEDLIST* list) { return list ? list->count : -1; }
+
+void* uiCom_FirstNodeData(const UIKEYEDLIST* list, UIKEYEDNODE** next) {
+  if (next) *next = nullptr;
+  if (!list || !list->first) return nullptr;
+  if (next) *next = list->first->next;
+  return list->first->data;
+}
+
+void* uiCom_NextNodeData(UIKEYEDNODE* node, UIKEYEDNODE** next) {
+  if (next) *next = nullptr;
+  if (!node) return nullptr;
+  if (next) *next = node->next;
+  return node->data;
+}
+
+const WCHAR* uiCom_GetWarningText(const UIWARNINGS* warnings, int index, int* last) {
+  if (last) *last = index >= 1;
+  if (!warnings || index < 0 || index > 1) return nullptr;
+  return warnings->texts[index];
+}
+
+void uiCom_FreeWarnings(UIWARNINGS** warnings) {
+  if (!warnings || !*warnings) return;
+  for (WCHAR* text : (*warnings)->texts)
+    if (text) psmem_memfree(text, __FILE__, __LINE__);
+  psmem_memfree(*warnings, __FILE__, __LINE__);
+  *warnings = nullptr;
+}
+
+int uiCom_BuildStartupWarnings(HMODULE, HANDLE, void*, void*, void*, int, int, int, int, UIWARNINGS** warnings) {
+  if (!warnings) return 0;
+  *warnings = nullptr;
   return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/utf.h"
 #include "platform/winddiui.h"
+#include "platform/winerror.h"
 #include "platform/winmessage.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"
@@ -20,8 +21,9 @@ const char kHelp[] =
     "       pelprops --properties PRINTER\n"
     "Shows PRINTER's printing preferences and keeps them as this user's own\n"
     "device mode; --defaults shows the printer's printing defaults, which only\n"
-    "its administrators change, and keeps them for every user; --properties\n"
-    "shows the printer's properties. Windows appear with PEL_UI=gtk.\n"
+    "its administrators change (others see them read-only), and keeps them for\n"
+    "every user; --properties"
+    " shows the printer's properties. Windows appear with PEL_UI=gtk.\n"
     "Exit status 0 when kept or cancelled, 1 on failure, 2 for usage.\n";
 
 int usage(const std::string& why) {
@@ -59,17 +61,20 @@ std::vector<BYTE> devmode_at(HANDLE h, DWORD level) {
 
 // The module's sheet over `level`'s device mode; what it answers is kept
 // at that level.
-int preferences(HANDLE h, std::u16string& name, DWORD level, HWND owner) {
+int preferences(HANDLE h, std::u16string& name, DWORD level, HWND owner, bool readOnly = false) {
   LONG size = DocumentPropertiesW(owner, h, name.data(), nullptr, nullptr, 0);
   if (size < static_cast<LONG>(sizeof(DEVMODEW))) return failed("the driver gives no device mode", GetLastError());
   std::vector<BYTE> in = devmode_at(h, level);
   if (in.empty()) in = devmode_at(h, 8);
   std::vector<BYTE> out(static_cast<size_t>(size));
-  DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (level == 9 ? DM_USER_DEFAULT : 0) | (in.empty() ? 0 : DM_IN_BUFFER);
+  // Both are the printers folder's sheets; the owner's title tells them apart.
+  DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT | (in.empty() ? 0 : DM_IN_BUFFER) |
+               (readOnly ? DM_NOPERMISSION : 0);
   LONG r = DocumentPropertiesW(owner, h, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
                                in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()), mode);
   if (r == 2) return 0;  // IDCANCEL: nothing changes
   if (r != 1) return failed("the sheet could not be shown", GetLastError());
+  if (readOnly) return 0;  // shown only: nothing of it is kept
   PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(out.data())};
   if (!SetPrinterW(h, level, reinterpret_cast<LPBYTE>(&keep), 0)) return failed("cannot keep the settings", GetLastError());
   return 0;
@@ -102,7 +107,14 @@ int main(int argc, char** argv) {
   // The printing defaults change the printer: open it to administer.
   PRINTER_DEFAULTSW access{nullptr, nullptr, kind == "--defaults" ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE};
   HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, &access)) return failed("cannot open \"" + printer + "\"", GetLastError());
+  // Another user sees the printing defaults read-only.
+  bool readOnly = false;
+  if (!OpenPrinterW(name.c_str(), &h, &access) && kind == "--defaults" && GetLastError() == ERROR_ACCESS_DENIED) {
+    access.DesiredAccess = PRINTER_ACCESS_USE;
+    readOnly = true;
+    if (!OpenPrinterW(name.c_str(), &h, &access)) h = nullptr;
+  }
+  if (!h) return failed("cannot open \"" + printer + "\"", GetLastError());
   int rc = 0;
   if (kind == "--properties") {
     if (!PrinterPropertiesW(nullptr, h)) rc = failed("the properties could not be shown", GetLastError());
@@ -110,7 +122,7 @@ int main(int argc, char** argv) {
     // The sheet's owner names what it changes, as the printers folder's does.
     std::u16string title = name + u" Printing Defaults";
     HWND owner = CreateWindowExW(0, u"Static", title.c_str(), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    rc = preferences(h, name, 8, owner);
+    rc = preferences(h, name, 8, owner, readOnly);
     if (owner) DestroyWindow(owner);
   } else {
     rc = preferences(h, name, 9, nullptr);

@@ -1,0 +1,60 @@
+// The static tables the data-driven pages are made of: a control bound to
+// settings items, the controls of one tab, a tab entry and a page.
+#pragma once
+#include <cstddef>
+
+#include "platform/prsht.h"
+#include "platform/wintypes.h"
+
+struct UIMSGINFO;
+struct CONTROLDEF;
+// A control handler: (record, message, wParam, lParam, control, its argument).
+typedef LRESULT (*UICONTROLPROC)(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
+                                 const CONTROLDEF* control, const void* argument);
+
+constexpr int UI_NO_ID = -3;    // no control, label or string
+constexpr int UI_NO_TAB = -4;   // a window that is no page of a tab
+constexpr int UI_TAB_SLOTS = 35;  // tab ids 0 to 34
+
+struct ITEMBINDING {
+  WORD itemId;
+  SHORT refreshMask;  // bit 0: load at activation, bit 1: load after other changes
+};
+static_assert(sizeof(ITEMBINDING) == 4, "ITEMBINDING is two 16-bit fields");
+typedef ITEMBINDING CONTROLBINDING;
+
+struct CONTROLDEF {
+  INT controlId;  // UI_NO_ID: a record without a window that sees every message
+  INT bindingCount;
+  const ITEMBINDING* bindings;
+  SHORT kind;
+  UICONTROLPROC handler;  // replaces the kind's family handler when set
+  const void* extra;
+  INT labelId;
+  INT labelTextId;
+  const BYTE* flags;  // 0x01 always enabled, 0x04 label follows the control
+};
+
+struct TABINFO {
+  const CONTROLDEF* controls;
+  WORD controlCount;
+  DWORD helpTopicId;
+  const INT* lockedIds;  // ended by UI_NO_ID, or null
+  DWORD changed;
+};
+
+struct PAGEDEF;
+struct TABDEF {
+  INT tabId;
+  TABINFO* tabInfo;
+  const PAGEDEF* page;  // null for a tab that is only part of a page
+};
+
+struct PAGEDEF {
+  WORD templateId;
+  DLGPROC dialogProc;
+  INT pageTabId;
+  INT titleId;  // UI_NO_ID keeps the template's caption
+  const TABDEF* const* subTabs;
+  DWORD subTabCount;
+};

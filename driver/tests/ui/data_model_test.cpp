@@ -1,0 +1,234 @@
+// The item data model and the page message layer's tables on their own:
+// handler slots, the dispatch's result rule, the shared choice cache, the
+// custom papers' texts, control ranges and the help path's bound.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CdmDdmChoice.h"
+#include "PrpSheet.h"
+#include "SettingsBlocks.h"
+#include "TZUD.h"
+#include "TzDmItem.h"
+#include "ddd_env.h"
+#include "psmem.h"
+#include "uiDataAc.h"
+#include "uiDoc.h"
+#include "uiLParam.h"
+#include "uiMsg.h"
+#include "uiPrpDat.h"
+#include "platform/winmodule.h"
+
+namespace {
+
+LRESULT Dummy(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*) { return 0; }
+
+TEST(UiMessageSlots, SlotsAndOverrides) {
+  struct Case {
+    UINT message, code;
+    SHORT type;
+    int slot;  // -1: no handler
+  } cases[] = {
+      {WM_COMMAND, 0, UI_PAGE_SHEET, 0},       {WM_INITDIALOG, 0, UI_PAGE_DIALOG, 1},
+      {WM_NOTIFY, PSN_SETACTIVE, 1, 2},        {WM_NOTIFY, PSN_HELP, 3, 6},
+      {WM_NOTIFY, PSN_QUERYCANCEL, 1, -1},     {WM_NOTIFY, PSN_APPLY, 2, -1},
+      {UIM_WARNINGS, 0, UI_PAGE_SHEET, 22},    {WM_TIMER, 0, UI_PAGE_SHEET, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(static_cast<int>(c.code)));
+    NMHDR header{};
+    header.code = c.code;
+    UIPAGEHANDLER h = nullptr;
+    int slot = -1;
+    EXPECT_EQ(uiMsg_GetDefaultHandler(c.message, 0, &header, c.type, &h, &slot), c.slot >= 0 ? 1 : 0);
+    if (c.slot >= 0) {
+      EXPECT_EQ(slot, c.slot);
+    }
+  }
+  UIPAGEHANDLER init = nullptr;
+  ASSERT_EQ(uiMsg_GetDefaultHandler(WM_INITDIALOG, 0, nullptr, UI_PAGE_SHEET, &init, nullptr), 1);
+  EXPECT_EQ(init, uiMsg_OnInitSheetPage);
+  UIPAGEHANDLER h = init;
+  EXPECT_EQ(uiMsg_OverrideHandler(Dummy, 23, &h, 1), 0);
+  EXPECT_EQ(h, init);
+  EXPECT_EQ(uiMsg_OverrideHandler(Dummy, 2, &h, 1), 1);
+  EXPECT_EQ(h, init);
+  EXPECT_EQ(uiMsg_OverrideHandler(Dummy, 1, &h, 1), 1);
+  EXPECT_EQ(h, Dummy);
+}
+
+LRESULT Two(UIMSGINFO*, UINT, WPARAM, LPARAM, const CONTROLDEF*, const void*) { return 2; }
+LRESULT Three(UIMSGINFO*, UINT, WPARAM, LPARAM, const CONTROLDEF*, const void*) { return 3; }
+
+TEST(UiMessageSlots, DispatchTakesTheLastAnswerButTheFirstRefusal) {
+  const CONTROLDEF controls[] = {{1, 0, nullptr, 0, Two, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {UI_NO_ID, 0, nullptr, 0, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {2, 0, nullptr, 0, Three, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  UIMSGINFO info{};
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, WM_PAINT, 0, 0, controls, 3, 0), 3);
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, controls, 3, 0), 2);
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, WM_PAINT, 0, 0, controls, 1, 2), 2);
+}
+
+// Item 8 offers the fixture's papers and two custom slots, ids 262 and 288.
+void AddCustomPaperChoices(const std::string& path) {
+  const std::string edit =
+      "import json,sys\n"
+      "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
+      "n=len(r['14']); item=[i for i in r['4'] if i['id']==8][0]\n"
+      "for k,(name,v) in enumerate((('User 1','0601'),('User 7','2001'))):\n"
+      "  r['14'].append({'id':n+k+1,'name':name,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+      "'value':{'type':2,'value':v},'link':0})\n"
+      "  item['choices'].append(n+k+1)\n"
+      "json.dump(d,open(p,'w'))\n";
+  std::ofstream(path + ".py") << edit;
+  if (std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0) std::ofstream(path) << "not json";
+}
+
+INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A page of the module's own holding a record over sheet data with a cache.
+struct Page {
+  HMODULE module = LoadLibraryA(PEL_UI_MODULE);
+  HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
+  SHEETDATA sheet{};
+  UISETDAT pair{};
+  PAGERECORD* record = nullptr;
+  explicit Page(HANDLE printer) {
+    sheet.printer = printer;
+    sheet.access = uiDataAc_Create(nullptr, 0);
+    uiSetDat_Alloc(&pair);
+    record = uiLParam_Create(nullptr, &sheet, &pair, nullptr);
+    if (page) SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+  }
+  ~Page() {
+    uiLParam_Destroy(&record);
+    uiSetDat_Free(&pair);
+    uiDataAc_Destroy(sheet.access);
+    if (owner) DestroyWindow(owner);
+    if (module) FreeLibrary(module);
+  }
+  bool ok() const { return page && record && sheet.access; }
+};
+
+TEST(UiChoices, SharedCacheAndCustomPaperTexts) {
+  DddFixture f("7905", AddCustomPaperChoices);
+  FixturePrinter printer(f, "PW7905.DDD", "Choices");
+  OpenModel model(f);
+  ASSERT_TRUE(f.ok() && printer.ok() && model.data);
+  Page p(printer.handle());
+  ASSERT_TRUE(p.ok());
+  // The custom slots' stored sizes and names: slot 0 (262) and slot 6 (288).
+  void* dm = p.record->current.settings;
+  void* pd = p.record->current.printerData;
+  for (auto [slot, w, h, name] : {std::tuple{0, 2000, 3000, u"Plan"}, std::tuple{6, 8410, 11890, u"Wall A0"}}) {
+    ASSERT_EQ(TzUD_SetNumber(dm, pd, static_cast<WORD>(5407 + slot), static_cast<uint64_t>(w)), 1);
+    ASSERT_EQ(TzUD_SetNumber(dm, pd, static_cast<WORD>(5417 + slot), static_cast<uint64_t>(h)), 1);
+    ASSERT_EQ(TzUD_SetText(dm, pd, static_cast<WORD>(5427 + slot), name), 1);
+  }
+  ITEMCHOICES* first = nullptr;
+  ITEMCHOICES* second = nullptr;
+  ASSERT_EQ(uiDoc_AcquireItemChoices(p.page, nullptr, model.data, 8, nullptr, nullptr, &first), 0);
+  ASSERT_EQ(uiDoc_AcquireItemChoices(p.page, nullptr, model.data, 8, nullptr, nullptr, &second), 0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 1);
+  std::vector<std::u16string> texts;
+  for (INT i = 0; i < CdmDdm_GetChoiceCount(first); ++i) texts.push_back(CdmDdm_GetChoiceText(first, i));
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"A4", u"Roll", u"Custom", u"Plan (200 x 300 mm)",
+                                                 u"Wall A0 (841 x 1189 mm)"}));
+  EXPECT_EQ(uiDoc_ReleaseItemChoices(p.page, 8), 1);
+  EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 1);
+  EXPECT_EQ(uiDoc_ReleaseItemChoices(p.page, 8), 1);  // the node's removal
+  EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 0);
+  EXPECT_EQ(uiDoc_ReleaseItemChoices(p.page, 8), 0);
+  // An item without choices in the data file.
+  ITEMCHOICES* none = nullptr;
+  EXPECT_EQ(uiDoc_AcquireItemChoices(p.page, nullptr, model.data, 385, nullptr, nullptr, &none), -2);
+}
+
+TEST(UiChoices, ControlRanges) {
+  TestRoot root;
+  Page p(reinterpret_cast<HANDLE>(1));
+  ASSERT_TRUE(p.ok());
+  // A seven-entry list of item 14, put into the cache as a build would.
+  auto* list = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
+  *list = ITEMCHOICES{14, nullptr, UI_CHOICES_LIST, 2, 7, nullptr};
+  auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
+  *node = CHOICECACHENODE{14, list, 1};
+  ASSERT_EQ(uiCom_AddKeyedNode(p.sheet.access->choiceCache, 14, UI_ANY_SUBKEY, node), 1);
+  const ITEMBINDING b385[] = {{385, 3}}, b14[] = {{14, 3}}, b7[] = {{7, 3}};
+  const CONTROLDEF combo385{1, 1, b385, 1, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+      list14{2, 1, b14, 2, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+      combo7{3, 1, b7, 1, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+      edit7{4, 1, b7, 4, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr};
+  UIMSGINFO info{};
+  info.page = p.page;
+  struct Case {
+    const CONTROLDEF* control;
+    int answer;
+    INT minimum, maximum;
+  } cases[] = {{&combo385, 1, 50, 240}, {&list14, 1, 1, 7}, {&combo7, 1, -9, -9}, {&edit7, 0, -9, -9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->controlId);
+    INT lo = -9, hi = -9;
+    EXPECT_EQ(uiDoc_GetControlRange(&info, c.control, &lo, &hi), c.answer);
+    EXPECT_EQ(lo, c.minimum);
+    EXPECT_EQ(hi, c.maximum);
+  }
+  EXPECT_EQ(uiDoc_ReleaseItemChoices(p.page, 14), 1);
+}
+
+// A help path longer than the sheet's field counts as no help file.
+TEST(UiChoices, HelpPathIsBounded) {
+  TestRoot root;
+  const std::string folder = root.root() + "/../drv";
+  std::filesystem::create_directories(folder);
+  for (const char* file : {"/pelrender.dll", "/pelui.dll"}) std::ofstream(folder + file) << "x";
+  // The same help file in a spooler root of 0 and 230 more characters.
+  struct Case {
+    size_t depth;
+    bool kept;
+  } cases[] = {{0, true}, {230, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const std::string spoolRoot = root.root() + (c.depth ? "/" + std::string(c.depth - 1, 'd') : "");
+    std::filesystem::create_directories(spoolRoot);
+    setenv("PEL_ROOT", spoolRoot.c_str(), 1);
+    const std::string help = "pelhelp.chm";
+    std::ofstream(folder + "/" + help) << "help";
+    pel::SpoolDriver d;
+    d.name = "Help " + std::to_string(c.depth);
+    d.driver_path = "pelrender.dll";
+    d.config_file = "pelui.dll";
+    d.data_file = "pelrender.dll";
+    d.help_file = help;
+    pel::SpoolPrinter pr;
+    pr.name = d.name;
+    pr.driver = d.name;
+    pr.port = "FILE:";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_driver(d, folder, &error)) << error;
+    ASSERT_TRUE(pel::SpoolStore::add_printer(pr, &error)) << error;
+    std::u16string name(pr.name.begin(), pr.name.end());
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+    WCHAR* path = uiPrpDat_GetHelpFilePath(h);
+    ASSERT_NE(path, nullptr);
+    const size_t length = std::char_traits<char16_t>::length(path);
+    EXPECT_EQ(length < 260, c.kept) << length;
+    SHEETDATA sheet{};
+    sheet.printer = h;
+    EXPECT_EQ(uiDataAc_InitHelpPath(nullptr, &sheet), c.kept ? 1 : 0);
+    EXPECT_EQ(std::u16string(sheet.helpPath), c.kept ? std::u16string(path) : u"");
+    psmem_memfree(path, __FILE__, __LINE__);
+    ClosePrinter(h);
+  }
+  setenv("PEL_ROOT", root.root().c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#!/bin/bash
+# pelprops on the real driver in a real window under Xvfb, driven by
+# xdotool: the fixture model's four pages, each reached with Ctrl+Tab, equal
+# the headless pictures pelui_sheet-N.png pixel for pixel (ImageMagick's
+# import and compare look at the screen); Cancel leaves the user's hive as
+# it was, byte for byte; OK keeps a device mode as the user's own (level 9).
+# Usage: pelui_sheets_xvfb.sh TOP BIN_FOLDER DATA_FOLDER. Exit 77 (skipped)
+# without Xvfb, xdotool or ImageMagick's import and compare.
+set -u
+top=$1 bin=$2 data=$3
+for tool in Xvfb xdotool import compare identify; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelui-xvfb-XXXXXX") || exit 1
+xvfb=""
+props=""
+cleanup() {
+  [ -n "$props" ] && kill "$props" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin"
+unset PEL_UI
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+# shellcheck source=../../../scripts/driver_setup.sh
+. "$top/scripts/driver_setup.sh"
+pel_driver_folder "$top" "$bin" "$work" || fail "driver folder"
+pel_driver_printer "$bin" "$work" "PEL Sheets" FILE: >/dev/null 2>&1 || fail "printer"
+
+Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# shot NAME: the screen shows the headless picture NAME. GTK draws on its
+# own frame clock, so the screen is looked at again until it matches; the
+# bound only ends a run that went wrong.
+shot() {
+  local size differ=""
+  size=$(identify -format %wx%h "$data/$1") || fail "cannot read $1"
+  for _ in $(seq 40); do
+    import -window root -crop "$size+0+0" "png24:$work/$1" || fail "import"
+    differ=$(compare -metric AE "$data/$1" "$work/$1" null: 2>&1) && return 0
+    sleep 0.25
+  done
+  cp "$work/$1" "${TMPDIR%/tmp}/../pelui-xvfb-$1" 2>/dev/null
+  fail "the screen differs from $1 in $differ pixels"
+}
+# sheet: pelprops started on the printer; its window found and focused.
+sheet() {
+  PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Sheets" &
+  props=$!
+  wid=$(timeout 10 xdotool search --sync --name "PEL Sheets" | head -n1)
+  [ -n "$wid" ] || fail "no sheet window"
+  xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
+}
+finish() {
+  wait "$props"
+  local status=$?
+  props=""
+  [ "$status" -eq 0 ] || fail "pelprops ended with $status"
+}
+
+hive="$PEL_ROOT/registry/HKCU/$(id -u).reg"
+before=$(sha256sum "$hive" 2>/dev/null)
+sheet
+shot pelui_sheet-1.png
+for n in 2 3 4; do
+  xdotool key ctrl+Tab || fail "ctrl+Tab"
+  shot "pelui_sheet-$n.png"
+done
+xdotool key ctrl+Tab || fail "ctrl+Tab"
+shot pelui_sheet-1.png
+xdotool key Escape || fail "Escape"
+finish
+[ "$(sha256sum "$hive" 2>/dev/null)" = "$before" ] || fail "Cancel changed the user's hive"
+
+sheet
+shot pelui_sheet-1.png
+xdotool key Return || fail "Return"
+finish
+"$bin/pelplat" reg get 'HKCU\Printers\DevModePerUser' "PEL Sheets" >/dev/null || fail "OK kept no device mode of the user"
+echo "PASS"
