@@ -9,6 +9,7 @@
 //   pellu models MEDIUM         the usable models of a setup medium, with their INFs
 //   pellu files MEDIUM MODEL    a model's files: source, target folder, installed name
 //   pellu check FAMILY [MEDIUM] the medium's driver against the family's installed ones
+//   pellu restart-spooler       stops the spooler and its dependants, starts them again
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +55,8 @@ int usage() {
 
                "       pellu models MEDIUM\n"
                "       pellu files MEDIUM MODEL\n"
-               "       pellu check FAMILY [MEDIUM]\n");
+               "       pellu check FAMILY [MEDIUM]\n"
+               "       pellu restart-spooler\n");
   return 2;
 }
 
@@ -220,6 +222,11 @@ int main(int argc, char** argv) {
     if (!m.engine.CheckUplift(static_cast<int>(family), &code, nullptr))
       std::fprintf(stderr, "pellu: the check of family %lu failed (exit code %d)\n", family, TzLu_GetExitCode());
     std::printf("%d\n", code);
+  } else if (cmd == "restart-spooler" && argc == 2) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    if (!engine.RebootSpooler())
+      std::fprintf(stderr, "pellu: the spooler was not restarted (exit code %d)\n", TzLu_GetExitCode());
   } else {
     return usage();
   }

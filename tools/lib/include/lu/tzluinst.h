@@ -8,8 +8,9 @@
 #include "lu/ludll.h"
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
-#include "platform/wintime.h"
 #include "platform/winreg.h"
+#include "platform/winsvc.h"
+#include "platform/wintime.h"
 
 // What the spooler needs to register one model's driver, from its INF.
 struct _TZPRTINS_INFO {
@@ -154,6 +155,21 @@ class LU_API CTzLuInst {
   static CStringList* PrinterDriverNameList();
   static CStringList* DriverList();
   static CStringList* FaxModelList();
+
+  // ---- Spooler service control (spoolsvc.cpp) ----
+  // NT kinds: starts "Spooler" (up to 15 tries); other kinds: 1.
+  int InitSpooler();
+  // Stops the spooler's running dependants and the spooler, then starts them
+  // again in reverse order. A stop that fails starts again what was stopped;
+  // a start that fails still starts the rest. 1 when all run again.
+  int RebootSpooler();
+  // Waits on the platform clock: the status's wait hint, 1 s for none, at
+  // most 5 s a step, 30 s in all.
+  int StopService(SC_HANDLE manager, const WCHAR* name);
+  int StartServiceW(SC_HANDLE manager, const WCHAR* name);
+  // The dependants that are not stopped, those to stop first first.
+  int GetDependentSerivces(SC_HANDLE manager, const WCHAR* name, CStringList& list);
+  // ---- end of spooler service control ----
 
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file
