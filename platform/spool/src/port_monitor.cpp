@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kMonitorMagic = 0x50454C58;  // "PELX"
 
-enum class Target { kTcpMonitor, kLocalMonitor, kPort };
+enum class Target { kTcpMonitor, kLocalMonitor, kLprMonitor, kPort };
 
 struct MonitorHandle {
   uint32_t magic = kMonitorMagic;
@@ -111,6 +111,8 @@ BOOL PortMonitor::open(LPCWSTR name, HANDLE* handle) {
     m->target = Target::kTcpMonitor;
   } else if (strcasecmp(text.c_str(), ",XcvMonitor Local Port") == 0) {
     m->target = Target::kLocalMonitor;
+  } else if (strcasecmp(text.c_str(), ",XcvMonitor LPR Port") == 0) {
+    m->target = Target::kLprMonitor;
   } else if (starts_with(text, ",XcvPort ")) {
     m->port = text.substr(9);
     auto p = SpoolStore::port(m->port);
@@ -157,10 +159,15 @@ BOOL PortMonitor::data(HANDLE handle, LPCWSTR command, const BYTE* input, DWORD 
     answer = add_tcp_port(input, input_size);
   } else if (m->target == Target::kLocalMonitor && what == "AddPort") {
     answer = input_name(input, input_size, &name) ? SpoolStore::add_local_port(name) : ERROR_INVALID_PARAMETER;
+  } else if (m->target == Target::kLprMonitor && what == "AddPort") {
+    answer = input_name(input, input_size, &name) ? SpoolStore::add_lpr_port(name) : ERROR_INVALID_PARAMETER;
   } else if (m->target != Target::kPort && what == "DeletePort") {
     auto p = input_name(input, input_size, &name) ? SpoolStore::port(name) : std::nullopt;
-    const bool tcp = p && (p->kind == "tcp" || p->kind == "lpr");
-    if (!p || tcp != (m->target == Target::kTcpMonitor)) answer = ERROR_UNKNOWN_PORT;
+    const Target owner = !p ? Target::kPort
+                         : p->monitor == "LPR Port"             ? Target::kLprMonitor
+                         : p->monitor == "Standard TCP/IP Port" ? Target::kTcpMonitor
+                                                                : Target::kLocalMonitor;
+    if (owner != m->target) answer = ERROR_UNKNOWN_PORT;
     else answer = SpoolStore::delete_port(p->name);
   } else if (m->target == Target::kPort && what == "IPAddress") {
     answer = ip_address(m->port, output, output_size, needed);

@@ -1,5 +1,5 @@
-// The two port monitors behind XcvDataW: the standard TCP/IP port monitor and
-// the local port monitor, and the ports they answer for. OpenPrinterW hands
+// The port monitors behind XcvDataW: the standard TCP/IP port monitor, the
+// local port monitor and the LPR port monitor, and the ports they answer for. OpenPrinterW hands
 // names beginning with ',' here; ClosePrinter closes what it opened.
 #pragma once
 #include "platform/winspool.h"
@@ -8,8 +8,8 @@ namespace pel::spool {
 
 class PortMonitor {
  public:
-  // ",XcvMonitor Standard TCP/IP Port", ",XcvMonitor Local Port" or
-  // ",XcvPort NAME" (a listed port). FALSE with the last error otherwise.
+  // ",XcvMonitor Standard TCP/IP Port", ",XcvMonitor Local Port",
+  // ",XcvMonitor LPR Port" or ",XcvPort NAME" (a listed port). FALSE with the last error otherwise.
   static BOOL open(LPCWSTR name, HANDLE* handle);
   // True when the handle was a monitor's (and is closed now).
   static bool close(HANDLE handle);
