@@ -10,6 +10,9 @@
 //   pellu files MEDIUM MODEL    a model's files: source, target folder, installed name
 //   pellu check FAMILY [MEDIUM] the medium's driver against the family's installed ones
 //   pellu restart-spooler       stops the spooler and its dependants, starts them again
+//   pellu ports [FLAGS]         GetPortList: "PORT<TAB>DESCRIPTION" a line
+//   pellu monitors [FLAGS]      GetPortMonitorList: "MONITOR<TAB>KIND" a line
+//   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -56,7 +60,10 @@ int usage() {
                "       pellu models MEDIUM\n"
                "       pellu files MEDIUM MODEL\n"
                "       pellu check FAMILY [MEDIUM]\n"
-               "       pellu restart-spooler\n");
+               "       pellu restart-spooler\n"
+               "       pellu ports [FLAGS]\n"
+               "       pellu monitors [FLAGS]\n"
+               "       pellu tcpip PORT\n");
   return 2;
 }
 
@@ -227,6 +234,39 @@ int main(int argc, char** argv) {
     engine.SetSilentMode(1);
     if (!engine.RebootSpooler())
       std::fprintf(stderr, "pellu: the spooler was not restarted (exit code %d)\n", TzLu_GetExitCode());
+  } else if ((cmd == "ports" || cmd == "monitors") && (argc == 2 || argc == 3)) {
+    unsigned long flags = 0;
+    if (argc == 3 && !number(argv[2], 15, flags)) return usage();
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    CStringList names, descriptions;
+    std::vector<int> kinds;
+    const int ok = cmd == "ports" ? engine.GetPortList(static_cast<DWORD>(flags), names, descriptions)
+                                  : engine.GetPortMonitorList(static_cast<DWORD>(flags), names, kinds);
+    if (!ok) {
+      std::fprintf(stderr, "pellu: the spooler did not list its %s\n", cmd.c_str());
+      TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    }
+    for (size_t i = 0; i < names.GetCount(); ++i) {
+      if (cmd == "ports")
+        std::printf("%s\t%s\n", narrow(names.GetAt(i).c_str()).c_str(), narrow(descriptions.GetAt(i).c_str()).c_str());
+      else
+        std::printf("%s\t%d\n", narrow(names.GetAt(i).c_str()).c_str(), kinds[i]);
+    }
+  } else if (cmd == "tcpip" && argc == 3) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    _TZLU_TCPIP_INFO info{};
+    if (!engine.GetTcpipInfo(wide(argv[2]).c_str(), &info)) {
+      std::fprintf(stderr, "pellu: no TCP/IP port \"%s\" with an address\n", argv[2]);
+      TzLu_SetExitCode(TZLU_EXIT_PORT);
+    } else {
+      std::printf("IPAddress=%s\nHostName=%s\nProtocol=%d\nPortNumber=%d\nQueue=%s\nDoubleSpool=%d\n"
+                  "SNMPEnabled=%d\nSNMPCommunity=%s\nSNMPIndex=%d\nHWAddress=%s\n",
+                  narrow(info.IPAddress).c_str(), narrow(info.HostName).c_str(), info.Protocol, info.PortNumber,
+                  narrow(info.Queue).c_str(), info.DoubleSpool, info.SNMPEnabled, narrow(info.SNMPCommunity).c_str(),
+                  info.SNMPIndex, narrow(info.HWAddress).c_str());
+    }
   } else {
     return usage();
   }

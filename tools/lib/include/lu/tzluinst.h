@@ -4,10 +4,12 @@
 // operation refills; they are emptied when the last engine object goes.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "lu/ludll.h"
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
+#include "lu/tzluini.h"
 #include "platform/winreg.h"
 #include "platform/winsvc.h"
 #include "platform/wintime.h"
@@ -170,6 +172,43 @@ class LU_API CTzLuInst {
   // The dependants that are not stopped, those to stop first first.
   int GetDependentSerivces(SC_HANDLE manager, const WCHAR* name, CStringList& list);
   // ---- end of spooler service control ----
+
+  // ---- Ports and port monitors (ports.cpp) ----
+  // Monitor and port names are compared with LuRes texts 31 to 45 in
+  // ResLangID. Monitor kinds: 0 local, 1 the maker's NT monitor, 2 network.
+  int IsExistPortMonitor(const WCHAR* monitor);
+  int IsQpuMonitor(const WCHAR* monitor);
+  int IsExistPort(const WCHAR* port);
+  int IsLPRPort(const WCHAR* port);
+  // 1 when no monitor key names the file and every key was read.
+  int IsDeleteMonitor(const WCHAR* dll);
+  // Flags 0 all kinds; else 1 local, 2 the maker's, 4 network.
+  int GetPortMonitorList(DWORD flags, CStringList& names, std::vector<int>& kinds);
+  // Flags 0 all groups; else 2 the maker's NT ports, 4 its 9x ports, 1 local,
+  // 8 network, output in that order, each group by name.
+  int GetPortList(DWORD flags, CStringList& ports, CStringList& descriptions);
+  // `out` holds TZLU_MAX_PATH characters.
+  void GetPortMonitorUsedPort(const WCHAR* port, WCHAR* out);
+  int GetTcpipInfo(const WCHAR* port, _TZLU_TCPIP_INFO* info);
+  static void SplitPortName(const WCHAR* port, WCHAR* host, WCHAR* name);
+  int AddPrinterPort(HWND window, const WCHAR* monitor);
+  int AddPrinterPortAutomatic(HWND window, const WCHAR* monitor, const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  int AddPrinterLocalPort_NT(const WCHAR* port);
+  int AddLocalPortUsingXCV(const WCHAR* port);
+  // The port is "host:queue".
+  int AddPrinterLPRPort_NT(const WCHAR* port);
+  int AddLPRPortUsingXCV(const WCHAR* port);
+  int AddPrinterTCPIPPort_2000(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  // A name, host, community or queue longer than its field is refused.
+  int AddTCPIPPortUsingXCV(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  bool InstallLM();
+  int GetLanguageMonitorName(const WCHAR* driver, WCHAR* out);
+  // Only a monitor file that is a plain name is deleted from the system folder.
+  int DelLanguageMonitor(const WCHAR* monitor, const WCHAR* driver);
+  // 1 when a driver other than `driver` names the monitor (or the drivers
+  // cannot be listed, so the monitor is kept).
+  int IsOtherDriverUsing(const WCHAR* driver, const WCHAR* monitor);
+  // ---- end of ports ----
 
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file
