@@ -1031,6 +1031,34 @@ bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
   return found || set_error(error, "no printer \"" + name + "\"");
 }
 
+uint32_t SpoolStore::delete_driver(const std::string& name, const std::string& environment, bool files) {
+  const std::string base = driver_directory(environment);
+  if (!valid_name(name) || base.empty()) return ERROR_UNKNOWN_PRINTER_DRIVER;
+  std::string recorded = name;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const std::string versions = kEnvironments + "\\" + environment + "\\Drivers\\Version-3";
+    bool found = false;
+    for (const auto& sub : t.subkeys(versions))
+      if (strcasecmp(sub.c_str(), name.c_str()) == 0) {
+        recorded = sub;
+        found = true;
+      }
+    if (!found) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    // Printers load the "Windows x64" driver of their name.
+    if (environment == kLoadedEnvironment)
+      for (const auto& n : t.subkeys(kPrinters))
+        if (strcasecmp(text_of(t.value(printer_key(n), "Printer Driver")).c_str(), recorded.c_str()) == 0)
+          return ERROR_PRINTER_DRIVER_IN_USE;
+    return t.delete_tree(driver_key(environment, recorded)) ? ERROR_SUCCESS : ERROR_UNKNOWN_PRINTER_DRIVER;
+  });
+  if (code == ERROR_UNKNOWN_PRINTER_DRIVER || code == ERROR_PRINTER_DRIVER_IN_USE) return code;
+  if (code != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
+  // Each driver's files lie in a folder of its own, used by no other driver.
+  std::error_code ec;
+  if (files) std::filesystem::remove_all(base + "/3/" + recorded, ec);
+  return ERROR_SUCCESS;
+}
+
 std::optional<SpoolPrinter> SpoolStore::printer(const std::string& name) {
   if (!valid_printer_name(name)) return std::nullopt;
   return read<std::optional<SpoolPrinter>>([&](const RegTree& t) { return printer_in(t, name); });

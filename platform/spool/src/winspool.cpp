@@ -442,6 +442,24 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
   return ok;
 }
 
+BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName, DWORD dwDeleteFlag,
+                            DWORD dwVersionFlag) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  if (!pDriverName) return fail(ERROR_INVALID_PARAMETER);
+  // Only version 3 drivers are kept.
+  if ((dwDeleteFlag & DPD_DELETE_SPECIFIC_VERSION) && dwVersionFlag != 3) return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  const std::string env = pEnvironment && *pEnvironment ? to_utf8(pEnvironment) : "Windows x64";
+  if (SpoolStore::driver_directory(env).empty()) return fail(ERROR_INVALID_ENVIRONMENT);
+  const bool files = (dwDeleteFlag & (DPD_DELETE_UNUSED_FILES | DPD_DELETE_ALL_FILES)) != 0;
+  const uint32_t code = SpoolStore::delete_driver(to_utf8(pDriverName), env, files);
+  return code == ERROR_SUCCESS ? TRUE : fail(code);
+}
+
+BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName) {
+  return DeletePrinterDriverExW(pName, pEnvironment, pDriverName, 0, 0);
+}
+
 BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,
                    LPDWORD pcReturned) {
   if (!pel::spool::spooler_up()) return FALSE;

@@ -146,6 +146,10 @@ class PEL_SPOOL_CLASS SpoolStore {
   static uint32_t delete_port(const std::string& name);
   // Copies the named files' folder into a staging folder and lands it as land_driver does.
   static bool add_driver(const SpoolDriver& driver, const std::string& source_folder, std::string* error);
+  // Removes a driver's record and, with `files`, its folder: 0,
+  // ERROR_UNKNOWN_PRINTER_DRIVER, ERROR_PRINTER_DRIVER_IN_USE (a printer of
+  // this machine uses it; nothing changes) or ERROR_ACCESS_DENIED.
+  static uint32_t delete_driver(const std::string& name, const std::string& environment, bool files);
   // Drivers are kept per environment ("Windows x64", "Windows NT x86"), their
   // files in <root>/spool/drivers/<x64|W32X86>/3/<name>/. Empty for another environment.
   static std::string driver_directory(const std::string& environment);

@@ -229,6 +229,16 @@ PEL_SPOOL_API BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DW
 // This machine's ports (a server name finds none): levels 1 and 2.
 PEL_SPOOL_API BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
                               LPDWORD pcReturned);
+constexpr DWORD DPD_DELETE_UNUSED_FILES = 1;
+constexpr DWORD DPD_DELETE_SPECIFIC_VERSION = 2;
+constexpr DWORD DPD_DELETE_ALL_FILES = 4;
+// Removes a driver of an environment (null: "Windows x64"); with
+// DPD_DELETE_UNUSED_FILES or _ALL_FILES its files too (each driver's files
+// are its own). ERROR_PRINTER_DRIVER_IN_USE while a printer uses it.
+PEL_SPOOL_API BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName, DWORD dwDeleteFlag,
+                                          DWORD dwVersionFlag);
+// The record only; the files stay.
+PEL_SPOOL_API BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName);
 // The port monitors ("Local Port", "Standard TCP/IP Port", "LPR Port"), then
 // the monitors added, by name: levels 1 and 2.
 PEL_SPOOL_API BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,
