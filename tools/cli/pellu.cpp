@@ -13,6 +13,8 @@
 //   pellu ports [FLAGS]         GetPortList: "PORT<TAB>DESCRIPTION" a line
 //   pellu monitors [FLAGS]      GetPortMonitorList: "MONITOR<TAB>KIND" a line
 //   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
+//   pellu remove-printer NAME KIND   DelPrinter of a printer of family KIND
+//   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -63,7 +65,9 @@ int usage() {
                "       pellu restart-spooler\n"
                "       pellu ports [FLAGS]\n"
                "       pellu monitors [FLAGS]\n"
-               "       pellu tcpip PORT\n");
+               "       pellu tcpip PORT\n"
+               "       pellu remove-printer NAME KIND\n"
+               "       pellu remove-driver NAME KIND\n");
   return 2;
 }
 
@@ -266,6 +270,19 @@ int main(int argc, char** argv) {
                   narrow(info.IPAddress).c_str(), narrow(info.HostName).c_str(), info.Protocol, info.PortNumber,
                   narrow(info.Queue).c_str(), info.DoubleSpool, info.SNMPEnabled, narrow(info.SNMPCommunity).c_str(),
                   info.SNMPIndex, narrow(info.HWAddress).c_str());
+    }
+  } else if ((cmd == "remove-printer" || cmd == "remove-driver") && argc == 4) {
+    unsigned long kind = 0;
+    if (!number(argv[3], 255, kind)) return usage();
+    // The catalogue beside pellu tells the family's kind.
+    std::error_code ec;
+    MediumEngine m(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+    const std::u16string name = wide(argv[2]);
+    const int ok = cmd == "remove-printer" ? m.engine.DelPrinter(name.c_str(), static_cast<int>(kind))
+                                           : m.engine.DelPrinterDriver(name.c_str(), static_cast<int>(kind), 0);
+    if (!ok) {
+      std::fprintf(stderr, "pellu: \"%s\" was not removed (exit code %d)\n", argv[2], TzLu_GetExitCode());
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
     }
   } else {
     return usage();

@@ -210,6 +210,29 @@ class LU_API CTzLuInst {
   int IsOtherDriverUsing(const WCHAR* driver, const WCHAR* monitor);
   // ---- end of ports ----
 
+  // ---- Printer and driver removal (removal.cpp) ----
+  // `kind` is the family of the printer or driver; it becomes DrvKind.
+  int DelPrinter(const WCHAR* printer, int kind);
+  std::u16string GetDriverName(const WCHAR* printer);
+  // The printer's per-user keys: the one the family's tools keep and the
+  // settings store's places of its PrnID.
+  int DelPrinterAddRegistry(const WCHAR* printer, int kind);
+  int DelPrinterDriver(const WCHAR* driver, int kind, DWORD value);
+  int DelDriverColorProfile(const WCHAR* driver);
+  int GetDeleteColorProfile(const WCHAR* driver, WCHAR* out);
+  int GetDataFileName(const WCHAR* driver, WCHAR* out);
+  int GetDriverUseFiles(const WCHAR* driver, CStringList& files);
+  int IsFileUsedOtherPrinterDriver(const WCHAR* driver, const WCHAR* file, DWORD* used);
+  int DelDriver(const WCHAR* driver);
+  // Only files inside the printer-driver folder tree or the colour folder
+  // are deleted; the four Unidriver files and files another driver lists stay.
+  int DelDriverFiles(const WCHAR* driver, const CStringList& files);
+  int DelDriverTempFiles(const WCHAR* driver, int kind, DWORD value);
+  // 1 for the families that keep no driver data of their own.
+  int DelDriverAddRegistry(const WCHAR* driver, int kind, DWORD value);
+  int DelDriverAddRegistryQrl2(const WCHAR* driver);
+  // ---- end of removal ----
+
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file
   // name holding a separator or ".." fails the list (exit code 2, text 3).
