@@ -15,6 +15,8 @@
 //   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
 //   pellu remove-printer NAME KIND   DelPrinter of a printer of family KIND
 //   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
+//   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
+//   pellu media-size MEDIUM MODEL [--family]          the KiB they take
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -67,7 +69,9 @@ int usage() {
                "       pellu monitors [FLAGS]\n"
                "       pellu tcpip PORT\n"
                "       pellu remove-printer NAME KIND\n"
-               "       pellu remove-driver NAME KIND\n");
+               "       pellu remove-driver NAME KIND\n"
+               "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
+               "       pellu media-size MEDIUM MODEL [--family]\n");
   return 2;
 }
 
@@ -283,6 +287,24 @@ int main(int argc, char** argv) {
     if (!ok) {
       std::fprintf(stderr, "pellu: \"%s\" was not removed (exit code %d)\n", argv[2], TzLu_GetExitCode());
       if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    }
+  } else if ((cmd == "media-copy" && (argc == 5 || argc == 6)) || (cmd == "media-size" && (argc == 4 || argc == 5))) {
+    const int plain = cmd == "media-copy" ? 5 : 4;
+    const bool family = argc == plain + 1;
+    if (family && std::strcmp(argv[plain], "--family") != 0) return usage();
+    MediumEngine m(argv[2]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[3]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[3]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else if (cmd == "media-copy") {
+      const std::u16string target = wide(argv[4]);
+      const int ok = family ? m.engine.CopyAllDriverFiles(target.c_str()) : m.engine.CopyDriverFiles(target.c_str());
+      if (!ok) std::fprintf(stderr, "pellu: the files were not all copied (exit code %d)\n", TzLu_GetExitCode());
+    } else {
+      DWORD kib = 0;
+      const int ok = family ? m.engine.GetAllDriverFilesSize(&kib) : m.engine.GetDriverFilesSize(&kib);
+      if (ok) std::printf("%u\n", static_cast<unsigned>(kib));
+      else std::fprintf(stderr, "pellu: the size was not measured (exit code %d)\n", TzLu_GetExitCode());
     }
   } else {
     return usage();

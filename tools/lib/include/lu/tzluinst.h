@@ -233,6 +233,19 @@ class LU_API CTzLuInst {
   int DelDriverAddRegistryQrl2(const WCHAR* driver);
   // ---- end of removal ----
 
+  // ---- Setup-media copy and sizes (mediacopy.cpp) ----
+  // Files as they lie on the medium (a compressed one keeps its form). The
+  // selected model's INF, files and language monitor; the family's (every
+  // supported model of DrvKind, each file once) with the INF's catalog file.
+  int CopyDriverFiles(const WCHAR* folder);
+  int CopyAllDriverFiles(const WCHAR* folder);
+  bool CopyCatalogFile(const WCHAR* folder);
+  // KiB, each file rounded up; a file in neither form is left out.
+  int GetDriverFilesSize(DWORD* kib);
+  int GetAllDriverFilesSize(DWORD* kib);
+  static DWORD ByteToKiro(DWORD bytes) { return bytes / 1024 + (bytes % 1024 ? 1 : 0); }
+  // ---- end of setup-media copy ----
+
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file
   // name holding a separator or ".." fails the list (exit code 2, text 3).
