@@ -38,6 +38,17 @@ struct ServiceHandle {
   }
 };
 
+// The stand-in runs a spooler that no service record declares, always up:
+// there is nothing to start or restart then.
+bool spooler_undeclared(SC_HANDLE manager) {
+  SC_HANDLE s = OpenServiceW(manager, kSpooler, SERVICE_QUERY_STATUS);
+  if (s) {
+    CloseServiceHandle(s);
+    return false;
+  }
+  return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST;
+}
+
 }  // namespace
 
 int CTzLuInst::StopService(SC_HANDLE manager, const WCHAR* name) {
@@ -104,6 +115,7 @@ int CTzLuInst::InitSpooler() {
   if (!nt_kind()) return 1;
   int result = 0;
   if (SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {
+    if (spooler_undeclared(manager)) result = 1;
     for (int i = 0; i < kStartTries && !result; ++i) result = StartServiceW(manager, kSpooler);
     CloseServiceHandle(manager);
   }
@@ -116,6 +128,10 @@ int CTzLuInst::RebootSpooler() {
   if (!manager) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, TzLu_GetResString(ResHandle, UserLangID, kTextCannotStop));
     return 0;
+  }
+  if (spooler_undeclared(manager)) {
+    CloseServiceHandle(manager);
+    return 1;
   }
   CStringList services;
   if (!GetDependentSerivces(manager, kSpooler, services)) {

@@ -114,6 +114,16 @@ TEST(SpoolerRestart, InitStartsAStoppedSpoolerOnNtKindsOnly) {
   }
 }
 
+// The stand-in's spooler without a service record is always up.
+TEST(SpoolerRestart, AnUndeclaredSpoolerNeedsNoRestart) {
+  ServiceLab lab;
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  EXPECT_EQ(engine.RebootSpooler(), 1);
+  EXPECT_EQ(engine.InitSpooler(), 1);
+  EXPECT_EQ(TzLu_GetExitCode(), 0);
+}
+
 TEST(SpoolerRestart, PelluRestartsTheSpooler) {
   if (geteuid() != 0) GTEST_SKIP() << "changing services takes an administrator";
   ServiceLab lab;
