@@ -1,6 +1,8 @@
 // Removing printers and drivers from the spooler stand-in: the files and
 // keys that go, the ones that stay, and the answers.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "media_test.h"
 #include "platform/spool_store.h"
 #include "platform/spoolerror.h"
+#include "platform/winfile.h"
 
 namespace {
 
@@ -85,6 +88,38 @@ TEST(Removal, DriverFilesThatStayAndThatGo) {
                                              outside, a + "/../../3/B/B.hlp"})),
             1);
   for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), r.stays) << r.path;
+}
+
+// A file another process holds without sharing is deleted at the restart,
+// and the removal goes on.
+TEST(Removal, AHeldFileIsScheduled) {
+  RemovalLab lab;
+  const std::string a = lab.driver("A");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    HANDLE h = CreateFileW(w(a + "/A.so").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    char c = h != INVALID_HANDLE_VALUE ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) _exit(1);
+    if (::read(done[0], &c, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(lab.e.DelDriverFiles(u"A", list_of({a + "/A.so", a + "/A.hlp"})), 1);
+  EXPECT_TRUE(fs::exists(a + "/A.so"));
+  EXPECT_FALSE(fs::exists(a + "/A.hlp"));
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  run(quoted(bin_folder() + "/pelplat") + " boot", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(a + "/A.so"));
 }
 
 TEST(Removal, ADriverInUseStaysWithItsFiles) {
