@@ -50,7 +50,9 @@ CTzLuModel::CTzLuModel() {
   CTzLuInst engine;
   CStringList infs;
   engine.GetDrvInfList(infs);
-  int next = static_cast<int>(count) + 1;
+  // Numbered on from the catalogue's own families, so that every lookup
+  // over 0 to the count less one reaches them.
+  int next = static_cast<int>(count);
   for (const auto& inf : infs) {
     CStringList names;
     int type = 0;

@@ -7,6 +7,7 @@
 
 #include "lu/tzlumodel.h"
 #include "lu_test.h"
+#include "media_test.h"
 #include "platform/programpath.h"
 
 namespace {
@@ -121,6 +122,32 @@ TEST(ModelCatalogue, CopiesReleaseTheSharedLibraryOnce) {
   WCHAR form[TZLU_MAX_PATH] = {};
   ASSERT_EQ(third.GetFormName(form), 0);
   EXPECT_EQ(n(form), "A0");
+}
+
+// The INFs beside the program are families after the catalogue's own, and
+// lookups find their models.
+TEST(ModelCatalogue, TheProgramsInfsAreFurtherFamilies) {
+  LuMedia media;
+  const std::string disk = media.generate("m", "plain");
+  ASSERT_FALSE(disk.empty());
+  put_file(disk + "/SUT.INI",
+           "[Common]\nVersion=1.00\nFamilies=1\nSpecial=-1\n"
+           "[Family0]\nNames=OTHER,OTHERCHK\nKinds=TIFF\nOsVersions=,,,1.00,1.00\nEntries=1\n"
+           "[Family0.Entry0]\nDrvKind=0\nDrvType=1\nParam=1\nDispModel=Other\nInfModel=Other\n");
+  const std::string program = disk + "/tool";
+  pel_set_program_path(program.c_str());
+  {
+    CTzLuModel m;
+    ASSERT_NE(m.GetSUTINIData(), nullptr);
+    EXPECT_EQ(m.GetSUTINIData()->GetFamilyCount(), 2);
+    int family = -1;
+    EXPECT_EQ(m.GetModelNoByInfModel(u"PEL Wide 2817", &family), 0);
+    EXPECT_EQ(family, 1);
+    CStringList* list = nullptr;
+    EXPECT_EQ(m.GetSupportModelList(1, &list), 0);
+    EXPECT_EQ(items(list), "PEL Wide 7905;PEL Wide 2817;");
+  }
+  pel_set_program_path(nullptr);
 }
 
 }  // namespace
