@@ -9,6 +9,14 @@
 //   pellu models MEDIUM         the usable models of a setup medium, with their INFs
 //   pellu files MEDIUM MODEL    a model's files: source, target folder, installed name
 //   pellu check FAMILY [MEDIUM] the medium's driver against the family's installed ones
+//   pellu restart-spooler       stops the spooler and its dependants, starts them again
+//   pellu ports [FLAGS]         GetPortList: "PORT<TAB>DESCRIPTION" a line
+//   pellu monitors [FLAGS]      GetPortMonitorList: "MONITOR<TAB>KIND" a line
+//   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
+//   pellu remove-printer NAME KIND   DelPrinter of a printer of family KIND
+//   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
+//   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
+//   pellu media-size MEDIUM MODEL [--family]          the KiB they take
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -54,7 +63,15 @@ int usage() {
 
                "       pellu models MEDIUM\n"
                "       pellu files MEDIUM MODEL\n"
-               "       pellu check FAMILY [MEDIUM]\n");
+               "       pellu check FAMILY [MEDIUM]\n"
+               "       pellu restart-spooler\n"
+               "       pellu ports [FLAGS]\n"
+               "       pellu monitors [FLAGS]\n"
+               "       pellu tcpip PORT\n"
+               "       pellu remove-printer NAME KIND\n"
+               "       pellu remove-driver NAME KIND\n"
+               "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
+               "       pellu media-size MEDIUM MODEL [--family]\n");
   return 2;
 }
 
@@ -220,6 +237,75 @@ int main(int argc, char** argv) {
     if (!m.engine.CheckUplift(static_cast<int>(family), &code, nullptr))
       std::fprintf(stderr, "pellu: the check of family %lu failed (exit code %d)\n", family, TzLu_GetExitCode());
     std::printf("%d\n", code);
+  } else if (cmd == "restart-spooler" && argc == 2) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    if (!engine.RebootSpooler())
+      std::fprintf(stderr, "pellu: the spooler was not restarted (exit code %d)\n", TzLu_GetExitCode());
+  } else if ((cmd == "ports" || cmd == "monitors") && (argc == 2 || argc == 3)) {
+    unsigned long flags = 0;
+    if (argc == 3 && !number(argv[2], 15, flags)) return usage();
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    CStringList names, descriptions;
+    std::vector<int> kinds;
+    const int ok = cmd == "ports" ? engine.GetPortList(static_cast<DWORD>(flags), names, descriptions)
+                                  : engine.GetPortMonitorList(static_cast<DWORD>(flags), names, kinds);
+    if (!ok) {
+      std::fprintf(stderr, "pellu: the spooler did not list its %s\n", cmd.c_str());
+      TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    }
+    for (size_t i = 0; i < names.GetCount(); ++i) {
+      if (cmd == "ports")
+        std::printf("%s\t%s\n", narrow(names.GetAt(i).c_str()).c_str(), narrow(descriptions.GetAt(i).c_str()).c_str());
+      else
+        std::printf("%s\t%d\n", narrow(names.GetAt(i).c_str()).c_str(), kinds[i]);
+    }
+  } else if (cmd == "tcpip" && argc == 3) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    _TZLU_TCPIP_INFO info{};
+    if (!engine.GetTcpipInfo(wide(argv[2]).c_str(), &info)) {
+      std::fprintf(stderr, "pellu: no TCP/IP port \"%s\" with an address\n", argv[2]);
+      TzLu_SetExitCode(TZLU_EXIT_PORT);
+    } else {
+      std::printf("IPAddress=%s\nHostName=%s\nProtocol=%d\nPortNumber=%d\nQueue=%s\nDoubleSpool=%d\n"
+                  "SNMPEnabled=%d\nSNMPCommunity=%s\nSNMPIndex=%d\nHWAddress=%s\n",
+                  narrow(info.IPAddress).c_str(), narrow(info.HostName).c_str(), info.Protocol, info.PortNumber,
+                  narrow(info.Queue).c_str(), info.DoubleSpool, info.SNMPEnabled, narrow(info.SNMPCommunity).c_str(),
+                  info.SNMPIndex, narrow(info.HWAddress).c_str());
+    }
+  } else if ((cmd == "remove-printer" || cmd == "remove-driver") && argc == 4) {
+    unsigned long kind = 0;
+    if (!number(argv[3], 255, kind)) return usage();
+    // The catalogue beside pellu tells the family's kind.
+    std::error_code ec;
+    MediumEngine m(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+    const std::u16string name = wide(argv[2]);
+    const int ok = cmd == "remove-printer" ? m.engine.DelPrinter(name.c_str(), static_cast<int>(kind))
+                                           : m.engine.DelPrinterDriver(name.c_str(), static_cast<int>(kind), 0);
+    if (!ok) {
+      std::fprintf(stderr, "pellu: \"%s\" was not removed (exit code %d)\n", argv[2], TzLu_GetExitCode());
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    }
+  } else if ((cmd == "media-copy" && (argc == 5 || argc == 6)) || (cmd == "media-size" && (argc == 4 || argc == 5))) {
+    const int plain = cmd == "media-copy" ? 5 : 4;
+    const bool family = argc == plain + 1;
+    if (family && std::strcmp(argv[plain], "--family") != 0) return usage();
+    MediumEngine m(argv[2]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[3]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[3]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else if (cmd == "media-copy") {
+      const std::u16string target = wide(argv[4]);
+      const int ok = family ? m.engine.CopyAllDriverFiles(target.c_str()) : m.engine.CopyDriverFiles(target.c_str());
+      if (!ok) std::fprintf(stderr, "pellu: the files were not all copied (exit code %d)\n", TzLu_GetExitCode());
+    } else {
+      DWORD kib = 0;
+      const int ok = family ? m.engine.GetAllDriverFilesSize(&kib) : m.engine.GetDriverFilesSize(&kib);
+      if (ok) std::printf("%u\n", static_cast<unsigned>(kib));
+      else std::fprintf(stderr, "pellu: the size was not measured (exit code %d)\n", TzLu_GetExitCode());
+    }
   } else {
     return usage();
   }

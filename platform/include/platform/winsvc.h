@@ -12,7 +12,8 @@
 // No process runs behind a service: a stop or start is pending until its time
 // has passed on the platform clock (PEL_FAKE_TIME and Sleep move it in tests),
 // and the next query sees it done. The platform writes Pending, Until and
-// ExitCode lines of its own. Changing a service takes an administrator
+// ExitCode lines of its own, and appends each accepted stop and start to
+// <root>/services/.log ("<clock ms> stop NAME"). Changing a service takes an administrator
 // (IsUserAnAdmin); querying does not.
 #pragma once
 #include "platform/wintypes.h"

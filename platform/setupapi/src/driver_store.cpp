@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 
+#include "catalog_check.h"
 #include "kernel_internal.h"
 #include "platform/expand.h"
 #include "platform/file_lock.h"
@@ -178,10 +179,19 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
     return fail(code, why, text);
   };
   files.push_back(leaf);
+  // A package that names a catalog is taken only as its catalog lists it,
+  // checked on the copies the store keeps.
+  const std::string catalog = to_utf8(package.inf().value(u"Version", u"CatalogFile"));
   for (const auto& rel : files) {
     const std::string to = temp + "/" + rel;
     fs::create_directories(fs::path(to).parent_path(), ec);
     if (!copy_file(package.folder() + "/" + rel, to)) return abandon(ERROR_CANTREAD, "cannot copy " + rel);
+  }
+  if (!catalog.empty()) {
+    std::string reason;
+    if ((rc = check_catalog(temp, package.folder(), catalog, &reason)) != ERROR_SUCCESS) return abandon(rc, reason);
+    if (!copy_file(package.folder() + "/" + catalog, temp + "/" + catalog))
+      return abandon(ERROR_CANTREAD, "cannot copy " + catalog);
   }
   const std::string store = driver_store_folder() + "/" + lower(leaf) + "_" + hash_of(inf_bytes);
   // A package staged before is swapped for the new copy in one step.

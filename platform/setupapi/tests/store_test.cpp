@@ -151,6 +151,51 @@ TEST_F(StoreTest, HostilePackagesLeaveNothing) {
   }
 }
 
+TEST_F(StoreTest, ACatalogHoldsThePackageToItsDigests) {
+  ASSERT_TRUE(make_package(dir_ / "pkg", PackageKind::plain));
+  const std::string pkg = dir_ / "pkg";
+  std::string inf = read_all(pkg + "/package.inf");
+  inf.insert(inf.find("DriverVer="), "CatalogFile=h62pkg.cat\r\n");
+  write_all(pkg + "/cat.inf", inf);
+  // sha256sum writes the catalog, as the build does.
+  ASSERT_EQ(run("cd '" + pkg + "' && sha256sum cat.inf amd64/h62pkg.so amd64/data/PW7905.DDD x86/pelmn.ini"
+                " > h62pkg.cat"), 0);
+  const std::string catalog = read_all(pkg + "/h62pkg.cat");
+  struct Case {
+    const char* what;
+    std::string catalog;
+    std::string tamper;  // a file given one more byte
+    DWORD error;
+  } cases[] = {
+      {"a digest that differs", catalog, "amd64/data/PW7905.DDD", ERROR_INVALID_DATA},
+      {"a listed file that is not there", catalog + std::string(64, 'a') + "  amd64/none.so\n", "", ERROR_FILE_NOT_FOUND},
+      {"a name that leaves the package", catalog + std::string(64, 'a') + "  ../pkg/cat.inf\n", "", ERROR_INVALID_DATA},
+      {"a line that is no digest", catalog + "nothing here\n", "", ERROR_INVALID_DATA},
+      {"no catalog at all", "", "", ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kept = c.tamper.empty() ? "" : read_all(pkg + "/" + c.tamper);
+    if (!c.tamper.empty()) write_all(pkg + "/" + c.tamper, kept + "x");
+    if (c.catalog.empty()) fs::remove(pkg + "/h62pkg.cat");
+    else write_all(pkg + "/h62pkg.cat", c.catalog);
+    DWORD error = 0;
+    EXPECT_EQ(copy_oem(pkg + "/cat.inf", 0, &error), "");
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(state(), std::vector<std::string>{}) << (state().empty() ? "" : state()[0]);
+    if (!c.tamper.empty()) write_all(pkg + "/" + c.tamper, kept);
+  }
+  write_all(pkg + "/h62pkg.cat", catalog);
+  DWORD error = 0;
+  ASSERT_EQ(copy_oem(pkg + "/cat.inf", 0, &error), "oem0.inf") << error;
+  // The store keeps the catalog with the package, and it still holds there.
+  std::string stored;
+  for (const auto& s : state())
+    if (s.size() > 10 && s.substr(s.size() - 10) == "h62pkg.cat") stored = root_ + s;
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(run("cd '" + fs::path(stored).parent_path().string() + "' && sha256sum --quiet -c h62pkg.cat"), 0);
+}
+
 }  // namespace
 
 // The staged location's answer: the characters needed, the terminating null

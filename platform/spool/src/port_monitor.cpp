@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kMonitorMagic = 0x50454C58;  // "PELX"
 
-enum class Target { kTcpMonitor, kLocalMonitor, kWsdMonitor, kPort };
+enum class Target { kTcpMonitor, kLocalMonitor, kLprMonitor, kWsdMonitor, kPort };
 
 struct MonitorHandle {
   uint32_t magic = kMonitorMagic;
@@ -114,6 +114,8 @@ BOOL PortMonitor::open(LPCWSTR name, HANDLE* handle) {
     m->target = Target::kLocalMonitor;
   } else if (strcasecmp(text.c_str(), ",XcvMonitor WSD Port") == 0) {
     m->target = Target::kWsdMonitor;
+  } else if (strcasecmp(text.c_str(), ",XcvMonitor LPR Port") == 0) {
+    m->target = Target::kLprMonitor;
   } else if (starts_with(text, ",XcvPort ")) {
     m->port = text.substr(9);
     auto p = SpoolStore::port(m->port);
@@ -164,10 +166,17 @@ BOOL PortMonitor::data(HANDLE handle, LPCWSTR command, const BYTE* input, DWORD 
     answer = WsdPortMonitor::add_port(input, input_size, output, output_size, needed);
   } else if (m->target == Target::kWsdMonitor && what == "DeletePort") {
     answer = input_name(input, input_size, &name) ? WsdPortMonitor::delete_port(name) : ERROR_INVALID_PARAMETER;
+  } else if (m->target == Target::kLprMonitor && what == "AddPort") {
+    answer = input_name(input, input_size, &name) ? SpoolStore::add_lpr_port(name) : ERROR_INVALID_PARAMETER;
   } else if (m->target != Target::kPort && what == "DeletePort") {
     auto p = input_name(input, input_size, &name) ? SpoolStore::port(name) : std::nullopt;
-    const bool tcp = p && (p->kind == "tcp" || p->kind == "lpr") && !WsdPortMonitor::is_wsd_port(p->name);
-    if (!p || tcp != (m->target == Target::kTcpMonitor)) answer = ERROR_UNKNOWN_PORT;
+    // Each monitor deletes only its own ports; WSD ports are kept in the TCP/IP form.
+    const Target owner = !p                                     ? Target::kPort
+                         : WsdPortMonitor::is_wsd_port(p->name) ? Target::kWsdMonitor
+                         : p->monitor == "LPR Port"             ? Target::kLprMonitor
+                         : p->monitor == "Standard TCP/IP Port" ? Target::kTcpMonitor
+                                                                : Target::kLocalMonitor;
+    if (owner != m->target) answer = ERROR_UNKNOWN_PORT;
     else answer = SpoolStore::delete_port(p->name);
   } else if (m->target == Target::kPort && what == "IPAddress") {
     answer = ip_address(m->port, output, output_size, needed);

@@ -217,7 +217,9 @@ bool set_error(std::string* error, const std::string& text) {
 const std::string kPrint = "SYSTEM\\CurrentControlSet\\Control\\Print";
 const std::string kPrinters = kPrint + "\\Printers";
 const std::string kEnvironments = kPrint + "\\Environments";
-const std::string kTcpPorts = kPrint + "\\Monitors\\Standard TCP/IP Port\\Ports";
+const std::string kMonitors = kPrint + "\\Monitors";
+const std::string kTcpPorts = kMonitors + "\\Standard TCP/IP Port\\Ports";
+const std::string kLprPorts = kMonitors + "\\LPR Port\\Ports";
 // The local port monitor's ports: one value each, as Windows keeps them.
 const std::string kLocalPorts = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 const std::string kForms = kPrint + "\\Forms";
@@ -229,6 +231,15 @@ constexpr uint32_t kLprProtocol = 2;
 
 std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
 std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }
+std::string lpr_port_key(const std::string& name) { return kLprPorts + "\\" + name; }
+
+// The port monitors every machine has, with the files Windows names them by.
+struct BuiltinMonitor {
+  const char* name;
+  const char* dll;
+};
+constexpr BuiltinMonitor kBuiltinMonitors[] = {
+    {"Local Port", "localspl.dll"}, {"Standard TCP/IP Port", "tcpmon.dll"}, {"LPR Port", "lprmon.dll"}};
 std::string driver_key(const std::string& environment, const std::string& name) {
   return kEnvironments + "\\" + environment + "\\Drivers\\Version-3\\" + name;
 }
@@ -349,10 +360,27 @@ std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
     p.kind = SpoolStore::local_port_kind(p.name);
     return p;
   }
+  if (SpoolStore::valid_local_port_name(name) && t.has_key(lpr_port_key(name))) {
+    // The LPR monitor's form: "Server Name", "Printer Name" and time-outs.
+    const std::string k = lpr_port_key(name);
+    SpoolPort p;
+    p.name = name;
+    for (const auto& sub : t.subkeys(kLprPorts))
+      if (strcasecmp(sub.c_str(), name.c_str()) == 0) p.name = sub;
+    p.kind = "lpr";
+    p.monitor = "LPR Port";
+    p.host = text_of(t.value(k, "Server Name"));
+    p.queue = text_of(t.value(k, "Printer Name"));
+    p.port = 515;
+    const uint32_t timeout = dword_of(t.value(k + "\\Timeouts", "DataTimeout")).value_or(300);
+    p.timeout_seconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : 300;
+    return p;
+  }
   const std::string k = port_key(name);
   if (!SpoolStore::valid_port_name(name) || !t.has_key(k)) return std::nullopt;
   SpoolPort p;
   p.name = name;
+  p.monitor = "Standard TCP/IP Port";
   for (const auto& sub : t.subkeys(kTcpPorts))
     if (strcasecmp(sub.c_str(), name.c_str()) == 0) p.name = sub;
   const uint32_t protocol = dword_of(t.value(k, "Protocol")).value_or(kRawProtocol);
@@ -580,7 +608,24 @@ namespace {
 bool port_taken(const RegTree& t, const std::string& name) {
   if (strcasecmp(name.c_str(), "FILE:") == 0) return true;
   if (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name)) return true;
+  if (SpoolStore::valid_local_port_name(name) && t.has_key(lpr_port_key(name))) return true;
   return SpoolStore::valid_port_name(name) && t.has_key(port_key(name));
+}
+
+// Each built-in monitor's key names its file, so whoever walks the monitors'
+// keys finds every one complete.
+bool record_builtin_monitors(RegTree& t) {
+  for (const auto& m : kBuiltinMonitors)
+    if (!t.value(kMonitors + "\\" + m.name, "Driver") &&
+        !t.set_value(kMonitors + "\\" + m.name, "Driver", REG_SZ, sz(m.dll)))
+      return false;
+  return true;
+}
+
+bool builtin_monitor(const std::string& name) {
+  for (const auto& m : kBuiltinMonitors)
+    if (strcasecmp(m.name, name.c_str()) == 0) return true;
+  return false;
 }
 
 // Whether the monitor's record holds together; the reason when not.
@@ -607,6 +652,7 @@ uint32_t SpoolStore::add_monitor_port(const SpoolPort& p) {
   const bool numeric = ::inet_pton(AF_INET, p.host.c_str(), &v4) == 1;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
     if (port_taken(t, p.name)) return ERROR_ALREADY_EXISTS;
+    if (!record_builtin_monitors(t)) return ERROR_INVALID_PARAMETER;
     const std::string k = port_key(p.name);
     const uint32_t protocol = p.kind == "lpr" ? kLprProtocol : kRawProtocol;
     bool done = t.set_value(k, "Protocol", REG_DWORD, dword(protocol)) &&
@@ -647,6 +693,70 @@ uint32_t SpoolStore::add_local_port(const std::string& name) {
   return ERROR_ACCESS_DENIED;
 }
 
+uint32_t SpoolStore::add_lpr_port(const std::string& name) {
+  if (!valid_local_port_name(name) || name.find_first_of("\\/") != std::string::npos) return ERROR_INVALID_PARAMETER;
+  const size_t colon = name.find(':');
+  const std::string host = name.substr(0, colon);
+  const std::string queue = colon == std::string::npos ? std::string() : name.substr(colon + 1);
+  if (host.empty() || host.size() > 253 || host.find_first_of(" \t") != std::string::npos ||
+      queue.find_first_of(" \t") != std::string::npos)
+    return ERROR_INVALID_PARAMETER;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (port_taken(t, name)) return ERROR_ALREADY_EXISTS;
+    const std::string k = lpr_port_key(name);
+    bool done = record_builtin_monitors(t) && t.set_value(k, "EnableBannerPage", REG_DWORD, dword(0)) &&
+                t.set_value(k, "HpUxCompatibility", REG_DWORD, dword(0)) &&
+                t.set_value(k, "OldSunCompatibility", REG_DWORD, dword(0)) &&
+                t.set_value(k, "Printer Name", REG_SZ, sz(queue)) && t.set_value(k, "Server Name", REG_SZ, sz(host)) &&
+                t.set_value(k + "\\Timeouts", "CommandTimeout", REG_DWORD, dword(120)) &&
+                t.set_value(k + "\\Timeouts", "DataTimeout", REG_DWORD, dword(300));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_ALREADY_EXISTS || code == ERROR_INVALID_PARAMETER) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+std::vector<SpoolMonitor> SpoolStore::monitors() {
+  return read<std::vector<SpoolMonitor>>([](const RegTree& t) {
+    std::vector<SpoolMonitor> out;
+    for (const auto& m : kBuiltinMonitors) out.push_back({m.name, m.dll, true});
+    auto names = t.subkeys(kMonitors);
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+      if (builtin_monitor(n)) continue;
+      auto dll = t.value(kMonitors + "\\" + n, "Driver");
+      if (dll && dll->type == REG_SZ) out.push_back({n, text_of(dll), false});
+    }
+    return out;
+  });
+}
+
+uint32_t SpoolStore::add_monitor(const std::string& name, const std::string& dll) {
+  // A file name alone: the system folder is where a monitor's file lies.
+  if (!valid_name(name) || name.find_first_of("\\/") != std::string::npos || dll.empty() || characters(dll) > 255 ||
+      has_control(dll) || dll.find_first_of("\\/") != std::string::npos || dll == "." || dll == "..")
+    return ERROR_INVALID_PARAMETER;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (builtin_monitor(name) || t.value(kMonitors + "\\" + name, "Driver")) return ERROR_PRINT_MONITOR_ALREADY_INSTALLED;
+    bool done = record_builtin_monitors(t) && t.set_value(kMonitors + "\\" + name, "Driver", REG_SZ, sz(dll));
+    return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_PRINT_MONITOR_ALREADY_INSTALLED || code == ERROR_INVALID_PARAMETER)
+    return code;
+  return ERROR_ACCESS_DENIED;
+}
+
+uint32_t SpoolStore::delete_monitor(const std::string& name) {
+  if (builtin_monitor(name)) return ERROR_PRINT_MONITOR_IN_USE;
+  if (!valid_name(name) || name.find_first_of("\\/") != std::string::npos) return ERROR_UNKNOWN_PRINT_MONITOR;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    if (!t.value(kMonitors + "\\" + name, "Driver")) return ERROR_UNKNOWN_PRINT_MONITOR;
+    return t.delete_tree(kMonitors + "\\" + name) ? ERROR_SUCCESS : ERROR_UNKNOWN_PRINT_MONITOR;
+  });
+  if (code == ERROR_SUCCESS || code == ERROR_UNKNOWN_PRINT_MONITOR) return code;
+  return ERROR_ACCESS_DENIED;
+}
+
 uint32_t SpoolStore::delete_port(const std::string& name) {
   if (name == "FILE:") return ERROR_ACCESS_DENIED;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
@@ -654,6 +764,7 @@ uint32_t SpoolStore::delete_port(const std::string& name) {
     if (!p) return ERROR_UNKNOWN_PORT;
     for (const auto& n : t.subkeys(kPrinters))
       if (strcasecmp(text_of(t.value(printer_key(n), "Port")).c_str(), p->name.c_str()) == 0) return ERROR_BUSY;
+    if (p->monitor == "LPR Port") return t.delete_tree(lpr_port_key(p->name)) ? 0 : ERROR_UNKNOWN_PORT;
     if (p->kind == "tcp" || p->kind == "lpr" || p->kind == "unknown") return t.delete_tree(port_key(name)) ? 0 : ERROR_UNKNOWN_PORT;
     return t.delete_value(kLocalPorts, name) ? ERROR_SUCCESS : ERROR_UNKNOWN_PORT;
   });
@@ -678,6 +789,10 @@ std::vector<SpoolPort> SpoolStore::ports() {
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
       if (auto p = port_in(t, n)) out.push_back(*p);
+    auto lpr = t.subkeys(kLprPorts);
+    std::sort(lpr.begin(), lpr.end());
+    for (const auto& n : lpr)
+      if (auto p = port_in(t, n); p && p->monitor == "LPR Port") out.push_back(*p);
     return out;
   });
 }
@@ -914,6 +1029,34 @@ bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
   });
   if (code != ERROR_SUCCESS) return set_error(error, hive_error(code));
   return found || set_error(error, "no printer \"" + name + "\"");
+}
+
+uint32_t SpoolStore::delete_driver(const std::string& name, const std::string& environment, bool files) {
+  const std::string base = driver_directory(environment);
+  if (!valid_name(name) || base.empty()) return ERROR_UNKNOWN_PRINTER_DRIVER;
+  std::string recorded = name;
+  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const std::string versions = kEnvironments + "\\" + environment + "\\Drivers\\Version-3";
+    bool found = false;
+    for (const auto& sub : t.subkeys(versions))
+      if (strcasecmp(sub.c_str(), name.c_str()) == 0) {
+        recorded = sub;
+        found = true;
+      }
+    if (!found) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    // Printers load the "Windows x64" driver of their name.
+    if (environment == kLoadedEnvironment)
+      for (const auto& n : t.subkeys(kPrinters))
+        if (strcasecmp(text_of(t.value(printer_key(n), "Printer Driver")).c_str(), recorded.c_str()) == 0)
+          return ERROR_PRINTER_DRIVER_IN_USE;
+    return t.delete_tree(driver_key(environment, recorded)) ? ERROR_SUCCESS : ERROR_UNKNOWN_PRINTER_DRIVER;
+  });
+  if (code == ERROR_UNKNOWN_PRINTER_DRIVER || code == ERROR_PRINTER_DRIVER_IN_USE) return code;
+  if (code != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
+  // Each driver's files lie in a folder of its own, used by no other driver.
+  std::error_code ec;
+  if (files) std::filesystem::remove_all(base + "/3/" + recorded, ec);
+  return ERROR_SUCCESS;
 }
 
 std::optional<SpoolPrinter> SpoolStore::printer(const std::string& name) {

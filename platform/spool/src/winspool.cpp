@@ -16,6 +16,7 @@
 
 #include "platform/lowio.h"
 #include "platform/spool_store.h"
+#include "platform/spoolerror.h"
 #include "platform/winreg.h"
 #include "platform/winsvc.h"
 #include "port_monitor.h"
@@ -429,8 +430,10 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
       if (Level == 2) {
         const bool tcp = p.kind == "tcp" || p.kind == "lpr" || p.kind == "unknown";
         const bool wsd = tcp && pel::spool::WsdPortMonitor::is_wsd_port(p.name);
-        r.pMonitorName = pk.str(wsd ? "WSD Port" : tcp ? "TCPMON.DLL" : "Local Port");
-        r.pDescription = pk.str(wsd  ? "WSD Port"
+        const bool lpr = p.monitor == "LPR Port";
+        r.pMonitorName = pk.str(wsd ? "WSD Port" : lpr ? "LPR Port" : tcp ? "TCPMON.DLL" : "Local Port");
+        r.pDescription = pk.str(wsd   ? "WSD Port"
+                                : lpr ? "LPR Port"
                                 : tcp ? "Standard TCP/IP Port"
                                       : p.kind == "file" ? "Print to File" : "Local Port");
         r.fPortType = PORT_TYPE_WRITE;
@@ -440,6 +443,85 @@ BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pc
   });
   if (ok) *pcReturned = static_cast<DWORD>(list.size());
   return ok;
+}
+
+BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName, DWORD dwDeleteFlag,
+                            DWORD dwVersionFlag) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  if (!pDriverName) return fail(ERROR_INVALID_PARAMETER);
+  // Only version 3 drivers are kept.
+  if ((dwDeleteFlag & DPD_DELETE_SPECIFIC_VERSION) && dwVersionFlag != 3) return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  const std::string env = pEnvironment && *pEnvironment ? to_utf8(pEnvironment) : "Windows x64";
+  if (SpoolStore::driver_directory(env).empty()) return fail(ERROR_INVALID_ENVIRONMENT);
+  const bool files = (dwDeleteFlag & (DPD_DELETE_UNUSED_FILES | DPD_DELETE_ALL_FILES)) != 0;
+  const uint32_t code = SpoolStore::delete_driver(to_utf8(pDriverName), env, files);
+  return code == ERROR_SUCCESS ? TRUE : fail(code);
+}
+
+BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName) {
+  return DeletePrinterDriverExW(pName, pEnvironment, pDriverName, 0, 0);
+}
+
+BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,
+                   LPDWORD pcReturned) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (!pcbNeeded || !pcReturned) return fail(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  *pcReturned = 0;
+  if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  const size_t fixed = Level == 1 ? sizeof(MONITOR_INFO_1W) : sizeof(MONITOR_INFO_2W);
+  auto list = SpoolStore::monitors();
+  BOOL ok = pack(pMonitor, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      MONITOR_INFO_2W r{};
+      r.pName = pk.str(list[i].name);
+      if (Level == 2) {
+        r.pEnvironment = pk.str("Windows x64");
+        r.pDLLName = pk.str(list[i].dll);
+      }
+      if (write) std::memcpy(pMonitor + i * fixed, &r, fixed);  // level 1 is the first field of level 2
+    }
+  });
+  if (ok) *pcReturned = static_cast<DWORD>(list.size());
+  return ok;
+}
+
+BOOL AddMonitorW(LPWSTR pName, DWORD Level, LPBYTE pMonitors) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  if (Level != 2) return fail(ERROR_INVALID_LEVEL);
+  const auto* m = reinterpret_cast<const MONITOR_INFO_2W*>(pMonitors);
+  if (!m || !m->pName || !m->pDLLName) return fail(ERROR_INVALID_PARAMETER);
+  // The monitor is recorded for the machine; it must be meant for a system
+  // whose drivers this spooler keeps.
+  if (m->pEnvironment && *m->pEnvironment && SpoolStore::driver_directory(to_utf8(m->pEnvironment)).empty())
+    return fail(ERROR_INVALID_ENVIRONMENT);
+  const uint32_t code = SpoolStore::add_monitor(to_utf8(m->pName), to_utf8(m->pDLLName));
+  return code == ERROR_SUCCESS ? TRUE : fail(code);
+}
+
+BOOL DeleteMonitorW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pMonitorName) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  if (!pMonitorName) return fail(ERROR_INVALID_PARAMETER);
+  if (pEnvironment && *pEnvironment && SpoolStore::driver_directory(to_utf8(pEnvironment)).empty())
+    return fail(ERROR_INVALID_ENVIRONMENT);
+  const uint32_t code = SpoolStore::delete_monitor(to_utf8(pMonitorName));
+  return code == ERROR_SUCCESS ? TRUE : fail(code);
+}
+
+BOOL AddPortW(LPWSTR pName, HWND hWnd, LPWSTR pMonitorName) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  if (pName && *pName) return fail(ERROR_INVALID_NAME);
+  if (!pMonitorName) return fail(ERROR_INVALID_PARAMETER);
+  const std::string monitor = to_utf8(pMonitorName);
+  for (const auto& m : SpoolStore::monitors())
+    if (m.builtin && strcasecmp(m.name.c_str(), monitor.c_str()) == 0)
+      return fail(ERROR_NOT_SUPPORTED);  // the monitors' add-port dialogs are not there yet
+  (void)hWnd;
+  return fail(ERROR_UNKNOWN_PRINT_MONITOR);
 }
 
 namespace {

@@ -13,11 +13,13 @@
 
 class LpdPeer {
  public:
-  explicit LpdPeer(std::string queue) : queue_(std::move(queue)) {
+  // Port 0: any free one.
+  explicit LpdPeer(std::string queue, uint16_t port = 0) : queue_(std::move(queue)) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
     socklen_t len = sizeof a;
     if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 1) != 0 ||
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)

@@ -70,6 +70,45 @@ TEST_F(RegistryStateTest, APrinterAddedWithPelspoolIsAtItsWindowsKeys) {
   EXPECT_NE(driver.find("\n\"Configuration File\"=\"pelui.so\"\n"), std::string::npos) << driver;
 }
 
+// The bytes as pelplat prints a binary value: "0a,ff,...".
+std::string hex_list(const BYTE* data, size_t size) {
+  std::string out;
+  char b[4];
+  for (size_t i = 0; i < size; ++i) {
+    std::snprintf(b, sizeof b, i ? ",%02x" : "%02x", data[i]);
+    out += b;
+  }
+  return out;
+}
+
+TEST_F(RegistryStateTest, DeviceModesAndFormsAreInWindowsForm) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"Plotter A", &h, &all));
+  DEVMODEW dm{};
+  std::u16string(u"Plotter A").copy(dm.dmDeviceName, 9);
+  dm.dmSpecVersion = 0x401;
+  dm.dmSize = sizeof dm;
+  dm.dmFields = 0x2;  // DM_PAPERSIZE
+  dm.dmPaperSize = 8;
+  PRINTER_INFO_8W level8{&dm};
+  ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&level8), 0));
+  std::vector<BYTE> buf(8192);
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), DWORD(buf.size()), &needed));
+  const DEVMODEW* answered = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
+  ASSERT_NE(answered, nullptr);
+  const std::string printer = std::string(kPrint) + "\\Printers\\Plotter A";
+  EXPECT_EQ(pelplat(root_, "get 'HKLM\\" + printer + "' 'Default DevMode'"),
+            hex_list(reinterpret_cast<const BYTE*>(answered), answered->dmSize + answered->dmDriverExtra) + "\n");
+
+  FORM_INFO_1W form{0, const_cast<LPWSTR>(u"Banner 600"), {600000, 2000000}, {0, 0, 600000, 2000000}};
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&form)));
+  ClosePrinter(h);
+  const std::string value = pelplat(root_, "get 'HKLM\\" + std::string(kPrint) + "\\Forms' 'Banner 600'");
+  EXPECT_EQ(value.size(), 32u * 3 - 1 + 1) << value;  // 32 bytes, "xx," each but the last, and the line end
+}
+
 TEST_F(RegistryStateTest, AValueChangedInTheRegistryIsWhatTheNextCallAnswers) {
   ASSERT_EQ(run(pelspool(root_, "add-port Net 10.0.0.5")), 0);
   ASSERT_EQ(run(pelspool(root_, "add-printer Netprinter --driver 'PEL Wide' --port Net")), 0);

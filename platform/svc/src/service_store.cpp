@@ -23,6 +23,8 @@ namespace {
 
 // A state file is a few lines; anything longer is not one.
 constexpr size_t kMaxStateFile = 64 * 1024;
+// The change log starts over past this size, so it cannot fill the disk.
+constexpr off_t kMaxLog = 256 * 1024;
 
 const char* state_name(DWORD state) {
   switch (state) {
@@ -210,6 +212,17 @@ DWORD ServiceStore::save(const Service& s) {
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
+}
+
+void ServiceStore::record(const Service& s, const char* change) {
+  const std::string path = services_folder() + "/.log";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > kMaxLog) (void)::ftruncate(fd, 0);
+  const std::string line = std::to_string(pel_clock_unix_ms()) + " " + change + " " + s.name + "\n";
+  (void)::write(fd, line.data(), line.size());
+  ::close(fd);
 }
 
 DWORD ServiceStore::all(std::vector<Service>& out) {

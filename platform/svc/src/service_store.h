@@ -33,6 +33,9 @@ class ServiceStore {
   DWORD save(const Service& s);
   // Every service, by name.
   DWORD all(std::vector<Service>& out);
+  // Appends "<clock ms> <change> <name>" to the folder's ".log", the record
+  // a service manager's event log keeps of accepted stops and starts.
+  void record(const Service& s, const char* change);
 
  private:
   int lockFd_ = -1;

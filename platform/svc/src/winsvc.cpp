@@ -225,6 +225,7 @@ BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
   s.exitCode = 0;
   pel::svc::settle(s, now);
   if ((e = store.save(s))) return fail(e);
+  store.record(s, "stop");
   *status = status_of(s);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -252,6 +253,7 @@ BOOL StartServiceW(SC_HANDLE service, DWORD, LPCWSTR*) {
   }
   pel::svc::settle(s, now);
   if ((e = store.save(s))) return fail(e);
+  store.record(s, "start");
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

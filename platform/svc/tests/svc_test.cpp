@@ -175,6 +175,14 @@ TEST(Services, DependentsStopFirstAndStartAfter) {
   // What the files say is what another process sees.
   EXPECT_NE(sv.file("Fax").find("State=Running"), std::string::npos);
   EXPECT_NE(sv.file("FaxHelper").find("State=Stopped"), std::string::npos);
+  // The log has the accepted changes in order, refused ones not at all.
+  std::string log = sv.file(".log"), order;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find('\n', at);
+    order += log.substr(log.find(' ', at) + 1, end - log.find(' ', at) - 1) + ";";
+    at = end + 1;
+  }
+  EXPECT_EQ(order, "stop FaxHelper;stop Fax;stop Spooler;start Spooler;start Fax;");
   for (SC_HANDLE h : {spooler, other, fax}) CloseServiceHandle(h);
 }
 

@@ -22,5 +22,9 @@ bool enumerate(Call call, std::vector<BYTE>& buffer, DWORD& count) {
 bool enum_printers(DWORD flags, DWORD level, std::vector<BYTE>& buffer, DWORD& count);
 // Level 2 records of `environment` (null: the one whose drivers load).
 bool enum_drivers(const WCHAR* environment, std::vector<BYTE>& buffer, DWORD& count);
+// Level 3 records (with monitor and dependent files) of the loaded environment.
+bool enum_drivers3(std::vector<BYTE>& buffer, DWORD& count);
+bool enum_ports(std::vector<BYTE>& buffer, DWORD& count);
+bool enum_monitors(std::vector<BYTE>& buffer, DWORD& count);
 
 }  // namespace lu

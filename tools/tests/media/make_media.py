@@ -11,6 +11,9 @@ section for NTamd64 and NTx86, per model an install section with "CopyFiles"
 (a file section for the driver folder, a colour-profile section that
 "DestinationDirs" sends to 66003 and one single file), "DataFile",
 "DataSection" and "AddReg"; the first model also names a language monitor.
+Beside each INF its catalog file (the "CatalogFile" name) is a SHA-256
+manifest in sha256sum's form of the INF and the files it copies, as they lie
+on the medium (a ".dll" as the ".so" the tools map it to).
 With one INF it is OUT/pelwide.inf with its files beside it; with more,
 OUT/disk<i>/pelwide<i>.inf, each folder with its own files. The plain form
 lays the files out as they are, szdd compresses every one with mscompress
@@ -19,6 +22,7 @@ lays the files out as they are, szdd compresses every one with mscompress
 TIFF family that supports every model.
 """
 import argparse
+import hashlib
 import json
 import os
 import subprocess
@@ -109,6 +113,18 @@ def inf_text(index, models, args):
     return "\r\n".join(lines)
 
 
+def catalog(folder, inf_name, names):
+    """The catalog file's text: "DIGEST  NAME" for the INF and each file."""
+    lines = []
+    for name in [inf_name] + names:
+        mapped = name[:-4] + ".so" if name.lower().endswith(".dll") else name
+        if not os.path.exists(os.path.join(folder, mapped)):
+            mapped = mapped[:-1] + "_"
+        with open(os.path.join(folder, mapped), "rb") as f:
+            lines.append("%s  %s\n" % (hashlib.sha256(f.read()).hexdigest(), mapped))
+    return "".join(lines)
+
+
 def module_bytes(name, index):
     """Stand-in bytes of a driver module: an ELF mark and repeated text."""
     return b"\x7fELF" + ("%s of disk %d\n" % (name, index)).encode() * 400
@@ -176,6 +192,10 @@ def main():
         lay_out(folder, files, args.form)
         inf = os.path.join(folder, inf_name)
         write(inf, inf_text(i, models, args).encode("ascii"))
+        copied = ["pelrender.dll", "pelui.dll", "pellm.dll", "pelmn.ini"]
+        for _, section, data, sub in models:
+            copied += [n for n in (data, sub, "%s.icm" % section) if n not in copied]
+        write(os.path.join(folder, "pelwide%d.cat" % i), catalog(folder, inf_name, copied).encode("ascii"))
         listing += ["%s\t%s" % (m[0], inf) for m in models]
     for name in os.listdir(work):
         os.remove(os.path.join(work, name))

@@ -60,6 +60,15 @@ struct SpoolPort {
   std::string snmp_community = "public";
   bool snmp_enabled = false;
   uint32_t snmp_index = 1;
+  // The monitor that keeps it: "Local Port", "Standard TCP/IP Port" or "LPR Port".
+  std::string monitor = "Local Port";
+};
+
+// A port or language monitor: its name and the file the system loads for it.
+struct SpoolMonitor {
+  std::string name;
+  std::string dll;
+  bool builtin = false;
 };
 
 struct SpoolForm {
@@ -121,10 +130,26 @@ class PEL_SPOOL_CLASS SpoolStore {
   static uint32_t add_monitor_port(const SpoolPort& port);
   // A local port: the same codes.
   static uint32_t add_local_port(const std::string& name);
+  // A port of the "LPR Port" monitor, named "host:queue" (without a colon
+  // the name is the host and the queue is empty): the same codes.
+  static uint32_t add_lpr_port(const std::string& name);
+  // The monitors: the built-in port monitors first, then those added, by name.
+  static std::vector<SpoolMonitor> monitors();
+  // Records a monitor and its file (never loaded): 0,
+  // ERROR_PRINT_MONITOR_ALREADY_INSTALLED, ERROR_INVALID_PARAMETER or
+  // ERROR_ACCESS_DENIED.
+  static uint32_t add_monitor(const std::string& name, const std::string& dll);
+  // 0, ERROR_UNKNOWN_PRINT_MONITOR, ERROR_PRINT_MONITOR_IN_USE (a built-in
+  // one) or ERROR_ACCESS_DENIED.
+  static uint32_t delete_monitor(const std::string& name);
   // 0, ERROR_UNKNOWN_PORT, ERROR_BUSY (a printer uses it) or ERROR_ACCESS_DENIED.
   static uint32_t delete_port(const std::string& name);
   // Copies the named files' folder into a staging folder and lands it as land_driver does.
   static bool add_driver(const SpoolDriver& driver, const std::string& source_folder, std::string* error);
+  // Removes a driver's record and, with `files`, its folder: 0,
+  // ERROR_UNKNOWN_PRINTER_DRIVER, ERROR_PRINTER_DRIVER_IN_USE (a printer of
+  // this machine uses it; nothing changes) or ERROR_ACCESS_DENIED.
+  static uint32_t delete_driver(const std::string& name, const std::string& environment, bool files);
   // Drivers are kept per environment ("Windows x64", "Windows NT x86"), their
   // files in <root>/spool/drivers/<x64|W32X86>/3/<name>/. Empty for another environment.
   static std::string driver_directory(const std::string& environment);

@@ -29,8 +29,9 @@ struct PORT_DATA_2 {
 static_assert(sizeof(PORT_DATA_2) == 1068, "the TCP/IP monitor's version-2 port record");
 
 // Commands: the TCP/IP monitor takes "AddPort" (PORT_DATA_2) and "DeletePort"
-// (the port name); the local monitor "AddPort" and "DeletePort" (the name,
-// NUL included); a port ",XcvPort NAME" answers "IPAddress" (UTF-16 text).
+// (the port name); the local monitor and the LPR monitor (",XcvMonitor LPR
+// Port", a name "host:queue") "AddPort" and "DeletePort" (the name, NUL
+// included); a port ",XcvPort NAME" answers "IPAddress" (UTF-16 text).
 // TRUE when the monitor answered; its answer is *pdwStatus (0, or an error
 // code such as ERROR_ALREADY_EXISTS or ERROR_INSUFFICIENT_BUFFER with the
 // size needed in *pcbOutputNeeded).

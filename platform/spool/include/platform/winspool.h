@@ -90,6 +90,16 @@ struct PORT_INFO_2W {
   DWORD Reserved;
 };
 
+struct MONITOR_INFO_1W {
+  LPWSTR pName;
+};
+
+struct MONITOR_INFO_2W {
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDLLName;
+};
+
 struct DRIVER_INFO_2W {
   DWORD cVersion;
   LPWSTR pName;
@@ -153,6 +163,7 @@ static_assert(sizeof(FORM_INFO_1W) == 40 && sizeof(DOC_INFO_1W) == 24 && sizeof(
               "form, document and job records");
 
 static_assert(sizeof(PORT_INFO_1W) == 8 && sizeof(PORT_INFO_2W) == 32, "port records");
+static_assert(sizeof(MONITOR_INFO_1W) == 8 && sizeof(MONITOR_INFO_2W) == 24, "monitor records");
 
 constexpr DWORD PORT_TYPE_WRITE = 0x0001;
 constexpr DWORD PORT_TYPE_READ = 0x0002;
@@ -218,6 +229,29 @@ PEL_SPOOL_API BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DW
 // This machine's ports (a server name finds none): levels 1 and 2.
 PEL_SPOOL_API BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
                               LPDWORD pcReturned);
+constexpr DWORD DPD_DELETE_UNUSED_FILES = 1;
+constexpr DWORD DPD_DELETE_SPECIFIC_VERSION = 2;
+constexpr DWORD DPD_DELETE_ALL_FILES = 4;
+// Removes a driver of an environment (null: "Windows x64"); with
+// DPD_DELETE_UNUSED_FILES or _ALL_FILES its files too (each driver's files
+// are its own). ERROR_PRINTER_DRIVER_IN_USE while a printer uses it.
+PEL_SPOOL_API BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName, DWORD dwDeleteFlag,
+                                          DWORD dwVersionFlag);
+// The record only; the files stay.
+PEL_SPOOL_API BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName);
+// The port monitors ("Local Port", "Standard TCP/IP Port", "LPR Port"), then
+// the monitors added, by name: levels 1 and 2.
+PEL_SPOOL_API BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,
+                                 LPDWORD pcReturned);
+// Level 2: records a monitor with its file name (never loaded: a language
+// monitor's status is not asked). ERROR_PRINT_MONITOR_ALREADY_INSTALLED when
+// there; an environment the spooler keeps no drivers of: ERROR_INVALID_ENVIRONMENT.
+PEL_SPOOL_API BOOL AddMonitorW(LPWSTR pName, DWORD Level, LPBYTE pMonitors);
+// A port monitor cannot be deleted (ERROR_PRINT_MONITOR_IN_USE).
+PEL_SPOOL_API BOOL DeleteMonitorW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pMonitorName);
+// The monitors' own add-port dialogs: ERROR_NOT_SUPPORTED for now (ports are
+// added through XcvDataW).
+PEL_SPOOL_API BOOL AddPortW(LPWSTR pName, HWND hWnd, LPWSTR pMonitorName);
 PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                      DWORD cbBuf, LPDWORD pcbNeeded);
 

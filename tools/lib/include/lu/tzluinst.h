@@ -4,12 +4,15 @@
 // operation refills; they are emptied when the last engine object goes.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "lu/ludll.h"
 #include "lu/stringlist.h"
 #include "lu/sutini.h"
-#include "platform/wintime.h"
+#include "lu/tzluini.h"
 #include "platform/winreg.h"
+#include "platform/winsvc.h"
+#include "platform/wintime.h"
 
 // What the spooler needs to register one model's driver, from its INF.
 struct _TZPRTINS_INFO {
@@ -154,6 +157,94 @@ class LU_API CTzLuInst {
   static CStringList* PrinterDriverNameList();
   static CStringList* DriverList();
   static CStringList* FaxModelList();
+
+  // ---- Spooler service control (spoolsvc.cpp) ----
+  // NT kinds: starts "Spooler" (up to 15 tries); other kinds: 1.
+  int InitSpooler();
+  // Stops the spooler's running dependants and the spooler, then starts them
+  // again in reverse order. A stop that fails starts again what was stopped;
+  // a start that fails still starts the rest. 1 when all run again.
+  int RebootSpooler();
+  // Waits on the platform clock: the status's wait hint, 1 s for none, at
+  // most 5 s a step, 30 s in all.
+  int StopService(SC_HANDLE manager, const WCHAR* name);
+  int StartServiceW(SC_HANDLE manager, const WCHAR* name);
+  // The dependants that are not stopped, those to stop first first.
+  int GetDependentSerivces(SC_HANDLE manager, const WCHAR* name, CStringList& list);
+  // ---- end of spooler service control ----
+
+  // ---- Ports and port monitors (ports.cpp) ----
+  // Monitor and port names are compared with LuRes texts 31 to 45 in
+  // ResLangID. Monitor kinds: 0 local, 1 the maker's NT monitor, 2 network.
+  int IsExistPortMonitor(const WCHAR* monitor);
+  int IsQpuMonitor(const WCHAR* monitor);
+  int IsExistPort(const WCHAR* port);
+  int IsLPRPort(const WCHAR* port);
+  // 1 when no monitor key names the file and every key was read.
+  int IsDeleteMonitor(const WCHAR* dll);
+  // Flags 0 all kinds; else 1 local, 2 the maker's, 4 network.
+  int GetPortMonitorList(DWORD flags, CStringList& names, std::vector<int>& kinds);
+  // Flags 0 all groups; else 2 the maker's NT ports, 4 its 9x ports, 1 local,
+  // 8 network, output in that order, each group by name.
+  int GetPortList(DWORD flags, CStringList& ports, CStringList& descriptions);
+  // `out` holds TZLU_MAX_PATH characters.
+  void GetPortMonitorUsedPort(const WCHAR* port, WCHAR* out);
+  int GetTcpipInfo(const WCHAR* port, _TZLU_TCPIP_INFO* info);
+  static void SplitPortName(const WCHAR* port, WCHAR* host, WCHAR* name);
+  int AddPrinterPort(HWND window, const WCHAR* monitor);
+  int AddPrinterPortAutomatic(HWND window, const WCHAR* monitor, const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  int AddPrinterLocalPort_NT(const WCHAR* port);
+  int AddLocalPortUsingXCV(const WCHAR* port);
+  // The port is "host:queue".
+  int AddPrinterLPRPort_NT(const WCHAR* port);
+  int AddLPRPortUsingXCV(const WCHAR* port);
+  int AddPrinterTCPIPPort_2000(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  // A name, host, community or queue longer than its field is refused.
+  int AddTCPIPPortUsingXCV(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  bool InstallLM();
+  int GetLanguageMonitorName(const WCHAR* driver, WCHAR* out);
+  // Only a monitor file that is a plain name is deleted from the system folder.
+  int DelLanguageMonitor(const WCHAR* monitor, const WCHAR* driver);
+  // 1 when a driver other than `driver` names the monitor (or the drivers
+  // cannot be listed, so the monitor is kept).
+  int IsOtherDriverUsing(const WCHAR* driver, const WCHAR* monitor);
+  // ---- end of ports ----
+
+  // ---- Printer and driver removal (removal.cpp) ----
+  // `kind` is the family of the printer or driver; it becomes DrvKind.
+  int DelPrinter(const WCHAR* printer, int kind);
+  std::u16string GetDriverName(const WCHAR* printer);
+  // The printer's per-user keys: the one the family's tools keep and the
+  // settings store's places of its PrnID.
+  int DelPrinterAddRegistry(const WCHAR* printer, int kind);
+  int DelPrinterDriver(const WCHAR* driver, int kind, DWORD value);
+  int DelDriverColorProfile(const WCHAR* driver);
+  int GetDeleteColorProfile(const WCHAR* driver, WCHAR* out);
+  int GetDataFileName(const WCHAR* driver, WCHAR* out);
+  int GetDriverUseFiles(const WCHAR* driver, CStringList& files);
+  int IsFileUsedOtherPrinterDriver(const WCHAR* driver, const WCHAR* file, DWORD* used);
+  int DelDriver(const WCHAR* driver);
+  // Only files inside the printer-driver folder tree or the colour folder
+  // are deleted; the four Unidriver files and files another driver lists stay.
+  int DelDriverFiles(const WCHAR* driver, const CStringList& files);
+  int DelDriverTempFiles(const WCHAR* driver, int kind, DWORD value);
+  // 1 for the families that keep no driver data of their own.
+  int DelDriverAddRegistry(const WCHAR* driver, int kind, DWORD value);
+  int DelDriverAddRegistryQrl2(const WCHAR* driver);
+  // ---- end of removal ----
+
+  // ---- Setup-media copy and sizes (mediacopy.cpp) ----
+  // Files as they lie on the medium (a compressed one keeps its form). The
+  // selected model's INF, files and language monitor; the family's (every
+  // supported model of DrvKind, each file once) with the INF's catalog file.
+  int CopyDriverFiles(const WCHAR* folder);
+  int CopyAllDriverFiles(const WCHAR* folder);
+  bool CopyCatalogFile(const WCHAR* folder);
+  // KiB, each file rounded up; a file in neither form is left out.
+  int GetDriverFilesSize(DWORD* kib);
+  int GetAllDriverFilesSize(DWORD* kib);
+  static DWORD ByteToKiro(DWORD bytes) { return bytes / 1024 + (bytes % 1024 ? 1 : 0); }
+  // ---- end of setup-media copy ----
 
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file

@@ -1,0 +1,158 @@
+// Removing printers and drivers from the spooler stand-in: the files and
+// keys that go, the ones that stay, and the answers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "lu/registry.h"
+#include "lu/state.h"
+#include "lu/tzluinst.h"
+#include "lu_test.h"
+#include "media_test.h"
+#include "platform/spool_store.h"
+#include "platform/spoolerror.h"
+#include "platform/winfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RemovalLab {
+  RemovalLab() {
+    ::setenv("PEL_FAKE_TIME", "2026-04-02 08:00:00", 1);
+    TzLu_SetExitCode(0);
+    e.SetSilentMode(1);
+    e.SetSUTINIDataIntercace(&families);
+  }
+  ~RemovalLab() { ::unsetenv("PEL_FAKE_TIME"); }
+  // A driver whose files are NAME.so, NAME.hlp, NAME.xpd and UNIDRV.DLL,
+  // with NAME.gid and NAME.bxa beside them; its folder.
+  std::string driver(const std::string& name) {
+    const std::string src = env.root() + "/src-" + name;
+    for (const char* ext : {".so", ".hlp", ".xpd", ".gid", ".bxa"}) put_file(src + "/" + name + ext, name + ext);
+    put_file(src + "/UNIDRV.DLL", "core");
+    pel::SpoolDriver d;
+    d.name = name;
+    d.driver_path = d.config_file = name + ".so";
+    d.help_file = name + ".hlp";
+    d.data_file = name + ".xpd";
+    d.dependent_files = {"UNIDRV.DLL", name + ".gid", name + ".bxa"};
+    std::string error;
+    EXPECT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+    return env.root() + "/spool/drivers/x64/3/" + name;
+  }
+  void printer(const std::string& name, const std::string& driver) {
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = driver;
+    p.port = "FILE:";
+    std::string error;
+    ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+  }
+  RootEnv env;
+  LuFamilies families{2};
+  CTzLuInst e;
+};
+
+CStringList list_of(std::initializer_list<std::string> items) {
+  CStringList l;
+  for (const auto& s : items) l.AddTail(w(s));
+  return l;
+}
+
+TEST(Removal, DriverFilesThatStayAndThatGo) {
+  RemovalLab lab;
+  const std::string a = lab.driver("A"), b = lab.driver("B");
+  const std::string outside = lab.env.dir().path() + "/elsewhere.so";
+  put_file(outside, "not a driver's");
+  struct Row {
+    std::string path;
+    bool stays;
+  } rows[] = {
+      {a + "/A.so", false},
+      {a + "/A.hlp", false},
+      {a + "/A.gid", false},  // with its help file
+      {a + "/A.xpd", false},
+      {a + "/A.bxa", false},  // with its data file
+      {a + "/UNIDRV.DLL", true},
+      {b + "/B.so", true},   // B lists it
+      {outside, true},       // outside the driver folders
+      {a + "/../../3/B/B.hlp", true},
+  };
+  CTzLuInst& e = lab.e;
+  ASSERT_EQ(e.DelDriverFiles(u"A", list_of({a + "/A.so", a + "/A.hlp", a + "/A.xpd", a + "/UNIDRV.DLL", b + "/B.so",
+                                             outside, a + "/../../3/B/B.hlp"})),
+            1);
+  for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), r.stays) << r.path;
+}
+
+// A file another process holds without sharing is deleted at the restart,
+// and the removal goes on.
+TEST(Removal, AHeldFileIsScheduled) {
+  RemovalLab lab;
+  const std::string a = lab.driver("A");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    HANDLE h = CreateFileW(w(a + "/A.so").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    char c = h != INVALID_HANDLE_VALUE ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) _exit(1);
+    if (::read(done[0], &c, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(lab.e.DelDriverFiles(u"A", list_of({a + "/A.so", a + "/A.hlp"})), 1);
+  EXPECT_TRUE(fs::exists(a + "/A.so"));
+  EXPECT_FALSE(fs::exists(a + "/A.hlp"));
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  run(quoted(bin_folder() + "/pelplat") + " boot", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(a + "/A.so"));
+}
+
+TEST(Removal, ADriverInUseStaysWithItsFiles) {
+  RemovalLab lab;
+  const std::string a = lab.driver("A");
+  lab.printer("P", "A");
+  EXPECT_EQ(lab.e.DelPrinterDriver(u"A", 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_PRINTER_DRIVER_IN_USE);
+  EXPECT_EQ(TzLu_GetExitCode(), TZLU_EXIT_SYSTEM);
+  EXPECT_TRUE(pel::SpoolStore::driver("A"));
+  EXPECT_TRUE(fs::exists(a + "/A.so"));
+  EXPECT_TRUE(fs::exists(a + "/A.gid"));
+}
+
+TEST(Removal, PrinterWithItsUserKeysThenItsDriver) {
+  RemovalLab lab;
+  const std::string a = lab.driver("A");
+  lab.printer("P", "A");
+  ASSERT_TRUE(pel::SpoolStore::set_printer_data("P", "PrinterDriverData", "PrnID", {REG_BINARY, "\x12\xAB"}));
+  const std::u16string keys[] = {u"Software\\Morrel Ostrel\\Tz Printer Driver Data\\12AB",
+                                 u"Software\\Corvane\\Printer Driver Data\\12AB",
+                                 u"Software\\Ostrel\\Printer Driver Data\\12AB"};
+  for (const auto& k : keys) ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, k.c_str(), u"Favorite", 1));
+  CTzLuInst& e = lab.e;
+  EXPECT_EQ(e.DelPrinter(u"nobody", 0), 0);  // not listed: nothing touched
+  ASSERT_EQ(e.DelPrinter(u"p", 0), 1);
+  EXPECT_FALSE(pel::SpoolStore::printer("P"));
+  for (const auto& k : keys) EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, k.c_str())) << n(k.c_str());
+  // Family 0 keeps no driver data: its removal is a success.
+  ASSERT_EQ(e.DelPrinterDriver(u"A", 0, 0), 1);
+  EXPECT_EQ(TzLu_GetExitCode(), 0);
+  EXPECT_FALSE(pel::SpoolStore::driver("A"));
+  EXPECT_FALSE(fs::exists(a));
+}
+
+}  // namespace
