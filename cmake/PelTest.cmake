@@ -1,13 +1,17 @@
-# pel_add_gtest(TARGET [NAME name] [PROPERTIES prop value ...])
+# pel_add_gtest(TARGET [NAME name] [NO_UNITY] [PROPERTIES prop value ...])
 # Registers a GoogleTest program as one test. A process for every test case
 # cost more in sanitizer start-up and exit checks than the cases themselves
 # (about four times the CPU time of running each program once).
+#
+# The program's files are compiled in batches (pel_test_unity). NO_UNITY
+# compiles a program file by file; a single file that cannot share a batch
+# keeps out with the source property SKIP_UNITY_BUILD_INCLUSION.
 #
 # In the sanitizer build the tests' own code is compiled without
 # optimisation: it is most of what the build compiles, and what the tests
 # exercise (the libraries) keeps its optimisation.
 function(pel_add_gtest target)
-  cmake_parse_arguments(ARG "" "NAME" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME" "PROPERTIES" ${ARGN})
   set(name ${target})
   if(ARG_NAME)
     set(name ${ARG_NAME})
@@ -18,6 +22,24 @@ function(pel_add_gtest target)
   endif()
   pel_test_code(${target})
   pel_test_pch(${target})
+  if(NOT ARG_NO_UNITY)
+    pel_test_unity(${target})
+  endif()
+endfunction()
+
+# pel_test_unity(TARGET): the program's files compiled PEL_TEST_UNITY_BATCH
+# to a translation unit. Test files are over half of what a build compiles,
+# and most of each is the same headers parsed again; batches parse them once.
+# Helpers of one name in two files of a program then clash: give them names
+# of their own or move them to a shared test helper.
+function(pel_test_unity target)
+  if(PEL_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${PEL_TEST_UNITY_BATCH})
+    # A fixture of a file's anonymous namespace is no ODR hazard in a batch,
+    # though GCC takes the batch's files for headers and warns.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # Every test file parses the GoogleTest header, a good part of its compile
