@@ -248,9 +248,10 @@ TEST(UiPageProtocol, AChangeOnAPageReachesTheNextJob) {
   const std::string work = root.root() + "/..", bin = std::string(PEL_PELPRINT).substr(0, std::string(PEL_PELPRINT).rfind('/'));
   const std::string top = PEL_SOURCE_DIR;
   int rc = -1;
-  Shell("cd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" + top +
+  // The set-up functions are bash's; popen's shell is sh.
+  Shell("bash <<'PEL_SETUP'\ncd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" + top +
             "/scripts/driver_setup.sh' && pel_driver_folder '" + top + "' '" + bin + "' '" + work +
-            "' && pel_driver_printer '" + bin + "' '" + work + "' 'PEL Trip' FILE: >/dev/null 2>&1",
+            "' && pel_driver_printer '" + bin + "' '" + work + "' 'PEL Trip' FILE: >/dev/null 2>&1\nPEL_SETUP\n",
         &rc);
   ASSERT_EQ(rc, 0);
   const char* oldTmp = getenv("TMPDIR");
