@@ -1,5 +1,6 @@
 #include "TZUPDT.h"
 
+#include "CnstDEV.h"
 #include "CrUsrReg.h"
 #include "PrpSheet.h"
 #include "SettingsBlocks.h"
@@ -35,7 +36,10 @@ int TzUPDT_WriteBackDeviceSettings(PAGERECORD* context) {
   SHEETDATA* sheet = context->sheet;
   void* printerData = context->current.printerData;
   auto* info = static_cast<PRINTER_INFO_2W*>(tzRegdat_GetPrinterInfo(sheet->printer, 2));
-  if (!info) return 1;
+  if (!info) {
+    CnstDEV_SetDsDriverCaps(sheet->printer, printerData);
+    return 1;
+  }
   HANDLE full = OpenFull(info->pPrinterName);
   HANDLE printer = full ? full : sheet->printer;
   const INT stored = StoredVersion(printer);
@@ -46,6 +50,8 @@ int TzUPDT_WriteBackDeviceSettings(PAGERECORD* context) {
     if (CrUsrReg_BuildUserSettingInfo(printer, printerData, &user)) CrUsrReg_SaveUserSettingInfo(printer, &user, 1);
     TzPD_SavePrinterData(printer, printerData, static_cast<int>(sheet->mayChange));
   }
+  // What the directory publishes follows the sheet whatever block stays stored.
+  CnstDEV_SetDsDriverCaps(printer, printerData);
   if (full) ClosePrinter(full);
   tzRegdat_FreeBuffer(info);
   return 1;

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "CnstDEV.h"
 #include "CrUsrReg.h"
+#include "PrpSheet.h"
+#include "SettingsBlocks.h"
+#include "TZUD.h"
+#include "TZUPDT.h"
+#include "TzPrinterData.h"
+#include "TzRegdat.h"
 #include "ddd_env.h"
 #include "ui_env.h"
 
@@ -148,6 +155,99 @@ TEST(UiPrinterEvents, AddDeleteAndDriverReplacementThroughPelspool) {
   Shell(spool + " delete-printer Fresh 2>&1", &rc);
   ASSERT_EQ(rc, 0);
   EXPECT_FALSE(UserKeyNamed(hex));
+}
+
+// The stored block as the printer keeps it, empty when it cannot be read.
+std::vector<BYTE> StoredBlock(HANDLE printer) {
+  std::vector<BYTE> block(TZ_PRINTERDATA_BYTES);
+  void* buffer = block.data();
+  DWORD size = TZ_PRINTERDATA_BYTES;
+  if (!tzRegdat_ReadChunkedValue(printer, &size, 2, &buffer, 1) || size != TZ_PRINTERDATA_BYTES) block.clear();
+  return block;
+}
+
+BYTE DsValue(HANDLE printer, const char16_t* name) {
+  DWORD type = 0, needed = 0;
+  BYTE v = 0xEE;
+  if (GetPrinterDataExW(printer, u"DsDriver", name, &type, &v, 1, &needed) != ERROR_SUCCESS || type != REG_BINARY ||
+      needed != 1)
+    return 0xEE;
+  return v;
+}
+
+// The printer properties' write-back: a block of a newer format that another
+// driver stored meanwhile stays; what the directory publishes follows the
+// sheet in every case; a user who may not change the printer writes nothing.
+TEST(UiPrinterEvents, WriteBackKeepsANewerStoredBlock) {
+  struct Row {
+    const char* what;
+    int storedAhead;  // the stored block's format version over the sheet's
+    DWORD mayChange;
+    bool sheetStored;
+  } rows[] = {{"a newer stored block stays", 1, 1, false},
+              {"the same format is replaced", 0, 1, true},
+              {"an older one is replaced", -1, 1, true},
+              {"without the right nothing is written", 0, 0, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DddFixture f("7905");
+    ASSERT_TRUE(f.ok());
+    FixturePrinter fixture(f, "PW7905.DDD", "WriteBack");
+    ASSERT_TRUE(fixture.ok());
+    HANDLE printer = fixture.handle();
+    PAGERECORD* context = TzUD_CreateSheet(printer, nullptr, 0);
+    ASSERT_NE(context, nullptr);
+    context->sheet->mayChange = r.mayChange;
+    void* mine = context->current.printerData;
+    const INT version = TzUD_GetNumber(nullptr, mine, 5403);
+    ASSERT_GT(version, 1);
+    // The sheet turned duplex and stapling on.
+    ASSERT_TRUE(TzUD_SetNumber(nullptr, mine, 4103, 1) && TzUD_SetNumber(nullptr, mine, 4116, 1) &&
+                TzUD_SetNumber(nullptr, mine, 4622, 1));
+    // Meanwhile the printer holds a block with duplex off at another format.
+    std::vector<BYTE> other(static_cast<BYTE*>(mine), static_cast<BYTE*>(mine) + TZ_PRINTERDATA_BYTES);
+    ASSERT_TRUE(TzUD_SetNumber(nullptr, other.data(), 4103, 0) &&
+                TzUD_SetNumber(nullptr, other.data(), 5403, static_cast<uint64_t>(version + r.storedAhead)));
+    ASSERT_TRUE(tzRegdat_WriteChunkedValue(printer, other.data(), TZ_PRINTERDATA_BYTES, 2));
+    EXPECT_EQ(TzUPDT_WriteBackDeviceSettings(context), 1);
+    const std::vector<BYTE> stored = StoredBlock(printer);
+    ASSERT_EQ(stored.size(), TZ_PRINTERDATA_BYTES);
+    EXPECT_EQ(TzUD_GetNumber(nullptr, const_cast<BYTE*>(stored.data()), 4103), r.sheetStored ? 1 : 0);
+    EXPECT_EQ(TzUD_GetNumber(nullptr, const_cast<BYTE*>(stored.data()), 5403),
+              r.sheetStored ? version : version + r.storedAhead);
+    EXPECT_EQ(DsValue(printer, u"printDuplexSupported"), 1);
+    EXPECT_EQ(DsValue(printer, u"printStaplingSupported"), 1);
+    TzUD_DestroySheet(context);
+  }
+  EXPECT_EQ(TzUPDT_WriteBackDeviceSettings(nullptr), 0);
+}
+
+// What the directory publishes: duplex from its option bit; stapling needs a
+// stapling option of either kind and the stapling finisher.
+TEST(UiPrinterEvents, DirectoryCapabilities) {
+  DddFixture f("7905");
+  ASSERT_TRUE(f.ok());
+  FixturePrinter fixture(f, "PW7905.DDD", "Directory");
+  ASSERT_TRUE(fixture.ok());
+  CDDDFINFO* data = CdddFInf_OpenForPrinter(fixture.handle());
+  ASSERT_NE(data, nullptr);
+  std::vector<BYTE> block(TZ_PRINTERDATA_BYTES);
+  ASSERT_TRUE(TzPD_GetPrinterData(fixture.handle(), block.data(), data));
+  CdddFInf_Close(data);
+  struct Row {
+    int duplex, staple, otherStaple, finisher;
+    BYTE wantDuplex, wantStaple;
+  } rows[] = {{1, 0, 0, 1, 1, 0}, {0, 1, 0, 1, 0, 1}, {0, 0, 1, 1, 0, 1}, {1, 1, 1, 2, 1, 0}, {0, 1, 0, 0, 0, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.duplex << r.staple << r.otherStaple << r.finisher);
+    ASSERT_TRUE(TzUD_SetNumber(nullptr, block.data(), 4103, r.duplex) &&
+                TzUD_SetNumber(nullptr, block.data(), 4101, r.staple) &&
+                TzUD_SetNumber(nullptr, block.data(), 4116, r.otherStaple) &&
+                TzUD_SetNumber(nullptr, block.data(), 4622, r.finisher));
+    EXPECT_EQ(CnstDEV_SetDsDriverCaps(fixture.handle(), block.data()), 1);
+    EXPECT_EQ(DsValue(fixture.handle(), u"printDuplexSupported"), r.wantDuplex);
+    EXPECT_EQ(DsValue(fixture.handle(), u"printStaplingSupported"), r.wantStaple);
+  }
 }
 
 }  // namespace
