@@ -236,4 +236,80 @@ TEST(Favorites, SettingsRecordEntries) {
   DAccess_FreeRecord(&other, -1);
 }
 
+// Pictures and counts the pages read from the data file: a part's bitmap
+// and placement, the model's own picture, a section's record count.
+TEST(DataFileLookups, PicturesAndSectionCounts) {
+  // Beside the fixture's part (its bitmap 3 does not exist): a part drawn
+  // with bitmap 1 at (10, 20), one with a bitmap shorter than its header.
+  DddFixture f("7905", [](const std::string& path) {
+    const std::string edit =
+        "import json,sys\n"
+        "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
+        "r['9']+= [{'id':2,'l521':[],'triple':[10,20,1]},{'id':3,'l521':[],'triple':[30,40,2]}]\n"
+        "r['12'].append({'id':2,'format':1,'a':5,'b':6,'skip':'00','bitmap':'2800000002'})\n"
+        "json.dump(d,open(p,'w'))\n";
+    std::ofstream(path + ".py") << edit;
+    if (std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0) std::ofstream(path) << "not json";
+  });
+  ASSERT_TRUE(f.ok());
+  OpenPair pair(f.wide(f.mainPath()));
+  ASSERT_EQ(pair.rc, DF_OK);
+  void* paper = nullptr;
+  ASSERT_EQ(DAccess_LoadRecordByIndex(1, &pair.main, &pair.sub, 10, 1, &paper), DF_OK);
+  struct Row {
+    const char* what;
+    WORD index;  // hardware-picture record, 0: a paper record instead
+    WORD rc, first, second;
+    DWORD width;
+  } rows[] = {{"a part and its bitmap", 2, DF_OK, 10, 20, 2},
+              {"a missing bitmap record", 1, DF_NOTFOUND, 0, 0, 0},
+              {"a bitmap shorter than its header", 3, DF_BAD, 0, 0, 0},
+              {"a record of another kind", 0, DF_BAD, 0, 0, 0}};
+  const LONG live = psmem_GetLiveCount();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    void* picture = nullptr;
+    if (r.index) {
+      ASSERT_EQ(DAccess_LoadRecordByIndex(1, &pair.main, &pair.sub, 9, r.index, &picture), DF_OK);
+    }
+    WORD first = 99, second = 99;
+    DREC_BITMAP* bitmap = reinterpret_cast<DREC_BITMAP*>(&first);
+    EXPECT_EQ(DAccess_GetPictureBitmap(&pair.main, &pair.sub, r.index ? picture : paper, &first, &second, &bitmap),
+              r.rc);
+    EXPECT_EQ(first, r.first);
+    EXPECT_EQ(second, r.second);
+    EXPECT_EQ(bitmap != nullptr, r.rc == DF_OK);
+    if (bitmap) {
+      // The header's width, after its own size field.
+      ASSERT_GE(bitmap->packedSize, 40u);
+      DWORD width = 0;
+      std::memcpy(&width, bitmap->packed + 4, 4);
+      EXPECT_EQ(width, r.width);
+      void* record = bitmap;
+      DAccess_FreeRecord(&record, 12);
+    }
+    if (picture) DAccess_FreeRecord(&picture, -1);
+  }
+  EXPECT_EQ(psmem_GetLiveCount(), live);
+  DREC_BITMAP* unused = nullptr;
+  EXPECT_EQ(DAccess_GetPictureBitmap(&pair.main, &pair.sub, nullptr, nullptr, nullptr, &unused), DF_BAD);
+  DAccess_FreeRecord(&paper, -1);
+  // The model's picture is bitmap 1, named by table 1.
+  WORD a = 0, b = 0;
+  DREC_BITMAP* model = DAccess_GetModelPicture(&pair.main, &pair.sub, &a, &b);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->head.id, 1);
+  EXPECT_EQ(a, 8);
+  EXPECT_EQ(b, 8);
+  void* record = model;
+  DAccess_FreeRecord(&record, 12);
+  EXPECT_EQ(DAccess_GetModelPicture(nullptr, &pair.sub, &a, &b), nullptr);
+  EXPECT_EQ(a, 0);
+  // Record counts of the paper and font sections; none for an unknown kind.
+  EXPECT_EQ(DFile_ReadWordAt(&pair.main, 10), 5);
+  EXPECT_EQ(DFile_ReadWordAt(&pair.main, 11), 2);
+  EXPECT_EQ(DFile_ReadWordAt(&pair.main, 2), 0);
+  EXPECT_EQ(DFile_ReadWordAt(nullptr, 10), 0);
+}
+
 }  // namespace

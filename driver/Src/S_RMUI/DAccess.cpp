@@ -702,3 +702,47 @@ WORD DAccess_GetSettingEntry(const void* record, WORD n, WORD* item, WORD* size,
   *value = r->values[n - 1];
   return DF_OK;
 }
+
+namespace {
+constexpr DWORD kDibHeaderBytes = 40;
+
+// A bitmap record whose packed bitmap holds at least its header.
+WORD LoadBitmap(DFILEREADER* main, DFILEREADER* sub, WORD id, DREC_BITMAP** bitmap) {
+  void* record = nullptr;
+  const WORD rc = DAccess_LoadRecord(1, main, sub, 12, id, 0, &record);
+  if (rc != DF_OK) return rc;
+  auto* b = static_cast<DREC_BITMAP*>(record);
+  if (!b->packed || b->packedSize < kDibHeaderBytes) {
+    DAccess_FreeRecord(&record, 12);
+    return DF_BAD;
+  }
+  *bitmap = b;
+  return DF_OK;
+}
+}  // namespace
+
+WORD DAccess_GetPictureBitmap(DFILEREADER* main, DFILEREADER* sub, const void* picture, WORD* first, WORD* second,
+                              DREC_BITMAP** bitmap) {
+  if (first) *first = 0;
+  if (second) *second = 0;
+  if (bitmap) *bitmap = nullptr;
+  if (!main || !sub || !picture || !bitmap || static_cast<const DRECHEAD*>(picture)->kind != 9) return DF_BAD;
+  const auto* p = static_cast<const DREC_ENTRYLIST*>(picture);
+  const WORD rc = LoadBitmap(main, sub, p->triple.c.value, bitmap);
+  if (rc != DF_OK) return rc;
+  if (first) *first = p->triple.a;
+  if (second) *second = p->triple.b;
+  return DF_OK;
+}
+
+DREC_BITMAP* DAccess_GetModelPicture(DFILEREADER* main, DFILEREADER* sub, WORD* first, WORD* second) {
+  if (first) *first = 0;
+  if (second) *second = 0;
+  if (!main || !sub) return nullptr;
+  const WORD id = static_cast<WORD>(DAccess_GetTableValue(main, 1, 2, 0));
+  DREC_BITMAP* bitmap = nullptr;
+  if (LoadBitmap(main, sub, id, &bitmap) != DF_OK) return nullptr;
+  if (first) *first = bitmap->a;
+  if (second) *second = bitmap->b;
+  return bitmap;
+}

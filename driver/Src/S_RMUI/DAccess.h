@@ -81,6 +81,17 @@ WORD DAccess_FreeRecord(void** record, int kind);
 // argument, record or format, 2 (entry) n above the count.
 WORD DAccess_GetSettingCount(const void* record, WORD* count);
 WORD DAccess_GetSettingEntry(const void* record, WORD n, WORD* item, WORD* size, WORD* type, const void** value);
+// Pictures: a hardware-picture record (kind 9) gives its two placement
+// values and its bitmap record (kind 12, id in the record), whose `packed`
+// holds the device-independent bitmap; the caller frees that record with
+// DAccess_FreeRecord(.., 12). 0; 1 for a null argument or a record of another
+// kind; the reader's status when the bitmap record cannot be loaded. On
+// failure the outputs are null and 0.
+WORD DAccess_GetPictureBitmap(DFILEREADER* main, DFILEREADER* sub, const void* picture, WORD* first, WORD* second,
+                              DREC_BITMAP** bitmap);
+// The model's own picture: the bitmap record named by element 0 of table 1,
+// with its two values; null (values 0) when it cannot be loaded.
+DREC_BITMAP* DAccess_GetModelPicture(DFILEREADER* main, DFILEREADER* sub, WORD* first, WORD* second);
 WORD DAccess_CopyBlock(DENT_BLOCK* destination, const DENT_BLOCK* source);
 
 int tzLib_GetModelCaps(DFILEREADER* main, DWORD* words);

@@ -566,6 +566,11 @@ WORD DFile_LocateRecord(int byPosition, DFILEREADER* main, DFILEREADER* sub, WOR
   return DF_NOTFOUND;
 }
 
+WORD DFile_ReadWordAt(DFILEREADER* reader, WORD kind) {
+  WORD count = 0;
+  return DFile_LocateRecord(2, reader, nullptr, DF_MAIN, kind, 0, &count) == DF_OK ? count : 0;
+}
+
 WORD DFile_LocateItemOrChoice(DFILEREADER* main, DFILEREADER* sub, WORD directory, WORD kind, WORD id, WORD element,
                               WORD* origin) {
   WORD where = 0;

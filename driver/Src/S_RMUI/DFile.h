@@ -109,6 +109,9 @@ WORD DFile_SkipEntryList(DFILEREADER* reader);
 // byPosition 2 answers the kind's record count in *origin and moves nothing.
 WORD DFile_LocateRecord(int byPosition, DFILEREADER* main, DFILEREADER* sub, WORD directory, WORD kind, WORD key,
                         WORD* origin);
+// The record count of a kind's section of the reader's directory (the word
+// at byte 4 of the section); 0 on any failure.
+WORD DFile_ReadWordAt(DFILEREADER* reader, WORD kind);
 WORD DFile_LocateItemOrChoice(DFILEREADER* main, DFILEREADER* sub, WORD directory, WORD kind, WORD id, WORD element,
                               WORD* origin);
 WORD DFile_LoadRecord(int full, DFILEREADER* main, DFILEREADER* sub, WORD kind, WORD id, WORD element,
