@@ -69,6 +69,7 @@ int tzRegdat_IsDevmodeValid(const DEVMODEW* devMode) {
 int DevQuery_FormatMessage(HMODULE resources, WCHAR* buffer, DWORD bufferChars, DWORD* needed, const WCHAR* format,
                            ...) {
   std::u16string out;
+  size_t uncounted = 0;  // blanks standing for missing strings
   va_list args;
   va_start(args, format);
   for (const WCHAR* p = format; p && *p; ++p) {
@@ -98,7 +99,12 @@ int DevQuery_FormatMessage(HMODULE resources, WCHAR* buffer, DWORD bufferChars, 
         break;
       case u's': {
         const WCHAR* s = va_arg(args, const WCHAR*);
-        if (s) out += s;
+        if (s) {
+          out += s;
+        } else {
+          out += u' ';
+          ++uncounted;
+        }
         break;
       }
       default:
@@ -106,7 +112,7 @@ int DevQuery_FormatMessage(HMODULE resources, WCHAR* buffer, DWORD bufferChars, 
     }
   }
   va_end(args);
-  if (needed) *needed = static_cast<DWORD>(out.size() + 1);
+  if (needed) *needed = static_cast<DWORD>(out.size() - uncounted + 1);
   if (!buffer || bufferChars == 0) return 0;
   const size_t written = std::min<size_t>(out.size(), bufferChars - 1);
   std::copy_n(out.data(), written, buffer);

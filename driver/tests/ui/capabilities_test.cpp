@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "SettingsBlocks.h"
+#include "UiEntry.h"
 #include "ddd_env.h"
 #include "platform/winerror.h"
 #include "ui_env.h"
@@ -228,6 +230,44 @@ TEST(UiQueries, DevQueryPrintRefusesAnUnreadableDeviceModeWithItsText) {
     EXPECT_EQ(std::u16string(text.data()), r.text);
     EXPECT_EQ(info.cchNeeded, 27u);
     EXPECT_EQ(text[r.chars], u'!');
+  }
+}
+
+// The error text's formatter: each directive, a missing string's blank
+// (shown, not counted), and output cut at the buffer while the needed
+// length counts everything.
+TEST(UiQueries, ErrorTextFormatter) {
+  struct Row {
+    const char* what;
+    DWORD chars;
+    std::function<int(WCHAR*, DWORD*)> format;
+    std::u16string text;
+    DWORD needed;
+  } rows[] = {
+      {"numbers", 64,
+       [](WCHAR* b, DWORD* n) {
+         return DevQuery_FormatMessage(nullptr, b, 64, n, u"%d %u %x %X", -5, 4000000000u, 0xabcu, 0xabcu);
+       },
+       u"-5 4000000000 abc ABC", 22},
+      {"a character, a string and a plain one after %", 64,
+       [](WCHAR* b, DWORD* n) { return DevQuery_FormatMessage(nullptr, b, 64, n, u"%c%s%%%q", u'A', u"bc"); },
+       u"Abc%q", 6},
+      {"a missing string", 64,
+       [](WCHAR* b, DWORD* n) {
+         return DevQuery_FormatMessage(nullptr, b, 64, n, u"[%s]", static_cast<const WCHAR*>(nullptr));
+       },
+       u"[ ]", 3},
+      {"cut at the buffer", 4,
+       [](WCHAR* b, DWORD* n) { return DevQuery_FormatMessage(nullptr, b, 4, n, u"%s", u"abcdef"); }, u"abc", 7},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<WCHAR> out(r.chars + 1, u'#');
+    DWORD needed = 0;
+    EXPECT_EQ(r.format(out.data(), &needed), static_cast<int>(r.text.size()));
+    EXPECT_EQ(std::u16string(out.data()), r.text);
+    EXPECT_EQ(needed, r.needed);
+    EXPECT_EQ(out[r.chars], u'#');
   }
 }
 
