@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CrUsrReg.h"
 #include "PrnId.h"
@@ -159,6 +160,31 @@ TEST(PaperMargins, StoreResetAndOrder) {
   int rc = 0;
   EXPECT_EQ(Read(p, 262, &rc), kDefaults);
   EXPECT_EQ(Read(p, 8, &rc), kDefaults);
+}
+
+// The margin key path is whole or none: a capacity without room for the
+// identifier or the sub-key gives no path, never the key of another level.
+TEST(PaperMargins, KeyPathIsWholeOrNone) {
+  MarginPrinter p;
+  ASSERT_TRUE(p.ready());
+  WCHAR full[260];
+  ASSERT_EQ(CrUsrReg_GetPaperMarginKeyPath(p.handle(), full, 260), 1);
+  const std::u16string path(full);
+  ASSERT_EQ(path.substr(path.size() - 13), u"\\Paper Margin");
+  const size_t whole = path.size() + 1, withoutSub = whole - 13;
+  struct Row {
+    size_t capacity;
+    int rc;
+  } rows[] = {{whole, 1}, {whole - 1, 0}, {withoutSub, 0}, {withoutSub - 32, 0}, {1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.capacity);
+    std::vector<WCHAR> out(r.capacity + 1, u'#');
+    EXPECT_EQ(CrUsrReg_GetPaperMarginKeyPath(p.handle(), out.data(), r.capacity), r.rc);
+    if (r.rc == 1) {
+      EXPECT_EQ(std::u16string(out.data()), path);
+    }
+    EXPECT_EQ(out[r.capacity], u'#') << "written past the capacity";
+  }
 }
 
 struct HiveState {
