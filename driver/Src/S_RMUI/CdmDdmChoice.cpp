@@ -157,3 +157,13 @@ const WCHAR* CdmDdm_GetChoiceText(const ITEMCHOICES* c, INT n) {
 }
 
 const WCHAR* CdmDdm_GetChoiceCaption(const ITEMCHOICES* c) { return c ? c->caption : nullptr; }
+
+HICON CdmDdm_GetChoiceIcon(const ITEMCHOICES* c, INT n) {
+  const CHOICEENTRY* e = CdmDdm_GetChoiceEntry(c, n);
+  return e ? e->icon : nullptr;
+}
+
+void* CdmDdm_GetChoicePalette(const ITEMCHOICES* c, INT n) {
+  const CHOICEENTRY* e = CdmDdm_GetChoiceEntry(c, n);
+  return e ? e->palette : nullptr;
+}

@@ -38,5 +38,7 @@ INT CdmDdm_GetChoiceCount(const ITEMCHOICES* choices);
 const CHOICEENTRY* CdmDdm_GetChoiceEntry(const ITEMCHOICES* choices, INT n);
 const WCHAR* CdmDdm_GetChoiceText(const ITEMCHOICES* choices, INT n);
 const WCHAR* CdmDdm_GetChoiceCaption(const ITEMCHOICES* choices);
+HICON CdmDdm_GetChoiceIcon(const ITEMCHOICES* choices, INT n);
+void* CdmDdm_GetChoicePalette(const ITEMCHOICES* choices, INT n);
 // The custom papers' entries get "NAME (W x H mm)" from the settings.
 int CdmDdm_AddCustomSizeTexts(ITEMCHOICES* choices, HMODULE resources, void* devmode, void* printerData);

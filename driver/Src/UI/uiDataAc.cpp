@@ -5,6 +5,7 @@
 
 #include "PrpSheet.h"
 #include "psmem.h"
+#include "uiMsgInf.h"
 #include "uiPrpDat.h"
 #include "platform/wingdi.h"
 
@@ -125,4 +126,18 @@ void* uiDataAc_GetDataFile(HWND page) {
 TABINFO** uiDataAc_GetTabTable(HWND page) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   return sheet && sheet->access ? sheet->access->tabTable : nullptr;
+}
+
+int uiDataAc_GetApplyFlag(const UIMSGINFO* info, DWORD* value) {
+  SHEETDATA* sheet = info ? uiLParam_GetPageData(info->page) : nullptr;
+  if (!sheet || !value) return 0;
+  *value = sheet->applyFlag;
+  return 1;
+}
+
+int uiDataAc_SetApplyFlag(const UIMSGINFO* info, DWORD value) {
+  SHEETDATA* sheet = info ? uiLParam_GetPageData(info->page) : nullptr;
+  if (!sheet) return 0;
+  sheet->applyFlag = value;
+  return 1;
 }

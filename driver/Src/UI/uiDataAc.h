@@ -33,3 +33,7 @@ WCHAR* uiDataAc_GetHelpPath(HWND page);
 int uiDataAc_SetEditWord(SHEETDATA* sheet, SHORT value);
 void* uiDataAc_GetDataFile(HWND page);
 TABINFO** uiDataAc_GetTabTable(HWND page);
+struct UIMSGINFO;
+// The sheet's apply flag; 0 without sheet data.
+int uiDataAc_GetApplyFlag(const UIMSGINFO* info, DWORD* value);
+int uiDataAc_SetApplyFlag(const UIMSGINFO* info, DWORD value);

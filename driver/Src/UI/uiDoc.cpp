@@ -1,6 +1,10 @@
 #include "uiDoc.h"
 
+#include "CdmDdmDefaults.h"
+#include "CnstHndl.h"
 #include "PrpSheet.h"
+#include "TzDmItem.h"
+#include "TzPD.h"
 #include "psmem.h"
 #include "uiDataAc.h"
 #include "uiLParam.h"
@@ -115,4 +119,271 @@ int uiDoc_GetControlRange(UIMSGINFO* info, const CONTROLDEF* control, INT* minim
     return 1;
   }
   return 0;
+}
+
+namespace {
+BINDINGSTATE* BindingState(HWND page, const CONTROLDEF* control, INT n) {
+  CONTROLSTATE* state = uiDoc_FindControlState(page, control);
+  if (!state || !state->bindings || n < 0 || n >= control->bindingCount) return nullptr;
+  return &state->bindings[n];
+}
+
+CNSTCONFLICT* StateConflict(const ITEMSTATE* state, INT n) {
+  if (!state || !state->choices || n < 0 || n >= state->choiceCount) return nullptr;
+  return state->choices[n];
+}
+
+int StatusOf(const CNSTCONFLICT* c, WORD* kind, INT* first) {
+  if (!kind || !c) return 0;
+  *kind = c->severity;
+  if (first) *first = static_cast<INT>(c->severity);
+  return 1;
+}
+
+// A value of type 6 is a text held by its address.
+const void* Compared(const uint64_t* cell, WORD type) {
+  if (type != 6) return cell;
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(*cell));
+}
+}  // namespace
+
+int uiDoc_SetCurrentBindingIndex(HWND page, const CONTROLDEF* control, INT index) {
+  CONTROLSTATE* state = uiDoc_FindControlState(page, control);
+  if (!state || index < 0 || index >= control->bindingCount) return 0;
+  state->currentBinding = index;
+  return 1;
+}
+
+INT uiDoc_GetBindingValue(HWND page, const CONTROLDEF* control, INT n) {
+  const BINDINGSTATE* b = BindingState(page, control, n);
+  return b ? b->choiceIndex : -1;
+}
+
+INT uiDoc_GetCurrentValue(HWND page, const CONTROLDEF* control) {
+  const CONTROLSTATE* state = uiDoc_FindControlState(page, control);
+  if (!state || state->currentBinding == UI_NO_BINDING) return -1;
+  return uiDoc_GetBindingValue(page, control, state->currentBinding);
+}
+
+BINDINGVALUE* uiDoc_GetCurrentBinding(HWND page, const CONTROLDEF* control) {
+  const CONTROLSTATE* state = uiDoc_FindControlState(page, control);
+  if (!state || state->currentBinding == UI_NO_BINDING) return nullptr;
+  BINDINGSTATE* b = BindingState(page, control, state->currentBinding);
+  return b ? &b->value : nullptr;
+}
+
+BINDINGVALUE* uiDoc_GetBinding(const UIMSGINFO* info, const CONTROLDEF* control, INT n) {
+  BINDINGSTATE* b = info ? BindingState(info->page, control, n) : nullptr;
+  return b ? &b->value : nullptr;
+}
+
+int uiDoc_GetBindingInfo(BINDINGVALUE* value, WORD* itemId, WORD* type, INT* size, void** address) {
+  if (!value) return 0;
+  if (itemId) *itemId = value->itemId;
+  if (type) *type = value->valueType;
+  if (size) *size = value->size;
+  if (address) *address = &value->value;
+  return 1;
+}
+
+int uiDoc_GetBindingItemId(const BINDINGVALUE* value, WORD* itemId) {
+  if (!value || !itemId) return 0;
+  *itemId = value->itemId;
+  return 1;
+}
+
+int uiDoc_GetBindingValueType(const BINDINGVALUE* value, WORD* type) {
+  if (!value || !type) return 0;
+  *type = value->valueType;
+  return 1;
+}
+
+int uiDoc_GetBindingValueAddress(BINDINGVALUE* value, void** address) {
+  if (!value || !address) return 0;
+  *address = &value->value;
+  return 1;
+}
+
+INT uiDoc_FindChoiceIndex(const ITEMCHOICES* choices, const void* value, WORD type) {
+  if (!choices || !choices->entries || !value || choices->count <= 0) return -1;
+  const void* wanted = Compared(static_cast<const uint64_t*>(value), type);
+  for (INT i = 0; i < choices->count; ++i) {
+    const void* entry = Compared(&choices->entries[i].value, type);
+    if (entry && wanted && CdmDdm_CompareValues(type, entry, wanted) == 0) return i;
+  }
+  return -1;
+}
+
+const WCHAR* uiDoc_GetBindingCaption(HWND page, const CONTROLDEF* control, INT n) {
+  return CdmDdm_GetChoiceCaption(uiDoc_GetBindingChoices(page, control, n));
+}
+
+ITEMCHOICES* uiDoc_FindItemChoices(const UIMSGINFO* info, WORD itemId) {
+  if (!info) return nullptr;
+  auto* node = static_cast<CHOICECACHENODE*>(uiCom_FindKeyedNode(uiDataAc_GetChoiceCache(info->page), itemId,
+                                                                 UI_ANY_SUBKEY));
+  return node ? node->choices : nullptr;
+}
+
+int uiDoc_GetItemStatus(HWND page, WORD itemId, WORD* kind, INT* first) {
+  const ITEMSTATE* state = uiDoc_FindItemState(page, itemId);
+  return state ? StatusOf(state->current, kind, first) : 0;
+}
+
+int uiDoc_GetCurrentItemStatus(HWND page, const CONTROLDEF* control, WORD* kind, INT* first) {
+  const CONTROLSTATE* state = uiDoc_FindControlState(page, control);
+  if (!state || state->currentBinding == UI_NO_BINDING) return 0;
+  const CONTROLBINDING* b = uiDoc_GetControlBinding(control, state->currentBinding);
+  return b ? uiDoc_GetItemStatus(page, b->itemId, kind, first) : 0;
+}
+
+int uiDoc_GetChoiceStatus(HWND page, WORD itemId, INT n, WORD* kind, INT* first) {
+  return StatusOf(uiDoc_GetChoiceConflict(page, itemId, n), kind, first);
+}
+
+CNSTCONFLICT* uiDoc_GetChoiceConflict(HWND page, WORD itemId, INT n) {
+  return StateConflict(uiDoc_FindItemState(page, itemId), n);
+}
+
+CNSTCONFLICT* uiDoc_GetStateChoiceConflict(const ITEMSTATE* state, INT n) { return StateConflict(state, n); }
+
+int uiDoc_SetItemStatus(HWND page, WORD itemId, WORD kind) {
+  ITEMSTATE* state = uiDoc_FindItemState(page, itemId);
+  if (!state || !state->current) return 0;
+  state->current->severity = static_cast<BYTE>(kind);
+  return 1;
+}
+
+int uiDoc_SetChoiceStatus(HWND page, WORD itemId, INT n, WORD kind) {
+  CNSTCONFLICT* c = uiDoc_GetChoiceConflict(page, itemId, n);
+  if (!c) return 0;
+  c->severity = static_cast<BYTE>(kind);
+  return 1;
+}
+
+int uiDoc_GetCurrentRefreshList(HWND page, const CONTROLDEF* control, WORD** ids, WORD* count) {
+  const INT index = uiDoc_GetCurrentBindingIndex(page, control);
+  if (index == -1 || index == UI_NO_BINDING) return 0;
+  const CONTROLBINDING* b = uiDoc_GetControlBinding(control, index);
+  if (!b) return 0;
+  const ITEMSTATE* state = uiDoc_FindItemState(page, b->itemId);
+  if (state && state->current) {
+    if (ids) *ids = state->current->c;
+    if (count) *count = state->current->countC;
+  }
+  return 1;
+}
+
+int uiDoc_CreateControlState(HWND page, const CONTROLDEF* control, UIKEYEDLIST* list) {
+  if (!control || !list || control->bindingCount < 0) return -1;
+  const uintptr_t key = static_cast<uintptr_t>(control->controlId), sub = reinterpret_cast<uintptr_t>(page);
+  if (uiCom_FindKeyedNode(list, key, sub)) return 2;
+  auto* state = static_cast<CONTROLSTATE*>(psmem_memalloc(sizeof(CONTROLSTATE), __FILE__, __LINE__));
+  if (!state) return -1;
+  *state = CONTROLSTATE{static_cast<DWORD>(control->controlId), UI_NO_BINDING, nullptr};
+  if (control->bindingCount > 0) {
+    state->bindings = static_cast<BINDINGSTATE*>(
+        psmem_memalloc(sizeof(BINDINGSTATE) * static_cast<size_t>(control->bindingCount), __FILE__, __LINE__));
+    if (!state->bindings) {
+      psmem_memfree(state, __FILE__, __LINE__);
+      return -1;
+    }
+    for (INT i = 0; i < control->bindingCount; ++i) {
+      state->bindings[i] = BINDINGSTATE{};
+      state->bindings[i].value.itemId = control->bindings ? control->bindings[i].itemId : 0;
+    }
+  }
+  if (!uiCom_AddKeyedNode(list, key, sub, state)) {
+    psmem_memfree(state->bindings, __FILE__, __LINE__);
+    psmem_memfree(state, __FILE__, __LINE__);
+    return -1;
+  }
+  return 0;
+}
+
+int uiDoc_RemoveControlState(HWND page, INT controlId, UIKEYEDLIST* list) {
+  const uintptr_t key = static_cast<uintptr_t>(controlId), sub = reinterpret_cast<uintptr_t>(page);
+  auto* state = static_cast<CONTROLSTATE*>(uiCom_FindKeyedNode(list, key, sub));
+  if (!state) return 0;
+  const int r = uiCom_RemoveListItem(list, key, sub);
+  psmem_memfree(state->bindings, __FILE__, __LINE__);
+  psmem_memfree(state, __FILE__, __LINE__);
+  return r;
+}
+
+int uiDoc_CreateItemState(HWND page, WORD itemId, INT choiceCount) {
+  UIKEYEDLIST* list = ItemStates(page);
+  if (!list || choiceCount < 0) return -1;
+  if (uiCom_FindKeyedNode(list, itemId, UI_ANY_SUBKEY)) return 2;
+  auto* state = static_cast<ITEMSTATE*>(psmem_memalloc(sizeof(ITEMSTATE), __FILE__, __LINE__));
+  if (!state) return -1;
+  *state = ITEMSTATE{itemId, choiceCount, nullptr, nullptr};
+  if (!uiCom_AddKeyedNode(list, itemId, UI_ANY_SUBKEY, state)) {
+    psmem_memfree(state, __FILE__, __LINE__);
+    return -1;
+  }
+  bool made = (state->current = CnstHndl_CreateConflictList()) != nullptr;
+  if (made && choiceCount > 0) {
+    state->choices = static_cast<CNSTCONFLICT**>(
+        psmem_memalloc(sizeof(CNSTCONFLICT*) * static_cast<size_t>(choiceCount), __FILE__, __LINE__));
+    made = state->choices != nullptr;
+    for (INT i = 0; made && i < choiceCount; ++i) made = (state->choices[i] = CnstHndl_CreateConflictList()) != nullptr;
+  }
+  if (made) return 0;
+  uiDoc_FreeItemState(itemId, list, state);
+  return -1;
+}
+
+int uiDoc_FreeItemState(WORD itemId, UIKEYEDLIST* list, ITEMSTATE* state) {
+  if (!state) return 0;
+  CnstHndl_FreeConflictList(state->current);
+  for (INT i = 0; state->choices && i < state->choiceCount; ++i) CnstHndl_FreeConflictList(state->choices[i]);
+  psmem_memfree(state->choices, __FILE__, __LINE__);
+  psmem_memfree(state, __FILE__, __LINE__);
+  return uiCom_RemoveListItem(list, itemId, UI_ANY_SUBKEY);
+}
+
+int uiDoc_RemoveItemState(WORD itemId, UIKEYEDLIST* list) {
+  auto* state = static_cast<ITEMSTATE*>(uiCom_FindKeyedNode(list, itemId, UI_ANY_SUBKEY));
+  return state ? uiDoc_FreeItemState(itemId, list, state) : 1;
+}
+
+int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId) {
+  HMODULE resources = TzPD_GetResourceModule();
+  void* data = uiDataAc_GetDataFile(page);
+  UIKEYEDLIST* states = ItemStates(page);
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  if (!data || !states || !table || tab < 0 || tab >= UI_TAB_SLOTS || !table[tab]) return 0;
+  if (!uiDoc_ReleaseItemChoices(page, itemId) || !uiDoc_RemoveItemState(itemId, states)) return 0;
+  ITEMCHOICES* choices = nullptr;
+  if (uiDoc_AcquireItemChoices(page, resources, data, itemId, nullptr, nullptr, &choices) != 0) return 0;
+  if (uiDoc_CreateItemState(page, itemId, CdmDdm_GetChoiceCount(choices)) == -1) {
+    uiDoc_ReleaseItemChoices(page, itemId);
+    return 0;
+  }
+  return 1;
+}
+
+int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control) {
+  if (!info || !control || control->bindingCount < 0) return 0;
+  for (INT n = 0; n < control->bindingCount; ++n) {
+    BINDINGVALUE* v = uiDoc_GetBinding(info, control, n);
+    if (!v) return 0;
+    if (v->itemId > 0x8FFF) continue;
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    if (TzDM_GetItem(v->itemId, info->settings, info->printerData, &type, &size, &cell) != DMITEM_OK) return 0;
+    v->valueType = type;
+    v->size = size;
+    v->value = cell;
+  }
+  return 1;
+}
+
+int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT count) {
+  if (!info || (!controls && count > 0)) return 0;
+  for (INT i = 0; i < count; ++i)
+    if (controls[i].bindingCount != 0 && !uiDoc_ReloadControlValues(info, &controls[i])) return 0;
+  return 1;
 }

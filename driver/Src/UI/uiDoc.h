@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CdmDdmChoice.h"
+#include "uiCom.h"
 #include "uiCtrTbl.h"
 #include "uiMsgInf.h"
 #include "platform/wintypes.h"
@@ -65,3 +66,42 @@ int uiDoc_AcquireItemChoices(HWND page, HMODULE resources, void* dataFile, WORD 
 // 1 while references stay; at the last the choices go (the removal result).
 int uiDoc_ReleaseItemChoices(HWND page, WORD itemId);
 int uiDoc_GetControlRange(UIMSGINFO* info, const CONTROLDEF* control, INT* minimum, INT* maximum);
+
+// Bindings and their values.
+int uiDoc_SetCurrentBindingIndex(HWND page, const CONTROLDEF* control, INT index);
+INT uiDoc_GetBindingValue(HWND page, const CONTROLDEF* control, INT n);
+INT uiDoc_GetCurrentValue(HWND page, const CONTROLDEF* control);
+BINDINGVALUE* uiDoc_GetCurrentBinding(HWND page, const CONTROLDEF* control);
+BINDINGVALUE* uiDoc_GetBinding(const UIMSGINFO* info, const CONTROLDEF* control, INT n);
+int uiDoc_GetBindingInfo(BINDINGVALUE* value, WORD* itemId, WORD* type, INT* size, void** address);
+int uiDoc_GetBindingItemId(const BINDINGVALUE* value, WORD* itemId);
+int uiDoc_GetBindingValueType(const BINDINGVALUE* value, WORD* type);
+int uiDoc_GetBindingValueAddress(BINDINGVALUE* value, void** address);
+// The first entry whose value equals the value; -1 when none.
+INT uiDoc_FindChoiceIndex(const ITEMCHOICES* choices, const void* value, WORD type);
+const WCHAR* uiDoc_GetBindingCaption(HWND page, const CONTROLDEF* control, INT n);
+ITEMCHOICES* uiDoc_FindItemChoices(const UIMSGINFO* info, WORD itemId);
+
+// Conflict states of an item's value and of its choices.
+int uiDoc_GetItemStatus(HWND page, WORD itemId, WORD* kind, INT* first);
+int uiDoc_GetCurrentItemStatus(HWND page, const CONTROLDEF* control, WORD* kind, INT* first);
+int uiDoc_GetChoiceStatus(HWND page, WORD itemId, INT n, WORD* kind, INT* first);
+CNSTCONFLICT* uiDoc_GetChoiceConflict(HWND page, WORD itemId, INT n);
+CNSTCONFLICT* uiDoc_GetStateChoiceConflict(const ITEMSTATE* state, INT n);
+int uiDoc_SetItemStatus(HWND page, WORD itemId, WORD kind);
+int uiDoc_SetChoiceStatus(HWND page, WORD itemId, INT n, WORD kind);
+// The ids to refresh after the current item's value: 1 whenever the binding exists.
+int uiDoc_GetCurrentRefreshList(HWND page, const CONTROLDEF* control, WORD** ids, WORD* count);
+
+// Making and removing states. The create calls answer 2 for a state that
+// exists, 0 when made and -1 on failure (nothing kept).
+int uiDoc_CreateControlState(HWND page, const CONTROLDEF* control, UIKEYEDLIST* list);
+int uiDoc_RemoveControlState(HWND page, INT controlId, UIKEYEDLIST* list);
+int uiDoc_CreateItemState(HWND page, WORD itemId, INT choiceCount);
+int uiDoc_FreeItemState(WORD itemId, UIKEYEDLIST* list, ITEMSTATE* state);
+int uiDoc_RemoveItemState(WORD itemId, UIKEYEDLIST* list);
+// One item's choices and state built again (another holder keeps the same choices).
+int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId);
+// The bound values read again from the settings.
+int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
+int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control);

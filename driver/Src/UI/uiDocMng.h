@@ -25,3 +25,11 @@ int uiDocMng_GetItemShowState(UIMSGINFO* info, WORD itemId);
 int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
 // The finishing steps of the settings before they are written back.
 int uiDocMng_FinishSettings(UIMSGINFO* info);
+
+struct PAGERECORD;
+// The states of a tab's controls and of their items, with one reference of
+// each binding's choices; on a failure none of the tab's states stay.
+int uiDocMng_CreateControlStates(HWND page, UIMSGINFO* info, PAGERECORD* record, const CONTROLDEF* controls,
+                                 INT count);
+// Each binding's reference released and its item's state removed.
+int uiDocMng_RemoveControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count);

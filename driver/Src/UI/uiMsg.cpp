@@ -9,6 +9,7 @@
 #include "TzDmItem.h"
 #include "psmem.h"
 #include "uiDataAc.h"
+#include "uiDoc.h"
 #include "uiDocMng.h"
 #include "platform/htmlhelp.h"
 #include "platform/wingdi.h"
@@ -232,7 +233,10 @@ int uiMsg_OnSetActive(HWND page, INT tab, UIDISPATCH* d) {
     if (TzFORM_MapFormToPaperId(sheet->printer, form, &paper))
       TzDM_SetItemValue(info->settings, info->printerData, 8, 2, paper);
   }
-  if (!uiDocMng_ComputeControlStates(info, d->controls, d->count)) return 0;
+  if (!uiDocMng_CreateControlStates(page, info, record, d->controls, d->count) ||
+      !uiDoc_ReloadBindingValues(info, d->controls, d->count) ||
+      !uiDocMng_ComputeControlStates(info, d->controls, d->count))
+    return 0;
   // The controls hear a set-active notification, also when a refresh made it.
   PSHNOTIFY active{};
   active.hdr.hwndFrom = GetParent(page);

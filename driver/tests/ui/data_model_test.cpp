@@ -18,6 +18,7 @@
 #include "psmem.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
+#include "uiDocMng.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
 #include "uiPrpDat.h"
@@ -229,6 +230,86 @@ TEST(UiChoices, HelpPathIsBounded) {
     ClosePrinter(h);
   }
   setenv("PEL_ROOT", root.root().c_str(), 1);
+}
+
+// A tab's states: one reference of each binding's choices, an item state
+// per item that has choices, the value's choice, and nothing left after
+// the removal, also when the tab is removed twice (Apply, then Cancel).
+TEST(UiChoices, TabStatesHoldOneReferencePerBinding) {
+  DddFixture f("7905");
+  FixturePrinter printer(f, "PW7905.DDD", "States");
+  OpenModel model(f);
+  ASSERT_TRUE(f.ok() && printer.ok() && model.data);
+  Page p(printer.handle());
+  ASSERT_TRUE(p.ok());
+  const ITEMBINDING paperAndZoom[] = {{8, 3}, {385, 3}}, paper[] = {{8, 3}};
+  const CONTROLDEF controls[] = {{1, 2, paperAndZoom, 1, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {2, 1, paper, 1, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {UI_NO_ID, 0, nullptr, 0, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  TABINFO tab{controls, 3, 0, nullptr, 0};
+  const TABDEF def{4, &tab, nullptr};
+  const TABDEF* const defs[] = {&def};
+  uiDataAc_Destroy(p.sheet.access);
+  p.sheet.access = uiDataAc_Create(defs, 1);
+  p.sheet.dataFile = model.data;
+  UIMSGINFO info{};
+  info.page = p.page;
+  info.tabIndex = 4;
+  info.dataFile = model.data;
+  info.settings = p.record->current.settings;
+  info.printerData = p.record->current.printerData;
+  auto references = [&](WORD item) {
+    auto* node = static_cast<CHOICECACHENODE*>(uiCom_FindKeyedNode(p.sheet.access->choiceCache, item, UI_ANY_SUBKEY));
+    return node ? static_cast<int>(node->references) : 0;
+  };
+  ASSERT_EQ(uiDocMng_CreateControlStates(p.page, &info, p.record, controls, 3), 1);
+  EXPECT_EQ(references(8), 2);
+  EXPECT_EQ(references(385), 0);  // no choices: no state either
+  EXPECT_EQ(uiDoc_FindItemState(p.page, 385), nullptr);
+  ITEMCHOICES* choices = uiDoc_FindItemChoices(&info, 8);
+  ASSERT_NE(choices, nullptr);
+  ASSERT_NE(uiDoc_FindItemState(p.page, 8), nullptr);
+  EXPECT_EQ(uiDoc_FindItemState(p.page, 8)->choiceCount, CdmDdm_GetChoiceCount(choices));
+  // Before the states are computed: a single binding is binding 0, two are none.
+  EXPECT_EQ(uiDoc_GetCurrentBindingIndex(p.page, &controls[1]), 0);
+  EXPECT_EQ(uiDoc_GetCurrentBindingIndex(p.page, &controls[0]), UI_NO_BINDING);
+  EXPECT_EQ(uiDoc_GetCurrentChoices(p.page, &controls[1]), choices);
+  EXPECT_EQ(uiDoc_GetCurrentValue(p.page, &controls[1]), -1);
+  EXPECT_EQ(uiDoc_GetCurrentBinding(p.page, &controls[1]), nullptr);
+  // The paper set to the second choice is that choice once computed.
+  const CHOICEENTRY* second = CdmDdm_GetChoiceEntry(choices, 1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(CdmDdm_SetItemTyped(info.settings, info.printerData, 8, static_cast<WORD>(choices->valueType), second->value),
+            DMITEM_OK);
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, controls, 3), 1);
+  ASSERT_EQ(uiDocMng_ComputeControlStates(&info, controls, 3), 1);
+  EXPECT_EQ(uiDoc_GetCurrentValue(p.page, &controls[1]), 1);
+  EXPECT_EQ(uiDoc_GetCurrentItemId(p.page, &controls[0]), 8);
+  EXPECT_EQ(uiDoc_SetCurrentBindingIndex(p.page, &controls[0], 2), 0);
+  EXPECT_EQ(uiDoc_SetCurrentBindingIndex(p.page, &controls[0], 1), 1);
+  EXPECT_EQ(uiDoc_GetCurrentItemId(p.page, &controls[0]), 385);
+  // An item's conflict kinds, of its value and of a choice.
+  WORD kind = 9;
+  EXPECT_EQ(uiDoc_SetChoiceStatus(p.page, 8, 1, 6), 1);
+  EXPECT_EQ(uiDoc_GetChoiceStatus(p.page, 8, 1, &kind, nullptr), 1);
+  EXPECT_EQ(kind, 6);
+  EXPECT_EQ(uiDoc_GetChoiceConflict(p.page, 8, CdmDdm_GetChoiceCount(choices)), nullptr);
+  EXPECT_EQ(uiDoc_GetItemStatus(p.page, 8, &kind, nullptr), 1);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(uiDoc_CreateItemState(p.page, 8, 3), 2);
+  // One item built again while the other holder keeps the same choices.
+  EXPECT_EQ(uiDoc_RefreshItemChoices(p.page, 4, 8), 1);
+  EXPECT_EQ(uiDoc_FindItemChoices(&info, 8), choices);
+  EXPECT_EQ(references(8), 2);
+  EXPECT_EQ(uiDoc_RefreshItemChoices(p.page, 5, 8), 0);  // no such tab
+  // Removed twice: the references go once, nothing is left.
+  ASSERT_EQ(uiDocMng_RemoveControlStates(&info, controls, 3), 1);
+  ASSERT_EQ(uiDocMng_RemoveControlStates(&info, controls, 3), 1);
+  EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 0);
+  EXPECT_EQ(uiCom_GetListCount(p.record->lists->controlStates), 0);
+  EXPECT_EQ(uiCom_GetListCount(p.record->lists->itemStates), 0);
+  EXPECT_EQ(uiDoc_RemoveItemState(8, p.record->lists->itemStates), 1);
+  p.sheet.dataFile = nullptr;
 }
 
 }  // namespace
