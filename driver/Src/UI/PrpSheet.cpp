@@ -203,6 +203,9 @@ LONG WriteBack(DOCUMENTPROPERTYHEADER* header, PAGERECORD* context) {
   if (!header->pdmOut) return -1;
   const DWORD out = std::min<DWORD>(header->cbOut ? header->cbOut : UI_DEVMODE_SIZE, UI_DEVMODE_SIZE);
   std::memcpy(header->pdmOut, settings, out);
+  // A read-only sheet changed nothing: there is nothing to keep, and the
+  // user may not keep it anyway.
+  if (!sheet->mayChange) return 1;
   // The pages' data window is the sheet, whose owner names it.
   HWND owner = context->dataWindow;
   const int kind = W2KDPrp_GetSheetKind(owner, sheet->printerName, sheet->kind);

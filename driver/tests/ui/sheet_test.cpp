@@ -2,6 +2,8 @@
 // document sheet keeps its non-device settings, the no-window answers, the
 // printer properties' write-back, and the temporary files' clean-up.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,9 @@
 #include "ui_env.h"
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/winerror.h"
 #include "platform/winfile.h"
+#include "platform/winmsgbox.h"
 #include "platform/winreg.h"
 #include "platform/winuser.h"
 
@@ -228,8 +232,9 @@ TEST(UiSheets, ATemporaryNameThatDoesNotFitFailsTheWriteBack) {
   setenv("TMPDIR", deep.c_str(), 1);
   std::vector<BYTE> out = Devmode();
   Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
-  DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
-                      DM_IN_PROMPT | DM_OUT_BUFFER);
+  EXPECT_LT(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            0);
   pel_set_idle_script(nullptr);
   EXPECT_TRUE(Text374(out).empty());
   size_t files = 0;
@@ -278,6 +283,77 @@ TEST(UiSheets, ThePreferencesShowTheModelsPages) {
                                 DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
             IDCANCEL);
   pel_set_idle_script(nullptr);
+}
+
+// A user who may not change the printer: the printing defaults applied
+// say so and answer a failure, the read-only sheet pelprops opens for such
+// a user keeps nothing, and the printer properties open without writing a
+// probe. The machine hive is the same bytes afterwards.
+TEST(UiSheets, AUserWhoMayNotChangeThePrinterWritesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  // The owner's probe-free properties first.
+  Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+  ASSERT_TRUE(PrinterPropertiesW(nullptr, s.h()));
+  pel_set_idle_script(nullptr);
+  DWORD type = 0, probe = 0, needed = 0;
+  EXPECT_NE(GetPrinterDataW(s.h(), const_cast<LPWSTR>(u"Permission"), &type, reinterpret_cast<LPBYTE>(&probe),
+                            sizeof probe, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  for (const auto& e : fs::recursive_directory_iterator(s.f.root() + "/.."))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  for (fs::path p = s.f.root(); p.has_relative_path() && p != p.root_path(); p = p.parent_path()) {
+    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    if (p.parent_path() == p) break;
+  }
+  const std::string hive = s.f.root() + "/registry/HKLM.reg";
+  std::ifstream in(hive, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(before.empty());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(70);
+    static std::string out;
+    pel_set_msgbox_agent([](HWND, LPCWSTR, LPCWSTR, UINT, int) {
+      out += "box ";
+      return IDOK;
+    });
+    auto defaults = [&](DWORD extra) {
+      HWND owner = CreateWindowExW(0, u"Static", u"Sheets Printing Defaults", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   nullptr, nullptr);
+      std::vector<BYTE> dm = Devmode();
+      Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+      const LONG r = DocumentPropertiesW(owner, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                         DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT | extra);
+      DestroyWindow(owner);
+      return r;
+    };
+    const LONG applied = defaults(0);
+    out += "applied=" + std::to_string(applied) + " ";
+    const LONG readOnly = defaults(DM_NOPERMISSION);
+    out += "read-only=" + std::to_string(readOnly) + " ";
+    Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+    out += "properties=" + std::to_string(PrinterPropertiesW(nullptr, s.h()));
+    (void)!write(fds[1], out.data(), out.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out, "box applied=-1 read-only=1 properties=1");
+  std::ifstream again(hive, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before) << "the machine hive changed";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct ComSheet {
   PROPSHEETUI_INFO info{};
   std::vector<HPROPSHEETPAGE> pages;
   bool adding = false;  // pages are taken while the module sets up
+  bool notKept = false;  // the module could not keep a result it was told
 };
 
 // The sheets being shown: a handle from anywhere else is refused.
@@ -56,7 +57,7 @@ LONG_PTR sheet_function(HANDLE h, UINT function, LPARAM lParam1, LPARAM lParam2)
       r.cbSize = sizeof r;
       r.hSetResult = reinterpret_cast<HANDLE>(lParam1);
       r.Result = lParam2;
-      call(s, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
+      if (call(s, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r)) < 0) s->notKept = true;
       return 1;
     }
   }
@@ -121,8 +122,11 @@ PEL_EXPORT LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI function, LPAR
   std::vector<HPROPSHEETPAGE> given;
   given.swap(s.pages);
   INT_PTR shown = PropertySheetW(&sheet);
-  LONG outcome = shown > 0 ? CPSUI_OK : CPSUI_CANCEL;
+  // Settings the module could not keep are no OK for its caller.
+  const bool kept = !s.notKept;
+  LONG outcome = shown > 0 && kept ? CPSUI_OK : CPSUI_CANCEL;
   if (result) *result = static_cast<DWORD>(outcome);
   call(&s, PROPSHEETUI_REASON_DESTROY, outcome == CPSUI_OK);
-  return finish(shown < 0 ? ERR_CPSUI_GETLASTERROR : 1);
+  if (!kept) SetLastError(ERROR_INVALID_DATA);
+  return finish(shown < 0 || !kept ? ERR_CPSUI_GETLASTERROR : 1);
 }

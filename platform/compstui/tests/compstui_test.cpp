@@ -20,6 +20,7 @@ struct Module {
   HMODULE pages = nullptr;
   bool vetoLeave = false;
   bool failInit = false;
+  bool failResult = false;  // SET_RESULT answers a failure
   HANDLE sheet = nullptr;
   PFNCOMPROPSHEET callback = nullptr;
   HPROPSHEETPAGE added[2] = {};
@@ -106,7 +107,7 @@ LONG sheet_ui(PROPSHEETUI_INFO* info, LPARAM lParam) {
       auto* r = reinterpret_cast<const SETRESULT_INFO*>(lParam);
       m->trace += " " + std::to_string(r->Result) + (r->hSetResult == m->added[0] ? " from page 1\n" : "\n");
       info->Result = static_cast<ULONG_PTR>(r->Result);
-      return 1;
+      return m->failResult ? -1 : 1;
     }
     case PROPSHEETUI_REASON_DESTROY:
       m->trace += " " + std::to_string(lParam) + "\n";
@@ -245,6 +246,21 @@ TEST(CommonPropertySheet, RefusesAMissingFunction) {
   EXPECT_EQ(common(nullptr, nullptr, 0, &result), ERR_CPSUI_GETLASTERROR);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
   FreeLibrary(lib);
+}
+
+// A module that could not keep the result of OK fails the sheet.
+TEST(CommonPropertySheet, AResultTheModuleCouldNotKeepIsAFailure) {
+  peltest::Harness t("propsheet.rc");
+  Module m;
+  m.pages = t.module();
+  m.failResult = true;
+  SheetRun r = run(m, {[&](HWND) {
+    keys({VK_RETURN});
+    release({VK_RETURN});
+  }});
+  EXPECT_LT(r.answer, 0);
+  EXPECT_EQ(r.result, static_cast<DWORD>(CPSUI_CANCEL));
+  EXPECT_NE(m.trace.find("DESTROY 0\n"), std::string::npos) << m.trace;
 }
 
 }  // namespace
