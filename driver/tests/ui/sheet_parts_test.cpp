@@ -97,6 +97,9 @@ TEST(UiPageRecords, KeptDataAndSettingsPairs) {
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0);
   ASSERT_NE(page, nullptr);
+  HICON header = LoadIconW(module, MAKEINTRESOURCEW(0xFA52));  // the sheets' header icon
+  EXPECT_NE(header, nullptr);
+  if (header) DestroyIcon(header);
   SHEETDATA sheet{};
   Pair given;
   TzDM_SetItemValue(given.pair.settings, given.pair.printerData, 7, 2, 1);  // portrait
