@@ -56,7 +56,10 @@ int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, WORD itemId, WO
   return 1;
 }
 
-int uiDocMng_GetItemShowState(UIMSGINFO*, WORD) { return 0; }
+int uiDocMng_GetItemShowState(UIMSGINFO* info, WORD itemId) {
+  WORD kind = 0;
+  return info && uiDoc_GetItemStatus(info->page, itemId, &kind, nullptr) ? kind : 0;
+}
 
 // The tab's states go; its next activation builds them from the settings.
 int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count) {

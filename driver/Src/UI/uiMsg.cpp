@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "CnstHndl.h"
 #include "PrpSheet.h"
 #include "TzForm.h"
 #include "TzPD.h"
@@ -417,15 +418,55 @@ void ShowByState(HWND window, int state, INT pageMode, const BYTE* flags, HWND c
 }
 }  // namespace
 
+namespace {
+// A resource text of at most `limit` characters, empty when there is none.
+std::u16string Text(int id, int limit) {
+  WCHAR buffer[257] = {};
+  if (id == UI_NO_ID || LoadStringW(uiMsg_GetResourceModule(), static_cast<UINT>(id), buffer, limit + 1) <= 0)
+    return {};
+  return buffer;
+}
+
+// The show state of an item without a choice list: its conflict now.
+int PlainItemState(UIMSGINFO* info, WORD item) {
+  if (item < 36864 || item > 36902) return 0;
+  CNSTCONFLICT* c = CnstHndl_CreateConflictList();
+  if (!c) return 0;
+  SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  CnstHndl_CheckItemValue(0, sheet ? sheet->printer : nullptr, static_cast<CDDDFINFO*>(info->dataFile), info->settings,
+                          info->printerData, nullptr, item, 0, nullptr, c, nullptr);
+  const int state = c->severity;
+  CnstHndl_FreeConflictList(c);
+  return state;
+}
+}  // namespace
+
 int uiMsg_RefreshControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count, int onlyListed) {
   if (!info) return 0;
   for (INT i = 0; controls && i < count; ++i) {
     const CONTROLDEF& c = controls[i];
     HWND label = c.labelId == UI_NO_ID ? nullptr : GetDlgItem(info->page, c.labelId);
     if (!label) continue;
-    const WORD item = c.bindingCount > 0 ? c.bindings[0].itemId : 0;
-    if (onlyListed && item && !uiMsgInf_HasItemId(info, item)) continue;
-    const int state = item ? uiDocMng_GetItemShowState(info, item) : 0;
+    int state = 0;
+    if (c.bindingCount > 0) {
+      const WORD item = uiDoc_GetCurrentItemId(info->page, &c);
+      const bool caption = !onlyListed || (c.bindingCount == 1 && uiMsgInf_HasItemId(info, item));
+      if (const ITEMCHOICES* choices = uiDoc_GetCurrentChoices(info->page, &c)) {
+        WORD kind = 0;
+        if (uiDoc_GetCurrentItemStatus(info->page, &c, &kind, nullptr)) state = kind;
+        if (caption && !(onlyListed && state == 6) && choices->caption) {
+          // The item's name, its unit and the range marker of the family.
+          std::u16string text = choices->caption;
+          text += Text(c.labelTextId, 15);
+          if (c.kind != 7) text += Text(466, 4);
+          if (text.size() < 256) SetWindowTextW(label, text.c_str());
+        }
+      } else if (item == 36903) {
+        SetWindowTextW(label, u"");
+      } else {
+        state = PlainItemState(info, item);
+      }
+    }
     ShowByState(label, state, info->pageMode, c.flags,
                 c.controlId == UI_NO_ID ? nullptr : GetDlgItem(info->page, c.controlId));
   }

@@ -312,4 +312,69 @@ TEST(UiChoices, TabStatesHoldOneReferencePerBinding) {
   p.sheet.dataFile = nullptr;
 }
 
+// Labels follow their items: the choices' caption, hidden for state 6,
+// shown disabled for 1, only listed items in only-listed mode, item 36903
+// clears its label; a read-only page keeps only always-enabled controls
+// (the Defaults button is not one of them).
+TEST(UiChoices, LabelsAndReadOnlyFollowTheStates) {
+  DddFixture f("7905");
+  FixturePrinter printer(f, "PW7905.DDD", "Labels");
+  OpenModel model(f);
+  ASSERT_TRUE(f.ok() && printer.ok() && model.data);
+  Page p(printer.handle());
+  ASSERT_TRUE(p.ok());
+  p.sheet.dataFile = model.data;
+  const ITEMBINDING resolution[] = {{14, 3}}, cleared[] = {{36903, 3}};
+  const BYTE always = 0x01;
+  const CONTROLDEF controls[] = {{1081, 1, resolution, 1, nullptr, nullptr, 1078, UI_NO_ID, nullptr},
+                                 {1103, 1, cleared, 4, nullptr, nullptr, 1107, UI_NO_ID, nullptr},
+                                 {1765, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &always}};
+  UIMSGINFO info{};
+  info.page = p.page;
+  info.pageMode = 1;
+  info.dataFile = model.data;
+  info.settings = p.record->current.settings;
+  info.printerData = p.record->current.printerData;
+  ASSERT_EQ(uiDocMng_CreateControlStates(p.page, &info, p.record, controls, 3), 1);
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, controls, 3), 1);
+  ASSERT_EQ(uiDocMng_ComputeControlStates(&info, controls, 3), 1);
+  HWND label = GetDlgItem(p.page, 1078);
+  auto text = [](HWND w) {
+    WCHAR t[64] = {};
+    GetWindowTextW(w, t, 64);
+    return std::u16string(t);
+  };
+  struct Case {
+    const char* name;
+    WORD kind;
+    bool onlyListed;
+    std::u16string caption;
+    bool visible, enabled;
+  } cases[] = {{"no conflict", 0, false, u"Resolution", true, true},
+               {"hidden", 6, false, u"Resolution", false, false},
+               {"disabled", 1, false, u"Resolution", true, false},
+               {"not listed", 0, true, u"kept", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowTextW(label, u"kept");
+    ASSERT_EQ(uiDoc_SetItemStatus(p.page, 14, c.kind), 1);
+    ASSERT_EQ(uiMsg_RefreshControlStates(&info, controls, 3, c.onlyListed), 1);
+    EXPECT_EQ(text(label), c.caption);
+    EXPECT_EQ((GetWindowLongPtrW(label, GWL_STYLE) & WS_VISIBLE) != 0, c.visible);
+    EXPECT_EQ(IsWindowEnabled(label) != FALSE, c.enabled);
+  }
+  EXPECT_EQ(text(GetDlgItem(p.page, 1107)), u"");
+  // Read-only: only the always-enabled button stays; the locked id is shown disabled.
+  const INT locked[] = {1575, UI_NO_ID};
+  TABINFO tab{controls, 3, 0, locked, 0};
+  ASSERT_EQ(uiMsg_ApplyReadOnlyState(&info, controls, 3, &tab), 1);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p.page, 1081)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p.page, 1765)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p.page, 1090)));  // the page's Defaults button
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p.page, 1575)));
+  ASSERT_EQ(uiDocMng_RemoveControlStates(&info, controls, 3), 1);
+  EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 0);
+  p.sheet.dataFile = nullptr;
+}
+
 }  // namespace
