@@ -67,7 +67,7 @@ LONG Init(int type, PROPSHEETUI_INFO* info, LPARAM lParam, PAGERECORD* context) 
   }
   sheet->capabilities = DAccess_GetTableValue(sheet->dataFile->main, 26, 4, 0);
   const INT model = TzUD_GetNumber(context->current.settings, context->current.printerData, 4625);
-  sheet->showExtra = model == 2818 || model == 2823 || model == 2826 || model == 2829;
+  sheet->showExtra = uiTabDef_ModelHasExtraTab(model);
   if (type == 2 &&
       !CdmDdm_CopySourceToItem265(sheet->dataFile, context->current.settings, context->current.printerData))
     return -1;

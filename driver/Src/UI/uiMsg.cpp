@@ -342,8 +342,10 @@ LRESULT uiMsg_HelpHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT ta
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   const WCHAR* topic = info ? uiMsg_HelpTopic(info->helpTopicId) : nullptr;
   if (!topic || !sheet || !sheet->helpPath[0]) return 1;
-  std::u16string path = std::u16string(sheet->helpPath) + topic;
-  HtmlHelpW(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0);
+  // The help viewer takes the topic beside the help file, not glued to
+  // its name: the file is a folder of pages here.
+  const WCHAR* name = topic + 3;  // past "::/"
+  HtmlHelpW(nullptr, sheet->helpPath, HH_DISPLAY_TOPIC, reinterpret_cast<uintptr_t>(name));
   return 1;
 }
 

@@ -130,6 +130,10 @@ void uiTabDef_FreeTabList(const TABDEF** list) {
   if (list) psmem_memfree(const_cast<TABDEF**>(list), __FILE__, __LINE__);
 }
 
+int uiTabDef_ModelHasExtraTab(INT modelCode) {
+  return modelCode == 2818 || modelCode == 2823 || modelCode == 2826 || modelCode == 2829;
+}
+
 void uiTabDef_UseTestTabs(const TABDEF* const* tabs, int count, HMODULE resources) {
   g_testTabs = tabs;
   g_testCount = tabs ? count : 0;

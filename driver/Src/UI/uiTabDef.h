@@ -12,6 +12,8 @@ const TABDEF** uiTabDef_AllocTabList(int type, const SHEETDATA* sheet, int* coun
 // 1 with the records in sheet order.
 int uiTabDef_FillTabList(int type, const SHEETDATA* sheet, const TABDEF** list);
 void uiTabDef_FreeTabList(const TABDEF** list);
+// 1 for the model codes whose document sheets show the extra tab 16.
+int uiTabDef_ModelHasExtraTab(INT modelCode);
 // Pages of a test's own: every sheet of this process lists `tabs` (null
 // restores the model's) with templates from `resources`.
 void uiTabDef_UseTestTabs(const TABDEF* const* tabs, int count, HMODULE resources);

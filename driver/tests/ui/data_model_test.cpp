@@ -22,6 +22,7 @@
 #include "uiLParam.h"
 #include "uiMsg.h"
 #include "uiPrpDat.h"
+#include "platform/winerror.h"
 #include "platform/winmodule.h"
 
 namespace {
@@ -375,6 +376,38 @@ TEST(UiChoices, LabelsAndReadOnlyFollowTheStates) {
   ASSERT_EQ(uiDocMng_RemoveControlStates(&info, controls, 3), 1);
   EXPECT_EQ(uiCom_GetListCount(p.sheet.access->choiceCache), 0);
   p.sheet.dataFile = nullptr;
+}
+
+// PSN_HELP opens the tab's topic in the driver's help folder; a help id
+// without a topic (2300) opens nothing.
+TEST(UiMessageSlots, HelpOpensTheTabsTopic) {
+  TestRoot root;
+  Page p(reinterpret_cast<HANDLE>(1));
+  ASSERT_TRUE(p.ok());
+  const std::string folder = root.root() + "/../help";
+  std::filesystem::create_directories(folder + "/html");
+  std::ofstream(folder + "/html/IDH_T_BASIC.htm") << "<p>basic</p>";
+  std::u16string wide(folder.begin(), folder.end());
+  std::memcpy(p.sheet.helpPath, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+  TABINFO basic{nullptr, 0, 1000, nullptr, 0}, tray{nullptr, 0, 1100, nullptr, 0}, none{nullptr, 0, 2300, nullptr, 0};
+  const TABDEF d0{0, &basic, nullptr}, d1{1, &tray, nullptr}, d2{2, &none, nullptr};
+  const TABDEF* const defs[] = {&d0, &d1, &d2};
+  uiDataAc_Destroy(p.sheet.access);
+  p.sheet.access = uiDataAc_Create(defs, 3);
+  setenv("PEL_LAUNCHER", "/bin/true", 1);
+  NMHDR help{};
+  help.code = static_cast<UINT>(PSN_HELP);
+  struct Case {
+    INT tab;
+    DWORD error;
+  } cases[] = {{0, ERROR_SUCCESS}, {1, ERROR_FILE_NOT_FOUND}, {2, 12345}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    SetLastError(12345);
+    EXPECT_EQ(uiMsg_HelpHandler(p.page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help), c.tab, nullptr), 1);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  unsetenv("PEL_LAUNCHER");
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ TEST(UiTabLists, PagesByModel) {
     sheet.showExtra = c.extra;
     EXPECT_EQ(Templates(c.type, sheet), c.templates);
   }
+  // The models that show the extra tab, by their model code.
+  for (auto [model, shown] : {std::pair{2818, 1}, std::pair{2823, 1}, std::pair{2826, 1}, std::pair{2829, 1},
+                              std::pair{2817, 0}, std::pair{2819, 0}, std::pair{7905, 0}})
+    EXPECT_EQ(uiTabDef_ModelHasExtraTab(model), shown) << model;
   // Capability bit 0x200 keeps the stamp page but drops its title.
   SHEETDATA titled{}, untitled{};
   titled.capabilities = 0x800000;

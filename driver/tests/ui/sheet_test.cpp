@@ -17,6 +17,7 @@
 #include "RegFile.h"
 #include "SettingsBlocks.h"
 #include "TZUD.h"
+#include "uiLParam.h"
 #include "TzRegdat.h"
 #include "ddd_env.h"
 #include "ui_env.h"
@@ -354,6 +355,26 @@ TEST(UiSheets, AUserWhoMayNotChangeThePrinterWritesNothing) {
   EXPECT_EQ(out, "box applied=-1 read-only=1 properties=1");
   std::ifstream again(hive, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before) << "the machine hive changed";
+}
+
+// The custom papers' sizes come from the printer's forms; a slot whose
+// form the printer lacks gets 2970 by 4200 tenths of a millimetre.
+TEST(UiSheets, CustomPaperSizesComeFromThePrintersForms) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  FORM_INFO_1W first{0, const_cast<LPWSTR>(u"Custom Size1"), {100000, 200000}, {0, 0, 100000, 200000}};
+  DeleteFormW(s.h(), const_cast<LPWSTR>(u"Custom Size1"));
+  ASSERT_TRUE(AddFormW(s.h(), 1, reinterpret_cast<LPBYTE>(&first)));
+  DeleteFormW(s.h(), const_cast<LPWSTR>(u"Custom Size4"));
+  PAGERECORD* context = TzUD_CreateSheet(s.h(), nullptr, 0);
+  ASSERT_NE(context, nullptr);
+  void* dm = context->current.settings;
+  void* pd = context->current.printerData;
+  EXPECT_EQ(TzUD_GetNumber(dm, pd, 5407), 1000);
+  EXPECT_EQ(TzUD_GetNumber(dm, pd, 5417), 2000);
+  EXPECT_EQ(TzUD_GetNumber(dm, pd, 5410), 2970);
+  EXPECT_EQ(TzUD_GetNumber(dm, pd, 5420), 4200);
+  TzUD_DestroySheet(context);
 }
 
 }  // namespace
