@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "SettingsBlocks.h"
+#include "UserTemp.h"
 #include "platform/wintypes.h"
 
 struct PDEV;
@@ -177,10 +178,5 @@ int cCom_DbcsSafeLength(const char* text, int limit);
 int cCom_GetTempFolder(char* out);
 int cCom_MakeTempFile(const WCHAR* prefix, char* out);
 int cCom_GetIniPath(WCHAR* out);  // room for MAX_PATH + 20 characters
-// The files of the application's device mode (items 374 and 375): only a
-// regular file inside the per-user temporary folder, never through a link,
-// is taken; deleting removes only such a file. 1 yes / done, 0 refused.
-int cCom_IsUserTempFile(const WCHAR* path);
-int cCom_DeleteUserTempFile(const WCHAR* path);
 int cCom_IniEnsureKey(const WCHAR* section, const WCHAR* key, int defaultValue, const WCHAR* path);
 int cCom_TestPrinterModeBit(HANDLE printer, DWORD mask);

@@ -19,6 +19,7 @@
 #include "DAccess.h"
 #include "RegFile.h"
 #include "W2KDPrp.h"
+#include "UserTemp.h"
 #include "psmem.h"
 #include "uiDataAc.h"
 #include "uiDspUed.h"
@@ -229,6 +230,8 @@ LONG WriteBack(DOCUMENTPROPERTYHEADER* header, PAGERECORD* context) {
   } else {
     WCHAR file[kItem374Chars] = {};
     TzUD_GetText(settings, printerData, 374, file, kItem374Chars);
+    // Only a file of the user's own temporary folder is written over.
+    if (file[0] && !cCom_IsUserTempFile(file)) file[0] = 0;
     if (!file[0]) {
       if (!PrpSheet_MakeTempFileName(file, kItem374Chars, 2)) {
         MessageBoxW(owner, u"No temporary file could be made for these settings.", nullptr,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DAccess.h"
+#include "UserTemp.h"
 #include "DFileRecords.h"
 #include "CdmDdmDefaults.h"
 #include "CdmDdmMerge.h"
@@ -201,6 +202,12 @@ PAGERECORD* TzUD_CreateSheet(HANDLE printer, const DEVMODEW* devmode, DWORD) {
   if (ok) {
     WCHAR file[130] = {};
     TzUD_GetText(pair.settings, pair.printerData, 374, file, 130);
+    // A caller's device mode names the file: only the user's own temporary
+    // files are settings files, as the rendering module reads them.
+    if (file[0] && !cCom_IsUserTempFile(file)) {
+      TzUD_SetText(pair.settings, pair.printerData, 374, u"");
+      file[0] = 0;
+    }
     const int mode = TzUD_GetNumber(pair.settings, pair.printerData, 439) == 1 ? 3 : 2;
     if (!uiNonDev_ReadSettings(printer, file[0] ? file : nullptr, mode, nullptr, pair.settings)) {
       // The file may be gone: the stored settings instead, else the sheet opens without.

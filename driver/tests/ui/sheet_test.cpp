@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -375,6 +376,44 @@ TEST(UiSheets, CustomPaperSizesComeFromThePrintersForms) {
   EXPECT_EQ(TzUD_GetNumber(dm, pd, 5410), 2970);
   EXPECT_EQ(TzUD_GetNumber(dm, pd, 5420), 4200);
   TzUD_DestroySheet(context);
+}
+
+// An application's device mode that names a file outside the user's
+// temporary folder in item 374: the file is neither read nor written over;
+// the settings go to a new "TZF" file of the temporary folder.
+TEST(UiSheets, ASettingsFileOutsideTheTemporaryFolderIsLeftAlone) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  // A settings file of a first sheet, copied out of the temporary folder.
+  std::vector<BYTE> in = Devmode(), out = Devmode();
+  Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+  ASSERT_EQ(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  pel_set_idle_script(nullptr);
+  std::string first;
+  ASSERT_TRUE(pel::utf16_to_utf8(Text374(in), first));
+  const std::string victim = s.f.root() + "/../notes.txt";
+  fs::copy_file(first, victim);
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(victim, stamp);
+  std::ifstream before(victim, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  std::u16string wide;
+  ASSERT_TRUE(pel::utf8_to_utf16(victim, wide));
+  ASSERT_EQ(TzUD_SetText(in.data(), nullptr, 374, wide.c_str()), 1);
+  Script({[](HWND sheet) { Press(sheet, PSBTN_OK); }});
+  ASSERT_EQ(DocumentPropertiesW(nullptr, s.h(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()),
+                                reinterpret_cast<DEVMODEW*>(in.data()), DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER),
+            IDOK);
+  pel_set_idle_script(nullptr);
+  std::ifstream kept(victim, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), bytes);
+  EXPECT_EQ(fs::last_write_time(victim), stamp) << "the file was written over";
+  std::string path;
+  ASSERT_TRUE(pel::utf16_to_utf8(Text374(out), path));
+  EXPECT_EQ(path.rfind(s.tmp, 0), 0u) << path;
+  EXPECT_EQ(fs::path(path).filename().string().rfind("TZF", 0), 0u) << path;
 }
 
 }  // namespace
