@@ -410,4 +410,28 @@ TEST(UiMessageSlots, HelpOpensTheTabsTopic) {
   unsetenv("PEL_LAUNCHER");
 }
 
+// Control data nodes: kept per control id in the sheet data in the order
+// they came, the first of an id found, one removed with its objects.
+TEST(UiChoices, ControlDataNodesKeepTheirOrder) {
+  TestRoot root;
+  Page p(reinterpret_cast<HANDLE>(1));
+  ASSERT_TRUE(p.ok());
+  HWND resolution = GetDlgItem(p.page, 1081), brightness = GetDlgItem(p.page, 1103);
+  ASSERT_TRUE(resolution && brightness);
+  EXPECT_EQ(uiDataAc_AddControlNode(resolution, CreateSolidBrush(0x0000FF), nullptr, 1, 2), 1);
+  EXPECT_EQ(uiDataAc_AddControlNode(brightness, CreateSolidBrush(0x00FF00), nullptr, 3, 4), 1);
+  EXPECT_EQ(uiDataAc_AddControlNode(resolution, nullptr, nullptr, 5, 6), 1);
+  EXPECT_EQ(uiDataAc_AddControlNode(p.owner, nullptr, nullptr, 0, 0), 0);  // no page around it
+  std::vector<DWORD> ids;
+  for (const CONTROLDATANODE* n = p.sheet.controlNodes; n; n = n->next) ids.push_back(n->controlId);
+  EXPECT_EQ(ids, (std::vector<DWORD>{1081, 1103, 1081}));
+  ASSERT_NE(uiDataAc_FindControlNode(resolution), nullptr);
+  EXPECT_EQ(uiDataAc_FindControlNode(resolution)->values[0], 1u);
+  uiDataAc_RemoveControlNode(&p.sheet, 1081);
+  EXPECT_EQ(uiDataAc_FindControlNode(resolution)->values[0], 5u);
+  EXPECT_EQ(uiDataAc_FindControlNode(brightness)->values[1], 4u);
+  uiDataAc_FreeControlNodes(p.sheet.controlNodes);
+  p.sheet.controlNodes = nullptr;
+}
+
 }  // namespace
