@@ -18,6 +18,7 @@
 #include "uiLParam.h"
 #include "uiNonDev.h"
 #include "uiPrpDat.h"
+#include "W2KDPrp.h"
 #include "uiTabDef.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -251,6 +252,31 @@ TEST(UiTempFiles, CleanUpTakesOnlyTheFilesOfEndedProcesses) {
   EXPECT_EQ(values, 1u);
   if (old) setenv("TMPDIR", oldTmp.c_str(), 1);
   else unsetenv("TMPDIR");
+}
+
+// The sheet kind from the owner's title: the defaults' words count only
+// beyond the printer's own name; an application's sheet is never the defaults.
+TEST(UiTabLists, SheetKindFromTheOwnersTitle) {
+  struct Case {
+    const char16_t* printer;
+    const char16_t* title;
+    WORD kind;
+    int answer;
+  } cases[] = {
+      {u"Plotter", u"Plotter Printing Defaults", UI_SHEET_PREFERENCES, 2},
+      {u"Plotter", u"Plotter \u6a19\u6e96\u306e\u8a2d\u5b9a", UI_SHEET_PREFERENCES, 2},
+      {u"Plotter", u"Plotter Printing Preferences", UI_SHEET_PREFERENCES, 1},
+      {u"Printing Defaults 2", u"Printing Defaults 2 Printing Preferences", UI_SHEET_PREFERENCES, 1},
+      {u"Printing Defaults 2", u"Printing Defaults 2 Printing Defaults", UI_SHEET_PREFERENCES, 2},
+      {u"Plotter", u"Plotter Printing Defaults", UI_SHEET_DOCUMENT, 0},
+  };
+  for (const Case& c : cases) {
+    HWND owner = CreateWindowExW(0, u"Static", c.title, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND sheet = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 1, 1, owner, nullptr, nullptr, nullptr);
+    EXPECT_EQ(W2KDPrp_GetSheetKind(sheet, c.printer, c.kind), c.answer) << c.answer << " " << c.kind;
+    DestroyWindow(sheet);
+    DestroyWindow(owner);
+  }
 }
 
 }  // namespace
