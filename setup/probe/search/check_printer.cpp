@@ -132,8 +132,11 @@ void CCheckPrinter::getSNMPDeviceInfo(std::vector<std::string>& seen, CTvqDll& d
   std::string address, name, oid;
   while (dll.GetDeviceNext(handle, &address, &name, &oid) & 0xFFFF) {
     // An SNMPv3 pass finds again what the community pass found: kept once.
-    if (snmpVersion == 2 && std::find(seen.begin(), seen.end(), address) != seen.end()) continue;
-    seen.push_back(address);
+    // Addresses are compared as they are kept: the library may write one
+    // device's scope in another form in another pass.
+    const std::string kept = withoutScope(address);
+    if (snmpVersion == 2 && std::find(seen.begin(), seen.end(), kept) != seen.end()) continue;
+    seen.push_back(kept);
     FoundNetworkDevice entry;
     if (webPack) {
       const uint32_t timeout = static_cast<uint32_t>(std::strtoul(narrow(deviceInitTimeout_).c_str(), nullptr, 10));
@@ -151,7 +154,7 @@ void CCheckPrinter::getSNMPDeviceInfo(std::vector<std::string>& seen, CTvqDll& d
       if (!IsSupportPrinter(answer)) continue;
       entry.sysObjectId = answer.value;
     }
-    entry.address = withoutScope(address);
+    entry.address = kept;
     entry.name = name;
     entry.protocol = protocol;
     entry.snmpVersion = snmpVersion;

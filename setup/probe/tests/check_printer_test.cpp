@@ -120,7 +120,7 @@ TEST(CheckPrinter, HitsKeptOnceAcrossPassesAndWithoutScope) {
   // pass sees it again and one more device.
   lib.hits(0, "192.0.2.5 1.3.6.1.4.1.66604.1.11.93.1\n192.0.2.6 1.3.6.1.4.1.9.1\n");
   lib.hits(2, "192.0.2.5 1.3.6.1.4.1.66604.1.11.93.1\n192.0.2.7 1.3.6.1.4.1.66604.2.4\n"
-              "fe80::1%12 1.3.6.1.4.1.66604.1.11.93.1\n");
+              "fe80::1%eth0 1.3.6.1.4.1.66604.1.11.93.1\n");
   Search s(false);
   ASSERT_EQ(s.checker.EnumNetworkPrinter_Protocol(1, 0), 3u);
   const std::vector<FoundNetworkDevice>& d = s.checker.Devices();
@@ -133,13 +133,17 @@ TEST(CheckPrinter, HitsKeptOnceAcrossPassesAndWithoutScope) {
   EXPECT_EQ(d[2].sysObjectId, "1.3.6.1.4.1.66604.2.4");
   EXPECT_EQ(d[2].flags, 1u);
   EXPECT_EQ(d[2].protocol, 1);
-  // IPv6 from index 3 on: the hit's scope is not kept.
-  lib.hits(0, "");
-  ASSERT_EQ(s.checker.EnumNetworkPrinter_Protocol(2, 3), 1u);
-  ASSERT_EQ(s.checker.Devices().size(), 4u);
+  // IPv6 from index 3 on: the hit's scope is not kept, and the SNMPv3
+  // pass's answer with the scope written by name is the same device.
+  lib.hits(0, "fe80::1%12 1.3.6.1.4.1.66604.1.11.93.1\n");
+  ASSERT_EQ(s.checker.EnumNetworkPrinter_Protocol(2, 3), 2u);  // one per scope
+  ASSERT_EQ(s.checker.Devices().size(), 5u);
   EXPECT_EQ(s.checker.Devices()[3].address, "fe80::1");
   EXPECT_EQ(s.checker.Devices()[3].protocol, 2);
+  EXPECT_EQ(s.checker.Devices()[3].snmpVersion, 0);
+  EXPECT_EQ(s.checker.Devices()[4].address, "fe80::1");
   // A new search from the start leaves nothing of the last one behind.
+  lib.hits(0, "");
   lib.hits(2, "");
   EXPECT_EQ(s.checker.EnumNetworkPrinter_Protocol(2, 0), 0u);
   EXPECT_TRUE(s.checker.Devices().empty());
