@@ -174,6 +174,38 @@ TEST(CheckPrinter, The257thDeviceIsCountedNotStored) {
   EXPECT_EQ(printer.EnumNetworkPrinterFromList(true, s.checker), 0u);
 }
 
+TEST(CheckPrinter, WebPackageAsksTheDeviceOption) {
+  FakeLibrary lib;
+  // 192.0.2.11 says 1, .12 says 0; the device at .99 cannot be opened,
+  // which ends the reading of that discovery.
+  lib.hits(0, "192.0.2.11 1.3.6.1.4.1.1\n192.0.2.12 1.3.6.1.4.1.1\n192.0.2.99 x\n192.0.2.21 x\n");
+  lib.hits(2, "");
+  TempDir dir;
+  writeFile(dir / "pelmn.ini", "[Setting]\nWebPack=1\n[Unspecified Model]\nDLLPATH=ComDLL\\SubDLL\\pelmgmt.dll\n"
+                               "DEVICE_INIT_TIMEOUT=4500\n");
+  CPrinterInfo info;
+  info.SetIniPath(u16(dir / "pelmn.ini"));
+  info.Load(u"");
+  ASSERT_TRUE(info.WebPack() && info.SingleModel());
+  CCheckPrinter checker;
+  checker.SetModelData(info);
+  CCheckPrinter::Environment env;
+  env.libraryPath = [](const CPrinterInfo&) { return u16(PEL_FAKE_VDM); };
+  env.broadcastAddresses = [] { return std::vector<std::u16string>{u"192.0.2.255"}; };
+  env.ownAddressCount = [] { return size_t{2}; };
+  checker.SetEnvironment(env);
+  SearchRequestOptions options;
+  options.Options[u"ro_community_name"] = u"\"walnut\"";
+  checker.SetRequestOptions(options);
+  ASSERT_EQ(checker.EnumNetworkPrinter_Protocol(1, 0), 1u);
+  EXPECT_EQ(checker.Devices()[0].address, "192.0.2.11");
+  EXPECT_EQ(checker.Devices()[0].flags, 0u);
+  EXPECT_EQ(checker.Devices()[0].sysObjectId, "");
+  const std::string log = lib.log();
+  EXPECT_NE(log.find("InitGeneric 192.0.2.11 protocol=1 version=0 timeout=4500"), std::string::npos) << log;
+  EXPECT_EQ(log.find("InitGeneric 192.0.2.21"), std::string::npos) << log;
+}
+
 TEST(CheckPrinter, SupportTest) {
   Search s(false);
   struct Case {

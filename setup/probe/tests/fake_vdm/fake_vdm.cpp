@@ -58,6 +58,23 @@ PEL_EXPORT void FakeVdmSetHits(int32_t version, const char* lines) {
   g_hits[version == 2 ? 2 : 0] = lines;
 }
 
+// Option reading for the web-package search: a device at "...99" cannot be
+// opened; "CardifExtPDIInfo3" is 1 for addresses ending in "1", else 0.
+std::string g_open;
+PEL_EXPORT int32_t VDMInitDeviceGeneric(VDMHANDLE, const char* address, int32_t protocol, int32_t version,
+                                        const VDMUSMData*, uint32_t, uint32_t timeout, uint32_t) {
+  g_open = address;
+  g_log += "InitGeneric " + g_open + " protocol=" + std::to_string(protocol) + " version=" + std::to_string(version) +
+           " timeout=" + std::to_string(timeout) + "\n";
+  return g_open.size() > 2 && g_open.compare(g_open.size() - 2, 2, "99") == 0 ? 1 : 0;
+}
+PEL_EXPORT int32_t VDMRefreshOptions(VDMHANDLE) { return 0; }
+PEL_EXPORT int32_t VDMGetOptionValueInteger(VDMHANDLE, const char* key, uint16_t, int32_t* value) {
+  if (std::strcmp(key, "CardifExtPDIInfo3") != 0) return 1;
+  *value = !g_open.empty() && g_open.back() == '1' ? 1 : 0;
+  return 0;
+}
+
 PEL_EXPORT int16_t VDMGetDeviceNext(VDMHANDLE, char* address, char* name, char*, char* object_id) {
   if (g_pending.empty()) return 0;
   std::snprintf(address, 42, "%s", g_pending.front().first.c_str());
