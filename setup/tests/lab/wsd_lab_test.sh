@@ -2,10 +2,10 @@
 # WSD printers in the lab: two fake printers answer WS-Discovery (one with
 # other namespace prefixes and a default namespace), a third does not.
 # wsdrunner64's result file and WsdBridge.so's records agree; the plug-in's
-# support object reads them through the program; installing a device makes
-# its WSD port and, with the fixture package staged for its hardware id, a
-# printer on it, once; the port is found by the beginning of its PnP-X
-# identifier only. Then our client's wsdp:Device probe finds a wsdd host
+# support object reads them through the program; the plug-in's WSD steps
+# find the device its model file names and install it: with the fixture
+# package staged for its hardware id, its WSD port and a printer on it,
+# once; the port is found by the beginning of its PnP-X identifier only. Then our client's wsdp:Device probe finds a wsdd host
 # with its UUID and metadata name.
 #
 #   netlab.sh bash wsd_lab_test.sh BIN_FOLDER
@@ -62,13 +62,22 @@ sed -i 's/^"PEL Wide 7905" = PW7905\r$/"PEL Wide 7905" = PW7905, WSDPRINT\\LabPE
 grep -q 'WSDPRINT\\LabPEL_WIDE_3600' "$work/pkg/package.inf" || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
 port1=WSD-${id1#urn:uuid:}
+# The plug-in's own road: the WSD printers its model file names, each
+# installed through the program and its printer object waited for.
+mkdir -p "$work/host/setup/ComDLL/SubDLL"
+ln -s "$bin/wsdrunner64" "$bin/wsdrunner" "$work/host/setup/ComDLL/SubDLL/"
+printf '[Setting]\r\nPrinter=W\r\nW=PEL Wide 7905\r\n[PEL Wide 7905]\r\nPDL=PCL\r\nPCL=PEL Wide 7905\r\n%s\r\n' \
+  'WSD_PRINTERNAME=wsd1' 'WSD_SEARCH_TIMEOUT=2000' > "$work/models.ini"
+"$bin/wsd_lab_tool" plugin "$work/models.ini" "$work/host/setup/pelinstall" > "$work/plugin.txt" ||
+  fail "the plug-in's WSD steps failed"
+expected=$(printf 'found 1\nrecord wsd1\twsd1\t%s\t192.0.2.71\t0\ninstall 0\nport %s\nobject PEL Wide 7905' "$id1" "$port1")
+# (The program's own line about the installation comes in between.)
+[ "$(grep -v '^wsdrunner: ' "$work/plugin.txt")" = "$expected" ] || fail "the plug-in's WSD steps: $(cat "$work/plugin.txt")"
 out=$("$bin/wsdrunner" "/uuid\"$id1\"" '/wait"2000"') || fail "installing wsd1 failed: $out"
-[ "$out" = "wsdrunner: $id1: installed on $port1" ] || fail "installing wsd1: $out"
+[ "$out" = "wsdrunner: $id1: $port1 has a printer" ] || fail "installing wsd1: $out"
 "$bin/pelspool" list printers > "$work/printers.txt"
 grep -q $'^PEL Wide 7905\tPEL Wide 7905\t'"$port1"'$' "$work/printers.txt" || fail "printers: $(cat "$work/printers.txt")"
-out=$("$bin/wsdrunner" "/uuid$id1" /wait2000) || fail "installing wsd1 again failed: $out"
-[ "$out" = "wsdrunner: $id1: $port1 has a printer" ] || fail "installing wsd1 again: $out"
-[ "$("$bin/pelspool" list printers | wc -l)" = "$(wc -l < "$work/printers.txt")" ] || fail "a second printer was made"
+[ "$(wc -l < "$work/printers.txt")" = 1 ] || fail "a second printer was made: $(cat "$work/printers.txt")"
 # wsd2's model is in no staged package: its port alone.
 out=$("$bin/wsdrunner" "/uuid$id2" /wait2000) || fail "installing wsd2 failed: $out"
 case $out in "wsdrunner: $id2: WSD-${id2#urn:uuid:} made; no staged driver package lists \"WSDPRINT\\LabPEL_WIDE_4800\"") ;;

@@ -4,14 +4,20 @@
 //   wsd_lab_tool support FOLDER WAIT MAKER       the plug-in's support object in programs mode:
 //                                                "NAME<TAB>ID<TAB>ADDRESS<TAB>MAC" a record
 //   wsd_lab_tool find-port ID                    the port whose PnP-X identifier begins with ID
+//   wsd_lab_tool plugin MODELFILE HOST           the plug-in's WSD steps in programs mode with the
+//                                                helpers in HOST's ComDLL/SubDLL: the records
+//                                                found, InstallWSDPrinter's answer, the objects
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/wsd_support.h"
+#include "printers/printer.h"
+#include "printers/wsd_printers.h"
 #include "platform/utf.h"
 #include "wsd/wsd_client.h"
 
@@ -87,6 +93,21 @@ int main(int argc, char** argv) {
     std::printf("%s\n", narrow(port.c_str()).c_str());
     return 0;
   }
-  std::fprintf(stderr, "usage: wsd_lab_tool bridge|devices|support|find-port ...\n");
+  if (what == "plugin" && argc == 4) {
+    probe::CPrinter printer(wide(argv[3]));
+    if (!printer.LoadModelFile(wide(argv[2]), u"")) return 1;
+    probe::CWsdPrinters wsd(printer, [] { return std::make_unique<probe::CWSDSupport>(true); });
+    const size_t n = wsd.EnumWSDPrinterWithRetry();
+    std::printf("found %zu\n", n);
+    for (const PhysicalPrinterInfo& r : printer.PhysicalList())
+      std::printf("record %s\t%s\t%s\t%s\t%u\n", narrow(r.szDeviceName).c_str(), narrow(r.szModelName).c_str(),
+                  narrow(r.szIPv6Address).c_str(), narrow(r.szIPv4Address).c_str(), r.bPortExists);
+    std::printf("install %d\n", wsd.InstallWSDPrinter());
+    for (const std::u16string& port : printer.PortNames()) std::printf("port %s\n", narrow(port.c_str()).c_str());
+    for (const LogicalPrinterInfo& l : printer.ExistingObjectList())
+      std::printf("object %s\n", narrow(l.szPrinterName).c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "usage: wsd_lab_tool bridge|devices|support|find-port|plugin ...\n");
   return 2;
 }
