@@ -166,7 +166,8 @@ std::string GetMessage(const std::string& endpoint, const std::string& messageId
   return envelope(escaped(endpoint), kTransferGet, messageId, "", true);
 }
 
-bool ParseMatches(const void* data, size_t size, const std::string& relatesTo, std::vector<Match>* out) {
+bool ParseMatches(const void* data, size_t size, const std::string& relatesTo, std::vector<Match>* out,
+                  std::string* relatesOut) {
   Element root;
   if (!parse(data, size, &root)) return false;
   const Element* header = root.child(kSoap, "Header");
@@ -175,6 +176,7 @@ bool ParseMatches(const void* data, size_t size, const std::string& relatesTo, s
   const std::string action = firstText(*header, kAddressing, "Action");
   const std::string relates = firstText(*header, kAddressing, "RelatesTo");
   if (!relatesTo.empty() && relates != relatesTo) return false;
+  if (relatesOut) *relatesOut = relates;
   const char* list = nullptr;
   const char* one = nullptr;
   if (action == std::string(kDiscovery) + "/ProbeMatches") {

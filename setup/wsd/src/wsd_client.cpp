@@ -162,10 +162,10 @@ std::vector<FoundDevice> exchange(ProbeKind kind, const std::string& only, uint3
       // A datagram that fills the buffer was cut: not read.
       if (n <= 0 || static_cast<size_t>(n) > kMaxMessageBytes) continue;
       std::vector<Match> matches;
-      bool ours = false;
-      for (const std::string& id : ids)
-        if (!ours && ParseMatches(buffer.data(), static_cast<size_t>(n), id, &matches)) ours = true;
-      if (!ours) continue;
+      std::string relates;
+      if (!ParseMatches(buffer.data(), static_cast<size_t>(n), "", &matches, &relates) || relates.empty() ||
+          std::find(ids.begin(), ids.end(), relates) == ids.end())
+        continue;
       std::string source;
       if (from.ss_family == AF_INET) {
         char text[INET_ADDRSTRLEN] = {};
@@ -173,9 +173,10 @@ std::vector<FoundDevice> exchange(ProbeKind kind, const std::string& only, uint3
         source = text;
       }
       for (const Match& m : matches) {
-        if (!only.empty() ? !sameNoCase(m.endpoint, only) : !hasType(m, wanted)) continue;
         FoundDevice* d = find(devices, m.endpoint);
         if (!d) {
+          // A device already matched may resolve without its types.
+          if (!only.empty() ? !sameNoCase(m.endpoint, only) : !hasType(m, wanted)) continue;
           if (devices.size() >= kMaxDevices) continue;
           devices.push_back({m.endpoint, m.types, {}, {}, {}, false});
           d = &devices.back();

@@ -49,7 +49,9 @@ struct Match {
 // The matches of a ProbeMatches or ResolveMatches message that answers
 // `relatesTo` (empty: any). False for anything else or a message that is
 // not well-formed.
-bool ParseMatches(const void* data, size_t size, const std::string& relatesTo, std::vector<Match>* out);
+// `relates`, when given, gets the message's RelatesTo.
+bool ParseMatches(const void* data, size_t size, const std::string& relatesTo, std::vector<Match>* out,
+                  std::string* relates = nullptr);
 
 struct DeviceMetadata {
   std::string manufacturer;
