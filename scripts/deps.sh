@@ -24,6 +24,8 @@ fi
 pkgs+=(wsdd cups)
 # The plug-in's firewall check reads nftables' ruleset; its test makes rulesets in namespaces of its own.
 pkgs+=(nftables)
+# The WSD component fetches device metadata over HTTP with libcurl.
+pkgs+=(libcurl4-openssl-dev)
 # The preview's first-page benchmark compares with vipsthumbnail.
 pkgs+=(libvips-tools)
 # Layered windows reach an Xvfb screen through a compositing manager; fonts

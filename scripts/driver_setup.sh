@@ -79,7 +79,8 @@ pel_driver_package() {
 # makes the work folder `work` (pel-TAG-XXXXXX) and starts the lab's fake
 # printer from $here/fixtures/lab.json (its process in `lab`); both go when
 # the script exits. Needs `top`, `here` and `bin` set. With PEL_LAB_USB=1
-# the fake also plays its USB printer under $work/usb (sys and dev).
+# the fake also plays its USB printer under $work/usb (sys and dev);
+# PEL_LAB_FIXTURE names another fixture.
 pel_fake_printer_lab() {
   local name=$1 tag=$2 f line
   shift 2
@@ -93,7 +94,7 @@ pel_fake_printer_lab() {
   mkfifo "$work/ready"
   local usb=()
   [ "${PEL_LAB_USB:-}" != 1 ] || usb=(--usb "$work/usb")
-  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" "${usb[@]}" > "$work/ready" &
+  bash "$top/scripts/netlab.sh" --fakeprinter "${PEL_LAB_FIXTURE:-$here/fixtures/lab.json}" "$work/state" "${usb[@]}" > "$work/ready" &
   lab=$!
   read -r line < "$work/ready"
   [ "$line" = ready ] || { echo "$name: the fake printer did not start" >&2; exit 1; }

@@ -5,6 +5,7 @@
 
 #include "platform/driver_package.h"
 #include "platform/driver_store.h"
+#include "platform/pnp.h"
 #include "platform/printadmin.h"
 #include "platform/tcpxcv.h"
 #include "platform/utf.h"
@@ -85,22 +86,22 @@ std::string UsbPortName(int portNumber) {
   return name;
 }
 
-Arrival InstallArrivedPrinter(const UsbDevice& device, std::string* why) {
-  if (device.printerPort <= 0 || device.printerPort > 999) return Arrival::kNotAPrinter;
-  const std::u16string port = Wide(UsbPortName(device.printerPort));
+PortPrinter InstallPrinterForHardwareId(const std::string& hardwareId, const std::u16string& port, bool addLocalPort,
+                                        std::string* why) {
   Printers printers;
   if (!ListPrinters(&printers)) {
     *why = "the printers cannot be listed (error " + std::to_string(GetLastError()) + ")";
-    return Arrival::kFailed;
+    return PortPrinter::kFailed;
   }
   for (DWORD i = 0; i < printers.count; ++i)
-    if (SameNoCase(Text(printers.info[i].pPortName), port)) return Arrival::kHasPrinter;
+    if (SameNoCase(Text(printers.info[i].pPortName), port)) return PortPrinter::kHasPrinter;
   std::string model;
   const setup::DriverEnvironment* env = setup::driver_environment("Windows x64");
-  const std::string inf = env ? setup::find_staged_driver_for_device(device.hardwareId, *env, &model) : std::string();
-  if (device.hardwareId.empty() || inf.empty()) {
-    *why = "no staged driver package lists \"" + device.hardwareId + "\"";
-    return Arrival::kNoDriver;
+  const std::string inf = env && !hardwareId.empty() ? setup::find_staged_driver_for_device(hardwareId, *env, &model)
+                                                      : std::string();
+  if (inf.empty()) {
+    *why = "no staged driver package lists \"" + hardwareId + "\"";
+    return PortPrinter::kNoDriver;
   }
   const std::u16string driver = Wide(model), infPath = Wide(inf);
   const HRESULT hr = InstallPrinterDriverFromPackageW(nullptr, reinterpret_cast<LPCWSTR>(infPath.c_str()),
@@ -109,9 +110,9 @@ Arrival InstallArrivedPrinter(const UsbDevice& device, std::string* why) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     *why = "the driver \"" + model + "\" cannot be installed (" + code + ")";
-    return Arrival::kFailed;
+    return PortPrinter::kFailed;
   }
-  if (!AddLocalPort(port, why)) return Arrival::kFailed;
+  if (addLocalPort && !AddLocalPort(port, why)) return PortPrinter::kFailed;
   std::u16string name = FreePrinterName(driver, printers);
   std::u16string processor = u"winprint", datatype = u"RAW";
   PRINTER_INFO_2W info{};
@@ -126,10 +127,25 @@ Arrival InstallArrivedPrinter(const UsbDevice& device, std::string* why) {
   HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (!h) {
     *why = "the printer cannot be added (error " + std::to_string(GetLastError()) + ")";
-    return Arrival::kFailed;
+    return PortPrinter::kFailed;
   }
   ClosePrinter(h);
-  return Arrival::kInstalled;
+  return PortPrinter::kInstalled;
+}
+
+Arrival InstallArrivedPrinter(const UsbDevice& device, std::string* why) {
+  if (device.printerPort <= 0 || device.printerPort > 999) return Arrival::kNotAPrinter;
+  switch (InstallPrinterForHardwareId(device.hardwareId, Wide(UsbPortName(device.printerPort)), true, why)) {
+    case PortPrinter::kHasPrinter:
+      return Arrival::kHasPrinter;
+    case PortPrinter::kNoDriver:
+      return Arrival::kNoDriver;
+    case PortPrinter::kInstalled:
+      return Arrival::kInstalled;
+    case PortPrinter::kFailed:
+      break;
+  }
+  return Arrival::kFailed;
 }
 
 }  // namespace pel::pnp

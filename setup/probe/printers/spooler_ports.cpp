@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/winreg.h"
@@ -114,6 +116,29 @@ bool CSpoolerPortDirectory::PortAddress(const std::u16string& name, std::u16stri
   if (text.size() > 128) text.resize(128);
   *address = text;
   return true;
+}
+
+BOOL PortAddressEntry::ReadRegistryAddress(PortAddressEntry& entry, int32_t osVersion) {
+  std::u16string address;
+  size_t n = 0;
+  while (n < 260 && entry.portName[n]) ++n;
+  const std::u16string name(entry.portName, n);
+  if (!CSpoolerPortDirectory(osVersion).PortAddress(name, &address)) return FALSE;
+  entry.found = 1;
+  std::memset(entry.address, 0, sizeof entry.address);
+  std::memcpy(entry.address, address.data(), std::min<size_t>(address.size(), 128) * sizeof(char16_t));
+  return TRUE;
+}
+
+BOOL IsNetworkPortInUse(const PhysicalPrinterInfo& record, int32_t osVersion) {
+  return record.dwConnectionType == 1 && CSpoolerPortDirectory(osVersion).PortInUse(record.szPortName);
+}
+
+BOOL IsPortOfAddress(const PhysicalPrinterInfo& record, int32_t osVersion) {
+  PortAddressEntry entry{};
+  std::memcpy(entry.portName, record.szPortName, sizeof entry.portName - sizeof(WCHAR));
+  return PortAddressEntry::ReadRegistryAddress(entry, osVersion) && entry.found &&
+         sameNoCase(entry.address, record.szIPv4Address);
 }
 
 }  // namespace probe

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wintypes.h"
+#include "printer_records.h"
 #include "printers/printer_list_steps.h"
 
 namespace probe {
@@ -23,5 +25,22 @@ class CSpoolerPortDirectory : public IPortDirectory {
  private:
   int32_t osVersion_;
 };
+
+// One port's address as its monitor keeps it.
+struct PortAddressEntry {
+  WCHAR portName[260];
+  uint32_t found;
+  WCHAR address[129];
+  // The monitor's value for the entry's port under the key of the Windows
+  // version code; a value that is no dotted IPv4 address is resolved with
+  // getaddrinfo. Sets the found flag and the address; TRUE when read.
+  static BOOL ReadRegistryAddress(PortAddressEntry& entry, int32_t osVersion);
+};
+
+// A network device's port name is a local port already (names without
+// case); FALSE for other connection types.
+BOOL IsNetworkPortInUse(const PhysicalPrinterInfo& record, int32_t osVersion);
+// The port of that name keeps the device's own address.
+BOOL IsPortOfAddress(const PhysicalPrinterInfo& record, int32_t osVersion);
 
 }  // namespace probe

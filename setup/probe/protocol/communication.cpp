@@ -71,9 +71,16 @@ CCommunicationIml::CCommunicationIml(std::u16string modulePath, std::u16string h
       hostProgram_(std::move(hostProgram)),
       settings_(std::make_unique<CPluginSetting>(modulePath_)),
       printer_(std::make_unique<CPrinter>(hostProgram_)),
+      checker_(std::make_unique<CCheckPrinter>(hostProgram_)),
       log_(settings_->IniPath(), settings_->moduleLogName, hostProgram_) {
   settings_->SetTraceLog(&log_);
   printer_->SetTraceLog(&log_);
+  checker_->SetTraceLog(&log_);
+  printer_->SetNetworkSearch(checker_.get());
+  // The WSD component's programs when [SW Discovery] WSD_EXE is ON.
+  CPluginSetting discovery(modulePath_);
+  listSteps_ = std::make_unique<CInstallationSteps>(discovery.LoadSWDiscovery() && discovery.wsdProgram == 1);
+  printer_->SetListSteps(listSteps_.get());
 }
 
 CCommunicationIml::~CCommunicationIml() { releaseWirelessLibrary(); }

@@ -11,7 +11,9 @@
 #include "config/support_setting.h"
 #include "config/trace_log.h"
 #include "platform/winmodule.h"
+#include "printers/installation_steps.h"
 #include "printers/printer.h"
+#include "search/check_printer.h"
 
 namespace probe {
 
@@ -75,6 +77,9 @@ class CCommunicationIml {
   std::array<FARPROC, 9> wlanFunctions_{};
   std::unique_ptr<CPluginSetting> settings_;
   std::unique_ptr<CPrinter> printer_;
+  // The printer list's network search and installation steps.
+  std::unique_ptr<CCheckPrinter> checker_;
+  std::unique_ptr<CInstallationSteps> listSteps_;
   std::u16string comDllFolder_;
   std::u16string tempFolder_;
   SupportSetting support_;

@@ -56,6 +56,39 @@ TEST(SpoolerPorts, NamesAndAddressesOfThePorts) {
   EXPECT_FALSE(ports.PortInUse(u"10.0.0.6"));
 }
 
+TEST(SpoolerPorts, PortEntriesAndNetworkRecords) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  addPort("10.0.0.5", "10.0.0.5");
+  addPort("Office", "localhost");
+  struct Row {
+    const char16_t* port;
+    const char16_t* address;
+    uint32_t connection;
+    BOOL inUse, ofAddress, read;
+  };
+  const Row rows[] = {
+      {u"10.0.0.5", u"10.0.0.5", 1, TRUE, TRUE, TRUE},
+      {u"10.0.0.5", u"10.0.0.6", 1, TRUE, FALSE, TRUE},
+      {u"office", u"127.0.0.1", 1, TRUE, TRUE, TRUE},
+      {u"10.0.0.5", u"10.0.0.5", 4, FALSE, TRUE, TRUE},  // only network devices are asked
+      {u"10.0.0.9", u"10.0.0.9", 1, FALSE, FALSE, FALSE},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(u8(r.port) + " " + u8(r.address));
+    PhysicalPrinterInfo record{};
+    std::u16string(r.port).copy(record.szPortName, 259);
+    std::u16string(r.address).copy(record.szIPv4Address, 128);
+    record.dwConnectionType = r.connection;
+    EXPECT_EQ(IsNetworkPortInUse(record, 20), r.inUse);
+    EXPECT_EQ(IsPortOfAddress(record, 20), r.ofAddress);
+    PortAddressEntry entry{};
+    std::u16string(r.port).copy(entry.portName, 259);
+    EXPECT_EQ(PortAddressEntry::ReadRegistryAddress(entry, 20), r.read);
+    EXPECT_EQ(entry.found, r.read ? 1u : 0u);
+  }
+}
+
 // Without a directory of its own the printer list names hits against the
 // spooler: the port of the hit's address is reused, one of another address
 // is not.

@@ -32,7 +32,10 @@ FIXTURE is {"printers": [PRINTER...]}; a PRINTER has "name", "addresses"
 (address/prefix texts), "mac" and "model" (INFO ID's text), and may have
 "uuid", "sysObjectID", "sysName", "sysDescr", "manufacturer", "community"
 (default "walnut"), "lpd_queues" (default ["lp"]), "reboot_seconds"
-(default 2), "usb" ({"lp", "port", "ieee1284_id", "idVendor", "idProduct",
+(default 2), "wsd" (default true: false leaves WS-Discovery and metadata
+unanswered), "wsd_prefixes" (true: its WS-Discovery messages and metadata
+use other namespace prefixes and a default namespace), "usb" ({"lp",
+"port", "ieee1284_id", "idVendor", "idProduct",
 "serial", "product"}) and "pjl": {"setup", "options", "wlmac", "status",
 "variables" (DINQUIRE's), "tcpip" (IWATCPIP keys over those the addresses
 give), "access_points", "prewl_start"}.
@@ -778,6 +781,22 @@ def soap(action, body, relates=None, to=WSA_ANON, extra_header=""):
                                   extra_header, body)).encode("utf-8")
 
 
+# The same messages with other prefixes, as some devices write them; the
+# discovery elements get a default namespace.
+OTHER_PREFIXES = {"soap": "s12", "wsa": "adr", "wsdp": "dpws", "wprt": "pr", "wsx": "mx"}
+
+
+def with_prefixes(p, data):
+    if not p.fixture.get("wsd_prefixes"):
+        return data
+    text = data.decode("utf-8")
+    text = re.sub(r'xmlns:(soap|wsa|wsd|wsdp|wprt|wsx)="',
+                  lambda m: 'xmlns="' if m.group(1) == "wsd" else 'xmlns:%s="' % OTHER_PREFIXES[m.group(1)], text)
+    text = re.sub(r"(?<![\w.:-])(soap|wsa|wsd|wsdp|wprt|wsx):(?=[A-Za-z])",
+                  lambda m: "" if m.group(1) == "wsd" else OTHER_PREFIXES[m.group(1)] + ":", text)
+    return text.encode("utf-8")
+
+
 def xml_text(text):
     return str(text).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
@@ -834,10 +853,10 @@ class Discovery:
 
     def multicast(self, p, make):
         for s, group, version in ((self.s4, (MCAST4, 3702), 4), (self.s6, (MCAST6, 3702), 6)):
-            if s is None or not self.xaddrs(p, version):
+            if s is None or not self.xaddrs(p, version) or not p.fixture.get("wsd", True):
                 continue
             try:
-                s.sendto(make(version), group)
+                s.sendto(with_prefixes(p, make(version)), group)
             except OSError:
                 pass
 
@@ -879,7 +898,8 @@ class Discovery:
         if body is None:
             return
         version = 6 if s is self.s6 else 4
-        present = [p for p in self.lab.printers if p.present and self.xaddrs(p, version)]
+        present = [p for p in self.lab.printers
+                   if p.present and self.xaddrs(p, version) and p.fixture.get("wsd", True)]
         if action == WSD + "/Probe":
             types = body.findtext("{%s}Probe/{%s}Types" % (WSD, WSD), "") or ""
             wanted = set()
@@ -893,7 +913,7 @@ class Discovery:
                 reply = soap(WSD + "/ProbeMatches", "<wsd:ProbeMatches><wsd:ProbeMatch>%s</wsd:ProbeMatch>"
                              "</wsd:ProbeMatches>" % self.match(p, version), relates=message_id,
                              extra_header=self.app_sequence())
-                s.sendto(reply, peer)
+                s.sendto(with_prefixes(p, reply), peer)
         elif action == WSD + "/Resolve":
             wanted = (body.findtext("{%s}Resolve/{%s}EndpointReference/{%s}Address" % (WSD, WSA, WSA), "")
                       or "").strip()
@@ -902,7 +922,7 @@ class Discovery:
                     reply = soap(WSD + "/ResolveMatches", "<wsd:ResolveMatches><wsd:ResolveMatch>%s"
                                  "</wsd:ResolveMatch></wsd:ResolveMatches>" % self.match(p, version),
                                  relates=message_id, extra_header=self.app_sequence())
-                    s.sendto(reply, peer)
+                    s.sendto(with_prefixes(p, reply), peer)
 
 
 def metadata(p, message_id):
@@ -959,10 +979,10 @@ def handle_5357(lab, conn, peer):
             root = ET.fromstring(body)
             action = root.findtext("{%s}Header/{%s}Action" % (SOAP, WSA), "").strip()
             message_id = root.findtext("{%s}Header/{%s}MessageID" % (SOAP, WSA), "").strip()
-            if printer is None or action != WST_GET:
+            if printer is None or action != WST_GET or not printer.fixture.get("wsd", True):
                 conn.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
-            reply = metadata(printer, message_id)
+            reply = with_prefixes(printer, metadata(printer, message_id))
             conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: %d\r\n"
                          b"Connection: close\r\n\r\n" % len(reply) + reply)
         except (OSError, ET.ParseError, ValueError) as e:

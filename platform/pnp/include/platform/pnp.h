@@ -103,4 +103,13 @@ namespace pel::pnp {
 // "NAME" on USB001", "... no staged driver package lists ...") is added to
 // *notes when given.
 CONFIGRET Reenumerate(ULONG flags, std::vector<std::string>* notes);
+
+// What arrival does for a device on a port: unless a printer serves the
+// port already, a printer on it with the driver of the staged package model
+// that lists the hardware id. `addLocalPort` adds the port through the
+// local port monitor first (USB); otherwise it must exist. `why` gets the
+// reason of kNoDriver and kFailed.
+enum class PortPrinter { kHasPrinter, kNoDriver, kInstalled, kFailed };
+PortPrinter InstallPrinterForHardwareId(const std::string& hardwareId, const std::u16string& port, bool addLocalPort,
+                                        std::string* why);
 }  // namespace pel::pnp

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pelmgmt/pelmgmt.h"
 #include "platform/export.h"
@@ -12,6 +14,27 @@
 namespace {
 std::string g_log;
 int g_session;
+// Scripted hits per SNMP version code: "ADDRESS OID" lines. A search hands
+// out those of its protocol (IPv6 addresses hold a colon).
+bool g_scripted = false;
+std::string g_hits[3];
+std::vector<std::pair<std::string, std::string>> g_pending;
+
+void Load(int32_t protocol, int32_t version) {
+  g_pending.clear();
+  const std::string& text = g_hits[version == 2 ? 2 : 0];
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t blank = line.find(' ');
+    if (blank == std::string::npos) continue;
+    const std::string address = line.substr(0, blank);
+    if ((address.find(':') != std::string::npos) == (protocol == 5)) g_pending.emplace_back(address, line.substr(blank + 1));
+  }
+}
 
 void Log(const char* kind, const char* address, int32_t protocol, int32_t version, const VDMUSMData& usm,
          uint32_t timeout, uint32_t retries) {
@@ -24,7 +47,42 @@ void Log(const char* kind, const char* address, int32_t protocol, int32_t versio
 }  // namespace
 
 PEL_EXPORT const char* FakeVdmLog() { return g_log.c_str(); }
-PEL_EXPORT void FakeVdmClear() { g_log.clear(); }
+PEL_EXPORT void FakeVdmClear() {
+  g_log.clear();
+  g_scripted = false;
+  for (std::string& h : g_hits) h.clear();
+  g_pending.clear();
+}
+PEL_EXPORT void FakeVdmSetHits(int32_t version, const char* lines) {
+  g_scripted = true;
+  g_hits[version == 2 ? 2 : 0] = lines;
+}
+
+// Option reading for the web-package search: a device at "...99" cannot be
+// opened; "CardifExtPDIInfo3" is 1 for addresses ending in "1", else 0.
+std::string g_open;
+PEL_EXPORT int32_t VDMInitDeviceGeneric(VDMHANDLE, const char* address, int32_t protocol, int32_t version,
+                                        const VDMUSMData*, uint32_t, uint32_t timeout, uint32_t) {
+  g_open = address;
+  g_log += "InitGeneric " + g_open + " protocol=" + std::to_string(protocol) + " version=" + std::to_string(version) +
+           " timeout=" + std::to_string(timeout) + "\n";
+  return g_open.size() > 2 && g_open.compare(g_open.size() - 2, 2, "99") == 0 ? 1 : 0;
+}
+PEL_EXPORT int32_t VDMRefreshOptions(VDMHANDLE) { return 0; }
+PEL_EXPORT int32_t VDMGetOptionValueInteger(VDMHANDLE, const char* key, uint16_t, int32_t* value) {
+  if (std::strcmp(key, "CardifExtPDIInfo3") != 0) return 1;
+  *value = !g_open.empty() && g_open.back() == '1' ? 1 : 0;
+  return 0;
+}
+
+PEL_EXPORT int16_t VDMGetDeviceNext(VDMHANDLE, char* address, char* name, char*, char* object_id) {
+  if (g_pending.empty()) return 0;
+  std::snprintf(address, 42, "%s", g_pending.front().first.c_str());
+  std::snprintf(name, 256, "dev-%s", g_pending.front().first.c_str());
+  std::snprintf(object_id, 256, "%s", g_pending.front().second.c_str());
+  g_pending.erase(g_pending.begin());
+  return 1;
+}
 
 PEL_EXPORT int32_t VDMInit(VDMHANDLE* out) {
   *out = &g_session;
@@ -54,5 +112,9 @@ PEL_EXPORT int32_t VDMFindDeviceSNMPGeneric(VDMHANDLE, const char* address, int3
   Log("FindGeneric", address, protocol, version, usm, timeout, retries);
   g_log += " selector=" + std::to_string(selector) + "\n";
   *count = 3;
+  if (g_scripted) {
+    Load(protocol, version);
+    *count = static_cast<int>(g_pending.size());
+  }
   return 0;
 }
