@@ -138,6 +138,26 @@ TEST(Ports, ListedByGroupKindAndFlags) {
   EXPECT_EQ(e.IsExistPort(u"   "), 0);
   EXPECT_EQ(e.IsLPRPort(u"lpd.example:wide"), 1);
   EXPECT_EQ(e.IsLPRPort(u"IP_plotter"), 0);
+
+  // pellu shows the same lists and a TCP/IP port's settings.
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  struct {
+    const char* args;
+    int status;
+    const char* out;
+  } commands[] = {
+      {" ports 1", 0, "FILE:\tPrint to File\nLPT1:\tLocal Port\n"},
+      {" monitors 6", 0, "Standard TCP/IP Port\t2\nLPR Port\t2\n"},
+      {" tcpip IP_plotter", 0,
+       "IPAddress=\nHostName=plotter.example\nProtocol=1\nPortNumber=9100\nQueue=\nDoubleSpool=0\n"
+       "SNMPEnabled=0\nSNMPCommunity=public\nSNMPIndex=1\nHWAddress=\n"},
+      {" tcpip LPT1: 2>/dev/null", 3, ""},
+  };
+  for (const auto& c : commands) {
+    int status = -1;
+    EXPECT_EQ(run(pellu + c.args, &status), c.out) << c.args;
+    EXPECT_EQ(status, c.status) << c.args;
+  }
 }
 
 TEST(Ports, TcpSettingsLongerThanTheirFieldsAreRefusedNotCut) {
