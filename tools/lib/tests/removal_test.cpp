@@ -136,6 +136,16 @@ TEST(Removal, ADriverInUseStaysWithItsFiles) {
   EXPECT_TRUE(pel::SpoolStore::driver("A"));
   EXPECT_TRUE(fs::exists(a + "/A.so"));
   EXPECT_TRUE(fs::exists(a + "/A.gid"));
+  // Not silent, the box says why: text 12.
+  WCHAR temp[1024] = {};
+  const DWORD length = GetTempPathW(1024, temp);
+  const std::string boxes = length ? n(temp) + "/msgbox.log" : std::string();
+  const size_t before = read_file(boxes).size();
+  lab.e.SetSilentMode(0);
+  lab.e.SetUserLangID(1033);
+  EXPECT_EQ(lab.e.DelPrinterDriver(u"A", 0, 0), 0);
+  EXPECT_NE(read_file(boxes).substr(before).find("The printer driver is still used by a printer."), std::string::npos)
+      << read_file(boxes);
   // pellu says so with the exit code -1, and then removes both.
   const std::string pellu = quoted(bin_folder() + "/pellu");
   int status = -1;
