@@ -368,5 +368,13 @@ int CTzLuInst::DelDriverAddRegistryQrl2(const WCHAR* driver) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
+  // The 9x kinds also list the driver as a value of the family's key.
+  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_WIN98) {
+    const WCHAR* list = IsQwProduct(DrvKind) ? TZLU_REG_QRL2_PARTNER : TZLU_REG_QRL2_MAKER_9X;
+    if (!TzLu_DelRegValue(HKEY_LOCAL_MACHINE, list, driver)) {
+      SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
+      return 0;
+    }
+  }
   return 1;
 }

@@ -195,4 +195,28 @@ TEST(Removal, AConnectionGoesByTheConnectionCallAlone) {
   for (const auto& k : keys) EXPECT_TRUE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, k.c_str())) << n(k.c_str());
 }
 
+// A Qrl2 family's driver data go, on the 9x kinds with the driver's value of
+// the family's list; another family has none and answers 1.
+TEST(Removal, DriverDataOfTheQrl2FamilyOnly) {
+  RootEnv env;
+  LuFamilies families{2, -1, 1};
+  const std::u16string key = std::u16string(TZLU_REG_QRL2_MAKER) + u"\\W";
+  struct {
+    int os, kind;
+    bool keyGone, valueGone;
+  } rows[] = {{TZLU_OS_WIN64, 1, true, false}, {TZLU_OS_WIN98, 1, true, true}, {TZLU_OS_WIN64, 0, false, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.os) + "/" + std::to_string(r.kind));
+    ASSERT_TRUE(TzLu_SetRegDword(HKEY_LOCAL_MACHINE, key.c_str(), u"Setting", 1));
+    ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, TZLU_REG_QRL2_MAKER_9X, u"W", u""));
+    CTzLuInst e;
+    e.SetSUTINIDataIntercace(&families);
+    e.OS = r.os;
+    e.DrvKind = r.kind;
+    EXPECT_EQ(e.DelDriverAddRegistry(u"W", r.kind, 0), 1);
+    EXPECT_EQ(TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, key.c_str()), r.keyGone ? 0 : 1);
+    EXPECT_EQ(TzLu_IsExistRegValue(HKEY_LOCAL_MACHINE, TZLU_REG_QRL2_MAKER_9X, u"W"), r.valueGone ? 0 : 1);
+  }
+}
+
 }  // namespace
