@@ -73,8 +73,13 @@ pel_driver_package() {
     done
     printf '[Strings]\r\nMaker="PEL"\r\nDisk="PEL driver disk"\r\n'
   } > "$work/pkg/package.inf"
-  # The catalog: a SHA-256 manifest of the package, which the driver store holds it to.
-  (cd "$work/pkg" && sha256sum package.inf amd64/driver.cab > package.cat)
+  pel_package_catalog "$work"
+}
+
+# pel_package_catalog WORK: WORK/pkg/package.cat, the SHA-256 manifest of the
+# package the driver store holds it to; written again after the INF changes.
+pel_package_catalog() {
+  (cd "$1/pkg" && sha256sum package.inf amd64/driver.cab > package.cat)
 }
 
 # pel_fake_printer_lab NAME TAG PROGRAM...: for a lab test run inside
