@@ -99,9 +99,10 @@ pel_fake_printer_lab() {
   lab=
   trap pel_fake_printer_lab_end EXIT
   mkfifo "$work/ready"
-  local usb=()
-  [ "${PEL_LAB_USB:-}" != 1 ] || usb=(--usb "$work/usb")
-  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" "${usb[@]}" > "$work/ready" &
+  # No array: sh sources this file too (the driver's UI tests).
+  local usb=
+  [ "${PEL_LAB_USB:-}" != 1 ] || usb=--usb
+  bash "$top/scripts/netlab.sh" --fakeprinter "$here/fixtures/lab.json" "$work/state" ${usb:+"$usb" "$work/usb"} > "$work/ready" &
   lab=$!
   read -r line < "$work/ready"
   [ "$line" = ready ] || { echo "$name: the fake printer did not start" >&2; exit 1; }
