@@ -40,8 +40,8 @@ pel_printer() {
 # pel_driver_package TOP BIN WORK: the same driver as a driver package:
 # WORK/files (the modules without their debugging sections: a sanitizer
 # build's are 500 MB with them) packed by gcab into WORK/pkg/amd64/driver.cab
-# behind WORK/pkg/package.inf, and in WORK/expected what cabextract makes of
-# the cabinet.
+# behind WORK/pkg/package.inf with its catalog WORK/pkg/package.cat, and in
+# WORK/expected what cabextract makes of the cabinet.
 pel_driver_package() {
   local top=$1 bin=$2 work=$3 lib f members
   mkdir -p "$work/files" "$work/pkg/amd64" "$work/expected"
@@ -57,6 +57,7 @@ pel_driver_package() {
   cabextract -q -d "$work/expected" "$work/pkg/amd64/driver.cab"
   {
     printf '[Version]\r\nSignature="$Windows NT$"\r\nClass=Printer\r\nDriverVer=04/01/2013,1.10.0.0\r\n'
+    printf 'CatalogFile=package.cat\r\n'
     printf '[Manufacturer]\r\n%%Maker%%=PEL,NTamd64\r\n[PEL.NTamd64]\r\n"PEL Wide 7905" = PW7905\r\n'
     printf '[PW7905]\r\nCopyFiles=FILES\r\nDataSection=DATA\r\n'
     printf '[DATA]\r\nDriverFile=pelrender.dll\r\nConfigFile=pelui.dll\r\nDataFile=PW7905.DDD\r\n'
@@ -72,6 +73,13 @@ pel_driver_package() {
     done
     printf '[Strings]\r\nMaker="PEL"\r\nDisk="PEL driver disk"\r\n'
   } > "$work/pkg/package.inf"
+  pel_package_catalog "$work"
+}
+
+# pel_package_catalog WORK: WORK/pkg/package.cat, the SHA-256 manifest of the
+# package the driver store holds it to; written again after the INF changes.
+pel_package_catalog() {
+  (cd "$1/pkg" && sha256sum package.inf amd64/driver.cab > package.cat)
 }
 
 # pel_fake_printer_lab NAME TAG PROGRAM...: for a lab test run inside
@@ -92,9 +100,10 @@ pel_fake_printer_lab() {
   lab=
   trap pel_fake_printer_lab_end EXIT
   mkfifo "$work/ready"
-  local usb=()
-  [ "${PEL_LAB_USB:-}" != 1 ] || usb=(--usb "$work/usb")
-  bash "$top/scripts/netlab.sh" --fakeprinter "${PEL_LAB_FIXTURE:-$here/fixtures/lab.json}" "$work/state" "${usb[@]}" > "$work/ready" &
+  # No array: sh sources this file too.
+  local usb=
+  [ "${PEL_LAB_USB:-}" != 1 ] || usb=--usb
+  bash "$top/scripts/netlab.sh" --fakeprinter "${PEL_LAB_FIXTURE:-$here/fixtures/lab.json}" "$work/state" ${usb:+"$usb" "$work/usb"} > "$work/ready" &
   lab=$!
   read -r line < "$work/ready"
   [ "$line" = ready ] || { echo "$name: the fake printer did not start" >&2; exit 1; }

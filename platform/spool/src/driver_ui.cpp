@@ -242,6 +242,11 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   }
   pel::SpoolPrinter p;
   p.name = to_utf8(info->pPrinterName);
+  // Connections to other machines' printers are not added as printers.
+  if (SpoolStore::is_connection_name(p.name)) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return nullptr;
+  }
   p.driver = to_utf8(info->pDriverName);
   p.port = to_utf8(info->pPortName);
   if (info->pComment) p.comment = to_utf8(info->pComment);

@@ -229,7 +229,18 @@ const std::string kUserDevModes = "Printers\\DevModePerUser";
 constexpr uint32_t kRawProtocol = 1;
 constexpr uint32_t kLprProtocol = 2;
 
-std::string printer_key(const std::string& name) { return kPrinters + "\\" + name; }
+// A connection's \\server\printer is a key name with "," for each backslash, as
+// Windows writes it; a printer name never holds ",", so the key gives the
+// name back.
+std::string printer_key(const std::string& name) {
+  std::string key = name;
+  std::replace(key.begin(), key.end(), '\\', ',');
+  return kPrinters + "\\" + key;
+}
+std::string printer_of_key(std::string key) {
+  std::replace(key.begin(), key.end(), ',', '\\');
+  return key;
+}
 std::string port_key(const std::string& name) { return kTcpPorts + "\\" + name; }
 std::string lpr_port_key(const std::string& name) { return kLprPorts + "\\" + name; }
 
@@ -574,10 +585,26 @@ bool all_digits(const std::string& s) {
 
 }  // namespace
 
-bool SpoolStore::valid_printer_name(const std::string& name) {
+namespace {
+
+// A local printer's or a share's name.
+bool local_printer_name(const std::string& name) {
   if (name.empty() || characters(name) > 220 || name == "." || name == ".." || name[0] == '.' || has_control(name))
     return false;
   return name.find_first_of("/\\,!") == std::string::npos;
+}
+
+}  // namespace
+
+bool SpoolStore::is_connection_name(const std::string& name) {
+  if (name.size() < 5 || name.compare(0, 2, "\\\\") != 0 || characters(name) > 220) return false;
+  const size_t slash = name.find('\\', 2);
+  if (slash == std::string::npos) return false;
+  return local_printer_name(name.substr(2, slash - 2)) && local_printer_name(name.substr(slash + 1));
+}
+
+bool SpoolStore::valid_printer_name(const std::string& name) {
+  return local_printer_name(name) || is_connection_name(name);
 }
 
 bool SpoolStore::valid_port_name(const std::string& name) {
@@ -919,15 +946,18 @@ namespace {
 // Share names are unique among printers without regard to case.
 bool share_taken(const RegTree& t, const std::string& share, const std::string& except) {
   for (const auto& n : t.subkeys(kPrinters)) {
-    if (strcasecmp(n.c_str(), except.c_str()) == 0) continue;
+    if (strcasecmp(printer_of_key(n).c_str(), except.c_str()) == 0) continue;
     if (strcasecmp(text_of(t.value(printer_key(n), "Share Name")).c_str(), share.c_str()) == 0) return true;
   }
   return false;
 }
 
 // The attributes a printer keeps: local and queued always, the default mark never (it is per user).
-uint32_t stored_attributes(uint32_t given) {
+// A connection is to another machine's shared printer: network and shared, never local.
+uint32_t stored_attributes(uint32_t given, const std::string& name) {
   constexpr uint32_t kKept = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  if (SpoolStore::is_connection_name(name))
+    return (given & kKept) | PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_QUEUED;
   return (given & kKept) | PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
 }
 
@@ -935,8 +965,9 @@ uint32_t stored_attributes(uint32_t given) {
 
 uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
   if (!valid_printer_name(p.name)) return ERROR_INVALID_PRINTER_NAME;
-  if (!p.share_name.empty() && !valid_printer_name(p.share_name)) return ERROR_INVALID_SHARENAME;
-  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty()) return ERROR_INVALID_SHARENAME;
+  if (!p.share_name.empty() && !local_printer_name(p.share_name)) return ERROR_INVALID_SHARENAME;
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty() && !is_connection_name(p.name))
+    return ERROR_INVALID_SHARENAME;
   LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
     const std::string k = printer_key(p.name);
     if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
@@ -947,7 +978,7 @@ uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
                 t.set_value(k, "Printer Driver", REG_SZ, sz(p.driver)) &&
                 t.set_value(k, "Description", REG_SZ, sz(p.comment)) &&
                 t.set_value(k, "Location", REG_SZ, sz(p.location)) &&
-                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes)));
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes, p.name)));
     return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
   });
   if (code == ERROR_SUCCESS || code == ERROR_INVALID_PRINTER_NAME || code == ERROR_UNKNOWN_PORT ||
@@ -962,9 +993,9 @@ bool SpoolStore::add_printer(const SpoolPrinter& p, std::string* error) {
 
 uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error, bool replace) {
   if (!valid_printer_name(p.name)) return set_error(error, "bad printer name \"" + p.name + "\""), ERROR_INVALID_PRINTER_NAME;
-  if (!p.share_name.empty() && !valid_printer_name(p.share_name))
+  if (!p.share_name.empty() && !local_printer_name(p.share_name))
     return set_error(error, "bad share name \"" + p.share_name + "\""), ERROR_INVALID_SHARENAME;
-  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty())
+  if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty() && !is_connection_name(p.name))
     return set_error(error, "a shared printer needs a share name"), ERROR_INVALID_SHARENAME;
   if (!p.devmode.empty()) {
     DEVMODEW dm;
@@ -1001,7 +1032,7 @@ uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error,
                 t.set_value(k, "Datatype", REG_SZ, sz(p.datatype.empty() ? "RAW" : p.datatype)) &&
                 t.set_value(k, "Print Processor", REG_SZ, sz("winprint")) &&
                 t.set_value(k, "Parameters", REG_SZ, sz("")) && t.set_value(k, "Separator File", REG_SZ, sz("")) &&
-                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes))) &&
+                t.set_value(k, "Attributes", REG_DWORD, dword(stored_attributes(p.attributes, p.name))) &&
                 t.set_value(k, "Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Default Priority", REG_DWORD, dword(1)) &&
                 t.set_value(k, "Status", REG_DWORD, dword(0));
@@ -1069,9 +1100,11 @@ std::vector<SpoolPrinter> SpoolStore::printers() {
     auto names = t.subkeys(kPrinters);
     std::sort(names.begin(), names.end());
     std::vector<SpoolPrinter> out;
-    for (const auto& n : names)
+    for (const auto& key : names) {
+      const std::string n = printer_of_key(key);
       if (valid_printer_name(n))
         if (auto p = printer_in(t, n)) out.push_back(*p);
+    }
     return out;
   });
 }

@@ -178,7 +178,8 @@ DWORD count_jobs(const std::string& printer) {
 }
 
 void fill_printer(Packer& pk, bool write, BYTE* at, DWORD level, const pel::SpoolPrinter& p) {
-  DWORD attributes = p.attributes | PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+  DWORD attributes = p.attributes | PRINTER_ATTRIBUTE_QUEUED;
+  if (!SpoolStore::is_connection_name(p.name)) attributes |= PRINTER_ATTRIBUTE_LOCAL;
   if (write && pel::spool::PrinterAdmin::default_printer() == p.name) attributes |= PRINTER_ATTRIBUTE_DEFAULT;
   if (level == 1) {
     PRINTER_INFO_1W r{};
@@ -340,12 +341,15 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
   if (fixed == 0 || Level == 9) return fail(ERROR_INVALID_LEVEL);
   // Only this machine's printers: a remote server name finds none.
   if (Name && *Name && (Flags & PRINTER_ENUM_NAME)) return fail(ERROR_INVALID_NAME);
-  // This machine's printers; it holds no connections to other machines' printers.
+  // This machine's printers, and the connections to other machines' printers
+  // when asked for.
   std::vector<pel::SpoolPrinter> list;
   if (Flags & PRINTER_ENUM_DEFAULT) {
     if (auto p = SpoolStore::printer(pel::spool::PrinterAdmin::default_printer())) list.push_back(*p);
-  } else if (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) {
-    list = SpoolStore::printers();
+  } else {
+    const bool local = Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME), connections = Flags & PRINTER_ENUM_CONNECTIONS;
+    for (auto& p : SpoolStore::printers())
+      if (SpoolStore::is_connection_name(p.name) ? connections : local) list.push_back(std::move(p));
   }
   BOOL ok = pack(pPrinterEnum, cbBuf, pcbNeeded, fixed * list.size(), [&](Packer& pk, bool write) {
     for (size_t i = 0; i < list.size(); ++i)
@@ -461,6 +465,16 @@ BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverNam
 
 BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName) {
   return DeletePrinterDriverExW(pName, pEnvironment, pDriverName, 0, 0);
+}
+
+BOOL DeletePrinterConnectionW(LPWSTR pName) {
+  if (!pel::spool::spooler_up()) return FALSE;
+  const std::string name = pName ? to_utf8(pName) : std::string();
+  // Only a connection goes this way; a local printer is deleted as a printer.
+  if (!SpoolStore::is_connection_name(name) || !SpoolStore::printer(name)) return fail(ERROR_INVALID_PRINTER_NAME);
+  std::string error;
+  if (!SpoolStore::delete_printer(name, &error)) return fail(ERROR_ACCESS_DENIED);
+  return TRUE;
 }
 
 BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,

@@ -109,6 +109,63 @@ TEST_F(RegistryStateTest, DeviceModesAndFormsAreInWindowsForm) {
   EXPECT_EQ(value.size(), 32u * 3 - 1 + 1) << value;  // 32 bytes, "xx," each but the last, and the line end
 }
 
+// A connection's name holds backslashes; its key writes them as commas.
+TEST_F(RegistryStateTest, AConnectionsKeyHasCommasForItsBackslashes) {
+  // Connections are not added through AddPrinterW; the store takes them.
+  pel::SpoolPrinter connection;
+  connection.name = "\\\\plotserver\\Wide";
+  connection.driver = "PEL Wide";
+  connection.port = "FILE:";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(connection, &error)) << error;
+  const std::string key = "HKLM\\" + std::string(kPrint) + "\\Printers\\,,plotserver,Wide";
+  EXPECT_EQ(pelplat(root_, "get '" + key + "' Name"), "\\\\plotserver\\Wide\n");
+  HANDLE h = open(u"\\\\plotserver\\Wide");
+  ASSERT_NE(h, nullptr);
+  DWORD v = 5;
+  ASSERT_EQ(SetPrinterDataW(h, u"PrnID", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), DWORD(ERROR_SUCCESS));
+  ClosePrinter(h);
+  EXPECT_EQ(pelplat(root_, "get '" + key + "\\PrinterDriverData' PrnID"), "5\n");
+
+  // Listed as a connection, network and shared, and not as a local printer.
+  struct {
+    DWORD flags;
+    const char* listed;
+  } lists[] = {{PRINTER_ENUM_LOCAL, "Plotter A;Plotter B;"},
+               {PRINTER_ENUM_CONNECTIONS, "\\\\plotserver\\Wide:24;"},
+               {PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, "\\\\plotserver\\Wide:24;Plotter A;Plotter B;"}};
+  for (const auto& l : lists) {
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(l.flags, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(EnumPrintersW(l.flags, nullptr, 2, buf.data(), needed, &needed, &count));
+    std::string got;
+    for (DWORD i = 0; i < count; ++i) {
+      const auto& r = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())[i];
+      got += narrow(r.pPrinterName);
+      if (r.Attributes & 0x10) got += ":" + std::to_string(r.Attributes & (0x8 | 0x10 | PRINTER_ATTRIBUTE_LOCAL));
+      got += ";";
+    }
+    EXPECT_EQ(got, l.listed) << l.flags;
+  }
+
+  // A local printer is no connection; the connection goes with its data.
+  EXPECT_FALSE(DeletePrinterConnectionW(const_cast<LPWSTR>(u"Plotter A")));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+  EXPECT_TRUE(DeletePrinterConnectionW(const_cast<LPWSTR>(u"\\\\PLOTSERVER\\wide")));
+  EXPECT_EQ(pelplat(root_, "get '" + key + "' Name"), "<failed>");
+  EXPECT_EQ(pelplat(root_, "get '" + key + "\\PrinterDriverData' PrnID"), "<failed>");
+  EXPECT_TRUE(pel::SpoolStore::printer("Plotter A").has_value());
+
+  // Nor is a connection added as a printer.
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"\\\\plotserver\\Wide");
+  info.pDriverName = const_cast<LPWSTR>(u"PEL Wide");
+  info.pPortName = const_cast<LPWSTR>(u"FILE:");
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+}
+
 TEST_F(RegistryStateTest, AValueChangedInTheRegistryIsWhatTheNextCallAnswers) {
   ASSERT_EQ(run(pelspool(root_, "add-port Net 10.0.0.5")), 0);
   ASSERT_EQ(run(pelspool(root_, "add-printer Netprinter --driver 'PEL Wide' --port Net")), 0);

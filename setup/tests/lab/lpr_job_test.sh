@@ -3,7 +3,11 @@
 # sends them by RFC 1179 to its queue "lp". A test page (pelprintui /k) and
 # examples/demo.pgs each land as one job that pjl_check.py reads as TIFF
 # pages behind a PJL header and whose pages tiffinfo reads; the demo's bytes
-# are the same as through the fake's raw port and through FILE:.
+# are the same as through the fake's raw port and through FILE:. A port of
+# the LPR Port monitor, written in its registry form as the tools write it
+# ("host:queue" with "Server Name" and "Printer Name"), carries the demo to
+# the same queue byte for byte. The driver's printer data (its PRNID and
+# settings) lie under the printer's "PrinterDriverData" key.
 #
 #   netlab.sh bash lpr_job_test.sh BIN_FOLDER
 set -euo pipefail
@@ -11,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 bin=$(cd "$1" && pwd)
 . "$top/scripts/driver_setup.sh"
-pel_fake_printer_lab lpr_job_test lprjob pelspool pelprint peldevmode pelprintui pelrender.so
+pel_fake_printer_lab lpr_job_test lprjob pelspool pelprint peldevmode pelprintui pelplat pelrender.so
 
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR"
@@ -67,5 +71,19 @@ wait_job 3 9100
 "$bin/pelprint" --printer "PEL File" --output "$work/demo.prn" "$top/examples/demo.pgs"
 cmp "$jobs/0002.data" "$jobs/0003.data" || { echo "lpr_job_test: LPR and raw bytes differ" >&2; exit 1; }
 cmp "$jobs/0002.data" "$work/demo.prn" || { echo "lpr_job_test: LPR and FILE: bytes differ" >&2; exit 1; }
-[ ! -e "$jobs/0004.meta" ] || { echo "lpr_job_test: more jobs landed than were sent" >&2; exit 1; }
+lpr_port='HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors\LPR Port\Ports\192.0.2.61:lp'
+"$bin/pelplat" reg set "$lpr_port" "Server Name" REG_SZ 192.0.2.61
+"$bin/pelplat" reg set "$lpr_port" "Printer Name" REG_SZ lp
+"$bin/pelspool" list ports | grep -qxF "$(printf '192.0.2.61:lp\tlpr\t192.0.2.61:515\tlp\tbyte-counting off')" ||
+  { echo "lpr_job_test: the LPR Port port is not listed" >&2; exit 1; }
+pel_printer "$bin" "$work" "PEL Lpr Monitor" 192.0.2.61:lp
+"$bin/pelprint" --printer "PEL Lpr Monitor" "$top/examples/demo.pgs"
+wait_job 4 lpd
+cmp "$jobs/0002.data" "$jobs/0004.data" || { echo "lpr_job_test: the LPR Port's bytes differ" >&2; exit 1; }
+# The driver's own printer data lie at the printer's Windows key.
+data_key='HKLM\SYSTEM\CurrentControlSet\Control\Print\Printers\PEL Lab\PrinterDriverData'
+[ "$("$bin/pelplat" reg get "$data_key" PRNID | tr -cd , | wc -c)" = 15 ] &&
+  "$bin/pelplat" reg get "$data_key" PrinterDataSize > /dev/null ||
+  { echo "lpr_job_test: the driver's printer data are not under PrinterDriverData" >&2; exit 1; }
+[ ! -e "$jobs/0005.meta" ] || { echo "lpr_job_test: more jobs landed than were sent" >&2; exit 1; }
 echo "lpr_job_test: ok"

@@ -273,7 +273,7 @@ void CTzLuInst::GetPortMonitorUsedPort(const WCHAR* port, WCHAR* out) {
 }
 
 int CTzLuInst::GetTcpipInfo(const WCHAR* port, _TZLU_TCPIP_INFO* info) {
-  // The maker's 9x monitor is not part of this system: only the NT form.
+  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_WIN98) return lu::qpu_tcpip_info(port, info);
   if (OS != TZLU_OS_WIN2000 && OS != TZLU_OS_WIN64) return 0;
   const std::u16string key = std::u16string(kTcpPortsKey) + std::u16string(lu::view(port));
   if (!TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, key.c_str())) return 0;
@@ -328,6 +328,13 @@ int CTzLuInst::AddPrinterPortAutomatic(HWND window, const WCHAR* monitor, const 
     else if (m == text_of(*this, kTextLprMonitor)) made = vista ? AddLPRPortUsingXCV(port) : AddPrinterLPRPort_NT(port);
     else if (m == text_of(*this, kTextTcpMonitor) && info)
       made = vista ? AddTCPIPPortUsingXCV(port, info) : AddPrinterTCPIPPort_2000(port, info);
+  } else if (m == text_of(*this, kText95Local1) || m == text_of(*this, kText95Local2)) {
+    made = AddPrinterLocalPort_95(port);
+  } else if (m == text_of(*this, kTextQpuMonitor) && info) {
+    // Only the maker's monitor from 1.05 on takes a port without its dialog.
+    WCHAR version[TZLU_MAX_PATH] = {};
+    if (!GetQpuVersion(version)) lu::copy(version, u"0");
+    if (CompareFileVersion(version, u"1.05") >= 0) made = AddPrinterQpuPort_95(port, info);
   }
   if (made < 0) {
     if (SilentMode) {

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr UINT kTextDriverInUse = 12;
+constexpr DWORD kAttributeShared = 0x00000008;
 
 bool nt_kind(int os) { return os >= TZLU_OS_NT40 && os <= TZLU_OS_WIN64; }
 bool full_path_kind(int os) { return os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64; }
@@ -137,7 +138,18 @@ int CTzLuInst::DelPrinter(const WCHAR* printer, int kind) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
-  // Shares are the spooler's own here (no 9x share table to clean).
+  // A shared printer's share of the 9x systems' server goes first; only
+  // their SVRAPI.DLL offers the call, so elsewhere nothing is asked.
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> record(needed ? needed : 1);
+  if (needed && GetPrinterW(h, 2, record.data(), needed, &needed)) {
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(record.data());
+    if ((info->Attributes & kAttributeShared) && info->pShareName && info->pShareName[0]) {
+      CDllSvrapi svrapi;
+      if (svrapi.IsLoaded()) svrapi.NetShareDel(nullptr, lu::utf8(lu::view(info->pShareName)).c_str(), 0);
+    }
+  }
   if (!DeletePrinter(h)) {
     const DWORD e = GetLastError();
     ClosePrinter(h);
@@ -367,6 +379,14 @@ int CTzLuInst::DelDriverAddRegistryQrl2(const WCHAR* driver) {
   if (!TzLu_DelRegKey(HKEY_LOCAL_MACHINE, key.c_str())) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
+  }
+  // The 9x kinds also list the driver as a value of the family's key.
+  if (OS == TZLU_OS_WIN95 || OS == TZLU_OS_WIN98) {
+    const WCHAR* list = IsQwProduct(DrvKind) ? TZLU_REG_QRL2_PARTNER : TZLU_REG_QRL2_MAKER_9X;
+    if (!TzLu_DelRegValue(HKEY_LOCAL_MACHINE, list, driver)) {
+      SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
+      return 0;
+    }
   }
   return 1;
 }

@@ -98,4 +98,27 @@ TEST(MediaCopy, AFileInNeitherFormIsLeftOutOfTheSizeAndFailsTheCopy) {
   EXPECT_EQ(status, 2);
 }
 
+// An INF without "CatalogFile": the family's copy fails before any file, with
+// exit code 2; the model's own copy needs no catalog.
+TEST(MediaCopy, NoCatalogFileFailsTheFamilysCopyAtOnce) {
+  LuMedia media;
+  const std::string disk = media.generate("m", "mixed");
+  ASSERT_FALSE(disk.empty());
+  const std::string inf = disk + "/pelwide.inf";
+  std::string text = read_file(inf);
+  const size_t at = text.find("CatalogFile=");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, text.find('\n', at) + 1 - at);
+  put_file(inf, text);
+  const std::string model = quoted("PEL Wide 7905"), medium = quoted(disk);
+  const std::string family = media.folder("family"), one = media.folder("one");
+  int status = -1;
+  pellu("media-copy " + medium + " " + model + " " + quoted(family) + " --family", &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(names_in(family).empty());
+  pellu("media-copy " + medium + " " + model + " " + quoted(one), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(names_in(one).empty());
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "lu/tzluinst.h"
 #include "lu_test.h"
 #include "platform/spool_store.h"
+#include "platform/winiprofile.h"
 #include "platform/winspool.h"
 #include "ports.h"
 
@@ -138,6 +139,26 @@ TEST(Ports, ListedByGroupKindAndFlags) {
   EXPECT_EQ(e.IsExistPort(u"   "), 0);
   EXPECT_EQ(e.IsLPRPort(u"lpd.example:wide"), 1);
   EXPECT_EQ(e.IsLPRPort(u"IP_plotter"), 0);
+
+  // pellu shows the same lists and a TCP/IP port's settings.
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  struct {
+    const char* args;
+    int status;
+    const char* out;
+  } commands[] = {
+      {" ports 1", 0, "FILE:\tPrint to File\nLPT1:\tLocal Port\n"},
+      {" monitors 6", 0, "Standard TCP/IP Port\t2\nLPR Port\t2\n"},
+      {" tcpip IP_plotter", 0,
+       "IPAddress=\nHostName=plotter.example\nProtocol=1\nPortNumber=9100\nQueue=\nDoubleSpool=0\n"
+       "SNMPEnabled=0\nSNMPCommunity=public\nSNMPIndex=1\nHWAddress=\n"},
+      {" tcpip LPT1: 2>/dev/null", 3, ""},
+  };
+  for (const auto& c : commands) {
+    int status = -1;
+    EXPECT_EQ(run(pellu + c.args, &status), c.out) << c.args;
+    EXPECT_EQ(status, c.status) << c.args;
+  }
 }
 
 TEST(Ports, TcpSettingsLongerThanTheirFieldsAreRefusedNotCut) {
@@ -267,6 +288,72 @@ TEST(Ports, RegistryFormsBeforeVistaRestartTheSpooler) {
   // A monitor the engine cannot drive silently: exit code 3.
   EXPECT_EQ(e.AddPrinterPortAutomatic(nullptr, u"Other Port", u"X1", nullptr), 0);
   EXPECT_EQ(TzLu_GetExitCode(), TZLU_EXIT_PORT);
+}
+
+// The 9x kinds: WIN.INI's ports, the maker's port form, the hand-over to its
+// monitor, and the printers kept on "LPT1:" while the monitor is replaced.
+TEST(Ports, NineXKindsAndTheMakersMonitor) {
+  PortLab lab;
+  CTzLuInst& e = lab.e;
+  e.OS = TZLU_OS_WIN98;
+  ASSERT_EQ(e.AddPrinterLocalPort_95(u"LPT3:"), 1);
+  WCHAR value[16] = {};
+  GetProfileStringW(u"Ports", u"LPT3:", u"<none>", value, 16);
+  EXPECT_EQ(n(value), "");
+
+  const std::u16string qpu = kMonitors + u"Tz TCP/IP Qpu Port\\Ports";
+  const HKEY m = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(TzLu_SetRegString(m, qpu.c_str(), u"QPU1", u"10.0.0.9"));
+  ASSERT_TRUE(TzLu_SetRegDword(m, (qpu + u"\\QPU1").c_str(), u"Protocol", 2));
+  ASSERT_TRUE(TzLu_SetRegString(m, (qpu + u"\\QPU1").c_str(), u"PrtQName", u"wide"));
+  ASSERT_TRUE(TzLu_SetRegString(m, qpu.c_str(), u"QPU2", u"10.0.0.10"));
+  struct {
+    const char16_t* port;
+    int result;
+    const char* settings;
+  } infos[] = {{u"QPU1", 1, "10.0.0.9|kept|2|wide|9100"}, {u"QPU2", 1, "10.0.0.10|kept|1||9100"}, {u"QPU3", 0, nullptr}};
+  for (const auto& c : infos) {
+    _TZLU_TCPIP_INFO info = tcp_info(u"", u"kept");
+    info.PortNumber = 1;
+    ASSERT_EQ(e.GetTcpipInfo(c.port, &info), c.result) << n(c.port);
+    if (!c.settings) continue;
+    EXPECT_EQ(n(info.IPAddress) + "|" + n(info.HostName) + "|" + std::to_string(info.Protocol) + "|" + n(info.Queue) +
+                  "|" + std::to_string(info.PortNumber),
+              c.settings);
+  }
+
+  // The hand-over values are gone again, whatever the monitor made of them.
+  _TZLU_TCPIP_INFO info = tcp_info(u"10.0.0.9", u"");
+  info.Protocol = 2;
+  std::u16string(u"wide").copy(info.Queue, 4);
+  EXPECT_EQ(e.AddPrinterQpuPort_95(u"QPU1", &info), 1);
+  for (const char16_t* name : {u"PortName", u"IPAddress", u"Protocol", u"LPRQueue", u"RawPort"})
+    EXPECT_FALSE(TzLu_IsExistRegValue(m, u"SOFTWARE\\Corvane\\Hubward\\Client\\VDM", name)) << n(name);
+
+  // A printer on a saved port prints to "LPT1:" in between.
+  ASSERT_EQ(e.AddLocalPortUsingXCV(u"LPT1:"), 1);
+  ASSERT_EQ(e.AddLocalPortUsingXCV(u"QPU1"), 1);
+  const std::string src = lab.root() + "/src";
+  put_file(src + "/a.so", "a");
+  pel::SpoolDriver d;
+  d.name = "A";
+  d.driver_path = d.data_file = d.config_file = "a.so";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  pel::SpoolPrinter p;
+  p.name = "Q";
+  p.driver = "A";
+  p.port = "QPU1";
+  ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+  ASSERT_EQ(e.StoreQpuPortInfo(), 1);
+  EXPECT_EQ(pel::SpoolStore::printer("Q")->port, "LPT1:");
+  ASSERT_EQ(e.RestoreQpuPortInfo(), 1);
+  EXPECT_EQ(pel::SpoolStore::printer("Q")->port, "QPU1");
+  EXPECT_EQ(e.RestoreQpuPortInfo(), 1);  // the tables were emptied: nothing again
+
+  // Without the maker's monitor and its files beside the program the install fails.
+  EXPECT_EQ(e.InstallQpuMonitorAutomatic(), 0);
+  EXPECT_EQ(e.IsExistPortMonitor(u"Tz TCP/IP Qpu Port"), 0);
 }
 
 TEST(LanguageMonitors, RecordedKeptWhileUsedAndRemovedWithTheirFile) {

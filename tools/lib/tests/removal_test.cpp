@@ -29,18 +29,18 @@ struct RemovalLab {
     e.SetSUTINIDataIntercace(&families);
   }
   ~RemovalLab() { ::unsetenv("PEL_FAKE_TIME"); }
-  // A driver whose files are NAME.so, NAME.hlp, NAME.xpd and UNIDRV.DLL,
+  // A driver whose files are NAME.so, NAME.hlp, NAME.xpd and the four Unidriver files,
   // with NAME.gid and NAME.bxa beside them; its folder.
   std::string driver(const std::string& name) {
     const std::string src = env.root() + "/src-" + name;
     for (const char* ext : {".so", ".hlp", ".xpd", ".gid", ".bxa"}) put_file(src + "/" + name + ext, name + ext);
-    put_file(src + "/UNIDRV.DLL", "core");
+    for (const char* core : {"UNIDRV.DLL", "unidrv.hlp", "UNIDRVUI.DLL", "UNIRES.DLL"}) put_file(src + "/" + core, "core");
     pel::SpoolDriver d;
     d.name = name;
     d.driver_path = d.config_file = name + ".so";
     d.help_file = name + ".hlp";
     d.data_file = name + ".xpd";
-    d.dependent_files = {"UNIDRV.DLL", name + ".gid", name + ".bxa"};
+    d.dependent_files = {"UNIDRV.DLL", "unidrv.hlp", "UNIDRVUI.DLL", "UNIRES.DLL", name + ".gid", name + ".bxa"};
     std::string error;
     EXPECT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
     return env.root() + "/spool/drivers/x64/3/" + name;
@@ -79,12 +79,16 @@ TEST(Removal, DriverFilesThatStayAndThatGo) {
       {a + "/A.xpd", false},
       {a + "/A.bxa", false},  // with its data file
       {a + "/UNIDRV.DLL", true},
+      {a + "/unidrv.hlp", true},
+      {a + "/UNIDRVUI.DLL", true},
+      {a + "/UNIRES.DLL", true},
       {b + "/B.so", true},   // B lists it
       {outside, true},       // outside the driver folders
       {a + "/../../3/B/B.hlp", true},
   };
   CTzLuInst& e = lab.e;
-  ASSERT_EQ(e.DelDriverFiles(u"A", list_of({a + "/A.so", a + "/A.hlp", a + "/A.xpd", a + "/UNIDRV.DLL", b + "/B.so",
+  ASSERT_EQ(e.DelDriverFiles(u"A", list_of({a + "/A.so", a + "/A.hlp", a + "/A.xpd", a + "/UNIDRV.DLL", a + "/unidrv.hlp",
+                                             a + "/UNIDRVUI.DLL", a + "/UNIRES.DLL", b + "/B.so",
                                              outside, a + "/../../3/B/B.hlp"})),
             1);
   for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), r.stays) << r.path;
@@ -132,6 +136,27 @@ TEST(Removal, ADriverInUseStaysWithItsFiles) {
   EXPECT_TRUE(pel::SpoolStore::driver("A"));
   EXPECT_TRUE(fs::exists(a + "/A.so"));
   EXPECT_TRUE(fs::exists(a + "/A.gid"));
+  // Not silent, the box says why: text 12.
+  WCHAR temp[1024] = {};
+  const DWORD length = GetTempPathW(1024, temp);
+  const std::string boxes = length ? n(temp) + "/msgbox.log" : std::string();
+  const size_t before = read_file(boxes).size();
+  lab.e.SetSilentMode(0);
+  lab.e.SetUserLangID(1033);
+  EXPECT_EQ(lab.e.DelPrinterDriver(u"A", 0, 0), 0);
+  EXPECT_NE(read_file(boxes).substr(before).find("The printer driver is still used by a printer."), std::string::npos)
+      << read_file(boxes);
+  // pellu says so with the exit code -1, and then removes both.
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  int status = -1;
+  run(pellu + " remove-driver A 0 2>/dev/null", &status);
+  EXPECT_EQ(status, 255);
+  run(pellu + " remove-printer P 0", &status);
+  EXPECT_EQ(status, 0);
+  run(pellu + " remove-driver A 0", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(pel::SpoolStore::driver("A"));
+  EXPECT_FALSE(fs::exists(a));
 }
 
 TEST(Removal, PrinterWithItsUserKeysThenItsDriver) {
@@ -153,6 +178,45 @@ TEST(Removal, PrinterWithItsUserKeysThenItsDriver) {
   EXPECT_EQ(TzLu_GetExitCode(), 0);
   EXPECT_FALSE(pel::SpoolStore::driver("A"));
   EXPECT_FALSE(fs::exists(a));
+}
+
+// A connection goes by the connection call alone: the user's keys of the
+// printer it reaches stay.
+TEST(Removal, AConnectionGoesByTheConnectionCallAlone) {
+  RemovalLab lab;
+  lab.driver("A");
+  lab.printer("\\\\plotserver\\P", "A");
+  ASSERT_TRUE(pel::SpoolStore::set_printer_data("\\\\plotserver\\P", "PrinterDriverData", "PrnID", {REG_BINARY, "\x12\xAB"}));
+  const std::u16string keys[] = {u"Software\\Morrel Ostrel\\Tz Printer Driver Data\\12AB",
+                                 u"Software\\Corvane\\Printer Driver Data\\12AB"};
+  for (const auto& k : keys) ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, k.c_str(), u"Favorite", 1));
+  ASSERT_EQ(lab.e.DelPrinter(u"\\\\plotserver\\P", 0), 1);
+  EXPECT_FALSE(pel::SpoolStore::printer("\\\\plotserver\\P"));
+  for (const auto& k : keys) EXPECT_TRUE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, k.c_str())) << n(k.c_str());
+}
+
+// A Qrl2 family's driver data go, on the 9x kinds with the driver's value of
+// the family's list; another family has none and answers 1.
+TEST(Removal, DriverDataOfTheQrl2FamilyOnly) {
+  RootEnv env;
+  LuFamilies families{2, -1, 1};
+  const std::u16string key = std::u16string(TZLU_REG_QRL2_MAKER) + u"\\W";
+  struct {
+    int os, kind;
+    bool keyGone, valueGone;
+  } rows[] = {{TZLU_OS_WIN64, 1, true, false}, {TZLU_OS_WIN98, 1, true, true}, {TZLU_OS_WIN64, 0, false, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.os) + "/" + std::to_string(r.kind));
+    ASSERT_TRUE(TzLu_SetRegDword(HKEY_LOCAL_MACHINE, key.c_str(), u"Setting", 1));
+    ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, TZLU_REG_QRL2_MAKER_9X, u"W", u""));
+    CTzLuInst e;
+    e.SetSUTINIDataIntercace(&families);
+    e.OS = r.os;
+    e.DrvKind = r.kind;
+    EXPECT_EQ(e.DelDriverAddRegistry(u"W", r.kind, 0), 1);
+    EXPECT_EQ(TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, key.c_str()), r.keyGone ? 0 : 1);
+    EXPECT_EQ(TzLu_IsExistRegValue(HKEY_LOCAL_MACHINE, TZLU_REG_QRL2_MAKER_9X, u"W"), r.valueGone ? 0 : 1);
+  }
 }
 
 }  // namespace

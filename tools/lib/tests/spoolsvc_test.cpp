@@ -11,6 +11,7 @@
 #include "lu/state.h"
 #include "lu/tzluinst.h"
 #include "lu_test.h"
+#include "platform/winfile.h"
 #include "platform/winsvc.h"
 
 namespace {
@@ -111,6 +112,34 @@ TEST(SpoolerRestart, InitStartsAStoppedSpoolerOnNtKindsOnly) {
     EXPECT_EQ(engine.InitSpooler(), 1);
     const bool nt = std::string(version) == "5.1";
     EXPECT_EQ(lab.state(u"Spooler"), static_cast<DWORD>(nt ? SERVICE_RUNNING : SERVICE_STOPPED));
+  }
+}
+
+// The message boxes of this process so far, from the per-user temporary folder.
+std::string restart_boxes() {
+  WCHAR buf[1024] = {};
+  const DWORD length = GetTempPathW(1024, buf);
+  return read_file(length ? n(buf) + "/msgbox.log" : std::string());
+}
+
+// Not silent, the failures say which they are: text 7 for the stop, text 8
+// for the start.
+TEST(SpoolerRestart, AFailureShowsItsText) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing services takes an administrator";
+  struct {
+    const char* spooler;
+    const char* text;
+  } cases[] = {{"State=Running\nStopTime=40000\n", "The print spooler could not be stopped."},
+               {"State=Running\nFailStarts=15\n", "The print spooler could not be started again."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ServiceLab lab;
+    lab.declare("Spooler", c.spooler);
+    const size_t before = restart_boxes().size();
+    CTzLuInst engine;
+    engine.SetUserLangID(1033);
+    EXPECT_EQ(engine.RebootSpooler(), 0);
+    EXPECT_NE(restart_boxes().substr(before).find(c.text), std::string::npos) << restart_boxes();
   }
 }
 

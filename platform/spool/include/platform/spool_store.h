@@ -110,7 +110,12 @@ class PEL_SPOOL_CLASS SpoolStore {
   static bool valid_name(const std::string& name);
   // Printer and share names: up to 220 characters as on Windows, the rest
   // as valid_name (the registry keys hold them; no file is named after them).
+  // A connection's name, \\server\printer, is one too; its key writes each
+  // backslash as ",".
   static bool valid_printer_name(const std::string& name);
+  // \\server\printer: a connection to another machine's printer,
+  // network and shared, never local.
+  static bool is_connection_name(const std::string& name);
   // TCP/IP port names (each a registry key): 1 to 63 characters, no control
   // characters, none of "\\/,", not beginning with "." or a blank.
   static bool valid_port_name(const std::string& name);

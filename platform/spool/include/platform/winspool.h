@@ -239,6 +239,9 @@ PEL_SPOOL_API BOOL DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPW
                                           DWORD dwVersionFlag);
 // The record only; the files stay.
 PEL_SPOOL_API BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName);
+// Removes a connection (\\server\printer) with its printer data; any other
+// name: FALSE with ERROR_INVALID_PRINTER_NAME.
+PEL_SPOOL_API BOOL DeletePrinterConnectionW(LPWSTR pName);
 // The port monitors ("Local Port", "Standard TCP/IP Port", "LPR Port"), then
 // the monitors added, by name: levels 1 and 2.
 PEL_SPOOL_API BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWORD cbBuf, LPDWORD pcbNeeded,

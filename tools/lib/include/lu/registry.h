@@ -15,6 +15,8 @@
 #define TZLU_REG_PARTNER_PRODUCT u"Software\\Ostrel\\%s"
 #define TZLU_REG_QRL2_MAKER u"SOFTWARE\\Corvane\\Qrl2 Printer Driver"
 #define TZLU_REG_QRL2_PARTNER u"SOFTWARE\\Ostrel\\Tz Qrl2 Printer Driver"
+// The 9x kinds list the maker's Qrl2 drivers as values here.
+#define TZLU_REG_QRL2_MAKER_9X u"SOFTWARE\\Morrel Ostrel\\Tz Qrl2 Printer Driver"
 #define TZLU_REG_PRNID_MAKER u"Software\\Corvane\\Printer Driver Data\\%s"
 #define TZLU_REG_PRNID_PARTNER u"Software\\Ostrel\\Printer Driver Data\\%s"
 #define TZLU_REG_ZELFAX_MAKER u"Software\\Corvane\\Print Driver Data\\%s"

@@ -201,6 +201,21 @@ class LU_API CTzLuInst {
   int AddPrinterTCPIPPort_2000(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
   // A name, host, community or queue longer than its field is refused.
   int AddTCPIPPortUsingXCV(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  // The 9x kinds (qpuports.cpp): a local port in WIN.INI's "Ports", and the
+  // maker's TCP/IP port monitor (LuRes text 36, "Pelportmon.dll") with the
+  // ports and printers kept while it is replaced (260 of each at most).
+  int AddPrinterLocalPort_95(const WCHAR* port);
+  // Hands the port over to the maker's monitor through its registry values.
+  int AddPrinterQpuPort_95(const WCHAR* port, const _TZLU_TCPIP_INFO* info);
+  int InstallQpuMonitorAutomatic();
+  int InstallQpuMonitor();
+  int UnInstallQpuMonitor();
+  int StoreQpuPortInfo();
+  int RestoreQpuPortInfo();
+  // The installed and the program folder's monitor versions; `out` holds
+  // TZLU_MAX_PATH characters.
+  int GetQpuVersion(WCHAR* out);
+  int GetCurrentQpuVersion(WCHAR* out);
   bool InstallLM();
   int GetLanguageMonitorName(const WCHAR* driver, WCHAR* out);
   // Only a monitor file that is a plain name is deleted from the system folder.
