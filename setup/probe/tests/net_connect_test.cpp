@@ -106,7 +106,8 @@ TEST(NetConnect, CheckConnection) {
   probe::CNetConnect refused;
   refused.SetPort(closedPort);
   EXPECT_EQ(refused.CheckConnection(u"127.0.0.1"), 2);
-  EXPECT_EQ(refused.CheckConnection(u"no-such-host.invalid"), 2);
+  // A label of 64 characters: the resolver refuses it without asking a name server.
+  EXPECT_EQ(refused.CheckConnection(u"unresolvable-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx.invalid"), 2);
 }
 
 TEST(NetConnect, TraceLeavesOutWirelessKeys) {

@@ -293,7 +293,8 @@ TEST(PortAddresses, NumericHostsAndPortAddresses) {
   EXPECT_TRUE(GetNumericHost(u"192.0.2.5", &numeric));
   EXPECT_EQ(numeric, u"192.0.2.5");
   EXPECT_FALSE(GetNumericHost(u"", &numeric));
-  EXPECT_FALSE(GetNumericHost(u"no-such-host.invalid", &numeric));
+  // A label of 64 characters: the resolver refuses it without asking a name server.
+  EXPECT_FALSE(GetNumericHost(u"unresolvable-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx.invalid", &numeric));
   RootEnv env;
   pel::SpoolPort port;
   port.name = "IP_5";
