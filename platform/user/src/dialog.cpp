@@ -19,17 +19,6 @@ constexpr const WCHAR* kDialogClass = u"#32770";
 
 LRESULT dialog_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
-void register_dialog_class() {
-  static bool done = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = dialog_proc;
-    wc.lpszClassName = kDialogClass;
-    RegisterClassExW(&wc);
-    return true;
-  }();
-  (void)done;
-}
 
 // Its own visibility counts: the dialog itself may not be shown yet.
 bool is_usable(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h); }
@@ -90,6 +79,18 @@ bool is_push(HWND h) {
 }
 
 }  // namespace
+
+void register_dialog_class() {
+  static bool done = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = dialog_proc;
+    wc.lpszClassName = kDialogClass;
+    RegisterClassExW(&wc);
+    return true;
+  }();
+  (void)done;
+}
 
 HWND dialog_of(HWND control) {
   for (HWND h = GetParent(control); h; h = GetParent(h)) {

@@ -89,6 +89,14 @@ extern "C" HWND SetActiveWindow(HWND h) {
   return old;
 }
 
+extern "C" BOOL SetForegroundWindow(HWND h) {
+  if (!find(h)) return FALSE;
+  h = top_of(h);
+  SetActiveWindow(h);
+  raise_window(h);
+  return g_active == h;
+}
+
 extern "C" HWND SetFocus(HWND h) {
   if (h && !find(h)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -165,6 +173,13 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       if (lParam) mark_dirty(h);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      if (wParam > ICON_BIG) return 0;
+      HICON old = w->icons[wParam];
+      w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON: return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !w->parent && !IsChild(h, GetFocus())) SetFocus(h);

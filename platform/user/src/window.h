@@ -35,6 +35,7 @@ struct Window {
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;
   HWND parent = nullptr;  // null for top-level windows
+  HICON icons[2] = {};    // WM_SETICON's ICON_SMALL and ICON_BIG
   HWND owner = nullptr;
   std::vector<HWND> children;  // in z-order, first is the top
   DWORD style = 0;

@@ -1,0 +1,226 @@
+// The window calls a wizard page makes around its controls: a page in silent
+// mode taking SWP_SHOWWINDOW back in WM_WINDOWPOSCHANGING, its window icons,
+// a copy of the dialog class under its own name, RedrawWindow's painting at
+// once, the first child and the foreground, copied cursors and the fixed
+// answers its skin reads.
+#include "harness.h"
+
+namespace {
+
+struct Page {
+  bool silent = false;  // takes SWP_SHOWWINDOW back
+  int nudge = 0;        // added to every x it is moved to
+  int paints = 0;
+  RECT lastPaint{};
+  WINDOWPOS last{};
+};
+Page* g_page = nullptr;
+
+LRESULT page_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (g_page && m == WM_WINDOWPOSCHANGING) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(l);
+    g_page->last = *wp;
+    if (g_page->silent) wp->flags &= ~SWP_SHOWWINDOW;
+    if (!(wp->flags & SWP_NOMOVE)) wp->x += g_page->nudge;
+    return 0;
+  }
+  if (g_page && m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    ++g_page->paints;
+    g_page->lastPaint = ps.rcPaint;
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+struct PageCalls : ::testing::Test {
+  void SetUp() override {
+    ::setenv("PEL_FAKE_TIME", "1700000000", 1);
+    ::unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = page_proc;
+    wc.lpszClassName = u"PelPageCallsTest";
+    RegisterClassExW(&wc);
+    g_page = &page;
+    h = CreateWindowExW(0, u"PelPageCallsTest", u"", WS_POPUP, 100, 80, 200, 120, nullptr, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(h);
+    pel_pump();
+    g_page = nullptr;
+  }
+  Page page;
+  HWND h = nullptr;
+};
+
+TEST_F(PageCalls, PositionChangesAskTheWindowFirst) {
+  struct Case {
+    const char* what;
+    bool silent;
+    bool viaSetWindowPos;
+    bool visible;
+  } cases[] = {
+      {"ShowWindow", false, false, true},
+      {"ShowWindow in silent mode", true, false, false},
+      {"SWP_SHOWWINDOW", false, true, true},
+      {"SWP_SHOWWINDOW in silent mode", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(h, SW_HIDE);
+    page.silent = c.silent;
+    page.last = WINDOWPOS{};
+    if (c.viaSetWindowPos)
+      SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    else
+      ShowWindow(h, SW_SHOW);
+    EXPECT_EQ(IsWindowVisible(h) != FALSE, c.visible);
+    // The record tells the window where it stands when it is not moved.
+    EXPECT_EQ(page.last.hwnd, h);
+    EXPECT_TRUE(page.last.flags & SWP_SHOWWINDOW);
+    EXPECT_EQ(page.last.x, 100);
+    EXPECT_EQ(page.last.y, 80);
+    EXPECT_EQ(page.last.cx, 200);
+    EXPECT_EQ(page.last.cy, 120);
+  }
+  // What the window changes is what happens.
+  page.silent = false;
+  page.nudge = 7;
+  SetWindowPos(h, nullptr, 300, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT r{};
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 307);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right - r.left, 200);
+}
+
+TEST_F(PageCalls, IconsAndTheDialogClassCopy) {
+  HICON big = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)), small = LoadCursorW(nullptr, IDC_HAND);
+  EXPECT_EQ(SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(small)), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(h, WM_GETICON, 2, 0), 0);
+
+  // A page's class: the dialog class's record under a name of its own.
+  WNDCLASSW dlg{};
+  ASSERT_TRUE(GetClassInfoW(nullptr, u"#32770", &dlg));
+  ASSERT_NE(dlg.lpfnWndProc, nullptr);
+  EXPECT_EQ(std::u16string(dlg.lpszClassName), u"#32770");
+  dlg.lpszClassName = u"PelPageCalls.class.Dialog";
+  RegisterClassW(&dlg);
+  WNDCLASSEXW copy{};
+  ASSERT_TRUE(GetClassInfoExW(nullptr, u"pelpagecalls.CLASS.dialog", &copy));
+  EXPECT_EQ(copy.lpfnWndProc, dlg.lpfnWndProc);
+  WNDCLASSW button{};
+  EXPECT_TRUE(GetClassInfoW(nullptr, u"Button", &button));
+  SetLastError(0);
+  EXPECT_FALSE(GetClassInfoW(nullptr, u"PelNoSuchClass", &button));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+  EXPECT_FALSE(GetClassInfoW(nullptr, u"Button", nullptr));
+}
+
+TEST_F(PageCalls, RedrawWindowPaintsAtOnce) {
+  ShowWindow(h, SW_SHOW);
+  pel_pump();
+  struct Case {
+    const char* what;
+    const RECT* rect;
+    bool region;
+    UINT flags;
+    int paints;
+    RECT painted;
+  };
+  const RECT part{10, 20, 60, 50};
+  const Case cases[] = {
+      {"whole client", nullptr, false, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW, 1, RECT{0, 0, 200, 120}},
+      {"a rectangle", &part, false, RDW_INVALIDATE | RDW_UPDATENOW, 1, part},
+      {"a region", nullptr, true, RDW_INVALIDATE | RDW_ERASENOW, 1, RECT{30, 5, 70, 45}},
+      {"nothing pending", nullptr, false, RDW_UPDATENOW, 0, RECT{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.paints = 0;
+    page.lastPaint = RECT{};
+    HRGN rgn = c.region ? CreateRectRgn(30, 5, 70, 45) : nullptr;
+    EXPECT_TRUE(RedrawWindow(h, c.rect, rgn, c.flags));
+    if (rgn) DeleteObject(rgn);
+    // No pump: RDW_UPDATENOW paints before it returns.
+    EXPECT_EQ(page.paints, c.paints);
+    if (c.paints) {
+      EXPECT_EQ(page.lastPaint.left, c.painted.left);
+      EXPECT_EQ(page.lastPaint.top, c.painted.top);
+      EXPECT_EQ(page.lastPaint.right, c.painted.right);
+      EXPECT_EQ(page.lastPaint.bottom, c.painted.bottom);
+    }
+    pel_pump();
+  }
+  EXPECT_FALSE(RedrawWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777)), nullptr, nullptr, RDW_INVALIDATE));
+}
+
+TEST_F(PageCalls, FirstChildForegroundAndCopiedCursors) {
+  HWND a = CreateWindowExW(0, u"Static", u"a", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"Static", u"b", WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, h, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetTopWindow(h), a);
+  EXPECT_EQ(GetWindow(GetTopWindow(h), GW_HWNDNEXT), b);
+  EXPECT_EQ(GetTopWindow(a), nullptr);
+  HWND other = CreateWindowExW(0, u"PelPageCallsTest", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  ShowWindow(other, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_TRUE(SetForegroundWindow(b));  // a child brings its top level
+  EXPECT_EQ(GetActiveWindow(), h);
+  EXPECT_EQ(GetTopWindow(nullptr), h);
+  EXPECT_FALSE(SetForegroundWindow(nullptr));
+  DestroyWindow(other);
+
+  // The system's hand answers itself; a cursor made from data gets a twin.
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  EXPECT_EQ(CopyIcon(hand), hand);
+  ICONINFO ii{FALSE, 3, 4, nullptr, nullptr};
+  ii.hbmMask = CreateBitmap(16, 32, 1, 1, nullptr);  // monochrome: the AND half over the XOR half
+  HCURSOR made = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  ASSERT_NE(made, nullptr);
+  HCURSOR twin = CopyIcon(made);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_NE(twin, made);
+  ICONINFO got{};
+  ASSERT_TRUE(GetIconInfo(twin, &got));
+  EXPECT_FALSE(got.fIcon);
+  EXPECT_EQ(got.xHotspot, 3u);
+  EXPECT_EQ(got.yHotspot, 4u);
+  BITMAP bm{};
+  GetObjectW(got.hbmMask, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16);
+  EXPECT_EQ(bm.bmHeight, 32);
+  DeleteObject(got.hbmMask);
+  if (got.hbmColor) DeleteObject(got.hbmColor);
+  DestroyIcon(twin);
+  DestroyIcon(made);
+  EXPECT_EQ(CopyIcon(nullptr), nullptr);
+}
+
+TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
+  EXPECT_EQ(GetSystemMetrics(SM_CYEDGE), 2);
+  // The tooltip's and the renderer's colour names read these.
+  const struct {
+    int index;
+    COLORREF colour;
+  } colours[] = {{COLOR_INFOBK, RGB(255, 255, 225)}, {COLOR_INFOTEXT, RGB(0, 0, 0)},
+                 {COLOR_3DLIGHT, RGB(227, 227, 227)}, {COLOR_ACTIVECAPTION, RGB(153, 180, 209)},
+                 {COLOR_MENU, RGB(240, 240, 240)}};
+  for (const auto& c : colours) EXPECT_EQ(GetSysColor(c.index), c.colour) << c.index;
+  LOGFONTW lf{};
+  ASSERT_EQ(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"MS Shell Dlg");
+}
+
+}  // namespace
