@@ -177,6 +177,17 @@ struct WINDOWPOS {
   UINT flags;
 };
 static_assert(sizeof(WINDOWPOS) == 40, "WINDOWPOS is 40 bytes");
+// WM_NCCALCSIZE (wParam TRUE): rgrc[0] comes as the window's rectangle (in
+// its parent's client coordinates, or the screen's) and goes back as its
+// client area's; DefWindowProcW takes off the menu bar and the scroll bars.
+// The layer asks after WM_NCCREATE and whenever the frame may change
+// (SWP_FRAMECHANGED, a new style, menu or scroll bar).
+constexpr UINT WM_NCCALCSIZE = 0x0083;
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos;
+};
+static_assert(sizeof(NCCALCSIZE_PARAMS) == 56, "NCCALCSIZE_PARAMS is 56 bytes");
 // Class styles kept for GetClassInfoExW; the layer repaints whole windows anyway.
 constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_SAVEBITS = 0x0800;
 

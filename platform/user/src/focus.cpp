@@ -155,6 +155,13 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
   if (menubar::def_proc(h, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_NCCREATE: return TRUE;
+    case WM_NCCALCSIZE:
+      if (wParam && lParam) {
+        RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+        const RECT nc = nc_default(h);
+        r = RECT{r.left + nc.left, r.top + nc.top, r.right - nc.right, r.bottom - nc.bottom};
+      }
+      return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       mark_dirty(h);

@@ -257,7 +257,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   }
   HWND h = w->handle;
   if (Window* p = find(w->parent)) p->children.push_back(h);
-  w->nc = nc_insets(h);
+  w->nc = nc_default(h);
 
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                    className, exStyle};
@@ -265,7 +265,13 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   bool vetoed = false;
   LRESULT veto = call_hooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt),
                             &vetoed);
-  if ((vetoed && veto) || !SendMessageW(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+  // The frame is asked for between WM_NCCREATE and WM_CREATE, as Windows does.
+  auto ask_frame = [h] {
+    const RECT nc = nc_insets(h);
+    if (Window* k = find(h)) k->nc = nc;
+    return true;
+  };
+  if ((vetoed && veto) || !SendMessageW(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || !ask_frame() ||
       SendMessageW(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(h);
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -479,6 +485,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, U
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
     SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
+  if (flags & SWP_FRAMECHANGED) update_nc(h);
   if (flags & SWP_SHOWWINDOW) show_window(h, SW_SHOW, false);
   if (flags & SWP_HIDEWINDOW) show_window(h, SW_HIDE, false);
   mark_dirty(h);

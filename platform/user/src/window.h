@@ -108,8 +108,10 @@ bool update_nc(HWND h);
 void invalidate_nc(HWND h);
 // Draws them into a DC on a copy of the whole window.
 void nc_paint(HWND h, HDC dc);
-// The non-client insets the window's menu and style ask for.
+// The frame's widths the window asks for in WM_NCCALCSIZE, and the layer's
+// own (menu bar, scroll bars) that DefWindowProcW answers.
 RECT nc_insets(HWND h);
+RECT nc_default(HWND h);
 
 // The window under a point of a top-level window's pixels; the point comes
 // back in that window's client pixels.

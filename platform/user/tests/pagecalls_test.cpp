@@ -206,6 +206,46 @@ TEST_F(PageCalls, FirstChildForegroundAndCopiedCursors) {
   EXPECT_EQ(CopyIcon(nullptr), nullptr);
 }
 
+// A skinned list's frame: the system's bar taken off, a thinner one of its
+// own (8 pixels) given back; or an answer past the window's edges.
+int g_frameRight = 0;
+LRESULT skinned_frame(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCCALCSIZE && w) {
+    DefWindowProcW(h, m, w, l);
+    RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+    r.right = g_frameRight ? r.right + g_frameRight : r.right + GetSystemMetrics(SM_CXVSCROLL) - 8;
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(PageCalls, TheFrameIsWhatTheWindowAsks) {
+  HWND list = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 100, 60, h, nullptr,
+                              nullptr, nullptr);
+  RECT c{};
+  GetClientRect(list, &c);
+  EXPECT_EQ(c.right, 100 - GetSystemMetrics(SM_CXVSCROLL)) << "DefWindowProcW takes off the bar";
+  const struct {
+    const char* what;
+    int frameRight;
+    LONG width;
+  } cases[] = {{"a thinner bar", 0, 92}, {"past the edge", 500, 100}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    g_frameRight = k.frameRight;
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&skinned_frame));
+    SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    GetClientRect(list, &c);
+    EXPECT_EQ(c.right, k.width);
+    EXPECT_EQ(c.bottom, 60);
+    // The window's edge past its client area is still its own.
+    RECT wr{};
+    GetWindowRect(list, &wr);
+    EXPECT_EQ(wr.right - wr.left, 100);
+  }
+  g_frameRight = 0;
+}
+
 TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
   EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
   EXPECT_EQ(GetSystemMetrics(SM_CYEDGE), 2);
