@@ -1,9 +1,12 @@
 // The window calls a wizard page makes around its controls: a page in silent
 // mode taking SWP_SHOWWINDOW back in WM_WINDOWPOSCHANGING, its window icons,
 // a copy of the dialog class under its own name, RedrawWindow's painting at
-// once, the first child and the foreground, copied cursors and the fixed
-// answers its skin reads.
+// once, the first child and the foreground, copied cursors, its template
+// found in its language and shown from the resource's bytes, its frame
+// asked in WM_NCCALCSIZE, and the fixed answers its skin reads.
 #include "harness.h"
+#include "platform/winmessage.h"
+#include "platform/winresource.h"
 
 namespace {
 
@@ -244,6 +247,66 @@ TEST_F(PageCalls, TheFrameIsWhatTheWindowAsks) {
     EXPECT_EQ(wr.right - wr.left, 100);
   }
   g_frameRight = 0;
+}
+
+// A page's template in the page's language, else English, shown modally
+// from the resource's own bytes.
+TEST(PageTemplates, FoundByLanguageAndShownIndirectly) {
+  ::setenv("PEL_FAKE_TIME", "1700000000", 1);
+  ::unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  peltest::TempDir dir;
+  std::string error;
+  const std::string rc =
+      "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT\n"
+      "10 DIALOGEX 0, 0, 100, 40\nSTYLE WS_POPUP | WS_CAPTION\nCAPTION \"ja\"\nFONT 8, \"MS Shell Dlg\"\n"
+      "BEGIN\n  LTEXT \"x\", 100, 4, 4, 40, 8\nEND\n"
+      "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n"
+      "10 DIALOGEX 0, 0, 100, 40\nSTYLE WS_POPUP | WS_CAPTION\nCAPTION \"en\"\nFONT 8, \"MS Shell Dlg\"\n"
+      "BEGIN\n  LTEXT \"x\", 100, 4, 4, 40, 8\nEND\n";
+  ASSERT_FALSE(peltest::compile_rc(rc, dir.path(), "pages", &error).empty()) << error;
+  HMODULE m = LoadLibraryExA((dir.path() + "/pages.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(m, nullptr);
+  const struct {
+    WORD lang;
+    const char16_t* caption;  // null: not found
+  } cases[] = {{0x0411, u"ja"}, {0x0409, u"en"}, {0x0407, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    SetLastError(0);
+    HRSRC r = FindResourceExW(m, RT_DIALOG, MAKEINTRESOURCEW(10), c.lang);
+    ASSERT_EQ(r != nullptr, c.caption != nullptr);
+    if (!r) {
+      EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+      continue;
+    }
+    auto* t = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(m, r)));
+    HWND d = CreateDialogIndirectParamW(m, t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(d, nullptr);
+    WCHAR caption[8] = {};
+    GetWindowTextW(d, caption, 8);
+    EXPECT_EQ(std::u16string(caption), c.caption);
+    DestroyWindow(d);
+  }
+  EXPECT_EQ(FindResourceExW(m, RT_DIALOG, MAKEINTRESOURCEW(11), 0x0409), nullptr);
+  // Modal: the dialog ends itself at once with its answer.
+  auto* t = static_cast<const DLGTEMPLATE*>(
+      LockResource(LoadResource(m, FindResourceExW(m, RT_DIALOG, MAKEINTRESOURCEW(10), 0x0409))));
+  EXPECT_EQ(DialogBoxIndirectParamW(m, t, nullptr,
+                                    [](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                      if (msg == WM_INITDIALOG) EndDialog(h, 7);
+                                      return msg == WM_INITDIALOG;
+                                    },
+                                    0),
+            7);
+  // Bytes that LockResource never gave are no template.
+  const char bogus[64] = {};
+  SetLastError(0);
+  EXPECT_EQ(CreateDialogIndirectParamW(m, reinterpret_cast<const DLGTEMPLATE*>(bogus), nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DialogBoxIndirectParamW(m, nullptr, nullptr, nullptr, 0), -1);
+  FreeLibrary(m);
+  pel_pump();
 }
 
 TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
