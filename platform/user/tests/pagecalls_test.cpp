@@ -5,6 +5,7 @@
 // found in its language and shown from the resource's bytes, its frame
 // asked in WM_NCCALCSIZE, and the fixed answers its skin reads.
 #include "harness.h"
+#include "platform/commctrl.h"
 #include "platform/winmessage.h"
 #include "platform/winresource.h"
 
@@ -307,6 +308,69 @@ TEST(PageTemplates, FoundByLanguageAndShownIndirectly) {
   EXPECT_EQ(DialogBoxIndirectParamW(m, nullptr, nullptr, nullptr, 0), -1);
   FreeLibrary(m);
   pel_pump();
+}
+
+// A list's selected and focused rows draw their images mixed with the
+// highlight colour; the transparent pixels stay out in every look.
+HIMAGELIST g_images = nullptr;
+LRESULT images_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  const UINT looks[] = {ILD_NORMAL, ILD_BLEND50, ILD_BLEND25};
+  for (int i = 0; i < 3; ++i) ImageList_Draw(g_images, 0, dc, i * 10, 0, looks[i] | ILD_TRANSPARENT);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+TEST(PageImages, BlendedLooksMixWithTheHighlight) {
+  ::unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  g_images = ImageList_Create(4, 4, ILC_COLOR24 | ILC_MASK, 1, 0);
+  // A red square with a magenta (transparent) corner.
+  HDC mem = CreateCompatibleDC(nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 4;
+  bi.bmiHeader.biHeight = 4;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP strip = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, strip);
+  HBRUSH red = CreateSolidBrush(RGB(200, 40, 0));
+  RECT all{0, 0, 4, 4};
+  FillRect(mem, &all, red);
+  SetPixelV(mem, 0, 0, RGB(255, 0, 255));
+  SelectObject(mem, old);
+  DeleteObject(red);
+  DeleteDC(mem);
+  ASSERT_EQ(ImageList_AddMasked(g_images, strip, RGB(255, 0, 255)), 0);
+  DeleteObject(strip);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = images_proc;
+  wc.lpszClassName = u"PelPageImages";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  RegisterClassExW(&wc);
+  HWND h = CreateWindowExW(0, u"PelPageImages", u"", WS_POPUP, 0, 0, 30, 4, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(h, SW_SHOWNA);
+  pel_pump();
+  PelFrame f;
+  ASSERT_TRUE(pel_render(h, f));
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  auto mixed = [&](int parts) {  // parts of the highlight in four
+    auto ch = [&](int image, int light) { return static_cast<uint32_t>((image * (4 - parts) + light * parts) / 4); };
+    return ch(200, hl & 0xFF) << 16 | ch(40, (hl >> 8) & 0xFF) << 8 | ch(0, (hl >> 16) & 0xFF);
+  };
+  const uint32_t want[] = {mixed(0), mixed(2), mixed(1)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(f.pixels[static_cast<size_t>(2) * 30 + i * 10 + 2] & 0xFFFFFF, want[i]) << i;
+    EXPECT_EQ(f.pixels[static_cast<size_t>(i) * 10] & 0xFFFFFF, 0xFFFFFFu) << "transparent corner " << i;
+  }
+  DestroyWindow(h);
+  ImageList_Destroy(g_images);
+  g_images = nullptr;
 }
 
 TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
