@@ -43,8 +43,8 @@ inline LPCWSTR MAKEINTRESOURCEW(UINT id) { return reinterpret_cast<LPCWSTR>(stat
 // Errors of the window calls.
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_MENU_HANDLE = 1401,
                 ERROR_INVALID_ACCEL_HANDLE = 1403, ERROR_CANNOT_FIND_WND_CLASS = 1407,
-                ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_CLASS_DOES_NOT_EXIST = 1411, ERROR_INVALID_INDEX = 1413, ERROR_CONTROL_ID_NOT_FOUND = 1421,
-                ERROR_TIMEOUT = 1460;
+                ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_CLASS_DOES_NOT_EXIST = 1411, ERROR_INVALID_INDEX = 1413,
+                ERROR_CONTROL_ID_NOT_FOUND = 1421, ERROR_MENU_ITEM_NOT_FOUND = 1456, ERROR_TIMEOUT = 1460;
 
 inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
@@ -536,8 +536,8 @@ constexpr UINT WM_NCHITTEST = 0x0084, WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN 
                WM_NCMBUTTONDBLCLK = 0x00A9, WM_ENTERSIZEMOVE = 0x0231, WM_EXITSIZEMOVE = 0x0232,
                WM_MOUSEHOVER = 0x02A1, WM_MOUSELEAVE = 0x02A3;
 // WM_SYSCOMMAND's commands (the low four bits are the system's).
-constexpr WPARAM SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
-                 SC_RESTORE = 0xF120;
+constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
+                 SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;
 
 // Mouse tracking: one window of the thread at a time. WM_MOUSELEAVE comes
 // once when the pointer leaves it (at once when it is not over it);
@@ -687,6 +687,13 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 // Old state, or -1 when missing.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+// Takes the item (a pop-up with its items) out of the menu.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// The window's own copy of the system menu (Restore, Move, Size, Minimize,
+// Maximize, Close), made on first use for a WS_SYSMENU window; `revert`
+// drops the copy and answers null. Without SC_MOVE in it, the caption no
+// longer drags the window.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A key message that matches an entry sends WM_COMMAND (id, HIWORD 1) to hwnd.

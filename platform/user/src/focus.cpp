@@ -194,7 +194,10 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     case WM_NCHITTEST: return default_hit_test(h, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTCAPTION)) SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      // A system menu without Move keeps the window where it is.
+      if (wParam == static_cast<WPARAM>(HTCAPTION) &&
+          (!w->sysMenu || GetMenuState(w->sysMenu, SC_MOVE, MF_BYCOMMAND) != static_cast<UINT>(-1)))
+        SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

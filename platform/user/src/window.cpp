@@ -334,6 +334,7 @@ extern "C" BOOL DestroyWindow(HWND h) {
   }
   w->destroying = true;
   menubar::cancel(h);
+  if (w->sysMenu) DestroyMenu(w->sysMenu), w->sysMenu = nullptr;
   bool handled = false;
   call_hooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0, &handled);
   HWND parent = w->parent;

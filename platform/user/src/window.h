@@ -36,6 +36,7 @@ struct Window {
   WNDPROC proc = nullptr;
   HWND parent = nullptr;  // null for top-level windows
   HICON icons[2] = {};    // WM_SETICON's ICON_SMALL and ICON_BIG
+  HMENU sysMenu = nullptr;  // GetSystemMenu's copy, once asked for
   HWND owner = nullptr;
   std::vector<HWND> children;  // in z-order, first is the top
   DWORD style = 0;

@@ -28,6 +28,11 @@ LRESULT page_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (!(wp->flags & SWP_NOMOVE)) wp->x += g_page->nudge;
     return 0;
   }
+  if (m == WM_NCHITTEST) {  // a caption band 20 pixels high
+    POINT p{static_cast<SHORT>(LOWORD(l)), static_cast<SHORT>(HIWORD(l))};
+    ScreenToClient(h, &p);
+    if (p.y >= 0 && p.y < 20) return HTCAPTION;
+  }
   if (g_page && m == WM_PAINT) {
     PAINTSTRUCT ps;
     BeginPaint(h, &ps);
@@ -371,6 +376,43 @@ TEST(PageImages, BlendedLooksMixWithTheHighlight) {
   DestroyWindow(h);
   ImageList_Destroy(g_images);
   g_images = nullptr;
+}
+
+// A message box takes Move out of its system menu: its caption no longer
+// drags it; a window with the item still drags.
+TEST_F(PageCalls, WithoutMoveTheCaptionStays) {
+  HWND box = CreateWindowExW(0, u"PelPageCallsTest", u"", WS_POPUP | WS_SYSMENU, 400, 300, 120, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  ShowWindow(box, SW_SHOW);
+  EXPECT_EQ(GetSystemMenu(h, FALSE), nullptr) << "no WS_SYSMENU, no system menu";
+  HMENU sys = GetSystemMenu(box, FALSE);
+  ASSERT_NE(sys, nullptr);
+  EXPECT_EQ(GetSystemMenu(box, FALSE), sys);
+  EXPECT_EQ(GetMenuItemCount(sys), 7);
+  const struct {
+    bool deleted;
+    LONG left;
+  } cases[] = {{false, 440}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    if (c.deleted) {
+      EXPECT_TRUE(DeleteMenu(sys, SC_MOVE, MF_BYCOMMAND));
+      EXPECT_EQ(GetMenuItemCount(sys), 6);
+      EXPECT_FALSE(DeleteMenu(sys, SC_MOVE, MF_BYCOMMAND)) << "gone already";
+    }
+    RECT before{};
+    GetWindowRect(box, &before);
+    // A press on the caption band and a move by 40 pixels.
+    peltest::Drag(box, POINT{10, 10}, POINT{50, 10});
+    Sleep(1000);  // no double click
+    RECT after{};
+    GetWindowRect(box, &after);
+    EXPECT_EQ(after.left, c.deleted ? before.left : c.left);
+    EXPECT_EQ(after.top, before.top);
+  }
+  EXPECT_EQ(GetSystemMenu(box, TRUE), nullptr);
+  EXPECT_FALSE(IsMenu(sys)) << "revert drops the copy";
+  DestroyWindow(box);
 }
 
 TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
