@@ -599,6 +599,11 @@ HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 // Activates the window's top level and brings it to the front.
 BOOL SetForegroundWindow(HWND hwnd);
+// The caret is the focused edit's (made when it takes the focus, gone when
+// it loses it): HideCaret hides it (the calls count), ShowCaret undoes one;
+// either fails when `hwnd` (null: the caret's owner) holds no caret.
+BOOL HideCaret(HWND hwnd);
+BOOL ShowCaret(HWND hwnd);
 HWND GetActiveWindow();
 SHORT GetKeyState(int vk);
 // The key (or mouse button, VK_LBUTTON ..) as the input has it now, not as
@@ -658,6 +663,9 @@ BOOL DestroyIcon(HICON icon);
 // size other than 0 or its own stretches it); IMAGE_ICON and IMAGE_CURSOR
 // from resources only.
 constexpr UINT IMAGE_CURSOR = 2, LR_DEFAULTCOLOR = 0x0, LR_LOADFROMFILE = 0x10;
+// Taken and without effect: a bitmap is always a DIB section at its own
+// size unless a size is given.
+constexpr UINT LR_DEFAULTSIZE = 0x40, LR_CREATEDIBSECTION = 0x2000;
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // Menus and accelerator tables from a module's resources. Handles are

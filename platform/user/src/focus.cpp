@@ -15,6 +15,7 @@ namespace {
 
 // One user-interface thread owns these; workers only post.
 HWND g_focus = nullptr;
+int g_caretHidden = 0;  // HideCaret calls not yet undone, for the focus's caret
 HWND g_capture = nullptr;
 HWND g_active = nullptr;
 
@@ -58,6 +59,14 @@ WPARAM held_mouse_keys() {
          (key_down_now(VK_MBUTTON) ? MK_MBUTTON : 0);
 }
 
+bool caret_hidden(HWND h) { return h == g_focus && g_caretHidden > 0; }
+
+// The window holding the caret: the focus, when it is an edit.
+static HWND caret_owner() {
+  Window* w = find(g_focus);
+  return w && w->cls->name == u"edit" ? g_focus : nullptr;
+}
+
 void drop_focus_state(HWND h) {
   if (g_focus == h) g_focus = nullptr;
   if (g_capture == h) g_capture = nullptr;
@@ -97,6 +106,20 @@ extern "C" BOOL SetForegroundWindow(HWND h) {
   return g_active == h;
 }
 
+extern "C" BOOL HideCaret(HWND h) {
+  HWND owner = caret_owner();
+  if (!owner || (h && h != owner)) return FALSE;
+  if (g_caretHidden++ == 0) mark_dirty(owner);
+  return TRUE;
+}
+
+extern "C" BOOL ShowCaret(HWND h) {
+  HWND owner = caret_owner();
+  if (!owner || (h && h != owner) || g_caretHidden == 0) return FALSE;
+  if (--g_caretHidden == 0) mark_dirty(owner);
+  return TRUE;
+}
+
 extern "C" HWND SetFocus(HWND h) {
   if (h && !find(h)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -115,8 +138,9 @@ extern "C" HWND SetFocus(HWND h) {
     old = g_focus;
   }
   // The new window already answers GetFocus while the old one hears
-  // WM_KILLFOCUS, as on Windows.
+  // WM_KILLFOCUS, as on Windows. Its caret is a new one, shown.
   g_focus = h;
+  g_caretHidden = 0;
   if (find(old)) {
     SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     mark_dirty(old);

@@ -184,6 +184,8 @@ Queue& this_queue();
 long long fire_due_timers(HWND filter);
 void drop_timers(HWND h);
 void drop_focus_state(HWND h);
+// The focused edit's caret is hidden by HideCaret.
+bool caret_hidden(HWND h);
 // Keys as the input has them now; GetKeyState answers as of the last input
 // message taken from the queue, so a message sees the keys of its own moment.
 void input_key_state(UINT vk, bool down);

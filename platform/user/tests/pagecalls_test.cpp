@@ -415,6 +415,39 @@ TEST_F(PageCalls, WithoutMoveTheCaptionStays) {
   DestroyWindow(box);
 }
 
+// An edit box's skin hides the caret as the field loses its look; the
+// calls count, and only the caret's owner has one to hide.
+TEST_F(PageCalls, HiddenCaretsCount) {
+  ShowWindow(h, SW_SHOW);
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, h, nullptr, nullptr,
+                              nullptr);
+  HWND other = CreateWindowExW(0, u"Button", u"b", WS_CHILD | WS_VISIBLE, 10, 60, 60, 24, h, nullptr, nullptr, nullptr);
+  SetFocus(edit);
+  pel_pump();
+  auto picture = [&] {
+    pel_pump();
+    PelFrame f;
+    EXPECT_TRUE(pel_render(h, f));
+    return f.pixels;
+  };
+  const auto shown = picture();
+  EXPECT_FALSE(HideCaret(other)) << "a button holds no caret";
+  EXPECT_TRUE(HideCaret(edit));
+  const auto hidden = picture();
+  EXPECT_NE(hidden, shown);
+  EXPECT_TRUE(HideCaret(nullptr));  // the owner's, counted
+  EXPECT_TRUE(ShowCaret(edit));
+  EXPECT_EQ(picture(), hidden);
+  EXPECT_TRUE(ShowCaret(nullptr));
+  EXPECT_EQ(picture(), shown);
+  EXPECT_FALSE(ShowCaret(edit)) << "nothing left to undo";
+  SetFocus(other);
+  EXPECT_FALSE(HideCaret(nullptr)) << "the caret went with the focus";
+  EXPECT_FALSE(HideCaret(edit));
+  SetFocus(edit);
+  EXPECT_EQ(picture(), shown) << "a new caret is shown";
+}
+
 TEST(PageAnswers, EdgesColoursAndTheDialogFont) {
   EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
   EXPECT_EQ(GetSystemMetrics(SM_CYEDGE), 2);
