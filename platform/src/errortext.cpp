@@ -11,8 +11,8 @@ namespace {
 
 // The window layer's codes (winuser.h); that layer sits above this library.
 constexpr DWORD kInvalidWindowHandle = 1400, kInvalidMenuHandle = 1401, kInvalidAccelHandle = 1403,
-                kCannotFindWndClass = 1407, kClassAlreadyExists = 1410, kInvalidIndex = 1413,
-                kControlIdNotFound = 1421, kTimeout = 1460;
+                kCannotFindWndClass = 1407, kClassAlreadyExists = 1410, kClassDoesNotExist = 1411,
+                kInvalidIndex = 1413, kControlIdNotFound = 1421, kMenuItemNotFound = 1456, kTimeout = 1460;
 
 struct Text {
   DWORD code;
@@ -76,8 +76,10 @@ constexpr Text kTexts[] = {
     {kInvalidAccelHandle, u"The accelerator table handle is not valid.\r\n"},
     {kCannotFindWndClass, u"The window class was not found.\r\n"},
     {kClassAlreadyExists, u"The window class already exists.\r\n"},
+    {kClassDoesNotExist, u"The window class does not exist.\r\n"},
     {kInvalidIndex, u"The index is not valid.\r\n"},
     {kControlIdNotFound, u"The control was not found.\r\n"},
+    {kMenuItemNotFound, u"The menu item was not found.\r\n"},
     {kTimeout, u"The wait timed out.\r\n"},
     {ERROR_UNKNOWN_PRINTER_DRIVER, u"The printer driver is not known.\r\n"},
     {ERROR_INVALID_PRINTER_NAME, u"The printer name is not valid.\r\n"},

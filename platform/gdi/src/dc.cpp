@@ -52,7 +52,7 @@ HGDIOBJ obj_new(PelGdiObject* o) {
 ULONG bgr(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 HGDIOBJ stock(int i) {
-  static PelGdiObject* objs[9] = {};
+  static PelGdiObject* objs[DEFAULT_GUI_FONT + 1] = {};
   static std::once_flag once;
   std::call_once(once, [] {
     auto mk_brush = [](BrushDesc::Kind k, ULONG c) {
@@ -75,10 +75,17 @@ HGDIOBJ stock(int i) {
     objs[WHITE_PEN] = mk_pen(false, 0xFFFFFF);
     objs[BLACK_PEN] = mk_pen(false, 0);
     objs[NULL_PEN] = mk_pen(true, 0);
+    auto* gui = new PelGdiObject(PelGdiObject::Font);
+    gui->stock = true;
+    gui->font.lfHeight = -11;
+    gui->font.lfWeight = FW_NORMAL;
+    gui->font.lfCharSet = DEFAULT_CHARSET;
+    std::memcpy(gui->font.lfFaceName, u"MS Shell Dlg", sizeof u"MS Shell Dlg");
+    objs[DEFAULT_GUI_FONT] = gui;
     for (auto* o : objs)
       if (o) obj_new(o);
   });
-  return (i >= 0 && i < 9) ? objs[i] : nullptr;
+  return (i >= 0 && i <= DEFAULT_GUI_FONT) ? objs[i] : nullptr;
 }
 
 HGDIOBJ default_font() {
@@ -943,6 +950,27 @@ extern "C" HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
   o->font = *lplf;
   o->font.lfFaceName[LF_FACESIZE - 1] = 0;
   return obj_new(o);
+}
+
+extern "C" HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                             DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                             DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
+  LOGFONTW lf{cHeight,
+              cWidth,
+              cEscapement,
+              cOrientation,
+              cWeight,
+              static_cast<BYTE>(bItalic),
+              static_cast<BYTE>(bUnderline),
+              static_cast<BYTE>(bStrikeOut),
+              static_cast<BYTE>(iCharSet),
+              static_cast<BYTE>(iOutPrecision),
+              static_cast<BYTE>(iClipPrecision),
+              static_cast<BYTE>(iQuality),
+              static_cast<BYTE>(iPitchAndFamily),
+              {}};
+  for (int i = 0; pszFaceName && pszFaceName[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = pszFaceName[i];
+  return CreateFontIndirectW(&lf);
 }
 
 extern "C" int SetROP2(HDC hdc, int rop2) {

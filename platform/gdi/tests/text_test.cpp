@@ -438,3 +438,27 @@ TEST(Text, JustificationWidensTheSpaces) {
 }
 
 }  // namespace
+
+// The skin makes its fonts field by field; each field is kept as given and
+// a face longer than the record holds is cut, never overrun.
+TEST(Text, CreateFontWKeepsEveryField) {
+  HFONT f = CreateFontW(-19, 3, 0, 0, FW_BOLD, TRUE, TRUE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, u"Segoe UI");
+  LOGFONTW lf{};
+  ASSERT_EQ(GetObjectW(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -19);
+  EXPECT_EQ(lf.lfWidth, 3);
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfUnderline, 1);
+  EXPECT_EQ(lf.lfStrikeOut, 0);
+  EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_EQ(lf.lfPitchAndFamily, FF_SWISS);
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"Segoe UI");
+  DeleteObject(f);
+  const std::u16string longFace(40, u'x');
+  f = CreateFontW(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, longFace.c_str());
+  ASSERT_EQ(GetObjectW(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(std::u16string(lf.lfFaceName), longFace.substr(0, LF_FACESIZE - 1));
+  DeleteObject(f);
+}

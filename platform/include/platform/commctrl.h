@@ -45,6 +45,9 @@ constexpr UINT CCM_SETBKCOLOR = CCM_FIRST + 1;
 // pixels transparent.
 constexpr UINT ILC_MASK = 0x1, ILC_COLOR24 = 0x18, ILC_COLOR32 = 0x20;
 constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1;
+// A selected or focused look: the image's pixels mixed half and half (a
+// quarter for ILD_BLEND25) with the highlight colour.
+constexpr UINT ILD_BLEND25 = 0x2, ILD_BLEND50 = 0x4, ILD_FOCUS = ILD_BLEND25, ILD_SELECTED = ILD_BLEND50;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 // Adds each cx-wide image of the strip; answers the index of the first, -1 on failure.

@@ -74,6 +74,8 @@ class ResourceFile {
   // The data of (type, id) in `lang`, else in the neutral language 0, else in
   // any language; null when there is none.
   const std::string* find(ResType type, UINT id, WORD lang = 0) const;
+  // In that language only.
+  const std::string* find_exact(ResType type, UINT id, WORD lang) const;
   size_t size() const { return items_.size(); }
   // One RES line for the data.
   static std::string line(ResType type, UINT id, WORD lang, std::string_view data);

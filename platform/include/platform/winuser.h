@@ -33,11 +33,18 @@ constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(stati
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(l & 0xFFFF); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>((l >> 16) & 0xFFFF); }
 inline LPCWSTR MAKEINTRESOURCEW(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id & 0xFFFF)); }
+// Resource types FindResourceExW knows.
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_MENU MAKEINTRESOURCEW(4)
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+#define RT_STRING MAKEINTRESOURCEW(6)
+#define RT_ACCELERATOR MAKEINTRESOURCEW(9)
+#define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 // Errors of the window calls.
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_MENU_HANDLE = 1401,
                 ERROR_INVALID_ACCEL_HANDLE = 1403, ERROR_CANNOT_FIND_WND_CLASS = 1407,
-                ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_INVALID_INDEX = 1413, ERROR_CONTROL_ID_NOT_FOUND = 1421,
-                ERROR_TIMEOUT = 1460;
+                ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_CLASS_DOES_NOT_EXIST = 1411, ERROR_INVALID_INDEX = 1413,
+                ERROR_CONTROL_ID_NOT_FOUND = 1421, ERROR_MENU_ITEM_NOT_FOUND = 1456, ERROR_TIMEOUT = 1460;
 
 inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
@@ -161,20 +168,52 @@ constexpr UINT WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_MENUSELECT = 
                WM_EXITMENULOOP = 0x0212;
 constexpr int WHEEL_DELTA = 120;
 constexpr UINT CS_DBLCLKS = 0x0008;
+// More messages: the wizard's skin handles or sends these. WM_WINDOWPOSCHANGING
+// carries a WINDOWPOS the window may change before SetWindowPos applies it;
+// DefWindowProcW keeps the two icons of WM_SETICON.
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015, WM_CANCELMODE = 0x001F, WM_WINDOWPOSCHANGING = 0x0046, WM_HELP = 0x0053,
+               WM_GETICON = 0x007F, WM_SETICON = 0x0080;
+constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+static_assert(sizeof(WINDOWPOS) == 40, "WINDOWPOS is 40 bytes");
+// WM_NCCALCSIZE (wParam TRUE): rgrc[0] comes as the window's rectangle (in
+// its parent's client coordinates, or the screen's) and goes back as its
+// client area's; DefWindowProcW takes off the menu bar and the scroll bars.
+// The layer asks after WM_NCCREATE and whenever the frame may change
+// (SWP_FRAMECHANGED, a new style, menu or scroll bar).
+constexpr UINT WM_NCCALCSIZE = 0x0083;
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos;
+};
+static_assert(sizeof(NCCALCSIZE_PARAMS) == 56, "NCCALCSIZE_PARAMS is 56 bytes");
+// Class styles kept for GetClassInfoExW; the layer repaints whole windows anyway.
+constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_SAVEBITS = 0x0800;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
                 WS_DISABLED = 0x08000000, WS_CLIPSIBLINGS = 0x04000000, WS_CLIPCHILDREN = 0x02000000,
                 WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_DLGFRAME = 0x00400000,
                 WS_VSCROLL = 0x00200000, WS_HSCROLL = 0x00100000, WS_SYSMENU = 0x00080000,
-                WS_THICKFRAME = 0x00040000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000;
+                WS_THICKFRAME = 0x00040000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000,
+                WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000,
+                WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x1, WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_TOPMOST = 0x8,
                 WS_EX_TRANSPARENT = 0x20, WS_EX_CLIENTEDGE = 0x200, WS_EX_STATICEDGE = 0x20000,
-                WS_EX_CONTROLPARENT = 0x10000, WS_EX_LAYERED = 0x80000;
+                WS_EX_CONTROLPARENT = 0x10000, WS_EX_LAYERED = 0x80000, WS_EX_TOOLWINDOW = 0x80,
+                WS_EX_WINDOWEDGE = 0x100, WS_EX_LEFTSCROLLBAR = 0x4000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Dialog styles and the dialog manager.
-constexpr DWORD DS_SETFONT = 0x40, DS_MODALFRAME = 0x80, DS_CONTROL = 0x400, DS_CENTER = 0x800,
+constexpr DWORD DS_FIXEDSYS = 0x8, DS_SETFONT = 0x40, DS_MODALFRAME = 0x80, DS_CONTROL = 0x400, DS_CENTER = 0x800,
                 DS_SHELLFONT = 0x48;
 constexpr int DWLP_MSGRESULT = 0, DWLP_DLGPROC = 8, DWLP_USER = 16;
 constexpr int GWLP_WNDPROC = -4, GWLP_HINSTANCE = -6, GWLP_HWNDPARENT = -8, GWLP_ID = -12, GWL_STYLE = -16,
@@ -200,7 +239,11 @@ inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(static_cast<intptr_t>(1))
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
-               SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
+               SWP_FRAMECHANGED = 0x20, SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
+// RedrawWindow: the frame is the layer's to draw, so RDW_FRAME repaints it too.
+constexpr UINT RDW_INVALIDATE = 0x1, RDW_INTERNALPAINT = 0x2, RDW_ERASE = 0x4, RDW_VALIDATE = 0x8,
+               RDW_NOINTERNALPAINT = 0x10, RDW_NOERASE = 0x20, RDW_NOCHILDREN = 0x40, RDW_ALLCHILDREN = 0x80,
+               RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200, RDW_FRAME = 0x400, RDW_NOFRAME = 0x800;
 constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5;
 constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
@@ -221,11 +264,17 @@ constexpr int MSGF_DIALOGBOX = 0;
 // System colours and metrics (the classic scheme).
 constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15, COLOR_HIGHLIGHT = 13,
               COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18,
-              COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_HOTLIGHT = 26;
+              COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_HOTLIGHT = 26, COLOR_SCROLLBAR = 0,
+              COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3, COLOR_MENU = 4,
+              COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7, COLOR_CAPTIONTEXT = 9, COLOR_ACTIVEBORDER = 10,
+              COLOR_INACTIVEBORDER = 11, COLOR_APPWORKSPACE = 12, COLOR_INACTIVECAPTIONTEXT = 19,
+              COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24, COLOR_GRADIENTACTIVECAPTION = 27,
+              COLOR_GRADIENTINACTIVECAPTION = 28, COLOR_MENUHILIGHT = 29, COLOR_MENUBAR = 30;
 // The screen is the presenter's (headless 1280 x 800); the virtual screen is
 // that one screen.
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
-              SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_XVIRTUALSCREEN = 76,
+              SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CXEDGE = 45,
+              SM_CYEDGE = 46, SM_XVIRTUALSCREEN = 76,
               SM_YVIRTUALSCREEN = 77, SM_CXVIRTUALSCREEN = 78, SM_CYVIRTUALSCREEN = 79, SM_CMONITORS = 80;
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETGRADIENTCAPTIONS = 0x1008,
@@ -263,7 +312,7 @@ constexpr UINT ODS_SELECTED = 1, ODS_GRAYED = 2, ODS_DISABLED = 4, ODS_CHECKED =
 // Buttons.
 constexpr DWORD BS_PUSHBUTTON = 0, BS_DEFPUSHBUTTON = 1, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4,
                 BS_3STATE = 5, BS_AUTO3STATE = 6, BS_GROUPBOX = 7, BS_AUTORADIOBUTTON = 9, BS_OWNERDRAW = 0xB,
-                BS_TYPEMASK = 0xF, BS_LEFTTEXT = 0x20;
+                BS_TYPEMASK = 0xF, BS_LEFTTEXT = 0x20, BS_ICON = 0x40, BS_BITMAP = 0x80, BS_NOTIFY = 0x4000;
 constexpr UINT BM_GETCHECK = 0xF0, BM_SETCHECK = 0xF1, BM_GETSTATE = 0xF2, BM_SETSTATE = 0xF3, BM_SETSTYLE = 0xF4,
                BM_CLICK = 0xF5;
 constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2, BST_PUSHED = 4, BST_FOCUS = 8;
@@ -357,9 +406,30 @@ inline constexpr const WCHAR* WC_SCROLLBAR = u"ScrollBar";
 inline constexpr const WCHAR* UPDOWN_CLASSW = u"msctls_updown32";
 inline constexpr const WCHAR* TRACKBAR_CLASSW = u"msctls_trackbar32";
 
+// The older class record of RegisterClassW and GetClassInfoW.
+struct WNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+};
+static_assert(sizeof(WNDCLASSW) == 72, "WNDCLASSW is 72 bytes");
+
 extern "C" {
 // Classes and windows.
 WORD RegisterClassExW(const WNDCLASSEXW* wc);
+WORD RegisterClassW(const WNDCLASSW* wc);
+// A class by name, the dialog class "#32770" and the controls' included; the
+// instance is not compared (classes are the process's). lpszClassName
+// points at the name asked for.
+BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, WNDCLASSEXW* out);
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out);
 BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
@@ -378,6 +448,8 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt);
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
+// The first child in z-order (GW_CHILD); with no window, the topmost top level.
+HWND GetTopWindow(HWND hwnd);
 HWND GetAncestor(HWND hwnd, UINT flags);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);
@@ -390,6 +462,12 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
+// RDW_INVALIDATE (the rectangle, the region or the whole client area, in
+// client coordinates; children under it repaint with it; RDW_FRAME adds the
+// frame) and RDW_UPDATENOW / RDW_ERASENOW (paint what is pending now). The
+// layer keeps no update region a program could take back: RDW_VALIDATE
+// leaves what is pending to be painted.
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
@@ -441,6 +519,9 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // above 0 other than the image's own is refused (no stretching).
 HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD version);
 HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx, int cy, UINT flags);
+// A handle of its own with the same pictures; the system's cursors and icons
+// are shared and answer themselves.
+HICON CopyIcon(HICON icon);
 // A cursor made from data is the current cursor for GetCursor; the presenter
 // is told the arrow, as it knows the system's shapes only.
 HCURSOR SetCursor(HCURSOR cursor);
@@ -455,8 +536,8 @@ constexpr UINT WM_NCHITTEST = 0x0084, WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN 
                WM_NCMBUTTONDBLCLK = 0x00A9, WM_ENTERSIZEMOVE = 0x0231, WM_EXITSIZEMOVE = 0x0232,
                WM_MOUSEHOVER = 0x02A1, WM_MOUSELEAVE = 0x02A3;
 // WM_SYSCOMMAND's commands (the low four bits are the system's).
-constexpr WPARAM SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
-                 SC_RESTORE = 0xF120;
+constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
+                 SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;
 
 // Mouse tracking: one window of the thread at a time. WM_MOUSELEAVE comes
 // once when the pointer leaves it (at once when it is not over it);
@@ -516,6 +597,13 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
+// Activates the window's top level and brings it to the front.
+BOOL SetForegroundWindow(HWND hwnd);
+// The caret is the focused edit's (made when it takes the focus, gone when
+// it loses it): HideCaret hides it (the calls count), ShowCaret undoes one;
+// either fails when `hwnd` (null: the caret's owner) holds no caret.
+BOOL HideCaret(HWND hwnd);
+BOOL ShowCaret(HWND hwnd);
 HWND GetActiveWindow();
 SHORT GetKeyState(int vk);
 // The key (or mouse button, VK_LBUTTON ..) as the input has it now, not as
@@ -529,6 +617,14 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // Dialogs.
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+// A template as LockResource gives it (RT_DIALOG, found with FindResourceExW):
+// the layer's own encoding, not Windows' DLGTEMPLATE layout, so only such a
+// pointer is taken; anything else fails with ERROR_INVALID_PARAMETER.
+struct DLGTEMPLATE;
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC proc,
+                                LPARAM param);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC proc,
+                                LPARAM param);
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);
@@ -567,6 +663,9 @@ BOOL DestroyIcon(HICON icon);
 // size other than 0 or its own stretches it); IMAGE_ICON and IMAGE_CURSOR
 // from resources only.
 constexpr UINT IMAGE_CURSOR = 2, LR_DEFAULTCOLOR = 0x0, LR_LOADFROMFILE = 0x10;
+// Taken and without effect: a bitmap is always a DIB section at its own
+// size unless a size is given.
+constexpr UINT LR_DEFAULTSIZE = 0x40, LR_CREATEDIBSECTION = 0x2000;
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // Menus and accelerator tables from a module's resources. Handles are
@@ -596,6 +695,13 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 // Old state, or -1 when missing.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+// Takes the item (a pop-up with its items) out of the menu.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// The window's own copy of the system menu (Restore, Move, Size, Minimize,
+// Maximize, Close), made on first use for a WS_SYSMENU window; `revert`
+// drops the copy and answers null. Without SC_MOVE in it, the caption no
+// longer drags the window.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A key message that matches an entry sends WM_COMMAND (id, HIWORD 1) to hwnd.

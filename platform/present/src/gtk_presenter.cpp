@@ -433,6 +433,16 @@ class GtkPresenter : public PelPresenter {
     return G_SOURCE_REMOVE;
   }
 
+  // A window the layer places itself reads the pointer against where the
+  // layer has it: while a caption drag moves it, X may not have moved it yet,
+  // and a point taken against the old place would carry the window twice.
+  static POINT pointer_at(const Shown* s, double x, double y, double rootX, double rootY) {
+    if (!s->placed) return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    RECT r{};
+    GetWindowRect(s->hwnd, &r);
+    return POINT{static_cast<LONG>(rootX) - r.left, static_cast<LONG>(rootY) - r.top};
+  }
+
   static gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
     auto* s = static_cast<Shown*>(data);
     // GDK's own double-click events are left out: the window layer tells a
@@ -446,7 +456,8 @@ class GtkPresenter : public PelPresenter {
       case 3: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
       default: return FALSE;
     }
-    pel_input_mouse(s->hwnd, msg, static_cast<int>(e->x), static_cast<int>(e->y));
+    const POINT p = pointer_at(s, e->x, e->y, e->x_root, e->y_root);
+    pel_input_mouse(s->hwnd, msg, p.x, p.y);
     return TRUE;
   }
 
@@ -459,7 +470,8 @@ class GtkPresenter : public PelPresenter {
 
   static gboolean on_motion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     auto* s = static_cast<Shown*>(data);
-    pel_input_mouse(s->hwnd, WM_MOUSEMOVE, static_cast<int>(e->x), static_cast<int>(e->y));
+    const POINT p = pointer_at(s, e->x, e->y, e->x_root, e->y_root);
+    pel_input_mouse(s->hwnd, WM_MOUSEMOVE, p.x, p.y);
     return TRUE;
   }
 
@@ -610,7 +622,22 @@ class GtkPresenter : public PelPresenter {
   Shown& add(HWND h) {  // map nodes keep their address: signals may hold it
     auto it = shown_.emplace(h, make(h)).first;
     connect(it->second);
-    if (is_layered(h)) apply_shape(it->second);  // click-through from the start
+    // A region set while the window was hidden came before the presenter
+    // knew the window: the X shape starts from the window's own.
+    if (HRGN r = CreateRectRgn(0, 0, 0, 0); GetWindowRgn(h, r) != 0) {
+      const DWORD size = GetRegionData(r, 0, nullptr);
+      std::vector<char> bytes(size);
+      auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+      if (size >= sizeof(RGNDATAHEADER) && GetRegionData(r, size, data) == size) {
+        const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        it->second.shaped.assign(rects, rects + data->rdh.nCount);
+        if (it->second.shaped.empty()) it->second.shaped.push_back(RECT{0, 0, 0, 0});
+      }
+      DeleteObject(r);
+    } else {
+      DeleteObject(r);
+    }
+    if (is_layered(h) || !it->second.shaped.empty()) apply_shape(it->second);  // click-through from the start
     return it->second;
   }
 };

@@ -119,6 +119,24 @@ extern "C" HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon,
   return CreateIconFromResourceEx(bits, size, icon, version, 0, 0, 0);
 }
 
+extern "C" HICON CopyIcon(HICON icon) {
+  if (!icon) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (shape_of(icon)) return icon;
+  ICONINFO ii{};
+  if (!GetIconInfo(icon, &ii)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HICON copy = CreateIconIndirect(&ii);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (copy && g_made.count(icon)) g_made.insert(copy);
+  return copy;
+}
+
 extern "C" HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = g_current;
   if (cursor && !shape_of(cursor) && !g_made.count(cursor)) return old;

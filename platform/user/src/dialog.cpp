@@ -9,6 +9,7 @@
 #include "platform/present.h"
 #include "platform/resitems.h"
 #include "platform/winerror.h"
+#include "resdata.h"
 #include "window.h"
 
 namespace pel::user {
@@ -19,17 +20,6 @@ constexpr const WCHAR* kDialogClass = u"#32770";
 
 LRESULT dialog_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
-void register_dialog_class() {
-  static bool done = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = dialog_proc;
-    wc.lpszClassName = kDialogClass;
-    RegisterClassExW(&wc);
-    return true;
-  }();
-  (void)done;
-}
 
 // Its own visibility counts: the dialog itself may not be shown yet.
 bool is_usable(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h); }
@@ -90,6 +80,18 @@ bool is_push(HWND h) {
 }
 
 }  // namespace
+
+void register_dialog_class() {
+  static bool done = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = dialog_proc;
+    wc.lpszClassName = kDialogClass;
+    RegisterClassExW(&wc);
+    return true;
+  }();
+  (void)done;
+}
 
 HWND dialog_of(HWND control) {
   for (HWND h = GetParent(control); h; h = GetParent(h)) {
@@ -224,7 +226,7 @@ bool load_template(HINSTANCE instance, LPCWSTR name, DialogTemplate& t) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return false;
   }
-  if (!decode_dialog(*data, t)) {
+  if (!pel::decode_dialog(*data, t)) {
     SetLastError(ERROR_INVALID_DATA);
     return false;
   }
@@ -290,6 +292,41 @@ extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND parent
 extern "C" INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   pel::DialogTemplate t;
   if (!load_template(instance, name, t)) return -1;
+  t.style &= ~(WS_CHILD | DS_CONTROL);
+  HWND owner = parent ? top_of(parent) : nullptr;
+  HWND h = create_from(t, instance, owner, proc, param);
+  if (!h) return -1;
+  return run_modal(h, owner);
+}
+
+namespace {
+
+bool indirect_template(const DLGTEMPLATE* dialog, pel::DialogTemplate& t) {
+  const std::string* data = locked_resource(dialog);
+  if (!data) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (!pel::decode_dialog(*data, t)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" HWND CreateDialogIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC proc,
+                                           LPARAM param) {
+  pel::DialogTemplate t;
+  if (!indirect_template(dialog, t)) return nullptr;
+  return create_from(t, instance, parent, proc, param);
+}
+
+extern "C" INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC proc,
+                                           LPARAM param) {
+  pel::DialogTemplate t;
+  if (!indirect_template(dialog, t)) return -1;
   t.style &= ~(WS_CHILD | DS_CONTROL);
   HWND owner = parent ? top_of(parent) : nullptr;
   HWND h = create_from(t, instance, owner, proc, param);

@@ -8,6 +8,9 @@
 
 namespace pel::user {
 
+// The dialog class "#32770", registered once.
+void register_dialog_class();
+
 // A dialog from a decoded template.
 HWND create_dialog(const DialogTemplate& t, HINSTANCE instance, HWND parent, DLGPROC proc, LPARAM param);
 

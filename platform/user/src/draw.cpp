@@ -187,6 +187,26 @@ COLORREF sys_color(int index) {
     case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
     case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
     case COLOR_HOTLIGHT: return RGB(0, 102, 204);
+    // The rest of Windows 10's default scheme, for pages that name them.
+    case COLOR_SCROLLBAR: return RGB(200, 200, 200);
+    case COLOR_BACKGROUND: return RGB(0, 0, 0);
+    case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
+    case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
+    case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
+    case COLOR_MENUTEXT:
+    case COLOR_CAPTIONTEXT:
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_ACTIVEBORDER: return RGB(180, 180, 180);
+    case COLOR_INACTIVEBORDER: return RGB(244, 247, 252);
+    case COLOR_APPWORKSPACE: return RGB(171, 171, 171);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(67, 78, 84);
+    case COLOR_3DLIGHT: return RGB(227, 227, 227);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
+    case COLOR_GRADIENTACTIVECAPTION: return RGB(185, 209, 234);
+    case COLOR_GRADIENTINACTIVECAPTION: return RGB(215, 228, 242);
+    case COLOR_MENUHILIGHT: return RGB(51, 153, 255);
+    case COLOR_MENU:
+    case COLOR_MENUBAR:
     case COLOR_BTNFACE:
     default: return RGB(240, 240, 240);
   }

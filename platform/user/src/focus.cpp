@@ -15,6 +15,7 @@ namespace {
 
 // One user-interface thread owns these; workers only post.
 HWND g_focus = nullptr;
+int g_caretHidden = 0;  // HideCaret calls not yet undone, for the focus's caret
 HWND g_capture = nullptr;
 HWND g_active = nullptr;
 
@@ -58,6 +59,14 @@ WPARAM held_mouse_keys() {
          (key_down_now(VK_MBUTTON) ? MK_MBUTTON : 0);
 }
 
+bool caret_hidden(HWND h) { return h == g_focus && g_caretHidden > 0; }
+
+// The window holding the caret: the focus, when it is an edit.
+static HWND caret_owner() {
+  Window* w = find(g_focus);
+  return w && w->cls->name == u"edit" ? g_focus : nullptr;
+}
+
 void drop_focus_state(HWND h) {
   if (g_focus == h) g_focus = nullptr;
   if (g_capture == h) g_capture = nullptr;
@@ -89,6 +98,28 @@ extern "C" HWND SetActiveWindow(HWND h) {
   return old;
 }
 
+extern "C" BOOL SetForegroundWindow(HWND h) {
+  if (!find(h)) return FALSE;
+  h = top_of(h);
+  SetActiveWindow(h);
+  raise_window(h);
+  return g_active == h;
+}
+
+extern "C" BOOL HideCaret(HWND h) {
+  HWND owner = caret_owner();
+  if (!owner || (h && h != owner)) return FALSE;
+  if (g_caretHidden++ == 0) mark_dirty(owner);
+  return TRUE;
+}
+
+extern "C" BOOL ShowCaret(HWND h) {
+  HWND owner = caret_owner();
+  if (!owner || (h && h != owner) || g_caretHidden == 0) return FALSE;
+  if (--g_caretHidden == 0) mark_dirty(owner);
+  return TRUE;
+}
+
 extern "C" HWND SetFocus(HWND h) {
   if (h && !find(h)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -107,8 +138,9 @@ extern "C" HWND SetFocus(HWND h) {
     old = g_focus;
   }
   // The new window already answers GetFocus while the old one hears
-  // WM_KILLFOCUS, as on Windows.
+  // WM_KILLFOCUS, as on Windows. Its caret is a new one, shown.
   g_focus = h;
+  g_caretHidden = 0;
   if (find(old)) {
     SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     mark_dirty(old);
@@ -147,6 +179,13 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
   if (menubar::def_proc(h, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_NCCREATE: return TRUE;
+    case WM_NCCALCSIZE:
+      if (wParam && lParam) {
+        RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+        const RECT nc = nc_default(h);
+        r = RECT{r.left + nc.left, r.top + nc.top, r.right - nc.right, r.bottom - nc.bottom};
+      }
+      return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       mark_dirty(h);
@@ -165,6 +204,13 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       if (lParam) mark_dirty(h);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      if (wParam > ICON_BIG) return 0;
+      HICON old = w->icons[wParam];
+      w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON: return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !w->parent && !IsChild(h, GetFocus())) SetFocus(h);
@@ -172,7 +218,10 @@ extern "C" LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     case WM_NCHITTEST: return default_hit_test(h, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTCAPTION)) SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      // A system menu without Move keeps the window where it is.
+      if (wParam == static_cast<WPARAM>(HTCAPTION) &&
+          (!w->sysMenu || GetMenuState(w->sysMenu, SC_MOVE, MF_BYCOMMAND) != static_cast<UINT>(-1)))
+        SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

@@ -108,6 +108,52 @@ extern "C" HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HMENU>(m.release());
 }
 
+extern "C" BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+  Menu* m = menu_of(menu);
+  Menu* holder = nullptr;
+  size_t index = 0;
+  std::unique_lock<std::mutex> guard(g_lock);
+  if (!m || !item_of(m, item, flags, &holder, &index)) {
+    if (m) SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return FALSE;
+  }
+  if (holder->subs[index]) forget(*holder->subs[index]);
+  holder->items.erase(holder->items.begin() + static_cast<std::ptrdiff_t>(index));
+  holder->subs.erase(holder->subs.begin() + static_cast<std::ptrdiff_t>(index));
+  return TRUE;
+}
+
+extern "C" HMENU GetSystemMenu(HWND h, BOOL revert) {
+  pel::user::Window* w = pel::user::find(h);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (revert) {
+    if (w->sysMenu) DestroyMenu(w->sysMenu);
+    w->sysMenu = nullptr;
+    return nullptr;
+  }
+  if (w->sysMenu || !(w->style & WS_SYSMENU)) return w->sysMenu;
+  auto m = std::make_unique<Menu>();
+  const struct {
+    WPARAM id;
+    const char16_t* text;
+  } items[] = {{SC_RESTORE, u"&Restore"}, {SC_MOVE, u"&Move"},       {SC_SIZE, u"&Size"}, {SC_MINIMIZE, u"Mi&nimize"},
+               {SC_MAXIMIZE, u"Ma&ximize"}, {0, nullptr},          {SC_CLOSE, u"&Close\tAlt+F4"}};
+  for (const auto& i : items) {
+    pel::MenuItem item;
+    item.id = static_cast<WORD>(i.id);
+    item.flags = i.text ? 0 : MF_SEPARATOR;
+    if (i.text) item.text = i.text;
+    m->items.push_back(std::move(item));
+  }
+  std::lock_guard<std::mutex> guard(g_lock);
+  build(*m);
+  w->sysMenu = reinterpret_cast<HMENU>(m.release());
+  return w->sysMenu;
+}
+
 extern "C" BOOL IsMenu(HMENU menu) {
   std::lock_guard<std::mutex> guard(g_lock);
   return menu && live().count(menu) ? TRUE : FALSE;

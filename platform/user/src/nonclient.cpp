@@ -1,5 +1,7 @@
 // The parts of a window the layer draws around its client area: the menu bar
 // and the window's own scroll bars.
+#include <algorithm>
+
 #include "draw.h"
 #include "menubar.h"
 #include "wscroll.h"
@@ -7,7 +9,7 @@
 
 namespace pel::user {
 
-RECT nc_insets(HWND h) {
+RECT nc_default(HWND h) {
   Window* w = find(h);
   if (!w) return {};
   RECT nc{};
@@ -17,6 +19,21 @@ RECT nc_insets(HWND h) {
     if (w->style & WS_HSCROLL) nc.bottom = GetSystemMetrics(SM_CYHSCROLL);
   }
   return nc;
+}
+
+RECT nc_insets(HWND h) {
+  Window* w = find(h);
+  if (!w) return {};
+  // A skinned control may narrow its frame (its own, thinner scroll bars).
+  const RECT outer = w->rect;
+  NCCALCSIZE_PARAMS p{{outer, outer, outer}, nullptr};
+  SendMessageW(h, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
+  if (!find(h)) return {};
+  const RECT& c = p.rgrc[0];
+  // The frame's parts stay inside the window's edges, whatever the answer;
+  // a frame wider than the window leaves an empty client area.
+  return RECT{std::max<LONG>(c.left - outer.left, 0), std::max<LONG>(c.top - outer.top, 0),
+              std::max<LONG>(outer.right - c.right, 0), std::max<LONG>(outer.bottom - c.bottom, 0)};
 }
 
 bool update_nc(HWND h) {

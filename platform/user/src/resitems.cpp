@@ -247,6 +247,11 @@ bool ResourceFile::load(const std::string& path, std::string* error) {
   return parse(text, error);
 }
 
+const std::string* ResourceFile::find_exact(ResType type, UINT id, WORD lang) const {
+  auto it = items_.find(std::make_tuple(static_cast<int>(type), id, lang));
+  return it == items_.end() ? nullptr : &it->second;
+}
+
 const std::string* ResourceFile::find(ResType type, UINT id, WORD lang) const {
   auto it = items_.find(std::make_tuple(static_cast<int>(type), id, lang));
   if (it != items_.end()) return &it->second;

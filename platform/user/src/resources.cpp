@@ -63,6 +63,8 @@ extern "C" int GetSystemMetrics(int index) {
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME: return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "controls/controls.h"
+#include "dialog.h"
 #include "menubar.h"
 #include "platform/present.h"
 #include "platform/winerror.h"
@@ -168,6 +169,45 @@ extern "C" WORD RegisterClassExW(const WNDCLASSEXW* wc) {
   return atom++;
 }
 
+extern "C" WORD RegisterClassW(const WNDCLASSW* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXW ex{sizeof ex,          wc->style,         wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,     wc->hInstance,     wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,  wc->lpszMenuName,  wc->lpszClassName, nullptr};
+  return RegisterClassExW(&ex);
+}
+
+extern "C" BOOL GetClassInfoExW(HINSTANCE, LPCWSTR name, WNDCLASSEXW* out) {
+  if (!name || !out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The dialog class is there before any dialog is made.
+  register_dialog_class();
+  auto c = find_class(name_of(name));
+  if (!c) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  *out = WNDCLASSEXW{sizeof *out, c->style,      c->proc,       0,    c->wndExtra, c->instance,
+                     c->icon,     c->cursor,     c->background, nullptr, name,        nullptr};
+  return TRUE;
+}
+
+extern "C" BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out) {
+  WNDCLASSEXW ex{};
+  if (!out || !GetClassInfoExW(instance, name, &ex)) {
+    if (!out) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *out = WNDCLASSW{ex.style,  ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon,  ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  return TRUE;
+}
+
 extern "C" BOOL UnregisterClassW(LPCWSTR name, HINSTANCE) {
   if (!name || IS_INTRESOURCE(name)) return FALSE;
   std::lock_guard<std::mutex> guard(reg().lock);
@@ -217,7 +257,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   }
   HWND h = w->handle;
   if (Window* p = find(w->parent)) p->children.push_back(h);
-  w->nc = nc_insets(h);
+  w->nc = nc_default(h);
 
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                    className, exStyle};
@@ -225,7 +265,13 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   bool vetoed = false;
   LRESULT veto = call_hooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt),
                             &vetoed);
-  if ((vetoed && veto) || !SendMessageW(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+  // The frame is asked for between WM_NCCREATE and WM_CREATE, as Windows does.
+  auto ask_frame = [h] {
+    const RECT nc = nc_insets(h);
+    if (Window* k = find(h)) k->nc = nc;
+    return true;
+  };
+  if ((vetoed && veto) || !SendMessageW(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || !ask_frame() ||
       SendMessageW(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(h);
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -288,6 +334,7 @@ extern "C" BOOL DestroyWindow(HWND h) {
   }
   w->destroying = true;
   menubar::cancel(h);
+  if (w->sysMenu) DestroyMenu(w->sysMenu), w->sysMenu = nullptr;
   bool handled = false;
   call_hooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0, &handled);
   HWND parent = w->parent;
@@ -337,7 +384,29 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
   return wasDisabled;
 }
 
-extern "C" BOOL ShowWindow(HWND h, int cmd) {
+namespace {
+
+// WM_WINDOWPOSCHANGING: the window may change the place, the size or the
+// flags before they are applied (a page in silent mode takes back
+// SWP_SHOWWINDOW). A window gone meanwhile answers false.
+bool pos_changing(HWND h, WINDOWPOS& wp) {
+  Window* w = find(h);
+  if (!w) return false;
+  if (wp.flags & SWP_NOMOVE) wp.x = w->rect.left, wp.y = w->rect.top;
+  if (wp.flags & SWP_NOSIZE) wp.cx = w->rect.right - w->rect.left, wp.cy = w->rect.bottom - w->rect.top;
+  SendMessageW(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  return find(h) != nullptr;
+}
+
+BOOL show_window(HWND h, int cmd, bool ask);
+
+}  // namespace
+
+extern "C" BOOL ShowWindow(HWND h, int cmd) { return show_window(h, cmd, true); }
+
+namespace {
+
+BOOL show_window(HWND h, int cmd, bool ask) {
   Window* w = find(h);
   if (!w) return FALSE;
   const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
@@ -363,6 +432,12 @@ extern "C" BOOL ShowWindow(HWND h, int cmd) {
   bool show = cmd != SW_HIDE;
   if (show == static_cast<bool>(was)) return was;
   SendMessageW(h, WM_SHOWWINDOW, show ? 1 : 0, 0);
+  if (ask) {
+    const UINT flag = show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    WINDOWPOS wp{h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | flag |
+                                             (cmd == SW_SHOWNA ? SWP_NOACTIVATE : 0u)};
+    if (!pos_changing(h, wp) || !(wp.flags & flag)) return was;
+  }
   if ((w = find(h)) == nullptr) return was;
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
@@ -374,9 +449,14 @@ extern "C" BOOL ShowWindow(HWND h, int cmd) {
   return was;
 }
 
+}  // namespace
+
 extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (!find(h)) return FALSE;
+  WINDOWPOS wp{h, after, x, y, cx, cy, flags};
+  if (!pos_changing(h, wp)) return FALSE;
+  after = wp.hwndInsertAfter, x = wp.x, y = wp.y, cx = wp.cx, cy = wp.cy, flags = wp.flags;
   Window* w = find(h);
-  if (!w) return FALSE;
   if (!w->parent && !(flags & SWP_NOZORDER)) {
     // Topmost windows keep a band of their own above the others.
     const bool wasTop = w->exStyle & WS_EX_TOPMOST;
@@ -406,8 +486,9 @@ extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, U
   if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
   if (sized)
     SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
-  if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOW);
-  if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+  if (flags & SWP_FRAMECHANGED) update_nc(h);
+  if (flags & SWP_SHOWWINDOW) show_window(h, SW_SHOW, false);
+  if (flags & SWP_HIDEWINDOW) show_window(h, SW_HIDE, false);
   mark_dirty(h);
   return TRUE;
 }
@@ -486,6 +567,12 @@ extern "C" HWND GetWindow(HWND h, UINT cmd) {
     case GW_HWNDPREV: return it != k.begin() ? *(it - 1) : nullptr;
     default: return nullptr;
   }
+}
+
+extern "C" HWND GetTopWindow(HWND h) {
+  if (h) return GetWindow(h, GW_CHILD);
+  const std::vector<HWND> z = z_order();
+  return z.empty() ? nullptr : z.front();
 }
 
 extern "C" HWND GetDlgItem(HWND dialog, int id) {
@@ -600,5 +687,30 @@ extern "C" BOOL InvalidateRect(HWND h, const RECT* rect, BOOL) {
 extern "C" BOOL UpdateWindow(HWND h) {
   if (!find(h)) return FALSE;
   paint_pending(top_of(h));
+  return TRUE;
+}
+
+extern "C" BOOL RedrawWindow(HWND h, const RECT* rect, HRGN region, UINT flags) {
+  if (!h) {
+    // The desktop: every top-level window.
+    for (HWND t : top_levels()) RedrawWindow(t, nullptr, nullptr, flags | RDW_FRAME);
+    return TRUE;
+  }
+  if (!find(h)) return FALSE;
+  if (flags & RDW_INVALIDATE) {
+    const BOOL erase = (flags & RDW_ERASE) ? TRUE : FALSE;
+    if (region) {
+      const DWORD size = GetRegionData(region, 0, nullptr);
+      std::vector<char> bytes(size);
+      auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+      if (size < sizeof(RGNDATAHEADER) || GetRegionData(region, size, data) != size) return FALSE;
+      const auto* r = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; ++i) InvalidateRect(h, &r[i], erase);
+    } else {
+      InvalidateRect(h, rect, erase);
+    }
+    if (flags & RDW_FRAME) invalidate_nc(h);
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(h);
   return TRUE;
 }

@@ -35,6 +35,8 @@ struct Window {
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;
   HWND parent = nullptr;  // null for top-level windows
+  HICON icons[2] = {};    // WM_SETICON's ICON_SMALL and ICON_BIG
+  HMENU sysMenu = nullptr;  // GetSystemMenu's copy, once asked for
   HWND owner = nullptr;
   std::vector<HWND> children;  // in z-order, first is the top
   DWORD style = 0;
@@ -107,8 +109,10 @@ bool update_nc(HWND h);
 void invalidate_nc(HWND h);
 // Draws them into a DC on a copy of the whole window.
 void nc_paint(HWND h, HDC dc);
-// The non-client insets the window's menu and style ask for.
+// The frame's widths the window asks for in WM_NCCALCSIZE, and the layer's
+// own (menu bar, scroll bars) that DefWindowProcW answers.
 RECT nc_insets(HWND h);
+RECT nc_default(HWND h);
 
 // The window under a point of a top-level window's pixels; the point comes
 // back in that window's client pixels.
@@ -180,6 +184,8 @@ Queue& this_queue();
 long long fire_due_timers(HWND filter);
 void drop_timers(HWND h);
 void drop_focus_state(HWND h);
+// The focused edit's caret is hidden by HideCaret.
+bool caret_hidden(HWND h);
 // Keys as the input has them now; GetKeyState answers as of the last input
 // message taken from the queue, so a message sees the keys of its own moment.
 void input_key_state(UINT vk, bool down);

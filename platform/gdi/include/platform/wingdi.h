@@ -250,6 +250,8 @@ constexpr int NULL_BRUSH = 5;
 constexpr int WHITE_PEN = 6;
 constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
+// "MS Shell Dlg" at 8 points (11 pixels), the face dialogs draw in.
+constexpr int DEFAULT_GUI_FONT = 17;
 
 // Fill and stretch modes.
 constexpr int ALTERNATE = 1;
@@ -298,6 +300,9 @@ constexpr BYTE AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01;
 constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
 constexpr BYTE ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128;
 constexpr int FW_BOLD = 700;
+// CreateFontW's choices the engine takes as given: the face decides.
+constexpr BYTE OUT_DEFAULT_PRECIS = 0, CLIP_DEFAULT_PRECIS = 0, DEFAULT_QUALITY = 0, DEFAULT_PITCH = 0,
+               FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30;
 
 // GetDeviceCaps indexes.
 constexpr int DRIVERVERSION = 0;
@@ -362,6 +367,11 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                          HANDLE hSection, DWORD offset);
 HFONT CreateFontIndirectW(const LOGFONTW* lplf);
+// The same record given field by field; a face name longer than the record
+// holds is cut.
+HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                  DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName);
 
 // State.
 int SetROP2(HDC hdc, int rop2);

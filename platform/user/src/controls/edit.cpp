@@ -219,7 +219,7 @@ void paint(HWND h, HDC dc) {
     draw::fill(dc, sel, draw::sys_color(COLOR_HIGHLIGHT));
     draw::text(dc, x0 + a, y, s.substr(lo, hi - lo), f, draw::sys_color(COLOR_HIGHLIGHTTEXT), sel);
   }
-  if (focused && lo == hi) draw::fill(dc, {x0 + caretX, y, x0 + caretX + 1, y + th}, color);
+  if (focused && lo == hi && !caret_hidden(h)) draw::fill(dc, {x0 + caretX, y, x0 + caretX + 1, y + th}, color);
 }
 
 LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -40,7 +40,7 @@ constexpr int kMaxSide = 256;  // the largest image a side
 
 // Copies the image's visible pixels onto the DC's surface, inside the clip
 // it paints in; a disabled image keeps its dark pixels, in one colour.
-bool blit(const ImageList* l, int index, HDC dc, int x, int y, bool disabled) {
+bool blit(const ImageList* l, int index, HDC dc, int x, int y, bool disabled, UINT style = ILD_NORMAL) {
   if (!l || index < 0 || static_cast<size_t>(index) >= l->images.size()) return false;
   pel::user::draw::Surface* s = pel::user::draw::surface_of(dc);
   if (!s || !s->bits) return false;
@@ -48,6 +48,9 @@ bool blit(const ImageList* l, int index, HDC dc, int x, int y, bool disabled) {
   if (clip.right <= clip.left || clip.bottom <= clip.top) clip = {0, 0, s->width, s->height};
   const auto& img = l->images[static_cast<size_t>(index)];
   const uint32_t shadow = pixel_of(pel::user::draw::sys_color(COLOR_BTNSHADOW));
+  const uint32_t light = pixel_of(pel::user::draw::sys_color(COLOR_HIGHLIGHT));
+  // Parts of the highlight in four: ILD_BLEND50 two, ILD_BLEND25 one.
+  const uint32_t mix = (style & ILD_BLEND50) ? 2 : (style & ILD_BLEND25) ? 1 : 0;
   for (int row = 0; row < l->cy; ++row) {
     const int ty = y + row;
     if (ty < clip.top || ty >= clip.bottom || ty < 0 || ty >= s->height) continue;
@@ -60,6 +63,12 @@ bool blit(const ImageList* l, int index, HDC dc, int x, int y, bool disabled) {
         const int luma = static_cast<int>(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
         if (luma >= 192) continue;
         p = shadow;
+      }
+      if (mix) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+          out |= ((((p >> shift) & 0xFF) * (4 - mix) + ((light >> shift) & 0xFF) * mix) / 4) << shift;
+        p = out;
       }
       s->bits[static_cast<size_t>(ty) * s->width + tx] = p;
     }
@@ -138,6 +147,6 @@ extern "C" BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
   return TRUE;
 }
 
-extern "C" BOOL ImageList_Draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT) {
-  return blit(list_of(h), index, dc, x, y, false) ? TRUE : FALSE;
+extern "C" BOOL ImageList_Draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT style) {
+  return blit(list_of(h), index, dc, x, y, false, style) ? TRUE : FALSE;
 }

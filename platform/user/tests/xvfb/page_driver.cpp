@@ -1,8 +1,11 @@
-// The test page in real windows under Xvfb, driven by xdotool: moves over
-// the tile and off it, a click on Next that shows the balloon, a click on the
-// balloon and one on Back give the headless trace, and the X server's
-// picture of each window (import, cropped where the window stands) equals
-// the headless PNG by ImageMagick's compare. The presenter's virtual screen
+// The test page in real windows under Xvfb, driven by xdotool: a move onto
+// the tile, a rest there until it hears the hover, a move off it (the
+// leave), a click on Next that shows the round balloon, a click on the
+// balloon's cut corner (the page's, by the X shape), one on the balloon, one
+// on Back and a drag of the header band give the headless trace, and the X
+// server's picture of each window (import, cropped where the window stands)
+// equals the headless PNG by ImageMagick's compare; outside the balloon's
+// shape the page shows through. The presenter's virtual screen
 // is Xvfb's, and without a compositing manager USER32 offers no
 // UpdateLayeredWindow. With "composited", xcompmgr runs: USER32 offers it,
 // the peer's layered shadow reaches the screen blended over the page as
@@ -76,21 +79,40 @@ int main(int argc, char** argv) {
   };
   auto num = [](long v) { return std::to_string(v); };
   // The window's place on the root, cropped and compared with the golden.
-  auto shot = [&](const std::string& golden, const RECT& r) {
+  auto shot = [&](const std::string& golden, const RECT& r, const std::string& expected = "") {
     const std::string file = dir.path() + "/root-" + golden;
+    const std::string want = expected.empty() ? std::string(PEL_USER_TESTDATA) + "/" + golden : expected;
     const std::string crop = num(r.right - r.left) + "x" + num(r.bottom - r.top) + "+" + num(r.left) + "+" + num(r.top);
     // GTK paints on its own frame clock and the X server later still: look
     // again for a while before failing.
     for (int attempt = 0; attempt < 40; ++attempt) {
       if (attempt) ::usleep(250000);
       if (run({"import", "-window", "root", "-crop", crop, "+repage", "png24:" + file}, env) != 0) return false;
-      if (run({"compare", "-metric", "AE", std::string(PEL_USER_TESTDATA) + "/" + golden, file, "null:"}, env) == 0)
+      if (run({"compare", "-metric", "AE", want, file, "null:"}, env) == 0)
         return true;
     }
     std::fprintf(stderr, "xvfb page: the screen differs from %s (kept in %s)\n", golden.c_str(), file.c_str());
     return false;
   };
-  const RECT page{TestPage::kX, TestPage::kY, TestPage::kX + TestPage::kW, TestPage::kY + TestPage::kH};
+  // The shaped balloon: its headless picture inside the shape, the page's
+  // (which shows the balloon over it) outside, as one expected picture.
+  auto balloon_expected = [&]() -> std::string {
+    PelFrame balloon, under;
+    const std::string data = PEL_USER_TESTDATA;
+    if (!peltest::decode_png(data + "/page-balloon.png", balloon) || !peltest::decode_png(data + "/page-1.png", under))
+      return "";
+    HRGN shape = TestPage::balloon_region();
+    for (int y = 0; y < balloon.height; ++y)
+      for (int x = 0; x < balloon.width; ++x)
+        if (!PtInRegion(shape, x, y))
+          balloon.pixels[static_cast<size_t>(y) * balloon.width + x] =
+              under.pixels[static_cast<size_t>(TestPage::kBalloon.top - TestPage::kY + y) * under.width +
+                           (TestPage::kBalloon.left - TestPage::kX + x)];
+    DeleteObject(shape);
+    const std::string file = dir.path() + "/balloon-expected.png";
+    return pel_write_png(balloon, file) ? file : "";
+  };
+  RECT page{TestPage::kX, TestPage::kY, TestPage::kX + TestPage::kW, TestPage::kY + TestPage::kH};
   auto at = [&](long x, long y) { return std::vector<std::string>{"mousemove", "--sync", num(page.left + x), num(page.top + y)}; };
   auto with_click = [](std::vector<std::string> v) {
     v.insert(v.end(), {"click", "1"});
@@ -134,35 +156,66 @@ int main(int argc, char** argv) {
       {"the peer shows the page and its shadow",
        [&] {
          return peer > 0 && wait_line(out, "ready", pending, line) &&
-                line == "ready screen=1,0,0,1280,800 alpha=1" && state("inputs=0 hot=0 balloon=0");
+                line == "ready screen=1,0,0,1280,800 alpha=1" && state("inputs=0 hot=0 hover=0 balloon=0 at=40,30");
        }},
       {"the shadow blended over the page", blended},
       {"onto the tile through the shadow",
-       [&] { return xdo({"mousemove", "--sync", "340", "200"}, "inputs=0 hot=1 balloon=0"); }},
+       [&] { return xdo({"mousemove", "--sync", "340", "200"}, "inputs=0 hot=1 hover=0 balloon=0 at=40,30"); }},
+      {"a hover through the shadow", [&] { return state("inputs=0 hot=1 hover=1 balloon=0 at=40,30"); }},
   };
   const std::vector<Step> script = {
       {"the peer shows the page",
        [&] {
          return peer > 0 && wait_line(out, "ready", pending, line) &&
-                line == "ready screen=1,0,0,1280,800 alpha=0" && state("inputs=0 hot=0 balloon=0");
+                line == "ready screen=1,0,0,1280,800 alpha=0" && state("inputs=0 hot=0 hover=0 balloon=0 at=40,30");
        }},
       {"xdotool finds the window",
        [&] {
          std::string wid;
          return run({"xdotool", "search", "--sync", "--name", "Test page"}, env, &wid) == 0 && !wid.empty();
        }},
-      {"onto the tile", [&] { return xdo(at(210, 140), "inputs=0 hot=1 balloon=0"); }},
-      {"off the tile", [&] { return xdo(at(500, 300), "inputs=0 hot=0 balloon=0"); }},
-      {"click Next", [&] { return xdo(with_click(at(TestPage::kNext.x, TestPage::kNext.y)), "inputs=1 hot=0 balloon=1"); }},
+      {"onto the tile", [&] { return xdo(at(210, 140), "inputs=0 hot=1 hover=0 balloon=0 at=40,30"); }},
+      {"a rest on the tile", [&] { return state("inputs=0 hot=1 hover=1 balloon=0 at=40,30"); }},
+      {"off the tile", [&] { return xdo(at(500, 300), "inputs=0 hot=0 hover=1 balloon=0 at=40,30"); }},
+      {"click Next",
+       [&] {
+         return xdo(with_click(at(TestPage::kNext.x, TestPage::kNext.y)), "inputs=1 hot=0 hover=1 balloon=1 at=40,30");
+       }},
       {"the page with its balloon", [&] { return shot("page-1.png", page); }},
-      {"the balloon", [&] { return shot("page-balloon.png", TestPage::kBalloon); }},
+      {"the balloon",
+       [&] {
+         const std::string want = balloon_expected();
+         return !want.empty() && shot("page-balloon.png", TestPage::kBalloon, want);
+       }},
+      {"click the balloon's cut corner",
+       [&] {
+         return xdo({"mousemove", "--sync", num(TestPage::kBalloon.left + 1), num(TestPage::kBalloon.top + 1), "click", "1"},
+                    "inputs=2 hot=0 hover=1 balloon=1 at=40,30");
+       }},
       {"click the balloon",
        [&] {
          return xdo({"mousemove", "--sync", num(TestPage::kBalloon.left + 30), num(TestPage::kBalloon.top + 20), "click", "1"},
-                    "inputs=2 hot=0 balloon=0");
+                    "inputs=3 hot=0 hover=1 balloon=0 at=40,30");
        }},
-      {"click Back", [&] { return xdo(with_click(at(TestPage::kBack.x, TestPage::kBack.y)), "inputs=3 hot=0 balloon=0"); }},
+      {"click Back",
+       [&] {
+         return xdo(with_click(at(TestPage::kBack.x, TestPage::kBack.y)), "inputs=4 hot=0 hover=1 balloon=0 at=40,30");
+       }},
       {"the page again", [&] { return shot("page-2.png", page); }},
+      // One step at a time: a press let go before the page heard it drags nothing.
+      {"press on the header band",
+       [&] {
+         std::vector<std::string> press = at(300, 20);
+         press.insert(press.end(), {"mousedown", "1"});
+         return xdo(press, "inputs=4 hot=0 hover=1 balloon=0 at=40,30 moving");
+       }},
+      {"drag it", [&] { return xdo(at(340, 50), "inputs=4 hot=0 hover=1 balloon=0 at=80,60 moving"); }},
+      {"let go", [&] { return xdo({"mouseup", "1"}, "inputs=4 hot=0 hover=1 balloon=0 at=80,60"); }},
+      {"the page where it was dragged",
+       [&] {
+         page = RECT{page.left + 40, page.top + 30, page.right + 40, page.bottom + 30};
+         return shot("page-2.png", page);
+       }},
   };
   bool ok = true;
   for (const Step& s : composited ? layered : script) {
@@ -186,7 +239,7 @@ int main(int argc, char** argv) {
   ::waitpid(xvfb, nullptr, 0);
   if (!ok) return 1;
   const std::string got = peltest::read_file(trace);
-  const std::string want = composited ? "tile hot\n" : peltest::read_file(std::string(PEL_USER_TESTDATA) + "/page.trace");
+  const std::string want = composited ? "tile hot\ntile hover 240,90\n" : peltest::read_file(std::string(PEL_USER_TESTDATA) + "/page.trace");
   if (got != want) return fail("the trace differs:\n" + got);
   std::printf("xvfb page: trace and screens equal the headless run\n");
   return 0;

@@ -1,8 +1,9 @@
 // Shows the test page in real windows (PEL_UI=gtk). Says on stdout the
 // virtual screen the presenter reports and whether USER32 offers
 // UpdateLayeredWindow, then after each turn of its loop a line
-// "inputs=N hot=H balloon=B" (presses handled, the tile lit, the balloon
-// shown), and keeps the page's trace in TRACE. With "shadow" it first waits
+// "inputs=N hot=H hover=V balloon=B at=X,Y" (presses handled, the tile lit,
+// hovers the tile heard, the balloon shown, the page's place; " moving"
+// while a drag carries it), and keeps the page's trace in TRACE. With "shadow" it first waits
 // for the compositing manager and lays a click-through layered window of
 // graded alpha (kShadow) over the page, bound by name as a wizard binds it.
 #include <cstdio>
@@ -89,8 +90,12 @@ int main(int argc, char** argv) {
       written = page.trace;
       std::ofstream(argv[1], std::ios::binary | std::ios::trunc) << written;
     }
+    RECT at{};
+    GetWindowRect(page.page(), &at);
     const std::string now = "inputs=" + std::to_string(g_inputs) + " hot=" + (page.hot() ? "1" : "0") +
-                            " balloon=" + (IsWindowVisible(page.balloon()) ? "1" : "0");
+                            " hover=" + std::to_string(page.hovers()) +
+                            " balloon=" + (IsWindowVisible(page.balloon()) ? "1" : "0") + " at=" +
+                            std::to_string(at.left) + "," + std::to_string(at.top) + (page.moving() ? " moving" : "");
     if (now != told) {
       told = now;
       std::printf("%s\n", now.c_str());
