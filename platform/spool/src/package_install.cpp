@@ -63,8 +63,9 @@ HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, 
   if (!environment_of(pszEnvironment, &env_name)) return failed(ERROR_INVALID_ENVIRONMENT);
   const pel::setup::DriverEnvironment& env = *pel::setup::driver_environment(env_name);
   const std::string name = to_utf8(pszDriverName);
-  const std::string inf =
-      pszInfPath && *pszInfPath ? path_of(pszInfPath) : pel::setup::find_staged_driver(name, env);
+  std::string inf = pszInfPath && *pszInfPath ? path_of(pszInfPath) : pel::setup::find_staged_driver(name, env);
+  // The oemN.inf copy SetupCopyOEMInfW answered stands for its package.
+  if (const std::string stored = pel::setup::stored_inf_of_oem(inf); !stored.empty()) inf = stored;
   if (inf.empty()) return failed(ERROR_UNKNOWN_PRINTER_DRIVER);
 
   pel::setup::DriverPackage package;
