@@ -17,6 +17,9 @@
 //   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
 //   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
 //   pellu media-size MEDIUM MODEL [--family]          the KiB they take
+//   pellu install MEDIUM MODEL          InstallDriver of the model (before Vista), else the driver store
+//   pellu create-printer NAME PORT [COMMENT]   CreatePrinter with the installed driver NAME names
+//   pellu remake-printer NAME           RemakePrinter: the printer made again with its own settings
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +74,10 @@ int usage() {
                "       pellu remove-printer NAME KIND\n"
                "       pellu remove-driver NAME KIND\n"
                "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
-               "       pellu media-size MEDIUM MODEL [--family]\n");
+               "       pellu media-size MEDIUM MODEL [--family]\n"
+               "       pellu install MEDIUM MODEL\n"
+               "       pellu create-printer NAME PORT [COMMENT] --driver DRIVER [--kind KIND]\n"
+               "       pellu remake-printer NAME\n");
   return 2;
 }
 
@@ -305,6 +311,57 @@ int main(int argc, char** argv) {
       const int ok = family ? m.engine.GetAllDriverFilesSize(&kib) : m.engine.GetDriverFilesSize(&kib);
       if (ok) std::printf("%u\n", static_cast<unsigned>(kib));
       else std::fprintf(stderr, "pellu: the size was not measured (exit code %d)\n", TzLu_GetExitCode());
+    }
+  } else if (cmd == "install" && argc == 4) {
+    MediumEngine m(argv[2]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[3]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[3]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else {
+      CTzLuInst& e = m.engine;
+      // The two roads of the upgrade program: the engine's own before Vista,
+      // the driver store after.
+      const bool ok = TzLu_IsWinVistaOrLater()
+                          ? e.RegisterDriverOnDriverStore() && e.InstallDriverFromPackage() && e.AddRegistry() &&
+                                e.InstallLM() && e.InstallAndAssociateColorProfile() && e.SetUrl()
+                          : e.InstallDriver() == 1;
+      if (!ok) {
+        std::fprintf(stderr, "pellu: \"%s\" was not installed (exit code %d)\n", argv[3], TzLu_GetExitCode());
+        if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+      }
+    }
+  } else if (cmd == "create-printer" && argc >= 5) {
+    // NAME PORT [COMMENT] --driver DRIVER [--kind KIND]
+    std::vector<std::string> plain;
+    std::string driver;
+    unsigned long kind = 0;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--driver") == 0 && i + 1 < argc) driver = argv[++i];
+      else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
+        if (!number(argv[++i], 255, kind)) return usage();
+      } else plain.push_back(argv[i]);
+    }
+    if (driver.empty() || plain.size() < 2 || plain.size() > 3) return usage();
+    std::error_code ec;
+    MediumEngine m(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+    const std::u16string d = wide(driver.c_str());
+    if (d.size() >= TZLU_MAX_PATH) return usage();
+    std::copy(d.c_str(), d.c_str() + d.size() + 1, m.engine.ModelName);
+    m.engine.SetDrvKind(static_cast<int>(kind));
+    const std::u16string name = wide(plain[0].c_str()), port = wide(plain[1].c_str()),
+                         comment = plain.size() == 3 ? wide(plain[2].c_str()) : std::u16string();
+    if (!m.engine.CreatePrinter(name.c_str(), port.c_str(), comment.c_str())) {
+      std::fprintf(stderr, "pellu: the printer \"%s\" was not made (exit code %d)\n", plain[0].c_str(),
+                   TzLu_GetExitCode());
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    }
+  } else if (cmd == "remake-printer" && argc == 3) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    if (!engine.RemakePrinter(wide(argv[2]).c_str())) {
+      std::fprintf(stderr, "pellu: the printer \"%s\" was not made again (exit code %d)\n", argv[2],
+                   TzLu_GetExitCode());
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
     }
   } else {
     return usage();
