@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/driver_store.h"
+#include "platform/winfile.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
@@ -96,6 +97,18 @@ HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, 
   d.version = entry.version;
   d.date = entry.date;
   d.inf_path = inf;
+  // Colour profiles go to the colour folder as well, where the colour system finds them.
+  const std::string colour = pel::SpoolStore::folder() + "/drivers/color";
+  for (const auto& f : entry.files) {
+    if (!f.colour) continue;
+    std::error_code ec;
+    std::filesystem::create_directories(colour, ec);
+    const std::u16string from = to_utf16(staged + "/" + f.target), to = to_utf16(colour + "/" + f.target);
+    if (!CopyFileW(reinterpret_cast<LPCWSTR>(from.c_str()), reinterpret_cast<LPCWSTR>(to.c_str()), FALSE)) {
+      std::filesystem::remove_all(staged, ec);
+      return failed(ERROR_CANTWRITE);
+    }
+  }
   if (!pel::SpoolStore::land_driver(d, staged, &error)) return failed(ERROR_CANTWRITE);
   return S_OK;
 }
