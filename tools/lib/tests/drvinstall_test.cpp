@@ -241,3 +241,70 @@ TEST(InstallDriver, AHeldFileIsReplacedAtTheRestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file below the root with its bytes' size, and both hives as
+// pelplat exports them.
+// Every file below the root but the stand-ins' own state, and every value
+// of both hives as pelplat exports them.
+std::string snapshot(const std::string& root) {
+  std::string out;
+  for (const auto& f : InstallLab::tree(root))
+    if (f.rfind("registry/", 0) != 0 && f != "spool/lock") out += f + "\n";
+  const std::string hives = run(::quoted(bin_folder() + "/pelplat") + " reg export 2>&1");
+  size_t at = 0;
+  while (at < hives.size()) {
+    size_t end = hives.find('\n', at);
+    if (end == std::string::npos) end = hives.size();
+    const std::string line = hives.substr(at, end - at);
+    if (line.find('=') != std::string::npos) out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+std::set<std::string> lines_of(const std::string& text) {
+  std::set<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out.insert(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(InstallDriver, InstallThenRemoveLeavesOnlyTheInfCopy) {
+  // 5.2 on this 64-bit system: the environment whose drivers print.
+  InstallLab lab("5.2");
+  lab.select(kModels[0]);
+  // The spooler's own first records are made before the snapshot.
+  ASSERT_EQ(pel::SpoolStore::add_local_port("LPT9:"), 0u);
+  ASSERT_EQ(pel::SpoolStore::delete_port("LPT9:"), 0u);
+  ASSERT_EQ(pel::SpoolStore::add_monitor("Warm-up", "warm.dll"), 0u);
+  ASSERT_EQ(pel::SpoolStore::delete_monitor("Warm-up"), 0u);
+  const std::string before = snapshot(lab.env.root());
+  ASSERT_EQ(lab.e->InstallDriver(), 1) << TzLu_GetExitCode();
+  ASSERT_EQ(lab.e->CreatePrinter(u"PEL Demo", u"FILE:", u""), 1) << TzLu_GetExitCode();
+  ASSERT_EQ(lab.e->DelPrinter(u"PEL Demo", 0), 1) << TzLu_GetExitCode();
+  ASSERT_EQ(lab.e->DelPrinterDriver(w(kModels[0]).c_str(), 0, 0), 1) << TzLu_GetExitCode();
+  const std::set<std::string> a = lines_of(before), b = lines_of(snapshot(lab.env.root()));
+  std::set<std::string> added, gone;
+  for (const auto& l : b)
+    if (!a.count(l)) added.insert(l);
+  for (const auto& l : a)
+    if (!b.count(l)) gone.insert(l);
+  // Kept by the removal's own rules: the INF's AddReg values (only a Qrl2
+  // family's driver data is deleted).
+  added.erase("\"Model\"=\"PEL Wide 7905\"");
+  // Kept by the removal and reported: the monitor's file, looked for under
+  // its Windows name "pellm.dll", and a profile not named after the data file.
+  added.erase("pellm.so");
+  added.erase("spool/drivers/color/PW7905_0.icm");
+  EXPECT_EQ(added, (std::set<std::string>{"inf/pelwide.inf"}));
+  EXPECT_TRUE(gone.empty()) << *gone.begin();
+}
+
+}  // namespace
