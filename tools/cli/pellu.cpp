@@ -18,7 +18,7 @@
 //   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
 //   pellu media-size MEDIUM MODEL [--family]          the KiB they take
 //   pellu install MEDIUM MODEL          InstallDriver of the model (before Vista), else the driver store
-//   pellu create-printer NAME PORT [COMMENT]   CreatePrinter with the installed driver NAME names
+//   pellu create-printer NAME PORT [COMMENT] MEDIUM MODEL   CreatePrinter of the medium's model
 //   pellu remake-printer NAME           RemakePrinter: the printer made again with its own settings
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
@@ -76,7 +76,7 @@ int usage() {
                "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
                "       pellu media-size MEDIUM MODEL [--family]\n"
                "       pellu install MEDIUM MODEL\n"
-               "       pellu create-printer NAME PORT [COMMENT] --driver DRIVER [--kind KIND]\n"
+               "       pellu create-printer NAME PORT [COMMENT] MEDIUM MODEL\n"
                "       pellu remake-printer NAME\n");
   return 2;
 }
@@ -330,30 +330,22 @@ int main(int argc, char** argv) {
         if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
       }
     }
-  } else if (cmd == "create-printer" && argc >= 5) {
-    // NAME PORT [COMMENT] --driver DRIVER [--kind KIND]
-    std::vector<std::string> plain;
-    std::string driver;
-    unsigned long kind = 0;
-    for (int i = 2; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--driver") == 0 && i + 1 < argc) driver = argv[++i];
-      else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
-        if (!number(argv[++i], 255, kind)) return usage();
-      } else plain.push_back(argv[i]);
-    }
-    if (driver.empty() || plain.size() < 2 || plain.size() > 3) return usage();
-    std::error_code ec;
-    MediumEngine m(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
-    const std::u16string d = wide(driver.c_str());
-    if (d.size() >= TZLU_MAX_PATH) return usage();
-    std::copy(d.c_str(), d.c_str() + d.size() + 1, m.engine.ModelName);
-    m.engine.SetDrvKind(static_cast<int>(kind));
-    const std::u16string name = wide(plain[0].c_str()), port = wide(plain[1].c_str()),
-                         comment = plain.size() == 3 ? wide(plain[2].c_str()) : std::u16string();
-    if (!m.engine.CreatePrinter(name.c_str(), port.c_str(), comment.c_str())) {
-      std::fprintf(stderr, "pellu: the printer \"%s\" was not made (exit code %d)\n", plain[0].c_str(),
-                   TzLu_GetExitCode());
-      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+  } else if (cmd == "create-printer" && (argc == 6 || argc == 7)) {
+    // NAME PORT [COMMENT] MEDIUM MODEL: the printer of the model a tool
+    // selected on its medium, which names the driver and its profile.
+    const int at = argc == 7 ? 5 : 4;
+    MediumEngine m(argv[at]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[at + 1]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[at + 1]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else {
+      const std::u16string name = wide(argv[2]), port = wide(argv[3]),
+                           comment = argc == 7 ? wide(argv[4]) : std::u16string();
+      m.engine.SetDrvKind(0);
+      if (!m.engine.CreatePrinter(name.c_str(), port.c_str(), comment.c_str())) {
+        std::fprintf(stderr, "pellu: the printer \"%s\" was not made (exit code %d)\n", argv[2], TzLu_GetExitCode());
+        if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+      }
     }
   } else if (cmd == "remake-printer" && argc == 3) {
     CTzLuInst engine;
