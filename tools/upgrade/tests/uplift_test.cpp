@@ -2,6 +2,8 @@
 // newer one: its exit codes, what it changes and what it leaves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,6 +119,25 @@ TEST(Uplift, ASecondInstanceEndsWithEleven) {
   else ::unsetenv("TMPDIR");
   // Nothing installed: a silent upgrade finds nothing to do.
   EXPECT_EQ(lab.uplift(lab.newer, "PELWIDE"), 0);
+}
+
+TEST(Uplift, ASilentRunOfAnotherUserEndsWithTen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  UpliftLab lab;
+  ASSERT_EQ(lab.pellu("install " + ::quoted(lab.older) + " 'PEL Wide 7905'"), 0);
+  // Everyone may read the root and run the program; only its owner may write.
+  const std::string shared = lab.env.dir().path() + "/shared-tmp";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  int status = -1;
+  run("chmod -R a+rX " + ::quoted(lab.env.dir().path()) + " && chmod 1777 " + ::quoted(shared), &status);
+  ASSERT_EQ(status, 0);
+  run("env PEL_ROOT=" + ::quoted(lab.env.root()) + " TMPDIR=" + ::quoted(shared) + " LD_LIBRARY_PATH=" +
+          ::quoted(bin_folder()) + " setpriv --reuid=65534 --regid=65534 --clear-groups " +
+          ::quoted(lab.newer + "/uplift") + " PELWIDE >/dev/null 2>&1",
+      &status);
+  EXPECT_EQ(status, 10);
+  EXPECT_EQ(lab.installed_version(), "1.0.0.0\n");
 }
 
 }  // namespace
