@@ -9,6 +9,7 @@
 #include "platform/winmsgbox.h"
 #include "platform/winsync.h"
 #include "platform/winuser.h"
+#include "tzluupliftdlg.h"
 
 namespace {
 
@@ -206,9 +207,12 @@ bool CTzLuUpliftApp::InitInstance(const std::u16string& commandLine) {
       UpgradeFamily(family, drivers);
       continue;
     }
-    // The upgrade window of each family is still to come: interactive runs
-    // upgrade as the silent ones do and show each family's result.
-    SetStatuses(printers, UpgradeFamily(family, drivers));
+    CTzLuUpliftDlg window(*this, family, i + 1 < m_Families.size());
+    window.m_strInstalled = installed;
+    window.m_strMedia = media;
+    window.m_PrinterList = printers;
+    window.m_DriverList = drivers;
+    if (window.DoModal(nullptr) != CTzLuUpliftDlg::kNext) return false;
   }
   if (lastEmpty) Report(TZLU_EXIT_SUCCESS, kTextNothingForFamily, true);
   return false;
@@ -314,6 +318,31 @@ void CTzLuUpliftApp::SetStatuses(const CStringList& printers, int result) {
         m_StatusList[i] = status;
         break;
       }
+}
+
+bool CTzLuUpliftApp::StartChecks(int family, const CStringList& printers) {
+  int code = 0;
+  m_Inst.SetDrvKind(family);
+  if (!m_Inst.CheckUplift(family, &code, nullptr)) return false;
+  if (code != 1) {
+    Report(TZLU_EXIT_SUCCESS, code == 2 || code == 3 ? kTextNoUpgrade : code == 5 ? kTextNoDriver : kTextCheckFailed,
+           true);
+    return false;
+  }
+  CStringList* models = nullptr;
+  CStringList all, drivers, current;
+  if (m_Model.GetSupportModelList(family, &models) != 0 || !models || !m_Inst.GetPrinterList(&all, &drivers, 1)) {
+    Report(TZLU_EXIT_SYSTEM, kTextCheckFailed, true);
+    return false;
+  }
+  for (size_t i = 0; i < all.GetCount(); ++i)
+    if (listed(*models, drivers.GetAt(i))) current.AddTail(all.GetAt(i));
+  for (const auto& p : printers)
+    if (!listed(current, p)) {
+      Report(TZLU_EXIT_SUCCESS, kTextNothingForFamily, true);
+      return false;
+    }
+  return true;
 }
 
 int CTzLuUpliftApp::ExitInstance() {

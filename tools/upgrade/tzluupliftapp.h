@@ -31,6 +31,9 @@ class CTzLuUpliftApp {
   // 1 when every driver of the list was upgraded.
   int UpgradeFamily(int family, const CStringList& drivers);
   void SetStatuses(const CStringList& printers, int result);
+  // Before a family's upgrade from its window: the medium still newer and
+  // every printer of the window still there; false reports why, or nothing.
+  bool StartChecks(int family, const CStringList& printers);
 
   int m_nOS = TZLU_OS_UNKNOWN;
   int m_bSilent = 0;
