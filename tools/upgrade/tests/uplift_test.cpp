@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drv_test.h"
+#include "lu/ludll.h"
 #include "lu_test.h"
 #include "platform/spool_store.h"
 #include "platform/winsync.h"
@@ -103,6 +104,16 @@ TEST(Uplift, CommandLinesThatEndWithMinusOne) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(lab.uplift(c.disk, c.args), 255);
   }
+}
+
+TEST(Uplift, ASilentCheckThatFailsIsNoSuccess) {
+  UpliftLab lab;
+  ASSERT_EQ(lab.pellu("install " + ::quoted(lab.older) + " 'PEL Wide 7905'"), 0);
+  // The medium lacks a file its INF copies: the check cannot decide.
+  fs::remove(lab.newer + "/pelui.so");
+  // The check sets no code of its own: -1, never the 0 of a success.
+  EXPECT_EQ(lab.uplift(lab.newer, "PELWIDE"), 255);
+  EXPECT_EQ(lab.installed_version(), "1.0.0.0\n");
 }
 
 TEST(Uplift, ASecondInstanceEndsWithEleven) {
