@@ -13,6 +13,7 @@
 #include "lu/state.h"
 #include "lu_test.h"
 #include "platform/programpath.h"
+#include "platform/winfile.h"
 #include "platform/spool_store.h"
 #include "tzluupliftapp.h"
 
@@ -123,6 +124,28 @@ TEST(UpliftWindows, StartThenNoToGoingOnShowsTheResult) {
   EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded", "Not upgraded"}));
   EXPECT_EQ(TzLu_GetRebootFlag(), 0);
   EXPECT_EQ(lab.installed_version(), "1.10.0.0\n");
+}
+
+TEST(UpliftWindows, YesToTheRestartRunsThePutOffOperationsAtTheEnd) {
+  WindowLab lab;
+  const std::string later = lab.env.dir().path() + "/replaced-later";
+  put_file(later + ".new", "new");
+  put_file(later, "old");
+  ASSERT_TRUE(MoveFileExW(w(later + ".new").c_str(), w(later).c_str(),
+                          MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+  g_buttons = {IDOK, IDOK};
+  ::setenv("PEL_MSGBOX_ANSWERS", "NO,YES", 1);
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    EXPECT_EQ(TzLu_GetRebootFlag(), 1);
+    // Nothing restarts before the program ends.
+    EXPECT_EQ(read_file(later), "old");
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  ::unsetenv("PEL_MSGBOX_ANSWERS");
+  TzLu_SetRebootFlag(0);
+  EXPECT_EQ(read_file(later), "new");
 }
 
 TEST(UpliftWindows, ExitFirstShowsTheResultAndUpgradesNothing) {
