@@ -224,6 +224,38 @@ TEST(InstallDriver, FailuresLeaveNothingHalfMade) {
   }
 }
 
+TEST(InstallDriver, AFailedCopyKeepsAMonitorAnotherDriverUses) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "another driver names the monitor" : "no other driver does");
+    InstallLab lab("5.2");
+    lab.select(kModels[0]);
+    // The monitor of an earlier installation, and maybe another driver of it.
+    ASSERT_EQ(pel::SpoolStore::add_monitor("PEL Language Monitor", "pellm.dll"), 0u);
+    if (shared) {
+      put_file(lab.env.root() + "/other/other.so", "other");
+      pel::SpoolDriver other;
+      other.name = "Other";
+      other.driver_path = other.config_file = other.data_file = "other.so";
+      other.monitor = "PEL Language Monitor";
+      std::string error;
+      ASSERT_TRUE(pel::SpoolStore::add_driver(other, lab.env.root() + "/other", &error)) << error;
+    }
+    // Everything staged, then the disk is full: the first copy into place fails.
+    CStringList sources, folders, installed;
+    ASSERT_TRUE(lab.e->GetCopyFiles(lab.e->InfPath, lab.e->ModelName, sources, folders, installed));
+    uintmax_t staged = fs::file_size(lab.disk + "/pellm.so");
+    for (const auto& f : sources) staged += fs::file_size(lab.disk + "/" + n(TzLu_MapFileName(f).c_str()));
+    pel_fail_writes_after(static_cast<int64_t>(staged));
+    EXPECT_EQ(lab.e->InstallDriver(), 0);
+    pel_fail_writes_after(-1);
+    EXPECT_EQ(TzLu_GetExitCode(), TZLU_EXIT_DRIVER_COPY);
+    bool kept = false;
+    for (const auto& m : pel::SpoolStore::monitors()) kept = kept || m.name == "PEL Language Monitor";
+    EXPECT_EQ(kept, shared);
+    EXPECT_TRUE(lab.leftovers().empty());
+  }
+}
+
 TEST(InstallDriver, AHeldFileIsReplacedAtTheRestart) {
   InstallLab lab("5.1");
   lab.select(kModels[0]);
