@@ -439,10 +439,21 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
       if (errno != EINTR) ok = false;
       continue;
     }
-    for (ssize_t done = 0; ok && done < n;) {
-      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+    // The copy's writes count against a test's disk budget as WriteFile's do.
+    ssize_t allowed = n;
+    int64_t budget = g_writeBudget.load();
+    while (budget >= 0) {
+      allowed = static_cast<ssize_t>(std::min<int64_t>(n, budget));
+      if (g_writeBudget.compare_exchange_weak(budget, budget - allowed)) break;
+    }
+    for (ssize_t done = 0; ok && done < allowed;) {
+      ssize_t w = ::write(out, buf + done, static_cast<size_t>(allowed - done));
       if (w < 0 && errno != EINTR) ok = false;
       if (w > 0) done += w;
+    }
+    if (ok && allowed < n) {
+      ok = false;
+      errno = ENOSPC;
     }
   }
   int e = errno;

@@ -17,6 +17,9 @@
 //   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
 //   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
 //   pellu media-size MEDIUM MODEL [--family]          the KiB they take
+//   pellu install MEDIUM MODEL          InstallDriver of the model (before Vista), else the driver store
+//   pellu create-printer NAME PORT [COMMENT] MEDIUM MODEL   CreatePrinter of the medium's model
+//   pellu remake-printer NAME           RemakePrinter: the printer made again with its own settings
 // The exit status is the library's exit code (its low 8 bits).
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +74,10 @@ int usage() {
                "       pellu remove-printer NAME KIND\n"
                "       pellu remove-driver NAME KIND\n"
                "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
-               "       pellu media-size MEDIUM MODEL [--family]\n");
+               "       pellu media-size MEDIUM MODEL [--family]\n"
+               "       pellu install MEDIUM MODEL\n"
+               "       pellu create-printer NAME PORT [COMMENT] MEDIUM MODEL\n"
+               "       pellu remake-printer NAME\n");
   return 2;
 }
 
@@ -305,6 +311,49 @@ int main(int argc, char** argv) {
       const int ok = family ? m.engine.GetAllDriverFilesSize(&kib) : m.engine.GetDriverFilesSize(&kib);
       if (ok) std::printf("%u\n", static_cast<unsigned>(kib));
       else std::fprintf(stderr, "pellu: the size was not measured (exit code %d)\n", TzLu_GetExitCode());
+    }
+  } else if (cmd == "install" && argc == 4) {
+    MediumEngine m(argv[2]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[3]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[3]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else {
+      CTzLuInst& e = m.engine;
+      // The two roads of the upgrade program: the engine's own before Vista,
+      // the driver store after.
+      const bool ok = TzLu_IsWinVistaOrLater()
+                          ? e.RegisterDriverOnDriverStore() && e.InstallDriverFromPackage() && e.AddRegistry() &&
+                                e.InstallLM() && e.InstallAndAssociateColorProfile() && e.SetUrl()
+                          : e.InstallDriver() == 1;
+      if (!ok) {
+        std::fprintf(stderr, "pellu: \"%s\" was not installed (exit code %d)\n", argv[3], TzLu_GetExitCode());
+        if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+      }
+    }
+  } else if (cmd == "create-printer" && (argc == 6 || argc == 7)) {
+    // NAME PORT [COMMENT] MEDIUM MODEL: the printer of the model a tool
+    // selected on its medium, which names the driver and its profile.
+    const int at = argc == 7 ? 5 : 4;
+    MediumEngine m(argv[at]);
+    if (!m.Search() || !m.engine.SelectModelName(wide(argv[at + 1]).c_str())) {
+      std::fprintf(stderr, "pellu: no model \"%s\" on the medium\n", argv[at + 1]);
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_MISSING_FILE);
+    } else {
+      const std::u16string name = wide(argv[2]), port = wide(argv[3]),
+                           comment = argc == 7 ? wide(argv[4]) : std::u16string();
+      m.engine.SetDrvKind(0);
+      if (!m.engine.CreatePrinter(name.c_str(), port.c_str(), comment.c_str())) {
+        std::fprintf(stderr, "pellu: the printer \"%s\" was not made (exit code %d)\n", argv[2], TzLu_GetExitCode());
+        if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+      }
+    }
+  } else if (cmd == "remake-printer" && argc == 3) {
+    CTzLuInst engine;
+    engine.SetSilentMode(1);
+    if (!engine.RemakePrinter(wide(argv[2]).c_str())) {
+      std::fprintf(stderr, "pellu: the printer \"%s\" was not made again (exit code %d)\n", argv[2],
+                   TzLu_GetExitCode());
+      if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
     }
   } else {
     return usage();

@@ -138,6 +138,16 @@ constexpr UINT TTM_ACTIVATE = WM_USER + 1, TTM_SETDELAYTIME = WM_USER + 3, TTM_R
 
 // Progress bar ("msctls_progress32"): a position inside a range, drawn as a
 // filled part of the bar.
+// Animation controls play the square frames of a bitmap strip (a resource
+// of the module ACM_OPENW names), one every 100 ms; no AVI clips.
+#define ANIMATE_CLASSW u"SysAnimate32"
+constexpr DWORD ACS_CENTER = 0x0001, ACS_TRANSPARENT = 0x0002, ACS_AUTOPLAY = 0x0004;
+// ACM_OPENW: wParam the module, lParam the bitmap's resource (0 closes);
+// ACM_PLAY: wParam the repeats (-1 without end), lParam MAKELONG(from, to)
+// (to -1: the last frame).
+constexpr UINT ACM_PLAY = WM_USER + 101, ACM_STOP = WM_USER + 102, ACM_OPENW = WM_USER + 103,
+               ACM_ISPLAYING = WM_USER + 104;
+
 #define PROGRESS_CLASSW u"msctls_progress32"
 constexpr DWORD PBS_SMOOTH = 0x1, PBS_VERTICAL = 0x4, PBS_MARQUEE = 0x8;
 constexpr UINT PBM_SETRANGE = WM_USER + 1, PBM_SETPOS = WM_USER + 2, PBM_DELTAPOS = WM_USER + 3,

@@ -190,13 +190,17 @@ DWORD DriverPackage::driver(const std::string& model, const DriverEnvironment& e
   d.name = model;
   d.environment = env.name;
   std::vector<const InfSection*> data{section};
-  auto add_file = [&](const std::u16string& target, const std::u16string& source) -> bool {
+  auto add_file = [&](const std::u16string& target, const std::u16string& source, bool colour = false) -> bool {
     const std::string t = to_utf8(target), s = to_utf8(source.empty() ? target : source);
     if (!plain_name(t) || !plain_name(s)) return false;
     for (const auto& f : d.files)
       if (same_text(to_utf16(f.target), target)) return true;
-    d.files.push_back({t, s});
+    d.files.push_back({t, s, colour});
     return true;
+  };
+  auto colour_section = [&](const std::u16string& name) {
+    const InfLine* l = inf_.line(u"DestinationDirs", name);
+    return l && !l->fields.empty() && (l->fields[0] == u"66003" || l->fields[0] == u"23");
   };
   for (const auto& l : section->lines) {
     if (!l.has_key) continue;
@@ -217,7 +221,7 @@ DWORD DriverPackage::driver(const std::string& model, const DriverEnvironment& e
           std::u16string target = fl.has_key ? fl.key : fl.fields.empty() ? u"" : fl.fields[0];
           std::u16string source = !fl.has_key && fl.fields.size() > 1 ? fl.fields[1] : u"";
           if (target.empty()) continue;
-          if (!add_file(target, source))
+          if (!add_file(target, source, colour_section(f)))
             return fail(ERROR_BAD_PATHNAME, why, "the file name \"" + to_utf8(target) + "\" is not plain");
         }
       }

@@ -235,6 +235,24 @@ std::string find_staged_driver(const std::string& model, const DriverEnvironment
   return best;
 }
 
+std::string stored_inf_of_oem(const std::string& oem_inf) {
+  std::error_code ec;
+  if (fs::path(oem_inf).parent_path() != fs::path(oem_inf_folder())) return {};
+  std::string bytes;
+  if (!read_file(oem_inf, &bytes)) return {};
+  const std::string suffix = "_" + hash_of(bytes);
+  for (const auto& e : fs::directory_iterator(driver_store_folder(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] == '.' || name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !e.is_directory(ec))
+      continue;
+    const std::string inf = e.path().string() + "/" + name.substr(0, name.size() - suffix.size());
+    std::string stored;
+    if (read_file(inf, &stored) && stored == bytes) return inf;
+  }
+  return {};
+}
+
 std::string find_staged_driver_for_device(const std::string& hardware_id, const DriverEnvironment& env,
                                           std::string* model) {
   std::string best;

@@ -119,6 +119,9 @@ BOOL GetColorDirectoryW(LPCWSTR machine, WCHAR* buffer, DWORD* size) {
   if (!local(machine) || !size) return fail(ERROR_INVALID_PARAMETER);
   std::u16string folder;
   pel::utf8_to_utf16(color_folder(), folder);
+  // Always there on Windows: programs copy profiles into it unasked.
+  std::error_code ec;
+  std::filesystem::create_directories(color_folder(), ec);
   const DWORD need = static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR));
   if (!buffer || *size < need) {
     *size = need;

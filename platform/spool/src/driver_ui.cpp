@@ -2,7 +2,9 @@
 // sheets through the common sheet host, capabilities, printer events and
 // driver upgrades. A module or export that is missing gets the failure
 // answer an application expects from Windows.
+#include <atomic>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +13,9 @@
 #include <vector>
 
 #include "platform/printadmin.h"
+#include "platform/spoolerror.h"
+#include "platform/winfile.h"
+#include "platform/winiprofile.h"
 #include "platform/spool_store.h"
 #include "platform/winddiui.h"
 #include "platform/winerror.h"
@@ -22,6 +27,10 @@
 using pel::SpoolStore;
 using pel::spool::to_utf16;
 using pel::spool::to_utf8;
+
+namespace {
+std::atomic<DWORD> g_failNextAddPrinter{0};
+}  // namespace
 
 namespace {
 
@@ -240,6 +249,10 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (const DWORD hook = g_failNextAddPrinter.exchange(0)) {
+    SetLastError(hook);
+    return nullptr;
+  }
   pel::SpoolPrinter p;
   p.name = to_utf8(info->pPrinterName);
   // Connections to other machines' printers are not added as printers.
@@ -249,6 +262,10 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   }
   p.driver = to_utf8(info->pDriverName);
   p.port = to_utf8(info->pPortName);
+  if (!SpoolStore::port(p.port)) {
+    SetLastError(ERROR_UNKNOWN_PORT);
+    return nullptr;
+  }
   if (info->pComment) p.comment = to_utf8(info->pComment);
   if (info->pLocation) p.location = to_utf8(info->pLocation);
   if (info->pDatatype) p.datatype = to_utf8(info->pDatatype);
@@ -283,9 +300,13 @@ PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     SetLastError(ERROR_CANCELLED);
     return nullptr;
   }
+  // The user's WIN.INI lines of the printer, as Windows keeps them.
+  std::u16string name = to_utf16(p.name);
+  const std::u16string device = to_utf16("winspool," + p.port), ports = to_utf16("winspool," + p.port + ",15,45");
+  WriteProfileStringW(u"devices", name.c_str(), device.c_str());
+  WriteProfileStringW(u"PrinterPorts", name.c_str(), ports.c_str());
   // The new printer's handle may change it, as the caller could add it.
   HANDLE h = nullptr;
-  std::u16string name = to_utf16(p.name);
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   return OpenPrinterW(name.c_str(), &h, &all) ? h : nullptr;
 }
@@ -302,27 +323,69 @@ PEL_SPOOL_API BOOL DeletePrinter(HANDLE hPrinter) {
     if (GetLastError() == 0) SetLastError(ERROR_INVALID_PRINTER_NAME);
     return FALSE;
   }
+  WriteProfileStringW(u"devices", name.c_str(), nullptr);
+  WriteProfileStringW(u"PrinterPorts", name.c_str(), nullptr);
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
+namespace {
+
+// "a.b.c.d" of a 64-bit driver version, 0 for none.
+std::string version_text(uint64_t v) {
+  if (!v) return "";
+  return std::to_string((v >> 48) & 0xFFFF) + "." + std::to_string((v >> 32) & 0xFFFF) + "." +
+         std::to_string((v >> 16) & 0xFFFF) + "." + std::to_string(v & 0xFFFF);
+}
+
+}  // namespace
+
+PEL_SPOOL_API void pel_fail_next_add_printer(DWORD error) { g_failNextAddPrinter = error; }
+
+PEL_SPOOL_API BOOL AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo, DWORD) {
+  return AddPrinterDriverW(pName, Level, pDriverInfo);
+}
+
 PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
+  // Level 6 begins with level 3's members.
   auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo);
-  if (Level != 3 || !info || !info->pName || !info->pDriverPath) {
+  if ((Level != 3 && Level != 6) || !info || !info->pName || !info->pDriverPath) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (pName && *pName) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(to_utf8(info->pDriverPath)).parent_path();
-  bool sameFolder = true;
-  auto base = [&](LPCWSTR file) -> std::string {
-    if (!file || !*file) return "";
-    fs::path f(to_utf8(file));
-    if (f.has_parent_path() && f.parent_path() != folder) sameFolder = false;
-    return f.filename().string();
-  };
   pel::SpoolDriver d;
   d.name = to_utf8(info->pName);
   if (info->pEnvironment && *info->pEnvironment) d.environment = to_utf8(info->pEnvironment);
+  // Plain names come from the printer-driver folder, as on Windows.
+  const bool plain = fs::path(to_utf8(info->pDriverPath)).is_relative();
+  const std::string driverFolder = SpoolStore::driver_directory(d.environment);
+  const fs::path folder = plain ? fs::path(driverFolder) : fs::path(to_utf8(info->pDriverPath)).parent_path();
+  bool sameFolder = !folder.empty();
+  std::vector<std::string> named;
+  auto base = [&](LPCWSTR file) -> std::string {
+    if (!file || !*file) return "";
+    std::string text = to_utf8(file);
+    for (char& c : text)
+      if (c == '\\') c = '/';
+    fs::path f(text);
+    if (plain) {
+      // Only a name of the folder itself: nothing may lead out of it.
+      if (f.is_absolute() ? f.parent_path() != folder && f.parent_path() != SpoolStore::driver_directory("Windows x64")
+                          : f.has_parent_path())
+        sameFolder = false;
+    } else if (f.has_parent_path() && f.parent_path() != folder) {
+      sameFolder = false;
+    }
+    const std::string leaf = f.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") sameFolder = false;
+    named.push_back(leaf);
+    return leaf;
+  };
   d.driver_path = base(info->pDriverPath);
   d.data_file = base(info->pDataFile);
   d.config_file = base(info->pConfigFile);
@@ -330,6 +393,7 @@ PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverIn
   for (LPCWSTR f = info->pDependentFiles; f && *f; f += std::u16string(f).size() + 1) d.dependent_files.push_back(base(f));
   if (info->pMonitorName) d.monitor = to_utf8(info->pMonitorName);
   if (info->pDefaultDataType && *info->pDefaultDataType) d.default_datatype = to_utf8(info->pDefaultDataType);
+  if (Level == 6) d.version = version_text(reinterpret_cast<const DRIVER_INFO_6W*>(pDriverInfo)->dwlDriverVersion);
   if (!sameFolder) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -337,7 +401,55 @@ PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverIn
   auto old = SpoolStore::driver(d.name);
   std::string oldFolder = old ? fs::path(old->driver_path).parent_path().string() : "";
   std::string error;
-  if (!SpoolStore::add_driver(d, folder.string(), &error)) {
+  if (plain) {
+    // Only the named files, each copied into a new folder that lands whole.
+    if (!SpoolStore::valid_name(d.name) || driverFolder.empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    const std::string staged = SpoolStore::make_staging(d.environment, &error);
+    if (staged.empty()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    // The environment's folder, else the one of the drivers this system loads,
+    // where a program asking for the printer-driver folder puts its files.
+    const std::string native = SpoolStore::driver_directory("Windows x64");
+    std::error_code ec;
+    auto abandon = [&](DWORD e) {
+      fs::remove_all(staged, ec);
+      SetLastError(e == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : e);
+      return FALSE;
+    };
+    auto copy = [&](const std::string& from, const std::string& to) {
+      const std::u16string a = to_utf16(from), b = to_utf16(to);
+      return CopyFileW(reinterpret_cast<LPCWSTR>(a.c_str()), reinterpret_cast<LPCWSTR>(b.c_str()), FALSE) != 0;
+    };
+    for (const std::string& f : named) {
+      if (f.empty()) continue;
+      // A "NAME.dll" is the module NAME.so with its texts NAME.res, as the loader maps it.
+      std::vector<std::string> files = {f};
+      const bool module = f.size() > 4 && strcasecmp(f.c_str() + f.size() - 4, ".dll") == 0;
+      std::string folderOf;
+      for (const std::string& dir : {driverFolder, native}) {
+        if (dir.empty() || !folderOf.empty()) continue;
+        if (fs::exists(dir + "/" + f, ec)) folderOf = dir;
+        else if (module && fs::exists(dir + "/" + f.substr(0, f.size() - 4) + ".so", ec)) {
+          folderOf = dir;
+          files = {f.substr(0, f.size() - 4) + ".so", f.substr(0, f.size() - 4) + ".res"};
+        }
+      }
+      if (folderOf.empty()) return abandon(ERROR_FILE_NOT_FOUND);
+      for (size_t k = 0; k < files.size(); ++k) {
+        if (k > 0 && !fs::exists(folderOf + "/" + files[k], ec)) continue;  // texts are optional
+        if (!copy(folderOf + "/" + files[k], staged + "/" + files[k])) return abandon(GetLastError());
+      }
+    }
+    if (!SpoolStore::land_driver(d, staged, &error)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  } else if (!SpoolStore::add_driver(d, folder.string(), &error)) {
     if (GetLastError() == 0) SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/driver_store.h"
+#include "platform/winfile.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
@@ -63,8 +64,9 @@ HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, 
   if (!environment_of(pszEnvironment, &env_name)) return failed(ERROR_INVALID_ENVIRONMENT);
   const pel::setup::DriverEnvironment& env = *pel::setup::driver_environment(env_name);
   const std::string name = to_utf8(pszDriverName);
-  const std::string inf =
-      pszInfPath && *pszInfPath ? path_of(pszInfPath) : pel::setup::find_staged_driver(name, env);
+  std::string inf = pszInfPath && *pszInfPath ? path_of(pszInfPath) : pel::setup::find_staged_driver(name, env);
+  // The oemN.inf copy SetupCopyOEMInfW answered stands for its package.
+  if (const std::string stored = pel::setup::stored_inf_of_oem(inf); !stored.empty()) inf = stored;
   if (inf.empty()) return failed(ERROR_UNKNOWN_PRINTER_DRIVER);
 
   pel::setup::DriverPackage package;
@@ -95,6 +97,18 @@ HRESULT InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath, 
   d.version = entry.version;
   d.date = entry.date;
   d.inf_path = inf;
+  // Colour profiles go to the colour folder as well, where the colour system finds them.
+  const std::string colour = pel::SpoolStore::folder() + "/drivers/color";
+  for (const auto& f : entry.files) {
+    if (!f.colour) continue;
+    std::error_code ec;
+    std::filesystem::create_directories(colour, ec);
+    const std::u16string from = to_utf16(staged + "/" + f.target), to = to_utf16(colour + "/" + f.target);
+    if (!CopyFileW(reinterpret_cast<LPCWSTR>(from.c_str()), reinterpret_cast<LPCWSTR>(to.c_str()), FALSE)) {
+      std::filesystem::remove_all(staged, ec);
+      return failed(ERROR_CANTWRITE);
+    }
+  }
   if (!pel::SpoolStore::land_driver(d, staged, &error)) return failed(ERROR_CANTWRITE);
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <mutex>
 #include <unordered_set>
@@ -614,7 +615,11 @@ BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, 
   if (pName && *pName) return fail(ERROR_INVALID_NAME);
   std::string env;
   if (!environment_of(pEnvironment, &env)) return FALSE;
-  const std::u16string dir = to_utf16(SpoolStore::driver_directory(env));
+  const std::string folder = SpoolStore::driver_directory(env);
+  // The folder is always there on Windows; programs copy into it unasked.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::u16string dir = to_utf16(folder);
   const DWORD need = static_cast<DWORD>((dir.size() + 1) * sizeof(WCHAR));
   *pcbNeeded = need;
   if (!pDriverDirectory || cbBuf < need) return fail(ERROR_INSUFFICIENT_BUFFER);

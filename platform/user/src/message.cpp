@@ -208,6 +208,52 @@ extern "C" LRESULT SendMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) 
   return answer.get();
 }
 
+namespace {
+
+// One window's answer within `timeout` ms; false when it gave none.
+bool send_within(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeout, LRESULT* out) {
+  Window* w = find(h);
+  if (!w) return false;
+  if (w->thread == std::this_thread::get_id()) {
+    *out = deliver(h, msg, wParam, lParam);
+    return true;
+  }
+  auto task = std::make_shared<std::packaged_task<LRESULT()>>([=] { return deliver(h, msg, wParam, lParam); });
+  auto answer = task->get_future();
+  std::thread::id owner = w->thread;
+  {
+    std::lock_guard<std::mutex> guard(cross().lock);
+    cross().pending[owner].push_back([task] { (*task)(); });
+  }
+  Queue& q = queue_of(owner);
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+  }
+  q.ready.notify_all();
+  wake_presenter();
+  if (answer.wait_for(std::chrono::milliseconds(timeout)) != std::future_status::ready) return false;
+  *out = answer.get();
+  return true;
+}
+
+}  // namespace
+
+extern "C" LRESULT SendMessageTimeoutW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                                       uintptr_t* result) {
+  LRESULT answer = 0;
+  if (h == HWND_BROADCAST) {
+    for (HWND t : top_levels()) send_within(t, msg, wParam, lParam, timeout, &answer);
+    if (result) *result = 0;
+    return 1;
+  }
+  if (!send_within(h, msg, wParam, lParam, timeout, &answer)) {
+    SetLastError(find(h) ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (result) *result = static_cast<uintptr_t>(answer);
+  return 1;
+}
+
 extern "C" BOOL PostMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::thread::id owner = std::this_thread::get_id();
   if (h) {

@@ -324,7 +324,8 @@ int CTzLuInst::CreateTempDir(WCHAR* out) {
 int CTzLuInst::IsDriverFileWritable(const WCHAR* folder, const WCHAR* name) {
   if (!name || !name[0]) return 1;
   std::u16string path;
-  if (!join(folder, lu::view(name), path) || !TzLu_IsWritableFile(path.c_str())) return 0;
+  // The file as it lies on disk: a module's Windows name maps as the loader's does.
+  if (!join(folder, TzLu_MapFileName(lu::view(name)), path) || !TzLu_IsWritableFile(path.c_str())) return 0;
   if (OS >= TZLU_OS_NT40 && OS <= TZLU_OS_WIN64 && ends_with_nocase(lu::view(name), u".icm") &&
       !CanIRenameFile_NT(folder, name))
     return 0;
@@ -353,8 +354,9 @@ int CTzLuInst::GetNeedDriverFileCopy(const WCHAR* stagingDir, const WCHAR* targe
   WCHAR check[TZLU_MAX_PATH];
   GetVersionCheckPath(targetDir, check);
   std::u16string installed, staged;
-  if (!join(check, lu::view(installedName), installed) || !TzLu_IsExistFile(installed.c_str())) return 1;
-  if (!join(stagingDir, lu::view(sourceName), staged)) return 0;
+  if (!join(check, TzLu_MapFileName(lu::view(installedName)), installed) || !TzLu_IsExistFile(installed.c_str()))
+    return 1;
+  if (!join(stagingDir, TzLu_MapFileName(lu::view(sourceName)), staged)) return 0;
   int stagedHas = 0, installedHas = 0;
   if (!CanIGetDriverVersion(staged.c_str(), &stagedHas) || !CanIGetDriverVersion(installed.c_str(), &installedHas))
     return 0;

@@ -101,7 +101,6 @@ def inf_text(index, models, args):
         "[PEL_DATA]",
         "DriverFile=pelrender.dll",
         "ConfigFile=pelui.dll",
-        "HelpFile=pelhelp.hlp",
         "DefaultDataType=RAW",
         "",
     ]
@@ -128,6 +127,17 @@ def catalog(folder, inf_name, names):
 def module_bytes(name, index):
     """Stand-in bytes of a driver module: an ELF mark and repeated text."""
     return b"\x7fELF" + ("%s of disk %d\n" % (name, index)).encode() * 400
+
+
+# A colour profile the colour engine opens: Ghostscript's sRGB where installed.
+GS_PROFILE = "/usr/share/color/icc/ghostscript/srgb.icc"
+
+
+def profile_bytes(section):
+    if os.path.exists(GS_PROFILE):
+        with open(GS_PROFILE, "rb") as f:
+            return f.read()
+    return ("colour profile of %s\n" % section).encode()
 
 
 def write(path, data):
@@ -188,8 +198,11 @@ def main():
         for _, section, data, sub in models:
             files[data] = open(os.path.join(work, data), "rb").read()
             files[sub] = open(os.path.join(work, sub), "rb").read()
-            files["%s.icm" % section] = ("colour profile of %s\n" % section).encode()
+            files["%s.icm" % section] = profile_bytes(section)
         lay_out(folder, files, args.form)
+        # The monitor's texts, laid out apart so that the mixed form's
+        # choice of the other files stays as it was.
+        lay_out(folder, {"pellm.res": b"1\tPEL Wide language monitor\n"}, "szdd" if args.form == "szdd" else "plain")
         inf = os.path.join(folder, inf_name)
         write(inf, inf_text(i, models, args).encode("ascii"))
         copied = ["pelrender.dll", "pelui.dll", "pellm.dll", "pelmn.ini"]

@@ -25,6 +25,8 @@ const DriverEnvironment* driver_environment(const std::string& name);
 struct PackageFile {
   std::string target;
   std::string source;
+  // Its section goes to the colour folder (DestinationDirs 23 or 66003).
+  bool colour = false;
 };
 
 struct PackageDriver {

@@ -20,6 +20,10 @@ std::string oem_inf_folder();       // <root>/inf
 DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stored_inf, std::string* oem_inf,
                     std::string* why = nullptr);
 
+// The store's INF of the package whose oemN.inf copy (in oem_inf_folder())
+// this is; empty for another path or a copy no package answers.
+std::string stored_inf_of_oem(const std::string& oem_inf);
+
 // The store's INF of the most recently staged package that offers `model`
 // for the environment; empty when none does.
 std::string find_staged_driver(const std::string& model, const DriverEnvironment& env);

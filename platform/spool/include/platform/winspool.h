@@ -157,7 +157,28 @@ static_assert(sizeof(PRINTER_DEFAULTSW) == 24 && sizeof(PRINTER_INFO_1W) == 32 &
                   sizeof(PRINTER_INFO_2W) == 136 && sizeof(PRINTER_INFO_4W) == 24 &&
                   sizeof(PRINTER_INFO_5W) == 32,
               "printer records");
-static_assert(sizeof(DRIVER_INFO_2W) == 48 && sizeof(DRIVER_INFO_3W) == 80, "driver records");
+struct DRIVER_INFO_6W {
+  DWORD cVersion;
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDriverPath;
+  LPWSTR pDataFile;
+  LPWSTR pConfigFile;
+  LPWSTR pHelpFile;
+  LPWSTR pDependentFiles;
+  LPWSTR pMonitorName;
+  LPWSTR pDefaultDataType;
+  LPWSTR pszzPreviousNames;
+  FILETIME ftDriverDate;
+  uint64_t dwlDriverVersion;  // four 16-bit parts, the first at the top
+  LPWSTR pszMfgName;
+  LPWSTR pszOEMUrl;
+  LPWSTR pszHardwareID;
+  LPWSTR pszProvider;
+};
+
+static_assert(sizeof(DRIVER_INFO_2W) == 48 && sizeof(DRIVER_INFO_3W) == 80 && sizeof(DRIVER_INFO_6W) == 136,
+              "driver records");
 static_assert(sizeof(FORM_INFO_1W) == 40 && sizeof(DOC_INFO_1W) == 24 && sizeof(SYSTEMTIME) == 16 &&
                   sizeof(JOB_INFO_1W) == 96,
               "form, document and job records");
@@ -329,9 +350,20 @@ struct PelGdiDc;
 PEL_SPOOL_API int DocumentEvent(HANDLE hPrinter, PelGdiDc* hdc, int iEsc, ULONG cbIn, void* pvIn, ULONG cbOut,
                                 void* pvOut);
 // Level 2; the module hears PRINTER_EVENT_INITIALIZE and may refuse the printer.
+// A port nobody has: ERROR_UNKNOWN_PORT.
 PEL_SPOOL_API HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// Tests: the next AddPrinterW of this process fails with `error` (0: none).
+PEL_SPOOL_API void pel_fail_next_add_printer(DWORD error);
 // The module hears PRINTER_EVENT_DELETE first.
 PEL_SPOOL_API BOOL DeletePrinter(HANDLE hPrinter);
-// Level 3, every file in one folder; a driver replaced this way upgrades each
-// of its printers through the new module's DrvUpgradePrinter.
+// Levels 3 and 6. Files named by full paths lie in one folder, whose files
+// are all taken; plain names are taken from the printer-driver folder of the
+// environment (a name leading out of it is refused). The files land by a
+// new folder and one rename, never written in place, so a process that has
+// a module mapped keeps the old file. Level 6 keeps dwlDriverVersion as
+// "DriverVersion" ("a.b.c.d", as a package's DriverVer). A driver replaced
+// this way upgrades each of its printers through the new module's
+// DrvUpgradePrinter.
 PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
+// As AddPrinterDriverW; the copy flags are not needed by the stand-in.
+PEL_SPOOL_API BOOL AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo, DWORD dwFileCopyFlags);

@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "animate.h"
 #include "button.h"
 #include "combo.h"
 #include "edit.h"
@@ -37,6 +38,7 @@ void register_all() {
     register_treeview();
     register_listview();
     register_progress();
+    register_animate();
     register_syslink();
     register_richedit();
     return true;

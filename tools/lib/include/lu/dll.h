@@ -65,6 +65,7 @@ class LU_API CDllSpooler : public CDll {
                               DWORD version);
   HRESULT_LU InstallPrinterDriverFromPackageW(const WCHAR* server, const WCHAR* infPath, const WCHAR* driver,
                                               const WCHAR* environment, DWORD flags);
+  bool HasInstallFromPackage() const { return installFromPackage_ != nullptr; }
 
  private:
   void* deleteDriver_ = nullptr;
@@ -95,6 +96,7 @@ class LU_API CDllSpoolss : public CDll {
   CDllSpoolss();
   HRESULT_LU InstallPrinterDriverFromPackageW(const WCHAR* server, const WCHAR* infPath, const WCHAR* driver,
                                               const WCHAR* environment, DWORD flags);
+  bool HasInstallFromPackage() const { return installFromPackage_ != nullptr; }
 
  private:
   void* installFromPackage_ = nullptr;

@@ -41,3 +41,5 @@ constexpr int TZLU_EXIT_DRIVER_COPY = 4;
 constexpr int TZLU_EXIT_PRINTER = 5;
 constexpr int TZLU_EXIT_COPY = 6;
 constexpr int TZLU_EXIT_VERSIONUP = 7;
+constexpr int TZLU_EXIT_NOT_ADMIN = 10;
+constexpr int TZLU_EXIT_RUNNING = 11;

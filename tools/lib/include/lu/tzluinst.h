@@ -261,6 +261,43 @@ class LU_API CTzLuInst {
   static DWORD ByteToKiro(DWORD bytes) { return bytes / 1024 + (bytes % 1024 ? 1 : 0); }
   // ---- end of setup-media copy ----
 
+  // ---- Driver installation (drvinstall.cpp) ----
+  // Stages the selected model's files, copies what is missing or older
+  // (files in use replaced at the restart on NT kinds), writes its registry
+  // values and monitor, registers the driver, its profile and address, and
+  // keeps a copy of the INF. A failure before the registration takes away
+  // the staging folder and the files it newly placed.
+  int InstallDriver();
+  static int CombineList(CStringList& list, const CStringList& more);
+  // 1 when the driver version number and environment are this OS kind's.
+  int IsDriverInfoForThisOS(DWORD version, const WCHAR* environment);
+  // ---- end of driver installation ----
+
+  // ---- Registry values, profiles, printers and the driver store (drvregister.cpp) ----
+  bool AddRegistry();
+  bool InstallAndAssociateColorProfile();
+  int InstallColorProfile(const WCHAR* profile);
+  int AssociateColorProfile(const WCHAR* profile, const WCHAR* printer);
+  // A printer of the name is replaced; a refused new printer gives the old
+  // one back (the result stays 0, exit code 5).
+  int CreatePrinter(const WCHAR* name, const WCHAR* port, const WCHAR* comment);
+  int SetDefaultDevmode_95(const WCHAR* name);
+  // The user's WIN.INI "device", broadcast to the top-level windows.
+  int SetDefaultPrinterW(const WCHAR* name);
+  // Deletes and adds the printer with its own level-2 record; a refused add
+  // puts the record back.
+  int RemakePrinter(const WCHAR* name);
+  bool SetUrl();
+  int SetOemUrl(const WCHAR* manufacturer, const WCHAR* url);
+  // The INF into the driver store on a worker thread while the caller's
+  // window messages are handled.
+  bool RegisterDriverOnDriverStore();
+  static int StartUpRegisteringDriverOnDriverStore(void* engine);
+  bool InstallDriverFromPackage();
+  // The model's colour profile file name, empty for none; 0 on failure.
+  int ProfileName(WCHAR* out);
+  // ---- end of registry values and printers ----
+
   // ---- The driver INF model (infmodel.cpp) ----
   // Three parallel lists: source name, target folder, installed name. A file
   // name holding a separator or ".." fails the list (exit code 2, text 3).

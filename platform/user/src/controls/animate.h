@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pel::user::controls {
+
+void register_animate();
+
+}  // namespace pel::user::controls
