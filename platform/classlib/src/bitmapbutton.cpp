@@ -30,8 +30,10 @@ void CBitmapButton::DrawItem(DRAWITEMSTRUCT* item) {
   if (!use->m_hObject) return;
   HDC mem = CreateCompatibleDC(item->hDC);
   HGDIOBJ old = SelectObject(mem, use->m_hObject);
+  BITMAP bm{};
+  use->GetBitmap(&bm);
   const RECT& r = item->rcItem;
-  BitBlt(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, SRCCOPY);
+  BitBlt(item->hDC, r.left, r.top, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
 }

@@ -150,8 +150,10 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
 void CWnd::GetWindowText(CString& out) const {
   int n = GetWindowTextLengthW(m_hWnd);
   std::u16string s(static_cast<size_t>(n) + 1, u'\0');
-  int got = GetWindowTextW(m_hWnd, s.data(), n + 1);
-  s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  GetWindowTextW(m_hWnd, s.data(), n + 1);
+  // The text ends at its terminator: a window may answer WM_GETTEXT with
+  // something other than the count copied.
+  s.resize(std::char_traits<char16_t>::length(s.c_str()));
   out = CString(std::move(s));
 }
 
