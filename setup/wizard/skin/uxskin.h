@@ -10,8 +10,8 @@
 namespace UXStyle {
 
 // The skin's palette (COLORREF, 0x00BBGGRR).
-constexpr COLORREF kTeal = 0x8D8300, kTealHot = 0x737300, kTealPressed = 0x5E5E00, kText = 0x0A0A0A,
-                   kDisabledText = 0xB6B6B6, kBorder = 0x8C8C8C, kBackground = 0xFFFFFF;
+constexpr COLORREF kPaletteTeal = 0x8D8300, kPaletteHot = 0x737300, kPalettePressed = 0x5E5E00, kPaletteText = 0x0A0A0A,
+                   kPaletteDisabled = 0xB6B6B6, kPaletteBorder = 0x8C8C8C, kPaletteBackground = 0xFFFFFF;
 
 struct SkinSettings {
   std::vector<HANDLE> m_fonts;  // resource fonts in load order; null for a missing one

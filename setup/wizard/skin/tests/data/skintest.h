@@ -1,0 +1,11 @@
+#define IDD_BUTTONS 100
+#define IDC_TEAL 101
+#define IDC_GREY 102
+#define IDC_OFF 103
+#define IDC_MNEMONIC 104
+#define IDC_IMAGE 105
+#define IDC_HELPER 106
+#define IDC_EDIT 107
+#define IDB_PIC_NORMAL 3001
+#define IDB_PIC_HOVER 3002
+#define IDB_PIC_PRESSED 3003
