@@ -14,6 +14,7 @@
 #include "classlib/module.h"
 #include "classlib/wnd.h"
 #include "platform/present.h"
+#include "platform/wintime.h"
 #include "rcparser.h"
 
 namespace skintest {
@@ -77,6 +78,10 @@ inline void Mouse(HWND w, UINT message, POINT client) {
   RECT r{};
   GetWindowRect(top, &r);
   pel_input_mouse(top, message, s.x - r.left, s.y - r.top);
+  Pump();
+}
+inline void Advance(DWORD ms) {
+  Sleep(ms);
   Pump();
 }
 inline POINT Centre(HWND w) {

@@ -9,3 +9,8 @@
 #define IDB_PIC_NORMAL 3001
 #define IDB_PIC_HOVER 3002
 #define IDB_PIC_PRESSED 3003
+#define IDD_LABELS 200
+#define IDC_LABEL 201
+#define IDC_ROW 202
+#define IDC_LINK 203
+#define IDC_OTHER 204
