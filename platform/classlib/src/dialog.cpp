@@ -18,6 +18,11 @@ INT_PTR AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* d = reinterpret_cast<CDialog*>(lParam);
   if (!d || !d->SubclassWindow(hwnd)) return TRUE;
+  // The window was sized while it was made, before the object had it: the
+  // object hears that WM_SIZE now, ahead of OnInitDialog, as it would have.
+  RECT c{};
+  ::GetClientRect(hwnd, &c);
+  SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(c.right), static_cast<WORD>(c.bottom)));
   return d->OnInitDialog();
 }
 
@@ -89,7 +94,7 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+  if (message == WM_COMMAND && HIWORD(wParam) <= 1) {  // a click, or a command of the keyboard
     if (LOWORD(wParam) == IDOK) {
       OnOK();
       *result = 0;

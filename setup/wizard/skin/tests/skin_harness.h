@@ -35,7 +35,7 @@ class SkinResources {
     const char* base = std::getenv("TMPDIR");
     std::string t = std::string(base && *base ? base : "/tmp") + "/pelskin-XXXXXX";
     if (::mkdtemp(t.data())) dir_ = t;
-    const std::string script = slurp(std::string(PEL_SKIN_ART) + "/skinart.rc") + "\n" +
+    const std::string script = slurp(std::string(PEL_SKIN_ART) + "/uxstyle.rc") + "\n" +
                                slurp(std::string(PEL_SKIN_TESTDATA) + "/skintest.rc");
     auto reader = [](const std::string& name, std::string& out) {
       for (const char* folder : {PEL_SKIN_TESTDATA, PEL_SKIN_ART}) {

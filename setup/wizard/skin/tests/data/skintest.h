@@ -14,3 +14,9 @@
 #define IDC_ROW 202
 #define IDC_LINK 203
 #define IDC_OTHER 204
+#define IDD_PAGE 300
+#define IDD_PAGE_MAX 301
+#define IDD_SELECTOR 302
+#define IDC_PAGE_EDIT 303
+#define IDC_PAGE_BUTTON 304
+#define IDC_PAGE_LABEL 305
