@@ -78,6 +78,82 @@ def clear_button(ring, glyph):
     return p
 
 
+def ring(p, cx, cy, r_out, r_in, c):
+    for y in range(p.h):
+        for x in range(p.w):
+            dx, dy = x + 0.5 - cx, y + 0.5 - cy
+            if r_in * r_in < dx * dx + dy * dy <= r_out * r_out:
+                p.set(x, y, c)
+
+
+def check_mark(p, c):
+    # A chevron: down from (5, 11) to (9, 15), then up to (17, 6), two pixels thick.
+    for t in range(0, 41):
+        f = t / 40.0
+        for (x0, y0, x1, y1) in ((5, 11, 9, 15), (9, 15, 17, 6)):
+            x, y = x0 + (x1 - x0) * f, y0 + (y1 - y0) * f
+            for ox, oy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+                p.set(int(x) + ox, int(y) + oy - 1, c)
+
+
+# The mark states: checked, with the ring's and the dot's colours.
+MARK_STATES = {
+    "checked": (True, TEAL, TEAL),
+    "checked_hot": (True, TEAL_HOT, TEAL_HOT),
+    "checked_disabled": (True, LIGHT, LIGHT),
+    "unchecked_disabled": (False, LIGHT, None),
+    "checked_focused": (True, TEAL_PRESSED, TEAL),
+    "unchecked_focused": (False, TEAL, None),
+    "unchecked_hot": (False, TEAL_HOT, None),
+    "unchecked": (False, GREY, None),
+    "pressed_checked": (True, TEAL_PRESSED, TEAL_PRESSED),
+    "pressed_unchecked": (False, TEAL_PRESSED, None),
+}
+
+
+def radio_mark(state, white):
+    checked, edge, dot = MARK_STATES[state]
+    p = Picture(22, 22, WHITE)
+    if white:
+        # White marks on a dark disc for dark pages.
+        p.disc(11, 11, 10, TEAL_PRESSED if edge != LIGHT else GREY)
+        ring(p, 11, 11, 9, 7, WHITE if edge != LIGHT else LIGHT)
+        if checked:
+            p.disc(11, 11, 4.5, WHITE if edge != LIGHT else LIGHT)
+        return p
+    ring(p, 11, 11, 10, 8, edge)
+    if checked:
+        p.disc(11, 11, 5, dot)
+    return p
+
+
+def check_box(state, white):
+    checked, edge, fill = MARK_STATES[state]
+    p = Picture(22, 22, WHITE)
+    if white:
+        p.rect(1, 1, 21, 21, TEAL_PRESSED if edge != LIGHT else GREY)
+        p.rect(3, 3, 19, 19, TEAL_PRESSED if edge != LIGHT else GREY)
+        for i in range(3, 19):
+            for j in (3, 18):
+                p.set(i, j, WHITE)
+                p.set(j, i, WHITE)
+        if checked:
+            check_mark(p, WHITE)
+        return p
+    p.rect(2, 2, 20, 20, edge)
+    p.rect(4, 4, 18, 18, fill if checked else (0xFE, 0xFE, 0xFE))
+    if checked:
+        check_mark(p, WHITE)
+    return p
+
+
+ORDER = ["checked", "checked_hot", "checked_disabled", "unchecked_disabled", "checked_focused",
+         "unchecked_focused", "unchecked_hot", "unchecked"]
+RADIO_DARK = [2001, 2003, 2005, 2007, 2009, 2011, 2013, 2015]
+RADIO_WHITE = [2073, 2074, 2075, 2076, 2077, 2078, 2079, 2080]
+CHECK_DARK = [2047, 2044, 2028, 2029, 2042, 2043, 2045, 2048]
+CHECK_WHITE = [2087, 2085, 2081, 2082, 2083, 2084, 2086, 2088]
+
 ART = {
     # Close caption button: hot, normal.
     2049: caption_close(TEAL_HOT),
@@ -89,7 +165,16 @@ ART = {
     2020: clear_button(LIGHT, WHITE),
     2022: clear_button(GREY, WHITE),
     2024: clear_button(TEAL_PRESSED, WHITE),
+    # Pressed marks, shared by both variants.
+    2093: radio_mark("pressed_checked", False),
+    2094: radio_mark("pressed_unchecked", False),
+    2095: check_box("pressed_checked", False),
+    2096: check_box("pressed_unchecked", False),
 }
+for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_mark, True),
+                         (CHECK_DARK, check_box, False), (CHECK_WHITE, check_box, True)):
+    for ident, state in zip(ids, ORDER):
+        ART[ident] = make(state, white)
 
 
 def main():

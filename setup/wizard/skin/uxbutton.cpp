@@ -43,31 +43,6 @@ const Scheme& scheme_of(int n) {
   }
 }
 
-// Builds the monochrome mask of an image (key-coloured pixels 1) and blacks
-// those pixels out of the image, so mask-AND then image-OR leaves them clear.
-bool make_mask(UXButtonImage& e) {
-  e.mask = CreateBitmap(e.width, e.height, 1, 1, nullptr);
-  if (!e.mask) return false;
-  HDC img = CreateCompatibleDC(nullptr), msk = CreateCompatibleDC(nullptr);
-  HGDIOBJ oi = SelectObject(img, e.image), om = SelectObject(msk, e.mask);
-  SetBkColor(img, e.key);
-  BitBlt(msk, 0, 0, e.width, e.height, img, 0, 0, SRCCOPY);
-  SetTextColor(img, 0xFFFFFF);
-  SetBkColor(img, 0);
-  BitBlt(img, 0, 0, e.width, e.height, msk, 0, 0, SRCAND);
-  SelectObject(img, oi);
-  SelectObject(msk, om);
-  DeleteDC(img);
-  DeleteDC(msk);
-  return true;
-}
-
-void free_entry(UXButtonImage& e) {
-  if (e.image) DeleteObject(e.image);
-  if (e.mask) DeleteObject(e.mask);
-  e = UXButtonImage{};
-}
-
 void track_leave(HWND hwnd) {
   TRACKMOUSEEVENT t{};
   t.cbSize = sizeof t;
@@ -84,6 +59,31 @@ bool cursor_over(HWND hwnd) {
 
 }  // namespace
 
+// Builds the monochrome mask of an image (key-coloured pixels 1) and blacks
+// those pixels out of the image, so mask-AND then image-OR leaves them clear.
+bool MakeImageMask(UXButtonImage& e) {
+  e.mask = CreateBitmap(e.width, e.height, 1, 1, nullptr);
+  if (!e.mask) return false;
+  HDC img = CreateCompatibleDC(nullptr), msk = CreateCompatibleDC(nullptr);
+  HGDIOBJ oi = SelectObject(img, e.image), om = SelectObject(msk, e.mask);
+  SetBkColor(img, e.key);
+  BitBlt(msk, 0, 0, e.width, e.height, img, 0, 0, SRCCOPY);
+  SetTextColor(img, 0xFFFFFF);
+  SetBkColor(img, 0);
+  BitBlt(img, 0, 0, e.width, e.height, msk, 0, 0, SRCAND);
+  SelectObject(img, oi);
+  SelectObject(msk, om);
+  DeleteDC(img);
+  DeleteDC(msk);
+  return true;
+}
+
+void FreeButtonImage(UXButtonImage& e) {
+  if (e.image) DeleteObject(e.image);
+  if (e.mask) DeleteObject(e.mask);
+  e = UXButtonImage{};
+}
+
 CUXButton::CUXButton() { std::memcpy(m_colors, kNone.c, sizeof m_colors); }
 
 CUXButton::~CUXButton() {
@@ -92,7 +92,7 @@ CUXButton::~CUXButton() {
 }
 
 void CUXButton::FreeImages() {
-  for (UXButtonImage& e : m_images) free_entry(e);
+  for (UXButtonImage& e : m_images) FreeButtonImage(e);
 }
 
 void CUXButton::SetColorScheme(int scheme) {
@@ -137,7 +137,7 @@ void CUXButton::SetCaptionButtonKind(int kind) {
 int CUXButton::LoadButtonImage(int index, UINT bitmapId, COLORREF key, UINT secondId, COLORREF secondKey) {
   if (index < 0 || index >= 20) return 1;
   auto load = [&](UXButtonImage& e, UINT id, COLORREF k) -> int {
-    free_entry(e);
+    FreeButtonImage(e);
     e.image = LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id));
     if (!e.image) return 0;  // an id that does not load leaves the entry empty
     e.key = k;
@@ -145,7 +145,7 @@ int CUXButton::LoadButtonImage(int index, UINT bitmapId, COLORREF key, UINT seco
     if (!GetObjectW(e.image, sizeof bm, &bm)) return 1;
     e.width = bm.bmWidth;
     e.height = bm.bmHeight;
-    return make_mask(e) ? 0 : 1;
+    return MakeImageMask(e) ? 0 : 1;
   };
   int failed = load(m_images[index], bitmapId, key);
   if (!failed && secondId) {

@@ -19,6 +19,11 @@ struct UXButtonImage {
   COLORREF key = 0;
 };
 
+// An image's mask (key-coloured pixels 1), blacking those pixels out of the
+// image, so mask-AND then image-OR leaves them clear; false without a mask.
+bool MakeImageMask(UXButtonImage& e);
+void FreeButtonImage(UXButtonImage& e);
+
 // Colour table indexes.
 enum : int {
   kNormalBk = 0, kNormalText, kNormalBorder, kPressedBk, kPressedText, kPressedBorder, kUnusedBk, kUnusedText,

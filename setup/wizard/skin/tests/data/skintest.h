@@ -20,3 +20,10 @@
 #define IDC_PAGE_EDIT 303
 #define IDC_PAGE_BUTTON 304
 #define IDC_PAGE_LABEL 305
+#define IDD_RADIOS 400
+#define IDC_R1 401
+#define IDC_R2 402
+#define IDC_R3 403
+#define IDC_KEEP 404
+#define IDC_RNEXT 405
+#define IDC_PLAIN 406
