@@ -171,6 +171,27 @@ ART = {
     2095: check_box("pressed_checked", False),
     2096: check_box("pressed_unchecked", False),
 }
+def panel(fill, edge):
+    # The gallery's picture-button face: a flat panel with a border and a chevron.
+    p = Picture(240, 140, fill)
+    for x in range(240):
+        for y in (0, 1, 138, 139):
+            p.set(x, y, edge)
+    for y in range(140):
+        for x in (0, 1, 238, 239):
+            p.set(x, y, edge)
+    for i in range(14):
+        for t in range(3):
+            p.set(200 + i // 2 + t, 56 + i, WHITE)
+            p.set(200 + i // 2 + t, 83 - i, WHITE)
+    return p
+
+
+# The gallery's picture button: normal, hover, pressed.
+ART[3101] = panel(TEAL, TEAL)
+ART[3102] = panel(TEAL_HOT, TEAL_PRESSED)
+ART[3103] = panel(TEAL_PRESSED, TEAL_PRESSED)
+
 for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_mark, True),
                          (CHECK_DARK, check_box, False), (CHECK_WHITE, check_box, True)):
     for ident, state in zip(ids, ORDER):

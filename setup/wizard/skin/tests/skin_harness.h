@@ -28,7 +28,8 @@ inline std::string slurp(const std::string& path) {
 
 class SkinResources {
  public:
-  SkinResources() {
+  // The skin's script with the tests' own, or with another of the given folder.
+  explicit SkinResources(const std::string& folder = PEL_SKIN_TESTDATA, const std::string& own = "skintest.rc") {
     ::setenv("PEL_FAKE_TIME", "1700000000", 1);
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
@@ -36,10 +37,10 @@ class SkinResources {
     std::string t = std::string(base && *base ? base : "/tmp") + "/pelskin-XXXXXX";
     if (::mkdtemp(t.data())) dir_ = t;
     const std::string script = slurp(std::string(PEL_SKIN_ART) + "/uxstyle.rc") + "\n" +
-                               slurp(std::string(PEL_SKIN_TESTDATA) + "/skintest.rc");
-    auto reader = [](const std::string& name, std::string& out) {
-      for (const char* folder : {PEL_SKIN_TESTDATA, PEL_SKIN_ART}) {
-        std::ifstream f(std::string(folder) + "/" + name, std::ios::binary);
+                               slurp(folder + "/" + own);
+    auto reader = [folder](const std::string& name, std::string& out) {
+      for (const std::string& at : {folder, std::string(PEL_SKIN_ART)}) {
+        std::ifstream f(at + "/" + name, std::ios::binary);
         if (!f) continue;
         std::ostringstream s;
         s << f.rdbuf();
