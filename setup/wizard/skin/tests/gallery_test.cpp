@@ -8,6 +8,7 @@
 #include "gallery.h"
 #include "skin_harness.h"
 #include "uxmessagebox.h"
+#include "uxskin.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST(Gallery, GoldenPictureAndSchemeColours) {
   std::string want;
   for (const Probe& p : probes) want += std::string(p.rgb) + " ";
   EXPECT_EQ(got, want);
+}
+
+// Under UI language 1041 the controls take the Japanese face, which the
+// pinned Japanese font draws: the page differs from the English one.
+TEST(Gallery, JapaneseFaceUnderLanguage1041) {
+  skintest::SkinResources resources(PEL_SKIN_GALLERY, "gallery.rc");
+  const std::string english = Picture(resources.dir() + "/en.png");
+  UXStyle::SetUILanguage(1041);
+  CGalleryDlg dlg;
+  ASSERT_TRUE(dlg.Create(kGalleryTemplate));
+  EXPECT_EQ(std::u16string(dlg.labels[0]->GetLogFont().lfFaceName), u"Meiryo");
+  dlg.DestroyWindow();
+  EXPECT_NE(Picture(resources.dir() + "/ja.png"), english);
+  UXStyle::SetUILanguage(1033);
 }
 
 // A message box over the gallery: the page under its veil and the box, each
