@@ -10,6 +10,7 @@
 #include "uxdialog.h"
 #include "uxhyperlink.h"
 #include "uxstatictext.h"
+#include "stdhyperlink.h"
 
 namespace {
 
@@ -125,6 +126,19 @@ TEST_F(LabelTest, SpaceOnAFocusedLinkPostsOneOfEach) {
   Mouse(dlg.link.m_hWnd, WM_LBUTTONDOWN, POINT{3, 3});
   Mouse(dlg.link.m_hWnd, WM_LBUTTONUP, POINT{3, 3});
   EXPECT_EQ(dlg.trace, "0:" + std::to_string(IDC_LINK) + ";");
+}
+
+TEST_F(LabelTest, StandardLinkTakesTheSkinFont) {
+  UXStyle::CStdHyperLink link;
+  HWND h = CreateWindowExW(0, u"SysLink", u"<a>More</a>", WS_CHILD | WS_VISIBLE, 200, 90, 100, 20, dlg.m_hWnd,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(950)), nullptr, nullptr);
+  ASSERT_TRUE(link.SubclassWindow(h));
+  link.SetFontHeight(-19);
+  EXPECT_EQ(link.GetFont(), static_cast<HFONT>(link.GetLinkFont()));
+  LOGFONTW lf{};
+  link.GetLinkFont().GetLogFont(&lf);
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(lf.lfHeight, -19);
 }
 
 }  // namespace
