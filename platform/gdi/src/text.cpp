@@ -385,6 +385,48 @@ std::u16string ellipsized(PelGdiDc* dc, std::u16string line, LONG width) {
 
 }  // namespace
 
+namespace {
+
+// A single line's mnemonic: the character after a lone '&' is underlined,
+// one pixel below the baseline, in the text colour.
+void underline_mnemonic(HDC hdc, PelGdiDc* dc, std::u16string_view s, UINT format, const std::u16string& line, LONG x,
+                        LONG y, const RECT* clip) {
+  if (format & DT_NOPREFIX) return;
+  size_t at = std::u16string::npos, shownAt = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != u'&') {
+      ++shownAt;
+      continue;
+    }
+    if (i + 1 < s.size() && s[i + 1] == u'&') {
+      ++i;
+      ++shownAt;
+      continue;
+    }
+    if (i + 1 < s.size()) at = shownAt;
+    break;
+  }
+  if (at == std::u16string::npos || at >= line.size()) return;
+  TEXTMETRICW tm{};
+  if (!GetTextMetricsW(hdc, &tm)) return;
+  const LONG left = x + measure(dc, line.substr(0, at)).width;
+  RECT r{left, y + tm.tmAscent + 1, left + measure(dc, line.substr(at, 1)).width, y + tm.tmAscent + 2};
+  if (clip) {
+    r.left = std::max(r.left, clip->left);
+    r.right = std::min(r.right, clip->right);
+    r.top = std::max(r.top, clip->top);
+    r.bottom = std::min(r.bottom, clip->bottom);
+  }
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  const COLORREF c = SetTextColor(hdc, 0);
+  SetTextColor(hdc, c);
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(hdc, &r, b);
+  DeleteObject(b);
+}
+
+}  // namespace
+
 extern "C" int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
   PelGdiDc* dc = dc_of(hdc);
   if (!dc || !lprc || !lpchText) return 0;
@@ -431,6 +473,8 @@ extern "C" int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UIN
     if (!ExtTextOutW(hdc, x, y, eto, &clip, reinterpret_cast<LPCWSTR>(lines[i].c_str()), UINT(lines[i].size()),
                      nullptr))
       ok = FALSE;
+    if (ok && lines.size() == 1 && !(format & DT_END_ELLIPSIS))
+      underline_mnemonic(hdc, dc, s, format, lines[0], x, y, (format & DT_NOCLIP) ? nullptr : &clip);
   }
   dc->text_align = saved_align;
   if (!ok) return 0;

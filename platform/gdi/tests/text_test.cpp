@@ -218,6 +218,38 @@ TEST(Text, DrawTextPlacesAndClipsInItsBox) {
   }
 }
 
+// A lone '&' underlines the next character of a one-line text, one pixel
+// below the baseline across that character only; "&&" and DT_NOPREFIX none.
+TEST(Text, DrawTextUnderlinesTheMnemonic) {
+  HFONT f = make_font(u"DejaVu Sans", -24);
+  TEXTMETRICW tm{};
+  auto ink_of = [&](const char16_t* text, UINT format) {
+    Canvas c;
+    HGDIOBJ was = SelectObject(c.dc, f);
+    GetTextMetricsW(c.dc, &tm);
+    RECT box{20, 20, 180, 60};
+    DrawTextW(c.dc, text, -1, &box, format);
+    std::vector<bool> row;
+    for (int x = 0; x < kSide; ++x) row.push_back(c.ink(x, 20 + tm.tmAscent + 1));
+    SelectObject(c.dc, was);
+    return row;
+  };
+  auto count = [](const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true); };
+  const auto plain = ink_of(u"HxH", DT_SINGLELINE);
+  const auto marked = ink_of(u"H&xH", DT_SINGLELINE);
+  Canvas m;
+  HGDIOBJ was = SelectObject(m.dc, f);
+  SIZE h{}, x{};
+  GetTextExtentPoint32W(m.dc, u"H", 1, &h);
+  GetTextExtentPoint32W(m.dc, u"x", 1, &x);
+  SelectObject(m.dc, was);
+  EXPECT_EQ(count(marked) - count(plain), x.cx);
+  for (int i = 20 + h.cx; i < 20 + h.cx + x.cx; ++i) EXPECT_TRUE(marked[i]) << i;
+  EXPECT_EQ(ink_of(u"H&&H", DT_SINGLELINE), ink_of(u"H&H", DT_SINGLELINE | DT_NOPREFIX));
+  EXPECT_EQ(ink_of(u"HxH&", DT_SINGLELINE), ink_of(u"HxH", DT_SINGLELINE));
+  DeleteObject(f);
+}
+
 TEST(Text, AlignmentChoosesTheReferencePoint) {
   struct Case {
     UINT align;

@@ -117,6 +117,8 @@ void paint_nc(HWND h, Window* w) {
   nc_paint(h, w->ncSurface->dc);
 }
 
+void beneath(Window* w, draw::Surface& s, const RECT& update);
+
 // A surface of the window's client size; a new one must be painted whole.
 draw::Surface* own_surface(Window* w) {
   int cw = std::max<int>(client_width(w), 1), ch = std::max<int>(client_height(w), 1);
@@ -162,7 +164,10 @@ void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>
     HRGN clip = CreateRectRgn(update.left, update.top, update.right, update.bottom);
     SelectClipRgn(s->dc, clip);
     s->clip = update;
-    draw::fill(s->dc, update, background_of(w));
+    if ((w->exStyle & WS_EX_TRANSPARENT) && w->parent) beneath(w, *s, update);
+    else draw::fill(s->dc, update, background_of(w));
+    // As BeginPaint does: the window may erase its background itself.
+    SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(s->dc), 0);
     t_painting[h] = Painting{s->dc, update};
     SendMessageW(h, WM_PAINT, 0, 0);
     t_painting.erase(h);
@@ -227,6 +232,23 @@ void compose_tree(HWND h, POINT origin, const RECT& limit, const RECT& part, dra
   for (HWND c : kids)
     if (Window* k = find(c))
       compose_tree(c, {origin.x + k->rect.left, origin.y + k->rect.top}, visible, part, frame, shape);
+}
+
+// A transparent child (WS_EX_TRANSPARENT) paints over what lies beneath it:
+// its parent's pixels and the siblings made before it.
+void beneath(Window* w, draw::Surface& s, const RECT& update) {
+  Window* p = find(w->parent);
+  if (!p || !p->surface) return;
+  const RECT all = intersect(update, RECT{0, 0, s.width, s.height});
+  const RECT onParent = intersect(moved(all, w->rect.left, w->rect.top),
+                                  RECT{0, 0, p->surface->width, p->surface->height});
+  if (!empty(onParent))
+    copy_rect(s, moved(onParent, -w->rect.left, -w->rect.top), *p->surface, onParent.left, onParent.top);
+  for (HWND c : p->children) {
+    if (c == w->handle) break;
+    if (Window* k = find(c))
+      compose_tree(c, {k->rect.left - w->rect.left, k->rect.top - w->rect.top}, all, all, s);
+  }
 }
 
 // A shaped top level's pixels outside its region are not the window's: 0.

@@ -11,6 +11,7 @@ struct Button {
   WPARAM check = BST_UNCHECKED;
   bool pushed = false;
   bool spaceDown = false;
+  bool focused = false;  // the focus state the button's own WM_SETFOCUS set, as Windows keeps it
 };
 
 DWORD type_of(HWND h) { return style_of(h) & BS_TYPEMASK; }
@@ -63,7 +64,7 @@ void paint(HWND h, HDC dc) {
   draw::Font f = font_of_window(h);
   DWORD t = type_of(h);
   bool enabled = IsWindowEnabled(h);
-  bool focused = GetFocus() == h;
+  bool focused = b->focused && GetFocus() == h;
   COLORREF textColor = enabled ? draw::sys_color(COLOR_BTNTEXT) : draw::sys_color(COLOR_GRAYTEXT);
   int th = draw::line_height(f);
   std::u16string shown = draw::strip_prefix(w->text);
@@ -191,11 +192,12 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHAR: return 0;
     case WM_SETFOCUS:
+      b->focused = true;
       if (style_of(h) & 0x4000) notify_parent(h, BN_SETFOCUS);  // BS_NOTIFY
       mark_dirty(h);
       return 0;
     case WM_KILLFOCUS:
-      b->pushed = b->spaceDown = false;
+      b->pushed = b->spaceDown = b->focused = false;
       if (style_of(h) & 0x4000) notify_parent(h, BN_KILLFOCUS);
       mark_dirty(h);
       return 0;

@@ -1,5 +1,6 @@
-// pelrc INPUT.rc OUTPUT.res: compiles a UTF-8 resource script into the
-// read-only resource file that sits beside a module.
+// pelrc INPUT.rc [MORE.rc ...] OUTPUT.res: compiles a UTF-8 resource script
+// (several are compiled as one, each file named in them looked for beside
+// the scripts in turn) into the read-only resource file beside a module.
 // pelrc --version-block INPUT.rc OUTPUT.bin: the script's VERSIONINFO as the
 // binary block the build puts into a module's ".pelversion" section.
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "rcparser.h"
 
@@ -50,20 +52,30 @@ bool write_file(const std::string& path, const std::string& data) {
 int main(int argc, char** argv) {
   const bool versionOnly = argc == 4 && !std::strcmp(argv[1], "--version-block");
   if (versionOnly) ++argv, --argc;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: pelrc INPUT.rc OUTPUT.res | pelrc --version-block INPUT.rc OUTPUT.bin\n");
+  if (argc < 3 || (versionOnly && argc != 3)) {
+    std::fprintf(stderr, "usage: pelrc INPUT.rc [MORE.rc ...] OUTPUT.res | pelrc --version-block INPUT.rc OUTPUT.bin\n");
     return 2;
   }
   std::string input = argv[1];
   std::string script;
-  if (!read_file(input, script)) {
-    std::fprintf(stderr, "pelrc: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
-    return 1;
+  std::vector<std::string> folders;
+  for (int i = 1; i + 1 < argc; ++i) {
+    std::string one, path = argv[i];
+    if (!read_file(path, one)) {
+      std::fprintf(stderr, "pelrc: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
+    script += one;
+    if (!script.empty() && script.back() != '\n') script += '\n';
+    size_t slash = path.find_last_of('/');
+    folders.push_back(slash == std::string::npos ? "." : path.substr(0, slash));
   }
-  size_t slash = input.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : input.substr(0, slash);
   std::string res, error, version;
-  auto reader = [&folder](const std::string& name, std::string& out) { return read_file(folder + "/" + name, out); };
+  auto reader = [&folders](const std::string& name, std::string& out) {
+    for (const std::string& folder : folders)
+      if (read_file(folder + "/" + name, out)) return true;
+    return false;
+  };
   if (!pel::rc::compile(script, reader, res, &error, &version)) {
     std::fprintf(stderr, "%s:%s\n", input.c_str(), error.c_str());
     return 1;
@@ -72,8 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no VERSIONINFO\n", input.c_str());
     return 1;
   }
-  if (!write_file(argv[2], versionOnly ? version : res)) {
-    std::fprintf(stderr, "pelrc: cannot write %s: %s\n", argv[2], std::strerror(errno));
+  if (!write_file(argv[argc - 1], versionOnly ? version : res)) {
+    std::fprintf(stderr, "pelrc: cannot write %s: %s\n", argv[argc - 1], std::strerror(errno));
     return 1;
   }
   return 0;

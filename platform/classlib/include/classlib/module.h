@@ -1,0 +1,7 @@
+// The module whose resources the class library loads: the program's own
+// unless set (tests and tools set a resource file they loaded).
+#pragma once
+#include "platform/winmodule.h"
+
+HMODULE AfxGetResourceHandle();
+void AfxSetResourceHandle(HMODULE module);

@@ -1,0 +1,4 @@
+#pragma once
+#include "classlib/wnd.h"
+
+class CStatic : public CWnd {};

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Draws the wizard skin's bitmaps from flat fills, circles, crosses and bars
+in the skin palette and writes them as BMP files beside this script.
+
+Run again, it writes the same bytes. Usage: make_art.py [OUTDIR]
+"""
+import os
+import struct
+import sys
+
+# Colours as (r, g, b).
+WHITE = (0xFF, 0xFF, 0xFF)
+TEXT = (0x0A, 0x0A, 0x0A)
+GREY = (0x8C, 0x8C, 0x8C)
+LIGHT = (0xB6, 0xB6, 0xB6)
+TEAL = (0x00, 0x83, 0x8D)
+TEAL_HOT = (0x00, 0x73, 0x73)
+TEAL_PRESSED = (0x00, 0x5E, 0x5E)
+# The caption buttons' key colour: COLORREF 0xD59628.
+CAPTION_KEY = (0x28, 0x96, 0xD5)
+
+
+class Picture:
+    def __init__(self, w, h, fill):
+        self.w, self.h = w, h
+        self.px = [[fill] * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                self.set(x, y, c)
+
+    def disc(self, cx, cy, r, c):
+        # Pixel centres inside the circle of radius r around (cx, cy).
+        for y in range(self.h):
+            for x in range(self.w):
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                if dx * dx + dy * dy <= r * r:
+                    self.set(x, y, c)
+
+    def cross(self, cx, cy, half, thick, c):
+        # Two diagonals through (cx, cy), `thick` pixels across.
+        for y in range(self.h):
+            for x in range(self.w):
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                if abs(dx) <= half and abs(dy) <= half and (abs(dx - dy) <= thick / 1.414 or abs(dx + dy) <= thick / 1.414):
+                    self.set(x, y, c)
+
+    def bmp32(self):
+        rows = b"".join(
+            b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in self.px[y]) for y in range(self.h - 1, -1, -1)
+        )
+        header = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 32, 0, len(rows), 3780, 3780, 0, 0)
+        file_header = struct.pack("<2sIHHI", b"BM", 14 + len(header) + len(rows), 0, 0, 14 + len(header))
+        return file_header + header + rows
+
+
+def caption_close(glyph):
+    p = Picture(22, 20, CAPTION_KEY)
+    p.cross(11, 10, 5, 1.6, glyph)
+    return p
+
+
+def caption_minimize(glyph):
+    p = Picture(22, 20, CAPTION_KEY)
+    p.rect(6, 10, 16, 12, glyph)
+    return p
+
+
+def clear_button(ring, glyph):
+    p = Picture(28, 28, WHITE)
+    p.disc(14, 14, 9, ring)
+    p.cross(14, 14, 4, 1.6, glyph)
+    return p
+
+
+def ring(p, cx, cy, r_out, r_in, c):
+    for y in range(p.h):
+        for x in range(p.w):
+            dx, dy = x + 0.5 - cx, y + 0.5 - cy
+            if r_in * r_in < dx * dx + dy * dy <= r_out * r_out:
+                p.set(x, y, c)
+
+
+def check_mark(p, c):
+    # A chevron: down from (5, 11) to (9, 15), then up to (17, 6), two pixels thick.
+    for t in range(0, 41):
+        f = t / 40.0
+        for (x0, y0, x1, y1) in ((5, 11, 9, 15), (9, 15, 17, 6)):
+            x, y = x0 + (x1 - x0) * f, y0 + (y1 - y0) * f
+            for ox, oy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+                p.set(int(x) + ox, int(y) + oy - 1, c)
+
+
+# The mark states: checked, with the ring's and the dot's colours.
+MARK_STATES = {
+    "checked": (True, TEAL, TEAL),
+    "checked_hot": (True, TEAL_HOT, TEAL_HOT),
+    "checked_disabled": (True, LIGHT, LIGHT),
+    "unchecked_disabled": (False, LIGHT, None),
+    "checked_focused": (True, TEAL_PRESSED, TEAL),
+    "unchecked_focused": (False, TEAL, None),
+    "unchecked_hot": (False, TEAL_HOT, None),
+    "unchecked": (False, GREY, None),
+    "pressed_checked": (True, TEAL_PRESSED, TEAL_PRESSED),
+    "pressed_unchecked": (False, TEAL_PRESSED, None),
+}
+
+
+def radio_mark(state, white):
+    checked, edge, dot = MARK_STATES[state]
+    p = Picture(22, 22, WHITE)
+    if white:
+        # White marks on a dark disc for dark pages.
+        p.disc(11, 11, 10, TEAL_PRESSED if edge != LIGHT else GREY)
+        ring(p, 11, 11, 9, 7, WHITE if edge != LIGHT else LIGHT)
+        if checked:
+            p.disc(11, 11, 4.5, WHITE if edge != LIGHT else LIGHT)
+        return p
+    ring(p, 11, 11, 10, 8, edge)
+    if checked:
+        p.disc(11, 11, 5, dot)
+    return p
+
+
+def check_box(state, white):
+    checked, edge, fill = MARK_STATES[state]
+    p = Picture(22, 22, WHITE)
+    if white:
+        p.rect(1, 1, 21, 21, TEAL_PRESSED if edge != LIGHT else GREY)
+        p.rect(3, 3, 19, 19, TEAL_PRESSED if edge != LIGHT else GREY)
+        for i in range(3, 19):
+            for j in (3, 18):
+                p.set(i, j, WHITE)
+                p.set(j, i, WHITE)
+        if checked:
+            check_mark(p, WHITE)
+        return p
+    p.rect(2, 2, 20, 20, edge)
+    p.rect(4, 4, 18, 18, fill if checked else (0xFE, 0xFE, 0xFE))
+    if checked:
+        check_mark(p, WHITE)
+    return p
+
+
+ORDER = ["checked", "checked_hot", "checked_disabled", "unchecked_disabled", "checked_focused",
+         "unchecked_focused", "unchecked_hot", "unchecked"]
+RADIO_DARK = [2001, 2003, 2005, 2007, 2009, 2011, 2013, 2015]
+RADIO_WHITE = [2073, 2074, 2075, 2076, 2077, 2078, 2079, 2080]
+CHECK_DARK = [2047, 2044, 2028, 2029, 2042, 2043, 2045, 2048]
+CHECK_WHITE = [2087, 2085, 2081, 2082, 2083, 2084, 2086, 2088]
+
+ART = {
+    # Close caption button: hot, normal.
+    2049: caption_close(TEAL_HOT),
+    2050: caption_close(TEXT),
+    # Minimize caption button: hot, normal.
+    2051: caption_minimize(TEAL_HOT),
+    2052: caption_minimize(TEXT),
+    # The edit box's clear button: normal, hot, pressed.
+    2020: clear_button(LIGHT, WHITE),
+    2022: clear_button(GREY, WHITE),
+    2024: clear_button(TEAL_PRESSED, WHITE),
+    # Pressed marks, shared by both variants.
+    2093: radio_mark("pressed_checked", False),
+    2094: radio_mark("pressed_unchecked", False),
+    2095: check_box("pressed_checked", False),
+    2096: check_box("pressed_unchecked", False),
+}
+def panel(fill, edge):
+    # The gallery's picture-button face: a flat panel with a border and a chevron.
+    p = Picture(240, 140, fill)
+    for x in range(240):
+        for y in (0, 1, 138, 139):
+            p.set(x, y, edge)
+    for y in range(140):
+        for x in (0, 1, 238, 239):
+            p.set(x, y, edge)
+    for i in range(14):
+        for t in range(3):
+            p.set(200 + i // 2 + t, 56 + i, WHITE)
+            p.set(200 + i // 2 + t, 83 - i, WHITE)
+    return p
+
+
+# The gallery's picture button: normal, hover, pressed.
+ART[3101] = panel(TEAL, TEAL)
+ART[3102] = panel(TEAL_HOT, TEAL_PRESSED)
+ART[3103] = panel(TEAL_PRESSED, TEAL_PRESSED)
+
+for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_mark, True),
+                         (CHECK_DARK, check_box, False), (CHECK_WHITE, check_box, True)):
+    for ident, state in zip(ids, ORDER):
+        ART[ident] = make(state, white)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    for ident, pic in sorted(ART.items()):
+        with open(os.path.join(out, "skin%d.bmp" % ident), "wb") as f:
+            f.write(pic.bmp32())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,20 @@
+// A standard link control that only gets the skin's font.
+#pragma once
+#include "classlib/font.h"
+#include "classlib/linkctrl.h"
+
+namespace UXStyle {
+
+class CStdHyperLink : public CLinkCtrl {
+ public:
+  ~CStdHyperLink() override {
+    if (m_hWnd) DestroyWindow();
+  }
+  void SetFontHeight(int height);
+  const CFont& GetLinkFont() const { return m_font; }
+
+ private:
+  CFont m_font;
+};
+
+}  // namespace UXStyle
