@@ -82,6 +82,16 @@ pel_package_catalog() {
   (cd "$1/pkg" && sha256sum package.inf amd64/driver.cab > package.cat)
 }
 
+# pel_package_hardware_id WORK ID: the package's model also answers the
+# plug-and-play hardware id ID (as "USBPRINT\MakerModel"); the catalog follows.
+pel_package_hardware_id() {
+  local inf="$1/pkg/package.inf" id
+  id=$(printf '%s' "$2" | sed 's/\\/\\\\/g')
+  sed -i "s/^\"PEL Wide 7905\" = PW7905\r\$/\"PEL Wide 7905\" = PW7905, $id\r/" "$inf"
+  grep -qF "$2" "$inf" || return 1
+  pel_package_catalog "$1"
+}
+
 # pel_fake_printer_lab NAME TAG PROGRAM...: for a lab test run inside
 # netlab.sh (skipped otherwise, or when a PROGRAM is not built in $bin):
 # makes the work folder `work` (pel-TAG-XXXXXX) and starts the lab's fake

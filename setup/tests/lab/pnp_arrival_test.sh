@@ -19,9 +19,7 @@ fail() { echo "pnp_arrival_test: $*" >&2; exit 1; }
 
 pel_driver_package "$top" "$bin" "$work"
 # The lab printer's 1284 id says MFG "Lab", MDL "PEL WIDE 3600".
-sed -i 's/^"PEL Wide 7905" = PW7905\r$/"PEL Wide 7905" = PW7905, USBPRINT\\LabPEL_WIDE_3600\r/' "$work/pkg/package.inf"
-grep -q 'USBPRINT\\LabPEL_WIDE_3600' "$work/pkg/package.inf" || fail "the hardware id did not reach the INF"
-pel_package_catalog "$work"
+pel_package_hardware_id "$work" 'USBPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
 
 "$bin/pelpnp" enum-devices > "$work/devices.txt"

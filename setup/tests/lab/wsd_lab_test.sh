@@ -58,8 +58,7 @@ PY
 
 # Installing: the fixture package's model lists wsd1's hardware id.
 pel_driver_package "$top" "$bin" "$work"
-sed -i 's/^"PEL Wide 7905" = PW7905\r$/"PEL Wide 7905" = PW7905, WSDPRINT\\LabPEL_WIDE_3600\r/' "$work/pkg/package.inf"
-grep -q 'WSDPRINT\\LabPEL_WIDE_3600' "$work/pkg/package.inf" || fail "the hardware id did not reach the INF"
+pel_package_hardware_id "$work" 'WSDPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
 port1=WSD-${id1#urn:uuid:}
 # The plug-in's own road: the WSD printers its model file names, each

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lu/files.h"
 #include "lu/registry.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
@@ -514,6 +515,7 @@ int CTzLuInst::DelLanguageMonitor(const WCHAR* monitor, const WCHAR* driver) {
   WCHAR system[TZLU_MAX_PATH] = {};
   const UINT n = GetSystemDirectoryW(system, TZLU_MAX_PATH);
   if (n == 0 || n >= TZLU_MAX_PATH) return 0;
-  const std::u16string path = std::u16string(system, n) + u"/" + std::u16string(lu::view(dll));
+  // The value keeps the Windows name; the file on disk is the module's.
+  const std::u16string path = std::u16string(system, n) + u"/" + TzLu_MapFileName(lu::view(dll));
   return DeleteExistFile(path.c_str()) ? 1 : 0;
 }

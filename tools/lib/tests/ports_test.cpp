@@ -387,17 +387,17 @@ TEST(LanguageMonitors, RecordedKeptWhileUsedAndRemovedWithTheirFile) {
     std::string error;
     ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
   }
-  put_file(lab.root() + "/pellm.dll", "monitor");
+  put_file(lab.root() + "/pellm.so", "monitor");
   WCHAR monitor[TZLU_MAX_PATH] = {};
   ASSERT_EQ(e.GetLanguageMonitorName(u"a", monitor), 1);
   EXPECT_EQ(n(monitor), "PEL Language Monitor");
 
   ASSERT_EQ(e.DelLanguageMonitor(u"PEL Language Monitor", u"B"), 1);  // A still uses it
   EXPECT_EQ(reg_text(kMonitors + u"PEL Language Monitor", u"Driver"), "pellm.dll");
-  EXPECT_TRUE(std::filesystem::exists(lab.root() + "/pellm.dll"));
+  EXPECT_TRUE(std::filesystem::exists(lab.root() + "/pellm.so"));
   ASSERT_EQ(e.DelLanguageMonitor(u"PEL Language Monitor", u"A"), 1);
   EXPECT_EQ(e.IsExistPortMonitor(u"PEL Language Monitor"), 0);
-  EXPECT_FALSE(std::filesystem::exists(lab.root() + "/pellm.dll"));
+  EXPECT_FALSE(std::filesystem::exists(lab.root() + "/pellm.so"));
 
   // A monitor key whose file is a path: the key goes, the file stays.
   put_file(lab.root() + "/../keep.dll", "not the monitor's");
