@@ -115,6 +115,10 @@ int WriteItem(CTzLuInst& e, const WCHAR* folder, const char16_t* name, const voi
     SetLastError(ERROR_INVALID_PARAMETER);
     return report ? Fail(e) : 0;
   }
+  // Created anew: whatever lay there under the name (a link to a file
+  // elsewhere, an older save) goes first, so nothing outside the folder is
+  // written.
+  DeleteFileW(path);
   HANDLE f = TzLu_OpenFile(path, TRUE, FALSE);
   if (!f) return report ? Fail(e) : 0;
   const int ok = size == 0 || TzLu_WriteFile(f, bytes, static_cast<DWORD>(size));

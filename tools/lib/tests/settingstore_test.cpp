@@ -246,3 +246,22 @@ TEST(SettingsStore, DiskFullDuringTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace store_test;
+
+TEST(SettingsStore, ASaveWritesNothingOutsideItsFolder) {
+  Lab lab(Kind::Other);
+  lab.printer("P", devmode(40, 20));
+  const std::string outside = lab.env.dir() / "outside";
+  put_file(outside, "keep");
+  std::filesystem::create_symlink(outside, lab.folder / "DEVMODE");
+  _TZLU_FILESIZE_INFO info{};
+  ASSERT_EQ(lab.e.SaveProperties(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(read_file(outside), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(lab.folder / "DEVMODE"));
+  EXPECT_EQ(lab.file("DEVMODE").size(), 260u);
+}
+
+}  // namespace
