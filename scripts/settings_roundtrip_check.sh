@@ -37,7 +37,7 @@ job = open(sys.argv[1], "rb").read()
 sys.stdout.buffer.write(job[job.index(b"@PJL ENTER LANGUAGE"):])
 PY
 }
-forms_of() { "$bin/pelspool" list forms | grep '^Custom Size' | sort; }
+forms_of() { "$bin/pelspool" list forms | cut -f2- | grep '^Custom Size' | sort; }
 
 # Root A: the printer and its settings.
 export PEL_ROOT=$work/a/root
@@ -92,5 +92,8 @@ done
 "$bin/pelprint" --printer "PEL C" --output "$work/out/c.prn" "$here/examples/demo.pgs"
 [ "$(header_of "$work/out/a.prn")" = "$(header_of "$work/out/b.prn")" ] || fail "A and B have other PJL headers"
 [ "$(header_of "$work/out/a.prn")" != "$(header_of "$work/out/c.prn")" ] || fail "C has A's PJL header without the load"
-cmp -s <(pages_of "$work/out/a.prn") <(pages_of "$work/out/b.prn") || fail "A's and B's pages differ"
+pages_of "$work/out/a.prn" > "$work/out/a.pages"
+pages_of "$work/out/b.prn" > "$work/out/b.pages"
+[ "$(wc -c < "$work/out/a.pages")" -gt 1000 ] || fail "A's job holds no pages"
+cmp -s "$work/out/a.pages" "$work/out/b.pages" || fail "A's and B's pages differ"
 echo "settings_roundtrip_check: B prints as A after the load, C does not"
