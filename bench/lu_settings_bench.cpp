@@ -1,8 +1,9 @@
 // The settings store against the registry it copies: SaveProperties of a
 // QKV-group printer into a folder plus LoadProperties onto a second printer,
-// interleaved with as many RegSetValueExW calls of the same sizes on the
-// same hive (one a value the save reads and one a value the load writes);
-// medians of RUNS (10), their ratio, the bar of 1.5 and the load average.
+// interleaved with RegSetValueExW calls of the same sizes on the same hive:
+// one a value the load writes, and (the second figure) one more a value the
+// save reads; medians of RUNS (10), the ratios, the bar of 1.5 for the
+// first and the load average.
 //   lu_settings_bench [RUNS]
 #include <unistd.h>
 
@@ -190,11 +191,12 @@ int main(int argc, char** argv) {
   HKEY scratch = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
   const std::string payload = bytes(4096, 9);
-  std::vector<double> store, plain;
+  std::vector<double> store, plain, plain2;
   std::printf("load before: %s\n", load_average().c_str());
   for (int i = 0; i < runs; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      const bool ours = (i + k) % 2 == 0;
+    for (int k = 0; k < 3; ++k) {
+      const int which = (i + k) % 3;
+      const bool ours = which == 0;
       const auto t0 = std::chrono::steady_clock::now();
       if (ours) {
         _TZLU_FILESIZE_INFO info{};
@@ -205,7 +207,7 @@ int main(int argc, char** argv) {
         }
       } else {
         int n = 0;
-        for (int pass = 0; pass < 2; ++pass)
+        for (int pass = 0; pass < which; ++pass)
           for (size_t size : g_sizes) {
             const std::u16string name = u"v" + std::u16string(1, static_cast<char16_t>(u'a' + n++ % 26));
             RegSetValueExW(scratch, name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(payload.data()),
@@ -213,15 +215,17 @@ int main(int argc, char** argv) {
           }
       }
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      (ours ? store : plain).push_back(s);
+      (ours ? store : which == 1 ? plain : plain2).push_back(s);
     }
   }
   std::printf("load after: %s\n", load_average().c_str());
   RegCloseKey(scratch);
-  const double a = median(store), b = median(plain);
-  std::printf("save and load of %zu values: median %.4f s; %zu RegSetValueExW calls: median %.4f s (%d runs each)\n",
-              g_sizes.size(), a, 2 * g_sizes.size(), b, runs);
-  std::printf("store / registry: %.2f, bar 1.5: %s\n", a / b, a / b <= 1.5 ? "met" : "missed");
+  const double a = median(store), b = median(plain), c = median(plain2);
+  std::printf("save and load of %zu values: median %.4f s (%d runs each)\n", g_sizes.size(), a, runs);
+  std::printf("%zu RegSetValueExW calls: median %.4f s; %zu calls: median %.4f s\n", g_sizes.size(), b,
+              2 * g_sizes.size(), c);
+  std::printf("store / %zu calls: %.2f, bar 1.5: %s; store / %zu calls: %.2f\n", g_sizes.size(), a / b,
+              a / b <= 1.5 ? "met" : "missed", 2 * g_sizes.size(), a / c);
   std::filesystem::remove_all(work);
   return 0;
 }

@@ -158,3 +158,21 @@ TEST(StampStore, SpecialPagesAndTmbInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace store_test;
+using namespace std::string_literals;
+
+TEST(StampStore, AShortStampVersionStillCountsItsTenHeaderBytes) {
+  Lab lab(Kind::Tiff);
+  lab.printer("P", devmode(0, 0));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, (lab.user_key() + u"\\Stamps\\Others").c_str(), u"Stamp Version",
+                                u"1"));
+  lab.set_bin(HKEY_CURRENT_USER, lab.user_key() + u"\\Stamps", u"Draft", bytes(308, 2));
+  ASSERT_EQ(lab.e.SaveStampsQKV(u"P", lab.dir()), 1);
+  EXPECT_EQ(lab.e.FileSizeInfo[16], 10u + 80 + 308);
+  EXPECT_EQ(lab.file("STAMPS").substr(0, 10), "1\0\0\0\0\0\0\0\0\0"s);
+}
+
+}  // namespace
