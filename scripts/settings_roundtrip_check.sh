@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # A printer's settings through a settings folder onto a fresh spool root:
 # printer A of the fixture model with a changed device mode (three copies),
-# per-user values and its ten forms "Custom Size1" to "Custom Size10";
+# the printer data, non-device data and font table its driver makes at the
+# first job, per-user values and its ten forms "Custom Size1" to
+# "Custom Size10";
 # `pellu save` into a folder; on a fresh root the driver added again and
 # printer B made on a TCP/IP port (C beside it on FILE:); `pellu load` onto B.
-# B's forms have A's sizes, the per-user values read the same on B, and
+# B's forms have A's sizes, the driver data and per-user values read the
+# same on B, and
 # examples/demo.pgs printed on A and on B gives the same PJL header and the
 # same page bytes, where C, not loaded, gives another header.
 #
@@ -65,8 +68,18 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
   "$bin/pelspool" add-form "Custom Size$i" $((100 + i)) $((200 + i))
 done
 forms_a=$(forms_of)
-"$bin/pellu" save "PEL A" "$work/settings"
+# The first job makes the driver's printer data, non-device data and font
+# substitution table.
 "$bin/pelprint" --printer "PEL A" --output "$work/out/a.prn" "$here/examples/demo.pgs"
+data_key='HKLM\System\CurrentControlSet\control\Print\Printers\PEL A\PrinterDriverData'
+"$bin/pelplat" reg list "$data_key" | cut -f1 | grep -v '^PRNID$' > "$work/a/data-values"
+for v in PrinterDataSize N_DevSize FontSubTableSize; do
+  grep -qx "$v" "$work/a/data-values" || fail "the driver left no $v on A"
+done
+"$bin/pellu" save "PEL A" "$work/settings"
+for item in DEVMODE PRINTERDATA NONDEV FONT DEFINEPAPER TMBINFOUSER SPECIALPAGEUSER; do
+  grep -q "^$item=[1-9]" "$work/settings/setup.ini" || fail "setup.ini counts no $item"
+done
 
 # Root B: the driver again, B on a TCP/IP port, C on a file; the jobs are
 # taken from the spooler with --output.
@@ -83,6 +96,11 @@ user_b='HKCU\Software\Corvane\Print Driver Data\212233445566778899AABBCCDDEEFF02
 "$bin/pellu" load "PEL B" "$work/settings" || fail "pellu load refused the folder"
 
 [ "$(forms_of)" = "$forms_a" ] || fail "B's forms differ from A's"
+while read -r v; do
+  a=$(PEL_ROOT=$work/a/root "$bin/pelplat" reg get "$data_key" "$v")
+  b=$("$bin/pelplat" reg get "${data_key/PEL A/PEL B}" "$v")
+  [ "$a" = "$b" ] || fail "$v of the driver data reads otherwise on B than on A"
+done < "$work/a/data-values"
 for v in TMBInfo TMBInfoSize SPInfo SPInfoSize; do
   a=$(PEL_ROOT=$work/a/root "$bin/pelplat" reg get "$user_a" "$v")
   b=$("$bin/pelplat" reg get "$user_b" "$v")
