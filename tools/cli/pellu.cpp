@@ -13,6 +13,8 @@
 //   pellu ports [FLAGS]         GetPortList: "PORT<TAB>DESCRIPTION" a line
 //   pellu monitors [FLAGS]      GetPortMonitorList: "MONITOR<TAB>KIND" a line
 //   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
+//   pellu save PRINTER FOLDER [--model MODEL]   SaveProperties, the counts in FOLDER/setup.ini
+//   pellu load PRINTER FOLDER [--model MODEL]   LoadProperties with the counts of FOLDER/setup.ini
 //   pellu remove-printer NAME KIND   DelPrinter of a printer of family KIND
 //   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
 //   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
@@ -39,6 +41,9 @@
 #include "platform/utf.h"
 #include "platform/winmodule.h"
 #include "platform/winnls.h"
+
+// pellu_settings.cpp
+int pellu_settings(int argc, char** argv);
 
 namespace {
 
@@ -71,6 +76,8 @@ int usage() {
                "       pellu ports [FLAGS]\n"
                "       pellu monitors [FLAGS]\n"
                "       pellu tcpip PORT\n"
+               "       pellu save PRINTER FOLDER [--model MODEL]\n"
+               "       pellu load PRINTER FOLDER [--model MODEL]\n"
                "       pellu remove-printer NAME KIND\n"
                "       pellu remove-driver NAME KIND\n"
                "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
@@ -149,6 +156,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string cmd = argv[1];
   TzLu_SetAppName(u"pellu");
+  if (cmd == "save" || cmd == "load") return pellu_settings(argc, argv);
   if (cmd == "os" && argc == 2) {
     std::printf("%d\n", TzLu_GetOS());
   } else if (cmd == "text" && (argc == 3 || (argc == 5 && std::strcmp(argv[3], "--lang") == 0))) {

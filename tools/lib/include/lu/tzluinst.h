@@ -351,6 +351,93 @@ class LU_API CTzLuInst {
   static void ClearInfCatalog();
   // ---- end of the INF catalogue ----
 
+  // ---- The printer settings store (settingstore.cpp, devmodestore.cpp,
+  // printerdatastore.cpp, stampstore.cpp, formstore.cpp) ----
+  // A settings folder holds one file a saved item under its fixed name; the
+  // byte counts in FileSizeInfo (and the caller's record) are its directory.
+  // Every save creates its files anew, and a step that fails leaves neither
+  // its file nor a count. A load reads an item whole before it writes
+  // anything, and refuses a count beyond its file or above 64 MiB.
+  int SaveProperties(const WCHAR* printer, const WCHAR* folder, _TZLU_FILESIZE_INFO* out);
+  // 0 when the printer's device mode does not fit the saved one.
+  int LoadProperties(const WCHAR* printer, const WCHAR* folder, const _TZLU_FILESIZE_INFO* in);
+  int SaveProperties_PF(const WCHAR* printer, const WCHAR* folder);
+  int LoadProperties_PF(const WCHAR* printer, const WCHAR* folder);
+  void SetDataFilesInfo();
+  void SetFavoriteFilesInfo(int n);
+  void SetUserFilesInfo(int n);
+  static void GetDataFilesInfo(CStringList** names, std::vector<DWORD>** kib);
+  static void GetFavoriteFilesInfo(CStringList** names, std::vector<DWORD>** kib);
+  static void GetUserFilesInfo(CStringList** names, std::vector<DWORD>** kib);
+
+  // Device modes: the standard part S (dmSize), the core driver's part U and
+  // the plug-in part O of the printer's level-2 device mode.
+  int GetDevModeSize(const WCHAR* printer, DWORD* s, DWORD* u, DWORD* o);
+  int SaveDefaultDevMode(const WCHAR* printer, const WCHAR* folder);
+  int SaveDevModeUser(const WCHAR* printer, const WCHAR* folder);
+  // Captures the target's level-2 and level-8 records; loads write through them.
+  int SaveCurrentLocalDevMode(const WCHAR* printer);
+  int CheckDevmodeSize(const WCHAR* printer, DWORD savedCount);
+  int LoadDefaultDevMode(const WCHAR* printer, const WCHAR* folder);
+  int LoadDevModeUser(const WCHAR* printer, const WCHAR* folder);
+  int GetBackupKey(const WCHAR* printer, WORD* key);
+  int SetBackupKey(const WCHAR* printer, WORD key);
+
+  // Printer data, font substitution tables, non-device data.
+  int SavePrinterData(const WCHAR* printer, const WCHAR* folder);
+  int LoadPrinterData(const WCHAR* printer, const WCHAR* folder);
+  int SavePrinterData_95(const WCHAR* printer, const WCHAR* folder);
+  int LoadPrinterData_95(const WCHAR* printer, const WCHAR* folder);
+  int SaveFontSubTable_NT(const WCHAR* printer, const WCHAR* folder);
+  int LoadFontSubTable_NT(const WCHAR* printer, const WCHAR* folder);
+  int SaveFontSubTable_95(const WCHAR* printer, const WCHAR* folder);
+  int LoadFontSubTable_95(const WCHAR* printer, const WCHAR* folder);
+  int SaveNoDevData(const WCHAR* printer, const WCHAR* folder);
+  int LoadNoDevData(const WCHAR* printer, const WCHAR* folder);
+  int SaveNoDevUser(const WCHAR* printer, const WCHAR* folder);
+  int LoadNoDevUser(const WCHAR* printer, const WCHAR* folder);
+  // The Qrl2 user forms held in restored printer data.
+  int LoadDefinePaper_NT(const WCHAR* printer, const BYTE* data, DWORD size);
+
+  // Stamps, paper margins, special pages, TMB information.
+  int SaveStampsQKV(const WCHAR* printer, const WCHAR* folder);
+  int LoadStampsQKV(const WCHAR* printer, const WCHAR* folder);
+  int SaveStampsPCL(const WCHAR* printer, const WCHAR* folder);
+  int LoadStampsPCL(const WCHAR* printer, const WCHAR* folder);
+  int SaveStampsQrl2(const WCHAR* folder);
+  int LoadStampsQrl2(const WCHAR* folder);
+  int SavePaperMargin(const WCHAR* printer, const WCHAR* folder);
+  int LoadPaperMargin(const WCHAR* printer, const WCHAR* folder);
+  int SavePaperMarginArray(const WCHAR* printer, const WCHAR* folder);
+  int LoadPaperMarginArray(const WCHAR* printer, const WCHAR* folder);
+  int SaveSpecialPage(const WCHAR* printer, const WCHAR* folder);
+  int LoadSpecialPage(const WCHAR* printer, const WCHAR* folder);
+  int SaveSpecialPageUser(const WCHAR* printer, const WCHAR* folder);
+  int LoadSpecialPageUser(const WCHAR* printer, const WCHAR* folder);
+  int SaveTMBInfo(const WCHAR* printer, const WCHAR* folder);
+  int LoadTMBInfo(const WCHAR* printer, const WCHAR* folder);
+  int SaveTMBInfo_IVQR(const WCHAR* printer, const WCHAR* folder);
+  int LoadTMBInfo_IVQR(const WCHAR* printer, const WCHAR* folder);
+  int SaveTMBInfoUser(const WCHAR* printer, const WCHAR* folder);
+  int LoadTMBInfoUser(const WCHAR* printer, const WCHAR* folder);
+  int SaveTMBInfoUser_IVQR(const WCHAR* printer, const WCHAR* folder);
+  int LoadTMBInfoUser_IVQR(const WCHAR* printer, const WCHAR* folder);
+
+  // The favourite selection, the QKV group's user forms, the custom sizes.
+  int SaveFavoriteQKV(const WCHAR* printer, const WCHAR* folder);
+  int LoadFavoriteQKV(const WCHAR* printer, const WCHAR* folder);
+  int SaveFavoriteFile(const WCHAR* printer, const WCHAR* folder);
+  int LoadFavoriteFile(const WCHAR* printer, const WCHAR* folder);
+  int SaveDefinePaperQKV_NT(const WCHAR* printer, const WCHAR* folder);
+  int LoadDefinePaperQKV_NT(const WCHAR* printer, const WCHAR* folder);
+  int SaveCustomPaperSize(const WCHAR* printer, const WCHAR* folder);
+  int LoadCustomPaperSize(const WCHAR* printer, const WCHAR* folder);
+  // Custom size name n (1 to 20) and the QKV group's user form name n.
+  std::u16string CustomSizeName(int n);
+  std::u16string UserFormName(int n);
+  int UserFormCount();
+  // ---- end of the printer settings store ----
+
   int DrvKind = -1;
   int SilentMode = 0;
   WCHAR ModelName[TZLU_MAX_PATH] = {};

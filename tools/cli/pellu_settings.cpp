@@ -1,0 +1,94 @@
+// pellu save / pellu load: a printer's settings into a settings folder and
+// back, with the byte counts in the folder's setup.ini as a setup disk keeps
+// them.
+//   pellu save PRINTER FOLDER [--model MODEL]
+//   pellu load PRINTER FOLDER [--model MODEL]
+// The model (by default the printer's driver name) selects the family from
+// the model catalogue.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lu/files.h"
+#include "lu/state.h"
+#include "lu/tzluini.h"
+#include "lu/tzluinst.h"
+#include "lu/tzlumodel.h"
+#include "platform/utf.h"
+#include "platform/winprofile.h"
+
+int pellu_settings(int argc, char** argv);
+
+namespace {
+
+std::u16string wide_text(const char* s) {
+  std::u16string out;
+  pel::utf8_to_utf16(s, out);
+  return out;
+}
+
+int settings_usage() {
+  std::fprintf(stderr,
+               "usage: pellu save PRINTER FOLDER [--model MODEL]\n"
+               "       pellu load PRINTER FOLDER [--model MODEL]\n");
+  return 2;
+}
+
+int failed(const char* what, const char* printer) {
+  std::fprintf(stderr, "pellu: the settings of \"%s\" were not %s (exit code %d)\n", printer, what,
+               TzLu_GetExitCode());
+  if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+  return TzLu_GetExitCode() & 0xFF;
+}
+
+}  // namespace
+
+int pellu_settings(int argc, char** argv) {
+  if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--model") == 0)) return settings_usage();
+  const bool save = std::strcmp(argv[1], "save") == 0;
+  const std::u16string printer = wide_text(argv[2]), folder = wide_text(argv[3]);
+  if (printer.empty() || folder.empty() || folder.size() >= TZLU_MAX_PATH) return settings_usage();
+
+  CTzLuModel catalogue;
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  engine.SetSUTINIDataIntercace(catalogue.GetSUTINIData());
+  engine.OS = TzLu_GetOS();
+  std::u16string model = argc == 6 ? wide_text(argv[5]) : engine.GetDriverName(printer.c_str());
+  int family = -1;
+  if (model.empty() || catalogue.GetModelNoByInfModel(model.c_str(), &family) != 0 ||
+      catalogue.SetModelNo(family) != 0) {
+    std::fprintf(stderr, "pellu: no model \"%s\" in the model catalogue\n", argc == 6 ? argv[5] : argv[2]);
+    return TZLU_EXIT_MISSING_FILE;
+  }
+  engine.SetDrvKind(family);
+  WCHAR form[TZLU_MAX_PATH] = {};
+  if (catalogue.GetFormName(form) == 0) engine.SetFormName(form);
+  std::memcpy(engine.ModelName, model.c_str(), std::min<size_t>(model.size(), TZLU_MAX_PATH - 1) * sizeof(WCHAR));
+
+  if (save && !TzLu_IsExistDir(folder.c_str()) && !TzLu_MkDir(folder.c_str())) return failed("saved", argv[2]);
+  CTzLuIni ini;
+  if (!ini.SetDriverPath(folder.c_str())) {
+    std::fprintf(stderr, "pellu: no settings folder %s\n", argv[3]);
+    return TZLU_EXIT_MISSING_FILE;
+  }
+  _TZLU_FILESIZE_INFO info{};
+  if (save) {
+    engine.SaveProperties(printer.c_str(), folder.c_str(), &info);
+    // The counts of an earlier save into the folder go with its files.
+    const WCHAR* path = nullptr;
+    ini.GetIniFileName(&path);
+    WritePrivateProfileStringW(u"FileInfo", nullptr, nullptr, path);
+    if (!ini.SetFileSizeInfo(&info)) return failed("saved", argv[2]);
+    return 0;
+  }
+  if (!ini.IsExistIniFile()) {
+    std::fprintf(stderr, "pellu: no setup.ini in %s\n", argv[3]);
+    return TZLU_EXIT_MISSING_FILE;
+  }
+  ini.GetFileSizeInfo(&info);
+  if (!engine.SaveCurrentLocalDevMode(printer.c_str()) || !engine.LoadProperties(printer.c_str(), folder.c_str(), &info))
+    return failed("loaded", argv[2]);
+  return 0;
+}
