@@ -208,3 +208,70 @@ TEST_F(Handler, RangesAndInstalledOptions) {
 }
 
 }  // namespace handler_test
+
+namespace handler_test {
+
+// A value that empties the comment of item 297: the question shows the
+// proposal's two lines, OK clears items 297 and 299 as well.
+TEST_F(Handler, ClearingProposal) {
+  ASSERT_TRUE(e_.SetText(297, u"Note"));
+  ASSERT_TRUE(e_.SetText(299, u"More"));
+  ASSERT_TRUE(e_.Set(321, 0));
+  const std::vector<BYTE> job = e_.job, pd = e_.pd;
+  for (int answer : {IDCANCEL, IDOK}) {
+    e_.job = job;
+    e_.pd = pd;
+    g_boxes.clear();
+    g_answer = answer;
+    const WORD on = 1;
+    WORD* out = nullptr;
+    const LONG live = psmem_GetLiveCount();
+    EXPECT_EQ(Pick(321, 3, &on, &out), answer == IDOK ? 4 : 3);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(Tag(g_boxes[0]), "705");
+    EXPECT_NE(g_boxes[0].text.find(u"\n\tComment : Note"), std::u16string::npos);
+    EXPECT_NE(g_boxes[0].text.find(u"\n\tComment : (cleared)"), std::u16string::npos);
+    EXPECT_EQ(Take(out), answer == IDOK ? std::vector<WORD>({321, 297, 299}) : std::vector<WORD>());
+    EXPECT_EQ(psmem_GetLiveCount(), live);
+    uint64_t cell = Get(297);
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, &cell, sizeof text);
+    EXPECT_EQ(std::u16string(text), answer == IDOK ? u"" : u"Note");
+  }
+}
+
+// A new side value derives items 267, 320 and 341 from the layout.
+TEST_F(Handler, LayoutFollowUp) {
+  // Source 4: the fixture's question on item 321 stays out of the way.
+  ASSERT_TRUE(e_.Set(13, 4) && e_.Set(7, 2) && e_.Set(295, 1) && e_.Set(325, 1) && e_.Set(326, 0x0101) &&
+              e_.Set(344, 0x0202));
+  const WORD eight = 8;
+  WORD* out = nullptr;
+  EXPECT_EQ(Pick(295, 3, &eight, &out), 4) << int(c_->severity) << " " << c_->countA << " " << g_boxes.size();
+  EXPECT_EQ(Take(out), std::vector<WORD>({295, 267, 320, 341}));
+  EXPECT_EQ(Get(267), 6u);
+  EXPECT_EQ(Get(320), 3u);
+  EXPECT_EQ(Get(341), 4u);
+  // A layout with no derivation for the pair fails the change.
+  ASSERT_TRUE(e_.Set(344, 0x0103));
+  const WORD two = 2;
+  EXPECT_EQ(Pick(295, 3, &two, &out), 1);
+  EXPECT_EQ(out, nullptr);
+  // Without a value items 7 and 295 are left to the caller.
+  EXPECT_EQ(CnstHndl_HandleItemChange(Page(), nullptr, e_.model.data, e_.job.data(), e_.pd.data(), 295, 8, nullptr,
+                                      &out, c_),
+            0);
+}
+
+// Items 263 and 480 are checked again even when the value is the stored one.
+TEST_F(Handler, ScaleIsRecheckedWhenUnchanged) {
+  ASSERT_TRUE(e_.Set(1281, 0) && e_.Set(263, 100));
+  const WORD same = 100;
+  WORD* out = nullptr;
+  EXPECT_EQ(Pick(263, 3, &same, &out), 4);
+  EXPECT_EQ(Take(out), std::vector<WORD>({263}));
+  EXPECT_EQ(Pick(480, 3, &same, &out), Get(480) == 0xDEAD ? 1 : 4);
+  Take(out);
+}
+
+}  // namespace handler_test
