@@ -1,5 +1,11 @@
 #include "uiDocMng.h"
 
+#include <cstring>
+
+#include "CdmDdmDefaults.h"
+#include "CdmDdmFinish.h"
+#include "CnstHndlUi.h"
+#include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "psmem.h"
 #include "TzPD.h"
@@ -13,47 +19,104 @@ UICONTROLPROC uiDocMng_GetKindHandler(SHORT) { return nullptr; }
 // The tables list no bound controls yet: there is nothing to read.
 int uiDocMng_InitTabItems(UIMSGINFO* info, const CONTROLDEF*, INT) { return info ? 1 : 0; }
 
-// Until the constraint check is built every control shows its first
-// binding, and each binding the choice equal to its value.
+// A control keeps its binding while that binding's value is free of
+// conflict (a kind-2 control also while disabled); otherwise the first
+// binding whose value is free becomes the current one.
 int uiDocMng_ComputeControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count) {
   if (!info || (!controls && count > 0)) return 0;
   for (INT i = 0; i < count; ++i) {
     const CONTROLDEF* c = &controls[i];
     CONTROLSTATE* state = uiDoc_FindControlState(info->page, c);
     if (!state || c->bindingCount <= 0) continue;
-    state->currentBinding = 0;
+    if (state->currentBinding != UI_NO_BINDING) {
+      if (uiDoc_GetCurrentChoices(info->page, c)) {
+        WORD kind = 0;
+        if (!uiDoc_GetCurrentItemStatus(info->page, c, &kind, nullptr)) return 0;
+        const bool keep = c->kind == 2 ? (kind == 0 || kind == 1 || kind == 12) : kind == 0;
+        if (!keep) state->currentBinding = UI_NO_BINDING;
+      } else {
+        state->currentBinding = UI_NO_BINDING;
+      }
+    }
     for (INT n = 0; n < c->bindingCount; ++n) {
       BINDINGVALUE* v = uiDoc_GetBinding(info, c, n);
-      state->bindings[n].choiceIndex =
-          v ? uiDoc_FindChoiceIndex(uiDoc_GetBindingChoices(info->page, c, n), &v->value, v->valueType) : -1;
+      if (!v) return 0;
+      const ITEMCHOICES* choices = uiDoc_GetBindingChoices(info->page, c, n);
+      if (!choices) continue;
+      if (state->currentBinding == UI_NO_BINDING) {
+        WORD kind = 0;
+        if (!uiDoc_GetItemStatus(info->page, v->itemId, &kind, nullptr)) return 0;
+        if (kind == 0 || kind == 12) state->currentBinding = n;
+      }
+      const SHORT type = CdmDdm_GetChoiceListType(choices);
+      if (type == UI_CHOICES_ONOFF || type == UI_CHOICES_LIST)
+        state->bindings[n].choiceIndex = uiDoc_FindChoiceIndex(choices, &v->value, v->valueType);
     }
+    if (state->currentBinding == UI_NO_BINDING && c->bindingCount == 1) state->currentBinding = 0;
   }
   return 1;
 }
 
 int uiDocMng_RefreshTab(UIMSGINFO* info, const WORD* changedIds) {
   if (!info || !info->page) return 0;
+  info->message = UIM_REFRESH;
   HWND data = info->dataWindow ? info->dataWindow : info->page;
   SendMessageW(GetParent(data), PSM_CHANGED, reinterpret_cast<WPARAM>(data), 0);
   TABINFO** table = uiDataAc_GetTabTable(info->page);
   const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
-  if (tab)
-    uiMsg_DispatchToControls(info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(changedIds), tab->controls,
-                             tab->controlCount, 0);
-  return 1;
+  if (!tab) return 1;
+  const CONTROLDEF* controls = tab->controls;
+  const INT count = tab->controlCount;
+  if (!uiDoc_ReloadBindingValues(info, controls, count) || !uiDocMng_ComputeControlStates(info, controls, count) ||
+      !uiDoc_CheckControlChoices(info, controls, count, 2, changedIds))
+    return 0;
+  const int r = uiDocMng_ComputeControlStates(info, controls, count);
+  if (!r) return 0;
+  uiMsg_DispatchToControls(info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(changedIds), controls, count, 0);
+  uiMsg_RefreshControlStates(info, controls, count, 1);
+  return r;
 }
 
-int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, WORD itemId, WORD type, INT size,
-                             const void* value, WORD** changedIds) {
-  if (!info || !info->settings || !changedIds) return 0;
+int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, BINDINGVALUE* binding, INT, const void* value,
+                             WORD** changedIds) {
+  if (!info || !binding || !value || !changedIds || !info->page) return -1;
   *changedIds = nullptr;
-  if (TzDM_SetItem(itemId, info->settings, info->printerData, type, size, value) != DMITEM_OK) return 0;
-  auto* ids = static_cast<WORD*>(psmem_memalloc(2 * sizeof(WORD), __FILE__, __LINE__));
-  if (!ids) return 0;
-  ids[0] = itemId;
-  ids[1] = 0;
-  *changedIds = ids;
-  return 1;
+  SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  if (!sheet) return -1;
+  // A box of another change is open: this one waits its turn.
+  if (sheet->changeGuard) return 2;
+  sheet->changeGuard = 1;
+  const int r = [&]() {
+    WORD item = 0, type = 0;
+    INT size = 0;
+    void* address = nullptr;
+    if (!uiDoc_GetBindingInfo(binding, &item, &type, &size, &address)) return -1;
+    if (CdmDdm_CompareValues(type, address, value) == 0) return 3;
+    ITEMCHOICES* choices = uiDoc_FindItemChoices(info, item);
+    ITEMSTATE* state = uiDoc_FindItemState(info->page, item);
+    if (!choices || !state || !info->settings || !info->printerData || !info->dataFile) return -1;
+    const SHORT list = CdmDdm_GetChoiceListType(choices);
+    CNSTCONFLICT* record = nullptr;
+    if (list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) {
+      record = state->current;
+    } else if (list != 0) {
+      const INT n = uiDoc_FindChoiceIndex(choices, value, type);
+      record = n >= 0 ? uiDoc_GetStateChoiceConflict(state, n) : nullptr;
+    }
+    if (!record) return -1;
+    auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+    // The rules take a text itself; the handler the address of its pointer.
+    const void* checked = value;
+    if (type == 6) std::memcpy(&checked, value, sizeof checked);
+    if (CnstHndl_CheckItemValue(0, sheet->printer, data, info->settings, info->printerData, nullptr, item, type,
+                                checked, record, nullptr) != 0)
+      return -1;
+    const int rc = CnstHndl_HandleItemChange(info->page, sheet->printer, data, info->settings, info->printerData,
+                                             item, type, value, changedIds, record);
+    return rc == 4 ? 1 : rc == 1 ? -1 : 2;
+  }();
+  sheet->changeGuard = 0;
+  return r;
 }
 
 int uiDocMng_GetItemShowState(UIMSGINFO* info, WORD itemId) {
@@ -66,7 +129,22 @@ int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count) 
   return info ? uiDocMng_RemoveControlStates(info, controls, count) : 0;
 }
 
-int uiDocMng_FinishSettings(UIMSGINFO* info) { return info ? 1 : 0; }
+// The finishing steps before the settings are written back, in their order:
+// the paper fields against the spooler's forms, the paper-source mirror,
+// item 273, item 22 and the scale bit last.
+int uiDocMng_FinishSettings(UIMSGINFO* info) {
+  if (!info) return 0;
+  SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+  void* dm = info->settings;
+  void* pd = info->printerData;
+  if (!data || !dm || !pd) return 0;
+  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) &&
+                 CdmDdm_CopyItem265ToSource(dm, pd) && CdmDdm_DeriveItem273(dm, pd) && CdmDdm_SyncIcmMethod(dm) &&
+                 CdmDdm_SyncScaleFlag(dm)
+             ? 1
+             : 0;
+}
 
 int uiDocMng_CreateControlStates(HWND page, UIMSGINFO* info, PAGERECORD* record, const CONTROLDEF* controls,
                                  INT count) {

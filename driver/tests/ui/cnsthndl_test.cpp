@@ -89,7 +89,7 @@ class Handler : public ::testing::Test {
 TEST_F(Handler, EachResolutionKind) {
   struct Row {
     const char* what;
-    BYTE value;
+    WORD value;
     int answer;  // scripted button
     int result;
     std::string box;  // the text id of the box shown ("" none)
@@ -121,7 +121,7 @@ TEST_F(Handler, EachResolutionKind) {
     g_boxes.clear();
     g_answer = r.answer;
     WORD* out = reinterpret_cast<WORD*>(1);
-    const int rc = Pick(286, 8, &r.value, &out);
+    const int rc = Pick(286, 3, &r.value, &out);
     EXPECT_EQ(rc, r.result) << r.what;
     ASSERT_EQ(g_boxes.size(), r.box.empty() ? 0u : 1u) << r.what;
     if (!r.box.empty()) {
@@ -141,15 +141,15 @@ TEST_F(Handler, EachResolutionKind) {
   }
   EXPECT_EQ(psmem_GetLiveCount(), live);
   // The value already stored: nothing to do and no box.
-  const BYTE same = 1;
+  const WORD same = 1;
   e_.Set(286, 1);
   WORD* out = nullptr;
   g_boxes.clear();
-  EXPECT_EQ(CnstHndl_HandleItemChange(Page(), nullptr, e_.model.data, e_.job.data(), e_.pd.data(), 286, 8, &same,
+  EXPECT_EQ(CnstHndl_HandleItemChange(Page(), nullptr, e_.model.data, e_.job.data(), e_.pd.data(), 286, 3, &same,
                                       &out, c_),
             3);
   EXPECT_TRUE(g_boxes.empty());
-  EXPECT_EQ(CnstHndl_HandleItemChange(nullptr, nullptr, e_.model.data, e_.job.data(), e_.pd.data(), 286, 8, &same,
+  EXPECT_EQ(CnstHndl_HandleItemChange(nullptr, nullptr, e_.model.data, e_.job.data(), e_.pd.data(), 286, 3, &same,
                                       &out, c_),
             1);
 }
