@@ -443,3 +443,36 @@ int uiDoc_CheckControlChoices(UIMSGINFO* info, const CONTROLDEF* controls, INT c
   }
   return 1;
 }
+
+int uiDoc_EvalShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition,
+                            INT* show) {
+  if (!info || !page || !control || !condition || !show) return 0;
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
+  const CONTROLDEF* source = uiCtrTbl_FindControl(tab, static_cast<INT>(condition->sourceControlId));
+  if (!source) return 0;
+  *show = 1;
+  BINDINGVALUE* current = uiDoc_GetCurrentBinding(page, source);
+  if (!current) return 1;
+  if (current->itemId != static_cast<WORD>(condition->itemId)) {
+    *show = 0;
+  } else if (condition->kind == 1) {
+    const uint64_t wanted = condition->value;
+    if (CdmDdm_CompareValues(current->valueType, &current->value, &wanted) != 0) *show = 0;
+  }
+  return 1;
+}
+
+int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition) {
+  INT show = 1;
+  if (!uiDoc_EvalShowCondition(info, page, control, condition, &show)) return 0;
+  auto apply = [&](INT id) {
+    HWND w = GetDlgItem(page, id);
+    if (!w) return;
+    EnableWindow(w, show ? TRUE : FALSE);
+    ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+  };
+  apply(control->controlId);
+  if (condition->companionId != UI_NO_ID) apply(condition->companionId);
+  return 1;
+}

@@ -112,3 +112,9 @@ int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId);
 // The bound values read again from the settings.
 int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
 int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control);
+
+// Show conditions: *show 1 or 0.
+int uiDoc_EvalShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition,
+                            INT* show);
+int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition);
+

@@ -1,10 +1,12 @@
 #include "uiDocMng.h"
 
 #include <cstring>
+#include <string>
 
 #include "CdmDdmDefaults.h"
 #include "CdmDdmFinish.h"
 #include "CnstHndlUi.h"
+#include "DAccess.h"
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "psmem.h"
@@ -219,4 +221,135 @@ int uiDocMng_RemoveControlStates(UIMSGINFO* info, const CONTROLDEF* controls, IN
     }
   }
   return r;
+}
+
+int uiDocMng_CollectTabItems(UIMSGINFO* info, void* devmode, void* printerData, INT* bindings, INT* reset,
+                             WORD* ids, int doReset) {
+  if (!info || !bindings || !reset) return 0;
+  *bindings = *reset = 0;
+  TABINFO** table = uiDataAc_GetTabTable(info->page);
+  const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
+  if (!tab) return 0;
+  auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+  for (WORD i = 0; i < tab->controlCount; ++i) {
+    const CONTROLDEF* c = &tab->controls[i];
+    if (c->controlId == UI_NO_ID || (c->flags && (*c->flags & 0x02)) || c->bindingCount <= 0) continue;
+    for (INT n = 0; n < c->bindingCount; ++n) {
+      ++*bindings;
+      if (!ids) continue;
+      const CONTROLBINDING* b = uiDoc_GetControlBinding(c, n);
+      if (!b) return 0;
+      if (doReset && CdmDdm_ResetItemToDefault(data, devmode, b->itemId, printerData) == 1) ids[(*reset)++] = b->itemId;
+    }
+  }
+  return 1;
+}
+
+int uiDocMng_ResetTabToDefaults(UIMSGINFO* info, void* devmode, void* printerData, INT* count, WORD** ids) {
+  if (!info || !count || !ids) return 0;
+  *count = 0;
+  *ids = nullptr;
+  INT bindings = 0, reset = 0;
+  if (!uiDocMng_CollectTabItems(info, devmode, printerData, &bindings, &reset, nullptr, 0)) return 0;
+  auto* list = static_cast<WORD*>(psmem_memalloc((bindings + 1u) * sizeof(WORD), __FILE__, __LINE__));
+  if (!list) return 0;
+  if (!uiDocMng_CollectTabItems(info, devmode, printerData, &bindings, &reset, list, 1)) {
+    psmem_memfree(list, __FILE__, __LINE__);
+    return 0;
+  }
+  *count = reset;
+  *ids = list;
+  return 1;
+}
+
+int uiDocMng_FollowControl(HWND page, const void*, const CONTROLDEF* control, INT tab, INT leaderId) {
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const TABINFO* t = table && tab >= 0 && tab < UI_TAB_SLOTS ? table[tab] : nullptr;
+  const CONTROLDEF* leader = uiCtrTbl_FindControl(t, leaderId);
+  if (!leader || !control) return 0;
+  const CONTROLSTATE* ls = uiDoc_FindControlState(page, leader);
+  if (!ls || ls->currentBinding == UI_NO_BINDING) return 0;
+  const CONTROLBINDING* lb = uiDoc_GetControlBinding(leader, ls->currentBinding);
+  if (!lb) return 0;
+  for (INT n = 0; n < control->bindingCount; ++n) {
+    const CONTROLBINDING* b = uiDoc_GetControlBinding(control, n);
+    if (b && b->itemId == lb->itemId) return uiDoc_SetCurrentBindingIndex(page, control, n) ? 1 : 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// Resource string id, at most `chars` characters; empty for UI_NO_ID.
+std::u16string Load(HMODULE resources, INT id, int chars) {
+  if (id == UI_NO_ID || !resources) return u"";
+  WCHAR text[UI_CAPTION_CHARS] = {};
+  const int n = LoadStringW(resources, static_cast<UINT>(id), text, chars + 1);
+  return n > 0 ? std::u16string(text, static_cast<size_t>(n)) : u"";
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+void Put(WCHAR* out, const std::u16string& s) {
+  const size_t n = s.size() < UI_CAPTION_CHARS - 1 ? s.size() : UI_CAPTION_CHARS - 1;
+  std::memcpy(out, s.data(), n * sizeof(WCHAR));
+  out[n] = 0;
+}
+
+}  // namespace
+
+int uiDocMng_InsertMnemonic(WCHAR* out, const WCHAR* caption, const WCHAR* mnemonic, const WCHAR* marker) {
+  if (!out || !caption) return 0;
+  std::u16string text(caption);
+  const std::u16string m(mnemonic ? mnemonic : u"");
+  const size_t at = marker && *marker ? m.find(marker[0]) : std::u16string::npos;
+  if (at != std::u16string::npos && at + 1 < m.size()) {
+    const char16_t letter = Lower(m[at + 1]);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (Lower(text[i]) != letter) continue;
+      text.insert(i, u"&");
+      Put(out, text);
+      return 1;
+    }
+  }
+  Put(out, text);
+  return 0;
+}
+
+int uiDocMng_FormatCaption(HMODULE resources, WCHAR* out, const WCHAR* caption, INT mnemonicId, INT suffixId,
+                           const WCHAR* insert) {
+  if (!resources || !out) return 0;
+  const std::u16string mnemonic = Load(resources, mnemonicId, 16), suffix = Load(resources, suffixId, 16);
+  const std::u16string marker = Load(resources, 5195, 16);
+  WCHAR marked[UI_CAPTION_CHARS] = {};
+  const int inserted = uiDocMng_InsertMnemonic(marked, caption ? caption : u"", mnemonic.c_str(), marker.c_str());
+  std::u16string text(marked);
+  if (insert) text += insert;
+  if (!inserted) text += mnemonic;
+  text += suffix;
+  Put(out, text);
+  return 1;
+}
+
+int uiDocMng_LoadCaption(HMODULE resources, WCHAR* out, INT captionId, INT mnemonicId, INT suffixId,
+                         const WCHAR* insert) {
+  if (!resources || !out || captionId == UI_NO_ID) return 0;
+  const std::u16string caption = Load(resources, captionId, 128);
+  return uiDocMng_FormatCaption(resources, out, caption.c_str(), mnemonicId, suffixId, insert);
+}
+
+int uiDocMng_FormatItemCaption(HWND page, WCHAR* out, WORD itemId, INT mnemonicId, INT suffixId, const WCHAR* insert) {
+  auto* data = static_cast<CDDDFINFO*>(uiDataAc_GetDataFile(page));
+  if (!data || !out) return 0;
+  WCHAR* name = nullptr;
+  if (DAccess_GetRecordName(data->main, data->sub, itemId, nullptr, 0, &name) != DF_OK || !name) return 0;
+  const int r = uiDocMng_FormatCaption(TzPD_GetResourceModule(), out, name, mnemonicId, suffixId, insert);
+  DAccess_FreeRecord(reinterpret_cast<void**>(&name), -1);
+  return r;
+}
+
+int uiDocMng_JoinStrings(HMODULE resources, WCHAR* out, INT id1, INT id2, INT id3) {
+  if (!out) return 0;
+  Put(out, Load(resources, id1, 128) + Load(resources, id2, 16) + Load(resources, id3, 128));
+  return 1;
 }

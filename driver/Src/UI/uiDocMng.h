@@ -37,3 +37,24 @@ int uiDocMng_CreateControlStates(HWND page, UIMSGINFO* info, PAGERECORD* record,
                                  INT count);
 // Each binding's reference released and its item's state removed.
 int uiDocMng_RemoveControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
+
+// The tab's bound items (controls with an id, bindings and flag bit 1
+// clear) reset to the data file's defaults: *ids (tracked, the caller frees
+// it) lists the items that were reset, in walk order, *count their number.
+int uiDocMng_ResetTabToDefaults(UIMSGINFO* info, void* devmode, void* printerData, INT* count, WORD** ids);
+// ids null: only the bindings are counted.
+int uiDocMng_CollectTabItems(UIMSGINFO* info, void* devmode, void* printerData, INT* bindings, INT* reset,
+                             WORD* ids, int doReset);
+// The control's binding of the leading control's current item becomes its
+// current one: 1 when moved.
+int uiDocMng_FollowControl(HWND page, const void* unused, const CONTROLDEF* control, INT tab, INT leaderId);
+
+// Captions. out holds 256 characters.
+constexpr int UI_CAPTION_CHARS = 256;
+int uiDocMng_InsertMnemonic(WCHAR* out, const WCHAR* caption, const WCHAR* mnemonic, const WCHAR* marker);
+int uiDocMng_FormatCaption(HMODULE resources, WCHAR* out, const WCHAR* caption, INT mnemonicId, INT suffixId,
+                           const WCHAR* insert);
+int uiDocMng_LoadCaption(HMODULE resources, WCHAR* out, INT captionId, INT mnemonicId, INT suffixId,
+                         const WCHAR* insert);
+int uiDocMng_FormatItemCaption(HWND page, WCHAR* out, WORD itemId, INT mnemonicId, INT suffixId, const WCHAR* insert);
+int uiDocMng_JoinStrings(HMODULE resources, WCHAR* out, INT id1, INT id2, INT id3);

@@ -108,8 +108,66 @@ TEST(TabOperations, BindingsAndValueChanges) {
   EXPECT_EQ(TzDM_GetItemValue(info.settings, info.printerData, 287, 3), 2u);
   EXPECT_EQ(psmem_GetLiveCount(), live);
   pel_set_msgbox_agent(nullptr);
+
+  // Control 2 follows control 1's current item (287, its second binding).
+  const CONTROLDEF follower{3, 2, both, 1, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr};
+  ASSERT_EQ(uiDoc_SetCurrentBindingIndex(p.page, &controls[0], 1), 1);
+  EXPECT_EQ(uiDocMng_FollowControl(p.page, nullptr, &follower, 4, 1), 0);  // no state of its own yet
+  EXPECT_EQ(uiDocMng_FollowControl(p.page, nullptr, &controls[0], 4, 2), 1);
+  EXPECT_EQ(uiDoc_GetCurrentBindingIndex(p.page, &controls[0]), 0);  // control 2 shows 286
+  EXPECT_EQ(uiDocMng_FollowControl(p.page, nullptr, &controls[0], 4, 99), 0);
+
+  // A show condition on control 1: its current binding is item 286 now, at 4.
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, controls, 2), 1);
+  HWND shown = CreateWindowExW(0, u"Static", u"a", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, p.page,
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(2)), nullptr, nullptr);
+  HWND companion = CreateWindowExW(0, u"Static", u"b", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, p.page,
+                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(7)), nullptr, nullptr);
+  const SHOWCONDITION other{1, 287, 0, 0, 7}, same{1, 286, 1, 4, 7}, wrongValue{1, 286, 1, 5, 7};
+  INT show = 9;
+  EXPECT_EQ(uiDoc_EvalShowCondition(&info, p.page, &controls[1], &same, &show), 1);
+  EXPECT_EQ(show, 1);
+  EXPECT_EQ(uiDoc_EvalShowCondition(&info, p.page, &controls[1], &wrongValue, &show), 1);
+  EXPECT_EQ(show, 0);
+  EXPECT_EQ(uiDoc_ApplyShowCondition(&info, p.page, &controls[1], &other), 1);
+  auto visible = [](HWND w) { return (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0; };
+  EXPECT_FALSE(visible(shown));
+  EXPECT_FALSE(visible(companion));
+  EXPECT_FALSE(IsWindowEnabled(companion));
+  EXPECT_EQ(uiDoc_ApplyShowCondition(&info, p.page, &controls[1], &same), 1);
+  EXPECT_TRUE(visible(shown) && visible(companion) && IsWindowEnabled(companion));
+
+  // Resetting the tab lists exactly the items reset, in walk order.
+  INT count = 0;
+  WORD* reset = nullptr;
+  ASSERT_EQ(uiDocMng_ResetTabToDefaults(&info, info.settings, info.printerData, &count, &reset), 1);
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ(std::vector<WORD>(reset, reset + count), std::vector<WORD>({286, 287, 286}));
+  psmem_memfree(reset, __FILE__, __LINE__);
+  EXPECT_EQ(TzDM_GetItemValue(info.settings, info.printerData, 286, 3), 0u);  // the first choice
   ASSERT_EQ(uiDocMng_RemoveControlStates(&info, controls, 2), 1);
   p.sheet.dataFile = nullptr;
+}
+
+TEST(TabOperations, Mnemonics) {
+  struct {
+    const char16_t *caption, *mnemonic;
+    int inserted;
+    std::u16string out;
+  } rows[] = {
+      {u"Paper size", u"(&S)", 1, u"Paper &size"},
+      {u"paper Size", u"(&s)", 1, u"paper &Size"},
+      {u"Copies", u"(&Z)", 0, u"Copies"},
+      {u"Copies", u"", 0, u"Copies"},
+      {u"Copies", u"(&", 0, u"Copies"},
+  };
+  for (auto& r : rows) {
+    WCHAR out[UI_CAPTION_CHARS] = {};
+    EXPECT_EQ(uiDocMng_InsertMnemonic(out, r.caption, r.mnemonic, u"&"), r.inserted);
+    EXPECT_EQ(std::u16string(out), r.out);
+  }
+  WCHAR out[UI_CAPTION_CHARS] = {};
+  EXPECT_EQ(uiDocMng_FormatCaption(nullptr, out, u"Copies", UI_NO_ID, UI_NO_ID, nullptr), 0);
 }
 
 }  // namespace tabops_test
