@@ -6,6 +6,7 @@
 #include "CdmDdmDefaults.h"
 #include "CdmDdmFinish.h"
 #include "CnstHndlUi.h"
+#include "CnstRang.h"
 #include "DAccess.h"
 #include "PrpSheet.h"
 #include "TzDmItem.h"
@@ -79,6 +80,28 @@ int uiDocMng_RefreshTab(UIMSGINFO* info, const WORD* changedIds) {
   return r;
 }
 
+namespace {
+
+// How the current tab shows an item's range: whole numbers in the stored
+// unit, with the sheet's inch display; 0 when no control of the tab shows it.
+int PageRangeView(HWND page, WORD item, CNSTRANGEVIEW* view) {
+  SHEETDATA* sheet = uiLParam_GetPageData(page);
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const INT tab = sheet ? sheet->currentTab : -1;
+  const TABINFO* t = table && tab >= 0 && tab < UI_TAB_SLOTS ? table[tab] : nullptr;
+  for (WORD i = 0; t && i < t->controlCount; ++i) {
+    const CONTROLDEF& c = t->controls[i];
+    for (INT n = 0; n < c.bindingCount; ++n) {
+      if (c.bindings[n].itemId != item) continue;
+      *view = CNSTRANGEVIEW{0, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, BINDINGVALUE* binding, INT, const void* value,
                              WORD** changedIds) {
   if (!info || !binding || !value || !changedIds || !info->page) return -1;
@@ -88,6 +111,7 @@ int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, BINDINGVALUE* b
   // A box of another change is open: this one waits its turn.
   if (sheet->changeGuard) return 2;
   sheet->changeGuard = 1;
+  CnstRang_SetViewProc(PageRangeView);
   const int r = [&]() {
     WORD item = 0, type = 0;
     INT size = 0;

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "CdmDdmFinish.h"
 #include "CnstDEV.h"
 #include "cnstmsg_env.h"
 #include "platform/winspool.h"
@@ -97,6 +99,36 @@ TEST_F(DeviceCheck, StartupWarnings) {
                                        &w),
             1);
   EXPECT_EQ(w, nullptr);
+}
+
+}  // namespace cnstdev_test
+
+namespace cnstdev_test {
+
+// The walk over items whose current value is in conflict: each such item
+// is reported by two consecutive calls, then skipped.
+TEST_F(DeviceCheck, ConflictWalk) {
+  ASSERT_TRUE(e.Set(13, 1) && e.Set(286, 2));  // the fixture refuses 286 = 2 from source 1
+  CONFLICTWALKLIST* list = CdmDdm_AllocConflictDoneList();
+  ASSERT_NE(list, nullptr);
+  const LONG live = psmem_GetLiveCount();
+  std::vector<WORD> reported;
+  WORD item = 0;
+  WORD* changed = nullptr;
+  int rc = 0;
+  for (int i = 0; i < 20 && (rc = CdmDdm_FindConflictingItem(e.res, printer.handle(), e.model.data, e.job.data(),
+                                                                e.pd.data(), &changed, nullptr, list, &item)) == 2;
+       ++i)
+    reported.push_back(item);
+  EXPECT_EQ(rc, 1);
+  if (changed) psmem_memfree(changed, __FILE__, __LINE__);
+  ASSERT_GE(reported.size(), 2u);
+  size_t n286 = 0;
+  for (WORD id : reported) n286 += id == 286;
+  EXPECT_EQ(n286, 2u);
+  for (size_t i = 0; i + 1 < reported.size(); i += 2) EXPECT_EQ(reported[i], reported[i + 1]);
+  EXPECT_EQ(psmem_GetLiveCount(), live);
+  CdmDdm_FreeConflictDoneList(list);
 }
 
 }  // namespace cnstdev_test
