@@ -8,6 +8,11 @@
 
 #include "CdmDdmFinish.h"
 #include "CnstDEV.h"
+#include "CnstHndlUi.h"
+#include "PrnId.h"
+#include "StampReg.h"
+#include "platform/winmsgbox.h"
+#include "platform/winreg.h"
 #include "cnstmsg_env.h"
 #include "platform/winspool.h"
 #include "psmem.h"
@@ -16,7 +21,7 @@
 namespace cnstdev_test {
 
 const char kTexts[] =
-    "32767\tpelres.dll\n265\tConstraints\n706\t<%s=%s>\n711\t711[%s]\n713\t713[%s]\n714\t714[%s]\n";
+    "32767\tpelres.dll\n265\tConstraints\n427\tStamps full\n706\t<%s=%s>\n711\t711[%s]\n713\t713[%s]\n714\t714[%s]\n";
 
 std::u16string Take(WCHAR* text) {
   std::u16string s = text ? text : u"(none)";
@@ -129,6 +134,54 @@ TEST_F(DeviceCheck, ConflictWalk) {
   for (size_t i = 0; i + 1 < reported.size(); i += 2) EXPECT_EQ(reported[i], reported[i + 1]);
   EXPECT_EQ(psmem_GetLiveCount(), live);
   CdmDdm_FreeConflictDoneList(list);
+}
+
+}  // namespace cnstdev_test
+
+namespace cnstdev_test {
+
+int g_boxes = 0;
+std::u16string g_text;
+int CountBox(HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+  ++g_boxes;
+  g_text = text ? text : u"";
+  return IDOK;
+}
+
+// Storing a stamp: refused while fewer than 32 are stored; at 32 the
+// warning says the store is full.
+TEST_F(DeviceCheck, ThirtyThirdStamp) {
+  BYTE id[16];
+  ASSERT_TRUE(PRNID_Create(printer.handle(), id) && PRNID_Store(printer.handle(), id));
+  CNSTCONFLICT* c = CnstHndl_CreateConflictList();
+  ASSERT_NE(c, nullptr);
+  pel_set_msgbox_agent(CountBox);
+  HWND page = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77));
+  WORD* out = nullptr;
+  auto store = [&]() {
+    return CnstHndl_HandleItemChange(page, printer.handle(), e.model.data, e.job.data(), e.pd.data(), 36865, 5,
+                                     nullptr, &out, c);
+  };
+  EXPECT_EQ(store(), 3);  // the six built-in stamps
+  EXPECT_EQ(g_boxes, 0);
+  HKEY key = nullptr;
+  ASSERT_EQ(StampReg_OpenStampKey(&key, printer.handle(), e.model.data), 1);
+  DWORD count = 0;
+  ASSERT_EQ(StampReg_CountStamps(printer.handle(), &count, e.model.data), 1);
+  for (int i = 0; count + i < 32; ++i) {
+    TZSTAMP extra{};
+    const std::u16string name = u"User stamp " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_BINARY, extra.bytes, TZ_STAMP_BYTES), ERROR_SUCCESS);
+  }
+  RegCloseKey(key);
+  ASSERT_EQ(StampReg_CountStamps(printer.handle(), &count, e.model.data), 1);
+  ASSERT_EQ(count, 32u);
+  EXPECT_EQ(store(), 10);
+  EXPECT_EQ(g_boxes, 1);
+  EXPECT_EQ(g_text, u"Stamps full");
+  EXPECT_EQ(out, nullptr);
+  pel_set_msgbox_agent(nullptr);
+  CnstHndl_FreeConflictList(c);
 }
 
 }  // namespace cnstdev_test
