@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include <vector>
+
+#include "CdddFInf.h"
+#include "CnstRang.h"
+#include "CnstUtil.h"
 #include "DAccess.h"
+#include "SettingsBlocks.h"
 #include "DddDump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,6 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DWORD caps[2];
     tzLib_GetModelCaps(&main, caps);
+    // The constraint side: action records applied to a blank settings pair,
+    // and the bounds of the range items.
+    if (CDDDFINFO* handle = CdddFInf_FromReaders(&main, &sub)) {
+      std::vector<BYTE> job(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
+      const CNSTCONTEXT ctx{nullptr, handle, job.data(), pd.data()};
+      for (WORD kind : {7, 8})
+        for (WORD id = 1; id <= 4; ++id) {
+          void* rec = nullptr;
+          if (DAccess_LoadRecord(1, &main, &sub, kind, id, 0, &rec) != 0 || !rec) continue;
+          if (static_cast<const DRECHEAD*>(rec)->kind == kind)
+            CnstUtil_ApplyActionRecord(&ctx, static_cast<const DREC_ATTRLIST*>(rec), nullptr);
+          DFree_ByKind(rec, -1);
+        }
+      for (WORD item : {12, 263, 351}) {
+        INT lo = 0, hi = 0;
+        CnstRang_GetBounds(&ctx, item, &lo, &hi);
+      }
+      CdddFInf_Free(handle);
+    }
   }
   DFile_Close(&sub);
   DFile_Close(&main);

@@ -365,3 +365,11 @@ int CdddFInf_FreeRecord(void* record) {
 }
 
 int CdddFInf_ReleaseRecord(void** record) { return DAccess_FreeRecord(record, -1) == DF_OK ? 1 : 0; }
+
+int CdddFInf_GetColorKind(CDDDFINFO* handle) {
+  if (!handle || !handle->main) return -1;
+  const DWORD kind = DAccess_GetTableValue(handle->main, 5, 1, 0);
+  return kind == 0 ? -1 : kind == 2 ? 2 : 1;
+}
+
+WORD CdddFInf_GetColorKindWord(CDDDFINFO* handle) { return static_cast<WORD>(CdddFInf_GetColorKind(handle)); }

@@ -53,3 +53,7 @@ int CdddFInf_GetModeByte(CDDDFINFO* handle);
 WORD CdddFInf_GetCopyLimit(CDDDFINFO* handle);
 int CdddFInf_FreeRecord(void* record);
 int CdddFInf_ReleaseRecord(void** record);
+// The model's colour kind (element 0 of model-data table 5): -1 for byte 0
+// or no data file, 2 for byte 2, else 1. The word form reports -1 as 0xFFFF.
+int CdddFInf_GetColorKind(CDDDFINFO* handle);
+WORD CdddFInf_GetColorKindWord(CDDDFINFO* handle);

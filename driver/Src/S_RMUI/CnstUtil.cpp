@@ -672,3 +672,102 @@ int CnstUtil_TestCondition(const CNSTCONTEXT* ctx, const ITEMVALUE* changed, con
   const int rc = CnstUtil_EvalCondition(&k, entry, &paper);
   return rc == 9 ? 1 : rc == 10 ? 0 : 2;
 }
+
+void CnstUtil_InitChanged(CNSTCHANGED* list) {
+  if (!list) return;
+  *list = CNSTCHANGED{};
+  list->ids = list->inlineIds;
+}
+
+void CnstUtil_FreeChanged(CNSTCHANGED* list) {
+  if (!list) return;
+  if (list->ids && list->ids != list->inlineIds) psmem_memfree(list->ids, __FILE__, __LINE__);
+  CnstUtil_InitChanged(list);
+}
+
+int CnstUtil_AddChanged(CNSTCHANGED* list, WORD id) {
+  if (!list) return 1;
+  return CnstUtil_AddUniqueId(id, 5, &list->ids, &list->count, list->inlineIds);
+}
+
+int CnstUtil_ApplyItemValue(const CNSTCONTEXT* ctx, const ITEMVALUE* v) {
+  if (!ctx || !v || !v->value) return 1;
+  const void* value = v->value;
+  if (v->type == 6) {
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, v->value, sizeof text);
+    value = text ? text : u"";
+  }
+  return DMlib_ApplyItemValue(ctx->devmode, ctx->printerData, v->id, v->type, 8, value) ? 0 : 1;
+}
+
+int CnstUtil_CompareWithCurrent(const CNSTCONTEXT* ctx, const ITEMVALUE* v) {
+  if (!ctx || !v || !v->value) return 1;
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cell = 0;
+  if (TzDM_GetItem(v->id, ctx->devmode, ctx->printerData, &type, &size, &cell) != DMITEM_OK) return 1;
+  if (v->type == 6) {
+    const WCHAR *now = nullptr, *given = nullptr;
+    std::memcpy(&now, &cell, sizeof now);
+    std::memcpy(&given, v->value, sizeof given);
+    return std::u16string_view(now ? now : u"") == std::u16string_view(given ? given : u"") ? 9 : 10;
+  }
+  // A byte item presented as a 16-bit one compares by its number.
+  if (type != v->type && CnstUtil_TypeWidth(type) && CnstUtil_TypeWidth(v->type))
+    return CdmDdm_ValueToInt(type, &cell) == CdmDdm_ValueToInt(v->type, v->value) ? 9 : 10;
+  const int rc = CnstUtil_CompareValue(1, type, &cell, v->type, v->value);
+  return rc == 9 || rc == 10 ? rc : 1;
+}
+
+int CnstUtil_GetPaperPrintableSize(const CNSTCONTEXT* ctx, WORD paper, DWORD* width, DWORD* height) {
+  if (!ctx || !ctx->data || !width || !height) return 1;
+  const SHORT key = static_cast<SHORT>(paper);
+  DWORD keyCell = 0;  // a choice value may be compared as 32-bit
+  std::memcpy(&keyCell, &key, 2);
+  WORD kind = 0, st = 0;
+  void* record = nullptr;
+  if (tzLib_IsCustomPaperId(paper)) {
+    // Every custom paper shares the model's custom-size paper record.
+    const WORD custom = 262;
+    if (DAccess_FindRecord(0, ctx->data->main, ctx->data->sub, DA_ITEM_PAPER_RECORD, &custom, sizeof custom, &kind,
+                           &record) != DF_OK)
+      record = nullptr;
+  } else {
+    record = CdddFInf_GetChoiceLink(ctx->data, 8, &keyCell, sizeof keyCell, &kind, &st);
+  }
+  if (!record) return 1;
+  int rc = 1;
+  const DENT_PAIR* printable = DAccess_GetPaperPrintableSize(record);
+  if (printable && tzLib_IsCustomPaperId(paper)) {
+    const WORD slot = tzLib_GetCustomPaperIndex(paper);
+    const INT w = CdmDdm_GetItemInt(ctx->devmode, ctx->printerData, static_cast<WORD>(5407 + slot));
+    const INT h = CdmDdm_GetItemInt(ctx->devmode, ctx->printerData, static_cast<WORD>(5417 + slot));
+    DENT_PAIR m1{}, m2{};
+    const DENT_PAIR* most = DAccess_GetPaperAltSize(record);
+    if (w >= 0 && h >= 0 && most && DAccess_GetPaperMargins(record, &m1, &m2) == DF_OK) {
+      auto fit = [](long v, long hi, long lo) { return v > hi ? (hi < lo ? lo : hi) : v < lo ? lo : v; };
+      *width = static_cast<DWORD>(fit(long(w) - m1.x - m2.x, most->x, printable->x));
+      *height = static_cast<DWORD>(fit(long(h) - m1.y - m2.y, most->y, printable->y));
+      rc = 0;
+    }
+  } else if (printable) {
+    *width = printable->x;
+    *height = printable->y;
+    rc = 0;
+  }
+  DFree_ByKind(record, -1);
+  return rc;
+}
+
+int CnstUtil_ApplyActionRecord(const CNSTCONTEXT* ctx, const DREC_ATTRLIST* record, CNSTCHANGED* changed) {
+  if (!ctx || !record) return 1;
+  const auto* targets = static_cast<const DENT_ATTRVALUE*>(record->list517.items);
+  if (!targets || record->list517.count == 0) return 3;
+  for (WORD i = 0; i < record->list517.count; ++i) {
+    const DENT_ATTRVALUE& t = targets[i];
+    if (!DMlib_ApplyItemValue(ctx->devmode, ctx->printerData, t.a, t.valueType, t.valueSize, t.value)) return 1;
+    if (changed && CnstUtil_AddChanged(changed, t.a) == 2) return 2;
+  }
+  return 4;
+}

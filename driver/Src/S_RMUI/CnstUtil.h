@@ -151,3 +151,24 @@ int CnstUtil_IsIdInList(WORD id, const WORD* list);
 // 1 the action record's condition entry holds for the settings (the changed
 // item taking its given value), 0 it does not, 2 it cannot be told.
 int CnstUtil_TestCondition(const CNSTCONTEXT* ctx, const ITEMVALUE* changed, const DENT_ATTRVALUE2* entry);
+
+// The changed-item list of one handling: ids without repeats, the first
+// five inline.
+struct CNSTCHANGED {
+  WORD* ids;
+  WORD count;
+  WORD inlineIds[5];
+};
+void CnstUtil_InitChanged(CNSTCHANGED* list);
+void CnstUtil_FreeChanged(CNSTCHANGED* list);
+// 0, or 2 when the list cannot grow.
+int CnstUtil_AddChanged(CNSTCHANGED* list, WORD id);
+// Writes an item value (for type 6 the value addresses the text's pointer): 0, 1 failure.
+int CnstUtil_ApplyItemValue(const CNSTCONTEXT* ctx, const ITEMVALUE* value);
+// 9 the value equals the stored one, 10 it differs, 1 failure.
+int CnstUtil_CompareWithCurrent(const CNSTCONTEXT* ctx, const ITEMVALUE* value);
+// The printable size (0.1 mm) of a paper id: 0, or 1 when it cannot be had.
+int CnstUtil_GetPaperPrintableSize(const CNSTCONTEXT* ctx, WORD paper, DWORD* width, DWORD* height);
+// Writes every setting entry of an action record and adds its ids: 4, 3 when
+// it has none, 1 a null argument or failed write, 2 no memory.
+int CnstUtil_ApplyActionRecord(const CNSTCONTEXT* ctx, const DREC_ATTRLIST* record, CNSTCHANGED* changed);

@@ -372,3 +372,12 @@ int DMUplift_ConvertPrinterData(const void* stored, void* output, CDDDFINFO* dat
   }
   return PdDefaults(data, output) ? 2 : -1;
 }
+
+void DMUplift_RgbToGray(const BYTE* source, BYTE* out, DWORD pixelsPerRow, DWORD rows) {
+  if (!source || !out) return;
+  const size_t n = static_cast<size_t>(pixelsPerRow) * rows;
+  for (size_t i = 0; i < n; ++i, source += 3) {
+    const unsigned c0 = source[0], c1 = source[1], c2 = source[2];
+    out[i] = c0 == c1 && c1 == c2 ? static_cast<BYTE>(c2) : static_cast<BYTE>(((c0 + c2) * 85 + c1 * 86) / 256);
+  }
+}

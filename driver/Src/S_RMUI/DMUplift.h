@@ -13,3 +13,5 @@ int DMUplift_ConvertDevMode(HANDLE printer, const void* incoming, DWORD incoming
 int DMUplift_ConvertPrinterData(const void* stored, void* output, CDDDFINFO* data);
 // The zoom of the fixed zoom table for a paper and output size, or 0.
 WORD DMUplift_FindFixedZoom(DWORD paper, DWORD output);
+// One gray byte per 3-byte pixel; rows follow each other without padding.
+void DMUplift_RgbToGray(const BYTE* source, BYTE* out, DWORD pixelsPerRow, DWORD rows);

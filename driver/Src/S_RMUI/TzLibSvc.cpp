@@ -19,6 +19,29 @@ WORD tzLib_GetCustomPaperIndex(WORD paperId) {
 
 int tzLib_IsCustomPaperId(WORD paperId) { return tzLib_GetCustomPaperIndex(paperId) != 0xFFFF ? 1 : 0; }
 
+WORD tzLib_GetCustomPaperId(WORD slot) {
+  if (slot <= 4) return static_cast<WORD>(262 + slot);
+  if (slot <= 9) return static_cast<WORD>(287 + slot - 5);
+  return 0xFFFF;
+}
+
+int tzLib_IsCustomSizeItem(WORD item) { return item >= 5407 && item <= 5426 ? 1 : 0; }
+
+INT tzLib_TextToInt(const WCHAR* text) {
+  if (!text) return 0;
+  while (*text == u' ' || (*text >= u'\t' && *text <= u'\r')) ++text;
+  bool negative = false;
+  if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
+  long long v = 0;
+  for (; *text >= u'0' && *text <= u'9'; ++text) {
+    v = v * 10 + (*text - u'0');
+    if (v > 0x80000000LL) v = 0x80000000LL;  // saturate instead of overflowing
+  }
+  if (negative) v = -v;
+  if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
+  return static_cast<INT>(v);
+}
+
 int tzLib_FormatCustomPaperName(int slot, WCHAR* out) {
   if (!out) return 0;
   WCHAR text[1024] = {};  // the unbounded formatter's buffer size

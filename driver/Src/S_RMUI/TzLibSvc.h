@@ -5,6 +5,12 @@
 
 WORD tzLib_GetCustomPaperIndex(WORD paperId);
 int tzLib_IsCustomPaperId(WORD paperId);
+// The custom paper id of slot 0 to 9, 0xFFFF above.
+WORD tzLib_GetCustomPaperId(WORD slot);
+// 1 for the custom paper width and height items 5407 to 5426.
+int tzLib_IsCustomSizeItem(WORD item);
+// The decimal integer a text begins with (white space and a sign first); 0 without digits.
+INT tzLib_TextToInt(const WCHAR* text);
 // out holds at least 32 characters.
 int tzLib_FormatCustomPaperName(int slot, WCHAR* out);
 // The same with the base text from string 12 of the resource module.

@@ -70,7 +70,7 @@ LONG Init(int type, PROPSHEETUI_INFO* info, LPARAM lParam, PAGERECORD* context) 
   const INT model = TzUD_GetNumber(context->current.settings, context->current.printerData, 4625);
   sheet->showExtra = uiTabDef_ModelHasExtraTab(model);
   if (type == 2 &&
-      !CdmDdm_CopySourceToItem265(sheet->dataFile, context->current.settings, context->current.printerData))
+      !CdmDdm_CopySourceToItem265(context->current.settings, context->current.printerData))
     return -1;
   int count = 0;
   const TABDEF** tabs = uiTabDef_AllocTabList(type, sheet, &count);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "CdddFInf.h"
+#include "CnstDEV.h"
 #include "psmem.h"
 #include "platform/winspool.h"
 
@@ -106,8 +108,26 @@ void uiCom_FreeWarnings(UIWARNINGS** warnings) {
   *warnings = nullptr;
 }
 
-int uiCom_BuildStartupWarnings(HMODULE, HANDLE, void*, void*, void*, int, int, int, int, UIWARNINGS** warnings) {
+int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile, void* devmode, void* printerData,
+                               int mode, int flags, int, int messageId, UIWARNINGS** warnings) {
   if (!warnings) return 0;
   *warnings = nullptr;
+  auto* data = static_cast<CDDDFINFO*>(dataFile);
+  WCHAR* texts[2] = {};
+  // A failed check shows no warning; the settings keep what it changed.
+  if ((flags & 1) &&
+      CnstDev_CheckDeviceSettings(mode, resources, printer, data, devmode, printerData, messageId, &texts[0]) != 4)
+    texts[0] = nullptr;
+  if ((flags & 2) && CnstDev_BuildPaperFitWarning(resources, printer, data, devmode, printerData, &texts[1]) != 11)
+    texts[1] = nullptr;
+  if (!texts[0] && !texts[1]) return 1;
+  *warnings = static_cast<UIWARNINGS*>(psmem_memalloc(sizeof(UIWARNINGS), __FILE__, __LINE__));
+  if (!*warnings) {
+    for (WCHAR* t : texts)
+      if (t) psmem_memfree(t, __FILE__, __LINE__);
+    return 0;
+  }
+  (*warnings)->texts[0] = texts[0];
+  (*warnings)->texts[1] = texts[1];
   return 1;
 }

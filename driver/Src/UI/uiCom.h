@@ -42,8 +42,8 @@ struct UIWARNINGS {
 const WCHAR* uiCom_GetWarningText(const UIWARNINGS* warnings, int index, int* last);
 void uiCom_FreeWarnings(UIWARNINGS** warnings);
 
-// The start-up check of a sheet's settings (device constraints, installed
-// options, paper fit). Until the constraint checks are built it finds
-// nothing: 1 with *warnings left null.
+// The start-up check of a sheet's settings: flag 1 the device constraint
+// check (its list of changed items), flag 2 the paper-fit warning. 1 with
+// *warnings (null when no text was made), 0 on failure.
 int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile, void* devmode, void* printerData,
                                int mode, int flags, int documentSheet, int messageId, UIWARNINGS** warnings);

@@ -58,3 +58,6 @@ struct PAGEDEF {
   const TABDEF* const* subTabs;
   DWORD subTabCount;
 };
+
+// The control of the tab with that id; null when none.
+const CONTROLDEF* uiCtrTbl_FindControl(const TABINFO* tab, INT controlId);

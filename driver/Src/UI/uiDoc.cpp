@@ -1,5 +1,7 @@
 #include "uiDoc.h"
 
+#include <cstring>
+
 #include "CdmDdmDefaults.h"
 #include "CnstHndl.h"
 #include "PrpSheet.h"
@@ -385,5 +387,92 @@ int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT c
   if (!info || (!controls && count > 0)) return 0;
   for (INT i = 0; i < count; ++i)
     if (controls[i].bindingCount != 0 && !uiDoc_ReloadControlValues(info, &controls[i])) return 0;
+  return 1;
+}
+
+int uiDoc_CheckItemChoices(HWND page, void* devmode, void* printerData, const CONTROLDEF* control, WORD itemId,
+                           WORD type, const ITEMCHOICES* choices, INT n, int mode, const WORD* filter) {
+  auto* data = static_cast<CDDDFINFO*>(uiDataAc_GetDataFile(page));
+  SHEETDATA* sheet = uiLParam_GetPageData(page);
+  ITEMSTATE* state = uiDoc_FindItemState(page, itemId);
+  if (!data || !sheet || !state || !state->current || !choices) return 0;
+  if (CnstHndl_CheckItemValue(0, sheet->printer, data, devmode, printerData, filter, itemId, type, nullptr,
+                              state->current, nullptr) != 0)
+    return 0;
+  const SHORT list = CdmDdm_GetChoiceListType(choices);
+  if (list == 0) return 0;
+  if (list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) return 1;
+  INT first = 0, last = CdmDdm_GetChoiceCount(choices) - 1;
+  if (mode == 2) {
+    const CONTROLSTATE* cs = uiDoc_FindControlState(page, control);
+    if (!cs || n < 0 || n >= control->bindingCount) return 0;
+    first = last = cs->bindings[n].choiceIndex;
+    if (first == -1) return 1;
+  } else if (mode != 1) {
+    return 0;
+  }
+  for (INT i = first; i <= last; ++i) {
+    const CHOICEENTRY* e = CdmDdm_GetChoiceEntry(choices, i);
+    CNSTCONFLICT* record = uiDoc_GetStateChoiceConflict(state, i);
+    if (!e || !record) return 0;
+    // A text choice holds the text's address; the rules take the text.
+    const void* value = &e->value;
+    if (type == 6) std::memcpy(&value, &e->value, sizeof value);
+    if (CnstHndl_CheckItemValue(0, sheet->printer, data, devmode, printerData, filter, itemId, type, value, record,
+                                nullptr) != 0)
+      return 0;
+  }
+  return 1;
+}
+
+int uiDoc_CheckControlChoices(UIMSGINFO* info, const CONTROLDEF* controls, INT count, int mode, const WORD* filter) {
+  if (!info || (!controls && count > 0)) return 0;
+  for (INT i = 0; i < count; ++i) {
+    const CONTROLDEF* c = &controls[i];
+    for (INT n = 0; n < c->bindingCount; ++n) {
+      BINDINGVALUE* v = uiDoc_GetBinding(info, c, n);
+      const ITEMCHOICES* choices = uiDoc_GetBindingChoices(info->page, c, n);
+      const CONTROLBINDING* b = uiDoc_GetControlBinding(c, n);
+      if (!v || !choices || !b || !(b->refreshMask & mode)) continue;
+      WORD item = 0, type = 0;
+      if (!uiDoc_GetBindingItemId(v, &item) || !uiDoc_GetBindingValueType(v, &type)) return 0;
+      if (!uiDoc_CheckItemChoices(info->page, info->settings, info->printerData, c, item, type, choices, n, mode,
+                                  filter))
+        return 0;
+    }
+  }
+  return 1;
+}
+
+int uiDoc_EvalShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition,
+                            INT* show) {
+  if (!info || !page || !control || !condition || !show) return 0;
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
+  const CONTROLDEF* source = uiCtrTbl_FindControl(tab, static_cast<INT>(condition->sourceControlId));
+  if (!source) return 0;
+  *show = 1;
+  BINDINGVALUE* current = uiDoc_GetCurrentBinding(page, source);
+  if (!current) return 1;
+  if (current->itemId != static_cast<WORD>(condition->itemId)) {
+    *show = 0;
+  } else if (condition->kind == 1) {
+    const uint64_t wanted = condition->value;
+    if (CdmDdm_CompareValues(current->valueType, &current->value, &wanted) != 0) *show = 0;
+  }
+  return 1;
+}
+
+int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition) {
+  INT show = 1;
+  if (!uiDoc_EvalShowCondition(info, page, control, condition, &show)) return 0;
+  auto apply = [&](INT id) {
+    HWND w = GetDlgItem(page, id);
+    if (!w) return;
+    EnableWindow(w, show ? TRUE : FALSE);
+    ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+  };
+  apply(control->controlId);
+  if (condition->companionId != UI_NO_ID) apply(condition->companionId);
   return 1;
 }

@@ -82,6 +82,13 @@ INT uiDoc_FindChoiceIndex(const ITEMCHOICES* choices, const void* value, WORD ty
 const WCHAR* uiDoc_GetBindingCaption(HWND page, const CONTROLDEF* control, INT n);
 ITEMCHOICES* uiDoc_FindItemChoices(const UIMSGINFO* info, WORD itemId);
 
+// Checks the choices of every binding whose refresh mask shares a bit with
+// mode against the constraints (mode 1 all choices, 2 the binding's own);
+// filter is handed to the rules unchanged. 1, or 0 on failure.
+int uiDoc_CheckControlChoices(UIMSGINFO* info, const CONTROLDEF* controls, INT count, int mode, const WORD* filter);
+int uiDoc_CheckItemChoices(HWND page, void* devmode, void* printerData, const CONTROLDEF* control, WORD itemId,
+                           WORD type, const ITEMCHOICES* choices, INT n, int mode, const WORD* filter);
+
 // Conflict states of an item's value and of its choices.
 int uiDoc_GetItemStatus(HWND page, WORD itemId, WORD* kind, INT* first);
 int uiDoc_GetCurrentItemStatus(HWND page, const CONTROLDEF* control, WORD* kind, INT* first);
@@ -105,3 +112,9 @@ int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId);
 // The bound values read again from the settings.
 int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
 int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control);
+
+// Show conditions: *show 1 or 0.
+int uiDoc_EvalShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition,
+                            INT* show);
+int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition);
+

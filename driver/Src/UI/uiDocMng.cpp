@@ -1,5 +1,14 @@
 #include "uiDocMng.h"
 
+#include <cstring>
+#include <string>
+
+#include "CdmDdmDefaults.h"
+#include "CdmDdmFinish.h"
+#include "CnstHndlUi.h"
+#include "CnstRang.h"
+#include "DAccess.h"
+#include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "psmem.h"
 #include "TzPD.h"
@@ -13,47 +22,127 @@ UICONTROLPROC uiDocMng_GetKindHandler(SHORT) { return nullptr; }
 // The tables list no bound controls yet: there is nothing to read.
 int uiDocMng_InitTabItems(UIMSGINFO* info, const CONTROLDEF*, INT) { return info ? 1 : 0; }
 
-// Until the constraint check is built every control shows its first
-// binding, and each binding the choice equal to its value.
+// A control keeps its binding while that binding's value is free of
+// conflict (a kind-2 control also while disabled); otherwise the first
+// binding whose value is free becomes the current one.
 int uiDocMng_ComputeControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count) {
   if (!info || (!controls && count > 0)) return 0;
   for (INT i = 0; i < count; ++i) {
     const CONTROLDEF* c = &controls[i];
     CONTROLSTATE* state = uiDoc_FindControlState(info->page, c);
     if (!state || c->bindingCount <= 0) continue;
-    state->currentBinding = 0;
+    if (state->currentBinding != UI_NO_BINDING) {
+      if (uiDoc_GetCurrentChoices(info->page, c)) {
+        WORD kind = 0;
+        if (!uiDoc_GetCurrentItemStatus(info->page, c, &kind, nullptr)) return 0;
+        const bool keep = c->kind == 2 ? (kind == 0 || kind == 1 || kind == 12) : kind == 0;
+        if (!keep) state->currentBinding = UI_NO_BINDING;
+      } else {
+        state->currentBinding = UI_NO_BINDING;
+      }
+    }
     for (INT n = 0; n < c->bindingCount; ++n) {
       BINDINGVALUE* v = uiDoc_GetBinding(info, c, n);
-      state->bindings[n].choiceIndex =
-          v ? uiDoc_FindChoiceIndex(uiDoc_GetBindingChoices(info->page, c, n), &v->value, v->valueType) : -1;
+      if (!v) return 0;
+      const ITEMCHOICES* choices = uiDoc_GetBindingChoices(info->page, c, n);
+      if (!choices) continue;
+      if (state->currentBinding == UI_NO_BINDING) {
+        WORD kind = 0;
+        if (!uiDoc_GetItemStatus(info->page, v->itemId, &kind, nullptr)) return 0;
+        if (kind == 0 || kind == 12) state->currentBinding = n;
+      }
+      const SHORT type = CdmDdm_GetChoiceListType(choices);
+      if (type == UI_CHOICES_ONOFF || type == UI_CHOICES_LIST)
+        state->bindings[n].choiceIndex = uiDoc_FindChoiceIndex(choices, &v->value, v->valueType);
     }
+    if (state->currentBinding == UI_NO_BINDING && c->bindingCount == 1) state->currentBinding = 0;
   }
   return 1;
 }
 
 int uiDocMng_RefreshTab(UIMSGINFO* info, const WORD* changedIds) {
   if (!info || !info->page) return 0;
+  info->message = UIM_REFRESH;
   HWND data = info->dataWindow ? info->dataWindow : info->page;
   SendMessageW(GetParent(data), PSM_CHANGED, reinterpret_cast<WPARAM>(data), 0);
   TABINFO** table = uiDataAc_GetTabTable(info->page);
   const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
-  if (tab)
-    uiMsg_DispatchToControls(info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(changedIds), tab->controls,
-                             tab->controlCount, 0);
-  return 1;
+  if (!tab) return 1;
+  const CONTROLDEF* controls = tab->controls;
+  const INT count = tab->controlCount;
+  if (!uiDoc_ReloadBindingValues(info, controls, count) || !uiDocMng_ComputeControlStates(info, controls, count) ||
+      !uiDoc_CheckControlChoices(info, controls, count, 2, changedIds))
+    return 0;
+  const int r = uiDocMng_ComputeControlStates(info, controls, count);
+  if (!r) return 0;
+  uiMsg_DispatchToControls(info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(changedIds), controls, count, 0);
+  uiMsg_RefreshControlStates(info, controls, count, 1);
+  return r;
 }
 
-int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, WORD itemId, WORD type, INT size,
-                             const void* value, WORD** changedIds) {
-  if (!info || !info->settings || !changedIds) return 0;
+namespace {
+
+// How the current tab shows an item's range: whole numbers in the stored
+// unit, with the sheet's inch display; 0 when no control of the tab shows it.
+int PageRangeView(HWND page, WORD item, CNSTRANGEVIEW* view) {
+  SHEETDATA* sheet = uiLParam_GetPageData(page);
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const INT tab = sheet ? sheet->currentTab : -1;
+  const TABINFO* t = table && tab >= 0 && tab < UI_TAB_SLOTS ? table[tab] : nullptr;
+  for (WORD i = 0; t && i < t->controlCount; ++i) {
+    const CONTROLDEF& c = t->controls[i];
+    for (INT n = 0; n < c.bindingCount; ++n) {
+      if (c.bindings[n].itemId != item) continue;
+      *view = CNSTRANGEVIEW{0, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, BINDINGVALUE* binding, INT, const void* value,
+                             WORD** changedIds) {
+  if (!info || !binding || !value || !changedIds || !info->page) return -1;
   *changedIds = nullptr;
-  if (TzDM_SetItem(itemId, info->settings, info->printerData, type, size, value) != DMITEM_OK) return 0;
-  auto* ids = static_cast<WORD*>(psmem_memalloc(2 * sizeof(WORD), __FILE__, __LINE__));
-  if (!ids) return 0;
-  ids[0] = itemId;
-  ids[1] = 0;
-  *changedIds = ids;
-  return 1;
+  SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  if (!sheet) return -1;
+  // A box of another change is open: this one waits its turn.
+  if (sheet->changeGuard) return 2;
+  sheet->changeGuard = 1;
+  CnstRang_SetViewProc(PageRangeView);
+  const int r = [&]() {
+    WORD item = 0, type = 0;
+    INT size = 0;
+    void* address = nullptr;
+    if (!uiDoc_GetBindingInfo(binding, &item, &type, &size, &address)) return -1;
+    if (CdmDdm_CompareValues(type, address, value) == 0) return 3;
+    ITEMCHOICES* choices = uiDoc_FindItemChoices(info, item);
+    ITEMSTATE* state = uiDoc_FindItemState(info->page, item);
+    if (!choices || !state || !info->settings || !info->printerData || !info->dataFile) return -1;
+    const SHORT list = CdmDdm_GetChoiceListType(choices);
+    CNSTCONFLICT* record = nullptr;
+    if (list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) {
+      record = state->current;
+    } else if (list != 0) {
+      const INT n = uiDoc_FindChoiceIndex(choices, value, type);
+      record = n >= 0 ? uiDoc_GetStateChoiceConflict(state, n) : nullptr;
+    }
+    if (!record) return -1;
+    auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+    // The rules take a text itself; the handler the address of its pointer.
+    const void* checked = value;
+    if (type == 6) std::memcpy(&checked, value, sizeof checked);
+    if (CnstHndl_CheckItemValue(0, sheet->printer, data, info->settings, info->printerData, nullptr, item, type,
+                                checked, record, nullptr) != 0)
+      return -1;
+    const int rc = CnstHndl_HandleItemChange(info->page, sheet->printer, data, info->settings, info->printerData,
+                                             item, type, value, changedIds, record);
+    return rc == 4 ? 1 : rc == 1 ? -1 : 2;
+  }();
+  sheet->changeGuard = 0;
+  return r;
 }
 
 int uiDocMng_GetItemShowState(UIMSGINFO* info, WORD itemId) {
@@ -66,7 +155,22 @@ int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count) 
   return info ? uiDocMng_RemoveControlStates(info, controls, count) : 0;
 }
 
-int uiDocMng_FinishSettings(UIMSGINFO* info) { return info ? 1 : 0; }
+// The finishing steps before the settings are written back, in their order:
+// the paper fields against the spooler's forms, the paper-source mirror,
+// item 273, item 22 and the scale bit last.
+int uiDocMng_FinishSettings(UIMSGINFO* info) {
+  if (!info) return 0;
+  SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+  void* dm = info->settings;
+  void* pd = info->printerData;
+  if (!data || !dm || !pd) return 0;
+  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) &&
+                 CdmDdm_CopyItem265ToSource(dm, pd) && CdmDdm_DeriveItem273(dm, pd) && CdmDdm_SyncIcmMethod(dm) &&
+                 CdmDdm_SyncScaleFlag(dm)
+             ? 1
+             : 0;
+}
 
 int uiDocMng_CreateControlStates(HWND page, UIMSGINFO* info, PAGERECORD* record, const CONTROLDEF* controls,
                                  INT count) {
@@ -141,4 +245,135 @@ int uiDocMng_RemoveControlStates(UIMSGINFO* info, const CONTROLDEF* controls, IN
     }
   }
   return r;
+}
+
+int uiDocMng_CollectTabItems(UIMSGINFO* info, void* devmode, void* printerData, INT* bindings, INT* reset,
+                             WORD* ids, int doReset) {
+  if (!info || !bindings || !reset) return 0;
+  *bindings = *reset = 0;
+  TABINFO** table = uiDataAc_GetTabTable(info->page);
+  const TABINFO* tab = table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
+  if (!tab) return 0;
+  auto* data = static_cast<CDDDFINFO*>(info->dataFile);
+  for (WORD i = 0; i < tab->controlCount; ++i) {
+    const CONTROLDEF* c = &tab->controls[i];
+    if (c->controlId == UI_NO_ID || (c->flags && (*c->flags & 0x02)) || c->bindingCount <= 0) continue;
+    for (INT n = 0; n < c->bindingCount; ++n) {
+      ++*bindings;
+      if (!ids) continue;
+      const CONTROLBINDING* b = uiDoc_GetControlBinding(c, n);
+      if (!b) return 0;
+      if (doReset && CdmDdm_ResetItemToDefault(data, devmode, b->itemId, printerData) == 1) ids[(*reset)++] = b->itemId;
+    }
+  }
+  return 1;
+}
+
+int uiDocMng_ResetTabToDefaults(UIMSGINFO* info, void* devmode, void* printerData, INT* count, WORD** ids) {
+  if (!info || !count || !ids) return 0;
+  *count = 0;
+  *ids = nullptr;
+  INT bindings = 0, reset = 0;
+  if (!uiDocMng_CollectTabItems(info, devmode, printerData, &bindings, &reset, nullptr, 0)) return 0;
+  auto* list = static_cast<WORD*>(psmem_memalloc((bindings + 1u) * sizeof(WORD), __FILE__, __LINE__));
+  if (!list) return 0;
+  if (!uiDocMng_CollectTabItems(info, devmode, printerData, &bindings, &reset, list, 1)) {
+    psmem_memfree(list, __FILE__, __LINE__);
+    return 0;
+  }
+  *count = reset;
+  *ids = list;
+  return 1;
+}
+
+int uiDocMng_FollowControl(HWND page, const void*, const CONTROLDEF* control, INT tab, INT leaderId) {
+  TABINFO** table = uiDataAc_GetTabTable(page);
+  const TABINFO* t = table && tab >= 0 && tab < UI_TAB_SLOTS ? table[tab] : nullptr;
+  const CONTROLDEF* leader = uiCtrTbl_FindControl(t, leaderId);
+  if (!leader || !control) return 0;
+  const CONTROLSTATE* ls = uiDoc_FindControlState(page, leader);
+  if (!ls || ls->currentBinding == UI_NO_BINDING) return 0;
+  const CONTROLBINDING* lb = uiDoc_GetControlBinding(leader, ls->currentBinding);
+  if (!lb) return 0;
+  for (INT n = 0; n < control->bindingCount; ++n) {
+    const CONTROLBINDING* b = uiDoc_GetControlBinding(control, n);
+    if (b && b->itemId == lb->itemId) return uiDoc_SetCurrentBindingIndex(page, control, n) ? 1 : 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// Resource string id, at most `chars` characters; empty for UI_NO_ID.
+std::u16string Load(HMODULE resources, INT id, int chars) {
+  if (id == UI_NO_ID || !resources) return u"";
+  WCHAR text[UI_CAPTION_CHARS] = {};
+  const int n = LoadStringW(resources, static_cast<UINT>(id), text, chars + 1);
+  return n > 0 ? std::u16string(text, static_cast<size_t>(n)) : u"";
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+void Put(WCHAR* out, const std::u16string& s) {
+  const size_t n = s.size() < UI_CAPTION_CHARS - 1 ? s.size() : UI_CAPTION_CHARS - 1;
+  std::memcpy(out, s.data(), n * sizeof(WCHAR));
+  out[n] = 0;
+}
+
+}  // namespace
+
+int uiDocMng_InsertMnemonic(WCHAR* out, const WCHAR* caption, const WCHAR* mnemonic, const WCHAR* marker) {
+  if (!out || !caption) return 0;
+  std::u16string text(caption);
+  const std::u16string m(mnemonic ? mnemonic : u"");
+  const size_t at = marker && *marker ? m.find(marker[0]) : std::u16string::npos;
+  if (at != std::u16string::npos && at + 1 < m.size()) {
+    const char16_t letter = Lower(m[at + 1]);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (Lower(text[i]) != letter) continue;
+      text.insert(i, u"&");
+      Put(out, text);
+      return 1;
+    }
+  }
+  Put(out, text);
+  return 0;
+}
+
+int uiDocMng_FormatCaption(HMODULE resources, WCHAR* out, const WCHAR* caption, INT mnemonicId, INT suffixId,
+                           const WCHAR* insert) {
+  if (!resources || !out) return 0;
+  const std::u16string mnemonic = Load(resources, mnemonicId, 16), suffix = Load(resources, suffixId, 16);
+  const std::u16string marker = Load(resources, 5195, 16);
+  WCHAR marked[UI_CAPTION_CHARS] = {};
+  const int inserted = uiDocMng_InsertMnemonic(marked, caption ? caption : u"", mnemonic.c_str(), marker.c_str());
+  std::u16string text(marked);
+  if (insert) text += insert;
+  if (!inserted) text += mnemonic;
+  text += suffix;
+  Put(out, text);
+  return 1;
+}
+
+int uiDocMng_LoadCaption(HMODULE resources, WCHAR* out, INT captionId, INT mnemonicId, INT suffixId,
+                         const WCHAR* insert) {
+  if (!resources || !out || captionId == UI_NO_ID) return 0;
+  const std::u16string caption = Load(resources, captionId, 128);
+  return uiDocMng_FormatCaption(resources, out, caption.c_str(), mnemonicId, suffixId, insert);
+}
+
+int uiDocMng_FormatItemCaption(HWND page, WCHAR* out, WORD itemId, INT mnemonicId, INT suffixId, const WCHAR* insert) {
+  auto* data = static_cast<CDDDFINFO*>(uiDataAc_GetDataFile(page));
+  if (!data || !out) return 0;
+  WCHAR* name = nullptr;
+  if (DAccess_GetRecordName(data->main, data->sub, itemId, nullptr, 0, &name) != DF_OK || !name) return 0;
+  const int r = uiDocMng_FormatCaption(TzPD_GetResourceModule(), out, name, mnemonicId, suffixId, insert);
+  DAccess_FreeRecord(reinterpret_cast<void**>(&name), -1);
+  return r;
+}
+
+int uiDocMng_JoinStrings(HMODULE resources, WCHAR* out, INT id1, INT id2, INT id3) {
+  if (!out) return 0;
+  Put(out, Load(resources, id1, 128) + Load(resources, id2, 16) + Load(resources, id3, 128));
+  return 1;
 }

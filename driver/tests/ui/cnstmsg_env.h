@@ -14,9 +14,9 @@
 #include "TzDmItem.h"
 #include "ddd_env.h"
 
-// Merges the message records into a copy of the model; table26 (when not
-// 0) replaces the model's capability bits.
-inline void AddMessageRecords(const std::string& path, DWORD table26) {
+// Merges the records of a fixture file (in tests/ddd) into a copy of the
+// model; table26 (when not 0) replaces the model's capability bits.
+inline void AddFixtureRecords(const std::string& path, const std::string& file, DWORD table26) {
   const std::string edit =
       "import json,sys\n"
       "p,o,t=sys.argv[1],sys.argv[2],int(sys.argv[3]); d=json.load(open(p)); m=json.load(open(o,encoding='utf-8'))\n"
@@ -25,15 +25,25 @@ inline void AddMessageRecords(const std::string& path, DWORD table26) {
       "if t: d['tables']['26']=[t]\n"
       "json.dump(d,open(p,'w',encoding='utf-8'),ensure_ascii=False)\n";
   std::ofstream(path + ".py") << edit;
-  const std::string cmd = "/usr/bin/python3 " + path + ".py " + path + " " + PEL_DDD_FIXTURES +
-                          "/constraint_messages.json " + std::to_string(table26);
+  const std::string cmd = "/usr/bin/python3 " + path + ".py " + path + " " + PEL_DDD_FIXTURES + "/" + file + " " +
+                          std::to_string(table26);
   if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+}
+
+inline void AddMessageRecords(const std::string& path, DWORD table26) {
+  AddFixtureRecords(path, "constraint_messages.json", table26);
 }
 
 struct MsgEnv {
   // strings: the resource module's text file ("id<TAB>text" lines).
-  explicit MsgEnv(const std::string& strings, DWORD table26 = 0)
-      : f("7905", [table26](const std::string& path) { AddMessageRecords(path, table26); }), model(f) {
+  // rules: also merge the rule records of constraint_rules.json.
+  explicit MsgEnv(const std::string& strings, DWORD table26 = 0, bool rules = false)
+      : f("7905",
+          [table26, rules](const std::string& path) {
+            AddMessageRecords(path, table26);
+            if (rules) AddFixtureRecords(path, "constraint_rules.json", 0);
+          }),
+        model(f) {
     std::ofstream(f.dir() + "/pelres.res") << strings;
     std::ofstream(f.dir() + "/pelrender.res") << "32767\tpelres.dll\n";
     // The boxes load their caption as the module does: through its own strings.

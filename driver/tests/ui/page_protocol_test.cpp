@@ -13,6 +13,7 @@
 #include "PrpSheet.h"
 #include "SettingsBlocks.h"
 #include "TZUD.h"
+#include "TzDmItem.h"
 #include "ddd_env.h"
 #include "test_env.h"
 #include "psmem.h"
@@ -97,8 +98,12 @@ LRESULT Change(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM, const CONTR
   if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return 0;
   const WORD item = info->tabIndex == 0 ? 12 : 7;
   const SHORT value = info->tabIndex == 0 ? 3 : TzUD_GetNumber(info->settings, info->printerData, 7) == 2 ? 1 : 2;
-  WORD* ids = nullptr;
-  if (uiDocMng_ChangeItemValue(info, c, item, 2, 2, &value, &ids)) uiMsgInf_SetTarget(info, 1, ids, c);
+  // The protocol alone: the value is written as a change without rules would be.
+  if (TzDM_SetItem(item, info->settings, info->printerData, 2, 2, &value) != DMITEM_OK) return 0;
+  auto* ids = static_cast<WORD*>(psmem_memalloc(2 * sizeof(WORD), __FILE__, __LINE__));
+  if (!ids) return 0;
+  ids[0] = item;
+  uiMsgInf_SetTarget(info, 1, ids, c);
   return 0;
 }
 
