@@ -9,6 +9,7 @@
 
 #include "config/support_setting.h"
 #include "device/records.h"
+#include "platform/wintypes.h"
 
 namespace probe {
 
@@ -26,6 +27,13 @@ constexpr int32_t kSearchUsbWifi = 5;
 
 struct CDeviceSetting {
   CDeviceSetting() : support(std::make_unique<SupportSetting>()) {}
+
+  // The settings of each selected printer, sent over TCP port 9100 or USB
+  // (only traced in log-only mode). FALSE at the first failed send.
+  BOOL SendDeviceSettings(std::vector<DeviceEntry> list) const;
+  // The wireless, TCP/IP and fax commands the send flags ask for, ended by
+  // a REBOOT when there are any.
+  BOOL BuildDeviceSettingsCommand(DeviceEntry entry, std::u16string* command) const;
 
   int32_t state = 1;
   int32_t word2 = 0;

@@ -18,6 +18,7 @@
 #include "platform/winfile.h"
 #include "printers/port_addresses.h"
 #include "printers/printer.h"
+#include "search/search_trace.h"
 
 namespace probe {
 
@@ -60,22 +61,6 @@ std::u16string withoutQuotes(std::u16string s) {
   s.erase(std::remove(s.begin(), s.end(), u'"'), s.end());
   return s;
 }
-
-// The search's stamped trace lines, one stream for the call.
-class SearchTrace {
- public:
-  explicit SearchTrace(const CTraceLog* log) : log_(log) {
-    if (log_ && log_->Enabled()) stream_ = log_->OpenStream();
-  }
-  template <typename... A>
-  void operator()(const char16_t* format, const A&... args) {
-    if (log_ && log_->Enabled()) log_->Write(stream_, true, false, reinterpret_cast<const WCHAR*>(format), args...);
-  }
-
- private:
-  const CTraceLog* log_;
-  TraceStream stream_;
-};
 
 bool fileExists(const std::u16string& path) {
   const DWORD a = GetFileAttributesW(reinterpret_cast<const WCHAR*>(path.c_str()));
@@ -229,7 +214,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, CDeviceSetting& setting, const 
   for (const NetSearchHit& hit : hits) {
     if (IsUnlistedObjectId(hit, support)) continue;
     const std::u16string address = wide(field(hit.address, sizeof hit.address));
-    if (env.disableBidi) env.disableBidi(address, &setting.disabledBidiPrinters);
+    if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
     else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
     DeviceEntry entry;
     entry.selected = 0;

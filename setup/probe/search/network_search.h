@@ -35,9 +35,13 @@ struct NetworkSearchEnvironment {
   std::function<std::u16string(CTvqDll&, const std::u16string&, int32_t)> macAddress;
   // The own discovery and the PJL exchanges of the own path.
   std::function<std::unique_ptr<INetConnection>()> connection;
-  // Switches bidirectional support off for the ports of an address; the
-  // changed queues' names are added.
-  std::function<void(const std::u16string&, std::vector<std::u16string>*)> disableBidi;
+  // Switches bidirectional support off (mode 0 the port of that name, 1 the
+  // TCP/IP ports of an address); the changed queues' names are added.
+  std::function<void(const std::u16string&, uint32_t mode, std::vector<std::u16string>*)> disableBidi;
+  // USB connections of the USB search and the device commands.
+  std::function<std::unique_ptr<IUsbConnection>()> usb;
+  // The operating system's major version, 0 when it cannot be read.
+  std::function<uint32_t()> majorVersion;
   std::function<std::unique_ptr<IWsdSupport>(const CPrinter&)> wsdSupport;
 };
 

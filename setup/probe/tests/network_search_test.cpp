@@ -67,8 +67,8 @@ struct Fixture {
     env.scopeIds = [] { return std::vector<std::u16string>{u"3"}; };
     env.networkDiscoveryAllowed = [] { return FALSE; };
     env.macAddress = [this](CTvqDll&, const std::u16string& a, int32_t) { return macs[a]; };
-    env.disableBidi = [this](const std::u16string& a, std::vector<std::u16string>*) {
-      calls.push_back("DisableBidi(" + narrow(a) + ")");
+    env.disableBidi = [this](const std::u16string& a, uint32_t mode, std::vector<std::u16string>*) {
+      calls.push_back("DisableBidi(" + narrow(a) + (mode == 1 ? "" : "," + std::to_string(mode)) + ")");
     };
   }
   ~Fixture() { SearchEnvironment() = {}; }
