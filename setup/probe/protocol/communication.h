@@ -14,6 +14,9 @@
 #include "printers/installation_steps.h"
 #include "printers/printer.h"
 #include "search/check_printer.h"
+#include "search/device_setting.h"
+#include "documents/param_deserializer.h"
+#include <vector>
 
 namespace probe {
 
@@ -34,7 +37,6 @@ class CCommunicationIml {
   BOOL GetDrvINIFile();
   void Terminate();
 
-  // Requests come with the request reader; until then none is served.
   int EnumTarget(const WCHAR* request);
   BOOL GetFirstTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
   BOOL GetNextTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
@@ -59,12 +61,19 @@ class CCommunicationIml {
   const CPrinter& Printer() const { return *printer_; }
   const std::u16string& ComDllFolder() const { return comDllFolder_; }
   const std::u16string& TempFolder() const { return tempFolder_; }
+  const std::vector<DeviceEntry>& FoundDevices() const { return found_; }
+  CDeviceSetting& DeviceSetting() { return device_; }
+  int32_t ConnectionKind() const { return connectionKind_; }
+
+  // One device as the plug-in reports it.
+  static TargetInfo MakeTargetInfo(const DeviceEntry& device);
 
  private:
   BOOL initialize(bool withIndonesian);
   void fillLanguageFiles(bool withIndonesian);
   void bindWirelessLibrary();
   void releaseWirelessLibrary();
+  BOOL nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed);
   template <typename... A>
   void trace(const WCHAR* format, const A&... args) const {
     TraceStream s = log_.OpenStream();
@@ -92,6 +101,19 @@ class CCommunicationIml {
   std::map<uint16_t, std::u16string> languageFiles_;
   int32_t osCode_ = 20;
   std::u16string currentModel_;
+
+  // The last search's devices and what GetFirstTarget and GetNextTarget
+  // hand out; the kept copies are those of the last network search without
+  // a subnet address.
+  CDeviceSetting device_;
+  std::vector<DeviceEntry> found_;
+  std::vector<std::unique_ptr<TargetInfo>> targets_;
+  std::vector<DeviceEntry> keptFound_;
+  std::vector<std::unique_ptr<TargetInfo>> keptTargets_;
+  size_t position_ = 0;
+  int32_t connectionKind_ = 0;
+  int32_t wps_ = 0;
+  SearchRequestOptions requestOptions_;
 };
 
 }  // namespace probe
