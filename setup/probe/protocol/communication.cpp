@@ -292,6 +292,7 @@ int CCommunicationIml::EnumTarget(const WCHAR* request) {
   SearchRequestOptions options;
   if ((code == 2 || code == 6) && !parser.XMLEnumTargetCommunityName(text, subnet, options)) return 0;
   found_.clear();
+  selected_ = static_cast<size_t>(-1);
   targets_.clear();
   uint32_t count = 0;
   switch (code) {
@@ -367,8 +368,114 @@ BOOL CCommunicationIml::nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
   ++position_;
   return TRUE;
 }
-BOOL CCommunicationIml::SetTarget(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
+namespace {
+
+std::u16string fieldText(const WCHAR* w, size_t n) {
+  size_t len = 0;
+  while (len < n && w[len]) ++len;
+  return std::u16string(reinterpret_cast<const char16_t*>(w), len);
+}
+
+char16_t lowerChar(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool equalNoCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerChar(a[i]) != lowerChar(b[i])) return false;
+  return true;
+}
+
+std::u16string trimmedText(const std::u16string& s) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  static const char16_t kName[] = u"CCommunicationIml::SetTarget";
+  trace(u"%s start", kName);
+  CParamDeserializer parser;
+  parser.SetTraceLog(&log_);
+  parser.SetFolder(iniFolder_);
+  TargetInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (!request) {
+    if (!buffer) return FALSE;
+    if (!parser.XMLSetTarget(std::u16string(reinterpret_cast<const char16_t*>(buffer)), info)) return FALSE;
+    selectedTarget_ = info;
+    return TRUE;
+  }
+  if (!parser.XMLSetTarget(std::u16string(reinterpret_cast<const char16_t*>(request)), info)) return FALSE;
+  selectedTarget_ = info;
+  const std::u16string model = fieldText(info.modelName, 255), mac = fieldText(info.macText, 255),
+                       ipv4 = fieldText(info.ipv4Text, 255), ipv6 = fieldText(info.ipv6Text, 255);
+  const std::u16string maker = settings_ ? settings_->manufacturer : std::u16string();
+  // The chosen printer is the only selected one: settings go to it alone.
+  const auto select = [this](size_t index) {
+    for (DeviceEntry& e : found_) e.selected = 0;
+    selected_ = index;
+    found_[index].selected = 1;
+  };
+  const auto answer = [&]() {
+    std::u16string document;
+    if (!BuildDeviceXml(selectedTarget_, document)) return FALSE;
+    return ReturnAnswer(&document, buffer, bytes, needed);
+  };
+  for (size_t i = 0; i < found_.size(); ++i) {
+    const DeviceEntry& e = found_[i];
+    std::u16string trimmedModel = e.modelName;
+    if (!equalNoCase(e.modelListName, u"Unspecified Model") && !maker.empty())
+      for (size_t at; (at = trimmedModel.find(maker)) != std::u16string::npos;) trimmedModel.erase(at, maker.size());
+    trimmedModel = trimmedText(trimmedModel);
+    const std::u16string macForm = macText(e.macAddress);
+    const std::u16string address = e.ipv4Address.empty() ? e.ipv6Address : e.ipv4Address;
+    const bool addressMatch = equalNoCase(address, ipv4) || equalNoCase(address, ipv6);
+    if (e.found && (equalNoCase(e.modelName, model) || equalNoCase(trimmedModel, model)) &&
+        equalNoCase(macForm, mac) && addressMatch) {
+      select(i);
+      trace(u"%s end", kName);
+      return TRUE;
+    }
+    if (needed && e.found && model.empty() && addressMatch) {
+      selectedTarget_ = MakeTargetInfo(e);
+      const BOOL ok = answer();
+      if (ok) select(i);
+      trace(u"%s end", kName);
+      return ok;
+    }
+  }
+  const int32_t kind = connectionKind_;
+  if ((kind == 2 || kind == 3 || kind == 6 || kind == 7) && mac.empty() && !model.empty()) {
+    DeviceEntry e;
+    if (settings_ && settings_->modelCount == 0) e.modelListName = u"Unspecified Model";
+    e.modelName = model;
+    e.connection = kind;
+    e.ipv4Address = ipv4;
+    e.ipv6Address = ipv6;
+    e.macAddress = mac;
+    e.found = 0;
+    found_.push_back(e);
+    select(found_.size() - 1);
+    trace(u"%s end", kName);
+    return TRUE;
+  }
+  if (!needed) {
+    trace(u"%s end", kName);
+    return FALSE;
+  }
+  const std::u16string address = ipv4.empty() ? ipv6 : ipv4;
+  if (GetPrinterInfoFromIP(address, 1, &selectedTarget_) != 1 && GetPrinterInfoFromIP(address, 2, &selectedTarget_) != 1) {
+    trace(u"%s end", kName);
+    return FALSE;
+  }
+  const BOOL ok = answer();
+  if (ok) select(selected_);
+  trace(u"%s end", kName);
+  return ok;
 }
 BOOL CCommunicationIml::Is(const WCHAR*) { return FALSE; }
 BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {

@@ -68,6 +68,21 @@ class CCommunicationIml {
   // One device as the plug-in reports it.
   static TargetInfo MakeTargetInfo(const DeviceEntry& device);
 
+  // The device checks on the selected device (results as the actions and
+  // requests report them).
+  uint32_t DetectDeviceOnNetwork();
+  uint32_t VerifyPrinterAtAddress(const std::u16string& mac, const std::u16string& address);
+  BOOL SendPreWLParamsCommandAndCheckResult();
+  uint32_t GetPreWLParamsStatus();
+  // 1 when a supported printer answered at the address (family 1 IPv4, any
+  // other IPv6); it is then the selected device, `out` its target.
+  int32_t GetPrinterInfoFromIP(const std::u16string& address, int32_t family, TargetInfo* out);
+  // The selected device, null when none.
+  const DeviceEntry* SelectedDevice() const {
+    return selected_ < found_.size() ? &found_[selected_] : nullptr;
+  }
+  const TargetInfo& SelectedTarget() const { return selectedTarget_; }
+
  private:
   BOOL initialize(bool withIndonesian);
   void fillLanguageFiles(bool withIndonesian);
@@ -111,9 +126,13 @@ class CCommunicationIml {
   std::vector<DeviceEntry> keptFound_;
   std::vector<std::unique_ptr<TargetInfo>> keptTargets_;
   size_t position_ = 0;
-  int32_t connectionKind_ = 0;
+  int32_t connectionKind_ = 1;
   int32_t wps_ = 0;
   SearchRequestOptions requestOptions_;
+  // An index into found_ (the list may grow while it is held); past the
+  // end when none is selected.
+  size_t selected_ = static_cast<size_t>(-1);
+  TargetInfo selectedTarget_{};
 };
 
 }  // namespace probe

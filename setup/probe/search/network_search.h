@@ -42,6 +42,10 @@ struct NetworkSearchEnvironment {
   std::function<std::unique_ptr<IUsbConnection>()> usb;
   // The operating system's major version, 0 when it cannot be read.
   std::function<uint32_t()> majorVersion;
+  // The own SNMP engine's queries of one device.
+  std::function<std::unique_ptr<ISnmpDiscovery>()> snmp;
+  // The device-command object of the device checks.
+  std::function<std::unique_ptr<IDeviceCommands>()> deviceCommands;
   std::function<std::unique_ptr<IWsdSupport>(const CPrinter&)> wsdSupport;
 };
 
