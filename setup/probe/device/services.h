@@ -75,6 +75,8 @@ class IUsbConnection {
   // Manufacturer, one blank and model from the device's IEEE 1284 id (the
   // model alone when it comes first), empty when it cannot be read.
   virtual std::u16string GetModelName(const std::u16string& devicePath) = 0;
+  // The device's IEEE 1284 id; false when it cannot be read.
+  virtual bool GetDeviceId(const std::u16string& devicePath, std::u16string* id) = 0;
   // Up to `attempts` reads `delayMs` apart; true when a reply was read.
   virtual bool SendCommand(const std::u16string& devicePath, const std::u16string& command,
                            PjlCommandBatch* batch, uint32_t delayMs, uint32_t attempts,

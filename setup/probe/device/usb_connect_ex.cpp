@@ -172,6 +172,14 @@ std::u16string CUSBConnectEx::GetModelName(const std::u16string& devicePath) {
   return {};
 }
 
+bool CUSBConnectEx::GetDeviceId(const std::u16string& devicePath, std::u16string* id) {
+  if (!id) return false;
+  id->clear();
+  if (Open(&devicePath)) *id = ReadDeviceId();
+  CloseDevice();
+  return !id->empty();
+}
+
 bool CUSBConnectEx::SendCommand(const std::u16string& devicePath, const std::u16string& command,
                                 PjlCommandBatch* batch, uint32_t delayMs, uint32_t attempts,
                                 std::vector<std::u16string>* replies) {

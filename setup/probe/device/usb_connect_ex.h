@@ -34,6 +34,7 @@ class CUSBConnectEx : public CUSBConnect, public IUsbConnection {
   // The USB service.
   bool Enumerate(std::vector<UsbDeviceRecord>* devices) override;
   std::u16string GetModelName(const std::u16string& devicePath) override;
+  bool GetDeviceId(const std::u16string& devicePath, std::u16string* id) override;
   bool SendCommand(const std::u16string& devicePath, const std::u16string& command, PjlCommandBatch* batch,
                    uint32_t delayMs, uint32_t attempts, std::vector<std::u16string>* replies) override;
   bool SendOnly(const std::u16string& devicePath, const std::u16string& command) override;

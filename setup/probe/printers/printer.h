@@ -46,6 +46,7 @@ class CPrinter {
   const CPrinterInfo& Info() const { return info_; }
   const std::vector<std::u16string>& SupportedObjectIds() const { return supportedObjectIds_; }
   const std::u16string& HelperFolder() const { return helperFolder_; }
+  const std::u16string& HostProgram() const { return hostProgram_; }
 
   // The Windows version code the address check goes by (taken at
   // construction).

@@ -1,10 +1,16 @@
 #include "protocol/communication.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/winfile.h"
 #include "platform/winsysinfo.h"
 #include "protocol/answer_buffer.h"
+#include "documents/answer_documents.h"
+#include "search/network_search.h"
+#include "search/usb_search.h"
 #include "search/os_version.h"
 
 namespace probe {
@@ -108,6 +114,7 @@ BOOL CCommunicationIml::InitializeEx(const WCHAR* folder) {
 }
 
 BOOL CCommunicationIml::initialize(bool withIndonesian) {
+  device_.sendFlags |= kSendInitialized;
   WCHAR buffer[261];
   DWORD n = GetTempPathW(261, buffer);
   tempFolder_ = n > 0 && n < 261 ? std::u16string(buffer, n) : std::u16string();
@@ -209,15 +216,266 @@ void CCommunicationIml::Terminate() {
   languageFiles_.clear();
 }
 
-int CCommunicationIml::EnumTarget(const WCHAR*) { return 0; }
+namespace {
+
+template <size_t N>
+void put(WCHAR (&field)[N], const std::u16string& text) {
+  const size_t n = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), n * sizeof(WCHAR));
+  field[n] = 0;
+}
+
+std::u16string usbPortName(int32_t port) {
+  char text[32];
+  std::snprintf(text, sizeof text, "USB%03ld", static_cast<long>(port));
+  return std::u16string(text, text + std::strlen(text));
+}
+
+// "%.2s:%.2s:..." of the MAC's twelve characters; an empty MAC stays empty.
+std::u16string macText(const std::u16string& mac) {
+  if (mac.empty()) return {};
+  std::u16string out;
+  for (size_t i = 0; i < 12; i += 2) {
+    if (i) out += u':';
+    if (i < mac.size()) out += mac.substr(i, 2);
+  }
+  return out;
+}
+
+// The target of one found device by the search kind that found it (0: the
+// form SetTarget and the address queries use).
+TargetInfo targetOf(const DeviceEntry& d, int32_t kind) {
+  TargetInfo t;
+  std::memset(&t, 0, sizeof t);
+  put(t.modelName, d.modelName);
+  put(t.macText, macText(d.macAddress));
+  put(t.ipv4Text, d.ipv4Address);
+  put(t.ipv6Text, d.ipv6Address);
+  if (kind == 3) put(t.nodeName, d.wsdNodeName);
+  const bool usb = kind == 1 || kind == 5;
+  if (!usb) put(t.portName, d.ipv4Address.empty() ? d.ipv6Address : d.ipv4Address);
+  if ((usb || kind == 0) && d.usbPort != 0) {
+    put(t.usbPortName, usbPortName(d.usbPort));
+    put(t.portName, usbPortName(d.usbPort));
+  }
+  t.usingWsd = kind == 2 || kind == 6 || kind == 0 ? d.wsd : 0;
+  return t;
+}
+
+}  // namespace
+
+TargetInfo CCommunicationIml::MakeTargetInfo(const DeviceEntry& device) { return targetOf(device, 0); }
+
+int CCommunicationIml::EnumTarget(const WCHAR* request) {
+  static const char16_t kName[] = u"CCommunicationIml::EnumTarget";
+  trace(u"%s start", kName);
+  if (!request || !printer_) return 0;
+  CParamDeserializer parser;
+  parser.SetTraceLog(&log_);
+  parser.SetFolder(iniFolder_);
+  const std::u16string text(reinterpret_cast<const char16_t*>(request));
+  int32_t code = -1;
+  if (!parser.XMLEnumTarget(text, code) || code < 1 || code > 7) return 0;
+  device_.sendFlags &= ~(kSendTcpip | kSendWireless | kSendFax);
+  device_.singleModel = settings_ ? settings_->singleModel : 0;
+  device_.manufacturer = settings_ ? settings_->manufacturer : std::u16string();
+  device_.traceLog = &log_;
+  *device_.support = support_;
+  connectionKind_ = code;
+  device_.searchKind = code;
+  if (code == 7) {
+    trace(u"%s end", kName);
+    return 0;
+  }
+  const int32_t webPack = settings_ ? settings_->webPack : 0;
+  std::u16string subnet;
+  SearchRequestOptions options;
+  if ((code == 2 || code == 6) && !parser.XMLEnumTargetCommunityName(text, subnet, options)) return 0;
+  found_.clear();
+  selected_ = static_cast<size_t>(-1);
+  targets_.clear();
+  uint32_t count = 0;
+  switch (code) {
+    case 1:
+    case 5:
+      GetWirelessMacAddressFromUSB(*printer_, webPack, device_, *device_.support, found_);
+      break;
+    case 2:
+    case 6: {
+      requestOptions_ = options;
+      if (subnet.empty()) {
+        keptFound_.clear();
+        keptTargets_.clear();
+      }
+      if (code == 2)
+        SearchNetworkPrinter(found_, subnet, device_, *device_.support, *printer_, webPack, requestOptions_);
+      else
+        SearchNetworkPrinterIncludeWSD(found_, webPack, device_, *device_.support, *printer_, subnet, requestOptions_);
+      if (found_.empty() && !subnet.empty() && device_.genericProbe == 1) return -1;
+      wps_ = 0;
+      for (const DeviceEntry& d : found_) {
+        targets_.push_back(std::make_unique<TargetInfo>(targetOf(d, code)));
+        if (subnet.empty()) {
+          keptTargets_.push_back(std::make_unique<TargetInfo>(*targets_.back()));
+          keptFound_.push_back(d);
+        }
+      }
+      count = static_cast<uint32_t>(targets_.size());
+      if (!subnet.empty()) {
+        for (const auto& t : keptTargets_) targets_.push_back(std::make_unique<TargetInfo>(*t));
+        found_.insert(found_.end(), keptFound_.begin(), keptFound_.end());
+      }
+      return static_cast<int>(count);
+    }
+    case 3:
+      SearchWSDPrinter(device_, *printer_, device_.manufacturer, found_);
+      break;
+    case 4:
+      // Windows Connect Now is not available on this system: no device.
+      wps_ = 0;
+      return 0;
+  }
+  for (const DeviceEntry& d : found_) targets_.push_back(std::make_unique<TargetInfo>(targetOf(d, code)));
+  return static_cast<int>(targets_.size());
+}
+
 BOOL CCommunicationIml::GetFirstTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
+  trace(u"%s start", u"CCommunicationIml::GetFirstTarget");
+  position_ = 0;
+  const BOOL ok = nextTarget(buffer, bytes, needed);
+  trace(u"value: %s)", ok ? u"TRUE" : u"FALSE");
+  return ok;
 }
+
 BOOL CCommunicationIml::GetNextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
+  static const char16_t kName[] = u"CCommunicationIml::GetNextTarget";
+  trace(u"%s start", kName);
+  if (targets_.empty()) return FALSE;
+  const BOOL ok = nextTarget(buffer, bytes, needed);
+  trace(u"%s end", kName);
+  return ok;
 }
-BOOL CCommunicationIml::SetTarget(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
+
+BOOL CCommunicationIml::nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  if (targets_.empty()) return FALSE;
+  if (position_ >= targets_.size()) {
+    position_ = 0;
+    return FALSE;
+  }
+  std::u16string document;
+  if (!BuildDeviceXml(*targets_[position_], document)) return FALSE;
+  if (!ReturnAnswer(&document, buffer, bytes, needed)) return FALSE;
+  ++position_;
+  return TRUE;
+}
+namespace {
+
+std::u16string fieldText(const WCHAR* w, size_t n) {
+  size_t len = 0;
+  while (len < n && w[len]) ++len;
+  return std::u16string(reinterpret_cast<const char16_t*>(w), len);
+}
+
+char16_t lowerChar(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool equalNoCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerChar(a[i]) != lowerChar(b[i])) return false;
+  return true;
+}
+
+std::u16string trimmedText(const std::u16string& s) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD bytes, DWORD* needed) {
+  static const char16_t kName[] = u"CCommunicationIml::SetTarget";
+  trace(u"%s start", kName);
+  CParamDeserializer parser;
+  parser.SetTraceLog(&log_);
+  parser.SetFolder(iniFolder_);
+  TargetInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (!request) {
+    if (!buffer) return FALSE;
+    if (!parser.XMLSetTarget(std::u16string(reinterpret_cast<const char16_t*>(buffer)), info)) return FALSE;
+    selectedTarget_ = info;
+    return TRUE;
+  }
+  if (!parser.XMLSetTarget(std::u16string(reinterpret_cast<const char16_t*>(request)), info)) return FALSE;
+  selectedTarget_ = info;
+  const std::u16string model = fieldText(info.modelName, 255), mac = fieldText(info.macText, 255),
+                       ipv4 = fieldText(info.ipv4Text, 255), ipv6 = fieldText(info.ipv6Text, 255);
+  const std::u16string maker = settings_ ? settings_->manufacturer : std::u16string();
+  // The chosen printer is the only selected one: settings go to it alone.
+  const auto select = [this](size_t index) {
+    for (DeviceEntry& e : found_) e.selected = 0;
+    selected_ = index;
+    found_[index].selected = 1;
+  };
+  const auto answer = [&]() {
+    std::u16string document;
+    if (!BuildDeviceXml(selectedTarget_, document)) return FALSE;
+    return ReturnAnswer(&document, buffer, bytes, needed);
+  };
+  for (size_t i = 0; i < found_.size(); ++i) {
+    const DeviceEntry& e = found_[i];
+    std::u16string trimmedModel = e.modelName;
+    if (!equalNoCase(e.modelListName, u"Unspecified Model") && !maker.empty())
+      for (size_t at; (at = trimmedModel.find(maker)) != std::u16string::npos;) trimmedModel.erase(at, maker.size());
+    trimmedModel = trimmedText(trimmedModel);
+    const std::u16string macForm = macText(e.macAddress);
+    const std::u16string address = e.ipv4Address.empty() ? e.ipv6Address : e.ipv4Address;
+    const bool addressMatch = equalNoCase(address, ipv4) || equalNoCase(address, ipv6);
+    if (e.found && (equalNoCase(e.modelName, model) || equalNoCase(trimmedModel, model)) &&
+        equalNoCase(macForm, mac) && addressMatch) {
+      select(i);
+      trace(u"%s end", kName);
+      return TRUE;
+    }
+    if (needed && e.found && model.empty() && addressMatch) {
+      selectedTarget_ = MakeTargetInfo(e);
+      const BOOL ok = answer();
+      if (ok) select(i);
+      trace(u"%s end", kName);
+      return ok;
+    }
+  }
+  const int32_t kind = connectionKind_;
+  if ((kind == 2 || kind == 3 || kind == 6 || kind == 7) && mac.empty() && !model.empty()) {
+    DeviceEntry e;
+    if (settings_ && settings_->modelCount == 0) e.modelListName = u"Unspecified Model";
+    e.modelName = model;
+    e.connection = kind;
+    e.ipv4Address = ipv4;
+    e.ipv6Address = ipv6;
+    e.macAddress = mac;
+    e.found = 0;
+    found_.push_back(e);
+    select(found_.size() - 1);
+    trace(u"%s end", kName);
+    return TRUE;
+  }
+  if (!needed) {
+    trace(u"%s end", kName);
+    return FALSE;
+  }
+  const std::u16string address = ipv4.empty() ? ipv6 : ipv4;
+  if (GetPrinterInfoFromIP(address, 1, &selectedTarget_) != 1 && GetPrinterInfoFromIP(address, 2, &selectedTarget_) != 1) {
+    trace(u"%s end", kName);
+    return FALSE;
+  }
+  const BOOL ok = answer();
+  if (ok) select(selected_);
+  trace(u"%s end", kName);
+  return ok;
 }
 BOOL CCommunicationIml::Is(const WCHAR*) { return FALSE; }
 BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {

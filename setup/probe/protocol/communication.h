@@ -14,6 +14,9 @@
 #include "printers/installation_steps.h"
 #include "printers/printer.h"
 #include "search/check_printer.h"
+#include "search/device_setting.h"
+#include "documents/param_deserializer.h"
+#include <vector>
 
 namespace probe {
 
@@ -34,7 +37,6 @@ class CCommunicationIml {
   BOOL GetDrvINIFile();
   void Terminate();
 
-  // Requests come with the request reader; until then none is served.
   int EnumTarget(const WCHAR* request);
   BOOL GetFirstTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
   BOOL GetNextTarget(WCHAR* buffer, DWORD bufferBytes, DWORD* needed);
@@ -59,12 +61,34 @@ class CCommunicationIml {
   const CPrinter& Printer() const { return *printer_; }
   const std::u16string& ComDllFolder() const { return comDllFolder_; }
   const std::u16string& TempFolder() const { return tempFolder_; }
+  const std::vector<DeviceEntry>& FoundDevices() const { return found_; }
+  CDeviceSetting& DeviceSetting() { return device_; }
+  int32_t ConnectionKind() const { return connectionKind_; }
+
+  // One device as the plug-in reports it.
+  static TargetInfo MakeTargetInfo(const DeviceEntry& device);
+
+  // The device checks on the selected device (results as the actions and
+  // requests report them).
+  uint32_t DetectDeviceOnNetwork();
+  uint32_t VerifyPrinterAtAddress(const std::u16string& mac, const std::u16string& address);
+  BOOL SendPreWLParamsCommandAndCheckResult();
+  uint32_t GetPreWLParamsStatus();
+  // 1 when a supported printer answered at the address (family 1 IPv4, any
+  // other IPv6); it is then the selected device, `out` its target.
+  int32_t GetPrinterInfoFromIP(const std::u16string& address, int32_t family, TargetInfo* out);
+  // The selected device, null when none.
+  const DeviceEntry* SelectedDevice() const {
+    return selected_ < found_.size() ? &found_[selected_] : nullptr;
+  }
+  const TargetInfo& SelectedTarget() const { return selectedTarget_; }
 
  private:
   BOOL initialize(bool withIndonesian);
   void fillLanguageFiles(bool withIndonesian);
   void bindWirelessLibrary();
   void releaseWirelessLibrary();
+  BOOL nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed);
   template <typename... A>
   void trace(const WCHAR* format, const A&... args) const {
     TraceStream s = log_.OpenStream();
@@ -92,6 +116,23 @@ class CCommunicationIml {
   std::map<uint16_t, std::u16string> languageFiles_;
   int32_t osCode_ = 20;
   std::u16string currentModel_;
+
+  // The last search's devices and what GetFirstTarget and GetNextTarget
+  // hand out; the kept copies are those of the last network search without
+  // a subnet address.
+  CDeviceSetting device_;
+  std::vector<DeviceEntry> found_;
+  std::vector<std::unique_ptr<TargetInfo>> targets_;
+  std::vector<DeviceEntry> keptFound_;
+  std::vector<std::unique_ptr<TargetInfo>> keptTargets_;
+  size_t position_ = 0;
+  int32_t connectionKind_ = 1;
+  int32_t wps_ = 0;
+  SearchRequestOptions requestOptions_;
+  // An index into found_ (the list may grow while it is held); past the
+  // end when none is selected.
+  size_t selected_ = static_cast<size_t>(-1);
+  TargetInfo selectedTarget_{};
 };
 
 }  // namespace probe

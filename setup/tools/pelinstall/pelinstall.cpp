@@ -5,6 +5,12 @@
 //              [--name NAME] [--default] [--share NAME] [--duplex simplex|duplex]
 //              [--snmpv3] [--test-page] [--times]
 //   pelinstall count --medium DIR [--key PDL]
+//   pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]
+//              [--community NAME] [--snmp-version VER]
+//   pelinstall select --address ADDR [--model MODEL]
+// discover and select run from the medium's setup/ folder, as the wizard
+// does: they load the dispatcher pelhub.so beside the program, which binds
+// the medium's plug-in.
 // Each outcome is said in words. Exit status: 0 installed, 1 bad arguments
 // or medium (nothing done), 2 the driver was not installed, 3 the printer
 // was not made, 4 the printer was made but a finishing step failed, 5 the
@@ -41,6 +47,8 @@ struct Options {
   std::string command;
   bool direct = false, makeDefault = false, testPage = false, snmpv3 = false, times = false;
   std::string medium, model, address, name, share, duplex, key = "TIFF";
+  std::string subnet, community, snmpVersion = "1", title = "Network Connection";
+  int kinds = 0;
 };
 
 int usage(const std::string& why) {
@@ -48,7 +56,10 @@ int usage(const std::string& why) {
                "pelinstall: %s\n"
                "usage: pelinstall install --direct --medium DIR --model MODEL --address ADDR [--name NAME]\n"
                "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page] [--times]\n"
-               "       pelinstall count --medium DIR [--key PDL]\n",
+               "       pelinstall count --medium DIR [--key PDL]\n"
+               "       pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]\n"
+               "                  [--community NAME] [--snmp-version VER]\n"
+               "       pelinstall select --address ADDR [--model MODEL]\n",
                why.c_str());
   return kBadRequest;
 }
@@ -392,6 +403,177 @@ int countPrinters(const Options& o) {
   return kInstalled;
 }
 
+// The dispatcher's calls the wizard makes.
+struct Hub {
+  HMODULE module = nullptr;
+  BOOL (*initialize)() = nullptr;
+  BOOL (*terminate)() = nullptr;
+  int (*enumTarget)(const WCHAR*) = nullptr;
+  BOOL (*getFirstTarget)(WCHAR*, DWORD, DWORD*) = nullptr;
+  BOOL (*getNextTarget)(WCHAR*, DWORD, DWORD*) = nullptr;
+  BOOL (*setTarget)(const WCHAR*, WCHAR*, DWORD, DWORD*) = nullptr;
+  ~Hub() {
+    if (module) {
+      if (terminate) terminate();
+      FreeLibrary(module);
+    }
+  }
+  bool load() {
+    WCHAR program[4096];
+    const DWORD n = GetModuleFileNameW(nullptr, program, 4096);
+    if (n == 0 || n >= 4096) return false;
+    std::u16string path(reinterpret_cast<const char16_t*>(program), n);
+    path = path.substr(0, path.find_last_of(u"/\\") + 1) + u"pelhub.so";
+    module = LoadLibraryExW(reinterpret_cast<const WCHAR*>(path.c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) return false;
+    bind(initialize, "Initialize");
+    bind(terminate, "Terminate");
+    bind(enumTarget, "EnumTarget");
+    bind(getFirstTarget, "GetFirstTarget");
+    bind(getNextTarget, "GetNextTarget");
+    bind(setTarget, "SetTarget");
+    return initialize && terminate && enumTarget && getFirstTarget && getNextTarget && setTarget;
+  }
+  template <typename F>
+  void bind(F& f, const char* name) {
+    f = reinterpret_cast<F>(GetProcAddress(module, name));
+  }
+};
+
+// Text for an element of a request: the characters XML gives a meaning
+// are written as references, so no value can change the request's shape.
+std::string xmlText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string unescaped(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    static const std::pair<const char*, char> refs[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    bool done = false;
+    for (const auto& [ref, c] : refs)
+      if (s.compare(i, std::strlen(ref), ref) == 0) {
+        out += c;
+        i += std::strlen(ref) - 1;
+        done = true;
+        break;
+      }
+    if (!done) out += s[i];
+  }
+  return out;
+}
+
+// The text of the first <string> (or the element itself) below an element.
+std::string element(const std::string& xml, const std::string& name, bool inString = true) {
+  const size_t at = xml.find("<" + name + ">");
+  if (at == std::string::npos) return {};
+  size_t from = at + name.size() + 2;
+  if (inString) {
+    const size_t s = xml.find("<string>", from);
+    if (s == std::string::npos) return {};
+    from = s + 8;
+    return unescaped(xml.substr(from, xml.find("</string>", from) - from));
+  }
+  return unescaped(xml.substr(from, xml.find("</" + name + ">", from) - from));
+}
+
+void printDevice(const std::string& xml) {
+  std::printf("model: %s\nMAC: %s\nIPv4: %s\nIPv6: %s\nport name: %s\nWSD: %s\n\n",
+              element(xml, "model", false).c_str(), element(xml, "mac").c_str(), element(xml, "ip").c_str(),
+              element(xml, "ipv6").c_str(), element(xml, "port_name").c_str(), element(xml, "using_wsd").c_str());
+}
+
+// The wizard's two calls: the size with a null buffer, then a buffer of
+// that size and two bytes more. False at the end of the list.
+template <typename Call>
+bool nextDocument(Call call, std::string* xml) {
+  DWORD needed = 0;
+  if (call(nullptr, 0, &needed) || needed == 0) return false;
+  std::vector<WCHAR> buffer(needed / 2 + 1, 0);
+  DWORD again = 0;
+  if (!call(buffer.data(), needed + 2, &again)) return false;
+  *xml = narrow(buffer.data());
+  return true;
+}
+
+int discover(const Options& o) {
+  if (o.kinds > 1) return usage("--wsd, --include-wsd, --usb and --usb-wifi exclude each other");
+  Hub hub;
+  if (!hub.load()) {
+    std::fprintf(stderr, "pelinstall: the dispatcher pelhub.so beside the program could not be loaded\n");
+    return kBadRequest;
+  }
+  if (!hub.initialize()) {
+    std::fprintf(stderr, "pelinstall: no plug-in of the medium's setup/ComDLL/ folder could be initialised\n");
+    return kBadRequest;
+  }
+  std::string request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + o.title + "</title>";
+  if (o.title.rfind("Network Connection", 0) == 0) {
+    request += "<network_connection><subnet_address>" + xmlText(o.subnet) + "</subnet_address><snmp_version ver=\"" +
+               xmlText(o.snmpVersion) + "\">";
+    // The plug-in takes the community between quotes.
+    if (!o.community.empty())
+      request += "<snmp_opt_attr name=\"ro_community_name\">\"" + xmlText(o.community) + "\"</snmp_opt_attr>";
+    request += "</snmp_version></network_connection>";
+  }
+  request += "</root>";
+  const std::u16string wideRequest = wide(request);
+  const int found = hub.enumTarget(reinterpret_cast<const WCHAR*>(wideRequest.c_str()));
+  std::printf("Found: %d\n\n", found);
+  std::string xml;
+  bool first = true;
+  while (nextDocument(
+      [&](WCHAR* b, DWORD n, DWORD* need) { return first ? hub.getFirstTarget(b, n, need) : hub.getNextTarget(b, n, need); },
+      &xml)) {
+    first = false;
+    printDevice(xml);
+  }
+  return found < 0 ? kNoPrinter : kInstalled;
+}
+
+int selectTarget(const Options& o) {
+  if (o.address.empty()) return usage("select needs --address");
+  if (o.address.size() > 254) return usage("the address is too long");
+  Hub hub;
+  if (!hub.load()) {
+    std::fprintf(stderr, "pelinstall: the dispatcher pelhub.so beside the program could not be loaded\n");
+    return kBadRequest;
+  }
+  if (!hub.initialize()) {
+    std::fprintf(stderr, "pelinstall: no plug-in of the medium's setup/ComDLL/ folder could be initialised\n");
+    return kBadRequest;
+  }
+  const bool v6 = o.address.find(':') != std::string::npos;
+  const std::string request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><device><model>" + xmlText(o.model) +
+                              "</model><" + (v6 ? "ipv6" : "ip") + "><string>" + xmlText(o.address) + "</string></" +
+                              (v6 ? "ipv6" : "ip") + "></device></root>";
+  const std::u16string wideRequest = wide(request);
+  // One call with room enough: a second call would ask the printer again.
+  std::vector<WCHAR> buffer(32768, 0);
+  DWORD needed = 0;
+  BOOL ok = hub.setTarget(reinterpret_cast<const WCHAR*>(wideRequest.c_str()), buffer.data(),
+                          static_cast<DWORD>(buffer.size() * sizeof(WCHAR)), &needed);
+  if (!ok && needed > buffer.size() * sizeof(WCHAR)) {
+    buffer.assign(needed / 2 + 1, 0);
+    ok = hub.setTarget(reinterpret_cast<const WCHAR*>(wideRequest.c_str()), buffer.data(), needed + 2, &needed);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "pelinstall: no supported printer answered at %s\n", o.address.c_str());
+    return kNoPrinter;
+  }
+  std::printf("Selected:\n");
+  printDevice(buffer[0] ? narrow(buffer.data()) : request);
+  return kInstalled;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -418,6 +600,13 @@ int main(int argc, char** argv) {
     else if (a == "--share") ok = value(&o.share);
     else if (a == "--duplex") ok = value(&o.duplex);
     else if (a == "--key") ok = value(&o.key);
+    else if (a == "--subnet") ok = value(&o.subnet);
+    else if (a == "--community") ok = value(&o.community);
+    else if (a == "--snmp-version") ok = value(&o.snmpVersion);
+    else if (a == "--wsd") o.title = "WSD Connection", ++o.kinds;
+    else if (a == "--include-wsd") o.title = "Network Connection Include WSD", ++o.kinds;
+    else if (a == "--usb") o.title = "USB Connection", ++o.kinds;
+    else if (a == "--usb-wifi") o.title = "USB Connection for Wi-Fi Setup", ++o.kinds;
     else return usage("unknown argument \"" + a + "\"");
     if (!ok) return usage(a + " needs a value");
   }
@@ -427,5 +616,7 @@ int main(int argc, char** argv) {
   }
   if (o.command == "install") return install(o);
   if (o.command == "count") return countPrinters(o);
+  if (o.command == "discover") return discover(o);
+  if (o.command == "select") return selectTarget(o);
   return usage("unknown command \"" + o.command + "\"");
 }

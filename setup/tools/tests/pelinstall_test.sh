@@ -82,5 +82,20 @@ said out "Printer \"PEL Wide 7905 (1)\" made"
 run 0 count --medium "$medium"
 said out "Printers of the medium's models: 3"
 
+# The wizard's search and choice through the dispatcher, from the medium's
+# setup/ folder: nothing answers here.
+bin_saved=$bin
+bin=$medium/setup
+run 0 discover --community "walnut"
+said out "Found: 0"
+run 0 discover --usb
+said out "Found: 0"
+run 1 discover --wsd --usb
+said err "exclude each other"
+run 3 select --address "$silent" --model "PEL Wide 7905"
+said err "no supported printer answered at $silent"
+run 1 select --model "PEL Wide 7905"
+bin=$bin_saved
+
 [ "$failures" = 0 ] || exit 1
 echo "pelinstall_test: ok"

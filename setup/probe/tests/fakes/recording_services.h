@@ -145,6 +145,12 @@ class RecordingUsbConnection : public IUsbConnection {
     calls_->push_back("GetModelName(" + narrow(path) + ")");
     return model;
   }
+  std::u16string deviceId;
+  bool GetDeviceId(const std::u16string& path, std::u16string* out) override {
+    calls_->push_back("GetDeviceId(" + narrow(path) + ")");
+    *out = deviceId;
+    return !deviceId.empty();
+  }
   bool SendCommand(const std::u16string& path, const std::u16string& command, PjlCommandBatch* batch,
                    uint32_t delayMs, uint32_t attempts, std::vector<std::u16string>* out) override {
     calls_->push_back("SendCommand(" + narrow(path) + "," + narrow(command) + "," + std::to_string(delayMs) +

@@ -1,0 +1,465 @@
+#include "search/network_search.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/text_util.h"
+#include "config/trace_log.h"
+#include "device/host_folder.h"
+#include "device/net_connect.h"
+#include "device/tvq_dll.h"
+#include "device/wsd_support.h"
+#include "install/firewall_check.h"
+#include "platform/utf.h"
+#include "platform/winfile.h"
+#include "printers/port_addresses.h"
+#include "printers/printer.h"
+#include "search/search_trace.h"
+
+namespace probe {
+
+namespace {
+
+std::string narrow(const std::u16string& s) {
+  std::string out;
+  pel::utf16_to_utf8(s, out);
+  return out;
+}
+
+std::u16string wide(const std::string& s) {
+  std::u16string out;
+  pel::utf8_to_utf16(s, out);
+  return out;
+}
+
+char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+int compareNoCase(const std::u16string& a, const std::u16string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t x = lower(a[i]), y = lower(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+bool sameNoCase(const std::u16string& a, const std::u16string& b) { return compareNoCase(a, b) == 0; }
+
+std::u16string trimmed(const std::u16string& s) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::u16string withoutQuotes(std::u16string s) {
+  s.erase(std::remove(s.begin(), s.end(), u'"'), s.end());
+  return s;
+}
+
+bool fileExists(const std::u16string& path) {
+  const DWORD a = GetFileAttributesW(reinterpret_cast<const WCHAR*>(path.c_str()));
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool machineHasIpv6() {
+  const int s = socket(AF_INET6, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  close(s);
+  return true;
+}
+
+// The driver model entry of a model name (its section or its display name).
+const DriverModelEntry* modelEntry(const CPrinter& printer, const std::u16string& name) {
+  for (const auto& [section, entry] : printer.Info().Models())
+    if (section == name || entry.sectionName == name || entry.displayName == name) return &entry;
+  return nullptr;
+}
+
+int32_t forcedWsdPort(const CPrinter& printer, const std::u16string& name) {
+  const DriverModelEntry* entry = modelEntry(printer, name);
+  return entry ? entry->forcedWsdPort : 0;
+}
+
+NetSearchHit hitOf(const std::string& address, const std::string& oid, int32_t protocol) {
+  NetSearchHit hit;
+  std::memset(&hit, 0, sizeof hit);
+  std::memcpy(hit.address, address.data(), std::min<size_t>(address.size(), sizeof hit.address - 1));
+  std::memcpy(hit.sysObjectId, oid.data(), std::min<size_t>(oid.size(), sizeof hit.sysObjectId - 1));
+  hit.protocol = protocol;
+  return hit;
+}
+
+std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+// The answers of one library discovery, shared by both variants.
+void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std::map<std::u16string, int32_t>* wsdMacs,
+                 const SupportSetting& support, CDeviceSetting& setting, std::vector<DeviceEntry>& list,
+                 CTvqDll* binding, uintptr_t handle, CPrinter& printer, int32_t version, int32_t protocol,
+                 const std::string& community) {
+  SearchTrace trace(setting.traceLog);
+  const char16_t* name = includeWsd ? u"GetSNMPDeviceInfoIncludeWSD" : u"GetSNMPDeviceInfo";
+  trace(u"%s start", name);
+  if (!binding) return;
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  const bool webSingle = setting.webPackage && setting.singleModel;
+  std::string address8, name8, oid8;
+  while (binding->GetDeviceNext(handle, &address8, &name8, &oid8) != 0) {
+    const std::u16string address = wide(address8.substr(0, 41));
+    trace(u"GetDeviceNext IpAddress = %s", address.c_str());
+    std::u16string candidate = wide(name8);
+    const auto knownAddress = [&] {
+      return std::find(foundAddresses.begin(), foundAddresses.end(), address8) != foundAddresses.end();
+    };
+    if (includeWsd) {
+      if (version == 2 && knownAddress()) continue;
+      foundAddresses.push_back(address8);
+    }
+    bool supported;
+    if (webSingle) {
+      setting.genericProbe = 1;
+      trace(u"Init Device with InitDeviceGeneric");
+      const uint32_t timeout =
+          static_cast<uint32_t>(std::strtoul(narrow(setting.deviceInitTimeout).c_str(), nullptr, 10));
+      if (binding->InitDeviceGeneric(handle, address8, protocol, version, timeout, 0) != 0) return;
+      if (binding->RefreshOptions(handle) != 0) return;
+      int32_t value = 0;
+      supported = binding->GetCardifExtPDIInfo3(handle, 0, &value) == 0 && value >= 1;
+      std::string descr;
+      if (supported && binding->GetSysDescrText(handle, 0, &descr) == 0 && !descr.empty()) {
+        const size_t semi = descr.find(';');
+        candidate = semi == std::string::npos ? std::u16string() : wide(descr.substr(0, semi));
+      }
+    } else {
+      supported = IsUnlistedObjectId(hitOf(address8, oid8, protocol), support) == 0;
+    }
+    if (!supported) {
+      if (!includeWsd) trace(u"CheckPrinterFromNetwork failed with IpAddress = %s", address.c_str());
+      continue;
+    }
+    trace(u"CheckPrinterFromNetwork sucess with IpAddress = %s", address.c_str());
+    if (!includeWsd) {
+      if (version == 2 && knownAddress()) continue;
+      foundAddresses.push_back(address8);
+    }
+    DeviceEntry entry;
+    entry.selected = 0;
+    entry.connection = 2;
+    entry.networkKind = -1;
+    entry.useIpv6 = protocol != 1;
+    if (webSingle) {
+      entry.modelName = candidate;
+      entry.modelListName = printer.GetFirstModelName();
+    } else {
+      entry.modelName = printer.GetModelNameByOId(wide(oid8));
+    }
+    const std::u16string& known = webSingle ? entry.modelListName : entry.modelName;
+    if (!known.empty()) entry.wsd = forcedWsdPort(printer, known);
+    if (entry.modelName.empty()) continue;
+    trace(includeWsd ? u"CheckPrinterFromNetwork sucess with Model Name: %s"
+                     : u"CheckPrinterFromNetwork sucess with ModelName = %s",
+          entry.modelName.c_str());
+    const int32_t family = protocol == 1 ? 2 : 23;
+    if (protocol == 1) entry.ipv4Address = address;
+    else entry.ipv6Address = address;
+    entry.macAddress = trimmed(env.macAddress ? env.macAddress(*binding, address, family)
+                                              : binding->GetMacAddrFromIP(address, family));
+    if (!includeWsd && entry.macAddress.empty()) continue;
+    if (includeWsd && entry.wsd) {
+      if (!setting.networkDiscoveryAllowed || wsdMacs->count(entry.macAddress)) continue;
+      (*wsdMacs)[entry.macAddress] = 1;
+    }
+    entry.snmpVersion = version;
+    entry.community = community;
+    list.push_back(std::move(entry));
+  }
+  trace(u"%s end", name);
+}
+
+struct Common {
+  std::u16string libraryPath;
+  bool multiV3 = false;
+};
+
+Common commonStart(CDeviceSetting& setting, CPrinter& printer, int32_t webPackage, SearchTrace& trace,
+                   const char16_t* name) {
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  setting.genericProbe = 0;
+  setting.webPackage = webPackage;
+  trace(u"Start %s()", name);
+  Common c;
+  const auto& models = printer.Info().Models();
+  if (!models.empty()) {
+    c.libraryPath = env.libraryPath ? env.libraryPath(printer)
+                                    : ManagementLibraryPath(printer.Info(), printer.HostProgram());
+    setting.deviceInitTimeout = models.begin()->second.deviceInitTimeout;
+    for (const auto& [section, m] : models) c.multiV3 = c.multiV3 || m.snmpV3MultiDefault == 1;
+  }
+  trace(u"%s", c.libraryPath.c_str());
+  return c;
+}
+
+// The own discovery's hits of one kind (1 IPv4, 2 IPv6) as entries.
+void ownDiscovery(bool includeWsd, int32_t kind, CDeviceSetting& setting, const SupportSetting& support,
+                  CPrinter& printer, INetConnection& discovery, INetConnection& pjl,
+                  std::map<std::u16string, int32_t>& wsdMacs, std::vector<DeviceEntry>& list) {
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  std::vector<NetSearchHit> hits;
+  if (discovery.Discover(kind, &hits) <= 0) return;
+  for (const NetSearchHit& hit : hits) {
+    if (IsUnlistedObjectId(hit, support)) continue;
+    const std::u16string address = wide(field(hit.address, sizeof hit.address));
+    if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
+    else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
+    DeviceEntry entry;
+    entry.selected = 0;
+    entry.connection = 2;
+    entry.networkKind = -1;
+    entry.useIpv6 = kind == 2;
+    (kind == 2 ? entry.ipv6Address : entry.ipv4Address) = address;
+    entry.macAddress = wide(field(hit.macAddress, sizeof hit.macAddress));
+    if (support.version >= 4) {
+      entry.modelName = GetModelNameFromObjectId(hit, support);
+    } else {
+      std::vector<std::u16string> replies;
+      if (pjl.SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
+        entry.modelName = withoutQuotes(replies.front());
+    }
+    if (includeWsd && !entry.modelName.empty()) {
+      entry.wsd = forcedWsdPort(printer, entry.modelName);
+      if (entry.wsd) {
+        if (!setting.networkDiscoveryAllowed || wsdMacs.count(entry.macAddress)) continue;
+        wsdMacs[entry.macAddress] = 1;
+      }
+    }
+    if (!entry.modelName.empty()) list.push_back(std::move(entry));
+  }
+}
+
+uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16string& targetAddress,
+                CDeviceSetting& setting, const SupportSetting& support, CPrinter& printer, int32_t webPackage,
+                const SearchRequestOptions& options) {
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  SearchTrace trace(setting.traceLog);
+  const char16_t* name = includeWsd ? u"SearchNetworkPrinterIncludeWSD" : u"SearchNetworkPrinter";
+  const Common c = commonStart(setting, printer, webPackage, trace, name);
+  std::map<std::u16string, int32_t> wsdMacs;
+  if (includeWsd) setting.networkDiscoveryAllowed = env.networkDiscoveryAllowed ? env.networkDiscoveryAllowed()
+                                                                                : IsNetworkDiscoveryAllowed();
+  if (c.libraryPath.empty() || !fileExists(c.libraryPath)) {
+    std::unique_ptr<INetConnection> discovery =
+        env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
+    std::unique_ptr<INetConnection> pjl =
+        env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
+    ownDiscovery(includeWsd, 1, setting, support, printer, *discovery, *pjl, wsdMacs, list);
+    trace(u"Search Network Printer(IPv4) end, %u IPv4 printer(s) was found.", static_cast<uint32_t>(list.size()));
+    trace(u"Search Network Printer(IPv6 start");
+    ownDiscovery(includeWsd, 2, setting, support, printer, *discovery, *pjl, wsdMacs, list);
+  } else {
+    // The community arrives in quotes.
+    std::string community;
+    const auto option = options.Options.find(u"ro_community_name");
+    if (option != options.Options.end() && option->second.size() > 2)
+      community = narrow(option->second.substr(1, option->second.size() - 2)).substr(0, 255);
+    int passes = community.empty() ? 2 : 1;
+    bool skipIpv6 = false;
+    std::string target;
+    if (!targetAddress.empty()) {
+      skipIpv6 = !IsValidIPv6Text(targetAddress);
+      target = narrow(targetAddress).substr(0, 255);
+    }
+    std::vector<int32_t> protocols{1};
+    if (env.hasIpv6 ? env.hasIpv6() : machineHasIpv6()) protocols.push_back(5);
+    trace(u"Init Talvern start");
+    CTvqDll binding(c.libraryPath, setting.traceLog);
+    binding.SetFindTimeout(protocols.size() == 1 ? 2000 : 1000);
+    uintptr_t handle = 0;
+    if (!binding.Load() || binding.Init(&handle) != 0) return 0;
+    trace(u"Init Talvern end");
+    if (c.multiV3) passes = 3;
+    std::vector<std::u16string> broadcasts;
+    if (env.broadcastAddresses) broadcasts = env.broadcastAddresses();
+    else GetBroadcastAddresses(&broadcasts);
+    if (includeWsd) trace(u"Log broadcast size = %d", static_cast<int32_t>(broadcasts.size()));
+    std::vector<std::u16string> scopes;
+    if (env.scopeIds) scopes = env.scopeIds();
+    else GetIPv6ScopeIds(&scopes);
+    trace(u"scopeIdList.size() = %d.", static_cast<int32_t>(scopes.size()));
+    std::vector<std::string> found;
+    const auto read = [&](int32_t version, int32_t protocol) {
+      if (includeWsd)
+        GetSNMPDeviceInfoIncludeWSD(found, wsdMacs, setting, list, &binding, handle, support, printer, version,
+                                    protocol, community);
+      else
+        GetSNMPDeviceInfo(found, support, setting, list, &binding, handle, printer, version, protocol, community);
+    };
+    for (const int32_t p : protocols) {
+      if (!includeWsd) trace(u"Search Network Printer(%s) start", p == 1 ? u"IPv4" : u"IPv6");
+      for (int k = 0; k < passes; ++k) {
+        const int32_t version = k == 0 ? 0 : 2;
+        const int32_t access = !c.multiV3 || k == 0 ? -1 : k == 1 ? 1 : 0;
+        if (p == 1 && target.empty()) {
+          for (const std::u16string& b : broadcasts) {
+            trace(u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
+                  version, access, b.c_str());
+            if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, narrow(b)) > 0)
+              read(version, p);
+          }
+        } else if (p == 1) {
+          if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, target) > 0) read(version, p);
+        } else if (!skipIpv6 && target.empty()) {
+          for (const std::u16string& s : scopes) {
+            const std::u16string a = u"ff02::1%" + s;
+            trace(includeWsd
+                      ? u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d  and pszIpAddress = %s"
+                      : u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
+                  version, access, a.c_str());
+            const uint16_t n = binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, narrow(a));
+            if (n == 0) continue;
+            if (!includeWsd)
+              trace(u"Found %d printer(s) with snmpVersion = %d and pszIpAddress = %s", static_cast<int32_t>(n),
+                    version, a.c_str());
+            read(version, p);
+          }
+        } else if (!skipIpv6) {
+          if (binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, target) > 0) read(version, p);
+        }
+      }
+      if (list.empty()) trace(u"Printer not found.");
+      else trace(u"%u printer was found.", static_cast<uint32_t>(list.size()));
+    }
+    if (handle) binding.UnInit(handle);
+  }
+  if (!list.empty()) SortDeviceList(list);
+  trace(u"End %s()", name);
+  return static_cast<uint32_t>(list.size());
+}
+
+}  // namespace
+
+NetworkSearchEnvironment& SearchEnvironment() {
+  static NetworkSearchEnvironment env;
+  return env;
+}
+
+uint32_t SearchNetworkPrinter(std::vector<DeviceEntry>& list, const std::u16string& targetAddress,
+                              CDeviceSetting& setting, const SupportSetting& support, CPrinter& printer,
+                              int32_t webPackage, SearchRequestOptions options) {
+  return search(false, list, targetAddress, setting, support, printer, webPackage, options);
+}
+
+uint32_t SearchNetworkPrinterIncludeWSD(std::vector<DeviceEntry>& list, int32_t webPackage, CDeviceSetting& setting,
+                                        const SupportSetting& support, CPrinter& printer,
+                                        const std::u16string& targetAddress, SearchRequestOptions options) {
+  return search(true, list, targetAddress, setting, support, printer, webPackage, options);
+}
+
+void GetSNMPDeviceInfo(std::vector<std::string>& foundAddresses, const SupportSetting& support,
+                       CDeviceSetting& setting, std::vector<DeviceEntry>& list, CTvqDll* binding, uintptr_t handle,
+                       CPrinter& printer, int32_t version, int32_t protocol, const std::string& community) {
+  readAnswers(false, foundAddresses, nullptr, support, setting, list, binding, handle, printer, version, protocol,
+              community);
+}
+
+void GetSNMPDeviceInfoIncludeWSD(std::vector<std::string>& foundAddresses, std::map<std::u16string, int32_t>& wsdMacs,
+                                 CDeviceSetting& setting, std::vector<DeviceEntry>& list, CTvqDll* binding,
+                                 uintptr_t handle, const SupportSetting& support, CPrinter& printer, int32_t version,
+                                 int32_t protocol, const std::string& community) {
+  readAnswers(true, foundAddresses, &wsdMacs, support, setting, list, binding, handle, printer, version, protocol,
+              community);
+}
+
+uint32_t SearchWSDPrinter(CDeviceSetting& setting, CPrinter& printer, const std::u16string& manufacturer,
+                          std::vector<DeviceEntry>& list) {
+  const auto& models = printer.Info().Models();
+  if (models.empty()) return 0;
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  SearchTrace trace(setting.traceLog);
+  trace(u"WsdBridge.dll: EnumWSDPrinter start");
+  std::unique_ptr<IWsdSupport> wsd =
+      env.wsdSupport ? env.wsdSupport(printer)
+                     : std::make_unique<CWSDSupport>(false, setting.traceLog);
+  wsd->Load(printer.HelperFolder());
+  wsd->SetManufacturer(manufacturer);
+  std::vector<WsdDataRecord> records;
+  const bool ok = wsd->Search(static_cast<uint32_t>(models.begin()->second.wsdSearchTimeout), &records);
+  trace(u"WsdBridge.dll: EnumWSDPrinter end, return value is %s", ok ? u"TRUE" : u"FALSE");
+  if (!ok) {
+    wsd->Release();
+    return 0;
+  }
+  if (records.empty()) {
+    trace(u"WsdBridge.dll: No WSD Printer found");
+    wsd->Release();
+    return 0;
+  }
+  const auto text = [](const WCHAR* w, size_t n) {
+    size_t len = 0;
+    while (len < n && w[len]) ++len;
+    return std::u16string(reinterpret_cast<const char16_t*>(w), len);
+  };
+  for (const WsdDataRecord& r : records) {
+    const std::u16string deviceName = text(r.deviceName, 260);
+    for (const auto& [section, model] : models) {
+      if (!sameNoCase(model.wsdPrinterName, deviceName)) continue;
+      DeviceEntry entry;
+      entry.selected = 0;
+      entry.connection = 2;
+      entry.networkKind = -1;
+      const std::u16string address = text(r.address, 260);
+      addrinfo hints{};
+      hints.ai_flags = AI_NUMERICHOST;
+      addrinfo* info = nullptr;
+      int family = AF_UNSPEC;
+      if (getaddrinfo(narrow(address).c_str(), nullptr, &hints, &info) == 0) {
+        family = info->ai_family;
+        freeaddrinfo(info);
+      }
+      entry.useIpv6 = family == AF_INET6;
+      (family == AF_INET6 ? entry.ipv6Address : entry.ipv4Address) = address;
+      entry.macAddress = text(r.macAddress, 260);
+      entry.wsdNodeName = text(r.deviceId, 260);
+      entry.modelName = deviceName;
+      if (!manufacturer.empty() && deviceName.compare(0, manufacturer.size(), manufacturer) != 0)
+        entry.modelName = manufacturer + u" " + deviceName;
+      list.push_back(std::move(entry));
+    }
+  }
+  if (!list.empty()) SortDeviceList(list);
+  wsd->Release();
+  return static_cast<uint32_t>(list.size());
+}
+
+int32_t IsUnlistedObjectId(const NetSearchHit& hit, const SupportSetting& support) {
+  const std::u16string oid = wide(field(hit.sysObjectId, sizeof hit.sysObjectId));
+  for (const std::u16string& e : support.sysObjectIds) {
+    if (e.empty()) continue;
+    if (e.back() == u'.' ? oid.compare(0, e.size(), e) == 0 : sameNoCase(oid, e)) return 0;
+  }
+  return 1;
+}
+
+std::u16string GetModelNameFromObjectId(const NetSearchHit& hit, const SupportSetting& support) {
+  const std::u16string oid = wide(field(hit.sysObjectId, sizeof hit.sysObjectId));
+  for (size_t i = 0; i < support.sysObjectIds.size(); ++i)
+    if (!support.sysObjectIds[i].empty() && sameNoCase(support.sysObjectIds[i], oid))
+      return i < support.netModelNames.size() ? support.netModelNames[i] : std::u16string();
+  return {};
+}
+
+void SortDeviceList(std::vector<DeviceEntry>& list) {
+  std::vector<DeviceEntry> taken = std::move(list);
+  list.clear();
+  for (DeviceEntry& e : taken) {
+    auto at = std::find_if(list.begin(), list.end(),
+                           [&](const DeviceEntry& d) { return compareNoCase(d.macAddress, e.macAddress) > 0; });
+    list.insert(at, std::move(e));
+  }
+}
+
+}  // namespace probe

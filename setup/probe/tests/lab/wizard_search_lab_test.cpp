@@ -1,0 +1,110 @@
+// The wizard's network search in a lab network (scripts/netlab.sh): two
+// printer agents of supported models and one device of a foreign
+// sysObjectID, through the real management library and through the
+// plug-in's own engine where the library's file is missing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lab_util.h"
+#include "platform/winmodule.h"
+#include "printer_agent.h"
+#include "printers/printer.h"
+#include "probe_test_util.h"
+#include "search/network_search.h"
+#include "platform/utf.h"
+#include "temp_dir.h"
+
+namespace wizard_search_lab_test {
+
+using namespace probe::testutil;
+const std::string kMgmtFixtures = PEL_MGMT_LAB_DIR "/fixtures/";
+const std::string kProbeFixtures = PEL_PROBE_LAB_DIR "/fixtures/";
+
+std::string narrow(const std::u16string& s) {
+  std::string out;
+  pel::utf16_to_utf8(s, out);
+  return out;
+}
+
+const HMODULE kKeepLoaded =
+    LoadLibraryExW(reinterpret_cast<const WCHAR*>(u16(PEL_PELMGMT).c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+
+struct Search {
+  TempDir dir;
+  probe::CPrinter printer{u16(dir / "medium/setup/pelinstall")};
+  probe::CDeviceSetting setting;
+  probe::SupportSetting support;
+  explicit Search(bool library) {
+    writeFile(dir / "pelmn.ini",
+              "[Setting]\nPrinter=A,B\nA=PEL Older\nB=PEL Newer\n[PEL Older]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n"
+              "DLLPATH=ComDLL\\SubDLL\\pelmgmt.dll\n[PEL Newer]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.2.5\n");
+    EXPECT_TRUE(printer.LoadModelFile(u16(dir / "pelmn.ini"), u""));
+    support.version = 4;
+    support.sysObjectIds = {u"1.3.6.1.4.1.66604.1.11.93.1", u"1.3.6.1.4.1.66604.1.11.93.2.5"};
+    support.netModelNames = {u"PEL Older", u"PEL Newer"};
+    probe::NetworkSearchEnvironment& env = probe::SearchEnvironment();
+    env = {};
+    const std::string absent = dir / "absent.so";
+    env.libraryPath = [library, absent](const probe::CPrinter&) { return u16(library ? PEL_PELMGMT : absent); };
+    // The limited broadcast (see search_lab_test).
+    env.broadcastAddresses = [] { return std::vector<std::u16string>{u"255.255.255.255"}; };
+    env.hasIpv6 = [] { return false; };
+    env.disableBidi = [](const std::u16string&, uint32_t, std::vector<std::u16string>*) {};
+  }
+  ~Search() { probe::SearchEnvironment() = {}; }
+};
+
+std::vector<std::string> listed(const std::vector<probe::DeviceEntry>& list) {
+  std::vector<std::string> out;
+  for (const probe::DeviceEntry& e : list)
+    out.push_back(narrow(e.macAddress) + " " + narrow(e.ipv4Address) + " " + narrow(e.modelName));
+  return out;
+}
+
+TEST(LabWizardSearch, TwoPrintersSortedByMacOwnEngine) {
+  REQUIRE_NETLAB();
+  PrinterAgent b{{"192.0.2.54/24"}, kProbeFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
+  PrinterAgent a{{"192.0.2.55/24"}, kProbeFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
+  PrinterAgent other{{"192.0.2.56/24"}, kProbeFixtures + "mac52.data", "1.3.6.1.4.1.9.1", "c", "c"};
+  ASSERT_TRUE(a.ready() && b.ready() && other.ready());
+  Search s(false);
+  std::vector<probe::DeviceEntry> list;
+  probe::SearchNetworkPrinter(list, u"", s.setting, s.support, s.printer, 0, {});
+  // Each printer over IPv4 and over its link-local IPv6 address, in MAC
+  // order (found order within one MAC); the foreign device not at all.
+  ASSERT_EQ(list.size(), 4u) << ::testing::PrintToString(listed(list));
+  EXPECT_EQ(listed(list)[0], "0080920A0B51 192.0.2.55 PEL Older");
+  EXPECT_EQ(listed(list)[1], "0080920A0B51  PEL Older");
+  EXPECT_EQ(listed(list)[2], "0080920A0B52 192.0.2.54 PEL Newer");
+  EXPECT_EQ(listed(list)[3], "0080920A0B52  PEL Newer");
+  EXPECT_EQ(list[1].useIpv6, 1);
+  EXPECT_FALSE(list[1].ipv6Address.empty());
+}
+
+TEST(LabWizardSearch, TwoPrintersOnceThroughTheLibrary) {
+  REQUIRE_NETLAB();
+  ASSERT_TRUE(kKeepLoaded);
+  PrinterAgent older{{"192.0.2.71/24"}, kMgmtFixtures + "older.data", "1.3.6.1.4.1.66604.1.11.93.1", "older", "older"};
+  PrinterAgent newer{{"192.0.2.72/24"}, kMgmtFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "newer",
+                     "newer"};
+  PrinterAgent other{{"192.0.2.73/24"}, kMgmtFixtures + "newer.data", "1.3.6.1.4.1.9.1", "c", "c"};
+  ASSERT_TRUE(older.ready() && newer.ready() && other.ready());
+  for (const char* community : {"", "\"walnut\""}) {
+    SCOPED_TRACE(community);
+    Search s(true);
+    probe::SearchRequestOptions options;
+    if (*community) options.Options[u"ro_community_name"] = u16(community);
+    std::vector<probe::DeviceEntry> list;
+    probe::SearchNetworkPrinter(list, u"", s.setting, s.support, s.printer, 0, options);
+    // Each device once (the SNMPv3 pass finds them again), with the MAC of
+    // the neighbour table, in MAC order.
+    ASSERT_EQ(list.size(), 2u) << ::testing::PrintToString(listed(list));
+    EXPECT_NE(list[0].ipv4Address, list[1].ipv4Address);
+    EXPECT_LT(narrow(list[0].macAddress), narrow(list[1].macAddress));
+    EXPECT_EQ(list[0].snmpVersion, 0);
+  }
+}
+
+}  // namespace wizard_search_lab_test
