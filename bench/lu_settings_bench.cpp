@@ -22,23 +22,9 @@
 #include "platform/utf.h"
 #include "platform/winreg.h"
 
+#include "median_reporter.h"
+
 namespace {
-
-std::string load_average() {
-  FILE* f = std::fopen("/proc/loadavg", "r");
-  char buf[64] = {};
-  if (f) {
-    if (!std::fgets(buf, sizeof buf, f)) buf[0] = 0;
-    std::fclose(f);
-  }
-  std::string s(buf);
-  return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 class TiffFamily : public ITzLuINIData {
  public:
@@ -192,7 +178,7 @@ int main(int argc, char** argv) {
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
   const std::string payload = bytes(4096, 9);
   std::vector<double> store, plain, plain2;
-  std::printf("load before: %s\n", load_average().c_str());
+  std::printf("load before: %s\n", pel_bench::load_average().c_str());
   for (int i = 0; i < runs; ++i) {
     for (int k = 0; k < 3; ++k) {
       const int which = (i + k) % 3;
@@ -218,9 +204,9 @@ int main(int argc, char** argv) {
       (ours ? store : which == 1 ? plain : plain2).push_back(s);
     }
   }
-  std::printf("load after: %s\n", load_average().c_str());
+  std::printf("load after: %s\n", pel_bench::load_average().c_str());
   RegCloseKey(scratch);
-  const double a = median(store), b = median(plain), c = median(plain2);
+  const double a = pel_bench::median(store), b = pel_bench::median(plain), c = pel_bench::median(plain2);
   std::printf("save and load of %zu values: median %.4f s (%d runs each)\n", g_sizes.size(), a, runs);
   std::printf("%zu RegSetValueExW calls: median %.4f s; %zu calls: median %.4f s\n", g_sizes.size(), b,
               2 * g_sizes.size(), c);
