@@ -18,6 +18,7 @@
 #include "lu/registry.h"
 #include "lu/sutini.h"
 #include "lu/tzluinst.h"
+#include "lu_families.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winreg.h"
@@ -25,37 +26,6 @@
 #include "median_reporter.h"
 
 namespace {
-
-class TiffFamily : public ITzLuINIData {
- public:
-  int Initialize(int) override { return 1; }
-  int AddInfModels(const WCHAR*, int, const WCHAR* const*, int, int) override { return 0; }
-  int64_t GetFamilyCount() override { return 1; }
-  int GetSpecialFamily() override { return -1; }
-  ITzLuModelFamily* GetFamily(int f) override { return f == 0 ? new Family : nullptr; }
-  void Terminate() override {}
-
- private:
-  class Family final : public ITzLuModelFamily {
-   public:
-    int GetFamilyInfo(TZLU_FAMILYINFO*) override { return 0; }
-    int GetOsVersions(const WCHAR** v) override {
-      for (int i = 0; i < 5; ++i) v[i] = u"1.00";
-      return 1;
-    }
-    int IsQrl2() override { return 0; }
-    int IsiVqr() override { return 0; }
-    int IsTIFF() override { return 1; }
-    int IsZelfax() override { return 0; }
-    int IsVPDL() override { return 0; }
-    int IsQwProduct() override { return 0; }
-    int IsQKV() override { return 0; }
-    int GetUserPaperForm() override { return 0; }
-    int64_t GetEntryCount() override { return 0; }
-    ITzLuModelEntry* GetEntry(int64_t) override { return nullptr; }
-    void Release() override { delete this; }
-  };
-};
 
 std::string bytes(size_t n, int seed) {
   std::string s(n, '\0');
@@ -168,7 +138,7 @@ int main(int argc, char** argv) {
   }
   std::u16string folder;
   pel::utf8_to_utf16(work + "/settings", folder);
-  TiffFamily families;
+  LuFamilies families(1);  // one TIFF family: the store treats it as the QKV group
   CTzLuInst e;
   e.SetSilentMode(1);
   e.SetSUTINIDataIntercace(&families);
