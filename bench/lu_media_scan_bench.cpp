@@ -22,23 +22,9 @@
 #include "platform/utf.h"
 #include "platform/winmodule.h"
 
+#include "median_reporter.h"
+
 namespace {
-
-std::string load_average() {
-  FILE* f = std::fopen("/proc/loadavg", "r");
-  char buf[64] = {};
-  if (f) {
-    if (!std::fgets(buf, sizeof buf, f)) buf[0] = 0;
-    std::fclose(f);
-  }
-  std::string s(buf);
-  return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // One scan; the models whose file lists were read.
 size_t scan(CTzLuInst& e) {
@@ -96,7 +82,7 @@ int main(int argc, char** argv) {
   engine.SetSupportModelList(0, models);
 
   std::vector<double> cached, uncached;
-  std::printf("load before: %s\n", load_average().c_str());
+  std::printf("load before: %s\n", pel_bench::load_average().c_str());
   for (int i = 0; i < runs; ++i) {
     for (int k = 0; k < 2; ++k) {
       const bool on = (i + k) % 2 == 0;
@@ -112,8 +98,8 @@ int main(int argc, char** argv) {
       (on ? cached : uncached).push_back(s);
     }
   }
-  std::printf("load after: %s\n", load_average().c_str());
-  const double with = median(cached), without = median(uncached);
+  std::printf("load after: %s\n", pel_bench::load_average().c_str());
+  const double with = pel_bench::median(cached), without = pel_bench::median(uncached);
   std::printf("scan of 20 INFs, 200 models: median %.3f s with the parse cache, %.3f s without (%d runs each)\n",
               with, without, runs);
   std::printf("without / with: %.1f\n", without / with);

@@ -18,58 +18,14 @@
 #include "lu/registry.h"
 #include "lu/sutini.h"
 #include "lu/tzluinst.h"
+#include "lu_families.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winreg.h"
 
+#include "median_reporter.h"
+
 namespace {
-
-std::string load_average() {
-  FILE* f = std::fopen("/proc/loadavg", "r");
-  char buf[64] = {};
-  if (f) {
-    if (!std::fgets(buf, sizeof buf, f)) buf[0] = 0;
-    std::fclose(f);
-  }
-  std::string s(buf);
-  return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-class TiffFamily : public ITzLuINIData {
- public:
-  int Initialize(int) override { return 1; }
-  int AddInfModels(const WCHAR*, int, const WCHAR* const*, int, int) override { return 0; }
-  int64_t GetFamilyCount() override { return 1; }
-  int GetSpecialFamily() override { return -1; }
-  ITzLuModelFamily* GetFamily(int f) override { return f == 0 ? new Family : nullptr; }
-  void Terminate() override {}
-
- private:
-  class Family final : public ITzLuModelFamily {
-   public:
-    int GetFamilyInfo(TZLU_FAMILYINFO*) override { return 0; }
-    int GetOsVersions(const WCHAR** v) override {
-      for (int i = 0; i < 5; ++i) v[i] = u"1.00";
-      return 1;
-    }
-    int IsQrl2() override { return 0; }
-    int IsiVqr() override { return 0; }
-    int IsTIFF() override { return 1; }
-    int IsZelfax() override { return 0; }
-    int IsVPDL() override { return 0; }
-    int IsQwProduct() override { return 0; }
-    int IsQKV() override { return 0; }
-    int GetUserPaperForm() override { return 0; }
-    int64_t GetEntryCount() override { return 0; }
-    ITzLuModelEntry* GetEntry(int64_t) override { return nullptr; }
-    void Release() override { delete this; }
-  };
-};
 
 std::string bytes(size_t n, int seed) {
   std::string s(n, '\0');
@@ -182,7 +138,7 @@ int main(int argc, char** argv) {
   }
   std::u16string folder;
   pel::utf8_to_utf16(work + "/settings", folder);
-  TiffFamily families;
+  LuFamilies families(1);  // one TIFF family: the store treats it as the QKV group
   CTzLuInst e;
   e.SetSilentMode(1);
   e.SetSUTINIDataIntercace(&families);
@@ -192,7 +148,7 @@ int main(int argc, char** argv) {
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
   const std::string payload = bytes(4096, 9);
   std::vector<double> store, plain, plain2;
-  std::printf("load before: %s\n", load_average().c_str());
+  std::printf("load before: %s\n", pel_bench::load_average().c_str());
   for (int i = 0; i < runs; ++i) {
     for (int k = 0; k < 3; ++k) {
       const int which = (i + k) % 3;
@@ -218,9 +174,9 @@ int main(int argc, char** argv) {
       (ours ? store : which == 1 ? plain : plain2).push_back(s);
     }
   }
-  std::printf("load after: %s\n", load_average().c_str());
+  std::printf("load after: %s\n", pel_bench::load_average().c_str());
   RegCloseKey(scratch);
-  const double a = median(store), b = median(plain), c = median(plain2);
+  const double a = pel_bench::median(store), b = pel_bench::median(plain), c = pel_bench::median(plain2);
   std::printf("save and load of %zu values: median %.4f s (%d runs each)\n", g_sizes.size(), a, runs);
   std::printf("%zu RegSetValueExW calls: median %.4f s; %zu calls: median %.4f s\n", g_sizes.size(), b,
               2 * g_sizes.size(), c);

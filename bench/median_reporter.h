@@ -7,12 +7,32 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pel_bench {
+
+// The median of `v` (not empty).
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The machine's 1, 5 and 15 minute load averages, as /proc/loadavg has them.
+inline std::string load_average() {
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  char buf[64] = {};
+  if (f) {
+    if (!std::fgets(buf, sizeof buf, f)) buf[0] = 0;
+    std::fclose(f);
+  }
+  std::string s(buf);
+  return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
+}
 
 // Shows the runs as usual and keeps their real times: the medians of the
 // repetitions when they were computed, else the median of the runs seen.
@@ -37,10 +57,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
     if (auto m = medians_.find(key); m != medians_.end()) return m->second;
     auto t = times_.find(key);
     if (t == times_.end() || t->second.empty()) return 0;
-    std::vector<double> v = t->second;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return pel_bench::median(t->second);
   }
 
  private:

@@ -5,12 +5,16 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/spool_store.h"
 #include "platform/utf.h"
+#include "platform/winreg.h"
 #include "platform/winspool.h"
 
 namespace fuzzprinter {
@@ -66,6 +70,51 @@ inline HANDLE Open(const std::string& dataFolder, const std::string& dataFile) {
       !OpenPrinterW(const_cast<WCHAR*>(u"Fuzz"), &handle, nullptr))
     return nullptr;
   return handle;
+}
+
+// One record of an input fed to the registry: (kind, 16-bit name length,
+// UTF-16 name, type, 16-bit length, data); the lengths are cut to what the
+// input still holds.
+struct Record {
+  int kind = 0;
+  std::u16string name;
+  DWORD type = 0;
+  const BYTE* bytes = nullptr;
+  size_t size = 0;
+};
+
+// The record at `at` (before `size`); `at` moves past it.
+inline Record NextRecord(const uint8_t* data, size_t size, size_t& at) {
+  Record r;
+  r.kind = data[at++] & 3;
+  size_t chars = 0;
+  for (int i = 0; i < 2 && at < size; ++i) chars |= size_t{data[at++]} << (8 * i);
+  if (chars > (size - at) / 2) chars = (size - at) / 2;
+  r.name.assign(chars, u'\0');
+  std::memcpy(r.name.data(), data + at, chars * 2);
+  at += chars * 2;
+  r.type = at < size ? data[at++] : 0;
+  size_t n = 0;
+  for (int i = 0; i < 2 && at < size; ++i) n |= size_t{data[at++]} << (8 * i);
+  if (n > size - at) n = size - at;
+  r.bytes = data + at;
+  r.size = n;
+  at += n;
+  return r;
+}
+
+// Removes the key `name` of `parent` with all its subkeys.
+inline void DeleteTree(HKEY parent, const std::u16string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  for (;;) {
+    WCHAR sub[256] = {};
+    DWORD n = 256;
+    if (RegEnumKeyExW(key, 0, sub, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    DeleteTree(key, sub);
+  }
+  RegCloseKey(key);
+  RegDeleteKeyW(parent, name.c_str());
 }
 
 }  // namespace fuzzprinter

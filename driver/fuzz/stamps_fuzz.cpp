@@ -25,18 +25,6 @@ HANDLE g_printer = nullptr;
 CDDDFINFO* g_data = nullptr;
 std::u16string g_user, g_machine;
 
-void DeleteTree(HKEY parent, const std::u16string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  for (;;) {
-    WCHAR sub[256] = {};
-    DWORD n = 256;
-    if (RegEnumKeyExW(key, 0, sub, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    DeleteTree(key, sub);
-  }
-  RegCloseKey(key);
-  RegDeleteKeyW(parent, name.c_str());
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -60,28 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (g_user.empty() || g_machine.empty()) __builtin_trap();
   std::u16string query = u"Mine";
   for (size_t at = 0; at < size;) {
-    const int kind = data[at++] & 3;
-    size_t chars = 0;
-    for (int i = 0; i < 2 && at < size; ++i) chars |= size_t{data[at++]} << (8 * i);
-    if (chars > (size - at) / 2) chars = (size - at) / 2;
-    std::u16string name(chars, u'\0');
-    std::memcpy(name.data(), data + at, chars * 2);
-    at += chars * 2;
-    const DWORD type = at < size ? data[at++] : 0;
-    size_t n = 0;
-    for (int i = 0; i < 2 && at < size; ++i) n |= size_t{data[at++]} << (8 * i);
-    if (n > size - at) n = size - at;
-    const BYTE* bytes = data + at;
-    at += n;
-    if (kind == 3) {
-      query = name;
+    const fuzzprinter::Record r = fuzzprinter::NextRecord(data, size, at);
+    if (r.kind == 3) {
+      query = r.name;
       continue;
     }
-    const std::u16string path = kind == 0 ? g_user : kind == 1 ? g_machine : g_machine + u"\\" + name;
-    HKEY root = kind == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    const std::u16string path = r.kind == 0 ? g_user : r.kind == 1 ? g_machine : g_machine + u"\\" + r.name;
+    HKEY root = r.kind == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     HKEY key = nullptr;
     if (RegCreateKeyW(root, path.c_str(), &key) != ERROR_SUCCESS) continue;
-    RegSetValueExW(key, kind == 2 ? u"v" : name.c_str(), 0, type, bytes, static_cast<DWORD>(n));
+    RegSetValueExW(key, r.kind == 2 ? u"v" : r.name.c_str(), 0, r.type, r.bytes, static_cast<DWORD>(r.size));
     RegCloseKey(key);
   }
   const LONG live = psmem_GetLiveCount();
@@ -91,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StampReg_HasStamp(g_printer, query.c_str(), g_data);
   StampReg_CheckNewStampName(g_printer, query.c_str(), g_data);
   if (psmem_GetLiveCount() != live) __builtin_trap();
-  DeleteTree(HKEY_CURRENT_USER, g_user);
-  DeleteTree(HKEY_LOCAL_MACHINE, g_machine);
+  fuzzprinter::DeleteTree(HKEY_CURRENT_USER, g_user);
+  fuzzprinter::DeleteTree(HKEY_LOCAL_MACHINE, g_machine);
   return 0;
 }

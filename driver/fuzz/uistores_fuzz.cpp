@@ -28,19 +28,6 @@ CDDDFINFO* g_data = nullptr;
 void* g_current = nullptr;
 std::u16string g_base, g_paths[4];
 
-void DeleteTree(HKEY parent, const std::u16string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  for (;;) {
-    WCHAR sub[256] = {};
-    DWORD n = 256;
-    if (RegEnumKeyExW(key, 0, sub, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    DeleteTree(key, sub);
-  }
-  RegCloseKey(key);
-  RegDeleteKeyW(parent, name.c_str());
-}
-
 // The paper id a margin value name stands for, as far as it is digits.
 WORD PaperOf(const std::u16string& name) {
   unsigned v = 0;
@@ -78,26 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WORD paper = 9;
   DWORD listBytes = 4096;
   for (size_t at = 0; at < size;) {
-    const int kind = data[at++] & 3;
-    size_t chars = 0;
-    for (int i = 0; i < 2 && at < size; ++i) chars |= size_t{data[at++]} << (8 * i);
-    if (chars > (size - at) / 2) chars = (size - at) / 2;
-    std::u16string name(chars, u'\0');
-    std::memcpy(name.data(), data + at, chars * 2);
-    at += chars * 2;
-    const DWORD type = at < size ? data[at++] : 0;
-    size_t n = 0;
-    for (int i = 0; i < 2 && at < size; ++i) n |= size_t{data[at++]} << (8 * i);
-    if (n > size - at) n = size - at;
-    const BYTE* bytes = data + at;
-    at += n;
-    if (kind == 0) stamp = name, listBytes = static_cast<DWORD>(n * 3);
-    if (kind == 1 || kind == 2) paper = PaperOf(name);
+    const fuzzprinter::Record r = fuzzprinter::NextRecord(data, size, at);
+    if (r.kind == 0) stamp = r.name, listBytes = static_cast<DWORD>(r.size * 3);
+    if (r.kind == 1 || r.kind == 2) paper = PaperOf(r.name);
     HKEY key = nullptr;
-    if (RegCreateKeyW(kind == 2 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, g_paths[kind].c_str(), &key) !=
+    if (RegCreateKeyW(r.kind == 2 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, g_paths[r.kind].c_str(), &key) !=
         ERROR_SUCCESS)
       continue;
-    RegSetValueExW(key, name.c_str(), 0, type, bytes, static_cast<DWORD>(n));
+    RegSetValueExW(key, r.name.c_str(), 0, r.type, r.bytes, static_cast<DWORD>(r.size));
     RegCloseKey(key);
   }
   // Stamps.
@@ -129,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          std::char_traits<char16_t>::length(comment) >= TZ_FAVCOMMENT_CHARS))
       __builtin_trap();
   if (psmem_GetLiveCount() != live) __builtin_trap();
-  DeleteTree(HKEY_CURRENT_USER, g_paths[0]);
-  DeleteTree(HKEY_CURRENT_USER, g_paths[1]);
-  DeleteTree(HKEY_CURRENT_USER, g_paths[3]);
-  DeleteTree(HKEY_LOCAL_MACHINE, g_paths[2]);
+  fuzzprinter::DeleteTree(HKEY_CURRENT_USER, g_paths[0]);
+  fuzzprinter::DeleteTree(HKEY_CURRENT_USER, g_paths[1]);
+  fuzzprinter::DeleteTree(HKEY_CURRENT_USER, g_paths[3]);
+  fuzzprinter::DeleteTree(HKEY_LOCAL_MACHINE, g_paths[2]);
   return 0;
 }

@@ -8,20 +8,10 @@
 # without Xvfb, xdotool or ImageMagick's import and compare.
 set -u
 top=$1 bin=$2 data=$3
-for tool in Xvfb xdotool import compare identify; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelui-xvfb-XXXXXX") || exit 1
-xvfb=""
-props=""
-cleanup() {
-  [ -n "$props" ] && kill "$props" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool import compare identify
+pel_xvfb_work pelui-xvfb
 
 export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin"
 unset PEL_UI
@@ -31,11 +21,7 @@ mkdir -p "$PEL_ROOT" "$TMPDIR"
 pel_driver_folder "$top" "$bin" "$work" || fail "driver folder"
 pel_driver_printer "$bin" "$work" "PEL Sheets" FILE: >/dev/null 2>&1 || fail "printer"
 
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+pel_xvfb_start
 
 # shot NAME: the screen shows the headless picture NAME. GTK draws on its
 # own frame clock, so the screen is looked at again until it matches; the
@@ -54,15 +40,15 @@ shot() {
 # sheet: pelprops started on the printer; its window found and focused.
 sheet() {
   PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Sheets" &
-  props=$!
+  app=$!
   wid=$(timeout 10 xdotool search --sync --name "PEL Sheets" | head -n1)
   [ -n "$wid" ] || fail "no sheet window"
   xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 }
 finish() {
-  wait "$props"
+  wait "$app"
   local status=$?
-  props=""
+  app=""
   [ "$status" -eq 0 ] || fail "pelprops ended with $status"
 }
 

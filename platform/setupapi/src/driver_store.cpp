@@ -129,6 +129,28 @@ long existing_oem(const std::string& bytes, std::set<long>* used) {
   return same;
 }
 
+// The INF of the newest package in the store that `take(leaf, inf)` accepts.
+// Packages are "NAME.inf_HASH" folders holding "NAME.inf" (the leaf); only
+// one newer than the best so far is offered to `take`, so the last one it
+// accepts is the one returned.
+template <typename Take>
+std::string newest_in_store(Take take) {
+  std::string best;
+  fs::file_time_type best_time{};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(driver_store_folder(), ec)) {
+    const std::string name = e.path().filename().string();
+    const size_t cut = name.rfind('_');
+    if (name[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
+    const std::string leaf = name.substr(0, cut);
+    const std::string inf = e.path().string() + "/" + leaf;
+    const auto t = fs::last_write_time(inf, ec);
+    if (!best.empty() && !(t > best_time)) continue;
+    if (take(leaf, inf)) best = inf, best_time = t;
+  }
+  return best;
+}
+
 }  // namespace
 
 std::string driver_store_folder() { return pel::root_folder() + "/spool/driverstore"; }
@@ -215,24 +237,13 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 }
 
 std::string find_staged_driver(const std::string& model, const DriverEnvironment& env) {
-  std::string best;
-  fs::file_time_type best_time{};
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(driver_store_folder(), ec)) {
-    const std::string name = e.path().filename().string();
-    const size_t cut = name.rfind('_');
-    if (name[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
-    const std::string inf = e.path().string() + "/" + name.substr(0, cut);
+  return newest_in_store([&](const std::string&, const std::string& inf) {
     DriverPackage p;
-    if (p.open(inf) != ERROR_SUCCESS) continue;
+    if (p.open(inf) != ERROR_SUCCESS) return false;
     const auto models = p.models(env);
-    if (std::none_of(models.begin(), models.end(),
-                     [&](const std::string& m) { return same_text(to_utf16(m), to_utf16(model)); }))
-      continue;
-    const auto t = fs::last_write_time(inf, ec);
-    if (best.empty() || t > best_time) best = inf, best_time = t;
-  }
-  return best;
+    return std::any_of(models.begin(), models.end(),
+                       [&](const std::string& m) { return same_text(to_utf16(m), to_utf16(model)); });
+  });
 }
 
 std::string stored_inf_of_oem(const std::string& oem_inf) {
@@ -255,24 +266,16 @@ std::string stored_inf_of_oem(const std::string& oem_inf) {
 
 std::string find_staged_driver_for_device(const std::string& hardware_id, const DriverEnvironment& env,
                                           std::string* model) {
-  std::string best;
-  fs::file_time_type best_time{};
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(driver_store_folder(), ec)) {
-    const std::string name = e.path().filename().string();
-    const size_t cut = name.rfind('_');
-    if (name[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
-    const std::string inf = e.path().string() + "/" + name.substr(0, cut);
+  std::string offered;
+  const std::string best = newest_in_store([&](const std::string&, const std::string& inf) {
     DriverPackage p;
-    if (p.open(inf) != ERROR_SUCCESS) continue;
-    const std::string offered = p.model_for_hardware_id(hardware_id, env);
-    if (offered.empty()) continue;
-    const auto t = fs::last_write_time(inf, ec);
-    if (best.empty() || t > best_time) {
-      best = inf, best_time = t;
-      if (model) *model = offered;
-    }
-  }
+    if (p.open(inf) != ERROR_SUCCESS) return false;
+    std::string m = p.model_for_hardware_id(hardware_id, env);
+    if (m.empty()) return false;
+    offered = std::move(m);
+    return true;
+  });
+  if (model && !best.empty()) *model = offered;
   return best;
 }
 
@@ -314,21 +317,11 @@ BOOL SetupGetInfDriverStoreLocationW(LPCWSTR FileName, const void* AlternatePlat
   }
   wanted = fs::path(wanted).filename().string();
   const std::u16string name = pel::setup::to_utf16(wanted);
-  // Packages are "NAME.inf_HASH" folders holding "NAME.inf".
-  std::string best;
-  fs::file_time_type best_time{};
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(pel::setup::driver_store_folder(), ec)) {
-    const std::string folder = e.path().filename().string();
-    const size_t cut = folder.rfind('_');
-    if (folder[0] == '.' || cut == std::string::npos || !e.is_directory(ec)) continue;
-    if (!pel::setup::same_text(pel::setup::to_utf16(folder.substr(0, cut)), name)) continue;
-    const std::string inf = e.path().string() + "/" + folder.substr(0, cut);
+  const std::string best = pel::setup::newest_in_store([&](const std::string& leaf, const std::string& inf) {
+    if (!pel::setup::same_text(pel::setup::to_utf16(leaf), name)) return false;
     struct stat st;
-    if (::lstat(inf.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const auto t = fs::last_write_time(inf, ec);
-    if (best.empty() || t > best_time) best = inf, best_time = t;
-  }
+    return ::lstat(inf.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  });
   if (best.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_root.h"
 #include "platform/spool_store.h"
 #include "platform/winspool.h"
 
@@ -25,26 +26,8 @@ std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.e
 
 // Microseconds per set call and per get call.
 std::pair<double, double> one_round() {
-  const char* base = std::getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-data-bench-XXXXXX";
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  setenv("PEL_ROOT", (dir + "/root").c_str(), 1);
-  std::filesystem::create_directories(dir + "/root");
-  std::filesystem::create_directories(dir + "/src");
-  for (const char* f : {"pelrm.so", "pelui.so", "model.dat"}) std::ofstream(dir + "/src/" + f) << f;
-  pel::SpoolDriver d;
-  d.name = "PEL Wide";
-  d.driver_path = "pelrm.so";
-  d.data_file = "model.dat";
-  d.config_file = "pelui.so";
+  const std::string dir = fresh_spool_root("pel-data-bench");
   std::string error;
-  if (!pel::SpoolStore::add_driver(d, dir + "/src", &error)) {
-    std::fprintf(stderr, "add_driver: %s\n", error.c_str());
-    std::exit(1);
-  }
   std::vector<HANDLE> handles;
   for (int i = 0; i < kPrinters; ++i) {
     pel::SpoolPrinter p;

@@ -12,31 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_root.h"
 #include "platform/spool_store.h"
 
 namespace {
 
 double one_round(int printers, int values) {
-  const char* base = std::getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-spool-bench-XXXXXX";
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  setenv("PEL_ROOT", (dir + "/root").c_str(), 1);
-  std::filesystem::create_directories(dir + "/root");
-  std::filesystem::create_directories(dir + "/src");
-  for (const char* f : {"pelrm.so", "pelui.so", "model.dat"}) std::ofstream(dir + "/src/" + f) << f;
-  pel::SpoolDriver d;
-  d.name = "PEL Wide";
-  d.driver_path = "pelrm.so";
-  d.data_file = "model.dat";
-  d.config_file = "pelui.so";
+  const std::string dir = fresh_spool_root("pel-spool-bench");
   std::string error;
-  if (!pel::SpoolStore::add_driver(d, dir + "/src", &error)) {
-    std::fprintf(stderr, "add_driver: %s\n", error.c_str());
-    std::exit(1);
-  }
 
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < printers; ++i) {

@@ -11,43 +11,12 @@
 #include "lu/state.h"
 #include "lu/sutini.h"
 #include "lu/tzluinst.h"
+#include "lu_families.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "settings.h"
 
 namespace {
-
-// One TIFF family: the store treats it as the QKV group.
-class TiffFamily : public ITzLuINIData {
- public:
-  int Initialize(int) override { return 1; }
-  int AddInfModels(const WCHAR*, int, const WCHAR* const*, int, int) override { return 0; }
-  int64_t GetFamilyCount() override { return 1; }
-  int GetSpecialFamily() override { return -1; }
-  ITzLuModelFamily* GetFamily(int f) override { return f == 0 ? new Family : nullptr; }
-  void Terminate() override {}
-
- private:
-  class Family final : public ITzLuModelFamily {
-   public:
-    int GetFamilyInfo(TZLU_FAMILYINFO*) override { return 0; }
-    int GetOsVersions(const WCHAR** v) override {
-      for (int i = 0; i < 5; ++i) v[i] = u"1.00";
-      return 1;
-    }
-    int IsQrl2() override { return 0; }
-    int IsiVqr() override { return 0; }
-    int IsTIFF() override { return 1; }
-    int IsZelfax() override { return 0; }
-    int IsVPDL() override { return 0; }
-    int IsQwProduct() override { return 0; }
-    int IsQKV() override { return 0; }
-    int GetUserPaperForm() override { return 0; }
-    int64_t GetEntryCount() override { return 0; }
-    ITzLuModelEntry* GetEntry(int64_t) override { return nullptr; }
-    void Release() override { delete this; }
-  };
-};
 
 // The printer the settings go onto, made once in the run's own root.
 bool make_printer(const std::string& dir) {
@@ -93,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::u16string wfolder;
   pel::utf8_to_utf16(folder, wfolder);
-  TiffFamily families;
+  LuFamilies families(1);  // one TIFF family: the store treats it as the QKV group
   CTzLuInst e;
   e.SetSilentMode(1);
   e.SetSUTINIDataIntercace(&families);

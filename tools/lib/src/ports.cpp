@@ -459,31 +459,26 @@ bool CTzLuInst::InstallLM() {
 int CTzLuInst::GetLanguageMonitorName(const WCHAR* driver, WCHAR* out) {
   out[0] = 0;
   std::vector<BYTE> buffer;
-  DWORD count = 0;
-  if (!lu::enum_drivers3(buffer, count)) {
+  const auto drivers = lu::enum_drivers3(buffer);
+  if (!drivers) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
-  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) {
-    if (!lu::same_nocase(lu::view(d[i].pName), lu::view(driver))) continue;
-    if (d[i].pMonitorName) lu::copy(out, lu::view(d[i].pMonitorName));
-    break;
-  }
+  const DRIVER_INFO_3W* d = lu::find_driver(*drivers, lu::view(driver));
+  if (d && d->pMonitorName) lu::copy(out, lu::view(d->pMonitorName));
   return 1;
 }
 
 int CTzLuInst::IsOtherDriverUsing(const WCHAR* driver, const WCHAR* monitor) {
   std::vector<BYTE> buffer;
-  DWORD count = 0;
-  if (!lu::enum_drivers3(buffer, count)) {
+  const auto drivers = lu::enum_drivers3(buffer);
+  if (!drivers) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 1;
   }
-  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i)
-    if (!lu::same_nocase(lu::view(d[i].pName), lu::view(driver)) && d[i].pMonitorName &&
-        lu::same_nocase(lu::view(d[i].pMonitorName), lu::view(monitor)))
+  for (const DRIVER_INFO_3W& d : *drivers)
+    if (!lu::same_nocase(lu::view(d.pName), lu::view(driver)) && d.pMonitorName &&
+        lu::same_nocase(lu::view(d.pMonitorName), lu::view(monitor)))
       return 1;
   return 0;
 }

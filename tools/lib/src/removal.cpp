@@ -238,17 +238,13 @@ int CTzLuInst::GetDeleteColorProfile(const WCHAR* driver, WCHAR* out) {
 
 int CTzLuInst::GetDataFileName(const WCHAR* driver, WCHAR* out) {
   std::vector<BYTE> buffer;
-  DWORD count = 0;
-  if (!lu::enum_drivers3(buffer, count)) {
+  const auto drivers = lu::enum_drivers3(buffer);
+  if (!drivers) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
-  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i)
-    if (lu::same_nocase(lu::view(d[i].pName), lu::view(driver))) {
-      if (d[i].pDataFile) lu::copy(out, lu::view(d[i].pDataFile));
-      break;
-    }
+  const DRIVER_INFO_3W* d = lu::find_driver(*drivers, lu::view(driver));
+  if (d && d->pDataFile) lu::copy(out, lu::view(d->pDataFile));
   return 1;
 }
 
@@ -265,38 +261,35 @@ std::vector<std::u16string> dependents(const DRIVER_INFO_3W& d) {
 
 int CTzLuInst::GetDriverUseFiles(const WCHAR* driver, CStringList& files) {
   std::vector<BYTE> buffer;
-  DWORD count = 0;
-  if (!lu::enum_drivers3(buffer, count)) {
+  const auto drivers = lu::enum_drivers3(buffer);
+  if (!drivers) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
-  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) {
-    if (!lu::same_nocase(lu::view(d[i].pName), lu::view(driver))) continue;
-    if (full_path_kind(OS))
-      for (const WCHAR* f : {d[i].pDriverPath, d[i].pConfigFile, d[i].pHelpFile, d[i].pDataFile})
-        if (f && *f) files.AddTail(lu::view(f));
-    for (const auto& f : dependents(d[i])) files.AddTail(f);
-    break;
-  }
+  const DRIVER_INFO_3W* d = lu::find_driver(*drivers, lu::view(driver));
+  if (!d) return 1;
+  if (full_path_kind(OS))
+    for (const WCHAR* f : {d->pDriverPath, d->pConfigFile, d->pHelpFile, d->pDataFile})
+      if (f && *f) files.AddTail(lu::view(f));
+  for (const auto& f : dependents(*d)) files.AddTail(f);
   return 1;
 }
 
 int CTzLuInst::IsFileUsedOtherPrinterDriver(const WCHAR* driver, const WCHAR* file, DWORD* used) {
   *used = 0;
   std::vector<BYTE> buffer;
-  DWORD count = 0;
-  if (!lu::enum_drivers3(buffer, count)) {
+  const auto drivers = lu::enum_drivers3(buffer);
+  if (!drivers) {
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);
     return 0;
   }
-  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (DWORD i = 0; i < count && !*used; ++i) {
-    if (lu::same_nocase(lu::view(d[i].pName), lu::view(driver))) continue;
+  for (const DRIVER_INFO_3W& d : *drivers) {
+    if (*used) break;
+    if (lu::same_nocase(lu::view(d.pName), lu::view(driver))) continue;
     if (full_path_kind(OS))
-      for (const WCHAR* f : {d[i].pDriverPath, d[i].pDataFile, d[i].pConfigFile, d[i].pHelpFile})
+      for (const WCHAR* f : {d.pDriverPath, d.pDataFile, d.pConfigFile, d.pHelpFile})
         if (f && same_file(lu::view(f), lu::view(file))) *used = 1;
-    for (const auto& f : dependents(d[i]))
+    for (const auto& f : dependents(d))
       if (same_file(f, lu::view(file))) *used = 1;
   }
   return 1;

@@ -387,6 +387,26 @@ int CnsMkMsg_ItemLine(int detail, HMODULE res, const CNSTCONTEXT* ctx, WCHAR* ou
   return ComposeCut(res, 706, out, CNSMSG_LINE_CHARS, {name, text});
 }
 
+namespace {
+
+// Adds item `id` with its current value as a line of `list` and marks it
+// listed; false when the value or its text cannot be had.
+bool ListCurrentValue(int detail, HMODULE res, const CNSTCONTEXT* ctx, WORD id, WORD* listed, WCHAR* list,
+                      int* lines) {
+  WORD type = 0;
+  uint64_t cell = 0;
+  const void* value = nullptr;
+  WCHAR line[CNSMSG_LINE_CHARS];
+  if (!CurrentValue(ctx, id, &type, &cell, &value) || !CnsMkMsg_ItemLine(detail, res, ctx, line, id, value))
+    return false;
+  CnsMkMsg_AppendLine(list, CNSMSG_LIST_CHARS, line);
+  CnstUtil_AddIdToList(id, listed, CNSMSG_LISTED);
+  ++*lines;
+  return true;
+}
+
+}  // namespace
+
 int CnsMkMsg_ListItemSettings(HMODULE res, const CNSTCONTEXT* ctx, const WORD* ids, int count, WORD* listed,
                               WCHAR* list, int* lines) {
   if (!ids || !listed || !list || !lines || !Usable(res, ctx)) return 0;
@@ -394,14 +414,8 @@ int CnsMkMsg_ListItemSettings(HMODULE res, const CNSTCONTEXT* ctx, const WORD* i
   for (int i = 0; count ? i < count : ids[i] != 0; ++i) {
     const WORD id = ids[i];
     if (CnsMkMsg_IsNeverListed(id) || CnstUtil_IsIdInList(id, listed)) continue;
-    WORD type = 0;
-    uint64_t cell = 0;
-    const void* value = nullptr;
-    WCHAR line[CNSMSG_LINE_CHARS];
-    if (!CurrentValue(ctx, id, &type, &cell, &value) || !CnsMkMsg_ItemLine(0, res, ctx, line, id, value)) return 0;
-    CnsMkMsg_AppendLine(list, CNSMSG_LIST_CHARS, line);
-    CnstUtil_AddIdToList(id, listed, CNSMSG_LISTED);
-    ++added, ++*lines;
+    if (!ListCurrentValue(0, res, ctx, id, listed, list, lines)) return 0;
+    ++added;
   }
   return added ? 1 : 0;
 }
@@ -494,14 +508,7 @@ int CnsMkMsg_ListMentionedItems(HMODULE res, const CNSTCONTEXT* ctx, WORD change
   for (int bit = 0; bit < 12; ++bit) {
     const WORD id = kMentioned[bit];
     if (!(mention & (1u << bit)) || id == changed || CnstUtil_IsIdInList(id, listed)) continue;
-    WORD type = 0;
-    uint64_t cell = 0;
-    const void* value = nullptr;
-    WCHAR line[CNSMSG_LINE_CHARS];
-    if (!CurrentValue(ctx, id, &type, &cell, &value) || !CnsMkMsg_ItemLine(1, res, ctx, line, id, value)) return 0;
-    CnsMkMsg_AppendLine(list, CNSMSG_LIST_CHARS, line);
-    CnstUtil_AddIdToList(id, listed, CNSMSG_LISTED);
-    ++*lines;
+    if (!ListCurrentValue(1, res, ctx, id, listed, list, lines)) return 0;
   }
   return 1;
 }

@@ -11,23 +11,13 @@
 # Xvfb, xdotool or the driver and fake modules.
 set -u
 top=$1 bin=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
-done
+# shellcheck source=../../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool
 for f in pelrender.so fakeui.so pelpresent_gtk.so; do
   [ -e "$bin/$f" ] || { echo "$f is not built: skipped"; exit 77; }
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelprint-dialog-XXXXXX") || exit 1
-xvfb=""
-print=""
-cleanup() {
-  [ -n "$print" ] && kill "$print" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+pel_xvfb_work pelprint-dialog
 
 export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin" PEL_FAKEUI_TRACE="$work/trace"
 unset PEL_UI PEL_FAKEUI_COPIES PEL_FAKEUI_SIZE PEL_FAKEUI_HAND_BACK PEL_FAKEUI_FAIL_EVENT
@@ -51,11 +41,7 @@ copies_in() {
   grep -qF "\"@PJL DEFAULT COPIES = $2\\n\"" "$1.json" || fail "$1 does not ask for $2 copies: $(cat "$1.json")"
 }
 
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+pel_xvfb_start
 
 # Waits for a line of the module's trace; the bound only ends a lost run.
 await() {
@@ -69,7 +55,7 @@ window() { timeout 10 xdotool search --sync --name "$1" | head -n1; }
 
 PEL_UI=gtk timeout 30 "$bin/pelprint" --dialog --printer "PEL Dialog" --output "$work/out/dialog.prn" \
   "$work/page.pgs" >"$work/pelprint.log" 2>&1 &
-print=$!
+app=$!
 dialog=$(window '^Print$')
 [ -n "$dialog" ] || fail "no print dialog"
 xdotool windowfocus --sync "$dialog" || fail "cannot focus the print dialog"
@@ -97,9 +83,9 @@ xdotool key Escape || fail "Escape on the sheet"
 await "DrvDocumentPropertySheets DESTROY 0"
 # Back in the print dialog: the copies field, then Return for its OK.
 xdotool key alt+c Return || fail "Alt+C, Return on the print dialog"
-wait "$print"
+wait "$app"
 status=$?
-print=""
+app=""
 [ "$status" -eq 0 ] || { cat "$work/pelprint.log"; fail "pelprint --dialog ended with $status (124: the keys never reached the dialog)"; }
 copies_in "$work/out/dialog.prn" 3
 

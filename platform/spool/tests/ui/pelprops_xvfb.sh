@@ -13,20 +13,10 @@
 set -u
 bin=$1 fakeui=$2 golden=$3
 data=$(dirname "$golden")
-for tool in Xvfb xdotool import compare identify; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelprops-xvfb-XXXXXX") || exit 1
-xvfb=""
-props=""
-cleanup() {
-  [ -n "$props" ] && kill "$props" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../../../../scripts/xvfb_setup.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../../../scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool import compare identify
+pel_xvfb_work pelprops-xvfb
 
 mkdir -p "$work/root" "$work/src"
 cp "$fakeui" "$work/src/fakeui.so" && cp "${fakeui%.so}.res" "$work/src/fakeui.res" || fail "no fake module"
@@ -38,15 +28,11 @@ unset PEL_FAKEUI_COPIES PEL_FAKE_TIME
 "$bin/pelspool" add-printer "Fake Printer" --driver "Fake Driver" --port FILE: || fail "add-printer"
 rm -f "$work/trace"
 
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+pel_xvfb_start
 
 # The bound only ends a run that lost its input; it is never waited out.
 PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
-props=$!
+app=$!
 wid=$(timeout 10 xdotool search --sync --name "Fake Printer" | head -n1)
 [ -n "$wid" ] || fail "no sheet window"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
@@ -83,9 +69,9 @@ step "page 2 PSN_SETACTIVE" key ctrl+Tab
 shot fake_sheet-2.png
 step "page 2 PSN_APPLY 0" key alt+a
 xdotool key Return || fail "Return"
-wait "$props"
+wait "$app"
 status=$?
-props=""
+app=""
 [ "$status" -eq 0 ] || fail "pelprops ended with $status"
 expected=$(printf 'DrvDocumentPropertySheets null fMode=0\n'; cat "$golden")
 got=$(cat "$work/trace")

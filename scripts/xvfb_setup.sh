@@ -1,0 +1,39 @@
+# shellcheck shell=bash
+# Sourced by the tests that drive a program in a real window under Xvfb:
+# the tools they need, their work folder with its clean-up, and the server.
+
+# pel_xvfb_tools TOOL...: exits 77 (skipped) when one of them is missing.
+pel_xvfb_tools() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+  done
+}
+
+# pel_xvfb_work NAME: `work` becomes a new folder TMPDIR/NAME-XXXXXX. On exit
+# the program whose pid `app` holds and the X server are ended and the
+# folder goes.
+pel_xvfb_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX") || exit 1
+  xvfb=""
+  app=""
+  trap pel_xvfb_cleanup EXIT
+}
+pel_xvfb_cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+fail() { echo "FAIL: $*"; exit 1; }
+
+# pel_xvfb_start: an X server on a free display (it says which on the
+# descriptor given), and DISPLAY pointing at it.
+pel_xvfb_start() {
+  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+}
