@@ -158,7 +158,7 @@ TEST(WsdArguments, SwitchesAndTheirValues) {
     const char* uuid = "";
   } cases[] = {
       {{"/nameLab", "/wait3000", "/filenameWSDRUNNER1"}, true, false, "Lab", 3000, "WSDRUNNER1", ""},
-      {{"/name\"Lab Co\"", "/wait\"10\"", "/filename\"/tmp/x\""}, true, false, "Lab Co", 10, "/tmp/x", ""},
+      {{"/name\"Lab Co\"", "/wait\"10\"", "/filename\"/srv/out/x\""}, true, false, "Lab Co", 10, "/srv/out/x", ""},
       {{"/name", "/wait0", "/filenamef"}, true, false, "", 0, "f", ""},
       {{"/uuid\"urn:uuid:6c1b2f0e-8d35-4f6a-9b7e-2a61d0c0ff61\"", "/wait\"180000\""}, true, true, "", 180000, "",
        "urn:uuid:6c1b2f0e-8d35-4f6a-9b7e-2a61d0c0ff61"},
