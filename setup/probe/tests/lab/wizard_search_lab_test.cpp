@@ -12,6 +12,7 @@
 #include "printer_agent.h"
 #include "printers/printer.h"
 #include "probe_test_util.h"
+#include "probe_trace.h"
 #include "search/network_search.h"
 #include "platform/utf.h"
 #include "temp_dir.h"
@@ -70,11 +71,14 @@ TEST(LabWizardSearch, TwoPrintersSortedByMacOwnEngine) {
   PrinterAgent other{{"192.0.2.56/24"}, kProbeFixtures + "mac52.data", "1.3.6.1.4.1.9.1", "c", "c"};
   ASSERT_TRUE(a.ready() && b.ready() && other.ready());
   Search s(false);
+  // The search's own trace, shown when the list is not as expected.
+  Trace log;
+  s.setting.traceLog = &log.trace;
   std::vector<probe::DeviceEntry> list;
   probe::SearchNetworkPrinter(list, u"", s.setting, s.support, s.printer, 0, {});
   // Each printer over IPv4 and over its link-local IPv6 address, in MAC
   // order (found order within one MAC); the foreign device not at all.
-  ASSERT_EQ(list.size(), 4u) << ::testing::PrintToString(listed(list));
+  ASSERT_EQ(list.size(), 4u) << ::testing::PrintToString(listed(list)) << "\n" << log.Text();
   EXPECT_EQ(listed(list)[0], "0080920A0B51 192.0.2.55 PEL Older");
   EXPECT_EQ(listed(list)[1], "0080920A0B51  PEL Older");
   EXPECT_EQ(listed(list)[2], "0080920A0B52 192.0.2.54 PEL Newer");
