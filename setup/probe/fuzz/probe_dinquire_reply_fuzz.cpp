@@ -31,6 +31,7 @@ class NoUsb : public probe::IUsbConnection {
  public:
   bool Enumerate(std::vector<probe::UsbDeviceRecord>*) override { return false; }
   std::u16string GetModelName(const std::u16string&) override { return {}; }
+  bool GetDeviceId(const std::u16string&, std::u16string*) override { return false; }
   bool SendCommand(const std::u16string&, const std::u16string&, probe::PjlCommandBatch*, uint32_t, uint32_t,
                    std::vector<std::u16string>*) override {
     return false;
