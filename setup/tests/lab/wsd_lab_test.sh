@@ -96,11 +96,14 @@ bash "$top/scripts/netlab.sh" --agent 192.0.2.80/24 -- /usr/bin/python3 "$here/w
   -n labhost -U "$wsdd_uuid" > /dev/null 2> "$work/wsdd.log" &
 wsdd=$!
 found=
+want="urn:uuid:$wsdd_uuid"$'\t'"WSD Device labhost"
+# A match without the name is a probe answered while the peer's metadata
+# server was not yet serving (it starts beside the probe responder): ask again.
 for _ in $(seq 30); do
   found=$("$bin/wsd_lab_tool" devices 1000 | grep "^urn:uuid:$wsdd_uuid" || true)
-  [ -z "$found" ] || break
+  [ "$found" != "$want" ] || break
 done
 kill -TERM "$wsdd" 2> /dev/null || true
 wait "$wsdd" 2> /dev/null || true
-[ "$found" = "urn:uuid:$wsdd_uuid"$'\t'"WSD Device labhost" ] || fail "wsdd was not found as it is: '$found' $(tail -20 "$work/wsdd.log")"
+[ "$found" = "$want" ] || fail "wsdd was not found as it is: '$found' $(tail -20 "$work/wsdd.log")"
 echo "wsd_lab_test: ok"
