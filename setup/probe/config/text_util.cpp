@@ -1,4 +1,5 @@
 #include "config/text_util.h"
+#include "platform/utf.h"
 
 #include <vector>
 
@@ -174,6 +175,18 @@ void StripQuotes(std::u16string* text) {
 std::u16string AppendBackslash(const std::u16string& text) { return text + u"\\"; }
 
 BOOL IsNullText(const std::u16string& text) { return text == u"NULL"; }
+
+std::string Utf8Of(const std::u16string& text) {
+  std::string out;
+  pel::utf16_to_utf8(text, out);
+  return out;
+}
+
+std::u16string Utf16Of(const std::string& text) {
+  std::u16string out;
+  pel::utf8_to_utf16(text, out);
+  return out;
+}
 
 bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return false;

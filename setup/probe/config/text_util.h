@@ -35,6 +35,9 @@ BOOL SplitKeyValue(const std::u16string& text, char16_t separator, std::u16strin
 void StripQuotes(std::u16string* text);
 std::u16string AppendBackslash(const std::u16string& text);
 BOOL IsNullText(const std::u16string& text);
+// UTF-8 of a text and back (invalid sequences as the platform converts them).
+std::string Utf8Of(const std::u16string& text);
+std::u16string Utf16Of(const std::string& text);
 // Equal but for the case of the ASCII letters ("on" equals "ON").
 bool EqualsNoCase(const std::u16string& a, const std::u16string& b);
 

@@ -32,32 +32,11 @@ constexpr uint32_t kOtherMac = 0x21000007;
 constexpr uint32_t kConnectFailed = 0x22000000;
 constexpr uint32_t kPreWirelessFailed = 0x4000;
 
-std::string narrow(const std::u16string& s) {
-  std::string out;
-  pel::utf16_to_utf8(s, out);
-  return out;
-}
-
-std::u16string wide(const std::string& s) {
-  std::u16string out;
-  pel::utf8_to_utf16(s, out);
-  return out;
-}
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 std::u16string macOf(const SnmpAnswer& a) {
   char digits[16] = {};
   const auto* b = reinterpret_cast<const unsigned char*>(a.value);
   std::snprintf(digits, sizeof digits, "%.02X%.02X%.02X%.02X%.02X%.02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-  return wide(digits);
+  return Utf16Of(digits);
 }
 
 std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
@@ -136,7 +115,7 @@ uint32_t CCommunicationIml::DetectDeviceOnNetwork() {
     char text[32];
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(v4 >> 24), static_cast<int>((v4 >> 16) & 0xFF),
                   static_cast<int>((v4 >> 8) & 0xFF), static_cast<int>(v4 & 0xFF));
-    address = wide(text);
+    address = Utf16Of(text);
   }
   if (device->macAddress.empty()) return kNoAddress;
   const uint32_t check = VerifyPrinterAtAddress(device->macAddress, address);
@@ -146,7 +125,7 @@ uint32_t CCommunicationIml::DetectDeviceOnNetwork() {
 }
 
 uint32_t CCommunicationIml::VerifyPrinterAtAddress(const std::u16string& mac, const std::u16string& address) {
-  const std::string address8 = narrow(address);
+  const std::string address8 = Utf8Of(address);
   if (address8.empty() || address8.size() > 255) return kAddressText;
   std::unique_ptr<ISnmpDiscovery> snmp;
   bool ran = false;
@@ -161,7 +140,7 @@ uint32_t CCommunicationIml::VerifyPrinterAtAddress(const std::u16string& mac, co
   }
   const SnmpAnswer* answer = answerFrom(*snmp, address8);
   if (!answer || answer->valueLength < 6) return kShortMac;
-  return sameNoCase(macOf(*answer), mac) ? kMacMatch : kOtherMac;
+  return EqualsNoCase(macOf(*answer), mac) ? kMacMatch : kOtherMac;
 }
 
 BOOL CCommunicationIml::SendPreWLParamsCommandAndCheckResult() {
@@ -237,7 +216,7 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
     std::string community;
     const auto option = requestOptions_.Options.find(u"ro_community_name");
     if (option != requestOptions_.Options.end() && option->second.size() > 2)
-      community = narrow(option->second.substr(1, option->second.size() - 2)).substr(0, 255);
+      community = Utf8Of(option->second.substr(1, option->second.size() - 2)).substr(0, 255);
     const int passes = community.empty() ? 2 : 1;
     const int32_t protocol = family == 1 ? 1 : 5;
     CTvqDll binding(path, &log_);
@@ -246,7 +225,7 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
     if (!binding.Load() || binding.Init(&handle) != 0) return 0;
     for (int k = 0; k < passes && !found; ++k) {
       const int32_t version = k == 0 ? 0 : 2;
-      if (binding.FindDeviceSNMPEx(community, handle, protocol, version, narrow(address)) == 0) continue;
+      if (binding.FindDeviceSNMPEx(community, handle, protocol, version, Utf8Of(address)) == 0) continue;
       std::string at, name, oid;
       while (!found && binding.GetDeviceNext(handle, &at, &name, &oid) != 0) {
         NetSearchHit hit;
@@ -258,9 +237,9 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
         entry.selected = 0;
         entry.connection = 2;
         entry.useIpv6 = protocol != 1;
-        entry.modelName = printer_->GetModelNameByOId(wide(oid));
+        entry.modelName = printer_->GetModelNameByOId(Utf16Of(oid));
         if (entry.modelName.empty()) continue;
-        const std::u16string hitAddress = wide(at);
+        const std::u16string hitAddress = Utf16Of(at);
         const int32_t fam = protocol == 1 ? 2 : 23;
         (protocol == 1 ? entry.ipv4Address : entry.ipv6Address) = hitAddress;
         entry.macAddress = env.macAddress ? env.macAddress(binding, hitAddress, fam)
@@ -273,7 +252,7 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
     }
     if (handle) binding.UnInit(handle);
   } else {
-    const std::string address8 = narrow(address);
+    const std::string address8 = Utf8Of(address);
     std::unique_ptr<ISnmpDiscovery> snmp = makeSnmp(&log_);
     if (!snmp->Setup(address8, "1.3.6.1.2.1.1.2.0", 6) || snmp->Run() == -1) return 0;
     const SnmpAnswer* oidAnswer = answerFrom(*snmp, address8);

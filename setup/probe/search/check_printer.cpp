@@ -1,4 +1,5 @@
 #include "search/check_printer.h"
+#include "config/text_util.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -20,27 +21,6 @@
 namespace probe {
 
 namespace {
-
-std::string narrow(const std::u16string& s) {
-  std::string out;
-  pel::utf16_to_utf8(s, out);
-  return out;
-}
-
-std::u16string wide(const std::string& s) {
-  std::u16string out;
-  pel::utf8_to_utf16(s, out);
-  return out;
-}
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // The address without an IPv6 scope suffix.
 std::string withoutScope(const std::string& address) { return address.substr(0, address.find('%')); }
@@ -95,14 +75,14 @@ BOOL CCheckPrinter::IsSupportPrinter(const SnmpAnswer& answer) const {
   char value[257] = {}, address[257] = {};
   std::memcpy(value, answer.value, 256);
   std::memcpy(address, answer.address, 256);
-  const std::u16string oid = wide(value);
+  const std::u16string oid = Utf16Of(value);
   t.Line(u"Printer Oid: %s", oid.c_str());
-  t.Line(u"Printer Ip: %s", wide(address).c_str());
+  t.Line(u"Printer Ip: %s", Utf16Of(address).c_str());
   BOOL supported = FALSE;
   for (const std::u16string& configured : supportedObjectIds_) {
     if (configured.empty()) continue;
     const bool match = configured.back() == u'.' ? oid.compare(0, configured.size(), configured) == 0
-                                                 : sameNoCase(oid, configured);
+                                                 : EqualsNoCase(oid, configured);
     if (match) {
       t.Line(u"Ini Oid: %s", configured.c_str());
       supported = TRUE;
@@ -139,7 +119,7 @@ void CCheckPrinter::getSNMPDeviceInfo(std::vector<std::string>& seen, CTvqDll& d
     seen.push_back(kept);
     FoundNetworkDevice entry;
     if (webPack) {
-      const uint32_t timeout = static_cast<uint32_t>(std::strtoul(narrow(deviceInitTimeout_).c_str(), nullptr, 10));
+      const uint32_t timeout = static_cast<uint32_t>(std::strtoul(Utf8Of(deviceInitTimeout_).c_str(), nullptr, 10));
       if (dll.InitDeviceGeneric(handle, address, vdmProtocol, snmpVersion, timeout, 0) != 0) break;
       if (dll.RefreshOptions(handle) != 0) break;
       int32_t value = 0;
@@ -149,7 +129,7 @@ void CCheckPrinter::getSNMPDeviceInfo(std::vector<std::string>& seen, CTvqDll& d
       std::memset(&answer, 0, sizeof answer);
       std::memcpy(answer.address, address.data(), std::min<size_t>(address.size(), 42));
       std::memcpy(answer.value, oid.data(), std::min<size_t>(oid.size(), 255));
-      t.Line(u"Printer Name: %s", wide(name).c_str());
+      t.Line(u"Printer Name: %s", Utf16Of(name).c_str());
       entry.flags |= 0x1;
       if (!IsSupportPrinter(answer)) continue;
       entry.sysObjectId = answer.value;
@@ -206,7 +186,7 @@ uint32_t CCheckPrinter::EnumNetworkPrinter_Protocol(int32_t protocol, uint32_t s
   std::u16string community = options[u"ro_community_name"];
   // The request's value comes in quotes.
   community = community.size() >= 2 ? community.substr(1, community.size() - 2) : std::u16string();
-  std::string community8 = narrow(community).substr(0, 255);
+  std::string community8 = Utf8Of(community).substr(0, 255);
   // No route is added for link-local devices: the host's routes are not an installer's business.
   const auto& models = printerInfo_.Models();
   std::u16string path;
@@ -240,13 +220,13 @@ uint32_t CCheckPrinter::EnumNetworkPrinter_Protocol(int32_t protocol, uint32_t s
       for (const std::u16string& a : v4) {
         t.Line(u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s", version,
                access, a.c_str());
-        if (dll.FindDeviceSNMPGeneric(community8, handle, 1, version, access, narrow(a)) != 0)
+        if (dll.FindDeviceSNMPGeneric(community8, handle, 1, version, access, Utf8Of(a)) != 0)
           getSNMPDeviceInfo(seen, dll, handle, protocol, version, community8, found, index);
       }
     } else {
       for (const std::u16string& s : v6) {
         const std::u16string target = u"ff02::1%" + s;
-        const uint16_t n = dll.FindDeviceSNMPGeneric(community8, handle, vdmProtocol, version, access, narrow(target));
+        const uint16_t n = dll.FindDeviceSNMPGeneric(community8, handle, vdmProtocol, version, access, Utf8Of(target));
         if (n == 0) continue;
         t.Line(u"Found %d printer(s) with snmpVersion = %d and pszIpAddress = %s", static_cast<int32_t>(n), version,
                target.c_str());

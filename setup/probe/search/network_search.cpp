@@ -24,18 +24,6 @@ namespace probe {
 
 namespace {
 
-std::string narrow(const std::u16string& s) {
-  std::string out;
-  pel::utf16_to_utf8(s, out);
-  return out;
-}
-
-std::u16string wide(const std::string& s) {
-  std::u16string out;
-  pel::utf8_to_utf16(s, out);
-  return out;
-}
-
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 int compareNoCase(const std::u16string& a, const std::u16string& b) {
@@ -110,9 +98,9 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
   const bool webSingle = setting.webPackage && setting.singleModel;
   std::string address8, name8, oid8;
   while (binding->GetDeviceNext(handle, &address8, &name8, &oid8) != 0) {
-    const std::u16string address = wide(address8.substr(0, 41));
+    const std::u16string address = Utf16Of(address8.substr(0, 41));
     trace(u"GetDeviceNext IpAddress = %s", address.c_str());
-    std::u16string candidate = wide(name8);
+    std::u16string candidate = Utf16Of(name8);
     const auto knownAddress = [&] {
       return std::find(foundAddresses.begin(), foundAddresses.end(), address8) != foundAddresses.end();
     };
@@ -125,7 +113,7 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
       setting.genericProbe = 1;
       trace(u"Init Device with InitDeviceGeneric");
       const uint32_t timeout =
-          static_cast<uint32_t>(std::strtoul(narrow(setting.deviceInitTimeout).c_str(), nullptr, 10));
+          static_cast<uint32_t>(std::strtoul(Utf8Of(setting.deviceInitTimeout).c_str(), nullptr, 10));
       if (binding->InitDeviceGeneric(handle, address8, protocol, version, timeout, 0) != 0) return;
       if (binding->RefreshOptions(handle) != 0) return;
       int32_t value = 0;
@@ -133,7 +121,7 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
       std::string descr;
       if (supported && binding->GetSysDescrText(handle, 0, &descr) == 0 && !descr.empty()) {
         const size_t semi = descr.find(';');
-        candidate = semi == std::string::npos ? std::u16string() : wide(descr.substr(0, semi));
+        candidate = semi == std::string::npos ? std::u16string() : Utf16Of(descr.substr(0, semi));
       }
     } else {
       supported = IsUnlistedObjectId(hitOf(address8, oid8, protocol), support) == 0;
@@ -156,7 +144,7 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
       entry.modelName = candidate;
       entry.modelListName = printer.GetFirstModelName();
     } else {
-      entry.modelName = printer.GetModelNameByOId(wide(oid8));
+      entry.modelName = printer.GetModelNameByOId(Utf16Of(oid8));
     }
     const std::u16string& known = webSingle ? entry.modelListName : entry.modelName;
     if (!known.empty()) entry.wsd = forcedWsdPort(printer, known);
@@ -213,7 +201,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, CDeviceSetting& setting, const 
   if (discovery.Discover(kind, &hits) <= 0) return;
   for (const NetSearchHit& hit : hits) {
     if (IsUnlistedObjectId(hit, support)) continue;
-    const std::u16string address = wide(field(hit.address, sizeof hit.address));
+    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
     else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
     DeviceEntry entry;
@@ -222,7 +210,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, CDeviceSetting& setting, const 
     entry.networkKind = -1;
     entry.useIpv6 = kind == 2;
     (kind == 2 ? entry.ipv6Address : entry.ipv4Address) = address;
-    entry.macAddress = wide(field(hit.macAddress, sizeof hit.macAddress));
+    entry.macAddress = Utf16Of(field(hit.macAddress, sizeof hit.macAddress));
     if (support.version >= 4) {
       entry.modelName = GetModelNameFromObjectId(hit, support);
     } else {
@@ -265,13 +253,13 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
     std::string community;
     const auto option = options.Options.find(u"ro_community_name");
     if (option != options.Options.end() && option->second.size() > 2)
-      community = narrow(option->second.substr(1, option->second.size() - 2)).substr(0, 255);
+      community = Utf8Of(option->second.substr(1, option->second.size() - 2)).substr(0, 255);
     int passes = community.empty() ? 2 : 1;
     bool skipIpv6 = false;
     std::string target;
     if (!targetAddress.empty()) {
       skipIpv6 = !IsValidIPv6Text(targetAddress);
-      target = narrow(targetAddress).substr(0, 255);
+      target = Utf8Of(targetAddress).substr(0, 255);
     }
     std::vector<int32_t> protocols{1};
     if (env.hasIpv6 ? env.hasIpv6() : machineHasIpv6()) protocols.push_back(5);
@@ -307,7 +295,7 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
           for (const std::u16string& b : broadcasts) {
             trace(u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
                   version, access, b.c_str());
-            if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, narrow(b)) > 0)
+            if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, Utf8Of(b)) > 0)
               read(version, p);
           }
         } else if (p == 1) {
@@ -319,7 +307,7 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
                       ? u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d  and pszIpAddress = %s"
                       : u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
                   version, access, a.c_str());
-            const uint16_t n = binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, narrow(a));
+            const uint16_t n = binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, Utf8Of(a));
             if (n == 0) continue;
             if (!includeWsd)
               trace(u"Found %d printer(s) with snmpVersion = %d and pszIpAddress = %s", static_cast<int32_t>(n),
@@ -416,7 +404,7 @@ uint32_t SearchWSDPrinter(CDeviceSetting& setting, CPrinter& printer, const std:
       hints.ai_flags = AI_NUMERICHOST;
       addrinfo* info = nullptr;
       int family = AF_UNSPEC;
-      if (getaddrinfo(narrow(address).c_str(), nullptr, &hints, &info) == 0) {
+      if (getaddrinfo(Utf8Of(address).c_str(), nullptr, &hints, &info) == 0) {
         family = info->ai_family;
         freeaddrinfo(info);
       }
@@ -436,7 +424,7 @@ uint32_t SearchWSDPrinter(CDeviceSetting& setting, CPrinter& printer, const std:
 }
 
 int32_t IsUnlistedObjectId(const NetSearchHit& hit, const SupportSetting& support) {
-  const std::u16string oid = wide(field(hit.sysObjectId, sizeof hit.sysObjectId));
+  const std::u16string oid = Utf16Of(field(hit.sysObjectId, sizeof hit.sysObjectId));
   for (const std::u16string& e : support.sysObjectIds) {
     if (e.empty()) continue;
     if (e.back() == u'.' ? oid.compare(0, e.size(), e) == 0 : sameNoCase(oid, e)) return 0;
@@ -445,7 +433,7 @@ int32_t IsUnlistedObjectId(const NetSearchHit& hit, const SupportSetting& suppor
 }
 
 std::u16string GetModelNameFromObjectId(const NetSearchHit& hit, const SupportSetting& support) {
-  const std::u16string oid = wide(field(hit.sysObjectId, sizeof hit.sysObjectId));
+  const std::u16string oid = Utf16Of(field(hit.sysObjectId, sizeof hit.sysObjectId));
   for (size_t i = 0; i < support.sysObjectIds.size(); ++i)
     if (!support.sysObjectIds[i].empty() && sameNoCase(support.sysObjectIds[i], oid))
       return i < support.netModelNames.size() ? support.netModelNames[i] : std::u16string();
