@@ -48,6 +48,7 @@ wireless secrets left out. STATEDIR/pjl/NAME.log has each PJL line received,
 one a line, with the values of PASSPHRASE and WEPKEY masked. STATEDIR/ready
 appears once everything listens.
 """
+import collections
 import hashlib
 import io
 import ipaddress
@@ -372,6 +373,10 @@ class Printer:
                 new4 = []
             return new4 + new6
 
+    def mark_absent(self):
+        with self.lock:
+            self.present = False
+
     def drop_addresses(self):
         with self.lock:
             self.present = False
@@ -475,9 +480,9 @@ class Lab:
         """Drops the printer's addresses; brings back new_addresses (or the
         old ones) after `seconds`, or when seconds is None once its control
         file no longer has it vanish."""
-        if self.wsd:
-            self.wsd.bye(printer)
         old = list(printer.addresses)
+        if self.wsd:
+            self.wsd.bye(printer, printer.mark_absent)
         printer.drop_addresses()
 
         def back():
@@ -806,6 +811,12 @@ class Discovery:
         self.lab = lab
         self.sequence = 0
         self.socks = []
+        # A sender repeats a multicast message under one MessageID; as a
+        # device does, each family answers it once.
+        self.seen = collections.deque(maxlen=512)
+        # Held while a reply is made and sent and while a printer says Bye,
+        # so that no match for a printer follows its Bye.
+        self.lock = threading.Lock()
         s4 = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         s4.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s4.bind(("0.0.0.0", 3702))
@@ -813,6 +824,8 @@ class Discovery:
         mreq = socket.inet_aton(MCAST4) + struct.pack("=I", socket.INADDR_ANY)
         s4.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, mreq)
         s4.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 1)
+        # Hello and Bye leave on the lab's link, whatever the routes say.
+        s4.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, struct.pack("=4s4si", bytes(4), bytes(4), index))
         self.socks.append(s4)
         try:
             s6 = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
@@ -864,7 +877,14 @@ class Discovery:
         self.multicast(p, lambda v: soap(WSD + "/Hello", "<wsd:Hello>%s</wsd:Hello>" % self.match(p, v),
                                          to=WSD_TO, extra_header=self.app_sequence()))
 
-    def bye(self, p):
+    def bye(self, p, leave):
+        """Says Bye for the printer and runs `leave` (which takes it off the
+        network) before any other answer goes out."""
+        with self.lock:
+            self._bye(p)
+            leave()
+
+    def _bye(self, p):
         self.multicast(p, lambda v: soap(WSD + "/Bye", "<wsd:Bye><wsa:EndpointReference><wsa:Address>urn:uuid:%s"
                                          "</wsa:Address></wsa:EndpointReference></wsd:Bye>" % p.uuid,
                                          to=WSD_TO, extra_header=self.app_sequence()))
@@ -880,7 +900,8 @@ class Discovery:
                 except OSError:
                     continue
                 try:
-                    self.handle(s, data, peer)
+                    with self.lock:
+                        self.handle(s, data, peer)
                 except (ET.ParseError, ValueError, OSError) as e:
                     log("ws-discovery: message from %s: %s" % (peer[0], e))
 
@@ -898,6 +919,10 @@ class Discovery:
         if body is None:
             return
         version = 6 if s is self.s6 else 4
+        if message_id:
+            if (version, message_id) in self.seen:
+                return
+            self.seen.append((version, message_id))
         present = [p for p in self.lab.printers
                    if p.present and self.xaddrs(p, version) and p.fixture.get("wsd", True)]
         if action == WSD + "/Probe":

@@ -83,6 +83,16 @@ class FakeLab(unittest.TestCase):
     def setUp(self):
         for name in self.printers:
             self.control({}, printer=name)
+        # A printer a test made vanish comes back before the next test asks it.
+        self.assertTrue(until(lambda: all(self.printer_state(n).get("present") for n in self.printers), 30),
+                        "a printer did not come back")
+
+    def printer_state(self, printer):
+        try:
+            with open(os.path.join(self.state, "state", printer + ".json"), encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {}
 
     def control(self, faults, printer="wide1"):
         path = os.path.join(self.state, "control", printer + ".json")
@@ -552,15 +562,19 @@ class Discovery(FakeLab):
 
     def start_wsdd(self, family):
         sock = os.path.join(self.dir, "wsdd%s.sock" % family)
-        wsdd = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "wsdd_run.py"), "-D", "-o", family, "-i",
-                                 "pelbr0", "-l", sock], stderr=subprocess.PIPE, text=True)
+        # Its log goes to a file: a pipe nobody reads while it runs could fill and stop it.
+        log_path = os.path.join(self.dir, "wsdd%s.log" % family)
+        with open(log_path, "w", encoding="utf-8") as log:
+            wsdd = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "wsdd_run.py"), "-v", "-D", "-o", family,
+                                     "-i", "pelbr0", "-l", sock], stderr=log)
 
         def stop():
             wsdd.terminate()
-            log = wsdd.communicate()[1]
+            wsdd.wait()
             if os.path.exists(sock):
                 os.unlink(sock)
-            return log
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
         return sock, stop
 
     def listed(self, sock):
@@ -586,17 +600,22 @@ class Discovery(FakeLab):
         if not shutil.which("wsdd"):
             self.skipTest("wsdd is not installed")
         sock, stop = self.start_wsdd("-4")
+        log = None
         try:
             self.assertTrue(until(lambda: self.listed(sock), 60, 0.5))
             self.control({"vanish_at": "INFO ID"})
             with socket.create_connection((V4, 9100), timeout=10) as s:
                 s.sendall(framed("@PJL INFO ID"))
             # The Bye takes it off wsdd's list, the Hello of its return puts it back.
-            self.assertTrue(until(lambda: not self.listed(sock), 30, 0.1))
-            self.control({})
-            self.assertTrue(until(lambda: self.listed(sock), 30, 0.2))
+            gone = until(lambda: not self.listed(sock), 30, 0.1)
+            back = False
+            if gone:
+                self.control({})
+                back = until(lambda: self.listed(sock), 30, 0.2)
         finally:
-            stop()
+            log = stop()
+        self.assertTrue(gone, "still listed after the Bye: " + log[-3000:])
+        self.assertTrue(back, "not listed after the Hello: " + log[-3000:])
 
     def exchange(self, message):
         """The datagrams a multicast WS-Discovery message brings back."""
