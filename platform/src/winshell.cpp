@@ -61,6 +61,11 @@ Started execute(LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR dir
     int e = pel::kernel::start_program(program, args, cwd, s.pid);
     return e == 0 ? s : fail(pel::kernel::error_from_errno(e), SE_ERR_FNF);
   }
+  // A document that is not there is not found, as on Windows, whatever an
+  // opener would make of the name; only a URL goes to the opener as it is.
+  struct stat st;
+  if (path.find("://") == std::string::npos && ::stat(path.c_str(), &st) != 0)
+    return fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
   std::string opener = pel::kernel::find_program("xdg-open");
   if (opener.empty()) return fail(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
   // "--" is not understood by xdg-open; a leading '-' is kept from being an option instead.
