@@ -56,6 +56,8 @@ TEST(Gallery, GoldenPictureAndSchemeColours) {
       {312, 66, "005E5E"},  // with its border
       {40, 106, "8C8C8C"},  // scheme 0 border
       {600, 56, "B2DADD"},  // scheme 1 disabled body (COLORREF 0xDDDAB2)
+      {613, 101, "B6B6B6"},  // disabled text on a scheme 0 button, a stem wholly covered
+      {325, 143, "B6B6B6"},  // the disabled label's
       {1000, 200, "FFFFFF"},  // the page
   };
   std::string fmt;
