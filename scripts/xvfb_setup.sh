@@ -27,10 +27,11 @@ pel_xvfb_cleanup() {
 }
 fail() { echo "FAIL: $*"; exit 1; }
 
-# pel_xvfb_start: an X server on a free display (it says which on the
-# descriptor given), and DISPLAY pointing at it.
+# pel_xvfb_start [WIDTHxHEIGHT]: an X server on a free display (it says
+# which on the descriptor given), 800x600 unless asked, and DISPLAY
+# pointing at it.
 pel_xvfb_start() {
-  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 5 -screen 0 "${1:-800x600}x24" -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"

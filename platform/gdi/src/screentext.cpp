@@ -245,9 +245,11 @@ int draw(const Pixels& px, const RECT& clip, int x, int y, std::u16string_view s
           if (!a) continue;
           uint32_t& d = line[left + col];
           int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-          dr += ((cr - dr) * a + 127) / 255;
-          dg += ((cg - dg) * a + 127) / 255;
-          db += ((cb - db) * a + 127) / 255;
+          // Blend as a weighted sum of two non-negative terms: the division then rounds to the nearest
+          // level whichever way the text differs from its background.
+          dr = (cr * a + dr * (255 - a) + 127) / 255;
+          dg = (cg * a + dg * (255 - a) + 127) / 255;
+          db = (cb * a + db * (255 - a) + 127) / 255;
           d = (static_cast<uint32_t>(dr) << 16) | (static_cast<uint32_t>(dg) << 8) | static_cast<uint32_t>(db);
         }
       }

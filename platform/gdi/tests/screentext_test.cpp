@@ -42,9 +42,10 @@ std::vector<int> freetype_reference(const std::string& main, const std::string& 
     for (unsigned r = 0; r < bm.rows; ++r)
       for (unsigned k = 0; k < bm.width; ++k) {
         int px = pen + f->glyph->bitmap_left + static_cast<int>(k), py = base - f->glyph->bitmap_top + static_cast<int>(r);
-        // Where neighbours overlap, the later one is laid over the earlier.
+        // Where neighbours overlap, the later one is laid over the earlier;
+        // each blend rounds to the nearest level.
         if (px >= 0 && py >= 0 && px < kW && py < kH)
-          gray[py * kW + px] = gray[py * kW + px] * (255 - bm.buffer[r * bm.pitch + k]) / 255;
+          gray[py * kW + px] = (gray[py * kW + px] * (255 - bm.buffer[r * bm.pitch + k]) + 127) / 255;
       }
     pen += static_cast<int>((f->glyph->advance.x + 32) >> 6);
   }
@@ -102,8 +103,8 @@ TEST(ScreenText, ExtTextOutOnAMemoryDcIsFreeTypesRendering) {
     std::string name;
     for (char16_t ch : face) name += ch < 128 ? char(ch) : '?';
     EXPECT_GT(inked, 20) << name;
-    // One level of rounding in the blend, no more.
-    EXPECT_LE(worst, 1) << name;
+    // Every pixel to the level: fully inked ones are black itself, not 0x010101.
+    EXPECT_EQ(worst, 0) << name;
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBm);
     DeleteObject(font);

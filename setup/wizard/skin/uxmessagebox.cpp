@@ -115,7 +115,9 @@ BOOL CUXMessageBox::PreTranslateMessage(MSG* msg) {
     OnOK();
     return TRUE;
   }
-  // The layer gives the box no system menu, so there is no Move item to take away.
+  // Alt would open the system menu: without Move there, the box cannot be shifted off the veiled page.
+  if (msg->message == WM_SYSKEYDOWN)
+    if (HMENU sys = ::GetSystemMenu(m_hWnd, FALSE)) ::DeleteMenu(sys, SC_MOVE, MF_BYCOMMAND);
   return CUXDialog::PreTranslateMessage(msg);
 }
 

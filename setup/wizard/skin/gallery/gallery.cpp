@@ -153,13 +153,48 @@ BOOL CGalleryDlg::OnInitDialog() {
   return FALSE;
 }
 
+void CGalleryDlg::Note(const std::string& line) {
+  trace += line + "\n";
+  if (traceFile) {
+    std::fputs((line + "\n").c_str(), traceFile);
+    std::fflush(traceFile);
+  }
+}
+
+namespace {
+
+std::string id_of(HWND h) { return std::to_string(h ? ::GetDlgCtrlID(h) : 0); }
+
+}  // namespace
+
+BOOL CGalleryDlg::PreTranslateMessage(MSG* msg) {
+  switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!(msg->lParam & (1 << 30))) Note("key " + std::to_string(msg->wParam) + " focus " + id_of(::GetFocus()));
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      Note(std::string(msg->message == WM_LBUTTONDOWN ? "press " : "release ") + id_of(msg->hwnd));
+      break;
+    case WM_MOUSEMOVE:
+      // The page itself has no id: only entering a control is noted.
+      if (msg->hwnd != pointerOver && msg->hwnd != m_hWnd) Note("hover " + id_of(msg->hwnd));
+      pointerOver = msg->hwnd;
+      break;
+  }
+  return CUXDialog::PreTranslateMessage(msg);
+}
+
 BOOL CGalleryDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_COMMAND && HIWORD(wParam) <= 1) {
+    Note("command " + std::to_string(LOWORD(wParam)) + " focus " + id_of(::GetFocus()));
     const int i = LOWORD(wParam) - kGalleryBoxButton;
     if (i >= 0 && i < static_cast<int>(std::size(kGalleryBoxTypes))) {
       UXStyle::CUXMessageBoxButtons captions;
       lastAnswer = UXStyle::UXMessageBox(u"A message box of the skin", u"The page behind it lies under a veil.",
                                          captions, kGalleryBoxTypes[i], this, 0, 18, 14, 0, 0);
+      Note("box " + std::to_string(kGalleryBoxTypes[i]) + " answer " + std::to_string(lastAnswer));
       *result = 0;
       return TRUE;
     }

@@ -1,7 +1,9 @@
 // The skin gallery: one 1024 x 600 skinned page with every control of the
 // skin in each of its states, and buttons that open each kind of message box.
 #pragma once
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imagebuttonex.h"
@@ -45,8 +47,16 @@ class CGalleryDlg : public UXStyle::CUXDialog {
   CGalleryDlg() : CUXDialog(kGalleryTemplate) {}
   BOOL OnInitDialog() override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   // The answer of the last message box, -3 before any.
   int lastAnswer = -3;
+  // What the user did, one line each: keys and presses with the focus at
+  // delivery, the control the pointer enters, commands, the boxes' answers.
+  // Written to `traceFile` as well when one is open, a line at a time.
+  std::string trace;
+  FILE* traceFile = nullptr;
+  void Note(const std::string& line);
+  HWND pointerOver = nullptr;
 
   std::vector<std::unique_ptr<CGalleryButton>> buttons;
   std::vector<std::unique_ptr<UXStyle::CUXStaticText>> labels;

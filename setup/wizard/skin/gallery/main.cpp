@@ -1,5 +1,7 @@
-// pelskin_gallery [--lang 1041]: the skin's controls on one page, in a
-// window (PEL_UI=gtk) or as pictures (PEL_UI=png:DIR); ends with the page.
+// pelskin_gallery [--lang 1041] [--trace FILE]: the skin's controls on one
+// page, in a window (PEL_UI=gtk) or as pictures (PEL_UI=png:DIR); ends with
+// the page. The trace notes what the user does, a line at a time.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,8 +9,15 @@
 #include "uxskin.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (!std::strcmp(argv[i], "--lang")) UXStyle::SetUILanguage(static_cast<WORD>(std::atoi(argv[i + 1])));
   CGalleryDlg dlg;
-  return dlg.DoModal() == -1 ? 1 : 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!std::strcmp(argv[i], "--lang")) UXStyle::SetUILanguage(static_cast<WORD>(std::atoi(argv[i + 1])));
+    if (!std::strcmp(argv[i], "--trace") && !(dlg.traceFile = std::fopen(argv[i + 1], "w"))) {
+      std::perror(argv[i + 1]);
+      return 1;
+    }
+  }
+  const int rc = dlg.DoModal() == -1 ? 1 : 0;
+  if (dlg.traceFile) std::fclose(dlg.traceFile);
+  return rc;
 }

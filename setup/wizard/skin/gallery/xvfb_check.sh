@@ -1,25 +1,93 @@
 #!/bin/bash
-# The gallery in a real window: Xvfb, the GTK presenter, a screenshot of the
-# root cropped to the page, which must equal the headless golden picture.
-# Usage: xvfb_check.sh GALLERY GOLDEN.png   (exit 77: no Xvfb or ImageMagick)
+# The gallery in a real window under Xvfb through the GTK presenter, driven
+# by xdotool as Gallery.ScriptTraceAndPictures drives it headless: a hover,
+# a press that opens a message box answered with Escape, Alt, Tab and Enter
+# that opens another. The trace equals the headless one and the screen
+# (import of the root, cropped to the page) the headless pictures. Then the
+# page in Japanese (UI language 1041) equals the headless run's picture.
+# Usage: xvfb_check.sh TOP GALLERY DATA_FOLDER. Exit 77 (skipped) without
+# Xvfb, xdotool or ImageMagick.
 set -u
-gallery=$1 golden=$2
-command -v Xvfb >/dev/null && command -v import >/dev/null && command -v compare >/dev/null || exit 77
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelskin-xvfb-XXXXXX")
-trap 'kill $gal $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-PEL_UI=gtk "$gallery" >"$work/gallery.log" 2>&1 &
-gal=$!
-# The page is up once the root shows its bottom line.
-for _ in $(seq 100); do
-  import -window root "$work/root.png" 2>/dev/null &&
-    convert "$work/root.png" -crop 1024x600+0+0 +repage "$work/page.png" 2>/dev/null &&
-    [ "$(compare -metric AE "$work/page.png" "$golden" /dev/null 2>&1)" = "0" ] && { echo "1 passed, 0 failed"; exit 0; }
-  sleep 0.2
-done
-echo "the window differs from $golden: $(compare -metric AE "$work/page.png" "$golden" /dev/null 2>&1) pixels"
-cat "$work/gallery.log"
-exit 1
+top=$1 gallery=$2 data=$3
+# shellcheck source=../../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool import convert compare
+pel_xvfb_work pelskin-xvfb
+unset PEL_UI
+pel_xvfb_start 1280x800
+
+# shot PNG: the screen shows the picture. GTK draws on its own frame clock,
+# so the screen is looked at again until it matches; the bound only ends a
+# run that went wrong.
+shot() {
+  local differ=""
+  for _ in $(seq 40); do
+    import -window root -crop 1024x600+0+0 "png24:$work/screen.png" || fail "import"
+    differ=$(compare -metric AE "$1" "$work/screen.png" null: 2>&1) && return 0
+    sleep 0.25
+  done
+  # PEL_XVFB_KEEP=DIR keeps the last screen for a look.
+  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/screen-$(basename "$1")"
+  fail "the screen differs from $(basename "$1") in $differ pixels"
+}
+# lines N: the trace has reached N lines.
+lines() {
+  for _ in $(seq 100); do
+    [ "$(wc -l <"$work/trace")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the trace stopped before line $1: $(cat "$work/trace")"
+}
+# start ARGS: the gallery in a window, found and focused.
+start() {
+  : >"$work/trace"
+  PEL_UI=gtk timeout 60 "$gallery" --trace "$work/trace" "$@" >"$work/gallery.log" 2>&1 &
+  app=$!
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelskin_gallery | head -n1)
+  [ -n "$wid" ] || fail "no gallery window"
+  xdotool windowfocus --sync "$wid" || fail "cannot focus the gallery"
+}
+stop() {
+  kill "$app" 2>/dev/null
+  wait "$app" 2>/dev/null
+  app=""
+}
+
+# The gallery reads input only where it waits for it, so a key sent once
+# the trace shows a box's button pressed reaches that box.
+# The screen while a box is up: the veiled page with the box over it.
+convert "$data/gallery-box-page.png" "$data/gallery-box-box.png" -geometry +0+150 -composite \
+  "png24:$work/box-up.png" || fail "composite"
+
+start
+shot "$data/gallery.png"
+xdotool mousemove --sync 1000 20 mousemove --sync 390 563 || fail "hover"
+lines 1
+shot "$data/gallery-script-hover.png"
+xdotool click 1 || fail "click"
+lines 4
+shot "$work/box-up.png"
+xdotool key Escape || fail "Escape"
+lines 5
+xdotool mousemove --sync 1000 20 key alt || fail "Alt"
+lines 6
+shot "$data/gallery-script-alt.png"
+xdotool key Tab || fail "Tab"
+lines 7
+xdotool key Return || fail "Return"
+lines 8
+xdotool key Escape || fail "Escape"
+lines 9
+cmp -s "$work/trace" "$data/gallery.trace" || fail "the trace differs: $(cat "$work/trace")"
+stop
+
+# Japanese: the page as the headless presenter writes it, then in the window.
+mkdir "$work/ja"
+PEL_UI="png:$work/ja" timeout 60 "$gallery" --lang 1041 >/dev/null 2>&1
+[ -s "$work/ja/frame-0000.png" ] || fail "no headless Japanese picture"
+compare -metric AE "$work/ja/frame-0000.png" "$data/gallery.png" null: >/dev/null 2>&1 &&
+  fail "the Japanese page looks like the English one"
+start --lang 1041
+shot "$work/ja/frame-0000.png"
+stop
+echo "1 passed, 0 failed"

@@ -90,15 +90,12 @@ TEST_F(ButtonTest, SchemeColoursFollowTheState) {
   // The disabled button: text in B6 B6 B6 somewhere on its face.
   HWND off = dlg.off.m_hWnd;
   EXPECT_EQ(PixelAt(off, Body(off)), 0xF9F9F9u);
-  // A full block's pixels are wholly covered, so they carry the text colour
-  // B6 B6 B6 as the screen text lays it on the F9 F9 F9 face: its blend rounds
-  // a darker colour's step toward zero, one level short (B7 B7 B7).
+  // A full block's pixels are wholly covered, so they carry the text colour itself.
   dlg.off.SetWindowText(u"\u2588");
   dlg.off.RedrawWindow();
   std::map<uint32_t, int> colours;
   for (uint32_t p : skintest::Face(off)) ++colours[p];
-  const int onFace = 0xF9 + ((0xB6 - 0xF9) * 255 + 127) / 255;
-  EXPECT_GT(colours[0x010101u * static_cast<uint32_t>(onFace)], 0) << "disabled text";
+  EXPECT_GT(colours[0xB6B6B6u], 0) << "disabled text";
 }
 
 TEST_F(ButtonTest, ColourIndexesPastTheTableChangeNothing) {

@@ -260,6 +260,31 @@ TEST_F(DialogTest, MessageBoxLiesOverTheOwnerWhereverItStands) {
   }
 }
 
+// Alt takes Move out of the box's system menu, so the box cannot be shifted
+// off the page it veils; the rest of the menu stays.
+TEST_F(DialogTest, AltTakesMoveOutOfTheMessageBoxMenu) {
+  Page page;
+  ASSERT_TRUE(page.Create(IDD_PAGE));
+  page.ShowWindow(SW_SHOW);
+  Pump();
+  std::vector<int> counts;
+  std::vector<UINT> moveStates;
+  RunBox(u"T", 0, &page, [&](HWND m) {
+    HMENU sys = ::GetSystemMenu(m, FALSE);
+    for (bool alt : {false, true}) {
+      if (!sys) break;
+      if (alt) Key(VK_MENU);
+      counts.push_back(::GetMenuItemCount(sys));
+      moveStates.push_back(::GetMenuState(sys, SC_MOVE, MF_BYCOMMAND));
+    }
+    Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(counts, (std::vector<int>{7, 6}));
+  EXPECT_NE(moveStates.at(0), static_cast<UINT>(-1));
+  EXPECT_EQ(moveStates.at(1), static_cast<UINT>(-1)) << "Move is gone";
+  page.DestroyWindow();
+}
+
 TEST_F(DialogTest, OwnerChainShowsBothMasksAndHidesThemAfter) {
   Page page;
   ASSERT_TRUE(page.Create(IDD_PAGE));
