@@ -5,6 +5,7 @@
 
 #include "CdmDdmDefaults.h"
 #include "CdmDdmFinish.h"
+#include "CdmDdmMerge.h"
 #include "CnstHndlUi.h"
 #include "CnstRang.h"
 #include "DAccess.h"
@@ -166,18 +167,20 @@ int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count) 
 }
 
 // The finishing steps before the settings are written back, in their order:
-// the paper fields against the spooler's forms, the paper-source mirror,
-// item 273, item 22 and the scale bit last.
+// the paper fields against the spooler's forms, the TrueType option from
+// item 292, the paper-source mirror, item 273, items 22 and 15, and the
+// scale bit last. A page without a data file has nothing to finish.
 int uiDocMng_FinishSettings(UIMSGINFO* info) {
   if (!info) return 0;
   SHEETDATA* sheet = uiLParam_GetPageData(info->page);
   auto* data = static_cast<CDDDFINFO*>(info->dataFile);
   void* dm = info->settings;
   void* pd = info->printerData;
-  if (!data || !dm || !pd) return 0;
-  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) &&
+  if (!data) return 1;
+  if (!dm || !pd) return 0;
+  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) && CdmDdm_SyncTrueType(dm, pd, 292) &&
                  CdmDdm_CopyItem265ToSource(dm, pd) && CdmDdm_DeriveItem273(dm, pd) && CdmDdm_SyncIcmMethod(dm) &&
-                 CdmDdm_SyncScaleFlag(dm)
+                 CdmDdm_SyncColor(dm, pd) && CdmDdm_SyncScaleFlag(dm)
              ? 1
              : 0;
 }
