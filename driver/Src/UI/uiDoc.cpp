@@ -554,7 +554,9 @@ LRESULT uiDoc_OnRangeLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM 
   const WORD item = control->bindings[0].itemId;
   const ITEMCHOICES* choices = uiDoc_FindItemChoices(info, item);
   const SHORT list = CdmDdm_GetChoiceListType(choices);
-  if ((list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) && CdmDdm_GetChoiceCount(choices) >= 2) {
+  const CHOICEENTRY* first = CdmDdm_GetChoiceEntry(choices, 0);
+  const CHOICEENTRY* second = CdmDdm_GetChoiceEntry(choices, 1);
+  if ((list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) && first && second) {
     // The edit box of the item on this tab says how its value is shown.
     TABINFO** table = uiDataAc_GetTabTable(info->page);
     const TABINFO* tab =
@@ -567,8 +569,8 @@ LRESULT uiDoc_OnRangeLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM 
         break;
       }
     }
-    INT lo = static_cast<SHORT>(CdmDdm_GetChoiceEntry(choices, 0)->value & 0xFFFF);
-    INT hi = static_cast<SHORT>(CdmDdm_GetChoiceEntry(choices, 1)->value & 0xFFFF);
+    INT lo = static_cast<SHORT>(first->value & 0xFFFF);
+    INT hi = static_cast<SHORT>(second->value & 0xFFFF);
     if (option && option->conversion.display) {
       const INT a = lo, b = hi;
       uiCom_ConvertForDisplay(2, item, 5, &a, &lo);
