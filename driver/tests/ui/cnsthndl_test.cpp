@@ -281,8 +281,9 @@ TEST_F(Handler, ScaleIsRecheckedWhenUnchanged) {
   WORD* out = nullptr;
   EXPECT_EQ(Pick(263, 3, &same, &out), 4);
   EXPECT_EQ(Take(out), std::vector<WORD>({263}));
-  EXPECT_EQ(Pick(480, 3, &same, &out), Get(480) == 0xDEAD ? 1 : 4);
-  Take(out);
+  ASSERT_TRUE(e_.Set(480, 100));
+  EXPECT_EQ(Pick(480, 3, &same, &out), 4);
+  EXPECT_EQ(Take(out), std::vector<WORD>({480}));
 }
 
 }  // namespace handler_test
