@@ -9,6 +9,8 @@
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "cnstmsg_env.h"
+#include "platform/winmodule.h"
+#include "platform/winmsgbox.h"
 #include "psmem.h"
 #include "uiCom.h"
 #include "uiDataAc.h"
@@ -17,8 +19,6 @@
 #include "uiLParam.h"
 #include "uiMsg.h"
 #include "uiPrpDat.h"
-#include "platform/winmsgbox.h"
-#include "platform/winmodule.h"
 
 namespace labels_test {
 
@@ -48,11 +48,10 @@ TEST(Labels, CaptionsFromTheResourceModule) {
       {"a letter the caption lacks: the mnemonic text after the insert",
        [](WCHAR* o) { return uiDocMng_FormatCaption(res, o, u"Length", 902, 466, u" (1 to 9)"); },
        u"Length (1 to 9)(&W):"},
-      {"no mnemonic, no suffix", [](WCHAR* o) { return uiDocMng_FormatCaption(res, o, u"Copies", UI_NO_ID, UI_NO_ID, nullptr); },
-       u"Copies"},
+      {"no mnemonic, no suffix",
+       [](WCHAR* o) { return uiDocMng_FormatCaption(res, o, u"Copies", UI_NO_ID, UI_NO_ID, nullptr); }, u"Copies"},
       {"the mnemonic text at 16 characters",
-       [](WCHAR* o) { return uiDocMng_FormatCaption(res, o, u"Q", 903, UI_NO_ID, nullptr); },
-       u"Q0123456789abcdef"},
+       [](WCHAR* o) { return uiDocMng_FormatCaption(res, o, u"Q", 903, UI_NO_ID, nullptr); }, u"Q0123456789abcdef"},
       {"a caption loaded by number", [](WCHAR* o) { return uiDocMng_LoadCaption(res, o, 901, 900, 466, u" [2]"); },
        u"&Copies [2]:"},
       {"a loaded caption at 128 characters",
@@ -74,8 +73,10 @@ TEST(Labels, RangeTexts) {
     int inch;
     std::u16string out;
   } rows[] = {
-      {100, 9144, 1, 0, u"(10.0 to 914.4 mm)"}, {39, 3600, 2, 1, u"(0.39 to 36.00 inch)"},
-      {-5, 5, 2, 0, u"(-0.05 to 0.05 mm)"},     {1, 99, 0, 0, u"(1 to 99 mm)"},
+      {100, 9144, 1, 0, u"(10.0 to 914.4 mm)"},
+      {39, 3600, 2, 1, u"(0.39 to 36.00 inch)"},
+      {-5, 5, 2, 0, u"(-0.05 to 0.05 mm)"},
+      {1, 99, 0, 0, u"(1 to 99 mm)"},
       {1, 2, 10, 0, u"(failed)"},
   };
   for (auto& r : rows) {
@@ -91,9 +92,12 @@ TEST(Labels, RangeTexts) {
     int inch;
     std::u16string out;
   } items[] = {
-      {351, 100, 9144, 1, u"(0.39 to 36.00 inch)"}, {351, 100, 9144, 0, u"(10.0 to 914.4 mm)"},
-      {373, 254, 508, 1, u"(10.0 to 20.0 inch)"},     {373, 12, 34, 0, u"(12 to 34 mm)"},
-      {12, 1, 99, 0, u"(1 to 99 mm)"},              {12, 254, 2540, 1, u"(10.0 to 100.0 inch)"},
+      {351, 100, 9144, 1, u"(0.39 to 36.00 inch)"},
+      {351, 100, 9144, 0, u"(10.0 to 914.4 mm)"},
+      {373, 254, 508, 1, u"(10.0 to 20.0 inch)"},
+      {373, 12, 34, 0, u"(12 to 34 mm)"},
+      {12, 1, 99, 0, u"(1 to 99 mm)"},
+      {12, 254, 2540, 1, u"(10.0 to 100.0 inch)"},
   };
   for (auto& r : items) {
     WCHAR out[UI_RANGE_TEXT_CHARS] = {};
@@ -132,8 +136,8 @@ struct Page {
     wc.lpfnWndProc = SheetProc;
     wc.lpszClassName = u"LabelsTestSheet";
     RegisterClassW(&wc);
-    owner = CreateWindowExW(0, u"LabelsTestSheet", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                            nullptr);
+    owner =
+        CreateWindowExW(0, u"LabelsTestSheet", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     page = module && owner ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
     sheet.printer = printer;
     uiSetDat_Alloc(&pair);
@@ -216,7 +220,8 @@ TEST(Labels, LiveTab) {
   std::memcpy(info.printerData, e.pd.data(), e.pd.size());
   ASSERT_EQ(uiDocMng_CreateControlStates(p.page, &info, p.record, controls, kCount), 1);
   // The edit boxes take their items' two choices as the bounds.
-  for (WORD item : {351, 12}) ASSERT_EQ(CdmDdm_SetChoiceListType(uiDoc_FindItemChoices(&info, item), UI_CHOICES_RANGE), 1);
+  for (WORD item : {351, 12})
+    ASSERT_EQ(CdmDdm_SetChoiceListType(uiDoc_FindItemChoices(&info, item), UI_CHOICES_RANGE), 1);
   ASSERT_EQ(uiDoc_ReloadBindingValues(&info, controls, kCount), 1);
   ASSERT_EQ(uiDoc_CheckControlChoices(&info, controls, kCount, 1, nullptr), 1);
 

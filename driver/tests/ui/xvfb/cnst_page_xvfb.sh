@@ -99,6 +99,8 @@ app=""
 
 "$bin/pelprint" --printer "PEL Page" --output "$work/job.prn" "$top/examples/demo.pgs" >"$work/print.log" 2>&1 ||
   fail "the next job: $(cat "$work/print.log")"
-/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" "$work/job.prn" >"$work/job.json" || fail "the job fails pjl_check.py"
-grep -qF '"@PJL DEFAULT COPIES = 4\n"' "$work/job.json" || fail "the job does not ask for four copies: $(cat "$work/job.json")"
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" "$work/job.prn" >"$work/job.json" ||
+  fail "the job fails pjl_check.py"
+grep -qF '"@PJL DEFAULT COPIES = 4\n"' "$work/job.json" ||
+  fail "the job does not ask for four copies: $(cat "$work/job.json")"
 echo "PASS"
