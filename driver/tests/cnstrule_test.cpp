@@ -109,6 +109,20 @@ TEST_F(RuleFixture, ProhibitedCombinationAndRequirement) {
   ASSERT_EQ(CnstHndl_CheckItemValue(0, nullptr, data_, job_.data(), pd_.data(), named, 13, 2, &manual, c, &out), 0);
   EXPECT_EQ(c->severity, 1);
   EXPECT_EQ(Terminated(out), std::vector<WORD>({8, 13}));
+  // A value without rules of its own is no conflict: nothing of the check
+  // before stays in the record (a page and the conflict walk reuse theirs).
+  for (const WORD* f : {static_cast<const WORD*>(nullptr), named}) {
+    ASSERT_EQ(CnstHndl_CheckItemValue(0, nullptr, data_, job_.data(), pd_.data(), nullptr, 13, 2, &manual, c, nullptr),
+              0);
+    ASSERT_EQ(c->severity, 1);
+    const WORD side = 8, self[] = {295, 0};
+    ASSERT_EQ(CnstHndl_CheckItemValue(0, nullptr, data_, job_.data(), pd_.data(), f ? self : nullptr, 295, 3, &side, c,
+                                      &out),
+              0);
+    EXPECT_EQ(c->severity, 0);
+    EXPECT_EQ(c->countA + c->countB, 0);
+    EXPECT_EQ(out, nullptr);
+  }
   // Mode 1: the current value of item 13 is already in conflict, so the
   // proposed one is not examined.
   const SHORT rollFeed = 1;

@@ -8,6 +8,7 @@
 #include "CdmDdmFinish.h"
 #include "DMUplift.h"
 #include "TzDmItem.h"
+#include "TzDmMap.h"
 #include "TzLibSvc.h"
 #include "ddd_env.h"
 #include "platform/devmode.h"
@@ -131,6 +132,20 @@ TEST(CdmDdmFinish, LayoutDerivations) {
   LAYOUTKEY k{1, 1, 0, 0x0101};
   WORD v = 0;
   EXPECT_EQ(Layout_DeriveOrderItem(267, &k, &v), 1);
+  // Writing item 320 or 341 sets its grid code from the value: every derived
+  // value must give back the code it came from, else a page's follow-up and
+  // the next derivation disagree.
+  for (WORD target : {WORD(320), WORD(341)})
+    for (WORD code : {0x0101, 0x0202, 0x0303, 0x0404, 0x0103, 0x0104, 0x0204, 0x0203, 0x0606})
+      for (WORD orientation : {1, 2})
+        for (WORD side : {1, 2, 4, 8}) {
+          LAYOUTKEY key{orientation, side, 0, code};
+          WORD value = 0, back = 0;
+          if (Layout_DeriveOrderItem(target, &key, &value) != 0) continue;
+          const TZNUPINPUT in{static_cast<SHORT>(orientation), side, value};
+          ASSERT_EQ(TzDM_MapNupLayout(target, &in, &back), 0) << target << " " << code;
+          EXPECT_EQ(back, code) << target << " " << orientation << " " << side;
+        }
 }
 
 TEST(CdmDdmFinish, MaskScaleAndMirrors) {

@@ -220,7 +220,9 @@ int CnstHndl_CheckItemValue(int mode, HANDLE printer, CDDDFINFO* data, void* dm,
     if (wanted) {
       CNSTCHECK k{printer, data, dm, pd, mode, item, type, nullptr, 0};
       rc = SetCheckValue(&k, value);
-      if (rc == 0) rc = CnstHndl_EvalRuleLists(&k, c, &out, &outCount, inlineOut);
+      // A value without rules is no conflict; only rules skipped by the
+      // filter leave the record as it was.
+      if (rc == 0 && (rc = CnstHndl_EvalRuleLists(&k, c, &out, &outCount, inlineOut)) == 6) rc = 0;
     }
     if (rc == 6) {
       if (builtin == 0) {

@@ -1,9 +1,12 @@
 #include "uiCom.h"
 
 #include <atomic>
+#include <cstring>
+#include <string>
 
 #include "CdddFInf.h"
 #include "CnstDEV.h"
+#include "TzDmItem.h"
 #include "psmem.h"
 #include "platform/winspool.h"
 
@@ -129,5 +132,83 @@ int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile
   }
   (*warnings)->texts[0] = texts[0];
   (*warnings)->texts[1] = texts[1];
+  return 1;
+}
+
+int uiCom_ConvertForDisplay(int direction, WORD item, WORD type, const void* value, INT* out) {
+  if (!value || !out) return 0;
+  const INT v = CdmDdm_ValueToInt(type, value);
+  switch (item) {
+    case 268: case 269: case 311: case 324:
+      *out = direction == 2 ? v / 10 : v * 10;
+      return 1;
+    case 351: case 352: case 353: case 354: case 373:
+      *out = v;
+      return 1;
+    default:
+      *out = v;
+      return 0;
+  }
+}
+
+int uiCom_GetDecimals(WORD item, int inch, INT* decimals) {
+  if (!decimals) return 0;
+  if ((item >= 351 && item <= 354) || (item >= 5407 && item <= 5426)) {
+    *decimals = inch ? 2 : 1;
+    return 1;
+  }
+  if (item == 373) {
+    *decimals = inch ? 1 : 0;
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// v / 10^decimals with that many places ("-0.05"); 9 places at most.
+bool FormatFixed(INT v, INT decimals, std::u16string* out) {
+  if (decimals < 0 || decimals > 9) return false;
+  const bool negative = v < 0;
+  std::string digits = std::to_string(negative ? -static_cast<long long>(v) : static_cast<long long>(v));
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, '.');
+  }
+  out->assign(negative ? u"-" : u"");
+  for (char c : digits) out->push_back(static_cast<char16_t>(c));
+  return true;
+}
+
+std::u16string LoadText(HMODULE resources, UINT id, int chars) {
+  WCHAR text[UI_RANGE_TEXT_CHARS] = {};
+  const int n = resources ? LoadStringW(resources, id, text, chars + 1) : 0;
+  return n > 0 ? std::u16string(text, static_cast<size_t>(n)) : u"";
+}
+
+}  // namespace
+
+int uiCom_FormatRangeText(HMODULE resources, INT minimum, INT maximum, INT decimals, int inch, WCHAR* out) {
+  if (!resources || !out) return 0;
+  *out = 0;
+  std::u16string lo, hi;
+  if (!FormatFixed(minimum, decimals, &lo) || !FormatFixed(maximum, decimals, &hi)) return 0;
+  const std::u16string unit = LoadText(resources, inch == 1 ? 461 : 460, 32);
+  const std::u16string pattern = LoadText(resources, 730, UI_RANGE_TEXT_CHARS - 1);
+  if (pattern.empty()) return 0;
+  // Each %s takes the next of minimum, maximum and unit.
+  const std::u16string* args[3] = {&lo, &hi, &unit};
+  std::u16string text;
+  int next = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's') {
+      if (next < 3) text += *args[next++];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  if (text.size() >= static_cast<size_t>(UI_RANGE_TEXT_CHARS)) return 0;
+  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
   return 1;
 }

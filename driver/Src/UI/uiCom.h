@@ -47,3 +47,16 @@ void uiCom_FreeWarnings(UIWARNINGS** warnings);
 // *warnings (null when no text was made), 0 on failure.
 int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile, void* devmode, void* printerData,
                                int mode, int flags, int documentSheet, int messageId, UIWARNINGS** warnings);
+
+// Lengths and ranges as the pages show them. Direction 2 converts a stored
+// value for display, 1 back: items 268, 269, 311 and 324 are held in tenths,
+// 351 to 354 and 373 as shown (1 for these items); others are copied (0).
+int uiCom_ConvertForDisplay(int direction, WORD item, WORD type, const void* value, INT* out);
+// Decimals of a length item in inches or millimetres; 0 (out untouched) for
+// an item that is no length.
+int uiCom_GetDecimals(WORD item, int inch, INT* decimals);
+// Pattern 730 with both numbers at `decimals` places and the unit text (461
+// in inches, else 460) into out (UI_RANGE_TEXT_CHARS); 0 when a number or
+// the text does not fit or a string is missing.
+constexpr int UI_RANGE_TEXT_CHARS = 128;
+int uiCom_FormatRangeText(HMODULE resources, INT minimum, INT maximum, INT decimals, int inch, WCHAR* out);

@@ -23,6 +23,24 @@ struct ITEMBINDING {
 static_assert(sizeof(ITEMBINDING) == 4, "ITEMBINDING is two 16-bit fields");
 typedef ITEMBINDING CONTROLBINDING;
 
+// A control's first option record: flag 0x400 marks a length that follows
+// the sheet's unit; a non-zero conversion.display shows the value converted.
+constexpr WORD UI_OPTION_UNIT_LENGTH = 0x400;
+struct CONTROLOPTION {
+  WORD flags;
+  struct {
+    DWORD kind;
+    DWORD display;
+  } conversion;
+};
+
+// How the control's current choice list shows numbers: decimals, and
+// whether the page converts the stored unit for display.
+struct CONTROLVIEW {
+  INT decimals;
+  INT convertUnits;
+};
+
 struct CONTROLDEF {
   INT controlId;  // UI_NO_ID: a record without a window that sees every message
   INT bindingCount;
@@ -33,6 +51,10 @@ struct CONTROLDEF {
   INT labelId;
   INT labelTextId;
   const BYTE* flags;  // 0x01 always enabled, 0x04 label follows the control
+  const CONTROLOPTION* options = nullptr;  // the first option record, or null
+  DWORD value = 0;
+  INT captionId = UI_NO_ID;  // the caption string (also a range caption's mnemonic)
+  const CONTROLVIEW* view = nullptr;
 };
 
 struct TABINFO {

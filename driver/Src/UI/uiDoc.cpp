@@ -4,12 +4,15 @@
 
 #include "CdmDdmDefaults.h"
 #include "CnstHndl.h"
+#include "CnstRang.h"
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "TzPD.h"
 #include "psmem.h"
 #include "uiDataAc.h"
+#include "uiDocMng.h"
 #include "uiLParam.h"
+#include "uiMsg.h"
 
 namespace {
 UIKEYEDLIST* ControlStates(HWND page) {
@@ -475,4 +478,114 @@ int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* contr
   apply(control->controlId);
   if (condition->companionId != UI_NO_ID) apply(condition->companionId);
   return 1;
+}
+
+namespace {
+
+// Labels are written when the page becomes active and after a change.
+bool LabelMoment(UINT message, LPARAM lParam) {
+  if (message == UIM_REFRESH) return true;
+  return message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE;
+}
+
+LRESULT PassOn(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+               const void* argument) {
+  UICONTROLPROC next = uiMsgInf_GetHandler(info);
+  return next ? next(info, message, wParam, lParam, control, argument) : 0;
+}
+
+int InchFlag(HWND page) {
+  const SHEETDATA* sheet = uiLParam_GetPageData(page);
+  return sheet && sheet->inch == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+int uiDoc_SetUnitTexts(HWND page, int inch, const INT* ids) {
+  HMODULE resources = TzPD_GetResourceModule();
+  if (!ids || !resources) return 0;
+  WCHAR unit[33] = {};
+  LoadStringW(resources, inch ? 461 : 460, unit, 33);
+  for (const INT* id = ids; *id; ++id) SetDlgItemTextW(page, *id, unit);
+  return 1;
+}
+
+int uiDoc_FormatRangeText(WORD item, INT maximum, INT minimum, int inch, WCHAR* out) {
+  if (!out) return 0;
+  if (inch == 1) {
+    minimum = CnstRang_MmToInch100(minimum);
+    maximum = CnstRang_MmToInch100(maximum);
+  }
+  INT decimals = inch;
+  uiCom_GetDecimals(item, inch, &decimals);
+  return uiCom_FormatRangeText(TzPD_GetResourceModule(), minimum, maximum, decimals, inch, out);
+}
+
+LRESULT uiDoc_OnUnitLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* argument) {
+  if (info && control && LabelMoment(message, lParam)) {
+    const INT ids[] = {control->controlId, 0};
+    uiDoc_SetUnitTexts(info->page, InchFlag(info->page), ids);
+  }
+  return PassOn(info, message, wParam, lParam, control, argument);
+}
+
+LRESULT uiDoc_OnRangeCaption(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                             const void* argument) {
+  INT lo = 0, hi = 0;
+  if (info && control && control->bindingCount > 0 && control->bindings && LabelMoment(message, lParam) &&
+      uiDoc_GetControlRange(info, control, &lo, &hi)) {
+    const WORD item = control->bindings[0].itemId;
+    INT shownLo = lo, shownHi = hi;
+    uiCom_ConvertForDisplay(2, item, 5, &lo, &shownLo);
+    uiCom_ConvertForDisplay(2, item, 5, &hi, &shownHi);
+    WCHAR range[UI_RANGE_TEXT_CHARS] = {}, caption[UI_CAPTION_CHARS] = {};
+    if (uiDoc_FormatRangeText(item, shownHi, shownLo, InchFlag(info->page), range) &&
+        uiDocMng_FormatItemCaption(info->page, caption, item, control->captionId, 466, range))
+      SetDlgItemTextW(info->page, control->controlId, caption);
+  }
+  return PassOn(info, message, wParam, lParam, control, argument);
+}
+
+LRESULT uiDoc_OnRangeLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                           const void* argument) {
+  if (!info || !control || control->bindingCount <= 0 || !control->bindings || !LabelMoment(message, lParam))
+    return PassOn(info, message, wParam, lParam, control, argument);
+  const WORD item = control->bindings[0].itemId;
+  const ITEMCHOICES* choices = uiDoc_FindItemChoices(info, item);
+  const SHORT list = CdmDdm_GetChoiceListType(choices);
+  const CHOICEENTRY* first = CdmDdm_GetChoiceEntry(choices, 0);
+  const CHOICEENTRY* second = CdmDdm_GetChoiceEntry(choices, 1);
+  if ((list == UI_CHOICES_RANGE || list == UI_CHOICES_RANGE2) && first && second) {
+    // The edit box of the item on this tab says how its value is shown.
+    TABINFO** table = uiDataAc_GetTabTable(info->page);
+    const TABINFO* tab =
+        table && info->tabIndex >= 0 && info->tabIndex < UI_TAB_SLOTS ? table[info->tabIndex] : nullptr;
+    const CONTROLOPTION* option = nullptr;
+    for (WORD i = 0; tab && i < tab->controlCount; ++i) {
+      const CONTROLDEF& c = tab->controls[i];
+      if (c.kind == 4 && c.bindingCount > 0 && c.bindings && c.bindings[0].itemId == item) {
+        option = c.options;
+        break;
+      }
+    }
+    INT lo = static_cast<SHORT>(first->value & 0xFFFF);
+    INT hi = static_cast<SHORT>(second->value & 0xFFFF);
+    if (option && option->conversion.display) {
+      const INT a = lo, b = hi;
+      uiCom_ConvertForDisplay(2, item, 5, &a, &lo);
+      uiCom_ConvertForDisplay(2, item, 5, &b, &hi);
+    }
+    const int inch = InchFlag(info->page);
+    INT decimals = 0;
+    if (option && (option->flags & UI_OPTION_UNIT_LENGTH) && inch) {
+      lo = CnstRang_MmToInch100(lo);
+      hi = 19;
+      decimals = 1;
+    }
+    WCHAR text[UI_RANGE_TEXT_CHARS] = {};
+    if (uiCom_FormatRangeText(TzPD_GetResourceModule(), lo, hi, decimals, inch, text))
+      SetDlgItemTextW(info->page, control->controlId, text);
+  }
+  return PassOn(info, message, wParam, lParam, control, argument);
 }

@@ -118,3 +118,18 @@ int uiDoc_EvalShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* contro
                             INT* show);
 int uiDoc_ApplyShowCondition(UIMSGINFO* info, HWND page, const CONTROLDEF* control, const SHOWCONDITION* condition);
 
+
+// Label handlers of the page tables: on activation and after a change each
+// writes its text, then passes the call to the kind's family handler.
+LRESULT uiDoc_OnRangeCaption(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                             const void* argument);
+LRESULT uiDoc_OnRangeLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                           const void* argument);
+LRESULT uiDoc_OnUnitLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* argument);
+// The range text of an item's bounds (tenths of a millimetre converted to
+// hundredths of an inch when inch is 1) into out (UI_RANGE_TEXT_CHARS).
+int uiDoc_FormatRangeText(WORD item, INT maximum, INT minimum, int inch, WCHAR* out);
+// The unit text (461 in inches, else 460) into each control of the
+// 0-terminated id list; 0 for a null list or without the resource module.
+int uiDoc_SetUnitTexts(HWND page, int inch, const INT* ids);

@@ -5,6 +5,7 @@
 
 #include "CdmDdmDefaults.h"
 #include "CdmDdmFinish.h"
+#include "CdmDdmMerge.h"
 #include "CnstHndlUi.h"
 #include "CnstRang.h"
 #include "DAccess.h"
@@ -82,22 +83,32 @@ int uiDocMng_RefreshTab(UIMSGINFO* info, const WORD* changedIds) {
 
 namespace {
 
-// How the current tab shows an item's range: whole numbers in the stored
-// unit, with the sheet's inch display; 0 when no control of the tab shows it.
+// How the current tab shows an item's range: the decimals of the control
+// that shows it, the page's display conversion when its choice list asks
+// for one, its unit-length flag and the sheet's inch display. 0 when no
+// control of the tab shows the item or the control says nothing of it.
 int PageRangeView(HWND page, WORD item, CNSTRANGEVIEW* view) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   TABINFO** table = uiDataAc_GetTabTable(page);
   const INT tab = sheet ? sheet->currentTab : -1;
   const TABINFO* t = table && tab >= 0 && tab < UI_TAB_SLOTS ? table[tab] : nullptr;
-  for (WORD i = 0; t && i < t->controlCount; ++i) {
-    const CONTROLDEF& c = t->controls[i];
-    for (INT n = 0; n < c.bindingCount; ++n) {
-      if (c.bindings[n].itemId != item) continue;
-      *view = CNSTRANGEVIEW{0, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
-      return 1;
-    }
+  const CONTROLDEF* shown = nullptr;
+  // The control whose current item it is, else the first that binds it.
+  for (WORD i = 0; t && i < t->controlCount && !shown; ++i)
+    if (uiDoc_GetCurrentItemId(page, &t->controls[i]) == item) shown = &t->controls[i];
+  for (WORD i = 0; t && i < t->controlCount && !shown; ++i)
+    for (INT n = 0; n < t->controls[i].bindingCount && !shown; ++n)
+      if (t->controls[i].bindings[n].itemId == item) shown = &t->controls[i];
+  if (!shown || !shown->view) return 0;
+  *view = CNSTRANGEVIEW{shown->view->decimals, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
+  if (shown->view->convertUnits) {
+    // The page's conversion as a ratio: what ten stored units show as.
+    const INT ten = 10;
+    INT out = ten;
+    if (uiCom_ConvertForDisplay(2, item, 5, &ten, &out) && out != ten) view->convertMul = out, view->convertDiv = ten;
   }
-  return 0;
+  view->inchControl = shown->options && (shown->options->flags & UI_OPTION_UNIT_LENGTH) ? 1 : 0;
+  return 1;
 }
 
 }  // namespace
@@ -156,18 +167,20 @@ int uiDocMng_AfterApply(UIMSGINFO* info, const CONTROLDEF* controls, INT count) 
 }
 
 // The finishing steps before the settings are written back, in their order:
-// the paper fields against the spooler's forms, the paper-source mirror,
-// item 273, item 22 and the scale bit last.
+// the paper fields against the spooler's forms, the TrueType option from
+// item 292, the paper-source mirror, item 273, items 22 and 15, and the
+// scale bit last. A page without a data file has nothing to finish.
 int uiDocMng_FinishSettings(UIMSGINFO* info) {
   if (!info) return 0;
   SHEETDATA* sheet = uiLParam_GetPageData(info->page);
   auto* data = static_cast<CDDDFINFO*>(info->dataFile);
   void* dm = info->settings;
   void* pd = info->printerData;
-  if (!data || !dm || !pd) return 0;
-  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) &&
+  if (!data) return 1;
+  if (!dm || !pd) return 0;
+  return CdmDdm_SyncFormName(data, sheet ? sheet->printer : nullptr, dm, pd) && CdmDdm_SyncTrueType(dm, pd, 292) &&
                  CdmDdm_CopyItem265ToSource(dm, pd) && CdmDdm_DeriveItem273(dm, pd) && CdmDdm_SyncIcmMethod(dm) &&
-                 CdmDdm_SyncScaleFlag(dm)
+                 CdmDdm_SyncColor(dm, pd) && CdmDdm_SyncScaleFlag(dm)
              ? 1
              : 0;
 }

@@ -10,6 +10,8 @@
 #include "CnstDEV.h"
 #include "CnstHndlUi.h"
 #include "PrnId.h"
+#include "PrpSheet.h"
+#include "SettingsBlocks.h"
 #include "StampReg.h"
 #include "platform/winmsgbox.h"
 #include "platform/winreg.h"
@@ -17,6 +19,9 @@
 #include "platform/winspool.h"
 #include "psmem.h"
 #include "uiCom.h"
+#include "uiDsp.h"
+#include "uiTabDef.h"
+#include "platform/present.h"
 
 namespace cnstdev_test {
 
@@ -182,6 +187,72 @@ TEST_F(DeviceCheck, ThirtyThirdStamp) {
   EXPECT_EQ(out, nullptr);
   pel_set_msgbox_agent(nullptr);
   CnstHndl_FreeConflictList(c);
+}
+
+// The sheet over another model's device mode: one box at the first paint
+// lists what was changed; over the settings it handed back, no box.
+std::vector<std::u16string> g_shown;
+int Record(HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+  g_shown.push_back(text ? text : u"");
+  return IDOK;
+}
+LRESULT Quiet(UIMSGINFO*, UINT, WPARAM, LPARAM, const CONTROLDEF*, const void*) { return 0; }
+const CONTROLDEF kQuiet[] = {{UI_NO_ID, 0, nullptr, 0, Quiet, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+TABINFO g_quietTab{kQuiet, 1, 0, nullptr, 0};
+INT_PTR QuietPage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return uiDsp_SheetPageProc(w, m, wp, lp, 0); }
+const PAGEDEF kQuietPage{902, QuietPage, 0, UI_NO_ID, nullptr, 0};
+const TABDEF kQuietDef{0, &g_quietTab, &kQuietPage};
+const TABDEF* const kQuietTabs[] = {&kQuietDef};
+LONG Sheets(PROPSHEETUI_INFO* info, LPARAM lParam) { return DrvDocumentPropertySheets(info, lParam); }
+
+TEST_F(DeviceCheck, SheetWarnsOnceAtItsFirstPaint) {
+  HMODULE pages = LoadLibraryExA(PEL_UI_TESTPAGES, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(pages, nullptr);
+  const std::string oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", (e.f.root() + "/..").c_str(), 1);
+  unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  pel_set_msgbox_agent(Record);
+  uiTabDef_UseTestTabs(kQuietTabs, 1, pages);
+  auto run = [&](std::vector<BYTE>& in, std::vector<BYTE>& out) {
+    static int step;
+    step = 0;
+    pel_set_idle_script([](HWND s) {
+      PelFrame f;
+      switch (step++) {
+        case 0: pel_render(s, f); return true;  // the first paint
+        case 1: return true;
+        case 2: SendMessageW(s, PSM_PRESSBUTTON, PSBTN_OK, 0); return true;
+        default: return false;
+      }
+    });
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer.handle();
+    header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.cbOut = static_cast<DWORD>(out.size());
+    header.fMode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+    DWORD result = 0;
+    g_shown.clear();
+    const LONG r = PrpSheet_CallCommonUI(nullptr, Sheets, reinterpret_cast<LPARAM>(&header), &result);
+    pel_set_idle_script(nullptr);
+    return r > 0 ? static_cast<LONG>(result) : r;
+  };
+  std::vector<BYTE> in(e.job.begin(), e.job.begin() + TZ_DEVMODE_BYTES), out(TZ_DEVMODE_BYTES, 0);
+  EXPECT_EQ(run(in, out), CPSUI_OK);
+  const std::vector<std::u16string> first = g_shown;
+  std::vector<BYTE> again(TZ_DEVMODE_BYTES, 0);
+  EXPECT_EQ(run(out, again), CPSUI_OK);
+  const std::vector<std::u16string> second = g_shown;
+  uiTabDef_UseTestTabs(nullptr, 0, nullptr);
+  pel_set_msgbox_agent(nullptr);
+  if (oldTmp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", oldTmp.c_str(), 1);
+  FreeLibrary(pages);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0], u"711[<Paper=A4><Held printing=Print at once>]");
+  EXPECT_TRUE(second.empty());
 }
 
 }  // namespace cnstdev_test

@@ -238,6 +238,17 @@ TEST_F(Handler, ClearingProposal) {
     std::memcpy(&text, &cell, sizeof text);
     EXPECT_EQ(std::u16string(text), answer == IDOK ? u"" : u"Note");
   }
+  // The question's record does not outlive it: a side value without rules
+  // of its own is taken without a box.
+  e_.job = job;
+  e_.pd = pd;
+  ASSERT_TRUE(e_.Set(7, 2) && e_.Set(295, 1) && e_.Set(325, 1) && e_.Set(326, 0x0101) && e_.Set(344, 0x0202));
+  g_boxes.clear();
+  const WORD eight = 8;
+  WORD* out = nullptr;
+  EXPECT_EQ(Pick(295, 3, &eight, &out), 4);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(Take(out), std::vector<WORD>({295, 267, 320, 341}));
 }
 
 // A new side value derives items 267, 320 and 341 from the layout.
@@ -270,8 +281,9 @@ TEST_F(Handler, ScaleIsRecheckedWhenUnchanged) {
   WORD* out = nullptr;
   EXPECT_EQ(Pick(263, 3, &same, &out), 4);
   EXPECT_EQ(Take(out), std::vector<WORD>({263}));
-  EXPECT_EQ(Pick(480, 3, &same, &out), Get(480) == 0xDEAD ? 1 : 4);
-  Take(out);
+  ASSERT_TRUE(e_.Set(480, 100));
+  EXPECT_EQ(Pick(480, 3, &same, &out), 4);
+  EXPECT_EQ(Take(out), std::vector<WORD>({480}));
 }
 
 }  // namespace handler_test

@@ -149,6 +149,37 @@ TEST(TabOperations, BindingsAndValueChanges) {
   p.sheet.dataFile = nullptr;
 }
 
+// The write-back's finishing steps bring the device mode's own fields in
+// line with the driver's items: the TrueType option from item 292, the
+// colour field from item 345.
+TEST(TabOperations, FinishingSteps) {
+  DddFixture f("7905");
+  FixturePrinter printer(f, "PW7905.DDD", "Finish");
+  OpenModel model(f);
+  ASSERT_TRUE(f.ok() && printer.ok() && model.data);
+  Page p(printer.handle());
+  ASSERT_TRUE(p.page && p.record);
+  UIMSGINFO info{};
+  info.page = p.page;
+  info.settings = p.record->current.settings;
+  info.printerData = p.record->current.printerData;
+  EXPECT_EQ(uiDocMng_FinishSettings(&info), 1);  // no data file: nothing to finish
+  info.dataFile = model.data;
+  ASSERT_EQ(CdmDdm_BuildDefaults(model.data, info.settings, info.printerData, u"Finish"), 1);
+  struct {
+    uint64_t v292, v345, trueType, color;
+  } rows[] = {{1, 1, 1, 1}, {0, 0, 3, 2}, {2, 3, 3, 2}};
+  for (auto& r : rows) {
+    ASSERT_EQ(CdmDdm_SetItemTyped(info.settings, info.printerData, 292, 3, r.v292), DMITEM_OK);
+    ASSERT_EQ(CdmDdm_SetItemTyped(info.settings, info.printerData, 345, 3, r.v345), DMITEM_OK);
+    ASSERT_EQ(uiDocMng_FinishSettings(&info), 1) << r.v292 << " " << r.v345;
+    EXPECT_EQ(TzDM_GetItemValue(info.settings, info.printerData, 17, 2), r.trueType) << r.v292;
+    EXPECT_EQ(TzDM_GetItemValue(info.settings, info.printerData, 15, 2), r.color) << r.v345;
+  }
+  info.settings = nullptr;
+  EXPECT_EQ(uiDocMng_FinishSettings(&info), 0);
+}
+
 TEST(TabOperations, Mnemonics) {
   struct {
     const char16_t *caption, *mnemonic;
