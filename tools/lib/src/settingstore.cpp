@@ -323,9 +323,9 @@ int CTzLuInst::SaveProperties(const WCHAR* printer, const WCHAR* folder, _TZLU_F
   std::fill(std::begin(FileSizeInfo), std::end(FileSizeInfo), 0u);
   SaveDefaultDevMode(printer, folder);
   const Family f = FamilyOf(*this);
-  // The iVqr and VPDL families keep the rest as registry exports and splice
-  // their device modes; this store carries their device modes only.
-  if (f != Family::IVqr && f != Family::Vpdl) SaveProperties_PF(printer, folder);
+  if (f == Family::IVqr) SaveProperties_iVqr(printer, folder);
+  else if (f == Family::Vpdl) SaveProperties_VPDL(printer, folder);
+  else SaveProperties_PF(printer, folder);
   if (out) std::memcpy(out->Size, FileSizeInfo, sizeof FileSizeInfo);
   SetDataFilesInfo();
   return 1;
@@ -336,11 +336,8 @@ int CTzLuInst::LoadProperties(const WCHAR* printer, const WCHAR* folder, const _
   else std::fill(std::begin(FileSizeInfo), std::end(FileSizeInfo), 0u);
   if (!CheckDevmodeSize(printer, FileSizeInfo[kDevMode])) return 0;
   const Family f = FamilyOf(*this);
-  if (f == Family::IVqr) return LoadDefaultDevMode(printer, folder);
-  if (f == Family::Vpdl) {
-    LoadDefaultDevMode(printer, folder);
-    return 0;
-  }
+  if (f == Family::IVqr) return LoadProperties_iVqr(printer, folder);
+  if (f == Family::Vpdl) return LoadProperties_VPDL(printer, folder);
   return LoadProperties_PF(printer, folder);
 }
 

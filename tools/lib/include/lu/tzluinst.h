@@ -436,6 +436,28 @@ class LU_API CTzLuInst {
   std::u16string CustomSizeName(int n);
   std::u16string UserFormName(int n);
   int UserFormCount();
+
+  // The iVqr family (ivqrstore.cpp): registry subtrees as text files, with
+  // the values that hold credentials or account data left out; its custom
+  // forms. The VPDL family carries its device modes only.
+  int SaveRegKey(HKEY key, const WCHAR* path, const WCHAR* subkey, DWORD* count, const WCHAR* const* names,
+                 int number);
+  // 0 for a count of 0, or a file of another size than its count.
+  int LoadRegKey(HKEY key, const WCHAR* path, const WCHAR* subkey, DWORD count);
+  int SaveProperties_iVqr(const WCHAR* printer, const WCHAR* folder);
+  int LoadProperties_iVqr(const WCHAR* printer, const WCHAR* folder);
+  int SaveCommonCustomForms(const WCHAR* printer, const WCHAR* folder);
+  int LoadCommonCustomForms(const WCHAR* printer, const WCHAR* folder);
+  int SaveProperties_VPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadProperties_VPDL(const WCHAR* printer, const WCHAR* folder);
+  int SavePrinterData_VPDL_PS(const WCHAR* printer, const WCHAR* folder);
+  int SaveMopying(const WCHAR* printer, const WCHAR* folder);
+  int SaveStampsVPDL(const WCHAR* printer, const WCHAR* folder);
+  int SavePresetDataVPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadPrinterData_VPDL_PS(const WCHAR* printer, const WCHAR* folder);
+  int LoadMopying(const WCHAR* printer, const WCHAR* folder);
+  int LoadStampsVPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadPresetDataVPDL(const WCHAR* printer, const WCHAR* folder);
   // ---- end of the printer settings store ----
 
   int DrvKind = -1;
