@@ -228,6 +228,13 @@ int LoadSized(CTzLuInst& e, HKEY key, const WCHAR* sizeName, const WCHAR* name, 
   return 1;
 }
 
+std::u16string NumberedName(const char16_t* base, int n) {
+  std::u16string s = base;
+  const int v = n + 1;
+  if (v < 10) s += u'0';
+  return s + lu::number(v);
+}
+
 }  // namespace lu::store
 
 using namespace lu::store;
@@ -261,12 +268,6 @@ FileRows& user_rows() {
   return rows;
 }
 
-std::u16string with_number(const char16_t* base, int n) {
-  std::u16string s = base;
-  const int v = n + 1;
-  if (v < 10) s += u'0';
-  return s + lu::number(v);
-}
 
 // The recovery library for the QKV group: present or not, and when present
 // the backup key must be readable.
@@ -281,6 +282,9 @@ int recovery_step(CTzLuInst& e, const WCHAR* printer, bool check) {
 
 }  // namespace
 
+void lu::store::ClearFavoriteRows() { favorite_rows().clear(); }
+void lu::store::ClearUserRows() { user_rows().clear(); }
+
 void CTzLuInst::SetDataFilesInfo() {
   FileRows& rows = data_rows();
   rows.clear();
@@ -290,18 +294,18 @@ void CTzLuInst::SetDataFilesInfo() {
 
 void CTzLuInst::SetFavoriteFilesInfo(int n) {
   FileRows& rows = favorite_rows();
-  rows.add(with_number(u"FAVORITE_", n), FavoriteInfo[0]);
-  rows.add(with_number(u"DEVMODE_", n), FavoriteInfo[1]);
-  rows.add(with_number(u"PAPERMARGIN_", n), FavoriteInfo[2]);
-  rows.add(with_number(u"SPECIALPAGE_", n), FavoriteInfo[3]);
+  rows.add(NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
+  rows.add(NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  rows.add(NumberedName(u"PAPERMARGIN_", n), FavoriteInfo[2]);
+  rows.add(NumberedName(u"SPECIALPAGE_", n), FavoriteInfo[3]);
 }
 
 void CTzLuInst::SetUserFilesInfo(int n) {
   FileRows& rows = user_rows();
-  rows.add(with_number(u"USERSETTING_", n), UserSettingInfo[0]);
-  rows.add(with_number(u"DEVMODE_", n), UserSettingInfo[1]);
-  rows.add(with_number(u"PRINTERDATA_", n), UserSettingInfo[2]);
-  rows.add(with_number(u"FONT_", n), UserSettingInfo[3]);
+  rows.add(NumberedName(u"USERSETTING_", n), UserSettingInfo[0]);
+  rows.add(NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  rows.add(NumberedName(u"PRINTERDATA_", n), UserSettingInfo[2]);
+  rows.add(NumberedName(u"FONT_", n), UserSettingInfo[3]);
 }
 
 void CTzLuInst::GetDataFilesInfo(CStringList** names, std::vector<DWORD>** kib) {

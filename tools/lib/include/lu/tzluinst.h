@@ -437,6 +437,35 @@ class LU_API CTzLuInst {
   std::u16string UserFormName(int n);
   int UserFormCount();
 
+  // Favourites and per-user settings (favoritestore.cpp): four numbered
+  // files each. The Qrl2 user settings are those of the selected model's
+  // installed driver version; GetUserSettingNum fills the list that
+  // SaveUserSetting numbers by.
+  int GetFavoriteNum(const WCHAR* printer, DWORD* count);
+  int SaveFavorite(const WCHAR* printer, int n, const WCHAR* folder, TZLU_FAVORITE_INFO* out);
+  int LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, const TZLU_FAVORITE_INFO* in);
+  int GetUserSettingNum(DWORD* count);
+  int SaveUserSetting(int n, const WCHAR* folder, TZLU_USERSETTING_INFO* out);
+  int LoadUserSetting(int n, const WCHAR* folder, const TZLU_USERSETTING_INFO* in);
+  int SaveFavoriteSettingQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteSettingQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoriteDevModeQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteDevModeQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoritePaperMarginQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoritePaperMarginQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoriteSpecialPage(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteSpecialPage(HKEY favorite, int n, const WCHAR* folder);
+  int SaveUserSettingQrl2(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserSettingQrl2(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserDefaultDevModeQrl2(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserDefaultDevModeQrl2(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserPrinterDataQrl2_NT(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserPrinterDataQrl2_NT(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserFontSubTableQrl2_95(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserFontSubTableQrl2_95(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
+  int LoadUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
+
   // The iVqr family (ivqrstore.cpp): registry subtrees as text files, with
   // the values that hold credentials or account data left out; its custom
   // forms. The VPDL family carries its device modes only.
