@@ -466,6 +466,18 @@ class LU_API CTzLuInst {
   int SaveUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
   int LoadUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
 
+  // Colour profiles (profilestore.cpp): not part of SaveProperties. The
+  // paths are ANSI texts of 260 bytes; the settings kind is 0 for the
+  // printer's defaults, 1 for the user's preferences (later NT kinds only).
+  int GetProfileName(int kind, const WCHAR* printer, char* monitor, char* image);
+  int SetProfileName(int kind, const WCHAR* printer, const char* monitor, const char* image);
+  int SaveProfile(const WCHAR* printer, const WCHAR* folder, _TZLU_PROFILE_INFO* out);
+  // Only plain file names of the record are taken.
+  int SetProfile(const WCHAR* printer, const WCHAR* folder, const _TZLU_PROFILE_INFO* in);
+  int MakeProfileDirectory(const WCHAR* path);
+  // A target newer than the source is kept.
+  int CopyToProfileDirectory(const WCHAR* source, const WCHAR* target);
+
   // The iVqr family (ivqrstore.cpp): registry subtrees as text files, with
   // the values that hold credentials or account data left out; its custom
   // forms. The VPDL family carries its device modes only.
