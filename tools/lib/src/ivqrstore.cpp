@@ -63,6 +63,8 @@ void save_exports(CTzLuInst& e, HKEY key, const WCHAR* folder, const Export (&li
     WCHAR path[TZLU_MAX_PATH];
     DWORD count = 0;
     e.FileSizeInfo[x.entry] = 0;
+    // An earlier save's file goes, so the folder holds what its counts say.
+    RemoveItem(folder, FileName(x.entry));
     if (item_path(folder, x.entry, path)) e.SaveRegKey(key, path, x.subkey, &count, x.leftOut, x.leftOutCount);
     e.FileSizeInfo[x.entry] = count;
   }

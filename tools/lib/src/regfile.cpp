@@ -171,6 +171,8 @@ bool good_path(std::u16string_view p) {
     const size_t end = p.find(u'\\', start);
     const size_t n = (end == std::u16string_view::npos ? p.size() : end) - start;
     if (n == 0 || n > kMaxKeyName) return false;
+    const std::u16string_view level = p.substr(start, n);
+    if (level == u"." || level == u"..") return false;
     if (end == std::u16string_view::npos) return true;
     start = end + 1;
   }

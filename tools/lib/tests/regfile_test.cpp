@@ -97,6 +97,7 @@ TEST(RegFile, BadFilesChangeNothing) {
       "\"a\"=hex:01\r\nnot a line\r\n",
       "[]\r\n\"a\"=hex:01\r\n",
       "[A\\\\B]\r\n",
+      "[A\\..]\r\n",
       "\"a\"=dword:12345678x\r\n",
       "\"unterminated=hex:01\r\n",
   };
