@@ -98,6 +98,52 @@ TEST(IvqrStore, AnExportWhoseFileIsNotItsCountIsNotImported) {
   EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, pa + u"\\Copy", u"UserIndex"), "idx");
 }
 
+// One record of "COMMON_CUSTOMFORMS": flags, width, height, the name's byte
+// length with its terminator, two bytes, the name.
+std::string form_record(DWORD flags, DWORD width, DWORD height, const std::u16string& name) {
+  std::string r = le32(flags) + le32(width) + le32(height);
+  const std::string text = utf16(name) + std::string(2, '\0');
+  r += std::string(1, static_cast<char>(text.size())) + std::string(3, '\0');
+  return r + text;
+}
+
+TEST(IvqrStore, CustomFormsComeBackWholeOrNotAtAll) {
+  Lab lab(Kind::Ivqr);
+  lab.printer("P", devmode(60, 40));
+  const auto form_size = [](const std::u16string& name) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(u"P", &h, nullptr)) return std::string("<no printer>");
+    BYTE buffer[512] = {};
+    DWORD needed = 0;
+    const bool got = GetFormW(h, name.c_str(), 1, buffer, sizeof buffer, &needed);
+    ClosePrinter(h);
+    if (!got) return std::string("<none>");
+    FORM_INFO_1W f;
+    std::memcpy(&f, buffer, sizeof f);
+    return std::to_string(f.Size.cx) + "x" + std::to_string(f.Size.cy);
+  };
+  const std::string good = form_record(0, 150000, 250000, u"Poster") + form_record(0, 0, 1000, u"Empty");
+  const std::string torn = form_record(0, 1000, 2000, u"Torn").substr(0, 20);
+  struct Case {
+    std::string file;
+    int result;
+    std::string poster, empty;
+  };
+  const Case cases[] = {{good, 1, "150000x250000", "<none>"}, {good + torn, 0, "<none>", "<none>"}};
+  for (const auto& c : cases) {
+    put_file((lab.folder / "COMMON_CUSTOMFORMS").string(), c.file);
+    lab.e.FileSizeInfo[32] = static_cast<DWORD>(c.file.size());
+    EXPECT_EQ(lab.e.LoadCommonCustomForms(u"P", lab.dir()), c.result);
+    EXPECT_EQ(form_size(u"Poster"), c.poster);
+    EXPECT_EQ(form_size(u"Empty"), c.empty);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(u"P", &h, &all));
+    DeleteFormW(h, u"Poster");
+    ClosePrinter(h);
+  }
+}
+
 TEST(VpdlStore, OnlyTheDeviceModesTravel) {
   Lab lab(Kind::Vpdl);
   const std::string saved = devmode(60, 40, u"A4", 2);
