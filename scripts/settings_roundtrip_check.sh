@@ -1,26 +1,40 @@
 #!/usr/bin/env bash
-# A printer's settings through a settings folder onto a fresh spool root:
-# printer A of the fixture model with a changed device mode (three copies),
-# the printer data, non-device data and font table its driver makes at the
-# first job, per-user values and its ten forms "Custom Size1" to
-# "Custom Size10";
-# `pellu save` into a folder; on a fresh root the driver added again and
-# printer B made on a TCP/IP port (C beside it on FILE:); `pellu load` onto B.
-# B's forms have A's sizes, the driver data and per-user values read the
-# same on B, and
-# examples/demo.pgs printed on A and on B gives the same PJL header and the
-# same page bytes, where C, not loaded, gives another header.
+# A printer's settings through a settings folder onto a fresh spool root.
+# Root A: the driver installed from the installation medium (pellu install),
+# printer A with paper, copies, resolution and pages per sheet changed in its
+# device mode through the settings access library, the printer data (PJL
+# job header on), non-device data and font table its driver makes, per-user
+# values in the driver's places (non-device data, a stamp, a paper margin,
+# special pages, TMB information) and the ten forms "Custom Size1" to
+# "Custom Size10"; `pellu save` into a folder.
+# Root B: the driver installed from the medium again, printer B on a TCP/IP
+# port where socat listens, C beside it on FILE:; `pellu load` onto B.
+# B's forms have A's sizes, the values the store carries read the same on B,
+# and examples/demo.pgs printed on A and on B (the job B's port received)
+# gives the same PJL header and byte-identical TIFF pages, which tiffinfo
+# reads with A's resolution; C, not loaded, gives another header.
 #
 #   bash scripts/settings_roundtrip_check.sh BUILD_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?build folder}" && pwd)
 bin=$build/bin
-for f in pellu pelspool pelprint peldevmode pelplat pelrender.so pelui.so; do
+medium=$build/medium
+for f in pellu pelspool pelprint peldevmode pelplat peldma64.so; do
   [ -e "$bin/$f" ] || { echo "settings_roundtrip_check: $f is not built: skipped"; exit 77; }
 done
+[ -e "$medium/PATH.INI" ] && [ -d "$medium/drivers/PW7905" ] ||
+  { echo "settings_roundtrip_check: the installation medium is not built (pelmedium): skipped"; exit 77; }
+for tool in socat tiffinfo ss; do
+  command -v "$tool" > /dev/null || { echo "settings_roundtrip_check: $tool is missing: skipped"; exit 77; }
+done
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-settings-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+listener=
+cleanup() {
+  [ -n "$listener" ] && kill "$listener" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export TMPDIR=$work/tmp LD_LIBRARY_PATH=$bin PEL_FAKE_TIME="2026-04-02 08:00:00"
 export PELRECOVER_LOG=$work/recover.log
 mkdir -p "$TMPDIR" "$work/out" "$work/a" "$work/b"
@@ -32,34 +46,68 @@ fail() {
   exit 1
 }
 header_of() { /usr/bin/python3 "$here/driver/tests/pjl/pjl_check.py" "$1" | /usr/bin/python3 -c \
-  'import json, sys; print(json.load(sys.stdin)["header"], end="")'; }
-# The job's bytes after its PJL header: the pages.
-pages_of() { /usr/bin/python3 - "$1" << 'PY'
-import sys
-job = open(sys.argv[1], "rb").read()
-sys.stdout.buffer.write(job[job.index(b"@PJL ENTER LANGUAGE"):])
+  'import json, sys; print("".join(json.load(sys.stdin)["header"]), end="")'; }
+# JOB's TIFF pages as PREFIX.1.tif, PREFIX.2.tif ...; their number.
+pages_of() { /usr/bin/python3 - "$1" "$2" << 'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+pages = re.findall(rb"@PJL ENTER LANGUAGE = TIFF\n(.*?)\n\x1b%-12345X", data, re.S)
+for n, page in enumerate(pages, 1):
+    open("%s.%d.tif" % (sys.argv[2], n), "wb").write(page)
+print(len(pages))
 PY
 }
 forms_of() { "$bin/pelspool" list forms | cut -f2- | grep '^Custom Size' | sort; }
+# The printer's identifier as the store names its per-user key.
+user_key_of() {
+  local id
+  id=$("$bin/pelplat" reg get "HKLM\\System\\CurrentControlSet\\control\\Print\\Printers\\$1\\PrinterDriverData" PRNID)
+  [ -n "$id" ] || fail "the driver made no PRNID for $1"
+  echo "HKCU\\Software\\Corvane\\Print Driver Data\\$(echo "$id" | tr -d , | tr a-f A-F)"
+}
+# The settings access library is a sanitizer build's like the programs:
+# python takes the runtime first.
+dma_preload=
+if ldd "$bin/peldma64.so" | grep -q libasan; then
+  dma_preload="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)"
+fi
 
-# Root A: the printer and its settings.
+# Root A.
 export PEL_ROOT=$work/a/root
 mkdir -p "$PEL_ROOT"
-pel_driver_folder "$here" "$bin" "$work/a"
-pel_driver_printer "$bin" "$work/a" "PEL A" FILE:
-# Three copies in the device mode the user interface left.
-/usr/bin/python3 - "$work/a/devmode.bin" << 'PY'
-import struct, sys
-d = bytearray(open(sys.argv[1], "rb").read())
-fields, = struct.unpack_from("<I", d, 72)
-struct.pack_into("<I", d, 72, fields | 0x100)
-struct.pack_into("<h", d, 86, 3)
-open(sys.argv[1], "wb").write(d)
+"$bin/pellu" install "$medium" "PEL Wide 7905" || fail "the driver was not installed from the medium on A"
+pel_printer "$bin" "$work/a" "PEL A" FILE:
+# Roll paper, three copies, 300 x 300 dpi and two pages a sheet, set by the
+# settings access library's numbers in the device mode the user interface
+# left.
+LD_PRELOAD=$dma_preload ASAN_OPTIONS=detect_leaks=0 /usr/bin/python3 - "$bin/peldma64.so" "$work/a/devmode.bin" << 'PY'
+import ctypes, struct, sys
+dma = ctypes.CDLL(sys.argv[1])
+class Context(ctypes.Structure):
+    _fields_ = [("caller", ctypes.c_ubyte * 264), ("name", ctypes.c_char * 264),
+                ("jobSettings", ctypes.c_void_p), ("printerData", ctypes.c_void_p)]
+devmode = open(sys.argv[2], "rb").read()
+job = (ctypes.c_ubyte * 5004).from_buffer_copy(devmode[:2932] + bytes(5004 - 2932))
+context = Context()
+context.jobSettings = ctypes.addressof(job)
+for number, value in ((8, 257), (12, 3), (14, 0x012C012C), (295, 2)):
+    answer = dma.DMA_SetValue(ctypes.byref(context), number, value)
+    if answer != 1:
+        sys.exit("settings_roundtrip_check: DMA_SetValue(%d, %d) answered %d" % (number, value, answer))
+changed = bytearray(bytes(job)[:2932]) + devmode[2932:]
+fields, = struct.unpack_from("<I", changed, 72)
+struct.pack_into("<I", changed, 72, fields | 0x2 | 0x100 | 0x400)
+open(sys.argv[2], "wb").write(changed)
 PY
 "$bin/pelspool" add-printer "PEL A" --driver "PEL Wide 7905" --port FILE: --devmode "$work/a/devmode.bin"
-printf '\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff\x01' > "$work/a/prnid"
-"$bin/pelspool" set-data "PEL A" PRNID binary "$work/a/prnid"
-user_a='HKCU\Software\Corvane\Print Driver Data\112233445566778899AABBCCDDEEFF01'
+user_a=$(user_key_of "PEL A")
+# Per-user values where the driver keeps them.
+stamp=$(/usr/bin/python3 -c 'import sys; n = "Draft".encode("utf-16-le"); sys.stdout.write((n + bytes(308 - len(n))).hex())')
+"$bin/pelplat" reg set "$user_a\\Stamps\\Others" "Stamp Version" REG_SZ "0.01" > /dev/null
+"$bin/pelplat" reg set "$user_a\\Stamps" Draft REG_BINARY "$stamp" > /dev/null
+"$bin/pelplat" reg set "$user_a\\Paper Margin" 9 REG_BINARY 0a000000140000001e00000028000000 > /dev/null
+"$bin/pelplat" reg set "$user_a" N_DevSize REG_DWORD 6 > /dev/null
+"$bin/pelplat" reg set "$user_a" N_Dev REG_BINARY 6e6f6e646576 > /dev/null
 "$bin/pelplat" reg set "$user_a" TMBInfoSize REG_DWORD 4 > /dev/null
 "$bin/pelplat" reg set "$user_a" TMBInfo REG_BINARY 74686d62 > /dev/null
 "$bin/pelplat" reg set "$user_a" SPInfoSize REG_DWORD 2 > /dev/null
@@ -68,8 +116,6 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
   "$bin/pelspool" add-form "Custom Size$i" $((100 + i)) $((200 + i))
 done
 forms_a=$(forms_of)
-# The first job makes the driver's printer data, non-device data and font
-# substitution table.
 "$bin/pelprint" --printer "PEL A" --output "$work/out/a.prn" "$here/examples/demo.pgs"
 data_key='HKLM\System\CurrentControlSet\control\Print\Printers\PEL A\PrinterDriverData'
 "$bin/pelplat" reg list "$data_key" | cut -f1 | grep -v '^PRNID$' > "$work/a/data-values"
@@ -77,22 +123,29 @@ for v in PrinterDataSize N_DevSize FontSubTableSize; do
   grep -qx "$v" "$work/a/data-values" || fail "the driver left no $v on A"
 done
 "$bin/pellu" save "PEL A" "$work/settings"
-for item in DEVMODE PRINTERDATA NONDEV FONT DEFINEPAPER TMBINFOUSER SPECIALPAGEUSER; do
+for item in DEVMODE PRINTERDATA NONDEV FONT NONDEV_USER STAMPS PAPERMARGIN DEFINEPAPER TMBINFOUSER \
+  SPECIALPAGEUSER; do
   grep -q "^$item=[1-9]" "$work/settings/setup.ini" || fail "setup.ini counts no $item"
 done
 
-# Root B: the driver again, B on a TCP/IP port, C on a file; the jobs are
-# taken from the spooler with --output.
+# Root B: the driver from the medium again, B on a TCP/IP port with a
+# listener behind it, C on a file.
 export PEL_ROOT=$work/b/root
 mkdir -p "$PEL_ROOT"
-pel_driver_folder "$here" "$bin" "$work/b"
-"$bin/pelspool" add-driver "PEL Wide 7905" "$work/b/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
-"$bin/pelspool" add-port "IP_127.0.0.1" 127.0.0.1:9100 > /dev/null
+"$bin/pellu" install "$medium" "PEL Wide 7905" || fail "the driver was not installed from the medium on B"
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+received=$work/out/b.prn
+socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
+listener=$!
+for _ in $(seq 50); do
+  ss -ltnH "sport = :$port" | grep -q . && break
+  sleep 0.1
+done
+"$bin/pelspool" add-port "IP_127.0.0.1" "127.0.0.1:$port" --timeout 20 > /dev/null
 pel_printer "$bin" "$work/b" "PEL B" "IP_127.0.0.1"
 pel_printer "$bin" "$work/b" "PEL C" FILE:
-printf '\x21\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff\x02' > "$work/b/prnid"
-"$bin/pelspool" set-data "PEL B" PRNID binary "$work/b/prnid"
-user_b='HKCU\Software\Corvane\Print Driver Data\212233445566778899AABBCCDDEEFF02'
+user_b=$(user_key_of "PEL B")
+[ "$user_b" != "$user_a" ] || fail "B has A's identifier"
 "$bin/pellu" load "PEL B" "$work/settings" || fail "pellu load refused the folder"
 
 [ "$(forms_of)" = "$forms_a" ] || fail "B's forms differ from A's"
@@ -101,17 +154,35 @@ while read -r v; do
   b=$("$bin/pelplat" reg get "${data_key/PEL A/PEL B}" "$v")
   [ "$a" = "$b" ] || fail "$v of the driver data reads otherwise on B than on A"
 done < "$work/a/data-values"
-for v in TMBInfo TMBInfoSize SPInfo SPInfoSize; do
-  a=$(PEL_ROOT=$work/a/root "$bin/pelplat" reg get "$user_a" "$v")
-  b=$("$bin/pelplat" reg get "$user_b" "$v")
+for v in TMBInfo TMBInfoSize SPInfo SPInfoSize N_DevSize N_Dev "Stamps\\Draft" "Stamps\\Others\\Stamp Version" \
+  "Paper Margin\\9"; do
+  key=${v%\\*} name=${v##*\\}
+  [ "$key" = "$v" ] && key= || key=\\$key
+  a=$(PEL_ROOT=$work/a/root "$bin/pelplat" reg get "$user_a$key" "$name")
+  b=$("$bin/pelplat" reg get "$user_b$key" "$name")
   [ "$a" = "$b" ] || fail "$v reads \"$b\" on B, \"$a\" on A"
 done
-"$bin/pelprint" --printer "PEL B" --output "$work/out/b.prn" "$here/examples/demo.pgs"
+"$bin/pelprint" --printer "PEL B" "$here/examples/demo.pgs"
+wait "$listener" || true
+listener=
 "$bin/pelprint" --printer "PEL C" --output "$work/out/c.prn" "$here/examples/demo.pgs"
-[ "$(header_of "$work/out/a.prn")" = "$(header_of "$work/out/b.prn")" ] || fail "A and B have other PJL headers"
-[ "$(header_of "$work/out/a.prn")" != "$(header_of "$work/out/c.prn")" ] || fail "C has A's PJL header without the load"
-pages_of "$work/out/a.prn" > "$work/out/a.pages"
-pages_of "$work/out/b.prn" > "$work/out/b.pages"
-[ "$(wc -c < "$work/out/a.pages")" -gt 1000 ] || fail "A's job holds no pages"
-cmp -s "$work/out/a.pages" "$work/out/b.pages" || fail "A's and B's pages differ"
+
+header_a=$(header_of "$work/out/a.prn")
+case "$header_a" in *"COPIES = 3"*) ;; *) fail "A's job header does not carry its three copies" ;; esac
+[ "$header_a" = "$(header_of "$received")" ] || fail "A and B have other PJL headers"
+[ "$header_a" != "$(header_of "$work/out/c.prn")" ] || fail "C has A's PJL header without the load"
+count_a=$(pages_of "$work/out/a.prn" "$work/out/a")
+count_b=$(pages_of "$received" "$work/out/b")
+# The demo's two pages on one sheet.
+[ "$count_a" = 1 ] || fail "A's job holds $count_a pages, not the one sheet of two pages"
+[ "$count_b" = "$count_a" ] || fail "B's job holds $count_b pages, A's $count_a"
+for n in $(seq "$count_a"); do
+  cmp -s "$work/out/a.$n.tif" "$work/out/b.$n.tif" || fail "page $n of A and of B differ"
+  info=$(tiffinfo -D "$work/out/b.$n.tif" 2>&1) || fail "tiffinfo cannot read page $n of B: $info"
+  case "$info" in *"Resolution: 300, 300"*) ;; *) fail "page $n of B is not at 300 x 300 dpi: $info" ;; esac
+done
+c_count=$(pages_of "$work/out/c.prn" "$work/out/c")
+if [ "$c_count" = "$count_a" ] && cmp -s "$work/out/a.1.tif" "$work/out/c.1.tif"; then
+  fail "C prints A's pages without the load"
+fi
 echo "settings_roundtrip_check: B prints as A after the load, C does not"

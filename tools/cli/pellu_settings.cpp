@@ -1,6 +1,7 @@
-// pellu save / pellu load: a printer's settings into a settings folder and
-// back, with the byte counts in the folder's setup.ini as a setup disk keeps
-// them.
+// pellu save / pellu load: a printer's settings, its favourites, user
+// settings and colour profiles into a settings folder and back, with the
+// byte counts and profile names in the folder's setup.ini as a setup disk
+// keeps them.
 //   pellu save PRINTER FOLDER [--model MODEL]
 //   pellu load PRINTER FOLDER [--model MODEL]
 // The model (by default the printer's driver name) selects the family from
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lu/files.h"
 #include "lu/state.h"
@@ -40,6 +42,24 @@ int failed(const char* what, const char* printer) {
                TzLu_GetExitCode());
   if (TzLu_GetExitCode() == 0) TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
   return TzLu_GetExitCode() & 0xFF;
+}
+
+// The counts of an earlier save into the folder go with its files.
+void clear_counts(CTzLuIni& ini) {
+  const WCHAR* path = nullptr;
+  ini.GetIniFileName(&path);
+  int favorites = 0, settings = 0;
+  ini.GetFavoriteInfoNum(&favorites);
+  ini.GetUserSettingInfoNum(&settings);
+  WritePrivateProfileStringW(u"FileInfo", nullptr, nullptr, path);
+  WritePrivateProfileStringW(u"ProfileInfo", nullptr, nullptr, path);
+  for (const auto& [format, count] : {std::pair{"Favorite%02d", favorites}, std::pair{"UserSetting%02d", settings}}) {
+    for (int n = 1; n <= count; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, format, n);
+      WritePrivateProfileStringW(wide_text(name).c_str(), nullptr, nullptr, path);
+    }
+  }
 }
 
 }  // namespace
@@ -76,11 +96,30 @@ int pellu_settings(int argc, char** argv) {
   _TZLU_FILESIZE_INFO info{};
   if (save) {
     engine.SaveProperties(printer.c_str(), folder.c_str(), &info);
-    // The counts of an earlier save into the folder go with its files.
-    const WCHAR* path = nullptr;
-    ini.GetIniFileName(&path);
-    WritePrivateProfileStringW(u"FileInfo", nullptr, nullptr, path);
+    clear_counts(ini);
     if (!ini.SetFileSizeInfo(&info)) return failed("saved", argv[2]);
+    // Then the favourites, the user settings and the colour profiles, as a
+    // setup disk holds them; the first that fails ends the save.
+    DWORD count = 0;
+    engine.GetFavoriteNum(printer.c_str(), &count);
+    for (DWORD n = 0; n < count; ++n) {
+      TZLU_FAVORITE_INFO favorite{};
+      if (!engine.SaveFavorite(printer.c_str(), static_cast<int>(n), folder.c_str(), &favorite) ||
+          !ini.SetFavoriteInfo(static_cast<int>(n), &favorite))
+        return failed("saved", argv[2]);
+    }
+    count = 0;
+    if (engine.GetUserSettingNum(&count)) {
+      for (DWORD n = 0; n < count; ++n) {
+        TZLU_USERSETTING_INFO setting{};
+        if (!engine.SaveUserSetting(static_cast<int>(n), folder.c_str(), &setting) ||
+            !ini.SetUserSettingInfo(static_cast<int>(n), &setting))
+          return failed("saved", argv[2]);
+      }
+    }
+    _TZLU_PROFILE_INFO profiles{};
+    if (!engine.SaveProfile(printer.c_str(), folder.c_str(), &profiles) || !ini.SetProfileInfo(&profiles))
+      return failed("saved", argv[2]);
     return 0;
   }
   if (!ini.IsExistIniFile()) {
@@ -90,5 +129,21 @@ int pellu_settings(int argc, char** argv) {
   ini.GetFileSizeInfo(&info);
   if (!engine.SaveCurrentLocalDevMode(printer.c_str()) || !engine.LoadProperties(printer.c_str(), folder.c_str(), &info))
     return failed("loaded", argv[2]);
+  int favorites = 0, settings = 0;
+  ini.GetFavoriteInfoNum(&favorites);
+  for (int n = 0; n < favorites; ++n) {
+    TZLU_FAVORITE_INFO favorite{};
+    ini.GetFavoriteInfo(n, &favorite);
+    if (!engine.LoadFavorite(printer.c_str(), n, folder.c_str(), &favorite)) return failed("loaded", argv[2]);
+  }
+  ini.GetUserSettingInfoNum(&settings);
+  for (int n = 0; n < settings; ++n) {
+    TZLU_USERSETTING_INFO setting{};
+    ini.GetUserSettingInfo(n, &setting);
+    if (!engine.LoadUserSetting(n, folder.c_str(), &setting)) return failed("loaded", argv[2]);
+  }
+  _TZLU_PROFILE_INFO profiles{};
+  ini.GetProfileInfo(&profiles);
+  if (!engine.SetProfile(printer.c_str(), folder.c_str(), &profiles)) return failed("loaded", argv[2]);
   return 0;
 }

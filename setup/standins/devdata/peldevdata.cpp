@@ -1,4 +1,4 @@
-// Stand-in for the driver's device-data library: its ten functions over the
+// Stand-in for the driver's device-data library: its eleven functions over the
 // spooler's printer data. A handle collects the items of one printer; SaveData
 // writes them under the key "DeviceData" (value name: the item number; numbers
 // as REG_DWORD, strings as REG_BINARY in the caller's ANSI code page). Every
@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/export.h"
 #include "platform/regtypes.h"
 #include "platform/root.h"
@@ -94,6 +95,17 @@ bool stored(Session* s, DWORD item, Item* out) {
 
 PEL_EXPORT HANDLE DevdataDLL_InitializeExW(const WCHAR* printer, int flag) {
   return open(printer, ("InitializeExW " + std::to_string(flag)).c_str());
+}
+
+// The installation tools name the printer in the ANSI code page.
+PEL_EXPORT HANDLE DevdataDLL_InitializeEx(const char* printer, int flag) {
+  if (!printer) return nullptr;
+  const int n = MultiByteToWideChar(CP_ACP, 0, printer, -1, nullptr, 0);
+  if (n <= 0) return nullptr;
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, printer, -1, wide.data(), n);
+  wide.resize(static_cast<size_t>(n - 1));
+  return open(wide.c_str(), ("InitializeEx " + std::to_string(flag)).c_str());
 }
 
 PEL_EXPORT HANDLE DevdataDLL_InitializeExWSpecialOne(const WCHAR* printer, int flag, DWORD* value) {

@@ -254,3 +254,25 @@ int CDllDizev::GetProfileName(bool second, WCHAR* out, DWORD size) {
 int CDllDizev::SetProfileName(bool second, const WCHAR* name, DWORD size) {
   return SetStringData(second ? 290 : 289, name, size);
 }
+
+int CDllDizev::InitializeEx(const char* printer, DWORD kind) {
+  using F = intptr_t (*)(const char*, DWORD);
+  if (context_) Terminate();
+  context_ = initialize_ && printer ? fn<F>(initialize_)(printer, kind) : 0;
+  return context_ ? 1 : 0;
+}
+
+int CDllDizev::GetValueAnswer(DWORD item, DWORD* out) {
+  using F = int (*)(intptr_t, DWORD, DWORD*);
+  return getValue_ && context_ ? fn<F>(getValue_)(context_, item, out) : 0;
+}
+
+int CDllDizev::GetStringDataA(DWORD item, char* buffer, DWORD size) {
+  using F = int (*)(intptr_t, DWORD, char*, DWORD);
+  return getString_ && context_ && buffer && size && fn<F>(getString_)(context_, item, buffer, size) == 1 ? 1 : 0;
+}
+
+int CDllDizev::SetStringDataA(DWORD item, const char* text, DWORD length) {
+  using F = int (*)(intptr_t, DWORD, const char*, DWORD);
+  return setString_ && context_ && fn<F>(setString_)(context_, item, text, length) == 1 ? 1 : 0;
+}

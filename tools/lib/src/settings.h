@@ -73,6 +73,13 @@ int LoadChunked(CTzLuInst& e, HKEY key, const WCHAR* sizeName, const WCHAR* pref
 int SaveSized(CTzLuInst& e, HKEY key, const WCHAR* sizeName, const WCHAR* name, const WCHAR* folder, int entry);
 int LoadSized(CTzLuInst& e, HKEY key, const WCHAR* sizeName, const WCHAR* name, const WCHAR* folder, int entry);
 
+// The file name of favourite or user setting n: the base and n + 1, at
+// least two digits.
+std::u16string NumberedName(const char16_t* base, int n);
+// Empty the favourite and the user-setting file lists.
+void ClearFavoriteRows();
+void ClearUserRows();
+
 // A report of the last error (silent: exit code -1) and 0.
 int Fail(CTzLuInst& e);
 

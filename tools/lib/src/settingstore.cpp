@@ -228,6 +228,13 @@ int LoadSized(CTzLuInst& e, HKEY key, const WCHAR* sizeName, const WCHAR* name, 
   return 1;
 }
 
+std::u16string NumberedName(const char16_t* base, int n) {
+  std::u16string s = base;
+  const int v = n + 1;
+  if (v < 10) s += u'0';
+  return s + lu::number(v);
+}
+
 }  // namespace lu::store
 
 using namespace lu::store;
@@ -261,12 +268,6 @@ FileRows& user_rows() {
   return rows;
 }
 
-std::u16string with_number(const char16_t* base, int n) {
-  std::u16string s = base;
-  const int v = n + 1;
-  if (v < 10) s += u'0';
-  return s + lu::number(v);
-}
 
 // The recovery library for the QKV group: present or not, and when present
 // the backup key must be readable.
@@ -281,6 +282,9 @@ int recovery_step(CTzLuInst& e, const WCHAR* printer, bool check) {
 
 }  // namespace
 
+void lu::store::ClearFavoriteRows() { favorite_rows().clear(); }
+void lu::store::ClearUserRows() { user_rows().clear(); }
+
 void CTzLuInst::SetDataFilesInfo() {
   FileRows& rows = data_rows();
   rows.clear();
@@ -290,18 +294,18 @@ void CTzLuInst::SetDataFilesInfo() {
 
 void CTzLuInst::SetFavoriteFilesInfo(int n) {
   FileRows& rows = favorite_rows();
-  rows.add(with_number(u"FAVORITE_", n), FavoriteInfo[0]);
-  rows.add(with_number(u"DEVMODE_", n), FavoriteInfo[1]);
-  rows.add(with_number(u"PAPERMARGIN_", n), FavoriteInfo[2]);
-  rows.add(with_number(u"SPECIALPAGE_", n), FavoriteInfo[3]);
+  rows.add(NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
+  rows.add(NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  rows.add(NumberedName(u"PAPERMARGIN_", n), FavoriteInfo[2]);
+  rows.add(NumberedName(u"SPECIALPAGE_", n), FavoriteInfo[3]);
 }
 
 void CTzLuInst::SetUserFilesInfo(int n) {
   FileRows& rows = user_rows();
-  rows.add(with_number(u"USERSETTING_", n), UserSettingInfo[0]);
-  rows.add(with_number(u"DEVMODE_", n), UserSettingInfo[1]);
-  rows.add(with_number(u"PRINTERDATA_", n), UserSettingInfo[2]);
-  rows.add(with_number(u"FONT_", n), UserSettingInfo[3]);
+  rows.add(NumberedName(u"USERSETTING_", n), UserSettingInfo[0]);
+  rows.add(NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  rows.add(NumberedName(u"PRINTERDATA_", n), UserSettingInfo[2]);
+  rows.add(NumberedName(u"FONT_", n), UserSettingInfo[3]);
 }
 
 void CTzLuInst::GetDataFilesInfo(CStringList** names, std::vector<DWORD>** kib) {
@@ -323,9 +327,9 @@ int CTzLuInst::SaveProperties(const WCHAR* printer, const WCHAR* folder, _TZLU_F
   std::fill(std::begin(FileSizeInfo), std::end(FileSizeInfo), 0u);
   SaveDefaultDevMode(printer, folder);
   const Family f = FamilyOf(*this);
-  // The iVqr and VPDL families keep the rest as registry exports and splice
-  // their device modes; this store carries their device modes only.
-  if (f != Family::IVqr && f != Family::Vpdl) SaveProperties_PF(printer, folder);
+  if (f == Family::IVqr) SaveProperties_iVqr(printer, folder);
+  else if (f == Family::Vpdl) SaveProperties_VPDL(printer, folder);
+  else SaveProperties_PF(printer, folder);
   if (out) std::memcpy(out->Size, FileSizeInfo, sizeof FileSizeInfo);
   SetDataFilesInfo();
   return 1;
@@ -336,11 +340,8 @@ int CTzLuInst::LoadProperties(const WCHAR* printer, const WCHAR* folder, const _
   else std::fill(std::begin(FileSizeInfo), std::end(FileSizeInfo), 0u);
   if (!CheckDevmodeSize(printer, FileSizeInfo[kDevMode])) return 0;
   const Family f = FamilyOf(*this);
-  if (f == Family::IVqr) return LoadDefaultDevMode(printer, folder);
-  if (f == Family::Vpdl) {
-    LoadDefaultDevMode(printer, folder);
-    return 0;
-  }
+  if (f == Family::IVqr) return LoadProperties_iVqr(printer, folder);
+  if (f == Family::Vpdl) return LoadProperties_VPDL(printer, folder);
   return LoadProperties_PF(printer, folder);
 }
 

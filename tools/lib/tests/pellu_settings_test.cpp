@@ -28,6 +28,12 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
   lab.set_dword(HKEY_LOCAL_MACHINE, Lab::data_key("A"), u"PrinterDataSize", 900);
   lab.set_dword(HKEY_CURRENT_USER, lab.user_key(), u"N_DevSize", 4);
   lab.set_bin(HKEY_CURRENT_USER, lab.user_key(), u"N_Dev", "user");
+  // A favourite beside the printer's settings.
+  const std::u16string fav = lab.user_key() + u"\\Favorite\\UserSel01";
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"Name", u"F"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"Comment", u"C"));
+  lab.set_dword(HKEY_CURRENT_USER, fav, u"Flag", 1);
+  lab.set_bin(HKEY_CURRENT_USER, fav, u"DEVMODE", "favourite's");
 
   const std::string pellu = quoted(bin_folder() + "/pellu");
   const std::string folder = quoted(lab.folder.string());
@@ -37,6 +43,8 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
   const std::string ini = read_file(lab.folder / "setup.ini");
   EXPECT_NE(ini.find("PRINTERDATA=900"), std::string::npos) << ini;
   EXPECT_NE(ini.find("NONDEV_USER=4"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Favorite01]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("DEVMODE=11"), std::string::npos) << ini;
   // A second save keeps no count of the first that the folder lost.
   run(pellu + " save A " + folder + " --model 'PEL Wide 7905' 2>&1", &status);
   ASSERT_EQ(status, 0);
@@ -46,6 +54,8 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, Lab::data_key("B"), u"PrinterData2"), bytes(900, 1).substr(768));
   EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, lab.user_key(u"34CD"), u"N_Dev"), "user");
+  EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, lab.user_key(u"34CD") + u"\\Favorite\\UserSel01", u"DEVMODE"),
+            "favourite's");
   EXPECT_EQ(pel::SpoolStore::printer("B")->devmode.substr(80), devmode(40, 20, u"A4", 'A').substr(80));
 
   run(pellu + " load B " + folder + " --model 'No Such Model' 2>&1", &status);

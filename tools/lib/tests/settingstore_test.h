@@ -21,7 +21,7 @@
 
 namespace store_test {
 
-enum class Kind { Tiff, Qrl2, Other, Ivqr, Zelfax };
+enum class Kind { Tiff, Qrl2, Other, Ivqr, Zelfax, Vpdl };
 
 // Family 0 of the given kind.
 class Families : public ITzLuINIData {
@@ -47,7 +47,7 @@ class Families : public ITzLuINIData {
     int IsiVqr() override { return k_ == Kind::Ivqr; }
     int IsTIFF() override { return k_ == Kind::Tiff; }
     int IsZelfax() override { return k_ == Kind::Zelfax; }
-    int IsVPDL() override { return 0; }
+    int IsVPDL() override { return k_ == Kind::Vpdl; }
     int IsQwProduct() override { return 0; }
     int IsQKV() override { return 0; }
     int GetUserPaperForm() override { return 0; }

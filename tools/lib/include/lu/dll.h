@@ -130,6 +130,12 @@ class LU_API CDllDizev : public CDll {
   // form. 1 with `out` empty when the model keeps none.
   int GetProfileName(bool second, WCHAR* out, DWORD size);
   int SetProfileName(bool second, const WCHAR* name, DWORD size);
+  // The library's own forms: the printer name and the texts in the ANSI
+  // code page. GetValueAnswer hands out the library's answer itself.
+  int InitializeEx(const char* printer, DWORD kind);
+  int GetValueAnswer(DWORD item, DWORD* out);
+  int GetStringDataA(DWORD item, char* buffer, DWORD size);
+  int SetStringDataA(DWORD item, const char* text, DWORD length);
 
  private:
   void* initialize_ = nullptr;

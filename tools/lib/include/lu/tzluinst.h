@@ -436,6 +436,69 @@ class LU_API CTzLuInst {
   std::u16string CustomSizeName(int n);
   std::u16string UserFormName(int n);
   int UserFormCount();
+
+  // Favourites and per-user settings (favoritestore.cpp): four numbered
+  // files each. The Qrl2 user settings are those of the selected model's
+  // installed driver version; GetUserSettingNum fills the list that
+  // SaveUserSetting numbers by.
+  int GetFavoriteNum(const WCHAR* printer, DWORD* count);
+  int SaveFavorite(const WCHAR* printer, int n, const WCHAR* folder, TZLU_FAVORITE_INFO* out);
+  int LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, const TZLU_FAVORITE_INFO* in);
+  int GetUserSettingNum(DWORD* count);
+  int SaveUserSetting(int n, const WCHAR* folder, TZLU_USERSETTING_INFO* out);
+  int LoadUserSetting(int n, const WCHAR* folder, const TZLU_USERSETTING_INFO* in);
+  int SaveFavoriteSettingQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteSettingQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoriteDevModeQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteDevModeQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoritePaperMarginQKV(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoritePaperMarginQKV(HKEY favorite, int n, const WCHAR* folder);
+  int SaveFavoriteSpecialPage(HKEY favorite, int n, const WCHAR* folder);
+  int LoadFavoriteSpecialPage(HKEY favorite, int n, const WCHAR* folder);
+  int SaveUserSettingQrl2(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserSettingQrl2(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserDefaultDevModeQrl2(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserDefaultDevModeQrl2(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserPrinterDataQrl2_NT(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserPrinterDataQrl2_NT(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserFontSubTableQrl2_95(HKEY setting, int n, const WCHAR* folder);
+  int LoadUserFontSubTableQrl2_95(HKEY setting, int n, const WCHAR* folder);
+  int SaveUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
+  int LoadUserSettingInfo(const WCHAR* printer, const WCHAR* folder);
+
+  // Colour profiles (profilestore.cpp): not part of SaveProperties. The
+  // paths are ANSI texts of 260 bytes; the settings kind is 0 for the
+  // printer's defaults, 1 for the user's preferences (later NT kinds only).
+  int GetProfileName(int kind, const WCHAR* printer, char* monitor, char* image);
+  int SetProfileName(int kind, const WCHAR* printer, const char* monitor, const char* image);
+  int SaveProfile(const WCHAR* printer, const WCHAR* folder, _TZLU_PROFILE_INFO* out);
+  // Only plain file names of the record are taken.
+  int SetProfile(const WCHAR* printer, const WCHAR* folder, const _TZLU_PROFILE_INFO* in);
+  int MakeProfileDirectory(const WCHAR* path);
+  // A target newer than the source is kept.
+  int CopyToProfileDirectory(const WCHAR* source, const WCHAR* target);
+
+  // The iVqr family (ivqrstore.cpp): registry subtrees as text files, with
+  // the values that hold credentials or account data left out; its custom
+  // forms. The VPDL family carries its device modes only.
+  int SaveRegKey(HKEY key, const WCHAR* path, const WCHAR* subkey, DWORD* count, const WCHAR* const* names,
+                 int number);
+  // 0 for a count of 0, or a file of another size than its count.
+  int LoadRegKey(HKEY key, const WCHAR* path, const WCHAR* subkey, DWORD count);
+  int SaveProperties_iVqr(const WCHAR* printer, const WCHAR* folder);
+  int LoadProperties_iVqr(const WCHAR* printer, const WCHAR* folder);
+  int SaveCommonCustomForms(const WCHAR* printer, const WCHAR* folder);
+  int LoadCommonCustomForms(const WCHAR* printer, const WCHAR* folder);
+  int SaveProperties_VPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadProperties_VPDL(const WCHAR* printer, const WCHAR* folder);
+  int SavePrinterData_VPDL_PS(const WCHAR* printer, const WCHAR* folder);
+  int SaveMopying(const WCHAR* printer, const WCHAR* folder);
+  int SaveStampsVPDL(const WCHAR* printer, const WCHAR* folder);
+  int SavePresetDataVPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadPrinterData_VPDL_PS(const WCHAR* printer, const WCHAR* folder);
+  int LoadMopying(const WCHAR* printer, const WCHAR* folder);
+  int LoadStampsVPDL(const WCHAR* printer, const WCHAR* folder);
+  int LoadPresetDataVPDL(const WCHAR* printer, const WCHAR* folder);
   // ---- end of the printer settings store ----
 
   int DrvKind = -1;

@@ -1,0 +1,124 @@
+// Colour profiles in the settings folder, through the device-data library's
+// stand-in.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "settingstore_test.h"
+
+namespace {
+
+using namespace store_test;
+
+void lu_put(WCHAR* out, const std::u16string& s) { std::copy(s.c_str(), s.c_str() + s.size() + 1, out); }
+
+// The stand-in device-data library in the installed driver's version
+// folders, and a printer whose device data names `monitor` and `image`.
+struct ProfileLab : Lab {
+  explicit ProfileLab(int os = TZLU_OS_WIN64) : Lab(Kind::Tiff, os) {
+    WCHAR folder[TZLU_MAX_PATH] = {};
+    DWORD needed = 0;
+    EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder,
+                                           &needed));
+    for (const char* version : {"/3", "/2"}) {
+      const std::string dir = n(folder) + version;
+      std::filesystem::create_directories(dir);
+      std::filesystem::copy_file(PEL_DEVDATA_MODULE, dir + "/peldevdata.so");
+      ::chmod((dir + "/peldevdata.so").c_str(), 0755);
+    }
+    profiles = env.dir() / "colour";
+    std::filesystem::create_directories(profiles);
+  }
+  void named(const std::string& printer, DWORD mode, const std::string& monitor, const std::string& image) {
+    item(printer, "286", {REG_DWORD, le32(mode)});
+    item(printer, "471", {REG_DWORD, le32(monitor.empty() ? 0 : 1)});
+    item(printer, "472", {REG_DWORD, le32(image.empty() ? 0 : 1)});
+    if (!monitor.empty()) item(printer, "289", {REG_BINARY, (profiles / monitor).string()});
+    if (!image.empty()) item(printer, "290", {REG_BINARY, (profiles / image).string()});
+  }
+  static void item(const std::string& printer, const std::string& name, const pel::SpoolValue& v) {
+    ASSERT_TRUE(pel::SpoolStore::set_printer_data(printer, "DeviceData", name, v));
+  }
+  static std::string device_item(const std::string& printer, const std::string& name) {
+    auto data = pel::SpoolStore::printer_data(printer);
+    auto it = data["DeviceData"].find(name);
+    return it == data["DeviceData"].end() ? "<none>" : it->second.bytes;
+  }
+  std::string defaults() const { return env.root() + "/Corvane/profile/Defaults/"; }
+  std::string log() const { return read_file(env.root() + "/peldevdata.log"); }
+  std::filesystem::path profiles;
+};
+
+TEST(ProfileStore, ProfilesTravelIntoTheProfileFolders) {
+  ProfileLab lab;
+  lab.printer("P", devmode(40, 20));
+  lab.printer("Q", devmode(40, 20), "\x34\xCD");
+  put_file((lab.profiles / "screen.icm").string(), "monitor profile");
+  put_file((lab.profiles / "photo.icc").string(), "image profile");
+  lab.named("P", 2, "screen.icm", "photo.icc");
+  _TZLU_PROFILE_INFO info{};
+  ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(n(info.DefaultMonitor), "screen.icm");
+  EXPECT_EQ(n(info.DefaultImage), "photo.icc");
+  EXPECT_EQ(n(info.PreferenceMonitor), "screen.icm");
+  EXPECT_EQ(lab.file("DEFAULTMONITOR"), "monitor profile");
+  EXPECT_EQ(lab.file("PREFERENCEIMAGE"), "image profile");
+
+  ASSERT_EQ(lab.e.SetProfile(u"Q", lab.dir(), &info), 1);
+  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), "monitor profile");
+  EXPECT_EQ(read_file(lab.env.root() + "/Corvane/profile/Preferences/photo.icc"), "image profile");
+  const std::string item = ProfileLab::device_item("Q", "289");
+  EXPECT_NE(item.find("Corvane"), std::string::npos) << item;
+  EXPECT_EQ(item.substr(item.size() - 10), "screen.icm");
+}
+
+TEST(ProfileStore, NoNamedProfilesLeaveAnEmptyRecordAndTheLibraryUntouched) {
+  ProfileLab lab;
+  lab.printer("P", devmode(40, 20));
+  put_file((lab.profiles / "screen.icm").string(), "m");
+  lab.named("P", 1, "screen.icm", "");
+  _TZLU_PROFILE_INFO info{};
+  info.DefaultMonitor[0] = u'x';
+  ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(info.DefaultMonitor[0], 0);
+  EXPECT_FALSE(lab.has("DEFAULTMONITOR"));
+  const std::string before = lab.log();
+  EXPECT_EQ(lab.e.SetProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(lab.log(), before);
+}
+
+TEST(ProfileStore, ANewerCopyInTheProfileFolderStays) {
+  ProfileLab lab;
+  lab.printer("P", devmode(40, 20));
+  put_file((lab.folder / "DEFAULTMONITOR").string(), "saved");
+  put_file(lab.defaults() + "screen.icm", "newer");
+  struct utimbuf old{1000000000, 1000000000};
+  ASSERT_EQ(::utime((lab.folder / "DEFAULTMONITOR").c_str(), &old), 0);
+  _TZLU_PROFILE_INFO info{};
+  lu_put(info.DefaultMonitor, u"screen.icm");
+  ASSERT_EQ(lab.e.SetProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), "newer");
+  EXPECT_NE(ProfileLab::device_item("P", "289").find("screen.icm"), std::string::npos);
+}
+
+TEST(ProfileStore, NtFourCarriesNoPreferencesAndNamesWithFoldersAreRefused) {
+  ProfileLab lab(TZLU_OS_NT40);
+  lab.printer("P", devmode(40, 20));
+  put_file((lab.profiles / "screen.icm").string(), "m");
+  lab.named("P", 2, "screen.icm", "");
+  _TZLU_PROFILE_INFO info{};
+  ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(n(info.DefaultMonitor), "screen.icm");
+  EXPECT_EQ(info.PreferenceMonitor[0], 0);
+  EXPECT_FALSE(lab.has("PREFERENCEMONITOR"));
+
+  for (const char16_t* bad : {u"../evil.icm", u"..", u"sub\\x.icm"}) {
+    _TZLU_PROFILE_INFO wrong{};
+    lu_put(wrong.DefaultMonitor, bad);
+    TzLu_SetExitCode(0);
+    EXPECT_EQ(lab.e.SetProfile(u"P", lab.dir(), &wrong), 0) << n(bad);
+    EXPECT_EQ(TzLu_GetExitCode(), -1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(lab.env.root() + "/Corvane/profile/evil.icm"));
+}
+
+}  // namespace
