@@ -1,6 +1,7 @@
 // The interactive upgrade run in this process, its windows answered by a
 // script: each window that opens is traced with its title (and the upgrade
-// window with its Skip button's state), then gets its scripted button.
+// window with its Skip button's state), then gets its scripted button; each
+// message box is traced with its text and answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "lu_test.h"
 #include "platform/programpath.h"
 #include "platform/winfile.h"
+#include "platform/winmsgbox.h"
 #include "platform/spool_store.h"
 #include "tzluupliftapp.h"
 
@@ -22,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> g_trace;
+// Each upgrade window's version labels: installed -> media.
+std::vector<std::string> g_versions;
 std::deque<int> g_buttons;
 HHOOK g_hook = nullptr;
 
@@ -38,18 +42,40 @@ LRESULT script(int code, WPARAM wParam, LPARAM lParam) {
     WCHAR title[128] = {};
     GetWindowTextW(m->hwnd, title, 128);
     std::string line = n(title);
-    if (HWND skip = GetDlgItem(m->hwnd, 1003)) line += IsWindowEnabled(skip) ? " [Skip]" : " [Skip disabled]";
+    if (HWND skip = GetDlgItem(m->hwnd, 1003)) {
+      line += IsWindowEnabled(skip) ? " [Skip]" : " [Skip disabled]";
+      WCHAR installed[64] = {}, media[64] = {};
+      GetDlgItemTextW(m->hwnd, 1001, installed, 64);
+      GetDlgItemTextW(m->hwnd, 1002, media, 64);
+      g_versions.push_back(n(installed) + " -> " + n(media));
+    }
     g_trace.push_back(line);
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
+// Every message box joins the trace with its text and the scripted answer.
+int box(HWND, LPCWSTR text, LPCWSTR, UINT style, int scripted) {
+  const int answer = scripted ? scripted : (style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  g_trace.push_back("box: " + n(text) + (answer == IDYES ? " = Yes" : answer == IDNO ? " = No" : " = OK"));
+  return answer;
+}
+
 // A root at 5.2 with the older driver installed and one printer of it, and
 // the newer medium with the program beside its files; the program's folder
-// is the medium's.
+// is the medium's. A lab of `models` models has printer "Demo" of the first
+// and "Demo2" of the second; `sutini`, when given, is the media's catalogue;
+// `driverVer` the INFs' "DriverVer" (one of an unknown driver type adds no
+// family of the INF's own).
+struct LabOptions {
+  int models = 1;
+  std::string driverVer;
+  std::string sutini;
+};
+
 class WindowLab {
  public:
-  WindowLab() {
+  explicit WindowLab(const LabOptions& o = {}) : options_(o) {
     fs::create_directories(env.dir() / "tmp");
     const char* old = std::getenv("TMPDIR");
     if (old) oldTmp_ = old, hadTmp_ = true;
@@ -58,30 +84,38 @@ class WindowLab {
     const std::string older = medium("older", "1.0.0.0");
     newer = medium("newer", "1.10.0.0");
     const std::string pre = "env PEL_ROOT=" + ::quoted(env.root()) + " TMPDIR=" + ::quoted(env.dir() / "tmp") + " ";
-    int status = -1;
-    run(pre + ::quoted(bin_folder() + "/pellu") + " install " + ::quoted(older) + " 'PEL Wide 7905' >/dev/null 2>&1",
-        &status);
-    EXPECT_EQ(status, 0);
-    run(pre + ::quoted(bin_folder() + "/pellu") + " create-printer Demo FILE: " + ::quoted(older) +
-            " 'PEL Wide 7905' >/dev/null 2>&1",
-        &status);
-    EXPECT_EQ(status, 0);
+    static const char* const kModels[] = {"PEL Wide 7905", "PEL Wide 2817"};
+    static const char* const kPrinters[] = {"Demo", "Demo2"};
+    for (int m = 0; m < o.models; ++m) {
+      int status = -1;
+      run(pre + ::quoted(bin_folder() + "/pellu") + " install " + ::quoted(older) + " " + ::quoted(kModels[m]) +
+              " >/dev/null 2>&1",
+          &status);
+      EXPECT_EQ(status, 0);
+      run(pre + ::quoted(bin_folder() + "/pellu") + " create-printer " + kPrinters[m] + " FILE: " + ::quoted(older) +
+              " " + ::quoted(kModels[m]) + " >/dev/null 2>&1",
+          &status);
+      EXPECT_EQ(status, 0);
+    }
     pel_set_program_path((newer + "/uplift").c_str());
     TzLu_SetExitCode(0);
     TzLu_SetRebootFlag(0);
     g_trace.clear();
+    g_versions.clear();
     g_hook = SetWindowsHookExW(WH_CALLWNDPROC, script, nullptr, 0);
+    pel_set_msgbox_agent(box);
   }
   ~WindowLab() {
     UnhookWindowsHookEx(g_hook);
+    pel_set_msgbox_agent(nullptr);
     g_buttons.clear();
     pel_set_program_path(nullptr);
     if (hadTmp_) ::setenv("TMPDIR", oldTmp_.c_str(), 1);
     else ::unsetenv("TMPDIR");
   }
-  std::string installed_version() const {
+  std::string installed_version(const std::string& model = "PEL Wide 7905") const {
     return run("env PEL_ROOT=" + ::quoted(env.root()) + " " + ::quoted(bin_folder() + "/pellu") + " version " +
-               ::quoted(env.root() + "/spool/drivers/x64/3/PEL Wide 7905/pelrender.so") + " 2>/dev/null");
+               ::quoted(env.root() + "/spool/drivers/x64/3/" + model + "/pelrender.so") + " 2>/dev/null");
   }
   RootEnv env;
   std::string newer;
@@ -90,16 +124,26 @@ class WindowLab {
   std::string medium(const std::string& name, const std::string& version) {
     const std::string disk = env.dir() / name;
     int status = -1;
-    run("python3 " + ::quoted(PEL_LU_MEDIA) + " " + ::quoted(disk) + " --models 1 2>&1", &status);
+    std::string args = " --models " + std::to_string(options_.models);
+    if (!options_.driverVer.empty()) args += " --driver-ver " + options_.driverVer;
+    run("python3 " + ::quoted(PEL_LU_MEDIA) + " " + ::quoted(disk) + args + " 2>&1", &status);
     EXPECT_EQ(status, 0);
     versioned_module(disk + "/pelrender.so", version);
     for (const char* f : {"uplift", "uplift.res", "LuRes.res", "LuSUTINI.so"})
       fs::copy_file(bin_folder() + "/" + f, disk + "/" + f, fs::copy_options::overwrite_existing);
+    if (!options_.sutini.empty()) put_file(disk + "/SUT.INI", options_.sutini);
     return disk;
   }
+  LabOptions options_;
   bool hadTmp_ = false;
   std::string oldTmp_;
 };
+
+std::vector<std::string> statuses_of(const CTzLuUpliftApp& app) {
+  std::vector<std::string> out;
+  for (const auto& st : app.m_StatusList) out.push_back(n(st.c_str()));
+  return out;
+}
 
 // The medium's SUT.INI family and the family its INF adds both hold the
 // model: two upgrade windows, the second family's printer entry the same
@@ -120,7 +164,8 @@ TEST(UpliftWindows, StartThenNoToGoingOnShowsTheResult) {
   }
   ::unsetenv("PEL_MSGBOX_ANSWERS");
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip]", "Result of the driver upgrade"}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip]", "box: The printer driver was upgraded. Go on with the next printer family? = No",
+                                                "Result of the driver upgrade", "box: The computer must be restarted to finish the upgrade. Restart it now? = No"}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded", "Not upgraded"}));
   EXPECT_EQ(TzLu_GetRebootFlag(), 0);
   EXPECT_EQ(lab.installed_version(), "1.10.0.0\n");
@@ -161,6 +206,85 @@ TEST(UpliftWindows, ExitFirstShowsTheResultAndUpgradesNothing) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip]", "Result of the driver upgrade"}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"Not upgraded", "Not upgraded"}));
   EXPECT_EQ(lab.installed_version(), "1.0.0.0\n");
+}
+
+// A catalogue of its own and an INF of an unknown driver type: one family.
+TEST(UpliftWindows, OneFamilySkipDisabledAndNoQuestion) {
+  WindowLab lab({1, "04/01/2026,9.10.0.0", ""});
+  // Start, then the result window's OK: no continue question comes, and No
+  // answers the restart question.
+  g_buttons = {IDOK, IDOK};
+  ::setenv("PEL_MSGBOX_ANSWERS", "NO", 1);
+  std::vector<std::string> statuses;
+  int code;
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    statuses = statuses_of(app);
+    code = app.ExitInstance();
+  }
+  ::unsetenv("PEL_MSGBOX_ANSWERS");
+  EXPECT_EQ(code, 0);
+  // No continue question: only the restart question after the result window.
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip disabled]", "Result of the driver upgrade",
+                                                "box: The computer must be restarted to finish the upgrade. Restart it now? = No"}));
+  EXPECT_EQ(g_versions, (std::vector<std::string>{"1.0.0.0 -> 1.10.0.0"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded"}));
+  EXPECT_EQ(TzLu_GetRebootFlag(), 0);
+  EXPECT_EQ(lab.installed_version(), "1.10.0.0\n");
+}
+
+// Two families of the catalogue, one model each, and the INF's family of both.
+constexpr const char* kThreeFamilies =
+    "[Common]\r\nVersion=1.00\r\nFamilies=2\r\nSpecial=-1\r\n"
+    "[Family0]\r\nNames=PELWIDE,PELWIDECHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
+    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
+    "[Family0.Entry0]\r\nDrvKind=0\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=0\r\n"
+    "DispModel=PEL Wide 7905\r\nInfModel=PEL Wide 7905\r\nFormName=A0\r\n"
+    "[Family1]\r\nNames=PELWIDE2,PELWIDE2CHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
+    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
+    "[Family1.Entry0]\r\nDrvKind=1\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=1\r\n"
+    "DispModel=PEL Wide 2817\r\nInfModel=PEL Wide 2817\r\nFormName=A0\r\n";
+
+TEST(UpliftWindows, ThreeFamiliesNoAfterTheFirstLeavesTheOthers) {
+  WindowLab lab({2, "", kThreeFamilies});
+  // Start on the first; No to going on; the result window's OK; No to the restart.
+  g_buttons = {IDOK, IDOK};
+  ::setenv("PEL_MSGBOX_ANSWERS", "NO,NO", 1);
+  std::vector<std::string> statuses, printers;
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    statuses = statuses_of(app);
+    for (const auto& p : app.m_PrinterList) printers.push_back(n(p.c_str()));
+    EXPECT_EQ(app.m_Families.size(), 3u);
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  ::unsetenv("PEL_MSGBOX_ANSWERS");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip]", "box: The printer driver was upgraded. Go on with the next printer family? = No",
+                                                "Result of the driver upgrade", "box: The computer must be restarted to finish the upgrade. Restart it now? = No"}));
+  // The INF's family lists both printers again.
+  EXPECT_EQ(printers, (std::vector<std::string>{"Demo", "Demo2", "Demo", "Demo2"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded", "Not upgraded", "Not upgraded", "Not upgraded"}));
+  EXPECT_EQ(lab.installed_version("PEL Wide 7905"), "1.10.0.0\n");
+  EXPECT_EQ(lab.installed_version("PEL Wide 2817"), "1.0.0.0\n");
+}
+
+TEST(UpliftWindows, AnInstalledDriverWithoutAVersionShowsUnknown) {
+  WindowLab lab({1, "04/01/2026,9.10.0.0", ""});
+  // The installed module carries no version resource.
+  const std::string module = lab.env.root() + "/spool/drivers/x64/3/PEL Wide 7905/pelrender.so";
+  int status = -1;
+  run("objcopy --remove-section .pelversion " + ::quoted(module) + " 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  g_buttons = {IDCANCEL, IDOK};
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip disabled]", "Result of the driver upgrade"}));
+  EXPECT_EQ(g_versions, (std::vector<std::string>{"Unknown -> 1.10.0.0"}));
 }
 
 }  // namespace
