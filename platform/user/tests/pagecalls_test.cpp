@@ -415,6 +415,35 @@ TEST_F(PageCalls, WithoutMoveTheCaptionStays) {
   DestroyWindow(box);
 }
 
+// A program's own items at the end of the system menu; pop-ups are refused.
+TEST_F(PageCalls, SystemMenuTakesAppendedItems) {
+  HWND box = CreateWindowExW(0, u"PelPageCallsTest", u"", WS_POPUP | WS_SYSMENU, 400, 300, 120, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  HMENU sys = GetSystemMenu(box, FALSE);
+  ASSERT_NE(sys, nullptr);
+  EXPECT_TRUE(AppendMenuW(sys, MF_SEPARATOR, 0, nullptr));
+  EXPECT_TRUE(AppendMenuW(sys, MF_STRING, 16, u"About this tool"));
+  EXPECT_EQ(GetMenuItemCount(sys), 9);
+  EXPECT_EQ(GetMenuItemID(sys, 8), 16u);
+  EXPECT_EQ(GetMenuState(sys, 7, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  WCHAR text[32] = {};
+  EXPECT_EQ(GetMenuStringW(sys, 16, text, 32, MF_BYCOMMAND), 15);
+  EXPECT_EQ(std::u16string(text), u"About this tool");
+  HMENU other = GetSystemMenu(h, FALSE);
+  const struct {
+    const char* what;
+    HMENU menu;
+    UINT flags;
+    LPCWSTR text;
+  } refused[] = {{"a pop-up", sys, MF_POPUP, u"More"}, {"no text", sys, MF_STRING, nullptr}, {"no menu", other, 0, u"x"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(AppendMenuW(r.menu, r.flags, 17, r.text));
+  }
+  EXPECT_EQ(GetMenuItemCount(sys), 9);
+  DestroyWindow(box);
+}
+
 // An edit box's skin hides the caret as the field loses its look; the
 // calls count, and only the caret's owner has one to hide.
 TEST_F(PageCalls, HiddenCaretsCount) {
