@@ -4,6 +4,7 @@
 // message box is traced with its text and answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "drv_test.h"
 #include "lu/state.h"
 #include "lu_test.h"
+#include "platform/listview.h"
 #include "platform/programpath.h"
 #include "platform/winfile.h"
 #include "platform/winmsgbox.h"
@@ -31,13 +33,28 @@ HHOOK g_hook = nullptr;
 
 // Marks the scripted clicks, told apart from the windows' own commands.
 constexpr LPARAM kScripted = 0x5C;
+// In place of a button: the system menu's about item.
+constexpr int kAbout = -16;
+// Called with each window as its scripted click finds it.
+void (*g_inspect)(HWND) = nullptr;
+
+void click(HWND h) {
+  if (g_buttons.empty()) return;
+  const int b = g_buttons.front();
+  g_buttons.pop_front();
+  if (b == kAbout) PostMessageW(h, WM_SYSCOMMAND, 16, kScripted);
+  else PostMessageW(h, WM_COMMAND, static_cast<WPARAM>(b), kScripted);
+}
 
 LRESULT script(int code, WPARAM wParam, LPARAM lParam) {
   const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code >= 0 && m->message == WM_INITDIALOG && !g_buttons.empty()) {
-    PostMessageW(m->hwnd, WM_COMMAND, static_cast<WPARAM>(g_buttons.front()), kScripted);
-    g_buttons.pop_front();
+  if (code >= 0 && m->message == WM_INITDIALOG) {
+    click(m->hwnd);
+  } else if (code >= 0 && m->message == WM_SYSCOMMAND && m->lParam == kScripted) {
+    if (g_inspect) g_inspect(m->hwnd);
+    g_trace.push_back("system menu 16");
   } else if (code >= 0 && m->message == WM_COMMAND && m->lParam == kScripted) {
+    if (g_inspect) g_inspect(m->hwnd);
     // The window as its initialisation left it, as the click finds it.
     WCHAR title[128] = {};
     GetWindowTextW(m->hwnd, title, 128);
@@ -50,6 +67,8 @@ LRESULT script(int code, WPARAM wParam, LPARAM lParam) {
       g_versions.push_back(n(installed) + " -> " + n(media));
     }
     g_trace.push_back(line);
+    // The about box's owner gets its next click once the box has closed.
+    if (line == "About this tool") click(GetWindow(m->hwnd, GW_OWNER));
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
@@ -108,6 +127,7 @@ class WindowLab {
   ~WindowLab() {
     UnhookWindowsHookEx(g_hook);
     pel_set_msgbox_agent(nullptr);
+    g_inspect = nullptr;
     g_buttons.clear();
     pel_set_program_path(nullptr);
     if (hadTmp_) ::setenv("TMPDIR", oldTmp_.c_str(), 1);
@@ -285,6 +305,84 @@ TEST(UpliftWindows, AnInstalledDriverWithoutAVersionShowsUnknown) {
   }
   EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip disabled]", "Result of the driver upgrade"}));
   EXPECT_EQ(g_versions, (std::vector<std::string>{"Unknown -> 1.10.0.0"}));
+}
+
+// What the windows showed besides their titles.
+std::vector<std::string> g_seen;
+
+RECT client_rect_of(HWND dialog, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  POINT a{r.left, r.top}, b{r.right, r.bottom};
+  ScreenToClient(dialog, &a);
+  ScreenToClient(dialog, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+void inspect(HWND h) {
+  WCHAR title[128] = {};
+  GetWindowTextW(h, title, 128);
+  const std::string t = n(title);
+  if (t == "Printer driver upgrade") {
+    if (std::find(g_seen.begin(), g_seen.end(), "icons set") != g_seen.end()) return;
+    HMENU menu = GetSystemMenu(h, FALSE);
+    WCHAR item[64] = {};
+    GetMenuStringW(menu, 16, item, 64, MF_BYCOMMAND);
+    g_seen.push_back("menu 16: " + n(item));
+    const bool icons = SendMessageW(h, WM_GETICON, ICON_BIG, 0) && SendMessageW(h, WM_GETICON, ICON_SMALL, 0);
+    g_seen.push_back(icons ? "icons set" : "no icons");
+  } else if (t == "About this tool") {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(h, 1012, text, 128);
+    g_seen.push_back("name: " + n(text));
+    GetDlgItemTextW(h, 1007, text, 128);
+    g_seen.push_back("version: " + n(text));
+    g_seen.push_back(SendMessageW(GetDlgItem(h, 1005), STM_GETIMAGE, IMAGE_BITMAP, 0) ? "picture" : "no picture");
+    // The box as wide as its picture; the note 23 pixels in, 20 above the
+    // picture's bottom; the version line between the picture's middle and
+    // the note.
+    RECT client{};
+    GetClientRect(h, &client);
+    const RECT picture = client_rect_of(h, 1005), note = client_rect_of(h, 1014), version = client_rect_of(h, 1007);
+    EXPECT_EQ(client.right, picture.right);
+    EXPECT_EQ(note.left, 23);
+    EXPECT_EQ(note.right - note.left, picture.right - picture.left - 46);
+    EXPECT_EQ(note.bottom, picture.bottom - 20);
+    EXPECT_EQ(version.left, 23);
+    EXPECT_NEAR((version.top + version.bottom) / 2, ((picture.top + picture.bottom) / 2 + note.top) / 2, 1);
+    // The texts over the picture are white and leave it showing through.
+    HDC dc = GetDC(h);
+    const LRESULT brush = SendMessageW(h, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                       reinterpret_cast<LPARAM>(GetDlgItem(h, 1014)));
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(SetTextColor(dc, RGB(0, 0, 0)), RGB(255, 255, 255));
+    ReleaseDC(h, dc);
+  } else if (t == "Result of the driver upgrade") {
+    HWND list = GetDlgItem(h, 1002);
+    LVITEMW st{};
+    st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&st));
+    g_seen.push_back("rows shown selected: " + std::to_string(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+  }
+}
+
+TEST(UpliftWindows, AboutBoxIconAndResultRows) {
+  WindowLab lab({1, "04/01/2026,9.10.0.0", ""});
+  g_seen.clear();
+  g_inspect = inspect;
+  // The about item, the about box's OK, Exit, the result window's OK.
+  g_buttons = {kAbout, IDOK, IDCANCEL, IDOK};
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    app.ExitInstance();
+    const std::string version = n(app.m_szVersion);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"menu 16: About this tool", "icons set",
+                                                 "name: PEL Wide-Format Printers\nDriver Upgrade Tool",
+                                                 "version: " + version, "picture", "rows shown selected: 0"}));
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"system menu 16", "About this tool", "Printer driver upgrade [Skip disabled]",
+                                                "Result of the driver upgrade"}));
 }
 
 }  // namespace
