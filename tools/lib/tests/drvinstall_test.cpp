@@ -16,6 +16,7 @@
 #include "media_test.h"
 #include "platform/spool_store.h"
 #include "platform/winfile.h"
+#include "platform/winreg.h"
 #include "platform/winspool.h"
 
 namespace {
@@ -131,6 +132,22 @@ TEST(InstallDriver, VersionsDecideTheLevelAndTheInfCopy) {
     auto d = pel::SpoolStore::driver(kModels[0], c.environment);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->version, c.driverVersion);
+    // Level 6 keeps the 64-bit version as Windows does.
+    HKEY key = nullptr;
+    const std::u16string path = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\" + w(c.environment) +
+                                u"\\Drivers\\Version-3\\" + w(kModels[0]);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = sizeof(uint64_t);
+    uint64_t version = 0;
+    const LONG got = RegQueryValueExW(key, u"DriverVersion", nullptr, &type, reinterpret_cast<BYTE*>(&version), &size);
+    RegCloseKey(key);
+    if (c.driverVersion[0]) {
+      EXPECT_EQ(got, ERROR_SUCCESS);
+      EXPECT_EQ(type, REG_QWORD);
+      EXPECT_EQ(version, 0x0001000200030004u);
+    } else {
+      EXPECT_EQ(got, ERROR_FILE_NOT_FOUND);
+    }
     EXPECT_EQ(fs::exists(lab.env.root() + "/inf/pelwide.inf"), c.infCopy);
   }
 }
