@@ -348,8 +348,6 @@ TEST(InstallDriver, InstallThenRemoveLeavesOnlyTheInfCopy) {
   // Kept by the removal's own rules: the INF's AddReg values (only a Qrl2
   // family's driver data is deleted).
   added.erase("\"Model\"=\"PEL Wide 7905\"");
-  // Kept by the removal and reported: a profile not named after the data file.
-  added.erase("spool/drivers/color/PW7905_0.icm");
   EXPECT_EQ(added, (std::set<std::string>{"inf/pelwide.inf"}));
   EXPECT_TRUE(gone.empty()) << *gone.begin();
 }
