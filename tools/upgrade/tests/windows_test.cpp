@@ -385,4 +385,51 @@ TEST(UpliftWindows, AboutBoxIconAndResultRows) {
                                                 "Result of the driver upgrade"}));
 }
 
+// The language of the texts and the help file: Wendel.ini's override first,
+// else the user's language.
+TEST(UpliftWindows, LanguageAndHelpFile) {
+  struct Case {
+    const char* what;
+    WORD override;
+    const char* locale;
+    WORD lang;
+    const char* help;
+    const char* appName;
+  } cases[] = {
+      {"override 1041", 1041, "en_US.UTF-8", 1041, "HELP/LUHELPJP.chm", "PEL \u30C9\u30E9\u30A4\u30D0\u30FC \u30A2\u30C3\u30D7\u30B0\u30EC\u30FC\u30C9"},
+      {"German user, no override", 0, "de_DE.UTF-8", 1031, "HELP/LUHELPEN.chm", "PEL Driver Upgrade"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowLab lab({1, "04/01/2026,9.10.0.0", ""});
+    const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+    const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", c.locale, 1);
+    if (c.override) {
+      CTzLuInst engine;
+      ASSERT_EQ(engine.SetLangEnv(c.override), 1);
+    }
+    WORD lang;
+    WCHAR help[TZLU_MAX_PATH] = {}, name[TZLU_MAX_PATH] = {};
+    {
+      CTzLuUpliftApp app;
+      app.InitInstance(u"PELWIDECHK");
+      lang = app.m_wLang;
+      TzLu_GetHelpFilePath(help);
+      TzLu_GetAppName(name);
+      EXPECT_EQ(app.ExitInstance(), 101);
+    }
+    const char* vars[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+      if (saved[i]) ::setenv(vars[i], keep[i].c_str(), 1);
+      else ::unsetenv(vars[i]);
+    }
+    EXPECT_EQ(lang, c.lang);
+    EXPECT_EQ(n(help), lab.newer + "/" + c.help);
+    EXPECT_EQ(n(name), c.appName);
+  }
+}
+
 }  // namespace
