@@ -113,6 +113,28 @@ TEST(InstallDriver, LevelThreeFromBothMediaForms) {
   }
 }
 
+// Which installed drivers belong to the running system, by kind.
+TEST(InstallDriver, DriverInfoOfThisSystem) {
+  struct Row {
+    int os;
+    DWORD version;
+    const char16_t* environment;
+    int mine;
+  } rows[] = {
+      {TZLU_OS_WIN95, 0, u"Windows 4.0", 1},      {TZLU_OS_WIN98, 1024, u"windows 4.0", 1},
+      {TZLU_OS_WIN98, 3, u"Windows 4.0", 0},      {TZLU_OS_NT40, 2, u"Windows NT x86", 1},
+      {TZLU_OS_NT40, 3, u"Windows NT x86", 0},    {TZLU_OS_WIN2000, 3, u"WINDOWS NT X86", 1},
+      {TZLU_OS_WIN2000, 3, u"Windows x64", 0},    {TZLU_OS_WIN64, 3, u"Windows x64", 1},
+      {TZLU_OS_WIN64, 3, u"Windows NT x86", 0},   {TZLU_OS_UNKNOWN, 3, u"Windows x64", 0},
+  };
+  CTzLuInst engine;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.os) + " " + std::to_string(r.version) + " " + n(r.environment));
+    engine.OS = r.os;
+    EXPECT_EQ(engine.IsDriverInfoForThisOS(r.version, r.environment), r.mine);
+  }
+}
+
 TEST(InstallDriver, VersionsDecideTheLevelAndTheInfCopy) {
   struct Case {
     const char* version;
