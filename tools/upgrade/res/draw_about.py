@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Draws about.bmp, the about box's picture: a deep blue field darkening
+"""Draws about.bmp, the about box's picture (the size of its picture area,
+283 x 219 dialog units at the dialog's font): a deep blue field darkening
 downwards, a wide-format printer with a sheet on the upper right, and the
 lower half kept dark so that the box's white texts read over it. 8 bits a
 pixel with a palette of 64 blues and a few printer colours."""
 import struct
 
-W, H = 424, 356
+W, H = 495, 411
 BLUES = 64
 PRINTER = [(0xE8, 0xE8, 0xF0), (0x40, 0x48, 0x60), (0x28, 0x28, 0x28), (0x3C, 0xC8, 0x5A), (0x70, 0x78, 0x90)]
 palette = [(0x30 - i * 0x30 // BLUES, 0x50 - i * 0x40 // BLUES, 0xA8 - i * 0x70 // BLUES) for i in range(BLUES)]
@@ -14,8 +15,8 @@ PAPER, BODY, SLOT, LAMP, STAND = range(BLUES, BLUES + len(PRINTER))
 
 
 def printer(x, y):
-    """The printer's colour index at (x, y), or None; 4 pixels a unit."""
-    x, y = (x - 250) / 4.0, (y - 30) / 4.0
+    """The printer's colour index at (x, y), or None; 4.5 pixels a unit."""
+    x, y = (x - 300) / 4.5, (y - 36) / 4.5
     if 4 <= x < 36 and 0 <= y < 10:
         return PAPER
     if 0 <= x < 40 and 10 <= y < 22:

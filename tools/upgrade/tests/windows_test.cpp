@@ -15,6 +15,7 @@
 #include "lu/state.h"
 #include "lu_test.h"
 #include "platform/listview.h"
+#include "platform/present.h"
 #include "platform/programpath.h"
 #include "platform/winfile.h"
 #include "platform/winmsgbox.h"
@@ -350,7 +351,26 @@ void inspect(HWND h) {
     EXPECT_EQ(note.bottom, picture.bottom - 20);
     EXPECT_EQ(version.left, 23);
     EXPECT_NEAR((version.top + version.bottom) / 2, ((picture.top + picture.bottom) / 2 + note.top) / 2, 1);
-    // The texts over the picture are white and leave it showing through.
+    // The texts over the picture are white and leave it showing through: no
+    // pixel of theirs has the dialog's face colour.
+    PelFrame frame;
+    ASSERT_TRUE(pel_render(h, frame));
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    for (const RECT& r : {note, version}) {
+      int white = 0, face = 0;
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) {
+          const uint32_t p = frame.pixels[static_cast<size_t>(y + origin.y - outer.top) * frame.width +
+                                          static_cast<size_t>(x + origin.x - outer.left)] & 0xFFFFFF;
+          white += p == 0xFFFFFF;
+          face += p == (GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+        }
+      EXPECT_GT(white, 20);
+      EXPECT_EQ(face, 0);
+    }
     HDC dc = GetDC(h);
     const LRESULT brush = SendMessageW(h, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(GetDlgItem(h, 1014)));
