@@ -87,8 +87,10 @@ void CTzLuAboutDlg::OnInitDialog() {
   if (HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)))
     GetObjectW(dialogFont, sizeof lf, &lf);
   HDC dc = GetDC(m_hWnd);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
   if (dc) ReleaseDC(m_hWnd, dc);
+  // A window's DC that tells no resolution: the screen's 96 dots an inch.
+  if (dpi <= 0) dpi = 96;
   const std::u16string arial = u"Arial";
   std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
   std::copy(arial.begin(), arial.end(), lf.lfFaceName);

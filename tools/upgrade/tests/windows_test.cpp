@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drv_test.h"
@@ -339,6 +340,14 @@ void inspect(HWND h) {
     GetDlgItemTextW(h, 1007, text, 128);
     g_seen.push_back("version: " + n(text));
     g_seen.push_back(SendMessageW(GetDlgItem(h, 1005), STM_GETIMAGE, IMAGE_BITMAP, 0) ? "picture" : "no picture");
+    // Arial, 12-point bold for the version line and 10-point for the note.
+    for (const auto& [id, height, weight] : {std::tuple{1007, -16, 700}, std::tuple{1014, -13, 400}}) {
+      LOGFONTW lf{};
+      ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(h, id), WM_GETFONT, 0, 0)), sizeof lf, &lf));
+      EXPECT_EQ(std::u16string(lf.lfFaceName), u"Arial");
+      EXPECT_EQ(lf.lfHeight, height);
+      EXPECT_EQ(lf.lfWeight, weight);
+    }
     // The box as wide as its picture; the note 23 pixels in, 20 above the
     // picture's bottom; the version line between the picture's middle and
     // the note.
