@@ -461,4 +461,32 @@ TEST(UpliftWindows, LanguageAndHelpFile) {
   }
 }
 
+INT_PTR quiet_dialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// A second start ends with 11 and brings the running one's window forward,
+// where the window layer reaches it: here, in one process.
+TEST(UpliftWindows, ASecondStartBringsTheFirstWindowForward) {
+  WindowLab lab({1, "04/01/2026,9.10.0.0", ""});
+  HANDLE running = CreateMutexW(nullptr, FALSE, u"PEL Driver Upgrade");
+  ASSERT_NE(running, nullptr);
+  HWND first = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(102), nullptr, quiet_dialog, 0);
+  ASSERT_NE(first, nullptr);
+  SetWindowTextW(first, u"Printer driver upgrade");
+  ShowWindow(first, SW_SHOW);
+  HWND other = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(132), nullptr, quiet_dialog, 0);
+  ShowWindow(other, SW_SHOW);
+  SetForegroundWindow(other);
+  ASSERT_EQ(GetActiveWindow(), other);
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"PELWIDE");
+    EXPECT_EQ(app.ExitInstance(), 11);
+  }
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_TRUE(g_trace.empty());
+  DestroyWindow(other);
+  DestroyWindow(first);
+  CloseHandle(running);
+}
+
 }  // namespace
