@@ -388,6 +388,21 @@ void inspect(HWND h) {
     ReleaseDC(h, dc);
   } else if (t == "Result of the driver upgrade") {
     HWND list = GetDlgItem(h, 1002);
+    // The columns as wide as a long model name and a status, 15 pixels more.
+    const auto width = [&](const char16_t* text) {
+      return SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)) + 15;
+    };
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), width(u"PEL WIDE 7905-XX"));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), width(u"\u7D50\u679C\u7D50w"));
+    for (int c = 0; c < 2; ++c) {
+      WCHAR header[32] = {};
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT;
+      col.pszText = header;
+      col.cchTextMax = 32;
+      SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+      g_seen.push_back("column: " + n(header));
+    }
     LVITEMW st{};
     st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&st));
@@ -408,7 +423,8 @@ TEST(UpliftWindows, AboutBoxIconAndResultRows) {
     const std::string version = n(app.m_szVersion);
     EXPECT_EQ(g_seen, (std::vector<std::string>{"menu 16: About this tool", "icons set",
                                                  "name: PEL Wide-Format Printers\nDriver Upgrade Tool",
-                                                 "version: " + version, "picture", "rows shown selected: 0"}));
+                                                 "version: " + version, "picture", "column: Printer", "column: Result",
+                                                 "rows shown selected: 0"}));
   }
   EXPECT_EQ(g_trace, (std::vector<std::string>{"system menu 16", "About this tool", "Printer driver upgrade [Skip disabled]",
                                                 "Result of the driver upgrade"}));
