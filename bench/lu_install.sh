@@ -3,7 +3,7 @@
 # from an SZDD medium against msexpand plus cp of the same files: ten
 # interleaved runs each, a fresh root every run, medians, their ratio (the
 # bar is 2) and the load average. Then a silent `uplift` of the family, timed
-# by phase: the older driver's installation, the check, the upgrade.
+# by phase: an older driver's installation, the check, the real upgrade.
 # Usage: bench/lu_install.sh BUILD_DIR (a Release build with pellu, uplift).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,9 +43,21 @@ m1=$(median "${ours[@]}") m2=$(median "${peer[@]}")
 echo "InstallDriver median ${m1} us, msexpand + cp median ${m2} us (${#files[@]} files)"
 awk -v a="$m1" -v b="$m2" 'BEGIN {r = a / b; printf "ratio %.2f (bar 2): %s\n", r, r <= 2 ? "met" : "missed"}'
 
-# A silent upgrade of one family, by phase.
+# A silent upgrade of one family, by phase: the plain medium's driver module
+# at 1.0.0.0 installed, then the one at 1.10.0.0 upgrades it.
 fresh
-cp "$bin/uplift" "$bin/LuRes.res" "$bin/LuSUTINI.so" "$work/disk/"
+versioned() {  # MODULE VERSION: a module whose version resource says VERSION
+  cp "$bin/Pelrecover32.so" "$1"
+  printf '1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n BLOCK "StringFileInfo"\n BEGIN\n  BLOCK "040904B0"\n  BEGIN\n   VALUE "FileVersion", "%s"\n  END\n END\n BLOCK "VarFileInfo"\n BEGIN\n  VALUE "Translation", 0x409, 1200\n END\nEND\n' "$2" > "$work/version.rc"
+  "$bin/pelrc" --version-block "$work/version.rc" "$work/version.bin"
+  objcopy --update-section .pelversion="$work/version.bin" "$1"
+}
+for m in older newer; do
+  python3 "$here/tools/tests/media/make_media.py" "$work/$m" --models 1 > /dev/null
+  cp "$bin/uplift" "$bin/LuRes.res" "$bin/LuSUTINI.so" "$work/$m/"
+done
+versioned "$work/older/pelrender.so" 1.0.0.0
+versioned "$work/newer/pelrender.so" 1.10.0.0
 phase() {
   local name=$1; shift
   local s e
@@ -54,6 +66,8 @@ phase() {
 }
 export PEL_ROOT=$work/root TMPDIR=$work/tmp LD_LIBRARY_PATH=$bin
 printf '[System]\nVersion=5.2\n' > "$work/root/config/platform.ini"
-phase "install (engine)" "$bin/pellu" install "$work/disk" "$model"
-phase "check (uplift PELWIDECHK)" "$work/disk/uplift" PELWIDECHK
-phase "upgrade (uplift PELWIDE)" "$work/disk/uplift" PELWIDE
+phase "install of the older (engine)" "$bin/pellu" install "$work/older" "$model"
+phase "check (uplift PELWIDECHK)" "$work/newer/uplift" PELWIDECHK
+phase "upgrade (uplift PELWIDE)" "$work/newer/uplift" PELWIDE
+installed=$("$bin/pellu" version "$work/root/spool/drivers/x64/3/$model/pelrender.so")
+echo "installed driver after the upgrade: $installed"

@@ -25,7 +25,7 @@ pel_driver_folder "$here" "$bin" "$work"
 python3 "$here/tools/tests/media/make_media.py" "$work/disk" --models 1 > /dev/null
 # The model's colour profile, where its installation puts it.
 mkdir -p "$PEL_ROOT/spool/drivers/color"
-cp "$work/disk/PW7905_0.icm" "$PEL_ROOT/spool/drivers/color/"
+cp "$work/disk/PW7905.icm" "$PEL_ROOT/spool/drivers/color/"
 
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 received=$work/received.prn

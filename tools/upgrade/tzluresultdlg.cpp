@@ -80,6 +80,8 @@ void CTzLuResultDlg::OnInitDialog() {
     SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&sub));
   }
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  // The owner keeps the focus and selection states, so no row shows as selected.
+  SendMessageW(list, LVM_SETCALLBACKMASK, LVIS_FOCUSED | LVIS_SELECTED, 0);
 }
 
 void CTzLuResultDlg::OnOK() {

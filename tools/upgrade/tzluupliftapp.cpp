@@ -145,6 +145,11 @@ bool CTzLuUpliftApp::InitInstance(const std::u16string& commandLine) {
   m_hMutex = CreateMutexW(nullptr, FALSE, app.c_str());
   if (m_hMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
     TzLu_SetExitCode(TZLU_EXIT_RUNNING);
+    // The running instance's window to the front, where this process can
+    // reach it.
+    HWND running = FindWindowW(u"#32770", Text(252).c_str());
+    if (!running) running = FindWindowW(u"#32770", Text(262).c_str());
+    if (running) SetForegroundWindow(running);
     return false;
   }
 

@@ -4,6 +4,7 @@
 
 #include "cwait.h"
 #include "lu/state.h"
+#include "tzluaboutdlg.h"
 #include "platform/winmsgbox.h"
 #include "tzluresultdlg.h"
 #include "tzluupliftapp.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr int kUpliftTemplate = 102;
 constexpr int kSkip = 1003, kInstalled = 1001, kMedia = 1002, kPrinters = 1004, kVersion = 1000;
 constexpr UINT kHelp = 0x0053, kContextMenu = 0x007B;
+// The about item of the system menu; commands 16 to 31 open the about box.
+constexpr UINT kAboutCommand = 16;
+constexpr UINT kTextAbout = 101;
+constexpr int kIcon = 128;
 
 }  // namespace
 
@@ -39,6 +44,13 @@ INT_PTR CTzLuUpliftDlg::Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case kContextMenu:
     case kHelp: return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kAboutCommand) {
+        CTzLuAboutDlg about(self->m_App.m_szVersion, self->m_App.m_hRes, self->m_App.m_wLang);
+        about.DoModal(h);
+        return TRUE;
+      }
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK: self->OnStart(); return TRUE;
@@ -60,6 +72,14 @@ void CTzLuUpliftDlg::OnInitDialog() {
   } texts[] = {{IDOK, 257}, {kSkip, 365}, {IDCANCEL, 182}, {1011, 253}, {1006, 254}, {1008, 255}, {1010, 256}};
   for (const auto& t : texts) SetDlgItemTextW(m_hWnd, t.control, Text(t.text).c_str());
   SetWindowTextW(m_hWnd, Text(252).c_str());
+  const std::u16string about = Text(kTextAbout);
+  if (HMENU menu = GetSystemMenu(m_hWnd, FALSE); menu && !about.empty()) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutCommand, about.c_str());
+  }
+  m_hIcon = LoadIconW(m_App.m_hRes, MAKEINTRESOURCEW(kIcon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   const std::u16string unknown = Text(359);
   SetDlgItemTextW(m_hWnd, kInstalled, (m_strInstalled.empty() ? unknown : m_strInstalled).c_str());
   SetDlgItemTextW(m_hWnd, kMedia, (m_strMedia.empty() ? unknown : m_strMedia).c_str());

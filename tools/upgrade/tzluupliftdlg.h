@@ -14,6 +14,11 @@ class CTzLuUpliftDlg {
   enum { kNext = IDOK, kEnd = IDCANCEL };
   CTzLuUpliftDlg(CTzLuUpliftApp& app, int family, bool anotherFollows) : m_App(app), m_nFamily(family),
                                                                           m_bNext(anotherFollows) {}
+  ~CTzLuUpliftDlg() {
+    if (m_hIcon) DestroyIcon(m_hIcon);
+  }
+  CTzLuUpliftDlg(const CTzLuUpliftDlg&) = delete;
+  CTzLuUpliftDlg& operator=(const CTzLuUpliftDlg&) = delete;
   INT_PTR DoModal(HWND owner);
 
   CTzLuUpliftApp& m_App;
@@ -22,6 +27,7 @@ class CTzLuUpliftDlg {
   std::u16string m_strInstalled, m_strMedia;
   CStringList m_PrinterList, m_DriverList;
   HWND m_hWnd = nullptr;
+  HICON m_hIcon = nullptr;
 
  private:
   static INT_PTR Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);

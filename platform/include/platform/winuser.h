@@ -707,6 +707,9 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 // Takes the item (a pop-up with its items) out of the menu.
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// A command item (MF_STRING with its text) or a separator at the end of the
+// menu; pop-ups are not appended.
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 // The window's own copy of the system menu (Restore, Move, Size, Minimize,
 // Maximize, Close), made on first use for a WS_SYSMENU window; `revert`
 // drops the copy and answers null. Without SC_MOVE in it, the caption no

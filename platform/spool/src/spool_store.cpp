@@ -308,6 +308,34 @@ std::string multi_sz(const std::vector<std::string>& items) {
   return out;
 }
 
+// "a.b.c.d" as Windows keeps a driver's version: 16 bits a part, a first; 0
+// for text of another form.
+uint64_t packed_version(const std::string& text) {
+  uint64_t v = 0;
+  size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    size_t end = at;
+    while (end < text.size() && end - at < 5 && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at) return 0;
+    const unsigned long n = std::stoul(text.substr(at, end - at));
+    if (n > 0xFFFF) return 0;
+    v = (v << 16) | n;
+    if (part == 3) return end == text.size() ? v : 0;
+    if (end >= text.size() || text[end] != '.') return 0;
+    at = end + 1;
+  }
+  return v;
+}
+
+// A driver's version: the 64-bit value Windows keeps, or text stored before.
+std::string version_of(const std::optional<RegValue>& v) {
+  if (!v || v->type != REG_QWORD || v->data.size() != 8) return text_of(v);
+  uint64_t n = 0;
+  for (int i = 7; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[static_cast<size_t>(i)]);
+  return std::to_string((n >> 48) & 0xFFFF) + "." + std::to_string((n >> 32) & 0xFFFF) + "." +
+         std::to_string((n >> 16) & 0xFFFF) + "." + std::to_string(n & 0xFFFF);
+}
+
 std::string dword(uint32_t v) {
   std::string out(4, '\0');
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -428,7 +456,7 @@ std::optional<SpoolDriver> driver_in(const RegTree& t, const std::string& name, 
   for (const auto& f : texts_of(t.value(k, "Dependent Files"))) d.dependent_files.push_back(full(f));
   d.monitor = text_of(t.value(k, "Monitor"));
   d.default_datatype = text_of(t.value(k, "Datatype"));
-  d.version = text_of(t.value(k, "DriverVersion"));
+  d.version = version_of(t.value(k, "DriverVersion"));
   d.date = text_of(t.value(k, "DriverDate"));
   d.inf_path = text_of(t.value(k, "InfPath"));
   return d;
@@ -901,7 +929,13 @@ bool SpoolStore::land_driver(const SpoolDriver& d, const std::string& staged, st
                     t.set_value(k, "Dependent Files", REG_MULTI_SZ, multi_sz(d.dependent_files)) &&
                     t.set_value(k, "Monitor", REG_SZ, sz(d.monitor)) &&
                     t.set_value(k, "Datatype", REG_SZ, sz(d.default_datatype));
-        if (done && !d.version.empty()) done = t.set_value(k, "DriverVersion", REG_SZ, sz(d.version));
+        if (done && !d.version.empty()) {
+          std::string qword(8, '\0');
+          const uint64_t packed = packed_version(d.version);
+          for (int i = 0; i < 8; ++i) qword[static_cast<size_t>(i)] = static_cast<char>((packed >> (8 * i)) & 0xFF);
+          done = packed ? t.set_value(k, "DriverVersion", REG_QWORD, qword)
+                        : t.set_value(k, "DriverVersion", REG_SZ, sz(d.version));
+        }
         if (done && !d.date.empty()) done = t.set_value(k, "DriverDate", REG_SZ, sz(d.date));
         if (done && !d.inf_path.empty()) done = t.set_value(k, "InfPath", REG_SZ, sz(d.inf_path));
         return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;

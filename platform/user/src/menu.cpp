@@ -123,6 +123,24 @@ extern "C" BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
   return TRUE;
 }
 
+extern "C" BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {
+  Menu* m = menu_of(menu);
+  if (!m) return FALSE;
+  // A pop-up would hand its menu over to this one: not taken.
+  if ((flags & MF_POPUP) || (!(flags & MF_SEPARATOR) && !text) || id > 0xFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  pel::MenuItem item;
+  item.id = static_cast<WORD>(id);
+  item.flags = static_cast<WORD>(flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK | MF_HELP));
+  if (!(flags & MF_SEPARATOR)) item.text = text;
+  std::lock_guard<std::mutex> guard(g_lock);
+  m->items.push_back(std::move(item));
+  m->subs.emplace_back();
+  return TRUE;
+}
+
 extern "C" HMENU GetSystemMenu(HWND h, BOOL revert) {
   pel::user::Window* w = pel::user::find(h);
   if (!w) {

@@ -289,6 +289,36 @@ TEST(ListView, DrawingStagesComeInOrder) {
   }
 }
 
+// States in the callback mask are the owner's: the list neither shows nor
+// answers them, so a selected row is drawn and reported as not selected.
+TEST(ListView, CallbackStatesAreTheOwners) {
+  Heard heard;
+  peltest::Harness t;
+  ASSERT_TRUE(t.Create(IDD_TREE, list_dialog));
+  HWND list = make_list(t, LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 0, 2);
+  LVITEMW st{};
+  st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_SELECTED), static_cast<LRESULT>(LVIS_SELECTED));
+  EXPECT_TRUE(SendMessageW(list, LVM_SETCALLBACKMASK, LVIS_SELECTED | LVIS_FOCUSED, 0));
+  EXPECT_EQ(SendMessageW(list, LVM_GETCALLBACKMASK, 0, 0), static_cast<LRESULT>(LVIS_SELECTED | LVIS_FOCUSED));
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_SELECTED | LVIS_FOCUSED), 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  LVITEMW got{};
+  got.mask = LVIF_STATE;
+  got.iItem = 1;
+  got.stateMask = ~0u;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(got.state & (LVIS_SELECTED | LVIS_FOCUSED), 0u);
+  g_heard = &heard;
+  InvalidateRect(list, nullptr, TRUE);
+  t.Snapshot();
+  g_heard = nullptr;
+  EXPECT_EQ(heard.drawn.find("selected"), std::string::npos) << heard.drawn;
+  EXPECT_NE(heard.drawn.find("draw 1 "), std::string::npos) << heard.drawn;
+}
+
 TEST(ListView, TheParentHearsEveryDeletedRow) {
   struct Case {
     const char* name;

@@ -415,8 +415,85 @@ TEST_F(PageCalls, WithoutMoveTheCaptionStays) {
   DestroyWindow(box);
 }
 
+// A program's own items at the end of the system menu; pop-ups are refused.
+TEST_F(PageCalls, SystemMenuTakesAppendedItems) {
+  HWND box = CreateWindowExW(0, u"PelPageCallsTest", u"", WS_POPUP | WS_SYSMENU, 400, 300, 120, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  HMENU sys = GetSystemMenu(box, FALSE);
+  ASSERT_NE(sys, nullptr);
+  EXPECT_TRUE(AppendMenuW(sys, MF_SEPARATOR, 0, nullptr));
+  EXPECT_TRUE(AppendMenuW(sys, MF_STRING, 16, u"About this tool"));
+  EXPECT_EQ(GetMenuItemCount(sys), 9);
+  EXPECT_EQ(GetMenuItemID(sys, 8), 16u);
+  EXPECT_EQ(GetMenuState(sys, 7, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  WCHAR text[32] = {};
+  EXPECT_EQ(GetMenuStringW(sys, 16, text, 32, MF_BYCOMMAND), 15);
+  EXPECT_EQ(std::u16string(text), u"About this tool");
+  HMENU other = GetSystemMenu(h, FALSE);
+  const struct {
+    const char* what;
+    HMENU menu;
+    UINT flags;
+    LPCWSTR text;
+  } refused[] = {{"a pop-up", sys, MF_POPUP, u"More"}, {"no text", sys, MF_STRING, nullptr}, {"no menu", other, 0, u"x"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(AppendMenuW(r.menu, r.flags, 17, r.text));
+  }
+  EXPECT_EQ(GetMenuItemCount(sys), 9);
+  DestroyWindow(box);
+}
+
 // An edit box's skin hides the caret as the field loses its look; the
 // calls count, and only the caret's owner has one to hide.
+// A static's parent answers WM_CTLCOLORSTATIC: its brush fills the
+// background (the hollow one leaves a transparent static's siblings below
+// showing) and the text takes the colour it set.
+LRESULT colours_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CTLCOLORSTATIC) {
+    const int id = GetDlgCtrlID(reinterpret_cast<HWND>(l));
+    static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    if (id == 1) {
+      SetTextColor(reinterpret_cast<HDC>(w), RGB(255, 255, 255));
+      SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    if (id == 2) return reinterpret_cast<LRESULT>(red);
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(PageCalls, StaticsTakeTheParentsColours) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = colours_proc;
+  wc.lpszClassName = u"PelStaticColoursTest";
+  RegisterClassExW(&wc);
+  HWND box = CreateWindowExW(0, u"PelStaticColoursTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 120, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 0, 0, 120, 40, box, nullptr, nullptr, nullptr);
+  CreateWindowExW(WS_EX_TRANSPARENT, u"Static", u"WWWW", WS_CHILD | WS_VISIBLE, 0, 0, 120, 40, box,
+                  reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 50, 120, 40, box, reinterpret_cast<HMENU>(2), nullptr,
+                  nullptr);
+  pel_pump();
+  PelFrame f;
+  ASSERT_TRUE(pel_render(box, f));
+  ASSERT_EQ(f.width, 120);
+  // The black rectangle below shows beside the text, and the text is light.
+  int light = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const uint32_t p = f.pixels[static_cast<size_t>(y * f.width + x)] & 0xFFFFFF;
+      light += (p & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p >> 16) >= 0x80;
+    }
+  EXPECT_GT(light, 20);
+  for (const POINT at : {POINT{118, 2}, POINT{118, 38}, POINT{1, 38}})
+    EXPECT_EQ(f.pixels[static_cast<size_t>(at.y * f.width + at.x)] & 0xFFFFFF, 0u) << at.x << "," << at.y;
+  EXPECT_EQ(f.pixels[static_cast<size_t>(60 * f.width + 60)] & 0xFFFFFF, 0xFF0000u);
+  DestroyWindow(box);
+}
+
 TEST_F(PageCalls, HiddenCaretsCount) {
   ShowWindow(h, SW_SHOW);
   HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, h, nullptr, nullptr,

@@ -21,7 +21,8 @@ members=$(cd "$out/amd64" && ls)
 {
   printf '[Version]\r\nSignature="$Windows NT$"\r\nClass=Printer\r\nDriverVer=04/01/2013,1.10.0.0\r\n'
   printf '[Manufacturer]\r\n%%Maker%%=PEL,NTamd64\r\n[PEL.NTamd64]\r\n"%s" = %s\r\n' "$model" "$section"
-  printf '[%s]\r\nCopyFiles=FILES\r\nDataSection=DATA\r\n' "$section"
+  # DataFile in the install section as well, where the installation tools read it.
+  printf '[%s]\r\nCopyFiles=FILES\r\nDataFile=%s\r\nDataSection=DATA\r\n' "$section" "$data"
   printf '[DATA]\r\nDriverFile=pelrender.dll\r\nConfigFile=pelui.dll\r\nDataFile=%s\r\n' "$data"
   printf '[SourceDisksNames.amd64]\r\n1 = %%Disk%%,,,\\amd64\r\n[SourceDisksFiles]\r\n'
   printf 'pelrender.dll = 1\r\npelui.dll = 1\r\n'

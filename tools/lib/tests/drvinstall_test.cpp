@@ -16,6 +16,7 @@
 #include "media_test.h"
 #include "platform/spool_store.h"
 #include "platform/winfile.h"
+#include "platform/winreg.h"
 #include "platform/winspool.h"
 
 namespace {
@@ -112,6 +113,28 @@ TEST(InstallDriver, LevelThreeFromBothMediaForms) {
   }
 }
 
+// Which installed drivers belong to the running system, by kind.
+TEST(InstallDriver, DriverInfoOfThisSystem) {
+  struct Row {
+    int os;
+    DWORD version;
+    const char16_t* environment;
+    int mine;
+  } rows[] = {
+      {TZLU_OS_WIN95, 0, u"Windows 4.0", 1},      {TZLU_OS_WIN98, 1024, u"windows 4.0", 1},
+      {TZLU_OS_WIN98, 3, u"Windows 4.0", 0},      {TZLU_OS_NT40, 2, u"Windows NT x86", 1},
+      {TZLU_OS_NT40, 3, u"Windows NT x86", 0},    {TZLU_OS_WIN2000, 3, u"WINDOWS NT X86", 1},
+      {TZLU_OS_WIN2000, 3, u"Windows x64", 0},    {TZLU_OS_WIN64, 3, u"Windows x64", 1},
+      {TZLU_OS_WIN64, 3, u"Windows NT x86", 0},   {TZLU_OS_UNKNOWN, 3, u"Windows x64", 0},
+  };
+  CTzLuInst engine;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.os) + " " + std::to_string(r.version) + " " + n(r.environment));
+    engine.OS = r.os;
+    EXPECT_EQ(engine.IsDriverInfoForThisOS(r.version, r.environment), r.mine);
+  }
+}
+
 TEST(InstallDriver, VersionsDecideTheLevelAndTheInfCopy) {
   struct Case {
     const char* version;
@@ -131,6 +154,22 @@ TEST(InstallDriver, VersionsDecideTheLevelAndTheInfCopy) {
     auto d = pel::SpoolStore::driver(kModels[0], c.environment);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->version, c.driverVersion);
+    // Level 6 keeps the 64-bit version as Windows does.
+    HKEY key = nullptr;
+    const std::u16string path = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\" + w(c.environment) +
+                                u"\\Drivers\\Version-3\\" + w(kModels[0]);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = sizeof(uint64_t);
+    uint64_t version = 0;
+    const LONG got = RegQueryValueExW(key, u"DriverVersion", nullptr, &type, reinterpret_cast<BYTE*>(&version), &size);
+    RegCloseKey(key);
+    if (c.driverVersion[0]) {
+      EXPECT_EQ(got, ERROR_SUCCESS);
+      EXPECT_EQ(type, REG_QWORD);
+      EXPECT_EQ(version, 0x0001000200030004u);
+    } else {
+      EXPECT_EQ(got, ERROR_FILE_NOT_FOUND);
+    }
     EXPECT_EQ(fs::exists(lab.env.root() + "/inf/pelwide.inf"), c.infCopy);
   }
 }
@@ -331,8 +370,6 @@ TEST(InstallDriver, InstallThenRemoveLeavesOnlyTheInfCopy) {
   // Kept by the removal's own rules: the INF's AddReg values (only a Qrl2
   // family's driver data is deleted).
   added.erase("\"Model\"=\"PEL Wide 7905\"");
-  // Kept by the removal and reported: a profile not named after the data file.
-  added.erase("spool/drivers/color/PW7905_0.icm");
   EXPECT_EQ(added, (std::set<std::string>{"inf/pelwide.inf"}));
   EXPECT_TRUE(gone.empty()) << *gone.begin();
 }

@@ -189,6 +189,35 @@ TEST(CreatePrinter, DefaultAndAttributesByKind) {
   }
 }
 
+// The 9x kinds' last step: the driver makes the printer's default device mode.
+TEST(CreatePrinter, TheDefaultDeviceModeOfTheNineXKinds) {
+  PrinterLab lab;
+  // A driver whose settings module answers for its device mode.
+  const std::string src = lab.v.env.root() + "/fake";
+  std::filesystem::create_directories(src);
+  for (const char* f : {"pel_refdrv.so", "fakeui.so", "fakeui.res"})
+    std::filesystem::copy_file(bin_folder() + "/" + f, src + "/" + f);
+  put_file(src + "/fake.dat", "data");
+  pel::SpoolDriver d;
+  d.name = "Fake";
+  d.driver_path = "pel_refdrv.so";
+  d.config_file = "fakeui.so";
+  d.data_file = "fake.dat";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  pel::SpoolPrinter p;
+  p.name = "Old";
+  p.driver = "Fake";
+  p.port = "FILE:";
+  ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+  lab.e.OS = TZLU_OS_WIN98;
+  TzLu_SetExitCode(0);
+  EXPECT_EQ(lab.e.SetDefaultDevmode_95(u"Old"), 1);
+  EXPECT_EQ(TzLu_GetExitCode(), 0);
+  EXPECT_EQ(lab.e.SetDefaultDevmode_95(u"Missing"), 0);
+  EXPECT_EQ(TzLu_GetExitCode(), TZLU_EXIT_SYSTEM);
+}
+
 TEST(CreatePrinter, ReplacesAPrinterAndGivesItBackWhenRefused) {
   PrinterLab lab;
   lab.inf("CopyFiles=@pelrender.dll");

@@ -321,7 +321,7 @@ TEST(InfModel, CatalogueManufacturerAndProfile) {
   e.GetManufacturer(out);
   EXPECT_EQ(n(out), "PEL");
   ASSERT_EQ(e.GetColorProfile(out), 1);
-  EXPECT_EQ(n(out), "PW7905_0.icm");
+  EXPECT_EQ(n(out), "PW7905.icm");
   e.OS = TZLU_OS_WIN95;
   lu_select(e, "PEL Wide 7905", "/nonexistent/x.inf");
   ASSERT_EQ(e.GetColorProfile(out), 1);

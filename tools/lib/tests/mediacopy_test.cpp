@@ -64,8 +64,8 @@ TEST(MediaCopy, AModelAndItsFamilyAsTheyLieOnTheMedium) {
     EXPECT_EQ(copied.size(), c.files);
     // Compressed files keep their media form; each shared file is there once.
     for (const auto& name : copied) EXPECT_TRUE(fs::exists(disk + "/" + name)) << name;
-    EXPECT_TRUE(copied.count("pelrender.s_"));
-    EXPECT_FALSE(copied.count("pelrender.so"));
+    EXPECT_TRUE(copied.count("PW7905.SU_"));
+    EXPECT_FALSE(copied.count("PW7905.SUB"));
     const std::string kib = pellu("media-size " + medium + " " + model + c.flag, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(kib, std::to_string(stat_kib(target)) + "\n");
@@ -86,7 +86,7 @@ TEST(MediaCopy, AFileInNeitherFormIsLeftOutOfTheSizeAndFailsTheCopy) {
   ASSERT_EQ(status, 0);
   // The second model's colour profile, in whichever form it lies.
   std::string gone;
-  for (const char* name : {"PW2817_1.icm", "PW2817_1.ic_"})
+  for (const char* name : {"pw2817.icm", "pw2817.ic_"})
     if (fs::exists(disk + "/" + name)) gone = disk + "/" + name;
   ASSERT_FALSE(gone.empty());
   const unsigned long goneKib = (fs::file_size(gone) + 1023) / 1024;

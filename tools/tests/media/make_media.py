@@ -87,14 +87,14 @@ def inf_text(index, models, args):
             sub,
             "",
             "[%s_COLOR]" % section,
-            "%s.icm" % section,
+            profile_name(data),
             "",
             "[%s_REG]" % section,
             'HKLM,"Software\\PEL\\%s","Model",0,"%s"' % (section, name),
             "",
         ]
         dest.append("%s_COLOR=66003" % section)
-        disk_files += [data, sub, "%s.icm" % section]
+        disk_files += [data, sub, profile_name(data)]
     if models:
         lines[lines.index("[%s_FILES]" % models[0][1]) + 1 : lines.index("[%s_FILES]" % models[0][1]) + 1] = ["pellm.dll"]
     lines += [
@@ -131,6 +131,12 @@ def module_bytes(name, index):
 
 # A colour profile the colour engine opens: Ghostscript's sRGB where installed.
 GS_PROFILE = "/usr/share/color/icc/ghostscript/srgb.icc"
+
+
+def profile_name(data):
+    """A model's colour profile is named after its data file, as the tools'
+    removal looks for it."""
+    return os.path.splitext(data)[0] + ".icm"
 
 
 def profile_bytes(section):
@@ -198,7 +204,7 @@ def main():
         for _, section, data, sub in models:
             files[data] = open(os.path.join(work, data), "rb").read()
             files[sub] = open(os.path.join(work, sub), "rb").read()
-            files["%s.icm" % section] = profile_bytes(section)
+            files[profile_name(data)] = profile_bytes(section)
         lay_out(folder, files, args.form)
         # The monitor's texts, laid out apart so that the mixed form's
         # choice of the other files stays as it was.
@@ -207,7 +213,7 @@ def main():
         write(inf, inf_text(i, models, args).encode("ascii"))
         copied = ["pelrender.dll", "pelui.dll", "pellm.dll", "pelmn.ini"]
         for _, section, data, sub in models:
-            copied += [n for n in (data, sub, "%s.icm" % section) if n not in copied]
+            copied += [n for n in (data, sub, profile_name(data)) if n not in copied]
         write(os.path.join(folder, "pelwide%d.cat" % i), catalog(folder, inf_name, copied).encode("ascii"))
         listing += ["%s\t%s" % (m[0], inf) for m in models]
     for name in os.listdir(work):

@@ -106,6 +106,41 @@ TEST(Uplift, CommandLinesThatEndWithMinusOne) {
   }
 }
 
+// Start-up failures that say nothing of their own are no success either.
+TEST(Uplift, StartFailuresEndWithMinusOne) {
+  struct Case {
+    const char* what;
+    void (*spoil)(UpliftLab&);
+  } cases[] = {
+      // No family in the catalogue, and an INF of an unknown driver type adds none.
+      {"a catalogue of no families",
+       [](UpliftLab& lab) {
+         put_file(lab.newer + "/SUT.INI", "[Common]\r\nVersion=1.00\r\nFamilies=0\r\n");
+         int status = -1;
+         run("sed -i 's/^DriverVer=.*/DriverVer=04\\/01\\/2026,9.10.0.0\r/' " + ::quoted(lab.newer + "/pelwide.inf"),
+             &status);
+         ASSERT_EQ(status, 0);
+       }},
+      {"an unsupported system",
+       [](UpliftLab& lab) { put_file(lab.env.root() + "/config/platform.ini", "[System]\nVersion=4.5\n"); }},
+      {"a program without version information",
+       [](UpliftLab& lab) {
+         int status = -1;
+         run("objcopy --remove-section .pelversion " + ::quoted(lab.newer + "/uplift") + " 2>&1", &status);
+         ASSERT_EQ(status, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpliftLab lab;
+    ASSERT_EQ(lab.pellu("install " + ::quoted(lab.older) + " 'PEL Wide 7905'"), 0);
+    c.spoil(lab);
+    EXPECT_EQ(lab.uplift(lab.newer, "PELWIDE"), 255);
+    EXPECT_EQ(lab.uplift(lab.newer, ""), 255);
+    EXPECT_EQ(lab.installed_version(), "1.0.0.0\n");
+  }
+}
+
 TEST(Uplift, ASilentCheckThatFailsIsNoSuccess) {
   UpliftLab lab;
   ASSERT_EQ(lab.pellu("install " + ::quoted(lab.older) + " 'PEL Wide 7905'"), 0);

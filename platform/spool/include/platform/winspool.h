@@ -361,7 +361,8 @@ PEL_SPOOL_API BOOL DeletePrinter(HANDLE hPrinter);
 // environment (a name leading out of it is refused). The files land by a
 // new folder and one rename, never written in place, so a process that has
 // a module mapped keeps the old file. Level 6 keeps dwlDriverVersion as
-// "DriverVersion" ("a.b.c.d", as a package's DriverVer). A driver replaced
+// "DriverVersion", a REG_QWORD as on Windows (the record shows it as
+// "a.b.c.d", as a package's DriverVer). A driver replaced
 // this way upgrades each of its printers through the new module's
 // DrvUpgradePrinter.
 PEL_SPOOL_API BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);

@@ -40,7 +40,13 @@ struct List {
   bool down = false;
   int measured = 0;  // owner-drawn row height the parent gave, 0 until asked
   bool syncing = false;
+  // LVM_SETCALLBACKMASK: states the owner keeps. The list still tracks them
+  // for its own selection rules, but never shows or answers them.
+  UINT callbackMask = 0;
 };
+
+// A row's state as the list shows and answers it.
+UINT shown_state(const List* l, const Item& it) { return it.state & ~l->callbackMask; }
 
 constexpr int kCheckCell = 16;  // built-in check boxes, when no state list is set
 
@@ -381,7 +387,7 @@ BOOL get_item(List* l, LVITEMW* out) {
   }
   if (out->mask & LVIF_IMAGE) out->iImage = image_of(it, out->iSubItem);
   if (out->mask & LVIF_PARAM) out->lParam = it.param;
-  if (out->mask & LVIF_STATE) out->state = it.state & out->stateMask;
+  if (out->mask & LVIF_STATE) out->state = shown_state(l, it) & out->stateMask;
   if (out->mask & LVIF_INDENT) out->iIndent = 0;
   return TRUE;
 }
@@ -394,7 +400,7 @@ int next_item(List* l, int start, UINT flags) {
   if (flags & LVNI_SELECTED) want |= LVIS_SELECTED;
   if (flags & LVNI_FOCUSED) want |= LVIS_FOCUSED;
   for (int i = std::max(0, start + 1); i < n; ++i)
-    if ((l->items[static_cast<size_t>(i)].state & want) == want) return i;
+    if ((shown_state(l, l->items[static_cast<size_t>(i)]) & want) == want) return i;
   return -1;
 }
 
@@ -520,7 +526,7 @@ void paint(HWND h, HDC dc) {
   if (!(whole & CDRF_SKIPDEFAULT)) {
     for (int i = l->top; i < last && valid(l, i); ++i) {
       // Copies: the parent may change the rows while it is told.
-      const UINT itemState = l->items[static_cast<size_t>(i)].state;
+      const UINT itemState = shown_state(l, l->items[static_cast<size_t>(i)]);
       const bool selected = (itemState & LVIS_SELECTED) != 0;
       const bool shown = selected && (focused || (style_of(h) & LVS_SHOWSELALWAYS));
       const RECT bounds = item_rect(h, l, i, LVIR_BOUNDS);
@@ -556,7 +562,7 @@ void paint(HWND h, HDC dc) {
               custom_draw(h, cd, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, dc, cell, i, c, cdis, param);
             if (!IsWindow(h) || !valid(l, i)) return;
           }
-          if ((l->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) && focused) {
+          if ((shown_state(l, l->items[static_cast<size_t>(i)]) & LVIS_FOCUSED) && focused) {
             draw::focus_rect(dc, item_rect(h, l, i, (l->ex & LVS_EX_FULLROWSELECT) ? LVIR_SELECTBOUNDS : LVIR_LABEL));
           }
         }
@@ -777,11 +783,18 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case LVM_GETITEMSTATE:
-      return valid(l, index) ? static_cast<LRESULT>(l->items[static_cast<size_t>(index)].state & static_cast<UINT>(lParam)) : 0;
+      return valid(l, index) ? static_cast<LRESULT>(shown_state(l, l->items[static_cast<size_t>(index)]) &
+                                                    static_cast<UINT>(lParam))
+                             : 0;
+    case LVM_SETCALLBACKMASK:
+      l->callbackMask = static_cast<UINT>(wParam);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETCALLBACKMASK: return static_cast<LRESULT>(l->callbackMask);
     case LVM_GETITEMCOUNT: return static_cast<LRESULT>(l->items.size());
     case LVM_GETSELECTEDCOUNT: {
       LRESULT n = 0;
-      for (const Item& it : l->items) n += (it.state & LVIS_SELECTED) ? 1 : 0;
+      for (const Item& it : l->items) n += (shown_state(l, it) & LVIS_SELECTED) ? 1 : 0;
       return n;
     }
     case LVM_GETNEXTITEM: return next_item(l, index, static_cast<UINT>(lParam));

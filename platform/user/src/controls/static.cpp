@@ -34,12 +34,20 @@ void paint(HWND h, HDC dc) {
       draw::edge(dc, rc, true, false);
       return;
   }
-  COLORREF back = draw::sys_color(COLOR_BTNFACE);
+  // The dialog may answer WM_CTLCOLORSTATIC with a brush for the background
+  // (the hollow one leaves what lies below, as a text over a picture needs)
+  // and the text colour it set in the DC.
+  const COLORREF plain = draw::sys_color(COLOR_WINDOWTEXT);
+  HBRUSH brush = nullptr;
+  COLORREF answered = plain;
   if (w->parent) {
-    // The dialog may answer WM_CTLCOLORSTATIC with a brush; only its presence matters here.
-    SendMessageW(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+    SetTextColor(dc, plain);
+    brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+    answered = SetTextColor(dc, plain);
   }
-  draw::fill(dc, rc, back);
+  if (!brush) draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
+  else if (brush != reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) FillRect(dc, &rc, brush);
   if (type == SS_BITMAP || type == SS_ICON) {
     HGDIOBJ img = type == SS_BITMAP ? s->bitmap : reinterpret_cast<HGDIOBJ>(s->icon);
     if (!img) return;
@@ -60,7 +68,7 @@ void paint(HWND h, HDC dc) {
   }
   draw::Font f = font_of_window(h);
   bool prefix = !(w->style & SS_NOPREFIX);
-  COLORREF color = IsWindowEnabled(h) ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
+  COLORREF color = !IsWindowEnabled(h) ? draw::sys_color(COLOR_GRAYTEXT) : brush ? answered : plain;
   // Lines break at '\n' and, unless told otherwise, at words that pass the edge.
   bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
   std::vector<std::u16string> lines;
