@@ -40,8 +40,11 @@ if [ -n "$version" ]; then
     sed -i -e "s/^\(DriverVer=[^,]*\),.*\r$/\1,$version\r/" "$medium/$p/pelwide.inf"
   done
 fi
+# The copy beside the files names them as lying beside it, so that the
+# driver store finds them from either INF.
 for p in $packages; do
-  cp --remove-destination "$medium/$p/pelwide.inf" "$medium/$p/amd64/pelwide.inf"
+  sed -e 's/^\(1 = [^,]*,[^,]*,[^,]*,\)\\amd64\r$/\1\r/' "$medium/$p/pelwide.inf" > "$medium/$p/amd64/pelwide.inf.new"
+  mv -f "$medium/$p/amd64/pelwide.inf.new" "$medium/$p/amd64/pelwide.inf"
 done
 
 folders=$(for p in $packages; do printf '%s/amd64\n' "$p"; done | paste -sd, -)
