@@ -24,6 +24,7 @@
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
 #include "printers/printer.h"
+#include "protocol/communication.h"
 #include "search/network_search.h"
 #include "search/usb_search.h"
 #include "root_env.h"
@@ -312,6 +313,81 @@ TEST_F(FakeLabSettings, PrinterAddressCheckOverTcpAndUsb) {
   option = -1;
   EXPECT_EQ(probe::QueryIwaOptionsUsb(usb_, path_, &option), 1);
   EXPECT_EQ(option, 0);
+}
+
+// "Detect Device on the network" through the plug-in's communication object:
+// the printer found by the Wi-Fi set-up's USB search and chosen by its own
+// device document, asked over USB for the address it took after REBOOT,
+// then checked at that address by its MAC over SNMP and a TCP connection.
+TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  const std::string medium = env.dir() / "medium";
+  std::filesystem::create_directories(medium + "/setup/ComDLL/SubDLL");
+  std::filesystem::create_directories(env.root());
+  std::ofstream(medium + "/setup/ComDLL/pelprobe.ini")
+      << "[Common]\nDEFAULT_PREFIX=pel\n[Setting]\nMODEL_NAME_NUM=1\nMODEL_NAME_0=PEL WIDE 3600\n"
+         "SUPPORT_MANUFACTURER=Lab\n[General Setting]\nSUPPORT_CONNECTIONTYPE=USB,NET\n[Net Prn Search]\n"
+         "SYSOBJECTID_NUM=1\nSYSOBJECTID_0=1.3.6.1.4.1.66604.1.11.93.1\n[USB Prn Search]\nLOCATION_INFO_NUM=1\n"
+         "LOCATION_INFO_0=usb-1-1.4\nUSB_ID_NUM=1\nUSB_ID_0=\"Lab PEL WIDE 3600\"\n[LANGUAGE]\nlan1=1033\n"
+         "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n";
+  std::ofstream(medium + "/pelmn.ini") << "[Setting]\nPrinter=A\nA=PEL WIDE 3600\n[PEL WIDE 3600]\n"
+                                          "OID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n";
+  probe::CCommunicationIml comm(u16(medium + "/setup/ComDLL/pelprobe.so"), u16(medium + "/setup/pelinstall"));
+  const std::string trace = medium + "/setup/ComDLL/trace.log";
+  ASSERT_TRUE(comm.Initialize()) << ReadAll(trace);
+  // On the lab's one link the printer's wireless side answers SNMP.
+  const auto control = [](const std::string& json) { std::ofstream(*dir_ / "state/control/wide1.json") << json; };
+  control("{\"mac\": \"02:00:5E:10:20:F1\"}");
+  const std::u16string request = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>USB Connection for Wi-Fi "
+                                 u"Setup</title></root>";
+  ASSERT_EQ(comm.EnumTarget(reinterpret_cast<const WCHAR*>(request.c_str())), 1);
+  DWORD needed = 0;
+  ASSERT_FALSE(comm.GetFirstTarget(nullptr, 0, &needed));
+  std::vector<WCHAR> document(needed / 2 + 1), out(8192);
+  ASSERT_TRUE(comm.GetFirstTarget(document.data(), needed + 2, &needed));
+  ASSERT_TRUE(comm.SetTarget(document.data(), out.data(), 16384, &needed));
+  ASSERT_NE(comm.SelectedDevice(), nullptr);
+  EXPECT_EQ(comm.SelectedDevice()->macAddress, u"02005E1020F1");
+
+  // The settings the wizard staged: a new IPv4 address.
+  probe::IpSettings moved = LabIp(1, 2);
+  moved.ipv4Address = 0xC000023F;  // 192.0.2.63
+  const_cast<probe::DeviceEntry*>(comm.SelectedDevice())->ip = moved;
+  ASSERT_TRUE(SendAndReboot(moved));
+  setenv("PEL_FAKE_TIME", "2026-01-05 10:00:00", 1);
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0u);
+
+  // A printer at the address with another MAC.
+  control("{\"mac\": \"02:00:5E:10:20:99\"}");
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x21000007u);
+
+  // Gone from the network at its next REBOOT while its USB side still
+  // reports the address: no MAC answer there.
+  control("{\"mac\": \"02:00:5E:10:20:F1\", \"vanish_at\": \"REBOOT\"}");
+  ASSERT_TRUE(usb_.SendOnly(path_, u"@PJL REBOOT\r\n"));
+  for (int i = 0; i < 100 && ReadAll(*dir_ / "state/state/wide1.json").find("\"present\": false") == std::string::npos;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x21000006u);
+
+  // Only an SNMP agent with the printer's MAC took the address: no TCP
+  // connection to port 9100. The host forgets the departed printer's frame
+  // address, as it would once its neighbour entry had expired.
+  ASSERT_EQ(system("ip neigh flush dev pelbr0"), 0);
+  {
+    PrinterAgent agent{{"192.0.2.63/24"}, std::filesystem::path(PEL_FAKE_FIXTURE).parent_path() / "wide1_wireless_mac.data",
+                       "1.3.6.1.4.1.66604.1.11.93.1", "wide1", "wide1"};
+    ASSERT_TRUE(agent.ready());
+    EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x22000002u);
+  }
+  unsetenv("PEL_FAKE_TIME");
+  // Back, and at its first address for the tests after this one.
+  const int boots = Boots();
+  control("{}");
+  for (int i = 0; i < 100 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(Boots(), boots + 1);
+  ASSERT_TRUE(SendAndReboot(LabIp(1, 2)));
 }
 
 TEST_F(FakeLabSettings, PreWirelessTrialOverUsb) {
