@@ -4,8 +4,8 @@
 #
 #   netlab.sh PROGRAM [ARGS...]
 #
-# The namespace has loopback up and a bridge "pelbr0" with 192.0.2.1/24 and
-# fd00:2::1/64 that carries the default route (Linux refuses datagrams to
+# The namespace has loopback up and a bridge "pelbr0" (hardware address
+# 02:50:45:4c:00:01) with 192.0.2.1/24 and fd00:2::1/64 that carries the default route (Linux refuses datagrams to
 # 255.255.255.255 without one). The bridge's only ports are the veth pairs of
 # agent namespaces: nothing leaves the lab.
 # As root it uses "ip netns"; otherwise it runs itself under
@@ -52,7 +52,10 @@ setup_inside() {
   ip link set lo up || return 1
   # No duplicate-address wait: addresses are usable at once.
   sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0 2>/dev/null || true
-  ip link add pelbr0 type bridge || return 1
+  # A fixed hardware address: otherwise the bridge takes the lowest one of
+  # its ports, so it changes as agents join, and an agent that learned the
+  # old one answers to a frame address nobody has.
+  ip link add pelbr0 address 02:50:45:4c:00:01 type bridge || return 1
   ip link set pelbr0 up || return 1
   ip addr add 192.0.2.1/24 dev pelbr0 || return 1
   ip route add default dev pelbr0 || return 1

@@ -1,6 +1,8 @@
 #include "device/host_folder.h"
 
 #include "config/printer_info.h"
+#include "platform/moduletrust.h"
+#include "platform/winerror.h"
 #include "platform/winmodule.h"
 
 namespace probe {
@@ -51,6 +53,13 @@ std::u16string ManagementLibraryPath(const CPrinterInfo& models, const std::u16s
   const std::u16string base = GetHostParentFolder(hostProgram);
   if (base.empty()) return {};
   return base + dllPath;
+}
+
+bool ModuleFileExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  SetLastError(ERROR_SUCCESS);
+  if (PelIsTrustedModuleFileW(reinterpret_cast<const WCHAR*>(path.c_str()))) return true;
+  return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 }  // namespace probe

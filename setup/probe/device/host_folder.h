@@ -18,4 +18,9 @@ std::u16string GetHostParentFolder(const std::u16string& hostProgram = {});
 // search that binds the library asks here, so all look in the same place.
 std::u16string ManagementLibraryPath(const CPrinterInfo& models, const std::u16string& hostProgram = {});
 
+// Whether the file the loader takes for a module path is there ("NAME.dll"
+// is "NAME.so", backslashes are separators), trusted or not: a plain file
+// test of a Windows module path never finds it. Loading checks the trust.
+bool ModuleFileExists(const std::u16string& path);
+
 }  // namespace probe

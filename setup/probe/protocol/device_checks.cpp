@@ -78,11 +78,6 @@ std::unique_ptr<IDeviceCommands> makeCommands(const CTraceLog* log) {
   return std::make_unique<OwnedDeviceCommands>(std::make_unique<CUSBConnectEx>(log), std::make_unique<CNetConnect>(log));
 }
 
-bool fileExists(const std::u16string& path) {
-  const DWORD a = GetFileAttributesW(reinterpret_cast<const WCHAR*>(path.c_str()));
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 uint32_t CCommunicationIml::DetectDeviceOnNetwork() {
@@ -212,7 +207,7 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
   if (!printer_->Info().Models().empty())
     path = env.libraryPath ? env.libraryPath(*printer_) : ManagementLibraryPath(printer_->Info(), hostProgram_);
   bool found = false;
-  if (!path.empty() && fileExists(path)) {
+  if (!path.empty() && ModuleFileExists(path)) {
     std::string community;
     const auto option = requestOptions_.Options.find(u"ro_community_name");
     if (option != requestOptions_.Options.end() && option->second.size() > 2)

@@ -25,11 +25,6 @@ namespace {
 // The address without an IPv6 scope suffix.
 std::string withoutScope(const std::string& address) { return address.substr(0, address.find('%')); }
 
-bool fileExists(const std::u16string& path) {
-  const DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 size_t ownAddresses() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return 0;
@@ -196,7 +191,7 @@ uint32_t CCheckPrinter::EnumNetworkPrinter_Protocol(int32_t protocol, uint32_t s
     deviceInitTimeout_ = models.begin()->second.deviceInitTimeout;
     for (const auto& [section, m] : models) multiDefault = multiDefault || m.snmpV3MultiDefault == 1;
   }
-  if (models.empty() || path.empty() || !fileExists(path)) {
+  if (models.empty() || path.empty() || !ModuleFileExists(path)) {
     const uint32_t n = ownDiscovery(protocol, start);
     t.End();
     return n;

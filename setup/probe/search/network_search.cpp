@@ -50,11 +50,6 @@ std::u16string withoutQuotes(std::u16string s) {
   return s;
 }
 
-bool fileExists(const std::u16string& path) {
-  const DWORD a = GetFileAttributesW(reinterpret_cast<const WCHAR*>(path.c_str()));
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool machineHasIpv6() {
   const int s = socket(AF_INET6, SOCK_DGRAM, 0);
   if (s < 0) return false;
@@ -239,7 +234,7 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
   std::map<std::u16string, int32_t> wsdMacs;
   if (includeWsd) setting.networkDiscoveryAllowed = env.networkDiscoveryAllowed ? env.networkDiscoveryAllowed()
                                                                                 : IsNetworkDiscoveryAllowed();
-  if (c.libraryPath.empty() || !fileExists(c.libraryPath)) {
+  if (c.libraryPath.empty() || !ModuleFileExists(c.libraryPath)) {
     std::unique_ptr<INetConnection> discovery =
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
     std::unique_ptr<INetConnection> pjl =

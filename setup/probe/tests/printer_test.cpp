@@ -2,6 +2,7 @@
 // host program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,32 @@ TEST(ManagementLibraryPath, HostBaseFolderAndFirstModel) {
   }
   CPrinterInfo none;
   EXPECT_EQ(ManagementLibraryPath(none, u"/media/disc/setup/pelinstall"), u"");
+}
+
+// The medium names the library "pelmgmt.dll" with backslashes; the file the
+// loader takes is pelmgmt.so. A plain file test missed it, so every search
+// took the plug-in's own engine.
+TEST(ModuleFileExists, TheFileTheLoaderTakes) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "setup/ComDLL/SubDLL");
+  writeFile(dir / "setup/ComDLL/SubDLL/pelmgmt.so", "");
+  writeFile(dir / "open.so", "");
+  std::filesystem::permissions(dir / "open.so", std::filesystem::perms::group_write, std::filesystem::perm_options::add);
+  struct Case {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dir / "setup\\ComDLL\\SubDLL\\pelmgmt.dll", true},
+      {dir / "setup\\ComDLL\\SubDLL\\PELMGMT.DLL", false},
+      {dir / "setup/ComDLL/SubDLL/pelmgmt.so", true},
+      {dir / "setup\\ComDLL\\SubDLL\\other.dll", false},
+      {dir / "open.dll", true},  // there, though loading refuses it
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ModuleFileExists(u16(c.path)), c.exists);
+  }
 }
 
 TEST(GetHostParentFolder, TheRunningProgram) {

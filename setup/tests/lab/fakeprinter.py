@@ -23,8 +23,9 @@ each printer with a "usb" entry also gets a pty as its device file
 PEL_SYSFS_ROOT=DIR/sys and PEL_DEV_ROOT=DIR.
 
 With --snmp-responder it also answers SNMP v1 and v2c GET on UDP 161 in
-place of snmpd, per address: sysObjectID, sysName, sysDescr and
-ifPhysAddress.1 of the printer holding the address the request went to; a
+place of snmpd, per address: sysObjectID, sysName, sysDescr,
+ifPhysAddress.1, hrDeviceType.1 (a printer) and hrDeviceDescr.1 (maker and
+model) of the printer holding the address the request went to; a
 request to a broadcast or multicast address is answered by every printer of
 its family, each from its own address. The community is the printer's.
 
@@ -1101,10 +1102,15 @@ SYS_DESCR = (1, 3, 6, 1, 2, 1, 1, 1, 0)
 SYS_OBJECT_ID = (1, 3, 6, 1, 2, 1, 1, 2, 0)
 SYS_NAME = (1, 3, 6, 1, 2, 1, 1, 5, 0)
 IF_PHYS_ADDRESS_1 = (1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1)
+# The host resources MIB's first device, which a spooler's search asks.
+HR_DEVICE_TYPE_1 = (1, 3, 6, 1, 2, 1, 25, 3, 2, 1, 2, 1)
+HR_DEVICE_DESCR_1 = (1, 3, 6, 1, 2, 1, 25, 3, 2, 1, 3, 1)
+HR_DEVICE_PRINTER = (1, 3, 6, 1, 2, 1, 25, 3, 1, 5)
 # Linux's numbers; Python's socket module does not name them all.
 IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
 IPV6_RECVPKTINFO = getattr(socket, "IPV6_RECVPKTINFO", 49)
 IPV6_PKTINFO = getattr(socket, "IPV6_PKTINFO", 50)
+SO_RCVBUFFORCE = getattr(socket, "SO_RCVBUFFORCE", 33)
 
 
 class SnmpResponder:
@@ -1126,6 +1132,13 @@ class SnmpResponder:
         self.s6.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
         self.s6.setsockopt(socket.IPPROTO_IPV6, IPV6_RECVPKTINFO, 1)
         self.s6.bind(("::", 161))
+        # One socket stands for every printer: a search that asks each of
+        # hundreds at once must not overflow what one device would queue.
+        for sock in (self.s4, self.s6):
+            try:
+                sock.setsockopt(socket.SOL_SOCKET, SO_RCVBUFFORCE, 8 << 20)
+            except OSError:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 8 << 20)
 
     def answer(self, request, printer):
         version, community, reqid, oids = request
@@ -1142,6 +1155,11 @@ class SnmpResponder:
                 value = tlv(0x04, f.get("sysDescr", printer.model()).encode())
             elif oid == IF_PHYS_ADDRESS_1:
                 value = tlv(0x04, mac_bytes(printer.mac()))
+            elif oid == HR_DEVICE_TYPE_1:
+                value = self.codec.enc_oid(HR_DEVICE_PRINTER)
+            elif oid == HR_DEVICE_DESCR_1:
+                maker = f.get("manufacturer")
+                value = tlv(0x04, ("%s %s" % (maker, printer.model()) if maker else printer.model()).encode())
             elif version == b"\x00":
                 value, error, index = tlv(0x05, b""), error or 2, index or n + 1
             else:

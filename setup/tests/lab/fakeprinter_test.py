@@ -325,6 +325,9 @@ class Snmp(FakeLab):
             ("ifPhysAddress.1 over IPv6", V6, "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: " + MAC),
             ("the other printer's name", OTHER, "1.3.6.1.2.1.1.5.0", 'STRING: "wide2"'),
             ("the other printer's MAC", OTHER, "1.3.6.1.2.1.2.2.1.6.1", "Hex-STRING: 02 00 5E 10 20 62"),
+            ("hrDeviceType.1: a printer", V4, "1.3.6.1.2.1.25.3.2.1.2.1", "OID: iso.3.6.1.2.1.25.3.1.5"),
+            ("hrDeviceDescr.1: maker and model", V4, "1.3.6.1.2.1.25.3.2.1.3.1", 'STRING: "Lab PEL WIDE 3600"'),
+            ("the other printer's model, no maker", OTHER, "1.3.6.1.2.1.25.3.2.1.3.1", 'STRING: "PEL WIDE 4800"'),
             ("an object it lacks", V4, "1.3.6.1.2.1.1.3.0", "No Such Object available on this agent at this OID"),
         ]
         for name, address, oid, expected in table:

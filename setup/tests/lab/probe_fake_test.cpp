@@ -23,8 +23,13 @@
 #include "device/wireless_setup.h"
 #include "device/usb_connect_ex.h"
 #include "printer_agent.h"
+#include "printers/printer.h"
+#include "protocol/communication.h"
+#include "search/network_search.h"
+#include "search/usb_search.h"
 #include "root_env.h"
 #include "probe_test_util.h"
+#include "probe_trace.h"
 #include "temp_dir.h"
 
 namespace {
@@ -32,6 +37,11 @@ namespace {
 using probe::testutil::u16;
 using probe::testutil::u8;
 using Lines = std::vector<std::u16string>;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // The fake printer of the lab fixture, with its USB side under `dir`.
 class FakePrinter : public LabProcess {
@@ -119,6 +129,97 @@ TEST_F(FakeLab, UsbPrinterClass) {
   Lines replies;
   ASSERT_TRUE(usb.SendCommand(devices[0].devicePath, u"@PJL INFO WLMACADDRESS\r\n", nullptr, 100, 30, &replies));
   EXPECT_EQ(replies, Lines{u"02005E1020F1"});
+  unsetenv("PEL_SYSFS_ROOT");
+  unsetenv("PEL_DEV_ROOT");
+}
+
+// The wizard's USB search over the fake's sysfs tree and pty: the port name,
+// the model checks by version and the wireless MAC of a Wi-Fi set-up.
+TEST_F(FakeLab, WizardUsbSearch) {
+  setenv("PEL_SYSFS_ROOT", (*dir_ / "usb/sys").c_str(), 1);
+  setenv("PEL_DEV_ROOT", (*dir_ / "usb").c_str(), 1);
+  TempDir medium;
+  std::ofstream(medium / "pelmn.ini") << "[Setting]\nPrinter=A\nA=PEL WIDE 3600\n[PEL WIDE 3600]\n"
+                                         "OID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n";
+  probe::CPrinter printer{u16(medium / "medium/setup/pelinstall")};
+  ASSERT_TRUE(printer.LoadModelFile(u16(medium / "pelmn.ini"), u""));
+  uint32_t major = 10;
+  std::vector<std::u16string> ports;
+  probe::NetworkSearchEnvironment& env = probe::SearchEnvironment();
+  env = {};
+  env.majorVersion = [&major] { return major; };
+  env.disableBidi = [&ports](const std::u16string& port, uint32_t, std::vector<std::u16string>*) {
+    ports.push_back(port);
+  };
+  const std::string idFile = *dir_ / "usb/sys/class/usbmisc/lp0/device/ieee1284_id";
+  struct Case {
+    const char* name;
+    int32_t version;
+    uint32_t major;
+    Lines deviceIds, usbIds, locations;
+    bool unreadableId;
+    uint32_t found;
+  } cases[] = {
+      {"version 4: DEVICEID_MDL without case", 4, 10, {u"pel wide 3600"}, {}, {}, false, 1},
+      {"version 4: another model", 4, 10, {u"PEL WIDE 4800"}, {}, {}, false, 0},
+      {"version 4: an unreadable device ID ends the search", 4, 10, {u"PEL WIDE 3600"}, {}, {}, true, 0},
+      {"USB_ID in quotes", 0, 10, {}, {u"\"Lab PEL WIDE 3600\""}, {}, false, 1},
+      {"USB_ID of another model", 0, 10, {}, {u"Lab PEL WIDE 4800"}, {}, false, 0},
+      {"an older system by location", 0, 5, {}, {}, {u"USB-1-1.4"}, false, 1},
+      {"an older system, another location", 0, 5, {}, {}, {u"usb-1-1.5"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe::CDeviceSetting setting;
+    probe::SupportSetting support;
+    support.version = c.version;
+    support.deviceIds = c.deviceIds;
+    support.usbIds = c.usbIds;
+    support.usbLocations = c.locations;
+    major = c.major;
+    ports.clear();
+    if (c.unreadableId) std::filesystem::rename(idFile, idFile + ".away");
+    std::vector<probe::DeviceEntry> list;
+    EXPECT_EQ(probe::GetWirelessMacAddressFromUSB(printer, 0, setting, support, list), c.found);
+    if (c.unreadableId) std::filesystem::rename(idFile + ".away", idFile);
+    EXPECT_EQ(ports, Lines{u"USB001"});
+    ASSERT_EQ(list.size(), c.found);
+    if (c.found) {
+      EXPECT_EQ(list[0].modelName, u"Lab PEL WIDE 3600");
+      EXPECT_EQ(list[0].usbPort, 1);
+      EXPECT_EQ(u8(list[0].usbDevicePath), *dir_ / "usb/dev/usb/lp0");
+      EXPECT_EQ(list[0].macAddress, u"");
+    }
+  }
+
+  // "USB Connection for Wi-Fi Setup": the MAC of WLMACADDRESS; one of 11 or
+  // 13 digits is refused.
+  struct Wifi {
+    const char* reported;
+    std::u16string mac;
+  } wifi[] = {{nullptr, u"02005E1020F1"}, {"02005E1020F", u""}, {"02005E1020F1A", u""}};
+  major = 10;
+  for (const Wifi& w : wifi) {
+    SCOPED_TRACE(w.reported ? w.reported : "the fixture's");
+    std::ofstream(*dir_ / "state/control/wide1.json") << (w.reported ? "{\"mac\": \"" + std::string(w.reported) + "\"}"
+                                                                      : std::string("{}"));
+    probe::testutil::Trace log;
+    probe::CDeviceSetting setting;
+    setting.traceLog = &log.trace;
+    setting.searchKind = probe::kSearchUsbWifi;
+    probe::SupportSetting support;
+    support.version = 0;
+    support.usbIds = {u"Lab PEL WIDE 3600"};
+    std::vector<probe::DeviceEntry> list;
+    ASSERT_EQ(probe::GetWirelessMacAddressFromUSB(printer, 0, setting, support, list), 1u);
+    EXPECT_EQ(list[0].macAddress, w.mac);
+    const std::string text = log.Text();
+    if (w.mac.empty()) {
+      EXPECT_NE(text.find("Error: Incorrect mac address received"), std::string::npos) << text;
+    }
+  }
+  std::ofstream(*dir_ / "state/control/wide1.json") << "{}";
+  env = {};
   unsetenv("PEL_SYSFS_ROOT");
   unsetenv("PEL_DEV_ROOT");
 }
@@ -214,9 +315,79 @@ TEST_F(FakeLabSettings, PrinterAddressCheckOverTcpAndUsb) {
   EXPECT_EQ(option, 0);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// "Detect Device on the network" through the plug-in's communication object:
+// the printer found by the Wi-Fi set-up's USB search and chosen by its own
+// device document, asked over USB for the address it took after REBOOT,
+// then checked at that address by its MAC over SNMP and a TCP connection.
+TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  const std::string medium = env.dir() / "medium";
+  std::filesystem::create_directories(medium + "/setup/ComDLL/SubDLL");
+  std::filesystem::create_directories(env.root());
+  std::ofstream(medium + "/setup/ComDLL/pelprobe.ini")
+      << "[Common]\nDEFAULT_PREFIX=pel\n[Setting]\nMODEL_NAME_NUM=1\nMODEL_NAME_0=PEL WIDE 3600\n"
+         "SUPPORT_MANUFACTURER=Lab\n[General Setting]\nSUPPORT_CONNECTIONTYPE=USB,NET\n[Net Prn Search]\n"
+         "SYSOBJECTID_NUM=1\nSYSOBJECTID_0=1.3.6.1.4.1.66604.1.11.93.1\n[USB Prn Search]\nLOCATION_INFO_NUM=1\n"
+         "LOCATION_INFO_0=usb-1-1.4\nUSB_ID_NUM=1\nUSB_ID_0=\"Lab PEL WIDE 3600\"\n[LANGUAGE]\nlan1=1033\n"
+         "[Logging]\nLogEnabled=ON\nLogFile=trace.log\n";
+  std::ofstream(medium + "/pelmn.ini") << "[Setting]\nPrinter=A\nA=PEL WIDE 3600\n[PEL WIDE 3600]\n"
+                                          "OID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n";
+  probe::CCommunicationIml comm(u16(medium + "/setup/ComDLL/pelprobe.so"), u16(medium + "/setup/pelinstall"));
+  const std::string trace = medium + "/setup/ComDLL/trace.log";
+  ASSERT_TRUE(comm.Initialize()) << ReadAll(trace);
+  // On the lab's one link the printer's wireless side answers SNMP.
+  const auto control = [](const std::string& json) { std::ofstream(*dir_ / "state/control/wide1.json") << json; };
+  control("{\"mac\": \"02:00:5E:10:20:F1\"}");
+  const std::u16string request = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>USB Connection for Wi-Fi "
+                                 u"Setup</title></root>";
+  ASSERT_EQ(comm.EnumTarget(reinterpret_cast<const WCHAR*>(request.c_str())), 1);
+  DWORD needed = 0;
+  ASSERT_FALSE(comm.GetFirstTarget(nullptr, 0, &needed));
+  std::vector<WCHAR> document(needed / 2 + 1), out(8192);
+  ASSERT_TRUE(comm.GetFirstTarget(document.data(), needed + 2, &needed));
+  ASSERT_TRUE(comm.SetTarget(document.data(), out.data(), 16384, &needed));
+  ASSERT_NE(comm.SelectedDevice(), nullptr);
+  EXPECT_EQ(comm.SelectedDevice()->macAddress, u"02005E1020F1");
+
+  // The settings the wizard staged: a new IPv4 address.
+  probe::IpSettings moved = LabIp(1, 2);
+  moved.ipv4Address = 0xC000023F;  // 192.0.2.63
+  const_cast<probe::DeviceEntry*>(comm.SelectedDevice())->ip = moved;
+  ASSERT_TRUE(SendAndReboot(moved));
+  setenv("PEL_FAKE_TIME", "2026-01-05 10:00:00", 1);
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0u);
+
+  // A printer at the address with another MAC.
+  control("{\"mac\": \"02:00:5E:10:20:99\"}");
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x21000007u);
+
+  // Gone from the network at its next REBOOT while its USB side still
+  // reports the address: no MAC answer there.
+  control("{\"mac\": \"02:00:5E:10:20:F1\", \"vanish_at\": \"REBOOT\"}");
+  ASSERT_TRUE(usb_.SendOnly(path_, u"@PJL REBOOT\r\n"));
+  for (int i = 0; i < 100 && ReadAll(*dir_ / "state/state/wide1.json").find("\"present\": false") == std::string::npos;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x21000006u);
+
+  // Only an SNMP agent with the printer's MAC took the address: no TCP
+  // connection to port 9100. The host forgets the departed printer's frame
+  // address, as it would once its neighbour entry had expired.
+  ASSERT_EQ(system("ip neigh flush dev pelbr0"), 0);
+  {
+    PrinterAgent agent{{"192.0.2.63/24"}, std::filesystem::path(PEL_FAKE_FIXTURE).parent_path() / "wide1_wireless_mac.data",
+                       "1.3.6.1.4.1.66604.1.11.93.1", "wide1", "wide1"};
+    ASSERT_TRUE(agent.ready());
+    EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x22000002u);
+  }
+  unsetenv("PEL_FAKE_TIME");
+  // Back, and at its first address for the tests after this one.
+  const int boots = Boots();
+  control("{}");
+  for (int i = 0; i < 100 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(Boots(), boots + 1);
+  ASSERT_TRUE(SendAndReboot(LabIp(1, 2)));
 }
 
 TEST_F(FakeLabSettings, PreWirelessTrialOverUsb) {

@@ -4,6 +4,8 @@
 // plug-in's own engine where the library's file is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,12 @@ struct Search {
   probe::CPrinter printer{u16(dir / "medium/setup/pelinstall")};
   probe::CDeviceSetting setting;
   probe::SupportSetting support;
-  explicit Search(bool library) {
+  explicit Search(bool library, bool multiDefault = false) {
     writeFile(dir / "pelmn.ini",
-              "[Setting]\nPrinter=A,B\nA=PEL Older\nB=PEL Newer\n[PEL Older]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n"
-              "DLLPATH=ComDLL\\SubDLL\\pelmgmt.dll\n[PEL Newer]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.2.5\n");
+              std::string("[Setting]\nPrinter=A,B\nA=PEL Older\nB=PEL Newer\n[PEL Older]\n"
+                          "OID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\nDLLPATH=ComDLL\\SubDLL\\pelmgmt.dll\n") +
+                  (multiDefault ? "SNMPV3_MULTI_DEFAULT=1\n" : "") +
+                  "[PEL Newer]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.2.5\n");
     EXPECT_TRUE(printer.LoadModelFile(u16(dir / "pelmn.ini"), u""));
     support.version = 4;
     support.sysObjectIds = {u"1.3.6.1.4.1.66604.1.11.93.1", u"1.3.6.1.4.1.66604.1.11.93.2.5"};
@@ -64,10 +68,30 @@ std::vector<std::string> listed(const std::vector<probe::DeviceEntry>& list) {
   return out;
 }
 
-// Off until its intermittent miss is understood: beside other builds the own
-// engine has twice listed one printer only by its IPv6 address. Run it with
-// --gtest_also_run_disabled_tests; a failure prints the search's trace.
-TEST(LabWizardSearch, DISABLED_TwoPrintersSortedByMacOwnEngine) {
+std::string bridgeAddress() {
+  std::ifstream in("/sys/class/net/pelbr0/address");
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+// Agents learn the lab host's hardware address once; were it to change as
+// agents join, their answers would go to an address nobody has.
+TEST(LabWizardSearch, HostAddressStaysAsAgentsJoin) {
+  REQUIRE_NETLAB();
+  const std::string before = bridgeAddress();
+  ASSERT_FALSE(before.empty());
+  {
+    PrinterAgent a{{"192.0.2.57/24"}, kProbeFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
+    PrinterAgent b{{"192.0.2.58/24"}, kProbeFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
+    ASSERT_TRUE(a.ready() && b.ready());
+    EXPECT_EQ(bridgeAddress(), before);
+  }
+  EXPECT_EQ(bridgeAddress(), before);
+}
+
+// A failure prints the search's trace.
+TEST(LabWizardSearch, TwoPrintersSortedByMacOwnEngine) {
   REQUIRE_NETLAB();
   PrinterAgent b{{"192.0.2.54/24"}, kProbeFixtures + "mac52.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "b", "b"};
   PrinterAgent a{{"192.0.2.55/24"}, kProbeFixtures + "mac51.data", "1.3.6.1.4.1.66604.1.11.93.1", "a", "a"};
@@ -111,6 +135,55 @@ TEST(LabWizardSearch, TwoPrintersOnceThroughTheLibrary) {
     EXPECT_NE(list[0].ipv4Address, list[1].ipv4Address);
     EXPECT_LT(narrow(list[0].macAddress), narrow(list[1].macAddress));
     EXPECT_EQ(list[0].snmpVersion, 0);
+  }
+}
+
+// The community option and the passes against agents that know only the
+// lab's community: one of them has only the second built-in SNMPv3 user.
+TEST(LabWizardSearch, CommunityAndPassesThroughTheLibrary) {
+  REQUIRE_NETLAB();
+  ASSERT_TRUE(kKeepLoaded);
+  PrinterAgent older{{"192.0.2.74/24"}, kMgmtFixtures + "older.data", "1.3.6.1.4.1.66604.1.11.93.1", "older", "older"};
+  PrinterAgent newer{{"192.0.2.75/24"}, kMgmtFixtures + "newer.data", "1.3.6.1.4.1.66604.1.11.93.2.5", "newer",
+                     "newer", "user2"};
+  ASSERT_TRUE(older.ready() && newer.ready());
+  struct Case {
+    const char* name;
+    bool multiDefault;
+    const char* community;
+    std::vector<std::string> listed;  // address and SNMP version, in address order
+    std::vector<std::string> traced, notTraced;
+  } cases[] = {
+      {"a community the agents refuse: its pass alone finds nothing", false, "\"oak\"", {},
+       {"snmpVersion = 0, vdmAccessDeviceType = -1"}, {"snmpVersion = 2"}},
+      {"SNMPV3_MULTI_DEFAULT: the first user finds one, the second both, each listed once", true, "\"oak\"",
+       {"192.0.2.74 v2", "192.0.2.75 v2"},
+       {"snmpVersion = 0, vdmAccessDeviceType = -1", "snmpVersion = 2, vdmAccessDeviceType = 1",
+        "snmpVersion = 2, vdmAccessDeviceType = 0"},
+       {}},
+      {"SNMPV3_MULTI_DEFAULT with the agents' community: found in v1, kept once", true, "\"walnut\"",
+       {"192.0.2.74 v0", "192.0.2.75 v0"},
+       {"snmpVersion = 2, vdmAccessDeviceType = 1", "snmpVersion = 2, vdmAccessDeviceType = 0"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search s(true, c.multiDefault);
+    Trace log;
+    s.setting.traceLog = &log.trace;
+    probe::SearchRequestOptions options;
+    options.Options[u"ro_community_name"] = u16(c.community);
+    std::vector<probe::DeviceEntry> list;
+    probe::SearchNetworkPrinter(list, u"", s.setting, s.support, s.printer, 0, options);
+    std::vector<std::string> got;
+    for (const probe::DeviceEntry& e : list)
+      got.push_back(narrow(e.ipv4Address) + " v" + std::to_string(e.snmpVersion));
+    // The MACs the neighbour table gives the agents are random: their order is not the addresses'.
+    std::sort(got.begin(), got.end());
+    const std::string text = log.Text();
+    EXPECT_EQ(got, c.listed) << text;
+    for (const std::string& line : c.traced) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    for (const std::string& part : c.notTraced) EXPECT_EQ(text.find(part), std::string::npos) << part;
   }
 }
 
