@@ -654,8 +654,14 @@ int CUXMarkupRenderer::BeginLine(int x0) {
   }
   // A narrower drawing pass can make more lines than were measured: they
   // take the last record.
+  // Past the records they take the last line that holds something, so that
+  // they still move down.
   if (m_lines.empty()) m_lines.push_back(CUXMarkupLine{});
-  m_line = m_lines[std::min<size_t>(size_t(std::max(m_nLineIndex, 0)), m_lines.size() - 1)];
+  const size_t index = size_t(std::max(m_nLineIndex, 0));
+  size_t k = std::min(index, m_lines.size() - 1);
+  if (index >= m_lines.size() - 1)
+    while (k > 0 && m_lines[k].height == 0) --k;
+  m_line = m_lines[k];
   if (m_line.percent) m_line.width = Clamp(int64_t{m_line.width} + MulDiv(m_layoutWidth, m_line.percent, 100));
   m_remainingWidth = m_line.width;
   m_remainingSpaces = m_line.spaces;
