@@ -507,10 +507,9 @@ void CUXMarkupRenderer::ResetJustification() { SetTextJustification(m_hDC, 0, 0)
 SIZE CUXMarkupRenderer::RunPass(int measure, const RECT& rect) {
   m_nMode = measure;
   m_rect = rect;
-  if (measure) {
-    m_links.clear();
-    m_lines.clear();
-  }
+  // Each drawing replaces the link areas of the one before.
+  m_links.clear();
+  if (measure) m_lines.clear();
   m_nLineIndex = 0;
   m_nLinkCounter = -1;
   m_styleStack.clear();
