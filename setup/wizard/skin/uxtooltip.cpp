@@ -429,6 +429,7 @@ void CUXToolTip::ShowTip(POINT point) {
   HRGN copy = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(copy, m_hRegion, nullptr, RGN_COPY);
   SetWindowRgn(m_hWnd, copy, FALSE);
+  if (!::IsWindowVisible(m_hWnd)) CaptureBackground(POINT{point.x - m_ptOffset.x, point.y - m_ptOffset.y});
   SetWindowPos(HWND_TOPMOST, point.x - m_ptOffset.x, point.y - m_ptOffset.y, Width(m_rcWindow), Height(m_rcWindow),
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate(FALSE);
@@ -558,9 +559,11 @@ void CUXToolTip::CreateTipRegion(int placement, POINT offset, int width, int hei
 
 // ---- Painting ----
 
-void CUXToolTip::CaptureBackground() {
+void CUXToolTip::CaptureBackground(POINT at) {
   if (m_hCaptured || !m_hOwner) return;
-  // What the window layer composed under the tip: the owner's own pixels.
+  // What the window layer composed under the tip, taken before the first tip
+  // shows (the owner's picture holds its visible pop-ups): the owner's own
+  // pixels. Kept for every later tip.
   HWND top = GetAncestor(m_hOwner, 2);  // GA_ROOT;
   PelFrame frame;
   RECT ownerRect{};
@@ -571,8 +574,7 @@ void CUXToolTip::CaptureBackground() {
   ReleaseDC(nullptr, screen);
   if (!s.ok()) return;
   std::fill(s.bits, s.bits + size_t(w) * size_t(h), 0xFFFFFFu);
-  RECT tip{};
-  ::GetWindowRect(m_hWnd, &tip);
+  const RECT tip{at.x, at.y, at.x + w, at.y + h};
   if (top && pel_render(top, frame))
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -598,7 +600,6 @@ void CUXToolTip::PaintTip(HDC dc, int transparency) {
   m_renderer.Draw(tip.dc, m_rcText);
   if (m_hBorderBrush && m_nBorderWidth && m_nBorderHeight && m_hRegion) DrawBorder(tip.dc, m_hRegion);
 
-  CaptureBackground();
   Surface out(dc, w, h);
   if (!out.ok()) return;
   if (m_hCaptured) {

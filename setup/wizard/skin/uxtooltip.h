@@ -80,7 +80,7 @@ class CUXToolTip : public CWnd {
   void NotifyParent();
   void MoveTip(POINT point);
   void CreateTipRegion(int placement, POINT offset, int width, int height);
-  void CaptureBackground();
+  void CaptureBackground(POINT at);
   void ForgetCurrentTool();
 
   CUXMarkupRenderer m_renderer;
