@@ -194,11 +194,15 @@ CUXMarkupRenderer::CUXMarkupRenderer() {
   LoadHandCursor();
   SetDefaultStyleSheet();
   m_disabledColor = GetSysColor(COLOR_BTNSHADOW);
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  m_nScreenDpiX = dpi > 0 ? dpi : 96;
 }
 
 CUXMarkupRenderer::~CUXMarkupRenderer() {
   if (m_bOwnCursor && m_hHandCursor) DestroyIcon(m_hHandCursor);
-  if (m_hFont) DeleteObject(m_hFont);
+  ForgetFonts();
 }
 
 void CUXMarkupRenderer::LoadHandCursor() {
@@ -429,10 +433,7 @@ int CUXMarkupRenderer::ParseLength(const u16& value, int reference, bool htmlSiz
       x = double(int32_t(u));
     }
   }
-  HDC screen = GetDC(nullptr);
-  const int dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
-  double scaled = x * 96.0 / (dpiX > 0 ? dpiX : 96);
+  double scaled = x * 96.0 / m_nScreenDpiX;
   if (scaled != std::trunc(scaled)) scaled = std::trunc(scaled + 1);
   return ClampDouble(scaled);
 }
@@ -473,7 +474,9 @@ void CUXMarkupRenderer::PrepareText(u16& text, const std::map<u16, u16>& entitie
 
 void CUXMarkupRenderer::MeasureText(HDC dc, const WCHAR* text, SIZE* size) {
   m_hDC = dc;
-  SetTextJustification(dc, 0, 0);
+  m_extents.clear();
+  ForgetFonts();  // metrics belong to the device context they were read on
+  ResetJustification();
   RECT r{0, 0, m_bFixedWidth ? m_nMaxWidth : 0, 0};
   m_text = text ? text : u"";
   m_prepared = m_text;
@@ -496,13 +499,31 @@ void CUXMarkupRenderer::Draw(HDC dc, const RECT& rect) {
   m_hDC = nullptr;
 }
 
-SIZE CUXMarkupRenderer::Extent(const u16& text) const {
+SIZE CUXMarkupRenderer::Extent(const u16& text) {
   SIZE s{0, 0};
-  if (m_hDC && !text.empty()) GetTextExtentPoint32W(m_hDC, text.c_str(), int(std::min<size_t>(text.size(), INT_MAX)), &s);
+  if (!m_hDC || text.empty()) return s;
+  // Without justification a text's extent depends on the font alone: the
+  // drawing pass asks again for what the measuring pass asked.
+  u16 key;
+  if (!m_bJustified) {
+    key.assign(reinterpret_cast<const char16_t*>(&m_lf), sizeof m_lf / sizeof(char16_t));
+    key += text;
+    if (auto hit = m_extents.find(key); hit != m_extents.end()) return hit->second;
+  }
+  GetTextExtentPoint32W(m_hDC, text.c_str(), int(std::min<size_t>(text.size(), INT_MAX)), &s);
+  if (!m_bJustified) {
+    if (m_extents.size() >= 4096) m_extents.clear();
+    m_extents.emplace(std::move(key), s);
+  }
   return s;
 }
 
-void CUXMarkupRenderer::ResetJustification() { SetTextJustification(m_hDC, 0, 0); }
+void CUXMarkupRenderer::Justify(int extra, int count) {
+  SetTextJustification(m_hDC, extra, count);
+  m_bJustified = count != 0 && extra != 0;
+}
+
+void CUXMarkupRenderer::ResetJustification() { Justify(0, 0); }
 
 SIZE CUXMarkupRenderer::RunPass(int measure, const RECT& rect) {
   m_nMode = measure;
@@ -539,8 +560,9 @@ SIZE CUXMarkupRenderer::RunPass(int measure, const RECT& rect) {
   SetBkColor(m_hDC, m_savedBkColor);
   m_hSavedFont = nullptr;
   m_styleStack.clear();
-  if (m_hFont) DeleteObject(m_hFont);
   m_hFont = nullptr;
+  // A text whose sizes keep changing makes fonts without end: bounded.
+  if (m_fonts.size() > 64) ForgetFonts();
   return total;
 }
 
@@ -559,7 +581,16 @@ void CUXMarkupRenderer::UpdateFont(bool first) {
   lf.lfUnderline = BYTE(m_style.underline != 0);
   lf.lfStrikeOut = BYTE(m_style.strikeout != 0);
   m_lf = lf;
-  HFONT font = CreateFontIndirectW(&lf);
+  // The fonts of a text come back often (a heading's end returns to the
+  // body's): each made once per measured text, with its metrics.
+  const u16 key(reinterpret_cast<const char16_t*>(&lf), sizeof lf / sizeof(char16_t));
+  auto cached = m_fonts.find(key);
+  if (cached == m_fonts.end()) {
+    FontEntry e;
+    e.font = CreateFontIndirectW(&lf);
+    cached = m_fonts.emplace(key, e).first;
+  }
+  HFONT font = cached->second.font;
   HGDIOBJ previous = SelectObject(m_hDC, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   const int bkMode = SetBkMode(m_hDC, m_style.bkMode);
   const COLORREF text = SetTextColor(m_hDC, m_style.color);
@@ -570,10 +601,20 @@ void CUXMarkupRenderer::UpdateFont(bool first) {
     m_savedTextColor = text;
     m_savedBkColor = back;
   }
-  if (m_hFont) DeleteObject(m_hFont);
   m_hFont = font;
-  m_tm = TEXTMETRICW{};
-  GetTextMetricsW(m_hDC, &m_tm);
+  if (!cached->second.haveMetrics) {
+    cached->second.metrics = TEXTMETRICW{};
+    GetTextMetricsW(m_hDC, &cached->second.metrics);
+    cached->second.haveMetrics = true;
+  }
+  m_tm = cached->second.metrics;
+}
+
+void CUXMarkupRenderer::ForgetFonts() {
+  for (auto& [key, e] : m_fonts)
+    if (e.font) DeleteObject(e.font);
+  m_fonts.clear();
+  m_hFont = nullptr;
 }
 
 // ---- Layout ----
@@ -665,7 +706,7 @@ int CUXMarkupRenderer::BeginLine(int x0) {
   m_remainingWidth = m_line.width;
   m_remainingSpaces = m_line.spaces;
   if (m_line.align == 3 && m_line.wrapped)
-    SetTextJustification(m_hDC, Clamp(int64_t{m_layoutWidth} - m_line.width), m_line.spaces);
+    Justify(Clamp(int64_t{m_layoutWidth} - m_line.width), m_line.spaces);
   else
     ResetJustification();
   int x = x0;
@@ -718,10 +759,18 @@ int CUXMarkupRenderer::ImageTop(int y, int h) {
 u16 CUXMarkupRenderer::BreakRun(u16& run, int layoutWidth, int* available) {
   size_t p = 0;
   if (*available >= 0) {
-    for (size_t at = run.find_first_of(kBreakChars, 1); at != u16::npos; at = run.find_first_of(kBreakChars, at + 1)) {
-      if (Extent(run.substr(0, at)).cx > *available) break;
-      p = at;
+    // The last break whose text before it fits: a text's width grows with
+    // its length, so the breaks are searched by halves.
+    std::vector<size_t> breaks;
+    for (size_t at = run.find_first_of(kBreakChars, 1); at != u16::npos; at = run.find_first_of(kBreakChars, at + 1))
+      breaks.push_back(at);
+    size_t lo = 0, hi = breaks.size();  // breaks[0, lo) fit, breaks[hi, end) do not
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (Extent(run.substr(0, breaks[mid])).cx <= *available) lo = mid + 1;
+      else hi = mid;
     }
+    if (lo > 0) p = breaks[lo - 1];
   }
   u16 piece;
   if (p > 0) {
@@ -737,9 +786,15 @@ u16 CUXMarkupRenderer::BreakRun(u16& run, int layoutWidth, int* available) {
   // begins off its place (a drawing pass narrower than the measured one), so
   // that every line takes something.
   if (*available == layoutWidth || m_x == m_lineStartX) {
-    size_t k = 1;
+    size_t k = 1;  // the longest head that fits, at least one character
     if (run.size() > 1) {
-      while (k < run.size() && Extent(run.substr(0, k + 1)).cx <= *available) ++k;
+      size_t lo = 2, hi = run.size() + 1;  // heads shorter than lo fit; from hi on they do not
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (Extent(run.substr(0, mid)).cx <= *available) lo = mid + 1;
+        else hi = mid;
+      }
+      k = lo - 1;
     }
     piece = run.substr(0, k);
     run.erase(0, k);
@@ -777,7 +832,7 @@ void CUXMarkupRenderer::LayoutText(u16 run) {
         width = shorter;
       }
       const int slack = Clamp(int64_t{m_rect.left} + m_layoutWidth - m_x - m_remainingWidth);
-      if (m_line.align == 3 && m_line.wrapped) SetTextJustification(m_hDC, slack, m_remainingSpaces);
+      if (m_line.align == 3 && m_line.wrapped) Justify(slack, m_remainingSpaces);
       m_remainingWidth = Clamp(int64_t{m_remainingWidth} - width);
       width = Extent(piece).cx;
       if (m_style.linkKind != 0)
@@ -870,8 +925,7 @@ void CUXMarkupRenderer::ApplyTagForTest(HDC dc, const u16& tag) {
   HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
   HandleTag(tag);
   SelectObject(dc, font);
-  if (m_hFont) DeleteObject(m_hFont);
-  m_hFont = nullptr;
+  ForgetFonts();
   m_hDC = keep;
 }
 

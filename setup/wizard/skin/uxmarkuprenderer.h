@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -113,11 +114,13 @@ class CUXMarkupRenderer {
   int TextTop(int y, int h);
   int ImageTop(int y, int h);
   std::u16string BreakRun(std::u16string& run, int layoutWidth, int* available);
-  SIZE Extent(const std::u16string& text) const;
+  SIZE Extent(const std::u16string& text);
+  void Justify(int extra, int count);
   void AddLinkArea(int left, int top, int right, int bottom);
   void OpenLinkTarget(const std::u16string& target, int show);
   void Notify();
   void ResetJustification();
+  void ForgetFonts();
   void LoadHandCursor();
 
   HWND m_hNotifyWnd = nullptr;
@@ -158,4 +161,13 @@ class CUXMarkupRenderer {
   // Pass state of the block being laid out.
   int m_x = 0, m_y = 0, m_lineStartX = 0, m_layoutWidth = 0, m_passWidth = 0;
   int m_remainingWidth = 0, m_remainingSpaces = 0;
+  bool m_bJustified = false;
+  struct FontEntry {
+    HFONT font = nullptr;
+    TEXTMETRICW metrics{};
+    bool haveMetrics = false;
+  };
+  std::unordered_map<std::u16string, FontEntry> m_fonts;  // by LOGFONT, for the text last measured
+  int m_nScreenDpiX = 96;
+  std::unordered_map<std::u16string, SIZE> m_extents;  // by font and text, while not justified
 };
