@@ -13,7 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/localize.h"
+#include "app/stringtables.h"
 #include "app/uihelpers.h"
+#include "classlib/module.h"
+#include "platform/present.h"
+#include "rcparser.h"
 #include "platform/programpath.h"
 #include "testdir.h"
 #include "uxmarkuprenderer.h"
@@ -249,6 +254,61 @@ TEST(UiHelpers, ConvertToAnsi) {
   EXPECT_EQ(out, "host-1.example");
   EXPECT_EQ(ConvertToAnsi(u"", &out), 1);
   EXPECT_EQ(out, "");
+}
+
+}  // namespace uihelperstest
+
+namespace uihelperstest {
+
+// The skin's resources (the box's template) compiled for the test.
+class BoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string art = std::string(PEL_SKIN_ART);
+    auto reader = [art](const std::string& name, std::string& out) {
+      out = ReadFile(art + "/" + name);
+      return !out.empty();
+    };
+    std::string res, error;
+    ASSERT_TRUE(pel::rc::compile(ReadFile(art + "/uxstyle.rc"), reader, res, &error)) << error;
+    std::ofstream(dir.path() + "/skin.res", std::ios::binary) << res;
+    module = LoadLibraryExA((dir.path() + "/skin.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    AfxSetResourceHandle(module);
+    LoadStringTableFile(Wide(std::string(PEL_WIZARD_MEDIUM) + "/pelsetup.xml"), FALSE);
+  }
+  void TearDown() override {
+    pel_set_idle_script(nullptr);
+    WizardStringTables().Clear();  // the process's tables as the other tests expect them
+    AfxSetResourceHandle(nullptr);
+    if (module) FreeLibrary(module);
+  }
+  TestDir dir;
+  HMODULE module = nullptr;
+};
+
+TEST_F(BoxTest, LocalizedCaptionsAndNoOwner) {
+  std::u16string seen;
+  HWND owner = reinterpret_cast<HWND>(1);
+  bool done = false;
+  pel_set_idle_script([&](HWND modal) {
+    if (done) return false;
+    done = true;
+    owner = ::GetWindow(modal, GW_OWNER);
+    for (int id : {IDOK, IDCANCEL}) {
+      char16_t text[64] = {};
+      ::GetWindowTextW(::GetDlgItem(modal, id), text, 64);
+      seen += std::u16string(text) + u";";
+    }
+    ::SendMessageW(modal, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  const int answer = ShowLocalizedMessageBox(kLangJapanese, nullptr, u"IDS_MSG_EXIT_CONFIRM", 644, u"IDS_ERR_TITLE",
+                                             574, 1, 0, 0);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(Narrow(seen), Narrow(u"OK(&O);\u30AD\u30E3\u30F3\u30BB\u30EB(&C);"));
+  EXPECT_EQ(seen, u"OK(&O);\u30AD\u30E3\u30F3\u30BB\u30EB(&C);");
+  EXPECT_EQ(answer, 2);
 }
 
 }  // namespace uihelperstest

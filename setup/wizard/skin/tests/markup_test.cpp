@@ -342,6 +342,12 @@ TEST_F(Markup, NarrowerDrawingReusesTheLastLineRecord) {
       if (c != u' ') joined += c;
   EXPECT_EQ(joined, u"alphabetagammadeltaepsilonzetaetatheta");
   EXPECT_EQ(r_.GetLines().size(), records);
+  // A centred line measured wide begins left of a narrow rectangle: its word
+  // is still cut between characters, so the drawing ends.
+  Measure(u"<center>Extraordinarily</center>", 300, 1);
+  std::u16string centred;
+  for (const TextRun& r : Draw(RECT{0, 0, 40, 200})) centred += r.text;
+  EXPECT_EQ(centred, u"Extraordinarily");
 }
 
 LRESULT CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
