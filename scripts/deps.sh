@@ -31,6 +31,8 @@ pkgs+=(libvips-tools)
 # Layered windows reach an Xvfb screen through a compositing manager; fonts
 # added from memory are tried with URW's OpenType files.
 pkgs+=(xcompmgr fonts-urw-base35)
+# Links and documents of the wizard open through the real xdg-open.
+pkgs+=(xdg-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ Started fail(DWORD error, int oldCode) {
 bool is_program(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// "scheme:" at the start: a letter, then letters, digits, '+', '-' or '.',
+// at least two characters (so "C:" stays a drive).
+bool has_scheme(const std::string& s) {
+  size_t i = 0;
+  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
+    ++i;
+  return i >= 2 && i < s.size() && s[i] == ':';
 }
 
 Started execute(LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory) {
@@ -61,11 +72,13 @@ Started execute(LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR dir
     int e = pel::kernel::start_program(program, args, cwd, s.pid);
     return e == 0 ? s : fail(pel::kernel::error_from_errno(e), SE_ERR_FNF);
   }
-  // A document that is not there is not found, as on Windows, whatever an
-  // opener would make of the name; only a URL goes to the opener as it is.
-  struct stat st;
-  if (path.find("://") == std::string::npos && ::stat(path.c_str(), &st) != 0)
-    return fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
+  // A document that is not there cannot be opened, as on Windows; only an
+  // address with a scheme ("https:", "mailto:") names no file.
+  if (!has_scheme(path)) {
+    struct stat st;
+    const std::string at = path[0] == '/' || dir.empty() ? path : dir + "/" + path;
+    if (::stat(at.c_str(), &st) != 0) return fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
+  }
   std::string opener = pel::kernel::find_program("xdg-open");
   if (opener.empty()) return fail(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
   // "--" is not understood by xdg-open; a leading '-' is kept from being an option instead.

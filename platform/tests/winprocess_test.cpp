@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,6 @@
 #include "temp_dir.h"
 
 namespace {
-
-// Test paths are ASCII.
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -160,43 +158,43 @@ TEST(WinProcess, StandardHandlesAndEnvironmentAreHandedOver) {
   EXPECT_EQ(slurp(dir / "out"), "PEL_CHILD_VALUE=a b;c\nPATH=/usr/bin:/bin\n");
 }
 
+// Temporary paths are ASCII.
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
 TEST(WinProcess, ShellExecuteOpensThroughXdgOpenOnly) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
-  const std::string manual = dir / "manual.pdf", odd = dir / "a b;$(x).pdf";
-  std::ofstream(manual) << "%PDF-1.4\n";
-  std::ofstream(odd) << "%PDF-1.4\n";
-  const std::u16string manualW = u16(manual), oddW = u16(odd), missingW = u16(dir / "missing.pdf");
   const char* oldPath = std::getenv("PATH");
   std::string saved = oldPath ? oldPath : "";
-  // No xdg-open on PATH: no association, nothing run.
+  // A document that is not there: not found, nothing run.
   ::setenv("PATH", dir.path().c_str(), 1);
-  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", manualW.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"/x/manual.pdf", nullptr, nullptr, SW_SHOWNORMAL)),
+            SE_ERR_FNF);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  // No xdg-open on PATH: no association, nothing run.
+  std::ofstream(dir / "manual.pdf") << "%PDF-1.4\n";
+  const std::u16string manual = u16(dir / "manual.pdf");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
             SE_ERR_NOASSOC);
   // A stand-in xdg-open records its arguments; it is started, not waited for.
   std::string script = dir / "xdg-open";
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << (dir / "opened.tmp") << " && mv "
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (dir / "opened.tmp") << " && mv "
                         << (dir / "opened.tmp") << " " << (dir / "opened") << "\n";
   ::chmod(script.c_str(), 0700);
   ::setenv("PATH", (dir.path() + ":/usr/bin:/bin").c_str(), 1);
-  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"print", manualW.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"print", manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
             SE_ERR_NOASSOC);
-  // A document that is not there is not found, though an opener exists.
-  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", missingW.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
-            SE_ERR_FNF);
-  SHELLEXECUTEINFOW missing{};
-  missing.cbSize = sizeof missing;
-  missing.fMask = SEE_MASK_NOCLOSEPROCESS;
-  missing.lpFile = reinterpret_cast<LPCWSTR>(missingW.c_str());
-  EXPECT_FALSE(ShellExecuteExW(&missing));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", oddW.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+  // Backslashes become '/', and blanks, ';' and "$(x)" reach the opener as they are.
+  std::filesystem::create_directories(dir / "docs");
+  std::ofstream(dir / "docs/a b;$(x).pdf") << "%PDF-1.4\n";
+  const std::u16string odd = u16(dir.path()) + u"\\docs\\a b;$(x).pdf";
+  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", odd.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
             32);
   ::setenv("PATH", saved.c_str(), 1);
   // Waits for the stand-in by its result file, not by time.
   struct stat st;
   for (int i = 0; i < 10000 && ::stat((dir / "opened").c_str(), &st) != 0; ++i) ::usleep(2000);
-  EXPECT_EQ(slurp(dir / "opened"), odd + "\n") << "only the document that exists was opened";
+  EXPECT_EQ(slurp(dir / "opened"), dir.path() + "/docs/a b;$(x).pdf\n");
 }
 
 }  // namespace

@@ -6,3 +6,5 @@ HMODULE g_resources = nullptr;
 
 HMODULE AfxGetResourceHandle() { return g_resources; }
 void AfxSetResourceHandle(HMODULE module) { g_resources = module; }
+
+void AfxThrowResourceException() { throw CResourceException(); }

@@ -42,6 +42,7 @@ struct PEL_ADAPTER_INFO {
   BYTE Address[8];
   UINT Type;
   PEL_IP_ADDR_STRING IpAddressList;  // "0.0.0.0" when the adapter has none
+  PEL_IP_ADDR_STRING GatewayList;    // its first default route's gateway; "0.0.0.0" without one
 };
 
 struct PEL_SOCKET_ADDRESS {

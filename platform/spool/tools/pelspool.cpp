@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printadmin.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winmessage.h"
@@ -35,7 +36,7 @@ const char kHelp[] =
     "             [--depend FILE]... [--environment TEXT]\n"
     "      copies the files of FOLDER; FILE names a file inside it.\n"
     "  add-printer NAME --driver DRIVER --port PORT [--comment TEXT] [--location TEXT]\n"
-    "              [--devmode FILE]\n"
+    "              [--devmode FILE] [--share SHARE]\n"
     "      FILE holds the printer's default device mode (220 bytes and the driver's part).\n"
     "  delete-printer NAME\n"
     "  add-form NAME WIDTH_MM HEIGHT_MM\n"
@@ -217,8 +218,12 @@ int add_printer(const Args& a) {
   const std::string& name = a.positional[0];
   if (!pel::SpoolStore::valid_name(name)) return failed("not a printer name: \"" + name + "\"");
   std::u16string printer = wide(name), driver = wide(a.opt("driver")), port = wide(a.opt("port")),
-                 comment = wide(a.opt("comment")), location = wide(a.opt("location"));
+                 comment = wide(a.opt("comment")), location = wide(a.opt("location")), share = wide(a.opt("share"));
   PRINTER_INFO_2W info{};
+  if (!share.empty()) {
+    info.pShareName = share.data();
+    info.Attributes |= PRINTER_ATTRIBUTE_SHARED;
+  }
   info.pPrinterName = printer.data();
   info.pDriverName = driver.data();
   info.pPortName = port.data();
@@ -248,6 +253,8 @@ int add_printer(const Args& a) {
     p.comment = a.opt("comment");
     p.location = a.opt("location");
     p.devmode = devmode;
+    p.share_name = a.opt("share");
+    if (!p.share_name.empty()) p.attributes |= PRINTER_ATTRIBUTE_SHARED;
     std::string error;
     return pel::SpoolStore::add_printer(p, &error) ? 0 : failed(error);
   }

@@ -104,6 +104,30 @@ void ipv4_text(uint32_t a, char out[16]) {
   inet_ntop(AF_INET, &a, out, 16);
 }
 
+// The gateway of each interface's first default route, by interface name
+// (network order), from the kernel's route table.
+std::vector<std::pair<std::string, uint32_t>> default_gateways() {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  FILE* f = std::fopen("/proc/net/route", "re");
+  if (!f) return out;
+  char line[512];
+  bool header = true;
+  while (std::fgets(line, sizeof line, f)) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    char name[64];
+    unsigned dest, gateway, flags, refcnt, use, metric, mask;
+    if (std::sscanf(line, "%63s %x %x %x %u %u %u %x", name, &dest, &gateway, &flags, &refcnt, &use, &metric,
+                    &mask) != 8)
+      continue;
+    if ((flags & 3) == 3 && dest == 0 && mask == 0) out.emplace_back(name, gateway);
+  }
+  std::fclose(f);
+  return out;
+}
+
 // Adapters with their IPv4 addresses; loopback included, marked by its type.
 ULONG GetAdaptersInfo_(PEL_ADAPTER_INFO* info, ULONG* size) {
   if (!size) return ERROR_INVALID_PARAMETER;
@@ -118,9 +142,17 @@ ULONG GetAdaptersInfo_(PEL_ADAPTER_INFO* info, ULONG* size) {
   }
   std::memset(info, 0, need);
   auto* strings = reinterpret_cast<PEL_IP_ADDR_STRING*>(info + list.size());
+  const auto gateways = default_gateways();
   for (size_t k = 0; k < list.size(); ++k) {
     const Interface& i = list[k];
     PEL_ADAPTER_INFO& a = info[k];
+    std::strcpy(a.GatewayList.IpAddress, "0.0.0.0");
+    std::strcpy(a.GatewayList.IpMask, "255.255.255.255");
+    for (const auto& [name, gateway] : gateways)
+      if (name == i.name) {
+        ipv4_text(gateway, a.GatewayList.IpAddress);
+        break;
+      }
     a.Next = k + 1 < list.size() ? &info[k + 1] : nullptr;
     a.Index = i.index;
     copy_text(a.AdapterName, sizeof a.AdapterName, i.name);

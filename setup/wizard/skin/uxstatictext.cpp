@@ -10,7 +10,7 @@ namespace UXStyle {
 
 namespace {
 
-constexpr DWORD kSsCenter = 0x1, kSsRight = 0x2, kSsNotify = 0x100;
+constexpr DWORD kSsCenter = 0x1, kSsRight = 0x2;
 
 }  // namespace
 

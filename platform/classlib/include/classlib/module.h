@@ -5,3 +5,10 @@
 
 HMODULE AfxGetResourceHandle();
 void AfxSetResourceHandle(HMODULE module);
+
+// A resource the program needs could not be made (a window class, say).
+class CResourceException {
+ public:
+  virtual ~CResourceException() = default;
+};
+[[noreturn]] void AfxThrowResourceException();

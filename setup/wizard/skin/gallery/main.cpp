@@ -1,14 +1,26 @@
-// pelskin_gallery [--lang 1041] [--trace FILE]: the skin's controls on one
-// page, in a window (PEL_UI=gtk) or as pictures (PEL_UI=png:DIR); ends with
-// the page. The trace notes what the user does, a line at a time.
+// pelskin_gallery [--lang 1041] [--tips] [--trace FILE]: the skin's controls
+// on one page, or (--tips) the page of three tooltips, in a window
+// (PEL_UI=gtk) or as pictures (PEL_UI=png:DIR); ends with the page. The
+// trace notes what the user does, a line at a time.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "gallery.h"
+#include "tippage.h"
 #include "uxskin.h"
 
 int main(int argc, char** argv) {
+  bool tips = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--tips")) tips = true;
+    if (i + 1 < argc && !std::strcmp(argv[i], "--lang"))
+      UXStyle::SetUILanguage(static_cast<WORD>(std::atoi(argv[i + 1])));
+  }
+  if (tips) {
+    CGalleryTipsDlg dlg;
+    return dlg.DoModal() == -1 ? 1 : 0;
+  }
   CGalleryDlg dlg;
   for (int i = 1; i + 1 < argc; ++i) {
     if (!std::strcmp(argv[i], "--lang")) UXStyle::SetUILanguage(static_cast<WORD>(std::atoi(argv[i + 1])));
