@@ -43,6 +43,7 @@ class CInstall {
   void SetTraceLog(const CTraceLog* log);
   void SetLogFolder(const std::u16string& folder);
   void SetMachine(Machine machine) { machine_ = std::move(machine); }
+  const Machine& GetMachine() const { return machine_; }
 
   BOOL MainLocalPrinterInstall(int32_t* restart, const std::u16string& driverIniPath, int32_t mode,
                                int32_t duplexMode, CPrinter& printer);
