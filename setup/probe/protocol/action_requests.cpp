@@ -2,6 +2,7 @@
 // drivers and software installed or updated, test pages printed.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,7 +88,9 @@ CCommunicationIml::SetupCommand CCommunicationIml::BuildSetupCommand(const std::
   size_t rest = exe + 4;
   const size_t path = entry.find(u"/path", rest);
   if (path != std::u16string::npos) {
-    const size_t quote = entry.find(u'"', path + 6);
+    // The path's own opening quote right behind "/path=" is not its end.
+    size_t quote = entry.find(u'"', path + 6);
+    if (quote == path + 6) quote = entry.find(u'"', quote + 1);
     const size_t end = quote == std::u16string::npos ? entry.size() : quote + 1;
     c.pathArgument = entry.substr(path, end - path);
     rest = end;
@@ -106,7 +109,12 @@ CCommunicationIml::SetupCommand CCommunicationIml::BuildSetupCommand(const std::
     }
   }
   replaceAll(c.pathArgument, u"$$TARGET$$", target);
-  if (install && !c.pathArgument.empty()) c.pathArgument = u"\"" + c.pathArgument + u"\"";
+  // Enclosed whole, its own quotes would split it at the folder's blanks:
+  // it goes as one argument instead.
+  if (install && !c.pathArgument.empty()) {
+    c.pathArgument.erase(std::remove(c.pathArgument.begin(), c.pathArgument.end(), u'"'), c.pathArgument.end());
+    c.pathArgument = QuoteArgument(c.pathArgument);
+  }
   return c;
 }
 
