@@ -45,9 +45,10 @@ pel_fake_printer_lab install-demo installdemo pelinstall pelprint peldevmode pel
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 
-echo "== pelinstall install --direct --model \"PEL Wide 7905\" --address $address --name \"PEL Lab\""
-"$bin/pelinstall" install --direct --medium "$build/medium" --model "PEL Wide 7905" --address "$address" \
-  --name "PEL Lab"
+echo "== pelinstall discover (through the dispatcher and the plug-in)"
+"$build/medium/setup/pelinstall" discover
+echo "== pelinstall install --address $address --name \"PEL Lab\" (through the plug-in)"
+"$build/medium/setup/pelinstall" install --address "$address" --name "PEL Lab"
 # Until the driver's user-interface module exists, the job's device mode it
 # would keep for the printer is written by peldevmode.
 port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')

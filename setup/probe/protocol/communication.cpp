@@ -494,7 +494,6 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD byt
   trace(u"%s end", kName);
   return ok;
 }
-BOOL CCommunicationIml::Is(const WCHAR*) { return FALSE; }
 BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
   return ReturnAnswer(nullptr, buffer, bytes, needed);
 }
