@@ -624,8 +624,9 @@ bool addressText(const std::string& address) {
 // The device chosen the wizard's way: the search of its kind, its document
 // handed back to SetTarget; a network device the search did not list is
 // asked for at its address, a typed port's device is named by model and
-// address. False with the reason said.
-bool chooseDevice(Hub& hub, const Options& o, bool existingPort) {
+// address. False with the reason said; `listed` tells whether the search
+// listed it.
+bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr) {
   std::string title = "Network Connection", body;
   if (o.usb) title = "USB Connection";
   else if (o.wsd) title = "WSD Connection";
@@ -650,6 +651,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort) {
     if (modelFits && addressFits) chosen = xml;
   }
   std::u16string target;
+  if (listed) *listed = !chosen.empty();
   if (!chosen.empty()) {
     target = wide(chosen);
   } else if (o.usb) {
@@ -659,7 +661,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort) {
     const bool v6 = o.address.find(':') != std::string::npos;
     std::string device = "<device><model>" + xmlText(o.model) + "</model>" + stringElement(v6 ? "ipv6" : "ip", o.address);
     if (existingPort) device += stringElement("exist_port_name", o.port);
-    target = wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>" + device + "</root>");
+    target = wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>" + device + "</device></root>");
   }
   // A typed port's device is taken as named; any other is asked for.
   std::vector<WCHAR> buffer(32768, 0);
@@ -722,14 +724,26 @@ int hubInstall(const Options& o) {
   const bool existingPort = !o.port.empty() && localPortExists(o.port);
   Hub hub;
   if (!startHub(hub, o)) return kBadRequest;
-  if (!chooseDevice(hub, o, existingPort)) return kNoPrinter;
+  bool listed = false;
+  if (!chooseDevice(hub, o, existingPort, &listed)) return kNoPrinter;
+  // A network printer that answered at its address but that no search
+  // reaches (a loopback address) goes on a typed network port of that
+  // address: the network installation would search for it again.
+  std::string port = o.port, portType = o.port.empty() ? "Default" : o.portType;
+  bool manual = !o.port.empty() && !existingPort;
+  if (!listed && !o.usb && !o.wsd && o.port.empty()) {
+    port = o.address;
+    portType = "QPU";
+    manual = true;
+    std::printf("Not listed by the search: installed on a typed port of its address.\n");
+  }
   const std::set<std::u16string> before = printerNames();
-  std::string settings = "<settings>" + stringElement("printer_name", o.name) + stringElement("port_name", o.port) +
-                         stringElement("port_type", o.port.empty() ? "Default" : o.portType) +
+  std::string settings = "<settings>" + stringElement("printer_name", o.name) + stringElement("port_name", port) +
+                         stringElement("port_type", portType) +
                          "<default_printer><mode>" + std::string(o.makeDefault ? "ON" : "OFF") +
                          "</mode></default_printer><duplex><mode>" + duplex + "</mode></duplex><share><mode>" +
                          (o.share.empty() ? "OFF" : "ON") + "</mode>" + stringElement("share_name", o.share) +
-                         "</share><manual><mode>" + (o.port.empty() || existingPort ? "OFF" : "ON") +
+                         "</share><manual><mode>" + (manual ? "ON" : "OFF") +
                          "</mode></manual><server_setup><mode>" + (o.server ? "ON" : "OFF") +
                          "</mode></server_setup><wsd><mode>" + (o.wsd ? "ON" : "OFF") + "</mode></wsd>" +
                          stringElement("ro_community_name", o.community) + stringElement("driver_type", o.pdl.empty() ? "TIFF" : o.pdl) +
