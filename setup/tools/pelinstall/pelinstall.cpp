@@ -725,7 +725,9 @@ int hubInstall(const Options& o) {
   Hub hub;
   if (!startHub(hub, o)) return kBadRequest;
   bool listed = false;
+  const auto started = std::chrono::steady_clock::now();
   if (!chooseDevice(hub, o, existingPort, &listed)) return kNoPrinter;
+  const auto chosen = std::chrono::steady_clock::now();
   // A network printer that answered at its address but that no search
   // reaches (a loopback address) goes on a typed network port of that
   // address: the network installation would search for it again.
@@ -750,6 +752,13 @@ int hubInstall(const Options& o) {
                          "</settings>";
   const std::u16string action = request("Install Printer Driver", settings);
   const BOOL installed = hub.action(action.c_str());
+  if (o.times) {
+    const auto ms = [](auto a, auto b) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+    };
+    std::printf("Times: search and SetTarget %lld ms, Install Printer Driver %lld ms\n", ms(started, chosen),
+                ms(chosen, std::chrono::steady_clock::now()));
+  }
   std::set<std::u16string> made;
   for (const std::u16string& name : printerNames())
     if (!before.count(name)) made.insert(name);
