@@ -5,7 +5,9 @@
 # "192.0.2.61" to queue lp), a typed port of type QPU, a device on a port
 # that already exists (the port is used as it is); then the settings: set-ip
 # over the network with "Send Settings" (the fake's PJL log shows the
-# IWASETTCPIP commands and its REBOOT), and a device that no search finds
+# IWASETTCPIP commands and its REBOOT) and set-wireless (the medium's
+# plug-in settings name no fax feature, so set-fax sends nothing), and a
+# device that no search finds
 # and that does not answer: nothing is made.
 #
 #   netlab.sh bash plugin_install_test.sh BUILD_FOLDER
@@ -78,6 +80,10 @@ echo "== settings sent over the network"
 pjl=$work/state/pjl/wide1.log
 grep -q 'IWASETTCPIP' "$pjl" || fail "the fake got no TCP/IP settings"
 grep -q 'REBOOT' "$pjl" || fail "the fake was not restarted"
+# Last: the wireless interface comes back by DHCP, which the lab lacks.
+"$pelinstall" set-wireless --address 192.0.2.61 --ssid lab-aes --passphrase "not in any log"
+grep -q 'SETWLPARAMS' "$pjl" || fail "the fake got no wireless settings"
+! grep -q 'not in any log' "$pjl" || fail "the pass phrase reached the fake's log"
 
 echo "== a device that nothing finds"
 printers_before=$("$bin/pelspool" list printers | wc -l)
