@@ -2,7 +2,8 @@
 # Installations through the dispatcher and the plug-in (pelinstall's third
 # form) against the lab's fake printer, each ending with a pelprint job in
 # the fake's job folder: a network printer found by the search (LPR port
-# "192.0.2.61" to queue lp), a typed port of type QPU, a device on a port
+# "192.0.2.61" to queue lp; the fake serves no device options, and
+# pelinstall says they could not be read), a typed port of type QPU, a device on a port
 # that already exists (the port is used as it is); then the settings: set-ip
 # over the network with "Send Settings" (the fake's PJL log shows the
 # IWASETTCPIP commands and its REBOOT) and set-wireless (the medium's
@@ -59,6 +60,9 @@ grep -qF 'Printer "Net Lab" made on port 192.0.2.61.' <<< "$out" || fail "no net
 "$bin/pelspool" list ports | grep -qP '^192\.0\.2\.61\t' || fail "no port 192.0.2.61"
 "$bin/pelspool" list ports | grep -P '^192\.0\.2\.61\t' | grep -q 'lp' || fail "the port has not the model's queue"
 print_to "Net Lab" 1
+
+grep -qF 'The device options of "Net Lab" could not be read' <<< "$out" ||
+  fail "the fake's options, which it does not serve, were not said to be missing"
 
 echo "== a typed port of type QPU"
 out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_QPU --port-type QPU --name "Qpu Lab")

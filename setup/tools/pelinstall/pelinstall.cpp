@@ -12,7 +12,7 @@
 //              --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)
 //              [--model MODEL] [--pdl PCL|PS|...|TIFF (default TIFF)] [--name NAME] [--default]
 //              [--share NAME] [--duplex simplex|duplex] [--server] [--test-page]
-//              [--community NAME] [--language ID]
+//              [--community NAME] [--snmp-version VER] [--language ID]
 //   pelinstall set-ip --address ADDR --ip ADDR [--mask ADDR] [--gateway ADDR]
 //   pelinstall set-wireless --address ADDR --ssid SSID [--passphrase TEXT]
 //   pelinstall set-fax --address ADDR [--header NAME] [--fax-number NUMBER]
@@ -80,7 +80,7 @@ int usage(const std::string& why) {
                "       pelinstall install (--address ADDR | --usb | --wsd --address ADDR |\n"
                "                  --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)\n"
                "                  [--model MODEL] [--pdl PCL|PS|...|TIFF] [--name NAME] [--default] [--share NAME]\n"
-               "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME]\n"
+               "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
                "       pelinstall set-ip --address ADDR --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
                "       pelinstall set-wireless --address ADDR --ssid SSID [--passphrase TEXT]\n"
                "       pelinstall set-fax --address ADDR [--header NAME] [--fax-number NUMBER]\n",
@@ -632,7 +632,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = 
   else if (o.wsd) title = "WSD Connection";
   else if (!o.port.empty()) title = "Use an Existing Port";
   if (title == "Network Connection") {
-    body = "<network_connection><subnet_address></subnet_address><snmp_version ver=\"1\">";
+    body = "<network_connection><subnet_address></subnet_address><snmp_version ver=\"" + xmlText(o.snmpVersion) + "\">";
     if (!o.community.empty())
       body += "<snmp_opt_attr name=\"ro_community_name\">\"" + xmlText(o.community) + "\"</snmp_opt_attr>";
     body += "</snmp_version></network_connection>";
@@ -770,6 +770,23 @@ int hubInstall(const Options& o) {
     return made.empty() ? kNoPrinter : kUnfinished;
   }
   if (made.empty()) std::printf("The printer's objects were already installed; none was added.\n");
+  // The options the installer core reads over SNMP land as the printer's
+  // device data; without them the printer is complete all the same.
+  for (const std::u16string& name : made) {
+    if (o.usb) break;
+    HANDLE printer = nullptr;
+    std::u16string n = name;
+    DWORD type = 0, needed = 0;
+    BYTE value[64];
+    bool read = false;
+    if (OpenPrinterW(reinterpret_cast<LPWSTR>(n.data()), &printer, nullptr) && printer) {
+      read = GetPrinterDataExW(printer, u"DeviceData", u"826", &type, value, sizeof value, &needed) == ERROR_SUCCESS;
+      ClosePrinter(printer);
+    }
+    if (!read)
+      std::printf("The device options of \"%s\" could not be read from the printer; the printer is complete "
+                  "without them.\n", narrow(name).c_str());
+  }
   if (o.testPage) {
     const std::u16string page = request("Print Testpage", "");
     hub.action(page.c_str());
