@@ -30,8 +30,9 @@ struct Medium {
   std::string medium = env.dir() / "medium";
   std::string launches = env.dir() / "launches.txt";
   std::unique_ptr<CCommunicationIml> comm;
-  explicit Medium(const std::string& software = "") {
+  explicit Medium(const std::string& software = "", bool fakeCore = false) {
     fs::create_directories(medium + "/setup/ComDLL/SubDLL");
+    if (fakeCore) fs::copy_file(PEL_FAKE_SETUPCORE, medium + "/setup/ComDLL/SubDLL/pelsetupcore.so");
     fs::create_directories(env.root());
     writeFile(medium + "/setup/ComDLL/pelprobe.ini",
               "[Common]\nDEFAULT_PREFIX=pel\n[Setting]\nMODEL_NAME_NUM=1\nMODEL_NAME_0=PEL Model A\n"
@@ -39,7 +40,8 @@ struct Medium {
               "[Net Prn Search]\nSYSOBJECTID_NUM=1\nSYSOBJECTID_0=1.2.3\n[USB Prn Search]\nLOCATION_INFO_NUM=1\n"
               "LOCATION_INFO_0=Port_#0009\nUSB_ID_NUM=1\nUSB_ID_0=\"PEL Model A\"\n"
               "[LANGUAGE]\nlan1=1033\n[Logging]\nLogEnabled=ON\nLogFile=trace.log\n" + software);
-    writeFile(medium + "/pelmn.ini", "[Setting]\nPrinter=A\nA=PEL Model A\n[PEL Model A]\nOID_PRINTER=1.2.3\n");
+    writeFile(medium + "/pelmn.ini",
+              "[Setting]\nPrinter=A\nA=PEL Model A\n[PEL Model A]\nOID_PRINTER=1.2.3\nPDL=TIFF\nTIFF=PEL Model A\n");
     writeFile(medium + "/peljp.ini", "[Setting]\nPrinter=J\nJ=PEL Model J\n[PEL Model J]\nOID_PRINTER=1.2.4\n");
     comm = std::make_unique<CCommunicationIml>(u16(medium + "/setup/ComDLL/pelprobe.so"),
                                                u16(medium + "/setup/pelinstall"));
@@ -188,6 +190,45 @@ TEST(ActionRequest, InstallAndUpdateSoftware) {
   EXPECT_TRUE(m.action(u"Update Software", u"<settings><id>0</id></settings>"));
   EXPECT_EQ(read_file(m.launches).find("'/l0x411'"), std::string::npos);
   EXPECT_NE(read_file(m.launches).find("three '/v"), std::string::npos);
+}
+
+// A typed QPU port, installed twice in one plug-in life: the core library
+// is loaded again before the second installation, so it makes only the
+// second batch.
+TEST(ActionRequest, SecondInstallationReloadsTheCoreLibrary) {
+  const std::string log = fs::temp_directory_path() / ("core-" + std::to_string(getpid()) + ".log");
+  setenv("PEL_FAKE_CORE_LOG", log.c_str(), 1);
+  fs::remove(log);
+  {
+    Medium m("", true);
+    ASSERT_TRUE(m.select(u"192.0.2.5"));
+    const std::u16string settings =
+        u"<settings><printer_name><string>Typed</string></printer_name><port_name><string>QPU_1</string>"
+        u"</port_name><port_type><string>QPU</string></port_type><manual><mode>ON</mode></manual>"
+        u"<default_printer><mode>ON</mode></default_printer><driver_type><string>TIFF</string></driver_type>"
+        u"</settings>";
+    EXPECT_TRUE(m.action(u"Install Printer Driver", settings));
+    EXPECT_TRUE(m.action(u"Install Printer Driver", settings));
+    EXPECT_EQ(m.comm->InstallCount(), 2);
+    EXPECT_EQ(m.comm->Installer().InstalledPrinters().size(), 2u);
+    EXPECT_TRUE(m.action(u"Print Testpage"));
+  }
+  unsetenv("PEL_FAKE_CORE_LOG");
+  const std::string text = read_file(log);
+  fs::remove(log);
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("unload\n"), 2) << text;
+  EXPECT_EQ(count("load\n") - count("unload\n"), 2) << text;
+  // The update object's binding calls nothing through the unloaded library.
+  EXPECT_EQ(count("FreeINFFile"), 2) << text;
+  EXPECT_EQ(count("GetInstallNumber 1 -> 1"), 2) << text;
+  // The typed QPU port's record carries naming kind 2; the given name is used.
+  EXPECT_EQ(count("[QPU_1 reserved=2 valid=1] {Typed type=8192 selected=1 default=1"), 2) << text;
+  EXPECT_EQ(count("PrintTestPageWithArray count=2 Typed Typed"), 1) << text;
 }
 
 }  // namespace set_action_test
