@@ -243,6 +243,67 @@ TEST_F(InstallFlow, NamesAndShareNamesByTheDriverTypes) {
   }
 }
 
+// A network search that finds what the row says, every time it is asked.
+struct ScriptedSearch : INetworkPrinterSearch {
+  std::vector<FoundNetworkDevice> hits, kept;
+  uint32_t count = 0;
+  void SetModelData(const CPrinterInfo&) override {}
+  void SetRequestOptions(const SearchRequestOptions&) override {}
+  uint32_t EnumNetworkPrinter_Protocol(int32_t protocol, uint32_t found) override {
+    if (found == 0) kept.clear();
+    uint32_t n = 0;
+    for (const FoundNetworkDevice& h : hits)
+      if (h.protocol == (protocol == 1 ? 1 : 5)) kept.push_back(h), ++n;
+    return n;
+  }
+  void SetDeviceCount(uint32_t c) override { count = c; }
+  uint32_t DeviceCount() const override { return count; }
+  const std::vector<FoundNetworkDevice>& Devices() const override { return kept; }
+};
+
+TEST_F(InstallFlow, TheNetworkPrinterIsFoundAgainByItsAddress) {
+  library(PEL_FAKE_SETUPCORE, "pelsetupcore.so");
+  struct Case {
+    const char* name;
+    std::vector<std::string> found;  // addresses the search finds
+    std::u16string target;
+    BOOL result;
+    const char* traced;
+  } cases[] = {
+      {"found again", {"192.0.2.5"}, u"192.0.2.5", TRUE, "Target IPAddr: 192.0.2.5"},
+      {"vanished after the search", {}, u"192.0.2.5", FALSE, "Target IPAddr: 192.0.2.5"},
+      {"another printer only", {"192.0.2.6"}, u"192.0.2.5", FALSE, "Target Printer not found"},
+      {"zone suffixes differ", {"fe80::5%3"}, u"fe80::5%2", TRUE, "Printer IPTemp: fe80::5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPrinter printer(host_);
+    ASSERT_TRUE(printer.LoadModelFile(u16(ini_), u""));
+    printer.SetTraceLog(&trace_.trace);
+    printer.SetOSVersion(18);
+    ScriptedSearch search;
+    for (const std::string& a : c.found) {
+      FoundNetworkDevice h;
+      h.address = a;
+      h.protocol = a.find(':') == std::string::npos ? 1 : 5;
+      h.sysObjectId = "1.3.6.1.4.1.99.1";
+      h.macAddress = "00AA00BB00CC";
+      search.hits.push_back(h);
+    }
+    printer.SetNetworkSearch(&search);
+    CInstall install(host_);
+    install.SetTraceLog(&trace_.trace);
+    install.SetMachine({});
+    EXPECT_EQ(install.CreatePrinterListFromNetWork(printer, u16(ini_), c.target, u"", u"", 0x1), c.result);
+    EXPECT_NE(trace_.Text().find(c.traced), std::string::npos) << trace_.Text();
+    if (!c.result) {
+      for (const LogicalPrinterInfo& l : printer.LogicalList()) EXPECT_EQ(l.bSelected, 0u);
+    }
+  }
+  // Nothing reached the core library: no printer, no port.
+  EXPECT_EQ(coreLog().find("InitializePrinterInfo"), std::string::npos);
+}
+
 class UpdateFlow : public InstallFlow {
  protected:
   void SetUp() override {
