@@ -5,7 +5,8 @@
 # `pelinstall install --usb` finds it by its IEEE 1284 model, waits for the
 # plug-and-play step to make its printer on USB001, updates the drivers
 # through the uninstall stand-in and has the installer core make the named
-# printer; examples/demo.pgs printed to it reaches the fake over USB. The
+# printer; examples/demo.pgs printed to it reaches the fake over USB, and
+# set-ip sends its settings and REBOOT over USB through "Send Settings". The
 # medium is a copy whose plug-in settings and model file name the lab
 # printer's 1284 model ("Lab PEL WIDE 3600").
 #
@@ -60,4 +61,10 @@ if meta["via"] != "usb" or meta["bytes"] != os.path.getsize(data) or "error" in 
     sys.exit("plugin_usb_test: metadata does not match the job: %r" % meta)
 PY
 /usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null || fail "no two-page job"
+
+# Settings sent over USB through the plug-in: the fake's PJL log shows them and its REBOOT.
+LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-ip --usb --ip 192.0.2.61 --mask 255.255.255.0 \
+  --gateway 192.0.2.1
+grep -q 'IWASETTCPIP' "$work/state/pjl/wide1.log" || fail "the fake got no TCP/IP settings over USB"
+grep -q 'REBOOT' "$work/state/pjl/wide1.log" || fail "the fake was not restarted over USB"
 echo "plugin_usb_test: ok"

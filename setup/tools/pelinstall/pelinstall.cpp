@@ -13,9 +13,9 @@
 //              [--model MODEL] [--pdl PCL|PS|...|TIFF (default TIFF)] [--name NAME] [--default]
 //              [--share NAME] [--duplex simplex|duplex] [--server] [--test-page]
 //              [--community NAME] [--snmp-version VER] [--language ID]
-//   pelinstall set-ip --address ADDR --ip ADDR [--mask ADDR] [--gateway ADDR]
-//   pelinstall set-wireless --address ADDR --ssid SSID [--passphrase TEXT]
-//   pelinstall set-fax --address ADDR [--header NAME] [--fax-number NUMBER]
+//   pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]
+//   pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]
+//   pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]
 // Without --direct, install and the set- forms go through the dispatcher
 // as the wizard does: Initialize, "Installation Language", the search of
 // the connection kind, SetTarget, then Set requests and "Send Settings", or
@@ -81,9 +81,9 @@ int usage(const std::string& why) {
                "                  --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)\n"
                "                  [--model MODEL] [--pdl PCL|PS|...|TIFF] [--name NAME] [--default] [--share NAME]\n"
                "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
-               "       pelinstall set-ip --address ADDR --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
-               "       pelinstall set-wireless --address ADDR --ssid SSID [--passphrase TEXT]\n"
-               "       pelinstall set-fax --address ADDR [--header NAME] [--fax-number NUMBER]\n",
+               "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
+               "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
+               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
                why.c_str());
   return kBadRequest;
 }
@@ -798,7 +798,7 @@ int hubInstall(const Options& o) {
 }
 
 int hubSettings(const Options& o) {
-  if (!addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
   std::string title, body;
   if (o.command == "set-ip") {
     if (!addressText(o.ip)) return usage("set-ip needs --ip with an IPv4 address");
@@ -835,7 +835,8 @@ int hubSettings(const Options& o) {
     std::fprintf(stderr, "pelinstall: the settings could not be sent to the printer\n");
     return kNoPrinter;
   }
-  std::printf("Settings sent to the printer at %s; it restarts.\n", o.address.c_str());
+  std::printf("Settings sent to the printer %s %s; it restarts.\n", o.usb ? "on" : "at",
+              o.usb ? "USB" : o.address.c_str());
   return kInstalled;
 }
 
