@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The installer's main job: in a lab network of its own (scripts/netlab.sh)
 # the lab's fake printer plays a PEL Wide 7905 at 192.0.2.61; pelinstall
-# installs it from the installation medium (build/medium, made by the
-# pelmedium target) onto the spooler stand-in under a temporary PEL_ROOT,
-# pelprint prints examples/demo.pgs to the new printer, and the script
-# shows the PJL job header and what tiffinfo says of each page the fake
-# printer's LPD received. Where no network namespace can be made it says it
-# was skipped.
+# finds it (discover) and installs it through the dispatcher and the
+# plug-in from the installation medium (build/medium, made by the pelmedium
+# target) onto the spooler stand-in under a temporary PEL_ROOT, pelprint
+# prints examples/demo.pgs to the new printer, and the script shows the PJL
+# job header and what tiffinfo says of each page the fake printer's LPD
+# received. Where no network namespace can be made (or with
+# PEL_INSTALL_DEMO_LOOPBACK=1) the fake printer listens on the loopback
+# address 127.0.0.61 alone (as root: LPD and SNMP have ports below 1024) and
+# is installed by that address the same way.
 #
 #   bash scripts/install-demo.sh [BUILD_FOLDER] [--test]    (default: build)
-# --test: exit status 77 when skipped (for ctest), else 0.
+# --test: exit status 77 when a tool it needs is missing (for ctest).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -32,22 +35,39 @@ if [ "${PEL_NETLAB:-}" != 1 ]; then
   done
   [ -e "$build/medium/PWmn.ini" ] || { echo "install-demo: build the pelmedium target first" >&2; exit 1; }
   status=0
-  bash "$top/scripts/netlab.sh" bash "$0" "$build" "${2:-}" || status=$?
-  if [ "$status" = 77 ]; then
-    echo "install-demo: skipped: no network namespace can be made here"
-    exit "$skip_status"
+  if [ "${PEL_INSTALL_DEMO_LOOPBACK:-}" != 1 ]; then
+    bash "$top/scripts/netlab.sh" bash "$0" "$build" "${2:-}" || status=$?
+    [ "$status" = 77 ] || exit "$status"
+    echo "install-demo: no network namespace can be made here: the fake printer listens on 127.0.0.61"
   fi
-  exit "$status"
+  export PEL_INSTALL_DEMO_LOOPBACK=1
 fi
 
-. "$top/scripts/driver_setup.sh"
-pel_fake_printer_lab install-demo installdemo pelinstall pelprint peldevmode pelspool
+if [ "${PEL_INSTALL_DEMO_LOOPBACK:-}" = 1 ]; then
+  address=127.0.0.61
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pel-installdemo-XXXXXX")
+  lab=
+  trap '[ -z "$lab" ] || { kill -TERM "$lab" 2> /dev/null; wait "$lab" 2> /dev/null; }; rm -rf "$work"' EXIT
+  mkdir -p "$work/state"
+  mkfifo "$work/ready"
+  /usr/bin/python3 "$here/fakeprinter.py" "$here/fixtures/loopback.json" "$work/state" --dev lo \
+    --bind "$address" --snmp-responder > "$work/ready" &
+  lab=$!
+  read -r line < "$work/ready" || true
+  [ "$line" = ready ] || { echo "install-demo: the fake printer could not listen on $address" >&2; exit 1; }
+  model_option=(--model "PEL Wide 7905")
+else
+  . "$top/scripts/driver_setup.sh"
+  pel_fake_printer_lab install-demo installdemo pelinstall pelprint peldevmode pelspool
+  model_option=()
+fi
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 
-echo "== pelinstall install --direct --model \"PEL Wide 7905\" --address $address --name \"PEL Lab\""
-"$bin/pelinstall" install --direct --medium "$build/medium" --model "PEL Wide 7905" --address "$address" \
-  --name "PEL Lab"
+echo "== pelinstall discover (through the dispatcher and the plug-in)"
+"$build/medium/setup/pelinstall" discover
+echo "== pelinstall install --address $address ${model_option[*]:+--model \"PEL Wide 7905\" }--name \"PEL Lab\" (through the plug-in)"
+"$build/medium/setup/pelinstall" install --address "$address" "${model_option[@]}" --name "PEL Lab"
 # Until the driver's user-interface module exists, the job's device mode it
 # would keep for the printer is written by peldevmode.
 port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')

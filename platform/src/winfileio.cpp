@@ -636,6 +636,35 @@ DWORD GetTempPathW(DWORD size, WCHAR* buffer) {
   return pel::kernel::copy_out(w, buffer, size);
 }
 
+DWORD GetCurrentDirectoryW(DWORD size, WCHAR* buffer) {
+  char* cwd = ::getcwd(nullptr, 0);
+  if (!cwd) {
+    SetLastError(pel::kernel::error_from_errno(errno));
+    return 0;
+  }
+  std::u16string w;
+  const bool ok = pel::kernel::utf8_to_utf16(cwd, w);
+  std::free(cwd);
+  if (!ok) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  return pel::kernel::copy_out(w, buffer, size);
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path) {
+  std::string p;
+  if (!native_path(path, p)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::chdir(p.c_str()) != 0) {
+    SetLastError(pel::kernel::error_from_errno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
 UINT GetTempFileNameW(LPCWSTR dir, LPCWSTR prefix, UINT unique, WCHAR* out) {
   std::string d, p;
   if (!out || !prefix || !native_path(dir, d) || !pel::kernel::utf16_to_utf8(pel::kernel::wide_view(prefix), p)) {

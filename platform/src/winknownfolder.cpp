@@ -41,10 +41,9 @@ HRESULT make_folder(const std::string& root, const std::string& relative) {
   return S_OK;
 }
 
-// The public documents folder, made when asked to; the path or an error.
-HRESULT public_documents(bool create, std::u16string& out) {
+// A folder below the root, made when asked to; the path or an error.
+HRESULT known_folder(bool create, const std::string& relative, std::u16string& out) {
   const std::string root = pel::root_folder();
-  const std::string relative = "users/Public/Documents";
   if (create) {
     if (HRESULT hr = make_folder(root, relative); hr != S_OK) return hr;
   }
@@ -61,9 +60,12 @@ HRESULT public_documents(bool create, std::u16string& out) {
 HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, WCHAR** path) {
   if (!path) return E_INVALIDARG;
   *path = nullptr;
-  if (token || !same(id, FOLDERID_PublicDocuments)) return E_INVALIDARG;
+  const char* relative = same(id, FOLDERID_PublicDocuments) ? "users/Public/Documents"
+                         : same(id, FOLDERID_ProgramFiles)  ? "Program Files"
+                                                            : nullptr;
+  if (token || !relative) return E_INVALIDARG;
   std::u16string folder;
-  if (HRESULT hr = public_documents((flags & KF_FLAG_CREATE) != 0, folder); hr != S_OK) return hr;
+  if (HRESULT hr = known_folder((flags & KF_FLAG_CREATE) != 0, relative, folder); hr != S_OK) return hr;
   auto* block = static_cast<WCHAR*>(std::malloc((folder.size() + 1) * sizeof(WCHAR)));
   if (!block) return static_cast<HRESULT>(0x8007000Eu);  // E_OUTOFMEMORY
   std::memcpy(block, folder.c_str(), (folder.size() + 1) * sizeof(WCHAR));
@@ -74,9 +76,13 @@ HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, WCH
 HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE token, DWORD, WCHAR* path) {
   if (!path) return E_INVALIDARG;
   path[0] = 0;
-  if (token || (csidl & ~CSIDL_FLAG_MASK) != CSIDL_COMMON_DOCUMENTS) return E_INVALIDARG;
+  const int which = csidl & ~CSIDL_FLAG_MASK;
+  const char* relative = which == CSIDL_COMMON_DOCUMENTS ? "users/Public/Documents"
+                         : which == CSIDL_PROGRAM_FILES  ? "Program Files"
+                                                         : nullptr;
+  if (token || !relative) return E_INVALIDARG;
   std::u16string folder;
-  if (HRESULT hr = public_documents((csidl & CSIDL_FLAG_CREATE) != 0, folder); hr != S_OK) return hr;
+  if (HRESULT hr = known_folder((csidl & CSIDL_FLAG_CREATE) != 0, relative, folder); hr != S_OK) return hr;
   if (folder.size() >= kMaxPath) return E_FAIL;
   std::memcpy(path, folder.c_str(), (folder.size() + 1) * sizeof(WCHAR));
   return S_OK;

@@ -441,6 +441,53 @@ HMODULE LoadLibraryW(const WCHAR* path) {
   return LoadLibraryA(utf8.c_str());
 }
 
+HMODULE GetModuleHandleA(const char* path) {
+  if (!path || !path[0]) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  std::string target = to_shared_object_name(path);
+  if (target.find('/') == std::string::npos) {
+    std::string exe;
+    if (!read_self_exe(exe)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    target = exe.substr(0, exe.find_last_of('/') + 1) + target;
+  } else if (target[0] != '/') {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd) {
+      target = std::string(cwd) + "/" + target;
+      free(cwd);
+    }
+  }
+  // RTLD_NOLOAD never maps the file; it counts a reference, given back at once.
+  void* dl = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!dl) {
+    dlerror();
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  bool loaded;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    loaded = r.loads.count(dl) != 0;
+  }
+  dlclose(dl);
+  SetLastError(loaded ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND);
+  return loaded ? to_handle(dl) : nullptr;
+}
+
+HMODULE GetModuleHandleW(const WCHAR* path) {
+  std::string utf8;
+  if (!path || !path[0] || !utf16_to_utf8(path, utf8)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return GetModuleHandleA(utf8.c_str());
+}
+
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) {
     SetLastError(ERROR_INVALID_PARAMETER);

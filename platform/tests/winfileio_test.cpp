@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+#include <filesystem>
+
+#include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winsync.h"
@@ -108,6 +111,27 @@ TEST(WinFileIo, ReadWriteSeekAndSizeThroughBackslashedPaths) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(open_w(dir.path(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(WinFileIo, CurrentFolderRoundTrip) {
+  WCHAR before[4096];
+  const DWORD n = GetCurrentDirectoryW(4096, before);
+  ASSERT_GT(n, 0u);
+  TempDir dir;
+  std::u16string target;
+  pel::utf8_to_utf16(dir.path(), target);
+  for (char16_t& c : target)
+    if (c == u'/') c = u'\\';
+  ASSERT_TRUE(SetCurrentDirectoryW(target.c_str()));
+  WCHAR now[4096];
+  ASSERT_GT(GetCurrentDirectoryW(4096, now), 0u);
+  std::string text;
+  pel::utf16_to_utf8(std::u16string(now), text);
+  EXPECT_EQ(text, std::filesystem::canonical(dir.path()).string());
+  WCHAR small[2];
+  EXPECT_EQ(GetCurrentDirectoryW(2, small), text.size() + 1);
+  EXPECT_FALSE(SetCurrentDirectoryW(u"/no/such/folder"));
+  ASSERT_TRUE(SetCurrentDirectoryW(before));
 }
 
 TEST(WinFileIo, ShareModeZeroLocksOutOpenDeleteMoveAndCopy) {

@@ -62,6 +62,18 @@ TEST(KnownFolder, PublicDocumentsLiesBelowTheRoot) {
   }
 }
 
+TEST(KnownFolder, ProgramFilesLiesBelowTheRoot) {
+  RootEnv env;
+  WCHAR buffer[260];
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, buffer), PEL_E_FILE_NOT_FOUND);
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES | CSIDL_FLAG_CREATE, nullptr, 0, buffer), S_OK);
+  EXPECT_EQ(utf8(buffer), env.root() + "/Program Files");
+  WCHAR* known = nullptr;
+  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &known), S_OK);
+  EXPECT_EQ(utf8(known), env.root() + "/Program Files");
+  CoTaskMemFree(known);
+}
+
 TEST(KnownFolder, OtherFoldersAndTokensAreRefused) {
   RootEnv env;
   WCHAR* known = reinterpret_cast<WCHAR*>(1);

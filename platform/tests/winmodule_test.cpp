@@ -123,6 +123,20 @@ TEST(WinModule, LoadsAreCountedUntilFreed) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
+TEST(WinModule, ModuleHandleOnlyWhileLoaded) {
+  const std::string path = program_dir() + "/pel_testmod.dll";
+  EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  HMODULE m = LoadLibraryA(path.c_str());
+  ASSERT_NE(m, nullptr);
+  // Asking counts no load: one FreeLibrary unloads it.
+  EXPECT_EQ(GetModuleHandleA((backslashed(program_dir()) + "\\pel_testmod.DLL").c_str()), m);
+  EXPECT_EQ(GetModuleHandleW(u"pel_testmod.dll"), m);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+  EXPECT_EQ(GetModuleHandleW(nullptr), nullptr);
+}
+
 TEST(WinModule, BadHandlesAreRefused) {
   int notAModule = 0;
   HMODULE bogus = reinterpret_cast<HMODULE>(&notAModule);

@@ -55,6 +55,11 @@ UINT GetTempFileNameW(LPCWSTR dir, LPCWSTR prefix, UINT unique, WCHAR* out);
 // Refused (0, ERROR_ACCESS_DENIED) when that name is a link, not a folder or
 // someone else's. Answers the length, or the size needed with the terminator.
 DWORD GetTempPathW(DWORD size, WCHAR* buffer);
+// The process's current folder (no trailing separator but for "/"): the
+// length, or the size needed with the terminator when it does not fit.
+DWORD GetCurrentDirectoryW(DWORD size, WCHAR* buffer);
+// Backslashes count as '/'.
+BOOL SetCurrentDirectoryW(LPCWSTR path);
 
 // A file opened with share mode 0 is locked (advisory, flock): while it is
 // open, CreateFileW, DeleteFileW, MoveFileExW and CopyFileW of it from any

@@ -29,7 +29,12 @@ typedef const KNOWNFOLDERID& REFKNOWNFOLDERID;
 constexpr KNOWNFOLDERID FOLDERID_PublicDocuments = {
     0xED4824AF, 0xDCE4, 0x45A8, {0x81, 0xE2, 0xFC, 0x79, 0x65, 0x08, 0x36, 0x34}};
 
+// {905E63B6-C1BF-494E-B29C-65B732D3D21A}: "<root>/Program Files".
+constexpr KNOWNFOLDERID FOLDERID_ProgramFiles = {
+    0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}};
+
 constexpr DWORD KF_FLAG_CREATE = 0x00008000;
+constexpr int CSIDL_PROGRAM_FILES = 0x0026;
 constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr int CSIDL_FLAG_MASK = 0xFF00;

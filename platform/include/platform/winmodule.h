@@ -46,6 +46,14 @@ int LoadStringW(HMODULE module, UINT id, WCHAR* buffer, int size);
 // The same text in the ANSI code page, cut without splitting a character.
 int LoadStringA(HMODULE module, UINT id, char* buffer, int size);
 
+// The handle of a code module already loaded by LoadLibrary under that
+// name (the same rules of names and folders; a bare name only beside the
+// program), without loading it or counting a load: null with
+// ERROR_MOD_NOT_FOUND when it is not loaded (or was freed). A null name
+// answers null. The handle stays valid only while its loads last.
+HMODULE GetModuleHandleA(const char* path);
+HMODULE GetModuleHandleW(const WCHAR* path);
+
 // Only functions the module itself exports are found, not those of the
 // libraries it uses. Unknown name: ERROR_PROC_NOT_FOUND; null or unknown
 // module: ERROR_INVALID_PARAMETER / ERROR_MOD_NOT_FOUND.

@@ -119,7 +119,6 @@ LONG CPrinterObjects::AddPrinterObject(const PhysicalPrinterInfo& physical, Logi
     ClosePrinter(printer);
     return kPrinterFailed;
   }
-  ClosePrinter(printer);
   LONG result = 0;
   if (const char16_t* key = profileKey(logical->dwDriverType)) {
     const std::u16string model(physical.szModelName);
@@ -130,6 +129,14 @@ LONG CPrinterObjects::AddPrinterObject(const PhysicalPrinterInfo& physical, Logi
       result = InstallPrinterColorProfile(profile, logical->szPrinterName) ? 0 : kProfileFailed;
     }
   }
+  // A printer without the colour profile its model names is not kept
+  // half-made either.
+  if (result < 0) {
+    trace_.Write(stream, true, true, u"Colour profile step failed (0x%08X): printer %s deleted",
+                 static_cast<uint32_t>(result), static_cast<const char16_t*>(logical->szPrinterName));
+    DeletePrinter(printer);
+  }
+  ClosePrinter(printer);
   trace_.Write(stream, true, true, u"%s end", u"CTargetPrinter::AddPrinterObject");
   return result;
 }

@@ -26,6 +26,11 @@ class MethodTrace {
   void Line(const char16_t* format, const A&... args) {
     if (log_) log_->WriteLine(stream_, false, format, args...);
   }
+  // A line with the time-only stamp.
+  template <typename... A>
+  void Stamped(const char16_t* format, const A&... args) {
+    if (log_) log_->Write(stream_, true, true, format, args...);
+  }
   void Value(BOOL result) {
     if (log_) log_->Write(stream_, true, true, u"    value: %s", result ? u"TRUE" : u"FALSE");
   }

@@ -79,17 +79,29 @@ CCommunicationIml::CCommunicationIml(std::u16string modulePath, std::u16string h
       printer_(std::make_unique<CPrinter>(hostProgram_)),
       checker_(std::make_unique<CCheckPrinter>(hostProgram_)),
       log_(settings_->IniPath(), settings_->moduleLogName, hostProgram_) {
+  // The installation object first: its binding loads the installer core
+  // library and owns it; the update object's finds it loaded.
+  install_ = std::make_unique<CInstall>(hostProgram_, modulePath_);
+  update_ = std::make_unique<CUpdate>(hostProgram_, modulePath_);
+  install_->SetTraceLog(&log_);
+  update_->SetTraceLog(&log_);
   settings_->SetTraceLog(&log_);
   printer_->SetTraceLog(&log_);
   checker_->SetTraceLog(&log_);
   printer_->SetNetworkSearch(checker_.get());
   // The WSD component's programs when [SW Discovery] WSD_EXE is ON.
   CPluginSetting discovery(modulePath_);
-  listSteps_ = std::make_unique<CInstallationSteps>(discovery.LoadSWDiscovery() && discovery.wsdProgram == 1);
+  const bool wsdPrograms = discovery.LoadSWDiscovery() && discovery.wsdProgram == 1;
+  listSteps_ = std::make_unique<CInstallationSteps>(wsdPrograms);
+  install_->SetMachine(CInstall::RealMachine(wsdPrograms));
   printer_->SetListSteps(listSteps_.get());
 }
 
-CCommunicationIml::~CCommunicationIml() { releaseWirelessLibrary(); }
+CCommunicationIml::~CCommunicationIml() {
+  install_.reset();
+  update_.reset();
+  releaseWirelessLibrary();
+}
 
 void CCommunicationIml::fillLanguageFiles(bool withIndonesian) {
   languageFiles_ = {{0x0404, u"%stc.ini"}, {0x0405, u"%sjp.ini"}, {0x0406, u"%sda.ini"}, {0x0407, u"%sde.ini"},
@@ -106,6 +118,8 @@ BOOL CCommunicationIml::InitializeEx(const WCHAR* folder) {
   if (folder) {
     iniFolder_ = folder;
     settings_->SetIniFolder(iniFolder_);
+    if (install_) install_->SetLogFolder(iniFolder_);
+    if (update_) update_->SetLogFolder(iniFolder_);
     log_.SetIniFolder(iniFolder_);
     log_.Refresh();
   }
@@ -210,6 +224,8 @@ BOOL CCommunicationIml::GetDrvINIFile() {
 }
 
 void CCommunicationIml::Terminate() {
+  install_.reset();
+  update_.reset();
   settings_.reset();
   printer_.reset();
   releaseWirelessLibrary();
@@ -294,6 +310,7 @@ int CCommunicationIml::EnumTarget(const WCHAR* request) {
   found_.clear();
   selected_ = static_cast<size_t>(-1);
   targets_.clear();
+  if (install_) install_->ClearInstalledList();
   uint32_t count = 0;
   switch (code) {
     case 1:
@@ -477,7 +494,6 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD byt
   trace(u"%s end", kName);
   return ok;
 }
-BOOL CCommunicationIml::Is(const WCHAR*) { return FALSE; }
 BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
   return ReturnAnswer(nullptr, buffer, bytes, needed);
 }
@@ -488,7 +504,5 @@ BOOL CCommunicationIml::GetFirst(WCHAR* buffer, DWORD bytes, DWORD* needed) {
 BOOL CCommunicationIml::GetNext(WCHAR* buffer, DWORD bytes, DWORD* needed) {
   return ReturnAnswer(nullptr, buffer, bytes, needed);
 }
-BOOL CCommunicationIml::Set(const WCHAR*) { return FALSE; }
-BOOL CCommunicationIml::Action(const WCHAR*) { return FALSE; }
 
 }  // namespace probe

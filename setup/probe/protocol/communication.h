@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@
 #include "search/check_printer.h"
 #include "search/device_setting.h"
 #include "documents/param_deserializer.h"
+#include "documents/settings_requests.h"
+#include "install/install.h"
+#include "install/setup_util.h"
+#include "install/update.h"
 #include <vector>
 
 namespace probe {
@@ -83,12 +88,37 @@ class CCommunicationIml {
   }
   const TargetInfo& SelectedTarget() const { return selectedTarget_; }
 
+  // The "Install Printer Driver" action on the selected device.
+  BOOL InstallPrinterDriver(InstallInfo info);
+  // "Quit Wireless Network Connection Test": FALSE only when the printer
+  // answers another status than "0".
+  BOOL ClearPreWLParamsStatus();
+  // Non-zero once an installation or a set-up run asked for a restart.
+  int32_t RestartState() const { return restart_; }
+  int32_t InstallCount() const { return installCount_; }
+  int32_t InstallationLanguageFlag() const { return installationLanguage_; }
+  CInstall& Installer() { return *install_; }
+  CUpdate& Updater() { return *update_; }
+  // The dotted-decimal rule: four decimal numbers below 256, the first in
+  // the highest byte; any other text gives 0.
+  static uint32_t DottedAddressValue(const std::u16string& text);
+  // A set-up command of the software lists split into program, path
+  // argument and switches, its placeholders filled (an address only when
+  // it parses as one, so no text of the device becomes an argument).
+  struct SetupCommand {
+    std::u16string program, pathArgument, arguments;
+  };
+  SetupCommand BuildSetupCommand(const std::u16string& entry, const std::u16string& target, bool install) const;
+
  private:
   BOOL initialize(bool withIndonesian);
   void fillLanguageFiles(bool withIndonesian);
   void bindWirelessLibrary();
   void releaseWirelessLibrary();
   BOOL nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed);
+  BOOL launchInstallEntry(const std::vector<std::u16string>& list, size_t index, const std::u16string& path);
+  BOOL updateSoftware(const WCHAR* request);
+  BOOL inComDllFolder(const std::function<BOOL()>& body);
   template <typename... A>
   void trace(const WCHAR* format, const A&... args) const {
     TraceStream s = log_.OpenStream();
@@ -100,6 +130,15 @@ class CCommunicationIml {
   HMODULE wlan_ = nullptr;
   std::array<FARPROC, 9> wlanFunctions_{};
   std::unique_ptr<CPluginSetting> settings_;
+  // The installation engines: the first owns the installer core library.
+  std::unique_ptr<CInstall> install_;
+  std::unique_ptr<CUpdate> update_;
+  int32_t installCount_ = 0;
+  int32_t restart_ = 0;
+  int32_t installationLanguage_ = 0;
+  // The software-launch record handed to every set-up run.
+  CSetupUtil launch_;
+  int32_t launchVersion_ = 0;
   std::unique_ptr<CPrinter> printer_;
   // The printer list's network search and installation steps.
   std::unique_ptr<CCheckPrinter> checker_;

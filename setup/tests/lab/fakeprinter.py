@@ -3,6 +3,7 @@
 and the USB printer class for one or many printers of a JSON fixture.
 
     fakeprinter.py FIXTURE STATEDIR [--dev IFACE] [--usb DIR] [--snmp-responder]
+                                    [--bind ADDRESS]
     fakeprinter.py --addresses FIXTURE       the address/prefix of every printer
     fakeprinter.py --printers FIXTURE        the printers' names
     fakeprinter.py --snmp FIXTURE            community, sysObjectID, sysName and
@@ -21,6 +22,10 @@ connection belongs to the printer holding its local address. With --usb DIR
 each printer with a "usb" entry also gets a pty as its device file
 (DIR/dev/usb/lpN, a link to the pty) and a sysfs tree under DIR/sys for
 PEL_SYSFS_ROOT=DIR/sys and PEL_DEV_ROOT=DIR.
+
+With --bind ADDRESS (an IPv4 address, for a host without network
+namespaces: a loopback address) TCP and SNMP listen on that address alone
+and WS-Discovery is not played; nothing else on the host is answered.
 
 With --snmp-responder it also answers SNMP v1 and v2c GET on UDP 161 in
 place of snmpd, per address: sysObjectID, sysName, sysDescr,
@@ -631,11 +636,20 @@ def socket_sender(conn):
     return send
 
 
+# The one address to listen on (--bind); None: every address.
+BIND_ADDRESS = None
+
+
 def serve_tcp(port, handler):
-    s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
-    s.bind(("::", port))
+    if BIND_ADDRESS:
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind((BIND_ADDRESS, port))
+    else:
+        s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+        s.bind(("::", port))
     s.listen(64)
 
     def loop():
@@ -1127,11 +1141,12 @@ class SnmpResponder:
         self.s4 = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.s4.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
         self.s4.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
-        self.s4.bind(("0.0.0.0", 161))
+        self.s4.bind((BIND_ADDRESS or "0.0.0.0", 161))
         self.s6 = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
         self.s6.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
         self.s6.setsockopt(socket.IPPROTO_IPV6, IPV6_RECVPKTINFO, 1)
-        self.s6.bind(("::", 161))
+        if not BIND_ADDRESS:
+            self.s6.bind(("::", 161))
         # One socket stands for every printer: a search that asks each of
         # hundreds at once must not overflow what one device would queue.
         for sock in (self.s4, self.s6):
@@ -1278,6 +1293,9 @@ def main(argv):
             snmp, rest = True, rest[1:]
         elif rest[0] == "--dev" and len(rest) > 1:
             dev, rest = rest[1], rest[2:]
+        elif rest[0] == "--bind" and len(rest) > 1:
+            global BIND_ADDRESS
+            BIND_ADDRESS, rest = rest[1], rest[2:]
         elif rest[0] == "--usb" and len(rest) > 1:
             usb, rest = rest[1], rest[2:]
         else:
@@ -1295,10 +1313,11 @@ def main(argv):
     serve_tcp(9100, lambda c, a: handle_9100(lab, c, a))
     serve_tcp(515, lambda c, a: handle_515(lab, c, a))
     serve_tcp(5357, lambda c, a: handle_5357(lab, c, a))
-    lab.wsd = Discovery(lab)
     if snmp:
         threading.Thread(target=SnmpResponder(lab).run, daemon=True).start()
-    threading.Thread(target=lab.wsd.run, daemon=True).start()
+    if not BIND_ADDRESS:
+        lab.wsd = Discovery(lab)
+        threading.Thread(target=lab.wsd.run, daemon=True).start()
     if usb:
         for printer, master in make_usb(lab, usb):
             threading.Thread(target=serve_pty, args=(lab, printer, master), daemon=True).start()

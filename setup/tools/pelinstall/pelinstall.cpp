@@ -8,6 +8,18 @@
 //   pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]
 //              [--community NAME] [--snmp-version VER]
 //   pelinstall select --address ADDR [--model MODEL]
+//   pelinstall install (--address ADDR | --usb | --wsd --address ADDR |
+//              --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)
+//              [--model MODEL] [--pdl PCL|PS|...|TIFF (default TIFF)] [--name NAME] [--default]
+//              [--share NAME] [--duplex simplex|duplex] [--server] [--test-page]
+//              [--community NAME] [--snmp-version VER] [--language ID]
+//   pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]
+//   pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]
+//   pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]
+// Without --direct, install and the set- forms go through the dispatcher
+// as the wizard does: Initialize, "Installation Language", the search of
+// the connection kind, SetTarget, then Set requests and "Send Settings", or
+// "Install Printer Driver" (and "Print Testpage").
 // discover and select run from the medium's setup/ folder, as the wizard
 // does: they load the dispatcher pelhub.so beside the program, which binds
 // the medium's plug-in.
@@ -16,6 +28,7 @@
 // was not made, 4 the printer was made but a finishing step failed, 5 the
 // print spooler is not running (nothing was done).
 #include <arpa/inet.h>
+#include <strings.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -49,6 +62,10 @@ struct Options {
   std::string medium, model, address, name, share, duplex, key = "TIFF";
   std::string subnet, community, snmpVersion = "1", title = "Network Connection";
   int kinds = 0;
+  // The dispatcher's installation and settings.
+  bool usb = false, wsd = false, server = false;
+  std::string pdl, port, portType, language = "0x0409";
+  std::string ip, mask = "255.255.255.0", gateway, ssid, passphrase, header, faxNumber;
 };
 
 int usage(const std::string& why) {
@@ -59,7 +76,14 @@ int usage(const std::string& why) {
                "       pelinstall count --medium DIR [--key PDL]\n"
                "       pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]\n"
                "                  [--community NAME] [--snmp-version VER]\n"
-               "       pelinstall select --address ADDR [--model MODEL]\n",
+               "       pelinstall select --address ADDR [--model MODEL]\n"
+               "       pelinstall install (--address ADDR | --usb | --wsd --address ADDR |\n"
+               "                  --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)\n"
+               "                  [--model MODEL] [--pdl PCL|PS|...|TIFF] [--name NAME] [--default] [--share NAME]\n"
+               "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
+               "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
+               "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
+               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
                why.c_str());
   return kBadRequest;
 }
@@ -264,8 +288,10 @@ bool validName(const std::u16string& name) {
   return !name.empty() && name.size() <= 220 && name.find_first_of(u"\\,") == std::u16string::npos;
 }
 
+int hubInstall(const Options& o);
+
 int install(const Options& o) {
-  if (!o.direct) return usage("only the direct form (--direct) is built");
+  if (!o.direct) return hubInstall(o);
   std::u16string ini;
   if (!modelFile(o.medium, &ini)) return usage("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
   in_addr parsed{};
@@ -412,6 +438,9 @@ struct Hub {
   BOOL (*getFirstTarget)(WCHAR*, DWORD, DWORD*) = nullptr;
   BOOL (*getNextTarget)(WCHAR*, DWORD, DWORD*) = nullptr;
   BOOL (*setTarget)(const WCHAR*, WCHAR*, DWORD, DWORD*) = nullptr;
+  BOOL (*set)(const WCHAR*) = nullptr;
+  BOOL (*action)(const WCHAR*) = nullptr;
+  BOOL (*is)(const WCHAR*) = nullptr;
   ~Hub() {
     if (module) {
       if (terminate) terminate();
@@ -432,7 +461,10 @@ struct Hub {
     bind(getFirstTarget, "GetFirstTarget");
     bind(getNextTarget, "GetNextTarget");
     bind(setTarget, "SetTarget");
-    return initialize && terminate && enumTarget && getFirstTarget && getNextTarget && setTarget;
+    bind(set, "Set");
+    bind(action, "Action");
+    bind(is, "Is");
+    return set && action && is && initialize && terminate && enumTarget && getFirstTarget && getNextTarget && setTarget;
   }
   template <typename F>
   void bind(F& f, const char* name) {
@@ -574,6 +606,240 @@ int selectTarget(const Options& o) {
   return kInstalled;
 }
 
+// One request of the wizard's kind.
+std::u16string request(const std::string& title, const std::string& body) {
+  return wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + xmlText(title) + "</title>" + body +
+              "</root>");
+}
+
+std::string stringElement(const std::string& name, const std::string& value) {
+  return "<" + name + "><string>" + xmlText(value) + "</string></" + name + ">";
+}
+
+bool addressText(const std::string& address) {
+  unsigned char buffer[16];
+  return inet_pton(AF_INET, address.c_str(), buffer) == 1 || inet_pton(AF_INET6, address.c_str(), buffer) == 1;
+}
+
+// The device chosen the wizard's way: the search of its kind, its document
+// handed back to SetTarget; a network device the search did not list is
+// asked for at its address, a typed port's device is named by model and
+// address. False with the reason said; `listed` tells whether the search
+// listed it.
+bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr) {
+  std::string title = "Network Connection", body;
+  if (o.usb) title = "USB Connection";
+  else if (o.wsd) title = "WSD Connection";
+  else if (!o.port.empty()) title = "Use an Existing Port";
+  if (title == "Network Connection") {
+    body = "<network_connection><subnet_address></subnet_address><snmp_version ver=\"" + xmlText(o.snmpVersion) + "\">";
+    if (!o.community.empty())
+      body += "<snmp_opt_attr name=\"ro_community_name\">\"" + xmlText(o.community) + "\"</snmp_opt_attr>";
+    body += "</snmp_version></network_connection>";
+  }
+  const std::u16string search = request(title, body);
+  const int found = hub.enumTarget(search.c_str());
+  std::printf("Search \"%s\": %d found\n", title.c_str(), found < 0 ? 0 : found);
+  std::string chosen, xml;
+  bool first = true;
+  while (chosen.empty() && nextDocument(
+      [&](WCHAR* b, DWORD n, DWORD* need) { return first ? hub.getFirstTarget(b, n, need) : hub.getNextTarget(b, n, need); },
+      &xml)) {
+    first = false;
+    const bool modelFits = o.model.empty() || element(xml, "model", false) == o.model;
+    const bool addressFits = o.usb || element(xml, "ip") == o.address || element(xml, "ipv6") == o.address;
+    if (modelFits && addressFits) chosen = xml;
+  }
+  std::u16string target;
+  if (listed) *listed = !chosen.empty();
+  if (!chosen.empty()) {
+    target = wide(chosen);
+  } else if (o.usb) {
+    std::fprintf(stderr, "pelinstall: no USB printer%s was found\n", o.model.empty() ? "" : " of that model");
+    return false;
+  } else {
+    const bool v6 = o.address.find(':') != std::string::npos;
+    std::string device = "<device><model>" + xmlText(o.model) + "</model>" + stringElement(v6 ? "ipv6" : "ip", o.address);
+    if (existingPort) device += stringElement("exist_port_name", o.port);
+    target = wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>" + device + "</device></root>");
+  }
+  // A typed port's device is taken as named; any other is asked for.
+  std::vector<WCHAR> buffer(32768, 0);
+  DWORD needed = 0;
+  const bool named = !o.port.empty() && !o.model.empty();
+  BOOL ok = named ? hub.setTarget(target.c_str(), nullptr, 0, nullptr)
+                  : hub.setTarget(target.c_str(), buffer.data(), static_cast<DWORD>(buffer.size() * 2), &needed);
+  if (!ok) {
+    std::fprintf(stderr, "pelinstall: no supported printer answered at %s\n", o.usb ? "USB" : o.address.c_str());
+    return false;
+  }
+  const std::string shown = buffer[0] ? narrow(buffer.data()) : narrow(target);
+  std::printf("Selected: %s %s\n", element(shown, "model", false).c_str(),
+              o.usb ? element(shown, "usb_port_name").c_str() : o.address.c_str());
+  return true;
+}
+
+bool startHub(Hub& hub, const Options& o) {
+  if (!hub.load()) {
+    std::fprintf(stderr, "pelinstall: the dispatcher pelhub.so beside the program could not be loaded\n");
+    return false;
+  }
+  if (!hub.initialize()) {
+    std::fprintf(stderr, "pelinstall: no plug-in of the medium's setup/ComDLL/ folder could be initialised\n");
+    return false;
+  }
+  const std::u16string language =
+      request("Installation Language",
+              "<installation_language><language><id>" + xmlText(o.language) + "</id></language></installation_language>");
+  hub.set(language.c_str());
+  return true;
+}
+
+bool localPortExists(const std::string& name) {
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed + 1);
+  if (!needed || !EnumPortsW(nullptr, 1, buffer.data(), needed, &needed, &count)) return false;
+  const auto* ports = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (ports[i].pName && strcasecmp(narrow(reinterpret_cast<const char16_t*>(ports[i].pName)).c_str(), name.c_str()) == 0)
+      return true;
+  return false;
+}
+
+int hubInstall(const Options& o) {
+  const int kinds = (o.usb ? 1 : 0) + (o.wsd ? 1 : 0) + (o.port.empty() ? 0 : 1);
+  if (kinds > 1) return usage("--usb, --wsd and --port exclude each other");
+  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  if (!o.port.empty() && o.portType.empty()) return usage("--port needs --port-type");
+  if (!o.port.empty() && o.model.empty()) return usage("--port needs --model");
+  if (!o.name.empty() && !validName(wide(o.name))) return usage("the printer name must have 1 to 220 characters and no \\ or ,");
+  if (!o.share.empty() && (!validName(wide(o.share)) || o.share.size() > 80))
+    return usage("the share name must have 1 to 80 characters and no \\ or ,");
+  std::string duplex;
+  if (o.duplex == "simplex") duplex = "Simplex";
+  else if (o.duplex == "duplex") duplex = "Duplex";
+  else if (!o.duplex.empty()) return usage("--duplex takes simplex or duplex");
+  if (spoolerStopped()) return refuseWithoutSpooler();
+  const bool existingPort = !o.port.empty() && localPortExists(o.port);
+  Hub hub;
+  if (!startHub(hub, o)) return kBadRequest;
+  bool listed = false;
+  const auto started = std::chrono::steady_clock::now();
+  if (!chooseDevice(hub, o, existingPort, &listed)) return kNoPrinter;
+  const auto chosen = std::chrono::steady_clock::now();
+  // A network printer that answered at its address but that no search
+  // reaches (a loopback address) goes on a typed network port of that
+  // address: the network installation would search for it again.
+  std::string port = o.port, portType = o.port.empty() ? "Default" : o.portType;
+  bool manual = !o.port.empty() && !existingPort;
+  if (!listed && !o.usb && !o.wsd && o.port.empty()) {
+    port = o.address;
+    portType = "QPU";
+    manual = true;
+    std::printf("Not listed by the search: installed on a typed port of its address.\n");
+  }
+  const std::set<std::u16string> before = printerNames();
+  std::string settings = "<settings>" + stringElement("printer_name", o.name) + stringElement("port_name", port) +
+                         stringElement("port_type", portType) +
+                         "<default_printer><mode>" + std::string(o.makeDefault ? "ON" : "OFF") +
+                         "</mode></default_printer><duplex><mode>" + duplex + "</mode></duplex><share><mode>" +
+                         (o.share.empty() ? "OFF" : "ON") + "</mode>" + stringElement("share_name", o.share) +
+                         "</share><manual><mode>" + (manual ? "ON" : "OFF") +
+                         "</mode></manual><server_setup><mode>" + (o.server ? "ON" : "OFF") +
+                         "</mode></server_setup><wsd><mode>" + (o.wsd ? "ON" : "OFF") + "</mode></wsd>" +
+                         stringElement("ro_community_name", o.community) + stringElement("driver_type", o.pdl.empty() ? "TIFF" : o.pdl) +
+                         "</settings>";
+  const std::u16string action = request("Install Printer Driver", settings);
+  const BOOL installed = hub.action(action.c_str());
+  if (o.times) {
+    const auto ms = [](auto a, auto b) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+    };
+    std::printf("Times: search and SetTarget %lld ms, Install Printer Driver %lld ms\n", ms(started, chosen),
+                ms(chosen, std::chrono::steady_clock::now()));
+  }
+  std::set<std::u16string> made;
+  for (const std::u16string& name : printerNames())
+    if (!before.count(name)) made.insert(name);
+  for (const std::u16string& name : made)
+    std::printf("Printer \"%s\" made on port %s.\n", narrow(name).c_str(), narrow(portOf(name)).c_str());
+  if (!installed) {
+    std::fprintf(stderr, "pelinstall: the plug-in's installation failed%s (its trace log tells the step)\n",
+                 made.empty() ? "; no printer was made" : "");
+    return made.empty() ? kNoPrinter : kUnfinished;
+  }
+  if (made.empty()) std::printf("The printer's objects were already installed; none was added.\n");
+  // The options the installer core reads over SNMP land as the printer's
+  // device data; without them the printer is complete all the same.
+  for (const std::u16string& name : made) {
+    if (o.usb) break;
+    HANDLE printer = nullptr;
+    std::u16string n = name;
+    DWORD type = 0, needed = 0;
+    BYTE value[64];
+    bool read = false;
+    if (OpenPrinterW(reinterpret_cast<LPWSTR>(n.data()), &printer, nullptr) && printer) {
+      read = GetPrinterDataExW(printer, u"DeviceData", u"826", &type, value, sizeof value, &needed) == ERROR_SUCCESS;
+      ClosePrinter(printer);
+    }
+    if (!read)
+      std::printf("The device options of \"%s\" could not be read from the printer; the printer is complete "
+                  "without them.\n", narrow(name).c_str());
+  }
+  if (o.testPage) {
+    const std::u16string page = request("Print Testpage", "");
+    hub.action(page.c_str());
+    std::printf("Test page sent.\n");
+  }
+  const std::u16string reboot = request("Reboot the OS", "");
+  std::printf("Restart of the computer needed: %s\n", hub.is(reboot.c_str()) ? "yes" : "no");
+  return kInstalled;
+}
+
+int hubSettings(const Options& o) {
+  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  std::string title, body;
+  if (o.command == "set-ip") {
+    if (!addressText(o.ip)) return usage("set-ip needs --ip with an IPv4 address");
+    title = "Set IP Address Settings";
+    body = "<ip_address_settings><mode>IPV4</mode><ipv4_settings><mode>Fixed IP</mode><fixed_ipv4>" +
+           stringElement("ip_address", o.ip) + stringElement("subnet_mask", o.mask) +
+           stringElement("default_gateway", o.gateway) + "</fixed_ipv4></ipv4_settings></ip_address_settings>";
+  } else if (o.command == "set-wireless") {
+    if (o.ssid.empty()) return usage("set-wireless needs --ssid");
+    title = "Set Wireless Network Settings";
+    body = "<wireless_network_settings>" + stringElement("ssid", o.ssid) +
+           "<network_type>infrastructure</network_type><security><encryption>" +
+           (o.passphrase.empty() ? "open" : "WPA-PSK-AES") + "</encryption>" +
+           (o.passphrase.empty() ? "" : stringElement("shared_key", o.passphrase)) +
+           "</security></wireless_network_settings><ip_address_settings><mode>IPV4</mode><ipv4_settings><mode>DHCP"
+           "</mode></ipv4_settings></ip_address_settings>";
+  } else {
+    title = "Set Fax Settings";
+    body = "<fax_settings>" + stringElement("header_name", o.header) + stringElement("fax_number", o.faxNumber) +
+           "</fax_settings>";
+  }
+  Hub hub;
+  if (!startHub(hub, o)) return kBadRequest;
+  Options search = o;
+  search.port.clear();
+  if (!chooseDevice(hub, search, false)) return kNoPrinter;
+  const std::u16string set = request(title, body);
+  if (!hub.set(set.c_str())) {
+    std::fprintf(stderr, "pelinstall: the plug-in did not take the settings\n");
+    return kBadRequest;
+  }
+  const std::u16string send = request("Send Settings", "");
+  if (!hub.action(send.c_str())) {
+    std::fprintf(stderr, "pelinstall: the settings could not be sent to the printer\n");
+    return kNoPrinter;
+  }
+  std::printf("Settings sent to the printer %s %s; it restarts.\n", o.usb ? "on" : "at",
+              o.usb ? "USB" : o.address.c_str());
+  return kInstalled;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -603,10 +869,22 @@ int main(int argc, char** argv) {
     else if (a == "--subnet") ok = value(&o.subnet);
     else if (a == "--community") ok = value(&o.community);
     else if (a == "--snmp-version") ok = value(&o.snmpVersion);
-    else if (a == "--wsd") o.title = "WSD Connection", ++o.kinds;
+    else if (a == "--wsd") o.title = "WSD Connection", ++o.kinds, o.wsd = true;
     else if (a == "--include-wsd") o.title = "Network Connection Include WSD", ++o.kinds;
-    else if (a == "--usb") o.title = "USB Connection", ++o.kinds;
+    else if (a == "--usb") o.title = "USB Connection", ++o.kinds, o.usb = true;
     else if (a == "--usb-wifi") o.title = "USB Connection for Wi-Fi Setup", ++o.kinds;
+    else if (a == "--server") o.server = true;
+    else if (a == "--pdl") ok = value(&o.pdl);
+    else if (a == "--port") ok = value(&o.port);
+    else if (a == "--port-type") ok = value(&o.portType);
+    else if (a == "--language") ok = value(&o.language);
+    else if (a == "--ip") ok = value(&o.ip);
+    else if (a == "--mask") ok = value(&o.mask);
+    else if (a == "--gateway") ok = value(&o.gateway);
+    else if (a == "--ssid") ok = value(&o.ssid);
+    else if (a == "--passphrase") ok = value(&o.passphrase);
+    else if (a == "--header") ok = value(&o.header);
+    else if (a == "--fax-number") ok = value(&o.faxNumber);
     else return usage("unknown argument \"" + a + "\"");
     if (!ok) return usage(a + " needs a value");
   }
@@ -618,5 +896,6 @@ int main(int argc, char** argv) {
   if (o.command == "count") return countPrinters(o);
   if (o.command == "discover") return discover(o);
   if (o.command == "select") return selectTarget(o);
+  if (o.command == "set-ip" || o.command == "set-wireless" || o.command == "set-fax") return hubSettings(o);
   return usage("unknown command \"" + o.command + "\"");
 }

@@ -95,6 +95,19 @@ said err "exclude each other"
 run 3 select --address "$silent" --model "PEL Wide 7905"
 said err "no supported printer answered at $silent"
 run 1 select --model "PEL Wide 7905"
+# The installation through the plug-in: refused arguments make nothing, a
+# device that does not answer neither.
+before=$(bin=$bin_saved && state)
+run 1 install --address "192.0.2.99;x"
+said err "is not an IPv4 or IPv6 address"
+run 1 install --usb --wsd --address "$silent"
+said err "exclude each other"
+run 1 install --address "$silent" --port LAB --model "PEL Wide 7905"
+said err "--port needs --port-type"
+run 1 set-ip --address "$silent" --ip "1.2.3.4 /x"
+run 3 install --address "$silent"
+said err "no supported printer answered at $silent"
+[ "$(bin=$bin_saved && state)" = "$before" ] || fail "a refused or silent installation through the plug-in made something"
 bin=$bin_saved
 
 [ "$failures" = 0 ] || exit 1

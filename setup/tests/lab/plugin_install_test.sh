@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Installations through the dispatcher and the plug-in (pelinstall's third
+# form) against the lab's fake printer, each ending with a pelprint job in
+# the fake's job folder: a network printer found by the search (LPR port
+# "192.0.2.61" to queue lp; the fake serves no device options, and
+# pelinstall says they could not be read), a typed port of type QPU, a device on a port
+# that already exists (the port is used as it is); then the settings: set-ip
+# over the network with "Send Settings" (the fake's PJL log shows the
+# IWASETTCPIP commands and its REBOOT) and set-wireless (the medium's
+# plug-in settings name no fax feature, so set-fax sends nothing), and a
+# device that no search finds
+# and that does not answer: nothing is made.
+#
+#   netlab.sh bash plugin_install_test.sh BUILD_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(cd "$1" && pwd)
+bin=$build/bin
+[ -x "$build/medium/setup/pelinstall" ] || { echo "plugin_install_test: build the pelmedium target" >&2; exit 77; }
+. "$top/scripts/driver_setup.sh"
+pel_fake_printer_lab plugin_install_test plugininstall pelspool pelprint peldevmode
+export PEL_ROOT=$work/root TMPDIR=$work/tmp
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+pelinstall=$build/medium/setup/pelinstall
+jobs=$work/state/jobs/wide1
+fail() {
+  echo "plugin_install_test: $*" >&2
+  exit 1
+}
+
+# print_to PRINTER N: the demo printed to the printer lands as the fake's job N through its LPD.
+print_to() {
+  local meta
+  "$bin/peldevmode" "$1" "$work/devmode.bin"
+  "$bin/pelspool" add-printer "$1" --driver "PEL Wide 7905" --port "$(port_of "$1")" --devmode "$work/devmode.bin"
+  "$bin/pelprint" --printer "$1" "$top/examples/demo.pgs" > /dev/null
+  meta=$jobs/$(printf %04d "$2").meta
+  for _ in $(seq 600); do
+    [ -e "$meta" ] && break
+    sleep 0.05
+  done
+  [ -e "$meta" ] || fail "the job to \"$1\" did not land"
+  /usr/bin/python3 - "$meta" << 'PY'
+import json, os, sys
+meta = json.loads(open(sys.argv[1]).readline())
+data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
+if meta["via"] != "lpd" or meta.get("queue") != "lp" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
+    sys.exit("plugin_install_test: the job did not arrive whole through LPD: %r" % meta)
+PY
+  /usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/$(printf %04d "$2").data" > /dev/null ||
+    fail "the job to \"$1\" is no two-page PJL job"
+}
+port_of() { "$bin/pelspool" list printers | awk -F'\t' -v p="$1" '$1 == p { print $3 }'; }
+
+echo "== a network printer found by the search"
+out=$("$pelinstall" install --address 192.0.2.61 --name "Net Lab" --default)
+echo "$out"
+grep -qF 'Printer "Net Lab" made on port 192.0.2.61.' <<< "$out" || fail "no network printer"
+"$bin/pelspool" list ports | grep -qP '^192\.0\.2\.61\t' || fail "no port 192.0.2.61"
+"$bin/pelspool" list ports | grep -P '^192\.0\.2\.61\t' | grep -q 'lp' || fail "the port has not the model's queue"
+print_to "Net Lab" 1
+
+grep -qF 'The device options of "Net Lab" could not be read' <<< "$out" ||
+  fail "the fake's options, which it does not serve, were not said to be missing"
+
+echo "== a typed port of type QPU"
+out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_QPU --port-type QPU --name "Qpu Lab")
+echo "$out"
+grep -qF 'Printer "Qpu Lab" made on port LAB_QPU' <<< "$out" || fail "no printer on the typed port"
+print_to "Qpu Lab" 2
+
+echo "== a device on a port that exists"
+"$bin/pelspool" add-port LAB_OLD 192.0.2.61 --lpr lp --timeout 20
+ports_before=$("$bin/pelspool" list ports | wc -l)
+out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_OLD --port-type QPU --name "Old Lab")
+echo "$out"
+grep -qF 'Printer "Old Lab" made on port LAB_OLD.' <<< "$out" || fail "no printer on the existing port"
+[ "$("$bin/pelspool" list ports | wc -l)" = "$ports_before" ] || fail "a port was made for the existing one"
+print_to "Old Lab" 3
+
+echo "== settings sent over the network"
+"$pelinstall" set-ip --address 192.0.2.61 --ip 192.0.2.61 --mask 255.255.255.0 --gateway 192.0.2.1
+pjl=$work/state/pjl/wide1.log
+grep -q 'IWASETTCPIP' "$pjl" || fail "the fake got no TCP/IP settings"
+grep -q 'REBOOT' "$pjl" || fail "the fake was not restarted"
+# Last: the wireless interface comes back by DHCP, which the lab lacks.
+"$pelinstall" set-wireless --address 192.0.2.61 --ssid lab-aes --passphrase "not in any log"
+grep -q 'SETWLPARAMS' "$pjl" || fail "the fake got no wireless settings"
+! grep -q 'not in any log' "$pjl" || fail "the pass phrase reached the fake's log"
+
+echo "== a device that nothing finds"
+printers_before=$("$bin/pelspool" list printers | wc -l)
+status=0
+"$pelinstall" install --address 192.0.2.99 --name "Gone Lab" || status=$?
+[ "$status" = 3 ] || fail "a device that does not answer gave $status"
+[ "$("$bin/pelspool" list printers | wc -l)" = "$printers_before" ] || fail "a printer was made for it"
+[ ! -e "$jobs/0004.meta" ] || fail "more jobs landed than were sent"
+echo "plugin_install_test: ok"

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A USB printer installed through the dispatcher and the plug-in by plug and
+# play: the lab's fake plays its USB printer (pty and sysfs tree), the
+# fixture driver package is staged with the printer's hardware id, and
+# `pelinstall install --usb` finds it by its IEEE 1284 model, waits for the
+# plug-and-play step to make its printer on USB001, updates the drivers
+# through the uninstall stand-in and has the installer core make the named
+# printer; examples/demo.pgs printed to it reaches the fake over USB, and
+# set-ip sends its settings and REBOOT over USB through "Send Settings". The
+# medium is a copy whose plug-in settings and model file name the lab
+# printer's 1284 model ("Lab PEL WIDE 3600").
+#
+#   netlab.sh bash plugin_usb_test.sh BUILD_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(cd "$1" && pwd)
+bin=$build/bin
+[ -x "$build/medium/setup/pelinstall" ] || { echo "plugin_usb_test: build the pelmedium target" >&2; exit 77; }
+. "$top/scripts/driver_setup.sh"
+PEL_LAB_USB=1 pel_fake_printer_lab plugin_usb_test pluginusb pelpnp pelspool pelprint peldevmode pelrender.so
+export PEL_ROOT=$work/root TMPDIR=$work/tmp PEL_SYSFS_ROOT=$work/usb/sys PEL_DEV_ROOT=$work/usb
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+fail() { echo "plugin_usb_test: $*" >&2; exit 1; }
+
+pel_driver_package "$top" "$bin" "$work"
+pel_package_hardware_id "$work" 'USBPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
+"$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
+cp -a "$build/medium" "$work/medium"
+sed -i 's/^USB_ID_0=.*/USB_ID_0="Lab PEL WIDE 3600"/' "$work/medium/setup/ComDLL/pelprobe.ini"
+/usr/bin/python3 - "$work/medium/pelmn.ini" << 'PY'
+import sys
+path = sys.argv[1]
+text = open(path).read()
+section = text[text.index("[PEL Wide 7905]"):text.index("[PEL Wide 2817]")]
+text = text.replace("Printer=P1,P2", "Printer=P1,P2,P3").replace("P2=PEL Wide 2817", "P2=PEL Wide 2817\nP3=Lab PEL WIDE 3600")
+open(path, "w").write(text + "\n" + section.replace("[PEL Wide 7905]", "[Lab PEL WIDE 3600]"))
+PY
+
+out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" install --usb --name "Usb Lab")
+echo "$out"
+grep -qF 'Selected: Lab PEL WIDE 3600 USB001' <<< "$out" || fail "the USB printer was not chosen"
+grep -qF 'Printer "Usb Lab" made on port USB001.' <<< "$out" || fail "no printer on USB001"
+grep -q 'UpdatePrinterDriver \[Lab PEL WIDE 3600\] TIFF 0' "$PEL_ROOT/pelunsetup.log" ||
+  fail "the drivers were not updated through the uninstall library"
+
+"$bin/peldevmode" "Usb Lab" "$work/devmode.bin"
+"$bin/pelspool" add-printer "Usb Lab" --driver "PEL Wide 7905" --port USB001 --devmode "$work/devmode.bin"
+"$bin/pelprint" --printer "Usb Lab" "$top/examples/demo.pgs" > /dev/null
+jobs=$work/state/jobs/wide1
+for _ in $(seq 600); do
+  [ -e "$jobs/0001.meta" ] && break
+  sleep 0.05
+done
+[ -e "$jobs/0001.meta" ] || fail "no job landed"
+/usr/bin/python3 - "$jobs/0001.meta" << 'PY'
+import json, os, sys
+meta = json.loads(open(sys.argv[1]).readline())
+data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
+if meta["via"] != "usb" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
+    sys.exit("plugin_usb_test: metadata does not match the job: %r" % meta)
+PY
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null || fail "no two-page job"
+
+# Settings sent over USB through the plug-in: the fake's PJL log shows them and its REBOOT.
+LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-ip --usb --ip 192.0.2.61 --mask 255.255.255.0 \
+  --gateway 192.0.2.1
+grep -q 'IWASETTCPIP' "$work/state/pjl/wide1.log" || fail "the fake got no TCP/IP settings over USB"
+grep -q 'REBOOT' "$work/state/pjl/wide1.log" || fail "the fake was not restarted over USB"
+echo "plugin_usb_test: ok"
