@@ -23,8 +23,8 @@ HCURSOR g_current = nullptr;
 HWND g_over = nullptr;  // the top-level window the pointer was last on
 std::set<HCURSOR> g_made;  // cursors made from resource data
 // A module's cursors, made once and shared, by their directory's data (which
-// the process keeps with the module's resources).
-std::map<const std::string*, HCURSOR> g_shared;
+// the process keeps with the module's resources); kept for the process.
+auto* g_shared = new std::map<const std::string*, HCURSOR>;
 // The size cursors are made for (SM_CXCURSOR).
 constexpr unsigned kCursorSide = 32;
 
@@ -108,7 +108,7 @@ namespace pel::user {
 void cursor_over(HWND top) { g_over = top; }
 
 bool cursor_destroyed(HCURSOR cursor) {
-  for (const auto& [dir, shared] : g_shared)
+  for (const auto& [dir, shared] : *g_shared)
     if (shared == cursor) return false;
   if (g_made.erase(cursor) && g_current == cursor) g_current = nullptr;
   return true;
@@ -128,8 +128,8 @@ extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   // A module's cursor: its directory lists the images by number.
   const std::string* dir = pel::user::module_resource(instance, name, pel::ResType::GroupCursor);
   if (!dir) return nullptr;
-  auto known = g_shared.find(dir);
-  if (known != g_shared.end()) return known->second;
+  auto known = g_shared->find(dir);
+  if (known != g_shared->end()) return known->second;
   auto u16 = [dir](size_t at) {
     return static_cast<unsigned>(static_cast<unsigned char>((*dir)[at])) |
            static_cast<unsigned>(static_cast<unsigned char>((*dir)[at + 1])) << 8;
@@ -156,7 +156,7 @@ extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   }
   HCURSOR made = CreateIconFromResourceEx(reinterpret_cast<const BYTE*>(image->data()),
                                           static_cast<DWORD>(image->size()), FALSE, 0x00030000, 0, 0, 0);
-  if (made) g_shared[dir] = made;
+  if (made) (*g_shared)[dir] = made;
   return made;
 }
 
