@@ -1,5 +1,5 @@
-// The system's cursor shapes and the one current cursor; the presenter shows
-// it over the window the pointer is on.
+// The system's cursor shapes, modules' cursors and the one current cursor;
+// the presenter shows it over the window the pointer is on.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

@@ -313,6 +313,39 @@ TEST(Cursors, ModuleCursorsCompiledFromACurFile) {
   FreeLibrary(m);
 }
 
+TEST(Cursors, MalformedModuleDirectoriesAreRefused) {
+  const std::string image = square_cursor(32, 0, 0);
+  auto dir = [](std::initializer_list<unsigned> words) {
+    std::string d;
+    for (unsigned v : words) put16(d, static_cast<uint16_t>(v));
+    return d;
+  };
+  const struct {
+    const char* what;
+    std::string dir;
+  } cases[] = {
+      {"cut short", dir({0, 2})},
+      {"no images", dir({0, 2, 0})},
+      {"an icon directory", dir({0, 1, 1, 32, 64, 1, 32, 0, 0, 1})},
+      {"two images, one entry", dir({0, 2, 2, 32, 64, 1, 32, 0, 0, 1})},
+      {"a missing image", dir({0, 2, 1, 32, 64, 1, 32, 0, 0, 7})},
+  };
+  std::string res;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    res += pel::ResourceFile::line(pel::ResType::GroupCursor, static_cast<UINT>(20 + i), 0, cases[i].dir);
+  res += pel::ResourceFile::line(pel::ResType::Cursor, 1, 0, image);
+  peltest::TempDir tmp;
+  peltest::write_file(tmp.path() + "/bad.res", res);
+  HMODULE m = LoadLibraryExA((tmp.path() + "/bad.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(m, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SetLastError(0);
+    EXPECT_EQ(LoadCursorW(m, MAKEINTRESOURCEW(static_cast<UINT>(20 + i))), nullptr) << cases[i].what;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << cases[i].what;
+  }
+  FreeLibrary(m);
+}
+
 TEST(Cursors, PelrcRefusesMalformedCurFiles) {
   const std::string good = cur_file_of({colour_cursor(0, 0)});
   std::string png = good;
