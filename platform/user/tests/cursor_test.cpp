@@ -371,7 +371,19 @@ TEST(Cursors, PelrcRefusesMalformedCurFiles) {
     EXPECT_EQ(compile_with("1 CURSOR \"c.cur\"\n", {{"c.cur", c.file}}, &error), "") << c.what;
     EXPECT_EQ(error, c.error) << c.what;
   }
+  // Many entries of one large image would be copied many times.
+  std::string big = cur_file_of({colour_cursor(0, 0)});
+  big.resize(size_t{9} << 20);
+  big[4] = 2;
+  big.insert(22, big.substr(6, 16));
+  for (size_t at : {size_t{6 + 12}, size_t{6 + 16 + 12}}) big[at] = 6 + 32;  // both images' offsets
+  for (size_t at : {size_t{6 + 8}, size_t{6 + 16 + 8}}) {
+    const uint32_t size = static_cast<uint32_t>(big.size() - 38);
+    std::memcpy(&big[at], &size, 4);
+  }
   std::string error;
+  EXPECT_EQ(compile_with("1 CURSOR \"c.cur\"\n", {{"c.cur", big}}, &error), "");
+  EXPECT_EQ(error, "line 1: c.cur: images larger than 16 MiB together");
   EXPECT_EQ(compile_with("1 CURSOR \"../c.cur\"\n", {{"../c.cur", good}}, &error), "");
   EXPECT_EQ(error, "line 1: cannot read ../c.cur");
 }

@@ -876,10 +876,12 @@ class Parser {
     };
     std::string group;
     put16(group, 0), put16(group, 2), put16(group, static_cast<unsigned>(count));
+    size_t total = 0;  // entries may share bytes: the copies are capped together
     for (size_t i = 0; i < count; ++i) {
       const size_t entry = 6 + 16 * i;
       const uint32_t size = u32(entry + 8), offset = u32(entry + 12);
       if (offset > file.size() || size > file.size() - offset || size < 40) bad("an image past the file's end");
+      if ((total += size) > kMaxBinary) bad("images larger than 16 MiB together");
       if (file.compare(offset, 4, "\x89PNG") == 0 || u32(offset) != 40) bad("cursor images must be bitmaps");
       const auto height = static_cast<int32_t>(u32(offset + 8));
       if (nextImage_ > kMaxWord) fail_at(line, "more than 65535 cursor images");
