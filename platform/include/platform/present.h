@@ -89,6 +89,14 @@ class PelPresenter {
   virtual void activate(HWND window) { (void)window; }
   // The pointer's shape over a top-level window changed (an IDC_* id).
   virtual void cursor(HWND window, UINT shape) { (void)window, (void)shape; }
+  // The pointer over a top-level window became a cursor of the program's own:
+  // `argb` holds its width x height pixels, rows top down, as 0xAARRGGBB with
+  // straight alpha; `hot` is its hot spot. A presenter that shows no such
+  // cursors shows the arrow.
+  virtual void cursor_image(HWND window, int width, int height, const std::vector<uint32_t>& argb, POINT hot) {
+    (void)width, (void)height, (void)argb, (void)hot;
+    cursor(window, 32512);
+  }
   // Maximises (or restores) the real window; true when the presenter will
   // report the size it gets through pel_input_size.
   virtual bool maximize(HWND window, bool on) {

@@ -1,8 +1,9 @@
 // Resources beyond plain strings in a module's ".res" file. Besides the string
 // lines ("id<TAB>text", see platform/resfile.h) the file holds lines
 //   RES<TAB>TYPE<TAB>ID<TAB>LANG<TAB>DATA
-// with TYPE one of DIALOG, STRING, BITMAP, ICON, MENU, ACCELERATORS, a decimal
-// id (0-65535), a language as four hex digits and the data as lower-case hex.
+// with TYPE one of DIALOG, STRING, BITMAP, ICON, MENU, ACCELERATORS, BINARY,
+// CURSOR, GROUP_CURSOR, a decimal id (0-65535), a language as four hex digits
+// and the data as lower-case hex.
 // Data are read as records, never run. `pelrc` writes these files.
 #pragma once
 #include <map>
@@ -17,7 +18,9 @@
 namespace pel {
 
 // Binary: the custom type "BINARY", raw bytes handed out as they are.
-enum class ResType { Dialog, String, Bitmap, Icon, Menu, Accelerators, Binary };
+// Cursor: one image of a cursor (its hot spot, then the image with its AND
+// mask); GroupCursor: a cursor's directory of those images, by their ids.
+enum class ResType { Dialog, String, Bitmap, Icon, Menu, Accelerators, Binary, Cursor, GroupCursor };
 const char* res_type_name(ResType t);
 bool res_type_of(std::string_view name, ResType& out);
 

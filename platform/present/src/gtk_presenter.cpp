@@ -226,6 +226,34 @@ class GtkPresenter : public PelPresenter {
     if (c) g_object_unref(c);
   }
 
+  // A cursor of the program's own, enlarged as the window is.
+  void cursor_image(HWND window, int width, int height, const std::vector<uint32_t>& argb, POINT hot) override {
+    auto it = shown_.find(window);
+    if (it == shown_.end() || width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return;
+    GdkWindow* g = gtk_widget_get_window(it->second.area);
+    if (!g) return;
+    const int scale = std::max(1, gtk_widget_get_scale_factor(it->second.area));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return cairo_surface_destroy(s);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height * scale; ++y)
+      for (int x = 0; x < width * scale; ++x) {
+        // Cairo wants premultiplied alpha.
+        const uint32_t p = argb[static_cast<size_t>(y / scale) * width + x / scale], a = p >> 24;
+        uint32_t out = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+        std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &out, 4);
+      }
+    cairo_surface_mark_dirty(s);
+    cairo_surface_set_device_scale(s, scale, scale);
+    GdkCursor* c = gdk_cursor_new_from_surface(gdk_window_get_display(g), s, hot.x, hot.y);
+    cairo_surface_destroy(s);
+    gdk_window_set_cursor(g, c);
+    if (c) g_object_unref(c);
+  }
+
   // The window manager maximises the real window; its new size comes back
   // through the size of the drawing area.
   bool maximize(HWND window, bool on) override {

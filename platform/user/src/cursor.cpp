@@ -1,9 +1,12 @@
-// The system's cursor shapes and the one current cursor; the presenter shows
-// it over the window the pointer is on.
+// The system's cursor shapes, modules' cursors and the one current cursor;
+// the presenter shows it over the window the pointer is on.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/present.h"
 #include "platform/resbitmap.h"
@@ -19,6 +22,11 @@ Shape g_shapes[] = {{32512}, {32513}, {32514}, {32515}, {32646}, {32649}};
 HCURSOR g_current = nullptr;
 HWND g_over = nullptr;  // the top-level window the pointer was last on
 std::set<HCURSOR> g_made;  // cursors made from resource data
+// A module's cursors, made once and shared, by their directory's data (which
+// the process keeps with the module's resources); kept for the process.
+auto* g_shared = new std::map<const std::string*, HCURSOR>;
+// The size cursors are made for (SM_CXCURSOR).
+constexpr unsigned kCursorSide = 32;
 
 // A cursor image larger than this a side is no cursor.
 constexpr LONG kMaxCursorSide = 256;
@@ -30,6 +38,60 @@ std::string mask_dib(LONG width, LONG height, std::string_view rows) {
   const uint32_t colors[2] = {0x000000, 0xFFFFFF};
   out.append(reinterpret_cast<const char*>(colors), sizeof colors);
   out.append(rows);
+  return out;
+}
+
+// A made cursor's pixels as the presenter takes them: drawn once on black and
+// once on white, a pixel that differs by the whole range is clear, one that
+// keeps is opaque, and one in between is partly so. Inverting pixels show black.
+std::vector<uint32_t> pixels_of(HCURSOR c, int& w, int& h, POINT& hot) {
+  ICONINFO ii{};
+  if (!GetIconInfo(c, &ii)) return {};
+  BITMAP bm{};
+  GetObjectW(ii.hbmMask, sizeof bm, &bm);
+  w = bm.bmWidth;
+  h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+  hot = {static_cast<LONG>(ii.xHotspot), static_cast<LONG>(ii.yHotspot)};
+  DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (w <= 0 || h <= 0 || w > kMaxCursorSide || h > kMaxCursorSide) return {};
+  std::vector<uint32_t> grounds[2];
+  for (int g = 0; g < 2; ++g) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib) return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(g ? WHITE_BRUSH : BLACK_BRUSH)));
+    DrawIconEx(dc, 0, 0, c, 0, 0, 0, nullptr, DI_NORMAL);
+    grounds[g].assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + static_cast<size_t>(w) * h);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+  std::vector<uint32_t> out(grounds[0].size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t b = grounds[0][i], wh = grounds[1][i];
+    int spread = 0;
+    bool inverts = false;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = static_cast<int>((wh >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      inverts |= d < 0;
+      spread = std::max(spread, d);
+    }
+    if (inverts) {
+      out[i] = 0xFF000000;
+      continue;
+    }
+    const uint32_t a = 255 - static_cast<uint32_t>(spread);
+    uint32_t px = a << 24;
+    for (int shift = 0; shift < 24 && a; shift += 8)
+      px |= std::min<uint32_t>(255, (((b >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+    out[i] = px;
+  }
   return out;
 }
 
@@ -45,19 +107,57 @@ namespace pel::user {
 
 void cursor_over(HWND top) { g_over = top; }
 
-void cursor_destroyed(HCURSOR cursor) {
+bool cursor_destroyed(HCURSOR cursor) {
+  for (const auto& [dir, shared] : *g_shared)
+    if (shared == cursor) return false;
   if (g_made.erase(cursor) && g_current == cursor) g_current = nullptr;
+  return true;
 }
 
 }  // namespace pel::user
 
 extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  // Cursor resources of a module are not kept: only the system's shapes.
-  if (!instance && IS_INTRESOURCE(name))
-    for (Shape& s : g_shapes)
-      if (s.id == static_cast<UINT>(reinterpret_cast<uintptr_t>(name))) return reinterpret_cast<HCURSOR>(&s);
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return nullptr;
+  if (!instance) {
+    // The system's shapes.
+    if (IS_INTRESOURCE(name))
+      for (Shape& s : g_shapes)
+        if (s.id == static_cast<UINT>(reinterpret_cast<uintptr_t>(name))) return reinterpret_cast<HCURSOR>(&s);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  // A module's cursor: its directory lists the images by number.
+  const std::string* dir = pel::user::module_resource(instance, name, pel::ResType::GroupCursor);
+  if (!dir) return nullptr;
+  auto known = g_shared->find(dir);
+  if (known != g_shared->end()) return known->second;
+  auto u16 = [dir](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>((*dir)[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>((*dir)[at + 1])) << 8;
+  };
+  constexpr size_t kEntry = 14;
+  const size_t count = dir->size() >= 6 ? u16(4) : 0;
+  if (!count || u16(0) != 0 || u16(2) != 2 || dir->size() < 6 + kEntry * count) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  // The image of the cursor size, the one with the most colours among those;
+  // else the first.
+  size_t pick = 0;
+  unsigned bits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t e = 6 + kEntry * i;
+    if (u16(e) == kCursorSide && u16(e + 2) == 2 * kCursorSide && u16(e + 6) > bits) pick = i, bits = u16(e + 6);
+  }
+  const std::string* image =
+      pel::user::module_resource(instance, MAKEINTRESOURCEW(u16(6 + kEntry * pick + 12)), pel::ResType::Cursor);
+  if (!image) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  HCURSOR made = CreateIconFromResourceEx(reinterpret_cast<const BYTE*>(image->data()),
+                                          static_cast<DWORD>(image->size()), FALSE, 0x00030000, 0, 0, 0);
+  if (made) (*g_shared)[dir] = made;
+  return made;
 }
 
 extern "C" HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx, int cy,
@@ -143,8 +243,17 @@ extern "C" HCURSOR SetCursor(HCURSOR cursor) {
   if (cursor == old) return old;
   g_current = cursor;
   HWND top = pel::user::find(g_over) ? g_over : GetActiveWindow();
-  // The presenter knows the system's shapes only: a made cursor shows as the arrow.
-  if (top) pel_presenter()->cursor(top, !cursor ? 0 : shape_of(cursor) ? shape_of(cursor)->id : 32512);
+  if (!top) return old;
+  if (!cursor || shape_of(cursor)) {
+    pel_presenter()->cursor(top, cursor ? shape_of(cursor)->id : 0);
+    return old;
+  }
+  // A made cursor goes to the presenter as its pixels.
+  int w = 0, h = 0;
+  POINT hot{};
+  std::vector<uint32_t> px = pixels_of(cursor, w, h, hot);
+  if (px.empty()) pel_presenter()->cursor(top, 32512);
+  else pel_presenter()->cursor_image(top, w, h, px, hot);
   return old;
 }
 

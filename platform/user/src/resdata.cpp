@@ -30,11 +30,13 @@ bool res_type_of(LPCWSTR type, pel::ResType& out) {
   if (is_binary_type(type)) return out = pel::ResType::Binary, true;
   if (!type || !IS_INTRESOURCE(type)) return false;
   switch (reinterpret_cast<uintptr_t>(type)) {
+    case 1: out = pel::ResType::Cursor; return true;
     case 2: out = pel::ResType::Bitmap; return true;
     case 4: out = pel::ResType::Menu; return true;
     case 5: out = pel::ResType::Dialog; return true;
     case 6: out = pel::ResType::String; return true;
     case 9: out = pel::ResType::Accelerators; return true;
+    case 12: out = pel::ResType::GroupCursor; return true;
     case 14: out = pel::ResType::Icon; return true;
   }
   return false;

@@ -10,7 +10,8 @@ namespace pel {
 
 namespace {
 
-const char* const kTypes[] = {"DIALOG", "STRING", "BITMAP", "ICON", "MENU", "ACCELERATORS", "BINARY"};
+const char* const kTypes[] = {"DIALOG", "STRING", "BITMAP", "ICON", "MENU", "ACCELERATORS",
+                              "BINARY", "CURSOR", "GROUP_CURSOR"};
 
 // Little-endian writer and bounds-checked reader of the records.
 struct Out {

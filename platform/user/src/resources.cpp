@@ -9,20 +9,27 @@
 #include "platform/winerror.h"
 #include "window.h"
 
-namespace {
+namespace pel::user {
 
-HBITMAP load(HINSTANCE instance, LPCWSTR name, pel::ResType type) {
+const std::string* module_resource(HINSTANCE instance, LPCWSTR name, pel::ResType type) {
   if (!IS_INTRESOURCE(name)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
   auto res = pel::module_resources(instance);
-  const std::string* data =
-      res ? res->find(type, static_cast<UINT>(reinterpret_cast<uintptr_t>(name))) : nullptr;
-  if (!data) {
-    SetLastError(res ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
+  // The process keeps every module's resource file, so the data stay put.
+  const std::string* data = res ? res->find(type, static_cast<UINT>(reinterpret_cast<uintptr_t>(name))) : nullptr;
+  if (!data) SetLastError(res ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
+  return data;
+}
+
+}  // namespace pel::user
+
+namespace {
+
+HBITMAP load(HINSTANCE instance, LPCWSTR name, pel::ResType type) {
+  const std::string* data = pel::user::module_resource(instance, name, type);
+  if (!data) return nullptr;
   HBITMAP bm = pel::bitmap_from_packed_dib(*data);
   if (!bm) SetLastError(ERROR_INVALID_DATA);
   return bm;
@@ -37,7 +44,7 @@ extern "C" HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 extern "C" BOOL DestroyIcon(HICON icon) {
-  pel::user::cursor_destroyed(icon);
+  if (!pel::user::cursor_destroyed(icon)) return TRUE;
   return DeleteObject(reinterpret_cast<HGDIOBJ>(icon));
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/resitems.h"
 #include "platform/winuser.h"
 
 namespace pel::user {
@@ -119,8 +120,11 @@ RECT nc_default(HWND h);
 HWND window_at(HWND top, int& x, int& y, bool& nonclient);
 // The top-level window the pointer is over, for SetCursor.
 void cursor_over(HWND top);
-// A cursor made from data is gone (DestroyIcon).
-void cursor_destroyed(HCURSOR cursor);
+// A cursor made from data is gone (DestroyIcon); false for a module's
+// shared cursor, which stays.
+bool cursor_destroyed(HCURSOR cursor);
+// A module's resource by number, with the last error set when there is none.
+const std::string* module_resource(HINSTANCE instance, LPCWSTR name, pel::ResType type);
 // Whether a point in the window's own pixels (its rectangle's top left is
 // 0, 0) lies inside its region; every point of it does without one.
 bool in_region(const Window* w, int x, int y);

@@ -17,6 +17,12 @@ class RecordingPresenter : public PelPresenter {
   std::vector<Shape>* shapes = nullptr;
   std::vector<std::string>* log = nullptr;  // "moved x,y", "minimize 1", "keep_above 0"
   std::vector<UINT>* cursors = nullptr;     // the shapes asked for
+  struct Image {
+    int width, height;
+    std::vector<uint32_t> argb;
+    POINT hot;
+  };
+  std::vector<Image>* images = nullptr;  // the program's own cursors shown
   RECT screenRect{};
   bool hasScreen = false;
 
@@ -30,6 +36,10 @@ class RecordingPresenter : public PelPresenter {
   void keep_above(HWND, bool on) override { note("keep_above " + std::to_string(on)); }
   void cursor(HWND, UINT shape) override {
     if (cursors) cursors->push_back(shape);
+  }
+  void cursor_image(HWND window, int width, int height, const std::vector<uint32_t>& argb, POINT hot) override {
+    if (images) images->push_back(Image{width, height, argb, hot});
+    else PelPresenter::cursor_image(window, width, height, argb, hot);
   }
   bool screen(RECT& out) const override {
     if (hasScreen) out = screenRect;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the wizard skin's bitmaps from flat fills, circles, crosses and bars
-in the skin palette and writes them as BMP files beside this script.
+in the skin palette and writes them as BMP files beside this script, and the
+link's pointing-hand cursor as a .cur file.
 
 Run again, it writes the same bytes. Usage: make_art.py [OUTDIR]
 """
@@ -198,11 +199,86 @@ for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_ma
         ART[ident] = make(state, white)
 
 
+def pointing_hand():
+    """The link cursor's outline: a hand, the index finger up. Returns the
+    set of its pixels on a 32 x 32 grid."""
+    inside = set()
+
+    def rect(x0, y0, x1, y1):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                inside.add((x, y))
+
+    def disc(cx, cy, r):
+        for y in range(32):
+            for x in range(32):
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                if dx * dx + dy * dy <= r * r:
+                    inside.add((x, y))
+
+    # The index finger, rounded at its tip.
+    disc(12, 4, 3)
+    rect(9, 4, 15, 18)
+    # Three folded fingers, each a knuckle lower than the one before.
+    for i, top in enumerate((10, 11, 12)):
+        x0 = 15 + 4 * i
+        disc(x0 + 2, top + 1.5, 2)
+        rect(x0, top + 1, x0 + 4, 20)
+    # The palm and the wrist.
+    rect(9, 17, 27, 26)
+    disc(18, 24, 8.5)
+    rect(11, 26, 25, 31)
+    # The thumb, bent in from the left.
+    for t in range(0, 11):
+        disc(5.5 + t * 0.45, 17.5 + t * 0.6, 2.2)
+    return {(x, y) for (x, y) in inside if 0 <= x < 32 and 0 <= y < 32 and y <= 30}
+
+
+class Cursor:
+    """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
+
+    def __init__(self):
+        shape = pointing_hand()
+        self.px = [[None] * 32 for _ in range(32)]
+        for (x, y) in shape:
+            edge = any((x + dx, y + dy) not in shape for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+            self.px[y][x] = TEXT if edge else WHITE
+        # The gaps between the folded fingers, drawn down to the palm.
+        for x, top in ((15, 11), (19, 12), (23, 13)):
+            for y in range(top, 18):
+                if self.px[y][x] is not None:
+                    self.px[y][x] = TEXT
+        # The hot spot: the finger tip, the middle of the topmost row.
+        top = min(y for (_, y) in shape)
+        row = sorted(x for (x, y) in shape if y == top)
+        self.hot = (row[len(row) // 2], top)
+
+    def cur(self):
+        # The image: 32-bit rows with alpha, bottom-up, then the AND mask (1 is clear).
+        rows = b"".join(
+            b"".join(struct.pack("<BBBB", 0, 0, 0, 0) if c is None else struct.pack("<BBBB", c[2], c[1], c[0], 0xFF)
+                     for c in self.px[y]) for y in range(31, -1, -1))
+        mask = b""
+        for y in range(31, -1, -1):
+            bits = 0
+            for x in range(32):
+                bits = bits << 1 | (self.px[y][x] is None)
+            mask += struct.pack(">I", bits)
+        header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
+        image = header + rows + mask
+        directory = struct.pack("<HHH", 0, 2, 1)
+        entry = struct.pack("<BBBBHHII", 32, 32, 0, 0, self.hot[0], self.hot[1], len(image), 6 + 16)
+        return directory + entry + image
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for ident, pic in sorted(ART.items()):
         with open(os.path.join(out, "skin%d.bmp" % ident), "wb") as f:
             f.write(pic.bmp32())
+    # The link's cursor.
+    with open(os.path.join(out, "skin2027.cur"), "wb") as f:
+        f.write(Cursor().cur())
 
 
 if __name__ == "__main__":

@@ -504,6 +504,10 @@ class Parser {
       if (file.size() > kMaxBinary) throw Error("line " + std::to_string(line) + ": " + name + " is larger than 16 MiB");
       add(ResType::Binary, id, file);
     }
+    else if (type == "CURSOR") {
+      const int line = tok_.line;
+      cursor(id, str(), line);
+    }
     else if (type == "MENU" || type == "MENUEX") add(ResType::Menu, id, menu());
     else if (type == "ACCELERATORS") add(ResType::Accelerators, id, accelerators());
     else if (type == "VERSIONINFO") versioninfo(id, typeLine);
@@ -850,6 +854,51 @@ class Parser {
     return encode_accelerators(out);
   }
 
+  // A ".cur" file as resource compilers lay it out: each image a CURSOR of
+  // its own (the hot spot, then the image as it lies in the file) under the
+  // next free image number, and a GROUP_CURSOR under `id` that lists them.
+  void cursor(UINT id, const std::string& name, int line) {
+    auto bad = [&](const std::string& why) { throw Error("line " + std::to_string(line) + ": " + name + ": " + why); };
+    std::string file;
+    if (!read_(name, file)) throw Error("line " + std::to_string(line) + ": cannot read " + name);
+    if (file.size() > kMaxBinary) bad("larger than 16 MiB");
+    auto u16 = [&](size_t at) {
+      return static_cast<unsigned>(static_cast<unsigned char>(file[at])) |
+             static_cast<unsigned>(static_cast<unsigned char>(file[at + 1])) << 8;
+    };
+    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16; };
+    if (file.size() < 6 || u16(0) != 0 || u16(2) != 2) bad("not a cursor file");
+    const size_t count = u16(4);
+    if (count == 0 || 6 + 16 * count > file.size()) bad("no images or a directory past the file's end");
+    auto put16 = [](std::string& to, unsigned v) {
+      to += static_cast<char>(v & 0xFF);
+      to += static_cast<char>((v >> 8) & 0xFF);
+    };
+    std::string group;
+    put16(group, 0), put16(group, 2), put16(group, static_cast<unsigned>(count));
+    size_t total = 0;  // entries may share bytes: the copies are capped together
+    for (size_t i = 0; i < count; ++i) {
+      const size_t entry = 6 + 16 * i;
+      const uint32_t size = u32(entry + 8), offset = u32(entry + 12);
+      if (offset > file.size() || size > file.size() - offset || size < 40) bad("an image past the file's end");
+      if ((total += size) > kMaxBinary) bad("images larger than 16 MiB together");
+      if (file.compare(offset, 4, "\x89PNG") == 0 || u32(offset) != 40) bad("cursor images must be bitmaps");
+      const auto height = static_cast<int32_t>(u32(offset + 8));
+      if (nextImage_ > kMaxWord) fail_at(line, "more than 65535 cursor images");
+      const UINT image = nextImage_++;
+      std::string data;
+      put16(data, u16(entry + 4)), put16(data, u16(entry + 6));  // hot spot
+      data += file.substr(offset, size);
+      add(ResType::Cursor, image, data);
+      // Width, height of image and mask together, planes, bits a pixel, size, image number.
+      put16(group, u32(offset + 4) & 0xFFFF), put16(group, static_cast<uint32_t>(height) & 0xFFFF);
+      put16(group, u16(offset + 12)), put16(group, u16(offset + 14));
+      put16(group, static_cast<unsigned>(data.size() & 0xFFFF)), put16(group, static_cast<unsigned>(data.size() >> 16));
+      put16(group, image);
+    }
+    add(ResType::GroupCursor, id, group);
+  }
+
   // A ".bmp" (or a ".ico": its first image) as a packed DIB.
   std::string bitmap(const std::string& name, bool icon, int line) {
     std::string file;
@@ -881,6 +930,7 @@ class Parser {
   static constexpr size_t kMaxWord = 65535;
   static constexpr size_t kMaxBinary = size_t{16} << 20;
   static constexpr int kMaxNesting = 200;
+  UINT nextImage_ = 1;  // the next cursor image's number
   int nesting_ = 0;
   int strLine_ = 0;
   WORD lang_ = 0;

@@ -4,7 +4,8 @@
 # a press that opens a message box answered with Escape, Alt, Tab and Enter
 # that opens another. The trace equals the headless one and the screen
 # (import of the root, cropped to the page) the headless pictures. Then the
-# page in Japanese (UI language 1041) equals the headless run's picture.
+# page in Japanese (UI language 1041) equals the headless run's picture, and
+# the pointer over a link is the skin's own cursor.
 # Usage: xvfb_check.sh TOP GALLERY DATA_FOLDER. Exit 77 (skipped) without
 # Xvfb, xdotool or ImageMagick.
 set -u
@@ -79,6 +80,26 @@ lines 8
 xdotool key Escape || fail "Escape"
 lines 9
 cmp -s "$work/trace" "$data/gallery.trace" || fail "the trace differs: $(cat "$work/trace")"
+stop
+
+# Over a link the pointer is the skin's cursor 2027: 32 x 32, the hot spot on
+# the finger tip, as many opaque pixels as skin2027.cur has.
+want=$(python3 - "$top/setup/wizard/art/skin2027.cur" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+w, h, _, _, hx, hy, _, at = struct.unpack_from("<BBBBHHII", d, 6)
+print(w, h, hx, hy, sum(1 for i in range(w * h) if d[at + 40 + 4 * i + 3]))
+PY
+)
+start
+xdotool mousemove --sync 1000 20 mousemove --sync 610 188 || fail "hover the link"
+seen=""
+for _ in $(seq 40); do
+  seen=$(python3 "$top/setup/wizard/skin/gallery/xcursor.py") || fail "cannot read the cursor"
+  [ "$seen" = "$want" ] && break
+  sleep 0.25
+done
+[ "$seen" = "$want" ] || fail "the cursor over the link is \"$seen\", not \"$want\""
 stop
 
 # Japanese: the page as the headless presenter writes it, then in the window.

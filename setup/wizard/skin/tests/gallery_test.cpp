@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "gallery.h"
@@ -66,6 +68,74 @@ TEST(Gallery, GoldenPictureAndSchemeColours) {
   std::string want;
   for (const Probe& p : probes) want += std::string(p.rgb) + " ";
   EXPECT_EQ(got, want);
+}
+
+// The gallery's links show cursor 2027 of its module: the size and hot spot
+// of skin2027.cur's directory, and its picture as ImageMagick reads the file.
+TEST(Gallery, LinksShowTheSkinCursor) {
+  skintest::SkinResources resources(PEL_SKIN_GALLERY, "gallery.rc");
+  CGalleryDlg dlg;
+  ASSERT_TRUE(dlg.Create(kGalleryTemplate));
+  skintest::Pump();
+  const HCURSOR own = LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2027));
+  ASSERT_NE(own, nullptr);
+  ASSERT_FALSE(dlg.links.empty());
+  for (const auto& link : dlg.links) EXPECT_EQ(link->GetLinkCursor(), own);
+  SetCursor(nullptr);
+  ::SendMessageW(dlg.links[0]->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.links[0]->m_hWnd),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), own);
+  dlg.DestroyWindow();
+  skintest::Pump();
+
+  const std::string cur = std::string(PEL_SKIN_ART) + "/skin2027.cur";
+  const std::string file = skintest::slurp(cur);
+  ASSERT_GE(file.size(), 22u);
+  auto u16 = [&](size_t at) {
+    return unsigned(static_cast<unsigned char>(file[at])) | unsigned(static_cast<unsigned char>(file[at + 1])) << 8;
+  };
+  ICONINFO ii{};
+  ASSERT_TRUE(GetIconInfo(own, &ii));
+  EXPECT_FALSE(ii.fIcon);
+  EXPECT_EQ(ii.xHotspot, u16(10));
+  EXPECT_EQ(ii.yHotspot, u16(12));
+  BITMAP bm{};
+  GetObjectW(ii.hbmMask, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 32);
+  EXPECT_EQ(static_cast<unsigned>(bm.bmWidth), static_cast<unsigned char>(file[6]));
+  DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) {
+    GetObjectW(ii.hbmColor, sizeof bm, &bm);
+    DeleteObject(ii.hbmColor);
+  }
+  EXPECT_EQ(bm.bmHeight, 32);
+  // Drawn on white, it is the file's picture with its clear pixels white.
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{40, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, dib);
+  RECT all{0, 0, 32, 32};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, own, 0, 0, 0, nullptr, DI_NORMAL);
+  const std::vector<uint32_t> ours(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + 32 * 32);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  if (run("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string rgba = resources.dir() + "/cursor.rgba";
+  ASSERT_EQ(std::system(("convert 'cur:" + cur + "' -depth 8 'rgba:" + rgba + "' 2>/dev/null").c_str()), 0);
+  const std::string theirs = skintest::slurp(rgba);
+  ASSERT_EQ(theirs.size(), 32u * 32 * 4);
+  int clear = 0;
+  for (int i = 0; i < 32 * 32; ++i) {
+    const auto* px = reinterpret_cast<const unsigned char*>(theirs.data()) + 4 * i;
+    const uint32_t want = px[3] == 0 ? 0xFFFFFF : (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
+    clear += px[3] == 0;
+    ASSERT_EQ(ours[i] & 0xFFFFFF, want) << i % 32 << "," << i / 32;
+  }
+  EXPECT_GT(clear, 0);
+  EXPECT_LT(clear, 32 * 32);
 }
 
 // Under UI language 1041 the controls take the Japanese face, which the

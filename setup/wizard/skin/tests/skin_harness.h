@@ -28,16 +28,20 @@ inline std::string slurp(const std::string& path) {
 
 class SkinResources {
  public:
-  // The skin's script with the tests' own, or with another of the given folder.
-  explicit SkinResources(const std::string& folder = PEL_SKIN_TESTDATA, const std::string& own = "skintest.rc") {
+  // The skin's script with the tests' own, or with another of the given folder;
+  // without the skin's lines that start with `without` when it is given.
+  explicit SkinResources(const std::string& folder = PEL_SKIN_TESTDATA, const std::string& own = "skintest.rc",
+                         const std::string& without = "") {
     ::setenv("PEL_FAKE_TIME", "1700000000", 1);
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
     const char* base = std::getenv("TMPDIR");
     std::string t = std::string(base && *base ? base : "/tmp") + "/pelskin-XXXXXX";
     if (::mkdtemp(t.data())) dir_ = t;
-    const std::string script = slurp(std::string(PEL_SKIN_ART) + "/uxstyle.rc") + "\n" +
-                               slurp(folder + "/" + own);
+    std::string skin = slurp(std::string(PEL_SKIN_ART) + "/uxstyle.rc");
+    for (size_t at = 0; !without.empty() && (at = skin.find("\n" + without, at)) != std::string::npos;)
+      skin.erase(at + 1, skin.find('\n', at + 1) - at - 1);
+    const std::string script = skin + "\n" + slurp(folder + "/" + own);
     auto reader = [folder](const std::string& name, std::string& out) {
       for (const std::string& at : {folder, std::string(PEL_SKIN_ART)}) {
         std::ifstream f(at + "/" + name, std::ios::binary);

@@ -95,7 +95,10 @@ TEST_F(LabelTest, LinkRowFromSeparatedText) {
 
 TEST_F(LabelTest, LinkHoverLookAndCursor) {
   HWND h = dlg.link.m_hWnd;
-  EXPECT_EQ(dlg.link.GetLinkCursor(), LoadCursorW(nullptr, IDC_HAND));
+  // The skin's own cursor 2027, not the system's hand.
+  ASSERT_NE(dlg.link.GetLinkCursor(), nullptr);
+  EXPECT_EQ(dlg.link.GetLinkCursor(), LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2027)));
+  EXPECT_NE(dlg.link.GetLinkCursor(), LoadCursorW(nullptr, IDC_HAND));
   dlg.link.SetLinkText(u"Help");
   dlg.other.SetFocus();
   Pump();
@@ -114,6 +117,23 @@ TEST_F(LabelTest, LinkHoverLookAndCursor) {
   EXPECT_EQ(dlg.link.GetTextColor(), UXStyle::kLinkHotColour);
   Mouse(h, WM_MOUSEMOVE, POINT{70, 4});
   EXPECT_EQ(dlg.link.GetTextColor(), UXStyle::kLinkHotColour);
+}
+
+// A program whose resources lack cursor 2027 gets the system's hand.
+TEST(LinkCursor, HandWhenTheModuleLacksCursor2027) {
+  skintest::SkinResources resources(PEL_SKIN_TESTDATA, "skintest.rc", "2027 CURSOR");
+  EXPECT_EQ(LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2027)), nullptr);
+  LabelDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_LABELS));
+  Pump();
+  const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  EXPECT_EQ(dlg.link.GetLinkCursor(), hand);
+  SetCursor(nullptr);
+  EXPECT_EQ(::SendMessageW(dlg.link.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.link.m_hWnd),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            TRUE);
+  EXPECT_EQ(GetCursor(), hand);
+  dlg.DestroyWindow();
 }
 
 TEST_F(LabelTest, SpaceOnAFocusedLinkPostsOneOfEach) {
