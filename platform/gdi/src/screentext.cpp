@@ -163,8 +163,9 @@ std::string font_file(const std::u16string& face, bool bold) {
       contains(f, u"明朝") || contains(f, u"メイリオ") || contains(f, u"ipa"))
     return kJapanese;
   const std::string dv = "/usr/share/fonts/truetype/dejavu/";
-  std::string file = dv + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-  return exists(file) ? file : dv + "DejaVuSans.ttf";
+  // Asked on every text call: the installed fonts are looked at once.
+  static const bool haveBold = exists(dv + "DejaVuSans-Bold.ttf");
+  return dv + (bold && haveBold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
 const char* fallback_file() { return kJapanese; }
