@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "lu/files.h"
+#include "lu/registry.h"
 #include "lu/state.h"
 #include "lu/tzluini.h"
 #include "lu/tzluinst.h"
@@ -62,6 +63,26 @@ void clear_counts(CTzLuIni& ini) {
   }
 }
 
+// The model's INF as the installed driver came with it (the driver store's
+// copy it was installed from): the user settings of a Qrl2 driver are kept
+// under the version of the data file that INF names. False when the driver
+// has none recorded.
+bool select_installed_inf(CTzLuInst& engine, const std::u16string& model) {
+  HKEY key = nullptr;
+  if (!TzLu_OpenRegDriver(model.c_str(), &key, 0) || !key) return false;
+  WCHAR inf[TZLU_MAX_PATH] = {};
+  DWORD bytes = sizeof inf - sizeof(WCHAR), type = 0;
+  const LONG rc = RegQueryValueExW(key, u"InfPath", nullptr, &type, reinterpret_cast<BYTE*>(inf), &bytes);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ || !inf[0] || !TzLu_IsExistFile(inf)) return false;
+  WCHAR dir[TZLU_MAX_PATH] = {}, name[TZLU_MAX_PATH] = {};
+  if (!TzLu_SplitFullPath(inf, dir, name)) return false;
+  std::memcpy(engine.InfPath, inf, sizeof inf);
+  std::memcpy(engine.InfDir, dir, sizeof dir);
+  std::memcpy(engine.InfFileName, name, sizeof name);
+  return true;
+}
+
 }  // namespace
 
 int pellu_settings(int argc, char** argv) {
@@ -86,6 +107,9 @@ int pellu_settings(int argc, char** argv) {
   WCHAR form[TZLU_MAX_PATH] = {};
   if (catalogue.GetFormName(form) == 0) engine.SetFormName(form);
   std::memcpy(engine.ModelName, model.c_str(), std::min<size_t>(model.size(), TZLU_MAX_PATH - 1) * sizeof(WCHAR));
+  const bool inf = select_installed_inf(engine, model);
+  if (!inf && engine.IsQrl2Driver(family))
+    std::fprintf(stderr, "pellu: the driver of \"%s\" names no INF: its user settings stay\n", argv[2]);
 
   if (save && !TzLu_IsExistDir(folder.c_str()) && !TzLu_MkDir(folder.c_str())) return failed("saved", argv[2]);
   CTzLuIni ini;

@@ -212,6 +212,8 @@ int CTzLuInst::LoadProperties_iVqr(const WCHAR* printer, const WCHAR* folder) {
 
 int CTzLuInst::SaveCommonCustomForms(const WCHAR* printer, const WCHAR* folder) {
   FileSizeInfo[kCommonCustomForms] = 0;
+  // An earlier save's file goes whatever this one finds.
+  RemoveItem(folder, FileName(kCommonCustomForms));
   const int papers = DeviceCapabilitiesW(printer, nullptr, kDcPapers, nullptr, nullptr);
   if (papers <= 0) return 1;
   std::vector<WORD> numbers(static_cast<size_t>(papers));
@@ -249,10 +251,7 @@ int CTzLuInst::SaveCommonCustomForms(const WCHAR* printer, const WCHAR* folder) 
     file.resize(at + bytes, 0);
     std::memcpy(file.data() + at, name.data(), name.size() * 2);
   }
-  if (file.empty()) {
-    RemoveItem(folder, FileName(kCommonCustomForms));
-    return 1;
-  }
+  if (file.empty()) return 1;
   if (!WriteItem(*this, folder, FileName(kCommonCustomForms), file.data(), file.size())) return 0;
   FileSizeInfo[kCommonCustomForms] = static_cast<DWORD>(file.size());
   return 1;

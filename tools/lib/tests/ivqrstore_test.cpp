@@ -144,6 +144,107 @@ TEST(IvqrStore, CustomFormsComeBackWholeOrNotAtAll) {
   }
 }
 
+// A printer "P" whose driver module answers the paper list of
+// $PEL_TEST_PAPERS, with user forms up to number 256 of the server's list.
+struct PaperListLab : Lab {
+  PaperListLab() : Lab(Kind::Ivqr) {
+    const std::string src = env.root() + "/src-U";
+    std::filesystem::create_directories(src);
+    std::filesystem::copy_file(PEL_PAPERS_UI, src + "/papers_ui.so");
+    pel::SpoolDriver d;
+    d.name = "U";
+    d.driver_path = d.config_file = d.data_file = "papers_ui.so";
+    std::string error;
+    EXPECT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+    pel::SpoolPrinter p;
+    p.name = "P";
+    p.driver = "U";
+    p.port = "FILE:";
+    p.devmode = devmode(60, 40);
+    EXPECT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+    EXPECT_TRUE(pel::SpoolStore::set_printer_data("P", "PrinterDriverData", "PrnID", {REG_BINARY, "\x12\xAB"}));
+    EXPECT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, data_key("P").c_str(), u"UserEntrySubPath",
+                                  u"Software\\Corvane\\Print Driver Data\\P"));
+    for (int i = 0; pel::SpoolStore::forms().size() < 256; ++i) {
+      pel::SpoolForm f;
+      f.name = "Roll " + std::to_string(i);
+      f.width = f.right = 100000 + i;
+      f.height = f.bottom = 200000;
+      EXPECT_EQ(pel::SpoolStore::add_form(f), 0u);
+    }
+  }
+  ~PaperListLab() { ::unsetenv("PEL_TEST_PAPERS"); }
+  // Form n of the server's list (from 1) as a record of the file.
+  static std::string record(size_t n) {
+    const pel::SpoolForm f = pel::SpoolStore::forms().at(n - 1);
+    return form_record(0, static_cast<DWORD>(f.width), static_cast<DWORD>(f.height), w(f.name));
+  }
+};
+
+TEST(IvqrStore, CustomFormsSavedFromThePrinterPaperList) {
+  PaperListLab lab;
+  const size_t builtins = 118, first = builtins + 1, last = 256;
+  ASSERT_TRUE(pel::SpoolStore::forms().at(builtins - 1).builtin);
+  ASSERT_FALSE(pel::SpoolStore::forms().at(first - 1).builtin);
+  const std::string f1 = std::to_string(first), f2 = std::to_string(first + 1);
+  struct Case {
+    std::string papers;  // "-": the module answers no list
+    std::string file;
+  };
+  const Case cases[] = {
+      // Built-in forms and numbers beyond the list are not custom forms.
+      {"1,9," + f1 + ",400," + f2, PaperListLab::record(first) + PaperListLab::record(first + 1)},
+      // 256 stands for form 256 from its third time on only.
+      {"256,256", ""},
+      {"256," + f1 + ",256,256", PaperListLab::record(first) + PaperListLab::record(last)},
+      {"256,256,256,256", PaperListLab::record(last) + PaperListLab::record(last)},
+      {"1,9,66", ""},
+      {"", ""},
+      {"-", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string& label = c.papers;
+    // An earlier save's file is there each time.
+    put_file((lab.folder / "COMMON_CUSTOMFORMS").string(), "earlier save");
+    if (c.papers != "-") ::setenv("PEL_TEST_PAPERS", c.papers.c_str(), 1);
+    else ::unsetenv("PEL_TEST_PAPERS");
+    lab.e.FileSizeInfo[32] = 99;
+    ASSERT_EQ(lab.e.SaveCommonCustomForms(u"P", lab.dir()), 1) << label;
+    EXPECT_EQ(lab.e.FileSizeInfo[32], c.file.size()) << label;
+    EXPECT_EQ(lab.has("COMMON_CUSTOMFORMS"), !c.file.empty()) << label;
+    if (!c.file.empty()) {
+      EXPECT_EQ(lab.file("COMMON_CUSTOMFORMS"), c.file) << label;
+    }
+  }
+}
+
+TEST(IvqrStore, CustomFormsOfThePaperListComeBackOntoAnotherRoot) {
+  std::string saved;
+  std::map<std::string, std::string> want;
+  {
+    PaperListLab lab;
+    for (size_t n : {119, 256}) {
+      const pel::SpoolForm f = pel::SpoolStore::forms().at(n - 1);
+      want[f.name] = std::to_string(f.width) + "x" + std::to_string(f.height);
+    }
+    ::setenv("PEL_TEST_PAPERS", "119,256,256,256", 1);
+    _TZLU_FILESIZE_INFO info{};
+    ASSERT_EQ(lab.e.SaveProperties(u"P", lab.dir(), &info), 1);
+    ASSERT_NE(info.Size[32], 0u);
+    saved = lab.file("COMMON_CUSTOMFORMS");
+    EXPECT_EQ(info.Size[32], saved.size());
+  }
+  Lab fresh(Kind::Ivqr);
+  fresh.printer("Q", devmode(60, 40));
+  put_file((fresh.folder / "COMMON_CUSTOMFORMS").string(), saved);
+  fresh.e.FileSizeInfo[32] = static_cast<DWORD>(saved.size());
+  ASSERT_EQ(fresh.e.LoadCommonCustomForms(u"Q", fresh.dir()), 1);
+  std::map<std::string, std::string> sizes;
+  for (const auto& f : pel::SpoolStore::forms())
+    if (!f.builtin) sizes[f.name] = std::to_string(f.width) + "x" + std::to_string(f.height);
+  EXPECT_EQ(sizes, want);
+}
+
 TEST(VpdlStore, OnlyTheDeviceModesTravel) {
   Lab lab(Kind::Vpdl);
   const std::string saved = devmode(60, 40, u"A4", 2);

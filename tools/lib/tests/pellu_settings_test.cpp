@@ -1,5 +1,6 @@
 // pellu save and pellu load: a printer's settings through a folder and its
 // setup.ini onto another printer of the fixture model's family.
+#include "drv_test.h"
 #include "settingstore_test.h"
 
 namespace {
@@ -60,6 +61,87 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
 
   run(pellu + " load B " + folder + " --model 'No Such Model' 2>&1", &status);
   EXPECT_EQ(status, 2);
+}
+
+// pellu in a folder of its own with a model catalogue of one Qrl2 model "M",
+// run on the build's libraries.
+struct Qrl2Pellu {
+  explicit Qrl2Pellu(const std::filesystem::path& dir) : folder(dir) {
+    std::filesystem::create_directories(folder);
+    for (const char* f : {"pellu", "LuSUTINI.so", "LuRes.res"})
+      std::filesystem::copy_file(bin_folder() + "/" + f, folder / f);
+    put_file(folder / "SUT.INI",
+             "[Common]\nVersion=1.00\nFamilies=1\nSpecial=-1\n"
+             "[Family0]\nNames=QRL,QRLCHK\nKinds=Qrl2\nOsVersions=,,,1.00,1.00\nEntries=1\n"
+             "[Family0.Entry0]\nDrvKind=0\nDrvType=1\nDispModel=M\nInfModel=M\n");
+  }
+  std::string run_it(const std::string& args, int* status) const {
+    return run("LD_LIBRARY_PATH=" + quoted(bin_folder()) + " " + quoted((folder / "pellu").string()) + " " + args +
+                   " 2>&1",
+               status);
+  }
+  std::filesystem::path folder;
+};
+
+TEST(PelluSettings, AQrl2DriversUserSettingsTravelByItsInstalledInf) {
+  Lab lab(Kind::Qrl2);
+  // The installed driver "M" came from m.inf, whose data file is of version 2.5.
+  const std::string media = lab.env.dir() / "media";
+  put_file(media + "/m.inf",
+           "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\nPEL=Models\n[Models]\n\"M\"=M1\n"
+           "[M1]\nDataFile=m.dat\nDataSection=D\n[D]\nDriverFile=m.dll\n");
+  versioned_module(media + "/m.dat", "2.5");
+  pel::SpoolDriver d;
+  d.name = "M";
+  d.driver_path = d.config_file = d.data_file = "m.dat";
+  d.inf_path = media + "/m.inf";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, media, &error)) << error;
+  WCHAR drivers[TZLU_MAX_PATH] = {}, check[TZLU_MAX_PATH] = {};
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(drivers), sizeof drivers,
+                                         &needed));
+  lab.e.GetVersionCheckPath(drivers, check);
+  std::filesystem::create_directories(n(check));
+  std::filesystem::copy_file(media + "/m.dat", n(check) + "/m.dat", std::filesystem::copy_options::skip_existing);
+  for (const char* name : {"A", "B"}) {
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = "M";
+    p.port = "FILE:";
+    p.devmode = devmode(40, 20, u"A4", name[0]);
+    ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+  }
+  const std::u16string setting = std::u16string(TZLU_REG_QRL2_MAKER) + u"\\M\\UserSetting\\2.5\\flag01";
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, setting.c_str(), u"PrintName", u"Posters"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, setting.c_str(), u"Comment", u"c"));
+  lab.set_dword(HKEY_LOCAL_MACHINE, setting, u"ReadOnly", 0);
+  lab.set_bin(HKEY_LOCAL_MACHINE, setting, u"DevMode", "setting's devmode");
+
+  const Qrl2Pellu pellu(lab.env.dir() / "tool");
+  const std::string folder = quoted(lab.folder.string());
+  int status = -1;
+  std::string out = pellu.run_it("save A " + folder, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(lab.file("DEVMODE_01"), "setting's devmode");
+  const std::string ini = read_file(lab.folder / "setup.ini");
+  EXPECT_NE(ini.find("[UserSetting01]"), std::string::npos) << ini;
+
+  TzLu_DelRegKey(HKEY_LOCAL_MACHINE, setting.c_str());
+  out = pellu.run_it("load B " + folder, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, setting, u"DevMode"), "setting's devmode");
+
+  // A driver that names no INF: the save says its user settings are not carried.
+  HKEY key = nullptr;
+  ASSERT_TRUE(TzLu_OpenRegDriver(u"M", &key, 0));
+  ASSERT_EQ(RegDeleteValueW(key, u"InfPath"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::filesystem::path other(lab.env.dir() / "other");
+  out = pellu.run_it("save A " + quoted(other.string()), &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("names no INF"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(other / "DEVMODE_01"));
 }
 
 }  // namespace
