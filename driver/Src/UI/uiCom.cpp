@@ -13,6 +13,7 @@
 #include "TzLibSvc.h"
 #include "TzPD.h"
 #include "UM/PpMgnReg.h"
+#include "uiCnstIA.h"
 #include "uiMsgInf.h"
 #include "platform/codepage.h"
 #include "platform/wingdi.h"
@@ -123,8 +124,40 @@ void uiCom_FreeWarnings(UIWARNINGS** warnings) {
   *warnings = nullptr;
 }
 
+namespace {
+
+// The message about custom papers too small for their margins, whose
+// margins were reset, added to *first. 1, or 0 when the check could not run
+// (a printer without a margin store): *first is then left as it was.
+int AddPaperMarginMessage(HMODULE resources, HANDLE printer, CDDDFINFO* data, void* devmode, void* printerData,
+                          int messageId, WCHAR** first) {
+  WORD list[UI_CUSTOM_PAPER_SLOTS] = {};
+  const int found = uiCnstIA_FindTooSmallCustomPapers(printer, devmode, printerData, data, list);
+  if (found == 0) return 0;
+  if (found == 1) return 1;
+  const UICHECKCONTEXT ctx{data, devmode, printerData};
+  if (!uiCnstIA_ResetCustomPaperMargins(printer, &ctx, list)) return 0;
+  WCHAR* made = nullptr;
+  if (!uiCnstIA_BuildMarginMessage(resources, &ctx, messageId, list, &made, 0, 0)) return 0;
+  if (!made) return 1;
+  if (!*first) {
+    *first = made;
+    return 1;
+  }
+  const std::u16string joined = std::u16string(*first) + made;
+  psmem_memfree(made, __FILE__, __LINE__);
+  auto* both = static_cast<WCHAR*>(psmem_memalloc((joined.size() + 1) * sizeof(WCHAR), __FILE__, __LINE__));
+  if (!both) return 0;
+  std::memcpy(both, joined.c_str(), (joined.size() + 1) * sizeof(WCHAR));
+  psmem_memfree(*first, __FILE__, __LINE__);
+  *first = both;
+  return 1;
+}
+
+}  // namespace
+
 int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile, void* devmode, void* printerData,
-                               int mode, int flags, int, int messageId, UIWARNINGS** warnings) {
+                               int mode, int flags, int checkPapers, int messageId, UIWARNINGS** warnings) {
   if (!warnings) return 0;
   *warnings = nullptr;
   auto* data = static_cast<CDDDFINFO*>(dataFile);
@@ -133,6 +166,9 @@ int uiCom_BuildStartupWarnings(HMODULE resources, HANDLE printer, void* dataFile
   if ((flags & 1) &&
       CnstDev_CheckDeviceSettings(mode, resources, printer, data, devmode, printerData, messageId, &texts[0]) != 4)
     texts[0] = nullptr;
+  // Like the device check, a paper check that cannot run shows nothing: a
+  // printer whose margins cannot be read still opens its sheet.
+  if (checkPapers) AddPaperMarginMessage(resources, printer, data, devmode, printerData, messageId, &texts[0]);
   if ((flags & 2) && CnstDev_BuildPaperFitWarning(resources, printer, data, devmode, printerData, &texts[1]) != 11)
     texts[1] = nullptr;
   if (!texts[0] && !texts[1]) return 1;
