@@ -453,7 +453,8 @@ int uiCom_LoadFormattedStringArgs(WCHAR** result, INT maxChars, INT stringId, pe
   // One more than allowed tells a cut result from one that fits.
   std::u16string out(static_cast<size_t>(chars) + 2, u'\0');
   const int n = wvnsprintfW(out.data(), chars + 2, format.c_str(), args);
-  if (n < 0 || n > chars) return 0;
+  // Nothing written from a format that has text: the arguments did not fit it.
+  if (n < 0 || n > chars || (n == 0 && format[0])) return 0;
   auto* copy = static_cast<WCHAR*>(psmem_memalloc((static_cast<size_t>(n) + 1) * sizeof(WCHAR), __FILE__, __LINE__));
   if (!copy) return 0;
   std::memcpy(copy, out.c_str(), static_cast<size_t>(n) * sizeof(WCHAR));

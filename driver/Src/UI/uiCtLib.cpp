@@ -4,6 +4,7 @@
 
 #include "CdmDdmChoice.h"
 #include "psmem.h"
+#include "uiCtEdit.h"
 #include "uiDoc.h"
 #include "uiKpData.h"
 #include "uiMsg.h"
@@ -14,6 +15,7 @@ namespace {
 // Families are added here as they are built; a kind without a row is driven
 // by its record's own handler alone.
 const CTLKINDROW kKinds[] = {
+    {4, uiCtEdit_EditProc},
     {0, nullptr},
 };
 
