@@ -5,6 +5,7 @@
 #include "CdmDdmChoice.h"
 #include "psmem.h"
 #include "uiCtEdit.h"
+#include "uiCtSpin.h"
 #include "uiDoc.h"
 #include "uiKpData.h"
 #include "uiMsg.h"
@@ -16,6 +17,9 @@ namespace {
 // by its record's own handler alone.
 const CTLKINDROW kKinds[] = {
     {4, uiCtEdit_EditProc},
+    {8, uiCtScroll_ScrollProc},
+    {9, uiCtSpin_SpinProc},
+    {12, uiCtSpin_TrackProc},
     {0, nullptr},
 };
 

@@ -12,6 +12,7 @@
 #include "cnstmsg_env.h"
 #include "psmem.h"
 #include "uiCtEdit.h"
+#include "uiCtSpin.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
 #include "uiDocMng.h"
@@ -91,7 +92,7 @@ struct EditPage : ::testing::Test {
     tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
     def = TABDEF{4, &tab, nullptr};
     defs[0] = &def;
-    sheet.access = uiDataAc_Create(defs, 1);
+    if (!sheet.access) sheet.access = uiDataAc_Create(defs, 1);
     return sheet.access && uiDocMng_CreateControlStates(page, &info, record, c, n) == 1 &&
            uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDoc_CheckControlChoices(&info, c, n, 1, nullptr) == 1 &&
            uiDocMng_ComputeControlStates(&info, c, n) == 1;
@@ -194,6 +195,108 @@ TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
   uint64_t cellValue = 0;
   ASSERT_EQ(TzDM_GetItem(4617, info.settings, info.printerData, &type, &size, &cellValue), 0);
   EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cellValue))), u"not-a-secret");
+}
+
+}  // namespace edit_test
+
+namespace edit_test {
+
+// Copies (item 12) through an edit with its spin box and a reversed scroll bar.
+TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
+  ASSERT_TRUE(AddEdit(3002));
+  HWND spin = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 14, page,
+                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(3004)), nullptr, nullptr);
+  HWND bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 80, 14, page,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(UI_REVERSED_SCROLL)), nullptr, nullptr);
+  ASSERT_TRUE(spin && bar);
+  NUMBERFORMAT fmt{0, 0};
+  EDITDEF d{UI_EDIT_NUMERIC, 4, nullptr, &fmt, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const INT notScaled = 0;
+  static const SCROLLDEF scroll{1, 20};
+  static const ITEMBINDING copies[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3002, 1, copies, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {3004, 1, copies, 9, nullptr, &notScaled, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {UI_REVERSED_SCROLL, 1, copies, 8, nullptr, &scroll, UI_NO_ID, UI_NO_ID, nullptr}};
+  // The scale as a range of 1 to 400 per cent, in the page's choice cache before the tab binds it.
+  tab = TABINFO{controls, 3, 9999, nullptr, 0};
+  def = TABDEF{4, &tab, nullptr};
+  defs[0] = &def;
+  sheet.access = uiDataAc_Create(defs, 1);
+  ASSERT_NE(sheet.access, nullptr);
+  auto* choices = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
+  auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
+  ASSERT_TRUE(choices && node);
+  *choices = ITEMCHOICES{};
+  choices->itemId = 268;
+  choices->listType = UI_CHOICES_RANGE;
+  choices->valueType = 2;
+  choices->count = 2;
+  choices->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(2 * sizeof(CHOICEENTRY), __FILE__, __LINE__));
+  ASSERT_NE(choices->entries, nullptr);
+  choices->entries[0].value = 1;
+  choices->entries[1].value = 400;
+  *node = CHOICECACHENODE{268, choices, 1};
+  ASSERT_EQ(uiCom_AddKeyedNode(sheet.access->choiceCache, 268, 0, node), 1);
+  ASSERT_TRUE(Bind(controls, 3));
+  INT low = 0, high = 0;
+  ASSERT_EQ(uiDoc_GetControlRange(&info, &controls[2], &low, &high), 1);
+  const auto copiesNow = [&]() { return TzDM_GetItemValue(info.settings, info.printerData, 268, 2); };
+  NMHDR h{page, 0, static_cast<UINT>(PSN_SETACTIVE)};
+  uiMsg_DispatchToControls(&info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h), controls, 3, 0);
+  const uint64_t start = copiesNow();
+  const std::string digits = std::to_string(start);
+  EXPECT_EQ(Text(3002), std::u16string(digits.begin(), digits.end()));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), high - static_cast<INT>(start));  // reversed
+
+  // Letters in the buddy: the step starts from the stored value.
+  SetDlgItemTextW(page, 3002, u"ab");
+  INT next = 0;
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start + 1)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            1);
+  EXPECT_EQ(next, static_cast<INT>(start + 1));
+  // A number in range in the buddy is the base; the same position with the same text changes nothing.
+  SetDlgItemTextW(page, 3002, u"200");
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start + 1)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            1);
+  EXPECT_EQ(next, 201);
+  SetDlgItemTextW(page, 3002, std::u16string(digits.begin(), digits.end()).c_str());
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            2);
+  SetDlgItemTextW(page, 3002, u"9999");  // out of range: from the stored value, clamped
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, 400), 0, &controls[1], &notScaled, 0, &next), 1);
+  EXPECT_EQ(next, 400);
+}
+
+TEST(ScrollFamily, CodesForwardBackwardAndReversed) {
+  const SCROLLDEF forward{1, 20}, backward{0, 20};
+  struct Row {
+    const SCROLLDEF* def;
+    INT id;
+    WPARAM code;
+    int answer;
+    INT next;
+  };
+  for (const Row& r : {Row{&forward, 1, SB_LINEDOWN, 1, 51}, Row{&backward, 1, SB_LINEDOWN, 1, 49},
+                       Row{&forward, 1, SB_PAGEUP, 1, 30}, Row{&backward, 1, SB_PAGEUP, 1, 70},
+                       Row{&forward, 1, SB_BOTTOM, 1, 100}, Row{&backward, 1, SB_TOP, 1, 100},
+                       Row{&forward, 1, MAKEWPARAM(SB_THUMBTRACK, 7), 1, 7},
+                       Row{&forward, UI_REVERSED_SCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 1, 100},
+                       Row{&forward, UI_REVERSED_SCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 1, 70},
+                       Row{&forward, 1, SB_ENDSCROLL, 0, -1}}) {
+    INT next = -1;
+    EXPECT_EQ(uiCtScroll_NextValue(r.def, r.id, r.code, 50, 0, 100, &next), r.answer) << r.code;
+    EXPECT_EQ(next, r.next) << r.code;
+  }
+  INT next = 0;
+  // A negative minimum: thumb positions count from 0.
+  EXPECT_EQ(uiCtScroll_NextValue(&forward, 1, MAKEWPARAM(SB_THUMBTRACK, 5), 0, -10, 10, &next), 1);
+  EXPECT_EQ(next, -5);
+  EXPECT_EQ(uiCtScroll_NextValue(&forward, 1, SB_PAGEDOWN, 95, 0, 100, &next), 1);
+  EXPECT_EQ(next, 100);  // clamped
 }
 
 }  // namespace edit_test
