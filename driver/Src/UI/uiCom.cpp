@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
 #include "CdddFInf.h"
 #include "CdmDdmFinish.h"
 #include "DAccess.h"
+#include "DFileRecords.h"
 #include "PrpSheet.h"
 #include "TzLibSvc.h"
 #include "TzPD.h"
@@ -643,4 +645,98 @@ const WCHAR* uiCom_GetWarning(const UIWARNINGS* warnings, int index, int* status
   }
   if (status) *status = 0;
   return warnings->texts[index];
+}
+
+namespace {
+
+int KeepTrueType(const LOGFONTW* lf, const TEXTMETRICW*, DWORD fontType, intptr_t lParam) {
+  auto* list = reinterpret_cast<FONTLIST*>(lParam);
+  if (!(fontType & TRUETYPE_FONTTYPE) || !lf) return 1;
+  auto* node = static_cast<UIFONTNODE*>(psmem_memalloc(sizeof(UIFONTNODE), __FILE__, __LINE__));
+  if (!node) return 0;
+  node->font = *lf;
+  node->font.lfWidth = 0;
+  std::memcpy(node->faceName, lf->lfFaceName, sizeof node->faceName);
+  node->faceName[31] = 0;
+  // Kept in enumeration order.
+  UIFONTNODE** end = &list->trueType;
+  while (*end) end = &(*end)->next;
+  *end = node;
+  ++list->count;
+  return 1;
+}
+
+}  // namespace
+
+FONTLIST* uiCom_BuildFontList(void* dataFile) {
+  auto* data = static_cast<CDDDFINFO*>(dataFile);
+  if (!data) return nullptr;
+  auto* list = static_cast<FONTLIST*>(psmem_memalloc(sizeof(FONTLIST), __FILE__, __LINE__));
+  if (!list) return nullptr;
+  *list = FONTLIST{};
+  HDC dc = GetDC(nullptr);
+  LOGFONTW any{};
+  any.lfCharSet = DEFAULT_CHARSET;
+  if (dc) {
+    EnumFontFamiliesExW(dc, &any, KeepTrueType, reinterpret_cast<intptr_t>(list), 0);
+    ReleaseDC(nullptr, dc);
+  }
+  std::u16string previous;
+  std::vector<std::u16string> names;
+  for (WORD position = 1;; ++position) {
+    void* record = nullptr;
+    const WORD rc = DAccess_LoadRecordByIndex(1, data->main, data->sub, 11, position, &record);
+    if (rc == DF_NOTFOUND) break;
+    if (rc != DF_OK) {
+      uiCom_FreeFontList(list);
+      return nullptr;
+    }
+    const auto* font = static_cast<const DREC_FONT*>(record);
+    std::u16string name = font->name ? std::u16string(font->name) : std::u16string();
+    if (name.size() > 31) name.resize(31);
+    DAccess_FreeRecord(&record, 11);
+    if (name != previous) names.push_back(name);
+    previous = name;
+  }
+  if (!names.empty()) {
+    list->deviceNames = static_cast<WCHAR(*)[32]>(psmem_memalloc(names.size() * 32 * sizeof(WCHAR), __FILE__, __LINE__));
+    if (!list->deviceNames) {
+      uiCom_FreeFontList(list);
+      return nullptr;
+    }
+    for (size_t i = 0; i < names.size(); ++i) std::memcpy(list->deviceNames[i], names[i].c_str(), (names[i].size() + 1) * sizeof(WCHAR));
+    list->deviceCount = static_cast<INT>(names.size());
+  }
+  return list;
+}
+
+void uiCom_FreeFontList(FONTLIST* list) {
+  if (!list) return;
+  for (UIFONTNODE* n = list->trueType; n;) {
+    UIFONTNODE* next = n->next;
+    psmem_memfree(n, __FILE__, __LINE__);
+    n = next;
+  }
+  psmem_memfree(list->deviceNames, __FILE__, __LINE__);
+  psmem_memfree(list, __FILE__, __LINE__);
+}
+
+const LOGFONTW* uiCom_FindFontByName(const FONTTABLE* table, const WCHAR* name, INT* status) {
+  INT ignored = 0;
+  INT& s = status ? *status : ignored;
+  if (!name) {
+    s = 2;
+    return nullptr;
+  }
+  if (!table || !table->fonts) {
+    s = 10;
+    return nullptr;
+  }
+  for (INT i = 0; i < table->count; ++i)
+    if (std::u16string_view(table->fonts[i].lfFaceName) == std::u16string_view(name)) {
+      s = 0;
+      return &table->fonts[i];
+    }
+  s = 11;
+  return nullptr;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/logfont.h"
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
 #include "platform/wsprintf.h"
@@ -141,3 +142,25 @@ int uiCom_FolderExists(const WCHAR* path);
 int uiCom_CanWriteMachineKey();
 // The pair as uiCom_GetWarningText; *status 0 for index 0 or 1 (and a null pair), else 1.
 const WCHAR* uiCom_GetWarning(const UIWARNINGS* warnings, int index, int* status);
+
+// The stamp pages' fonts: the display's TrueType families, then the data
+// file's device fonts (a name only when it differs from the one before).
+struct UIFONTNODE {
+  UIFONTNODE* next;
+  WCHAR faceName[32];
+  LOGFONTW font;  // lfWidth 0
+};
+struct FONTLIST {
+  INT count;  // TrueType fonts
+  UIFONTNODE* trueType;
+  INT deviceCount;
+  WCHAR (*deviceNames)[32];
+};
+struct FONTTABLE {
+  INT count;
+  const LOGFONTW* fonts;
+};
+FONTLIST* uiCom_BuildFontList(void* dataFile);
+void uiCom_FreeFontList(FONTLIST* list);
+// status 0 found, 2 bad arguments, 10 no table, 11 not found.
+const LOGFONTW* uiCom_FindFontByName(const FONTTABLE* table, const WCHAR* name, INT* status);

@@ -136,3 +136,25 @@ int uiCtLib_GetRangeBounds(const UIMSGINFO* info, WORD itemId, const CHOICEENTRY
   *high = CdmDdm_GetChoiceEntry(choices, 1);
   return *low || *high ? 1 : 0;
 }
+
+int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF* control,
+                                UIICONCHOOSER chooser) {
+  HWND page = uiMsgInf_GetWindow(info);
+  if (!page || !control || !chooser) return 0;
+  const bool active = message == WM_NOTIFY && lParam &&
+                      reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
+  if (!active && message != UIM_REFRESH) return 0;
+  INT iconId = 0;
+  if (chooser(info, uiDoc_GetCurrentItemId(page, control), control->controlId, &iconId) != 0) return 0;
+  HMODULE resources = uiMsg_GetResourceModule();
+  HICON icon = resources ? LoadIconW(resources, MAKEINTRESOURCEW(iconId)) : nullptr;
+  HWND window = GetDlgItem(page, control->controlId);
+  if (!icon || !window) {
+    if (icon) DestroyIcon(icon);
+    return 0;
+  }
+  // The control keeps the new icon; the one it showed before goes.
+  if (auto* old = reinterpret_cast<HICON>(SendMessageW(window, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0)))
+    DestroyIcon(old);
+  return 1;
+}

@@ -29,3 +29,10 @@ HICON uiCtLib_GetIcon(const UIMSGINFO* info, INT id);
 
 // Entries 0 (low) and 1 (high) of an item's numeric range; 1 when either was found.
 int uiCtLib_GetRangeBounds(const UIMSGINFO* info, WORD itemId, const CHOICEENTRY** high, const CHOICEENTRY** low);
+
+// A display handler's picture: on activation and after changes `chooser`
+// names the icon for the control's current item (answering 0), which the
+// control then shows.
+typedef int (*UIICONCHOOSER)(UIMSGINFO* info, WORD itemId, INT controlId, INT* iconId);
+int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
+                                const CONTROLDEF* control, UIICONCHOOSER chooser);

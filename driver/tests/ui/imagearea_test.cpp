@@ -168,3 +168,23 @@ TEST_F(Area, FontDisplayNames) {
 }
 
 }  // namespace imagearea_test
+
+namespace imagearea_test {
+
+// The display's TrueType families, then the data file's device fonts once each.
+TEST_F(Area, FontListOfTheStampPages) {
+  FONTLIST* list = uiCom_BuildFontList(e.model.data);
+  ASSERT_NE(list, nullptr);
+  INT n = 0;
+  for (UIFONTNODE* f = list->trueType; f; f = f->next, ++n) EXPECT_EQ(f->font.lfWidth, 0);
+  EXPECT_EQ(n, list->count);
+  EXPECT_GT(list->count, 0);
+  ASSERT_EQ(list->deviceCount, 2);
+  EXPECT_EQ(std::u16string(list->deviceNames[0]), u"Courier");
+  for (INT i = 1; i < list->deviceCount; ++i)
+    EXPECT_NE(std::u16string(list->deviceNames[i]), std::u16string(list->deviceNames[i - 1]));
+  uiCom_FreeFontList(list);
+  EXPECT_EQ(uiCom_BuildFontList(nullptr), nullptr);
+}
+
+}  // namespace imagearea_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <string>
 
 #include "psmem.h"
@@ -163,6 +164,27 @@ TEST(PageHelpers, FolderTestLeavesTheCurrentFolder) {
   EXPECT_EQ(uiCom_FolderExists(u"/"), 1);
   EXPECT_EQ(uiCom_FolderExists(u"/no/such/folder/here"), 0);
   EXPECT_EQ(std::filesystem::current_path().string(), before);
+}
+
+}  // namespace uicom_test
+
+namespace uicom_test {
+
+TEST(PageHelpers, FontTableLookups) {
+  LOGFONTW fonts[2] = {};
+  std::u16string a = u"Arial", b = u"Gothic";
+  std::copy(a.begin(), a.end(), fonts[0].lfFaceName);
+  std::copy(b.begin(), b.end(), fonts[1].lfFaceName);
+  const FONTTABLE table{2, fonts};
+  INT status = -1;
+  EXPECT_EQ(uiCom_FindFontByName(&table, u"Gothic", &status), &fonts[1]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(uiCom_FindFontByName(&table, u"Goth", &status), nullptr);
+  EXPECT_EQ(status, 11);
+  EXPECT_EQ(uiCom_FindFontByName(nullptr, u"Arial", &status), nullptr);
+  EXPECT_EQ(status, 10);
+  EXPECT_EQ(uiCom_FindFontByName(&table, nullptr, &status), nullptr);
+  EXPECT_EQ(status, 2);
 }
 
 }  // namespace uicom_test
