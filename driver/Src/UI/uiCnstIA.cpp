@@ -86,7 +86,8 @@ int uiCnstIA_TestImageArea(HANDLE printer, const UICHECKCONTEXT* ctx, WORD paper
     WCHAR* base = MarginBase(ctx);
     if (!base) return 0;
     LONG stored[4] = {};
-    const int rc = PpMgnReg_LoadMargins(printer, paperId, stored, base, orientation == 1 ? 1 : 2);
+    // Asking writes nothing: a sheet opened and cancelled leaves the store as it was.
+    const int rc = PpMgnReg_PeekLoadMargins(printer, paperId, stored, base, orientation == 1 ? 1 : 2);
     psmem_memfree(base, __FILE__, __LINE__);
     if (rc != 1) return 0;
     const INT arranged[4] = {stored[3], stored[0], stored[2], stored[1]};

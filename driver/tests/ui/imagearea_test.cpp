@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CnstUtil.h"
+#include "CrUsrReg.h"
 #include "PrnId.h"
 #include "UM/PpMgnReg.h"
 #include "cnstmsg_env.h"
@@ -60,13 +61,19 @@ TEST_F(Area, MarginsAgainstTheExtent) {
   }
   EXPECT_EQ(uiCnstIA_TestImageArea(printer.handle(), &ctx, 4711, 0, &m, nullptr, 0), 0);  // unknown paper
 
-  // Mode 1: a new extent against the stored margins (46 each by default).
+  // Mode 1: a new extent against the stored margins (46 each by default);
+  // asking writes nothing into the user's store.
   ASSERT_TRUE(e.Set(7, 1));
+  WCHAR user[260];
+  ASSERT_TRUE(CrUsrReg_GetPaperMarginKeyPath(printer.handle(), user, 260));
   for (const auto& [extent, answer] : {std::pair{92, -1}, std::pair{93, 1}}) {
     const PAPERSIZE width{static_cast<WORD>(extent), 0}, length{0, static_cast<WORD>(extent)};
     EXPECT_EQ(uiCnstIA_TestImageArea(printer.handle(), &ctx, 262, 0, nullptr, &width, 1), answer) << extent;
     EXPECT_EQ(uiCnstIA_TestImageArea(printer.handle(), &ctx, 262, 1, nullptr, &length, 1), answer) << extent;
   }
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, user, 0, KEY_READ, &key), ERROR_SUCCESS);
+  if (key) RegCloseKey(key);
 }
 
 TEST_F(Area, TooSmallPapersKeepTheirPositions) {
