@@ -97,6 +97,27 @@ struct EditPage : ::testing::Test {
            uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDoc_CheckControlChoices(&info, c, n, 1, nullptr) == 1 &&
            uiDocMng_ComputeControlStates(&info, c, n) == 1;
   }
+  // Item 268 as a range of 1 to 400, in the page's choice cache before the tab binds it.
+  bool InjectRange(const CONTROLDEF* c, INT n) {
+    tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
+    def = TABDEF{4, &tab, nullptr};
+    defs[0] = &def;
+    sheet.access = uiDataAc_Create(defs, 1);
+    auto* choices = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
+    auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
+    if (!sheet.access || !choices || !node) return false;
+    *choices = ITEMCHOICES{};
+    choices->itemId = 268;
+    choices->listType = UI_CHOICES_RANGE;
+    choices->valueType = 2;
+    choices->count = 2;
+    choices->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(2 * sizeof(CHOICEENTRY), __FILE__, __LINE__));
+    if (!choices->entries) return false;
+    choices->entries[0].value = 1;
+    choices->entries[1].value = 400;
+    *node = CHOICECACHENODE{268, choices, 1};
+    return uiCom_AddKeyedNode(sheet.access->choiceCache, 268, 0, node) == 1;
+  }
   LRESULT Notify(const CONTROLDEF* c, UINT code) {
     NMHDR h{page, 0, code};
     return uiMsg_DispatchToControls(&info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h), c, 1, 0);
@@ -218,26 +239,7 @@ TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
   const CONTROLDEF controls[] = {{3002, 1, copies, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr},
                                  {3004, 1, copies, 9, nullptr, &notScaled, UI_NO_ID, UI_NO_ID, nullptr},
                                  {UI_REVERSED_SCROLL, 1, copies, 8, nullptr, &scroll, UI_NO_ID, UI_NO_ID, nullptr}};
-  // The scale as a range of 1 to 400 per cent, in the page's choice cache before the tab binds it.
-  tab = TABINFO{controls, 3, 9999, nullptr, 0};
-  def = TABDEF{4, &tab, nullptr};
-  defs[0] = &def;
-  sheet.access = uiDataAc_Create(defs, 1);
-  ASSERT_NE(sheet.access, nullptr);
-  auto* choices = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
-  auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
-  ASSERT_TRUE(choices && node);
-  *choices = ITEMCHOICES{};
-  choices->itemId = 268;
-  choices->listType = UI_CHOICES_RANGE;
-  choices->valueType = 2;
-  choices->count = 2;
-  choices->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(2 * sizeof(CHOICEENTRY), __FILE__, __LINE__));
-  ASSERT_NE(choices->entries, nullptr);
-  choices->entries[0].value = 1;
-  choices->entries[1].value = 400;
-  *node = CHOICECACHENODE{268, choices, 1};
-  ASSERT_EQ(uiCom_AddKeyedNode(sheet.access->choiceCache, 268, 0, node), 1);
+  ASSERT_TRUE(InjectRange(controls, 3));
   ASSERT_TRUE(Bind(controls, 3));
   INT low = 0, high = 0;
   ASSERT_EQ(uiDoc_GetControlRange(&info, &controls[2], &low, &high), 1);
@@ -269,6 +271,29 @@ TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
   SetDlgItemTextW(page, 3002, u"9999");  // out of range: from the stored value, clamped
   EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, 400), 0, &controls[1], &notScaled, 0, &next), 1);
   EXPECT_EQ(next, 400);
+}
+
+// The track bar shows the scale in whole per cent (stored in tenths) and
+// answers only its line and thumb codes.
+TEST_F(EditPage, TrackBarPositionAndCodes) {
+  HWND bar = CreateWindowExW(0, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(3005)), nullptr, nullptr);
+  ASSERT_TRUE(bar);
+  static const TRACKDEF track{10, 0, 1};
+  static const ITEMBINDING scale[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3005, 1, scale, 12, nullptr, &track, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(InjectRange(controls, 1));
+  ASSERT_TRUE(Bind(controls, 1));
+  EXPECT_EQ(Notify(controls, PSN_SETACTIVE), 0);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 12);  // 125 tenths
+  EXPECT_EQ(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0), 40);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPAGESIZE, 0, 0), 10);
+  for (WORD code : {TB_PAGEUP, TB_PAGEDOWN, TB_TOP, TB_BOTTOM, TB_THUMBPOSITION})
+    EXPECT_EQ(uiCtSpin_TrackProc(&info, WM_HSCROLL, code, reinterpret_cast<LPARAM>(bar), &controls[0], &track), 1)
+        << code;
+  for (WORD code : {TB_LINEUP, TB_LINEDOWN, TB_THUMBTRACK, TB_ENDTRACK})
+    EXPECT_EQ(uiCtSpin_TrackProc(&info, WM_HSCROLL, code, reinterpret_cast<LPARAM>(bar), &controls[0], &track), 0)
+        << code;
 }
 
 TEST(ScrollFamily, CodesForwardBackwardAndReversed) {
