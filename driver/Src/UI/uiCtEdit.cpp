@@ -335,6 +335,9 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
       uiCnstIA_ScaleItemValue(1, binding->itemId, 1, &v, &scaled);
       v = scaled;
     }
+    // A stored value outside the item's type is out of range, never wrapped.
+    if (uiCom_FitsItemType(binding->valueType, 0) && !uiCom_FitsItemType(binding->valueType, v))
+      v = RangeMaximum(info, control) + 1;
     uint64_t cell = 0;
     if (!CdmDdm_LoadValue(binding->valueType, &cell, &v)) return -1;
     changed = uiDocMng_ChangeItemValue(info, control, binding, 0, &cell, &ids);
