@@ -83,3 +83,25 @@ struct PAGEDEF {
 
 // The control of the tab with that id; null when none.
 const CONTROLDEF* uiCtrTbl_FindControl(const TABINFO* tab, INT controlId);
+
+// The page-window forms of the table lookups (the sheet's tab table; tab
+// indexes above 34 and UI_NO_TAB find nothing).
+int uiCtrTbl_GetControlId(const CONTROLDEF* control, INT* id);
+INT uiCtrTbl_GetBindingCount(const CONTROLDEF* control);
+int uiCtrTbl_GetKind(const CONTROLDEF* control, SHORT* kind);
+const void* uiCtrTbl_GetExtra(const CONTROLDEF* control);
+TABINFO* uiDoc_GetTabInfo(HWND page, INT tab);
+const CONTROLDEF* uiCtrTbl_GetTabControlTable(HWND page, INT tab);
+INT uiCtrTbl_GetTabControlCount(HWND page, INT tab);
+int uiDoc_GetTabControls(HWND page, INT tab, const CONTROLDEF** controls, INT* count);
+const CONTROLDEF* uiCtrTbl_FindControl(HWND page, INT tab, INT controlId);
+// The record of the info's tab that edits the same bindings with that kind.
+const CONTROLDEF* uiCtrTbl_FindTwin(const UIMSGINFO* info, HWND page, const CONTROLDEF* control, SHORT kind);
+int uiCtrTbl_FindBindingIndex(const CONTROLDEF* control, WORD itemId, INT* index);
+// Entry n of an array of records of `size` bytes; null for a null base.
+const void* uiCtrTbl_GetArrayEntry(const void* base, size_t size, INT n);
+// The 35-slot tab table: slot n the tabInfo of the first definition of tab n.
+TABINFO** uiCtrTbl_BuildTabArray(const TABDEF* const* tabDefs, int n);
+int uiCtrTbl_FreeTabArray(TABINFO** array);
+// The non-null pages of the definitions in their order (tracked; the caller frees it).
+const PAGEDEF** uiCtrTbl_CollectPageDefs(const TABDEF* const* tabDefs, int n, int* count);

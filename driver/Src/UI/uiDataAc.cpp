@@ -13,25 +13,19 @@ UIDATAACCESS* uiDataAc_Create(const TABDEF* const* tabs, int count) {
   auto* access = static_cast<UIDATAACCESS*>(psmem_memalloc(sizeof(UIDATAACCESS), __FILE__, __LINE__));
   if (!access) return nullptr;
   *access = UIDATAACCESS{};
-  access->tabTable = static_cast<TABINFO**>(psmem_memalloc(sizeof(TABINFO*) * UI_TAB_SLOTS, __FILE__, __LINE__));
-  access->choiceCache = uiCom_CreateKeyedList();
+  access->tabTable = uiCtrTbl_BuildTabArray(tabs, count);
+  access->choiceCache = uiCom_CreateList();
   if (!access->tabTable || !access->choiceCache) {
     uiDataAc_Destroy(access);
     return nullptr;
-  }
-  std::memset(access->tabTable, 0, sizeof(TABINFO*) * UI_TAB_SLOTS);
-  for (int i = 0; tabs && i < count; ++i) {
-    const TABDEF* t = tabs[i];
-    if (t && t->tabId >= 0 && t->tabId < UI_TAB_SLOTS && !access->tabTable[t->tabId])
-      access->tabTable[t->tabId] = t->tabInfo;
   }
   return access;
 }
 
 int uiDataAc_Destroy(UIDATAACCESS* access) {
   if (!access) return 0;
-  if (access->tabTable) psmem_memfree(access->tabTable, __FILE__, __LINE__);
-  uiCom_FreeKeyedList(&access->choiceCache);
+  uiCtrTbl_FreeTabArray(access->tabTable);
+  uiCom_FreeList(&access->choiceCache);
   psmem_memfree(access, __FILE__, __LINE__);
   return 1;
 }

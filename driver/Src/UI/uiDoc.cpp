@@ -517,8 +517,8 @@ int uiDoc_FormatRangeText(WORD item, INT maximum, INT minimum, int inch, WCHAR* 
     maximum = CnstRang_MmToInch100(maximum);
   }
   INT decimals = inch;
-  uiCom_GetDecimals(item, inch, &decimals);
-  return uiCom_FormatRangeText(TzPD_GetResourceModule(), minimum, maximum, decimals, inch, out);
+  uiCom_GetUnitDecimals(item, inch, &decimals);
+  return uiCom_FormatRange(TzPD_GetResourceModule(), minimum, maximum, decimals, inch, out);
 }
 
 LRESULT uiDoc_OnUnitLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
@@ -584,7 +584,7 @@ LRESULT uiDoc_OnRangeLabel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM 
       decimals = 1;
     }
     WCHAR text[UI_RANGE_TEXT_CHARS] = {};
-    if (uiCom_FormatRangeText(TzPD_GetResourceModule(), lo, hi, decimals, inch, text))
+    if (uiCom_FormatRange(TzPD_GetResourceModule(), lo, hi, decimals, inch, text))
       SetDlgItemTextW(info->page, control->controlId, text);
   }
   return PassOn(info, message, wParam, lParam, control, argument);

@@ -13,12 +13,13 @@
 #include "TzDmItem.h"
 #include "psmem.h"
 #include "TzPD.h"
+#include "uiCtLib.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
 
-UICONTROLPROC uiDocMng_GetKindHandler(SHORT) { return nullptr; }
+UICONTROLPROC uiDocMng_GetKindHandler(SHORT kind) { return uiCtLib_GetKindHandler(kind); }
 
 // The tables list no bound controls yet: there is nothing to read.
 int uiDocMng_InitTabItems(UIMSGINFO* info, const CONTROLDEF*, INT) { return info ? 1 : 0; }

@@ -8,7 +8,7 @@
 
 struct BINDINGVALUE;
 
-// The family handler of a control kind; null for kinds not built.
+// The family handler of a control kind (the kind table); null for none.
 UICONTROLPROC uiDocMng_GetKindHandler(SHORT kind);
 // Reads the tab's bound values into its control states.
 int uiDocMng_InitTabItems(UIMSGINFO* info, const CONTROLDEF* controls, INT count);

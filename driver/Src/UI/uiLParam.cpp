@@ -7,7 +7,7 @@ bool AllocCopy(UISETDAT* to, const UISETDAT* from) { return uiSetDat_Alloc(to) &
 
 // A list that still holds entries belongs to the controls that added them.
 void FreeIfEmpty(UIKEYEDLIST** list) {
-  if (*list && uiCom_GetListCount(*list) == 0) uiCom_FreeKeyedList(list);
+  if (*list && uiCom_GetListCount(*list) == 0) uiCom_FreeList(list);
 }
 }  // namespace
 
@@ -20,13 +20,13 @@ PAGERECORD* uiLParam_Create(HWND dataWindow, SHEETDATA* sheet, const UISETDAT* p
   record->dataWindow = dataWindow;
   bool ok = AllocCopy(&record->current, pair) && AllocCopy(&record->saved, pair) &&
             (!uiSetDat_IsValid(third) || AllocCopy(&record->third, third));
-  for (auto& list : record->kept) ok = ok && (list = uiCom_CreateKeyedList()) != nullptr;
+  for (auto& list : record->kept) ok = ok && (list = uiCom_CreateList()) != nullptr;
   if (ok) {
     record->lists = static_cast<UILISTPAIR*>(psmem_memalloc(sizeof(UILISTPAIR), __FILE__, __LINE__));
     ok = record->lists != nullptr;
     if (ok) {
-      record->lists->controlStates = uiCom_CreateKeyedList();
-      record->lists->itemStates = uiCom_CreateKeyedList();
+      record->lists->controlStates = uiCom_CreateList();
+      record->lists->itemStates = uiCom_CreateList();
       ok = record->lists->controlStates && record->lists->itemStates;
     }
   }

@@ -20,7 +20,7 @@ int uiNonDev_FromBlock(const BYTE* block, DWORD size, UIDFAXFORM* form) {
   std::memcpy(&count, block + kCount, 2);
   // The count comes from stored data: every entry must lie inside the block.
   if (UI_DFAX_HEADER + UI_DFAX_ENTRY * static_cast<DWORD>(count) > size) return 0;
-  if (!form->entries && !(form->entries = uiCom_CreateKeyedList())) return 0;
+  if (!form->entries && !(form->entries = uiCom_CreateList())) return 0;
   std::memcpy(form->first, block + kFirst, sizeof form->first);
   std::memcpy(form->second, block + kSecond, sizeof form->second);
   form->first[40] = 0;
@@ -61,7 +61,7 @@ void uiNonDev_FreeForm(UIDFAXFORM* form) {
   UIKEYEDNODE* next = nullptr;
   for (void* d = uiCom_FirstNodeData(form->entries, &next); d; d = uiCom_NextNodeData(next, &next))
     psmem_memfree(d, __FILE__, __LINE__);
-  uiCom_FreeKeyedList(&form->entries);
+  uiCom_FreeList(&form->entries);
 }
 
 int uiNonDev_ReadSettings(HANDLE printer, const WCHAR* path, int mode, UIDFAXFORM* form, void* settings) {

@@ -37,11 +37,13 @@ inline void AddMessageRecords(const std::string& path, DWORD table26) {
 struct MsgEnv {
   // strings: the resource module's text file ("id<TAB>text" lines).
   // rules: also merge the rule records of constraint_rules.json.
-  explicit MsgEnv(const std::string& strings, DWORD table26 = 0, bool rules = false)
+  // extra: one more fixture file of tests/ddd to merge, or null.
+  explicit MsgEnv(const std::string& strings, DWORD table26 = 0, bool rules = false, const char* extra = nullptr)
       : f("7905",
-          [table26, rules](const std::string& path) {
+          [table26, rules, extra](const std::string& path) {
             AddMessageRecords(path, table26);
             if (rules) AddFixtureRecords(path, "constraint_rules.json", 0);
+            if (extra) AddFixtureRecords(path, extra, 0);
           }),
         model(f) {
     std::ofstream(f.dir() + "/pelres.res") << strings;

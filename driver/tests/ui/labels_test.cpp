@@ -81,7 +81,7 @@ TEST(Labels, RangeTexts) {
   };
   for (auto& r : rows) {
     WCHAR out[UI_RANGE_TEXT_CHARS] = {};
-    EXPECT_EQ(uiCom_FormatRangeText(e.res, r.lo, r.hi, r.decimals, r.inch, out) ? std::u16string(out) : u"(failed)",
+    EXPECT_EQ(uiCom_FormatRange(e.res, r.lo, r.hi, r.decimals, r.inch, out) ? std::u16string(out) : u"(failed)",
               r.out);
   }
   // Bounds in tenths of a millimetre: inches with the item's decimals, and

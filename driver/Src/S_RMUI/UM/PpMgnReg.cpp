@@ -131,6 +131,53 @@ int PpMgnReg_ReadMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId,
   return rc;
 }
 
+namespace {
+
+bool ReadRecord(HKEY root, const WCHAR* path, WORD paperId, BYTE* record) {
+  HKEY key = nullptr;
+  if (!path || RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  WCHAR name[8];
+  PpMgnReg_PaperValueName(paperId, name, 8);
+  DWORD type = 0, bytes = TZ_MARGIN_RECORD_BYTES;
+  const bool ok = RegQueryValueExW(key, name, nullptr, &type, record, &bytes) == ERROR_SUCCESS && type == REG_BINARY &&
+                  bytes == TZ_MARGIN_RECORD_BYTES;
+  RegCloseKey(key);
+  return ok;
+}
+
+}  // namespace
+
+int PpMgnReg_PeekMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId, LONG* margins) {
+  if (!margins) return -5;
+  const std::u16string user = UserPath(printer);
+  if (user.empty()) return -100;
+  BYTE record[TZ_MARGIN_RECORD_BYTES] = {};
+  HKEY key = nullptr;
+  const bool userKey = RegOpenKeyExW(HKEY_CURRENT_USER, user.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+  if (key) RegCloseKey(key);
+  bool found = userKey && ReadRecord(HKEY_CURRENT_USER, user.c_str(), paperId, record);
+  if (!userKey) {
+    // A user not seen yet starts from the machine's defaults.
+    WCHAR* machine = nullptr;
+    if (PpMgnReg_BuildMachineKeyPath(machineBase, &machine) == 1) {
+      found = ReadRecord(HKEY_LOCAL_MACHINE, machine, paperId, record);
+      psmem_memfree(machine, __FILE__, __LINE__);
+    }
+  }
+  if (!found) DefaultRecord(paperId, record);
+  std::memcpy(margins, record + 4, 16);
+  return 1;
+}
+
+int PpMgnReg_PeekLoadMargins(HANDLE printer, WORD paperId, LONG* margins, const WCHAR* machineBase, int kind) {
+  if (!margins) return -5;
+  if (kind != 1 && kind != 2) return -7;
+  LONG stored[4];
+  const int rc = PpMgnReg_PeekMargins(printer, machineBase, paperId, stored);
+  if (rc != 1) return rc;
+  return PpMgnReg_ReorderMargins(stored, margins, kind);
+}
+
 int PpMgnReg_WriteMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId, const LONG* margins) {
   if (!margins) return -4;
   HKEY key = nullptr;

@@ -14,8 +14,12 @@ int PpMgnReg_OpenUserKey(HANDLE printer, const WCHAR* machineBase, HKEY* key, WC
 // margins: 4 values in stored order.
 int PpMgnReg_ReadMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId, LONG* margins);
 int PpMgnReg_WriteMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId, const LONG* margins);
+// The same without writing anything: a user without a key reads the
+// machine's defaults, a missing value the default margins.
+int PpMgnReg_PeekMargins(HANDLE printer, const WCHAR* machineBase, WORD paperId, LONG* margins);
 // In the caller's order of layout kind 1 or 2.
 int PpMgnReg_LoadMargins(HANDLE printer, WORD paperId, LONG* margins, const WCHAR* machineBase, int kind);
+int PpMgnReg_PeekLoadMargins(HANDLE printer, WORD paperId, LONG* margins, const WCHAR* machineBase, int kind);
 int PpMgnReg_StoreMargins(HANDLE printer, WORD paperId, const LONG* margins, const WCHAR* machineBase, int kind);
 int PpMgnReg_GetDefaultMargins(LONG* margins, int kind);
 // Caller's order to stored order and back: kind 1 swaps the last two, kind 2

@@ -1,0 +1,160 @@
+#include "uiCtLib.h"
+
+#include <cstring>
+
+#include "CdmDdmChoice.h"
+#include "psmem.h"
+#include "uiCtEdit.h"
+#include "uiCtSpin.h"
+#include "uiDoc.h"
+#include "uiKpData.h"
+#include "uiMsg.h"
+#include "platform/wingdi.h"
+
+namespace {
+
+// Families are added here as they are built; a kind without a row is driven
+// by its record's own handler alone.
+const CTLKINDROW kKinds[] = {
+    {4, uiCtEdit_EditProc},
+    {8, uiCtScroll_ScrollProc},
+    {9, uiCtSpin_SpinProc},
+    {12, uiCtSpin_TrackProc},
+    {0, nullptr},
+};
+
+constexpr int kBitmapList = 1, kIconList = 2;
+
+uintptr_t PageKey(const UIMSGINFO* info) { return reinterpret_cast<uintptr_t>(uiMsgInf_GetWindow(info)); }
+
+}  // namespace
+
+const CTLKINDROW* uiCtLib_KindTable() { return kKinds; }
+
+UICONTROLPROC uiCtLib_GetKindHandler(SHORT kind) {
+  for (const CTLKINDROW* r = kKinds; r->handler; ++r)
+    if (r->kind == kind) return r->handler;
+  return nullptr;
+}
+
+int uiCtLib_SetShowState(HWND window, INT state) {
+  if (!window) return 0;
+  if (state == 1 || state == 12) {
+    ShowWindow(window, SW_SHOW);
+    EnableWindow(window, FALSE);
+  } else if (state == 6) {
+    EnableWindow(window, FALSE);
+    ShowWindow(window, SW_HIDE);
+  } else {
+    ShowWindow(window, SW_SHOW);
+    EnableWindow(window, TRUE);
+  }
+  return 1;
+}
+
+int uiCtLib_ApplyControlState(HWND page, const CONTROLDEF* control, WORD* state) {
+  INT id = 0;
+  WORD kind = 0;
+  if (!state || !uiCtrTbl_GetControlId(control, &id) || !uiDoc_GetCurrentItemStatus(page, control, &kind, nullptr))
+    return 0;
+  *state = kind;
+  uiCtLib_SetShowState(GetDlgItem(page, id), kind);
+  return 1;
+}
+
+int uiCtLib_AppendItemIds(UIMSGINFO* info, const WORD* ids, INT n) {
+  if (!info || (n > 0 && !ids) || n < 0) return 0;
+  const WORD* old = uiMsgInf_GetItemIds(info);
+  size_t length = 0;
+  while (old && old[length]) ++length;
+  auto* list = static_cast<WORD*>(
+      psmem_memalloc(sizeof(WORD) * (length + static_cast<size_t>(n) + 1), __FILE__, __LINE__));
+  if (!list) return 0;
+  if (length) std::memcpy(list, old, sizeof(WORD) * length);
+  if (n) std::memcpy(list + length, ids, sizeof(WORD) * static_cast<size_t>(n));
+  list[length + static_cast<size_t>(n)] = 0;
+  WORD* previous = uiMsgInf_GetItemIds(info);
+  uiMsgInf_SetItemIds(info, list);
+  psmem_memfree(previous, __FILE__, __LINE__);
+  return 1;
+}
+
+int uiCtLib_LoadImages(const UIMSGINFO* info, const INT* bitmapIds, const INT* iconIds) {
+  HWND page = uiMsgInf_GetWindow(info);
+  HMODULE resources = uiMsg_GetResourceModule();
+  if (!page || !resources) return 0;
+  for (const INT* id = bitmapIds; id && *id != -1; ++id) {
+    HBITMAP bitmap = LoadBitmapW(resources, MAKEINTRESOURCEW(*id));
+    if (!bitmap) return 0;
+    const int r = uiKpData_AddEntry(kBitmapList, page, *id, PageKey(info), bitmap);
+    if (r != 0) DeleteObject(bitmap);
+    if (r == -1) return 0;
+  }
+  int result = 1;
+  for (const INT* id = iconIds; id && *id != -1; ++id) {
+    HICON icon = LoadIconW(resources, MAKEINTRESOURCEW(*id));
+    if (!icon) {
+      result = 0;
+      continue;
+    }
+    const int r = uiKpData_AddEntry(kIconList, page, *id, PageKey(info), icon);
+    if (r != 0) DestroyIcon(icon);
+    if (r == -1) result = 0;
+  }
+  return result;
+}
+
+int uiCtLib_FreeImages(const UIMSGINFO* info, const INT* bitmapIds, const INT* iconIds) {
+  HWND page = uiMsgInf_GetWindow(info);
+  for (const INT* id = bitmapIds; page && id && *id != -1; ++id) {
+    if (void* bitmap = uiKpData_FindNode(kBitmapList, page, *id, PageKey(info)))
+      DeleteObject(static_cast<HGDIOBJ>(bitmap));
+    uiKpData_RemoveEntry(kBitmapList, page, *id, PageKey(info));
+  }
+  // Icons loaded from resources are shared: only the entries go.
+  for (const INT* id = iconIds; page && id && *id != -1; ++id) uiKpData_RemoveEntry(kIconList, page, *id, PageKey(info));
+  return 1;
+}
+
+HBITMAP uiCtLib_GetBitmap(const UIMSGINFO* info, INT id) {
+  HWND page = uiMsgInf_GetWindow(info);
+  return page ? static_cast<HBITMAP>(uiKpData_FindNode(kBitmapList, page, id, PageKey(info))) : nullptr;
+}
+
+HICON uiCtLib_GetIcon(const UIMSGINFO* info, INT id) {
+  HWND page = uiMsgInf_GetWindow(info);
+  return page ? static_cast<HICON>(uiKpData_FindNode(kIconList, page, id, PageKey(info))) : nullptr;
+}
+
+int uiCtLib_GetRangeBounds(const UIMSGINFO* info, WORD itemId, const CHOICEENTRY** high, const CHOICEENTRY** low) {
+  if (!high || !low) return 0;
+  *high = *low = nullptr;
+  const ITEMCHOICES* choices = info ? uiDoc_FindItemChoices(info, itemId) : nullptr;
+  const SHORT type = CdmDdm_GetChoiceListType(choices);
+  if (type != UI_CHOICES_RANGE && type != UI_CHOICES_RANGE2) return 0;
+  *low = CdmDdm_GetChoiceEntry(choices, 0);
+  *high = CdmDdm_GetChoiceEntry(choices, 1);
+  return *low || *high ? 1 : 0;
+}
+
+int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF* control,
+                                UIICONCHOOSER chooser) {
+  HWND page = uiMsgInf_GetWindow(info);
+  if (!page || !control || !chooser) return 0;
+  const bool active = message == WM_NOTIFY && lParam &&
+                      reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
+  if (!active && message != UIM_REFRESH) return 0;
+  INT iconId = 0;
+  if (chooser(info, uiDoc_GetCurrentItemId(page, control), control->controlId, &iconId) != 0) return 0;
+  HMODULE resources = uiMsg_GetResourceModule();
+  HICON icon = resources ? LoadIconW(resources, MAKEINTRESOURCEW(iconId)) : nullptr;
+  HWND window = GetDlgItem(page, control->controlId);
+  if (!icon || !window) {
+    if (icon) DestroyIcon(icon);
+    return 0;
+  }
+  // The control keeps the new icon; the one it showed before goes.
+  if (auto* old = reinterpret_cast<HICON>(SendMessageW(window, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0)))
+    DestroyIcon(old);
+  return 1;
+}

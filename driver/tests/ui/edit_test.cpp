@@ -1,0 +1,327 @@
+// The edit family: decimals, units and the flags of typed numbers, and an
+// edit page's numbers, texts and secrets over the fixture's items.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CdmDdmDefaults.h"
+#include "PrpSheet.h"
+#include "TzDmItem.h"
+#include "TzSecret.h"
+#include "cnstmsg_env.h"
+#include "psmem.h"
+#include "uiCtEdit.h"
+#include "uiCtSpin.h"
+#include "uiDataAc.h"
+#include "uiDoc.h"
+#include "uiDocMng.h"
+#include "uiLParam.h"
+#include "uiMsg.h"
+#include "platform/winmsgbox.h"
+
+namespace edit_test {
+
+TEST(EditFamily, ParseDecimal) {
+  struct Row {
+    const char* text;
+    INT decimals;
+    WORD flags;
+    int ok;
+    INT value;
+  };
+  for (const Row& r : {Row{"12.34", 1, 0x0200, 1, 123}, Row{"12.34", 1, 0, 0, 0}, Row{"3.27", 2, 0x1000, 1, 307},
+                       Row{"3.87", 2, 0x1000, 1, 357}, Row{"3.57", 2, 0x1000, 1, 357}, Row{"3.2", 2, 0x1000, 1, 320},
+                       Row{"12", 1, 0, 1, 120}, Row{"1.2.3", 2, 0, 0, 0}, Row{"1.-5", 2, 0, 0, 0},
+                       Row{"-1.5", 1, 0, 1, -15}, Row{"59.1", 1, 0, 1, 591}}) {
+    char text[16];
+    std::strcpy(text, r.text);
+    INT v = -7;
+    EXPECT_EQ(uiCtEdit_ParseDecimal(text, &v, r.decimals, r.flags), r.ok) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(v, r.value) << r.text;
+    }
+  }
+}
+
+INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A page of the module's own template with edits of our own.
+struct EditPage : ::testing::Test {
+  MsgEnv e{"265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n"};
+  HMODULE module = LoadLibraryA(PEL_UI_MODULE);
+  HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
+  SHEETDATA sheet{};
+  UISETDAT pair{};
+  PAGERECORD* record = nullptr;
+  UIMSGINFO info{};
+  void SetUp() override {
+    ASSERT_TRUE(e.ready && page);
+    uiSetDat_Alloc(&pair);
+    record = uiLParam_Create(nullptr, &sheet, &pair, nullptr);
+    ASSERT_NE(record, nullptr);
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+    std::memcpy(record->current.settings, e.job.data(), e.job.size());
+    std::memcpy(record->current.printerData, e.pd.data(), e.pd.size());
+    sheet.dataFile = e.model.data;
+    info.page = page;
+    info.pageMode = 1;
+    info.tabIndex = 4;
+    info.dataFile = e.model.data;
+    info.settings = record->current.settings;
+    info.printerData = record->current.printerData;
+  }
+  void TearDown() override {
+    if (controls) uiDocMng_RemoveControlStates(&info, controls, count);
+    psmem_memfree(info.itemIds, __FILE__, __LINE__);
+    uiLParam_Destroy(&record);
+    uiSetDat_Free(&pair);
+    uiDataAc_Destroy(sheet.access);
+    if (owner) DestroyWindow(owner);
+    if (module) FreeLibrary(module);
+  }
+  HWND AddEdit(INT id) {
+    return CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 60, 14, page,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+  }
+  // The tab of the page is `n` controls.
+  bool Bind(const CONTROLDEF* c, INT n) {
+    controls = c;
+    count = n;
+    tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
+    def = TABDEF{4, &tab, nullptr};
+    defs[0] = &def;
+    if (!sheet.access) sheet.access = uiDataAc_Create(defs, 1);
+    return sheet.access && uiDocMng_CreateControlStates(page, &info, record, c, n) == 1 &&
+           uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDoc_CheckControlChoices(&info, c, n, 1, nullptr) == 1 &&
+           uiDocMng_ComputeControlStates(&info, c, n) == 1;
+  }
+  // Item 268 as a range of 1 to 400, in the page's choice cache before the tab binds it.
+  bool InjectRange(const CONTROLDEF* c, INT n) {
+    tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
+    def = TABDEF{4, &tab, nullptr};
+    defs[0] = &def;
+    sheet.access = uiDataAc_Create(defs, 1);
+    auto* choices = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
+    auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
+    if (!sheet.access || !choices || !node) return false;
+    *choices = ITEMCHOICES{};
+    choices->itemId = 268;
+    choices->listType = UI_CHOICES_RANGE;
+    choices->valueType = 2;
+    choices->count = 2;
+    choices->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(2 * sizeof(CHOICEENTRY), __FILE__, __LINE__));
+    if (!choices->entries) return false;
+    choices->entries[0].value = 1;
+    choices->entries[1].value = 400;
+    *node = CHOICECACHENODE{268, choices, 1};
+    return uiCom_AddKeyedNode(sheet.access->choiceCache, 268, 0, node) == 1;
+  }
+  LRESULT Notify(const CONTROLDEF* c, UINT code) {
+    NMHDR h{page, 0, code};
+    return uiMsg_DispatchToControls(&info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h), c, 1, 0);
+  }
+  std::u16string Text(INT id) {
+    WCHAR t[64] = {};
+    GetDlgItemTextW(page, id, t, 64);
+    return t;
+  }
+  const CONTROLDEF* controls = nullptr;
+  INT count = 0;
+  TABINFO tab{};
+  TABDEF def{};
+  const TABDEF* defs[1] = {};
+};
+
+TEST_F(EditPage, UnitsOfLengthsInInches) {
+  NUMBERFORMAT fmt373{0, 0}, fmt268{0, 0};
+  EDITDEF d373{UI_EDIT_NUMERIC | UI_EDIT_UNITS, 8, nullptr, &fmt373, 0xFFFF},
+      d268{UI_EDIT_NUMERIC | UI_EDIT_UNITS, 8, nullptr, &fmt268, 0xFFFF};
+  sheet.inch = 1;
+  INT v = 591, out = 0;
+  EXPECT_EQ(uiCtEdit_ConvertUnits(page, 1, 373, 3, &v, &out, &d373), 1);
+  EXPECT_EQ(out, 1501);
+  EXPECT_EQ(fmt373.decimals, 1);
+  EXPECT_TRUE(d373.flags & UI_EDIT_POINT);
+  for (const auto& [shown, stored] : {std::pair{5906, 15001 - 1}, std::pair{11811, 30000}}) {
+    EXPECT_EQ(uiCtEdit_ConvertUnits(page, 1, 373, 3, &shown, &out, &d373), 1);
+    EXPECT_EQ(out, stored) << shown;
+  }
+  v = 9999;
+  EXPECT_EQ(uiCtEdit_ConvertUnits(page, 2, 268, 2, &v, &out, &d268), 1);
+  EXPECT_EQ(out, 19);  // at most 19 in inches
+  sheet.inch = 0;
+  v = 1501;
+  EXPECT_EQ(uiCtEdit_ConvertUnits(page, 1, 373, 3, &v, &out, &d373), 0);
+  EXPECT_EQ(out, 1501);
+  EXPECT_EQ(fmt373.decimals, 0);
+  EXPECT_FALSE(d373.flags & UI_EDIT_POINT);
+  EXPECT_EQ(uiCtEdit_ConvertUnits(page, 1, 12, 3, &v, &out, &d373), 0);
+}
+
+// A typed text with a forbidden character: one message, the page stays,
+// the old text comes back.
+TEST_F(EditPage, ForbiddenCharacterRefusedOnce) {
+  ASSERT_TRUE(AddEdit(3002));
+  static const BYTE printable[] = {0x20, 0x7E, 0}, forbidden[] = ":*?";
+  static const TEXTRULES rules{printable, nullptr, forbidden, nullptr, 447};
+  EDITDEF d{UI_EDIT_TEXT, 20, &rules, nullptr, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  const CONTROLDEF edits[] = {{3002, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(edits, 1));
+  const WCHAR* anna = u"Anna";
+  ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 10, &anna), 0);
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
+  Notify(edits, PSN_SETACTIVE);
+  EXPECT_EQ(Text(3002), u"Anna");
+  static int boxes = 0;
+  static std::u16string said;
+  boxes = 0;
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    ++boxes;
+    said = text;
+    return IDOK;
+  });
+  SetDlgItemTextW(page, 3002, u"An:na");
+  EXPECT_EQ(Notify(edits, PSN_KILLACTIVE), 1);  // the page stays
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_NE(said.find(u": the character cannot be used (0 to 0 letters)."), std::u16string::npos);
+  EXPECT_EQ(Text(3002), u"Anna");
+}
+
+TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
+  HWND w = AddEdit(3003);
+  ASSERT_TRUE(w);
+  EDITDEF d{UI_EDIT_TEXT | UI_EDIT_SECRET, 20, nullptr, nullptr, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  const CONTROLDEF edits[] = {{3003, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(edits, 1));
+  // A stored text that does not decode: an empty field, and untouched it is never taken back.
+  const WCHAR* junk = u"not-a-secret";
+  EXPECT_EQ(Notify(edits, PSN_SETACTIVE), 0);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & ES_PASSWORD);  // masked whatever the template says
+  Notify(edits, PSN_KILLACTIVE);
+  ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 26, &junk), 0);
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
+  Notify(edits, PSN_SETACTIVE);
+  EXPECT_EQ(Text(3003), u"");
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, edits, 1, 0), 0);
+  Notify(edits, PSN_KILLACTIVE);
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cellValue = 0;
+  ASSERT_EQ(TzDM_GetItem(4617, info.settings, info.printerData, &type, &size, &cellValue), 0);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cellValue))), u"not-a-secret");
+}
+
+}  // namespace edit_test
+
+namespace edit_test {
+
+// Copies (item 12) through an edit with its spin box and a reversed scroll bar.
+TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
+  ASSERT_TRUE(AddEdit(3002));
+  HWND spin = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 14, page,
+                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(3004)), nullptr, nullptr);
+  HWND bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 80, 14, page,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(UI_REVERSED_SCROLL)), nullptr, nullptr);
+  ASSERT_TRUE(spin && bar);
+  NUMBERFORMAT fmt{0, 0};
+  EDITDEF d{UI_EDIT_NUMERIC, 4, nullptr, &fmt, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const INT notScaled = 0;
+  static const SCROLLDEF scroll{1, 20};
+  static const ITEMBINDING copies[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3002, 1, copies, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {3004, 1, copies, 9, nullptr, &notScaled, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {UI_REVERSED_SCROLL, 1, copies, 8, nullptr, &scroll, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(InjectRange(controls, 3));
+  ASSERT_TRUE(Bind(controls, 3));
+  INT low = 0, high = 0;
+  ASSERT_EQ(uiDoc_GetControlRange(&info, &controls[2], &low, &high), 1);
+  const auto copiesNow = [&]() { return TzDM_GetItemValue(info.settings, info.printerData, 268, 2); };
+  NMHDR h{page, 0, static_cast<UINT>(PSN_SETACTIVE)};
+  uiMsg_DispatchToControls(&info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h), controls, 3, 0);
+  const uint64_t start = copiesNow();
+  const std::string digits = std::to_string(start);
+  EXPECT_EQ(Text(3002), std::u16string(digits.begin(), digits.end()));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), high - static_cast<INT>(start));  // reversed
+
+  // Letters in the buddy: the step starts from the stored value.
+  SetDlgItemTextW(page, 3002, u"ab");
+  INT next = 0;
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start + 1)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            1);
+  EXPECT_EQ(next, static_cast<INT>(start + 1));
+  // A number in range in the buddy is the base; the same position with the same text changes nothing.
+  SetDlgItemTextW(page, 3002, u"200");
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start + 1)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            1);
+  EXPECT_EQ(next, 201);
+  SetDlgItemTextW(page, 3002, std::u16string(digits.begin(), digits.end()).c_str());
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(start)), 0, &controls[1],
+                          &notScaled, 0, &next),
+            2);
+  SetDlgItemTextW(page, 3002, u"9999");  // out of range: from the stored value, clamped
+  EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, 400), 0, &controls[1], &notScaled, 0, &next), 1);
+  EXPECT_EQ(next, 400);
+}
+
+// The track bar shows the scale in whole per cent (stored in tenths) and
+// answers only its line and thumb codes.
+TEST_F(EditPage, TrackBarPositionAndCodes) {
+  HWND bar = CreateWindowExW(0, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, page,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(3005)), nullptr, nullptr);
+  ASSERT_TRUE(bar);
+  static const TRACKDEF track{10, 0, 1};
+  static const ITEMBINDING scale[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3005, 1, scale, 12, nullptr, &track, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(InjectRange(controls, 1));
+  ASSERT_TRUE(Bind(controls, 1));
+  EXPECT_EQ(Notify(controls, PSN_SETACTIVE), 0);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 12);  // 125 tenths
+  EXPECT_EQ(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0), 40);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPAGESIZE, 0, 0), 10);
+  for (WORD code : {TB_PAGEUP, TB_PAGEDOWN, TB_TOP, TB_BOTTOM, TB_THUMBPOSITION})
+    EXPECT_EQ(uiCtSpin_TrackProc(&info, WM_HSCROLL, code, reinterpret_cast<LPARAM>(bar), &controls[0], &track), 1)
+        << code;
+  for (WORD code : {TB_LINEUP, TB_LINEDOWN, TB_THUMBTRACK, TB_ENDTRACK})
+    EXPECT_EQ(uiCtSpin_TrackProc(&info, WM_HSCROLL, code, reinterpret_cast<LPARAM>(bar), &controls[0], &track), 0)
+        << code;
+}
+
+TEST(ScrollFamily, CodesForwardBackwardAndReversed) {
+  const SCROLLDEF forward{1, 20}, backward{0, 20};
+  struct Row {
+    const SCROLLDEF* def;
+    INT id;
+    WPARAM code;
+    int answer;
+    INT next;
+  };
+  for (const Row& r : {Row{&forward, 1, SB_LINEDOWN, 1, 51}, Row{&backward, 1, SB_LINEDOWN, 1, 49},
+                       Row{&forward, 1, SB_PAGEUP, 1, 30}, Row{&backward, 1, SB_PAGEUP, 1, 70},
+                       Row{&forward, 1, SB_BOTTOM, 1, 100}, Row{&backward, 1, SB_TOP, 1, 100},
+                       Row{&forward, 1, MAKEWPARAM(SB_THUMBTRACK, 7), 1, 7},
+                       Row{&forward, UI_REVERSED_SCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 1, 100},
+                       Row{&forward, UI_REVERSED_SCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 1, 70},
+                       Row{&forward, 1, SB_ENDSCROLL, 0, -1}}) {
+    INT next = -1;
+    EXPECT_EQ(uiCtScroll_NextValue(r.def, r.id, r.code, 50, 0, 100, &next), r.answer) << r.code;
+    EXPECT_EQ(next, r.next) << r.code;
+  }
+  INT next = 0;
+  // A negative minimum: thumb positions count from 0.
+  EXPECT_EQ(uiCtScroll_NextValue(&forward, 1, MAKEWPARAM(SB_THUMBTRACK, 5), 0, -10, 10, &next), 1);
+  EXPECT_EQ(next, -5);
+  EXPECT_EQ(uiCtScroll_NextValue(&forward, 1, SB_PAGEDOWN, 95, 0, 100, &next), 1);
+  EXPECT_EQ(next, 100);  // clamped
+}
+
+}  // namespace edit_test
