@@ -104,12 +104,17 @@ void ipv4_text(uint32_t a, char out[16]) {
   inet_ntop(AF_INET, &a, out, 16);
 }
 
-// The gateway of each interface's first default route, by interface name
-// (network order), from the kernel's route table.
-std::vector<std::pair<std::string, uint32_t>> default_gateways() {
-  std::vector<std::pair<std::string, uint32_t>> out;
+// One row of the kernel's route table: its text form is one row per route
+// with addresses as hexadecimal words in network order.
+struct KernelRoute {
+  std::string name;
+  unsigned dest, gateway, flags, metric, mask;
+};
+
+// Every row of the main route table; false when it cannot be read.
+bool kernel_routes(std::vector<KernelRoute>& out) {
   FILE* f = std::fopen("/proc/net/route", "re");
-  if (!f) return out;
+  if (!f) return false;
   char line[512];
   bool header = true;
   while (std::fgets(line, sizeof line, f)) {
@@ -122,9 +127,20 @@ std::vector<std::pair<std::string, uint32_t>> default_gateways() {
     if (std::sscanf(line, "%63s %x %x %x %u %u %u %x", name, &dest, &gateway, &flags, &refcnt, &use, &metric,
                     &mask) != 8)
       continue;
-    if ((flags & 3) == 3 && dest == 0 && mask == 0) out.emplace_back(name, gateway);
+    out.push_back({name, dest, gateway, flags, metric, mask});
   }
   std::fclose(f);
+  return true;
+}
+
+// The gateway of each interface's first default route, by interface name
+// (network order).
+std::vector<std::pair<std::string, uint32_t>> default_gateways() {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  std::vector<KernelRoute> routes;
+  kernel_routes(routes);
+  for (const KernelRoute& r : routes)
+    if ((r.flags & 3) == 3 && r.dest == 0 && r.mask == 0) out.emplace_back(r.name, r.gateway);
   return out;
 }
 
@@ -293,36 +309,23 @@ DWORD fill_table(Table* table, ULONG* size, const std::vector<Row>& rows) {
   return 0;
 }
 
-// The main route table of the kernel: its text form is one row per route
-// with addresses as hexadecimal words in network order.
+// The main route table of the kernel.
 DWORD GetIpForwardTable_(PEL_IPFORWARDTABLE* table, ULONG* size, BOOL order) {
+  std::vector<KernelRoute> routes;
+  if (!kernel_routes(routes)) return ERROR_NOT_FOUND;
   std::vector<PEL_IPFORWARDROW> rows;
-  FILE* f = std::fopen("/proc/net/route", "re");
-  if (!f) return ERROR_NOT_FOUND;
-  char line[512];
-  bool header = true;
-  while (std::fgets(line, sizeof line, f)) {
-    if (header) {
-      header = false;
-      continue;
-    }
-    char name[64];
-    unsigned dest, gateway, flags, refcnt, use, metric, mask;
-    if (std::sscanf(line, "%63s %x %x %x %u %u %u %x", name, &dest, &gateway, &flags, &refcnt, &use,
-                    &metric, &mask) != 8)
-      continue;
-    if (!(flags & 1)) continue;  // not up
+  for (const KernelRoute& k : routes) {
+    if (!(k.flags & 1)) continue;  // not up
     PEL_IPFORWARDROW r{};
-    r.dwForwardDest = dest;
-    r.dwForwardMask = mask;
-    r.dwForwardNextHop = gateway;
-    r.dwForwardIfIndex = if_nametoindex(name);
-    r.dwForwardType = (flags & 2) ? iph::kRouteIndirect : iph::kRouteDirect;
+    r.dwForwardDest = k.dest;
+    r.dwForwardMask = k.mask;
+    r.dwForwardNextHop = k.gateway;
+    r.dwForwardIfIndex = if_nametoindex(k.name.c_str());
+    r.dwForwardType = (k.flags & 2) ? iph::kRouteIndirect : iph::kRouteDirect;
     r.dwForwardProto = 3;
-    r.dwForwardMetric1 = metric;
+    r.dwForwardMetric1 = k.metric;
     rows.push_back(r);
   }
-  std::fclose(f);
   if (order)
     std::stable_sort(rows.begin(), rows.end(), [](const PEL_IPFORWARDROW& a, const PEL_IPFORWARDROW& b) {
       uint32_t da = ntohl(a.dwForwardDest), db = ntohl(b.dwForwardDest);
