@@ -471,39 +471,33 @@ int CUXToolTip::ComputePlacement(int placement, POINT pt, const RECT& screen, RE
     else if (g == 48 && pt.x - ww < L) g = 32;
     a = fit(a, pt.y, wh, T, B);
   }
+  // The pointer's offset along its edge: near the start, near the end or
+  // centred, and kept on the screen.
+  auto stem = [a, m](int nearEdge, int farEdge, int size, int p, int lo, int hi) {
+    int o;
+    if (a == 0) {
+      o = nearEdge + m;
+    } else if (a == 1) {
+      o = farEdge - m;
+    } else {
+      o = size / 2;
+      if (p + size / 2 <= hi && p - size / 2 < lo) o = p - lo;
+      else if (p + size / 2 > hi && p - size / 2 >= lo) o = 2 * (size / 2) + p - hi;
+    }
+    if (a == 0 || a == 2) {
+      if (p - o < lo) o = p - lo;
+    } else if (p - o + size > hi) {
+      o = p + size - hi;
+    }
+    return o;
+  };
   POINT o{0, 0};
   if (g == 0 || g == 16) {
     o.y = g == 0 ? W.top : W.bottom;
-    if (a == 0) {
-      o.x = W.left + m;
-    } else if (a == 1) {
-      o.x = W.right - m;
-    } else {
-      o.x = ww / 2;
-      if (pt.x + ww / 2 <= R && pt.x - ww / 2 < L) o.x = pt.x - L;
-      else if (pt.x + ww / 2 > R && pt.x - ww / 2 >= L) o.x = 2 * (ww / 2) + pt.x - R;
-    }
-    if (a == 0 || a == 2) {
-      if (pt.x - o.x < L) o.x = pt.x - L;
-    } else if (pt.x - o.x + ww > R) {
-      o.x = pt.x + ww - R;
-    }
+    o.x = stem(W.left, W.right, ww, pt.x, L, R);
   } else {
     o.x = g == 32 ? W.left : W.right;
-    if (a == 0) {
-      o.y = W.top + m;
-    } else if (a == 1) {
-      o.y = W.bottom - m;
-    } else {
-      o.y = wh / 2;
-      if (pt.y + wh / 2 <= B && pt.y - wh / 2 < T) o.y = pt.y - T;
-      else if (pt.y + wh / 2 > B && pt.y - wh / 2 >= T) o.y = 2 * (wh / 2) + pt.y - B;
-    }
-    if (a == 0 || a == 2) {
-      if (pt.y - o.y < T) o.y = pt.y - T;
-    } else if (pt.y - o.y + wh > B) {
-      o.y = pt.y + wh - B;
-    }
+    o.y = stem(W.top, W.bottom, wh, pt.y, T, B);
   }
   *offset = o;
   *window = W;
