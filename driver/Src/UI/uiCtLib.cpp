@@ -5,6 +5,7 @@
 #include "CdmDdmChoice.h"
 #include "psmem.h"
 #include "uiCtEdit.h"
+#include "uiCtLcbx.h"
 #include "uiCtSpin.h"
 #include "uiDoc.h"
 #include "uiKpData.h"
@@ -16,6 +17,8 @@ namespace {
 // Families are added here as they are built; a kind without a row is driven
 // by its record's own handler alone.
 const CTLKINDROW kKinds[] = {
+    {1, uiCtLcbx_ComboProc},
+    {2, uiCtLcbx_ListProc},
     {4, uiCtEdit_EditProc},
     {8, uiCtScroll_ScrollProc},
     {9, uiCtSpin_SpinProc},
