@@ -114,8 +114,11 @@ int uiCtLib_FreeImages(const UIMSGINFO* info, const INT* bitmapIds, const INT* i
       DeleteObject(static_cast<HGDIOBJ>(bitmap));
     uiKpData_RemoveEntry(kBitmapList, page, *id, PageKey(info));
   }
-  // Icons loaded from resources are shared: only the entries go.
-  for (const INT* id = iconIds; page && id && *id != -1; ++id) uiKpData_RemoveEntry(kIconList, page, *id, PageKey(info));
+  // The window layer makes a new icon at every load: the kept one goes with its entry.
+  for (const INT* id = iconIds; page && id && *id != -1; ++id) {
+    if (void* icon = uiKpData_FindNode(kIconList, page, *id, PageKey(info))) DestroyIcon(static_cast<HICON>(icon));
+    uiKpData_RemoveEntry(kIconList, page, *id, PageKey(info));
+  }
   return 1;
 }
 
