@@ -20,12 +20,13 @@
 #include "uiDocMng.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
+#include "platform/winmsgbox.h"
 
 namespace lcbx_test {
 
 // The texts the family loads, and the row marks of the driver's own resources.
 std::string Resources() {
-  std::string text = "265\tTest\n391\tNothing to show\n5456\t(Fixed)\n";
+  std::string text = "265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n391\tNothing to show\n5456\t(Fixed)\n";
   std::string bin = PEL_UI_TESTPAGES;
   bin = bin.substr(0, bin.rfind('/'));
   std::ifstream in(bin + "/pelres.res");
@@ -111,7 +112,7 @@ struct ListPage : ::testing::Test {
       std::memcpy(choices->caption, caption, n * sizeof(WCHAR));
     }
     choices->listType = UI_CHOICES_LIST;
-    choices->valueType = static_cast<SHORT>(type);
+    choices->valueType = static_cast<SHORT>(type ? type : 2);
     choices->count = static_cast<INT>(entries.size());
     choices->entries =
         static_cast<CHOICEENTRY*>(psmem_memalloc(entries.size() * sizeof(CHOICEENTRY), __FILE__, __LINE__));
@@ -289,6 +290,54 @@ TEST_F(ListPage, SummaryListReplacesChangedRowsOnly) {
   info.message = WM_NOTIFY;
   ASSERT_EQ(uiCtLcbx_Fill(&info, c, &d, 0, 1), 1);
   EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Nothing to show"}));
+}
+
+// An editable combo: the choices in the list, a typed text through the
+// edit rules, a forbidden character refused once with the text kept.
+TEST_F(ListPage, EditableComboTakesTextThroughEditRules) {
+  HWND w = Add(u"ComboBox", 3014, CBS_DROPDOWN);
+  ASSERT_TRUE(w);
+  static const BYTE printable[] = {0x20, 0x7E, 0}, forbidden[] = ":*?";
+  static const TEXTRULES rules{printable, nullptr, forbidden, nullptr, 447};
+  static EDITDEF edit{UI_EDIT_TEXT, 20, &rules, nullptr, 0xFFFF};
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  static const LCBXDEF d{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, UI_LCBX_EDITABLE, &edit, nullptr};
+  static const CONTROLDEF c[] = {{3014, 1, owner, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(4617, {{0, u"Anna"}, {0, u"Bert"}}));
+  ITEMCHOICES* choices = uiDoc_FindItemChoices(&info, 4617);
+  ASSERT_NE(choices, nullptr);
+  for (INT i = 0; i < choices->count; ++i) {  // a text choice's value is its own copy of the text
+    const size_t n = std::char_traits<char16_t>::length(choices->entries[i].text) + 1;
+    auto* copy = static_cast<WCHAR*>(psmem_memalloc(n * sizeof(WCHAR), __FILE__, __LINE__));
+    std::memcpy(copy, choices->entries[i].text, n * sizeof(WCHAR));
+    choices->entries[i].value = reinterpret_cast<uintptr_t>(copy);
+  }
+  ASSERT_TRUE(Bind(c, 1));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 2);
+  const auto stored = [&]() {
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    TzDM_GetItem(4617, info.settings, info.printerData, &type, &size, &cell);
+    const auto* t = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cell));
+    return std::u16string(t ? t : u"");
+  };
+  SetWindowTextW(w, u"Carl");
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, c, 1, 0), 0);
+  EXPECT_EQ(stored(), u"Carl");
+  static int boxes = 0;
+  boxes = 0;
+  pel_set_msgbox_agent([](HWND, LPCWSTR, LPCWSTR, UINT, int) {
+    ++boxes;
+    return IDOK;
+  });
+  SetWindowTextW(w, u"Ca:rl");
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, c, 1, 0), 1);
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(stored(), u"Carl");
+  EXPECT_EQ(CdmDdm_GetChoiceListType(choices), UI_CHOICES_LIST);  // the list type is back
 }
 
 }  // namespace lcbx_test
