@@ -20,6 +20,7 @@
 #include "uiDocMng.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
+#include "platform/wingdi.h"
 #include "platform/winmsgbox.h"
 
 namespace lcbx_test {
@@ -184,6 +185,31 @@ TEST_F(ListPage, ChoicesLeaveOutDisabledAndMarkChanged) {
   EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 0, 0), reinterpret_cast<LRESULT>(changed));
   EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 1, 0), 0);
   EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 2, 0), reinterpret_cast<LRESULT>(conflict));
+  // The owner-drawn row: the mark at the left, the row's colours behind the text.
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO bits{};
+  bits.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bits.bmiHeader.biWidth = 120;
+  bits.bmiHeader.biHeight = -16;
+  bits.bmiHeader.biPlanes = 1;
+  bits.bmiHeader.biBitCount = 32;
+  void* pixels = nullptr;
+  HBITMAP surface = CreateDIBSection(dc, &bits, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ASSERT_TRUE(dc && surface);
+  HGDIOBJ old = SelectObject(dc, surface);
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, 3010, 0, ODA_DRAWENTIRE, 0, w, dc, RECT{0, 0, 120, 16},
+                      static_cast<uintptr_t>(SendMessageW(w, LB_GETITEMDATA, 0, 0))};
+  EXPECT_EQ(uiCtLcbx_ListProc(&info, WM_DRAWITEM, 3010, reinterpret_cast<LPARAM>(&draw), c, &d), 1);
+  EXPECT_EQ(GetPixel(dc, 7, 7), RGB(40, 90, 200));
+  EXPECT_EQ(GetPixel(dc, 118, 1), GetSysColor(COLOR_WINDOW));
+  draw.itemState = ODS_SELECTED;
+  EXPECT_EQ(uiCtLcbx_ListProc(&info, WM_DRAWITEM, 3010, reinterpret_cast<LPARAM>(&draw), c, &d), 1);
+  EXPECT_EQ(GetPixel(dc, 118, 1), GetSysColor(COLOR_HIGHLIGHT));
+  draw.itemID = static_cast<UINT>(-1);  // an empty list's focus row: nothing drawn
+  EXPECT_EQ(uiCtLcbx_ListProc(&info, WM_DRAWITEM, 3010, reinterpret_cast<LPARAM>(&draw), c, &d), 0);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
   // Picking Letter stores its value and reports the change.
   SendMessageW(w, LB_SETCURSEL, 2, 0);
   uiCtLcbx_ListProc(&info, WM_COMMAND, MAKEWPARAM(3010, LBN_SELCHANGE), reinterpret_cast<LPARAM>(w), c, &d);
