@@ -149,6 +149,14 @@ struct ListPage : ::testing::Test {
   const TABDEF* defs[1] = {};
 };
 
+uint64_t Stored(const UIMSGINFO& info, WORD item) {
+  WORD type = 0;
+  INT size = 0;
+  uint64_t value = 0;
+  TzDM_GetItem(item, info.settings, info.printerData, &type, &size, &value);
+  return value;
+}
+
 TEST(ListFamily, DescriptionAfterTheLastLineFeedCut) {
   for (const auto& [text, shown] : {std::pair<const char16_t*, const char16_t*>{u"A4\nISO paper", u"A4"},
                                     {u"A\nB\nC", u"A\nB"}, {u"Letter", u"Letter"}, {u"\n", u""}}) {
@@ -220,6 +228,12 @@ TEST_F(ListPage, ChoicesLeaveOutDisabledAndMarkChanged) {
   uint64_t value = 0;
   ASSERT_EQ(TzDM_GetItem(8, info.settings, info.printerData, &type, &size, &value), 0);
   EXPECT_EQ(value, 5u);
+  // Home selects and applies the first row's choice.
+  uiMsgInf_SetTarget(&info, 0, nullptr, nullptr);
+  EXPECT_EQ(uiCtLcbx_ListProc(&info, WM_VKEYTOITEM, MAKEWPARAM(VK_HOME, 2), reinterpret_cast<LPARAM>(w), c, &d), -2);
+  EXPECT_EQ(SendMessageW(w, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Stored(info, 8), 8u);
+  EXPECT_EQ(info.targetKind, 1);
 }
 
 // A double click moves to the next choice that is not disabled, and stays
@@ -258,13 +272,6 @@ TEST_F(ListPage, DoubleClickCyclesPastDisabledChoices) {
   EXPECT_EQ(uiCtLcbx_ComboProc(&info, WM_VKEYTOITEM, MAKEWPARAM(VK_HOME, 0), reinterpret_cast<LPARAM>(w), c, &d), -2);
 }
 
-uint64_t Stored(const UIMSGINFO& info, WORD item) {
-  WORD type = 0;
-  INT size = 0;
-  uint64_t value = 0;
-  TzDM_GetItem(item, info.settings, info.printerData, &type, &size, &value);
-  return value;
-}
 
 // The settings summary: one row per bound item; after a change only the rows
 // of the changed and the current item are replaced and the scroll stays.
