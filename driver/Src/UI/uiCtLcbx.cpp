@@ -254,6 +254,15 @@ int uiCtLcbx_FillBindings(UIMSGINFO* info, const CONTROLDEF* control, const LCBX
   // In place: only the rows of the current item and of the changed ones are replaced.
   const bool inPlace = info->message == UIM_REFRESH && (def->flags & UI_LCBX_BYROW) &&
                        !Failed(SendMessageW(w, kGetCount[selector], 0, 0)) && SendMessageW(w, kGetCount[selector], 0, 0) > 0;
+  // The items in conflict with the current one follow it.
+  WORD* conflicts = nullptr;
+  WORD conflictCount = 0;
+  if (inPlace) uiDoc_GetCurrentRefreshList(page, control, &conflicts, &conflictCount);
+  const auto inConflict = [&](WORD item) {
+    for (WORD k = 0; conflicts && k < conflictCount; ++k)
+      if (conflicts[k] == item) return true;
+    return false;
+  };
   INT row = 0, currentRow = -1, added = 0;
   for (INT i = 0; i < control->bindingCount; ++i) {
     const ITEMCHOICES* choices = uiDoc_GetBindingChoices(page, control, i);
@@ -278,7 +287,7 @@ int uiCtLcbx_FillBindings(UIMSGINFO* info, const CONTROLDEF* control, const LCBX
     }
     const std::u16string text = name + (twoColumns ? u"\t" : u"") + value;
     bool replace = true;
-    if (inPlace) replace = item == currentItem || uiMsgInf_HasItemId(info, item);
+    if (inPlace) replace = item == currentItem || inConflict(item) || uiMsgInf_HasItemId(info, item);
     if (replace) {
       if (inPlace) SendMessageW(w, kDelete[selector], static_cast<WPARAM>(row), 0);
       const LRESULT r = inPlace ? SendMessageW(w, kInsert[selector], static_cast<WPARAM>(row),

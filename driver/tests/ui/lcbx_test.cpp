@@ -274,28 +274,37 @@ TEST_F(ListPage, DoubleClickCyclesPastDisabledChoices) {
 
 
 // The settings summary: one row per bound item; after a change only the rows
-// of the changed and the current item are replaced and the scroll stays.
+// of the changed items, the current one and those in conflict with it are
+// replaced, and the scroll stays.
 TEST_F(ListPage, SummaryListReplacesChangedRowsOnly) {
   HWND w = Add(u"ListBox", 3012, LBS_NOTIFY | LBS_USETABSTOPS, 20);
   ASSERT_TRUE(w);
-  static const ITEMBINDING items[] = {{8, 3}, {13, 3}, {267, 3}};
+  static const ITEMBINDING items[] = {{8, 3}, {13, 3}, {267, 3}, {5417, 3}};
   static const LCBXDEF d{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 150, UI_LCBX_CYCLE | UI_LCBX_BYROW, nullptr,
                          nullptr};
-  static const CONTROLDEF c[] = {{3012, 3, items, 2, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr},
+  static const CONTROLDEF c[] = {{3012, 4, items, 2, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr},
                                  {3013, 0, nullptr, 0, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
   ASSERT_TRUE(Inject(8, {{9, u"A4\nISO paper"}, {5, u"Letter"}}, u"Paper"));
   ASSERT_TRUE(Inject(13, {{1, u"Portrait"}, {2, u"Landscape"}}, u"Orientation"));
   ASSERT_TRUE(Inject(267, {{0, u"Off"}, {1, u"On"}}, u"Fit"));
+  ASSERT_TRUE(Inject(5417, {{30000, u"3000 mm"}, {20000, u"2000 mm"}}, u"Length"));
   ASSERT_TRUE(Bind(c, 2));
   ASSERT_EQ(uiDoc_SetCurrentBindingIndex(page, c, 1), 1);
   Notify(PSN_SETACTIVE);
-  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Paper\tA4", u"Orientation\tPortrait", u"Fit\tOn"}));
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Paper\tA4", u"Orientation\tPortrait", u"Fit\tOn",
+                                                  u"Length\t3000 mm"}));
   EXPECT_EQ(SendMessageW(w, LB_GETCURSEL, 0, 0), 1);
   SendMessageW(w, LB_SETTOPINDEX, 1, 0);
   const LRESULT top = SendMessageW(w, LB_GETTOPINDEX, 0, 0);
   EXPECT_EQ(top, 1);
-  // All three values move behind the list's back; 267 is reported changed, 13 is current.
-  for (auto [item, value] : {std::pair<WORD, uint64_t>{8, 5}, {13, 2}, {267, 0}}) {
+  // Every value moves behind the list's back; 267 is reported changed, 13 is
+  // current and paper is in its conflict list, the length is none of them.
+  WORD* conflicts = nullptr;
+  WORD conflictCount = 0;
+  ASSERT_EQ(uiDoc_GetCurrentRefreshList(page, c, &conflicts, &conflictCount), 1);
+  ASSERT_EQ(conflictCount, 1);
+  ASSERT_EQ(conflicts[0], 8);
+  for (auto [item, value] : {std::pair<WORD, uint64_t>{8, 5}, {13, 2}, {267, 0}, {5417, 20000}}) {
     WORD type = 0;
     INT size = 0;
     uint64_t cell = 0;
@@ -310,7 +319,8 @@ TEST_F(ListPage, SummaryListReplacesChangedRowsOnly) {
   ids[1] = 0;
   uiMsgInf_SetTarget(&info, 1, ids, &c[1]);
   EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(ids), c, 2, 0), 1);
-  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Paper\tA4", u"Orientation\tLandscape", u"Fit\tOff"}));
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Paper\tLetter", u"Orientation\tLandscape", u"Fit\tOff",
+                                                  u"Length\t3000 mm"}));
   EXPECT_EQ(SendMessageW(w, LB_GETTOPINDEX, 0, 0), top);
   EXPECT_EQ(SendMessageW(w, LB_GETCURSEL, 0, 0), 1);
   // A double click on the current row cycles its item.
@@ -319,7 +329,7 @@ TEST_F(ListPage, SummaryListReplacesChangedRowsOnly) {
   EXPECT_EQ(Stored(info, 13), 1u);
   EXPECT_EQ(info.targetKind, 1);
   // Every item hidden: the single row that says so.
-  for (WORD item : {8, 13, 267}) ASSERT_EQ(uiDoc_SetItemStatus(page, item, 6), 1);
+  for (WORD item : {8, 13, 267, 5417}) ASSERT_EQ(uiDoc_SetItemStatus(page, item, 6), 1);
   info.message = WM_NOTIFY;
   ASSERT_EQ(uiCtLcbx_Fill(&info, c, &d, 0, 1), 1);
   EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Nothing to show"}));
