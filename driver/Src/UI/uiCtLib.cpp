@@ -5,6 +5,7 @@
 #include "CdmDdmChoice.h"
 #include "psmem.h"
 #include "uiCtEdit.h"
+#include "uiCtLcbx.h"
 #include "uiCtSpin.h"
 #include "uiDoc.h"
 #include "uiKpData.h"
@@ -16,6 +17,8 @@ namespace {
 // Families are added here as they are built; a kind without a row is driven
 // by its record's own handler alone.
 const CTLKINDROW kKinds[] = {
+    {1, uiCtLcbx_ComboProc},
+    {2, uiCtLcbx_ListProc},
     {4, uiCtEdit_EditProc},
     {8, uiCtScroll_ScrollProc},
     {9, uiCtSpin_SpinProc},
@@ -111,8 +114,11 @@ int uiCtLib_FreeImages(const UIMSGINFO* info, const INT* bitmapIds, const INT* i
       DeleteObject(static_cast<HGDIOBJ>(bitmap));
     uiKpData_RemoveEntry(kBitmapList, page, *id, PageKey(info));
   }
-  // Icons loaded from resources are shared: only the entries go.
-  for (const INT* id = iconIds; page && id && *id != -1; ++id) uiKpData_RemoveEntry(kIconList, page, *id, PageKey(info));
+  // The window layer makes a new icon at every load: the kept one goes with its entry.
+  for (const INT* id = iconIds; page && id && *id != -1; ++id) {
+    if (void* icon = uiKpData_FindNode(kIconList, page, *id, PageKey(info))) DestroyIcon(static_cast<HICON>(icon));
+    uiKpData_RemoveEntry(kIconList, page, *id, PageKey(info));
+  }
   return 1;
 }
 
