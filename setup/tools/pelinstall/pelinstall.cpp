@@ -837,17 +837,6 @@ int hubSettings(const Options& o) {
   }
   std::printf("Settings sent to the printer %s %s; it restarts.\n", o.usb ? "on" : "at",
               o.usb ? "USB" : o.address.c_str());
-  // The printer tells its new address over USB only; one found on the
-  // network cannot be asked.
-  if (o.usb && o.command == "set-ip") {
-    const std::u16string detect = request("Detect Device on the network", "");
-    if (hub.action(detect.c_str())) {
-      std::printf("The printer answers on the network at its new address.\n");
-    } else {
-      std::fprintf(stderr, "pelinstall: the printer was not found on the network at its new address\n");
-      return kNoPrinter;
-    }
-  }
   return kInstalled;
 }
 
