@@ -108,7 +108,8 @@ BOOL CSetupUtil::GetFullPath(const std::u16string& path, std::u16string* full) {
 BOOL CSetupUtil::CombinePath(const std::u16string& base, const std::u16string& relative, std::u16string* out) {
   if (base.empty() || relative.empty() || !out) return FALSE;
   std::u16string b = base;
-  while (!b.empty() && b.back() == u'\\') b.pop_back();
+  // The plug-in's own folders come with "/" on this system.
+  while (!b.empty() && (b.back() == u'\\' || (b.back() == u'/' && b.size() > 1))) b.pop_back();
   std::u16string r = relative;
   if (r.compare(0, 2, u".\\") == 0) {
     size_t n = 0;
@@ -121,7 +122,7 @@ BOOL CSetupUtil::CombinePath(const std::u16string& base, const std::u16string& r
     ++levels;
   }
   for (int i = 0; i < levels; ++i) {
-    const size_t cut = b.rfind(u'\\');
+    const size_t cut = b.find_last_of(u"\\/");
     b = cut == std::u16string::npos ? std::u16string() : b.substr(0, cut);
   }
   *out = b + u"\\" + r;

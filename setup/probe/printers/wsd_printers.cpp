@@ -77,13 +77,20 @@ size_t CWsdPrinters::EnumWSDPrinter(uint32_t timeoutMs) {
       PhysicalPrinterInfo r;
       std::memset(&r, 0, sizeof r);
       if (!ConvertWSDPhysicalPrinterData(r, item, *support)) continue;
-      const std::u16string name = r.szModelName;
-      if (!prefix.empty() && name.compare(0, prefix.size(), prefix) != 0) put(r.szModelName, prefix + u" " + name);
+      put(r.szModelName, WsdModelName(printer_, section, r.szModelName, prefix));
       printer_.AppendPhysicalData(r);
     }
   support->Release();
   trace.End();
   return printer_.PhysicalList().size();
+}
+
+std::u16string CWsdPrinters::WsdModelName(const CPrinter& printer, const std::u16string& matchedModel,
+                                          const std::u16string& deviceName, const std::u16string& prefix) {
+  std::u16string name = deviceName;
+  if (!prefix.empty() && name.compare(0, prefix.size(), prefix) != 0) name = prefix + u" " + name;
+  const auto& models = printer.Info().Models();
+  return models.find(name) != models.end() ? name : matchedModel;
 }
 
 size_t CWsdPrinters::EnumWSDPrinterWithRetry() {

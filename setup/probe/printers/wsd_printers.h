@@ -31,6 +31,12 @@ class CWsdPrinters {
   int32_t InstallWSDPrinter();
   // Up to 20 tries 2 s apart on the platform clock.
   BOOL WaitForPrinterObject();
+  // The model name of a WSD device: its announced name, prefixed with the
+  // manufacturer; when no model of the file has that name (a device that
+  // announces its own display name), the model whose WSD_PRINTERNAME it
+  // matched, so that the installer core finds the model it installs.
+  static std::u16string WsdModelName(const CPrinter& printer, const std::u16string& matchedModel,
+                                     const std::u16string& deviceName, const std::u16string& prefix);
 
  private:
   uint32_t timeoutOf(const std::u16string& model) const;

@@ -84,6 +84,12 @@ uint32_t CCommunicationIml::DetectDeviceOnNetwork() {
   // Without a selected device nothing can be checked: that is no success.
   const DeviceEntry* device = SelectedDevice();
   if (!device) return kNoAddress;
+  // The printer is asked for its new address over USB only: a device found
+  // on the network has no USB path, and 61 asks a second apart would all fail.
+  if (device->usbDevicePath.empty()) {
+    trace(u"DetectDeviceOnNetwork: the selected device is not on USB");
+    return kNoAddress;
+  }
   const bool wireless = (device_.sendFlags & kSendWireless) != 0;
   const bool infrastructure = wireless && device->wireless.networkType != 1;
   std::unique_ptr<IDeviceCommands> commands = makeCommands(&log_);

@@ -18,6 +18,7 @@
 #include "platform/winfile.h"
 #include "printers/port_addresses.h"
 #include "printers/printer.h"
+#include "printers/wsd_printers.h"
 #include "search/search_trace.h"
 
 namespace probe {
@@ -407,9 +408,7 @@ uint32_t SearchWSDPrinter(CDeviceSetting& setting, CPrinter& printer, const std:
       (family == AF_INET6 ? entry.ipv6Address : entry.ipv4Address) = address;
       entry.macAddress = text(r.macAddress, 260);
       entry.wsdNodeName = text(r.deviceId, 260);
-      entry.modelName = deviceName;
-      if (!manufacturer.empty() && deviceName.compare(0, manufacturer.size(), manufacturer) != 0)
-        entry.modelName = manufacturer + u" " + deviceName;
+      entry.modelName = CWsdPrinters::WsdModelName(printer, section, deviceName, manufacturer);
       list.push_back(std::move(entry));
     }
   }

@@ -485,6 +485,19 @@ TEST(DeviceChecks, DetectDeviceOnNetwork) {
       EXPECT_EQ(GetTickCount() - start, 7u * 5000u);
     }
   }
+  {
+    // A device without a USB path (found on the network) cannot be asked:
+    // no exchange, no wait.
+    Checks n;
+    n.selectUsbPrinter(u"0011AABBCCDD");
+    const_cast<DeviceEntry*>(n.comm->SelectedDevice())->usbDevicePath.clear();
+    n.commands->tcpip = {1};
+    n.commands->evaluations = {0};
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(n.comm->DetectDeviceOnNetwork(), 0xFEu);
+    EXPECT_TRUE(n.log.empty());
+    EXPECT_EQ(GetTickCount() - start, 0u);
+  }
   // Nothing selected: no success.
   Checks k;
   EXPECT_EQ(k.comm->DetectDeviceOnNetwork(), 0xFEu);

@@ -247,11 +247,15 @@ TEST(NetworkSearch, WsdRecordsPerModelWithMakerPrefix) {
     bool result;
     std::vector<std::string> entries;
   } cases[] = {
-      {"a name without the maker gets it and a blank; two models of the name, two entries", u"PEL", u"model a", true,
-       {"0000C1 2001:db8::5 PEL model a v0 wsd0", "0000C1 2001:db8::5 PEL model a v0 wsd0"}},
-      {"a name that begins with the maker stays", u"model", u"model a", true,
-       {"0000C1 2001:db8::5 model a v0 wsd0", "0000C1 2001:db8::5 model a v0 wsd0"}},
-      {"no maker", u"", u"Model A", true, {"0000C1 2001:db8::5 Model A v0 wsd0", "0000C1 2001:db8::5 Model A v0 wsd0"}},
+      {"the maker, a blank and the name make a model: two models of the name, two entries", u"PEL", u"Model A", true,
+       {"0000C1 2001:db8::5 PEL Model A v0 wsd0", "0000C1 2001:db8::5 PEL Model A v0 wsd0"}},
+      // A name that, prefixed or not, is no model of the file gives the
+      // model that named it, which is what the installer core can install.
+      {"a name without the maker that makes no model", u"PEL", u"model a", true,
+       {"0000C1 2001:db8::5 PEL Model A v0 wsd0", "0000C1 2001:db8::5 PEL Model W v0 wsd0"}},
+      {"a name that begins with the maker is not prefixed", u"model", u"model a", true,
+       {"0000C1 2001:db8::5 PEL Model A v0 wsd0", "0000C1 2001:db8::5 PEL Model W v0 wsd0"}},
+      {"no maker", u"", u"Model A", true, {"0000C1 2001:db8::5 PEL Model A v0 wsd0", "0000C1 2001:db8::5 PEL Model W v0 wsd0"}},
       {"no model of the name", u"PEL", u"Model B", true, {}},
       {"the search failed", u"PEL", u"Model A", false, {}},
   };
@@ -279,8 +283,8 @@ TEST(NetworkSearch, WsdRecordsPerModelWithMakerPrefix) {
   SearchEnvironment().wsdSupport = [&](const CPrinter&) { return std::unique_ptr<IWsdSupport>(wsd); };
   std::vector<DeviceEntry> list;
   EXPECT_EQ(SearchWSDPrinter(f.setting, f.printer, u"", list), 4u);
-  EXPECT_EQ(summary(list)[0], "0000c0 192.0.2.30 Model A v0 wsd0");
-  EXPECT_EQ(summary(list)[3], "0000C1 printer.invalid Model A v0 wsd0");
+  EXPECT_EQ(summary(list)[0], "0000c0 192.0.2.30 PEL Model A v0 wsd0");
+  EXPECT_EQ(summary(list)[3], "0000C1 printer.invalid PEL Model W v0 wsd0");
   EXPECT_EQ(list[3].useIpv6, 0);
 }
 

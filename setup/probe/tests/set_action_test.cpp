@@ -192,6 +192,39 @@ TEST(ActionRequest, InstallAndUpdateSoftware) {
   EXPECT_NE(read_file(m.launches).find("three '/v"), std::string::npos);
 }
 
+// The scanner actions run the medium's scanner set-up program (one of the
+// test's own) from a work copy: its result file gives the outcome. The
+// package is found beside the medium's "/" folder.
+TEST(ActionRequest, ScannerSoftware) {
+  Medium m;
+  const std::string package = m.env.dir() / "Software/Scan/i386_amd64/Common";
+  fs::create_directories(package);
+  for (const char* file : {"/setup", "/setup.exe"}) {
+    writeFile(package + file, "#!/usr/bin/env python3\nimport os, sys\nhere = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
+                              "open('" + m.launches + "', 'a').write(' '.join(repr(a) for a in sys.argv[1:]) + '\\n')\n"
+                              "open(os.path.join(here, 'update_log.txt'), 'w').write("
+                              "'-1' if '/update' in sys.argv else '0')\n");
+    chmod((package + file).c_str(), 0755);
+  }
+  // No selected device: nothing runs.
+  EXPECT_FALSE(m.action(u"Install Scanner Driver"));
+  EXPECT_FALSE(fs::exists(m.launches));
+  ASSERT_TRUE(m.select(u"192.0.2.5"));
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  EXPECT_TRUE(m.action(u"Install Scanner Driver"));
+  // A typed port's device passes no address.
+  EXPECT_EQ(read_file(m.launches), "'/v' '/s' '/clone_wait'\n");
+  fs::remove(m.launches);
+  // The update's result file says -1: a failure.
+  EXPECT_FALSE(m.action(u"Update Scanner Driver"));
+  EXPECT_EQ(read_file(m.launches), "'/v' '/s' '/clone_wait' '/update'\n");
+  char after[4096];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_EQ(std::string(before), std::string(after));
+  EXPECT_TRUE(fs::exists(package + "/setup"));
+}
+
 // A typed QPU port, installed twice in one plug-in life: the core library
 // is loaded again before the second installation, so it makes only the
 // second batch.

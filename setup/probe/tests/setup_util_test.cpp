@@ -35,6 +35,9 @@ TEST(SetupUtil, CombinePath) {
       {u"C:\\A\\B\\\\", u".\\Scan\\setup.exe", u"C:\\A\\B\\Scan\\setup.exe"},
       {u"A", u"..\\..\\x", u"\\x"},
       {u"C:\\A", u"Sub\\..\\y", u"C:\\A\\Sub\\..\\y"},
+      // The plug-in's folders on this system: "/" separates as well.
+      {u"/m/medium/", u"..\\Software\\", u"/m\\Software\\"},
+      {u"/", u"x", u"/\\x"},
   };
   for (const Case& c : cases) {
     std::u16string out;

@@ -98,9 +98,13 @@ TEST(WsdPrinters, FoundDevicesBecomeRecords) {
     std::u16string model;
   };
   const Row rows[] = {
-      {"named by the model, no port yet", u"wide 7905", u"PEL", false, 1, u"PEL wide 7905"},
-      {"the prefix is not put twice", u"Wide 7905", u"Wide", false, 1, u"Wide 7905"},
-      {"without a prefix", u"Wide 7905", u"", true, 1, u"Wide 7905"},
+      // The core installs by model section: a name that is none (here every
+      // prefixed form, as the model is named "PEL Wide 7905") gives the model
+      // whose WSD_PRINTERNAME the device matched.
+      {"named by the model, no port yet", u"wide 7905", u"PEL", false, 1, u"PEL Wide 7905"},
+      {"the prefix is not put twice", u"Wide 7905", u"Wide", false, 1, u"PEL Wide 7905"},
+      {"without a prefix", u"Wide 7905", u"", true, 1, u"PEL Wide 7905"},
+      {"a prefixed name that is the model", u"Wide 7905", u"PEL", false, 1, u"PEL Wide 7905"},
       {"a name no model has", u"Wide 9999", u"PEL", false, 0, u""},
   };
   for (const Row& r : rows) {

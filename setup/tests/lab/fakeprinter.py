@@ -90,7 +90,8 @@ FAULTS = {
     "delay": "seconds to wait before each reply",
     "model": "the model INFO ID and WS-Discovery report instead",
     "mac": "the MAC reported instead (WLMACADDRESS, SNMP, WS-Discovery)",
-    "vanish_at": "a request text at which the printer drops its addresses; without return_after it "
+    "vanish_at": "a request text (a PJL line, or the beginning of an SNMP object identifier asked, "
+                 "dotted) at which the printer drops its addresses; without return_after it "
                  "comes back once the control file no longer names it",
     "return_after": "seconds after which a vanished printer comes back",
 }
@@ -1209,6 +1210,12 @@ class SnmpResponder:
         answering = [target] if target else [p for p in self.lab.printers if p.present]
         for p in answering:
             if p.fixture.get("community", "walnut").encode() != request[1]:
+                continue
+            control = p.control()
+            vanish = str(control.get("vanish_at") or "").strip(".")
+            if vanish and re.fullmatch(r"[0-9.]+", vanish) and p.present and any(
+                    (".".join(map(str, oid)) + ".").startswith(vanish + ".") for oid in request[3]):
+                self.lab.vanish(p, control.get("return_after"))
                 continue
             with p.lock:
                 sources = [ipaddress.ip_interface(a).ip for a in p.addresses

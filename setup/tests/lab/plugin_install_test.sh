@@ -4,7 +4,9 @@
 # the fake's job folder: a network printer found by the search (LPR port
 # "192.0.2.61" to queue lp; the fake serves no device options, and
 # pelinstall says they could not be read), a typed port of type QPU, a device on a port
-# that already exists (the port is used as it is); then the settings: set-ip
+# that already exists (the port is used as it is), a device that vanishes
+# while the installer core reads its options (the printer is complete and
+# pelinstall says the options could not be read); then the settings: set-ip
 # over the network with "Send Settings" (the fake's PJL log shows the
 # IWASETTCPIP commands and its REBOOT) and set-wireless (the medium's
 # plug-in settings name no fax feature, so set-fax sends nothing), and a
@@ -79,6 +81,31 @@ grep -qF 'Printer "Old Lab" made on port LAB_OLD.' <<< "$out" || fail "no printe
 [ "$("$bin/pelspool" list ports | wc -l)" = "$ports_before" ] || fail "a port was made for the existing one"
 print_to "Old Lab" 3
 
+echo "== a device that vanishes while its options are read"
+# The fake drops its addresses at sysLocation, which only the management
+# library's options read asks (the search asks sysObjectID and sysName).
+mkdir -p "$work/state/control"
+echo '{"vanish_at": "1.3.6.1.2.1.1.6"}' > "$work/state/control/wide1.json"
+status=0
+out=$("$pelinstall" install --address 192.0.2.61 --name "Vanish Lab") || status=$?
+echo "$out"
+rm "$work/state/control/wide1.json"
+grep -qF 'Printer "Vanish Lab" made on port 192.0.2.61.' <<< "$out" || fail "the printer was not completed"
+grep -qF 'The device options of "Vanish Lab" could not be read' <<< "$out" ||
+  fail "the options of the vanished printer were not said to be missing"
+[ "$status" = 0 ] || fail "the complete printer gave $status"
+# Back once the control file no longer names the fault.
+/usr/bin/python3 -c '
+import socket, sys, time
+for _ in range(200):
+    try:
+        socket.create_connection(("192.0.2.61", 9100), 0.5).close()
+        sys.exit(0)
+    except OSError:
+        time.sleep(0.05)
+sys.exit("plugin_install_test: the fake did not come back")'
+print_to "Vanish Lab" 4
+
 echo "== settings sent over the network"
 "$pelinstall" set-ip --address 192.0.2.61 --ip 192.0.2.61 --mask 255.255.255.0 --gateway 192.0.2.1
 pjl=$work/state/pjl/wide1.log
@@ -95,5 +122,5 @@ status=0
 "$pelinstall" install --address 192.0.2.99 --name "Gone Lab" || status=$?
 [ "$status" = 3 ] || fail "a device that does not answer gave $status"
 [ "$("$bin/pelspool" list printers | wc -l)" = "$printers_before" ] || fail "a printer was made for it"
-[ ! -e "$jobs/0004.meta" ] || fail "more jobs landed than were sent"
+[ ! -e "$jobs/0005.meta" ] || fail "more jobs landed than were sent"
 echo "plugin_install_test: ok"

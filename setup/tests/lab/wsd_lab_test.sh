@@ -69,7 +69,8 @@ printf '[Setting]\r\nPrinter=W\r\nW=PEL Wide 7905\r\n[PEL Wide 7905]\r\nPDL=PCL\
   'WSD_PRINTERNAME=wsd1' 'WSD_SEARCH_TIMEOUT=2000' > "$work/models.ini"
 "$bin/wsd_lab_tool" plugin "$work/models.ini" "$work/host/setup/pelinstall" > "$work/plugin.txt" ||
   fail "the plug-in's WSD steps failed"
-expected=$(printf 'found 1\nrecord wsd1\twsd1\t%s\t192.0.2.71\t0\ninstall 0\nport %s\nobject PEL Wide 7905' "$id1" "$port1")
+# The record is of the model whose WSD_PRINTERNAME the device matched.
+expected=$(printf 'found 1\nrecord wsd1\tPEL Wide 7905\t%s\t192.0.2.71\t0\ninstall 0\nport %s\nobject PEL Wide 7905' "$id1" "$port1")
 # (The program's own line about the installation comes in between.)
 [ "$(grep -v '^wsdrunner: ' "$work/plugin.txt")" = "$expected" ] || fail "the plug-in's WSD steps: $(cat "$work/plugin.txt")"
 out=$("$bin/wsdrunner" "/uuid\"$id1\"" '/wait"2000"') || fail "installing wsd1 failed: $out"
