@@ -9,10 +9,10 @@
 #include "uxmarkuprenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  const int width = data[0] * 4;
-  const uint8_t flags = data[1];
-  std::u16string text((size - 2) / 2, u'\0');
+  // Missing header bytes count as 0: even an empty input is measured.
+  const int width = size > 0 ? data[0] * 4 : 0;
+  const uint8_t flags = size > 1 ? data[1] : 0;
+  std::u16string text(size > 2 ? (size - 2) / 2 : 0, u'\0');
   for (size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(data[2 + 2 * i] | (data[3 + 2 * i] << 8));
   CUXMarkupRenderer r;
