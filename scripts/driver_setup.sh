@@ -126,3 +126,14 @@ pel_fake_printer_lab_end() {
   fi
   rm -rf "$work"
 }
+
+# pel_logged PATTERN FILE: waits until FILE has a line with PATTERN (a
+# fake device writes its log as it takes a request in, which may be after
+# the sender is done); false after 30 s.
+pel_logged() {
+  for _ in $(seq 600); do
+    grep -q "$1" "$2" 2> /dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -109,11 +109,11 @@ print_to "Vanish Lab" 4
 echo "== settings sent over the network"
 "$pelinstall" set-ip --address 192.0.2.61 --ip 192.0.2.61 --mask 255.255.255.0 --gateway 192.0.2.1
 pjl=$work/state/pjl/wide1.log
-grep -q 'IWASETTCPIP' "$pjl" || fail "the fake got no TCP/IP settings"
-grep -q 'REBOOT' "$pjl" || fail "the fake was not restarted"
+pel_logged 'IWASETTCPIP' "$pjl" || fail "the fake got no TCP/IP settings"
+pel_logged 'REBOOT' "$pjl" || fail "the fake was not restarted"
 # Last: the wireless interface comes back by DHCP, which the lab lacks.
 "$pelinstall" set-wireless --address 192.0.2.61 --ssid lab-aes --passphrase "not in any log"
-grep -q 'SETWLPARAMS' "$pjl" || fail "the fake got no wireless settings"
+pel_logged 'SETWLPARAMS' "$pjl" || fail "the fake got no wireless settings"
 ! grep -q 'not in any log' "$pjl" || fail "the pass phrase reached the fake's log"
 
 echo "== a device that nothing finds"

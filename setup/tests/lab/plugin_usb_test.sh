@@ -65,6 +65,6 @@ PY
 # Settings sent over USB through the plug-in: the fake's PJL log shows them and its REBOOT.
 LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-ip --usb --ip 192.0.2.61 --mask 255.255.255.0 \
   --gateway 192.0.2.1
-grep -q 'IWASETTCPIP' "$work/state/pjl/wide1.log" || fail "the fake got no TCP/IP settings over USB"
-grep -q 'REBOOT' "$work/state/pjl/wide1.log" || fail "the fake was not restarted over USB"
+pel_logged 'IWASETTCPIP' "$work/state/pjl/wide1.log" || fail "the fake got no TCP/IP settings over USB"
+pel_logged 'REBOOT' "$work/state/pjl/wide1.log" || fail "the fake was not restarted over USB"
 echo "plugin_usb_test: ok"
