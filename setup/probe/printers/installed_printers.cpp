@@ -9,23 +9,15 @@
 #include "platform/winspool.h"
 #include "platform/wintime.h"
 #include "printers/printer_naming.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
 
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // An empty name is no driver: it never matches an installed one.
 bool namedAs(const std::u16string& modelDriver, const std::u16string& installed) {
-  return !modelDriver.empty() && sameNoCase(modelDriver, installed);
+  return !modelDriver.empty() && EqualsNoCase(modelDriver, installed);
 }
 
 template <size_t N>
@@ -85,9 +77,9 @@ constexpr TypeName kPortOrder[] = {
 
 uint32_t GetPortKind(const std::u16string& portName) {
   const std::u16string head = portName.substr(0, 3);
-  if (sameNoCase(head, u"LPT")) return 3;
-  if (sameNoCase(head, u"USB")) return 4;
-  if (sameNoCase(head, u"WSD")) return 5;
+  if (EqualsNoCase(head, u"LPT")) return 3;
+  if (EqualsNoCase(head, u"USB")) return 4;
+  if (EqualsNoCase(head, u"WSD")) return 5;
   return 6;
 }
 
@@ -120,7 +112,7 @@ BOOL CInstalledPrinters::CheckExistPrinter(uint32_t mode) {
   for (const InstalledPrinter& p : printers_)
     for (const std::u16string& port : printer_.PortNames())
       for (const auto& [section, model] : printer_.Info().Models())
-        if (sameNoCase(p.portName, port) && matchesModel(p, model, mode)) {
+        if (EqualsNoCase(p.portName, port) && matchesModel(p, model, mode)) {
           trace.End();
           return TRUE;
         }
@@ -134,10 +126,10 @@ BOOL CInstalledPrinters::CheckExistPrinter(const std::u16string& modelName, uint
   const auto it = printer_.Info().Models().find(modelName);
   BOOL found = FALSE;
   if (it != printer_.Info().Models().end()) {
-    if (sameNoCase(it->second.displayName, u"Unspecified Model")) found = TRUE;
+    if (EqualsNoCase(it->second.displayName, u"Unspecified Model")) found = TRUE;
     for (const InstalledPrinter& p : printers_)
       for (const std::u16string& port : printer_.PortNames())
-        if (!found && sameNoCase(p.portName, port) && matchesModel(p, it->second, mode)) found = TRUE;
+        if (!found && EqualsNoCase(p.portName, port) && matchesModel(p, it->second, mode)) found = TRUE;
   }
   trace.End();
   return found;
@@ -166,7 +158,7 @@ bool CInstalledPrinters::compareTyped(const DriverModelEntry& m, const std::u16s
 int32_t CInstalledPrinters::comparePort(const DriverModelEntry& m, const std::u16string& driver,
                                         const std::u16string& port) {
   for (const std::u16string& own : printer_.PortNames()) {
-    if (!sameNoCase(own, port)) continue;
+    if (!EqualsNoCase(own, port)) continue;
     for (const TypeName& t : kPortOrder)
       if (namedAs(m.drivers[t.slot], driver)) {
         printer_.SetDriverCopied(t.type);
@@ -215,7 +207,7 @@ int32_t CInstalledPrinters::AddInstalledPrinterDevice(const InstalledPrinter& p)
   r.bValid = 1;
   r.bUseObjectList = 1;
   for (const auto& [port, address] : printer_.PortAddressMap())
-    if (sameNoCase(port, p.portName)) put(r.szIPv4Address, address);
+    if (EqualsNoCase(port, p.portName)) put(r.szIPv4Address, address);
   return static_cast<int32_t>(printer_.AppendPhysicalData(r));
 }
 
@@ -238,7 +230,7 @@ size_t CInstalledPrinters::EnumPrinterObject(uint32_t driverType, uint32_t flags
       if (!match) continue;
       trace.Line(u"PnP Printer name is: %s", p.name.c_str());
       bool own = false;
-      for (const std::u16string& port : printer_.PortNames()) own = own || sameNoCase(port, p.portName);
+      for (const std::u16string& port : printer_.PortNames()) own = own || EqualsNoCase(port, p.portName);
       const int32_t index = own ? AddInstalledPrinterDevice(p) : -1;
       if (index < 0) continue;
       LogicalPrinterInfo l;
@@ -256,7 +248,7 @@ size_t CInstalledPrinters::EnumPrinterObject(uint32_t driverType, uint32_t flags
       l.bExistingObject = 1;
       objects.push_back(l);
       // A printer renamed between passes is taken as it is now.
-      if (!previous.empty() && !sameNoCase(previous, p.name)) stop = true;
+      if (!previous.empty() && !EqualsNoCase(previous, p.name)) stop = true;
       previous = p.name;
       break;
     }
@@ -283,7 +275,7 @@ void CInstalledPrinters::AddUsbPortNames() {
   for (const UsbDeviceRecord& device : devices) {
     char name[16];
     std::snprintf(name, sizeof name, "USB%03u", device.port);
-    if (sameNoCase(usb.GetModelName(device.devicePath), printer_.CurrentModel()))
+    if (EqualsNoCase(usb.GetModelName(device.devicePath), printer_.CurrentModel()))
       printer_.PortNames().push_back(std::u16string(name, name + std::strlen(name)));
   }
 }

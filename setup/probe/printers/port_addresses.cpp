@@ -12,19 +12,11 @@
 #include "platform/utf.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 std::u16string text(LPWSTR p) { return p ? std::u16string(p) : std::u16string(); }
 
@@ -93,13 +85,13 @@ int32_t DisableBidiForAddress(const std::u16string& address, uint32_t mode, std:
     const std::u16string portName = text(info[i].pPortName);
     bool match = false;
     if (mode == 0) {
-      match = sameNoCase(portName, address);
+      match = EqualsNoCase(portName, address);
     } else if (mode == 1) {
       for (DWORD k = 0; k < portCount && !match; ++k) {
-        if (!sameNoCase(text(portInfo[k].pMonitorName), u"TCPMON.DLL") || text(portInfo[k].pPortName) != portName)
+        if (!EqualsNoCase(text(portInfo[k].pMonitorName), u"TCPMON.DLL") || text(portInfo[k].pPortName) != portName)
           continue;
         std::u16string host, numeric;
-        match = GetXcvPortAddress(portName, &host) && GetNumericHost(host, &numeric) && sameNoCase(numeric, address);
+        match = GetXcvPortAddress(portName, &host) && GetNumericHost(host, &numeric) && EqualsNoCase(numeric, address);
       }
     }
     if (!match) continue;
@@ -165,7 +157,7 @@ size_t GetBroadcastAddresses(std::vector<std::u16string>* addresses) {
     inet_ntop(AF_INET, &broadcast, out, sizeof out);
     const std::u16string text16 = wide(out);
     bool seen = false;
-    for (const std::u16string& known : *addresses) seen = seen || sameNoCase(known, text16);
+    for (const std::u16string& known : *addresses) seen = seen || EqualsNoCase(known, text16);
     if (!seen) addresses->push_back(text16);
   }
   return addresses->size();

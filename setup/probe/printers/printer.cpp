@@ -12,6 +12,7 @@
 #include "platform/winspool.h"
 #include "printers/name_pattern.h"
 #include "search/os_version.h"
+#include "config/text_util.h"
 
 namespace probe {
 
@@ -29,19 +30,10 @@ void put(char16_t (&field)[N], const std::u16string& text) {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 bool isObjectIdMatch(const std::u16string& device, const std::u16string& model) {
   if (model.empty()) return false;
   if (model.back() == u'.') return device.compare(0, model.size(), model) == 0;
-  return sameNoCase(device, model);
+  return EqualsNoCase(device, model);
 }
 
 std::vector<std::u16string> spoolerLocalPrinters() {
@@ -284,7 +276,7 @@ void CPrinter::AddPhysicalData(PhysicalPrinterInfo record) {
                       : std::u16string();
     ++addedPrinterCounter_;
     bool taken = false;
-    for (const std::u16string& name : local) taken = taken || sameNoCase(name, candidate);
+    for (const std::u16string& name : local) taken = taken || EqualsNoCase(name, candidate);
     if (!taken) break;
   }
   put(record.szDeviceName, candidate);
@@ -380,7 +372,7 @@ bool CPrinter::portInUse(const PhysicalPrinterInfo& r) {
 
 bool CPrinter::isPortOfAddress(const PhysicalPrinterInfo& r) {
   std::u16string address;
-  return ports().PortAddress(r.szPortName, &address) && sameNoCase(address, r.szIPv4Address);
+  return ports().PortAddress(r.szPortName, &address) && EqualsNoCase(address, r.szIPv4Address);
 }
 
 void CPrinter::AssignNetworkPortName(PhysicalPrinterInfo& r, bool assignPortNames) {

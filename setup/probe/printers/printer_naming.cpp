@@ -3,6 +3,7 @@
 #include "platform/winerror.h"
 #include "platform/winspool.h"
 #include "printer_records.h"
+#include "config/text_util.h"
 
 namespace probe {
 
@@ -13,15 +14,6 @@ std::u16string cut(const std::u16string& text, size_t n) {
   if (text.size() <= n) return text;
   if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
   return text.substr(0, n);
-}
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
 }
 
 std::u16string number(int n) {
@@ -126,11 +118,11 @@ int32_t MakeUniquePrinterName(std::u16string base, std::u16string& out, const st
   std::u16string candidate = base;
   int32_t result = 0;
   for (int n = 1;; ++n) {
-    if (sameNoCase(candidate, current)) return result;
+    if (EqualsNoCase(candidate, current)) return result;
     bool taken = false;
     for (const InstalledPrinterName& p : printers)
-      taken = taken || (!p.name.empty() && sameNoCase(p.name, candidate)) ||
-              (!p.shareName.empty() && sameNoCase(p.shareName, candidate));
+      taken = taken || (!p.name.empty() && EqualsNoCase(p.name, candidate)) ||
+              (!p.shareName.empty() && EqualsNoCase(p.shareName, candidate));
     if (!taken) {
       if (store) out = candidate;
       return result;

@@ -10,21 +10,13 @@
 
 #include "platform/winreg.h"
 #include "platform/winspool.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
 
 const std::u16string kMonitors = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\";
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // A string value read into the monitor's 520-byte buffer.
 bool readValue(const std::u16string& key, const std::u16string& name, std::u16string* out) {
@@ -83,7 +75,7 @@ bool CSpoolerPortDirectory::PortInUse(const std::u16string& name) {
   if (!EnumPortsW(nullptr, 1, buffer.data(), needed, &needed, &count)) return false;
   const auto* ports = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i)
-    if (ports[i].pName && sameNoCase(reinterpret_cast<const char16_t*>(ports[i].pName), name)) return true;
+    if (ports[i].pName && EqualsNoCase(reinterpret_cast<const char16_t*>(ports[i].pName), name)) return true;
   return false;
 }
 
@@ -138,7 +130,7 @@ BOOL IsPortOfAddress(const PhysicalPrinterInfo& record, int32_t osVersion) {
   PortAddressEntry entry{};
   std::memcpy(entry.portName, record.szPortName, sizeof entry.portName - sizeof(WCHAR));
   return PortAddressEntry::ReadRegistryAddress(entry, osVersion) && entry.found &&
-         sameNoCase(entry.address, record.szIPv4Address);
+         EqualsNoCase(entry.address, record.szIPv4Address);
 }
 
 }  // namespace probe

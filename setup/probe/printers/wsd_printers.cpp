@@ -5,19 +5,11 @@
 #include "config/method_trace.h"
 #include "platform/wintime.h"
 #include "printers/installed_printers.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 template <size_t N>
 void put(char16_t (&field)[N], const std::u16string& text, size_t most = N - 1) {
@@ -31,7 +23,7 @@ void put(char16_t (&field)[N], const std::u16string& text, size_t most = N - 1) 
 
 BOOL CWsdPrinters::IsPortOfObjectDevice(const std::u16string& port) const {
   for (const PhysicalPrinterInfo& r : printer_.PhysicalList())
-    if (r.bValid == 1 && r.bUseObjectList == 1 && sameNoCase(r.szPortName, port)) return TRUE;
+    if (r.bValid == 1 && r.bUseObjectList == 1 && EqualsNoCase(r.szPortName, port)) return TRUE;
   return FALSE;
 }
 
@@ -73,7 +65,7 @@ size_t CWsdPrinters::EnumWSDPrinter(uint32_t timeoutMs) {
   const std::u16string& prefix = printer_.WsdModelPrefix();
   for (const WsdDataRecord& item : items)
     for (const auto& [section, model] : printer_.Info().Models()) {
-      if (!sameNoCase(model.wsdPrinterName, item.deviceName)) continue;
+      if (!EqualsNoCase(model.wsdPrinterName, item.deviceName)) continue;
       PhysicalPrinterInfo r;
       std::memset(&r, 0, sizeof r);
       if (!ConvertWSDPhysicalPrinterData(r, item, *support)) continue;

@@ -12,23 +12,15 @@
 #include "platform/winknownfolder.h"
 #include "protocol/communication.h"
 #include "search/usb_search.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
 
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 size_t findNoCase(const std::u16string& text, const std::u16string& what, size_t from = 0) {
   for (size_t i = from; i + what.size() <= text.size(); ++i)
-    if (sameNoCase(text.substr(i, what.size()), what)) return i;
+    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
   return std::u16string::npos;
 }
 
@@ -175,7 +167,7 @@ BOOL CCommunicationIml::updateSoftware(const WCHAR* request) {
     if (!request || !parser.XMLActionUpdateSoftware(std::u16string(request), r)) return FALSE;
     if (r.id < 0 || static_cast<size_t>(r.id) >= updates.size()) return FALSE;
     const std::u16string& entry = updates[static_cast<size_t>(r.id)];
-    if (entry.empty() || sameNoCase(entry, u"NULL")) return TRUE;
+    if (entry.empty() || EqualsNoCase(entry, u"NULL")) return TRUE;
     const SetupCommand c = BuildSetupCommand(entry, target, false);
     if (c.program.empty()) return FALSE;
     launchVersion_ = support_.version;
@@ -224,8 +216,8 @@ BOOL CCommunicationIml::Action(const WCHAR* request) {
       std::u16string scanModel;
       if (printer_)
         for (const auto& m : printer_->Info().Models())
-          if (sameNoCase(m.second.sectionName, fieldText(selectedTarget_.modelName, 255)) ||
-              sameNoCase(m.second.displayName, fieldText(selectedTarget_.modelName, 255)))
+          if (EqualsNoCase(m.second.sectionName, fieldText(selectedTarget_.modelName, 255)) ||
+              EqualsNoCase(m.second.displayName, fieldText(selectedTarget_.modelName, 255)))
             scanModel = m.second.scanModel;
       CScanLauncher scan;
       int32_t restart = 0;
@@ -254,10 +246,10 @@ BOOL CCommunicationIml::Action(const WCHAR* request) {
       std::vector<std::u16string> names;
       if (!settings_->fullModelNames.empty()) {
         for (const std::u16string& n : settings_->fullModelNames)
-          names.push_back(sameNoCase(n, u"Unspecified Model") ? n : trimmed(n));
+          names.push_back(EqualsNoCase(n, u"Unspecified Model") ? n : trimmed(n));
       } else {
         for (const std::u16string& n : settings_->modelNames)
-          names.push_back(sameNoCase(n, u"Unspecified Model") ? n : trimmed(settings_->manufacturer + u" " + n));
+          names.push_back(EqualsNoCase(n, u"Unspecified Model") ? n : trimmed(settings_->manufacturer + u" " + n));
       }
       BOOL result = FALSE;
       for (const std::u16string& name : names)

@@ -12,19 +12,11 @@
 #include "printers/printer.h"
 #include "search/network_search.h"
 #include "search/search_trace.h"
+#include "config/text_util.h"
 
 namespace probe {
 
 namespace {
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 std::u16string withoutQuotes(std::u16string s) {
   s.erase(std::remove(s.begin(), s.end(), u'"'), s.end());
@@ -110,13 +102,13 @@ uint32_t GetWirelessMacAddressFromUSB(CPrinter& printer, int32_t webPackage, CDe
       const std::u16string model = idField(id, {u"MODEL", u"MDL"});
       if (model.empty()) return 0;
       if (std::none_of(support.deviceIds.begin(), support.deviceIds.end(),
-                       [&](const std::u16string& m) { return sameNoCase(m, model); }))
+                       [&](const std::u16string& m) { return EqualsNoCase(m, model); }))
         continue;
       modelName = usb->GetModelName(device.devicePath);
     } else if (setting.webPackage && setting.singleModel) {
       std::u16string id;
       usb->GetDeviceId(device.devicePath, &id);
-      if (!sameNoCase(idField(id, {u"MANUFACTURER", u"MFG"}), setting.manufacturer)) continue;
+      if (!EqualsNoCase(idField(id, {u"MANUFACTURER", u"MFG"}), setting.manufacturer)) continue;
       modelName = usb->GetModelName(device.devicePath);
     } else if (IsUnsupportedUsbPrinter(*usb, device.devicePath, support, setting, device.location, &modelName) ==
                1) {
@@ -171,7 +163,7 @@ int32_t IsUnsupportedUsbPrinter(IUsbConnection& usb, const std::u16string& devic
                                 CDeviceSetting& setting, const std::u16string& location, std::u16string* modelName) {
   if (majorVersion() >= 6) return CheckUsbPrinterName(setting, usb, devicePath, support, modelName) == 1 ? 0 : 1;
   for (const std::u16string& l : support.usbLocations) {
-    if (!sameNoCase(l, location)) continue;
+    if (!EqualsNoCase(l, location)) continue;
     if (modelName) *modelName = usb.GetModelName(devicePath);
     return 0;
   }
@@ -183,7 +175,7 @@ int32_t CheckUsbPrinterName(CDeviceSetting& setting, IUsbConnection& usb, const 
   const std::u16string name = usb.GetModelName(devicePath);
   if (modelName) *modelName = name;
   for (const std::u16string& id : support.usbIds)
-    if (sameNoCase(id, name) || sameNoCase(withoutQuotes(id), name)) return 1;
+    if (EqualsNoCase(id, name) || EqualsNoCase(withoutQuotes(id), name)) return 1;
   SearchTrace trace(setting.traceLog);
   trace.plain(u"Error: Printer under name '%s' received is invalid or not supported", name.c_str());
   return 0;
