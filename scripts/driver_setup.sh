@@ -137,3 +137,23 @@ pel_logged() {
   done
   return 1
 }
+
+# pel_lab_job TOP JOBS VIA: waits for the first job in the fake printer's
+# job folder JOBS and checks that it came whole by VIA ("usb", "9100", ...)
+# and holds the demo's two pages; false, with the reason, otherwise.
+pel_lab_job() {
+  for _ in $(seq 600); do
+    [ -e "$2/0001.meta" ] && break
+    sleep 0.05
+  done
+  [ -e "$2/0001.meta" ] || { echo "no job landed" >&2; return 1; }
+  /usr/bin/python3 - "$2/0001.meta" "$3" << 'PY' || return 1
+import json, os, sys
+meta = json.loads(open(sys.argv[1]).readline())
+data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
+if meta["via"] != sys.argv[2] or meta["bytes"] != os.path.getsize(data) or "error" in meta:
+    sys.exit("the job did not arrive whole by %s: %r" % (sys.argv[2], meta))
+PY
+  /usr/bin/python3 "$1/driver/tests/pjl/pjl_check.py" --pages 2 "$2/0001.data" > /dev/null ||
+    { echo "no two-page job" >&2; return 1; }
+}

@@ -48,19 +48,7 @@ grep -q 'UpdatePrinterDriver \[Lab PEL WIDE 3600\] TIFF 0' "$PEL_ROOT/pelunsetup
 "$bin/pelspool" add-printer "Usb Lab" --driver "PEL Wide 7905" --port USB001 --devmode "$work/devmode.bin"
 "$bin/pelprint" --printer "Usb Lab" "$top/examples/demo.pgs" > /dev/null
 jobs=$work/state/jobs/wide1
-for _ in $(seq 600); do
-  [ -e "$jobs/0001.meta" ] && break
-  sleep 0.05
-done
-[ -e "$jobs/0001.meta" ] || fail "no job landed"
-/usr/bin/python3 - "$jobs/0001.meta" << 'PY'
-import json, os, sys
-meta = json.loads(open(sys.argv[1]).readline())
-data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
-if meta["via"] != "usb" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
-    sys.exit("plugin_usb_test: metadata does not match the job: %r" % meta)
-PY
-/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null || fail "no two-page job"
+pel_lab_job "$top" "$jobs" usb || fail "the demo job through the fake printer"
 
 # Settings sent over USB through the plug-in: the fake's PJL log shows them and its REBOOT.
 LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-ip --usb --ip 192.0.2.61 --mask 255.255.255.0 \

@@ -51,17 +51,5 @@ grep -qF "Printer \"$printer\" made on port $port." <<< "$out" || fail "pelinsta
 "$bin/pelspool" add-printer "$printer" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"
 "$bin/pelprint" --printer "$printer" "$top/examples/demo.pgs" > /dev/null
 jobs=$work/state/jobs/wide1
-for _ in $(seq 600); do
-  [ -e "$jobs/0001.meta" ] && break
-  sleep 0.05
-done
-[ -e "$jobs/0001.meta" ] || fail "no job landed"
-/usr/bin/python3 - "$jobs/0001.meta" << 'PY'
-import json, os, sys
-meta = json.loads(open(sys.argv[1]).readline())
-data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
-if meta["via"] != "9100" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
-    sys.exit("plugin_wsd_test: the job did not arrive whole through the WSD port: %r" % meta)
-PY
-/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null || fail "no two-page job"
+pel_lab_job "$top" "$jobs" 9100 || fail "the demo job through the fake printer"
 echo "plugin_wsd_test: ok"

@@ -39,17 +39,5 @@ second=$("$bin/pelpnp" scan-devices)
 "$bin/pelspool" add-printer "PEL Wide 7905" --driver "PEL Wide 7905" --port USB001 --devmode "$work/devmode.bin"
 "$bin/pelprint" --printer "PEL Wide 7905" "$top/examples/demo.pgs"
 jobs=$work/state/jobs/wide1
-for _ in $(seq 600); do
-  [ -e "$jobs/0001.meta" ] && break
-  sleep 0.05
-done
-[ -e "$jobs/0001.meta" ] || fail "no job landed"
-/usr/bin/python3 - "$jobs/0001.meta" << 'PY'
-import json, os, sys
-meta = json.loads(open(sys.argv[1]).readline())
-data = os.path.join(os.path.dirname(sys.argv[1]), meta["data"])
-if meta["via"] != "usb" or meta["bytes"] != os.path.getsize(data) or "error" in meta:
-    sys.exit("pnp_arrival_test: metadata does not match the job: %r" % meta)
-PY
-/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$jobs/0001.data" > /dev/null
+pel_lab_job "$top" "$jobs" usb || fail "the demo job through the fake printer"
 echo "pnp_arrival_test: ok"
