@@ -166,6 +166,12 @@ class Printer:
         self.lock = threading.RLock()
         self.addresses = list(fixture["addresses"])
         self.present = True
+        # Restarting: gone from the network and from USB until it is back.
+        self.restarting = False
+        # Its network face after the last restart: the wireless interface
+        # once it has joined a wireless network, else the wired one.
+        self.on_wireless = False
+        self.usb_port = None
         self.uuid = fixture.get("uuid") or str(uuid.uuid5(uuid.NAMESPACE_DNS, self.name + ".lab"))
         self.metadata_version = 1
         self.jobs = 0
@@ -189,6 +195,7 @@ class Printer:
         self.prewl = {"connectstatus": "0", "errorstatus": "0"}
         self.tcpip = self.tcpip_from_addresses()
         self.wireless = {}
+        self.joining_wireless = False
         self.pending = {}
 
     def tcpip_from_addresses(self):
@@ -232,6 +239,12 @@ class Printer:
     def mac(self):
         return self.control().get("mac") or self.fixture["mac"]
 
+    def network_mac(self):
+        """The MAC of the interface the printer is reached on."""
+        with self.lock:
+            wireless = self.on_wireless
+        return self.control().get("mac") or (self.wlmac if wireless else self.fixture["mac"])
+
     def model(self):
         return self.control().get("model") or self.fixture["model"]
 
@@ -242,7 +255,9 @@ class Printer:
                      # Keys and pass phrases are never written out.
                      "wireless": {k: v for k, v in self.wireless.items() if k not in ("PASSPHRASE", "WEPKEY")},
                      "wireless_secret_set": any(k in self.wireless for k in ("PASSPHRASE", "WEPKEY")),
-                     "prewl": self.prewl, "jobs": self.jobs, "uuid": self.uuid, "boots": self.boots}
+                     "prewl": self.prewl, "jobs": self.jobs, "uuid": self.uuid, "boots": self.boots,
+                     "on_wireless": self.on_wireless, "network_mac": self.wlmac if self.on_wireless
+                     else self.fixture["mac"]}
         path = os.path.join(self.state_dir, "state", self.name + ".json")
         with open(path + ".tmp", "w", encoding="utf-8") as f:
             json.dump(state, f, indent=1, sort_keys=True)
@@ -322,6 +337,8 @@ class Printer:
                 # Wireless IP keys go with the wired ones here: the lab has one link.
                 self.wireless.update({k: v for k, v in values.items() if k not in self.tcpip})
                 self.pending.update({k: v for k, v in values.items() if k in self.tcpip})
+                # At its next restart it joins the network named.
+                self.joining_wireless = True
             elif verb in ("SETPREWLPARAMSSSID", "SETPREWLPARAMSSECURITY"):
                 self.wireless.update(settings(rest))
             elif verb == "DEFAULT":
@@ -401,8 +418,13 @@ class Printer:
                 self.tcpip[k] = fresh[k]
             self.present = True
             self.metadata_version += 1
+            if self.restarting:
+                self.on_wireless = self.joining_wireless
         ip_batch("add", addresses, self.dev)
+        if self.restarting and self.usb_port:
+            self.usb_port.plug()
         with self.lock:
+            self.restarting = False
             self.boots += 1
         self.save_state()
 
@@ -483,11 +505,17 @@ class Lab:
                     return p
         return None
 
-    def vanish(self, printer, seconds, new_addresses=None):
+    def vanish(self, printer, seconds, new_addresses=None, restart=False):
         """Drops the printer's addresses; brings back new_addresses (or the
         old ones) after `seconds`, or when seconds is None once its control
-        file no longer has it vanish."""
+        file no longer has it vanish. A restart also takes its USB device
+        away meanwhile, as a printer that reboots leaves the bus."""
         old = list(printer.addresses)
+        if restart:
+            with printer.lock:
+                printer.restarting = True
+            if printer.usb_port:
+                printer.usb_port.unplug()
         if self.wsd:
             self.wsd.bye(printer, printer.mark_absent)
         printer.drop_addresses()
@@ -587,6 +615,10 @@ class Conversation:
 
     def request(self, lines):
         p = self.printer
+        if p.restarting:
+            # What reaches a restarting printer is lost.
+            self.stop = True
+            return
         control = p.control()
         vanish = control.get("vanish_at")
         if vanish and any(vanish.upper() in line.upper() for line in lines):
@@ -609,7 +641,7 @@ class Conversation:
             self.send(reply, bool(control.get("one_byte")))
         if reboot:
             p_new = p.addresses_after_reboot()
-            self.lab.vanish(p, float(p.fixture.get("reboot_seconds", 2)), p_new)
+            self.lab.vanish(p, float(p.fixture.get("reboot_seconds", 2)), p_new, restart=True)
             self.stop = True
 
     def end(self, **meta):
@@ -1068,47 +1100,95 @@ def make_usb(lab, root):
             for folder in (interface, device):
                 with open(os.path.join(folder, key), "w", encoding="latin-1") as f:
                     f.write(value + "\n")
+        p.usb_port = UsbPort(os.path.join(root, "dev/usb", name))
+        ports.append(p)
+    return ports
+
+
+class UsbPort:
+    """A printer's USB device file: a link to a pty. Unplugged (a restart),
+    the link goes and the pty is closed, so an opener holding it reads an
+    error; plugged again, the link names a new pty."""
+
+    def __init__(self, link):
+        self.link = link
+        self.cond = threading.Condition()
+        self.master = None
+        self.generation = 0
+        self.plug()
+
+    def plug(self):
         master, slave = os.openpty()
         tty.setraw(slave)
         path = os.ttyname(slave)
         os.close(slave)
-        os.symlink(path, os.path.join(root, "dev/usb", name))
-        ports.append((p, master))
-    return ports
+        os.symlink(path, self.link + ".new")
+        os.replace(self.link + ".new", self.link)
+        with self.cond:
+            self.master = master
+            self.generation += 1
+            self.cond.notify_all()
+
+    def unplug(self):
+        try:
+            os.unlink(self.link)
+        except FileNotFoundError:
+            pass
+        with self.cond:
+            self.master = None
+
+    def wait_plugged(self):
+        with self.cond:
+            while self.master is None:
+                self.cond.wait()
+            return self.master, self.generation
+
+    def holds(self, generation):
+        with self.cond:
+            return self.master is not None and self.generation == generation
 
 
-def serve_pty(lab, printer, master):
+def serve_pty(lab, printer):
     """One Conversation per opening of the device file: the master reads EIO
-    once the last opener has closed it."""
-    def send(data, bytewise):
-        step = 1 if bytewise else len(data)
-        for i in range(0, len(data), step):
-            chunk = memoryview(data)[i:i + step]
-            while chunk:
-                chunk = chunk[os.write(master, chunk):]
-            if bytewise:
-                time.sleep(0.002)
+    once the last opener has closed it. The pty's master is closed here once
+    the port is unplugged."""
+    port = printer.usb_port
     while True:
-        talk = Conversation(lab, printer, send, "usb", "usb")
-        opened = False
-        while True:
-            r, _, _ = select.select([master], [], [], 0.05)
-            if not r:
-                continue
+        master, generation = port.wait_plugged()
+
+        def send(data, bytewise, master=master):
+            step = 1 if bytewise else len(data)
             try:
-                data = os.read(master, 65536)
+                for i in range(0, len(data), step):
+                    chunk = memoryview(data)[i:i + step]
+                    while chunk:
+                        chunk = chunk[os.write(master, chunk):]
+                    if bytewise:
+                        time.sleep(0.002)
             except OSError:
-                data = b""
-            if not data:
-                if opened:
-                    break
-                # Nobody holds the device file: wait for the next opener.
-                time.sleep(0.02)
-                continue
-            opened = True
-            if not talk.stop:
-                talk.feed(data)
-        talk.end()
+                pass
+        while port.holds(generation):
+            talk = Conversation(lab, printer, send, "usb", "usb")
+            opened = False
+            while port.holds(generation):
+                r, _, _ = select.select([master], [], [], 0.05)
+                if not r:
+                    continue
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    if opened:
+                        break
+                    # Nobody holds the device file: wait for the next opener.
+                    time.sleep(0.02)
+                    continue
+                opened = True
+                if not talk.stop:
+                    talk.feed(data)
+            talk.end()
+        os.close(master)
 
 
 # SNMP for many printers ----------------------------------------------------
@@ -1170,7 +1250,7 @@ class SnmpResponder:
             elif oid == SYS_DESCR:
                 value = tlv(0x04, f.get("sysDescr", printer.model()).encode())
             elif oid == IF_PHYS_ADDRESS_1:
-                value = tlv(0x04, mac_bytes(printer.mac()))
+                value = tlv(0x04, mac_bytes(printer.network_mac()))
             elif oid == HR_DEVICE_TYPE_1:
                 value = self.codec.enc_oid(HR_DEVICE_PRINTER)
             elif oid == HR_DEVICE_DESCR_1:
@@ -1243,6 +1323,7 @@ def mac_pass(fixture_path, state_dir, name):
     fixture = printers[name]
     oid = ".1.3.6.1.2.1.2.2.1.6.1"
     control = os.path.join(state_dir, "control", name + ".json")
+    state = os.path.join(state_dir, "state", name + ".json")
     for command in sys.stdin:
         command = command.strip()
         if command == "PING":
@@ -1251,12 +1332,15 @@ def mac_pass(fixture_path, state_dir, name):
             asked = sys.stdin.readline().strip()
             hit = asked == oid if command == "get" else asked in (".1.3.6.1.2.1.2.2.1.6", ".1.3.6.1.2.1.2.2.1")
             if hit:
+                # The interface it is reached on, unless the control file says.
                 mac = fixture["mac"]
-                try:
-                    with open(control, encoding="utf-8") as f:
-                        mac = json.load(f).get("mac") or mac
-                except (OSError, ValueError, AttributeError):
-                    pass
+                for path in (state, control):
+                    key = "network_mac" if path == state else "mac"
+                    try:
+                        with open(path, encoding="utf-8") as f:
+                            mac = json.load(f).get(key) or mac
+                    except (OSError, ValueError, AttributeError):
+                        pass
                 sys.stdout.write("%s\noctet\n%s\n" % (oid, " ".join("%02X" % b for b in mac_bytes(mac))))
             else:
                 sys.stdout.write("NONE\n")
@@ -1326,8 +1410,8 @@ def main(argv):
         lab.wsd = Discovery(lab)
         threading.Thread(target=lab.wsd.run, daemon=True).start()
     if usb:
-        for printer, master in make_usb(lab, usb):
-            threading.Thread(target=serve_pty, args=(lab, printer, master), daemon=True).start()
+        for printer in make_usb(lab, usb):
+            threading.Thread(target=serve_pty, args=(lab, printer), daemon=True).start()
     with open(os.path.join(state_dir, "ready"), "w", encoding="utf-8") as f:
         f.write("%d\n" % os.getpid())
     print("ready", flush=True)

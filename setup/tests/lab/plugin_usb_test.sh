@@ -6,7 +6,8 @@
 # plug-and-play step to make its printer on USB001, updates the drivers
 # through the uninstall stand-in and has the installer core make the named
 # printer; examples/demo.pgs printed to it reaches the fake over USB, and
-# set-ip sends its settings and REBOOT over USB through "Send Settings". The
+# set-ip sends its settings and REBOOT over USB through "Send Settings";
+# set-wireless over USB is followed by "Detect Device on the network". The
 # medium is a copy whose plug-in settings and model file name the lab
 # printer's 1284 model ("Lab PEL WIDE 3600").
 #
@@ -55,4 +56,23 @@ LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-ip --usb --ip 192.0.2.6
   --gateway 192.0.2.1
 pel_logged 'IWASETTCPIP' "$work/state/pjl/wide1.log" || fail "the fake got no TCP/IP settings over USB"
 pel_logged 'REBOOT' "$work/state/pjl/wide1.log" || fail "the fake was not restarted over USB"
+# Off the bus while it restarts: back after its first restart.
+pel_logged '"boots": 1,' "$work/state/state/wide1.json" || fail "the fake did not come back from its restart"
+
+# Wireless settings with a fixed address over USB, found the Wi-Fi set-up
+# way (its wireless MAC read), then "Detect Device on the network": the fake
+# restarts on its wireless link at 192.0.2.64 and answers there with that MAC.
+out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" set-wireless --usb --ssid lab-aes \
+  --passphrase "not in any log" --ip 192.0.2.64 --mask 255.255.255.0 --gateway 192.0.2.1) ||
+  fail "set-wireless over USB: the printer was not detected at its new address"
+echo "$out"
+grep -qF 'The printer answers on the network at its new address.' <<< "$out" || fail "no detection said"
+pel_logged 'SETWLPARAMS SSID="lab-aes"' "$work/state/pjl/wide1.log" || fail "the fake got no wireless settings"
+! grep -q 'not in any log' "$work/state/pjl/wide1.log" || fail "the pass phrase reached the fake's log"
+/usr/bin/python3 - "$work/state/state/wide1.json" << 'PY' || fail "the fake is not on its wireless link at 192.0.2.64"
+import json, sys
+state = json.load(open(sys.argv[1]))
+if state["addresses"] != ["192.0.2.64/24"] or not state["on_wireless"]:
+    sys.exit("state: %r" % {k: state[k] for k in ("addresses", "on_wireless")})
+PY
 echo "plugin_usb_test: ok"

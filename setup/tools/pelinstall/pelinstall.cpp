@@ -15,6 +15,7 @@
 //              [--community NAME] [--snmp-version VER] [--language ID]
 //   pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]
 //   pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]
+//                [--ip ADDR [--mask ADDR] [--gateway ADDR]]
 //   pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]
 // Without --direct, install and the set- forms go through the dispatcher
 // as the wizard does: Initialize, "Installation Language", the search of
@@ -83,6 +84,7 @@ int usage(const std::string& why) {
                "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
                "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
                "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
+               "                  [--ip ADDR [--mask ADDR] [--gateway ADDR]]\n"
                "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
                why.c_str());
   return kBadRequest;
@@ -628,7 +630,9 @@ bool addressText(const std::string& address) {
 // listed it.
 bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr) {
   std::string title = "Network Connection", body;
-  if (o.usb) title = "USB Connection";
+  // Wireless settings go to a printer found the Wi-Fi set-up way, which
+  // also reads its wireless MAC: the new address is checked against it.
+  if (o.usb) title = o.command == "set-wireless" ? "USB Connection for Wi-Fi Setup" : "USB Connection";
   else if (o.wsd) title = "WSD Connection";
   else if (!o.port.empty()) title = "Use an Existing Port";
   if (title == "Network Connection") {
@@ -813,8 +817,15 @@ int hubSettings(const Options& o) {
            "<network_type>infrastructure</network_type><security><encryption>" +
            (o.passphrase.empty() ? "open" : "WPA-PSK-AES") + "</encryption>" +
            (o.passphrase.empty() ? "" : stringElement("shared_key", o.passphrase)) +
-           "</security></wireless_network_settings><ip_address_settings><mode>IPV4</mode><ipv4_settings><mode>DHCP"
-           "</mode></ipv4_settings></ip_address_settings>";
+           "</security></wireless_network_settings><ip_address_settings><mode>IPV4</mode><ipv4_settings>";
+    if (o.ip.empty()) {
+      body += "<mode>DHCP</mode>";
+    } else {
+      if (!addressText(o.ip)) return usage("--ip takes an IPv4 address");
+      body += "<mode>Fixed IP</mode><fixed_ipv4>" + stringElement("ip_address", o.ip) +
+              stringElement("subnet_mask", o.mask) + stringElement("default_gateway", o.gateway) + "</fixed_ipv4>";
+    }
+    body += "</ipv4_settings></ip_address_settings>";
   } else {
     title = "Set Fax Settings";
     body = "<fax_settings>" + stringElement("header_name", o.header) + stringElement("fax_number", o.faxNumber) +
@@ -837,6 +848,17 @@ int hubSettings(const Options& o) {
   }
   std::printf("Settings sent to the printer %s %s; it restarts.\n", o.usb ? "on" : "at",
               o.usb ? "USB" : o.address.c_str());
+  // The printer tells its new address over USB only, and the check at
+  // that address needs the wireless MAC the Wi-Fi set-up search read.
+  if (o.usb && o.command == "set-wireless") {
+    const std::u16string detect = request("Detect Device on the network", "");
+    if (hub.action(detect.c_str())) {
+      std::printf("The printer answers on the network at its new address.\n");
+    } else {
+      std::fprintf(stderr, "pelinstall: the printer was not found on the network at its new address\n");
+      return kNoPrinter;
+    }
+  }
   return kInstalled;
 }
 
