@@ -31,6 +31,10 @@
 # built-in user 2. The script waits until snmpget answers, prints "ready"
 # and runs until SIGTERM.
 #
+#   netlab.sh --snmpd-users [both|user2]
+#
+# Prints the SNMPv3 user lines of a lab snmpd configuration (see USERS).
+#
 #   netlab.sh --fakeprinter FIXTURE STATEDIR [--usb DIR]
 #
 # The installer lab's fake printer (setup/tests/lab/fakeprinter.py, which
@@ -148,6 +152,24 @@ stop_agent() {
   rm -rf "$dir"
 }
 
+# The SNMPv3 users of a lab snmpd configuration: "both" the management
+# library's built-in users 1 and 2 and one user per other protocol pair,
+# "user2" only built-in user 2.
+snmpd_users() {
+  if [ "$1" = both ]; then
+    echo "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g"
+    echo "createUser md5aes MD5 md5aes-auth AES md5aes-priv"
+    echo "createUser shades SHA shades-auth DES shades-priv"
+    echo "createUser shaaes SHA shaaes-auth AES shaaes-priv"
+    echo "rouser Driver priv"
+    echo "rouser md5aes priv"
+    echo "rouser shades priv"
+    echo "rouser shaaes priv"
+  fi
+  echo "createUser Vdrivers MD5 Rb8kNf2xVc6qJm9tWs3h DES Gz4pLw7dYe0rTn5vBk1q"
+  echo "rouser Vdrivers priv"
+}
+
 run_printer() {
   local addresses=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do addresses+=("$1"); shift; done
@@ -168,18 +190,7 @@ run_printer() {
     if grep -q '^\.1\.3\.6\.1\.2\.1\.2\.2\.1\.6\.' "$data"; then
       echo "pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 $helper $data .1.3.6.1.2.1.2.2.1.6"
     fi
-    if [ "$users" = both ]; then
-      echo "createUser Driver MD5 Kq7mWz2vRt9bXn4cLp8s DES Hv3jTy6nQe1wZa5uMd0g"
-      echo "createUser md5aes MD5 md5aes-auth AES md5aes-priv"
-      echo "createUser shades SHA shades-auth DES shades-priv"
-      echo "createUser shaaes SHA shaaes-auth AES shaaes-priv"
-      echo "rouser Driver priv"
-      echo "rouser md5aes priv"
-      echo "rouser shades priv"
-      echo "rouser shaaes priv"
-    fi
-    echo "createUser Vdrivers MD5 Rb8kNf2xVc6qJm9tWs3h DES Gz4pLw7dYe0rTn5vBk1q"
-    echo "rouser Vdrivers priv"
+    snmpd_users "$users"
   } > "$dir/snmpd.conf"
   local first="${addresses[0]%/*}"
   local agent=""
@@ -277,6 +288,11 @@ run_fakeprinter() {
   cat "$dir/snmpd.log" >&2 2> /dev/null
   exit 1
 }
+
+if [ "${1:-}" = "--snmpd-users" ]; then
+  snmpd_users "${2:-both}"
+  exit 0
+fi
 
 if [ "${1:-}" = "--fakeprinter-inside" ]; then
   shift

@@ -32,12 +32,21 @@ place of snmpd, per address: sysObjectID, sysName, sysDescr,
 ifPhysAddress.1, hrDeviceType.1 (a printer) and hrDeviceDescr.1 (maker and
 model) of the printer holding the address the request went to; a
 request to a broadcast or multicast address is answered by every printer of
-its family, each from its own address. The community is the printer's.
+its family, each from its own address. The community is the printer's. A
+printer whose fixture names "snmp_data" (a file of the lab printer agent's
+"OID TYPE VALUE" lines beside the fixture) gets an snmpd of its own on a
+loopback port, which answers everything else sent to it: its option objects
+(GET and GETNEXT) and SNMPv3 with the management library's built-in users.
+
+A printer that restarts (REBOOT) leaves the network and the USB bus until it
+is back: its device file goes and its pty is closed. Once restarted after
+SETWLPARAMS it is on its wireless link and reports its wireless MAC as
+ifPhysAddress.1.
 
 FIXTURE is {"printers": [PRINTER...]}; a PRINTER has "name", "addresses"
 (address/prefix texts), "mac" and "model" (INFO ID's text), and may have
 "uuid", "sysObjectID", "sysName", "sysDescr", "manufacturer", "community"
-(default "walnut"), "lpd_queues" (default ["lp"]), "reboot_seconds"
+(default "walnut"), "snmp_data", "lpd_queues" (default ["lp"]), "reboot_seconds"
 (default 2), "wsd" (default true: false leaves WS-Discovery and metadata
 unanswered), "wsd_prefixes" (true: its WS-Discovery messages and metadata
 use other namespace prefixes and a default namespace), "usb" ({"lp",
@@ -62,6 +71,7 @@ import json
 import os
 import re
 import select
+import signal
 import socket
 import struct
 import subprocess
@@ -94,6 +104,7 @@ FAULTS = {
                  "dotted) at which the printer drops its addresses; without return_after it "
                  "comes back once the control file no longer names it",
     "return_after": "seconds after which a vanished printer comes back",
+    "v3_only": "leaves SNMP v1 and v2c requests unanswered (SNMPv3 still answers, with an SNMP backend)",
 }
 
 WSA = "http://schemas.xmlsoap.org/ws/2004/08/addressing"
@@ -1206,12 +1217,147 @@ IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
 IPV6_RECVPKTINFO = getattr(socket, "IPV6_RECVPKTINFO", 49)
 IPV6_PKTINFO = getattr(socket, "IPV6_PKTINFO", 50)
 SO_RCVBUFFORCE = getattr(socket, "SO_RCVBUFFORCE", 33)
+# What the responder answers itself for every printer.
+OWN_ANSWERS = {SYS_DESCR, SYS_OBJECT_ID, SYS_NAME, IF_PHYS_ADDRESS_1, HR_DEVICE_TYPE_1, HR_DEVICE_DESCR_1}
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.join(HERE, "..", "..", "..")
+# The subtrees a printer's option data answers (as the lab's printer agent).
+OPTION_ROOTS = (".1.3.6.1.2.1.25.2", ".1.3.6.1.2.1.25.3", ".1.3.6.1.2.1.43", ".1.3.6.1.4.1.66604",
+                ".1.3.6.1.4.1.66605")
+BACKEND_PORT = 16100
+
+
+def stop_with_parent():
+    """In a child before exec: SIGTERM once the fake printer is gone."""
+    import ctypes
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+def message_version(message):
+    """The version field of an SNMP message (0 v1, 1 v2c, 3 v3), or None."""
+    try:
+        if message[0] != 0x30:
+            return None
+        _, body, _ = read_ber(message, 0)
+        tag, version, _ = read_ber(body, 0)
+        return int.from_bytes(version, "big") if tag == 0x02 and len(version) == 1 else None
+    except IndexError:
+        return None
+
+
+def read_ber(data, i):
+    tag, first = data[i], data[i + 1]
+    i += 2
+    n = first
+    if first >= 0x80:
+        k = first & 0x7F
+        n = int.from_bytes(data[i:i + k], "big")
+        i += k
+    if i + n > len(data):
+        raise IndexError("short")
+    return tag, data[i:i + n], i + n
+
+
+def asked_oids(message):
+    """The object identifiers a v1 or v2c GET, GETNEXT or GETBULK asks, or
+    None (SNMPv3 and anything else)."""
+    try:
+        _, body, _ = read_ber(message, 0)
+        _, _, i = read_ber(body, 0)
+        _, _, i = read_ber(body, i)
+        tag, pdu, _ = read_ber(body, i)
+        if tag not in (0xA0, 0xA1, 0xA5):
+            return None
+        j = 0
+        for _ in range(3):
+            _, _, j = read_ber(pdu, j)
+        _, bindings, _ = read_ber(pdu, j)
+        oids, k = [], 0
+        while k < len(bindings):
+            _, binding, k = read_ber(bindings, k)
+            _, oid, _ = read_ber(binding, 0)
+            parts, v = [oid[0] // 40, oid[0] % 40], 0
+            for b in oid[1:]:
+                v = (v << 7) | (b & 0x7F)
+                if not b & 0x80:
+                    parts.append(v)
+                    v = 0
+            oids.append(tuple(parts))
+        return oids
+    except IndexError:
+        return None
+
+
+class SnmpBackend:
+    """snmpd on a loopback port for a printer whose fixture names
+    "snmp_data": its option objects from that file (the lab printer agent's
+    "OID TYPE VALUE" lines), SNMPv3 for the management library's built-in
+    users, and the printer's own identity and MAC. The responder hands it
+    what it does not answer itself."""
+
+    def __init__(self, printer, fixture_path, port):
+        self.port = port
+        folder = os.path.join(printer.state_dir, "snmpd", printer.name)
+        os.makedirs(folder, exist_ok=True)
+        f = printer.fixture
+        data = os.path.join(os.path.dirname(os.path.abspath(fixture_path)), f["snmp_data"])
+        users = subprocess.run(["bash", os.path.join(TOP, "scripts", "netlab.sh"), "--snmpd-users", "both"],
+                               capture_output=True, text=True, check=True).stdout
+        helper = os.path.join(TOP, "mgmt", "tests", "lab", "passpersist.py")
+        lines = ["agentAddress udp:127.0.0.1:%d" % port,
+                 "rocommunity %s 127.0.0.1" % f.get("community", "walnut"),
+                 "sysobjectid %s" % f.get("sysObjectID", ".1.3.6.1.4.1.66604.1.11.93.1"),
+                 "sysname %s" % f.get("sysName", printer.name),
+                 "sysdescr %s" % f.get("sysDescr", f["model"]),
+                 "syslocation lab bench", "syscontact nobody"]
+        lines += ["pass_persist %s /usr/bin/python3 %s %s %s" % (root, helper, data, root) for root in OPTION_ROOTS]
+        lines.append("pass_persist .1.3.6.1.2.1.2.2.1.6 /usr/bin/python3 %s --mac-pass %s %s %s"
+                     % (os.path.abspath(__file__), os.path.abspath(fixture_path), printer.state_dir, printer.name))
+        with open(os.path.join(folder, "snmpd.conf"), "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n" + users)
+        env = dict(os.environ, SNMP_PERSISTENT_DIR=folder, MIBS="")
+        self.process = subprocess.Popen(
+            ["/usr/sbin/snmpd", "-f", "-C", "-c", os.path.join(folder, "snmpd.conf"), "-Lf",
+             os.path.join(folder, "snmpd.log"), "-p", os.path.join(folder, "snmpd.pid"), "-I",
+             "-hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=stop_with_parent)
+        community = f.get("community", "walnut")
+        for _ in range(100):
+            if subprocess.run(["snmpget", "-v1", "-c", community, "-t", "0.2", "-r", "0", "127.0.0.1:%d" % port,
+                               "1.3.6.1.2.1.1.2.0"], capture_output=True).returncode == 0:
+                return
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise OSError("the SNMP agent of %s did not start (see %s)" % (printer.name, folder))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+    def ask(self, message):
+        """The agent's answer to one message, or None."""
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.settimeout(2)
+            try:
+                s.sendto(message, ("127.0.0.1", self.port))
+                return s.recv(65536)
+            except OSError:
+                return None
 
 
 class SnmpResponder:
-    """GET answers per address for a fixture of many printers."""
+    """GET answers per address for a fixture of many printers; a printer
+    with an SNMP backend has everything else answered there."""
 
-    def __init__(self, lab):
+    def __init__(self, lab, fixture_path):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                         "mgmt", "tests", "lab"))
         import lab_ber
@@ -1219,6 +1365,10 @@ class SnmpResponder:
         self.ber = lab_ber
         self.codec = load_responder
         self.lab = lab
+        self.backends = {}
+        for n, p in enumerate(lab.printers):
+            if p.fixture.get("snmp_data"):
+                self.backends[p.name] = SnmpBackend(p, fixture_path, BACKEND_PORT + n)
         self.s4 = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.s4.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
         self.s4.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
@@ -1279,19 +1429,83 @@ class SnmpResponder:
                         destination = socket.inet_ntoa(data[8:12])
                     elif level == socket.IPPROTO_IPV6 and kind == IPV6_PKTINFO:
                         destination = socket.inet_ntop(socket.AF_INET6, data[:16])
-                request = self.codec.parse_get(message)
-                if request is None or destination is None:
+                if destination is None:
                     continue
-                self.reply(s, request, destination, peer)
+                request = self.codec.parse_get(message)
+                if request is not None and all(oid in OWN_ANSWERS for oid in request[3]):
+                    self.reply(s, request, destination, peer)
+                    continue
+                # The rest goes to the backends; printers without one
+                # answer a GET as before.
+                relayed = self.relay(s, message, destination, peer) if self.backends else set()
+                if request is not None:
+                    self.reply(s, request, destination, peer, relayed)
 
-    def reply(self, s, request, destination, peer):
+    def stop(self):
+        for backend in self.backends.values():
+            backend.stop()
+
+    def relay(self, s, message, destination, peer):
+        """Hands the message to the backends of the printers it is for; each
+        answer goes back from the printer's address. The names of the
+        printers with a backend among them."""
+        version = 4 if s is self.s4 else 6
+        target = self.lab.by_address(destination)
+        answering = [target] if target else [p for p in self.lab.printers if p.present]
+        relayed = set()
+        for p in answering:
+            backend = self.backends.get(p.name)
+            if not backend:
+                continue
+            relayed.add(p.name)
+            control = p.control()
+            if control.get("v3_only") and message_version(message) in (0, 1):
+                continue
+            vanish = str(control.get("vanish_at") or "").strip(".")
+            oids = asked_oids(message)
+            if vanish and re.fullmatch(r"[0-9.]+", vanish) and p.present and oids and any(
+                    (".".join(map(str, oid)) + ".").startswith(vanish + ".") for oid in oids):
+                self.lab.vanish(p, control.get("return_after"))
+                continue
+            source = self.source(p, destination if target else None, version)
+            if source is None:
+                continue
+            threading.Thread(target=self.relay_one, args=(s, backend, message, source, peer), daemon=True).start()
+        return relayed
+
+    def source(self, printer, destination, version):
+        if destination:
+            return ipaddress.ip_address(plain(destination))
+        with printer.lock:
+            sources = [ipaddress.ip_interface(a).ip for a in printer.addresses
+                       if ipaddress.ip_interface(a).version == version]
+        return sources[0] if sources else None
+
+    def relay_one(self, s, backend, message, source, peer):
+        answer = backend.ask(message)
+        if answer:
+            self.send_from(s, answer, source, peer)
+
+    def send_from(self, s, data, source, peer):
+        if source.version == 4:
+            cmsg = (socket.IPPROTO_IP, IP_PKTINFO, struct.pack("@i4s4s", 0, source.packed, b"\0" * 4))
+        else:
+            cmsg = (socket.IPPROTO_IPV6, IPV6_PKTINFO, source.packed + struct.pack("@I", 0))
+        try:
+            s.sendmsg([data], [cmsg], 0, peer)
+        except OSError as e:
+            log("snmp: %s" % e)
+
+    def reply(self, s, request, destination, peer, skip=()):
         version = 4 if s is self.s4 else 6
         target = self.lab.by_address(destination)
         answering = [target] if target else [p for p in self.lab.printers if p.present]
         for p in answering:
-            if p.fixture.get("community", "walnut").encode() != request[1]:
+            if p.name in skip or p.fixture.get("community", "walnut").encode() != request[1]:
                 continue
             control = p.control()
+            if control.get("v3_only"):
+                continue
             vanish = str(control.get("vanish_at") or "").strip(".")
             if vanish and re.fullmatch(r"[0-9.]+", vanish) and p.present and any(
                     (".".join(map(str, oid)) + ".").startswith(vanish + ".") for oid in request[3]):
@@ -1404,8 +1618,10 @@ def main(argv):
     serve_tcp(9100, lambda c, a: handle_9100(lab, c, a))
     serve_tcp(515, lambda c, a: handle_515(lab, c, a))
     serve_tcp(5357, lambda c, a: handle_5357(lab, c, a))
+    responder = None
     if snmp:
-        threading.Thread(target=SnmpResponder(lab).run, daemon=True).start()
+        responder = SnmpResponder(lab, fixture_path)
+        threading.Thread(target=responder.run, daemon=True).start()
     if not BIND_ADDRESS:
         lab.wsd = Discovery(lab)
         threading.Thread(target=lab.wsd.run, daemon=True).start()
@@ -1415,11 +1631,17 @@ def main(argv):
     with open(os.path.join(state_dir, "ready"), "w", encoding="utf-8") as f:
         f.write("%d\n" % os.getpid())
     print("ready", flush=True)
+    # SIGTERM ends the process through the finally below: the SNMP
+    # backends go with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         while True:
             time.sleep(3600)
     except KeyboardInterrupt:
         return 0
+    finally:
+        if responder:
+            responder.stop()
 
 
 def run(argv):

@@ -2,11 +2,13 @@
 # Installations through the dispatcher and the plug-in (pelinstall's third
 # form) against the lab's fake printer, each ending with a pelprint job in
 # the fake's job folder: a network printer found by the search (LPR port
-# "192.0.2.61" to queue lp; the fake serves no device options, and
-# pelinstall says they could not be read), a typed port of type QPU, a device on a port
-# that already exists (the port is used as it is), a device that vanishes
-# while the installer core reads its options (the printer is complete and
-# pelinstall says the options could not be read); then the settings: set-ip
+# "192.0.2.61" to queue lp; the installer core reads the device options the
+# fake's SNMP agent serves over SNMP v1 into the printer's device data), a
+# typed port of type QPU, a device on a port that already exists (the port
+# is used as it is), a device that vanishes while the installer core reads
+# its options (the printer is complete and pelinstall says the options could
+# not be read), a device that answers SNMPv3 alone (found by the search's
+# SNMPv3 pass; its options read over SNMPv3); then the settings: set-ip
 # over the network with "Send Settings" (the fake's PJL log shows the
 # IWASETTCPIP commands and its REBOOT) and set-wireless (the medium's
 # plug-in settings name no fax feature, so set-fax sends nothing), and a
@@ -21,7 +23,7 @@ build=$(cd "$1" && pwd)
 bin=$build/bin
 [ -x "$build/medium/setup/pelinstall" ] || { echo "plugin_install_test: build the pelmedium target" >&2; exit 77; }
 . "$top/scripts/driver_setup.sh"
-pel_fake_printer_lab plugin_install_test plugininstall pelspool pelprint peldevmode
+pel_fake_printer_lab plugin_install_test plugininstall pelspool pelprint peldevmode pelplat
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 pelinstall=$build/medium/setup/pelinstall
@@ -54,6 +56,29 @@ PY
     fail "the job to \"$1\" is no two-page PJL job"
 }
 port_of() { "$bin/pelspool" list printers | awk -F'\t' -v p="$1" '$1 == p { print $3 }'; }
+# options_of PRINTER: the printer's device data as sorted "ITEM=VALUE"
+# lines, binary values as the text they hold.
+options_of() {
+  "$bin/pelplat" reg list "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\$1\\DeviceData" |
+    /usr/bin/python3 -c '
+import sys
+for line in sys.stdin:
+    name, kind, value = line.rstrip("\n").split("\t", 2)
+    if kind == "REG_BINARY":
+        value = bytes.fromhex(value.replace(",", "")).split(b"\0")[0].decode("latin-1")
+    print("%s=%s" % (name, value))' | sort
+}
+# expect_options PRINTER SNMPMODE COMMUNITY: the items the fake's option
+# data gives (FAXType 3 as 826, MinPasswordLength 12 as 811), the SNMP mode
+# (0 v1, 2 SNMPv3), the address and the community given (none: the
+# library's own).
+expect_options() {
+  local items
+  items=$(options_of "$1")
+  for want in 826=3 811=12 "1673=$2" 1427=192.0.2.61 "1556=$3"; do
+    grep -qxF "$want" <<< "$items" || fail "the device data of \"$1\" lacks $want: $(tr '\n' ' ' <<< "$items")"
+  done
+}
 
 echo "== a network printer found by the search"
 out=$("$pelinstall" install --address 192.0.2.61 --name "Net Lab" --default)
@@ -63,8 +88,8 @@ grep -qF 'Printer "Net Lab" made on port 192.0.2.61.' <<< "$out" || fail "no net
 "$bin/pelspool" list ports | grep -P '^192\.0\.2\.61\t' | grep -q 'lp' || fail "the port has not the model's queue"
 print_to "Net Lab" 1
 
-grep -qF 'The device options of "Net Lab" could not be read' <<< "$out" ||
-  fail "the fake's options, which it does not serve, were not said to be missing"
+! grep -qF 'could not be read' <<< "$out" || fail "the options of \"Net Lab\" were not read"
+expect_options "Net Lab" 0 ""
 
 echo "== a typed port of type QPU"
 out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_QPU --port-type QPU --name "Qpu Lab")
@@ -106,6 +131,16 @@ for _ in range(200):
 sys.exit("plugin_install_test: the fake did not come back")'
 print_to "Vanish Lab" 4
 
+echo "== a device that answers SNMPv3 alone"
+echo '{"v3_only": true}' > "$work/state/control/wide1.json"
+out=$("$pelinstall" install --address 192.0.2.61 --name "V3 Lab")
+echo "$out"
+rm "$work/state/control/wide1.json"
+grep -qF 'Printer "V3 Lab" made on port 192.0.2.61.' <<< "$out" || fail "no printer found over SNMPv3"
+! grep -qF 'could not be read' <<< "$out" || fail "the options of \"V3 Lab\" were not read"
+expect_options "V3 Lab" 2 ""
+print_to "V3 Lab" 5
+
 echo "== settings sent over the network"
 "$pelinstall" set-ip --address 192.0.2.61 --ip 192.0.2.61 --mask 255.255.255.0 --gateway 192.0.2.1
 pjl=$work/state/pjl/wide1.log
@@ -122,5 +157,5 @@ status=0
 "$pelinstall" install --address 192.0.2.99 --name "Gone Lab" || status=$?
 [ "$status" = 3 ] || fail "a device that does not answer gave $status"
 [ "$("$bin/pelspool" list printers | wc -l)" = "$printers_before" ] || fail "a printer was made for it"
-[ ! -e "$jobs/0005.meta" ] || fail "more jobs landed than were sent"
+[ ! -e "$jobs/0006.meta" ] || fail "more jobs landed than were sent"
 echo "plugin_install_test: ok"
