@@ -328,7 +328,13 @@ class Snmp(FakeLab):
             ("hrDeviceType.1: a printer", V4, "1.3.6.1.2.1.25.3.2.1.2.1", "OID: iso.3.6.1.2.1.25.3.1.5"),
             ("hrDeviceDescr.1: maker and model", V4, "1.3.6.1.2.1.25.3.2.1.3.1", 'STRING: "Lab PEL WIDE 3600"'),
             ("the other printer's model, no maker", OTHER, "1.3.6.1.2.1.25.3.2.1.3.1", 'STRING: "PEL WIDE 4800"'),
-            ("an object it lacks", V4, "1.3.6.1.2.1.1.3.0", "No Such Object available on this agent at this OID"),
+            ("an object it lacks", OTHER, "1.3.6.1.2.1.1.3.0", "No Such Object available on this agent at this OID"),
+            # wide1 has an SNMP backend for what the fake does not answer itself.
+            ("sysLocation from wide1's backend", V4, "1.3.6.1.2.1.1.6.0", 'STRING: "lab bench"'),
+            ("an option object of wide1's data", V4, "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.5", "INTEGER: 12"),
+            ("an option object over IPv6", V6, "1.3.6.1.4.1.66605.8.53.13.2.1.6.104.1.1", "INTEGER: 3"),
+            ("an object wide1's data lacks", V4, "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.99",
+             "No Such Instance currently exists at this OID"),
         ]
         for name, address, oid, expected in table:
             with self.subTest(name):
@@ -336,6 +342,38 @@ class Snmp(FakeLab):
 
     def test_wrong_community_gets_no_answer(self):
         self.assertNotEqual(snmpget(V4, "1.3.6.1.2.1.1.5.0", community="oak")[0], 0)
+        self.assertNotEqual(snmpget(V4, "1.3.6.1.2.1.1.6.0", community="oak")[0], 0)
+
+    def test_getnext_and_snmpv3_through_the_backend(self):
+        users = subprocess.run(["bash", NETLAB, "--snmpd-users", "user2"], capture_output=True, text=True,
+                               check=True).stdout.split()
+        # createUser NAME MD5 AUTHKEY DES PRIVKEY
+        v3 = ["-v3", "-l", "authPriv", "-u", users[1], "-a", users[2], "-A", users[3], "-x", users[4],
+              "-X", users[5]]
+
+        def ask(tool, address, oid, args):
+            out = subprocess.run([tool, "-Ov", "-t", "1", "-r", "2"] + args + [address, oid], capture_output=True,
+                                 text=True, timeout=60, env=dict(os.environ, MIBS=""))
+            return out.returncode, out.stdout.strip()
+        v1 = ["-v1", "-c", "walnut"]
+        table = [
+            ("v1 GETNEXT", "snmpgetnext", V4, "1.3.6.1.4.1.66605.8.53.13.2.1.6.1.1.4", v1, {}, (0, "INTEGER: 12")),
+            ("SNMPv3 sysName", "snmpget", V4, "1.3.6.1.2.1.1.5.0", v3, {}, (0, 'STRING: "wide1"')),
+            ("SNMPv3 option object", "snmpget", V4, "1.3.6.1.4.1.66605.8.53.13.2.1.6.104.1.1", v3, {},
+             (0, "INTEGER: 3")),
+            ("SNMPv3 over IPv6", "snmpget", "udp6:[%s]" % V6, "1.3.6.1.2.1.1.5.0", v3, {}, (0, 'STRING: "wide1"')),
+            ("SNMPv3 of a printer without a backend", "snmpget", OTHER, "1.3.6.1.2.1.1.5.0", v3, {}, (1, "")),
+            ("v3_only: SNMPv3 still", "snmpget", V4, "1.3.6.1.2.1.1.5.0", v3, {"v3_only": True},
+             (0, 'STRING: "wide1"')),
+            ("v3_only: no v1 answer", "snmpget", V4, "1.3.6.1.2.1.1.5.0", v1, {"v3_only": True}, (1, "")),
+            ("v3_only: no v1 answer from the backend", "snmpget", V4, "1.3.6.1.2.1.1.6.0", v1, {"v3_only": True},
+             (1, "")),
+        ]
+        for name, tool, address, oid, args, faults, expected in table:
+            with self.subTest(name):
+                self.control(faults)
+                status, value = ask(tool, address, oid, args)
+                self.assertEqual((1 if status else 0, value if status == 0 else ""), expected)
 
     def test_broadcast_is_answered_by_each_printer_from_its_address(self):
         # A v1 GET of sysObjectID.0, community "walnut", request id 7.
@@ -438,6 +476,22 @@ class Usb(FakeLab):
         meta, received = self.wait_job(before)
         self.assertEqual(meta["via"], "usb")
         self.assertEqual(received, data)
+
+    def test_a_restart_leaves_the_bus_until_it_is_back(self):
+        boots = self.printer_state("wide1")["boots"]
+        fd = os.open(self.device(), os.O_RDWR | os.O_NOCTTY)
+        try:
+            os.write(fd, framed("@PJL REBOOT"))
+            # The opener that sent it reads the end and cannot write once
+            # the printer is gone.
+            self.assertTrue(until(lambda: not os.path.lexists(self.device()), 10), "the device file stayed")
+            self.assertEqual(os.read(fd, 4096), b"")
+            with self.assertRaises(OSError):
+                os.write(fd, framed("@PJL INFO ID"))
+        finally:
+            os.close(fd)
+        self.assertTrue(until(lambda: self.printer_state("wide1")["boots"] == boots + 1, 30))
+        self.assertEqual(self.exchange(framed("@PJL INFO ID")), b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f')
 
 
 class Faults(FakeLab):
