@@ -821,7 +821,8 @@ int hubSettings(const Options& o) {
     if (o.ip.empty()) {
       body += "<mode>DHCP</mode>";
     } else {
-      if (!addressText(o.ip)) return usage("--ip takes an IPv4 address");
+      unsigned char v4[4];
+      if (inet_pton(AF_INET, o.ip.c_str(), v4) != 1) return usage("--ip takes an IPv4 address");
       body += "<mode>Fixed IP</mode><fixed_ipv4>" + stringElement("ip_address", o.ip) +
               stringElement("subnet_mask", o.mask) + stringElement("default_gateway", o.gateway) + "</fixed_ipv4>";
     }
