@@ -101,13 +101,17 @@ ITEMCHOICES* CdmDdm_CreateItemChoices(HANDLE printer, CDDDFINFO* data, WORD item
   WORD count = 0, status = 0;
   const WCHAR* name = nullptr;
   DREC_ITEM* record = nullptr;
-  const bool inFile = CdddFInf_FindRecord(data, item, nullptr, &count, &name, &record, &status) != 0;
+  BYTE kind = 0;
+  const bool inFile = CdddFInf_FindRecord(data, item, &kind, &count, &name, &record, &status) != 0;
   // The caption is the data file's name of the item even when the handler gives the choices.
   c->caption = Copy(inFile && name ? name : u"");
   const int own = c->caption ? FromHandler(data, handler, item, c) : -1;
   bool ok = own == 1;
   if (own == 0 && inFile && count > 0) {
-    c->listType = count == 1 ? UI_CHOICES_SINGLE : UI_CHOICES_LIST;
+    // A number or a text the user types is bounded by the item's first two
+    // choices (minimum and maximum); other items list their choices.
+    const bool range = (kind == UI_CHOICES_RANGE || kind == UI_CHOICES_RANGE2) && count >= 2;
+    c->listType = range ? static_cast<SHORT>(kind) : count == 1 ? UI_CHOICES_SINGLE : UI_CHOICES_LIST;
     c->count = count;
     c->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(sizeof(CHOICEENTRY) * count, __FILE__, __LINE__));
     ok = c->entries != nullptr;
