@@ -27,7 +27,8 @@ namespace lcbx_test {
 
 // The texts the family loads, and the row marks of the driver's own resources.
 std::string Resources() {
-  std::string text = "265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n391\tNothing to show\n5456\t(Fixed)\n";
+  std::string text = "265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n391\tNothing to show\n5456\t(Fixed)\n"
+                     "301\tFont size\n700\t%s: from %s to %s\n";
   std::string bin = PEL_UI_TESTPAGES;
   bin = bin.substr(0, bin.rfind('/'));
   std::ifstream in(bin + "/pelres.res");
@@ -39,7 +40,7 @@ std::string Resources() {
 INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct ListPage : ::testing::Test {
-  MsgEnv e{Resources()};
+  MsgEnv e{Resources(), 0, false, "scale_range.json"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
@@ -381,6 +382,96 @@ TEST_F(ListPage, EditableComboTakesTextThroughEditRules) {
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(stored(), u"Carl");
   EXPECT_EQ(CdmDdm_GetChoiceListType(choices), UI_CHOICES_LIST);  // the list type is back
+}
+
+}  // namespace lcbx_test
+
+namespace lcbx_test {
+
+// An editable combo over a number: the typed size is stored when it lies
+// in the item's range and refused with the range message otherwise; letters
+// are refused the same way and never stored.
+TEST_F(ListPage, EditableComboOverANumber) {
+  HWND w = Add(u"ComboBox", 3016, CBS_DROPDOWN);
+  ASSERT_TRUE(w);
+  static NUMBERFORMAT whole{0, 0};
+  static EDITDEF edit{UI_EDIT_NUMERIC, 3, nullptr, &whole, 0xFFFF};
+  static const ITEMBINDING size[] = {{306, 3}};
+  static const LCBXDEF d{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, UI_LCBX_EDITABLE, &edit, nullptr};
+  static const CONTROLDEF c[] = {{3016, 1, size, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(306, {{8, u"8"}, {10, u"10"}, {12, u"12"}}));
+  const INT ten = 10;
+  ASSERT_EQ(TzDM_SetItem(306, info.settings, info.printerData, 10, 4, &ten), DMITEM_OK);
+  ASSERT_TRUE(Bind(c, 1));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);
+  static int boxes = 0;
+  static std::u16string said;
+  boxes = 0;
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    ++boxes;
+    said = text ? text : u"";
+    return IDOK;
+  });
+  struct Row {
+    const char16_t* typed;
+    LRESULT answer;  // of UIM_COMMIT: 1 refused
+    uint64_t stored;
+    int boxes;
+  };
+  for (const Row& r : {Row{u"20", 0, 20, 0}, Row{u"700", 1, 20, 1}, Row{u"ab", 1, 20, 1}, Row{u"7", 0, 7, 0}}) {
+    SCOPED_TRACE(std::string(r.typed, r.typed + std::char_traits<char16_t>::length(r.typed)));
+    boxes = 0;
+    SetWindowTextW(w, r.typed);
+    EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, c, 1, 0), r.answer);
+    EXPECT_EQ(Stored(info, 306) & 0xFFFF, r.stored);
+    EXPECT_EQ(boxes, r.boxes);
+    if (r.boxes) {
+      EXPECT_EQ(said, u"Font size: from 7 to 600");
+    }
+    if (info.targetKind == 1) {
+      ASSERT_EQ(uiDocMng_RefreshTab(&info, info.itemIds), 1);
+      uiMsgInf_SetTarget(&info, 0, nullptr, nullptr);
+    }
+  }
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_EQ(CdmDdm_GetChoiceListType(uiDoc_FindItemChoices(&info, 306)), UI_CHOICES_LIST);
+
+  // The scale has no range of the combo's own: its bounds are the model's
+  // (1 to 400), which the change step checks; letters are pushed past them.
+  HWND scale = Add(u"ComboBox", 3018, CBS_DROPDOWN);
+  ASSERT_TRUE(scale);
+  static const ITEMBINDING percent[] = {{268, 3}};
+  static const CONTROLVIEW shownWhole{0, 0};
+  static const CONTROLDEF both[] = {
+      c[0], {3018, 1, percent, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr, nullptr, 0, UI_NO_ID, &shownWhole}};
+  uiDocMng_RemoveControlStates(&info, c, 1);
+  ASSERT_TRUE(Inject(268, {{50, u"50"}, {100, u"100"}, {200, u"200"}}));
+  tab = TABINFO{both, 2, 9999, nullptr, 0};
+  sheet.currentTab = 4;
+  ASSERT_TRUE(Bind(both, 2));
+  Notify(PSN_SETACTIVE);
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    ++boxes;
+    said = text ? text : u"";
+    return IDOK;
+  });
+  for (const Row& r : {Row{u"200", 0, 200, 0}, Row{u"401", 1, 200, 1}, Row{u"ab", 1, 200, 1}, Row{u"1", 0, 1, 0}}) {
+    SCOPED_TRACE(std::string(r.typed, r.typed + std::char_traits<char16_t>::length(r.typed)));
+    boxes = 0;
+    SetWindowTextW(scale, r.typed);
+    EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, &both[1], 1, 0), r.answer);
+    EXPECT_EQ(Stored(info, 268) & 0xFFFF, r.stored);
+    EXPECT_EQ(boxes, r.boxes);
+    if (r.boxes) {
+      EXPECT_NE(said.find(u": from 1 to 400"), std::u16string::npos) << std::string(said.begin(), said.end());
+    }
+    if (info.targetKind == 1) {
+      ASSERT_EQ(uiDocMng_RefreshTab(&info, info.itemIds), 1);
+      uiMsgInf_SetTarget(&info, 0, nullptr, nullptr);
+    }
+  }
+  pel_set_msgbox_agent(nullptr);
 }
 
 }  // namespace lcbx_test
