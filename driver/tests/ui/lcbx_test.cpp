@@ -475,3 +475,101 @@ TEST_F(ListPage, EditableComboOverANumber) {
 }
 
 }  // namespace lcbx_test
+
+namespace lcbx_test {
+
+int g_filled = 0;
+int g_fillSelector = -1;
+int FillTwoRows(UIMSGINFO* info, const CONTROLDEF* control, const LCBXDEF*, int selector) {
+  ++g_filled;
+  g_fillSelector = selector;
+  HWND w = GetDlgItem(info->page, control->controlId);
+  SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"first"));
+  SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"second"));
+  return g_filled < 3;  // the third fill fails
+}
+
+// Rows of on/off items carry icon 253 for on and 252 for off, and picking
+// a row switches its item; a list with a fill routine is the routine's.
+TEST_F(ListPage, OnOffRowsAndFillRoutine) {
+  HWND w = Add(u"ListBox", 3020, LBS_NOTIFY | LBS_USETABSTOPS);
+  HWND filled = Add(u"ListBox", 3022, LBS_NOTIFY);
+  ASSERT_TRUE(w && filled);
+  static const ITEMBINDING flags[] = {{267, 3}, {286, 3}};
+  static const LCBXDEF d{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 150, UI_LCBX_ONOFF, nullptr, nullptr};
+  static const LCBXDEF byRoutine{UI_LCBX_BINDINGS, UI_LCBX_NAME, 0, UI_LCBX_FILLER | UI_LCBX_CYCLE, nullptr, FillTwoRows};
+  static const CONTROLDEF c[] = {{3020, 2, flags, 2, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {3022, 2, flags, 2, nullptr, &byRoutine, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(267, {{1, u"On"}, {0, u"Off"}}, u"Fit"));
+  ASSERT_TRUE(Inject(286, {{0, u"Off"}, {1, u"On"}}, u"Match"));
+  ASSERT_TRUE(e.Set(286, 0));
+  std::memcpy(info.settings, e.job.data(), e.job.size());  // 267 is on, 286 off
+  g_filled = 0;
+  ASSERT_TRUE(Bind(c, 2));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Fit\tOn", u"Match\tOff"}));
+  HICON on = uiCtLib_GetIcon(&info, UI_ICON_ON), off = uiCtLib_GetIcon(&info, UI_ICON_OFF);
+  ASSERT_TRUE(on && off);
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 0, 0), reinterpret_cast<LRESULT>(on));
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(off));
+  // Picking the second row switches its item on.
+  SendMessageW(w, LB_SETCURSEL, 1, 0);
+  UIDISPATCH dispatch{&info, c, 2, UI_PAGE_SHEET};
+  EXPECT_EQ(uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3020, LBN_SELCHANGE), reinterpret_cast<LPARAM>(w), 4,
+                                 &dispatch),
+            0);
+  EXPECT_EQ(Stored(info, 286) & 0xFF, 1u);
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Fit\tOn", u"Match\tOn"}));
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(on));
+
+  // The routine's rows: it is asked once per fill with the list selector,
+  // and its failure is the fill's.
+  EXPECT_GE(g_filled, 1);
+  EXPECT_EQ(g_fillSelector, 0);
+  EXPECT_EQ(Rows(filled), (std::vector<std::u16string>{u"first", u"second"}));
+  g_filled = 1;
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &byRoutine, 0, 1), 1);
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &byRoutine, 0, 1), 0);
+  static const LCBXDEF noRoutine{UI_LCBX_BINDINGS, UI_LCBX_NAME, 0, UI_LCBX_FILLER, nullptr, nullptr};
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &noRoutine, 0, 1), 0);
+}
+
+// A combo's drop-down re-checks its choices and shows the stored one; the
+// close-up puts the stored choice back when the user left without picking.
+TEST_F(ListPage, ComboDropDownAndCloseUp) {
+  HWND w = Add(u"ComboBox", 3024, CBS_DROPDOWNLIST);
+  ASSERT_TRUE(w);
+  static const ITEMBINDING paper[] = {{8, 3}};
+  static const LCBXDEF d{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, 0, nullptr, nullptr};
+  static const CONTROLDEF c[] = {{3024, 1, paper, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(8, {{8, u"A3"}, {9, u"A4"}, {11, u"A5"}}));
+  ASSERT_TRUE(Bind(c, 1));
+  UIDISPATCH dispatch{&info, c, 1, UI_PAGE_SHEET};
+  const auto command = [&](WORD code) {
+    return uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3024, code), reinterpret_cast<LPARAM>(w), 4, &dispatch);
+  };
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  // A constraint state set behind the combo's back is re-checked on the drop-down.
+  ASSERT_EQ(uiDoc_SetChoiceStatus(page, 8, 2, 1), 1);
+  SendMessageW(w, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(command(CBN_DROPDOWN), 0);
+  WORD kind = 9;
+  ASSERT_EQ(uiDoc_GetChoiceStatus(page, 8, 2, &kind, nullptr), 1);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 9u);  // the shown choice is the stored one: nothing changed
+  // Closed without a pick: the stored choice is shown again.
+  SendMessageW(w, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  // A pick: the selection notification stores it.
+  SendMessageW(w, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(command(CBN_SELENDOK), 0);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 11u);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 2);
+}
+
+}  // namespace lcbx_test
