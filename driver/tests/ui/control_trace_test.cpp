@@ -148,6 +148,20 @@ TEST(ControlTrace, MessageOrderOnTheTestPage) {
       step("the down arrow", click(3004, 0.5, 0.75)),
       step("the reversed scroll bar's right arrow", click(UI_REVERSED_SCROLL, 0.97, 0.5)),
       step("the track bar: Right, then Page Down", click(3012, 0.02, 0.5)), key(VK_RIGHT), key(VK_NEXT),
+      step("the track bar's thumb dragged 40 pixels right",
+           [](HWND s) {
+             HWND page = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
+             HWND bar = GetDlgItem(page, 3012);
+             RECT r{};
+             GetClientRect(bar, &r);
+             const LRESULT pos = SendMessageW(bar, TBM_GETPOS, 0, 0), top = SendMessageW(bar, TBM_GETRANGEMAX, 0, 0);
+             // The thumb's centre as the bar places it.
+             const double x = 11 + static_cast<double>(pos) * (r.right - 22) / static_cast<double>(top);
+             const POINT from = At(s, 3012, x / r.right, 0.5);
+             pel_input_mouse(s, WM_LBUTTONDOWN, from.x, from.y);
+             pel_input_mouse(s, WM_MOUSEMOVE, from.x + 40, from.y);
+             pel_input_mouse(s, WM_LBUTTONUP, from.x + 40, from.y);
+           }),
       step("the summary list: the source's row, Down, a letter", row(1, false)), key(VK_DOWN), key('A'),
       step("a double click on the source's row", row(1, true)),
       step("12.34 pending, Return", click(3006)), type(u"12.34"), key(VK_RETURN),
