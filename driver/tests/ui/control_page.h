@@ -1,7 +1,8 @@
 // The test page of the edit, stepped and list families (template 904 of
 // the test pages): the copies (item 12) in an edit with its spin box, item
 // 355 in a one-decimal edit, a track bar and the reversed scroll bar 5350,
-// and a summary list of the paper and the source. Every control answers
+// a summary list of the paper and the source, and a drop-down of the
+// resolution (item 14) whose rows carry the state marks. Every control answers
 // through its family and notes what it heard and answered, so a run reads
 // as a trace of the page's message order.
 #pragma once
@@ -33,7 +34,10 @@ inline std::string Values(const UIMSGINFO* info) {
   auto value = [&](WORD item, WORD type) {
     return std::to_string(static_cast<INT>(TzDM_GetItemValue(info->settings, info->printerData, item, type)));
   };
-  return "copies " + value(12, 2) + " density " + value(355, 3) + " source " + value(13, 2);
+  // The resolution holds two 16-bit numbers, the low half first.
+  const auto resolution = TzDM_GetItemValue(info->settings, info->printerData, 14, 5);
+  return "copies " + value(12, 2) + " density " + value(355, 3) + " source " + value(13, 2) + " resolution " +
+         std::to_string(resolution & 0xFFFF) + " x " + std::to_string((resolution >> 16) & 0xFFFF);
 }
 
 // The family's answer, with what the trace keeps of the message.
@@ -46,6 +50,12 @@ inline LRESULT Traced(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lPara
     heard = "EN_KILLFOCUS, focus on " + Id(GetFocus());
   } else if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK && c->kind == 2) {
     heard = "LBN_DBLCLK";
+  } else if (message == WM_COMMAND && c->kind == 1 && HIWORD(wParam) == CBN_DROPDOWN) {
+    heard = "CBN_DROPDOWN";
+  } else if (message == WM_COMMAND && c->kind == 1 && HIWORD(wParam) == CBN_SELENDOK) {
+    heard = "CBN_SELENDOK";
+  } else if (message == WM_COMMAND && c->kind == 1 && HIWORD(wParam) == CBN_CLOSEUP) {
+    heard = "CBN_CLOSEUP";
   } else if (message == UIM_COMMIT) {
     heard = "2526";
   } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
@@ -91,7 +101,9 @@ inline const TRACKDEF kTrack{10, 0, 0};
 inline const SCROLLDEF kScroll{1, 20};
 inline const LCBXDEF kSummary{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 60, UI_LCBX_CYCLE | UI_LCBX_BYROW,
                               nullptr, nullptr};
-inline const ITEMBINDING kCopies[] = {{12, 3}}, kDensity[] = {{355, 3}}, kSettings[] = {{8, 3}, {13, 3}};
+inline const LCBXDEF kChoices{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, UI_LCBX_STATEBMP, nullptr, nullptr};
+inline const ITEMBINDING kCopies[] = {{12, 3}}, kDensity[] = {{355, 3}}, kSettings[] = {{8, 3}, {13, 3}},
+                         kResolution[] = {{14, 3}};
 inline const CONTROLDEF kControls[] = {
     {3002, 1, kCopies, 4, Traced, &g_copiesCell, UI_NO_ID, UI_NO_ID, nullptr},
     {3004, 1, kCopies, 9, Traced, &kNotScaled, UI_NO_ID, UI_NO_ID, nullptr},
@@ -99,9 +111,10 @@ inline const CONTROLDEF kControls[] = {
     {3012, 1, kDensity, 12, Traced, &kTrack, UI_NO_ID, UI_NO_ID, nullptr},
     {UI_REVERSED_SCROLL, 1, kDensity, 8, Traced, &kScroll, UI_NO_ID, UI_NO_ID, nullptr},
     {3008, 2, kSettings, 2, Traced, &kSummary, UI_NO_ID, UI_NO_ID, nullptr},
+    {3010, 1, kResolution, 1, Traced, &kChoices, UI_NO_ID, UI_NO_ID, nullptr},
     {UI_NO_ID, 0, nullptr, 0, Watch, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
-inline TABINFO g_tab{kControls, 7, 0, nullptr, 0};
-static_assert(sizeof kControls / sizeof kControls[0] == 7, "the tab holds every record");
+inline TABINFO g_tab{kControls, 8, 0, nullptr, 0};
+static_assert(sizeof kControls / sizeof kControls[0] == 8, "the tab holds every record");
 inline INT_PTR PageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return uiDsp_SheetPageProc(w, m, wp, lp, 0); }
 inline const PAGEDEF kPage{904, PageProc, 0, UI_NO_ID, nullptr, 0};
 inline const TABDEF kDef{0, &g_tab, &kPage};

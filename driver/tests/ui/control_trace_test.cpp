@@ -164,6 +164,17 @@ TEST(ControlTrace, MessageOrderOnTheTestPage) {
            }),
       step("the summary list: the source's row, Down, a letter", row(1, false)), key(VK_DOWN), key('A'),
       step("a double click on the source's row", row(1, true)),
+      step("the resolution's drop-down opened, its second row clicked", click(3010)),
+      [](HWND s) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND combo = GetDlgItem(page, 3010);
+        RECT r{};
+        GetClientRect(combo, &r);
+        const LRESULT height = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+        const POINT p = At(s, 3010, 0.5, (r.bottom + 1 + 1.5 * static_cast<double>(height)) / r.bottom);
+        pel_input_mouse(s, WM_LBUTTONDOWN, p.x, p.y);
+        pel_input_mouse(s, WM_LBUTTONUP, p.x, p.y);
+      },
       step("12.34 pending, Return", click(3006)), type(u"12.34"), key(VK_RETURN),
       step("12.5, Return", click(3006)), type(u"12.5"), key(VK_RETURN)};
   pel_set_idle_script([](HWND modal) {

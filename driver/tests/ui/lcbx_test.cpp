@@ -534,8 +534,9 @@ TEST_F(ListPage, OnOffRowsAndFillRoutine) {
   EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &noRoutine, 0, 1), 0);
 }
 
-// A combo's drop-down re-checks its choices and shows the stored one; the
-// close-up puts the stored choice back when the user left without picking.
+// A combo's drop-down re-checks its choices and shows the stored one; a
+// pick is stored whether the list reports it before or after it closes,
+// and a cancelled one puts the stored choice back.
 TEST_F(ListPage, ComboDropDownAndCloseUp) {
   HWND w = Add(u"ComboBox", 3024, CBS_DROPDOWNLIST);
   ASSERT_TRUE(w);
@@ -560,16 +561,25 @@ TEST_F(ListPage, ComboDropDownAndCloseUp) {
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(Stored(info, 8) & 0xFFFF, 9u);  // the shown choice is the stored one: nothing changed
-  // Closed without a pick: the stored choice is shown again.
+  // Closed on a moved selection that is then cancelled: the stored choice
+  // is shown again.
   SendMessageW(w, CB_SETCURSEL, 0, 0);
   EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(command(CBN_SELENDCANCEL), 0);
   EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
-  // A pick: the selection notification stores it.
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 9u);
+  // A pick reported after the list closed (the window layer's order) and
+  // one reported before it (CBN_SELENDOK first) are both stored.
   SendMessageW(w, CB_SETCURSEL, 2, 0);
-  EXPECT_EQ(command(CBN_SELENDOK), 0);
-  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 11u);
   EXPECT_EQ(command(CBN_CLOSEUP), 0);
   EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(command(CBN_SELENDOK), 0);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 11u);
+  SendMessageW(w, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(command(CBN_SELENDOK), 0);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 8u);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 0);
 }
 
 }  // namespace lcbx_test

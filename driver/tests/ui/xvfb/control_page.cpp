@@ -1,8 +1,8 @@
 // The preferences sheet of a printer on the real driver with the test page
 // of the edit, stepped and list families (control_page.h). Its trace file
 // gets what the controls hear and answer, and first where each control
-// lies in the sheet's window ("at ID X Y WIDTH HEIGHT") and the height of
-// a list row, for the clicks of control_page_xvfb.sh. OK keeps the device
+// lies in the sheet's window ("at ID X Y WIDTH HEIGHT") and the heights of
+// a list row and a drop-down row, for the clicks of control_page_xvfb.sh. OK keeps the device
 // mode as the user's own.
 // Usage: control_page PRINTER DRIVER_FOLDER TRACE. Ends 0 after OK, 1 after
 // Cancel, 2 when the sheet could not be shown.
@@ -34,7 +34,7 @@ LRESULT Place(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const
     HWND sheet = GetParent(info->page);
     RECT top{};
     GetWindowRect(sheet, &top);
-    for (int id : {3002, 3004, 3006, 3012, 5350, 3008}) {
+    for (int id : {3002, 3004, 3006, 3012, 5350, 3008, 3010}) {
       RECT r{};
       GetWindowRect(GetDlgItem(info->page, id), &r);
       Line("at " + std::to_string(id) + " " + std::to_string(r.left - top.left) + " " +
@@ -42,6 +42,7 @@ LRESULT Place(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const
            std::to_string(r.bottom - r.top));
     }
     Line("row height " + std::to_string(SendMessageW(GetDlgItem(info->page, 3008), LB_GETITEMHEIGHT, 0, 0)));
+    Line("combo row height " + std::to_string(SendMessageW(GetDlgItem(info->page, 3010), CB_GETITEMHEIGHT, 0, 0)));
   }
   return control_page::Watch(info, message, wParam, lParam, c, extra);
 }

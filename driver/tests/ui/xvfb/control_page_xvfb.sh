@@ -5,7 +5,8 @@
 # into the one-decimal edit and Tab bring the range box, which Return
 # closes; 12.3 and Tab are taken; clicks on the spin box's arrows step the
 # copies; a double click on the source's row of the summary list moves it
-# to its next choice; Return on the sheet is OK, and the next pelprint
+# to its next choice; a click on the second row of the resolution's open
+# drop-down picks it; Return on the sheet is OK, and the next pelprint
 # job's PJL header asks for the copies the arrows left.
 # Usage: control_page_xvfb.sh TOP BIN_FOLDER PAGE_PROGRAM DATA_FOLDER. Exit 77
 # (skipped) without Xvfb, xdotool, ImageMagick or the GTK presenter.
@@ -74,7 +75,7 @@ app=$!
 sheet=$(window 'PEL Controls')
 [ -n "$sheet" ] || fail "no sheet window"
 xdotool windowfocus --sync "$sheet" || fail "cannot focus the sheet"
-await "PSN_SETACTIVE: copies 1 density 0 source 1"
+await "PSN_SETACTIVE: copies 1 density 0 source 1 resolution 300 x 600"
 shot control_page.png
 
 # 12.34 in one decimal: the range box, closed with Return.
@@ -92,22 +93,31 @@ xdotool windowfocus --sync "$sheet" || fail "cannot focus the sheet"
 click 3006 0.5 0.5
 retype 12.3
 xdotool key Tab || fail "Tab"
-await "2524 355: copies 1 density 123 source 1"
+await "2524 355: copies 1 density 123 source 1 resolution 300 x 600"
 
 # The spin box's arrows: up twice, down once.
 click 3004 0.5 0.25
-await "2524 12: copies 2 density 123 source 1"
+await "2524 12: copies 2 density 123 source 1 resolution 300 x 600"
 click 3004 0.5 0.25
-await "2524 12: copies 3 density 123 source 1"
+await "2524 12: copies 3 density 123 source 1 resolution 300 x 600"
 click 3004 0.5 0.75
-await "2524 12: copies 2 density 123 source 1"
+await "2524 12: copies 2 density 123 source 1 resolution 300 x 600"
 
 # A double click on the source's row: its next choice.
 row=$(awk '$1 == "row" { print $3 }' "$trace")
 list=$(awk '$1 == "at" && $2 == 3008 { print $6 }' "$trace")
 click 3008 0.3 "$(awk -v r="$row" -v h="$list" 'BEGIN { print 1.5 * r / h }')" 2
 await "3008 LBN_DBLCLK -> 0"
-await "2524 13: copies 2 density 123 source 4"
+await "2524 13: copies 2 density 123 source 4 resolution 300 x 600"
+
+# The resolution's drop-down: a click opens it, a click on its second row
+# picks that row.
+click 3010 0.5 0.5
+await "3010 CBN_DROPDOWN -> 0"
+rowHeight=$(awk '$1 == "combo" { print $4 }' "$trace")
+combo=$(awk '$1 == "at" && $2 == 3010 { print $6 }' "$trace")
+click 3010 0.5 "$(awk -v r="$rowHeight" -v h="$combo" 'BEGIN { print (h + 1 + 1.5 * r) / h }')"
+await "2524 14: copies 2 density 123 source 4 resolution 300 x 300"
 
 # Return on the sheet is OK.
 xdotool key Return || fail "Return on the sheet"
@@ -115,7 +125,7 @@ wait "$app"
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the sheet ended with $status: $(cat "$trace" "$work/page.log")"
-grep -qxF "PSN_APPLY: copies 2 density 123 source 4" "$trace" || fail "not applied: $(cat "$trace")"
+grep -qxF "PSN_APPLY: copies 2 density 123 source 4 resolution 300 x 300" "$trace" || fail "not applied: $(cat "$trace")"
 
 "$bin/pelprint" --printer "PEL Controls" --output "$work/job.prn" "$top/examples/demo.pgs" >"$work/print.log" 2>&1 ||
   fail "the next job: $(cat "$work/print.log")"
