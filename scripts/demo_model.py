@@ -27,6 +27,15 @@ for item, (kind, value) in defaults.items():
                     "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
     items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
                   "choices": [len(choices)], "a": [], "b": [], "link": 0})
+# The copies are a number from 1 to the copy limit of table 4: its item
+# record (kind 4, a number) names the minimum and the maximum choice.
+limit = model["tables"]["4"][0]
+for bound in (1, limit):
+    choices.append({"id": len(choices) + 1, "name": "Copies %d" % bound, "linkedKind": 0, "linkedId": 0,
+                    "rule": 0, "a": [], "b": [], "value": {"type": 2, "value": bound.to_bytes(2, "little").hex()},
+                    "link": 0})
+items.append({"id": 12, "name": "Copies", "attr": 4, "default": 1, "rule": 0,
+              "choices": [len(choices) - 1, len(choices)], "a": [], "b": [], "link": 0})
 # The custom-size paper (id 256) takes any size from 100 x 100 mm to the
 # roll's 914 x 1892.8 mm and prints all of it but 5 mm margins, so that the
 # benchmark's A0 page fits; the test fixture keeps it to the roll's width

@@ -34,11 +34,62 @@ uint64_t Number(WORD type, uint64_t value) {
   }
 }
 
+// The handler's own choices, for items the data file gives no list:
+// 1 built, 0 the handler has none (the data file is asked), -1 failure.
+// Item 298 needs the stamp list of its page, so only the data file serves it.
+int FromHandler(CDDDFINFO* data, const CDMHANDLERENTRY* entry, WORD item, ITEMCHOICES* c) {
+  const CDMHANDLER* d = entry->descriptor;
+  if (!d || !d->handler || !(d->operations & 0x04) || item == 298) return 0;
+  CDMUIARG header{};
+  if (d->handler(data, item, 4, &header) != 1) return 0;
+  WORD count = 0;
+  switch (header.kind) {
+    case UI_CHOICES_ONOFF: count = 2; break;
+    case UI_CHOICES_LIST: count = header.count; break;
+    case UI_CHOICES_SINGLE: count = 1; break;
+    case UI_CHOICES_RANGE: case UI_CHOICES_RANGE2: count = 3; break;
+    default: return -1;
+  }
+  if (count == 0) return -1;
+  const DMITEMDESC* row = nullptr;
+  // Ranges are numbers of the item's own type; lists hand out texts.
+  const bool range = header.kind == UI_CHOICES_RANGE || header.kind == UI_CHOICES_RANGE2;
+  if (range && TzDM_FindItem(item, &row, nullptr) != DMITEM_OK) return -1;
+  c->listType = static_cast<SHORT>(header.kind);
+  c->valueType = static_cast<SHORT>(range ? (row->presented ? row->presented : row->type) : 6);
+  c->count = count;
+  c->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(sizeof(CHOICEENTRY) * count, __FILE__, __LINE__));
+  if (!c->entries) return -1;
+  std::memset(c->entries, 0, sizeof(CHOICEENTRY) * count);
+  for (WORD i = 0; i < count; ++i) {
+    CHOICEENTRY& e = c->entries[i];
+    e.text = Copy(u"");
+    if (!e.text) return -1;
+    if (header.kind == UI_CHOICES_RANGE2 && i == 2) continue;  // the third entry has no value
+    CDMUIARG arg{};
+    arg.n = i;
+    if (d->handler(data, item, 8, &arg) != 1) return -1;
+    if (range) {
+      e.value = arg.entry;
+      continue;
+    }
+    const WCHAR* text = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(arg.entry));
+    WCHAR* copy = Copy(text ? text : u"");
+    WCHAR* shown = Copy(text ? text : u"");
+    std::memcpy(&e.value, &copy, sizeof copy);
+    psmem_memfree(e.text, __FILE__, __LINE__);
+    e.text = shown;
+    if (!copy || !shown) return -1;
+  }
+  return 1;
+}
+
 }  // namespace
 
 ITEMCHOICES* CdmDdm_CreateItemChoices(HANDLE printer, CDDDFINFO* data, WORD item, HMODULE resources, const void*,
                                       const void*, void* devmode, void* printerData) {
-  if (!CdmDdm_FindItemHandler(item) || !data) return nullptr;
+  const CDMHANDLERENTRY* handler = CdmDdm_FindItemHandler(item);
+  if (!handler || !data) return nullptr;
   auto* c = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
   if (!c) return nullptr;
   *c = ITEMCHOICES{};
@@ -50,37 +101,44 @@ ITEMCHOICES* CdmDdm_CreateItemChoices(HANDLE printer, CDDDFINFO* data, WORD item
   WORD count = 0, status = 0;
   const WCHAR* name = nullptr;
   DREC_ITEM* record = nullptr;
-  bool ok = CdddFInf_FindRecord(data, item, nullptr, &count, &name, &record, &status) && count > 0;
-  if (ok) {
-    c->caption = Copy(name);
-    c->listType = count == 1 ? UI_CHOICES_SINGLE : UI_CHOICES_LIST;
+  BYTE kind = 0;
+  const bool inFile = CdddFInf_FindRecord(data, item, &kind, &count, &name, &record, &status) != 0;
+  // The caption is the data file's name of the item even when the handler gives the choices.
+  c->caption = Copy(inFile && name ? name : u"");
+  const int own = c->caption ? FromHandler(data, handler, item, c) : -1;
+  bool ok = own == 1;
+  if (own == 0 && inFile && count > 0) {
+    // A number or a text the user types is bounded by the item's first two
+    // choices (minimum and maximum); other items list their choices.
+    const bool range = (kind == UI_CHOICES_RANGE || kind == UI_CHOICES_RANGE2) && count >= 2;
+    c->listType = range ? static_cast<SHORT>(kind) : count == 1 ? UI_CHOICES_SINGLE : UI_CHOICES_LIST;
     c->count = count;
     c->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(sizeof(CHOICEENTRY) * count, __FILE__, __LINE__));
-    ok = c->caption && c->entries;
+    ok = c->entries != nullptr;
+    if (ok) std::memset(c->entries, 0, sizeof(CHOICEENTRY) * count);
+    for (INT i = 0; ok && i < c->count; ++i) {
+      DREC_CHOICEINFO* info = nullptr;
+      ok = CdddFInf_ReadRecord(data, item, static_cast<WORD>(i + 1), &info, &status) != 0;
+      const void* value = nullptr;
+      const WCHAR* text = nullptr;
+      WORD type = 0;
+      if (ok) ok = CdddFInf_GetRecordParts(info, &value, &text, &type, nullptr) != 0;
+      if (ok) {
+        CHOICEENTRY& e = c->entries[i];
+        e.text = Copy(text ? text : u"");
+        c->valueType = static_cast<SHORT>(type);
+        if (type == 6) {
+          WCHAR* copy = Copy(static_cast<const WCHAR*>(value));
+          std::memcpy(&e.value, &copy, sizeof copy);
+        } else if (value) {
+          CdmDdm_LoadValue(type, &e.value, value);
+        }
+        ok = e.text != nullptr;
+      }
+      if (info) DFree_ChoiceInfo(info);
+    }
   }
   if (record) DFree_Item(record);
-  if (c->entries) std::memset(c->entries, 0, sizeof(CHOICEENTRY) * static_cast<size_t>(c->count));
-  for (INT i = 0; ok && i < c->count; ++i) {
-    DREC_CHOICEINFO* info = nullptr;
-    ok = CdddFInf_ReadRecord(data, item, static_cast<WORD>(i + 1), &info, &status) != 0;
-    const void* value = nullptr;
-    const WCHAR* text = nullptr;
-    WORD type = 0;
-    if (ok) ok = CdddFInf_GetRecordParts(info, &value, &text, &type, nullptr) != 0;
-    if (ok) {
-      CHOICEENTRY& e = c->entries[i];
-      e.text = Copy(text ? text : u"");
-      c->valueType = static_cast<SHORT>(type);
-      if (type == 6) {
-        WCHAR* copy = Copy(static_cast<const WCHAR*>(value));
-        std::memcpy(&e.value, &copy, sizeof copy);
-      } else if (value) {
-        CdmDdm_LoadValue(type, &e.value, value);
-      }
-      ok = e.text != nullptr;
-    }
-    if (info) DFree_ChoiceInfo(info);
-  }
   if (ok && (item == 8 || item == 262 || item == 1824 || (item >= 5437 && item <= 5446)))
     ok = CdmDdm_AddCustomSizeTexts(c, resources, devmode, printerData) != 0;
   if (!ok) {

@@ -16,6 +16,7 @@
 #include "TzPD.h"
 #include "UM/PpMgnReg.h"
 #include "uiCnstIA.h"
+#include "uiLParam.h"
 #include "uiMsgInf.h"
 #include "platform/codepage.h"
 #include "platform/wingdi.h"
@@ -738,5 +739,89 @@ const LOGFONTW* uiCom_FindFontByName(const FONTTABLE* table, const WCHAR* name, 
       return &table->fonts[i];
     }
   s = 11;
+  return nullptr;
+}
+
+namespace {
+
+// The face name an item holds: a text, or the face of a font record.
+std::u16string StoredFaceName(HWND page, WORD itemId) {
+  void* devmode = nullptr;
+  void* printerData = nullptr;
+  if (!uiLParam_GetSettings(page, &devmode, &printerData) || !devmode) return {};
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cell = 0;
+  if (TzDM_GetItem(itemId, devmode, printerData, &type, &size, &cell) != DMITEM_OK) return {};
+  const void* stored = nullptr;
+  std::memcpy(&stored, &cell, sizeof stored);
+  if (!stored) return {};
+  const WCHAR* text = type == 9 ? static_cast<const LOGFONTW*>(stored)->lfFaceName
+                      : type == 6 ? static_cast<const WCHAR*>(stored)
+                                  : nullptr;
+  if (!text) return {};
+  // Both forms hold at most 32 characters with the terminator.
+  size_t n = 0;
+  while (n < 32 && text[n]) ++n;
+  return std::u16string(text, n);
+}
+
+// The device font of that name: its character set and pitch and family
+// bytes (offsets 25 and 30 of the font data), 1 when found.
+int FindDeviceFont(CDDDFINFO* data, const std::u16string& name, BYTE* charSet, BYTE* pitch) {
+  for (WORD position = 1;; ++position) {
+    void* record = nullptr;
+    if (DAccess_LoadRecordByIndex(1, data->main, data->sub, 11, position, &record) != DF_OK || !record) return 0;
+    const auto* font = static_cast<const DREC_FONT*>(record);
+    const bool match = font->name && name == font->name;
+    const BYTE* bytes = match ? DAccess_GetFontData(record) : nullptr;
+    const bool usable = bytes && font->dataSize > 30;
+    if (usable) {
+      *charSet = bytes[25] == 200 ? 0 : bytes[25];
+      *pitch = static_cast<BYTE>((bytes[30] & 0xF0) | ((bytes[30] & 1) + 1));
+    }
+    DAccess_FreeRecord(&record, 11);
+    if (match) return usable ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+const LOGFONTW* uiCom_FindPageFont(HWND page, const FONTTABLE* table, WORD itemId, INT* kind, BYTE* charSet,
+                                   BYTE* pitchAndFamily) {
+  if (!kind || !charSet || !pitchAndFamily) return nullptr;
+  *kind = 0;
+  SHEETDATA* sheet = uiLParam_GetPageData(page);
+  const std::u16string name = StoredFaceName(page, itemId);
+  if (!sheet || name.empty()) return nullptr;
+  INT status = 0;
+  if (const LOGFONTW* f = uiCom_FindFontByName(table, name.c_str(), &status)) {
+    *kind = 1;
+    return f;
+  }
+  if (status != 11) return nullptr;
+  HMODULE resources = TzPD_GetResourceModule();
+  WCHAR printerFont[32] = {};
+  if (LoadStringW(resources, 436, printerFont, 32) <= 0) printerFont[0] = 0;
+  WCHAR shown[32] = {};
+  INT candidate = 2;
+  BYTE set = 0, pitch = 0;
+  auto* data = static_cast<CDDDFINFO*>(sheet->dataFile);
+  if (data && FindDeviceFont(data, name, &set, &pitch)) {
+    uiCnstIA_LocaliseFontName(resources, shown, name.c_str(), nullptr);
+    *charSet = set;
+    *pitchAndFamily = pitch;
+    candidate = 3;
+  } else {
+    std::memcpy(shown, printerFont, sizeof shown);
+  }
+  if (const LOGFONTW* f = shown[0] ? uiCom_FindFontByName(table, shown, &status) : nullptr) {
+    *kind = candidate;
+    return f;
+  }
+  if (const LOGFONTW* f = printerFont[0] ? uiCom_FindFontByName(table, printerFont, &status) : nullptr) {
+    *kind = 4;
+    return f;
+  }
   return nullptr;
 }

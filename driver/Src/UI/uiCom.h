@@ -164,3 +164,10 @@ FONTLIST* uiCom_BuildFontList(void* dataFile);
 void uiCom_FreeFontList(FONTLIST* list);
 // status 0 found, 2 bad arguments, 10 no table, 11 not found.
 const LOGFONTW* uiCom_FindFontByName(const FONTTABLE* table, const WCHAR* name, INT* status);
+// The entry of the stamp page's font table for the face name that item
+// itemId of the page's settings holds: kind 1 the name itself, 3 a device
+// font by its display name (charSet and pitchAndFamily from its record),
+// 2 an unknown name shown as string 436, 4 string 436 itself; 0 and null
+// when the table has none of them.
+const LOGFONTW* uiCom_FindPageFont(HWND page, const FONTTABLE* table, WORD itemId, INT* kind, BYTE* charSet,
+                                   BYTE* pitchAndFamily);

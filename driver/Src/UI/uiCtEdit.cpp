@@ -7,6 +7,7 @@
 #include "TzDmItem.h"
 #include "TzSecret.h"
 #include "psmem.h"
+#include "CnstRang.h"
 #include "uiCnstIA.h"
 #include "uiCtLib.h"
 #include "uiDoc.h"
@@ -71,9 +72,20 @@ void RestoreCommitted(UIMSGINFO* info, BINDINGVALUE* binding, const WCHAR* commi
   if (TzDM_GetItem(binding->itemId, info->settings, info->printerData, &type, &size, &cell) == 0) binding->value = cell;
 }
 
+// The top of the range a refused number is pushed past, so that the change
+// step refuses it with its range message. A combo has a range of its own
+// only for a few items; for the others it is the bound the change step
+// itself reads from the data file.
 INT RangeMaximum(UIMSGINFO* info, const CONTROLDEF* control) {
-  INT low = 0, high = 0;
-  return uiDoc_GetControlRange(info, control, &low, &high) ? high : 0;
+  constexpr INT kUnknown = INT32_MIN;
+  INT low = kUnknown, high = kUnknown;
+  if (uiDoc_GetControlRange(info, control, &low, &high) && high != kUnknown) return high;
+  const BINDINGVALUE* binding = uiDoc_GetCurrentBinding(info->page, control);
+  const SHEETDATA* sheet = uiLParam_GetPageData(info->page);
+  const CNSTCONTEXT ctx{sheet ? sheet->printer : nullptr, static_cast<CDDDFINFO*>(info->dataFile), info->settings,
+                        info->printerData};
+  if (binding && CnstRang_GetBounds(&ctx, binding->itemId, &low, &high) == 0) return high;
+  return 0;
 }
 
 void Report(UIMSGINFO* info, const CONTROLDEF* control, WORD* ids) { uiMsgInf_SetTarget(info, 1, ids, control); }

@@ -122,6 +122,17 @@ bool RowTarget(UIMSGINFO* info, const CONTROLDEF* control, const LCBXDEF* def, i
   return *binding >= 0 && *choice >= 0;
 }
 
+// The combo's selection is not what is stored: a pick its closing list
+// has yet to report.
+bool PickPending(UIMSGINFO* info, const CONTROLDEF* control, const LCBXDEF* def, int selector) {
+  const LRESULT row = SendMessageW(Window(info, control), kGetSel[selector], 0, 0);
+  INT binding = -1, choice = -1;
+  if (Failed(row) || row < 0 || !RowTarget(info, control, def, selector, static_cast<INT>(row), &binding, &choice))
+    return false;
+  if (def->listType == UI_LCBX_BINDINGS) return binding != uiDoc_GetCurrentBindingIndex(info->page, control);
+  return choice != ChoiceIndexOf(info->page, control, binding);
+}
+
 }  // namespace
 
 int uiCtLcbx_CutDescription(const WCHAR* text, WCHAR** copy) {
@@ -515,7 +526,12 @@ LRESULT uiCtLcbx_Proc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lPara
       const WORD code = HIWORD(wParam);
       if (code == LBN_DBLCLK) uiCtLcbx_Cycle(info, control, def, selector);
       else if (code == (selector ? CBN_SELENDOK : LBN_SELCHANGE)) uiCtLcbx_Select(info, control, def, selector);
-      else if (selector && code == CBN_CLOSEUP) uiCtLcbx_Fill(info, control, def, selector, 0);
+      // The list may close before or after it reports the pick: a pending
+      // pick waits for its CBN_SELENDOK, a cancelled one shows the stored
+      // choice again.
+      else if (selector && code == CBN_CLOSEUP && !PickPending(info, control, def, selector))
+        uiCtLcbx_Fill(info, control, def, selector, 0);
+      else if (selector && code == CBN_SELENDCANCEL) uiCtLcbx_Fill(info, control, def, selector, 0);
       else if (selector && code == CBN_DROPDOWN) {
         if (uiCtLcbx_RecheckChoices(info, control)) {
           uiCtLcbx_Fill(info, control, def, selector, 0);

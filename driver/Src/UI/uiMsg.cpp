@@ -257,6 +257,12 @@ LRESULT uiMsg_KillActiveHandler(HWND page, UINT message, WPARAM wParam, LPARAM l
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_KILLACTIVE) return 1;
   // Pending input first: a refusal keeps the page.
   LRESULT r = uiMsg_DispatchToControls(d->info, UIM_COMMIT, 0, 0, d->controls, d->count, 0);
+  // A value taken now is a change like any other: the tab reloads it
+  // before the controls hear that the page is left.
+  if (d->info->targetKind == 1) {
+    uiDocMng_RefreshTab(d->info, d->info->itemIds);
+    uiMsgInf_SetTarget(d->info, 0, nullptr, d->info->control);
+  }
   if (r == 0) r = uiMsg_DispatchToControls(d->info, message, wParam, lParam, d->controls, d->count, 0);
   if (r == 1) uiMsg_OnSetActive(page, tab, d);
   SetMsgResult(page, r ? TRUE : FALSE);

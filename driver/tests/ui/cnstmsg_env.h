@@ -15,12 +15,14 @@
 #include "ddd_env.h"
 
 // Merges the records of a fixture file (in tests/ddd) into a copy of the
-// model; table26 (when not 0) replaces the model's capability bits.
+// model (its items replace the records of the same items); table26 (when not 0) replaces the model's capability bits.
 inline void AddFixtureRecords(const std::string& path, const std::string& file, DWORD table26) {
   const std::string edit =
       "import json,sys\n"
       "p,o,t=sys.argv[1],sys.argv[2],int(sys.argv[3]); d=json.load(open(p)); m=json.load(open(o,encoding='utf-8'))\n"
-      "for k,recs in m['records'].items(): d['records'].setdefault(k,[]).extend(recs)\n"
+      "for k,recs in m['records'].items():\n"
+      "  ids={r['id'] for r in recs} if k=='4' else set()\n"
+      "  d['records'][k]=[r for r in d['records'].get(k,[]) if r['id'] not in ids]+recs\n"
       "for n,s in m['modules'].items(): d['modules'].setdefault(n,{}).update(s)\n"
       "if t: d['tables']['26']=[t]\n"
       "json.dump(d,open(p,'w',encoding='utf-8'),ensure_ascii=False)\n";

@@ -151,6 +151,16 @@ TEST(UiChoices, SharedCacheAndCustomPaperTexts) {
   // An item without choices in the data file.
   ITEMCHOICES* none = nullptr;
   EXPECT_EQ(uiDoc_AcquireItemChoices(p.page, nullptr, model.data, 385, nullptr, nullptr, &none), -2);
+  // The copies are the driver's own range: 1 to the model's copy limit (999), step 1.
+  ITEMCHOICES* copies = nullptr;
+  ASSERT_EQ(uiDoc_AcquireItemChoices(p.page, nullptr, model.data, 12, nullptr, nullptr, &copies), 0);
+  EXPECT_EQ(CdmDdm_GetChoiceListType(copies), UI_CHOICES_RANGE);
+  ASSERT_EQ(CdmDdm_GetChoiceCount(copies), 3);
+  EXPECT_EQ(copies->valueType, 2);
+  EXPECT_EQ(CdmDdm_GetChoiceEntry(copies, 0)->value, 1u);
+  EXPECT_EQ(CdmDdm_GetChoiceEntry(copies, 1)->value, 999u);
+  EXPECT_EQ(CdmDdm_GetChoiceEntry(copies, 2)->value, 1u);
+  EXPECT_EQ(uiDoc_ReleaseItemChoices(p.page, 12), 1);
 }
 
 TEST(UiChoices, ControlRanges) {

@@ -2,6 +2,7 @@
 // became too small for their stored margins, and the message about them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "CnstUtil.h"
@@ -12,6 +13,9 @@
 #include "psmem.h"
 #include "uiCnstIA.h"
 #include "uiCom.h"
+#include "uiLParam.h"
+#include "uiSetDat.h"
+#include "platform/winuser.h"
 
 namespace imagearea_test {
 
@@ -192,6 +196,79 @@ TEST_F(Area, FontListOfTheStampPages) {
     EXPECT_NE(std::u16string(list->deviceNames[i]), std::u16string(list->deviceNames[i - 1]));
   uiCom_FreeFontList(list);
   EXPECT_EQ(uiCom_BuildFontList(nullptr), nullptr);
+}
+
+}  // namespace imagearea_test
+
+namespace imagearea_test {
+
+INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The stamp page's font for the face name an item holds: the name itself,
+// a device font by its display name, or the printer font's entry.
+TEST(PageFonts, FaceNameDeviceFontOrPrinterFont) {
+  MsgEnv e{kStrings, 0, false, "page_fonts.json"};
+  ASSERT_TRUE(e.ready);
+  HMODULE module = LoadLibraryA(PEL_UI_MODULE);
+  HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
+  ASSERT_TRUE(page);
+  SHEETDATA sheet{};
+  sheet.dataFile = e.model.data;
+  UISETDAT pair{};
+  uiSetDat_Alloc(&pair);
+  PAGERECORD* record = uiLParam_Create(nullptr, &sheet, &pair, nullptr);
+  ASSERT_NE(record, nullptr);
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+  std::memcpy(record->current.settings, e.job.data(), e.job.size());
+  std::memcpy(record->current.printerData, e.pd.data(), e.pd.size());
+  LOGFONTW fonts[3] = {};
+  const char16_t* faces[3] = {u"Arial", u"Gothic", u"(device font)"};
+  for (int i = 0; i < 3; ++i)
+    std::memcpy(fonts[i].lfFaceName, faces[i], (std::char_traits<char16_t>::length(faces[i]) + 1) * sizeof(WCHAR));
+  const LOGFONTW noGothic[2] = {fonts[0], fonts[2]};
+  const FONTTABLE all{3, fonts}, withoutGothic{2, noGothic}, arialOnly{1, fonts};
+  struct Row {
+    const char16_t* stored;
+    const FONTTABLE* table;
+    INT kind;
+    const char16_t* found;  // null: none
+    BYTE charSet, pitch;    // of a device font (kind 3)
+  };
+  for (const Row& r : {Row{u"Arial", &all, 1, u"Arial", 0, 0}, Row{u"DEVGOTHIC", &all, 3, u"Gothic", 0, 0x32},
+                       Row{u"Odd", &all, 3, u"(device font)", 128, 0x21},
+                       Row{u"Unknown", &all, 2, u"(device font)", 0, 0},
+                       Row{u"DEVGOTHIC", &withoutGothic, 4, u"(device font)", 0, 0x32},
+                       Row{u"Unknown", &arialOnly, 0, nullptr, 0, 0}}) {
+    SCOPED_TRACE(std::string(r.stored, r.stored + std::char_traits<char16_t>::length(r.stored)));
+    const WCHAR* text = r.stored;
+    ASSERT_EQ(TzDM_SetItem(358, record->current.settings, record->current.printerData, 6,
+                           static_cast<INT>((std::char_traits<char16_t>::length(text) + 1) * sizeof(WCHAR)), &text),
+              DMITEM_OK);
+    INT kind = -1;
+    BYTE charSet = 0xEE, pitch = 0xEE;
+    const LOGFONTW* f = uiCom_FindPageFont(page, r.table, 358, &kind, &charSet, &pitch);
+    EXPECT_EQ(kind, r.kind);
+    if (!r.found) {
+      EXPECT_EQ(f, nullptr);
+      continue;
+    }
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::u16string(f->lfFaceName), std::u16string(r.found));
+    if (r.pitch) {
+      EXPECT_EQ(charSet, r.charSet);
+      EXPECT_EQ(pitch, r.pitch);
+    }
+  }
+  INT kind = 0;
+  BYTE charSet = 0, pitch = 0;
+  EXPECT_EQ(uiCom_FindPageFont(page, &all, 358, nullptr, &charSet, &pitch), nullptr);
+  EXPECT_EQ(uiCom_FindPageFont(nullptr, &all, 358, &kind, &charSet, &pitch), nullptr);
+  EXPECT_EQ(kind, 0);
+  uiLParam_Destroy(&record);
+  uiSetDat_Free(&pair);
+  DestroyWindow(owner);
+  FreeLibrary(module);
 }
 
 }  // namespace imagearea_test

@@ -219,9 +219,10 @@ TEST(Labels, LiveTab) {
   std::memcpy(info.settings, e.job.data(), e.job.size());
   std::memcpy(info.printerData, e.pd.data(), e.pd.size());
   ASSERT_EQ(uiDocMng_CreateControlStates(p.page, &info, p.record, controls, kCount), 1);
-  // The edit boxes take their items' two choices as the bounds.
-  for (WORD item : {351, 12})
-    ASSERT_EQ(CdmDdm_SetChoiceListType(uiDoc_FindItemChoices(&info, item), UI_CHOICES_RANGE), 1);
+  // The width's edit box takes the item's two choices as the bounds; the
+  // copies are a range of the driver's own, 1 to the model's copy limit.
+  ASSERT_EQ(CdmDdm_SetChoiceListType(uiDoc_FindItemChoices(&info, 351), UI_CHOICES_RANGE), 1);
+  EXPECT_EQ(CdmDdm_GetChoiceListType(uiDoc_FindItemChoices(&info, 12)), UI_CHOICES_RANGE);
   ASSERT_EQ(uiDoc_ReloadBindingValues(&info, controls, kCount), 1);
   ASSERT_EQ(uiDoc_CheckControlChoices(&info, controls, kCount, 1, nullptr), 1);
 
@@ -238,7 +239,7 @@ TEST(Labels, LiveTab) {
   EXPECT_EQ(g_heard[0].ids, std::vector<WORD>({286, 351}));
   EXPECT_EQ(uiDoc_GetCurrentValue(p.page, &controls[4]), 3);  // value 4 is its fourth choice
   EXPECT_EQ(p.Text(21), u"(100 to 9144 mm)");
-  EXPECT_EQ(p.Text(22), u"&Copies(1 to 99 mm):");
+  EXPECT_EQ(p.Text(22), u"&Copies(1 to 999 mm):");
   EXPECT_EQ(p.Text(25), u"&Width(10.0 to 914.4 mm):");
   EXPECT_EQ(p.Text(23), u"mm");
 

@@ -27,7 +27,8 @@ namespace lcbx_test {
 
 // The texts the family loads, and the row marks of the driver's own resources.
 std::string Resources() {
-  std::string text = "265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n391\tNothing to show\n5456\t(Fixed)\n";
+  std::string text = "265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n391\tNothing to show\n5456\t(Fixed)\n"
+                     "301\tFont size\n700\t%s: from %s to %s\n";
   std::string bin = PEL_UI_TESTPAGES;
   bin = bin.substr(0, bin.rfind('/'));
   std::ifstream in(bin + "/pelres.res");
@@ -39,7 +40,7 @@ std::string Resources() {
 INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct ListPage : ::testing::Test {
-  MsgEnv e{Resources()};
+  MsgEnv e{Resources(), 0, false, "scale_range.json"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
@@ -381,6 +382,204 @@ TEST_F(ListPage, EditableComboTakesTextThroughEditRules) {
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(stored(), u"Carl");
   EXPECT_EQ(CdmDdm_GetChoiceListType(choices), UI_CHOICES_LIST);  // the list type is back
+}
+
+}  // namespace lcbx_test
+
+namespace lcbx_test {
+
+// An editable combo over a number: the typed size is stored when it lies
+// in the item's range and refused with the range message otherwise; letters
+// are refused the same way and never stored.
+TEST_F(ListPage, EditableComboOverANumber) {
+  HWND w = Add(u"ComboBox", 3016, CBS_DROPDOWN);
+  ASSERT_TRUE(w);
+  static NUMBERFORMAT whole{0, 0};
+  static EDITDEF edit{UI_EDIT_NUMERIC, 3, nullptr, &whole, 0xFFFF};
+  static const ITEMBINDING size[] = {{306, 3}};
+  static const LCBXDEF d{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, UI_LCBX_EDITABLE, &edit, nullptr};
+  static const CONTROLDEF c[] = {{3016, 1, size, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(306, {{8, u"8"}, {10, u"10"}, {12, u"12"}}));
+  const INT ten = 10;
+  ASSERT_EQ(TzDM_SetItem(306, info.settings, info.printerData, 10, 4, &ten), DMITEM_OK);
+  ASSERT_TRUE(Bind(c, 1));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);
+  static int boxes = 0;
+  static std::u16string said;
+  boxes = 0;
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    ++boxes;
+    said = text ? text : u"";
+    return IDOK;
+  });
+  struct Row {
+    const char16_t* typed;
+    LRESULT answer;  // of UIM_COMMIT: 1 refused
+    uint64_t stored;
+    int boxes;
+  };
+  for (const Row& r : {Row{u"20", 0, 20, 0}, Row{u"700", 1, 20, 1}, Row{u"ab", 1, 20, 1}, Row{u"7", 0, 7, 0}}) {
+    SCOPED_TRACE(std::string(r.typed, r.typed + std::char_traits<char16_t>::length(r.typed)));
+    boxes = 0;
+    SetWindowTextW(w, r.typed);
+    EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, c, 1, 0), r.answer);
+    EXPECT_EQ(Stored(info, 306) & 0xFFFF, r.stored);
+    EXPECT_EQ(boxes, r.boxes);
+    if (r.boxes) {
+      EXPECT_EQ(said, u"Font size: from 7 to 600");
+    }
+    if (info.targetKind == 1) {
+      ASSERT_EQ(uiDocMng_RefreshTab(&info, info.itemIds), 1);
+      uiMsgInf_SetTarget(&info, 0, nullptr, nullptr);
+    }
+  }
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_EQ(CdmDdm_GetChoiceListType(uiDoc_FindItemChoices(&info, 306)), UI_CHOICES_LIST);
+
+  // The scale has no range of the combo's own: its bounds are the model's
+  // (1 to 400), which the change step checks; letters are pushed past them.
+  HWND scale = Add(u"ComboBox", 3018, CBS_DROPDOWN);
+  ASSERT_TRUE(scale);
+  static const ITEMBINDING percent[] = {{268, 3}};
+  static const CONTROLVIEW shownWhole{0, 0};
+  static const CONTROLDEF both[] = {
+      c[0], {3018, 1, percent, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr, nullptr, 0, UI_NO_ID, &shownWhole}};
+  uiDocMng_RemoveControlStates(&info, c, 1);
+  ASSERT_TRUE(Inject(268, {{50, u"50"}, {100, u"100"}, {200, u"200"}}));
+  tab = TABINFO{both, 2, 9999, nullptr, 0};
+  sheet.currentTab = 4;
+  ASSERT_TRUE(Bind(both, 2));
+  Notify(PSN_SETACTIVE);
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    ++boxes;
+    said = text ? text : u"";
+    return IDOK;
+  });
+  for (const Row& r : {Row{u"200", 0, 200, 0}, Row{u"401", 1, 200, 1}, Row{u"ab", 1, 200, 1}, Row{u"1", 0, 1, 0}}) {
+    SCOPED_TRACE(std::string(r.typed, r.typed + std::char_traits<char16_t>::length(r.typed)));
+    boxes = 0;
+    SetWindowTextW(scale, r.typed);
+    EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, &both[1], 1, 0), r.answer);
+    EXPECT_EQ(Stored(info, 268) & 0xFFFF, r.stored);
+    EXPECT_EQ(boxes, r.boxes);
+    if (r.boxes) {
+      EXPECT_NE(said.find(u": from 1 to 400"), std::u16string::npos) << std::string(said.begin(), said.end());
+    }
+    if (info.targetKind == 1) {
+      ASSERT_EQ(uiDocMng_RefreshTab(&info, info.itemIds), 1);
+      uiMsgInf_SetTarget(&info, 0, nullptr, nullptr);
+    }
+  }
+  pel_set_msgbox_agent(nullptr);
+}
+
+}  // namespace lcbx_test
+
+namespace lcbx_test {
+
+int g_filled = 0;
+int g_fillSelector = -1;
+int FillTwoRows(UIMSGINFO* info, const CONTROLDEF* control, const LCBXDEF*, int selector) {
+  ++g_filled;
+  g_fillSelector = selector;
+  HWND w = GetDlgItem(info->page, control->controlId);
+  SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"first"));
+  SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"second"));
+  return g_filled < 3;  // the third fill fails
+}
+
+// Rows of on/off items carry icon 253 for on and 252 for off, and picking
+// a row switches its item; a list with a fill routine is the routine's.
+TEST_F(ListPage, OnOffRowsAndFillRoutine) {
+  HWND w = Add(u"ListBox", 3020, LBS_NOTIFY | LBS_USETABSTOPS);
+  HWND filled = Add(u"ListBox", 3022, LBS_NOTIFY);
+  ASSERT_TRUE(w && filled);
+  static const ITEMBINDING flags[] = {{267, 3}, {286, 3}};
+  static const LCBXDEF d{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 150, UI_LCBX_ONOFF, nullptr, nullptr};
+  static const LCBXDEF byRoutine{UI_LCBX_BINDINGS, UI_LCBX_NAME, 0, UI_LCBX_FILLER | UI_LCBX_CYCLE, nullptr, FillTwoRows};
+  static const CONTROLDEF c[] = {{3020, 2, flags, 2, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {3022, 2, flags, 2, nullptr, &byRoutine, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(267, {{1, u"On"}, {0, u"Off"}}, u"Fit"));
+  ASSERT_TRUE(Inject(286, {{0, u"Off"}, {1, u"On"}}, u"Match"));
+  ASSERT_TRUE(e.Set(286, 0));
+  std::memcpy(info.settings, e.job.data(), e.job.size());  // 267 is on, 286 off
+  g_filled = 0;
+  ASSERT_TRUE(Bind(c, 2));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Fit\tOn", u"Match\tOff"}));
+  HICON on = uiCtLib_GetIcon(&info, UI_ICON_ON), off = uiCtLib_GetIcon(&info, UI_ICON_OFF);
+  ASSERT_TRUE(on && off);
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 0, 0), reinterpret_cast<LRESULT>(on));
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(off));
+  // Picking the second row switches its item on.
+  SendMessageW(w, LB_SETCURSEL, 1, 0);
+  UIDISPATCH dispatch{&info, c, 2, UI_PAGE_SHEET};
+  EXPECT_EQ(uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3020, LBN_SELCHANGE), reinterpret_cast<LPARAM>(w), 4,
+                                 &dispatch),
+            0);
+  EXPECT_EQ(Stored(info, 286) & 0xFF, 1u);
+  EXPECT_EQ(Rows(w), (std::vector<std::u16string>{u"Fit\tOn", u"Match\tOn"}));
+  EXPECT_EQ(SendMessageW(w, LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(on));
+
+  // The routine's rows: it is asked once per fill with the list selector,
+  // and its failure is the fill's.
+  EXPECT_GE(g_filled, 1);
+  EXPECT_EQ(g_fillSelector, 0);
+  EXPECT_EQ(Rows(filled), (std::vector<std::u16string>{u"first", u"second"}));
+  g_filled = 1;
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &byRoutine, 0, 1), 1);
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &byRoutine, 0, 1), 0);
+  static const LCBXDEF noRoutine{UI_LCBX_BINDINGS, UI_LCBX_NAME, 0, UI_LCBX_FILLER, nullptr, nullptr};
+  EXPECT_EQ(uiCtLcbx_Fill(&info, &c[1], &noRoutine, 0, 1), 0);
+}
+
+// A combo's drop-down re-checks its choices and shows the stored one; a
+// pick is stored whether the list reports it before or after it closes,
+// and a cancelled one puts the stored choice back.
+TEST_F(ListPage, ComboDropDownAndCloseUp) {
+  HWND w = Add(u"ComboBox", 3024, CBS_DROPDOWNLIST);
+  ASSERT_TRUE(w);
+  static const ITEMBINDING paper[] = {{8, 3}};
+  static const LCBXDEF d{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, 0, nullptr, nullptr};
+  static const CONTROLDEF c[] = {{3024, 1, paper, 1, nullptr, &d, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(8, {{8, u"A3"}, {9, u"A4"}, {11, u"A5"}}));
+  ASSERT_TRUE(Bind(c, 1));
+  UIDISPATCH dispatch{&info, c, 1, UI_PAGE_SHEET};
+  const auto command = [&](WORD code) {
+    return uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3024, code), reinterpret_cast<LPARAM>(w), 4, &dispatch);
+  };
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  // A constraint state set behind the combo's back is re-checked on the drop-down.
+  ASSERT_EQ(uiDoc_SetChoiceStatus(page, 8, 2, 1), 1);
+  SendMessageW(w, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(command(CBN_DROPDOWN), 0);
+  WORD kind = 9;
+  ASSERT_EQ(uiDoc_GetChoiceStatus(page, 8, 2, &kind, nullptr), 1);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 9u);  // the shown choice is the stored one: nothing changed
+  // Closed on a moved selection that is then cancelled: the stored choice
+  // is shown again.
+  SendMessageW(w, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(command(CBN_SELENDCANCEL), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 9u);
+  // A pick reported after the list closed (the window layer's order) and
+  // one reported before it (CBN_SELENDOK first) are both stored.
+  SendMessageW(w, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(command(CBN_SELENDOK), 0);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 11u);
+  SendMessageW(w, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(command(CBN_SELENDOK), 0);
+  EXPECT_EQ(Stored(info, 8) & 0xFFFF, 8u);
+  EXPECT_EQ(command(CBN_CLOSEUP), 0);
+  EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 0);
 }
 
 }  // namespace lcbx_test

@@ -36,9 +36,12 @@ for r in m["records"]["14"]:
     choices.append(dict(r, id=len(choices) + 1))
 for r in m["records"]["4"]:
     r["choices"] = [renumber[c] for c in r["choices"]]
+# The page's items replace the demo's records of the same items.
 for k, recs in m["records"].items():
     if k != "14":
-        d["records"].setdefault(k, []).extend(recs)
+        ids = {r["id"] for r in recs}
+        kept = [r for r in d["records"].get(k, []) if r["id"] not in ids]
+        d["records"][k] = kept + recs
 json.dump(d, open(model, "w", encoding="utf-8"), ensure_ascii=False)
 PY
     /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" &&
