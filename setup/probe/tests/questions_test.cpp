@@ -82,7 +82,8 @@ class PathUsb : public IUsbConnection {
     auto f = p_->byPath.find(path);
     if (f == p_->byPath.end()) return false;
     if (batch)
-      for (PjlBatchEntry& e : *batch) e.replies = AddressedNet::answer(f->second, e.command);
+      for (PjlBatchEntry& e : *batch)
+        e.replies = e.command.rfind(u"@PJL DINQUIRE", 0) == 0 ? AddressedNet::answer(f->second, e.command) : f->second;
     if (out) *out = f->second;
     (void)command;
     return true;
@@ -491,6 +492,85 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     EXPECT_EQ(xpath(narrow(reinterpret_cast<const char16_t*>(buffer.data())), "string(/root/data_0/string)"), c.word);
     unsetenv("PEL_FAKE_TIME");
   }
+}
+
+}  // namespace questions_test
+
+namespace questions_test {
+
+const std::vector<std::u16string> kThreeAndWep = {
+    u"DATASTATUS=1",           u"FINDDATANUM=4",           u"DATA 0 SSID=\"first\"",   u"DATA 0 Encryption Mode=0",
+    u"DATA 0 Link Quality=3",  u"DATA 0 Channel=1",        u"DATA 1 SSID=\"wep\"",     u"DATA 1 Encryption Mode=1",
+    u"DATA 1 Link Quality=2",  u"DATA 1 Channel=6",        u"DATA 2 SSID=\"second\"",  u"DATA 2 Encryption Mode=3",
+    u"DATA 2 Link Quality=2",  u"DATA 2 Channel=11",       u"DATA 3 SSID=\"third\"",   u"DATA 3 Encryption Mode=6",
+    u"DATA 3 Link Quality=1",  u"DATA 3 Channel=13"};
+
+// One item the wizard's way; "" when the walk answered FALSE.
+std::string nextItem(CCommunicationIml& comm, bool first) {
+  DWORD needed = 0;
+  const BOOL sized = first ? comm.GetFirst(nullptr, 0, &needed) : comm.GetNext(nullptr, 0, &needed);
+  EXPECT_FALSE(sized);
+  if (needed == 0) return "";
+  std::vector<WCHAR> buffer(needed / 2 + 1, 0);
+  DWORD again = 0;
+  const BOOL ok = first ? comm.GetFirst(buffer.data(), needed + 2, &again) : comm.GetNext(buffer.data(), needed + 2, &again);
+  if (!ok) return "";
+  return xpath(narrow(reinterpret_cast<const char16_t*>(buffer.data())),
+               "concat(/root/data_0/string,'|',/root/data_3/string)");
+}
+
+TEST(ItemList, AccessPointsWithTheWizardsTwoCalls) {
+  Medium m;
+  const std::u16string request = doc(u"Access Point List");
+  // No selected device yet.
+  EXPECT_EQ(m.comm->Enum(request.c_str()), -1);
+  EXPECT_EQ(m.comm->Enum(doc(u"Fax Country List").c_str()), 0);
+  EXPECT_EQ(m.comm->Enum(nullptr), 0);
+  // A new object's walk: FALSE, then (position -1 past the end) nothing yet.
+  DWORD needed = 0;
+  EXPECT_FALSE(m.comm->GetNext(nullptr, 0, &needed));
+
+  const DeviceEntry e = usb(1, u"/dev/usb/lp0");
+  m.search(u"USB Connection", {e});
+  ASSERT_TRUE(m.select(e));
+  m.printers.byPath = {{u"/dev/usb/lp0", kThreeAndWep}};
+  // SUPPORT_PROTOCOL_WEP is OFF: the WEP access point is left out.
+  EXPECT_EQ(m.comm->Enum(doc(u"access point list").c_str()), 3);
+  // Each item asked twice (size, then buffer): none is passed over.
+  EXPECT_EQ(nextItem(*m.comm, true), "first|open");
+  EXPECT_EQ(nextItem(*m.comm, false), "second|WPA-PSK-AES");
+  EXPECT_EQ(nextItem(*m.comm, false), "third|Mixed Mode-PSK");
+  EXPECT_EQ(nextItem(*m.comm, false), "");
+  EXPECT_EQ(nextItem(*m.comm, false), "first|open");
+  // GetFirst starts again wherever the walk is.
+  EXPECT_EQ(nextItem(*m.comm, true), "first|open");
+
+  // A reply without access points, and no reply: -1.
+  m.printers.byPath = {{u"/dev/usb/lp0", {u"DATASTATUS=1", u"FINDDATANUM=0"}}};
+  EXPECT_EQ(m.comm->Enum(request.c_str()), -1);
+  m.printers.byPath.clear();
+  EXPECT_EQ(m.comm->Enum(request.c_str()), -1);
+}
+
+TEST(ItemList, WepListedWhenTheSettingsAllowIt) {
+  Medium m("ON", "");
+  // The same medium with WEP allowed.
+  std::string ini = read_file(m.medium + "/setup/ComDLL/pelprobe.ini");
+  ini.replace(ini.find("SUPPORT_PROTOCOL_WEP=OFF"), 24, "SUPPORT_PROTOCOL_WEP=ON");
+  writeFile(m.medium + "/setup/ComDLL/pelprobe.ini", ini);
+  m.comm = std::make_unique<CCommunicationIml>(u16(m.medium + "/setup/ComDLL/pelprobe.so"),
+                                               u16(m.medium + "/setup/pelinstall"));
+  ASSERT_TRUE(m.comm->Initialize());
+  const DeviceEntry e = usb(1, u"/dev/usb/lp0");
+  m.search(u"USB Connection", {e});
+  ASSERT_TRUE(m.select(e));
+  m.printers.byPath = {{u"/dev/usb/lp0", kThreeAndWep}};
+  EXPECT_EQ(m.comm->Enum(doc(u"Access Point List").c_str()), 4);
+  EXPECT_EQ(nextItem(*m.comm, true), "first|open");
+  EXPECT_EQ(nextItem(*m.comm, false), "wep|WEP");
+  std::string text;
+  ASSERT_TRUE(m.get(u"Wireless Protocol List", &text));
+  EXPECT_EQ(xpath(text, "concat(/root/info_number,'|',/root/data_1/string)"), "4|WEP");
 }
 
 }  // namespace questions_test
