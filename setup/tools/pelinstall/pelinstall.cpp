@@ -16,6 +16,7 @@
 //   pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]
 //   pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]
 //   pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]
+//   pelinstall info (--address ADDR | --usb) [--model MODEL]
 // Without --direct, install and the set- forms go through the dispatcher
 // as the wizard does: Initialize, "Installation Language", the search of
 // the connection kind, SetTarget, then Set requests and "Send Settings", or
@@ -48,6 +49,7 @@
 #include "platform/printadmin.h"
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
+#include "info.h"
 #include "printer_records.h"
 #include "system/snmp_community.h"
 
@@ -83,7 +85,8 @@ int usage(const std::string& why) {
                "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
                "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
                "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
-               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
+               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n"
+               "       pelinstall info (--address ADDR | --usb) [--model MODEL]\n",
                why.c_str());
   return kBadRequest;
 }
@@ -441,6 +444,10 @@ struct Hub {
   BOOL (*set)(const WCHAR*) = nullptr;
   BOOL (*action)(const WCHAR*) = nullptr;
   BOOL (*is)(const WCHAR*) = nullptr;
+  BOOL (*get)(const WCHAR*, WCHAR*, DWORD, DWORD*) = nullptr;
+  int (*enumItems)(const WCHAR*) = nullptr;
+  BOOL (*getFirst)(WCHAR*, DWORD, DWORD*) = nullptr;
+  BOOL (*getNext)(WCHAR*, DWORD, DWORD*) = nullptr;
   ~Hub() {
     if (module) {
       if (terminate) terminate();
@@ -464,6 +471,10 @@ struct Hub {
     bind(set, "Set");
     bind(action, "Action");
     bind(is, "Is");
+    bind(get, "Get");
+    bind(enumItems, "Enum");
+    bind(getFirst, "GetFirst");
+    bind(getNext, "GetNext");
     return set && action && is && initialize && terminate && enumTarget && getFirstTarget && getNextTarget && setTarget;
   }
   template <typename F>
@@ -626,7 +637,7 @@ bool addressText(const std::string& address) {
 // asked for at its address, a typed port's device is named by model and
 // address. False with the reason said; `listed` tells whether the search
 // listed it.
-bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr) {
+bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr, std::string* selected = nullptr) {
   std::string title = "Network Connection", body;
   if (o.usb) title = "USB Connection";
   else if (o.wsd) title = "WSD Connection";
@@ -674,6 +685,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = 
     return false;
   }
   const std::string shown = buffer[0] ? narrow(buffer.data()) : narrow(target);
+  if (selected) *selected = shown;
   std::printf("Selected: %s %s\n", element(shown, "model", false).c_str(),
               o.usb ? element(shown, "usb_port_name").c_str() : o.address.c_str());
   return true;
@@ -840,6 +852,22 @@ int hubSettings(const Options& o) {
   return kInstalled;
 }
 
+// What the wizard would show for the printer, through the dispatcher.
+int hubInfo(const Options& o) {
+  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  Hub hub;
+  if (!startHub(hub, o)) return kBadRequest;
+  if (!hub.get || !hub.enumItems || !hub.getFirst || !hub.getNext) {
+    std::fprintf(stderr, "pelinstall: the dispatcher lacks Get, Enum, GetFirst or GetNext\n");
+    return kBadRequest;
+  }
+  Options search = o;
+  search.port.clear();
+  std::string device;
+  if (!chooseDevice(hub, search, false, nullptr, &device)) return kNoPrinter;
+  return PrintInfo({hub.is, hub.get, hub.enumItems, hub.getFirst, hub.getNext}, device);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -897,5 +925,6 @@ int main(int argc, char** argv) {
   if (o.command == "discover") return discover(o);
   if (o.command == "select") return selectTarget(o);
   if (o.command == "set-ip" || o.command == "set-wireless" || o.command == "set-fax") return hubSettings(o);
+  if (o.command == "info") return hubInfo(o);
   return usage("unknown command \"" + o.command + "\"");
 }
