@@ -130,7 +130,7 @@ class CCommunicationIml {
   BOOL availableWirelessProfile(std::u16string* document);
   // The "WPS Static-PIN Connection" search: at most one device.
   int wpsSearch();
-  BOOL itemAnswer(const char16_t* name, WCHAR* buffer, DWORD bytes, DWORD* needed);
+  BOOL itemAnswer(const char16_t* name, bool endAfterCopy, WCHAR* buffer, DWORD bytes, DWORD* needed);
   template <typename... A>
   void trace(const WCHAR* format, const A&... args) const {
     TraceStream s = log_.OpenStream();

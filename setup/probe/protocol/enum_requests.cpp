@@ -25,7 +25,8 @@ int CCommunicationIml::Enum(const WCHAR* request) {
   return static_cast<int>(items_.Entries().size());
 }
 
-BOOL CCommunicationIml::itemAnswer(const char16_t* name, WCHAR* buffer, DWORD bytes, DWORD* needed) {
+BOOL CCommunicationIml::itemAnswer(const char16_t* name, bool endAfterCopy, WCHAR* buffer, DWORD bytes,
+                                   DWORD* needed) {
   AccessPointInfo item{};
   const int32_t taken = items_.GetNextEntry(&item);
   if (taken < 0) {
@@ -37,7 +38,7 @@ BOOL CCommunicationIml::itemAnswer(const char16_t* name, WCHAR* buffer, DWORD by
   // The wizard asks with a null buffer first: the walk moves on only once an
   // item was handed out, so no access point is passed over.
   if (!copied) items_.SetPosition(taken);
-  trace(u"%s end", name);
+  if (!copied || endAfterCopy) trace(u"%s end", name);
   return copied;
 }
 
@@ -45,13 +46,13 @@ BOOL CCommunicationIml::GetFirst(WCHAR* buffer, DWORD bytes, DWORD* needed) {
   static const char16_t kName[] = u"CCommunicationIml::GetFirst";
   trace(u"%s start", kName);
   items_.SetPosition(0);
-  return itemAnswer(kName, buffer, bytes, needed);
+  return itemAnswer(kName, true, buffer, bytes, needed);
 }
 
 BOOL CCommunicationIml::GetNext(WCHAR* buffer, DWORD bytes, DWORD* needed) {
   static const char16_t kName[] = u"CCommunicationIml::GetNext";
   trace(u"%s start", kName);
-  return itemAnswer(kName, buffer, bytes, needed);
+  return itemAnswer(kName, false, buffer, bytes, needed);
 }
 
 }  // namespace probe

@@ -544,6 +544,15 @@ TEST(ItemList, AccessPointsWithTheWizardsTwoCalls) {
   EXPECT_EQ(nextItem(*m.comm, false), "first|open");
   // GetFirst starts again wherever the walk is.
   EXPECT_EQ(nextItem(*m.comm, true), "first|open");
+  // A new scan keeps the position: the walk goes on where it stopped, and
+  // past the new list's end it answers FALSE once.
+  EXPECT_EQ(m.comm->Enum(request.c_str()), 3);
+  EXPECT_EQ(nextItem(*m.comm, false), "second|WPA-PSK-AES");
+  m.printers.byPath = {{u"/dev/usb/lp0", {u"DATASTATUS=1", u"FINDDATANUM=1", u"DATA 0 SSID=\"only\"",
+                                           u"DATA 0 Encryption Mode=0", u"DATA 0 Link Quality=1", u"DATA 0 Channel=1"}}};
+  EXPECT_EQ(m.comm->Enum(request.c_str()), 1);
+  EXPECT_EQ(nextItem(*m.comm, false), "");
+  EXPECT_EQ(nextItem(*m.comm, false), "only|open");
 
   // A reply without access points, and no reply: -1.
   m.printers.byPath = {{u"/dev/usb/lp0", {u"DATASTATUS=1", u"FINDDATANUM=0"}}};
