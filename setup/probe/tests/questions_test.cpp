@@ -473,7 +473,9 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     SearchEnvironment().deviceCommands = [&]() -> std::unique_ptr<IDeviceCommands> {
       return std::make_unique<TrialCommands>(&trial, &calls);
     };
-    const DeviceEntry e = usb(1, u"/dev/usb/lp0");
+    // The status clear goes over the platform's own USB connection: a path
+    // no machine has.
+    const DeviceEntry e = usb(1, u16(m.env.dir() / "no-usb/lp0"));
     m.search(u"USB Connection", {e});
     ASSERT_TRUE(m.select(e));
     ASSERT_TRUE(m.comm->Set(doc(u"Start Wireless Network Connection Test",
