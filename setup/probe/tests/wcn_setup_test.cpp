@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -179,16 +180,29 @@ struct Script {
   bool complete = true;
   int queries = 0;
   int removals = 0;
+  // Real milliseconds after Execute before the updates come; 0: at once.
+  int lateMs = 0;
 };
 
 class ScriptedQuery : public FunctionInstanceCollectionQuery {
  public:
   ScriptedQuery(Script* s, FunctionDiscoveryNotification* sink) : s_(s), sink_(sink) {}
+  ~ScriptedQuery() override {
+    if (late_.joinable()) late_.join();
+  }
   HRESULT AddQueryConstraint(const std::u16string& name, const std::u16string& value) override {
     return name == u"WCN.Discovery.SoftAP" && value == u"TRUE" ? S_OK : E_INVALIDARG;
   }
   HRESULT Execute() override {
     ++s_->queries;
+    if (s_->lateMs) {
+      // The service answers while the searcher already waits.
+      late_ = std::thread([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s_->lateMs));
+        for (const auto& i : s_->updates) sink_->OnUpdate(QUA_ADD, 0, i);
+      });
+      return E_PENDING;
+    }
     std::thread service([this] {
       for (const auto& i : s_->updates) sink_->OnUpdate(QUA_ADD, 0, i);
       if (s_->complete) sink_->OnEvent(FD_EVENTID_SEARCHCOMPLETE, 0, u"WCN");
@@ -200,6 +214,7 @@ class ScriptedQuery : public FunctionInstanceCollectionQuery {
  private:
   Script* s_;
   FunctionDiscoveryNotification* sink_;
+  std::thread late_;
 };
 
 class ScriptedDiscovery : public FunctionDiscovery {
@@ -494,6 +509,23 @@ TEST(WcnSetup, ASearchKeepsNothingOfAnEarlierOne) {
   EXPECT_EQ(State().device, nullptr);
   EXPECT_EQ(ConfigureWcnDevice(), 1);
   EXPECT_EQ(std::static_pointer_cast<ScriptedDevice>(first->device)->connects, 0);
+}
+
+TEST(WcnSetup, UpdatesArriveDuringTheWaitOnTheRealClock) {
+  Backends b;
+  unsetenv("PEL_FAKE_TIME");
+  b.connected();
+  ASSERT_TRUE(CheckWirelessProfile());
+  State().wcnModelName = u"XY-200";
+  auto p = printer(u"Corvane", u"XY-200", 1, {0x02, 0, 0x5E, 0x10, 0x20, 0x44});
+  b.script.updates = {p};
+  b.script.lateMs = 100;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SearchWcnDevice("01234565"), 0);
+  // Ended by the update's signal, not by the 120 s limit.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(State().device, p->device);
+  EXPECT_EQ(State().wcnMacAddress, u"02005E102044");
 }
 
 TEST(WcnSetup, ThroughThePlugIn) {
