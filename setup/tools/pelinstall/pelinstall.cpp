@@ -8,6 +8,7 @@
 //   pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]
 //              [--community NAME] [--snmp-version VER]
 //   pelinstall select --address ADDR [--model MODEL]
+//   pelinstall info (--address ADDR | --usb) [--model MODEL]
 //   pelinstall install (--address ADDR | --usb | --wsd --address ADDR |
 //              --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)
 //              [--model MODEL] [--pdl PCL|PS|...|TIFF (default TIFF)] [--name NAME] [--default]
@@ -16,7 +17,6 @@
 //   pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]
 //   pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]
 //   pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]
-//   pelinstall info (--address ADDR | --usb) [--model MODEL]
 // Without --direct, install and the set- forms go through the dispatcher
 // as the wizard does: Initialize, "Installation Language", the search of
 // the connection kind, SetTarget, then Set requests and "Send Settings", or
@@ -79,14 +79,14 @@ int usage(const std::string& why) {
                "       pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]\n"
                "                  [--community NAME] [--snmp-version VER]\n"
                "       pelinstall select --address ADDR [--model MODEL]\n"
+               "       pelinstall info (--address ADDR | --usb) [--model MODEL]\n"
                "       pelinstall install (--address ADDR | --usb | --wsd --address ADDR |\n"
                "                  --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)\n"
                "                  [--model MODEL] [--pdl PCL|PS|...|TIFF] [--name NAME] [--default] [--share NAME]\n"
                "                  [--duplex simplex|duplex] [--server] [--test-page] [--community NAME] [--snmp-version VER]\n"
                "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
                "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
-               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n"
-               "       pelinstall info (--address ADDR | --usb) [--model MODEL]\n",
+               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
                why.c_str());
   return kBadRequest;
 }
