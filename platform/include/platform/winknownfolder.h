@@ -4,8 +4,15 @@
 #pragma once
 #include "platform/wintypes.h"
 
+// The same block as the spooler header's, so that both may be included.
+#ifndef PEL_HRESULT_DEFINED
+#define PEL_HRESULT_DEFINED
 typedef LONG HRESULT;
 constexpr HRESULT S_OK = 0;
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
+  return code == 0 ? 0 : static_cast<HRESULT>((code & 0xFFFFu) | 0x80070000u);
+}
+#endif
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);

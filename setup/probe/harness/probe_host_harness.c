@@ -320,12 +320,12 @@ static void exportCases(void) {
     CHECK(plugin.GetFirstTarget(NULL, 0, &size) == 0 && size == 5, "answers without an object");
   }
 
-  startCase("requests before their handlers exist");
+  startCase("requests that have no answer");
   writePluginIni(comdll, "lan1=1033\r\n");
   writeModelFiles(medium, "en");
   CHECK(plugin.Initialize() == 1, "Initialize");
   WCHAR request[512], buffer[64];
-  wide("<root><title>Model List</title></root>", request, 512);
+  wide("<root><title>Installed Software Path</title></root>", request, 512);
   DWORD needed = 77;
   CHECK(plugin.Get(request, NULL, 0, &needed) == 0 && needed == 77, "Get: no answer, size untouched");
   CHECK(plugin.GetFirstTarget(buffer, sizeof buffer, &needed) == 0 && needed == 77, "GetFirstTarget");
@@ -336,7 +336,7 @@ static void exportCases(void) {
   CHECK(plugin.EnumTarget(request) == 0 && plugin.Enum(request) == 0, "EnumTarget, Enum");
   CHECK(plugin.Is(request) == 0 && plugin.Set(request) == 0 && plugin.Action(request) == 0, "Is, Set, Action");
   CHECK(logHasStamped(kFullStamp, "Get start\r\n"), "Get traced");
-  CHECK(logHasStamped(kNoStamp, "  pRequest(in)=<root><title>Model List</title></root>\r\n"), "request line");
+  CHECK(logHasStamped(kNoStamp, "  pRequest(in)=<root><title>Installed Software Path</title></root>\r\n"), "request line");
   CHECK(logHasStamped(kNoStamp, "  pcbNeeded(in)=77 byte(s)\r\n"), "needed size line");
   CHECK(logHasStamped(kNoStamp, "  pcbNeeded(out)=0 byte(s)\r\n"), "null size pointer shows 0");
   CHECK(logHasStamped(kFullStamp, "EnumTarget end, return value is 0\r\n"), "count end line");

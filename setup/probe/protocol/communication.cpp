@@ -12,6 +12,7 @@
 #include "search/network_search.h"
 #include "search/usb_search.h"
 #include "search/os_version.h"
+#include "search/wcn_setup.h"
 
 namespace probe {
 
@@ -95,12 +96,16 @@ CCommunicationIml::CCommunicationIml(std::u16string modulePath, std::u16string h
   listSteps_ = std::make_unique<CInstallationSteps>(wsdPrograms);
   install_->SetMachine(CInstall::RealMachine(wsdPrograms));
   printer_->SetListSteps(listSteps_.get());
+  // The Windows Connect Now set-up is the module's: it logs to the object
+  // that exists.
+  wcn::SetTraceLog(&log_);
 }
 
 CCommunicationIml::~CCommunicationIml() {
   install_.reset();
   update_.reset();
   releaseWirelessLibrary();
+  if (wcn::State().log == &log_) wcn::SetTraceLog(nullptr);
 }
 
 void CCommunicationIml::fillLanguageFiles(bool withIndonesian) {
@@ -348,9 +353,7 @@ int CCommunicationIml::EnumTarget(const WCHAR* request) {
       SearchWSDPrinter(device_, *printer_, device_.manufacturer, found_);
       break;
     case 4:
-      // Windows Connect Now is not available on this system: no device.
-      wps_ = 0;
-      return 0;
+      return wpsSearch();
   }
   for (const DeviceEntry& d : found_) targets_.push_back(std::make_unique<TargetInfo>(targetOf(d, code)));
   return static_cast<int>(targets_.size());
@@ -493,16 +496,6 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD byt
   if (ok) select(selected_);
   trace(u"%s end", kName);
   return ok;
-}
-BOOL CCommunicationIml::Get(const WCHAR*, WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
-}
-int CCommunicationIml::Enum(const WCHAR*) { return 0; }
-BOOL CCommunicationIml::GetFirst(WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
-}
-BOOL CCommunicationIml::GetNext(WCHAR* buffer, DWORD bytes, DWORD* needed) {
-  return ReturnAnswer(nullptr, buffer, bytes, needed);
 }
 
 }  // namespace probe

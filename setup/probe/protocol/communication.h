@@ -11,6 +11,7 @@
 #include "config/plugin_setting.h"
 #include "config/support_setting.h"
 #include "config/trace_log.h"
+#include "device/access_point_list.h"
 #include "platform/winmodule.h"
 #include "printers/installation_steps.h"
 #include "printers/printer.h"
@@ -97,6 +98,10 @@ class CCommunicationIml {
   int32_t RestartState() const { return restart_; }
   int32_t InstallCount() const { return installCount_; }
   int32_t InstallationLanguageFlag() const { return installationLanguage_; }
+  // Non-zero once the computer's wireless profile was found.
+  int32_t ProfileFound() const { return profileFound_; }
+  // The access points of the last Enum and the walk's position.
+  const AccessPointList& ItemList() const { return items_; }
   CInstall& Installer() { return *install_; }
   CUpdate& Updater() { return *update_; }
   // The dotted-decimal rule: four decimal numbers below 256, the first in
@@ -119,6 +124,13 @@ class CCommunicationIml {
   BOOL launchInstallEntry(const std::vector<std::u16string>& list, size_t index, const std::u16string& path);
   BOOL updateSoftware(const WCHAR* request);
   BOOL inComDllFolder(const std::function<BOOL()>& body);
+  // The questions and answers of Is and Get that need more than a line.
+  BOOL wlanOption(const IsRequest& request);
+  BOOL currentFaxSettings(WCHAR* buffer, DWORD bytes, DWORD* needed);
+  BOOL availableWirelessProfile(std::u16string* document);
+  // The "WPS Static-PIN Connection" search: at most one device.
+  int wpsSearch();
+  BOOL itemAnswer(const char16_t* name, bool endAfterCopy, WCHAR* buffer, DWORD bytes, DWORD* needed);
   template <typename... A>
   void trace(const WCHAR* format, const A&... args) const {
     TraceStream s = log_.OpenStream();
@@ -136,6 +148,8 @@ class CCommunicationIml {
   int32_t installCount_ = 0;
   int32_t restart_ = 0;
   int32_t installationLanguage_ = 0;
+  int32_t profileFound_ = 0;
+  AccessPointList items_;
   // The software-launch record handed to every set-up run.
   CSetupUtil launch_;
   int32_t launchVersion_ = 0;

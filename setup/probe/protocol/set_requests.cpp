@@ -6,6 +6,7 @@
 #include "device/pre_wireless.h"
 #include "protocol/communication.h"
 #include "search/usb_search.h"
+#include "search/wcn_setup.h"
 
 namespace probe {
 
@@ -95,8 +96,8 @@ BOOL CCommunicationIml::Set(const WCHAR* request) {
       return wireless && ip ? TRUE : FALSE;
     }
     case 3:
-      // Windows Connect Now is not available on this system.
-      return FALSE;
+      // The profile goes to the printer of the last WPS search, with its PIN.
+      return wcn::ConfigureWcnDevice() == 0 ? TRUE : FALSE;
     case 4: {
       WirelessSettingsRequest r;
       if (!parser.XMLStartWirelessNetworkConnectionTest(text, r)) return FALSE;

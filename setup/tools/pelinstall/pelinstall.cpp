@@ -8,6 +8,7 @@
 //   pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]
 //              [--community NAME] [--snmp-version VER]
 //   pelinstall select --address ADDR [--model MODEL]
+//   pelinstall info (--address ADDR | --usb) [--model MODEL]
 //   pelinstall install (--address ADDR | --usb | --wsd --address ADDR |
 //              --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)
 //              [--model MODEL] [--pdl PCL|PS|...|TIFF (default TIFF)] [--name NAME] [--default]
@@ -49,6 +50,7 @@
 #include "platform/printadmin.h"
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
+#include "info.h"
 #include "printer_records.h"
 #include "system/snmp_community.h"
 
@@ -78,6 +80,7 @@ int usage(const std::string& why) {
                "       pelinstall discover [--subnet ADDR] [--wsd | --include-wsd | --usb | --usb-wifi]\n"
                "                  [--community NAME] [--snmp-version VER]\n"
                "       pelinstall select --address ADDR [--model MODEL]\n"
+               "       pelinstall info (--address ADDR | --usb) [--model MODEL]\n"
                "       pelinstall install (--address ADDR | --usb | --wsd --address ADDR |\n"
                "                  --port NAME --port-type QPU|UNC|LPT|USB|WSD|OTHER --address ADDR)\n"
                "                  [--model MODEL] [--pdl PCL|PS|...|TIFF] [--name NAME] [--default] [--share NAME]\n"
@@ -443,6 +446,10 @@ struct Hub {
   BOOL (*set)(const WCHAR*) = nullptr;
   BOOL (*action)(const WCHAR*) = nullptr;
   BOOL (*is)(const WCHAR*) = nullptr;
+  BOOL (*get)(const WCHAR*, WCHAR*, DWORD, DWORD*) = nullptr;
+  int (*enumItems)(const WCHAR*) = nullptr;
+  BOOL (*getFirst)(WCHAR*, DWORD, DWORD*) = nullptr;
+  BOOL (*getNext)(WCHAR*, DWORD, DWORD*) = nullptr;
   ~Hub() {
     if (module) {
       if (terminate) terminate();
@@ -466,6 +473,10 @@ struct Hub {
     bind(set, "Set");
     bind(action, "Action");
     bind(is, "Is");
+    bind(get, "Get");
+    bind(enumItems, "Enum");
+    bind(getFirst, "GetFirst");
+    bind(getNext, "GetNext");
     return set && action && is && initialize && terminate && enumTarget && getFirstTarget && getNextTarget && setTarget;
   }
   template <typename F>
@@ -628,7 +639,7 @@ bool addressText(const std::string& address) {
 // asked for at its address, a typed port's device is named by model and
 // address. False with the reason said; `listed` tells whether the search
 // listed it.
-bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr) {
+bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = nullptr, std::string* selected = nullptr) {
   std::string title = "Network Connection", body;
   // Wireless settings go to a printer found the Wi-Fi set-up way, which
   // also reads its wireless MAC: the new address is checked against it.
@@ -678,6 +689,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = 
     return false;
   }
   const std::string shown = buffer[0] ? narrow(buffer.data()) : narrow(target);
+  if (selected) *selected = shown;
   std::printf("Selected: %s %s\n", element(shown, "model", false).c_str(),
               o.usb ? element(shown, "usb_port_name").c_str() : o.address.c_str());
   return true;
@@ -863,6 +875,22 @@ int hubSettings(const Options& o) {
   return kInstalled;
 }
 
+// What the wizard would show for the printer, through the dispatcher.
+int hubInfo(const Options& o) {
+  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  Hub hub;
+  if (!startHub(hub, o)) return kBadRequest;
+  if (!hub.get || !hub.enumItems || !hub.getFirst || !hub.getNext) {
+    std::fprintf(stderr, "pelinstall: the dispatcher lacks Get, Enum, GetFirst or GetNext\n");
+    return kBadRequest;
+  }
+  Options search = o;
+  search.port.clear();
+  std::string device;
+  if (!chooseDevice(hub, search, false, nullptr, &device)) return kNoPrinter;
+  return PrintInfo({hub.is, hub.get, hub.enumItems, hub.getFirst, hub.getNext}, device);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -920,5 +948,6 @@ int main(int argc, char** argv) {
   if (o.command == "discover") return discover(o);
   if (o.command == "select") return selectTarget(o);
   if (o.command == "set-ip" || o.command == "set-wireless" || o.command == "set-fax") return hubSettings(o);
+  if (o.command == "info") return hubInfo(o);
   return usage("unknown command \"" + o.command + "\"");
 }

@@ -109,6 +109,10 @@ run 1 set-wireless --usb --ssid lab --ip "1.2.3.4 /x"
 said err "--ip takes an IPv4 address"
 run 3 install --address "$silent"
 said err "no supported printer answered at $silent"
+run 1 info --address "192.0.2.99;x"
+said err "is not an IPv4 or IPv6 address"
+run 3 info --address "$silent"
+said err "no supported printer answered at $silent"
 [ "$(bin=$bin_saved && state)" = "$before" ] || fail "a refused or silent installation through the plug-in made something"
 bin=$bin_saved
 
