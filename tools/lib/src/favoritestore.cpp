@@ -26,6 +26,31 @@ std::u16string favorite_key(int n) {
   return s + lu::number(n + 1);
 }
 
+// The TIFF drivers keep their favourites as values of their "Favorite" key,
+// numbered from 1 in two places ("User 1SelName"); favourite n of the store
+// is the driver's number n + 1. The other families keep one subkey each.
+bool driver_values(CTzLuInst& e) { return e.IsTIFFDriver(e.DrvKind) != 0; }
+
+std::u16string driver_value(int n, const char16_t* suffix) {
+  const int number = n + 1;
+  std::u16string s = u"User";
+  if (number < 10) s += u' ';
+  return s + lu::number(number) + suffix;
+}
+
+// The value names of favourite n: name, comment, flag and device mode.
+struct FavoriteValues {
+  std::u16string name, comment, flag, devmode;
+};
+FavoriteValues favorite_values(CTzLuInst& e, int n) {
+  if (!driver_values(e)) return {u"Name", u"Comment", u"Flag", u"DEVMODE"};
+  return {driver_value(n, u"SelName"), driver_value(n, u"SelComment"), driver_value(n, u"SelFlag"),
+          driver_value(n, u"DEVMODE")};
+}
+
+// The key that holds favourite n's values under the per-user key.
+std::u16string favorite_place(CTzLuInst& e, int n) { return driver_values(e) ? u"Favorite" : favorite_key(n); }
+
 CStringList& user_setting_keys() {
   static CStringList list;
   return list;
@@ -141,6 +166,14 @@ int CTzLuInst::GetFavoriteNum(const WCHAR* printer, DWORD* count) {
   Key user;
   if (!OpenUserKey(*this, printer, user)) return 1;
   DWORD k = 1;
+  if (driver_values(*this)) {
+    Key fav;
+    if (OpenSubkey(user.h, u"Favorite", fav, false))
+      while (k < 1000 && TzLu_IsExistRegValue(fav.h, u"", driver_value(static_cast<int>(k) - 1, u"SelName").c_str()))
+        ++k;
+    if (count) *count = k - 1;
+    return 1;
+  }
   for (;; ++k) {
     HKEY fav = nullptr;
     if (RegOpenKeyExW(user.h, favorite_key(static_cast<int>(k) - 1).c_str(), 0, KEY_READ, &fav) != ERROR_SUCCESS)
@@ -153,9 +186,17 @@ int CTzLuInst::GetFavoriteNum(const WCHAR* printer, DWORD* count) {
 
 int CTzLuInst::SaveFavorite(const WCHAR* printer, int n, const WCHAR* folder, TZLU_FAVORITE_INFO* out) {
   std::fill(std::begin(FavoriteInfo), std::end(FavoriteInfo), 0u);
+  // A favourite that is not there is recorded as four zeros, so that a
+  // caller reusing one record never records the previous one's counts.
+  const auto none = [out] {
+    if (out) *out = {};
+    return 1;
+  };
   Key user, fav;
-  if (!OpenUserKey(*this, printer, user)) return 1;
-  if (!OpenSubkey(user.h, favorite_key(n).c_str(), fav, false)) return 1;
+  if (!OpenUserKey(*this, printer, user)) return none();
+  if (!OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, false)) return none();
+  if (driver_values(*this) && !TzLu_IsExistRegValue(fav.h, u"", favorite_values(*this, n).name.c_str()))
+    return none();
   if (!SaveFavoriteSettingQKV(fav.h, n, folder) || !SaveFavoriteDevModeQKV(fav.h, n, folder) ||
       !SaveFavoritePaperMarginQKV(fav.h, n, folder) || !SaveFavoriteSpecialPage(fav.h, n, folder))
     return 0;
@@ -175,7 +216,7 @@ int CTzLuInst::LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, co
   }
   Key user, fav;
   if (!OpenUserKey(*this, printer, user)) return 0;
-  if (!OpenSubkey(user.h, favorite_key(n).c_str(), fav, true)) return 0;
+  if (n < 0 || n > 998 || !OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, true)) return 0;
   return LoadFavoriteSettingQKV(fav.h, n, folder) && LoadFavoriteDevModeQKV(fav.h, n, folder) &&
                  LoadFavoritePaperMarginQKV(fav.h, n, folder) && LoadFavoriteSpecialPage(fav.h, n, folder)
              ? 1
@@ -183,26 +224,32 @@ int CTzLuInst::LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, co
 }
 
 int CTzLuInst::SaveFavoriteSettingQKV(HKEY fav, int n, const WCHAR* folder) {
-  return save_names(*this, fav, u"Name", u"Comment", u"Flag", folder, NumberedName(u"FAVORITE_", n),
-                    FavoriteInfo[0]);
+  const FavoriteValues v = favorite_values(*this, n);
+  return save_names(*this, fav, v.name.c_str(), v.comment.c_str(), v.flag.c_str(), folder,
+                    NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
 }
 
 int CTzLuInst::LoadFavoriteSettingQKV(HKEY fav, int n, const WCHAR* folder) {
-  return load_names(*this, fav, u"Name", u"Comment", u"Flag", folder, NumberedName(u"FAVORITE_", n),
-                    FavoriteInfo[0]);
+  const FavoriteValues v = favorite_values(*this, n);
+  return load_names(*this, fav, v.name.c_str(), v.comment.c_str(), v.flag.c_str(), folder,
+                    NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
 }
 
 int CTzLuInst::SaveFavoriteDevModeQKV(HKEY fav, int n, const WCHAR* folder) {
-  return save_value(*this, fav, u"DEVMODE", folder, NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  return save_value(*this, fav, favorite_values(*this, n).devmode.c_str(), folder, NumberedName(u"DEVMODE_", n),
+                    FavoriteInfo[1]);
 }
 
 int CTzLuInst::LoadFavoriteDevModeQKV(HKEY fav, int n, const WCHAR* folder) {
-  return load_value(*this, fav, u"DEVMODE", folder, NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  return load_value(*this, fav, favorite_values(*this, n).devmode.c_str(), folder, NumberedName(u"DEVMODE_", n),
+                    FavoriteInfo[1]);
 }
 
+// The TIFF drivers keep no paper margins or special pages per favourite:
+// their files stay empty, and counts for them have no place to go.
 int CTzLuInst::SaveFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) {
   FavoriteInfo[2] = 0;
-  if (!TzLu_IsExistReg(fav, kMarginKey)) return 1;
+  if (driver_values(*this) || !TzLu_IsExistReg(fav, kMarginKey)) return 1;
   Key margins;
   std::vector<std::u16string> names;
   if (!OpenSubkey(fav, kMarginKey, margins, false) || !ValueNames(margins.h, names)) return 0;
@@ -232,7 +279,7 @@ int CTzLuInst::SaveFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) 
 
 int CTzLuInst::LoadFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) {
   const DWORD count = FavoriteInfo[2];
-  if (count == 0) return 1;
+  if (count == 0 || driver_values(*this)) return 1;
   std::vector<BYTE> file;
   if (!ReadItem(*this, folder, NumberedName(u"PAPERMARGIN_", n).c_str(), count, file)) return 0;
   if (count % kMarginRecord) {
@@ -254,6 +301,7 @@ int CTzLuInst::LoadFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) 
 int CTzLuInst::SaveFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
   FavoriteInfo[3] = 0;
   DWORD size = 0;
+  if (driver_values(*this)) return 1;
   if (QueryDword(fav, TZLU_VAL_SPINFOSIZE, &size) != ERROR_SUCCESS || size == 0) return 1;
   std::vector<BYTE> v;
   DWORD type = 0;
@@ -265,7 +313,7 @@ int CTzLuInst::SaveFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
 
 int CTzLuInst::LoadFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
   const DWORD count = FavoriteInfo[3];
-  if (count == 0) return 1;
+  if (count == 0 || driver_values(*this)) return 1;
   std::vector<BYTE> v;
   if (!ReadItem(*this, folder, NumberedName(u"SPECIALPAGE_", n).c_str(), count, v)) return 0;
   if (!TzLu_SetRegDword(fav, u"", TZLU_VAL_SPINFOSIZE, count)) Fail(*this);
@@ -307,8 +355,11 @@ int CTzLuInst::SaveUserSetting(int n, const WCHAR* folder, TZLU_USERSETTING_INFO
   const std::u16string name = keys.GetAt(static_cast<size_t>(n));
   if (!plain_key_name(name)) return 0;
   Key key;
-  if (!TzLu_OpenRegQrl2Driver(setting_path(*this, version, name).c_str(), &key.h, IsQwProduct(DrvKind)) || !key.h)
+  if (!TzLu_OpenRegQrl2Driver(setting_path(*this, version, name).c_str(), &key.h, IsQwProduct(DrvKind)) || !key.h) {
+    // Recorded as four zeros, as a missing favourite is.
+    if (out) *out = {};
     return 1;
+  }
   if (!SaveUserSettingQrl2(key.h, n, folder) || !SaveUserDefaultDevModeQrl2(key.h, n, folder)) return 0;
   if (NtKind(*this) && !SaveUserPrinterDataQrl2_NT(key.h, n, folder)) return 0;
   if (NineX(*this) && !SaveUserFontSubTableQrl2_95(key.h, n, folder)) return 0;
@@ -366,11 +417,11 @@ int CTzLuInst::LoadUserSettingQrl2(HKEY key, int n, const WCHAR* folder) {
 }
 
 int CTzLuInst::SaveUserDefaultDevModeQrl2(HKEY key, int n, const WCHAR* folder) {
-  return save_value(*this, key, u"DevMode", folder, NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  return save_value(*this, key, u"DevMode", folder, NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]);
 }
 
 int CTzLuInst::LoadUserDefaultDevModeQrl2(HKEY key, int n, const WCHAR* folder) {
-  return load_value(*this, key, u"DevMode", folder, NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  return load_value(*this, key, u"DevMode", folder, NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]);
 }
 
 int CTzLuInst::SaveUserPrinterDataQrl2_NT(HKEY key, int n, const WCHAR* folder) {
