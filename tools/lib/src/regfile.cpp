@@ -23,12 +23,18 @@ struct OpenKey {
   ~OpenKey() { if (h) RegCloseKey(h); }
 };
 
-std::string ansi(std::u16string_view s) {
-  if (s.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
+// A name in the ANSI code page; false when the code page cannot hold it
+// (it would come back as another name).
+bool ansi(std::u16string_view s, std::string& out) {
+  out.clear();
+  if (s.empty()) return true;
+  BOOL lost = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  out.assign(static_cast<size_t>(n), '\0');
+  lost = FALSE;
+  return WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, &lost) == n &&
+         !lost;
 }
 
 std::u16string from_ansi(std::string_view s) {
@@ -66,16 +72,18 @@ void hex_list(std::string& out, const BYTE* data, size_t size, size_t running) {
   out += "\r\n";
 }
 
-void value_line(std::string& out, std::u16string_view name, DWORD type, const std::vector<BYTE>& data) {
+bool value_line(std::string& out, std::u16string_view name, DWORD type, const std::vector<BYTE>& data) {
   const std::u16string head = name_part(name);
-  out += ansi(head);
+  std::string text;
+  if (!ansi(head, text)) return false;
+  out += text;
   if (type == REG_DWORD) {
     DWORD v = 0;
     std::memcpy(&v, data.data(), std::min<size_t>(data.size(), 4));
     char b[24];
     std::snprintf(b, sizeof b, "dword:%08x\r\n", static_cast<unsigned>(v));
     out += b;
-    return;
+    return true;
   }
   std::string prefix;
   if (type == REG_BINARY) {
@@ -86,12 +94,22 @@ void value_line(std::string& out, std::u16string_view name, DWORD type, const st
     prefix = b;
   }
   out += prefix;
-  hex_list(out, data.data(), data.size(), head.size() + prefix.size());
+  hex_list(out, data.data(), data.size(), text.size() + prefix.size());
+  return true;
 }
 
 // Dumps the key at `path` (empty for the saved key itself) and its subkeys.
-LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string>& excluded, std::string& out) {
-  if (!path.empty()) out += ansi(u"[" + path + u"]") + "\r\n";
+// A name the code page cannot hold fails the dump and is left in `lost`.
+LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string>& excluded, std::string& out,
+          std::u16string& lost) {
+  if (!path.empty()) {
+    std::string line;
+    if (!ansi(u"[" + path + u"]", line)) {
+      lost = path;
+      return ERROR_NO_UNICODE_TRANSLATION;
+    }
+    out += line + "\r\n";
+  }
   for (DWORD i = 0;; ++i) {
     WCHAR name[16384];
     DWORD chars = 16384, type = 0, size = 0;
@@ -107,7 +125,10 @@ LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string
     rc = RegQueryValueExW(key, n.c_str(), nullptr, &type, data.data(), &size);
     if (rc != ERROR_SUCCESS) return rc;
     data.resize(size);
-    value_line(out, n, type, data);
+    if (!value_line(out, n, type, data)) {
+      lost = path.empty() ? n : path + u"\\" + n;
+      return ERROR_NO_UNICODE_TRANSLATION;
+    }
     if (out.size() > kFileCap) return ERROR_NOT_ENOUGH_MEMORY;
   }
   std::vector<std::u16string> subkeys;
@@ -123,7 +144,7 @@ LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string
     OpenKey sub;
     LONG rc = RegOpenKeyExW(key, s.c_str(), 0, KEY_READ, &sub.h);
     if (rc != ERROR_SUCCESS) return rc;
-    rc = dump(sub.h, path.empty() ? s : path + u"\\" + s, excluded, out);
+    rc = dump(sub.h, path.empty() ? s : path + u"\\" + s, excluded, out, lost);
     if (rc != ERROR_SUCCESS) return rc;
   }
   return ERROR_SUCCESS;
@@ -152,15 +173,20 @@ int hex_digit(char16_t c) {
   return -1;
 }
 
-void parse_hex_list(std::u16string_view s, std::vector<BYTE>& out) {
-  for (size_t at = 0; at + 2 <= s.size();) {
+// Two-digit items separated by single commas, and nothing else: a list
+// with a bad item would load shorter data without a word.
+bool parse_hex_list(std::u16string_view s, std::vector<BYTE>& out) {
+  for (size_t at = 0; at < s.size();) {
+    if (at + 2 > s.size()) return false;
     const int hi = hex_digit(s[at]), lo = hex_digit(s[at + 1]);
-    if (hi < 0 || lo < 0) return;
+    if (hi < 0 || lo < 0) return false;
     out.push_back(static_cast<BYTE>(hi * 16 + lo));
     at += 2;
-    if (at >= s.size() || s[at] != u',') return;
+    if (at == s.size()) break;
+    if (s[at] != u',' || at + 1 == s.size()) return false;
     ++at;
   }
+  return true;
 }
 
 // A relative key path whose every level is a key name.
@@ -230,8 +256,7 @@ bool parse_value(std::u16string_view line, Op& op) {
     op.type = t;
     data.remove_prefix(close + 2);
   }
-  parse_hex_list(strip(data), op.data);
-  return true;
+  return parse_hex_list(strip(data), op.data);
 }
 
 bool parse(std::u16string_view text, std::vector<Op>& ops) {
@@ -287,7 +312,8 @@ int CRegFile::SaveKey(HKEY root, const WCHAR* subkey, const WCHAR* path) {
   LONG rc = RegOpenKeyExW(root, subkey ? subkey : u"", 0, KEY_READ, &key.h);
   if (rc != ERROR_SUCCESS) return fail(rc);
   std::string text;
-  rc = dump(key.h, u"", excluded_, text);
+  failed_name_.clear();
+  rc = dump(key.h, u"", excluded_, text, failed_name_);
   if (rc != ERROR_SUCCESS) return fail(rc);
   DeleteFileW(path);
   HANDLE f = TzLu_OpenFile(path, TRUE, FALSE);
