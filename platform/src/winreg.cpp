@@ -1374,6 +1374,15 @@ std::string registry_hive_path(HKEY root) {
   return hive_file(root == HKEY_LOCAL_MACHINE ? Hive::Machine : Hive::User);
 }
 
+bool registry_key_path(HKEY key, HKEY& hive, std::string& path) {
+  PelRegKey h;
+  if (!resolve(key, h)) return false;
+  hive = h.hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  path.clear();
+  for (const auto& p : h.path) path += (path.empty() ? "" : "\\") + p;
+  return true;
+}
+
 LONG registry_export(HKEY key, std::string& text) {
   PelRegKey h;
   if (!resolve(key, h)) return ERROR_INVALID_HANDLE;

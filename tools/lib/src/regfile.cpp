@@ -8,6 +8,8 @@
 #include "lu/files.h"
 #include "lu/registry.h"
 #include "platform/codepage.h"
+#include "platform/regtree.h"
+#include "platform/utf.h"
 #include "platform/winfile.h"
 #include "wide.h"
 
@@ -17,11 +19,6 @@ namespace {
 // before it is read.
 constexpr DWORD kFileCap = 64u * 1024 * 1024;
 constexpr size_t kMaxKeyName = 255;
-
-struct OpenKey {
-  HKEY h = nullptr;
-  ~OpenKey() { if (h) RegCloseKey(h); }
-};
 
 // A name in the ANSI code page; false when the code page cannot hold it
 // (it would come back as another name).
@@ -98,10 +95,23 @@ bool value_line(std::string& out, std::u16string_view name, DWORD type, const st
   return true;
 }
 
-// Dumps the key at `path` (empty for the saved key itself) and its subkeys.
-// A name the code page cannot hold fails the dump and is left in `lost`.
-LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string>& excluded, std::string& out,
-          std::u16string& lost) {
+std::u16string wide_of(const std::string& utf8) {
+  std::u16string out;
+  pel::utf8_to_utf16(utf8, out);
+  return out;
+}
+
+std::string utf8_of(std::u16string_view wide) {
+  std::string out;
+  pel::utf16_to_utf8(wide, out);
+  return out;
+}
+
+// Dumps the key at `at` of the hive (relative path `path`, empty for the
+// saved key itself) and its subkeys, from one reading of the hive. A name
+// the code page cannot hold fails the dump and is left in `lost`.
+LONG dump(const pel::RegTree& tree, const std::string& at, const std::u16string& path,
+          const std::vector<std::u16string>& excluded, std::string& out, std::u16string& lost) {
   if (!path.empty()) {
     std::string line;
     if (!ansi(u"[" + path + u"]", line)) {
@@ -110,44 +120,31 @@ LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string
     }
     out += line + "\r\n";
   }
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[16384];
-    DWORD chars = 16384, type = 0, size = 0;
-    LONG rc = RegEnumValueW(key, i, name, &chars, nullptr, &type, nullptr, &size);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return rc;
-    const std::u16string n(name, chars);
-    bool skip = false;
-    for (const auto& x : excluded) skip = skip || x == n;
-    if (skip) continue;
-    if (size > kFileCap) return ERROR_NOT_ENOUGH_MEMORY;
-    std::vector<BYTE> data(size);
-    rc = RegQueryValueExW(key, n.c_str(), nullptr, &type, data.data(), &size);
-    if (rc != ERROR_SUCCESS) return rc;
-    data.resize(size);
-    if (!value_line(out, n, type, data)) {
+  for (const pel::RegValue& v : tree.values(at)) {
+    const std::u16string n = wide_of(v.name);
+    if (std::find(excluded.begin(), excluded.end(), n) != excluded.end()) continue;
+    const std::vector<BYTE> data(v.data.begin(), v.data.end());
+    if (!value_line(out, n, v.type, data)) {
       lost = path.empty() ? n : path + u"\\" + n;
       return ERROR_NO_UNICODE_TRANSLATION;
     }
     if (out.size() > kFileCap) return ERROR_NOT_ENOUGH_MEMORY;
   }
-  std::vector<std::u16string> subkeys;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[kMaxKeyName + 1];
-    DWORD chars = kMaxKeyName + 1;
-    const LONG rc = RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return rc;
-    subkeys.emplace_back(name, chars);
-  }
-  for (const auto& s : subkeys) {
-    OpenKey sub;
-    LONG rc = RegOpenKeyExW(key, s.c_str(), 0, KEY_READ, &sub.h);
-    if (rc != ERROR_SUCCESS) return rc;
-    rc = dump(sub.h, path.empty() ? s : path + u"\\" + s, excluded, out, lost);
+  for (const std::string& s : tree.subkeys(at)) {
+    const std::u16string name = wide_of(s);
+    const LONG rc = dump(tree, at.empty() ? s : at + "\\" + s, path.empty() ? name : path + u"\\" + name, excluded,
+                         out, lost);
     if (rc != ERROR_SUCCESS) return rc;
   }
   return ERROR_SUCCESS;
+}
+
+// The hive and the path below its root of `subkey` under an open key.
+bool tree_path(HKEY root, const WCHAR* subkey, HKEY& hive, std::string& path) {
+  if (!pel::registry_key_path(root, hive, path)) return false;
+  const std::string sub = utf8_of(lu::view(subkey ? subkey : u""));
+  if (!sub.empty()) path += (path.empty() ? "" : "\\") + sub;
+  return true;
 }
 
 // One parsed line of a file: a key line or a value.
@@ -308,12 +305,16 @@ int CRegFile::SetExcludedValues(const WCHAR* const* names, int count) {
 
 int CRegFile::SaveKey(HKEY root, const WCHAR* subkey, const WCHAR* path) {
   if (!path || !*path) return fail(ERROR_INVALID_PARAMETER);
-  OpenKey key;
-  LONG rc = RegOpenKeyExW(root, subkey ? subkey : u"", 0, KEY_READ, &key.h);
-  if (rc != ERROR_SUCCESS) return fail(rc);
+  HKEY hive = nullptr;
+  std::string at;
+  if (!tree_path(root, subkey, hive, at)) return fail(ERROR_INVALID_HANDLE);
   std::string text;
   failed_name_.clear();
-  rc = dump(key.h, u"", excluded_, text, failed_name_);
+  // One reading of the hive for the whole subtree.
+  const LONG rc = pel::registry_read(hive, [&](const pel::RegTree& tree) -> LONG {
+    if (!tree.has_key(at)) return ERROR_FILE_NOT_FOUND;
+    return dump(tree, at, u"", excluded_, text, failed_name_);
+  });
   if (rc != ERROR_SUCCESS) return fail(rc);
   DeleteFileW(path);
   HANDLE f = TzLu_OpenFile(path, TRUE, FALSE);
@@ -345,29 +346,30 @@ int CRegFile::LoadKey(HKEY root, const WCHAR* subkey, const WCHAR* path) {
   std::vector<Op> ops;
   if (!parse(from_ansi(bytes), ops)) return fail(ERROR_INVALID_DATA);
 
-  OpenKey base;
-  LONG rc = RegCreateKeyExW(root, subkey ? subkey : u"", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &base.h, nullptr);
-  if (rc != ERROR_SUCCESS) return fail(rc);
-  OpenKey current;
-  for (const Op& op : ops) {
-    if (op.key) {
-      if (current.h) RegCloseKey(current.h);
-      current.h = nullptr;
-      // A key of the file replaces the one there, values and all.
-      if (TzLu_IsExistRegKey(base.h, op.path_or_name.c_str()) && !TzLu_DelRegKey(base.h, op.path_or_name.c_str()))
-        return fail(static_cast<LONG>(GetLastError()));
-      rc = RegCreateKeyExW(base.h, op.path_or_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &current.h,
-                           nullptr);
-      if (rc != ERROR_SUCCESS) {
-        current.h = nullptr;
-        return fail(rc);
+  HKEY hive = nullptr;
+  std::string base;
+  if (!tree_path(root, subkey, hive, base)) return fail(ERROR_INVALID_HANDLE);
+  // The whole file in one change of the hive: another reader sees all of it
+  // or none, and a write that fails leaves the registry as it was.
+  const LONG rc = pel::registry_edit(hive, [&](pel::RegTree& tree) -> LONG {
+    if (!tree.create_key(base)) return ERROR_INVALID_PARAMETER;
+    std::string current = base;
+    for (const Op& op : ops) {
+      if (op.key) {
+        // A key of the file replaces the one there, values and all.
+        current = (base.empty() ? "" : base + "\\") + utf8_of(op.path_or_name);
+        if (tree.has_key(current) && !tree.delete_tree(current)) return ERROR_ACCESS_DENIED;
+        if (!tree.create_key(current)) return ERROR_INVALID_PARAMETER;
+        continue;
       }
-      continue;
+      if (op.data.size() > kFileCap ||
+          !tree.set_value(current, utf8_of(op.path_or_name), op.type,
+                          std::string(reinterpret_cast<const char*>(op.data.data()), op.data.size())))
+        return ERROR_INVALID_PARAMETER;
     }
-    rc = RegSetValueExW(current.h ? current.h : base.h, op.path_or_name.c_str(), 0, op.type, op.data.data(),
-                        static_cast<DWORD>(op.data.size()));
-    if (rc != ERROR_SUCCESS) return fail(rc);
-  }
+    return ERROR_SUCCESS;
+  });
+  if (rc != ERROR_SUCCESS) return fail(rc);
   return 1;
 }
 
