@@ -11,6 +11,11 @@ using namespace store_test;
 
 void lu_put(WCHAR* out, const std::u16string& s) { std::copy(s.c_str(), s.c_str() + s.size() + 1, out); }
 
+// Profiles Ghostscript's packages ship.
+const std::string kIcc = "/usr/share/color/icc/ghostscript/";
+const std::string kMonitorIcc = kIcc + "srgb.icc", kImageIcc = kIcc + "default_cmyk.icc",
+                  kGrayIcc = kIcc + "default_gray.icc";
+
 // The stand-in device-data library in the installed driver's version
 // folders, and a printer whose device data names `monitor` and `image`.
 struct ProfileLab : Lab {
@@ -27,6 +32,10 @@ struct ProfileLab : Lab {
     }
     profiles = env.dir() / "colour";
     std::filesystem::create_directories(profiles);
+  }
+  // A copy of one of Ghostscript's profiles under `name`.
+  void profile(const std::string& name, const std::string& icc) const {
+    std::filesystem::copy_file(icc, profiles / name, std::filesystem::copy_options::overwrite_existing);
   }
   void named(const std::string& printer, DWORD mode, const std::string& monitor, const std::string& image) {
     item(printer, "286", {REG_DWORD, le32(mode)});
@@ -52,20 +61,20 @@ TEST(ProfileStore, ProfilesTravelIntoTheProfileFolders) {
   ProfileLab lab;
   lab.printer("P", devmode(40, 20));
   lab.printer("Q", devmode(40, 20), "\x34\xCD");
-  put_file((lab.profiles / "screen.icm").string(), "monitor profile");
-  put_file((lab.profiles / "photo.icc").string(), "image profile");
+  lab.profile("screen.icm", kMonitorIcc);
+  lab.profile("photo.icc", kImageIcc);
   lab.named("P", 2, "screen.icm", "photo.icc");
   _TZLU_PROFILE_INFO info{};
   ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
   EXPECT_EQ(n(info.DefaultMonitor), "screen.icm");
   EXPECT_EQ(n(info.DefaultImage), "photo.icc");
   EXPECT_EQ(n(info.PreferenceMonitor), "screen.icm");
-  EXPECT_EQ(lab.file("DEFAULTMONITOR"), "monitor profile");
-  EXPECT_EQ(lab.file("PREFERENCEIMAGE"), "image profile");
+  EXPECT_EQ(lab.file("DEFAULTMONITOR"), read_file(kMonitorIcc));
+  EXPECT_EQ(lab.file("PREFERENCEIMAGE"), read_file(kImageIcc));
 
   ASSERT_EQ(lab.e.SetProfile(u"Q", lab.dir(), &info), 1);
-  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), "monitor profile");
-  EXPECT_EQ(read_file(lab.env.root() + "/Corvane/profile/Preferences/photo.icc"), "image profile");
+  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), read_file(kMonitorIcc));
+  EXPECT_EQ(read_file(lab.env.root() + "/Corvane/profile/Preferences/photo.icc"), read_file(kImageIcc));
   const std::string item = ProfileLab::device_item("Q", "289");
   EXPECT_NE(item.find("Corvane"), std::string::npos) << item;
   EXPECT_EQ(item.substr(item.size() - 10), "screen.icm");
@@ -89,21 +98,22 @@ TEST(ProfileStore, NoNamedProfilesLeaveAnEmptyRecordAndTheLibraryUntouched) {
 TEST(ProfileStore, ANewerCopyInTheProfileFolderStays) {
   ProfileLab lab;
   lab.printer("P", devmode(40, 20));
-  put_file((lab.folder / "DEFAULTMONITOR").string(), "saved");
-  put_file(lab.defaults() + "screen.icm", "newer");
+  std::filesystem::copy_file(kMonitorIcc, lab.folder / "DEFAULTMONITOR");
+  std::filesystem::create_directories(lab.defaults());
+  std::filesystem::copy_file(kGrayIcc, lab.defaults() + "screen.icm");
   struct utimbuf old{1000000000, 1000000000};
   ASSERT_EQ(::utime((lab.folder / "DEFAULTMONITOR").c_str(), &old), 0);
   _TZLU_PROFILE_INFO info{};
   lu_put(info.DefaultMonitor, u"screen.icm");
   ASSERT_EQ(lab.e.SetProfile(u"P", lab.dir(), &info), 1);
-  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), "newer");
+  EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), read_file(kGrayIcc));
   EXPECT_NE(ProfileLab::device_item("P", "289").find("screen.icm"), std::string::npos);
 }
 
 TEST(ProfileStore, NtFourCarriesNoPreferencesAndNamesWithFoldersAreRefused) {
   ProfileLab lab(TZLU_OS_NT40);
   lab.printer("P", devmode(40, 20));
-  put_file((lab.profiles / "screen.icm").string(), "m");
+  lab.profile("screen.icm", kMonitorIcc);
   lab.named("P", 2, "screen.icm", "");
   _TZLU_PROFILE_INFO info{};
   ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
@@ -119,6 +129,32 @@ TEST(ProfileStore, NtFourCarriesNoPreferencesAndNamesWithFoldersAreRefused) {
     EXPECT_EQ(TzLu_GetExitCode(), -1);
   }
   EXPECT_FALSE(std::filesystem::exists(lab.env.root() + "/Corvane/profile/evil.icm"));
+}
+
+TEST(ProfileStore, OnlyFilesTheColourEngineOpensAsProfilesTravel) {
+  ProfileLab lab;
+  lab.printer("P", devmode(40, 20));
+  put_file((lab.profiles / "notes.icm").string(), "a private text");
+  ASSERT_EQ(::mkfifo((lab.profiles / "pipe.icm").c_str(), 0600), 0);
+  std::filesystem::create_directories(lab.profiles / "folder.icm");
+  for (const char* named : {"notes.icm", "pipe.icm", "folder.icm"}) {
+    lab.named("P", 2, named, "");
+    _TZLU_PROFILE_INFO info{};
+    EXPECT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 0) << named;
+    EXPECT_FALSE(lab.has("DEFAULTMONITOR")) << named;
+  }
+
+  // A saved file that is no profile is not restored: text 559, nothing in
+  // the profile folder, the library not told.
+  put_file((lab.folder / "DEFAULTMONITOR").string(), "not a profile");
+  _TZLU_PROFILE_INFO info{};
+  lu_put(info.DefaultMonitor, u"screen.icm");
+  const std::string before = ProfileLab::device_item("P", "289");
+  TzLu_SetExitCode(0);
+  EXPECT_EQ(lab.e.SetProfile(u"P", lab.dir(), &info), 0);
+  EXPECT_EQ(TzLu_GetExitCode(), -1);
+  EXPECT_FALSE(std::filesystem::exists(lab.defaults() + "screen.icm"));
+  EXPECT_EQ(ProfileLab::device_item("P", "289"), before);
 }
 
 }  // namespace
