@@ -37,20 +37,32 @@ struct ProfileLab : Lab {
   void profile(const std::string& name, const std::string& icc) const {
     std::filesystem::copy_file(icc, profiles / name, std::filesystem::copy_options::overwrite_existing);
   }
-  void named(const std::string& printer, DWORD mode, const std::string& monitor, const std::string& image) {
-    item(printer, "286", {REG_DWORD, le32(mode)});
-    item(printer, "471", {REG_DWORD, le32(monitor.empty() ? 0 : 1)});
-    item(printer, "472", {REG_DWORD, le32(image.empty() ? 0 : 1)});
-    if (!monitor.empty()) item(printer, "289", {REG_BINARY, (profiles / monitor).string()});
-    if (!image.empty()) item(printer, "290", {REG_BINARY, (profiles / image).string()});
+  // The items of the printer's default settings (kind 0) and, unless only
+  // those are asked for, the same for its preference settings (kind 1).
+  void named(const std::string& printer, DWORD mode, const std::string& monitor, const std::string& image,
+             bool preferencesToo = true) {
+    for (const char* key : {"DeviceData", "PreferenceDeviceData"}) {
+      if (!preferencesToo && key[0] == 'P') break;
+      named_in(key, printer, mode, monitor, image);
+    }
   }
-  static void item(const std::string& printer, const std::string& name, const pel::SpoolValue& v) {
-    ASSERT_TRUE(pel::SpoolStore::set_printer_data(printer, "DeviceData", name, v));
+  void named_in(const std::string& key, const std::string& printer, DWORD mode, const std::string& monitor,
+                const std::string& image) {
+    item(printer, "286", {REG_DWORD, le32(mode)}, key);
+    item(printer, "471", {REG_DWORD, le32(monitor.empty() ? 0 : 1)}, key);
+    item(printer, "472", {REG_DWORD, le32(image.empty() ? 0 : 1)}, key);
+    if (!monitor.empty()) item(printer, "289", {REG_BINARY, (profiles / monitor).string()}, key);
+    if (!image.empty()) item(printer, "290", {REG_BINARY, (profiles / image).string()}, key);
   }
-  static std::string device_item(const std::string& printer, const std::string& name) {
+  static void item(const std::string& printer, const std::string& name, const pel::SpoolValue& v,
+                   const std::string& key = "DeviceData") {
+    ASSERT_TRUE(pel::SpoolStore::set_printer_data(printer, key, name, v));
+  }
+  static std::string device_item(const std::string& printer, const std::string& name,
+                                 const std::string& key = "DeviceData") {
     auto data = pel::SpoolStore::printer_data(printer);
-    auto it = data["DeviceData"].find(name);
-    return it == data["DeviceData"].end() ? "<none>" : it->second.bytes;
+    auto it = data[key].find(name);
+    return it == data[key].end() ? "<none>" : it->second.bytes;
   }
   std::string defaults() const { return env.root() + "/Corvane/profile/Defaults/"; }
   std::string log() const { return read_file(env.root() + "/peldevdata.log"); }
@@ -63,21 +75,29 @@ TEST(ProfileStore, ProfilesTravelIntoTheProfileFolders) {
   lab.printer("Q", devmode(40, 20), "\x34\xCD");
   lab.profile("screen.icm", kMonitorIcc);
   lab.profile("photo.icc", kImageIcc);
-  lab.named("P", 2, "screen.icm", "photo.icc");
+  lab.profile("gray.icc", kGrayIcc);
+  lab.named("P", 2, "screen.icm", "photo.icc", false);
+  lab.named_in("PreferenceDeviceData", "P", 2, "gray.icc", "photo.icc");
   _TZLU_PROFILE_INFO info{};
   ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
   EXPECT_EQ(n(info.DefaultMonitor), "screen.icm");
   EXPECT_EQ(n(info.DefaultImage), "photo.icc");
-  EXPECT_EQ(n(info.PreferenceMonitor), "screen.icm");
+  EXPECT_EQ(n(info.PreferenceMonitor), "gray.icc");
   EXPECT_EQ(lab.file("DEFAULTMONITOR"), read_file(kMonitorIcc));
+  EXPECT_EQ(lab.file("PREFERENCEMONITOR"), read_file(kGrayIcc));
   EXPECT_EQ(lab.file("PREFERENCEIMAGE"), read_file(kImageIcc));
 
   ASSERT_EQ(lab.e.SetProfile(u"Q", lab.dir(), &info), 1);
   EXPECT_EQ(read_file(lab.defaults() + "screen.icm"), read_file(kMonitorIcc));
-  EXPECT_EQ(read_file(lab.env.root() + "/Corvane/profile/Preferences/photo.icc"), read_file(kImageIcc));
+  const std::string preferences = lab.env.root() + "/Corvane/profile/Preferences/";
+  EXPECT_EQ(read_file(preferences + "gray.icc"), read_file(kGrayIcc));
+  EXPECT_EQ(read_file(preferences + "photo.icc"), read_file(kImageIcc));
   const std::string item = ProfileLab::device_item("Q", "289");
   EXPECT_NE(item.find("Corvane"), std::string::npos) << item;
   EXPECT_EQ(item.substr(item.size() - 10), "screen.icm");
+  const std::string preference = ProfileLab::device_item("Q", "289", "PreferenceDeviceData");
+  EXPECT_NE(preference.find("Preferences"), std::string::npos) << preference;
+  EXPECT_EQ(preference.substr(preference.size() - 8), "gray.icc");
 }
 
 TEST(ProfileStore, NoNamedProfilesLeaveAnEmptyRecordAndTheLibraryUntouched) {
