@@ -1285,6 +1285,7 @@ class TreeView final : public pel::RegTree {
     for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it)
       if (same_name((*it)->name, last)) {
         parent->subkeys.erase(it);
+        made_ = nullptr;
         changed_ = true;
         return true;
       }
@@ -1314,6 +1315,8 @@ class TreeView final : public pel::RegTree {
   }
 
   Key* make(const std::string& path) {
+    // A caller writing many values of one key names it again and again.
+    if (made_ && path == madePath_) return made_;
     auto p = parts(path);
     if (!writable_ || !p) return nullptr;
     Key* k = &root_;
@@ -1327,12 +1330,17 @@ class TreeView final : public pel::RegTree {
       }
       k = next;
     }
+    madePath_ = path;
+    made_ = k;
     return k;
   }
 
   Key& root_;
   bool writable_;
   bool changed_ = false;
+  // The key `make` found last and its path; a deleted tree forgets it.
+  std::string madePath_;
+  Key* made_ = nullptr;
 };
 
 bool hive_of(HKEY key, Hive& h) {

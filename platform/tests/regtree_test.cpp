@@ -117,6 +117,28 @@ TEST(RegTree, TreeCallsSeeKeysAndValuesInOrder) {
   EXPECT_EQ(values[0].data, std::string("\0\1", 2));
 }
 
+TEST(RegTree, AKeyDeletedAndWrittenAgainInOneEditStartsEmpty) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  ASSERT_EQ(pel::registry_edit(HKEY_CURRENT_USER,
+                               [](pel::RegTree& t) -> LONG {
+                                 bool ok = t.set_value("Q\\K", "x", REG_DWORD, dword(1)) &&
+                                           t.set_value("Q\\K", "y", REG_DWORD, dword(2)) && t.delete_tree("Q") &&
+                                           t.set_value("Q\\K", "z", REG_DWORD, dword(3));
+                                 return ok ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+                               }),
+            ERROR_SUCCESS);
+  std::vector<pel::RegValue> values;
+  ASSERT_EQ(pel::registry_read(HKEY_CURRENT_USER,
+                               [&](const pel::RegTree& t) {
+                                 values = t.values("Q\\K");
+                                 return ERROR_SUCCESS;
+                               }),
+            ERROR_SUCCESS);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, "z");
+}
+
 TEST(RegTree, AnOpenKeyNamesItsHiveAndPath) {
   RootEnv env;
   ASSERT_TRUE(env.ok());

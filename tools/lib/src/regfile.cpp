@@ -25,13 +25,13 @@ constexpr size_t kMaxKeyName = 255;
 bool ansi(std::u16string_view s, std::string& out) {
   out.clear();
   if (s.empty()) return true;
-  BOOL lost = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, &lost);
-  if (n <= 0 || lost) return false;
-  out.assign(static_cast<size_t>(n), '\0');
-  lost = FALSE;
-  return WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, &lost) == n &&
-         !lost;
+  // Plain ASCII is the same bytes in every ANSI code page.
+  if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) {
+    out.assign(s.begin(), s.end());
+    return true;
+  }
+  bool lost = false;
+  return pel::wide_to_multibyte(CP_ACP, s, out, &lost) && !lost;
 }
 
 std::u16string from_ansi(std::string_view s) {
@@ -54,10 +54,10 @@ std::u16string name_part(std::u16string_view name) {
 }
 
 void hex_list(std::string& out, const BYTE* data, size_t size, size_t running) {
-  char b[4];
+  static const char digits[] = "0123456789abcdef";
   for (size_t i = 0; i < size; ++i) {
-    std::snprintf(b, sizeof b, "%02x", data[i]);
-    out += b;
+    out += digits[data[i] >> 4];
+    out += digits[data[i] & 15];
     if (i + 1 == size) break;
     out += ',';
     running += 3;
