@@ -244,6 +244,11 @@ TEST(UserSettingStore, SortedNumbersAndTheFlagKeyTheyComeBackTo) {
   EXPECT_EQ(lab.file("USERSETTING_01"), text(u"First") + text(u"c") + le32(0));
   EXPECT_EQ(lab.file("USERDEVMODE_01"), "dm-First");
   EXPECT_FALSE(lab.has("DEVMODE_01"));
+  CStringList* names = nullptr;
+  std::vector<DWORD>* kib = nullptr;
+  CTzLuInst::GetUserFilesInfo(&names, &kib);
+  ASSERT_GE(names->GetCount(), 2u);
+  EXPECT_EQ(n(names->GetAt(1).c_str()), "USERDEVMODE_01");
   EXPECT_EQ(info.PrinterData, 2u);
   EXPECT_EQ(info.Font, 0u);
 
