@@ -68,6 +68,15 @@ bool same_name(const std::string& a, const std::string& b) {
   while (i < a.size() && j < b.size()) {
     // Keys are looked up by a walk over their siblings: ASCII without decoding.
     const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    // Equal bytes so far: the names agree up to here whatever they encode,
+    // so only a difference is decoded (from the start of its character).
+    if (x == y && i == j) {
+      ++i, ++j;
+      continue;
+    }
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    if (i == j && (x >= 0x80 || y >= 0x80))
+      while (i > 0 && (continuation(a[i]) || continuation(b[j]))) --i, --j;
     if (x < 0x80 && y < 0x80) {
       if (x != y && (x | 0x20) != (y | 0x20)) return false;
       if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
