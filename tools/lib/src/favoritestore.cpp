@@ -3,6 +3,7 @@
 // settings under their model and driver version.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "lu/files.h"
 #include "lu/registry.h"
@@ -83,14 +84,12 @@ int save_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, 
   return 1;
 }
 
-int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, const WCHAR* flag,
-               const WCHAR* folder, const std::u16string& file, DWORD count) {
-  if (count == 0) return 1;
-  std::vector<BYTE> data;
-  if (!ReadItem(e, folder, file.c_str(), count, data)) return 0;
-  std::u16string texts[2];
+// The two texts and the flag of a names record; false when the texts'
+// terminators and the flag do not fill the record exactly.
+bool split_names(const std::vector<BYTE>& data, std::u16string (&texts)[2], DWORD& flag) {
   size_t at = 0;
   for (auto& t : texts) {
+    t.clear();
     for (; at + 1 < data.size(); at += 2) {
       const char16_t c = static_cast<char16_t>(data[at] | data[at + 1] << 8);
       if (c == 0) break;
@@ -98,12 +97,22 @@ int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, 
     }
     at += 2;
   }
-  if (at + 4 != data.size()) {
+  if (at + 4 != data.size()) return false;
+  std::memcpy(&flag, data.data() + at, 4);
+  return true;
+}
+
+int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, const WCHAR* flag,
+               const WCHAR* folder, const std::u16string& file, DWORD count) {
+  if (count == 0) return 1;
+  std::vector<BYTE> data;
+  if (!ReadItem(e, folder, file.c_str(), count, data)) return 0;
+  std::u16string texts[2];
+  DWORD f = 0;
+  if (!split_names(data, texts, f)) {
     SetLastError(ERROR_INVALID_DATA);
     return Fail(e);
   }
-  DWORD f = 0;
-  std::memcpy(&f, data.data() + at, 4);
   if (!TzLu_SetRegString(key, u"", first, texts[0].c_str()) || !TzLu_SetRegString(key, u"", second, texts[1].c_str()) ||
       !TzLu_SetRegDword(key, u"", flag, f))
     return Fail(e);
@@ -154,6 +163,31 @@ std::u16string setting_path(CTzLuInst& e, const WCHAR* version, std::u16string_v
 }
 
 bool plain_key_name(std::u16string_view s) { return !s.empty() && s.find(u'\\') == std::u16string_view::npos; }
+
+// The files a favourite's or user setting's load will write from, read and
+// checked whole first, so that a bad one fails the step before any of them
+// changes the registry. `names` is the names record; a file of `record`
+// bytes a record must hold whole records.
+struct Planned {
+  std::u16string file;
+  DWORD count;
+  bool names = false;
+  DWORD record = 1;
+};
+int check_files(CTzLuInst& e, const WCHAR* folder, std::initializer_list<Planned> files) {
+  for (const Planned& p : files) {
+    if (p.count == 0) continue;
+    std::vector<BYTE> data;
+    if (!ReadItem(e, folder, p.file.c_str(), p.count, data)) return 0;
+    std::u16string texts[2];
+    DWORD flag = 0;
+    if ((p.names && !split_names(data, texts, flag)) || p.count % p.record) {
+      SetLastError(ERROR_INVALID_DATA);
+      return Fail(e);
+    }
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -214,9 +248,17 @@ int CTzLuInst::LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, co
   } else {
     std::fill(std::begin(FavoriteInfo), std::end(FavoriteInfo), 0u);
   }
+  const bool values = driver_values(*this);
+  if (n < 0 || n > 998 ||
+      !check_files(*this, folder,
+                   {{NumberedName(u"FAVORITE_", n), FavoriteInfo[0], true},
+                    {NumberedName(u"DEVMODE_", n), FavoriteInfo[1]},
+                    {NumberedName(u"PAPERMARGIN_", n), values ? 0 : FavoriteInfo[2], false, kMarginRecord},
+                    {NumberedName(u"SPECIALPAGE_", n), values ? 0 : FavoriteInfo[3]}}))
+    return 0;
   Key user, fav;
   if (!OpenUserKey(*this, printer, user)) return 0;
-  if (n < 0 || n > 998 || !OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, true)) return 0;
+  if (!OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, true)) return 0;
   return LoadFavoriteSettingQKV(fav.h, n, folder) && LoadFavoriteDevModeQKV(fav.h, n, folder) &&
                  LoadFavoritePaperMarginQKV(fav.h, n, folder) && LoadFavoriteSpecialPage(fav.h, n, folder)
              ? 1
@@ -377,7 +419,13 @@ int CTzLuInst::LoadUserSetting(int n, const WCHAR* folder, const TZLU_USERSETTIN
   } else {
     std::fill(std::begin(UserSettingInfo), std::end(UserSettingInfo), 0u);
   }
-  if (n < 0 || n > 98) return 0;
+  if (n < 0 || n > 98 ||
+      !check_files(*this, folder,
+                   {{NumberedName(u"USERSETTING_", n), UserSettingInfo[0], true},
+                    {NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]},
+                    {NumberedName(u"PRINTERDATA_", n), NtKind(*this) ? UserSettingInfo[2] : 0},
+                    {NumberedName(u"FONT_", n), NineX(*this) ? UserSettingInfo[3] : 0}}))
+    return 0;
   _TZPRTINS_INFO info{};
   if (!GetDataSection(InfPath, ModelName, &info) || !info.DataFile[0]) return 0;
   // The version of the driver being set up: its data file in the setup

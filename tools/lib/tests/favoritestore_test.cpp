@@ -115,19 +115,24 @@ TEST(FavoriteStore, ValuesTheLoaderWouldMisreadAreNotSaved) {
 
 TEST(FavoriteStore, TornFavouriteFilesChangeNothing) {
   struct Case {
+    Kind kind;
     const char* file;
     std::string bytes;
-    TZLU_FAVORITE_INFO info;
+    TZLU_FAVORITE_INFO info;  // a Favorite of 12 bytes: a good names file beside the torn one
   };
   const Case cases[] = {
-      {"FAVORITE_01", text(u"N") + text(u"C") + "\x01\x00"s, {10, 0, 0, 0}},
-      {"FAVORITE_01", utf16(u"NC"), {4, 0, 0, 0}},
-      {"PAPERMARGIN_01", "\x09\x00"s + bytes(15, 1), {0, 0, 17, 0}},
-      {"SPECIALPAGE_01", "abc", {0, 0, 0, 4}},
+      {Kind::Zelfax, "FAVORITE_01", text(u"N") + text(u"C") + "\x01\x00"s, {10, 0, 0, 0}},
+      {Kind::Zelfax, "FAVORITE_01", utf16(u"NC"), {4, 0, 0, 0}},
+      {Kind::Zelfax, "PAPERMARGIN_01", "\x09\x00"s + bytes(15, 1), {12, 0, 17, 0}},
+      {Kind::Zelfax, "SPECIALPAGE_01", "abc", {12, 0, 0, 4}},
+      {Kind::Zelfax, "DEVMODE_01", "dm", {12, 3, 0, 0}},
+      {Kind::Tiff, "DEVMODE_01", "dm", {12, 3, 0, 0}},
+      {Kind::Tiff, "FAVORITE_01", utf16(u"NC") + le32(1), {8, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    Lab lab(Kind::Zelfax);
+    Lab lab(c.kind);
     lab.printer("P", devmode(40, 20));
+    if (c.info.Favorite == 12) put_file((lab.folder / "FAVORITE_01").string(), text(u"N") + text(u"C") + le32(1));
     put_file((lab.folder / c.file).string(), c.bytes);
     lab.set_dword(HKEY_CURRENT_USER, lab.user_key() + u"\\Favorite\\UserSel01", u"Flag", 1);
     const std::string before = registry_dump();
