@@ -2,8 +2,8 @@
 """The fixture model of the driver tests as the demo and the whole-job
 benchmark print on it: a device that takes a PJL job header (printer-data
 item 4616), and defaults for what the fixture leaves without one (portrait,
-one side, one page a sheet, 100 % scales), and a custom paper size of any
-width up to the roll's.
+one side, one page a sheet, 100 % scales), a custom paper size of any
+width up to the roll's, and the maker's per-user key for the user's settings.
 
     demo_model.py FIXTURE.json OUT.json
 """
@@ -48,4 +48,8 @@ for paper in model["records"]["10"]:
         paper["A"] = anySize
         paper["C"] = anySize
         paper["B"] = 12
+# The user's settings of the printer (favourites, stamps, paper margins) under
+# the maker's per-user key, as the shipped drivers keep them and where the
+# installation tools' settings store looks for them.
+model["tables"]["34"] = ["Software\\Corvane\\Print Driver Data\\"]
 json.dump(model, open(sys.argv[2], "w"))

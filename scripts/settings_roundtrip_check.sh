@@ -5,14 +5,20 @@
 # device mode through the settings access library, the printer data (PJL
 # job header on), non-device data and font table its driver makes, per-user
 # values in the driver's places (non-device data, a stamp, a paper margin,
-# special pages, TMB information) and the ten forms "Custom Size1" to
-# "Custom Size10"; `pellu save` into a folder.
+# special pages, TMB information), the ten forms "Custom Size1" to
+# "Custom Size10", the model's preset favourites made into the user's
+# favourites by the driver's own code (favorite_devmode), and default and
+# preference colour profiles (Ghostscript's) named in the device data of the
+# device-data stand-in, which goes into the installed driver's version
+# folder; `pellu save` into a folder.
 # Root B: the driver installed from the medium again, printer B on a TCP/IP
 # port where socat listens, C beside it on FILE:; `pellu load` onto B.
 # B's forms have A's sizes, the values the store carries read the same on B,
-# and examples/demo.pgs printed on A and on B (the job B's port received)
-# gives the same PJL header and byte-identical TIFF pages, which tiffinfo
-# reads with A's resolution; C, not loaded, gives another header.
+# B's favourites are A's, B's device data names the profiles restored under
+# <root>/Corvane/profile/, which are A's and open in Little CMS (python's
+# ctypes), and examples/demo.pgs printed on A and on B (the job B's port
+# received) gives the same PJL header and byte-identical TIFF pages, which
+# tiffinfo reads with A's resolution; C, not loaded, gives another header.
 #
 #   bash scripts/settings_roundtrip_check.sh BUILD_FOLDER
 set -euo pipefail
@@ -20,13 +26,17 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?build folder}" && pwd)
 bin=$build/bin
 medium=$build/medium
-for f in pellu pelspool pelprint peldevmode pelplat peldma64.so; do
+for f in pellu pelspool pelprint peldevmode pelplat peldma64.so peldevdata.so favorite_devmode; do
   [ -e "$bin/$f" ] || { echo "settings_roundtrip_check: $f is not built: skipped"; exit 77; }
 done
 [ -e "$medium/PATH.INI" ] && [ -d "$medium/drivers/PW7905" ] ||
   { echo "settings_roundtrip_check: the installation medium is not built (pelmedium): skipped"; exit 77; }
 for tool in socat tiffinfo ss; do
   command -v "$tool" > /dev/null || { echo "settings_roundtrip_check: $tool is missing: skipped"; exit 77; }
+done
+icc=/usr/share/color/icc/ghostscript
+for f in srgb.icc default_cmyk.icc default_gray.icc; do
+  [ -r "$icc/$f" ] || { echo "settings_roundtrip_check: Ghostscript's $f is missing: skipped"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-settings-XXXXXX")
 listener=
@@ -58,6 +68,33 @@ print(len(pages))
 PY
 }
 forms_of() { "$bin/pelspool" list forms | cut -f2- | grep '^Custom Size' | sort; }
+# The driver's favourites of a per-user key, one value a line; the selected
+# position is not among what a settings folder carries.
+favorites_of() { "$bin/pelplat" reg list "$1\\Favorite" | grep -v '^UserSelPosition' | sort; }
+# The device-data stand-in in the version folder of the driver installed on
+# the current root, where the tools look for the driver's library.
+devdata_into_driver() {
+  local version
+  version=$(find "$PEL_ROOT/spool/drivers" -mindepth 2 -maxdepth 2 -type d -name 3 | head -1)
+  [ -n "$version" ] || fail "no installed driver on $PEL_ROOT"
+  cp "$bin/peldevdata.so" "$version/peldevdata.so"
+  chmod 755 "$version/peldevdata.so"
+}
+# set_item PRINTER KEY ITEM dword NUMBER | text PATH: a device-data item of
+# the stand-in (a path as it keeps texts, without a terminator).
+set_item() {
+  if [ "$4" = dword ]; then
+    "$bin/pelspool" set-data "$1" "$3" dword "$5" --key "$2" > /dev/null
+  else
+    printf '%s' "$5" > "$work/item"
+    "$bin/pelspool" set-data "$1" "$3" binary "$work/item" --key "$2" > /dev/null
+  fi
+}
+# The text of a path item, its "\\" made "/".
+path_item() {
+  "$bin/pelplat" reg get "HKLM\\System\\CurrentControlSet\\control\\Print\\Printers\\$1\\$2" "$3" |
+    tr -d , | xxd -r -p | tr '\\' /
+}
 # The printer's identifier as the store names its per-user key.
 user_key_of() {
   local id
@@ -101,6 +138,25 @@ open(sys.argv[2], "wb").write(changed)
 PY
 "$bin/pelspool" add-printer "PEL A" --driver "PEL Wide 7905" --port FILE: --devmode "$work/a/devmode.bin"
 user_a=$(user_key_of "PEL A")
+# The model's presets as the user's favourites, written by the driver.
+"$bin/favorite_devmode" "PEL A" 1 "$work/a/favorite.bin" > /dev/null || fail "the driver made no favourites on A"
+favorites_a=$(favorites_of "$user_a")
+count=$(printf '%s\n' "$favorites_a" | grep -c '^User.[0-9]SelName' || true)
+[ "$count" -ge 2 ] || fail "the driver made $count favourites on A, not two or more"
+# Default and preference profiles named in A's device data.
+devdata_into_driver
+mkdir -p "$work/a/colour"
+cp "$icc/srgb.icc" "$work/a/colour/Wide Monitor.icm"
+cp "$icc/default_cmyk.icc" "$work/a/colour/wide-image.icc"
+cp "$icc/default_gray.icc" "$work/a/colour/preference.icc"
+for kind in "DeviceData:Wide Monitor.icm:wide-image.icc" "PreferenceDeviceData:preference.icc:Wide Monitor.icm"; do
+  IFS=: read -r key monitor image <<< "$kind"
+  set_item "PEL A" "$key" 286 dword 2
+  set_item "PEL A" "$key" 471 dword 1
+  set_item "PEL A" "$key" 472 dword 1
+  set_item "PEL A" "$key" 289 text "$work/a/colour/$monitor"
+  set_item "PEL A" "$key" 290 text "$work/a/colour/$image"
+done
 # Per-user values where the driver keeps them.
 stamp=$(/usr/bin/python3 -c 'import sys; n = "Draft".encode("utf-16-le"); sys.stdout.write((n + bytes(308 - len(n))).hex())')
 "$bin/pelplat" reg set "$user_a\\Stamps\\Others" "Stamp Version" REG_SZ "0.01" > /dev/null
@@ -124,8 +180,15 @@ for v in PrinterDataSize N_DevSize FontSubTableSize; do
 done
 "$bin/pellu" save "PEL A" "$work/settings"
 for item in DEVMODE PRINTERDATA NONDEV FONT NONDEV_USER STAMPS PAPERMARGIN DEFINEPAPER TMBINFOUSER \
-  SPECIALPAGEUSER; do
+  SPECIALPAGEUSER FAVORITE; do
   grep -q "^$item=[1-9]" "$work/settings/setup.ini" || fail "setup.ini counts no $item"
+done
+for n in $(seq "$count"); do
+  grep -qx "\[Favorite$(printf %02d "$n")\]" "$work/settings/setup.ini" || fail "setup.ini lists no favourite $n"
+done
+for name in "DefaultMonitor=Wide Monitor.icm" DefaultImage=wide-image.icc PreferenceMonitor=preference.icc \
+  "PreferenceImage=Wide Monitor.icm"; do
+  grep -qx "$name" "$work/settings/setup.ini" || fail "setup.ini names no $name"
 done
 
 # Root B: the driver from the medium again, B on a TCP/IP port with a
@@ -133,6 +196,7 @@ done
 export PEL_ROOT=$work/b/root
 mkdir -p "$PEL_ROOT"
 "$bin/pellu" install "$medium" "PEL Wide 7905" || fail "the driver was not installed from the medium on B"
+devdata_into_driver
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 received=$work/out/b.prn
 socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
@@ -162,6 +226,33 @@ for v in TMBInfo TMBInfoSize SPInfo SPInfoSize N_DevSize N_Dev "Stamps\\Draft" "
   b=$("$bin/pelplat" reg get "$user_b$key" "$name")
   [ "$a" = "$b" ] || fail "$v reads \"$b\" on B, \"$a\" on A"
 done
+[ "$(favorites_of "$user_b")" = "$favorites_a" ] || fail "B's favourites are not A's"
+for kind in "DeviceData:Defaults:Wide Monitor.icm:wide-image.icc" \
+  "PreferenceDeviceData:Preferences:preference.icc:Wide Monitor.icm"; do
+  IFS=: read -r key folder monitor image <<< "$kind"
+  for item in "289:$monitor" "290:$image"; do
+    number=${item%%:*} name=${item#*:}
+    path=$(path_item "PEL B" "$key" "$number")
+    [ "$path" = "$PEL_ROOT/Corvane/profile/$folder/$name" ] || fail "B's $key $number names \"$path\""
+    cmp -s "$path" "$work/a/colour/$name" || fail "B's $folder profile $name is not A's"
+  done
+done
+/usr/bin/python3 - "$PEL_ROOT/Corvane/profile" << 'PY' || fail "a restored profile does not open in Little CMS"
+import ctypes, ctypes.util, os, sys
+lcms = ctypes.CDLL(ctypes.util.find_library("lcms2") or "liblcms2.so.2")
+lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
+lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+found = 0
+for folder, _, names in os.walk(sys.argv[1]):
+    for name in names:
+        profile = lcms.cmsOpenProfileFromFile(os.path.join(folder, name).encode(), b"r")
+        if not profile:
+            sys.exit("settings_roundtrip_check: Little CMS cannot open %s" % name)
+        lcms.cmsCloseProfile(profile)
+        found += 1
+if found != 4:
+    sys.exit("settings_roundtrip_check: %d profiles restored, not 4" % found)
+PY
 "$bin/pelprint" --printer "PEL B" "$here/examples/demo.pgs"
 wait "$listener" || true
 listener=
@@ -185,4 +276,4 @@ c_count=$(pages_of "$work/out/c.prn" "$work/out/c")
 if [ "$c_count" = "$count_a" ] && cmp -s "$work/out/a.1.tif" "$work/out/c.1.tif"; then
   fail "C prints A's pages without the load"
 fi
-echo "settings_roundtrip_check: B prints as A after the load, C does not"
+echo "settings_roundtrip_check: B has A's $count favourites and profiles and prints as A after the load, C does not"

@@ -68,6 +68,15 @@ bool same_name(const std::string& a, const std::string& b) {
   while (i < a.size() && j < b.size()) {
     // Keys are looked up by a walk over their siblings: ASCII without decoding.
     const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    // Equal bytes so far: the names agree up to here whatever they encode,
+    // so only a difference is decoded (from the start of its character).
+    if (x == y && i == j) {
+      ++i, ++j;
+      continue;
+    }
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    if (i == j && (x >= 0x80 || y >= 0x80))
+      while (i > 0 && (continuation(a[i]) || continuation(b[j]))) --i, --j;
     if (x < 0x80 && y < 0x80) {
       if (x != y && (x | 0x20) != (y | 0x20)) return false;
       if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
@@ -1285,6 +1294,7 @@ class TreeView final : public pel::RegTree {
     for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it)
       if (same_name((*it)->name, last)) {
         parent->subkeys.erase(it);
+        made_ = nullptr;
         changed_ = true;
         return true;
       }
@@ -1314,6 +1324,8 @@ class TreeView final : public pel::RegTree {
   }
 
   Key* make(const std::string& path) {
+    // A caller writing many values of one key names it again and again.
+    if (made_ && path == madePath_) return made_;
     auto p = parts(path);
     if (!writable_ || !p) return nullptr;
     Key* k = &root_;
@@ -1327,12 +1339,17 @@ class TreeView final : public pel::RegTree {
       }
       k = next;
     }
+    madePath_ = path;
+    made_ = k;
     return k;
   }
 
   Key& root_;
   bool writable_;
   bool changed_ = false;
+  // The key `make` found last and its path; a deleted tree forgets it.
+  std::string madePath_;
+  Key* made_ = nullptr;
 };
 
 bool hive_of(HKEY key, Hive& h) {
@@ -1372,6 +1389,15 @@ namespace pel {
 
 std::string registry_hive_path(HKEY root) {
   return hive_file(root == HKEY_LOCAL_MACHINE ? Hive::Machine : Hive::User);
+}
+
+bool registry_key_path(HKEY key, HKEY& hive, std::string& path) {
+  PelRegKey h;
+  if (!resolve(key, h)) return false;
+  hive = h.hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  path.clear();
+  for (const auto& p : h.path) path += (path.empty() ? "" : "\\") + p;
+  return true;
 }
 
 LONG registry_export(HKEY key, std::string& text) {

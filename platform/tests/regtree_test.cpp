@@ -117,6 +117,48 @@ TEST(RegTree, TreeCallsSeeKeysAndValuesInOrder) {
   EXPECT_EQ(values[0].data, std::string("\0\1", 2));
 }
 
+TEST(RegTree, AKeyDeletedAndWrittenAgainInOneEditStartsEmpty) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  ASSERT_EQ(pel::registry_edit(HKEY_CURRENT_USER,
+                               [](pel::RegTree& t) -> LONG {
+                                 bool ok = t.set_value("Q\\K", "x", REG_DWORD, dword(1)) &&
+                                           t.set_value("Q\\K", "y", REG_DWORD, dword(2)) && t.delete_tree("Q") &&
+                                           t.set_value("Q\\K", "z", REG_DWORD, dword(3));
+                                 return ok ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+                               }),
+            ERROR_SUCCESS);
+  std::vector<pel::RegValue> values;
+  ASSERT_EQ(pel::registry_read(HKEY_CURRENT_USER,
+                               [&](const pel::RegTree& t) {
+                                 values = t.values("Q\\K");
+                                 return ERROR_SUCCESS;
+                               }),
+            ERROR_SUCCESS);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, "z");
+}
+
+TEST(RegTree, AnOpenKeyNamesItsHiveAndPath) {
+  RootEnv env;
+  ASSERT_TRUE(env.ok());
+  HKEY k = nullptr, sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(k, u"B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  HKEY hive = nullptr;
+  std::string path;
+  ASSERT_TRUE(pel::registry_key_path(sub, hive, path));
+  EXPECT_EQ(hive, HKEY_CURRENT_USER);
+  EXPECT_EQ(path, "Software\\A\\B\\C");
+  ASSERT_TRUE(pel::registry_key_path(HKEY_LOCAL_MACHINE, hive, path));
+  EXPECT_EQ(hive, HKEY_LOCAL_MACHINE);
+  EXPECT_EQ(path, "");
+  RegCloseKey(sub);
+  RegCloseKey(k);
+  EXPECT_FALSE(pel::registry_key_path(sub, hive, path));
+}
+
 // The parsed hive is kept between calls: a change by another process must
 // still be seen by the next call, even one that leaves the file's size as it was.
 TEST(RegTree, ChangesOfOtherProcessesAreSeenByTheNextCall) {

@@ -120,6 +120,13 @@ TEST(Registry, NamesIgnoreCaseAndKeepTheirSpelling) {
   HKEY k = create(HKEY_CURRENT_USER, u"Software\\MixedCase\\\u00c9t\u00e9");
   ASSERT_EQ(set(k, u"ValueName", REG_DWORD, std::string(4, '\1')), ERROR_SUCCESS);
   ASSERT_EQ(set(k, u"VALUENAME", REG_DWORD, std::string(4, '\2')), ERROR_SUCCESS);
+  // Names that share their first characters and differ in the last byte of one.
+  ASSERT_EQ(set(k, u"\u8868\u793a\u00e9", REG_DWORD, std::string(4, '\3')), ERROR_SUCCESS);
+  ASSERT_EQ(set(k, u"\u8868\u793a\u00c9", REG_DWORD, std::string(4, '\4')), ERROR_SUCCESS);
+  ASSERT_EQ(set(k, u"\u8868\u793a\u00ea", REG_DWORD, std::string(4, '\5')), ERROR_SUCCESS);
+  EXPECT_EQ(value_names(k), (std::vector<std::u16string>{u"ValueName", u"\u8868\u793a\u00e9", u"\u8868\u793a\u00ea"}));
+  ASSERT_EQ(RegDeleteValueW(k, u"\u8868\u793a\u00e9"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(k, u"\u8868\u793a\u00ea"), ERROR_SUCCESS);
   RegCloseKey(k);
   HKEY again = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\mixedcase\\\u00c9T\u00c9", 0, KEY_READ, &again), ERROR_SUCCESS);

@@ -15,6 +15,7 @@
 //   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
 //   pellu save PRINTER FOLDER [--model MODEL]   SaveProperties, the counts in FOLDER/setup.ini
 //   pellu load PRINTER FOLDER [--model MODEL]   LoadProperties with the counts of FOLDER/setup.ini
+//   pellu regfile save|load KEY FILE   a registry key as a registry text file, and back
 //   pellu remove-printer NAME KIND   DelPrinter of a printer of family KIND
 //   pellu remove-driver NAME KIND    DelPrinterDriver of a driver of family KIND
 //   pellu media-copy MEDIUM MODEL TARGET [--family]   the model's (or its family's) files
@@ -42,8 +43,9 @@
 #include "platform/winmodule.h"
 #include "platform/winnls.h"
 
-// pellu_settings.cpp
+// pellu_settings.cpp, pellu_regfile.cpp
 int pellu_settings(int argc, char** argv);
+int pellu_regfile(int argc, char** argv);
 
 namespace {
 
@@ -78,6 +80,7 @@ int usage() {
                "       pellu tcpip PORT\n"
                "       pellu save PRINTER FOLDER [--model MODEL]\n"
                "       pellu load PRINTER FOLDER [--model MODEL]\n"
+               "       pellu regfile save|load KEY FILE\n"
                "       pellu remove-printer NAME KIND\n"
                "       pellu remove-driver NAME KIND\n"
                "       pellu media-copy MEDIUM MODEL TARGET [--family]\n"
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
   std::string cmd = argv[1];
   TzLu_SetAppName(u"pellu");
   if (cmd == "save" || cmd == "load") return pellu_settings(argc, argv);
+  if (cmd == "regfile") return pellu_regfile(argc, argv);
   if (cmd == "os" && argc == 2) {
     std::printf("%d\n", TzLu_GetOS());
   } else if (cmd == "text" && (argc == 3 || (argc == 5 && std::strcmp(argv[3], "--lang") == 0))) {

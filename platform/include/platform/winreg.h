@@ -113,6 +113,11 @@ std::string registry_hive_path(HKEY root);
 // hive file holds it. Answers ERROR_SUCCESS or an error code.
 LONG registry_export(HKEY key, std::string& text);
 
+// The hive (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER) of an open key and its
+// '\'-separated path below the hive's root, for a caller that goes on with
+// registry_read or registry_edit. False for a handle that is not open.
+bool registry_key_path(HKEY key, HKEY& hive, std::string& path);
+
 // Reads `text` as a machine hive file; false when it is none. On success
 // `normalized` holds the hive as this layer writes it.
 bool registry_check_text(std::string_view text, std::string& normalized);

@@ -152,6 +152,35 @@ BOOL InstallColorProfileW(LPCWSTR machine, LPCWSTR profile) {
   return CopyFileW(profile, reinterpret_cast<LPCWSTR>(target.c_str()), FALSE);
 }
 
+HPROFILE OpenColorProfileW(PROFILE* profile, DWORD access, DWORD, DWORD creation) {
+  if (!profile || !profile->pProfileData) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (profile->dwType != PROFILE_FILENAME || access != PROFILE_READ || creation != OPEN_EXISTING) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  std::string path;
+  pel::utf16_to_utf8(std::u16string(static_cast<const char16_t*>(profile->pProfileData)), path);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  // stat first: a FIFO or a device under the name is never opened.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  cmsHPROFILE opened = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!opened) SetLastError(ERROR_INVALID_DATA);
+  return opened;
+}
+
+BOOL CloseColorProfile(HPROFILE profile) {
+  if (!profile) return fail(ERROR_INVALID_HANDLE);
+  return cmsCloseProfile(profile) ? TRUE : FALSE;
+}
+
 BOOL UninstallColorProfileW(LPCWSTR machine, LPCWSTR profile, BOOL remove) {
   if (!pel::spool::spooler_up()) return FALSE;
   std::u16string name;

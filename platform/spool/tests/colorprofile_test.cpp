@@ -1,12 +1,14 @@
 // Colour profiles as printer installers put them in place and tie them to a
 // printer.
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <vector>
 
 #include "platform/icm.h"
 #include "platform/regtypes.h"
 #include "platform/winerror.h"
+#include "platform/winfile.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -82,6 +84,35 @@ TEST_F(ColorProfiles, InstalledAssociatedAndTakenBack) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(InstallColorProfileW(nullptr, wide(dir_.path()).c_str()));  // a folder
   EXPECT_FALSE(GetColorDirectoryW(u"\\\\server", folder, &size));
+}
+
+TEST_F(ColorProfiles, OnlyARegularFileLittleCmsOpensOpensAsAProfile) {
+  write_all(dir_ / "Fake.icm", "profile bytes");
+  const std::string fifo = dir_ / "pipe.icm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    DWORD error;  // 0: opens
+  };
+  const Case cases[] = {{"/usr/share/color/icc/ghostscript/srgb.icc", 0},
+                        {"/usr/share/color/icc/ghostscript/default_cmyk.icc", 0},
+                        {dir_ / "Fake.icm", ERROR_INVALID_DATA},
+                        {dir_.path(), ERROR_FILE_NOT_FOUND},
+                        {fifo, ERROR_FILE_NOT_FOUND},
+                        {dir_ / "none.icm", ERROR_FILE_NOT_FOUND}};
+  for (const auto& c : cases) {
+    if (c.error == 0 && !std::filesystem::exists(c.path)) GTEST_SKIP() << "Ghostscript's profiles are not installed";
+    std::u16string path = wide(c.path);
+    PROFILE p{PROFILE_FILENAME, path.data(), static_cast<DWORD>((path.size() + 1) * 2)};
+    HPROFILE h = OpenColorProfileW(&p, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_EQ(h != nullptr, c.error == 0) << c.path;
+    if (h) EXPECT_TRUE(CloseColorProfile(h));
+    else EXPECT_EQ(GetLastError(), c.error) << c.path;
+  }
+  std::u16string path = wide(cases[0].path);
+  PROFILE p{PROFILE_FILENAME, path.data(), 0};
+  EXPECT_EQ(OpenColorProfileW(&p, PROFILE_READWRITE, 0, OPEN_EXISTING), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 }  // namespace

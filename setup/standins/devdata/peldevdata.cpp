@@ -1,7 +1,9 @@
 // Stand-in for the driver's device-data library: its eleven functions over the
-// spooler's printer data. A handle collects the items of one printer; SaveData
-// writes them under the key "DeviceData" (value name: the item number; numbers
-// as REG_DWORD, strings as REG_BINARY in the caller's ANSI code page). Every
+// spooler's printer data. A handle collects the items of one printer and
+// settings kind; SaveData writes them under the key "DeviceData" (kind 1, the
+// user's preference settings: "PreferenceDeviceData"; value name: the item
+// number; numbers as REG_DWORD, strings as REG_BINARY in the caller's ANSI
+// code page). Every
 // call is logged to "<root>/peldevdata.log", one line each; an SNMP community
 // (item 1556, or UpdateDeviceOptions's) is never logged as text.
 #include <cstdio>
@@ -29,8 +31,11 @@ struct Item {
 
 struct Session {
   std::u16string printer;
+  std::u16string key;  // of the settings kind
   std::map<DWORD, Item> pending;
 };
+
+const char16_t* kind_key(int flag) { return flag == 1 ? u"PreferenceDeviceData" : u"DeviceData"; }
 
 std::mutex g_mutex;
 // A plain static: the library is loaded and unloaded per use, and each
@@ -60,12 +65,12 @@ Session* session(HANDLE h) {
   return s && sessions().count(s) ? s : nullptr;
 }
 
-HANDLE open(const WCHAR* printer, const char* how) {
+HANDLE open(const WCHAR* printer, int flag, const char* how) {
   log_call(std::string(how) + " " + narrow(printer));
   HANDLE h = nullptr;
   if (!printer || !OpenPrinterW(printer, &h, nullptr)) return nullptr;
   ClosePrinter(h);
-  auto* s = new Session{printer, {}};
+  auto* s = new Session{printer, kind_key(flag), {}};
   std::lock_guard<std::mutex> lock(g_mutex);
   sessions().insert(s);
   return s;
@@ -83,7 +88,7 @@ bool stored(Session* s, DWORD item, Item* out) {
   }();
   DWORD type = 0, needed = 0;
   BYTE buffer[4096];
-  const DWORD rc = GetPrinterDataExW(h, u"DeviceData", name.c_str(), &type, buffer, sizeof buffer, &needed);
+  const DWORD rc = GetPrinterDataExW(h, s->key.c_str(), name.c_str(), &type, buffer, sizeof buffer, &needed);
   ClosePrinter(h);
   if (rc != 0) return false;
   out->type = type;
@@ -94,7 +99,7 @@ bool stored(Session* s, DWORD item, Item* out) {
 }  // namespace
 
 PEL_EXPORT HANDLE DevdataDLL_InitializeExW(const WCHAR* printer, int flag) {
-  return open(printer, ("InitializeExW " + std::to_string(flag)).c_str());
+  return open(printer, flag, ("InitializeExW " + std::to_string(flag)).c_str());
 }
 
 // The installation tools name the printer in the ANSI code page.
@@ -105,11 +110,11 @@ PEL_EXPORT HANDLE DevdataDLL_InitializeEx(const char* printer, int flag) {
   std::u16string wide(static_cast<size_t>(n), u'\0');
   MultiByteToWideChar(CP_ACP, 0, printer, -1, wide.data(), n);
   wide.resize(static_cast<size_t>(n - 1));
-  return open(wide.c_str(), ("InitializeEx " + std::to_string(flag)).c_str());
+  return open(wide.c_str(), flag, ("InitializeEx " + std::to_string(flag)).c_str());
 }
 
 PEL_EXPORT HANDLE DevdataDLL_InitializeExWSpecialOne(const WCHAR* printer, int flag, DWORD* value) {
-  return open(printer, ("InitializeExWSpecialOne " + std::to_string(flag) + " " +
+  return open(printer, flag, ("InitializeExWSpecialOne " + std::to_string(flag) + " " +
                         std::to_string(value ? *value : 0)).c_str());
 }
 
@@ -161,7 +166,7 @@ bool save(Session* s) {
   for (auto& [item, value] : s->pending) {
     std::u16string name;
     pel::utf8_to_utf16(std::to_string(item), name);
-    ok = SetPrinterDataExW(printer, u"DeviceData", name.c_str(), value.type,
+    ok = SetPrinterDataExW(printer, s->key.c_str(), name.c_str(), value.type,
                            reinterpret_cast<BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size())) == 0 &&
          ok;
   }

@@ -3,6 +3,7 @@
 // settings under their model and driver version.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "lu/files.h"
 #include "lu/registry.h"
@@ -25,6 +26,31 @@ std::u16string favorite_key(int n) {
   if (n + 1 < 10) s += u'0';
   return s + lu::number(n + 1);
 }
+
+// The TIFF drivers keep their favourites as values of their "Favorite" key,
+// numbered from 1 in two places ("User 1SelName"); favourite n of the store
+// is the driver's number n + 1. The other families keep one subkey each.
+bool driver_values(CTzLuInst& e) { return e.IsTIFFDriver(e.DrvKind) != 0; }
+
+std::u16string driver_value(int n, const char16_t* suffix) {
+  const int number = n + 1;
+  std::u16string s = u"User";
+  if (number < 10) s += u' ';
+  return s + lu::number(number) + suffix;
+}
+
+// The value names of favourite n: name, comment, flag and device mode.
+struct FavoriteValues {
+  std::u16string name, comment, flag, devmode;
+};
+FavoriteValues favorite_values(CTzLuInst& e, int n) {
+  if (!driver_values(e)) return {u"Name", u"Comment", u"Flag", u"DEVMODE"};
+  return {driver_value(n, u"SelName"), driver_value(n, u"SelComment"), driver_value(n, u"SelFlag"),
+          driver_value(n, u"DEVMODE")};
+}
+
+// The key that holds favourite n's values under the per-user key.
+std::u16string favorite_place(CTzLuInst& e, int n) { return driver_values(e) ? u"Favorite" : favorite_key(n); }
 
 CStringList& user_setting_keys() {
   static CStringList list;
@@ -58,14 +84,12 @@ int save_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, 
   return 1;
 }
 
-int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, const WCHAR* flag,
-               const WCHAR* folder, const std::u16string& file, DWORD count) {
-  if (count == 0) return 1;
-  std::vector<BYTE> data;
-  if (!ReadItem(e, folder, file.c_str(), count, data)) return 0;
-  std::u16string texts[2];
+// The two texts and the flag of a names record; false when the texts'
+// terminators and the flag do not fill the record exactly.
+bool split_names(const std::vector<BYTE>& data, std::u16string (&texts)[2], DWORD& flag) {
   size_t at = 0;
   for (auto& t : texts) {
+    t.clear();
     for (; at + 1 < data.size(); at += 2) {
       const char16_t c = static_cast<char16_t>(data[at] | data[at + 1] << 8);
       if (c == 0) break;
@@ -73,12 +97,22 @@ int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, 
     }
     at += 2;
   }
-  if (at + 4 != data.size()) {
+  if (at + 4 != data.size()) return false;
+  std::memcpy(&flag, data.data() + at, 4);
+  return true;
+}
+
+int load_names(CTzLuInst& e, HKEY key, const WCHAR* first, const WCHAR* second, const WCHAR* flag,
+               const WCHAR* folder, const std::u16string& file, DWORD count) {
+  if (count == 0) return 1;
+  std::vector<BYTE> data;
+  if (!ReadItem(e, folder, file.c_str(), count, data)) return 0;
+  std::u16string texts[2];
+  DWORD f = 0;
+  if (!split_names(data, texts, f)) {
     SetLastError(ERROR_INVALID_DATA);
     return Fail(e);
   }
-  DWORD f = 0;
-  std::memcpy(&f, data.data() + at, 4);
   if (!TzLu_SetRegString(key, u"", first, texts[0].c_str()) || !TzLu_SetRegString(key, u"", second, texts[1].c_str()) ||
       !TzLu_SetRegDword(key, u"", flag, f))
     return Fail(e);
@@ -130,6 +164,31 @@ std::u16string setting_path(CTzLuInst& e, const WCHAR* version, std::u16string_v
 
 bool plain_key_name(std::u16string_view s) { return !s.empty() && s.find(u'\\') == std::u16string_view::npos; }
 
+// The files a favourite's or user setting's load will write from, read and
+// checked whole first, so that a bad one fails the step before any of them
+// changes the registry. `names` is the names record; a file of `record`
+// bytes a record must hold whole records.
+struct Planned {
+  std::u16string file;
+  DWORD count;
+  bool names = false;
+  DWORD record = 1;
+};
+int check_files(CTzLuInst& e, const WCHAR* folder, std::initializer_list<Planned> files) {
+  for (const Planned& p : files) {
+    if (p.count == 0) continue;
+    std::vector<BYTE> data;
+    if (!ReadItem(e, folder, p.file.c_str(), p.count, data)) return 0;
+    std::u16string texts[2];
+    DWORD flag = 0;
+    if ((p.names && !split_names(data, texts, flag)) || p.count % p.record) {
+      SetLastError(ERROR_INVALID_DATA);
+      return Fail(e);
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 // ---- Favourites ----
@@ -141,6 +200,14 @@ int CTzLuInst::GetFavoriteNum(const WCHAR* printer, DWORD* count) {
   Key user;
   if (!OpenUserKey(*this, printer, user)) return 1;
   DWORD k = 1;
+  if (driver_values(*this)) {
+    Key fav;
+    if (OpenSubkey(user.h, u"Favorite", fav, false))
+      while (k < 1000 && TzLu_IsExistRegValue(fav.h, u"", driver_value(static_cast<int>(k) - 1, u"SelName").c_str()))
+        ++k;
+    if (count) *count = k - 1;
+    return 1;
+  }
   for (;; ++k) {
     HKEY fav = nullptr;
     if (RegOpenKeyExW(user.h, favorite_key(static_cast<int>(k) - 1).c_str(), 0, KEY_READ, &fav) != ERROR_SUCCESS)
@@ -153,9 +220,17 @@ int CTzLuInst::GetFavoriteNum(const WCHAR* printer, DWORD* count) {
 
 int CTzLuInst::SaveFavorite(const WCHAR* printer, int n, const WCHAR* folder, TZLU_FAVORITE_INFO* out) {
   std::fill(std::begin(FavoriteInfo), std::end(FavoriteInfo), 0u);
+  // A favourite that is not there is recorded as four zeros, so that a
+  // caller reusing one record never records the previous one's counts.
+  const auto none = [out] {
+    if (out) *out = {};
+    return 1;
+  };
   Key user, fav;
-  if (!OpenUserKey(*this, printer, user)) return 1;
-  if (!OpenSubkey(user.h, favorite_key(n).c_str(), fav, false)) return 1;
+  if (!OpenUserKey(*this, printer, user)) return none();
+  if (!OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, false)) return none();
+  if (driver_values(*this) && !TzLu_IsExistRegValue(fav.h, u"", favorite_values(*this, n).name.c_str()))
+    return none();
   if (!SaveFavoriteSettingQKV(fav.h, n, folder) || !SaveFavoriteDevModeQKV(fav.h, n, folder) ||
       !SaveFavoritePaperMarginQKV(fav.h, n, folder) || !SaveFavoriteSpecialPage(fav.h, n, folder))
     return 0;
@@ -173,9 +248,17 @@ int CTzLuInst::LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, co
   } else {
     std::fill(std::begin(FavoriteInfo), std::end(FavoriteInfo), 0u);
   }
+  const bool values = driver_values(*this);
+  if (n < 0 || n > 998 ||
+      !check_files(*this, folder,
+                   {{NumberedName(u"FAVORITE_", n), FavoriteInfo[0], true},
+                    {NumberedName(u"DEVMODE_", n), FavoriteInfo[1]},
+                    {NumberedName(u"PAPERMARGIN_", n), values ? 0 : FavoriteInfo[2], false, kMarginRecord},
+                    {NumberedName(u"SPECIALPAGE_", n), values ? 0 : FavoriteInfo[3]}}))
+    return 0;
   Key user, fav;
   if (!OpenUserKey(*this, printer, user)) return 0;
-  if (!OpenSubkey(user.h, favorite_key(n).c_str(), fav, true)) return 0;
+  if (!OpenSubkey(user.h, favorite_place(*this, n).c_str(), fav, true)) return 0;
   return LoadFavoriteSettingQKV(fav.h, n, folder) && LoadFavoriteDevModeQKV(fav.h, n, folder) &&
                  LoadFavoritePaperMarginQKV(fav.h, n, folder) && LoadFavoriteSpecialPage(fav.h, n, folder)
              ? 1
@@ -183,26 +266,32 @@ int CTzLuInst::LoadFavorite(const WCHAR* printer, int n, const WCHAR* folder, co
 }
 
 int CTzLuInst::SaveFavoriteSettingQKV(HKEY fav, int n, const WCHAR* folder) {
-  return save_names(*this, fav, u"Name", u"Comment", u"Flag", folder, NumberedName(u"FAVORITE_", n),
-                    FavoriteInfo[0]);
+  const FavoriteValues v = favorite_values(*this, n);
+  return save_names(*this, fav, v.name.c_str(), v.comment.c_str(), v.flag.c_str(), folder,
+                    NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
 }
 
 int CTzLuInst::LoadFavoriteSettingQKV(HKEY fav, int n, const WCHAR* folder) {
-  return load_names(*this, fav, u"Name", u"Comment", u"Flag", folder, NumberedName(u"FAVORITE_", n),
-                    FavoriteInfo[0]);
+  const FavoriteValues v = favorite_values(*this, n);
+  return load_names(*this, fav, v.name.c_str(), v.comment.c_str(), v.flag.c_str(), folder,
+                    NumberedName(u"FAVORITE_", n), FavoriteInfo[0]);
 }
 
 int CTzLuInst::SaveFavoriteDevModeQKV(HKEY fav, int n, const WCHAR* folder) {
-  return save_value(*this, fav, u"DEVMODE", folder, NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  return save_value(*this, fav, favorite_values(*this, n).devmode.c_str(), folder, NumberedName(u"DEVMODE_", n),
+                    FavoriteInfo[1]);
 }
 
 int CTzLuInst::LoadFavoriteDevModeQKV(HKEY fav, int n, const WCHAR* folder) {
-  return load_value(*this, fav, u"DEVMODE", folder, NumberedName(u"DEVMODE_", n), FavoriteInfo[1]);
+  return load_value(*this, fav, favorite_values(*this, n).devmode.c_str(), folder, NumberedName(u"DEVMODE_", n),
+                    FavoriteInfo[1]);
 }
 
+// The TIFF drivers keep no paper margins or special pages per favourite:
+// their files stay empty, and counts for them have no place to go.
 int CTzLuInst::SaveFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) {
   FavoriteInfo[2] = 0;
-  if (!TzLu_IsExistReg(fav, kMarginKey)) return 1;
+  if (driver_values(*this) || !TzLu_IsExistReg(fav, kMarginKey)) return 1;
   Key margins;
   std::vector<std::u16string> names;
   if (!OpenSubkey(fav, kMarginKey, margins, false) || !ValueNames(margins.h, names)) return 0;
@@ -232,7 +321,7 @@ int CTzLuInst::SaveFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) 
 
 int CTzLuInst::LoadFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) {
   const DWORD count = FavoriteInfo[2];
-  if (count == 0) return 1;
+  if (count == 0 || driver_values(*this)) return 1;
   std::vector<BYTE> file;
   if (!ReadItem(*this, folder, NumberedName(u"PAPERMARGIN_", n).c_str(), count, file)) return 0;
   if (count % kMarginRecord) {
@@ -254,6 +343,7 @@ int CTzLuInst::LoadFavoritePaperMarginQKV(HKEY fav, int n, const WCHAR* folder) 
 int CTzLuInst::SaveFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
   FavoriteInfo[3] = 0;
   DWORD size = 0;
+  if (driver_values(*this)) return 1;
   if (QueryDword(fav, TZLU_VAL_SPINFOSIZE, &size) != ERROR_SUCCESS || size == 0) return 1;
   std::vector<BYTE> v;
   DWORD type = 0;
@@ -265,7 +355,7 @@ int CTzLuInst::SaveFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
 
 int CTzLuInst::LoadFavoriteSpecialPage(HKEY fav, int n, const WCHAR* folder) {
   const DWORD count = FavoriteInfo[3];
-  if (count == 0) return 1;
+  if (count == 0 || driver_values(*this)) return 1;
   std::vector<BYTE> v;
   if (!ReadItem(*this, folder, NumberedName(u"SPECIALPAGE_", n).c_str(), count, v)) return 0;
   if (!TzLu_SetRegDword(fav, u"", TZLU_VAL_SPINFOSIZE, count)) Fail(*this);
@@ -307,8 +397,11 @@ int CTzLuInst::SaveUserSetting(int n, const WCHAR* folder, TZLU_USERSETTING_INFO
   const std::u16string name = keys.GetAt(static_cast<size_t>(n));
   if (!plain_key_name(name)) return 0;
   Key key;
-  if (!TzLu_OpenRegQrl2Driver(setting_path(*this, version, name).c_str(), &key.h, IsQwProduct(DrvKind)) || !key.h)
+  if (!TzLu_OpenRegQrl2Driver(setting_path(*this, version, name).c_str(), &key.h, IsQwProduct(DrvKind)) || !key.h) {
+    // Recorded as four zeros, as a missing favourite is.
+    if (out) *out = {};
     return 1;
+  }
   if (!SaveUserSettingQrl2(key.h, n, folder) || !SaveUserDefaultDevModeQrl2(key.h, n, folder)) return 0;
   if (NtKind(*this) && !SaveUserPrinterDataQrl2_NT(key.h, n, folder)) return 0;
   if (NineX(*this) && !SaveUserFontSubTableQrl2_95(key.h, n, folder)) return 0;
@@ -326,7 +419,13 @@ int CTzLuInst::LoadUserSetting(int n, const WCHAR* folder, const TZLU_USERSETTIN
   } else {
     std::fill(std::begin(UserSettingInfo), std::end(UserSettingInfo), 0u);
   }
-  if (n < 0 || n > 98) return 0;
+  if (n < 0 || n > 98 ||
+      !check_files(*this, folder,
+                   {{NumberedName(u"USERSETTING_", n), UserSettingInfo[0], true},
+                    {NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]},
+                    {NumberedName(u"PRINTERDATA_", n), NtKind(*this) ? UserSettingInfo[2] : 0},
+                    {NumberedName(u"FONT_", n), NineX(*this) ? UserSettingInfo[3] : 0}}))
+    return 0;
   _TZPRTINS_INFO info{};
   if (!GetDataSection(InfPath, ModelName, &info) || !info.DataFile[0]) return 0;
   // The version of the driver being set up: its data file in the setup
@@ -366,11 +465,11 @@ int CTzLuInst::LoadUserSettingQrl2(HKEY key, int n, const WCHAR* folder) {
 }
 
 int CTzLuInst::SaveUserDefaultDevModeQrl2(HKEY key, int n, const WCHAR* folder) {
-  return save_value(*this, key, u"DevMode", folder, NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  return save_value(*this, key, u"DevMode", folder, NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]);
 }
 
 int CTzLuInst::LoadUserDefaultDevModeQrl2(HKEY key, int n, const WCHAR* folder) {
-  return load_value(*this, key, u"DevMode", folder, NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  return load_value(*this, key, u"DevMode", folder, NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]);
 }
 
 int CTzLuInst::SaveUserPrinterDataQrl2_NT(HKEY key, int n, const WCHAR* folder) {

@@ -9,6 +9,7 @@
 #include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "settings.h"
+#include "trace.h"
 #include "wide.h"
 
 using namespace lu::store;
@@ -125,6 +126,8 @@ int CTzLuInst::SaveRegKey(HKEY key, const WCHAR* path, const WCHAR* subkey, DWOR
   if (names) file.SetExcludedValues(names, number);
   DWORD size = 0;
   if (!file.SaveKey(key, subkey, path) || !file.GetSavedFileSize(path, &size)) {
+    if (file.GetError() == static_cast<LONG>(ERROR_NO_UNICODE_TRANSLATION))
+      lu::trace("a registry name the ANSI code page cannot hold is not exported", file.GetFailedName());
     DeleteFileW(path);
     SetLastError(0);
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);

@@ -8,6 +8,7 @@
 #include "lu/state.h"
 #include "lu/tzluinst.h"
 #include "platform/codepage.h"
+#include "platform/icm.h"
 #include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "platform/winsysinfo.h"
@@ -76,6 +77,18 @@ std::u16string file_name_of(std::u16string_view path) {
 // A name as the save writes it: no folder part, not "." or "..".
 bool plain_name(std::u16string_view name) {
   return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string_view::npos;
+}
+
+// Only a regular file that the colour engine opens as a profile travels: the
+// library's answer is a path, and any readable file could otherwise leave
+// the machine on a setup disk.
+bool is_profile(const std::u16string& path) {
+  std::u16string p = path;
+  PROFILE profile{PROFILE_FILENAME, p.data(), static_cast<DWORD>((p.size() + 1) * sizeof(WCHAR))};
+  HPROFILE h = OpenColorProfileW(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (!h) return false;
+  CloseColorProfile(h);
+  return true;
 }
 
 // Copies a profile into the folder's file of that kind, made anew.
@@ -158,7 +171,7 @@ int CTzLuInst::SaveProfile(const WCHAR* printer, const WCHAR* folder, _TZLU_PROF
       const std::u16string path = wide_of(p.path);
       if (path.empty()) continue;
       const std::u16string name = file_name_of(path);
-      if (!plain_name(name) || !copy_in(path, folder, p.file)) return 0;
+      if (!plain_name(name) || !is_profile(path) || !copy_in(path, folder, p.file)) return 0;
       lu::copy(p.name, name);
     }
   }
@@ -186,7 +199,7 @@ int CTzLuInst::SetProfile(const WCHAR* printer, const WCHAR* folder, const _TZLU
     WCHAR source[TZLU_MAX_PATH];
     const std::u16string dir = profile_folder(p.kind);
     ok = plain_name(name) && folder && *folder && TzLu_PathCat(folder, p.file, source) && TzLu_IsExistFile(source) &&
-         !dir.empty() && MakeProfileDirectory(dir.c_str());
+         is_profile(std::u16string(lu::view(source))) && !dir.empty() && MakeProfileDirectory(dir.c_str());
     if (ok) {
       p.target = dir + name;
       ok = CopyToProfileDirectory(source, p.target.c_str()) != 0;

@@ -8,6 +8,8 @@
 #include "lu/files.h"
 #include "lu/registry.h"
 #include "platform/codepage.h"
+#include "platform/regtree.h"
+#include "platform/utf.h"
 #include "platform/winfile.h"
 #include "wide.h"
 
@@ -18,17 +20,18 @@ namespace {
 constexpr DWORD kFileCap = 64u * 1024 * 1024;
 constexpr size_t kMaxKeyName = 255;
 
-struct OpenKey {
-  HKEY h = nullptr;
-  ~OpenKey() { if (h) RegCloseKey(h); }
-};
-
-std::string ansi(std::u16string_view s) {
-  if (s.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
+// A name in the ANSI code page; false when the code page cannot hold it
+// (it would come back as another name).
+bool ansi(std::u16string_view s, std::string& out) {
+  out.clear();
+  if (s.empty()) return true;
+  // Plain ASCII is the same bytes in every ANSI code page.
+  if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) {
+    out.assign(s.begin(), s.end());
+    return true;
+  }
+  bool lost = false;
+  return pel::wide_to_multibyte(CP_ACP, s, out, &lost) && !lost;
 }
 
 std::u16string from_ansi(std::string_view s) {
@@ -51,10 +54,10 @@ std::u16string name_part(std::u16string_view name) {
 }
 
 void hex_list(std::string& out, const BYTE* data, size_t size, size_t running) {
-  char b[4];
+  static const char digits[] = "0123456789abcdef";
   for (size_t i = 0; i < size; ++i) {
-    std::snprintf(b, sizeof b, "%02x", data[i]);
-    out += b;
+    out += digits[data[i] >> 4];
+    out += digits[data[i] & 15];
     if (i + 1 == size) break;
     out += ',';
     running += 3;
@@ -66,16 +69,18 @@ void hex_list(std::string& out, const BYTE* data, size_t size, size_t running) {
   out += "\r\n";
 }
 
-void value_line(std::string& out, std::u16string_view name, DWORD type, const std::vector<BYTE>& data) {
+bool value_line(std::string& out, std::u16string_view name, DWORD type, const std::vector<BYTE>& data) {
   const std::u16string head = name_part(name);
-  out += ansi(head);
+  std::string text;
+  if (!ansi(head, text)) return false;
+  out += text;
   if (type == REG_DWORD) {
     DWORD v = 0;
     std::memcpy(&v, data.data(), std::min<size_t>(data.size(), 4));
     char b[24];
     std::snprintf(b, sizeof b, "dword:%08x\r\n", static_cast<unsigned>(v));
     out += b;
-    return;
+    return true;
   }
   std::string prefix;
   if (type == REG_BINARY) {
@@ -86,47 +91,60 @@ void value_line(std::string& out, std::u16string_view name, DWORD type, const st
     prefix = b;
   }
   out += prefix;
-  hex_list(out, data.data(), data.size(), head.size() + prefix.size());
+  hex_list(out, data.data(), data.size(), text.size() + prefix.size());
+  return true;
 }
 
-// Dumps the key at `path` (empty for the saved key itself) and its subkeys.
-LONG dump(HKEY key, const std::u16string& path, const std::vector<std::u16string>& excluded, std::string& out) {
-  if (!path.empty()) out += ansi(u"[" + path + u"]") + "\r\n";
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[16384];
-    DWORD chars = 16384, type = 0, size = 0;
-    LONG rc = RegEnumValueW(key, i, name, &chars, nullptr, &type, nullptr, &size);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return rc;
-    const std::u16string n(name, chars);
-    bool skip = false;
-    for (const auto& x : excluded) skip = skip || x == n;
-    if (skip) continue;
-    if (size > kFileCap) return ERROR_NOT_ENOUGH_MEMORY;
-    std::vector<BYTE> data(size);
-    rc = RegQueryValueExW(key, n.c_str(), nullptr, &type, data.data(), &size);
-    if (rc != ERROR_SUCCESS) return rc;
-    data.resize(size);
-    value_line(out, n, type, data);
+std::u16string wide_of(const std::string& utf8) {
+  std::u16string out;
+  pel::utf8_to_utf16(utf8, out);
+  return out;
+}
+
+std::string utf8_of(std::u16string_view wide) {
+  std::string out;
+  pel::utf16_to_utf8(wide, out);
+  return out;
+}
+
+// Dumps the key at `at` of the hive (relative path `path`, empty for the
+// saved key itself) and its subkeys, from one reading of the hive. A name
+// the code page cannot hold fails the dump and is left in `lost`.
+LONG dump(const pel::RegTree& tree, const std::string& at, const std::u16string& path,
+          const std::vector<std::u16string>& excluded, std::string& out, std::u16string& lost) {
+  if (!path.empty()) {
+    std::string line;
+    if (!ansi(u"[" + path + u"]", line)) {
+      lost = path;
+      return ERROR_NO_UNICODE_TRANSLATION;
+    }
+    out += line + "\r\n";
+  }
+  for (const pel::RegValue& v : tree.values(at)) {
+    const std::u16string n = wide_of(v.name);
+    if (std::find(excluded.begin(), excluded.end(), n) != excluded.end()) continue;
+    const std::vector<BYTE> data(v.data.begin(), v.data.end());
+    if (!value_line(out, n, v.type, data)) {
+      lost = path.empty() ? n : path + u"\\" + n;
+      return ERROR_NO_UNICODE_TRANSLATION;
+    }
     if (out.size() > kFileCap) return ERROR_NOT_ENOUGH_MEMORY;
   }
-  std::vector<std::u16string> subkeys;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[kMaxKeyName + 1];
-    DWORD chars = kMaxKeyName + 1;
-    const LONG rc = RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return rc;
-    subkeys.emplace_back(name, chars);
-  }
-  for (const auto& s : subkeys) {
-    OpenKey sub;
-    LONG rc = RegOpenKeyExW(key, s.c_str(), 0, KEY_READ, &sub.h);
-    if (rc != ERROR_SUCCESS) return rc;
-    rc = dump(sub.h, path.empty() ? s : path + u"\\" + s, excluded, out);
+  for (const std::string& s : tree.subkeys(at)) {
+    const std::u16string name = wide_of(s);
+    const LONG rc = dump(tree, at.empty() ? s : at + "\\" + s, path.empty() ? name : path + u"\\" + name, excluded,
+                         out, lost);
     if (rc != ERROR_SUCCESS) return rc;
   }
   return ERROR_SUCCESS;
+}
+
+// The hive and the path below its root of `subkey` under an open key.
+bool tree_path(HKEY root, const WCHAR* subkey, HKEY& hive, std::string& path) {
+  if (!pel::registry_key_path(root, hive, path)) return false;
+  const std::string sub = utf8_of(lu::view(subkey ? subkey : u""));
+  if (!sub.empty()) path += (path.empty() ? "" : "\\") + sub;
+  return true;
 }
 
 // One parsed line of a file: a key line or a value.
@@ -152,15 +170,20 @@ int hex_digit(char16_t c) {
   return -1;
 }
 
-void parse_hex_list(std::u16string_view s, std::vector<BYTE>& out) {
-  for (size_t at = 0; at + 2 <= s.size();) {
+// Two-digit items separated by single commas, and nothing else: a list
+// with a bad item would load shorter data without a word.
+bool parse_hex_list(std::u16string_view s, std::vector<BYTE>& out) {
+  for (size_t at = 0; at < s.size();) {
+    if (at + 2 > s.size()) return false;
     const int hi = hex_digit(s[at]), lo = hex_digit(s[at + 1]);
-    if (hi < 0 || lo < 0) return;
+    if (hi < 0 || lo < 0) return false;
     out.push_back(static_cast<BYTE>(hi * 16 + lo));
     at += 2;
-    if (at >= s.size() || s[at] != u',') return;
+    if (at == s.size()) break;
+    if (s[at] != u',' || at + 1 == s.size()) return false;
     ++at;
   }
+  return true;
 }
 
 // A relative key path whose every level is a key name.
@@ -230,8 +253,7 @@ bool parse_value(std::u16string_view line, Op& op) {
     op.type = t;
     data.remove_prefix(close + 2);
   }
-  parse_hex_list(strip(data), op.data);
-  return true;
+  return parse_hex_list(strip(data), op.data);
 }
 
 bool parse(std::u16string_view text, std::vector<Op>& ops) {
@@ -283,11 +305,16 @@ int CRegFile::SetExcludedValues(const WCHAR* const* names, int count) {
 
 int CRegFile::SaveKey(HKEY root, const WCHAR* subkey, const WCHAR* path) {
   if (!path || !*path) return fail(ERROR_INVALID_PARAMETER);
-  OpenKey key;
-  LONG rc = RegOpenKeyExW(root, subkey ? subkey : u"", 0, KEY_READ, &key.h);
-  if (rc != ERROR_SUCCESS) return fail(rc);
+  HKEY hive = nullptr;
+  std::string at;
+  if (!tree_path(root, subkey, hive, at)) return fail(ERROR_INVALID_HANDLE);
   std::string text;
-  rc = dump(key.h, u"", excluded_, text);
+  failed_name_.clear();
+  // One reading of the hive for the whole subtree.
+  const LONG rc = pel::registry_read(hive, [&](const pel::RegTree& tree) -> LONG {
+    if (!tree.has_key(at)) return ERROR_FILE_NOT_FOUND;
+    return dump(tree, at, u"", excluded_, text, failed_name_);
+  });
   if (rc != ERROR_SUCCESS) return fail(rc);
   DeleteFileW(path);
   HANDLE f = TzLu_OpenFile(path, TRUE, FALSE);
@@ -319,29 +346,30 @@ int CRegFile::LoadKey(HKEY root, const WCHAR* subkey, const WCHAR* path) {
   std::vector<Op> ops;
   if (!parse(from_ansi(bytes), ops)) return fail(ERROR_INVALID_DATA);
 
-  OpenKey base;
-  LONG rc = RegCreateKeyExW(root, subkey ? subkey : u"", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &base.h, nullptr);
-  if (rc != ERROR_SUCCESS) return fail(rc);
-  OpenKey current;
-  for (const Op& op : ops) {
-    if (op.key) {
-      if (current.h) RegCloseKey(current.h);
-      current.h = nullptr;
-      // A key of the file replaces the one there, values and all.
-      if (TzLu_IsExistRegKey(base.h, op.path_or_name.c_str()) && !TzLu_DelRegKey(base.h, op.path_or_name.c_str()))
-        return fail(static_cast<LONG>(GetLastError()));
-      rc = RegCreateKeyExW(base.h, op.path_or_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &current.h,
-                           nullptr);
-      if (rc != ERROR_SUCCESS) {
-        current.h = nullptr;
-        return fail(rc);
+  HKEY hive = nullptr;
+  std::string base;
+  if (!tree_path(root, subkey, hive, base)) return fail(ERROR_INVALID_HANDLE);
+  // The whole file in one change of the hive: another reader sees all of it
+  // or none, and a write that fails leaves the registry as it was.
+  const LONG rc = pel::registry_edit(hive, [&](pel::RegTree& tree) -> LONG {
+    if (!tree.create_key(base)) return ERROR_INVALID_PARAMETER;
+    std::string current = base;
+    for (const Op& op : ops) {
+      if (op.key) {
+        // A key of the file replaces the one there, values and all.
+        current = (base.empty() ? "" : base + "\\") + utf8_of(op.path_or_name);
+        if (tree.has_key(current) && !tree.delete_tree(current)) return ERROR_ACCESS_DENIED;
+        if (!tree.create_key(current)) return ERROR_INVALID_PARAMETER;
+        continue;
       }
-      continue;
+      if (op.data.size() > kFileCap ||
+          !tree.set_value(current, utf8_of(op.path_or_name), op.type,
+                          std::string(reinterpret_cast<const char*>(op.data.data()), op.data.size())))
+        return ERROR_INVALID_PARAMETER;
     }
-    rc = RegSetValueExW(current.h ? current.h : base.h, op.path_or_name.c_str(), 0, op.type, op.data.data(),
-                        static_cast<DWORD>(op.data.size()));
-    if (rc != ERROR_SUCCESS) return fail(rc);
-  }
+    return ERROR_SUCCESS;
+  });
+  if (rc != ERROR_SUCCESS) return fail(rc);
   return 1;
 }
 

@@ -303,7 +303,8 @@ void CTzLuInst::SetFavoriteFilesInfo(int n) {
 void CTzLuInst::SetUserFilesInfo(int n) {
   FileRows& rows = user_rows();
   rows.add(NumberedName(u"USERSETTING_", n), UserSettingInfo[0]);
-  rows.add(NumberedName(u"DEVMODE_", n), UserSettingInfo[1]);
+  // Not "DEVMODE_": favourite n's device mode has that name.
+  rows.add(NumberedName(u"USERDEVMODE_", n), UserSettingInfo[1]);
   rows.add(NumberedName(u"PRINTERDATA_", n), UserSettingInfo[2]);
   rows.add(NumberedName(u"FONT_", n), UserSettingInfo[3]);
 }

@@ -20,7 +20,7 @@ TEST(FavoriteStore, CountStopsAtTheFirstMissingNumber) {
     std::vector<int> keys;
     DWORD count;
   };
-  const Case cases[] = {{Kind::Tiff, {1, 2, 4}, 2}, {Kind::Other, {1}, 1}, {Kind::Ivqr, {1, 2}, 0},
+  const Case cases[] = {{Kind::Zelfax, {1, 2, 4}, 2}, {Kind::Other, {1}, 1}, {Kind::Ivqr, {1, 2}, 0},
                         {Kind::Vpdl, {1}, 0}};
   for (const auto& c : cases) {
     Lab lab(c.kind);
@@ -34,7 +34,7 @@ TEST(FavoriteStore, CountStopsAtTheFirstMissingNumber) {
 }
 
 TEST(FavoriteStore, AFavouriteWithoutDeviceModeAndItsMarginsComeBack) {
-  Lab lab(Kind::Tiff);
+  Lab lab(Kind::Zelfax);
   lab.printer("P", devmode(40, 20));
   lab.printer("Q", devmode(40, 20), "\x34\xCD");
   const std::u16string fav = lab.user_key() + u"\\Favorite\\UserSel01";
@@ -89,7 +89,7 @@ TEST(FavoriteStore, ValuesTheLoaderWouldMisreadAreNotSaved) {
       {"a margin named by no number", u"PaperMargin\\A4", bytes(16, 1), REG_BINARY},
   };
   for (const auto& c : cases) {
-    Lab lab(Kind::Tiff);
+    Lab lab(Kind::Zelfax);
     lab.printer("P", devmode(40, 20));
     const std::u16string fav = lab.user_key() + u"\\Favorite\\UserSel01";
     set_text(HKEY_CURRENT_USER, fav, u"Name", u"N");
@@ -115,24 +115,95 @@ TEST(FavoriteStore, ValuesTheLoaderWouldMisreadAreNotSaved) {
 
 TEST(FavoriteStore, TornFavouriteFilesChangeNothing) {
   struct Case {
+    Kind kind;
     const char* file;
     std::string bytes;
-    TZLU_FAVORITE_INFO info;
+    TZLU_FAVORITE_INFO info;  // a Favorite of 12 bytes: a good names file beside the torn one
   };
   const Case cases[] = {
-      {"FAVORITE_01", text(u"N") + text(u"C") + "\x01\x00"s, {10, 0, 0, 0}},
-      {"FAVORITE_01", utf16(u"NC"), {4, 0, 0, 0}},
-      {"PAPERMARGIN_01", "\x09\x00"s + bytes(15, 1), {0, 0, 17, 0}},
-      {"SPECIALPAGE_01", "abc", {0, 0, 0, 4}},
+      {Kind::Zelfax, "FAVORITE_01", text(u"N") + text(u"C") + "\x01\x00"s, {10, 0, 0, 0}},
+      {Kind::Zelfax, "FAVORITE_01", utf16(u"NC"), {4, 0, 0, 0}},
+      {Kind::Zelfax, "PAPERMARGIN_01", "\x09\x00"s + bytes(15, 1), {12, 0, 17, 0}},
+      {Kind::Zelfax, "SPECIALPAGE_01", "abc", {12, 0, 0, 4}},
+      {Kind::Zelfax, "DEVMODE_01", "dm", {12, 3, 0, 0}},
+      {Kind::Tiff, "DEVMODE_01", "dm", {12, 3, 0, 0}},
+      {Kind::Tiff, "FAVORITE_01", utf16(u"NC") + le32(1), {8, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    Lab lab(Kind::Tiff);
+    Lab lab(c.kind);
     lab.printer("P", devmode(40, 20));
+    if (c.info.Favorite == 12) put_file((lab.folder / "FAVORITE_01").string(), text(u"N") + text(u"C") + le32(1));
     put_file((lab.folder / c.file).string(), c.bytes);
     lab.set_dword(HKEY_CURRENT_USER, lab.user_key() + u"\\Favorite\\UserSel01", u"Flag", 1);
     const std::string before = registry_dump();
     EXPECT_EQ(lab.e.LoadFavorite(u"P", 0, lab.dir(), &c.info), 0) << c.file;
     EXPECT_EQ(registry_dump(), before) << c.file;
+  }
+}
+
+// The TIFF drivers' favourites: values "User%2dSelName" and so on of the
+// per-user "Favorite" key, favourite n being the driver's number n + 1.
+std::u16string driver_value(int number, const std::u16string& suffix) {
+  return u"User" + w((number < 10 ? " " : "") + std::to_string(number)) + suffix;
+}
+
+void driver_favorite(Lab& lab, int number) {
+  const std::u16string fav = lab.user_key() + u"\\Favorite";
+  const std::u16string tag = w(std::to_string(number));
+  set_text(HKEY_CURRENT_USER, fav, driver_value(number, u"SelName"), u"F" + tag);
+  set_text(HKEY_CURRENT_USER, fav, driver_value(number, u"SelComment"), u"C" + tag);
+  lab.set_dword(HKEY_CURRENT_USER, fav, driver_value(number, u"SelFlag"), static_cast<DWORD>(number));
+  lab.set_bin(HKEY_CURRENT_USER, fav, driver_value(number, u"DEVMODE"), bytes(5004, number));
+}
+
+TEST(FavoriteStore, TheTiffDriversFavouritesAreValuesOfItsFavoriteKey) {
+  struct Case {
+    std::vector<int> numbers;
+    DWORD count;
+  };
+  const Case cases[] = {{{1, 2, 4}, 2}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 12}, {{2}, 0}};
+  for (const auto& c : cases) {
+    Lab lab(Kind::Tiff);
+    lab.printer("P", devmode(40, 20));
+    lab.printer("Q", devmode(40, 20), "\x34\xCD");
+    for (int number : c.numbers) driver_favorite(lab, number);
+    DWORD count = 99;
+    ASSERT_EQ(lab.e.GetFavoriteNum(u"P", &count), 1);
+    ASSERT_EQ(count, c.count);
+    if (count == 0) continue;
+
+    // The last one: "User 2..." or "User12...".
+    const int n = static_cast<int>(count) - 1;
+    const std::string file = (n + 1 < 10 ? "_0" : "_") + std::to_string(n + 1);
+    TZLU_FAVORITE_INFO info{};
+    ASSERT_EQ(lab.e.SaveFavorite(u"P", n, lab.dir(), &info), 1);
+    const std::u16string tag = w(std::to_string(n + 1));
+    EXPECT_EQ(lab.file("FAVORITE" + file), text(u"F" + tag) + text(u"C" + tag) + le32(n + 1));
+    EXPECT_EQ(lab.file("DEVMODE" + file), bytes(5004, n + 1));
+    EXPECT_EQ(info.Favorite, 2 * (text(u"F" + tag).size()) + 4);
+    EXPECT_EQ(info.DevMode, 5004u);
+    EXPECT_EQ(info.PaperMargin + info.SpecialPage, 0u);
+
+    const std::u16string target = lab.user_key(u"34CD") + u"\\Favorite";
+    ASSERT_EQ(lab.e.LoadFavorite(u"Q", n, lab.dir(), &info), 1);
+    EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, target, driver_value(n + 1, u"SelName")), text(u"F" + tag));
+    EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, target, driver_value(n + 1, u"SelComment")), text(u"C" + tag));
+    EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, target, driver_value(n + 1, u"SelFlag")), le32(n + 1));
+    EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, target, driver_value(n + 1, u"DEVMODE")), bytes(5004, n + 1));
+    EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, (target + u"\\UserSel" + w(file.substr(1))).c_str()));
+  }
+}
+
+TEST(FavoriteStore, AMissingFavouriteIsRecordedAsFourZeros) {
+  for (Kind kind : {Kind::Tiff, Kind::Zelfax}) {
+    Lab lab(kind);
+    lab.printer("P", devmode(40, 20));
+    if (kind == Kind::Tiff) driver_favorite(lab, 1);
+    else set_text(HKEY_CURRENT_USER, lab.user_key() + u"\\Favorite\\UserSel01", u"Name", u"N");
+    TZLU_FAVORITE_INFO info{1, 2, 3, 4};
+    ASSERT_EQ(lab.e.SaveFavorite(u"P", 1, lab.dir(), &info), 1);
+    EXPECT_EQ(info.Favorite + info.DevMode + info.PaperMargin + info.SpecialPage, 0u);
+    EXPECT_FALSE(lab.has("FAVORITE_02"));
   }
 }
 
@@ -176,7 +247,13 @@ TEST(UserSettingStore, SortedNumbersAndTheFlagKeyTheyComeBackTo) {
   TZLU_USERSETTING_INFO info{};
   ASSERT_EQ(lab.e.SaveUserSetting(0, lab.dir(), &info), 1);
   EXPECT_EQ(lab.file("USERSETTING_01"), text(u"First") + text(u"c") + le32(0));
-  EXPECT_EQ(lab.file("DEVMODE_01"), "dm-First");
+  EXPECT_EQ(lab.file("USERDEVMODE_01"), "dm-First");
+  EXPECT_FALSE(lab.has("DEVMODE_01"));
+  CStringList* names = nullptr;
+  std::vector<DWORD>* kib = nullptr;
+  CTzLuInst::GetUserFilesInfo(&names, &kib);
+  ASSERT_GE(names->GetCount(), 2u);
+  EXPECT_EQ(n(names->GetAt(1).c_str()), "USERDEVMODE_01");
   EXPECT_EQ(info.PrinterData, 2u);
   EXPECT_EQ(info.Font, 0u);
 

@@ -32,6 +32,12 @@ TEST(FormStore, CustomSizesNeedAllTwenty) {
   ASSERT_EQ(lab.e.SaveCustomPaperSize(u"P", lab.dir()), 1);
   EXPECT_EQ(lab.e.FileSizeInfo[22], 640u);
   EXPECT_EQ(lab.file("CUSTOMSIZE").substr(608), bytes(32, 20));
+  // A value of another length than a form record's 32 bytes fails the step.
+  for (size_t size : {31u, 33u}) {
+    lab.set_bin(HKEY_LOCAL_MACHINE, TZLU_REG_FORMS, lab.e.CustomSizeName(7), bytes(size, 7));
+    EXPECT_EQ(lab.e.SaveCustomPaperSize(u"P", lab.dir()), 0) << size;
+    EXPECT_EQ(lab.e.FileSizeInfo[22], 0u) << size;
+  }
 }
 
 TEST(FormStore, TheTiffFamilysTenUserForms) {

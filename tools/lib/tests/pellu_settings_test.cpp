@@ -29,12 +29,12 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
   lab.set_dword(HKEY_LOCAL_MACHINE, Lab::data_key("A"), u"PrinterDataSize", 900);
   lab.set_dword(HKEY_CURRENT_USER, lab.user_key(), u"N_DevSize", 4);
   lab.set_bin(HKEY_CURRENT_USER, lab.user_key(), u"N_Dev", "user");
-  // A favourite beside the printer's settings.
-  const std::u16string fav = lab.user_key() + u"\\Favorite\\UserSel01";
-  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"Name", u"F"));
-  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"Comment", u"C"));
-  lab.set_dword(HKEY_CURRENT_USER, fav, u"Flag", 1);
-  lab.set_bin(HKEY_CURRENT_USER, fav, u"DEVMODE", "favourite's");
+  // A favourite beside the printer's settings, where the TIFF driver keeps it.
+  const std::u16string fav = lab.user_key() + u"\\Favorite";
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"User 1SelName", u"F"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, fav.c_str(), u"User 1SelComment", u"C"));
+  lab.set_dword(HKEY_CURRENT_USER, fav, u"User 1SelFlag", 1);
+  lab.set_bin(HKEY_CURRENT_USER, fav, u"User 1DEVMODE", "favourite's");
 
   const std::string pellu = quoted(bin_folder() + "/pellu");
   const std::string folder = quoted(lab.folder.string());
@@ -55,8 +55,7 @@ TEST(PelluSettings, SaveThenLoadOntoAnotherPrinter) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, Lab::data_key("B"), u"PrinterData2"), bytes(900, 1).substr(768));
   EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, lab.user_key(u"34CD"), u"N_Dev"), "user");
-  EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, lab.user_key(u"34CD") + u"\\Favorite\\UserSel01", u"DEVMODE"),
-            "favourite's");
+  EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, lab.user_key(u"34CD") + u"\\Favorite", u"User 1DEVMODE"), "favourite's");
   EXPECT_EQ(pel::SpoolStore::printer("B")->devmode.substr(80), devmode(40, 20, u"A4", 'A').substr(80));
 
   run(pellu + " load B " + folder + " --model 'No Such Model' 2>&1", &status);
@@ -123,7 +122,7 @@ TEST(PelluSettings, AQrl2DriversUserSettingsTravelByItsInstalledInf) {
   int status = -1;
   std::string out = pellu.run_it("save A " + folder, &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_EQ(lab.file("DEVMODE_01"), "setting's devmode");
+  EXPECT_EQ(lab.file("USERDEVMODE_01"), "setting's devmode");
   const std::string ini = read_file(lab.folder / "setup.ini");
   EXPECT_NE(ini.find("[UserSetting01]"), std::string::npos) << ini;
 

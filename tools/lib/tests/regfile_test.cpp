@@ -100,6 +100,13 @@ TEST(RegFile, BadFilesChangeNothing) {
       "[A\\..]\r\n",
       "\"a\"=dword:12345678x\r\n",
       "\"unterminated=hex:01\r\n",
+      "\"a\"=hex:01,0g,02\r\n",
+      "\"a\"=hex:01,02,\r\n",
+      "\"a\"=01,,02\r\n",
+      "\"a\"=hex:012\r\n",
+      "\"a\"=\"text\"\r\n",
+      "[A]\r\n[A\\]\r\n",
+      "[\\A]\r\n",
   };
   for (const char* text : files) {
     Lab lab(Kind::Other);
@@ -111,6 +118,32 @@ TEST(RegFile, BadFilesChangeNothing) {
     EXPECT_EQ(f.LoadKey(HKEY_CURRENT_USER, kKey.c_str(), path.c_str()), 0) << text;
     EXPECT_NE(f.GetError(), 0);
     EXPECT_EQ(registry_dump(), before) << text;
+  }
+}
+
+TEST(RegFile, NamesTheCodePageCannotHoldFailTheSave) {
+  // U+00E9 is in no ANSI code page of 932; U+3042 and U+FF76 are.
+  struct Case {
+    std::u16string key, name;
+    bool saved;
+  };
+  const Case cases[] = {{u"", u"caf\u00e9", false}, {u"S\u00e9", u"v", false}, {u"\u3042", u"\uff76\u8868", true}};
+  for (const auto& c : cases) {
+    Lab lab(Kind::Other);
+    const std::u16string key = c.key.empty() ? kKey : kKey + u"\\" + c.key;
+    lab.set_bin(HKEY_CURRENT_USER, key, c.name, "1");
+    const std::u16string path = w((lab.folder / "X").string());
+    put_file((lab.folder / "X").string(), "earlier");
+    CRegFile f;
+    EXPECT_EQ(f.SaveKey(HKEY_CURRENT_USER, kKey.c_str(), path.c_str()), c.saved ? 1 : 0) << n(c.name.c_str());
+    if (c.saved) {
+      ASSERT_EQ(f.LoadKey(HKEY_CURRENT_USER, u"Software\\RegFileCopy", path.c_str()), 1);
+      EXPECT_EQ(Lab::value(HKEY_CURRENT_USER, u"Software\\RegFileCopy\\" + c.key, c.name), "1");
+      continue;
+    }
+    EXPECT_EQ(f.GetError(), static_cast<LONG>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(f.GetFailedName(), c.key.empty() ? c.name : c.key);
+    EXPECT_EQ(lab.file("X"), "earlier");
   }
 }
 

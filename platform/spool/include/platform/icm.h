@@ -16,3 +16,21 @@ PEL_SPOOL_API BOOL UninstallColorProfileW(LPCWSTR machine, LPCWSTR profile, BOOL
 // `profile` is an installed profile's name (or a path whose name is taken).
 PEL_SPOOL_API BOOL AssociateColorProfileWithDeviceW(LPCWSTR machine, LPCWSTR profile, LPCWSTR device);
 PEL_SPOOL_API BOOL DisassociateColorProfileFromDeviceW(LPCWSTR machine, LPCWSTR profile, LPCWSTR device);
+
+// A profile opened for reading: dwType PROFILE_FILENAME with pProfileData
+// the file's path (a wide text), access PROFILE_READ, creation
+// OPEN_EXISTING. Only a regular file that Little CMS opens as a profile
+// opens (else null: ERROR_FILE_NOT_FOUND or ERROR_INVALID_DATA); other
+// kinds and modes answer ERROR_NOT_SUPPORTED.
+struct PROFILE {
+  DWORD dwType;
+  void* pProfileData;
+  DWORD cbDataSize;
+};
+typedef HANDLE HPROFILE;
+constexpr DWORD PROFILE_FILENAME = 1;
+constexpr DWORD PROFILE_MEMBUFFER = 2;
+constexpr DWORD PROFILE_READ = 1;
+constexpr DWORD PROFILE_READWRITE = 2;
+PEL_SPOOL_API HPROFILE OpenColorProfileW(PROFILE* profile, DWORD access, DWORD share, DWORD creation);
+PEL_SPOOL_API BOOL CloseColorProfile(HPROFILE profile);
