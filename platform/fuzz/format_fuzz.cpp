@@ -7,8 +7,8 @@
 #include "platform/wsprintf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  const size_t count = data[0] % 5;
+  // The first byte picks how many arguments the format gets; none for an empty input.
+  const size_t count = size > 0 ? data[0] % 5 : 0;
   std::u16string format;
   for (size_t i = 1; i + 1 < size; i += 2) format += static_cast<char16_t>(data[i] | data[i + 1] << 8);
   static const std::u16string wide = u"wide";

@@ -54,16 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& dir = fuzz_folder();
   static const bool ready = make_printer(dir);
   if (!ready) std::abort();
-  if (size < 1) return 0;
-  const int reader = data[0] % 4;
+  // The first byte picks the reader (the first for an empty input), the next
+  // sixteen the counts the reader is told.
+  const size_t skip = size > 0 ? 1 : 0;
+  const int reader = size > 0 ? data[0] % 4 : 0;
   DWORD counts[4] = {};
-  const size_t head = std::min(size - 1, sizeof counts);
-  std::memcpy(counts, data + 1, head);
+  const size_t head = std::min(size - skip, sizeof counts);
+  if (head) std::memcpy(counts, data + skip, head);
   const std::string folder = dir + "/settings";
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder);
-  for (size_t at = 1 + head; size - at >= 3;) {
+  for (size_t at = skip + head; size - at >= 3;) {
     const size_t len = std::min<size_t>(size - at - 3, data[at + 1] | data[at + 2] << 8);
     fuzz_write(folder + "/" + kFiles[reader][data[at] % 4], data + at + 3, len);
     at += 3 + len;
