@@ -14,21 +14,10 @@
 #include <thread>
 
 #include "config/requestxml.h"
+#include "apptest.h"
 #include "testdir.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The stamps vary from run to run.
-std::string Unstamped(const std::string& log) {
-  return std::regex_replace(log, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"), "YYYY/MM/DD hh:mm:ss");
-}
 
 // A program folder holding `module` as the dispatcher, with a script.
 struct ProgramFolder {
