@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "config/requestxml.h"
+#include "platform/programpath.h"
 #include "apptest.h"
 #include "testdir.h"
 
@@ -213,6 +214,32 @@ TEST(PluginClient, TwoThreadsNeverMeetInThePlugin) {
   const std::string calls = program.Calls();
   EXPECT_EQ(calls.find("OVERLAP"), std::string::npos);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 12);
+}
+
+// The real dispatcher beside the program, the stand-in in its ComDLL folder.
+TEST(PluginClient, ThroughTheDispatcherToAPluginBehindIt) {
+  ProgramFolder program(PEL_HUB_MODULE);
+  std::filesystem::create_directory(program.dir.path() + "/ComDLL");
+  std::filesystem::copy_file(PEL_WIZ_STANDIN, program.dir.path() + "/ComDLL/pelwiz_standin.so");
+  program.dir.Write("ComDLL/standin.script", "Get|Model List|answer=<root><data_1>Model A</data_1></root>\n");
+  pel_set_program_path((program.dir.path() + "/pelsetup").c_str());
+  {
+    CPluginClient client(program.Settings(FALSE, ""));
+    ASSERT_TRUE(client.HasModule());
+    EXPECT_EQ(client.Initialize(), 1);
+    DWORD needed = 0;
+    EXPECT_EQ(client.Get(u"<title>Model List</title>", nullptr, 0, &needed), 0);
+    std::vector<WCHAR> answer(needed / 2 + 1, 0);
+    EXPECT_EQ(client.Get(u"<title>Model List</title>", answer.data(), needed + 2, &needed), 1);
+    EXPECT_EQ(std::u16string(answer.data()), u"<root><data_1>Model A</data_1></root>");
+    EXPECT_EQ(client.Terminate(), 1);
+  }
+  pel_set_program_path(nullptr);
+  EXPECT_EQ(ReadFile(program.dir.path() + "/ComDLL/standin.calls"),
+            "Initialize|-|cb=0\nInitialize end=1\n"
+            "Get|<title>Model List</title>|cb=0\nGet end=0\n"
+            "Get|<title>Model List</title>|cb=78\nGet end=1\n"
+            "Terminate|-|cb=0\nTerminate end=1\n");
 }
 
 TEST(PluginClient, SecretsLeftOutOfTheLoggedCopy) {
