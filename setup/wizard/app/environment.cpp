@@ -10,6 +10,7 @@
 #include "app/osversion.h"
 #include "app/setuputilityapp.h"
 #include "config/inifile.h"
+#include "config/inivalues.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -84,8 +85,10 @@ void GetRequiredNetFramework(std::u16string& version, DWORD& release) {
   const int user = NormalizeLanguageId(GetUserDefaultLangID());
   for (size_t i = 1; i < sources.size(); ++i)
     if (sources[i].nLangID == user) folder = sources[i].strValue;
-  const std::u16string file = theApp.m_strModuleDir + folder + u"\\" + gINIFile->m_strIntergratedUtilityIniFileName;
-  if (GetFileAttributesW(reinterpret_cast<LPCWSTR>(file.c_str())) == INVALID_FILE_ATTRIBUTES) return;
+  // Below the program folder, as every path of the configuration.
+  const std::u16string file =
+      ResolveBelow(theApp.m_strModuleDir, folder + u"\\" + gINIFile->m_strIntergratedUtilityIniFileName);
+  if (file.empty() || GetFileAttributesW(reinterpret_cast<LPCWSTR>(file.c_str())) == INVALID_FILE_ATTRIBUTES) return;
   version = CIniSectionReader(file, u"NETFRAMEWORK").ReadString(u"Version", u"");
   release = static_cast<DWORD>(CIniSectionReader(file, u"NETFRAMEWORKCHECK").ReadInt(u"Number", 0));
 }

@@ -6,6 +6,7 @@
 
 #include "app/moduledir.h"
 #include "config/inifile.h"
+#include "config/inivalues.h"
 #include "platform/moduletrust.h"
 #include "platform/utf.h"
 #include "platform/winmodule.h"
@@ -140,7 +141,8 @@ class CPluginClient::Trace {
 
 CPluginClient::CPluginClient(const PluginClientSettings& settings) : m_bLogEnabled(settings.logEnabled) {
   if (settings.logEnabled && settings.cmdLogPath.empty()) {
-    m_strLogPath = settings.moduleDir + settings.logFile;
+    // Below the program folder, as every path of the configuration.
+    m_strLogPath = ResolveBelow(settings.moduleDir, settings.logFile);
     const std::string path = nativePath(m_strLogPath);
     const size_t cut = path.find_last_of('/');
     if (cut != std::string::npos && cut > 0) ::mkdir(path.substr(0, cut).c_str(), 0755);

@@ -183,6 +183,12 @@ TEST(PluginClient, LogPlaceByTheSwitchAndTheCommandLine) {
     client.Initialize();
   }
   EXPECT_FALSE(std::filesystem::exists(program.dir.path() + "/absent"));
+  // A configured file that steps out of the program folder is no log.
+  PluginClientSettings escaping = program.Settings(TRUE, "");
+  escaping.logFile = u"..\\escaped.log";
+  CPluginClient client(escaping);
+  client.Initialize();
+  EXPECT_TRUE(client.LogPath().empty());
 }
 
 // Both threads sleep inside Get; without the client's lock their calls meet
