@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,26 @@ TEST_F(Environment, OneInstancePerUserAndName) {
   std::filesystem::create_symlink(dir.path() + "/elsewhere", link);
   EXPECT_FALSE(CreateSingleInstanceMutex(u"Linked", 26));
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/elsewhere"));
+}
+
+// Another process of the same user is refused while the lock is held, and
+// gets it once the application lets it go.
+TEST_F(Environment, SecondInstanceWaitsForReleaseResources) {
+  auto childGetsLock = [] {
+    const pid_t child = fork();
+    if (child == 0) _exit(CreateSingleInstanceMutex(u"PelSetup", 26) ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  ini.m_strMutexName = u"PelSetup";
+  theApp.ReacquireInstanceMutex();
+  ASSERT_TRUE(theApp.m_hInstanceMutex);
+  EXPECT_FALSE(childGetsLock());
+  gINIFile = nullptr;  // ReleaseResources deletes the configuration: this one is the test's
+  theApp.ReleaseResources();
+  EXPECT_FALSE(theApp.m_hInstanceMutex);
+  EXPECT_TRUE(childGetsLock());
 }
 
 TEST_F(Environment, WebPackSystemAndBitness) {
