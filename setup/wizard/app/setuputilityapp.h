@@ -1,0 +1,99 @@
+// The wizard's application object `theApp`: what every page shares, the
+// log, the result code and the single-instance lock.
+//
+// Names other parts of the installer use for the same members:
+//   member                 also called
+//   m_strModuleDir         the program folder
+//   m_wUILanguage          the UI language, gUILanguage
+//   m_pPluginClient        the plug-in binding
+//   m_nResultCode          the silent-mode result, the exit status
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/commandline.h"
+#include "app/environment.h"
+#include "platform/wingdi.h"
+#include "platform/winnls.h"
+#include "platform/winuser.h"
+#include "platform/wsprintf.h"
+#include "trace_writer.h"
+
+class CPluginClient;
+
+class CSetupUtilityApp {
+ public:
+  CSetupUtilityApp();
+  ~CSetupUtilityApp();
+  CSetupUtilityApp(const CSetupUtilityApp&) = delete;
+  CSetupUtilityApp& operator=(const CSetupUtilityApp&) = delete;
+
+  // Lock, configuration and plug-in client go; the members keep their values.
+  void ReleaseResources();
+
+  void SetResultCode(int code);
+  // A line to an open log stream when logging is on; TRUE when written.
+  template <typename... A>
+  BOOL WriteLog(pelsetup::TraceStream& stream, BOOL stamp, const WCHAR* format, const A&... args) {
+    const pel::FormatArg items[sizeof...(A) + 1] = {pel::FormatArg(args)..., pel::FormatArg(nullptr)};
+    return WriteLogV(stream, stamp, format, pel::FormatArgs{items, sizeof...(A)});
+  }
+  BOOL WriteLogV(pelsetup::TraceStream& stream, BOOL stamp, const WCHAR* format, pel::FormatArgs args);
+  // The one UTF-8 line of a log given on the command line.
+  template <typename... A>
+  BOOL WriteCommandLineLog(pelsetup::TraceStream& stream, BOOL stamp, const WCHAR* format, const A&... args) {
+    const pel::FormatArg items[sizeof...(A) + 1] = {pel::FormatArg(args)..., pel::FormatArg(nullptr)};
+    return WriteCommandLineLogV(stream, stamp, format, pel::FormatArgs{items, sizeof...(A)});
+  }
+  BOOL WriteCommandLineLogV(pelsetup::TraceStream& stream, BOOL stamp, const WCHAR* format, pel::FormatArgs args);
+  // The wizard's log opened for appending; closed when logging has no file.
+  pelsetup::TraceStream OpenLog() const;
+  BOOL LoggingOn() const;
+
+  BOOL IsNetFrameworkInstalled();
+  HBITMAP LoadCachedBitmap(UINT id, int width, int height);
+  void ReacquireInstanceMutex();
+  std::u16string GetMarkerLogPath();
+  const std::u16string& GetCmdLogPath() const { return m_commandLine.logPath; }
+
+  BOOL m_bDefaultPrinter = TRUE;
+  DWORD m_dwElevatedProcessId = 0;
+  BOOL m_bSupportToolsRequest = FALSE;
+  CPluginClient* m_pPluginClient = nullptr;
+  std::vector<DWORD> m_vecDriverKinds{9};
+  int m_flow = 0;
+  int m_flowInstall = 0;
+  std::u16string m_strProgramFilesDir;
+  std::u16string m_strNetFrameworkVersion = u"4.5.2";
+  std::u16string m_strModuleDir;
+  std::u16string m_strExeName;
+  std::map<UINT, std::u16string> m_mapResourceNames;
+  BOOL m_bWebPack = FALSE;
+  std::vector<HMODULE> m_vecPreloadedModules;
+  BOOL m_bSilentMode = FALSE;
+  WizardCommandLine m_commandLine;
+  int m_nResultCode = 0;
+  HICON m_hAppIcon = nullptr;
+  RECT m_rcLastPage{};
+  CInstanceLock m_hInstanceMutex;
+  std::u16string m_strLogPath;
+  std::u16string m_strMarkerLogPath;
+  BOOL m_bMarkerLog = FALSE;
+  BOOL m_bCmdLineLog = FALSE;
+  LANGID m_wUILanguage = 1033;
+  struct CachedBitmap {
+    UINT id = 0;
+    HBITMAP bitmap = nullptr;
+  };
+  static constexpr int kBitmapSlots = 100;
+  CachedBitmap m_bitmapCache[kBitmapSlots];
+};
+
+extern CSetupUtilityApp theApp;
+
+// A line to an open log stream whether logging is on or not.
+BOOL WriteLogUnchecked(pelsetup::TraceStream& stream, BOOL stamp, const WCHAR* format, pel::FormatArgs args);
+
+// The raw command line as the log shows it: the value after "cm" left out.
+std::u16string CommandLineForLog(int argc, const char* const* argv);
