@@ -22,6 +22,8 @@ struct SHEETDATA {
   WCHAR* driverName;   // owned
   HANDLE printer;      // not owned
   DWORD jobMonitor;
+  void* checkFonts[2];  // the header dialog's bold and italic check boxes (HFONT)
+  void* workArea;       // the favourites dialogs' records, not owned
   CDDDFINFO* dataFile;
   DWORD result;  // set when the pages committed their settings
   PFNCOMPROPSHEET callback;

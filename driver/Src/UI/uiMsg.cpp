@@ -9,6 +9,7 @@
 #include "TzPD.h"
 #include "TzDmItem.h"
 #include "psmem.h"
+#include "uiCtBtn.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
 #include "uiDocMng.h"
@@ -55,11 +56,11 @@ UIPAGEHANDLER Table(int slot, SHORT type) {
 
 const BYTE kAlways = 0x01;
 const CONTROLDEF kButtons[] = {
-    {1092, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {1091, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {2, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
-    {1341, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways}};
+    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {1091, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {2, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, UI_NO_ID, UI_NO_ID, nullptr},
+    {1341, 0, nullptr, 6, nullptr, &uiCtBtn_HelpDef, UI_NO_ID, UI_NO_ID, &kAlways}};
 
 TABINFO* TabOf(HWND page, INT tab) {
   TABINFO** table = uiDataAc_GetTabTable(page);
