@@ -1,0 +1,490 @@
+// The families the sheets' tables use besides edits and lists, on a test
+// page over the fixture's items: check boxes, radio groups and the unit
+// pair, choice and dependent texts, and the push buttons' actions: a
+// dialog on a working copy, the common OK and Cancel, defaults, a chosen
+// file taken into string items.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PrpSheet.h"
+#include "TzDmItem.h"
+#include "cnstmsg_env.h"
+#include "psmem.h"
+#include "uiComUnit.h"
+#include "uiCtBtn.h"
+#include "uiCtEdit.h"
+#include "uiCtLib.h"
+#include "uiCtText.h"
+#include "uiDataAc.h"
+#include "uiDoc.h"
+#include "uiDocMng.h"
+#include "uiDsp.h"
+#include "uiLParam.h"
+#include "uiMsg.h"
+#include "platform/present.h"
+#include "platform/winmsgbox.h"
+#include "platform/winsysinfo.h"
+
+namespace controls_test {
+
+// The texts the families load and the test dialog the buttons open.
+std::string Resources() {
+  std::string text =
+      "265\tTest\n460\tmm\n461\tinch\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
+  std::ifstream in(PEL_UI_TESTPAGES);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("RES\tDIALOG\t910\t", 0) == 0) text += line + "\n";
+  return text;
+}
+
+INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The dialog's tab: a tab no sheet has.
+constexpr int kDialogTab = 7;
+INT_PTR DialogTab(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return uiDsp_RunPageProc(w, m, wp, lp, kDialogTab, UI_PAGE_DIALOG, nullptr, 0);
+}
+
+uint64_t Stored(void* settings, void* printerData, WORD item) {
+  WORD type = 0;
+  INT size = 0;
+  uint64_t value = 0;
+  TzDM_GetItem(item, settings, printerData, &type, &size, &value);
+  return value;
+}
+
+struct ControlPage : ::testing::Test {
+  MsgEnv e{Resources()};
+  HMODULE module = LoadLibraryA(PEL_UI_MODULE);
+  HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
+  SHEETDATA sheet{};
+  UISETDAT pair{};
+  PAGERECORD* record = nullptr;
+  UIMSGINFO info{};
+  void SetUp() override {
+    ASSERT_TRUE(e.ready && page);
+    uiSetDat_Alloc(&pair);
+    record = uiLParam_Create(nullptr, &sheet, &pair, nullptr);
+    ASSERT_NE(record, nullptr);
+    record->dataWindow = page;
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+    std::memcpy(record->current.settings, e.job.data(), e.job.size());
+    std::memcpy(record->current.printerData, e.pd.data(), e.pd.size());
+    uiSetDat_Copy(&record->saved, &record->current);
+    sheet.dataFile = e.model.data;
+    sheet.mayChange = 1;
+    info.page = page;
+    info.pageMode = 1;
+    info.tabIndex = 4;
+    info.dataFile = e.model.data;
+    info.settings = record->current.settings;
+    info.printerData = record->current.printerData;
+  }
+  void TearDown() override {
+    pel_set_idle_script(nullptr);
+    pel_set_chooser_script(nullptr);
+    pel_set_msgbox_agent(nullptr);
+    if (controls) {
+      Notify(PSN_APPLY);
+      uiDocMng_RemoveControlStates(&info, controls, count);
+    }
+    psmem_memfree(info.itemIds, __FILE__, __LINE__);
+    uiLParam_Destroy(&record);
+    uiSetDat_Free(&pair);
+    uiDataAc_Destroy(sheet.access);
+    if (owner) DestroyWindow(owner);
+    if (module) FreeLibrary(module);
+  }
+  HWND Add(const char16_t* cls, INT id, DWORD style) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 120, 20, page,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+  }
+  // The page's tab (and the dialog's, when given) in the sheet's tab table.
+  bool Bind(const CONTROLDEF* c, INT n, const CONTROLDEF* dialog = nullptr, INT dialogCount = 0) {
+    controls = c;
+    count = n;
+    tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
+    dialogTab = TABINFO{dialog, static_cast<WORD>(dialogCount), 9999, nullptr, 0};
+    defs[0] = TABDEF{info.tabIndex, &tab, nullptr};
+    defs[1] = TABDEF{kDialogTab, &dialogTab, nullptr};
+    const TABDEF* list[2] = {&defs[0], &defs[1]};
+    if (!sheet.access) sheet.access = uiDataAc_Create(list, 2);
+    return sheet.access && uiDocMng_CreateControlStates(page, &info, record, c, n) == 1 &&
+           uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDoc_CheckControlChoices(&info, c, n, 1, nullptr) == 1 &&
+           uiDocMng_ComputeControlStates(&info, c, n) == 1;
+  }
+  // Choices of our own for an item, in the page's choice cache before the tab binds it.
+  bool Inject(WORD item, std::vector<std::pair<uint64_t, const char16_t*>> entries, SHORT listType = UI_CHOICES_LIST) {
+    if (!sheet.access) {
+      const TABDEF* list[2] = {&defs[0], &defs[1]};
+      defs[0] = TABDEF{info.tabIndex, &tab, nullptr};
+      defs[1] = TABDEF{kDialogTab, &dialogTab, nullptr};
+      sheet.access = uiDataAc_Create(list, 2);
+    }
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    if (!sheet.access || TzDM_GetItem(item, info.settings, info.printerData, &type, &size, &cell) != 0) return false;
+    auto* choices = static_cast<ITEMCHOICES*>(psmem_memalloc(sizeof(ITEMCHOICES), __FILE__, __LINE__));
+    auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
+    if (!choices || !node) return false;
+    *choices = ITEMCHOICES{};
+    choices->itemId = item;
+    choices->listType = listType;
+    choices->valueType = static_cast<SHORT>(type ? type : 2);
+    choices->count = static_cast<INT>(entries.size());
+    choices->entries =
+        static_cast<CHOICEENTRY*>(psmem_memalloc(entries.size() * sizeof(CHOICEENTRY), __FILE__, __LINE__));
+    if (!choices->entries) return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      choices->entries[i] = CHOICEENTRY{};
+      choices->entries[i].value = entries[i].first;
+      const size_t n = std::char_traits<char16_t>::length(entries[i].second) + 1;
+      choices->entries[i].text = static_cast<WCHAR*>(psmem_memalloc(n * sizeof(WCHAR), __FILE__, __LINE__));
+      std::memcpy(choices->entries[i].text, entries[i].second, n * sizeof(WCHAR));
+    }
+    *node = CHOICECACHENODE{item, choices, 1};
+    return uiCom_AddKeyedNode(sheet.access->choiceCache, item, 0, node) == 1;
+  }
+  LRESULT Notify(UINT code) {
+    NMHDR h{page, 0, code};
+    return uiMsg_DispatchToControls(&info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h), controls, count, 0);
+  }
+  bool Reload(const CONTROLDEF* c, INT n) {
+    return uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDocMng_ComputeControlStates(&info, c, n) == 1;
+  }
+  LRESULT Refresh() { return uiMsg_DispatchToControls(&info, UIM_REFRESH, 0, 0, controls, count, 0); }
+  // A command as the page routes it: to the record of that id, else the common buttons.
+  LRESULT Command(INT id, WORD code = BN_CLICKED) {
+    UIDISPATCH d{&info, controls, count, UI_PAGE_SHEET};
+    return uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(id, code), 0, info.tabIndex, &d);
+  }
+  // The control's own visibility (the test page itself is never shown).
+  bool Shown(INT id) { return (GetWindowLongPtrW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+  bool Checked(INT id) { return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  std::u16string Text(INT id) {
+    WCHAR t[128] = {};
+    GetDlgItemTextW(page, id, t, 128);
+    return t;
+  }
+  void SetStored(WORD item, uint64_t value) {
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    TzDM_GetItem(item, info.settings, info.printerData, &type, &size, &cell);
+    TzDM_SetItemValue(info.settings, info.printerData, item, type, value);
+  }
+  uint64_t Stored(WORD item) { return controls_test::Stored(info.settings, info.printerData, item); }
+  const CONTROLDEF* controls = nullptr;
+  INT count = 0;
+  TABINFO tab{}, dialogTab{};
+  TABDEF defs[2] = {};
+};
+
+const ITEMBINDING kCollate[] = {{18, 3}};
+
+// Entry 0 is checked, entry 1 unchecked and any further entry checked; a
+// click stores the entry of the new state.
+TEST_F(ControlPage, CheckBoxShowsAndStoresByEntry) {
+  ASSERT_TRUE(Add(u"Button", 3201, BS_AUTOCHECKBOX));
+  static const CONTROLDEF c[] = {{3201, 1, kCollate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}, {2, u"Third"}}));
+  SetStored(18, 2);
+  ASSERT_TRUE(Bind(c, 1));
+  Notify(PSN_SETACTIVE);
+  EXPECT_TRUE(Checked(3201));
+  SetStored(18, 0);
+  ASSERT_TRUE(Reload(c, 1));
+  Refresh();
+  EXPECT_FALSE(Checked(3201));
+  // The user ticks it: entry 0 goes to the item through the constraint step.
+  SendMessageW(GetDlgItem(page, 3201), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(uiCtBtn_CheckProc(&info, WM_COMMAND, MAKEWPARAM(3201, BN_CLICKED), 0, c, nullptr), 0);
+  EXPECT_EQ(Stored(18), 1u);
+  EXPECT_EQ(info.targetKind, 1);
+  // Another notification than a click does nothing.
+  EXPECT_EQ(uiCtBtn_CheckProc(&info, WM_COMMAND, MAKEWPARAM(3201, 5), 0, c, nullptr), 1);
+}
+
+// A choice in state 6 hides its button on every refresh; a click the
+// constraint step does not take checks the stored choice again.
+TEST_F(ControlPage, RadioGroupHidesChoicesAndRechecksARefusedClick) {
+  for (INT id : {3211, 3212, 3213}) ASSERT_TRUE(Add(u"Button", id, BS_AUTORADIOBUTTON));
+  static const INT ids[] = {3211, 3212, 3213};
+  static const RADIODEF group{3, ids};
+  static const CONTROLDEF c[] = {{3211, 1, kCollate, 5, nullptr, &group, UI_NO_ID, UI_NO_ID, nullptr},
+                          {3212, 1, kCollate, 5, nullptr, &group, UI_NO_ID, UI_NO_ID, nullptr},
+                          {3213, 1, kCollate, 5, nullptr, &group, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}, {2, u"Third"}}));
+  SetStored(18, 0);
+  ASSERT_TRUE(Bind(c, 3));
+  Notify(PSN_SETACTIVE);
+  EXPECT_FALSE(Checked(3211));
+  EXPECT_TRUE(Checked(3212));
+  EXPECT_FALSE(Checked(3213));
+  ASSERT_EQ(uiDoc_SetChoiceStatus(page, 18, 2, 6), 1);
+  for (int round = 0; round < 2; ++round) {
+    Refresh();
+    EXPECT_TRUE(Shown(3211)) << round;
+    EXPECT_TRUE(Shown(3212)) << round;
+    EXPECT_FALSE(Shown(3213)) << round;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 3213))) << round;
+  }
+  // Another change's box is open: the click is not taken.
+  sheet.changeGuard = 1;
+  SendMessageW(GetDlgItem(page, 3212), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(page, 3211), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(Command(3211), 0);
+  EXPECT_FALSE(Checked(3211));
+  EXPECT_TRUE(Checked(3212));
+  EXPECT_EQ(Stored(18), 0u);
+  sheet.changeGuard = 0;
+  // Taken: the first choice's value.
+  SendMessageW(GetDlgItem(page, 3212), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(page, 3211), BM_SETCHECK, BST_CHECKED, 0);
+  Command(3211);
+  EXPECT_EQ(Stored(18), 1u);
+  EXPECT_TRUE(Checked(3211));
+  // A button the group does not list answers 1.
+  static const CONTROLDEF stray{3299, 1, kCollate, 5, nullptr, &group, UI_NO_ID, UI_NO_ID, nullptr};
+  EXPECT_EQ(uiCtLib_RadioProc(&info, WM_COMMAND, 3299, 0, &stray, &group), 1);
+}
+
+// The choice text, a fixed string and the description after a line feed.
+TEST_F(ControlPage, TextsShowChoiceStringAndDescription) {
+  for (INT id : {3221, 3222, 3223, 3224}) ASSERT_TRUE(Add(u"Static", id, 0));
+  SetDlgItemTextW(page, 3223, u"kept");
+  static const TEXTDEF choice{UI_TEXT_CHOICE, UI_NO_ID}, fixed{UI_TEXT_STRING, 265}, none{UI_TEXT_STRING, UI_NO_ID};
+  static const CONTROLDEF c[] = {{3221, 1, kCollate, 10, nullptr, &choice, UI_NO_ID, UI_NO_ID, nullptr},
+                          {3222, 1, kCollate, 10, nullptr, &fixed, UI_NO_ID, UI_NO_ID, nullptr},
+                          {3223, 1, kCollate, 10, nullptr, &none, UI_NO_ID, UI_NO_ID, nullptr},
+                          {3224, 1, kCollate, 11, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"Collated\nEach copy in order"}, {0, u"Uncollated"}}));
+  SetStored(18, 1);
+  ASSERT_TRUE(Bind(c, 4));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(Text(3221), u"Collated\nEach copy in order");
+  EXPECT_EQ(Text(3222), u"Test");
+  EXPECT_EQ(Text(3223), u"kept");  // no string: only the state
+  EXPECT_EQ(Text(3224), u"Each copy in order");
+  SetStored(18, 0);
+  ASSERT_TRUE(Reload(c, 4));
+  Refresh();
+  EXPECT_EQ(Text(3221), u"Uncollated");
+  EXPECT_EQ(Text(3224), u"");  // no line feed: no description
+  // A copy of a string definition with another string, and no copy of another mode.
+  TEXTDEF* copy = nullptr;
+  ASSERT_EQ(uiCtText_CopyDef(&fixed, 460, &copy), 1);
+  EXPECT_EQ(copy->stringId, 460);
+  EXPECT_EQ(uiCtText_FreeDef(copy), 1);
+  EXPECT_EQ(uiCtText_CopyDef(&choice, 460, &copy), 0);
+}
+
+// Inches on tab 14: both unit labels say so and the tab's millimetre
+// edits show their values in inches.
+TEST_F(ControlPage, UnitPairSwitchesTheTabToInches) {
+  info.tabIndex = UI_UNIT_TAB;
+  for (INT id : {1757, 1758}) ASSERT_TRUE(Add(u"Button", id, BS_AUTORADIOBUTTON));
+  for (INT id : {1208, 1209}) ASSERT_TRUE(Add(u"Static", id, 0));
+  ASSERT_TRUE(Add(u"Edit", 1761, 0));
+  static const ITEMBINDING group[] = {{36889, 3}}, length[] = {{373, 3}};
+  static const INT ids[] = {1757, 1758};
+  static const RADIODEF unit{2, ids};
+  static NUMBERFORMAT format{0, 0};
+  static EDITDEF def{UI_EDIT_NUMERIC | UI_EDIT_NO_SIGN | UI_EDIT_UNITS, 6, nullptr, &format, 0xFFFF};
+  static EDITDEF* cell = &def;
+  static const CONTROLDEF c[] = {{1757, 1, group, 14, uiCom_UnitRadioProc, &unit, UI_NO_ID, UI_NO_ID, nullptr},
+                          {1758, 1, group, 14, uiCom_UnitRadioProc, &unit, UI_NO_ID, UI_NO_ID, nullptr},
+                          {1761, 1, length, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(373, {{10, u"1"}, {30000, u"30000"}}, UI_CHOICES_RANGE));
+  SetStored(373, 1501);
+  ASSERT_TRUE(Bind(c, 3));
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, WM_INITDIALOG, 0, 0, c, 3, 0), 1);
+  EXPECT_TRUE(Checked(1757));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(Text(1761), u"1501");
+  SendMessageW(GetDlgItem(page, 1757), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(page, 1758), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(Command(1758), 0);
+  EXPECT_EQ(sheet.inch, 1);
+  EXPECT_EQ(Text(1208), u"inch");
+  EXPECT_EQ(Text(1209), u"inch");
+  EXPECT_EQ(Text(1761), u"59.1");
+  EXPECT_EQ(Stored(373), 1501u);  // the unit changes the view, not the value
+  Command(1757);
+  EXPECT_EQ(sheet.inch, 0);
+  EXPECT_EQ(Text(1208), u"mm");
+  EXPECT_EQ(Text(1761), u"1501");
+  // Elsewhere than on tab 14 the pair does nothing of its own.
+  info.tabIndex = 4;
+  EXPECT_EQ(uiCom_UnitRadioProc(&info, WM_INITDIALOG, 0, 0, &c[0], &unit), 1);
+}
+
+TEST(ButtonFamily, FolderVariables) {
+  WCHAR system[261] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, 261), 0u);
+  const std::u16string root(system);
+  struct Case {
+    const char16_t* text;
+    const char16_t* expanded;  // null: refused
+  };
+  const std::u16string icm = root + u"/spool/drivers/color", driver = root + u"/spool/drivers/x64/3";
+  const std::u16string longText(270, u'a'), inside = u"/srv/" + root;
+  const Case cases[] = {{u"%ICM%\\profiles", icm.c_str()},
+                        {u"%DRIVER%", driver.c_str()},
+                        {u"%SYSTEM%", root.c_str()},
+                        {u"/srv/%SYSTEM%/x", inside.c_str()},
+                        {u"%TEMP%", nullptr},
+                        {u"%ICM", nullptr},
+                        {u"/srv/plain", u"/srv/plain"},
+                        {longText.c_str(), nullptr}};
+  for (const Case& c : cases) {
+    WCHAR* out = nullptr;
+    const int r = uiCtBtn_ExpandFolderVariable(c.text, &out);
+    EXPECT_EQ(r, c.expanded ? 1 : 0);
+    if (c.expanded && out) {
+      EXPECT_EQ(std::u16string(out), std::u16string(c.expanded));
+    }
+    psmem_memfree(out, __FILE__, __LINE__);
+  }
+}
+
+// A record without its action record does nothing with a command; the
+// help button's action and the common buttons' routing.
+TEST_F(ControlPage, ButtonWithoutActionDoesNothing) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  std::vector<BYTE> job(static_cast<BYTE*>(info.settings), static_cast<BYTE*>(info.settings) + e.job.size());
+  EXPECT_EQ(Command(3231), 0);
+  EXPECT_EQ(info.targetKind, 0);
+  EXPECT_EQ(std::memcmp(job.data(), info.settings, job.size()), 0);
+  EXPECT_EQ(uiCtBtn_ButtonProc(&info, WM_COMMAND, 3231, 0, c, nullptr), 0);
+  // Any other message than activation and commands answers 0.
+  EXPECT_EQ(uiCtBtn_ButtonProc(&info, WM_PAINT, 0, 0, c, &uiCtBtn_OkDef), 0);
+}
+
+// A page's button opens a dialog on a working copy: OK commits and
+// applies it into the page, Cancel leaves the page as it was. The dialog's
+// table lists neither button: the common ones answer.
+TEST_F(ControlPage, DialogOnAWorkingCopyOkAppliesCancelResets) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static const ITEMBINDING collate[] = {{18, 3}};
+  static const CONTROLDEF inDialog[] = {{3201, 1, collate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  static const DIALOGDEF dialogs[] = {{910, DialogTab, kDialogTab, UI_NO_ID}};
+  static const DIALOGBUTTONDEF opens{dialogs, 1, UI_NO_ID, 0, UI_NO_ID};
+  static const BUTTONDEF action{UI_BTN_DIALOG, &opens};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}}));
+  SetStored(18, 0);
+  ASSERT_TRUE(Bind(c, 1, inDialog, 1));
+  for (const INT button : {1091, 1092}) {
+    static INT pressed;
+    static int seen;
+    pressed = button;
+    seen = 0;
+    // Tick the box in the dialog, then press the button.
+    pel_set_idle_script([](HWND modal) {
+      if (!modal || seen >= 2) return false;
+      HWND box = GetDlgItem(modal, 3201);
+      if (seen++ == 0) {
+        if (!box) return false;
+        SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(modal, WM_COMMAND, MAKEWPARAM(3201, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      } else {
+        SendMessageW(modal, WM_COMMAND, MAKEWPARAM(pressed, BN_CLICKED), 0);
+      }
+      return true;
+    });
+    EXPECT_EQ(Command(3231), 0);
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(seen, 2) << button;
+    EXPECT_EQ(info.value, 1) << button;  // the dialog ran
+    if (button == 1091) {
+      EXPECT_EQ(Stored(18), 0u);
+      EXPECT_FALSE(uiSetDat_IsValid(&record->third));
+    } else {
+      EXPECT_EQ(Stored(18), 1u);
+      ASSERT_TRUE(uiSetDat_IsValid(&record->third));
+      EXPECT_EQ(controls_test::Stored(record->third.settings, record->third.printerData, 18), 1u);
+    }
+  }
+}
+
+// Action 8 scripted: the save chooser (no "must exist"), the extension
+// dropped from the title, a title too long for its item without a message
+// opens the chooser again, the folder variable and the folder item's
+// folder as the start.
+TEST_F(ControlPage, ChosenFileIntoStringItems) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static FILECHOOSERDEF def;
+  def = FILECHOOSERDEF{4802, 4803, 1, 8, 128, 128, UI_NO_ID, 0, 0, 4800, 0, UI_NO_ID, -1, UI_NO_ID,
+                     nullptr, 0, 4617, 375, UI_FILE_STRIP_EXTENSION | UI_FILE_TITLE_LENGTH, nullptr, nullptr};
+  static const BUTTONDEF action{UI_BTN_FILE, &def};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  static std::vector<PelChooserRequest> asked;
+  static std::vector<std::u16string> answers;
+  asked.clear();
+  pel_set_chooser_script([](const PelChooserRequest& rq, PelChooserAnswer& a) {
+    asked.push_back(rq);
+    if (answers.empty()) return PelChoice::Cancelled;
+    a.path = answers.front();
+    answers.erase(answers.begin());
+    return PelChoice::Chosen;
+  });
+  static int boxes = 0;
+  pel_set_msgbox_agent([](HWND, LPCWSTR, LPCWSTR, UINT, int) {
+    ++boxes;
+    return IDOK;
+  });
+  WCHAR system[261] = {};
+  GetSystemDirectoryW(system, 261);
+  answers = {u"/srv/out/averyverylongname.txt", u"/srv/out/report.txt"};
+  EXPECT_EQ(uiCtBtn_DoAction(&info, 3231, c, &action), 0);
+  EXPECT_EQ(info.value, 1);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(asked[0].kind, PelChooserKind::Save);
+  EXPECT_EQ(asked[0].initialFolder, std::u16string(system) + u"/spool/drivers/color");
+  ASSERT_EQ(asked[0].filters.size(), 1u);
+  EXPECT_EQ(asked[0].filters[0].second, u"*.txt");
+  auto text = [&](WORD item) {
+    const auto* t = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(Stored(item)));
+    return t ? std::u16string(t) : std::u16string(u"(none)");
+  };
+  EXPECT_EQ(text(4617), u"report");
+  EXPECT_EQ(text(375), u"/srv/out/report.txt");
+  // A variable that is not known gives no start folder; cancel stores nothing.
+  def.initialFolderId = 4801;
+  asked.clear();
+  answers.clear();
+  EXPECT_EQ(uiCtBtn_ChooseFile(page, &info, 0, &def), 2);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initialFolder, u"");
+  EXPECT_EQ(text(4617), u"report");
+  // A folder item naming a folder that exists starts there; the process's
+  // current folder stays where it was.
+  char* before = getcwd(nullptr, 0);
+  ASSERT_TRUE(before);
+  const std::u16string folder = e.f.wide(e.f.dir());
+  const WCHAR* p = folder.c_str();
+  ASSERT_EQ(TzDM_SetItem(375, info.settings, info.printerData, 6, static_cast<INT>((folder.size() + 1) * 2), &p), 0);
+  def.folderItemId = 375;
+  asked.clear();
+  EXPECT_EQ(uiCtBtn_ChooseFile(page, &info, 0, &def), 2);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initialFolder, folder);
+  char* after = getcwd(nullptr, 0);
+  EXPECT_STREQ(before, after);
+  free(before);
+  free(after);
+}
+
+}  // namespace controls_test
