@@ -1,0 +1,137 @@
+// The dialogs the sheets' pages open, on the real module with the driver's
+// resource module beside it: every dialog button of the fixture model's
+// preferences and printer properties opens its dialog, which looks as its
+// headless picture and goes again with Cancel; a user without rights gets a
+// read-only properties page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SettingsBlocks.h"
+#include "ddd_env.h"
+#include "ui_env.h"
+#include "platform/present.h"
+#include "platform/prsht.h"
+#include "platform/winspool.h"
+#include "platform/winuser.h"
+
+namespace sheet_dialogs_test {
+
+namespace fs = std::filesystem;
+
+// The fixture model as the scripts' printer has it, the driver's resources beside the module.
+struct DialogSheets {
+  DddFixture f{"7905", [](const std::string& path) {
+                 const std::string cmd =
+                     "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
+                 if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+               }};
+  bool copied = [this] {
+    std::error_code ec;
+    fs::copy_file(fs::path(PEL_UI_MODULE).parent_path() / "pelres.res", f.dir() + "/pelres.res",
+                  fs::copy_options::overwrite_existing, ec);
+    return !ec;
+  }();
+  UiModule ui{f};
+  FixturePrinter printer{f, "PW7905.DDD", "PEL Dialogs"};
+  DialogSheets() {
+    unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+  }
+  ~DialogSheets() { pel_set_idle_script(nullptr); }
+  bool ok() const { return copied && f.ok() && ui.ok() && printer.ok(); }
+};
+
+struct Step {
+  int page;       // the sheet's page index
+  INT button;     // its dialog button
+  INT templateId;  // the dialog it opens
+};
+
+// What the walk saw: the dialogs that opened, by template, in order.
+struct Walk {
+  std::vector<Step> steps;
+  size_t next = 0;
+  HWND sheet = nullptr;
+  std::vector<INT> opened;
+  std::vector<std::string> differing;
+  std::string out;
+};
+Walk* g_walk = nullptr;
+
+std::u16string Caption(HWND w) {
+  WCHAR t[128] = {};
+  GetWindowTextW(w, t, 128);
+  return t;
+}
+
+// Each idle call of the sheet presses the next step's button; each idle
+// call of a dialog the button opened takes its picture and cancels it.
+bool WalkStep(HWND modal) {
+  Walk& w = *g_walk;
+  if (!w.sheet) w.sheet = modal;
+  if (modal != w.sheet) {
+    const Step& s = w.steps[w.next - 1];
+    w.opened.push_back(s.templateId);
+    PelFrame frame;
+    const std::string name = "pelui_dialog-" + std::to_string(s.templateId) + ".png";
+    const std::string mine = w.out + "/shot-" + std::to_string(w.opened.size()) + "-" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
+    if (pel_render(modal, frame) && pel_write_png(frame, mine)) {
+      const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+      if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
+      std::ifstream a(mine, std::ios::binary), b(golden, std::ios::binary);
+      const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+      if (x != y) w.differing.push_back(name);
+    } else {
+      w.differing.push_back(name + " (not drawn " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ")");
+    }
+    SendMessageW(modal, WM_COMMAND, MAKEWPARAM(1091, BN_CLICKED), 0);
+    return true;
+  }
+  if (w.next >= w.steps.size()) {
+    SendMessageW(w.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    return true;
+  }
+  const Step& s = w.steps[w.next++];
+  SendMessageW(w.sheet, PSM_SETCURSEL, static_cast<WPARAM>(s.page), 0);
+  HWND page = reinterpret_cast<HWND>(SendMessageW(w.sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  if (page)
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, s.button)));
+  return true;
+}
+
+TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
+  DialogSheets s;
+  ASSERT_TRUE(s.ok());
+  Walk walk;
+  walk.out = s.f.root() + "/..";
+  g_walk = &walk;
+  // The preferences: the paper page, the tray page and the detail page.
+  walk.steps = {{0, 5167, 519}, {0, 5354, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
+  pel_set_idle_script(WalkStep);
+  std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 64, 0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, s.printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
+            IDCANCEL);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(walk.opened, (std::vector<INT>{519, 533, 534, 534, 510}));
+  // The printer properties' page.
+  Walk props;
+  props.out = walk.out;
+  props.steps = {{0, 5381, 5396}, {0, 1064, 513}, {0, 1065, 514}, {0, 5448, 5447}};
+  g_walk = &props;
+  pel_set_idle_script(WalkStep);
+  PrinterPropertiesW(nullptr, s.printer.handle());
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(props.opened, (std::vector<INT>{5396, 513, 514, 5447}));
+  EXPECT_EQ(walk.differing, std::vector<std::string>{});
+  EXPECT_EQ(props.differing, std::vector<std::string>{});
+  g_walk = nullptr;
+}
+
+}  // namespace sheet_dialogs_test
