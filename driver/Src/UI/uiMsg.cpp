@@ -497,7 +497,12 @@ int uiMsg_ApplyReadOnlyState(UIMSGINFO* info, const CONTROLDEF* controls, INT co
     }
   };
   for (INT i = 0; controls && i < count; ++i) apply(controls[i]);
-  for (const CONTROLDEF& b : kButtons) apply(b);
+  // A common button the tab lists itself keeps the tab's flag.
+  for (const CONTROLDEF& b : kButtons) {
+    bool listed = false;
+    for (INT i = 0; controls && i < count && !listed; ++i) listed = controls[i].controlId == b.controlId;
+    if (!listed) apply(b);
+  }
   for (const INT* id = tab ? tab->lockedIds : nullptr; id && *id != UI_NO_ID; ++id)
     if (HWND w = GetDlgItem(info->page, *id)) {
       ShowWindow(w, SW_SHOW);

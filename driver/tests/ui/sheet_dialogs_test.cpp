@@ -4,6 +4,9 @@
 // headless picture and goes again with Cancel; a user without rights gets a
 // read-only properties page.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +16,7 @@
 
 #include "SettingsBlocks.h"
 #include "ddd_env.h"
+#include "uiTabCtl.h"
 #include "ui_env.h"
 #include "platform/present.h"
 #include "platform/prsht.h"
@@ -132,6 +136,79 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   EXPECT_EQ(walk.differing, std::vector<std::string>{});
   EXPECT_EQ(props.differing, std::vector<std::string>{});
   g_walk = nullptr;
+}
+
+// What a read-only page shows wrong: a control without a flag byte that is
+// enabled, an always-enabled one that is not, a locked id enabled. A
+// control whose label follows it (0x04) keeps its family's state.
+std::string ReadOnlyFaults(HWND page, int tab) {
+  std::string faults;
+  const TABINFO& t = uiTabCtl_Tabs[tab];
+  for (WORD i = 0; i < t.controlCount; ++i) {
+    const CONTROLDEF& c = t.controls[i];
+    HWND w = c.controlId == UI_NO_ID ? nullptr : GetDlgItem(page, c.controlId);
+    if (!w) continue;
+    const bool always = c.flags && (*c.flags & 0x01);
+    if (c.flags && !always) continue;
+    if ((IsWindowEnabled(w) != FALSE) != always) faults += std::to_string(c.controlId) + (always ? "- " : "+ ");
+  }
+  for (const INT* id = t.lockedIds; id && *id != UI_NO_ID; ++id)
+    if (HWND w = GetDlgItem(page, *id); w && IsWindowEnabled(w)) faults += "locked " + std::to_string(*id) + "+ ";
+  return faults;
+}
+
+// A user without rights on the printer: the properties page and the
+// dialog of its print-file button are read-only.
+TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  DialogSheets s;
+  ASSERT_TRUE(s.ok());
+  for (const auto& e : fs::recursive_directory_iterator(s.f.root() + "/.."))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  for (fs::path p = s.f.root(); p.has_relative_path() && p != p.root_path(); p = p.parent_path()) {
+    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    if (p.parent_path() == p) break;
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(70);
+    static std::string out;
+    static HWND sheet = nullptr;
+    static int step = 0;
+    pel_set_idle_script([](HWND modal) {
+      if (!sheet) sheet = modal;
+      if (modal != sheet) {
+        out += "dialog: " + ReadOnlyFaults(modal, 26) + "; ";
+        SendMessageW(modal, WM_COMMAND, MAKEWPARAM(1091, BN_CLICKED), 0);
+        return true;
+      }
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      if (step++ == 0 && page) {
+        out += "page: " + ReadOnlyFaults(page, 5) + "; ";
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(1065, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1065)));
+      } else {
+        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+      }
+      return true;
+    });
+    PrinterPropertiesW(nullptr, s.printer.handle());
+    (void)!write(fds[1], out.data(), out.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out, "page: ; dialog: ; ");
 }
 
 }  // namespace sheet_dialogs_test
