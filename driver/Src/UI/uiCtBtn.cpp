@@ -276,7 +276,7 @@ int uiCtBtn_RestoreDefaults(UIMSGINFO* info, const CONTROLDEF* control) {
     }
     if (r != 2) ok = false;
     for (const WORD* id = conflicting; ok && id && *id; ++id) {
-      if (CdmDdm_ResetItemToDefault(data, info->settings, *id, info->printerData) != 0) {
+      if (!CdmDdm_ResetItemToDefault(data, info->settings, *id, info->printerData)) {
         ok = false;
         break;
       }

@@ -35,7 +35,7 @@ namespace controls_test {
 // The texts the families load and the test dialog the buttons open.
 std::string Resources() {
   std::string text =
-      "265\tTest\n460\tmm\n461\tinch\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
+      "265\tTest\n460\tmm\n461\tinch\n712\tChanged:%s\n710\t%s cannot:%s\n706\t\\n%s=%s\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
   std::ifstream in(PEL_UI_TESTPAGES);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("RES\tDIALOG\t910\t", 0) == 0) text += line + "\n";
@@ -59,7 +59,8 @@ uint64_t Stored(void* settings, void* printerData, WORD item) {
 }
 
 struct ControlPage : ::testing::Test {
-  MsgEnv e{Resources()};
+  MsgEnv e{Resources(), 0, true};
+  FixturePrinter printer{e.f, "PW7905.DDD", "Controls"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
@@ -68,7 +69,7 @@ struct ControlPage : ::testing::Test {
   PAGERECORD* record = nullptr;
   UIMSGINFO info{};
   void SetUp() override {
-    ASSERT_TRUE(e.ready && page);
+    ASSERT_TRUE(e.ready && page && printer.ok());
     uiSetDat_Alloc(&pair);
     record = uiLParam_Create(nullptr, &sheet, &pair, nullptr);
     ASSERT_NE(record, nullptr);
@@ -78,6 +79,7 @@ struct ControlPage : ::testing::Test {
     std::memcpy(record->current.printerData, e.pd.data(), e.pd.size());
     uiSetDat_Copy(&record->saved, &record->current);
     sheet.dataFile = e.model.data;
+    sheet.printer = printer.handle();
     sheet.mayChange = 1;
     info.page = page;
     info.pageMode = 1;
@@ -485,6 +487,75 @@ TEST_F(ControlPage, ChosenFileIntoStringItems) {
   EXPECT_STREQ(before, after);
   free(before);
   free(after);
+}
+
+// Defaults with a conflict left: item 286 chosen "Refused" conflicts with
+// item 13 = 1. The walk resets what conflicts; the confirmation's Cancel
+// puts back the settings as they were, byte for byte, and still redisplays.
+TEST_F(ControlPage, DefaultsResolveConflictsAndCancelRestores) {
+  ASSERT_TRUE(Add(u"Button", 3201, BS_AUTOCHECKBOX));
+  ASSERT_TRUE(Add(u"Button", 1090, 0));
+  static const CONTROLDEF c[] = {{3201, 1, kCollate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}}));
+  SetStored(18, 0);
+  SetStored(286, 2);
+  ASSERT_TRUE(Bind(c, 2));
+  static std::vector<std::u16string> boxes;
+  static int answer;
+  boxes.clear();
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    boxes.push_back(text);
+    return answer;
+  });
+  const std::vector<BYTE> job(static_cast<BYTE*>(info.settings), static_cast<BYTE*>(info.settings) + e.job.size()),
+      pd(static_cast<BYTE*>(info.printerData), static_cast<BYTE*>(info.printerData) + e.pd.size());
+  answer = IDCANCEL;
+  EXPECT_EQ(Command(1090), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(std::memcmp(job.data(), info.settings, job.size()), 0);
+  EXPECT_EQ(std::memcmp(pd.data(), info.printerData, pd.size()), 0);
+  EXPECT_EQ(Stored(18), 0u);
+  answer = IDOK;
+  boxes.clear();
+  uiCtBtn_RestoreDefaults(&info, &c[1]);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(info.targetKind, 1);
+  std::vector<WORD> ids;
+  for (const WORD* id = info.itemIds; id && *id; ++id) ids.push_back(*id);
+  EXPECT_EQ(ids, (std::vector<WORD>{18, 286})) << std::string(boxes[0].begin(), boxes[0].end());
+  EXPECT_NE(Stored(286), 2u);
+}
+
+// A button that checks its item first: the apply step answers 10 (the
+// choice cannot be selected, said once) and no dialog opens.
+TEST_F(ControlPage, CheckFirstRefusedOpensNothing) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static const DIALOGDEF dialogs[] = {{910, DialogTab, kDialogTab, UI_NO_ID}};
+  static const DIALOGBUTTONDEF opens{dialogs, 1, UI_NO_ID, 1, 286};
+  static const BUTTONDEF action{UI_BTN_DIALOG, &opens};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  SetStored(286, 7);  // "Cannot" while item 13 is 1
+  ASSERT_TRUE(Bind(c, 1));
+  static int dialogsOpened, boxes;
+  dialogsOpened = boxes = 0;
+  pel_set_idle_script([](HWND modal) {
+    ++dialogsOpened;
+    SendMessageW(modal, WM_COMMAND, MAKEWPARAM(1091, BN_CLICKED), 0);
+    return true;
+  });
+  pel_set_msgbox_agent([](HWND, LPCWSTR, LPCWSTR, UINT, int) {
+    ++boxes;
+    return IDOK;
+  });
+  EXPECT_EQ(Command(3231), 0);
+  EXPECT_EQ(info.value, 1);
+  EXPECT_EQ(dialogsOpened, 0);
+  EXPECT_EQ(boxes, 1);
+  // Without the conflict the dialog opens.
+  SetStored(286, 0);
+  EXPECT_EQ(Command(3231), 0);
+  EXPECT_EQ(dialogsOpened, 1);
 }
 
 }  // namespace controls_test
