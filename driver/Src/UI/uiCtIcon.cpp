@@ -126,8 +126,11 @@ LRESULT uiCtIcon_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   HWND page = GetParent(window);
   WNDPROC previous = KeptProc(page, window);
   if (message == WM_PAINT) {
+    // The window layer's static paints its whole area at every paint (no
+    // region is validated in between): it goes first, the icon on top.
+    const LRESULT r = previous ? CallWindowProcW(previous, window, message, wParam, lParam) : 0;
     uiCtIcon_Paint(window, page, GetDlgCtrlID(window));
-    return previous ? CallWindowProcW(previous, window, message, wParam, lParam) : 0;
+    return r;
   }
   if (message == WM_SHOWWINDOW) {
     DefWindowProcW(window, message, wParam, lParam);

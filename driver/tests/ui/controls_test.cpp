@@ -18,15 +18,18 @@
 #include "uiComUnit.h"
 #include "uiCtBtn.h"
 #include "uiCtEdit.h"
+#include "uiCtIcon.h"
 #include "uiCtLib.h"
 #include "uiCtText.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
 #include "uiDocMng.h"
 #include "uiDsp.h"
+#include "uiDspCom.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
 #include "platform/present.h"
+#include "platform/wingdi.h"
 #include "platform/winmsgbox.h"
 #include "platform/winsysinfo.h"
 
@@ -39,6 +42,10 @@ std::string Resources() {
   std::ifstream in(PEL_UI_TESTPAGES);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("RES\tDIALOG\t910\t", 0) == 0) text += line + "\n";
+  std::string bin = PEL_UI_TESTPAGES;
+  std::ifstream driver(bin.substr(0, bin.rfind('/')) + "/pelres.res");
+  for (std::string line; std::getline(driver, line);)
+    if (line.rfind("RES\tICON\t", 0) == 0) text += line + "\n";
   return text;
 }
 
@@ -556,6 +563,115 @@ TEST_F(ControlPage, CheckFirstRefusedOpensNothing) {
   SetStored(286, 0);
   EXPECT_EQ(Command(3231), 0);
   EXPECT_EQ(dialogsOpened, 1);
+}
+
+// The choice picture: subclassed at activation to the icon size, drawing
+// the current choice's icon, its own palette change ignored, the old
+// procedure back after apply.
+TEST_F(ControlPage, PictureDrawsTheChoiceIcon) {
+  HWND picture = Add(u"Static", 3241, SS_ICON);
+  ASSERT_TRUE(picture);
+  static const ICONDEF def{1, 0, 0};
+  static const CONTROLDEF c[] = {{3241, 1, kCollate, 13, nullptr, &def, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}}));
+  ITEMCHOICES* choices = uiDoc_FindItemChoices(&info, 18);
+  ASSERT_TRUE(choices);
+  HICON on = LoadIconW(e.res, MAKEINTRESOURCEW(253)), off = LoadIconW(e.res, MAKEINTRESOURCEW(252));
+  ASSERT_TRUE(on && off);
+  choices->entries[0].icon = on;
+  choices->entries[1].icon = off;
+  SetStored(18, 1);
+  ASSERT_TRUE(Bind(c, 1));
+  sheet.currentTab = info.tabIndex;
+  const LONG_PTR plain = GetWindowLongPtrW(picture, GWLP_WNDPROC);
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(GetWindowLongPtrW(picture, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&uiCtIcon_WndProc));
+  RECT client{};
+  GetClientRect(picture, &client);
+  EXPECT_EQ(client.right - client.left, 32);
+  EXPECT_EQ(client.bottom - client.top, 32);
+  // Drawn as the window layer paints the page: the icon's pixels on the button face.
+  ShowWindow(owner, SW_SHOW);
+  ShowWindow(page, SW_SHOW);
+  PelFrame frame;
+  ASSERT_TRUE(pel_render(owner, frame));
+  const uint32_t face = GetSysColor(COLOR_BTNFACE);
+  const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+  int drawn = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) drawn += frame.pixels[static_cast<size_t>(y * frame.width + x)] != faceRgb;
+  EXPECT_GT(drawn, 20);
+  HICON shown = nullptr;
+  EXPECT_EQ(uiCtIcon_GetChoicePicture(page, c, uiDoc_GetCurrentValue(page, c), &shown), 1);
+  EXPECT_EQ(shown, on);
+  // No palette on a true-colour display: nothing mapped; the picture's own change is not answered.
+  EXPECT_EQ(uiCtIcon_PictureProc(&info, 0x0311, reinterpret_cast<WPARAM>(picture), 0, c, &def), 0);
+  EXPECT_EQ(uiCtIcon_PictureProc(&info, 0x030F, 0, 0, c, &def), 0);
+  const void* asked = nullptr;
+  EXPECT_EQ(uiCtIcon_PictureProc(&info, UIM_CONTROLDATA, 3241, reinterpret_cast<LPARAM>(&asked), c, &def), 0);
+  EXPECT_EQ(asked, &def);
+  EXPECT_EQ(uiCtIcon_PictureProc(&info, UIM_CONTROLDATA, 3241, 0, c, &def), 1);
+  Notify(PSN_APPLY);
+  EXPECT_EQ(GetWindowLongPtrW(picture, GWLP_WNDPROC), plain);
+  DestroyIcon(on);
+  DestroyIcon(off);
+}
+
+// The note of the media dialog shows only for item 332 = 1, 333 = 4, not
+// one-sided and one of the media kinds 1, 2, 3, 6 to 9 and 12.
+TEST_F(ControlPage, ConditionalNoteFollowsFourItems) {
+  info.tabIndex = 21;
+  for (INT id : {1572, 1573}) ASSERT_TRUE(Add(u"Static", id, 0));
+  static const ITEMBINDING note[] = {{332, 3}};
+  static const CONTROLDEF c[] = {{1572, 1, note, 11, uiDspCom_ConditionalNoteHandler, nullptr, UI_NO_ID, UI_NO_ID,
+                                  nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  struct Case {
+    uint64_t i332, i333, i16, i388;
+    bool shown;
+  };
+  const Case cases[] = {{1, 4, 2, 1, true},  {1, 4, 2, 12, true},  {1, 4, 2, 4, false}, {1, 4, 2, 5, false},
+                        {1, 4, 1, 1, false}, {0, 4, 2, 1, false},  {1, 3, 2, 1, false}, {1, 4, 3, 9, true}};
+  for (const Case& k : cases) {
+    SetStored(332, k.i332);
+    SetStored(333, k.i333);
+    SetStored(16, k.i16);
+    SetStored(388, k.i388);
+    ASSERT_EQ(Stored(388), k.i388);
+    Refresh();
+    EXPECT_EQ(Shown(1572), k.shown) << k.i332 << " " << k.i333 << " " << k.i16 << " " << k.i388;
+    EXPECT_EQ(Shown(1573), k.shown);
+  }
+}
+
+int g_overridden = 0;
+LRESULT Overriding(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*) {
+  ++g_overridden;
+  return 7;
+}
+int g_reached = 0;
+LRESULT Counting(UIMSGINFO*, UINT, WPARAM, LPARAM, const CONTROLDEF*, const void*) {
+  ++g_reached;
+  return 0;
+}
+
+// A message without a slot reaches no control; an override of slot 1 is
+// used for WM_INITDIALOG only; an override slot above 22 ends the call.
+TEST_F(ControlPage, DialogProceduresPickTheirSlots) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, Counting, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  const UIOVERRIDE init[] = {{Overriding, 1}}, bad[] = {{Overriding, 23}};
+  g_overridden = g_reached = 0;
+  EXPECT_EQ(uiDsp_RunPageProc(page, 0x0113, 0, 0, 4, UI_PAGE_SHEET, init, 1), 0);  // WM_TIMER
+  EXPECT_EQ(g_reached, 0);
+  uiDsp_RunPageProc(page, WM_COMMAND, MAKEWPARAM(3231, BN_CLICKED), 0, 4, UI_PAGE_SHEET, init, 1);
+  EXPECT_EQ(g_overridden, 0);
+  EXPECT_EQ(g_reached, 1);
+  EXPECT_EQ(uiDsp_RunPageProc(page, WM_INITDIALOG, 0, 0, 4, UI_PAGE_DIALOG, init, 1), 7);
+  EXPECT_EQ(g_overridden, 1);
+  EXPECT_EQ(uiDsp_RunPageProc(page, WM_COMMAND, MAKEWPARAM(3231, BN_CLICKED), 0, 4, UI_PAGE_SHEET, bad, 1), 0);
+  EXPECT_EQ(g_reached, 1);
 }
 
 }  // namespace controls_test
