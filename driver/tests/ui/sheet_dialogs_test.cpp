@@ -138,6 +138,87 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   g_walk = nullptr;
 }
 
+// The pages of a sheet, page by page, against their pictures: the walk
+// takes each page's picture and ends with Cancel.
+struct Pages {
+  std::string prefix, out;
+  int count = 0, seen = 0;
+  HWND sheet = nullptr;
+  std::vector<std::string> differing;
+};
+Pages* g_pages = nullptr;
+
+bool PageStep(HWND modal) {
+  Pages& p = *g_pages;
+  if (!p.sheet) p.sheet = modal;
+  if (p.seen >= p.count) {
+    SendMessageW(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    return true;
+  }
+  SendMessageW(p.sheet, PSM_SETCURSEL, static_cast<WPARAM>(p.seen), 0);
+  const std::string name = p.prefix + std::to_string(++p.seen) + ".png";
+  const std::string mine = p.out + "/shot-" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
+  PelFrame frame;
+  if (!pel_render(p.sheet, frame) || !pel_write_png(frame, mine)) {
+    p.differing.push_back(name + " (not drawn)");
+    return true;
+  }
+  const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
+  std::ifstream a(mine, std::ios::binary), b(golden, std::ios::binary);
+  const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+  if (x != y) p.differing.push_back(name);
+  return true;
+}
+
+// The other fixture model's pages and both models' printer properties
+// (the demo model's preferences are pelui_sheet-N.png).
+TEST(UiSheetDialogs, EveryPageOfEveryFixtureModel) {
+  struct Model {
+    const char* code;
+    const char* file;
+  };
+  for (const Model& m : {Model{"7905", "PW7905.DDD"}, Model{"2817", "pw2817.ddd"}}) {
+    SCOPED_TRACE(m.code);
+    DddFixture f(m.code);
+    std::error_code ec;
+    fs::copy_file(fs::path(PEL_UI_MODULE).parent_path() / "pelres.res", f.dir() + "/pelres.res",
+                  fs::copy_options::overwrite_existing, ec);
+    UiModule ui(f);
+    FixturePrinter printer(f, m.file, std::string("PEL Model ") + m.code);
+    ASSERT_TRUE(f.ok() && ui.ok() && printer.ok());
+    unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+    const std::string model = m.code;
+    if (model == "2817") {
+      Pages prefs;
+      prefs.prefix = "pelui_page-2817-";
+      prefs.out = f.root() + "/..";
+      prefs.count = 4;
+      g_pages = &prefs;
+      pel_set_idle_script(PageStep);
+      std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 64, 0);
+      EXPECT_EQ(DocumentPropertiesW(nullptr, printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()),
+                                    nullptr, DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
+                IDCANCEL);
+      pel_set_idle_script(nullptr);
+      EXPECT_EQ(prefs.seen, 4);
+      EXPECT_EQ(prefs.differing, std::vector<std::string>{});
+    }
+    Pages props;
+    props.prefix = "pelui_properties-" + model + "-";
+    props.out = f.root() + "/..";
+    props.count = 1;
+    g_pages = &props;
+    pel_set_idle_script(PageStep);
+    PrinterPropertiesW(nullptr, printer.handle());
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(props.seen, 1);
+    EXPECT_EQ(props.differing, std::vector<std::string>{});
+    g_pages = nullptr;
+  }
+}
+
 // What a read-only page shows wrong: a control without a flag byte that is
 // enabled, an always-enabled one that is not, a locked id enabled. A
 // control whose label follows it (0x04) keeps its family's state.
