@@ -133,9 +133,12 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       UIDISPATCH d = TabDispatch(info, UI_PAGE_DIALOG);
       if (uiMsg_DispatchToControls(info, UIM_COMMIT, 0, 0, d.controls, d.count, 0) == 0) {
         NMHDR kill{GetParent(page), 0, static_cast<UINT>(PSN_KILLACTIVE)};
-        // Input a control keeps the dialog for stays open with it.
-        if (uiMsg_KillActiveHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), info->tabIndex, &d) == 1)
+        // A control that keeps the dialog keeps it open, shown again.
+        if (uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count, 0) ==
+            1) {
+          uiMsg_OnSetActive(page, info->tabIndex, &d);
           break;
+        }
         PSHNOTIFY apply{};
         apply.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_APPLY)};
         uiMsg_ApplyHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), info->tabIndex, &d);

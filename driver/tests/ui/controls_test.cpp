@@ -379,25 +379,48 @@ TEST_F(ControlPage, ButtonWithoutActionDoesNothing) {
   EXPECT_EQ(uiCtBtn_ButtonProc(&info, WM_PAINT, 0, 0, c, &uiCtBtn_OkDef), 0);
 }
 
+// What the watcher records of the page and of the dialog hear, in order.
+std::string g_trace;
+LRESULT Tracing(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF*, const void*) {
+  std::string name;
+  if (message == WM_INITDIALOG) name = "WM_INITDIALOG";
+  else if (message == WM_NOTIFY && lParam) {
+    const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    name = code == PSN_SETACTIVE ? "PSN_SETACTIVE" : code == PSN_KILLACTIVE ? "PSN_KILLACTIVE"
+         : code == PSN_APPLY ? "PSN_APPLY" : code == PSN_RESET ? "PSN_RESET" : "WM_NOTIFY " + std::to_string(code);
+  } else if (message == UIM_REFRESH || message == UIM_COMMIT || message == UIM_CANCEL) {
+    name = std::to_string(message);
+  } else {
+    return 0;
+  }
+  g_trace += (info->tabIndex == kDialogTab ? "dialog " : "page ") + name + "\n";
+  return 0;
+}
+
 // A page's button opens a dialog on a working copy: OK commits and
 // applies it into the page, Cancel leaves the page as it was. The dialog's
-// table lists neither button: the common ones answer.
+// table lists neither button: the common ones answer. The messages both
+// tables hear are the golden trace dialog_button.trace.
 TEST_F(ControlPage, DialogOnAWorkingCopyOkAppliesCancelResets) {
   ASSERT_TRUE(Add(u"Button", 3231, 0));
   static const ITEMBINDING collate[] = {{18, 3}};
-  static const CONTROLDEF inDialog[] = {{3201, 1, collate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  static const CONTROLDEF inDialog[] = {{3201, 1, collate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
+                                        {UI_NO_ID, 0, nullptr, 0, Tracing, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
   static const DIALOGDEF dialogs[] = {{910, DialogTab, kDialogTab, UI_NO_ID}};
   static const DIALOGBUTTONDEF opens{dialogs, 1, UI_NO_ID, 0, UI_NO_ID};
   static const BUTTONDEF action{UI_BTN_DIALOG, &opens};
-  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr},
+                                 {UI_NO_ID, 0, nullptr, 0, Tracing, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
   ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}}));
   SetStored(18, 0);
-  ASSERT_TRUE(Bind(c, 1, inDialog, 1));
+  ASSERT_TRUE(Bind(c, 2, inDialog, 2));
+  g_trace.clear();
   for (const INT button : {1091, 1092}) {
     static INT pressed;
     static int seen;
     pressed = button;
     seen = 0;
+    g_trace += button == 1091 ? "-- Cancel\n" : "-- OK\n";
     // Tick the box in the dialog, then press the button.
     pel_set_idle_script([](HWND modal) {
       if (!modal || seen >= 2) return false;
@@ -424,6 +447,20 @@ TEST_F(ControlPage, DialogOnAWorkingCopyOkAppliesCancelResets) {
       EXPECT_EQ(controls_test::Stored(record->third.settings, record->third.printerData, 18), 1u);
     }
   }
+  const std::string golden = std::string(PEL_UI_TESTDATA) + "/dialog_button.trace";
+  const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') std::ofstream(golden) << g_trace;
+  std::ifstream in(golden);
+  EXPECT_EQ(g_trace, std::string((std::istreambuf_iterator<char>(in)), {}));
+  // The order that matters, from the trace itself: the OK's commit, the
+  // dialog's apply, then the page shown again with the dialog's values.
+  const size_t ok = g_trace.find("-- OK\n");
+  ASSERT_NE(ok, std::string::npos);
+  const size_t commit = g_trace.find("dialog 2526\n", ok), apply = g_trace.find("dialog PSN_APPLY\n", ok),
+               shown = g_trace.find("page PSN_SETACTIVE\n", ok);
+  EXPECT_TRUE(commit < apply && apply < shown) << g_trace;
+  EXPECT_NE(g_trace.find("dialog PSN_RESET\n"), std::string::npos);
+  EXPECT_LT(g_trace.find("dialog PSN_RESET\n"), ok);
 }
 
 // Action 8 scripted: the save chooser (no "must exist"), the extension
