@@ -41,7 +41,7 @@ std::string Resources() {
       "265\tTest\n460\tmm\n461\tinch\n712\tChanged:%s\n710\t%s cannot:%s\n706\t\\n%s=%s\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
   std::ifstream in(PEL_UI_TESTPAGES);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("RES\tDIALOG\t910\t", 0) == 0) text += line + "\n";
+    if (line.rfind("RES\tDIALOG\t910\t", 0) == 0 || line.rfind("RES\tDIALOG\t900\t", 0) == 0) text += line + "\n";
   std::string bin = PEL_UI_TESTPAGES;
   std::ifstream driver(bin.substr(0, bin.rfind('/')) + "/pelres.res");
   for (std::string line; std::getline(driver, line);)
@@ -461,6 +461,43 @@ TEST_F(ControlPage, DialogOnAWorkingCopyOkAppliesCancelResets) {
   EXPECT_TRUE(commit < apply && apply < shown) << g_trace;
   EXPECT_NE(g_trace.find("dialog PSN_RESET\n"), std::string::npos);
   EXPECT_LT(g_trace.find("dialog PSN_RESET\n"), ok);
+}
+
+INT_PTR SheetTab(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return uiDsp_RunPageProc(w, m, wp, lp, kDialogTab, UI_PAGE_SHEET, nullptr, 0);
+}
+
+// Action 5: a nested sheet of one page on the working copy; its Cancel
+// answers 2 and the page takes back what the copy holds then.
+TEST_F(ControlPage, NestedSheetCancelled) {
+  static const ITEMBINDING collate[] = {{18, 3}};
+  static const CONTROLDEF inSheet[] = {{3201, 1, collate, 7, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr}};
+  static const DIALOGDEF pages[] = {{900, SheetTab, kDialogTab, UI_NO_ID}};
+  static const DIALOGBUTTONDEF opens{pages, 1, 900, 0, UI_NO_ID};
+  static const BUTTONDEF action{UI_BTN_SHEET, &opens};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  ASSERT_TRUE(Inject(18, {{1, u"On"}, {0, u"Off"}}));
+  SetStored(18, 0);
+  ASSERT_TRUE(Bind(c, 1, inSheet, 1));
+  static int steps;
+  steps = 0;
+  pel_set_idle_script([](HWND modal) {
+    if (!modal || steps++ > 0) return false;
+    SendMessageW(modal, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    return true;
+  });
+  PAGERECORD* copy = uiLParam_Create(page, &sheet, &record->current, nullptr);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(uiCtBtn_RunNestedSheet(page, &info, &opens, copy), 2);
+  uiLParam_Destroy(&copy);
+  // Through the button: the sheet ran, the page shows the copy's values again.
+  steps = 0;
+  EXPECT_EQ(Command(3231), 0);
+  EXPECT_EQ(info.value, 1);
+  EXPECT_EQ(steps, 1);  // one Cancel: the sheet ran
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(Stored(18), 0u);
 }
 
 // Action 8 scripted: the save chooser (no "must exist"), the extension
