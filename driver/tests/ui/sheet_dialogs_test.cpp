@@ -16,6 +16,7 @@
 
 #include "SettingsBlocks.h"
 #include "ddd_env.h"
+#include "test_env.h"
 #include "uiTabCtl.h"
 #include "ui_env.h"
 #include "platform/present.h"
@@ -290,6 +291,86 @@ TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(out, "page: ; dialog: ; ");
+}
+
+// The collation ticked on the tray page of the real tables reaches the
+// next job: the demo printer with a collation item of two choices, OK, the
+// device mode kept as the user's own, and the job's header as the PJL
+// checker reads it.
+TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
+  TestRoot root;
+  const std::string work = root.root() + "/..";
+  const std::string bin = std::string(PEL_PELPRINT).substr(0, std::string(PEL_PELPRINT).rfind('/'));
+  const std::string top = PEL_SOURCE_DIR;
+  int rc = -1;
+  Shell("bash <<'PEL_SETUP'\ncd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" + top +
+            "/scripts/driver_setup.sh' && pel_driver_folder '" + top + "' '" + bin + "' '" + work + "' &&\n" +
+            "/usr/bin/python3 - model.json <<'PY' &&\n"
+            "import json, sys\n"
+            "d = json.load(open(sys.argv[1]))\n"
+            "choices = d['records']['14']\n"
+            "for name, value in (('Collated', '0100'), ('Uncollated', '0000')):\n"
+            "    choices.append({'id': len(choices) + 1, 'name': name, 'linkedKind': 0, 'linkedId': 0, 'rule': 0,\n"
+            "                    'a': [], 'b': [], 'value': {'type': 2, 'value': value}, 'link': 0})\n"
+            "d['records']['4'].append({'id': 18, 'name': 'Collate', 'attr': 0, 'default': 2, 'rule': 0,\n"
+            "                          'choices': [len(choices) - 1, len(choices)], 'a': [], 'b': [], 'link': 0})\n"
+            "json.dump(d, open(sys.argv[1], 'w'))\n"
+            "PY\n"
+            "/usr/bin/python3 '" + top + "/driver/tools/ddd/dddgen.py' model.json driver >/dev/null &&\n"
+            "cp '" + bin + "/pelres.res' driver/ && pel_driver_printer '" + bin + "' '" + work +
+            "' 'PEL Collate' FILE: >/dev/null 2>&1\nPEL_SETUP\n",
+        &rc);
+  ASSERT_EQ(rc, 0);
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string keepTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", work.c_str(), 1);
+  unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  std::u16string name = u"PEL Collate";
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  static int step;
+  static bool ticked;
+  step = 0;
+  ticked = false;
+  pel_set_idle_script([](HWND sheet) {
+    if (step++ == 0) {
+      SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      HWND box = page ? GetDlgItem(page, 1031) : nullptr;
+      if (box && IsWindowEnabled(box)) {
+        ticked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+        SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(1031, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      }
+    } else {
+      SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }
+    return true;
+  });
+  std::vector<BYTE> out(TZ_DEVMODE_BYTES + 64, 0);
+  const LONG shown = DocumentPropertiesW(nullptr, printer, nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                         DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT);
+  pel_set_idle_script(nullptr);
+  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_TRUE(ticked) << "the box was not there unticked";
+  ASSERT_EQ(shown, IDOK);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCollate, 1);
+  PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(out.data())};
+  ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&keep), 0));
+  ClosePrinter(printer);
+  const std::string job = work + "/job.prn";
+  Shell("LD_LIBRARY_PATH='" + bin + "' '" + PEL_PELPRINT + "' --printer 'PEL Collate' --output '" + job + "' '" + top +
+            "/examples/demo.pgs' >/dev/null 2>&1",
+        &rc);
+  ASSERT_EQ(rc, 0);
+  const std::string header = Shell("/usr/bin/python3 '" + top + "/driver/tests/pjl/pjl_check.py' '" + job +
+                                       "' | /usr/bin/python3 -c 'import json,sys; "
+                                       "print(\"\".join(json.load(sys.stdin)[\"header\"]), end=\"\")'",
+                                   &rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_NE(header.find("@PJL DEFAULT COLLATIONENABLE = ON\n"), std::string::npos) << header;
 }
 
 }  // namespace sheet_dialogs_test
