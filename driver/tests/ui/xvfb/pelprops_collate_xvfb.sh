@@ -1,0 +1,62 @@
+#!/bin/bash
+# pelprops on the real driver in a real window under Xvfb, tried as a new
+# user would: the demo printer with a collation item, Ctrl+Tab to the tray
+# page, a click on its Collate box, Return for OK; the next pelprint job's
+# PJL header (read by the PJL checker) asks for collated copies.
+# Usage: pelprops_collate_xvfb.sh TOP BIN_FOLDER. Exit 77 (skipped) without
+# Xvfb, xdotool or the GTK presenter.
+set -u
+top=$1 bin=$2
+# shellcheck source=../../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool
+[ -e "$bin/pelpresent_gtk.so" ] || { echo "pelpresent_gtk.so is not built: skipped"; exit 77; }
+pel_xvfb_work pelprops-collate
+
+export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin"
+unset PEL_UI
+mkdir -p "$PEL_ROOT" "$TMPDIR"
+# shellcheck source=../../../../scripts/driver_setup.sh
+. "$top/scripts/driver_setup.sh"
+{
+  pel_driver_folder "$top" "$bin" "$work" &&
+    # The demo model with a collation item: collated first, as the box's ticked state.
+    /usr/bin/python3 - "$work/model.json" <<'PY' &&
+import json, sys
+d = json.load(open(sys.argv[1]))
+choices = d["records"]["14"]
+for name, value in (("Collated", "0100"), ("Uncollated", "0000")):
+    choices.append({"id": len(choices) + 1, "name": name, "linkedKind": 0, "linkedId": 0, "rule": 0,
+                    "a": [], "b": [], "value": {"type": 2, "value": value}, "link": 0})
+d["records"]["4"].append({"id": 18, "name": "Collate", "attr": 0, "default": 2, "rule": 0,
+                          "choices": [len(choices) - 1, len(choices)], "a": [], "b": [], "link": 0})
+json.dump(d, open(sys.argv[1], "w"))
+PY
+    /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" &&
+    cp "$bin/pelres.res" "$work/driver/" &&
+    pel_driver_printer "$bin" "$work" "PEL Collate" FILE:
+} >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
+
+pel_xvfb_start
+PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Collate" >"$work/props.log" 2>&1 &
+app=$!
+wid=$(timeout 20 xdotool search --sync --name "PEL Collate" | head -n1)
+[ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
+xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
+xdotool key ctrl+Tab || fail "ctrl+Tab"
+# The Collate box of the tray page (template 521 at 96 dpi); the server
+# delivers the key and the click in order, so the page is switched first.
+xdotool mousemove --window "$wid" 30 200 click 1 || fail "the click on Collate"
+xdotool windowfocus --sync "$wid" key Return || fail "Return"
+wait "$app"
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "pelprops ended with $status: $(cat "$work/props.log")"
+
+"$bin/pelprint" --printer "PEL Collate" --output "$work/job.prn" "$top/examples/demo.pgs" >"$work/print.log" 2>&1 ||
+  fail "the next job: $(cat "$work/print.log")"
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" "$work/job.prn" >"$work/job.json" ||
+  fail "the job fails pjl_check.py"
+grep -qF '"@PJL DEFAULT COLLATIONENABLE = ON\n"' "$work/job.json" ||
+  fail "the job does not ask for collated copies: $(cat "$work/job.json")"
+echo "PASS"
