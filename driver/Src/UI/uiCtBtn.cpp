@@ -197,6 +197,7 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
         auto* data = static_cast<CDDDFINFO*>(info->dataFile);
         WCHAR* text = nullptr;
         if (data && DAccess_GetTableString(data->main, 30, 0, &text) == DF_OK && text) path = text;
+        psmem_memfree(text, __FILE__, __LINE__);
       } else {
         path = LoadText(*id, kPathChars - 1);
       }

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "PrpSheet.h"
 #include "TzDmItem.h"
+#include "TzRegdat.h"
 #include "cnstmsg_env.h"
 #include "psmem.h"
 #include "uiComUnit.h"
@@ -28,7 +30,9 @@
 #include "uiDspCom.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
+#include "platform/codepage.h"
 #include "platform/present.h"
+#include "platform/winspool.h"
 #include "platform/wingdi.h"
 #include "platform/winmsgbox.h"
 #include "platform/winsysinfo.h"
@@ -498,6 +502,42 @@ TEST_F(ControlPage, NestedSheetCancelled) {
   EXPECT_EQ(steps, 1);  // one Cancel: the sheet ran
   pel_set_idle_script(nullptr);
   EXPECT_EQ(Stored(18), 0u);
+}
+
+// Action 9 with the model's document (its string 30, a bare name): the
+// shell opens it in the driver's folder.
+TEST_F(ControlPage, DocumentOpensFromTheDriverFolder) {
+  ASSERT_TRUE(Add(u"Button", 3231, 0));
+  static const INT modelDocument = UI_NO_ID;
+  static const BUTTONDEF action{UI_BTN_DOCUMENT, &modelDocument};
+  static const CONTROLDEF c[] = {{3231, 0, nullptr, 6, nullptr, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  // An opener of our own on PATH notes what it was given.
+  const std::string tools = e.f.dir() + "/tools", noted = e.f.dir() + "/opened.txt";
+  std::filesystem::create_directories(tools);
+  std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << noted << ".part' && mv '" << noted
+                                     << ".part' '" << noted << "'\n";
+  std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
+  // The document lies beside the driver.
+  auto* driver = static_cast<DRIVER_INFO_3W*>(tzRegdat_GetDriverInfo(printer.handle(), 3));
+  ASSERT_TRUE(driver && driver->pDriverPath);
+  std::u16string folder(driver->pDriverPath);
+  tzRegdat_FreeBuffer(driver);
+  folder = folder.substr(0, folder.find_last_of(u'/') + 1);
+  std::string local;
+  ASSERT_TRUE(pel::wide_to_multibyte(CP_UTF8, folder, local));
+  std::ofstream(local + "t30") << "document\n";
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (tools + ":" + path).c_str(), 1);
+  EXPECT_EQ(Command(3231), 0);
+  setenv("PATH", path.c_str(), 1);
+  std::string opened;
+  for (int i = 0; i < 200 && opened.empty(); ++i) {
+    std::ifstream in(noted);
+    std::getline(in, opened);
+    if (opened.empty()) usleep(10000);
+  }
+  EXPECT_EQ(opened, local + "t30");
 }
 
 // Action 8 scripted: the save chooser (no "must exist"), the extension
