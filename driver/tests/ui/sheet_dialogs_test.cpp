@@ -20,6 +20,7 @@
 #include "uiTabCtl.h"
 #include "ui_env.h"
 #include "platform/present.h"
+#include "platform/winmsgbox.h"
 #include "platform/prsht.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"
@@ -293,11 +294,12 @@ TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
   EXPECT_EQ(out, "page: ; dialog: ; ");
 }
 
-// The collation ticked on the tray page of the real tables reaches the
-// next job: the demo printer with a collation item of two choices, OK, the
-// device mode kept as the user's own, and the job's header as the PJL
-// checker reads it.
-TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
+// What a new user does on the real tables reaches the next job: 3 copies
+// typed and landscape picked on the paper page, collation ticked on the
+// tray page, OK. The demo printer has a collation item and a landscape
+// choice; the device mode is kept as the user's own and the job's header
+// read by the PJL checker (the orientation travels in the device mode).
+TEST(UiSheetDialogs, CopiesLandscapeAndCollationReachTheNextJob) {
   TestRoot root;
   const std::string work = root.root() + "/..";
   const std::string bin = std::string(PEL_PELPRINT).substr(0, std::string(PEL_PELPRINT).rfind('/'));
@@ -314,6 +316,10 @@ TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
             "                    'a': [], 'b': [], 'value': {'type': 2, 'value': value}, 'link': 0})\n"
             "d['records']['4'].append({'id': 18, 'name': 'Collate', 'attr': 0, 'default': 2, 'rule': 0,\n"
             "                          'choices': [len(choices) - 1, len(choices)], 'a': [], 'b': [], 'link': 0})\n"
+            "choices.append({'id': len(choices) + 1, 'name': 'Landscape', 'linkedKind': 0, 'linkedId': 0, 'rule': 0,\n"
+            "                'a': [], 'b': [], 'value': {'type': 2, 'value': '0200'}, 'link': 0})\n"
+            "for item in d['records']['4']:\n"
+            "    if item['id'] == 7: item['choices'].append(len(choices))\n"
             "json.dump(d, open(sys.argv[1], 'w'))\n"
             "PY\n"
             "/usr/bin/python3 '" + top + "/driver/tools/ddd/dddgen.py' model.json driver >/dev/null &&\n"
@@ -333,8 +339,31 @@ TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
   static bool ticked;
   step = 0;
   ticked = false;
+  static int landscape;
+  landscape = -1;
+  static std::string boxes;
+  boxes.clear();
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    boxes += std::string(text, text + std::char_traits<char16_t>::length(text)) + "|";
+    return IDOK;
+  });
   pel_set_idle_script([](HWND sheet) {
-    if (step++ == 0) {
+    if (step == 0) {
+      ++step;
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      if (!page) return true;
+      HWND combo = GetDlgItem(page, 1009);
+      landscape = static_cast<int>(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(u"Landscape")));
+      if (landscape >= 0) {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(landscape), 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(1009, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+        boxes += "sel " + std::to_string(SendMessageW(combo, CB_GETCURSEL, 0, 0)) + " of " +
+                 std::to_string(SendMessageW(combo, CB_GETCOUNT, 0, 0)) + "|";
+      }
+      // Typed after the pick, whose change shows the page's values again.
+      SetDlgItemTextW(page, 1011, u"3");
+    } else if (step++ == 1) {
       SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
       HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       HWND box = page ? GetDlgItem(page, 1031) : nullptr;
@@ -356,7 +385,12 @@ TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
   else unsetenv("TMPDIR");
   EXPECT_TRUE(ticked) << "the box was not there unticked";
   ASSERT_EQ(shown, IDOK);
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_GE(landscape, 0) << "no landscape in the orientation combo";
+  EXPECT_EQ(boxes, "sel " + std::to_string(landscape) + " of 2|");  // no question, the pick shown
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCollate, 1);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCopies, 3);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmOrientation, 2);
   PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(out.data())};
   ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&keep), 0));
   ClosePrinter(printer);
@@ -371,6 +405,7 @@ TEST(UiSheetDialogs, CollationTickedOnTheTrayPageReachesTheNextJob) {
                                    &rc);
   ASSERT_EQ(rc, 0);
   EXPECT_NE(header.find("@PJL DEFAULT COLLATIONENABLE = ON\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL DEFAULT COPIES = 3\n"), std::string::npos) << header;
 }
 
 }  // namespace sheet_dialogs_test
