@@ -294,12 +294,13 @@ TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
   EXPECT_EQ(out, "page: ; dialog: ; ");
 }
 
-// What a new user does on the real tables reaches the next job: 3 copies
-// typed and landscape picked on the paper page, collation ticked on the
-// tray page, OK. The demo printer has a collation item and a landscape
-// choice; the device mode is kept as the user's own and the job's header
-// read by the PJL checker (the orientation travels in the device mode).
-TEST(UiSheetDialogs, CopiesLandscapeAndCollationReachTheNextJob) {
+// What a new user does on the real tables reaches the next job: landscape
+// and paper A3 picked and 3 copies typed on the paper page, collation
+// ticked on the tray page, OK. The demo printer has a collation item, a
+// landscape choice and A3; the device mode is kept as the user's own and
+// the job's header read by the PJL checker (the paper and the orientation
+// travel in the device mode: this model's header names neither).
+TEST(UiSheetDialogs, PaperLandscapeCopiesAndCollationReachTheNextJob) {
   TestRoot root;
   const std::string work = root.root() + "/..";
   const std::string bin = std::string(PEL_PELPRINT).substr(0, std::string(PEL_PELPRINT).rfind('/'));
@@ -320,6 +321,14 @@ TEST(UiSheetDialogs, CopiesLandscapeAndCollationReachTheNextJob) {
             "                'a': [], 'b': [], 'value': {'type': 2, 'value': '0200'}, 'link': 0})\n"
             "for item in d['records']['4']:\n"
             "    if item['id'] == 7: item['choices'].append(len(choices))\n"
+            "pairs = d['records']['17']\n"
+            "pairs.append({'id': len(pairs) + 1, 'pair1': [2970, 4200], 'pair2': [2970, 4200]})\n"
+            "d['records']['10'].append({'id': 5, 'name': 'A3', 'attr': 0, 'A': len(pairs), 'C': len(pairs), 'B': 2,\n"
+            "                           'paperId': 8, 'attr2': 0, 'attr3': 0, 'D': 0})\n"
+            "choices.append({'id': len(choices) + 1, 'name': 'A3', 'linkedKind': 10, 'linkedId': 5, 'rule': 0,\n"
+            "                'a': [], 'b': [], 'value': {'type': 2, 'value': '0800'}, 'link': 0})\n"
+            "for item in d['records']['4']:\n"
+            "    if item['id'] == 8: item['choices'].append(len(choices))\n"
             "json.dump(d, open(sys.argv[1], 'w'))\n"
             "PY\n"
             "/usr/bin/python3 '" + top + "/driver/tools/ddd/dddgen.py' model.json driver >/dev/null &&\n"
@@ -361,7 +370,15 @@ TEST(UiSheetDialogs, CopiesLandscapeAndCollationReachTheNextJob) {
         boxes += "sel " + std::to_string(SendMessageW(combo, CB_GETCURSEL, 0, 0)) + " of " +
                  std::to_string(SendMessageW(combo, CB_GETCOUNT, 0, 0)) + "|";
       }
-      // Typed after the pick, whose change shows the page's values again.
+      HWND papers = GetDlgItem(page, 1006);
+      const LRESULT a3 =
+          SendMessageW(papers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"A3"));
+      boxes += "A3 " + std::to_string(a3) + "|";
+      if (a3 >= 0) {
+        SendMessageW(papers, CB_SETCURSEL, static_cast<WPARAM>(a3), 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(1006, CBN_SELENDOK), reinterpret_cast<LPARAM>(papers));
+      }
+      // Typed after the picks, whose changes show the page's values again.
       SetDlgItemTextW(page, 1011, u"3");
     } else if (step++ == 1) {
       SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
@@ -387,10 +404,12 @@ TEST(UiSheetDialogs, CopiesLandscapeAndCollationReachTheNextJob) {
   ASSERT_EQ(shown, IDOK);
   pel_set_msgbox_agent(nullptr);
   EXPECT_GE(landscape, 0) << "no landscape in the orientation combo";
-  EXPECT_EQ(boxes, "sel " + std::to_string(landscape) + " of 2|");  // no question, the pick shown
+  // No question; the picks stay shown (A3 the fourth paper).
+  EXPECT_EQ(boxes, "sel " + std::to_string(landscape) + " of 2|A3 3|");
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCollate, 1);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCopies, 3);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmOrientation, 2);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmPaperSize, 8);
   PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(out.data())};
   ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&keep), 0));
   ClosePrinter(printer);

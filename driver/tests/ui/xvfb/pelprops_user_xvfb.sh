@@ -1,10 +1,11 @@
 #!/bin/bash
 # pelprops on the real driver in a real window under Xvfb, tried as a new
-# user would: the demo printer with a landscape choice and a collation item;
-# on the paper page landscape picked in the orientation combo and 3 typed
-# over the copies, Ctrl+Tab to the tray page, a click on its Collate box,
-# Return for OK. The device mode kept as the user's own is landscape, and
-# the next pelprint job's PJL header (read by the PJL checker) asks for 3
+# user would: the demo printer with landscape, A3 and a collation item; on
+# the paper page landscape picked in the orientation combo, A3 in the paper
+# combo (1006) and 3 typed over the copies, Ctrl+Tab to the tray page, a
+# click on its Collate box, Return for OK. The device mode kept as the
+# user's own is landscape A3 (this model's PJL header names neither), and
+# the next pelprint job's header (read by the PJL checker) asks for 3
 # collated copies.
 # Usage: pelprops_user_xvfb.sh TOP BIN_FOLDER. Exit 77 (skipped) without
 # Xvfb, xdotool or the GTK presenter.
@@ -39,6 +40,16 @@ choices.append({"id": len(choices) + 1, "name": "Landscape", "linkedKind": 0, "l
 for item in d["records"]["4"]:
     if item["id"] == 7:
         item["choices"].append(len(choices))
+# A3, the fourth paper.
+pairs = d["records"]["17"]
+pairs.append({"id": len(pairs) + 1, "pair1": [2970, 4200], "pair2": [2970, 4200]})
+d["records"]["10"].append({"id": 5, "name": "A3", "attr": 0, "A": len(pairs), "C": len(pairs), "B": 2,
+                           "paperId": 8, "attr2": 0, "attr3": 0, "D": 0})
+choices.append({"id": len(choices) + 1, "name": "A3", "linkedKind": 10, "linkedId": 5, "rule": 0,
+                "a": [], "b": [], "value": {"type": 2, "value": "0800"}, "link": 0})
+for item in d["records"]["4"]:
+    if item["id"] == 8:
+        item["choices"].append(len(choices))
 json.dump(d, open(sys.argv[1], "w"))
 PY
     /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" &&
@@ -55,6 +66,8 @@ xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Landscape: the orientation combo opened and its second row taken.
 xdotool mousemove --window "$wid" 376 100 click 1 || fail "the click on the orientation"
 xdotool key Down Return || fail "Down and Return"
+# A3: three rows down from A4 in the paper combo.
+xdotool mousemove --window "$wid" 160 213 click 1 key Down Down Down Return || fail "A3"
 # Three copies typed over the one shown.
 xdotool mousemove --window "$wid" 150 189 click 1 key End BackSpace BackSpace BackSpace || fail "the copies cleared"
 xdotool type 3 || fail "typing 3"
@@ -76,9 +89,9 @@ app=""
 grep -qF '"@PJL DEFAULT COPIES = 3\n"' "$work/job.json" || fail "no copies: $(cat "$work/job.json")"
 grep -qF '"@PJL DEFAULT COLLATIONENABLE = ON\n"' "$work/job.json" ||
   fail "the job does not ask for collated copies: $(cat "$work/job.json")"
-# dmOrientation of the kept device mode (bytes 76 and 77) is landscape.
+# The kept device mode: dmOrientation (bytes 76 and 77) landscape, dmPaperSize A3.
 "$bin/pelplat" reg get 'HKCU\Printers\DevModePerUser' "PEL Collate" >"$work/devmode.txt" ||
   fail "no device mode of the user"
-[ "$(tr -d '\n' <"$work/devmode.txt" | cut -d, -f77-78)" = "02,00" ] ||
-  fail "the kept device mode is not landscape: $(cut -c1-320 "$work/devmode.txt")"
+[ "$(tr -d '\n' <"$work/devmode.txt" | cut -d, -f77-80)" = "02,00,08,00" ] ||
+  fail "the kept device mode is not landscape A3: $(cut -c1-320 "$work/devmode.txt")"
 echo "PASS"
