@@ -1,10 +1,67 @@
 #include "uiDspCom.h"
 
 #include "PrpSheet.h"
+#include "psmem.h"
 #include "TzDmItem.h"
 #include "CdmDdmFinish.h"
 #include "uiMsg.h"
 #include "platform/wingdi.h"
+
+namespace {
+// The nine font items of a kind: the face name, seven bytes, the width.
+struct FONTITEMS {
+  WORD face, bytes[7], width;
+};
+constexpr FONTITEMS kStampFont{305, {312, 313, 314, 315, 316, 317, 318}, 319},
+    kHeaderFont{358, {365, 366, 367, 368, 369, 370, 371}, 372};
+}  // namespace
+
+int uiDspCom_ApplyFontItems(UIMSGINFO* info, WORD** ids, INT* count, void* settings, void* printerData, int fontKind) {
+  if (!ids || !count) return 0;
+  *ids = nullptr;
+  *count = 0;
+  HWND page = uiMsgInf_GetWindow(info);
+  SHEETDATA* sheet = page ? uiLParam_GetPageData(page) : nullptr;
+  if (!sheet || (fontKind != 1 && fontKind != 2)) return 0;
+  const FONTITEMS& items = fontKind == 1 ? kStampFont : kHeaderFont;
+  INT match = 0;
+  BYTE charSet = 0, pitch = 0;
+  const LOGFONTW* found = uiCom_FindPageFont(page, sheet->fontTable, items.face, &match, &charSet, &pitch);
+  if (!found && sheet->defaultFont) {
+    found = sheet->defaultFont;
+    match = 1;
+  }
+  if (!found) return 1;
+  LOGFONTW font = *found;
+  // A device font or the printer font: the stored name stays, its set and pitch come along.
+  const bool keepName = match == 3 || match == 4;
+  if (keepName) {
+    font.lfCharSet = charSet;
+    font.lfPitchAndFamily = pitch;
+  }
+  auto* list = static_cast<WORD*>(psmem_memalloc(9 * sizeof(WORD), __FILE__, __LINE__));
+  if (!list) return 0;
+  INT n = 0;
+  auto write = [&](WORD item, WORD type, INT size, const void* value) {
+    if (TzDM_SetItem(item, settings, printerData, type, size, value) != 0) return false;
+    list[n++] = item;
+    return true;
+  };
+  const BYTE bytes[7] = {font.lfUnderline,      font.lfStrikeOut, font.lfCharSet,       font.lfOutPrecision,
+                         font.lfClipPrecision, font.lfQuality,   font.lfPitchAndFamily};
+  const WCHAR* face = font.lfFaceName;
+  bool ok = keepName || write(items.face, 6, 64, &face);
+  for (int i = 0; ok && i < 7; ++i) ok = write(items.bytes[i], 8, 1, &bytes[i]);
+  const INT width = font.lfWidth;
+  ok = ok && write(items.width, 10, 4, &width);
+  *count = n;
+  if (!ok) {
+    psmem_memfree(list, __FILE__, __LINE__);
+    return 0;
+  }
+  *ids = list;
+  return 1;
+}
 
 int uiDspCom_CreateCheckFonts(HWND page, SHEETDATA* pageData, const INT* controlIds) {
   if (!page || !pageData || !controlIds) return 0;

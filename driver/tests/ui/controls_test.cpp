@@ -42,7 +42,7 @@ namespace controls_test {
 // The texts the families load and the test dialog the buttons open.
 std::string Resources() {
   std::string text =
-      "265\tTest\n460\tmm\n461\tinch\n712\tChanged:%s\n710\t%s cannot:%s\n706\t\\n%s=%s\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
+      "265\tTest\n436\tPrinter font\n460\tmm\n461\tinch\n712\tChanged:%s\n710\t%s cannot:%s\n706\t\\n%s=%s\n4800\t%ICM%\\\\profiles\n4801\t%TEMP%\\\\x\n4802\tText files\n4803\t*.txt\n";
   std::ifstream in(PEL_UI_TESTPAGES);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("RES\tDIALOG\t910\t", 0) == 0 || line.rfind("RES\tDIALOG\t900\t", 0) == 0) text += line + "\n";
@@ -70,7 +70,7 @@ uint64_t Stored(void* settings, void* printerData, WORD item) {
 }
 
 struct ControlPage : ::testing::Test {
-  MsgEnv e{Resources(), 0, true};
+  MsgEnv e{Resources(), 0, true, "device_font.json"};
   FixturePrinter printer{e.f, "PW7905.DDD", "Controls"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -756,6 +756,77 @@ TEST_F(ControlPage, ConditionalNoteFollowsFourItems) {
     EXPECT_EQ(Shown(1572), k.shown) << k.i332 << " " << k.i333 << " " << k.i16 << " " << k.i388;
     EXPECT_EQ(Shown(1573), k.shown);
   }
+}
+
+// The font the stamp or header dialog can use goes into its nine items: an
+// installed name, or an unknown one shown as the printer font, with all
+// nine; the model's device font (tests/ddd/device_font.json) keeps its face
+// item and takes its record's character set (eight); a name nothing
+// matches takes the page's default.
+TEST_F(ControlPage, FontItemsFromThePagesFonts) {
+  auto face = [](const char16_t* name, LONG width) {
+    LOGFONTW f{};
+    f.lfWidth = width;
+    f.lfUnderline = 1;
+    f.lfCharSet = 2;
+    f.lfPitchAndFamily = 0x22;
+    std::memcpy(f.lfFaceName, name, (std::char_traits<char16_t>::length(name) + 1) * sizeof(WCHAR));
+    return f;
+  };
+  const LOGFONTW installed[] = {face(u"Arial", 7), face(u"Printer font", 9)}, fallback = face(u"Times", 5);
+  const FONTTABLE withPrinterFont{2, installed}, withoutIt{1, installed};
+  auto text = [&](WORD item) {
+    const auto* t = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(Stored(item)));
+    return t ? std::u16string(t) : std::u16string();
+  };
+  struct Case {
+    const char16_t* stored;
+    const FONTTABLE* table;
+    const LOGFONTW* fallback;
+    int kind;
+    INT ids;
+    const char16_t* face;  // the face item afterwards
+    uint64_t width;
+  };
+  const Case cases[] = {{u"Arial", &withPrinterFont, &fallback, 1, 9, u"Arial", 7},
+                        {u"Missing", &withPrinterFont, &fallback, 1, 9, u"Printer font", 9},
+                        {u"Mincho", &withPrinterFont, &fallback, 1, 8, u"Mincho", 9},
+                        {u"Missing", &withoutIt, &fallback, 2, 9, u"Times", 5},
+                        {u"Missing", &withoutIt, nullptr, 1, 0, u"Missing", 0}};
+  for (const Case& k : cases) {
+    const WORD faceItem = k.kind == 1 ? 305 : 358, widthItem = k.kind == 1 ? 319 : 372;
+    const WCHAR* stored = k.stored;
+    ASSERT_EQ(TzDM_SetItem(faceItem, info.settings, info.printerData, 6,
+                           static_cast<INT>((std::char_traits<char16_t>::length(stored) + 1) * 2), &stored),
+              0);
+    const INT zero = 0;
+    ASSERT_EQ(TzDM_SetItem(widthItem, info.settings, info.printerData, 10, 4, &zero), 0);
+    sheet.fontTable = k.table;
+    sheet.defaultFont = k.fallback;
+    WORD* ids = nullptr;
+    INT count = -1;
+    EXPECT_EQ(uiDspCom_ApplyFontItems(&info, &ids, &count, info.settings, info.printerData, k.kind), 1);
+    EXPECT_EQ(count, k.ids) << std::string(k.stored, k.stored + 3);
+    if (k.ids) {
+      ASSERT_TRUE(ids);
+      EXPECT_EQ(ids[k.ids - 1], widthItem);
+      EXPECT_EQ(ids[0], k.ids == 9 ? faceItem : faceItem + 7);
+    } else {
+      EXPECT_EQ(ids, nullptr);
+    }
+    EXPECT_EQ(text(faceItem), k.face);
+    EXPECT_EQ(Stored(widthItem), k.width);
+    // The device font's set from its record, the others' from the font used.
+    if (k.ids) {
+      EXPECT_EQ(Stored(static_cast<WORD>(faceItem + 9)), k.ids == 8 ? 128u : 2u);
+    }
+    psmem_memfree(ids, __FILE__, __LINE__);
+  }
+  sheet.fontTable = nullptr;
+  sheet.defaultFont = nullptr;
+  WORD* ids = nullptr;
+  INT count = 0;
+  EXPECT_EQ(uiDspCom_ApplyFontItems(&info, &ids, &count, info.settings, info.printerData, 3), 0);
 }
 
 int g_overridden = 0;
