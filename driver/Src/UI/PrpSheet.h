@@ -22,6 +22,10 @@ struct SHEETDATA {
   WCHAR* driverName;   // owned
   HANDLE printer;      // not owned
   DWORD jobMonitor;
+  void* checkFonts[2];  // the header dialog's bold and italic check boxes (HFONT)
+  void* workArea;       // the favourites dialogs' records, not owned
+  const FONTTABLE* fontTable;       // the page's installed fonts, not owned
+  const LOGFONTW* defaultFont;      // the font a page falls back to, not owned
   CDDDFINFO* dataFile;
   DWORD result;  // set when the pages committed their settings
   PFNCOMPROPSHEET callback;

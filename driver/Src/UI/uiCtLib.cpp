@@ -4,25 +4,35 @@
 
 #include "CdmDdmChoice.h"
 #include "psmem.h"
+#include "uiCtBtn.h"
 #include "uiCtEdit.h"
+#include "uiCtIcon.h"
 #include "uiCtLcbx.h"
 #include "uiCtSpin.h"
+#include "uiCtText.h"
 #include "uiDoc.h"
+#include "uiDocMng.h"
 #include "uiKpData.h"
 #include "uiMsg.h"
 #include "platform/wingdi.h"
 
 namespace {
 
-// Families are added here as they are built; a kind without a row is driven
-// by its record's own handler alone.
+// Kinds 0 and 3 have no row: such a record is driven by its own handler alone.
 const CTLKINDROW kKinds[] = {
     {1, uiCtLcbx_ComboProc},
     {2, uiCtLcbx_ListProc},
     {4, uiCtEdit_EditProc},
+    {5, uiCtLib_RadioProc},
+    {6, uiCtBtn_ButtonProc},
+    {7, uiCtBtn_CheckProc},
     {8, uiCtScroll_ScrollProc},
     {9, uiCtSpin_SpinProc},
+    {10, uiCtText_TextProc},
+    {11, uiCtEdit_DescriptionProc},
     {12, uiCtSpin_TrackProc},
+    {13, uiCtIcon_PictureProc},
+    {14, uiCtBtn_GroupProc},
     {0, nullptr},
 };
 
@@ -162,5 +172,69 @@ int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM, LPARAM lP
   // The control keeps the new icon; the one it showed before goes.
   if (auto* old = reinterpret_cast<HICON>(SendMessageW(window, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0)))
     DestroyIcon(old);
+  return 1;
+}
+
+namespace {
+// The position of the control's id in its group; -1 when it is not there.
+INT RadioPosition(const CONTROLDEF* control, const RADIODEF* def) {
+  for (INT i = 0; control && def && def->buttonIds && i < def->buttonCount; ++i)
+    if (def->buttonIds[i] == control->controlId) return i;
+  return -1;
+}
+}  // namespace
+
+LRESULT uiCtLib_RadioProc(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF* control,
+                          const void* extra) {
+  const auto* def = static_cast<const RADIODEF*>(extra);
+  if (!info || !control || !def) return 0;
+  const bool active = message == UIM_REFRESH ||
+                      (message == WM_NOTIFY && lParam &&
+                       reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
+  if (active) return uiCtLib_RadioShow(info, control, def, 0);
+  if (message == WM_COMMAND) return uiCtLib_RadioClicked(info, control, def);
+  return 0;
+}
+
+LRESULT uiCtLib_RadioClicked(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def) {
+  HWND page = uiMsgInf_GetWindow(info);
+  const INT position = RadioPosition(control, def);
+  if (position < 0) return 1;
+  if (!page || IsDlgButtonChecked(page, control->controlId) != BST_CHECKED) return 0;
+  const ITEMCHOICES* choices = uiDoc_GetCurrentChoices(page, control);
+  BINDINGVALUE* binding = uiDoc_GetCurrentBinding(page, control);
+  const CHOICEENTRY* entry = CdmDdm_GetChoiceEntry(choices, position);
+  if (!binding || !entry) return 0;
+  uint64_t value = entry->value;
+  WORD* ids = nullptr;
+  const int r = uiDocMng_ChangeItemValue(info, control, binding, 0, &value, &ids);
+  if (r == 1) {
+    uiMsgInf_SetTarget(info, 1, ids, control);
+    return 0;
+  }
+  psmem_memfree(ids, __FILE__, __LINE__);
+  // A refused choice: the group shows the stored one again.
+  if (r == 2) uiCtLib_RadioShow(info, control, def, 1);
+  return r == -1 ? 1 : 0;
+}
+
+int uiCtLib_RadioShow(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def, int wholeGroup) {
+  HWND page = uiMsgInf_GetWindow(info);
+  const INT current = page ? uiDoc_GetCurrentValue(page, control) : -1;
+  const INT position = RadioPosition(control, def);
+  if (current < 0 || position < 0) return 0;
+  for (INT i = 0; i < def->buttonCount; ++i) {
+    if (!wholeGroup && i != position) continue;
+    if (HWND button = GetDlgItem(page, def->buttonIds[i]))
+      SendMessageW(button, BM_SETCHECK, i == current ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  WORD state = 0;
+  uiCtLib_ApplyControlState(page, control, &state);
+  const WORD item = uiDoc_GetCurrentItemId(page, control);
+  for (INT i = 0; i < def->buttonCount; ++i) {
+    WORD choiceState = 0;
+    if (!uiDoc_GetChoiceStatus(page, item, i, &choiceState, nullptr)) continue;
+    if (choiceState == 1 || choiceState == 6) uiCtLib_SetShowState(GetDlgItem(page, def->buttonIds[i]), choiceState);
+  }
   return 1;
 }

@@ -36,3 +36,16 @@ int uiCtLib_GetRangeBounds(const UIMSGINFO* info, WORD itemId, const CHOICEENTRY
 typedef int (*UIICONCHOOSER)(UIMSGINFO* info, WORD itemId, INT controlId, INT* iconId);
 int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                 const CONTROLDEF* control, UIICONCHOOSER chooser);
+
+// The radio-button group (kind 5): every button of a group is a record of
+// its own with the group's RADIODEF; a button's position in buttonIds is
+// the choice it stands for.
+struct RADIODEF {
+  INT buttonCount;
+  const INT* buttonIds;
+};
+LRESULT uiCtLib_RadioProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* extra);
+LRESULT uiCtLib_RadioClicked(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def);
+// wholeGroup 1: every button checked by the current choice, else this one only.
+int uiCtLib_RadioShow(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def, int wholeGroup);

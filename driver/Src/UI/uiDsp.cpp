@@ -1,23 +1,46 @@
 #include "uiDsp.h"
 
-#include "uiMsg.h"
-
-INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab) {
+INT_PTR uiDsp_RunPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab, SHORT table,
+                          const UIOVERRIDE* overrides, int overrideCount) {
   UIPAGEHANDLER handler = nullptr;
+  int slot = -1;
   const NMHDR* header = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
-  if (!uiMsg_GetDefaultHandler(message, wParam, header, UI_PAGE_SHEET, &handler, nullptr)) return 0;
-  return uiMsg_CallWithMsgInfo(window, message, wParam, lParam, tab, UI_PAGE_SHEET, handler);
+  if (!uiMsg_GetDefaultHandler(message, wParam, header, table, &handler, &slot)) return 0;
+  for (int i = 0; overrides && i < overrideCount; ++i)
+    if (!uiMsg_OverrideHandler(overrides[i].handler, overrides[i].slot, &handler, slot)) return 0;
+  return uiMsg_CallWithMsgInfo(window, message, wParam, lParam, tab, table, handler);
 }
 
-#define PEL_TAB_PROC(name, tab) \
-  INT_PTR name(HWND w, UINT m, WPARAM wp, LPARAM lp) { return uiDsp_SheetPageProc(w, m, wp, lp, tab); }
-PEL_TAB_PROC(uiDsp_Tab00Proc, 0)
-PEL_TAB_PROC(uiDsp_Tab01Proc, 1)
-PEL_TAB_PROC(uiDsp_Tab02Proc, 2)
-PEL_TAB_PROC(uiDsp_Tab03Proc, 3)
-PEL_TAB_PROC(uiDsp_Tab04Proc, 4)
-PEL_TAB_PROC(uiDsp_Tab05Proc, 5)
-PEL_TAB_PROC(uiDsp_Tab09Proc, 9)
-PEL_TAB_PROC(uiDsp_Tab16Proc, 16)
-PEL_TAB_PROC(uiDsp_Tab17Proc, 17)
+INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab) {
+  return uiDsp_RunPageProc(window, message, wParam, lParam, tab, UI_PAGE_SHEET, nullptr, 0);
+}
+
+// The stamp page (17), the security dialog (22) and the paper list dialog
+// (25) replace some slots with handlers of their pages; until those are
+// built their standard handlers run.
+#define PEL_TAB_PROC(name, tab, table) \
+  INT_PTR name(HWND w, UINT m, WPARAM wp, LPARAM lp) { return uiDsp_RunPageProc(w, m, wp, lp, tab, table, nullptr, 0); }
+PEL_TAB_PROC(uiDsp_Tab00Proc, 0, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab01Proc, 1, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab02Proc, 2, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab03Proc, 3, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab04Proc, 4, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab05Proc, 5, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab08Proc, 8, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab09Proc, 9, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab10Proc, 10, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab14Proc, 14, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab15Proc, 15, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab16Proc, 16, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab17Proc, 17, UI_PAGE_SHEET)
+PEL_TAB_PROC(uiDsp_Tab18Proc, 18, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab19Proc, 19, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab20Proc, 20, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab21Proc, 21, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab22Proc, 22, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab23Proc, 23, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab24Proc, 24, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab25Proc, 25, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab26Proc, 26, UI_PAGE_DIALOG)
+PEL_TAB_PROC(uiDsp_Tab27Proc, 27, UI_PAGE_DIALOG)
 #undef PEL_TAB_PROC

@@ -9,6 +9,7 @@
 #include "TzPD.h"
 #include "TzDmItem.h"
 #include "psmem.h"
+#include "uiCtBtn.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
 #include "uiDocMng.h"
@@ -55,11 +56,11 @@ UIPAGEHANDLER Table(int slot, SHORT type) {
 
 const BYTE kAlways = 0x01;
 const CONTROLDEF kButtons[] = {
-    {1092, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {1091, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {2, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, nullptr},
-    {1341, 0, nullptr, 6, nullptr, nullptr, UI_NO_ID, UI_NO_ID, &kAlways}};
+    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {1091, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {2, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, UI_NO_ID, UI_NO_ID, &kAlways},
+    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, UI_NO_ID, UI_NO_ID, nullptr},
+    {1341, 0, nullptr, 6, nullptr, &uiCtBtn_HelpDef, UI_NO_ID, UI_NO_ID, &kAlways}};
 
 TABINFO* TabOf(HWND page, INT tab) {
   TABINFO** table = uiDataAc_GetTabTable(page);
@@ -496,7 +497,12 @@ int uiMsg_ApplyReadOnlyState(UIMSGINFO* info, const CONTROLDEF* controls, INT co
     }
   };
   for (INT i = 0; controls && i < count; ++i) apply(controls[i]);
-  for (const CONTROLDEF& b : kButtons) apply(b);
+  // A common button the tab lists itself keeps the tab's flag.
+  for (const CONTROLDEF& b : kButtons) {
+    bool listed = false;
+    for (INT i = 0; controls && i < count && !listed; ++i) listed = controls[i].controlId == b.controlId;
+    if (!listed) apply(b);
+  }
   for (const INT* id = tab ? tab->lockedIds : nullptr; id && *id != UI_NO_ID; ++id)
     if (HWND w = GetDlgItem(info->page, *id)) {
       ShowWindow(w, SW_SHOW);

@@ -3,21 +3,11 @@
 #include "PrpSheet.h"
 #include "psmem.h"
 #include "uiDsp.h"
+#include "uiTabCtl.h"
 
 namespace {
 
-// The pages' controls come with their page issues; until then each tab
-// lists none and its page is inert.
-TABINFO MakeTab(DWORD help) { return TABINFO{nullptr, 0, help, nullptr, 0}; }
-
-TABINFO g_info[UI_TAB_SLOTS] = {
-    MakeTab(1000), MakeTab(1100), MakeTab(1200), MakeTab(1600), MakeTab(1800), MakeTab(1400), MakeTab(9999),
-    MakeTab(9999), MakeTab(2300), MakeTab(9999), MakeTab(2400), MakeTab(9999), MakeTab(9999), MakeTab(9999),
-    MakeTab(9999), MakeTab(2000), MakeTab(1700), MakeTab(1300), MakeTab(9999), MakeTab(9999), MakeTab(9999),
-    MakeTab(9999), MakeTab(2500), MakeTab(2600), MakeTab(2800), MakeTab(2200), MakeTab(2100), MakeTab(9999),
-    MakeTab(9999), MakeTab(9999), MakeTab(9999), MakeTab(9999), MakeTab(9999), MakeTab(9999), MakeTab(9999)};
-
-constexpr TABDEF Sub(int tab) { return TABDEF{tab, &g_info[tab], nullptr}; }
+constexpr TABDEF Sub(int tab) { return TABDEF{tab, &uiTabCtl_Tabs[tab], nullptr}; }
 const TABDEF kT15 = Sub(15), kT30 = Sub(30), kT31 = Sub(31), kT32 = Sub(32), kT33 = Sub(33), kT10 = Sub(10),
              kT14 = Sub(14), kT20 = Sub(20), kT21 = Sub(21), kT22 = Sub(22), kT18 = Sub(18), kT19 = Sub(19),
              kT27 = Sub(27), kT8 = Sub(8), kT25 = Sub(25), kT26 = Sub(26), kT23 = Sub(23), kT24 = Sub(24);
@@ -38,10 +28,10 @@ const PAGEDEF kPage5{501, uiDsp_Tab05Proc, 5, UI_NO_ID, kSubs5, 4};
 const PAGEDEF kPage16{529, uiDsp_Tab16Proc, 16, UI_NO_ID, nullptr, 0};
 const PAGEDEF kPage9{539, uiDsp_Tab09Proc, 9, UI_NO_ID, nullptr, 0};
 
-const TABDEF kTab0{0, &g_info[0], &kPage0}, kTab1{1, &g_info[1], &kPage1}, kTab2{2, &g_info[2], &kPage2},
-    kTab17{17, &g_info[17], &kPage17}, kTab17Untitled{17, &g_info[17], &kPage17Untitled},
-    kTab3{3, &g_info[3], &kPage3}, kTab4{4, &g_info[4], &kPage4}, kTab5{5, &g_info[5], &kPage5},
-    kTab16{16, &g_info[16], &kPage16}, kTab9{9, &g_info[9], &kPage9};
+const TABDEF kTab0{0, &uiTabCtl_Tabs[0], &kPage0}, kTab1{1, &uiTabCtl_Tabs[1], &kPage1}, kTab2{2, &uiTabCtl_Tabs[2], &kPage2},
+    kTab17{17, &uiTabCtl_Tabs[17], &kPage17}, kTab17Untitled{17, &uiTabCtl_Tabs[17], &kPage17Untitled},
+    kTab3{3, &uiTabCtl_Tabs[3], &kPage3}, kTab4{4, &uiTabCtl_Tabs[4], &kPage4}, kTab5{5, &uiTabCtl_Tabs[5], &kPage5},
+    kTab16{16, &uiTabCtl_Tabs[16], &kPage16}, kTab9{9, &uiTabCtl_Tabs[9], &kPage9};
 
 // A group: its main tab, the kind that may replace it, and the variant.
 struct TABGROUP {

@@ -246,9 +246,14 @@ TEST(UiSheets, ATemporaryNameThatDoesNotFitFailsTheWriteBack) {
 }
 
 // The model's pages as the window layer draws them, page by page with
-// Ctrl+Tab: the pictures pelui_sheets_xvfb.sh finds on a real X server.
+// Ctrl+Tab: the pictures pelui_sheets_xvfb.sh finds on a real X server,
+// whose printer has the same model.
 TEST(UiSheets, ThePreferencesShowTheModelsPages) {
-  DddFixture f("7905");
+  // The model the script's printer has: the fixture with the demo's defaults.
+  DddFixture f("7905", [](const std::string& path) {
+    const std::string cmd = "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
+    if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+  });
   UiModule ui(f);
   FixturePrinter printer(f, "PW7905.DDD", "PEL Sheets");
   ASSERT_TRUE(f.ok() && ui.ok() && printer.ok());

@@ -72,6 +72,8 @@ extern "C" int GetSystemMetrics(int index) {
     case SM_CYDLGFRAME: return 3;
     case SM_CXEDGE:
     case SM_CYEDGE: return 2;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
   }
   return 0;
 }
