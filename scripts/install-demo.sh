@@ -68,6 +68,9 @@ echo "== pelinstall discover (through the dispatcher and the plug-in)"
 "$build/medium/setup/pelinstall" discover
 echo "== pelinstall install --address $address ${model_option[*]:+--model \"PEL Wide 7905\" }--name \"PEL Lab\" (through the plug-in)"
 "$build/medium/setup/pelinstall" install --address "$address" "${model_option[@]}" --name "PEL Lab"
+# The property pages open their dialogs from the resource module beside the driver.
+find "$PEL_ROOT/spool/drivers" -name pelres.res | grep -q . ||
+  { echo "install-demo: the installed driver has no resource module pelres.res" >&2; exit 1; }
 # Until the driver's user-interface module exists, the job's device mode it
 # would keep for the printer is written by peldevmode.
 port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')

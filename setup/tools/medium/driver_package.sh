@@ -15,7 +15,7 @@ mkdir -p "$out/amd64"
 for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
   objcopy --strip-debug "$bin/$lib.so" "$out/amd64/$lib.so"
 done
-cp "$bin/pelrender.res" "$bin/pelui.res" "$out/amd64/"
+cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$out/amd64/"
 data=$(cd "$out/amd64" && ls | grep -i '\.ddd$')
 members=$(cd "$out/amd64" && ls)
 {
