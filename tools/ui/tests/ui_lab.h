@@ -115,9 +115,7 @@ class Lab {
     // The built medium's driver package, hard-linked, with the tools beside it.
     medium = env.dir() / "medium";
     fs::create_directories(medium + "/drivers");
-    // PEL_LUUI_MEDIUM names another built medium (while this build's is made).
-    const char* other = std::getenv("PEL_LUUI_MEDIUM");
-    const std::string built = (other && *other ? std::string(other) : bin_folder() + "/../medium") + "/drivers/PW7905";
+    const std::string built = bin_folder() + "/../medium/drivers/PW7905";
     int status = -1;
     run("cp -al " + ::quoted(built) + " " + ::quoted(medium + "/drivers/") + " && bash " + ::quoted(PEL_MEDIUM_TOOLS) +
             " " + ::quoted(bin_folder()) + " " + ::quoted(medium) + " && bash " + ::quoted(PEL_MEDIUM_CATALOG) + " " +
@@ -171,10 +169,10 @@ class Lab {
   // mode the user interface leaves.
   void add_printer(const std::string& name, const std::string& comment) {
     int status = -1;
-    tool("pellu", "create-printer " + ::quoted(name) + " " + ::quoted(port) + " " + ::quoted(comment) + " " +
-                      ::quoted(medium) + " 'PEL Wide 7905'",
-         &status);
-    EXPECT_EQ(status, 0);
+    const std::string out = tool("pellu", "create-printer " + ::quoted(name) + " " + ::quoted(port) + " " +
+                                              ::quoted(comment) + " " + ::quoted(medium) + " 'PEL Wide 7905'",
+                                 &status);
+    EXPECT_EQ(status, 0) << out;
     const std::string devmode = env.dir() / "devmode.bin";
     tool("peldevmode", ::quoted(name) + " " + ::quoted(devmode), &status);
     EXPECT_EQ(status, 0);
@@ -223,6 +221,8 @@ struct Host {
   CTzLuModel model;
 };
 
-inline std::string file_bytes(const std::string& path) { return read_file(path); }
+inline bool same_bytes(const std::string& a, const std::string& b) {
+  return fs::exists(a) && fs::exists(b) && read_file(a) == read_file(b);
+}
 
 }  // namespace uilab

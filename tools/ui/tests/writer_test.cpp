@@ -1,5 +1,7 @@
 // The setup-disk writer: its checks, the disk's layout and setup.ini, and
 // what a failure leaves.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "ui_lab.h"
@@ -71,7 +73,7 @@ TEST(SetupDiskWriter, WritesTheDiskLayoutAndSetupIni) {
     EXPECT_TRUE(fs::exists(disk + "/" + f)) << f;
   EXPECT_FALSE(fs::exists(disk + "/uplift"));
   // The setup program is the built one, expanded.
-  EXPECT_EQ(file_bytes(disk + "/setup"), file_bytes(bin_folder() + "/lusetup"));
+  EXPECT_TRUE(same_bytes(disk + "/setup", bin_folder() + "/lusetup"));
   const std::string ini = disk + "/setup.ini";
   EXPECT_EQ(xxd28(ini), "fffe5b0044007200690076006500720049006e0066006f005d000000");
   // The header's U+0000 makes `file` call the whole "data"; without that one
@@ -115,4 +117,171 @@ TEST(SetupDiskWriter, WritesTheDiskLayoutAndSetupIni) {
   }
   EXPECT_GT(counted, 0u);
 }
+
+// The checks before writing, each refusing with its text and leaving the
+// dialog open; nothing is written.
+TEST(SetupDiskWriter, ChecksRefuseAndStay) {
+  struct Case {
+    const char* name;
+    const char* destination;  // below the lab's folder
+    const char* existing;     // a file made there first, "" for none
+    std::vector<int> answers;
+    const char* box;          // the refusal's text, %s the destination
+  } cases[] = {
+      {"120 No", "missing", "", {IDNO}, "The folder %s does not exist. Create it?"},
+      {"121", "file/sub", "file", {IDYES}, "The folder %s could not be created."},
+      {"131 setup", "disk", "disk/setup", {}, "A setup program already lies in %s. Choose another folder."},
+      {"131 UserSetup", "disk", "disk/UserSetup", {}, "A setup program already lies in %s. Choose another folder."},
+  };
+  Lab lab;
+  Host host;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Writer writer(host, lab.port);
+    const std::string dest = lab.env.dir() / c.destination;
+    if (*c.existing) put_file(lab.env.dir() / c.existing, "x");
+    g_trace.clear();
+    g_answers.assign(c.answers.begin(), c.answers.end());
+    write_to(dest);
+    EXPECT_EQ(writer.dialog.DoModal(nullptr), IDCANCEL);
+    std::string box = c.box;
+    box.replace(box.find("%s"), 2, dest);
+    if (!c.answers.empty() && c.answers[0] == IDNO) box += " = No";
+    if (std::string(c.name) == "121") box = "box: The folder " + dest + " does not exist. Create it? = Yes\nbox: " + box;
+    else box = "box: " + box;
+    std::string got;
+    for (size_t i = 2; i + 1 < g_trace.size(); ++i) got += (got.empty() ? "" : "\n") + g_trace[i];
+    EXPECT_EQ(got, box);
+    EXPECT_EQ(g_trace.back(), "after OK: Setup Disk Folder");
+    EXPECT_FALSE(fs::exists(dest + "/LuInst/setup.ini"));
+    fs::remove_all(lab.env.dir() / "disk");
+  }
+}
+
+// From Windows 2000 on (kinds 3 and 4) the disk lies in "LuInst", the
+// runner and its data beside it.
+TEST(SetupDiskWriter, LuInstFromKindThreeOn) {
+  for (const char* version : {"5.0", "10.0"}) {
+    SCOPED_TRACE(version);
+    Lab lab;
+    // The spooler stand-in makes printers of the 64-bit environment only:
+    // the printer is made at kind 4, the disk at the kind under test.
+    put_file(lab.env.root() + "/config/platform.ini", std::string("[System]\nVersion=") + version + "\n");
+    Host host;
+    Writer writer(host, lab.port);
+    const std::string dest = lab.env.dir() / "disk";
+    fs::create_directories(dest);
+    write_to(dest);
+    EXPECT_EQ(writer.dialog.DoModal(nullptr), IDOK) << ::testing::PrintToString(g_trace);
+    const bool kind3 = std::string(version) == "5.0";
+    EXPECT_EQ(g_trace[1], "general users allowed");
+    EXPECT_TRUE(fs::exists(dest + "/LuInst/setup.ini"));
+    EXPECT_FALSE(fs::exists(dest + "/setup.ini"));
+    EXPECT_TRUE(fs::exists(dest + "/setup.dat"));
+    CTzLuIni back;
+    ASSERT_TRUE(back.SetDriverPath(w(dest + "/LuInst").c_str()));
+    int os = 0;
+    EXPECT_TRUE(back.GetOS(&os));
+    EXPECT_EQ(os, kind3 ? 8 : 16);
+  }
+}
+
+// Without LuRes.res, LuSUTINI.so or SUT.INI beside the program the disk is
+// written without it; Silent and Upgrade reach the disk.
+TEST(SetupDiskWriter, MissingToolFilesAreSkipped) {
+  Lab lab;
+  Host host;
+  // The host has its texts and model data; the writer's program folder
+  // holds the rest only.
+  const std::string other = lab.env.dir() / "tools";
+  fs::create_directories(other);
+  for (const char* f : {"setu_", "Elevrun", "Credvault.so", "uplift"}) fs::copy_file(lab.medium + "/" + f, other + "/" + f);
+  pel_set_program_path((other + "/diskwright").c_str());
+  Writer writer(host, lab.port);
+  const std::string dest = lab.env.dir() / "disk";
+  fs::create_directories(dest);
+  write_to(dest, [](HWND h) {
+    CheckDlgButton(h, 1076, BST_CHECKED);
+    CheckDlgButton(h, 1069, BST_CHECKED);
+  });
+  EXPECT_EQ(writer.dialog.DoModal(nullptr), IDOK) << ::testing::PrintToString(g_trace);
+  for (const char* f : {"LuRes.res", "LuSUTINI.so", "SUT.INI"}) EXPECT_FALSE(fs::exists(dest + "/LuInst/" + f)) << f;
+  EXPECT_TRUE(fs::exists(dest + "/LuInst/setup.ini"));
+  EXPECT_TRUE(same_bytes(dest + "/LuInst/uplift", other + "/uplift"));
+  CTzLuIni back;
+  ASSERT_TRUE(back.SetDriverPath(w(dest + "/LuInst").c_str()));
+  int silent = 0;
+  EXPECT_TRUE(back.GetSilent(&silent));
+  EXPECT_EQ(silent, 1);
+}
+
+// A disk that fills up: the failing copy's own text, the progress window
+// closed, the dialog enabled again, and no setup.ini left to look complete.
+TEST(SetupDiskWriter, DiskFullLeavesNoSetupIni) {
+  Lab lab;
+  Host host;
+  Writer writer(host, lab.port);
+  const std::string dest = lab.env.dir() / "disk";
+  fs::create_directories(dest);
+  // Room for the size check's expanded copy of the setup program and the
+  // settings, not for the copy of the setup program itself.
+  const auto room = static_cast<int64_t>(fs::file_size(bin_folder() + "/lusetup")) + 512 * 1024;
+  write_to(dest, [room](HWND) { pel_fail_writes_after(room); });
+  bool progressGone = false;
+  g_steps.insert(g_steps.begin() + 2, [&](HWND h) {
+    progressGone = FindWindowW(u"TZLUAPP_WAITING", nullptr) == nullptr;
+    next(h);
+  });
+  EXPECT_EQ(writer.dialog.DoModal(nullptr), IDCANCEL);
+  pel_fail_writes_after(-1);
+  ASSERT_GE(g_trace.size(), 3u);
+  // The copy that found the disk full says so (text 17 with its file).
+  EXPECT_EQ(g_trace[2].rfind("box: The file ", 0), 0u) << g_trace[2];
+  EXPECT_NE(g_trace[2].find(" could not be copied or expanded."), std::string::npos) << g_trace[2];
+  EXPECT_EQ(g_trace.back(), "after OK: Setup Disk Folder");
+  EXPECT_TRUE(progressGone);
+  EXPECT_FALSE(fs::exists(dest + "/LuInst/setup.ini"));
+  // What was written before stays, as a failure leaves it.
+  EXPECT_TRUE(fs::exists(dest + "/LuInst/DEVMODE"));
+}
+
+// The free space of a small file system: 122, or 143 with the upgrade
+// program; a "//" path is not asked. A 1 MiB tmpfs in a mount namespace of
+// this process.
+TEST(SetupDiskWriter, FreeSpaceOfASmallFileSystem) {
+  Lab lab;
+  const std::string mnt = lab.env.dir() / "small";
+  fs::create_directories(mnt);
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "no mount namespace with a small tmpfs can be made here";
+  Host host;
+  struct Case {
+    bool upgrade;
+    std::string destination;
+    const char* box;
+  } cases[] = {{false, mnt, "box: There is not enough free space for the setup disk."},
+               {true, mnt, "box: There is not enough free space for the setup disk with the upgrade program."},
+               {false, "/" + mnt, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination + (c.upgrade ? " upgrade" : ""));
+    Writer writer(host, lab.port);
+    g_trace.clear();
+    const bool upgrade = c.upgrade;
+    write_to(c.destination, [upgrade](HWND h) {
+      if (upgrade) CheckDlgButton(h, 1069, BST_CHECKED);
+    });
+    writer.dialog.DoModal(nullptr);
+    if (c.box) {
+      ASSERT_GE(g_trace.size(), 3u);
+      EXPECT_EQ(g_trace[2], c.box);
+    } else {
+      // Past the check: the copy itself finds the file system full.
+      for (const auto& line : g_trace) EXPECT_EQ(line.find("not enough free space"), std::string::npos) << line;
+    }
+    g_steps.clear();
+  }
+  ::umount(mnt.c_str());
+}
+
 }  // namespace
