@@ -1,10 +1,13 @@
 #include "uispecifydirdlg.h"
 
+#include <filesystem>
+
 #include "cwait.h"
 #include "lu/files.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
 #include "lu/tzlumodel.h"
+#include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "platform/winsync.h"
@@ -29,6 +32,18 @@ std::u16string cat(const std::u16string& dir, const std::u16string& name) {
 std::u16string compressed(std::u16string name) {
   if (!name.empty()) name.back() = u'_';
   return name;
+}
+
+// An expanded program keeps no mode of its own: it is made runnable.
+bool runnable(const std::u16string& path) {
+  std::string narrow;
+  pel::utf16_to_utf8(path, narrow);
+  std::error_code ec;
+  std::filesystem::permissions(narrow,
+                               std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                   std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add, ec);
+  return !ec;
 }
 
 }  // namespace
@@ -245,8 +260,8 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
   WCHAR source[TZLU_MAX_PATH] = {};
   const std::u16string setup = ProgramFile(u"setup.exe", true);
   std::copy(setup.begin(), setup.end(), source);
-  if (!TzLu_CopyFile(source, cat(output, TzLu_MapFileName(u"setup.exe")).c_str(), m_hRes, m_wLang, FALSE))
-    return false;
+  const std::u16string program = cat(output, TzLu_MapFileName(u"setup.exe"));
+  if (!TzLu_CopyFile(source, program.c_str(), m_hRes, m_wLang, FALSE) || !runnable(program)) return false;
   for (const char16_t* name : {u"LuRes.dll", u"LuSUTINI.dll", u"SUT.INI"}) {
     const std::u16string from = ProgramFile(name, false);
     if (!TzLu_IsExistFile(from.c_str())) continue;
@@ -262,8 +277,8 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
     std::fill(std::begin(source), std::end(source), u'\0');
     const std::u16string uplift = ProgramFile(u"uplift.exe", false);
     std::copy(uplift.begin(), uplift.end(), source);
-    if (!TzLu_CopyFile(source, cat(output, TzLu_MapFileName(u"uplift.exe")).c_str(), m_hRes, m_wLang, FALSE))
-      return false;
+    const std::u16string upgrade = cat(output, TzLu_MapFileName(u"uplift.exe"));
+    if (!TzLu_CopyFile(source, upgrade.c_str(), m_hRes, m_wLang, FALSE) || !runnable(upgrade)) return false;
   }
   if (!m_pInst->CopyAllDriverFiles(output.c_str())) return false;
   if (os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64) {

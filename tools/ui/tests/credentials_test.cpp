@@ -130,10 +130,10 @@ TEST(SetupDiskCredentials, GeneralUsersDiskKeepsNoPassword) {
   // the temporary folder.
   EXPECT_EQ(secret_in({disk.dest, lab.env.root(), lab.tmp}), "");
   // The scan finds what it looks for.
-  const std::string control = lab.env.dir() / "control";
+  const std::string control = lab.env.dir() / "control/file";
   std::u16string wide = w(kSecret);
   put_file(control, std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
-  EXPECT_EQ(secret_in({control}), control + "\n");
+  EXPECT_EQ(secret_in({lab.env.dir() / "control"}), control + "\n");
 }
 
 // The runner at the disk's top level, run by another process; its status
