@@ -180,6 +180,8 @@ TEST(SetupDiskRunner, AnotherUserWithoutElevationIsRefused) {
   std::string said;
   EXPECT_EQ(run_runner(disk.dest + "/setup", lab.env.root(), true, &said), 10);
   EXPECT_NE(said.find("Only an administrator can run this setup"), std::string::npos) << said;
+  // The setup program itself, started directly, refuses the same way.
+  EXPECT_EQ(run_runner(disk.dest + "/LuInst/setup", lab.env.root(), true, &said), 10) << said;
   EXPECT_EQ(tree_sums(lab.env.root()), before);
 }
 

@@ -284,4 +284,36 @@ TEST(SetupDiskWriter, FreeSpaceOfASmallFileSystem) {
   ::umount(mnt.c_str());
 }
 
+// The printer's port gone before the disk is written: setup.ini carries no
+// TCP/IP record, and the disk's setup then installs the driver and ends
+// with exit code 3 (the port cannot be made), no printer made at all.
+TEST(SetupDiskWriter, APortGoneBeforeWritingEndsSetupWithThree) {
+  Lab lab;
+  lab.tool("pelplat", "reg delete 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\" +
+                          lab.port + "'");
+  ASSERT_EQ(lab.tool("pellu", "tcpip " + lab.port).find("IPAddress="), std::string::npos);
+  Host host;
+  Writer writer(host, lab.port);
+  const std::string dest = lab.env.dir() / "disk";
+  fs::create_directories(dest);
+  write_to(dest, [](HWND h) { CheckDlgButton(h, 1076, BST_CHECKED); });
+  EXPECT_EQ(writer.dialog.DoModal(nullptr), IDOK) << ::testing::PrintToString(g_trace);
+  CTzLuIni back;
+  ASSERT_TRUE(back.SetDriverPath(w(dest + "/LuInst").c_str()));
+  _TZLU_TCPIP_INFO tcpip{};
+  EXPECT_FALSE(back.GetTcpipInfo(&tcpip));
+  RootEnv fresh;
+  put_file(fresh.root() + "/config/platform.ini", "[System]\nVersion=10.0\n");
+  int status = -1;
+  const std::string said = run("env LD_LIBRARY_PATH=" + ::quoted(bin_folder()) + " PEL_ROOT=" + ::quoted(fresh.root()) +
+                                   " TMPDIR=" + ::quoted(lab.tmp) + " " + ::quoted(dest + "/LuInst/setup") + " 2>&1",
+                               &status);
+  EXPECT_EQ(status, 3) << said;
+  const std::string list = run("env PEL_ROOT=" + ::quoted(fresh.root()) + " " + ::quoted(bin_folder() + "/pelspool") +
+                               " list drivers; env PEL_ROOT=" + ::quoted(fresh.root()) + " " +
+                               ::quoted(bin_folder() + "/pelspool") + " list printers");
+  EXPECT_EQ(list.rfind("PEL Wide 7905\t", 0), 0u) << list;
+  EXPECT_EQ(list.find("Copy"), std::string::npos) << list;
+}
+
 }  // namespace
