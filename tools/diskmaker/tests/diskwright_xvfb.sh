@@ -44,10 +44,18 @@ xdotool type --delay 20 "$work/disk" || fail "typing"
 keys Return
 window "PEL Setup Disk Creator"
 keys Return
-# The runner's data file is the writing's last step; then its closing box.
+# The runner's data file is the writing's last step; then its closing box,
+# answered until it has gone (a key that came before the box had the focus
+# is lost, never waited for).
 for _ in $(seq 150); do [ -f "$work/disk/setup.dat" ] && break; sleep 0.2; done
 window "PEL Setup Disk Creator"
-keys Return
+for _ in $(seq 20); do
+  wid=$(xdotool search --onlyvisible --name "^PEL Setup Disk Creator\$" 2> /dev/null | head -n1)
+  [ -n "$wid" ] || break
+  xdotool windowfocus --sync "$wid" 2> /dev/null || true
+  keys Return
+  sleep 0.3
+done
 # The settings dialog ends with the writer; the main dialog's Exit.
 for _ in $(seq 100); do xdotool search --name "^Setup Disk Settings\$" > /dev/null 2>&1 || break; sleep 0.1; done
 window "Creating Setup Disk"
