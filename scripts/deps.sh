@@ -14,6 +14,9 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
       libmspack-dev gcab cabextract mscompress)
 # The rich text reader is checked against two outside readers.
 pkgs+=(pandoc unrtf)
+# Setup disks: ISO images (xorriso, isoinfo of genisoimage) and elevation
+# through polkit (pkexec, polkitd).
+pkgs+=(xorriso genisoimage pkexec polkitd)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

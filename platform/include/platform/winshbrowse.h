@@ -32,7 +32,8 @@ constexpr UINT BIF_RETURNONLYFSDIRS = 0x1, BIF_DONTGOBELOWDOMAIN = 0x2, BIF_EDIT
 constexpr UINT BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2;
 
 extern "C" {
-// Null when cancelled or when nothing can answer.
+// Null when cancelled or when nothing can answer; with BIF_BROWSEFORPRINTER
+// always (there is no network neighbourhood of printers to browse).
 LPITEMIDLIST SHBrowseForFolderW(BROWSEINFOW* bi);
 // False (and an empty path) for a list this layer did not make or a path
 // longer than MAX_PATH - 1.

@@ -139,6 +139,8 @@ extern "C" BOOL ChooseColorW(CHOOSECOLORW* cc) {
 
 extern "C" LPITEMIDLIST SHBrowseForFolderW(BROWSEINFOW* bi) {
   if (!bi) return nullptr;
+  // No network neighbourhood to browse for printers here: cancelled.
+  if (bi->ulFlags & BIF_BROWSEFORPRINTER) return nullptr;
   PelChooserRequest rq;
   rq.kind = PelChooserKind::Folder;
   rq.owner = bi->hwndOwner;

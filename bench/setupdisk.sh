@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Writing a setup disk of the fixture family headless (diskwright through
+# its scripted run: start-up, dialogs, setup.ini, the settings, the tools and
+# the driver files) against `cp -a` of the same files, ten interleaved runs,
+# medians, their ratio (the bar is 2) and the load average; xorriso's image
+# time of the disk beside it.
+# Usage: bench/setupdisk.sh BUILD_DIR (a build with diskwright_script and the
+# pelmedium target's medium).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: bench/setupdisk.sh BUILD_DIR}" && pwd)
+bin=$build/bin
+work=$(mktemp -d "${TMPDIR:-/tmp}/pel-setupdisk-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work/tmp LD_LIBRARY_PATH=$bin PEL_ROOT=$work/root
+mkdir -p "$TMPDIR" "$PEL_ROOT/config"
+printf '[System]\nVersion=10.0\n' > "$PEL_ROOT/config/platform.ini"
+# shellcheck source=../scripts/driver_setup.sh
+. "$here/scripts/driver_setup.sh"
+cp -al "$build/medium" "$work/medium"
+"$bin/pellu" install "$work/medium" "PEL Wide 7905" > /dev/null
+"$bin/pelspool" add-port IP_127.0.0.1 127.0.0.1:9100 > /dev/null
+for i in 1 2 3 4 5 6 7 8 9 10; do "$bin/pelspool" add-form "Custom Size$i" $((100 + i)) $((200 + i)); done
+pel_printer "$bin" "$work" "PEL A" IP_127.0.0.1
+now() { date +%s%N; }
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+ours=() peer=() image=()
+for i in $(seq 10); do
+  rm -rf "$work/disk" "$work/copy" "$work/disk.iso"
+  s=$(now); "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk" > /dev/null; e=$(now)
+  ours+=($(( (e - s) / 1000 )))
+  s=$(now); cp -a "$work/disk" "$work/copy"; e=$(now)
+  peer+=($(( (e - s) / 1000 )))
+  s=$(now); bash "$here/scripts/setupdisk-iso.sh" "$work/disk" "$work/disk.iso" 2> /dev/null; e=$(now)
+  image+=($(( (e - s) / 1000 )))
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+median() { printf '%s\n' "$@" | sort -n | sed -n '5,6p' | awk '{s += $1} END {print int(s / 2)}'; }
+m1=$(median "${ours[@]}") m2=$(median "${peer[@]}") m3=$(median "${image[@]}")
+echo "disk written median ${m1} us, cp -a median ${m2} us ($(find "$work/disk" -type f | wc -l) files, $(du -sk "$work/disk" | cut -f1) KiB)"
+awk -v a="$m1" -v b="$m2" 'BEGIN {r = a / b; printf "ratio %.2f (bar 2): %s\n", r, r <= 2 ? "met" : "missed"}'
+echo "xorriso image median ${m3} us"

@@ -1,0 +1,337 @@
+// The setup-disk dialogs before the writer: the facade, the main dialog,
+// the settings dialog, the port choosers, the folder browser and the About
+// box, driven through the window layer as a user would.
+#include <png.h>
+
+#include "cwait.h"
+#include "platform/present.h"
+#include "ui_lab.h"
+#include "uidiskwrightdlg.h"
+#include "uidiskwrightmaindlg.h"
+#include "uidwrightversiondlg.h"
+#include "uiseldirdlg.h"
+#include "uiselportmonitordlg.h"
+#include "uiselprinterdlg.h"
+
+namespace {
+
+using namespace uilab;
+
+TEST(LuUIFacade, LifetimesAndActivityReport) {
+  Lab lab;
+  {
+    // Two null texts are empty ones.
+    CTzLuUI ui;
+    ui.SetVersionInfo(nullptr, nullptr);
+    // A main dialog created and never run is deleted without a window.
+    CUIDiskwrightMainDlg* dialog = ui.CreateDiskwrightDlg();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_hWnd, nullptr);
+    // The report: visible at once, its text empty until OpenActReport.
+    CWait* wait = ui.CreateActReport(nullptr);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(IsWindowVisible(wait->m_hWnd));
+    EXPECT_EQ(n(wait->m_strText.c_str()), "");
+    WCHAR cls[32] = {};
+    GetClassNameW(wait->m_hWnd, cls, 32);
+    EXPECT_EQ(n(cls), "TZLUAPP_WAITING");
+    ui.CloseActReport();
+    EXPECT_EQ(ui.m_pWait, nullptr);
+    EXPECT_EQ(FindWindowW(u"TZLUAPP_WAITING", nullptr), nullptr);
+    ui.CreateActReport(nullptr);
+    EXPECT_EQ(ui.OpenActReport(), 1);
+    ui.SetActReportInfo(u"Writing");
+    EXPECT_EQ(n(ui.m_pWait->m_strText.c_str()), "Writing");
+  }
+  // The facade's end took the report's window and the dialog.
+  EXPECT_EQ(FindWindowW(u"TZLUAPP_WAITING", nullptr), nullptr);
+}
+
+// The main dialog lists only printers of supported models; Create follows
+// the selection; an installed driver of another version than the medium's
+// is refused with 152.
+TEST(SetupDiskMainDialog, SupportedPrintersAndTheVersionCheck) {
+  Lab lab;
+  // A printer of a driver the medium's INFs do not list.
+  const std::string other = lab.env.dir() / "other";
+  fs::create_directories(other + "/drivers");
+  run("cp -al " + ::quoted(bin_folder() + "/../medium/drivers/PW2817") + " " + ::quoted(other + "/drivers/") +
+      " && bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " + ::quoted(bin_folder()) + " " + ::quoted(other) +
+      " --driver-version 0.9.0.0 >/dev/null 2>&1");
+  int status = -1;
+  lab.tool("pellu", "install " + ::quoted(other) + " 'PEL Wide 2817'", &status);
+  ASSERT_EQ(status, 0);
+  lab.tool("pellu", "create-printer Other FILE: '' " + ::quoted(other) + " 'PEL Wide 2817'", &status);
+  ASSERT_EQ(status, 0);
+  Host host;
+  CUIDiskwrightMainDlg main;
+  main.SetResHandle(host.inst.GetResHandle(), 1033);
+  g_steps.push_back([](HWND h) {
+    note(title(h));
+    for (const auto& p : list_items(h, 1059)) note("listed: " + p);
+    note(enabled(h, IDOK) ? "Create enabled" : "Create disabled");
+    pick(h, 1059, "Demo");
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(enabled(h, IDOK) ? "Create enabled" : "Create disabled");
+    click(h, IDOK);
+  });
+  // The settings dialog opens for Demo: Back.
+  g_steps.push_back([](HWND h) {
+    note(title(h) + ": " + item(h, 1065) + ", " + item(h, 1042));
+    click(h, IDCANCEL);
+    next(GetWindow(h, GW_OWNER));
+  });
+  g_steps.push_back([](HWND h) { click(h, IDCANCEL); });
+  EXPECT_EQ(main.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Creating Setup Disk", "listed: Demo", "Create disabled", "Create enabled",
+                                                "Setup Disk Settings: PEL Wide 7905, Demo"}));
+}
+
+// An installed driver older than the medium's blocks the settings dialog.
+TEST(SetupDiskMainDialog, AnotherInstalledVersionGives152) {
+  Lab lab;
+  // The medium now newer than what the lab installed.
+  run("bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " + ::quoted(bin_folder()) + " " + ::quoted(lab.medium) +
+      " --driver-version 1.20.0.0 >/dev/null 2>&1 && bash " + ::quoted(PEL_MEDIUM_CATALOG) + " " + ::quoted(lab.medium));
+  Host host;
+  CUIDiskwrightMainDlg main;
+  main.SetResHandle(host.inst.GetResHandle(), 1033);
+  g_steps.push_back([](HWND h) {
+    pick(h, 1059, "Demo");
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(std::string("after Create: ") + title(h) + (enabled(h, 1040) ? "" : " (folder disabled)"));
+    click(h, IDCANCEL);
+  });
+  EXPECT_EQ(main.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"box: The printer's installed driver is not the version of this "
+                                                "program's driver. Install this program's driver version first.",
+                                                "after Create: Creating Setup Disk"}));
+}
+
+// The settings dialog's checks: a blank name (138), a name with "!" (133),
+// the placeholder port (137) and the placeholder's removal.
+TEST(SetupDiskSettingsDialog, NamePortAndPlaceholder) {
+  Lab lab;
+  Host host;
+  int family = -1;
+  host.model.GetModelNoByInfModel(u"PEL Wide 7905", &family);
+  CUIDiskwrightDlg settings;
+  settings.SetResHandle(host.inst.GetResHandle(), 1033);
+  settings.m_nOS = TzLu_GetOS();
+  settings.m_nModelNo = family;
+  settings.m_strExistPrinter = u"Demo";
+  g_steps.push_back([](HWND h) {
+    const auto ports = list_items(h, 1046, true);
+    note("first port item: " + (ports.empty() ? std::string() : ports[0]));
+    note("comment: " + item(h, 1067));
+    type(h, 1042, "   ");
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    type(h, 1042, "A!B");
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    type(h, 1042, "  Copy  ");
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    // A real port chosen: the placeholder goes.
+    SendDlgItemMessageW(h, 1046, CB_SETCURSEL, 1, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1046, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1046)));
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    const auto ports = list_items(h, 1046, true);
+    for (const auto& p : ports) note("port item: " + p);
+    click(h, IDCANCEL);
+  });
+  EXPECT_EQ(settings.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(g_trace,
+            (std::vector<std::string>{"first port item: (Choose a port)", "comment: The demo printer",
+                                      "box: Type the name of the printer.",
+                                      "box: A printer name may not contain !, \\ or ,.",
+                                      "box: Choose the port of the printer.", "port item: FILE: (Print to File)",
+                                      "port item: " + lab.port + " (Standard TCP/IP Port)"}));
+}
+
+// "Add Port": a path of blanks keeps OK disabled; an existing port in other
+// letter case is refused with 144; a new network path becomes a local port,
+// found by comparison with the ports before.
+TEST(SetupDiskAddPort, NetworkPaths) {
+  Lab lab;
+  Host host;
+  CUISelPortMonitorDlg add;
+  add.SetResHandle(host.inst.GetResHandle(), 1033);
+  g_steps.push_back([](HWND h) {
+    note(IsDlgButtonChecked(h, 1038) == BST_CHECKED ? "Network" : "Others");
+    for (const auto& m : list_items(h, 1027)) note("monitor: " + m);
+    type(h, 1070, "   ");
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    type(h, 1070, "file:");
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    type(h, 1070, "//printhost/queue");
+    click(h, IDOK);
+  });
+  EXPECT_EQ(add.DoModal(nullptr), IDOK);
+  WCHAR port[255] = {}, description[255] = {};
+  add.GetPortInfo(port, description);
+  EXPECT_EQ(n(port), "//printhost/queue");
+  EXPECT_EQ(n(description), "Local Port");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Network", "monitor: LPR Port", "monitor: Local Port",
+                                                "monitor: Standard TCP/IP Port", "OK disabled",
+                                                "box: The port file: exists already."}));
+  EXPECT_NE(lab.tool("pelspool", "list ports").find("//printhost/queue"), std::string::npos);
+}
+
+// "Browse for Printer": every port as "PORT (DESCRIPTION)", OK only with a
+// selection, the bare port name as the answer; the shell's printer browser
+// has nothing to browse and answers cancelled.
+TEST(SetupDiskBrowsePrinter, PortsAndTheShellBrowser) {
+  Lab lab;
+  Host host;
+  CUISelPrinterDlg browse;
+  browse.SetResHandle(host.inst.GetResHandle(), 1033);
+  browse.SetPortFilter(0);
+  const std::string port = lab.port;
+  g_steps.push_back([port](HWND h) {
+    for (const auto& p : list_items(h, 1035)) note(p);
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    const auto items = list_items(h, 1035);
+    SendDlgItemMessageW(h, 1035, LB_SETCURSEL, 1, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1035, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1035)));
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    click(h, IDOK);
+  });
+  EXPECT_EQ(browse.DoModal(nullptr), IDOK);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"FILE: (Print to File)", port + " (Standard TCP/IP Port)", "OK disabled",
+                                                "OK enabled"}));
+  EXPECT_EQ(n(browse.GetPortName().c_str()), port);
+  std::u16string path = u"kept";
+  EXPECT_FALSE(browse.BrowsePrinter(nullptr, path));
+  EXPECT_TRUE(path.empty());
+}
+
+// The folder browser: no preset for a missing or a 246-byte starting
+// folder; a typed 246-byte path disables OK; a missing typed folder is
+// asked for (No keeps the browser open); the new-folder dialog refuses an
+// existing folder (130) and, once it made one, the browser ends with it.
+TEST(SetupDiskFolderBrowser, PresetTypedFoldersAndNewFolder) {
+  Lab lab;
+  Host host;
+  const std::string base = lab.env.dir() / "dest";
+  fs::create_directories(base);
+  std::string deep = base + "/";
+  deep += std::string(246 - deep.size(), 'd');
+  fs::create_directories(deep);
+  for (const std::string& start : {base + "/missing", deep}) {
+    SCOPED_TRACE(start.size());
+    CUISelDirDlg browser;
+    browser.SetResHandle(host.inst.GetResHandle(), 1033);
+    g_steps.push_back([](HWND h) {
+      note("edit: " + item(h, 100));
+      click(h, IDCANCEL);
+    });
+    EXPECT_EQ(browser.Run(nullptr, w(start)), 2);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"edit: ", "edit: "}));
+  g_trace.clear();
+  CUISelDirDlg browser;
+  browser.SetResHandle(host.inst.GetResHandle(), 1033);
+  const std::string missing = base + "/missing";
+  // 245 characters, one of them two bytes long: 246 bytes.
+  std::string typed = base + "/\xc3\xa9";
+  typed += std::string(245 - w(typed).size(), 't');
+  ASSERT_EQ(w(typed).size(), 245u);
+  ASSERT_EQ(typed.size(), 246u);
+  g_steps.push_back([typed](HWND h) {
+    note(title(h) + ": " + item(h, 100));
+    type(h, 100, typed);
+    next(h);
+  });
+  g_steps.push_back([missing](HWND h) {
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    type(h, 100, missing);
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([base](HWND h) {
+    note(std::string("still open: ") + title(h));
+    type(h, 100, base);
+    click(h, 101);
+  });
+  // The new-folder dialog: an existing folder first, then a new one.
+  const std::string made = base + "/made";
+  g_steps.push_back([base, made](HWND h) {
+    note(title(h) + ": " + item(h, 1028));
+    click(h, IDOK);
+    next(h);
+  });
+  g_steps.push_back([made](HWND h) {
+    type(h, 1028, made);
+    click(h, IDOK);
+  });
+  g_answers = {IDNO};
+  EXPECT_EQ(browser.Run(nullptr, w(base)), 1);
+  EXPECT_EQ(n(CUISelDirDlg::GetFolder().c_str()), made);
+  EXPECT_TRUE(fs::is_directory(made));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Browse for Folder: " + base, "OK disabled",
+                                                "box: The folder " + missing + " does not exist. Create it? = No",
+                                                "still open: Browse for Folder", "Folder Creation: " + base,
+                                                "box: The folder " + base + " exists already."}));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// The About box without a picture, as the window layer draws it (the golden
+// PNG read back by libpng pixel for pixel), and with the version text.
+TEST(SetupDiskAboutBox, PictureWithoutBitmap) {
+  Lab lab;
+  Host host;
+  CUIDwrightVersionDlg about;
+  about.SetResHandle(host.inst.GetResHandle(), 1033);
+  std::string png = lab.env.dir() / "about.png";
+  PelFrame frame;
+  g_steps.push_back([&](HWND h) {
+    note(title(h) + ": " + item(h, 1007));
+    pel_render(h, frame);
+    click(h, IDOK);
+  });
+  about.DoModal(nullptr);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"About this tool: Version 9.8.7"}));
+  ASSERT_TRUE(pel_write_png(frame, png));
+  const std::string golden = std::string(PEL_LUUI_TESTDATA) + "/about.png";
+  const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(same_bytes(png, golden)) << "the About box differs from " << golden;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, golden.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  ASSERT_EQ(static_cast<int>(image.width), frame.width);
+  ASSERT_EQ(static_cast<int>(image.height), frame.height);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t rgb = (uint32_t(pixels[3 * i]) << 16) | (uint32_t(pixels[3 * i + 1]) << 8) | pixels[3 * i + 2];
+    ASSERT_EQ(rgb, frame.pixels[i] & 0xFFFFFF) << "pixel " << i;
+  }
+}
+
+}  // namespace

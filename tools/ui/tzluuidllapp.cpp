@@ -1,0 +1,3 @@
+#include "tzluuidllapp.h"
+
+CTzLuUI_DllApp theApp;
