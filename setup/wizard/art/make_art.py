@@ -199,6 +199,61 @@ for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_ma
         ART[ident] = make(state, white)
 
 
+def scroll_skin():
+    """The skinned scroll bars' cells, 17 pixels square, 9 across: vertical up
+    and down arrows, thumb and track, the same four horizontal, the corner;
+    rows normal, hot and pressed."""
+    s = 17
+    p = Picture(9 * s, 3 * s, WHITE)
+    faces = [(0xF0, 0xF0, 0xF0), (0xDA, 0xDA, 0xDA), (0xC4, 0xC4, 0xC4)]
+    thumbs = [(0xB6, 0xB6, 0xB6), TEAL_HOT, TEAL_PRESSED]
+    for row in range(3):
+        y0 = row * s
+        for col in range(9):
+            x0 = col * s
+            if col in (3, 7):
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4))
+            elif col in (2, 6):
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4))
+                if col == 2:
+                    p.rect(x0 + 4, y0, x0 + s - 4, y0 + s, thumbs[row])
+                else:
+                    p.rect(x0, y0 + 4, x0 + s, y0 + s - 4, thumbs[row])
+            elif col == 8:
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4) if row == 0 else (0xE6, 0xE6, 0xE6))
+            else:
+                p.rect(x0, y0, x0 + s, y0 + s, faces[row])
+                glyph = TEXT if row < 2 else WHITE
+                for i in range(4):
+                    for t in range(-i, i + 1):
+                        # The chevron points up, down, left or right.
+                        if col == 0:
+                            p.set(x0 + 8 + t, y0 + 6 + i, glyph)
+                        elif col == 1:
+                            p.set(x0 + 8 + t, y0 + 10 - i, glyph)
+                        elif col == 4:
+                            p.set(x0 + 6 + i, y0 + 8 + t, glyph)
+                        elif col == 5:
+                            p.set(x0 + 10 - i, y0 + 8 + t, glyph)
+    return p
+
+
+# The skinned scroll bars (153 x 51).
+ART[2089] = scroll_skin()
+
+
+def third_look():
+    # The list's third check look: a teal square in the box.
+    p = Picture(22, 22, WHITE)
+    p.rect(2, 2, 20, 20, GREY)
+    p.rect(4, 4, 18, 18, (0xFE, 0xFE, 0xFE))
+    p.rect(7, 7, 15, 15, TEAL)
+    return p
+
+
+ART[2046] = third_look()
+
+
 def pointing_hand():
     """The link cursor's outline: a hand, the index finger up. Returns the
     set of its pixels on a 32 x 32 grid."""
