@@ -4,6 +4,7 @@
 
 #include "classlib/dc.h"
 #include "uxframewnd.h"
+#include "uxlistctrl.h"
 
 namespace UXStyle {
 
@@ -53,6 +54,7 @@ BOOL CUXSkinScrollWnd::Init(CWnd* control, HBITMAP skin) {
     SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(controlEx & ~0x00800000u));
     inner.right -= 1;
     inner.bottom -= 1;
+    if (auto* list = dynamic_cast<CUXListCtrl*>(control)) list->SetBorder(0);
   } else if (controlStyle & WS_BORDER) {
     SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>(controlStyle & ~WS_BORDER));
     style |= WS_BORDER;
@@ -240,9 +242,33 @@ CUXFrameWnd* AttachSkinScroll(CWnd* control, HBITMAP skin, const RECT* margins) 
   auto* frame = new CUXFrameWnd;
   frame->m_bFrame = 1;
   frame->m_wndSkin.m_pOwner = frame;
-  (void)margins;
+  if (auto* list = dynamic_cast<CUXListCtrl*>(CWnd::FromHandlePermanent(control->m_hWnd))) {
+    // A skinned list gets a frame window of its own around the wrapper.
+    frame->m_bFrame = list->HasBorder();
+    frame->m_pList = list;
+    HWND h = list->m_hWnd;
+    const RECT r = rect_in_parent(h);
+    const DWORD listEx = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
+    DWORD ex = WS_EX_CONTROLPARENT | (listEx & WS_EX_CLIENTEDGE);
+    if (listEx & WS_EX_TOOLWINDOW) ex |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(listEx & ~WS_EX_CLIENTEDGE));
+    const DWORD style = WS_CHILD | (::IsWindowVisible(h) ? WS_VISIBLE : 0);
+    if (!frame->CreateEx(ex, nullptr, u"CUXFrameWnd", style, r, CWnd::FromHandle(::GetParent(h)),
+                         static_cast<UINT>(::GetDlgCtrlID(h)))) {
+      delete frame;
+      return nullptr;
+    }
+    ::SetWindowPos(frame->m_hWnd, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetParent(h, frame->m_hWnd);
+    RECT c;
+    frame->GetClientRect(&c);
+    const RECT m = margins ? *margins : RECT{1, 1, 2, 2};
+    ::SetWindowPos(h, nullptr, c.left + m.left, c.top + m.top, c.right - c.left - m.right, c.bottom - c.top - m.bottom,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (!frame->m_wndSkin.Init(control, skin)) {
-    delete frame;
+    if (frame->m_hWnd) ::DestroyWindow(frame->m_hWnd);
+    else delete frame;
     return nullptr;
   }
   return frame;
