@@ -14,6 +14,9 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
       libmspack-dev gcab cabextract mscompress)
 # The rich text reader is checked against two outside readers.
 pkgs+=(pandoc unrtf)
+# The network tree reads SMB shares through Samba's client library; its lab
+# runs smbd as the peer.
+pkgs+=(libsmbclient-dev samba)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
