@@ -148,7 +148,21 @@ LRESULT CUXSkinScrollWnd::HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return result;
 }
 
+// Notifications the wrapped control's own object left go on up.
+static BOOL forward_up(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY && message != WM_COMMAND) return FALSE;
+  HWND parent = ::GetParent(h);
+  if (!parent) return FALSE;
+  *result = SendMessageW(parent, message, wParam, lParam);
+  return TRUE;
+}
+
+BOOL CUXSkinScrollWnd::LimitWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return forward_up(m_hWnd, message, wParam, lParam, result) || CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
 BOOL CUXSkinScrollWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (forward_up(m_hWnd, message, wParam, lParam, result)) return TRUE;
   switch (message) {
     case WM_SIZE: {
       *result = Default();

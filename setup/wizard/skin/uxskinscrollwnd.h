@@ -39,9 +39,15 @@ class CUXSkinScrollWnd : public CWnd {
   void Sync(int bar, CSkinScrollBar& skinned, bool enable);
 
   int m_nScrollWid = 17;
+  // The clip window passes what the control tells its parent on to the
+  // wrapper, and the wrapper to the control's old parent.
+  class LimitWnd : public CWnd {
+   public:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  };
   CSkinScrollBar m_sbHorz;
   CSkinScrollBar m_sbVert;
-  CWnd m_wndLimit;
+  LimitWnd m_wndLimit;
   int m_bOp = 0;
   int m_nAngleType = 1;
   HBITMAP m_hBmpScroll = nullptr;
