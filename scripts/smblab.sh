@@ -12,8 +12,8 @@
 #   smblab.sh --run COMMAND [ARGS...]
 #
 # Starts the peer at 192.0.2.20, runs COMMAND with PEL_SMBLAB=192.0.2.20 and
-# PEL_SMBLAB_PID (smbd's agent, to stop the peer mid-test), and stops the
-# peer; exits with COMMAND's code.
+# PEL_SMBLAB_PIDFILE (smbd's pid file, to pause the peer mid-test), and
+# stops the peer; exits with COMMAND's code.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=()
@@ -90,7 +90,7 @@ agent=$!
 for _ in $(seq 200); do
   if (exec 3<> "/dev/tcp/$ip/445") 2> /dev/null; then
     if [ ${#run[@]} -gt 0 ]; then
-      PEL_SMBLAB=$ip PEL_SMBLAB_PID=$agent "${run[@]}"
+      PEL_SMBLAB=$ip PEL_SMBLAB_PIDFILE=$state/run/smbd.pid "${run[@]}"
       exit $?
     fi
     echo ready

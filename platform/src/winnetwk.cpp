@@ -4,9 +4,12 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -123,7 +126,7 @@ bool url_of(const NetEnum& e, std::string& url) {
   return true;
 }
 
-DWORD read_entries(NetEnum& e) {
+DWORD read_entries_now(NetEnum& e) {
   const Smb& s = smb();
   if (!s.ok) return ERROR_NO_NETWORK;
   std::string url;
@@ -177,6 +180,35 @@ DWORD read_entries(NetEnum& e) {
   }
   s.free_context(ctx, 1);
   return rc;
+}
+
+// The library's own time-out covers its SMB calls but not every name
+// lookup: the listing runs beside the caller, who waits 5 seconds at most;
+// one that takes longer ends on its own and its entries are dropped.
+DWORD read_entries(NetEnum& e) {
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    NetEnum listing;
+    DWORD rc = ERROR_NO_NETWORK;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->listing.type = e.type;
+  shared->listing.displayType = e.displayType;
+  shared->listing.remote = e.remote;
+  std::thread([shared] {
+    const DWORD rc = read_entries_now(shared->listing);
+    std::lock_guard<std::mutex> g(shared->m);
+    shared->rc = rc;
+    shared->done = true;
+    shared->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lk(shared->m);
+  if (!shared->cv.wait_for(lk, std::chrono::milliseconds(kTimeoutMs), [&] { return shared->done; }))
+    return ERROR_NO_NETWORK;
+  e.entries = std::move(shared->listing.entries);
+  return shared->rc;
 }
 #else
 DWORD read_entries(NetEnum&) { return ERROR_NO_NETWORK; }

@@ -57,14 +57,14 @@ void CUXNetworkDestinationSelector::OnCancel() {
   CUXDialog::OnCancel();
 }
 
-int CUXNetworkDestinationSelector::NextInCycle(int from, bool shift) const {
+int CUXNetworkDestinationSelector::NextInCycle(int from, bool shift, bool hasPath) {
   if (!shift) {
     if (from == IDOK) return IDCANCEL;
     if (from == IDCANCEL) return kTreeId;
-    return HasPath() ? IDOK : IDCANCEL;
+    return hasPath ? IDOK : IDCANCEL;
   }
   if (from == IDOK) return kTreeId;
-  if (from == IDCANCEL) return HasPath() ? IDOK : kTreeId;
+  if (from == IDCANCEL) return hasPath ? IDOK : kTreeId;
   return IDCANCEL;
 }
 
@@ -137,7 +137,10 @@ BOOL CUXNetworkDestinationSelector::OnWndMsg(UINT message, WPARAM wParam, LPARAM
       ::InvalidateRect(m_tree.m_hWnd, nullptr, TRUE);
       *result = 0;
       return TRUE;
-    case kNetReset: *result = 0; return TRUE;
+    case kNetReset:
+      m_tree.ResetExpansion();
+      *result = 0;
+      return TRUE;
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
       if (hdr->hwndFrom == m_tree.m_hWnd && hdr->code == TVN_SELCHANGEDW) {

@@ -22,8 +22,10 @@ class CUXNetworkDestinationSelector : public CUXDialog {
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnOK() override;
   void OnCancel() override;
-  // The control Tab moves to from `from` (a control id), with Shift or not.
-  int NextInCycle(int from, bool shift) const;
+  // The control Tab moves to from `from` (a control id), with Shift or not,
+  // while a path is chosen or not.
+  static int NextInCycle(int from, bool shift, bool hasPath);
+  int NextInCycle(int from, bool shift) const { return NextInCycle(from, shift, HasPath()); }
 
   CUXNetworkTreeCtrl m_tree;
   CUXStaticText m_title, m_pathLabel, m_dirLabel;

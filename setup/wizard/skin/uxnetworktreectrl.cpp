@@ -234,9 +234,19 @@ BOOL CUXNetworkTreeCtrl::IsExpansionRunning() const {
 }
 
 void CUXNetworkTreeCtrl::StartWorker(std::unique_ptr<NetworkSearchRequest> request, std::shared_ptr<Worker>& slot) {
-  if (slot) {
-    // The one before has ended (a new request is made only then).
-    if (slot->thread.joinable()) slot->thread.join();
+  if (slot && slot->thread.joinable()) {
+    // The one before has handed its items over (a new request is made only
+    // then); it may still be telling the tree its pass ended, which needs
+    // this thread: it ends on its own.
+    bool done;
+    {
+      std::lock_guard<std::mutex> g(slot->m);
+      done = slot->done;
+    }
+    if (done)
+      slot->thread.join();
+    else
+      slot->thread.detach();
   }
   slot = std::make_shared<Worker>();
   std::shared_ptr<Worker> w = slot;
@@ -344,6 +354,16 @@ void CUXNetworkTreeCtrl::InsertPendingItems(NetworkSearchRequest* request) {
   if (request->parent) Expand(request->parent, TVE_EXPAND);
 }
 
+void CUXNetworkTreeCtrl::ResetExpansion() {
+  m_nMarker = 0;
+  m_bDoubleClick = 0;
+  {
+    std::lock_guard<std::mutex> g(net().lock);
+    net().expansionPending = false;
+  }
+  SetCursor(m_hNormal);
+}
+
 BOOL CUXNetworkTreeCtrl::GetSelectedNetworkPath(CString& path) {
   HTREEITEM caret = GetSelectedItem();
   auto* d = caret ? reinterpret_cast<ShellItemData*>(GetItemData(caret)) : nullptr;
@@ -384,7 +404,7 @@ BOOL CUXNetworkTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
             pending = net().expansionPending;
           }
           if (!(GetItemState(item, TVIS_EXPANDEDONCE) & TVIS_EXPANDEDONCE) && d && m_items.count(d) && d->network) {
-            if (pending || IsExpansionRunning()) {
+            if (pending) {
               // One listing at a time: this node opens once that one is in.
               *result = TRUE;
             } else {

@@ -56,6 +56,8 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   // Stops the workers: the running flag goes to 0 and each is waited for.
   void StopWorkers();
   BOOL IsExpansionRunning() const;
+  // The reset message's work: no expansion marked or pending, the normal cursor.
+  void ResetExpansion();
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
