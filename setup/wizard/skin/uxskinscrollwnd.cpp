@@ -44,7 +44,8 @@ BOOL CUXSkinScrollWnd::Init(CWnd* control, HBITMAP skin) {
   const RECT outer = rect_in_parent(h);
   RECT inner{0, 0, outer.right - outer.left, outer.bottom - outer.top};
   DWORD style = WS_CHILD | 0x100;
-  if (::IsWindowVisible(h)) style |= WS_VISIBLE;
+  // Its own visibility: a page wraps its controls before it is shown itself.
+  if (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) style |= WS_VISIBLE;
   const DWORD controlEx = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
   DWORD ex = (controlEx & WS_EX_TOOLWINDOW) ? WS_EX_TOOLWINDOW | WS_EX_TOPMOST : 0;
   const DWORD controlStyle = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
@@ -266,7 +267,7 @@ CUXFrameWnd* AttachSkinScroll(CWnd* control, HBITMAP skin, const RECT* margins) 
     DWORD ex = WS_EX_CONTROLPARENT | (listEx & WS_EX_CLIENTEDGE);
     if (listEx & WS_EX_TOOLWINDOW) ex |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(listEx & ~WS_EX_CLIENTEDGE));
-    const DWORD style = WS_CHILD | (::IsWindowVisible(h) ? WS_VISIBLE : 0);
+    const DWORD style = WS_CHILD | (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE ? WS_VISIBLE : 0);
     if (!frame->CreateEx(ex, nullptr, u"CUXFrameWnd", style, r, CWnd::FromHandle(::GetParent(h)),
                          static_cast<UINT>(::GetDlgCtrlID(h)))) {
       delete frame;
