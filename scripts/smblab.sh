@@ -79,11 +79,28 @@ CONF
 agent=""
 cleanup() {
   [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
+  # smbd starts its RPC helpers on demand and they outlive it: ours end by
+  # the ids in their pid files.
+  local f p
+  for f in "$state"/run/*.pid; do
+    [ -f "$f" ] || continue
+    p=$(cat "$f" 2> /dev/null)
+    case "$p" in ''|*[!0-9]*) continue ;; esac
+    kill -TERM "$p" 2> /dev/null
+  done
+  for f in "$state"/run/*.pid; do
+    [ -f "$f" ] || continue
+    p=$(cat "$f" 2> /dev/null)
+    case "$p" in ''|*[!0-9]*) continue ;; esac
+    for _ in $(seq 50); do kill -0 "$p" 2> /dev/null || break; sleep 0.05; done
+  done
   rm -rf "$state"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
-bash "$here/netlab.sh" --agent "$address" -- "$smbd" --foreground --no-process-group --debug-stdout \
+# smbd leads a process group of its own: at its end it stops that group (its
+# RPC helpers), which must not be this script's.
+bash "$here/netlab.sh" --agent "$address" -- "$smbd" --foreground --debug-stdout \
   --configfile="$state/smb.conf" > "$state/smbd.out" 2>&1 &
 agent=$!
 # Ready once the port answers.
