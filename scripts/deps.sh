@@ -17,6 +17,9 @@ pkgs+=(pandoc unrtf)
 # Setup disks: ISO images (xorriso, isoinfo of genisoimage) and elevation
 # through polkit (pkexec, polkitd).
 pkgs+=(xorriso genisoimage pkexec polkitd)
+# The network tree reads SMB shares through Samba's client library; its lab
+# runs smbd as the peer.
+pkgs+=(libsmbclient-dev samba)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -35,6 +35,7 @@ constexpr Text kTexts[] = {
     {ERROR_SHARING_VIOLATION, u"The file is in use by another process.\r\n"},
     {ERROR_HANDLE_EOF, u"The end of the file was reached.\r\n"},
     {ERROR_NOT_SUPPORTED, u"The request is not supported.\r\n"},
+    {ERROR_BAD_NETPATH, u"The network path was not found.\r\n"},
     {ERROR_FILE_EXISTS, u"The file already exists.\r\n"},
     {ERROR_INVALID_PARAMETER, u"A parameter is not valid.\r\n"},
     {ERROR_BUFFER_OVERFLOW, u"The buffer is too small for the data.\r\n"},

@@ -61,6 +61,27 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
   return TRUE;
 }
 
+BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id) {
+  static const WCHAR* plain = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"PelAfxWnd";
+    RegisterClassW(&wc);
+    return u"PelAfxWnd";
+  }();
+  if (m_hWnd) return FALSE;
+  HWND h = CreateWindowExW(exStyle, className ? className : plain, windowName ? windowName : u"", style, rect.left,
+                           rect.top, rect.right - rect.left, rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  if (!h) return FALSE;
+  if (!SubclassWindow(h)) {
+    ::DestroyWindow(h);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   HWND item = parent ? ::GetDlgItem(parent->m_hWnd, static_cast<int>(id)) : nullptr;
   return item && SubclassWindow(item);

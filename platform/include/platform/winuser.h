@@ -450,6 +450,10 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
 HWND GetParent(HWND hwnd);
+// Moves a child window under another parent, at the bottom of its children,
+// keeping its rectangle's numbers (now in the new parent's client area).
+// Only child windows move, and never under themselves or a descendant.
+HWND SetParent(HWND child, HWND parent);
 HWND GetWindow(HWND hwnd, UINT cmd);
 // The first child in z-order (GW_CHILD); with no window, the topmost top level.
 HWND GetTopWindow(HWND hwnd);

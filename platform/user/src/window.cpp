@@ -537,6 +537,26 @@ extern "C" HWND GetParent(HWND h) {
   return w->parent ? w->parent : w->owner;
 }
 
+extern "C" HWND SetParent(HWND h, HWND parent) {
+  Window* w = find(h);
+  Window* p = find(parent);
+  if (!w || !p || !(w->style & WS_CHILD) || h == parent || IsChild(h, parent)) {
+    SetLastError(w && p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  HWND old = w->parent;
+  if (old == parent) return old;
+  if (IsWindowVisible(h)) mark_dirty(old);
+  if (Window* o = find(old)) {
+    auto& k = o->children;
+    k.erase(std::remove(k.begin(), k.end(), h), k.end());
+  }
+  w->parent = parent;
+  p->children.push_back(h);
+  mark_dirty(h);
+  return old;
+}
+
 extern "C" HWND GetAncestor(HWND h, UINT flags) {
   Window* w = find(h);
   if (!w) return nullptr;

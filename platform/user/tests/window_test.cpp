@@ -142,6 +142,24 @@ TEST_F(WindowQueue, DestroyOrderAndHooks) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(WindowQueue, SetParentMovesAChildAndItsDestructionFollows) {
+  HWND c = CreateWindowExW(0, u"PelTestWindow", u"", WS_CHILD | WS_VISIBLE, 3, 4, 5, 5, a, reinterpret_cast<HMENU>(3),
+                           nullptr, nullptr);
+  EXPECT_EQ(SetParent(c, b), a);
+  EXPECT_EQ(GetParent(c), b);
+  EXPECT_EQ(GetDlgItem(b, 3), c);
+  EXPECT_EQ(GetDlgItem(a, 3), nullptr);
+  RECT r{};
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r.left, 13) << "the same numbers, now in b's client area";
+  EXPECT_EQ(SetParent(b, c), nullptr) << "never under its own descendant";
+  EXPECT_EQ(SetParent(top, a), nullptr) << "a top-level window stays one";
+  log.clear();
+  DestroyWindow(b);
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_EQ(log, (std::vector<std::string>{"destroy 2", "destroy 3", "ncdestroy 3", "ncdestroy 2"}));
+}
+
 TEST_F(WindowQueue, WindowLongsAndText) {
   EXPECT_EQ(GetWindowLongPtrW(a, GWLP_ID), 1);
   EXPECT_EQ(GetParent(a), top);

@@ -199,6 +199,114 @@ for ids, make, white in ((RADIO_DARK, radio_mark, False), (RADIO_WHITE, radio_ma
         ART[ident] = make(state, white)
 
 
+def scroll_skin():
+    """The skinned scroll bars' cells, 17 pixels square, 9 across: vertical up
+    and down arrows, thumb and track, the same four horizontal, the corner;
+    rows normal, hot and pressed."""
+    s = 17
+    p = Picture(9 * s, 3 * s, WHITE)
+    faces = [(0xF0, 0xF0, 0xF0), (0xDA, 0xDA, 0xDA), (0xC4, 0xC4, 0xC4)]
+    thumbs = [(0xB6, 0xB6, 0xB6), TEAL_HOT, TEAL_PRESSED]
+    for row in range(3):
+        y0 = row * s
+        for col in range(9):
+            x0 = col * s
+            if col in (3, 7):
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4))
+            elif col in (2, 6):
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4))
+                if col == 2:
+                    p.rect(x0 + 4, y0, x0 + s - 4, y0 + s, thumbs[row])
+                else:
+                    p.rect(x0, y0 + 4, x0 + s, y0 + s - 4, thumbs[row])
+            elif col == 8:
+                p.rect(x0, y0, x0 + s, y0 + s, (0xF4, 0xF4, 0xF4) if row == 0 else (0xE6, 0xE6, 0xE6))
+            else:
+                p.rect(x0, y0, x0 + s, y0 + s, faces[row])
+                glyph = TEXT if row < 2 else WHITE
+                for i in range(4):
+                    for t in range(-i, i + 1):
+                        # The chevron points up, down, left or right.
+                        if col == 0:
+                            p.set(x0 + 8 + t, y0 + 6 + i, glyph)
+                        elif col == 1:
+                            p.set(x0 + 8 + t, y0 + 10 - i, glyph)
+                        elif col == 4:
+                            p.set(x0 + 6 + i, y0 + 8 + t, glyph)
+                        elif col == 5:
+                            p.set(x0 + 10 - i, y0 + 8 + t, glyph)
+    return p
+
+
+# The skinned scroll bars (153 x 51).
+ART[2089] = scroll_skin()
+
+
+def third_look():
+    # The list's third check look: a teal square in the box.
+    p = Picture(22, 22, WHITE)
+    p.rect(2, 2, 20, 20, GREY)
+    p.rect(4, 4, 18, 18, (0xFE, 0xFE, 0xFE))
+    p.rect(7, 7, 15, 15, TEAL)
+    return p
+
+
+ART[2046] = third_look()
+
+
+KEY = (0xFF, 0x00, 0xFF)
+FOLDER = (0xE8, 0xB8, 0x4A)
+FOLDER_DARK = (0xB8, 0x88, 0x2A)
+
+
+def tree_icons():
+    """The folder and network trees' small icons, 16 x 16 each in one strip
+    keyed on magenta: folder, open folder, home, disk, network, server,
+    share, printer share."""
+    p = Picture(8 * 16, 16, KEY)
+
+    def folder(x0, open_):
+        p.rect(x0 + 1, 3, x0 + 7, 5, FOLDER_DARK)
+        p.rect(x0 + 1, 5, x0 + 15, 14, FOLDER)
+        if open_:
+            p.rect(x0 + 3, 8, x0 + 16, 14, FOLDER_DARK)
+            p.rect(x0 + 4, 9, x0 + 15, 13, FOLDER)
+    folder(0, False)
+    folder(16, True)
+    # Home: a house.
+    for i in range(7):
+        p.rect(32 + 8 - i, 1 + i, 32 + 9 + i, 2 + i, TEAL)
+    p.rect(32 + 3, 8, 32 + 14, 15, TEAL)
+    p.rect(32 + 7, 10, 32 + 10, 15, WHITE)
+    # Disk: a flat box with a light.
+    p.rect(48 + 1, 5, 48 + 15, 12, GREY)
+    p.rect(48 + 2, 6, 48 + 14, 11, LIGHT)
+    p.rect(48 + 11, 9, 48 + 13, 10, TEAL)
+    # Network: three linked screens.
+    for x0 in (64 + 1, 64 + 9):
+        p.rect(x0, 9, x0 + 6, 14, GREY)
+    p.rect(64 + 5, 1, 64 + 11, 6, TEAL)
+    p.rect(64 + 7, 6, 64 + 9, 9, TEXT)
+    p.rect(64 + 3, 8, 64 + 13, 9, TEXT)
+    # Server: a tower.
+    p.rect(80 + 4, 1, 80 + 12, 15, GREY)
+    for y in (3, 6, 9):
+        p.rect(80 + 6, y, 80 + 10, y + 1, WHITE)
+    # Share: a folder under a cable.
+    folder(96, False)
+    p.rect(96 + 7, 13, 96 + 9, 16, TEXT)
+    p.rect(96 + 3, 15, 96 + 13, 16, TEXT)
+    # Printer share: a printer under a cable.
+    p.rect(112 + 4, 1, 112 + 12, 5, WHITE)
+    p.rect(112 + 1, 5, 112 + 15, 11, GREY)
+    p.rect(112 + 4, 9, 112 + 12, 13, WHITE)
+    p.rect(112 + 3, 15, 112 + 13, 16, TEXT)
+    return p
+
+
+ART[2110] = tree_icons()
+
+
 def pointing_hand():
     """The link cursor's outline: a hand, the index finger up. Returns the
     set of its pixels on a 32 x 32 grid."""

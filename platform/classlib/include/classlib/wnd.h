@@ -36,6 +36,11 @@ class CWnd {
   HWND GetSafeHwnd() const { return m_hWnd; }
   operator HWND() const { return m_hWnd; }  // NOLINT
 
+  // Creates a window and subclasses it (after WM_CREATE: creation messages
+  // reach the class's procedure only). A null class is a plain one of the
+  // library's, painting nothing of its own.
+  BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id);
   BOOL SubclassWindow(HWND hwnd);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   HWND UnsubclassWindow();

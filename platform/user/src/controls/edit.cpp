@@ -176,7 +176,23 @@ void paint(HWND h, HDC dc) {
   GetClientRect(h, &rc);
   bool enabled = IsWindowEnabled(h);
   bool readOnly = w->style & ES_READONLY;
-  draw::fill(dc, rc, enabled && !readOnly ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
+  // The parent may answer WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC for a read-only
+  // or disabled field) with the background's brush and the text colour it
+  // set in the DC.
+  const COLORREF plain = enabled ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
+  HBRUSH brush = nullptr;
+  COLORREF answered = plain;
+  if (w->parent) {
+    SetTextColor(dc, plain);
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(w->parent, enabled && !readOnly ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                                                  reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+    answered = SetTextColor(dc, plain);
+    if (!(w = find(h))) return;
+  }
+  if (brush)
+    FillRect(dc, &rc, brush);
+  else
+    draw::fill(dc, rc, enabled && !readOnly ? draw::sys_color(COLOR_WINDOW) : draw::sys_color(COLOR_BTNFACE));
   if ((w->exStyle & WS_EX_CLIENTEDGE) || (w->style & WS_BORDER)) draw::edge(dc, rc, true, true);
   draw::Font f = font_of_window(h);
   std::u16string s = shown_text(h, e);
@@ -188,7 +204,7 @@ void paint(HWND h, HDC dc) {
                         ? RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2}
                         : inner;
   bool focused = GetFocus() == h;
-  COLORREF color = enabled ? draw::sys_color(COLOR_WINDOWTEXT) : draw::sys_color(COLOR_GRAYTEXT);
+  COLORREF color = brush ? answered : plain;
   if (w->style & ES_MULTILINE) {
     int y = inner.top;
     size_t start = 0;

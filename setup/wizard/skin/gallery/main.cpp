@@ -1,5 +1,6 @@
-// pelskin_gallery [--lang 1041] [--tips] [--trace FILE]: the skin's controls
-// on one page, or (--tips) the page of three tooltips, in a window
+// pelskin_gallery [--lang 1041] [--tips | --lists] [--trace FILE]: the skin's
+// controls on one page, or (--tips) the page of three tooltips, or (--lists)
+// the page of lists, fields, bars, trees and the network selector, in a window
 // (PEL_UI=gtk) or as pictures (PEL_UI=png:DIR); ends with the page. The
 // trace notes what the user does, a line at a time.
 #include <cstdio>
@@ -7,18 +8,24 @@
 #include <cstring>
 
 #include "gallery.h"
+#include "listpage.h"
 #include "tippage.h"
 #include "uxskin.h"
 
 int main(int argc, char** argv) {
-  bool tips = false;
+  bool tips = false, lists = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--tips")) tips = true;
+    if (!std::strcmp(argv[i], "--lists")) lists = true;
     if (i + 1 < argc && !std::strcmp(argv[i], "--lang"))
       UXStyle::SetUILanguage(static_cast<WORD>(std::atoi(argv[i + 1])));
   }
   if (tips) {
     CGalleryTipsDlg dlg;
+    return dlg.DoModal() == -1 ? 1 : 0;
+  }
+  if (lists) {
+    CGalleryListsDlg dlg;
     return dlg.DoModal() == -1 ? 1 : 0;
   }
   CGalleryDlg dlg;

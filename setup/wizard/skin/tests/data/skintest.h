@@ -27,3 +27,16 @@
 #define IDC_KEEP 404
 #define IDC_RNEXT 405
 #define IDC_PLAIN 406
+#define IDD_FIELDS 500
+#define IDC_FIELD 501
+#define IDC_FIELD2 502
+#define IDC_COMBO3 503
+#define IDC_COMBO8 504
+#define IDC_FIELD_OFF 505
+#define IDD_BARS 600
+#define IDC_BAR 601
+#define IDC_RICH 602
+#define IDC_BAR_TEXT 603
+#define IDD_LISTS 700
+#define IDC_LIST 701
+#define IDC_LIST_PLAIN 702

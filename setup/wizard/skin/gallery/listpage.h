@@ -1,0 +1,33 @@
+// The gallery's second page: a list with separators and check boxes in
+// skinned scroll bars, edit boxes, combo boxes, a progress bar, a rich edit,
+// the folder tree and a button that opens the network destination selector
+// (what it returns is traced on standard output: "network PATH" or
+// "network cancelled").
+#pragma once
+#include "classlib/bitmap.h"
+#include "folderstreectrlex.h"
+#include "uxbutton.h"
+#include "uxcombobox.h"
+#include "uxdialog.h"
+#include "uxeditbox.h"
+#include "uxlistctrl.h"
+#include "uxprogressbar.h"
+#include "uxrichedit.h"
+
+constexpr int kListPageNetworkButton = 5300;
+
+class CGalleryListsDlg : public UXStyle::CUXDialog {
+ public:
+  CGalleryListsDlg();
+  BOOL OnInitDialog() override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  UXStyle::CUXListCtrl list;
+  UXStyle::CUXEditBox edit, clearEdit;
+  UXStyle::CUXComboBox shortCombo, longCombo;
+  UXStyle::CUXProgressBar progress;
+  UXStyle::CUXRichEdit rich;
+  UXStyle::CFoldersTreeCtrlEx folders;
+  UXStyle::CUXButton network;
+  CBitmap scrollSkin;
+};

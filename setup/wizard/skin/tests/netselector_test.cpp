@@ -1,0 +1,155 @@
+// The network destination selector: the Tab cycle as one table, and in the
+// SMB lab (scripts/smblab.sh) the server of the start path with its shares
+// (no IPC$), a share's folders, Apply enabled by a share and returning its
+// UNC path, and closing while the peer hangs within 3.5 seconds.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "skin_harness.h"
+#include "uxnetworkdestinationselector.h"
+
+namespace {
+
+using skintest::Key;
+using skintest::Pump;
+using UXStyle::CUXNetworkDestinationSelector;
+
+class SelectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Outside the lab the tree starts from no server, so nothing waits for one.
+    const char* ip = std::getenv("PEL_SMBLAB");
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!ip && name != "TabCycle") GTEST_SKIP() << "outside the SMB lab";
+    const std::string server = ip ? ip : "";
+    start = ip ? u"\\\\" + std::u16string(server.begin(), server.end()) : u"";
+    dlg.m_strPath = CString(start.c_str());
+    dlg.m_strTitle = CString(u"Select destination");
+    ASSERT_TRUE(dlg.Create(CUXNetworkDestinationSelector::kTemplate));
+    dlg.ShowWindow(SW_SHOW);
+    Pump();
+  }
+  void TearDown() override {
+    if (dlg.m_hWnd) dlg.DestroyWindow();
+  }
+  // Pumps until `ready` holds, for the workers' results.
+  template <typename F>
+  bool Until(F ready, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Sleep(10);
+      Pump();
+    }
+    return true;
+  }
+  HTREEITEM Child(HTREEITEM parent, const std::u16string& text) {
+    for (HTREEITEM c = dlg.m_tree.GetChildItem(parent); c; c = dlg.m_tree.GetNextSiblingItem(c))
+      if (dlg.m_tree.GetItemText(c).str() == text) return c;
+    return nullptr;
+  }
+  std::vector<std::u16string> Children(HTREEITEM parent) {
+    std::vector<std::u16string> out;
+    for (HTREEITEM c = dlg.m_tree.GetChildItem(parent); c; c = dlg.m_tree.GetNextSiblingItem(c))
+      out.push_back(dlg.m_tree.GetItemText(c).str());
+    return out;
+  }
+  HTREEITEM Server() {
+    HTREEITEM network = nullptr, server = nullptr;
+    Until([&] { return (network = dlg.m_tree.GetRootItem()) != nullptr; });
+    if (!network) return nullptr;
+    Until([&] { return (server = Child(network, start.substr(2))) != nullptr; });
+    if (!server) {
+      ADD_FAILURE() << "network node " << dlg.m_tree.GetItemText(network).GetLength() << " children "
+                    << Children(network).size() << " state " << dlg.m_tree.GetItemState(network, 0xFFFF)
+                    << " running " << dlg.m_tree.IsExpansionRunning();
+    }
+    return server;
+  }
+  void Select(HTREEITEM item) {
+    dlg.m_tree.SelectItem(item);
+    Pump();
+  }
+  skintest::SkinResources resources;
+  CUXNetworkDestinationSelector dlg;
+  std::u16string start;
+};
+
+TEST_F(SelectorTest, TabCycle) {
+  struct Row {
+    int from;
+    bool shift, path;
+    int to;
+  } rows[] = {
+      {IDOK, false, false, IDCANCEL}, {IDOK, false, true, IDCANCEL}, {IDCANCEL, false, false, 2008},
+      {IDCANCEL, false, true, 2008},  {2008, false, false, IDCANCEL}, {2008, false, true, IDOK},
+      {IDOK, true, false, 2008},      {IDOK, true, true, 2008},       {IDCANCEL, true, false, 2008},
+      {IDCANCEL, true, true, IDOK},   {2008, true, false, IDCANCEL},  {2008, true, true, IDCANCEL},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(CUXNetworkDestinationSelector::NextInCycle(r.from, r.shift, r.path), r.to)
+        << r.from << (r.shift ? " shift" : "") << (r.path ? " path" : "");
+  // The keys themselves, without a path: Cancel, the tree, Cancel again.
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDCANCEL) << "the focus starts on Cancel";
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), dlg.m_tree.m_hWnd);
+  Key(VK_TAB);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDCANCEL) << "no path: the tree leads to Cancel";
+  EXPECT_FALSE(dlg.m_apply.IsWindowEnabled()) << "Apply waits for a share or folder";
+}
+
+TEST_F(SelectorTest, LabServerSharesFoldersAndApply) {
+  if (start.empty()) GTEST_SKIP() << "outside the SMB lab";
+  HTREEITEM server = Server();
+  ASSERT_NE(server, nullptr) << "the start path's server";
+  Select(server);
+  EXPECT_FALSE(dlg.m_apply.IsWindowEnabled()) << "a server has no path";
+  dlg.m_tree.Expand(server, TVE_EXPAND);
+  ASSERT_TRUE(Until([&] { return Children(server).size() >= 2; }));
+  EXPECT_EQ(Children(server), (std::vector<std::u16string>{u"lab-files", u"lab-printer"})) << "IPC$ is not shown";
+  HTREEITEM files = Child(server, u"lab-files");
+  dlg.m_tree.Expand(files, TVE_EXPAND);
+  ASSERT_TRUE(Until([&] { return Children(files).size() >= 3; }));
+  EXPECT_EQ(Children(files), (std::vector<std::u16string>{u"alpha", u"beta", u"gamma"}));
+  // Tab from the tree goes to Apply once a path is chosen.
+  Select(Child(files, u"beta"));
+  EXPECT_TRUE(dlg.m_apply.IsWindowEnabled());
+  EXPECT_EQ(dlg.NextInCycle(2008, false), IDOK);
+  EXPECT_EQ(dlg.NextInCycle(IDCANCEL, true), IDOK);
+  Select(Child(server, u"lab-printer"));
+  ASSERT_TRUE(dlg.m_apply.IsWindowEnabled());
+  dlg.m_apply.SendMessage(BM_CLICK);
+  Pump();
+  EXPECT_EQ(dlg.m_strPath.str(), start + u"\\lab-printer");
+}
+
+TEST_F(SelectorTest, ClosingWhileThePeerHangsReturnsWithin3500Ms) {
+  const char* pidfile = std::getenv("PEL_SMBLAB_PIDFILE");
+  if (start.empty() || !pidfile) GTEST_SKIP() << "outside the SMB lab";
+  HTREEITEM server = Server();
+  ASSERT_NE(server, nullptr);
+  int pid = 0;
+  std::ifstream(pidfile) >> pid;
+  ASSERT_GT(pid, 1);
+  // Our own smbd, by its id: it answers nothing while stopped.
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  dlg.m_tree.Expand(server, TVE_EXPAND);
+  Pump();
+  EXPECT_TRUE(dlg.m_tree.IsExpansionRunning());
+  const auto begin = std::chrono::steady_clock::now();
+  dlg.DestroyWindow();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+  ::kill(pid, SIGCONT);
+  EXPECT_LT(took.count(), 3500) << "the worker is left to finish on its own";
+  // Its late results find no window.
+  for (int i = 0; i < 60; ++i) {
+    Sleep(100);
+    Pump();
+  }
+}
+
+}  // namespace
