@@ -53,13 +53,6 @@ bool wholeNumber(const std::u16string& t, long long* out) {
   return true;
 }
 
-std::u16string trimmed(const std::u16string& t) {
-  size_t b = t.find_first_not_of(u" \t\r\n");
-  if (b == std::u16string::npos) return {};
-  size_t e = t.find_last_not_of(u" \t\r\n");
-  return t.substr(b, e - b + 1);
-}
-
 std::u16string fileOf(const std::u16string& path) {
   size_t cut = path.find_last_of(u"\\/");
   return cut == std::u16string::npos ? path : path.substr(cut + 1);
@@ -223,7 +216,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
   const std::u16string pin = setting.GetText(u"PinDummy", u"");
   if (!pin.empty() && pin.size() < 50) {
     std::string bytes;
-    pel::wide_to_multibyte(CP_ACP, trimmed(pin), bytes);
+    pel::wide_to_multibyte(CP_ACP, Trimmed(pin), bytes);
     if (bytes.size() > kPinField) {
       traceCut(u"Setting", u"PinDummy", bytes.size(), kPinField);
       bytes.resize(kPinField);
@@ -255,7 +248,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
     std::u16string v = language.GetText(u"lan" + decimal(n), u"");
     if (v.empty()) break;
     long long id;
-    if (wholeNumber(trimmed(v), &id) && id > 0 && id <= 0x7FFFFFFF) languages.push_back(static_cast<int32_t>(id));
+    if (wholeNumber(Trimmed(v), &id) && id > 0 && id <= 0x7FFFFFFF) languages.push_back(static_cast<int32_t>(id));
   }
 
   const int32_t os = GetOSVersion();

@@ -10,13 +10,6 @@ namespace {
 
 constexpr size_t kField = 259;
 
-std::u16string trimmed(const std::u16string& t) {
-  size_t b = t.find_first_not_of(u" \t\r\n");
-  if (b == std::u16string::npos) return {};
-  size_t e = t.find_last_not_of(u" \t\r\n");
-  return t.substr(b, e - b + 1);
-}
-
 
 // The words looked for in PDL, in reading order, with their slots.
 const struct {
@@ -78,7 +71,7 @@ void CPrinterInfo::Load(const std::u16string& strip) {
     singleModel_ = true;
     const std::u16string section = u"Unspecified Model";
     DriverModelEntry e;
-    e.displayName = trimmed(section);
+    e.displayName = Trimmed(section);
     const std::u16string pdl = text(section, u"PDL");
     if (!pdl.empty()) e.sectionName = text(section, pdl);
     e.manufacturer = text(section, u"Manufacturer");
@@ -107,7 +100,7 @@ void CPrinterInfo::Load(const std::u16string& strip) {
     DriverModelEntry e;
     e.sectionName = text(u"Setting", name);
     size_t first = e.sectionName.find_first_not_of(strip);
-    e.displayName = trimmed(first == std::u16string::npos ? std::u16string() : e.sectionName.substr(first));
+    e.displayName = Trimmed(first == std::u16string::npos ? std::u16string() : e.sectionName.substr(first));
     if (!models_.count(e.sectionName)) {
       const std::u16string& section = e.sectionName;
       const std::u16string pdl = text(section, u"PDL");

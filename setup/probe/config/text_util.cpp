@@ -202,4 +202,16 @@ BOOL IsPjlQuotedValue(const std::u16string& text) {
   return TRUE;
 }
 
+std::u16string Trimmed(const std::u16string& text) {
+  const size_t b = text.find_first_not_of(u" \t\r\n");
+  if (b == std::u16string::npos) return {};
+  return text.substr(b, text.find_last_not_of(u" \t\r\n") - b + 1);
+}
+
+std::u16string FieldText(const WCHAR* field, size_t count) {
+  size_t len = 0;
+  while (len < count && field[len]) ++len;
+  return std::u16string(reinterpret_cast<const char16_t*>(field), len);
+}
+
 }  // namespace probe

@@ -40,6 +40,10 @@ std::string Utf8Of(const std::u16string& text);
 std::u16string Utf16Of(const std::string& text);
 // Equal but for the case of the ASCII letters ("on" equals "ON").
 bool EqualsNoCase(const std::u16string& a, const std::u16string& b);
+// Without the blanks, tabs and line ends at either end.
+std::u16string Trimmed(const std::u16string& text);
+// A fixed-size text field of a record: up to its first terminator or its end.
+std::u16string FieldText(const WCHAR* field, size_t count);
 
 // TRUE when a text may stand between the double quotes of a PJL line: no
 // quote and no control character, so it can neither end its value nor its

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/text_util.h"
 #include "platform/winfile.h"
 #include "platform/winsysinfo.h"
 #include "protocol/answer_buffer.h"
@@ -388,33 +389,6 @@ BOOL CCommunicationIml::nextTarget(WCHAR* buffer, DWORD bytes, DWORD* needed) {
   ++position_;
   return TRUE;
 }
-namespace {
-
-std::u16string fieldText(const WCHAR* w, size_t n) {
-  size_t len = 0;
-  while (len < n && w[len]) ++len;
-  return std::u16string(reinterpret_cast<const char16_t*>(w), len);
-}
-
-char16_t lowerChar(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool equalNoCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerChar(a[i]) != lowerChar(b[i])) return false;
-  return true;
-}
-
-std::u16string trimmedText(const std::u16string& s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
-
 BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD bytes, DWORD* needed) {
   static const char16_t kName[] = u"CCommunicationIml::SetTarget";
   trace(u"%s start", kName);
@@ -431,8 +405,8 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD byt
   }
   if (!parser.XMLSetTarget(std::u16string(reinterpret_cast<const char16_t*>(request)), info)) return FALSE;
   selectedTarget_ = info;
-  const std::u16string model = fieldText(info.modelName, 255), mac = fieldText(info.macText, 255),
-                       ipv4 = fieldText(info.ipv4Text, 255), ipv6 = fieldText(info.ipv6Text, 255);
+  const std::u16string model = FieldText(info.modelName, 255), mac = FieldText(info.macText, 255),
+                       ipv4 = FieldText(info.ipv4Text, 255), ipv6 = FieldText(info.ipv6Text, 255);
   const std::u16string maker = settings_ ? settings_->manufacturer : std::u16string();
   // The chosen printer is the only selected one: settings go to it alone.
   const auto select = [this](size_t index) {
@@ -448,14 +422,14 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* request, WCHAR* buffer, DWORD byt
   for (size_t i = 0; i < found_.size(); ++i) {
     const DeviceEntry& e = found_[i];
     std::u16string trimmedModel = e.modelName;
-    if (!equalNoCase(e.modelListName, u"Unspecified Model") && !maker.empty())
+    if (!EqualsNoCase(e.modelListName, u"Unspecified Model") && !maker.empty())
       for (size_t at; (at = trimmedModel.find(maker)) != std::u16string::npos;) trimmedModel.erase(at, maker.size());
-    trimmedModel = trimmedText(trimmedModel);
+    trimmedModel = Trimmed(trimmedModel);
     const std::u16string macForm = macText(e.macAddress);
     const std::u16string address = e.ipv4Address.empty() ? e.ipv6Address : e.ipv4Address;
-    const bool addressMatch = equalNoCase(address, ipv4) || equalNoCase(address, ipv6);
-    if (e.found && (equalNoCase(e.modelName, model) || equalNoCase(trimmedModel, model)) &&
-        equalNoCase(macForm, mac) && addressMatch) {
+    const bool addressMatch = EqualsNoCase(address, ipv4) || EqualsNoCase(address, ipv6);
+    if (e.found && (EqualsNoCase(e.modelName, model) || EqualsNoCase(trimmedModel, model)) &&
+        EqualsNoCase(macForm, mac) && addressMatch) {
       select(i);
       trace(u"%s end", kName);
       return TRUE;

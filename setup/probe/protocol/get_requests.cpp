@@ -20,12 +20,6 @@ namespace probe {
 
 namespace {
 
-std::u16string fieldText(const WCHAR* w, size_t n) {
-  size_t len = 0;
-  while (len < n && w[len]) ++len;
-  return std::u16string(reinterpret_cast<const char16_t*>(w), len);
-}
-
 struct PdlWord {
   const char16_t* word;
   PdlSlot slot;
@@ -159,7 +153,7 @@ BOOL CCommunicationIml::Get(const WCHAR* request, WCHAR* buffer, DWORD bytes, DW
     }
     case 12: built = availableWirelessProfile(&document); break;
     case 15:
-      built = printer_ ? BuildInfoXml(pdlList(printer_->Info(), fieldText(selectedTarget_.modelName, 255)), document)
+      built = printer_ ? BuildInfoXml(pdlList(printer_->Info(), FieldText(selectedTarget_.modelName, 255)), document)
                        : FALSE;
       break;
     case 16: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/text_util.h"
 #include "protocol/communication.h"
 
 namespace probe {
@@ -25,12 +26,6 @@ bool sameNoCase(const std::u16string& a, const std::u16string& b) {
 std::u16string withoutQuotes(std::u16string s) {
   s.erase(std::remove(s.begin(), s.end(), u'"'), s.end());
   return s;
-}
-
-std::u16string fieldText(const WCHAR* w, size_t n) {
-  size_t len = 0;
-  while (len < n && w[len]) ++len;
-  return std::u16string(w, len);
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ BOOL CCommunicationIml::InstallPrinterDriver(InstallInfo info) {
   const int32_t kind = connectionKind_;
   std::u16string model = sameNoCase(device->modelListName, u"Unspecified Model")
                              ? std::u16string(u"Unspecified Model")
-                             : fieldText(selectedTarget_.modelName, 255);
+                             : FieldText(selectedTarget_.modelName, 255);
   if (kind == 1) model = withoutQuotes(model);
   printer_->SetCurrentModel(model);
   printer_->SetWsdModelPrefix(settings_ ? settings_->manufacturer : std::u16string());
@@ -88,7 +83,7 @@ BOOL CCommunicationIml::InstallPrinterDriver(InstallInfo info) {
   } else {
     info.printerName = withoutQuotes(info.printerName);
     info.shareName = withoutQuotes(info.shareName);
-    const std::u16string port = fieldText(selectedTarget_.usbPortName, 512);
+    const std::u16string port = FieldText(selectedTarget_.usbPortName, 512);
     printer_->PortNames() = {port};
     printer_->SetPnpRemoval(1, 1);
     const CInstall::Machine& machine = install_->GetMachine();

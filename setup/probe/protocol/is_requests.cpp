@@ -15,24 +15,10 @@ namespace probe {
 
 namespace {
 
-std::u16string fieldText(const WCHAR* w, size_t n) {
-  size_t len = 0;
-  while (len < n && w[len]) ++len;
-  return std::u16string(reinterpret_cast<const char16_t*>(w), len);
-}
-
 std::u16string usbPortText(int32_t port) {
   char text[32];
   std::snprintf(text, sizeof text, "USB%03ld", static_cast<long>(port));
   return std::u16string(text, text + std::strlen(text));
-}
-
-std::u16string trimmed(const std::u16string& s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 std::unique_ptr<INetConnection> netConnection(const CTraceLog* log) {
@@ -48,8 +34,8 @@ std::unique_ptr<IUsbConnection> usbConnection(const CTraceLog* log) {
 }  // namespace
 
 BOOL CCommunicationIml::wlanOption(const IsRequest& request) {
-  const std::u16string ipv4 = fieldText(request.ipv4Address, 512), ipv6 = fieldText(request.ipv6Address, 512),
-                       usbPort = fieldText(request.usbPortName, 512);
+  const std::u16string ipv4 = FieldText(request.ipv4Address, 512), ipv6 = FieldText(request.ipv6Address, 512),
+                       usbPort = FieldText(request.usbPortName, 512);
   int32_t result = 0;
   if (!ipv4.empty() || !ipv6.empty() || !usbPort.empty()) {
     for (const DeviceEntry& e : found_) {
@@ -93,9 +79,9 @@ BOOL CCommunicationIml::Is(const WCHAR* request) {
   // The panel questions: the switch when the model is one of the settings'.
   const auto modelSwitch = [&](int32_t value) -> BOOL {
     if (!settings_ || settings_->modelNames.empty()) return FALSE;
-    const std::u16string asked = fieldText(is.modelName, 512);
+    const std::u16string asked = FieldText(is.modelName, 512);
     for (const std::u16string& model : settings_->modelNames)
-      if (EqualsNoCase(trimmed(settings_->manufacturer + u" " + model), asked)) return value ? TRUE : FALSE;
+      if (EqualsNoCase(Trimmed(settings_->manufacturer + u" " + model), asked)) return value ? TRUE : FALSE;
     return FALSE;
   };
   switch (is.question) {
@@ -104,7 +90,7 @@ BOOL CCommunicationIml::Is(const WCHAR* request) {
     case 3: return modelSwitch(support_.checkWlanIcon);
     case 4: return connectionKind_ == 5 && (support_.connectTestModes & 1) ? TRUE : FALSE;
     case 6: return restart_ != 0 ? TRUE : FALSE;
-    case 7: return update_ ? update_->IsPrinterDriverInstalled(drvIniPath_, fieldText(is.modelName, 512)) : FALSE;
+    case 7: return update_ ? update_->IsPrinterDriverInstalled(drvIniPath_, FieldText(is.modelName, 512)) : FALSE;
     case 8: return update_ && update_->IsScannerDriverInstalled(drvIniPath_) ? TRUE : FALSE;
     default:
       // "Reboot the device" and the older drivers of the other languages.

@@ -38,14 +38,6 @@ int compareNoCase(const std::u16string& a, const std::u16string& b) {
 
 bool sameNoCase(const std::u16string& a, const std::u16string& b) { return compareNoCase(a, b) == 0; }
 
-std::u16string trimmed(const std::u16string& s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 std::u16string withoutQuotes(std::u16string s) {
   s.erase(std::remove(s.begin(), s.end(), u'"'), s.end());
   return s;
@@ -151,7 +143,7 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
     const int32_t family = protocol == 1 ? 2 : 23;
     if (protocol == 1) entry.ipv4Address = address;
     else entry.ipv6Address = address;
-    entry.macAddress = trimmed(env.macAddress ? env.macAddress(*binding, address, family)
+    entry.macAddress = Trimmed(env.macAddress ? env.macAddress(*binding, address, family)
                                               : binding->GetMacAddrFromIP(address, family));
     if (!includeWsd && entry.macAddress.empty()) continue;
     if (includeWsd && entry.wsd) {

@@ -23,14 +23,6 @@ std::u16string withoutQuotes(std::u16string s) {
   return s;
 }
 
-std::u16string trimmed(const std::u16string& s) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 // A command as an error line shows it: its line ends as the characters \r\n.
 std::u16string shown(const std::u16string& command) {
   std::u16string out;
@@ -119,7 +111,7 @@ uint32_t GetWirelessMacAddressFromUSB(CPrinter& printer, int32_t webPackage, CDe
     entry.selected = 0;
     entry.connection = 1;
     entry.usbPort = static_cast<int32_t>(device.port);
-    entry.modelName = withoutQuotes(trimmed(modelName));
+    entry.modelName = withoutQuotes(Trimmed(modelName));
     entry.modelListName = printer.GetFirstModelName();
     entry.networkKind = -1;
     if (setting.searchKind == kSearchUsbWifi) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/utf.h"
+#include "request_text.h"
 
 namespace {
 
@@ -18,35 +19,6 @@ std::u16string wide(const std::string& s) {
 std::string narrow(const WCHAR* s) {
   std::string out;
   pel::utf16_to_utf8(std::u16string(reinterpret_cast<const char16_t*>(s)), out);
-  return out;
-}
-
-std::string xmlText(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
-
-std::string unescaped(const std::string& s) {
-  static const std::pair<const char*, char> refs[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    bool done = false;
-    for (const auto& [ref, c] : refs)
-      if (s.compare(i, std::strlen(ref), ref) == 0) {
-        out += c;
-        i += std::strlen(ref) - 1;
-        done = true;
-        break;
-      }
-    if (!done) out += s[i];
-  }
   return out;
 }
 
@@ -65,11 +37,11 @@ std::string at(const std::string& xml, std::initializer_list<const char*> path) 
     end = e;
     last = xml.substr(from, e - from);
   }
-  return unescaped(last);
+  return pelinstall::Unescaped(last);
 }
 
 std::string request(const std::string& title, const std::string& body = "") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + xmlText(title) + "</title>" + body + "</root>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + pelinstall::XmlText(title) + "</title>" + body + "</root>";
 }
 
 // The wizard's two calls: the size with a null buffer, then a buffer of
@@ -108,10 +80,10 @@ int PrintInfo(const InfoCalls& calls, const std::string& device) {
     const std::u16string r = wide(request(title, body));
     std::printf("Is \"%s\": %s\n", title.c_str(), yesNo(calls.is(r.c_str())));
   };
-  is("WLAN option", "<ipv4_address>" + xmlText(ipv4) + "</ipv4_address><ipv6_address>" + xmlText(ipv6) +
-                        "</ipv6_address><usb_port_name>" + xmlText(usbPort) + "</usb_port_name>");
-  is("WPS-PBC button", "<wps-pbc_button><model>" + xmlText(model) + "</model></wps-pbc_button>");
-  is("WLAN icon on the panel", "<wlan_icon_on_the_panel><model>" + xmlText(model) + "</model></wlan_icon_on_the_panel>");
+  is("WLAN option", "<ipv4_address>" + pelinstall::XmlText(ipv4) + "</ipv4_address><ipv6_address>" + pelinstall::XmlText(ipv6) +
+                        "</ipv6_address><usb_port_name>" + pelinstall::XmlText(usbPort) + "</usb_port_name>");
+  is("WPS-PBC button", "<wps-pbc_button><model>" + pelinstall::XmlText(model) + "</model></wps-pbc_button>");
+  is("WLAN icon on the panel", "<wlan_icon_on_the_panel><model>" + pelinstall::XmlText(model) + "</model></wlan_icon_on_the_panel>");
   is("Reboot the OS");
 
   const auto get = [&](const std::string& title, std::string* xml, bool* answered) {

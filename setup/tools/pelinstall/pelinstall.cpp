@@ -51,6 +51,7 @@
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
 #include "info.h"
+#include "request_text.h"
 #include "printer_records.h"
 #include "system/snmp_community.h"
 
@@ -485,37 +486,6 @@ struct Hub {
   }
 };
 
-// Text for an element of a request: the characters XML gives a meaning
-// are written as references, so no value can change the request's shape.
-std::string xmlText(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
-
-std::string unescaped(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    static const std::pair<const char*, char> refs[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    bool done = false;
-    for (const auto& [ref, c] : refs)
-      if (s.compare(i, std::strlen(ref), ref) == 0) {
-        out += c;
-        i += std::strlen(ref) - 1;
-        done = true;
-        break;
-      }
-    if (!done) out += s[i];
-  }
-  return out;
-}
-
 // The text of the first <string> (or the element itself) below an element.
 std::string element(const std::string& xml, const std::string& name, bool inString = true) {
   const size_t at = xml.find("<" + name + ">");
@@ -525,9 +495,9 @@ std::string element(const std::string& xml, const std::string& name, bool inStri
     const size_t s = xml.find("<string>", from);
     if (s == std::string::npos) return {};
     from = s + 8;
-    return unescaped(xml.substr(from, xml.find("</string>", from) - from));
+    return pelinstall::Unescaped(xml.substr(from, xml.find("</string>", from) - from));
   }
-  return unescaped(xml.substr(from, xml.find("</" + name + ">", from) - from));
+  return pelinstall::Unescaped(xml.substr(from, xml.find("</" + name + ">", from) - from));
 }
 
 void printDevice(const std::string& xml) {
@@ -562,11 +532,11 @@ int discover(const Options& o) {
   }
   std::string request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + o.title + "</title>";
   if (o.title.rfind("Network Connection", 0) == 0) {
-    request += "<network_connection><subnet_address>" + xmlText(o.subnet) + "</subnet_address><snmp_version ver=\"" +
-               xmlText(o.snmpVersion) + "\">";
+    request += "<network_connection><subnet_address>" + pelinstall::XmlText(o.subnet) + "</subnet_address><snmp_version ver=\"" +
+               pelinstall::XmlText(o.snmpVersion) + "\">";
     // The plug-in takes the community between quotes.
     if (!o.community.empty())
-      request += "<snmp_opt_attr name=\"ro_community_name\">\"" + xmlText(o.community) + "\"</snmp_opt_attr>";
+      request += "<snmp_opt_attr name=\"ro_community_name\">\"" + pelinstall::XmlText(o.community) + "\"</snmp_opt_attr>";
     request += "</snmp_version></network_connection>";
   }
   request += "</root>";
@@ -597,8 +567,8 @@ int selectTarget(const Options& o) {
     return kBadRequest;
   }
   const bool v6 = o.address.find(':') != std::string::npos;
-  const std::string request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><device><model>" + xmlText(o.model) +
-                              "</model><" + (v6 ? "ipv6" : "ip") + "><string>" + xmlText(o.address) + "</string></" +
+  const std::string request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><device><model>" + pelinstall::XmlText(o.model) +
+                              "</model><" + (v6 ? "ipv6" : "ip") + "><string>" + pelinstall::XmlText(o.address) + "</string></" +
                               (v6 ? "ipv6" : "ip") + "></device></root>";
   const std::u16string wideRequest = wide(request);
   // One call with room enough: a second call would ask the printer again.
@@ -621,12 +591,12 @@ int selectTarget(const Options& o) {
 
 // One request of the wizard's kind.
 std::u16string request(const std::string& title, const std::string& body) {
-  return wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + xmlText(title) + "</title>" + body +
+  return wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>" + pelinstall::XmlText(title) + "</title>" + body +
               "</root>");
 }
 
 std::string stringElement(const std::string& name, const std::string& value) {
-  return "<" + name + "><string>" + xmlText(value) + "</string></" + name + ">";
+  return "<" + name + "><string>" + pelinstall::XmlText(value) + "</string></" + name + ">";
 }
 
 bool addressText(const std::string& address) {
@@ -647,9 +617,9 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = 
   else if (o.wsd) title = "WSD Connection";
   else if (!o.port.empty()) title = "Use an Existing Port";
   if (title == "Network Connection") {
-    body = "<network_connection><subnet_address></subnet_address><snmp_version ver=\"" + xmlText(o.snmpVersion) + "\">";
+    body = "<network_connection><subnet_address></subnet_address><snmp_version ver=\"" + pelinstall::XmlText(o.snmpVersion) + "\">";
     if (!o.community.empty())
-      body += "<snmp_opt_attr name=\"ro_community_name\">\"" + xmlText(o.community) + "\"</snmp_opt_attr>";
+      body += "<snmp_opt_attr name=\"ro_community_name\">\"" + pelinstall::XmlText(o.community) + "\"</snmp_opt_attr>";
     body += "</snmp_version></network_connection>";
   }
   const std::u16string search = request(title, body);
@@ -674,7 +644,7 @@ bool chooseDevice(Hub& hub, const Options& o, bool existingPort, bool* listed = 
     return false;
   } else {
     const bool v6 = o.address.find(':') != std::string::npos;
-    std::string device = "<device><model>" + xmlText(o.model) + "</model>" + stringElement(v6 ? "ipv6" : "ip", o.address);
+    std::string device = "<device><model>" + pelinstall::XmlText(o.model) + "</model>" + stringElement(v6 ? "ipv6" : "ip", o.address);
     if (existingPort) device += stringElement("exist_port_name", o.port);
     target = wide("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>" + device + "</device></root>");
   }
@@ -706,7 +676,7 @@ bool startHub(Hub& hub, const Options& o) {
   }
   const std::u16string language =
       request("Installation Language",
-              "<installation_language><language><id>" + xmlText(o.language) + "</id></language></installation_language>");
+              "<installation_language><language><id>" + pelinstall::XmlText(o.language) + "</id></language></installation_language>");
   hub.set(language.c_str());
   return true;
 }
