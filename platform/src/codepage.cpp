@@ -122,8 +122,15 @@ std::unique_ptr<Table> build_table(UINT cp) {
   // read back as themselves: no best-fit look-alikes.
   t->encoded.assign(65536, 0);
   t->encodedLength.assign(65536, 0);
+  // Only a character some byte sequence reads as can pass that test, so
+  // iconv is asked about those alone (a tenth of the range for 932).
+  std::vector<bool> readable(65536, false);
+  for (int b = 0; b < 256; ++b)
+    if (t->singleValid[b]) readable[t->single[b]] = true;
+  for (char16_t c : t->pair)
+    if (c) readable[c] = true;
   for (uint32_t c = 0; c < 65536; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (!readable[c] || (c >= 0xD800 && c <= 0xDFFF)) continue;
     char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     char* ip = in;
     size_t inLeft = 2;
