@@ -75,8 +75,20 @@ bool same_name(const std::string& a, const std::string& b) {
       continue;
     }
     const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    if (i == j && (x >= 0x80 || y >= 0x80))
-      while (i > 0 && (continuation(a[i]) || continuation(b[j]))) --i, --j;
+    const size_t differs = i;
+    if (i == j && (x >= 0x80 || y >= 0x80)) {
+      // Back to the lead byte only when the difference lies inside a
+      // character both names start alike; a stray continuation byte is
+      // compared where it stands (stepping back to the byte before it and
+      // forward again would never end).
+      size_t k = i;
+      while (k > 0 && i - k < 3 && continuation(a[k - 1])) --k;
+      if (k > 0) {
+        const unsigned char lead = static_cast<unsigned char>(a[k - 1]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (lead >= 0xC0 && k - 1 + length > i) i = j = k - 1;
+      }
+    }
     if (x < 0x80 && y < 0x80) {
       if (x != y && (x | 0x20) != (y | 0x20)) return false;
       if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
@@ -85,7 +97,7 @@ bool same_name(const std::string& a, const std::string& b) {
     }
     char32_t ca, cb;
     size_t la = pel::utf8_decode_one(a, i, ca), lb = pel::utf8_decode_one(b, j, cb);
-    if (!la || !lb) return a == b;
+    if (!la || !lb || i + la <= differs) return a == b;
     if (pel::detail::fold_upper(ca) != pel::detail::fold_upper(cb)) return false;
     i += la, j += lb;
   }

@@ -115,6 +115,20 @@ TEST(Registry, ValuesKeepTypeAndExactBytes) {
   RegCloseKey(k);
 }
 
+// A root name holding bytes that continue no character, or a character cut
+// short, is compared byte by byte: refused, and the reading ends.
+TEST(Registry, StrayBytesInTheRootNameAreRefused) {
+  const std::string head = "Windows Registry Editor Version 5.00\n\n";
+  std::string out;
+  for (const char* root : {"HKEY_LOCAL_MAC\xabINE", "HKEY_LOCAL_MACHINE\xab", "\xab", "HKEY_LOCAL_MACHIN\xc3",
+                           "HKEY_LOCAL_\xc3\xa9" "ACHINE"}) {
+    SCOPED_TRACE(root);
+    EXPECT_FALSE(pel::registry_check_text(head + "[" + root + "\\Software]\n\"A\"=dword:00000001\n", out));
+  }
+  ASSERT_TRUE(pel::registry_check_text(head + "[hkey_local_machine\\Software]\n\"A\"=dword:00000001\n", out));
+  EXPECT_NE(out.find("[HKEY_LOCAL_MACHINE\\Software]\n\"A\"=dword:00000001"), std::string::npos);
+}
+
 TEST(Registry, NamesIgnoreCaseAndKeepTheirSpelling) {
   RootEnv env;
   HKEY k = create(HKEY_CURRENT_USER, u"Software\\MixedCase\\\u00c9t\u00e9");
