@@ -5,6 +5,7 @@
 # pel_driver_folder TOP BIN WORK: WORK/driver holds the fixture model's data
 # file, here taking a PJL job header (printer-data item 4616 on), the
 # rendering and user-interface modules with their string tables, the
+# user interface's resource module (its dialogs and texts), the
 # settings access library and the TIFF libraries the renderer loads.
 pel_driver_folder() {
   local top=$1 bin=$2 work=$3 lib
@@ -14,7 +15,7 @@ pel_driver_folder() {
   for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
     cp "$bin/$lib.so" "$work/driver/"
   done
-  cp "$bin/pelrender.res" "$bin/pelui.res" "$work/driver/"
+  cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$work/driver/"
   : > "$work/driver/pelrender.dll"
   : > "$work/driver/pelui.dll"
 }
@@ -50,7 +51,7 @@ pel_driver_package() {
   for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
     objcopy --strip-debug "$bin/$lib.so" "$work/files/$lib.so"
   done
-  cp "$bin/pelrender.res" "$bin/pelui.res" "$work/files/"
+  cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$work/files/"
   members=$(cd "$work/files" && ls)
   # shellcheck disable=SC2086
   (cd "$work/files" && gcab -c -z "$work/pkg/amd64/driver.cab" $members)

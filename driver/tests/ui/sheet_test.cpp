@@ -254,6 +254,12 @@ TEST(UiSheets, ThePreferencesShowTheModelsPages) {
     const std::string cmd = "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
     if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
   });
+  // An installed driver has its resource module beside it, as the script's
+  // printer has; the module finds it when it is loaded.
+  std::error_code ec;
+  fs::copy_file(fs::path(PEL_UI_MODULE).parent_path() / "pelres.res", f.dir() + "/pelres.res",
+                fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
   UiModule ui(f);
   FixturePrinter printer(f, "PW7905.DDD", "PEL Sheets");
   ASSERT_TRUE(f.ok() && ui.ok() && printer.ok());
