@@ -103,9 +103,10 @@ user_key_of() {
   echo "HKCU\\Software\\Corvane\\Print Driver Data\\$(echo "$id" | tr -d , | tr a-f A-F)"
 }
 # The settings access library is a sanitizer build's like the programs:
-# python takes the runtime first.
+# python takes the runtime first. grep reads all of ldd's list (-q would stop
+# early, and under pipefail the SIGPIPE ldd then gets reads as "no runtime").
 dma_preload=
-if ldd "$bin/peldma64.so" | grep -q libasan; then
+if ldd "$bin/peldma64.so" | grep libasan > /dev/null; then
   dma_preload="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)"
 fi
 

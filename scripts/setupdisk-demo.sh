@@ -55,7 +55,7 @@ print(len(pages))
 PY
 }
 dma_preload=
-if ldd "$bin/peldma64.so" | grep -q libasan; then
+if ldd "$bin/peldma64.so" | grep libasan > /dev/null; then
   dma_preload="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)"
 fi
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
