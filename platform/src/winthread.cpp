@@ -21,6 +21,21 @@ struct ThreadState {
   DWORD code = STILL_ACTIVE;
 };
 
+// Signals the thread's end from its first thread_local, so that the handle is
+// set only after every thread_local the start routine made is destroyed: a
+// waiter may unload the module whose destructors those are.
+struct EndSignal {
+  std::shared_ptr<ThreadState> state;
+  DWORD code = STILL_ACTIVE;
+  ~EndSignal() {
+    if (!state) return;
+    std::lock_guard<std::mutex> g(state->lock);
+    state->code = code;
+    state->done = true;
+    state->ended.notify_all();
+  }
+};
+
 struct ThreadObject : pel::kernel::KernelObject {
   explicit ThreadObject(std::shared_ptr<ThreadState> s) : state(std::move(s)) {}
   DWORD wait(DWORD milliseconds) override {
@@ -44,11 +59,9 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, size_t, LPTHREAD_START_ROUTINE start, 
   static std::atomic<DWORD> next{1};
   try {
     std::thread([state, start, parameter] {
-      const DWORD code = start(parameter);
-      std::lock_guard<std::mutex> g(state->lock);
-      state->code = code;
-      state->done = true;
-      state->ended.notify_all();
+      thread_local EndSignal end;
+      end.state = state;
+      end.code = start(parameter);
     }).detach();
   } catch (const std::system_error&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
