@@ -487,7 +487,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, U
   if (sized)
     SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
   if (flags & SWP_FRAMECHANGED) update_nc(h);
-  if (flags & SWP_SHOWWINDOW) show_window(h, SW_SHOW, false);
+  if (flags & SWP_SHOWWINDOW) show_window(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW, false);
   if (flags & SWP_HIDEWINDOW) show_window(h, SW_HIDE, false);
   mark_dirty(h);
   return TRUE;
