@@ -132,6 +132,23 @@ TEST_F(SelectorTest, LabServerSharesFoldersAndApply) {
   EXPECT_EQ(dlg.m_strPath.str(), start + u"\\lab-printer");
 }
 
+// A double-click on a node whose listing runs marks the double click; once
+// the listing is in, the next expansion still lists (the mark refuses
+// nothing after the listing it came with).
+TEST_F(SelectorTest, ADoubleClickDuringAListingBlocksNoLaterExpansion) {
+  HTREEITEM server = Server();
+  ASSERT_NE(server, nullptr);
+  RECT r{};
+  ASSERT_TRUE(dlg.m_tree.GetItemRect(server, &r, TRUE));
+  const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}) skintest::Mouse(dlg.m_tree.m_hWnd, m, c);
+  ASSERT_TRUE(Until([&] { return Children(server).size() >= 2; })) << "the server's listing";
+  HTREEITEM files = Child(server, u"lab-files");
+  ASSERT_NE(files, nullptr);
+  dlg.m_tree.Expand(files, TVE_EXPAND);
+  EXPECT_TRUE(Until([&] { return Children(files).size() >= 3; })) << "the folder share still lists its folders";
+}
+
 TEST_F(SelectorTest, ClosingWhileThePeerHangsReturnsWithin3500Ms) {
   const char* pidfile = std::getenv("PEL_SMBLAB_PIDFILE");
   if (start.empty() || !pidfile) GTEST_SKIP() << "outside the SMB lab";
