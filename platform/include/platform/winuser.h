@@ -354,7 +354,7 @@ constexpr UINT CB_GETEDITSEL = 0x140, CB_LIMITTEXT = 0x141, CB_SETEDITSEL = 0x14
                CB_SELECTSTRING = 0x14D, CB_SETCURSEL = 0x14E, CB_SHOWDROPDOWN = 0x14F, CB_GETITEMDATA = 0x150,
                CB_SETITEMDATA = 0x151, CB_SETITEMHEIGHT = 0x153, CB_GETITEMHEIGHT = 0x154,
                CB_SETEXTENDEDUI = 0x155, CB_GETEXTENDEDUI = 0x156, CB_GETDROPPEDSTATE = 0x157,
-               CB_FINDSTRINGEXACT = 0x158;
+               CB_FINDSTRINGEXACT = 0x158, CB_GETDROPPEDCONTROLRECT = 0x152, CB_GETCOMBOBOXINFO = 0x164;
 constexpr LRESULT CB_OKAY = 0, CB_ERR = -1, CB_ERRSPACE = -2;
 constexpr WORD CBN_ERRSPACE = 0xFFFF, CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4,
                CBN_EDITCHANGE = 5, CBN_EDITUPDATE = 6, CBN_DROPDOWN = 7, CBN_CLOSEUP = 8, CBN_SELENDOK = 9,
@@ -452,11 +452,14 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt);
 HWND GetParent(HWND hwnd);
 // Moves a child window under another parent, at the bottom of its children,
 // keeping its rectangle's numbers (now in the new parent's client area).
-// Only child windows move, and never under themselves or a descendant.
+// Only windows with WS_CHILD move under a parent (a top-level one the caller
+// gave WS_CHILD leaves the top levels), never under themselves or a
+// descendant; a null parent makes a child a top-level window.
 HWND SetParent(HWND child, HWND parent);
 HWND GetWindow(HWND hwnd, UINT cmd);
 // The first child in z-order (GW_CHILD); with no window, the topmost top level.
 HWND GetTopWindow(HWND hwnd);
+constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
 HWND GetAncestor(HWND hwnd, UINT flags);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);

@@ -611,7 +611,9 @@ void pel_flush_frames() {
     pel_presenter()->show(f);
   }
   for (auto it = shown().begin(); it != shown().end();) {
-    if (!IsWindow(*it)) {
+    // A window gone, or one that became a child, has no frame of its own any more.
+    Window* w = find(*it);
+    if (!w || w->parent) {
       pel_presenter()->destroyed(*it);
       it = shown().erase(it);
     } else {

@@ -487,7 +487,7 @@ extern "C" BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, U
   if (sized)
     SendMessageW(h, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client_width(w)), static_cast<WORD>(client_height(w))));
   if (flags & SWP_FRAMECHANGED) update_nc(h);
-  if (flags & SWP_SHOWWINDOW) show_window(h, SW_SHOW, false);
+  if (flags & SWP_SHOWWINDOW) show_window(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW, false);
   if (flags & SWP_HIDEWINDOW) show_window(h, SW_HIDE, false);
   mark_dirty(h);
   return TRUE;
@@ -540,19 +540,33 @@ extern "C" HWND GetParent(HWND h) {
 extern "C" HWND SetParent(HWND h, HWND parent) {
   Window* w = find(h);
   Window* p = find(parent);
-  if (!w || !p || !(w->style & WS_CHILD) || h == parent || IsChild(h, parent)) {
-    SetLastError(w && p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+  // A top-level window the caller made WS_CHILD goes under a parent (a frame
+  // a program puts round a pop-up list); a null parent makes a child top-level.
+  const bool toTop = !parent && w && w->parent;
+  if (!w || (!p && !toTop) || (p && !(w->style & WS_CHILD)) || h == parent || IsChild(h, parent)) {
+    SetLastError(w && (p || !parent) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
   HWND old = w->parent;
   if (old == parent) return old;
-  if (IsWindowVisible(h)) mark_dirty(old);
+  if (IsWindowVisible(h)) mark_dirty(old ? old : h);
   if (Window* o = find(old)) {
     auto& k = o->children;
     k.erase(std::remove(k.begin(), k.end(), h), k.end());
   }
+  {
+    std::lock_guard<std::mutex> guard(reg().lock);
+    auto& o = reg().order;
+    auto& z = reg().zorder;
+    o.erase(std::remove(o.begin(), o.end(), h), o.end());
+    z.erase(std::remove(z.begin(), z.end(), h), z.end());
+    if (toTop) o.push_back(h), z.push_back(h);
+  }
   w->parent = parent;
-  p->children.push_back(h);
+  if (p) {
+    w->owner = nullptr;
+    p->children.push_back(h);
+  }
   mark_dirty(h);
   return old;
 }
@@ -659,7 +673,10 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value) {
     case GWL_STYLE: w->style = static_cast<DWORD>(value); update_nc(h); mark_dirty(h); return old;
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
     case GWLP_USERDATA: w->userData = value; return old;
-    case GWLP_HWNDPARENT: return old;
+    case GWLP_HWNDPARENT:
+      // A top-level window's owner; a child keeps its parent (SetParent moves it).
+      if (!w->parent) w->owner = find(reinterpret_cast<HWND>(value)) ? top_of(reinterpret_cast<HWND>(value)) : nullptr;
+      return old;
   }
   if (w->isDialog) {
     if (index == DWLP_MSGRESULT) return w->msgResult = value, old;

@@ -88,7 +88,7 @@ bool own_bars(HWND h) {
   Window* w = find(h);
   if (!w) return false;
   const auto& n = w->cls->name;
-  return n == u"listbox" || n == u"combobox" || n == u"edit" || n == u"combolbox";
+  return n == u"listbox" || n == u"combobox" || n == u"edit";
 }
 
 void paint(HWND h, HDC dc) {

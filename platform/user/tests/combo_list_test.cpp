@@ -1,6 +1,7 @@
 // The dropped list of a combo box is a pop-up window of its own: placed on
 // the screen by the combo, free of the dialog's edges, shown as a frame of its
 // own and closed by a press outside it.
+#include <functional>
 #include <map>
 
 #include "harness.h"
@@ -103,8 +104,10 @@ TEST(ComboList, IsAPopupOwnedByTheDialogPastItsEdge) {
   // A press outside the list closes it and chooses nothing.
   t.ClickAt(5, 5);
   EXPECT_FALSE(SendMessageW(d.combo, CB_GETDROPPEDSTATE, 0, 0));
-  EXPECT_FALSE(IsWindow(d.list));
-  EXPECT_EQ(frames.count(d.list), 0u) << "the presenter still shows the closed list";
+  EXPECT_FALSE(IsWindowVisible(d.list)) << "the list window stays with the combo, hidden";
+  ASSERT_EQ(frames.count(d.list), 1u);
+  EXPECT_EQ(frames[d.list].width, 0) << "the presenter still shows the closed list";
+  EXPECT_TRUE(frames[d.list].pixels.empty());
   EXPECT_EQ(SendMessageW(d.combo, CB_GETCURSEL, 0, 0), CB_ERR);
   EXPECT_EQ(t.trace, "WM_COMMAND 1010 CBN_DROPDOWN focus=1010\nWM_COMMAND 1010 CBN_CLOSEUP focus=1010\n"
                      "WM_COMMAND 1010 CBN_SELENDCANCEL focus=1010\n");
@@ -124,7 +127,7 @@ TEST(ComboList, ARowPastTheDialogEdgeIsChosenByAClickOnTheList) {
   pel_input_mouse(d.list, WM_LBUTTONUP, 10, y);
   t.Pump();
   EXPECT_EQ(SendMessageW(d.combo, CB_GETCURSEL, 0, 0), last);
-  EXPECT_FALSE(IsWindow(d.list));
+  EXPECT_FALSE(IsWindowVisible(d.list));
 }
 
 TEST(ComboList, OpensAboveWhenTheScreenEndsBelow) {
@@ -150,6 +153,177 @@ TEST(ComboList, OpensAboveWhenTheScreenEndsBelow) {
     }
     EXPECT_LE(d.listRect.bottom, GetSystemMetrics(SM_CYSCREEN)) << k.dialogTop;
   }
+}
+
+// The rows the list's room holds, no more than there are; past them the list
+// scrolls with its own bar, by keys, the wheel and the bar's arrows.
+TEST(ComboList, ShowsTheRowsItsHeightHoldsAndScrollsTheRest) {
+  peltest::Harness t;
+  t.Create(IDD_TEST, plain_proc);
+  HWND combo = t.Item(IDC_MEDIA);
+  for (int i = 0; i < 30; ++i) {
+    std::u16string s = u"Paper " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + (i >= 26 ? u"2" : u"");
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  RECT box, dropped;
+  GetWindowRect(combo, &box);
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)));
+  EXPECT_EQ(dropped.left, box.left);
+  EXPECT_EQ(dropped.top, box.top);
+  EXPECT_EQ(dropped.right, box.right);
+  const int room = dropped.bottom - box.bottom;
+  ASSERT_GT(room, 40) << "the template's height beyond the box is the list's";
+  const int ih = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  const int rows = (room - 2) / ih;
+  ASSERT_LT(rows, 30);
+
+  SetFocus(combo);
+  t.Key(VK_F4);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  HWND list = info.hwndList;
+  RECT lr;
+  GetWindowRect(list, &lr);
+  EXPECT_EQ(lr.bottom - lr.top, rows * ih + 2) << "the height honoured";
+  EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) << "more rows than room: a bar";
+  auto scroll = [&] {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(list, SB_VERT, &si);
+    return si;
+  };
+  SCROLLINFO si = scroll();
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 29);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+  EXPECT_EQ(si.nPos, 0);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int pos;
+  } steps[] = {
+            // Nothing chosen: the first Down takes row 0.
+      {"Down to one past the last row shown", [&] { for (int i = 0; i <= rows; ++i) t.Key(VK_DOWN); }, 1},
+      {"the wheel a notch down", [&] { pel_input_wheel(t.dialog(), 10, 10, -WHEEL_DELTA); t.Pump(); }, 4},
+      {"the bar's down arrow",
+       [&] {
+         POINT arrow{lr.right - 8, lr.bottom - 5};
+         pel_input_mouse(list, WM_LBUTTONDOWN, arrow.x - lr.left, arrow.y - lr.top);
+         pel_input_mouse(list, WM_LBUTTONUP, arrow.x - lr.left, arrow.y - lr.top);
+         t.Pump();
+       },
+       5},
+      {"the wheel far up", [&] { pel_input_wheel(t.dialog(), 10, 10, 20 * WHEEL_DELTA); t.Pump(); }, 0},
+      {"the wheel far down", [&] { pel_input_wheel(t.dialog(), 10, 10, -20 * WHEEL_DELTA); t.Pump(); }, 30 - rows},
+  };
+  for (const Step& k : steps) {
+    k.act();
+    EXPECT_EQ(scroll().nPos, k.pos) << k.what;
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << k.what << " keeps the list open";
+  }
+  // A click on the second row shown chooses the row scrolled there.
+  pel_input_mouse(list, WM_LBUTTONDOWN, 10, 1 + ih + ih / 2);
+  t.Pump();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 30 - rows + 1);
+
+  // A height given later is the list's room too; the box keeps its own.
+  SetWindowPos(combo, nullptr, 0, 0, box.right - box.left, (box.bottom - box.top) + 3 * ih + 2,
+               SWP_NOMOVE | SWP_NOZORDER);
+  RECT now;
+  GetWindowRect(combo, &now);
+  EXPECT_EQ(now.bottom - now.top, box.bottom - box.top);
+  t.Key(VK_F4);
+  GetWindowRect(list, &lr);
+  EXPECT_EQ(lr.bottom - lr.top, 3 * ih + 2);
+  t.Key(VK_ESCAPE);
+}
+
+// Records the pointer messages a window gets.
+std::vector<UINT>& seen_by_part() {
+  static std::vector<UINT> seen;
+  return seen;
+}
+LRESULT part_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) {
+    seen_by_part().push_back(msg);
+    if (msg == WM_LBUTTONDOWN) SetCapture(h);
+    if (msg == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+// A program that puts the list in a window of its own places it; the combo
+// shows and hides it, and a press on another part of that window is that
+// part's, with the list left open.
+TEST(ComboList, AListTakenIntoAProgramsWindowIsPlacedByIt) {
+  peltest::Harness t;
+  t.Create(IDD_TEST, plain_proc);
+  HWND combo = t.Item(IDC_MEDIA);
+  for (const char16_t* s : kItems) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = part_proc;
+  wc.lpszClassName = u"PelTestListPart";
+  RegisterClassExW(&wc);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  HWND list = info.hwndList;
+  HWND frame = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"PelTestListPart", u"", WS_POPUP, 300, 300, 140, 90,
+                               t.dialog(), nullptr, nullptr, nullptr);
+  HWND part = CreateWindowExW(0, u"PelTestListPart", u"", WS_CHILD | WS_VISIBLE, 120, 0, 20, 90, frame, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(part, nullptr);
+  SetWindowLongPtrW(list, GWL_STYLE, (GetWindowLongPtrW(list, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
+  ASSERT_EQ(SetParent(list, frame), nullptr) << "a top-level window has no parent";
+  EXPECT_EQ(GetParent(list), frame);
+  MoveWindow(list, 0, 0, 120, 90, FALSE);
+  ShowWindow(frame, SW_SHOWNA);
+  SetFocus(combo);
+  t.Key(VK_F4);
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT lr;
+  GetWindowRect(list, &lr);
+  EXPECT_EQ(lr.left, 300);
+  EXPECT_EQ(lr.top, 300) << "the combo leaves the list where its window put it";
+
+  seen_by_part().clear();
+  pel_input_mouse(frame, WM_LBUTTONDOWN, 130, 40);
+  t.Pump();
+  pel_input_mouse(frame, WM_MOUSEMOVE, 131, 50);
+  t.Pump();
+  pel_input_mouse(frame, WM_LBUTTONUP, 131, 50);
+  t.Pump();
+  EXPECT_EQ(seen_by_part(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << "a press on the list's frame keeps it open";
+  EXPECT_EQ(GetCapture(), combo);
+  // A row of the list is chosen as before; a press elsewhere closes.
+  pel_input_mouse(frame, WM_LBUTTONDOWN, 10, 2);
+  t.Pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_FALSE(IsWindowVisible(list));
+  t.Key(VK_F4);
+  t.ClickAt(5, 5);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+
+  // Back out as a top-level window of its own.
+  SetWindowLongPtrW(list, GWL_STYLE, (GetWindowLongPtrW(list, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
+  EXPECT_EQ(SetParent(list, nullptr), frame);
+  SetWindowLongPtrW(list, GWLP_HWNDPARENT, reinterpret_cast<LPARAM>(t.dialog()));
+  EXPECT_EQ(GetWindow(list, GW_OWNER), t.dialog());
+  DestroyWindow(frame);
+  EXPECT_TRUE(IsWindow(list));
+  t.Key(VK_F4);
+  GetWindowRect(list, &lr);
+  RECT cr;
+  GetWindowRect(combo, &cr);
+  EXPECT_EQ(lr.top, cr.bottom) << "placed by the combo again";
+  t.Key(VK_ESCAPE);
 }
 
 }  // namespace

@@ -92,7 +92,13 @@ TEST(ComboBox, PartsAndHeights) {
   ASSERT_TRUE(GetComboBoxInfo(editable, &info));
   EXPECT_EQ(info.hwndCombo, editable);
   EXPECT_EQ(info.hwndItem, GetDlgItem(editable, 1001));
-  EXPECT_EQ(info.hwndList, nullptr) << "the list is a window only while dropped";
+  // The list is a window from the start (a program may wrap it), hidden until dropped.
+  ASSERT_NE(info.hwndList, nullptr);
+  EXPECT_FALSE(IsWindowVisible(info.hwndList));
+  COMBOBOXINFO byMessage{};
+  byMessage.cbSize = sizeof byMessage;
+  ASSERT_TRUE(send(editable, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&byMessage)));
+  EXPECT_EQ(byMessage.hwndList, info.hwndList);
   RECT rc;
   GetClientRect(editable, &rc);
   EXPECT_EQ(info.rcButton.right, rc.right - 2);

@@ -160,6 +160,23 @@ TEST_F(WindowQueue, SetParentMovesAChildAndItsDestructionFollows) {
   EXPECT_EQ(log, (std::vector<std::string>{"destroy 2", "destroy 3", "ncdestroy 3", "ncdestroy 2"}));
 }
 
+// A pop-up shown by SetWindowPos with SWP_NOACTIVATE (a tip, a dropped list)
+// leaves the active window and the focus where they were.
+TEST_F(WindowQueue, ShowingWithoutActivationKeepsTheFocus) {
+  ShowWindow(top, SW_SHOW);
+  SetFocus(a);
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, u"PelTestWindow", u"", WS_POPUP, 0, 0, 20, 20, top, nullptr, nullptr,
+                             nullptr);
+  SetWindowPos(tip, HWND_TOPMOST, 5, 5, 20, 20, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(GetFocus(), a);
+  SetWindowPos(tip, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW);
+  SetWindowPos(tip, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  EXPECT_EQ(GetActiveWindow(), tip) << "without the flag it is activated";
+  DestroyWindow(tip);
+}
+
 TEST_F(WindowQueue, WindowLongsAndText) {
   EXPECT_EQ(GetWindowLongPtrW(a, GWLP_ID), 1);
   EXPECT_EQ(GetParent(a), top);

@@ -5,6 +5,7 @@
 #include "classlib/dc.h"
 #include "classlib/module.h"
 #include "uxskin.h"
+#include "uxskinscrollwnd.h"
 
 namespace UXStyle {
 
@@ -35,6 +36,8 @@ void CUXComboBox::PreSubclassWindow() {
   info.cbSize = sizeof info;
   if (GetComboBoxInfo(m_hWnd, &info)) m_hList = info.hwndList, m_hEdit = info.hwndItem;
   m_hScrollBitmap = LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2089));
+  // Without the bitmap the bars are still there, only without their images.
+  if (m_hList && !CUXSkinScrollWnd::FromControl(m_hList)) AttachSkinScroll(CWnd::FromHandle(m_hList), m_hScrollBitmap);
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof m_lf, &m_lf);
   LOGFONTW face{};
   GetDefaultLogFont(&face);
@@ -62,7 +65,8 @@ void CUXComboBox::SetItemSize(int width, int height) {
   m_nItemWidth = std::max(m_nItemWidth, width);
   m_nItemHeight = std::max(m_nItemHeight, height);
   SetItemHeight(-1, static_cast<UINT>(m_nItemHeight));
-  for (int i = 0, n = GetCount(); i < n; ++i) SetItemHeight(i, static_cast<UINT>(m_nItemHeight));
+  // The rows of a fixed-height list share one height: set for the rows to come too.
+  for (int i = 0, n = std::max(GetCount(), 1); i < n; ++i) SetItemHeight(i, static_cast<UINT>(m_nItemHeight));
 }
 
 void CUXComboBox::MeasureItem(MEASUREITEMSTRUCT* item) {
@@ -93,18 +97,32 @@ SIZE CUXComboBox::GetDropDownSize() {
   return s;
 }
 
-// The window layer makes its dropped list after CBN_DROPDOWN and sizes it
-// itself; a list that exists by then is placed here.
-void CUXComboBox::PlaceList() {
-  if (!m_hList || ::GetFocus() != m_hWnd) return;
-  const SIZE s = GetDropDownSize();
-  // The list's wrapping frame, when it has one, moves with it.
-  HWND outer = m_hList;
+// The window the dropped list lies in: the skinned bars' frame (the parent
+// of the list's parent) once wrapped, else the list itself.
+HWND CUXComboBox::ListFrame() const {
+  if (!m_hList || !IsWindow(m_hList)) return nullptr;
   if (HWND limit = ::GetParent(m_hList); limit && (GetWindowLongPtrW(m_hList, GWL_STYLE) & WS_CHILD))
-    if (HWND frame = ::GetParent(limit)) outer = frame;
+    if (HWND frame = ::GetParent(limit)) return frame;
+  return m_hList;
+}
+
+// The focus on the combo or, when editable, on its edit.
+bool CUXComboBox::HasFocus() const {
+  HWND f = ::GetFocus();
+  return f && (f == m_hWnd || ::IsChild(m_hWnd, f));
+}
+
+void CUXComboBox::PlaceList() {
+  if (!m_hList || !HasFocus()) return;
+  const SIZE s = GetDropDownSize();
   RECT r;
   GetWindowRect(&r);
-  ::SetWindowPos(outer, HWND_TOPMOST, r.left, r.bottom, s.cx, s.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ::SetWindowPos(ListFrame(), HWND_TOPMOST, r.left, r.bottom, s.cx, s.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CUXComboBox::HideList() {
+  if (HWND frame = ListFrame(); frame && frame != m_hList) ::ShowWindow(frame, SW_HIDE);
+  Invalidate();
 }
 
 void CUXComboBox::Paint() {
@@ -190,8 +208,7 @@ BOOL CUXComboBox::PreTranslateMessage(MSG* msg) {
       msg->lParam = MAKELPARAM(c.right - 5, c.bottom / 2);
       msg->hwnd = m_hWnd;
     } else if (msg->wParam == VK_F4) {
-      if (m_hList && ::IsWindowVisible(m_hList)) ::ShowWindow(m_hList, SW_HIDE);
-      Invalidate();
+      HideList();
     }
   }
   return CComboBox::PreTranslateMessage(msg);
@@ -207,6 +224,7 @@ BOOL CUXComboBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       // Back to the place and size the dropped control had.
       RECT r;
       GetWindowRect(&r);
+      SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
       HWND parent = ::GetParent(m_hWnd);
       POINT p{r.left, r.top};
       ::ScreenToClient(parent, &p);
@@ -228,10 +246,10 @@ BOOL CUXComboBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
           return TRUE;
         }
         case CBN_CLOSEUP:
-          if (::GetFocus() != m_hWnd) break;
+          if (!HasFocus()) break;
           [[fallthrough]];
         case CBN_KILLFOCUS:
-          Invalidate();
+          HideList();
           *result = 0;
           return TRUE;
         default: break;

@@ -1,5 +1,6 @@
 // The wizard's owner-drawn combo box: a flat frame, a drawn chevron, a blue
-// selection, 200 x 20 items and a drop-down list the control sizes itself.
+// selection, 200 x 20 items and a drop-down list in skinned scroll bars that
+// the control places and sizes itself.
 #pragma once
 #include "classlib/combobox.h"
 #include "classlib/font.h"
@@ -36,7 +37,10 @@ class CUXComboBox : public CComboBox {
 
  private:
   void Paint();
+  bool HasFocus() const;
+  HWND ListFrame() const;
   void PlaceList();
+  void HideList();
 };
 
 }  // namespace UXStyle

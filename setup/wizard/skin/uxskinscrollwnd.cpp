@@ -43,7 +43,10 @@ BOOL CUXSkinScrollWnd::Init(CWnd* control, HBITMAP skin) {
   m_nScrollWid = 17;
   const RECT outer = rect_in_parent(h);
   RECT inner{0, 0, outer.right - outer.left, outer.bottom - outer.top};
-  DWORD style = WS_CHILD | 0x100;
+  // A top-level control (a combo box's list) gets a top-level wrapper with the
+  // same owner, and becomes its child.
+  const bool topLevel = !(GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD);
+  DWORD style = (topLevel ? WS_POPUP : WS_CHILD) | 0x100;
   // Its own visibility: a page wraps its controls before it is shown itself.
   if (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) style |= WS_VISIBLE;
   const DWORD controlEx = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
@@ -81,6 +84,8 @@ BOOL CUXSkinScrollWnd::Init(CWnd* control, HBITMAP skin) {
   m_sbHorz.SetBitmap(skin);
   m_sbVert.SetBitmap(skin);
   m_pWnd = control;
+  if (topLevel)
+    SetWindowLongPtrW(h, GWL_STYLE, (GetWindowLongPtrW(h, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
   ::SetParent(h, m_wndLimit.m_hWnd);
   wrapped()[h] = this;
   m_funOldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookProc)));
@@ -246,7 +251,15 @@ void DetachSkinScroll(CUXSkinScrollWnd* skin) {
   CUXFrameWnd* owner = skin->m_pOwner;
   HWND outer = owner && owner->m_hWnd ? owner->m_hWnd : skin->m_hWnd;
   const RECT r = rect_in_parent(outer);
-  ::SetParent(control, ::GetParent(outer));
+  if (GetWindowLongPtrW(outer, GWL_STYLE) & WS_CHILD) {
+    ::SetParent(control, ::GetParent(outer));
+  } else {
+    // A top-level control goes back to the top level, owned as the wrapper is.
+    SetWindowLongPtrW(control, GWL_STYLE,
+                      (GetWindowLongPtrW(control, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
+    ::SetParent(control, nullptr);
+    SetWindowLongPtrW(control, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(::GetWindow(outer, GW_OWNER)));
+  }
   ::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   // The raw call: the objects are deleted as their windows end.
   ::DestroyWindow(outer);

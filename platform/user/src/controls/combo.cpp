@@ -1,12 +1,18 @@
 // Combo boxes: drop-down lists, editable (an Edit child, id 1001) and
-// owner-drawn. The dropped list is a pop-up window of its own ("ComboLBox",
-// owned by the dialog) so it may reach past the dialog's edge; the combo keeps
-// the focus and takes the mouse through capture while it is open.
+// owner-drawn. The list is a pop-up window of its own ("ComboLBox", owned by
+// the dialog, hidden until dropped) so it may reach past the dialog's edge; the
+// combo keeps the focus and takes the mouse through capture while it is open.
+// The height a combo is given beyond its box is the list's: the list shows as
+// many rows as fit there and scrolls through the rest with its own bar. A
+// program may put the list in a window of its own (SetParent): the combo then
+// only shows and hides it, the program places it, and a press on that window
+// goes to the part of it under the pointer.
 #include "combo.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "../wscroll.h"
 #include "controls.h"
 #include "platform/winerror.h"
 
@@ -15,7 +21,6 @@ namespace pel::user::controls {
 namespace {
 
 constexpr int kEditId = 1001;
-constexpr int kVisibleItems = 8;
 constexpr const WCHAR* kListClass = u"ComboLBox";
 
 struct Combo {
@@ -26,7 +31,13 @@ struct Combo {
   bool dropped = false;
   bool settingEdit = false;  // the combo itself writes its edit: no CBN_EDIT*
   HWND edit = nullptr;
-  HWND list = nullptr;  // the pop-up list while dropped
+  HWND list = nullptr;  // the list window, shown while dropped
+  int top = 0;          // the first row the list shows
+  int dropHeight = 0;   // the list's room: the height given beyond the box's
+  // A window of the list's frame that took a press: the mouse follows it until
+  // the release, while the combo keeps the capture.
+  HWND pressed = nullptr;
+  bool lending = false;  // that window holds the capture for a moment
   // CB_SETITEMHEIGHT's heights of the selection field (-1) and the rows; 0: the font's.
   int fieldHeight = 0, rowHeight = 0;
   bool extendedUI = false;  // CB_SETEXTENDEDUI: Down opens the list, F4 does nothing
@@ -46,30 +57,76 @@ int field_height(HWND h) {
 }
 RECT button_rect(const RECT& client) { return {client.right - 2 - kButtonWidth, 2, client.right - 2, client.bottom - 2}; }
 
-// The height given at creation is the dropped list's; the box itself is one
-// line of the font high.
+int box_height(HWND h) { return field_height(h) + 6; }
+
+// The box is one line of the font high; a height given beyond it (at
+// creation or later) is the dropped list's room.
 void fit(HWND h) {
   if (kind(h) == CBS_SIMPLE) return;
   Window* w = find(h);
   if (!w) return;
-  int height = field_height(h) + 6;
+  int height = box_height(h);
   if (w->rect.bottom - w->rect.top != height)
     SetWindowPos(h, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-int list_rows(const Combo* c) { return std::max(1, std::min(static_cast<int>(c->items.size()), kVisibleItems)); }
+// The combo of a list window, or null.
+HWND combo_of_list(HWND l, Combo** out) {
+  Window* lw = find(l);
+  auto h = lw ? reinterpret_cast<HWND>(lw->userData) : nullptr;
+  Window* w = find(h);
+  Combo* c = w && w->cls->name == u"combobox" ? state<Combo>(h) : nullptr;
+  if (!c || c->list != l) return nullptr;
+  *out = c;
+  return h;
+}
+
+int list_border(HWND l) { return (style_of(l) & WS_BORDER) ? 1 : 0; }
+
+// Whole rows inside the list's client area (at least one).
+int visible_rows(HWND h, const Combo* c) {
+  RECT rc{};
+  GetClientRect(c->list, &rc);
+  return std::max(1, static_cast<int>((rc.bottom - 2 * list_border(c->list)) / item_height(h)));
+}
+
+// The list's scroll bar follows its rows: shown while they do not all fit.
+void sync_list(HWND h, Combo* c) {
+  if (!IsWindow(c->list)) return;
+  const int n = static_cast<int>(c->items.size());
+  const int rows = visible_rows(h, c);
+  c->top = std::clamp(c->top, 0, std::max(0, n - rows));
+  const bool bar = n > rows;
+  if (((style_of(c->list) & WS_VSCROLL) != 0) != bar) ShowScrollBar(c->list, SB_VERT, bar);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(n - 1, 0), static_cast<UINT>(rows), c->top, 0};
+  SetScrollInfo(c->list, SB_VERT, &si, TRUE);
+  mark_dirty(c->list);
+}
+
+// Scrolls the least that shows row i.
+void show_row(HWND h, Combo* c, int i) {
+  if (i < 0 || !IsWindow(c->list)) return;
+  const int rows = visible_rows(h, c);
+  if (i < c->top) c->top = i;
+  else if (i >= c->top + rows) c->top = i - rows + 1;
+  sync_list(h, c);
+}
 
 // The combo and, while dropped, its list paint again.
 void changed(HWND h, Combo* c) {
   mark_dirty(h);
-  if (c->list) mark_dirty(c->list);
+  if (c->dropped) sync_list(h, c);
 }
 
-// Below the combo in screen pixels, or above it when the screen ends first.
+// Below the combo in screen pixels, or above it when the screen ends first:
+// as many rows as the room holds, and no more than there are.
 RECT list_rect(HWND h, const Combo* c) {
   RECT box;
   GetWindowRect(h, &box);
-  int height = list_rows(c) * item_height(h) + 2;
+  const int ih = item_height(h);
+  const int fit_rows = std::max(1, (c->dropHeight - 2) / ih);
+  const int rows = std::clamp(static_cast<int>(c->items.size()), 1, fit_rows);
+  int height = rows * ih + 2;
   RECT r{box.left, box.bottom, box.right, box.bottom + height};
   if (r.bottom > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) r = {box.left, box.top - height, box.right, box.top};
   return r;
@@ -77,13 +134,24 @@ RECT list_rect(HWND h, const Combo* c) {
 
 // The list row under a point of the combo's client area, or -1.
 int row_at(HWND h, const Combo* c, int x, int y) {
-  RECT lr;
-  if (!c->list || !GetWindowRect(c->list, &lr)) return -1;
+  if (!IsWindow(c->list) || !IsWindowVisible(c->list)) return -1;
   POINT p{x, y};
   ClientToScreen(h, &p);
-  if (p.x < lr.left || p.x >= lr.right || p.y <= lr.top || p.y >= lr.bottom - 1) return -1;
-  int i = (p.y - lr.top - 1) / item_height(h);
-  return i < std::min(static_cast<int>(c->items.size()), kVisibleItems) ? i : -1;
+  ScreenToClient(c->list, &p);
+  RECT rc;
+  GetClientRect(c->list, &rc);
+  const int b = list_border(c->list);
+  if (p.x < b || p.x >= rc.right - b || p.y < b || p.y >= rc.bottom - b) return -1;
+  int i = c->top + (p.y - b) / item_height(h);
+  return i < static_cast<int>(c->items.size()) ? i : -1;
+}
+
+// The list as the layer makes it: hidden, a pop-up over the combo's window.
+HWND make_list(HWND h) {
+  HWND l = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kListClass, u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, h,
+                           nullptr, nullptr, nullptr);
+  if (Window* lw = find(l)) lw->userData = reinterpret_cast<LONG_PTR>(h);
+  return l;
 }
 
 LRESULT find_item(const Combo* c, WPARAM start, LPCWSTR text, bool exact) {
@@ -103,17 +171,24 @@ void show_current(HWND h, Combo* c) {
 
 void drop(HWND h, Combo* c) {
   if (c->dropped) return;
+  if (!IsWindow(c->list)) c->list = make_list(h);
   notify_parent(h, CBN_DROPDOWN);
+  if (!IsWindow(h) || !IsWindow(c->list)) return;
   c->dropped = true;
   c->hot = c->cur;
-  RECT r = list_rect(h, c);
-  // Shown without activation: the focus stays on the combo.
-  c->list = CreateWindowExW(WS_EX_TOPMOST, kListClass, u"", WS_POPUP | WS_BORDER, r.left, r.top,
-                            r.right - r.left, r.bottom - r.top, h, nullptr, nullptr, nullptr);
-  if (Window* l = find(c->list)) {
-    l->userData = reinterpret_cast<LONG_PTR>(h);
-    ShowWindow(c->list, SW_SHOWNA);
+  c->pressed = nullptr;
+  // Still the layer's own pop-up: placed here, over the window the combo is in
+  // now. Taken into a window of a program's, it stays where that one puts it.
+  if (Window* lw = find(c->list); lw && !lw->parent) {
+    if (lw->owner != top_of(h)) SetWindowLongPtrW(c->list, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(h));
+    RECT r = list_rect(h, c);
+    SetWindowPos(c->list, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  c->top = 0;
+  sync_list(h, c);
+  show_row(h, c, c->hot);
+  // Shown without activation: the focus stays on the combo.
+  ShowWindow(c->list, SW_SHOWNA);
   SetCapture(h);
   mark_dirty(h);
 }
@@ -121,7 +196,35 @@ void drop(HWND h, Combo* c) {
 void destroy_list(Combo* c) {
   HWND l = c->list;
   c->list = nullptr;
-  if (l) DestroyWindow(l);
+  if (IsWindow(l)) DestroyWindow(l);
+}
+
+// Passes a mouse message to a window of the list's frame (a bar a program
+// drew there), in that window's pixels; the combo keeps the capture.
+void hand_on(HWND h, Combo* c, HWND to, UINT msg, WPARAM keys, POINT screen) {
+  ScreenToClient(to, &screen);
+  c->lending = true;
+  SendMessageW(to, msg, keys, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+  c->lending = false;
+  if (msg == WM_LBUTTONUP) c->pressed = nullptr;
+  if (IsWindow(h) && c->dropped && GetCapture() != h) SetCapture(h);
+}
+
+// A press outside the list's rows while dropped: on the list's own bar it
+// scrolls, on another part of the window the list lies in that part takes it;
+// anywhere else it closes the list. True when the list stays open.
+bool press_beside_rows(HWND h, Combo* c, WPARAM keys, POINT screen) {
+  HWND under = WindowFromPoint(screen);
+  if (!under || !IsWindow(c->list) || GetAncestor(under, GA_ROOT) != GetAncestor(c->list, GA_ROOT)) return false;
+  if (under == c->list) {
+    POINT p = screen;
+    ScreenToClient(c->list, &p);
+    wscroll::mouse(c->list, WM_LBUTTONDOWN, p.x, p.y);
+    return true;
+  }
+  c->pressed = under;
+  hand_on(h, c, under, WM_LBUTTONDOWN, keys, screen);
+  return true;
 }
 
 // Closes the list; `ok` takes the highlighted item.
@@ -134,7 +237,8 @@ void close_up(HWND h, Combo* c, bool ok) {
     notify_parent(h, CBN_SELCHANGE);
   }
   c->dropped = false;
-  destroy_list(c);
+  c->pressed = nullptr;
+  if (IsWindow(c->list)) ShowWindow(c->list, SW_HIDE);
   if (GetCapture() == h) ReleaseCapture();
   mark_dirty(h);
   notify_parent(h, CBN_CLOSEUP);
@@ -176,22 +280,31 @@ void paint(HWND h, HDC dc) {
   if (focused && !c->dropped) draw::focus_rect(dc, field);
 }
 
-// The list window paints the rows of the combo that dropped it.
+// The list window paints the combo's rows from its first shown one; an
+// owner-drawn combo's parent draws them (the highlighted one selected).
 void paint_list(HWND l, HDC dc) {
-  Window* lw = find(l);
-  auto h = lw ? reinterpret_cast<HWND>(lw->userData) : nullptr;
+  Combo* c = nullptr;
+  HWND h = combo_of_list(l, &c);
+  if (!h) return;
   Window* w = find(h);
-  Combo* c = w && w->cls->name == u"combobox" ? state<Combo>(h) : nullptr;
-  if (!c || c->list != l) return;
   RECT box;
   GetClientRect(l, &box);
-  int ih = item_height(h);
-  int n = static_cast<int>(c->items.size());
+  const int ih = item_height(h), b = list_border(l);
+  const int n = static_cast<int>(c->items.size());
+  const bool enabled = IsWindowEnabled(h);
   draw::fill(dc, box, draw::sys_color(COLOR_WINDOW));
-  draw::frame(dc, box, RGB(0, 0, 0));
+  if (b) draw::frame(dc, box, RGB(0, 0, 0));
   draw::Font f = font_of_window(h);
-  for (int i = 0; i < std::min(n, kVisibleItems); ++i) {
-    RECT r{box.left + 1, box.top + 1 + i * ih, box.right - 1, box.top + 1 + (i + 1) * ih};
+  const bool ownerDraw = w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE);
+  for (int i = c->top, y = b; i < n && y < box.bottom - b; ++i, y += ih) {
+    RECT r{box.left + b, y, box.right - b, y + ih};
+    if (ownerDraw) {
+      DRAWITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(w->id), static_cast<UINT>(i), ODA_DRAWENTIRE,
+                         (i == c->hot ? ODS_SELECTED | ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED), h, dc, r,
+                         c->data[i]};
+      SendMessageW(w->parent, WM_DRAWITEM, w->id, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
     COLORREF color = draw::sys_color(COLOR_WINDOWTEXT);
     if (i == c->hot) {
       draw::fill(dc, r, draw::sys_color(COLOR_HIGHLIGHT));
@@ -201,11 +314,26 @@ void paint_list(HWND l, HDC dc) {
   }
 }
 
-// The list takes no input of its own: the combo holds the capture, and a
-// stray press (capture lost) goes back to it in its own coordinates.
+// The list takes no pointer input of its own: the combo holds the capture, and
+// a stray press (capture lost) goes back to it in its own coordinates. It
+// scrolls as its bar (or a program's in its place) asks.
 LRESULT list_proc(HWND l, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_PAINT: return paint_message(l, paint_list);
+    case WM_SIZE: {
+      Combo* c = nullptr;
+      if (HWND h = combo_of_list(l, &c); h && c->dropped) sync_list(h, c);
+      return 0;
+    }
+    case WM_VSCROLL: {
+      Combo* c = nullptr;
+      HWND h = combo_of_list(l, &c);
+      if (!h) return 0;
+      const int n = static_cast<int>(c->items.size()), rows = visible_rows(h, c);
+      c->top = scroll_request(l, SB_VERT, wParam, c->top, 1, rows, n);
+      sync_list(h, c);
+      return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
       Window* lw = find(l);
@@ -229,6 +357,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (msg) {
     case WM_CREATE:
+      c->dropHeight = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top) - box_height(h));
+      c->list = make_list(h);
       if (kind(h) == CBS_DROPDOWN || kind(h) == CBS_SIMPLE) {
         RECT rc;
         GetClientRect(h, &rc);
@@ -238,9 +368,17 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       fit(h);
       return 0;
-    case WM_SIZE:
+    case WM_SIZE: {
+      // A height beyond the box's is the list's room, as at creation.
+      const int height = static_cast<int>(w->rect.bottom - w->rect.top), box = box_height(h);
+      if (kind(h) != CBS_SIMPLE && height != box) {
+        if (height > box) c->dropHeight = height - box;
+        fit(h);
+        return 0;
+      }
       if (c->edit) MoveWindow(c->edit, 3, 3, std::max(0, LOWORD(lParam) - 23), std::max(0, HIWORD(lParam) - 6), TRUE);
       return 0;
+    }
     case WM_ENABLE:  // the edit is part of the box
       if (c->edit) EnableWindow(c->edit, wParam ? TRUE : FALSE);
       mark_dirty(h);
@@ -318,6 +456,15 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       else close_up(h, c, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+      // On the screen: the box with the list's room below it.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return CB_ERR;
+      GetWindowRect(h, r);
+      r->bottom += c->dropHeight;
+      return TRUE;
+    }
+    case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, reinterpret_cast<COMBOBOXINFO*>(lParam));
     case CB_SETITEMHEIGHT:
       // Heights a row can have; -1 is the selection field, any other index the rows.
       if (lParam <= 0 || lParam > 255 || index < -1) return CB_ERR;
@@ -400,8 +547,11 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT rc;
       GetClientRect(h, &rc);
       if (c->dropped) {
-        // A press outside the list closes it without choosing.
+        // A press on a row chooses it; one outside the list closes it without choosing.
         int i = row_at(h, c, x, y);
+        POINT screen{x, y};
+        ClientToScreen(h, &screen);
+        if (i < 0 && press_beside_rows(h, c, wParam, screen)) return 0;
         if (i >= 0) c->hot = i;
         close_up(h, c, i >= 0);
         return 0;
@@ -411,7 +561,29 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!c->edit || x >= rc.right - 20) drop(h, c);
       return 0;
     }
+    case WM_LBUTTONUP:
+      if (c->dropped && IsWindow(c->pressed)) {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(h, &screen);
+        hand_on(h, c, c->pressed, msg, wParam, screen);
+      }
+      c->pressed = nullptr;
+      return 0;
+    case WM_MOUSEWHEEL:
+      // Dropped, the wheel scrolls the list: three rows a notch.
+      if (c->dropped) {
+        c->top -= 3 * (static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
+        sync_list(h, c);
+        return 0;
+      }
+      return DefWindowProcW(h, msg, wParam, lParam);
     case WM_MOUSEMOVE:
+      if (c->dropped && IsWindow(c->pressed)) {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(h, &screen);
+        hand_on(h, c, c->pressed, msg, wParam, screen);
+        return 0;
+      }
       if (c->dropped) {
         int i = row_at(h, c, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (i >= 0 && i != c->hot) {
@@ -446,6 +618,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           // Each move selects: the field follows and the parent hears of it.
           c->hot += wParam == VK_DOWN ? 1 : -1;
           c->cur = c->hot;
+          show_row(h, c, c->hot);
           show_current(h, c);
           notify_parent(h, CBN_SELCHANGE);
         }
@@ -476,7 +649,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (c->dropped && reinterpret_cast<HWND>(lParam) != h) close_up(h, c, false);
+      if (c->dropped && !c->lending && reinterpret_cast<HWND>(lParam) != h) close_up(h, c, false);
       return 0;
     case WM_DESTROY:
       destroy_list(c);

@@ -76,8 +76,17 @@ BOOL CGalleryListsDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CGalleryListsDlg::Note(const std::string& line) {
+  trace += line + "\n";
+  if (traceFile) {
+    std::fputs((line + "\n").c_str(), traceFile);
+    std::fflush(traceFile);
+  }
+}
+
 BOOL CGalleryListsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_COMMAND && LOWORD(wParam) == kListPageNetworkButton && HIWORD(wParam) == BN_CLICKED) {
+    Note("open the network destination selector");
     const char* start = std::getenv("PEL_SMBLAB");
     std::u16string path = start ? u"\\\\" + std::u16string(start, start + std::strlen(start)) : u"";
     CString chosen(path.c_str());
@@ -85,11 +94,10 @@ BOOL CGalleryListsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
                                                         CString(u"Apply"), chosen, CString(u"Cancel"));
     std::string narrow;
     pel::utf16_to_utf8(chosen.str(), narrow);
-    if (r == IDOK)
-      std::printf("network %s\n", narrow.c_str());
-    else
-      std::printf("network cancelled\n");
+    const std::string line = r == IDOK ? "network " + narrow : "network cancelled";
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    Note(line);
     *result = 0;
     return TRUE;
   }

@@ -26,7 +26,14 @@ int main(int argc, char** argv) {
   }
   if (lists) {
     CGalleryListsDlg dlg;
-    return dlg.DoModal() == -1 ? 1 : 0;
+    for (int i = 1; i + 1 < argc; ++i)
+      if (!std::strcmp(argv[i], "--trace") && !(dlg.traceFile = std::fopen(argv[i + 1], "w"))) {
+        std::perror(argv[i + 1]);
+        return 1;
+      }
+    const int rc = dlg.DoModal() == -1 ? 1 : 0;
+    if (dlg.traceFile) std::fclose(dlg.traceFile);
+    return rc;
   }
   CGalleryDlg dlg;
   for (int i = 1; i + 1 < argc; ++i) {

@@ -1,5 +1,5 @@
 // Edit box and combo box: the border colours by state, the clear button,
-// Alt+Down, and the combo's drop-down size.
+// Alt+Down, the combo's drop-down size, and its dropped list in skinned bars.
 #include <gtest/gtest.h>
 
 #include "classlib/dialog.h"
@@ -7,6 +7,7 @@
 #include "skin_harness.h"
 #include "uxcombobox.h"
 #include "uxeditbox.h"
+#include "uxskinscrollwnd.h"
 
 namespace {
 
@@ -152,6 +153,86 @@ TEST_F(FieldsTest, TheComboDrawsItsFrameAndSelection) {
   dlg.combo3.SetFocus();
   Pump();
   EXPECT_EQ(PixelAt(dlg.combo3, POINT{c.right / 2 - 20, 5}), 0x1978D7u) << "the blue selection";
+}
+
+// The dropped list lies in skinned bars the combo places under itself at the
+// drop-down size; past five items the skinned bar shows and drives the list.
+TEST_F(FieldsTest, TheDropDownListLiesInSkinnedBarsPlacedByTheCombo) {
+  struct Row {
+    UXStyle::CUXComboBox* combo;
+    bool bar;
+  } rows[] = {{&dlg.combo3, false}, {&dlg.combo8, true}};
+  for (const Row& row : rows) {
+    UXStyle::CUXComboBox& combo = *row.combo;
+    ASSERT_NE(combo.m_hList, nullptr);
+    UXStyle::CUXSkinScrollWnd* skin = UXStyle::CUXSkinScrollWnd::FromControl(combo.m_hList);
+    ASSERT_NE(skin, nullptr) << "the list is wrapped from the start";
+    EXPECT_FALSE(skin->IsWindowVisible()) << "hidden until dropped";
+    combo.SetFocus();
+    Pump();
+    Key(VK_F4);
+    ASSERT_TRUE(combo.GetDroppedState());
+    EXPECT_TRUE(skin->IsWindowVisible());
+    EXPECT_TRUE(::IsWindowVisible(combo.m_hList));
+    RECT box, frame;
+    combo.GetWindowRect(&box);
+    skin->GetWindowRect(&frame);
+    const SIZE size = combo.GetDropDownSize();
+    EXPECT_EQ(frame.left, box.left);
+    EXPECT_EQ(frame.top, box.bottom);
+    EXPECT_EQ(frame.right - frame.left, size.cx);
+    EXPECT_EQ(frame.bottom - frame.top, size.cy);
+    CSkinScrollBar& bar = skin->VertBar();
+    EXPECT_EQ(bar.IsWindowVisible() != FALSE, row.bar) << combo.GetCount() << " items";
+    if (row.bar) {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
+      ASSERT_TRUE(::GetScrollInfo(combo.m_hList, SB_VERT, &si));
+      EXPECT_EQ(si.nMax, 7);
+      EXPECT_EQ(si.nPage, 5u) << "five rows of 20 in 105 pixels";
+      RECT b;
+      bar.GetClientRect(&b);
+      EXPECT_EQ(b.bottom, size.cy) << "the bar runs the list's height";
+      EXPECT_EQ(PixelAt(bar, POINT{2, 2}), 0xF0F0F0u) << "the up arrow from bitmap 2089";
+      EXPECT_EQ(PixelAt(bar, POINT{8, 17 + 9}), 0xB6B6B6u) << "the thumb right below it";
+      // The skinned down arrow scrolls the list, which stays open.
+      Mouse(bar, WM_LBUTTONDOWN, POINT{8, b.bottom - 5});
+      Mouse(bar, WM_LBUTTONUP, POINT{8, b.bottom - 5});
+      EXPECT_EQ(::GetScrollPos(combo.m_hList, SB_VERT), 1);
+      EXPECT_TRUE(combo.GetDroppedState());
+      EXPECT_EQ(GetCapture(), combo.m_hWnd);
+      SCROLLINFO mine{};
+      bar.GetScrollInfo(&mine, SIF_ALL);
+      EXPECT_EQ(mine.nPos, 1) << "the skinned bar follows";
+      // A click on the first row shown chooses the row scrolled there.
+      Mouse(combo.m_hList, WM_LBUTTONDOWN, POINT{20, 10});
+      EXPECT_FALSE(combo.GetDroppedState());
+      EXPECT_EQ(combo.GetCurSel(), 1);
+    } else {
+      Key(VK_ESCAPE);
+    }
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_FALSE(skin->IsWindowVisible()) << "closing hides the frame";
+  }
+}
+
+// WM_SYSCOLORCHANGE puts the combo back at its dropped-control rectangle: the
+// box where it is, the list's room the drop-down height.
+TEST_F(FieldsTest, SysColorChangeRestoresTheDroppedControlRectangle) {
+  RECT before;
+  dlg.combo8.GetWindowRect(&before);
+  const int dropHeight = dlg.combo8.GetDropDownSize().cy;
+  dlg.combo8.SendMessage(WM_SYSCOLORCHANGE);
+  RECT after, dropped;
+  dlg.combo8.GetWindowRect(&after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom) << "the box keeps its own height";
+  dlg.combo8.SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.top, before.top);
+  EXPECT_EQ(dropped.bottom - before.bottom, dropHeight) << "the list's room is the drop-down height";
 }
 
 }  // namespace

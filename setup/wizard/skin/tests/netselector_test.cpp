@@ -1,14 +1,19 @@
 // The network destination selector: the Tab cycle as one table, and in the
 // SMB lab (scripts/smblab.sh) the server of the start path with its shares
 // (no IPC$), a share's folders, Apply enabled by a share and returning its
-// UNC path, and closing while the peer hangs within 3.5 seconds.
+// UNC path, and closing while the peer hangs within 3.5 seconds; the script
+// netselector_xvfb_check.sh plays with xdotool on the gallery's page, headless.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
+#include "gallery.h"
+#include "listpage.h"
+#include "platform/treeview.h"
 #include "skin_harness.h"
 #include "uxnetworkdestinationselector.h"
 
@@ -127,6 +132,23 @@ TEST_F(SelectorTest, LabServerSharesFoldersAndApply) {
   EXPECT_EQ(dlg.m_strPath.str(), start + u"\\lab-printer");
 }
 
+// A double-click on a node whose listing runs marks the double click; once
+// the listing is in, the next expansion still lists (the mark refuses
+// nothing after the listing it came with).
+TEST_F(SelectorTest, ADoubleClickDuringAListingBlocksNoLaterExpansion) {
+  HTREEITEM server = Server();
+  ASSERT_NE(server, nullptr);
+  RECT r{};
+  ASSERT_TRUE(dlg.m_tree.GetItemRect(server, &r, TRUE));
+  const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}) skintest::Mouse(dlg.m_tree.m_hWnd, m, c);
+  ASSERT_TRUE(Until([&] { return Children(server).size() >= 2; })) << "the server's listing";
+  HTREEITEM files = Child(server, u"lab-files");
+  ASSERT_NE(files, nullptr);
+  dlg.m_tree.Expand(files, TVE_EXPAND);
+  EXPECT_TRUE(Until([&] { return Children(files).size() >= 3; })) << "the folder share still lists its folders";
+}
+
 TEST_F(SelectorTest, ClosingWhileThePeerHangsReturnsWithin3500Ms) {
   const char* pidfile = std::getenv("PEL_SMBLAB_PIDFILE");
   if (start.empty() || !pidfile) GTEST_SKIP() << "outside the SMB lab";
@@ -150,6 +172,103 @@ TEST_F(SelectorTest, ClosingWhileThePeerHangsReturnsWithin3500Ms) {
     Sleep(100);
     Pump();
   }
+}
+
+// The selector as a person drives it from the gallery's page, the pointer on
+// the page's button and then keys: Tab to the tree, Home, Down to the server,
+// Right to expand it, Down to "lab-files" (which opens), End to "lab-printer"
+// (Apply enabled), Tab to Apply, Enter. Its trace and pictures are what the
+// real window must give under Xvfb.
+TEST(SelectorScript, GalleryTraceAndPictures) {
+  if (!std::getenv("PEL_SMBLAB")) GTEST_SKIP() << "outside the SMB lab";
+  skintest::SkinResources resources(PEL_SKIN_GALLERY, "gallery.rc");
+  CGalleryListsDlg dlg;
+  ASSERT_TRUE(dlg.Create(kGalleryTemplate));
+  dlg.ShowWindow(SW_SHOW);
+  Pump();
+  const std::string dir = resources.dir();
+  auto golden = [&](HWND top, const std::string& name) {
+    PelFrame f;
+    ASSERT_TRUE(pel_render(top, f));
+    ASSERT_TRUE(pel_write_png(f, dir + "/" + name));
+    const std::string mine = skintest::slurp(dir + "/" + name), path = std::string(PEL_SKIN_TESTDATA) + "/" + name;
+    if (const char* u = std::getenv("PEL_UPDATE_GOLDEN"); u && *u == '1') std::ofstream(path, std::ios::binary) << mine;
+    EXPECT_TRUE(mine == skintest::slurp(path)) << "differs from " << path;
+  };
+  auto children = [](HWND tree, HTREEITEM item) {
+    int n = 0;
+    for (auto c = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+         c; c = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
+      ++n;
+    return n;
+  };
+  auto root = [](HWND tree) { return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); };
+  auto first_child = [](HWND tree, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+  };
+  int step = 0;
+  // Waits for the workers a little at a time, on the real clock (theirs);
+  // false ends the modal loop's script.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto wait = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return std::chrono::steady_clock::now() < end;
+  };
+  pel_set_idle_script([&](HWND modal) {
+    // The tree (2008) lies in its skinned bars' clip window (200), which took its id.
+    HWND tree = GetDlgItem(GetDlgItem(GetDlgItem(modal, 2008), 200), 2008);
+    switch (step) {
+      case 0: {
+        // The pointer leaves the windows, as the script's mousemove does.
+        RECT r;
+        GetWindowRect(modal, &r);
+        pel_input_mouse(modal, WM_MOUSEMOVE, 1270 - r.left, 790 - r.top);
+        ++step;
+        return true;
+      }
+      case 1:
+        if (!root(tree) || children(tree, root(tree)) < 1) return wait();
+        golden(modal, "netselector-server.png");
+        Key(VK_TAB);
+        Key(VK_HOME);
+        Key(VK_DOWN);
+        Key(VK_RIGHT);
+        ++step;
+        return true;
+      case 2:
+        if (children(tree, first_child(tree, root(tree))) < 2) return wait();
+        Pump();
+        golden(modal, "netselector-shares.png");
+        // The tree opens what is chosen (TVS_SINGLEEXPAND): the folder share lists its folders.
+        Key(VK_DOWN);
+        ++step;
+        return true;
+      case 3:
+        if (children(tree, first_child(tree, first_child(tree, root(tree)))) < 3) return wait();
+        Pump();
+        golden(modal, "netselector-files.png");
+        Key(VK_END);
+        golden(modal, "netselector-chosen.png");
+        Key(VK_TAB);
+        Key(VK_RETURN);
+        ++step;
+        return true;
+      default: return false;
+    }
+  });
+  pel_input_mouse(dlg.m_hWnd, WM_MOUSEMOVE, 570, 420);
+  Pump();
+  pel_input_mouse(dlg.m_hWnd, WM_LBUTTONDOWN, 570, 420);
+  Pump();
+  pel_input_mouse(dlg.m_hWnd, WM_LBUTTONUP, 570, 420);
+  Pump();
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(step, 4);
+  const std::string trace = std::string(PEL_SKIN_TESTDATA) + "/netselector.trace";
+  if (const char* u = std::getenv("PEL_UPDATE_GOLDEN"); u && *u == '1') std::ofstream(trace) << dlg.trace;
+  EXPECT_EQ(dlg.trace, skintest::slurp(trace));
+  EXPECT_EQ(dlg.trace, "open the network destination selector\nnetwork \\\\192.0.2.20\\lab-printer\n");
+  dlg.DestroyWindow();
 }
 
 }  // namespace
