@@ -366,30 +366,21 @@ HBITMAP uiBitmap_MakeTransparencyMask(HDC dc, HBITMAP bitmap, int width, int hei
   if (oldItem) SelectObject(itemDc, oldItem);
   if (oldMask) SelectObject(maskDc, oldMask);
   if (ok && uiBitmap_IsHighColourDisplay(dc, mask)) {
-    // Reduced to pure black and white through an 8-bit read.
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
-    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
-    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi->bmiHeader.biWidth = width;
-    bi->bmiHeader.biHeight = height;
-    bi->bmiHeader.biPlanes = 1;
-    bi->bmiHeader.biBitCount = 8;
-    bi->bmiHeader.biCompression = BI_RGB;
-    const size_t stride = (static_cast<size_t>(width) + 3) / 4 * 4;
-    std::vector<BYTE> pixels(stride * static_cast<size_t>(height));
-    ok = GetDIBits(dc, mask, 0, static_cast<UINT>(height), pixels.data(), bi, DIB_RGB_COLORS) == height;
-    int white = -1, black = -1;
-    const BYTE* table = info.data() + sizeof(BITMAPINFOHEADER);
-    for (int i = 0; ok && i < 256; ++i) {
-      const DWORD c = DWORD(table[4 * i]) | DWORD(table[4 * i + 1]) << 8 | DWORD(table[4 * i + 2]) << 16;
-      if (white < 0 && c == 0xFFFFFF) white = i;
-      if (black < 0 && c == 0) black = i;
-    }
-    ok = ok && white >= 0 && black >= 0;
+    // Reduced to pure black and white. Read back at 32 bits, so that only
+    // what was exactly magenta turns white: a nearest-colour 8-bit read
+    // would take near-magenta pixels for transparent ones too.
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    ok = GetDIBits(dc, mask, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS) == height;
     if (ok) {
-      for (BYTE& p : pixels)
-        if (p != white) p = static_cast<BYTE>(black);
-      ok = SetDIBits(dc, mask, 0, static_cast<UINT>(height), pixels.data(), bi, DIB_RGB_COLORS) == height;
+      for (DWORD& p : pixels) p = (p & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+      ok = SetDIBits(dc, mask, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS) == height;
     }
   }
   if (maskDc) DeleteDC(maskDc);
