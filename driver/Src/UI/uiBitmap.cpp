@@ -118,6 +118,12 @@ LRESULT uiBitmap_PictureHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lP
     SetWindowLongPtrW(picture, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sheet->pictureProc));
     return 0;
   }
+  if (message == WM_DESTROY) {
+    // The static does not own the icon it was given: the last one goes here.
+    if (IsOneOf(id, kStateIcons))
+      if (auto old = reinterpret_cast<HICON>(SendDlgItemMessageW(page, id, STM_SETICON, 0, 0))) DestroyIcon(old);
+    return 0;
+  }
   void* settings = nullptr;
   void* printerData = nullptr;
   const UINT code = message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
@@ -570,6 +576,9 @@ WORD uiBitmap_SetStateIcon(HMODULE module, HWND page, void* settings, void* prin
   }
   HICON handle = LoadIconW(module, MAKEINTRESOURCEW(static_cast<UINT>(icon)));
   if (!handle) return PIC_NORESOURCE;
-  SendDlgItemMessageW(page, controlId, STM_SETICON, reinterpret_cast<WPARAM>(handle), 0);
+  // Every icon of these controls is one of ours, loaded anew each time.
+  if (auto old = reinterpret_cast<HICON>(
+          SendDlgItemMessageW(page, controlId, STM_SETICON, reinterpret_cast<WPARAM>(handle), 0)))
+    DestroyIcon(old);
   return PIC_OK;
 }

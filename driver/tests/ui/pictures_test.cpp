@@ -45,7 +45,7 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buffer[512];
@@ -73,10 +73,20 @@ struct Env {
   PAGERECORD* record = nullptr;
   bool ready = false;
 
-  explicit Env(const std::function<void(const std::string&)>& edit = {}) : f("7905", edit), model(f) {
+  // resources: writes a resource file of the test's own into the folder
+  // and answers its text, for the shipped module.
+  explicit Env(const std::function<void(const std::string&)>& edit = {},
+               const std::function<std::string(const std::string&)>& resources = {})
+      : f("7905", edit), model(f) {
     std::error_code ec;
-    fs::copy_file(fs::path(PEL_UI_MODULE).parent_path() / "pelres.res", f.dir() + "/pelres.res",
-                  fs::copy_options::overwrite_existing, ec);
+    if (!resources) {
+      fs::copy_file(fs::path(PEL_UI_MODULE).parent_path() / "pelres.res", f.dir() + "/pelres.res",
+                    fs::copy_options::overwrite_existing, ec);
+    } else {
+      std::ofstream(f.dir() + "/own.rc") << resources(f.dir());
+      const std::string cmd = std::string(PEL_PELRC) + " " + f.dir() + "/own.rc " + f.dir() + "/pelres.res";
+      if (std::system(cmd.c_str()) != 0) ec = std::make_error_code(std::errc::io_error);
+    }
     std::ofstream(f.dir() + "/pelrender.res") << "32767\tpelres.dll\n";
     const std::u16string path = f.wide(f.dir() + "/pelrender.dll");
     self = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -190,9 +200,9 @@ void ExpectGolden(const Env& e, const std::string& name, const PelFrame& frame) 
   const char* update = std::getenv("PEL_UPDATE_GOLDEN");
   if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
   EXPECT_TRUE(ReadFile(mine) == ReadFile(golden)) << name << " differs from the golden picture";
-  const std::string size = Run("identify -format '%w %h' '" + golden + "' 2>&1");
+  const std::string size = Shell("identify -format '%w %h' '" + golden + "' 2>&1");
   EXPECT_EQ(size, std::to_string(frame.width) + " " + std::to_string(frame.height)) << name;
-  const std::string colours = Run("convert '" + golden + "' -unique-colors txt:- 2>&1");
+  const std::string colours = Shell("convert '" + golden + "' -unique-colors txt:- 2>&1");
   EXPECT_NE(colours.find("#"), std::string::npos) << colours;
   EXPECT_EQ(colours.find("#FF00FF"), std::string::npos) << name << " holds a magenta pixel";
 }
@@ -740,6 +750,89 @@ TEST(ColourAdjustment, RangesModesAndGoldens) {
   ColorMath_ApplyMatrix(&m, triple, triple, 1);
   EXPECT_EQ(triple[0], 30);
   EXPECT_EQ(triple[2], 50);
+}
+
+// A sample the recolouring cannot take: not 8 bits, or fewer than 128
+// colours, whose table entries 2 to 127 it would write past.
+std::string SampleModule(const std::string& dir, WORD bits, DWORD colours) {
+  const LONG w = 8, h = 2;
+  const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+  std::string dib(40 + 4 * colours + stride * h, '\0');
+  BITMAPINFOHEADER hd{};
+  hd.biSize = 40;
+  hd.biWidth = w;
+  hd.biHeight = h;
+  hd.biPlanes = 1;
+  hd.biBitCount = bits;
+  hd.biClrUsed = colours;
+  std::memcpy(dib.data(), &hd, sizeof hd);
+  const DWORD offset = 14 + static_cast<DWORD>(40 + 4 * colours), total = 14 + static_cast<DWORD>(dib.size());
+  std::string file = "BM";
+  file.append(reinterpret_cast<const char*>(&total), 4).append(4, '\0').append(reinterpret_cast<const char*>(&offset), 4);
+  std::ofstream(dir + "/sample.bmp", std::ios::binary) << file << dib;
+  return "373 BITMAP \"sample.bmp\"\n";
+}
+
+TEST(ColourAdjustment, ASampleWithoutRoomForItsRangesGivesNoPicture) {
+  for (const auto& [bits, colours] : {std::pair<WORD, DWORD>{4, 16}, {8, 100}, {8, 128}}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(colours) + " colours");
+    Env e({}, [bits = bits, colours = colours](const std::string& dir) { return SampleModule(dir, bits, colours); });
+    ASSERT_TRUE(e.ready);
+    HWND control = e.Picture(1282, 8, 2);
+    const WORD status = uiBmpLCC_PrepareSample(TzPD_GetResourceModule(), e.page);
+    EXPECT_EQ(status, colours >= 128 && bits == 8 ? 0 : 5);
+    EXPECT_EQ(e.sheet.colourSample != nullptr, status == 0);
+    PICTUREITEM* items = nullptr;
+    HPALETTE palette = nullptr;
+    EXPECT_EQ(uiBmpLCC_BuildColourPicture(TzPD_GetResourceModule(), control, e.page, 1282, e.settings(), &items,
+                                          &palette),
+              status == 0 ? 0 : 6);
+    if (palette) DeleteObject(palette);
+    uiBitmap_FreePictureList(items);
+    uiBmpLCC_ReleaseSample(e.page);
+  }
+}
+
+// ---------------------------------------------------------------- state icons
+
+TEST(PictureEngine, StateIconsByPosition) {
+  struct Row {
+    BYTE item437;
+    WORD item267;
+    INT control, icon;
+    int found;
+  } rows[] = {{0, 0, 1199, 358, 1}, {2, 2, 1199, 997, 1}, {3, 8, 1199, 996, 1}, {1, 5, 1205, 372, 1},
+              {0, 6, 1205, 367, 1}, {0, 9, 1199, 0, 0},   {0, 1, 1508, 0, 0}};
+  for (const Row& r : rows) {
+    INT icon = 0;
+    EXPECT_EQ(uiBitmap_LookupPositionIcon(r.item437, r.item267, r.control, &icon), r.found) << r.control;
+    if (r.found) {
+      EXPECT_EQ(icon, r.icon) << r.control << " " << r.item267;
+    }
+  }
+  Env e;
+  ASSERT_TRUE(e.ready);
+  HWND c = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 32, 32, e.page,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(1199)), nullptr, nullptr);
+  ASSERT_TRUE(e.Set(437, 0) && e.Set(267, 1));
+  EXPECT_EQ(uiBitmap_SetStateIcon(TzPD_GetResourceModule(), e.page, e.settings(), e.printerData(), 1199), 0);
+  const LRESULT shown = SendMessageW(c, STM_GETICON, 0, 0);
+  EXPECT_NE(shown, 0);
+  // Item 267 outside 0 to 8 leaves the icon as it is.
+  ASSERT_TRUE(e.Set(267, 9) || TzDM_GetItemValue(e.settings(), e.printerData(), 267, 8) == 9);
+  EXPECT_EQ(uiBitmap_SetStateIcon(TzPD_GetResourceModule(), e.page, e.settings(), e.printerData(), 1199), 1);
+  EXPECT_EQ(SendMessageW(c, STM_GETICON, 0, 0), shown);
+  // 1508 and 1531 by flag 1291 and item 322.
+  ASSERT_TRUE(e.Set(1291, 1) && e.Set(322, 0));
+  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_ICON, 50, 10, 32, 32, e.page,
+                  reinterpret_cast<HMENU>(static_cast<intptr_t>(1531)), nullptr, nullptr);
+  EXPECT_EQ(uiBitmap_SetStateIcon(TzPD_GetResourceModule(), e.page, e.settings(), e.printerData(), 1531), 0);
+  // The page's end takes the last icons back.
+  for (INT id : {1199, 1531}) {
+    const CONTROLDEF row{id, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, UI_NO_ID, UI_NO_ID, nullptr};
+    e.Message(row, WM_DESTROY, 0);
+    EXPECT_EQ(SendDlgItemMessageW(e.page, id, STM_GETICON, 0, 0), 0) << id;
+  }
 }
 
 }  // namespace pictures_test
