@@ -239,12 +239,15 @@ TEST(Favorites, SettingsRecordEntries) {
 // Pictures and counts the pages read from the data file: a part's bitmap
 // and placement, the model's own picture, a section's record count.
 TEST(DataFileLookups, PicturesAndSectionCounts) {
-  // Beside the fixture's part (its bitmap 3 does not exist): a part drawn
-  // with bitmap 1 at (10, 20), one with a bitmap shorter than its header.
+  // Beside the fixture's first part (its bitmap 3 does not exist), without
+  // the printer's other parts and with bitmap 1 as the model's picture: a
+  // part drawn with bitmap 1 at (10, 20), one with a bitmap shorter than its
+  // header.
   DddFixture f("7905", [](const std::string& path) {
     const std::string edit =
         "import json,sys\n"
         "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
+        "r['9']=r['9'][:1]; r['12']=r['12'][:1]; d['tables']['1']=[1]\n"
         "r['9']+= [{'id':2,'l521':[],'triple':[10,20,1]},{'id':3,'l521':[],'triple':[30,40,2]}]\n"
         "r['12'].append({'id':2,'format':1,'a':5,'b':6,'skip':'00','bitmap':'2800000002'})\n"
         "json.dump(d,open(p,'w'))\n";

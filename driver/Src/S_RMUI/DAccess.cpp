@@ -735,6 +735,26 @@ WORD DAccess_GetPictureBitmap(DFILEREADER* main, DFILEREADER* sub, const void* p
   return DF_OK;
 }
 
+WORD DAccess_LoadPartBitmap(DFILEREADER* main, DFILEREADER* sub, const void* picture, SHORT* x, SHORT* y,
+                            DREC_BITMAP** bitmap) {
+  WORD a = 0, b = 0;
+  const WORD rc = DAccess_GetPictureBitmap(main, sub, picture, &a, &b, bitmap);
+  if (x) *x = static_cast<SHORT>(a);
+  if (y) *y = static_cast<SHORT>(b);
+  return rc;
+}
+
+DREC_BITMAP* DAccess_LoadModelBitmap(DFILEREADER* main, DFILEREADER* sub, LONG* width, LONG* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  DREC_BITMAP* bitmap = DAccess_GetModelPicture(main, sub, nullptr, nullptr);
+  if (bitmap && bitmap->packedSize >= 12) {
+    if (width) std::memcpy(width, bitmap->packed + 4, 4);
+    if (height) std::memcpy(height, bitmap->packed + 8, 4);
+  }
+  return bitmap;
+}
+
 DREC_BITMAP* DAccess_GetModelPicture(DFILEREADER* main, DFILEREADER* sub, WORD* first, WORD* second) {
   if (first) *first = 0;
   if (second) *second = 0;

@@ -92,6 +92,12 @@ WORD DAccess_GetPictureBitmap(DFILEREADER* main, DFILEREADER* sub, const void* p
 // The model's own picture: the bitmap record named by element 0 of table 1,
 // with its two values; null (values 0) when it cannot be loaded.
 DREC_BITMAP* DAccess_GetModelPicture(DFILEREADER* main, DFILEREADER* sub, WORD* first, WORD* second);
+// The pages' forms of the two: a part's x and y (signed) and its bitmap
+// record; 0, 1 for a bad argument or a record of another kind, else the
+// reader's failure. The model's bitmap record with its width and height.
+WORD DAccess_LoadPartBitmap(DFILEREADER* main, DFILEREADER* sub, const void* picture, SHORT* x, SHORT* y,
+                            DREC_BITMAP** bitmap);
+DREC_BITMAP* DAccess_LoadModelBitmap(DFILEREADER* main, DFILEREADER* sub, LONG* width, LONG* height);
 WORD DAccess_CopyBlock(DENT_BLOCK* destination, const DENT_BLOCK* source);
 
 int tzLib_GetModelCaps(DFILEREADER* main, DWORD* words);

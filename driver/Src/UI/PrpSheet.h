@@ -48,6 +48,11 @@ struct SHEETDATA {
   SHORT editWord;
   DWORD showExtra;  // the model has the extra tab 16
   DWORD warningsPosted;  // the queued warnings were posted to a page
+  // The pictures: the static controls' own procedure (shared by all of
+  // them), the one that replaces it, and the colour sample of one paint.
+  WNDPROC picturePrevProc;
+  WNDPROC pictureProc;
+  void* colourSample;
 };
 
 constexpr LONG UI_DEVMODE_SIZE = 2932;

@@ -34,6 +34,8 @@ namespace {
 SHEETDATA* SheetOfControl(HWND control) { return control ? uiLParam_GetPageData(GetParent(control)) : nullptr; }
 
 void DeleteObjects(CONTROLDATANODE* n) {
+  // A bitmap selected into the context is deleted once the context is gone.
+  if (n->context) DeleteDC(n->context);
   for (HANDLE h : n->objects)
     if (h) DeleteObject(static_cast<HGDIOBJ>(h));
 }
@@ -51,6 +53,16 @@ int uiDataAc_AddControlNode(HWND control, HANDLE object1, HANDLE object2, DWORD 
   *at = node;
   return 1;
 }
+
+int uiDataAc_AddBackgroundNode(HWND control, HDC context, HBITMAP bitmap, DWORD erasePending, DWORD erasedLast) {
+  if (!uiDataAc_AddControlNode(control, bitmap, nullptr, erasePending, erasedLast)) return 0;
+  CONTROLDATANODE* n = SheetOfControl(control)->controlNodes;
+  while (n->next) n = n->next;
+  n->context = context;
+  return 1;
+}
+
+void uiDataAc_RemoveBackgroundNode(SHEETDATA* sheet, DWORD controlId) { uiDataAc_RemoveControlNode(sheet, controlId); }
 
 CONTROLDATANODE* uiDataAc_FindControlNode(HWND control) {
   SHEETDATA* sheet = SheetOfControl(control);

@@ -17,6 +17,7 @@ struct CONTROLDATANODE {
   HANDLE objects[2];  // drawing objects, deleted with the node
   DWORD values[2];
   CONTROLDATANODE* next;
+  HDC context = nullptr;  // a memory context, deleted with the node before its objects
 };
 
 // Slot n of the table is the controls of the first definition of tab n.
@@ -26,6 +27,12 @@ int uiDataAc_AddControlNode(HWND control, HANDLE object1, HANDLE object2, DWORD 
 CONTROLDATANODE* uiDataAc_FindControlNode(HWND control);
 void uiDataAc_RemoveControlNode(SHEETDATA* sheet, DWORD controlId);
 void uiDataAc_FreeControlNodes(CONTROLDATANODE* first);
+// A picture's captured background: {control id, memory context with the
+// bitmap selected, the bitmap, erasePending (values[0]), erasedLast
+// (values[1])} appended to the page's list; 0 without page data or memory.
+int uiDataAc_AddBackgroundNode(HWND control, HDC context, HBITMAP bitmap, DWORD erasePending, DWORD erasedLast);
+// Unlinks the control's node and deletes its context and bitmap.
+void uiDataAc_RemoveBackgroundNode(SHEETDATA* sheet, DWORD controlId);
 INT uiDataAc_GetCurrentTab(const SHEETDATA* sheet);
 UIKEYEDLIST* uiDataAc_GetChoiceCache(HWND page);
 int uiDataAc_InitHelpPath(void* unused, SHEETDATA* sheet);

@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "uiBitmap.h"
 #include "uiComUnit.h"
 #include "uiCtBtn.h"
 #include "uiCtEdit.h"
@@ -33,6 +34,9 @@ const SCROLLDEF kScrollForward{1, 20}, kScrollBackward{0, 20};
 const TRACKDEF kTrack1383{15, 45, 1}, kTrack5453{5, 5, 0};
 const ICONDEF kPicture{1, 0, 0};
 const INT kFollow1032 = 1032;
+// The fixed pictures' bitmaps.
+const INT kBitmap5359 = 5359, kBitmap5360 = 5360, kBitmap1013 = 1013, kBitmap1016 = 1016, kBitmap1012 = 1012,
+          kBitmap5455 = 5455;
 
 // Radio groups: a button's position is the choice it stands for.
 const INT kRadioIds1035[] = {1035, 1036};
@@ -471,13 +475,13 @@ const CONTROLDEF kTab00[] = {
     {5167, 0, nullptr, 6, nullptr, &kButton519_15, -3, -3, &kAlways},
     {1699, 1, kBind18, 1, nullptr, &kChoices, 1698, 408, nullptr},
     {5354, 1, kBind19, 6, nullptr, &kButton533_22, 5354, -3, &kAlways},
-    {1187, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {1186, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
+    {1187, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
+    {1186, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
     {1014, 1, kBind21, 1, nullptr, &kChoices, 1180, 5051, nullptr},
-    {1105, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1762, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1763, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1105, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1013, -3, -3, nullptr},
+    {1762, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1016, -3, -3, nullptr},
+    {1763, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1012, -3, -3, nullptr},
 };
 const CONTROLDEF kTab15[] = {
     {5168, 1, kBind22, 7, nullptr, nullptr, 5168, 415, nullptr},
@@ -569,8 +573,8 @@ const CONTROLDEF kTab01[] = {
     {1019, 1, kBind49, 1, nullptr, &kChoices, 1185, 408, nullptr},
     {5430, 1, kBind50, 1, nullptr, &kChoices, 5429, 408, nullptr},
     {1003, 1, kBind51, 6, nullptr, &kButton532_20, -3, -3, &kAlways},
-    {1187, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {1186, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
+    {1187, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
+    {1186, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
     {1032, 1, kBind52, 7, nullptr, nullptr, 1032, 406, nullptr},
     {1021, 1, kBind53, 1, nullptr, &kChoices, 1190, 407, nullptr},
@@ -586,11 +590,11 @@ const CONTROLDEF kTab10[] = {
     {1094, 4, kBind61, 4, nullptr, &kEditCell10_1094, 1173, 416, nullptr},
     {5355, 4, kBind61, 9, nullptr, &kSpin10_5355, -3, -3, nullptr},
     {1097, 4, kBind61, 8, nullptr, &kScrollForward, -3, -3, nullptr},
-    {1100, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1100, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap5359, -3, -3, nullptr},
     {1099, 4, kBind62, 4, nullptr, &kEditCell10_1099, 1106, 405, nullptr},
     {5356, 4, kBind62, 9, nullptr, &kSpin10_5356, -3, -3, nullptr},
     {1101, 4, kBind62, 8, nullptr, &kScrollForward, -3, -3, nullptr},
-    {1102, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1102, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap5360, -3, -3, nullptr},
 };
 const CONTROLDEF kTab14[] = {
     {1006, 1, kBind63, 1, nullptr, &kChoices, -3, -3, nullptr},
@@ -601,8 +605,8 @@ const CONTROLDEF kTab14[] = {
     {1206, 1, kBind65, 9, nullptr, &kSpin14_1206, -3, -3, nullptr},
     {1208, 1, kBind64, 10, nullptr, &kStateText, -3, -3, nullptr},
     {1209, 1, kBind65, 10, nullptr, &kStateText, -3, -3, nullptr},
-    {1199, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1205, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1199, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
+    {1205, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {1207, 1, kBind64, 10, nullptr, &kStateText, -3, -3, nullptr},
     {1210, 1, kBind65, 10, nullptr, &kStateText, -3, -3, nullptr},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
@@ -621,7 +625,7 @@ const CONTROLDEF kTab20[] = {
     {1530, 1, kBind70, 10, nullptr, &kChoiceText, 1176, -3, nullptr},
     {1009, 1, kBind71, 1, nullptr, &kChoices, 1177, 413, nullptr},
     {1524, 0, nullptr, 10, nullptr, &kNoText, -3, -3, nullptr},
-    {1527, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1527, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
 };
 const INT kLocked20[] = {1522, 1523, UI_NO_ID};
@@ -629,7 +633,7 @@ const CONTROLDEF kTab21[] = {
     {1558, 1, kBind15, 1, nullptr, &kChoices, 1557, 421, nullptr},
     {1560, 1, kBind72, 1, nullptr, &kChoices, 1559, 409, nullptr},
     {1562, 1, kBind38, 1, nullptr, &kChoices, 1561, 410, nullptr},
-    {1556, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
+    {1556, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
     {1572, 1, kBind15, 11, uiDspCom_ConditionalNoteHandler, nullptr, -3, -3, nullptr},
 };
@@ -649,7 +653,7 @@ const INT kLocked22[] = {1544, 1555, UI_NO_ID};
 const CONTROLDEF kTab02[] = {
     {1081, 1, kBind81, 1, nullptr, &kChoices, 1078, 409, nullptr},
     {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
-    {1282, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
+    {1282, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {1150, 4, kBind82, 10, nullptr, &kStateText, -3, -3, nullptr},
     {1151, 4, kBind82, 10, nullptr, &kStateText, -3, -3, nullptr},
     {1104, 4, kBind82, 8, nullptr, &kScrollForward, 1107, 406, nullptr},
@@ -768,14 +772,14 @@ const CONTROLDEF kTab04[] = {
     {5451, 1, kBind127, 4, nullptr, &kEditCell4_5451, 5450, 419, nullptr},
     {5452, 1, kBind127, 9, nullptr, &kSpin4_5452, -3, -3, nullptr},
     {5453, 1, kBind127, 12, nullptr, &kTrack5453, -3, -3, nullptr},
-    {5454, 0, nullptr, 3, nullptr, nullptr, -3, -3, &kAlways},
+    {5454, 0, nullptr, 3, uiBitmap_PictureHandler, &kBitmap5455, -3, -3, &kAlways},
     {1346, 16, kBind125, 11, nullptr, &kFollow1032, -3, -3, &kAlways},
     {1000, 0, nullptr, 6, nullptr, &kButton510_8, 1000, 417, &kAlways},
     {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab08[] = {
     {1353, 1, kBind128, 6, nullptr, &kDocument, -3, -3, nullptr},
-    {1217, 0, nullptr, 3, nullptr, nullptr, -3, -3, &kAlways},
+    {1217, 0, nullptr, 3, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {5150, 1, kBind129, 10, nullptr, &kStateText, 5150, -3, nullptr},
     {1792, 1, kBind130, 10, nullptr, &kStateText, 1792, -3, nullptr},
 };
@@ -859,8 +863,8 @@ const CONTROLDEF kTab16[] = {
     {5230, 1, kBind164, 9, nullptr, &kSpin16_5230, -3, -3, nullptr},
     {5226, 1, kBind164, 10, nullptr, &kStateText, -3, 417, nullptr},
     {5350, 2, kBind165, 8, nullptr, &kScrollBackward, -3, -3, nullptr},
-    {5231, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {5232, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {5231, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
+    {5232, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {5347, 1, kBind166, 5, nullptr, &kRadio5347, -3, -3, nullptr},
     {5348, 1, kBind166, 5, nullptr, &kRadio5347, -3, -3, nullptr},
     {5243, 1, kBind167, 7, nullptr, nullptr, -3, -3, &kAlways},

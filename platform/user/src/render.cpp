@@ -160,14 +160,17 @@ void paint_tree(HWND h, POINT origin, const RECT& limit, const std::vector<RECT>
         update = {};
   }
   if (!empty(update) && s->bits) {
+    const bool erase = !w->painted || !w->noErase;
     w->painted = true;
+    w->noErase = w->eraseAsked = false;
     HRGN clip = CreateRectRgn(update.left, update.top, update.right, update.bottom);
     SelectClipRgn(s->dc, clip);
     s->clip = update;
     if ((w->exStyle & WS_EX_TRANSPARENT) && w->parent) beneath(w, *s, update);
     else draw::fill(s->dc, update, background_of(w));
-    // As BeginPaint does: the window may erase its background itself.
-    SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(s->dc), 0);
+    // As BeginPaint does: the window may erase its background itself,
+    // unless it was invalidated without erasing.
+    if (erase) SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(s->dc), 0);
     t_painting[h] = Painting{s->dc, update};
     SendMessageW(h, WM_PAINT, 0, 0);
     t_painting.erase(h);

@@ -705,12 +705,25 @@ extern "C" int GetWindowTextLengthW(HWND h) {
   return find(h) ? static_cast<int>(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-extern "C" BOOL InvalidateRect(HWND h, const RECT* rect, BOOL) {
+namespace {
+// An erase asked of a window reaches its children too, whose area its
+// background covers.
+void ask_erase(Window* w) {
+  w->eraseAsked = true;
+  w->noErase = false;
+  for (HWND c : w->children)
+    if (Window* k = find(c)) ask_erase(k);
+}
+}  // namespace
+
+extern "C" BOOL InvalidateRect(HWND h, const RECT* rect, BOOL erase) {
   if (h && !find(h)) return FALSE;
   if (!h) {
     for (HWND t : top_levels()) mark_dirty(t);
     return TRUE;
   }
+  if (Window* w = find(h); erase) ask_erase(w);
+  else if (!w->eraseAsked) w->noErase = true;
   RECT client{};
   GetClientRect(h, &client);
   RECT r = client;

@@ -78,6 +78,10 @@ struct Window {
   // What this window itself painted (children are composed over it).
   std::shared_ptr<draw::Surface> surface;
   bool painted = false;
+  // An InvalidateRect that asked for no erase, and none since that asked for
+  // one: the next paint sends no WM_ERASEBKGND.
+  bool noErase = false;
+  bool eraseAsked = false;
   // Top level only: the composed frame, the parts to paint again and the
   // parts to compose again only (drawn through GetDC), in client pixels.
   std::shared_ptr<draw::Surface> frame;

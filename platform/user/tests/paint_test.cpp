@@ -13,8 +13,10 @@ struct Painted {
   RECT rc;
 };
 std::vector<Painted>* g_painted = nullptr;
+std::vector<int>* g_erased = nullptr;
 
 LRESULT painting_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND && g_erased) g_erased->push_back(GetDlgCtrlID(h));
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     BeginPaint(h, &ps);
@@ -98,6 +100,38 @@ TEST_F(PaintWindows, InvalidateRectKeepsItsRectangle) {
   painted.clear();
   pel_flush_frames();
   EXPECT_TRUE(painted.empty()) << "nothing left to paint";
+}
+
+// A paint asked for without erasing sends no WM_ERASEBKGND; an erase asked
+// of the window or of its parent, or the first paint, does.
+TEST_F(PaintWindows, EraseOnlyWhereAsked) {
+  std::vector<int> erased;
+  g_erased = &erased;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, BOOL>> invalid;  // window id (0: top), erase
+    std::vector<int> expected;                  // ids that heard WM_ERASEBKGND
+  } cases[] = {
+      {"the child without erasing", {{7, FALSE}}, {}},
+      {"the child with erasing", {{7, TRUE}}, {7}},
+      {"without, then with", {{7, FALSE}, {7, TRUE}}, {7}},
+      {"with, then without", {{7, TRUE}, {7, FALSE}}, {7}},
+      {"the parent erased over the child", {{7, FALSE}, {0, TRUE}}, {0, 7}},
+  };
+  for (const Case& c : cases) {
+    erased.clear();
+    for (auto& [id, erase] : c.invalid) InvalidateRect(id ? GetDlgItem(top, id) : top, nullptr, erase);
+    pel_flush_frames();
+    EXPECT_EQ(erased, c.expected) << c.what;
+  }
+  // A window painted for the first time erases.
+  erased.clear();
+  HWND fresh = CreateWindowExW(0, u"PelPaintWindow", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
+                               reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  InvalidateRect(fresh, nullptr, FALSE);
+  pel_flush_frames();
+  EXPECT_EQ(erased, std::vector<int>{8});
+  g_erased = nullptr;
 }
 
 TEST_F(PaintWindows, WindowDcDrawsOnTheWindowAtTheNextFlush) {
