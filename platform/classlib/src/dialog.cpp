@@ -70,7 +70,7 @@ INT_PTR CDialog::DoModal() {
       continue;
     }
     pel_flush_frames();
-    if (!pel_presenter()->wait_input(h)) break;
+    if (!pel_presenter()->wait_input(h) && !WaitForOwnWork()) break;
   }
   if (ownerWasEnabled && IsWindow(owner)) ::EnableWindow(owner, TRUE);
   if (IsWindow(h)) ::DestroyWindow(h);

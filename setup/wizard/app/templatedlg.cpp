@@ -239,6 +239,17 @@ BOOL CTemplateDlg::ContinueModal() {
   return CUXDialog::ContinueModal();
 }
 
+BOOL CTemplateDlg::WaitForOwnWork() {
+  if (!m_hThread) return FALSE;
+  MSG queued;
+  for (;;) {
+    if (PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    // A worker posts before it ends: once it has ended, what it sent is queued.
+    if (WaitForSingleObject(m_hThread, 10) != WAIT_TIMEOUT)
+      return PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE) ? TRUE : FALSE;
+  }
+}
+
 void CTemplateDlg::RestoreWindowPosition() {
   const RECT& last = theApp.m_rcLastPage;
   RECT own;

@@ -36,6 +36,8 @@ class CTemplateDlg : public UXStyle::CUXDialog {
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL ContinueModal() override;
+  // Without input the page still waits for its worker's messages.
+  BOOL WaitForOwnWork() override;
   void DoDataExchange(CDataExchange* dx) override { CUXDialog::DoDataExchange(dx); }
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

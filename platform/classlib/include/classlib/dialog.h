@@ -26,6 +26,10 @@ class CDialog : public CWnd {
   BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
   // Asked on every pass of the modal loop; FALSE ends it.
   virtual BOOL ContinueModal() { return !ended_; }
+  // The presenter has no input for the loop: TRUE once a message of the
+  // dialog's own work (a worker thread's post) is queued, FALSE to end the
+  // loop as it would without input.
+  virtual BOOL WaitForOwnWork() { return FALSE; }
   // Modeless: the window is the caller's to destroy.
   BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL OnInitDialog();

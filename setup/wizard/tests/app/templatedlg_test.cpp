@@ -135,7 +135,7 @@ TEST_F(PageBaseTest, SecondPageOpensWhereTheFirstWasMinimizedWhenItWas) {
 TEST_F(PageBaseTest, SilentPageIsNeverVisible) {
   theApp.m_bSilentMode = TRUE;
   CTemplateDlg page(4100);
-  EXPECT_EQ(Run(page, "note;ok;note"), "page SetupUtility.class.Dialog Printer Setup\nat 0,0 iconic 0 visible 0 focus 1101\n");
+  EXPECT_EQ(Run(page, "note;ok;note"), "at 0,0 iconic 0 visible 0 focus 1101\n");
 }
 
 // A page whose button asks for the restart as the administrator.

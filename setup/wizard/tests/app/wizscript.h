@@ -1,5 +1,5 @@
 // Drives the wizard's modal windows headless, as a user would: each time a
-// modal loop has nothing to do, the window is noted once ("page" with its
+// modal loop has nothing to do, a visible window is noted once ("page" with its
 // class and title, "box" with its message) and the next step runs on it.
 // Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
 // (the centre of control N), "move X Y" (the window to a screen point),
@@ -44,7 +44,8 @@ class Script {
   std::string seen;
 
   bool Turn(HWND modal) {
-    if (modal && modal != last_) seen += Describe(modal) + "\n";
+    // A window the user never sees is not noted.
+    if (modal && modal != last_ && ::IsWindowVisible(modal)) seen += Describe(modal) + "\n";
     last_ = modal;
     if (next_ >= steps_.size()) return false;
     const std::string step = steps_[next_++];
