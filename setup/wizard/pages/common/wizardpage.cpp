@@ -33,6 +33,18 @@ BOOL CWizardPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == 0xF020 /* SC_MINIMIZE */) m_bMinimized = 1;
       break;
+    case WM_SIZE:
+      // The window layer restores an iconic page without activating it again:
+      // the restore itself gives the focus back.
+      if (wParam == SIZE_RESTORED && m_bMinimized) {
+        const BOOL handled = CTemplateDlg::OnWndMsg(message, wParam, lParam, result);
+        if (HWND back = m_nFocusCtrlID ? ::GetDlgItem(m_hWnd, m_nFocusCtrlID) : nullptr) {
+          ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(back), 1);
+          m_bMinimized = 0;
+        }
+        return handled;
+      }
+      break;
     case WM_ACTIVATE: {
       const BOOL handled = CTemplateDlg::OnWndMsg(message, wParam, lParam, result);
       const bool active = LOWORD(wParam) != WA_INACTIVE, iconic = HIWORD(wParam) != 0;

@@ -13,7 +13,8 @@ constexpr UINT kCloseCommand = 34465;     // the close button 100001
 
 class CWizardPage : public CTemplateDlg {
  public:
-  explicit CWizardPage(UINT templateId) : CTemplateDlg(templateId) {}
+  // A press anywhere on the page background drags the page.
+  explicit CWizardPage(UINT templateId) : CTemplateDlg(templateId) { EnableDragMove(1); }
   ~CWizardPage() override;
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

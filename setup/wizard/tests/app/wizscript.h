@@ -3,7 +3,7 @@
 // class and title, "box" with its message) and the next step runs on it.
 // Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
 // (the centre of control N), "move X Y" (the window to a screen point),
-// "ok" (the window's OK command), "note" (a line with the window's place,
+// "ok" (the window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id). Without
 // steps left the loop ends as with no input at all.
 #pragma once
@@ -69,6 +69,8 @@ class Script {
       RECT r{};
       ::GetWindowRect(modal, &r);
       ::MoveWindow(modal, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    } else if (step == "restore") {
+      ::ShowWindow(modal, SW_RESTORE);
     } else if (step == "ok") {
       ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
     } else if (step == "note") {
