@@ -147,7 +147,8 @@ BOOL CTemplateDlg::OnInitDialog() {
   m_strLogo = Localized(u"IDS_TEXT_LOGO", 1905, m_wLanguage);
   m_pLogo = new CStatic;
   const CString logo = CString(u"\n\n\n") + m_strLogo;
-  if (m_pLogo->CreateEx(0, u"STATIC", logo.GetString(), WS_CHILD | SS_CENTER, RECT{800, 35, 1020, 75}, this,
+  // Transparent: the band shows through around its text.
+  if (m_pLogo->CreateEx(WS_EX_TRANSPARENT, u"STATIC", logo.GetString(), WS_CHILD | SS_CENTER, RECT{800, 35, 1020, 75}, this,
                         kLogoControlId)) {
     ::SetWindowPos(m_pLogo->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     m_pLogo->ShowWindow(SW_SHOW);
