@@ -78,6 +78,15 @@ TEST_F(CommonPageTest, RestoredPageGivesTheFocusBack) {
   EXPECT_EQ(page.m_bMinimized, 0);
 }
 
+TEST_F(CommonPageTest, APressOnTheBackgroundDragsThePage) {
+  CWizardPage page(4100);
+  // Points are the window's own: the page follows the pointer by 40, 30, so
+  // the release at the same screen point is at the press's window point.
+  EXPECT_EQ(Run(page, "down 500 300;wait;drag 540 330;up 500 300;note"),
+            "page SetupUtility.class.Dialog Printer Setup\n"
+            "at 168,130 iconic 0 visible 1 focus 1101\n");
+}
+
 // A page whose worker asks the plug-in again and again.
 class BusyPage : public CWizardPage {
  public:

@@ -3,7 +3,9 @@
 // class and title, "box" with its message) and the next step runs on it.
 // Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
 // (the centre of control N), "move X Y" (the window to a screen point),
-// "ok" (the window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
+// "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
+// let go at a window point), "wait" (a turn without input), "ok" (the
+// window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id). Without
 // steps left the loop ends as with no input at all.
 #pragma once
@@ -69,6 +71,15 @@ class Script {
       RECT r{};
       ::GetWindowRect(modal, &r);
       ::MoveWindow(modal, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    } else if (step.rfind("down ", 0) == 0 || step.rfind("drag ", 0) == 0 || step.rfind("up ", 0) == 0) {
+      // The pointer at a point of the window: pressed, moved with the button
+      // held, or let go.
+      std::stringstream at(step.substr(step.find(' ') + 1));
+      int x = 0, y = 0;
+      at >> x >> y;
+      const UINT message = step[0] == 'd' && step[1] == 'o' ? WM_LBUTTONDOWN : step[0] == 'u' ? WM_LBUTTONUP : WM_MOUSEMOVE;
+      pel_input_mouse(modal, message, x, y);
+    } else if (step == "wait") {
     } else if (step == "restore") {
       ::ShowWindow(modal, SW_RESTORE);
     } else if (step == "ok") {
