@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "app/localize.h"
+#include "app/pluginclient.h"
 #include "app/stringtables.h"
 #include "app/setuputilityapp.h"
 #include "apptest.h"
@@ -136,6 +138,42 @@ TEST_F(PageBaseTest, SilentPageIsNeverVisible) {
   theApp.m_bSilentMode = TRUE;
   CTemplateDlg page(4100);
   EXPECT_EQ(Run(page, "note;ok;note"), "at 0,0 iconic 0 visible 0 focus 1101\n");
+}
+
+// The page loop: pages by code until one leaves 0, 2, 51 or a code above 58;
+// the splash (code 1) is followed by the end; the plug-in is terminated.
+std::vector<int> g_visited;
+std::map<int, int> g_nextOf;
+std::unique_ptr<CTemplateDlg> RecordingPage(int code) {
+  g_visited.push_back(code);
+  auto page = std::make_unique<CTemplateDlg>(4100);
+  page->m_nNextDlg = g_nextOf[code];
+  return page;
+}
+
+TEST_F(PageBaseTest, PageLoopRunsUntilACodeEndsIt) {
+  struct Row {
+    int start;
+    std::map<int, int> next;
+    std::vector<int> visited;
+  } rows[] = {
+      {8, {{8, 5}, {5, 0}}, {8, 5}},  {8, {{8, 2}}, {8}},   {8, {{8, 51}}, {8}}, {8, {{8, 58}, {58, 59}}, {8, 58}},
+      {1, {}, {}},                    {59, {}, {}},
+  };
+  std::filesystem::copy_file(PEL_WIZ_STANDIN, dir.path() + "/pelhub.so");
+  dir.Write("standin.script", "");
+  for (const Row& row : rows) {
+    g_visited.clear();
+    g_nextOf = row.next;
+    std::filesystem::remove(dir.path() + "/standin.calls");
+    PluginClientSettings settings;
+    settings.moduleDir = Wide(dir.path() + "/");
+    theApp.m_pPluginClient = new CPluginClient(settings);
+    theApp.RunPageLoop(row.start, &RecordingPage);
+    EXPECT_EQ(g_visited, row.visited) << row.start;
+    EXPECT_EQ(theApp.m_pPluginClient, nullptr);
+    EXPECT_EQ(ReadFile(dir.path() + "/standin.calls").substr(0, 10), "Terminate|") << row.start;
+  }
 }
 
 // A page whose button asks for the restart as the administrator.
