@@ -22,19 +22,19 @@ CString Localized(std::u16string_view name, UINT id, LANGID language) {
   return CString(GetLocalizedString(name, id, language).c_str());
 }
 
-void RegisterPageClass() {
-  WNDCLASSW wc{};
-  if (!GetClassInfoW(AfxGetResourceHandle(), u"#32770", &wc)) return;
-  wc.lpszClassName = kPageClassName;
-  RegisterClassW(&wc);  // a second registration fails harmlessly
-}
-
 int CountFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, intptr_t found) {
   *reinterpret_cast<int*>(found) = 1;
   return 0;
 }
 
 }  // namespace
+
+void RegisterPageDialogClass() {
+  WNDCLASSW wc{};
+  if (!GetClassInfoW(AfxGetResourceHandle(), u"#32770", &wc)) return;
+  wc.lpszClassName = kPageClassName;
+  RegisterClassW(&wc);  // a second registration fails harmlessly
+}
 
 UXStyle::CUXMessageBoxButtons LocalizedMessageBoxCaptions(LANGID language) {
   UXStyle::CUXMessageBoxButtons c;
@@ -84,7 +84,7 @@ CTemplateDlg::~CTemplateDlg() {
 }
 
 INT_PTR CTemplateDlg::DoModal() {
-  RegisterPageClass();
+  RegisterPageDialogClass();
   HMODULE module = AfxGetResourceHandle();
   HRSRC found = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(m_nTemplateId), m_wLanguage);
   if (!found) found = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(m_nTemplateId), kLangEnglish);

@@ -86,6 +86,8 @@ class CTemplateDlg : public UXStyle::CUXDialog {
   void OnShowWindow(BOOL show, UINT status);
 };
 
+// The pages' dialog class, a copy of the dialog class under its own name.
+void RegisterPageDialogClass();
 // TRUE when a face of the LOGFONT is installed.
 BOOL IsFontInstalled(const LOGFONTW& lf);
 // The thread a page with a silent action starts: posts 2024 to it.

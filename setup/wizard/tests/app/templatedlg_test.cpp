@@ -15,6 +15,8 @@
 #include <map>
 
 #include "app/localize.h"
+#include "app/splashdlg.h"
+#include "app/waitdlg.h"
 #include "app/pluginclient.h"
 #include "app/stringtables.h"
 #include "app/setuputilityapp.h"
@@ -176,6 +178,37 @@ TEST_F(PageBaseTest, PageLoopRunsUntilACodeEndsIt) {
   }
 }
 
+TEST_F(PageBaseTest, SplashClosesAfterTwoSecondsOfThePlatformClock) {
+  struct Row {
+    const char* steps;
+    INT_PTR result;
+  } rows[] = {{"note;size;sleep 1900", -1}, {"note;size;sleep 2000;wait", IDOK}};
+  for (const Row& row : rows) {
+    CSplashDlg splash;
+    wizscript::Script script(row.steps);
+    pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
+    EXPECT_EQ(splash.DoModal(), row.result) << row.steps;
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(script.seen, "page #32770 \nat 0,0 iconic 0 visible 1 focus 0\nsize 604x355 text \n") << row.steps;
+  }
+}
+
+TEST_F(PageBaseTest, WaitBoxCentredOnItsPageAndNotClosedByKeys) {
+  RegisterPageDialogClass();
+  CTemplateDlg page(4100);
+  ASSERT_TRUE(page.Create(4100));
+  page.ShowWindow(SW_SHOW);  // centred: 128, 100
+  CWaitDlg wait(&page, 1033, u"Searching for printers...");
+  wizscript::Script script("size;note;key 27;key 13;note");
+  pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
+  EXPECT_EQ(wait.DoModal(), -1);  // still up when the input ran out
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(script.seen,
+            "page SetupUtility.class.Dialog \nsize 828x105 text Searching for printers...\n"
+            "at 226,347 iconic 0 visible 1 focus 0\nat 226,347 iconic 0 visible 1 focus 0\n");
+  page.DestroyWindow();
+}
+
 // A page whose button asks for the restart as the administrator.
 class RestartPage : public CTemplateDlg {
  public:
@@ -266,6 +299,7 @@ TEST_F(PageBaseTest, TitleShrinksToFitButNotBelowEightPixels) {
                u"of eight hundred and eighteen pixels, not even the smallest one the page would ever draw it in",
                true}};
   for (const Row& row : rows) {
+    RegisterPageDialogClass();
     CTemplateDlg page(4100);
     page.m_strTitle = row.title;
     ASSERT_TRUE(page.Create(4100));

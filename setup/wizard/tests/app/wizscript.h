@@ -3,7 +3,8 @@
 // class and title, "box" with its message) and the next step runs on it.
 // Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
 // (the centre of control N), "move X Y" (the window to a screen point),
-// "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
+// "sleep MS" (the platform's clock on by MS), "size" (a line with the
+// window's size and the text of the wait box's line), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
 // let go at a window point), "wait" (a turn without input), "ok" (the
 // window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id). Without
@@ -15,6 +16,7 @@
 
 #include "platform/present.h"
 #include "platform/utf.h"
+#include "platform/wintime.h"
 
 namespace wizscript {
 
@@ -79,6 +81,13 @@ class Script {
       at >> x >> y;
       const UINT message = step[0] == 'd' && step[1] == 'o' ? WM_LBUTTONDOWN : step[0] == 'u' ? WM_LBUTTONUP : WM_MOUSEMOVE;
       pel_input_mouse(modal, message, x, y);
+    } else if (step.rfind("sleep ", 0) == 0) {
+      ::Sleep(static_cast<DWORD>(std::stoi(step.substr(6))));
+    } else if (step == "size") {
+      RECT r{};
+      ::GetWindowRect(modal, &r);
+      seen += "size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " text " +
+              Text(::GetDlgItem(modal, 1535)) + "\n";
     } else if (step == "wait") {
     } else if (step == "restore") {
       ::ShowWindow(modal, SW_RESTORE);
