@@ -207,6 +207,21 @@ TEST(StartUp, SilentRunEndsAtTheStandInDiscoveryPage) {
   EXPECT_FALSE(Has(log, "pr1vate")) << log;
 }
 
+TEST(StartUp, LicenceRequestNeedsAnAdministrator) {
+  StartUp program("Get|Model List|result=1\n");
+  const Outcome o = program.Run({"REQUEST_DLG_LICENSE_AGREEMENT_NONE"});
+  EXPECT_EQ(o.status, 0);
+  if (::geteuid() == 0) {
+    // An administrator: the request starts the licence page.
+    EXPECT_EQ(o.seen, kPage8);
+    EXPECT_TRUE(Has(o.log, "page 3 not built")) << o.log;
+  } else {
+    // Nobody else owns this state root's hive: the message, then page 8.
+    EXPECT_EQ(o.seen, std::string("box Operation failed. Administrator rights is required.\n") + kPage8);
+    EXPECT_TRUE(Has(o.log, "page 8 not built")) << o.log;
+  }
+}
+
 TEST(StartUp, OneInstanceUnlessTheNameIsEmpty) {
   for (const std::string& mutex : {std::string("PelStartUpTest"), std::string()}) {
     // The first instance sits in the plug-in's Initialize, lock held.
