@@ -16,5 +16,12 @@ BOOL CSplashDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     *result = 0;
     return TRUE;
   }
+  if (message == WM_DESTROY) {
+    // The picture the template's control loaded goes with the splash; taken
+    // back first, so that the control holds nothing it could free again.
+    if (HWND picture = ::GetDlgItem(m_hWnd, 1000))
+      if (HGDIOBJ image = reinterpret_cast<HGDIOBJ>(::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0)))
+        DeleteObject(image);
+  }
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }
