@@ -1,6 +1,6 @@
 #!/bin/bash
 # The wizard in a real window under Xvfb through the GTK presenter: the first
-# page equals the headless golden where the page stands (centred, then where
+# page equals the headless golden (in English, then in Japanese) where the page stands (centred, then where
 # a drag on its background took it); the minimize button iconifies it and
 # the window comes back; Escape asks the exit question and its Exit button
 # ends the wizard with 0; the log equals the headless run's. A silent run
@@ -21,13 +21,13 @@ export PEL_ROOT="$work/root" TMPDIR="$work/tmp"
 # their runtime, not from the platform library beside it.
 export LD_LIBRARY_PATH="$program/../../bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
-# shot X Y: the screen at X,Y shows the golden page (GTK draws on its own
+# shot X Y [GOLDEN]: the screen at X,Y shows the golden page (GTK draws on its own
 # clock, so the screen is looked at again until it matches).
 shot() {
   local differ=""
   for _ in $(seq 40); do
     import -window root -crop "1024x600+$1+$2" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$golden/frame_en.png" "$work/screen.png" null: 2>&1) && return 0
+    differ=$(compare -metric AE "$golden/${3:-frame_en.png}" "$work/screen.png" null: 2>&1) && return 0
     sleep 0.25
   done
   [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/pelsetup-screen.png"
@@ -68,6 +68,16 @@ app=""
 [ "$status" = 0 ] || fail "the wizard ended with $status: $(cat "$work/gtk.out")"
 unstamped "$work/run.log" >"$work/gtk.log"
 diff "$work/headless.log" "$work/gtk.log" >/dev/null || fail "the log differs: $(diff "$work/headless.log" "$work/gtk.log")"
+
+# The page in Japanese equals its headless picture too.
+LC_ALL=ja_JP.UTF-8 PEL_UI=gtk timeout 60 "$program/pelsetup" >"$work/ja.out" 2>&1 &
+app=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
+[ -n "$wid" ] || fail "no Japanese page window"
+shot 128 100 frame_ja.png
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+app=""
 
 # A silent run maps no window while it runs.
 PEL_UI=gtk timeout 60 "$program/pelsetup" s >"$work/silent.out" 2>&1 &
