@@ -240,6 +240,9 @@ TEST(StartUp, OneInstanceUnlessTheNameIsEmpty) {
       EXPECT_EQ(second.status, 82);
       EXPECT_EQ(second.seen, "");
       EXPECT_TRUE(Has(second.log, "Install already running: 1618")) << second.log;
+      const Outcome shown = program.Run({});
+      EXPECT_EQ(shown.status, 0);
+      EXPECT_EQ(shown.seen, "box This application is already running.\n");
     }
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/localize.h"
 #include "app/pluginclient.h"
@@ -104,6 +107,22 @@ class BusyPage : public CWizardPage {
     return TRUE;
   }
 };
+
+TEST(PauseGate, HoldsTheWorkerUntilResumed) {
+  CPauseGate gate;
+  std::atomic<int> passed{0};
+  gate.Pause();
+  std::thread worker([&] {
+    gate.Pass();
+    ++passed;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(passed.load(), 0);
+  EXPECT_TRUE(gate.IsPaused());
+  gate.Resume();
+  worker.join();
+  EXPECT_EQ(passed.load(), 1);
+}
 
 TEST_F(CommonPageTest, ExitDuringAPlugInCallWaitsForItThenTerminates) {
   std::filesystem::copy_file(PEL_WIZ_STANDIN, dir.path() + "/pelhub.so");
