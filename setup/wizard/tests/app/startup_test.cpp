@@ -4,6 +4,7 @@
 // stand-in was asked.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,8 +225,9 @@ TEST(StartUp, LicenceRequestNeedsAnAdministrator) {
 
 TEST(StartUp, OneInstanceUnlessTheNameIsEmpty) {
   for (const std::string& mutex : {std::string("PelStartUpTest"), std::string()}) {
-    // The first instance sits in the plug-in's Initialize, lock held.
-    StartUp program("Initialize|*|result=1;sleep=3000\nGet|Model List|result=1\n", mutex);
+    // The first instance sits in the plug-in's Initialize, lock held, until
+    // it is ended.
+    StartUp program("Initialize|*|result=1;sleep=30000\nGet|Model List|result=1\n", mutex);
     const std::string firstSeen = program.dir.path() + "/first.txt";
     const pid_t first = program.Start({}, "", firstSeen);
     ASSERT_GT(first, 0);
@@ -244,9 +246,10 @@ TEST(StartUp, OneInstanceUnlessTheNameIsEmpty) {
       EXPECT_EQ(shown.status, 0);
       EXPECT_EQ(shown.seen, "box This application is already running.\n");
     }
+    // The first instance has served its purpose.
+    ::kill(first, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
 }
 

@@ -136,8 +136,8 @@ TEST_F(CommonPageTest, ExitDuringAPlugInCallWaitsForItThenTerminates) {
     settings.cmdLogPath = Wide(trace);
     theApp.m_pPluginClient = new CPluginClient(settings);
     BusyPage page;
-    // Escape at once, while the worker sleeps in its first call; then Exit.
-    Run(page, "key 27;click 2");
+    // Escape once the worker sleeps in its first call; then Exit.
+    Run(page, "await " + dir.path() + "/standin.calls;key 27;click 2");
     ::_exit(3);  // not reached: Exit ends the process
   }
   int status = 0;

@@ -3,14 +3,18 @@
 // class and title, "box" with its message) and the next step runs on it.
 // Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
 // (the centre of control N), "move X Y" (the window to a screen point),
-// "sleep MS" (the platform's clock on by MS), "size" (a line with the
+// "sleep MS" (the platform's clock on by MS), "await PATH" (until that
+// file holds something, ten seconds at most), "size" (a line with the
 // window's size and the text of the wait box's line), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
 // let go at a window point), "wait" (a turn without input), "ok" (the
 // window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id). Without
 // steps left the loop ends as with no input at all.
 #pragma once
+#include <chrono>
+#include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,14 @@ class Script {
       ::GetWindowRect(modal, &r);
       seen += "size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " text " +
               Text(::GetDlgItem(modal, 1535)) + "\n";
+    } else if (step.rfind("await ", 0) == 0) {
+      // Real time, not the platform's: another thread or process writes it.
+      const std::string path = step.substr(6);
+      for (int i = 0; i < 1000; ++i) {
+        std::ifstream f(path);
+        if (f && f.peek() != std::ifstream::traits_type::eof()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     } else if (step == "wait") {
     } else if (step == "restore") {
       ::ShowWindow(modal, SW_RESTORE);
