@@ -36,14 +36,28 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   return h != nullptr && m_hWnd == h;
 }
 
+BOOL CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
+  m_lpDialogTemplate = dialogTemplate;
+  if (parent) m_pParentWnd = parent;
+  return dialogTemplate != nullptr;
+}
+
 INT_PTR CDialog::DoModal() {
   HWND owner = m_pParentWnd ? GetAncestor(m_pParentWnd->m_hWnd, 2 /* GA_ROOT */) : nullptr;
   bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
-  if (!Create(m_nIDHelp, m_pParentWnd)) return -1;
+  if (m_lpDialogTemplate) {
+    ended_ = false;
+    HWND made = CreateDialogIndirectParamW(AfxGetResourceHandle(), m_lpDialogTemplate,
+                                           m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &AfxDlgProc,
+                                           reinterpret_cast<LPARAM>(this));
+    if (!made || m_hWnd != made) return -1;
+  } else if (!Create(m_nIDHelp, m_pParentWnd)) {
+    return -1;
+  }
   if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
   HWND h = m_hWnd;
   ::ShowWindow(h, SW_SHOW);
-  while (!ended_ && IsWindow(h)) {
+  while (ContinueModal() && IsWindow(h)) {
     MSG m;
     if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) {
@@ -56,7 +70,7 @@ INT_PTR CDialog::DoModal() {
       continue;
     }
     pel_flush_frames();
-    if (!pel_presenter()->wait_input(h)) break;
+    if (!pel_presenter()->wait_input(h) && !WaitForOwnWork()) break;
   }
   if (ownerWasEnabled && IsWindow(owner)) ::EnableWindow(owner, TRUE);
   if (IsWindow(h)) ::DestroyWindow(h);

@@ -15,7 +15,6 @@
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winreg.h"
-#include "platform/winwow64.h"
 
 void HardenDllSearchPath() {}
 
@@ -59,11 +58,6 @@ CInstanceLock CreateSingleInstanceMutex(std::u16string_view mutexName, UINT osCo
     return CInstanceLock();
   }
   return CInstanceLock(fd);
-}
-
-BOOL IsWow64() {
-  BOOL wow64 = FALSE;
-  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 BOOL IsWebPackEnvironmentSupported() {

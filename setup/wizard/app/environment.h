@@ -36,6 +36,7 @@ CInstanceLock CreateSingleInstanceMutex(std::u16string_view mutexName, UINT osCo
 
 // Reads `gINIFile`; writes the web-package mask into `theApp.m_vecDriverKinds`.
 BOOL IsWebPackEnvironmentSupported();
+// The skin's support answers it (the platform's IsWow64Process).
 BOOL IsWow64();
 
 // The version and release the integrated utility's INI asks for; the

@@ -7,8 +7,16 @@
 //   m_wUILanguage          the UI language, gUILanguage
 //   m_pPluginClient        the plug-in binding
 //   m_nResultCode          the silent-mode result, the exit status
+//   m_bLastPageMinimized   the last-page-minimized switch of the page base
+//   m_bResetWindowPosition the pages' reset switch of the saved rectangle
+//   m_bSupportToolsRequest m_bRestartedForSupportTool
+//   m_strModuleDir         m_strModuleFolder
+//   m_strProgramFilesDir   m_strInstallFolder
+//   m_vecDriverKinds       m_vecDriverTypes
+//   m_commandLine.defaultPrinter  m_bCmdDefaultPrinter
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +29,11 @@
 #include "trace_writer.h"
 
 class CPluginClient;
+class CTemplateDlg;
+
+// Makes the page of a code from 3 to 58 (the pages live above the
+// application, so the program hands their table in).
+using WizardPageFactory = std::unique_ptr<CTemplateDlg> (*)(int code);
 
 class CSetupUtilityApp {
  public:
@@ -31,6 +44,15 @@ class CSetupUtilityApp {
 
   // Lock, configuration and plug-in client go; the members keep their values.
   void ReleaseResources();
+
+  // Start-up and the page loop; FALSE always (the wizard has ended).
+  BOOL InitInstance(int argc, const char* const* argv, WizardPageFactory pages);
+  // The process's exit code: the result code in silent mode, else 0.
+  int ExitInstance();
+  // Runs the page loop from `start` (exposed for the loop's tests).
+  void RunPageLoop(int start, WizardPageFactory pages);
+  // 1 begins the wait cursor, 0 restores the arrow.
+  void DoWaitCursor(int begin);
 
   void SetResultCode(int code);
   // A line to an open log stream when logging is on; TRUE when written.
@@ -82,6 +104,11 @@ class CSetupUtilityApp {
   BOOL m_bMarkerLog = FALSE;
   BOOL m_bCmdLineLog = FALSE;
   LANGID m_wUILanguage = 1033;
+  BOOL m_bLastPageMinimized = FALSE;
+  BOOL m_bResetWindowPosition = FALSE;
+  std::u16string m_strRawCommandLine;
+  // The wizard's own log, open from start-up step 21 until the loop ends.
+  pelsetup::TraceStream m_log;
   struct CachedBitmap {
     UINT id = 0;
     HBITMAP bitmap = nullptr;

@@ -307,6 +307,47 @@ def tree_icons():
 ART[2110] = tree_icons()
 
 
+def page_band():
+    """The wizard pages' background (1024 x 110): a teal band that holds the
+    white title, a darker rule under it."""
+    p = Picture(1024, 110, TEAL)
+    p.rect(0, 104, 1024, 110, TEAL_PRESSED)
+    # A printer's outline at the right, in the hot teal: paper, body, tray.
+    p.rect(930, 18, 978, 34, TEAL_HOT)
+    p.rect(916, 34, 992, 70, TEAL_HOT)
+    p.rect(930, 70, 978, 86, TEAL_HOT)
+    p.rect(934, 40, 974, 44, WHITE)
+    return p
+
+
+def splash():
+    """The splash (604 x 355): teal, a white printer in the middle, a light bar
+    along the foot."""
+    p = Picture(604, 355, TEAL)
+    p.rect(252, 92, 352, 130, WHITE)
+    p.rect(212, 130, 392, 222, WHITE)
+    p.rect(252, 222, 352, 262, WHITE)
+    p.rect(232, 150, 372, 158, TEAL)
+    p.disc(360, 196, 7, TEAL_HOT)
+    p.rect(0, 323, 604, 355, TEAL_PRESSED)
+    return p
+
+
+def app_icon():
+    """The program's icon (32 x 32): a white printer on teal."""
+    p = Picture(32, 32, TEAL)
+    p.rect(10, 5, 22, 11, WHITE)
+    p.rect(5, 11, 27, 22, WHITE)
+    p.rect(10, 22, 22, 27, WHITE)
+    p.rect(8, 14, 24, 15, TEAL)
+    return p
+
+
+ART[1741] = page_band()
+ART[311] = splash()
+ART[101] = app_icon()
+
+
 def pointing_hand():
     """The link cursor's outline: a hand, the index finger up. Returns the
     set of its pixels on a 32 x 32 grid."""

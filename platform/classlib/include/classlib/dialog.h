@@ -21,6 +21,15 @@ class CDialog : public CWnd {
   explicit CDialog(UINT templateId = 0, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
 
   virtual INT_PTR DoModal();
+  // The next DoModal runs on this template (as FindResourceExW and
+  // LockResource give it) instead of the one by number.
+  BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
+  // Asked on every pass of the modal loop; FALSE ends it.
+  virtual BOOL ContinueModal() { return !ended_; }
+  // The presenter has no input for the loop: TRUE once a message of the
+  // dialog's own work (a worker thread's post) is queued, FALSE to end the
+  // loop as it would without input.
+  virtual BOOL WaitForOwnWork() { return FALSE; }
   // Modeless: the window is the caller's to destroy.
   BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL OnInitDialog();
@@ -38,6 +47,7 @@ class CDialog : public CWnd {
  protected:
   bool ended_ = false;
   INT_PTR result_ = -1;
+  const DLGTEMPLATE* m_lpDialogTemplate = nullptr;
   friend INT_PTR AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 };
 

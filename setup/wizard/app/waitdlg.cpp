@@ -1,0 +1,47 @@
+#include "waitdlg.h"
+
+void CWaitDlg::DoDataExchange(CDataExchange* dx) {
+  CUXDialog::DoDataExchange(dx);
+  DDX_Control(dx, kWaitTextId, m_text);
+}
+
+BOOL CWaitDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) return TRUE;
+  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == 0xF060 /* SC_CLOSE */) return TRUE;
+  return CUXDialog::PreTranslateMessage(msg);
+}
+
+void CWaitDlg::Place() {
+  constexpr int kWidth = 828, kHeight = 105;
+  HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  if (parent && ::IsWindow(parent)) {
+    RECT r{};
+    const bool minimized = ::IsIconic(parent);
+    if (minimized) ::ShowWindow(parent, SW_RESTORE);
+    ::GetWindowRect(parent, &r);
+    if (minimized) ::ShowWindow(parent, SW_MINIMIZE);
+    if (r.right == r.left || r.bottom == r.top) {
+      HWND owner = ::GetWindow(parent, GW_OWNER);
+      if (owner) ::GetWindowRect(owner, &r);
+    }
+    ::MoveWindow(m_hWnd, r.left + (r.right - r.left - kWidth) / 2, r.top + (r.bottom - r.top - kHeight) / 2, kWidth,
+                 kHeight, TRUE);
+  } else {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    ::MoveWindow(m_hWnd, (sw - kWidth) / 2, (sh - kHeight) / 2, kWidth, kHeight, TRUE);
+  }
+  if (m_text.m_hWnd) {
+    m_text.SetFontSize(15, TRUE);
+    m_text.SetText(m_strMessage, TRUE);
+    ::MoveWindow(m_text.m_hWnd, 0, (kHeight - 22) / 2, kWidth, 22, TRUE);
+  }
+}
+
+BOOL CWaitDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_SHOWWINDOW && wParam) {
+    *result = Default();
+    Place();
+    return TRUE;
+  }
+  return CUXDialog::OnWndMsg(message, wParam, lParam, result);
+}

@@ -1,0 +1,125 @@
+// Drives the wizard's modal windows headless, as a user would: each time a
+// modal loop has nothing to do, a visible window is noted once ("page" with its
+// class and title, "box" with its message) and the next step runs on it.
+// Steps, separated by ';': "key N" (a key press, virtual key N), "click N"
+// (the centre of control N), "move X Y" (the window to a screen point),
+// "sleep MS" (the platform's clock on by MS), "await PATH" (until that
+// file holds something, ten seconds at most), "size" (a line with the
+// window's size and the text of the wait box's line), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
+// let go at a window point), "wait" (a turn without input), "ok" (the
+// window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
+// whether it is iconic or visible, and the focused control's id). Without
+// steps left the loop ends as with no input at all.
+#pragma once
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/present.h"
+#include "platform/utf.h"
+#include "platform/wintime.h"
+
+namespace wizscript {
+
+inline std::string Text(HWND w) {
+  char16_t text[512] = {};
+  ::GetWindowTextW(w, text, 512);
+  std::string out;
+  pel::utf16_to_utf8(std::u16string(text), out);
+  return out;
+}
+
+inline std::string Describe(HWND modal) {
+  if (HWND message = ::GetDlgItem(modal, 2002)) return "box " + Text(message);
+  char16_t cls[128] = {};
+  ::GetClassNameW(modal, cls, 128);
+  std::string c;
+  pel::utf16_to_utf8(std::u16string(cls), c);
+  return "page " + c + " " + Text(modal);
+}
+
+class Script {
+ public:
+  explicit Script(const std::string& steps) {
+    std::stringstream s(steps);
+    for (std::string step; std::getline(s, step, ';');)
+      if (!step.empty()) steps_.push_back(step);
+  }
+  // What was seen, a line each.
+  std::string seen;
+
+  bool Turn(HWND modal) {
+    // A window the user never sees is not noted.
+    if (modal && modal != last_ && ::IsWindowVisible(modal)) seen += Describe(modal) + "\n";
+    last_ = modal;
+    if (next_ >= steps_.size()) return false;
+    const std::string step = steps_[next_++];
+    if (step.rfind("key ", 0) == 0) {
+      const UINT vk = static_cast<UINT>(std::stoi(step.substr(4)));
+      pel_input_key(vk, true);
+      pel_input_key(vk, false);
+    } else if (step.rfind("click ", 0) == 0) {
+      HWND control = ::GetDlgItem(modal, std::stoi(step.substr(6)));
+      if (!control) return false;
+      RECT r{}, top{};
+      ::GetWindowRect(control, &r);
+      ::GetWindowRect(modal, &top);
+      const int x = (r.left + r.right) / 2 - top.left, y = (r.top + r.bottom) / 2 - top.top;
+      pel_input_mouse(modal, WM_LBUTTONDOWN, x, y);
+      pel_input_mouse(modal, WM_LBUTTONUP, x, y);
+    } else if (step.rfind("move ", 0) == 0) {
+      std::stringstream at(step.substr(5));
+      int x = 0, y = 0;
+      at >> x >> y;
+      RECT r{};
+      ::GetWindowRect(modal, &r);
+      ::MoveWindow(modal, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    } else if (step.rfind("down ", 0) == 0 || step.rfind("drag ", 0) == 0 || step.rfind("up ", 0) == 0) {
+      // The pointer at a point of the window: pressed, moved with the button
+      // held, or let go.
+      std::stringstream at(step.substr(step.find(' ') + 1));
+      int x = 0, y = 0;
+      at >> x >> y;
+      const UINT message = step[0] == 'd' && step[1] == 'o' ? WM_LBUTTONDOWN : step[0] == 'u' ? WM_LBUTTONUP : WM_MOUSEMOVE;
+      pel_input_mouse(modal, message, x, y);
+    } else if (step.rfind("sleep ", 0) == 0) {
+      ::Sleep(static_cast<DWORD>(std::stoi(step.substr(6))));
+    } else if (step == "size") {
+      RECT r{};
+      ::GetWindowRect(modal, &r);
+      seen += "size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " text " +
+              Text(::GetDlgItem(modal, 1535)) + "\n";
+    } else if (step.rfind("await ", 0) == 0) {
+      // Real time, not the platform's: another thread or process writes it.
+      const std::string path = step.substr(6);
+      for (int i = 0; i < 1000; ++i) {
+        std::ifstream f(path);
+        if (f && f.peek() != std::ifstream::traits_type::eof()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } else if (step == "wait") {
+    } else if (step == "restore") {
+      ::ShowWindow(modal, SW_RESTORE);
+    } else if (step == "ok") {
+      ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
+    } else if (step == "note") {
+      RECT r{};
+      ::GetWindowRect(modal, &r);
+      HWND focus = ::GetFocus();
+      seen += "at " + std::to_string(r.left) + "," + std::to_string(r.top) + " iconic " +
+              std::to_string(::IsIconic(modal) ? 1 : 0) + " visible " + std::to_string(::IsWindowVisible(modal) ? 1 : 0) +
+              " focus " + std::to_string(focus ? ::GetDlgCtrlID(focus) : 0) + "\n";
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::string> steps_;
+  size_t next_ = 0;
+  HWND last_ = nullptr;
+};
+
+}  // namespace wizscript
