@@ -17,6 +17,7 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspInt.h"
 
 namespace {
 
@@ -784,7 +785,7 @@ const CONTROLDEF kTab05[] = {
     {5380, 1, kBind132, 1, nullptr, &kChoices, 5379, 413, nullptr},
     {5381, 1, kBind133, 6, nullptr, &kButton5396_23, -3, 415, &kLabelFollows},
     {1062, 1, kBind134, 1, nullptr, &kChoices, 1300, 465, &kLabelFollows},
-    {1343, 4, kBind135, 4, nullptr, &kEditCell5_1343, 1299, 437, &kLabelFollows},
+    {1343, 4, kBind135, 4, uiDspInt_UserNameEditHandler, &kEditCell5_1343, 1299, 437, &kLabelFollows},
     {5384, 1, kBind136, 1, nullptr, &kChoices, 5383, 416, nullptr},
     {5386, 1, kBind137, 1, nullptr, &kChoices, 5385, 408, nullptr},
     {5388, 1, kBind138, 1, nullptr, &kChoices, 5387, 421, nullptr},

@@ -23,6 +23,7 @@
 #include "platform/winmsgbox.h"
 #include "platform/prsht.h"
 #include "platform/winspool.h"
+#include "platform/winsysinfo.h"
 #include "platform/winuser.h"
 
 namespace sheet_dialogs_test {
@@ -158,6 +159,15 @@ bool PageStep(HWND modal) {
     return true;
   }
   SendMessageW(p.sheet, PSM_SETCURSEL, static_cast<WPARAM>(p.seen), 0);
+  // The name box shows who runs the test: the picture has a fixed name there.
+  HWND page = reinterpret_cast<HWND>(SendMessageW(p.sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  if (HWND box = page ? GetDlgItem(page, 1343) : nullptr) {
+    WCHAR user[64] = {}, shown[64] = {};
+    DWORD n = 64;
+    GetWindowTextW(box, shown, 64);
+    if (GetUserNameW(user, &n) && std::u16string(shown) == user) SetWindowTextW(box, u"user");
+    else p.differing.push_back("name box: " + std::string(shown, shown + std::char_traits<char16_t>::length(shown)));
+  }
   const std::string name = p.prefix + std::to_string(++p.seen) + ".png";
   const std::string mine = p.out + "/shot-" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
   PelFrame frame;
@@ -273,6 +283,8 @@ TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
       HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       if (step++ == 0 && page) {
         out += "page: " + ReadOnlyFaults(page, 5) + "; ";
+        // The logged-on user's name, which nobody may change here.
+        if (IsWindowEnabled(GetDlgItem(page, 1343))) out += "name box enabled; ";
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(1065, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1065)));
       } else {
         SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
