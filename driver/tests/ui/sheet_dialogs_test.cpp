@@ -35,7 +35,19 @@ struct DialogSheets {
   DddFixture f{"7905", [](const std::string& path) {
                  const std::string cmd =
                      "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
-                 if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+                 // Two output modes: the second has a dialog, which choosing it opens.
+                 std::ofstream(path + ".py")
+                     << "import json,sys\n"
+                        "p=sys.argv[1]; d=json.load(open(p)); c=d['records']['14']; n=len(c)\n"
+                        "for i,(t,v) in enumerate((('Normal','00'),('Secure','01'))):\n"
+                        "  c.append({'id':n+1+i,'name':t,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+                        "'value':{'type':8,'value':v},'link':0})\n"
+                        "d['records']['4'].append({'id':334,'name':'Output mode','attr':0,'default':1,'rule':0,"
+                        "'choices':[n+1,n+2],'a':[],'b':[],'link':0})\n"
+                        "json.dump(d,open(p,'w'))\n";
+                 if (std::system(cmd.c_str()) != 0 ||
+                     std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0)
+                   std::ofstream(path) << "not json";
                }};
   bool copied = [this] {
     std::error_code ec;
@@ -55,7 +67,7 @@ struct DialogSheets {
 
 struct Step {
   int page;       // the sheet's page index
-  INT button;     // its dialog button
+  INT button;     // its dialog button (1699: the output mode combo)
   INT templateId;  // the dialog it opens
 };
 
@@ -106,9 +118,14 @@ bool WalkStep(HWND modal) {
   const Step& s = w.steps[w.next++];
   SendMessageW(w.sheet, PSM_SETCURSEL, static_cast<WPARAM>(s.page), 0);
   HWND page = reinterpret_cast<HWND>(SendMessageW(w.sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  if (page)
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, s.button)));
+  HWND control = page ? GetDlgItem(page, s.button) : nullptr;
+  if (control && s.button == 1699) {
+    // The output mode's second choice, whose dialog opens at once.
+    SendMessageW(control, CB_SETCURSEL, 1, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, CBN_SELENDOK), reinterpret_cast<LPARAM>(control));
+  } else if (page) {
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+  }
   return true;
 }
 
@@ -118,8 +135,9 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   Walk walk;
   walk.out = s.f.root() + "/..";
   g_walk = &walk;
-  // The preferences: the paper page, the tray page and the detail page.
-  walk.steps = {{0, 5167, 519}, {0, 5354, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
+  // The preferences: the paper page (the secure output mode chosen in 1699
+  // opens its dialog through 5354), the tray page and the detail page.
+  walk.steps = {{0, 5167, 519}, {0, 1699, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
   pel_set_idle_script(WalkStep);
   std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 64, 0);
   EXPECT_EQ(DocumentPropertiesW(nullptr, s.printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
