@@ -170,6 +170,31 @@ bool Pick(HWND page, INT id, const char16_t* text) {
 
 INT Item(std::vector<BYTE>& dm, WORD item) { return TzUD_GetNumber(dm.data(), nullptr, item); }
 
+// The pixels of `box` in the sheet's picture against the golden picture
+// `name` (written anew with PEL_UPDATE_GOLDEN=1): "" when they are equal,
+// else what differs. *where: the box's place in the sheet's picture.
+std::string BoxPicture(HWND sheet, HWND box, const std::string& out, const std::string& name, RECT* where) {
+  PelFrame frame;
+  RECT s{}, b{};
+  if (!pel_render(sheet, frame) || !GetWindowRect(sheet, &s) || !GetWindowRect(box, &b)) return "not drawn";
+  *where = RECT{b.left - s.left, b.top - s.top, b.right - s.left, b.bottom - s.top};
+  PelFrame crop;
+  crop.width = where->right - where->left;
+  crop.height = where->bottom - where->top;
+  if (crop.width <= 0 || crop.height <= 0 || where->right > frame.width || where->bottom > frame.height)
+    return "outside the sheet";
+  for (LONG y = where->top; y < where->bottom; ++y)
+    for (LONG x = where->left; x < where->right; ++x)
+      crop.pixels.push_back(frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)]);
+  const std::string mine = out + "/" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
+  if (!pel_write_png(crop, mine)) return "not written";
+  const char* update = std::getenv("PEL_UPDATE_GOLDEN");
+  if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
+  std::ifstream x(mine, std::ios::binary), y(golden, std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(x)), {}), c((std::istreambuf_iterator<char>(y)), {});
+  return a == c ? "" : name + " differs";
+}
+
 // While the zoom follows the sizes its boxes are read-only and show the
 // ratio of the output size picked; a ratio beyond the zoom's range (A4 on
 // the roll, 400.0 %) leaves the zoom as it was.
@@ -190,6 +215,12 @@ TEST(PaperPage, ZoomFollowsThePaperAndTheOutputSize) {
                          if (!Pick(page, 1008, output)) seen += "no row ";
                          seen += TextOf(box) + " " + TextOf(GetDlgItem(page, 1794)) + "|";
                        }
+                       // The box as the screen shows it (pelui_zoom_xvfb looks at the same place).
+                       RECT where{};
+                       const std::string picture = BoxPicture(sheet, box, s.f.root() + "/..", "pelui_zoom-707.png", &where);
+                       seen += picture.empty() ? "" : picture + "|";
+                       seen += std::to_string(where.right - where.left) + "x" + std::to_string(where.bottom - where.top) +
+                               "+" + std::to_string(where.left) + "+" + std::to_string(where.top) + "|";
                        if (!Pick(page, 1006, u"P403")) seen += "no P403 ";
                        seen += TextOf(box) + "|";
                        if (!Pick(page, 1008, u"P404")) seen += "no P404 ";
@@ -204,7 +235,7 @@ TEST(PaperPage, ZoomFollowsThePaperAndTheOutputSize) {
             IDOK);
   // A3 on the roll is computed from the printable sizes; P403 to P404 is
   // 507.7 %, beyond 200.0 %: the zoom stays.
-  EXPECT_EQ(seen, "100.0 read-only|70.7 70.7|67.3 67.3|100.0 100.0|70.7 70.7|111.1|111.1|");
+  EXPECT_EQ(seen, "100.0 read-only|70.7 70.7|67.3 67.3|100.0 100.0|70.7 70.7|124x21+104+89|111.1|111.1|");
   EXPECT_EQ(Item(dm, 263), 707);
   EXPECT_EQ(Item(dm, 480), 707);
   EXPECT_EQ(Item(dm, 262), 9);

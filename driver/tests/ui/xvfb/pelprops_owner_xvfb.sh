@@ -2,7 +2,7 @@
 # pelprops --properties on the real driver in a real window under Xvfb, run
 # by the spool root's owner: on the user page (template 501 at 96 dpi) the
 # name source combo (1062) opened and its second row, "Name below", taken,
-# a name typed into the name box (1343), Return for OK. The next pelprint
+# Tab to the name box (1343) and a name typed there, Return for OK. The next pelprint
 # job's header (read by the PJL checker) names that owner.
 # Usage: pelprops_owner_xvfb.sh TOP BIN_FOLDER. Exit 77 (skipped) without
 # Xvfb, xdotool or the GTK presenter.
@@ -44,11 +44,11 @@ app=$!
 wid=$(timeout 20 xdotool search --sync --name "PEL Owner" | head -n1)
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
-# The server delivers the clicks and keys in order: each acts on what the
-# one before opened or chose.
+# The list opened by a click; the rest by keys, which the sheet's window
+# takes in order (a click below the combo could still meet its closing list).
 xdotool mousemove --window "$wid" 165 131 click 1 key Down Return || fail "the name source"
-# The box, now writable, emptied and given the name.
-xdotool mousemove --window "$wid" 165 155 click 1 key End BackSpace BackSpace BackSpace BackSpace || fail "the box"
+# Tab to the box, now writable, emptied and given the name.
+xdotool key Tab End BackSpace BackSpace BackSpace BackSpace || fail "the box"
 xdotool type "tester-7" || fail "typing the name"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
 wait "$app"
