@@ -369,6 +369,25 @@ int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId) {
   return 1;
 }
 
+int uiDoc_ReloadItemChoices(HWND page, HMODULE resources, void* dataFile, WORD itemId) {
+  SHEETDATA* sheet = uiLParam_GetPageData(page);
+  UIKEYEDLIST* states = ItemStates(page);
+  auto* node = static_cast<CHOICECACHENODE*>(uiCom_FindKeyedNode(uiDataAc_GetChoiceCache(page), itemId,
+                                                                 UI_ANY_SUBKEY));
+  if (!sheet || !states || !node || !dataFile) return 0;
+  void* devmode = nullptr;
+  void* printerData = nullptr;
+  uiLParam_GetSettings(page, &devmode, &printerData);
+  ITEMCHOICES* fresh = CdmDdm_CreateItemChoices(sheet->printer, static_cast<CDDDFINFO*>(dataFile), itemId, resources,
+                                                nullptr, nullptr, devmode, printerData);
+  if (!fresh) return 0;
+  CdmDdm_FreeItemChoices(node->choices);
+  node->choices = fresh;
+  // The state follows the new count of choices.
+  if (!uiDoc_RemoveItemState(itemId, states)) return 0;
+  return uiDoc_CreateItemState(page, itemId, CdmDdm_GetChoiceCount(fresh)) == -1 ? 0 : 1;
+}
+
 int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control) {
   if (!info || !control || control->bindingCount < 0) return 0;
   for (INT n = 0; n < control->bindingCount; ++n) {

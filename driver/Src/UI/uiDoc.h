@@ -109,6 +109,9 @@ int uiDoc_FreeItemState(WORD itemId, UIKEYEDLIST* list, ITEMSTATE* state);
 int uiDoc_RemoveItemState(WORD itemId, UIKEYEDLIST* list);
 // One item's choices and state built again (another holder keeps the same choices).
 int uiDoc_RefreshItemChoices(HWND page, INT tab, WORD itemId);
+// One item's cached choices made again from the data file and the
+// settings as they are now, for every holder, and its state with them.
+int uiDoc_ReloadItemChoices(HWND page, HMODULE resources, void* dataFile, WORD itemId);
 // The bound values read again from the settings.
 int uiDoc_ReloadBindingValues(UIMSGINFO* info, const CONTROLDEF* controls, INT count);
 int uiDoc_ReloadControlValues(UIMSGINFO* info, const CONTROLDEF* control);

@@ -13,6 +13,7 @@
 #include "TzDmItem.h"
 #include "psmem.h"
 #include "TzPD.h"
+#include "uiCtEdit.h"
 #include "uiCtLib.h"
 #include "uiDataAc.h"
 #include "uiDoc.h"
@@ -100,9 +101,13 @@ int PageRangeView(HWND page, WORD item, CNSTRANGEVIEW* view) {
   for (WORD i = 0; t && i < t->controlCount && !shown; ++i)
     for (INT n = 0; n < t->controls[i].bindingCount && !shown; ++n)
       if (t->controls[i].bindings[n].itemId == item) shown = &t->controls[i];
-  if (!shown || !shown->view) return 0;
-  *view = CNSTRANGEVIEW{shown->view->decimals, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
-  if (shown->view->convertUnits) {
+  if (!shown) return 0;
+  // An edit without a view of its own shows the decimals of its number format.
+  const EDITDEF* edit = shown->kind == 4 ? uiCtEdit_GetDef(shown->extra) : nullptr;
+  if (!shown->view && !edit) return 0;
+  const INT decimals = shown->view ? shown->view->decimals : edit->format ? edit->format->decimals : 0;
+  *view = CNSTRANGEVIEW{decimals, 0, 0, 0, sheet->inch == 1 ? 1 : 0};
+  if (shown->view && shown->view->convertUnits) {
     // The page's conversion as a ratio: what ten stored units show as.
     const INT ten = 10;
     INT out = ten;

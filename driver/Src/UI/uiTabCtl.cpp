@@ -18,6 +18,8 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspInt.h"
+#include "uiDspPap.h"
 
 namespace {
 
@@ -450,16 +452,16 @@ INT kSpin16_5230 = 0;
 const CONTROLDEF kTab00[] = {
     {1184, 1, kBind0, 7, nullptr, nullptr, 1184, 462, nullptr},
     {1793, 1, kBind1, 7, nullptr, nullptr, 1793, 437, nullptr},
-    {1010, 1, kBind2, 4, nullptr, &kEditCell0_1010, 1177, 419, nullptr},
+    {1010, 1, kBind2, 4, uiDspPap_ZoomEditHandler, &kEditCell0_1010, 1177, 419, nullptr},
     {1177, 1, kBind3, 10, nullptr, &kStateText, 1177, -3, nullptr},
     {1185, 1, kBind3, 10, nullptr, &kStateText, 1185, -3, nullptr},
-    {1794, 1, kBind4, 4, nullptr, &kEditCell0_1794, 1795, 404, nullptr},
+    {1794, 1, kBind4, 4, uiDspPap_ZoomEditHandler, &kEditCell0_1794, 1795, 404, nullptr},
     {1795, 1, kBind5, 10, nullptr, &kStateText, 1795, -3, nullptr},
     {1796, 1, kBind5, 10, nullptr, &kStateText, 1796, -3, nullptr},
-    {1011, 1, kBind6, 4, nullptr, &kEditCell0_1011, 1327, 421, nullptr},
-    {1029, 1, kBind6, 9, nullptr, &kSpin0_1029, -3, -3, nullptr},
-    {1006, 1, kBind7, 1, nullptr, &kChoices, 1174, 402, nullptr},
-    {1008, 1, kBind8, 1, nullptr, &kChoices, 1175, 403, nullptr},
+    {1011, 1, kBind6, 4, uiDspPap_CopiesEditHandler, &kEditCell0_1011, 1327, 421, nullptr},
+    {1029, 1, kBind6, 9, uiDspPap_SpinHandler, &kSpin0_1029, -3, -3, nullptr},
+    {1006, 1, kBind7, 1, uiDspPap_PaperListHandler, &kChoices, 1174, 402, nullptr},
+    {1008, 1, kBind8, 1, uiDspPap_PaperListHandler, &kChoices, 1175, 403, nullptr},
     {1035, 1, kBind9, 5, nullptr, &kRadio1035, -3, -3, nullptr},
     {1036, 1, kBind9, 5, nullptr, &kRadio1035, -3, -3, nullptr},
     {1761, 1, kBind10, 4, nullptr, &kEditCell0_1761, -3, -3, nullptr},
@@ -474,7 +476,7 @@ const CONTROLDEF kTab00[] = {
     {1191, 1, kBind17, 7, nullptr, nullptr, 1191, 412, nullptr},
     {5167, 0, nullptr, 6, nullptr, &kButton519_15, -3, -3, &kAlways},
     {1699, 1, kBind18, 1, nullptr, &kChoices, 1698, 408, nullptr},
-    {5354, 1, kBind19, 6, nullptr, &kButton533_22, 5354, -3, &kAlways},
+    {5354, 1, kBind19, 6, uiDspPap_ModeButtonHandler, &kButton533_22, 5354, -3, &kAlways},
     {1187, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {1186, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
@@ -664,7 +666,7 @@ const CONTROLDEF kTab02[] = {
     {5161, 1, kBind84, 1, nullptr, &kChoices, 5162, 411, nullptr},
     {5164, 1, kBind85, 4, nullptr, &kEditCell2_5164, -3, -3, nullptr},
     {5163, 1, kBind85, 10, nullptr, &kStateText, -3, 402, nullptr},
-    {5165, 1, kBind85, 9, nullptr, &kSpin2_5165, -3, -3, nullptr},
+    {5165, 1, kBind85, 9, uiDspPap_SpinHandler, &kSpin2_5165, -3, -3, nullptr},
     {5166, 1, kBind85, 10, nullptr, &kStateText, -3, -3, nullptr},
 };
 const INT kLocked02[] = {1575, UI_NO_ID};
@@ -788,7 +790,7 @@ const CONTROLDEF kTab05[] = {
     {5380, 1, kBind132, 1, nullptr, &kChoices, 5379, 413, nullptr},
     {5381, 1, kBind133, 6, nullptr, &kButton5396_23, -3, 415, &kLabelFollows},
     {1062, 1, kBind134, 1, nullptr, &kChoices, 1300, 465, &kLabelFollows},
-    {1343, 4, kBind135, 4, nullptr, &kEditCell5_1343, 1299, 437, &kLabelFollows},
+    {1343, 4, kBind135, 4, uiDspInt_UserNameEditHandler, &kEditCell5_1343, 1299, 437, &kLabelFollows},
     {5384, 1, kBind136, 1, nullptr, &kChoices, 5383, 416, nullptr},
     {5386, 1, kBind137, 1, nullptr, &kChoices, 5385, 408, nullptr},
     {5388, 1, kBind138, 1, nullptr, &kChoices, 5387, 421, nullptr},

@@ -23,6 +23,7 @@
 #include "platform/winmsgbox.h"
 #include "platform/prsht.h"
 #include "platform/winspool.h"
+#include "platform/winsysinfo.h"
 #include "platform/winuser.h"
 
 namespace sheet_dialogs_test {
@@ -34,7 +35,19 @@ struct DialogSheets {
   DddFixture f{"7905", [](const std::string& path) {
                  const std::string cmd =
                      "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
-                 if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+                 // Two output modes: the second has a dialog, which choosing it opens.
+                 std::ofstream(path + ".py")
+                     << "import json,sys\n"
+                        "p=sys.argv[1]; d=json.load(open(p)); c=d['records']['14']; n=len(c)\n"
+                        "for i,(t,v) in enumerate((('Normal','00'),('Secure','01'))):\n"
+                        "  c.append({'id':n+1+i,'name':t,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+                        "'value':{'type':8,'value':v},'link':0})\n"
+                        "d['records']['4'].append({'id':334,'name':'Output mode','attr':0,'default':1,'rule':0,"
+                        "'choices':[n+1,n+2],'a':[],'b':[],'link':0})\n"
+                        "json.dump(d,open(p,'w'))\n";
+                 if (std::system(cmd.c_str()) != 0 ||
+                     std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0)
+                   std::ofstream(path) << "not json";
                }};
   bool copied = [this] {
     std::error_code ec;
@@ -54,7 +67,7 @@ struct DialogSheets {
 
 struct Step {
   int page;       // the sheet's page index
-  INT button;     // its dialog button
+  INT button;     // its dialog button (1699: the output mode combo)
   INT templateId;  // the dialog it opens
 };
 
@@ -105,9 +118,14 @@ bool WalkStep(HWND modal) {
   const Step& s = w.steps[w.next++];
   SendMessageW(w.sheet, PSM_SETCURSEL, static_cast<WPARAM>(s.page), 0);
   HWND page = reinterpret_cast<HWND>(SendMessageW(w.sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  if (page)
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, s.button)));
+  HWND control = page ? GetDlgItem(page, s.button) : nullptr;
+  if (control && s.button == 1699) {
+    // The output mode's second choice, whose dialog opens at once.
+    SendMessageW(control, CB_SETCURSEL, 1, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, CBN_SELENDOK), reinterpret_cast<LPARAM>(control));
+  } else if (page) {
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+  }
   return true;
 }
 
@@ -117,8 +135,9 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   Walk walk;
   walk.out = s.f.root() + "/..";
   g_walk = &walk;
-  // The preferences: the paper page, the tray page and the detail page.
-  walk.steps = {{0, 5167, 519}, {0, 5354, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
+  // The preferences: the paper page (the secure output mode chosen in 1699
+  // opens its dialog through 5354), the tray page and the detail page.
+  walk.steps = {{0, 5167, 519}, {0, 1699, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
   pel_set_idle_script(WalkStep);
   std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 64, 0);
   EXPECT_EQ(DocumentPropertiesW(nullptr, s.printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
@@ -158,6 +177,15 @@ bool PageStep(HWND modal) {
     return true;
   }
   SendMessageW(p.sheet, PSM_SETCURSEL, static_cast<WPARAM>(p.seen), 0);
+  // The name box shows who runs the test: the picture has a fixed name there.
+  HWND page = reinterpret_cast<HWND>(SendMessageW(p.sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  if (HWND box = page ? GetDlgItem(page, 1343) : nullptr) {
+    WCHAR user[64] = {}, shown[64] = {};
+    DWORD n = 64;
+    GetWindowTextW(box, shown, 64);
+    if (GetUserNameW(user, &n) && std::u16string(shown) == user) SetWindowTextW(box, u"user");
+    else p.differing.push_back("name box: " + std::string(shown, shown + std::char_traits<char16_t>::length(shown)));
+  }
   const std::string name = p.prefix + std::to_string(++p.seen) + ".png";
   const std::string mine = p.out + "/shot-" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
   PelFrame frame;
@@ -273,6 +301,8 @@ TEST(UiSheetDialogs, ReadOnlyPropertiesDisableAllButTheAlwaysEnabled) {
       HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       if (step++ == 0 && page) {
         out += "page: " + ReadOnlyFaults(page, 5) + "; ";
+        // The logged-on user's name, which nobody may change here.
+        if (IsWindowEnabled(GetDlgItem(page, 1343))) out += "name box enabled; ";
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(1065, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1065)));
       } else {
         SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
