@@ -1,7 +1,10 @@
 // The setup-disk dialogs before the writer: the facade, the main dialog,
 // the settings dialog, the port choosers, the folder browser and the About
 // box, driven through the window layer as a user would.
+#include <fcntl.h>
 #include <png.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include "cwait.h"
 #include "platform/present.h"
@@ -196,6 +199,80 @@ TEST(SetupDiskAddPort, NetworkPaths) {
                                                 "monitor: Standard TCP/IP Port", "OK disabled",
                                                 "box: The port file: exists already."}));
   EXPECT_NE(lab.tool("pelspool", "list ports").find("//printhost/queue"), std::string::npos);
+}
+
+// This thread in a network namespace of its own with nothing but a loopback
+// that is down, as a machine without a network; the old one back at the end.
+class NoNetwork {
+ public:
+  NoNetwork() {
+    old_ = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    made_ = old_ >= 0 && ::unshare(CLONE_NEWNET) == 0;
+  }
+  ~NoNetwork() {
+    if (made_) {
+      EXPECT_EQ(::setns(old_, CLONE_NEWNET), 0);
+    }
+    if (old_ >= 0) ::close(old_);
+  }
+  NoNetwork(const NoNetwork&) = delete;
+  NoNetwork& operator=(const NoNetwork&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  int old_ = -1;
+  bool made_ = false;
+};
+
+// Without a network "Add Port" starts at Others with Network disabled; a
+// monitor's own dialog adds the port: Cancel there keeps "Add Port" open,
+// and the port it adds is found by comparison with the ports before, though
+// it is not the last one listed.
+TEST(SetupDiskAddPort, WithoutNetworkOthersAddsThroughTheMonitorsDialog) {
+  Lab lab;
+  Host host;
+  NoNetwork offline;
+  if (!offline.made()) GTEST_SKIP() << "no network namespace can be made here (unshare CLONE_NEWNET)";
+  ASSERT_EQ(TzLu_CheckNetworkAvailable(), 0);
+  CUISelPortMonitorDlg add;
+  add.SetResHandle(host.inst.GetResHandle(), 1033);
+  g_steps.push_back([](HWND h) {
+    note(IsDlgButtonChecked(h, 1039) == BST_CHECKED ? "Others" : "Network");
+    note(enabled(h, 1038) ? "Network enabled" : "Network disabled");
+    note(enabled(h, 1027) ? "list enabled" : "list disabled");
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    pick(h, 1027, "Local Port");
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    click(h, IDOK);
+  });
+  // The monitor's dialog, cancelled.
+  g_steps.push_back([](HWND h) {
+    note("monitor: " + title(h));
+    click(h, IDCANCEL);
+    next(GetWindow(h, GW_OWNER));
+  });
+  g_steps.push_back([](HWND h) {
+    note("back: " + title(h));
+    click(h, IDOK);
+  });
+  // Again, with a name: local ports are listed before network ones.
+  g_steps.push_back([](HWND h) {
+    type(h, 1001, "PLOTTER1:");
+    click(h, IDOK);
+  });
+  EXPECT_EQ(add.DoModal(nullptr), IDOK);
+  WCHAR port[255] = {}, description[255] = {};
+  add.GetPortInfo(port, description);
+  EXPECT_EQ(n(port), "PLOTTER1:");
+  EXPECT_EQ(n(description), "Local Port");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Others", "Network disabled", "list enabled", "OK disabled", "OK enabled",
+                                                "monitor: Port Name", "back: Add Port"}));
+  CStringList ports, descriptions;
+  ASSERT_TRUE(host.inst.GetPortList(0, ports, descriptions));
+  EXPECT_NE(ports.GetAt(ports.GetCount() - 1), u"PLOTTER1:") << "the new port is not the last one listed";
 }
 
 // "Browse for Printer": every port as "PORT (DESCRIPTION)", OK only with a
