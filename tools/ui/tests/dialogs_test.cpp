@@ -1,6 +1,7 @@
 // The setup-disk dialogs before the writer: the facade, the main dialog,
 // the settings dialog, the port choosers, the folder browser and the About
 // box, driven through the window layer as a user would.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sched.h>
@@ -8,6 +9,7 @@
 
 #include "cwait.h"
 #include "platform/present.h"
+#include "platform/winspool.h"
 #include "ui_lab.h"
 #include "uidiskwrightdlg.h"
 #include "uidiskwrightmaindlg.h"
@@ -15,6 +17,29 @@
 #include "uiseldirdlg.h"
 #include "uiselportmonitordlg.h"
 #include "uiselprinterdlg.h"
+#include "uispecifydirdlg.h"
+
+namespace {
+// The port whose description the spooler's answer leaves empty, as a third
+// party's monitor may; none when empty.
+std::u16string g_noDescription;
+}  // namespace
+
+// The test program's EnumPortsW comes before the spooler's for every module
+// of the process; it passes the spooler's answer on.
+extern "C" BOOL EnumPortsW(LPWSTR name, DWORD level, LPBYTE out, DWORD size, LPDWORD needed, LPDWORD count) {
+  using Fn = BOOL (*)(LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
+  static const Fn spooler = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "EnumPortsW"));
+  if (!spooler) return FALSE;
+  const BOOL ok = spooler(name, level, out, size, needed, count);
+  static char16_t empty[1] = {};
+  if (ok && level == 2 && out && count && !g_noDescription.empty())
+    for (DWORD i = 0; i < *count; ++i) {
+      auto& p = reinterpret_cast<PORT_INFO_2W*>(out)[i];
+      if (p.pPortName && g_noDescription == p.pPortName) p.pDescription = empty;
+    }
+  return ok;
+}
 
 namespace {
 
@@ -116,6 +141,58 @@ TEST(SetupDiskMainDialog, AnotherInstalledVersionGives152) {
                                                 "after Create: Creating Setup Disk"}));
 }
 
+// Comment lengths in ANSI bytes (UTF-8 here), not characters: up to 259 at
+// kind 2 (then 147) and 255 at kinds 3 and 4 (then 158). A comment within
+// the limit goes on to the version check, which the spooler stand-in's
+// 64-bit drivers cannot pass at these kinds (152). The printers are made at
+// kind 4; the medium's folder list names the driver for kind 2 too. Printer
+// names cannot reach the name limits: the spooler takes at most 220
+// characters, and the engine reads at most 259 of a comment.
+TEST(SetupDiskMainDialog, CommentLimitsAtKindsTwoAndThree) {
+  struct Case {
+    const char* version;
+    size_t commentBytes;  // two-byte characters, one "c" for an odd count
+    std::string after;    // what Create led to
+  };
+  const std::string passed = "box: The printer's installed driver is not the version of this program's driver. "
+                             "Install this program's driver version first.";
+  const Case cases[] = {
+      {"4.0", 259, passed},
+      {"4.0", 260, "box: The printer's comment is too long."},
+      {"5.0", 255, passed},
+      {"5.0", 256, "box: The printer's comment is too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.commentBytes));
+    Lab lab;
+    std::string comment;
+    for (size_t i = 0; i < c.commentBytes / 2; ++i) comment += "\xC3\xA9";
+    if (c.commentBytes % 2) comment += "c";
+    lab.add_printer("Long", comment);
+    const std::string pathIni = lab.medium + "/PATH.INI", folders = "drivers/PW2817/amd64,drivers/PW7905/amd64";
+    fs::remove(pathIni);
+    put_file(pathIni, "[English]\nNT40=" + folders + "\nWIN2000=" + folders + "\nWIN64=" + folders + "\n");
+    put_file(lab.env.root() + "/config/platform.ini", std::string("[System]\nVersion=") + c.version + "\n");
+    Host host;
+    CUIDiskwrightMainDlg main;
+    main.SetResHandle(host.inst.GetResHandle(), 1033);
+    g_steps.push_back([](HWND h) {
+      pick(h, 1059, "Long");
+      click(h, IDOK);
+      next(h);
+    });
+    g_steps.push_back([](HWND h) {
+      note(title(h));
+      click(h, IDCANCEL);
+      if (GetWindow(h, GW_OWNER)) next(GetWindow(h, GW_OWNER));
+    });
+    g_steps.push_back([](HWND h) { click(h, IDCANCEL); });
+    EXPECT_EQ(main.DoModal(nullptr), IDCANCEL);
+    ASSERT_FALSE(g_trace.empty());
+    EXPECT_EQ(g_trace[0], c.after);
+  }
+}
+
 // The settings dialog's checks: a blank name (138), a name with "!" (133),
 // the placeholder port (137) and the placeholder's removal.
 TEST(SetupDiskSettingsDialog, NamePortAndPlaceholder) {
@@ -164,6 +241,57 @@ TEST(SetupDiskSettingsDialog, NamePortAndPlaceholder) {
                                       "box: A printer name may not contain !, \\ or ,.",
                                       "box: Choose the port of the printer.", "port item: FILE: (Print to File)",
                                       "port item: " + lab.port + " (Standard TCP/IP Port)"}));
+}
+
+// A port without description: in the settings dialog its bare name, which
+// the writer gets; in "Browse for Printer" its name and "()", answered as
+// the bare name.
+TEST(SetupDiskPorts, PortWithoutDescription) {
+  Lab lab;
+  Host host;
+  g_noDescription = u"FILE:";
+  struct Restore {
+    ~Restore() { g_noDescription.clear(); }
+  } restore;
+  int family = -1;
+  host.model.GetModelNoByInfModel(u"PEL Wide 7905", &family);
+  CUIDiskwrightDlg settings;
+  settings.SetResHandle(host.inst.GetResHandle(), 1033);
+  settings.m_nOS = TzLu_GetOS();
+  settings.m_nModelNo = family;
+  settings.m_strExistPrinter = u"Demo";
+  g_steps.push_back([](HWND h) {
+    for (const auto& p : list_items(h, 1046, true)) note("port item: " + p);
+    SendDlgItemMessageW(h, 1046, CB_SETCURSEL, 1, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1046, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1046)));
+    type(h, 1042, "Copy");
+    click(h, IDOK);
+  });
+  // The writer's dialog: what it was handed.
+  g_steps.push_back([](HWND h) {
+    auto* writer = dynamic_cast<CUISpecifyDirDlg*>(reinterpret_cast<CUIDialog*>(GetWindowLongPtrW(h, GWLP_USERDATA)));
+    if (writer) note("writer port: " + n(writer->m_strPort.c_str()) + ", monitor: " + n(writer->m_strPortMonitor.c_str()));
+    click(h, IDCANCEL);
+    next(GetWindow(h, GW_OWNER));
+  });
+  g_steps.push_back([](HWND h) { click(h, IDCANCEL); });
+  EXPECT_EQ(settings.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"port item: (Choose a port)", "port item: FILE:",
+                                                "port item: " + lab.port + " (Standard TCP/IP Port)",
+                                                "writer port: FILE:, monitor: Local Port"}));
+  g_trace.clear();
+  CUISelPrinterDlg browse;
+  browse.SetResHandle(host.inst.GetResHandle(), 1033);
+  browse.SetPortFilter(0);
+  g_steps.push_back([](HWND h) {
+    note(list_items(h, 1035).at(0));
+    SendDlgItemMessageW(h, 1035, LB_SETCURSEL, 0, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1035, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1035)));
+    click(h, IDOK);
+  });
+  EXPECT_EQ(browse.DoModal(nullptr), IDOK);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"FILE: ()"}));
+  EXPECT_EQ(n(browse.GetPortName().c_str()), "FILE:");
 }
 
 // "Add Port": a path of blanks keeps OK disabled; an existing port in other
