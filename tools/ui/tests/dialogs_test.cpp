@@ -294,6 +294,37 @@ TEST(SetupDiskPorts, PortWithoutDescription) {
   EXPECT_EQ(n(browse.GetPortName().c_str()), "FILE:");
 }
 
+// The settings dialog by OS kind: the name's and the comment's limits, and
+// the port as a list (kinds 2 to 4) or as a text with Network and Others
+// (kinds 0 and 1), where Browse is "Browse..." instead of "Add Port...".
+TEST(SetupDiskSettingsDialog, FieldsByKind) {
+  Lab lab;
+  Host host;
+  int family = -1;
+  host.model.GetModelNoByInfModel(u"PEL Wide 7905", &family);
+  for (int kind : {0, 1, 2, 3, 4}) {
+    CUIDiskwrightDlg settings;
+    settings.SetResHandle(host.inst.GetResHandle(), 1033);
+    settings.m_nOS = kind;
+    settings.m_nModelNo = family;
+    settings.m_strExistPrinter = u"Demo";
+    g_steps.push_back([kind](HWND h) {
+      const auto limit = [h](int id) { return std::to_string(SendDlgItemMessageW(h, id, EM_GETLIMITTEXT, 0, 0)); };
+      const auto shown = [h](int id) { return IsWindowVisible(GetDlgItem(h, id)) ? "shown" : "hidden"; };
+      note(std::to_string(kind) + ": name " + limit(1042) + ", comment " + limit(1067) + ", list " + shown(1046) +
+           ", text " + shown(1037) + ", radios " + shown(1038) + ", " + item(h, 1048));
+      click(h, IDCANCEL);
+    });
+    EXPECT_EQ(settings.DoModal(nullptr), IDCANCEL);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{
+                         "0: name 31, comment 255, list hidden, text shown, radios shown, Bro&wse...",
+                         "1: name 31, comment 255, list hidden, text shown, radios shown, Bro&wse...",
+                         "2: name 256, comment 259, list shown, text hidden, radios hidden, &Add Port...",
+                         "3: name 220, comment 255, list shown, text hidden, radios hidden, &Add Port...",
+                         "4: name 220, comment 255, list shown, text hidden, radios hidden, &Add Port..."}));
+}
+
 // "Add Port": a path of blanks keeps OK disabled; an existing port in other
 // letter case is refused with 144; a new network path becomes a local port,
 // found by comparison with the ports before.
