@@ -15,8 +15,8 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
 # The rich text reader is checked against two outside readers.
 pkgs+=(pandoc unrtf)
 # Setup disks: ISO images (xorriso, isoinfo of genisoimage) and elevation
-# through polkit (pkexec, polkitd).
-pkgs+=(xorriso genisoimage pkexec polkitd)
+# through polkit (pkexec, polkitd; its test's private system bus: dbus-daemon).
+pkgs+=(xorriso genisoimage pkexec polkitd dbus-daemon)
 # The network tree reads SMB shares through Samba's client library; its lab
 # runs smbd as the peer.
 pkgs+=(libsmbclient-dev samba)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,9 @@ void MspackIo::close(mspack_file* file) {
 }
 
 bool MspackIo::flush() {
-  if (pending_.empty()) return !write_failed_;
-  const char* p = pending_.data();
-  size_t left = pending_.size();
+  if (fill_ == 0) return !write_failed_;
+  const char* p = pending_.get();
+  size_t left = fill_;
   while (left > 0 && !write_failed_) {
     ssize_t w = ::write(out_fd_, p, left);
     if (w < 0 && errno == EINTR) continue;
@@ -87,7 +88,7 @@ bool MspackIo::flush() {
     p += w;
     left -= static_cast<size_t>(w);
   }
-  pending_.clear();
+  fill_ = 0;
   return !write_failed_;
 }
 
@@ -118,6 +119,15 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
   if (!f || !f->writing || bytes < 0) return -1;
   MspackIo* io = f->io;
   ExpandBudget& b = io->budget_;
+  // The LZSS decoder's one byte a call, into room that is there: this path
+  // is most of an expansion's time.
+  if (bytes == 1 && io->out_fd_ >= 0 && io->fill_ < kOutputBuffer && io->pending_ && b.used < b.keep && b.used < b.limit &&
+      !io->write_failed_) {
+    io->pending_[io->fill_++] = *static_cast<const char*>(buffer);
+    ++b.used;
+    ++f->pos;
+    return 1;
+  }
   const int given = bytes;
   if (b.used >= b.keep) return given;
   if (uint64_t(bytes) > b.keep - b.used) bytes = static_cast<int>(b.keep - b.used);
@@ -131,9 +141,16 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
     io->out_string_->append(p, static_cast<size_t>(bytes));
   } else if (io->out_fd_ >= 0) {
     if (io->write_failed_) return -1;
-    if (io->pending_.capacity() < kOutputBuffer) io->pending_.reserve(kOutputBuffer);
-    io->pending_.append(p, static_cast<size_t>(bytes));
-    if (io->pending_.size() >= kOutputBuffer && !io->flush()) return -1;
+    if (!io->pending_) io->pending_ = std::make_unique<char[]>(kOutputBuffer);
+    size_t n = static_cast<size_t>(bytes);
+    while (n > 0) {
+      const size_t room = std::min(n, kOutputBuffer - io->fill_);
+      std::memcpy(io->pending_.get() + io->fill_, p, room);
+      io->fill_ += room;
+      p += room;
+      n -= room;
+      if (io->fill_ == kOutputBuffer && !io->flush()) return -1;
+    }
   }
   f->pos += uint64_t(bytes);
   return given;

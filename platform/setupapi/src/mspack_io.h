@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -71,7 +72,9 @@ class MspackIo {
   uint64_t input_size_ = 0;
   int out_fd_ = -1;
   std::string* out_string_ = nullptr;
-  std::string pending_;
+  // What is gathered for the descriptor: pending_[0, fill_).
+  std::unique_ptr<char[]> pending_;
+  size_t fill_ = 0;
   ExpandBudget budget_;
   bool write_failed_ = false;
 };

@@ -1,6 +1,7 @@
 // The Windows-named spooler calls over SpoolStore.
 #include "platform/winspool.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
@@ -19,7 +20,9 @@
 #include "platform/spool_store.h"
 #include "platform/spoolerror.h"
 #include "platform/winreg.h"
+#include "platform/winsplp.h"
 #include "platform/winsvc.h"
+#include "platform/winmodule.h"
 #include "port_monitor.h"
 #include "printer_admin.h"
 #include "service_gate.h"
@@ -527,16 +530,44 @@ BOOL DeleteMonitorW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pMonitorName) {
   return code == ERROR_SUCCESS ? TRUE : fail(code);
 }
 
+namespace {
+
+// The built-in monitors' dialogs lie beside this library, as in a system
+// folder; nothing is looked for where a program or a user could put it.
+std::string port_dialogs_module() {
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&AddPortW), &self) || !self.dli_fname) return "";
+  const std::string own = self.dli_fname;
+  const size_t slash = own.find_last_of('/');
+  return slash == std::string::npos ? "" : own.substr(0, slash + 1) + "pelportui.so";
+}
+
+}  // namespace
+
 BOOL AddPortW(LPWSTR pName, HWND hWnd, LPWSTR pMonitorName) {
   if (!pel::spool::spooler_up()) return FALSE;
   if (pName && *pName) return fail(ERROR_INVALID_NAME);
   if (!pMonitorName) return fail(ERROR_INVALID_PARAMETER);
   const std::string monitor = to_utf8(pMonitorName);
+  std::string builtin;
   for (const auto& m : SpoolStore::monitors())
-    if (m.builtin && strcasecmp(m.name.c_str(), monitor.c_str()) == 0)
-      return fail(ERROR_NOT_SUPPORTED);  // the monitors' add-port dialogs are not there yet
-  (void)hWnd;
-  return fail(ERROR_UNKNOWN_PRINT_MONITOR);
+    if (m.builtin && strcasecmp(m.name.c_str(), monitor.c_str()) == 0) builtin = m.name;
+  if (builtin.empty()) return fail(ERROR_UNKNOWN_PRINT_MONITOR);
+  const std::string path = port_dialogs_module();
+  HMODULE module = path.empty() ? nullptr : LoadLibraryA(path.c_str());
+  if (!module) return fail(ERROR_MOD_NOT_FOUND);
+  auto init = reinterpret_cast<PFN_INITIALIZEPRINTMONITORUI>(GetProcAddress(module, "InitializePrintMonitorUI"));
+  const MONITORUI* ui = init ? init() : nullptr;
+  if (!ui || ui->dwMonitorUISize < sizeof(MONITORUI) || !ui->pfnAddPortUI) {
+    FreeLibrary(module);
+    return fail(ERROR_PROC_NOT_FOUND);
+  }
+  const std::u16string name = to_utf16(builtin);
+  const BOOL added = ui->pfnAddPortUI(nullptr, hWnd, name.c_str());
+  const DWORD code = GetLastError();
+  FreeLibrary(module);
+  if (added) return TRUE;
+  return fail(code ? code : ERROR_CANCELLED);
 }
 
 namespace {

@@ -189,9 +189,9 @@ TEST_F(LprMonitorTest, MonitorsAreRecordedWithTheirFilesAndListed) {
   EXPECT_TRUE(DeleteMonitorW(nullptr, nullptr, const_cast<LPWSTR>(u"PEL Language Monitor")));
   EXPECT_EQ(monitors(1), "Local Port;Standard TCP/IP Port;LPR Port;");
 
-  // The monitors' add-port dialogs are not there.
-  EXPECT_FALSE(AddPortW(nullptr, reinterpret_cast<HWND>(1), const_cast<LPWSTR>(u"Local Port")));
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  // Only the built-in monitors have add-port dialogs; no other monitor's file is loaded.
+  EXPECT_FALSE(AddPortW(nullptr, reinterpret_cast<HWND>(1), const_cast<LPWSTR>(u"Nothing")));
+  EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINT_MONITOR);
 }
 
 }  // namespace

@@ -185,4 +185,36 @@ TEST(SetupDiskRunner, AnotherUserWithoutElevationIsRefused) {
   EXPECT_EQ(tree_sums(lab.env.root()), before);
 }
 
+// A disk for general users run by another user: a real polkitd on a
+// private system bus decides. Where its rule allows that user exactly the
+// disk's setup program, pkexec runs it as root and the printer is made;
+// where it allows only someone else, pkexec finds no one to authenticate
+// and nothing changes. (Skipped, and said so, where the namespaces, pkexec
+// or polkitd are not there.)
+TEST(SetupDiskRunner, PolkitDecidesWhetherPkexecRunsTheSetupProgram) {
+  Lab lab;
+  Host host;
+  const Disk disk = write_disk(lab, host, true);
+  for (fs::path p = disk.dest; p != p.root_path() && p.string().size() > 4; p = p.parent_path())
+    if (p.string().rfind(lab.env.dir().path(), 0) == 0) fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+  run("chmod -R a+rX " + ::quoted(disk.dest));
+  const auto lab_run = [&](const std::string& allowed, int* status) {
+    return run("bash " + ::quoted(PEL_POLKIT_LAB) + " " + ::quoted(disk.dest + "/UserSetup") + " " +
+                   ::quoted(lab.env.root()) + " " + ::quoted(bin_folder()) + " " + ::quoted(lab.env.dir() / "polkit") +
+                   " " + allowed + " 2>&1",
+               status);
+  };
+  const std::string before = tree_sums(lab.env.root());
+  int status = -1;
+  std::string said = lab_run("daemon", &status);
+  if (status == 77) GTEST_SKIP() << said;
+  ASSERT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("status 127\n"), std::string::npos) << said;
+  EXPECT_EQ(tree_sums(lab.env.root()), before);
+  said = lab_run("nobody", &status);
+  ASSERT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("status 0\n"), std::string::npos) << said;
+  EXPECT_NE(lab.tool("pelspool", "list printers").find("Copy"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 // The setup-disk dialogs before the writer: the facade, the main dialog,
 // the settings dialog, the port choosers, the folder browser and the About
 // box, driven through the window layer as a user would.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include "cwait.h"
 #include "platform/present.h"
+#include "platform/winspool.h"
 #include "ui_lab.h"
 #include "uidiskwrightdlg.h"
 #include "uidiskwrightmaindlg.h"
@@ -12,6 +17,29 @@
 #include "uiseldirdlg.h"
 #include "uiselportmonitordlg.h"
 #include "uiselprinterdlg.h"
+#include "uispecifydirdlg.h"
+
+namespace {
+// The port whose description the spooler's answer leaves empty, as a third
+// party's monitor may; none when empty.
+std::u16string g_noDescription;
+}  // namespace
+
+// The test program's EnumPortsW comes before the spooler's for every module
+// of the process; it passes the spooler's answer on.
+extern "C" BOOL EnumPortsW(LPWSTR name, DWORD level, LPBYTE out, DWORD size, LPDWORD needed, LPDWORD count) {
+  using Fn = BOOL (*)(LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
+  static const Fn spooler = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "EnumPortsW"));
+  if (!spooler) return FALSE;
+  const BOOL ok = spooler(name, level, out, size, needed, count);
+  static char16_t empty[1] = {};
+  if (ok && level == 2 && out && count && !g_noDescription.empty())
+    for (DWORD i = 0; i < *count; ++i) {
+      auto& p = reinterpret_cast<PORT_INFO_2W*>(out)[i];
+      if (p.pPortName && g_noDescription == p.pPortName) p.pDescription = empty;
+    }
+  return ok;
+}
 
 namespace {
 
@@ -113,6 +141,58 @@ TEST(SetupDiskMainDialog, AnotherInstalledVersionGives152) {
                                                 "after Create: Creating Setup Disk"}));
 }
 
+// Comment lengths in ANSI bytes (UTF-8 here), not characters: up to 259 at
+// kind 2 (then 147) and 255 at kinds 3 and 4 (then 158). A comment within
+// the limit goes on to the version check, which the spooler stand-in's
+// 64-bit drivers cannot pass at these kinds (152). The printers are made at
+// kind 4; the medium's folder list names the driver for kind 2 too. Printer
+// names cannot reach the name limits: the spooler takes at most 220
+// characters, and the engine reads at most 259 of a comment.
+TEST(SetupDiskMainDialog, CommentLimitsAtKindsTwoAndThree) {
+  struct Case {
+    const char* version;
+    size_t commentBytes;  // two-byte characters, one "c" for an odd count
+    std::string after;    // what Create led to
+  };
+  const std::string passed = "box: The printer's installed driver is not the version of this program's driver. "
+                             "Install this program's driver version first.";
+  const Case cases[] = {
+      {"4.0", 259, passed},
+      {"4.0", 260, "box: The printer's comment is too long."},
+      {"5.0", 255, passed},
+      {"5.0", 256, "box: The printer's comment is too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.commentBytes));
+    Lab lab;
+    std::string comment;
+    for (size_t i = 0; i < c.commentBytes / 2; ++i) comment += "\xC3\xA9";
+    if (c.commentBytes % 2) comment += "c";
+    lab.add_printer("Long", comment);
+    const std::string pathIni = lab.medium + "/PATH.INI", folders = "drivers/PW2817/amd64,drivers/PW7905/amd64";
+    fs::remove(pathIni);
+    put_file(pathIni, "[English]\nNT40=" + folders + "\nWIN2000=" + folders + "\nWIN64=" + folders + "\n");
+    put_file(lab.env.root() + "/config/platform.ini", std::string("[System]\nVersion=") + c.version + "\n");
+    Host host;
+    CUIDiskwrightMainDlg main;
+    main.SetResHandle(host.inst.GetResHandle(), 1033);
+    g_steps.push_back([](HWND h) {
+      pick(h, 1059, "Long");
+      click(h, IDOK);
+      next(h);
+    });
+    g_steps.push_back([](HWND h) {
+      note(title(h));
+      click(h, IDCANCEL);
+      if (GetWindow(h, GW_OWNER)) next(GetWindow(h, GW_OWNER));
+    });
+    g_steps.push_back([](HWND h) { click(h, IDCANCEL); });
+    EXPECT_EQ(main.DoModal(nullptr), IDCANCEL);
+    ASSERT_FALSE(g_trace.empty());
+    EXPECT_EQ(g_trace[0], c.after);
+  }
+}
+
 // The settings dialog's checks: a blank name (138), a name with "!" (133),
 // the placeholder port (137) and the placeholder's removal.
 TEST(SetupDiskSettingsDialog, NamePortAndPlaceholder) {
@@ -163,6 +243,88 @@ TEST(SetupDiskSettingsDialog, NamePortAndPlaceholder) {
                                       "port item: " + lab.port + " (Standard TCP/IP Port)"}));
 }
 
+// A port without description: in the settings dialog its bare name, which
+// the writer gets; in "Browse for Printer" its name and "()", answered as
+// the bare name.
+TEST(SetupDiskPorts, PortWithoutDescription) {
+  Lab lab;
+  Host host;
+  g_noDescription = u"FILE:";
+  struct Restore {
+    ~Restore() { g_noDescription.clear(); }
+  } restore;
+  int family = -1;
+  host.model.GetModelNoByInfModel(u"PEL Wide 7905", &family);
+  CUIDiskwrightDlg settings;
+  settings.SetResHandle(host.inst.GetResHandle(), 1033);
+  settings.m_nOS = TzLu_GetOS();
+  settings.m_nModelNo = family;
+  settings.m_strExistPrinter = u"Demo";
+  g_steps.push_back([](HWND h) {
+    for (const auto& p : list_items(h, 1046, true)) note("port item: " + p);
+    SendDlgItemMessageW(h, 1046, CB_SETCURSEL, 1, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1046, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1046)));
+    type(h, 1042, "Copy");
+    click(h, IDOK);
+  });
+  // The writer's dialog: what it was handed.
+  g_steps.push_back([](HWND h) {
+    auto* writer = dynamic_cast<CUISpecifyDirDlg*>(reinterpret_cast<CUIDialog*>(GetWindowLongPtrW(h, GWLP_USERDATA)));
+    if (writer) note("writer port: " + n(writer->m_strPort.c_str()) + ", monitor: " + n(writer->m_strPortMonitor.c_str()));
+    click(h, IDCANCEL);
+    next(GetWindow(h, GW_OWNER));
+  });
+  g_steps.push_back([](HWND h) { click(h, IDCANCEL); });
+  EXPECT_EQ(settings.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"port item: (Choose a port)", "port item: FILE:",
+                                                "port item: " + lab.port + " (Standard TCP/IP Port)",
+                                                "writer port: FILE:, monitor: Local Port"}));
+  g_trace.clear();
+  CUISelPrinterDlg browse;
+  browse.SetResHandle(host.inst.GetResHandle(), 1033);
+  browse.SetPortFilter(0);
+  g_steps.push_back([](HWND h) {
+    note(list_items(h, 1035).at(0));
+    SendDlgItemMessageW(h, 1035, LB_SETCURSEL, 0, 0);
+    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1035, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 1035)));
+    click(h, IDOK);
+  });
+  EXPECT_EQ(browse.DoModal(nullptr), IDOK);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"FILE: ()"}));
+  EXPECT_EQ(n(browse.GetPortName().c_str()), "FILE:");
+}
+
+// The settings dialog by OS kind: the name's and the comment's limits, and
+// the port as a list (kinds 2 to 4) or as a text with Network and Others
+// (kinds 0 and 1), where Browse is "Browse..." instead of "Add Port...".
+TEST(SetupDiskSettingsDialog, FieldsByKind) {
+  Lab lab;
+  Host host;
+  int family = -1;
+  host.model.GetModelNoByInfModel(u"PEL Wide 7905", &family);
+  for (int kind : {0, 1, 2, 3, 4}) {
+    CUIDiskwrightDlg settings;
+    settings.SetResHandle(host.inst.GetResHandle(), 1033);
+    settings.m_nOS = kind;
+    settings.m_nModelNo = family;
+    settings.m_strExistPrinter = u"Demo";
+    g_steps.push_back([kind](HWND h) {
+      const auto limit = [h](int id) { return std::to_string(SendDlgItemMessageW(h, id, EM_GETLIMITTEXT, 0, 0)); };
+      const auto shown = [h](int id) { return IsWindowVisible(GetDlgItem(h, id)) ? "shown" : "hidden"; };
+      note(std::to_string(kind) + ": name " + limit(1042) + ", comment " + limit(1067) + ", list " + shown(1046) +
+           ", text " + shown(1037) + ", radios " + shown(1038) + ", " + item(h, 1048));
+      click(h, IDCANCEL);
+    });
+    EXPECT_EQ(settings.DoModal(nullptr), IDCANCEL);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{
+                         "0: name 31, comment 255, list hidden, text shown, radios shown, Bro&wse...",
+                         "1: name 31, comment 255, list hidden, text shown, radios shown, Bro&wse...",
+                         "2: name 256, comment 259, list shown, text hidden, radios hidden, &Add Port...",
+                         "3: name 220, comment 255, list shown, text hidden, radios hidden, &Add Port...",
+                         "4: name 220, comment 255, list shown, text hidden, radios hidden, &Add Port..."}));
+}
+
 // "Add Port": a path of blanks keeps OK disabled; an existing port in other
 // letter case is refused with 144; a new network path becomes a local port,
 // found by comparison with the ports before.
@@ -196,6 +358,80 @@ TEST(SetupDiskAddPort, NetworkPaths) {
                                                 "monitor: Standard TCP/IP Port", "OK disabled",
                                                 "box: The port file: exists already."}));
   EXPECT_NE(lab.tool("pelspool", "list ports").find("//printhost/queue"), std::string::npos);
+}
+
+// This thread in a network namespace of its own with nothing but a loopback
+// that is down, as a machine without a network; the old one back at the end.
+class NoNetwork {
+ public:
+  NoNetwork() {
+    old_ = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    made_ = old_ >= 0 && ::unshare(CLONE_NEWNET) == 0;
+  }
+  ~NoNetwork() {
+    if (made_) {
+      EXPECT_EQ(::setns(old_, CLONE_NEWNET), 0);
+    }
+    if (old_ >= 0) ::close(old_);
+  }
+  NoNetwork(const NoNetwork&) = delete;
+  NoNetwork& operator=(const NoNetwork&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  int old_ = -1;
+  bool made_ = false;
+};
+
+// Without a network "Add Port" starts at Others with Network disabled; a
+// monitor's own dialog adds the port: Cancel there keeps "Add Port" open,
+// and the port it adds is found by comparison with the ports before, though
+// it is not the last one listed.
+TEST(SetupDiskAddPort, WithoutNetworkOthersAddsThroughTheMonitorsDialog) {
+  Lab lab;
+  Host host;
+  NoNetwork offline;
+  if (!offline.made()) GTEST_SKIP() << "no network namespace can be made here (unshare CLONE_NEWNET)";
+  ASSERT_EQ(TzLu_CheckNetworkAvailable(), 0);
+  CUISelPortMonitorDlg add;
+  add.SetResHandle(host.inst.GetResHandle(), 1033);
+  g_steps.push_back([](HWND h) {
+    note(IsDlgButtonChecked(h, 1039) == BST_CHECKED ? "Others" : "Network");
+    note(enabled(h, 1038) ? "Network enabled" : "Network disabled");
+    note(enabled(h, 1027) ? "list enabled" : "list disabled");
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    pick(h, 1027, "Local Port");
+    next(h);
+  });
+  g_steps.push_back([](HWND h) {
+    note(enabled(h, IDOK) ? "OK enabled" : "OK disabled");
+    click(h, IDOK);
+  });
+  // The monitor's dialog, cancelled.
+  g_steps.push_back([](HWND h) {
+    note("monitor: " + title(h));
+    click(h, IDCANCEL);
+    next(GetWindow(h, GW_OWNER));
+  });
+  g_steps.push_back([](HWND h) {
+    note("back: " + title(h));
+    click(h, IDOK);
+  });
+  // Again, with a name: local ports are listed before network ones.
+  g_steps.push_back([](HWND h) {
+    type(h, 1001, "PLOTTER1:");
+    click(h, IDOK);
+  });
+  EXPECT_EQ(add.DoModal(nullptr), IDOK);
+  WCHAR port[255] = {}, description[255] = {};
+  add.GetPortInfo(port, description);
+  EXPECT_EQ(n(port), "PLOTTER1:");
+  EXPECT_EQ(n(description), "Local Port");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Others", "Network disabled", "list enabled", "OK disabled", "OK enabled",
+                                                "monitor: Port Name", "back: Add Port"}));
+  CStringList ports, descriptions;
+  ASSERT_TRUE(host.inst.GetPortList(0, ports, descriptions));
+  EXPECT_NE(ports.GetAt(ports.GetCount() - 1), u"PLOTTER1:") << "the new port is not the last one listed";
 }
 
 // "Browse for Printer": every port as "PORT (DESCRIPTION)", OK only with a

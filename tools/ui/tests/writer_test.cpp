@@ -159,14 +159,38 @@ TEST(SetupDiskWriter, ChecksRefuseAndStay) {
 }
 
 // From Windows 2000 on (kinds 3 and 4) the disk lies in "LuInst", the
-// runner and its data beside it.
+// runner and its data beside it; at kind 2 (NT 4.0) in the destination
+// itself, without them.
 TEST(SetupDiskWriter, LuInstFromKindThreeOn) {
-  for (const char* version : {"5.0", "10.0"}) {
+  for (const char* version : {"4.0", "5.0", "10.0"}) {
     SCOPED_TRACE(version);
     Lab lab;
     // The spooler stand-in makes printers of the 64-bit environment only:
-    // the printer is made at kind 4, the disk at the kind under test.
+    // the printer is made at kind 4, the disk at the kind under test; the
+    // medium's folder list names the driver for kind 2 too.
     put_file(lab.env.root() + "/config/platform.ini", std::string("[System]\nVersion=") + version + "\n");
+    const std::string pathIni = lab.medium + "/PATH.INI", folders = "drivers/PW2817/amd64,drivers/PW7905/amd64";
+    fs::remove(pathIni);
+    put_file(pathIni, "[English]\nNT40=" + folders + "\nWIN2000=" + folders + "\nWIN64=" + folders + "\n");
+    if (std::string(version) == "4.0") {
+      Host host;
+      Writer writer(host, lab.port);
+      const std::string dest = lab.env.dir() / "disk";
+      fs::create_directories(dest);
+      write_to(dest);
+      EXPECT_EQ(writer.dialog.DoModal(nullptr), IDOK) << ::testing::PrintToString(g_trace);
+      EXPECT_EQ(g_trace[1], "general users not allowed");
+      EXPECT_TRUE(fs::exists(dest + "/setup.ini"));
+      EXPECT_TRUE(fs::exists(dest + "/setup"));
+      EXPECT_FALSE(fs::exists(dest + "/LuInst"));
+      EXPECT_FALSE(fs::exists(dest + "/setup.dat"));
+      CTzLuIni back;
+      ASSERT_TRUE(back.SetDriverPath(w(dest).c_str()));
+      int os = 0;
+      EXPECT_TRUE(back.GetOS(&os));
+      EXPECT_EQ(os, 4);
+      continue;
+    }
     Host host;
     Writer writer(host, lab.port);
     const std::string dest = lab.env.dir() / "disk";

@@ -273,8 +273,12 @@ PEL_SPOOL_API BOOL EnumMonitorsW(LPWSTR pName, DWORD Level, LPBYTE pMonitor, DWO
 PEL_SPOOL_API BOOL AddMonitorW(LPWSTR pName, DWORD Level, LPBYTE pMonitors);
 // A port monitor cannot be deleted (ERROR_PRINT_MONITOR_IN_USE).
 PEL_SPOOL_API BOOL DeleteMonitorW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pMonitorName);
-// The monitors' own add-port dialogs: ERROR_NOT_SUPPORTED for now (ports are
-// added through XcvDataW).
+// The add-port dialog of a built-in port monitor ("Local Port", "Standard
+// TCP/IP Port", "LPR Port"), owned by hWnd: TRUE once it added a port;
+// ERROR_CANCELLED when the user cancelled, ERROR_INVALID_WINDOW_HANDLE
+// without a window, ERROR_UNKNOWN_PRINT_MONITOR for any other monitor
+// (whose files are never loaded), ERROR_MOD_NOT_FOUND when the dialogs'
+// module (pelportui.so, beside this library) is missing.
 PEL_SPOOL_API BOOL AddPortW(LPWSTR pName, HWND hWnd, LPWSTR pMonitorName);
 PEL_SPOOL_API BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                      DWORD cbBuf, LPDWORD pcbNeeded);
