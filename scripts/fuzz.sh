@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang and runs each for SECONDS (default 20)
 # on its seed corpus. Exits non-zero when a target finds a crash.
+#   fuzz.sh [SECONDS] [--build-only]
+# --build-only builds what a run of SECONDS needs and runs nothing.
 set -euo pipefail
 seconds=${1:-20}
+build_only=0
+[ "${2:-}" = --build-only ] && build_only=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PEL_FUZZ_BUILD:-$top/build-fuzz}
 work=$build/fuzz-work
@@ -19,6 +23,7 @@ targets=$(cd "$top" && git ls-files --cached --others --exclude-standard '*/fuzz
           | sed 's|.*/||; s/\.cpp$//' | sort -u || true)
 [ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
 cmake --build "$build" --target $targets > "$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
+[ $build_only = 0 ] || exit 0
 mkdir -p "$build" "$work"
 # TIFF parsers start from the TIFF fixture corpus.
 if [ ! -d "$work/tiff-seeds" ]; then

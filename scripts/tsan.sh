@@ -2,6 +2,8 @@
 # Builds the LCAI thread test with ThreadSanitizer in its own build directory
 # (only the sources it needs) and runs it. Exits non-zero on a failure or on
 # any report of ThreadSanitizer.
+#   tsan.sh [--build-only]
+# --build-only builds the tests and runs nothing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PEL_TSAN_BUILD:-$top/build-tsan}
@@ -19,6 +21,7 @@ cmake --build "$build" -j "$jobs" --target cip_lcai_thread_test >> "$build.log" 
   || { tail -50 "$build.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target mgmt_tsan_thread_test >> "$build.log" 2>&1 \
   || { tail -50 "$build.log"; exit 1; }
+[ "${1:-}" != --build-only ] || exit 0
 # halt_on_error turns the first report into a failing exit status.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 log=$build/thread-test.log

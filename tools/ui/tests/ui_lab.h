@@ -96,6 +96,28 @@ inline std::vector<std::string> list_items(HWND h, int id, bool combo = false) {
 }
 inline void note(const std::string& s) { g_trace.push_back(s); }
 
+// The built medium's driver package, hard-linked, with the tools beside it
+// and its catalog: made once a program, as hashing the driver's modules (some
+// hundred MB in a sanitizer build) was half of each lab's set-up. Its files
+// are replaced, never written through a link, so each lab hard-links a copy.
+// The status of making it is in *status.
+inline std::string prepared_medium(int* status) {
+  static TempDir dir;
+  static int made = -1;
+  static const std::string medium = [] {
+    const std::string m = dir / "medium";
+    fs::create_directories(m + "/drivers");
+    const std::string built = bin_folder() + "/../medium/drivers/PW7905";
+    run("cp -al " + ::quoted(built) + " " + ::quoted(m + "/drivers/") + " && bash " + ::quoted(PEL_MEDIUM_TOOLS) +
+            " " + ::quoted(bin_folder()) + " " + ::quoted(m) + " && bash " + ::quoted(PEL_MEDIUM_CATALOG) + " " +
+            ::quoted(m) + " 2>&1",
+        &made);
+    return m;
+  }();
+  *status = made;
+  return medium;
+}
+
 struct LabOptions {
   std::string version = "10.0";  // OS kind 4
   bool tcpip = true;             // printer "Demo" on a raw TCP/IP port, else FILE:
@@ -106,22 +128,19 @@ struct LabOptions {
 class Lab {
  public:
   explicit Lab(const LabOptions& o = {}) {
+    int status = -1;
+    // Before TMPDIR points into this lab's folder: the medium outlives it.
+    const std::string prepared = prepared_medium(&status);
+    EXPECT_EQ(status, 0) << "the built medium (pelmedium) is needed";
     fs::create_directories(env.dir() / "tmp");
     const char* old = std::getenv("TMPDIR");
     if (old) oldTmp_ = old, hadTmp_ = true;
     tmp = env.dir() / "tmp";
     ::setenv("TMPDIR", tmp.c_str(), 1);
     put_file(env.root() + "/config/platform.ini", "[System]\nVersion=" + o.version + "\n");
-    // The built medium's driver package, hard-linked, with the tools beside it.
     medium = env.dir() / "medium";
-    fs::create_directories(medium + "/drivers");
-    const std::string built = bin_folder() + "/../medium/drivers/PW7905";
-    int status = -1;
-    run("cp -al " + ::quoted(built) + " " + ::quoted(medium + "/drivers/") + " && bash " + ::quoted(PEL_MEDIUM_TOOLS) +
-            " " + ::quoted(bin_folder()) + " " + ::quoted(medium) + " && bash " + ::quoted(PEL_MEDIUM_CATALOG) + " " +
-            ::quoted(medium) + " 2>&1",
-        &status);
-    EXPECT_EQ(status, 0) << "the built medium (pelmedium) is needed";
+    run("cp -al " + ::quoted(prepared) + " " + ::quoted(medium), &status);
+    EXPECT_EQ(status, 0);
     for (const char* f : {"setu_", "Elevrun", "Credvault.so", "diskwright", "diskwright.res", "LuUI.so", "LuUI.res"})
       copy_in(bin_folder() + "/" + f, f);
     const std::string pre = "env PEL_ROOT=" + ::quoted(env.root()) + " TMPDIR=" + ::quoted(tmp) + " ";

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The whole check of CI (run after scripts/deps.sh): everything built with
+# AddressSanitizer and UndefinedBehaviorSanitizer and every test run, each
+# fuzz target run for five seconds, then the ThreadSanitizer tests.
+#
+# Most of the tests' time is waiting (listen windows of the network lab,
+# timeouts that a test exists to see run out, the installer's own waits), so
+# the clang fuzz build and the ThreadSanitizer build run beside them at idle
+# priority: they take only the processor time that the tests leave, and a
+# test that wants a processor gets it first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-san -G Ninja -DPEL_SANITIZE=ON -DPEL_BENCH=OFF
+cmake --build build-san
+side_log=$PWD/build-san/side-builds.log
+# A group of its own, so that a failed test run can stop it whole.
+setsid chrt --idle 0 ionice -c 3 bash -c \
+  'bash scripts/fuzz.sh 5 --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
+  > "$side_log" 2>&1 &
+side=$!
+status=0
+ctest --test-dir build-san --output-on-failure -j"$(nproc)" || status=$?
+if [ "$status" -ne 0 ]; then
+  kill -TERM -- -"$side" 2> /dev/null || true
+  wait "$side" 2> /dev/null || true
+  exit "$status"
+fi
+wait "$side" || { cat "$side_log"; exit 1; }
+bash scripts/fuzz.sh 5
+bash scripts/tsan.sh
