@@ -307,7 +307,8 @@ int32_t ConfigureWcnDevice() {
     return 1;
   }
   std::memset(s.password, 0, sizeof s.password);
-  std::strncpy(s.password, s.config.pin, sizeof s.password - 1);
+  // A bounded copy that gcc's truncation check can follow; the buffer was zeroed.
+  std::memcpy(s.password, s.config.pin, strnlen(s.config.pin, sizeof s.password - 1));
   const size_t length = std::strlen(s.password);
   std::vector<uint8_t> bytes(s.password, s.password + length);
   hr = s.device->SetPassword(s.config.passwordType, bytes);
