@@ -13,6 +13,7 @@
 #include "psmem.h"
 #include "uiCnstIA.h"
 #include "uiCom.h"
+#include "PrpSheet.h"
 #include "uiLParam.h"
 #include "uiSetDat.h"
 #include "platform/winuser.h"

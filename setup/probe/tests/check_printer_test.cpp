@@ -4,6 +4,7 @@
 // discovery when the library's file is missing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>

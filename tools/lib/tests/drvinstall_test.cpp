@@ -18,6 +18,7 @@
 #include "platform/winfile.h"
 #include "platform/winreg.h"
 #include "platform/winspool.h"
+#include "platform/winsync.h"
 
 namespace {
 

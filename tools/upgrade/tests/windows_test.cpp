@@ -20,6 +20,7 @@
 #include "platform/programpath.h"
 #include "platform/winfile.h"
 #include "platform/winmsgbox.h"
+#include "platform/winsync.h"
 #include "platform/spool_store.h"
 #include "tzluupliftapp.h"
 
