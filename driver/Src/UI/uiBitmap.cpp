@@ -499,13 +499,7 @@ WORD uiBitmap_LoadResourceBitmap(HMODULE module, HWND control, INT bitmapId, HPA
   return status;
 }
 
-WORD uiBitmap_LoadFixedPicture(HMODULE module, HWND page, INT controlId, INT bitmapId, PICTUREITEM** items,
-                               HPALETTE* palette) {
-  if (!module || !page || !items) return PIC_BADARG;
-  *items = nullptr;
-  HBITMAP bitmap = nullptr;
-  const WORD status = uiBitmap_LoadResourceBitmap(module, GetDlgItem(page, controlId), bitmapId, palette, &bitmap);
-  if (status != PIC_OK) return status;
+WORD uiBitmap_SinglePicture(HBITMAP bitmap, PICTUREITEM** items) {
   PICTUREITEM* list = uiBitmap_AllocPictureList(1);
   if (!list) {
     DeleteObject(bitmap);
@@ -514,6 +508,16 @@ WORD uiBitmap_LoadFixedPicture(HMODULE module, HWND page, INT controlId, INT bit
   list[0] = {bitmap, 0, 0};
   *items = list;
   return PIC_OK;
+}
+
+WORD uiBitmap_LoadFixedPicture(HMODULE module, HWND page, INT controlId, INT bitmapId, PICTUREITEM** items,
+                               HPALETTE* palette) {
+  if (!module || !page || !items) return PIC_BADARG;
+  *items = nullptr;
+  HBITMAP bitmap = nullptr;
+  const WORD status = uiBitmap_LoadResourceBitmap(module, GetDlgItem(page, controlId), bitmapId, palette, &bitmap);
+  if (status != PIC_OK) return status;
+  return uiBitmap_SinglePicture(bitmap, items);
 }
 
 WORD uiBitmap_LoadModelPicture(HMODULE module, HWND control, HWND page, PICTUREITEM** items, HPALETTE* palette) {
@@ -529,14 +533,7 @@ WORD uiBitmap_LoadModelPicture(HMODULE module, HWND control, HWND page, PICTUREI
   void* gone = record;
   DAccess_FreeRecord(&gone, 12);
   if (status != PIC_OK) return status;
-  PICTUREITEM* list = uiBitmap_AllocPictureList(1);
-  if (!list) {
-    DeleteObject(bitmap);
-    return PIC_NOMEM;
-  }
-  list[0] = {bitmap, 0, 0};
-  *items = list;
-  return PIC_OK;
+  return uiBitmap_SinglePicture(bitmap, items);
 }
 
 int uiBitmap_LookupPositionIcon(BYTE item437, WORD item267, INT controlId, INT* icon) {

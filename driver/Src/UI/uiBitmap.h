@@ -62,3 +62,6 @@ int uiBitmap_LookupPositionIcon(BYTE item437, WORD item267, INT controlId, INT* 
 int uiBitmap_CheckDib(const void* dib, size_t size, DWORD* colours, size_t* bitsOffset);
 // A new picture list of `count` zeroed items and the terminator; null without memory.
 PICTUREITEM* uiBitmap_AllocPictureList(size_t count);
+// A list of the one bitmap at the origin; the bitmap is deleted when no list
+// can be made.
+WORD uiBitmap_SinglePicture(HBITMAP bitmap, PICTUREITEM** items);

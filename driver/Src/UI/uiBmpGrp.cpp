@@ -141,14 +141,7 @@ WORD uiBmpGrp_MakeSinglePicture(HMODULE module, HWND control, INT bitmapId, PICT
   HBITMAP bitmap = nullptr;
   const WORD status = uiBitmap_LoadResourceBitmap(module, control, bitmapId, palette, &bitmap);
   if (status != PIC_OK) return status;
-  PICTUREITEM* list = uiBitmap_AllocPictureList(1);
-  if (!list) {
-    DeleteObject(bitmap);
-    return PIC_NOMEM;
-  }
-  list[0] = {bitmap, 0, 0};
-  *items = list;
-  return PIC_OK;
+  return uiBitmap_SinglePicture(bitmap, items);
 }
 
 HPALETTE uiBmpGrp_CreateDibPalette(const void* dib) {
