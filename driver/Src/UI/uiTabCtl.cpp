@@ -17,6 +17,7 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspUsp.h"
 
 namespace {
 
@@ -809,7 +810,7 @@ const CONTROLDEF kTab26[] = {
     {1556, 1, kBind145, 1, nullptr, &kChoices, 1702, 465, nullptr},
     {1553, 1, kBind146, 1, nullptr, &kChoices, 1699, 403, nullptr},
     {1767, 1, kBind147, 4, nullptr, &kEditCell26_1767, 1768, 402, nullptr},
-    {1342, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
+    {1342, 0, nullptr, 6, uiDspUsp_BrowseHandler, nullptr, -3, -3, nullptr},
     {1554, 1, kBind148, 4, nullptr, &kEditCell26_1554, 1700, 405, nullptr},
     {1306, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
 };
@@ -829,19 +830,19 @@ const CONTROLDEF kTab23[] = {
     {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab24[] = {
-    {1286, 0, nullptr, 2, nullptr, &kChoices, -3, 408, &kAlways},
-    {1010, 0, nullptr, 4, nullptr, nullptr, -3, 403, nullptr},
-    {1029, 0, nullptr, 9, nullptr, &kSpin24_1029, -3, -3, nullptr},
-    {1011, 0, nullptr, 4, nullptr, &kEditCell24_1011, -3, 416, nullptr},
-    {1030, 0, nullptr, 9, nullptr, &kSpin24_1030, -3, -3, nullptr},
-    {1565, 0, nullptr, 5, nullptr, nullptr, -3, 413, &kAlways},
-    {1566, 0, nullptr, 5, nullptr, nullptr, -3, 404, &kAlways},
-    {1014, 0, nullptr, 7, nullptr, nullptr, -3, 415, nullptr},
-    {1274, 0, nullptr, 10, nullptr, &kStateText, -3, -3, nullptr},
-    {1204, 0, nullptr, 4, nullptr, nullptr, -3, 405, nullptr},
-    {1304, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1306, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1305, 0, nullptr, 6, nullptr, nullptr, -3, -3, &kAlways},
+    {1286, 0, nullptr, 2, uiDspUsp_SlotListHandler, &kChoices, -3, 408, &kAlways},
+    {1010, 0, nullptr, 4, uiDspUsp_SizeEditHandler, nullptr, -3, 403, nullptr},
+    {1029, 0, nullptr, 9, uiDspUsp_SizeSpinHandler, &kSpin24_1029, -3, -3, nullptr},
+    {1011, 0, nullptr, 4, uiDspUsp_SizeEditHandler, &kEditCell24_1011, -3, 416, nullptr},
+    {1030, 0, nullptr, 9, uiDspUsp_SizeSpinHandler, &kSpin24_1030, -3, -3, nullptr},
+    {1565, 0, nullptr, 5, uiDspUsp_UnitRadioHandler, nullptr, -3, 413, &kAlways},
+    {1566, 0, nullptr, 5, uiDspUsp_UnitRadioHandler, nullptr, -3, 404, &kAlways},
+    {1014, 0, nullptr, 7, uiDspUsp_NameCheckHandler, nullptr, -3, 415, nullptr},
+    {1274, 0, nullptr, 10, uiDspUsp_NoHandler, &kStateText, -3, -3, nullptr},
+    {1204, 0, nullptr, 4, uiDspUsp_NameEditHandler, nullptr, -3, 405, nullptr},
+    {1304, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, nullptr},
+    {1306, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, nullptr},
+    {1305, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, &kAlways},
 };
 const INT kLocked24[] = {1320, UI_NO_ID};
 const CONTROLDEF kTab16[] = {
