@@ -1,20 +1,765 @@
 #include "uiDspUed.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CdddFInf.h"
+#include "CdmDdmDefaults.h"
 #include "PrpSheet.h"
+#include "TzDmItem.h"
 #include "psmem.h"
+#include "uiCom.h"
+#include "uiCtBtn.h"
+#include "uiDsp.h"
+#include "uiDspCom.h"
+#include "uiLParam.h"
+#include "platform/treeview.h"
+#include "platform/utf.h"
+#include "platform/wsprintf.h"
+
+namespace {
+
+constexpr int kList = 1707, kTree = 1712, kName = 1705, kComment = 1702, kUp = 1710, kDown = 1709, kDelete = 1708,
+              kImport = 1715, kExport = 1716, kCancel = 1091, kPlaceholder = 1759;
+constexpr size_t kNameChars = 32, kCommentChars = 256;
+
+// The name and comment rules in the ANSI code page (ranges inclusive).
+const BYTE kNameSingles[] = {0x20, 0x7E, 0xA1, 0xDF, 0}, kCommentSingles[] = {0x0A, 0x0A, 0x0D, 0x0D, 0x20, 0x7E, 0xA1, 0xDF, 0},
+           kDoubles[] = {0x81, 0x40, 0xFC, 0xFC, 0};
+
+// Items that name files the rendering module reads, writes or deletes; an
+// imported favourite brings none of them.
+constexpr WORD kFileItems[] = {289, 290, 337, 338, 374, 375};
+// The hold key stays with its owner: an exported copy carries it empty.
+constexpr WORD kHoldItems[] = {476, 483};
+
+WCHAR* CopyText(const WCHAR* text) {
+  const size_t n = text ? std::char_traits<char16_t>::length(text) : 0;
+  auto* out = static_cast<WCHAR*>(psmem_memalloc((n + 1) * sizeof(WCHAR), __FILE__, __LINE__));
+  if (!out) return nullptr;
+  if (n) std::memcpy(out, text, n * sizeof(WCHAR));
+  out[n] = 0;
+  return out;
+}
+
+void CopyBounded(WCHAR* out, const WCHAR* text, size_t chars) {
+  size_t i = 0;
+  for (; text && i + 1 < chars && text[i]; ++i) out[i] = text[i];
+  out[i] = 0;
+}
+
+FAVWORKAREA* Area(const SHEETDATA* sheet) { return static_cast<FAVWORKAREA*>(uiDsp_GetPageWorkArea(sheet)); }
+
+HANDLE Printer(HWND window) {
+  SHEETDATA* sheet = uiLParam_GetPageData(window);
+  return sheet ? sheet->printer : nullptr;
+}
+
+std::u16string ItemText(HWND dialog, int id, int chars) {
+  std::u16string s(static_cast<size_t>(chars) + 1, u'\0');
+  const UINT n = GetDlgItemTextW(dialog, id, s.data(), chars + 1);
+  s.resize(n);
+  return s;
+}
+
+bool EmptyText(WORD id, void* settings, void* printerData) {
+  const WCHAR* empty = u"";
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cell = 0;
+  if (TzDM_GetItem(id, settings, printerData, &type, &size, &cell) != DMITEM_OK || type != 6) return false;
+  return TzDM_SetItem(id, settings, printerData, 6, 2, &empty) == DMITEM_OK;
+}
+
+// Lines of the list.
+INT Count(HWND dialog) { return static_cast<INT>(SendDlgItemMessageW(dialog, kList, LB_GETCOUNT, 0, 0)); }
+INT Selection(HWND dialog) { return static_cast<INT>(SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0)); }
+FAVORITEENTRY* Entry(HWND dialog, INT line) {
+  if (line == -1) line = Selection(dialog);
+  if (line < 0 || line >= Count(dialog)) return nullptr;
+  const LRESULT data = SendDlgItemMessageW(dialog, kList, LB_GETITEMDATA, static_cast<WPARAM>(line), 0);
+  return data == LB_ERR ? nullptr : reinterpret_cast<FAVORITEENTRY*>(data);
+}
+
+void FreeEntry(FAVORITEENTRY* e) {
+  if (!e) return;
+  if (e->settings) TzDM_FreeSettings(e->settings);
+  psmem_memfree(e->comment, __FILE__, __LINE__);
+  psmem_memfree(e, __FILE__, __LINE__);
+}
+
+FAVORITEENTRY* NewEntry(const WCHAR* name, const WCHAR* comment, DWORD flag, WORD number, const void* settings) {
+  auto* e = static_cast<FAVORITEENTRY*>(psmem_memalloc(sizeof(FAVORITEENTRY), __FILE__, __LINE__));
+  if (!e) return nullptr;
+  std::memset(e, 0, sizeof *e);
+  CopyBounded(e->name, name, 33);
+  e->comment = CopyText(comment);
+  e->flag = flag;
+  e->number = number;
+  if (settings) {
+    e->settings = TzDM_AllocSettings(0);
+    if (e->settings) std::memcpy(e->settings, settings, TZ_JOBSETTINGS_BYTES);
+  }
+  if (!e->comment || (settings && !e->settings)) {
+    FreeEntry(e);
+    return nullptr;
+  }
+  return e;
+}
+
+INT InsertLine(HWND dialog, INT at, FAVORITEENTRY* e) {
+  const LRESULT line =
+      SendDlgItemMessageW(dialog, kList, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(e->name));
+  if (line < 0) return -1;
+  SendDlgItemMessageW(dialog, kList, LB_SETITEMDATA, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(e));
+  return static_cast<INT>(line);
+}
+
+void FreeLines(HWND dialog) {
+  for (INT i = Count(dialog) - 1; i >= 0; --i) {
+    FreeEntry(Entry(dialog, i));
+    SendDlgItemMessageW(dialog, kList, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+  }
+}
+
+void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
+
+void UpdateButtons(HWND dialog) {
+  const INT n = Count(dialog), i = Selection(dialog);
+  const FAVORITEENTRY* e = Entry(dialog, -1);
+  if (!e) {
+    SetDlgItemTextW(dialog, kName, u"");
+    SetDlgItemTextW(dialog, kComment, u"");
+    for (int id : {kName, kComment, kUp, kDown, kDelete, kExport}) Enable(dialog, id, false);
+    SendDlgItemMessageW(dialog, kTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  } else {
+    for (int id : {kName, kComment, kDelete, kExport}) Enable(dialog, id, e->flag == 1);
+    Enable(dialog, kUp, i > 0);
+    Enable(dialog, kDown, i == 0 || i != n - 1);
+  }
+  Enable(dialog, kImport, n < TZ_FAVORITE_SLOTS);
+}
+
+void ShowEntry(UIMSGINFO* info, HWND dialog) {
+  const FAVORITEENTRY* e = Entry(dialog, -1);
+  if (e) {
+    SetDlgItemTextW(dialog, kName, e->name);
+    SetDlgItemTextW(dialog, kComment, e->comment);
+    uiDspUed_LoadSettings(info, e->settings, e->number);
+  }
+  UpdateButtons(dialog);
+}
+
+void Warn(HWND dialog, const WCHAR* text, UINT icon = MB_ICONWARNING) {
+  if (text) uiCom_MessageBoxById(dialog, 265, nullptr, MB_OK | icon, UI_NO_ID, text);
+}
+
+// A text of a fixed field of the file ends inside it.
+bool Terminated(const char16_t* field, size_t chars) {
+  for (size_t i = 0; i < chars; ++i)
+    if (field[i] == 0) return true;
+  return false;
+}
+
+bool ReadWhole(const WCHAR* path, std::vector<BYTE>& out) {
+  std::string utf8;
+  if (!pel::utf16_to_utf8(path, utf8)) return false;
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+  const int fd = open(utf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Memory follows the file's real size, refused above a favourite's.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(sizeof(FAVORITEFILE))) {
+    close(fd);
+    return false;
+  }
+  out.resize(sizeof(FAVORITEFILE));
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t r = read(fd, out.data() + got, out.size() - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  // A file that grew while read is no favourite either.
+  BYTE extra = 0;
+  const bool more = read(fd, &extra, 1) > 0;
+  close(fd);
+  return got == out.size() && !more;
+}
+
+}  // namespace
 
 int uiDspUed_AllocWorkArea(SHEETDATA* sheet) {
   if (!sheet) return 0;
-  sheet->userEdit = static_cast<UIUSEREDIT*>(psmem_memalloc(sizeof(UIUSEREDIT), __FILE__, __LINE__));
-  if (!sheet->userEdit) return 0;
-  *sheet->userEdit = UIUSEREDIT{};
+  auto* area = static_cast<FAVWORKAREA*>(psmem_memalloc(sizeof(FAVWORKAREA), __FILE__, __LINE__));
+  if (!area) return 0;
+  std::memset(area, 0, sizeof *area);
+  area->settings = TzDM_AllocSettings(0);
+  if (!area->settings) {
+    psmem_memfree(area, __FILE__, __LINE__);
+    return 0;
+  }
+  return uiDsp_SetPageWorkArea(sheet, area);
+}
+
+int uiDspUed_InsertNode(FAVWORKAREA* area, INT position, const WCHAR* name, const WCHAR* comment, DWORD flag,
+                        WORD number) {
+  if (!area || area->count >= TZ_FAVORITE_SLOTS || position < 0 || position > area->count) return 0;
+  auto* node = static_cast<FAVORITENODE*>(psmem_memalloc(sizeof(FAVORITENODE), __FILE__, __LINE__));
+  if (!node) return 0;
+  std::memset(node, 0, sizeof *node);
+  CopyBounded(node->name, name, 33);
+  node->comment = CopyText(comment);
+  if (!node->comment) {
+    psmem_memfree(node, __FILE__, __LINE__);
+    return 0;
+  }
+  node->flag = flag;
+  node->number = number;
+  for (INT i = area->count; i > position; --i) area->favorites[i] = area->favorites[i - 1];
+  area->favorites[position] = node;
+  ++area->count;
   return 1;
 }
 
-void uiDspUed_EndSheet(SHEETDATA* sheet, const WCHAR*, DWORD) { uiDspUed_FreeWorkArea(sheet); }
+void uiDspUed_ClearNodes(FAVWORKAREA* area) {
+  if (!area) return;
+  for (INT i = 0; i < area->count; ++i) {
+    psmem_memfree(area->favorites[i]->comment, __FILE__, __LINE__);
+    psmem_memfree(area->favorites[i], __FILE__, __LINE__);
+    area->favorites[i] = nullptr;
+  }
+  area->count = 0;
+  area->built = 0;
+}
+
+int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, void* printerData) {
+  FAVWORKAREA* area = Area(sheet);
+  if (!area || !sheet->printer || !data) return 0;
+  uiDspUed_ClearNodes(area);
+  WORD list[TZ_FAVORITE_SLOTS] = {}, position = 0;
+  if (!CrUsrReg_GetFavoriteSelection(sheet->printer, list, &position)) {
+    WCHAR model[65] = {};
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    if (TzDM_GetItem(259, settings, printerData, &type, &size, &cell) == DMITEM_OK && type == 6) {
+      const WCHAR* text = nullptr;
+      std::memcpy(&text, &cell, sizeof text);
+      CopyBounded(model, text, 65);
+    }
+    if (!CrUsrReg_RebuildFavorites(sheet->printer, data, model, list, &position)) return 0;
+  }
+  for (int i = 0; i < TZ_FAVORITE_SLOTS && list[i]; ++i) {
+    WCHAR name[TZ_FAVNAME_CHARS] = {}, comment[TZ_FAVCOMMENT_CHARS] = {};
+    DWORD flag = 0;
+    // A favourite whose values cannot be read is left out of the list.
+    if (list[i] > TZ_FAVORITE_SLOTS ||
+        !CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, list[i], nullptr, name, comment, &flag))
+      continue;
+    uiDspUed_InsertNode(area, area->count, name, comment, flag == 1 ? 1 : 0, list[i]);
+  }
+  area->built = 1;
+  area->selectedPosition = position < area->count ? position : 0;
+  return 1;
+}
+
+void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag) {
+  FAVWORKAREA* area = Area(sheet);
+  if (area && sheet->printer && flag && settings) {
+    // Number 2 takes the sheet's settings only while no favourite of the
+    // user's holds it.
+    WORD list[TZ_FAVORITE_SLOTS] = {};
+    bool used = false;
+    if (CrUsrReg_GetFavoriteSelection(sheet->printer, list, nullptr))
+      for (WORD n : list) used = used || n == 2;
+    DWORD own = 1;
+    if (!used || (CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own) && own == 0))
+      CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
+    if (area->built) {
+      const WORD position = static_cast<WORD>(area->selectedPosition);
+      CrUsrReg_SetFavoriteSelection(sheet->printer, nullptr, &position);
+    }
+  }
+  uiDspUed_FreeWorkArea(sheet);
+}
 
 void uiDspUed_FreeWorkArea(SHEETDATA* sheet) {
-  if (!sheet || !sheet->userEdit) return;
-  psmem_memfree(sheet->userEdit, __FILE__, __LINE__);
-  sheet->userEdit = nullptr;
+  FAVWORKAREA* area = Area(sheet);
+  if (!area) return;
+  uiDspUed_ClearNodes(area);
+  if (area->settings) TzDM_FreeSettings(area->settings);
+  psmem_memfree(area, __FILE__, __LINE__);
+  sheet->workArea = nullptr;
+}
+
+FAVWORKAREA* uiDspUed_GetWorkArea(HWND window) { return Area(uiLParam_GetPageData(window)); }
+
+int uiDspUed_NamePasses(const WCHAR* name, int emptyPasses) {
+  if (!name) return 0;
+  if (!*name) return emptyPasses ? 1 : 0;
+  if (uiCom_AnsiLength(name) > static_cast<INT>(kNameChars)) return 0;
+  if (!uiCom_ValidateText(name, kNameSingles, kDoubles, nullptr, nullptr, 0, 0)) return 0;
+  bool blanks = true;
+  for (const WCHAR* p = name; *p; ++p) blanks = blanks && (*p == u' ' || *p == u'\u3000');
+  return blanks ? 0 : 1;
+}
+
+int uiDspUed_CommentPasses(const WCHAR* comment) {
+  if (!comment) return 0;
+  if (!*comment) return 1;
+  char* ansi = nullptr;
+  INT length = 0;
+  if (!uiCom_WideToAnsi(comment, &ansi, &length)) return 0;
+  const size_t bytes = std::strlen(ansi);
+  psmem_memfree(ansi, __FILE__, __LINE__);
+  if (bytes > 255) return 0;
+  return uiCom_ValidateText(comment, kCommentSingles, kDoubles, nullptr, nullptr, 0, 0);
+}
+
+void uiDspUed_ShowTextMessage(HWND dialog, int comment, INT number) {
+  WCHAR label[128] = {};
+  HMODULE r = uiMsg_GetResourceModule();
+  if (r) LoadStringW(r, comment ? 4713 : 4712, label, 128);
+  const INT limit = comment ? 255 : 32;
+  WCHAR* text = nullptr;
+  if (uiCom_LoadFormattedString(&text, 1024, 425, static_cast<const WCHAR*>(label), number, limit, limit, limit / 2) &&
+      text)
+    Warn(dialog, text);
+  psmem_memfree(text, __FILE__, __LINE__);
+}
+
+int uiDspUed_LoadSettings(UIMSGINFO* info, const void* settings, WORD number) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  if (!area || !area->settings) return 0;
+  if (settings) {
+    std::memcpy(area->settings, settings, TZ_JOBSETTINGS_BYTES);
+    return 1;
+  }
+  return CrUsrReg_ReadFavorite(Printer(dialog), info->settings, info->printerData, number, area->settings, nullptr,
+                               nullptr, nullptr);
+}
+
+int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData, FAVORITEFILE* file, size_t bytes) {
+  if (!file || bytes != sizeof(FAVORITEFILE) || !current) return 0;
+  if (!Terminated(file->name, UI_FAV_NAME_BYTES / 2) || !Terminated(file->comment, UI_FAV_COMMENT_BYTES / 2)) return 0;
+  // The settings are an outside device mode: its header and sizes first.
+  if (!CdmDdm_IsOwnDevmode(data, file->settings, printerData)) return 0;
+  auto model = [&](void* settings, std::u16string* out) {
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    if (TzDM_GetItem(259, settings, printerData, &type, &size, &cell) != DMITEM_OK || type != 6) return false;
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, &cell, sizeof text);
+    for (INT i = 0; text && i < size / 2 && text[i]; ++i) out->push_back(text[i]);
+    return true;
+  };
+  std::u16string mine, theirs;
+  if (!model(current, &mine) || !model(file->settings, &theirs) || mine != theirs) return 0;
+  for (WORD id : kFileItems)
+    if (!EmptyText(id, file->settings, printerData)) return 0;
+  return 1;
+}
+
+int uiDspUed_ImportFile(UIMSGINFO* info, const WCHAR* path, WORD, WORD) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  SHEETDATA* sheet = uiLParam_GetPageData(dialog);
+  if (!sheet || !path) return 0;
+  std::vector<BYTE> bytes;
+  auto refuse = [&] {
+    WCHAR* text = nullptr;
+    if (uiCom_LoadFormattedString(&text, 1024, 4716, path) && text) Warn(dialog, text);
+    psmem_memfree(text, __FILE__, __LINE__);
+    return 0;
+  };
+  if (!ReadWhole(path, bytes)) return refuse();
+  auto* file = reinterpret_cast<FAVORITEFILE*>(bytes.data());
+  if (!uiDspUed_CheckFavoriteFile(sheet->dataFile, info->settings, info->printerData, file, bytes.size()))
+    return refuse();
+  UIWARNINGS* warnings = nullptr;
+  if (!uiCom_BuildStartupWarnings(uiMsg_GetResourceModule(), sheet->printer, sheet->dataFile, file->settings,
+                                  info->printerData, 1, 3, 1, 711, &warnings))
+    return 0;
+  int status = 0;
+  const WCHAR* first = uiCom_GetWarning(warnings, 0, &status);
+  bool go = true;
+  if (first && *first) {
+    WCHAR product[128] = {};
+    if (HMODULE r = uiMsg_GetResourceModule()) LoadStringW(r, 4714, product, 128);
+    WCHAR* text = nullptr;
+    if (uiCom_LoadFormattedString(&text, 1024, 4720, static_cast<const WCHAR*>(product),
+                                  static_cast<const WCHAR*>(file->name), first) &&
+        text)
+      go = uiCom_MessageBoxById(dialog, 265, nullptr, MB_OK | MB_ICONWARNING, UI_NO_ID, text) == IDOK;
+    psmem_memfree(text, __FILE__, __LINE__);
+  }
+  uiCom_FreeWarnings(&warnings);
+  if (!go) return 0;
+  FAVORITEENTRY* e = NewEntry(file->name, file->comment, 1, 0, file->settings);
+  if (!e) return 0;
+  if (InsertLine(dialog, -1, e) < 0) {
+    FreeEntry(e);
+    return 0;
+  }
+  return 1;
+}
+
+int uiDspUed_KeepExportPath(UIMSGINFO* info, const WCHAR* path, WORD, WORD) {
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(uiMsgInf_GetWindow(info));
+  constexpr size_t room = sizeof area->exportPath / sizeof(WCHAR);
+  if (!area || !path || std::char_traits<char16_t>::length(path) >= room) return 0;
+  CopyBounded(area->exportPath, path, room);
+  return 1;
+}
+
+int uiDspUed_ExportEntry(HWND dialog, const WCHAR* path) {
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  const FAVORITEENTRY* e = Entry(dialog, -1);
+  void* settings = nullptr;
+  void* printerData = nullptr;
+  if (!area || !e || !path || !*path || !uiLParam_GetSettings(dialog, &settings, &printerData)) return 0;
+  FAVORITEFILE file{};
+  std::memcpy(file.settings, area->settings, TZ_JOBSETTINGS_BYTES);
+  for (WORD id : kHoldItems) EmptyText(id, file.settings, printerData);
+  CopyBounded(reinterpret_cast<WCHAR*>(file.name), e->name, UI_FAV_NAME_BYTES / 2);
+  CopyBounded(reinterpret_cast<WCHAR*>(file.comment), e->comment, UI_FAV_COMMENT_BYTES / 2);
+  std::string utf8;
+  if (!pel::utf16_to_utf8(path, utf8)) return 0;
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+  // Made or emptied, a regular file only, never through a link.
+  const int fd = open(utf8.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return 0;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0;
+  const auto* p = reinterpret_cast<const BYTE*>(&file);
+  size_t put = 0;
+  while (ok && put < sizeof file) {
+    const ssize_t w = write(fd, p + put, sizeof file - put);
+    if (w <= 0) ok = false;
+    else put += static_cast<size_t>(w);
+  }
+  ok = close(fd) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
+namespace {
+
+LRESULT OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
+  if (message != WM_INITDIALOG) return 1;
+  SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+  if (HWND holder = GetDlgItem(dialog, kPlaceholder)) {
+    RECT r{};
+    GetWindowRect(holder, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(dialog, &corner);
+    ShowWindow(holder, SW_HIDE);
+    HWND tree = CreateWindowExW(WS_EX_CLIENTEDGE, u"SysTreeView32", u"",
+                                WS_CHILD | WS_BORDER | WS_TABSTOP | TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS,
+                                corner.x, corner.y, r.right - r.left, r.bottom - r.top, dialog,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kTree)), nullptr, nullptr);
+    if (tree) {
+      ShowWindow(tree, SW_SHOW);
+      SetWindowPos(tree, holder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return uiMsg_OnInitDialog(dialog, message, wParam, lParam, tab, d);
+}
+
+// Closed any other way, the dialog takes its lines' entries with it.
+LRESULT OnDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
+  if (message == WM_DESTROY) FreeLines(dialog);
+  return uiMsg_PaintDestroyHandler(dialog, message, wParam, lParam, tab, d);
+}
+
+}  // namespace
+
+INT_PTR uiDsp_Tab33Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const UIOVERRIDE overrides[] = {{OnInitDialog, 1}, {OnDestroy, 18}};
+  return uiDsp_RunPageProc(window, message, wParam, lParam, 33, UI_PAGE_DIALOG, overrides, 2);
+}
+
+LRESULT uiDspUed_OnList(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF*,
+                        const void*) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  if (!area) return 0;
+  if (message == WM_INITDIALOG) {
+    FreeLines(dialog);
+    for (INT i = 0; i < area->count; ++i) {
+      const FAVORITENODE* n = area->favorites[i];
+      FAVORITEENTRY* e = NewEntry(n->name, n->comment, n->flag, n->number, nullptr);
+      if (!e) return 0;
+      if (InsertLine(dialog, -1, e) < 0) {
+        FreeEntry(e);
+        return 0;
+      }
+    }
+    SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, area->selectedPosition, 0);
+    return 0;
+  }
+  const bool active = message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE;
+  if (active || (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE)) ShowEntry(info, dialog);
+  return 0;
+}
+
+LRESULT uiDspUed_OnNameEdit(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF*,
+                            const void*) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE) {
+    SendDlgItemMessageW(dialog, kName, EM_LIMITTEXT, kNameChars, 0);
+    return 0;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+    const std::u16string text = ItemText(dialog, kName, 64);
+    if (uiCom_AnsiLength(text.c_str()) > static_cast<INT>(kNameChars)) {
+      if (SendDlgItemMessageW(dialog, kName, EM_CANUNDO, 0, 0)) SendDlgItemMessageW(dialog, kName, EM_UNDO, 0, 0);
+    }
+    SendDlgItemMessageW(dialog, kName, EM_EMPTYUNDOBUFFER, 0, 0);
+    return 0;
+  }
+  const bool leave = message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS;
+  if (!leave && message != UIM_COMMIT) return 0;
+  if (GetFocus() == GetDlgItem(dialog, kCancel)) return 0;
+  const INT line = Selection(dialog);
+  FAVORITEENTRY* e = Entry(dialog, line);
+  if (!e || e->flag != 1) return 0;
+  const std::u16string text = ItemText(dialog, kName, 32);
+  bool ok = uiDspUed_NamePasses(text.c_str(), 0) != 0;
+  for (INT i = 0; ok && i < Count(dialog); ++i)
+    if (i != line && Entry(dialog, i) && text == Entry(dialog, i)->name) ok = false;
+  if (!ok) {
+    if (leave) {
+      uiDspUed_ShowTextMessage(dialog, 0, 1);
+      SetDlgItemTextW(dialog, kName, e->name);
+      SetFocus(GetDlgItem(dialog, kName));
+      return 0;
+    }
+    SetFocus(GetDlgItem(dialog, kComment));
+    return 1;
+  }
+  if (text == e->name) return 0;
+  SendDlgItemMessageW(dialog, kList, LB_DELETESTRING, static_cast<WPARAM>(line), 0);
+  CopyBounded(e->name, text.c_str(), 33);
+  InsertLine(dialog, line, e);
+  SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+  return 0;
+}
+
+LRESULT uiDspUed_OnCommentEdit(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF*,
+                               const void*) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE) {
+    SendDlgItemMessageW(dialog, kComment, EM_LIMITTEXT, kCommentChars - 1, 0);
+    return 0;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+    const std::u16string text = ItemText(dialog, kComment, 512);
+    if (!uiDspUed_CommentPasses(text.c_str()) && text.size() > 0 &&
+        SendDlgItemMessageW(dialog, kComment, EM_CANUNDO, 0, 0)) {
+      char* ansi = nullptr;
+      if (uiCom_WideToAnsi(text.c_str(), &ansi, nullptr) && std::strlen(ansi) > 255)
+        SendDlgItemMessageW(dialog, kComment, EM_UNDO, 0, 0);
+      psmem_memfree(ansi, __FILE__, __LINE__);
+    }
+    SendDlgItemMessageW(dialog, kComment, EM_EMPTYUNDOBUFFER, 0, 0);
+    return 0;
+  }
+  if (message != WM_COMMAND || HIWORD(wParam) != EN_KILLFOCUS) return 0;
+  if (GetFocus() == GetDlgItem(dialog, kCancel)) return 0;
+  FAVORITEENTRY* e = Entry(dialog, -1);
+  if (!e || e->flag != 1) return 0;
+  const std::u16string text = ItemText(dialog, kComment, 255);
+  if (!uiDspUed_CommentPasses(text.c_str())) {
+    uiDspUed_ShowTextMessage(dialog, 1, 0);
+    SetDlgItemTextW(dialog, kComment, e->comment);
+    SetFocus(GetDlgItem(dialog, kComment));
+    return 0;
+  }
+  WCHAR* copy = CopyText(text.c_str());
+  if (!copy) return 0;
+  psmem_memfree(e->comment, __FILE__, __LINE__);
+  e->comment = copy;
+  return 0;
+}
+
+namespace {
+
+void Move(UIMSGINFO* info, HWND dialog, int by) {
+  const INT from = Selection(dialog), to = from + by, n = Count(dialog);
+  if (from < 0 || to < 0 || to >= n) return;
+  FAVORITEENTRY* e = Entry(dialog, from);
+  SendDlgItemMessageW(dialog, kList, LB_DELETESTRING, static_cast<WPARAM>(from), 0);
+  InsertLine(dialog, to, e);
+  SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(to), 0);
+  ShowEntry(info, dialog);
+  Enable(dialog, kUp, to > 0);
+  Enable(dialog, kDown, to < n - 1);
+}
+
+bool Clicked(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED; }
+
+}  // namespace
+
+LRESULT uiDspUed_OnUp(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM, const CONTROLDEF*, const void*) {
+  if (Clicked(message, wParam)) Move(info, uiMsgInf_GetWindow(info), -1);
+  return 0;
+}
+
+LRESULT uiDspUed_OnDown(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM, const CONTROLDEF*, const void*) {
+  if (Clicked(message, wParam)) Move(info, uiMsgInf_GetWindow(info), 1);
+  return 0;
+}
+
+LRESULT uiDspUed_OnDelete(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM, const CONTROLDEF*, const void*) {
+  if (!Clicked(message, wParam)) return 0;
+  HWND dialog = uiMsgInf_GetWindow(info);
+  const INT line = Selection(dialog);
+  FAVORITEENTRY* e = Entry(dialog, line);
+  if (!e) return 0;
+  if (e->flag != 1) {
+    Enable(dialog, kDelete, false);
+    return 0;
+  }
+  WCHAR product[128] = {};
+  if (HMODULE r = uiMsg_GetResourceModule()) LoadStringW(r, 4714, product, 128);
+  WCHAR* text = nullptr;
+  int answer = IDCANCEL;
+  if (uiCom_LoadFormattedString(&text, 1024, 484, static_cast<const WCHAR*>(product)) && text)
+    answer = uiCom_MessageBoxById(dialog, 265, nullptr, MB_OKCANCEL | MB_ICONINFORMATION, UI_NO_ID, text);
+  psmem_memfree(text, __FILE__, __LINE__);
+  if (answer != IDOK) return 0;
+  FreeEntry(e);
+  SendDlgItemMessageW(dialog, kList, LB_DELETESTRING, static_cast<WPARAM>(line), 0);
+  INT first = -1;
+  for (INT i = 0; i < Count(dialog) && first < 0; ++i)
+    if (Entry(dialog, i) && Entry(dialog, i)->number == 1) first = i;
+  SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(first), 0);
+  if (first >= 0) {
+    ShowEntry(info, dialog);
+  } else if (const FAVORITEENTRY* last = Entry(dialog, Count(dialog) - 1)) {
+    SetDlgItemTextW(dialog, kName, last->name);
+    SetDlgItemTextW(dialog, kComment, last->comment);
+    uiDspUed_LoadSettings(info, last->settings, last->number);
+    UpdateButtons(dialog);
+  }
+  return 0;
+}
+
+LRESULT uiDspUed_OnImport(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* extra) {
+  UICONTROLPROC family = uiMsgInf_GetHandler(info);
+  const LRESULT r = family ? family(info, message, wParam, lParam, control, extra) : 0;
+  if (!Clicked(message, wParam) || uiMsgInf_GetValue(info) != 1) return r;
+  uiMsgInf_SetTarget(info, 0, nullptr, nullptr);
+  HWND dialog = uiMsgInf_GetWindow(info);
+  const INT last = Count(dialog) - 1;
+  const FAVORITEENTRY* added = Entry(dialog, last);
+  if (!added) return r;
+  for (INT i = 0; i < last; ++i) {
+    const FAVORITEENTRY* e = Entry(dialog, i);
+    if (!e || std::u16string(e->name) != added->name) continue;
+    WCHAR product[128] = {};
+    if (HMODULE res = uiMsg_GetResourceModule()) LoadStringW(res, 4714, product, 128);
+    WCHAR* text = nullptr;
+    if (uiCom_LoadFormattedString(&text, 1024, 4717, static_cast<const WCHAR*>(product),
+                                  static_cast<const WCHAR*>(added->name)) &&
+        text)
+      Warn(dialog, text);
+    psmem_memfree(text, __FILE__, __LINE__);
+    SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
+    ShowEntry(info, dialog);
+    SetFocus(GetDlgItem(dialog, kName));
+    break;
+  }
+  return r;
+}
+
+LRESULT uiDspUed_OnExport(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* extra) {
+  HWND dialog = uiMsgInf_GetWindow(info);
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  const FAVORITEENTRY* e = Entry(dialog, -1);
+  UICONTROLPROC family = uiMsgInf_GetHandler(info);
+  if (!Clicked(message, wParam)) return family ? family(info, message, wParam, lParam, control, extra) : 0;
+  if (!area || !e || e->flag != 1) return 0;
+  // The proposed file name: the favourite's name without the characters a file name cannot hold.
+  WCHAR proposed[33] = {};
+  CopyBounded(proposed, e->name, 33);
+  uiCom_RemoveChars(proposed, "\\/:,;*?\"<>|");
+  const WCHAR* p = proposed;
+  TzDM_SetItem(375, info->settings, info->printerData, 6,
+               static_cast<INT>((std::char_traits<char16_t>::length(proposed) + 1) * sizeof(WCHAR)), &p);
+  area->exportPath[0] = 0;
+  const LRESULT r = family ? family(info, message, wParam, lParam, control, extra) : 0;
+  if (uiMsgInf_GetValue(info) == 1 && area->exportPath[0] && !uiDspUed_ExportEntry(dialog, area->exportPath)) {
+    WCHAR* text = nullptr;
+    if (uiCom_LoadFormattedString(&text, 1024, 4742, static_cast<const WCHAR*>(area->exportPath)) && text)
+      Warn(dialog, text);
+    psmem_memfree(text, __FILE__, __LINE__);
+  }
+  uiMsgInf_SetTarget(info, 0, nullptr, nullptr);
+  const WCHAR* empty = u"";
+  TzDM_SetItem(375, info->settings, info->printerData, 6, 2, &empty);
+  area->exportPath[0] = 0;
+  return r;
+}
+
+LRESULT uiDspUed_OnOk(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                      const void* extra) {
+  UICONTROLPROC family = uiMsgInf_GetHandler(info);
+  if (!Clicked(message, wParam)) return family ? family(info, message, wParam, lParam, control, extra) : 0;
+  HWND dialog = uiMsgInf_GetWindow(info);
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  HANDLE printer = Printer(dialog);
+  const CONTROLDEF* controls = nullptr;
+  INT count = 0;
+  if (!area || !printer || !uiDoc_GetTabControls(dialog, 33, &controls, &count)) return 0;
+  if (uiMsg_DispatchToControls(info, UIM_COMMIT, 0, 0, controls, count, 0) != 0) return 0;
+  const INT selected = Selection(dialog);
+  const WORD position = static_cast<WORD>(selected < 0 ? 0 : selected);
+  if (!CrUsrReg_SetFavoriteSelection(printer, nullptr, &position)) return 0;
+  area->selectedPosition = position;
+  const INT n = Count(dialog);
+  std::vector<FAVORITEENTRY*> entries;
+  for (INT i = 0; i < n; ++i)
+    if (FAVORITEENTRY* e = Entry(dialog, i)) entries.push_back(e);
+  for (FAVORITEENTRY* e : entries) {
+    if (e->number) continue;
+    for (WORD k = 1; k <= TZ_FAVORITE_SLOTS && !e->number; ++k) {
+      bool taken = false;
+      for (const FAVORITEENTRY* o : entries) taken = taken || o->number == k;
+      if (!taken) e->number = k;
+    }
+    if (!e->number) return 0;
+  }
+  WORD list[TZ_FAVORITE_SLOTS] = {};
+  size_t k = 0;
+  for (FAVORITEENTRY* e : entries) {
+    const DWORD flag = e->flag;
+    if (!CrUsrReg_WriteFavorite(printer, e->number, e->settings, e->name, e->comment, &flag)) return 0;
+    if (k < TZ_FAVORITE_SLOTS - 1) list[k++] = e->number;
+  }
+  if (!CrUsrReg_SetFavoriteSelection(printer, list, nullptr)) return 0;
+  uiDspUed_ClearNodes(area);
+  for (const FAVORITEENTRY* e : entries) uiDspUed_InsertNode(area, area->count, e->name, e->comment, e->flag, e->number);
+  area->built = 1;
+  const LRESULT r = family ? family(info, message, wParam, lParam, control, extra) : 0;
+  FreeLines(dialog);
+  return r;
+}
+
+LRESULT uiDspUed_OnCancel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                          const void* extra) {
+  UICONTROLPROC family = uiMsgInf_GetHandler(info);
+  if (Clicked(message, wParam)) FreeLines(uiMsgInf_GetWindow(info));
+  return family ? family(info, message, wParam, lParam, control, extra) : 0;
 }

@@ -17,7 +17,10 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspUad.h"
+#include "uiDspUed.h"
 #include "uiDspUsp.h"
+#include "platform/wincommdlg.h"
 
 namespace {
 
@@ -112,11 +115,23 @@ const BUTTONDEF kButton5447_24{UI_BTN_DIALOG, &kOpen5447_24};
 const DIALOGDEF kDialog509_10[] = {{509, uiDsp_Tab10Proc, 10, 36892}};
 const DIALOGBUTTONDEF kOpen509_10{kDialog509_10, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton509_10{UI_BTN_DIALOG, &kOpen509_10};
+// The favourites dialogs, opened from the paper page.
+const DIALOGDEF kDialog929_32[] = {{929, uiDsp_Tab32Proc, 32, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen929_32{kDialog929_32, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton929_32{UI_BTN_DIALOG, &kOpen929_32};
+const DIALOGDEF kDialog930_33[] = {{930, uiDsp_Tab33Proc, 33, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen930_33{kDialog930_33, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton930_33{UI_BTN_DIALOG, &kOpen930_33};
 // Files whose path goes into item 375: length checks of the title and folder only.
-const FILECHOOSERDEF kChooser1715{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4709, -1, 4711,
-                                  nullptr, 0, 0, 375, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr, nullptr};
+// The favourite files: import opens an existing file, export may name a new
+// one; both take the chooser's whole path, so item 375 only proposes the name.
+const FILECHOOSERDEF kChooser1715{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4709,
+                                  static_cast<INT>(UI_FILE_DEFAULT_FLAGS | OFN_FILEMUSTEXIST), 4711,
+                                  uiDspUed_ImportFile, 0, 0, 0, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr,
+                                  nullptr};
 const FILECHOOSERDEF kChooser1716{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4710, -1, 4711,
-                                  nullptr, 0, 0, 375, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr, nullptr};
+                                  uiDspUed_KeepExportPath, 0, 0, 0, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH,
+                                  nullptr, nullptr};
 const BUTTONDEF kFile1715{UI_BTN_FILE, &kChooser1715}, kFile1716{UI_BTN_FILE, &kChooser1716};
 // The model data's document (string 30 of its table).
 const INT kModelDocument = UI_NO_ID;
@@ -479,6 +494,8 @@ const CONTROLDEF kTab00[] = {
     {1105, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
     {1762, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
     {1763, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {5487, 0, nullptr, 6, nullptr, &kButton929_32, -3, -3, &kAlways},
+    {5488, 0, nullptr, 6, nullptr, &kButton930_33, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab15[] = {
     {5168, 1, kBind22, 7, nullptr, nullptr, 5168, 415, nullptr},
@@ -537,21 +554,21 @@ const CONTROLDEF kTab31[] = {
     {1646, 1, kBind36, 0, nullptr, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab32[] = {
-    {1698, 0, nullptr, 1, nullptr, &kChoices, -3, -3, nullptr},
-    {1700, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
+    {1698, 0, nullptr, 1, uiDspUad_OnNameCombo, &kChoices, -3, -3, &kAlways},
+    {1700, 0, nullptr, 4, uiDspUad_OnCommentEdit, nullptr, -3, -3, &kAlways},
+    {1092, 0, nullptr, 6, uiDspUad_OnOk, &uiCtBtn_OkDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab33[] = {
-    {1707, 0, nullptr, 2, nullptr, &kChoices, -3, -3, nullptr},
-    {1710, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1709, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1708, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1705, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1702, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1715, 0, nullptr, 6, nullptr, &kFile1715, -3, -3, nullptr},
-    {1716, 0, nullptr, 6, nullptr, &kFile1716, -3, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
-    {1091, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, -3, -3, &kAlways},
+    {1707, 0, nullptr, 2, uiDspUed_OnList, &kChoices, -3, -3, &kAlways},
+    {1710, 0, nullptr, 6, uiDspUed_OnUp, nullptr, -3, -3, nullptr},
+    {1709, 0, nullptr, 6, uiDspUed_OnDown, nullptr, -3, -3, nullptr},
+    {1708, 0, nullptr, 6, uiDspUed_OnDelete, nullptr, -3, -3, nullptr},
+    {1705, 0, nullptr, 4, uiDspUed_OnNameEdit, nullptr, -3, -3, nullptr},
+    {1702, 0, nullptr, 4, uiDspUed_OnCommentEdit, nullptr, -3, -3, nullptr},
+    {1715, 0, nullptr, 6, uiDspUed_OnImport, &kFile1715, -3, -3, nullptr},
+    {1716, 0, nullptr, 6, uiDspUed_OnExport, &kFile1716, -3, -3, nullptr},
+    {1092, 0, nullptr, 6, uiDspUed_OnOk, &uiCtBtn_OkDef, -3, -3, &kAlways},
+    {1091, 0, nullptr, 6, uiDspUed_OnCancel, &uiCtBtn_CancelDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab01[] = {
     {1016, 1, kBind37, 1, nullptr, &kChoices, 1182, 409, nullptr},
