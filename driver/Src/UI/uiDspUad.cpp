@@ -148,11 +148,12 @@ int uiDspUad_AddFavorite(UIMSGINFO* info, HWND dialog) {
     SetFocus(GetDlgItem(dialog, kNameCombo));
     return -1;
   }
-  if (area->count >= TZ_FAVORITE_SLOTS) {
+  // The index ends in 0 within its 28 numbers: 27 favourites fill it.
+  if (area->count >= TZ_FAVORITE_SLOTS - 1) {
     WCHAR product[128] = {};
     if (HMODULE r = uiMsg_GetResourceModule()) LoadStringW(r, 4714, product, 128);
     WCHAR* text = nullptr;
-    if (uiCom_LoadFormattedString(&text, 1024, 482, static_cast<const WCHAR*>(product), 28) && text)
+    if (uiCom_LoadFormattedString(&text, 1024, 482, static_cast<const WCHAR*>(product), TZ_FAVORITE_SLOTS - 1) && text)
       uiCom_MessageBoxById(dialog, 265, nullptr, MB_OK | MB_ICONWARNING, UI_NO_ID, text);
     psmem_memfree(text, __FILE__, __LINE__);
     SetFocus(GetDlgItem(dialog, kNameCombo));

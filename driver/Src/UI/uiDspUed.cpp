@@ -142,7 +142,7 @@ void UpdateButtons(HWND dialog) {
     Enable(dialog, kUp, i > 0);
     Enable(dialog, kDown, i == 0 || i != n - 1);
   }
-  Enable(dialog, kImport, n < TZ_FAVORITE_SLOTS);
+  Enable(dialog, kImport, n < TZ_FAVORITE_SLOTS - 1);
 }
 
 void ShowEntry(UIMSGINFO* info, HWND dialog) {
@@ -372,7 +372,7 @@ int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData
 int uiDspUed_ImportFile(UIMSGINFO* info, const WCHAR* path, WORD, WORD) {
   HWND dialog = uiMsgInf_GetWindow(info);
   SHEETDATA* sheet = uiLParam_GetPageData(dialog);
-  if (!sheet || !path) return 0;
+  if (!sheet || !path || Count(dialog) >= TZ_FAVORITE_SLOTS - 1) return 0;
   std::vector<BYTE> bytes;
   auto refuse = [&] {
     WCHAR* text = nullptr;
