@@ -10,6 +10,9 @@
 
 #include "CdddFInf.h"
 #include "CdmDdmDefaults.h"
+#include "DAccess.h"
+#include "DFileRecords.h"
+#include "UM/PpMgnReg.h"
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "psmem.h"
@@ -150,7 +153,8 @@ void ShowEntry(UIMSGINFO* info, HWND dialog) {
   if (e) {
     SetDlgItemTextW(dialog, kName, e->name);
     SetDlgItemTextW(dialog, kComment, e->comment);
-    uiDspUed_LoadSettings(info, e->settings, e->number);
+    SHEETDATA* sheet = uiLParam_GetPageData(dialog);
+    uiDspUed_ShowSettings(info, dialog, sheet ? sheet->dataFile : nullptr, e->settings, e->number, kTree);
   }
   UpdateButtons(dialog);
 }
@@ -347,8 +351,10 @@ int uiDspUed_LoadSettings(UIMSGINFO* info, const void* settings, WORD number) {
                                nullptr, nullptr);
 }
 
-int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData, FAVORITEFILE* file, size_t bytes) {
-  if (!file || bytes != sizeof(FAVORITEFILE) || !current) return 0;
+int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData, const BYTE* bytes, size_t size,
+                               FAVORITEFILE* file) {
+  if (!file || !bytes || size != sizeof(FAVORITEFILE) || !current) return 0;
+  std::memcpy(file, bytes, sizeof *file);
   if (!Terminated(file->name, UI_FAV_NAME_BYTES / 2) || !Terminated(file->comment, UI_FAV_COMMENT_BYTES / 2)) return 0;
   // The settings are an outside device mode: its header and sizes first.
   if (!CdmDdm_IsOwnDevmode(data, file->settings, printerData)) return 0;
@@ -381,8 +387,10 @@ int uiDspUed_ImportFile(UIMSGINFO* info, const WCHAR* path, WORD, WORD) {
     return 0;
   };
   if (!ReadWhole(path, bytes)) return refuse();
-  auto* file = reinterpret_cast<FAVORITEFILE*>(bytes.data());
-  if (!uiDspUed_CheckFavoriteFile(sheet->dataFile, info->settings, info->printerData, file, bytes.size()))
+  FAVORITEFILE read{};
+  FAVORITEFILE* file = &read;
+  if (!uiDspUed_CheckFavoriteFile(sheet->dataFile, info->settings, info->printerData, bytes.data(), bytes.size(),
+                                  file))
     return refuse();
   UIWARNINGS* warnings = nullptr;
   if (!uiCom_BuildStartupWarnings(uiMsg_GetResourceModule(), sheet->printer, sheet->dataFile, file->settings,
@@ -762,4 +770,289 @@ LRESULT uiDspUed_OnCancel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
   UICONTROLPROC family = uiMsgInf_GetHandler(info);
   if (Clicked(message, wParam)) FreeLines(uiMsgInf_GetWindow(info));
   return family ? family(info, message, wParam, lParam, control, extra) : 0;
+}
+
+// The summary tree.
+namespace {
+
+using R = FAVTREEROW;
+constexpr R kEnd{UI_NO_ID, 0, nullptr};
+#define PEL_ROWS(name, ...) const R name[] = {__VA_ARGS__, kEnd};
+PEL_ROWS(k5108, {0, 294, nullptr}, {0, 437, nullptr})
+PEL_ROWS(k5109, {0, 382, nullptr})
+PEL_ROWS(k5110, {0, 383, nullptr}, {0, 387, nullptr}, {5133, 0, nullptr})
+PEL_ROWS(k5111, {0, 321, nullptr}, {0, 296, nullptr}, {0, 1285, nullptr}, {0, 322, nullptr}, {0, 1290, nullptr},
+         {0, 323, nullptr}, {0, 1291, nullptr}, {0, 1292, nullptr}, {0, 324, nullptr})
+PEL_ROWS(k5102, {0, 270, nullptr}, {0, 12, nullptr}, {0, 8, nullptr}, {0, 262, nullptr}, {0, 263, nullptr},
+         {0, 16, nullptr}, {0, 295, nullptr}, {0, 264, nullptr}, {0, 7, nullptr}, {0, 437, nullptr}, {5108, 0, k5108},
+         {5109, 0, k5109}, {5110, 0, k5110}, {5111, 0, k5111})
+PEL_ROWS(k5112, {0, 332, nullptr}, {0, 333, nullptr}, {0, 388, nullptr})
+PEL_ROWS(k5113, {0, 1313, nullptr}, {0, 441, nullptr}, {0, 389, nullptr})
+PEL_ROWS(k5114, {0, 334, nullptr}, {0, 335, nullptr}, {0, 347, nullptr}, {0, 435, nullptr}, {0, 476, nullptr})
+PEL_ROWS(k5115, {5134, 267, nullptr}, {0, 1283, nullptr}, {0, 268, nullptr}, {0, 269, nullptr})
+PEL_ROWS(k5103, {0, 265, nullptr}, {0, 388, nullptr}, {0, 438, nullptr}, {5112, 0, k5112}, {5113, 0, k5113},
+         {0, 266, nullptr}, {0, 331, nullptr}, {0, 18, nullptr}, {0, 320, nullptr}, {0, 341, nullptr},
+         {5114, 0, k5114}, {5115, 0, k5115})
+PEL_ROWS(k5130, {0, 274, nullptr}, {0, 278, nullptr}, {0, 282, nullptr})
+PEL_ROWS(k5127, {0, 275, nullptr}, {0, 279, nullptr}, {0, 283, nullptr})
+PEL_ROWS(k5128, {0, 276, nullptr}, {0, 280, nullptr}, {0, 284, nullptr})
+PEL_ROWS(k5129, {0, 277, nullptr}, {0, 281, nullptr}, {0, 285, nullptr})
+PEL_ROWS(k5117, {0, 1314, nullptr}, {5130, 0, k5130}, {5127, 0, k5127}, {5128, 0, k5128}, {5129, 0, k5129})
+PEL_ROWS(k5123, {0, 401, nullptr}, {0, 402, nullptr}, {0, 403, nullptr})
+PEL_ROWS(k5124, {0, 392, nullptr}, {0, 393, nullptr}, {0, 394, nullptr})
+PEL_ROWS(k5125, {0, 395, nullptr}, {0, 396, nullptr}, {0, 397, nullptr})
+PEL_ROWS(k5126, {0, 398, nullptr}, {0, 399, nullptr}, {0, 400, nullptr})
+PEL_ROWS(k5118, {0, 1315, nullptr}, {5123, 0, k5123}, {5124, 0, k5124}, {5125, 0, k5125}, {5126, 0, k5126})
+PEL_ROWS(k5119, {0, 286, nullptr}, {0, 287, nullptr}, {0, 288, nullptr}, {0, 289, nullptr}, {0, 290, nullptr})
+PEL_ROWS(k5120, {0, 1306, nullptr}, {0, 1308, nullptr}, {0, 1307, nullptr}, {0, 1309, nullptr}, {0, 1293, nullptr},
+         {0, 1311, nullptr}, {0, 1294, nullptr}, {0, 1284, nullptr}, {0, 330, nullptr}, {0, 1310, nullptr},
+         {0, 1316, nullptr}, {0, 1302, nullptr}, {0, 1319, nullptr}, {0, 1320, nullptr}, {0, 1318, nullptr},
+         {0, 440, nullptr}, {0, 1317, nullptr}, {0, 14, nullptr}, {0, 386, nullptr}, {0, 11, nullptr},
+         {0, 345, nullptr})
+PEL_ROWS(k5104, {0, 270, nullptr}, {0, 1289, nullptr}, {0, 271, nullptr}, {0, 293, nullptr}, {0, 390, nullptr},
+         {0, 23, nullptr}, {0, 291, nullptr}, {5117, 0, k5117}, {5118, 0, k5118}, {5119, 0, k5119}, {5120, 0, k5120})
+PEL_ROWS(k5132, {0, 301, nullptr})
+PEL_ROWS(k5121, {0, 297, nullptr}, {0, 299, nullptr}, {0, 305, nullptr}, {0, 306, nullptr}, {0, 307, nullptr},
+         {0, 308, nullptr}, {0, 300, nullptr}, {5132, 0, k5132}, {0, 1287, nullptr}, {0, 302, nullptr},
+         {0, 303, nullptr}, {0, 1288, nullptr}, {0, 311, nullptr})
+PEL_ROWS(k5122, {0, 1296, nullptr}, {0, 1297, nullptr}, {0, 1298, nullptr}, {0, 1299, nullptr}, {0, 1300, nullptr},
+         {0, 1301, nullptr}, {0, 351, nullptr}, {0, 352, nullptr}, {0, 353, nullptr}, {0, 354, nullptr},
+         {0, 355, nullptr}, {0, 356, nullptr}, {0, 358, nullptr}, {0, 359, nullptr}, {0, 360, nullptr},
+         {0, 361, nullptr}, {0, 373, nullptr})
+PEL_ROWS(k5105, {5121, 0, k5121}, {0, 1286, nullptr}, {0, 336, nullptr}, {0, 337, nullptr}, {0, 338, nullptr},
+         {0, 339, nullptr}, {0, 340, nullptr}, {5122, 0, k5122})
+PEL_ROWS(k5106, {0, 292, nullptr}, {0, 384, nullptr}, {0, 385, nullptr})
+PEL_ROWS(k5107, {0, 1321, nullptr})
+PEL_ROWS(kRoot, {5102, 0, k5102}, {5103, 0, k5103}, {5104, 0, k5104}, {5105, 0, k5105}, {5106, 0, k5106},
+         {5107, 0, k5107})
+#undef PEL_ROWS
+
+std::u16string Res(INT id) {
+  WCHAR t[256] = {};
+  if (HMODULE r = uiMsg_GetResourceModule()) LoadStringW(r, static_cast<UINT>(id), t, 256);
+  return t;
+}
+
+struct Value {
+  WORD type = 0;
+  INT size = 0;
+  uint64_t cell = 0;
+  std::u16string Text() const {
+    const WCHAR* t = nullptr;
+    std::memcpy(&t, &cell, sizeof t);
+    std::u16string s;
+    for (INT i = 0; t && i < size / 2 && t[i]; ++i) s.push_back(t[i]);
+    return s;
+  }
+};
+
+bool Read(void* settings, WORD id, Value* v) {
+  return TzDM_GetItem(id, settings, nullptr, &v->type, &v->size, &v->cell) == DMITEM_OK;
+}
+
+// The item's data-file name; "!" in front hides it.
+bool ItemName(CDDDFINFO* data, WORD id, std::u16string* name, BYTE* kind, WORD* choices) {
+  const WCHAR* n = nullptr;
+  DREC_ITEM* record = nullptr;
+  if (!CdddFInf_FindRecord(data, id, kind, choices, &n, &record, nullptr)) return false;
+  *name = n ? n : u"";
+  DFree_Item(record);
+  return name->empty() || (*name)[0] != u'!';
+}
+
+// 1 when the value differs from the item's default, 0 when not, -1 without a default.
+int Differs(CDDDFINFO* data, WORD id, const Value& v) {
+  uint64_t cell = 0;
+  WORD type = 0;
+  if (!CdddFInf_GetItemDefault(data, id, &cell, &type, nullptr)) return -1;
+  int r = 0;
+  if (type == 6) {
+    const WCHAR* d = nullptr;
+    std::memcpy(&d, &cell, sizeof d);
+    r = v.Text() != std::u16string(d ? d : u"") ? 1 : 0;
+    CdddFInf_FreeDefaultValue(const_cast<WCHAR*>(d), type);
+  } else {
+    r = CdmDdm_CompareValues(type, &v.cell, &cell) != 0 ? 1 : 0;
+  }
+  return r;
+}
+
+std::u16string BeforeLastLineFeed(const std::u16string& s) {
+  const size_t lf = s.rfind(u'\n');
+  return lf == std::u16string::npos ? s : s.substr(0, lf);
+}
+
+HTREEITEM Insert(HWND dialog, int treeId, HTREEITEM parent, const std::u16string& text) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<WCHAR*>(text.c_str());
+  return reinterpret_cast<HTREEITEM>(
+      SendDlgItemMessageW(dialog, treeId, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+std::u16string Number(INT value, INT decimals, WORD type) {
+  WCHAR* t = nullptr;
+  std::u16string s;
+  if (uiCom_FormatNumber(&t, decimals, 1, type, value) && t) s = t;
+  psmem_memfree(t, __FILE__, __LINE__);
+  return s;
+}
+
+bool MarginGroup(UIMSGINFO* info, HWND dialog, CDDDFINFO* data, void* settings, HTREEITEM parent, int treeId) {
+  Value v;
+  if (!Read(settings, 387, &v) || Differs(data, 387, v) != 1) return true;
+  HTREEITEM heading = Insert(dialog, treeId, parent, Res(5133));
+  SHEETDATA* sheet = uiLParam_GetPageData(dialog);
+  WCHAR* base = nullptr;
+  WORD count = 0;
+  if (!sheet || !CdddFInf_FindRecord(data, 8, nullptr, &count, nullptr, nullptr, nullptr) ||
+      DAccess_GetTableString(data->main, 31, 0, &base) != DF_OK || !base)
+    return false;
+  const INT orientation = CdmDdm_GetItemInt(settings, nullptr, 7);
+  bool ok = true;
+  for (WORD n = 1; ok && n <= count; ++n) {
+    WCHAR* name = nullptr;
+    void* value = nullptr;
+    WORD type = 0;
+    if (DAccess_GetChoiceValue(data->main, data->sub, 8, n, &name, &value, &type) != DF_OK) break;
+    WORD paper = 0;
+    if (value && (type == 2 || type == 3)) std::memcpy(&paper, value, 2);
+    HTREEITEM line = Insert(dialog, treeId, heading, BeforeLastLineFeed(name ? name : u""));
+    psmem_memfree(name, __FILE__, __LINE__);
+    psmem_memfree(value, __FILE__, __LINE__);
+    LONG m[4] = {};
+    if (PpMgnReg_PeekLoadMargins(sheet->printer, paper, m, base, orientation == 2 ? 2 : 1) != 1) {
+      ok = false;
+      break;
+    }
+    const std::pair<WORD, LONG> sides[4] = {{1825, m[3]}, {1826, m[2]}, {1827, m[0]}, {1828, m[1]}};
+    for (const auto& [item, margin] : sides) {
+      std::u16string label;
+      BYTE kind = 0;
+      WORD choices = 0;
+      if (!ItemName(data, item, &label, &kind, &choices)) continue;
+      Value mv;
+      mv.type = 4;
+      mv.cell = static_cast<uint32_t>(margin);
+      Insert(dialog, treeId, line, std::u16string(Differs(data, item, mv) == 1 ? u"*" : u"") + label + u" : " +
+                                       Number(margin, 1, 4));
+    }
+  }
+  psmem_memfree(base, __FILE__, __LINE__);
+  (void)info;
+  return true;
+}
+
+}  // namespace
+
+int uiDspUed_FormatItemLine(CDDDFINFO* data, const FAVTREEROW* row, void* settings, std::u16string* out) {
+  if (!data || !row || !out) return 0;
+  Value v;
+  if (!Read(settings, row->itemId, &v)) return 0;
+  const int differs = Differs(data, row->itemId, v);
+  if (differs < 0) return 0;
+  std::u16string name;
+  BYTE kind = 0;
+  WORD choices = 0;
+  if (!ItemName(data, row->itemId, &name, &kind, &choices)) return 0;
+  const std::u16string label = (row->stringId ? Res(row->stringId) : name) + u" : ";
+  std::u16string value;
+  // The hold key stays the user's secret, also in the summary.
+  if (row->itemId == 476 || row->itemId == 483) {
+    value = u"****";
+  } else if (kind == 6 || v.type == 6) {
+    value = v.Text();
+  } else if (kind == 4) {
+    value = Number(CdmDdm_ValueToInt(v.type, &v.cell), 0, v.type);
+  } else if (kind == 1 || kind == 2 || kind == 3 || kind == 0) {
+    for (WORD n = 1; n <= choices; ++n) {
+      WCHAR* text = nullptr;
+      void* cv = nullptr;
+      WORD type = 0;
+      if (DAccess_GetChoiceValue(data->main, data->sub, row->itemId, n, &text, &cv, &type) != DF_OK) break;
+      uint64_t choice = 0;
+      if (cv && type != 6) CdmDdm_LoadValue(type, &choice, cv);
+      const bool match = kind == 3 ? n == 1
+                                   : cv && type != 6 && v.type != 6 &&
+                                         CdmDdm_ValueToInt(type, &choice) == CdmDdm_ValueToInt(v.type, &v.cell);
+      if (match) value = BeforeLastLineFeed(text ? text : u"");
+      psmem_memfree(text, __FILE__, __LINE__);
+      psmem_memfree(cv, __FILE__, __LINE__);
+      if (match) break;
+    }
+  } else {
+    return 0;
+  }
+  *out = std::u16string(differs ? u"*" : u"") + label + value;
+  return 1;
+}
+
+int uiDspUed_AddTreeRows(UIMSGINFO* info, HWND dialog, CDDDFINFO* data, void* settings, const FAVTREEROW* rows,
+                         HTREEITEM parent, int treeId) {
+  SHEETDATA* sheet = uiLParam_GetPageData(dialog);
+  for (const FAVTREEROW* row = rows; row && row->stringId != UI_NO_ID; ++row) {
+    std::u16string text;
+    if (row->itemId) {
+      Value v;
+      if (!Read(settings, row->itemId, &v)) return 0;
+      const WORD id = row->itemId;
+      if (id == 263 && CdmDdm_GetItemInt(settings, nullptr, 1281) == 0) continue;
+      if (id == 303 && CdmDdm_GetItemInt(settings, nullptr, 1288) != 0) continue;
+      if (id == 289 || id == 290) {
+        const WORD flagItem = id == 289 ? 1303 : 1305, nameItem = id == 289 ? 1303 : 1304;
+        Value flag;
+        std::u16string label;
+        BYTE kind = 0;
+        WORD choices = 0;
+        if (!Read(settings, flagItem, &flag) || !ItemName(data, nameItem, &label, &kind, &choices)) continue;
+        std::u16string value;
+        if (id == 289) value = CdmDdm_ValueToInt(flag.type, &flag.cell) == 0 ? Res(79) : v.Text();
+        else if (CdmDdm_ValueToInt(flag.type, &flag.cell) != 0) value = Res(80);
+        else value = CdmDdm_GetItemInt(settings, nullptr, 1304) != 0 ? v.Text() : Res(79);
+        text = std::u16string(Differs(data, flagItem, flag) == 1 ? u"*" : u"") + label + u" : " + value;
+      } else if (id == 301) {
+        uint64_t cell = 0;
+        WORD type = 0;
+        DWORD fallback = 0;
+        if (CdddFInf_GetItemDefault(data, 301, &cell, &type, nullptr)) std::memcpy(&fallback, &cell, 4);
+        const DWORD colour = static_cast<DWORD>(v.cell);
+        const char16_t* letters[3] = {u"R", u"G", u"B"};
+        for (int k = 0; k < 3; ++k) {
+          const DWORD mine = colour >> (8 * k) & 0xFF, theirs = fallback >> (8 * k) & 0xFF;
+          Insert(dialog, treeId, parent,
+                 std::u16string(mine != theirs ? u"*" : u"") + letters[k] + u" : " + Number(static_cast<INT>(mine), 0, 4));
+        }
+        continue;
+      } else if (id == 305 || id == 358) {
+        text = Res(5131) + u" : " + v.Text();
+      } else if (!uiDspUed_FormatItemLine(data, row, settings, &text)) {
+        continue;
+      }
+    } else if (row->stringId == 5107) {
+      if (!sheet || !sheet->jobMonitor) continue;
+      text = Res(5107);
+    } else if (row->stringId == 5121) {
+      Value stamp;
+      if (!Read(settings, 299, &stamp) || stamp.Text().empty()) continue;
+      text = Res(5121);
+    } else if (row->stringId == 5133) {
+      MarginGroup(info, dialog, data, settings, parent, treeId);
+      continue;
+    } else {
+      text = Res(row->stringId);
+    }
+    HTREEITEM line = Insert(dialog, treeId, parent, text);
+    if (row->subRows && line) uiDspUed_AddTreeRows(info, dialog, data, settings, row->subRows, line, treeId);
+  }
+  return 1;
+}
+
+int uiDspUed_ShowSettings(UIMSGINFO* info, HWND dialog, CDDDFINFO* data, const void* settings, WORD number,
+                          int treeId) {
+  FAVWORKAREA* area = uiDspUed_GetWorkArea(dialog);
+  if (!area || !data || !uiDspUed_LoadSettings(info, settings, number)) return 0;
+  SendDlgItemMessageW(dialog, treeId, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  return uiDspUed_AddTreeRows(info, dialog, data, area->settings, kRoot, TVI_ROOT, treeId);
 }

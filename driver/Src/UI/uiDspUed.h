@@ -5,12 +5,14 @@
 // a favourite travels in.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "CrUsrReg.h"
 #include "SettingsBlocks.h"
 #include "uiCtrTbl.h"
 #include "uiMsg.h"
 #include "uiMsgInf.h"
+#include "platform/treeview.h"
 #include "platform/winuser.h"
 
 struct SHEETDATA;
@@ -75,7 +77,9 @@ int uiDspUed_ImportFile(UIMSGINFO* info, const WCHAR* path, WORD fileOffset, WOR
 // Checks a favourite file's bytes: 1 when its texts end inside their
 // fields, its model is the current settings' and its settings are the
 // driver's own; the items naming files are emptied.
-int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData, FAVORITEFILE* file, size_t bytes);
+// bytes of any size are checked; a favourite is copied into *file.
+int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData, const BYTE* bytes, size_t size,
+                               FAVORITEFILE* file);
 // Writes the selected favourite to path (created or emptied, never through a link).
 int uiDspUed_ExportEntry(HWND dialog, const WCHAR* path);
 // The export chooser's check: keeps the full path.
@@ -108,3 +112,18 @@ LRESULT uiDspUed_OnCancel(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
 int uiDspUed_NamePasses(const WCHAR* name, int emptyPasses);
 int uiDspUed_CommentPasses(const WCHAR* comment);
 void uiDspUed_ShowTextMessage(HWND dialog, int comment, INT number);
+
+// The summary tree of the selected favourite (control 1712).
+struct FAVTREEROW {
+  INT stringId;  // 0: the item's own name
+  WORD itemId;   // 0: a heading
+  const FAVTREEROW* subRows;
+};
+// Fills the work area's settings buffer (settings, else favourite number's
+// stored settings) and builds the tree from it.
+int uiDspUed_ShowSettings(UIMSGINFO* info, HWND dialog, CDDDFINFO* data, const void* settings, WORD number,
+                          int treeId);
+int uiDspUed_AddTreeRows(UIMSGINFO* info, HWND dialog, CDDDFINFO* data, void* settings, const FAVTREEROW* rows,
+                         HTREEITEM parent, int treeId);
+// 1 with the line's text, 0 when the item is hidden or has nothing to show.
+int uiDspUed_FormatItemLine(CDDDFINFO* data, const FAVTREEROW* row, void* settings, std::u16string* out);

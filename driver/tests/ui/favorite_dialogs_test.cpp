@@ -26,6 +26,7 @@
 #include "ui_env.h"
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/treeview.h"
 #include "platform/winmsgbox.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"
@@ -430,6 +431,66 @@ TEST(FavoriteDialogs, SheetEndLeavesTheUsersFavouriteTwo) {
   WCHAR name[TZ_FAVNAME_CHARS] = {};
   ASSERT_TRUE(CrUsrReg_ReadFavorite(p.h(), nullptr, nullptr, 2, nullptr, name, nullptr, nullptr));
   EXPECT_EQ(std::u16string(name), u"Mine two");
+}
+
+// The summary tree of a favourite: lines of every level, in order.
+void TreeLines(HWND tree, HTREEITEM item, int depth, std::string* out) {
+  for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    WCHAR text[256] = {};
+    TVITEMW it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = item;
+    it.pszText = text;
+    it.cchTextMax = 256;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    *out += std::string(static_cast<size_t>(depth), ' ') + Utf8(text) + "\n";
+    TreeLines(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+              depth + 1, out);
+  }
+}
+
+// An add dialog that changes the settings it keeps first.
+Step AddWith(const std::u16string& name, std::function<void(void* settings)> change) {
+  return {5487, [name, change](HWND d) {
+            void* settings = nullptr;
+            void* printerData = nullptr;
+            if (uiLParam_GetSettings(d, &settings, &printerData)) change(settings);
+            SetDlgItemTextW(d, 1698, name.c_str());
+            SendMessageW(d, WM_COMMAND, MAKEWPARAM(1698, CBN_KILLFOCUS), 0);
+            Click(d, 1092);
+            return true;
+          }};
+}
+
+TEST(FavoriteDialogs, SummaryTree) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  std::string plain, stamped;
+  Script s;
+  s.steps = {AddWith(u"Plain", [](void* st) { CdmDdm_SetItemTyped(st, nullptr, 12, 2, 3); }),
+             AddWith(u"Stamped",
+                     [](void* st) {
+                       SetItemText(st, 299, u"DRAFT");
+                       CdmDdm_SetItemTyped(st, nullptr, 301, 5, 0x000500);
+                       CdmDdm_SetItemTyped(st, nullptr, 263, 3, 1500);
+                     }),
+             {5488, [&](HWND d) {
+                HWND tree = GetDlgItem(d, 1712);
+                Select(d, 1);
+                TreeLines(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, &plain);
+                Select(d, 0);
+                TreeLines(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, &stamped);
+                return false;
+              }}};
+  RunSheet(p.h(), s);
+  // A value unlike the default is marked; scale 263 stays out while flag 1281 is clear.
+  EXPECT_NE(plain.find("\n *Copies : 3\n"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("Demo 263"), std::string::npos) << plain;
+  EXPECT_EQ(stamped.find("Demo 263"), std::string::npos) << stamped;
+  EXPECT_EQ(plain.find("Stamp\n"), std::string::npos) << plain;
+  // With a stamp text the stamp group shows, the colour's green alone marked.
+  EXPECT_NE(stamped.find("\n Stamp\n"), std::string::npos) << stamped;
+  EXPECT_NE(stamped.find("\n  Colour\n   R : 0\n   *G : 5\n   B : 0\n"), std::string::npos) << stamped;
 }
 
 }  // namespace favorite_dialogs_test
