@@ -47,6 +47,7 @@ bool PresetNamed(const FAVWORKAREA* area, const std::u16string& name) {
 }  // namespace
 
 INT_PTR uiDsp_Tab32Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) uiDspUed_EnsureWorkArea(lParam);
   return uiDsp_RunPageProc(window, message, wParam, lParam, 32, UI_PAGE_DIALOG, nullptr, 0);
 }
 

@@ -243,12 +243,13 @@ void uiDspUed_ClearNodes(FAVWORKAREA* area) {
   area->built = 0;
 }
 
-int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, void* printerData) {
+int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, void* printerData, int rebuild) {
   FAVWORKAREA* area = Area(sheet);
   if (!area || !sheet->printer || !data) return 0;
   uiDspUed_ClearNodes(area);
   WORD list[TZ_FAVORITE_SLOTS] = {}, position = 0;
   if (!CrUsrReg_GetFavoriteSelection(sheet->printer, list, &position)) {
+    if (!rebuild) return 0;
     WCHAR model[65] = {};
     WORD type = 0;
     INT size = 0;
@@ -272,6 +273,15 @@ int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, voi
   area->built = 1;
   area->selectedPosition = position < area->count ? position : 0;
   return 1;
+}
+
+int uiDspUed_EnsureWorkArea(LPARAM pageRecord) {
+  auto* record = reinterpret_cast<PAGERECORD*>(pageRecord);
+  FAVWORKAREA* area = record ? Area(record->sheet) : nullptr;
+  if (!area) return 0;
+  if (area->built) return 1;
+  return uiDspUed_LoadWorkArea(record->sheet, record->sheet->dataFile, record->current.settings,
+                               record->current.printerData, 1);
 }
 
 void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag) {
@@ -491,6 +501,7 @@ LRESULT OnDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT t
 }  // namespace
 
 INT_PTR uiDsp_Tab33Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) uiDspUed_EnsureWorkArea(lParam);
   const UIOVERRIDE overrides[] = {{OnInitDialog, 1}, {OnDestroy, 18}};
   return uiDsp_RunPageProc(window, message, wParam, lParam, 33, UI_PAGE_DIALOG, overrides, 2);
 }

@@ -58,8 +58,11 @@ static_assert(offsetof(FAVORITEFILE, name) == 5004 && offsetof(FAVORITEFILE, com
 // A zeroed work area in the sheet data; 0 when memory is short.
 int uiDspUed_AllocWorkArea(SHEETDATA* sheet);
 // The stored favourites in display order from "UserIndex" and their values;
-// a missing or damaged index brings the model's presets back first.
-int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, void* printerData);
+// with rebuild a missing or damaged index brings the model's presets back
+// first (a store write: the sheet's set-up reads only, a dialog rebuilds).
+int uiDspUed_LoadWorkArea(SHEETDATA* sheet, CDDDFINFO* data, void* settings, void* printerData, int rebuild);
+// At a favourites dialog's WM_INITDIALOG: the list loaded when the sheet's set-up could not.
+int uiDspUed_EnsureWorkArea(LPARAM pageRecord);
 // The sheet ends: with flag set the job settings become favourite 2's
 // settings when number 2 is unused or a preset; the selection is kept.
 void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag);
