@@ -288,14 +288,11 @@ void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag) {
   FAVWORKAREA* area = Area(sheet);
   if (area && sheet->printer && flag && settings) {
     // Number 2 takes the sheet's settings only while no favourite of the
-    // user's holds it.
-    WORD list[TZ_FAVORITE_SLOTS] = {};
-    bool used = false;
-    if (CrUsrReg_GetFavoriteSelection(sheet->printer, list, nullptr))
-      for (WORD n : list) used = used || n == 2;
-    DWORD own = 1;
-    if (!used || (CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own) && own == 0))
-      CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
+    // user's holds it: unused, or a preset (flag 0).
+    DWORD own = 0;
+    const bool users = CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own) &&
+                       own != 0;
+    if (!users) CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
     if (area->built) {
       const WORD position = static_cast<WORD>(area->selectedPosition);
       CrUsrReg_SetFavoriteSelection(sheet->printer, nullptr, &position);

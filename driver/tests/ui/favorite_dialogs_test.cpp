@@ -42,9 +42,13 @@ std::string Utf8(const std::u16string& s) {
 }
 
 struct Prefs {
+  // The demo model with a hold key item (a text, "Hello" by default).
   DddFixture f{"7905", [](const std::string& path) {
                  const std::string cmd =
-                     "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
+                     "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path +
+                     " && /usr/bin/python3 -c \"import json,sys; p=sys.argv[1]; d=json.load(open(p)); "
+                     "d['records']['4'].append({'id': 476, 'name': 'Hold key', 'attr': 6, 'default': 1, 'rule': 0, "
+                     "'choices': [7], 'a': [], 'b': [], 'link': 0}); json.dump(d, open(p, 'w'))\" " + path;
                  if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
                }};
   bool copied = [this] {
@@ -467,7 +471,11 @@ TEST(FavoriteDialogs, SummaryTree) {
   ASSERT_TRUE(p.ok());
   std::string plain, stamped;
   Script s;
-  s.steps = {AddWith(u"Plain", [](void* st) { CdmDdm_SetItemTyped(st, nullptr, 12, 2, 3); }),
+  s.steps = {AddWith(u"Plain",
+                     [](void* st) {
+                       CdmDdm_SetItemTyped(st, nullptr, 12, 2, 3);
+                       SetItemText(st, 476, u"1234");
+                     }),
              AddWith(u"Stamped",
                      [](void* st) {
                        SetItemText(st, 299, u"DRAFT");
@@ -485,6 +493,9 @@ TEST(FavoriteDialogs, SummaryTree) {
   RunSheet(p.h(), s);
   // A value unlike the default is marked; scale 263 stays out while flag 1281 is clear.
   EXPECT_NE(plain.find("\n *Copies : 3\n"), std::string::npos) << plain;
+  // The hold key stays hidden.
+  EXPECT_NE(plain.find("\n  *Hold key : ****\n"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("1234"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("Demo 263"), std::string::npos) << plain;
   EXPECT_EQ(stamped.find("Demo 263"), std::string::npos) << stamped;
   EXPECT_EQ(plain.find("Stamp\n"), std::string::npos) << plain;
