@@ -166,7 +166,7 @@ LONG PrpSheet_HandleReason(int type, PROPSHEETUI_INFO* info, LPARAM lParam, void
       return 1;
     }
     case PROPSHEETUI_REASON_DESTROY:
-      uiDspUed_EndSheet(context->sheet, context->sheet->printerName, context->sheet->result);
+      uiDspUed_EndSheet(context->sheet, context->current.settings, context->sheet->result);
       DestroyContext(context);
       info->UserData = 0;
       return 1;

@@ -12,7 +12,6 @@
 
 struct UIDATAACCESS;
 struct CONTROLDATANODE;
-struct UIUSEREDIT;
 
 // Sheet kinds.
 constexpr WORD UI_SHEET_PREFERENCES = 17, UI_SHEET_DOCUMENT = 33, UI_SHEET_DEVICE = 18;
@@ -23,7 +22,7 @@ struct SHEETDATA {
   HANDLE printer;      // not owned
   DWORD jobMonitor;
   void* checkFonts[2];  // the header dialog's bold and italic check boxes (HFONT)
-  void* workArea;       // the favourites dialogs' records, not owned
+  void* workArea;       // the favourites dialogs' records (FAVWORKAREA), owned
   const FONTTABLE* fontTable;       // the page's installed fonts, not owned
   const LOGFONTW* defaultFont;      // the font a page falls back to, not owned
   CDDDFINFO* dataFile;
@@ -34,7 +33,6 @@ struct SHEETDATA {
   DWORD pageCount;
   DWORD mayChange;
   UIWARNINGS* warnings;  // owned
-  UIUSEREDIT* userEdit;  // owned
   DWORD changeGuard;
   WORD kind;
   DWORD capabilities;  // model data table 26, element 0

@@ -198,6 +198,9 @@ PAGERECORD* TzUD_CreateSheet(HANDLE printer, const DEVMODEW* devmode, DWORD) {
     margin = nullptr;
     sheet->currentTab = UI_NO_TAB;
     ok = sheet->printerName && sheet->driverName && uiDspUed_AllocWorkArea(sheet);
+    // The favourites as the dialogs show them, read only: a sheet opened and
+    // cancelled leaves the user's store as it was.
+    if (ok) uiDspUed_LoadWorkArea(sheet, data, pair.settings, pair.printerData, 0);
   }
   if (ok) {
     WCHAR file[130] = {};

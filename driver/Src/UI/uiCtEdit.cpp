@@ -296,7 +296,10 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
   if (!info || !control || !def) return -1;
   HWND window = GetDlgItem(info->page, control->controlId);
   if (!window) return -1;
-  if (!IsWindowEnabled(window)) return 3;
+  // A read-only box shows what the page put there (the logged-on user's
+  // name, a computed zoom), nothing typed: like a disabled one it is not
+  // taken, so a text it cannot check never refuses a commit.
+  if (!IsWindowEnabled(window) || (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY)) return 3;
   BINDINGVALUE* binding = uiDoc_GetCurrentBinding(info->page, control);
   if (!binding) return -1;
   EDITKEPT* kept = uiCtEdit_GetKept(info->page, control);

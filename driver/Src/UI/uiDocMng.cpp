@@ -134,7 +134,14 @@ int uiDocMng_ChangeItemValue(UIMSGINFO* info, const CONTROLDEF*, BINDINGVALUE* b
     INT size = 0;
     void* address = nullptr;
     if (!uiDoc_GetBindingInfo(binding, &item, &type, &size, &address)) return -1;
-    if (CdmDdm_CompareValues(type, address, value) == 0) return 3;
+    // A text is compared by its characters, not by the addresses held.
+    const void* current = address;
+    const void* wanted = value;
+    if (type == 6) {
+      std::memcpy(&current, address, sizeof current);
+      std::memcpy(&wanted, value, sizeof wanted);
+    }
+    if (CdmDdm_CompareValues(type, current, wanted) == 0) return 3;
     ITEMCHOICES* choices = uiDoc_FindItemChoices(info, item);
     ITEMSTATE* state = uiDoc_FindItemState(info->page, item);
     if (!choices || !state || !info->settings || !info->printerData || !info->dataFile) return -1;

@@ -80,9 +80,9 @@ LRESULT uiDspInt_UserNameEditHandler(UIMSGINFO* info, UINT message, WPARAM wPara
   const NAMECHOICE choice = ChooseName(CdmDdm_ItemValueToInt(source->valueType, &source->value));
   const bool activation = IsActivation(message, lParam);
   EDITDEF* def = uiCtEdit_GetDef(extra);
+  const SHOWCONDITION shown{kSourceCombo, static_cast<SHORT>(kSourceItem), 1, choice.shownBy, control->labelId};
   if (activation) {
     uiDoc_SetCurrentBindingIndex(page, control, choice.binding);
-    const SHOWCONDITION shown{kSourceCombo, static_cast<SHORT>(kSourceItem), 1, choice.shownBy, control->labelId};
     uiDoc_ApplyShowCondition(info, page, control, &shown);
     INT low = 0, high = 0;
     if (def && message == WM_NOTIFY && uiDoc_GetControlRange(info, control, &low, &high) && high > 0)
@@ -91,6 +91,11 @@ LRESULT uiDspInt_UserNameEditHandler(UIMSGINFO* info, UINT message, WPARAM wPara
   }
   const LRESULT result = family ? family(info, message, wParam, lParam, control, extra) : 0;
   if (!activation || !box) return result;
+  // The family shows the box by its item's state: a source that names no
+  // box hides it again.
+  INT show = 1;
+  if (uiDoc_EvalShowCondition(info, page, control, &shown, &show) && !show)
+    uiDoc_ApplyShowCondition(info, page, control, &shown);
   const WORD item = uiDoc_GetCurrentItemId(page, control);
   if (item == kLoggedOnUser) {
     WCHAR name[81] = {};

@@ -20,6 +20,10 @@
 #include "uiDspCom.h"
 #include "uiDspInt.h"
 #include "uiDspPap.h"
+#include "uiDspUad.h"
+#include "uiDspUed.h"
+#include "uiDspUsp.h"
+#include "platform/wincommdlg.h"
 
 namespace {
 
@@ -117,11 +121,23 @@ const BUTTONDEF kButton5447_24{UI_BTN_DIALOG, &kOpen5447_24};
 const DIALOGDEF kDialog509_10[] = {{509, uiDsp_Tab10Proc, 10, 36892}};
 const DIALOGBUTTONDEF kOpen509_10{kDialog509_10, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton509_10{UI_BTN_DIALOG, &kOpen509_10};
+// The favourites dialogs, opened from the paper page.
+const DIALOGDEF kDialog929_32[] = {{929, uiDsp_Tab32Proc, 32, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen929_32{kDialog929_32, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton929_32{UI_BTN_DIALOG, &kOpen929_32};
+const DIALOGDEF kDialog930_33[] = {{930, uiDsp_Tab33Proc, 33, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen930_33{kDialog930_33, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton930_33{UI_BTN_DIALOG, &kOpen930_33};
 // Files whose path goes into item 375: length checks of the title and folder only.
-const FILECHOOSERDEF kChooser1715{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4709, -1, 4711,
-                                  nullptr, 0, 0, 375, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr, nullptr};
+// The favourite files: import opens an existing file, export may name a new
+// one; both take the chooser's whole path, so item 375 only proposes the name.
+const FILECHOOSERDEF kChooser1715{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4709,
+                                  static_cast<INT>(UI_FILE_DEFAULT_FLAGS | OFN_FILEMUSTEXIST), 4711,
+                                  uiDspUed_ImportFile, 0, 0, 0, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr,
+                                  nullptr};
 const FILECHOOSERDEF kChooser1716{4707, 4708, 1, 128, 128, 128, UI_NO_ID, 0, 375, UI_NO_ID, 36886, 4710, -1, 4711,
-                                  nullptr, 0, 0, 375, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH, nullptr, nullptr};
+                                  uiDspUed_KeepExportPath, 0, 0, 0, UI_FILE_FOLDER_LENGTH | UI_FILE_TITLE_LENGTH,
+                                  nullptr, nullptr};
 const BUTTONDEF kFile1715{UI_BTN_FILE, &kChooser1715}, kFile1716{UI_BTN_FILE, &kChooser1716};
 // The model data's document (string 30 of its table).
 const INT kModelDocument = UI_NO_ID;
@@ -484,6 +500,8 @@ const CONTROLDEF kTab00[] = {
     {1105, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1013, -3, -3, nullptr},
     {1762, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1016, -3, -3, nullptr},
     {1763, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1012, -3, -3, nullptr},
+    {5487, 0, nullptr, 6, nullptr, &kButton929_32, -3, -3, &kAlways},
+    {5488, 0, nullptr, 6, nullptr, &kButton930_33, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab15[] = {
     {5168, 1, kBind22, 7, nullptr, nullptr, 5168, 415, nullptr},
@@ -542,21 +560,21 @@ const CONTROLDEF kTab31[] = {
     {1646, 1, kBind36, 0, nullptr, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab32[] = {
-    {1698, 0, nullptr, 1, nullptr, &kChoices, -3, -3, nullptr},
-    {1700, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
+    {1698, 0, nullptr, 1, uiDspUad_OnNameCombo, &kChoices, -3, -3, &kAlways},
+    {1700, 0, nullptr, 4, uiDspUad_OnCommentEdit, nullptr, -3, -3, &kAlways},
+    {1092, 0, nullptr, 6, uiDspUad_OnOk, &uiCtBtn_OkDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab33[] = {
-    {1707, 0, nullptr, 2, nullptr, &kChoices, -3, -3, nullptr},
-    {1710, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1709, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1708, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1705, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1702, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
-    {1715, 0, nullptr, 6, nullptr, &kFile1715, -3, -3, nullptr},
-    {1716, 0, nullptr, 6, nullptr, &kFile1716, -3, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
-    {1091, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, -3, -3, &kAlways},
+    {1707, 0, nullptr, 2, uiDspUed_OnList, &kChoices, -3, -3, &kAlways},
+    {1710, 0, nullptr, 6, uiDspUed_OnUp, nullptr, -3, -3, nullptr},
+    {1709, 0, nullptr, 6, uiDspUed_OnDown, nullptr, -3, -3, nullptr},
+    {1708, 0, nullptr, 6, uiDspUed_OnDelete, nullptr, -3, -3, nullptr},
+    {1705, 0, nullptr, 4, uiDspUed_OnNameEdit, nullptr, -3, -3, nullptr},
+    {1702, 0, nullptr, 4, uiDspUed_OnCommentEdit, nullptr, -3, -3, nullptr},
+    {1715, 0, nullptr, 6, uiDspUed_OnImport, &kFile1715, -3, -3, nullptr},
+    {1716, 0, nullptr, 6, uiDspUed_OnExport, &kFile1716, -3, -3, nullptr},
+    {1092, 0, nullptr, 6, uiDspUed_OnOk, &uiCtBtn_OkDef, -3, -3, &kAlways},
+    {1091, 0, nullptr, 6, uiDspUed_OnCancel, &uiCtBtn_CancelDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab01[] = {
     {1016, 1, kBind37, 1, nullptr, &kChoices, 1182, 409, nullptr},
@@ -815,7 +833,7 @@ const CONTROLDEF kTab26[] = {
     {1556, 1, kBind145, 1, nullptr, &kChoices, 1702, 465, nullptr},
     {1553, 1, kBind146, 1, nullptr, &kChoices, 1699, 403, nullptr},
     {1767, 1, kBind147, 4, nullptr, &kEditCell26_1767, 1768, 402, nullptr},
-    {1342, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
+    {1342, 0, nullptr, 6, uiDspUsp_BrowseHandler, nullptr, -3, -3, nullptr},
     {1554, 1, kBind148, 4, nullptr, &kEditCell26_1554, 1700, 405, nullptr},
     {1306, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
 };
@@ -835,19 +853,19 @@ const CONTROLDEF kTab23[] = {
     {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab24[] = {
-    {1286, 0, nullptr, 2, nullptr, &kChoices, -3, 408, &kAlways},
-    {1010, 0, nullptr, 4, nullptr, nullptr, -3, 403, nullptr},
-    {1029, 0, nullptr, 9, nullptr, &kSpin24_1029, -3, -3, nullptr},
-    {1011, 0, nullptr, 4, nullptr, &kEditCell24_1011, -3, 416, nullptr},
-    {1030, 0, nullptr, 9, nullptr, &kSpin24_1030, -3, -3, nullptr},
-    {1565, 0, nullptr, 5, nullptr, nullptr, -3, 413, &kAlways},
-    {1566, 0, nullptr, 5, nullptr, nullptr, -3, 404, &kAlways},
-    {1014, 0, nullptr, 7, nullptr, nullptr, -3, 415, nullptr},
-    {1274, 0, nullptr, 10, nullptr, &kStateText, -3, -3, nullptr},
-    {1204, 0, nullptr, 4, nullptr, nullptr, -3, 405, nullptr},
-    {1304, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1306, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1305, 0, nullptr, 6, nullptr, nullptr, -3, -3, &kAlways},
+    {1286, 0, nullptr, 2, uiDspUsp_SlotListHandler, &kChoices, -3, 408, &kAlways},
+    {1010, 0, nullptr, 4, uiDspUsp_SizeEditHandler, nullptr, -3, 403, nullptr},
+    {1029, 0, nullptr, 9, uiDspUsp_SizeSpinHandler, &kSpin24_1029, -3, -3, nullptr},
+    {1011, 0, nullptr, 4, uiDspUsp_SizeEditHandler, &kEditCell24_1011, -3, 416, nullptr},
+    {1030, 0, nullptr, 9, uiDspUsp_SizeSpinHandler, &kSpin24_1030, -3, -3, nullptr},
+    {1565, 0, nullptr, 5, uiDspUsp_UnitRadioHandler, nullptr, -3, 413, &kAlways},
+    {1566, 0, nullptr, 5, uiDspUsp_UnitRadioHandler, nullptr, -3, 404, &kAlways},
+    {1014, 0, nullptr, 7, uiDspUsp_NameCheckHandler, nullptr, -3, 415, nullptr},
+    {1274, 0, nullptr, 10, uiDspUsp_NoHandler, &kStateText, -3, -3, nullptr},
+    {1204, 0, nullptr, 4, uiDspUsp_NameEditHandler, nullptr, -3, 405, nullptr},
+    {1304, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, nullptr},
+    {1306, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, nullptr},
+    {1305, 0, nullptr, 6, uiDspUsp_ButtonHandler, nullptr, -3, -3, &kAlways},
 };
 const INT kLocked24[] = {1320, UI_NO_ID};
 const CONTROLDEF kTab16[] = {

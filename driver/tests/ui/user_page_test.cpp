@@ -14,7 +14,8 @@
 
 namespace user_page_test {
 
-// The demo printer of the scripts, its model with the four name sources.
+// The demo printer of the scripts, its model with the four name sources
+// and the items of the two names.
 class OwnerPrinter {
  public:
   OwnerPrinter() {
@@ -35,6 +36,14 @@ class OwnerPrinter {
               "                    'a': [], 'b': [], 'value': {'type': 3, 'value': value}, 'link': 0})\n"
               "d['records']['4'].append({'id': 4615, 'name': 'Owner', 'attr': 0, 'default': 1, 'rule': 0,\n"
               "                          'choices': list(range(first, first + 4)), 'a': [], 'b': [], 'link': 0})\n"
+              "# The two names the sources pick: texts of 1 to 31 bytes, empty at first.\n"
+              "for item, name in ((4609, 'Owner name'), (4638, 'Second owner name')):\n"
+              "    first = len(choices) + 1\n"
+              "    for kind, value in ((3, '0100'), (3, '1f00'), (6, '')):\n"
+              "        choices.append({'id': len(choices) + 1, 'name': name, 'linkedKind': 0, 'linkedId': 0, 'rule': 0,\n"
+              "                        'a': [], 'b': [], 'value': {'type': kind, 'value': value}, 'link': 0})\n"
+              "    d['records']['4'].append({'id': item, 'name': name, 'attr': 6, 'default': 3, 'rule': 0,\n"
+              "                              'choices': [first, first + 1, first + 2], 'a': [], 'b': [], 'link': 0})\n"
               "json.dump(d, open(sys.argv[1], 'w'))\n"
               "PY\n"
               "/usr/bin/python3 '" + top + "/driver/tools/ddd/dddgen.py' model.json driver >/dev/null &&\n"

@@ -21,7 +21,8 @@ mkdir -p "$PEL_ROOT" "$TMPDIR"
 . "$top/scripts/driver_setup.sh"
 {
   pel_driver_folder "$top" "$bin" "$work" &&
-    # The demo model with the four name sources, the logged-on user first.
+    # The demo model with the four name sources, the logged-on user first,
+    # and the items of the two names.
     /usr/bin/python3 - "$work/model.json" <<'PY' &&
 import json, sys
 d = json.load(open(sys.argv[1]))
@@ -32,6 +33,14 @@ for name, value in (("Logon name", "0000"), ("Name below", "0100"), ("Second nam
                     "a": [], "b": [], "value": {"type": 3, "value": value}, "link": 0})
 d["records"]["4"].append({"id": 4615, "name": "Owner", "attr": 0, "default": 1, "rule": 0,
                           "choices": list(range(first, first + 4)), "a": [], "b": [], "link": 0})
+# The two names the sources pick: texts of 1 to 31 bytes, empty at first.
+for item, name in ((4609, "Owner name"), (4638, "Second owner name")):
+    first = len(choices) + 1
+    for kind, value in ((3, "0100"), (3, "1f00"), (6, "")):
+        choices.append({"id": len(choices) + 1, "name": name, "linkedKind": 0, "linkedId": 0, "rule": 0,
+                        "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
+    d["records"]["4"].append({"id": item, "name": name, "attr": 6, "default": 3, "rule": 0,
+                              "choices": [first, first + 1, first + 2], "a": [], "b": [], "link": 0})
 json.dump(d, open(sys.argv[1], "w"))
 PY
     /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" &&
