@@ -23,6 +23,7 @@ END = "// end of pictures"
 MAGENTA = (255, 0, 255)
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 INK, PAPER, EDGE = (40, 60, 110), (250, 250, 244), (90, 90, 90)
+FACE = (240, 240, 240)  # the dialogs' button-face colour
 
 
 class Canvas:
@@ -225,9 +226,11 @@ def sample():
 
 
 def icon(n):
-    """A 32 x 32 state icon: a sheet with a mark whose place follows the number."""
+    """A 32 x 32 state icon: a sheet with a mark whose place follows the number.
+    The resource keeps an icon's colour image alone, drawn as it is, so the
+    ground is the dialog's face colour, opaque."""
     size = 32
-    c = Canvas(size, size, (0, 0, 0, 0))
+    c = Canvas(size, size, FACE + (255,))
     for y in range(4, 28):
         for x in range(8, 24):
             c.p[y][x] = PAPER + (255,)
