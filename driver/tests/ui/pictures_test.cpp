@@ -5,16 +5,19 @@
 // colour adjustments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CdmDdmDefaults.h"
+#include "DAccess.h"
 #include "ColorMath.h"
 #include "PrpSheet.h"
 #include "SettingsBlocks.h"
@@ -832,6 +835,148 @@ TEST(PictureEngine, StateIconsByPosition) {
     const CONTROLDEF row{id, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, UI_NO_ID, UI_NO_ID, nullptr};
     e.Message(row, WM_DESTROY, 0);
     EXPECT_EQ(SendDlgItemMessageW(e.page, id, STM_GETICON, 0, 0), 0) << id;
+  }
+}
+
+// ---------------------------------------------------------------- templates
+
+SIZE BitmapSize(HBITMAP b) {
+  BITMAP info{};
+  GetObjectW(b, sizeof info, &info);
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+SIZE ResourceSize(INT id, bool icon = false) {
+  HMODULE res = TzPD_GetResourceModule();
+  HBITMAP b = icon ? reinterpret_cast<HBITMAP>(LoadIconW(res, MAKEINTRESOURCEW(id)))
+                   : LoadBitmapW(res, MAKEINTRESOURCEW(id));
+  const SIZE s = b ? BitmapSize(b) : SIZE{9999, 9999};
+  if (b) DeleteObject(b);
+  return s;
+}
+
+void Grow(SIZE& s, LONG right, LONG bottom) {
+  s.cx = std::max(s.cx, right);
+  s.cy = std::max(s.cy, bottom);
+}
+
+// How far the layout picture's places reach right and down, over settings
+// drawn from every value its keys and layers tell apart.
+SIZE LayoutReach() {
+  std::map<INT, SIZE> sizes;
+  SIZE reach{0, 0};
+  uint32_t seed = 58;
+  auto pick = [&seed](std::initializer_list<INT> values) {
+    seed = seed * 1664525u + 1013904223u;
+    return values.begin()[(seed >> 8) % values.size()];
+  };
+  for (int n = 0; n < 200000; ++n) {
+    LAYOUTSETTINGS r{};
+    r.orientation = 1;
+    r.item265 = 7;
+    r.item294 = pick({0, 1, 2});
+    r.shownOrientation = pick({1, 2});
+    r.collate = pick({0, 1});
+    r.item388 = pick({0, 3});
+    r.duplex = pick({1, 2, 3});
+    r.item270 = pick({0, 1, 2, 3, 4});
+    r.pagesPerSheet = pick({1, 2, 4, 8});
+    r.pageOrder = pick({0, 1, 2, 3, 4, 5, 6});
+    r.item321 = pick({0, 1, 2});
+    r.tileGrid = pick({0x202, 0x303, 0x404, 0x505});
+    r.flag1285 = pick({0, 1});
+    r.text297[0] = static_cast<WCHAR>(pick({0, 'T'}));
+    r.item320 = pick({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    r.item341 = pick({0, 1, 2, 3, 4, 5, 6});
+    r.paperSize = pick({8, 9, 12, 13, 5});
+    r.item322 = pick({0, 1});
+    r.flag1290 = pick({0, 1});
+    r.item437 = pick({0, 1, 2, 3});
+    LAYOUTPART parts[32];
+    size_t count = 0;
+    if (uiBmpLay_Compose(&r, parts, 32, &count) != 0) continue;
+    for (size_t i = 0; i < count; ++i) {
+      auto it = sizes.find(parts[i].bitmap);
+      if (it == sizes.end()) it = sizes.emplace(parts[i].bitmap, ResourceSize(parts[i].bitmap)).first;
+      Grow(reach, parts[i].x + it->second.cx, parts[i].y + it->second.cy);
+    }
+  }
+  return reach;
+}
+
+// The picture controls of the page templates are as large as their
+// pictures and lie over no other control of their template.
+TEST(PictureControls, TemplatesHoldTheirWholePictures) {
+  Env e;
+  ASSERT_TRUE(e.ready);
+  const SIZE layout = LayoutReach();
+  EXPECT_GT(layout.cx, 100);
+  // The fixture model's parts all shown: the printer at its widest.
+  SIZE printer{0, 0};
+  {
+    HWND probe = e.Picture(1187, 10, 10);
+    for (const Setting& s : std::vector<Setting>{{13, 1}, {4097, 1}, {4098, 1}, {4099, 1}, {4100, 1}, {7, 2}, {16, 2}})
+      ASSERT_TRUE(e.Set(s.item, s.value)) << s.item;
+    PICTUREITEM* items = nullptr;
+    ASSERT_EQ(uiBmpHW_BuildHardwarePicture(probe, e.page, 1187, e.settings(), e.printerData(), &items), 0);
+    int parts = 0;
+    for (PICTUREITEM* i = items; i && i->bitmap; ++i, ++parts) {
+      const SIZE b = BitmapSize(i->bitmap);
+      Grow(printer, i->x + b.cx, i->y + b.cy);
+    }
+    uiBitmap_FreePictureList(items);
+    EXPECT_EQ(parts, 6);
+  }
+  LONG modelWidth = 0, modelHeight = 0;
+  DREC_BITMAP* model = DAccess_LoadModelBitmap(e.model.data->main, e.model.data->sub, &modelWidth, &modelHeight);
+  ASSERT_TRUE(model);
+  void* gone = model;
+  DAccess_FreeRecord(&gone, 12);
+  SIZE group{0, 0}, level{0, 0};
+  for (INT id : {5237, 5238}) Grow(group, ResourceSize(id).cx, ResourceSize(id).cy);
+  for (INT id = 5270; id <= 5325; ++id) Grow(level, ResourceSize(id).cx, ResourceSize(id).cy);
+  const SIZE face = ResourceSize(358, true);
+  struct Row {
+    bool ui;  // a page of the module, else a dialog of the resources
+    INT templateId, control;
+    SIZE picture;
+  } rows[] = {
+      {true, 520, 1186, layout},           {true, 520, 1187, printer},
+      {true, 520, 1105, ResourceSize(1013)}, {true, 520, 1762, ResourceSize(1016)},
+      {true, 520, 1763, ResourceSize(1012)}, {true, 521, 1186, layout},
+      {true, 521, 1187, printer},          {true, 505, 1282, ResourceSize(373)},
+      {true, 502, 5454, ResourceSize(5455)}, {true, 529, 5231, group},
+      {true, 529, 5232, level},            {false, 534, 1556, layout},
+      {false, 509, 1100, ResourceSize(5359)}, {false, 509, 1102, ResourceSize(5360)},
+      {false, 508, 1199, face},            {false, 508, 1205, face},
+      {false, 510, 1217, SIZE{modelWidth, modelHeight}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.templateId) + " " + std::to_string(r.control));
+    HWND d = CreateDialogParamW(r.ui ? e.ui : TzPD_GetResourceModule(), MAKEINTRESOURCEW(r.templateId), e.owner,
+                                PlainDialog, 0);
+    ASSERT_TRUE(d);
+    HWND c = GetDlgItem(d, r.control);
+    ASSERT_TRUE(c);
+    RECT client{};
+    GetClientRect(c, &client);
+    EXPECT_GE(client.right, r.picture.cx);
+    EXPECT_GE(client.bottom, r.picture.cy);
+    RECT mine{}, dialog{};
+    GetWindowRect(c, &mine);
+    GetClientRect(d, &dialog);
+    POINT corner{mine.right, mine.bottom};
+    ScreenToClient(d, &corner);
+    EXPECT_LE(corner.x, dialog.right);
+    EXPECT_LE(corner.y, dialog.bottom);
+    for (HWND o = GetWindow(d, GW_CHILD); o; o = GetWindow(o, GW_HWNDNEXT)) {
+      RECT theirs{};
+      GetWindowRect(o, &theirs);
+      const bool over = theirs.left < mine.right && mine.left < theirs.right && theirs.top < mine.bottom &&
+                        mine.top < theirs.bottom;
+      EXPECT_TRUE(o == c || !over) << "over control " << GetDlgCtrlID(o);
+    }
+    DestroyWindow(d);
   }
 }
 

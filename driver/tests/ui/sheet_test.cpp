@@ -23,6 +23,7 @@
 #include "ddd_env.h"
 #include "ui_env.h"
 #include "platform/present.h"
+#include "platform/spool_store.h"
 #include "platform/prsht.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -263,6 +264,16 @@ TEST(UiSheets, ThePreferencesShowTheModelsPages) {
   UiModule ui(f);
   FixturePrinter printer(f, "PW7905.DDD", "PEL Sheets");
   ASSERT_TRUE(f.ok() && ui.ok() && printer.ok());
+  // The script's printer keeps the job's device mode that peldevmode makes
+  // (one page a sheet, which the layout picture shows): so does this one.
+  const std::string job = f.dir() + "/../sheets.dm";
+  ASSERT_EQ(std::system((std::string("'") + PEL_PELDEVMODE + "' 'PEL Sheets' '" + job + "'").c_str()), 0);
+  auto stored = pel::SpoolStore::printer("PEL Sheets");
+  ASSERT_TRUE(stored);
+  const std::vector<BYTE> bytes = DddFixture::read(job);
+  stored->devmode.assign(bytes.begin(), bytes.end());
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_printer(*stored, &error)) << error;
   unsetenv("PEL_UI");
   pel_set_presenter(nullptr);
   const std::string out = f.root() + "/..";
