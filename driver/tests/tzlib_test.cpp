@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "CdmDdmCustom.h"
 #include "TzLibSvc.h"
 #include "TzMd5.h"
 #include "psmem.h"
@@ -111,6 +112,38 @@ TEST(TzLib, CustomPapers) {
   // No resource module loaded: the built-in base text.
   EXPECT_EQ(tzLib_LoadCustomPaperName(4, name), 1);
   EXPECT_EQ(std::u16string(name), u"Custom Size5");
+}
+
+// A custom paper's width, height and name items and its slot's default
+// name, from the paper id in the type its item gives.
+TEST(TzLib, CustomPaperItems) {
+  struct {
+    WORD type;
+    DWORD id;
+    int mapped;
+    WORD width, height, name;
+    const char16_t* text;
+  } rows[] = {
+      {3, 262, 1, 5407, 5417, 5427, u"Custom Size1"},   {2, 266, 1, 5411, 5421, 5431, u"Custom Size5"},
+      {1, 287, 1, 5412, 5422, 5432, u"Custom Size6"},   {3, 291, 1, 5416, 5426, 5436, u"Custom Size10"},
+      {3, 267, 0, 0, 0, 0, u""},                         {3, 9, 0, 0, 0, 0, u""},
+      {1, 0x10000 + 262, 0, 0, 0, 0, u""},              {6, 262, 0, 0, 0, 0, u""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.id);
+    WORD w = 0, h = 0, n = 0;
+    WCHAR text[32] = {};
+    EXPECT_EQ(CdmDdm_MapCustomPaperItems(&r.id, r.type, &w, &h, &n, text), r.mapped);
+    EXPECT_EQ(w, r.width);
+    EXPECT_EQ(h, r.height);
+    EXPECT_EQ(n, r.name);
+    EXPECT_EQ(std::u16string(text), r.text);
+  }
+  const WORD id = 288;
+  WORD h = 0;
+  EXPECT_EQ(CdmDdm_MapCustomPaperItems(&id, 3, nullptr, &h, nullptr, nullptr), 1);
+  EXPECT_EQ(h, 5423);
+  EXPECT_EQ(CdmDdm_MapCustomPaperItems(nullptr, 3, nullptr, &h, nullptr, nullptr), 0);
 }
 
 TEST(TzLib, LabelText) {

@@ -4,6 +4,7 @@
 
 #include "CdddFInf.h"
 #include "CdmDdmChoice.h"
+#include "CdmDdmCustom.h"
 #include "CdmDdmFinish.h"
 #include "DAccess.h"
 #include "PrpSheet.h"
@@ -121,10 +122,12 @@ int uiDspPap_SetZoomReadOnly(UIMSGINFO* info, const CONTROLDEF* control, INT fla
 }
 
 int uiDspPap_GetCustomPaperSize(UIMSGINFO* info, WORD paper, INT* width, INT* height) {
-  if (!info || !width || !height || !tzLib_IsCustomPaperId(paper)) return 0;
-  const WORD slot = tzLib_GetCustomPaperIndex(paper);
-  return ReadInt(info->settings, info->printerData, static_cast<WORD>(5407 + slot), width) &&
-                 ReadInt(info->settings, info->printerData, static_cast<WORD>(5417 + slot), height)
+  if (!info || !width || !height) return 0;
+  WORD widthItem = 0, heightItem = 0;
+  const int mapped = CdmDdm_MapCustomPaperItems(&paper, 3, &widthItem, &heightItem, nullptr, nullptr);
+  if (mapped != 1) return mapped;
+  return ReadInt(info->settings, info->printerData, widthItem, width) &&
+                 ReadInt(info->settings, info->printerData, heightItem, height)
              ? 1
              : 0;
 }
