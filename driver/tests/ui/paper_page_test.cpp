@@ -201,7 +201,8 @@ std::string BoxPicture(HWND sheet, HWND box, const std::string& out, const std::
 TEST(PaperPage, ZoomFollowsThePaperAndTheOutputSize) {
   PaperSheets s;
   ASSERT_TRUE(s.ok());
-  std::vector<BYTE> dm = s.Devmode({{8, 8}, {262, 305}, {263, 1000}, {480, 1000}});
+  // One side, portrait, one page a sheet: what the Xvfb script's printer keeps.
+  std::vector<BYTE> dm = s.Devmode({{8, 8}, {262, 305}, {263, 1000}, {480, 1000}, {7, 1}, {16, 1}, {295, 1}});
   ASSERT_FALSE(dm.empty());
   std::string seen;
   int step = 0;
@@ -225,8 +226,18 @@ TEST(PaperPage, ZoomFollowsThePaperAndTheOutputSize) {
                        seen += TextOf(box) + "|";
                        if (!Pick(page, 1008, u"P404")) seen += "no P404 ";
                        seen += TextOf(box) + "|";
+                       // The layout picture on A3 follows the paper alone: the output
+                       // size A4 leaves it as it was (pelui_zoom_xvfb looks at it too).
                        Pick(page, 1006, u"A3");
+                       Pick(page, 1008, u"Same size");
+                       HWND layout = GetDlgItem(page, 1186);
+                       const std::string before = BoxPicture(sheet, layout, s.f.root() + "/..", "pelui_zoom-layout.png", &where);
                        Pick(page, 1008, u"A4");
+                       fs::remove(s.f.root() + "/../pelui_zoom-layout.png");
+                       const std::string after = BoxPicture(sheet, layout, s.f.root() + "/..", "pelui_zoom-layout.png", &where);
+                       seen += before + after + std::to_string(where.right - where.left) + "x" +
+                               std::to_string(where.bottom - where.top) + "+" + std::to_string(where.left) + "+" +
+                               std::to_string(where.top) + "|";
                      } else {
                        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
                      }
@@ -235,7 +246,8 @@ TEST(PaperPage, ZoomFollowsThePaperAndTheOutputSize) {
             IDOK);
   // A3 on the roll is computed from the printable sizes; P403 to P404 is
   // 507.7 %, beyond 200.0 %: the zoom stays.
-  EXPECT_EQ(seen, "100.0 read-only|70.7 70.7|67.3 67.3|100.0 100.0|70.7 70.7|124x21+104+89|111.1|111.1|");
+  EXPECT_EQ(seen,
+            "100.0 read-only|70.7 70.7|67.3 67.3|100.0 100.0|70.7 70.7|124x21+104+89|111.1|111.1|147x180+449+159|");
   EXPECT_EQ(Item(dm, 263), 707);
   EXPECT_EQ(Item(dm, 480), 707);
   EXPECT_EQ(Item(dm, 262), 9);

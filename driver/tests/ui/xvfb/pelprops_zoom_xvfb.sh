@@ -3,7 +3,8 @@
 # user would: on the paper page (template 520 at 96 dpi) paper A3 picked
 # in combo 1006 and, by keys, output size A4 in combo 1008; the zoom box 1010 then
 # shows 70.7 as the headless picture pelui_zoom-707.png has it (ImageMagick's
-# import and compare look at the screen); Return for OK. The device mode
+# import and compare look at the screen) and the layout picture is the
+# headless pelui_zoom-layout.png; Return for OK. The device mode
 # kept as the user's own has the zoom 707 and output size A4, and the next
 # pelprint job's header (read by the PJL checker) has the output size and
 # scaling lines: OUTPUTMODE = JIS_A4 and SCALE = OFF (the zoom itself goes
@@ -74,6 +75,14 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 [ "$differ" = 0 ] || fail "the zoom box differs from pelui_zoom-707.png in $differ pixels"
+# The layout picture, which follows the paper and not the output size, as
+# the headless pelui_zoom-layout.png has it on A3 before and after A4.
+for _ in $(seq 40); do
+  import -window root -crop 147x180+449+159 "png24:$work/layout.png" || fail "import"
+  differ=$(compare -metric AE "$data/pelui_zoom-layout.png" "$work/layout.png" null: 2>&1) && break
+  sleep 0.25
+done
+[ "$differ" = 0 ] || fail "the layout picture differs from pelui_zoom-layout.png in $differ pixels"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
 wait "$app"
 status=$?
