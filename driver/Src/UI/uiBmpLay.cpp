@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TzDmItem.h"
+#include "psmem.h"
 #include "uiDoc.h"
 
 namespace {
@@ -381,9 +382,66 @@ WORD uiBmpLay_ReadSettings(void* settings, HWND page, LAYOUTSETTINGS* r) {
   return 0;
 }
 
+const INT uiBmpLay_LayerOrder[UI_LAYOUT_LAYERS] = {0, 1, 2, 4, 5, 6, 7, 10, 8, 9};
+
+void uiBmpLay_FreeTables(LAYOUTPLACE** tables, size_t count) {
+  for (size_t i = 0; tables && i < count; ++i) {
+    if (tables[i]) psmem_memfree(tables[i], __FILE__, __LINE__);
+    tables[i] = nullptr;
+  }
+}
+
+INT uiBmpLay_SelectLayers(LAYOUTSETTINGS* record, const INT* keys, size_t count, const LAYOUTPLACE** chosen,
+                          LAYOUTPLACE** tables) {
+  if (!record || !keys || !chosen || !tables || count != UI_LAYOUT_LAYERS) return 0;
+  const LAYOUTSETTINGS& r = *record;
+  Offsets o;
+  Table none;
+  // In building order: the offsets of the last builder that sets them win.
+  const Table built[UI_LAYOUT_LAYERS] = {
+      r.collate == 1 ? Sheet(r, o) : none,
+      r.item321 != 2 && r.duplex != 1 ? Edge(r) : none,
+      r.item321 != 1 && r.item270 < 4 && r.item270 != 1 ? Mark(r) : none,
+      Frame(r),
+      r.pagesPerSheet == 2 || r.pagesPerSheet == 4 || r.pagesPerSheet == 8 ? SheetFrame(r) : none,
+      Pages(r),
+      r.item321 != 1 && r.text297[0] ? Text(r) : none,
+      r.item341 == 5 && (r.item320 == 9 || r.item320 == 10) ? PaperMark(r, o) : none,
+      r.item341 != 5 && r.item321 == 0 && r.item320 != 0 ? Mark320(r, o) : none,
+      !(r.item320 == 9 || r.item320 == 10) && r.item321 == 0 && r.item341 != 0 ? Mark341(r, o) : none,
+  };
+  record->extraOffset = o.extra;
+  record->baseOffset = o.base;
+  INT bitmaps = 0;
+  for (size_t i = 0; i < UI_LAYOUT_LAYERS; ++i) {
+    chosen[i] = nullptr;
+    tables[i] = nullptr;
+    if (!built[i].present) continue;
+    const size_t bytes = sizeof(LAYOUTPLACE) * static_cast<size_t>(built[i].n + 1);
+    tables[i] = static_cast<LAYOUTPLACE*>(psmem_memalloc(bytes, __FILE__, __LINE__));
+    if (!tables[i]) {
+      uiBmpLay_FreeTables(tables, i);
+      for (size_t k = 0; k < UI_LAYOUT_LAYERS; ++k) chosen[k] = nullptr;
+      return -1;
+    }
+    std::memset(tables[i], 0, bytes);
+    std::memcpy(tables[i], built[i].e, sizeof(LAYOUTPLACE) * static_cast<size_t>(built[i].n));
+    for (const LAYOUTPLACE* e = tables[i]; e->first; ++e)
+      if (e->key == keys[i]) {
+        chosen[i] = e;
+        break;
+      }
+    if (!chosen[i]) continue;
+    const INT layer = uiBmpLay_LayerOrder[i];
+    const bool second = (layer == 4 && r.item321 == 0) || layer == 5 || (layer == 6 && r.item321 != 1);
+    bitmaps += 1 + (second && chosen[i]->second ? 1 : 0);
+  }
+  return bitmaps;
+}
+
 WORD uiBmpLay_Compose(const LAYOUTSETTINGS* record, LAYOUTPART* parts, size_t capacity, size_t* count) {
   if (!record || !parts || !count) return PIC_BADARG;
-  const LAYOUTSETTINGS& r = *record;
+  LAYOUTSETTINGS r = *record;
   *count = 0;
   if (r.shownOrientation != 1 && r.shownOrientation != 2) return PIC_BADARG;
   if (r.duplex < 1 || r.duplex > 3) return PIC_BADARG;
@@ -398,33 +456,19 @@ WORD uiBmpLay_Compose(const LAYOUTSETTINGS* record, LAYOUTPART* parts, size_t ca
     else if (r.item294 == 2) fullKey |= 0x20;
     else return PIC_BADARG;
   }
-  Offsets o;
-  Table none;
-  const Table t0 = r.collate == 1 ? Sheet(r, o) : none;
-  const Table t1 = r.item321 != 2 && r.duplex != 1 ? Edge(r) : none;
-  const Table t2 = r.item321 != 1 && r.item270 < 4 && r.item270 != 1 ? Mark(r) : none;
-  const Table t4 = Frame(r);
-  const Table t5 = r.pagesPerSheet == 2 || r.pagesPerSheet == 4 || r.pagesPerSheet == 8 ? SheetFrame(r) : none;
-  const Table t6 = Pages(r);
-  const Table t7 = r.item321 != 1 && r.text297[0] ? Text(r) : none;
-  const Table t10 = r.item341 == 5 && (r.item320 == 9 || r.item320 == 10) ? PaperMark(r, o) : none;
-  const Table t8 = r.item341 != 5 && r.item321 == 0 && r.item320 != 0 ? Mark320(r, o) : none;
-  const Table t9 = !(r.item320 == 9 || r.item320 == 10) && r.item321 == 0 && r.item341 != 0 ? Mark341(r, o) : none;
-  const LAYOUTPLACE* e0 = t0.Find(landscape);
-  const LAYOUTPLACE* e1 = t1.Find(edgeKey);
-  const LAYOUTPLACE* e2 = t2.Find(landscape);
-  const LAYOUTPLACE* e4 = t4.Find(landscape);
-  const LAYOUTPLACE* e5 = t5.Find(landscape);
-  const LAYOUTPLACE* e6 = t6.Find(fullKey);
-  const LAYOUTPLACE* e7 = t7.Find(landscape);
-  const LAYOUTPLACE* e10 = t10.Find(landscape);
-  const LAYOUTPLACE* e8 = t8.Find(landscape);
-  const LAYOUTPLACE* e9 = t9.Find(landscape);
+  // Keys in building order: the edge layer by the edge key, the pages by the full key.
+  const INT keys[UI_LAYOUT_LAYERS] = {landscape, edgeKey, landscape, landscape, landscape,
+                                      fullKey,   landscape, landscape, landscape, landscape};
+  const LAYOUTPLACE* chosen[UI_LAYOUT_LAYERS] = {};
+  LAYOUTPLACE* tables[UI_LAYOUT_LAYERS] = {};
+  if (uiBmpLay_SelectLayers(&r, keys, UI_LAYOUT_LAYERS, chosen, tables) < 0) return PIC_NOMEM;
+  const LAYOUTPLACE *e0 = chosen[0], *e1 = chosen[1], *e2 = chosen[2], *e4 = chosen[3], *e5 = chosen[4],
+                    *e6 = chosen[5], *e7 = chosen[6], *e10 = chosen[7], *e8 = chosen[8], *e9 = chosen[9];
   auto put = [&](INT bitmap, int x, int y, int dx, int dy) {
     if (!bitmap || *count >= capacity) return;
-    parts[(*count)++] = {bitmap, x + o.base.x + dx - 13, y + o.base.y + dy - 20};
+    parts[(*count)++] = {bitmap, x + r.baseOffset.x + dx - 13, y + r.baseOffset.y + dy - 20};
   };
-  const POINT ex{o.extra.x + 5, o.extra.y + 5};
+  const POINT ex{r.extraOffset.x + 5, r.extraOffset.y + 5};
   if (e0) put(e0->first, e0->firstX, e0->firstY, 5, 5);
   if (e4) put(e4->first, e4->firstX, e4->firstY, 5, 5);
   if (e5) put(e5->first, e5->firstX, e5->firstY, ex.x, ex.y);
@@ -434,6 +478,7 @@ WORD uiBmpLay_Compose(const LAYOUTSETTINGS* record, LAYOUTPART* parts, size_t ca
   if (e6 && r.item321 != 1) put(e6->second, e6->secondX, e6->secondY, 0, 0);
   for (const LAYOUTPLACE* e : {e1, e2, e7, e10, e8, e9})
     if (e) put(e->first, e->firstX, e->firstY, 0, 0);
+  uiBmpLay_FreeTables(tables, UI_LAYOUT_LAYERS);
   return PIC_OK;
 }
 

@@ -27,9 +27,24 @@ WORD uiBmpLay_BuildLayoutPicture(HMODULE module, HWND page, void* settings, PICT
 WORD uiBmpLay_ReadSettings(void* settings, HWND page, LAYOUTSETTINGS* record);
 WORD uiBmpLay_ReadItem(void* settings, HWND page, WORD item, INT* field);
 int uiBmpLay_PlaceBitmap(HMODULE module, PICTUREITEM* item, INT bitmap, INT x, INT y, POINT base, INT dx, INT dy);
+// The ten layers, in the order their tables are built: 0 sheet, 1 edge,
+// 2 mark, 4 frame, 5 sheet frame, 6 pages, 7 text, 10 paper mark, 8 mark
+// 320, 9 mark 341.
+constexpr size_t UI_LAYOUT_LAYERS = 10;
+extern const INT uiBmpLay_LayerOrder[UI_LAYOUT_LAYERS];
+// Builds the table of every layer whose condition holds (tables[i], in the
+// order above, ended by an entry whose first bitmap is 0; null for a layer
+// left out), sets the record's extraOffset and baseOffset (the last builder
+// that sets them wins) and chooses each table's entry for keys[i] (chosen[i],
+// null when the table has none). count must be UI_LAYOUT_LAYERS. Answers the
+// number of bitmaps to place, -1 when a table cannot be allocated (none is
+// then kept). The tables are freed with uiBmpLay_FreeTables.
+INT uiBmpLay_SelectLayers(LAYOUTSETTINGS* record, const INT* keys, size_t count, const LAYOUTPLACE** chosen,
+                          LAYOUTPLACE** tables);
+void uiBmpLay_FreeTables(LAYOUTPLACE** tables, size_t count);
 // The bitmaps and places of the picture for a record, without loading
 // them: the list the builder loads (ended by a zero bitmap); 1 on a value
-// outside the keys' ranges.
+// outside the keys' ranges, 2 when the tables cannot be allocated.
 struct LAYOUTPART {
   INT bitmap, x, y;
 };

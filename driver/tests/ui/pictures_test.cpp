@@ -276,6 +276,45 @@ TEST(LayoutPicture, LayersKeysAndPlaces) {
   }
 }
 
+// The layers' tables, their chosen entries and the offsets, before placing:
+// as many bitmaps as the picture places, no table for a layer left out.
+TEST(LayoutPicture, SelectLayersCountsWhatIsPlaced) {
+  using L = LAYOUTSETTINGS;
+  struct Row {
+    const char* what;
+    LAYOUTSETTINGS r;
+    INT fullKey;
+    bool sheetTable;
+    POINT base;
+  } rows[] = {
+      {"one page", Record({}), 0, false, {0, 0}},
+      {"collated, two pages a sheet", Record({{&L::collate, 1}, {&L::shownOrientation, 2}, {&L::pagesPerSheet, 2}}),
+       1, true, {0, 0}},
+      {"the third form with a paper mark",
+       Record({{&L::collate, 1}, {&L::item321, 2}, {&L::item341, 5}, {&L::item320, 9}}), 0, true, {15, 0}},
+      {"a key the pages lack", Record({{&L::item294, 1}}), 0x10, false, {0, 0}},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const INT land = row.r.shownOrientation == 2 ? 1 : 0;
+    const INT keys[UI_LAYOUT_LAYERS] = {land, land + 2 * (row.r.duplex - 1), land, land, land, row.fullKey,
+                                        land, land, land, land};
+    const LAYOUTPLACE* chosen[UI_LAYOUT_LAYERS] = {};
+    LAYOUTPLACE* tables[UI_LAYOUT_LAYERS] = {};
+    const INT n = uiBmpLay_SelectLayers(&row.r, keys, UI_LAYOUT_LAYERS, chosen, tables);
+    LAYOUTPART parts[24];
+    size_t placed = 0;
+    ASSERT_EQ(uiBmpLay_Compose(&row.r, parts, 24, &placed), 0);
+    EXPECT_EQ(n, static_cast<INT>(placed));
+    EXPECT_EQ(tables[0] != nullptr, row.sheetTable);
+    EXPECT_TRUE(tables[3] && tables[5]) << "the frame and page layers always have a table";
+    EXPECT_EQ(row.r.baseOffset.x, row.base.x);
+    EXPECT_EQ(row.r.baseOffset.y, row.base.y);
+    uiBmpLay_FreeTables(tables, UI_LAYOUT_LAYERS);
+    EXPECT_EQ(tables[5], nullptr);
+  }
+}
+
 TEST(LayoutPicture, SettingsDeriveTheShownOrientation) {
   Env e;
   ASSERT_TRUE(e.ready);
