@@ -23,6 +23,9 @@ namespace {
 
 constexpr DWORD kNameChars = 1024;
 
+// Set while the document end ends the extra page it started.
+thread_local bool g_endingDocument = false;
+
 bool Escape(HDC dc, ULONG code, const void* in, int inSize, void* out, int outSize) {
   return ExtEscape(dc, static_cast<int>(code), inSize, static_cast<LPCSTR>(in), outSize,
                    static_cast<char*>(out)) > 0;
@@ -266,6 +269,9 @@ int DocEvent_OnStartPage(HANDLE printer, HDC dc) {
 
 int DocEvent_OnEndPage(HDC dc, LONG atEnd) {
   if (!dc) return -1;
+  // The extra page of the document end hears its own page end: what is
+  // drawn on it now must not be drawn again.
+  if (g_endingDocument) return 1;
   SHEETLAYOUTINFO layout{};
   if (!Escape(dc, ESC_GET_SHEET_LAYOUT, &atEnd, sizeof atEnd, &layout, sizeof layout)) return 1;
   if (!layout.sheetEnds && !layout.pageAnnotation && !layout.labelValue) return 1;
@@ -283,7 +289,11 @@ int DocEvent_OnEndPage(HDC dc, LONG atEnd) {
       if (atEnd && !started) started = StartPage(dc) > 0;
       result = DocStamp_DrawLabels(dc, settings, &layout);
     }
-    if (started) EndPage(dc);
+    if (started) {
+      g_endingDocument = true;
+      EndPage(dc);
+      g_endingDocument = false;
+    }
   }
   TZ_FREE(settings);
   return result;
