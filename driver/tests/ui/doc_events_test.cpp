@@ -19,6 +19,7 @@
 #include "psmem.h"
 #include "test_env.h"
 #include "platform/wingdi.h"
+#include "platform/wintime.h"
 #include "platform/winspool.h"
 
 namespace doc_events {
@@ -224,6 +225,27 @@ TEST(DocEvents, WhatTheRenderingModuleReceives) {
        }},
       {"no label option: no job information", [](std::vector<BYTE>&) {}, 1,
        [](const Lines& t) { EXPECT_TRUE(Inputs(t, "0x5007").empty()); }},
+      {"user name and date at one position: one label",
+       [](std::vector<BYTE>& dm) {
+         SetValue(dm.data(), 1296, 1);
+         SetValue(dm.data(), 1300, 1);
+         SetValue(dm.data(), 351, 0x101);
+         SetValue(dm.data(), 355, 0x101);
+       },
+       1,
+       [](const Lines& t) {
+         WCHAR name[64] = {};
+         DWORD n = 64;
+         ASSERT_TRUE(GetUserNameW(name, &n));
+         SYSTEMTIME now{};
+         GetLocalTime(&now);
+         std::string expected = "text ";
+         for (DWORD i = 0; name[i]; ++i) expected += static_cast<char>(name[i]);
+         expected += " : " + std::to_string(now.wYear) + "/" + std::to_string(now.wMonth) + "/" +
+                     std::to_string(now.wDay);
+         EXPECT_EQ(Count(t, expected), 1u) << Join(t);
+         EXPECT_EQ(Inputs(t, "0x5008"), (Lines{"01000000", "00000000"}));
+       }},
       {"two pages: margins at each, printer data at the first", [](std::vector<BYTE>&) {}, 2,
        [&](const Lines& t) {
          EXPECT_EQ(Inputs(t, "0x5010"), (Lines{margins, margins}));

@@ -3,7 +3,7 @@
 // and appends to $PEL_ESCREC_TRACE each driver escape it receives (code,
 // input bytes, result and the output of the layout and count escapes), the
 // device mode each device record is enabled on (its driver-extra size and
-// margin tail) and the document's page calls.
+// margin tail), the document's page calls and the texts drawn.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -21,6 +21,7 @@ HMODULE g_real = nullptr;
 DRVFN g_table[INDEX_LAST + 1];
 PFN g_next[INDEX_LAST + 1];
 std::mutex g_mutex;
+std::string g_lastText;
 
 void Log(const std::string& line) {
   const char* path = getenv("PEL_ESCREC_TRACE");
@@ -72,7 +73,20 @@ ULONG Escape(SURFOBJ* so, ULONG esc, ULONG cjIn, PVOID in, ULONG cjOut, PVOID ou
   return rc;
 }
 
+// Once per band the text reaches: the recorder keeps each text once in a row.
+BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* fo, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
+             BRUSHOBJ* back, POINTL* org, ULONG mix) {
+  if (str && str->pwszOrg) {
+    std::string text = "text ";
+    for (const WCHAR* c = str->pwszOrg; *c; ++c) text += *c < 0x80 ? static_cast<char>(*c) : '?';
+    if (text != g_lastText) Log(text);
+    g_lastText = text;
+  }
+  return Next<PFN_DrvTextOut>(INDEX_DrvTextOut)(so, str, fo, clip, extra, opaque, fore, back, org, mix);
+}
+
 BOOL StartPage(SURFOBJ* so) {
+  g_lastText.clear();
   Log("startpage");
   return Next<PFN_DrvStartPage>(INDEX_DrvStartPage)(so);
 }
@@ -109,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DrvEnableDriver(ULONG ver
   } hooks[] = {{INDEX_DrvEnablePDEV, reinterpret_cast<PFN>(&EnablePdev)},
                {INDEX_DrvEscape, reinterpret_cast<PFN>(&Escape)},
                {INDEX_DrvStartPage, reinterpret_cast<PFN>(&StartPage)},
+               {INDEX_DrvTextOut, reinterpret_cast<PFN>(&TextOut)},
                {INDEX_DrvSendPage, reinterpret_cast<PFN>(&SendPage)},
                {INDEX_DrvEndDoc, reinterpret_cast<PFN>(&EndDoc)}};
   for (ULONG i = 0; i < real.c; ++i) {
