@@ -4,6 +4,7 @@
 // module does with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -60,6 +61,37 @@ void SetText(void* dm, WORD id, const std::u16string& text) {
   uint64_t cell = 0;
   std::memcpy(&cell, &p, sizeof p);
   ASSERT_EQ(TzDM_SetItem(id, dm, nullptr, 6, static_cast<INT>((text.size() + 1) * 2), &cell), DMITEM_OK) << id;
+}
+
+// Rectangle `which` (1 or 2) of the last sheet layout the module answered
+// at a page end.
+bool LayoutRect(const Lines& trace, int which, float* rect) {
+  std::string layout;
+  for (const std::string& l : trace)
+    if (l.rfind("esc 0x5001 in=00000000 rc=1 out=", 0) == 0) layout = l.substr(l.find("out=") + 4);
+  if (layout.size() != 88) return false;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t bits = 0;
+    const size_t at = (which == 1 ? 24 : 56) + 8 * i;
+    for (int b = 3; b >= 0; --b) bits = bits << 8 | std::stoul(layout.substr(at + 2 * b, 2), nullptr, 16);
+    std::memcpy(&rect[i], &bits, 4);
+  }
+  return true;
+}
+
+// The stamp font's escapement and orientation, in tenths of a degree.
+void SetAngle(void* dm, LONG tenths) {
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT size = 0;
+  ASSERT_EQ(TzDM_GetItem(304, dm, nullptr, &type, &size, &cell), DMITEM_OK);
+  BYTE* record = nullptr;
+  std::memcpy(&record, &cell, sizeof record);
+  LOGFONTW font;
+  std::memcpy(&font, record, sizeof font);
+  font.lfEscapement = font.lfOrientation = tenths;
+  std::memcpy(record, &font, sizeof font);
+  ASSERT_EQ(CdmDdm_GetItemInt(dm, nullptr, 311), tenths);
 }
 
 // The escape lines of one code, their input bytes in hex.
@@ -358,6 +390,103 @@ TEST(DocEvents, StoredMarginsReachTheNextJob) {
   ASSERT_EQ(sent.size(), 2u);  // the demo's two pages
   for (const std::string& m : sent) EXPECT_EQ(m, Words({paper, 73, 84, 52, 61}));
   EXPECT_EQ(Count(lines, "esc 0x5010 in=" + sent[0] + " rc=1"), 2u);
+}
+
+
+// A stamp and labels kept in the user's device mode reach the next
+// pelprint job: the stamp's ink on the page, the label text, the header's
+// label lines, and repeated copies over the sheet.
+TEST(DocEvents, StampAndLabelsOnTheNextJob) {
+  RecordedPrinter p;
+  ASSERT_TRUE(p.ok());
+  const std::string top = PEL_SOURCE_DIR;
+  {
+    std::ofstream(p.work() + "/blank.pgs") << "paper 210 297\nstartdoc \"blank\"\nstartpage\nendpage\nenddoc\n";
+  }
+  std::vector<BYTE> dm = p.devmode();
+  SetText(dm.data(), 297, u"Stamp");
+  SetText(dm.data(), 299, u"CONFIDENTIAL");
+  SetValue(dm.data(), 303, 0x202);  // centre, middle
+  SetValue(dm.data(), 302, 2);      // an ellipse
+  SetAngle(dm.data(), 450);         // 45 degrees
+  SetValue(dm.data(), 1296, 1);
+  SetValue(dm.data(), 1300, 1);
+  SetValue(dm.data(), 351, 0x101);
+  SetValue(dm.data(), 355, 0x101);
+  const auto job = [&](const std::vector<BYTE>& mode, const std::string& name, Lines* trace) {
+    PRINTER_INFO_9W keep{reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(mode.data()))};
+    EXPECT_TRUE(SetPrinterW(p.printer(), 9, reinterpret_cast<LPBYTE>(&keep), 0));
+    const std::string out = p.work() + "/" + name + ".prn", log = p.work() + "/" + name + ".txt";
+    int rc = -1;
+    Shell("PEL_ESCREC_TRACE='" + log + "' LD_LIBRARY_PATH='" + p.bin() + "' '" + PEL_PELPRINT +
+              "' --printer 'PEL Events' --output '" + out + "' '" + p.work() + "/blank.pgs' >/dev/null 2>&1",
+          &rc);
+    EXPECT_EQ(rc, 0);
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);) trace->push_back(l);
+    return out;
+  };
+
+  Lines trace;
+  const std::string placed = job(dm, "placed", &trace);
+  // The stamp is centred on the layout's first rectangle.
+  float rect[4];
+  ASSERT_TRUE(LayoutRect(trace, 1, rect)) << Join(trace);
+  // Ink of the page in three bands: the labels' at the top, the stamp's
+  // middle and the rest, where none may be.
+  const long middle = static_cast<long>((rect[1] + rect[3]) / 2);
+  int rc = -1;
+  const std::string ink = Shell("/usr/bin/python3 '" + top + "/driver/tests/ui/data/page_ink.py' '" + placed +
+                                    "' 0 499 500 " + std::to_string(2 * middle - 500) + " " +
+                                    std::to_string(2 * middle - 499) + " 100000",
+                                &rc);
+  ASSERT_EQ(rc, 0);
+  long lx0 = 0, ly0 = 0, lx1 = 0, ly1 = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  char rest[16] = {};
+  ASSERT_EQ(sscanf(ink.c_str(), "%ld %ld %ld %ld\n%ld %ld %ld %ld\n%15s", &lx0, &ly0, &lx1, &ly1, &x0, &y0, &x1, &y1,
+                   rest),
+            9)
+      << ink;
+  EXPECT_STREQ(rest, "none") << ink;
+  EXPECT_LT(ly1, 200) << ink;  // the label line at the top left
+  EXPECT_LT(lx0, 100) << ink;
+  // The stamp's circle (a turned ellipse frame of a text's diagonal) is
+  // centred on the rectangle, as wide as high.
+  EXPECT_NEAR((x0 + x1) / 2.0, (rect[0] + rect[2]) / 2, 2) << ink;
+  EXPECT_NEAR((y0 + y1) / 2.0, (rect[1] + rect[3]) / 2, 2) << ink;
+  EXPECT_NEAR(x1 - x0, y1 - y0, 2) << ink;
+  EXPECT_GT(x1 - x0, 300) << ink;
+  WCHAR name[64] = {};
+  DWORD n = 64;
+  ASSERT_TRUE(GetUserNameW(name, &n));
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  std::string label = "text ";
+  for (DWORD i = 0; name[i]; ++i) label += static_cast<char>(name[i]);
+  label += " : " + std::to_string(now.wYear) + "/" + std::to_string(now.wMonth) + "/" + std::to_string(now.wDay);
+  EXPECT_EQ(Count(trace, label), 1u) << Join(trace);
+  EXPECT_EQ(Count(trace, "text CONFIDENTIAL"), 1u);
+  const std::string header = Shell("/usr/bin/python3 '" + top + "/driver/tests/pjl/pjl_check.py' '" + placed + "'", &rc);
+  ASSERT_EQ(rc, 0) << header;
+  EXPECT_NE(header.find("@PJL DEFAULT LABELSTRING"), std::string::npos) << header;
+
+  // Repeated over the sheet: as many copies as boxes of the stamp's size
+  // it takes to cover the second rectangle.
+  SetValue(dm.data(), 1288, 1);
+  Lines tiled;
+  job(dm, "tiled", &tiled);
+  float sheet[4];
+  ASSERT_TRUE(LayoutRect(tiled, 2, sheet)) << Join(tiled);
+  const double box = static_cast<double>(x1 - x0);
+  const size_t expected = static_cast<size_t>(std::ceil((sheet[2] - sheet[0]) / box) * std::ceil((sheet[3] - sheet[1]) / box));
+  size_t copies = 0;
+  bool stamping = false;
+  for (const std::string& l : tiled) {
+    if (l.rfind("esc 0x5003 in=", 0) == 0) stamping = l.rfind("esc 0x5003 in=01", 0) == 0;
+    copies += stamping && l.rfind("esc 0x5004", 0) == 0;
+  }
+  EXPECT_EQ(copies, expected) << box;
+  EXPECT_EQ(Inputs(tiled, "0x5003"), (Lines{"01000000", "00000000"}));
 }
 
 }  // namespace doc_events
