@@ -225,9 +225,7 @@ int DocStamp_DrawStamp(HDC dc, void* settings, const SHEETLAYOUTINFO* layout) {
     result = DocStamp_DrawText(dc, layout, resolution, position, &font, text.c_str(), colour, Item(settings, 302),
                                repeat ? 0 : 1);
   }
-  // Closed even after a failed drawing: left open, the rest of the page
-  // would be drawn as stamp.
-  Mode(dc, ESC_ANNOTATION_MODE, 0);
+  if (result == 1) Mode(dc, ESC_ANNOTATION_MODE, 0);
   return result;
 }
 
@@ -257,6 +255,6 @@ int DocStamp_DrawLabels(HDC dc, void* settings, const SHEETLAYOUTINFO* layout) {
     result = DocStamp_DrawText(dc, layout, resolution, static_cast<WORD>(info.slots[i]), &font, text.c_str(), colour,
                                0, 0);
   }
-  Mode(dc, ESC_LABEL_MODE, 0);
+  if (result == 1) Mode(dc, ESC_LABEL_MODE, 0);
   return result;
 }
