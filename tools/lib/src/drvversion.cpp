@@ -129,17 +129,22 @@ Walk uplift_candidates(CTzLuInst& e, int family, const WCHAR* model, bool oneMod
   return Walk::kGo;
 }
 
-// A driver file present as it is (not compressed) and readable is read in
-// place: its temporary copy would hold the same bytes.
-bool readable_plain(const std::u16string& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+// The file that the engine's copy of `path` would read ("NAME.dll" is
+// "NAME.so"), when it is there as it is (not compressed) and readable: it is
+// read in place, since its temporary copy would hold the same bytes. Empty
+// otherwise.
+std::u16string readable_plain(const std::u16string& path) {
+  std::u16string folder, name;
+  split(path, folder, name);
+  const std::u16string file = folder + u"/" + TzLu_MapFileName(name);
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
   unsigned char head[8] = {};
   DWORD got = 0;
   const bool read = ReadFile(h, head, sizeof head, &got, nullptr) != FALSE;
   CloseHandle(h);
   const pel::setup::Packing p = pel::setup::packing_of(head, got);
-  return read && p != pel::setup::Packing::szdd && p != pel::setup::Packing::kwaj;
+  return read && p != pel::setup::Packing::szdd && p != pel::setup::Packing::kwaj ? file : std::u16string();
 }
 
 }  // namespace
@@ -167,8 +172,9 @@ int CTzLuInst::CanIGetDriverVersion(const WCHAR* pathW, int* flag) {
   // expanded copy has a version resource.
   if (!ends_with_nocase(path, u".dll") && !ends_with_nocase(path, u".so")) return 1;
   DWORD handle = 0;
-  if (readable_plain(path)) {
-    *flag = GetFileVersionInfoSizeW(path.c_str(), &handle) > 0 ? 1 : 0;
+  const std::u16string plain = readable_plain(path);
+  if (!plain.empty()) {
+    *flag = GetFileVersionInfoSizeW(plain.c_str(), &handle) > 0 ? 1 : 0;
     return 1;
   }
   std::u16string folder, name;
@@ -184,10 +190,11 @@ int CTzLuInst::GetDriverVersion(const WCHAR* pathW, WCHAR* out) {
   if (!pathW || !out) return 0;
   out[0] = 0;
   const std::u16string path = lu::slashed(lu::view(pathW));
-  const bool inPlace = readable_plain(path);
+  const std::u16string plain = readable_plain(path);
+  const bool inPlace = !plain.empty();
   std::u16string folder, name;
   split(path, folder, name);
-  const std::u16string copy = inPlace ? path : Copy(folder.c_str(), nullptr, name.c_str(), nullptr);
+  const std::u16string copy = inPlace ? plain : Copy(folder.c_str(), nullptr, name.c_str(), nullptr);
   if (copy.empty()) return 0;
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(copy.c_str(), &handle);
