@@ -156,7 +156,12 @@ PelSyncBatch::PelSyncBatch(LPCWSTR folderW) {
   active_ = true;
 }
 
-PelSyncBatch::~PelSyncBatch() { End(); }
+// A batch that ends without Commit still syncs: the writes it let go
+// without their fsync must reach the disk all the same.
+PelSyncBatch::~PelSyncBatch() {
+  if (active_ && fd_ >= 0) (void)::syncfs(fd_);
+  End();
+}
 
 void PelSyncBatch::End() {
   if (active_) t_batchDevice = previous_;
@@ -485,7 +490,8 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   bool ok = true;
   // Without a test's disk budget the kernel copies (no round trip through
   // our memory); where it cannot, the loop below does.
-  bool byKernel = g_writeBudget.load() < 0;
+  // (A file that claims no size, as in /proc, is read: it may still hold bytes.)
+  bool byKernel = g_writeBudget.load() < 0 && S_ISREG(st.st_mode) && st.st_size > 0;
   for (off_t at = 0; byKernel;) {
     ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
     if (n > 0) {

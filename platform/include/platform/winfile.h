@@ -84,7 +84,8 @@ void pel_fail_writes_after(int64_t bytes);
 // they write on the batch folder's file system (every file still lands whole
 // by rename); Commit syncs that file system once (syncfs). Files elsewhere
 // are synced as always. The folder is opened when the batch starts, so that
-// Commit reports a write-back error of any write made after that.
+// Commit reports a write-back error of any write made after that; a batch
+// destroyed without Commit syncs too, reporting nothing.
 class PelSyncBatch {
  public:
   explicit PelSyncBatch(LPCWSTR folder);
