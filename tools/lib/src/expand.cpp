@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 
 #include "platform/expand.h"
@@ -121,12 +120,20 @@ bool transfer(const std::string& from, const std::string& to, bool expand) {
 bool expand_file(const std::string& from, const std::string& to) { return transfer(from, to, true); }
 
 bool expanded_size(const std::string& from, uint64_t& size) {
-  std::ifstream in(from, std::ios::binary);
   struct stat before;
-  if (!in || ::stat(from.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || uint64_t(before.st_size) > kKeptMax)
+  if (::stat(from.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || uint64_t(before.st_size) > kKeptMax)
     return false;
+  // Opened as the copy would open it: a file another process holds without
+  // sharing is refused here too.
+  HANDLE in = CreateFileW(w(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return false;
   std::string packed(static_cast<size_t>(before.st_size), '\0');
-  if (!in.read(packed.data(), static_cast<std::streamsize>(packed.size())) || in.peek() != EOF) return false;
+  DWORD got = 0, extra = 0;
+  char probe = 0;
+  const bool read = ReadFile(in, packed.data(), static_cast<DWORD>(packed.size()), &got, nullptr) &&
+                    got == packed.size() && ReadFile(in, &probe, 1, &extra, nullptr) && extra == 0;
+  CloseHandle(in);
+  if (!read) return false;
   const pel::setup::Packing p = pel::setup::packing_of(packed.data(), packed.size());
   if (p != pel::setup::Packing::szdd && p != pel::setup::Packing::kwaj) return false;
   Kept kept;
