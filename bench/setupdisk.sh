@@ -3,7 +3,10 @@
 # its scripted run: start-up, dialogs, setup.ini, the settings, the tools and
 # the driver files) against `cp -a` of the same files, ten interleaved runs,
 # medians, their ratio (the bar is 2) and the load average; xorriso's image
-# time of the disk beside it.
+# time of the disk beside it. With perf, the CPU time (task-clock) of the
+# writer and of `cp -a` too: on a shared machine it varies less than the
+# wall time, which for the writer includes the one sync of the disk's file
+# system (and whatever else is waiting to be written there).
 # Usage: bench/setupdisk.sh BUILD_DIR (a build with diskwright_script and the
 # pelmedium target's medium).
 set -euo pipefail
@@ -23,8 +26,17 @@ cp -al "$build/medium" "$work/medium"
 for i in 1 2 3 4 5 6 7 8 9 10; do "$bin/pelspool" add-form "Custom Size$i" $((100 + i)) $((200 + i)); done
 pel_printer "$bin" "$work" "PEL A" IP_127.0.0.1
 now() { date +%s%N; }
+# cpu COMMAND...: runs it, answers its CPU milliseconds (0 without perf).
+cpu() {
+  if command -v perf > /dev/null && perf stat -x, -e task-clock -o "$work/cpu" -- "$@" > /dev/null 2>&1; then
+    grep task-clock "$work/cpu" | cut -d, -f1
+  else
+    "$@" > /dev/null
+    echo 0
+  fi
+}
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-ours=() peer=() image=()
+ours=() peer=() image=() oursCpu=() peerCpu=()
 for i in $(seq 10); do
   rm -rf "$work/disk" "$work/copy" "$work/disk.iso"
   s=$(now); "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk" > /dev/null; e=$(now)
@@ -33,6 +45,9 @@ for i in $(seq 10); do
   peer+=($(( (e - s) / 1000 )))
   s=$(now); bash "$here/scripts/setupdisk-iso.sh" "$work/disk" "$work/disk.iso" 2> /dev/null; e=$(now)
   image+=($(( (e - s) / 1000 )))
+  rm -rf "$work/disk" "$work/copy"
+  oursCpu+=($(cpu "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk"))
+  peerCpu+=($(cpu cp -a "$work/disk" "$work/copy"))
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 median() { printf '%s\n' "$@" | sort -n | sed -n '5,6p' | awk '{s += $1} END {print int(s / 2)}'; }
@@ -40,3 +55,8 @@ m1=$(median "${ours[@]}") m2=$(median "${peer[@]}") m3=$(median "${image[@]}")
 echo "disk written median ${m1} us, cp -a median ${m2} us ($(find "$work/disk" -type f | wc -l) files, $(du -sk "$work/disk" | cut -f1) KiB)"
 awk -v a="$m1" -v b="$m2" 'BEGIN {r = a / b; printf "ratio %.2f (bar 2): %s\n", r, r <= 2 ? "met" : "missed"}'
 echo "xorriso image median ${m3} us"
+gmedian() { printf '%s\n' "$@" | sort -g | sed -n '5,6p' | awk '{s += $1} END {printf "%.1f", s / 2}'; }
+c1=$(gmedian "${oursCpu[@]}") c2=$(gmedian "${peerCpu[@]}")
+if [ "$c2" != "0.0" ]; then
+  awk -v a="$c1" -v b="$c2" 'BEGIN {printf "CPU time medians: disk written %.1f ms, cp -a %.1f ms, ratio %.2f (bar 2): %s\n", a, b, a / b, a / b <= 2 ? "met" : "missed"}'
+fi

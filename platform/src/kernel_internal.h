@@ -46,6 +46,10 @@ bool exclusively_locked(const std::string& path);
 // over `path`. Answers the descriptor and the name, or -1 with errno set.
 int create_sibling_temp(const std::string& path, mode_t mode, std::string& temp);
 
+// Whether this thread's open sync batch covers the file system that holds
+// descriptor `fd`: its writer then leaves the fsync to the batch's end.
+bool sync_left_to_batch(int fd);
+
 // Copies `from` to `to` (replacing it) and removes `from`: a move between
 // file systems. Answers TRUE/FALSE with the last error set.
 BOOL move_by_copy(const std::string& from, const std::string& to);

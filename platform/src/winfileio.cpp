@@ -36,6 +36,10 @@ struct FileObject : pel::kernel::KernelObject {
 
 std::atomic<int64_t> g_writeBudget{-1};
 
+// The file system (st_dev + 1) whose syncs this thread's open batch takes
+// over; 0 when it has none.
+thread_local unsigned long long t_batchDevice = 0;
+
 void fail_errno() { SetLastError(error_from_errno(errno)); }
 
 FILETIME filetime_of(const timespec& ts) {
@@ -89,6 +93,12 @@ int file_descriptor(HANDLE h) {
   return file ? file->fd : -1;
 }
 
+bool sync_left_to_batch(int fd) {
+  if (t_batchDevice == 0) return false;
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) + 1 == t_batchDevice;
+}
+
 BOOL move_by_copy(const std::string& from, const std::string& to) {
   int in = open_locked(from, O_RDONLY, 0, false);
   if (in < 0) {
@@ -117,7 +127,7 @@ BOOL move_by_copy(const std::string& from, const std::string& to) {
   }
   int e = errno;
   ::close(in);
-  if (out >= 0 && (::fsync(out) != 0 || ::close(out) != 0)) ok = false;
+  if (out >= 0 && ((!sync_left_to_batch(out) && ::fsync(out) != 0) || ::close(out) != 0)) ok = false;
   if (ok && ::rename(temp.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0) return TRUE;
   e = errno ? errno : e;
   ::unlink(temp.c_str());
@@ -128,6 +138,53 @@ BOOL move_by_copy(const std::string& from, const std::string& to) {
 }  // namespace pel::kernel
 
 void pel_fail_writes_after(int64_t bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+
+PelSyncBatch::PelSyncBatch(LPCWSTR folderW) {
+  std::string folder;
+  if (!native_path(folderW, folder)) {
+    openError_ = GetLastError();
+    return;
+  }
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    openError_ = error_from_errno(errno);
+    return;
+  }
+  previous_ = t_batchDevice;
+  t_batchDevice = static_cast<unsigned long long>(st.st_dev) + 1;
+  active_ = true;
+}
+
+// A batch that ends without Commit still syncs: the writes it let go
+// without their fsync must reach the disk all the same.
+PelSyncBatch::~PelSyncBatch() {
+  if (active_ && fd_ >= 0) (void)::syncfs(fd_);
+  End();
+}
+
+void PelSyncBatch::End() {
+  if (active_) t_batchDevice = previous_;
+  active_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+BOOL PelSyncBatch::Commit() {
+  if (fd_ < 0) {
+    End();
+    SetLastError(openError_ ? openError_ : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const bool ok = ::syncfs(fd_) == 0;
+  const int e = errno;
+  End();
+  if (!ok) {
+    SetLastError(error_from_errno(e));
+    return FALSE;
+  }
+  return TRUE;
+}
 
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD flags,
                    HANDLE) {
@@ -431,8 +488,28 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
     return FALSE;
   }
   bool ok = true;
+  // Without a test's disk budget the kernel copies (no round trip through
+  // our memory); where it cannot, the loop below does.
+  // (A file that claims no size, as in /proc, is read: it may still hold bytes.)
+  bool byKernel = g_writeBudget.load() < 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  for (off_t at = 0; byKernel;) {
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    if (n > 0) {
+      at += n;
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    if (at == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
+                    errno == EBADF)) {
+      byKernel = false;
+      break;
+    }
+    ok = false;
+    break;
+  }
   char buf[65536];
-  while (ok) {
+  while (ok && !byKernel) {
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
@@ -459,7 +536,7 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   int e = errno;
   ::close(in);
   // The mode again: the temporary file was made under the caller's umask.
-  if (ok && (::fchmod(out, st.st_mode & 0777) != 0 || ::fsync(out) != 0)) {
+  if (ok && (::fchmod(out, st.st_mode & 0777) != 0 || (!pel::kernel::sync_left_to_batch(out) && ::fsync(out) != 0))) {
     ok = false;
     e = errno;
   }

@@ -8,12 +8,14 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <filesystem>
 
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
+#include "platform/winprofile.h"
 #include "platform/winsync.h"
 #include "temp_dir.h"
 
@@ -414,6 +416,59 @@ TEST(WinFileIo, MoveBetweenFileSystemsCopiesOnlyWhenAllowed) {
   }
   ::rmdir(other);
   if (!differs) GTEST_SKIP() << "/dev/shm is on the same file system";
+}
+
+// Copies within one file system and onto another (where the kernel cannot
+// copy between them) come out byte for byte with the source's mode.
+TEST(WinFileIo, CopyWithinAndAcrossFileSystemsKeepsBytesAndMode) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::ofstream(dir / "pelmono.so", std::ios::binary) << bytes;
+  ::chmod((dir / "pelmono.so").c_str(), 0750);
+  std::vector<std::string> targets = {dir / "copy.so"};
+  char other[] = "/dev/shm/pel-copy-XXXXXX";
+  const bool shm = mkdtemp(other) != nullptr;
+  if (shm) targets.push_back(std::string(other) + "/copy.so");
+  for (const auto& to : targets) {
+    ASSERT_TRUE(CopyFileW(w(dir / "pelmono.so").c_str(), w(to).c_str(), FALSE)) << to;
+    EXPECT_TRUE(slurp(to) == bytes) << to;
+    struct stat st;
+    ASSERT_EQ(::stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u) << to;
+  }
+  if (shm) {
+    ::unlink(targets.back().c_str());
+    ::rmdir(other);
+  }
+}
+
+// A sync batch: files written while it is open land whole, Commit syncs
+// them; a batch whose folder cannot be opened says so at Commit, and the
+// writes made meanwhile are synced as always.
+TEST(WinFileIo, SyncBatchCommitsItsFolderOrSaysWhyNot) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::ofstream(dir / "a.bin", std::ios::binary) << "driver bytes";
+  {
+    PelSyncBatch batch(w(dir.path()).c_str());
+    ASSERT_TRUE(CopyFileW(w(dir / "a.bin").c_str(), w(dir / "b.bin").c_str(), FALSE));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"DriverInfo", u"OS", u"16", w(dir / "setup.ini").c_str()));
+    EXPECT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(slurp(dir / "b.bin"), "driver bytes");
+  WCHAR value[8] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(u"DriverInfo", u"OS", u"", value, 8, w(dir / "setup.ini").c_str()), 2u);
+  EXPECT_EQ(std::u16string(value), u"16");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".peltmp"), std::string::npos) << entry.path();
+
+  PelSyncBatch missing(w(dir / "none").c_str());
+  ASSERT_TRUE(CopyFileW(w(dir / "a.bin").c_str(), w(dir / "c.bin").c_str(), FALSE));
+  EXPECT_FALSE(missing.Commit());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(slurp(dir / "c.bin"), "driver bytes");
 }
 
 }  // namespace

@@ -320,7 +320,14 @@ void CUISpecifyDirDlg::OnOK() {
   const std::u16string output =
       os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64 ? cat(destination, u"LuInst") : destination;
   m_strWrittenIni.clear();
-  const bool done = Write(destination, output, os);
+  // The disk reaches the medium in one sync at the end instead of one per
+  // file; a disk that cannot be synced is not reported written.
+  PelSyncBatch batch(output.c_str());
+  bool done = Write(destination, output, os);
+  if (done && !batch.Commit()) {
+    TzLu_LastErrorMessageBox(m_hWnd);
+    done = false;
+  }
   wait.Close();
   EnableWindow(m_hWnd, TRUE);
   if (!done) {

@@ -79,6 +79,31 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 // with ERROR_DISK_FULL. A negative value turns the hook off.
 void pel_fail_writes_after(int64_t bytes);
 
+// A batch of files made durable at once. While a thread holds one, CopyFileW
+// and the profile writers on that thread leave out the fsync of each file
+// they write on the batch folder's file system (every file still lands whole
+// by rename); Commit syncs that file system once (syncfs). Files elsewhere
+// are synced as always. The folder is opened when the batch starts, so that
+// Commit reports a write-back error of any write made after that; a batch
+// destroyed without Commit syncs too, reporting nothing.
+class PelSyncBatch {
+ public:
+  explicit PelSyncBatch(LPCWSTR folder);
+  ~PelSyncBatch();
+  PelSyncBatch(const PelSyncBatch&) = delete;
+  PelSyncBatch& operator=(const PelSyncBatch&) = delete;
+  // FALSE with the last error set when the folder could not be opened or the
+  // sync failed; the batch ends either way.
+  BOOL Commit();
+
+ private:
+  void End();
+  int fd_ = -1;
+  DWORD openError_ = 0;
+  bool active_ = false;
+  unsigned long long previous_ = 0;
+};
+
 // File mappings of an opened file (or of INVALID_HANDLE_VALUE: private
 // memory of the given size). Names are not supported.
 HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect, DWORD maxSizeHigh,

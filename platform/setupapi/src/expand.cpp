@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,8 +29,8 @@ DWORD fail(DWORD code, std::string* why, const std::string& text = {}) {
 }
 
 // Runs the SZDD or KWAJ decoder over the input set in `io` into its output.
-DWORD run_decoder(MspackIo& io, Packing packing, std::string* why) {
-  io.budget().limit = expand_limit(io.input_size());
+DWORD run_decoder(MspackIo& io, Packing packing, std::string* why, uint64_t most = kExpandMaxBytes) {
+  io.budget().limit = std::min(expand_limit(io.input_size()), most);
   int e = MSPACK_ERR_OK;
   int64_t declared = -1;
   if (packing == Packing::szdd) {
@@ -172,7 +173,7 @@ DWORD expand_file(const std::string& from, const std::string& to, std::string* w
   return rc;
 }
 
-DWORD expand_bytes(const std::string& in, std::string* out, std::string* why) {
+DWORD expand_bytes(const std::string& in, std::string* out, std::string* why, uint64_t most) {
   out->clear();
   const Packing packing = packing_of(in.data(), in.size());
   if (packing != Packing::szdd && packing != Packing::kwaj) {
@@ -182,7 +183,7 @@ DWORD expand_bytes(const std::string& in, std::string* out, std::string* why) {
   MspackIo io;
   io.set_input(&in);
   io.set_output(out);
-  DWORD rc = run_decoder(io, packing, why);
+  DWORD rc = run_decoder(io, packing, why, most);
   if (rc != ERROR_SUCCESS) out->clear();
   return rc;
 }

@@ -76,6 +76,11 @@ void MspackIo::close(mspack_file* file) {
 
 bool MspackIo::flush() {
   if (fill_ == 0) return !write_failed_;
+  if (out_string_) {
+    out_string_->append(pending_.get(), fill_);
+    fill_ = 0;
+    return true;
+  }
   const char* p = pending_.get();
   size_t left = fill_;
   while (left > 0 && !write_failed_) {
@@ -115,19 +120,28 @@ int MspackIo::read(mspack_file* file, void* buffer, int bytes) {
 }
 
 int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
+  // The LZSS decoder's one byte a call, into room that is there: this path
+  // is most of an expansion's time, so it saves nothing the rest needs.
+  File* f = reinterpret_cast<File*>(file);
+  if (f && bytes == 1 && f->writing) {
+    MspackIo* io = f->io;
+    ExpandBudget& b = io->budget_;
+    if ((io->out_fd_ >= 0 || io->out_string_) && io->fill_ < kOutputBuffer && io->pending_ && b.used < b.keep &&
+        b.used < b.limit && !io->write_failed_) {
+      io->pending_[io->fill_++] = *static_cast<const char*>(buffer);
+      ++b.used;
+      ++f->pos;
+      return 1;
+    }
+  }
+  return write_slowly(file, buffer, bytes);
+}
+
+int MspackIo::write_slowly(mspack_file* file, void* buffer, int bytes) {
   File* f = reinterpret_cast<File*>(file);
   if (!f || !f->writing || bytes < 0) return -1;
   MspackIo* io = f->io;
   ExpandBudget& b = io->budget_;
-  // The LZSS decoder's one byte a call, into room that is there: this path
-  // is most of an expansion's time.
-  if (bytes == 1 && io->out_fd_ >= 0 && io->fill_ < kOutputBuffer && io->pending_ && b.used < b.keep && b.used < b.limit &&
-      !io->write_failed_) {
-    io->pending_[io->fill_++] = *static_cast<const char*>(buffer);
-    ++b.used;
-    ++f->pos;
-    return 1;
-  }
   const int given = bytes;
   if (b.used >= b.keep) return given;
   if (uint64_t(bytes) > b.keep - b.used) bytes = static_cast<int>(b.keep - b.used);
@@ -137,9 +151,7 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
   }
   b.used += uint64_t(bytes);
   const char* p = static_cast<const char*>(buffer);
-  if (io->out_string_) {
-    io->out_string_->append(p, static_cast<size_t>(bytes));
-  } else if (io->out_fd_ >= 0) {
+  if (io->out_string_ || io->out_fd_ >= 0) {
     if (io->write_failed_) return -1;
     if (!io->pending_) io->pending_ = std::make_unique<char[]>(kOutputBuffer);
     size_t n = static_cast<size_t>(bytes);

@@ -1,7 +1,7 @@
 // libmspack's file layer, ours: inputs are read with pread from a descriptor
 // or from memory, outputs count what they write against one budget and
 // refuse the first byte past it. The LZSS decoder writes one byte a call, so
-// a descriptor output is gathered in a buffer and written in large pieces.
+// output is gathered in a buffer and written (or appended) in large pieces.
 #pragma once
 #include <mspack.h>
 
@@ -42,8 +42,8 @@ class MspackIo {
   void set_output(int fd) { flush(), out_fd_ = fd, out_string_ = nullptr, write_failed_ = false; }
   void set_output(std::string* out) { flush(), out_fd_ = -1, out_string_ = out, write_failed_ = false; }
   ExpandBudget& budget() { return budget_; }
-  // Writes what is gathered for the descriptor; false (and write_failed)
-  // when it cannot.
+  // Writes (or appends) what is gathered; false (and write_failed) when it
+  // cannot.
   bool flush();
   bool write_failed() const { return write_failed_; }
 
@@ -59,6 +59,7 @@ class MspackIo {
   static void close(mspack_file* file);
   static int read(mspack_file* file, void* buffer, int bytes);
   static int write(mspack_file* file, void* buffer, int bytes);
+  [[gnu::noinline]] static int write_slowly(mspack_file* file, void* buffer, int bytes);
   static int seek(mspack_file* file, off_t offset, int mode);
   static off_t tell(mspack_file* file);
   static void message(mspack_file*, const char*, ...) {}
@@ -72,7 +73,7 @@ class MspackIo {
   uint64_t input_size_ = 0;
   int out_fd_ = -1;
   std::string* out_string_ = nullptr;
-  // What is gathered for the descriptor: pending_[0, fill_).
+  // What is gathered for the descriptor or string: pending_[0, fill_).
   std::unique_ptr<char[]> pending_;
   size_t fill_ = 0;
   ExpandBudget budget_;

@@ -14,12 +14,6 @@ namespace {
 using lu::slashed;
 using lu::file_part;
 
-std::u16string folder_part(const std::u16string& path) {
-  size_t slash = path.find_last_of(u'/');
-  if (slash == std::u16string::npos) return u".";
-  return slash == 0 ? u"/" : path.substr(0, slash);
-}
-
 int fail(int code, BOOL silent, HMODULE module, WORD lang, UINT text, const std::u16string& name) {
   DWORD err = GetLastError();
   if (silent) TzLu_SetExitCode(code);
@@ -49,19 +43,16 @@ int TzLu_CopyFile(WCHAR* sourceW, const WCHAR* destinationW, HMODULE module, WOR
   if (GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-  // The source is staged in the destination's folder under its own name.
-  WCHAR staged[TZLU_MAX_PATH];
-  if (!TzLu_PathCat(folder_part(destination).c_str(), file_part(source).c_str(), staged) ||
-      (lu::view(staged) != source && !lu::copy_file(lu::utf8(source), lu::utf8(lu::view(staged))))) {
-    return fail(TZLU_EXIT_COPY, silent, module, lang, 17, file_part(source));
+  // The expansion runs in-process straight from the source: the copy that
+  // the EXPAND program needs in the destination's folder is not made.
+  if (source == destination) return 1;
+  if (source.back() != u'_' && file_part(source) == file_part(destination)) {
+    if (!lu::copy_file(lu::utf8(source), lu::utf8(destination)))
+      return fail(TZLU_EXIT_COPY, silent, module, lang, 17, file_part(source));
+    return 1;
   }
-  const bool stagedIsSource = lu::view(staged) == source;
-  if (source.back() != u'_' && file_part(source) == file_part(destination)) return 1;
-
-  bool ok = lu::expand_file(lu::utf8(lu::view(staged)), lu::utf8(destination));
+  bool ok = lu::expand_file(lu::utf8(source), lu::utf8(destination));
   DWORD err = GetLastError();
-  // Neither the staged copy nor a part of the destination outlives the step.
-  if (!stagedIsSource) DeleteFileW(staged);
   if (!ok || !SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL)) {
     if (ok) err = GetLastError(), DeleteFileW(destination.c_str());
     SetLastError(err);
@@ -76,6 +67,13 @@ int TzLu_GetExpandFileSize(const WCHAR* pathW, DWORD* kib, HMODULE module, WORD 
   if (!TzLu_IsExistFile(path.c_str())) {
     lu::error_text_box(module, lang, 14, file_part(path));
     return 0;
+  }
+  // A compressed file is expanded in memory, and kept for the copy that
+  // usually follows; others go through a temporary file.
+  uint64_t bytes = 0;
+  if (lu::expanded_size(lu::utf8(path), bytes)) {
+    *kib = static_cast<DWORD>((bytes + 1023) / 1024);
+    return 1;
   }
   WCHAR dir[TZLU_MAX_PATH], temp[MAX_PATH];
   if (!TzLu_GetTempDir(dir)) {

@@ -1,6 +1,6 @@
 // The engine's driver version checks: the "FileVersion" of a driver file,
-// read from an expanded temporary copy, and the comparison of the media's
-// driver with the installed ones.
+// read in place or, when it is compressed, from an expanded temporary copy,
+// and the comparison of the media's driver with the installed ones.
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -9,8 +9,11 @@
 #include "lu/files.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
+#include "platform/expand.h"
 #include "platform/winerror.h"
+#include "platform/winfile.h"
 #include "platform/winspool.h"
+#include "platform/winsync.h"
 #include "platform/winver.h"
 #include "spoolenum.h"
 #include "wide.h"
@@ -126,6 +129,24 @@ Walk uplift_candidates(CTzLuInst& e, int family, const WCHAR* model, bool oneMod
   return Walk::kGo;
 }
 
+// The file that the engine's copy of `path` would read ("NAME.dll" is
+// "NAME.so"), when it is there as it is (not compressed) and readable: it is
+// read in place, since its temporary copy would hold the same bytes. Empty
+// otherwise.
+std::u16string readable_plain(const std::u16string& path) {
+  std::u16string folder, name;
+  split(path, folder, name);
+  const std::u16string file = folder + u"/" + TzLu_MapFileName(name);
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  unsigned char head[8] = {};
+  DWORD got = 0;
+  const bool read = ReadFile(h, head, sizeof head, &got, nullptr) != FALSE;
+  CloseHandle(h);
+  const pel::setup::Packing p = pel::setup::packing_of(head, got);
+  return read && p != pel::setup::Packing::szdd && p != pel::setup::Packing::kwaj ? file : std::u16string();
+}
+
 }  // namespace
 
 int CTzLuInst::CompareFileVersion(const WCHAR* aW, const WCHAR* bW) {
@@ -150,11 +171,16 @@ int CTzLuInst::CanIGetDriverVersion(const WCHAR* pathW, int* flag) {
   // A code library ("NAME.dll" is "NAME.so" here) carries one when its
   // expanded copy has a version resource.
   if (!ends_with_nocase(path, u".dll") && !ends_with_nocase(path, u".so")) return 1;
+  DWORD handle = 0;
+  const std::u16string plain = readable_plain(path);
+  if (!plain.empty()) {
+    *flag = GetFileVersionInfoSizeW(plain.c_str(), &handle) > 0 ? 1 : 0;
+    return 1;
+  }
   std::u16string folder, name;
   split(path, folder, name);
   const std::u16string copy = Copy(folder.c_str(), nullptr, name.c_str(), nullptr);
   if (copy.empty()) return 0;
-  DWORD handle = 0;
   *flag = GetFileVersionInfoSizeW(copy.c_str(), &handle) > 0 ? 1 : 0;
   TzLu_RmFile(copy.c_str());
   return 1;
@@ -163,16 +189,19 @@ int CTzLuInst::CanIGetDriverVersion(const WCHAR* pathW, int* flag) {
 int CTzLuInst::GetDriverVersion(const WCHAR* pathW, WCHAR* out) {
   if (!pathW || !out) return 0;
   out[0] = 0;
+  const std::u16string path = lu::slashed(lu::view(pathW));
+  const std::u16string plain = readable_plain(path);
+  const bool inPlace = !plain.empty();
   std::u16string folder, name;
-  split(lu::slashed(lu::view(pathW)), folder, name);
-  const std::u16string copy = Copy(folder.c_str(), nullptr, name.c_str(), nullptr);
+  split(path, folder, name);
+  const std::u16string copy = inPlace ? plain : Copy(folder.c_str(), nullptr, name.c_str(), nullptr);
   if (copy.empty()) return 0;
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(copy.c_str(), &handle);
   std::vector<BYTE> block(size ? size : 1);
   const bool read = size && GetFileVersionInfoW(copy.c_str(), handle, size, block.data());
   const DWORD err = GetLastError();
-  TzLu_RmFile(copy.c_str());
+  if (!inPlace) TzLu_RmFile(copy.c_str());
   if (!read) {
     SetLastError(err);
     SilentMessageBox(TZLU_EXIT_SYSTEM, nullptr);

@@ -63,8 +63,7 @@ TEST(CopyFile, PlainCompressedNameAndMissing) {
   EXPECT_EQ(read_file(d / "dest/a.inf"), "new text");
 }
 
-// A copy that cannot finish leaves neither the staged file nor a part of the
-// destination.
+// A copy that cannot finish leaves no part of the destination.
 TEST(CopyFile, FailuresLeaveNothingBehind) {
   TempDir d;
   ASSERT_TRUE(d.ok());
@@ -86,8 +85,8 @@ TEST(CopyFile, FailuresLeaveNothingBehind) {
   EXPECT_EQ(fullCompressed.exitCode, 6);
   EXPECT_EQ(entries(d / "dest"), 0u);
 
-  // Disk full while expanding, after the staged copy was made.
-  pel_fail_writes_after((1 << 20) + 100);
+  // Disk full near the end of the destination's bytes.
+  pel_fail_writes_after((1 << 20) - 100);
   Copy late = copy(d / "media/big.dl_", d / "dest/big.dll");
   pel_fail_writes_after(-1);
   EXPECT_EQ(late.exitCode, 6);
@@ -143,6 +142,44 @@ TEST(CopyFile, SzddFilesExpandAsMsexpandDoes) {
   DWORD kib = 0;
   ASSERT_TRUE(TzLu_GetExpandFileSize(w(d / "media/pelrender.s_").c_str(), &kib, nullptr, 1033));
   EXPECT_EQ(kib, (std::filesystem::file_size(d / "peer.so") + 1023) / 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// Sizing a compressed file keeps its expansion for the copy that follows;
+// a file replaced in between is copied as it is then, never the kept bytes,
+// and the copy into another folder still comes out whole.
+TEST(CopyFile, SizedFileCopiedAsItIsWhenCopied) {
+  TempDir d;
+  ASSERT_TRUE(d.ok());
+  auto pack = [&](const std::string& text, const std::string& peer) {
+    put_file(d / "plain.so", text);
+    int status = -1;
+    run("mscompress " + quoted(d / "plain.so") + " && mv " + quoted(d / "plain.so_") + " " +
+            quoted(d / "media/setu_.new") + " && mv " + quoted(d / "media/setu_.new") + " " + quoted(d / "media/setu_") +
+            " && msexpand < " + quoted(d / "media/setu_") + " > " + quoted(d / peer),
+        &status);
+    return status;
+  };
+  std::filesystem::create_directories(d / "media");
+  std::filesystem::create_directories(d / "dest");
+  std::string first, second;
+  for (int i = 0; i < 3000; ++i) first += "first " + std::to_string(i % 89) + "\n";
+  for (int i = 0; i < 5000; ++i) second += "second " + std::to_string(i % 83) + "\n";
+  ASSERT_EQ(pack(first, "first.peer"), 0);
+  DWORD kib = 0;
+  ASSERT_TRUE(TzLu_GetExpandFileSize(w(d / "media/setu_").c_str(), &kib, nullptr, 1033));
+  EXPECT_EQ(kib, (first.size() + 1023) / 1024);
+  ASSERT_EQ(copy(d / "media/setu_", d / "dest/setup").result, 1);
+  EXPECT_EQ(read_file(d / "dest/setup"), read_file(d / "first.peer"));
+
+  ASSERT_TRUE(TzLu_GetExpandFileSize(w(d / "media/setu_").c_str(), &kib, nullptr, 1033));
+  ASSERT_EQ(pack(second, "second.peer"), 0);
+  ASSERT_EQ(copy(d / "media/setu_", d / "dest/setup").result, 1);
+  EXPECT_EQ(read_file(d / "dest/setup"), read_file(d / "second.peer"));
+  EXPECT_EQ(entries(d / "dest"), 1u);
 }
 
 }  // namespace

@@ -123,6 +123,28 @@ TEST(DriverVersion, VersionComparisonAcrossFolders) {
   }
 }
 
+// A driver file stored only compressed is read from an expanded copy that
+// does not stay; the plain one beside it in place: both give their version.
+TEST(DriverVersion, CompressedFileReadFromAnExpandedCopy) {
+  DriverLab lab;
+  const std::string a = lab.dir() + "/a", b = lab.dir() + "/b";
+  versioned_module(a + "/new.so", "2.0");
+  versioned_module(b + "/3/new.so", "1.10");
+  int status = -1;
+  run("mscompress " + quoted(a + "/new.so") + " && mv " + quoted(a + "/new.so_") + " " + quoted(a + "/new.s_") +
+          " && rm " + quoted(a + "/new.so"),
+      &status);
+  ASSERT_EQ(status, 0);
+  CTzLuInst engine;
+  engine.SetSilentMode(1);
+  engine.OS = TZLU_OS_WIN64;
+  int comparison = 9;
+  EXPECT_EQ(engine.GetDriverVersionComp(w(a).c_str(), w(b).c_str(), u"new.so", &comparison), 1);
+  EXPECT_EQ(comparison, 1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(lab.dir()))
+    EXPECT_EQ(entry.path().filename().string().find("Tz$"), std::string::npos) << entry.path();
+}
+
 // The UTF-16LE form of an ASCII text, as it lies in a version block.
 std::string utf16le(const std::string& ascii) {
   std::string out;

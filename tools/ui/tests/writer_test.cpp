@@ -247,9 +247,10 @@ TEST(SetupDiskWriter, DiskFullLeavesNoSetupIni) {
   Writer writer(host, lab.port);
   const std::string dest = lab.env.dir() / "disk";
   fs::create_directories(dest);
-  // Room for the size check's expanded copy of the setup program and the
-  // settings, not for the copy of the setup program itself.
-  const auto room = static_cast<int64_t>(fs::file_size(bin_folder() + "/lusetup")) + 512 * 1024;
+  // Room for setup.ini and the settings, not for the setup program (whose
+  // size check expands it in memory and writes nothing).
+  const int64_t room = 256 * 1024;
+  ASSERT_GT(static_cast<int64_t>(fs::file_size(bin_folder() + "/lusetup")), room);
   write_to(dest, [room](HWND) { pel_fail_writes_after(room); });
   bool progressGone = false;
   g_steps.insert(g_steps.begin() + 2, [&](HWND h) {

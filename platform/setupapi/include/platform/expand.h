@@ -33,8 +33,10 @@ DWORD expand_file(const std::string& from, const std::string& to, std::string* w
 // The same from an open descriptor (read with pread, its offset untouched).
 DWORD expand_descriptor(int fd, const std::string& to, uint64_t* written, std::string* why);
 
-// Expands bytes in memory into *out (for checks and fuzzing).
-DWORD expand_bytes(const std::string& in, std::string* out, std::string* why = nullptr);
+// Expands bytes in memory into *out (for checks, fuzzing, and callers that
+// keep the result): at most `most` bytes, ERROR_FILE_TOO_LARGE past them.
+DWORD expand_bytes(const std::string& in, std::string* out, std::string* why = nullptr,
+                   uint64_t most = kExpandMaxBytes);
 
 // The name a compressed file expands to: the SZDD file's missing last
 // character or the KWAJ file's stored name; the name itself otherwise.
