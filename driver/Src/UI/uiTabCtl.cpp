@@ -18,6 +18,7 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspDetail.h"
 #include "uiDspInt.h"
 #include "uiDspPap.h"
 #include "uiDspUad.h"
@@ -785,17 +786,17 @@ const CONTROLDEF kTab03[] = {
     {5443, 1, kBind124, 1, nullptr, &kChoices, 5442, 462, nullptr},
 };
 const CONTROLDEF kTab04[] = {
-    {1032, 16, kBind125, 2, nullptr, &kSummary, -3, -3, &kAlways},
-    {1061, 16, kBind125, 1, nullptr, &kChoices, 1298, 408, &kLabelFollows},
-    {5373, 1, kBind126, 4, nullptr, &kEditCell4_5373, 5372, 419, nullptr},
+    {1032, 16, kBind125, 2, uiDspDetail_ItemListHandler, &kSummary, -3, -3, &kAlways},
+    {1061, 16, kBind125, 1, uiDspDetail_ValueListHandler, &kChoices, 1298, 408, &kLabelFollows},
+    {5373, 1, kBind126, 4, uiDspDetail_ScaleEditHandler, &kEditCell4_5373, 5372, 419, nullptr},
     {5374, 1, kBind126, 9, nullptr, &kSpin4_5374, -3, -3, nullptr},
-    {5451, 1, kBind127, 4, nullptr, &kEditCell4_5451, 5450, 419, nullptr},
+    {5451, 1, kBind127, 4, uiDspDetail_DensityEditHandler, &kEditCell4_5451, 5450, 419, nullptr},
     {5452, 1, kBind127, 9, nullptr, &kSpin4_5452, -3, -3, nullptr},
     {5453, 1, kBind127, 12, nullptr, &kTrack5453, -3, -3, nullptr},
     {5454, 0, nullptr, 3, uiBitmap_PictureHandler, &kBitmap5455, -3, -3, &kAlways},
     {1346, 16, kBind125, 11, nullptr, &kFollow1032, -3, -3, &kAlways},
     {1000, 0, nullptr, 6, nullptr, &kButton510_8, 1000, 417, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
+    {1090, 0, nullptr, 6, uiDspDetail_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab08[] = {
     {1353, 1, kBind128, 6, nullptr, &kDocument, -3, -3, nullptr},
