@@ -808,7 +808,7 @@ const CONTROLDEF kTab05[] = {
     {5378, 1, kBind131, 7, nullptr, nullptr, 5378, 410, nullptr},
     {5380, 1, kBind132, 1, nullptr, &kChoices, 5379, 413, nullptr},
     {5381, 1, kBind133, 6, nullptr, &kButton5396_23, -3, 415, &kLabelFollows},
-    {1062, 1, kBind134, 1, nullptr, &kChoices, 1300, 465, &kLabelFollows},
+    {1062, 1, kBind134, 1, uiDspInt_NameSourceHandler, &kChoices, 1300, 465, &kLabelFollows},
     {1343, 4, kBind135, 4, uiDspInt_UserNameEditHandler, &kEditCell5_1343, 1299, 437, &kLabelFollows},
     {5384, 1, kBind136, 1, nullptr, &kChoices, 5383, 416, nullptr},
     {5386, 1, kBind137, 1, nullptr, &kChoices, 5385, 408, nullptr},
@@ -820,7 +820,7 @@ const CONTROLDEF kTab05[] = {
     {1064, 0, nullptr, 6, nullptr, &kButton513_25, -3, -3, &kAlways},
     {1065, 0, nullptr, 6, nullptr, &kButton514_26, -3, -3, &kAlways},
     {5448, 0, nullptr, 6, nullptr, &kButton5447_24, -3, -3, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
+    {1090, 0, nullptr, 6, uiDspInt_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab25[] = {
     {1223, 0, nullptr, 2, nullptr, &kChoices, -3, 410, &kAlways},
@@ -840,18 +840,18 @@ const CONTROLDEF kTab26[] = {
 };
 const INT kLocked26[] = {1320, UI_NO_ID};
 const CONTROLDEF kTab23[] = {
-    {5397, 2, kBind149, 5, nullptr, &kRadio5397, -3, 416, &kLabelFollows},
-    {5399, 2, kBind150, 1, nullptr, &kChoices, 5398, 408, &kLabelFollows},
-    {5405, 4, kBind151, 4, nullptr, &kEditCell23_5405, 5404, 407, &kLabelFollows},
-    {5407, 5, kBind152, 4, nullptr, &kEditCell23_5407, 5406, 405, &kLabelFollows},
-    {5409, 2, kBind153, 4, nullptr, &kEditCell23_5409, 5408, 404, &kLabelFollows},
-    {5400, 2, kBind149, 5, nullptr, &kRadio5397, -3, 465, &kLabelFollows},
-    {5401, 2, kBind154, 7, nullptr, nullptr, 5401, 417, &kLabelFollows},
-    {5402, 2, kBind155, 7, nullptr, nullptr, 5402, 415, &kLabelFollows},
-    {5403, 2, kBind156, 7, nullptr, nullptr, 5403, 410, &kLabelFollows},
+    {5397, 2, kBind149, 5, uiDspInt_ModeControlHandler, &kRadio5397, -3, 416, &kLabelFollows},
+    {5399, 2, kBind150, 1, uiDspInt_ModeControlHandler, &kChoices, 5398, 408, &kLabelFollows},
+    {5405, 4, kBind151, 4, uiDspInt_IdEditHandler, &kEditCell23_5405, 5404, 407, &kLabelFollows},
+    {5407, 5, kBind152, 4, uiDspInt_SecondEditHandler, &kEditCell23_5407, 5406, 405, &kLabelFollows},
+    {5409, 2, kBind153, 4, uiDspInt_ModeControlHandler, &kEditCell23_5409, 5408, 404, &kLabelFollows},
+    {5400, 2, kBind149, 5, uiDspInt_ModeControlHandler, &kRadio5397, -3, 465, &kLabelFollows},
+    {5401, 2, kBind154, 7, uiDspInt_ModeControlHandler, nullptr, 5401, 417, &kLabelFollows},
+    {5402, 2, kBind155, 7, uiDspInt_ModeControlHandler, nullptr, 5402, 415, &kLabelFollows},
+    {5403, 2, kBind156, 7, uiDspInt_ModeControlHandler, nullptr, 5403, 410, &kLabelFollows},
     {5436, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, &kLabelFollows},
     {5437, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, 5136, &kLabelFollows},
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspInt_IdDialogHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab24[] = {
     {1286, 0, nullptr, 2, uiDspUsp_SlotListHandler, &kChoices, -3, 408, &kAlways},

@@ -96,6 +96,30 @@ struct Sheets {
     return r;
   }
 
+  // The printer properties as the printing system shows them; without
+  // permission as it shows them to a user who may not change the printer.
+  BOOL Properties(std::function<bool(HWND)> script, bool permission = true) {
+    pel_set_idle_script(std::move(script));
+    BOOL r = FALSE;
+    if (permission) {
+      r = PrinterPropertiesW(nullptr, printer.handle());
+    } else {
+      HMODULE common = LoadLibraryA("compstui.dll");
+      auto call = reinterpret_cast<PFNCOMMONPROPERTYSHEETUIW>(
+          common ? GetProcAddress(common, "CommonPropertySheetUIW") : nullptr);
+      auto sheets = ui.get<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+      DEVICEPROPERTYHEADER header{};
+      header.cbSize = sizeof header;
+      header.hPrinter = printer.handle();
+      header.Flags = DPS_NOPERMISSION;
+      DWORD result = 0;
+      r = call && sheets && call(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result) > 0;
+      if (common) FreeLibrary(common);
+    }
+    pel_set_idle_script(nullptr);
+    return r;
+  }
+
   DddFixture f;
   bool copied;
   UiModule ui;
