@@ -20,6 +20,7 @@
 #include "uiDspCom.h"
 #include "uiDspDetail.h"
 #include "uiDspInt.h"
+#include "uiDspSec.h"
 #include "uiDspPap.h"
 #include "uiDspUad.h"
 #include "uiDspUed.h"
@@ -659,16 +660,16 @@ const CONTROLDEF kTab21[] = {
     {1572, 1, kBind15, 11, uiDspCom_ConditionalNoteHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab22[] = {
-    {1544, 1, kBind73, 14, nullptr, nullptr, -3, -3, nullptr},
-    {1549, 1, kBind74, 4, nullptr, &kEditCell22_1549, 1545, -3, &kNoEffect},
-    {1550, 1, kBind75, 4, nullptr, &kEditCell22_1550, 1546, -3, &kNoEffect},
-    {1557, 1, kBind76, 4, nullptr, &kEditCell22_1557, 1551, 404, nullptr},
-    {1791, 1, kBind77, 4, nullptr, &kEditCell22_1791, 1790, 404, nullptr},
+    {1544, 1, kBind73, 14, uiDspSec_GroupTitleHandler, nullptr, -3, -3, nullptr},
+    {1549, 1, kBind74, 4, uiDspSec_ModeFieldHandler, &kEditCell22_1549, 1545, -3, &kNoEffect},
+    {1550, 1, kBind75, 4, uiDspSec_ModeFieldHandler, &kEditCell22_1550, 1546, -3, &kNoEffect},
+    {1557, 1, kBind76, 4, uiDspSec_CheckedEditHandler, &kEditCell22_1557, 1551, 404, nullptr},
+    {1791, 1, kBind77, 4, uiDspSec_CheckedEditHandler, &kEditCell22_1791, 1790, 404, nullptr},
     {1559, 1, kBind76, 14, nullptr, nullptr, -3, -3, nullptr},
-    {1558, 2, kBind78, 4, nullptr, nullptr, 1556, 405, nullptr},
+    {1558, 2, kBind78, 4, uiDspSec_DigitsEditHandler, nullptr, 1556, 405, nullptr},
     {1560, 2, kBind78, 14, nullptr, nullptr, -3, -3, nullptr},
     {1553, 1, kBind79, 1, nullptr, &kChoices, 1547, 418, nullptr},
-    {1552, 1, kBind80, 4, nullptr, nullptr, 1548, 409, nullptr},
+    {1552, 1, kBind80, 4, uiDspSec_LengthEditHandler, nullptr, 1548, 409, nullptr},
 };
 const INT kLocked22[] = {1544, 1555, UI_NO_ID};
 const CONTROLDEF kTab02[] = {
