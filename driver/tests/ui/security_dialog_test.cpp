@@ -154,14 +154,16 @@ TEST(SecurityDialog, CancelWithoutTheRequiredBoxTurnsTheModeOff) {
   }
 }
 
-// The crop of box `id` of the dialog's picture.
-bool Crop(HWND dialog, INT id, PelFrame* out) {
+// The crop of box `id` of the dialog's picture; *where its place there.
+bool Crop(HWND dialog, INT id, PelFrame* out, std::string* where) {
   PelFrame frame;
   RECT d{}, b{};
   if (!pel_render(dialog, frame) || !GetWindowRect(dialog, &d) || !GetWindowRect(GetDlgItem(dialog, id), &b))
     return false;
   out->width = b.right - b.left;
   out->height = b.bottom - b.top;
+  *where = std::to_string(out->width) + "x" + std::to_string(out->height) + "+" + std::to_string(b.left - d.left) +
+           "+" + std::to_string(b.top - d.top);
   for (LONG y = b.top - d.top; y < b.bottom - d.top; ++y)
     for (LONG x = b.left - d.left; x < b.right - d.left; ++x)
       out->pixels.push_back(frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) +
@@ -176,7 +178,8 @@ std::string Bytes(const std::string& path) {
 
 // The four-character code (1550) and the hold key (1558) are drawn as '*':
 // each crop equals its golden picture, and the code box equals box 1549 of
-// the same size showing "****" in clear.
+// the same size showing "****" in clear; the screen shows the same
+// (pelui_secure_xvfb).
 TEST(SecurityDialog, CodeBoxesAreMasked) {
   Sheets s(SecurityItems(), 0, 7905);
   ASSERT_TRUE(s.ok());
@@ -189,11 +192,14 @@ TEST(SecurityDialog, CodeBoxesAreMasked) {
     SetFocus(GetDlgItem(dialog, 1553));  // no caret in the boxes
     for (INT id : {1549, 1550, 1558}) InvalidateRect(GetDlgItem(dialog, id), nullptr, TRUE);
     PelFrame code, key, clear;
-    if (!Crop(dialog, 1550, &code) || !Crop(dialog, 1558, &key) || !Crop(dialog, 1549, &clear)) {
+    std::string at1550, at1558, at1549;
+    if (!Crop(dialog, 1550, &code, &at1550) || !Crop(dialog, 1558, &key, &at1558) || !Crop(dialog, 1549, &clear, &at1549)) {
       seen = "not drawn";
       return;
     }
     seen += code.pixels == clear.pixels ? "code as ****" : "code differs from ****";
+    // Where pelui_secure_xvfb looks at the screen.
+    seen += " " + at1550 + " " + at1558;
 
     for (auto [frame, name] : {std::pair{&code, "pelui_secure-1550.png"}, {&key, "pelui_secure-1558.png"}}) {
       const std::string mine = out + "/" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
@@ -203,7 +209,7 @@ TEST(SecurityDialog, CodeBoxesAreMasked) {
       if (Bytes(mine) != Bytes(golden)) seen += std::string(", ") + name + " differs";
     }
   });
-  EXPECT_EQ(seen, "code as ****");
+  EXPECT_EQ(seen, "code as **** 205x21+12+110 205x21+224+61");
 }
 
 }  // namespace security_dialog_test
