@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pages_env.h"
+#include "test_keys.h"
 
 namespace security_dialog_test {
 
@@ -66,26 +67,62 @@ INT PickMode(Sheets& s, const char16_t* mode, const std::function<void(HWND)>& i
   return after;
 }
 
-// Mode 1 shows both name boxes, mode 2 box 1549 alone, mode 3 neither.
+// Mode 1 shows both name boxes, mode 2 box 1549 alone, mode 3 neither;
+// the heading is the mode's text, the group's title the mode's on a model
+// that has titles for it.
 TEST(SecurityDialog, BoxesOfEachMode) {
-  Sheets s(SecurityItems(), 0, 7905);
+  Sheets s(SecurityItems(), 0x80 | 0x8000, 7905);
   ASSERT_TRUE(s.ok());
   struct Case {
     const char16_t* mode;
     const char* seen;
-  } cases[] = {{u"Secure", "shown shown shown shown"}, {u"Hold", "shown shown hidden hidden"},
-               {u"Store", "hidden hidden hidden hidden"}};
+  } cases[] = {{u"Secure", "shown shown shown shown Secure, Secure print"},
+               {u"Hold", "shown shown hidden hidden Hold, "},
+               {u"Store", "hidden hidden hidden hidden Store, Stored print"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.mode));
     std::string seen;
     PickMode(s, c.mode, [&](HWND dialog) {
       for (INT id : {1549, 1545, 1550, 1546}) seen += StateOf(dialog, id) + " ";
+      seen += TextOf(GetDlgItem(dialog, 1555)) + ", " + TextOf(GetDlgItem(dialog, 1544));
     });
-    EXPECT_EQ(seen, std::string(c.seen) + " ");
+    EXPECT_EQ(seen, c.seen);
   }
 }
 
-// Each text typed into a box and the box left: what the checks said.
+// Box 1558 edits the longer hold key (item 483) with feature 0x200000,
+// else item 476.
+TEST(SecurityDialog, HoldKeyItemByModel) {
+  struct Case {
+    DWORD features;
+    const char* seen;
+  } cases[] = {{0, "476 \"2468\" 483 \"\""}, {0x200000, "476 \"\" 483 set"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.features);
+    Sheets s(SecurityItems(), c.features, 7905);
+    ASSERT_TRUE(s.ok());
+    WriteKeys(s.f, std::string(64, 'a'), std::string(24, 'b'));  // a secret is stored only with the machine's keys
+    std::string seen;
+    PickMode(s, u"Secure", [&](HWND dialog) {
+      HWND box = GetDlgItem(dialog, 1558);
+      SetFocus(box);
+      SetWindowTextW(box, u"2468");
+      SetFocus(GetDlgItem(dialog, 1553));
+      void* settings = nullptr;
+      void* printerData = nullptr;
+      uiLParam_GetSettings(dialog, &settings, &printerData);
+      WCHAR key[48] = {}, longKey[48] = {};
+      TzUD_GetText(settings, printerData, 476, key, 48);
+      TzUD_GetText(settings, printerData, 483, longKey, 48);
+      // The longer key is a secret: stored encoded, never as typed.
+      const std::string stored = Narrow(longKey);
+      seen = "476 \"" + Narrow(key) + "\" 483 " +
+             (stored.empty() || stored == "2468" ? "\"" + stored + "\"" : std::string("set"));
+    });
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
 // A null text: the box left with what it shows.
 struct Typed {
   INT box;

@@ -29,6 +29,8 @@ mkdir -p "$PEL_ROOT" "$TMPDIR"
 . "$top/scripts/driver_setup.sh"
 {
   pel_driver_folder "$top" "$bin" "$work" &&
+    # The machine's keys: a secret such as the hold key is stored only with them.
+    "$bin/pelplat" keys init &&
     # The demo model with the output modes, the held job's job name from
     # item 347 (item 335 = 0), the dialog's texts, and the longer hold key
     # (feature 0x200000: box 1558 edits item 483).
@@ -112,6 +114,6 @@ for line in '@PJL SET HOLD = STORE' '@PJL SET HOLDTYPE = PRIVATE' '@PJL SET USER
   '@PJL SET JOBNAME = \"plans\"'; do
   grep -qF "\"$line\\n\"" "$work/job.json" || fail "no line $line: $(cat "$work/job.json")"
 done
-grep -qF '"@PJL SET HOLDENCRYPTKEY = \"' "$work/job.json" || fail "no hold key: $(cat "$work/job.json")"
+grep -q '"@PJL SET HOLDENCRYPTKEY = \\"[^\\]' "$work/job.json" || fail "no hold key: $(cat "$work/job.json")"
 grep -qF '2468' "$work/job.json" && fail "the hold key is in clear: $(cat "$work/job.json")"
 echo "PASS"
