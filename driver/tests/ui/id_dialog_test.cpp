@@ -148,3 +148,51 @@ TEST(IdDialog, ReadOnlyWithoutPermission) {
 }
 
 }  // namespace id_dialog_test
+
+namespace id_dialog_test {
+
+// Without permission the user page's defaults button resets its ten items
+// and no other (the name of item 4609 stays); the name source is shown
+// disabled.
+TEST(UserPageDefaults, WithoutPermissionResetTheirItemsOnly) {
+  std::string items = IdItems();
+  items.pop_back();
+  for (int id : {4644, 4641, 4677}) items += Flag(id) + ",";
+  for (int id : {4615, 4628, 4620}) items += "(" + std::to_string(id) + ",0,1,[('Zero',3,'0000'),('One',3,'0100')]),";
+  items += "(4646,0,1,[('Zero',8,'00'),('One',8,'01')]),";
+  for (int id : {4609, 4638}) items += "(" + std::to_string(id) + ",6,3,[('Least',3,'0100'),('Most',3,'1f00'),('Text',6,'')]),";
+  items += "]";
+  Sheets s(items, 0, 7905);
+  ASSERT_TRUE(s.ok());
+  const WORD numbers[] = {4644, 4645, 4615, 4628, 4620, 4616, 4641, 4646, 4677};
+  std::string before, after;
+  int step = 0;
+  s.Properties(
+      [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        if (step++ == 0 && page) {
+          void* settings = nullptr;
+          void* printerData = nullptr;
+          uiLParam_GetSettings(page, &settings, &printerData);
+          // 4616 (the PJL device) is on by default in the demo model.
+          for (WORD id : numbers) TzUD_SetNumber(settings, printerData, id, id == 4616 ? 0 : 1);
+          TzUD_SetText(settings, printerData, 4638, u"Other");
+          TzUD_SetText(settings, printerData, 4609, u"Keep");
+          before = StateOf(page, 1062) + " ";
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(1090, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1090)));
+          for (WORD id : numbers) after += std::to_string(ItemOf(page, id)) + " ";
+          WCHAR text[40] = {};
+          TzUD_GetText(settings, printerData, 4638, text, 40);
+          after += "\"" + Narrow(text) + "\" ";
+          TzUD_GetText(settings, printerData, 4609, text, 40);
+          after += "\"" + Narrow(text) + "\"";
+        }
+        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return true;
+      },
+      false);
+  EXPECT_EQ(before, "disabled ");
+  EXPECT_EQ(after, "0 0 0 0 0 1 0 0 0 \"\" \"Keep\"");
+}
+
+}  // namespace id_dialog_test
