@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pages_env.h"
+#include "platform/winsysinfo.h"
 
 namespace id_dialog_test {
 
@@ -60,7 +61,8 @@ std::string Typed(HWND dialog, INT id, const char16_t* text) {
   return TextOf(box);
 }
 
-// A new kind in combo 5399 empties the second box (item 4651).
+// A new kind in combo 5399 empties the second box (item 4651); kind 0
+// (feature 0x80000) shows the logged-on user in the first.
 TEST(IdDialog, NewKindEmptiesTheSecondBox) {
   Sheets s(IdItems(), 0x80000, 7905);
   ASSERT_TRUE(s.ok());
@@ -74,10 +76,16 @@ TEST(IdDialog, NewKindEmptiesTheSecondBox) {
     void* printerData = nullptr;
     uiLParam_GetSettings(dialog, &settings, &printerData);
     TzUD_GetText(settings, printerData, 4651, stored, 16);
-    run.seen += " \"" + Narrow(stored) + "\"";
+    run.seen += " \"" + Narrow(stored) + "\"|";
+    // Kind 0: the first box shows the logged-on user's name, read-only.
+    HWND id = GetDlgItem(dialog, 5405);
+    run.seen += TextOf(id) + ((GetWindowLongPtrW(id, GWL_STYLE) & ES_READONLY) ? " read-only" : " writable");
     return false;
   });
-  EXPECT_EQ(run.seen, "shown shown B-204|\"\" 0 \"\"");
+  WCHAR user[64] = {};
+  DWORD n = 64;
+  ASSERT_TRUE(GetUserNameW(user, &n));
+  EXPECT_EQ(run.seen, "shown shown B-204|\"\" 0 \"\"|" + Narrow(user) + " read-only");
 }
 
 // Box 5407 takes 12 characters, 40 with feature 0x200000 (item 4652).
