@@ -15,7 +15,7 @@ INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return uiDsp_RunPageProc(window, message, wParam, lParam, tab, UI_PAGE_SHEET, nullptr, 0);
 }
 
-// The stamp page (17), the security dialog (22) and the paper list dialog
+// The stamp page (17) and the paper list dialog
 // (25) replace some slots with handlers of their pages; until those are
 // built their standard handlers run.
 #define PEL_TAB_PROC(name, tab, table) \
@@ -37,7 +37,6 @@ PEL_TAB_PROC(uiDsp_Tab18Proc, 18, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab19Proc, 19, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab20Proc, 20, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab21Proc, 21, UI_PAGE_DIALOG)
-PEL_TAB_PROC(uiDsp_Tab22Proc, 22, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab23Proc, 23, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab25Proc, 25, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab27Proc, 27, UI_PAGE_DIALOG)

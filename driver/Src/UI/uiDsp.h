@@ -32,6 +32,7 @@ INT_PTR uiDsp_Tab18Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 INT_PTR uiDsp_Tab19Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab20Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab21Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Tab 22 is uiDspSec's.
 INT_PTR uiDsp_Tab22Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab23Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Tabs 24 and 26 are uiDspUsp's.

@@ -18,7 +18,9 @@
 #include "uiCtText.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspDetail.h"
 #include "uiDspInt.h"
+#include "uiDspSec.h"
 #include "uiDspPap.h"
 #include "uiDspUad.h"
 #include "uiDspUed.h"
@@ -658,16 +660,16 @@ const CONTROLDEF kTab21[] = {
     {1572, 1, kBind15, 11, uiDspCom_ConditionalNoteHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab22[] = {
-    {1544, 1, kBind73, 14, nullptr, nullptr, -3, -3, nullptr},
-    {1549, 1, kBind74, 4, nullptr, &kEditCell22_1549, 1545, -3, &kNoEffect},
-    {1550, 1, kBind75, 4, nullptr, &kEditCell22_1550, 1546, -3, &kNoEffect},
-    {1557, 1, kBind76, 4, nullptr, &kEditCell22_1557, 1551, 404, nullptr},
-    {1791, 1, kBind77, 4, nullptr, &kEditCell22_1791, 1790, 404, nullptr},
+    {1544, 1, kBind73, 14, uiDspSec_GroupTitleHandler, nullptr, -3, -3, nullptr},
+    {1549, 1, kBind74, 4, uiDspSec_ModeFieldHandler, &kEditCell22_1549, 1545, -3, &kNoEffect},
+    {1550, 1, kBind75, 4, uiDspSec_ModeFieldHandler, &kEditCell22_1550, 1546, -3, &kNoEffect},
+    {1557, 1, kBind76, 4, uiDspSec_CheckedEditHandler, &kEditCell22_1557, 1551, 404, nullptr},
+    {1791, 1, kBind77, 4, uiDspSec_CheckedEditHandler, &kEditCell22_1791, 1790, 404, nullptr},
     {1559, 1, kBind76, 14, nullptr, nullptr, -3, -3, nullptr},
-    {1558, 2, kBind78, 4, nullptr, nullptr, 1556, 405, nullptr},
+    {1558, 2, kBind78, 4, uiDspSec_DigitsEditHandler, nullptr, 1556, 405, nullptr},
     {1560, 2, kBind78, 14, nullptr, nullptr, -3, -3, nullptr},
     {1553, 1, kBind79, 1, nullptr, &kChoices, 1547, 418, nullptr},
-    {1552, 1, kBind80, 4, nullptr, nullptr, 1548, 409, nullptr},
+    {1552, 1, kBind80, 4, uiDspSec_LengthEditHandler, nullptr, 1548, 409, nullptr},
 };
 const INT kLocked22[] = {1544, 1555, UI_NO_ID};
 const CONTROLDEF kTab02[] = {
@@ -785,17 +787,17 @@ const CONTROLDEF kTab03[] = {
     {5443, 1, kBind124, 1, nullptr, &kChoices, 5442, 462, nullptr},
 };
 const CONTROLDEF kTab04[] = {
-    {1032, 16, kBind125, 2, nullptr, &kSummary, -3, -3, &kAlways},
-    {1061, 16, kBind125, 1, nullptr, &kChoices, 1298, 408, &kLabelFollows},
-    {5373, 1, kBind126, 4, nullptr, &kEditCell4_5373, 5372, 419, nullptr},
+    {1032, 16, kBind125, 2, uiDspDetail_ItemListHandler, &kSummary, -3, -3, &kAlways},
+    {1061, 16, kBind125, 1, uiDspDetail_ValueListHandler, &kChoices, 1298, 408, &kLabelFollows},
+    {5373, 1, kBind126, 4, uiDspDetail_ScaleEditHandler, &kEditCell4_5373, 5372, 419, nullptr},
     {5374, 1, kBind126, 9, nullptr, &kSpin4_5374, -3, -3, nullptr},
-    {5451, 1, kBind127, 4, nullptr, &kEditCell4_5451, 5450, 419, nullptr},
+    {5451, 1, kBind127, 4, uiDspDetail_DensityEditHandler, &kEditCell4_5451, 5450, 419, nullptr},
     {5452, 1, kBind127, 9, nullptr, &kSpin4_5452, -3, -3, nullptr},
     {5453, 1, kBind127, 12, nullptr, &kTrack5453, -3, -3, nullptr},
     {5454, 0, nullptr, 3, uiBitmap_PictureHandler, &kBitmap5455, -3, -3, &kAlways},
     {1346, 16, kBind125, 11, nullptr, &kFollow1032, -3, -3, &kAlways},
     {1000, 0, nullptr, 6, nullptr, &kButton510_8, 1000, 417, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
+    {1090, 0, nullptr, 6, uiDspDetail_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab08[] = {
     {1353, 1, kBind128, 6, nullptr, &kDocument, -3, -3, nullptr},
@@ -807,7 +809,7 @@ const CONTROLDEF kTab05[] = {
     {5378, 1, kBind131, 7, nullptr, nullptr, 5378, 410, nullptr},
     {5380, 1, kBind132, 1, nullptr, &kChoices, 5379, 413, nullptr},
     {5381, 1, kBind133, 6, nullptr, &kButton5396_23, -3, 415, &kLabelFollows},
-    {1062, 1, kBind134, 1, nullptr, &kChoices, 1300, 465, &kLabelFollows},
+    {1062, 1, kBind134, 1, uiDspInt_NameSourceHandler, &kChoices, 1300, 465, &kLabelFollows},
     {1343, 4, kBind135, 4, uiDspInt_UserNameEditHandler, &kEditCell5_1343, 1299, 437, &kLabelFollows},
     {5384, 1, kBind136, 1, nullptr, &kChoices, 5383, 416, nullptr},
     {5386, 1, kBind137, 1, nullptr, &kChoices, 5385, 408, nullptr},
@@ -819,7 +821,7 @@ const CONTROLDEF kTab05[] = {
     {1064, 0, nullptr, 6, nullptr, &kButton513_25, -3, -3, &kAlways},
     {1065, 0, nullptr, 6, nullptr, &kButton514_26, -3, -3, &kAlways},
     {5448, 0, nullptr, 6, nullptr, &kButton5447_24, -3, -3, &kAlways},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
+    {1090, 0, nullptr, 6, uiDspInt_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab25[] = {
     {1223, 0, nullptr, 2, nullptr, &kChoices, -3, 410, &kAlways},
@@ -839,18 +841,18 @@ const CONTROLDEF kTab26[] = {
 };
 const INT kLocked26[] = {1320, UI_NO_ID};
 const CONTROLDEF kTab23[] = {
-    {5397, 2, kBind149, 5, nullptr, &kRadio5397, -3, 416, &kLabelFollows},
-    {5399, 2, kBind150, 1, nullptr, &kChoices, 5398, 408, &kLabelFollows},
-    {5405, 4, kBind151, 4, nullptr, &kEditCell23_5405, 5404, 407, &kLabelFollows},
-    {5407, 5, kBind152, 4, nullptr, &kEditCell23_5407, 5406, 405, &kLabelFollows},
-    {5409, 2, kBind153, 4, nullptr, &kEditCell23_5409, 5408, 404, &kLabelFollows},
-    {5400, 2, kBind149, 5, nullptr, &kRadio5397, -3, 465, &kLabelFollows},
-    {5401, 2, kBind154, 7, nullptr, nullptr, 5401, 417, &kLabelFollows},
-    {5402, 2, kBind155, 7, nullptr, nullptr, 5402, 415, &kLabelFollows},
-    {5403, 2, kBind156, 7, nullptr, nullptr, 5403, 410, &kLabelFollows},
+    {5397, 2, kBind149, 5, uiDspInt_ModeControlHandler, &kRadio5397, -3, 416, &kLabelFollows},
+    {5399, 2, kBind150, 1, uiDspInt_ModeControlHandler, &kChoices, 5398, 408, &kLabelFollows},
+    {5405, 4, kBind151, 4, uiDspInt_IdEditHandler, &kEditCell23_5405, 5404, 407, &kLabelFollows},
+    {5407, 5, kBind152, 4, uiDspInt_SecondEditHandler, &kEditCell23_5407, 5406, 405, &kLabelFollows},
+    {5409, 2, kBind153, 4, uiDspInt_ModeControlHandler, &kEditCell23_5409, 5408, 404, &kLabelFollows},
+    {5400, 2, kBind149, 5, uiDspInt_ModeControlHandler, &kRadio5397, -3, 465, &kLabelFollows},
+    {5401, 2, kBind154, 7, uiDspInt_ModeControlHandler, nullptr, 5401, 417, &kLabelFollows},
+    {5402, 2, kBind155, 7, uiDspInt_ModeControlHandler, nullptr, 5402, 415, &kLabelFollows},
+    {5403, 2, kBind156, 7, uiDspInt_ModeControlHandler, nullptr, 5403, 410, &kLabelFollows},
     {5436, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, &kLabelFollows},
     {5437, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, 5136, &kLabelFollows},
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspInt_IdDialogHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab24[] = {
     {1286, 0, nullptr, 2, uiDspUsp_SlotListHandler, &kChoices, -3, 408, &kAlways},
