@@ -259,6 +259,44 @@ TEST(MarginDialog, TypedMarginsAgainstRangeAndImageArea) {
   EXPECT_EQ(p.Stored(kCard), "none");
 }
 
+// One click of a spin box's arrow, as the up-down control reports it.
+void Step(HWND d, int spin, int up) {
+  HWND w = GetDlgItem(d, spin);
+  const WORD position = static_cast<WORD>(LOWORD(SendMessageW(w, UDM_GETPOS, 0, 0)) + up);
+  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(w));
+}
+
+// A spin step is one shown unit, a tenth of a millimetre or a hundredth of
+// an inch; a step that leaves no printable area is refused and said so.
+TEST(MarginDialog, SpinStepsOneShownUnitWithinTheImageArea) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  DialogRun run;
+  std::string seen;
+  run.inDialog = [&](HWND d) {
+    Step(d, 1667, 1);
+    seen += Utf8(Text(d, 1666)) + " " + std::to_string(Item(d, 1825)) + ";";
+    Click(d, 1690);
+    Step(d, 1667, 1);
+    seen += Utf8(Text(d, 1666)) + " " + std::to_string(Item(d, 1825)) + ";";
+    Step(d, 1667, -1);
+    seen += Utf8(Text(d, 1666)) + " " + std::to_string(Item(d, 1825)) + ";";
+    // The card, 100 mm wide: 20.5 + 79.5 mm leave nothing.
+    Click(d, 1674);
+    SendDlgItemMessageW(d, 1361, LB_SETCURSEL, 3, 0);
+    SendMessageW(d, WM_COMMAND, MAKEWPARAM(1361, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1361)));
+    Type(d, 1666, u"20.5");
+    Type(d, 1681, u"79.4");
+    Step(d, 1682, 1);
+    seen += Utf8(Text(d, 1681)) + " " + std::to_string(Item(d, 1826)) + " " +
+            std::to_string(LOWORD(SendDlgItemMessageW(d, 1682, UDM_GETPOS, 0, 0))) + ";";
+    return false;
+  };
+  RunSheet(p.h(), run);
+  EXPECT_EQ(seen, "4.7 47;0.20 51;0.19 48;79.4 794 794;");
+  EXPECT_EQ(run.boxes, "These margins leave no printable area on this paper.|");
+}
+
 // Per-paper margins off: the boxes show the default margins or none, read-only.
 TEST(MarginDialog, WithoutPerPaperMarginsTheBoxesShowDefaultsOrNone) {
   Prefs p;
