@@ -369,6 +369,35 @@ TEST(MarginDialog, OkWritesEveryPapersMargins) {
   EXPECT_EQ(p.Stored(kRoll), "46 46 46 70 ");
 }
 
+// A store that cannot be written is said, and the dialog stays with what
+// was typed.
+TEST(MarginDialog, AStoreThatCannotBeWrittenIsSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the hive away";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  const LONG wide[4] = {100, 200, 300, 400};
+  ASSERT_EQ(PpMgnReg_StoreMargins(p.h(), kRoll, wide, kBase, 1), 1);
+  const std::string hive = p.f.root() + "/registry/HKCU/" + std::to_string(geteuid()) + ".reg";
+  ASSERT_TRUE(fs::exists(hive));
+  DialogRun run;
+  std::string seen;
+  run.inDialog = [&](HWND d) {
+    Type(d, 1681, u"12.3");
+    // The user's hive is another's now: nothing of it may be written.
+    if (chown(hive.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return false;
+    Click(d, 1092);
+    seen += std::string(uiDspFll_GetTable(d) ? "open " : "closed ") + Utf8(Text(d, 1681));
+    if (chown(hive.c_str(), 0, 0) != 0) seen += " (hive kept)";
+    return false;
+  };
+  RunSheet(p.h(), run);
+  EXPECT_EQ(seen, "open 12.3");
+  EXPECT_EQ(run.boxes, "The settings could not be saved: you may not change this printer's settings.|");
+  EXPECT_EQ(p.Stored(kA4), "none");
+}
+
 // A user who may not change machine-wide settings sees the margins but
 // types nothing, and OK writes nothing.
 TEST(MarginDialog, AUserWithoutTheMachineRightWritesNothing) {
