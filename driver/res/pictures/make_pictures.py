@@ -245,6 +245,7 @@ def icon(n):
 ICONS = list(range(358, 373)) + list(range(996, 1001)) + list(range(801, 809))
 # The paper margin dialog's sides: (side, landscape) of each icon; the sheet
 # stands or lies, its margin on that side drawn dark.
+FACE = (240, 240, 240)
 SIDE_ICONS = {876: ("left", False), 900: ("left", True), 882: ("top", False), 881: ("top", True),
               884: ("right", False), 883: ("right", True), 880: ("bottom", False), 879: ("bottom", True)}
 
@@ -253,7 +254,8 @@ def side_icon(n):
     """A 32 x 32 icon: a portrait or landscape sheet with one margin marked."""
     side, landscape = SIDE_ICONS[n]
     size = 32
-    c = Canvas(size, size, (0, 0, 0, 0))
+    # Opaque on the dialog's face colour: the window layer copies icons as they are.
+    c = Canvas(size, size, FACE + (255,))
     x0, y0, x1, y1 = (4, 8, 28, 24) if landscape else (8, 4, 24, 28)
     for y in range(y0, y1):
         for x in range(x0, x1):
