@@ -331,15 +331,17 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
       psmem_memfree(typed, __FILE__, __LINE__);
       return -1;
     }
-    if (kept) {
+    const WCHAR* handed = stored;
+    changed = uiDocMng_ChangeItemValue(info, control, binding, 0, &handed, &ids);
+    // A text the change step refused is not the one taken: typed again,
+    // it must meet the change step again.
+    if (kept && changed != 2) {
       psmem_memfree(kept->committedText, __FILE__, __LINE__);
       psmem_memfree(kept->shownText, __FILE__, __LINE__);
       kept->committedText = Copy(stored);
       kept->shownText = typed;
       typed = nullptr;
     }
-    const WCHAR* handed = stored;
-    changed = uiDocMng_ChangeItemValue(info, control, binding, 0, &handed, &ids);
     psmem_memfree(stored, __FILE__, __LINE__);
     psmem_memfree(typed, __FILE__, __LINE__);
   } else {

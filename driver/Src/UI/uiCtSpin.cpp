@@ -64,6 +64,14 @@ bool Inch(HWND page) {
   return sheet && sheet->inch == 1;
 }
 
+// The buddy shows its millimetres in inches: the arrows' range and position
+// count in what it shows, the unit in which a step is one.
+bool InInches(HWND page, const UIMSGINFO* info, const CONTROLDEF* control) {
+  const CONTROLDEF* buddy = info ? uiCtrTbl_FindTwin(info, page, control, 4) : nullptr;
+  const EDITDEF* def = buddy ? uiCtEdit_GetDef(buddy->extra) : nullptr;
+  return def && (def->flags & UI_EDIT_UNITS) && Inch(page);
+}
+
 }  // namespace
 
 int uiCtSpin_GetShownValue(HWND page, const CONTROLDEF* control, INT scaled, INT* value) {
@@ -104,6 +112,10 @@ int uiCtSpin_SetRange(HWND page, UIMSGINFO* info, const CONTROLDEF* control, con
   const WORD item = uiDoc_GetCurrentItemId(page, control);
   low = ToShown(item, low, Scaled(extra));
   high = ToShown(item, high, Scaled(extra));
+  if (InInches(page, info, control)) {
+    low = uiCom_MmToInch(low);
+    high = uiCom_MmToInch(high);
+  }
   SendMessageW(window, UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(high), static_cast<WORD>(low)));
   return 1;
 }
@@ -112,6 +124,7 @@ int uiCtSpin_SetPosition(HWND page, UIMSGINFO* info, const CONTROLDEF* control, 
   HWND window = control ? GetDlgItem(page, control->controlId) : nullptr;
   INT shown = 0;
   if (!window || !uiCtSpin_GetShownValue(page, control, Scaled(extra), &shown)) return 0;
+  if (InInches(page, info, control)) shown = uiCom_MmToInch(shown);
   SendMessageW(window, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(shown), 0));
   WORD state = 0;
   if (info && info->pageMode == 1) uiCtLib_ApplyControlState(page, control, &state);
@@ -162,6 +175,8 @@ LRESULT uiCtSpin_SpinProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
       }
       return 0;
     case UIM_REFRESH:
+      // The unit may have changed with the page's unit buttons.
+      uiCtSpin_SetRange(page, info, control, extra);
       uiCtSpin_SetPosition(page, info, control, extra);
       return 0;
     case WM_VSCROLL: {

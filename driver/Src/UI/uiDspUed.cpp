@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CdddFInf.h"
+#include "CdmDdmChoice.h"
 #include "CdmDdmDefaults.h"
 #include "DAccess.h"
 #include "DFileRecords.h"
@@ -19,6 +20,7 @@
 #include "uiCom.h"
 #include "uiCtBtn.h"
 #include "uiDsp.h"
+#include "uiDoc.h"
 #include "uiDspCom.h"
 #include "uiLParam.h"
 #include "platform/treeview.h"
@@ -121,6 +123,34 @@ INT InsertLine(HWND dialog, INT at, FAVORITEENTRY* e) {
   if (line < 0) return -1;
   SendDlgItemMessageW(dialog, kList, LB_SETITEMDATA, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(e));
   return static_cast<INT>(line);
+}
+
+// An owner-drawn line: its name at x 20 in the list's colours, then the
+// icon the model's favourites list gives the line (entry 9 for the user's
+// own favourites, its number for a preset) at its top left.
+int DrawLine(UIMSGINFO* info, const DRAWITEMSTRUCT* d) {
+  if (!d || d->itemID == static_cast<UINT>(-1) || !(d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return 0;
+  const auto* e = reinterpret_cast<const FAVORITEENTRY*>(d->itemData);
+  if (!e) return 0;
+  HDC dc = d->hDC;
+  int text = COLOR_WINDOWTEXT, back = COLOR_WINDOW;
+  if (d->itemState & ODS_SELECTED) {
+    text = COLOR_HIGHLIGHTTEXT;
+    back = COLOR_HIGHLIGHT;
+  }
+  if (d->itemState & (ODS_DISABLED | ODS_GRAYED)) text = COLOR_GRAYTEXT;
+  SetTextColor(dc, GetSysColor(text));
+  SetBkColor(dc, GetSysColor(back));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int height = d->rcItem.bottom - d->rcItem.top;
+  const int n = static_cast<int>(std::char_traits<char16_t>::length(e->name));
+  ExtTextOutW(dc, d->rcItem.left + 20, d->rcItem.top + (height - tm.tmHeight) / 2 + 1, ETO_CLIPPED | ETO_OPAQUE,
+              &d->rcItem, e->name, static_cast<UINT>(n), nullptr);
+  const INT entry = e->flag != 0 ? 9 : e->number;
+  if (HICON icon = entry > 0 ? CdmDdm_GetChoiceIcon(uiDoc_FindItemChoices(info, 36888), entry - 1) : nullptr)
+    DrawIconEx(dc, d->rcItem.left, d->rcItem.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  return 1;
 }
 
 void FreeLines(HWND dialog) {
@@ -522,6 +552,7 @@ LRESULT uiDspUed_OnList(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lPa
     SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, area->selectedPosition, 0);
     return 0;
   }
+  if (message == WM_DRAWITEM) return DrawLine(info, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
   const bool active = message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE;
   if (active || (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE)) ShowEntry(info, dialog);
   return 0;

@@ -19,6 +19,7 @@
 #include "uiDsp.h"
 #include "uiDspCom.h"
 #include "uiDspDetail.h"
+#include "uiDspFll.h"
 #include "uiDspInt.h"
 #include "uiDspSec.h"
 #include "uiDspPap.h"
@@ -130,6 +131,10 @@ const BUTTONDEF kButton929_32{UI_BTN_DIALOG, &kOpen929_32};
 const DIALOGDEF kDialog930_33[] = {{930, uiDsp_Tab33Proc, 33, UI_NO_ID}};
 const DIALOGBUTTONDEF kOpen930_33{kDialog930_33, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton930_33{UI_BTN_DIALOG, &kOpen930_33};
+// The paper margin dialog, opened from the paper page.
+const DIALOGDEF kDialog931_30[] = {{931, uiDsp_Tab30Proc, 30, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen931_30{kDialog931_30, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton931_30{UI_BTN_DIALOG, &kOpen931_30};
 // Files whose path goes into item 375: length checks of the title and folder only.
 // The favourite files: import opens an existing file, export may name a new
 // one; both take the chooser's whole path, so item 375 only proposes the name.
@@ -504,6 +509,7 @@ const CONTROLDEF kTab00[] = {
     {1763, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap1012, -3, -3, nullptr},
     {5487, 0, nullptr, 6, nullptr, &kButton929_32, -3, -3, &kAlways},
     {5488, 0, nullptr, 6, nullptr, &kButton930_33, -3, -3, &kAlways},
+    {5489, 0, nullptr, 6, nullptr, &kButton931_30, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab15[] = {
     {5168, 1, kBind22, 7, nullptr, nullptr, 5168, 415, nullptr},
@@ -531,29 +537,29 @@ const CONTROLDEF kTab15[] = {
 };
 const INT kLocked15[] = {1335, 1339, UI_NO_ID};
 const CONTROLDEF kTab30[] = {
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspFll_DialogHandler, nullptr, -3, -3, nullptr},
     {1691, 1, kBind29, 5, nullptr, &kRadio1691, -3, -3, nullptr},
     {1692, 1, kBind29, 5, nullptr, &kRadio1691, -3, -3, nullptr},
     {1657, 1, kBind29, 11, nullptr, nullptr, -3, -3, nullptr},
     {1653, 1, kBind29, 13, nullptr, &kPicture, -3, -3, nullptr},
     {1658, 1, kBind30, 7, nullptr, nullptr, 1658, 415, nullptr},
-    {1361, 1, kBind31, 2, nullptr, &kChoices, 1660, 402, nullptr},
-    {1674, 0, nullptr, 5, nullptr, nullptr, -3, 413, nullptr},
-    {1690, 0, nullptr, 5, nullptr, nullptr, -3, 404, nullptr},
-    {1666, 1, kBind32, 4, nullptr, &kEditCell30_1666, -3, -3, nullptr},
-    {1681, 1, kBind33, 4, nullptr, &kEditCell30_1681, -3, -3, nullptr},
-    {1676, 1, kBind34, 4, nullptr, &kEditCell30_1676, -3, -3, nullptr},
-    {1686, 1, kBind35, 4, nullptr, &kEditCell30_1686, -3, -3, nullptr},
-    {1667, 1, kBind32, 9, nullptr, &kSpin30_1667, -3, -3, nullptr},
-    {1677, 1, kBind34, 9, nullptr, &kSpin30_1677, -3, -3, nullptr},
-    {1682, 1, kBind33, 9, nullptr, &kSpin30_1682, -3, -3, nullptr},
-    {1687, 1, kBind35, 9, nullptr, &kSpin30_1687, -3, -3, nullptr},
-    {1661, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1662, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1663, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1664, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
+    {1361, 1, kBind31, 2, uiDspFll_PaperListHandler, &kChoices, 1660, 402, nullptr},
+    {1674, 0, nullptr, 5, uiDspFll_UnitRadioHandler, nullptr, -3, 413, nullptr},
+    {1690, 0, nullptr, 5, uiDspFll_UnitRadioHandler, nullptr, -3, 404, nullptr},
+    {1666, 1, kBind32, 4, uiDspFll_MarginEditHandler, &kEditCell30_1666, -3, -3, nullptr},
+    {1681, 1, kBind33, 4, uiDspFll_MarginEditHandler, &kEditCell30_1681, -3, -3, nullptr},
+    {1676, 1, kBind34, 4, uiDspFll_MarginEditHandler, &kEditCell30_1676, -3, -3, nullptr},
+    {1686, 1, kBind35, 4, uiDspFll_MarginEditHandler, &kEditCell30_1686, -3, -3, nullptr},
+    {1667, 1, kBind32, 9, uiDspFll_MarginSpinHandler, &kSpin30_1667, -3, -3, nullptr},
+    {1677, 1, kBind34, 9, uiDspFll_MarginSpinHandler, &kSpin30_1677, -3, -3, nullptr},
+    {1682, 1, kBind33, 9, uiDspFll_MarginSpinHandler, &kSpin30_1682, -3, -3, nullptr},
+    {1687, 1, kBind35, 9, uiDspFll_MarginSpinHandler, &kSpin30_1687, -3, -3, nullptr},
+    {1661, 0, nullptr, 0, uiDspFll_SideIconHandler, nullptr, -3, -3, nullptr},
+    {1662, 0, nullptr, 0, uiDspFll_SideIconHandler, nullptr, -3, -3, nullptr},
+    {1663, 0, nullptr, 0, uiDspFll_SideIconHandler, nullptr, -3, -3, nullptr},
+    {1664, 0, nullptr, 0, uiDspFll_SideIconHandler, nullptr, -3, -3, nullptr},
+    {1090, 0, nullptr, 6, uiDspFll_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
+    {1092, 0, nullptr, 6, uiDspFll_OkButtonHandler, &uiCtBtn_OkDef, -3, -3, nullptr},
 };
 const INT kLocked30[] = {1652, 1659, 1665, 1680, 1675, 1685, UI_NO_ID};
 const CONTROLDEF kTab31[] = {

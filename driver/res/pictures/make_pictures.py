@@ -246,6 +246,33 @@ def icon(n):
 
 
 ICONS = list(range(358, 373)) + list(range(996, 1001)) + list(range(801, 809))
+# The paper margin dialog's sides: (side, landscape) of each icon; the sheet
+# stands or lies, its margin on that side drawn dark.
+FACE = (240, 240, 240)
+SIDE_ICONS = {876: ("left", False), 900: ("left", True), 882: ("top", False), 881: ("top", True),
+              884: ("right", False), 883: ("right", True), 880: ("bottom", False), 879: ("bottom", True)}
+
+
+def side_icon(n):
+    """A 32 x 32 icon: a portrait or landscape sheet with one margin marked."""
+    side, landscape = SIDE_ICONS[n]
+    size = 32
+    # Opaque on the dialog's face colour: the window layer copies icons as they are.
+    c = Canvas(size, size, FACE + (255,))
+    x0, y0, x1, y1 = (4, 8, 28, 24) if landscape else (8, 4, 24, 28)
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            c.p[y][x] = PAPER + (255,)
+    band = {"left": (x0, y0, x0 + 4, y1), "right": (x1 - 4, y0, x1, y1), "top": (x0, y0, x1, y0 + 4),
+            "bottom": (x0, y1 - 4, x1, y1)}[side]
+    c.rect(*band, INK + (255,))
+    c.frame(x0, y0, x1, y1, EDGE + (255,))
+    rows = b""
+    for y in range(size - 1, -1, -1):
+        rows += b"".join(bytes((b, g, r, a)) for (r, g, b, a) in c.p[y])
+    mask = b"\0" * (4 * size)
+    dib = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0) + rows + mask
+    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(dib), 22) + dib
 
 
 def pictures():
@@ -370,6 +397,11 @@ def main():
         name = "ico%04d.ico" % n
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(icon(n))
+        lines.append('%d ICON "pictures/%s"' % (n, name))
+    for n in sorted(SIDE_ICONS):
+        name = "ico%04d.ico" % n
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(side_icon(n))
         lines.append('%d ICON "pictures/%s"' % (n, name))
     lines.append(END)
     rc = open(RC).read()

@@ -97,8 +97,9 @@ struct EditPage : ::testing::Test {
            uiDoc_ReloadBindingValues(&info, c, n) == 1 && uiDoc_CheckControlChoices(&info, c, n, 1, nullptr) == 1 &&
            uiDocMng_ComputeControlStates(&info, c, n) == 1;
   }
-  // Item 268 as a range of 1 to 400, in the page's choice cache before the tab binds it.
-  bool InjectRange(const CONTROLDEF* c, INT n) {
+  // Item 268 as a range of 1 to 400 (or another item and range), in the
+  // page's choice cache before the tab binds it.
+  bool InjectRange(const CONTROLDEF* c, INT n, WORD item = 268, SHORT type = 2, uint64_t low = 1, uint64_t high = 400) {
     tab = TABINFO{c, static_cast<WORD>(n), 9999, nullptr, 0};
     def = TABDEF{4, &tab, nullptr};
     defs[0] = &def;
@@ -107,16 +108,18 @@ struct EditPage : ::testing::Test {
     auto* node = static_cast<CHOICECACHENODE*>(psmem_memalloc(sizeof(CHOICECACHENODE), __FILE__, __LINE__));
     if (!sheet.access || !choices || !node) return false;
     *choices = ITEMCHOICES{};
-    choices->itemId = 268;
-    choices->listType = UI_CHOICES_RANGE;
-    choices->valueType = 2;
+    choices->itemId = item;
+    // A text's range counts bytes: its bounds are numbers, not texts.
+    choices->listType = type == 6 ? UI_CHOICES_RANGE2 : UI_CHOICES_RANGE;
+    choices->valueType = type;
     choices->count = 2;
     choices->entries = static_cast<CHOICEENTRY*>(psmem_memalloc(2 * sizeof(CHOICEENTRY), __FILE__, __LINE__));
     if (!choices->entries) return false;
-    choices->entries[0].value = 1;
-    choices->entries[1].value = 400;
-    *node = CHOICECACHENODE{268, choices, 1};
-    return uiCom_AddKeyedNode(sheet.access->choiceCache, 268, 0, node) == 1;
+    std::memset(choices->entries, 0, 2 * sizeof(CHOICEENTRY));
+    choices->entries[0].value = low;
+    choices->entries[1].value = high;
+    *node = CHOICECACHENODE{item, choices, 1};
+    return uiCom_AddKeyedNode(sheet.access->choiceCache, item, 0, node) == 1;
   }
   LRESULT Notify(const CONTROLDEF* c, UINT code) {
     NMHDR h{page, 0, code};
@@ -216,6 +219,49 @@ TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
   uint64_t cellValue = 0;
   ASSERT_EQ(TzDM_GetItem(4617, info.settings, info.printerData, &type, &size, &cellValue), 0);
   EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cellValue))), u"not-a-secret");
+}
+
+// A text the change step refused is no text taken: typed again later it
+// goes through the change step, whose rules run (an emptied owner clears
+// item 4618 and switches item 334 off), never in as "unchanged".
+TEST_F(EditPage, RefusedTextIsCheckedWhenTakenAgain) {
+  ASSERT_TRUE(AddEdit(3002));
+  EDITDEF d{UI_EDIT_TEXT, 20, nullptr, nullptr, 0};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  const CONTROLDEF edits[] = {{3002, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  // The owner as a text of 0 to 20 bytes, in the page's choice cache before the tab binds it.
+  ASSERT_TRUE(InjectRange(edits, 1, 4617, 6, 0, 20));
+  ASSERT_TRUE(Bind(edits, 1));
+  ASSERT_TRUE(e.SetText(4617, u"Owner") && e.SetText(4618, u"Sec") && e.Set(334, 1));
+  std::memcpy(record->current.settings, e.job.data(), e.job.size());
+  std::memcpy(record->current.printerData, e.pd.data(), e.pd.size());
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
+  Notify(edits, PSN_SETACTIVE);
+  ASSERT_EQ(Text(3002), u"Owner");
+  const auto text = [this](WORD id) {
+    WORD type = 0;
+    INT size = 0;
+    uint64_t v = 0;
+    if (TzDM_GetItem(id, info.settings, info.printerData, &type, &size, &v) != 0 || type != 6) return std::u16string(u"?");
+    return std::u16string(reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(v)));
+  };
+  // Another change's box is up: the emptied text is refused and the old one shown.
+  SetDlgItemTextW(page, 3002, u"");
+  sheet.changeGuard = 1;
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, edits, 1, 0), 1);
+  sheet.changeGuard = 0;
+  EXPECT_EQ(text(4617), u"Owner");
+  EXPECT_EQ(Text(3002), u"Owner");
+  // Emptied again once the box is gone: the change step takes it with its rules.
+  SetDlgItemTextW(page, 3002, u"");
+  EXPECT_EQ(uiMsg_DispatchToControls(&info, UIM_COMMIT, 0, 0, edits, 1, 0), 0);
+  EXPECT_EQ(text(4617), u"");
+  EXPECT_EQ(text(4618), u"");
+  EXPECT_EQ(CdmDdm_GetItemInt(info.settings, info.printerData, 334), 0);
+  psmem_memfree(info.itemIds, __FILE__, __LINE__);
+  info.itemIds = nullptr;
+  Notify(edits, PSN_KILLACTIVE);
 }
 
 }  // namespace edit_test

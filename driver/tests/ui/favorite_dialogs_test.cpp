@@ -505,4 +505,48 @@ TEST(FavoriteDialogs, SummaryTree) {
   EXPECT_NE(stamped.find("\n  Colour\n   R : 0\n   *G : 5\n   B : 0\n"), std::string::npos) << stamped;
 }
 
+// The edit dialog's lines are drawn by the dialog: the selected one in the
+// highlight colours, every name from x 20 of its line.
+TEST(FavoriteDialogs, ListLinesAreDrawnByTheDialog) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  Script s;
+  std::string seen;
+  s.steps = {{5488, [&](HWND d) {
+    HWND list = GetDlgItem(d, 1707);
+    PelFrame frame;
+    RECT whole{}, client{};
+    if (!(GetWindowLongPtrW(list, GWL_STYLE) & LBS_OWNERDRAWFIXED) || !pel_render(d, frame)) return false;
+    GetWindowRect(d, &whole);
+    GetClientRect(list, &client);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const auto at = [&](int x, int y) {
+      const int fx = origin.x - whole.left + x, fy = origin.y - whole.top + y;
+      return fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height
+                 ? frame.pixels[static_cast<size_t>(fy) * static_cast<size_t>(frame.width) + static_cast<size_t>(fx)]
+                 : 0xFFFFFFFFu;
+    };
+    // COLORREF is 0x00BBGGRR, the frame's pixels 0x00RRGGBB.
+    const auto rgb = [](COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+    const uint32_t highlight = rgb(GetSysColor(COLOR_HIGHLIGHT)), window = rgb(GetSysColor(COLOR_WINDOW));
+    const int height = static_cast<int>(SendDlgItemMessageW(d, 1707, LB_GETITEMHEIGHT, 0, 0));
+    // The list's lines start inside its two-pixel border, left of its scroll bar.
+    for (int n = 0; n < 2; ++n) {
+      const RECT line{2, 2 + n * height, client.right - 2 - 17, 2 + (n + 1) * height};
+      const uint32_t back = n == 0 ? highlight : window;
+      int before = 0, after = 0;
+      for (int y = line.top; y < line.bottom; ++y) {
+        for (int x = line.left; x < line.left + 20; ++x) before += at(x, y) != back;
+        for (int x = line.left + 20; x < line.right; ++x) after += at(x, y) != back;
+      }
+      seen += std::to_string(at(line.left + 2, line.top + 1) == back) + (before == 0 ? " clear" : " marked") +
+              (after > 0 ? " named;" : " empty;");
+    }
+    return false;
+  }}};
+  RunSheet(p.h(), s);
+  EXPECT_EQ(seen, "1 clear named;1 clear named;");
+}
+
 }  // namespace favorite_dialogs_test
