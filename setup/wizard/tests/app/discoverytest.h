@@ -7,7 +7,12 @@
 #include <vector>
 #include <string>
 
+#include "app/localize.h"
 #include "app/pluginclient.h"
+#include "app/stringtables.h"
+#include "classlib/module.h"
+#include "rcparser.h"
+#include "wizscript.h"
 #include "app/setuputilityapp.h"
 #include "apptest.h"
 #include "config/answerxml.h"
@@ -106,5 +111,64 @@ class PlugIn {
 };
 
 inline std::string Field(const char16_t* text) { return Narrow(std::u16string(text)); }
+
+// The wizard's resources with the tests' pages as the resource module, the
+// shipped string tables, a state root of its own; runs pages headless.
+class Pages {
+ public:
+  Pages() {
+    ::setenv("PEL_FAKE_TIME", "1700000000", 1);
+    ::setenv("PEL_ROOT", (dir.path() + "/root").c_str(), 1);
+    std::filesystem::create_directories(dir.path() + "/root/config");
+    ::unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+    const std::string script = ReadFile(std::string(PEL_WIZ_ART) + "/uxstyle.rc") + "\n" +
+                               ReadFile(std::string(PEL_WIZ_APP_RES) + "/pelsetup.rc") + "\n" +
+                               ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/data/pagetest.rc");
+    auto reader = [](const std::string& name, std::string& out) {
+      for (const std::string& at : {std::string(PEL_WIZ_ART), std::string(PEL_WIZ_APP_RES)}) {
+        if (!std::filesystem::exists(at + "/" + name)) continue;
+        out = ReadFile(at + "/" + name);
+        return true;
+      }
+      return false;
+    };
+    std::string res, error;
+    ok = pel::rc::compile(script, reader, res, &error);
+    EXPECT_TRUE(ok) << error;
+    dir.Write("pages.res", res);
+    module_ = LoadLibraryExA((dir.path() + "/pages.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(module_, nullptr);
+    AfxSetResourceHandle(module_);
+    SetStringResourceModule(module_);
+    WizardStringTables().Clear();
+    LoadStringTableFile(Wide(std::string(PEL_WIZARD_MEDIUM) + "/pelsetup.xml"), FALSE);
+    theApp.m_rcLastPage = RECT{};
+    theApp.m_bLastPageMinimized = FALSE;
+    theApp.m_bSilentMode = FALSE;
+    theApp.m_wUILanguage = 1033;
+  }
+  ~Pages() {
+    pel_set_idle_script(nullptr);
+    AfxSetResourceHandle(nullptr);
+    SetStringResourceModule(nullptr);
+    if (module_) FreeLibrary(module_);
+    ::unsetenv("PEL_ROOT");
+  }
+  // Runs a modal window with the steps; what the script saw.
+  template <typename Modal>
+  std::string Run(Modal& window, const std::string& steps) {
+    wizscript::Script script(steps);
+    pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
+    window.DoModal();
+    pel_set_idle_script(nullptr);
+    return script.seen;
+  }
+  TestDir dir;
+  bool ok = false;
+
+ private:
+  HMODULE module_ = nullptr;
+};
 
 }  // namespace discoverytest
