@@ -11,6 +11,7 @@
 #include "app/waitdlg.h"
 #include "config/modelsetting.h"
 #include "config/pluginrecords.h"
+#include "pages/common/pagecodes.h"
 #include "pages/common/wizardpage.h"
 #include "stdhyperlink.h"
 #include "uxbutton.h"
@@ -19,7 +20,6 @@
 #include "uxtooltip.h"
 
 constexpr UINT kDiscoveryTemplate = 215;
-constexpr int PAGE_PRINTER_DISCOVERY = 39;
 
 class CPrinterDiscoveryDlg : public CWizardPage {
  public:

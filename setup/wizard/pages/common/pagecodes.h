@@ -6,6 +6,7 @@ constexpr int PAGE_LICENSE_AGREEMENT = 3;
 constexpr int PAGE_MAIN_MENU = 8;
 constexpr int PAGE_LAUNCHER = 16;
 constexpr int PAGE_USB_INSTALL = 17;
+constexpr int PAGE_PRINTER_DISCOVERY = 39;
 constexpr int PAGE_LOGICAL_PRINTER = 40;
 constexpr int PAGE_ADD_PRINTER = 41;
 constexpr int PAGE_PROGRESS = 43;
