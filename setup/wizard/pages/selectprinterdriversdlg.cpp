@@ -330,7 +330,9 @@ void CSelectPrinterDriversDlg::SetupNotInstalledTips(DWORD available) {
   int y = 320;
   for (size_t i = 0; i < kScannerIndex; ++i) {
     if (!(available & kDriverBoxes[i].bit)) continue;
-    if (::IsWindowEnabled(m_info[i].m_hWnd) && ::IsWindowVisible(m_info[i].m_hWnd)) Place(m_info[i].m_hWnd, 90, y, 23, 23);
+    // Its own style: the page itself is not shown yet.
+    const bool shown = (::GetWindowLongPtrW(m_info[i].m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (::IsWindowEnabled(m_info[i].m_hWnd) && shown) Place(m_info[i].m_hWnd, 90, y, 23, 23);
     y += 30;
   }
 }
