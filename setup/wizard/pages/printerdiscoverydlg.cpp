@@ -145,6 +145,11 @@ void CPrinterDiscoveryDlg::StartSearch(BOOL ex) {
   else StartWorker([](CWizardPage& page) { DiscoverPrintersThreadProc(page); });
 }
 
+void CPrinterDiscoveryDlg::SetLinkText(UXStyle::CStdHyperLink& link, const std::u16string& text) {
+  m_linkTexts[::GetDlgCtrlID(link.m_hWnd)] = text;
+  ::SetWindowTextW(link.m_hWnd, text.c_str());
+}
+
 std::u16string CPrinterDiscoveryDlg::QuickSetupText() const {
   const CModelSetting* model = FirstModel();
   if (!model) return u"";
@@ -211,17 +216,14 @@ void CPrinterDiscoveryDlg::InitControls() {
       // A WSD-only search takes no community: one link line.
       const std::u16string text = GetLocalizedString(u"IDS_ADD_PRINTER_MSG", 501, language) +
                                   GetLocalizedString(u"IDS_PRINTER_STT_ADDPRINTER", 501, language);
-      ::SetWindowTextW(m_linkAddPrinter.m_hWnd,
-                       WithLink(text, GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER", 1304, language)).c_str());
+      SetLinkText(m_linkAddPrinter, WithLink(text, GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER", 1304, language)));
       Place(m_linkAddPrinter, 120, 360, 780, 30);
       Hide(m_linkAddPrinter1, TRUE);
       Hide(m_textOr, TRUE);
       Hide(m_linkCommunity, TRUE);
     } else {
-      ::SetWindowTextW(m_linkCommunity.m_hWnd,
-                       WithLink(GetLocalizedString(u"IDS_TEXT_COMMUNITY", 1800, language),
-                                GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language))
-                           .c_str());
+      SetLinkText(m_linkCommunity, WithLink(GetLocalizedString(u"IDS_TEXT_COMMUNITY", 1800, language),
+                                            GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language)));
       Place(m_linkCommunity, 120, 460, 600, 30);
       const std::u16string orText = GetLocalizedString(u"IDS_TEXT_OR", 1799, language);
       if (!orText.empty()) ::SetWindowTextW(m_textOr.m_hWnd, orText.c_str());
@@ -229,12 +231,10 @@ void CPrinterDiscoveryDlg::InitControls() {
       Place(m_textOr, 120, 425, TextWidth(m_hWnd, pageFont, orText) + 122, 30);
       m_bCustomTabOrder = TRUE;
       const std::u16string add = GetLocalizedString(u"IDS_ADD_PRINTER_MSG", 501, language);
-      ::SetWindowTextW(m_linkAddPrinter.m_hWnd, add.c_str());
+      SetLinkText(m_linkAddPrinter, add);
       Place(m_linkAddPrinter, 120, 360, TextWidth(m_hWnd, font, add) + 122, 30);
-      ::SetWindowTextW(m_linkAddPrinter1.m_hWnd,
-                       WithLink(GetLocalizedString(u"IDS_PRINTER_STT_ADDPRINTER1", 501, language),
-                                GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER1", 1819, language))
-                           .c_str());
+      SetLinkText(m_linkAddPrinter1, WithLink(GetLocalizedString(u"IDS_PRINTER_STT_ADDPRINTER1", 501, language),
+                                              GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER1", 1819, language)));
       Place(m_linkAddPrinter1, 120, 390, 250, 30);
     }
   }
@@ -587,21 +587,16 @@ void CPrinterDiscoveryDlg::MoveFocusTo(int id, BOOL backwards) {
   ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), 1);
 }
 
-BOOL CPrinterDiscoveryDlg::IsPointOnLink(const UXStyle::CStdHyperLink& link, std::u16string_view name, UINT id,
-                                         POINT screen) const {
+BOOL CPrinterDiscoveryDlg::IsPointOnLink(const UXStyle::CStdHyperLink& link, POINT screen) const {
   if (!link.m_hWnd || !::IsWindowEnabled(link.m_hWnd) || !::IsWindowVisible(link.m_hWnd)) return FALSE;
-  RECT r{};
-  ::GetWindowRect(link.m_hWnd, &r);
-  // The link part: after the plain text before it, as wide as its text.
-  char16_t buffer[1024] = {};
-  ::GetWindowTextW(link.m_hWnd, buffer, 1024);
-  const std::u16string text(buffer);
-  const size_t open = text.find(u"<a>");
-  if (open == std::u16string::npos) return FALSE;
-  HFONT font = static_cast<HFONT>(link.GetLinkFont().GetSafeHandle());
-  const int left = r.left + TextWidth(link.m_hWnd, font, text.substr(0, open));
-  const int width = TextWidth(link.m_hWnd, font, GetLocalizedString(name, id, GetPageLanguage()));
-  return screen.x >= left && screen.x < left + width && screen.y >= r.top && screen.y < r.bottom;
+  // A link given no link part never matches.
+  const auto set = m_linkTexts.find(::GetDlgCtrlID(link.m_hWnd));
+  if (set == m_linkTexts.end() || set->second.find(u"<a>") == std::u16string::npos) return FALSE;
+  // Inside the link text as the control lays it out.
+  LHITTESTINFO hit{};
+  hit.pt = screen;
+  ::ScreenToClient(link.m_hWnd, &hit.pt);
+  return ::SendMessageW(link.m_hWnd, LM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) ? TRUE : FALSE;
 }
 
 BOOL CPrinterDiscoveryDlg::PreTranslateMessage(MSG* msg) {
@@ -609,12 +604,14 @@ BOOL CPrinterDiscoveryDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_LBUTTONUP) {
     POINT at{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
     ::ClientToScreen(msg->hwnd, &at);
-    if (IsPointOnLink(m_linkAddPrinter1, u"IDS_PRINTER_BTN_ADDPRINTER1", 1819, at) ||
-        IsPointOnLink(m_linkAddPrinter, u"IDS_PRINTER_BTN_ADDPRINTER", 1304, at)) {
+    // The link never sees its release: it lets the pointer go first.
+    if (IsPointOnLink(m_linkAddPrinter1, at) || IsPointOnLink(m_linkAddPrinter, at)) {
+      ::ReleaseCapture();
       OnAddPrinter();
       return TRUE;
     }
-    if (IsPointOnLink(m_linkCommunity, u"IDS_BTN_CHECK_COMMUNITY", 1804, at)) {
+    if (IsPointOnLink(m_linkCommunity, at)) {
+      ::ReleaseCapture();
       OnCheckCommunity();
       return TRUE;
     }

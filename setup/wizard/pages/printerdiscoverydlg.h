@@ -5,6 +5,7 @@
 // names or the progress page. A silent run starts here and decides from
 // the command line alone.
 #pragma once
+#include <map>
 #include <string>
 
 #include "app/mylistctrl.h"
@@ -79,7 +80,10 @@ class CPrinterDiscoveryDlg : public CWizardPage {
   void DriverChoiceShortcut();
   void SilentDecision(const WIZARD_TARGET& target, const CModelSetting* last);
   void Leave(int next);
-  BOOL IsPointOnLink(const UXStyle::CStdHyperLink& link, std::u16string_view name, UINT id, POINT screen) const;
+  BOOL IsPointOnLink(const UXStyle::CStdHyperLink& link, POINT screen) const;
   void MoveFocusTo(int id, BOOL backwards);
   std::u16string QuickSetupText() const;
+  void SetLinkText(UXStyle::CStdHyperLink& link, const std::u16string& text);
+  // The text each link was given, with its link part marked.
+  std::map<int, std::u16string> m_linkTexts;
 };
