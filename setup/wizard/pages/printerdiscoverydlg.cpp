@@ -428,6 +428,8 @@ void CPrinterDiscoveryDlg::OnAddPrinter() {
 
 void CPrinterDiscoveryDlg::OnBnClickedBack() {
   theApp.DoWaitCursor(1);
+  // A search still running fills the lists emptied here: it ends first.
+  if (m_hThread && IsWorkerRunning()) WaitForSingleObject(m_hThread, INFINITE);
   theApp.m_bBackPressed = TRUE;
   theApp.m_bCommunitySearch = FALSE;
   theApp.m_strCommunityName.clear();

@@ -288,6 +288,26 @@ TEST_F(DiscoveryPageTest, SilentPortNameGoesToTheUsbPageInTheUsbFlow) {
   EXPECT_EQ(theApp.m_flow, 7);
 }
 
+// Back pressed before the search has ended waits for it: the search must
+// not fill the lists Back empties while Back empties them.
+TEST_F(DiscoveryPageTest, BackWhileSearchingWaitsForTheSearch) {
+  PlugIn plugin("EnumTarget|*|result=1;sleep=300\nGetFirstTarget|*|once;answer=" + Device("PEL Wide 7905", "10.0.0.5") + "\n");
+  theApp.m_vecManualTargets = {Target("PEL Wide 2817", "10.1.2.3", "10.1.2.3/Manual/Qpu")};
+  CPrinterDiscoveryDlg page;
+  bool pressed = false;
+  Run(page, "wait;wait", nullptr, [&](HWND) {
+    if (page.m_bSearching && !pressed) {
+      pressed = true;
+      ::SendMessageW(page.m_hWnd, WM_COMMAND, 1011, 0);
+    }
+  });
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(page.m_nNextDlg, 16);
+  EXPECT_TRUE(theApp.m_vecManualTargets.empty());
+  // The search had ended: its hit and the typed printer it appended.
+  EXPECT_EQ(theApp.m_vecFoundTargets.size(), 2u);
+}
+
 TEST_F(DiscoveryPageTest, BackForgetsTheCommunityAndTheTypedPrinters) {
   PlugIn plugin(Hits("*", {Device("PEL Wide 7905", "10.0.0.5")}));
   theApp.m_bCommunitySearch = TRUE;
