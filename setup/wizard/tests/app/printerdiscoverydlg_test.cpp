@@ -288,6 +288,47 @@ TEST_F(DiscoveryPageTest, SilentPortNameGoesToTheUsbPageInTheUsbFlow) {
   EXPECT_EQ(theApp.m_flow, 7);
 }
 
+// The one-click flow lists what the search page found without searching and
+// installs at once; another flow shows the firewall notice before its first
+// search unless the user came back.
+TEST_F(DiscoveryPageTest, FlowsWithoutTheNetworkSearch) {
+  struct Row {
+    const char* what;
+    int flow;
+    BOOL backPressed;
+    std::string steps;
+    int searches;
+    bool firewall;
+    int next;
+  } rows[] = {
+      {"one-click: no search, Install to the progress page", 1, TRUE, "wait;wait;click 1023", 0, false, 43},
+      {"one-click: Back to the licence page", 1, TRUE, "wait;wait;click 1011", 0, false, 3},
+      {"another flow, first visit: the notice, then the search", 0, FALSE, "key 13;wait;wait;wait;click 1011", 1, true, 16},
+      {"another flow after Back: no notice", 0, TRUE, "wait;wait;wait;click 1011", 1, false, 16},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ResetRoad();
+    PlugIn plugin(Hits("*", {Device("PEL Wide 7905", "10.0.0.5")}));
+    theApp.m_flow = row.flow;
+    theApp.m_bBackPressed = row.backPressed;
+    theApp.m_vecFoundTargets = {Target("PEL Wide 7905", "10.0.0.9", "10.0.0.9")};
+    CPrinterDiscoveryDlg page;
+    std::string rows;
+    const std::string seen = Run(page, row.steps, &rows);
+    EXPECT_EQ(seen.find("firewall") != std::string::npos, row.firewall) << seen;
+    EXPECT_EQ(page.m_nNextDlg, row.next);
+    size_t searches = 0;
+    for (size_t at = plugin.Searches().find("<title>"); at != std::string::npos; at = plugin.Searches().find("<title>", at + 1))
+      ++searches;
+    EXPECT_EQ(searches, static_cast<size_t>(row.searches));
+    EXPECT_EQ(rows, row.searches ? "PEL Wide 7905|10.0.0.5|x\n" : "PEL Wide 7905|10.0.0.9|x\n");
+    if (row.next == 43) {
+      EXPECT_EQ(theApp.m_flowInstall, 2);
+    }
+  }
+}
+
 // Back pressed before the search has ended waits for it: the search must
 // not fill the lists Back empties while Back empties them.
 TEST_F(DiscoveryPageTest, BackWhileSearchingWaitsForTheSearch) {
