@@ -22,6 +22,7 @@
 
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "config/pluginrecords.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
 #include "platform/winuser.h"
@@ -107,6 +108,31 @@ class CSetupUtilityApp {
   BOOL m_bLastPageMinimized = FALSE;
   BOOL m_bResetWindowPosition = FALSE;
   std::u16string m_strRawCommandLine;
+  // The printers of the discovery road: the list's rows, the last automatic
+  // hits, the printers typed on the add-printer pages, the chosen ones.
+  std::vector<WIZARD_TARGET> m_vecFoundTargets;
+  std::vector<WIZARD_TARGET> m_vecSearchTargets;
+  std::vector<WIZARD_TARGET> m_vecManualTargets;
+  std::vector<WIZARD_TARGET> m_vecInstallTargets;
+  std::vector<WIZARD_TARGET> m_vecInstallTargetsPlain;
+  std::vector<WIZARD_TARGET> m_vecCheckedTargets;
+  WIZARD_TARGET m_curTarget{};
+  WIZARD_TARGET m_installTarget{};
+  WIZARD_TARGET m_installTargetPlain{};
+  WIZARD_TARGET m_manualTarget{};
+  std::u16string m_strInstallModel;
+  // The SNMP read community the user typed, in double quotes; never logged.
+  std::u16string m_strCommunityName;
+  BOOL m_bCommunitySearch = FALSE;
+  BOOL m_bInstallScannerDriver = TRUE;
+  BOOL m_bNotDefaultPrinter = FALSE;
+  BOOL m_bBackPressed = FALSE;
+  BOOL m_bReturnOnBack = FALSE;
+  // Check marks of the list rows by row index, kept over one trip to an
+  // add-printer page.
+  std::map<int, int> m_mapListChecks;
+  BOOL m_bKeepListChecks = FALSE;
+  BOOL m_bManualAddressSearch = FALSE;
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;
   struct CachedBitmap {

@@ -1,5 +1,7 @@
 #include "waitdlg.h"
 
+#include "platform/winsync.h"
+
 void CWaitDlg::DoDataExchange(CDataExchange* dx) {
   CUXDialog::DoDataExchange(dx);
   DDX_Control(dx, kWaitTextId, m_text);
@@ -44,4 +46,14 @@ BOOL CWaitDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
     return TRUE;
   }
   return CUXDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+BOOL CWaitDlg::WaitForOwnWork() {
+  if (!m_hWork) return FALSE;
+  MSG queued;
+  for (;;) {
+    if (PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    if (WaitForSingleObject(m_hWork, 10) != WAIT_TIMEOUT)
+      return PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE) ? TRUE : FALSE;
+  }
 }

@@ -15,8 +15,12 @@ class CWaitDlg : public UXStyle::CUXDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // Without input the box still waits for the work it stands for.
+  BOOL WaitForOwnWork() override;
 
   UXStyle::CUXStaticText m_text;
+  // The worker whose end the box waits for (its messages close the box).
+  HANDLE m_hWork = nullptr;
   LANGID m_wLanguage;
   CString m_strMessage;
 

@@ -307,6 +307,57 @@ def tree_icons():
 ART[2110] = tree_icons()
 
 
+def round_button(fill, glyph, focus):
+    """A page's 47 x 47 round image button: a disc, a focus ring when focused."""
+    p = Picture(47, 47, WHITE)
+    if focus:
+        ring(p, 23.5, 23.5, 23.5, 21.5, TEAL_PRESSED)
+    p.disc(23.5, 23.5, 20, fill)
+    glyph(p)
+    return p
+
+
+def back_arrow(p):
+    # A left arrow: a shaft and two strokes meeting at the tip.
+    p.rect(14, 22, 33, 25, WHITE)
+    for t in range(9):
+        p.rect(14 + t, 23 - t - 1, 16 + t, 23 - t + 1, WHITE)
+        p.rect(14 + t, 24 + t - 1, 16 + t, 24 + t + 1, WHITE)
+
+
+def refresh_arrow(p):
+    # Three quarters of a ring, open at the top right, with an arrow head.
+    for y in range(p.h):
+        for x in range(p.w):
+            dx, dy = x + 0.5 - 23.5, y + 0.5 - 23.5
+            if 64 < dx * dx + dy * dy <= 121 and not (dx > 0 and dy < 0):
+                p.set(x, y, WHITE)
+    for t in range(6):
+        p.rect(23 + t, 10 + t, 24 + t, 18 - t, WHITE)
+
+
+def info_button():
+    """The driver page's information button (23 x 23): an "i" on a teal disc."""
+    p = Picture(23, 23, WHITE)
+    p.disc(11.5, 11.5, 11, TEAL)
+    p.rect(10, 5, 13, 8, WHITE)
+    p.rect(10, 9, 13, 18, WHITE)
+    return p
+
+
+# The pages' Back button: normal and selected, hover, focus, disabled.
+ART[2030] = round_button(TEAL, back_arrow, False)
+ART[2031] = round_button(TEAL_HOT, back_arrow, False)
+ART[2032] = round_button(TEAL, back_arrow, True)
+ART[2033] = round_button(LIGHT, back_arrow, False)
+# The discovery page's Refresh button: normal and disabled, selected, focus, hover.
+ART[312] = round_button(TEAL, refresh_arrow, False)
+ART[309] = round_button(TEAL_PRESSED, refresh_arrow, False)
+ART[310] = round_button(TEAL, refresh_arrow, True)
+ART[342] = round_button(TEAL_HOT, refresh_arrow, False)
+ART[2039] = info_button()
+
+
 def page_band():
     """The wizard pages' background (1024 x 110): a teal band that holds the
     white title, a darker rule under it."""

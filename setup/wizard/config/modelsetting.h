@@ -74,4 +74,6 @@ class CModelSetting {
   LangValueList m_vecDriverCreateToolPath;
   LangValueList m_vecDriverCreateToolPathVPDL;
   std::vector<SOFTWARE_ENTRY> m_vecSoftware;
+  // The user's choice per software key ("Stockwatch": 1 install, 0 not).
+  std::map<std::u16string, int> m_mapSoftwareChoice;
 };

@@ -239,7 +239,13 @@ BOOL CUXListCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         case NM_CLICK: {
           auto* nm = reinterpret_cast<NMITEMACTIVATE*>(lParam);
           RECT r;
-          if (nm->iItem >= 0 && nm->iItem < GetItemCount() && GetItemRect(nm->iItem, &r, LVIR_BOUNDS) &&
+          // A list with built-in check boxes has toggled a press on the box itself.
+          LVHITTESTINFO hit{};
+          hit.pt = nm->ptAction;
+          const bool ownBox = (GetExtendedStyle() & LVS_EX_CHECKBOXES) &&
+                              SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) >= 0 &&
+                              (hit.flags & LVHT_ONITEMSTATEICON);
+          if (!ownBox && nm->iItem >= 0 && nm->iItem < GetItemCount() && GetItemRect(nm->iItem, &r, LVIR_BOUNDS) &&
               nm->ptAction.x >= r.left && nm->ptAction.x < r.right && nm->ptAction.y >= r.top &&
               nm->ptAction.y < r.bottom)
             Toggle(nm->iItem);

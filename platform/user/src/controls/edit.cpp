@@ -334,6 +334,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       mark_dirty(h);
       return TRUE;
     case EM_SETPASSWORDCHAR: e->password = static_cast<char16_t>(wParam); mark_dirty(h); return 0;
+    case EM_GETPASSWORDCHAR: return static_cast<LRESULT>(e->password ? e->password : (style_of(h) & ES_PASSWORD) ? u'\x25CF' : 0);
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = format_rect(h, e);
       return 0;

@@ -89,5 +89,5 @@ done
 wait "$app"
 status=$?
 app=""
-[ "$status" = 67 ] || fail "the silent run ended with $status, not 67 (1603 modulo 256)"
+[ "$status" = 87 ] || fail "the silent run ended with $status, not 87 (no printer on the command line)"
 echo "the page under Xvfb equals the headless one"

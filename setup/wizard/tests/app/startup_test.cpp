@@ -195,14 +195,15 @@ TEST(StartUp, ConfigurationThatCannotBeLoaded) {
   EXPECT_EQ(shown.seen, kStartError);
 }
 
-TEST(StartUp, SilentRunEndsAtTheStandInDiscoveryPage) {
+TEST(StartUp, SilentRunWithoutAPrinterEndsOnTheDiscoveryPage) {
   StartUp program("Get|Model List|result=1\n");
   const Outcome o = program.Run({"s", "mn", "Wide 7905", "cm", "pr1vate", "l", program.Program() + "/given/run.log"});
-  EXPECT_EQ(o.status, 67);
+  // Neither address, network path nor port: a bad command line.
+  EXPECT_EQ(o.status, 87);
   EXPECT_EQ(o.seen, "");
   const std::string log = Unstamped(ReadFile(program.Program() + "/given/run.log"));
-  EXPECT_TRUE(Has(log, "page 39 not built")) << log;
-  EXPECT_TRUE(Has(log, "Install fail: 1603")) << log;
+  EXPECT_TRUE(Has(log, "Invalid parameter: 87")) << log;
+  EXPECT_TRUE(Has(log, "Community Name : \r\n")) << log;
   EXPECT_TRUE(Has(log, "Command line: ")) << log;
   EXPECT_TRUE(Has(log, " mn Wide 7905 cm  l ")) << log;
   EXPECT_FALSE(Has(log, "pr1vate")) << log;
@@ -236,8 +237,8 @@ TEST(StartUp, OneInstanceUnlessTheNameIsEmpty) {
     ASSERT_TRUE(Has(program.Calls(), "Initialize|"));
     const Outcome second = program.Run({"s"});
     if (mutex.empty()) {
-      EXPECT_EQ(second.status, 67) << "runs to the stand-in discovery page";
-      EXPECT_TRUE(Has(second.log, "page 39 not built")) << second.log;
+      EXPECT_EQ(second.status, 87) << "runs to the discovery page, which has no printer to take";
+      EXPECT_TRUE(Has(second.log, "Invalid parameter: 87")) << second.log;
     } else {
       EXPECT_EQ(second.status, 82);
       EXPECT_EQ(second.seen, "");

@@ -5,7 +5,10 @@
 // (the centre of control N), "move X Y" (the window to a screen point),
 // "sleep MS" (the platform's clock on by MS), "await PATH" (until that
 // file holds something, ten seconds at most), "size" (a line with the
-// window's size and the text of the wait box's line), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
+// window's size and the text of the wait box's line), "text T" (the
+// characters of T typed), "alt N" and "shift N" (key N with Alt or Shift
+// held), "ready" (turns pass until a wait box has come and gone, five
+// seconds at most for it to come), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
 // let go at a window point), "wait" (a turn without input), "ok" (the
 // window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id). Without
@@ -61,6 +64,17 @@ class Script {
       const UINT vk = static_cast<UINT>(std::stoi(step.substr(4)));
       pel_input_key(vk, true);
       pel_input_key(vk, false);
+    } else if (step.rfind("text ", 0) == 0) {
+      std::u16string typed;
+      pel::utf8_to_utf16(step.substr(5), typed);
+      pel_input_text(typed);
+    } else if (step.rfind("alt ", 0) == 0 || step.rfind("shift ", 0) == 0) {
+      const UINT held = step[0] == 'a' ? VK_MENU : VK_SHIFT;
+      const UINT vk = static_cast<UINT>(std::stoi(step.substr(step.find(' ') + 1)));
+      pel_input_key(held, true);
+      pel_input_key(vk, true);
+      pel_input_key(vk, false);
+      pel_input_key(held, false);
     } else if (step.rfind("click ", 0) == 0) {
       HWND control = ::GetDlgItem(modal, std::stoi(step.substr(6)));
       if (!control) return false;
@@ -100,6 +114,20 @@ class Script {
         if (f && f.peek() != std::ifstream::traits_type::eof()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
+    } else if (step == "ready") {
+      // A search's wait box takes the turns until the search ends.
+      const bool box = ::GetDlgItem(modal, 1535) != nullptr;
+      if (!readySince_) readySince_ = std::chrono::steady_clock::now().time_since_epoch().count() + 1;
+      if (box) boxSeen_ = true;
+      const auto waited = std::chrono::steady_clock::now().time_since_epoch().count() + 1 - readySince_;
+      const bool timedOut = !boxSeen_ && waited > std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::seconds(5)).count();
+      if ((boxSeen_ && !box) || timedOut) {
+        readySince_ = 0;
+        boxSeen_ = false;
+      } else {
+        --next_;
+      }
     } else if (step == "wait") {
     } else if (step == "restore") {
       ::ShowWindow(modal, SW_RESTORE);
@@ -119,6 +147,8 @@ class Script {
  private:
   std::vector<std::string> steps_;
   size_t next_ = 0;
+  long long readySince_ = 0;
+  bool boxSeen_ = false;
   HWND last_ = nullptr;
 };
 

@@ -11,6 +11,9 @@
 //              needed size while the buffer is short, then the text and TRUE
 //   needed=N   the needed size reported (with result=, for odd answers)
 //   sleep=MS   wait before answering
+//   once       the rule is passed over once it has delivered its answer
+//              (a size query does not count) until the next EnumTarget:
+//              successive rules give successive devices
 // Without a rule: Initialize and Terminate answer 1, everything else 0.
 // Each call is recorded as "FUNCTION|REQUEST|cb=SIZE" on entry and
 // "FUNCTION end=RESULT" on exit; a call that starts while another one is
@@ -19,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -49,18 +53,23 @@ struct Rule {
   std::u16string answer;
   DWORD needed = 0;
   int sleepMs = 0;
+  bool once = false;
+  size_t line = 0;
 };
 
 std::vector<Rule> loadScript() {
   std::vector<Rule> rules;
   std::ifstream in(ownFolder() + "standin.script");
   std::string line;
+  size_t number = 0;
   while (std::getline(in, line)) {
+    ++number;
     if (line.empty() || line[0] == '#') continue;
     const size_t a = line.find('|');
     const size_t b = a == std::string::npos ? a : line.find('|', a + 1);
     if (b == std::string::npos) continue;
     Rule r;
+    r.line = number;
     r.function = line.substr(0, a);
     r.match = line.substr(a + 1, b - a - 1);
     std::string rest = line.substr(b + 1);
@@ -82,6 +91,8 @@ std::vector<Rule> loadScript() {
         r.hasNeeded = true;
       } else if (item.rfind("sleep=", 0) == 0) {
         r.sleepMs = std::stoi(item.substr(6));
+      } else if (item == "once") {
+        r.once = true;
       }
       at = end + 1;
     }
@@ -93,6 +104,8 @@ std::vector<Rule> loadScript() {
 std::atomic<int> g_inside{0};
 std::mutex g_stateLock;
 std::string g_lastTarget;
+std::string g_lastEnum;
+std::vector<size_t> g_usedLines;  // rules with "once" that have delivered
 
 void record(const std::string& text) {
   const std::string path = ownFolder() + "standin.calls";
@@ -120,13 +133,20 @@ class Call {
     request_ = request ? narrow(request) : std::string();
     record(function_ + "|" + (request ? request_ : std::string("-")) + "|cb=" + std::to_string(size));
     std::string target;
+    std::vector<size_t> used;
     {
       std::lock_guard<std::mutex> hold(g_stateLock);
-      target = g_lastTarget;
+      target = function_ == "GetFirstTarget" || function_ == "GetNextTarget" ? g_lastEnum : g_lastTarget;
+      if (function_ == "EnumTarget") {
+        g_lastEnum = request_;
+        g_usedLines.clear();
+      }
+      used = g_usedLines;
     }
     const std::string subject = request ? request_ : target;
     for (const Rule& r : loadScript()) {
       if (r.function != function_) continue;
+      if (r.once && std::find(used.begin(), used.end(), r.line) != used.end()) continue;
       if (r.match != "*" && subject.find(r.match) == std::string::npos) continue;
       rule_ = r;
       found_ = true;
@@ -150,6 +170,10 @@ class Call {
       if (needed) *needed = bytes;
       if (!buffer || size < bytes) return static_cast<BOOL>(result_ = 0);
       std::memcpy(buffer, rule_.answer.c_str(), bytes);
+      if (rule_.once) {
+        std::lock_guard<std::mutex> hold(g_stateLock);
+        g_usedLines.push_back(rule_.line);
+      }
       return static_cast<BOOL>(result_ = 1);
     }
     if (needed && found_ && rule_.hasNeeded) *needed = rule_.needed;

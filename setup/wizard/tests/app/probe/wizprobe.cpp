@@ -1,19 +1,72 @@
 // The wizard as pelsetup runs it, with a script in place of the user:
 // PEL_WIZ_SCRIPT holds the steps (wizscript.h), and what the modal windows
 // showed goes to the file PEL_WIZ_SEEN when the wizard ends.
+// PEL_WIZ_FIRST=CODE,FLOW opens page CODE in flow FLOW in place of the
+// first page; PEL_WIZ_ROWS names a file that gets the printer list's rows
+// ("model|address|check" lines) each time a page holding one is idle.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/setuputilityapp.h"
+#include "app/templatedlg.h"
+#include "platform/listview.h"
 #include "pages/pagetable.h"
 #include "wizscript.h"
+
+namespace {
+
+bool g_firstDone = false;
+
+std::unique_ptr<CTemplateDlg> Pages(int code) {
+  const char* first = std::getenv("PEL_WIZ_FIRST");
+  if (first && !g_firstDone) {
+    g_firstDone = true;
+    const std::string value = first;
+    const size_t comma = value.find(',');
+    code = std::atoi(value.substr(0, comma).c_str());
+    if (comma != std::string::npos) theApp.m_flow = std::atoi(value.substr(comma + 1).c_str());
+  }
+  return CreateWizardPage(code);
+}
+
+void DumpRows(HWND modal) {
+  const char* path = std::getenv("PEL_WIZ_ROWS");
+  HWND list = path ? ::GetDlgItem(modal, 1145) : nullptr;
+  if (!list) return;
+  const int n = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    for (int column = 0; column < 2; ++column) {
+      char16_t text[260] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      std::string narrow;
+      pel::utf16_to_utf8(std::u16string(text), narrow);
+      out += narrow + "|";
+    }
+    const UINT state = static_cast<UINT>(::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
+    out += (state >> 12) == 2 ? "x\n" : "-\n";
+  }
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fputs(out.c_str(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* steps = std::getenv("PEL_WIZ_SCRIPT");
   wizscript::Script script(steps ? steps : "");
-  pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
-  theApp.InitInstance(argc, argv, &CreateWizardPage);
+  pel_set_idle_script([&](HWND modal) {
+    DumpRows(modal);
+    return script.Turn(modal);
+  });
+  theApp.InitInstance(argc, argv, &Pages);
   const int code = theApp.ExitInstance() & 0xFF;
   if (const char* seen = std::getenv("PEL_WIZ_SEEN"))
     if (FILE* f = std::fopen(seen, "w")) {

@@ -1,0 +1,23 @@
+// The page codes the pages lead to.
+#pragma once
+
+constexpr int PAGE_NONE = 0;
+constexpr int PAGE_LICENSE_AGREEMENT = 3;
+constexpr int PAGE_MAIN_MENU = 8;
+constexpr int PAGE_LAUNCHER = 16;
+constexpr int PAGE_USB_INSTALL = 17;
+constexpr int PAGE_PRINTER_DISCOVERY = 39;
+constexpr int PAGE_LOGICAL_PRINTER = 40;
+constexpr int PAGE_ADD_PRINTER = 41;
+constexpr int PAGE_PROGRESS = 43;
+constexpr int PAGE_LOCAL_UPDATE = 45;
+constexpr int PAGE_SELECT_PRINTER_DRIVERS = 53;
+constexpr int PAGE_ADD_PRINTER_MM = 55;
+constexpr int PAGE_ADD_PRINTER_EXP = 56;
+constexpr int PAGE_ADD_PRINTER_EXP_MM = 57;
+
+// What the install thread does.
+constexpr int INSTALL_NONE = 0;
+constexpr int INSTALL_WIRELESS = 1;
+constexpr int INSTALL_ETHERNET = 2;
+constexpr int INSTALL_USB = 3;

@@ -1,0 +1,52 @@
+// The discovery page's search: the two worker threads that ask the plug-in
+// for the printers on the network, the rule that keeps a hit, the lists of
+// the application object that hold the results, and the filling of the
+// page's list with its remembered check marks. The threads never touch a
+// control: they fill the lists, then post their end message to the page.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/mylistctrl.h"
+#include "config/pluginrecords.h"
+#include "pages/common/wizardpage.h"
+
+constexpr UINT WM_DISCOVER_BEGIN = 1346;
+constexpr UINT WM_DISCOVER_END = 1347;
+constexpr UINT WM_DISCOVER_EX_BEGIN = 1354;
+constexpr UINT WM_DISCOVER_EX_END = 1355;
+
+// A device text larger than this is no printer's: the hit is skipped.
+constexpr DWORD kMaxDeviceAnswerBytes = 1u << 20;
+
+// The standard search (first visit, Refresh); posts 1346 and 1347.
+DWORD DiscoverPrintersThreadProc(CWizardPage& page);
+// The network-installation search, the community search after the dialog
+// and the search for an address typed on an add-printer page; posts 1354
+// and 1355 (lParam the plug-in's count).
+DWORD DiscoverPrintersExThreadProc(CWizardPage& page);
+
+// The request a thread sends (the Ex thread's when `ex`).
+std::u16string DiscoveryRequest(BOOL ex);
+// A hit is kept when its model text equals a configured model's name,
+// ignoring case, or when the package names no models.
+BOOL IsAcceptedHit(const WIZARD_TARGET& hit);
+// Appends every manual target to the found list; their number.
+int AppendManualTargets();
+
+// One row of the list as the found list and the remembered checks give it.
+struct PrinterListRow {
+  std::u16string model, address;
+  BOOL checked = FALSE;
+};
+// The rows of `m_vecFoundTargets`; records the chosen checks in
+// `m_mapListChecks` unless the remembered ones are kept.
+std::vector<PrinterListRow> PrinterListRows();
+
+// Columns and styles of the page's list (once).
+void SetupPrinterList(CMyListCtrl& list, LANGID language);
+// The rows again from `m_vecFoundTargets`.
+void FillPrinterList(CMyListCtrl& list);
+
+// The port name without the markers of a printer added by hand.
+std::u16string PlainPortName(std::u16string_view port);

@@ -1,0 +1,93 @@
+// The silent run's decisions on the discovery page, each row a pelsetup
+// process with the stand-in as its plug-in: the exit status, the page the
+// run went on to (its stand-in names itself in the log), and that no
+// window was ever visible.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "apptest.h"
+#include "testdir.h"
+
+extern char** environ;
+
+namespace discoverysilent {
+
+const char kIni[] =
+    "[General Setting]\nSUPPORT_MANUFACTURER=PEL\nSUPPORT_NUM=1\nSUPPORT_0=Wide 7905\n"
+    "SUPPORT_UTIL_LANG_NUM=1\nUTIL_LANG_0=1033\nMUTEX_NAME=\nVERSION=2\n"
+    "[Logging]\nLogEnabled=ON\nLogFile=log\\pelsetupx.log\n[Wide 7905]\nPDL=TIFF\n";
+
+struct Outcome {
+  int status = -1;
+  std::string seen, log;
+};
+
+Outcome RunSilent(const std::vector<std::string>& args) {
+  TestDir dir;
+  const std::string program = dir.path() + "/medium/setup";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(dir.path() + "/root");
+  std::filesystem::copy_file(PEL_WIZ_PROBE, program + "/pelsetup");
+  std::filesystem::copy_file(PEL_WIZ_FULL_RES, program + "/pelsetup.res");
+  std::filesystem::copy_file(std::string(PEL_WIZARD_MEDIUM) + "/pelsetup.xml", program + "/pelsetup.xml");
+  std::filesystem::copy_file(PEL_WIZ_STANDIN, program + "/pelhub.so");
+  std::ofstream(program + "/pelsetup.ini") << kIni;
+  std::ofstream(program + "/standin.script") << "Get|Model List|result=1\n";
+  const std::string seen = dir.path() + "/seen.txt";
+  std::vector<std::string> env = {"PEL_ROOT=" + dir.path() + "/root", "TMPDIR=" + dir.path(), "PEL_WIZ_SEEN=" + seen,
+                                  "PEL_FAKE_TIME=1700000000", "LANG=en_US.UTF-8"};
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("PATH=", 0) == 0) env.push_back(v);
+  }
+  std::vector<std::string> argv = {program + "/pelsetup", "s"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> a, e;
+  for (std::string& s : argv) a.push_back(s.data());
+  for (std::string& s : env) e.push_back(s.data());
+  a.push_back(nullptr);
+  e.push_back(nullptr);
+  Outcome o;
+  pid_t pid = -1;
+  int status = 0;
+  if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 && waitpid(pid, &status, 0) == pid &&
+      WIFEXITED(status))
+    o.status = WEXITSTATUS(status);
+  o.seen = ReadFile(seen);
+  o.log = Unstamped(ReadFile(program + "/log/pelsetupx.log"));
+  return o;
+}
+
+TEST(DiscoverySilent, DecidesFromTheCommandLine) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* next;  // the stand-in page the run reached, or null
+  } rows[] = {
+      {"an address alone: the add-printer page", {"ip", "10.1.2.3"}, 1603 % 256, "page 41 not built"},
+      {"an address and a network path", {"ip", "10.1.2.3", "un", "\\\\srv\\w"}, 87, nullptr},
+      {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "page 41 not built"},
+      {"a network path and a port", {"un", "\\\\srv\\w", "pn", "USB001"}, 87, nullptr},
+      {"a port alone: the USB page", {"pn", "USB001"}, 1603 % 256, "page 17 not built"},
+      {"none of them", {"mn", "Wide 7905"}, 87, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Outcome o = RunSilent(row.args);
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.seen, "");
+    if (row.next) {
+      EXPECT_NE(o.log.find(row.next), std::string::npos) << o.log;
+    } else {
+      EXPECT_NE(o.log.find("Invalid parameter: 87"), std::string::npos) << o.log;
+      EXPECT_EQ(o.log.find("not built"), std::string::npos) << o.log;
+    }
+    EXPECT_NE(o.log.find("CPrinterDiscoveryDlg::OnMessageRunAsSilentMode end"), std::string::npos) << o.log;
+  }
+}
+
+}  // namespace discoverysilent

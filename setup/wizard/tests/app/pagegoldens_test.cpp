@@ -1,0 +1,125 @@
+// The discovery page, the community dialog and the driver page drawn
+// headless in English and Japanese equal their golden pictures
+// (PEL_RECORD_GOLDEN=1 records them); ImageMagick reads each golden with
+// the size of its window and the page band's teal where it belongs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "discoverytest.h"
+#include "pages/entercommunitynamedlg.h"
+#include "pages/printerdiscoverydlg.h"
+#include "pages/selectprinterdriversdlg.h"
+
+namespace {
+
+using namespace discoverytest;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+class PageGoldens : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    delete gINIFile;
+    gINIFile = nullptr;
+    ResetRoad();
+    theApp.m_wUILanguage = 1033;
+  }
+  // The window drawn now, against its golden.
+  void Compare(HWND window, const std::string& name, const char* size) {
+    PelFrame frame;
+    ASSERT_TRUE(pel_render(window, frame)) << name;
+    const std::string made = pages.dir.path() + "/" + name;
+    ASSERT_TRUE(pel_write_png(frame, made));
+    const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
+    if (std::getenv("PEL_RECORD_GOLDEN")) std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+    if (Shell("command -v identify").empty()) return;
+    EXPECT_EQ(Shell("identify -format %wx%h " + golden), size) << name;
+    if (std::string(size) == "1024x600") {
+      EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D") << name;
+    }
+  }
+  Pages pages;
+};
+
+const char* Suffix(LANGID language) { return language == 1041 ? "_ja.png" : "_en.png"; }
+
+TEST_F(PageGoldens, DiscoveryPageAndCommunityDialog) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_wUILanguage = language;
+    Configure({{"PEL Wide 7905", 0x2000}, {"PEL Wide 2817", 0x2001}});
+    PlugIn plugin(Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa"), Device("PEL Wide 2817", "", "bb", "fd00::7")}));
+    CPrinterDiscoveryDlg page;
+    bool shot = false, opened = false;
+    int typed = 0;
+    wizscript::Script script("wait;wait;wait;wait;wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !page.m_bSearching && !shot) {
+        shot = true;
+        Compare(page.m_hWnd, std::string("discovery") + Suffix(language), "1024x600");
+        return true;
+      }
+      if (modal == page.m_hWnd && shot && !opened) {
+        // What a click on the community link runs.
+        opened = true;
+        page.OnCheckCommunity();
+        return false;
+      }
+      if (modal != page.m_hWnd && ::GetDlgItem(modal, kCommunityEditId)) {
+        if (typed == 0) pel_input_text(u"s3cr");
+        if (typed == 2) {
+          Compare(modal, std::string("community") + Suffix(language), "1024x300");
+          ::PostMessageW(modal, WM_COMMAND, kCommunityCancelId, 0);
+        }
+        ++typed;
+        return true;
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+    EXPECT_GE(typed, 3);
+  }
+}
+
+TEST_F(PageGoldens, DriverPage) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_wUILanguage = language;
+    theApp.m_flowInstall = 2;
+    Configure({{"PEL Wide 7905", 0x2909}, {"PEL Wide 2817", 0x2001}});
+    WIZARD_TARGET a{}, b{};
+    CopyToField(a.szModel, 255, u"PEL Wide 7905");
+    CopyToField(b.szModel, 255, u"PEL Wide 2817");
+    theApp.m_vecFoundTargets = theApp.m_vecInstallTargets = theApp.m_vecInstallTargetsPlain = {a, b};
+    CSelectPrinterDriversDlg page;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !shot) {
+        shot = true;
+        Compare(page.m_hWnd, std::string("drivers") + Suffix(language), "1024x600");
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+}
+
+}  // namespace
