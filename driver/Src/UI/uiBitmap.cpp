@@ -1,5 +1,7 @@
 #include "uiBitmap.h"
 
+#include "uiDspVer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -213,6 +215,8 @@ LRESULT uiBitmap_PictureWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     status = BuildNothing(settings);
   }
   if (status == PIC_OK) uiBitmap_DrawPictureList(module, window, items, palette, offscreen, offscreen, background);
+  // The About texts lie over the model's picture.
+  if (id == 1217 && status == PIC_OK) uiDspVer_DrawAboutTexts(nullptr, page, uiLParam_GetRecord(page));
   if (palette) DeleteObject(palette);
   uiBitmap_FreePictureList(items);
   if (id == 1282 && sheet->colourSample) uiBmpLCC_ReleaseSample(page);

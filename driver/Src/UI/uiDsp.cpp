@@ -1,5 +1,8 @@
 #include "uiDsp.h"
 
+#include "uiDspFtS.h"
+#include "uiDspVer.h"
+
 INT_PTR uiDsp_RunPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab, SHORT table,
                           const UIOVERRIDE* overrides, int overrideCount) {
   UIPAGEHANDLER handler = nullptr;
@@ -26,7 +29,6 @@ PEL_TAB_PROC(uiDsp_Tab02Proc, 2, UI_PAGE_SHEET)
 PEL_TAB_PROC(uiDsp_Tab03Proc, 3, UI_PAGE_SHEET)
 PEL_TAB_PROC(uiDsp_Tab04Proc, 4, UI_PAGE_SHEET)
 PEL_TAB_PROC(uiDsp_Tab05Proc, 5, UI_PAGE_SHEET)
-PEL_TAB_PROC(uiDsp_Tab08Proc, 8, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab09Proc, 9, UI_PAGE_SHEET)
 PEL_TAB_PROC(uiDsp_Tab10Proc, 10, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab14Proc, 14, UI_PAGE_DIALOG)
@@ -38,6 +40,25 @@ PEL_TAB_PROC(uiDsp_Tab19Proc, 19, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab20Proc, 20, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab21Proc, 21, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab23Proc, 23, UI_PAGE_DIALOG)
-PEL_TAB_PROC(uiDsp_Tab25Proc, 25, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab27Proc, 27, UI_PAGE_DIALOG)
 #undef PEL_TAB_PROC
+
+// The About dialog sizes itself to the model picture and keeps its fonts
+// while it is open.
+INT_PTR uiDsp_Tab08Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  static const UIOVERRIDE kOverrides[] = {{uiDspVer_OnInitAbout, 1}, {uiDspVer_OnDestroyAbout, 18}};
+  return uiDsp_RunPageProc(w, m, wp, lp, 8, UI_PAGE_DIALOG, kOverrides, 2);
+}
+
+// The paper list keeps its own table of states from WM_INITDIALOG to WM_DESTROY.
+INT_PTR uiDsp_Tab25Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  static const UIOVERRIDE kOverrides[] = {
+      {uiDspFtS_OnCommand, 0}, {uiDspFtS_OnInitDialog, 1}, {uiDspFtS_OnDestroy, 18}};
+  return uiDsp_RunPageProc(w, m, wp, lp, 25, UI_PAGE_DIALOG, kOverrides, 3);
+}
+
+// The feed direction dialog, opened from the paper page.
+INT_PTR uiDsp_Tab31Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return uiDsp_RunPageProc(w, m, wp, lp, 31, UI_PAGE_DIALOG, nullptr, 0);
+}
+

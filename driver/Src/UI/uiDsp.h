@@ -40,5 +40,6 @@ INT_PTR uiDsp_Tab24Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 INT_PTR uiDsp_Tab26Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab25Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab27Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR uiDsp_Tab31Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A sheet page's procedure for any tab (table 1, no overrides).
 INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab);

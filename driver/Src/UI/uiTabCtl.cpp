@@ -23,6 +23,11 @@
 #include "uiDspInt.h"
 #include "uiDspSec.h"
 #include "uiDspPap.h"
+#include "uiDspFtS.h"
+#include "uiDspGrp.h"
+#include "uiDspOpt.h"
+#include "uiDspPbo.h"
+#include "uiDspVer.h"
 #include "uiDspUad.h"
 #include "uiDspUed.h"
 #include "uiDspUsp.h"
@@ -124,6 +129,10 @@ const BUTTONDEF kButton5447_24{UI_BTN_DIALOG, &kOpen5447_24};
 const DIALOGDEF kDialog509_10[] = {{509, uiDsp_Tab10Proc, 10, 36892}};
 const DIALOGBUTTONDEF kOpen509_10{kDialog509_10, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton509_10{UI_BTN_DIALOG, &kOpen509_10};
+// The feed direction dialog, opened from the paper page.
+const DIALOGDEF kDialog531_31[] = {{531, uiDsp_Tab31Proc, 31, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen531_31{kDialog531_31, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton531_31{UI_BTN_DIALOG, &kOpen531_31};
 // The favourites dialogs, opened from the paper page.
 const DIALOGDEF kDialog929_32[] = {{929, uiDsp_Tab32Proc, 32, UI_NO_ID}};
 const DIALOGBUTTONDEF kOpen929_32{kDialog929_32, 1, UI_NO_ID, 0, UI_NO_ID};
@@ -510,26 +519,27 @@ const CONTROLDEF kTab00[] = {
     {5487, 0, nullptr, 6, nullptr, &kButton929_32, -3, -3, &kAlways},
     {5488, 0, nullptr, 6, nullptr, &kButton930_33, -3, -3, &kAlways},
     {5489, 0, nullptr, 6, nullptr, &kButton931_30, -3, -3, &kAlways},
+    {1649, 0, nullptr, 6, nullptr, &kButton531_31, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab15[] = {
     {5168, 1, kBind22, 7, nullptr, nullptr, 5168, 415, nullptr},
-    {5198, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {5197, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {5198, 0, nullptr, 0, uiDspOpt_Tab15IconHandler, nullptr, -3, -3, nullptr},
+    {5197, 0, nullptr, 0, uiDspOpt_Tab15IconHandler, nullptr, -3, -3, nullptr},
     {5170, 1, kBind23, 4, nullptr, &kEditCell15_5170, -3, -3, nullptr},
     {5175, 1, kBind24, 4, nullptr, &kEditCell15_5175, -3, -3, nullptr},
-    {5169, 1, kBind23, 10, nullptr, &kStateText, -3, 410, nullptr},
-    {5174, 1, kBind24, 10, nullptr, &kStateText, -3, 412, nullptr},
+    {5169, 1, kBind23, 10, uiDspOpt_Tab15LabelHandler, &kStateText, -3, 410, nullptr},
+    {5174, 1, kBind24, 10, uiDspOpt_Tab15LabelHandler, &kStateText, -3, 412, nullptr},
     {5171, 1, kBind23, 9, nullptr, &kSpin15_5171, -3, -3, nullptr},
     {5176, 1, kBind24, 9, nullptr, &kSpin15_5176, -3, -3, nullptr},
     {5172, 1, kBind23, 10, nullptr, &kStateText, -3, -3, nullptr},
     {5178, 1, kBind24, 10, nullptr, &kStateText, -3, -3, nullptr},
     {5179, 1, kBind25, 7, nullptr, nullptr, 5179, 402, nullptr},
     {5181, 1, kBind26, 1, nullptr, &kChoices, 5180, 406, nullptr},
-    {5196, 1, kBind26, 0, nullptr, nullptr, -3, -3, nullptr},
+    {5196, 1, kBind26, 0, uiDspOpt_Tab15IconHandler, nullptr, -3, -3, nullptr},
     {5183, 1, kBind27, 4, nullptr, &kEditCell15_5183, -3, -3, nullptr},
     {5188, 1, kBind28, 4, nullptr, &kEditCell15_5188, -3, -3, nullptr},
-    {5182, 1, kBind27, 10, nullptr, &kStateText, -3, 419, nullptr},
-    {5187, 1, kBind28, 10, nullptr, &kStateText, -3, 417, nullptr},
+    {5182, 1, kBind27, 10, uiDspOpt_Tab15LabelHandler, &kStateText, -3, 419, nullptr},
+    {5187, 1, kBind28, 10, uiDspOpt_Tab15LabelHandler, &kStateText, -3, 417, nullptr},
     {5184, 1, kBind27, 9, nullptr, &kSpin15_5184, -3, -3, nullptr},
     {5189, 1, kBind28, 9, nullptr, &kSpin15_5189, -3, -3, nullptr},
     {5185, 1, kBind27, 10, nullptr, &kStateText, -3, -3, nullptr},
@@ -564,8 +574,8 @@ const CONTROLDEF kTab30[] = {
 const INT kLocked30[] = {1652, 1659, 1665, 1680, 1675, 1685, UI_NO_ID};
 const CONTROLDEF kTab31[] = {
     {1648, 1, kBind36, 1, nullptr, &kChoices, 1647, 402, nullptr},
-    {1645, 1, kBind36, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1646, 1, kBind36, 0, nullptr, nullptr, -3, -3, nullptr},
+    {1645, 1, kBind36, 0, uiDspOpt_Tab31IconHandler, nullptr, -3, -3, nullptr},
+    {1646, 1, kBind36, 0, uiDspOpt_Tab31IconHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab32[] = {
     {1698, 0, nullptr, 1, uiDspUad_OnNameCombo, &kChoices, -3, -3, &kAlways},
@@ -594,13 +604,13 @@ const CONTROLDEF kTab01[] = {
     {1031, 1, kBind43, 7, nullptr, nullptr, 1031, 403, nullptr},
     {1190, 1, kBind44, 14, nullptr, nullptr, -3, -3, nullptr},
     {1002, 0, nullptr, 6, nullptr, &kButton508_14, -3, -3, &kAlways},
-    {1015, 2, kBind45, 1, nullptr, &kChoices, 1181, 408, nullptr},
+    {1015, 2, kBind45, 1, uiDspOpt_Item472ComboHandler, &kChoices, 1181, 408, nullptr},
     {5432, 1, kBind46, 1, nullptr, &kChoices, 5431, 408, nullptr},
     {5428, 1, kBind47, 1, nullptr, &kChoices, 5427, 408, nullptr},
     {1018, 1, kBind48, 1, nullptr, &kChoices, 1184, 408, nullptr},
     {1019, 1, kBind49, 1, nullptr, &kChoices, 1185, 408, nullptr},
     {5430, 1, kBind50, 1, nullptr, &kChoices, 5429, 408, nullptr},
-    {1003, 1, kBind51, 6, nullptr, &kButton532_20, -3, -3, &kAlways},
+    {1003, 1, kBind51, 6, uiDspOpt_AutoOpenButtonHandler, &kButton532_20, -3, -3, &kAlways},
     {1187, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {1186, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
@@ -615,13 +625,13 @@ const CONTROLDEF kTab01[] = {
 const CONTROLDEF kTab10[] = {
     {1213, 1, kBind59, 1, nullptr, &kChoices, 1214, 402, nullptr},
     {1210, 1, kBind60, 1, nullptr, &kChoices, 1209, 409, nullptr},
-    {1094, 4, kBind61, 4, nullptr, &kEditCell10_1094, 1173, 416, nullptr},
-    {5355, 4, kBind61, 9, nullptr, &kSpin10_5355, -3, -3, nullptr},
-    {1097, 4, kBind61, 8, nullptr, &kScrollForward, -3, -3, nullptr},
+    {1094, 4, kBind61, 4, uiDspGrp_SetSelectHandler, &kEditCell10_1094, 1173, 416, nullptr},
+    {5355, 4, kBind61, 9, uiDspGrp_SetSelectHandler, &kSpin10_5355, -3, -3, nullptr},
+    {1097, 4, kBind61, 8, uiDspGrp_SetSelectHandler, &kScrollForward, -3, -3, nullptr},
     {1100, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap5359, -3, -3, nullptr},
-    {1099, 4, kBind62, 4, nullptr, &kEditCell10_1099, 1106, 405, nullptr},
-    {5356, 4, kBind62, 9, nullptr, &kSpin10_5356, -3, -3, nullptr},
-    {1101, 4, kBind62, 8, nullptr, &kScrollForward, -3, -3, nullptr},
+    {1099, 4, kBind62, 4, uiDspGrp_SetSelectHandler, &kEditCell10_1099, 1106, 405, nullptr},
+    {5356, 4, kBind62, 9, uiDspGrp_SetSelectHandler, &kSpin10_5356, -3, -3, nullptr},
+    {1101, 4, kBind62, 8, uiDspGrp_SetSelectHandler, &kScrollForward, -3, -3, nullptr},
     {1102, 0, nullptr, 0, uiBitmap_PictureHandler, &kBitmap5360, -3, -3, nullptr},
 };
 const CONTROLDEF kTab14[] = {
@@ -644,15 +654,15 @@ const CONTROLDEF kTab14[] = {
 };
 const INT kLocked14[] = {1200, UI_NO_ID};
 const CONTROLDEF kTab20[] = {
-    {1532, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1521, 1, kBind67, 7, nullptr, nullptr, 1521, 403, nullptr},
-    {1531, 1, kBind68, 7, nullptr, nullptr, 1531, 421, nullptr},
+    {1532, 0, nullptr, 0, uiDspOpt_ModelHiddenHandler, nullptr, -3, -3, nullptr},
+    {1521, 1, kBind67, 7, uiDspOpt_ModelHiddenHandler, nullptr, 1521, 403, nullptr},
+    {1531, 1, kBind68, 7, uiDspOpt_ModelHiddenHandler, nullptr, 1531, 421, nullptr},
     {1520, 1, kBind69, 7, nullptr, nullptr, 1520, 411, nullptr},
-    {1529, 1, kBind7, 1, nullptr, &kChoices, 1528, 402, nullptr},
+    {1529, 1, kBind7, 1, uiDspOpt_PaperChoiceHandler, &kChoices, 1528, 402, nullptr},
     {1007, 1, kBind14, 1, nullptr, &kChoices, 1175, 407, nullptr},
     {1530, 1, kBind70, 10, nullptr, &kChoiceText, 1176, -3, nullptr},
     {1009, 1, kBind71, 1, nullptr, &kChoices, 1177, 413, nullptr},
-    {1524, 0, nullptr, 10, nullptr, &kNoText, -3, -3, nullptr},
+    {1524, 0, nullptr, 10, uiDspOpt_PaperNoteHandler, &kNoText, -3, -3, nullptr},
     {1527, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
 };
@@ -680,18 +690,18 @@ const CONTROLDEF kTab22[] = {
 const INT kLocked22[] = {1544, 1555, UI_NO_ID};
 const CONTROLDEF kTab02[] = {
     {1081, 1, kBind81, 1, nullptr, &kChoices, 1078, 409, nullptr},
-    {1090, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
+    {1090, 0, nullptr, 6, uiDspGrp_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
     {1282, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
-    {1150, 4, kBind82, 10, nullptr, &kStateText, -3, -3, nullptr},
-    {1151, 4, kBind82, 10, nullptr, &kStateText, -3, -3, nullptr},
-    {1104, 4, kBind82, 8, nullptr, &kScrollForward, 1107, 406, nullptr},
-    {1103, 4, kBind82, 4, nullptr, &kEditCell2_1103, 1107, 406, nullptr},
-    {5159, 4, kBind82, 9, nullptr, &kSpin2_5159, -3, -3, nullptr},
+    {1150, 4, kBind82, 10, uiDspGrp_SetSelectHandler, &kStateText, -3, -3, nullptr},
+    {1151, 4, kBind82, 10, uiDspGrp_SetSelectHandler, &kStateText, -3, -3, nullptr},
+    {1104, 4, kBind82, 8, uiDspGrp_SetSelectHandler, &kScrollForward, 1107, 406, nullptr},
+    {1103, 4, kBind82, 4, uiDspGrp_SetSelectHandler, &kEditCell2_1103, 1107, 406, nullptr},
+    {5159, 4, kBind82, 9, uiDspGrp_SetSelectHandler, &kSpin2_5159, -3, -3, nullptr},
     {1765, 1, kBind83, 7, nullptr, nullptr, 1765, 412, nullptr},
     {1080, 1, kBind72, 1, nullptr, &kChoices, 1077, 414, nullptr},
     {5161, 1, kBind84, 1, nullptr, &kChoices, 5162, 411, nullptr},
     {5164, 1, kBind85, 4, nullptr, &kEditCell2_5164, -3, -3, nullptr},
-    {5163, 1, kBind85, 10, nullptr, &kStateText, -3, 402, nullptr},
+    {5163, 1, kBind85, 10, uiDspGrp_Item355LabelHandler, &kStateText, -3, 402, nullptr},
     {5165, 1, kBind85, 9, uiDspPap_SpinHandler, &kSpin2_5165, -3, -3, nullptr},
     {5166, 1, kBind85, 10, nullptr, &kStateText, -3, -3, nullptr},
 };
@@ -772,7 +782,7 @@ const CONTROLDEF kTab27[] = {
 };
 const INT kLocked27[] = {1609, 1612, 1610, 1611, 1613, UI_NO_ID};
 const CONTROLDEF kTab03[] = {
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspOpt_ModelControlsHandler, nullptr, -3, -3, nullptr},
     {5328, 1, kBind111, 1, nullptr, &kChoices, 5327, 403, nullptr},
     {5342, 1, kBind112, 4, nullptr, &kEditCell3_5342, -3, -3, nullptr},
     {5343, 1, kBind112, 9, nullptr, &kSpin3_5343, 5341, 405, nullptr},
@@ -810,6 +820,7 @@ const CONTROLDEF kTab08[] = {
     {1217, 0, nullptr, 3, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {5150, 1, kBind129, 10, nullptr, &kStateText, 5150, -3, nullptr},
     {1792, 1, kBind130, 10, nullptr, &kStateText, 1792, -3, nullptr},
+    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab05[] = {
     {5378, 1, kBind131, 7, nullptr, nullptr, 5378, 410, nullptr},
@@ -830,11 +841,11 @@ const CONTROLDEF kTab05[] = {
     {1090, 0, nullptr, 6, uiDspInt_DefaultsButtonHandler, &uiCtBtn_DefaultsDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab25[] = {
-    {1223, 0, nullptr, 2, nullptr, &kChoices, -3, 410, &kAlways},
-    {1268, 80, kBind143, 2, nullptr, &kSummary, 1303, 402, nullptr},
-    {1307, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, nullptr},
+    {1223, 0, nullptr, 2, uiDspFtS_PaperListHandler, &kChoices, -3, 410, &kAlways},
+    {1268, 80, kBind143, 1, uiDspFtS_StateComboHandler, &kSummary, 1303, 402, nullptr},
+    {1307, 0, nullptr, 6, uiDspFtS_OkButtonHandler, &uiCtBtn_OkDef, -3, -3, nullptr},
     {1308, 0, nullptr, 6, nullptr, &uiCtBtn_CancelDef, -3, -3, &kAlways},
-    {1309, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
+    {1309, 0, nullptr, 6, uiDspFtS_DefaultsButtonHandler, nullptr, -3, -3, nullptr},
 };
 const CONTROLDEF kTab26[] = {
     {1555, 1, kBind144, 1, nullptr, &kChoices, 1701, 408, nullptr},
@@ -886,48 +897,74 @@ const CONTROLDEF kTab16[] = {
     {5224, 1, kBind162, 5, nullptr, &kRadio5223, -3, -3, nullptr},
     {5227, 1, kBind163, 4, nullptr, &kEditCell16_5227, -3, -3, nullptr},
     {5228, 1, kBind163, 9, nullptr, &kSpin16_5228, -3, -3, nullptr},
-    {5225, 1, kBind163, 10, nullptr, &kStateText, -3, 409, nullptr},
+    {5225, 1, kBind163, 10, uiDspPbo_ValueLabelHandler, &kStateText, -3, 409, nullptr},
     {5229, 1, kBind164, 4, nullptr, &kEditCell16_5229, -3, -3, nullptr},
     {5230, 1, kBind164, 9, nullptr, &kSpin16_5230, -3, -3, nullptr},
-    {5226, 1, kBind164, 10, nullptr, &kStateText, -3, 417, nullptr},
-    {5350, 2, kBind165, 8, nullptr, &kScrollBackward, -3, -3, nullptr},
+    {5226, 1, kBind164, 10, uiDspPbo_ValueLabelHandler, &kStateText, -3, 417, nullptr},
+    {5350, 2, kBind165, 8, uiDspPbo_ValueScrollHandler, &kScrollBackward, -3, -3, nullptr},
     {5231, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {5232, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, nullptr},
     {5347, 1, kBind166, 5, nullptr, &kRadio5347, -3, -3, nullptr},
     {5348, 1, kBind166, 5, nullptr, &kRadio5347, -3, -3, nullptr},
     {5243, 1, kBind167, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5244, 1, kBind168, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5245, 1, kBind168, 6, nullptr, nullptr, -3, 465, nullptr},
+    {5244, 1, kBind168, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5245, 1, kBind168, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 465, nullptr},
     {5246, 1, kBind169, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5247, 1, kBind170, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5248, 1, kBind170, 6, nullptr, nullptr, -3, 414, nullptr},
+    {5247, 1, kBind170, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5248, 1, kBind170, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 414, nullptr},
     {5249, 1, kBind171, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5250, 1, kBind172, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5251, 1, kBind172, 6, nullptr, nullptr, -3, 416, nullptr},
+    {5250, 1, kBind172, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5251, 1, kBind172, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 416, nullptr},
     {5252, 1, kBind173, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5253, 1, kBind174, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5254, 1, kBind174, 6, nullptr, nullptr, -3, 413, nullptr},
+    {5253, 1, kBind174, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5254, 1, kBind174, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 413, nullptr},
     {5255, 1, kBind175, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5256, 1, kBind176, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5257, 1, kBind176, 6, nullptr, nullptr, -3, 405, nullptr},
+    {5256, 1, kBind176, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5257, 1, kBind176, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 405, nullptr},
     {5258, 1, kBind177, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5259, 1, kBind178, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5260, 1, kBind178, 6, nullptr, nullptr, -3, 407, nullptr},
+    {5259, 1, kBind178, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5260, 1, kBind178, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 407, nullptr},
     {5261, 1, kBind179, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5262, 1, kBind180, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5263, 1, kBind180, 6, nullptr, nullptr, -3, 402, nullptr},
+    {5262, 1, kBind180, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5263, 1, kBind180, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 402, nullptr},
     {5264, 1, kBind181, 7, nullptr, nullptr, -3, -3, &kAlways},
-    {5265, 1, kBind182, 0, nullptr, nullptr, -3, -3, &kAlways},
-    {5266, 1, kBind182, 6, nullptr, nullptr, -3, 5051, nullptr},
+    {5265, 1, kBind182, 0, uiDspPbo_SwatchHandler, nullptr, -3, -3, &kAlways},
+    {5266, 1, kBind182, 6, uiDspPbo_ColourButtonHandler, nullptr, -3, 5051, nullptr},
     {1535, 1, kBind183, 7, nullptr, nullptr, 1535, 406, nullptr},
 };
 const CONTROLDEF kTab09[] = {
-    {1219, 0, nullptr, 10, nullptr, &kStateText, -3, -3, &kAlways},
-    {1220, 0, nullptr, 10, nullptr, &kStateText, -3, -3, &kAlways},
+    {1219, 0, nullptr, 10, uiDspVer_OnModelText, &kStateText, -3, -3, &kAlways},
+    {1220, 0, nullptr, 10, uiDspVer_OnVersionText, &kStateText, -3, -3, &kAlways},
     {1223, 0, nullptr, 10, nullptr, &kVersionText, -3, -3, &kAlways},
-    {1221, 0, nullptr, 10, nullptr, &kStateText, -3, -3, &kAlways},
+    {1221, 0, nullptr, 10, uiDspVer_OnText33, &kStateText, -3, -3, &kAlways},
     {1644, 1, kBind128, 6, nullptr, &kDocument, -3, -3, nullptr},
     {-3, 24, kBind20, 0, nullptr, nullptr, -3, -3, nullptr},
+};
+
+// The paper source table: no page of the module shows it.
+const ITEMBINDING kBindFlags4097[] = {
+    {4097, 3}, {4098, 3}, {4099, 3}, {4100, 3}, {4101, 3}, {4102, 3}, {4103, 3}, {4104, 3}, {4105, 3}, {4106, 3}, {4107, 3},
+    {4108, 3}, {4109, 3}, {4110, 3}, {4111, 3}, {4112, 3}, {4113, 3}, {4114, 3}, {4115, 3}, {4116, 3}, {4117, 3}, {4118, 3},
+    {4119, 3}, {4120, 3}, {4121, 3}, {4122, 3}, {4123, 3}, {4124, 3}, {4125, 3}, {4126, 3}, {4127, 3}, {4128, 3}};
+const ITEMBINDING kBindSource[] = {{5492, 3}};
+const ITEMBINDING kBind1743[] = {{5437, 3}, {5438, 3}, {5439, 3}, {5440, 3}, {5441, 3}, {5442, 3}, {5443, 3}, {5444, 3},
+                                 {5445, 3}, {5446, 3}, {5447, 3}, {5448, 3}, {5449, 3}, {5450, 3}, {5451, 3}};
+const ITEMBINDING kBind1744[] = {{5452, 3}, {5453, 3}, {5454, 3}, {5455, 3}, {5456, 3}, {5457, 3}, {5458, 3}, {5459, 3},
+                                 {5460, 3}, {5461, 3}, {5462, 3}, {5463, 3}, {5464, 3}, {5465, 3}, {5466, 3}};
+const ITEMBINDING kBind1741[] = {{5467, 3}, {5468, 3}, {5469, 3}, {5470, 3}, {5471, 3}, {5472, 3}, {5473, 3}, {5474, 3},
+                                 {5475, 3}, {5476, 3}, {5477, 3}, {5478, 3}, {5479, 3}, {5480, 3}, {5481, 3}};
+const ITEMBINDING kBind1752[] = {{5482, 3}, {5483, 3}, {5484, 3}, {5485, 3}, {5486, 3}};
+NUMBERFORMAT kFormatSource1752{0, 0};
+EDITDEF kEditSource1752{0x0021, 3, nullptr, &kFormatSource1752, 0xFFFF};
+EDITDEFCELL kEditCellSource1752 = &kEditSource1752;
+const CONTROLDEF kTabSource[] = {
+    {1046, 32, kBindFlags4097, 2, nullptr, &kSummary, -3, -3, nullptr},
+    {1310, 0, nullptr, 0, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
+    {1739, 1, kBindSource, 2, uiDspOpt_SourceListHandler, &kChoices, 1740, 402, nullptr},
+    {1743, 15, kBind1743, 1, uiDspOpt_SourceItemHandler, &kChoices, 1745, 403, nullptr},
+    {1744, 15, kBind1744, 1, uiDspOpt_SourceItemHandler, &kChoices, 1746, 404, nullptr},
+    {1741, 15, kBind1741, 1, uiDspOpt_SourceItemHandler, &kChoices, 1747, 405, nullptr},
+    {1752, 5, kBind1752, 4, uiDspOpt_SourceValueHandler, &kEditCellSource1752, 1748, 406, nullptr},
 };
 
 constexpr WORD Count(const CONTROLDEF* first, const CONTROLDEF* end) { return static_cast<WORD>(end - first); }
@@ -973,3 +1010,5 @@ TABINFO uiTabCtl_Tabs[UI_TAB_SLOTS] = {
     PEL_TAB(33, 9999, nullptr),  // 33
     PEL_EMPTY,  // 34
 };
+
+TABINFO uiTabCtl_PaperSourceTab = PEL_TAB(Source, 9999, nullptr);

@@ -5,3 +5,5 @@
 #include "uiCtrTbl.h"
 
 extern TABINFO uiTabCtl_Tabs[UI_TAB_SLOTS];
+// The paper source table, which no page of the module lists.
+extern TABINFO uiTabCtl_PaperSourceTab;

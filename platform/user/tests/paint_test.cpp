@@ -169,6 +169,40 @@ TEST_F(PaintWindows, WindowDcDrawsOnTheWindowAtTheNextFlush) {
   }
 }
 
+// An owner-drawn static is drawn by its parent's WM_DRAWITEM, over the
+// whole control, on every paint of the control.
+RECT* g_drawn = nullptr;
+LRESULT owner_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DRAWITEM && lParam) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (g_drawn && item->CtlType == ODT_STATIC && item->CtlID == wParam) *g_drawn = item->rcItem;
+    HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(item->hDC, &item->rcItem, b);
+    DeleteObject(b);
+    return TRUE;
+  }
+  return painting_proc(h, msg, wParam, lParam);
+}
+
+TEST_F(PaintWindows, OwnerDrawnStaticAsksItsParent) {
+  RECT drawn{-1, -1, -1, -1};
+  g_drawn = &drawn;
+  SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owner_proc));
+  HWND swatch = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 10, 10, 8, 6, top,
+                                reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  ASSERT_NE(swatch, nullptr);
+  frames.clear();
+  pel_flush_frames();
+  g_drawn = nullptr;
+  EXPECT_EQ(text(drawn), "0,0,8,6");
+  ASSERT_FALSE(frames.empty());
+  const PelFrame& f = frames.back();
+  auto at = [&](int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x]; };
+  EXPECT_EQ(at(10, 10), 0x0000FFu);
+  EXPECT_EQ(at(17, 15), 0x0000FFu);
+  EXPECT_NE(at(18, 15), 0x0000FFu);
+}
+
 TEST(PaintDialog, AKeystrokeCopiesOnlyTheEdit) {
   peltest::Harness t;
   HWND d = t.Create(IDD_TEST, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; });

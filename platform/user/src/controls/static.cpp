@@ -27,6 +27,14 @@ void paint(HWND h, HDC dc) {
       draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE)), draw::frame(dc, rc, draw::sys_color(COLOR_BTNSHADOW));
       return;
     case SS_WHITEFRAME: draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE)), draw::frame(dc, rc, RGB(255, 255, 255)); return;
+    case SS_OWNERDRAW: {
+      // The parent draws it: a swatch or a picture of its own.
+      if (!w->parent) return;
+      DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID(h)), 0, ODA_DRAWENTIRE,
+                          IsWindowEnabled(h) ? 0u : static_cast<UINT>(ODS_DISABLED), h, dc, rc, 0};
+      SendMessageW(w->parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+      return;
+    }
     case SS_ETCHEDHORZ:
     case SS_ETCHEDVERT:
     case SS_ETCHEDFRAME:
