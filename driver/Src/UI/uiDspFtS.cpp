@@ -136,7 +136,10 @@ int uiDspFtS_FormatCustomPaperName(HMODULE resources, WORD, WORD value, void* se
   wsprintfW(w, u"%u", static_cast<unsigned>(width) / 10);
   wsprintfW(h, u"%u", static_cast<unsigned>(height) / 10);
   wsprintfW(sized, format.c_str(), w, h);
-  std::u16string whole = std::u16string(name) + u" " + sized;
+  // The size text brings its own leading blank.
+  const WCHAR* shown = sized;
+  while (*shown == u' ') ++shown;
+  std::u16string whole = std::u16string(name) + u" " + shown;
   if (whole.size() > 255) whole.resize(255);
   std::memcpy(out, whole.c_str(), (whole.size() + 1) * sizeof(WCHAR));
   return 1;

@@ -820,7 +820,6 @@ const CONTROLDEF kTab08[] = {
     {1217, 0, nullptr, 3, uiBitmap_PictureHandler, nullptr, -3, -3, &kAlways},
     {5150, 1, kBind129, 10, nullptr, &kStateText, 5150, -3, nullptr},
     {1792, 1, kBind130, 10, nullptr, &kStateText, 1792, -3, nullptr},
-    {1092, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, &kAlways},
 };
 const CONTROLDEF kTab05[] = {
     {5378, 1, kBind131, 7, nullptr, nullptr, 5378, 410, nullptr},

@@ -161,7 +161,8 @@ TEST(SheetTables, RadioGroupsButtonsAndFamilyData) {
                             {5, 1064, 513, uiDsp_Tab25Proc, UI_NO_ID, UI_NO_ID},
                             {5, 1065, 514, uiDsp_Tab26Proc, UI_NO_ID, UI_NO_ID},
                             {5, 5448, 5447, uiDsp_Tab24Proc, UI_NO_ID, UI_NO_ID},
-                            {16, 5220, 509, uiDsp_Tab10Proc, UI_NO_ID, 36892}};
+                            {16, 5220, 509, uiDsp_Tab10Proc, UI_NO_ID, 36892},
+                            {0, 1649, 531, uiDsp_Tab31Proc, UI_NO_ID, UI_NO_ID}};
   int dialogButtons = 0;
   for (const Opener& o : openers) {
     const CONTROLDEF* c = Find(o.tab, o.id);
