@@ -44,8 +44,9 @@ bool ReadInt(UIMSGINFO* info, WORD item, INT* out) {
 }
 
 bool WriteColour(UIMSGINFO* info, WORD item, COLORREF colour) {
+  // The colour items are 32-bit values of type 5.
   const DWORD value = colour;
-  return TzDM_SetItem(item, info->settings, info->printerData, 1, 4, &value) == 0;
+  return TzDM_SetItem(item, info->settings, info->printerData, 5, 4, &value) == 0;
 }
 
 // The colour item of the control's binding; 0 when it has none.
