@@ -73,7 +73,7 @@ LRESULT uiDspGrp_DefaultsButtonHandler(UIMSGINFO* info, UINT message, WPARAM wPa
   // This output kind keeps its own resolution, which the defaults leave alone.
   auto* data = static_cast<CDDDFINFO*>(info->dataFile);
   if (!data || !CdmDdm_ResetItemToDefault(data, info->settings, kResolution, info->printerData)) return r;
-  const WORD ids[1] = {kResolution};
+  const WORD ids[2] = {kResolution, 0};
   uiDocMng_RefreshTab(info, ids);
   if (WCHAR* text = uiDspGrp_BuildResetMessage(info, kResolution)) {
     WCHAR caption[128] = {};
