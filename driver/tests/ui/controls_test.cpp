@@ -28,6 +28,8 @@
 #include "uiDocMng.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspOpt.h"
+#include "uiTabCtl.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
 #include "platform/codepage.h"
@@ -857,6 +859,135 @@ TEST_F(ControlPage, DialogProceduresPickTheirSlots) {
   EXPECT_EQ(g_overridden, 1);
   EXPECT_EQ(uiDsp_RunPageProc(page, WM_COMMAND, MAKEWPARAM(3231, BN_CLICKED), 0, 4, UI_PAGE_SHEET, bad, 1), 0);
   EXPECT_EQ(g_reached, 1);
+}
+
+
+// The paper source table: no page lists it, so its handlers run on this
+// test tab. Activation puts source 1 in item 5492 and the three combos on
+// its row; source 266 moves them to items 5445, 5460 and 5475; combo 1741
+// showing 15 puts box 1752 on item 5484, enabled; showing 12 disables it.
+TEST_F(ControlPage, PaperSourceTableFollowsTheSource) {
+  const TABINFO& table = uiTabCtl_PaperSourceTab;
+  ASSERT_EQ(table.controlCount, 7);
+  EXPECT_EQ(table.helpTopicId, 9999u);
+  std::vector<INT> ids;
+  for (WORD i = 0; i < table.controlCount; ++i) ids.push_back(table.controls[i].controlId);
+  EXPECT_EQ(ids, (std::vector<INT>{1046, 1310, 1739, 1743, 1744, 1741, 1752}));
+  ASSERT_TRUE(Add(u"ListBox", 1739, LBS_NOTIFY));
+  for (INT id : {1743, 1744, 1741}) ASSERT_TRUE(Add(u"ComboBox", id, CBS_DROPDOWNLIST));
+  ASSERT_TRUE(Add(u"Edit", 1752, 0));
+  ASSERT_TRUE(Add(u"Static", 1748, 0));
+  // The real rows, less the flags list and the picture.
+  const CONTROLDEF* rows = table.controls + 2;
+  ASSERT_TRUE(Inject(5492, {{1, u"Tray 1"}, {266, u"Roll 2"}}));
+  for (WORD item : {5437, 5445, 5452, 5460, 5467, 5475})
+    ASSERT_TRUE(Inject(item, {{12, u"Plain"}, {15, u"Heavy"}}));
+  SetStored(5492, 266);
+  ASSERT_TRUE(Bind(rows, 5));
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(Stored(5492), 1u);
+  const auto items = [&] {
+    std::vector<WORD> shown;
+    for (int i = 1; i < 5; ++i) shown.push_back(uiDoc_GetCurrentItemId(page, &rows[i]));
+    return shown;
+  };
+  EXPECT_EQ(items()[0], 5437);
+  struct Case {
+    uint64_t value;
+    WORD box;
+    bool enabled;
+  } cases[] = {{15, 5484, true}, {12, 0, false}};
+  for (const Case& c : cases) {
+    SetStored(5492, 266);
+    SetStored(5475, c.value);
+    ASSERT_TRUE(Reload(rows, 5));
+    Refresh();
+    const std::vector<WORD> shown = items();
+    EXPECT_EQ(std::vector<WORD>(shown.begin(), shown.begin() + 3), (std::vector<WORD>{5445, 5460, 5475}));
+    if (c.box) {
+      EXPECT_EQ(shown[3], c.box);
+    }
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 1752)) != FALSE, c.enabled) << c.value;
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 1748)) != FALSE, c.enabled) << c.value;
+  }
+}
+
+// The tray page's hidden finishing button: activation hides it; a change
+// that sets item 320 to 9 opens its dialog at once, another value or a
+// change without item 320 does not.
+TEST_F(ControlPage, HiddenButtonOpensItsDialogForFinishing9) {
+  info.tabIndex = 1;
+  ASSERT_TRUE(Add(u"Button", 1003, 0));
+  static const DIALOGDEF dialogs[] = {{910, DialogTab, kDialogTab, UI_NO_ID}};
+  static const DIALOGBUTTONDEF opens{dialogs, 1, UI_NO_ID, 0, UI_NO_ID};
+  static const BUTTONDEF action{UI_BTN_DIALOG, &opens};
+  static const CONTROLDEF c[] = {
+      {1003, 0, nullptr, 6, uiDspOpt_AutoOpenButtonHandler, &action, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  Notify(PSN_SETACTIVE);
+  EXPECT_FALSE(Shown(1003));
+  static int opened;
+  pel_set_idle_script([](HWND modal) {
+    if (!modal) return false;
+    ++opened;
+    SendMessageW(modal, WM_COMMAND, MAKEWPARAM(1091, BN_CLICKED), 0);
+    return true;
+  });
+  struct Case {
+    uint64_t value;
+    WORD changed;
+    int opens;
+  } cases[] = {{9, 320, 1}, {5, 320, 0}, {9, 18, 0}};
+  for (const Case& k : cases) {
+    opened = 0;
+    SetStored(320, k.value);
+    auto* ids = static_cast<WORD*>(psmem_memalloc(2 * sizeof(WORD), __FILE__, __LINE__));
+    ASSERT_TRUE(ids);
+    ids[0] = k.changed;
+    ids[1] = 0;
+    uiMsgInf_SetItemIds(&info, ids);
+    uiMsg_DispatchToControls(&info, UIM_REFRESH, 0, reinterpret_cast<LPARAM>(ids), controls, count, 0);
+    EXPECT_EQ(opened, k.opens) << k.value << " " << k.changed;
+  }
+  pel_set_idle_script(nullptr);
+}
+
+// The feed direction dialog's two pictures by item 382's place among its
+// choices and item 437; the margins dialog's three by items 413, 4616 and 437.
+TEST_F(ControlPage, DirectionAndMarginIcons) {
+  ASSERT_TRUE(Inject(382, {{0, u"A"}, {1, u"B"}, {2, u"C"}, {3, u"D"}}));
+  ASSERT_TRUE(Inject(413, {{0, u"W"}, {1, u"X"}, {2, u"Y"}}));
+  struct Case {
+    INT control;
+    uint64_t value, sides, device;
+    int answer;
+    INT icon;
+  } cases[] = {
+      {1645, 0, 1, 1, 0, 893}, {1645, 0, 2, 1, 0, 1003}, {1645, 1, 3, 1, 0, 1001}, {1646, 2, 1, 1, 0, 895},
+      {1646, 3, 2, 1, 0, 888}, {1646, 1, 3, 1, 0, 898},  {1645, 4, 1, 1, 1, 0},    {5196, 2, 1, 1, 0, 5212},
+      {5196, 3, 1, 1, 1, 0},   {5197, 0, 1, 0, 0, 5209}, {5197, 0, 3, 1, 0, 5207}, {5197, 0, 1, 1, 0, 5205},
+      {5198, 0, 1, 0, 0, 5208}, {5198, 0, 3, 1, 0, 5206}, {5198, 0, 2, 1, 0, 5204},
+  };
+  for (const Case& k : cases) {
+    SetStored(k.control == 1645 || k.control == 1646 ? 382 : 413, k.value);
+    SetStored(437, k.sides);
+    SetStored(4616, k.device);
+    INT icon = 0;
+    const int answer = k.control == 1645 || k.control == 1646
+                           ? uiDspOpt_Tab31IconCallback(&info, 382, k.control, &icon)
+                           : uiDspOpt_Tab15IconCallback(&info, 413, k.control, &icon);
+    EXPECT_EQ(answer, k.answer) << k.control << " " << k.value << " " << k.sides;
+    if (answer == 0) {
+      EXPECT_EQ(icon, k.icon) << k.control << " " << k.value << " " << k.sides;
+    }
+  }
+  // The fifth place has icons of its own though this item has four choices.
+  EXPECT_EQ(uiDspOpt_GetTab31IconId(1645, 4, 3), 1005);
+  EXPECT_EQ(uiDspOpt_GetTab31IconId(1646, 4, 1), 886);
+  EXPECT_EQ(uiDspOpt_GetTab31IconId(1647, 0, 0), 0);
+  UIMSGINFO empty{};
+  INT icon = 0;
+  EXPECT_EQ(uiDspOpt_Tab31IconCallback(&empty, 382, 1645, &icon), 6);
 }
 
 }  // namespace controls_test
