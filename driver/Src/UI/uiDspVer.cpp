@@ -216,8 +216,9 @@ LRESULT uiDspVer_OnInitAbout(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       GetWindowRect(dialog, &outer);
       SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                    SWP_NOMOVE | SWP_NOZORDER);
+      // A picture smaller than the template takes the picture's room only.
       if (HWND w = GetDlgItem(dialog, kPicture))
-        SetWindowPos(w, nullptr, 0, 0, cw + dx, ch + dy, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(w, nullptr, 0, 0, cw + dx > 0 ? cw + dx : 0, ch + dy > 0 ? ch + dy : 0, SWP_NOMOVE | SWP_NOZORDER);
       for (INT id : {kModel, kVersion, kText33}) {
         const RECT at = ClientRectOf(dialog, id);
         MoveTo(dialog, id, static_cast<LONG>(at.left * scale), static_cast<LONG>(at.top * scale));
