@@ -250,4 +250,29 @@ TEST(FinishingDialog, NoteTable) {
         << c.paper << " " << c.orientation << " " << c.item328 << " " << c.features;
 }
 
+
+// The margins dialog's labels: the shifts named by item 413, each with the
+// unit; items 351 and 352 by their data file names.
+TEST(MarginsDialog, ShiftLabelsByItem413) {
+  Sheets s;
+  ASSERT_TRUE(s.ok());
+  struct Case {
+    uint64_t shift;
+    std::string vertical, side;
+  } cases[] = {{0, "Horizontal shift (mm):", "Shift from the left (mm):"},
+               {3, "Vertical shift (mm):", "Shift from the right (mm):"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift);
+    std::vector<BYTE> dm = s.Devmode({{413, c.shift}});
+    ASSERT_FALSE(dm.empty());
+    std::string vertical = "not opened", side;
+    s.Show(dm, {[](HWND, HWND page) { Click(page, 5167); }}, [&](HWND dialog) {
+      vertical = TextOf(dialog, 5182);
+      side = TextOf(dialog, 5187);
+    });
+    EXPECT_EQ(vertical, c.vertical);
+    EXPECT_EQ(side, c.side);
+  }
+}
+
 }  // namespace further_pages_test

@@ -173,7 +173,8 @@ TEST(PalettePage, AColourChosenInTheChooser) {
   }
 }
 
-// Item 442 = 1: the scroll bar steps item 444 and leaves 443.
+// Item 442 = 1: the scroll bar steps item 444 and leaves 443; the labels
+// of the two values.
 TEST(PalettePage, TheScrollBarFollowsItem442) {
   PaletteSheets s;
   ASSERT_TRUE(s.ok());
@@ -181,10 +182,19 @@ TEST(PalettePage, TheScrollBarFollowsItem442) {
     SCOPED_TRACE(chooser);
     std::vector<BYTE> dm = s.Devmode({{442, static_cast<uint64_t>(chooser)}, {443, 10}, {444, 10}});
     ASSERT_FALSE(dm.empty());
+    std::string labels;
     s.Show(dm, 0, [&](HWND, HWND page) {
+      for (INT id : {5225, 5226}) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(page, id, text, 64);
+        const std::u16string t(text);
+        labels += std::string(t.begin(), t.end()) + "|";
+      }
       HWND bar = GetDlgItem(page, 5350);
       SendMessageW(page, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
     });
+    // The two values' labels: their data file names.
+    EXPECT_EQ(labels, "Lighter by:|Darker by:|");
     EXPECT_EQ(Item(dm, 443) != 10, chooser == 0);
     EXPECT_EQ(Item(dm, 444) != 10, chooser == 1);
   }

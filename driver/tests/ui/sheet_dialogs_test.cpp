@@ -136,15 +136,16 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   walk.out = s.f.root() + "/..";
   g_walk = &walk;
   // The preferences: the paper page (the secure output mode chosen in 1699
-  // opens its dialog through 5354), the tray page and the detail page.
-  walk.steps = {{0, 5167, 519}, {0, 1699, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}};
+  // opens its dialog through 5354), the tray page, the detail page and the
+  // paper page's feed direction.
+  walk.steps = {{0, 5167, 519}, {0, 1699, 533}, {1, 1004, 534}, {1, 1006, 534}, {3, 1000, 510}, {0, 1649, 531}};
   pel_set_idle_script(WalkStep);
   std::vector<BYTE> dm(TZ_DEVMODE_BYTES + 64, 0);
   EXPECT_EQ(DocumentPropertiesW(nullptr, s.printer.handle(), nullptr, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
                                 DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
             IDCANCEL);
   pel_set_idle_script(nullptr);
-  EXPECT_EQ(walk.opened, (std::vector<INT>{519, 533, 534, 534, 510}));
+  EXPECT_EQ(walk.opened, (std::vector<INT>{519, 533, 534, 534, 510, 531}));
   // The printer properties' page.
   Walk props;
   props.out = walk.out;
