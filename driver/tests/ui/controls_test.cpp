@@ -28,6 +28,7 @@
 #include "uiDocMng.h"
 #include "uiDsp.h"
 #include "uiDspCom.h"
+#include "uiDspGrp.h"
 #include "uiDspOpt.h"
 #include "uiTabCtl.h"
 #include "uiLParam.h"
@@ -988,6 +989,30 @@ TEST_F(ControlPage, DirectionAndMarginIcons) {
   UIMSGINFO empty{};
   INT icon = 0;
   EXPECT_EQ(uiDspOpt_Tab31IconCallback(&empty, 382, 1645, &icon), 6);
+}
+
+
+// The adjustment controls of the graphics page edit the set item 272
+// names while flag 1314 is set, else always the last (items 274, 278, 282);
+// a set beyond the bindings changes nothing.
+TEST_F(ControlPage, AdjustmentSetByItems272And1314) {
+  ASSERT_TRUE(Add(u"Static", 1150, 0));
+  static const ITEMBINDING sets[] = {{283, 3}, {284, 3}, {285, 3}, {282, 3}};
+  static const TEXTDEF state{UI_TEXT_STATE, UI_NO_ID};
+  static const CONTROLDEF c[] = {{1150, 4, sets, 10, uiDspGrp_SetSelectHandler, &state, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(c, 1));
+  struct Case {
+    uint64_t set, flag;
+    WORD item;
+  } cases[] = {{1, 1, 284}, {2, 1, 285}, {1, 0, 282}, {0, 1, 283}, {4, 1, 283}};
+  for (const Case& k : cases) {
+    SetStored(272, k.set);
+    SetStored(1314, k.flag);
+    ASSERT_EQ(Stored(272), k.set);
+    ASSERT_EQ(Stored(1314), k.flag);
+    Notify(PSN_SETACTIVE);
+    EXPECT_EQ(uiDoc_GetCurrentItemId(page, c), k.item) << k.set << " " << k.flag;
+  }
 }
 
 }  // namespace controls_test
