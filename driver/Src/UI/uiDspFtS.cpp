@@ -128,18 +128,21 @@ int uiDspFtS_FormatCustomPaperName(HMODULE resources, WORD, WORD value, void* se
       !ReadInt(settings, printerData, static_cast<WORD>(5417 + slot), &height) ||
       TzDM_GetItem(static_cast<WORD>(5427 + slot), settings, printerData, &type, &size, &cell) != 0 || type != 6)
     return 0;
-  const auto* name = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cell));
-  if (!name || !*name) return 0;
+  // The name's field may be full: read no further than its size.
+  const auto* field = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cell));
+  std::u16string name;
+  for (INT i = 0; field && i < size / 2 && field[i]; ++i) name.push_back(field[i]);
+  if (name.empty()) return 0;
   const std::u16string format = Text(resources, kSizeText);
   if (format.empty()) return 0;
-  WCHAR w[16] = {}, h[16] = {}, sized[128] = {};
+  WCHAR w[16] = {}, h[16] = {}, sized[1025] = {};  // room for all wsprintfW writes
   wsprintfW(w, u"%u", static_cast<unsigned>(width) / 10);
   wsprintfW(h, u"%u", static_cast<unsigned>(height) / 10);
   wsprintfW(sized, format.c_str(), w, h);
   // The size text brings its own leading blank.
   const WCHAR* shown = sized;
   while (*shown == u' ') ++shown;
-  std::u16string whole = std::u16string(name) + u" " + shown;
+  std::u16string whole = name + u" " + shown;
   if (whole.size() > 255) whole.resize(255);
   std::memcpy(out, whole.c_str(), (whole.size() + 1) * sizeof(WCHAR));
   return 1;

@@ -148,7 +148,7 @@ int uiDspVer_BuildTexts(HWND dialog, void* dataFile, WCHAR** modelName, WCHAR** 
   const std::u16string format = Resource(5156);
   SHEETDATA* sheet = dialog ? uiLParam_GetPageData(dialog) : nullptr;
   const int kind = sheet ? W2KDPrp_GetSheetKind(dialog, sheet->printerName, sheet->kind) : 0;
-  WCHAR line[512] = {};
+  WCHAR line[1025] = {};  // room for all wsprintfW writes
   if (!format.empty())
     wsprintfW(line, format.c_str(), PEL_UI_VERSION_MAJOR, PEL_UI_VERSION_MINOR, PEL_UI_VERSION_REVISION,
               PEL_UI_VERSION_BUILD, Resource(5449).c_str(), kind);
