@@ -13,6 +13,8 @@
 
 #include "CdmDdmDefaults.h"
 #include "SettingsBlocks.h"
+#include "TZUD.h"
+#include "TzDmItem.h"
 #include "TzPD.h"
 #include "ddd_env.h"
 #include "psmem.h"
@@ -31,8 +33,9 @@ namespace about_dialog_test {
 
 namespace fs = std::filesystem;
 
-// The model's picture (bitmap 20, named by table 1) made width x height;
-// 0 x 0 names a bitmap the model does not have.
+// The model's picture (bitmap 20, named by table 1) made width x height
+// (0 x 0 names a bitmap the model does not have), and defaults of the
+// user details' three texts.
 std::function<void(const std::string&)> Picture(int width, int height) {
   return [width, height](const std::string& path) {
     const std::string edit =
@@ -44,6 +47,12 @@ std::function<void(const std::string&)> Picture(int width, int height) {
         "  head=struct.pack('<IiiHHIIiiII',40,w,h,1,24,0,len(pixels),0,0,0,0)\n"
         "  for b in d['records']['12']:\n"
         "    if b['id']==20: b['bitmap']=(head+pixels).hex()\n"
+        "c=d['records']['14']; items=d['records']['4']\n"
+        "for i,t in ((4664,'Nobody'),(4665,'Nowhere'),(4666,'None')):\n"
+        "  c.append({'id':len(c)+1,'name':t,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+        "'value':{'type':6,'value':t},'link':0})\n"
+        "  items.append({'id':i,'name':'Detail %d'%i,'attr':6,'default':1,'rule':0,'choices':[len(c)],"
+        "'a':[],'b':[],'link':0})\n"
         "json.dump(d,open(p,'w'))\n";
     std::ofstream(path + ".py") << edit;
     const std::string cmd =
@@ -241,6 +250,42 @@ TEST(VersionPage, TextsFromTheDataFile) {
   uiDspVer_OnModelText(&info, UIM_REFRESH, 0, 0, &model, nullptr);
   EXPECT_EQ(text(1219), u"kept");
   DestroyWindow(page);
+}
+
+
+// The user details' defaults: with its flag item 0 the three texts go back
+// to the data file's; with the flag set they stay; the record's kind picks
+// flag 4658 instead of 4659.
+TEST(UserDetails, DefaultsFollowTheFlag) {
+  AboutEnv e;
+  ASSERT_TRUE(e.ready);
+  const auto text = [&](WORD item) {
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    if (TzDM_GetItem(item, e.pair.settings, e.pair.printerData, &type, &size, &cell) != 0 || type != 6) return std::u16string(u"?");
+    const auto* p = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cell));
+    std::u16string s;
+    for (INT i = 0; p && i < size / 2 && p[i]; ++i) s.push_back(p[i]);
+    return s;
+  };
+  struct Case {
+    INT kind;
+    uint64_t f4658, f4659;
+    bool reset;
+  } cases[] = {{0, 1, 0, true}, {0, 0, 1, false}, {1, 0, 1, true}, {1, 1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.f4658) + " " + std::to_string(c.f4659));
+    ASSERT_EQ(TzUD_SetNumber(e.pair.settings, e.pair.printerData, 4658, c.f4658), 1);
+    ASSERT_EQ(TzUD_SetNumber(e.pair.settings, e.pair.printerData, 4659, c.f4659), 1);
+    for (WORD item : {4664, 4665, 4666}) ASSERT_EQ(TzUD_SetText(e.pair.settings, e.pair.printerData, item, u"typed"), 1);
+    USERDETAILSRECORD record{e.pair.settings, e.pair.printerData, e.model.data, c.kind};
+    EXPECT_EQ(uiDspVer_ResetUserDetailsDefaults(&record), 1);
+    EXPECT_EQ(text(4664), c.reset ? u"Nobody" : u"typed");
+    EXPECT_EQ(text(4665), c.reset ? u"Nowhere" : u"typed");
+    EXPECT_EQ(text(4666), c.reset ? u"None" : u"typed");
+  }
+  EXPECT_EQ(uiDspVer_ResetUserDetailsDefaults(nullptr), 0);
 }
 
 }  // namespace about_dialog_test

@@ -27,7 +27,7 @@ namespace further_pages_test {
 namespace fs = std::filesystem;
 
 // The demo model with a model code and feature bits of the test's, the two
-// layout items of combo 1015 (472 and 331) and the finishing page's items.
+// layout items of combo 1015 (472 and 331) and item 355 of the graphics page.
 std::function<void(const std::string&)> Model(int code, DWORD features) {
   return [code, features](const std::string& path) {
     const std::string edit =
@@ -42,6 +42,8 @@ std::function<void(const std::string&)> Model(int code, DWORD features) {
         "for i,names in ((472,('Poster','Tiles')),(331,('Booklet','Leaflet'))):\n"
         "  items.append({'id':i,'name':'Layout %d'%i,'attr':0,'default':1,'rule':0,"
         "'choices':[choice(n,8,'%02x'%k) for k,n in enumerate(names)],'a':[],'b':[],'link':0})\n"
+        "items.append({'id':355,'name':'Density','attr':4,'default':1,'rule':0,"
+        "'choices':[choice('least',3,'0000'),choice('most',3,'6400')],'a':[],'b':[],'link':0})\n"
         "json.dump(d,open(p,'w'))\n";
     const std::string demo = "/usr/bin/python3 " PEL_SOURCE_DIR "/scripts/demo_model.py " + path + " " + path;
     std::ofstream(path + ".py") << edit;
@@ -148,9 +150,15 @@ TEST(GraphicsPage, DefaultsWithOutputKind1032) {
     std::vector<BYTE> dm = s.Devmode({{271, kind}, {14, 0x012C012Cu}});
     ASSERT_FALSE(dm.empty());
     s.boxes.clear();
+    std::string label;
     s.Show(dm, {[](HWND sheet, HWND) { SendMessageW(sheet, PSM_SETCURSEL, 2, 0); },
-                [](HWND, HWND page) { Click(page, 1090); }});
+                [&](HWND, HWND page) {
+                  label = TextOf(page, 5163);
+                  Click(page, 1090);
+                }});
     EXPECT_EQ(s.boxes, kind == 1032 ? "Resolution is now 600 x 300.|" : "");
+    // Item 355's label: its data file name.
+    EXPECT_EQ(label, "Density:");
     EXPECT_EQ(static_cast<DWORD>(TzUD_GetNumber(dm.data(), nullptr, 14)), 0x0258012Cu);
   }
 }
