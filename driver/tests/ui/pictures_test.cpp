@@ -1013,7 +1013,10 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       GetWindowRect(o, &theirs);
       const bool over = theirs.left < mine.right && mine.left < theirs.right && theirs.top < mine.bottom &&
                         mine.top < theirs.bottom;
-      EXPECT_TRUE(o == c || !over) << "over control " << GetDlgCtrlID(o);
+      // The About dialog's texts are drawn over its picture.
+      const bool aboutText = r.templateId == 510 && (GetDlgCtrlID(o) == 5149 || GetDlgCtrlID(o) == 5600 ||
+                                                    GetDlgCtrlID(o) == 5150 || GetDlgCtrlID(o) == 1792);
+      EXPECT_TRUE(o == c || aboutText || !over) << "over control " << GetDlgCtrlID(o);
     }
     DestroyWindow(d);
   }
