@@ -211,14 +211,15 @@ LRESULT uiDspVer_OnInitAbout(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     if (width > 0 && height > 0 && cw > 0 && ch > 0) {
       const double sx = static_cast<double>(width) / cw, sy = static_cast<double>(height) / ch;
       const double scale = sx < sy ? sx : sy;
-      const LONG dx = width - (client.right - client.left), dy = height - bottom.bottom;
+      // A picture smaller than the template leaves its size: shrunk, the
+      // dialog would move its buttons out of sight.
+      const LONG dx = width > client.right - client.left ? width - (client.right - client.left) : 0;
+      const LONG dy = height > bottom.bottom ? height - bottom.bottom : 0;
       RECT outer{};
       GetWindowRect(dialog, &outer);
       SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                    SWP_NOMOVE | SWP_NOZORDER);
-      // A picture smaller than the template takes the picture's room only.
-      if (HWND w = GetDlgItem(dialog, kPicture))
-        SetWindowPos(w, nullptr, 0, 0, cw + dx > 0 ? cw + dx : 0, ch + dy > 0 ? ch + dy : 0, SWP_NOMOVE | SWP_NOZORDER);
+      if (HWND w = GetDlgItem(dialog, kPicture)) SetWindowPos(w, nullptr, 0, 0, cw + dx, ch + dy, SWP_NOMOVE | SWP_NOZORDER);
       for (INT id : {kModel, kVersion, kText33}) {
         const RECT at = ClientRectOf(dialog, id);
         MoveTo(dialog, id, static_cast<LONG>(at.left * scale), static_cast<LONG>(at.top * scale));

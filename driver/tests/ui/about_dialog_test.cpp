@@ -163,7 +163,8 @@ Layout TemplateLayout() {
 
 // Without the picture the template's size stays; a larger picture grows
 // the dialog by the difference; a picture as large as the template's
-// layout leaves it as it is.
+// layout leaves it as it is, and a smaller one never shrinks it (its
+// buttons would go out of sight).
 TEST(AboutDialog, SizeFollowsTheModelPicture) {
   const Layout base = TemplateLayout();
   ASSERT_GT(base.client.cx, 0);
@@ -171,7 +172,10 @@ TEST(AboutDialog, SizeFollowsTheModelPicture) {
   struct Case {
     int width, height;
     LONG dx, dy;
-  } cases[] = {{base.client.cx + 140, base.bottom + 60, 140, 60}, {base.client.cx, base.bottom, 0, 0}};
+  } cases[] = {{base.client.cx + 140, base.bottom + 60, 140, 60},
+               {base.client.cx, base.bottom, 0, 0},
+               {base.client.cx - 100, base.bottom + 20, 0, 20},
+               {120, 30, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     AboutEnv e(c.width, c.height);
