@@ -35,7 +35,7 @@ std::vector<WORD> Items(const CONTROLDEF* c) {
 }
 
 TEST(SheetTables, TabsRowsAndSharedTables) {
-  const std::map<int, int> counts{{0, 37},  {15, 22}, {30, 23}, {31, 3},  {32, 3},  {33, 10}, {1, 26},
+  const std::map<int, int> counts{{0, 38},  {15, 22}, {30, 23}, {31, 3},  {32, 3},  {33, 10}, {1, 26},
                                   {10, 10}, {14, 16}, {20, 11}, {21, 6},  {22, 10}, {2, 15},  {17, 8},
                                   {18, 36}, {19, 36}, {27, 22}, {3, 19},  {4, 11},  {8, 4},   {5, 16},
                                   {25, 5},  {26, 7},  {23, 12}, {24, 13}, {16, 43}, {9, 6}};
@@ -64,8 +64,8 @@ TEST(SheetTables, TabsRowsAndSharedTables) {
     }
   }
   EXPECT_EQ(tabs, 27);
-  EXPECT_EQ(rows, 430);
-  EXPECT_EQ(distinct.size(), 394u);
+  EXPECT_EQ(rows, 431);
+  EXPECT_EQ(distinct.size(), 395u);
   EXPECT_EQ(uiTabCtl_Tabs[18].controls, uiTabCtl_Tabs[19].controls);
   EXPECT_EQ(uiTabCtl_Tabs[0].helpTopicId, 1000u);
   EXPECT_EQ(uiTabCtl_Tabs[24].helpTopicId, 2800u);
@@ -189,7 +189,7 @@ TEST(SheetTables, RadioGroupsButtonsAndFamilyData) {
         ++dialogButtons;
       }
   }
-  EXPECT_EQ(actions, (std::map<INT, int>{{1, 7}, {2, 2}, {3, 6}, {4, 15}, {8, 2}, {9, 2}}));
+  EXPECT_EQ(actions, (std::map<INT, int>{{1, 7}, {2, 2}, {3, 6}, {4, 16}, {8, 2}, {9, 2}}));
   const auto* file = static_cast<const FILECHOOSERDEF*>(static_cast<const BUTTONDEF*>(Find(33, 1715)->extra)->data);
   // Item 375 names a file the rendering module works on: the chosen path stays out of it.
   EXPECT_EQ(file->pathItemId, 0);
