@@ -20,6 +20,7 @@
 #include "psmem.h"
 #include "test_env.h"
 #include "platform/wingdi.h"
+#include "platform/winsysinfo.h"
 #include "platform/wintime.h"
 #include "platform/winspool.h"
 
