@@ -13,7 +13,8 @@ endfunction()
 
 # pel_fuzz_pch(DIR): in the fuzz build each C++ library of DIR and below parses
 # the common standard headers once, from a precompiled header of its own; at
-# -O0 parsing them was about half of each file's compile time.
+# -O0 parsing them was about half of each file's compile time. The sanitizer
+# build uses it too (PEL_SANITIZE_PCH).
 set(PEL_FUZZ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pel_fuzz_pch.h)
 function(pel_fuzz_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -229,7 +230,11 @@ std::string to_resource_name(const char* path) {
 DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Read whole through the stream buffer: a character at a time took most
+  // of a sanitizer build's time to open a resource file of a megabyte.
+  std::ostringstream whole;
+  whole << f.rdbuf();
+  const std::string text = whole.str();
   auto strings = std::make_shared<Strings>();
   std::string why;
   if (!pel::parse_res_strings(text, *strings, &why)) {

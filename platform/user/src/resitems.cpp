@@ -1,8 +1,8 @@
 #include "platform/resitems.h"
 
 #include <fstream>
-#include <iterator>
 #include <mutex>
+#include <sstream>
 
 #include "platform/winmodule.h"
 
@@ -244,8 +244,10 @@ bool ResourceFile::load(const std::string& path, std::string* error) {
     if (error) *error = "cannot open " + path;
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return parse(text, error);
+  // Whole through the stream buffer, not a character at a time (slow).
+  std::ostringstream whole;
+  whole << f.rdbuf();
+  return parse(whole.str(), error);
 }
 
 const std::string* ResourceFile::find_exact(ResType type, UINT id, WORD lang) const {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,30 @@ inline std::string quoted(const std::string& s) {
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
+
+// TMPDIR at a fresh folder for one test, so that the per-user temporary
+// folder and the message box log in it are the test's alone (the machine's
+// own log only grows, and reading it whole took seconds).
+class OwnTmpDir {
+ public:
+  OwnTmpDir() {
+    const char* old = std::getenv("TMPDIR");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  ~OwnTmpDir() {
+    if (hadOld_) ::setenv("TMPDIR", old_.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+  OwnTmpDir(const OwnTmpDir&) = delete;
+  OwnTmpDir& operator=(const OwnTmpDir&) = delete;
+
+ private:
+  TempDir dir_;
+  bool hadOld_ = false;
+  std::string old_;
+};
 
 // Sets [System] Version of the platform for one test (PEL_ROOT of its own).
 struct VersionEnv {

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RemovalLab {
+  OwnTmpDir tmp;
   RemovalLab() {
     ::setenv("PEL_FAKE_TIME", "2026-04-02 08:00:00", 1);
     TzLu_SetExitCode(0);

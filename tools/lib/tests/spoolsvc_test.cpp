@@ -17,6 +17,8 @@
 namespace {
 
 struct ServiceLab {
+  // First, so that the root below lies in it too.
+  OwnTmpDir tmp;
   ServiceLab() {
     std::filesystem::create_directories(version.env.root() + "/services");
     ::setenv("PEL_FAKE_TIME", "2026-03-02 09:00:00", 1);
