@@ -404,6 +404,16 @@ TEST(BmpReader, DamagedHeadersAndData) {
   std::vector<uint8_t> cut_line = with([](Dib& d) { d.height = -2; });
   cut_line.resize(cut_line.size() - 5);
   std::vector<uint8_t> big_pixels = with([](Dib& d) { d.pixel_offset = 0x7FFFFFF0; });
+  // Bottom-up run-length data is held whole: a short file's claim of 3.7 GB
+  // (a line's end fills the rest of the line) is refused before any memory.
+  std::vector<uint8_t> wide_runs = with([](Dib& d) {
+    d.width = 4849669;
+    d.height = 770;
+    d.bits = 4;
+    d.compression = 2;
+    d.table = {0, 0xFFFFFF};
+    d.pixels = {0, 0, 0, 1};
+  });
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
@@ -441,6 +451,7 @@ TEST(BmpReader, DamagedHeadersAndData) {
       {"pixels cut", cut_pixels, true, 0x40400000, "CIP_ReadDIBRawEngine::execute() - can't seek"},
       {"last line cut", cut_line, true, 0x40400000, "CIP_ReadDIBRawEngine::execute() - can't read"},
       {"pixels past the end", big_pixels, true, 0x40400000, "CIP_ReadDIBRawEngine::execute() - can't seek"},
+      {"held run-length picture over its cap", wide_runs, false, 0x81000000, "CIP_ReadDIBRLE::engine()"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,9 @@ namespace cip {
 
 inline constexpr uint64_t cip_max_line_bytes = uint64_t{32} << 20;
 inline constexpr uint64_t cip_max_image_bytes = uint64_t{1} << 32;
+// A picture held whole while its stream is far shorter than it (run-length
+// lines that end early fill the rest), so no file size can back the claim.
+inline constexpr uint64_t cip_max_held_image_bytes = uint64_t{1} << 30;
 // The most a damaged stream is given in place of data it lacks, in bytes and
 // in lines; past it the page ends where the data does.
 inline constexpr uint64_t cip_max_fill_bytes = uint64_t{1} << 24;

@@ -14,6 +14,7 @@ class CIP_ReadEngine : public CIP_BufferOutputEngine {
   // before any memory is asked for it.
   static constexpr uint64_t kMaxLineBytes = cip_max_line_bytes;
   static constexpr uint64_t kMaxImageBytes = cip_max_image_bytes;
+  static constexpr uint64_t kMaxHeldImageBytes = cip_max_held_image_bytes;
   // The most a damaged file is given in place of data it lacks, in bytes and
   // in lines; past it the page ends where the data does.
   static constexpr uint64_t kMaxFillBytes = cip_max_fill_bytes;

@@ -21,15 +21,18 @@ CIP_Engine* CIP_ReadDIBRLE::engine(CIP_InputStorage* storage, const CIP_DIBInfo&
     CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadDIBRLE::engine()", 87);
     return nullptr;
   }
-  // A decoded line, and for bottom-up data the whole picture the mirror holds,
-  // must stay within what a page can need; a line of the data takes two bytes
-  // at least, or four for a jump of up to 255 lines.
+  // A decoded line, and for bottom-up data the whole picture the mirror holds
+  // (a byte a pixel once decoded), must stay within what a page can need; a
+  // line of the data takes two bytes at least, or four for a jump of up to
+  // 255 lines, but a line's end fills the rest, so the width is backed by no
+  // data and the held picture has a cap of its own.
   const uint64_t line = info.header().line_bytes();
-  const uint64_t picture = info.header().plane_bytes();
+  uint64_t picture = 0;
+  if (!cip_mul(info.header().width, info.header().height, &picture)) picture = 0;
   const uint64_t left = CIP_ReadEngine::bytes_left(storage);
   const bool bottom_up = info.signed_height() > 0;
   if (line == 0 || line > CIP_ReadEngine::kMaxLineBytes ||
-      (bottom_up && (picture == 0 || picture > CIP_ReadEngine::kMaxImageBytes ||
+      (bottom_up && (picture == 0 || picture > CIP_ReadEngine::kMaxHeldImageBytes ||
                      info.header().height > (left < (uint64_t{1} << 56) ? left * 64 : left) + 1))) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_ReadDIBRLE::engine()");
     return nullptr;
