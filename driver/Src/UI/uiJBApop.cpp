@@ -234,6 +234,10 @@ INT_PTR uiJBApop_DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     auto* record = reinterpret_cast<USERDETAILSRECORD*>(lParam);
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     if (!record) return 1;
+    // The password is stored in the form the model's job header reads,
+    // as a sheet of the printer would store it.
+    const INT model = CdmDdm_GetItemInt(record->devmode, record->printerData, 4625);
+    tzLib_SetBlobCodec(model == 7905 || model == 7906);
     uiDsp_PrepareUserDetails(record);
     uiJBApop_SetMasking(dialog, record);
     for (const USERDETAILSFIELD& f : kFields) uiJBApop_FillField(dialog, record, &f);

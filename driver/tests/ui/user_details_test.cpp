@@ -73,6 +73,8 @@ struct Env {
     unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
     pel_set_msgbox_agent(Agent);
+    // The dialog stores secrets in the model's form (7905: sealed).
+    tzLib_SetBlobCodec(TRUE);
     Boxes().clear();
     ready = !ec && f.ok() && model.data && CdmDdm_BuildDefaults(model.data, job.data(), pd.data(), u"P") &&
             TzPD_GetResourceModule();
