@@ -5,8 +5,10 @@
 # dialog (template 5410, "Enter User Details"); the user ID, the password
 # and the account typed there and Return send the job, whose header (read
 # by the PJL checker) carries the user ID and the account, the password not
-# in clear. A second job answered Escape says message 4734, the document
-# does not start and nothing is spooled.
+# in clear. A second job opens the dialog's help topic in the driver's help
+# folder (Alt+H, through the launcher the help viewer starts), then is
+# answered Escape: a warning box, the document does not start and nothing
+# is spooled.
 # Usage: pelprint_details_xvfb.sh TOP BIN_FOLDER. Exit 77 (skipped) without
 # Xvfb, xdotool, socat or the GTK presenter.
 set -u
@@ -21,7 +23,7 @@ pel_xvfb_work pelprint-details
 listener=""
 trap '[ -n "$listener" ] && kill "$listener" 2>/dev/null; pel_xvfb_cleanup' EXIT
 
-export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin"
+export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin" PEL_LAUNCHER="$work/launcher"
 unset PEL_UI
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 # shellcheck source=../../../../scripts/driver_setup.sh
@@ -53,7 +55,15 @@ PY
     /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" &&
     port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])') &&
     "$bin/pelspool" add-port DETAILS_PORT "127.0.0.1:$port" --timeout 20 &&
-    pel_driver_printer "$bin" "$work" "PEL Details" DETAILS_PORT
+    # The driver's help (a folder of pages, put in place of the file the
+    # spooler installs), and a launcher that notes the page it is given.
+    : >"$work/driver/help" &&
+    "$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD \
+      --config pelui.dll --help help &&
+    help=$(find "$PEL_ROOT" -type f -name help | head -n1) && [ -n "$help" ] && rm "$help" &&
+    mkdir -p "$help/html" && echo '<p>details</p>' >"$help/html/IDH_D_ENTERUSERDETAILS.htm" &&
+    printf '#!/bin/sh\necho "$1" >>"%s/help.log"\n' "$work" >"$work/launcher" && chmod +x "$work/launcher" &&
+    pel_printer "$bin" "$work" "PEL Details" DETAILS_PORT
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
 printf 'paper 210 297\nstartdoc "details"\nstartpage\nrectangle 20 20 100 60\nendpage\nenddoc\n' >"$work/page.pgs"
 
@@ -95,13 +105,20 @@ done
 grep -q '"@PJL SET JOBATTR = \\"@JOEP=[^\\]' "$work/job.json" || fail "no password line: $(cat "$work/job.json")"
 grep -qF 'pw-4821' "$work/job.prn" && fail "the password is in clear in the job"
 
-# The second job: Escape in the dialog, Return on message 4734.
+# The second job: Help, then Escape in the dialog and Return on message 4734.
 jobs_before=$("$bin/pelspool" list jobs | wc -l)
 listen "$work/out/none.prn"
 PEL_UI=gtk timeout 60 "$bin/pelprint" --printer "PEL Details" "$work/page.pgs" >"$work/print2.log" 2>&1 &
 app=$!
 did=$(window '^Enter User Details$')
 [ -n "$did" ] || fail "the dialog did not open for the second job: $(cat "$work/print2.log")"
+xdotool windowfocus --sync "$did" key alt+h || fail "Alt+H"
+for _ in $(seq 100); do
+  [ -s "$work/help.log" ] && break
+  sleep 0.05
+done
+[ "$(cat "$work/help.log" 2>/dev/null)" = "$help/html/IDH_D_ENTERUSERDETAILS.htm" ] ||
+  fail "the help topic did not open: $(cat "$work/help.log" 2>/dev/null)"
 xdotool windowfocus --sync "$did" key Escape || fail "Escape"
 box=$(window '^Printer Settings$')
 [ -n "$box" ] || fail "no message box after Escape"
