@@ -202,7 +202,7 @@ int DocEvent_AskUserDetails(HANDLE printer, HDC, void* settings, void* printerDa
   void* copy = TzDM_AllocSettings(0);
   if (!copy) return -1;
   TzDM_CopySettings(copy, settings, 0);
-  USERDETAILSRECORD record{printer, copy, printerData, data, second ? 0 : 1, 0};
+  UIJBAPOPRECORD record{printer, copy, printerData, data, second ? 0 : 1, 0};
   const INT_PTR answer = DialogBoxParamW(resources, MAKEINTRESOURCEW(5410), GetActiveWindow(), uiJBApop_DialogProc,
                                          reinterpret_cast<LPARAM>(&record));
   int result = -1;

@@ -1,12 +1,7 @@
 #include "uiDsp.h"
 
-#include <initializer_list>
-
-#include "CdmDdmDefaults.h"
-#include "TzDmItem.h"
 #include "uiDspFtS.h"
 #include "uiDspVer.h"
-#include "uiJBApop.h"
 
 INT_PTR uiDsp_RunPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab, SHORT table,
                           const UIOVERRIDE* overrides, int overrideCount) {
@@ -67,12 +62,3 @@ INT_PTR uiDsp_Tab31Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return uiDsp_RunPageProc(w, m, wp, lp, 31, UI_PAGE_DIALOG, nullptr, 0);
 }
 
-int uiDsp_PrepareUserDetails(USERDETAILSRECORD* record) {
-  if (!record) return 0;
-  const WORD keep = record->mode == 1 ? 4658 : 4659;
-  if (CdmDdm_GetItemInt(record->devmode, record->printerData, keep) != 0) return 1;
-  int ok = 1;
-  for (WORD item : {4664, 4665, 4666})
-    if (!CdmDdm_ResetItemToDefault(record->dataFile, record->devmode, item, record->printerData)) ok = 0;
-  return ok;
-}

@@ -43,9 +43,3 @@ INT_PTR uiDsp_Tab27Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 INT_PTR uiDsp_Tab31Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A sheet page's procedure for any tab (table 1, no overrides).
 INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab);
-
-// Before the user-details dialog fills its boxes: unless the printer keeps
-// the entries (item 4658 in mode 1, 4659 in mode 0), items 4664 to 4666
-// start from the data file's defaults. 1, or 0 when one could not be reset.
-struct USERDETAILSRECORD;
-int uiDsp_PrepareUserDetails(USERDETAILSRECORD* record);

@@ -12,7 +12,7 @@
 #include "psmem.h"
 #include "uiCom.h"
 #include "uiCtrTbl.h"
-#include "uiDsp.h"
+#include "uiDspVer.h"
 #include "uiPrpDat.h"
 #include "platform/htmlhelp.h"
 #include "platform/winmsgbox.h"
@@ -31,8 +31,8 @@ const USERDETAILSFIELD kFields[] = {
     {UI_DETAILS_ACCOUNT, 4666, 32, 0x0202, kPrintable, kNoDoubleFC, 4732},
 };
 
-USERDETAILSRECORD* RecordOf(HWND dialog) {
-  return reinterpret_cast<USERDETAILSRECORD*>(GetWindowLongPtrW(dialog, DWLP_USER));
+UIJBAPOPRECORD* RecordOf(HWND dialog) {
+  return reinterpret_cast<UIJBAPOPRECORD*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 std::u16string ControlText(HWND dialog, INT id, INT chars) {
@@ -44,7 +44,7 @@ std::u16string ControlText(HWND dialog, INT id, INT chars) {
 
 // The item as the control shows it: a secret decoded, or empty when it
 // does not decode (its stored form is never shown nor taken back).
-std::u16string StoredText(USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+std::u16string StoredText(UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   WCHAR stored[256] = {};
   TzUD_GetText(record->devmode, record->printerData, field->item, stored, 256);
   if (!(field->flags & UI_DETAILS_SECRET)) return stored;
@@ -56,7 +56,7 @@ std::u16string StoredText(USERDETAILSRECORD* record, const USERDETAILSFIELD* fie
   return text;
 }
 
-void RestoreControl(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+void RestoreControl(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   std::u16string text = StoredText(record, field);
   SetDlgItemTextW(dialog, field->controlId, text.c_str());
   std::fill(text.begin(), text.end(), u'\0');
@@ -118,7 +118,7 @@ int uiJBApop_GetLengthBounds(CDDDFINFO* data, WORD item, INT* minimum, INT* maxi
   return 1;
 }
 
-int uiJBApop_SetMasking(HWND dialog, USERDETAILSRECORD* record) {
+int uiJBApop_SetMasking(HWND dialog, UIJBAPOPRECORD* record) {
   if (!dialog || !record) return 0;
   const bool first = record->mode == 1;
   const auto on = [&](WORD id) { return CdmDdm_GetItemInt(record->devmode, record->printerData, id) != 0; };
@@ -131,14 +131,14 @@ int uiJBApop_SetMasking(HWND dialog, USERDETAILSRECORD* record) {
   return 1;
 }
 
-int uiJBApop_FillField(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+int uiJBApop_FillField(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   if (!dialog || !record || !field) return 0;
   SendDlgItemMessageW(dialog, field->controlId, EM_LIMITTEXT, static_cast<WPARAM>(field->maxChars), 0);
   RestoreControl(dialog, record, field);
   return 1;
 }
 
-int uiJBApop_ShowFieldError(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+int uiJBApop_ShowFieldError(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   if (!record || !field || record->busy || field->messageId == UI_NO_ID) return 0;
   INT low = 0, high = 0;
   WCHAR name[kTextChars] = {};
@@ -161,7 +161,7 @@ int uiJBApop_ShowFieldError(HWND dialog, USERDETAILSRECORD* record, const USERDE
   return shown == -1 ? 0 : 1;
 }
 
-int uiJBApop_StoreField(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+int uiJBApop_StoreField(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   if (!dialog || !record || !field) return 0;
   INT low = 0, high = 0;
   if (!uiJBApop_GetLengthBounds(record->dataFile, field->item, &low, &high, nullptr, 0)) return 0;
@@ -194,7 +194,7 @@ int uiJBApop_StoreField(HWND dialog, USERDETAILSRECORD* record, const USERDETAIL
   return 0;
 }
 
-int uiJBApop_CheckLength(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field) {
+int uiJBApop_CheckLength(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field) {
   if (!dialog || !record || !field) return 0;
   INT low = 0, high = 0;
   if (!uiJBApop_GetLengthBounds(record->dataFile, field->item, &low, &high, nullptr, 0)) return 0;
@@ -213,7 +213,7 @@ void uiJBApop_UpdateOkButton(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, kOk), GetWindowTextLengthW(GetDlgItem(dialog, UI_DETAILS_USER)) > 0);
 }
 
-int uiJBApop_ShowHelp(HWND dialog, USERDETAILSRECORD* record, UINT command) {
+int uiJBApop_ShowHelp(HWND dialog, UIJBAPOPRECORD* record, UINT command) {
   (void)dialog;
   if (!record) return 0;
   WCHAR* path = uiPrpDat_GetHelpFilePath(record->printer);
@@ -231,20 +231,22 @@ int uiJBApop_ShowHelp(HWND dialog, USERDETAILSRECORD* record, UINT command) {
 
 INT_PTR uiJBApop_DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* record = reinterpret_cast<USERDETAILSRECORD*>(lParam);
+    auto* record = reinterpret_cast<UIJBAPOPRECORD*>(lParam);
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     if (!record) return 1;
     // The password is stored in the form the model's job header reads,
     // as a sheet of the printer would store it.
     const INT model = CdmDdm_GetItemInt(record->devmode, record->printerData, 4625);
     tzLib_SetBlobCodec(model == 7905 || model == 7906);
-    uiDsp_PrepareUserDetails(record);
+    // Unless the printer keeps the entries they start from the defaults.
+    USERDETAILSRECORD reset{record->devmode, record->printerData, record->dataFile, record->mode};
+    uiDspVer_ResetUserDetailsDefaults(&reset);
     uiJBApop_SetMasking(dialog, record);
     for (const USERDETAILSFIELD& f : kFields) uiJBApop_FillField(dialog, record, &f);
     uiJBApop_UpdateOkButton(dialog);
     return 1;
   }
-  USERDETAILSRECORD* record = RecordOf(dialog);
+  UIJBAPOPRECORD* record = RecordOf(dialog);
   switch (message) {
     case WM_HELP: return 1;
     case WM_DESTROY:

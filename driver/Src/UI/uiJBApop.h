@@ -9,7 +9,7 @@
 struct CDDDFINFO;
 
 // Made by the caller and handed over as the dialog's parameter.
-struct USERDETAILSRECORD {
+struct UIJBAPOPRECORD {
   HANDLE printer;
   void* devmode;      // a copy of the job settings
   void* printerData;  // the entries are written here
@@ -34,17 +34,17 @@ constexpr INT UI_DETAILS_USER = 5412, UI_DETAILS_PASSWORD = 5414, UI_DETAILS_ACC
 const USERDETAILSFIELD* uiJBApop_FindField(INT controlId);
 
 INT_PTR uiJBApop_DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-int uiJBApop_FillField(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field);
-int uiJBApop_SetMasking(HWND dialog, USERDETAILSRECORD* record);
+int uiJBApop_FillField(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field);
+int uiJBApop_SetMasking(HWND dialog, UIJBAPOPRECORD* record);
 // 1 when the text was taken; 0 refused (the box said why and the stored
 // text is back in the control) or no bounds.
-int uiJBApop_StoreField(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field);
+int uiJBApop_StoreField(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field);
 // A text past the bounds is refused at once and the stored one shown again.
-int uiJBApop_CheckLength(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field);
+int uiJBApop_CheckLength(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field);
 // 1 when a box was shown (none while another is up).
-int uiJBApop_ShowFieldError(HWND dialog, USERDETAILSRECORD* record, const USERDETAILSFIELD* field);
+int uiJBApop_ShowFieldError(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSFIELD* field);
 // The item's least and most bytes from its first two choices, and its name
 // (may be null). 1 or 0.
 int uiJBApop_GetLengthBounds(CDDDFINFO* data, WORD item, INT* minimum, INT* maximum, WCHAR* name, size_t nameChars);
 void uiJBApop_UpdateOkButton(HWND dialog);
-int uiJBApop_ShowHelp(HWND dialog, USERDETAILSRECORD* record, UINT command);
+int uiJBApop_ShowHelp(HWND dialog, UIJBAPOPRECORD* record, UINT command);

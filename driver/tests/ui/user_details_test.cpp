@@ -108,7 +108,7 @@ struct Env {
 
   // The dialog with `script` run once it is up; the dialog's answer.
   INT_PTR Run(const std::function<void(HWND)>& script, int mode = 1) {
-    USERDETAILSRECORD record{nullptr, job.data(), pd.data(), model.data, mode, 0};
+    UIJBAPOPRECORD record{nullptr, job.data(), pd.data(), model.data, mode, 0};
     bool ran = false;
     pel_set_idle_script([&](HWND modal) {
       if (ran) {
