@@ -205,7 +205,10 @@ int uiJBApop_CheckLength(HWND dialog, UIJBAPOPRECORD* record, const USERDETAILSF
   // A text set or pasted past the bounds: said, and the stored one is back.
   if (record->busy) return 0;
   uiJBApop_ShowFieldError(dialog, record, field);
+  // The restored text is checked again as it arrives: not a second time.
+  record->busy = 1;
   RestoreControl(dialog, record, field);
+  record->busy = 0;
   return 0;
 }
 
