@@ -6,6 +6,7 @@
 
 #include "CdddFInf.h"
 #include "CdmDdmDefaults.h"
+#include "CrUsrReg.h"
 #include "DocStamp.h"
 #include "PpMgnReg.h"
 #include "SettingsBlocks.h"
@@ -18,6 +19,7 @@
 #include "platform/wintime.h"
 #include "psmem.h"
 #include "uiCom.h"
+#include "uiJBApop.h"
 
 namespace {
 
@@ -42,10 +44,6 @@ bool PaperId(HANDLE printer, void* settings, SHORT* size, WORD* id) {
   *size = static_cast<SHORT>(CdmDdm_GetItemInt(settings, nullptr, 8));
   return TzFORM_MapFormToPaperId(printer, static_cast<DWORD>(static_cast<WORD>(*size)), id) == TZFORM_OK;
 }
-
-// The user-details dialog is not part of the module yet: it answers as a
-// dialog that asked for no details.
-int DocEvent_ShowUserDetailsDialog(HANDLE, void*, void*, CDDDFINFO*, int) { return 1; }
 
 template <class T>
 T* Owned() {
@@ -199,7 +197,25 @@ int DocEvent_AskUserDetails(HANDLE printer, HDC, void* settings, void* printerDa
   if (CdmDdm_GetItemInt(nullptr, printerData, 4644) == 0 || CdmDdm_GetItemInt(nullptr, printerData, 4616) == 0 ||
       deciding != 1)
     return 1;
-  return DocEvent_ShowUserDetailsDialog(printer, settings, printerData, data, second ? 0 : 1);
+  HMODULE resources = TzPD_GetResourceModule();
+  if (!resources) return -1;
+  void* copy = TzDM_AllocSettings(0);
+  if (!copy) return -1;
+  TzDM_CopySettings(copy, settings, 0);
+  UIJBAPOPRECORD record{printer, copy, printerData, data, second ? 0 : 1, 0};
+  const INT_PTR answer = DialogBoxParamW(resources, MAKEINTRESOURCEW(5410), GetActiveWindow(), uiJBApop_DialogProc,
+                                         reinterpret_cast<LPARAM>(&record));
+  int result = -1;
+  if (answer == IDOK) {
+    TzDM_CopySettings(settings, copy, 0);
+    // The entries reach the rendering module with the printer data the
+    // first page sends, which is read back from the user's settings.
+    USERSETTINGINFO mine{};
+    if (CrUsrReg_BuildUserSettingInfo(printer, printerData, &mine)) CrUsrReg_SaveUserSettingInfo(printer, &mine, 0);
+    result = 1;
+  }
+  TzDM_FreeSettings(copy);
+  return result;
 }
 
 int DocEvent_OnStartDoc(HANDLE printer, HDC dc) {
