@@ -125,6 +125,8 @@ class CSetupUtilityApp {
   std::u16string m_strCommunityName;
   BOOL m_bCommunitySearch = FALSE;
   BOOL m_bInstallScannerDriver = TRUE;
+  // The printer's connection was set up in this run.
+  BOOL m_bConnectionSetUp = FALSE;
   BOOL m_bNotDefaultPrinter = FALSE;
   BOOL m_bBackPressed = FALSE;
   BOOL m_bReturnOnBack = FALSE;

@@ -4,6 +4,8 @@
 constexpr int PAGE_NONE = 0;
 constexpr int PAGE_LICENSE_AGREEMENT = 3;
 constexpr int PAGE_MAIN_MENU = 8;
+constexpr int PAGE_SOFTWARE_INSTALL = 9;
+constexpr int PAGE_SUPPORT_TOOLS = 10;
 constexpr int PAGE_LAUNCHER = 16;
 constexpr int PAGE_USB_INSTALL = 17;
 constexpr int PAGE_PRINTER_DISCOVERY = 39;
