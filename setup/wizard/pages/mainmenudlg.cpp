@@ -45,6 +45,9 @@ bool Exists(const std::u16string& path) {
   std::error_code ec;
   std::string narrow;
   pel::utf16_to_utf8(path, narrow);
+  // The configuration writes its paths in the Windows form.
+  for (char& c : narrow)
+    if (c == '\\') c = '/';
   const auto type = std::filesystem::status(narrow, ec).type();
   return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory;
 }

@@ -3,6 +3,7 @@
 
 constexpr int PAGE_NONE = 0;
 constexpr int PAGE_LICENSE_AGREEMENT = 3;
+constexpr int PAGE_SEARCH_PRINTER = 5;
 constexpr int PAGE_MAIN_MENU = 8;
 constexpr int PAGE_SOFTWARE_INSTALL = 9;
 constexpr int PAGE_SUPPORT_TOOLS = 10;
@@ -14,6 +15,7 @@ constexpr int PAGE_ADD_PRINTER = 41;
 constexpr int PAGE_PROGRESS = 43;
 constexpr int PAGE_LOCAL_UPDATE = 45;
 constexpr int PAGE_SELECT_PRINTER_DRIVERS = 53;
+constexpr int PAGE_NET_FRAMEWORK = 54;
 constexpr int PAGE_ADD_PRINTER_MM = 55;
 constexpr int PAGE_ADD_PRINTER_EXP = 56;
 constexpr int PAGE_ADD_PRINTER_EXP_MM = 57;

@@ -9,6 +9,7 @@
 
 #include "discoverytest.h"
 #include "pages/entercommunitynamedlg.h"
+#include "pages/licenseagreementdlg.h"
 #include "pages/mainmenudlg.h"
 #include "pages/printerdiscoverydlg.h"
 #include "pages/selectprinterdriversdlg.h"
@@ -156,6 +157,33 @@ TEST_F(PageGoldens, MainMenuLayouts) {
     EXPECT_TRUE(shot);
   }
   theApp.m_bWebPack = FALSE;
+}
+
+TEST_F(PageGoldens, LicencePageWithTheShippedTexts) {
+  const std::u16string saved = theApp.m_strModuleDir;
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_wUILanguage = language;
+    Configure({{"PEL Wide 7905", 0x2001}});
+    // The shipped medium's paths, in the configuration's own form.
+    theApp.m_strModuleDir = Wide(std::string(PEL_WIZARD_MEDIUM) + "/");
+    gINIFile->m_vecLicensePath = {{0, u"license\\license_en.rtf"}, {1041, u"license\\license_ja.rtf"}};
+    CLicenseAgreementDlg page;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !shot) {
+        shot = true;
+        Compare(page.m_hWnd, std::string("licence") + Suffix(language), "1024x600");
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+  theApp.m_strModuleDir = saved;
 }
 
 }  // namespace
