@@ -307,7 +307,8 @@ BOOL CMainMenuDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       default: break;
     }
   }
-  if (message == kLinkClickMessage) {
+  // Skinned links report a click with either message.
+  if ((message == kLinkClickMessage || message == WM_NULL) && wParam != 0) {
     if (wParam == kMenuSupportToolsId) OnClickedSupportTools();
     else if (wParam == kMenuManualUsbId) OnClickedManualSetupUSB();
   }

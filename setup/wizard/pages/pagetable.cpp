@@ -3,6 +3,7 @@
 #include "common/standinpage.h"
 #include "licenseagreementdlg.h"
 #include "mainmenudlg.h"
+#include "netframework.h"
 #include "printerdiscoverydlg.h"
 #include "selectprinterdriversdlg.h"
 
@@ -13,6 +14,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_MAIN_MENU: return std::make_unique<CMainMenuDlg>();
     case PAGE_PRINTER_DISCOVERY: return std::make_unique<CPrinterDiscoveryDlg>();
     case PAGE_SELECT_PRINTER_DRIVERS: return std::make_unique<CSelectPrinterDriversDlg>();
+    case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
