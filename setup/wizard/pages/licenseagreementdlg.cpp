@@ -59,6 +59,7 @@ std::u16string CLicenseAgreementDlg::GetLicenseFilePath() const {
 
 BOOL CLicenseAgreementDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
+  theApp.WriteLog(theApp.m_log, TRUE, u"On License Agreement page");
   InitControls();
   const std::u16string path = GetLicenseFilePath();
   if (!path.empty() && !m_richText.LoadRtfFile(CString(path.c_str()))) {

@@ -81,6 +81,7 @@ const CModelSetting* CMainMenuDlg::FirstModel() const {
 
 BOOL CMainMenuDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
+  theApp.WriteLog(theApp.m_log, TRUE, u"On Main Menu page");
   // The layout first: it decides which links exist at all.
   LayoutControls();
   InitControls();
