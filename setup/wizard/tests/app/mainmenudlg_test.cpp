@@ -4,6 +4,11 @@
 #include "pages/mainmenudlg.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "discoverytest.h"
 
@@ -180,6 +185,42 @@ TEST_F(MainMenuTest, SilentRunEndsAsAFailedInstallationWithoutAWindow) {
   EXPECT_FALSE(shown);
   EXPECT_EQ(theApp.m_nResultCode, 1603);
   EXPECT_EQ(page.m_nNextDlg, 0);
+}
+
+TEST_F(MainMenuTest, RefusedElevationKeepsTheMenu) {
+  // The elevator refuses as pkexec does (126).
+  const std::string elevator = pages.dir.Write("elevator.sh", "#!/bin/sh\nexit 126\n");
+  ::chmod(elevator.c_str(), 0755);
+  pages.dir.Write("root/config/platform.ini", "[System]\nElevator=pkexec:" + elevator + "\n");
+  auto body = [&]() -> std::string {
+    if (IsUserAdministrator()) return "an administrator";
+    CMainMenuDlg page;
+    const std::string seen = pages.Run(page, "wait;click 1019;ok;wait");
+    std::string f;
+    if (seen.find("box Operation failed. Administrator rights is required.") == std::string::npos) f += "no message: " + seen;
+    if (page.m_nNextDlg != 0 || page.m_bBusy) f += " the menu did not stay idle";
+    return f;
+  };
+  std::string failures;
+  if (::geteuid() != 0) {
+    failures = body();
+  } else {
+    // Root is an administrator: the body runs as nobody in a child.
+    const std::string out = pages.dir.path() + "/child.txt";
+    ::chmod(pages.dir.path().c_str(), 0777);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::string failure;
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) failure = "cannot become nobody";
+      else failure = body();
+      std::ofstream(out) << failure;
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    failures = WIFEXITED(status) ? ReadFile(out) : "the child did not end";
+  }
+  EXPECT_EQ(failures, "");
 }
 
 }  // namespace
