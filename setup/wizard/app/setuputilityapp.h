@@ -125,6 +125,14 @@ class CSetupUtilityApp {
   std::u16string m_strCommunityName;
   BOOL m_bCommunitySearch = FALSE;
   BOOL m_bInstallScannerDriver = TRUE;
+  // The printer's connection was set up in this run.
+  BOOL m_bConnectionSetUp = FALSE;
+  // 2 on the network and existing-port roads.
+  int m_nInstallMode = 1;
+  // The finish page offers the test page only when set.
+  BOOL m_bShowTestPageLink = TRUE;
+  // A connection method was chosen on the connection page.
+  BOOL m_bMethodChosen = FALSE;
   BOOL m_bNotDefaultPrinter = FALSE;
   BOOL m_bBackPressed = FALSE;
   BOOL m_bReturnOnBack = FALSE;

@@ -358,6 +358,59 @@ ART[342] = round_button(TEAL_HOT, refresh_arrow, False)
 ART[2039] = info_button()
 
 
+PALE = (0xE6, 0xF3, 0xF4)
+PALE_HOT = (0xCC, 0xE8, 0xEA)
+
+
+def menu_tile(w, h, state, glyph):
+    """A main-menu button: a pale card with a teal edge; hover darkens the
+    card, selected thickens the edge, focus adds an inner ring."""
+    p = Picture(w, h, WHITE)
+    edge = 6 if state == "selected" else 2
+    p.rect(0, 0, w, h, TEAL_PRESSED if state == "selected" else TEAL)
+    p.rect(edge, edge, w - edge, h - edge, PALE_HOT if state in ("hover", "selected") else PALE)
+    if state == "focus":
+        p.rect(6, 6, w - 6, 8, TEAL_HOT)
+        p.rect(6, h - 8, w - 6, h - 6, TEAL_HOT)
+        p.rect(6, 6, 8, h - 6, TEAL_HOT)
+        p.rect(w - 8, 6, w - 6, h - 6, TEAL_HOT)
+    glyph(p)
+    return p
+
+
+def quick_glyph(p):
+    # A lightning bolt between the captions and the contents list.
+    cx, top = p.w // 2, 130
+    for t in range(40):
+        p.rect(cx + 10 - t // 2, top + t, cx + 24 - t // 2, top + t + 1, TEAL)
+    for t in range(40):
+        p.rect(cx - 10 + 10 - t // 2, top + 40 + t, cx + 4 + 10 - t // 2, top + 41 + t, TEAL)
+
+
+def driver_glyph(p):
+    # A printer: paper, body, tray.
+    cx = p.w // 2
+    p.rect(cx - 30, 50, cx + 30, 75, WHITE)
+    p.rect(cx - 30, 50, cx + 30, 52, TEAL)
+    p.rect(cx - 50, 75, cx + 50, 125, TEAL)
+    p.rect(cx - 30, 125, cx + 30, 145, TEAL_HOT)
+    p.rect(cx - 36, 88, cx + 36, 92, WHITE)
+
+
+def software_glyph(p):
+    # A disc with its hole.
+    cx = p.w / 2
+    p.disc(cx, 100, 50, TEAL)
+    p.disc(cx, 100, 12, PALE)
+
+
+for ids, size, glyph in (((337, 338, 339, 1767), (450, 420), quick_glyph),
+                         ((333, 334, 335, 1766), (220, 260), driver_glyph),
+                         ((314, 315, 316, 1765), (220, 260), software_glyph)):
+    for ident, state in zip(ids, ("normal", "hover", "selected", "focus")):
+        ART[ident] = menu_tile(size[0], size[1], state, glyph)
+
+
 def page_band():
     """The wizard pages' background (1024 x 110): a teal band that holds the
     white title, a darker rule under it."""

@@ -1,14 +1,22 @@
 #include "pagetable.h"
 
 #include "common/standinpage.h"
+#include "launcherdlg.h"
+#include "licenseagreementdlg.h"
+#include "mainmenudlg.h"
+#include "netframework.h"
 #include "printerdiscoverydlg.h"
 #include "selectprinterdriversdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
   switch (code) {
+    case PAGE_LICENSE_AGREEMENT: return std::make_unique<CLicenseAgreementDlg>();
+    case PAGE_LAUNCHER: return std::make_unique<CLauncherDlg>();
+    case PAGE_MAIN_MENU: return std::make_unique<CMainMenuDlg>();
     case PAGE_PRINTER_DISCOVERY: return std::make_unique<CPrinterDiscoveryDlg>();
     case PAGE_SELECT_PRINTER_DRIVERS: return std::make_unique<CSelectPrinterDriversDlg>();
+    case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -3,7 +3,10 @@
 
 constexpr int PAGE_NONE = 0;
 constexpr int PAGE_LICENSE_AGREEMENT = 3;
+constexpr int PAGE_SEARCH_PRINTER = 5;
 constexpr int PAGE_MAIN_MENU = 8;
+constexpr int PAGE_SOFTWARE_INSTALL = 9;
+constexpr int PAGE_SUPPORT_TOOLS = 10;
 constexpr int PAGE_LAUNCHER = 16;
 constexpr int PAGE_USB_INSTALL = 17;
 constexpr int PAGE_PRINTER_DISCOVERY = 39;
@@ -11,7 +14,9 @@ constexpr int PAGE_LOGICAL_PRINTER = 40;
 constexpr int PAGE_ADD_PRINTER = 41;
 constexpr int PAGE_PROGRESS = 43;
 constexpr int PAGE_LOCAL_UPDATE = 45;
+constexpr int PAGE_PERSONAL_UPDATE = 47;
 constexpr int PAGE_SELECT_PRINTER_DRIVERS = 53;
+constexpr int PAGE_NET_FRAMEWORK = 54;
 constexpr int PAGE_ADD_PRINTER_MM = 55;
 constexpr int PAGE_ADD_PRINTER_EXP = 56;
 constexpr int PAGE_ADD_PRINTER_EXP_MM = 57;
@@ -21,3 +26,5 @@ constexpr int INSTALL_NONE = 0;
 constexpr int INSTALL_WIRELESS = 1;
 constexpr int INSTALL_ETHERNET = 2;
 constexpr int INSTALL_USB = 3;
+constexpr int INSTALL_EXISTING_PORT = 4;
+constexpr int UPDATE_USB = 5;

@@ -9,6 +9,8 @@
 
 #include "discoverytest.h"
 #include "pages/entercommunitynamedlg.h"
+#include "pages/licenseagreementdlg.h"
+#include "pages/mainmenudlg.h"
 #include "pages/printerdiscoverydlg.h"
 #include "pages/selectprinterdriversdlg.h"
 
@@ -120,6 +122,68 @@ TEST_F(PageGoldens, DriverPage) {
     pel_set_idle_script(nullptr);
     EXPECT_TRUE(shot);
   }
+}
+
+TEST_F(PageGoldens, MainMenuLayouts) {
+  struct Row {
+    const char* name;
+    BOOL webPack, quickSetup, software;
+  } rows[] = {{"menu_webpack_en.png", TRUE, TRUE, TRUE},
+              {"menu_quicksetup_en.png", FALSE, TRUE, TRUE},
+              {"menu_nosoftware_en.png", FALSE, FALSE, FALSE},
+              {"menu_software_en.png", FALSE, FALSE, TRUE}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetRoad();
+    Configure({{"PEL Wide 7905", 0x2001}});
+    CModelSetting& model = gINIFile->m_mapModels.begin()->second;
+    model.m_dwQuickSetupDriverMask = 0x2049;
+    model.m_bSupportWireless = TRUE;
+    theApp.m_bWebPack = row.webPack;
+    gINIFile->m_bQuickSetupEnabled = row.quickSetup;
+    gINIFile->m_bNoSoftwareList = !row.software;
+    CMainMenuDlg page;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !shot) {
+        shot = true;
+        Compare(page.m_hWnd, row.name, "1024x600");
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+  theApp.m_bWebPack = FALSE;
+}
+
+TEST_F(PageGoldens, LicencePageWithTheShippedTexts) {
+  const std::u16string saved = theApp.m_strModuleDir;
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_wUILanguage = language;
+    Configure({{"PEL Wide 7905", 0x2001}});
+    // The shipped medium's paths, in the configuration's own form.
+    theApp.m_strModuleDir = Wide(std::string(PEL_WIZARD_MEDIUM) + "/");
+    gINIFile->m_vecLicensePath = {{0, u"license\\license_en.rtf"}, {1041, u"license\\license_ja.rtf"}};
+    CLicenseAgreementDlg page;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !shot) {
+        shot = true;
+        Compare(page.m_hWnd, std::string("licence") + Suffix(language), "1024x600");
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+  theApp.m_strModuleDir = saved;
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(StartUp, ModelReconciliationWithThePlugIn) {
       EXPECT_TRUE(Has(o.log, "Install fail: 1603")) << o.log;
     }
     if (row.seen == kPage8) {
-      EXPECT_TRUE(Has(o.log, "page 8 not built")) << row.what << "\n" << o.log;
+      EXPECT_TRUE(Has(o.log, "On Main Menu page")) << row.what << "\n" << o.log;
     }
   }
 }
@@ -216,11 +216,11 @@ TEST(StartUp, LicenceRequestNeedsAnAdministrator) {
   if (::geteuid() == 0) {
     // An administrator: the request starts the licence page.
     EXPECT_EQ(o.seen, kPage8);
-    EXPECT_TRUE(Has(o.log, "page 3 not built")) << o.log;
+    EXPECT_TRUE(Has(o.log, "On License Agreement page")) << o.log;
   } else {
     // Nobody else owns this state root's hive: the message, then page 8.
     EXPECT_EQ(o.seen, std::string("box Operation failed. Administrator rights is required.\n") + kPage8);
-    EXPECT_TRUE(Has(o.log, "page 8 not built")) << o.log;
+    EXPECT_TRUE(Has(o.log, "On Main Menu page")) << o.log;
   }
 }
 
@@ -284,9 +284,9 @@ TEST(StartUp, LogPlaceAndMarkerFolder) {
          {program.Program() + "/given/run.log", markerFolder + "/pelsetup.log", program.Program() + "/log/pelsetupx.log"}) {
       const std::string log = ReadFile(candidate);
       if (candidate == expected) {
-        EXPECT_TRUE(Has(log, "page 8 not built")) << row.what << ": " << candidate << "\n" << log;
+        EXPECT_TRUE(Has(log, "On Main Menu page")) << row.what << ": " << candidate << "\n" << log;
       } else {
-        EXPECT_FALSE(Has(log, "page 8 not built")) << row.what << ": " << candidate;
+        EXPECT_FALSE(Has(log, "On Main Menu page")) << row.what << ": " << candidate;
       }
     }
   }
