@@ -989,6 +989,9 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       {false, 509, 1100, ResourceSize(5359)}, {false, 509, 1102, ResourceSize(5360)},
       {false, 508, 1199, face},            {false, 508, 1205, face},
       {false, 510, 1217, SIZE{modelWidth, modelHeight}},
+      {false, 519, 5196, ResourceSize(5210, true)}, {false, 519, 5197, ResourceSize(5205, true)},
+      {false, 519, 5198, ResourceSize(5204, true)}, {false, 531, 1645, ResourceSize(893, true)},
+      {false, 531, 1646, ResourceSize(891, true)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.templateId) + " " + std::to_string(r.control));
