@@ -292,7 +292,10 @@ def arrow(c, x, y, way, length, colour):
     dx, dy = ((0, -1), (1, 0), (0, 1), (-1, 0))[way]
     for k in range(length):
         px, py = x + dx * k, y + dy * k
-        c.rect(px - (dy != 0) * 1 + (dy == 0) * 0, py - (dx != 0) * 1, px + 1, py + 1, colour)
+        if dx == 0:
+            c.rect(px - 1, py, px + 1, py + 1, colour)
+        else:
+            c.rect(px, py - 1, px + 1, py + 1, colour)
     tx, ty = x + dx * length, y + dy * length
     for k in range(5):  # the head narrows to the tip
         bx, by = tx - dx * k, ty - dy * k
