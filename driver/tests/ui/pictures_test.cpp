@@ -991,7 +991,9 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       {false, 510, 1217, SIZE{modelWidth, modelHeight}},
       {false, 519, 5196, ResourceSize(5210, true)}, {false, 519, 5197, ResourceSize(5205, true)},
       {false, 519, 5198, ResourceSize(5204, true)}, {false, 531, 1645, ResourceSize(893, true)},
-      {false, 531, 1646, ResourceSize(891, true)},
+      {false, 531, 1646, ResourceSize(891, true)}, {false, 931, 1661, ResourceSize(876, true)},
+      {false, 931, 1662, ResourceSize(882, true)}, {false, 931, 1663, ResourceSize(884, true)},
+      {false, 931, 1664, ResourceSize(880, true)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.templateId) + " " + std::to_string(r.control));
@@ -1019,7 +1021,13 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       // The About dialog's texts are drawn over its picture.
       const bool aboutText = r.templateId == 510 && (GetDlgCtrlID(o) == 5149 || GetDlgCtrlID(o) == 5600 ||
                                                     GetDlgCtrlID(o) == 5150 || GetDlgCtrlID(o) == 1792);
-      EXPECT_TRUE(o == c || aboutText || !over) << "over control " << GetDlgCtrlID(o);
+      // A group box frames the pictures that lie wholly inside it.
+      WCHAR kind[16] = {};
+      GetClassNameW(o, kind, 16);
+      const bool framing = std::u16string(kind) == u"Button" &&
+                           (GetWindowLongPtrW(o, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX && theirs.left <= mine.left &&
+                           theirs.top <= mine.top && mine.right <= theirs.right && mine.bottom <= theirs.bottom;
+      EXPECT_TRUE(o == c || aboutText || framing || !over) << "over control " << GetDlgCtrlID(o);
     }
     DestroyWindow(d);
   }
