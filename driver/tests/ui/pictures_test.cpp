@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1030,6 +1031,26 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       EXPECT_TRUE(o == c || aboutText || framing || !over) << "over control " << GetDlgCtrlID(o);
     }
     DestroyWindow(d);
+  }
+}
+
+// The margins and feed direction dialogs' icon files are icons that
+// ImageMagick reads at 32 x 32, each drawn in a few colours, and the
+// resources load them at that size.
+TEST(PictureControls, DialogIconFilesReadElsewhere) {
+  Env e;
+  ASSERT_TRUE(e.ready);
+  std::vector<INT> ids = {875, 1001, 1002, 1003, 1004, 1005};
+  for (INT id = 885; id <= 898; ++id) ids.push_back(id);
+  for (INT id = 5204; id <= 5213; ++id) ids.push_back(id);
+  for (INT id : ids) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ico%04d.ico", id);
+    const std::string file = std::string(PEL_SOURCE_DIR) + "/driver/res/pictures/" + name;
+    EXPECT_EQ(Shell("identify -format '%m %w %h' '" + file + "' 2>&1"), "ICO 32 32") << name;
+    const std::string colours = Shell("convert '" + file + "' -format %k info: 2>&1");
+    EXPECT_GE(std::atoi(colours.c_str()), 4) << name << ": " << colours;
+    EXPECT_EQ(ResourceSize(id, true).cx, 32) << name;
   }
 }
 
