@@ -157,6 +157,12 @@ int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM, LPARAM lP
                                 UIICONCHOOSER chooser) {
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control || !chooser) return 0;
+  if (message == WM_DESTROY) {
+    // A static does not own its icon: the last one set here goes with the dialog.
+    if (HWND window = GetDlgItem(page, control->controlId))
+      if (auto* old = reinterpret_cast<HICON>(SendMessageW(window, STM_SETICON, 0, 0))) DestroyIcon(old);
+    return 0;
+  }
   const bool active = message == WM_NOTIFY && lParam &&
                       reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
   if (!active && message != UIM_REFRESH) return 0;

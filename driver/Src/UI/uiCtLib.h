@@ -32,7 +32,7 @@ int uiCtLib_GetRangeBounds(const UIMSGINFO* info, WORD itemId, const CHOICEENTRY
 
 // A display handler's picture: on activation and after changes `chooser`
 // names the icon for the control's current item (answering 0), which the
-// control then shows.
+// control then shows; at WM_DESTROY the icon it shows is destroyed.
 typedef int (*UIICONCHOOSER)(UIMSGINFO* info, WORD itemId, INT controlId, INT* iconId);
 int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                 const CONTROLDEF* control, UIICONCHOOSER chooser);

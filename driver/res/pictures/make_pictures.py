@@ -275,6 +275,107 @@ def side_icon(n):
     return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(dib), 22) + dib
 
 
+def icon_file(c):
+    """The icon resource of a 32 x 32 RGBA canvas, opaque."""
+    size = 32
+    rows = b""
+    for y in range(size - 1, -1, -1):
+        rows += b"".join(bytes((b, g, r, a)) for (r, g, b, a) in c.p[y])
+    mask = b"\0" * (4 * size)
+    dib = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0) + rows + mask
+    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(dib), 22) + dib
+
+
+def arrow(c, x, y, way, length, colour):
+    """A 2-pixel shaft from (x, y) running `length` pixels towards `way`
+    (0 up, 1 right, 2 down, 3 left), ending in a head."""
+    dx, dy = ((0, -1), (1, 0), (0, 1), (-1, 0))[way]
+    for k in range(length):
+        px, py = x + dx * k, y + dy * k
+        if dx == 0:
+            c.rect(px - 1, py, px + 1, py + 1, colour)
+        else:
+            c.rect(px, py - 1, px + 1, py + 1, colour)
+    tx, ty = x + dx * length, y + dy * length
+    for k in range(5):  # the head narrows to the tip
+        bx, by = tx - dx * k, ty - dy * k
+        if dx == 0:
+            c.rect(bx - k - 1, by, bx + k + 1, by + 1, colour)
+        else:
+            c.rect(bx, by - k - 1, bx + 1, by + k + 1, colour)
+
+
+def sheet(c, x0, y0, x1, y1):
+    c.rect(x0, y0, x1, y1, PAPER + (255,))
+    c.frame(x0, y0, x1, y1, EDGE + (255,))
+
+
+# The margins dialog: the top margin (5204, 5206, 5208) and the bottom margin
+# (5205, 5207, 5209) marked on a standing sheet; an arrow beside it tells the
+# way the printer feeds it, turned over for a sheet printed upside down, none
+# where the driver places the margins itself.
+MARGIN_ICONS = {5204: ("top", 0), 5205: ("bottom", 0), 5206: ("bottom", 2), 5207: ("top", 2),
+                5208: ("top", None), 5209: ("bottom", None)}
+# The print position: shifted across (5210, 5211) or along (5212, 5213) the
+# sheet, measured from its left (5210, 5212) or right (5211, 5213) edge.
+SHIFT_ICONS = {5210: (1, "left"), 5211: (3, "right"), 5212: (2, "left"), 5213: (2, "right")}
+# The feed direction dialog: a standing sheet (1645's icons) and a lying one
+# (1646's) whose heading bar marks its top, at the foot when the page is
+# printed turned; the arrow is the way it is fed, a dot where it goes as it lies.
+FEED_ICONS = {}
+for _place, (_a, _b, _c, _d) in enumerate([(893, 1003, 891, 892), (875, 1001, 897, 898), (896, 1004, 894, 895),
+                                           (890, 1002, 888, 889), (887, 1005, 885, 886)]):
+    FEED_ICONS.update({_a: (False, False, _place), _b: (False, True, _place), _c: (True, False, _place),
+                       _d: (True, True, _place)})
+
+
+def margin_icon(n):
+    side, way = MARGIN_ICONS[n]
+    c = Canvas(32, 32, FACE + (255,))
+    x0, y0, x1, y1 = 12, 3, 28, 29
+    sheet(c, x0, y0, x1, y1)
+    band = (x0, y0, x1, y0 + 5) if side == "top" else (x0, y1 - 5, x1, y1)
+    c.rect(*band, INK + (255,))
+    c.frame(x0, y0, x1, y1, EDGE + (255,))
+    if way is not None:
+        arrow(c, 5, 24 if way == 0 else 7, way, 16, tint(n) + (255,))
+    return icon_file(c)
+
+
+def shift_icon(n):
+    way, edge = SHIFT_ICONS[n]
+    c = Canvas(32, 32, FACE + (255,))
+    x0, y0, x1, y1 = 4, 3, 28, 29
+    sheet(c, x0, y0, x1, y1)
+    c.rect(*((x0, y0, x0 + 3, y1) if edge == "left" else (x1 - 3, y0, x1, y1)), INK + (255,))
+    c.frame(x0, y0, x1, y1, EDGE + (255,))
+    colour = tint(n) + (255,)
+    if way in (1, 3):  # across, away from the measured edge
+        arrow(c, 9 if way == 1 else 22, 16, way, 10, colour)
+    else:  # along, beside the measured edge
+        arrow(c, 10 if edge == "left" else 21, 7, way, 14, colour)
+    return icon_file(c)
+
+
+def feed_icon(n):
+    lying, turned, place = FEED_ICONS[n]
+    c = Canvas(32, 32, FACE + (255,))
+    x0, y0, x1, y1 = (3, 7, 29, 25) if lying else (7, 3, 25, 29)
+    sheet(c, x0, y0, x1, y1)
+    head = (x0 + 2, y1 - 5, x1 - 2, y1 - 2) if turned else (x0 + 2, y0 + 2, x1 - 2, y0 + 5)
+    c.rect(*head, INK + (255,))
+    cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
+    colour = tint(n) + (255,)
+    if place == 0:
+        c.dot(cx, cy, 3, colour)
+    else:
+        way = place - 1
+        reach = 6
+        dx, dy = ((0, -1), (1, 0), (0, 1), (-1, 0))[way]
+        arrow(c, cx - dx * reach, cy - dy * reach, way, 2 * reach - 4, colour)
+    return icon_file(c)
+
+
 def pictures():
     out = {}
     for n in SHEETS + FRAMES + PAGES + ORDERS + EDGES + MARKS:
@@ -402,6 +503,15 @@ def main():
         name = "ico%04d.ico" % n
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(side_icon(n))
+        lines.append('%d ICON "pictures/%s"' % (n, name))
+    drawn = {}
+    for table, draw in ((MARGIN_ICONS, margin_icon), (SHIFT_ICONS, shift_icon), (FEED_ICONS, feed_icon)):
+        for n in table:
+            drawn[n] = draw(n)
+    for n in sorted(drawn):
+        name = "ico%04d.ico" % n
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(drawn[n])
         lines.append('%d ICON "pictures/%s"' % (n, name))
     lines.append(END)
     rc = open(RC).read()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -989,6 +990,11 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       {false, 509, 1100, ResourceSize(5359)}, {false, 509, 1102, ResourceSize(5360)},
       {false, 508, 1199, face},            {false, 508, 1205, face},
       {false, 510, 1217, SIZE{modelWidth, modelHeight}},
+      {false, 519, 5196, ResourceSize(5210, true)}, {false, 519, 5197, ResourceSize(5205, true)},
+      {false, 519, 5198, ResourceSize(5204, true)}, {false, 531, 1645, ResourceSize(893, true)},
+      {false, 531, 1646, ResourceSize(891, true)}, {false, 931, 1661, ResourceSize(876, true)},
+      {false, 931, 1662, ResourceSize(882, true)}, {false, 931, 1663, ResourceSize(884, true)},
+      {false, 931, 1664, ResourceSize(880, true)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.templateId) + " " + std::to_string(r.control));
@@ -1016,9 +1022,35 @@ TEST(PictureControls, TemplatesHoldTheirWholePictures) {
       // The About dialog's texts are drawn over its picture.
       const bool aboutText = r.templateId == 510 && (GetDlgCtrlID(o) == 5149 || GetDlgCtrlID(o) == 5600 ||
                                                     GetDlgCtrlID(o) == 5150 || GetDlgCtrlID(o) == 1792);
-      EXPECT_TRUE(o == c || aboutText || !over) << "over control " << GetDlgCtrlID(o);
+      // A group box frames the pictures that lie wholly inside it.
+      WCHAR kind[16] = {};
+      GetClassNameW(o, kind, 16);
+      const bool framing = std::u16string(kind) == u"Button" &&
+                           (GetWindowLongPtrW(o, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX && theirs.left <= mine.left &&
+                           theirs.top <= mine.top && mine.right <= theirs.right && mine.bottom <= theirs.bottom;
+      EXPECT_TRUE(o == c || aboutText || framing || !over) << "over control " << GetDlgCtrlID(o);
     }
     DestroyWindow(d);
+  }
+}
+
+// The margins and feed direction dialogs' icon files are icons that
+// ImageMagick reads at 32 x 32, each drawn in a few colours, and the
+// resources load them at that size.
+TEST(PictureControls, DialogIconFilesReadElsewhere) {
+  Env e;
+  ASSERT_TRUE(e.ready);
+  std::vector<INT> ids = {875, 1001, 1002, 1003, 1004, 1005};
+  for (INT id = 885; id <= 898; ++id) ids.push_back(id);
+  for (INT id = 5204; id <= 5213; ++id) ids.push_back(id);
+  for (INT id : ids) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ico%04d.ico", id);
+    const std::string file = std::string(PEL_SOURCE_DIR) + "/driver/res/pictures/" + name;
+    EXPECT_EQ(Shell("identify -format '%m %w %h' '" + file + "' 2>&1"), "ICO 32 32") << name;
+    const std::string colours = Shell("convert '" + file + "' -format %k info: 2>&1");
+    EXPECT_GE(std::atoi(colours.c_str()), 4) << name << ": " << colours;
+    EXPECT_EQ(ResourceSize(id, true).cx, 32) << name;
   }
 }
 

@@ -44,6 +44,13 @@ struct DialogSheets {
                         "'value':{'type':8,'value':v},'link':0})\n"
                         "d['records']['4'].append({'id':334,'name':'Output mode','attr':0,'default':1,'rule':0,"
                         "'choices':[n+1,n+2],'a':[],'b':[],'link':0})\n"
+                        // Five feed directions, the second chosen: the feed dialog's icons show it.
+                        "n=len(c)\n"
+                        "for i in range(5):\n"
+                        "  c.append({'id':n+1+i,'name':'Feed %d'%i,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+                        "'value':{'type':8,'value':'%02x'%i},'link':0})\n"
+                        "d['records']['4'].append({'id':382,'name':'Feed direction','attr':0,'default':2,'rule':0,"
+                        "'choices':list(range(n+1,n+6)),'a':[],'b':[],'link':0})\n"
                         "json.dump(d,open(p,'w'))\n";
                  if (std::system(cmd.c_str()) != 0 ||
                      std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0)
@@ -78,9 +85,38 @@ struct Walk {
   HWND sheet = nullptr;
   std::vector<INT> opened;
   std::vector<std::string> differing;
+  std::vector<std::string> blank;  // icon controls drawn in the face colour alone
   std::string out;
 };
 Walk* g_walk = nullptr;
+
+// The icon statics of the margins dialog (519) and the feed direction dialog
+// (531) show the icons their settings choose: some pixel of each differs from
+// the face colour.
+void CheckIconsDrawn(HWND modal, INT templateId, const PelFrame& frame, std::vector<std::string>& blank) {
+  const std::vector<INT> controls = templateId == 519   ? std::vector<INT>{5196, 5197, 5198}
+                                    : templateId == 531 ? std::vector<INT>{1645, 1646}
+                                                        : std::vector<INT>{};
+  const COLORREF f = GetSysColor(COLOR_BTNFACE);
+  const uint32_t face = ((f & 0xFF) << 16) | (f & 0xFF00) | ((f >> 16) & 0xFF);  // 0x00BBGGRR to 0x00RRGGBB
+  RECT whole{};
+  GetWindowRect(modal, &whole);
+  for (INT id : controls) {
+    const std::string name = std::to_string(templateId) + "/" + std::to_string(id);
+    HWND c = GetDlgItem(modal, id);
+    RECT r{};
+    if (!c || !GetWindowRect(c, &r) || r.right - r.left < 32 || r.bottom - r.top < 32) {
+      blank.push_back(name + " (no 32 x 32 control)");
+      continue;
+    }
+    bool drawn = false;
+    for (LONG y = r.top - whole.top; y < r.bottom - whole.top && !drawn; ++y)
+      for (LONG x = r.left - whole.left; x < r.right - whole.left && !drawn; ++x)
+        if (x >= 0 && y >= 0 && x < frame.width && y < frame.height)
+          drawn = (frame.pixels[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF) != face;
+    if (!drawn) blank.push_back(name);
+  }
+}
 
 std::u16string Caption(HWND w) {
   WCHAR t[128] = {};
@@ -100,6 +136,7 @@ bool WalkStep(HWND modal) {
     const std::string name = "pelui_dialog-" + std::to_string(s.templateId) + ".png";
     const std::string mine = w.out + "/shot-" + std::to_string(w.opened.size()) + "-" + name, golden = std::string(PEL_UI_TESTDATA) + "/" + name;
     if (pel_render(modal, frame) && pel_write_png(frame, mine)) {
+      CheckIconsDrawn(modal, s.templateId, frame, w.blank);
       const char* update = std::getenv("PEL_UPDATE_GOLDEN");
       if (update && *update == '1') fs::copy_file(mine, golden, fs::copy_options::overwrite_existing);
       std::ifstream a(mine, std::ios::binary), b(golden, std::ios::binary);
@@ -156,6 +193,7 @@ TEST(UiSheetDialogs, EveryDialogButtonOpensItsDialog) {
   pel_set_idle_script(nullptr);
   EXPECT_EQ(props.opened, (std::vector<INT>{5396, 513, 514, 5447}));
   EXPECT_EQ(walk.differing, std::vector<std::string>{});
+  EXPECT_EQ(walk.blank, std::vector<std::string>{});
   EXPECT_EQ(props.differing, std::vector<std::string>{});
   g_walk = nullptr;
 }
