@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "temp_dir.h"
@@ -34,8 +35,11 @@ class RootEnv {
 };
 
 inline std::string read_file(const std::string& path) {
+  // Through the stream buffer: a character at a time is slow under the sanitizers.
   std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
+  std::ostringstream out;
+  if (f) out << f.rdbuf();
+  return out.str();
 }
 
 inline void write_file(const std::string& path, const std::string& data) {

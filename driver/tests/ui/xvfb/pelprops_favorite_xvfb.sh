@@ -29,8 +29,9 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$HOME" "$work/out"
     pel_driver_printer "$bin" "$work" "PEL Favourite" FILE:
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
 
-# window TITLE: the id of the first window of that title, waited for.
-window() { timeout 20 xdotool search --sync --name "$1" | head -n1; }
+# window TITLE: the id of the first mapped window of that title, waited for
+# (focusing a window not yet mapped fails with BadMatch).
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 
 pel_xvfb_start
 PEL_UI=gtk timeout 90 "$bin/pelprops" "PEL Favourite" >"$work/props.log" 2>&1 &
