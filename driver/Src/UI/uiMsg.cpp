@@ -396,8 +396,8 @@ LRESULT uiMsg_PaintDestroyHandler(HWND page, UINT message, WPARAM wParam, LPARAM
   if (message != WM_DESTROY && message != WM_PAINT && message != WM_QUERYNEWPALETTE &&
       message != WM_PALETTECHANGED)
     return 1;
-  // The window layer fills a page's background without WM_ERASEBKGND: its
-  // first paint stands for the first erase.
+  // The window layer erases only where a paint asks it to, so a page's first
+  // paint also stands for its first erase (the warnings are posted once).
   if (message == WM_PAINT) uiMsg_EraseBkgndHandler(page, WM_ERASEBKGND, 0, 0, UI_NO_TAB, d);
   if (message == WM_DESTROY) {
     SHEETDATA* sheet = uiLParam_GetPageData(page);
