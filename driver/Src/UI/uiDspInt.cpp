@@ -126,7 +126,7 @@ namespace {
 
 constexpr WORD kModeItem = 4645, kEmpty = 36903, kDialogUser = 36896, kKindItems[2] = {4647, 4648},
                kRadioItems[2] = {4656, 4657};
-constexpr INT kKindCombo = 5399, kIdBox = 5405, kSecondBox = 5407;
+constexpr INT kKindCombo = 5399, kSecondBox = 5407;
 constexpr DWORD kUserKind = 0x80000, kRadioModel = 0x100000, kLongIds = 0x200000;
 const WORD kResetList[] = {4644, 4645, 4615, 4638, 4628, 4620, 4616, 4641, 4646, 4677, 0};
 static_assert(sizeof kResetList / sizeof kResetList[0] == 11, "ten items and the end");

@@ -20,7 +20,7 @@ namespace {
 
 constexpr WORD kModeItem = 334, kModelCode = 4625;
 constexpr INT kHeading = 1555, kUserBox = 1549, kUserLabel = 1545, kCodeBox = 1550, kCodeLabel = 1546,
-              kNumberBox = 1557, kTextBox = 1791, kKeyBox = 1558;
+              kNumberBox = 1557, kTextBox = 1791;
 constexpr INT kNumberModel = 2823;
 constexpr INT kNumberMost = 9999999, kTextLeast = 1, kTextMost = 24;
 constexpr DWORD kLongSecret = 0x2, kLongKey = 0x200000;
