@@ -18,13 +18,8 @@ setsid chrt --idle 0 ionice -c 3 bash -c \
   'bash scripts/fuzz.sh 5 --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
   > "$side_log" 2>&1 &
 side=$!
-# Two tests a core: most of a test's time is waiting, so one a core leaves the
-# processors half idle once the side builds are done (on two cores they end
-# well before the tests).
-jobs=$(($(nproc) * 2))
-[ "$jobs" -le 16 ] || jobs=16
 status=0
-ctest --test-dir build-san --output-on-failure -j"$jobs" || status=$?
+ctest --test-dir build-san --output-on-failure -j"$(nproc)" || status=$?
 if [ "$status" -ne 0 ]; then
   kill -TERM -- -"$side" 2> /dev/null || true
   wait "$side" 2> /dev/null || true

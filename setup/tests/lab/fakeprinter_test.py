@@ -9,6 +9,7 @@ Runs inside a lab namespace (scripts/netlab.sh); each test class starts the
 fake printer of its fixture (fixtures/lab.json unless it names another) in
 an agent namespace with a state folder of its own. The Fixture class needs
 no namespace."""
+import errno
 import json
 import os
 import shutil
@@ -485,7 +486,14 @@ class Usb(FakeLab):
             # The opener that sent it reads the end and cannot write once
             # the printer is gone.
             self.assertTrue(until(lambda: not os.path.lexists(self.device()), 10), "the device file stayed")
-            self.assertEqual(os.read(fd, 4096), b"")
+            # A terminal whose other side has closed reads EIO until the
+            # kernel's hang-up has run, and the end after it: both are the end.
+            try:
+                end = os.read(fd, 4096)
+            except OSError as e:
+                self.assertEqual(e.errno, errno.EIO)
+                end = b""
+            self.assertEqual(end, b"")
             with self.assertRaises(OSError):
                 os.write(fd, framed("@PJL INFO ID"))
         finally:
