@@ -98,8 +98,15 @@ job() {
   "$bin/pelprint" --printer "Preview-$form" "$top/examples/demo.pgs" > "$work/pelprint.log" 2>&1 &
   printer=$!
   pids+=("$printer")
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "出力プレビュー" | head -n 1) || fail "no preview window"
-  [ -n "$wid" ] || fail "no preview window"
+  # The window is waited for while the job is running (the print waits for
+  # the preview): under a loaded machine no fixed wait is long enough.
+  wid=""
+  while [ -z "$wid" ] && kill -0 "$printer" 2> /dev/null; do
+    wid=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
+    [ -n "$wid" ] || sleep 0.2
+  done
+  [ -n "$wid" ] || wid=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
+  [ -n "$wid" ] || fail "no preview window: $(cat "$work/pelprint.log")"
   # Keys go to the focused window: GTK ignores events sent to a window directly.
   xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
   # Keys that come before the window's loop reads input are lost: the
