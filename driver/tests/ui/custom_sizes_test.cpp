@@ -332,12 +332,7 @@ TEST(CustomSizes, AnotherUserIsToldNothingWasStored) {
   if (!nobody) GTEST_SKIP() << "no user nobody";
   Dialogs s;
   ASSERT_TRUE(s.ok());
-  for (const auto& e : fs::recursive_directory_iterator(s.f.root() + "/.."))
-    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  for (fs::path p = s.f.root(); p.has_relative_path() && p != p.root_path(); p = p.parent_path()) {
-    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
-    if (p.parent_path() == p) break;
-  }
+  OpenRootToOthers(s.f.root());
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t child = fork();

@@ -406,12 +406,7 @@ TEST(MarginDialog, AUserWithoutTheMachineRightWritesNothing) {
   if (!nobody) GTEST_SKIP() << "no user nobody";
   Prefs p;
   ASSERT_TRUE(p.ok());
-  for (const auto& e : fs::recursive_directory_iterator(p.f.root() + "/.."))
-    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  for (fs::path q = p.f.root(); q.has_relative_path() && q != q.root_path(); q = q.parent_path()) {
-    fs::permissions(q, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
-    if (q.parent_path() == q) break;
-  }
+  OpenRootToOthers(p.f.root());
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t child = fork();

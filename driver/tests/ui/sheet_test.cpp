@@ -327,12 +327,7 @@ TEST(UiSheets, AUserWhoMayNotChangeThePrinterWritesNothing) {
   EXPECT_NE(GetPrinterDataW(s.h(), const_cast<LPWSTR>(u"Permission"), &type, reinterpret_cast<LPBYTE>(&probe),
                             sizeof probe, &needed),
             static_cast<DWORD>(ERROR_SUCCESS));
-  for (const auto& e : fs::recursive_directory_iterator(s.f.root() + "/.."))
-    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  for (fs::path p = s.f.root(); p.has_relative_path() && p != p.root_path(); p = p.parent_path()) {
-    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
-    if (p.parent_path() == p) break;
-  }
+  OpenRootToOthers(s.f.root());
   const std::string hive = s.f.root() + "/registry/HKLM.reg";
   std::ifstream in(hive, std::ios::binary);
   const std::string before((std::istreambuf_iterator<char>(in)), {});

@@ -9,6 +9,18 @@
 #include "platform/winddiui.h"
 #include "platform/winmodule.h"
 
+// Lets another user reach a fixture's root: the tree below its parent
+// readable, every folder above it searchable.
+inline void OpenRootToOthers(const std::string& root) {
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(root + "/.."))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  for (fs::path p = root; p.has_relative_path() && p != p.root_path(); p = p.parent_path()) {
+    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    if (p.parent_path() == p) break;
+  }
+}
+
 class UiModule {
  public:
   explicit UiModule(const DddFixture& f) {
