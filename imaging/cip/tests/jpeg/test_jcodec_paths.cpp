@@ -477,11 +477,14 @@ TEST_F(JcodecPathTest, CutFileStatingAHugeHeightEndsPastTheFillBounds) {
     const char* options;
     bool scans;      // options is a scan script
     int32_t resync;  // 65536 forces the generic path
+    bool eoi = false;  // the cut data end with EOI, where the next interval should start
   };
   const Case cases[] = {{"-sample 2x2", false, 0},
                         {"-sample 2x2", false, 65536},
                         {"-sample 2x2 -restart 1", false, 0},
                         {"-sample 2x2 -restart 1", false, 65536},
+                        {"-sample 2x2 -restart 1B", false, 0, true},
+                        {"-sample 2x2 -restart 1B", false, 65536, true},
                         {"-progressive -sample 2x2", false, 0},
                         {"0;\n1;\n2;\n", true, 0}};
   constexpr int width = 2048, height = 32;
@@ -489,11 +492,17 @@ TEST_F(JcodecPathTest, CutFileStatingAHugeHeightEndsPastTheFillBounds) {
   const uint64_t line_bytes = uint64_t(width) * 3;
   const uint64_t fill_lines = std::min(cip::cip_max_fill_lines, cip::cip_max_fill_bytes / line_bytes);
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.options) + " resync " + std::to_string(k.resync));
+    SCOPED_TRACE(std::string(k.options) + " resync " + std::to_string(k.resync) + (k.eoi ? " eoi" : ""));
     const std::vector<uint8_t> whole =
         k.scans ? make_with_scans(folder, width, height, k.options) : make_jpeg(folder, width, height, k.options);
     ASSERT_FALSE(whole.empty());
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
+    if (k.eoi) {
+      // End the cut after an MCU's RSTn, so the marker found in its place is EOI.
+      while (cut.size() > 2 && !(cut[cut.size() - 2] == 0xFF && cut.back() >= 0xD0 && cut.back() <= 0xD7)) cut.pop_back();
+      cut.push_back(0xFF);
+      cut.push_back(0xD9);
+    }
     const bool from_store = k.scans || std::string(k.options).find("-progressive") != std::string::npos;
     // libjpeg's decode of the whole file for sequential frames, of the cut
     // one for frames read whole (the rows the cut keeps).

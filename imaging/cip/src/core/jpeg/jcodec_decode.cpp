@@ -181,6 +181,13 @@ jcodec_status handle_restart(jcodec_context* c) {
   const int32_t previous = c->last_rst;
   const jcodec_status status = jcodec_read_restart_marker(c);
   jcodec_restart_entropy(c);
+  // The end of the image where the next interval should start: the MCUs
+  // left have no data. Decoding them from zero bits, a fresh interval per
+  // MCU, would count as data and give a stated height of fill in full.
+  if (status == jcodec_ok && c->pending_marker == 0xD9) {
+    c->mcus_to_skip = INT32_MAX;
+    return jcodec_damaged;
+  }
   if (status == jcodec_ok) return jcodec_ok;
   int32_t found = 0;
   const jcodec_status sync = jcodec_resync_restart(c, &found);
