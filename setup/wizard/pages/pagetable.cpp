@@ -1,5 +1,7 @@
 #include "pagetable.h"
 
+#include "addprinterdlg.h"
+#include "addprintermmdlg.h"
 #include "common/standinpage.h"
 #include "launcherdlg.h"
 #include "licenseagreementdlg.h"
@@ -17,6 +19,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PRINTER_DISCOVERY: return std::make_unique<CPrinterDiscoveryDlg>();
     case PAGE_SELECT_PRINTER_DRIVERS: return std::make_unique<CSelectPrinterDriversDlg>();
     case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
+    case PAGE_ADD_PRINTER: return std::make_unique<CAddPrinterDlg>();
+    case PAGE_ADD_PRINTER_MM: return std::make_unique<CAddPrinterMMDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "controls.h"
 #include "platform/codepage.h"
+#include "platform/richedit.h"
 #include "platform/winmem.h"
 
 namespace pel::user::controls {
@@ -286,6 +287,10 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = hi;
       return MAKELPARAM(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
     }
+    case EM_SCROLLCARET:
+      // Painting brings the caret into view.
+      mark_dirty(h);
+      return 1;
     case EM_SETSEL: {
       auto start = static_cast<intptr_t>(static_cast<int32_t>(wParam)), end = static_cast<intptr_t>(lParam);
       size_t n = e->text.size();
