@@ -1,7 +1,8 @@
-// The silent run's decisions on the discovery page, each row a pelsetup
-// process with the stand-in as its plug-in: the exit status, the page the
-// run went on to (its stand-in names itself in the log), and that no
-// window was ever visible.
+// The silent run's decisions on the discovery page and the add-printer page,
+// each row a pelsetup process with the stand-in as its plug-in: the exit
+// status, the page the run went on to (its stand-in names itself in the
+// log), the printers chosen for the installation, and that no window was
+// ever visible.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,7 +23,7 @@ const char kIni[] =
 
 struct Outcome {
   int status = -1;
-  std::string seen, log;
+  std::string seen, log, targets;
 };
 
 Outcome RunSilent(const std::vector<std::string>& args) {
@@ -36,8 +37,9 @@ Outcome RunSilent(const std::vector<std::string>& args) {
   std::filesystem::copy_file(PEL_WIZ_STANDIN, program + "/pelhub.so");
   std::ofstream(program + "/pelsetup.ini") << kIni;
   std::ofstream(program + "/standin.script") << "Get|Model List|result=1\n";
-  const std::string seen = dir.path() + "/seen.txt";
+  const std::string seen = dir.path() + "/seen.txt", targets = dir.path() + "/targets.txt";
   std::vector<std::string> env = {"PEL_ROOT=" + dir.path() + "/root", "TMPDIR=" + dir.path(), "PEL_WIZ_SEEN=" + seen,
+                                  "PEL_WIZ_TARGETS=" + targets,
                                   "PEL_FAKE_TIME=1700000000", "LANG=en_US.UTF-8"};
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -57,6 +59,7 @@ Outcome RunSilent(const std::vector<std::string>& args) {
       WIFEXITED(status))
     o.status = WEXITSTATUS(status);
   o.seen = ReadFile(seen);
+  o.targets = ReadFile(targets);
   o.log = Unstamped(ReadFile(program + "/log/pelsetupx.log"));
   return o;
 }
@@ -68,9 +71,9 @@ TEST(DiscoverySilent, DecidesFromTheCommandLine) {
     int status;
     const char* next;  // the stand-in page the run reached, or null
   } rows[] = {
-      {"an address alone: the add-printer page", {"ip", "10.1.2.3"}, 1603 % 256, "page 41 not built"},
+      {"an address alone: the add-printer page", {"ip", "10.1.2.3"}, 1603 % 256, "page 40 not built"},
       {"an address and a network path", {"ip", "10.1.2.3", "un", "\\\\srv\\w"}, 87, nullptr},
-      {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "page 41 not built"},
+      {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "page 40 not built"},
       {"a network path and a port", {"un", "\\\\srv\\w", "pn", "USB001"}, 87, nullptr},
       {"a port alone: the USB page", {"pn", "USB001"}, 1603 % 256, "page 17 not built"},
       {"none of them", {"mn", "Wide 7905"}, 87, nullptr},
@@ -87,6 +90,39 @@ TEST(DiscoverySilent, DecidesFromTheCommandLine) {
       EXPECT_EQ(o.log.find("not built"), std::string::npos) << o.log;
     }
     EXPECT_NE(o.log.find("CPrinterDiscoveryDlg::OnMessageRunAsSilentMode end"), std::string::npos) << o.log;
+  }
+}
+
+TEST(DiscoverySilent, AddsThePrinterTheCommandLineNames) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* targets;  // what the install took, or null for a refusal
+  } rows[] = {
+      {"a model and an address", {"ip", "192.0.2.10", "mn", "pel wide 7905"}, 1603 % 256,
+       "PEL Wide 7905|192.0.2.10/Manual/Qpu|192.0.2.10|\n"},
+      {"a network path", {"un", "\\\\srv\\q"}, 1603 % 256,
+       "PEL Wide 7905|\\\\srv\\q/Manual/UNC||\\\\srv\\q/Manual/UNC\n"},
+      {"an unknown model", {"ip", "192.0.2.10", "mn", "Wide 1"}, 87, nullptr},
+      {"a bad address", {"ip", "192.0.2.10/24", "mn", "PEL Wide 7905"}, 87, nullptr},
+      {"a bad network path", {"un", "\\\\srv"}, 87, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Outcome o = RunSilent(row.args);
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.seen, "");
+    EXPECT_NE(o.log.find("CAddPrinterTemplateDlg::OnMessageRunAsSilentMode end"), std::string::npos) << o.log;
+    if (row.targets) {
+      // On from the discovery page's Install to the printer names.
+      EXPECT_EQ(o.targets, row.targets);
+      EXPECT_NE(o.log.find("page 40 not built"), std::string::npos) << o.log;
+    } else {
+      EXPECT_EQ(o.targets, "");
+      EXPECT_NE(o.log.find("Invalid parameter: 87"), std::string::npos) << o.log;
+      EXPECT_EQ(o.log.find("not built"), std::string::npos) << o.log;
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // showed goes to the file PEL_WIZ_SEEN when the wizard ends.
 // PEL_WIZ_FIRST=CODE,FLOW opens page CODE in flow FLOW in place of the
 // first page; PEL_WIZ_ROWS names a file that gets the printer list's rows
-// ("model|address|check" lines) each time a page holding one is idle.
+// ("model|address|check" lines) each time a page holding one is idle;
+// PEL_WIZ_TARGETS names a file that gets the printers chosen for the
+// installation ("model|port|IPv4|UNC" lines) when the page loop ends.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,6 +69,19 @@ int main(int argc, char** argv) {
     return script.Turn(modal);
   });
   theApp.InitInstance(argc, argv, &Pages);
+  if (const char* path = std::getenv("PEL_WIZ_TARGETS"))
+    if (FILE* f = std::fopen(path, "w")) {
+      for (const WIZARD_TARGET& t : theApp.m_vecInstallTargets) {
+        std::string line;
+        for (const char16_t* field : {t.szModel, t.szPortName, t.szIPv4Address, t.szUncName}) {
+          std::string narrow;
+          pel::utf16_to_utf8(std::u16string(field), narrow);
+          line += narrow + (field == t.szUncName ? "\n" : "|");
+        }
+        std::fputs(line.c_str(), f);
+      }
+      std::fclose(f);
+    }
   const int code = theApp.ExitInstance() & 0xFF;
   if (const char* seen = std::getenv("PEL_WIZ_SEEN"))
     if (FILE* f = std::fopen(seen, "w")) {
