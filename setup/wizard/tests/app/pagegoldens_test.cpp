@@ -8,6 +8,9 @@
 #include <cstdlib>
 
 #include "discoverytest.h"
+#include "config/commoninifile.h"
+#include "pages/addprinterdlg.h"
+#include "pages/addprintermmdlg.h"
 #include "pages/entercommunitynamedlg.h"
 #include "pages/licenseagreementdlg.h"
 #include "pages/mainmenudlg.h"
@@ -184,6 +187,38 @@ TEST_F(PageGoldens, LicencePageWithTheShippedTexts) {
     EXPECT_TRUE(shot);
   }
   theApp.m_strModuleDir = saved;
+}
+
+TEST_F(PageGoldens, AddPrinterPages) {
+  struct Row {
+    const char* name;
+    LANGID language;
+    bool twoLevels;
+  } rows[] = {{"addprinter_en.png", 1033, false}, {"addprinter_ja.png", 1041, false}, {"addprintermm_en.png", 1033, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetRoad();
+    theApp.m_wUILanguage = row.language;
+    Configure({{"PEL Wide 7905", 0x2000}, {"PEL Wide 2817", 0x2001}});
+    gINIFile->m_strSupportManufacturer = u"PEL";
+    gINIFile->m_mapModels[u"PEL Wide 2817"].m_bSupportUNC = TRUE;
+    gCommonINIFile = new CCommonINIFile;
+    gCommonINIFile->m_vecGroups = {{u"Wide ", {u"7905", u"2817"}, 1}};
+    std::unique_ptr<CAddPrinterTemplateDlg> page;
+    if (row.twoLevels) page = std::make_unique<CAddPrinterMMDlg>();
+    else page = std::make_unique<CAddPrinterDlg>();
+    int turn = 0;
+    wizscript::Script script("wait;click 1076;text 192.0.2.10;wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page->m_hWnd && turn++ == 4) Compare(page->m_hWnd, row.name, "1024x600");
+      return script.Turn(modal);
+    });
+    page->DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_GT(turn, 4);
+    delete gCommonINIFile;
+    gCommonINIFile = nullptr;
+  }
 }
 
 }  // namespace
