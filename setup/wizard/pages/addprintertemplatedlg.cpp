@@ -296,6 +296,8 @@ void CAddPrinterTemplateDlg::OnSelchangeModel() {
   const int previous = CurrentPortType();
   FillPortTypeList(ChosenModel());
   SelectPortType(previous);
+  // A type the new model does not take gives way to TCP/IP, which every model takes.
+  if (CurrentPortType() < 0) SelectPortType(kPortTypeTcp);
   OnSelchangePortType();
 }
 

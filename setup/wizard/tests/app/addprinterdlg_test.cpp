@@ -408,4 +408,97 @@ TEST_F(AddPrinterPageTest, TwoLevelListsNameTheModel) {
   }
 }
 
+TEST_F(AddPrinterPageTest, WebPackageWithoutModelsSearchesForTheTypedAddress) {
+  Configure({{"Unspecified Model", 0x1}});
+  gINIFile->m_bUnspecifiedModel = TRUE;
+  gINIFile->m_bWebPack = TRUE;
+  gINIFile->m_mapModels.begin()->second.m_strFullModelName = u"PEL Printer";
+  struct Row {
+    const char* what;
+    BOOL silent, untick;
+    size_t found;  // targets in the found list (and the install list when silent)
+  } rows[] = {{"ticked", FALSE, FALSE, 0}, {"unticked", FALSE, TRUE, 1}, {"silent", TRUE, FALSE, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ResetRoad();
+    theApp.m_bSilentMode = row.silent;
+    theApp.m_commandLine = WizardCommandLine{};
+    theApp.m_commandLine.ipAddress = u"10.0.0.5";
+    CAddPrinterDlg page;
+    std::string help;
+    int turn = 0;
+    wizscript::Script script(row.untick ? "wait;click 1896;click 1076;text 10.0.0.5;click 1027;wait"
+                                        : "wait;click 1076;text 10.0.0.5;click 1027;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && turn++ == 0 && !row.silent) {
+        HWND box = ::GetDlgItem(page.m_hWnd, kAddAddressInfoId), tip = ::GetDlgItem(page.m_hWnd, kAddHelpId);
+        EXPECT_TRUE(::IsWindowVisible(box));
+        EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+        RECT r{};
+        ::GetWindowRect(tip, &r);
+        POINT at{r.left, r.top};
+        ::ScreenToClient(page.m_hWnd, &at);
+        help = (::IsWindowVisible(tip) ? "shown " : "hidden ") + std::to_string(at.x) + "," + std::to_string(at.y);
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    if (!row.silent) {
+      EXPECT_EQ(help, "shown 515,315");
+    }
+    EXPECT_EQ(page.m_nNextDlg, PAGE_PRINTER_DISCOVERY);
+    EXPECT_EQ(theApp.m_bManualAddressSearch, !row.untick);
+    EXPECT_EQ(theApp.m_vecFoundTargets.size(), row.found);
+    EXPECT_EQ(theApp.m_vecInstallTargets.size(), row.silent ? 1u : 0u);
+    const WIZARD_TARGET& t = row.found ? theApp.m_vecFoundTargets[0] : theApp.m_manualTarget;
+    EXPECT_EQ(Field(t.szModel), "PEL Printer");
+    EXPECT_EQ(Field(t.szPortName), "10.0.0.5/Manual/Qpu");
+    EXPECT_EQ(Field(theApp.m_manualTarget.szIPv4Address), row.untick ? "" : "10.0.0.5");
+  }
+  theApp.m_bSilentMode = FALSE;
+}
+
+TEST_F(AddPrinterPageTest, BackAddsNothing) {
+  theApp.m_bManualAddressSearch = TRUE;
+  CAddPrinterDlg page;
+  pages.Run(page, "wait;click 1076;text 10.0.0.5;click 1011;wait");
+  EXPECT_EQ(page.m_nNextDlg, PAGE_PRINTER_DISCOVERY);
+  EXPECT_TRUE(theApp.m_vecFoundTargets.empty());
+  EXPECT_TRUE(theApp.m_bBackPressed);
+  EXPECT_FALSE(theApp.m_bKeepListChecks);
+  EXPECT_FALSE(theApp.m_bManualAddressSearch);
+}
+
+TEST_F(AddPrinterPageTest, AModelChangeKeepsThePortTypeTheModelTakes) {
+  Configure({{"PEL Wide 2817", 0x1}, {"PEL Wide 7905", 0x2000}, {"PEL Wide 9000", 0x2000}});
+  for (auto& [key, model] : gINIFile->m_mapModels) {
+    model.m_strDefaultName = key;
+    model.m_bSupportUNC = key != u"PEL Wide 9000";
+  }
+  struct Row {
+    int model;
+    int type;  // after the change
+  } rows[] = {{1, kPortTypeUnc}, {2, kPortTypeTcp}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.model);
+    CAddPrinterDlg page;
+    int type = -2, turn = 0;
+    wizscript::Script script("wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && turn++ == 0) {
+        ChoosePortType(page, kPortTypeUnc);
+        HWND list = ::GetDlgItem(page.m_hWnd, kAddModelId);
+        ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(row.model), 0);
+        ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kAddModelId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        type = page.CurrentPortType();
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(type, row.type);
+  }
+}
+
 }  // namespace
