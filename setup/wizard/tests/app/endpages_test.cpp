@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "discoverytest.h"
@@ -196,6 +198,76 @@ TEST_F(EndPagesTest, RestartNowRecordsTheRequestAndEndsTheWizard) {
   }
   EXPECT_EQ(ReadFile(other), "keep");
   std::filesystem::remove(path);
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Each page drawn headless equals its golden picture (PEL_RECORD_GOLDEN=1
+// records them); ImageMagick reads the golden at 1024 x 600 with the band's
+// teal at the top and the page's picture's disc where the layout puts it.
+TEST_F(EndPagesTest, PagesEqualTheirGoldens) {
+  struct Row {
+    int page;
+    LANGID language;
+    const char* name;
+    int x, y;  // a pixel of the picture's disc, or -1
+    const char* colour;
+  } rows[] = {
+      {PAGE_FINISH_PNP, 1033, "finish_en.png", 434 + 104, 312 + 104, "007373"},
+      {PAGE_FINISH_PNP, 1041, "finish_ja.png", 434 + 104, 312 + 104, "007373"},
+      {PAGE_SD_FINISH_REBOOT, 1033, "restart_en.png", -1, -1, ""},
+      {PAGE_INSTALL_FAIL, 1033, "failure_en.png", -1, -1, ""},
+      {PAGE_SD_FINISH, 1033, "interrupted_en.png", 434 + 122, 312 + 78, "00838D"},
+  };
+  Configure({{"Wide 7905", 0x2005}});
+  theApp.m_vecDriverKinds.assign(1, 0x2001);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    theApp.m_wUILanguage = row.language;
+    std::unique_ptr<CTemplateDlg> page;
+    switch (row.page) {
+      case PAGE_FINISH_PNP: page = std::make_unique<CFinishPnPDlg>(); break;
+      case PAGE_SD_FINISH_REBOOT: page = std::make_unique<CSdFinishRebootDlg>(); break;
+      case PAGE_SD_FINISH: page = std::make_unique<CSdFinishDlg>(); break;
+      default: page = std::make_unique<CInstallFailDlg>(); break;
+    }
+    const std::string made = pages.dir.path() + "/" + row.name;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page->m_hWnd && !shot) {
+        shot = true;
+        PelFrame frame;
+        EXPECT_TRUE(pel_render(modal, frame));
+        EXPECT_TRUE(pel_write_png(frame, made));
+      }
+      return script.Turn(modal);
+    });
+    page->DoModal();
+    pel_set_idle_script(nullptr);
+    ASSERT_TRUE(shot);
+    const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + row.name;
+    if (std::getenv("PEL_RECORD_GOLDEN"))
+      std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadFile(made), ReadFile(golden)) << row.name << " differs from its golden";
+    if (Shell("command -v identify").empty()) continue;
+    EXPECT_EQ(Shell("identify -format %wx%h " + golden), "1024x600");
+    EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");
+    if (row.x >= 0) {
+      EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{" + std::to_string(row.x) + "," +
+                      std::to_string(row.y) + "}]' info:"),
+                row.colour);
+    }
+  }
+  theApp.m_wUILanguage = 1033;
 }
 
 // The wizard process from a built medium, opened on one page (the probe's
