@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "discoverytest.h"
+#include "frameshadow.h"
 #include "pages/finishpnpdlg.h"
 #include "pages/installfaildlg.h"
 #include "pages/sdfinishdlg.h"
@@ -268,6 +269,51 @@ TEST_F(EndPagesTest, PagesEqualTheirGoldens) {
     }
   }
   theApp.m_wUILanguage = 1033;
+}
+
+// Where the presenter shows alpha, a page and the message box it opens
+// each carry a shadow 5 pixels around them.
+TEST_F(EndPagesTest, PagesAndMessageBoxesGetTheirShadow) {
+  ::setenv("PEL_UI", ("png:" + pages.dir.path() + ",alpha").c_str(), 1);
+  pel_set_presenter(nullptr);
+  CFrameShadow::ResetForTests();
+  ASSERT_EQ(CFrameShadow::RegisterShadowClass(GetModuleHandleW(nullptr)), 1);
+  RegisterPageDialogClass();
+  CTemplateDlg page(4100);
+  std::vector<std::string> seen;
+  int turn = 0;
+  pel_set_idle_script([&](HWND modal) {
+    ++turn;
+    const bool box = ::GetDlgItem(modal, 2002) != nullptr;
+    const CFrameShadow* shadow = CFrameShadow::ForOwner(modal);
+    RECT owner{}, layer{};
+    ::GetWindowRect(modal, &owner);
+    if (shadow && ::IsWindowVisible(shadow->m_hShadowWnd)) {
+      ::GetWindowRect(shadow->m_hShadowWnd, &layer);
+      const bool around = layer.left == owner.left - 5 && layer.top == owner.top - 5 &&
+                          layer.right == owner.right + 5 && layer.bottom == owner.bottom + 5;
+      seen.push_back(std::string(box ? "box" : "page") + (around ? " shadow around" : " shadow misplaced"));
+    } else {
+      seen.push_back(std::string(box ? "box" : "page") + " no shadow");
+    }
+    if (turn == 1) {
+      pel_input_key(VK_ESCAPE, true);
+      pel_input_key(VK_ESCAPE, false);
+    } else if (box) {
+      ::PostMessageW(modal, WM_CLOSE, 0, 0);
+    } else {
+      ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
+    }
+    return true;
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  ::unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  CFrameShadow::ResetForTests();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "page shadow around");
+  EXPECT_EQ(seen[1], "box shadow around");
 }
 
 // The wizard process from a built medium, opened on one page (the probe's
