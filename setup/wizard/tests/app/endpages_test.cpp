@@ -37,6 +37,8 @@ class EndPagesTest : public ::testing::Test {
     Configure({{"Wide 7905", 0x2001}});
   }
   void TearDown() override {
+    delete gINIFile;
+    gINIFile = nullptr;
     ResetRoad();
     theApp.m_bWebPack = FALSE;
     theApp.m_bShowTestPageLink = TRUE;
