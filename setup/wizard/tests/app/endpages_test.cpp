@@ -178,6 +178,38 @@ TEST_F(EndPagesTest, EscapeAndTheCloseButtonEndTheWizardAtOnce) {
   EXPECT_FALSE(std::filesystem::exists(RestartRequestPath()));
 }
 
+// The restart page's keys: the focus starts on "Restart now", Enter acts
+// only on Finish, arrows never leave Finish, Shift+Tab from a radio button
+// goes to Finish, and Tab from Finish to the checked radio button.
+TEST_F(EndPagesTest, RestartPageKeys) {
+  struct Row {
+    const char* steps;
+    const char* focus;  // the last noted focus, or null when the page ended
+  } rows[] = {
+      {"wait;note", "focus 1528"},
+      {"wait;key 13;note", "focus 1528"},
+      {"wait;shift 9;note", "focus 1022"},
+      {"wait;shift 9;key 40;key 38;note", "focus 1022"},
+      {"wait;shift 9;key 9;note", "focus 1528"},
+      {"wait;click 1526;shift 9;shift 9;note", "focus 1526"},
+      {"wait;click 1526;shift 9;key 13;note", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.steps);
+    CSdFinishRebootDlg page;
+    const auto [seen, result] = Run(page, row.steps);
+    const size_t at = seen.rfind("focus ");
+    if (row.focus) {
+      ASSERT_NE(at, std::string::npos) << seen;
+      EXPECT_EQ(seen.substr(at, seen.find('\n', at) - at), row.focus) << seen;
+    } else {
+      EXPECT_EQ(at, std::string::npos) << seen;
+      EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(RestartRequestPath()));
+}
+
 TEST_F(EndPagesTest, RestartNowRecordsTheRequestAndEndsTheWizard) {
   const std::string path = RestartRequestPath();
   EXPECT_EQ(path, pel::root_folder() + "/log/restart-requested");
