@@ -15,6 +15,7 @@
 #include "app/templatedlg.h"
 #include "app/uihelpers.h"
 #include "classlib/module.h"
+#include "frameshadow.h"
 #include "config/commoninifile.h"
 #include "config/answerxml.h"
 #include "config/inifile.h"
@@ -426,7 +427,8 @@ BOOL CSetupUtilityApp::InitInstance(int argc, const char* const* argv, WizardPag
   m_log = OpenLog();
   // 22. The command line, its community name left out.
   WriteCommandLineLog(m_log, TRUE, u"Command line: %s ", m_strRawCommandLine.c_str());
-  // 23. The pages.
+  // 23. The pages, each with its shadow where the screen shows alpha.
+  CFrameShadow::RegisterShadowClass(GetModuleHandleW(nullptr));
   RunPageLoop(start, pages);
   return FALSE;
 }

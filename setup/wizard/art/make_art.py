@@ -452,6 +452,58 @@ ART[311] = splash()
 ART[101] = app_icon()
 
 
+def thick_line(p, x0, y0, x1, y1, half, c):
+    """Pixel centres within `half` of the segment (x0, y0)-(x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    length2 = float(dx * dx + dy * dy)
+    for y in range(p.h):
+        for x in range(p.w):
+            px, py = x + 0.5 - x0, y + 0.5 - y0
+            t = max(0.0, min(1.0, (px * dx + py * dy) / length2))
+            ex, ey = px - t * dx, py - t * dy
+            if ex * ex + ey * ey <= half * half:
+                p.set(x, y, c)
+
+
+def end_printer(p, ox, oy, body, paper):
+    """A printer 100 x 80 at (ox, oy): paper out of the top, the body, the
+    output tray."""
+    p.rect(ox + 22, oy, ox + 78, oy + 24, paper)
+    p.rect(ox + 22, oy, ox + 78, oy + 2, LIGHT)
+    p.rect(ox, oy + 24, ox + 100, oy + 62, body)
+    p.rect(ox + 10, oy + 34, ox + 90, oy + 38, TEAL_PRESSED if body == TEAL else GREY)
+    p.rect(ox + 18, oy + 62, ox + 82, oy + 80, body)
+    p.rect(ox + 24, oy + 66, ox + 76, oy + 72, WHITE)
+
+
+def finish_picture():
+    """The finish page's picture (140 x 140): a teal printer on white and a
+    white tick on a teal disc at its lower right."""
+    p = Picture(140, 140, WHITE)
+    end_printer(p, 12, 20, TEAL, PALE)
+    p.disc(104, 104, 26, WHITE)
+    p.disc(104, 104, 23, TEAL_HOT)
+    thick_line(p, 92, 104, 101, 114, 3.2, WHITE)
+    thick_line(p, 101, 114, 118, 93, 3.2, WHITE)
+    return p
+
+
+def interrupted_picture():
+    """The interrupted page's picture (165 x 115): a grey printer on white and
+    a pause sign on a teal disc."""
+    p = Picture(165, 115, WHITE)
+    end_printer(p, 14, 16, LIGHT, WHITE)
+    p.disc(122, 78, 26, WHITE)
+    p.disc(122, 78, 23, TEAL)
+    p.rect(112, 66, 118, 91, WHITE)
+    p.rect(126, 66, 132, 91, WHITE)
+    return p
+
+
+ART[336] = finish_picture()
+ART[399] = interrupted_picture()
+
+
 def pointing_hand():
     """The link cursor's outline: a hand, the index finger up. Returns the
     set of its pixels on a 32 x 32 grid."""

@@ -3,11 +3,15 @@
 #include "addprinterdlg.h"
 #include "addprintermmdlg.h"
 #include "common/standinpage.h"
+#include "finishpnpdlg.h"
+#include "installfaildlg.h"
 #include "launcherdlg.h"
 #include "licenseagreementdlg.h"
 #include "mainmenudlg.h"
 #include "netframework.h"
 #include "printerdiscoverydlg.h"
+#include "sdfinishdlg.h"
+#include "sdfinishrebootdlg.h"
 #include "selectprinterdriversdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
@@ -21,6 +25,10 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
     case PAGE_ADD_PRINTER: return std::make_unique<CAddPrinterDlg>();
     case PAGE_ADD_PRINTER_MM: return std::make_unique<CAddPrinterMMDlg>();
+    case PAGE_FINISH_PNP: return std::make_unique<CFinishPnPDlg>();
+    case PAGE_SD_FINISH: return std::make_unique<CSdFinishDlg>();
+    case PAGE_SD_FINISH_REBOOT: return std::make_unique<CSdFinishRebootDlg>();
+    case PAGE_INSTALL_FAIL: return std::make_unique<CInstallFailDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -20,6 +20,11 @@ constexpr int PAGE_NET_FRAMEWORK = 54;
 constexpr int PAGE_ADD_PRINTER_MM = 55;
 constexpr int PAGE_ADD_PRINTER_EXP = 56;
 constexpr int PAGE_ADD_PRINTER_EXP_MM = 57;
+// The pages that end an installation.
+constexpr int PAGE_FINISH_PNP = 42;
+constexpr int PAGE_SD_FINISH = 44;
+constexpr int PAGE_SD_FINISH_REBOOT = 50;
+constexpr int PAGE_INSTALL_FAIL = 52;
 
 // What the install thread does.
 constexpr int INSTALL_NONE = 0;
