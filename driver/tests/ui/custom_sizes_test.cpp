@@ -415,7 +415,7 @@ TEST(SaveFolder, ChosenFolderFillsTheJobAndPrinterItems) {
 
 
 // A printer of the fixture model on the real driver, set up as the scripts
-// that print through it do.
+// that print through it do, its model offering the user papers.
 struct PrintingPrinter {
   TestRoot root;
   std::string bin = fs::path(PEL_PELPRINT).parent_path().string(), work = root.root() + "/..";
@@ -424,7 +424,10 @@ struct PrintingPrinter {
     int rc = -1;
     Shell("bash <<'PEL_SETUP'\ncd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" PEL_SOURCE_DIR
           "/scripts/driver_setup.sh' && pel_driver_folder '" PEL_SOURCE_DIR "' '" + bin + "' '" + work +
-          "' && pel_driver_printer '" + bin + "' '" + work + "' 'PEL Custom' FILE: >/dev/null 2>&1\nPEL_SETUP\n",
+          "' && /usr/bin/python3 '" PEL_SOURCE_DIR "/scripts/demo_model.py' '" PEL_SOURCE_DIR
+          "/driver/tests/ddd/model7905.json' model.json --user-papers && /usr/bin/python3 '" PEL_SOURCE_DIR
+          "/driver/tools/ddd/dddgen.py' model.json driver && pel_driver_printer '" + bin + "' '" + work +
+          "' 'PEL Custom' FILE: >/dev/null 2>&1\nPEL_SETUP\n",
           &rc);
     return rc == 0 && OpenPrinterW(const_cast<WCHAR*>(u"PEL Custom"), &handle, nullptr);
   }();
