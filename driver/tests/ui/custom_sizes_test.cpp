@@ -413,7 +413,6 @@ TEST(SaveFolder, ChosenFolderFillsTheJobAndPrinterItems) {
   EXPECT_EQ(item4635, u"/srv/prints");
 }
 
-
 // A printer of the fixture model on the real driver, set up as the scripts
 // that print through it do, its model offering the user papers.
 struct PrintingPrinter {
@@ -437,7 +436,8 @@ struct PrintingPrinter {
 };
 
 // The sizes the dialog's OK stores reach a job: the user's paper is the
-// first custom size's form, and the job's header names the roll of its
+// first custom size's form, its output size as the document's (267) or the
+// custom paper itself (262), and the job's header names the roll of its
 // shorter side (item 390's series 0: 5991-9144 JIS A0's roll, 3021-4250 JIS
 // A2's) as the paper of every tray.
 TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
@@ -448,9 +448,11 @@ TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
   struct Row {
     const char16_t *width, *height;
     const char* pgs;
+    WORD output;
     const char* roll;
   };
-  for (const Row& r : {Row{u"610", u"1500", "paper 610 1500", "JIS_A0"}, Row{u"420", u"900", "paper 420 900", "JIS_A2"}}) {
+  for (const Row& r : {Row{u"610", u"1500", "paper 610 1500", 267, "JIS_A0"},
+                       Row{u"420", u"900", "paper 420 900", 262, "JIS_A2"}}) {
     SCOPED_TRACE(r.roll);
     DialogRun run;
     run.button = 5448;
@@ -475,7 +477,7 @@ TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
     WORD paper = 0;
     ASSERT_EQ(TzFORM_MapFormToPaperId(p.handle, static_cast<DWORD>(number), &paper), TZFORM_OK);
     ASSERT_EQ(paper, 262);
-    // The user's device mode on that form, the output size as the document's.
+    // The user's device mode on that form.
     GetPrinterW(p.handle, 2, nullptr, 0, &needed);
     std::vector<BYTE> info(needed);
     ASSERT_TRUE(GetPrinterW(p.handle, 2, info.data(), needed, &needed));
@@ -491,7 +493,7 @@ TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
     INT size = 0;
     uint64_t cell = 0;
     ASSERT_EQ(TzDM_GetItem(262, dm.data(), nullptr, &type, &size, &cell), DMITEM_OK);
-    CdmDdm_SetItemTyped(dm.data(), nullptr, 262, type, 267);
+    CdmDdm_SetItemTyped(dm.data(), nullptr, 262, type, r.output);
     PRINTER_INFO_9W keep{d};
     ASSERT_TRUE(SetPrinterW(p.handle, 9, reinterpret_cast<LPBYTE>(&keep), 0));
 
@@ -504,10 +506,13 @@ TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
               &rc);
     ASSERT_EQ(rc, 0) << said;
     // The header's size lines as the printer reads them.
+    const std::string checked = Shell("/usr/bin/python3 '" PEL_SOURCE_DIR "/driver/tests/pjl/pjl_check.py' --pages 1 '" +
+                                          job + "' 2>&1 >'" + job + ".json'",
+                                      &rc);
+    ASSERT_EQ(rc, 0) << checked;
     const std::string lines = Shell(
-        "/usr/bin/python3 '" PEL_SOURCE_DIR "/driver/tests/pjl/pjl_check.py' --pages 1 '" + job +
-            "' | /usr/bin/python3 -c 'import json, re, sys; print(\"\".join(l for l in json.load(sys.stdin)[\"header\"] "
-            "if re.match(\"@PJL DEFAULT (INPUTMODE|OUTPUTMODE|PAPER[0-9]+SIZE) \", l)), end=\"\")'",
+        "/usr/bin/python3 -c 'import json, re, sys; print(\"\".join(l for l in json.load(open(sys.argv[1]))[\"header\"] "
+        "if re.match(\"@PJL DEFAULT (INPUTMODE|OUTPUTMODE|PAPER[0-9]+SIZE) \", l)), end=\"\")' '" + job + ".json'",
         &rc);
     ASSERT_EQ(rc, 0) << lines;
     std::string expected = "@PJL DEFAULT INPUTMODE = AUTO_JISA\n@PJL DEFAULT OUTPUTMODE = OTHER_JISA\n";
