@@ -519,6 +519,21 @@ TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
     for (int tray = 1; tray <= 15; ++tray)
       expected += "@PJL DEFAULT PAPER" + std::to_string(tray) + "SIZE = " + r.roll + "\n";
     EXPECT_EQ(lines, expected);
+    // The page itself, as libtiff reads it: the custom size less the
+    // paper's 5 mm margins, at 600 dpi.
+    const std::string page = Shell(
+        "/usr/bin/python3 -c 'import re, subprocess, sys, tempfile\n"
+        "d = open(sys.argv[1], \"rb\").read(); m = re.search(rb\"@PJL ENTER LANGUAGE = [A-Z0-9]+\\n\", d)\n"
+        "t = tempfile.NamedTemporaryFile(suffix=\".tif\"); t.write(d[m.end():d.find(b\"\\n\\x1b%-12345X\", m.end())]); t.flush()\n"
+        "i = subprocess.run([\"tiffinfo\", t.name], capture_output=True, text=True).stdout\n"
+        "print(*re.search(r\"Image Width: (\\d+) Image Length: (\\d+)\", i).groups())' '" + job + "'",
+        &rc);
+    ASSERT_EQ(rc, 0) << page;
+    const double mm = 25.4 / 600;
+    long width = 0, length = 0;
+    ASSERT_EQ(std::sscanf(page.c_str(), "%ld %ld", &width, &length), 2) << page;
+    EXPECT_NEAR(width * mm, std::stod(Utf8(r.width)) - 10, 0.5) << page;
+    EXPECT_NEAR(length * mm, std::stod(Utf8(r.height)) - 10, 0.5) << page;
   }
 }
 
