@@ -5,7 +5,11 @@ item 4616), and defaults for what the fixture leaves without one (portrait,
 one side, one page a sheet, 100 % scales), a custom paper size of any
 width up to the roll's, and the maker's per-user key for the user's settings.
 
-    demo_model.py FIXTURE.json OUT.json
+    demo_model.py FIXTURE.json OUT.json [--user-papers]
+
+--user-papers also offers the ten user papers of the custom paper sizes
+dialog as paper choices, as a real model does (the other fixtures' paper
+lists stay as they are without it).
 """
 import json
 import sys
@@ -48,6 +52,18 @@ for paper in model["records"]["10"]:
         paper["A"] = anySize
         paper["C"] = anySize
         paper["B"] = 12
+# The ten user papers of the custom paper sizes dialog, each a paper
+# choice like the others: its record is named as the printer form the
+# dialog keeps the size in ("Custom Size1"...), which is how a job's form
+# finds its paper id, and takes the custom-size paper's range.
+papers = model["records"]["10"]
+for slot, paperId in enumerate(list(range(262, 267)) + list(range(287, 292)) if "--user-papers" in sys.argv[3:] else []):
+    papers.append({"id": max(r["id"] for r in papers) + 1, "name": "Custom Size%d" % (slot + 1), "attr": 0,
+                   "A": anySize, "C": anySize, "B": 12, "paperId": paperId, "attr2": 0, "attr3": 0, "D": 0})
+    choices.append({"id": len(choices) + 1, "name": "Custom Size%d" % (slot + 1), "linkedKind": 10,
+                    "linkedId": papers[-1]["id"], "rule": 0, "a": [], "b": [],
+                    "value": {"type": 2, "value": paperId.to_bytes(2, "little").hex()}, "link": 0})
+    next(i for i in items if i["id"] == 8)["choices"].append(len(choices))
 # The user's settings of the printer (favourites, stamps, paper margins) under
 # the maker's per-user key, as the shipped drivers keep them and where the
 # installation tools' settings store looks for them.

@@ -428,7 +428,8 @@ TEST(PaperCode, SizeGoesWithTheSizedCodeOnly) {
     BYTE code;
     LONG width, height;
   } cases[] = {{nullptr, 9, 0, 'Q', 210, 297},   {&fixed, 9, 0, 9, 0, 0},    {&fixed, 0x151, 0, 'Q', 210, 297},
-               {&range, 0x151, 0, 'Q', 210, 297}, {&range, 256, -1, 0, 0, 0}};
+               {&range, 0x151, 0, 'Q', 210, 297}, {&range, 256, 0, 'Q', 210, 297}, {&range, 262, 0, 'Q', 210, 297},
+               {&range, 267, 0, 'Q', 210, 297}};
   for (const Case& c : cases) {
     Device d;
     d.pdev->outputForm.paperRecord = c.record;

@@ -24,6 +24,7 @@
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "TzPrinterData.h"
+#include "TzForm.h"
 #include "UM/PpMgnReg.h"
 #include "ddd_env.h"
 #include "psmem.h"
@@ -410,6 +411,130 @@ TEST(SaveFolder, ChosenFolderFillsTheJobAndPrinterItems) {
   EXPECT_EQ(run.boxes, "The folder path is too long: choose a folder whose path has at most 128 characters.|");
   EXPECT_EQ(item290, u"/srv/prints");
   EXPECT_EQ(item4635, u"/srv/prints");
+}
+
+// A printer of the fixture model on the real driver, set up as the scripts
+// that print through it do, its model offering the user papers.
+struct PrintingPrinter {
+  TestRoot root;
+  std::string bin = fs::path(PEL_PELPRINT).parent_path().string(), work = root.root() + "/..";
+  HANDLE handle = nullptr;
+  bool ok = [this] {
+    int rc = -1;
+    Shell("bash <<'PEL_SETUP'\ncd '" + work + "' && export LD_LIBRARY_PATH='" + bin + "' && . '" PEL_SOURCE_DIR
+          "/scripts/driver_setup.sh' && pel_driver_folder '" PEL_SOURCE_DIR "' '" + bin + "' '" + work +
+          "' && /usr/bin/python3 '" PEL_SOURCE_DIR "/scripts/demo_model.py' '" PEL_SOURCE_DIR
+          "/driver/tests/ddd/model7905.json' model.json --user-papers && /usr/bin/python3 '" PEL_SOURCE_DIR
+          "/driver/tools/ddd/dddgen.py' model.json driver && pel_driver_printer '" + bin + "' '" + work +
+          "' 'PEL Custom' FILE: >/dev/null 2>&1\nPEL_SETUP\n",
+          &rc);
+    return rc == 0 && OpenPrinterW(const_cast<WCHAR*>(u"PEL Custom"), &handle, nullptr);
+  }();
+  ~PrintingPrinter() {
+    if (handle) ClosePrinter(handle);
+  }
+};
+
+// The sizes the dialog's OK stores reach a job: the user's paper is the
+// first custom size's form, its output size as the document's (267) or the
+// custom paper itself (262), and the job's header names the roll of its
+// shorter side (item 390's series 0: 5991-9144 JIS A0's roll, 3021-4250 JIS
+// A2's) as the paper of every tray.
+TEST(CustomSizes, JobOnACustomPaperCarriesItsSize) {
+  PrintingPrinter p;
+  ASSERT_TRUE(p.ok);
+  unsetenv("PEL_UI");
+  pel_set_presenter(nullptr);
+  struct Row {
+    const char16_t *width, *height;
+    const char* pgs;
+    WORD output;
+    const char* roll;
+  };
+  for (const Row& r : {Row{u"610", u"1500", "paper 610 1500", 267, "JIS_A0"},
+                       Row{u"420", u"900", "paper 420 900", 262, "JIS_A2"}}) {
+    SCOPED_TRACE(r.roll);
+    DialogRun run;
+    run.button = 5448;
+    run.inDialog = [&](HWND dialog, HWND) {
+      Type(dialog, 1011, r.height);
+      Type(dialog, 1010, r.width);
+      Click(dialog, 1306);
+      run.ended = true;
+    };
+    RunDialog(p.handle, run);
+    ASSERT_TRUE(run.opened);
+    ASSERT_EQ(run.boxes, "");
+    DWORD needed = 0, count = 0;
+    EnumFormsW(p.handle, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> list(needed);
+    ASSERT_TRUE(EnumFormsW(p.handle, 1, list.data(), needed, &needed, &count));
+    const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(list.data());
+    SHORT number = 0;
+    for (DWORD i = 0; i < count; ++i)
+      if (std::u16string(forms[i].pName) == u"Custom Size1") number = static_cast<SHORT>(i + 1);
+    ASSERT_NE(number, 0);
+    WORD paper = 0;
+    ASSERT_EQ(TzFORM_MapFormToPaperId(p.handle, static_cast<DWORD>(number), &paper), TZFORM_OK);
+    ASSERT_EQ(paper, 262);
+    // The user's device mode on that form.
+    GetPrinterW(p.handle, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(p.handle, 2, info.data(), needed, &needed));
+    const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+    ASSERT_TRUE(stored && stored->dmSize + stored->dmDriverExtra == TZ_DEVMODE_BYTES);
+    std::vector<BYTE> dm(reinterpret_cast<const BYTE*>(stored), reinterpret_cast<const BYTE*>(stored) + TZ_DEVMODE_BYTES);
+    auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+    d->dmPaperSize = number;
+    std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+    std::memcpy(d->dmFormName, u"Custom Size1", 12 * sizeof(WCHAR));
+    d->dmFields |= DM_FORMNAME | DM_PAPERSIZE;
+    WORD type = 0;
+    INT size = 0;
+    uint64_t cell = 0;
+    ASSERT_EQ(TzDM_GetItem(262, dm.data(), nullptr, &type, &size, &cell), DMITEM_OK);
+    CdmDdm_SetItemTyped(dm.data(), nullptr, 262, type, r.output);
+    PRINTER_INFO_9W keep{d};
+    ASSERT_TRUE(SetPrinterW(p.handle, 9, reinterpret_cast<LPBYTE>(&keep), 0));
+
+    std::ofstream(p.work + "/custom.pgs") << r.pgs << "\nstartdoc \"custom\"\nstartpage\nendpage\nenddoc\n";
+    const std::string job = p.work + "/custom.prn";
+    int rc = -1;
+    const std::string said =
+        Shell("LD_LIBRARY_PATH='" + p.bin + "' '" PEL_PELPRINT "' --printer 'PEL Custom' --output '" + job + "' '" +
+                  p.work + "/custom.pgs' 2>&1",
+              &rc);
+    ASSERT_EQ(rc, 0) << said;
+    // The header's size lines as the printer reads them.
+    const std::string checked = Shell("/usr/bin/python3 '" PEL_SOURCE_DIR "/driver/tests/pjl/pjl_check.py' --pages 1 '" +
+                                          job + "' 2>&1 >'" + job + ".json'",
+                                      &rc);
+    ASSERT_EQ(rc, 0) << checked;
+    const std::string lines = Shell(
+        "/usr/bin/python3 -c 'import json, re, sys; print(\"\".join(l for l in json.load(open(sys.argv[1]))[\"header\"] "
+        "if re.match(\"@PJL DEFAULT (INPUTMODE|OUTPUTMODE|PAPER[0-9]+SIZE) \", l)), end=\"\")' '" + job + ".json'",
+        &rc);
+    ASSERT_EQ(rc, 0) << lines;
+    std::string expected = "@PJL DEFAULT INPUTMODE = AUTO_JISA\n@PJL DEFAULT OUTPUTMODE = OTHER_JISA\n";
+    for (int tray = 1; tray <= 15; ++tray)
+      expected += "@PJL DEFAULT PAPER" + std::to_string(tray) + "SIZE = " + r.roll + "\n";
+    EXPECT_EQ(lines, expected);
+    // The page itself, as libtiff reads it: the custom size less the
+    // paper's 5 mm margins, at 600 dpi.
+    const std::string page = Shell(
+        "/usr/bin/python3 -c 'import re, subprocess, sys, tempfile\n"
+        "d = open(sys.argv[1], \"rb\").read(); m = re.search(rb\"@PJL ENTER LANGUAGE = [A-Z0-9]+\\n\", d)\n"
+        "t = tempfile.NamedTemporaryFile(suffix=\".tif\"); t.write(d[m.end():d.find(b\"\\n\\x1b%-12345X\", m.end())]); t.flush()\n"
+        "i = subprocess.run([\"tiffinfo\", t.name], capture_output=True, text=True).stdout\n"
+        "print(*re.search(r\"Image Width: (\\d+) Image Length: (\\d+)\", i).groups())' '" + job + "'",
+        &rc);
+    ASSERT_EQ(rc, 0) << page;
+    const double mm = 25.4 / 600;
+    long width = 0, length = 0;
+    ASSERT_EQ(std::sscanf(page.c_str(), "%ld %ld", &width, &length), 2) << page;
+    EXPECT_NEAR(width * mm, std::stod(Utf8(r.width)) - 10, 0.5) << page;
+    EXPECT_NEAR(length * mm, std::stod(Utf8(r.height)) - 10, 0.5) << page;
+  }
 }
 
 }  // namespace custom_sizes_test

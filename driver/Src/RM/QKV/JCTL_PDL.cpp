@@ -380,11 +380,13 @@ int JCTL_GetPaperCode(PDEV* pdev, const PAGEGEOM* g, BYTE* code, LONG* width, LO
   if (!record) {
     *code = kSized;
   } else {
-    *code = static_cast<BYTE>(g->paperId & 0xFF);
     const DENT_PAIR* low = DAccess_GetPaperSize(record);
     const DENT_PAIR* high = DAccess_GetPaperMaxSize(record);
     const bool range = low && high && (low->x != high->x || low->y != high->y);
-    if (range && *code != kSized) return -1;
+    // A paper of the custom range has no code of its own, whatever id the
+    // sheet carries (a user paper's 262 or "as the document"): it goes out
+    // by its size, or no job on a custom size could begin a page.
+    *code = range ? kSized : static_cast<BYTE>(g->paperId & 0xFF);
     sized = *code == kSized;
   }
   *width = sized ? g->paperWidth / 10 : 0;
