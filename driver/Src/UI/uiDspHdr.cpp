@@ -74,6 +74,16 @@ std::u16string LoadText(INT id) {
   return buffer;
 }
 
+// A swatch's client area, shrunk by one pixel on every side, in its colour.
+bool FillSwatch(HDC dc, RECT r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (!brush) return false;
+  const RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  const bool filled = FillRect(dc, &inner, brush) != 0;
+  DeleteObject(brush);
+  return filled;
+}
+
 }  // namespace
 
 int uiDspHdr_IsLocked(UIMSGINFO* info) {
@@ -132,15 +142,22 @@ int uiDspHdr_PaintColourSwatches(UIMSGINFO* info) {
     if (!e) continue;
     HWND swatch = GetDlgItem(page, kFirstSwatch + n);
     HDC dc = swatch ? GetDC(swatch) : nullptr;
-    HBRUSH brush = dc ? CreateSolidBrush(static_cast<COLORREF>(e->value)) : nullptr;
     RECT r{};
-    const bool painted = brush && GetClientRect(swatch, &r) &&
-                         FillRect(dc, &(r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), brush);
-    if (brush) DeleteObject(brush);
+    const bool painted = dc && GetClientRect(swatch, &r) && FillSwatch(dc, r, static_cast<COLORREF>(e->value));
     if (dc) ReleaseDC(swatch, dc);
     if (!painted && n == 0) return 0;
   }
   return 1;
+}
+
+LRESULT uiDspHdr_OnDrawItem(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  const INT n = item ? static_cast<INT>(item->CtlID) - kFirstSwatch : -1;
+  if (message != WM_DRAWITEM || n < 0 || n >= kSwatches || !d)
+    return uiMsg_ControlHandler(page, message, wParam, lParam, tab, d);
+  const ITEMCHOICES* choices = uiDoc_FindItemChoices(d->info, kColourItem);
+  const CHOICEENTRY* e = choices ? CdmDdm_GetChoiceEntry(choices, n) : nullptr;
+  return e && FillSwatch(item->hDC, item->rcItem, static_cast<COLORREF>(e->value)) ? 1 : 0;
 }
 
 int uiDspHdr_FillElementList(UIMSGINFO* info, const CONTROLDEF* control, const LCBXDEF* def, int selector) {

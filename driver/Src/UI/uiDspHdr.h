@@ -6,6 +6,7 @@
 #pragma once
 #include "uiCtLcbx.h"
 #include "uiCtrTbl.h"
+#include "uiMsg.h"
 #include "uiMsgInf.h"
 #include "platform/winuser.h"
 
@@ -20,6 +21,10 @@ int uiDspHdr_ApplyLock(UIMSGINFO* info, HWND window);
 int uiDspHdr_CheckFaceOnInit(UIMSGINFO* info, HWND dialog, SHEETDATA* pageData);
 // Swatches 1594 to 1600 filled with the seven colours of item 373.
 int uiDspHdr_PaintColourSwatches(UIMSGINFO* info);
+// The dialog's owner-drawn swatches ask for their colour when they paint
+// (the window layer paints children after their dialog); every other
+// WM_DRAWITEM goes to its control as usual.
+LRESULT uiDspHdr_OnDrawItem(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* dispatch);
 // The element list's rows: "name\tchoice\tposition", the position only for
 // an element that is on; hidden and disabled elements left out; string 391
 // alone when none is left.

@@ -28,6 +28,7 @@
 #include "uiLParam.h"
 #include "uiSetDat.h"
 #include "uiTabCtl.h"
+#include "platform/present.h"
 #include "platform/winmodule.h"
 #include "platform/winuser.h"
 
@@ -37,12 +38,12 @@ namespace fs = std::filesystem;
 using pages_env::Narrow;
 using pages_env::StateOf;
 
-// The header's items: six elements (1296 on), their positions, seven
+// The header's items (on/off items list On first): six elements (1296 on), their positions, seven
 // colours, two faces, two sizes, weight and italic, and the lock 463.
 std::string HeaderItems() {
   std::string items = "[(463,0,1,[('Open',8,'00'),('Locked',8,'01')]),";
   for (int id = 1296; id <= 1301; ++id)
-    items += "(" + std::to_string(id) + ",0," + (id == 1296 ? "2" : "1") + ",[('Off',1,0),('On',1,1)]),";
+    items += "(" + std::to_string(id) + ",0," + (id == 1296 ? "1" : "2") + ",[('On',1,1),('Off',1,0)]),";
   for (int id = 351; id <= 356; ++id)
     items += "(" + std::to_string(id) +
              ",0,1,[('Top left',5,'01010000'),('Top centre',5,'01020000'),('Top right',5,'01030000'),"
@@ -51,8 +52,8 @@ std::string HeaderItems() {
            "('Blue',5,'3366cc00'),('Purple',5,'8d519300'),('Black',5,'00000000')]),";
   items += "(358,0,1,[('DejaVu Sans',6,'DejaVu Sans'),('Liberation Serif',6,'Liberation Serif')]),";
   items += "(359,0,1,[('8',10,8),('10',10,10)]),";
-  items += "(360,0,1,[('Normal',10,400),('Bold',10,700)]),";
-  items += "(361,0,1,[('Upright',8,'00'),('Italic',8,'01')])]";
+  items += "(360,0,2,[('Bold',10,700),('Normal',10,400)]),";
+  items += "(361,0,2,[('Italic',8,'01'),('Upright',8,'00')])]";
   return items;
 }
 
@@ -253,6 +254,52 @@ TEST(HeaderDialog, FaceNotInstalledReplacedByTheUsableFont) {
     EXPECT_EQ(face, row.shown);
     EXPECT_EQ(combo, row.shown);
   }
+}
+
+// The check box and the position radios edit the element picked in the list.
+TEST(HeaderDialog, CheckAndPositionFollowTheList) {
+  Env e(UI_SHEET_DOCUMENT);
+  ASSERT_TRUE(e.ready);
+  // Element 1297 off, placed bottom right (item 352, value 0x0303).
+  ASSERT_TRUE(e.Set(463, 0) && e.Set(1296, 1) && e.Set(1297, 0) && e.Set(352, 0x0303));
+  std::string seen;
+  e.Open([&](HWND dialog) {
+    auto checked = [&] {
+      std::string out = IsDlgButtonChecked(dialog, 1369) == BST_CHECKED ? "on" : "off";
+      for (INT id = 1603; id <= 1608; ++id)
+        if (IsDlgButtonChecked(dialog, id) == BST_CHECKED) out += " " + std::to_string(id);
+      return out;
+    };
+    seen = checked() + "|";
+    HWND list = GetDlgItem(dialog, 1578);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1578, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    seen += checked();
+  });
+  EXPECT_EQ(seen, "on 1603|off 1608");
+}
+
+// Swatches 1594 to 1600 show the seven colours of item 373, left to right.
+TEST(HeaderDialog, SwatchesShowTheColours) {
+  Env e(UI_SHEET_DOCUMENT);
+  ASSERT_TRUE(e.ready);
+  ASSERT_TRUE(e.Set(463, 0));
+  std::vector<uint32_t> seen;
+  e.Open([&](HWND dialog) {
+    UpdateWindow(dialog);
+    PelFrame frame;
+    ASSERT_TRUE(pel_render(dialog, frame));
+    RECT d{};
+    GetWindowRect(dialog, &d);
+    for (INT id = 1594; id <= 1600; ++id) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      const int x = (r.left + r.right) / 2 - d.left, y = (r.top + r.bottom) / 2 - d.top;
+      seen.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
+    }
+  });
+  // 0x00RRGGBB of the stamp colours 0x000033FF ... 0x00000000.
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0xFF3300, 0xFF9900, 0xFFCC00, 0x638965, 0x3366CC, 0x8D5193, 0x000000}));
 }
 
 }  // namespace header_dialog_test
