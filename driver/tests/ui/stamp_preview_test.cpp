@@ -244,23 +244,33 @@ TEST(StampPreview, PortraitLandscapeAndGrey) {
   }
 }
 
-TEST(StampPreview, NoTextDrawsThePageAlone) {
+// No text, or no name, draws the page alone; a resolution of 0 (no scale
+// for the preview) draws no stamp.
+TEST(StampPreview, NothingToDrawLeavesNoInk) {
   Env e;
   ASSERT_TRUE(e.ready);
-  for (const WCHAR* text : {u"", u"CONFIDENTIAL"}) {
-    ASSERT_TRUE(Stamp(e, 1, 1, 0, text));
-    if (!*text) {
-      ASSERT_TRUE(e.SetText(297, u""));
-    }
+  struct Row {
+    const char* what;
+    const WCHAR *name, *text;
+    INT resolution;
+    bool ink, page;
+  } rows[] = {
+      {"a stamp", u"Secret", u"CONFIDENTIAL", 600, true, true},
+      {"no text", u"Secret", u"", 600, false, true},
+      {"no name", u"", u"CONFIDENTIAL", 600, false, true},
+      {"resolution 0", u"Secret", u"CONFIDENTIAL", 0, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(Stamp(e, 1, 1, 0, row.text) && e.SetText(297, row.name) && e.Set(20, row.resolution));
     const PelFrame shot = e.Shot(UI_STAMP_EDITOR_PREVIEW);
     int ink = 0;
     for (uint32_t p : shot.pixels) ink += p == 0xFFCC00;
-    if (*text) {
-      EXPECT_GT(ink, 20);
-    } else {
-      EXPECT_EQ(ink, 0);
-      // The page picture itself is drawn: its white sheet at (42, 7).
-      EXPECT_EQ(shot.pixels[static_cast<size_t>(80) * kSide + 95], 0xFFFFFFu);
+    EXPECT_EQ(ink > 20, row.ink) << ink;
+    EXPECT_EQ(ink == 0, !row.ink) << ink;
+    // The page picture's white sheet, away from the stamp.
+    if (row.page) {
+      EXPECT_EQ(shot.pixels[static_cast<size_t>(30) * kSide + 60], 0xFFFFFFu);
     }
   }
 }
