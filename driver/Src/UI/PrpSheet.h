@@ -51,6 +51,11 @@ struct SHEETDATA {
   WNDPROC picturePrevProc;
   WNDPROC pictureProc;
   void* colourSample;
+  // The stamp previews: the statics' own procedure and the one that replaces
+  // it, each set once; stampErases once control 1451 has erased itself.
+  WNDPROC stampPrevProc;
+  WNDPROC stampProc;
+  DWORD stampErases;
 };
 
 constexpr LONG UI_DEVMODE_SIZE = 2932;

@@ -1,6 +1,7 @@
 #include "uiDsp.h"
 
 #include "uiDspFtS.h"
+#include "uiDspHdr.h"
 #include "uiDspVer.h"
 
 INT_PTR uiDsp_RunPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int tab, SHORT table,
@@ -40,7 +41,6 @@ PEL_TAB_PROC(uiDsp_Tab19Proc, 19, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab20Proc, 20, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab21Proc, 21, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab23Proc, 23, UI_PAGE_DIALOG)
-PEL_TAB_PROC(uiDsp_Tab27Proc, 27, UI_PAGE_DIALOG)
 #undef PEL_TAB_PROC
 
 // The About dialog sizes itself to the model picture and keeps its fonts
@@ -55,6 +55,12 @@ INT_PTR uiDsp_Tab25Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   static const UIOVERRIDE kOverrides[] = {
       {uiDspFtS_OnCommand, 0}, {uiDspFtS_OnInitDialog, 1}, {uiDspFtS_OnDestroy, 18}};
   return uiDsp_RunPageProc(w, m, wp, lp, 25, UI_PAGE_DIALOG, kOverrides, 3);
+}
+
+// The header dialog's colour swatches draw themselves in the colours of item 373.
+INT_PTR uiDsp_Tab27Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  static const UIOVERRIDE kOverrides[] = {{uiDspHdr_OnDrawItem, 12}};
+  return uiDsp_RunPageProc(w, m, wp, lp, 27, UI_PAGE_DIALOG, kOverrides, 1);
 }
 
 // The feed direction dialog, opened from the paper page.

@@ -25,6 +25,7 @@
 #include "uiDspPap.h"
 #include "uiDspFtS.h"
 #include "uiDspGrp.h"
+#include "uiDspHdr.h"
 #include "uiDspOpt.h"
 #include "uiDspPbo.h"
 #include "uiDspVer.h"
@@ -41,6 +42,9 @@ const BYTE kAlways = 0x01, kLabelFollows = 0x04, kNoEffect = 0x02;
 // bound item with its current choice.
 const LCBXDEF kChoices{UI_LCBX_CHOICES, UI_LCBX_VALUE, 0, 0, nullptr, nullptr};
 const LCBXDEF kSummary{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 120, UI_LCBX_BYROW, nullptr, nullptr};
+// The header elements: a double click switches one on or off; rows of their own.
+const LCBXDEF kHeaderElements{UI_LCBX_BINDINGS, UI_LCBX_NAME | UI_LCBX_VALUE, 70, UI_LCBX_CYCLE | UI_LCBX_FILLER,
+                              nullptr, uiDspHdr_FillElementList};
 
 const TEXTDEF kStateText{UI_TEXT_STATE, UI_NO_ID}, kChoiceText{UI_TEXT_CHOICE, UI_NO_ID},
     kVersionText{UI_TEXT_STRING, 444}, kNoText{UI_TEXT_STRING, UI_NO_ID};
@@ -144,6 +148,10 @@ const BUTTONDEF kButton930_33{UI_BTN_DIALOG, &kOpen930_33};
 const DIALOGDEF kDialog931_30[] = {{931, uiDsp_Tab30Proc, 30, UI_NO_ID}};
 const DIALOGBUTTONDEF kOpen931_30{kDialog931_30, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton931_30{UI_BTN_DIALOG, &kOpen931_30};
+// The header dialog, opened from the stamp page.
+const DIALOGDEF kDialog536_27[] = {{536, uiDsp_Tab27Proc, 27, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen536_27{kDialog536_27, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton536_27{UI_BTN_DIALOG, &kOpen536_27};
 // Files whose path goes into item 375: length checks of the title and folder only.
 // The favourite files: import opens an existing file, export may name a new
 // one; both take the chooser's whole path, so item 375 only proposes the name.
@@ -757,28 +765,28 @@ const CONTROLDEF kTab18[] = {
 };
 const INT kLocked18[] = {1374, 1400, 1401, 1402, 1403, 1404, 1385, 1367, 1386, 1387, 1365, UI_NO_ID};
 const CONTROLDEF kTab27[] = {
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspHdr_DialogHandler, nullptr, -3, -3, nullptr},
     {1579, 1, kBind104, 0, nullptr, nullptr, -3, -3, nullptr},
-    {1578, 6, kBind105, 2, nullptr, &kSummary, -3, -3, nullptr},
-    {1369, 6, kBind105, 7, nullptr, nullptr, -3, -3, nullptr},
-    {1603, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1604, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1605, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1606, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1607, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1608, 6, kBind106, 5, nullptr, &kRadio1603, -3, -3, nullptr},
-    {1587, 1, kBind10, 5, nullptr, &kRadio1587, 1586, 421, nullptr},
-    {1588, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1589, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1590, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1591, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1592, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1593, 1, kBind10, 5, nullptr, &kRadio1587, -3, -3, nullptr},
-    {1581, 1, kBind107, 1, nullptr, &kChoices, 1580, 409, nullptr},
-    {1583, 1, kBind108, 1, nullptr, &kChoices, 1582, 403, nullptr},
-    {1584, 1, kBind109, 7, nullptr, nullptr, -3, -3, nullptr},
-    {1585, 1, kBind110, 7, nullptr, nullptr, -3, -3, nullptr},
-    {1614, 0, nullptr, 6, nullptr, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
+    {1578, 6, kBind105, 2, uiDspHdr_ElementListHandler, &kHeaderElements, -3, -3, nullptr},
+    {1369, 6, kBind105, 7, uiDspHdr_ElementCheckHandler, nullptr, -3, -3, nullptr},
+    {1603, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1604, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1605, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1606, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1607, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1608, 6, kBind106, 5, uiDspHdr_PositionRadioHandler, &kRadio1603, -3, -3, nullptr},
+    {1587, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, 1586, 421, nullptr},
+    {1588, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1589, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1590, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1591, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1592, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1593, 1, kBind10, 5, uiDspHdr_LockedControlHandler, &kRadio1587, -3, -3, nullptr},
+    {1581, 1, kBind107, 1, uiDspHdr_FaceComboHandler, &kChoices, 1580, 409, nullptr},
+    {1583, 1, kBind108, 1, uiDspHdr_LockedControlHandler, &kChoices, 1582, 403, nullptr},
+    {1584, 1, kBind109, 7, uiDspHdr_LockedControlHandler, nullptr, -3, -3, nullptr},
+    {1585, 1, kBind110, 7, uiDspHdr_LockedControlHandler, nullptr, -3, -3, nullptr},
+    {1614, 0, nullptr, 6, uiDspHdr_LockedControlHandler, &uiCtBtn_DefaultsDef, -3, -3, nullptr},
 };
 const INT kLocked27[] = {1609, 1612, 1610, 1611, 1613, UI_NO_ID};
 const CONTROLDEF kTab03[] = {

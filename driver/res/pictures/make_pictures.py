@@ -169,6 +169,21 @@ def fixed(n):
     return bmp24(c)
 
 
+# The stamp previews' page: a blank sheet with a folded corner, 151 x 106
+# lying (0x211) or 106 x 151 standing (0x212); the stamp is drawn on it.
+STAMP_PAGES = {0x211: (151, 106), 0x212: (106, 151)}
+
+
+def stamp_page(n):
+    w, h = STAMP_PAGES[n]
+    c = Canvas(w, h, WHITE)
+    c.frame(0, 0, w, h, EDGE)
+    for k in range(12):  # the fold at the top right
+        c.rect(w - 12 + k, 0, w, k + 1, (200, 200, 200))
+        c.rect(w - 12 + k, k, w - 11 + k, k + 1, EDGE)
+    return bmp24(c)
+
+
 def palette256(base):
     table = [WHITE, BLACK]
     for i in range(2, 256):
@@ -388,6 +403,8 @@ def pictures():
     for n in range(5270, 5326):
         out[n] = file_bmp(level(n))
     out[373] = file_bmp(sample())
+    for n in STAMP_PAGES:
+        out[n] = file_bmp(stamp_page(n))
     return out
 
 

@@ -48,6 +48,11 @@ struct LOGPALETTE {
 constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
 // A colour matched in the palette: on a true-colour device the colour itself.
 constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
+// An entry that is never matched to another: the colour is the entry's own.
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>(c >> 8); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
 constexpr DWORD RDH_RECTANGLES = 1;
 struct RGNDATAHEADER {
   DWORD dwSize;
@@ -363,6 +368,16 @@ HBRUSH CreatePatternBrush(HBITMAP hbm);
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
 HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
                   const DWORD* pstyle);
+// A pen described by its record: the width is the x of lopnWidth.
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+static_assert(sizeof(LOGPEN) == 16, "LOGPEN is 16 bytes");
+inline HPEN CreatePenIndirect(const LOGPEN* plpen) {
+  return plpen ? CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor) : nullptr;
+}
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                          HANDLE hSection, DWORD offset);
