@@ -597,9 +597,11 @@ int uiDspStp_LoadStamp(const WCHAR* name, HWND window, int mode, CDDDFINFO* data
     if (f.type == 6 || f.type == 9) {
       rc = TzDM_SetItem(f.item, settings, printerData, f.type, f.width, &at);
     } else {
+      // The record's field may be wider than the item: the item takes its own width.
       uint64_t v = 0;
       std::memcpy(&v, at, static_cast<size_t>(f.width));
-      rc = TzDM_SetItem(f.item, settings, printerData, f.type, f.width, &v);
+      const INT own = f.type == 8 ? 1 : f.type == 3 ? 2 : 4;
+      rc = TzDM_SetItem(f.item, settings, printerData, f.type, own, &v);
     }
     if (rc != 0) return -1;
   }
