@@ -321,4 +321,44 @@ TEST(StampEditor, FaceListWithoutVerticalFaces) {
   EXPECT_EQ(courier, 1);
 }
 
+
+// Defaults in the new stamp's editor: the default stamp's values come back,
+// the name the stamp has by then stays.
+TEST(StampEditor, DefaultsKeepTheName) {
+  StampSheets s;
+  ASSERT_TRUE(s.ready);
+  std::vector<BYTE> dm = s.Devmode({});
+  ASSERT_FALSE(dm.empty());
+  std::u16string name;
+  std::string text = "unset";
+  s.Run(dm, [&](HWND page) { Click(page, kNewButton); }, [&](HWND d, int) {
+    Type(d, 1388, u"CONFIDENTIAL", 1369);
+    Click(d, 1406);
+    name = NameItem(d);
+    text = TextOf(GetDlgItem(d, 1388));
+    Click(d, kCancel);
+  });
+  EXPECT_EQ(name, u"CONFIDENTIAL");
+  EXPECT_EQ(text, "");
+}
+
+// The label preview of the stamp page: the label text and the date when
+// their flags are set, the user name and the time not.
+TEST(StampPage, LabelPreviewOfTheSetFlags) {
+  StampSheets s;
+  ASSERT_TRUE(s.ready);
+  std::vector<BYTE> dm = s.Devmode({{1299, 1}, {1300, 1}});
+  ASSERT_FALSE(dm.empty());
+  TzUD_SetText(dm.data(), nullptr, 299, u"LABEL");
+  std::string preview;
+  s.Run(dm, [&](HWND page) { preview = TextOf(GetDlgItem(page, 1551)); }, [](HWND d, int) { Click(d, kCancel); });
+  char today[16] = {};
+  FILE* date = popen("date +%y/%m/%d", "r");
+  ASSERT_TRUE(date);
+  ASSERT_TRUE(fgets(today, sizeof today, date));
+  pclose(date);
+  today[8] = 0;
+  EXPECT_EQ(preview, std::string("LABEL(") + today + ")");
+}
+
 }  // namespace stamp_editor_test
