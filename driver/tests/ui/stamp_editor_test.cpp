@@ -361,4 +361,35 @@ TEST(StampPage, LabelPreviewOfTheSetFlags) {
   EXPECT_EQ(preview, std::string("LABEL(") + today + ")");
 }
 
+
+// The editor of the job's stamp stores it under its own name without a
+// question.
+TEST(StampEditor, TheJobsStampStoredUnderItsName) {
+  StampSheets s;
+  ASSERT_TRUE(s.ready);
+  s.Store(u"Other", u"kept");
+  g_answer = IDCANCEL;  // the page takes the stored stamp
+  std::vector<BYTE> dm = s.Devmode({});
+  ASSERT_FALSE(dm.empty());
+  TzUD_SetText(dm.data(), nullptr, 297, u"Other");
+  int turns = 0;
+  std::string opened;
+  s.Run(dm, [&](HWND page) {
+    g_boxes.clear();
+    Click(page, kEditButton);
+  }, [&](HWND d, int turn) {
+    turns = turn + 1;
+    if (turn > 0) return Click(d, kCancel);
+    opened = TextOf(GetDlgItem(d, 1388));
+    Type(d, 1388, u"CHANGED", 1369);
+    Click(d, kOk);
+  });
+  EXPECT_EQ(opened, "kept");
+  EXPECT_EQ(turns, 1);
+  EXPECT_TRUE(g_boxes.empty());
+  int rc = 0;
+  const TZSTAMP stored = s.Stored(u"Other", &rc);
+  EXPECT_EQ(Narrow(reinterpret_cast<const WCHAR*>(stored.bytes + 66)), "CHANGED");
+}
+
 }  // namespace stamp_editor_test
