@@ -645,6 +645,8 @@ int uiDspStp_BuildFontChoices(HWND page) {
   }
   sheet->stampFonts = FONTTABLE{static_cast<INT>(fonts.size()), array};
   sheet->fontTable = &sheet->stampFonts;
+  // A stored face that is not installed falls back to the first usable one.
+  if (!fonts.empty()) sheet->defaultFont = array;
   return 1;
 }
 
@@ -653,6 +655,7 @@ int uiDspStp_FreeFontChoices(HWND page) {
   if (!sheet || !sheet->stampFonts.fonts) return 1;
   const int a = uiDoc_ReleaseItemChoices(page, kFace);
   const int b = uiDoc_ReleaseItemChoices(page, kHeaderFace);
+  if (sheet->defaultFont == sheet->stampFonts.fonts) sheet->defaultFont = nullptr;
   psmem_memfree(const_cast<LOGFONTW*>(sheet->stampFonts.fonts), __FILE__, __LINE__);
   sheet->stampFonts = FONTTABLE{0, nullptr};
   if (sheet->fontTable == &sheet->stampFonts) sheet->fontTable = nullptr;

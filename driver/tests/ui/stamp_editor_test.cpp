@@ -392,4 +392,38 @@ TEST(StampEditor, TheJobsStampStoredUnderItsName) {
   EXPECT_EQ(Narrow(reinterpret_cast<const WCHAR*>(stored.bytes + 66)), "CHANGED");
 }
 
+
+std::u16string FaceItem(HWND window) {
+  void* s = nullptr;
+  void* pd = nullptr;
+  WCHAR face[40] = {};
+  uiLParam_GetSettings(window, &s, &pd);
+  TzUD_GetText(s, pd, 305, face, 40);
+  return face;
+}
+
+// The job's stamp in a face that is not installed opens in the editor with
+// the first listed face; a face picked from the list is the stamp's.
+TEST(StampEditor, FacesOfTheJobsStamp) {
+  StampSheets s;
+  ASSERT_TRUE(s.ready);
+  std::vector<BYTE> dm = s.Devmode({});
+  ASSERT_FALSE(dm.empty());
+  TzUD_SetText(dm.data(), nullptr, 297, u"Mine");
+  TzUD_SetText(dm.data(), nullptr, 299, u"CONFIDENTIAL");
+  TzUD_SetText(dm.data(), nullptr, 305, u"No Such Face");
+  std::u16string opened, first, picked;
+  s.Run(dm, [&](HWND page) { Click(page, kEditButton); }, [&](HWND d, int) {
+    opened = FaceItem(d);
+    WCHAR text[64] = {};
+    SendMessageW(GetDlgItem(d, 1371), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    first = text;
+    if (Pick(d, 1371, u"Segoe UI")) picked = FaceItem(d);
+    Click(d, kCancel);
+  });
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(opened, first);
+  EXPECT_EQ(picked, u"Segoe UI");
+}
+
 }  // namespace stamp_editor_test
