@@ -426,4 +426,24 @@ TEST(StampEditor, FacesOfTheJobsStamp) {
   EXPECT_EQ(picked, u"Segoe UI");
 }
 
+
+// Moving between the new stamp's two empty boxes: the text box refuses to
+// be left empty, once, and keeps the focus.
+TEST(StampEditor, EmptyBoxesLeftOnce) {
+  StampSheets s;
+  ASSERT_TRUE(s.ready);
+  std::vector<BYTE> dm = s.Devmode({});
+  ASSERT_FALSE(dm.empty());
+  bool onText = false;
+  s.Run(dm, [&](HWND page) { Click(page, kNewButton); }, [&](HWND d, int) {
+    SetFocus(GetDlgItem(d, 1388));
+    g_boxes.clear();
+    SetFocus(GetDlgItem(d, 1369));
+    onText = GetFocus() == GetDlgItem(d, 1388);
+    Click(d, kCancel);
+  });
+  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_TRUE(onText);
+}
+
 }  // namespace stamp_editor_test
