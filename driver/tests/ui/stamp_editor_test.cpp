@@ -446,4 +446,36 @@ TEST(StampEditor, EmptyBoxesLeftOnce) {
   EXPECT_TRUE(onText);
 }
 
+
+// The other colour comes from the colour chooser, which opens on the
+// stamp's colour; a cancelled chooser leaves it.
+TEST(StampEditor, OtherColourFromTheChooser) {
+  for (bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen);
+    StampSheets s;
+    ASSERT_TRUE(s.ready);
+    std::vector<BYTE> dm = s.Devmode({});
+    ASSERT_FALSE(dm.empty());
+    std::vector<COLORREF> asked;
+    pel_set_chooser_script([&](const PelChooserRequest& rq, PelChooserAnswer& a) {
+      asked.push_back(rq.color);
+      a.color = RGB(0x12, 0x34, 0x56);
+      return chosen ? PelChoice::Chosen : PelChoice::Cancelled;
+    });
+    INT before = -1, after = -1;
+    s.Run(dm, [&](HWND page) { Click(page, kNewButton); }, [&](HWND d, int) {
+      Type(d, 1388, u"CONFIDENTIAL", 1369);  // the boxes' texts are taken first
+      SendMessageW(GetDlgItem(d, 1425), BM_CLICK, 0, 0);
+      before = Number(d, 301);
+      Click(d, 1424);
+      after = Number(d, 301);
+      Click(d, kCancel);
+    });
+    pel_set_chooser_script(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(static_cast<INT>(asked[0]), before);
+    EXPECT_EQ(after, chosen ? static_cast<INT>(RGB(0x12, 0x34, 0x56)) : before);
+  }
+}
+
 }  // namespace stamp_editor_test
