@@ -56,6 +56,12 @@ struct SHEETDATA {
   WNDPROC stampPrevProc;
   WNDPROC stampProc;
   DWORD stampErases;
+  // The stamp page's installed fonts (fontTable points here while it is
+  // active; the array is owned) and the stamp editor's first name of a new
+  // stamp (set 1 while a new stamp's name may still follow its text).
+  FONTTABLE stampFonts;
+  WCHAR stampStartName[33];
+  DWORD stampStartSet;
 };
 
 constexpr LONG UI_DEVMODE_SIZE = 2932;

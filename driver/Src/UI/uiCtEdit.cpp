@@ -23,6 +23,10 @@ constexpr int kKeptList = 0;
 constexpr INT kTextChars = 1024;
 // Set while the edit's own text is written, so that its EN_CHANGE is no typing.
 thread_local bool t_showing = false;
+// Set while a refused edit is reported and takes the focus back: the box the
+// focus had gone to is not taken then, or two boxes that both refuse would
+// hand the focus to each other without end.
+thread_local bool t_refusing = false;
 
 WCHAR* Copy(const WCHAR* text) {
   const size_t n = text ? std::char_traits<char16_t>::length(text) : 0;
@@ -313,8 +317,12 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
   const int read = uiCtEdit_ReadValue(info, control, &value, &typed, def, check);
   if (read == -1) return -1;
   if (read == -2 && text) {
-    if (!uiCtEdit_ShowInputError(info->page, info, control, control->controlId, def)) return -1;
-    Restore(info, control, def, true);
+    const bool outer = !t_refusing;
+    t_refusing = true;
+    const int shown = uiCtEdit_ShowInputError(info->page, info, control, control->controlId, def);
+    if (shown) Restore(info, control, def, true);
+    if (outer) t_refusing = false;
+    if (!shown) return -1;
     Report(info, control, nullptr);
     return 2;
   }
@@ -367,7 +375,12 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
   psmem_memfree(ids, __FILE__, __LINE__);
   if (changed == 3) return 3;
   if (!uiCtEdit_Show(info, control, def)) return -1;
-  if (changed == 2) SetFocus(window);
+  if (changed == 2) {
+    const bool outer = !t_refusing;
+    t_refusing = true;
+    SetFocus(window);
+    if (outer) t_refusing = false;
+  }
   return changed == 2 ? 2 : -1;
 }
 
@@ -421,7 +434,8 @@ LRESULT uiCtEdit_EditProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
       if (LOWORD(wParam) != control->controlId) return 1;
       EDITKEPT* kept = uiCtEdit_GetKept(page, control);
       if (HIWORD(wParam) == EN_KILLFOCUS) {
-        if (kept && !kept->spinning) uiCtEdit_Take(info, control, def, (def->checkMoments & UI_CHECK_FOCUS) ? 1 : 0);
+        if (kept && !kept->spinning && !t_refusing)
+          uiCtEdit_Take(info, control, def, (def->checkMoments & UI_CHECK_FOCUS) ? 1 : 0);
         return 0;
       }
       if (HIWORD(wParam) == EN_CHANGE) {

@@ -19,9 +19,7 @@ INT_PTR uiDsp_SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return uiDsp_RunPageProc(window, message, wParam, lParam, tab, UI_PAGE_SHEET, nullptr, 0);
 }
 
-// The stamp page (17) and the paper list dialog
-// (25) replace some slots with handlers of their pages; until those are
-// built their standard handlers run.
+// Tabs whose pages replace no slot of the standard handling.
 #define PEL_TAB_PROC(name, tab, table) \
   INT_PTR name(HWND w, UINT m, WPARAM wp, LPARAM lp) { return uiDsp_RunPageProc(w, m, wp, lp, tab, table, nullptr, 0); }
 PEL_TAB_PROC(uiDsp_Tab00Proc, 0, UI_PAGE_SHEET)
@@ -35,7 +33,6 @@ PEL_TAB_PROC(uiDsp_Tab10Proc, 10, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab14Proc, 14, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab15Proc, 15, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab16Proc, 16, UI_PAGE_SHEET)
-PEL_TAB_PROC(uiDsp_Tab17Proc, 17, UI_PAGE_SHEET)
 PEL_TAB_PROC(uiDsp_Tab18Proc, 18, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab19Proc, 19, UI_PAGE_DIALOG)
 PEL_TAB_PROC(uiDsp_Tab20Proc, 20, UI_PAGE_DIALOG)

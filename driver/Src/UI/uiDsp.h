@@ -27,6 +27,7 @@ INT_PTR uiDsp_Tab10Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 INT_PTR uiDsp_Tab14Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab15Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab16Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Tab 17 is uiDspStp's.
 INT_PTR uiDsp_Tab17Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab18Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR uiDsp_Tab19Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

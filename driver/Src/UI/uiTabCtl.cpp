@@ -22,6 +22,7 @@
 #include "uiDspFll.h"
 #include "uiDspInt.h"
 #include "uiDspSec.h"
+#include "uiDspStp.h"
 #include "uiDspPap.h"
 #include "uiDspFtS.h"
 #include "uiDspGrp.h"
@@ -29,6 +30,7 @@
 #include "uiDspOpt.h"
 #include "uiDspPbo.h"
 #include "uiDspVer.h"
+#include "uiStamp.h"
 #include "uiDspUad.h"
 #include "uiDspUed.h"
 #include "uiDspUsp.h"
@@ -130,6 +132,17 @@ const BUTTONDEF kButton514_26{UI_BTN_DIALOG, &kOpen514_26};
 const DIALOGDEF kDialog5447_24[] = {{5447, uiDsp_Tab24Proc, 24, UI_NO_ID}};
 const DIALOGBUTTONDEF kOpen5447_24{kDialog5447_24, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton5447_24{UI_BTN_DIALOG, &kOpen5447_24};
+// The stamp page's openers: the editor for a new stamp (tab 18) and for
+// the job's stamp (tab 19), each after its check, and the header dialog.
+const DIALOGDEF kDialog525_18[] = {{525, uiDsp_Tab18Proc, 18, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen525_18{kDialog525_18, 1, UI_NO_ID, 1, 36865};
+const BUTTONDEF kButton525_18{UI_BTN_DIALOG, &kOpen525_18};
+const DIALOGDEF kDialog525_19[] = {{525, uiDsp_Tab19Proc, 19, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen525_19{kDialog525_19, 1, UI_NO_ID, 1, 36866};
+const BUTTONDEF kButton525_19{UI_BTN_DIALOG, &kOpen525_19};
+const DIALOGDEF kDialog536_27[] = {{536, uiDsp_Tab27Proc, 27, UI_NO_ID}};
+const DIALOGBUTTONDEF kOpen536_27{kDialog536_27, 1, UI_NO_ID, 0, UI_NO_ID};
+const BUTTONDEF kButton536_27{UI_BTN_DIALOG, &kOpen536_27};
 const DIALOGDEF kDialog509_10[] = {{509, uiDsp_Tab10Proc, 10, 36892}};
 const DIALOGBUTTONDEF kOpen509_10{kDialog509_10, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton509_10{UI_BTN_DIALOG, &kOpen509_10};
@@ -148,10 +161,6 @@ const BUTTONDEF kButton930_33{UI_BTN_DIALOG, &kOpen930_33};
 const DIALOGDEF kDialog931_30[] = {{931, uiDsp_Tab30Proc, 30, UI_NO_ID}};
 const DIALOGBUTTONDEF kOpen931_30{kDialog931_30, 1, UI_NO_ID, 0, UI_NO_ID};
 const BUTTONDEF kButton931_30{UI_BTN_DIALOG, &kOpen931_30};
-// The header dialog, opened from the stamp page.
-const DIALOGDEF kDialog536_27[] = {{536, uiDsp_Tab27Proc, 27, UI_NO_ID}};
-const DIALOGBUTTONDEF kOpen536_27{kDialog536_27, 1, UI_NO_ID, 0, UI_NO_ID};
-const BUTTONDEF kButton536_27{UI_BTN_DIALOG, &kOpen536_27};
 // Files whose path goes into item 375: length checks of the title and folder only.
 // The favourite files: import opens an existing file, export may name a new
 // one; both take the chooser's whole path, so item 375 only proposes the name.
@@ -720,37 +729,41 @@ const CONTROLDEF kTab17[] = {
     {1548, 1, kBind88, 4, nullptr, &kEditCell17_1548, 5160, 408, nullptr},
     {1549, 1, kBind89, 7, nullptr, nullptr, 1549, 440, nullptr},
     {1550, 1, kBind90, 7, nullptr, nullptr, 1550, 413, nullptr},
-    {1551, 0, nullptr, 4, nullptr, nullptr, -3, -3, nullptr},
+    {1551, 0, nullptr, 4, uiDspStp_LabelPreviewHandler, nullptr, -3, -3, nullptr},
     {5216, 1, kBind91, 1, nullptr, &kChoices, 5215, 403, nullptr},
     {5217, 1, kBind92, 7, nullptr, nullptr, 5217, 405, nullptr},
+    {1454, 0, nullptr, 6, nullptr, &kButton525_18, -3, -3, nullptr},
+    {1455, 0, nullptr, 6, nullptr, &kButton525_19, -3, -3, nullptr},
+    {1456, 0, nullptr, 6, nullptr, &kButton536_27, -3, -3, nullptr},
+    {1451, 0, nullptr, 0, uiStamp_PreviewHandler, nullptr, -3, -3, &kAlways},
 };
 const INT kLocked17[] = {1364, UI_NO_ID};
 const CONTROLDEF kTab18[] = {
-    {-3, 0, nullptr, 0, nullptr, nullptr, -3, -3, nullptr},
+    {-3, 0, nullptr, 0, uiDspStp_PageHandler, nullptr, -3, -3, nullptr},
     {1369, 1, kBind93, 4, nullptr, &kEditCell18_1369, 1370, 411, nullptr},
-    {1388, 1, kBind88, 4, nullptr, &kEditCell18_1388, 1389, 405, nullptr},
-    {1371, 1, kBind94, 1, nullptr, &kChoices, 1393, -3, nullptr},
+    {1388, 1, kBind88, 4, uiDspStp_OnTextEdit, &kEditCell18_1388, 1389, 405, nullptr},
+    {1371, 1, kBind94, 1, uiDspStp_OnFontCombo, &kChoices, 1393, -3, nullptr},
     {1390, 1, kBind95, 1, nullptr, &kChoices, 1394, 403, nullptr},
     {1435, 1, kBind96, 7, nullptr, nullptr, -3, -3, nullptr},
     {1436, 1, kBind97, 7, nullptr, nullptr, -3, -3, nullptr},
     {1405, 1, kBind98, 7, nullptr, nullptr, 1405, 419, nullptr},
     {1368, 1, kBind99, 7, nullptr, nullptr, 1368, 410, nullptr},
-    {1410, 1, kBind100, 5, nullptr, &kRadio1410, 1447, 421, nullptr},
-    {1411, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1412, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1413, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1414, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1415, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1416, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
+    {1410, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, 1447, 421, nullptr},
+    {1411, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
+    {1412, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
+    {1413, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
+    {1414, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
+    {1415, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
+    {1416, 1, kBind100, 5, uiDspStp_OnColorRadio, &kRadio1410, -3, -3, nullptr},
     {1425, 1, kBind100, 5, nullptr, &kRadio1410, -3, -3, nullptr},
-    {1424, 1, kBind101, 6, nullptr, nullptr, -3, -3, nullptr},
+    {1424, 1, kBind101, 6, uiDspStp_OnColorButton, nullptr, -3, -3, nullptr},
     {1398, 1, kBind102, 5, nullptr, &kRadio1398, -3, -3, nullptr},
     {1373, 1, kBind102, 5, nullptr, &kRadio1398, -3, -3, nullptr},
     {1392, 1, kBind102, 5, nullptr, &kRadio1398, -3, -3, nullptr},
     {1383, 1, kBind103, 12, nullptr, &kTrack1383, -3, -3, nullptr},
     {1399, 1, kBind103, 9, nullptr, &kSpin18_1399, -3, -3, nullptr},
     {1397, 1, kBind103, 4, nullptr, &kEditCell18_1397, -3, -3, nullptr},
-    {1437, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
+    {1437, 1, kBind86, 5, uiDspStp_PositionHandler, &kRadio1437, -3, -3, nullptr},
     {1438, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
     {1439, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
     {1440, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
@@ -759,9 +772,9 @@ const CONTROLDEF kTab18[] = {
     {1443, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
     {1444, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
     {1445, 1, kBind86, 5, nullptr, &kRadio1437, -3, -3, nullptr},
-    {1408, 0, nullptr, 6, nullptr, &uiCtBtn_OkDef, -3, -3, &kAlways},
-    {1406, 0, nullptr, 6, nullptr, nullptr, -3, -3, nullptr},
-    {1453, 0, nullptr, 0, nullptr, nullptr, -3, -3, &kAlways},
+    {1408, 0, nullptr, 6, uiDspStp_OnSave, &uiCtBtn_OkDef, -3, -3, &kAlways},
+    {1406, 0, nullptr, 6, uiDspStp_DefaultStampButtonHandler, nullptr, -3, -3, nullptr},
+    {1453, 0, nullptr, 0, uiStamp_PreviewHandler, nullptr, -3, -3, &kAlways},
 };
 const INT kLocked18[] = {1374, 1400, 1401, 1402, 1403, 1404, 1385, 1367, 1386, 1387, 1365, UI_NO_ID};
 const CONTROLDEF kTab27[] = {

@@ -55,8 +55,15 @@ inline std::function<void(const std::string&)> Model(const std::string& items, D
 inline std::string Flag(int id) { return "(" + std::to_string(id) + ",0,1,[('Off',1,0),('On',1,1)])"; }
 
 struct Sheets {
-  Sheets(const std::string& items, DWORD features, INT modelCode)
-      : f("7905", Model(items, features, modelCode)), copied([this] {
+  // `more` edits the model's description after the items are added.
+  Sheets(const std::string& items, DWORD features, INT modelCode,
+         const std::function<void(const std::string&)>& more = nullptr)
+      : f("7905",
+          [=](const std::string& path) {
+            Model(items, features, modelCode)(path);
+            if (more) more(path);
+          }),
+        copied([this] {
           std::error_code ec;
           std::filesystem::copy_file(std::filesystem::path(PEL_UI_MODULE).parent_path() / "pelres.res",
                                      f.dir() + "/pelres.res", std::filesystem::copy_options::overwrite_existing, ec);

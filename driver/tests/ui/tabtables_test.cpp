@@ -36,7 +36,7 @@ std::vector<WORD> Items(const CONTROLDEF* c) {
 
 TEST(SheetTables, TabsRowsAndSharedTables) {
   const std::map<int, int> counts{{0, 38},  {15, 22}, {30, 23}, {31, 3},  {32, 3},  {33, 10}, {1, 26},
-                                  {10, 10}, {14, 16}, {20, 11}, {21, 6},  {22, 10}, {2, 15},  {17, 8},
+                                  {10, 10}, {14, 16}, {20, 11}, {21, 6},  {22, 10}, {2, 15},  {17, 12},
                                   {18, 36}, {19, 36}, {27, 22}, {3, 19},  {4, 11},  {8, 4},   {5, 16},
                                   {25, 5},  {26, 7},  {23, 12}, {24, 13}, {16, 43}, {9, 6}};
   int tabs = 0, rows = 0;
@@ -64,8 +64,10 @@ TEST(SheetTables, TabsRowsAndSharedTables) {
     }
   }
   EXPECT_EQ(tabs, 27);
-  EXPECT_EQ(rows, 431);
-  EXPECT_EQ(distinct.size(), 395u);
+  // Tab 17 has four rows of ours besides its eight: the editor and header
+  // dialog openers and the stamp preview.
+  EXPECT_EQ(rows, 435);
+  EXPECT_EQ(distinct.size(), 399u);
   EXPECT_EQ(uiTabCtl_Tabs[18].controls, uiTabCtl_Tabs[19].controls);
   EXPECT_EQ(uiTabCtl_Tabs[0].helpTopicId, 1000u);
   EXPECT_EQ(uiTabCtl_Tabs[24].helpTopicId, 2800u);
@@ -162,7 +164,10 @@ TEST(SheetTables, RadioGroupsButtonsAndFamilyData) {
                             {5, 1065, 514, uiDsp_Tab26Proc, UI_NO_ID, UI_NO_ID},
                             {5, 5448, 5447, uiDsp_Tab24Proc, UI_NO_ID, UI_NO_ID},
                             {16, 5220, 509, uiDsp_Tab10Proc, UI_NO_ID, 36892},
-                            {0, 1649, 531, uiDsp_Tab31Proc, UI_NO_ID, UI_NO_ID}};
+                            {0, 1649, 531, uiDsp_Tab31Proc, UI_NO_ID, UI_NO_ID},
+                            {17, 1454, 525, uiDsp_Tab18Proc, 36865, UI_NO_ID},
+                            {17, 1455, 525, uiDsp_Tab19Proc, 36866, UI_NO_ID},
+                            {17, 1456, 536, uiDsp_Tab27Proc, UI_NO_ID, UI_NO_ID}};
   int dialogButtons = 0;
   for (const Opener& o : openers) {
     const CONTROLDEF* c = Find(o.tab, o.id);
@@ -189,7 +194,7 @@ TEST(SheetTables, RadioGroupsButtonsAndFamilyData) {
         ++dialogButtons;
       }
   }
-  EXPECT_EQ(actions, (std::map<INT, int>{{1, 7}, {2, 2}, {3, 6}, {4, 16}, {8, 2}, {9, 2}}));
+  EXPECT_EQ(actions, (std::map<INT, int>{{1, 7}, {2, 2}, {3, 6}, {4, 19}, {8, 2}, {9, 2}}));
   const auto* file = static_cast<const FILECHOOSERDEF*>(static_cast<const BUTTONDEF*>(Find(33, 1715)->extra)->data);
   // Item 375 names a file the rendering module works on: the chosen path stays out of it.
   EXPECT_EQ(file->pathItemId, 0);
