@@ -3,6 +3,7 @@
 #include "common/standinpage.h"
 #include "launcherdlg.h"
 #include "licenseagreementdlg.h"
+#include "logicalprinterdlg.h"
 #include "mainmenudlg.h"
 #include "netframework.h"
 #include "printerdiscoverydlg.h"
@@ -17,6 +18,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PRINTER_DISCOVERY: return std::make_unique<CPrinterDiscoveryDlg>();
     case PAGE_SELECT_PRINTER_DRIVERS: return std::make_unique<CSelectPrinterDriversDlg>();
     case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
+    case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
