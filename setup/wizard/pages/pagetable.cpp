@@ -7,6 +7,7 @@
 #include "mainmenudlg.h"
 #include "netframework.h"
 #include "printerdiscoverydlg.h"
+#include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
@@ -19,6 +20,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SELECT_PRINTER_DRIVERS: return std::make_unique<CSelectPrinterDriversDlg>();
     case PAGE_NET_FRAMEWORK: return std::make_unique<CNetFramework>();
     case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
+    case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
