@@ -270,6 +270,8 @@ void CLogicalPrinterDlg::OnItemChangedPrinterList() {
   if ((mode == 1 || mode == 2) && m_nSelectedIndex >= 0 && row < theApp.m_vecInstallTargets.size()) {
     if (row < theApp.m_vecInstallTargetsPlain.size()) theApp.m_installTargetPlain = theApp.m_vecInstallTargetsPlain[row];
     theApp.m_installTarget = theApp.m_vecInstallTargets[row];
+    // Again for the row now selected: the first call saw the row before.
+    UpdateShareControls();
     ::SetWindowTextW(m_editPrinterName.m_hWnd, theApp.m_vecInstallTargets[row].szModel);
     if (row < m_vecRowShareNames.size()) ::SetWindowTextW(m_editShareName.m_hWnd, m_vecRowShareNames[row].c_str());
     const bool shared = IsShared(row);

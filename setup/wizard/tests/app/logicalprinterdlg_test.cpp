@@ -170,6 +170,38 @@ TEST_F(SettingsPageTest, SharesProposedPerRowAndSuffixOfTheDriver) {
   EXPECT_EQ(page.m_vecRowPrinterNames, shares);
 }
 
+TEST_F(SettingsPageTest, ShareControls) {
+  // A printer reached through a network path shows none; the share name
+  // takes 70 characters and no 71st; the page opens with the default box
+  // on and the share box off whatever an earlier visit chose.
+  WIZARD_TARGET shared = Printer("PEL Wide 7905", "", "\\\\srv\\w");
+  CopyToField(shared.szUncName, 512, u"\\\\srv\\w");
+  Choose({Printer("PEL Wide 7905", "10.0.0.5", "10.0.0.5"), shared});
+  theApp.m_bDefaultPrinter = FALSE;
+  theApp.m_bSharePrinter = TRUE;
+  CLogicalPrinterDlg page;
+  std::string opened, unc, typed;
+  auto state = [&page] {
+    auto shown = [&page](int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) ? "shown" : "hidden"; };
+    auto checked = [&page](int id) { return ::SendMessageW(::GetDlgItem(page.m_hWnd, id), BM_GETCHECK, 0, 0) ? "on" : "off"; };
+    const char* edit = ::IsWindowEnabled(::GetDlgItem(page.m_hWnd, 1088)) ? " editable" : " fixed";
+    return std::string(shown(1047)) + "/" + shown(1088) + edit + " default " + checked(1042) + " share " + checked(1047);
+  };
+  Drive(page, "wait;click 1047;wait;text " + std::string(71, 'x') + ";wait;wait",
+        {{0, [&] { opened = state(); }},
+         {2, Select(page, 1088)},
+         {4, [&] {
+            char16_t text[100] = {};
+            ::GetWindowTextW(::GetDlgItem(page.m_hWnd, 1088), text, 100);
+            typed = Utf8(text);
+            page.m_listPrinters.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+          }},
+         {5, [&] { unc = state(); }}});
+  EXPECT_EQ(opened, "shown/shown fixed default on share off");
+  EXPECT_EQ(typed, std::string(70, 'x'));
+  EXPECT_EQ(unc, "hidden/hidden fixed default off share off");
+}
+
 TEST_F(SettingsPageTest, AnInstalledShareInAnotherCaseIsTaken) {
   InstallPrinters();
   // The model's default name is the installed printer's share name but for case.
