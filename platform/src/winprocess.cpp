@@ -20,6 +20,7 @@
 
 #include "kernel_internal.h"
 #include "platform/winerror.h"
+#include "platform/utf.h"
 #include "platform/winsync.h"
 
 extern char** environ;
@@ -350,6 +351,31 @@ BOOL CreateProcessA(LPCSTR applicationName, char* commandLine, SECURITY_ATTRIBUT
   info->dwProcessId = static_cast<DWORD>(r.pid);
   info->dwThreadId = static_cast<DWORD>(r.pid);
   return TRUE;
+}
+
+BOOL CreateProcessW(LPCWSTR applicationName, WCHAR* commandLine, SECURITY_ATTRIBUTES* processAttributes,
+                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                    LPVOID environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,
+                    PROCESS_INFORMATION* info) {
+  std::string application, line, directory;
+  if ((applicationName && !pel::utf16_to_utf8(applicationName, application)) ||
+      (commandLine && !pel::utf16_to_utf8(commandLine, line)) ||
+      (currentDirectory && !pel::utf16_to_utf8(currentDirectory, directory))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  STARTUPINFOA narrow{};
+  narrow.cb = sizeof narrow;
+  if (startupInfo) {
+    narrow.dwFlags = startupInfo->dwFlags;
+    narrow.wShowWindow = startupInfo->wShowWindow;
+    narrow.hStdInput = startupInfo->hStdInput;
+    narrow.hStdOutput = startupInfo->hStdOutput;
+    narrow.hStdError = startupInfo->hStdError;
+  }
+  return CreateProcessA(applicationName ? application.c_str() : nullptr, commandLine ? line.data() : nullptr,
+                        processAttributes, threadAttributes, inheritHandles, creationFlags, environment,
+                        currentDirectory ? directory.c_str() : nullptr, &narrow, info);
 }
 
 BOOL GetExitCodeProcess(HANDLE h, DWORD* exitCode) {

@@ -88,6 +88,26 @@ TEST(WinProcess, ArgumentsReachTheChildLiterallyWithoutAShell) {
   EXPECT_NE(stat((dir / "pwned2").c_str(), &st), 0);
 }
 
+TEST(WinProcess, WideCommandLinesArriveAsUtf8) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string out = dir / "args";
+  std::u16string line = u"pel_child.exe args ";
+  for (char c : out) line += static_cast<char16_t>(c);
+  line += u" \"Gr\u00FC\u00DFe \u65E5\u672C\" plain";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 1;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 0u);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(split_nul(slurp(out)), (std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC", "plain"}));
+}
+
 TEST(WinProcess, ExitCodesComeBack) {
   for (int code : {0, 1, 255}) EXPECT_EQ(run_line("pel_child exit " + std::to_string(code)), code);
   SetLastError(0);

@@ -54,6 +54,32 @@ BOOL CreateProcessA(LPCSTR applicationName, char* commandLine, SECURITY_ATTRIBUT
                     SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCSTR currentDirectory, STARTUPINFOA* startupInfo,
                     PROCESS_INFORMATION* processInformation);
+struct STARTUPINFOW {
+  DWORD cb;
+  WCHAR* lpReserved;
+  WCHAR* lpDesktop;
+  WCHAR* lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  BYTE* lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+};
+// As CreateProcessA, the texts UTF-16 (turned into UTF-8). Only an ANSI
+// environment block is taken: CREATE_UNICODE_ENVIRONMENT is refused.
+BOOL CreateProcessW(LPCWSTR applicationName, WCHAR* commandLine, SECURITY_ATTRIBUTES* processAttributes,
+                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                    LPVOID environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,
+                    PROCESS_INFORMATION* processInformation);
 // STILL_ACTIVE while the process runs.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 

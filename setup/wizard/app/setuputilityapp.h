@@ -141,6 +141,13 @@ class CSetupUtilityApp {
   std::map<int, int> m_mapListChecks;
   BOOL m_bKeepListChecks = FALSE;
   BOOL m_bManualAddressSearch = FALSE;
+  // The printer-settings page's result for the install thread: share name
+  // per row (empty: not shared), the selected row's share, the default row.
+  std::vector<std::u16string> m_vecShareNames;
+  std::u16string m_strShareName;
+  BOOL m_bSharePrinter = FALSE;
+  int m_nDefaultPrinterIndex = 0;
+  const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;
   struct CachedBitmap {

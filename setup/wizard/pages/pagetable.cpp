@@ -7,11 +7,13 @@
 #include "installfaildlg.h"
 #include "launcherdlg.h"
 #include "licenseagreementdlg.h"
+#include "logicalprinterdlg.h"
 #include "mainmenudlg.h"
 #include "netframework.h"
 #include "printerdiscoverydlg.h"
 #include "sdfinishdlg.h"
 #include "sdfinishrebootdlg.h"
+#include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
@@ -29,6 +31,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SD_FINISH: return std::make_unique<CSdFinishDlg>();
     case PAGE_SD_FINISH_REBOOT: return std::make_unique<CSdFinishRebootDlg>();
     case PAGE_INSTALL_FAIL: return std::make_unique<CInstallFailDlg>();
+    case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
+    case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -14,7 +14,9 @@
 #include "pages/entercommunitynamedlg.h"
 #include "pages/licenseagreementdlg.h"
 #include "pages/mainmenudlg.h"
+#include "pages/logicalprinterdlg.h"
 #include "pages/printerdiscoverydlg.h"
+#include "pages/progressdlg.h"
 #include "pages/selectprinterdriversdlg.h"
 
 namespace {
@@ -122,6 +124,50 @@ TEST_F(PageGoldens, DriverPage) {
       return script.Turn(modal);
     });
     page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+}
+
+TEST_F(PageGoldens, PrinterSettingsAndProgressPages) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_wUILanguage = language;
+    theApp.m_flowInstall = 2;
+    theApp.m_nInstallMode = 2;
+    theApp.m_vecDriverKinds.assign(1, 0x2000);
+    Configure({{"PEL Wide 7905", 0x2000}});
+    WIZARD_TARGET a{}, b{};
+    CopyToField(a.szModel, 255, u"PEL Wide 7905");
+    CopyToField(a.szPortName, 512, u"10.0.0.5");
+    CopyToField(b.szModel, 255, u"PEL Wide 7905");
+    CopyToField(b.szPortName, 512, u"10.0.0.6/Manual/Qpu");
+    theApp.m_vecFoundTargets = theApp.m_vecInstallTargets = theApp.m_vecInstallTargetsPlain = {a, b};
+    CLogicalPrinterDlg settings;
+    bool shot = false;
+    wizscript::Script script("wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == settings.m_hWnd && !shot) {
+        shot = true;
+        Compare(settings.m_hWnd, std::string("settings") + Suffix(language), "1024x600");
+      }
+      return script.Turn(modal);
+    });
+    settings.DoModal();
+    EXPECT_TRUE(shot);
+    // The progress page while the driver request waits, its bar empty.
+    PlugIn plugin("Action|Install Printer Driver|sleep=400;result=1\n");
+    CProgressDlg progress;
+    shot = false;
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == progress.m_hWnd && !shot) {
+        shot = true;
+        Compare(progress.m_hWnd, std::string("progress") + Suffix(language), "1024x600");
+      }
+      return false;
+    });
+    progress.DoModal();
     pel_set_idle_script(nullptr);
     EXPECT_TRUE(shot);
   }

@@ -5,7 +5,7 @@
 # (a second search), unchecks the first row, unchecks the second and checks
 # the first again, and installs the first printer alone. The stand-in is asked exactly what a
 # headless run with the same steps asks it, and both runs go on to the
-# printer-names page (its stand-in names itself in the log).
+# printer-names page (its name edit logs its first text).
 # Usage: pages_xvfb.sh TOP PROBE STANDIN RES XML GOLDEN_FOLDER. Exit 77
 # (skipped) without Xvfb, xdotool or ImageMagick.
 set -u
@@ -48,7 +48,7 @@ row1="down 131 231;up 131 231;wait" row2="down 131 251;up 131 251;wait"
 PEL_ROOT=$work/headless/root TMPDIR=$work/headless/tmp PEL_WIZ_FIRST=39,8 \
   PEL_WIZ_SCRIPT="wait;ready;wait;down 520 467;up 520 467;wait;text s3cr;key 13;wait;ready;wait;$row1;$row2;$row1;click 1023" \
   timeout 60 "$work/headless/pelsetup" >"$work/headless.out" 2>&1 || fail "headless: $(cat "$work/headless.out")"
-grep -q "page 40 not built" "$work/headless/log/pelsetupx.log" || fail "headless: not on to the printer names: $(cat "$work/headless.out" "$work/headless/log/pelsetupx.log" "$work/headless/standin.calls" 2>&1 | cut -c1-200)"
+grep -q "Start OnEnChangeEditPrintername()" "$work/headless/log/pelsetupx.log" || fail "headless: not on to the printer names: $(cat "$work/headless.out" "$work/headless/log/pelsetupx.log" "$work/headless/standin.calls" 2>&1 | cut -c1-200)"
 
 pel_xvfb_start 1280x800
 program gtk
@@ -76,8 +76,8 @@ click 131 231
 click 131 251
 click 131 231
 click 820 500
-for _ in $(seq 100); do grep -q "page 40 not built" "$work/gtk/log/pelsetupx.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "page 40 not built" "$work/gtk/log/pelsetupx.log" || fail "gtk: not on to the printer names: $(cat "$work/gtk.out")"
+for _ in $(seq 100); do grep -q "Start OnEnChangeEditPrintername()" "$work/gtk/log/pelsetupx.log" 2>/dev/null && break; sleep 0.1; done
+grep -q "Start OnEnChangeEditPrintername()" "$work/gtk/log/pelsetupx.log" || fail "gtk: not on to the printer names: $(cat "$work/gtk.out")"
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
 app=""
