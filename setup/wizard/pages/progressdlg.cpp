@@ -18,10 +18,6 @@ constexpr int kTitleId = 1270, kProgressId = 1157;
 constexpr int kStepsPerSecond = 20;  // five steps a second fill the bar in 4 x the time-out
 constexpr int kDefaultSeconds = 120;
 
-constexpr int PAGE_FINISH_PNP = 42;
-constexpr int PAGE_SD_FINISH_REBOOT = 50;
-constexpr int PAGE_INSTALL_FAIL = 52;
-
 }  // namespace
 
 CProgressDlg::CProgressDlg() : CWizardPage(kProgressTemplate) {}

@@ -69,11 +69,11 @@ TEST(DiscoverySilent, DecidesFromTheCommandLine) {
     const char* what;
     std::vector<std::string> args;
     int status;
-    const char* next;  // the stand-in page the run reached, or null
+    const char* next;  // what the run reached, or null
   } rows[] = {
-      {"an address alone: the add-printer page", {"ip", "10.1.2.3"}, 1603 % 256, "page 40 not built"},
+      {"an address alone: the add-printer page", {"ip", "10.1.2.3"}, 1603 % 256, "Start OnEnChangeEditPrintername()"},
       {"an address and a network path", {"ip", "10.1.2.3", "un", "\\\\srv\\w"}, 87, nullptr},
-      {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "page 40 not built"},
+      {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "Start OnEnChangeEditPrintername()"},
       {"a network path and a port", {"un", "\\\\srv\\w", "pn", "USB001"}, 87, nullptr},
       {"a port alone: the USB page", {"pn", "USB001"}, 1603 % 256, "page 17 not built"},
       {"none of them", {"mn", "Wide 7905"}, 87, nullptr},
@@ -117,7 +117,7 @@ TEST(DiscoverySilent, AddsThePrinterTheCommandLineNames) {
     if (row.targets) {
       // On from the discovery page's Install to the printer names.
       EXPECT_EQ(o.targets, row.targets);
-      EXPECT_NE(o.log.find("page 40 not built"), std::string::npos) << o.log;
+      EXPECT_NE(o.log.find("Start OnEnChangeEditPrintername()"), std::string::npos) << o.log;
     } else {
       EXPECT_EQ(o.targets, "");
       EXPECT_NE(o.log.find("Invalid parameter: 87"), std::string::npos) << o.log;

@@ -213,13 +213,16 @@ TEST_F(EndPagesTest, RestartPageKeys) {
 TEST_F(EndPagesTest, RestartNowRecordsTheRequestAndEndsTheWizard) {
   const std::string path = RestartRequestPath();
   EXPECT_EQ(path, pel::root_folder() + "/log/restart-requested");
+  // The fake clock moves with every Sleep of the tests before: a new text
+  // starts it again at the same instant, and the old one again afterwards.
+  ::setenv("PEL_FAKE_TIME", "2023-11-14 22:13:20", 1);
   {
     CSdFinishRebootDlg page;
     Run(page, "wait;click 1022");
     EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
   }
-  // PEL_FAKE_TIME 1700000000.
   EXPECT_EQ(ReadFile(path), "2023-11-14 22:13:20 UTC\n");
+  ::setenv("PEL_FAKE_TIME", "1700000000", 1);
 
   // A link planted in its place is not followed.
   std::filesystem::remove(path);
