@@ -32,12 +32,6 @@ namespace {
 
 constexpr int kPathChars = 260, kFileChars = 261, kShortText = 127;
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  if (message == UIM_REFRESH) return true;
-  return message == WM_NOTIFY && lParam &&
-         reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
-}
-
 HWND ControlWindow(HWND page, const CONTROLDEF* control) {
   return page && control && control->controlId != UI_NO_ID ? GetDlgItem(page, control->controlId) : nullptr;
 }
@@ -98,7 +92,7 @@ SHEETDATA* Sheet(const UIMSGINFO* info) { return uiLParam_GetPageData(info->page
 LRESULT uiCtBtn_ButtonProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
                            const void* extra) {
   if (!info || !control) return 0;
-  if (IsActivation(message, lParam)) {
+  if (uiCtLib_IsActivation(message, lParam)) {
     uiCtBtn_CheckEnable(info, control);
     return 0;
   }
@@ -592,7 +586,7 @@ int uiCtBtn_ChooseFile(HWND page, UIMSGINFO* info, WPARAM, const FILECHOOSERDEF*
 LRESULT uiCtBtn_CheckProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
                           const void*) {
   if (!info || !control) return 0;
-  if (IsActivation(message, lParam)) {
+  if (uiCtLib_IsActivation(message, lParam)) {
     uiCtBtn_CheckShow(info, control);
     return 0;
   }
@@ -634,6 +628,6 @@ int uiCtBtn_CheckClicked(UIMSGINFO* info, WPARAM, const CONTROLDEF* control) {
 
 LRESULT uiCtBtn_GroupProc(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF* control,
                           const void*) {
-  if (info && control && IsActivation(message, lParam)) uiCtBtn_CheckEnable(info, control);
+  if (info && control && uiCtLib_IsActivation(message, lParam)) uiCtBtn_CheckEnable(info, control);
   return 0;
 }

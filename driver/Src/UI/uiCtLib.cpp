@@ -163,9 +163,7 @@ int uiCtLib_SetIconFromCallback(UIMSGINFO* info, UINT message, WPARAM, LPARAM lP
       if (auto* old = reinterpret_cast<HICON>(SendMessageW(window, STM_SETICON, 0, 0))) DestroyIcon(old);
     return 0;
   }
-  const bool active = message == WM_NOTIFY && lParam &&
-                      reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
-  if (!active && message != UIM_REFRESH) return 0;
+  if (!uiCtLib_IsActivation(message, lParam)) return 0;
   INT iconId = 0;
   if (chooser(info, uiDoc_GetCurrentItemId(page, control), control->controlId, &iconId) != 0) return 0;
   HMODULE resources = uiMsg_GetResourceModule();
@@ -194,10 +192,7 @@ LRESULT uiCtLib_RadioProc(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, 
                           const void* extra) {
   const auto* def = static_cast<const RADIODEF*>(extra);
   if (!info || !control || !def) return 0;
-  const bool active = message == UIM_REFRESH ||
-                      (message == WM_NOTIFY && lParam &&
-                       reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-  if (active) return uiCtLib_RadioShow(info, control, def, 0);
+  if (uiCtLib_IsActivation(message, lParam)) return uiCtLib_RadioShow(info, control, def, 0);
   if (message == WM_COMMAND) return uiCtLib_RadioClicked(info, control, def);
   return 0;
 }
@@ -243,4 +238,18 @@ int uiCtLib_RadioShow(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF
     if (choiceState == 1 || choiceState == 6) uiCtLib_SetShowState(GetDlgItem(page, def->buttonIds[i]), choiceState);
   }
   return 1;
+}
+
+UINT uiCtLib_NotifyCode(UINT message, LPARAM lParam) {
+  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
+}
+
+bool uiCtLib_IsActivation(UINT message, LPARAM lParam) {
+  return message == UIM_REFRESH || uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE);
+}
+
+LRESULT uiCtLib_CallFamily(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                           const void* extra, LRESULT none) {
+  UICONTROLPROC family = uiMsgInf_GetHandler(info);
+  return family ? family(info, message, wParam, lParam, control, extra) : none;
 }

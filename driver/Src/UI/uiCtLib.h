@@ -49,3 +49,12 @@ LRESULT uiCtLib_RadioProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
 LRESULT uiCtLib_RadioClicked(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def);
 // wholeGroup 1: every button checked by the current choice, else this one only.
 int uiCtLib_RadioShow(UIMSGINFO* info, const CONTROLDEF* control, const RADIODEF* def, int wholeGroup);
+
+// What display handlers ask of every message: its notification code (0 for
+// a message that is none), whether it activates the control (a refresh or
+// the page becoming active), and the family handler's answer to it (`none`
+// when the record names no family).
+UINT uiCtLib_NotifyCode(UINT message, LPARAM lParam);
+bool uiCtLib_IsActivation(UINT message, LPARAM lParam);
+LRESULT uiCtLib_CallFamily(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
+                           const void* extra, LRESULT none = 0);

@@ -9,12 +9,6 @@
 #include "uiMsg.h"
 
 namespace {
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
 HWND Window(HWND page, const CONTROLDEF* control) {
   return page && control && control->controlId != UI_NO_ID ? GetDlgItem(page, control->controlId) : nullptr;
 }
@@ -29,7 +23,7 @@ LRESULT uiCtText_TextProc(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, 
                           const void* extra) {
   const auto* def = static_cast<const TEXTDEF*>(extra);
   HWND page = uiMsgInf_GetWindow(info);
-  if (!page || !control || !def || !IsActivation(message, lParam)) return 0;
+  if (!page || !control || !def || !uiCtLib_IsActivation(message, lParam)) return 0;
   switch (def->mode) {
     case UI_TEXT_CHOICE: {
       HWND window = Window(page, control);
@@ -79,7 +73,7 @@ int uiCtText_FreeDef(TEXTDEF* copy) {
 
 LRESULT uiCtEdit_DescriptionProc(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF* control,
                                  const void* extra) {
-  if (!info || !control || !IsActivation(message, lParam)) return 0;
+  if (!info || !control || !uiCtLib_IsActivation(message, lParam)) return 0;
   return uiCtEdit_ShowDescription(uiMsgInf_GetWindow(info), info, control, extra);
 }
 

@@ -4,6 +4,7 @@
 #include "psmem.h"
 #include "TzDmItem.h"
 #include "CdmDdmFinish.h"
+#include "uiCtLib.h"
 #include "uiMsg.h"
 #include "platform/wingdi.h"
 
@@ -92,11 +93,8 @@ int uiDspCom_DeleteCheckFonts(SHEETDATA* pageData) {
 
 LRESULT uiDspCom_ConditionalNoteHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                         const CONTROLDEF* control, const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  const LRESULT result = family ? family(info, message, wParam, lParam, control, extra) : 0;
-  const bool active = message == UIM_REFRESH ||
-                      (message == WM_NOTIFY && lParam &&
-                       reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  const bool active = uiCtLib_IsActivation(message, lParam);
   HWND page = uiMsgInf_GetWindow(info);
   if (!active || !page || !info->settings || !info->printerData) return result;
   INT values[4] = {};

@@ -26,20 +26,6 @@ const WORD kResetList[] = {1341, 1343, 464, 1324, 466, 465, 1321, 1342, 463, 134
                            485, 1293, 0};
 static_assert(sizeof kResetList / sizeof kResetList[0] == 19, "eighteen items and the end");
 
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH || NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE);
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra, LRESULT none = 0) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : none;
-}
-
 bool Editable(const UIMSGINFO* info) { return uiMsgInf_GetPageMode(info) == 1; }
 
 INT ReadItem(const UIMSGINFO* info, WORD item) {
@@ -72,7 +58,7 @@ LRESULT RangeEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lP
   if (!page || !control) return 0;
   HWND box = GetDlgItem(page, boxId);
   INT low = 0, high = 0;
-  if (NotifyCode(message, lParam) == static_cast<UINT>(PSN_KILLACTIVE) && box && GetFocus() == box &&
+  if (uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_KILLACTIVE) && box && GetFocus() == box &&
       ShowsValueOutOfRange(info, page, control, extra, &low, &high)) {
     SetFocus(GetDlgItem(page, kPercentSign));
     return 1;
@@ -94,8 +80,8 @@ LRESULT RangeEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lP
       return 1;
     }
   }
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra, 1);
-  if (!Editable(info) && IsActivation(message, lParam)) {
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra, 1);
+  if (!Editable(info) && uiCtLib_IsActivation(message, lParam)) {
     WORD state = 0;
     uiCtLib_ApplyControlState(page, control, &state);
   }
@@ -153,7 +139,7 @@ LRESULT uiDspDetail_ItemListHandler(UIMSGINFO* info, UINT message, WPARAM wParam
                                     const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   if (activation) {
     const SHEETDATA* sheet = uiLParam_GetPageData(page);
     const INT model = ReadItem(info, kModelCode);
@@ -163,7 +149,7 @@ LRESULT uiDspDetail_ItemListHandler(UIMSGINFO* info, UINT message, WPARAM wParam
   }
   // A double click would step the value, which this sheet may not change.
   if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK && !Editable(info)) return 0;
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (activation) uiDspDetail_UpdateDependentControls(info);
   return result;
 }
@@ -172,11 +158,11 @@ LRESULT uiDspDetail_ValueListHandler(UIMSGINFO* info, UINT message, WPARAM wPara
                                      const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   bool synced = true;
   if (activation)
     synced = uiDocMng_FollowControl(page, nullptr, control, uiMsgInf_GetTabIndex(info), kItemList) == 1;
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (!activation) return result;
   HWND combo = GetDlgItem(page, control->controlId);
   if (!combo) return result;
@@ -224,7 +210,7 @@ LRESULT uiDspDetail_ResetListedItems(UIMSGINFO* info, const CONTROLDEF* control,
 
 LRESULT uiDspDetail_DefaultsButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                           const CONTROLDEF* control, const void* extra) {
-  if (Editable(info)) return Family(info, message, wParam, lParam, control, extra);
+  if (Editable(info)) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (message != WM_COMMAND || !control || LOWORD(wParam) != control->controlId) return 0;
   return uiDspDetail_ResetListedItems(info, control, kResetList);
 }

@@ -40,22 +40,6 @@ const WORD kAllSides[] = {1825, 1826, 1827, 1828, 0};
 
 HWND Dialog(const UIMSGINFO* info) { return uiMsgInf_GetWindow(info); }
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
-}
-
 int SideOf(WORD item) {
   for (int s = 0; s < UI_FLL_SIDES; ++s)
     if (uiDspFll_SideItems[s] == item) return s;
@@ -397,7 +381,7 @@ int uiDspFll_SideIconCallback(UIMSGINFO* info, WORD, INT controlId, INT* iconId)
 LRESULT uiDspFll_DialogHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF*,
                                const void*) {
   HWND dialog = Dialog(info);
-  const UINT code = NotifyCode(message, lParam);
+  const UINT code = uiCtLib_NotifyCode(message, lParam);
   if (!dialog) return 0;
   if (code == static_cast<UINT>(PSN_SETACTIVE)) {
     // Shown again after a refusal: the table keeps what was typed.
@@ -416,10 +400,10 @@ LRESULT uiDspFll_DialogHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lPa
 
 LRESULT uiDspFll_PaperListHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                   const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND dialog = Dialog(info);
   MARGINTABLE* table = dialog ? uiDspFll_GetTable(dialog) : nullptr;
-  if (!table || !control || NotifyCode(message, lParam) != static_cast<UINT>(PSN_SETACTIVE)) return r;
+  if (!table || !control || uiCtLib_NotifyCode(message, lParam) != static_cast<UINT>(PSN_SETACTIVE)) return r;
   // The dialog opens on the job's paper.
   const INT paper = ReadInt(info, kPaper, -1);
   for (INT i = 0; i < table->count; ++i) {
@@ -448,7 +432,7 @@ LRESULT uiDspFll_UnitRadioHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
     ReportSides(info, control);
     return 0;
   }
-  if (IsActivation(message, lParam)) {
+  if (uiCtLib_IsActivation(message, lParam)) {
     CheckRadioButton(dialog, kMm, kInch, unit == 1 ? kInch : kMm);
     if (message == UIM_REFRESH) uiDspFll_ShowUnits(dialog, table, unit);
   }
@@ -460,7 +444,7 @@ LRESULT uiDspFll_MarginEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
   HWND dialog = Dialog(info);
   MARGINTABLE* table = dialog ? uiDspFll_GetTable(dialog) : nullptr;
   const WORD item = ItemOf(control);
-  if (!table || !control || SideOf(item) < 0) return Family(info, message, wParam, lParam, control, extra);
+  if (!table || !control || SideOf(item) < 0) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   EDITDEF* def = uiCtEdit_GetDef(extra);
   HWND box = GetDlgItem(dialog, control->controlId);
   const bool commit = message == UIM_COMMIT ||
@@ -472,7 +456,7 @@ LRESULT uiDspFll_MarginEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     if (message == WM_COMMAND) ReportSides(info, control);
     return 0;
   }
-  if (!IsActivation(message, lParam)) return Family(info, message, wParam, lParam, control, extra);
+  if (!uiCtLib_IsActivation(message, lParam)) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   // Per-paper margins are the table's and may be typed; otherwise no
   // margins or the defaults, shown read-only.
   const bool perPaper = ReadInt(info, kPerPaper, 0) == 1;
@@ -482,7 +466,7 @@ LRESULT uiDspFll_MarginEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     uiDspFll_WriteMarginItems(info, UI_FLL_SIDES, ReadInt(info, kNoMargins, 0) == 1 ? table->zero : table->defaults);
   }
   Reload(info, control);
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (const CONTROLDEF* spin = uiCtrTbl_FindTwin(info, dialog, control, 9))
     uiCtSpin_SetPosition(dialog, info, spin, spin->extra);
   if (box) {
@@ -500,7 +484,7 @@ LRESULT uiDspFll_MarginSpinHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
   HWND dialog = Dialog(info);
   MARGINTABLE* table = dialog ? uiDspFll_GetTable(dialog) : nullptr;
   const WORD item = ItemOf(control);
-  if (!table || !control || SideOf(item) < 0) return Family(info, message, wParam, lParam, control, extra);
+  if (!table || !control || SideOf(item) < 0) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (message == WM_VSCROLL) {
     const CONTROLDEF* edit = uiCtrTbl_FindTwin(info, dialog, control, 4);
     EDITDEF* def = edit ? uiCtEdit_GetDef(edit->extra) : nullptr;
@@ -509,7 +493,7 @@ LRESULT uiDspFll_MarginSpinHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     INT value = 0;
     const int r = uiDspFll_CheckSpinMargin(dialog, info, wParam, lParam, control, table, &value);
     if (r == 1 || r == 2) {
-      Family(info, message, wParam, lParam, control, extra);
+      uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
     } else {
       uiCtSpin_SetPosition(dialog, info, control, extra);
       if (edit && def) uiCtEdit_Show(info, edit, def);
@@ -518,8 +502,8 @@ LRESULT uiDspFll_MarginSpinHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     if (kept) kept->spinning = 0;
     return uiDspFll_StoreMarginFromItem(info, item, table) ? 0 : 1;
   }
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
-  if (IsActivation(message, lParam))
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  if (uiCtLib_IsActivation(message, lParam))
     if (HWND spin = GetDlgItem(dialog, control->controlId))
       EnableWindow(spin, CanWriteMachine() && ReadInt(info, kPerPaper, 0) == 1 ? TRUE : FALSE);
   return r;
@@ -527,9 +511,9 @@ LRESULT uiDspFll_MarginSpinHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
 
 LRESULT uiDspFll_SideIconHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                  const CONTROLDEF* control, const void*) {
-  if (IsActivation(message, lParam))
+  if (uiCtLib_IsActivation(message, lParam))
     uiCtLib_SetIconFromCallback(info, message, wParam, lParam, control, uiDspFll_SideIconCallback);
-  const UINT code = NotifyCode(message, lParam);
+  const UINT code = uiCtLib_NotifyCode(message, lParam);
   if (control && (code == static_cast<UINT>(PSN_APPLY) || code == static_cast<UINT>(PSN_RESET)))
     ReleaseIcon(Dialog(info), control->controlId);
   return 0;
@@ -537,7 +521,7 @@ LRESULT uiDspFll_SideIconHandler(UIMSGINFO* info, UINT message, WPARAM wParam, L
 
 LRESULT uiDspFll_DefaultsButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                        const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND dialog = Dialog(info);
   MARGINTABLE* table = dialog ? uiDspFll_GetTable(dialog) : nullptr;
   if (message != WM_COMMAND || !table) return r;
@@ -553,7 +537,7 @@ LRESULT uiDspFll_OkButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, L
   HWND dialog = Dialog(info);
   MARGINTABLE* table = dialog ? uiDspFll_GetTable(dialog) : nullptr;
   SHEETDATA* sheet = dialog ? uiLParam_GetPageData(dialog) : nullptr;
-  if (message != WM_COMMAND || !table || !sheet) return Family(info, message, wParam, lParam, control, extra);
+  if (message != WM_COMMAND || !table || !sheet) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   const CONTROLDEF* controls = nullptr;
   INT count = 0;
   if (!uiDoc_GetTabControls(dialog, kTab, &controls, &count)) return 1;

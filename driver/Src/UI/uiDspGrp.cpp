@@ -10,6 +10,7 @@
 #include "PrpSheet.h"
 #include "TzDmItem.h"
 #include "psmem.h"
+#include "uiCtLib.h"
 #include "uiDoc.h"
 #include "uiDocMng.h"
 #include "uiLParam.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr WORD kSetIndex = 272, kSetFlag = 1314, kOutputKind = 271, kResolution = 14, kDensity = 355;
 constexpr INT kFollowsResolution = 1032;
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
 bool ReadInt(UIMSGINFO* info, WORD item, INT* out) {
   WORD type = 0;
   INT size = 0;
@@ -35,12 +30,6 @@ bool ReadInt(UIMSGINFO* info, WORD item, INT* out) {
   if (TzDM_GetItem(item, info->settings, info->printerData, &type, &size, &cell) != 0) return false;
   *out = CdmDdm_ItemValueToInt(type, &cell);
   return true;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
 }
 
 }  // namespace
@@ -65,10 +54,10 @@ WCHAR* uiDspGrp_BuildResetMessage(UIMSGINFO* info, WORD itemId) {
 
 LRESULT uiDspGrp_DefaultsButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                        const CONTROLDEF* control, const void* extra) {
-  if (!info || message != WM_COMMAND) return Family(info, message, wParam, lParam, control, extra);
+  if (!info || message != WM_COMMAND) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   INT kind = 0;
   if (!ReadInt(info, kOutputKind, &kind)) return 1;
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (kind != kFollowsResolution) return r;
   // This output kind keeps its own resolution, which the defaults leave alone.
   auto* data = static_cast<CDDDFINFO*>(info->dataFile);
@@ -96,22 +85,22 @@ LRESULT uiDspGrp_Item355LabelHandler(UIMSGINFO* info, UINT message, WPARAM wPara
                                      const CONTROLDEF* control, const void* extra) {
   if (!info || !control) return 0;
   HWND page = uiMsgInf_GetWindow(info);
-  if (IsActivation(message, lParam) && page) {
+  if (uiCtLib_IsActivation(message, lParam) && page) {
     WCHAR text[UI_CAPTION_CHARS] = {};
     if (uiDspGrp_BuildItem355Label(info, page, text, kDensity, control->labelTextId, 466, 5214))
       SetDlgItemTextW(page, control->controlId, text);
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspGrp_SetSelectHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                   const CONTROLDEF* control, const void* extra) {
   if (!info || !control) return 0;
-  if (IsActivation(message, lParam)) {
+  if (uiCtLib_IsActivation(message, lParam)) {
     INT flag = 0, set = 0;
     if (ReadInt(info, kSetFlag, &flag) && ReadInt(info, kSetIndex, &set) && set >= 0 &&
         set < control->bindingCount)
       uiDoc_SetCurrentBindingIndex(uiMsgInf_GetWindow(info), control, flag ? set : control->bindingCount - 1);
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }

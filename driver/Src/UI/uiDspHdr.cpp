@@ -23,18 +23,6 @@ constexpr int kSwatches = 7;
 constexpr WORD kLockItem = 463, kFaceItem = 358, kColourItem = 373;
 constexpr INT kFollowPositions[] = {1609, 1610, 1611, 1612, 1613};
 
-bool Active(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
-}
-
 HWND Window(UIMSGINFO* info, const CONTROLDEF* control) {
   HWND page = uiMsgInf_GetWindow(info);
   return page && control && control->controlId != UI_NO_ID ? GetDlgItem(page, control->controlId) : nullptr;
@@ -223,17 +211,17 @@ LRESULT uiDspHdr_ElementListHandler(UIMSGINFO* info, UINT message, WPARAM wParam
   const bool toggles = (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) ||
                        (message == WM_VKEYTOITEM && LOWORD(wParam) == VK_SPACE);
   if (toggles && uiDspHdr_IsLocked(info) == 1) return message == WM_VKEYTOITEM ? -2 : 0;
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspHdr_ElementCheckHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                      const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  const bool active = Active(message, lParam);
+  const bool active = uiCtLib_IsActivation(message, lParam);
   if (active && page)
     if (const CONTROLDEF* list = uiCtrTbl_FindControl(page, info->tabIndex, kList))
       uiDoc_SetCurrentBindingIndex(page, control, uiDoc_GetCurrentBindingIndex(page, list));
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (active) uiDspHdr_ApplyLock(info, Window(info, control));
   return result;
 }
@@ -241,12 +229,12 @@ LRESULT uiDspHdr_ElementCheckHandler(UIMSGINFO* info, UINT message, WPARAM wPara
 LRESULT uiDspHdr_PositionRadioHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                       const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  const bool active = Active(message, lParam);
+  const bool active = uiCtLib_IsActivation(message, lParam);
   // Element 1296 + n is placed by item 351 + n: the same binding index.
   if (active && page)
     if (const CONTROLDEF* list = uiCtrTbl_FindControl(page, info->tabIndex, kList))
       uiDoc_SetCurrentBindingIndex(page, control, uiDoc_GetCurrentBindingIndex(page, list));
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (active && page && uiMsgInf_GetPageMode(info) == 1) {
     WORD state = 0;
     const bool known = uiCtLib_ApplyControlState(page, control, &state) != 0;
@@ -262,8 +250,8 @@ LRESULT uiDspHdr_PositionRadioHandler(UIMSGINFO* info, UINT message, WPARAM wPar
 
 LRESULT uiDspHdr_LockedControlHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                       const CONTROLDEF* control, const void* extra) {
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
-  if (Active(message, lParam)) uiDspHdr_ApplyLock(info, Window(info, control));
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  if (uiCtLib_IsActivation(message, lParam)) uiDspHdr_ApplyLock(info, Window(info, control));
   return result;
 }
 
@@ -271,7 +259,7 @@ LRESULT uiDspHdr_FaceComboHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
                                   const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
   if (message == UIM_REFRESH && !uiMsgInf_HasItemId(info, page ? uiDoc_GetCurrentItemId(page, control) : 0)) return 0;
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (message == WM_COMMAND && uiMsgInf_GetTargetKind(info) == 1) {
     // A face was chosen: the rest of the font comes with it.
     WORD* ids = nullptr;
@@ -280,6 +268,6 @@ LRESULT uiDspHdr_FaceComboHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
       uiCtLib_AppendItemIds(info, ids, count);
     psmem_memfree(ids, __FILE__, __LINE__);
   }
-  if (Active(message, lParam)) uiDspHdr_ApplyLock(info, Window(info, control));
+  if (uiCtLib_IsActivation(message, lParam)) uiDspHdr_ApplyLock(info, Window(info, control));
   return result;
 }

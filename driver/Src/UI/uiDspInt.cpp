@@ -27,12 +27,6 @@ constexpr WORD kSourceItem = 4615, kLoggedOnUser = 36887, kOtherName = 4638;
 // Set while the box is given the user's name: its EN_CHANGE is no typing.
 thread_local bool t_filling = false;
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
 // The binding the source value selects and the value that shows the box;
 // a value without a binding of its own keeps the printer's name hidden.
 struct NAMECHOICE {
@@ -85,7 +79,7 @@ LRESULT uiDspInt_UserNameEditHandler(UIMSGINFO* info, UINT message, WPARAM wPara
     return 0;
   }
   const NAMECHOICE choice = ChooseName(CdmDdm_ItemValueToInt(source->valueType, &source->value));
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   EDITDEF* def = uiCtEdit_GetDef(extra);
   const SHOWCONDITION shown{kSourceCombo, static_cast<SHORT>(kSourceItem), 1, choice.shownBy, control->labelId};
   if (activation) {
@@ -130,16 +124,6 @@ constexpr INT kKindCombo = 5399, kSecondBox = 5407;
 constexpr DWORD kUserKind = 0x80000, kRadioModel = 0x100000, kLongIds = 0x200000;
 const WORD kResetList[] = {4644, 4645, 4615, 4638, 4628, 4620, 4616, 4641, 4646, 4677, 0};
 static_assert(sizeof kResetList / sizeof kResetList[0] == 11, "ten items and the end");
-
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
-}
 
 DWORD Features(HWND page) {
   const SHEETDATA* sheet = page ? uiLParam_GetPageData(page) : nullptr;
@@ -219,16 +203,16 @@ int uiDspInt_ApplyRadioStates(HWND dialog, UIMSGINFO*, WORD item) {
 
 LRESULT uiDspInt_NameSourceHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
-  if (page && control && IsActivation(message, lParam) && uiMsgInf_GetPageMode(info) != 1)
+  if (page && control && uiCtLib_IsActivation(message, lParam) && uiMsgInf_GetPageMode(info) != 1)
     if (HWND combo = GetDlgItem(page, control->controlId)) uiCtLib_SetShowState(combo, 1);
   return result;
 }
 
 LRESULT uiDspInt_DefaultsButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                        const CONTROLDEF* control, const void* extra) {
-  if (uiMsgInf_GetPageMode(info) == 1) return Family(info, message, wParam, lParam, control, extra);
+  if (uiMsgInf_GetPageMode(info) == 1) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (message != WM_COMMAND || !control || LOWORD(wParam) != control->controlId) return 0;
   return uiDspDetail_ResetListedItems(info, control, kResetList);
 }
@@ -238,9 +222,9 @@ LRESULT uiDspInt_ModeControlHandler(UIMSGINFO* info, UINT message, WPARAM wParam
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
   const BYTE mode = Mode(info);
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   if (activation) uiDoc_SetCurrentBindingIndex(page, control, mode);
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (activation && uiMsgInf_GetPageMode(info) != 1) {
     if (Features(page) & kRadioModel) {
       const CONTROLBINDING* binding = uiDoc_GetControlBinding(control, mode);
@@ -258,7 +242,7 @@ LRESULT uiDspInt_IdEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPA
   if (!page || !control) return 0;
   HWND box = GetDlgItem(page, control->controlId);
   if (message == WM_COMMAND && t_filling && LOWORD(wParam) == control->controlId) return 0;
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   SHOWCONDITION shown{};
   WORD item = kEmpty;
   EDITDEF* def = uiCtEdit_GetDef(extra);
@@ -276,7 +260,7 @@ LRESULT uiDspInt_IdEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPA
       return 1;
     }
   }
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (!activation || !box) return result;
   if (item == kDialogUser) {
     WCHAR name[81] = {};
@@ -302,14 +286,14 @@ LRESULT uiDspInt_SecondEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
                                    const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
-  const bool activation = IsActivation(message, lParam);
+  const bool activation = uiCtLib_IsActivation(message, lParam);
   SHOWCONDITION shown{};
   WORD item = kEmpty;
   if (activation) {
     int secret = 0;
     item = BindIdBox(info, page, control, &shown, &secret);
     EDITDEF* def = uiCtEdit_GetDef(extra);
-    if (def && NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE)) {
+    if (def && uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE)) {
       def->flags = static_cast<WORD>(secret ? def->flags | UI_EDIT_SECRET : def->flags & ~UI_EDIT_SECRET);
       def->maxLength = secret ? 40 : 12;
     }
@@ -325,7 +309,7 @@ LRESULT uiDspInt_SecondEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     psmem_memfree(ids, __FILE__, __LINE__);
     if (changed == -1) return 1;
   }
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (activation && uiMsgInf_GetPageMode(info) != 1) {
     WORD kind = 0;
     INT first = 0;
@@ -342,7 +326,7 @@ LRESULT uiDspInt_SecondEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
 LRESULT uiDspInt_IdDialogHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lParam, const CONTROLDEF*,
                                  const void*) {
   HWND page = uiMsgInf_GetWindow(info);
-  if (!page || NotifyCode(message, lParam) != static_cast<UINT>(PSN_SETACTIVE) || uiMsgInf_GetPageMode(info) == 1 ||
+  if (!page || uiCtLib_NotifyCode(message, lParam) != static_cast<UINT>(PSN_SETACTIVE) || uiMsgInf_GetPageMode(info) == 1 ||
       Mode(info) != 0)
     return 0;
   for (INT id : {5399, 5405, 5407, 5409, 5401, 5402, 5403, 5397, 5400, 5437, 5436})

@@ -24,8 +24,6 @@ bool IsActive(UINT message, LPARAM lParam) {
   return message == WM_NOTIFY && lParam &&
          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
 }
-bool IsActivation(UINT message, LPARAM lParam) { return message == UIM_REFRESH || IsActive(message, lParam); }
-
 bool ReadInt(UIMSGINFO* info, WORD item, INT* out) {
   WORD type = 0;
   INT size = 0;
@@ -33,12 +31,6 @@ bool ReadInt(UIMSGINFO* info, WORD item, INT* out) {
   if (!info || TzDM_GetItem(item, info->settings, info->printerData, &type, &size, &cell) != 0) return false;
   *out = CdmDdm_ItemValueToInt(type, &cell);
   return true;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
 }
 
 // The binding of the control that edits `item`; false when it has none.
@@ -77,25 +69,25 @@ constexpr TAB31ICONS kTab31[5] = {
 
 LRESULT uiDspOpt_Item472ComboHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                      const CONTROLDEF* control, const void* extra) {
-  if (info && control && IsActivation(message, lParam)) {
+  if (info && control && uiCtLib_IsActivation(message, lParam)) {
     INT kind = 0;
     if (ReadInt(info, kLayoutKind, &kind)) ShowItem(uiMsgInf_GetWindow(info), control, (kind & 0xFF) == 7 ? 331 : 472);
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspOpt_AutoOpenButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                        const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
   HWND button = page && control ? GetDlgItem(page, control->controlId) : nullptr;
   if (!button) return r;
-  if (IsActivation(message, lParam)) uiCtLib_SetShowState(button, 6);
+  if (uiCtLib_IsActivation(message, lParam)) uiCtLib_SetShowState(button, 6);
   INT finishing = 0;
   // The finishing kind that needs its dialog opens it at once.
   if (message == UIM_REFRESH && uiMsgInf_HasItemId(info, kFinishing) && ReadInt(info, kFinishing, &finishing) &&
       finishing == 9)
-    return Family(info, WM_COMMAND, MAKEWPARAM(control->controlId, BN_CLICKED), reinterpret_cast<LPARAM>(button),
+    return uiCtLib_CallFamily(info, WM_COMMAND, MAKEWPARAM(control->controlId, BN_CLICKED), reinterpret_cast<LPARAM>(button),
                   control, extra);
   return r;
 }
@@ -118,7 +110,7 @@ LRESULT uiDspOpt_ModelControlsHandler(UIMSGINFO* info, UINT, WPARAM, LPARAM, con
 
 LRESULT uiDspOpt_SourceListHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control || !IsActive(message, lParam)) return r;
   SendDlgItemMessageW(page, control->controlId, LB_SETCURSEL, 0, 0);
@@ -131,7 +123,7 @@ LRESULT uiDspOpt_SourceListHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
 LRESULT uiDspOpt_SourceItemHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
   INT source = 0;
-  if (control && IsActivation(message, lParam) && ReadInt(info, kSource, &source)) {
+  if (control && uiCtLib_IsActivation(message, lParam) && ReadInt(info, kSource, &source)) {
     int column = -1;
     for (int i = 0; i < 3; ++i)
       if (kSourceCombos[i] == control->controlId) column = i;
@@ -141,19 +133,19 @@ LRESULT uiDspOpt_SourceItemHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
         break;
       }
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspOpt_SourceValueHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                     const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  if (!page || !control || !IsActivation(message, lParam)) return Family(info, message, wParam, lParam, control, extra);
+  if (!page || !control || !uiCtLib_IsActivation(message, lParam)) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   const CONTROLDEF* leader = uiCtrTbl_FindControl(page, uiMsgInf_GetTabIndex(info), 1741);
   const BINDINGVALUE* shown = leader ? uiDoc_GetCurrentBinding(page, leader) : nullptr;
   const INT value = shown ? CdmDdm_ItemValueToInt(shown->valueType, &shown->value) : 0;
   const bool takes = value >= 13 && value <= 17;
   if (takes) ShowItem(page, control, static_cast<WORD>(5482 + value - 13));
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   for (INT id : {control->controlId, 1748})
     if (HWND w = GetDlgItem(page, id)) EnableWindow(w, takes ? TRUE : FALSE);
   if (const WORD item = uiDoc_GetCurrentItemId(page, control)) uiDoc_SetItemStatus(page, item, takes ? 0 : 1);
@@ -247,19 +239,19 @@ int uiDspOpt_BuildTab15Label(UIMSGINFO* info, HWND page, WCHAR* out, WORD itemId
 LRESULT uiDspOpt_Tab15LabelHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  if (page && control && control->bindingCount > 0 && IsActivation(message, lParam)) {
+  if (page && control && control->bindingCount > 0 && uiCtLib_IsActivation(message, lParam)) {
     WCHAR text[UI_CAPTION_CHARS] = {};
     if (uiDspOpt_BuildTab15Label(info, page, text, control->bindings[0].itemId, control->labelTextId, 466, 5199))
       SetDlgItemTextW(page, control->controlId, text);
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspOpt_ModelHiddenHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                     const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
-  if (!page || !control || !IsActivation(message, lParam)) return r;
+  if (!page || !control || !uiCtLib_IsActivation(message, lParam)) return r;
   if ((Features(info) & 0x60) == 0x60) return r;
   if (HWND w = GetDlgItem(page, control->controlId)) uiCtLib_SetShowState(w, 6);
   if (control->controlId == 1521) uiDoc_SetItemStatus(page, 342, 6);
@@ -270,7 +262,7 @@ LRESULT uiDspOpt_ModelHiddenHandler(UIMSGINFO* info, UINT message, WPARAM wParam
 LRESULT uiDspOpt_PaperChoiceHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                     const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  if (page && control && IsActivation(message, lParam)) {
+  if (page && control && uiCtLib_IsActivation(message, lParam)) {
     // Papers the constraints exclude are listed disabled, not left out.
     const INT count = CdmDdm_GetChoiceCount(uiDoc_FindItemChoices(info, kPaper));
     for (INT n = 0; n < count; ++n) {
@@ -280,7 +272,7 @@ LRESULT uiDspOpt_PaperChoiceHandler(UIMSGINFO* info, UINT message, WPARAM wParam
         uiDoc_SetChoiceStatus(page, kPaper, n, 1);
     }
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 INT uiDspOpt_PaperNoteId(INT paper, INT orientation, INT item328, DWORD features) {
@@ -293,7 +285,7 @@ INT uiDspOpt_PaperNoteId(INT paper, INT orientation, INT item328, DWORD features
 
 LRESULT uiDspOpt_PaperNoteHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                   const CONTROLDEF* control, const void* extra) {
-  if (!info || !control || !IsActivation(message, lParam)) return Family(info, message, wParam, lParam, control, extra);
+  if (!info || !control || !uiCtLib_IsActivation(message, lParam)) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   INT paper = 0, orientation = 0, feed = 0;
   INT note = UI_NO_ID;
   if (ReadInt(info, kPaper, &paper) && ReadInt(info, kOrientation, &orientation) && ReadInt(info, kFeed, &feed))
@@ -302,7 +294,7 @@ LRESULT uiDspOpt_PaperNoteHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
   if (!uiCtText_CopyDef(static_cast<const TEXTDEF*>(extra), note, &copy)) return 0;
   // Without a note the text is emptied.
   if (note == UI_NO_ID) SetDlgItemTextW(uiMsgInf_GetWindow(info), control->controlId, u"");
-  const LRESULT r = Family(info, message, wParam, lParam, control, copy);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, copy);
   uiCtText_FreeDef(copy);
   return r;
 }

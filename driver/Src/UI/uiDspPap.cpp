@@ -72,16 +72,6 @@ bool WriteZoom(UIMSGINFO* info, BINDINGVALUE* binding, WORD item, INT value) {
   return true;
 }
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
 // The item can take the ratio: within a numeric range, or one of a list's choices.
 bool ItemTakes(UIMSGINFO* info, const CONTROLDEF* control, const ITEMCHOICES* choices, WORD type, INT ratio) {
   const SHORT list = CdmDdm_GetChoiceListType(choices);
@@ -91,12 +81,6 @@ bool ItemTakes(UIMSGINFO* info, const CONTROLDEF* control, const ITEMCHOICES* ch
   }
   uint64_t cell = 0;
   return CdmDdm_LoadValue(type, &cell, &ratio) && uiDoc_FindChoiceIndex(choices, &cell, type) >= 0;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
 }
 
 }  // namespace
@@ -259,10 +243,10 @@ LRESULT uiDspPap_ZoomEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, L
   HWND focus = GetFocus();
   const INT focusId = focus && GetParent(focus) == page ? GetDlgCtrlID(focus) : UI_NO_ID;
   const bool onZoom = focusId == kZoomBox || focusId == kSecondZoomBox;
-  const bool leaving = NotifyCode(message, lParam) == static_cast<UINT>(PSN_KILLACTIVE);
-  if (!leaving && (IsActivation(message, lParam) || (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && onZoom)))
+  const bool leaving = uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_KILLACTIVE);
+  if (!leaving && (uiCtLib_IsActivation(message, lParam) || (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && onZoom)))
     if (uiDspPap_UpdateZoom(info, message, info->settings, info->printerData, control) != 1) return 0;
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   INT typed = 0, linkedFlag = 0, zoom = 0, secondZoom = 0, linked = 0;
   if (leaving && onZoom &&
       uiDspPap_ReadZoomFlags(info, info->settings, info->printerData, &typed, &linkedFlag, &zoom, &secondZoom,
@@ -277,10 +261,10 @@ LRESULT uiDspPap_ZoomEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, L
 
 LRESULT uiDspPap_CopiesEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
   const SHEETDATA* sheet = page ? uiLParam_GetPageData(page) : nullptr;
-  if (!sheet || !control || !IsActivation(message, lParam) || (sheet->capabilities & 0x4000)) return result;
+  if (!sheet || !control || !uiCtLib_IsActivation(message, lParam) || (sheet->capabilities & 0x4000)) return result;
   INT tray = 0, source = 0, kind = 0, flag = 0;
   if (!ReadInt(info->settings, info->printerData, 265, &tray) || !ReadInt(info->settings, info->printerData, 13, &source) ||
       !ReadInt(info->settings, info->printerData, 388, &kind) || !ReadInt(info->settings, info->printerData, 1313, &flag))
@@ -301,13 +285,13 @@ LRESULT uiDspPap_SpinHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARA
     if (!box) return 1;
     if (GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) return 0;
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspPap_PaperListHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                   const CONTROLDEF* control, const void* extra) {
   HWND page = uiMsgInf_GetWindow(info);
-  if (page && control && NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE) &&
+  if (page && control && uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE) &&
       uiDoc_GetCurrentChoices(page, control)) {
     // Forms and custom sizes may have changed while the page was away.
     const WORD item = uiDoc_GetCurrentItemId(page, control);
@@ -315,7 +299,7 @@ LRESULT uiDspPap_PaperListHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
         !uiDocMng_ComputeControlStates(info, control, 1))
       return 0;
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspPap_ModeButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
@@ -330,5 +314,5 @@ LRESULT uiDspPap_ModeButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
     PostMessageW(page, WM_COMMAND, MAKEWPARAM(control->controlId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, control->controlId)));
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }

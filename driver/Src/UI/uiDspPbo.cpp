@@ -24,12 +24,6 @@ constexpr SWATCHROW kSwatches[] = {{5244, 1330}, {5247, 1331}, {5250, 1332}, {52
 constexpr WORD kChooser = 442, kFirstValue = 443, kSecondValue = 444;
 constexpr COLORREF kUnset = 0xFFFFFFFF;
 
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH ||
-         (message == WM_NOTIFY && lParam &&
-          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE));
-}
-
 bool ReadItem(UIMSGINFO* info, WORD item, WORD* type, INT* size, uint64_t* cell) {
   return TzDM_GetItem(item, info->settings, info->printerData, type, size, cell) == 0;
 }
@@ -52,12 +46,6 @@ bool WriteColour(UIMSGINFO* info, WORD item, COLORREF colour) {
 // The colour item of the control's binding; 0 when it has none.
 WORD ColourItem(const CONTROLDEF* control) {
   return control && control->bindingCount > 0 && control->bindings ? control->bindings[0].itemId : 0;
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
 }
 
 }  // namespace
@@ -91,7 +79,7 @@ LRESULT uiDspPbo_SwatchHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lPa
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
   const bool drawing = message == WM_DRAWITEM && lParam;
-  if (!drawing && !IsActivation(message, lParam)) return 0;
+  if (!drawing && !uiCtLib_IsActivation(message, lParam)) return 0;
   const WORD flagItem = uiDspPbo_GetSwatchFlagItem(control->controlId), colourItem = ColourItem(control);
   INT flag = 0, stored = 0;
   if (!flagItem || !colourItem || !ReadInt(info, flagItem, &flag) || !ReadInt(info, colourItem, &stored)) return 0;
@@ -110,7 +98,7 @@ LRESULT uiDspPbo_SwatchHandler(UIMSGINFO* info, UINT message, WPARAM, LPARAM lPa
 
 LRESULT uiDspPbo_ColourButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                      const CONTROLDEF* control, const void* extra) {
-  if (message != WM_COMMAND) return Family(info, message, wParam, lParam, control, extra);
+  if (message != WM_COMMAND) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND page = uiMsgInf_GetWindow(info);
   if (!page || !control) return 0;
   if (HIWORD(wParam) != BN_CLICKED) return 0;
@@ -160,7 +148,7 @@ int uiDspPbo_SelectValueBinding(UIMSGINFO* info, const CONTROLDEF* control) {
 LRESULT uiDspPbo_ValueScrollHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                     const CONTROLDEF* control, const void* extra) {
   if (!info || !control) return 0;
-  if (message == WM_INITDIALOG || IsActivation(message, lParam)) uiDspPbo_SelectValueBinding(info, control);
+  if (message == WM_INITDIALOG || uiCtLib_IsActivation(message, lParam)) uiDspPbo_SelectValueBinding(info, control);
   UICONTROLPROC family = uiMsgInf_GetHandler(info);
   return family ? family(info, message, wParam, lParam, control, extra) : 1;
 }
@@ -187,6 +175,6 @@ int uiDspPbo_SetValueLabel(UIMSGINFO* info, const CONTROLDEF* control) {
 LRESULT uiDspPbo_ValueLabelHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
   if (!info || !control) return 0;
-  if (IsActivation(message, lParam)) uiDspPbo_SetValueLabel(info, control);
-  return Family(info, message, wParam, lParam, control, extra);
+  if (uiCtLib_IsActivation(message, lParam)) uiDspPbo_SetValueLabel(info, control);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }

@@ -46,20 +46,6 @@ EDITDEF* g_secretShortCell = &g_secretShort;
 EDITDEF* g_secretLongCell = &g_secretLong;
 EDITDEF* g_secretStoreCell = &g_secretStore;
 
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH || NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE);
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
-}
-
 DWORD Features(HWND dialog) {
   const SHEETDATA* sheet = dialog ? uiLParam_GetPageData(dialog) : nullptr;
   return sheet ? sheet->capabilities : 0;
@@ -132,7 +118,7 @@ INT_PTR uiDsp_Tab22Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT uiDspSec_GroupTitleHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                    const CONTROLDEF* control, const void* extra) {
   HWND dialog = uiMsgInf_GetWindow(info);
-  if (dialog && control && IsActivation(message, lParam)) {
+  if (dialog && control && uiCtLib_IsActivation(message, lParam)) {
     const INT mode = ReadItem(info, kModeItem);
     for (const TITLEROW& row : kTitles)
       if (row.mode == mode && (Features(dialog) & row.feature)) {
@@ -141,7 +127,7 @@ LRESULT uiDspSec_GroupTitleHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
           if (HWND group = GetDlgItem(dialog, control->controlId)) SetWindowTextW(group, title);
       }
   }
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }
 
 LRESULT uiDspSec_ModeFieldHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
@@ -149,8 +135,8 @@ LRESULT uiDspSec_ModeFieldHandler(UIMSGINFO* info, UINT message, WPARAM wParam, 
   HWND dialog = uiMsgInf_GetWindow(info);
   if (dialog && control && control->controlId == kCodeBox && message == WM_INITDIALOG)
     Mask(GetDlgItem(dialog, kCodeBox));
-  const LRESULT result = Family(info, message, wParam, lParam, control, extra);
-  if (!dialog || !control || !IsActivation(message, lParam)) return result;
+  const LRESULT result = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  if (!dialog || !control || !uiCtLib_IsActivation(message, lParam)) return result;
   const INT mode = ReadItem(info, kModeItem);
   const bool user = control->controlId == kUserBox;
   const bool shown = user ? mode == 1 || mode == 2 : mode == 1;
@@ -171,10 +157,10 @@ LRESULT uiDspSec_LengthEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
   EDITDEF* const* cell = mode == 3                                 ? &g_secretStoreCell
                          : (Features(dialog) & kLongSecret) != 0 ? &g_secretLongCell
                                                                   : &g_secretShortCell;
-  if (dialog && control && IsActivation(message, lParam))
+  if (dialog && control && uiCtLib_IsActivation(message, lParam))
     if (HWND box = GetDlgItem(dialog, control->controlId))
       SendMessageW(box, EM_PEL_SETBYTELIMIT, static_cast<WPARAM>((*cell)->maxLength), 0);
-  return Family(info, message, wParam, lParam, control, cell);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, cell);
 }
 
 LRESULT uiDspSec_DigitsEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
@@ -184,11 +170,11 @@ LRESULT uiDspSec_DigitsEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam,
   EDITDEF* const* cell = longer ? &g_longKeyCell : &g_keyCell;
   HWND box = dialog && control ? GetDlgItem(dialog, control->controlId) : nullptr;
   if (message == WM_INITDIALOG) Mask(box);
-  if (box && IsActivation(message, lParam)) {
+  if (box && uiCtLib_IsActivation(message, lParam)) {
     uiDoc_SetCurrentBindingIndex(dialog, control, longer ? 1 : 0);
     SendMessageW(box, EM_LIMITTEXT, 12, 0);
   }
-  return Family(info, message, wParam, lParam, control, cell);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, cell);
 }
 
 int uiDspSec_ValidateBox(UIMSGINFO* info, const CONTROLDEF* control, const void* editData) {
@@ -220,7 +206,7 @@ int uiDspSec_ValidateBox(UIMSGINFO* info, const CONTROLDEF* control, const void*
   if (kept) kept->reporting = 0;
   psmem_memfree(message, __FILE__, __LINE__);
   // The stored text comes back: a refused one is never taken.
-  Family(info, UIM_CANCEL, 0, 0, control, &def);
+  uiCtLib_CallFamily(info, UIM_CANCEL, 0, 0, control, &def);
   SetFocus(box);
   return 0;
 }
@@ -245,11 +231,11 @@ LRESULT uiDspSec_CheckedEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam
                                     const CONTROLDEF* control, const void* extra) {
   HWND dialog = uiMsgInf_GetWindow(info);
   if (!dialog || !control) return 0;
-  if (NotifyCode(message, lParam) == static_cast<UINT>(PSN_RESET)) {
+  if (uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_RESET)) {
     const INT required = ReadItem(info, kModelCode) == kNumberModel ? kNumberBox : kTextBox;
     if (control->controlId == required && GetWindowTextLengthW(GetDlgItem(dialog, required)) == 0)
       uiDspSec_ResetModeWithWarning(info);
-    return Family(info, message, wParam, lParam, control, extra);
+    return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   }
   const bool own = message == WM_COMMAND && LOWORD(wParam) == control->controlId;
   // More than the box takes (a paste): refused with the box's message
@@ -263,5 +249,5 @@ LRESULT uiDspSec_CheckedEditHandler(UIMSGINFO* info, UINT message, WPARAM wParam
   }
   const bool leaving = own && HIWORD(wParam) == EN_KILLFOCUS;
   if ((leaving || message == UIM_COMMIT) && !uiDspSec_ValidateBox(info, control, uiCtEdit_GetDef(extra))) return 1;
-  return Family(info, message, wParam, lParam, control, extra);
+  return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
 }

@@ -52,20 +52,6 @@ constexpr FIELD kFields[] = {{0, 66, kName, 6},          {66, 130, kText, 6},   
 const WORD kStampItems[24] = {297, 299, 301, 1287, 302, 303, 1288, 300, 304, 305, 306, 307,
                               308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319};
 
-UINT NotifyCode(UINT message, LPARAM lParam) {
-  return message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
-}
-
-bool IsActivation(UINT message, LPARAM lParam) {
-  return message == UIM_REFRESH || NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE);
-}
-
-LRESULT Family(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
-               const void* extra) {
-  UICONTROLPROC family = uiMsgInf_GetHandler(info);
-  return family ? family(info, message, wParam, lParam, control, extra) : 0;
-}
-
 bool ReadInt(void* settings, void* printerData, WORD item, INT* value) {
   WORD type = 0;
   INT size = 0;
@@ -220,7 +206,7 @@ LRESULT uiDspStp_StampPageOnInitDialog(HWND page, UINT message, WPARAM wParam, L
 
 LRESULT uiDspStp_StampPageOnSetActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab,
                                       UIDISPATCH* d) {
-  if (message == WM_NOTIFY && NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE))
+  if (message == WM_NOTIFY && uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE))
     uiDspStp_BuildFontChoices(page);
   return uiMsg_SetActiveHandler(page, message, wParam, lParam, tab, d);
 }
@@ -246,8 +232,8 @@ LRESULT uiDspStp_StampPageOnApply(HWND page, UINT message, WPARAM wParam, LPARAM
 
 LRESULT uiDspStp_LabelPreviewHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                      const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
-  if (IsActivation(message, lParam)) uiDspStp_UpdateLabelPreview(info);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  if (uiCtLib_IsActivation(message, lParam)) uiDspStp_UpdateLabelPreview(info);
   return r;
 }
 
@@ -316,8 +302,8 @@ int uiDspStp_CheckStoredStamp(HWND page) {
 
 LRESULT uiDspStp_PositionHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                  const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
-  if (info && IsActivation(message, lParam) && uiMsgInf_GetPageMode(info) == 1) {
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
+  if (info && uiCtLib_IsActivation(message, lParam) && uiMsgInf_GetPageMode(info) == 1) {
     HWND dialog = uiMsgInf_GetWindow(info);
     WORD state = 0;
     if (uiCtLib_ApplyControlState(dialog, control, &state))
@@ -330,7 +316,7 @@ int uiDspStp_AppendStampItemIds(UIMSGINFO* info) { return uiCtLib_AppendItemIds(
 
 LRESULT uiDspStp_DefaultStampButtonHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                            const CONTROLDEF* control, const void* extra) {
-  if (message != WM_COMMAND || !info) return Family(info, message, wParam, lParam, control, extra);
+  if (message != WM_COMMAND || !info) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND dialog = uiMsgInf_GetWindow(info);
   if (HWND button = GetDlgItem(dialog, kDefaultsButton)) SetFocus(button);
   WCHAR name[kNameChars] = {};
@@ -372,7 +358,7 @@ LRESULT uiDspStp_PageHandler(UIMSGINFO* info, UINT message, WPARAM wParam, LPARA
       ReleaseDC(swatch, dc);
     }
   } else if (message == WM_NOTIFY) {
-    const UINT code = NotifyCode(message, lParam);
+    const UINT code = uiCtLib_NotifyCode(message, lParam);
     if (code == static_cast<UINT>(PSN_SETACTIVE)) {
       static const INT kChecks[] = {1435, 1436, UI_NO_ID};
       uiDspCom_CreateCheckFonts(dialog, sheet, kChecks);
@@ -415,7 +401,7 @@ int uiDspStp_OnInitDialog(UIMSGINFO* info, HWND dialog) {
 LRESULT uiDspStp_OnTextEdit(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
                             const void* extra) {
   if (message == UIM_REFRESH && !uiMsgInf_HasItemId(info, kText)) return 0;
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (!info || message != WM_COMMAND || HIWORD(wParam) != EN_KILLFOCUS || uiMsgInf_GetTargetKind(info) != 1)
     return r;
   HWND dialog = uiMsgInf_GetWindow(info);
@@ -440,7 +426,7 @@ LRESULT uiDspStp_OnTextEdit(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM
 LRESULT uiDspStp_OnFontCombo(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam, const CONTROLDEF* control,
                              const void* extra) {
   if (message == UIM_REFRESH && !uiMsgInf_HasItemId(info, kFace)) return 0;
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (!info || message != WM_COMMAND || uiMsgInf_GetTargetKind(info) != 1) return r;
   WORD* ids = nullptr;
   INT count = 0;
@@ -452,7 +438,7 @@ LRESULT uiDspStp_OnFontCombo(UIMSGINFO* info, UINT message, WPARAM wParam, LPARA
 
 LRESULT uiDspStp_OnColorRadio(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                               const CONTROLDEF* control, const void* extra) {
-  const LRESULT r = Family(info, message, wParam, lParam, control, extra);
+  const LRESULT r = uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   if (!info || message != WM_COMMAND || uiMsgInf_GetTargetKind(info) != 1) return r;
   INT number = 0;
   COLORREF colour = 0;
@@ -468,7 +454,7 @@ LRESULT uiDspStp_OnColorRadio(UIMSGINFO* info, UINT message, WPARAM wParam, LPAR
 
 LRESULT uiDspStp_OnColorButton(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lParam,
                                const CONTROLDEF* control, const void* extra) {
-  if (message != WM_COMMAND || !info) return Family(info, message, wParam, lParam, control, extra);
+  if (message != WM_COMMAND || !info) return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND dialog = uiMsgInf_GetWindow(info);
   const CONTROLDEF* controls = nullptr;
   INT count = 0;
@@ -505,7 +491,7 @@ LRESULT uiDspStp_OnSave(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM lPa
                         const void* extra) {
   if (message != UIM_COMMIT || !info || uiMsgInf_GetExtra(info) != UI_BTN_OK ||
       (!IsTab(info, kNewTab) && !IsTab(info, kEditTab)))
-    return Family(info, message, wParam, lParam, control, extra);
+    return uiCtLib_CallFamily(info, message, wParam, lParam, control, extra);
   HWND dialog = uiMsgInf_GetWindow(info);
   auto* data = static_cast<CDDDFINFO*>(info->dataFile);
   WCHAR name[kNameChars] = {};
