@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "test_env.h"
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/winddiui.h"
 #include "platform/winmsgbox.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"
