@@ -5,6 +5,7 @@
 // and a stored face that is not installed replaced by the usable font.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,31 @@ TEST(HeaderDialog, CheckAndPositionFollowTheList) {
     seen += checked();
   });
   EXPECT_EQ(seen, "on 1603|off 1608");
+}
+
+// A position clicked goes to the element picked in the list, not to the
+// one picked before.
+TEST(HeaderDialog, APositionClickedPlacesTheElementPickedInTheList) {
+  Env e(UI_SHEET_DOCUMENT);
+  ASSERT_TRUE(e.ready);
+  ASSERT_TRUE(e.Set(463, 0) && e.Set(1296, 1) && e.Set(1300, 1) && e.Set(351, 0x0101) && e.Set(355, 0x0101));
+  std::string seen;
+  e.Open([&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 1578);
+    // The date (row 4) at top right, the user name (row 0) at bottom left and
+    // bottom centre (beyond the first two choices, which are no bounds), the
+    // date at top centre.
+    for (const auto& [row, radio] : std::vector<std::pair<int, INT>>{{4, 1605}, {0, 1606}, {0, 1607}, {4, 1604}}) {
+      SendMessageW(list, LB_SETCURSEL, row, 0);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1578, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      SendMessageW(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
+      char text[32];
+      std::snprintf(text, sizeof text, "%x %x|", TzUD_GetNumber(e.settings(), e.printerData(), 351),
+                    TzUD_GetNumber(e.settings(), e.printerData(), 355));
+      seen += text;
+    }
+  });
+  EXPECT_EQ(seen, "101 301|103 301|203 301|203 201|");
 }
 
 // Swatches 1594 to 1600 show the seven colours of item 373, left to right.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CnsMkMsg.h"
+#include "CdmDdmChoice.h"
 #include "CnstMsg.h"
 #include "DAccess.h"
 #include "TzDmItem.h"
@@ -34,6 +35,25 @@ INT Pow10(INT n) {
 void CnstRang_SetViewProc(CNSTRANGEVIEWPROC proc) { g_view = proc; }
 
 INT CnstRang_MmToInch100(INT v) { return static_cast<INT>((static_cast<long long>(v) * 1000 / 254 + 5) / 10); }
+
+namespace {
+
+// An item the data file defines as a list of more choices than a minimum
+// and a maximum (the header positions, chosen by radio buttons) has no
+// range: its first two choices are no bounds.
+bool IsChoiceList(const CNSTCONTEXT* ctx, WORD item) {
+  WORD k = 0, id = 0;
+  DAccess_MapItemToRecord(item, 0, &k, &id);
+  if ((k != 3 && k != 4) || id == 0) return false;
+  void* rec = nullptr;
+  if (DAccess_LoadRecord(1, ctx->data->main, ctx->data->sub, k, id, 0, &rec) != DF_OK) return false;
+  const auto* def = static_cast<const DREC_ITEM*>(rec);
+  const bool list = def->attribute != UI_CHOICES_RANGE && def->attribute != UI_CHOICES_RANGE2 && def->choices.count > 2;
+  DFree_Item(rec);
+  return list;
+}
+
+}  // namespace
 
 int CnstRang_GetBounds(const CNSTCONTEXT* ctx, WORD item, INT* minimum, INT* maximum) {
   if (!ctx || !ctx->data || !minimum || !maximum) return 1;
@@ -68,6 +88,7 @@ int CnstRang_CheckRange(HWND page, const CNSTCONTEXT* ctx, const ITEMVALUE* v, C
   const bool plain = IsPlain(v->id), units = HasUnits(v->id);
   if (!plain && !units) return 6;
   if (!v->value) return 3;
+  const bool list = ctx->data && IsChoiceList(ctx, v->id);
   auto write = [&]() {
     const INT width = plain ? 2 : 4;
     WORD type = 0;
@@ -81,6 +102,7 @@ int CnstRang_CheckRange(HWND page, const CNSTCONTEXT* ctx, const ITEMVALUE* v, C
   if (v->id == 263 || v->id == 480) {
     if (CdmDdm_GetItemInt(ctx->devmode, ctx->printerData, 1281) == 0) return write();
   }
+  if (list) return write();
   INT lo = 0, hi = 0;
   if (CnstRang_GetBounds(ctx, v->id, &lo, &hi) != 0) return 1;
   long divisor = 1;
