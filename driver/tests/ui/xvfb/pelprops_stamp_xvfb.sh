@@ -152,10 +152,9 @@ near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
 near "$x0" "$bx0" && near "$y0" "$by0" && near "$x1" "$bx1" && near "$y1" "$by1" ||
   fail "the stamp's ink $x0 $y0 $x1 $y1 is not the box $bx0 $by0 $bx1 $by1"
 grep -qxF "text CONFIDENTIAL" "$work/trace.txt" || fail "no stamp text: $(grep '^text' "$work/trace.txt")"
-# The labels: the user's login name and the date drawn at the top left.
+# The labels: the user's login name and the date at one place, one text.
 user=$(id -un) day=$(date +%Y/%-m/%-d)
-grep -qxF "text $user" "$work/trace.txt" || fail "no user name label: $(grep '^text' "$work/trace.txt")"
-grep -qxF "text $day" "$work/trace.txt" || fail "no date label: $(grep '^text' "$work/trace.txt")"
+grep -qxF "text $user : $day" "$work/trace.txt" || fail "no label \"name : date\": $(grep '^text' "$work/trace.txt")"
 # The job header: well formed, with the stamp line and the label lines
 # carrying the date.
 /usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" "$work/job.prn" >"$work/job.json" ||
