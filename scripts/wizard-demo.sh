@@ -28,13 +28,13 @@ model="PEL Wide 7905"
 community=walnut
 
 if [ "${PEL_NETLAB:-}" != 1 ]; then
-  for tool in ip snmpd /usr/bin/python3; do
+  for tool in ip /usr/bin/python3; do
     command -v "$tool" > /dev/null || { echo "wizard-demo: $tool is missing (bash scripts/deps.sh)" >&2; exit "$skip_status"; }
   done
   for f in pelprint peldevmode pelspool; do
     [ -e "$bin/$f" ] || { echo "wizard-demo: $bin/$f is not built" >&2; exit 1; }
   done
-  for f in pelsetup pelsetup.res pelhub.so; do
+  for f in pelsetup pelsetup.res pelhub.so pelinstall; do
     [ -e "$setup/$f" ] || { echo "wizard-demo: build the pelmedium target first ($setup/$f)" >&2; exit 1; }
   done
   status=0
