@@ -236,6 +236,9 @@ BOOL CInstall::CreatePrinterListFromNetWork(CPrinter& printer, const std::u16str
         put(record.szPortName, portName);
         record.bPortExists = machine_.isNetworkPortInUse && machine_.isNetworkPortInUse(record, printer.OSVersion()) ? 1 : 0;
       }
+      // The port connects to the address: a link-local one keeps the zone
+      // it was chosen with, which the search's record has not kept.
+      if (target != address) put(record.szIPv4Address, address);
       record.bValid = 1;
       matched = true;
     } else {

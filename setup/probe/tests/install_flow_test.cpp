@@ -269,11 +269,13 @@ TEST_F(InstallFlow, TheNetworkPrinterIsFoundAgainByItsAddress) {
     std::u16string target;
     BOOL result;
     const char* traced;
+    std::u16string address;  // the chosen record's address, the port's host
   } cases[] = {
-      {"found again", {"192.0.2.5"}, u"192.0.2.5", TRUE, "Target IPAddr: 192.0.2.5"},
-      {"vanished after the search", {}, u"192.0.2.5", FALSE, "Target IPAddr: 192.0.2.5"},
-      {"another printer only", {"192.0.2.6"}, u"192.0.2.5", FALSE, "Target Printer not found"},
-      {"zone suffixes differ", {"fe80::5%3"}, u"fe80::5%2", TRUE, "Printer IPTemp: fe80::5"},
+      {"found again", {"192.0.2.5"}, u"192.0.2.5", TRUE, "Target IPAddr: 192.0.2.5", u"192.0.2.5"},
+      {"vanished after the search", {}, u"192.0.2.5", FALSE, "Target IPAddr: 192.0.2.5", u""},
+      {"another printer only", {"192.0.2.6"}, u"192.0.2.5", FALSE, "Target Printer not found", u""},
+      {"zone suffixes differ", {"fe80::5%3"}, u"fe80::5%2", TRUE, "Printer IPTemp: fe80::5", u"fe80::5%2"},
+      {"the search kept no zone", {"fe80::5"}, u"fe80::5%2", TRUE, "Printer IPTemp: fe80::5", u"fe80::5%2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,6 +301,10 @@ TEST_F(InstallFlow, TheNetworkPrinterIsFoundAgainByItsAddress) {
     if (!c.result) {
       for (const LogicalPrinterInfo& l : printer.LogicalList()) EXPECT_EQ(l.bSelected, 0u);
     }
+    for (const PhysicalPrinterInfo& r : printer.PhysicalList())
+      if (r.bValid) {
+        EXPECT_EQ(std::u16string(r.szIPv4Address), c.address);
+      }
   }
   // Nothing reached the core library: no printer, no port.
   EXPECT_EQ(coreLog().find("InitializePrinterInfo"), std::string::npos);

@@ -514,6 +514,9 @@ class Lab:
             with p.lock:
                 if any(ipaddress.ip_interface(x).ip == ipaddress.ip_address(a) for x in p.addresses):
                     return p
+        # The link-local address is the interface's: it names a lone printer.
+        if len(self.printers) == 1 and self.link_local and ipaddress.ip_address(a) == ipaddress.ip_address(self.link_local):
+            return self.printers[0]
         return None
 
     def vanish(self, printer, seconds, new_addresses=None, restart=False):

@@ -210,11 +210,12 @@ class InstallThread {
     return CommonEnd();
   }
 
-  // A printer added by hand: the plug-in must take it, answering the
-  // device's text the two-call way.
+  // A printer added by hand: the plug-in must take it, at once (a model
+  // it adds as given) or answering the device's text the two-call way.
   BOOL SelectManual(const std::u16string& device) {
     DWORD needed = 0;
-    if (client()->SetTarget(device.c_str(), nullptr, 0, &needed) || needed == 0) return FALSE;
+    if (client()->SetTarget(device.c_str(), nullptr, 0, &needed)) return TRUE;
+    if (needed == 0) return FALSE;
     std::vector<WCHAR> answer(needed / sizeof(WCHAR) + 2, 0);
     DWORD again = 0;
     return client()->SetTarget(device.c_str(), answer.data(), needed, &again);

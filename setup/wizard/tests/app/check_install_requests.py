@@ -51,6 +51,9 @@ checks = {
     "a printer added by hand, taken": (
         ["SetTarget device 10.1.2.3", "SetTarget device 10.1.2.3", "Action Install Printer Driver", "Is Reboot the OS"],
         [("Plotter", "10.1.2.3", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
+    "a printer added by hand, taken at once": (
+        ["SetTarget device 10.1.2.3", "Action Install Printer Driver", "Is Reboot the OS"],
+        [("Plotter", "10.1.2.3", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
     "a printer added by hand, refused": (["SetTarget device 10.1.2.3"], []),
     "wireless, added by hand": (
         ["Action Install Printer Driver", "Is Reboot the OS"],

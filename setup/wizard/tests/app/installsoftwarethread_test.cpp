@@ -116,6 +116,13 @@ TEST_F(InstallThreadTest, RequestSequencesEqualTheirGolden) {
          theApp.m_vecDriverKinds.assign(1, 0x2000);
        },
        "1345 0 255\n", TRUE},
+      {"a printer added by hand, taken at once",
+       "SetTarget|*|result=1\nAction|Install Printer Driver|result=1\n",
+       [] {
+         Install({Device("PEL Wide 7905/Manual", "10.1.2.3", "10.1.2.3/Manual/Qpu")}, {"Plotter"});
+         theApp.m_vecDriverKinds.assign(1, 0x2000);
+       },
+       "1345 0 255\n", TRUE},
       {"a printer added by hand, refused",
        "Action|Install Printer Driver|result=1\n",
        [] {
