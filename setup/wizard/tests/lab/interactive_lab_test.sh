@@ -24,6 +24,8 @@ pel_xvfb_tools Xvfb xdotool import compare identify convert
 [ -x "$build/medium/setup/pelsetup" ] || { echo "interactive_lab_test: build the pelmedium target" >&2; exit 77; }
 [ -x "$bin/pelsetup_probe" ] || { echo "interactive_lab_test: build pelsetup_probe" >&2; exit 77; }
 [ -e "$bin/pelpresent_gtk.so" ] || { echo "interactive_lab_test: no GTK presenter" >&2; exit 77; }
+# The test page goes through the platform's print dialog program.
+[ -x "$bin/pelprintui" ] && [ -x "$bin/pelprint" ] || { echo "interactive_lab_test: build pelprintui and pelprint" >&2; exit 77; }
 # shellcheck source=../../../../scripts/driver_setup.sh
 . "$top/scripts/driver_setup.sh"
 PEL_LAB_FIXTURE=$here/install.json pel_fake_printer_lab interactive_lab_test wizgtk pelhub.so pelspool
