@@ -11,8 +11,10 @@
 // seconds at most for it to come), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
 // let go at a window point), "wait" (a turn without input), "ok" (the
 // window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
-// whether it is iconic or visible, and the focused control's id). Without
-// steps left the loop ends as with no input at all.
+// whether it is iconic or visible, and the focused control's id), "until N"
+// (turns pass until the window shown has a visible control N, a minute at
+// most: a page that moves on by itself). Without steps left the loop ends
+// as with no input at all.
 #pragma once
 #include <chrono>
 #include <fstream>
@@ -128,6 +130,19 @@ class Script {
       } else {
         --next_;
       }
+    } else if (step.rfind("until ", 0) == 0) {
+      HWND control = modal ? ::GetDlgItem(modal, std::stoi(step.substr(6))) : nullptr;
+      const long long now = std::chrono::steady_clock::now().time_since_epoch().count() + 1;
+      if (!untilSince_) untilSince_ = now;
+      const bool timedOut = now - untilSince_ > std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::minutes(1)).count();
+      if ((control && ::IsWindowVisible(control)) || timedOut) {
+        untilSince_ = 0;
+      } else {
+        --next_;
+        // Not a busy loop while another thread works.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     } else if (step == "wait") {
     } else if (step == "restore") {
       ::ShowWindow(modal, SW_RESTORE);
@@ -148,6 +163,7 @@ class Script {
   std::vector<std::string> steps_;
   size_t next_ = 0;
   long long readySince_ = 0;
+  long long untilSince_ = 0;
   bool boxSeen_ = false;
   HWND last_ = nullptr;
 };
