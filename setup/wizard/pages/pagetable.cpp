@@ -2,6 +2,8 @@
 
 #include "addprinterdlg.h"
 #include "addprintermmdlg.h"
+#include "addprinterexpdlg.h"
+#include "addprinterexpmmdlg.h"
 #include "common/standinpage.h"
 #include "finishpnpdlg.h"
 #include "installfaildlg.h"
@@ -33,6 +35,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_INSTALL_FAIL: return std::make_unique<CInstallFailDlg>();
     case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
     case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
+    case PAGE_ADD_PRINTER_EXP: return std::make_unique<CAddPrinterExpDlg>();
+    case PAGE_ADD_PRINTER_EXP_MM: return std::make_unique<CAddPrinterExpMMDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
