@@ -2,11 +2,14 @@
 // (made with its tool): the list and its first choice, the targets Next
 // hands on for a port and a network path, the next page a model's drivers
 // choose, Back, the pages without any port, and the chosen target reaching
-// the install thread.
+// the install thread; the pages' pictures in English and Japanese against
+// their goldens (PEL_RECORD_GOLDEN=1 records them), with ImageMagick reading
+// each golden's size and the page band's teal.
 #include "pages/addprinterexpdlg.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 #include "config/commoninifile.h"
@@ -251,6 +254,57 @@ TEST_F(ExistingPortTest, TheChosenPortReachesTheInstallThread) {
       << calls;
   EXPECT_TRUE(std::regex_search(calls, std::regex("Action\\|.*Install Printer Driver.*LPT1:"))) << calls;
   theApp.m_flowInstall = 0;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST_F(ExistingPortTest, PagesEqualTheirGoldens) {
+  ASSERT_EQ(Spool(pages, "add-local-port LPT1:"), 0);
+  struct Row {
+    const char* name;
+    LANGID language;
+    bool twoLevel;
+  } rows[] = {{"existingport_en.png", 1033, false},
+              {"existingport_ja.png", 1041, false},
+              {"existingportmm_en.png", 1033, true},
+              {"existingportmm_ja.png", 1041, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetRoad();
+    theApp.m_wUILanguage = row.language;
+    Configure({{"PEL Wide 7905", 0x2000}, {"PEL Wide 2817", 0x2001}});
+    gINIFile->m_strSupportManufacturer = u"PEL";
+    delete gCommonINIFile;
+    gCommonINIFile = new CCommonINIFile;
+    gCommonINIFile->m_vecGroups = {{u"Wide ", {u"7905", u"2817"}, 1}};
+    std::unique_ptr<CAddPrinterExpDlg> page;
+    if (row.twoLevel) page = std::make_unique<CAddPrinterExpMMDlg>();
+    else page = std::make_unique<CAddPrinterExpDlg>();
+    bool shot = false;
+    Drive(*page, "wait;wait;ok", [&](CAddPrinterExpDlg& p) {
+      PelFrame frame;
+      ASSERT_TRUE(pel_render(p.m_hWnd, frame));
+      const std::string made = pages.dir.path() + "/" + row.name;
+      ASSERT_TRUE(pel_write_png(frame, made));
+      const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + row.name;
+      if (std::getenv("PEL_RECORD_GOLDEN"))
+        std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+      EXPECT_EQ(ReadFile(made), ReadFile(golden)) << row.name << " differs from its golden";
+      shot = true;
+      if (Shell("command -v identify").empty()) return;
+      EXPECT_EQ(Shell("identify -format %wx%h " + golden), "1024x600");
+      EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");
+    });
+    EXPECT_TRUE(shot);
+  }
 }
 
 }  // namespace existingport
