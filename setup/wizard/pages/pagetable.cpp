@@ -17,6 +17,7 @@
 #include "sdfinishrebootdlg.h"
 #include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
+#include "usbinstalldlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -37,6 +38,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
     case PAGE_ADD_PRINTER_EXP: return std::make_unique<CAddPrinterExpDlg>();
     case PAGE_ADD_PRINTER_EXP_MM: return std::make_unique<CAddPrinterExpMMDlg>();
+    case PAGE_USB_INSTALL: return std::make_unique<CUSBInstallDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
