@@ -18,6 +18,7 @@
 #include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
 #include "usbinstalldlg.h"
+#include "usbinstallprinterdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -39,6 +40,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_ADD_PRINTER_EXP: return std::make_unique<CAddPrinterExpDlg>();
     case PAGE_ADD_PRINTER_EXP_MM: return std::make_unique<CAddPrinterExpMMDlg>();
     case PAGE_USB_INSTALL: return std::make_unique<CUSBInstallDlg>();
+    case PAGE_USB_INSTALL_PRINTER: return std::make_unique<CUSBInstallPrinterDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
