@@ -224,8 +224,14 @@ std::string Ini(int supportNum, const std::string& pdl) {
          "[Logging]\nLogEnabled=ON\nLogFile=log\\pelsetupx.log\n[Wide 7905]\nPDL=" + pdl + "\n";
 }
 
+// The stand-in's USB scripts as the demo and the lab use them.
+std::string StandInScript(const std::string& name) {
+  return ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/../standin/" + name);
+}
+
 TEST(UsbSilent, DecidesFromTheDeviceAndTheCommandLine) {
-  const std::string device = OneDevice("PEL Wide 7905", "USB001");
+  const std::string device = StandInScript("usb_one_device.script");
+  ASSERT_NE(device.find("USB001"), std::string::npos);
   struct Row {
     const char* what;
     std::string ini, script;
@@ -238,8 +244,9 @@ TEST(UsbSilent, DecidesFromTheDeviceAndTheCommandLine) {
   } rows[] = {
       {"one device on the port", Ini(1, "TIFF"), device, {"pn", "usb001"}, 67, "INSTALL_USB", nullptr,
        "Activate PnP"},
-      {"no device", Ini(1, "TIFF"), kEnum + "|result=0\n", {"pn", "USB001"}, 67, nullptr, nullptr, nullptr},
-      {"a device on another port", Ini(1, "TIFF"), OneDevice("PEL Wide 7905", "USB002"), {"pn", "USB001"}, 67,
+      {"no device", Ini(1, "TIFF"), StandInScript("usb_no_device.script"), {"pn", "USB001"}, 67, nullptr, nullptr,
+       nullptr},
+      {"a device on another port", Ini(1, "TIFF"), StandInScript("usb_other_port.script"), {"pn", "USB001"}, 67,
        nullptr, nullptr, nullptr},
       // The discovery page refuses an empty port itself; the USB page is opened directly.
       {"an empty port name", Ini(1, "TIFF"), device, {}, 67, nullptr, "Port Name is empty", nullptr, "17,7"},
