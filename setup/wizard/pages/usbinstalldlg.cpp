@@ -18,6 +18,8 @@ constexpr char16_t kUsbEnumRequest[] =
 constexpr DWORD kScannerBit = 8;
 constexpr int kScanOverNetwork = 1;
 constexpr int kResultFailed = 1603, kResultInvalidParameter = 87;
+// A device answer larger than this is no device.
+constexpr DWORD kMaxDeviceAnswerBytes = 1 << 20;
 
 void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
@@ -119,7 +121,7 @@ BOOL CUSBInstallDlg::FetchDevice() {
   CPluginClient* client = theApp.m_pPluginClient;
   if (!client) return FALSE;
   DWORD needed = 0;
-  if (client->GetFirstTarget(nullptr, 0, &needed) || needed == 0) return FALSE;
+  if (client->GetFirstTarget(nullptr, 0, &needed) || needed == 0 || needed > kMaxDeviceAnswerBytes) return FALSE;
   std::vector<WCHAR> buffer((needed / 2 + 1), 0);
   DWORD again = needed;
   if (!client->GetFirstTarget(buffer.data(), needed, &again)) return FALSE;

@@ -102,6 +102,18 @@ TEST_F(UsbPageTest, WithoutADeviceThePageStays) {
   EXPECT_EQ(plugin.Calls().find("GetFirstTarget"), std::string::npos);
 }
 
+TEST_F(UsbPageTest, AnOversizedDeviceAnswerIsNoDevice) {
+  Configure({{"PEL Wide 7905", 0x2000}});
+  PlugIn plugin(kEnum + "|result=1\nGetFirstTarget|*|result=0;needed=4000000000\n");
+  CUSBInstallDlg page;
+  pages.Run(page, "wait;click 1027;wait");
+  EXPECT_TRUE(theApp.m_vecFoundTargets.empty());
+  EXPECT_EQ(page.m_nNextDlg, PAGE_SELECT_PRINTER_DRIVERS);
+  // Only the size was asked for: nothing was fetched into a buffer of that size.
+  const std::string calls = plugin.Calls();
+  EXPECT_EQ(calls.find("GetFirstTarget"), calls.rfind("GetFirstTarget|")) << calls;
+}
+
 TEST_F(UsbPageTest, TheLocksOwnerMayTakeItAgain) {
   Configure({{"PEL Wide 7905", 0x2000}});
   PlugIn plugin(OneDevice("PEL Wide 7905", "USB001"));
