@@ -2,6 +2,8 @@
 
 #include "addprinterdlg.h"
 #include "addprintermmdlg.h"
+#include "addprinterexpdlg.h"
+#include "addprinterexpmmdlg.h"
 #include "common/standinpage.h"
 #include "finishpnpdlg.h"
 #include "installfaildlg.h"
@@ -15,6 +17,8 @@
 #include "sdfinishrebootdlg.h"
 #include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
+#include "usbinstalldlg.h"
+#include "usbinstallprinterdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -33,6 +37,10 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_INSTALL_FAIL: return std::make_unique<CInstallFailDlg>();
     case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
     case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
+    case PAGE_ADD_PRINTER_EXP: return std::make_unique<CAddPrinterExpDlg>();
+    case PAGE_ADD_PRINTER_EXP_MM: return std::make_unique<CAddPrinterExpMMDlg>();
+    case PAGE_USB_INSTALL: return std::make_unique<CUSBInstallDlg>();
+    case PAGE_USB_INSTALL_PRINTER: return std::make_unique<CUSBInstallPrinterDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

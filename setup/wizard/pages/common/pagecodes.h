@@ -33,3 +33,6 @@ constexpr int INSTALL_ETHERNET = 2;
 constexpr int INSTALL_USB = 3;
 constexpr int INSTALL_EXISTING_PORT = 4;
 constexpr int UPDATE_USB = 5;
+
+// The USB road.
+constexpr int PAGE_USB_INSTALL_PRINTER = 58;

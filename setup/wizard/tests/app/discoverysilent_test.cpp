@@ -75,7 +75,7 @@ TEST(DiscoverySilent, DecidesFromTheCommandLine) {
       {"an address and a network path", {"ip", "10.1.2.3", "un", "\\\\srv\\w"}, 87, nullptr},
       {"a network path alone: the add-printer page", {"un", "\\\\srv\\w"}, 1603 % 256, "Start OnEnChangeEditPrintername()"},
       {"a network path and a port", {"un", "\\\\srv\\w", "pn", "USB001"}, 87, nullptr},
-      {"a port alone: the USB page", {"pn", "USB001"}, 1603 % 256, "page 17 not built"},
+      {"a port alone: the USB page", {"pn", "USB001"}, 1603 % 256, "CUSBInstallDlg::OnMessageRunAsSilentMode end"},
       {"none of them", {"mn", "Wide 7905"}, 87, nullptr},
   };
   for (const Row& row : rows) {
