@@ -15,6 +15,9 @@
 #include "sdfinishrebootdlg.h"
 #include "progressdlg.h"
 #include "selectprinterdriversdlg.h"
+#include "localupdatedlg.h"
+#include "personalupdatedlg.h"
+#include "installoptiondlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -33,6 +36,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_INSTALL_FAIL: return std::make_unique<CInstallFailDlg>();
     case PAGE_LOGICAL_PRINTER: return std::make_unique<CLogicalPrinterDlg>();
     case PAGE_PROGRESS: return std::make_unique<CProgressDlg>();
+    case PAGE_LOCAL_UPDATE: return std::make_unique<CLocalUpdateDlg>();
+    case PAGE_PERSONAL_UPDATE: return std::make_unique<CPersonalUpdateDlg>();
+    case PAGE_INSTALL_OPTION: return std::make_unique<CInstallOptionDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

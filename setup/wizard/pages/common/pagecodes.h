@@ -33,3 +33,9 @@ constexpr int INSTALL_ETHERNET = 2;
 constexpr int INSTALL_USB = 3;
 constexpr int INSTALL_EXISTING_PORT = 4;
 constexpr int UPDATE_USB = 5;
+// The update, installation-option, software and destination-folder pages.
+constexpr int PAGE_INSTALL_OPTION = 20;
+constexpr int PAGE_SOFTWARE = 21;
+constexpr int PAGE_SOFTWARE_EX = 22;
+constexpr int PAGE_DESTINATION_FOLDER = 23;
+constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
