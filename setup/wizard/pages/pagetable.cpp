@@ -18,6 +18,8 @@
 #include "localupdatedlg.h"
 #include "personalupdatedlg.h"
 #include "installoptiondlg.h"
+#include "destinationfolderex.h"
+#include "destinationfolderuns.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -39,6 +41,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_LOCAL_UPDATE: return std::make_unique<CLocalUpdateDlg>();
     case PAGE_PERSONAL_UPDATE: return std::make_unique<CPersonalUpdateDlg>();
     case PAGE_INSTALL_OPTION: return std::make_unique<CInstallOptionDlg>();
+    case PAGE_DESTINATION_FOLDER: return std::make_unique<CDestinationFolderEx>();
+    case PAGE_DESTINATION_FOLDER_UNS: return std::make_unique<CDestinationFolderUns>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
