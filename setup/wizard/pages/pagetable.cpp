@@ -20,6 +20,9 @@
 #include "installoptiondlg.h"
 #include "destinationfolderex.h"
 #include "destinationfolderuns.h"
+#include "softwaredlg.h"
+#include "softwareexdlg.h"
+#include "softwareinstalldlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -43,6 +46,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_INSTALL_OPTION: return std::make_unique<CInstallOptionDlg>();
     case PAGE_DESTINATION_FOLDER: return std::make_unique<CDestinationFolderEx>();
     case PAGE_DESTINATION_FOLDER_UNS: return std::make_unique<CDestinationFolderUns>();
+    case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
+    case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
+    case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
