@@ -399,14 +399,18 @@ BOOL CDestinationFolderEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, 
       return handled;
     }
     case WM_ERASEBKGND: {
-      const BOOL handled = CWizardPage::OnWndMsg(message, wParam, lParam, result);
+      // White with a grey frame: the wizard's band and title belong to the
+      // full-sized pages, and this small page covers only part of one.
       HDC dc = reinterpret_cast<HDC>(wParam);
       RECT r{};
       GetClientRect(&r);
-      HBRUSH frame = ::CreateSolidBrush(0xB1B1B1);
+      HBRUSH white = ::CreateSolidBrush(0xFFFFFF), frame = ::CreateSolidBrush(0xB1B1B1);
+      ::FillRect(dc, &r, white);
       ::FrameRect(dc, &r, frame);
+      ::DeleteObject(white);
       ::DeleteObject(frame);
-      return handled;
+      *result = TRUE;
+      return TRUE;
     }
     case 1124: *result = 0; return TRUE;
     default: break;

@@ -5,6 +5,9 @@
 // the road, and the folder chosen on the destination page.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "discoverytest.h"
@@ -221,6 +224,100 @@ TEST_F(SoftwarePagesTest, TheDocumentationPageHasNoForwardAction) {
   const std::string seen = pages.Run(page, "wait;click 1029;wait;click 1011;wait");
   EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
   EXPECT_EQ(seen.find("box "), std::string::npos);
+}
+
+// The pages headless in English and Japanese equal their golden pictures
+// (PEL_RECORD_GOLDEN=1 records them); ImageMagick reads each golden with
+// the page's size.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+void Compare(Pages& pages, HWND window, const std::string& file, const char* size) {
+  PelFrame frame;
+  ASSERT_TRUE(pel_render(window, frame)) << file;
+  const std::string made = pages.dir.path() + "/" + file;
+  ASSERT_TRUE(pel_write_png(frame, made));
+  const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + file;
+  if (std::getenv("PEL_RECORD_GOLDEN"))
+    std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(ReadFile(made), ReadFile(golden)) << file << " differs from its golden";
+  if (!Shell("command -v identify").empty()) {
+    EXPECT_EQ(Shell("identify -format %wx%h " + golden), size) << file;
+  }
+}
+
+TEST_F(SoftwarePagesTest, GoldenPictures) {
+  Program("iu");
+  Program("ab");
+  gINIFile->m_mapModels.begin()->second.m_vecSoftware = {Entry("IntergratedUtility", {{0, u"tools/iu"}}),
+                                                         Entry("AddrBook", {{0, u"tools/ab"}})};
+  // A tree that does not depend on the machine.
+  const std::string tree = pages.dir.path() + "/Folders";
+  std::filesystem::create_directories(tree + "/Software/Printer");
+  std::filesystem::create_directories(tree + "/Documents");
+  theApp.m_bMethodChosen = TRUE;
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    theApp.m_wUILanguage = language;
+    const std::string suffix = language == 1041 ? "_ja.png" : "_en.png";
+    theApp.m_strProgramFilesDir = u"/opt/pel";
+    {
+      CSoftwareInstallDlg page;
+      bool shot = false;
+      wizscript::Script script("wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page.m_hWnd && !shot) {
+          shot = true;
+          Compare(pages, page.m_hWnd, "softwareinstall" + suffix, "1024x600");
+        }
+        return script.Turn(modal);
+      });
+      page.DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot);
+    }
+    {
+      CSoftwareDlg page;
+      bool shot = false;
+      wizscript::Script script("wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page.m_hWnd && !shot) {
+          shot = true;
+          Compare(pages, page.m_hWnd, "software" + suffix, "1024x600");
+        }
+        return script.Turn(modal);
+      });
+      page.DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot);
+    }
+    {
+      CDestinationFolderEx page;
+      page.m_strInitialFolder = Wide(tree + "/Software/Printer");
+      bool shot = false;
+      wizscript::Script script("wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page.m_hWnd && !shot) {
+          shot = true;
+          page.m_tree.FillFromFolder(Wide(tree));
+          ::SetWindowTextW(page.m_editFolder.m_hWnd, u"/opt/pel");
+          ::SetFocus(page.m_btnApply.m_hWnd);
+          Compare(pages, page.m_hWnd, "destination" + suffix, "634x475");
+        }
+        return script.Turn(modal);
+      });
+      page.DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot);
+    }
+  }
 }
 
 }  // namespace softwarepages
