@@ -61,7 +61,8 @@ bool markerTrusted(const std::string& path) {
 
 CSetupUtilityApp::CSetupUtilityApp() {
   HardenDllSearchPath();
-  m_strProgramFilesDir = knownFolder(FOLDERID_ProgramFiles);
+  // The software goes to /opt unless the user picks another folder.
+  m_strProgramFilesDir = u"/opt";
   m_strModuleDir = GetModuleDirectory();
   const std::u16string modulePath = GetModulePath();
   if (modulePath.size() >= m_strModuleDir.size()) m_strExeName = modulePath.substr(m_strModuleDir.size());

@@ -312,3 +312,13 @@ int SetToolTipTitledText(UXStyle::CUXToolTip& tip, CWnd* tool, std::u16string_vi
          width);
   return 1;
 }
+
+BOOL FileExistsInProgramFolder(const std::u16string& given) {
+  const std::u16string folder = GetModuleDirectory();
+  if (given.empty() || folder.empty()) return FALSE;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(Narrow(folder + Slashes(given)), ec).lexically_normal();
+  if (ec) return FALSE;
+  const auto type = std::filesystem::status(full, ec).type();
+  return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory;
+}

@@ -25,6 +25,8 @@ int ShowLocalizedMessageBox(LANGID language, HWND owner, std::u16string_view mes
 void OpenFolderInExplorer(const std::u16string& path);
 // A program or folder below the program's folder, started as the administrator.
 void ExecuteAsAdministrator(const std::u16string& path, const std::u16string& parameters);
+// Whether a file or folder of that path lies below the program's folder.
+BOOL FileExistsInProgramFolder(const std::u16string& path);
 
 int MakeUniqueName(const std::vector<std::u16string>& names, const std::u16string& name, std::u16string* proposal,
                    const std::u16string& word, BOOL propose);

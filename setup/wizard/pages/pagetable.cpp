@@ -19,6 +19,14 @@
 #include "selectprinterdriversdlg.h"
 #include "usbinstalldlg.h"
 #include "usbinstallprinterdlg.h"
+#include "localupdatedlg.h"
+#include "personalupdatedlg.h"
+#include "installoptiondlg.h"
+#include "destinationfolderex.h"
+#include "destinationfolderuns.h"
+#include "softwaredlg.h"
+#include "softwareexdlg.h"
+#include "softwareinstalldlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -41,6 +49,14 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_ADD_PRINTER_EXP_MM: return std::make_unique<CAddPrinterExpMMDlg>();
     case PAGE_USB_INSTALL: return std::make_unique<CUSBInstallDlg>();
     case PAGE_USB_INSTALL_PRINTER: return std::make_unique<CUSBInstallPrinterDlg>();
+    case PAGE_LOCAL_UPDATE: return std::make_unique<CLocalUpdateDlg>();
+    case PAGE_PERSONAL_UPDATE: return std::make_unique<CPersonalUpdateDlg>();
+    case PAGE_INSTALL_OPTION: return std::make_unique<CInstallOptionDlg>();
+    case PAGE_DESTINATION_FOLDER: return std::make_unique<CDestinationFolderEx>();
+    case PAGE_DESTINATION_FOLDER_UNS: return std::make_unique<CDestinationFolderUns>();
+    case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
+    case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
+    case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

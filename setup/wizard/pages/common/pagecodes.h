@@ -36,3 +36,9 @@ constexpr int UPDATE_USB = 5;
 
 // The USB road.
 constexpr int PAGE_USB_INSTALL_PRINTER = 58;
+// The update, installation-option, software and destination-folder pages.
+constexpr int PAGE_INSTALL_OPTION = 20;
+constexpr int PAGE_SOFTWARE = 21;
+constexpr int PAGE_SOFTWARE_EX = 22;
+constexpr int PAGE_DESTINATION_FOLDER = 23;
+constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
