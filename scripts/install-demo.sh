@@ -71,8 +71,8 @@ echo "== pelinstall install --address $address ${model_option[*]:+--model \"PEL 
 # The property pages open their dialogs from the resource module beside the driver.
 find "$PEL_ROOT/spool/drivers" -name pelres.res | grep -q . ||
   { echo "install-demo: the installed driver has no resource module pelres.res" >&2; exit 1; }
-# Until the driver's user-interface module exists, the job's device mode it
-# would keep for the printer is written by peldevmode.
+# The installed printer keeps no device mode yet (its first job would not
+# start): the driver's default one is written by peldevmode.
 port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')
 "$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
 "$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"

@@ -105,8 +105,8 @@ grep -qF "$address" <<< "$portline" || fail "the port \"$port\" does not lead to
 grep -qxF "$portline" "$work/pelinstall.ports" || fail "pelinstall's port differs: $(cat "$work/pelinstall.ports")"
 echo "== as pelinstall install --address $address makes it"
 
-# Until the driver's user-interface module exists, the job's device mode it
-# would keep for the printer is written by peldevmode.
+# The installed printer keeps no device mode yet (its first job would not
+# start): the driver's default one is written by peldevmode.
 "$bin/peldevmode" "$printer" "$work/devmode.bin"
 "$bin/pelspool" add-printer "$printer" --driver "$model" --port "$port" --devmode "$work/devmode.bin"
 echo "== pelprint examples/demo.pgs to \"$printer\""
