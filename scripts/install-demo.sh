@@ -71,8 +71,9 @@ echo "== pelinstall install --address $address ${model_option[*]:+--model \"PEL 
 # The property pages open their dialogs from the resource module beside the driver.
 find "$PEL_ROOT/spool/drivers" -name pelres.res | grep -q . ||
   { echo "install-demo: the installed driver has no resource module pelres.res" >&2; exit 1; }
-# The installed printer keeps no device mode yet (its first job would not
-# start): the driver's default one is written by peldevmode.
+# The default device mode the installed printer gets from its driver leaves
+# the pages per sheet at 0 (its first job would not start): the one
+# peldevmode writes is stored.
 port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')
 "$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
 "$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"

@@ -105,8 +105,9 @@ grep -qF "$address" <<< "$portline" || fail "the port \"$port\" does not lead to
 grep -qxF "$portline" "$work/pelinstall.ports" || fail "pelinstall's port differs: $(cat "$work/pelinstall.ports")"
 echo "== as pelinstall install --address $address makes it"
 
-# The installed printer keeps no device mode yet (its first job would not
-# start): the driver's default one is written by peldevmode.
+# The default device mode the installed printer gets from its driver leaves
+# the pages per sheet at 0 (its first job would not start): the one
+# peldevmode writes is stored.
 "$bin/peldevmode" "$printer" "$work/devmode.bin"
 "$bin/pelspool" add-printer "$printer" --driver "$model" --port "$port" --devmode "$work/devmode.bin"
 echo "== pelprint examples/demo.pgs to \"$printer\""

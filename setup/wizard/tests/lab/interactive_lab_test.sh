@@ -198,8 +198,8 @@ if [ -z "$got" ]; then
   printer=$(awk -F'\t' '{ print $1 }' <<<"$line")
   said=$(grep -F "pelprintui: the test page did not reach \"$printer\"" -B1 "$g/out.txt")
   # Open fault, named exactly: the new printer's jobs fail at the start of
-  # the document (its port lost the link-local address's zone, and it has
-  # no stored device mode). Anything else fails here.
+  # the document (the default device mode it gets from its driver leaves the
+  # pages per sheet at 0). Anything else fails here.
   grep -q "testpage.pgs: line 2: startdoc failed" <<<"$said" ||
     fail "the fake printer got no test page: $(tail -n 5 "$g/out.txt")"
   echo "open: the test page did not reach the fake printer: $(tr '\n' ' ' <<<"$said")"
