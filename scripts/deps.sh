@@ -20,8 +20,8 @@ pkgs+=(pandoc unrtf)
 # through polkit (pkexec, polkitd; its test's private system bus: dbus-daemon).
 pkgs+=(xorriso genisoimage pkexec polkitd dbus-daemon)
 # The network tree reads SMB shares through Samba's client library; its lab
-# runs smbd as the peer.
-pkgs+=(libsmbclient-dev samba)
+# runs smbd as the peer, and smbclient sees that it serves before a test starts.
+pkgs+=(libsmbclient-dev samba smbclient)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -103,9 +103,22 @@ trap 'exit 143' TERM INT HUP
 bash "$here/netlab.sh" --agent "$address" -- "$smbd" --foreground --debug-stdout \
   --configfile="$state/smb.conf" > "$state/smbd.out" 2>&1 &
 agent=$!
-# Ready once the port answers.
+# Ready once the port answers and a share listing has been served: the
+# first one starts smbd's RPC helpers on demand, which under load takes
+# longer than a client's time-out.
+warm() {
+  command -v smbclient > /dev/null || return 0
+  local _
+  for _ in 1 2 3 4 5 6; do
+    timeout 20 smbclient -N -L "//$ip" > /dev/null 2>&1 && return 0
+    kill -0 "$agent" 2> /dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
 for _ in $(seq 200); do
   if (exec 3<> "/dev/tcp/$ip/445") 2> /dev/null; then
+    warm || { echo "smblab: smbd served no share listing on $ip:" >&2; cat "$state/smbd.out" >&2; exit 1; }
     if [ ${#run[@]} -gt 0 ]; then
       PEL_SMBLAB=$ip PEL_SMBLAB_PIDFILE=$state/run/smbd.pid "${run[@]}"
       exit $?

@@ -126,12 +126,21 @@ bool url_of(const NetEnum& e, std::string& url) {
   return true;
 }
 
+// The library keeps process-wide state (its talloc stack frames, its
+// configuration) that two listings at once corrupt, even on contexts of
+// their own; one that ran out of time may still be running: one at a time.
+std::mutex& smb_lock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
 DWORD read_entries_now(NetEnum& e) {
   const Smb& s = smb();
   if (!s.ok) return ERROR_NO_NETWORK;
   std::string url;
   if (!url_of(e, url)) return ERROR_BAD_NETPATH;
-  // One context per listing: the library's contexts are not shared between threads.
+  std::lock_guard<std::mutex> one(smb_lock());
+  // One context per listing, made and freed under the lock.
   SMBCCTX* ctx = s.new_context();
   if (!ctx) return ERROR_NOT_ENOUGH_MEMORY;
   s.set_timeout(ctx, kTimeoutMs);
