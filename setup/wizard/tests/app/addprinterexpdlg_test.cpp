@@ -15,6 +15,7 @@
 #include "config/commoninifile.h"
 #include "discoverytest.h"
 #include "pages/addprinterexpmmdlg.h"
+#include "pages/addprintertemplatedlg.h"
 #include "pages/installsoftwarethread.h"
 
 namespace existingport {
