@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "apptest.h"
+#include "spawnwizard.h"
 #include "testdir.h"
 
 extern char** environ;
@@ -41,23 +42,10 @@ Outcome RunSilent(const std::vector<std::string>& args) {
   std::vector<std::string> env = {"PEL_ROOT=" + dir.path() + "/root", "TMPDIR=" + dir.path(), "PEL_WIZ_SEEN=" + seen,
                                   "PEL_WIZ_TARGETS=" + targets,
                                   "PEL_FAKE_TIME=1700000000", "LANG=en_US.UTF-8"};
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("PATH=", 0) == 0) env.push_back(v);
-  }
   std::vector<std::string> argv = {program + "/pelsetup", "s"};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> a, e;
-  for (std::string& s : argv) a.push_back(s.data());
-  for (std::string& s : env) e.push_back(s.data());
-  a.push_back(nullptr);
-  e.push_back(nullptr);
   Outcome o;
-  pid_t pid = -1;
-  int status = 0;
-  if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 && waitpid(pid, &status, 0) == pid &&
-      WIFEXITED(status))
-    o.status = WEXITSTATUS(status);
+  o.status = spawnwizard::Run(argv, env);
   o.seen = ReadFile(seen);
   o.targets = ReadFile(targets);
   o.log = Unstamped(ReadFile(program + "/log/pelsetupx.log"));

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "discoverytest.h"
+#include "spawnwizard.h"
 #include "frameshadow.h"
 #include "pages/finishpnpdlg.h"
 #include "pages/installfaildlg.h"
@@ -379,24 +380,10 @@ Outcome RunWizard(const std::string& first, bool silent, const std::string& step
                                   "PEL_WIZ_SEEN=" + seen,            "PEL_WIZ_FIRST=" + first,
                                   "PEL_WIZ_SCRIPT=" + steps,         "PEL_FAKE_TIME=1700000000",
                                   "LANG=en_US.UTF-8"};
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("PATH=", 0) == 0)
-      env.push_back(v);
-  }
   std::vector<std::string> argv = {program + "/pelsetup"};
   if (silent) argv.push_back("s");
-  std::vector<char*> a, e;
-  for (std::string& s : argv) a.push_back(s.data());
-  for (std::string& s : env) e.push_back(s.data());
-  a.push_back(nullptr);
-  e.push_back(nullptr);
   Outcome o;
-  pid_t pid = -1;
-  int status = 0;
-  if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 && waitpid(pid, &status, 0) == pid &&
-      WIFEXITED(status))
-    o.status = WEXITSTATUS(status);
+  o.status = spawnwizard::Run(argv, env);
   o.seen = ReadFile(seen);
   o.log = Unstamped(ReadFile(program + "/log/pelsetupx.log"));
   o.request = ReadFile(dir.path() + "/root/log/restart-requested");

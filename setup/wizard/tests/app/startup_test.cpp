@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "apptest.h"
+#include "spawnwizard.h"
 #include "testdir.h"
 
 extern char** environ;
@@ -80,21 +81,9 @@ class StartUp {
     std::vector<std::string> env = {"PEL_ROOT=" + Root(), "TMPDIR=" + dir.path() + "/tmp", "PEL_WIZ_SCRIPT=" + steps,
                                     "PEL_WIZ_SEEN=" + seenFile, "PEL_FAKE_TIME=1700000000", "LANG=en_US.UTF-8"};
     for (const std::string& e : extraEnv) env.push_back(e);
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("PATH=", 0) == 0)
-        env.push_back(v);
-    }
     std::vector<std::string> argv = {program_ + "/pelsetup"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> a, e;
-    for (std::string& s : argv) a.push_back(s.data());
-    for (std::string& s : env) e.push_back(s.data());
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data());
-    return pid;
+    return spawnwizard::Spawn(argv, env);
   }
   Outcome Run(const std::vector<std::string>& args, const std::string& steps = "",
               const std::vector<std::string>& extraEnv = {}) const {
