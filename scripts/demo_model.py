@@ -31,6 +31,17 @@ for item, (kind, value) in defaults.items():
                     "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
     items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
                   "choices": [len(choices)], "a": [], "b": [], "link": 0})
+# The tray (item 274) is a 16-bit field of the device mode; the fixture
+# gives it 32-bit choices, which no default can be written from, and a
+# failed default ends the defaults of the items after it (the pages per
+# sheet among them), so a new printer's first job would not start.
+for item in items:
+    if item["id"] == 274:
+        for c in item["choices"]:
+            v = choices[c - 1]["value"]
+            if v["type"] == 1:
+                v["type"] = 2
+                v["value"] = int(v["value"]).to_bytes(2, "little").hex()
 # The copies are a number from 1 to the copy limit of table 4: its item
 # record (kind 4, a number) names the minimum and the maximum choice.
 limit = model["tables"]["4"][0]

@@ -30,7 +30,7 @@ if [ "${PEL_NETLAB:-}" != 1 ]; then
       exit 1
     fi
   done
-  for f in pelinstall pelprint peldevmode pelspool pelsetupcore.so; do
+  for f in pelinstall pelprint pelspool pelsetupcore.so; do
     [ -e "$bin/$f" ] || { echo "install-demo: $bin/$f is not built" >&2; exit 1; }
   done
   [ -e "$build/medium/PWmn.ini" ] || { echo "install-demo: build the pelmedium target first" >&2; exit 1; }
@@ -58,7 +58,7 @@ if [ "${PEL_INSTALL_DEMO_LOOPBACK:-}" = 1 ]; then
   model_option=(--model "PEL Wide 7905")
 else
   . "$top/scripts/driver_setup.sh"
-  pel_fake_printer_lab install-demo installdemo pelinstall pelprint peldevmode pelspool
+  pel_fake_printer_lab install-demo installdemo pelinstall pelprint pelspool
   model_option=()
 fi
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
@@ -71,12 +71,6 @@ echo "== pelinstall install --address $address ${model_option[*]:+--model \"PEL 
 # The property pages open their dialogs from the resource module beside the driver.
 find "$PEL_ROOT/spool/drivers" -name pelres.res | grep -q . ||
   { echo "install-demo: the installed driver has no resource module pelres.res" >&2; exit 1; }
-# The default device mode the installed printer gets from its driver leaves
-# the pages per sheet at 0 (its first job would not start): the one
-# peldevmode writes is stored.
-port=$("$bin/pelspool" list printers | awk -F'\t' '$1 == "PEL Lab" { print $3 }')
-"$bin/peldevmode" "PEL Lab" "$work/devmode.bin"
-"$bin/pelspool" add-printer "PEL Lab" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"
 echo "== pelprint examples/demo.pgs to \"PEL Lab\""
 "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 

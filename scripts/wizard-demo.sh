@@ -31,7 +31,7 @@ if [ "${PEL_NETLAB:-}" != 1 ]; then
   for tool in ip /usr/bin/python3; do
     command -v "$tool" > /dev/null || { echo "wizard-demo: $tool is missing (bash scripts/deps.sh)" >&2; exit "$skip_status"; }
   done
-  for f in pelprint peldevmode pelspool; do
+  for f in pelprint pelspool; do
     [ -e "$bin/$f" ] || { echo "wizard-demo: $bin/$f is not built" >&2; exit 1; }
   done
   for f in pelsetup pelsetup.res pelhub.so pelinstall; do
@@ -105,16 +105,15 @@ grep -qF "$address" <<< "$portline" || fail "the port \"$port\" does not lead to
 grep -qxF "$portline" "$work/pelinstall.ports" || fail "pelinstall's port differs: $(cat "$work/pelinstall.ports")"
 echo "== as pelinstall install --address $address makes it"
 
-# The default device mode the installed printer gets from its driver leaves
-# the pages per sheet at 0 (its first job would not start): the one
-# peldevmode writes is stored.
-"$bin/peldevmode" "$printer" "$work/devmode.bin"
-"$bin/pelspool" add-printer "$printer" --driver "$model" --port "$port" --devmode "$work/devmode.bin"
 echo "== pelprint examples/demo.pgs to \"$printer\""
 "$bin/pelprint" --printer "$printer" "$top/examples/demo.pgs"
 jobs=$work/state/jobs/w7905
 pel_lab_job "$top" "$jobs" lpd || fail "the fake printer got no whole job"
 
+# The job is the model's: its pages are framed in the TIFF language, which
+# only the model codes 7905 and 7906 take (every other model's is TIFF6).
+/usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" "$jobs/0001.data" --language TIFF > "$work/pjl.json" ||
+  fail "the job is not the model's PJL job: $(cat "$work/pjl.json")"
 echo "== PJL job header"
 /usr/bin/python3 - "$jobs/0001.data" << 'EOF' || fail "the job has no PJL header"
 import sys

@@ -17,7 +17,7 @@ bin=$build/bin
 [ -x "$build/medium/setup/pelinstall" ] || { echo "install_lab_test: build the pelmedium target" >&2; exit 77; }
 [ -x "$bin/pelsetup_probe" ] || { echo "install_lab_test: build pelsetup_probe" >&2; exit 77; }
 . "$top/scripts/driver_setup.sh"
-PEL_LAB_FIXTURE=$here/install.json pel_fake_printer_lab install_lab_test wizinstall pelhub.so pelspool pelprint peldevmode
+PEL_LAB_FIXTURE=$here/install.json pel_fake_printer_lab install_lab_test wizinstall pelhub.so pelspool pelprint
 export PEL_ROOT=$work/root TMPDIR=$work/tmp PEL_FAKE_TIME=1700000000
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 fail() { echo "install_lab_test: $*" >&2; exit 1; }
@@ -45,8 +45,6 @@ grep -q "Install Printer Driver" "$log" || fail "no driver request in the log"
 echo "the wizard installed the lab's printer"
 
 printer=$(awk -F'\t' '{ print $1 }' <<< "$line")
-"$bin/peldevmode" "$printer" "$work/devmode.bin"
-"$bin/pelspool" add-printer "$printer" --driver "PEL Wide 7905" --port "$port" --devmode "$work/devmode.bin"
 "$bin/pelprint" --printer "$printer" "$top/examples/demo.pgs" || fail "the job to \"$printer\" on \"$port\" failed"
 pel_lab_job "$top" "$work/state/jobs/w7905" lpd || fail "the fake printer got no whole job through \"$port\""
 echo "the new printer prints"

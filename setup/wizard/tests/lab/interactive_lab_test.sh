@@ -194,16 +194,5 @@ for _ in $(seq 100); do
   [ -n "$got" ] && break
   sleep 0.1
 done
-if [ -z "$got" ]; then
-  printer=$(awk -F'\t' '{ print $1 }' <<<"$line")
-  said=$(grep -F "pelprintui: the test page did not reach \"$printer\"" -B1 "$g/out.txt")
-  # Open fault, named exactly: the new printer's jobs fail at the start of
-  # the document (the default device mode it gets from its driver leaves the
-  # pages per sheet at 0). Anything else fails here.
-  grep -q "testpage.pgs: line 2: startdoc failed" <<<"$said" ||
-    fail "the fake printer got no test page: $(tail -n 5 "$g/out.txt")"
-  echo "open: the test page did not reach the fake printer: $(tr '\n' ' ' <<<"$said")"
-  echo "the interactive installation under Xvfb equals the headless one; the test page was asked for"
-  exit 0
-fi
+[ -n "$got" ] || fail "the fake printer got no test page: $(tail -n 5 "$g/out.txt")"
 echo "the interactive installation under Xvfb equals the headless one and printed the test page"
