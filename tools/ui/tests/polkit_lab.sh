@@ -66,8 +66,12 @@ cat > "$work/bus.conf" << 'BUS'
 BUS
 /usr/bin/dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --nosyslog &
 /usr/lib/polkit-1/polkitd --no-debug > "$work/polkitd.log" 2>&1 &
-# Until polkitd owns its name on the bus (at most 10 s).
-for _ in $(seq 100); do
+polkitd=$!
+# Until polkitd owns its name on the bus, as long as it runs: a loaded
+# machine takes many seconds to start its rules engine. The bound only ends
+# a lost run.
+start=$SECONDS
+while kill -0 "$polkitd" 2> /dev/null && [ $((SECONDS - start)) -lt 300 ]; do
   if timeout 5 /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.PolicyKit1 2> /dev/null | grep -q "boolean true"; then
     ready=1
@@ -75,7 +79,7 @@ for _ in $(seq 100); do
   fi
   sleep 0.1
 done
-[ -n "${ready:-}" ] || { cat "$work/polkitd.log" >&2; echo "polkit lab: polkitd did not start" >&2; exit 1; }
+[ -n "${ready:-}" ] || { cat "$work/polkitd.log" >&2; echo "polkit lab: polkitd did not start (after $((SECONDS - start)) s)" >&2; exit 1; }
 
 # The runner's parent must not be this namespace's first process, which
 # pkexec takes for a parent that is gone.
