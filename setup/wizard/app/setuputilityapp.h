@@ -14,6 +14,10 @@
 //   m_strProgramFilesDir   m_strInstallFolder
 //   m_vecDriverKinds       m_vecDriverTypes
 //   m_commandLine.defaultPrinter  m_bCmdDefaultPrinter
+//   m_nConnectMethod       m_nConfigMethod
+//   m_bCommunitySearch     m_bUseCommunityName
+//   m_bBackPressed         m_bBackward
+//   m_bReturnOnBack        m_bFromConfirmWifiStatus
 #pragma once
 #include <map>
 #include <memory>
@@ -22,6 +26,7 @@
 
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "config/answerxml.h"
 #include "config/pluginrecords.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
@@ -156,6 +161,17 @@ class CSetupUtilityApp {
   };
   static constexpr int kBitmapSlots = 100;
   CachedBitmap m_bitmapCache[kBitmapSlots];
+  // The configuration roads: how the printer is reached (1 to 3 fax, IP,
+  // wireless over USB; 4 to 6 the same over the network), the search the
+  // printer-search page runs, a change asked for on the command line, the
+  // PC's first wireless profile, and the printer's option lists (each
+  // fetched once a run) with its current fax settings.
+  int m_nConnectMethod = 0;
+  int m_nSearchMode = 1;
+  BOOL m_bChangeRequested = FALSE;
+  char16_t m_szWirelessProfile[1024] = {};
+  CodeArray m_ipModeList, m_ipv4ModeList, m_faxCountryList, m_faxLineTypeList, m_faxTonePulseList;
+  FAX_SETTINGS m_currentFaxSettings{};
 };
 
 extern CSetupUtilityApp theApp;

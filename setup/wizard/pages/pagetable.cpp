@@ -27,6 +27,8 @@
 #include "softwaredlg.h"
 #include "softwareexdlg.h"
 #include "softwareinstalldlg.h"
+#include "config/selectmethoddlg.h"
+#include "config/welcomdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -57,6 +59,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
     case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
+    case PAGE_WELCOME: return std::make_unique<CWelcomDlg>();
+    case PAGE_SELECT_METHOD: return std::make_unique<CSelectMethodDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
