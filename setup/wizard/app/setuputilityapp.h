@@ -9,7 +9,7 @@
 //   m_nResultCode          the silent-mode result, the exit status
 //   m_bLastPageMinimized   the last-page-minimized switch of the page base
 //   m_bResetWindowPosition the pages' reset switch of the saved rectangle
-//   m_bSupportToolsRequest m_bRestartedForSupportTool
+//   m_bSupportToolsRequest m_bRestartedForSupportTool, m_bChangeRequested
 //   m_strModuleDir         m_strModuleFolder
 //   m_strProgramFilesDir   m_strInstallFolder
 //   m_vecDriverKinds       m_vecDriverTypes
@@ -18,6 +18,10 @@
 //   m_bCommunitySearch     m_bUseCommunityName
 //   m_bBackPressed         m_bBackward
 //   m_bReturnOnBack        m_bFromConfirmWifiStatus
+//   m_nSearchMode          m_nSearchKind
+//   m_ipModeList           m_arrIPModeList (and m_ipv4ModeList, m_arrIPv4ModeList)
+//   m_faxCountryList       m_faxCountryCodes (and the line type and tone pulse lists)
+//   m_currentFaxSettings   m_faxSettings
 #pragma once
 #include <map>
 #include <memory>
@@ -163,12 +167,11 @@ class CSetupUtilityApp {
   CachedBitmap m_bitmapCache[kBitmapSlots];
   // The configuration roads: how the printer is reached (1 to 3 fax, IP,
   // wireless over USB; 4 to 6 the same over the network), the search the
-  // printer-search page runs, a change asked for on the command line, the
-  // PC's first wireless profile, and the printer's option lists (each
-  // fetched once a run) with its current fax settings.
+  // printer-search page runs, the PC's first wireless profile, and the
+  // printer's option lists (each fetched once a run) with its current fax
+  // settings.
   int m_nConnectMethod = 0;
   int m_nSearchMode = 1;
-  BOOL m_bChangeRequested = FALSE;
   char16_t m_szWirelessProfile[1024] = {};
   CodeArray m_ipModeList, m_ipv4ModeList, m_faxCountryList, m_faxLineTypeList, m_faxTonePulseList;
   FAX_SETTINGS m_currentFaxSettings{};

@@ -180,7 +180,7 @@ void CSelectMethodDlg::OnClickedBack() {
   theApp.DoWaitCursor(1);
   auto leaveRoad = [](int next) {
     theApp.m_flow = 0;
-    theApp.m_bChangeRequested = FALSE;
+    theApp.m_bSupportToolsRequest = FALSE;
     return next;
   };
   int next = PAGE_SUPPORT_TOOLS;

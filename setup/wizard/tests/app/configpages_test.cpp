@@ -58,7 +58,7 @@ class ConfigPagesTest : public ::testing::Test {
     theApp.m_flow = 0;
     theApp.m_nConnectMethod = 0;
     theApp.m_nSearchMode = 0;
-    theApp.m_bChangeRequested = TRUE;
+    theApp.m_bSupportToolsRequest = TRUE;
     theApp.m_bReturnOnBack = FALSE;
     theApp.m_szWirelessProfile[0] = 0;
     for (CodeArray* list : {&theApp.m_ipModeList, &theApp.m_ipv4ModeList, &theApp.m_faxCountryList,
@@ -107,55 +107,108 @@ const std::string kProfile =
     "Get|<title>Available Wireless Profile</title>|answer=<root><info_type>info</info_type><info_number>2</info_number>"
     "<data_0><string>studio-net</string></data_0><data_1><string>guest</string></data_1></root>\n";
 
-TEST_F(ConfigPagesTest, ChoiceLeadsToItsPage) {
-  const Model both{TRUE, TRUE, TRUE, TRUE, TRUE}, usb{TRUE, TRUE, TRUE, TRUE, FALSE},
+// One table for both pages: the configuration choice (flow from the choice)
+// and the connection question (flow given), each row with the requests the
+// stand-in must and must not have received and the page that follows.
+TEST_F(ConfigPagesTest, StandInRuns) {
+  const Model all{TRUE, TRUE, TRUE, TRUE, TRUE}, usb{TRUE, TRUE, TRUE, TRUE, FALSE},
       network{TRUE, TRUE, TRUE, FALSE, TRUE}, neither{TRUE, TRUE, TRUE, FALSE, FALSE};
+  const std::string read = StandIn("fax_settings_read.script"), failing = StandIn("fax_settings_second_call_fails.script"),
+                    noSize = StandIn("fax_settings_no_size.script"), usbOne = StandIn("usb_one_device.script");
+  const char* const kNotGet = "box Failed to acquire the information.";
+  const char* const kNoModule = "box Cancel this installation";
+  enum Page { kChoice, kMethod };
   struct Row {
     const char* what;
+    Page page;
     Model model;
-    int radio;
+    int flow, radio;
     std::string script;
-    int next, flow, method;
-    // Texts the stand-in must have received, and texts it must not.
-    std::vector<std::string> sent, unsent;
-    const char* box;
+    int next, flowAfter, method;
+    std::vector<std::string> sent = {}, unsent = {};
+    const char* box = nullptr;
+    const char* faxNumber = nullptr;
   } rows[] = {
-      {"IP, USB and network", both, kWelcomIpId, "", PAGE_SELECT_METHOD, 10, 0, {}, {"EnumTarget"}, nullptr},
-      {"IP, USB only, no printer", usb, kWelcomIpId, kUsbNone, PAGE_CONNECT, 10, 2, {"USB Connection"},
-       {"IP Mode List", "SetTarget"}, nullptr},
-      {"IP, USB only, two printers: the first", usb, kWelcomIpId, kUsbTwo + kLists, PAGE_DEFAULT_IP_SET, 10, 2,
+      // The configuration choice.
+      {"choice: IP, USB and network", kChoice, all, 0, kWelcomIpId, "", PAGE_SELECT_METHOD, 10, 0, {}, {"EnumTarget"}},
+      {"choice: IP, USB only, no printer", kChoice, usb, 0, kWelcomIpId, kUsbNone, PAGE_CONNECT, 10, 2,
+       {"<title>USB Connection</title>"}, {"IP Mode List", "SetTarget"}},
+      {"choice: IP, USB only, two printers: the first", kChoice, usb, 0, kWelcomIpId, kUsbTwo + kLists,
+       PAGE_DEFAULT_IP_SET, 10, 2,
        {"SetTarget|<?xml", "USB001", "<title>IP Mode List</title>", "<title>IPv4 Mode List</title>"},
-       {"USB002", "GetNextTarget"}, nullptr},
-      {"IP, network only", network, kWelcomIpId, "", PAGE_SELECT_PRINTER, 10, 5, {}, {"EnumTarget"}, nullptr},
-      {"IP, no connection", neither, kWelcomIpId, "", PAGE_NONE, 10, 0, {}, {"EnumTarget"}, nullptr},
-      {"fax", usb, kWelcomFaxId, "", PAGE_CONNECT_TELEPHONE, 11, 0, {}, {"EnumTarget", "Get|"}, nullptr},
-      {"wireless with a profile on the PC", usb, kWelcomWirelessId, kProfile, PAGE_SEARCH_PRINTER, 12, 0,
-       {"Available Wireless Profile"}, {"EnumTarget"}, nullptr},
-      {"wireless, USB and network", both, kWelcomWirelessId, "", PAGE_SELECT_METHOD, 12, 0,
-       {"Available Wireless Profile"}, {"EnumTarget"}, nullptr},
-      {"wireless, USB only, no printer", usb, kWelcomWirelessId, kUsbNone, PAGE_CONNECT, 12, 3, {"USB Connection"},
-       {"Is|"}, nullptr},
-      {"wireless, USB only, a wireless module", usb, kWelcomWirelessId,
+       {"USB002", "GetNextTarget"}},
+      {"choice: IP, network only", kChoice, network, 0, kWelcomIpId, "", PAGE_SELECT_PRINTER, 10, 5, {}, {"EnumTarget"}},
+      {"choice: IP, no connection", kChoice, neither, 0, kWelcomIpId, "", PAGE_NONE, 10, 0, {}, {"EnumTarget"}},
+      {"choice: fax", kChoice, usb, 0, kWelcomFaxId, "", PAGE_CONNECT_TELEPHONE, 11, 0, {}, {"EnumTarget", "Get|"}},
+      {"choice: wireless with a profile on the PC", kChoice, usb, 0, kWelcomWirelessId, kProfile, PAGE_SEARCH_PRINTER,
+       12, 0, {"Available Wireless Profile"}, {"EnumTarget"}},
+      {"choice: wireless, USB and network", kChoice, all, 0, kWelcomWirelessId, "", PAGE_SELECT_METHOD, 12, 0,
+       {"Available Wireless Profile"}, {"EnumTarget"}},
+      {"choice: wireless, USB only, no printer", kChoice, usb, 0, kWelcomWirelessId, kUsbNone, PAGE_CONNECT, 12, 3,
+       {"<title>USB Connection</title>"}, {"Is|"}},
+      {"choice: wireless, USB only, a wireless module", kChoice, usb, 0, kWelcomWirelessId,
        kUsbTwo + "Is|<title>WLAN option</title>|result=1\n", PAGE_SELECT_AP, 12, 3,
-       {"<title>WLAN option</title>", "<usb_port_name>USB001</usb_port_name>"}, {}, nullptr},
-      {"wireless, USB only, no wireless module", usb, kWelcomWirelessId, kUsbTwo, PAGE_NONE, 12, 3,
-       {"<usb_port_name>USB001</usb_port_name>"}, {}, "box Cancel this installation"},
-      {"wireless, network only", network, kWelcomWirelessId, "", PAGE_SELECT_PRINTER, 12, 6, {}, {"EnumTarget"},
-       nullptr},
-      {"wireless, no connection", neither, kWelcomWirelessId, "", PAGE_NONE, 12, 0, {}, {"EnumTarget"}, nullptr},
+       {"<title>WLAN option</title>", "<usb_port_name>USB001</usb_port_name>"}},
+      {"choice: wireless, USB only, no wireless module", kChoice, usb, 0, kWelcomWirelessId, kUsbTwo, PAGE_NONE, 12, 3,
+       {"<usb_port_name>USB001</usb_port_name>"}, {}, kNoModule},
+      {"choice: wireless, network only", kChoice, network, 0, kWelcomWirelessId, "", PAGE_SELECT_PRINTER, 12, 6, {},
+       {"EnumTarget"}},
+      {"choice: wireless, no connection", kChoice, neither, 0, kWelcomWirelessId, "", PAGE_NONE, 12, 0, {},
+       {"EnumTarget"}},
+      // The connection question.
+      {"method: IP over the network", kMethod, all, 10, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 10, 5, {},
+       {"EnumTarget"}},
+      {"method: IP over USB, no printer", kMethod, all, 10, kSelectMethodUsbId, kUsbNone, PAGE_CONNECT, 10, 2, {},
+       {"Mode List"}},
+      {"method: IP over USB, one printer", kMethod, all, 10, kSelectMethodUsbId, usbOne + kLists, PAGE_DEFAULT_IP_SET,
+       10, 2, {"SetTarget|<?xml", "IP Mode List", "IPv4 Mode List"}},
+      {"method: IP over USB, two printers: the first, lists read", kMethod, all, 10, kSelectMethodUsbId,
+       kUsbTwo + kLists, PAGE_DISCONNECT, 10, 2, {"USB001", "IP Mode List", "IPv4 Mode List"}, {"USB002"}},
+      {"method: fax over the network", kMethod, all, 11, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 11, 4, {},
+       {"EnumTarget"}},
+      {"method: fax over USB, no printer", kMethod, all, 11, kSelectMethodUsbId, kUsbNone, PAGE_CONNECT, 11, 1, {},
+       {"Fax"}},
+      {"method: fax over USB, settings read", kMethod, all, 11, kSelectMethodUsbId, kUsbTwo + kLists + read,
+       PAGE_FAX_SETTING, 11, 1,
+       {"USB001", "Fax Country List", "Fax Line Type List", "Fax Tone Pulse List", "Current Fax Settings"}, {},
+       nullptr, "+81 3 5555"},
+      {"method: fax over USB, the second call fails", kMethod, all, 11, kSelectMethodUsbId, usbOne + kLists + failing,
+       PAGE_FAX_SETTING, 11, 1, {"Current Fax Settings</title></root>|cb=96"}, {}, kNotGet, ""},
+      {"method: fax over USB, no size", kMethod, all, 11, kSelectMethodUsbId, usbOne + kLists + noSize,
+       PAGE_FAX_SETTING, 11, 1, {"Current Fax Settings</title></root>|cb=0"},
+       {"Current Fax Settings</title></root>|cb=2"}, kNotGet, ""},
+      {"method: fax over USB, the size query answers TRUE", kMethod, all, 11, kSelectMethodUsbId,
+       usbOne + kLists + "Get|<title>Current Fax Settings</title>|result=1\n", PAGE_FAX_SETTING, 11, 1, {}, {},
+       kNotGet, ""},
+      {"method: wireless over the network", kMethod, all, 12, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 12, 6,
+       {}, {"EnumTarget"}},
+      {"method: wireless over USB, no printer", kMethod, all, 12, kSelectMethodUsbId, "", PAGE_CONNECT, 12, 3,
+       {"<title>USB Connection for Wi-Fi Setup</title>"}, {"Is|"}},
+      {"method: wireless over USB, two printers", kMethod, all, 12, kSelectMethodUsbId,
+       "EnumTarget|<title>USB Connection for Wi-Fi Setup</title>|result=2\n", PAGE_DISCONNECT, 12, 3, {},
+       {"GetFirstTarget", "Is|"}},
+      {"method: wireless over USB, a wireless module", kMethod, all, 12, kSelectMethodUsbId,
+       kWifiOne + "Is|<title>WLAN option</title>|result=1\n", PAGE_SELECT_AP, 12, 3,
+       {"<ipv4_address>192.0.2.20</ipv4_address>", "<ipv6_address>2001:db8::20</ipv6_address>",
+        "<usb_port_name>USB001</usb_port_name>"}},
+      {"method: wireless over USB, no wireless module", kMethod, all, 12, kSelectMethodUsbId, kWifiOne, PAGE_NONE, 12,
+       3, {"WLAN option"}, {}, kNoModule},
+      {"method: no configuration road", kMethod, all, 0, kSelectMethodUsbId, "", PAGE_NONE, 0, 0, {}, {"EnumTarget"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ResetRoad();
     Reset();
     Offer(row.model);
+    theApp.m_flow = row.flow;
     PlugIn plugin(row.script);
-    CWelcomDlg page;
-    const std::string seen =
-        pages.Run(page, "wait;click " + std::to_string(row.radio) + ";click " + std::to_string(kWelcomNextId) +
-                            (row.box ? ";wait;ok;wait" : ""));
-    EXPECT_EQ(page.m_nNextDlg, row.next);
-    EXPECT_EQ(theApp.m_flow, row.flow);
+    std::unique_ptr<CWizardPage> page;
+    if (row.page == kChoice) page = std::make_unique<CWelcomDlg>();
+    else page = std::make_unique<CSelectMethodDlg>();
+    const std::string seen = pages.Run(*page, "wait;click " + std::to_string(row.radio) + ";click 1027" +
+                                                  (row.box ? ";wait;ok;wait" : ""));
+    EXPECT_EQ(page->m_nNextDlg, row.next);
+    EXPECT_EQ(theApp.m_flow, row.flowAfter);
     EXPECT_EQ(theApp.m_nConnectMethod, row.method);
     const std::string calls = plugin.Calls();
     for (const std::string& s : row.sent) {
@@ -166,10 +219,25 @@ TEST_F(ConfigPagesTest, ChoiceLeadsToItsPage) {
     }
     if (row.box) {
       EXPECT_NE(seen.find(row.box), std::string::npos) << seen;
-      // The page comes back after the box: the user stays on it.
+    } else {
+      EXPECT_EQ(seen.find("box "), std::string::npos) << seen;
+    }
+    // A page that stays comes back after its box.
+    if (row.box && row.next == PAGE_NONE) {
       EXPECT_EQ(Count(seen, "page "), 2) << seen;
     }
-    if (row.flow == 12) {
+    if (row.faxNumber) {
+      EXPECT_EQ(Field(theApp.m_currentFaxSettings.szFaxNumber), row.faxNumber);
+    }
+    if (row.flowAfter == 11 && row.next == PAGE_FAX_SETTING) {
+      EXPECT_EQ(theApp.m_faxCountryList.count, 1);
+      EXPECT_EQ(theApp.m_faxLineTypeList.count, 2);
+      EXPECT_EQ(theApp.m_faxTonePulseList.count, 1);
+    }
+    if (row.next == PAGE_SELECT_AP) {
+      EXPECT_EQ(Field(theApp.m_curTarget.szUsbPortName), "USB001");
+    }
+    if (row.page == kChoice && row.flowAfter == 12) {
       EXPECT_EQ(theApp.m_nSearchMode, 1);
     }
     if (row.next == PAGE_SEARCH_PRINTER) {
@@ -201,96 +269,6 @@ TEST_F(ConfigPagesTest, ModeListsReadOncePerRun) {
   EXPECT_EQ(Count(calls, "<title>USB Connection</title>"), 4);
 }
 
-TEST_F(ConfigPagesTest, AnswerLeadsToItsPage) {
-  const std::string read = StandIn("fax_settings_read.script"), failing = StandIn("fax_settings_second_call_fails.script"),
-                    noSize = StandIn("fax_settings_no_size.script");
-  const std::string usbOne = StandIn("usb_one_device.script");
-  struct Row {
-    const char* what;
-    int flow, radio;
-    std::string script;
-    int next, method;
-    std::vector<std::string> sent, unsent;
-    const char* box;
-    const char* faxNumber;
-  } rows[] = {
-      {"IP over the network", 10, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 5, {}, {"EnumTarget"}, nullptr,
-       nullptr},
-      {"IP over USB, no printer", 10, kSelectMethodUsbId, kUsbNone, PAGE_CONNECT, 2, {}, {"Mode List"}, nullptr,
-       nullptr},
-      {"IP over USB, one printer", 10, kSelectMethodUsbId, usbOne + kLists, PAGE_DEFAULT_IP_SET, 2,
-       {"SetTarget|<?xml", "IP Mode List", "IPv4 Mode List"}, {}, nullptr, nullptr},
-      {"IP over USB, two printers: the first, lists read", 10, kSelectMethodUsbId, kUsbTwo + kLists, PAGE_DISCONNECT,
-       2, {"USB001", "IP Mode List", "IPv4 Mode List"}, {"USB002"}, nullptr, nullptr},
-      {"fax over the network", 11, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 4, {}, {"EnumTarget"}, nullptr,
-       nullptr},
-      {"fax over USB, no printer", 11, kSelectMethodUsbId, kUsbNone, PAGE_CONNECT, 1, {}, {"Fax"}, nullptr, nullptr},
-      {"fax over USB, settings read", 11, kSelectMethodUsbId, kUsbTwo + kLists + read, PAGE_FAX_SETTING, 1,
-       {"USB001", "Fax Country List", "Fax Line Type List", "Fax Tone Pulse List", "Current Fax Settings"}, {},
-       nullptr, "+81 3 5555"},
-      {"fax over USB, the second call fails", 11, kSelectMethodUsbId, usbOne + kLists + failing, PAGE_FAX_SETTING, 1,
-       {"Current Fax Settings</title></root>|cb=96"}, {}, "box Failed to acquire the information.", ""},
-      {"fax over USB, no size", 11, kSelectMethodUsbId, usbOne + kLists + noSize, PAGE_FAX_SETTING, 1,
-       {"Current Fax Settings</title></root>|cb=0"}, {"Current Fax Settings</title></root>|cb=2"}, "box Failed to acquire the information.", ""},
-      {"fax over USB, the size query answers TRUE", 11, kSelectMethodUsbId,
-       usbOne + kLists + "Get|<title>Current Fax Settings</title>|result=1\n", PAGE_FAX_SETTING, 1, {}, {},
-       "box Failed to acquire the information.", ""},
-      {"wireless over the network", 12, kSelectMethodNetworkId, "", PAGE_SELECT_PRINTER, 6, {}, {"EnumTarget"},
-       nullptr, nullptr},
-      {"wireless over USB, no printer", 12, kSelectMethodUsbId, "", PAGE_CONNECT, 3,
-       {"<title>USB Connection for Wi-Fi Setup</title>"}, {"Is|"}, nullptr, nullptr},
-      {"wireless over USB, two printers", 12, kSelectMethodUsbId,
-       "EnumTarget|<title>USB Connection for Wi-Fi Setup</title>|result=2\n", PAGE_DISCONNECT, 3, {},
-       {"GetFirstTarget", "Is|"}, nullptr, nullptr},
-      {"wireless over USB, a wireless module", 12, kSelectMethodUsbId,
-       kWifiOne + "Is|<title>WLAN option</title>|result=1\n", PAGE_SELECT_AP, 3,
-       {"<ipv4_address>192.0.2.20</ipv4_address>", "<ipv6_address>2001:db8::20</ipv6_address>",
-        "<usb_port_name>USB001</usb_port_name>"},
-       {}, nullptr, nullptr},
-      {"wireless over USB, no wireless module", 12, kSelectMethodUsbId, kWifiOne, PAGE_NONE, 3, {"WLAN option"}, {},
-       "box Cancel this installation", nullptr},
-      {"no configuration road", 0, kSelectMethodUsbId, "", PAGE_NONE, 0, {}, {"EnumTarget"}, nullptr, nullptr},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    ResetRoad();
-    Reset();
-    Offer({TRUE, TRUE, TRUE, TRUE, TRUE});
-    theApp.m_flow = row.flow;
-    PlugIn plugin(row.script);
-    CSelectMethodDlg page;
-    const std::string seen = pages.Run(page, "wait;click " + std::to_string(row.radio) + ";click 1027" +
-                                                 (row.box ? ";wait;ok;wait" : ""));
-    EXPECT_EQ(page.m_nNextDlg, row.next);
-    EXPECT_EQ(theApp.m_nConnectMethod, row.method);
-    const std::string calls = plugin.Calls();
-    for (const std::string& s : row.sent) {
-      EXPECT_NE(calls.find(s), std::string::npos) << s << "\n" << calls;
-    }
-    for (const std::string& s : row.unsent) {
-      EXPECT_EQ(calls.find(s), std::string::npos) << s << "\n" << calls;
-    }
-    if (row.box) {
-      EXPECT_NE(seen.find(row.box), std::string::npos) << seen;
-    } else {
-      EXPECT_EQ(seen.find("box "), std::string::npos) << seen;
-    }
-    if (row.box && row.next == PAGE_NONE) {
-      EXPECT_EQ(Count(seen, "page "), 2) << seen;
-    }
-    if (row.faxNumber) {
-      EXPECT_EQ(Field(theApp.m_currentFaxSettings.szFaxNumber), row.faxNumber);
-    }
-    if (row.flow == 11 && row.next == PAGE_FAX_SETTING) {
-      EXPECT_EQ(theApp.m_faxCountryList.count, 1);
-      EXPECT_EQ(theApp.m_faxLineTypeList.count, 2);
-      EXPECT_EQ(theApp.m_faxTonePulseList.count, 1);
-    }
-    if (row.next == PAGE_SELECT_AP) {
-      EXPECT_EQ(Field(theApp.m_curTarget.szUsbPortName), "USB001");
-    }
-  }
-}
 
 TEST_F(ConfigPagesTest, BackByFlow) {
   struct Row {
@@ -322,7 +300,7 @@ TEST_F(ConfigPagesTest, BackByFlow) {
     pages.Run(page, "wait;click 1011");
     EXPECT_EQ(page.m_nNextDlg, row.next);
     EXPECT_EQ(theApp.m_flow, row.flowAfter);
-    EXPECT_EQ(theApp.m_bChangeRequested, row.changeAfter);
+    EXPECT_EQ(theApp.m_bSupportToolsRequest, row.changeAfter);
     EXPECT_EQ(theApp.m_bReturnOnBack, row.returnAfter);
     EXPECT_EQ(plugin.Calls(), "");
   }
