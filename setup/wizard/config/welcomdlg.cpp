@@ -211,7 +211,8 @@ void CWelcomDlg::NextWireless(const Offer& offer) {
   std::vector<std::u16string> profiles;
   if (GetTitledReply(u"Available Wireless Profile", reply) == ReplyRead::kRead && ParseStringListXml(reply, profiles) &&
       !profiles.empty()) {
-    CopyToField(theApp.m_szWirelessProfile, 1024, profiles.front());
+    // The printer-search page takes 1023 characters of it at most.
+    theApp.m_szWirelessProfile = profiles.front().substr(0, 1023);
     return Leave(PAGE_SEARCH_PRINTER);
   }
   if (offer.usb && offer.network) return Leave(PAGE_SELECT_METHOD);

@@ -60,7 +60,7 @@ class ConfigPagesTest : public ::testing::Test {
     theApp.m_nSearchMode = 0;
     theApp.m_bSupportToolsRequest = TRUE;
     theApp.m_bReturnOnBack = FALSE;
-    theApp.m_szWirelessProfile[0] = 0;
+    theApp.m_szWirelessProfile.clear();
     for (CodeArray* list : {&theApp.m_ipModeList, &theApp.m_ipv4ModeList, &theApp.m_faxCountryList,
                             &theApp.m_faxLineTypeList, &theApp.m_faxTonePulseList})
       *list = CodeArray{};
@@ -113,7 +113,7 @@ const std::string kProfile =
 TEST_F(ConfigPagesTest, StandInRuns) {
   const Model all{TRUE, TRUE, TRUE, TRUE, TRUE}, usb{TRUE, TRUE, TRUE, TRUE, FALSE},
       network{TRUE, TRUE, TRUE, FALSE, TRUE}, neither{TRUE, TRUE, TRUE, FALSE, FALSE};
-  const std::string read = StandIn("fax_settings_read.script"), failing = StandIn("fax_settings_second_call_fails.script"),
+  const std::string read = StandIn("fax_settings_read.script"), failing = StandIn("fax_settings_second_fails.script"),
                     noSize = StandIn("fax_settings_no_size.script"), usbOne = StandIn("usb_one_device.script");
   const char* const kNotGet = "box Failed to acquire the information.";
   const char* const kNoModule = "box Cancel this installation";
@@ -171,12 +171,15 @@ TEST_F(ConfigPagesTest, StandInRuns) {
       {"method: fax over USB, settings read", kMethod, all, 11, kSelectMethodUsbId, kUsbTwo + kLists + read,
        PAGE_FAX_SETTING, 11, 1,
        {"USB001", "Fax Country List", "Fax Line Type List", "Fax Tone Pulse List", "Current Fax Settings"}, {},
-       nullptr, "+81 3 5555"},
+       nullptr, "+81 3 1234"},
       {"method: fax over USB, the second call fails", kMethod, all, 11, kSelectMethodUsbId, usbOne + kLists + failing,
-       PAGE_FAX_SETTING, 11, 1, {"Current Fax Settings</title></root>|cb=96"}, {}, kNotGet, ""},
+       PAGE_FAX_SETTING, 11, 1, {"Current Fax Settings</title></root>|cb=200"}, {}, kNotGet, ""},
       {"method: fax over USB, no size", kMethod, all, 11, kSelectMethodUsbId, usbOne + kLists + noSize,
        PAGE_FAX_SETTING, 11, 1, {"Current Fax Settings</title></root>|cb=0"},
        {"Current Fax Settings</title></root>|cb=2"}, kNotGet, ""},
+      {"method: fax over USB, a size beyond any answer", kMethod, all, 11, kSelectMethodUsbId,
+       usbOne + kLists + "Get|<title>Current Fax Settings</title>|result=0;needed=4294967294\n", PAGE_FAX_SETTING, 11,
+       1, {"Current Fax Settings</title></root>|cb=0"}, {"cb=4294967294"}, kNotGet, ""},
       {"method: fax over USB, the size query answers TRUE", kMethod, all, 11, kSelectMethodUsbId,
        usbOne + kLists + "Get|<title>Current Fax Settings</title>|result=1\n", PAGE_FAX_SETTING, 11, 1, {}, {},
        kNotGet, ""},
@@ -241,7 +244,7 @@ TEST_F(ConfigPagesTest, StandInRuns) {
       EXPECT_EQ(theApp.m_nSearchMode, 1);
     }
     if (row.next == PAGE_SEARCH_PRINTER) {
-      EXPECT_EQ(Field(theApp.m_szWirelessProfile), "studio-net");
+      EXPECT_EQ(Narrow(theApp.m_szWirelessProfile), "studio-net");
     }
   }
 }
