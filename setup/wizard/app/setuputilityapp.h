@@ -9,11 +9,21 @@
 //   m_nResultCode          the silent-mode result, the exit status
 //   m_bLastPageMinimized   the last-page-minimized switch of the page base
 //   m_bResetWindowPosition the pages' reset switch of the saved rectangle
-//   m_bSupportToolsRequest m_bRestartedForSupportTool
+//   m_bSupportToolsRequest m_bRestartedForSupportTool, m_bChangeRequested
+//   m_nConnectMethod       m_nConfigMethod
+//   m_nSearchMode          m_nSearchKind
+//   m_bReturnOnBack        m_bFromConfirmWifiStatus
+//   m_faxCountryList       m_faxCountryCodes (and the line type and tone pulse lists)
+//   m_currentFaxSettings   m_faxSettings
 //   m_strModuleDir         m_strModuleFolder
 //   m_strProgramFilesDir   m_strInstallFolder
 //   m_vecDriverKinds       m_vecDriverTypes
 //   m_commandLine.defaultPrinter  m_bCmdDefaultPrinter
+//   m_bBackPressed         m_bBackward
+//   m_bCommunitySearch     m_bUseCommunityName
+//   m_ipModeList           m_arrIPModeList
+//   m_ipv4ModeList         m_arrIPv4ModeList
+//   m_arrConfiguredMacs    m_configuredPrinters
 #pragma once
 #include <map>
 #include <memory>
@@ -22,6 +32,7 @@
 
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "config/answerxml.h"
 #include "config/pluginrecords.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
@@ -136,6 +147,12 @@ class CSetupUtilityApp {
   BOOL m_bNotDefaultPrinter = FALSE;
   BOOL m_bBackPressed = FALSE;
   BOOL m_bReturnOnBack = FALSE;
+  // The configuration roads: how the printer is reached (1 to 3 fax, IP,
+  // wireless over USB; 4 to 6 the same over the network), the search the
+  // printer-search page runs and the PC's first wireless profile.
+  int m_nConnectMethod = 0;
+  int m_nSearchMode = 1;
+  std::u16string m_szWirelessProfile;
   // Check marks of the list rows by row index, kept over one trip to an
   // add-printer page.
   std::map<int, int> m_mapListChecks;
@@ -156,6 +173,19 @@ class CSetupUtilityApp {
   };
   static constexpr int kBitmapSlots = 100;
   CachedBitmap m_bitmapCache[kBitmapSlots];
+  // The configuration roads: the IP mode chosen (1 dual stack, 2 IPv4 only,
+  // 3 IPv6 only), the printer's option lists (each read at most once a run:
+  // a list without codes counts as not read), its current fax settings, and
+  // the MAC addresses of the printers changed in this run.
+  int m_nIPMode = 0;
+  CodeArray m_ipModeList;
+  CodeArray m_ipv4ModeList;
+  CodeArray m_wirelessProtocolList;
+  CodeArray m_faxCountryList;
+  CodeArray m_faxLineTypeList;
+  CodeArray m_faxTonePulseList;
+  FAX_SETTINGS m_currentFaxSettings{};
+  std::vector<std::u16string> m_arrConfiguredMacs;
 };
 
 extern CSetupUtilityApp theApp;

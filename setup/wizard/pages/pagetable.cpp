@@ -4,6 +4,8 @@
 #include "addprintermmdlg.h"
 #include "addprinterexpdlg.h"
 #include "addprinterexpmmdlg.h"
+#include "config/selectmethoddlg.h"
+#include "config/welcomdlg.h"
 #include "common/standinpage.h"
 #include "finishpnpdlg.h"
 #include "installfaildlg.h"
@@ -32,6 +34,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
   switch (code) {
     case PAGE_LICENSE_AGREEMENT: return std::make_unique<CLicenseAgreementDlg>();
+    case PAGE_WELCOME: return std::make_unique<CWelcomDlg>();
+    case PAGE_SELECT_METHOD: return std::make_unique<CSelectMethodDlg>();
     case PAGE_LAUNCHER: return std::make_unique<CLauncherDlg>();
     case PAGE_MAIN_MENU: return std::make_unique<CMainMenuDlg>();
     case PAGE_PRINTER_DISCOVERY: return std::make_unique<CPrinterDiscoveryDlg>();

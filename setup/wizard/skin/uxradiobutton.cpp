@@ -1,5 +1,6 @@
 #include "uxradiobutton.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -89,8 +90,12 @@ void UpdateRadioGroup(HWND self, bool standard) {
     first = prev;
   }
   HWND at = first;
+  // The walk skips hidden and disabled members, so it may never come back to
+  // a first member that is one of them: each member is visited once.
+  std::vector<HWND> visited;
   do {
-    if (!is_radio_member(at)) break;
+    if (!is_radio_member(at) || std::find(visited.begin(), visited.end(), at) != visited.end()) break;
+    visited.push_back(at);
     if (!is_check_box(at)) {
       const bool on = at == self && (GetWindowLongPtrW(at, GWL_STYLE) & 0x9);
       auto* r = dynamic_cast<CUXRadioButton*>(CWnd::FromHandlePermanent(at));

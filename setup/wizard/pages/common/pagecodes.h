@@ -34,6 +34,19 @@ constexpr int INSTALL_USB = 3;
 constexpr int INSTALL_EXISTING_PORT = 4;
 constexpr int UPDATE_USB = 5;
 
+// The pages the configuration choice and the connection question lead to
+// besides their own road's, and how the printer to configure is reached.
+constexpr int PAGE_CONFIRM_WIFI_STATUS = 11;
+constexpr int PAGE_CONNECT = 12;
+constexpr int PAGE_DISCONNECT = 18;
+constexpr int PAGE_SELECT_AP = 24;
+constexpr int CONNECT_FAX_USB = 1;
+constexpr int CONNECT_IP_USB = 2;
+constexpr int CONNECT_WIRELESS_USB = 3;
+constexpr int CONNECT_FAX_NETWORK = 4;
+constexpr int CONNECT_IP_NETWORK = 5;
+constexpr int CONNECT_WIRELESS_NETWORK = 6;
+
 // The USB road.
 constexpr int PAGE_USB_INSTALL_PRINTER = 58;
 // The update, installation-option, software and destination-folder pages.
@@ -42,3 +55,14 @@ constexpr int PAGE_SOFTWARE = 21;
 constexpr int PAGE_SOFTWARE_EX = 22;
 constexpr int PAGE_DESTINATION_FOLDER = 23;
 constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
+// The configuration roads.
+constexpr int PAGE_WELCOME = 14;
+constexpr int PAGE_SELECT_METHOD = 15;
+constexpr int PAGE_SELECT_PRINTER = 19;
+constexpr int PAGE_DEFAULT_IP_SET = 28;
+constexpr int PAGE_FAX_SETTING = 32;
+constexpr int PAGE_CONNECT_TELEPHONE = 35;
+constexpr int PAGE_WIRELESS_SETTING = 38;
+constexpr int FLOW_CHANGE_IP = 10;
+constexpr int FLOW_CHANGE_FAX = 11;
+constexpr int FLOW_CHANGE_WIRELESS = 12;

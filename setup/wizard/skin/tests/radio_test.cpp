@@ -64,6 +64,14 @@ TEST_F(RadioTest, ClickingARadioChecksItOnlyAndTheCheckBoxKeepsItsState) {
   EXPECT_EQ(States(), "0010") << "a check box clicked twice is unchecked again; its neighbours stay";
 }
 
+// A hidden first member that gets the focus: the walk of the group ends.
+TEST_F(RadioTest, FocusOnAHiddenFirstMemberEnds) {
+  dlg.r1.ShowWindow(SW_HIDE);
+  ::SetFocus(dlg.r1.m_hWnd);
+  Pump();
+  EXPECT_EQ(States(), "1000");
+}
+
 TEST_F(RadioTest, MarksFollowTheState) {
   HWND two = dlg.r2.m_hWnd;
   const POINT centre{11, 11}, ring{11, 2};
