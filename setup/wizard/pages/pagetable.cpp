@@ -27,6 +27,9 @@
 #include "softwaredlg.h"
 #include "softwareexdlg.h"
 #include "softwareinstalldlg.h"
+#include "selectwirelessconnectiondlg.h"
+#include "wirelessconnectiondlg.h"
+#include "connectviawpsdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -57,6 +60,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
     case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
+    case PAGE_SELECT_WIRELESS_CONNECTION: return std::make_unique<CSelectWirelessConnectionDlg>();
+    case PAGE_WIRELESS_CONNECTION: return std::make_unique<CWirelessConnectionDlg>();
+    case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -42,3 +42,15 @@ constexpr int PAGE_SOFTWARE = 21;
 constexpr int PAGE_SOFTWARE_EX = 22;
 constexpr int PAGE_DESTINATION_FOLDER = 23;
 constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
+// The wireless choice, WPS, printer-found connect and support tools pages,
+// and the configuration pages they lead to.
+constexpr int PAGE_CONNECT_VIA_WPS = 4;
+constexpr int PAGE_WIRELESS_CONNECTION = 7;
+constexpr int PAGE_CONNECT = 12;
+constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
+constexpr int PAGE_SELECT_METHOD = 15;
+constexpr int PAGE_SELECT_PRINTER = 19;
+constexpr int PAGE_SELECT_AP = 24;
+constexpr int PAGE_DEFAULT_IP_SET = 28;
+constexpr int PAGE_COMPLETE = 34;
+constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;
