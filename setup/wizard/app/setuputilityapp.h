@@ -22,6 +22,7 @@
 
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "config/answerxml.h"
 #include "config/pluginrecords.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
@@ -147,6 +148,18 @@ class CSetupUtilityApp {
   std::u16string m_strShareName;
   BOOL m_bSharePrinter = FALSE;
   int m_nDefaultPrinterIndex = 0;
+  // The wireless and configuration roads: the PC's wireless profile handed
+  // to a printer found over WPS, the search for the configured printer, the
+  // setting and its route (1 fax, 2 IP, 3 wireless over USB; 4, 5, 6 over
+  // the network), the search kind, the printer's IP modes fetched once, the
+  // printers configured in this run and where the IP setting began.
+  std::u16string m_szWirelessProfile;
+  BOOL m_bSearchConfiguredPrinter = FALSE;
+  int m_nConfigMethod = 0;
+  int m_nSearchKind = 0;
+  CodeArray m_arrIPModeList, m_arrIPv4ModeList;
+  std::vector<WIZARD_TARGET> m_configuredPrinters;
+  int m_nSettingEntry = 0;
   const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;

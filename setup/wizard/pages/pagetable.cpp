@@ -30,6 +30,7 @@
 #include "selectwirelessconnectiondlg.h"
 #include "wirelessconnectiondlg.h"
 #include "connectviawpsdlg.h"
+#include "printerfoundconnectdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -63,6 +64,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SELECT_WIRELESS_CONNECTION: return std::make_unique<CSelectWirelessConnectionDlg>();
     case PAGE_WIRELESS_CONNECTION: return std::make_unique<CWirelessConnectionDlg>();
     case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
+    case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
