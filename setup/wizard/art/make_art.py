@@ -619,6 +619,19 @@ ART[330] = wps_led()
 ART[331] = wps_router()
 
 
+def separator():
+    """The support tools' separator (1 x 250): a grey line fading out at
+    both ends."""
+    p = Picture(1, 250, WHITE)
+    for y in range(250):
+        edge = min(y, 249 - y)
+        p.set(0, y, GREY if edge >= 24 else LIGHT if edge >= 8 else WHITE)
+    return p
+
+
+ART[1208] = separator()
+
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

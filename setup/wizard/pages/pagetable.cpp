@@ -31,6 +31,7 @@
 #include "wirelessconnectiondlg.h"
 #include "connectviawpsdlg.h"
 #include "printerfoundconnectdlg.h"
+#include "supporttoolsdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -65,6 +66,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_WIRELESS_CONNECTION: return std::make_unique<CWirelessConnectionDlg>();
     case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
+    case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
