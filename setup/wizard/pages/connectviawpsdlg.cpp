@@ -88,6 +88,8 @@ void CConnectViaWPSDlg::InitControls() {
       m_pClickHereText->BuildLinkSegments({sentence.linkAt != 0 ? 2 : 1, 1}, {0, 0});
   }
 
+  // The application name has no text of its own: its white box would cover the band.
+  ::ShowWindow(m_app.m_hWnd, SW_HIDE);
   m_title.SetFontSize(23);
   m_step1Title.SetFontSize(13);
   m_step2Title.SetFontSize(13);

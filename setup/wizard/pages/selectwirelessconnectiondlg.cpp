@@ -39,6 +39,8 @@ void CSelectWirelessConnectionDlg::InitControls() {
     c.button.AddText(caption, 2, 22, 0, DT_CENTER, DT_SINGLELINE | DT_BOTTOM, 16, 22, 0);
     c.button.SetBitmaps(c.normal, c.selected, c.focus, c.hover, 0);
   }
+  // The application name has no text of its own: its white box would cover the band.
+  ::ShowWindow(m_app.m_hWnd, SW_HIDE);
   m_title.SetFontSize(23);
   m_btnBack.SetBitmaps(2030, 2030, 2032, 2031, 2033);
 }

@@ -21,7 +21,7 @@ namespace {
 
 using namespace discoverytest;
 
-std::string Shell(const std::string& command) {
+std::string ToolsShell(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[256];
@@ -151,13 +151,13 @@ TEST_F(SupportToolsPage, ButtonStackAndLinksFollowTheConfiguration) {
 }
 
 TEST_F(SupportToolsPage, GoldensReadAsPagesWithTheSeparatorDrawn) {
-  if (Shell("command -v convert").empty()) GTEST_SKIP() << "no ImageMagick";
+  if (ToolsShell("command -v convert").empty()) GTEST_SKIP() << "no ImageMagick";
   const std::string at = std::string(PEL_WIZ_APP_TESTS) + "/golden/";
   for (const char* name : {"supporttools_all_en.png", "supporttools_ip_en.png", "supporttools_none_en.png"})
-    EXPECT_EQ(Shell("identify -format %wx%h " + at + name), "1024x600") << name;
+    EXPECT_EQ(ToolsShell("identify -format %wx%h " + at + name), "1024x600") << name;
   // The separator's grey in the middle of its line, only where documents are shown.
-  EXPECT_EQ(Shell("convert " + at + "supporttools_all_en.png -format '%[hex:p{520,325}]' info:"), "8C8C8C");
-  EXPECT_EQ(Shell("convert " + at + "supporttools_ip_en.png -format '%[hex:p{520,325}]' info:"), "FFFFFF");
+  EXPECT_EQ(ToolsShell("convert " + at + "supporttools_all_en.png -format '%[hex:p{520,325}]' info:"), "8C8C8C");
+  EXPECT_EQ(ToolsShell("convert " + at + "supporttools_ip_en.png -format '%[hex:p{520,325}]' info:"), "FFFFFF");
 }
 
 TEST_F(SupportToolsPage, ToolsStartWithTheUILanguage) {
@@ -189,7 +189,7 @@ TEST_F(SupportToolsPage, ToolsStartWithTheUILanguage) {
 }
 
 TEST_F(SupportToolsPage, DocumentLinksOpenThroughXdgOpen) {
-  if (Shell("command -v xdg-open").empty()) GTEST_SKIP() << "no xdg-open";
+  if (ToolsShell("command -v xdg-open").empty()) GTEST_SKIP() << "no xdg-open";
   Document("info.pdf");
   Document("manual_ja.pdf");
   const std::string cfg = pages.dir.path() + "/config", data = pages.dir.path() + "/data";

@@ -17,7 +17,14 @@ class WirelessChoicePages : public ::testing::Test {
     ASSERT_TRUE(pages.ok);
     theApp.m_wUILanguage = 1033;
   }
-  void TearDown() override { theApp.m_wUILanguage = 1033; }
+  void TearDown() override {
+    theApp.m_wUILanguage = 1033;
+    // The WPS pictures were cached from this test's resources: the next test starts empty.
+    for (CSetupUtilityApp::CachedBitmap& slot : theApp.m_bitmapCache) {
+      if (slot.bitmap) ::DeleteObject(slot.bitmap);
+      slot = {};
+    }
+  }
   Pages pages;
 };
 
@@ -115,7 +122,7 @@ TEST(ClickHereSentence, TheCaptionBecomesTheLink) {
 }
 
 // The links among the sentence's pieces, head first.
-std::vector<UXStyle::CUXStaticText*> Links(UXStyle::CUXStaticText* head) {
+std::vector<UXStyle::CUXStaticText*> SentenceLinks(UXStyle::CUXStaticText* head) {
   std::vector<UXStyle::CUXStaticText*> links;
   for (UXStyle::CUXStaticText* s = head; s; s = s->GetNextSegment())
     if (dynamic_cast<UXStyle::CUXHyperLink*>(s)) links.push_back(s);
@@ -129,14 +136,17 @@ TEST_F(WirelessChoicePages, WpsSentenceHasOneWorkingLinkInBothLanguages) {
     CConnectViaWPSDlg page;
     size_t links = 0;
     std::string linkText;
-    bool hidden = false;
+    bool hidden = false, pictures = false;
     int turn = 0;
     pel_set_idle_script([&](HWND modal) {
       if (modal != page.m_hWnd) return false;
       if (turn++ == 1) {
         hidden = !::IsWindowVisible(::GetDlgItem(page.m_hWnd, kWpsCancelId)) &&
                  !::IsWindowVisible(::GetDlgItem(page.m_hWnd, kWpsLinkId));
-        const auto found = Links(page.m_pClickHereText.get());
+        pictures = true;
+        for (int id : {kWpsPicture1Id, kWpsPicture2Id, kWpsPicture3Id})
+          pictures = pictures && ::SendMessageW(::GetDlgItem(page.m_hWnd, id), STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+        const auto found = SentenceLinks(page.m_pClickHereText.get());
         links = found.size();
         if (links != 1) return false;
         linkText = wizscript::Text(found[0]->m_hWnd);
@@ -154,6 +164,7 @@ TEST_F(WirelessChoicePages, WpsSentenceHasOneWorkingLinkInBothLanguages) {
     pel_set_idle_script(nullptr);
     EXPECT_EQ(links, 1u);
     EXPECT_TRUE(hidden);
+    EXPECT_TRUE(pictures);
     EXPECT_EQ(linkText, language == 1033 ? "Manual settings" : "手動設定");
     // The link ends the wizard.
     EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
@@ -174,6 +185,62 @@ TEST_F(WirelessChoicePages, WpsNextAndBack) {
     pages.Run(page, row.steps);
     EXPECT_EQ(page.m_nNextDlg, row.next);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ChoiceShell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The page drawn on its first turn, against its golden (PEL_RECORD_GOLDEN=1 records it).
+template <typename Page>
+void CompareWithGolden(Pages& pages, Page& page, const std::string& name) {
+  bool shot = false;
+  pel_set_idle_script([&](HWND modal) {
+    if (modal == page.m_hWnd && !shot) {
+      shot = true;
+      PelFrame frame;
+      EXPECT_TRUE(pel_render(page.m_hWnd, frame));
+      const std::string made = pages.dir.path() + "/" + name;
+      EXPECT_TRUE(pel_write_png(frame, made));
+      const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
+      if (std::getenv("PEL_RECORD_GOLDEN"))
+        std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+      EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+    }
+    return false;
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  EXPECT_TRUE(shot) << name;
+}
+
+TEST_F(WirelessChoicePages, PicturesEqualTheirGoldens) {
+  {
+    CSelectWirelessConnectionDlg page;
+    CompareWithGolden(pages, page, "selectwireless_en.png");
+  }
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    theApp.m_wUILanguage = language;
+    CConnectViaWPSDlg page;
+    CompareWithGolden(pages, page, language == 1033 ? "wps_en.png" : "wps_ja.png");
+  }
+  if (ChoiceShell("command -v convert").empty()) GTEST_SKIP() << "no ImageMagick";
+  const std::string at = std::string(PEL_WIZ_APP_TESTS) + "/golden/";
+  for (const char* name : {"selectwireless_en.png", "wps_en.png", "wps_ja.png"})
+    EXPECT_EQ(ChoiceShell("identify -format %wx%h " + at + name), "1024x600") << name;
+  // The choice tiles' teal edge, and the lit Wi-Fi LED between the two WPS steps.
+  EXPECT_EQ(ChoiceShell("convert " + at + "selectwireless_en.png -format '%[hex:p{120,220}]' info:"), "00838D");
+  EXPECT_EQ(ChoiceShell("convert " + at + "wps_en.png -format '%[hex:p{480,375}]' info:"), "007373");
 }
 
 }  // namespace
