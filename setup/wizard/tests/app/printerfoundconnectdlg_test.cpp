@@ -4,6 +4,8 @@
 #include "pages/printerfoundconnectdlg.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 
 #include "discoverytest.h"
 #include "platform/wintime.h"

@@ -1,6 +1,11 @@
 // The wireless roads' small pages driven headless: the USB-or-WPS choice,
 // the WPS steps with their click-here sentence, and the Wi-Fi LED page.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "discoverytest.h"
 #include "pages/connectviawpsdlg.h"
