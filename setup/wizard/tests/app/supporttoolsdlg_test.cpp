@@ -366,6 +366,15 @@ TEST_F(SupportToolsPage, WithoutRightsMessage400AndThePageStays) {
         f += "no message: " + seen;
       if (page.m_nNextDlg != 0 || page.m_bBusy || theApp.m_flow != 0) f += " the page did not stay";
     }
+    // Restarted for the wireless setting but still without rights: told so,
+    // then the normal page.
+    theApp.m_bSupportToolsRequest = TRUE;
+    theApp.m_flow = 12;
+    CSupportToolsDlg page;
+    const std::string seen = pages.Run(page, "ok;wait;wait");
+    if (seen.find("box Operation failed. Administrator rights is required.\npage ") == std::string::npos)
+      f += " no message before the page: " + seen;
+    if (page.m_nNextDlg != 0 || theApp.m_flow != 0) f += " the restarted page did not stay";
     return f;
   };
   std::string failures;
