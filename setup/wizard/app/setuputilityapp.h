@@ -164,6 +164,10 @@ class CSetupUtilityApp {
   std::u16string m_strShareName;
   BOOL m_bSharePrinter = FALSE;
   int m_nDefaultPrinterIndex = 0;
+  // The wireless roads: the search for the configured printer after WPS,
+  // and where the IP setting began.
+  BOOL m_bSearchConfiguredPrinter = FALSE;
+  int m_nSettingEntry = 0;
   const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;

@@ -539,6 +539,99 @@ def pointing_hand():
     return {(x, y) for (x, y) in inside if 0 <= x < 32 and 0 <= y < 32 and y <= 30}
 
 
+
+def usb_glyph(p):
+    # A USB plug on its cable, above the caption band.
+    cx = p.w // 2
+    p.rect(cx - 4, 30, cx + 4, 80, TEAL)
+    p.rect(cx - 22, 80, cx + 22, 140, TEAL)
+    p.rect(cx - 14, 140, cx + 14, 168, GREY)
+    p.rect(cx - 9, 148, cx - 3, 156, WHITE)
+    p.rect(cx + 3, 148, cx + 9, 156, WHITE)
+
+
+def wps_glyph(p):
+    # Two arcs over a dot: a wireless signal, above the caption band.
+    cx, cy = p.w / 2, 150
+    for r_out, r_in in ((70, 58), (46, 34)):
+        for y in range(p.h):
+            for x in range(p.w):
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                d = dx * dx + dy * dy
+                if r_in * r_in <= d <= r_out * r_out and dy < 0 and abs(dx) < -dy:
+                    p.set(x, y, TEAL)
+    p.disc(cx, cy - 6, 10, TEAL)
+
+
+for ids, glyph in (((323, 325, 324), usb_glyph), ((1507, 1509, 1508), wps_glyph)):
+    for ident, state in zip(ids, ("normal", "selected", "focus")):
+        ART[ident] = menu_tile(240, 220, state, glyph)
+
+
+def led(p, cx, cy, on):
+    # The printer's Wi-Fi LED: a lit teal disc with rays, or a grey one.
+    p.disc(cx, cy, 9, TEAL_HOT if on else LIGHT)
+    if on:
+        for dx, dy in ((0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)):
+            thick_line(p, cx + dx * 13, cy + dy * 13, cx + dx * 19, cy + dy * 19, 1.5, TEAL)
+
+
+def wps_printer():
+    """Step 1 (123 x 115): the printer with its Wi-Fi | WPS button pressed by
+    a finger from above."""
+    p = Picture(123, 115, WHITE)
+    end_printer(p, 4, 30, LIGHT, WHITE)
+    p.rect(84, 60, 98, 66, TEAL_PRESSED)
+    thick_line(p, 91, 8, 91, 54, 5, TEXT)
+    p.disc(91, 54, 5, TEXT)
+    return p
+
+
+def wps_led():
+    """Between the steps (118 x 64): the Wi-Fi LED flashing, then an arrow on
+    to the router."""
+    p = Picture(118, 64, WHITE)
+    led(p, 28, 32, True)
+    thick_line(p, 58, 32, 104, 32, 2.5, TEAL)
+    thick_line(p, 92, 20, 104, 32, 2.5, TEAL)
+    thick_line(p, 92, 44, 104, 32, 2.5, TEAL)
+    return p
+
+
+def wps_router():
+    """Step 2 (123 x 115): the router with two antennas and its WPS button
+    pressed by a finger from above."""
+    p = Picture(123, 115, WHITE)
+    p.rect(8, 62, 115, 100, LIGHT)
+    p.rect(8, 100, 115, 104, GREY)
+    thick_line(p, 22, 62, 14, 28, 2.5, GREY)
+    thick_line(p, 101, 62, 109, 28, 2.5, GREY)
+    for x in (24, 38, 52):
+        p.disc(x, 80, 3, TEAL)
+    p.rect(78, 74, 96, 84, TEAL_PRESSED)
+    thick_line(p, 87, 10, 87, 66, 5, TEXT)
+    p.disc(87, 66, 5, TEXT)
+    return p
+
+
+ART[329] = wps_printer()
+ART[330] = wps_led()
+ART[331] = wps_router()
+
+
+def separator():
+    """The support tools' separator (1 x 250): a grey line fading out at
+    both ends."""
+    p = Picture(1, 250, WHITE)
+    for y in range(250):
+        edge = min(y, 249 - y)
+        p.set(0, y, GREY if edge >= 24 else LIGHT if edge >= 8 else WHITE)
+    return p
+
+
+ART[1208] = separator()
+
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

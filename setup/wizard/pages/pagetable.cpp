@@ -29,6 +29,11 @@
 #include "softwaredlg.h"
 #include "softwareexdlg.h"
 #include "softwareinstalldlg.h"
+#include "selectwirelessconnectiondlg.h"
+#include "wirelessconnectiondlg.h"
+#include "connectviawpsdlg.h"
+#include "printerfoundconnectdlg.h"
+#include "supporttoolsdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -61,6 +66,11 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
     case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
+    case PAGE_SELECT_WIRELESS_CONNECTION: return std::make_unique<CSelectWirelessConnectionDlg>();
+    case PAGE_WIRELESS_CONNECTION: return std::make_unique<CWirelessConnectionDlg>();
+    case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
+    case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
+    case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

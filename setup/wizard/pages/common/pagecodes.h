@@ -66,3 +66,10 @@ constexpr int PAGE_WIRELESS_SETTING = 38;
 constexpr int FLOW_CHANGE_IP = 10;
 constexpr int FLOW_CHANGE_FAX = 11;
 constexpr int FLOW_CHANGE_WIRELESS = 12;
+// The wireless choice, WPS, printer-found connect and support tools pages,
+// and the configuration pages they lead to.
+constexpr int PAGE_CONNECT_VIA_WPS = 4;
+constexpr int PAGE_WIRELESS_CONNECTION = 7;
+constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
+constexpr int PAGE_COMPLETE = 34;
+constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;

@@ -1,5 +1,7 @@
 #include "pausegate.h"
 
+#include "platform/wintime.h"
+
 #include <chrono>
 #include <thread>
 
@@ -23,7 +25,8 @@ void CPauseGate::Pass() {
 
 void CPauseGate::Sleep(unsigned milliseconds) {
   Pass();
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  // The platform's clock: a test's fixed clock moves on at once.
+  ::Sleep(milliseconds);
   Pass();
 }
 

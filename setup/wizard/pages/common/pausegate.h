@@ -14,7 +14,7 @@ class CPauseGate {
   void Pass();
   // Passes the gate, then sleeps; a pause during the sleep holds the worker
   // at its end.
-  void Sleep(unsigned milliseconds);
+  void Sleep(unsigned milliseconds);  // on the platform's clock
   bool IsPaused() const;
 
  private:
