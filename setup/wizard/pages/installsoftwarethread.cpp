@@ -120,7 +120,14 @@ class InstallThread {
       if (it != m->m_mapSoftwareChoice.end() && it->second == 1) ok_ = InstallStockwatch(&restart_);
     }
     if (!ok_) return kInstallFailed;
+    if (theApp.m_bSoftwareConfirmed) InstallSoftware();
     return RestartQuestion();
+  }
+
+  // The software into the chosen folder; its answer decides nothing.
+  void InstallSoftware() {
+    std::u16string request;
+    if (BuildInstallSoftwareXml(request, theApp.m_strProgramFilesDir)) Action(request);
   }
 
   LPARAM RestartQuestion() {
@@ -261,6 +268,7 @@ class InstallThread {
     if (theApp.m_bInstallScannerDriver) Simple(u"Update Scanner Driver");
     if (Offers(kSoftwareIntergratedUtility) && OwnSoftwareFlow() && !InstallIntegratedUtility(&restart_))
       return kInstallFailed;
+    if (theApp.m_bSoftwareConfirmed) InstallSoftware();
     return RestartQuestion();
   }
 
@@ -268,8 +276,7 @@ class InstallThread {
     Log(u"INSTALL_CONNECT_SW");
     if (!Offers(kSoftwareIntergratedUtility) || !OwnSoftwareFlow()) return kInstallFailed;
     if (!InstallIntegratedUtility(&restart_)) return kInstallFailed;
-    std::u16string request;
-    if (BuildInstallSoftwareXml(request, theApp.m_strProgramFilesDir)) Action(request);
+    InstallSoftware();
     return RestartQuestion();
   }
 

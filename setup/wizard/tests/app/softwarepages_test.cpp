@@ -44,6 +44,7 @@ class SoftwarePagesTest : public ::testing::Test {
     theApp.m_flowInstall = 0;
     theApp.m_bMethodChosen = FALSE;
     theApp.m_bConnectionSetUp = FALSE;
+    theApp.m_bSoftwareConfirmed = FALSE;
     theApp.m_strProgramFilesDir = u"/opt";
   }
   std::string Program(const std::string& name) {
@@ -162,6 +163,7 @@ TEST_F(SoftwarePagesTest, InstallAndBackByTheRoad) {
     theApp.m_flowInstall = row.flowInstallBefore;
     theApp.m_bConnectionSetUp = row.setUp;
     theApp.m_bMethodChosen = row.methodChosen;
+    theApp.m_bSoftwareConfirmed = FALSE;
     CSoftwareDlg page;
     bool backShown = false, read = false;
     wizscript::Script script(row.steps);
@@ -178,6 +180,8 @@ TEST_F(SoftwarePagesTest, InstallAndBackByTheRoad) {
     pel_set_idle_script(nullptr);
     EXPECT_EQ(page.m_nNextDlg, row.next);
     EXPECT_EQ(theApp.m_flowInstall, row.flowInstall);
+    // Only Install makes the installation end with the software.
+    EXPECT_EQ(theApp.m_bSoftwareConfirmed, row.next == PAGE_PROGRESS ? TRUE : FALSE);
     EXPECT_EQ(backShown, row.backShown);
     // Enter asks nothing.
     EXPECT_EQ(script.seen.find("box "), std::string::npos);
