@@ -13,6 +13,7 @@
 #include "discoverytest.h"
 #include "pages/common/pagecodes.h"
 #include "pages/destinationfolderex.h"
+#include "pages/destinationfolderuns.h"
 #include "pages/progressdlg.h"
 #include "pages/softwaredlg.h"
 #include "pages/softwareexdlg.h"
@@ -320,6 +321,25 @@ TEST_F(SoftwarePagesTest, GoldenPictures) {
       page.DoModal();
       pel_set_idle_script(nullptr);
       EXPECT_TRUE(shot);
+    }
+    // The documentation page and the UNC page (its tree stays empty).
+    for (int code : {PAGE_SOFTWARE_EX, PAGE_DESTINATION_FOLDER_UNS}) {
+      std::unique_ptr<CWizardPage> page;
+      if (code == PAGE_SOFTWARE_EX) page = std::make_unique<CSoftwareExDlg>();
+      else page = std::make_unique<CDestinationFolderUns>();
+      bool shot = false;
+      wizscript::Script script("wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page->m_hWnd && !shot) {
+          shot = true;
+          if (code == PAGE_SOFTWARE_EX) Compare(pages, modal, "softwareex" + suffix, "1024x600");
+          else Compare(pages, modal, "destinationuns" + suffix, "700x475");
+        }
+        return script.Turn(modal);
+      });
+      page->DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot) << code;
     }
   }
 }
