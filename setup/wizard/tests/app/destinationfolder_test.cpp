@@ -128,6 +128,18 @@ TEST_F(DestinationFolderTest, OnATmpfsTheMissingLevelsAreMadeAndTaken) {
   EXPECT_EQ(out, "CODE 0 1 " + mnt + "\nCODE 0 1 " + mnt + "/x/y\n");
 }
 
+// A file system mounted below /media is a removable one: refused before
+// any level is made.
+TEST_F(DestinationFolderTest, BelowMediaIsRemovable) {
+  if (::geteuid() != 0 || Shell("command -v unshare").empty()) GTEST_SKIP() << "needs root and unshare for a mount";
+  const std::string out = InChild(
+      "unshare -m sh -c 'mount -t tmpfs pel /media && mkdir /media/stick && mount -t tmpfs pel /media/stick && "
+      "exec \"$0\" \"$@\"'",
+      {"/media/stick", "/media/stick/x/y", "/media"});
+  if (out.empty()) GTEST_SKIP() << "no tmpfs could be mounted here";
+  EXPECT_EQ(out, "CODE -1 1 /media/stick\nCODE -1 0 /media/stick/x/y\nCODE 0 1 /media\n");
+}
+
 TEST_F(DestinationFolderTest, AsAnotherUserWithoutWriteAccess) {
   if (::geteuid() != 0 || Shell("command -v setpriv").empty()) GTEST_SKIP() << "needs root and setpriv";
   const std::string t = pages.dir.path();
