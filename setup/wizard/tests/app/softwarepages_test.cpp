@@ -222,6 +222,27 @@ TEST_F(SoftwarePagesTest, TheChosenFolderIsShownAndKept) {
   EXPECT_EQ(theApp.m_flowInstall, INSTALL_ETHERNET);
   EXPECT_EQ(Narrow(theApp.m_strProgramFilesDir), folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+  // The installation it leads to ends with the software into that folder.
+  WIZARD_TARGET device{};
+  CopyToField(device.szModel, 255, u"PEL Wide 7905");
+  CopyToField(device.szIPv4Address, 255, u"10.0.0.5");
+  CopyToField(device.szPortName, 512, u"10.0.0.5");
+  theApp.m_vecFoundTargets = theApp.m_vecInstallTargets = theApp.m_vecInstallTargetsPlain = {device};
+  theApp.m_vecDriverKinds.assign(1, 0x2000);
+  theApp.m_bInstallScannerDriver = FALSE;
+  PlugIn plugin("Action|*|result=1\n");
+  CProgressDlg progress;
+  pages.Run(progress, "wait");
+  EXPECT_EQ(progress.m_nNextDlg, PAGE_FINISH_PNP);
+  std::string titles;
+  std::istringstream calls(plugin.Calls());
+  for (std::string line; std::getline(calls, line);) {
+    const size_t at = line.find("<title>");
+    if (line.rfind("Action|", 0) == 0 && at != std::string::npos)
+      titles += line.substr(at + 7, line.find("</title>") - at - 7) + "\n";
+  }
+  EXPECT_EQ(titles, "Install Printer Driver\nInstall Software\n");
+  EXPECT_NE(plugin.Calls().find("<path>            <string>" + folder + "</string>"), std::string::npos) << plugin.Calls();
 }
 
 TEST_F(SoftwarePagesTest, TheDocumentationPageHasNoForwardAction) {
