@@ -245,6 +245,7 @@ TEST_F(InstallThreadTest, RequestSequencesEqualTheirGolden) {
     InstallSoftwareThreadProc(&page);
     EXPECT_EQ(Posted(), row.posted);
     EXPECT_EQ(theApp.m_bShowTestPageLink, row.testPageLink);
+    EXPECT_FALSE(theApp.m_bSoftwareConfirmed);
     recorded += std::string("## ") + row.name + "\n";
     std::istringstream calls(plugin.Calls());
     for (std::string line; std::getline(calls, line);)
