@@ -22,6 +22,8 @@ pkgs+=(xorriso genisoimage pkexec polkitd dbus-daemon)
 # The network tree reads SMB shares through Samba's client library; its lab
 # runs smbd as the peer, and smbclient sees that it serves before a test starts.
 pkgs+=(libsmbclient-dev samba smbclient)
+# The wizard's folder check meets a FUSE file system of its test's own.
+pkgs+=(bindfs)
 # peldma32 is an i386 library: the multilib compiler and the i386 OpenSSL;
 # qemu-user runs its tests where the kernel runs no i386 code.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

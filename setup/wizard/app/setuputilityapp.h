@@ -144,6 +144,9 @@ class CSetupUtilityApp {
   BOOL m_bShowTestPageLink = TRUE;
   // A connection method was chosen on the connection page.
   BOOL m_bMethodChosen = FALSE;
+  // The software confirmation page started this installation: it ends
+  // with the plug-in's software request for m_strProgramFilesDir.
+  BOOL m_bSoftwareConfirmed = FALSE;
   BOOL m_bNotDefaultPrinter = FALSE;
   BOOL m_bBackPressed = FALSE;
   BOOL m_bReturnOnBack = FALSE;

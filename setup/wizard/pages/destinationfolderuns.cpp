@@ -78,5 +78,19 @@ BOOL CDestinationFolderUns::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
     *result = 0;
     return TRUE;
   }
+  if (message == WM_ERASEBKGND) {
+    // White with a grey frame, as the destination-folder page: the band of
+    // the full-sized pages would run under this small page's title.
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    RECT r{};
+    GetClientRect(&r);
+    HBRUSH white = ::CreateSolidBrush(0xFFFFFF), frame = ::CreateSolidBrush(0xB1B1B1);
+    ::FillRect(dc, &r, white);
+    ::FrameRect(dc, &r, frame);
+    ::DeleteObject(white);
+    ::DeleteObject(frame);
+    *result = TRUE;
+    return TRUE;
+  }
   return CWizardPage::OnWndMsg(message, wParam, lParam, result);
 }

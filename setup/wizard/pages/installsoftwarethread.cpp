@@ -64,6 +64,10 @@ class InstallThread {
   LPARAM Run() {
     Log(u"On function InstallSoftwareThreadProc");
     LogFlow();
+    // Taken once: a later installation of this run (the tool flows go back
+    // to the main menu) has not come from the software page.
+    software_ = theApp.m_bSoftwareConfirmed;
+    theApp.m_bSoftwareConfirmed = FALSE;
     const int flow = theApp.m_flowInstall;
     theApp.WriteLog(theApp.m_log, TRUE, u"%s", u"Value of theApp.m_flowInstall is:  " + std::u16string(FlowName(flow)));
     if (!client()) return kInstallFailed;
@@ -120,7 +124,14 @@ class InstallThread {
       if (it != m->m_mapSoftwareChoice.end() && it->second == 1) ok_ = InstallStockwatch(&restart_);
     }
     if (!ok_) return kInstallFailed;
+    if (software_) InstallSoftware();
     return RestartQuestion();
+  }
+
+  // The software into the chosen folder; its answer decides nothing.
+  void InstallSoftware() {
+    std::u16string request;
+    if (BuildInstallSoftwareXml(request, theApp.m_strProgramFilesDir)) Action(request);
   }
 
   LPARAM RestartQuestion() {
@@ -261,6 +272,7 @@ class InstallThread {
     if (theApp.m_bInstallScannerDriver) Simple(u"Update Scanner Driver");
     if (Offers(kSoftwareIntergratedUtility) && OwnSoftwareFlow() && !InstallIntegratedUtility(&restart_))
       return kInstallFailed;
+    if (software_) InstallSoftware();
     return RestartQuestion();
   }
 
@@ -268,14 +280,14 @@ class InstallThread {
     Log(u"INSTALL_CONNECT_SW");
     if (!Offers(kSoftwareIntergratedUtility) || !OwnSoftwareFlow()) return kInstallFailed;
     if (!InstallIntegratedUtility(&restart_)) return kInstallFailed;
-    std::u16string request;
-    if (BuildInstallSoftwareXml(request, theApp.m_strProgramFilesDir)) Action(request);
+    InstallSoftware();
     return RestartQuestion();
   }
 
   HWND page_;
   BOOL ok_ = FALSE;
   BOOL restart_ = FALSE;
+  BOOL software_ = FALSE;
 };
 
 }  // namespace

@@ -95,6 +95,8 @@ void CSoftwareDlg::OnClickedInstall() {
   theApp.DoWaitCursor(1);
   if (theApp.m_flow == 7) theApp.m_flowInstall = theApp.m_bConnectionSetUp ? INSTALL_USB : UPDATE_USB;
   else if (theApp.m_flow == 8) theApp.m_flowInstall = INSTALL_ETHERNET;
+  // The installation then takes the software into the folder shown here.
+  theApp.m_bSoftwareConfirmed = TRUE;
   m_nNextDlg = PAGE_PROGRESS;
   SaveWindowPosition();
   OnOK();

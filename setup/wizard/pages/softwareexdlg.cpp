@@ -40,6 +40,8 @@ void CSoftwareExDlg::InitControls() {
   m_btnOK.SetTextFont(14, FALSE);
   m_btnOK.SetColorScheme(1);
   m_app.SetFontSize(50);
+  // Its caption is empty: shown, it would only blank a piece of the band.
+  ::ShowWindow(m_app.m_hWnd, SW_HIDE);
   m_title.SetFontSize(23);
   m_document.SetFontSize(14);
   m_description.SetFontSize(14);

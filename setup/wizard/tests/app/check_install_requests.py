@@ -23,6 +23,8 @@ def calls(name):
     for function, root in blocks[name]:
         title = root.findtext("title") or ("device " + (root.findtext("device/ip/string") or "")
                                            + (root.findtext("device/usb_port_name/string") or ""))
+        if title == "Install Software":
+            title += " " + (root.findtext("settings/path/string") or "")
         out.append("%s %s" % (function, title))
     return out
 
@@ -71,6 +73,19 @@ checks = {
         ["SetTarget device 10.0.0.5", "Action Install Printer Driver", "Is Reboot the OS"],
         [("Plotter", "10.0.0.5", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
     "a refused driver request": (
+        ["SetTarget device 10.0.0.5", "Action Install Printer Driver"],
+        [("Plotter", "10.0.0.5", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
+    "software page, network": (
+        ["SetTarget device 10.0.0.5", "Action Install Printer Driver", "Action Install Software /srv/pel tools",
+         "Is Reboot the OS"],
+        [("Plotter", "10.0.0.5", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
+    "software page, cable": (
+        ["SetTarget device ", "Action Store Drivers", "Action Activate PnP", "Action Install Printer Driver",
+         "Action Install Software /srv/pel tools", "Is Reboot the OS"],
+        [("Plotter", "USB001", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
+    "software page, driver update": (
+        ["Action Update Printer Driver", "Action Install Software /opt", "Is Reboot the OS"], []),
+    "software page, refused driver request": (
         ["SetTarget device 10.0.0.5", "Action Install Printer Driver"],
         [("Plotter", "10.0.0.5", "Default", "On", "Off", "", "Off", "TIFF", "Off")]),
 }

@@ -128,6 +128,18 @@ TEST_F(DestinationFolderTest, OnATmpfsTheMissingLevelsAreMadeAndTaken) {
   EXPECT_EQ(out, "CODE 0 1 " + mnt + "\nCODE 0 1 " + mnt + "/x/y\n");
 }
 
+// A file system mounted below /media is a removable one: refused before
+// any level is made.
+TEST_F(DestinationFolderTest, BelowMediaIsRemovable) {
+  if (::geteuid() != 0 || Shell("command -v unshare").empty()) GTEST_SKIP() << "needs root and unshare for a mount";
+  const std::string out = InChild(
+      "unshare -m sh -c 'mount -t tmpfs pel /media && mkdir /media/stick && mount -t tmpfs pel /media/stick && "
+      "exec \"$0\" \"$@\"'",
+      {"/media/stick", "/media/stick/x/y", "/media"});
+  if (out.empty()) GTEST_SKIP() << "no tmpfs could be mounted here";
+  EXPECT_EQ(out, "CODE -1 1 /media/stick\nCODE -1 0 /media/stick/x/y\nCODE 0 1 /media\n");
+}
+
 TEST_F(DestinationFolderTest, AsAnotherUserWithoutWriteAccess) {
   if (::geteuid() != 0 || Shell("command -v setpriv").empty()) GTEST_SKIP() << "needs root and setpriv";
   const std::string t = pages.dir.path();
@@ -154,10 +166,25 @@ TEST_F(DestinationFolderTest, NetworkOrFuseMounts) {
       break;
     }
   }
-  if (point.empty()) GTEST_SKIP() << "this machine has no FUSE, NFS or SMB mount";
-  const std::string path = point + "/pel-destination-" + std::to_string(::getpid());
-  EXPECT_EQ(Validate(path), -1);
-  EXPECT_FALSE(IsFolder(path));
+  if (!point.empty()) {
+    const std::string path = point + "/pel-destination-" + std::to_string(::getpid());
+    EXPECT_EQ(Validate(path), -1);
+    EXPECT_FALSE(IsFolder(path));
+    return;
+  }
+  // None here: a FUSE mount of the test's own, in a mount namespace.
+  if (::geteuid() != 0 || Shell("command -v unshare").empty() || Shell("command -v bindfs").empty())
+    GTEST_SKIP() << "this machine has no FUSE, NFS or SMB mount, and no bindfs (or root) to make one";
+  const std::string source = pages.dir.path() + "/fuse-source", mnt = pages.dir.path() + "/fuse";
+  ASSERT_EQ(::mkdir(source.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(mnt.c_str(), 0755), 0);
+  // bindfs returns once the file system is mounted; unmounted, it ends.
+  const std::string out = InChild("unshare -m sh -c 'bindfs " + source + " " + mnt + " && [ \"$(stat -f -c %t " + mnt +
+                                      ")\" = 65735546 ] || exit 0; \"$0\" \"$@\"; umount " + mnt + "'",
+                                  {mnt, mnt + "/x/y"});
+  if (out.empty()) GTEST_SKIP() << "no FUSE file system could be mounted here";
+  EXPECT_EQ(out, "CODE -1 1 " + mnt + "\nCODE -1 0 " + mnt + "/x/y\n");
+  EXPECT_FALSE(IsFolder(source + "/x"));
 }
 
 TEST_F(DestinationFolderTest, ThePage) {

@@ -39,6 +39,8 @@ class InstallThreadTest : public ::testing::Test {
     theApp.m_vecShareNames.clear();
     theApp.m_bShowTestPageLink = TRUE;
     theApp.m_strModuleDir = Wide(dir.path() + "/medium/setup/");
+    theApp.m_bSoftwareConfirmed = FALSE;
+    theApp.m_strProgramFilesDir = u"/opt";
   }
   void TearDown() override {
     delete gINIFile;
@@ -46,6 +48,8 @@ class InstallThreadTest : public ::testing::Test {
     ResetRoad();
     theApp.m_vecShareNames.clear();
     theApp.m_strModuleDir.clear();
+    theApp.m_bSoftwareConfirmed = FALSE;
+    theApp.m_strProgramFilesDir = u"/opt";
   }
   static std::string Posted() {
     std::string out;
@@ -189,6 +193,46 @@ TEST_F(InstallThreadTest, RequestSequencesEqualTheirGolden) {
          theApp.m_vecDriverKinds.assign(1, 0x2000);
        },
        "1345 0 253\n", TRUE},
+      // Started by the software confirmation page: the software follows
+      // the drivers, into the folder chosen there.
+      {"software page, network",
+       "Action|*|result=1\n",
+       [] {
+         Install({Device("PEL Wide 7905", "10.0.0.5", "10.0.0.5")}, {"Plotter"});
+         theApp.m_vecDriverKinds.assign(1, 0x2000);
+         theApp.m_bSoftwareConfirmed = TRUE;
+         theApp.m_strProgramFilesDir = u"/srv/pel tools";
+       },
+       "1345 0 255\n", TRUE},
+      {"software page, cable",
+       "Action|*|result=1\n",
+       [] {
+         theApp.m_flowInstall = INSTALL_USB;
+         theApp.m_flow = 7;
+         Install({Device("PEL Wide 7905", "", "USB001")}, {"Plotter"});
+         theApp.m_vecDriverKinds.assign(1, 0x2000);
+         theApp.m_bSoftwareConfirmed = TRUE;
+         theApp.m_strProgramFilesDir = u"/srv/pel tools";
+       },
+       "1345 0 255\n", TRUE},
+      {"software page, driver update",
+       "Action|*|result=1\n",
+       [] {
+         theApp.m_flowInstall = UPDATE_USB;
+         theApp.m_flow = 7;
+         theApp.m_bSoftwareConfirmed = TRUE;
+         theApp.m_strProgramFilesDir = u"/opt";
+       },
+       "1345 0 255\n", TRUE},
+      {"software page, refused driver request",
+       "Action|Install Printer Driver|result=0\nAction|*|result=1\n",
+       [] {
+         Install({Device("PEL Wide 7905", "10.0.0.5", "10.0.0.5")}, {"Plotter"});
+         theApp.m_vecDriverKinds.assign(1, 0x2000);
+         theApp.m_bSoftwareConfirmed = TRUE;
+         theApp.m_strProgramFilesDir = u"/srv/pel tools";
+       },
+       "1345 0 253\n", TRUE},
   };
   PlugIn plugin("");
   std::string recorded;
@@ -201,6 +245,7 @@ TEST_F(InstallThreadTest, RequestSequencesEqualTheirGolden) {
     InstallSoftwareThreadProc(&page);
     EXPECT_EQ(Posted(), row.posted);
     EXPECT_EQ(theApp.m_bShowTestPageLink, row.testPageLink);
+    EXPECT_FALSE(theApp.m_bSoftwareConfirmed);
     recorded += std::string("## ") + row.name + "\n";
     std::istringstream calls(plugin.Calls());
     for (std::string line; std::getline(calls, line);)

@@ -96,6 +96,11 @@ TEST_F(LauncherPageTest, TabCycle) {
   }
 }
 
+// The stand-in's script of an older driver ("printer" or "scanner") installed here.
+std::string Older(const std::string& kind) {
+  return ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/../standin/older_" + kind + "_driver.script");
+}
+
 TEST_F(LauncherPageTest, NextPageByMethodAndOlderDrivers) {
   struct Row {
     const char* what;
@@ -105,13 +110,13 @@ TEST_F(LauncherPageTest, NextPageByMethodAndOlderDrivers) {
     BOOL scanner, testPage;
   } rows[] = {
       {"USB, nothing older", 1166, "", PAGE_USB_INSTALL, 7, INSTALL_USB, FALSE, TRUE},
-      {"USB, an older printer driver", 1166, "Is|Exist older printer driver|result=1\n", PAGE_PERSONAL_UPDATE, 7,
+      {"USB, an older printer driver", 1166, Older("printer"), PAGE_PERSONAL_UPDATE, 7,
        UPDATE_USB, FALSE, FALSE},
       {"network, nothing older", 1165, "", PAGE_PRINTER_DISCOVERY, 8, 0, FALSE, TRUE},
-      {"network, an older scanner driver alone", 1165, "Is|Exist older scanner driver|result=1\n", PAGE_LOCAL_UPDATE,
+      {"network, an older scanner driver alone", 1165, Older("scanner"), PAGE_LOCAL_UPDATE,
        8, 0, TRUE, FALSE},
       {"existing port, nothing older", 1852, "", PAGE_ADD_PRINTER_EXP, 5, INSTALL_EXISTING_PORT, FALSE, TRUE},
-      {"existing port, an older printer driver", 1852, "Is|Exist older printer driver|result=1\n", PAGE_LOCAL_UPDATE,
+      {"existing port, an older printer driver", 1852, Older("printer"), PAGE_LOCAL_UPDATE,
        5, INSTALL_EXISTING_PORT, FALSE, FALSE},
   };
   for (const Row& row : rows) {

@@ -13,6 +13,7 @@
 #include "discoverytest.h"
 #include "pages/common/pagecodes.h"
 #include "pages/destinationfolderex.h"
+#include "pages/destinationfolderuns.h"
 #include "pages/progressdlg.h"
 #include "pages/softwaredlg.h"
 #include "pages/softwareexdlg.h"
@@ -44,6 +45,7 @@ class SoftwarePagesTest : public ::testing::Test {
     theApp.m_flowInstall = 0;
     theApp.m_bMethodChosen = FALSE;
     theApp.m_bConnectionSetUp = FALSE;
+    theApp.m_bSoftwareConfirmed = FALSE;
     theApp.m_strProgramFilesDir = u"/opt";
   }
   std::string Program(const std::string& name) {
@@ -162,6 +164,7 @@ TEST_F(SoftwarePagesTest, InstallAndBackByTheRoad) {
     theApp.m_flowInstall = row.flowInstallBefore;
     theApp.m_bConnectionSetUp = row.setUp;
     theApp.m_bMethodChosen = row.methodChosen;
+    theApp.m_bSoftwareConfirmed = FALSE;
     CSoftwareDlg page;
     bool backShown = false, read = false;
     wizscript::Script script(row.steps);
@@ -178,6 +181,8 @@ TEST_F(SoftwarePagesTest, InstallAndBackByTheRoad) {
     pel_set_idle_script(nullptr);
     EXPECT_EQ(page.m_nNextDlg, row.next);
     EXPECT_EQ(theApp.m_flowInstall, row.flowInstall);
+    // Only Install makes the installation end with the software.
+    EXPECT_EQ(theApp.m_bSoftwareConfirmed, row.next == PAGE_PROGRESS ? TRUE : FALSE);
     EXPECT_EQ(backShown, row.backShown);
     // Enter asks nothing.
     EXPECT_EQ(script.seen.find("box "), std::string::npos);
@@ -217,6 +222,27 @@ TEST_F(SoftwarePagesTest, TheChosenFolderIsShownAndKept) {
   EXPECT_EQ(theApp.m_flowInstall, INSTALL_ETHERNET);
   EXPECT_EQ(Narrow(theApp.m_strProgramFilesDir), folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+  // The installation it leads to ends with the software into that folder.
+  WIZARD_TARGET device{};
+  CopyToField(device.szModel, 255, u"PEL Wide 7905");
+  CopyToField(device.szIPv4Address, 255, u"10.0.0.5");
+  CopyToField(device.szPortName, 512, u"10.0.0.5");
+  theApp.m_vecFoundTargets = theApp.m_vecInstallTargets = theApp.m_vecInstallTargetsPlain = {device};
+  theApp.m_vecDriverKinds.assign(1, 0x2000);
+  theApp.m_bInstallScannerDriver = FALSE;
+  PlugIn plugin("Action|*|result=1\n");
+  CProgressDlg progress;
+  pages.Run(progress, "wait");
+  EXPECT_EQ(progress.m_nNextDlg, PAGE_FINISH_PNP);
+  std::string titles;
+  std::istringstream calls(plugin.Calls());
+  for (std::string line; std::getline(calls, line);) {
+    const size_t at = line.find("<title>");
+    if (line.rfind("Action|", 0) == 0 && at != std::string::npos)
+      titles += line.substr(at + 7, line.find("</title>") - at - 7) + "\n";
+  }
+  EXPECT_EQ(titles, "Install Printer Driver\nInstall Software\n");
+  EXPECT_NE(plugin.Calls().find("<path>            <string>" + folder + "</string>"), std::string::npos) << plugin.Calls();
 }
 
 TEST_F(SoftwarePagesTest, TheDocumentationPageHasNoForwardAction) {
@@ -316,6 +342,25 @@ TEST_F(SoftwarePagesTest, GoldenPictures) {
       page.DoModal();
       pel_set_idle_script(nullptr);
       EXPECT_TRUE(shot);
+    }
+    // The documentation page and the UNC page (its tree stays empty).
+    for (int code : {PAGE_SOFTWARE_EX, PAGE_DESTINATION_FOLDER_UNS}) {
+      std::unique_ptr<CWizardPage> page;
+      if (code == PAGE_SOFTWARE_EX) page = std::make_unique<CSoftwareExDlg>();
+      else page = std::make_unique<CDestinationFolderUns>();
+      bool shot = false;
+      wizscript::Script script("wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page->m_hWnd && !shot) {
+          shot = true;
+          if (code == PAGE_SOFTWARE_EX) Compare(pages, modal, "softwareex" + suffix, "1024x600");
+          else Compare(pages, modal, "destinationuns" + suffix, "700x475");
+        }
+        return script.Turn(modal);
+      });
+      page->DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot) << code;
     }
   }
 }

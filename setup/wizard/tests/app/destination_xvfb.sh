@@ -1,0 +1,135 @@
+#!/bin/bash
+# The destination-folder page in a real window under Xvfb through the GTK
+# presenter: xdotool expands two levels of the folder tree, selects a folder
+# and presses Apply, and the software page then shows that folder. A headless
+# run with the same presses at the same window points is the reference: the
+# screen equals its pictures of the page after the selection and of the
+# software page, the same pages are seen and the log is the same.
+# Each run has its own mount namespace with a fresh tmpfs on /opt (the page's
+# first folder), so the tree it shows there is the test's own.
+# Usage: destination_xvfb.sh TOP PROBE STANDIN RES XML. Exit 77 (skipped)
+# without Xvfb, xdotool, ImageMagick, the GTK presenter or a mount namespace.
+set -u
+top=$1 probe=$2 standin=$3 res=$4 xml=$5
+# shellcheck source=../../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
+pel_xvfb_tools Xvfb xdotool import compare identify unshare
+[ -e "$(dirname "$probe")/pelpresent_gtk.so" ] || { echo "the GTK presenter is not built: skipped"; exit 77; }
+unshare -rm true 2>/dev/null || { echo "no mount namespace for this user: skipped"; exit 77; }
+pel_xvfb_work pelsetup-destination-xvfb
+unset PEL_UI
+export PEL_FAKE_TIME=1700000000 LC_ALL=C.UTF-8 LANG=en_US.UTF-8
+export LD_LIBRARY_PATH="$(dirname "$probe")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+
+# program NAME: a program folder of its own with the wizard, its files and
+# the stand-in as the plug-in.
+program() {
+  local at=$work/$1
+  mkdir -p "$at/root" "$at/tmp" "$at/png"
+  cp "$probe" "$at/pelsetup"
+  cp "$res" "$at/pelsetup.res"
+  cp "$xml" "$at/pelsetup.xml"
+  cp "$standin" "$at/pelhub.so"
+  printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=1" "SUPPORT_0=Wide 7905" \
+    "SUPPORT_UTIL_LANG_NUM=1" "UTIL_LANG_0=1033" "MUTEX_NAME=" "VERSION=2" "[Logging]" "LogEnabled=ON" \
+    "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" >"$at/pelsetup.ini"
+  echo "Get|Model List|result=1" >"$at/standin.script"
+}
+# opened NAME (in a subshell, which it becomes): the wizard of program NAME
+# on the destination-folder page, in a namespace whose /opt holds two
+# folders, one with two levels below it.
+opened() {
+  local at=$work/$1
+  PEL_ROOT=$at/root TMPDIR=$at/tmp PEL_WIZ_FIRST=23,0 exec timeout 60 unshare -rm sh -c \
+    'mount -t tmpfs -o mode=0755 pelopt /opt && mkdir -p /opt/Documents /opt/Software/Printer/Drivers /opt/Software/Viewer &&
+     exec "$@"' sh "$at/pelsetup"
+}
+unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
+last_frame() {
+  local f
+  for f in $(ls -r "$1"/frame-*.png); do
+    [ "$(identify -format %wx%h "$f")" = "$2" ] && { echo "$f"; return; }
+  done
+}
+
+# Window points: the button of Software, the button of Printer below it,
+# the label of Drivers below that; then Apply.
+tree="87 257|106 274|175 291"
+apply="460 440"
+steps="wait"
+IFS='|' read -ra at <<<"$tree"
+for p in "${at[@]}"; do steps="$steps;down $p;up $p;wait;wait"; done
+
+# Headless: once as the page shows, once up to the selection and once on
+# through Apply.
+program shown
+(PEL_UI="png:$work/shown/png" PEL_WIZ_SCRIPT="wait" opened shown) >"$work/shown/out.txt" 2>&1 ||
+  fail "headless: $(cat "$work/shown/out.txt")"
+first=$(last_frame "$work/shown/png" 634x475)
+[ -n "$first" ] || fail "headless: the page was not drawn"
+program selected
+(PEL_UI="png:$work/selected/png" PEL_WIZ_SCRIPT="$steps" opened selected) >"$work/selected/out.txt" 2>&1 ||
+  fail "headless: $(cat "$work/selected/out.txt")"
+picked=$(last_frame "$work/selected/png" 634x475)
+[ -n "$picked" ] || fail "headless: the page was not drawn"
+program headless
+h=$work/headless
+(PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps;down $apply;up $apply;wait;wait" opened headless) \
+  >"$h/out.txt" 2>&1 || fail "headless: $(cat "$h/out.txt")"
+software=$(last_frame "$h/png" 1024x600)
+[ -n "$software" ] || fail "headless: Apply did not lead to the software page: $(cat "$h/seen")"
+# The chosen folder reached the software page.
+[ "$(grep -c '^page ' "$h/seen")" = 2 ] || fail "headless: pages seen: $(cat "$h/seen")"
+grep -q "refused the folder" "$h/log/pelsetupx.log" && fail "headless: the folder was refused"
+
+# The software page opens where the folder page stood: room for it on the screen.
+pel_xvfb_start 1600x1000
+program gtk
+g=$work/gtk
+(PEL_UI=gtk opened gtk) >"$g/out.txt" 2>&1 &
+app=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
+[ -n "$wid" ] || fail "no page window: $(cat "$g/out.txt")"
+xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+# screen X Y SIZE PICTURE: the screen at X,Y shows the picture (GTK draws on
+# its own clock, so it is looked at again until it does).
+screen() {
+  local differ=""
+  for _ in $(seq 40); do
+    import -window root -crop "$3+$1+$2" "png24:$work/screen.png" || fail "import"
+    differ=$(compare -metric AE "$4" "$work/screen.png" null: 2>&1) && return 0
+    sleep 0.25
+  done
+  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$4" "$PEL_XVFB_KEEP/"
+  fail "the screen at $1,$2 differs from $(basename "$4") in $differ pixels"
+}
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 634 ] && [ "$HEIGHT" = 475 ] || fail "the page window is ${WIDTH}x$HEIGHT"
+x0=$X y0=$Y
+# The tree is filled and the first folder chosen a second after the page shows.
+screen "$x0" "$y0" 634x475 "$first"
+for p in "${at[@]}"; do
+  set -- $p
+  xdotool mousemove --sync $((x0 + $1)) $((y0 + $2)) click 1 || fail "click $p"
+  sleep 0.5
+done
+screen "$x0" "$y0" 634x475 "$picked"
+set -- $apply
+xdotool mousemove --sync $((x0 + $1)) $((y0 + $2)) click 1 || fail "Apply"
+wid=""
+for _ in $(seq 40); do
+  for w in $(xdotool search --onlyvisible --class pelsetup 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 1024 ] && { wid=$w; break 2; }
+  done
+  sleep 0.25
+done
+[ -n "$wid" ] || fail "Apply did not lead to the software page: $(cat "$g/out.txt")"
+screen "$X" "$Y" 1024x600 "$software"
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+app=""
+unstamped "$g/log/pelsetupx.log" >"$work/gtk.log"
+unstamped "$h/log/pelsetupx.log" | head -n "$(wc -l <"$work/gtk.log")" >"$work/headless.log"
+diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "the log differs: $(cat "$work/log.diff")"
+echo "the destination-folder page under Xvfb equals the headless one"
