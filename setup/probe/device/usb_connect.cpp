@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
@@ -88,7 +89,13 @@ int CUSBConnect::WaitReady(bool forRead, uint32_t ms) {
 
 void CUSBConnect::Pause(uint32_t ms) { Sleep(ms); }
 
-uint32_t CUSBConnect::TickMs() const { return GetTickCount(); }
+// The waits are real ones, so they are measured on the real clock, also
+// while the process runs on a fake one.
+uint32_t CUSBConnect::TickMs() const {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
 
 int CUSBConnect::WaitOffBound(bool forRead) {
   const uint32_t ms = waitLeftMs_;

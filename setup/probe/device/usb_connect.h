@@ -73,8 +73,8 @@ class CUSBConnect {
   void SetOpener(Opener opener) { opener_ = std::move(opener); }
 
  protected:
-  // 1 ready, 0 `ms` passed, -1 the wait failed; tests put a clock of their
-  // own behind these three.
+  // 1 ready, 0 `ms` passed, -1 the wait failed; a monotonic clock in ms;
+  // tests put a clock of their own behind these three.
   virtual int WaitReady(bool forRead, uint32_t ms);
   virtual void Pause(uint32_t ms);
   virtual uint32_t TickMs() const;
