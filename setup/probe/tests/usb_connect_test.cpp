@@ -123,7 +123,11 @@ class PtyDevice : public probe::CUSBConnect {
 
  protected:
   int WaitReady(bool forRead, uint32_t ms) override {
-    if (!forRead) return CUSBConnect::WaitReady(false, 0);
+    if (!forRead) {
+      const int r = CUSBConnect::WaitReady(false, 0);
+      if (r == 0) clock_ += ms;
+      return r;
+    }
     if (step_ && next_ - clock_ <= ms) {
       clock_ = next_;
       next_ += step_;
@@ -178,6 +182,29 @@ TEST(UsbConnect, SilentDeviceEndsTheExchangeWithinItsBound) {
     EXPECT_EQ(usb.Pauses(), static_cast<int>(c.attempts));
     EXPECT_EQ(usb.Taken(), "\x1b%-12345X@PJL INFO IWATCPIP\r\n\x1b%-12345X");
   }
+}
+
+TEST(UsbConnect, DeviceTakingNothingEndsTheWriteAtTheBound) {
+  // A line the printer reads nothing from, full before the command.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const int small = 1;
+  setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string fill(4096, 'x');
+  while (write(ends[0], fill.data(), fill.size()) > 0) {
+  }
+  fcntl(ends[0], F_SETFL, 0);
+  PtyDevice usb(0);
+  usb.SetOpener([&ends](const std::string&, bool) { return dup(ends[0]); });
+  const std::u16string path = u"/dev/usb/lp0";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(usb.Exchange(&path, u"@PJL INFO IWATCPIP\r\n", 500, 6));
+  EXPECT_EQ(GetLastError(), WAIT_TIMEOUT);
+  EXPECT_EQ(usb.Clock(), probe::CUSBConnect::kReadBoundMs);
+  EXPECT_EQ(usb.Pauses(), 0);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(UsbConnect, PrinterClassDevicesOfUsblp) {
