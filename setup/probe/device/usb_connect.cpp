@@ -4,10 +4,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "config/text_util.h"
 #include "config/trace_log.h"
 #include "platform/codepage.h"
 #include "platform/usbprint.h"
+#include "platform/winerror.h"
 #include "platform/wintime.h"
 
 namespace probe {
@@ -62,6 +66,7 @@ BOOL CUSBConnect::OpenDevice(const std::u16string* path, bool overlapped) {
   const std::u16string target = path ? *path : CurrentPath();
   if (target.empty()) return FALSE;
   openPath_ = ToAnsi(target);
+  waitLeftMs_ = kReadBoundMs;
   fd_ = opener_ ? opener_(openPath_, overlapped) : -1;
   return fd_ >= 0 ? TRUE : FALSE;
 }
@@ -84,10 +89,36 @@ int CUSBConnect::WaitReady(bool forRead, uint32_t ms) {
 
 void CUSBConnect::Pause(uint32_t ms) { Sleep(ms); }
 
+// The waits are real ones, so they are measured on the real clock, also
+// while the process runs on a fake one.
+uint32_t CUSBConnect::TickMs() const {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+int CUSBConnect::WaitOffBound(bool forRead) {
+  const uint32_t ms = waitLeftMs_;
+  const uint32_t start = TickMs();
+  const int ready = WaitReady(forRead, ms);
+  // A wait that ran out took all it was given.
+  const uint32_t spent = ready == 0 ? ms : std::min<uint32_t>(ms, TickMs() - start);
+  waitLeftMs_ -= spent;
+  return ready;
+}
+
+void CUSBConnect::NoteSilence(BOOL result) {
+  if (result || waitLeftMs_ > 0) return;
+  Trace(u"USB device %s: no answer within %d ms", FromAnsi(openPath_), static_cast<int>(kReadBoundMs));
+  SetLastError(WAIT_TIMEOUT);
+}
+
 BOOL CUSBConnect::WriteCommand() {
   const std::string bytes = ToAnsi(pjl_.Request());
   size_t done = 0;
   while (done < bytes.size()) {
+    // A device that takes nothing must not hold the write for ever either.
+    if (WaitOffBound(false) <= 0) return FALSE;
     const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return FALSE;
@@ -97,11 +128,13 @@ BOOL CUSBConnect::WriteCommand() {
 }
 
 BOOL CUSBConnect::ReadReply(const std::function<bool(const std::string&, size_t)>& complete) {
-  // Each read is bounded: a device that neither answers nor ends the read
-  // would otherwise hold the caller for ever; so is the reply's size.
+  // The waits are bounded for the whole exchange: a device that neither
+  // answers nor ends the read would otherwise hold the caller for ever, and
+  // one that trickles would make each read's wait add up; so is the reply's
+  // size.
   std::string bytes;
   for (;;) {
-    const int ready = WaitReady(true, kReadBoundMs);
+    const int ready = WaitOffBound(true);
     if (ready < 0) return FALSE;
     if (ready == 0) return bytes.empty() ? FALSE : TRUE;
     char chunk[1024];
@@ -141,6 +174,7 @@ BOOL CUSBConnect::Exchange(const std::u16string* path, const std::u16string& com
   pjl_.MakeCommand();
   if (!WriteCommand()) {
     CloseDevice();
+    NoteSilence(FALSE);
     return FALSE;
   }
   if (!echo.empty()) pjl_.SetCommand(echo);
@@ -153,6 +187,7 @@ BOOL CUSBConnect::Exchange(const std::u16string* path, const std::u16string& com
     }
   }
   CloseDevice();
+  NoteSilence(result);
   return result;
 }
 
@@ -172,6 +207,7 @@ BOOL CUSBConnect::ExchangeParsed(const std::u16string* path, const std::u16strin
     }
   }
   CloseDevice();
+  NoteSilence(result);
   return result;
 }
 
@@ -193,6 +229,7 @@ BOOL CUSBConnect::ExchangeBatch(const std::u16string* path, const std::u16string
     }
   }
   CloseDevice();
+  NoteSilence(result);
   return result;
 }
 

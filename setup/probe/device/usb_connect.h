@@ -21,7 +21,10 @@ struct DeviceIdField {
 
 class CUSBConnect {
  public:
-  // A blocking read gives up after this long without data.
+  // The waits of one exchange for the device (its reads and its write) last
+  // this long in all; once it is spent a read only takes what is already
+  // there, so a silent device costs an exchange this bound plus the
+  // caller's pauses, however many reads and attempts it makes.
   static constexpr uint32_t kReadBoundMs = 5000;
   // A reply larger than this is refused.
   static constexpr size_t kMaxReplyBytes = 1 << 20;
@@ -70,11 +73,16 @@ class CUSBConnect {
   void SetOpener(Opener opener) { opener_ = std::move(opener); }
 
  protected:
-  // 1 ready, 0 `ms` passed, -1 the wait failed; tests put a clock of their
-  // own behind these two.
+  // 1 ready, 0 `ms` passed, -1 the wait failed; a monotonic clock in ms;
+  // tests put a clock of their own behind these three.
   virtual int WaitReady(bool forRead, uint32_t ms);
   virtual void Pause(uint32_t ms);
+  virtual uint32_t TickMs() const;
   BOOL OpenDevice(const std::u16string* path, bool overlapped);
+  // A wait for the device off the exchange's bound: what WaitReady gives.
+  int WaitOffBound(bool forRead);
+  // An exchange that got no answer and used its bound says so.
+  void NoteSilence(BOOL result);
   // Reads until `complete` says the reply is whole (TRUE), the device ends
   // the data (TRUE), a wait runs out (TRUE when something came), or on an
   // error or a reply past the cap (FALSE).
@@ -96,6 +104,8 @@ class CUSBConnect {
   std::vector<DeviceIdField> fields_;
   int32_t current_ = -1;
   Opener opener_;
+  // What is left of kReadBoundMs for the exchange under way.
+  uint32_t waitLeftMs_ = kReadBoundMs;
 };
 
 }  // namespace probe

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "device/usb_connect_ex.h"
 #include "fake_printer.h"
+#include "platform/winerror.h"
 #include "probe_test_util.h"
 #include "temp_dir.h"
 
@@ -84,6 +86,126 @@ class FakeUsb : public probe::CUSBConnectEx {
   uint64_t fakeMs_ = 0;
   int pauses_ = 0;
 };
+
+// A pty as the device file with the printer on its master side, on a clock
+// of the test's own: every `stepMs` it sends one byte (never a form feed);
+// with 0 it stays silent.
+class PtyDevice : public probe::CUSBConnect {
+ public:
+  explicit PtyDevice(uint32_t stepMs) : step_(stepMs), next_(stepMs) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = ptsname(master_);
+    // Raw, as a printer's line is: the request is not echoed to the reader.
+    const int fd = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    if (fd >= 0 && tcgetattr(fd, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(fd, TCSANOW, &t);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~PtyDevice() override {
+    if (master_ >= 0) ::close(master_);
+  }
+  std::u16string Path() const { return u16(slave_); }
+  uint32_t Clock() const { return clock_; }
+  // Waits that ran out with time left to wait.
+  int EmptyWaits() const { return emptyWaits_; }
+  int Pauses() const { return pauses_; }
+  std::string Taken() const {
+    std::string bytes(4096, '\0');
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    const ssize_t n = ::read(master_, bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+  }
+
+ protected:
+  int WaitReady(bool forRead, uint32_t ms) override {
+    if (!forRead) {
+      const int r = CUSBConnect::WaitReady(false, 0);
+      if (r == 0) clock_ += ms;
+      return r;
+    }
+    if (step_ && next_ - clock_ <= ms) {
+      clock_ = next_;
+      next_ += step_;
+      if (::write(master_, "x", 1) != 1) return -1;
+      // Until the pty has handed the byte on: no time on the clock.
+      return CUSBConnect::WaitReady(true, 10000);
+    }
+    if (ms > 0) ++emptyWaits_;
+    clock_ += ms;
+    return CUSBConnect::WaitReady(true, 0);
+  }
+  void Pause(uint32_t ms) override {
+    clock_ += ms;
+    ++pauses_;
+  }
+  uint32_t TickMs() const override { return clock_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+  uint32_t step_;
+  uint32_t next_;
+  uint32_t clock_ = 0;
+  int emptyWaits_ = 0;
+  int pauses_ = 0;
+};
+
+// However many reads and attempts an exchange makes, a device that does not
+// answer holds it for the read bound and the caller's pauses, no longer.
+TEST(UsbConnect, SilentDeviceEndsTheExchangeWithinItsBound) {
+  const uint32_t bound = probe::CUSBConnect::kReadBoundMs;
+  struct Case {
+    const char* name;
+    uint32_t stepMs, pauseMs, attempts;
+    int emptyWaits;
+  } cases[] = {
+      {"silent, the address inquiry's 6 attempts", 0, 500, 6, 1},
+      {"silent, the wireless commands' 30 attempts", 0, 100, 30, 1},
+      {"a byte a second, never a whole reply", 1000, 100, 30, 0},
+      {"a byte every 4.9 s", 4900, 100, 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyDevice usb(c.stepMs);
+    const std::u16string path = usb.Path();
+    ASSERT_FALSE(path.empty());
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(usb.Exchange(&path, u"@PJL INFO IWATCPIP\r\n", c.pauseMs, c.attempts));
+    EXPECT_EQ(GetLastError(), WAIT_TIMEOUT);
+    EXPECT_EQ(usb.Clock(), bound + c.attempts * c.pauseMs);
+    EXPECT_EQ(usb.EmptyWaits(), c.emptyWaits);
+    EXPECT_EQ(usb.Pauses(), static_cast<int>(c.attempts));
+    EXPECT_EQ(usb.Taken(), "\x1b%-12345X@PJL INFO IWATCPIP\r\n\x1b%-12345X");
+  }
+}
+
+TEST(UsbConnect, DeviceTakingNothingEndsTheWriteAtTheBound) {
+  // A line the printer reads nothing from, full before the command.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const int small = 1;
+  setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string fill(4096, 'x');
+  while (write(ends[0], fill.data(), fill.size()) > 0) {
+  }
+  fcntl(ends[0], F_SETFL, 0);
+  PtyDevice usb(0);
+  usb.SetOpener([&ends](const std::string&, bool) { return dup(ends[0]); });
+  const std::u16string path = u"/dev/usb/lp0";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(usb.Exchange(&path, u"@PJL INFO IWATCPIP\r\n", 500, 6));
+  EXPECT_EQ(GetLastError(), WAIT_TIMEOUT);
+  EXPECT_EQ(usb.Clock(), probe::CUSBConnect::kReadBoundMs);
+  EXPECT_EQ(usb.Pauses(), 0);
+  close(ends[0]);
+  close(ends[1]);
+}
 
 TEST(UsbConnect, PrinterClassDevicesOfUsblp) {
   UsbTree tree;

@@ -596,7 +596,14 @@ def reply_for(printer, lines, control):
 
 class Conversation:
     """One connection's worth of PJL requests and jobs, over a socket or the
-    USB pty."""
+    USB pty.
+
+    A request the printer drops (it restarts, vanishes or cuts its reply
+    short) ends a TCP connection. The USB side has no connection to end: the
+    printer reads one byte stream however often the host opens the device
+    file, and cannot tell one opener from the next when a close is followed
+    at once by an open. There a dropped request loses what came with it up to
+    the next framed request, which is read afresh."""
 
     def __init__(self, lab, printer, send, via, peer):
         self.lab = lab
@@ -607,6 +614,14 @@ class Conversation:
         self.buffer = b""
         self.job = None
         self.stop = False
+        self.skipping = False
+
+    def drop(self):
+        """The rest of what the peer sent with the request is lost."""
+        if self.via == "usb":
+            self.skipping = True
+        else:
+            self.stop = True
 
     def feed(self, data):
         if self.job:
@@ -615,6 +630,14 @@ class Conversation:
             return
         self.buffer += data
         while self.buffer and not self.job and not self.stop:
+            if self.skipping:
+                at = self.buffer.find(UEL)
+                if at < 0:
+                    # The next request's UEL may be cut at the end.
+                    self.buffer = self.buffer[-(len(UEL) - 1):]
+                    return
+                self.buffer = self.buffer[at:]
+                self.skipping = False
             kind = classify(self.buffer)
             if kind[0] == "more":
                 return
@@ -631,13 +654,13 @@ class Conversation:
         p = self.printer
         if p.restarting:
             # What reaches a restarting printer is lost.
-            self.stop = True
+            self.drop()
             return
         control = p.control()
         vanish = control.get("vanish_at")
         if vanish and any(vanish.upper() in line.upper() for line in lines):
             self.lab.vanish(p, control.get("return_after"))
-            self.stop = True
+            self.drop()
             return
         p.log_pjl(lines)
         reboot = False
@@ -650,15 +673,17 @@ class Conversation:
                 time.sleep(delay)
             if control.get("early_close"):
                 self.send(reply[:max(1, len(reply) // 2)], False)
-                self.stop = True
+                self.drop()
                 return
             self.send(reply, bool(control.get("one_byte")))
         if reboot:
             p_new = p.addresses_after_reboot()
             self.lab.vanish(p, float(p.fixture.get("reboot_seconds", 2)), p_new, restart=True)
-            self.stop = True
+            self.drop()
 
     def end(self, **meta):
+        if self.skipping:
+            self.buffer = b""
         if self.job is None and self.buffer:
             # What never became a whole request is a job too.
             self.job = self.printer.new_job()
@@ -1163,9 +1188,10 @@ class UsbPort:
 
 
 def serve_pty(lab, printer):
-    """One Conversation per opening of the device file: the master reads EIO
-    once the last opener has closed it. The pty's master is closed here once
-    the port is unplugged."""
+    """One Conversation per opening of the device file, as far as it shows:
+    the master reads EIO once the last opener has closed it, unless the next
+    one has opened it before the master is read again. The pty's master is
+    closed here once the port is unplugged."""
     port = printer.usb_port
     while True:
         master, generation = port.wait_plugged()

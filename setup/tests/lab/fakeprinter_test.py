@@ -12,6 +12,7 @@ no namespace."""
 import errno
 import json
 import os
+import select
 import shutil
 import socket
 import struct
@@ -477,6 +478,34 @@ class Usb(FakeLab):
         meta, received = self.wait_job(before)
         self.assertEqual(meta["via"], "usb")
         self.assertEqual(received, data)
+
+    def test_a_dropped_request_takes_nothing_after_it(self):
+        # The next opener opens before the last one has closed, so the
+        # printer sees no gap between them (as when a host closes and opens
+        # again at once): what the next one sends is still a request.
+        boots = self.printer_state("wide1")["boots"]
+        self.control({"vanish_at": "INFO IWATCPIP", "return_after": 1})
+        first = os.open(self.device(), os.O_RDWR | os.O_NOCTTY)
+        second = os.open(self.device(), os.O_RDWR | os.O_NOCTTY)
+        try:
+            os.write(first, framed("@PJL INFO IWATCPIP"))
+            self.assertTrue(until(lambda: not self.printer_state("wide1").get("present", True), 10),
+                            "it did not vanish")
+            os.close(first)
+            first = None
+            os.write(second, framed("@PJL INFO ID"))
+            reply = b""
+            while not reply.endswith(b"\f"):
+                ready, _, _ = select.select([second], [], [], 10)
+                self.assertTrue(ready, "no answer: %r" % reply)
+                reply += os.read(second, 4096)
+            self.assertEqual(reply, b'@PJL INFO ID\r\n"PEL WIDE 3600"\r\n\f')
+        finally:
+            for fd in (first, second):
+                if fd is not None:
+                    os.close(fd)
+            self.control({})
+        self.assertTrue(until(lambda: self.printer_state("wide1").get("boots") == boots + 1, 30))
 
     def test_a_restart_leaves_the_bus_until_it_is_back(self):
         boots = self.printer_state("wide1")["boots"]

@@ -43,6 +43,13 @@ std::string ReadAll(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The fake printer reads its control file at each request: written whole
+// under another name and renamed, it is never seen half written.
+void WriteControl(const std::string& file, const std::string& json) {
+  std::ofstream(file + ".tmp") << json;
+  std::filesystem::rename(file + ".tmp", file);
+}
+
 // The fake printer of the lab fixture, with its USB side under `dir`.
 class FakePrinter : public LabProcess {
  public:
@@ -201,8 +208,8 @@ TEST_F(FakeLab, WizardUsbSearch) {
   major = 10;
   for (const Wifi& w : wifi) {
     SCOPED_TRACE(w.reported ? w.reported : "the fixture's");
-    std::ofstream(*dir_ / "state/control/wide1.json") << (w.reported ? "{\"mac\": \"" + std::string(w.reported) + "\"}"
-                                                                      : std::string("{}"));
+    WriteControl(*dir_ / "state/control/wide1.json",
+                 w.reported ? "{\"mac\": \"" + std::string(w.reported) + "\"}" : std::string("{}"));
     probe::testutil::Trace log;
     probe::CDeviceSetting setting;
     setting.traceLog = &log.trace;
@@ -218,7 +225,7 @@ TEST_F(FakeLab, WizardUsbSearch) {
       EXPECT_NE(text.find("Error: Incorrect mac address received"), std::string::npos) << text;
     }
   }
-  std::ofstream(*dir_ / "state/control/wide1.json") << "{}";
+  WriteControl(*dir_ / "state/control/wide1.json", "{}");
   env = {};
   unsetenv("PEL_SYSFS_ROOT");
   unsetenv("PEL_DEV_ROOT");
@@ -337,7 +344,7 @@ TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
   const std::string trace = medium + "/setup/ComDLL/trace.log";
   ASSERT_TRUE(comm.Initialize()) << ReadAll(trace);
   // On the lab's one link the printer's wireless side answers SNMP.
-  const auto control = [](const std::string& json) { std::ofstream(*dir_ / "state/control/wide1.json") << json; };
+  const auto control = [](const std::string& json) { WriteControl(*dir_ / "state/control/wide1.json", json); };
   control("{\"mac\": \"02:00:5E:10:20:F1\"}");
   const std::u16string request = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>USB Connection for Wi-Fi "
                                  u"Setup</title></root>";
