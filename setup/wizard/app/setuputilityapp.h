@@ -14,6 +14,11 @@
 //   m_strProgramFilesDir   m_strInstallFolder
 //   m_vecDriverKinds       m_vecDriverTypes
 //   m_commandLine.defaultPrinter  m_bCmdDefaultPrinter
+//   m_bBackPressed         m_bBackward
+//   m_bCommunitySearch     m_bUseCommunityName
+//   m_ipModeList           m_arrIPModeList
+//   m_ipv4ModeList         m_arrIPv4ModeList
+//   m_arrConfiguredMacs    m_configuredPrinters
 #pragma once
 #include <map>
 #include <memory>
@@ -22,6 +27,7 @@
 
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "config/answerxml.h"
 #include "config/pluginrecords.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
@@ -156,6 +162,19 @@ class CSetupUtilityApp {
   };
   static constexpr int kBitmapSlots = 100;
   CachedBitmap m_bitmapCache[kBitmapSlots];
+  // The configuration roads: the IP mode chosen (1 dual stack, 2 IPv4 only,
+  // 3 IPv6 only), the printer's option lists (each read at most once a run:
+  // a list without codes counts as not read), its current fax settings, and
+  // the MAC addresses of the printers changed in this run.
+  int m_nIPMode = 0;
+  CodeArray m_ipModeList;
+  CodeArray m_ipv4ModeList;
+  CodeArray m_wirelessProtocolList;
+  CodeArray m_faxCountryList;
+  CodeArray m_faxLineTypeList;
+  CodeArray m_faxTonePulseList;
+  FAX_SETTINGS m_currentFaxSettings{};
+  std::vector<std::u16string> m_arrConfiguredMacs;
 };
 
 extern CSetupUtilityApp theApp;

@@ -42,3 +42,14 @@ constexpr int PAGE_SOFTWARE = 21;
 constexpr int PAGE_SOFTWARE_EX = 22;
 constexpr int PAGE_DESTINATION_FOLDER = 23;
 constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
+// The configuration roads.
+constexpr int PAGE_WELCOME = 14;
+constexpr int PAGE_SELECT_METHOD = 15;
+constexpr int PAGE_SELECT_PRINTER = 19;
+constexpr int PAGE_DEFAULT_IP_SET = 28;
+constexpr int PAGE_FAX_SETTING = 32;
+constexpr int PAGE_CONNECT_TELEPHONE = 35;
+constexpr int PAGE_WIRELESS_SETTING = 38;
+constexpr int FLOW_CHANGE_IP = 10;
+constexpr int FLOW_CHANGE_FAX = 11;
+constexpr int FLOW_CHANGE_WIRELESS = 12;
