@@ -183,9 +183,10 @@ LRESULT CSelectPrinterDlg::OnPrinterSearchEnd(WPARAM found, LPARAM) {
     m_pWaitDlg->OnOK();
     m_pWaitDlg = nullptr;
   }
+  // The worker is gone: the selection of the new rows may read its list.
+  m_bSearching = FALSE;
   if (found == 0) Message(u"MSG_ERR_NOT_FOUND_PRINTER_B", 1865);
   FillPrinterList(*this);
-  m_bSearching = FALSE;
   return 0;
 }
 
