@@ -26,6 +26,15 @@ std::u16string Text(const char16_t* field) { return std::u16string(field); }
 
 void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
+// The link part marked inside its sentence where the string tables put it
+// there, else after it.
+std::u16string WithLink(std::u16string sentence, const std::u16string& link) {
+  if (link.empty()) return sentence;
+  const size_t at = sentence.find(link);
+  if (at == std::u16string::npos) return sentence + u"<a>" + link + u"</a>";
+  return sentence.replace(at, link.size(), u"<a>" + link + u"</a>");
+}
+
 int TextWidth(HWND window, HFONT font, const std::u16string& text) {
   HDC dc = ::GetDC(window);
   HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
@@ -108,8 +117,8 @@ void CSelectPrinterDlg::InitControls() {
                     theApp.m_flow == FLOW_CHANGE_WIRELESS;
   m_btnBack.ShowWindow(road ? SW_SHOW : SW_HIDE);
   m_btnBack.EnableWindow(road ? TRUE : FALSE);
-  SetLinkText(m_linkCommunity, GetLocalizedString(u"IDS_TEXT_COMMUNITY", 1800, language) + u"<a>" +
-                                   GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language) + u"</a>");
+  SetLinkText(m_linkCommunity, WithLink(GetLocalizedString(u"IDS_TEXT_COMMUNITY", 1800, language),
+                                        GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language)));
   m_linkCommunity.SetFontHeight(19);
   Place(m_linkCommunity, 120, 475, 600, 30);
   HFONT pageFont = static_cast<HFONT>(m_pageFont.GetSafeHandle());
@@ -119,9 +128,12 @@ void CSelectPrinterDlg::InitControls() {
   SetLocalizedDlgItemText(m_hWnd, kAddressMessageId, u"IDS_ENTER_IP_MSG", 1828, language);
   m_addressMessage.SetFontSize(14, TRUE);
   const std::u16string plain = GetLocalizedString(u"IDS_PRINTER_STT_ADDPRINTER1", 501, language);
-  SetLinkText(m_linkAddress,
-              plain + u"<a>" + GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER1", 1819, language) + u"</a>");
-  Place(m_linkAddress, 120, 405, TextWidth(m_hWnd, pageFont, plain) + 135, 25);
+  const std::u16string link = GetLocalizedString(u"IDS_PRINTER_BTN_ADDPRINTER1", 1819, language);
+  SetLinkText(m_linkAddress, WithLink(plain, link));
+  // Measured in the link's own font, so that its one line does not wrap.
+  HFONT linkFont = static_cast<HFONT>(m_linkAddress.GetLinkFont().GetSafeHandle());
+  const std::u16string shown = plain.find(link) == std::u16string::npos ? plain + link : plain;
+  Place(m_linkAddress, 120, 405, TextWidth(m_hWnd, linkFont, shown) + 135, 25);
   m_toolTip.SetDefaultPlacement(0);
   SetToolTipCenteredText(m_toolTip, &m_btnRefresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", 1866, language, 80);
   SetLocalizedDlgItemText(m_hWnd, kRefreshId, u"IDS_BTN_REFRESH", 520, language);
