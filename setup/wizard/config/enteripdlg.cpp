@@ -51,7 +51,14 @@ void Report(EnterIPRun& run, LPARAM result) {
   if (run.dialog) ::PostMessageW(run.dialog, WM_ENTERIP_RESULT, 0, result);
 }
 
-// What the worker does; the result code of the message.
+// A run given up makes no further plug-in call: the page may make another
+// printer the plug-in's current one meanwhile.
+bool Abandoned(EnterIPRun& run) {
+  std::lock_guard<std::mutex> hold(run.lock);
+  return run.dialog == nullptr;
+}
+
+// What the worker does; the result code of the message (-1: given up).
 LPARAM Check(EnterIPRun& run) {
   if (!IsResolvableAddress(run.address)) return 1;
   CPluginClient* client = theApp.m_pPluginClient;
@@ -73,6 +80,7 @@ LPARAM Check(EnterIPRun& run) {
     CopyToField(info.szVersion, 512, u"1");
     info.options[u"ro_community_name"] = community;
     std::u16string request;
+    if (Abandoned(run)) return -1;
     if (!BuildEnumTargetCommunityNameXml(request, u"", info) || !client || client->EnumTarget(request.c_str()) <= 0)
       return 2;
   }
@@ -81,6 +89,7 @@ LPARAM Check(EnterIPRun& run) {
   std::u16string device;
   BuildDeviceXml(device, typed);
   if (!client) return 2;
+  if (Abandoned(run)) return -1;
   DWORD needed = 0;
   if (client->SetTarget(device.c_str(), nullptr, 0, &needed)) {
     // The plug-in took the device without describing it: the typed
@@ -91,6 +100,7 @@ LPARAM Check(EnterIPRun& run) {
   }
   if (needed == 0 || needed > kMaxOptionAnswerBytes) return 2;
   std::vector<WCHAR> buffer(needed / 2 + 1, 0);
+  if (Abandoned(run)) return -1;
   if (!client->SetTarget(device.c_str(), buffer.data(), needed, &needed)) return 2;
   WIZARD_TARGET answered{};
   ParseDeviceXml(std::u16string(buffer.data()), answered);
@@ -246,7 +256,8 @@ DWORD CEnterIPDlg::EnterIPThreadProc(void* param) {
   if (!param) return 0;
   std::unique_ptr<std::shared_ptr<EnterIPRun>> owned(static_cast<std::shared_ptr<EnterIPRun>*>(param));
   EnterIPRun& run = **owned;
-  Report(run, Check(run));
+  const LPARAM result = Check(run);
+  if (result >= 0) Report(run, result);
   return 0;
 }
 

@@ -318,6 +318,9 @@ void CSelectPrinterDlg::OnPrinterNext() {
   theApp.m_curTarget = found[index];
   const int next = NextOfRoad();
   if (next != PAGE_NONE && theApp.m_pPluginClient) {
+    // An address check given up may still be inside the plug-in: it ends
+    // before this printer becomes the current one.
+    CEnterIPDlg::JoinAbandonedWorkers();
     std::u16string device;
     BuildDeviceXml(device, theApp.m_curTarget);
     DWORD needed = 0;

@@ -209,15 +209,30 @@ TEST_F(EnterIPDialogTest, CommunitySearch) {
 // Cancel while the worker waits two seconds inside the plug-in: the dialog
 // ends at once, and the late answer changes nothing.
 TEST_F(EnterIPDialogTest, CloseWhileTheWorkerWaitsAbandonsItsRun) {
-  PlugIn plugin("EnumTarget|*|result=1\nSetTarget|*|sleep=2000;answer=" + Device("PEL Wide 7905", "192.0.2.10", "aa") + "\n");
+  struct Row {
+    const char* what;
+    std::string script;
+  } rows[] = {
+      {"inside the community search: no printer is selected after it",
+       "EnumTarget|*|sleep=2000;result=1\nSetTarget|*|result=1\n"},
+      {"inside the selection", "EnumTarget|*|result=1\nSetTarget|*|sleep=2000;answer=" +
+                                    Device("PEL Wide 7905", "192.0.2.10", "aa") + "\n"},
+  };
+  for (const Row& row : rows) {
+  SCOPED_TRACE(row.what);
+  Reset();
+  PlugIn plugin(row.script);
   const Outcome out = Drive("192.0.2.10", "pr1vate", Then::Close);
   EXPECT_EQ(out.answer, IDCANCEL);
   EXPECT_LT(out.closeMs, 1000);
   CEnterIPDlg::JoinAbandonedWorkers();
-  EXPECT_NE(plugin.Calls().find("SetTarget end=1"), std::string::npos) << plugin.Calls();
+  const std::string calls = plugin.Calls();
+  EXPECT_EQ(calls.find("SetTarget") == std::string::npos, row.script.find("EnumTarget|*|sleep") == 0) << calls;
+  EXPECT_NE(calls.find(" end="), std::string::npos) << calls;
   EXPECT_EQ(Field(theApp.m_curTarget.szIPv4Address), "");
   EXPECT_FALSE(theApp.m_bCommunitySearch);
   EXPECT_TRUE(theApp.m_strCommunityName.empty());
+  }
 }
 
 // Host names go to the system's resolver: the test hosts file of the

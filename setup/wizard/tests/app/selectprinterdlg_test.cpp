@@ -37,6 +37,11 @@ std::string CallsOf(const std::string& calls, const std::string& function) {
   return out;
 }
 
+// A script of the stand-in's folder.
+std::string StandInFile(const std::string& name) {
+  return ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/../standin/" + name);
+}
+
 std::string SelectBoxes(const std::string& seen) {
   std::string boxes;
   std::istringstream lines(seen);
@@ -76,8 +81,9 @@ class SelectPrinterPageTest : public ::testing::Test {
   }
   // Runs the page; `act` runs once the first search has ended, message
   // boxes are closed as they come.
-  std::string Run(CSelectPrinterDlg& page, std::function<void()> act) {
-    wizscript::Script script("wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait");
+  std::string Run(CSelectPrinterDlg& page, std::function<void()> act,
+                  const std::string& steps = "wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait") {
+    wizscript::Script script(steps);
     bool done = false;
     pel_set_idle_script([&](HWND modal) {
       if (::GetDlgItem(modal, 2002)) ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
@@ -113,6 +119,8 @@ TEST_F(SelectPrinterPageTest, SearchRows) {
        "aa|fd00::5\n", "", 2},
       {"a printer changed in this run has no row and no message", FLOW_CHANGE_IP,
        Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa")}), {"AA"}, "", "", 1},
+      {"the stand-in's network script, its second printer changed earlier", FLOW_CHANGE_IP,
+       StandInFile("network_v4v6.script"), {"02:00:5e:10:20:72"}, "02:00:5E:10:20:71|192.0.2.71 / fd00::71\n", "", 3},
       {"nothing found: the message once", FLOW_CHANGE_IP, "EnumTarget|*|result=0\n", {}, "", none, 0},
       {"wireless: a printer without the module is dropped", FLOW_CHANGE_WIRELESS,
        Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa"), Device("PEL Wide 2817", "10.0.0.7", "bb")}) +
@@ -208,18 +216,15 @@ TEST_F(SelectPrinterPageTest, IPv6ChoiceAndNext) {
 // cannot read (second call failing, or no size at all) is said, and the fax
 // page follows all the same.
 TEST_F(SelectPrinterPageTest, FaxNextWithEachCurrentSettingsAnswer) {
-  const std::string settings =
-      "<root><fax_settings><country><string>JAPAN</string><value>122</value></country>"
-      "<header_name><string>Office</string></header_name></fax_settings></root>";
   const std::string notGet = "box Failed to acquire the information.\n";
   struct Row {
     const char* what;
     std::string answer;
     std::string boxes, header;
   } rows[] = {
-      {"read", "Get|Current Fax Settings|answer=" + settings + "\n", "", "Office"},
-      {"the second call fails", "Get|Current Fax Settings|needed=200;result=0\n", notGet, ""},
-      {"no size", "Get|Current Fax Settings|result=0\n", notGet, ""},
+      {"read", StandInFile("fax_settings_read.script"), "", "Office"},
+      {"the second call fails", StandInFile("fax_settings_second_fails.script"), notGet, ""},
+      {"no size", StandInFile("fax_settings_no_size.script"), notGet, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -301,6 +306,58 @@ TEST_F(SelectPrinterPageTest, RefreshDuringASearchDoesNothing) {
   EXPECT_EQ(presses, 2);
   EXPECT_EQ(CallsOf(plugin.Calls(), "EnumTarget"), "Network Connection\n");
   EXPECT_EQ(shown, "aa|10.0.0.5\n");
+}
+
+// Refresh, the address link, the community link and Next in a cycle of
+// their own; the empty list passes the focus on.
+TEST_F(SelectPrinterPageTest, TabOrder) {
+  struct Row {
+    const char* what;
+    std::string script;
+    int from;
+    std::string steps, focus;
+  } rows[] = {
+      {"Tab from Refresh", Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa")}), 1033,
+       "note;key 9;note;key 9;note;key 9;note", "1033 1091 1803 1027 "},
+      {"Shift+Tab from Next", Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa")}), 1027,
+       "note;shift 9;note;shift 9;note;shift 9;note", "1027 1803 1091 1033 "},
+      {"into the empty list and on", "EnumTarget|*|result=0\n", 1011, "key 9;note", "1033 "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    PlugIn plugin(row.script);
+    CSelectPrinterDlg page;
+    const std::string seen = Run(page, [&] { ::SetFocus(::GetDlgItem(page.m_hWnd, row.from)); }, "ready;wait;" + row.steps);
+    std::string focus;
+    std::istringstream lines(seen);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("at ", 0) == 0) focus += line.substr(line.rfind(' ') + 1) + " ";
+    EXPECT_EQ(focus, row.focus);
+  }
+}
+
+// The IPv6 mark follows the row it was set on.
+TEST_F(SelectPrinterPageTest, TheIPv6MarkStaysWithItsRow) {
+  PlugIn plugin(Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa"), Device("PEL Wide 7905", "", "aa", "fd00::5"),
+                           Device("PEL Wide 2817", "10.0.0.7", "bb"), Device("PEL Wide 2817", "", "bb", "fd00::7")}));
+  CSelectPrinterDlg page;
+  std::string checks;
+  Run(page, [&] {
+    auto select = [&](int row) {
+      page.m_listPrinters.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      checks += page.m_checkIPv6.GetCheck() == BST_CHECKED ? "x" : "-";
+    };
+    page.m_checkIPv6.SetCheck(BST_CHECKED);
+    ::SendMessageW(page.m_hWnd, WM_COMMAND, 1050, 0);
+    select(1);
+    page.m_checkIPv6.SetCheck(BST_CHECKED);
+    ::SendMessageW(page.m_hWnd, WM_COMMAND, 1050, 0);
+    select(0);
+    select(1);
+    page.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(checks, "--x");
 }
 
 }  // namespace
