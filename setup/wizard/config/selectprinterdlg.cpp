@@ -408,14 +408,15 @@ BOOL CSelectPrinterDlg::IsPointOnCommunityLink(POINT screen) const { return IsPo
 BOOL CSelectPrinterDlg::IsPointOnAddressLink(POINT screen) const { return IsPointOnLink(m_linkAddress, screen); }
 
 void CSelectPrinterDlg::MoveFocusTo(int id, BOOL backwards) {
-  HWND target = ::GetDlgItem(m_hWnd, id);
+  // The list sits in its scroll frame, which has taken the list's id.
+  HWND target = id == kListId ? m_listPrinters.m_hWnd : ::GetDlgItem(m_hWnd, id);
   if (!target) return;
   m_nFocusCtrlID = id;
   if (id == kListId) {
     ::SetFocus(target);
     // An empty list passes the focus on in the same direction.
     if (m_listPrinters.GetItemCount() == 0) {
-      HWND next = ::GetNextDlgTabItem(m_hWnd, target, backwards);
+      HWND next = ::GetNextDlgTabItem(m_hWnd, ::GetDlgItem(m_hWnd, kListId), backwards);
       if (next && next != target) MoveFocusTo(::GetDlgCtrlID(next), backwards);
     }
     return;
@@ -459,7 +460,8 @@ BOOL CSelectPrinterDlg::PreTranslateMessage(MSG* msg) {
       else if (from == kNextId) to = kCommunityLinkId;
     }
     if (!to) {
-      HWND next = ::GetNextDlgTabItem(m_hWnd, focus, backwards);
+      HWND frame = ::GetDlgItem(m_hWnd, kListId);
+      HWND next = ::GetNextDlgTabItem(m_hWnd, focus == m_listPrinters.m_hWnd ? frame : focus, backwards);
       to = next ? ::GetDlgCtrlID(next) : 0;
     }
     if (to) {

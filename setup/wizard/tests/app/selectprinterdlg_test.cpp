@@ -321,6 +321,8 @@ TEST_F(SelectPrinterPageTest, TabOrder) {
        "note;key 9;note;key 9;note;key 9;note", "1033 1091 1803 1027 "},
       {"Shift+Tab from Next", Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa")}), 1027,
        "note;shift 9;note;shift 9;note;shift 9;note", "1027 1803 1091 1033 "},
+      {"into the list with rows and on", Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa")}), 1011,
+       "key 9;note;key 9;note", "1145 1033 "},
       {"into the empty list and on", "EnumTarget|*|result=0\n", 1011, "key 9;note", "1033 "},
   };
   for (const Row& row : rows) {
