@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "config/printersearchthread.h"
 #include "discoverytest.h"
@@ -360,6 +362,36 @@ TEST_F(SelectPrinterPageTest, TheIPv6MarkStaysWithItsRow) {
     page.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(checks, "--x");
+}
+
+// The exit question holds the search at its next plug-in call until it is
+// answered.
+TEST_F(SelectPrinterPageTest, TheExitQuestionHoldsTheSearch) {
+  PlugIn plugin("EnumTarget|*|result=1;sleep=300\nGetFirstTarget|*|once;answer=" + Device("PEL Wide 7905", "10.0.0.5", "aa") + "\n");
+  CSelectPrinterDlg page;
+  bool paused = false;
+  std::string heldCalls, shown;
+  wizscript::Script script("wait;wait;wait;wait;wait;wait");
+  pel_set_idle_script([&](HWND modal) {
+    if (page.IsSearching() && !paused) {
+      // The question comes up while the worker is inside EnumTarget.
+      paused = true;
+      page.OnConfirmExitBegin();
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      heldCalls = CallsOf(plugin.Calls(), "GetFirstTarget");
+      page.OnConfirmExitEnd(1);
+    }
+    if (modal == page.m_hWnd && paused && !page.IsSearching() && shown.empty()) {
+      shown = Rows(page);
+      page.EndDialog(IDCANCEL);
+    }
+    return script.Turn(modal);
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(heldCalls, "");
+  EXPECT_EQ(shown, "aa|10.0.0.5\n");
 }
 
 }  // namespace
