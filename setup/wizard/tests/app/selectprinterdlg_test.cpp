@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "config/enteripdlg.h"
 #include "config/printersearchthread.h"
 #include "discoverytest.h"
 
@@ -362,6 +363,58 @@ TEST_F(SelectPrinterPageTest, TheIPv6MarkStaysWithItsRow) {
     page.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(checks, "--x");
+}
+
+// A printer named by its address in the fax road: the lists and the
+// current settings are read after the dialog; an answer without a size is
+// said and the fax page follows (the wizard does not end).
+TEST_F(SelectPrinterPageTest, AddressDialogInTheFaxRoad) {
+  struct Row {
+    const char* what;
+    std::string answer, boxes;
+  } rows[] = {
+      {"read", StandInFile("fax_settings_read.script"), ""},
+      {"no size", StandInFile("fax_settings_no_size.script"), "box Failed to acquire the information.\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    theApp.m_flow = FLOW_CHANGE_FAX;
+    PlugIn plugin("EnumTarget|*|result=0\nSetTarget|*|answer=" + Device("PEL Wide 2817", "192.0.2.20", "cc") + "\n" +
+                  row.answer);
+    CSelectPrinterDlg page;
+    bool opened = false, typed = false;
+    wizscript::Script script("wait;wait;wait;wait;wait;wait;wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (::GetDlgItem(modal, 2002)) {
+        script.seen += "box " + wizscript::Text(::GetDlgItem(modal, 2002)) + "\n";
+        ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
+        return true;
+      }
+      if (modal == page.m_hWnd && !page.IsSearching() && !opened) {
+        opened = true;
+        page.OnEnterPrinterAddress();
+        return true;
+      }
+      if (HWND edit = ::GetDlgItem(modal, kEnterIPAddressId); edit && !typed) {
+        typed = true;
+        ::SetWindowTextW(edit, u"192.0.2.20");
+        ::PostMessageW(modal, WM_COMMAND, kEnterIPOkId, 0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return true;
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    CEnterIPDlg::JoinAbandonedWorkers();
+    // The empty search's message first.
+    std::string boxes = SelectBoxes(script.seen);
+    boxes = boxes.substr(boxes.find('\n') + 1);
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_FAX_SETTING);
+    EXPECT_EQ(Field(theApp.m_curTarget.szIPv4Address), "192.0.2.20");
+    EXPECT_NE(CallsOf(plugin.Calls(), "Get").find("Current Fax Settings"), std::string::npos);
+  }
 }
 
 // The exit question holds the search at its next plug-in call until it is
