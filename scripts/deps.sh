@@ -43,6 +43,8 @@ pkgs+=(libvips-tools)
 pkgs+=(xcompmgr fonts-urw-base35)
 # Links and documents of the wizard open through the real xdg-open.
 pkgs+=(xdg-utils)
+# The address dialog's host names resolve through nss_wrapper's hosts file.
+pkgs+=(libnss-wrapper)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

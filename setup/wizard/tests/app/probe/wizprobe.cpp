@@ -32,9 +32,22 @@ std::unique_ptr<CTemplateDlg> Pages(int code) {
   return CreateWizardPage(code);
 }
 
+HWND FindListView(HWND at) {
+  char16_t cls[64] = {};
+  ::GetClassNameW(at, cls, 64);
+  if (std::u16string(cls) == u"SysListView32") return at;
+  for (HWND child = ::GetWindow(at, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = FindListView(child)) return found;
+  return nullptr;
+}
+
 void DumpRows(HWND modal) {
   const char* path = std::getenv("PEL_WIZ_ROWS");
   HWND list = path ? ::GetDlgItem(modal, 1145) : nullptr;
+  if (!list) return;
+  // A list in a skinned scroll frame lies below the windows of the frame,
+  // which has taken the list's id.
+  list = FindListView(list);
   if (!list) return;
   const int n = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   std::string out;
