@@ -15,6 +15,7 @@
 //   m_vecDriverKinds       m_vecDriverTypes
 //   m_commandLine.defaultPrinter  m_bCmdDefaultPrinter
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,6 +148,15 @@ class CSetupUtilityApp {
   std::u16string m_strShareName;
   BOOL m_bSharePrinter = FALSE;
   int m_nDefaultPrinterIndex = 0;
+  // The quick setup's search: look for the printer just configured (by its
+  // MAC address in m_curTarget) instead of searching in stages; the printer
+  // restarts after a setting change; the model takes part over wireless; the
+  // WPS request is out; the PC's first wireless profile.
+  BOOL m_bSearchConfiguredPrinter = FALSE;
+  BOOL m_bPrinterRestarting = FALSE;
+  BOOL m_bQuickSetupWireless = FALSE;
+  std::atomic<BOOL> m_bWpsSearchRunning{FALSE};
+  std::u16string m_szWirelessProfile;
   const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;

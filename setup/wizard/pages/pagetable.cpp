@@ -27,6 +27,7 @@
 #include "softwaredlg.h"
 #include "softwareexdlg.h"
 #include "softwareinstalldlg.h"
+#include "searchprinterdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -57,6 +58,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE_INSTALL: return std::make_unique<CSoftwareInstallDlg>();
     case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
+    case PAGE_SEARCH_PRINTER: return std::make_unique<CSearchPrinterDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -42,3 +42,9 @@ constexpr int PAGE_SOFTWARE = 21;
 constexpr int PAGE_SOFTWARE_EX = 22;
 constexpr int PAGE_DESTINATION_FOLDER = 23;
 constexpr int PAGE_DESTINATION_FOLDER_UNS = 48;
+// The quick setup's search, its retry and the printer found.
+constexpr int PAGE_PRINTER_FOUND = 6;
+constexpr int PAGE_CONFIRM_WIFI_STATUS = 11;
+constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
+constexpr int PAGE_SELECT_METHOD = 15;
+constexpr int PAGE_SEARCH_RETRY = 46;
