@@ -28,6 +28,7 @@
 #include "softwareexdlg.h"
 #include "softwareinstalldlg.h"
 #include "searchprinterdlg.h"
+#include "printerfounddlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -59,6 +60,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE: return std::make_unique<CSoftwareDlg>();
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
     case PAGE_SEARCH_PRINTER: return std::make_unique<CSearchPrinterDlg>();
+    case PAGE_PRINTER_FOUND: return std::make_unique<CPrinterFoundDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
