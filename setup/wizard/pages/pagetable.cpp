@@ -29,6 +29,7 @@
 #include "softwareinstalldlg.h"
 #include "searchprinterdlg.h"
 #include "printerfounddlg.h"
+#include "searchretrydlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -61,6 +62,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SOFTWARE_EX: return std::make_unique<CSoftwareExDlg>();
     case PAGE_SEARCH_PRINTER: return std::make_unique<CSearchPrinterDlg>();
     case PAGE_PRINTER_FOUND: return std::make_unique<CPrinterFoundDlg>();
+    case PAGE_SEARCH_RETRY: return std::make_unique<CSearchRetryDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
