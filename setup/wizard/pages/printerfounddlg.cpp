@@ -141,16 +141,10 @@ void CPrinterFoundDlg::InitControls() {
     SetLocalizedDlgItemText(m_hWnd, kFoundTitleId, u"IDS_STATIC_DLG_TLT_FOUND", 696, language);
     SetLocalizedDlgItemText(m_hWnd, kFoundStockwatchId, u"IDS_CHECK_INSTALL_STOCKWATCH", 1873, language);
     m_checkStockwatch.SetFontHeight(19);
-    if (theApp.m_flowInstall != INSTALL_USB) {
-      m_connect.SetText(connectLine.c_str());
-      m_connect.SetFontSize(16);
-      m_connect.SetTextAlign(1);
-    }
+    if (theApp.m_flowInstall != INSTALL_USB) SetConnectionLine(connectLine, 16);
   } else {
     SetLocalizedDlgItemText(m_hWnd, kFoundTitleId, u"IDS_STATIC_DLG_TLT_FOUND_CHANGE", 1783, language);
-    m_connect.SetText(connectLine.c_str());
-    m_connect.SetFontSize(14);
-    m_connect.SetTextAlign(1);
+    SetConnectionLine(connectLine, 14);
   }
   WCHAR link[512] = {};
   wsprintfW(link, u"<a>%s</a>", GetLocalizedString(u"IDS_BTN_DIFFERENCE_ACCESS_POINT", 1021, language).c_str());
@@ -169,7 +163,14 @@ void CPrinterFoundDlg::InitControls() {
   m_btnInstall.SetColorScheme(1);
   m_btnBack.SetBitmaps(2030, 2030, 2032, 2031, 2033);
   if (!QuickSetup()) ::ShowWindow(m_connect2.m_hWnd, SW_HIDE);
-  if (!theApp.m_vecFoundTargets.empty()) {
+  if (theApp.m_vecFoundTargets.empty()) {
+    // No readable printer: the line names none, and shows no placeholder.
+    WCHAR current[512] = {};
+    ::GetWindowTextW(m_printer.m_hWnd, current, 512);
+    std::u16string line(current);
+    const size_t at = line.find(u"%s");
+    if (at != std::u16string::npos) m_printer.SetText(line.erase(at, 2).c_str());
+  } else {
     theApp.m_strInstallModel = theApp.m_vecFoundTargets.front().szModel;
     if (QuickSetup()) {
       // The table's text holds the model's place; an older one ends where it goes.
@@ -192,6 +193,14 @@ void CPrinterFoundDlg::InitControls() {
     }
   }
   UpdateData(TRUE);
+}
+
+void CPrinterFoundDlg::SetConnectionLine(const std::u16string& line, int points) {
+  m_connect.SetFontSize(points, FALSE);
+  m_connect.SetTextAlign(1, FALSE);
+  m_connect.SetText(line.c_str());
+  // The profile's name stands beside the sentence as a piece of its own.
+  m_connect.BuildLinkSegments({1}, {0});
 }
 
 void CPrinterFoundDlg::LayoutControls() {

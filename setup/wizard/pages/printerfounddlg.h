@@ -51,4 +51,5 @@ class CPrinterFoundDlg : public CWizardPage {
 
  private:
   BOOL QuickSetup() const;
+  void SetConnectionLine(const std::u16string& line, int points);
 };
