@@ -21,7 +21,9 @@
 namespace {
 
 constexpr UINT kServer2008 = 19;
-constexpr int kStepsPerSecond = 5;  // the 200 ms timer's steps
+// The bar counts 20 steps a second of the time-out; the 200 ms timer
+// moves it five, so a search of the whole time-out fills a quarter of it.
+constexpr int kStepsPerSecond = 20;
 constexpr int kWpsAttempts = 3, kConfiguredAttempts = 6;
 constexpr DWORD kAttemptPauseMs = 200;
 // A device or profile answer larger than this is none.
