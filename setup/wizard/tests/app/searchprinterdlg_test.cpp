@@ -123,6 +123,8 @@ TEST_F(SearchPageTest, TheStagedSearchLeadsToWhatItFound) {
        "Get " + kProfile + ";" + kWps + ";" + kWps + ";" + kWps + ";", PAGE_CONFIRM_WIFI_STATUS, 0, 0, "Home"},
       {"unknown models on the network, then USB", 1, FALSE, Hits(kNet, {b, d}) + Hits(kUsb, {usb}),
        kNet + ";" + kUsb + ";", PAGE_PRINTER_FOUND, 1, INSTALL_USB, ""},
+      {"unknown models on the network, nothing on USB", 1, FALSE, Hits(kNet, {b, d}), kNet + ";" + kUsb + ";",
+       PAGE_MAIN_MENU, 0, 0, ""},
       {"nothing anywhere", 1, TRUE, Profiles({"Home"}), "Get " + kProfile + ";" + kWps + ";" + kWps + ";" + kWps + ";" +
        kNet + ";" + kUsb + ";", PAGE_MAIN_MENU, 0, 0, "Home"},
   };
