@@ -25,6 +25,7 @@
 //   m_ipv4ModeList         m_arrIPv4ModeList
 //   m_arrConfiguredMacs    m_configuredPrinters
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,10 +168,15 @@ class CSetupUtilityApp {
   std::u16string m_strShareName;
   BOOL m_bSharePrinter = FALSE;
   int m_nDefaultPrinterIndex = 0;
-  // The wireless roads: the search for the configured printer after WPS,
-  // and where the IP setting began.
+  // The wireless roads and the quick setup's search: look for the printer
+  // just configured (by its MAC address in m_curTarget) instead of searching
+  // in stages; where the IP setting began; the printer restarts after a
+  // setting change; the model takes part over wireless; the WPS request is out.
   BOOL m_bSearchConfiguredPrinter = FALSE;
   int m_nSettingEntry = 0;
+  BOOL m_bPrinterRestarting = FALSE;
+  BOOL m_bQuickSetupWireless = FALSE;
+  std::atomic<BOOL> m_bWpsSearchRunning{FALSE};
   const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;

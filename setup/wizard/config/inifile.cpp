@@ -389,3 +389,13 @@ BOOL CINIFile::IsPDLSupported(const std::u16string& model, const std::vector<std
   }
   return FALSE;
 }
+
+int PrinterRestartSeconds(int configured) {
+  if (configured < 0) return 0;
+  return configured > kMaxPrinterRestartSeconds ? kMaxPrinterRestartSeconds : configured;
+}
+
+int SearchTimeOutSeconds() {
+  if (!gINIFile || gINIFile->m_nSearchTimeOut <= 0) return kDefaultSearchSeconds;
+  return gINIFile->m_nSearchTimeOut;
+}

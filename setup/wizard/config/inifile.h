@@ -83,3 +83,11 @@ DWORD GetPDLTypeFromName(std::u16string_view name);
 std::u16string GetPDLNameFromType(DWORD type);
 DWORD GetWebPackPSType();
 std::u16string GetSoftwareKeyName(int kind);
+
+// A model's restart wait in seconds: a missing (-1000) or negative value is
+// none, a longer one than 600 seconds is cut to it.
+constexpr int kMaxPrinterRestartSeconds = 600;
+int PrinterRestartSeconds(int configured);
+// The configuration's search time-out; a missing or non-positive one is 120.
+constexpr int kDefaultSearchSeconds = 120;
+int SearchTimeOutSeconds();

@@ -35,6 +35,9 @@
 #include "printerfoundconnectdlg.h"
 #include "supporttoolsdlg.h"
 #include "config/selectprinterdlg.h"
+#include "searchprinterdlg.h"
+#include "printerfounddlg.h"
+#include "searchretrydlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -73,6 +76,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     case PAGE_SELECT_PRINTER: return std::make_unique<CSelectPrinterDlg>();
+    case PAGE_SEARCH_PRINTER: return std::make_unique<CSearchPrinterDlg>();
+    case PAGE_PRINTER_FOUND: return std::make_unique<CPrinterFoundDlg>();
+    case PAGE_SEARCH_RETRY: return std::make_unique<CSearchRetryDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

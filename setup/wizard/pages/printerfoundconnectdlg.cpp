@@ -18,20 +18,13 @@
 namespace {
 
 constexpr int kStepsPerSecond = 20;
-constexpr int kMaxRestartSeconds = 600;
 constexpr UINT kWindowsServer2008 = 19;
 
 }  // namespace
 
 int PrinterRestartSeconds() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return 0;
-  const int seconds = gINIFile->m_mapModels.begin()->second.m_nWaitingPrinterRestartTime;
-  return std::clamp(seconds, 0, kMaxRestartSeconds);
-}
-
-int SearchTimeOutSeconds() {
-  if (!gINIFile || gINIFile->m_nSearchTimeOut <= 0) return 120;
-  return gINIFile->m_nSearchTimeOut;
+  return PrinterRestartSeconds(gINIFile->m_mapModels.begin()->second.m_nWaitingPrinterRestartTime);
 }
 
 BOOL ForceStopHostedNetwork(HMODULE wlan) {

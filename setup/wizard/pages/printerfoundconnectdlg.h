@@ -20,8 +20,6 @@ constexpr UINT_PTR kConnectTimer = 202;
 // The first model's restart wait in seconds, kept to 0 .. 600 (a missing
 // value reads -1000).
 int PrinterRestartSeconds();
-// The configuration's search time-out; a missing or non-positive one is 120.
-int SearchTimeOutSeconds();
 
 class CPrinterFoundConnectDlg : public CWizardPage {
  public:

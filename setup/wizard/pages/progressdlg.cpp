@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTitleId = 1270, kProgressId = 1157;
 constexpr int kStepsPerSecond = 20;  // five steps a second fill the bar in 4 x the time-out
-constexpr int kDefaultSeconds = 120;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ BOOL CProgressDlg::OnInitDialog() {
   for (int id : {UXStyle::kMinimizeButtonId, UXStyle::kCloseButtonId})
     if (HWND button = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(button, SW_HIDE);
   // A missing or non-positive time-out counts as the default.
-  m_nProgressSeconds = gINIFile && gINIFile->m_nSearchTimeOut > 0 ? gINIFile->m_nSearchTimeOut : kDefaultSeconds;
+  m_nProgressSeconds = SearchTimeOutSeconds();
   const long long upper = static_cast<long long>(kStepsPerSecond) * m_nProgressSeconds;
   m_progress.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(upper > 0x7FFFFFFF ? 0x7FFFFFFF : upper));
   m_progress.SendMessage(PBM_SETSTEP, 1, 0);

@@ -73,3 +73,6 @@ constexpr int PAGE_WIRELESS_CONNECTION = 7;
 constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
 constexpr int PAGE_COMPLETE = 34;
 constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;
+// The quick setup's search, its retry and the printer found.
+constexpr int PAGE_PRINTER_FOUND = 6;
+constexpr int PAGE_SEARCH_RETRY = 46;

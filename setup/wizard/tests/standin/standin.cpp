@@ -14,6 +14,11 @@
 //   once       the rule is passed over once it has delivered its answer
 //              (a size query does not count) until the next EnumTarget:
 //              successive rules give successive devices
+//   after=N    the rule is passed over the first N times it matches (a
+//              printer that answers only at a later attempt)
+//   clock=MS   the rule matches only once the platform's clock reads MS
+//              (milliseconds since 1970) or later: a printer that answers
+//              only after its restart
 // Without a rule: Initialize and Terminate answer 1, everything else 0.
 // Each call is recorded as "FUNCTION|REQUEST|cb=SIZE" on entry and
 // "FUNCTION end=RESULT" on exit; a call that starts while another one is
@@ -27,6 +32,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +40,7 @@
 
 #include "platform/export.h"
 #include "platform/utf.h"
+#include "platform/wintime.h"
 #include "platform/wintypes.h"
 
 namespace {
@@ -54,6 +61,8 @@ struct Rule {
   DWORD needed = 0;
   int sleepMs = 0;
   bool once = false;
+  int after = 0;
+  long long clock = 0;
   size_t line = 0;
 };
 
@@ -91,6 +100,10 @@ std::vector<Rule> loadScript() {
         r.hasNeeded = true;
       } else if (item.rfind("sleep=", 0) == 0) {
         r.sleepMs = std::stoi(item.substr(6));
+      } else if (item.rfind("after=", 0) == 0) {
+        r.after = std::stoi(item.substr(6));
+      } else if (item.rfind("clock=", 0) == 0) {
+        r.clock = std::stoll(item.substr(6));
       } else if (item == "once") {
         r.once = true;
       }
@@ -106,6 +119,7 @@ std::mutex g_stateLock;
 std::string g_lastTarget;
 std::string g_lastEnum;
 std::vector<size_t> g_usedLines;  // rules with "once" that have delivered
+std::map<size_t, int> g_matches;   // how often each rule with "after" matched
 
 void record(const std::string& text) {
   const std::string path = ownFolder() + "standin.calls";
@@ -148,6 +162,11 @@ class Call {
       if (r.function != function_) continue;
       if (r.once && std::find(used.begin(), used.end(), r.line) != used.end()) continue;
       if (r.match != "*" && subject.find(r.match) == std::string::npos) continue;
+      if (r.clock > 0 && pel_clock_unix_ms() < r.clock) continue;
+      if (r.after > 0) {
+        std::lock_guard<std::mutex> hold(g_stateLock);
+        if (g_matches[r.line]++ < r.after) continue;
+      }
       rule_ = r;
       found_ = true;
       break;
