@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "config/inifile.h"
 #include "config/pluginrecords.h"
 #include "pages/common/pagecodes.h"
 #include "pages/common/wizardpage.h"
