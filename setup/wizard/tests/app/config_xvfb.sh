@@ -1,8 +1,9 @@
 #!/bin/bash
 # The IP road of the configuration pages in a real window under Xvfb through
-# the GTK presenter, in English and in Japanese: xdotool presses Next on the
-# configuration choice (IP), then Yes and Next on the connection question,
-# which leads to the network printer selection. A headless run with the same
+# the GTK presenter, in English and in Japanese: xdotool presses the support
+# tools' IP address setting, then Yes and Next on the connection question,
+# which leads to the network printer selection and its search (the stand-in
+# answers two printers). A headless run with the same
 # presses at the same window points is the reference: the screen then equals
 # its last picture, the stand-in is asked the same, and the log is the same
 # up to where the real window's run is ended.
@@ -31,13 +32,25 @@ program() {
     "SUPPORT_UTIL_LANG_NUM=2" "UTIL_LANG_0=1033" "UTIL_LANG_1=1041" "MUTEX_NAME=" "VERSION=2" \
     "[Logging]" "LogEnabled=ON" "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" \
     "SUPPORT_FEATURE=IP,Wireless,FAX" "SUPPORT_CONNECTIONTYPE=USB,NET" >"$at/pelsetup.ini"
-  echo "Get|Model List|result=1" >"$at/standin.script"
+  {
+    echo "Get|Model List|result=1"
+    echo "EnumTarget|*|result=2"
+    echo "GetFirstTarget|*|once;answer=$(device "PEL Wide 7905" 00:1B:AA 10.0.0.5)"
+    echo "GetNextTarget|*|once;answer=$(device "PEL Wide 7905" 00:1B:BB 10.0.0.7)"
+  } >"$at/standin.script"
+}
+device() {
+  echo "<root><device><model>$1</model><mac><string>$2</string></mac><ip><string>$3</string></ip><ipv6><string></string></ipv6></device><other><port_name><string>$3</string></port_name></other></root>"
 }
 calls() { grep -v ' end=' "$work/$1/standin.calls" | grep -v '^Terminate'; }
-unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
+# The log without its time stamps and with the run's own program folder.
+unstamped() {
+  sed -E -e 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' -e "s|$work/[a-z]+-(headless\|gtk)/|PROGRAM/|g" "$1"
+}
 
-# Window points of the presses: Next, then Yes and Next.
-points="820 500|150 277|820 500"
+# Window points of the presses: the IP address setting (the first of the
+# tools' stack, no driver creation tool being shipped), then Yes and Next.
+points="280 270|150 277|820 500"
 pel_xvfb_start 1280x800
 for locale in en_US.UTF-8 ja_JP.UTF-8; do
   name=${locale%%_*}
@@ -47,11 +60,12 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   program "$name-headless"
   h=$work/$name-headless
   PEL_ROOT=$h/root TMPDIR=$h/tmp LC_ALL=$locale PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps" \
-    PEL_WIZ_FIRST=14 timeout 60 "$h/pelsetup" >"$h/out.txt" 2>&1 || fail "$name headless: $(cat "$h/out.txt")"
-  # The choice, the question and the printer selection (not built yet: its stand-in).
+    PEL_WIZ_FIRST=10 timeout 60 "$h/pelsetup" >"$h/out.txt" 2>&1 || fail "$name headless: $(cat "$h/out.txt")"
+  # The support tools, the question and the printer selection, which searched the network.
   [ "$(grep -c '^page ' "$h/seen")" = 3 ] || fail "$name headless: pages seen: $(cat "$h/seen")"
-  grep -q "page 19 not built" "$h/log/pelsetupx.log" || fail "$name headless: the printer selection did not follow"
-  grep -q "EnumTarget" "$h/standin.calls" && fail "$name headless: a USB printer was looked for"
+  grep -q "not built" "$h/log/pelsetupx.log" && fail "$name headless: a page is not built: $(grep 'not built' "$h/log/pelsetupx.log")"
+  grep -q "^GetNextTarget" "$h/standin.calls" || fail "$name headless: the printer selection did not search"
+  grep -q "^EnumTarget|.*USB Connection" "$h/standin.calls" && fail "$name headless: a USB printer was looked for"
   shot=""
   for f in $(ls -r "$h/png"/frame-*.png); do
     [ "$(identify -format %wx%h "$f")" = 1024x600 ] && { shot=$f; break; }
@@ -60,7 +74,7 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
 
   program "$name-gtk"
   g=$work/$name-gtk
-  PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=14 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
+  PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=10 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
   wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
   [ -n "$wid" ] || fail "$name: no page window: $(cat "$g/out.txt")"
