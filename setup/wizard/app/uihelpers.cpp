@@ -322,3 +322,17 @@ BOOL FileExistsInProgramFolder(const std::u16string& given) {
   const auto type = std::filesystem::status(full, ec).type();
   return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory;
 }
+
+void PlaceOverPage(HWND dialog, HWND page) {
+  if (!dialog || !page) return;
+  // A top-level window: the page's client area in screen coordinates.
+  RECT r{};
+  ::GetClientRect(page, &r);
+  POINT at{r.left, r.top};
+  ::ClientToScreen(page, &at);
+  RECT own{};
+  ::GetWindowRect(dialog, &own);
+  const int w = r.right - r.left;
+  if (own.left == at.x && own.top == at.y + 150 && own.right - own.left == w && own.bottom - own.top == 300) return;
+  ::MoveWindow(dialog, at.x, at.y + 150, w, 300, TRUE);
+}

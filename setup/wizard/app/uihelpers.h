@@ -50,3 +50,7 @@ int SetToolTipCenteredText(UXStyle::CUXToolTip& tip, CWnd* tool, std::u16string_
 int SetToolTipTitledText(UXStyle::CUXToolTip& tip, CWnd* tool, std::u16string_view textName, UINT textId,
                          std::u16string_view titleName, UINT titleId, LANGID language, int width,
                          const std::u16string& third);
+
+// A page's top-level entry dialog over the page: the page's width, 300 high,
+// 150 below its top; nothing is moved when it is there already.
+void PlaceOverPage(HWND dialog, HWND page);

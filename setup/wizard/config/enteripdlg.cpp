@@ -351,18 +351,7 @@ void CEnterIPDlg::OnCancel() {
 }
 
 void CEnterIPDlg::PlaceOverParent() {
-  HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetParent(m_hWnd);
-  if (!parent) return;
-  // A top-level window: the parent's client area in screen coordinates.
-  RECT r{};
-  ::GetClientRect(parent, &r);
-  POINT at{r.left, r.top};
-  ::ClientToScreen(parent, &at);
-  RECT own{};
-  ::GetWindowRect(m_hWnd, &own);
-  const int w = r.right - r.left;
-  if (own.left == at.x && own.top == at.y + 150 && own.right - own.left == w && own.bottom - own.top == 300) return;
-  ::MoveWindow(m_hWnd, at.x, at.y + 150, w, 300, TRUE);
+  PlaceOverPage(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetParent(m_hWnd));
 }
 
 BOOL CEnterIPDlg::PreTranslateMessage(MSG* msg) {

@@ -10,11 +10,11 @@
 #include "config/inivalues.h"
 #include "config/requestxml.h"
 #include "config/selectprinterdlg.h"
+#include "pages/printerdiscoverysearch.h"
 
 namespace {
 
 // A device text larger than this is no printer's: the hit is skipped.
-constexpr DWORD kMaxDeviceBytes = 1u << 20;
 
 std::u16string Text(const char16_t* field) { return std::u16string(field); }
 
@@ -27,28 +27,13 @@ void Post(CWizardPage& page, UINT message, WPARAM wParam, LPARAM lParam) {
   ::PostMessageW(page.m_hWnd, message, wParam, lParam);
 }
 
-BOOL IsConfiguredModel(const WIZARD_TARGET& hit) {
-  if (!gINIFile) return FALSE;
-  for (const auto& entry : gINIFile->m_mapModels)
-    if (EqualsNoCase(entry.first, Text(hit.szModel))) return TRUE;
-  return FALSE;
-}
-
 // The n hits of the last enumeration, each read the two-call way; the
 // readable ones of configured models are kept.
 void ReadHits(CWizardPage& page, int n) {
-  CPluginClient* client = theApp.m_pPluginClient;
-  for (int i = 0; i < n && client; ++i) {
-    auto read = [&](WCHAR* buffer, DWORD size, DWORD* needed) {
-      page.Gate().Pass();
-      return i == 0 ? client->GetFirstTarget(buffer, size, needed) : client->GetNextTarget(buffer, size, needed);
-    };
-    DWORD needed = 0;
-    if (read(nullptr, 0, &needed) || needed == 0 || needed > kMaxDeviceBytes) continue;
-    std::vector<WCHAR> buffer(needed / 2 + 1, 0);
-    if (!read(buffer.data(), needed, &needed)) continue;
+  for (int i = 0; i < n && theApp.m_pPluginClient; ++i) {
+    const std::u16string xml = ReadEnumeratedTarget(page, i == 0);
     WIZARD_TARGET hit{};
-    if (!ParseDeviceXml(std::u16string(buffer.data()), hit)) continue;
+    if (xml.empty() || !ParseDeviceXml(xml, hit)) continue;
     if (IsConfiguredModel(hit)) theApp.m_vecFoundTargets.push_back(hit);
   }
 }

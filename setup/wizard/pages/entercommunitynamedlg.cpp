@@ -2,6 +2,7 @@
 
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
+#include "app/uihelpers.h"
 
 namespace {
 
@@ -105,18 +106,7 @@ void CEnterCommunityNameDlg::OnBnClickedCancel() {
 }
 
 void CEnterCommunityNameDlg::PlaceOverParent() {
-  HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetParent(m_hWnd);
-  if (!parent) return;
-  // The dialog is a top-level window: the parent's client area on the screen.
-  RECT r{};
-  ::GetClientRect(parent, &r);
-  POINT at{r.left, r.top};
-  ::ClientToScreen(parent, &at);
-  RECT own{};
-  ::GetWindowRect(m_hWnd, &own);
-  const int w = r.right - r.left;
-  if (own.left == at.x && own.top == at.y + 150 && own.right - own.left == w && own.bottom - own.top == 300) return;
-  ::MoveWindow(m_hWnd, at.x, at.y + 150, w, 300, TRUE);
+  PlaceOverPage(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetParent(m_hWnd));
 }
 
 BOOL CEnterCommunityNameDlg::PreTranslateMessage(MSG* msg) {

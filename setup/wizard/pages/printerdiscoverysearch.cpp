@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/localize.h"
 #include "app/pluginclient.h"
@@ -33,18 +34,11 @@ DWORD ConnectionCode(BOOL ex, BOOL community) {
 // Reads the n hits of the last EnumTarget; each readable one goes to `take`.
 template <typename Take>
 void ReadHits(CWizardPage& page, int n, Take take) {
-  CPluginClient* client = theApp.m_pPluginClient;
-  for (int i = 0; i < n && client; ++i) {
-    auto read = [&](WCHAR* buffer, DWORD size, DWORD* needed) {
-      page.Gate().Pass();
-      return i == 0 ? client->GetFirstTarget(buffer, size, needed) : client->GetNextTarget(buffer, size, needed);
-    };
-    DWORD needed = 0;
-    if (read(nullptr, 0, &needed) || needed == 0 || needed > kMaxDeviceAnswerBytes) continue;
-    std::vector<WCHAR> buffer(needed / 2 + 1, 0);
-    if (!read(buffer.data(), needed, &needed)) continue;
+  for (int i = 0; i < n && theApp.m_pPluginClient; ++i) {
+    const std::u16string xml = ReadEnumeratedTarget(page, i == 0);
+    if (xml.empty()) continue;
     WIZARD_TARGET hit{};
-    ParseDeviceXml(std::u16string(buffer.data()), hit);
+    ParseDeviceXml(xml, hit);
     take(hit);
   }
 }
@@ -90,8 +84,25 @@ std::u16string DiscoveryRequest(BOOL ex) {
 }
 
 BOOL IsAcceptedHit(const WIZARD_TARGET& hit) {
+  return gINIFile && (gINIFile->m_bUnspecifiedModel || IsConfiguredModel(hit));
+}
+
+std::u16string ReadEnumeratedTarget(CWizardPage& page, bool first) {
+  CPluginClient* client = theApp.m_pPluginClient;
+  if (!client) return {};
+  auto read = [&](WCHAR* buffer, DWORD size, DWORD* needed) {
+    page.Gate().Pass();
+    return first ? client->GetFirstTarget(buffer, size, needed) : client->GetNextTarget(buffer, size, needed);
+  };
+  DWORD needed = 0;
+  if (read(nullptr, 0, &needed) || needed == 0 || needed > kMaxDeviceAnswerBytes) return {};
+  std::vector<WCHAR> buffer(needed / sizeof(WCHAR) + 1, 0);
+  if (!read(buffer.data(), needed, &needed)) return {};
+  return std::u16string(buffer.data());
+}
+
+BOOL IsConfiguredModel(const WIZARD_TARGET& hit) {
   if (!gINIFile) return FALSE;
-  if (gINIFile->m_bUnspecifiedModel) return TRUE;
   const std::u16string model = Text(hit.szModel);
   for (const auto& entry : gINIFile->m_mapModels)
     if (EqualsNoCase(entry.first, model)) return TRUE;

@@ -19,6 +19,13 @@ constexpr UINT WM_DISCOVER_EX_END = 1355;
 // A device text larger than this is no printer's: the hit is skipped.
 constexpr DWORD kMaxDeviceAnswerBytes = 1u << 20;
 
+// The device text of the first (or next) target of the last enumeration,
+// read the two-call way with the page's gate passed before each call; empty
+// when there is none or it is larger than kMaxDeviceAnswerBytes.
+std::u16string ReadEnumeratedTarget(CWizardPage& page, bool first);
+// Whether a hit's model is one of the configuration's, ignoring case.
+BOOL IsConfiguredModel(const WIZARD_TARGET& hit);
+
 // The standard search (first visit, Refresh); posts 1346 and 1347.
 DWORD DiscoverPrintersThreadProc(CWizardPage& page);
 // The network-installation search, the community search after the dialog

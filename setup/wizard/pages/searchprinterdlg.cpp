@@ -9,9 +9,11 @@
 #include "app/setuputilityapp.h"
 #include "app/uihelpers.h"
 #include "config/answerxml.h"
+#include "config/configplugin.h"
 #include "config/inifile.h"
 #include "config/inivalues.h"
 #include "config/requestxml.h"
+#include "pages/printerdiscoverysearch.h"
 #include "platform/commctrl.h"
 #include "platform/winmodule.h"
 #include "platform/winsync.h"
@@ -26,8 +28,6 @@ constexpr UINT kServer2008 = 19;
 constexpr int kStepsPerSecond = 20;
 constexpr int kWpsAttempts = 3, kConfiguredAttempts = 6;
 constexpr DWORD kAttemptPauseMs = 200;
-// A device or profile answer larger than this is none.
-constexpr DWORD kMaxAnswerBytes = 1u << 20;
 constexpr size_t kProfileLimit = 1023;
 constexpr DWORD kWlanClientVersion = 2;
 constexpr DWORD kWlanInterfaceUnavailable = 12;
@@ -56,34 +56,10 @@ int Enumerate(CWizardPage& page, const std::u16string& request) {
   return client ? client->EnumTarget(request.c_str()) : 0;
 }
 
-// The device text of the first (or next) target of the last search, read
-// the two-call way; empty when there is none to read.
-std::u16string ReadTargetXml(CWizardPage& page, bool first) {
-  CPluginClient* client = Client();
-  if (!client) return {};
-  auto read = [&](WCHAR* buffer, DWORD size, DWORD* needed) {
-    page.Gate().Pass();
-    return first ? client->GetFirstTarget(buffer, size, needed) : client->GetNextTarget(buffer, size, needed);
-  };
-  DWORD needed = 0;
-  if (read(nullptr, 0, &needed) || needed == 0 || needed > kMaxAnswerBytes) return {};
-  std::vector<WCHAR> buffer(needed / sizeof(WCHAR) + 1, 0);
-  if (!read(buffer.data(), needed, &needed)) return {};
-  return std::u16string(buffer.data());
-}
-
 BOOL ReadTarget(CWizardPage& page, bool first, WIZARD_TARGET& out) {
-  const std::u16string xml = ReadTargetXml(page, first);
+  const std::u16string xml = ReadEnumeratedTarget(page, first);
   out = WIZARD_TARGET{};
   return !xml.empty() && ParseDeviceXml(xml, out);
-}
-
-BOOL IsConfiguredModel(const WIZARD_TARGET& target) {
-  if (!gINIFile) return FALSE;
-  const std::u16string model(target.szModel);
-  for (const auto& entry : gINIFile->m_mapModels)
-    if (EqualsNoCase(entry.first, model)) return TRUE;
-  return FALSE;
 }
 
 std::u16string NetworkRequest() {
@@ -153,14 +129,14 @@ BOOL ReadWirelessProfile(CWizardPage& page) {
   CPluginClient* client = Client();
   if (!client) return FALSE;
   const std::u16string request = BuildTitleOnlyXml(u"Available Wireless Profile");
-  DWORD needed = 0;
-  page.Gate().Pass();
-  if (client->Get(request.c_str(), nullptr, 0, &needed) || needed == 0 || needed > kMaxAnswerBytes) return FALSE;
-  std::vector<WCHAR> buffer(needed / sizeof(WCHAR) + 1, 0);
-  page.Gate().Pass();
-  if (!client->Get(request.c_str(), buffer.data(), needed, &needed)) return FALSE;
+  std::u16string answer;
+  const auto get = [&](WCHAR* buffer, DWORD size, DWORD* needed) {
+    page.Gate().Pass();
+    return client->Get(request.c_str(), buffer, size, needed);
+  };
+  if (ReadReply(get, answer) != ReplyRead::kRead) return FALSE;
   std::vector<std::u16string> profiles;
-  if (!ParseStringListXml(std::u16string(buffer.data()), profiles) || profiles.empty()) return FALSE;
+  if (!ParseStringListXml(answer, profiles) || profiles.empty()) return FALSE;
   theApp.m_szWirelessProfile = profiles.front().substr(0, kProfileLimit);
   return TRUE;
 }
