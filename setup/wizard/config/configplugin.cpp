@@ -55,3 +55,14 @@ void FetchListOnce(CodeArray& list, std::u16string_view title, ListParser parse)
   CodeArray parsed;
   if (parse(reply, parsed)) list = std::move(parsed);
 }
+
+BOOL AskWlanOption(const WIZARD_TARGET& target) {
+  IS_REQUEST question{};
+  question.dwKind = 1;
+  CopyToField(question.szIPv4Address, 512, target.szIPv4Address);
+  CopyToField(question.szIPv6Address, 512, target.szIPv6Address);
+  CopyToField(question.szUsbPortName, 512, target.szUsbPortName);
+  std::u16string xml;
+  BuildIsRequestXml(xml, question);
+  return theApp.m_pPluginClient && theApp.m_pPluginClient->Is(xml.c_str());
+}

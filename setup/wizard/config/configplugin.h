@@ -34,6 +34,10 @@ std::u16string TitleRequest(std::u16string_view title);
 // SetTarget (a target that could not be read is sent zero-filled).
 WIZARD_TARGET TakeFirstTarget();
 
+// "WLAN option" asked of the printer `target` names (its addresses and USB
+// port), so that the plug-in knows which printer is meant.
+BOOL AskWlanOption(const WIZARD_TARGET& target);
+
 // Fetches a list into `list` while it holds none; a failed read leaves it
 // empty, without a word.
 using ListParser = BOOL (*)(std::u16string, CodeArray&);

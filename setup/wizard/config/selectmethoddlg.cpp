@@ -113,14 +113,7 @@ void CSelectMethodDlg::NextWireless() {
   if (count < 1) return Leave(PAGE_CONNECT);
   if (count > 1) return Leave(PAGE_DISCONNECT);
   theApp.m_curTarget = TakeFirstTarget();
-  IS_REQUEST question{};
-  question.dwKind = 1;
-  CopyToField(question.szIPv4Address, 512, theApp.m_curTarget.szIPv4Address);
-  CopyToField(question.szIPv6Address, 512, theApp.m_curTarget.szIPv6Address);
-  CopyToField(question.szUsbPortName, 512, theApp.m_curTarget.szUsbPortName);
-  std::u16string xml;
-  BuildIsRequestXml(xml, question);
-  if (theApp.m_pPluginClient && theApp.m_pPluginClient->Is(xml.c_str())) return Leave(PAGE_SELECT_AP);
+  if (AskWlanOption(theApp.m_curTarget)) return Leave(PAGE_SELECT_AP);
   ShowMask(TRUE);
   ShowLocalizedMessageBox(GetPageLanguage(), m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT", 1662,
                           u"MSG_ERR_NOT_CONNECT_WLMODULE", 1531, 0, 0, 40);

@@ -223,16 +223,7 @@ void CWelcomDlg::NextWireless(const Offer& offer) {
   if (!offer.usb) return Leave(m_nNextDlg);
   theApp.m_nConnectMethod = CONNECT_WIRELESS_USB;
   if (!SelectUsbPrinter()) return Leave(PAGE_CONNECT);
-  // The question names the printer just selected, so that the plug-in
-  // knows which one is meant.
-  IS_REQUEST question{};
-  question.dwKind = 1;
-  CopyToField(question.szIPv4Address, 512, theApp.m_curTarget.szIPv4Address);
-  CopyToField(question.szIPv6Address, 512, theApp.m_curTarget.szIPv6Address);
-  CopyToField(question.szUsbPortName, 512, theApp.m_curTarget.szUsbPortName);
-  std::u16string xml;
-  BuildIsRequestXml(xml, question);
-  if (theApp.m_pPluginClient && theApp.m_pPluginClient->Is(xml.c_str())) return Leave(PAGE_SELECT_AP);
+  if (AskWlanOption(theApp.m_curTarget)) return Leave(PAGE_SELECT_AP);
   ShowMask(TRUE);
   ShowLocalizedMessageBox(GetPageLanguage(), m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT", 1662,
                           u"MSG_ERR_NOT_CONNECT_WLMODULE", 1531, 0, 0, 40);
