@@ -65,6 +65,15 @@ cat > "$work/bus.conf" << 'BUS'
 </busconfig>
 BUS
 /usr/bin/dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --nosyslog &
+bus=$!
+# polkitd gives up at once when the bus does not answer yet: it starts only
+# once the bus answers, as long as the bus runs (the bound ends a lost run).
+start=$SECONDS
+until /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetId > /dev/null 2>&1; do
+  kill -0 "$bus" 2> /dev/null && [ $((SECONDS - start)) -lt 300 ] || { echo "polkit lab: the bus did not start" >&2; exit 1; }
+  sleep 0.05
+done
 /usr/lib/polkit-1/polkitd --no-debug > "$work/polkitd.log" 2>&1 &
 polkitd=$!
 # Until polkitd owns its name on the bus, as long as it runs: a loaded
