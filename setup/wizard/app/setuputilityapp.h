@@ -24,6 +24,11 @@
 //   m_ipModeList           m_arrIPModeList
 //   m_ipv4ModeList         m_arrIPv4ModeList
 //   m_arrConfiguredMacs    m_configuredPrinters
+//   m_nSettingEntry        m_nSettingsState
+//   m_ipSettingsSent       m_appliedIPSettings
+//   m_wirelessCheckInfo    m_apSettings
+//   m_panelLanguages       m_vecPanelLanguages
+//   m_bManualAccessPoint   m_bManualWirelessSetting
 #pragma once
 #include <map>
 #include <memory>
@@ -33,7 +38,9 @@
 #include "app/commandline.h"
 #include "app/environment.h"
 #include "config/answerxml.h"
+#include "config/ipaddresssettings.h"
 #include "config/pluginrecords.h"
+#include "config/wirelessnetworksettings.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
 #include "platform/winuser.h"
@@ -168,9 +175,10 @@ class CSetupUtilityApp {
   BOOL m_bSharePrinter = FALSE;
   int m_nDefaultPrinterIndex = 0;
   // The wireless roads: the search for the configured printer after WPS,
-  // and where the IP setting began.
+  // and where the IP setting began (1 first visit: defaults; 2 and 4
+  // returning: the IP page's remembered input; 3 after the settings went).
   BOOL m_bSearchConfiguredPrinter = FALSE;
-  int m_nSettingEntry = 0;
+  int m_nSettingEntry = 1;
   const std::u16string& GetCmdPrinterName() const { return m_commandLine.printerName; }
   // The wizard's own log, open from start-up step 21 until the loop ends.
   pelsetup::TraceStream m_log;
@@ -193,6 +201,22 @@ class CSetupUtilityApp {
   CodeArray m_faxTonePulseList;
   FAX_SETTINGS m_currentFaxSettings{};
   std::vector<std::u16string> m_arrConfiguredMacs;
+  // The settings pages' records: the IPv4 type chosen (1 DHCP, 2 manual,
+  // 3 automatic), the IP settings to send, the copy taken when they were
+  // sent and the IP page's remembered input; the wireless settings to send
+  // and the wireless choices typed or picked; the printer's panel
+  // languages; how the wireless pages were reached; and the default IP
+  // page having led to the confirmation.
+  int m_nIPv4Mode = 0;
+  CIPAddressSettings m_ipSettings;
+  CIPAddressSettings m_ipSettingsSent;
+  CIPAddressSettings m_ipSettingsPage;
+  CWirelessNetworkSettings m_wirelessSettings;
+  CWirelessCheckInfo m_wirelessCheckInfo;
+  std::vector<LANGID> m_panelLanguages;
+  BOOL m_bManualAccessPoint = FALSE;
+  BOOL m_bOpenAccessPoint = FALSE;
+  BOOL m_bConfirmFromDefaultIP = FALSE;
 };
 
 extern CSetupUtilityApp theApp;

@@ -4,6 +4,7 @@
 #include "addprintermmdlg.h"
 #include "addprinterexpdlg.h"
 #include "addprinterexpmmdlg.h"
+#include "config/ipsettingdlg.h"
 #include "config/selectmethoddlg.h"
 #include "config/welcomdlg.h"
 #include "common/standinpage.h"
@@ -71,6 +72,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
+    case PAGE_IP_SETTING: return std::make_unique<CIPSettingDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

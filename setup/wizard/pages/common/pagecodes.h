@@ -73,3 +73,12 @@ constexpr int PAGE_WIRELESS_CONNECTION = 7;
 constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
 constexpr int PAGE_COMPLETE = 34;
 constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;
+// The IP address settings page and the confirmation page it leads to.
+constexpr int PAGE_IP_SETTING = 30;
+constexpr int PAGE_CONFIRM_CONFIG = 33;
+constexpr int IP_MODE_DUAL = 1;
+constexpr int IP_MODE_IPV4 = 2;
+constexpr int IP_MODE_IPV6 = 3;
+constexpr int IPV4_MODE_DHCP = 1;
+constexpr int IPV4_MODE_MANUAL = 2;
+constexpr int IPV4_MODE_AUTONET = 3;
