@@ -4,6 +4,7 @@
 #include "addprintermmdlg.h"
 #include "addprinterexpdlg.h"
 #include "addprinterexpmmdlg.h"
+#include "config/defaultipsetdlg.h"
 #include "config/ipsettingdlg.h"
 #include "config/selectmethoddlg.h"
 #include "config/welcomdlg.h"
@@ -73,6 +74,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     case PAGE_IP_SETTING: return std::make_unique<CIPSettingDlg>();
+    case PAGE_DEFAULT_IP_SET: return std::make_unique<CDefaultIPSetDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

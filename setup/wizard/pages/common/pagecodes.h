@@ -82,3 +82,6 @@ constexpr int IP_MODE_IPV6 = 3;
 constexpr int IPV4_MODE_DHCP = 1;
 constexpr int IPV4_MODE_MANUAL = 2;
 constexpr int IPV4_MODE_AUTONET = 3;
+// The pass phrase page, where the default IP page's Back leads for a
+// secured access point.
+constexpr int PAGE_ENTER_AP_PASSWORD = 25;
