@@ -240,4 +240,39 @@ TEST_F(DefaultIPPageTest, LabOnlyLoopback) {
             0);
 }
 
+TEST_F(DefaultIPPageTest, Goldens) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    const std::string name = std::string("defaultipset") + (language == 1041 ? "_ja.png" : "_en.png");
+    SCOPED_TRACE(name);
+    Reset();
+    theApp.m_wUILanguage = language;
+    PlugIn plugin("");
+    CDefaultIPSetDlg page;
+    bool shot = false;
+    wizscript::Script script("wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && !shot) {
+        shot = true;
+        PelFrame frame;
+        EXPECT_TRUE(pel_render(page.m_hWnd, frame));
+        const std::string made = pages.dir.path() + "/" + name;
+        EXPECT_TRUE(pel_write_png(frame, made));
+        const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
+        if (std::getenv("PEL_RECORD_GOLDEN"))
+          std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+        if (!Output("command -v identify").empty()) {
+          EXPECT_EQ(Output("identify -format %wx%h " + golden), "1024x600");
+          EXPECT_EQ(Output("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");
+        }
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(shot);
+  }
+  theApp.m_wUILanguage = 1033;
+}
+
 }  // namespace defaultiptest

@@ -510,4 +510,51 @@ TEST_F(IPSettingPageTest, WhatEachRoadStores) {
   EXPECT_TRUE(theApp.m_panelLanguages.empty());
 }
 
+// The page in its four states, English and Japanese; the pictures are the
+// goldens, with the size and the band's colour read back by ImageMagick.
+TEST_F(IPSettingPageTest, Goldens) {
+  const CIPAddressSettings remembered =
+      Record(IP_MODE_DUAL, IPV4_MODE_MANUAL, u"192.0.2.30", u"255.255.255.0", u"192.0.2.1", TRUE, u"2001:db9::30", 48,
+             u"2001:db9::1");
+  const CIPAddressSettings sent = Record(IP_MODE_IPV6, IPV4_MODE_AUTONET, u"192.0.2.40", u"255.255.0.0",
+                                         u"192.0.2.2", TRUE, u"2001:db9::40", 56, u"2001:db9::2");
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    for (int state : {1, 2, 3, 4}) {
+      const std::string name =
+          "ipsetting_state" + std::to_string(state) + (language == 1041 ? "_ja.png" : "_en.png");
+      SCOPED_TRACE(name);
+      Reset();
+      theApp.m_wUILanguage = language;
+      theApp.m_nSettingEntry = state;
+      theApp.m_ipSettingsPage = remembered;
+      theApp.m_ipSettingsSent = sent;
+      PlugIn plugin("");
+      CIPSettingDlg page;
+      bool shot = false;
+      wizscript::Script script("wait;wait");
+      pel_set_idle_script([&](HWND modal) {
+        if (modal == page.m_hWnd && !shot) {
+          shot = true;
+          PelFrame frame;
+          EXPECT_TRUE(pel_render(page.m_hWnd, frame));
+          const std::string made = pages.dir.path() + "/" + name;
+          EXPECT_TRUE(pel_write_png(frame, made));
+          const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
+          if (std::getenv("PEL_RECORD_GOLDEN"))
+            std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+          EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+          if (!Shell("command -v identify").empty()) {
+            EXPECT_EQ(Shell("identify -format %wx%h " + golden), "1024x600");
+            EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");
+          }
+        }
+        return script.Turn(modal);
+      });
+      page.DoModal();
+      pel_set_idle_script(nullptr);
+      EXPECT_TRUE(shot);
+    }
+  }
+}
+
 }  // namespace ipsettingtest
