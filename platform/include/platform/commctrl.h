@@ -148,6 +148,21 @@ constexpr DWORD ACS_CENTER = 0x0001, ACS_TRANSPARENT = 0x0002, ACS_AUTOPLAY = 0x
 constexpr UINT ACM_PLAY = WM_USER + 101, ACM_STOP = WM_USER + 102, ACM_OPENW = WM_USER + 103,
                ACM_ISPLAYING = WM_USER + 104;
 
+// IP address control: four fields of 0 to 255, each filled or blank.
+// IPM_SETADDRESS fills all four from lParam (the first field in the top
+// byte); IPM_GETADDRESS writes the address to the DWORD lParam points at
+// (blank fields as 0) and answers how many fields are filled.
+#define WC_IPADDRESSW u"SysIPAddress32"
+constexpr UINT IPM_CLEARADDRESS = WM_USER + 100, IPM_SETADDRESS = WM_USER + 101, IPM_GETADDRESS = WM_USER + 102,
+               IPM_ISBLANK = WM_USER + 105;
+constexpr DWORD MAKEIPADDRESS(DWORD b1, DWORD b2, DWORD b3, DWORD b4) {
+  return ((b1 & 255) << 24) | ((b2 & 255) << 16) | ((b3 & 255) << 8) | (b4 & 255);
+}
+constexpr int FIRST_IPADDRESS(DWORD x) { return static_cast<int>((x >> 24) & 255); }
+constexpr int SECOND_IPADDRESS(DWORD x) { return static_cast<int>((x >> 16) & 255); }
+constexpr int THIRD_IPADDRESS(DWORD x) { return static_cast<int>((x >> 8) & 255); }
+constexpr int FOURTH_IPADDRESS(DWORD x) { return static_cast<int>(x & 255); }
+
 #define PROGRESS_CLASSW u"msctls_progress32"
 constexpr DWORD PBS_SMOOTH = 0x1, PBS_VERTICAL = 0x4, PBS_MARQUEE = 0x8;
 constexpr UINT PBM_SETRANGE = WM_USER + 1, PBM_SETPOS = WM_USER + 2, PBM_DELTAPOS = WM_USER + 3,

@@ -24,6 +24,11 @@
 //   m_ipModeList           m_arrIPModeList
 //   m_ipv4ModeList         m_arrIPv4ModeList
 //   m_arrConfiguredMacs    m_configuredPrinters
+//   m_nSettingEntry        m_nSettingsState
+//   m_ipSettingsSent       m_appliedIPSettings
+//   m_wirelessCheckInfo    m_apSettings
+//   m_panelLanguages       m_vecPanelLanguages
+//   m_bManualAccessPoint   m_bManualWirelessSetting
 #pragma once
 #include <atomic>
 #include <map>
@@ -34,7 +39,9 @@
 #include "app/commandline.h"
 #include "app/environment.h"
 #include "config/answerxml.h"
+#include "config/ipaddresssettings.h"
 #include "config/pluginrecords.h"
+#include "config/wirelessnetworksettings.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
 #include "platform/winuser.h"
@@ -170,10 +177,12 @@ class CSetupUtilityApp {
   int m_nDefaultPrinterIndex = 0;
   // The wireless roads and the quick setup's search: look for the printer
   // just configured (by its MAC address in m_curTarget) instead of searching
-  // in stages; where the IP setting began; the printer restarts after a
-  // setting change; the model takes part over wireless; the WPS request is out.
+  // in stages; where the IP setting began (1 first visit: defaults; 2 and 4
+  // returning: the IP page's remembered input; 3 after the settings went);
+  // the printer restarts after a setting change; the model takes part over
+  // wireless; the WPS request is out.
   BOOL m_bSearchConfiguredPrinter = FALSE;
-  int m_nSettingEntry = 0;
+  int m_nSettingEntry = 1;
   BOOL m_bPrinterRestarting = FALSE;
   BOOL m_bQuickSetupWireless = FALSE;
   std::atomic<BOOL> m_bWpsSearchRunning{FALSE};
@@ -199,6 +208,22 @@ class CSetupUtilityApp {
   CodeArray m_faxTonePulseList;
   FAX_SETTINGS m_currentFaxSettings{};
   std::vector<std::u16string> m_arrConfiguredMacs;
+  // The settings pages' records: the IPv4 type chosen (1 DHCP, 2 manual,
+  // 3 automatic), the IP settings to send, the copy taken when they were
+  // sent and the IP page's remembered input; the wireless settings to send
+  // and the wireless choices typed or picked; the printer's panel
+  // languages; how the wireless pages were reached; and the default IP
+  // page having led to the confirmation.
+  int m_nIPv4Mode = 0;
+  CIPAddressSettings m_ipSettings;
+  CIPAddressSettings m_ipSettingsSent;
+  CIPAddressSettings m_ipSettingsPage;
+  CWirelessNetworkSettings m_wirelessSettings;
+  CWirelessCheckInfo m_wirelessCheckInfo;
+  std::vector<LANGID> m_panelLanguages;
+  BOOL m_bManualAccessPoint = FALSE;
+  BOOL m_bOpenAccessPoint = FALSE;
+  BOOL m_bConfirmFromDefaultIP = FALSE;
 };
 
 extern CSetupUtilityApp theApp;

@@ -4,6 +4,8 @@
 #include "addprintermmdlg.h"
 #include "addprinterexpdlg.h"
 #include "addprinterexpmmdlg.h"
+#include "config/defaultipsetdlg.h"
+#include "config/ipsettingdlg.h"
 #include "config/selectmethoddlg.h"
 #include "config/welcomdlg.h"
 #include "common/standinpage.h"
@@ -79,6 +81,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SEARCH_PRINTER: return std::make_unique<CSearchPrinterDlg>();
     case PAGE_PRINTER_FOUND: return std::make_unique<CPrinterFoundDlg>();
     case PAGE_SEARCH_RETRY: return std::make_unique<CSearchRetryDlg>();
+    case PAGE_IP_SETTING: return std::make_unique<CIPSettingDlg>();
+    case PAGE_DEFAULT_IP_SET: return std::make_unique<CDefaultIPSetDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

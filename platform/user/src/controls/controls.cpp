@@ -4,6 +4,7 @@
 #include "button.h"
 #include "combo.h"
 #include "edit.h"
+#include "ipaddress.h"
 #include "listbox.h"
 #include "listview.h"
 #include "progress.h"
@@ -41,6 +42,7 @@ void register_all() {
     register_animate();
     register_syslink();
     register_richedit();
+    register_ipaddress();
     return true;
   }();
   (void)done;

@@ -76,3 +76,15 @@ constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;
 // The quick setup's search, its retry and the printer found.
 constexpr int PAGE_PRINTER_FOUND = 6;
 constexpr int PAGE_SEARCH_RETRY = 46;
+// The IP address settings page and the confirmation page it leads to.
+constexpr int PAGE_IP_SETTING = 30;
+constexpr int PAGE_CONFIRM_CONFIG = 33;
+constexpr int IP_MODE_DUAL = 1;
+constexpr int IP_MODE_IPV4 = 2;
+constexpr int IP_MODE_IPV6 = 3;
+constexpr int IPV4_MODE_DHCP = 1;
+constexpr int IPV4_MODE_MANUAL = 2;
+constexpr int IPV4_MODE_AUTONET = 3;
+// The pass phrase page, where the default IP page's Back leads for a
+// secured access point.
+constexpr int PAGE_ENTER_AP_PASSWORD = 25;

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pel::user::controls {
+
+void register_ipaddress();
+
+}  // namespace pel::user::controls
