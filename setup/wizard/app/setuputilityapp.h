@@ -24,6 +24,8 @@
 //   m_ipModeList           m_arrIPModeList
 //   m_ipv4ModeList         m_arrIPv4ModeList
 //   m_arrConfiguredMacs    m_configuredPrinters
+//   m_apSettings           m_wirelessCheckInfo
+//   m_selectedAccessPoint  m_selectedAP
 #pragma once
 #include <map>
 #include <memory>
@@ -34,6 +36,7 @@
 #include "app/environment.h"
 #include "config/answerxml.h"
 #include "config/pluginrecords.h"
+#include "config/wirelesscheckinfo.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
 #include "platform/winuser.h"
@@ -193,6 +196,13 @@ class CSetupUtilityApp {
   CodeArray m_faxTonePulseList;
   FAX_SETTINGS m_currentFaxSettings{};
   std::vector<std::u16string> m_arrConfiguredMacs;
+  // The wireless roads: the access points of the printer's last scan, the
+  // one chosen, whether the network is typed by hand, and the network with
+  // its key as picked or typed (the key lives only here and in the request).
+  std::vector<ACCESS_POINT> m_vecAccessPoints;
+  ACCESS_POINT m_selectedAccessPoint{};
+  BOOL m_bManualAccessPoint = FALSE;
+  CWirelessCheckInfo m_apSettings;
 };
 
 extern CSetupUtilityApp theApp;

@@ -34,6 +34,7 @@
 #include "connectviawpsdlg.h"
 #include "printerfoundconnectdlg.h"
 #include "supporttoolsdlg.h"
+#include "config/enterappwddlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -71,6 +72,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_CONNECT_VIA_WPS: return std::make_unique<CConnectViaWPSDlg>();
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
+    case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -73,3 +73,6 @@ constexpr int PAGE_WIRELESS_CONNECTION = 7;
 constexpr int PAGE_PRINTER_FOUND_CONNECT = 13;
 constexpr int PAGE_COMPLETE = 34;
 constexpr int PAGE_SELECT_WIRELESS_CONNECTION = 49;
+// The wireless configuration pages.
+constexpr int PAGE_ENTER_AP_PASSWORD = 25;
+constexpr int PAGE_CHECK_WIRELESS = 26;
