@@ -203,6 +203,9 @@ class CSetupUtilityApp {
   ACCESS_POINT m_selectedAccessPoint{};
   BOOL m_bManualAccessPoint = FALSE;
   CWirelessCheckInfo m_apSettings;
+  // 1 first visit of the settings pages, 2 and 4 coming back, 3 after the
+  // settings were sent (the pages show the last input again).
+  int m_nSettingsState = 1;
 };
 
 extern CSetupUtilityApp theApp;

@@ -35,6 +35,7 @@
 #include "printerfoundconnectdlg.h"
 #include "supporttoolsdlg.h"
 #include "config/enterappwddlg.h"
+#include "config/wirelesssettingdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -73,6 +74,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_PRINTER_FOUND_CONNECT: return std::make_unique<CPrinterFoundConnectDlg>();
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
+    case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -3,10 +3,13 @@
 // it leads, that no key reaches a log, and the pages' golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 
 #include "config/enterappwddlg.h"
+#include "config/wirelesssettingdlg.h"
 #include "discoverytest.h"
 
 // Named: the test programs compile several files as one.
@@ -48,6 +51,7 @@ class WirelessPagesTest : public ::testing::Test {
     theApp.m_selectedAccessPoint = ACCESS_POINT{};
     theApp.m_bManualAccessPoint = FALSE;
     theApp.m_apSettings = CWirelessCheckInfo{};
+    theApp.m_nSettingsState = 1;
   }
   static void Choose(const char16_t* ssid, DWORD security) {
     ACCESS_POINT& ap = theApp.m_selectedAccessPoint;
@@ -202,6 +206,279 @@ TEST_F(WirelessPagesTest, PassPhraseGoldens) {
       Shoot(page, "wait;text abc12;wait;wait;wait;wait",
             std::string(security == 2 ? "enterwepkey" : "enterpassphrase") + suffix);
     }
+  }
+}
+
+
+// The typed network's page: what is on the page when the input is made.
+struct Input {
+  std::u16string ssid = {};
+  BOOL adhoc = FALSE;
+  int security = 0;  // list position
+  int keyIndex = -1;  // list position; -1 leaves it
+  std::u16string key = {};
+};
+
+std::vector<std::string> Items(HWND combo) {
+  std::vector<std::string> out;
+  const LRESULT n = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char16_t text[128] = {};
+    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.push_back(Narrow(text) + "=" + std::to_string(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  }
+  return out;
+}
+
+// Puts the input on the page as the user would leave it, then runs the steps.
+std::string RunSettings(Pages& pages, CWirelessSettingDlg& page, const Input& in, const std::string& steps,
+                        const std::function<void()>& look = nullptr) {
+  int turn = 0;
+  wizscript::Script script(steps);
+  pel_set_idle_script([&](HWND modal) {
+    if (modal == page.m_hWnd && turn++ == 1) {
+      ::SetWindowTextW(page.m_editSsid.m_hWnd, in.ssid.c_str());
+      if (in.adhoc) {
+        ::SendMessageW(page.m_radioAdhoc.m_hWnd, BM_SETCHECK, BST_CHECKED, 0);
+        ::SendMessageW(page.m_radioInfra.m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
+        page.RefillSecurityList();
+      }
+      page.m_comboSecurity.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(in.security), 0);
+      ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kWLSecurityId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.m_comboSecurity.m_hWnd));
+      if (in.keyIndex >= 0) page.m_comboKeyIndex.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(in.keyIndex), 0);
+      ::SetWindowTextW(page.m_editKey.m_hWnd, in.key.c_str());
+      if (look) look();
+    }
+    return script.Turn(modal);
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  (void)pages;
+  return script.seen;
+}
+
+std::u16string Japanese(size_t n) { return std::u16string(n, u'\u7121'); }
+
+TEST_F(WirelessPagesTest, TypedNetworkStored) {
+  const std::u16string hex64(64, u'a');
+  struct Row {
+    const char* what;
+    Input in;
+    int protocols, method, flow;
+    std::string script;
+    int next;
+    const char* box;
+    int encryption, type, keyIndex;
+    std::string wep = {}, phrase = {};
+  } rows[] = {
+      {"empty SSID, nothing chosen: one message", {u""}, 4, 3, 12, kCheckOn, PAGE_NONE, "box Incorrect SSID.", 0, 0, 0},
+      // The edit keeps 32 characters, counted as characters, not bytes.
+      {"33 Japanese characters", {Japanese(33), FALSE, 1}, 4, 3, 12, kCheckOn, PAGE_CHECK_WIRELESS, nullptr, 1, 0, 0},
+      {"no security chosen", {u"office"}, 4, 3, 12, kCheckOn, PAGE_NONE, "box Please select Protocol.", 0, 0, 0},
+      {"open over the network: no check asked", {u"office", FALSE, 1}, 4, 6, 12, kCheckOn, PAGE_DEFAULT_IP_SET,
+       nullptr, 1, 0, 0},
+      {"32 Japanese characters, open, the check offered", {Japanese(32), FALSE, 1}, 4, 3, 12, kCheckOn,
+       PAGE_CHECK_WIRELESS, nullptr, 1, 0, 0},
+      {"blanks, WEP with index 2", {u"   ", FALSE, 2, 2, u"abcde"}, 4, 3, 12, kCheckOn, PAGE_CHECK_WIRELESS, nullptr, 2,
+       0, 2, "abcde"},
+      {"WEP, 6 characters", {u"office", FALSE, 2, 1, u"abcdef"}, 4, 3, 12, kCheckOn, PAGE_NONE, "box Incorrect WEP key.",
+       0, 0, 0},
+      {"WPA, no check on the printer", {u"office", FALSE, 3, -1, u"eight888"}, 4, 3, 12, "", PAGE_DEFAULT_IP_SET,
+       nullptr, 3, 0, 0, "", "eight888"},
+      {"mixed, 64 hex digits", {u"office", FALSE, 4, -1, hex64}, 4, 3, 12, kCheckOn, PAGE_CHECK_WIRELESS, nullptr, 4, 0,
+       0, "", Narrow(hex64)},
+      {"WPA, 7 characters", {u"office", FALSE, 3, -1, u"seven77"}, 4, 3, 12, kCheckOn, PAGE_NONE,
+       "box Incorrect passphrase.", 0, 0, 0},
+      {"ad hoc WEP: index 1 at the top, no check asked", {u"cafe", TRUE, 2, 0, u"0123456789"}, 4, 3, 12, kCheckOn,
+       PAGE_DEFAULT_IP_SET, nullptr, 2, 1, 1, "0123456789"},
+      {"no WEP offered: the second item is WPA", {u"office", FALSE, 2, -1, u"eight888"}, 3, 3, 12, kCheckOn,
+       PAGE_CHECK_WIRELESS, nullptr, 3, 0, 0, "", "eight888"},
+      {"outside the wireless road", {u"office", FALSE, 1}, 4, 3, 10, kCheckOn, PAGE_NONE, nullptr, 1, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    theApp.m_flow = row.flow;
+    theApp.m_nConnectMethod = row.method;
+    theApp.m_wirelessProtocolList.count = row.protocols;
+    theApp.m_wirelessProtocolList.codes = std::make_unique<int[]>(static_cast<size_t>(row.protocols));
+    PlugIn plugin(row.script + StandIn("option_lists.script"));
+    CWirelessSettingDlg page;
+    const std::string seen =
+        RunSettings(pages, page, row.in, std::string("wait;wait;click 1027") + (row.box ? ";wait;ok;wait" : ""));
+    EXPECT_EQ(page.m_nNextDlg, row.next);
+    const CWirelessCheckInfo& s = theApp.m_apSettings;
+    if (row.box) {
+      EXPECT_NE(seen.find(row.box), std::string::npos) << seen;
+      EXPECT_EQ(seen.find("box ", seen.find("box ") + 1), std::string::npos) << seen;
+      EXPECT_EQ(s.nTag, 0);
+      EXPECT_TRUE(s.strSSID.empty());
+      continue;
+    }
+    EXPECT_EQ(seen.find("box "), std::string::npos) << seen;
+    EXPECT_EQ(s.nTag, 4);
+    EXPECT_EQ(s.strSSID, row.in.ssid.substr(0, 32));
+    EXPECT_EQ(s.nEncryption, row.encryption);
+    EXPECT_EQ(s.nNetworkType, row.type);
+    EXPECT_EQ(s.nKeyIndex, row.keyIndex);
+    EXPECT_EQ(Narrow(s.strWEPKey), row.wep);
+    EXPECT_EQ(Narrow(s.strPassphrase), row.phrase);
+    const std::string calls = plugin.Calls();
+    const bool asked = row.flow == 12 && row.method != 6 && !row.in.adhoc;
+    EXPECT_EQ(calls.find("WLAN check function") != std::string::npos, asked) << calls;
+    EXPECT_EQ(theApp.m_ipModeList.count, 2);
+    if (!row.in.key.empty()) {
+      EXPECT_EQ(calls.find(Narrow(row.in.key)), std::string::npos);
+      EXPECT_EQ(plugin.Trace().find(Narrow(row.in.key)), std::string::npos);
+    }
+  }
+}
+
+// The lists by network type and offered protocols, and the codes each
+// position stands for.
+TEST_F(WirelessPagesTest, SecurityAndKeyIndexLists) {
+  struct Row {
+    const char* what;
+    int protocols;
+    BOOL adhoc;
+    std::vector<std::string> security, index;
+    std::vector<int> codes = {};
+    bool indexShown = false;
+  } rows[] = {
+      {"infrastructure with WEP", 4, FALSE,
+       {"[Choose an option]=0", "No Security=1", "WEP=2", "WPA-PSK-AES / WPA2-PSK-AES=3", "WPA/WPA2 mixed TKIP/AES=4"},
+       {"Auto=0", "1=1", "2=2", "3=3", "4=4"}, {0, 1, 2, 3, 4}, true},
+      {"infrastructure without WEP", 3, FALSE,
+       {"[Choose an option]=0", "No Security=1", "WPA-PSK-AES / WPA2-PSK-AES=3", "WPA/WPA2 mixed TKIP/AES=4"},
+       {"Auto=0", "1=1", "2=2", "3=3", "4=4"}, {0, 1, 3, 4}, false},
+      {"ad hoc with WEP", 4, TRUE, {"[Choose an option]=0", "No Security=1", "WEP=2"}, {"1=1", "2=2", "3=3", "4=4"},
+       {0, 1, 2}, true},
+      {"ad hoc without WEP", 3, TRUE, {"[Choose an option]=0", "No Security=1"}, {"1=1", "2=2", "3=3", "4=4"}, {0, 1},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    theApp.m_wirelessProtocolList.count = row.protocols;
+    theApp.m_wirelessProtocolList.codes = std::make_unique<int[]>(static_cast<size_t>(row.protocols));
+    PlugIn plugin("");
+    CWirelessSettingDlg page;
+    std::vector<int> codes;
+    RunSettings(pages, page, {u"x", row.adhoc}, "wait;wait;wait", [&] {
+      EXPECT_EQ(Items(page.m_comboSecurity.m_hWnd), row.security);
+      EXPECT_EQ(Items(page.m_comboKeyIndex.m_hWnd), row.index);
+      for (size_t i = 0; i < row.security.size(); ++i) {
+        page.m_comboSecurity.SendMessage(CB_SETCURSEL, i, 0);
+        codes.push_back(page.SecurityCode());
+      }
+      EXPECT_EQ(::IsWindowVisible(page.m_comboKeyIndex.m_hWnd) != 0, row.indexShown);
+    });
+    EXPECT_EQ(codes, row.codes);
+  }
+}
+
+// Switching the network type: WPA falls back to no security in ad hoc,
+// index 1 becomes Auto back in infrastructure; Back by how the page came.
+TEST_F(WirelessPagesTest, NetworkTypeSwitchAndBack) {
+  for (int protocols : {3, 4}) {
+    SCOPED_TRACE(protocols);
+    Reset();
+    theApp.m_wirelessProtocolList.count = protocols;
+    theApp.m_wirelessProtocolList.codes = std::make_unique<int[]>(static_cast<size_t>(protocols));
+    theApp.m_bManualAccessPoint = TRUE;
+    PlugIn plugin("");
+    CWirelessSettingDlg page;
+    int afterAdhoc = -1;
+    const int wpa = protocols == 3 ? 2 : 3;
+    int turn = 0;
+    wizscript::Script script("wait;wait;click 1168;wait;wait;click 1011");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd) {
+        if (turn == 1) {
+          page.m_comboSecurity.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(wpa), 0);
+          page.UpdateKeyFields();
+        }
+        if (turn == 3) afterAdhoc = page.SecurityCode();
+        ++turn;
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(afterAdhoc, 1);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_SELECT_AP);
+    EXPECT_FALSE(theApp.m_bManualAccessPoint);
+  }
+  Reset();
+  PlugIn plugin("");
+  CWirelessSettingDlg page;
+  int index = -1;
+  int turn = 0;
+  wizscript::Script script("wait;wait;click 1168;wait;click 1169;wait;wait;click 1011");
+  pel_set_idle_script([&](HWND modal) {
+    if (modal == page.m_hWnd) {
+      if (turn == 1) {
+        page.m_comboSecurity.SendMessage(CB_SETCURSEL, 2, 0);
+        page.UpdateKeyFields();
+      }
+      if (turn == 6) index = static_cast<int>(page.m_comboKeyIndex.SendMessage(CB_GETCURSEL, 0, 0));
+      ++turn;
+    }
+    return script.Turn(modal);
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(page.m_nNextDlg, PAGE_SELECT_PRINTER);
+}
+
+// After the settings were sent the page shows the last input again, the key masked.
+TEST_F(WirelessPagesTest, RestoresAfterSending) {
+  for (int protocols : {3, 4}) {
+    SCOPED_TRACE(protocols);
+    Reset();
+    theApp.m_wirelessProtocolList.count = protocols;
+    theApp.m_wirelessProtocolList.codes = std::make_unique<int[]>(static_cast<size_t>(protocols));
+    theApp.m_nSettingsState = 3;
+    CWirelessCheckInfo& s = theApp.m_apSettings;
+    s.strSSID = u"studio", s.nNetworkType = 0, s.nEncryption = 4, s.strPassphrase = u"eight888";
+    PlugIn plugin("");
+    CWirelessSettingDlg page;
+    std::string ssid, key;
+    int code = -1;
+    char16_t mark = 0;
+    int turn = 0;
+    wizscript::Script script("wait;wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd && turn++ == 1) {
+        char16_t text[80] = {};
+        ::GetWindowTextW(page.m_editSsid.m_hWnd, text, 80);
+        ssid = Narrow(text);
+        ::GetWindowTextW(page.m_editKey.m_hWnd, text, 80);
+        key = Narrow(text);
+        code = page.SecurityCode();
+        mark = static_cast<char16_t>(page.m_editKey.SendMessage(EM_GETPASSWORDCHAR, 0, 0));
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(ssid, "studio");
+    EXPECT_EQ(key, "eight888");
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(mark, 0x25CF);
+  }
+}
+
+TEST_F(WirelessPagesTest, TypedNetworkGoldens) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    theApp.m_wUILanguage = language;
+    Reset();
+    PlugIn plugin("");
+    CWirelessSettingDlg page;
+    Shoot(page, "wait;wait;wait;wait;wait", std::string("wirelesssetting") + (language == 1041 ? "_ja.png" : "_en.png"));
   }
 }
 
