@@ -206,6 +206,9 @@ class CSetupUtilityApp {
   // 1 first visit of the settings pages, 2 and 4 coming back, 3 after the
   // settings were sent (the pages show the last input again).
   int m_nSettingsState = 1;
+  // Waits for page workers that may still call the plug-in; the page loop
+  // runs it before the plug-in is terminated.
+  void (*m_pfnWaitForWorkers)() = nullptr;
 };
 
 extern CSetupUtilityApp theApp;

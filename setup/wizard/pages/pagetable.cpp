@@ -36,6 +36,7 @@
 #include "supporttoolsdlg.h"
 #include "config/enterappwddlg.h"
 #include "config/wirelesssettingdlg.h"
+#include "config/selectapdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -75,6 +76,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SUPPORT_TOOLS: return std::make_unique<CSupportToolsDlg>();
     case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
     case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
+    case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

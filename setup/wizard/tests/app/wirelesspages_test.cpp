@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <cstdlib>
 
 #include "config/enterappwddlg.h"
+#include "config/selectapdlg.h"
 #include "config/wirelesssettingdlg.h"
 #include "discoverytest.h"
 
@@ -92,7 +95,7 @@ class WirelessPagesTest : public ::testing::Test {
   Pages pages;
 };
 
-const std::string kCheckOn = "Is|<title>WLAN check function</title>|result=1\n";
+const std::string kCheckOn = StandIn("wlan_check_function.script");
 
 TEST_F(WirelessPagesTest, PassPhrasePageRules) {
   const std::string hex64(64, 'F'), x64(64, 'x'), p63(63, 'p'), x65(65, 'x');
@@ -479,6 +482,216 @@ TEST_F(WirelessPagesTest, TypedNetworkGoldens) {
     PlugIn plugin("");
     CWirelessSettingDlg page;
     Shoot(page, "wait;wait;wait;wait;wait", std::string("wirelesssetting") + (language == 1041 ? "_ja.png" : "_en.png"));
+  }
+}
+
+
+const std::string kAccessPoints = StandIn("access_point_list.script") + StandIn("wireless_protocol_list.script");
+
+std::string Cell(HWND list, int row, int column) {
+  char16_t text[128] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return Narrow(text);
+}
+
+int Image(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  item.iSubItem = 2;
+  ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return item.iImage;
+}
+
+// Runs the access-point page: after the scan the row is chosen, then the steps.
+std::string RunAccessPoints(CSelectAPDlg& page, int row, const std::string& steps,
+                            const std::function<void()>& look = nullptr) {
+  bool chosen = false;
+  wizscript::Script script(steps);
+  pel_set_idle_script([&](HWND modal) {
+    // The steps wait for the scan to end.
+    if (modal == page.m_hWnd && page.IsScanning()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return true;
+    }
+    if (modal == page.m_hWnd && !chosen && page.m_listAP.GetItemCount() > 0) {
+      chosen = true;
+      if (look) look();
+      if (row >= 0) {
+        page.m_listAP.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        page.m_listAP.SendMessage(LVM_SETSELECTIONMARK, 0, row);
+      }
+    }
+    return script.Turn(modal);
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  return script.seen;
+}
+
+// The unknown WPA3 network is read but not listed; each row still chooses
+// its own access point.
+TEST_F(WirelessPagesTest, AccessPointRowsChooseTheirOwnNetwork) {
+  struct Row {
+    int row;
+    std::string ssid;
+    int next, security;
+  } rows[] = {
+      {0, "office", PAGE_DEFAULT_IP_SET, 1},
+      {1, "legacy", PAGE_ENTER_AP_PASSWORD, 2},
+      {2, "studio", PAGE_ENTER_AP_PASSWORD, 3},
+      {3, "guest-mix", PAGE_ENTER_AP_PASSWORD, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ssid);
+    Reset();
+    theApp.m_apSettings.strPassphrase = u"left-over";
+    PlugIn plugin(kAccessPoints + StandIn("option_lists.script"));
+    CSelectAPDlg page;
+    std::vector<std::string> cells;
+    std::vector<int> images;
+    RunAccessPoints(page, row.row, "wait;wait;click 1027", [&] {
+      for (int r = 0; r < page.m_listAP.GetItemCount(); ++r) {
+        cells.push_back(Cell(page.m_listAP.m_hWnd, r, 0) + " | " + Cell(page.m_listAP.m_hWnd, r, 1));
+        images.push_back(Image(page.m_listAP.m_hWnd, r));
+      }
+    });
+    EXPECT_EQ(cells, (std::vector<std::string>{"office | No Security", "legacy | WEP",
+                                               "studio | WPA-PSK-AES / WPA2-PSK-AES",
+                                               "guest-mix | WPA/WPA2 mixed TKIP/AES"}));
+    EXPECT_EQ(images, (std::vector<int>{2, 1, 0, -1}));
+    ASSERT_EQ(theApp.m_vecAccessPoints.size(), 5u);
+    EXPECT_EQ(theApp.m_vecAccessPoints[2].dwSecurity, 0u);
+    EXPECT_EQ(theApp.m_wirelessProtocolList.count, 4);
+    EXPECT_EQ(page.m_nNextDlg, row.next);
+    EXPECT_EQ(Field(theApp.m_selectedAccessPoint.szSSID), row.ssid);
+    EXPECT_EQ(static_cast<int>(theApp.m_selectedAccessPoint.dwSecurity), row.security);
+    const CWirelessCheckInfo& s = theApp.m_apSettings;
+    EXPECT_EQ(Narrow(s.strSSID), row.ssid);
+    EXPECT_EQ(s.nEncryption, row.security);
+    EXPECT_EQ(s.nNetworkType, 0);
+    EXPECT_EQ(s.nKeyIndex, 0);
+    EXPECT_TRUE(s.strWEPKey.empty() && s.strPassphrase.empty());
+    EXPECT_EQ(theApp.m_ipModeList.count, 2);
+  }
+}
+
+TEST_F(WirelessPagesTest, AccessPointScanMessages) {
+  struct Row {
+    const char* what;
+    std::string script, steps;
+    const char* box;
+  } rows[] = {
+      {"the scan fails", "Enum|<title>Access Point List</title>|result=-1\n", "wait;ok;wait",
+       "box No Access Point found. Please check the printer status and click the Refresh button."},
+      {"no access point", "Enum|<title>Access Point List</title>|result=0\n", "wait;ok;wait", "box "},
+      {"Next without a row", "Enum|<title>Access Point List</title>|result=0\n",
+       "wait;ok;wait;click 1027;wait;ok;wait", "box From the list, select the Access Point you wish to use"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    PlugIn plugin(row.script);
+    CSelectAPDlg page;
+    const std::string seen = RunAccessPoints(page, -1, row.steps);
+    EXPECT_NE(seen.find(row.box), std::string::npos) << seen;
+    EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
+    EXPECT_EQ(page.m_listAP.GetItemCount(), 0);
+    EXPECT_TRUE(theApp.m_vecAccessPoints.empty());
+  }
+}
+
+// Hidden while the plug-in holds the scan: the page comes back at once and
+// lets the worker go; what the worker reads later changes nothing.
+TEST_F(WirelessPagesTest, HidingDuringAScanReturnsAtOnce) {
+  const std::string blocked = "Enum|<title>Access Point List</title>|sleep=5000;result=5\n" + kAccessPoints;
+  PlugIn plugin(blocked);
+  ACCESS_POINT kept{};
+  CopyToField(kept.szSSID, 255, u"kept");
+  theApp.m_vecAccessPoints.assign(1, kept);
+  {
+    CSelectAPDlg page;
+    bool hidden = false;
+    wizscript::Script script("wait;wait;wait;wait;wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal != page.m_hWnd && !hidden && page.m_pWaitDlg) {
+        hidden = true;
+        ::ShowWindow(page.m_hWnd, SW_HIDE);
+      } else if (modal == page.m_hWnd && hidden) {
+        page.EndDialog(IDCANCEL);
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_TRUE(hidden);
+  }
+  // The page is gone and the plug-in still holds the scan.
+  EXPECT_EQ(plugin.Calls().find("Enum end="), std::string::npos) << plugin.Calls();
+  WaitForAccessPointScans();
+  EXPECT_NE(plugin.Calls().find("Enum end=5"), std::string::npos) << plugin.Calls();
+  EXPECT_EQ(plugin.Calls().find("GetFirst"), std::string::npos) << plugin.Calls();
+  ASSERT_EQ(theApp.m_vecAccessPoints.size(), 1u);
+  EXPECT_EQ(Field(theApp.m_vecAccessPoints[0].szSSID), "kept");
+  EXPECT_EQ(theApp.m_wirelessProtocolList.count, 0);
+}
+
+TEST_F(WirelessPagesTest, AccessPointBackAndTypedNetwork) {
+  struct Row {
+    const char* what;
+    int flow;
+    bool known;
+    BOOL ip, wireless, fax, usb, network;
+    int control, next;
+  } rows[] = {
+      {"USB only, wireless alone", 12, true, FALSE, TRUE, FALSE, TRUE, FALSE, kSelectAPBackId, PAGE_MAIN_MENU},
+      {"USB only, more features", 12, true, TRUE, TRUE, FALSE, TRUE, FALSE, kSelectAPBackId, PAGE_WELCOME},
+      {"USB and network", 12, true, FALSE, TRUE, FALSE, TRUE, TRUE, kSelectAPBackId, PAGE_SELECT_METHOD},
+      {"model unknown", 12, false, FALSE, TRUE, FALSE, TRUE, FALSE, kSelectAPBackId, PAGE_SELECT_METHOD},
+      {"another road", 8, true, FALSE, TRUE, FALSE, TRUE, FALSE, kSelectAPBackId, PAGE_SOFTWARE_INSTALL},
+      {"the link", 12, true, FALSE, TRUE, FALSE, TRUE, FALSE, kSelectAPLinkId, PAGE_WIRELESS_SETTING},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    Configure({{"PEL Wide 7905", 0x2000}});
+    CModelSetting& m = gINIFile->m_mapModels.begin()->second;
+    m.m_bFeatureIP = row.ip, m.m_bFeatureWireless = row.wireless, m.m_bFeatureFax = row.fax;
+    m.m_bConnectionUSB = row.usb, m.m_bConnectionNET = row.network;
+    CopyToField(theApp.m_curTarget.szModel, 255, row.known ? u"PEL Wide 7905" : u"PEL Wide 1000");
+    theApp.m_flow = row.flow;
+    theApp.m_bBackPressed = FALSE;
+    PlugIn plugin(kAccessPoints);
+    CSelectAPDlg page;
+    RunAccessPoints(page, 0, "wait;wait;wait", [&] {
+      if (row.control == kSelectAPLinkId) ::PostMessageW(page.m_hWnd, WM_NULL, kSelectAPLinkId, 0);
+      else ::PostMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSelectAPBackId, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(page.m_nNextDlg, row.next);
+    EXPECT_EQ(theApp.m_bManualAccessPoint, row.control == kSelectAPLinkId ? TRUE : FALSE);
+    EXPECT_EQ(theApp.m_bBackPressed, row.control == kSelectAPBackId ? TRUE : FALSE);
+    delete gINIFile;
+    gINIFile = nullptr;
+  }
+}
+
+TEST_F(WirelessPagesTest, AccessPointGoldens) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    theApp.m_wUILanguage = language;
+    Reset();
+    PlugIn plugin(kAccessPoints);
+    CSelectAPDlg page;
+    bool shot = false;
+    RunAccessPoints(page, -1, "wait;wait;wait", [&] {
+      shot = true;
+      Compare(page.m_hWnd, std::string("selectap") + (language == 1041 ? "_ja.png" : "_en.png"));
+    });
+    EXPECT_TRUE(shot);
   }
 }
 

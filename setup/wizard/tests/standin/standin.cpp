@@ -12,7 +12,8 @@
 //   needed=N   the needed size reported (with result=, for odd answers)
 //   sleep=MS   wait before answering
 //   once       the rule is passed over once it has delivered its answer
-//              (a size query does not count) until the next EnumTarget:
+//              (a size query does not count) until the next EnumTarget
+//              or Enum:
 //              successive rules give successive devices
 // Without a rule: Initialize and Terminate answer 1, everything else 0.
 // Each call is recorded as "FUNCTION|REQUEST|cb=SIZE" on entry and
@@ -141,6 +142,8 @@ class Call {
         g_lastEnum = request_;
         g_usedLines.clear();
       }
+      // A new list of items starts the once rules over as well.
+      if (function_ == "Enum") g_usedLines.clear();
       used = g_usedLines;
     }
     const std::string subject = request ? request_ : target;
