@@ -24,6 +24,12 @@ std::string StandIn(const std::string& name) {
   return ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/../standin/" + name);
 }
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -693,6 +699,77 @@ TEST_F(WirelessPagesTest, AccessPointGoldens) {
     });
     EXPECT_TRUE(shot);
   }
+}
+
+
+// The radio pair is one Tab stop between the SSID and the protocol list;
+// an arrow moves the check and the focus to the other button.
+TEST_F(WirelessPagesTest, TypedNetworkKeyboard) {
+  struct Row {
+    int from;
+    const char* key;
+    int to;
+    BOOL adhoc;
+  } rows[] = {
+      {kWLSsidId, "key 9", kWLInfraId, FALSE},   {kWLInfraId, "key 9", kWLSecurityId, FALSE},
+      {kWLSecurityId, "shift 9", kWLInfraId, FALSE}, {kWLInfraId, "shift 9", kWLSsidId, FALSE},
+      {kWLInfraId, "key 39", kWLAdhocId, TRUE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.from) + " " + row.key);
+    Reset();
+    PlugIn plugin("");
+    CWirelessSettingDlg page;
+    int focused = 0, turn = 0;
+    BOOL adhoc = FALSE;
+    wizscript::Script script(std::string("wait;wait;wait;") + row.key + ";wait;wait");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal == page.m_hWnd) {
+        if (turn == 2) ::SetFocus(::GetDlgItem(page.m_hWnd, row.from));
+        if (turn == 4) {
+          focused = ::GetDlgCtrlID(::GetFocus());
+          adhoc = ::SendMessageW(page.m_radioAdhoc.m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        }
+        ++turn;
+      }
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(focused, row.to);
+    EXPECT_EQ(adhoc, row.adhoc);
+  }
+}
+
+// Refresh while rows are shown: the list empties when the new scan begins
+// (a failing second scan leaves it empty).
+TEST_F(WirelessPagesTest, RefreshEmptiesTheListAtItsBegin) {
+  PlugIn plugin(kAccessPoints);
+  CSelectAPDlg page;
+  int shown = -1, after = -1;
+  bool refreshed = false;
+  wizscript::Script script("wait;wait;ok;wait;wait");
+  pel_set_idle_script([&](HWND modal) {
+    if (modal == page.m_hWnd && page.IsScanning()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return true;
+    }
+    if (modal == page.m_hWnd && !refreshed && page.m_listAP.GetItemCount() > 0) {
+      refreshed = true;
+      shown = page.m_listAP.GetItemCount();
+      plugin.Script("Enum|<title>Access Point List</title>|result=-1\n");
+      ::PostMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSelectAPRefreshId, BN_CLICKED), 0);
+      return true;
+    }
+    if (modal == page.m_hWnd && refreshed) after = page.m_listAP.GetItemCount();
+    return script.Turn(modal);
+  });
+  page.DoModal();
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(after, 0);
+  EXPECT_NE(script.seen.find("box No Access Point found."), std::string::npos) << script.seen;
+  EXPECT_EQ(Count(plugin.Calls(), "Enum|"), 2);
 }
 
 }  // namespace wirelesspagestest
