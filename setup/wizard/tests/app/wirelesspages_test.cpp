@@ -772,4 +772,15 @@ TEST_F(WirelessPagesTest, RefreshEmptiesTheListAtItsBegin) {
   EXPECT_EQ(Count(plugin.Calls(), "Enum|"), 2);
 }
 
+// A WEP key typed (and a key let go in the field) keeps the key index chosen before it.
+TEST_F(WirelessPagesTest, TypingTheKeyKeepsTheKeyIndex) {
+  PlugIn plugin(StandIn("option_lists.script"));
+  theApp.m_nConnectMethod = CONNECT_WIRELESS_NETWORK;
+  CWirelessSettingDlg page;
+  RunSettings(pages, page, {u"office", FALSE, 2, 1}, "wait;wait;click 1080;text abcde;key 35;wait;click 1027");
+  EXPECT_EQ(page.m_nNextDlg, PAGE_DEFAULT_IP_SET);
+  EXPECT_EQ(theApp.m_apSettings.nKeyIndex, 1);
+  EXPECT_EQ(Narrow(theApp.m_apSettings.strWEPKey), "abcde");
+}
+
 }  // namespace wirelesspagestest
