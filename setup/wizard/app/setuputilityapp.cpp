@@ -448,6 +448,7 @@ void CSetupUtilityApp::RunPageLoop(int start, WizardPageFactory pages) {
     page->DoModal();
     code = page->m_nNextDlg;
   }
+  if (m_pfnWaitForWorkers) m_pfnWaitForWorkers();
   if (m_pPluginClient) m_pPluginClient->Terminate();
   ReleaseResources();
   m_log = pelsetup::TraceStream();

@@ -26,9 +26,10 @@
 //   m_arrConfiguredMacs    m_configuredPrinters
 //   m_nSettingEntry        m_nSettingsState
 //   m_ipSettingsSent       m_appliedIPSettings
-//   m_wirelessCheckInfo    m_apSettings
+//   m_apSettings           m_wirelessCheckInfo
 //   m_panelLanguages       m_vecPanelLanguages
 //   m_bManualAccessPoint   m_bManualWirelessSetting
+//   m_selectedAccessPoint  m_selectedAP
 #pragma once
 #include <atomic>
 #include <map>
@@ -41,6 +42,7 @@
 #include "config/answerxml.h"
 #include "config/ipaddresssettings.h"
 #include "config/pluginrecords.h"
+#include "config/wirelesscheckinfo.h"
 #include "config/wirelessnetworksettings.h"
 #include "platform/wingdi.h"
 #include "platform/winnls.h"
@@ -211,19 +213,26 @@ class CSetupUtilityApp {
   // The settings pages' records: the IPv4 type chosen (1 DHCP, 2 manual,
   // 3 automatic), the IP settings to send, the copy taken when they were
   // sent and the IP page's remembered input; the wireless settings to send
-  // and the wireless choices typed or picked; the printer's panel
-  // languages; how the wireless pages were reached; and the default IP
-  // page having led to the confirmation.
+  // and the access point with its key as picked or typed (the key lives
+  // only here and in the request); the printer's panel languages; how the
+  // wireless pages were reached; and the default IP page having led to the
+  // confirmation.
   int m_nIPv4Mode = 0;
   CIPAddressSettings m_ipSettings;
   CIPAddressSettings m_ipSettingsSent;
   CIPAddressSettings m_ipSettingsPage;
   CWirelessNetworkSettings m_wirelessSettings;
-  CWirelessCheckInfo m_wirelessCheckInfo;
+  CWirelessCheckInfo m_apSettings;
   std::vector<LANGID> m_panelLanguages;
   BOOL m_bManualAccessPoint = FALSE;
   BOOL m_bOpenAccessPoint = FALSE;
   BOOL m_bConfirmFromDefaultIP = FALSE;
+  // The access points of the printer's last scan and the one chosen.
+  std::vector<ACCESS_POINT> m_vecAccessPoints;
+  ACCESS_POINT m_selectedAccessPoint{};
+  // Waits for page workers that may still call the plug-in; the page loop
+  // runs it before the plug-in is terminated.
+  void (*m_pfnWaitForWorkers)() = nullptr;
 };
 
 extern CSetupUtilityApp theApp;

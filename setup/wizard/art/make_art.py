@@ -632,6 +632,23 @@ def separator():
 ART[1208] = separator()
 
 
+def signal_bars(level):
+    """The access-point list's signal column (24 x 24): three rising bars,
+    the first `level` of them filled in teal, the others light."""
+    p = Picture(24, 24, WHITE)
+    for i in range(3):
+        x0 = 3 + i * 7
+        top = 16 - i * 6
+        p.rect(x0, top, x0 + 5, 21, TEAL if i < level else LIGHT)
+    return p
+
+
+# Weak, middle and strong, in the image list's order 1544, 1543, 1545.
+ART[1544] = signal_bars(1)
+ART[1543] = signal_bars(2)
+ART[1545] = signal_bars(3)
+
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

@@ -194,10 +194,8 @@ BOOL ParseAccessPointXml(std::u16string xml, ACCESS_POINT& p) {
   p.nSignal = DecimalOrZero(Text(doc, u"root/data_2/value"));
   const std::u16string security = Text(doc, u"root/data_3/string");
   const char16_t* const kSecurity[] = {u"Open", u"WEP", u"WPA-PSK-AES", u"Mixed Mode-PSK"};
+  // A word outside the four reads as 0: the item is kept, the page leaves it out.
   for (DWORD i = 0; i < 4; ++i)
-    if (EqualsNoCase(security, kSecurity[i])) {
-      p.dwSecurity = i + 1;
-      return TRUE;
-    }
-  return FALSE;
+    if (EqualsNoCase(security, kSecurity[i])) p.dwSecurity = i + 1;
+  return TRUE;
 }

@@ -96,7 +96,7 @@ void CDefaultIPSetDlg::OnClickedNext() {
     } else {
       CWirelessNetworkSettings& w = theApp.m_wirelessSettings;
       FillIPPart(w.ipSettings, mask, gateway);
-      static_cast<CWirelessCheckInfo&>(w) = theApp.m_wirelessCheckInfo;
+      static_cast<CWirelessCheckInfo&>(w) = theApp.m_apSettings;
       w.nTag = 2;
     }
     theApp.m_panelLanguages.clear();

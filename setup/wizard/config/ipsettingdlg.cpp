@@ -232,7 +232,7 @@ void CIPSettingDlg::FillFromState(int state) {
   CIPAddressSettings copy = theApp.m_ipSettingsPage;
   if (state == 1) {
     SelectByCode(m_comboMode, IP_MODE_IPV4);
-    SelectByCode(m_comboType, theApp.m_wirelessCheckInfo.nNetworkType == 1 ? IPV4_MODE_MANUAL : IPV4_MODE_DHCP);
+    SelectByCode(m_comboType, theApp.m_apSettings.nNetworkType == 1 ? IPV4_MODE_MANUAL : IPV4_MODE_DHCP);
     m_strIPv4Address = u"0.0.0.0";
     m_strSubnetMask = u"255.0.0.0";
     m_strGateway = u"0.0.0.0";
@@ -265,7 +265,7 @@ BOOL CIPSettingDlg::IsGatewayHidden() const {
   if (!gINIFile) return FALSE;
   auto it = gINIFile->m_mapModels.find(theApp.m_curTarget.szModel);
   if (it == gINIFile->m_mapModels.end()) return FALSE;
-  return it->second.m_bFeatureWireless && theApp.m_wirelessCheckInfo.nNetworkType == 1;
+  return it->second.m_bFeatureWireless && theApp.m_apSettings.nNetworkType == 1;
 }
 
 void CIPSettingDlg::UpdateGroups() {
@@ -493,7 +493,7 @@ void CIPSettingDlg::OnNext() {
     RequestPanelLanguages();
   } else if (theApp.m_flow == FLOW_CHANGE_WIRELESS) {
     CWirelessNetworkSettings& w = theApp.m_wirelessSettings;
-    static_cast<CWirelessCheckInfo&>(w) = theApp.m_wirelessCheckInfo;
+    static_cast<CWirelessCheckInfo&>(w) = theApp.m_apSettings;
     w.nTag = 2;
     CIPAddressSettings& s = w.ipSettings;
     s.nAddressMode = theApp.m_nIPMode;

@@ -87,5 +87,5 @@ struct ACCESS_POINT {
   char16_t szSSID[255];
   int nChannel;
   int nSignal;
-  DWORD dwSecurity;  // 1 open, 2 WEP, 3 WPA-PSK-AES, 4 mixed PSK
+  DWORD dwSecurity;  // 1 open, 2 WEP, 3 WPA-PSK-AES, 4 mixed PSK, 0 any other word
 };

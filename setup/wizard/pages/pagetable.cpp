@@ -40,6 +40,9 @@
 #include "searchprinterdlg.h"
 #include "printerfounddlg.h"
 #include "searchretrydlg.h"
+#include "config/enterappwddlg.h"
+#include "config/wirelesssettingdlg.h"
+#include "config/selectapdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -83,6 +86,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SEARCH_RETRY: return std::make_unique<CSearchRetryDlg>();
     case PAGE_IP_SETTING: return std::make_unique<CIPSettingDlg>();
     case PAGE_DEFAULT_IP_SET: return std::make_unique<CDefaultIPSetDlg>();
+    case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
+    case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
+    case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

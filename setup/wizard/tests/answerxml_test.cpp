@@ -92,7 +92,7 @@ TEST(AnswerXml, ReadsAccessPointsAndFaxSettings) {
   } cases[] = {
       {"a protected network", point(u"4", u"wpa-psk-aes"), TRUE, u"Office", 11, -40, 3},
       {"five contents", point(u"5", u"WEP"), FALSE, u"", 0, 0, 0},
-      {"a security word outside the list", point(u"4", u"WPA3-SAE"), FALSE, u"Office", 11, -40, 0},
+      {"a security word outside the list: kept with code 0", point(u"4", u"WPA3-SAE"), TRUE, u"Office", 11, -40, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -88,3 +88,5 @@ constexpr int IPV4_MODE_AUTONET = 3;
 // The pass phrase page, where the default IP page's Back leads for a
 // secured access point.
 constexpr int PAGE_ENTER_AP_PASSWORD = 25;
+// The wireless configuration pages.
+constexpr int PAGE_CHECK_WIRELESS = 26;

@@ -45,7 +45,7 @@ class DefaultIPPageTest : public ::testing::Test {
     theApp.m_nIPMode = theApp.m_nIPv4Mode = 0;
     theApp.m_ipSettings = CIPAddressSettings{};
     theApp.m_wirelessSettings = CWirelessNetworkSettings{};
-    theApp.m_wirelessCheckInfo = CWirelessCheckInfo{};
+    theApp.m_apSettings = CWirelessCheckInfo{};
     theApp.m_panelLanguages.clear();
     theApp.m_bConfirmFromDefaultIP = theApp.m_bManualAccessPoint = theApp.m_bOpenAccessPoint = FALSE;
     theApp.m_bBackPressed = TRUE;
@@ -74,7 +74,7 @@ TEST_F(DefaultIPPageTest, NextByRoad) {
     SCOPED_TRACE(flow);
     Reset();
     theApp.m_flow = flow;
-    CWirelessCheckInfo& info = theApp.m_wirelessCheckInfo;
+    CWirelessCheckInfo& info = theApp.m_apSettings;
     info.nTag = 4, info.strSSID = u"studio-net", info.nNetworkType = 0, info.nEncryption = 2, info.nKeyIndex = 3;
     info.strWEPKey = u"k3y4u", info.strPassphrase = u"";
     PlugIn plugin(kLanguages);

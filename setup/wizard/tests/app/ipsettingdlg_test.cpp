@@ -57,7 +57,7 @@ class IPSettingPageTest : public ::testing::Test {
     theApp.m_nIPMode = theApp.m_nIPv4Mode = 0;
     theApp.m_ipSettings = theApp.m_ipSettingsSent = theApp.m_ipSettingsPage = CIPAddressSettings{};
     theApp.m_wirelessSettings = CWirelessNetworkSettings{};
-    theApp.m_wirelessCheckInfo = CWirelessCheckInfo{};
+    theApp.m_apSettings = CWirelessCheckInfo{};
     theApp.m_panelLanguages.clear();
     theApp.m_curTarget = WIZARD_TARGET{};
   }
@@ -304,7 +304,7 @@ TEST_F(IPSettingPageTest, FourStates) {
     theApp.m_nSettingEntry = row.state;
     theApp.m_ipSettingsPage = remembered;
     theApp.m_ipSettingsSent = sent;
-    theApp.m_wirelessCheckInfo.nNetworkType = row.adhoc;
+    theApp.m_apSettings.nNetworkType = row.adhoc;
     PlugIn plugin("");
     CIPSettingDlg page;
     Shown seen{};
@@ -374,7 +374,7 @@ TEST_F(IPSettingPageTest, EnablingRules) {
     if (row.adhoc) {
       std::u16string model = u"PEL Wide 7905";
       std::copy(model.begin(), model.end(), theApp.m_curTarget.szModel);
-      theApp.m_wirelessCheckInfo.nNetworkType = 1;
+      theApp.m_apSettings.nNetworkType = 1;
     }
     PlugIn plugin("");
     CIPSettingDlg page;
@@ -466,7 +466,7 @@ TEST_F(IPSettingPageTest, WhatEachRoadStores) {
     std::copy(model.begin(), model.end(), theApp.m_curTarget.szModel);
     std::copy(address.begin(), address.end(), theApp.m_curTarget.szIPv4Address);
     std::copy(mac.begin(), mac.end(), theApp.m_curTarget.szMacAddress);
-    CWirelessCheckInfo& info = theApp.m_wirelessCheckInfo;
+    CWirelessCheckInfo& info = theApp.m_apSettings;
     info.nTag = 4, info.strSSID = u"studio-net", info.nNetworkType = row.adhoc ? 1 : 0, info.nEncryption = 3;
     info.nKeyIndex = 2, info.strWEPKey = u"", info.strPassphrase = u"correct horse";
     PlugIn plugin(languages);

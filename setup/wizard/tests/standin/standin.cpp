@@ -12,7 +12,8 @@
 //   needed=N   the needed size reported (with result=, for odd answers)
 //   sleep=MS   wait before answering
 //   once       the rule is passed over once it has delivered its answer
-//              (a size query does not count) until the next EnumTarget:
+//              (a size query does not count) until the next EnumTarget
+//              or Enum:
 //              successive rules give successive devices
 //   after=N    the rule is passed over the first N times it matches (a
 //              printer that answers only at a later attempt)
@@ -155,6 +156,8 @@ class Call {
         g_lastEnum = request_;
         g_usedLines.clear();
       }
+      // A new list of items starts the once rules over as well.
+      if (function_ == "Enum") g_usedLines.clear();
       used = g_usedLines;
     }
     const std::string subject = request ? request_ : target;
