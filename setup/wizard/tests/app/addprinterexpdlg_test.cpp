@@ -17,6 +17,7 @@
 #include "pages/addprinterexpmmdlg.h"
 #include "pages/addprintertemplatedlg.h"
 #include "pages/installsoftwarethread.h"
+#include "shelltest.h"
 
 namespace existingport {
 
@@ -257,15 +258,7 @@ TEST_F(ExistingPortTest, TheChosenPortReachesTheInstallThread) {
   theApp.m_flowInstall = 0;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 TEST_F(ExistingPortTest, PagesEqualTheirGoldens) {
   ASSERT_EQ(Spool(pages, "add-local-port LPT1:"), 0);

@@ -10,6 +10,7 @@
 #include "config/selectmethoddlg.h"
 #include "config/welcomdlg.h"
 #include "discoverytest.h"
+#include "shelltest.h"
 
 // Named: the test programs compile several files as one.
 namespace configpagestest {
@@ -26,15 +27,7 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 struct Model {
   BOOL ip, wireless, fax, usb, network;

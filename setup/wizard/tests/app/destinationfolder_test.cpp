@@ -14,6 +14,7 @@
 #include "discoverytest.h"
 #include "pages/destinationfolderex.h"
 #include "pages/destinationfolderuns.h"
+#include "shelltest.h"
 
 namespace destinationfolder {
 
@@ -31,15 +32,7 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 // Run in a child process: validates each path of PEL_DEST_PATHS ('|'
 // between them) and prints its code and whether the folder exists after.

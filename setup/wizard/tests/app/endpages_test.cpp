@@ -20,6 +20,7 @@
 #include "pages/sdfinishdlg.h"
 #include "pages/sdfinishrebootdlg.h"
 #include "platform/root.h"
+#include "shelltest.h"
 
 extern char** environ;
 
@@ -239,15 +240,7 @@ TEST_F(EndPagesTest, RestartNowRecordsTheRequestAndEndsTheWizard) {
   std::filesystem::remove(path);
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 // Each page drawn headless equals its golden picture (PEL_RECORD_GOLDEN=1
 // records them); ImageMagick reads the golden at 1024 x 600 with the band's

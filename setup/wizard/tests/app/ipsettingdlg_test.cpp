@@ -10,20 +10,13 @@
 #include "app/uihelpers.h"
 #include "config/ipsettingdlg.h"
 #include "discoverytest.h"
+#include "shelltest.h"
 
 namespace ipsettingtest {
 
 using namespace discoverytest;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 std::string Hex(DWORD v) {
   char text[9];

@@ -18,20 +18,13 @@
 #include "pages/printerdiscoverydlg.h"
 #include "pages/progressdlg.h"
 #include "pages/selectprinterdriversdlg.h"
+#include "shelltest.h"
 
 namespace {
 
 using namespace discoverytest;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 class PageGoldens : public ::testing::Test {
  protected:

@@ -11,20 +11,13 @@
 #include "pages/printerfounddlg.h"
 #include "pages/searchprinterdlg.h"
 #include "pages/searchretrydlg.h"
+#include "shelltest.h"
 
 namespace {
 
 using namespace discoverytest;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 class QuickSetupGoldens : public ::testing::Test {
  protected:

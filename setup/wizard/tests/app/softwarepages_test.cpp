@@ -19,6 +19,7 @@
 #include "pages/softwareexdlg.h"
 #include "pages/softwareinstalldlg.h"
 #include "platform/programpath.h"
+#include "shelltest.h"
 
 namespace softwarepages {
 
@@ -255,15 +256,7 @@ TEST_F(SoftwarePagesTest, TheDocumentationPageHasNoForwardAction) {
 // The pages headless in English and Japanese equal their golden pictures
 // (PEL_RECORD_GOLDEN=1 records them); ImageMagick reads each golden with
 // the page's size.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 void Compare(Pages& pages, HWND window, const std::string& file, const char* size) {
   PelFrame frame;

@@ -14,6 +14,7 @@
 #include "pages/localupdatedlg.h"
 #include "pages/personalupdatedlg.h"
 #include "pages/progressdlg.h"
+#include "shelltest.h"
 
 namespace updatepages {
 
@@ -234,15 +235,7 @@ TEST_F(UpdatePagesTest, InstallOptionStoresNothingAndStays) {
 // The three pages headless in English and Japanese equal their golden
 // pictures (PEL_RECORD_GOLDEN=1 records them); ImageMagick reads each
 // golden with the page's size and the page band's teal in its corner.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 template <typename Page>
 void Golden(Pages& pages, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "discoverytest.h"
 #include "spawnwizard.h"
 #include "platform/winsync.h"
+#include "shelltest.h"
 
 extern char** environ;
 
@@ -138,15 +139,7 @@ TEST_F(UsbPageTest, BackLeavesTheLaunchersUsbChoice) {
   }
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 TEST_F(UsbPageTest, PageEqualsItsGoldens) {
   struct Row {

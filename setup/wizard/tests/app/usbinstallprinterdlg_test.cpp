@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "discoverytest.h"
+#include "shelltest.h"
 
 namespace usbprinter {
 
@@ -25,15 +26,7 @@ int Spool(const Pages& pages, const std::string& args) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 std::u16string Text16(HWND w) {
   char16_t text[600] = {};

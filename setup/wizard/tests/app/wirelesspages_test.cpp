@@ -14,6 +14,7 @@
 #include "config/selectapdlg.h"
 #include "config/wirelesssettingdlg.h"
 #include "discoverytest.h"
+#include "shelltest.h"
 
 // Named: the test programs compile several files as one.
 namespace wirelesspagestest {
@@ -30,15 +31,7 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+using shelltest::Shell;
 
 class WirelessPagesTest : public ::testing::Test {
  protected:
