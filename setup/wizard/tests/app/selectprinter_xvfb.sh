@@ -42,18 +42,18 @@ program() {
   } >"$at/standin.script"
 }
 calls() { grep -v ' end=' "$work/$1/standin.calls"; }
-reached() { grep -q "page 28 not built" "$work/$1/log/pelsetupx.log" 2>/dev/null; }
+reached() { grep -qx 28 "$work/$1/codes.txt" 2>/dev/null; }
 
 # The headless run: the same clicks at the same window points.
 program headless
-PEL_ROOT=$work/headless/root TMPDIR=$work/headless/tmp PEL_WIZ_FIRST=19,10 \
+PEL_ROOT=$work/headless/root TMPDIR=$work/headless/tmp PEL_WIZ_FIRST=19,10 PEL_WIZ_CODES=$work/headless/codes.txt \
   PEL_WIZ_SCRIPT="wait;ready;wait;down 126 357;up 126 357;wait;down 820 500;up 820 500;wait" \
   timeout 60 "$work/headless/pelsetup" >"$work/headless.out" 2>&1 || fail "headless: $(cat "$work/headless.out")"
 reached headless || fail "headless: not on to the default-IP page: $(cat "$work/headless.out" "$work/headless/standin.calls" 2>&1 | cut -c1-200)"
 
 pel_xvfb_start 1280x800
 program gtk
-PEL_ROOT=$work/gtk/root TMPDIR=$work/gtk/tmp PEL_WIZ_FIRST=19,10 PEL_UI=gtk \
+PEL_ROOT=$work/gtk/root TMPDIR=$work/gtk/tmp PEL_WIZ_FIRST=19,10 PEL_WIZ_CODES=$work/gtk/codes.txt PEL_UI=gtk \
   timeout 60 "$work/gtk/pelsetup" >"$work/gtk.out" 2>&1 &
 app=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)

@@ -28,8 +28,8 @@ sed -i 's/^LogEnabled=OFF/LogEnabled=ON/' "$setup/pelsetup.ini"
 
 # The page's search, then the address link: the first printer's address,
 # Tab, the community, Enter; the dialog's worker asks the plug-in.
-PEL_WIZ_FIRST=19,10 PEL_WIZ_ROWS=$work/rows.txt \
-  PEL_WIZ_SCRIPT="wait;ready;wait;click 1091;wait;text 192.0.2.71;key 9;text walnut;key 13;until 1001" \
+PEL_WIZ_FIRST=19,10 PEL_WIZ_ROWS=$work/rows.txt PEL_WIZ_CODES=$work/codes.txt \
+  PEL_WIZ_SCRIPT="wait;ready;wait;click 1091;wait;text 192.0.2.71;key 9;text walnut;key 13;until 1199" \
   timeout 120 "$setup/pelsetup" > "$work/wizard.out" 2>&1 || fail "the wizard failed: $(cat "$work/wizard.out")"
 [ -f "$work/rows.txt" ] || fail "the page listed nothing: $(cat "$work/wizard.out")"
 cat "$work/rows.txt"
@@ -40,7 +40,7 @@ grep -Eq '^[0-9A-Fa-f:]{17}\|(192\.0\.2\.71( / fe80::.*)?|fe80::.*)\|-$' "$work/
   fail "the page's rows:
 $(cat "$work/rows.txt")"
 log=$setup/log/pelsetupx.log
-grep -q "page 28 not built" "$log" || fail "not on to the default-IP page: $(grep -v '^ ' "$log" | tail -n 30)"
+grep -qx 28 "$work/codes.txt" || fail "not on to the default-IP page: $(grep -v '^ ' "$log" | tail -n 30)"
 # The dialog's community search found the printer, the plug-in selected
 # it, and the mode lists came from it.
 grep -A1 'ro_community_name"></snmp_opt_attr>' "$log" | grep -q . || fail "no community search: $(grep -v '^ ' "$log" | tail -n 30)"

@@ -1,7 +1,8 @@
 // The wizard as pelsetup runs it, with a script in place of the user:
 // PEL_WIZ_SCRIPT holds the steps (wizscript.h), and what the modal windows
 // showed goes to the file PEL_WIZ_SEEN when the wizard ends.
-// PEL_WIZ_FIRST=CODE,FLOW opens page CODE in flow FLOW in place of the
+// PEL_WIZ_CODES names a file that gets the code of each page opened, a
+// line each; PEL_WIZ_FIRST=CODE,FLOW opens page CODE in flow FLOW in place of the
 // first page; PEL_WIZ_ROWS names a file that gets the printer list's rows
 // ("model|address|check" lines) each time a page holding one is idle;
 // PEL_WIZ_TARGETS names a file that gets the printers chosen for the
@@ -29,6 +30,11 @@ std::unique_ptr<CTemplateDlg> Pages(int code) {
     code = std::atoi(value.substr(0, comma).c_str());
     if (comma != std::string::npos) theApp.m_flow = std::atoi(value.substr(comma + 1).c_str());
   }
+  if (const char* codes = std::getenv("PEL_WIZ_CODES"))
+    if (FILE* f = std::fopen(codes, "a")) {
+      std::fprintf(f, "%d\n", code);
+      std::fclose(f);
+    }
   return CreateWizardPage(code);
 }
 
