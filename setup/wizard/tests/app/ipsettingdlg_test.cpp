@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/uihelpers.h"
 #include "config/ipsettingdlg.h"
@@ -29,7 +31,7 @@ std::string Hex(DWORD v) {
 struct Input {
   int mode = kIPModePosIPv4, type = kIPv4PosManual;
   int manual = -1;
-  std::map<int, std::string> texts;
+  std::vector<std::pair<int, std::string>> texts;
 };
 
 class IPSettingPageTest : public ::testing::Test {
