@@ -10,6 +10,7 @@
 #include "app/uihelpers.h"
 #include "config/defaultipsetdlg.h"
 #include "discoverytest.h"
+#include "goldentest.h"
 
 namespace defaultiptest {
 
@@ -253,14 +254,7 @@ TEST_F(DefaultIPPageTest, Goldens) {
     pel_set_idle_script([&](HWND modal) {
       if (modal == page.m_hWnd && !shot) {
         shot = true;
-        PelFrame frame;
-        EXPECT_TRUE(pel_render(page.m_hWnd, frame));
-        const std::string made = pages.dir.path() + "/" + name;
-        EXPECT_TRUE(pel_write_png(frame, made));
-        const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
-        if (std::getenv("PEL_RECORD_GOLDEN"))
-          std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+        const std::string golden = goldentest::ExpectPictureEqualsGolden(page.m_hWnd, pages.dir.path(), name);
         if (!Output("command -v identify").empty()) {
           EXPECT_EQ(Output("identify -format %wx%h " + golden), "1024x600");
           EXPECT_EQ(Output("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");

@@ -12,6 +12,7 @@
 #include "pages/searchprinterdlg.h"
 #include "pages/searchretrydlg.h"
 #include "shelltest.h"
+#include "goldentest.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ class QuickSetupGoldens : public ::testing::Test {
     wizscript::Script script("wait;ok");
     pel_set_idle_script([&](HWND modal) {
       if (modal == page.m_hWnd && !shot) {
-        PelFrame frame;
-        EXPECT_TRUE(pel_render(page.m_hWnd, frame));
-        const std::string made = pages.dir.path() + "/" + name;
-        EXPECT_TRUE(pel_write_png(frame, made));
-        const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
-        if (std::getenv("PEL_RECORD_GOLDEN"))
-          std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+        const std::string golden = goldentest::ExpectPictureEqualsGolden(page.m_hWnd, pages.dir.path(), name);
         if (!Shell("command -v identify").empty()) {
           EXPECT_EQ(Shell("identify -format %wx%h " + golden), "1024x600") << name;
           EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D") << name;

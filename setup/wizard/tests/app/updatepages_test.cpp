@@ -15,6 +15,7 @@
 #include "pages/personalupdatedlg.h"
 #include "pages/progressdlg.h"
 #include "shelltest.h"
+#include "goldentest.h"
 
 namespace updatepages {
 
@@ -249,14 +250,7 @@ void Golden(Pages& pages, const std::string& name) {
     pel_set_idle_script([&](HWND modal) {
       if (modal == page.m_hWnd && !shot) {
         shot = true;
-        PelFrame frame;
-        EXPECT_TRUE(pel_render(page.m_hWnd, frame));
-        const std::string made = pages.dir.path() + "/" + file;
-        EXPECT_TRUE(pel_write_png(frame, made));
-        const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + file;
-        if (std::getenv("PEL_RECORD_GOLDEN"))
-          std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadFile(made), ReadFile(golden)) << file << " differs from its golden";
+        const std::string golden = goldentest::ExpectPictureEqualsGolden(page.m_hWnd, pages.dir.path(), file);
         if (!Shell("command -v identify").empty()) {
           EXPECT_EQ(Shell("identify -format %wx%h " + golden), "1024x600");
           EXPECT_EQ(Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D");

@@ -11,6 +11,7 @@
 #include "pages/connectviawpsdlg.h"
 #include "pages/selectwirelessconnectiondlg.h"
 #include "pages/wirelessconnectiondlg.h"
+#include "goldentest.h"
 
 namespace {
 
@@ -213,14 +214,7 @@ void CompareWithGolden(Pages& pages, Page& page, const std::string& name) {
   pel_set_idle_script([&](HWND modal) {
     if (modal == page.m_hWnd && !shot) {
       shot = true;
-      PelFrame frame;
-      EXPECT_TRUE(pel_render(page.m_hWnd, frame));
-      const std::string made = pages.dir.path() + "/" + name;
-      EXPECT_TRUE(pel_write_png(frame, made));
-      const std::string golden = std::string(PEL_WIZ_APP_TESTS) + "/golden/" + name;
-      if (std::getenv("PEL_RECORD_GOLDEN"))
-        std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
-      EXPECT_EQ(ReadFile(made), ReadFile(golden)) << name << " differs from its golden";
+      const std::string golden = goldentest::ExpectPictureEqualsGolden(page.m_hWnd, pages.dir.path(), name);
     }
     return false;
   });
