@@ -89,11 +89,14 @@ run_agent() {
   trap stop_agent EXIT
   trap 'exit 143' TERM INT HUP
   # unshare execs sleep: wait until the holder sits in its own namespace.
-  local i
-  for i in $(seq 100); do
-    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && break
+  # Waits here go by the clock, not by a count of tries: on a loaded machine
+  # each try takes longer, and a start still under way must not be given up.
+  local moved="" deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ] && kill -0 "$holder" 2> /dev/null; do
+    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && { moved=1; break; }
     sleep 0.02
   done
+  [ -n "$moved" ] || { echo "netlab: the agent namespace was not made" >&2; exit 1; }
   ip link set "$inner" netns "$holder" || exit 1
   nsenter -t "$holder" -n bash -c '
     set -e
@@ -200,8 +203,8 @@ run_printer() {
   SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- "${snmpd_cmd[@]}" \
     > /dev/null 2>&1 &
   agent=$!
-  local i
-  for i in $(seq 100); do
+  local deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ]; do
     if snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
       echo ready
       wait "$agent"
@@ -273,8 +276,10 @@ run_fakeprinter() {
   bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- \
     bash "${BASH_SOURCE[0]}" --fakeprinter-inside "$dir" "$fixture" "$state" "$@" &
   agent=$!
-  local i
-  for i in $(seq 150); do
+  # The fake gives up itself when its own snmpd does not start (and then
+  # the agent ends): this wait must outlast that one.
+  local deadline=$((SECONDS + 180))
+  while [ $SECONDS -lt $deadline ]; do
     if [ -e "$state/ready" ] &&
        snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
       echo ready

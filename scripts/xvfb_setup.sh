@@ -33,7 +33,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 pel_xvfb_start() {
   Xvfb -displayfd 5 -screen 0 "${1:-800x600}x24" -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # By the clock while the server lives: on a loaded machine tries are slow.
+  local deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ] && kill -0 "$xvfb" 2>/dev/null; do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY

@@ -1354,7 +1354,9 @@ class SnmpBackend:
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=stop_with_parent)
         community = f.get("community", "walnut")
-        for _ in range(100):
+        # By the clock: on a loaded machine each try takes longer.
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline:
             if subprocess.run(["snmpget", "-v1", "-c", community, "-t", "0.2", "-r", "0", "127.0.0.1:%d" % port,
                                "1.3.6.1.2.1.1.2.0"], capture_output=True).returncode == 0:
                 return
