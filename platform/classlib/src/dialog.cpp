@@ -14,6 +14,20 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
   else SendMessageW(item, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+  HWND item = ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
+  if (!item) return;
+  if (!dx->m_bSaveAndValidate) {
+    ::SetWindowTextW(item, value.GetString());
+    return;
+  }
+  const int length = ::GetWindowTextLengthW(item);
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  const int got = ::GetWindowTextW(item, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  value = CString(std::move(text));
+}
+
 INT_PTR AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* d = reinterpret_cast<CDialog*>(lParam);

@@ -649,6 +649,41 @@ ART[1543] = signal_bars(2)
 ART[1545] = signal_bars(3)
 
 
+def telephone_line():
+    """The telephone-line page's picture (360 x 248): the printer on the
+    left, the line from its LINE port, dipping, to the wall socket on the
+    right, and a handset over the socket."""
+    p = Picture(360, 248, WHITE)
+    # The printer: paper out of the top, the body, its panel and tray.
+    p.rect(58, 52, 158, 92, WHITE)
+    p.rect(58, 52, 158, 56, LIGHT)
+    p.rect(20, 92, 196, 176, LIGHT)
+    p.rect(36, 108, 120, 116, GREY)
+    p.rect(136, 104, 180, 124, TEAL_PRESSED)
+    p.rect(40, 176, 176, 200, LIGHT)
+    p.rect(52, 182, 164, 190, WHITE)
+    # The LINE port and the plug in it.
+    p.rect(182, 140, 196, 156, TEXT)
+    p.rect(196, 142, 206, 154, TEAL)
+    # The line: down from the plug, along the floor, up into the socket.
+    thick_line(p, 206, 148, 236, 210, 2.5, TEAL)
+    thick_line(p, 236, 210, 282, 210, 2.5, TEAL)
+    thick_line(p, 282, 210, 300, 160, 2.5, TEAL)
+    # The wall and its socket with the plug.
+    p.rect(318, 0, 324, 248, GREY)
+    p.rect(288, 120, 318, 176, LIGHT)
+    p.rect(296, 140, 310, 156, TEXT)
+    p.rect(296, 142, 306, 154, TEAL)
+    # A handset over the socket: two ear pieces on a bar.
+    thick_line(p, 252, 76, 296, 54, 5, TEAL_HOT)
+    p.disc(252, 82, 10, TEAL_HOT)
+    p.disc(298, 50, 10, TEAL_HOT)
+    return p
+
+
+ART[322] = telephone_line()
+
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

@@ -4,35 +4,10 @@
 #include <functional>
 #include <utility>
 
+#include "config/faxtables.h"
 #include "config/inivalues.h"
 #include "config/languagetable.h"
 #include "config/xmldocument.h"
-
-const FAX_COUNTRY kFaxCountries[91] = {
-    {u"ALBANIA", 6},       {u"ALGERIA", 4},        {u"ARGENTINA", 11},     {u"AUSTRALIA", 12},
-    {u"AUSTRIA", 14},      {u"BAHRAIN", 17},       {u"BELARUS", 29},       {u"BELGIUM", 21},
-    {u"BRUNEI", 37},       {u"BRAZIL", 32},        {u"BULGARIA", 35},      {u"CAMBODIA", 40},
-    {u"CANADA", 39},       {u"CHILE", 46},         {u"CHINA", 45},         {u"COLOMBIA", 51},
-    {u"COSTARICA", 54},    {u"CROATIA", 108},      {u"CYPRUS", 59},        {u"CZECH", 75},
-    {u"DENMARK", 61},      {u"DOMINICAN", 65},     {u"EGYPT", 67},         {u"ESTONIA", 70},
-    {u"FINLAND", 77},      {u"FRANCE", 84},        {u"GERMANY", 94},       {u"GREECE", 98},
-    {u"GUATEMALA", 99},    {u"HUNGARY", 109},      {u"HONGKONG", 104},     {u"INDIA", 113},
-    {u"INDONESIA", 111},   {u"ICELAND", 110},      {u"IRELAND", 68},       {u"ISRAEL", 117},
-    {u"ITALY", 118},       {u"JAMAICA", 124},      {u"JAPAN", 122},        {u"JORDAN", 126},
-    {u"KAZAKHSTAN", 137},  {u"SOUTHKOREA", 134},   {u"KUWAIT", 136},       {u"LATVIA", 140},
-    {u"LAOS", 138},        {u"LEBANON", 139},      {u"LIECHTENSTEIN", 145}, {u"LITHUANIA", 141},
-    {u"LUXEMBOURG", 147},  {u"MACEDONIA", 19618},  {u"MALAYSIA", 167},     {u"MALTA", 163},
-    {u"MEXICO", 166},      {u"MOROCCO", 159},      {u"MYANMAR", 27},       {u"NETHERLANDS", 176},
-    {u"NEWZEALAND", 183},  {u"NICARAGUA", 182},    {u"NORWAY", 177},       {u"OMAN", 164},
-    {u"PHILIPINES", 201},  {u"PAKISTAN", 190},     {u"PANAMA", 192},       {u"POLAND", 191},
-    {u"PORTUGAL", 193},    {u"PUERTORICO", 202},   {u"QATAR", 197},        {u"ROMANIA", 200},
-    {u"RUSSIA", 203},      {u"SAUDIARABIA", 205},  {u"SERBIA", 269},       {u"SINGAPORE", 215},
-    {u"SLOVAKIA", 143},    {u"SLOVENIA", 212},     {u"SOUTHAFRICA", 209},  {u"SPAIN", 217},
-    {u"SRILANKA", 42},     {u"SWEDEN", 221},       {u"SWITZERLAND", 223},  {u"TAIWAN", 237},
-    {u"THAILAND", 227},    {u"TRINIDADANDTOBAGO", 225}, {u"TUNISIA", 234}, {u"TURKEY", 235},
-    {u"UAE", 224},         {u"UKRAINE", 241},      {u"UNITEDKINGDOM", 242}, {u"UNITEDSTATES", 244},
-    {u"UZBEKISTAN", 247},  {u"VIETNAM", 251},      {u"YEMEN", 261},
-};
 
 namespace {
 
@@ -135,8 +110,9 @@ BOOL ParseFaxTonePulseListXml(std::u16string xml, CodeArray& out) {
 
 BOOL ParseFaxCountryListXml(std::u16string xml, CodeArray& out) {
   return ParseWordList(std::move(xml), out, [](std::u16string_view item) {
-    for (const FAX_COUNTRY& c : kFaxCountries)
-      if (EqualsNoCase(item, c.name)) return c.geoId;
+    // 0 is no row's code: the fax page skips the item.
+    for (const FAX_TABLE_ENTRY& c : gFaxCountryTable)
+      if (EqualsNoCase(item, c.name)) return c.code;
     return 0;
   });
 }

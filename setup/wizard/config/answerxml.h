@@ -17,12 +17,6 @@ struct CodeArray {
   int count = 0;
 };
 
-struct FAX_COUNTRY {
-  const char16_t* name;
-  int geoId;
-};
-extern const FAX_COUNTRY kFaxCountries[91];
-
 BOOL ParseDeviceXml(std::u16string xml, WIZARD_TARGET& target);
 BOOL ParsePanelLanguageListXml(std::u16string xml, std::vector<LANGID>& languages);
 BOOL ParseWirelessProtocolListXml(std::u16string xml, CodeArray& out);

@@ -66,6 +66,8 @@ struct FAX_SETTINGS {
   char16_t szHeaderName[512];
   char16_t szFaxNumber[512];
 };
+static_assert(sizeof(FAX_SETTING_PAIR) == 1028 && sizeof(FAX_SETTINGS) == 7192,
+              "the fax record is a number, five pairs and two texts of 512 characters");
 
 struct INSTALL_DRIVER_SETTINGS {
   int nReserved = 0;

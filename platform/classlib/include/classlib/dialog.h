@@ -3,6 +3,7 @@
 // offers each message to PreTranslateMessage (innermost window first) before
 // the dialog manager sees it.
 #pragma once
+#include "classlib/cstring.h"
 #include "classlib/wnd.h"
 
 class CDataExchange {
@@ -15,6 +16,8 @@ class CDataExchange {
 // Subclasses the dialog's control `id` with `control` once.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_Check(CDataExchange* dx, int id, int& value);
+// The control's whole text into `value`, or `value` into the control.
+void DDX_Text(CDataExchange* dx, int id, CString& value);
 
 class CDialog : public CWnd {
  public:
