@@ -42,6 +42,9 @@ void CConnectTelephoneDlg::InitControls() {
   const LANGID language = GetPageLanguage();
   SetLocalizedDlgItemText(m_hWnd, kTelephoneTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_TELEPHONE_LINE", 687, language);
   SetLocalizedDlgItemText(m_hWnd, kTelephoneNextId, u"IDS_BTN_NEXT", 517, language);
+  // The band above already names the application; the empty name box
+  // would only cover it.
+  ::ShowWindow(m_app.m_hWnd, SW_HIDE);
   m_title.SetFontSize(23);
   m_btnNext.SetColorScheme(1);
   m_btnNext.SetTextFont(14, FALSE);
@@ -120,6 +123,12 @@ BOOL CConnectTelephoneDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, 
       if (HWND next = ::GetDlgItem(m_hWnd, kTelephoneNextId))
         ::PostMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
     return handled;
+  }
+  if (message == WM_DESTROY) {
+    // The picture the template loaded is the page's to free.
+    if (HWND picture = ::GetDlgItem(m_hWnd, kTelephonePictureId))
+      if (HGDIOBJ image = reinterpret_cast<HGDIOBJ>(::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0)))
+        ::DeleteObject(image);
   }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {

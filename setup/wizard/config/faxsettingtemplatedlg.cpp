@@ -101,6 +101,9 @@ void CFAXSettingTemplateDlg::InitControls() {
                {kFaxHeaderLabelId, u"IDS_LABEL_HEADER_NAME", 608}, {kFaxNumberLabelId, u"IDS_LABEL_FAX_NUMBER", 607},
                {kFaxNextId, u"IDS_BTN_NEXT", 517}};
   for (const auto& t : texts) SetLocalizedDlgItemText(m_hWnd, t.id, t.name, t.text, language);
+  // The band above already names the application; the empty name box
+  // would only cover it.
+  ::ShowWindow(m_app.m_hWnd, SW_HIDE);
   m_title.SetFontSize(23);
   m_btnNext.SetColorScheme(1);
   m_btnNext.SetTextFont(14, FALSE);
