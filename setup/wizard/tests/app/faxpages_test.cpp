@@ -10,6 +10,7 @@
 #include "config/connecttelephonedlg.h"
 #include "config/faxsettingdlg.h"
 #include "config/faxtables.h"
+#include "config/requestxml.h"
 #include "discoverytest.h"
 #include "goldentest.h"
 #include "shelltest.h"
@@ -424,6 +425,17 @@ TEST_F(FaxPagesTest, NextStores) {
   EXPECT_EQ(s.drpdPattern.nValue, 7);
   EXPECT_EQ(Field(s.szHeaderName), "Office-2");
   EXPECT_EQ(Field(s.szFaxNumber), "+81 3 12345");
+  // The request the confirmation stages, as an independent reader sees it.
+  std::u16string request;
+  ASSERT_TRUE(BuildSetFaxSettingsXml(request, s));
+  const std::string file = pages.dir.Write("set_fax.xml", "\xFF\xFE" + Utf16Le(request));
+  EXPECT_EQ(shelltest::Shell("python3 " PEL_WIZ_APP_TESTS "/../xml_values.py " + file),
+            "title=Set Fax Settings\nfax_settings/country/string=JAPAN\nfax_settings/country/value=122\n"
+            "fax_settings/line_type/string=PSTN\nfax_settings/line_type/value=1\n"
+            "fax_settings/tone_palse/string=DP20\nfax_settings/tone_palse/value=3\n"
+            "fax_settings/receive_mode/mode/string=DRPD\nfax_settings/receive_mode/mode/value=5\n"
+            "fax_settings/receive_mode/drpd_pattern/string=PATTERN7\nfax_settings/receive_mode/drpd_pattern/value=7\n"
+            "fax_settings/header_name/string=Office-2\nfax_settings/fax_number/string=+81 3 12345\n--\n");
 }
 
 TEST_F(FaxPagesTest, FaxSettingBack) {
