@@ -7,6 +7,7 @@
 
 #include "classlib/button.h"
 #include "classlib/cstring.h"
+#include "classlib/dialog.h"
 #include "platform/present.h"
 
 namespace {
@@ -100,6 +101,27 @@ TEST_F(ClassLibTest, PumpOffersKeysInnermostFirstAndAConsumedOneGoesNoFurther) {
   pel_input_key('Q', false);
   AfxPumpMessages();
   EXPECT_EQ(g_log, "pre-button;pre-parent;pre-button;");
+}
+
+// The text exchange both ways: the whole text, an empty one, a missing control.
+TEST_F(ClassLibTest, TextExchange) {
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 40, 80, 20, top_,
+                              reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  CString value(u"+81 3 1234 \u00e9");
+  CDataExchange put(&parent_, FALSE), get(&parent_, TRUE);
+  DDX_Text(&put, 8, value);
+  char16_t shown[32] = {};
+  GetWindowTextW(edit, shown, 32);
+  EXPECT_EQ(std::u16string(shown), u"+81 3 1234 \u00e9");
+  SetWindowTextW(edit, u"");
+  DDX_Text(&get, 8, value);
+  EXPECT_TRUE(value.IsEmpty());
+  SetWindowTextW(edit, u"Office");
+  DDX_Text(&get, 8, value);
+  EXPECT_EQ(value, u"Office");
+  DDX_Text(&get, 99, value);
+  EXPECT_EQ(value, u"Office");
 }
 
 TEST(CStringTest, SearchCutAndDelete) {
