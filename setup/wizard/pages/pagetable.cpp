@@ -43,6 +43,11 @@
 #include "config/enterappwddlg.h"
 #include "config/wirelesssettingdlg.h"
 #include "config/selectapdlg.h"
+#include "config/checkwirelessdlg.h"
+#include "config/incorrectwirelessdlg.h"
+#include "config/confirmwifistatusdlg.h"
+#include "config/checkprintersettingdlg.h"
+#include "config/incorrectipdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -89,6 +94,11 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
     case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
     case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
+    case PAGE_CHECK_WIRELESS: return std::make_unique<CCheckWirelessDlg>();
+    case PAGE_INCORRECT_WIRELESS: return std::make_unique<CIncorrectWirelessDlg>();
+    case PAGE_CONFIRM_WIFI_STATUS: return std::make_unique<CConfirmWifiStatusDlg>();
+    case PAGE_CHECK_PRINTER_SETTING: return std::make_unique<CCheckPrinterSettingDlg>();
+    case PAGE_INCORRECT_IP: return std::make_unique<CIncorrectIPDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
