@@ -137,8 +137,7 @@ TEST_F(RestartCheckTest, BarRunsOnTheSearchTimeOut) {
 // once and the answer that comes later leads nowhere.
 TEST_F(RestartCheckTest, HiddenPageIgnoresTheLateAnswer) {
   RestartTime() = 0;
-  PlugIn plugin("Action|<title>Detect Device on the network</title>|sleep=5000;result=1\n");
-  std::string callsAtClose;
+  PlugIn plugin("Action|<title>Detect Device on the network</title>|until=release;result=1\n");
   {
     CCheckPrinterSettingDlg page;
     bool hidden = false;
@@ -149,11 +148,11 @@ TEST_F(RestartCheckTest, HiddenPageIgnoresTheLateAnswer) {
         page.EndDialog(IDCANCEL);
       }
     });
-    callsAtClose = plugin.Calls();
     EXPECT_TRUE(hidden);
     EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
+    EXPECT_EQ(plugin.Calls().find("Action end="), std::string::npos) << plugin.Calls();
+    plugin.dir.Write("release", "");
   }
-  EXPECT_EQ(callsAtClose.find("Action end="), std::string::npos) << callsAtClose;
   EXPECT_NE(plugin.Calls().find("Action end=1"), std::string::npos) << plugin.Calls();
 }
 

@@ -180,9 +180,8 @@ TEST_F(WirelessCheckTest, ListsTheRunHasAreNotFetchedAgain) {
 // at once, its worker quits the test and goes no further, and nothing it
 // finds reaches the run.
 TEST_F(WirelessCheckTest, HiddenPageStopsItsWorker) {
-  PlugIn plugin("Set|<title>Start Wireless Network Connection Test</title>|sleep=5000;result=1\n" +
+  PlugIn plugin("Set|<title>Start Wireless Network Connection Test</title>|until=release;result=1\n" +
                 StandIn("wireless_connect_test.script") + StandIn("option_lists.script"));
-  std::string callsAtClose;
   {
     CCheckWirelessDlg page;
     bool hidden = false;
@@ -193,14 +192,39 @@ TEST_F(WirelessCheckTest, HiddenPageStopsItsWorker) {
         page.EndDialog(IDCANCEL);
       }
     });
-    callsAtClose = plugin.Calls();
+    // The page is closed while the plug-in still holds the start.
     EXPECT_TRUE(hidden);
     EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
+    EXPECT_EQ(plugin.Calls().find("Set end="), std::string::npos) << plugin.Calls();
+    plugin.dir.Write("release", "");
   }
-  EXPECT_EQ(callsAtClose.find("Set end="), std::string::npos) << callsAtClose;
   EXPECT_EQ(Requests(plugin.Calls()),
             "Set Start Wireless Network Connection Test\nSet Quit Wireless Network Connection Test\n");
   EXPECT_EQ(theApp.m_ipModeList.count, 0);
+}
+
+// Hidden and shown again while the first test still starts: the first run
+// only quits its test, a second run tests again and leads on.
+TEST_F(WirelessCheckTest, ShownAgainTestsAgain) {
+  PlugIn plugin("Set|<title>Start Wireless Network Connection Test</title>|until=release;result=1\n" +
+                StandIn("wireless_connect_test.script") + StandIn("option_lists.script"));
+  CCheckWirelessDlg page;
+  bool hidden = false;
+  Run(page, [&](int) {
+    if (!hidden && plugin.Calls().find("Start Wireless") != std::string::npos) {
+      hidden = true;
+      ::ShowWindow(page.m_hWnd, SW_HIDE);
+      // Shown again, the page waits for the stopped worker's start to end.
+      plugin.dir.Write("release", "");
+      ::ShowWindow(page.m_hWnd, SW_SHOW);
+    }
+  });
+  EXPECT_EQ(page.m_nNextDlg, PAGE_DEFAULT_IP_SET);
+  EXPECT_EQ(Requests(plugin.Calls()),
+            "Set Start Wireless Network Connection Test\nSet Quit Wireless Network Connection Test\n"
+            "Set Start Wireless Network Connection Test\nGet Wireless Connect Test Result\n"
+            "Set Quit Wireless Network Connection Test\nGet IP Mode List\nGet IPv4 Mode List\n");
+  EXPECT_EQ(theApp.m_ipModeList.count, 2);
 }
 
 TEST_F(WirelessCheckTest, BarRunsOnTheSearchTimeOut) {
