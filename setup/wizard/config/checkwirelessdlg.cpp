@@ -183,12 +183,13 @@ void CCheckWirelessDlg::OnConfirmExitEnd(int button) {
 }
 
 BOOL CCheckWirelessDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return TRUE;
+  // Neither Enter nor Escape does anything here; the close button asks the
+  // exit question, through the page base.
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
   if (msg->message == WM_LBUTTONDOWN) {
     HWND focus = ::GetFocus();
     if (focus && ::IsChild(m_hWnd, focus)) m_nFocusCtrlID = ::GetDlgCtrlID(focus);
   }
-  // Escape does not ask here; the close button does, through the page base.
   return UXStyle::CUXDialog::PreTranslateMessage(msg);
 }
 

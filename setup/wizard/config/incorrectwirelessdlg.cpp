@@ -108,7 +108,8 @@ BOOL CIncorrectWirelessDlg::PreTranslateMessage(MSG* msg) {
       return TRUE;
     }
   }
-  // No exit question on Escape: the skin dialog's translation.
+  // No exit question on Escape.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
   return UXStyle::CUXDialog::PreTranslateMessage(msg);
 }
 

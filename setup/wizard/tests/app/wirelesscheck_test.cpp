@@ -240,6 +240,47 @@ TEST_F(WirelessCheckTest, BarRunsOnTheSearchTimeOut) {
   EXPECT_EQ(page.m_nNextDlg, PAGE_INCORRECT_WIRELESS);
 }
 
+// Enter and Escape do nothing while the printer tests; the close button
+// asks the exit question.
+TEST_F(WirelessCheckTest, KeysDuringTheTest) {
+  struct Row {
+    const char* what;
+    std::function<void(HWND)> press;
+    bool asked;
+  } rows[] = {
+      {"Enter", [](HWND) { pel_input_key(VK_RETURN, true), pel_input_key(VK_RETURN, false); }, false},
+      {"Escape", [](HWND) { pel_input_key(VK_ESCAPE, true), pel_input_key(VK_ESCAPE, false); }, false},
+      {"close", [](HWND page) { ::PostMessageW(page, WM_COMMAND, kCloseCommand, 0); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PlugIn plugin("Set|<title>Start Wireless Network Connection Test</title>|until=release;result=0\n");
+    CCheckWirelessDlg page;
+    bool pressed = false, asked = false;
+    int turns = 0;
+    pel_set_idle_script([&](HWND modal) {
+      if (modal != page.m_hWnd) {
+        // The exit question: Return (2 would end the process).
+        asked = true;
+        ::PostMessageW(modal, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
+        return true;
+      }
+      if (!pressed && plugin.Calls().find("Start Wireless") != std::string::npos) {
+        pressed = true;
+        row.press(modal);
+      } else if (pressed && ++turns == 20) {
+        plugin.dir.Write("release", "");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(turns < 20 ? 0 : 2));
+      return turns < 30000;
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(asked, row.asked);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_INCORRECT_WIRELESS);
+  }
+}
+
 TEST_F(WirelessCheckTest, FailurePageChoices) {
   struct Row {
     const char* what;
@@ -279,14 +320,21 @@ TEST_F(WirelessCheckTest, FailurePageChoices) {
   }
 }
 
-// Enter on the link, and a release over it after a press elsewhere.
-TEST_F(WirelessCheckTest, FailurePageLinkByKeyAndPointer) {
-  for (const std::string& steps : {std::string("wait;key 9;key 13"), std::string("wait;down 420 300;up 420 445")}) {
-    SCOPED_TRACE(steps);
+// Enter on the link, and a release over it after a press elsewhere; Escape
+// asks nothing and stays.
+TEST_F(WirelessCheckTest, FailurePageKeysAndPointer) {
+  struct Row {
+    std::string steps;
+    int next;
+  } rows[] = {{"wait;key 9;key 13", PAGE_SELECT_AP},
+              {"wait;down 420 300;up 420 445", PAGE_SELECT_AP},
+              {"wait;key 27;wait", PAGE_NONE}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.steps);
     Reset();
     CIncorrectWirelessDlg page;
-    pages.Run(page, steps);
-    EXPECT_EQ(page.m_nNextDlg, PAGE_SELECT_AP);
+    EXPECT_EQ(pages.Run(page, row.steps).find("box"), std::string::npos);
+    EXPECT_EQ(page.m_nNextDlg, row.next);
   }
 }
 
