@@ -165,7 +165,8 @@ void CCheckPrinterSettingDlg::OnConfirmExitEnd(int button) {
 }
 
 BOOL CCheckPrinterSettingDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return TRUE;
+  // Enter does nothing; Escape neither (no exit question from the keyboard).
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
   if (msg->message == WM_LBUTTONDOWN) {
     HWND focus = ::GetFocus();
     if (focus && ::IsChild(m_hWnd, focus)) m_nFocusCtrlID = ::GetDlgCtrlID(focus);

@@ -2,6 +2,7 @@
 
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
+#include "uxdialog.h"
 
 namespace {
 
@@ -65,7 +66,9 @@ BOOL CIncorrectIPDlg::PreTranslateMessage(MSG* msg) {
     HWND focus = ::GetFocus();
     if (focus && ::IsChild(m_hWnd, focus)) m_nFocusCtrlID = ::GetDlgCtrlID(focus);
   }
-  return CWizardPage::PreTranslateMessage(msg);
+  // No exit question on Escape.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
+  return UXStyle::CUXDialog::PreTranslateMessage(msg);
 }
 
 BOOL CIncorrectIPDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -47,10 +47,17 @@ class RestartCheckTest : public ::testing::Test {
   // Runs a page until it leaves by itself; `turn` gets each idle turn of
   // the page (its number) first. A page that waits a minute of real time
   // for its worker fails.
+  // With `asked`, a message box over the page is noted there and answered
+  // with its first button.
   template <typename Page>
-  void Run(Page& page, const std::function<void(int)>& turn) {
+  void Run(Page& page, const std::function<void(int)>& turn, bool* asked = nullptr) {
     int n = 0;
     pel_set_idle_script([&](HWND modal) {
+      if (modal != page.m_hWnd && asked) {
+        *asked = true;
+        ::PostMessageW(modal, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
+        return true;
+      }
       if (modal != page.m_hWnd) return false;
       turn(n);
       std::this_thread::sleep_for(std::chrono::milliseconds(n++ < 10 ? 0 : 2));
@@ -174,6 +181,30 @@ TEST_F(RestartCheckTest, HiddenPageEndsTheWait) {
   EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
   if (page.m_hThread) WaitForSingleObject(page.m_hThread, INFINITE);
   EXPECT_EQ(plugin.Calls().find("Detect Device"), std::string::npos) << plugin.Calls();
+}
+
+// Escape asks nothing on either page.
+TEST_F(RestartCheckTest, EscapeAsksNothing) {
+  RestartTime() = 0;
+  {
+    PlugIn plugin("Action|<title>Detect Device on the network</title>|until=release;result=0\n");
+    CCheckPrinterSettingDlg page;
+    bool asked = false, pressed = false;
+    Run(page, [&](int n) {
+      if (!pressed && plugin.Calls().find("Detect Device") != std::string::npos) {
+        pressed = true;
+        pel_input_key(VK_ESCAPE, true);
+        pel_input_key(VK_ESCAPE, false);
+      } else if (pressed && n % 50 == 0) {
+        plugin.dir.Write("release", "");
+      }
+    }, &asked);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_INCORRECT_IP);
+  }
+  CIncorrectIPDlg page;
+  EXPECT_EQ(pages.Run(page, "wait;key 27;wait").find("box"), std::string::npos);
+  EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
 }
 
 TEST_F(RestartCheckTest, IncorrectIPBack) {
