@@ -160,6 +160,8 @@ class CSetupUtilityApp {
   BOOL m_bNotDefaultPrinter = FALSE;
   BOOL m_bBackPressed = FALSE;
   BOOL m_bReturnOnBack = FALSE;
+  // The incorrect-IP page's Back returns to the IP settings page (once).
+  BOOL m_bFromIPSettingPage = FALSE;
   // The configuration roads: how the printer is reached (1 to 3 fax, IP,
   // wireless over USB; 4 to 6 the same over the network), the search the
   // printer-search page runs and the PC's first wireless profile.

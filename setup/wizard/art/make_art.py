@@ -684,6 +684,28 @@ def telephone_line():
 ART[322] = telephone_line()
 
 
+def wifi_status():
+    """The Wi-Fi status page's picture (220 x 170): the printer's panel with
+    its Wi-Fi LED lit, a signal of three arcs above it."""
+    p = Picture(220, 170, WHITE)
+    end_printer(p, 60, 70, LIGHT, WHITE)
+    p.rect(60, 132, 160, 146, GREY)
+    led(p, 140, 120, True)
+    cx, cy = 110, 52
+    for r_out, r_in in ((44, 36), (28, 20)):
+        for y in range(p.h):
+            for x in range(p.w):
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                d = dx * dx + dy * dy
+                if r_in * r_in <= d <= r_out * r_out and dy < 0 and abs(dx) < -dy:
+                    p.set(x, y, TEAL)
+    p.disc(cx, cy - 4, 6, TEAL)
+    return p
+
+
+ART[313] = wifi_status()
+
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

@@ -45,6 +45,11 @@
 #include "config/selectapdlg.h"
 #include "config/connecttelephonedlg.h"
 #include "config/faxsettingdlg.h"
+#include "config/checkwirelessdlg.h"
+#include "config/incorrectwirelessdlg.h"
+#include "config/confirmwifistatusdlg.h"
+#include "config/checkprintersettingdlg.h"
+#include "config/incorrectipdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -93,6 +98,11 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
     case PAGE_CONNECT_TELEPHONE: return std::make_unique<CConnectTelephoneDlg>();
     case PAGE_FAX_SETTING: return std::make_unique<CFAXSettingDlg>();
+    case PAGE_CHECK_WIRELESS: return std::make_unique<CCheckWirelessDlg>();
+    case PAGE_INCORRECT_WIRELESS: return std::make_unique<CIncorrectWirelessDlg>();
+    case PAGE_CONFIRM_WIFI_STATUS: return std::make_unique<CConfirmWifiStatusDlg>();
+    case PAGE_CHECK_PRINTER_SETTING: return std::make_unique<CCheckPrinterSettingDlg>();
+    case PAGE_INCORRECT_IP: return std::make_unique<CIncorrectIPDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -90,3 +90,9 @@ constexpr int IPV4_MODE_AUTONET = 3;
 constexpr int PAGE_ENTER_AP_PASSWORD = 25;
 // The wireless configuration pages.
 constexpr int PAGE_CHECK_WIRELESS = 26;
+// The wireless check's failure page, and the restart check with the pages
+// it leads to.
+constexpr int PAGE_INCORRECT_WIRELESS = 27;
+constexpr int PAGE_CHECK_PRINTER_SETTING = 29;
+constexpr int PAGE_INCORRECT_IP = 31;
+constexpr int PAGE_PULLOUT_USB_CABLE = 36;

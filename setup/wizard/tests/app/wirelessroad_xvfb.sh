@@ -2,11 +2,13 @@
 # The wireless road of the configuration pages in a real window under Xvfb
 # through the GTK presenter, in English and in Japanese: xdotool picks the
 # third access point of the stand-in's scan and presses Next, types the pass
-# phrase and presses Next, which leads to the connection check. A headless
-# run with the same input at the same window points is the reference: the
-# screen then equals its last picture, the stand-in is asked the same, the
-# log is the same up to where the real window's run is ended, and the pass
-# phrase is in no log and no request.
+# phrase and presses Next, which leads to the connection check; the
+# stand-in refuses the test, so the road ends on the failure page. A
+# headless run with the same input at the same window points is the
+# reference: the screen then equals its last picture, the stand-in is asked
+# the same, the log is the same up to where the real window's run is ended,
+# and the pass phrase is in no log and in no request but the printer's
+# connection test.
 # Usage: wirelessroad_xvfb.sh TOP PROBE STANDIN RES XML SCRIPTS. Exit 77 (skipped) without
 # Xvfb, xdotool or ImageMagick.
 set -u
@@ -50,7 +52,9 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   h=$work/$name-headless
   PEL_ROOT=$h/root TMPDIR=$h/tmp LC_ALL=$locale PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps" \
     PEL_WIZ_FIRST=24 timeout 60 "$h/pelsetup" >"$h/out.txt" 2>&1 || fail "$name headless: $(cat "$h/out.txt")"
-  grep -q "page 26 not built" "$h/log/pelsetupx.log" || fail "$name headless: the connection check did not follow: $(cat "$h/seen")"
+  grep -q "Start Wireless Network Connection Test" "$h/standin.calls" ||
+    fail "$name headless: the connection check did not follow: $(cat "$h/seen")"
+  grep -q "not built" "$h/log/pelsetupx.log" && fail "$name headless: a page is not built: $(grep 'not built' "$h/log/pelsetupx.log")"
   grep -q "WLAN check function" "$h/standin.calls" || fail "$name headless: the check was not asked"
   shot=""
   for f in $(ls -r "$h/png"/frame-*.png); do
@@ -92,7 +96,9 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   unstamped "$h/log/pelsetupx.log" | head -n "$(wc -l <"$work/gtk.log")" >"$work/headless.log"
   diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "$name: the log differs: $(cat "$work/log.diff")"
   for d in "$h" "$g"; do
-    grep -rqF "$phrase" "$d/log" "$d/standin.calls" "$d/out.txt" "$d/root" 2>/dev/null && fail "$name: the pass phrase is in a log"
+    grep -rqF "$phrase" "$d/log" "$d/out.txt" "$d/root" 2>/dev/null && fail "$name: the pass phrase is in a log"
+    grep -F "$phrase" "$d/standin.calls" | grep -qv "<title>Start Wireless Network Connection Test</title>" &&
+      fail "$name: the pass phrase is in another request"
   done
 done
 echo "the wireless road under Xvfb equals the headless one in English and Japanese, the pass phrase in no log"

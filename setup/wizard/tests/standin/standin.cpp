@@ -11,6 +11,8 @@
 //              needed size while the buffer is short, then the text and TRUE
 //   needed=N   the needed size reported (with result=, for odd answers)
 //   sleep=MS   wait before answering
+//   until=NAME wait before answering until a file NAME stands beside the
+//              module (a minute at most): a call the test holds and lets go
 //   once       the rule is passed over once it has delivered its answer
 //              (a size query does not count) until the next EnumTarget
 //              or Enum:
@@ -61,6 +63,7 @@ struct Rule {
   std::u16string answer;
   DWORD needed = 0;
   int sleepMs = 0;
+  std::string until;
   bool once = false;
   int after = 0;
   long long clock = 0;
@@ -101,6 +104,8 @@ std::vector<Rule> loadScript() {
         r.hasNeeded = true;
       } else if (item.rfind("sleep=", 0) == 0) {
         r.sleepMs = std::stoi(item.substr(6));
+      } else if (item.rfind("until=", 0) == 0) {
+        r.until = item.substr(6);
       } else if (item.rfind("after=", 0) == 0) {
         r.after = std::stoi(item.substr(6));
       } else if (item.rfind("clock=", 0) == 0) {
@@ -175,6 +180,11 @@ class Call {
       break;
     }
     if (found_ && rule_.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule_.sleepMs));
+    if (found_ && !rule_.until.empty()) {
+      const std::string released = ownFolder() + rule_.until;
+      for (int i = 0; i < 6000 && ::access(released.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ~Call() {
     record(function_ + " end=" + std::to_string(result_));
