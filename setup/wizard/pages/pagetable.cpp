@@ -43,6 +43,9 @@
 #include "config/enterappwddlg.h"
 #include "config/wirelesssettingdlg.h"
 #include "config/selectapdlg.h"
+#include "config/connectdlg.h"
+#include "config/disconnectdlg.h"
+#include "pulloutusbcabledlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -89,6 +92,9 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
     case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
     case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
+    case PAGE_CONNECT: return std::make_unique<CConnectDlg>();
+    case PAGE_DISCONNECT: return std::make_unique<CDisconnectDlg>();
+    case PAGE_PULLOUT_USB_CABLE: return std::make_unique<CPulloutUSBCableDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }
