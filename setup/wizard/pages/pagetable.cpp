@@ -45,6 +45,7 @@
 #include "config/selectapdlg.h"
 #include "config/connectdlg.h"
 #include "config/disconnectdlg.h"
+#include "config/completedlg.h"
 #include "pulloutusbcabledlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
@@ -94,6 +95,7 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
     case PAGE_CONNECT: return std::make_unique<CConnectDlg>();
     case PAGE_DISCONNECT: return std::make_unique<CDisconnectDlg>();
+    case PAGE_COMPLETE: return std::make_unique<CCompleteDlg>();
     case PAGE_PULLOUT_USB_CABLE: return std::make_unique<CPulloutUSBCableDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
