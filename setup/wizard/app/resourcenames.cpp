@@ -586,7 +586,6 @@ constexpr Entry kEntries[] = {
     {1837, u"IDS_TEXT_MODEL_NONE"},
     {1841, u"IDS_BTN_DRIVE_CREAT_TOOL_WEBUP"},
     {1851, u"IDS_PORTTYPE_LPT"},
-    {1864, u"IDS_FINISH_DLG_CONFIRM_AUTOPRINTED_REPORT_MSG"},
 };
 
 }  // namespace
