@@ -289,6 +289,78 @@ TEST_F(UsbPagesTest, LeavingDuringABlockedPollReturnsAtOnce) {
   }
 }
 
+// The exit question holds the wait at its gate: Return lets it go on to its
+// result; Exit ends the process at once with 0 after the plug-in's Terminate.
+TEST_F(UsbPagesTest, ExitQuestionWhileWaiting) {
+  auto ask = [this](PlugIn& plugin, CConnectDlg& page, UINT answer) {
+    int atBox = -1, atAnswer = -1;
+    bool asked = false;
+    pel_set_idle_script([&](HWND modal) {
+      const int polls = Count(plugin.Calls(), "EnumTarget end=");
+      if (modal != page.m_hWnd) {
+        if (atBox < 0) {
+          atBox = polls;
+          return true;
+        }
+        atAnswer = polls;
+        ::PostMessageW(modal, WM_COMMAND, answer, 0);
+        return true;
+      }
+      if (asked) return false;  // the page waits for its worker
+      asked = true;
+      ::PostMessageW(page.m_hWnd, WM_COMMAND, kCloseCommand, 0);
+      return true;
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    WaitForUsbWaits();
+    // A call under way when the question came may still end.
+    EXPECT_LE(atAnswer, atBox + 1);
+  };
+  theApp.m_flow = 12;
+  {
+    PlugIn plugin(kAppears);
+    CConnectDlg page;
+    ask(plugin, page, 1);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_SELECT_AP);
+    EXPECT_EQ(Count(plugin.Calls(), "EnumTarget end="), 4);
+  }
+  {
+    // No wait left after the missing wireless module: Exit only closes the page.
+    PlugIn plugin("Is|*|result=0\n" + kAppears);
+    CConnectDlg page;
+    bool told = false, asked = false;
+    pel_set_idle_script([&](HWND modal) {
+      if (modal != page.m_hWnd) {
+        const bool module = wizscript::Describe(modal).find("Wireless Adapter") != std::string::npos;
+        told = told || module;
+        ::PostMessageW(modal, WM_COMMAND, module ? 1 : 2, 0);
+        return true;
+      }
+      if (!told || asked) return false;
+      asked = true;
+      ::PostMessageW(page.m_hWnd, WM_COMMAND, kCloseCommand, 0);
+      return true;
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    WaitForUsbWaits();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_NONE);
+    EXPECT_EQ(plugin.Calls().find("Terminate|"), std::string::npos);
+  }
+  // Forked, so that the child's calls land in this plug-in's record.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  PlugIn plugin("EnumTarget|*|result=0\n");
+  EXPECT_EXIT(
+      {
+        CConnectDlg page;
+        ask(plugin, page, 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_NE(plugin.Calls().find("Terminate|"), std::string::npos) << plugin.Calls();
+}
+
 TEST_F(UsbPagesTest, BackFollowsTheFirstModel) {
   struct Row {
     const char* what;
