@@ -401,6 +401,36 @@ TEST_F(UsbPagesTest, BackFollowsTheFirstModel) {
   }
 }
 
+// The OK command (Enter with no button focused) leaves neither page:
+// closing one would end the wizard.
+TEST_F(UsbPagesTest, OkCommandStaysOnThePage) {
+  for (bool removal : {false, true}) {
+    SCOPED_TRACE(removal ? "disconnect" : "connect");
+    Reset();
+    theApp.m_flow = 12;
+    PlugIn plugin(removal ? "EnumTarget|*|result=2\n" : "EnumTarget|*|result=0\n");
+    std::unique_ptr<CConnectTemplateDlg> page;
+    if (removal) {
+      page = std::make_unique<CDisconnectDlg>();
+    } else {
+      page = std::make_unique<CConnectDlg>();
+    }
+    int turn = 0;
+    pel_set_idle_script([&](HWND modal) {
+      if (turn++ == 0) {
+        ::PostMessageW(page->m_hWnd, WM_COMMAND, IDOK, 0);
+        return true;
+      }
+      page->EndDialog(IDCANCEL);
+      return false;
+    });
+    EXPECT_EQ(page->DoModal(), IDCANCEL);
+    pel_set_idle_script(nullptr);
+    page.reset();
+    WaitForUsbWaits();
+  }
+}
+
 // Back is offered on the configuration roads only.
 TEST_F(UsbPagesTest, ConnectBackOnlyOnTheConfigurationRoads) {
   for (int flow : {1, 8, 10, 11, 12}) {
