@@ -706,6 +706,59 @@ def wifi_status():
 ART[313] = wifi_status()
 
 
+
+
+def usb_computer(p, ox, oy):
+    """A computer 96 x 90 at (ox, oy): the screen on its stand, a USB
+    socket on the right of the stand's foot."""
+    p.rect(ox, oy, ox + 96, oy + 64, GREY)
+    p.rect(ox + 6, oy + 6, ox + 90, oy + 58, PALE)
+    p.rect(ox + 40, oy + 64, ox + 56, oy + 78, GREY)
+    p.rect(ox + 20, oy + 78, ox + 76, oy + 86, GREY)
+
+
+def usb_plug(p, x, y, c):
+    """A plug whose tip points right, its middle at (x, y)."""
+    p.rect(x - 16, y - 7, x, y + 7, c)
+    p.rect(x, y - 5, x + 10, y + 5, LIGHT)
+
+
+def usb_scene(kind):
+    """The USB pages' pictures (360 x 248): a computer and a printer joined
+    by a teal cable ("connect"); two printers on one computer, the second
+    struck out ("one"); the cable pulled out of the printer ("pull")."""
+    p = Picture(360, 248, WHITE)
+    usb_computer(p, 16, 80)
+    # The cable leaves the computer at the stand's foot.
+    x0, y0 = 92, 162
+    if kind == "one":
+        end_printer(p, 240, 20, TEAL, PALE)
+        end_printer(p, 240, 140, LIGHT, WHITE)
+        thick_line(p, x0, y0, 170, y0, 2.5, TEAL)
+        thick_line(p, 170, y0, 170, 80, 2.5, TEAL)
+        thick_line(p, 170, 80, 226, 80, 2.5, TEAL)
+        usb_plug(p, 230, 80, TEAL_PRESSED)
+        p.cross(300, 196, 22, 6, WHITE)
+        p.cross(300, 196, 20, 3.5, TEAL_HOT)
+        return p
+    end_printer(p, 240, 100, TEAL if kind == "connect" else LIGHT, PALE if kind == "connect" else WHITE)
+    if kind == "connect":
+        thick_line(p, x0, y0, 226, y0, 2.5, TEAL)
+        usb_plug(p, 230, y0, TEAL_PRESSED)
+        return p
+    thick_line(p, x0, y0, 150, y0, 2.5, TEAL)
+    usb_plug(p, 166, y0, TEAL_PRESSED)
+    # The arrow: away from the printer's socket, back towards the computer.
+    thick_line(p, 150, 120, 214, 120, 2.5, TEAL_HOT)
+    thick_line(p, 150, 120, 164, 106, 2.5, TEAL_HOT)
+    thick_line(p, 150, 120, 164, 134, 2.5, TEAL_HOT)
+    return p
+
+
+ART[317] = usb_scene("connect")
+ART[332] = usb_scene("one")
+ART[340] = usb_scene("pull")
+
 class Cursor:
     """A 32 x 32 colour cursor: a dark outline, a white hand, the rest clear."""
 

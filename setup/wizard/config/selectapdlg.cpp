@@ -9,6 +9,7 @@
 #include "app/waitdlg.h"
 #include "config/answerxml.h"
 #include "config/configplugin.h"
+#include "config/usbwaitthread.h"
 #include "config/inifile.h"
 #include "platform/winsync.h"
 #include "uxskinscrollwnd.h"
@@ -119,7 +120,7 @@ void CSelectAPDlg::ShowWarning(const char16_t* name, UINT id) {
 
 void CSelectAPDlg::StartScan() {
   if (m_run) return;  // one scan at a time
-  theApp.m_pfnWaitForWorkers = WaitForAccessPointScans;
+  theApp.m_pfnWaitForWorkers = WaitForConfigWorkers;
   auto run = std::make_shared<AccessPointScanRun>();
   run->page = m_hWnd;
   run->readProtocols = theApp.m_wirelessProtocolList.codes ? FALSE : TRUE;

@@ -50,6 +50,10 @@
 #include "config/confirmwifistatusdlg.h"
 #include "config/checkprintersettingdlg.h"
 #include "config/incorrectipdlg.h"
+#include "config/connectdlg.h"
+#include "config/disconnectdlg.h"
+#include "config/completedlg.h"
+#include "pulloutusbcabledlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -103,6 +107,10 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_CONFIRM_WIFI_STATUS: return std::make_unique<CConfirmWifiStatusDlg>();
     case PAGE_CHECK_PRINTER_SETTING: return std::make_unique<CCheckPrinterSettingDlg>();
     case PAGE_INCORRECT_IP: return std::make_unique<CIncorrectIPDlg>();
+    case PAGE_CONNECT: return std::make_unique<CConnectDlg>();
+    case PAGE_DISCONNECT: return std::make_unique<CDisconnectDlg>();
+    case PAGE_COMPLETE: return std::make_unique<CCompleteDlg>();
+    case PAGE_PULLOUT_USB_CABLE: return std::make_unique<CPulloutUSBCableDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

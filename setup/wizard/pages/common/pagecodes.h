@@ -95,4 +95,5 @@ constexpr int PAGE_CHECK_WIRELESS = 26;
 constexpr int PAGE_INCORRECT_WIRELESS = 27;
 constexpr int PAGE_CHECK_PRINTER_SETTING = 29;
 constexpr int PAGE_INCORRECT_IP = 31;
+// The end of a configuration over USB: the cable is pulled out.
 constexpr int PAGE_PULLOUT_USB_CABLE = 36;
