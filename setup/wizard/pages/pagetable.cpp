@@ -43,6 +43,8 @@
 #include "config/enterappwddlg.h"
 #include "config/wirelesssettingdlg.h"
 #include "config/selectapdlg.h"
+#include "config/confirmconfigdlg.h"
+#include "config/settingnowdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -89,6 +91,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_ENTER_AP_PASSWORD: return std::make_unique<CEnterAPPwdDlg>();
     case PAGE_WIRELESS_SETTING: return std::make_unique<CWirelessSettingDlg>();
     case PAGE_SELECT_AP: return std::make_unique<CSelectAPDlg>();
+    case PAGE_CONFIRM_CONFIG: return std::make_unique<CConfirmConfigDlg>();
+    case PAGE_SETTING_NOW: return std::make_unique<CSettingNowDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

@@ -90,3 +90,5 @@ constexpr int IPV4_MODE_AUTONET = 3;
 constexpr int PAGE_ENTER_AP_PASSWORD = 25;
 // The wireless configuration pages.
 constexpr int PAGE_CHECK_WIRELESS = 26;
+// The settings-in-progress page.
+constexpr int PAGE_SETTING_NOW = 37;
