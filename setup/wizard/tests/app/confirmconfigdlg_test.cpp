@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/resourcenames.h"
+#include "config/configplugin.h"
 #include "config/confirmconfigdlg.h"
 #include "config/requestxml.h"
 #include "config/settingnowdlg.h"
@@ -495,6 +497,122 @@ TEST_F(SettingNowPageTest, Goldens) {
     EXPECT_TRUE(shot);
   }
   UXStyle::SetUILanguage(1033);
+}
+
+}  // namespace confirmtest
+
+namespace confirmtest {
+
+// A value of the fake printer's saved state, read by python's json. The
+// plug-in's send returns once the bytes are out, before the printer has
+// taken them in: the state is read until it shows `wanted`, 30 s at most.
+std::string LabState(const std::string& path, const std::string& expression, const std::string& wanted) {
+  std::string value;
+  for (int i = 0; i < 600; ++i) {
+    value = Output("python3 -c 'import json,sys; s=json.load(open(sys.argv[1])); print(" + expression + ")' " + path);
+    if (value == wanted) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return value;
+}
+
+// Inside the lab (send_settings_lab_test.sh): the real plug-in and the fake
+// printer. The fax road sends the fax page's record, the IP road a manual
+// IPv4 address; the printer's state then holds them, and the current fax
+// settings read back through the wizard's request equal what was sent.
+TEST(ConfirmLabTest, RoadsEndWithSendSettings) {
+  const char* setup = std::getenv("PEL_WIZ_LAB_SETUP");
+  const char* state = std::getenv("PEL_WIZ_LAB_STATE");
+  if (!setup || !state) GTEST_SKIP() << "runs inside send_settings_lab_test.sh";
+  Pages pages;
+  ASSERT_TRUE(pages.ok);
+  theApp.m_mapResourceNames = BuildResourceNameMap();
+  PluginClientSettings settings;
+  settings.moduleDir = Wide(std::string(setup) + "/");
+  settings.logEnabled = TRUE;
+  settings.cmdLogPath = Wide(pages.dir.path() + "/trace.log");
+  CPluginClient client(settings);
+  ASSERT_TRUE(client.HasModule());
+  client.Initialize();
+  theApp.m_pPluginClient = &client;
+  struct Ending {
+    CPluginClient& client;
+    ~Ending() {
+      theApp.m_pPluginClient = nullptr;
+      client.Terminate();
+    }
+  } ending{client};
+  // Each road begins with the printer searched for and selected.
+  auto select = [&] {
+    std::u16string search;
+    ASSERT_TRUE(BuildEnumTargetXml(search, u"", kConnectionNetwork));
+    ASSERT_GT(client.EnumTarget(search.c_str()), 0) << ReadFile(pages.dir.path() + "/trace.log");
+    theApp.m_vecFoundTargets.clear();
+    theApp.m_curTarget = TakeFirstTarget();
+    // The printer answers over both families; either hit is that printer.
+    ASSERT_EQ(Field(theApp.m_curTarget.szModel), "PEL Wide 7905")
+        << Field(theApp.m_curTarget.szIPv4Address) << " " << Field(theApp.m_curTarget.szIPv6Address);
+    ASSERT_FALSE(Field(theApp.m_curTarget.szMacAddress).empty());
+  };
+  select();
+  if (HasFatalFailure()) return;
+
+  // The fax road: the printer's settings as the telephone-line page reads
+  // them, the header and number as the fax page stores them.
+  auto current = [] {
+    FAX_SETTINGS fax{};
+    std::u16string reply;
+    EXPECT_EQ(GetTitledReply(u"Current Fax Settings", reply), ReplyRead::kRead);
+    EXPECT_TRUE(ParseCurrentFaxSettingsXml(reply, fax));
+    return fax;
+  };
+  theApp.m_currentFaxSettings = current();
+  Put(theApp.m_currentFaxSettings.szHeaderName, u"Studio 7905");
+  Put(theApp.m_currentFaxSettings.szFaxNumber, u"+81 3 1234");
+  theApp.m_flow = FLOW_CHANGE_FAX;
+  {
+    CConfirmConfigDlg page;
+    wizscript::Script script("wait;click 1027");
+    pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_COMPLETE) << script.seen;
+  }
+  EXPECT_EQ(LabState(state, "s[\"variables\"].get(\"FAX_SET_SD_HEAD_NAME\",\"\").strip(chr(34))", "Studio 7905"),
+            "Studio 7905");
+  EXPECT_EQ(LabState(state, "s[\"variables\"].get(\"FAX_SET_G3ID\",\"\").strip(chr(34))", "+81 3 1234"), "+81 3 1234");
+  select();
+  if (HasFatalFailure()) return;
+  const FAX_SETTINGS back = current();
+  EXPECT_EQ(Field(back.szHeaderName), "Studio 7905");
+  EXPECT_EQ(Field(back.szFaxNumber), "+81 3 1234");
+  EXPECT_EQ(back.country.nValue, theApp.m_currentFaxSettings.country.nValue);
+  EXPECT_EQ(back.receiveMode.nValue, theApp.m_currentFaxSettings.receiveMode.nValue);
+
+  // The IP road: a manual IPv4 address staged and sent.
+  theApp.m_flow = FLOW_CHANGE_IP;
+  theApp.m_nIPMode = IP_MODE_IPV4;
+  theApp.m_nIPv4Mode = IPV4_MODE_MANUAL;
+  CIPAddressSettings& ip = theApp.m_ipSettings;
+  ip = CIPAddressSettings{};
+  ip.nAddressMode = IP_MODE_IPV4, ip.nIPv4Mode = IPV4_MODE_MANUAL;
+  ip.strIPv4Address = u"192.0.2.72", ip.strSubnetMask = u"255.255.255.0", ip.strDefaultGateway = u"192.0.2.254";
+  ip.strSpare = theApp.m_curTarget.szMacAddress;
+  {
+    CConfirmConfigDlg page;
+    wizscript::Script script("wait;click 1027");
+    pel_set_idle_script([&](HWND modal) { return script.Turn(modal); });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(page.m_nNextDlg, PAGE_COMPLETE) << script.seen;
+  }
+  const std::string address =
+      LabState(state, "__import__(\"ipaddress\").IPv4Address(int(dict(s[\"tcpip\"], **s[\"pending_tcpip\"])"
+                      "[\"IPADDRESS\"], 16))",
+               "192.0.2.72");
+  EXPECT_EQ(address, "192.0.2.72") << ReadFile(pages.dir.path() + "/trace.log") << ReadFile(state);
+  const std::string trace = ReadFile(pages.dir.path() + "/trace.log");
+  EXPECT_NE(trace.find("Send Settings"), std::string::npos);
 }
 
 }  // namespace confirmtest
