@@ -301,7 +301,7 @@ TEST_F(ConfirmPageTest, ApplyStagesSendsAndRetriesTheFailedStepAlone) {
     if (row.flow == FLOW_CHANGE_FAX) Fax(u"", 2);
     PlugIn plugin(StandIn(row.script));
     CConfirmConfigDlg page;
-    const std::string seen = Run(page, std::string(row.steps) + ";note");
+    const std::string seen = Run(page, row.steps);
     EXPECT_EQ(page.m_nNextDlg, row.next);
     // The request each step sends, from the builders.
     std::u16string staged;
