@@ -54,6 +54,8 @@
 #include "config/disconnectdlg.h"
 #include "config/completedlg.h"
 #include "pulloutusbcabledlg.h"
+#include "config/confirmconfigdlg.h"
+#include "config/settingnowdlg.h"
 
 std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
   // Each page replaces its stand-in here as it is built.
@@ -111,6 +113,8 @@ std::unique_ptr<CTemplateDlg> CreateWizardPage(int code) {
     case PAGE_DISCONNECT: return std::make_unique<CDisconnectDlg>();
     case PAGE_COMPLETE: return std::make_unique<CCompleteDlg>();
     case PAGE_PULLOUT_USB_CABLE: return std::make_unique<CPulloutUSBCableDlg>();
+    case PAGE_CONFIRM_CONFIG: return std::make_unique<CConfirmConfigDlg>();
+    case PAGE_SETTING_NOW: return std::make_unique<CSettingNowDlg>();
     default: return std::make_unique<CStandInPage>(code);
   }
 }

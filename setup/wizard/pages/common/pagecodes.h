@@ -97,3 +97,5 @@ constexpr int PAGE_CHECK_PRINTER_SETTING = 29;
 constexpr int PAGE_INCORRECT_IP = 31;
 // The end of a configuration over USB: the cable is pulled out.
 constexpr int PAGE_PULLOUT_USB_CABLE = 36;
+// The settings-in-progress page.
+constexpr int PAGE_SETTING_NOW = 37;

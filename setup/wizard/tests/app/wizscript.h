@@ -10,7 +10,7 @@
 // held), "ready" (turns pass until a wait box has come and gone, five
 // seconds at most for it to come), "down X Y", "drag X Y", "up X Y" (the pointer pressed, moved pressed,
 // let go at a window point), "wait" (a turn without input), "ok" (the
-// window's OK command), "restore" (an iconic window back), "note" (a line with the window's place,
+// window's OK command), "command N" (the window's command N), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id), "until N"
 // (turns pass until the window shown has a visible control N, a minute at
 // most: a page that moves on by itself). Without steps left the loop ends
@@ -148,6 +148,8 @@ class Script {
       ::ShowWindow(modal, SW_RESTORE);
     } else if (step == "ok") {
       ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
+    } else if (step.rfind("command ", 0) == 0) {
+      ::PostMessageW(modal, WM_COMMAND, static_cast<WPARAM>(std::stoi(step.substr(8))), 0);
     } else if (step == "note") {
       RECT r{};
       ::GetWindowRect(modal, &r);
