@@ -41,7 +41,12 @@ BOOL CDeviceSetting::SendDeviceSettings(std::vector<DeviceEntry> list) const {
   for (const DeviceEntry& e : list) {
     if (!e.selected) continue;
     std::u16string command;
-    if (!BuildDeviceSettingsCommand(e, &command)) continue;
+    // A printer whose settings cannot be put into commands was not sent
+    // them: the send as a whole failed, and the caller must hear so.
+    if (!BuildDeviceSettingsCommand(e, &command)) {
+      trace.plain(u"Error: Unable to build the setting commands for a selected printer");
+      return FALSE;
+    }
     // The log shows no pass phrase or key; a '%' of an SSID stays a '%'.
     const std::u16string redacted = RedactPjlSecrets(command);
     std::u16string escaped;

@@ -263,6 +263,17 @@ TEST(DeviceCommands, SendSettingsToNetworkAndUsbWithoutSecretsInTrace) {
   EXPECT_FALSE(f.setting.SendDeviceSettings({a, b}));
   EXPECT_EQ(f.calls.size(), 1u);
   EXPECT_NE(f.log.Text().find("to printer via network(IP: 192.0.2.1)"), std::string::npos);
+  // A selected printer whose commands cannot be built was not sent them:
+  // a failure, not a success with that printer left out.
+  f.calls.clear();
+  f.netAnswer = true;
+  f.setting.sendFlags = kSendFax;
+  DeviceEntry quoted = usb();
+  quoted.fax.faxFunction = 1;
+  std::u16string(u"Lab \"bench\"").copy(quoted.fax.headerName, 11);
+  EXPECT_FALSE(f.setting.SendDeviceSettings({quoted, a}));
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_NE(f.log.Text().find("Error: Unable to build the setting commands"), std::string::npos);
 }
 
 TEST(DeviceCommands, NetworkKindBySettingOrAsking) {
