@@ -136,7 +136,8 @@ class ConfirmPageTest : public ::testing::Test {
     w.ipSettings.nAddressMode = 2, w.ipSettings.nIPv4Mode = 1, w.ipSettings.strIPv4Address = u"192.0.2.20";
     w.ipSettings.strSpare = u"00:00:5e:00:53:20";
   }
-  // The fax record as the fax page stores it: its lists' labels and codes.
+  // A fax record with its codes and the printer's own words: the page
+  // shows each code by its table row's label, not the stored word.
   static void Fax(const std::u16string& header, int receive) {
     theApp.m_flow = FLOW_CHANGE_FAX;
     FAX_SETTINGS& f = theApp.m_currentFaxSettings;
@@ -207,11 +208,18 @@ TEST_F(ConfirmPageTest, SummaryOfEachRoad) {
        "Type of wireless network:Ad Hoc\r\n[Security]\r\nProtocol:WPA/WPA2 mixed TKIP/AES\r\nPassphrase:********\r\n" +
            ipHead + "IPV4\r\n[IPv4 Settings]\r\nType:DHCP\r\n"},
       {"fax, an empty header", [] { Fax(u"", 2); },
-       "========== Fax Settings ==========\r\nCountry:JAPAN\r\nLine Type:PSTN\r\nTone/Pulse:TONE\r\n"
+       "========== Fax Settings ==========\r\nCountry:Japan\r\nLine Type:PSTN\r\nTone/Pulse:TONE\r\n"
        "Receive Mode:FAX\r\nFax Header Name:**************empty**************\r\nFax Number:+81 3 1234\r\n"},
       {"fax, DRPD shows its pattern", [] { Fax(u"Studio", 5); },
-       "========== Fax Settings ==========\r\nCountry:JAPAN\r\nLine Type:PSTN\r\nTone/Pulse:TONE\r\n"
+       "========== Fax Settings ==========\r\nCountry:Japan\r\nLine Type:PSTN\r\nTone/Pulse:TONE\r\n"
        "Receive Mode:DRPD\r\nDRPD Pattern:PATTERN3\r\nFax Header Name:Studio\r\nFax Number:+81 3 1234\r\n"},
+      {"a code no table row has keeps the printer's word",
+       [] {
+         Fax(u"Studio", 2);
+         Pair(theApp.m_currentFaxSettings.country, u"ATLANTIS", 9999);
+       },
+       "========== Fax Settings ==========\r\nCountry:ATLANTIS\r\nLine Type:PSTN\r\nTone/Pulse:TONE\r\n"
+       "Receive Mode:FAX\r\nFax Header Name:Studio\r\nFax Number:+81 3 1234\r\n"},
       {"another road shows nothing", [] { theApp.m_flow = 8; }, ""},
   };
   for (const Row& row : rows) {
