@@ -2,8 +2,9 @@
 # The fax road in a real window under Xvfb through the GTK presenter, in
 # English and in Japanese: a model configured over USB only, xdotool
 # presses Next on the telephone-line page (the stand-in answers one USB
-# printer, its fax lists and current settings), then Next on the fax
-# settings page, which leads to the confirmation. A headless run with the
+# printer, its fax lists and current settings), Next on the fax settings
+# page, then Apply on the confirmation, which stages and sends the settings
+# and leads to the complete page. A headless run with the
 # same presses at the same window points is the reference: the screen then
 # equals its last picture, the stand-in is asked the same, and the log is
 # the same up to where the real window's run is ended.
@@ -35,6 +36,8 @@ program() {
   {
     echo "Get|Model List|result=1"
     cat "$scripts/usb_one_device.script" "$scripts/fax_lists.script" "$scripts/fax_settings_read.script"
+    echo "Set|*|result=1"
+    echo "Action|<title>Send Settings</title>|result=1"
   } >"$at/standin.script"
 }
 calls() { grep -v ' end=' "$work/$1/standin.calls" | grep -v '^Terminate'; }
@@ -43,9 +46,9 @@ unstamped() {
   sed -E -e 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' -e "s|$work/[a-z]+-(headless\|gtk)/|PROGRAM/|g" "$1"
 }
 
-# Window points of the presses: Next on the telephone-line page, then Next
-# on the fax settings page.
-points="820 500|820 500"
+# Window points of the presses: Next on the telephone-line page, Next on
+# the fax settings page, Apply on the confirmation.
+points="820 500|820 500|820 500"
 pel_xvfb_start 1280x800
 for locale in en_US.UTF-8 ja_JP.UTF-8; do
   name=${locale%%_*}
@@ -57,9 +60,11 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   PEL_ROOT=$h/root TMPDIR=$h/tmp LC_ALL=$locale PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps" \
     PEL_WIZ_CODES=$h/codes PEL_WIZ_FIRST=35,11 timeout 60 "$h/pelsetup" >"$h/out.txt" 2>&1 ||
     fail "$name headless: $(cat "$h/out.txt")"
-  # The telephone line, the fax settings and the confirmation.
-  [ "$(tr '\n' ' ' <"$h/codes")" = "35 32 33 " ] || fail "$name headless: pages opened: $(cat "$h/codes")"
-  for request in "USB Connection" "Fax Country List" "Fax Line Type List" "Fax Tone Pulse List" "Current Fax Settings"; do
+  # The telephone line, the fax settings, the confirmation and, once the
+  # settings went, the complete page.
+  [ "$(tr '\n' ' ' <"$h/codes")" = "35 32 33 34 " ] || fail "$name headless: pages opened: $(cat "$h/codes")"
+  for request in "USB Connection" "Fax Country List" "Fax Line Type List" "Fax Tone Pulse List" "Current Fax Settings" \
+    "Set Fax Settings" "Send Settings"; do
     grep -q "^[A-Za-z]*|.*<title>$request</title>" "$h/standin.calls" || fail "$name headless: no \"$request\" asked"
   done
   shot=""
