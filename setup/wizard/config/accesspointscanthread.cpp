@@ -1,23 +1,16 @@
 #include "accesspointscanthread.h"
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 
 #include "app/pluginclient.h"
 #include "app/setuputilityapp.h"
 #include "config/configplugin.h"
+#include "pages/common/countedworkers.h"
 #include "platform/winthread.h"
 
 namespace {
 
-std::mutex g_lock;
-std::condition_variable g_ended;
-int g_running = 0;
-
-struct Start {
-  std::shared_ptr<AccessPointScanRun> run;
-};
+CCountedWorkers g_scans;
 
 void Post(const AccessPointScanRun& run, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!run.abandoned.load()) ::PostMessageW(run.page, message, wParam, lParam);
@@ -59,34 +52,10 @@ void Scan(AccessPointScanRun& run) {
   Post(run, WM_APSCAN_END, static_cast<WPARAM>(n), 0);
 }
 
-DWORD ScanProc(void* argument) {
-  std::unique_ptr<Start> start(static_cast<Start*>(argument));
-  Scan(*start->run);
-  start.reset();
-  std::lock_guard<std::mutex> hold(g_lock);
-  --g_running;
-  g_ended.notify_all();
-  return 0;
-}
-
 }  // namespace
 
 HANDLE AccessPointScanThread(const std::shared_ptr<AccessPointScanRun>& run) {
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    ++g_running;
-  }
-  auto* start = new Start{run};
-  HANDLE thread = ::CreateThread(nullptr, 0, ScanProc, start, 0, nullptr);
-  if (!thread) {
-    delete start;
-    std::lock_guard<std::mutex> hold(g_lock);
-    --g_running;
-  }
-  return thread;
+  return g_scans.Start([run] { Scan(*run); });
 }
 
-void WaitForAccessPointScans() {
-  std::unique_lock<std::mutex> hold(g_lock);
-  g_ended.wait(hold, [] { return g_running == 0; });
-}
+void WaitForAccessPointScans() { g_scans.WaitAll(); }

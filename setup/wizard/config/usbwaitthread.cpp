@@ -1,22 +1,19 @@
 #include "usbwaitthread.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 
 #include "app/pluginclient.h"
 #include "app/setuputilityapp.h"
 #include "config/accesspointscanthread.h"
 #include "config/configplugin.h"
+#include "pages/common/countedworkers.h"
 #include "platform/winsync.h"
 #include "platform/winthread.h"
 #include "platform/wintime.h"
 
 namespace {
 
-std::mutex g_lock;
-std::condition_variable g_ended;
-int g_running = 0;
+CCountedWorkers g_waits;
 
 // Sleeps on the platform's clock in short steps so that a stop is seen
 // soon; true when the run was stopped.
@@ -104,20 +101,6 @@ void Wait(UsbWaitRun& run) {
   }
 }
 
-struct Start {
-  std::shared_ptr<UsbWaitRun> run;
-};
-
-DWORD WaitProc(void* argument) {
-  std::unique_ptr<Start> start(static_cast<Start*>(argument));
-  Wait(*start->run);
-  start.reset();
-  std::lock_guard<std::mutex> hold(g_lock);
-  --g_running;
-  g_ended.notify_all();
-  return 0;
-}
-
 }  // namespace
 
 UsbWaitRun::UsbWaitRun() : stopEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
@@ -135,24 +118,10 @@ void UsbWaitRun::Stop() {
 bool UsbWaitRun::Stopped() const { return !stopEvent_ || ::WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0; }
 
 HANDLE UsbWaitThread(const std::shared_ptr<UsbWaitRun>& run) {
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    ++g_running;
-  }
-  auto* start = new Start{run};
-  HANDLE thread = ::CreateThread(nullptr, 0, WaitProc, start, 0, nullptr);
-  if (!thread) {
-    delete start;
-    std::lock_guard<std::mutex> hold(g_lock);
-    --g_running;
-  }
-  return thread;
+  return g_waits.Start([run] { Wait(*run); });
 }
 
-void WaitForUsbWaits() {
-  std::unique_lock<std::mutex> hold(g_lock);
-  g_ended.wait(hold, [] { return g_running == 0; });
-}
+void WaitForUsbWaits() { g_waits.WaitAll(); }
 
 void WaitForConfigWorkers() {
   WaitForUsbWaits();
