@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "discoverytest.h"
 #include "pages/destinationfolderex.h"
@@ -54,9 +55,15 @@ std::string InChild(const std::string& wrapper, const std::vector<std::string>& 
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "";
   ::setenv("PEL_DEST_PATHS", joined.c_str(), 1);
-  const std::string out = Shell("ASAN_OPTIONS=detect_leaks=0 " + wrapper + " '" + std::string(self, n) +
-                                "' --gtest_filter=DestinationFolderChild.Validate 2>/dev/null | grep '^CODE '");
+  const std::string all = Shell("ASAN_OPTIONS=detect_leaks=0 " + wrapper + " '" + std::string(self, n) +
+                                "' --gtest_filter=DestinationFolderChild.Validate 2>&1");
   ::unsetenv("PEL_DEST_PATHS");
+  std::string out;
+  std::stringstream lines(all);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("CODE ", 0) == 0) out += line + "\n";
+  // A child that gave no codes says why in the test's output.
+  if (out.empty()) std::fprintf(stderr, "the child's output:\n%s\n", all.c_str());
   return out;
 }
 
