@@ -23,9 +23,11 @@ DWORD fail(DWORD code, std::string* why, const std::string& text) {
   return code;
 }
 
-// A name inside the package: relative, no "." or ".." step, no backslash.
+// A name inside the package: relative, no "." or ".." step, no backslash,
+// and no NUL, past which the file opened would not be the one named.
 bool package_name(const std::string& name) {
-  if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+  if (name.empty() || name[0] == '/' || name.find_first_of(std::string("\\\0", 2)) != std::string::npos)
+    return false;
   size_t at = 0;
   while (at <= name.size()) {
     size_t end = name.find('/', at);

@@ -171,6 +171,9 @@ TEST_F(StoreTest, ACatalogHoldsThePackageToItsDigests) {
       {"a listed file that is not there", catalog + std::string(64, 'a') + "  amd64/none.so\n", "", ERROR_FILE_NOT_FOUND},
       {"a name that leaves the package", catalog + std::string(64, 'a') + "  ../pkg/cat.inf\n", "", ERROR_INVALID_DATA},
       {"a line that is no digest", catalog + "nothing here\n", "", ERROR_INVALID_DATA},
+      // The first line is cat.inf's: the name past the NUL is not the file checked.
+      {"a name with a NUL inside", catalog + catalog.substr(0, 64) + "  cat.inf" + std::string(1, '\0') + ".so\n", "",
+       ERROR_INVALID_DATA},
       {"no catalog at all", "", "", ERROR_FILE_NOT_FOUND},
   };
   for (const Case& c : cases) {

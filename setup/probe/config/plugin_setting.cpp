@@ -18,6 +18,9 @@ constexpr size_t kStrictField = 259;
 constexpr size_t kTitleField = 511;
 constexpr size_t kDescriptionField = 2049;
 constexpr size_t kPinField = 51;
+// A numbered list's count: absent keys still make entries, so a count from
+// the file is cut here before it makes a list the file never held.
+constexpr int32_t kMaxListCount = 1024;
 
 
 std::u16string decimal(long long v) {
@@ -100,6 +103,20 @@ void CPluginSetting::traceCut(const std::u16string& section, const std::u16strin
   TraceStream s = log_->OpenStream();
   log_->WriteLine(s, true, u"Warning: value of key \"%s\", section \"%s\" has %u characters, cut to %u", key,
                   section, static_cast<uint32_t>(length), static_cast<uint32_t>(field));
+}
+
+int32_t CPluginSetting::count(const ProfileSection& in, const std::u16string& section, const std::u16string& key,
+                              int32_t def) const {
+  const int32_t n = in.GetInt(key, def);
+  if (n <= kMaxListCount) return n;
+  if (log_) {
+    log_->SetIniFolder(iniFolder_);
+    log_->Refresh();
+    TraceStream s = log_->OpenStream();
+    log_->WriteLine(s, true, u"Warning: count of key \"%s\", section \"%s\" is %d, cut to %d", key, section, n,
+                    kMaxListCount);
+  }
+  return kMaxListCount;
 }
 
 std::u16string CPluginSetting::text(const std::u16string& section, const std::u16string& key,
@@ -192,7 +209,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
   netType = EqualsNoCase(net, u"WIRED") ? 0 : EqualsNoCase(net, u"WIRELESS") ? 1 : 2;
 
   ProfileSection setting(iniPath_, u"Setting");
-  modelCount = setting.GetInt(u"MODEL_NAME_NUM", 0);
+  modelCount = count(setting, u"Setting", u"MODEL_NAME_NUM", 0);
   for (int32_t n = 0; n < modelCount; ++n)
     modelNames.push_back(text(u"Setting", u"MODEL_NAME_" + decimal(n), u"", kStrictField));
   if (modelCount == 0) {
@@ -200,11 +217,11 @@ BOOL CPluginSetting::LoadGeneralSetting() {
     std::u16string one = text(u"Setting", u"ModelName", u"", kStrictField);
     modelNames.push_back(one.empty() ? u"Unspecified Model" : one);
   }
-  const int32_t fullCount = setting.GetInt(u"FULL_MODEL_NAME_NUM", 0);
+  const int32_t fullCount = count(setting, u"Setting", u"FULL_MODEL_NAME_NUM", 0);
   for (int32_t n = 0; n < fullCount; ++n)
     fullModelNames.push_back(text(u"Setting", u"FULL_MODEL_NAME_" + decimal(n), u"", kStrictField));
   manufacturer = text(u"Setting", u"SUPPORT_MANUFACTURER", u"", kStrictField);
-  const int32_t defaultCount = setting.GetInt(u"DEFAULT_NAME_NUM", 0);
+  const int32_t defaultCount = count(setting, u"Setting", u"DEFAULT_NAME_NUM", 0);
   for (int32_t n = 0; n < defaultCount; ++n)
     defaultNames.push_back(text(u"Setting", u"DEFAULT_NAME_" + decimal(n), u"", kStrictField));
   if (defaultCount == 0) {
@@ -231,8 +248,8 @@ BOOL CPluginSetting::LoadGeneralSetting() {
     std::vector<std::u16string>* list;
   } usbLists[] = {{u"LOCATION_INFO_NUM", u"LOCATION_INFO_", &usbLocations}, {u"USB_ID_NUM", u"USB_ID_", &usbIds}};
   for (const UsbList& l : usbLists) {
-    const int32_t count = usb.GetInt(l.count, -1000);
-    for (int32_t n = 0; n < count; ++n) {
+    const int32_t listCount = count(usb, u"USB Prn Search", l.count, -1000);
+    for (int32_t n = 0; n < listCount; ++n) {
       const std::u16string key = l.prefix + decimal(n);
       std::u16string v = text(u"USB Prn Search", key, u"NULL", kStrictField);
       if (v.empty()) {
@@ -271,7 +288,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
   if (!installSection.empty()) {
     LoadSoftwareTitles(installSection, NormalizeLangId(systemLangId_));
     ProfileSection install(iniPath_, installSection);
-    softwareCount = install.GetInt(u"Count", -1000);
+    softwareCount = count(install, installSection, u"Count", -1000);
     for (int32_t n = 0; n < softwareCount; ++n) {
       const std::u16string key = u"Software_" + decimal(n);
       std::u16string sw = text(installSection, key, u"NULL", kStrictField);
@@ -284,7 +301,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
       if (!update.empty()) softwareUpdates.push_back(update);
     }
     ProfileSection scan(iniPath_, scanSection);
-    scanCount = scan.GetInt(u"Count", -1000);
+    scanCount = count(scan, scanSection, u"Count", -1000);
     struct ScanList {
       const char16_t* prefix;
       std::vector<std::u16string>* list;
@@ -302,7 +319,7 @@ BOOL CPluginSetting::LoadGeneralSetting() {
 
 BOOL CPluginSetting::LoadSoftwareTitles(const std::u16string& section, uint16_t langId) {
   if (!iniExists()) return FALSE;
-  const int32_t count = ProfileSection(iniPath_, section).GetInt(u"Count", -1000);
+  const int32_t titles = count(ProfileSection(iniPath_, section), section, u"Count", -1000);
   auto find = [&](const std::u16string& name, int32_t n, size_t field, std::u16string* out) {
     std::u16string v = text(section, name + u"_" + decimal(n) + u"." + decimal(langId), u"NULL", field);
     if (v == u"NULL") v = text(section, name + u"_" + decimal(n), u"NULL", field);
@@ -310,7 +327,7 @@ BOOL CPluginSetting::LoadSoftwareTitles(const std::u16string& section, uint16_t 
     *out = v;
     return true;
   };
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0; n < titles; ++n) {
     SoftwareEntry e;
     if (!find(u"Software_title", n, kTitleField, &e.title)) return FALSE;
     find(u"Software_desc", n, kDescriptionField, &e.description);

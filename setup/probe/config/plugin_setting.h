@@ -10,6 +10,7 @@
 namespace probe {
 
 class CTraceLog;
+class ProfileSection;
 
 // One installable software's title and description in the user's language.
 struct SoftwareEntry {
@@ -83,6 +84,9 @@ class CPluginSetting {
   bool iniExists() const;
   void traceMissing(const std::u16string& section, const std::u16string& key) const;
   void traceCut(const std::u16string& section, const std::u16string& key, size_t length, size_t field) const;
+  // A list's count, cut (and traced) past the most a list may hold.
+  int32_t count(const ProfileSection& in, const std::u16string& section, const std::u16string& key,
+                int32_t def) const;
   // Plain reads with a default, cut to `field` characters (0: any length).
   std::u16string text(const std::u16string& section, const std::u16string& key, const std::u16string& def,
                       size_t field = 0) const;

@@ -13,7 +13,7 @@
 namespace {
 
 // Lists longer than this are not lists the file could have meant.
-constexpr size_t kMaxList = 4096;
+constexpr size_t kMaxList = 1024;
 
 void check(bool ok) {
   if (!ok) __builtin_trap();

@@ -94,6 +94,35 @@ TEST(PluginSetting, IniFolderAndOverlongValues) {
   EXPECT_EQ(t.modelNames, std::vector<std::u16string>{u"Other"});
 }
 
+// A count no file's list holds is cut, not read out key by key: absent keys
+// would each make an entry.
+TEST(PluginSetting, CountsBeyondTheCapAreCut) {
+  struct Case {
+    const char* ini;
+    const char* key;
+    std::vector<std::u16string> CPluginSetting::*list;
+    std::u16string entry;
+  } cases[] = {
+      {"[Setting]\nMODEL_NAME_NUM=5000\nMODEL_NAME_0=A\n", "MODEL_NAME_NUM", &CPluginSetting::modelNames, u""},
+      {"[Setting]\nDEFAULT_NAME_NUM=3000\n", "DEFAULT_NAME_NUM", &CPluginSetting::defaultNames, u""},
+      {"[USB Prn Search]\nUSB_ID_NUM=4000\n", "USB_ID_NUM", &CPluginSetting::usbIds, u"NULL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    Plugin p(std::string(c.ini) + "[Logging]\nLogEnabled=ON\nLogFile=t.log\n");
+    fs::create_directories(p.env.dir() / "host/ComDLL");
+    CTraceLog log(u16(p.ini), u"pelprobe.log", u16(p.env.dir() / "host/pelinstall"));
+    CPluginSetting s = p.settings();
+    s.SetTraceLog(&log);
+    ASSERT_TRUE(s.LoadGeneralSetting());
+    const std::vector<std::u16string>& list = s.*c.list;
+    ASSERT_EQ(list.size(), 1024u);
+    EXPECT_EQ(list.back(), c.entry);
+    EXPECT_NE(read_file(p.env.dir() / "host/ComDLL/t.log").find(std::string("count of key \"") + c.key),
+              std::string::npos);
+  }
+}
+
 TEST(SupportSetting, FeatureRecord) {
   // One [General Setting] only: the profile functions read the first.
   auto usbNet = [](const char* features) {
