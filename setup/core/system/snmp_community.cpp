@@ -22,9 +22,11 @@ std::u16string SnmpReadCommunity() {
   pel::utf8_to_utf16(path, wide);
   WCHAR value[64] = {};
   const DWORD n = GetPrivateProfileStringW(u"Snmp", u"ReadCommunity", u"", value, 64, wide.c_str());
-  // Longer than a port's 32-character field cannot be used as it is.
-  if (n == 0 || n > 32) return fallback;
-  return std::u16string(value, n);
+  // Longer than a port's 32-character field cannot be used as it is, nor can
+  // a NUL inside: the port's field would end there.
+  const std::u16string community(value, n);
+  if (n == 0 || n > 32 || community.find(u'\0') != std::u16string::npos) return fallback;
+  return community;
 }
 
 }  // namespace setupcore

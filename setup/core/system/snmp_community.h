@@ -1,6 +1,7 @@
 // The SNMP read community the installer uses for new ports and option reads:
 // "[Snmp] ReadCommunity" of the management library's settings file
-// "<root>/pelmgmt.ini" when that file is trusted, else "walnut".
+// "<root>/pelmgmt.ini" when that file is trusted and the value fits a port's
+// field (1 to 32 characters, no NUL), else "walnut".
 #pragma once
 #include <string>
 

@@ -38,18 +38,20 @@ class PrinterPortsTest : public ::testing::Test {
 TEST_F(PrinterPortsTest, ANetworkPrinterGetsAnLprPortWithTheSettingsCommunity) {
   struct Case {
     const char* what;
-    const char* ini;  // null: no settings file
+    std::string ini;  // empty: no settings file
     mode_t mode;
     std::string community;
   };
-  const Case cases[] = {{"no settings file", nullptr, 0600, "walnut"},
+  const Case cases[] = {{"no settings file", "", 0600, "walnut"},
                         {"the settings' community", "[Snmp]\nReadCommunity=oak\n", 0600, "oak"},
-                        {"a settings file others may write", "[Snmp]\nReadCommunity=oak\n", 0666, "walnut"}};
+                        {"a settings file others may write", "[Snmp]\nReadCommunity=oak\n", 0666, "walnut"},
+                        {"a community holding a NUL", std::string("[Snmp]\nReadCommunity=oa\0k\n", 26), 0600,
+                         "walnut"}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string ini = env_.root() + "/pelmgmt.ini";
     ::unlink(ini.c_str());
-    if (c.ini) {
+    if (!c.ini.empty()) {
       coretest::writeFile(ini, c.ini);
       ::chmod(ini.c_str(), c.mode);
     }

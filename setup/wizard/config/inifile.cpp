@@ -13,6 +13,8 @@ CINIFile* gINIFile = nullptr;
 namespace {
 
 constexpr char16_t kGeneral[] = u"General Setting";
+// The most driver entries "[WebPackInfo]" is read for.
+constexpr int kMaxWebPackDrivers = 1024;
 
 struct PdlRow {
   const char16_t* name;
@@ -173,7 +175,9 @@ BOOL CINIFile::ReadSupportLPT() {
 BOOL CINIFile::ReadWebPackInfo() {
   if (!PathExists(m_strIniPath)) return FALSE;
   CIniSectionReader info(m_strIniPath, u"WebPackInfo");
-  int n = info.ReadInt(u"DRIVER_NUM", -1000);
+  // Empty entries do not end the list, so the count alone bounds the reading:
+  // past the cap it would read on for every key the file does not hold.
+  const int n = std::min(info.ReadInt(u"DRIVER_NUM", -1000), kMaxWebPackDrivers);
   std::u16string chosen;
   for (int i = 0; i < n && chosen.empty(); ++i) {
     std::u16string d = info.ReadString(u"DRIVER_" + DecimalText(i), u"");

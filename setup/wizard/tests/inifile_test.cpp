@@ -73,6 +73,12 @@ TEST(ConfigModel, LoadsAsTheFileSays) {
        "[General Setting]\nSUPPORT_NUM=0\nWebPack=1\n[WebPackInfo]\nDRIVER_NUM=1\nDRIVER_0=D\n"
        "[D]\nPATH=drv\nLanguage=1033\nPDL=PCL,UFAX\n",
        {"webpack_mask=0x0000\n"}, {}},
+      {"a driver entry within the cap", "[General Setting]\nSUPPORT_NUM=0\nWebPack=1\n[WebPackInfo]\n"
+       "DRIVER_NUM=2000000\nDRIVER_1023=D\n[D]\nPATH=drv\nLanguage=1033\n",
+       {"webpack_valid=1\n"}, {}},
+      {"a driver entry past the cap is not read", "[General Setting]\nSUPPORT_NUM=0\nWebPack=1\n[WebPackInfo]\n"
+       "DRIVER_NUM=2000000\nDRIVER_1024=D\n[D]\nPATH=drv\nLanguage=1033\n",
+       {"webpack_valid=0\n"}, {}},
       {"a package whose driver folder is missing",
        "[General Setting]\nSUPPORT_NUM=0\nWebPack=1\n[WebPackInfo]\nDRIVER_NUM=1\nDRIVER_0=D\n[D]\nPATH=nothing\nLanguage=1033\n",
        {"webpack_valid=0\n"}, {}},
