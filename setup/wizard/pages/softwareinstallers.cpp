@@ -8,6 +8,7 @@
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
 #include "config/inifile.h"
+#include "config/inivalues.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winnls.h"
@@ -207,9 +208,17 @@ BOOL InstallStockwatch(BOOL* restart) {
     DeleteFolder(Wide(temp));
     return FALSE;
   }
-  // The installer writes its result beside itself, its ".exe" turned into
-  // ".log"; a name without ".exe" gets ".log" added, never the installer
-  // itself as the result file.
+  const std::string result = StockwatchResultFile(installer);
+  std::error_code ec;
+  fs::remove(result, ec);
+  RunInstaller(installer, model->m_strStockwatchQSParameter);
+  const BOOL ok = StockwatchSucceeded(Wide(result));
+  if (ok && restart) *restart = FALSE;
+  DeleteFolder(Wide(temp));
+  return ok;
+}
+
+std::string StockwatchResultFile(const std::string& installer) {
   std::string result = installer;
   bool replaced = false;
   for (size_t at = result.find(".exe"); at != std::string::npos; at = result.find(".exe", at + 4)) {
@@ -217,12 +226,14 @@ BOOL InstallStockwatch(BOOL* restart) {
     replaced = true;
   }
   if (!replaced) result += ".log";
-  std::error_code ec;
-  fs::remove(result, ec);
-  RunInstaller(installer, model->m_strStockwatchQSParameter);
-  const int code = static_cast<int>(
-      GetPrivateProfileIntW(u"ResponseResult", u"ResultCode", -1, Wide(result).c_str()));
-  if (code == 0 && restart) *restart = FALSE;
-  DeleteFolder(Wide(temp));
-  return code == 0 ? TRUE : FALSE;
+  return result;
+}
+
+BOOL StockwatchSucceeded(const std::u16string& resultFile) {
+  // Read as text: the integer read takes a value without digits for 0,
+  // which would make "Error" a success.
+  WCHAR value[64] = {};
+  const DWORD n = GetPrivateProfileStringW(u"ResponseResult", u"ResultCode", u"", value, 64, resultFile.c_str());
+  if (n == 0 || n + 1 >= 64) return FALSE;
+  return ParseDecimal(std::u16string_view(value, n)) == 0 ? TRUE : FALSE;
 }

@@ -87,6 +87,8 @@ TEST_F(InstallersTest, ExitCodesAndResultFiles) {
       {"Stockwatch exits 0 with result 5", &InstallStockwatch, "Stockwatch",
        "exit=0\nresult_file=setup.log\nresult_code=5\n", FALSE, 7},
       {"Stockwatch exits 0 without a result file", &InstallStockwatch, "Stockwatch", "exit=0\n", FALSE, 7},
+      {"Stockwatch result that is no number", &InstallStockwatch, "Stockwatch",
+       "exit=0\nresult_file=setup.log\nresult_code=Error\n", FALSE, 7},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
