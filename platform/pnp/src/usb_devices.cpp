@@ -37,6 +37,8 @@ bool ReadAttribute(const std::string& path, std::string* out) {
   }
   close(fd);
   if (n < 0) ok = false;
+  // A refused attribute leaves nothing of itself behind.
+  if (!ok) out->clear();
   while (!out->empty() && (out->back() == '\n' || out->back() == ' ' || out->back() == '\t')) out->pop_back();
   return ok;
 }

@@ -17,6 +17,7 @@
 #include "platform/winspool.h"
 #include "fake_usb_tree.h"
 #include "root_env.h"
+#include "../src/usb_devices.h"
 
 namespace {
 
@@ -163,6 +164,15 @@ TEST_F(Pnp, PresentDevicesAsSetupApiSeesThem) {
     EXPECT_EQ(seen[i].setupClass, want[i].setupClass);
     EXPECT_EQ(seen[i].classNeeded, want[i].classNeeded);
   }
+}
+
+// An attribute past sysfs's size is refused whole: no part of it is taken.
+TEST_F(Pnp, AttributesPastTheLimitAreRefusedWhole) {
+  makeDevice(sys_, FakeUsb{"3-1", "1d6b", "0104", std::string(70000, 'S'), std::string(70000, 'P'), {}});
+  const std::vector<pel::pnp::UsbDevice> devices = pel::pnp::PresentUsbDevices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].instanceId, "USB\\VID_1D6B&PID_0104\\&3-1");
+  EXPECT_EQ(devices[0].description, "");
 }
 
 TEST_F(Pnp, RefusedCallsSayWhy) {

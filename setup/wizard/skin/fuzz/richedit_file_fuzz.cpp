@@ -1,0 +1,77 @@
+// Any bytes as an RTF file of the installation medium (the licence text),
+// loaded into the wizard's rich edit box as the licence page loads it: the
+// box takes what it can read, never more characters than the file has bytes, and a
+// run appended after it lands at the end.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/present.h"
+#include "platform/richedit.h"
+#include "platform/utf.h"
+#include "uxrichedit.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+struct Box {
+  std::string folder;
+  CWnd parent;
+  UXStyle::CUXRichEdit rich;
+  Box() {
+    ::unsetenv("PEL_UI");
+    pel_set_presenter(nullptr);
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/richedit-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    check(parent.CreateEx(0, nullptr, u"licence", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0));
+    check(rich.CreateEx(0, RICHEDIT_CLASSW, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 0, 380, 280}, &parent,
+                        100));
+  }
+};
+
+// The run's box, never destroyed: windows outliving the library's exit
+// handlers would be torn down after them.
+Box& box() {
+  static Box* b = [] {
+    Box* made = new Box;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(box().folder, ec);
+    });
+    return made;
+  }();
+  return *b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Box& b = box();
+  const std::string path = b.folder + "/license_en.rtf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  std::u16string wide;
+  pel::utf8_to_utf16(path, wide);
+  b.rich.SetWindowText(CString(u""));
+  check(b.rich.LoadRtfFile(CString(wide.c_str())) == 1);
+  const std::u16string text = b.rich.GetWindowText().str();
+  // Each character comes from at least one byte; a line break may read back
+  // with a carriage return the file did not have.
+  check(static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c != u'\r'; })) <= size);
+  b.rich.AppendText(CString(u"\r\nEnd."), RGB(0, 0, 255), TRUE, FALSE, TRUE);
+  const std::u16string after = b.rich.GetWindowText().str();
+  check(after.size() >= 4 && after.compare(after.size() - 4, 4, u"End.") == 0);
+  return 0;
+}
