@@ -234,6 +234,9 @@ TEST(RichEdit, PlainTextStreams) {
       {"caf\xE9", SF_TEXT | SF_USECODEPAGE | (1252 << 16), u"café", 4},
       {std::string("h\0i\0", 4), SF_TEXT | SF_UNICODE, u"hi", 2},
       {"not rich", SF_RTF, u"not rich", 8},
+      // The window text ends at a NUL: the control keeps none.
+      {std::string("ab\0cd", 5), SF_TEXT, u"abcd", 4},
+      {std::string("a\0\0\0b\0", 6), SF_TEXT | SF_UNICODE, u"ab", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);

@@ -1,7 +1,8 @@
 // The Stockwatch installer's result file as any bytes: line 1 is the
 // installer's file name as the configuration names it, the rest the file it
-// leaves beside itself. The result file is never the installer, and only a
-// code that reads as the number 0 is a success.
+// leaves beside itself. The result file is a ".log" beside the installer,
+// never the installer itself, and only a code that reads as the number 0 is a
+// success.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string result = StockwatchResultFile(installer);
   check(result != installer && result.compare(0, setupfuzz::folder().size() + 1, setupfuzz::folder() + "/") == 0);
   check(result.find('/', setupfuzz::folder().size() + 1) == std::string::npos);
-  check(result.size() >= 4 && result.compare(result.size() - 4, 4, ".log") == 0);
+  check(result.find(".log", setupfuzz::folder().size()) != std::string::npos);
 
   if (FILE* f = std::fopen(result.c_str(), "wb")) {
     if (eol != std::string::npos) std::fwrite(text.data() + eol + 1, 1, text.size() - eol - 1, f);

@@ -265,8 +265,13 @@ size_t replace(RichEdit* r, size_t from, size_t to, const std::vector<std::pair<
   std::u16string text;
   std::vector<uint32_t> formats;
   for (const auto& [t, f] : runs) {
-    text += t;
-    formats.insert(formats.end(), t.size(), format_index(r, f));
+    const uint32_t index = format_index(r, f);
+    for (char16_t c : t) {
+      // The window text would end at a NUL: the control holds none.
+      if (c == u'\0') continue;
+      text.push_back(c);
+      formats.push_back(index);
+    }
   }
   r->text.replace(from, to - from, text);
   r->formatOf.erase(r->formatOf.begin() + static_cast<ptrdiff_t>(from),

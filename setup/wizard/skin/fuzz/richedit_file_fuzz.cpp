@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.rich.SetWindowText(CString(u""));
   check(b.rich.LoadRtfFile(CString(wide.c_str())) == 1);
   const std::u16string text = b.rich.GetWindowText().str();
+  check(static_cast<size_t>(GetWindowTextLengthW(b.rich.m_hWnd)) == text.size());
   // Each character comes from at least one byte; a line break may read back
   // with a carriage return the file did not have.
   check(static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c != u'\r'; })) <= size);
