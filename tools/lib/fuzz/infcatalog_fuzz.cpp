@@ -1,8 +1,10 @@
-// Any bytes as an INF in the program's driver folder, through the engine's
-// catalogue: the search with its signature, reader and family filters, the
-// model names of the INFs found, and each model selected by name.
+// Any bytes as an INF in the program's driver folder (which links back up
+// to the program's), through the engine's catalogue: the search with its
+// signature, reader and family filters, the model names of the INFs found,
+// and each model selected by name.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "fuzz_folder.h"
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string program = [] {
     const std::string p = fuzz_folder() + "/prog/tool";
     pel_set_program_path(p.c_str());
+    // A link back up the tree: the search must see each folder once.
+    std::filesystem::create_directories(fuzz_folder() + "/prog/drivers");
+    std::filesystem::create_directory_symlink("..", fuzz_folder() + "/prog/drivers/up");
     return p;
   }();
   fuzz_write(fuzz_folder() + "/prog/drivers/driver.inf", data, size);
