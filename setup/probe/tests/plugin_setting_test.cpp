@@ -99,13 +99,16 @@ TEST(PluginSetting, IniFolderAndOverlongValues) {
 TEST(PluginSetting, CountsBeyondTheCapAreCut) {
   struct Case {
     const char* ini;
-    const char* key;
+    const char* trace;
     std::vector<std::u16string> CPluginSetting::*list;
     std::u16string entry;
   } cases[] = {
-      {"[Setting]\nMODEL_NAME_NUM=5000\nMODEL_NAME_0=A\n", "MODEL_NAME_NUM", &CPluginSetting::modelNames, u""},
-      {"[Setting]\nDEFAULT_NAME_NUM=3000\n", "DEFAULT_NAME_NUM", &CPluginSetting::defaultNames, u""},
-      {"[USB Prn Search]\nUSB_ID_NUM=4000\n", "USB_ID_NUM", &CPluginSetting::usbIds, u"NULL"},
+      {"[Setting]\nMODEL_NAME_NUM=5000\nMODEL_NAME_0=A\n",
+       "count of key \"MODEL_NAME_NUM\", section \"Setting\" is 5000, cut to 1024", &CPluginSetting::modelNames, u""},
+      {"[Setting]\nDEFAULT_NAME_NUM=3000\n", "count of key \"DEFAULT_NAME_NUM\", section \"Setting\" is 3000, cut to 1024",
+       &CPluginSetting::defaultNames, u""},
+      {"[USB Prn Search]\nUSB_ID_NUM=4000\n",
+       "count of key \"USB_ID_NUM\", section \"USB Prn Search\" is 4000, cut to 1024", &CPluginSetting::usbIds, u"NULL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -118,8 +121,8 @@ TEST(PluginSetting, CountsBeyondTheCapAreCut) {
     const std::vector<std::u16string>& list = s.*c.list;
     ASSERT_EQ(list.size(), 1024u);
     EXPECT_EQ(list.back(), c.entry);
-    EXPECT_NE(read_file(p.env.dir() / "host/ComDLL/t.log").find(std::string("count of key \"") + c.key),
-              std::string::npos);
+    const std::string trace = read_file(p.env.dir() / "host/ComDLL/t.log");
+    EXPECT_NE(trace.find(c.trace), std::string::npos) << trace;
   }
 }
 
