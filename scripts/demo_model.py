@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The fixture model of the driver tests as the demo and the whole-job
 benchmark print on it: a device that takes a PJL job header (printer-data
-item 4616), and defaults for what the fixture leaves without one (portrait,
+item 4616), and defaults for what the fixture leaves without one (a resolution, portrait,
 one side, one page a sheet, 100 % scales), a custom paper size of any
 width up to the roll's, and the maker's per-user key for the user's settings.
 
