@@ -2,7 +2,9 @@
 # Every model the installation medium ships prints: each is installed from
 # the medium (pelinstall install --direct) under a PEL_ROOT of its own,
 # examples/demo.pgs is printed to a file, and the job is read back as the
-# printer would (PJL framing, then tiffinfo decoding every page).
+# printer would (PJL framing, then tiffinfo decoding every page); then once
+# more with the preview switch on, which the preview from the medium drops
+# where there is no display.
 #
 #   medium_models_print.sh BIN MEDIUM    (77 when a tool it needs is missing)
 set -euo pipefail
@@ -67,5 +69,22 @@ EOF
     fi
   done
   echo "medium_models_print: $model: $(ls "$here/pages" | wc -l) pages, $(stat -c %s "$here/out.prn") bytes"
+  # With the preview switch on, the preview installed beside the driver
+  # starts; with no display it drops the job, which prints nothing, leaves
+  # no job in the queue, and pelprint fails saying so.
+  "$bin/peldevmode" "PEL A" "$here/preview.dm" 1307=1 > /dev/null
+  "$bin/pelspool" add-printer "PEL A" --driver "$model" --port IP_127.0.0.1 --devmode "$here/preview.dm"
+  rc=0
+  (unset PEL_UI; DISPLAY=:99 exec "$bin/pelprint" --printer "PEL A" --output "$here/preview.prn" \
+    "$top/examples/demo.pgs") > "$here/preview.txt" 2>&1 || rc=$?
+  if [ "$rc" != 1 ] || ! grep -q "pelview: no display" "$here/preview.txt" || ! grep -q "was dropped" "$here/preview.txt"; then
+    echo "medium_models_print: $model: the preview did not drop the job and say so (status $rc):" >&2
+    cat "$here/preview.txt" >&2
+    failed=1
+  fi
+  if [ -s "$here/preview.prn" ] || [ -n "$("$bin/pelspool" list jobs)" ]; then
+    echo "medium_models_print: $model: the dropped job left output or a queued job" >&2
+    failed=1
+  fi
 done
 exit "$failed"
