@@ -7,6 +7,7 @@
 #include "platform/gdispool.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
+#include "platform/winsvc.h"
 #include "platform/wingdi.h"
 
 namespace pel::pgs {
@@ -272,9 +273,15 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      reinterpret_cast<const DEVMODEW*>(dm.data()));
   if (!dc) {
+    const DWORD why = GetLastError();
     std::string name;
     utf16_to_utf8(options.printer, name);
-    *error = "cannot open a device context on the printer \"" + name + "\"";
+    // A stopped spooler is no fault of the printer's: it is named.
+    if (why == RPC_S_SERVER_UNAVAILABLE)
+      *error = "the print spooler is not running (error 1722, RPC_S_SERVER_UNAVAILABLE); nothing was sent to \"" +
+               name + "\"";
+    else
+      *error = "cannot open a device context on the printer \"" + name + "\"";
     return false;
   }
   bool ok = true;
