@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The fixture model of the driver tests as the demo and the whole-job
 benchmark print on it: a device that takes a PJL job header (printer-data
-item 4616), and defaults for what the fixture leaves without one (portrait,
+item 4616), and defaults for what the fixture leaves without one (a resolution, portrait,
 one side, one page a sheet, 100 % scales), a custom paper size of any
 width up to the roll's, and the maker's per-user key for the user's settings.
 
@@ -26,6 +26,11 @@ defaults = {
     263: (3, "e803"),      # scale, per mille
     480: (3, "e803"),      # second scale, per mille
 }
+# The resolution (item 14) gives the device mode its print quality; a model
+# without it has none, and the rendering module opens no device context on
+# a page without a resolution, so no job of that model would print.
+if not any(i["id"] == 14 for i in items):
+    defaults[14] = (5, "2c012c01")  # 300 x 300 dpi
 for item, (kind, value) in defaults.items():
     choices.append({"id": len(choices) + 1, "name": "Demo %d" % item, "linkedKind": 0, "linkedId": 0,
                     "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})

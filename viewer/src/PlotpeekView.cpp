@@ -192,6 +192,9 @@ bool CPlotpeekView::IsEnabled(UINT id) const {
       return shown && doc_.CurrentZoom() < static_cast<int>(doc_.GetMaxZoom());
     case ID_ZOOM_OUT:
       return shown && doc_.CurrentZoom() > 25;
+    case ID_FILE_PRINT:
+      // Only a page the user has seen may be approved for printing.
+      return shown;
     default:
       return true;
   }
@@ -202,6 +205,7 @@ bool CPlotpeekView::OnCommand(UINT id) {
   GetClientRect(hwnd_, &client);
   switch (id) {
     case ID_FILE_PRINT:
+      if (!IsEnabled(id)) return true;
       CPlotpeekApp::exitCode = 1;
       PostMessageW(frame_.hwnd(), WM_CLOSE, 0, 0);
       return true;

@@ -20,7 +20,6 @@
 #include "core/packbits/cip_encodepackbits.h"
 #include "core/readraster/cip_readraster.h"
 #include "core/rotate/source/cip_rotate90.h"
-#include "core/scale/source/cip_scaleli.h"
 #include "core/scale/source/cip_scalenn.h"
 #include "core/scale/source/cip_scaleor.h"
 #include "core/scale/source/cip_scaleortzrle.h"
@@ -42,7 +41,6 @@
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "platform/winprofile.h"
-#include "scalelightness/source/cip_scalelightness.h"
 #include "scalerescon/source/cip_scalerescon.h"
 
 using namespace cip;
@@ -236,9 +234,11 @@ bool CRstInterface::RenderPage(const char* path, uint32_t zoom, int zoomKind, in
         if (w >= W / 2 && h >= H / 2) {
           e = CIP_ScaleNN(&m).engine(e, w, h);
         } else {
-          e = CIP_ScaleLightness(&m, 1).engine(e, W / 2, H / 2);
+          // A reduction keeps a halftone's grey by averaging the pixels each
+          // screen pixel covers; keeping the darkest of them would show
+          // every halftoned picture as solid black.
           e = CIP_Convert1To8xNBits(&m).engine(e, CIP_DataType_u_integer::instance(), 8, 0, 255);
-          e = CIP_ScaleLI(&m).engine(e, w, h, true);
+          e = CIP_ScalePP(&m).engine(e, w, h, false);
         }
         break;
       case 1:
@@ -249,9 +249,8 @@ bool CRstInterface::RenderPage(const char* path, uint32_t zoom, int zoomKind, in
         e = CIP_ScaleOR(&m).engine(e, w, h);
         break;
       default:
-        e = CIP_ScaleLightness(&m, 1).engine(e, w, h);
         e = CIP_Convert1To8xNBits(&m).engine(e, CIP_DataType_u_integer::instance(), 8, 0, 255);
-        e = CIP_ScaleLI(&m).engine(e, w, h, false);
+        e = CIP_ScalePP(&m).engine(e, w, h, false);
         break;
     }
     if (orientation == 2 || orientation == 5 || orientation == 7) e = CIP_MirrorX(&m).engine(e);

@@ -326,6 +326,29 @@ TEST(Pelview, FailuresSayWhyAndDropTheJob) {
   }
 }
 
+// A page too large to show is never approved unseen: the print command is
+// disabled, and Ctrl+P, the toolbar button or the command itself leave the
+// preview open; closing it drops the job.
+TEST(Pelview, APageNotShownCannotBePrinted) {
+  Session s;
+  // 1300 mm at 25.4 dpi is 1300 pixels: past the display limit.
+  WriteTiff(s.dir.file("wide.tif"), Bits(1300, 10), 25.4f, 25.4f);
+  CPlotpeekApp app;
+  ASSERT_TRUE(app.InitInstance({"pelview", s.dir.file("wide.tif")}));
+  Pump(app);
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_FALSE(app.frame()->view().IsEnabled(ID_FILE_PRINT));
+  EXPECT_FALSE(SendMessageW(app.frame()->toolbar(), TB_ISBUTTONENABLED, ID_FILE_PRINT, 0));
+  Chord(app, VK_CONTROL, 'P');
+  ClickToolbar(app, ID_FILE_PRINT);
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_FILE_PRINT, 0);
+  Pump(app);
+  ASSERT_TRUE(IsWindow(app.frame()->hwnd()));
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(app);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST(Pelview, ZoomAndPageDialogs) {
   Session s;
   const std::string job = TwoPages(s.dir);

@@ -83,6 +83,48 @@ TEST(RenderPage, DibIsTheBottomUpBgrPage) {
   }
 }
 
+// A halftoned picture keeps its grey when the page is reduced for the
+// screen, at the fit and the physical zooms and by every reducing scaling
+// choice; solid ink stays black and paper white.
+TEST(RenderPage, ReductionsKeepAHalftonesGrey) {
+  TempDir dir;
+  const std::string path = dir.file("page.tif");
+  // 600 dpi: the left third solid, the middle third a 50 % checkerboard,
+  // the right third paper.
+  Bits b(600, 600);
+  b.fill(0, 0, 200, 600);
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 200; x < 400; ++x) b.px[size_t{y} * 600 + x] = (x + y) % 2;
+  ASSERT_TRUE(WriteTiff(path, b, 600, 600));
+  const struct {
+    int scaling;
+    uint32_t zoom;
+    int kind;
+  } cases[] = {{0, 25, 0}, {0, 100, 1}, {0, 200, 1}, {3, 25, 0}, {3, 100, 1}, {1, 100, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("SCALE_BLK " + std::to_string(c.scaling) + ", zoom " + std::to_string(c.zoom) + " kind " +
+                 std::to_string(c.kind));
+    CRstInterface rst;
+    rst.displayScaling = c.scaling;
+    ASSERT_TRUE(rst.OpenImage(path.c_str(), 0));
+    ASSERT_TRUE(rst.RenderPage(path.c_str(), c.zoom, c.kind, 0, 1));
+    const uint32_t w = rst.renderedWidth, h = rst.renderedHeight;
+    ASSERT_GE(w, 12u);
+    // The mean of the red samples over the middle of each third.
+    auto mean = [&](uint32_t third) {
+      uint64_t sum = 0, n = 0;
+      for (uint32_t y = h / 4; y < 3 * h / 4; ++y)
+        for (uint32_t x = third * w / 3 + w / 12; x < (third + 1) * w / 3 - w / 12; ++x, ++n)
+          sum += rst.dibBits[size_t{y} * rst.dibStride + 3 * x + 2];
+      return n ? static_cast<int>(sum / n) : -1;
+    };
+    EXPECT_LE(mean(0), 16);
+    EXPECT_GE(mean(1), 96);
+    EXPECT_LE(mean(1), 160);
+    EXPECT_GE(mean(2), 240);
+  }
+}
+
 TEST(RenderPage, RenderedSizeByZoomKindOrientationAndRotation) {
   struct Case {
     const char* name;

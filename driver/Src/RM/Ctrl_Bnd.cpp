@@ -78,6 +78,7 @@ LONG g_bandingColorMode = 0;
 // Whether a band of the current page went to the bridge.
 bool g_bandWritten = false;
 JOBOUTSTATE g_jobOutState{};
+BOOL g_jobDropped = FALSE;
 
 constexpr LONG kA3Width = 2970;  // 0.1 mm
 constexpr LONG kA3Height = 4200;
@@ -791,20 +792,26 @@ void DeliverPreview(PDEV* p, const char* job) {
   WCHAR folder[MAX_PATH + 1] = {};
   char viewer[MAX_PATH + 1] = {};
   std::u16string wideViewer;
-  bool named = TzPD_CopyModuleFolder(folder, sizeof folder) != 0;
-  if (named) {
+  bool print = TzPD_CopyModuleFolder(folder, sizeof folder) != 0;
+  if (print) {
     std::u16string w(folder);
     for (const char* c = kViewerName; *c; ++c) w += static_cast<char16_t>(*c);
-    named = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, viewer, sizeof viewer, nullptr, nullptr) != 0;
+    print = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, viewer, sizeof viewer, nullptr, nullptr) != 0;
     wideViewer = w;
   }
-  if (named) {
+  if (print) {
     WCHAR wideJob[MAX_PATH + 1] = {};
     MultiByteToWideChar(CP_UTF8, 0, job, -1, wideJob, MAX_PATH + 1);
+    // Only the preview's print command (exit code 1) prints: a preview that
+    // cannot start, crashes, is killed or drops the job leaves it unprinted.
     const int answer = CtrlBnd_RunViewer(wideViewer.c_str(), wideJob, !cCom_IsDmFlag1342(p));
-    if (answer == 0) {
-      JCTL_SetPreviewDropped(TRUE);
-    } else if (s.saveToFile && s.saveDirect) {
+    print = answer == 1;
+  }
+  if (!print) {
+    JCTL_SetPreviewDropped(TRUE);
+    g_jobDropped = TRUE;
+  } else {
+    if (s.saveToFile && s.saveDirect) {
       bool ok = CtrlBnd_CopyFile(PjlFile(p), s.outputPath) != 0;
       if (ok && ViaPrd(p)) ok = CtrlBnd_AppendFile(PrdFile(p), s.outputPath) == 1;
       if (!ok) SaveFailed();
@@ -863,7 +870,14 @@ int CtrlBnd_CopyPageToOutput(PDEV* p, TIFFPAGEINFO* page) {
   return rc < 0 ? -1 : 1;
 }
 
+BOOL CtrlBnd_TakeJobDropped() {
+  const BOOL dropped = g_jobDropped;
+  g_jobDropped = FALSE;
+  return dropped;
+}
+
 int CtrlBnd_DeliverJob(PDEV* p, TIFFPAGEINFO* page) {
+  g_jobDropped = FALSE;
   if (!p || !page) return -1;
   const JOBOUTSTATE& s = g_jobOutState;
   const char* job = page->pageTiff;

@@ -85,6 +85,9 @@ int CtrlBnd_WritePageData(PDEV* pdev, DWORD count, const BYTE* bytes);
 int CtrlBnd_WritePageDataPrd(PDEV* pdev, DWORD count, const BYTE* bytes);
 int CtrlBnd_CopyPageToOutput(PDEV* pdev, TIFFPAGEINFO* page);
 int CtrlBnd_DeliverJob(PDEV* pdev, TIFFPAGEINFO* page);
+// TRUE once when the last delivery dropped the job unprinted (the preview
+// did not print it); the flag is cleared by the call.
+BOOL CtrlBnd_TakeJobDropped();
 int CtrlBnd_RunViewer(const WCHAR* viewer, const WCHAR* file, BOOL useSwitch);
 int CtrlBnd_SendFile(PDEV* pdev, const char* file);
 BOOL CtrlBnd_AppendBytes(DWORD count, const BYTE* bytes, const char* file);

@@ -245,10 +245,14 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
     jd->monoLibrary = nullptr;
     jd->monoConvert = nullptr;
   }
+  CtrlBnd_TakeJobDropped();
   if (!aborted) {
     if (tzmmr) CtrlBnd_FinishStepTzmmr(pdev, 2);
     else CtrlBnd_FinishStep(pdev, 2);
   }
+  // A job the preview did not print ends cancelled, so that the spooler
+  // sends nothing and the application is told.
+  const bool dropped = CtrlBnd_TakeJobDropped() != FALSE;
   PrintErr_WriteAtEnd(pdev);
   PrintErr_Reset();
   if (!aborted && (pdev->ddiFlags & kPoolAtFirstPage)) JCTL_EndJob(pdev);
@@ -259,6 +263,10 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   }
   pdev->ddiFlags &= 0xFFEEBFFB;
   CtrlBnd_ClearBandingMode();
+  if (dropped) {
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -217,10 +217,15 @@ class Job {
       for (int n = 0; ok && n < 100 && !(pt.x == -1 && pt.y == -1); ++n) ok = DrvNextBand(&so, &pt);
       ok = ok && DrvSendPage(&so);
     }
-    ok = DrvEndDoc(&so, 0) && ok;
+    SetLastError(0);
+    const bool ended = DrvEndDoc(&so, 0);
+    endError_ = ended ? 0 : GetLastError();
+    ok = ended && ok;
     ok = EndDocPrinter(p_.handle()) && ok;
     return ok;
   }
+  // The last error of a DrvEndDoc that failed, else 0.
+  DWORD endError() const { return endError_; }
   // Files the job left in the work folder.
   std::vector<std::string> left() const {
     std::vector<std::string> files;
@@ -233,6 +238,7 @@ class Job {
   DrvPrinter& p_;
   std::vector<BYTE> dm_;
   std::string work_;
+  DWORD endError_ = 0;
 };
 
 int TiffPages(const std::string& path) {
@@ -544,21 +550,36 @@ TEST_F(Delivery, SavePathOver260CharactersShowsTheBadNameMessage) {
   EXPECT_EQ(job_->left(), std::vector<std::string>{});
 }
 
+// Only the preview's print command (exit code 1 of a normal exit) prints;
+// any other end, or no preview program at all, drops the job: nothing
+// reaches the port, no file stays, and the document ends cancelled.
 TEST_F(Delivery, PreviewAnswerDecides) {
   const struct {
     const char* name;
     bool present;
     const char* exitCode;
+    const char* signal;
     bool sent;
-  } cases[] = {{"drop", true, "0", false}, {"print", true, "1", true}, {"missing viewer", false, "0", true}};
+  } cases[] = {
+      {"drop", true, "0", nullptr, false},
+      {"print", true, "1", nullptr, true},
+      {"other exit code", true, "2", nullptr, false},
+      {"exit code 129", true, "129", nullptr, false},
+      {"killed", true, "1", "9", false},
+      {"crashed", true, "1", "11", false},
+      {"missing viewer", false, "1", nullptr, false},
+  };
   for (const auto& c : cases) {
     driver_->viewer(c.present);
     setenv("PELVIEW_DOUBLE_EXIT", c.exitCode, 1);
+    if (c.signal) setenv("PELVIEW_DOUBLE_SIGNAL", c.signal, 1);
+    else unsetenv("PELVIEW_DOUBLE_SIGNAL");
     fs::remove(viewerLog_);
     const std::string port = out_ + "/" + c.name + ".prn";
     JobSettings s;
     s.items = {{kPreview, 1}, {kPjlHeader, 0}};
-    ASSERT_TRUE(job_->run(s, port)) << c.name;
+    EXPECT_EQ(job_->run(s, port), c.sent) << c.name;
+    EXPECT_EQ(job_->endError(), c.sent ? 0u : static_cast<DWORD>(ERROR_CANCELLED)) << c.name;
     EXPECT_EQ(fs::exists(port) && !Contents(port).empty(), c.sent) << c.name;
     if (c.sent) {
       EXPECT_EQ(TiffPages(port), 2) << c.name;
@@ -571,6 +592,7 @@ TEST_F(Delivery, PreviewAnswerDecides) {
       EXPECT_NE(log.find("|/M|present\n"), std::string::npos) << log;
     }
   }
+  unsetenv("PELVIEW_DOUBLE_SIGNAL");
 }
 
 // A loopback listener that keeps what one peer sends until it closes.
@@ -711,7 +733,9 @@ TEST_F(Monitor, SentAfterSuccessReleasedUnsentOtherwise) {
     fs::remove(log_);
     if (c.viewerExit) setenv("PELVIEW_DOUBLE_EXIT", c.viewerExit, 1);
     g_headerNames.clear();
-    ASSERT_TRUE(job_->run(c.settings, out_ + "/" + c.name + ".prn")) << c.name;
+    // A job dropped in the preview ends cancelled.
+    const bool dropped = c.viewerExit && std::string(c.viewerExit) == "0";
+    ASSERT_EQ(job_->run(c.settings, out_ + "/" + c.name + ".prn"), !dropped) << c.name;
     EXPECT_EQ(calls(), c.want) << c.name;
     ASSERT_EQ(g_headerNames.size(), 1u) << c.name;
     EXPECT_EQ(g_headerNames[0], c.want.empty() ? "(none)" : "PEL.J0001") << c.name;

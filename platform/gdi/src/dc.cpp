@@ -732,11 +732,21 @@ extern "C" int EndDoc(HDC hdc) {
   int result = 1;
   if (dc->in_page && EndPage(hdc) <= 0) result = SP_ERROR;
   auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
-  if (end && !end(dc_surface(dc), 0)) result = SP_ERROR;
+  bool cancelled = false;
+  if (end && !end(dc_surface(dc), 0)) {
+    result = SP_ERROR;
+    // The driver dropped the job: the spooler's job goes unsent.
+    cancelled = GetLastError() == ERROR_CANCELLED;
+  }
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
-  if (!h.end_doc || !h.end_doc(printer)) result = SP_ERROR;
+  if (cancelled) {
+    if (h.abort_doc) h.abort_doc(printer);
+  } else if (!h.end_doc || !h.end_doc(printer)) {
+    result = SP_ERROR;
+  }
   dc->in_doc = false;
   doc_event(printer, dc, DOCUMENTEVENT_ENDDOCPOST);
+  if (cancelled) SetLastError(ERROR_CANCELLED);
   return result;
 }
 

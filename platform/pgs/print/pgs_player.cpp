@@ -6,6 +6,8 @@
 
 #include "platform/gdispool.h"
 #include "platform/utf.h"
+#include "platform/winerror.h"
+#include "platform/winsvc.h"
 #include "platform/wingdi.h"
 
 namespace pel::pgs {
@@ -81,6 +83,9 @@ class Player {
 
   // The spooler's job of each document that ended.
   const std::vector<unsigned>& ended() const { return ended_; }
+  // The driver dropped the last document unprinted.
+  bool cancelled() const { return cancelled_; }
+  unsigned job() const { return job_; }
 
   bool play(const Command& c) {
     switch (c.op) {
@@ -99,7 +104,10 @@ class Player {
       case Op::EndPage: return EndPage(dc_) > 0;
       case Op::EndDoc:
         in_doc_ = false;
-        if (EndDoc(dc_) <= 0) return false;
+        if (EndDoc(dc_) <= 0) {
+          cancelled_ = GetLastError() == ERROR_CANCELLED;
+          return false;
+        }
         ended_.push_back(job_);
         return true;
       case Op::AbortDoc:
@@ -226,6 +234,7 @@ class Player {
   LONG off_x_ = 0, off_y_ = 0;
   int fill_mode_ = kAlternate;
   bool in_doc_ = false;
+  bool cancelled_ = false;
   unsigned job_ = 0;
   std::vector<unsigned> ended_;
   std::vector<HGDIOBJ> objects_;
@@ -264,9 +273,15 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      reinterpret_cast<const DEVMODEW*>(dm.data()));
   if (!dc) {
+    const DWORD why = GetLastError();
     std::string name;
     utf16_to_utf8(options.printer, name);
-    *error = "cannot open a device context on the printer \"" + name + "\"";
+    // A stopped spooler is no fault of the printer's: it is named.
+    if (why == RPC_S_SERVER_UNAVAILABLE)
+      *error = "the print spooler is not running (error 1722, RPC_S_SERVER_UNAVAILABLE); nothing was sent to \"" +
+               name + "\"";
+    else
+      *error = "cannot open a device context on the printer \"" + name + "\"";
     return false;
   }
   bool ok = true;
@@ -274,7 +289,10 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
     Player player(dc, options);
     for (const Command& c : script.commands)
       if (!player.play(c)) {
-        *error = "line " + std::to_string(c.line) + ": " + op_name(c.op) + " failed";
+        *error = "line " + std::to_string(c.line) + ": " +
+                 (player.cancelled() ? "job " + std::to_string(player.job()) +
+                                           " was dropped by the printer driver (its print preview did not print it)"
+                                     : std::string(op_name(c.op)) + " failed");
         ok = false;
         break;
       }

@@ -17,6 +17,7 @@
 #include "platform/utf.h"
 #include "platform/wincommdlg.h"
 #include "platform/winerror.h"
+#include "platform/winsvc.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 
@@ -120,6 +121,14 @@ bool report(unsigned id, const std::string& printer, bool waited) {
   std::u16string name;
   HANDLE h = nullptr;
   if (!pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr)) {
+    // The job was written whole: a spooler stopped since then hides how it
+    // went, but the job did not fail.
+    if (GetLastError() == RPC_S_SERVER_UNAVAILABLE) {
+      std::printf("pelprint: %s written whole for \"%s\"; the print spooler stopped before its delivery could be "
+                  "seen (error 1722, RPC_S_SERVER_UNAVAILABLE): pelspool list jobs once it runs\n",
+                  job.c_str(), printer.c_str());
+      return true;
+    }
     std::fprintf(stderr, "pelprint: %s: cannot open the printer \"%s\" to see how it went\n", job.c_str(),
                  printer.c_str());
     return false;

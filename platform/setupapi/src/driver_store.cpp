@@ -52,14 +52,16 @@ bool read_file(const std::string& path, std::string* out) {
   return ok;
 }
 
-// Copies a regular file of the package (no link followed) to `to`.
+// Copies a regular file of the package (no link followed) to `to`; a
+// program of the package (the driver's preview) stays runnable.
 bool copy_file(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
   if (in < 0) return false;
   struct stat st;
   int out = -1;
   bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
-            (out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644)) >= 0;
+            (out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          (st.st_mode & S_IXUSR) ? 0755 : 0644)) >= 0;
   // In the kernel where it can; by reads and writes where it cannot.
   bool kernel_copy = ok;
   for (off_t left = ok ? st.st_size : 0; kernel_copy && left > 0;) {

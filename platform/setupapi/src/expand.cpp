@@ -140,7 +140,9 @@ DWORD expand_descriptor(int fd, const std::string& to, uint64_t* written, std::s
   const Packing packing = packing_of(head, static_cast<size_t>(got));
 
   std::string temp;
-  int out = kernel::create_sibling_temp(to, 0644, temp);
+  // A program copied as it is (a driver's preview) stays runnable.
+  const mode_t mode = packing == Packing::szdd || packing == Packing::kwaj || !(st.st_mode & S_IXUSR) ? 0644 : 0755;
+  int out = kernel::create_sibling_temp(to, mode, temp);
   if (out < 0) return fail(kernel::error_from_errno(errno), why, "cannot create a file beside " + to);
   uint64_t done = 0;
   DWORD rc;

@@ -2,6 +2,8 @@
 // mscompress and gcab make the files at test time, msexpand and cabextract
 // give the expected bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/cabinet.h"
 #include "platform/expand.h"
@@ -90,6 +92,28 @@ TEST(SzddExpansion, PlainFilesAreCopiedAsTheyAre) {
     EXPECT_EQ(read_all(dir / "out"), bytes);
     EXPECT_EQ(lz_copy(dir / "in", dir / "lz"), static_cast<LONG>(bytes.size()));
     EXPECT_EQ(read_all(dir / "lz"), bytes);
+  }
+}
+
+// A program of a package (a driver's preview) copied as it is stays
+// runnable; any other plain file does not become so.
+TEST(SzddExpansion, PlainProgramsStayRunnable) {
+  TempFolder dir;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool runnable;
+  } cases[] = {{"program", 0755, true}, {"data", 0644, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = dir / (std::string(c.name) + ".in"), out = dir / (std::string(c.name) + ".out");
+    write_all(in, "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(in.c_str(), c.mode), 0);
+    ASSERT_EQ(PelExpandFileW(wide(in).c_str(), wide(out).c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(::access(out.c_str(), X_OK) == 0, c.runnable);
+    if (c.runnable) {
+      EXPECT_EQ(std::system(("'" + out + "'").c_str()), 0);
+    }
   }
 }
 

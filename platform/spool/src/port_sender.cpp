@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,10 +207,21 @@ bool PortSender::to_tcp(const std::string& bytes_path, const std::string& host, 
     }
   }
   if (::shutdown(s.get(), SHUT_WR) != 0) return fail(error, "sending to " + where, errno);
-  // The peer has everything once it closes its side; what it says is dropped.
+  // The peer has everything once it closes its side after taking our end of
+  // the job; what it says is dropped. A send only queues the bytes: a peer
+  // that ends its side while some of them (or our end) wait unacknowledged
+  // in the queue stopped reading part way.
   for (;;) {
     ssize_t r = ::recv(s.get(), buf.data(), buf.size(), 0);
-    if (r == 0) return true;
+    if (r == 0) {
+      int unacknowledged = 0;
+      if (::ioctl(s.get(), SIOCOUTQ, &unacknowledged) != 0) return fail(error, "sending to " + where, errno);
+      if (unacknowledged > 0) {
+        if (error) *error = "sending to " + where + ": the printer closed the connection before the whole job was sent";
+        return false;
+      }
+      return true;
+    }
     if (r > 0) continue;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {

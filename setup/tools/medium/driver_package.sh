@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One model's driver package for the installation medium: the driver's
-# modules (without their debugging sections) and the model's data files,
-# plain in OUT/amd64 behind OUT/pelwide.inf.
+# modules and its print preview (without their debugging sections) and the
+# model's data files, plain in OUT/amd64 behind OUT/pelwide.inf.
 #
 #   driver_package.sh TOP BIN OUT MODEL_JSON "MODEL NAME" SECTION
 set -euo pipefail
@@ -16,6 +16,14 @@ for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono
   objcopy --strip-debug "$bin/$lib.so" "$out/amd64/$lib.so"
 done
 cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$out/amd64/"
+# The print preview the driver starts from its folder, with the libraries
+# it finds beside itself and its window layer: without them a job with the
+# preview switch on could never be seen.
+objcopy --strip-debug "$bin/pelview" "$out/amd64/pelview"
+cp "$bin/pelview.res" "$out/amd64/"
+for lib in libpelplatform libpelspooler libpelgdi libpeluser pelpresent_gtk; do
+  [ -e "$bin/$lib.so" ] && objcopy --strip-debug "$bin/$lib.so" "$out/amd64/$lib.so"
+done
 data=$(cd "$out/amd64" && ls | grep -i '\.ddd$')
 members=$(cd "$out/amd64" && ls)
 {

@@ -6,7 +6,7 @@
 # container (flag item 1326), which the viewer converts before showing it.
 #   print: Ctrl+P prints; the printer gets the same bytes as without preview.
 #   quit:  View / Exit preview drops the job; nothing is sent, nothing left
-#          in the per-user temporary folder.
+#          in the per-user temporary folder, and pelprint fails saying so.
 # In both the viewer must have shown the job: no message box was needed.
 # Exits 77 (skipped) when Xvfb, xdotool or socat is missing. INSTALLED is
 # what preview_driver.sh made (ctest's fixture, once for all the entries);
@@ -122,7 +122,15 @@ job() {
     timeout 1 tail --pid="$printer" -f /dev/null || true
   done
   timeout 30 tail --pid="$printer" -f /dev/null || fail "pelprint did not end"
-  wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
+  if [ "$mode" = print ]; then
+    wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
+  else
+    # A job the user dropped was not printed, and pelprint says so.
+    status=0
+    wait "$printer" || status=$?
+    [ "$status" = 1 ] || fail "pelprint ended with $status for the dropped job"
+    grep -q "was dropped" "$work/pelprint.log" || fail "pelprint did not say the job was dropped"
+  fi
   # A job the viewer could not show ends with a message box (and exit 0).
   left=$(find "$TMPDIR" -name msgbox.log -size +0 -exec cat {} +)
   [ -z "$left" ] || fail "the viewer did not show the $form job: $left"

@@ -282,6 +282,22 @@ TEST_F(PelPrint, UsageAndSettingsErrorsLeaveNoJob) {
   EXPECT_EQ(jobs(), "");
 }
 
+// With the spooler stopped, pelprint names it, not the printer's device
+// context, and fails; nothing was queued meanwhile.
+TEST_F(PelPrint, AStoppedSpoolerIsNamed) {
+  add_printer("Ref", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  fs::create_directories(dir_ + "/root/services");
+  write_all(dir_ + "/root/services/Spooler", "DisplayName=Print Spooler\nState=Stopped\n");
+  std::string err;
+  EXPECT_EQ(pelprint("--printer Ref " + quoted(dir_ + "/small.pgs"), &err), 1);
+  EXPECT_NE(err.find("the print spooler is not running (error 1722, RPC_S_SERVER_UNAVAILABLE)"), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("device context"), std::string::npos) << err;
+  write_all(dir_ + "/root/services/Spooler", "DisplayName=Print Spooler\nState=Running\n");
+  EXPECT_EQ(jobs(), "");
+}
+
 // A port that refuses, resets or stalls: pelprint waits for the delivery,
 // says in one line that the job was not printed and how to resend it, and
 // fails; the job waits in error. A printer that takes the job: one line,
