@@ -2,9 +2,10 @@
 // page: a document on the 7905 fixture printer, installed as an installation
 // installs it, runs through the graphics engine, whose module hands it this
 // program's copy of the driver. The input chooses the calls the engine turns
-// into DrvBitBlt, DrvCopyBits, DrvStretchBlt, DrvTextOut, DrvStrokePath,
-// DrvFillPath, DrvStrokeAndFillPath and DrvRealizeBrush, and their
-// arguments; each page is played band by band at its end.
+// into DrvBitBlt, DrvCopyBits, DrvStretchBlt (or DrvStretchBltROP),
+// DrvTextOut, DrvStrokePath, DrvFillPath, DrvStrokeAndFillPath and
+// DrvRealizeBrush, and their arguments; each page is played band by band at
+// its end.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -47,6 +48,28 @@ std::vector<Job> g_jobs;
 std::vector<BYTE> g_devmode;
 std::u16string g_output;
 HANDLE g_printer = nullptr;
+
+// DrvStretchBltROP, which the engine never calls: for a document that asks,
+// each stretch the engine hands the driver goes there instead, with the
+// engine's own objects; its brush and raster operation go unused.
+bool g_stretchRop = false;
+BOOL StretchShim(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca,
+                 POINTL* htOrg, RECTL* dstRect, RECTL* srcRect, POINTL* maskOrg, ULONG mode) {
+  if (!g_stretchRop) return DrvStretchBlt(dst, src, mask, clip, xlate, ca, htOrg, dstRect, srcRect, maskOrg, mode);
+  BRUSHOBJ brush{0, nullptr, 0};
+  return DrvStretchBltROP(dst, src, mask, clip, xlate, ca, htOrg, dstRect, srcRect, maskOrg, mode, &brush, 0xCCCC);
+}
+
+// The driver's table with the stretch going through the shim.
+std::vector<DRVFN> g_table;
+BOOL EnableShimmed(ULONG version, ULONG cj, DRVENABLEDATA* ded) {
+  if (!DrvEnableDriver(version, cj, ded) || !ded || !ded->pdrvfn) return FALSE;
+  g_table.assign(ded->pdrvfn, ded->pdrvfn + ded->c);
+  for (DRVFN& f : g_table)
+    if (f.iFunc == INDEX_DrvStretchBlt) f.pfn = reinterpret_cast<PFN>(&StretchShim);
+  ded->pdrvfn = g_table.data();
+  return TRUE;
+}
 
 void RemoveDir() {
   if (g_printer) ClosePrinter(g_printer);
@@ -123,7 +146,7 @@ bool Install() {
                             GetProcAddress(forward, "DrvForward_Bind"))
                       : nullptr;
   if (!bind) return false;
-  bind(&DrvEnableDriver, &DrvDisableDriver);
+  bind(&EnableShimmed, &DrvDisableDriver);
   // The job's device mode: the printer's default with one side, one page a
   // sheet and portrait, as the user interface leaves it, on a small page.
   g_devmode.assign(TZ_DEVMODE_BYTES + 16, 0);
@@ -150,10 +173,12 @@ bool Install() {
     return false;
   // The printers the jobs print on hold that device mode as their own, as an
   // installation stores it: the record's items come from there. One for
-  // each colour mode (item 270), which decides the hooked entry points.
+  // each colour mode (item 270); colour output (items 1311 and 1345) hooks
+  // the fill paths as well.
   for (uint64_t colour = 0; colour < 3; ++colour) {
     std::vector<BYTE> dmc = g_devmode;
     if (!SetItem(dmc, 270, colour)) continue;
+    if (colour && (!SetItem(dmc, 1311, 1) || !SetItem(dmc, 1345, 1))) continue;
     pel::SpoolPrinter job;
     job.name = "Fuzz drawing job " + std::to_string(colour);
     job.driver = d.name;
@@ -350,9 +375,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!g_ready) __builtin_trap();  // a harness that cannot start a document finds nothing
   Input in{data, size};
-  // The first byte: the printer (colour mode) and one or two pages.
+  // The first byte: one or two pages, the printer (colour mode), and
+  // whether stretches go to DrvStretchBltROP.
   const uint32_t head = in.u(1);
-  const Job& job = g_jobs[(head >> 1) % g_jobs.size()];
+  g_stretchRop = (head & 0x80) != 0;
+  const Job& job = g_jobs[((head >> 1) & 0x3F) % g_jobs.size()];
   HDC dc = CreateDCW(nullptr, job.printer.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(job.devmode.data()));
   if (!dc) __builtin_trap();
   DOCINFOW di{sizeof(DOCINFOW), u"fuzz", g_output.c_str(), nullptr, 0};
