@@ -81,6 +81,10 @@ int BandChain_ReadHeader(BANDCHAIN* chain, SPOOLFILE* file, BANDRECORDHEADER* he
   if (JobOut_SeekSpoolFile(file, chain->readPos) < 0 ||
       JobOut_ReadSpoolFile(file, &h, sizeof h) != static_cast<int>(sizeof h))
     return -1;
+  // The file may have been damaged: a next header lies past this one and
+  // inside the page, or the chain is broken.
+  if (h.distance && (h.distance < sizeof h || h.distance > static_cast<DWORD>(chain->limit - chain->readPos)))
+    return -1;
   chain->readPos += sizeof h;
   chain->nextHeader = h.distance ? chain->nextHeader + static_cast<LONG>(h.distance) : chain->limit;
   *header = h;

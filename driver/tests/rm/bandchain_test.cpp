@@ -95,6 +95,39 @@ TEST_F(BandChainTest, BackToBackRecordsLinkByHeaderAndLength) {
   EXPECT_EQ(h.distance, 8u + 5u);
 }
 
+TEST_F(BandChainTest, ADamagedDistanceBreaksTheChain) {
+  const PAGEOFFSETRECORD rec = write({"d:head", "r1:first", "d:between", "r2:second", "d:tail"});
+  const LONG distanceAt = rec.chain + 4;
+  const struct {
+    DWORD distance;
+    bool readable;
+  } cases[] = {
+      {0x7FFFFFFFu, false},   // far past the page, and past what a position holds
+      {0xFFFFFFF0u, false},   // backwards as a signed step
+      {3, false},             // inside the header itself
+      {rec.end - DWORD(rec.chain) + 1, false},  // one past the page's end
+      {8 + 5 + 7, true},      // the distance written
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(JobOut_SeekSpoolFile(&file, distanceAt), distanceAt);
+    ASSERT_EQ(JobOut_WriteSpoolFile(&file, &c.distance, sizeof c.distance), 4);
+    ASSERT_EQ(BandChain_BeginRead(&chain, &file, &rec), 0);
+    char head[4];
+    ASSERT_EQ(BandChain_ReadData(&chain, &file, 64, head), 4);
+    const BANDCHAIN before = chain;
+    BANDRECORDHEADER h{};
+    if (c.readable) {
+      EXPECT_EQ(BandChain_ReadHeader(&chain, &file, &h), 0) << c.distance;
+      EXPECT_EQ(h.type, 1);
+    } else {
+      EXPECT_EQ(BandChain_ReadHeader(&chain, &file, &h), -1) << c.distance;
+      EXPECT_EQ(std::memcmp(&before, &chain, sizeof chain), 0) << c.distance;
+    }
+    EXPECT_EQ(BandChain_EndRead(&chain, &file), 0);
+  }
+  EXPECT_EQ(read(rec), (Script{"d:head", "r1:first", "d:between", "r2:second", "d:tail"}));
+}
+
 TEST_F(BandChainTest, StateAndPositionRefusals) {
   EXPECT_EQ(BandChain_WriteRecord(&chain, &file, 1, 0, nullptr), -1);  // idle
   const PAGEOFFSETRECORD rec = write({"d:0123456789", "r5:x"});

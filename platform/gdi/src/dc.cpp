@@ -1078,6 +1078,52 @@ extern "C" BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1
 
 namespace {
 
+bool dib_header_ok(const BITMAPINFOHEADER& h) {
+  const bool known_header = h.biSize == 40 || h.biSize == 52 || h.biSize == 56 || h.biSize == 108 || h.biSize == 124;
+  return known_header && h.biCompression == BI_RGB && bpp_format(h.biBitCount) && h.biWidth > 0 &&
+         h.biHeight != 0 && h.biHeight != INT32_MIN && h.biPlanes == 1;
+}
+
+// The pixels of a DIB inside r (top-down rows) as a bitmap of r's size; only
+// those rows and columns are read, so a band's piece of a page-sized picture
+// costs the piece, not the page. Pixels outside the DIB stay 0.
+std::shared_ptr<Surface> dib_piece(const BITMAPINFO* bmi, const void* bits, const RECTL& r) {
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (!dib_header_ok(h)) return nullptr;
+  const ULONG format = bpp_format(h.biBitCount);
+  const LONG w = r.right - r.left, n = r.bottom - r.top;
+  std::shared_ptr<Surface> s(make_bitmap(w, n, format).release());
+  if (!s) return s;
+  if (h.biBitCount <= 8) {
+    ULONG count = h.biClrUsed ? std::min<ULONG>(h.biClrUsed, 1u << h.biBitCount) : 1u << h.biBitCount;
+    const auto* q = reinterpret_cast<const BYTE*>(bmi) + h.biSize;
+    for (ULONG i = 0; i < count; ++i)
+      s->colors.push_back(q[4 * i] | (q[4 * i + 1] << 8) | (ULONG(q[4 * i + 2]) << 16));
+  }
+  const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+  const int64_t cl = std::max<int64_t>(r.left, 0), cr = std::min<int64_t>(r.right, h.biWidth);
+  const int64_t ct = std::max<int64_t>(r.top, 0), cb = std::min<int64_t>(r.bottom, rows);
+  if (cr <= cl || cb <= ct) return s;
+  const size_t in_stride = ((size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  const auto* in = static_cast<const BYTE*>(bits);
+  const UINT bpp = h.biBitCount;
+  for (int64_t y = ct; y < cb; ++y) {
+    const int64_t stored = h.biHeight > 0 ? rows - 1 - y : y;
+    const BYTE* row = in + size_t(stored) * in_stride;
+    const LONG oy = LONG(y - r.top);
+    if (bpp >= 8) {
+      BYTE* to = static_cast<BYTE*>(s->so.pvScan0) + int64_t{oy} * s->so.lDelta + size_t(cl - r.left) * (bpp / 8);
+      std::memcpy(to, row + size_t(cl) * (bpp / 8), size_t(cr - cl) * (bpp / 8));
+      continue;
+    }
+    for (int64_t x = cl; x < cr; ++x) {
+      const ULONG v = bpp == 1 ? (row[x >> 3] >> (7 - (x & 7))) & 1 : (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+      put_raw(&s->so, LONG(x - r.left), oy, v);
+    }
+  }
+  return s;
+}
+
 // An unstretched StretchDIBits onto a memory DC reads only the source pixels
 // that land inside the DC's clip and bitmap: a window painting its update box
 // from a page far larger than itself copies that box, not the page. Answers
@@ -1085,11 +1131,7 @@ namespace {
 int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
                     const void* bits, const BITMAPINFO* bmi, DWORD rop) {
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  const bool known_header = h.biSize == 40 || h.biSize == 52 || h.biSize == 56 || h.biSize == 108 || h.biSize == 124;
-  if (width <= 0 || height <= 0 || dc->device || !known_header || h.biCompression != BI_RGB ||
-      (h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 ||
-      h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1)
-    return 0;
+  if (width <= 0 || height <= 0 || dc->device || !dib_header_ok(h)) return 0;
   SURFOBJ* so = dc_surface(dc);
   if (!so) return 0;
   const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -1124,23 +1166,7 @@ int unstretched_dib(PelGdiDc* dc, int xDest, int yDest, int width, int height, i
     }
     return height;
   }
-  const size_t out_stride = ((size_t(w) * h.biBitCount + 31) / 32) * 4;
-  const size_t colours = h.biBitCount == 8 ? (h.biClrUsed ? std::min<size_t>(h.biClrUsed, 256) : 256) : 0;
-  std::vector<BYTE> info(h.biSize + 4 * colours);
-  std::memcpy(info.data(), bmi, info.size());
-  auto* sub = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-  sub->biWidth = w;
-  sub->biHeight = -n;
-  sub->biSizeImage = 0;
-  std::vector<BYTE> part(out_stride * size_t(n));
-  for (LONG r = 0; r < n; ++r) {
-    const int64_t row = ct + r;
-    const int64_t stored = h.biHeight > 0 ? rows - 1 - row : row;
-    std::memcpy(part.data() + size_t(r) * out_stride, in + size_t(stored) * in_stride + size_t(cl) * bpp, size_t(w) * bpp);
-  }
-  auto dib = dib_surface(reinterpret_cast<const BITMAPINFO*>(info.data()), part.data(), true);
-  if (!dib) return -1;
-  auto src = copy_rect(&dib->so, RECTL{0, 0, w, n});
+  auto src = dib_piece(bmi, bits, RECTL{LONG(cl), LONG(ct), LONG(cr), LONG(cb)});
   if (!src) return -1;
   return blit(dc, x, y, w, n, src, RECTL{0, 0, w, n}, nullptr, POINTL{}, rop4_of(rop)) ? height : -1;
 }
@@ -1155,17 +1181,26 @@ extern "C" int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int D
     return 0;
   xDest = dev_x(dc, xDest);
   yDest = dev_y(dc, yDest);
-  if (int drawn = unstretched_dib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, lpBits, lpbmi, rop))
-    return drawn > 0 ? drawn : 0;
-  auto dib = dib_surface(lpbmi, lpBits, true);
-  if (!dib) return 0;
-  // A bottom-up DIB counts its source rows from the bottom.
-  LONG height = dib->so.sizlBitmap.cy;
-  RECTL sn = rect_normal(RECTL{xSrc, ySrc, xSrc + SrcWidth, ySrc + SrcHeight});
-  if (!dib->top_down) sn = RECTL{sn.left, height - sn.bottom, sn.right, height - sn.top};
-  auto src = copy_rect(&dib->so, sn);
+  if (SrcWidth == DestWidth && SrcHeight == DestHeight)
+    if (int drawn = unstretched_dib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, lpBits, lpbmi, rop))
+      return drawn > 0 ? drawn : 0;
+  const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+  if (!dib_header_ok(h)) return 0;
+  // The source rectangle in top-down rows: a bottom-up DIB counts its
+  // source rows from the bottom.
+  const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+  int64_t l = xSrc, r = int64_t{xSrc} + SrcWidth, t = ySrc, b = int64_t{ySrc} + SrcHeight;
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  if (h.biHeight > 0) {
+    const int64_t top = rows - b;
+    b = rows - t;
+    t = top;
+  }
+  if (std::min(l, t) < INT32_MIN || std::max(r, b) > INT32_MAX) return 0;
+  auto src = dib_piece(lpbmi, lpBits, RECTL{LONG(l), LONG(t), LONG(r), LONG(b)});
   if (!src) return 0;
-  LONG sw = sn.right - sn.left, sh = sn.bottom - sn.top;
+  const LONG sw = LONG(r - l), sh = LONG(b - t);
   RECTL srect{SrcWidth < 0 ? sw : 0, SrcHeight < 0 ? sh : 0, SrcWidth < 0 ? 0 : sw,
               SrcHeight < 0 ? 0 : sh};
   if (!blit(dc, xDest, yDest, DestWidth, DestHeight, src, srect, nullptr, POINTL{}, rop4_of(rop)))

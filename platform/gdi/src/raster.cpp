@@ -214,6 +214,29 @@ std::vector<uint32_t> scale_pixels(SURFOBJ* src, XLATEOBJ* xlo, const RECTL& sre
   LONG sw = srect.right - srect.left, sh = srect.bottom - srect.top;
   LONG pw = part.right - part.left, ph = part.bottom - part.top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || pw <= 0 || ph <= 0) return out;
+  if (!smooth) {
+    // Each destination pixel takes the source pixel whose extent holds its
+    // centre (a centre on a border takes the pixel before it), in exact
+    // integers: fixed-point steps drift over long spans.
+    auto pick = [](int64_t d, int64_t n, int64_t m, bool flip) {
+      if (flip) d = n - 1 - d;
+      return ((2 * d + 1) * m + 2 * n - 1) / (2 * n) - 1;
+    };
+    ULONG bpp = format_bpp(src->iBitmapFormat);
+    std::vector<LONG> xs(static_cast<size_t>(pw));
+    for (LONG x = 0; x < pw; ++x) xs[size_t(x)] = LONG(srect.left + pick(part.left + x, dw, sw, flip_x));
+    out.assign(size_t(pw) * ph, 0xFFFFFF);
+    for (LONG y = 0; y < ph; ++y) {
+      const LONG sy = LONG(srect.top + pick(part.top + y, dh, sh, flip_y));
+      if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+      for (LONG x = 0; x < pw; ++x) {
+        const LONG sx = xs[size_t(x)];
+        if (sx >= 0 && sx < src->sizlBitmap.cx)
+          out[size_t(y) * pw + x] = xlate_color(xlo, get_raw(src, sx, sy), bpp) & 0xFFFFFF;
+      }
+    }
+    return out;
+  }
   if (sw > 32767 || sh > 32767 || dw > 32767 || dh > 32767) return out;  // pixman's fixed point
   auto [x0, x1] = source_span(part.left, part.right, dw, sw, flip_x);
   auto [y0, y1] = source_span(part.top, part.bottom, dh, sh, flip_y);

@@ -119,19 +119,37 @@ TEST(Adobe, CMYKIsDeliveredInvertedAsCMYK) {
   EXPECT_EQ(r.outcome.leaked, 0u);
 }
 
-// YCCK pixels become YCbCr: K - Y (not below 0), 255 - Cb, 255 - Cr.
-std::vector<uint8_t> ycck_formula(const std::vector<uint8_t>& ycck) {
+// The reader's YCbCr in RGB by the JFIF equations.
+std::vector<uint8_t> rgb_of(const std::vector<uint8_t>& ycbcr) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 3 < ycck.size(); i += 4) {
-    out.push_back(ycck[i + 3] >= ycck[i] ? uint8_t(ycck[i + 3] - ycck[i]) : 0);
-    out.push_back(uint8_t(255 - ycck[i + 1]));
-    out.push_back(uint8_t(255 - ycck[i + 2]));
+  auto put = [&](double v) { out.push_back(uint8_t(v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5))); };
+  for (size_t i = 0; i + 2 < ycbcr.size(); i += 3) {
+    const double y = ycbcr[i], cb = ycbcr[i + 1] - 128.0, cr = ycbcr[i + 2] - 128.0;
+    put(y + 1.402 * cr);
+    put(y - 0.344136 * cb - 0.714136 * cr);
+    put(y + 1.772 * cb);
   }
   return out;
 }
 
+// djpeg's RGB of a file (libjpeg-turbo turns CMYK and YCCK into RGB for PPM).
+std::vector<uint8_t> djpeg_rgb(const cip_test::TempDir& dir, const std::vector<uint8_t>& file) {
+  jpeg_family::write_file(dir.file("d.jpg"), file);
+  if (jpeg_family::run("djpeg -pnm -outfile '" + dir.file("d.ppm") + "' '" + dir.file("d.jpg") + "' && echo ok")
+          .empty())
+    return {};
+  std::vector<uint8_t> ppm = jpeg_support::read_file(dir.file("d.ppm"));
+  // "P6\n<w> <h>\n255\n": the pixels follow the fourth white space.
+  size_t at = 0;
+  for (int fields = 0; fields < 4 && at < ppm.size(); ++at)
+    if (ppm[at] == ' ' || ppm[at] == '\n') ++fields;
+  return std::vector<uint8_t>(ppm.begin() + std::ptrdiff_t(at), ppm.end());
+}
+
 TEST(Adobe, YCCKBecomesYCbCr) {
-  // A flat picture of one pixel value: exact at quality 100.
+  // A flat picture of one pixel value: exact at quality 100. Y 10 is 245 of
+  // 255 clear under the cyan, magenta and yellow inks, K 200 is 200 of 255
+  // clear under the black: 245 x 200 / 255 = 192 of every colour.
   std::vector<uint8_t> flat = jpeg_family::libjpeg_write(16, 16, 4, JCS_YCCK, JCS_YCCK, {10, 128, 128, 200}, true,
                                                          false);
   jpeg_family::Read r = jpeg_family::read(flat);
@@ -139,19 +157,20 @@ TEST(Adobe, YCCKBecomesYCbCr) {
   EXPECT_EQ(r.format, CIP_FORMAT_JPEG_ADOBE);
   EXPECT_EQ(r.colour, CIP_ColorType_ycbcr::instance());
   ASSERT_EQ(r.outcome.bytes.size(), 16u * 16 * 3);
-  EXPECT_EQ(r.outcome.bytes[0], 190);
-  EXPECT_EQ(r.outcome.bytes[1], 127);
-  EXPECT_EQ(r.outcome.bytes[2], 127);
-  // Noise through the formula on libjpeg's YCCK samples.
+  EXPECT_EQ(r.outcome.bytes[0], 192);
+  EXPECT_EQ(r.outcome.bytes[1], 128);
+  EXPECT_EQ(r.outcome.bytes[2], 128);
+  // Noise, against djpeg's reading.
+  cip_test::TempDir dir("ycck");
   std::vector<uint8_t> noisy = jpeg_family::libjpeg_write(31, 9, 4, JCS_YCCK, JCS_YCCK, {}, true, false, 85);
-  jpeg_support::Image raw = raw_decode(noisy);
-  ASSERT_TRUE(raw.ok);
+  std::vector<uint8_t> want = djpeg_rgb(dir, noisy);
+  ASSERT_EQ(want.size(), 31u * 9 * 3);
   r = jpeg_family::read(noisy);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
-  EXPECT_LE(jpeg_support::max_difference(r.outcome.bytes, ycck_formula(raw.samples)), 1);
+  EXPECT_LE(jpeg_support::max_difference(rgb_of(r.outcome.bytes), want), 3);
 }
 
-TEST(Adobe, ImageMagickCMYKFileIsYCCK) {
+TEST(Adobe, ImageMagickCMYKFileReadsAsDjpegReadsIt) {
   // ImageMagick stores CMYK as YCCK (transform 2).
   cip_test::TempDir dir("adobe");
   jpeg_support::write_ppm(dir.file("in.ppm"), 40, 24);
@@ -164,11 +183,11 @@ TEST(Adobe, ImageMagickCMYKFileIsYCCK) {
       file, 0, [&](CIP_JPEGAdobeInfo& info) { transform = info.transform; });
   ASSERT_TRUE(p.loaded);
   EXPECT_EQ(transform, 2);
-  jpeg_support::Image raw = raw_decode(file);
-  ASSERT_EQ(raw.components, 4);
+  std::vector<uint8_t> want = djpeg_rgb(dir, file);
+  ASSERT_EQ(want.size(), 40u * 24 * 3);
   jpeg_family::Read r = jpeg_family::read(file);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
-  EXPECT_LE(jpeg_support::max_difference(r.outcome.bytes, ycck_formula(raw.samples)), 1);
+  EXPECT_LE(jpeg_support::max_difference(rgb_of(r.outcome.bytes), want), 3);
 }
 
 TEST(Adobe, ThreeComponentsWithoutTransformAreRGB) {
