@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,105 @@ TEST(LayoutPool, TagsGoWithTheBlockAndSplitsAreCleared) {
   EXPECT_EQ(TzFts_Place(nullptr, 0, 0, 0, &offset, nullptr, 64, 1), 4);
   EXPECT_EQ(TzFts_FreePool(nullptr), 4);
   EXPECT_EQ(TzFts_FreePool(pool), 0);
+}
+
+// The allocator's rules walked plainly over a list, as a model for the pool
+// with its look-up tables: both must give the same offsets, statuses and
+// block order for any run of placements.
+class ModelPool {
+ public:
+  explicit ModelPool(DWORD area) : area_(area / 64 * 64) { list_.push_back({0, area_}); }
+
+  WORD Place(DWORD size, bool commit, uint64_t* offset) {
+    const DWORD request = (size + 63) / 64 * 64;
+    if (request >= area_) return 4;
+    auto fit = std::find_if(list_.begin(), list_.end(), [&](const Block& b) { return b.second >= request; });
+    if (!commit) {
+      if (fit != list_.end()) {
+        *offset = fit->second == request ? fit->first : fit->first + fit->second - request;
+        return 0;
+      }
+      uint64_t start = list_.front().first, end = start + list_.front().second;
+      while (end - start < request) {
+        auto n = std::find_if(list_.begin(), list_.end(),
+                              [&](const Block& b) { return b.first == end || b.first + b.second == start; });
+        if (n == list_.end()) return 4;
+        if (n->first == end) end += n->second;
+        else start = n->first;
+      }
+      *offset = start;
+      return 0;
+    }
+    if (fit != list_.end()) {
+      if (fit->second == request) {
+        Block b = *fit;
+        list_.erase(fit);
+        list_.push_back(b);
+      } else {
+        list_.push_back({fit->first + fit->second - request, request});
+        Block rest{fit->first, fit->second - request};
+        list_.erase(fit);
+        list_.push_front(rest);
+      }
+      *offset = list_.back().first;
+      return 0;
+    }
+    for (;;) {
+      Block& f = list_.front();
+      auto x = std::find_if(std::next(list_.begin()), list_.end(), [&](const Block& b) {
+        return b.first == f.first + f.second || b.first + b.second == f.first;
+      });
+      if (x == list_.end()) return 4;
+      Block merged{std::min(f.first, x->first), f.second + x->second};
+      list_.erase(x);
+      list_.pop_front();
+      if (merged.second > request) {
+        list_.push_back({merged.first, request});
+        list_.push_front({merged.first + request, merged.second - request});
+        *offset = merged.first;
+        return 0;
+      }
+      if (merged.second == request) {
+        list_.push_back(merged);
+        *offset = merged.first;
+        return 0;
+      }
+      list_.push_front(merged);
+    }
+  }
+  std::vector<Block> Blocks() const { return {list_.begin(), list_.end()}; }
+
+ private:
+  DWORD area_;
+  std::list<Block> list_;
+};
+
+TEST(LayoutPool, LongRunsPlaceAsTheRulesWalkedPlainly) {
+  // Small areas fill at once and merge often; the large one keeps a long list.
+  const struct {
+    DWORD area;
+    DWORD largest;
+    int steps;
+  } runs[] = {{4096, 900, 2000}, {64 * 1024, 3000, 4000}, {1u << 22, 20000, 8000}};
+  std::mt19937 random(7);
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.area);
+    TZFTSPOOL* pool = nullptr;
+    ASSERT_EQ(TzFts_CreatePool(&pool, run.area), 0);
+    ModelPool model(run.area);
+    for (int i = 0; i < run.steps; ++i) {
+      const DWORD size = 1 + random() % run.largest;
+      const bool commit = random() % 8 != 0;
+      uint64_t got = 0, want = 0;
+      const WORD status = TzFts_Place(pool, 1, 2, 3, &got, nullptr, size, commit);
+      ASSERT_EQ(status, model.Place(size, commit, &want)) << "step " << i;
+      if (status == 0) {
+        ASSERT_EQ(got, want) << "step " << i;
+      }
+    }
+    EXPECT_EQ(blocks(pool), model.Blocks());
+    EXPECT_EQ(TzFts_FreePool(pool), 0);
+  }
 }
 
 }  // namespace

@@ -1,63 +1,79 @@
 #include "Tzfts.h"
 
+#include <new>
 #include <utility>
 
+#include "TzftsIndex.h"
 #include "psmem.h"
 
 namespace {
 
 constexpr DWORD kUnit = 64;
 
-TZFTSNODE* first_fit(const TZFTSPOOL* pool, DWORD request) {
-  for (TZFTSNODE* n = pool->front; n; n = n->next)
-    if (n->size >= request) return n;
-  return nullptr;
+// The pool as created here: its record, then its look-up tables.
+struct PoolBlock {
+  TZFTSPOOL pool;
+  TzFtsIndex* index;
+};
+
+TzFtsIndex& IndexOf(TZFTSPOOL* pool) { return *reinterpret_cast<PoolBlock*>(pool)->index; }
+const TzFtsIndex& IndexOf(const TZFTSPOOL* pool) { return *reinterpret_cast<const PoolBlock*>(pool)->index; }
+
+void ToBack(TZFTSPOOL* pool, TZFTSNODE* n) {
+  if (pool->back == n) return;
+  TzFtsSub_MoveToBack(pool, n);
+  IndexOf(pool).ToBack(n);
 }
 
-// A node lying directly after or directly before [start, end) in the area.
-TZFTSNODE* touching(const TZFTSPOOL* pool, uint64_t start, uint64_t end, const TZFTSNODE* except) {
-  for (TZFTSNODE* n = pool->front; n; n = n->next)
-    if (n != except && (n->offset == end || n->offset + n->size == start)) return n;
-  return nullptr;
+void ToFront(TZFTSPOOL* pool, TZFTSNODE* n) {
+  if (pool->front == n) return;
+  TzFtsSub_MoveToFront(pool, n);
+  IndexOf(pool).ToFront(n);
 }
 
 WORD allocate(TZFTSPOOL* pool, DWORD request) {
-  if (TZFTSNODE* n = first_fit(pool, request)) {
+  TzFtsIndex& index = IndexOf(pool);
+  if (TZFTSNODE* n = index.FirstFit(request)) {
     if (n->size == request) {
-      TzFtsSub_MoveToBack(pool, n);
+      ToBack(pool, n);
       return TZFTS_OK;
     }
     TZFTSNODE* tail = TzFtsSub_NewNode(n->offset + n->size - request, request);
     if (!tail) return TZFTS_NO_MEMORY;
+    index.Reshape(n, n->offset, n->size - request);
     TzFtsSub_PushBack(pool, tail);
-    n->size -= request;
+    index.AddBack(tail);
     TzFtsSub_ClearTags(n);
-    TzFtsSub_MoveToFront(pool, n);
+    ToFront(pool, n);
     return TZFTS_OK;
   }
   for (;;) {
     TZFTSNODE* f = pool->front;
-    TZFTSNODE* x = touching(pool, f->offset, f->offset + f->size, f);
+    TZFTSNODE* x = index.FirstTouching(f->offset, f->offset + f->size, f);
     if (!x) return TZFTS_NO_ROOM;
     if (x->offset + x->size == f->offset) {
       // Keep the front at the lower offset.
-      std::swap(f->offset, x->offset);
-      std::swap(f->size, x->size);
+      const uint64_t fo = f->offset, xo = x->offset;
+      const DWORD fs = f->size, xs = x->size;
+      index.Reshape(f, xo, xs);
+      index.Reshape(x, fo, fs);
     }
-    f->size += x->size;
+    index.Remove(x);
+    index.Reshape(f, f->offset, f->size + x->size);
     TzFtsSub_Unlink(pool, x);
     if (f->size > request) {
       x->offset = f->offset + request;
       x->size = f->size - request;
       TzFtsSub_ClearTags(x);
-      f->size = request;
-      TzFtsSub_MoveToBack(pool, f);
+      index.Reshape(f, f->offset, request);
+      ToBack(pool, f);
       TzFtsSub_PushFront(pool, x);
+      index.AddFront(x);
       return TZFTS_OK;
     }
     TzFtsSub_FreeNode(x);
     if (f->size == request) {
-      TzFtsSub_MoveToBack(pool, f);
+      ToBack(pool, f);
       return TZFTS_OK;
     }
     TzFtsSub_ClearTags(f);
@@ -65,23 +81,17 @@ WORD allocate(TZFTSPOOL* pool, DWORD request) {
 }
 
 WORD query(const TZFTSPOOL* pool, DWORD request, uint64_t* offset) {
-  if (const TZFTSNODE* n = first_fit(pool, request)) {
+  const TzFtsIndex& index = IndexOf(pool);
+  if (const TZFTSNODE* n = index.FirstFit(request)) {
     *offset = n->size == request ? n->offset : n->offset + n->size - request;
     return TZFTS_OK;
   }
   uint64_t start = pool->front->offset, end = start + pool->front->size;
   while (end - start < request) {
-    bool grown = false;
-    for (const TZFTSNODE* n = pool->front; n && !grown; n = n->next) {
-      if (n->offset == end) {
-        end += n->size;
-        grown = true;
-      } else if (n->offset + n->size == start) {
-        start = n->offset;
-        grown = true;
-      }
-    }
-    if (!grown) return TZFTS_NO_ROOM;
+    const TZFTSNODE* n = index.FirstTouching(start, end, nullptr);
+    if (!n) return TZFTS_NO_ROOM;
+    if (n->offset == end) end += n->size;
+    else start = n->offset;
   }
   *offset = start;
   return TZFTS_OK;
@@ -91,13 +101,20 @@ WORD query(const TZFTSPOOL* pool, DWORD request, uint64_t* offset) {
 
 WORD TzFts_CreatePool(TZFTSPOOL** out, DWORD areaSize) {
   if (!out) return TZFTS_NO_ROOM;
-  auto* pool = static_cast<TZFTSPOOL*>(TZ_ALLOC(sizeof(TZFTSPOOL)));
-  if (!pool) return TZFTS_NO_MEMORY;
+  auto* block = static_cast<PoolBlock*>(TZ_ALLOC(sizeof(PoolBlock)));
+  if (!block) return TZFTS_NO_MEMORY;
+  block->index = new (std::nothrow) TzFtsIndex;
+  if (!block->index) {
+    TZ_FREE(block);
+    return TZFTS_NO_MEMORY;
+  }
+  TZFTSPOOL* pool = &block->pool;
   *out = pool;
   pool->areaSize = areaSize / kUnit * kUnit;
   TZFTSNODE* node = TzFtsSub_NewNode(0, pool->areaSize);
   if (!node) return TZFTS_NO_MEMORY;
   pool->front = pool->back = node;
+  block->index->AddBack(node);
   return TZFTS_OK;
 }
 
@@ -108,6 +125,7 @@ WORD TzFts_FreePool(TZFTSPOOL* pool) {
     TzFtsSub_FreeNode(n);
     n = prev;
   }
+  delete reinterpret_cast<PoolBlock*>(pool)->index;
   TZ_FREE(pool);
   return TZFTS_OK;
 }
