@@ -14,13 +14,13 @@
 namespace {
 const int32_t kTags[] = {0x02, 0x04, 0x05, 0x06, 0x40, 0x41, 0x42, 0x43, 0x44, 0x46, 0x48, 0xFF02, 0xFF03, 0x80};
 
-// A value's text, when read back, gives the same text; a valid value
-// written into an index reads back from it as the same value (a value may
-// hold text that is_valid refuses, as set_from_text leaves it to the caller).
+// A valid value's text, read back, gives the same text, and the value
+// written into an index reads back from it as the same value. (A value may
+// hold what is_valid refuses: set_from_text leaves that check to the caller.)
 void exercise_value(IPmsSmiValue* v) {
   int32_t st = 0;
   IPmcByteString* text = v->to_text_object(&st);
-  if (text) {
+  if (text && v->is_valid()) {
     IPmsSmiValue* back = pmc_create_value(v->tag(), &st);
     if (back) {
       if (back->set_from_text_object(text) == 0) {
@@ -30,8 +30,8 @@ void exercise_value(IPmsSmiValue* v) {
       }
       back->destroy();
     }
-    text->destroy();
   }
+  if (text) text->destroy();
   IPmsObjectId* index = pmc_create_object_id(&st);
   if (!index) return;
   for (bool implied : {false, true}) {
