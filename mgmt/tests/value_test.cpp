@@ -251,6 +251,13 @@ TEST(ObjectId, ValidityAndElements) {
     EXPECT_EQ(v->is_valid(), c.valid) << c.text;
     v->destroy();
   }
+  // Octets with a NUL in them are no identifier, whatever comes before it.
+  for (const std::string& bytes : {std::string("\0" "1.3", 4), std::string("1.3\0", 4), std::string("1\0.3", 4)}) {
+    IPmsSmiValue* v = pmc_create_value(6, nullptr);
+    ASSERT_EQ(v->set_octets(bytes.data(), uint32_t(bytes.size())), 0);
+    EXPECT_FALSE(v->is_valid()) << bytes.size();
+    v->destroy();
+  }
   IPmsObjectId* o = oid("1.3.6.1");
   int32_t st = 0;
   EXPECT_EQ(o->as_value()->element_at(3, &st), 1u);
