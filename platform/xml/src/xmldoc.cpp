@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 
 #include "platform/utf.h"
@@ -32,6 +33,30 @@ bool Narrow(std::u16string_view s, std::string& out) { return utf16_to_utf8(s, o
 bool Converts(const char* s) {
   std::u16string scratch;
   return utf8_to_utf16(s, scratch);
+}
+
+// A reference to U+0000 in a text or an attribute ends the parsed value
+// there, and what follows it is lost. Comments, processing instructions and
+// CDATA sections take no references.
+bool ReferencesNul(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
+                                      {"<![CDATA[", "]]>"},
+                                      {"<?", "?>"}}) {
+      if (s.compare(i, open.size(), open) != 0) continue;
+      i = s.find(close, i + open.size());
+      if (i == std::string_view::npos) return false;
+      i += close.size() - 1;
+      break;
+    }
+    if (i + 1 >= s.size() || s[i] != '&' || s[i + 1] != '#') continue;
+    size_t j = i + 2;
+    if (j < s.size() && s[j] == 'x') ++j;
+    const size_t digits = j;
+    while (j < s.size() && s[j] == '0') ++j;
+    if (j > digits && j < s.size() && s[j] == ';') return true;
+  }
+  return false;
 }
 
 bool UniqueAttributes(pugi::xml_node n) {
@@ -224,6 +249,7 @@ bool Document::Parse(const void* data, size_t size) {
   std::u16string check;
   // Only valid UTF-8 gets in, so every text read back converts.
   if (!utf8_to_utf16(std::string_view(static_cast<const char*>(data), size), check)) return false;
+  if (ReferencesNul(std::string_view(static_cast<const char*>(data), size))) return false;
   try {
     // The DOCTYPE is kept as a node only so that it can be refused.
     const unsigned options = kParseOptions | (rules_.refuseDoctype ? pugi::parse_doctype : 0u);
