@@ -1,5 +1,6 @@
 // Text parsers of the management library: OID texts, every value kind's
-// text and index forms, IPv6 group texts and the IPX and IPv4 host forms.
+// text and index forms (each read back as written), IPv6 group texts and
+// the IPX and IPv4 host forms.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,9 +14,23 @@
 namespace {
 const int32_t kTags[] = {0x02, 0x04, 0x05, 0x06, 0x40, 0x41, 0x42, 0x43, 0x44, 0x46, 0x48, 0xFF02, 0xFF03, 0x80};
 
+// A valid value's text, read back, gives the same text, and the value
+// written into an index reads back from it as the same value. (A value may
+// hold what is_valid refuses: set_from_text leaves that check to the caller.)
 void exercise_value(IPmsSmiValue* v) {
   int32_t st = 0;
   IPmcByteString* text = v->to_text_object(&st);
+  if (text && v->is_valid()) {
+    IPmsSmiValue* back = pmc_create_value(v->tag(), &st);
+    if (back) {
+      if (back->set_from_text_object(text) == 0) {
+        IPmcByteString* again = back->to_text_object(&st);
+        if (!again || !again->equals_bytes(text->data(), text->length())) __builtin_trap();
+        again->destroy();
+      }
+      back->destroy();
+    }
+  }
   if (text) text->destroy();
   IPmsObjectId* index = pmc_create_object_id(&st);
   if (!index) return;
@@ -23,7 +38,7 @@ void exercise_value(IPmsSmiValue* v) {
     if (v->set_oid_to_index(index, implied) == 0) {
       IPmsSmiValue* back = pmc_create_value(v->tag(), &st);
       if (back) {
-        back->set_from_index(index, implied, -1);
+        if (v->is_valid() && (back->set_from_index(index, implied, -1) != 0 || !back->equals(v))) __builtin_trap();
         back->destroy();
       }
     }

@@ -112,6 +112,26 @@ TEST(Values, TextForms) {
   EXPECT_EQ(st, -2);
 }
 
+// A value's text object read back gives the same text: the bytes of an
+// OCTET STRING or Opaque whole, NULs included; the address kinds their form.
+TEST(Values, TextObjectsReadBackWhole) {
+  const std::string bytes("a\0b\0\0c", 6);
+  struct Case {
+    int32_t tag;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0x04, bytes}, {0x44, bytes}, {0x04, std::string(1, '\0')}, {0x40, "192.0.2.7"}, {0xFF02, "10.0.0.5/161"}}) {
+    IPmcByteString* text = pmc_create_byte_string();
+    ASSERT_EQ(text->assign(c.text.data(), uint32_t(c.text.size())), 0);
+    IPmsSmiValue* v = pmc_create_value(c.tag, nullptr);
+    EXPECT_EQ(v->set_from_text_object(text), 0) << c.tag;
+    EXPECT_EQ(text_of(v), c.text) << c.tag;
+    v->destroy();
+    text->destroy();
+  }
+}
+
 TEST(Values, NumbersAndPorts) {
   IPmsSmiValue* ip = pmc_create_value(0x40, nullptr);
   ip->set_unsigned(0xC0A80001u);
@@ -229,6 +249,13 @@ TEST(ObjectId, ValidityAndElements) {
     IPmsSmiValue* v = pmc_create_value(6, nullptr);
     v->set_from_text(c.text);
     EXPECT_EQ(v->is_valid(), c.valid) << c.text;
+    v->destroy();
+  }
+  // Octets with a NUL in them are no identifier, whatever comes before it.
+  for (const std::string& bytes : {std::string("\0" "1.3", 4), std::string("1.3\0", 4), std::string("1\0.3", 4)}) {
+    IPmsSmiValue* v = pmc_create_value(6, nullptr);
+    ASSERT_EQ(v->set_octets(bytes.data(), uint32_t(bytes.size())), 0);
+    EXPECT_FALSE(v->is_valid()) << bytes.size();
     v->destroy();
   }
   IPmsObjectId* o = oid("1.3.6.1");

@@ -11,6 +11,13 @@
 namespace {
 constexpr UINT kPages[] = {CP_ACP, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1257, 20127, 28591, 28592,
                            28605, 65001, 1200, 0xFFFF};
+
+// Pages whose characters each have a single byte form: UTF-8, UTF-16 and the
+// single-byte pages (the double-byte ones map some characters twice).
+bool one_form(UINT page) {
+  return page == 65001 || page == 1200 || (page >= 1250 && page <= 1257) || page == 20127 ||
+         (page >= 28591 && page <= 28605);
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,10 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The terminated form reads no further than the first NUL.
   std::string terminated(text, static_cast<size_t>(bytes));
   MultiByteToWideChar(page, 0, terminated.c_str(), -1, nullptr, 0);
+  // Decoded text survives encoding and decoding again; where the input was
+  // valid text of a page with one byte form per character, so do its bytes.
+  const std::string_view input(text, static_cast<size_t>(bytes));
   std::u16string out;
-  pel::multibyte_to_wide(page, std::string_view(text, static_cast<size_t>(bytes)), out);
   std::string again;
-  pel::wide_to_multibyte(page, out, again);
+  if (pel::multibyte_to_wide(page, input, out)) {
+    bool lossy = false;
+    if (!pel::wide_to_multibyte(page, out, again, &lossy)) __builtin_trap();
+    std::u16string twice;
+    if (!lossy && (!pel::multibyte_to_wide(page, again, twice) || twice != out)) __builtin_trap();
+    const bool strict = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text, bytes, nullptr, 0) > 0;
+    if (!lossy && strict && one_form(page) && again != input) __builtin_trap();
+  }
   // The input read as UTF-16 text the other way round.
   std::u16string units(static_cast<size_t>(bytes) / 2, u'\0');
   for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);

@@ -551,7 +551,14 @@ WORD DFile_LocateRecord(int byPosition, DFILEREADER* main, DFILEREADER* sub, WOR
     return DF_OK;
   }
   if (byPosition && (key == 0 || key > n)) return DF_NOTFOUND;
-  for (WORD j = 0; j < n; ++j) {
+  // An entry asked for by position is read where it lies: a walk over all
+  // records by position would cost the square of their number.
+  WORD j = 0;
+  if (byPosition) {
+    if (!Skip(&r, 7u * (key - 1u))) return DF_BAD;
+    j = static_cast<WORD>(key - 1u);
+  }
+  for (; j < n; ++j) {
     BYTE selector = 0;
     WORD id = 0;
     DWORD offset = 0;

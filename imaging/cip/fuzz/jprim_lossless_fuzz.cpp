@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* d2 = reinterpret_cast<jprim_lossless_huff_decoder*>(b2.data());
   const jprim_status s1 = jprim_lossless_huff_init(1, counts, cats, lens, d1);
   const jprim_status s2 = jprim_lossless_huff_init_lut16(1, counts, cats, lens, d2);
-  if (s2 != 0) return 0;
   std::vector<int16_t> out[2][4];
   jprim_status r[2] = {1, 1};
   for (int form = 0; form < 2; ++form) {
     jprim_lossless_huff_decoder* d = form ? d2 : d1;
-    if (form == 0 && s1 != 0) continue;
+    // Each form runs when its own tables were taken.
+    if ((form == 0 ? s1 : s2) != 0) continue;
     int16_t* rows[4];
     for (int c = 0; c < 4; ++c) {
       out[form][c].assign(size_t(samples), 0);

@@ -1,6 +1,7 @@
 // OBJECT IDENTIFIER: kept as its dotted text, with the sub-identifiers
 // counted and read on first use.
 #pragma once
+#include <cstring>
 #include <vector>
 
 #include "snmp/CPmsValueBase.h"
@@ -19,7 +20,10 @@ class CPmsObjectId final : public CPmsValueBase, public IPmsObjectId {
   bool equals(const IPmsSmiValue* other) const override;
   IPmsObjectId* as_object_id() override { return this; }
   int32_t query_interface(uint32_t id, void** out) override;
-  bool is_valid() const override { return is_valid_text(text_.c_str()); }
+  // set_octets takes any bytes: a NUL inside them ends no identifier.
+  bool is_valid() const override {
+    return std::strlen(text_.c_str()) == text_.length() && is_valid_text(text_.c_str());
+  }
   uint32_t get_unsigned(int32_t* status) const override;
   int32_t to_text(IPmcByteString* out) const override;
   const uint8_t* get_octets(uint32_t* length, int32_t* status) const override;

@@ -88,6 +88,14 @@ int32_t CPmsOctetString::set_from_text(const char* text) {
   return set_octets(text, text ? uint32_t(std::strlen(text)) : 0);
 }
 
+// The text of an OCTET STRING or Opaque is its bytes, NULs and all, so the
+// text object is taken at its length; the address kinds read their own form.
+int32_t CPmsOctetString::set_from_text_object(const IPmcByteString* text) {
+  if (!text || (tag() != pms_tag::kOctetString && tag() != pms_tag::kOpaque))
+    return CPmsValueBase::set_from_text_object(text);
+  return set_octets(text->data(), text->length());
+}
+
 int32_t CPmsOctetString::set_octets(const void* data, uint32_t n) {
   if (!data) n = 0;
   if (fixed_size() && n != fixed_size()) return pmc::kBadArgument;

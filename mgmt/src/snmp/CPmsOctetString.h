@@ -15,6 +15,7 @@ class CPmsOctetString : public CPmsValueBase {
   int32_t to_text(IPmcByteString* out) const override;
   const uint8_t* get_octets(uint32_t* length, int32_t* status) const override;
   int32_t set_from_text(const char* text) override;
+  int32_t set_from_text_object(const IPmcByteString* text) override;
   int32_t set_octets(const void* data, uint32_t length) override;
   int32_t count() const override { return int32_t(length_); }
   int32_t index_length(bool implied) const override;

@@ -1,7 +1,9 @@
 // Loads any bytes as a document and walks every element it holds, reading
-// names, texts, attributes and written-back XML.
+// names, texts, attributes and written-back XML. The document written back
+// loads again and writes back the same.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/xmldoc.h"
@@ -24,5 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   bool ok = false;
   (void)doc.Top().SelectFirst(u"root/data_1/string", ok);
+  const std::u16string first = doc.Top().Xml();
+  pel::xml::Document again;
+  if (!again.LoadUtf16(first) || again.Top().Xml() != first) __builtin_trap();
   return 0;
 }

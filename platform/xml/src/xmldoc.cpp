@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 
 #include "platform/utf.h"
@@ -26,6 +28,37 @@ std::u16string Wide(const char* s) {
 
 bool Narrow(std::u16string_view s, std::string& out) { return utf16_to_utf8(s, out); }
 
+// A character reference names any number; one past U+10FFFF or a surrogate
+// leaves bytes that are no UTF-8, and no text read back could convert.
+bool Converts(const char* s) {
+  std::u16string scratch;
+  return utf8_to_utf16(s, scratch);
+}
+
+// A reference to U+0000 in a text or an attribute ends the parsed value
+// there, and what follows it is lost. Comments, processing instructions and
+// CDATA sections take no references.
+bool ReferencesNul(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
+                                      {"<![CDATA[", "]]>"},
+                                      {"<?", "?>"}}) {
+      if (s.compare(i, open.size(), open) != 0) continue;
+      i = s.find(close, i + open.size());
+      if (i == std::string_view::npos) return false;
+      i += close.size() - 1;
+      break;
+    }
+    if (i + 1 >= s.size() || s[i] != '&' || s[i + 1] != '#') continue;
+    size_t j = i + 2;
+    if (j < s.size() && s[j] == 'x') ++j;
+    const size_t digits = j;
+    while (j < s.size() && s[j] == '0') ++j;
+    if (j > digits && j < s.size() && s[j] == ';') return true;
+  }
+  return false;
+}
+
 bool UniqueAttributes(pugi::xml_node n) {
   std::unordered_set<std::string_view> seen;
   for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
@@ -34,8 +67,8 @@ bool UniqueAttributes(pugi::xml_node n) {
 }
 
 // What the parser lets through but XML forbids: more or less than one
-// element at the top, text beside it, an attribute given twice; and what
-// the caller's rules refuse.
+// element at the top, text beside it, an attribute given twice, a reference
+// to no character; and what the caller's rules refuse.
 bool WellFormed(const pugi::xml_document& doc, const LoadRules& rules) {
   int elements = 0;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
@@ -48,6 +81,9 @@ bool WellFormed(const pugi::xml_document& doc, const LoadRules& rules) {
   size_t depth = 1;
   while (n) {
     if (n.type() == pugi::node_element && n.first_attribute() && !UniqueAttributes(n)) return false;
+    if (n.type() == pugi::node_pcdata && !Converts(n.value())) return false;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      if (!Converts(a.value())) return false;
     if (n.first_child()) {
       n = n.first_child();
       if (rules.maxDepth != 0 && ++depth > rules.maxDepth) return false;
@@ -67,6 +103,44 @@ struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
+
+// Text as written XML. pugixml writes a carriage return of a text, and the
+// tabs and line ends of an attribute, as they are; read back, they would
+// come out as a line feed and as spaces. References keep them.
+std::string Escaped(const char* value, bool attribute) {
+  std::string out;
+  for (const char* p = value; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += attribute ? "&quot;" : "\""; break;
+      default:
+        if (c < 0x20 && (attribute || c == '\r' || (c != '\t' && c != '\n'))) out += "&#" + std::to_string(c) + ";";
+        else out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// A copy of the node's subtree with its texts and attribute values escaped
+// as above, to be printed without pugixml's own escapes.
+void EscapeCopy(pugi::xml_node top) {
+  pugi::xml_node n = top;
+  while (n) {
+    if (n.type() == pugi::node_pcdata) n.set_value(Escaped(n.value(), false).c_str());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      a.set_value(Escaped(a.value(), true).c_str());
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) break;
+    n = n.next_sibling();
+  }
+}
 
 }  // namespace
 
@@ -115,8 +189,15 @@ bool Node::SetText(std::u16string_view text) {
 std::u16string Node::Xml() const {
   pugi::xml_node n(node_);
   if (!n) return {};
+  pugi::xml_document copy;
+  if (n.type() == pugi::node_document) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) copy.append_copy(c);
+  } else {
+    copy.append_copy(n);
+  }
+  EscapeCopy(copy);
   StringWriter w;
-  n.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+  copy.print(w, "", pugi::format_raw | pugi::format_no_escapes, pugi::encoding_utf8);
   return Wide(w.out.c_str());
 }
 
@@ -168,6 +249,7 @@ bool Document::Parse(const void* data, size_t size) {
   std::u16string check;
   // Only valid UTF-8 gets in, so every text read back converts.
   if (!utf8_to_utf16(std::string_view(static_cast<const char*>(data), size), check)) return false;
+  if (ReferencesNul(std::string_view(static_cast<const char*>(data), size))) return false;
   try {
     // The DOCTYPE is kept as a node only so that it can be refused.
     const unsigned options = kParseOptions | (rules_.refuseDoctype ? pugi::parse_doctype : 0u);

@@ -69,6 +69,11 @@ TEST(XmlDocument, RefusesWhatIsNotOneWellFormedDocument) {
       {u"<a/>text", "text beside the root"},
       {u"<a><b x='1' x='2'/></a>", "repeated attribute"},
       {u"<a>\xD800</a>", "lone surrogate"},
+      {u"<a>&#x110000;</a>", "reference past U+10FFFF"},
+      {u"<a>&#xD800;</a>", "reference to a surrogate"},
+      {u"<a><b x='&#x1F2600;'/></a>", "attribute reference past U+10FFFF"},
+      {u"<a>&#0;lost</a>", "reference to U+0000"},
+      {u"<a><b x='&#x000;lost'/></a>", "attribute reference to U+0000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -186,6 +191,29 @@ TEST(XmlDocument, StricterRulesRefuseADoctypeAndDeepNesting) {
     EXPECT_EQ(Document().LoadUtf16(r.text), r.plain);
     EXPECT_EQ(Document(pel::xml::LoadRules{true, 3}).LoadUtf16(r.text), r.strict);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Written-back XML reads as the same texts and attribute values, whitespace
+// given as references included: a raw carriage return would come back as a
+// line feed, a raw tab or line end of an attribute as a space.
+TEST(XmlDocument, WrittenXmlReadsBackTheSameTexts) {
+  const std::u16string text =
+      u"<r a=\"&#9;x&#10;y&#13;\" b=\"&quot;&lt;&amp;'\">one&#13;&#10;two&#9;&#x1;<c>&lt;&gt;&amp;\"'</c>"
+      u"<!-- keep &#0; --><![CDATA[<raw>&#0;]]></r>";
+  Document doc;
+  ASSERT_TRUE(doc.LoadUtf16(text));
+  Document again;
+  ASSERT_TRUE(again.LoadUtf16(doc.Top().Xml()));
+  EXPECT_EQ(again.Root().Text(), doc.Root().Text());
+  EXPECT_EQ(again.Root().Text(), u"one\r\ntwo\t\x01<>&\"'<raw>&#0;");
+  ASSERT_EQ(again.Root().Attributes().size(), 2u);
+  EXPECT_EQ(again.Root().Attributes()[0].value, u"\tx\ny\r");
+  EXPECT_EQ(again.Root().Attributes()[1].value, u"\"<&'");
+  EXPECT_EQ(again.Top().Xml(), doc.Top().Xml());
 }
 
 }  // namespace

@@ -188,22 +188,28 @@ class Reader {
     size_t n;
     return Expect(limit, tag, &n) && Number(n, out);
   }
+  // The first sub-identifier holds the first two arcs (40 * x + y, x at
+  // most 2) and, like every other, may take several bytes. An empty
+  // identifier or a sub-identifier above 32 bits is refused.
   bool Oid(size_t length, uint32_t* ids, uint16_t* bytes) {
     size_t count = 0;
     const size_t end = pos_ + length;
-    if (length > 0) {
-      ids[count++] = data_[pos_] / 40;
-      ids[count++] = data_[pos_] % 40;
-      ++pos_;
-    }
+    if (length == 0) return false;
     while (pos_ < end) {
       uint32_t v = 0;
       uint8_t b;
       do {
         if (pos_ == end) return false;  // last byte still says "more"
+        if (v >> 25) return false;
         b = data_[pos_++];
         v = (v << 7) | (b & 0x7F);
       } while (b & 0x80);
+      if (count == 0) {
+        const uint32_t x = v < 80 ? v / 40 : 2;
+        ids[count++] = x;
+        ids[count++] = v - 40 * x;
+        continue;
+      }
       if (count == kSnmpMaxSubIds) return false;
       ids[count++] = v;
     }

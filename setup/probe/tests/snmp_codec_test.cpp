@@ -137,6 +137,10 @@ TEST(SnmpCodec, DecoderRefusesWhatDoesNotFit) {
       {"five-byte integer", Response(Binding(kSysObjectIdName, Hex("02 05 00 ff ff ff ff"))), false},
       {"name not an OID", Response(Binding(Hex("04 01 00"), Hex("05 00"))), false},
       {"OID ends with bit 8 set", Response(Binding(Hex("06 02 2b 86"), Hex("05 00"))), false},
+      {"an empty OID", Response(Binding(Hex("06 00"), Hex("05 00"))), false},
+      {"an empty OID value", Response(Binding(kSysObjectIdName, Hex("06 00"))), false},
+      {"a 32-bit sub-identifier", Response(Binding(Hex("06 06 2b 8f ff ff ff 7f"), Hex("05 00"))), true},
+      {"a 33-bit sub-identifier", Response(Binding(Hex("06 06 2b 9f ff ff ff 7f"), Hex("05 00"))), false},
       {"a GetRequest", Response(model, "walnut", 0xA0), false},
       {"length past the end", Cat({Hex("30 7f"), body}), false},
   };
@@ -168,6 +172,13 @@ TEST(SnmpCodec, DecodedValues) {
   EXPECT_EQ(ids[0], 1u);
   EXPECT_EQ(ids[1], 3u);
   EXPECT_EQ(ids[2], 0x7FFu);
+  // The first sub-identifier may take more than one byte: 2.999 is 1079.
+  const Bytes wide = Response(Binding(Hex("06 03 88 37 05"), Hex("05 00")));
+  ASSERT_TRUE(probe::DecodeSnmpMessage(wide.data(), wide.size(), &m));
+  ASSERT_EQ(m.bindings[0].nameLength, 12);
+  EXPECT_EQ(m.bindings[0].name[0], 2u);
+  EXPECT_EQ(m.bindings[0].name[1], 999u);
+  EXPECT_EQ(m.bindings[0].name[2], 5u);
   // A Trap decodes, as its own kind.
   const Bytes trap =
       Tlv(0x30, Cat({Hex("02 01 00"), Tlv(0x04, Text("walnut")),
