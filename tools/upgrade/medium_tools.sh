@@ -29,6 +29,8 @@ if [ -n "$version" ]; then
   trap 'rm -rf "$work"' EXIT
   for p in $packages; do
     for module in "$medium/$p"/amd64/*.so; do
+      # The preview's libraries beside the driver carry no version of their own.
+      readelf -S "$module" | grep -q '\.pelversion' || continue
       name=$(basename "$module" .so)
       sed -e "s/@PEL_VERSION_COMMAS@/${version//./,}/g" -e "s/@PEL_VERSION_DOTS@/$version/g" \
           -e "s/@PEL_VERSION_MODULE@/$name/g" "$here/../../cmake/pelversion.rc.in" > "$work/$name.rc"
