@@ -504,6 +504,7 @@ void FreeBandRecord(PDEV* p) {
   TIFFPAGEINFO* pi = &p->jobData->pageInfo;
   // Only the job-end step closes the job's collected output: a job ended
   // without it (aborted) would keep the library loaded and its file.
+  ChgTiff_ResetImposition();
   if (pi->multiPageModule) ChgTiff_DiscardMultiPage(pi);
   else ChgTzmmr_DiscardContainer(pi, CtrlBnd_GetJobOutState()->containerPath);
   CtrlBnd_FreeBandBits(pi);
@@ -733,7 +734,7 @@ int JCTL_SendPage(PDEV* pdev) {
   return 0;
 }
 
-int JCTL_EndJob(PDEV* pdev) {
+int JCTL_EndLeftPages(PDEV* pdev) {
   if (!pdev || Aborted(pdev) || !Open(pdev)) return -1;
   if (pdev->jobState & JCTL_LOGICAL_PAGE) {
     JCTL_Trace(pdev, "EndJob without EndPage", 2);
@@ -745,6 +746,11 @@ int JCTL_EndJob(PDEV* pdev) {
     JCTL_Trace(pdev, "EndJob with left Nup", 2);
     if (pdev->jobState & JCTL_PHYSICAL_PAGE) return -1;
   }
+  return 0;
+}
+
+int JCTL_EndJob(PDEV* pdev) {
+  if (JCTL_EndLeftPages(pdev) != 0) return -1;
   if (JCTL_NeedsBlankBack(pdev, 1)) JCTL_FinishSheetBack(pdev, TRUE);
   if (pdev->pageInSheet == 0) {
     EndOutput(pdev, true);
