@@ -26,6 +26,11 @@ defaults = {
     263: (3, "e803"),      # scale, per mille
     480: (3, "e803"),      # second scale, per mille
 }
+# The resolution (item 14) gives the device mode its print quality; a model
+# without it has none, and the rendering module opens no device context on
+# a page without a resolution, so no job of that model would print.
+if not any(i["id"] == 14 for i in items):
+    defaults[14] = (5, "2c012c01")  # 300 x 300 dpi
 for item, (kind, value) in defaults.items():
     choices.append({"id": len(choices) + 1, "name": "Demo %d" % item, "linkedKind": 0, "linkedId": 0,
                     "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Every model the installation medium ships prints: each is installed from
+# the medium (pelinstall install --direct) under a PEL_ROOT of its own,
+# examples/demo.pgs is printed to a file, and the job is read back as the
+# printer would (PJL framing, then tiffinfo decoding every page).
+#
+#   medium_models_print.sh BIN MEDIUM    (77 when a tool it needs is missing)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../../.." && pwd)
+bin=$1 medium=$2
+for tool in tiffinfo /usr/bin/python3; do
+  command -v "$tool" > /dev/null || { echo "medium_models_print: $tool is missing (bash scripts/deps.sh)" >&2; exit 77; }
+done
+[ -e "$medium/PWmn.ini" ] || { echo "medium_models_print: build the pelmedium target first" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/pel-models-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The medium's models, as its driver model file lists them.
+mapfile -t models < <(/usr/bin/python3 - "$medium/PWmn.ini" << 'EOF'
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1], encoding="latin-1")
+for key in ini["Setting"]["Printer"].split(","):
+    print(ini["Setting"][key.strip()])
+EOF
+)
+[ "${#models[@]}" -ge 2 ] || { echo "medium_models_print: the medium lists ${#models[@]} models" >&2; exit 1; }
+
+failed=0
+n=0
+for model in "${models[@]}"; do
+  n=$((n + 1))
+  here=$work/$n
+  mkdir -p "$here/root" "$here/tmp" "$here/pages"
+  export PEL_ROOT=$here/root TMPDIR=$here/tmp
+  if ! "$medium/setup/pelinstall" install --direct --medium "$medium" --model "$model" --address 127.0.0.1 \
+      --name "PEL A" > "$here/install.txt" 2>&1; then
+    echo "medium_models_print: $model: pelinstall failed:" >&2
+    cat "$here/install.txt" >&2
+    failed=1
+    continue
+  fi
+  if ! "$bin/pelprint" --printer "PEL A" --output "$here/out.prn" "$top/examples/demo.pgs" > "$here/print.txt" 2>&1; then
+    echo "medium_models_print: $model: pelprint failed:" >&2
+    cat "$here/print.txt" >&2
+    failed=1
+    continue
+  fi
+  if ! /usr/bin/python3 "$top/driver/tests/pjl/pjl_check.py" --pages 2 "$here/out.prn" > "$here/check.json"; then
+    echo "medium_models_print: $model: the job's PJL framing is broken" >&2
+    failed=1
+    continue
+  fi
+  /usr/bin/python3 - "$here/out.prn" "$here/pages" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+for k, page in enumerate(pages, 1):
+    open("%s/page%d.tif" % (sys.argv[2], k), "wb").write(page)
+EOF
+  for page in "$here"/pages/page*.tif; do
+    if ! tiffinfo -D "$page" > "$here/tiffinfo.txt" 2>&1 || grep -qi "error" "$here/tiffinfo.txt"; then
+      echo "medium_models_print: $model: $(basename "$page") is no whole TIFF page:" >&2
+      cat "$here/tiffinfo.txt" >&2
+      failed=1
+    fi
+  done
+  echo "medium_models_print: $model: $(ls "$here/pages" | wc -l) pages, $(stat -c %s "$here/out.prn") bytes"
+done
+exit "$failed"
