@@ -31,8 +31,10 @@ sys.path.insert(0, HERE)
 import pagedigits  # noqa: E402
 
 LIBS = ["pelrender", "pelui", "peldma64", "peltifffile", "peltiffedit", "pelmultitiff", "pelmono"]
-# Device-mode settings by library number.
-PAPERS = {"A4": ["8=9"], "A3 custom": ["8=256", "9=4200", "10=2970"]}
+# Device-mode settings by library number: A4 and a second paper of the
+# model (a custom A3 size where the model takes one).
+PAPERS = {"A4": ["8=9"], "second": ["8=256", "9=4200", "10=2970"]}
+SECOND_PAPER = {"PW2817": ["8=300"]}
 
 
 class Layout:
@@ -242,8 +244,8 @@ def cases(long):
     yield BY_NAME["4-up"], 5, "A4", False, 2, True
     yield BY_NAME["4-up"], 5, "A4", False, 2, False
     yield BY_NAME["1-up"], 3, "A4", True, 3, False
-    yield BY_NAME["4-up"], 3, "A3 custom", False, 1, False
-    yield BY_NAME["booklet"], 5, "A3 custom", False, 1, False
+    yield BY_NAME["4-up"], 3, "second", False, 1, False
+    yield BY_NAME["booklet"], 5, "second", False, 1, False
 
 
 def main():
@@ -265,14 +267,15 @@ def main():
         for model in a.models.split(","):
             printer = Printer(build, model, work)
             for n, (layout, pages, paper, duplex, copies, collate) in enumerate(cases(a.long)):
-                what = "%s: %s, %d pages, %s%s%s" % (model, layout.name, pages, paper, ", duplex" if duplex else "",
+                what = "%s: %s, %d pages, %s paper%s%s" % (model, layout.name, pages, paper, ", duplex" if duplex else "",
                                                      ", %d copies %scollated" % (copies, "" if collate else "un")
                                                      if copies > 1 else "")
                 folder = os.path.join(printer.work, "job%03d" % n)
                 os.makedirs(folder)
                 script = os.path.join(folder, "pages.pgs")
                 open(script, "w").write(pagedigits.script(range(1, pages + 1)))
-                settings = layout.settings + PAPERS[paper] + ["16=%d" % (2 if duplex else 1), "12=%d" % copies,
+                paper_settings = SECOND_PAPER.get(model, PAPERS[paper]) if paper == "second" else PAPERS[paper]
+                settings = layout.settings + paper_settings + ["16=%d" % (2 if duplex else 1), "12=%d" % copies,
                                                              "18=%d" % (1 if collate else 0)]
                 job = os.path.join(folder, "job.prn")
                 rc, said = printer.print(script, job, settings)
