@@ -42,8 +42,9 @@ class Layout:
     rows, columns, cells) where cells are the page numbers (1-based, None
     for blank) in row-major order; a poster sheet is its whole poster."""
 
-    def __init__(self, name, settings, nup=1, booklet=False, tiles=0):
+    def __init__(self, name, settings, nup=1, booklet=False, tiles=0, order="rows"):
         self.name, self.settings, self.nup, self.booklet, self.tiles = name, settings, nup, booklet, tiles
+        self.order = order  # rows, columns, rows from the right, columns from the right
 
     def sheets(self, pages):
         if self.booklet:
@@ -57,9 +58,18 @@ class Layout:
         if self.tiles:
             return [(False, 1, 1, [n]) for n in range(1, pages + 1)]
         grid = {1: (False, 1, 1), 2: (True, 1, 2), 4: (False, 2, 2), 8: (True, 2, 4)}[self.nup]
+        rows, columns = grid[1], grid[2]
         out = []
         for first in range(1, pages + 1, self.nup):
-            cells = [n if n <= pages else None for n in range(first, first + self.nup)]
+            cells = [None] * self.nup
+            for k, n in enumerate(range(first, min(first + self.nup, pages + 1))):
+                if self.order.startswith("columns"):
+                    row, column = k % rows, k // rows
+                else:
+                    row, column = k // columns, k % columns
+                if self.order.endswith("right"):
+                    column = columns - 1 - column
+                cells[row * columns + column] = n
             out.append(grid + (cells,))
         return out
 
@@ -69,6 +79,9 @@ LAYOUTS = [
     Layout("2-up", ["295=2"], nup=2),
     Layout("4-up", ["295=4"], nup=4),
     Layout("8-up", ["295=8"], nup=8),
+    Layout("2-up reversed", ["295=2", "264=2"], nup=2, order="rows from the right"),
+    Layout("4-up by columns", ["295=4", "264=4"], nup=4, order="columns"),
+    Layout("8-up from the right", ["295=8", "264=5"], nup=8, order="rows from the right"),
     Layout("booklet", ["321=2"], booklet=True),
     Layout("poster 2x2", ["321=1", "296=514"], tiles=2),
     Layout("poster 3x3", ["321=1", "296=771"], tiles=3),
@@ -237,7 +250,8 @@ def cases(long):
     # Each layout with a part-filled and a full last sheet; duplex and
     # copies on a part-filled N-up job; the second paper on a few.
     short = [("1-up", 2), ("2-up", 3), ("2-up", 4), ("4-up", 3), ("4-up", 4), ("8-up", 5), ("8-up", 8),
-             ("booklet", 3), ("booklet", 4), ("poster 2x2", 1), ("poster 3x3", 2)]
+             ("4-up by columns", 3), ("8-up from the right", 5), ("booklet", 3), ("booklet", 4), ("poster 2x2", 1),
+             ("poster 3x3", 2)]
     for name, pages in short:
         yield BY_NAME[name], pages, "A4", False, 1, False
     yield BY_NAME["2-up"], 3, "A4", True, 1, False
