@@ -553,17 +553,27 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
 }
 
 // A part-filled last N-up sheet is printed with the full ones: its pages
-// on it, the empty cells blank; before, the whole job went nowhere. Each
-// page draws one bar, so a sheet's inked columns (or rows) count its pages.
-TEST(DrvDocument, NupSheetsThroughPelprint) {
+// on it, the empty cells blank; before, the whole job went nowhere. A
+// booklet comes as its sides, two pages a side, and a poster page as its
+// tiles. Each page draws one bar, so every sheet has ink.
+TEST(DrvDocument, SheetLayoutsThroughPelprint) {
   struct Case {
-    int perSheet, pages;
+    const char* what;
+    const char* settings;
+    int pages;
     size_t sheets;
     bool turned;
-  } cases[] = {{4, 3, 1, false}, {2, 5, 3, true}, {8, 9, 2, true}, {4, 4, 1, false}};
+  } cases[] = {
+      {"4-up of 3", "--set 295=4", 3, 1, false},
+      {"2-up of 5", "--set 295=2", 5, 3, true},
+      {"8-up of 9", "--set 295=8", 9, 2, true},
+      {"4-up of 4", "--set 295=4", 4, 1, false},
+      {"booklet of 3", "--set 321=2", 3, 2, true},
+      {"2 x 2 poster of 1", "--set 321=1 --set 296=514", 1, 4, false},
+  };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.perSheet) + "-up of " + std::to_string(c.pages));
+    SCOPED_TRACE(c.what);
     const std::string tag = std::to_string(n++);
     DrvPrinter p("Nup printer " + tag);
     ASSERT_TRUE(p.ok());
@@ -588,7 +598,7 @@ TEST(DrvDocument, NupSheetsThroughPelprint) {
     ASSERT_FALSE(dm.empty());
     ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Nup job " + tag, "PEL Nup printer " + tag, dm));
     const std::string command = std::string(PEL_PELPRINT) + " --printer 'Nup job " + tag + "' --output '" + output +
-                                "' --set 295=" + std::to_string(c.perSheet) + " '" + script + "' > /dev/null 2> '" +
+                                "' " + c.settings + " '" + script + "' > /dev/null 2> '" +
                                 work + "/../err.txt'";
     const int rc = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
