@@ -17,6 +17,9 @@ constexpr int kOk = 0;
 constexpr int kFail = -1;
 
 typedef int32_t (*KINDFN)(TIFFPAGEINFO*, uint32_t*, uint32_t*);
+typedef int (*MULTIOPEN)(const char*);
+typedef int (*MULTIAPPEND)(TIFFPAGEINFO*);
+typedef int (*MULTICLOSE)();
 
 // One job at a time per process, as the band control assumes.
 TIFFIMPOSITION g_imposition{};
@@ -28,9 +31,6 @@ void DeleteAll(std::vector<std::string>& files) {
   for (const std::string& f : files) DeleteFileA(f.c_str());
   files.clear();
 }
-typedef int (*MULTIOPEN)(const char*);
-typedef int (*MULTIAPPEND)(TIFFPAGEINFO*);
-typedef int (*MULTICLOSE)();
 
 // Loads peltifffile, calls one export that takes (record, paths) and frees it.
 int call_file_step(const char* name, TIFFPAGEINFO* p, TIFFWORKPATHS* w, int* result) {

@@ -85,6 +85,7 @@ LAYOUTS = [
     Layout("booklet", ["321=2"], booklet=True),
     Layout("poster 2x2", ["321=1", "296=514"], tiles=2),
     Layout("poster 3x3", ["321=1", "296=771"], tiles=3),
+    Layout("poster 4x4", ["321=1", "296=1028"], tiles=4),
 ]
 BY_NAME = {l.name: l for l in LAYOUTS}
 
