@@ -8,7 +8,7 @@ sheet is read by libtiff's tiffinfo and decoded by netpbm's tifftopnm, and
 the numbers found on it must be where the layout puts them: every page on
 its sheet in reading order, none lost, none twice, blank cells blank.
 
-    layout_matrix.py BUILD [--long] [--models fixture,PW7905,...] [--keep DIR]
+    layout_matrix.py BUILD [--long] [--models fixture,PW7905,...] [--layouts NAME,...] [--keep DIR]
 
 The short table covers each layout with a part-filled and a full last
 sheet; --long runs every combination of layout, page count (1 to 9),
@@ -268,6 +268,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--long", action="store_true")
     ap.add_argument("--models", default="fixture,PW7905,PW2817")
+    ap.add_argument("--layouts", help="only these layouts of the table (names as printed, comma-separated)")
     ap.add_argument("--keep", help="keep the jobs and sheets under this folder")
     a = ap.parse_args()
     for tool in ("tiffinfo", "tifftopnm"):
@@ -282,6 +283,8 @@ def main():
         for model in a.models.split(","):
             printer = Printer(build, model, work)
             for n, (layout, pages, paper, duplex, copies, collate) in enumerate(cases(a.long)):
+                if a.layouts and layout.name not in a.layouts.split(","):
+                    continue
                 what = "%s: %s, %d pages, %s paper%s%s" % (model, layout.name, pages, paper, ", duplex" if duplex else "",
                                                      ", %d copies %scollated" % (copies, "" if collate else "un")
                                                      if copies > 1 else "")
