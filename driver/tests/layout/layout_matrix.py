@@ -8,7 +8,10 @@ sheet is read by libtiff's tiffinfo and decoded by netpbm's tifftopnm, and
 the numbers found on it must be where the layout puts them: every page on
 its sheet in reading order, none lost, none twice, blank cells blank.
 
-    layout_matrix.py BUILD [--long] [--models fixture,PW7905,...] [--layouts NAME,...] [--keep DIR]
+    layout_matrix.py BUILD [--long] [--models fixture,medium,PW7905,...] [--layouts NAME,...] [--keep DIR]
+
+"medium" stands for every driver package of BUILD/medium/drivers (the default
+runs them all and the fixture model).
 
 The short table covers each layout with a part-filled and a full last
 sheet; --long runs every combination of layout, page count (1 to 9),
@@ -267,7 +270,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("build")
     ap.add_argument("--long", action="store_true")
-    ap.add_argument("--models", default="fixture,PW7905,PW2817")
+    ap.add_argument("--models", default="fixture,medium")
     ap.add_argument("--layouts", help="only these layouts of the table (names as printed, comma-separated)")
     ap.add_argument("--keep", help="keep the jobs and sheets under this folder")
     a = ap.parse_args()
@@ -276,11 +279,23 @@ def main():
             print("layout_matrix: %s is missing (bash scripts/deps.sh)" % tool)
             return 77
     build = os.path.abspath(a.build)
+    drivers = os.path.join(build, "medium", "drivers")
+    models = []
+    for m in a.models.split(","):
+        if m != "medium":
+            models.append(m)
+            continue
+        shipped = sorted(d for d in os.listdir(drivers) if os.path.exists(os.path.join(drivers, d, "pelwide.inf"))) \
+            if os.path.isdir(drivers) else []
+        if not shipped:
+            print("layout_matrix: no driver package in %s (build the pelinstall_medium target)" % drivers)
+            return 1
+        models += shipped
     work = a.keep or tempfile.mkdtemp(prefix="pel-layout-")
     os.makedirs(work, exist_ok=True)
     failures = 0
     try:
-        for model in a.models.split(","):
+        for model in models:
             printer = Printer(build, model, work)
             for n, (layout, pages, paper, duplex, copies, collate) in enumerate(cases(a.long)):
                 if a.layouts and layout.name not in a.layouts.split(","):
