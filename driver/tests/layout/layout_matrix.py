@@ -206,6 +206,11 @@ def check_job(layout, pages, copies, collate, job, folder):
         if len(files) % copies:
             raise AssertionError("%d sheets for %d copies and no COPIES line" % (len(files), copies))
         sets = len(files) // copies
+        data = [open(f, "rb").read() for f in files]
+        # Collated: the whole set again and again; else each sheet so many times.
+        again = [data[i % sets] for i in range(len(data))] if collate else [data[i - i % copies] for i in range(len(data))]
+        if data != again:
+            raise AssertionError("the copies are not %s copies of the sheets" % ("collated" if collate else "uncollated"))
         files = files[:sets] if collate else files[::copies]
     expected = layout.sheets(pages)
     tiles = layout.tiles * layout.tiles if layout.tiles else 1
