@@ -104,8 +104,6 @@ class Printer:
         self.bin = os.path.join(build, "bin")
         self.work = os.path.join(work, model)
         self.env = dict(os.environ, PEL_ROOT=os.path.join(self.work, "root"), TMPDIR=os.path.join(self.work, "tmp"))
-        # The sanitizer's leak check is the unit tests' business; here it only slows the jobs down.
-        self.env["ASAN_OPTIONS"] = (self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
         driver = os.path.join(self.work, "driver")
         for d in (self.env["PEL_ROOT"], self.env["TMPDIR"], driver):
             os.makedirs(d)

@@ -38,7 +38,7 @@ def script(numbers, name="numbers"):
     """A drawing script of one page per number."""
     lines = ["paper 210 297", 'startdoc "%s"' % name]
     for n in numbers:
-        lines += ["startpage", "pen null 0 0 0 0", "brush solid 0 0 0",
+        lines += ["startpage", "brush solid 0 0 0",
                   "rectangle %g %g %g %g" % (MARK_X, DIGIT_Y, MARK_X + MARK_SIZE, DIGIT_Y + MARK_SIZE)]
         boxes = segment_boxes(DIGIT_X, DIGIT_Y, DIGIT_W, DIGIT_H, STROKE)
         for s in SEGMENTS[n]:
