@@ -469,6 +469,37 @@ TEST(TzmmrBridge, BlankPageIsWhiteAtFullSize) {
   EXPECT_EQ(files_in(job.work()).size(), 1u);
 }
 
+// Four-up on the two-plane path: three pages on the last sheet, in reading
+// order, the fourth cell white. Each page is a bar of its own, two pixels
+// to a step, so that halving keeps it exact.
+TEST(TzmmrBridge, PartFilledFourUpSheetInReadingOrder) {
+  RmEnv env;
+  TiffBridge_SetNupOrder(0);
+  Job job(true, 2);
+  job.record().nupMode = 3;
+  auto bar = [](uint32_t w, uint32_t h, uint32_t x0, uint32_t width) {
+    Bitmap b(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = x0; x < x0 + width; ++x) b.set(x, y);
+    return b;
+  };
+  for (uint32_t k = 0; k < 3; ++k) {
+    const Bitmap page = bar(64, 32, 16 * k, 8);
+    EXPECT_EQ(job.page(&page, nullptr), 0) << k;
+  }
+  EXPECT_EQ(job.end(), 0);
+  Bitmap planes[2];
+  ASSERT_TRUE(container_pages(job.record().pageTiff, job.work(), &planes[0], &planes[1]));
+  Bitmap want(64, 32);
+  const uint32_t cellX[3] = {0, 32, 0}, cellY[3] = {0, 0, 16};
+  for (uint32_t k = 0; k < 3; ++k)
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 8 * k; x < 8 * k + 4; ++x) want.set(cellX[k] + x, cellY[k] + y);
+  EXPECT_TRUE(planes[0] == want);
+  EXPECT_TRUE(planes[1] == Bitmap(64, 32));
+  EXPECT_EQ(job.record().nupPageCount, 0);
+}
+
 class ModePrinter {
  public:
   explicit ModePrinter(const std::string& root, DWORD mode) {
