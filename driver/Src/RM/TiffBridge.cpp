@@ -103,7 +103,7 @@ namespace {
 // Item 264 of the job, read at each page's first band.
 int g_nupPageOrder = 0;
 
-// Cell k of a row-major grid slot: the first plane's entries, then (eight-up
+// The entry of row-major cell k: the first plane's entries, then (eight-up
 // on one plane) the second plane's.
 char* CellSlot(TIFFPAGEINFO* p, int cell) { return cell < 4 ? p->nupFiles0[cell] : p->nupFiles1[cell - 4]; }
 

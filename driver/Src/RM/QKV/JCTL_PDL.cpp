@@ -502,9 +502,10 @@ int EndRecording(PDEV* p) { return JCTL_EndRecordedPage(p); }
 void FreeBandRecord(PDEV* p) {
   if (!p->jobData) return;
   TIFFPAGEINFO* pi = &p->jobData->pageInfo;
+  // Held booklet pages and sheets not sent go with the job.
+  ChgTiff_ResetImposition();
   // Only the job-end step closes the job's collected output: a job ended
   // without it (aborted) would keep the library loaded and its file.
-  ChgTiff_ResetImposition();
   if (pi->multiPageModule) ChgTiff_DiscardMultiPage(pi);
   else ChgTzmmr_DiscardContainer(pi, CtrlBnd_GetJobOutState()->containerPath);
   CtrlBnd_FreeBandBits(pi);
