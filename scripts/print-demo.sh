@@ -2,7 +2,8 @@
 # The main job: examples/demo.pgs printed through the printer driver to a
 # printer on a raw TCP port, played by socat on a free loopback port. Then
 # the PJL job header the printer got (the text before the first ENTER
-# LANGUAGE) and tiffinfo of each TIFF page cut from the received bytes.
+# LANGUAGE) and tiffinfo of each TIFF page cut from the received bytes; then
+# the same drawing 2-up, both pages on one sheet, and that sheet's tiffinfo.
 #
 #   bash scripts/print-demo.sh [BUILD_FOLDER]    (default: build)
 set -euo pipefail
@@ -27,15 +28,19 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver" "$work/out"
 
 pel_driver_folder "$here" "$bin" "$work"
 
-# The printer: socat on a free loopback port keeps what it is sent.
+# The printer: socat on a free loopback port keeps what it is sent, one job
+# a listener.
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+listen() {
+  socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$1,creat,trunc" &
+  listener=$!
+  for _ in $(seq 50); do
+    ss -ltnH "sport = :$port" | grep -q . && break
+    sleep 0.1
+  done
+}
 received=$work/out/received.prn
-socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
-listener=$!
-for _ in $(seq 50); do
-  ss -ltnH "sport = :$port" | grep -q . && break
-  sleep 0.1
-done
+listen "$received"
 
 "$bin/pelspool" add-port DEMO_PORT "127.0.0.1:$port" --timeout 20
 pel_driver_printer "$bin" "$work" "PEL Demo" DEMO_PORT
@@ -79,3 +84,19 @@ for page in "$work"/out/page*.tif; do
   echo "== $(basename "$page")"
   tiffinfo -D "$page"  # -D: the Group 4 data is decoded whole too
 done
+
+# The same drawing two pages a sheet: both pages side by side on one sheet.
+echo "== The demo 2-up"
+listen "$work/out/twoup.prn"
+"$bin/pelprint" --printer "PEL Demo" --set 295=2 "$here/examples/demo.pgs"
+wait "$listener" || true
+listener=
+/usr/bin/python3 - "$work/out/twoup.prn" "$work/out/twoup.tif" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+sheets = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+if len(sheets) != 1:
+    sys.exit("print-demo: the 2-up job came as %d sheets (%d bytes), not one" % (len(sheets), len(data)))
+open(sys.argv[2], "wb").write(sheets[0])
+EOF
+tiffinfo "$work/out/twoup.tif"

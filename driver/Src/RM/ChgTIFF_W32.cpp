@@ -1,6 +1,9 @@
 #include "ChgTIFF_W32.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "DRAWDDD.h"
 #include "PrintErr.h"
@@ -17,6 +20,17 @@ typedef int32_t (*KINDFN)(TIFFPAGEINFO*, uint32_t*, uint32_t*);
 typedef int (*MULTIOPEN)(const char*);
 typedef int (*MULTIAPPEND)(TIFFPAGEINFO*);
 typedef int (*MULTICLOSE)();
+
+// One job at a time per process, as the band control assumes.
+TIFFIMPOSITION g_imposition{};
+std::vector<std::string> g_heldPages;
+std::deque<std::string> g_sheets;
+LONG g_sheetNumber = 0;
+
+void DeleteAll(std::vector<std::string>& files) {
+  for (const std::string& f : files) DeleteFileA(f.c_str());
+  files.clear();
+}
 
 // Loads peltifffile, calls one export that takes (record, paths) and frees it.
 int call_file_step(const char* name, TIFFPAGEINFO* p, TIFFWORKPATHS* w, int* result) {
@@ -78,13 +92,74 @@ int finish_ready_page(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
 
 int make_sheet(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   int r = -1;
-  if (!call_file_step("CreateNupTIFFFile", p, w, &r) || r != 0) {
+  const int mode = TiffBridge_BeginSheet(p);
+  const bool called = call_file_step("CreateNupTIFFFile", p, w, &r);
+  TiffBridge_EndSheet(p, mode);
+  if (!called || r != 0) {
     TiffBridge_DropNupPages(p);
     return kFail;
   }
   TiffBridge_DropNupPages(p);
   TiffBridge_SetPath(p->pageTiff, w->path[1]);
   p->pageReady = 1;
+  return kOk;
+}
+
+// The tiles of the page file go out as sheets, row by row.
+int queue_poster_tiles(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  const int n = g_imposition.tiles;
+  std::vector<std::string> made;
+  bool ok = n >= 2 && n <= 4;
+  {
+    TiffLibrary lib(TIFFBRIDGE_FILE);
+    auto tile = lib.bind<TIFFSTEPARG>("CreatePosterTileFile");
+    ok = ok && tile;
+    for (int t = 0; ok && t < n * n; ++t) {
+      ok = tile(p, w, n * 256 + t) == 0 && w->path[1][0] != '\0';
+      if (ok) made.emplace_back(w->path[1]);
+      w->path[1][0] = '\0';
+    }
+  }
+  DeleteFileA(p->pageFile0);
+  p->pageFile0[0] = '\0';
+  if (!ok) {
+    DeleteAll(made);
+    return kFail;
+  }
+  for (std::string& f : made) g_sheets.push_back(std::move(f));
+  return kOk;
+}
+
+// The held pages imposed two to a side in booklet order; empty places and
+// sides stay blank.
+int queue_booklet_sides(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  if (g_heldPages.empty()) return kOk;
+  const WORD last = static_cast<WORD>(g_heldPages.size() - 1);
+  const WORD sides = cCom_ImposeSideCount(0, last, 0);
+  std::vector<std::string> made;
+  bool ok = true;
+  const uint16_t mode = p->nupMode;
+  p->nupMode = 1;
+  for (WORD side = 0; ok && side < sides; ++side) {
+    for (int place = 0; place < 2; ++place) {
+      const int page = cCom_ImposePageAt(0, last, side, g_imposition.bookletKind, place, g_imposition.outerFirst, 0);
+      TiffBridge_SetPath(p->nupFiles0[place], page >= 0 && page <= last ? g_heldPages[page].c_str() : "");
+    }
+    p->nupPageCount = 2;
+    int r = -1;
+    ok = call_file_step("CreateNupTIFFFile", p, w, &r) && r == 0 && w->path[1][0] != '\0';
+    if (ok) made.emplace_back(w->path[1]);
+    w->path[1][0] = '\0';
+  }
+  p->nupMode = mode;
+  p->nupPageCount = 0;
+  p->nupFiles0[0][0] = p->nupFiles0[1][0] = '\0';
+  DeleteAll(g_heldPages);
+  if (!ok) {
+    DeleteAll(made);
+    return kFail;
+  }
+  for (std::string& f : made) g_sheets.push_back(std::move(f));
   return kOk;
 }
 
@@ -104,6 +179,12 @@ int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   } else {
     if (p->pageFile0[0] == '\0') return kOk;
     if (clip_wanted(p)) call_file_step("N_RST_ClipTiff", p, w, nullptr);
+    if (g_imposition.kind == 1) {
+      g_heldPages.emplace_back(p->pageFile0);
+      p->pageFile0[0] = '\0';
+      return kOk;
+    }
+    if (g_imposition.kind == 2) return queue_poster_tiles(p, w);
     TiffBridge_SetPath(p->pageTiff, p->pageFile0);
     p->pageReady = 1;
     p->pageFile0[0] = '\0';
@@ -112,6 +193,7 @@ int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
 }
 
 int job_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  if (g_imposition.kind == 1) return queue_booklet_sides(p, w);
   if (!p->nupMode || !TiffBridge_CollectNupPage(p, true)) return kOk;
   if (make_sheet(p, w) != kOk) return kFail;
   p->nupPageCount = 0;
@@ -156,6 +238,32 @@ int append_ready_page(TIFFPAGEINFO* p) {
 }
 
 }  // namespace
+
+void ChgTiff_SetImposition(const TIFFIMPOSITION& imposition) { g_imposition = imposition; }
+
+bool ChgTiff_TakeQueuedSheet(TIFFPAGEINFO* p) {
+  if (!p || g_sheets.empty()) return false;
+  const std::string sheet = std::move(g_sheets.front());
+  g_sheets.pop_front();
+  if (!TiffBridge_SetPath(p->pageTiff, sheet.c_str())) {
+    DeleteFileA(sheet.c_str());
+    return false;
+  }
+  p->pageReady = 1;
+  ++g_sheetNumber;
+  TIFFWORKPATHS w;
+  if (TiffBridge_PrepareWorkPaths(&w)) finish_ready_page(p, &w);
+  return true;
+}
+
+LONG ChgTiff_QueuedSheetNumber() { return g_sheetNumber; }
+
+void ChgTiff_ResetImposition() {
+  DeleteAll(g_heldPages);
+  for (const std::string& f : g_sheets) DeleteFileA(f.c_str());
+  g_sheets.clear();
+  g_sheetNumber = 0;
+}
 
 int ChgTiff_MakeWhitePage(TIFFPAGEINFO* p, TIFFWORKPATHS* w, bool two) {
   if (!p || !w || p->pendingWhiteLines == 0 || p->pageFile0[0] != '\0') return 0;

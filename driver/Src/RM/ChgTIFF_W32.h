@@ -16,3 +16,20 @@ void ChgTiff_DiscardMultiPage(TIFFPAGEINFO* page);
 // The page's pending white lines as its page file (one plane, target 1);
 // 1 made, 0 nothing pending or a failure.
 int ChgTiff_MakeWhitePage(TIFFPAGEINFO* page, TIFFWORKPATHS* paths, bool twoPlanes);
+
+// Booklets and posters on the TIFF path: booklet pages are held until the
+// job end and imposed two to a sheet side; a poster page becomes its tiles.
+struct TIFFIMPOSITION {
+  int kind;         // 0 none, 1 booklet, 2 poster
+  int tiles;        // poster tiles a row (2 to 4)
+  int bookletKind;  // item 322
+  int outerFirst;   // booklet sides from the outer sheet in
+};
+void ChgTiff_SetImposition(const TIFFIMPOSITION& imposition);
+// Moves the next made sheet (tile or booklet side) into pageTiff as a ready
+// page, finished as any page; false when none waits.
+bool ChgTiff_TakeQueuedSheet(TIFFPAGEINFO* page);
+// The number of the next sheet taken, from 1 in each job.
+LONG ChgTiff_QueuedSheetNumber();
+// Deletes held pages and waiting sheets (job start, abort).
+void ChgTiff_ResetImposition();

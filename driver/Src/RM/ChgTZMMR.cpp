@@ -62,7 +62,9 @@ void offset_and_margins(const TiffLibrary& lib, TIFFPAGEINFO* p, TIFFWORKPATHS* 
 
 bool make_sheet(const TiffLibrary& lib, TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   auto nup = lib.bind<TIFFSTEP>("CreateNupTIFF");
+  const int mode = TiffBridge_BeginSheet(p);
   const bool made = nup && nup(p, w) == 1 && w->path[1][0];
+  TiffBridge_EndSheet(p, mode);
   TiffBridge_DropNupPages(p);
   if (!made) return false;
   TiffBridge_SetPath(p->pageFile0, w->path[1]);

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "ChgTIFF_W32.h"
 #include "ChgTZMMR.h"
 #include "Enable.h"
 #include "JCTL_PDL.h"
@@ -22,6 +23,7 @@
 #include "Pjl.h"
 #include "TzDmItem.h"
 #include "TzForm.h"
+#include "TiffBridge.h"
 #include "TzPD.h"
 #include "cCom.h"
 #include "platform/codepage.h"
@@ -156,6 +158,21 @@ void SetPageFields(PDEV* p, TIFFPAGEINFO* pi) {
   pi->pageHeight = Pixels(JCTL_FormToTenthMm(form.imageableBottom - form.imageableTop), pi->dpi);
   pi->landscape = Item(p, 7) == 2;
   pi->nupMode = static_cast<uint16_t>(cCom_GetDmItem295Class(p));
+  // Eight pages a sheet take both planes' cells: the one-plane TIFF path only.
+  if (pi->nupMode && cCom_GetDmItem295(p) == 8 && !cCom_IsTzmmrOutput(p)) pi->nupMode = 4;
+  TiffBridge_SetNupOrder(cCom_GetDmItem264(p));
+  // A booklet or poster is laid out from whole pages, one page a sheet side.
+  const JOBOPTIONS& j = p->jobOptions;
+  TIFFIMPOSITION imposition{};
+  if (pi->nupMode == 0 && !cCom_IsTzmmrOutput(p)) {
+    if (j.booklet) imposition.kind = 1;
+    else if (j.poster) imposition.kind = 2;
+  }
+  imposition.tiles = static_cast<int>(j.posterTiles & 0xFFFF);
+  const INT kind = Item(p, 322);
+  imposition.bookletKind = kind == 1 ? 1 : 0;
+  imposition.outerFirst = (((p->jobStartValue & 1024) ? 0 : 1) ^ (j.reverseOrder ? 1 : 0));
+  ChgTiff_SetImposition(imposition);
   pi->yScale = static_cast<uint16_t>(cCom_GetDmItem263(p));
   pi->xScale = static_cast<uint16_t>(cCom_GetDmItem480(p));
   pi->scaleSelector = static_cast<uint32_t>(cCom_GetDmItem332(p));
@@ -296,23 +313,40 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   const bool saveToFile = cCom_IsSaveToFile(p) != 0;
   int result = 0;
   const bool collected = !tzmmr && !pi->pjlHeaderDevice && !preview && !saveToFile;
-  if (collected && ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
-  if (pi->pageReady) {
-    if (pi->pjlHeaderDevice) Pjl_WritePageStart(p, pi->pageNumber);
-    CtrlBnd_CopyPageToOutput(p, pi);
-    if (pi->pjlHeaderDevice) Pjl_WritePageEnd(p, pi->pageNumber, TRUE);
+  // The ready page goes out, as the page of number n.
+  auto emit = [&](SHORT type, LONG n) {
+    if (collected && ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
+    if (pi->pageReady) {
+      if (pi->pjlHeaderDevice) Pjl_WritePageStart(p, n);
+      CtrlBnd_CopyPageToOutput(p, pi);
+      if (pi->pjlHeaderDevice) Pjl_WritePageEnd(p, n, TRUE);
+    }
+    if (preview || (saveToFile && !cCom_GetSaveDirectMode(p))) {
+      if (tzmmr) ChgTzmmr_AppendToContainer(pi, g_jobOutState.containerPath);
+      else if (ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
+    } else if (pi->pageTiff[0] && !(collected && type == 2)) {
+      // At the job end a collected job's pageTiff is its multi-page output,
+      // which the delivery below still has to send.
+      DeleteFileA(pi->pageTiff);
+    }
+  };
+  // Poster tiles and booklet sides: several sheets from one step, each a
+  // page of its own before the step's own page.
+  bool sheetsOut = false;
+  if (!tzmmr) {
+    pi->callType = 1;
+    while (ChgTiff_TakeQueuedSheet(pi)) {
+      emit(1, ChgTiff_QueuedSheetNumber());
+      pi->pageReady = 0;
+      pi->pageTiff[0] = '\0';
+      sheetsOut = true;
+    }
+    pi->callType = t;
   }
-  if (preview || (saveToFile && !cCom_GetSaveDirectMode(p))) {
-    if (tzmmr) ChgTzmmr_AppendToContainer(pi, g_jobOutState.containerPath);
-    else if (ChgTiff_AppendToMultiPage(pi) == -1) result = -1;
-  } else if (pi->pageTiff[0] && !(collected && t == 2)) {
-    // At the job end a collected job's pageTiff is its multi-page output,
-    // which the delivery below still has to send.
-    DeleteFileA(pi->pageTiff);
-  }
+  emit(t, pi->pageNumber);
   if (t == 2) {
     // The job is registered with the monitor as the header names it.
-    if ((cCom_IsPrintDataDeferred(p) || pi->pageReady) && pi->pjlHeaderDevice) JCTL_WritePjlJobHeader(p);
+    if ((cCom_IsPrintDataDeferred(p) || pi->pageReady || sheetsOut) && pi->pjlHeaderDevice) JCTL_WritePjlJobHeader(p);
     CtrlBnd_DeliverJob(p, pi);
     if (!tzmmr && pi->densityTable) {
       TZ_FREE(pi->densityTable);
@@ -366,6 +400,8 @@ int CtrlBnd_InitPageInfo(PDEV* p, TIFFPAGEINFO* pi) {
   if (pi->densityTable) TZ_FREE(pi->densityTable);
   std::memset(pi, 0, sizeof *pi);
   g_bandWritten = false;
+  ChgTiff_ResetImposition();
+  ChgTiff_SetImposition(TIFFIMPOSITION{});
   pi->clipMode = static_cast<uint16_t>(cCom_GetPageLengthMode(p));
   pi->fitToA3 = cCom_GetOutputSizeChoice(p) == 345;
   pi->scaleMethod = static_cast<uint16_t>(cCom_GetDmItem333(p));

@@ -1,6 +1,7 @@
 #include "TiffBridge.h"
 
 #include <cstring>
+#include <utility>
 
 #include "DRAWDDD.h"
 #include "cCom.h"
@@ -97,18 +98,83 @@ void TiffBridge_FreeLists(TIFFPAGEINFO* p) {
   p->bandListsStarted = 0;
 }
 
+namespace {
+
+// Item 264 of the job, read at each page's first band.
+int g_nupPageOrder = 0;
+
+// The entry of row-major cell k: the first plane's entries, then (eight-up
+// on one plane) the second plane's.
+char* CellSlot(TIFFPAGEINFO* p, int cell) { return cell < 4 ? p->nupFiles0[cell] : p->nupFiles1[cell - 4]; }
+
+}  // namespace
+
+void TiffBridge_SetNupOrder(int pageOrder) { g_nupPageOrder = pageOrder; }
+
+int TiffBridge_NupCells(const TIFFPAGEINFO* p) {
+  switch (p->nupMode) {
+    case 1: return 2;
+    case 2: case 3: return 4;
+    case 4: return 8;
+    default: return 0;
+  }
+}
+
+void TiffBridge_NupGrid(const TIFFPAGEINFO* p, int* rows, int* columns) {
+  const int cells = TiffBridge_NupCells(p);
+  // Two- and eight-up sheets are turned: their pages stand side by side.
+  int across = cells == 8 ? 4 : 2, down = cells == 2 ? 1 : 2;
+  if (cells != 4 && p->landscape == 1) std::swap(across, down);
+  *rows = down;
+  *columns = across;
+}
+
+int TiffBridge_NupCell(const TIFFPAGEINFO* p, int k) {
+  int rows = 0, columns = 0;
+  TiffBridge_NupGrid(p, &rows, &columns);
+  if (rows <= 0 || columns <= 0 || k < 0 || k >= rows * columns) return -1;
+  // The page orders of the layout: 2 reverses two-up; 4, 5 and 6 are
+  // columns first, rows from the right, columns from the right.
+  int order = 0;
+  if (p->nupMode == 1) order = g_nupPageOrder == 2 ? 2 : 0;
+  else if (g_nupPageOrder >= 4 && g_nupPageOrder <= 6) order = g_nupPageOrder - 3;
+  int row = 0, column = 0;
+  switch (order) {
+    case 1: column = k / rows, row = k % rows; break;
+    case 2: row = k / columns, column = columns - 1 - k % columns; break;
+    case 3: column = columns - 1 - k / rows, row = k % rows; break;
+    default: row = k / columns, column = k % columns; break;
+  }
+  return row * columns + column;
+}
+
 bool TiffBridge_CollectNupPage(TIFFPAGEINFO* p, bool jobEnd) {
-  const int slots = p->nupMode == 1 ? 2 : 4;
+  const int slots = TiffBridge_NupCells(p);
   if (!jobEnd) {
     if (p->nupPageCount < 1 || p->nupPageCount > slots) return false;
-    const int slot = p->nupPageCount - 1;
-    TiffBridge_SetPath(p->nupFiles0[slot], p->pageFile0);
-    TiffBridge_SetPath(p->nupFiles1[slot], p->pageFile1);
+    const int cell = TiffBridge_NupCell(p, p->nupPageCount - 1);
+    if (cell < 0) return false;
+    TiffBridge_SetPath(CellSlot(p, cell), p->pageFile0);
+    if (slots <= 4) TiffBridge_SetPath(p->nupFiles1[cell], p->pageFile1);
     p->pageFile0[0] = p->pageFile1[0] = '\0';
     return p->nupPageCount == slots;
   }
-  return p->nupPageCount > 0 && p->nupFiles0[0][0] != '\0';
+  if (p->nupPageCount <= 0) return false;
+  for (int cell = 0; cell < slots; ++cell)
+    if (CellSlot(p, cell)[0] != '\0') return true;
+  return false;
 }
+
+int TiffBridge_BeginSheet(TIFFPAGEINFO* p) {
+  const int mode = p->nupMode;
+  // The cells are filled in sheet order already: the library takes them as
+  // they stand, the empty ones left blank.
+  p->nupPageCount = static_cast<uint16_t>(TiffBridge_NupCells(p));
+  if (mode == 3) p->nupMode = 2;
+  return mode;
+}
+
+void TiffBridge_EndSheet(TIFFPAGEINFO* p, int mode) { p->nupMode = static_cast<uint16_t>(mode); }
 
 void TiffBridge_DropNupPages(TIFFPAGEINFO* p) {
   for (int i = 0; i < 4; ++i) {

@@ -48,9 +48,22 @@ void TiffBridge_FreeList(TIFFBANDNODE** head);
 int TiffBridge_AppendBand(TIFFPAGEINFO* page, const char* band0, const char* band1, bool twoPlanes);
 void TiffBridge_FreeLists(TIFFPAGEINFO* page);
 
-// Moves the page files into the N-up slot of the page just finished; true
-// when the sheet is due (slots full, or the job's end).
+// The job's page order on N-up sheets (item 264).
+void TiffBridge_SetNupOrder(int pageOrder);
+// Cells of an N-up sheet: 2, 4 or 8 (0 without N-up).
+int TiffBridge_NupCells(const TIFFPAGEINFO* page);
+// Rows and columns of the sheet as the library lays it out.
+void TiffBridge_NupGrid(const TIFFPAGEINFO* page, int* rows, int* columns);
+// The row-major cell of the sheet's page k (from 0) in the job's page
+// order; -1 beyond the sheet.
+int TiffBridge_NupCell(const TIFFPAGEINFO* page, int k);
+// Moves the page files into the N-up cell of the page just finished; true
+// when the sheet is due (cells full, or the job's end with a page left).
 bool TiffBridge_CollectNupPage(TIFFPAGEINFO* page, bool jobEnd);
+// Around the library's sheet call: every cell is handed over in sheet
+// order (empty ones blank); answers the mode that TiffBridge_EndSheet puts back.
+int TiffBridge_BeginSheet(TIFFPAGEINFO* page);
+void TiffBridge_EndSheet(TIFFPAGEINFO* page, int mode);
 // After a sheet: deletes and clears the collected page files.
 void TiffBridge_DropNupPages(TIFFPAGEINFO* page);
 

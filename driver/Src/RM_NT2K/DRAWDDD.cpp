@@ -247,6 +247,9 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   }
   CtrlBnd_TakeJobDropped();
   if (!aborted) {
+    // A part-filled last sheet is still being recorded: the delivery below
+    // would go into its recording and be discarded with it.
+    if ((pdev->ddiFlags & kPoolAtFirstPage) && !(pdev->jobState & JCTL_JOB_ABORTED)) JCTL_EndLeftPages(pdev);
     if (tzmmr) CtrlBnd_FinishStepTzmmr(pdev, 2);
     else CtrlBnd_FinishStep(pdev, 2);
   }

@@ -344,6 +344,8 @@ int cCom_GetOwnerSource(PDEV* p) {
   const int v = PdU16(p, k4615);
   return v == 0 || v == 1 ? v : 2;
 }
+int cCom_GetDmItem295(PDEV* p) { return DmByte(p, k295); }
+int cCom_GetDmItem264(PDEV* p) { return DmByte(p, k264); }
 int cCom_GetDmItem295Class(PDEV* p) {
   const int v = DmByte(p, k295);
   if (v < 2) return 0;

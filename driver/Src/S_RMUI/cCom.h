@@ -109,6 +109,9 @@ int cCom_GetDmItem465Code(PDEV* pdev);
 int cCom_GetRotationCode(PDEV* pdev);
 int cCom_GetOwnerSource(PDEV* pdev);
 int cCom_GetDmItem295Class(PDEV* pdev);
+// Pages a sheet (item 295) and their order on it (item 264), as stored.
+int cCom_GetDmItem295(PDEV* pdev);
+int cCom_GetDmItem264(PDEV* pdev);
 int cCom_GetPageLengthMode(PDEV* pdev);
 int cCom_GetPageLengthSetting(PDEV* pdev);
 int cCom_IsMarginSwap(PDEV* pdev);

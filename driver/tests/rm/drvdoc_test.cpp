@@ -552,4 +552,66 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
   }
 }
 
+// A part-filled last N-up sheet is printed with the full ones: its pages
+// on it, the empty cells blank; before, the whole job went nowhere. A
+// booklet comes as its sides, two pages a side, and a poster page as its
+// tiles. Each page draws one bar, so every sheet has ink.
+TEST(DrvDocument, SheetLayoutsThroughPelprint) {
+  struct Case {
+    const char* what;
+    const char* settings;
+    int pages;
+    size_t sheets;
+    bool turned;
+  } cases[] = {
+      {"4-up of 3", "--set 295=4", 3, 1, false},
+      {"2-up of 5", "--set 295=2", 5, 3, true},
+      {"8-up of 9", "--set 295=8", 9, 2, true},
+      {"4-up of 4", "--set 295=4", 4, 1, false},
+      {"booklet of 3", "--set 321=2", 3, 2, true},
+      {"2 x 2 poster of 1", "--set 321=1 --set 296=514", 1, 4, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tag = std::to_string(n++);
+    DrvPrinter p("Nup printer " + tag);
+    ASSERT_TRUE(p.ok());
+    std::vector<BYTE> buffer(4096);
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverW(p.handle(), nullptr, 2, buffer.data(), DWORD(buffer.size()), &needed));
+    std::string driverPath;
+    pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath, driverPath);
+    const std::string driverFolder = std::filesystem::path(driverPath).parent_path().string();
+    for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so"})
+      ASSERT_EQ(symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (driverFolder + "/" + lib).c_str()), 0);
+    char folder[MAX_PATH + 1] = {};
+    ASSERT_TRUE(cCom_GetTempFolder(folder));
+    const std::string work = folder;
+    const std::string script = work + "/../nup" + tag + ".pgs", output = work + "/../nup" + tag + ".out";
+    std::ofstream out(script);
+    out << "paper 210 297\nstartdoc \"nup\"\nbrush solid 0 0 0\npen null 0 0 0 0\n";
+    for (int k = 0; k < c.pages; ++k) out << "startpage\nrectangle 40 40 170 257\nendpage\n";
+    out << "enddoc\n";
+    out.close();
+    std::vector<BYTE> dm = p.jobDevmode();
+    ASSERT_FALSE(dm.empty());
+    ASSERT_NO_FATAL_FAILURE(AddFilePrinter("Nup job " + tag, "PEL Nup printer " + tag, dm));
+    const std::string command = std::string(PEL_PELPRINT) + " --printer 'Nup job " + tag + "' --output '" + output +
+                                "' " + c.settings + " '" + script + "' > /dev/null 2> '" +
+                                work + "/../err.txt'";
+    const int rc = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    std::ifstream errIn(work + "/../err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << err;
+    const std::vector<TiffPage> sheets = ReadTiffPages(output);
+    ASSERT_EQ(sheets.size(), c.sheets);
+    for (const TiffPage& sheet : sheets) {
+      EXPECT_EQ(sheet.width > sheet.height, c.turned);
+      EXPECT_TRUE(sheet.inked);
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
 #include "JCTL_PDL.h"
+#include "JOBDATA.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "pesc_PDL.h"
@@ -120,6 +121,28 @@ TEST(JobControl, DocumentTable) {
     }
     EXPECT_EQ(psmem_GetLiveCount(), live);
   }
+}
+
+// A part-filled N-up sheet whose colour is judged is recorded until its
+// end: ending the left pages closes it, so that the job's delivery reaches
+// the printer channel rather than the recording, and the job end finds
+// nothing left to end.
+TEST(JobControl, LeftSheetEndsBeforeTheDelivery) {
+  RmEnv env;
+  JobDevice d({{295, 4}, {270, 0}});
+  ASSERT_EQ(d.startDoc(), 0);
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(d.page(), 0) << k;
+  EXPECT_NE(d.pdev->jobState & JCTL_PHYSICAL_PAGE, 0u);
+  EXPECT_EQ(d.pdev->jobData->state, JOBDATA_RECORDING);
+  EXPECT_EQ(JCTL_EndLeftPages(d.pdev.get()), 0);
+  EXPECT_EQ(d.pdev->jobState & (JCTL_PHYSICAL_PAGE | JCTL_LOGICAL_PAGE), 0u);
+  EXPECT_EQ(d.pdev->recState & 0x1, 0u);
+  EXPECT_EQ(d.pdev->jobData->state, JOBDATA_SPOOLER);
+  EXPECT_EQ(d.pdev->sheetCount, 1);
+  EXPECT_EQ(d.pdev->pageInSheet, 3);
+  EXPECT_EQ(JCTL_EndLeftPages(d.pdev.get()), 0);
+  EXPECT_EQ(JCTL_EndJob(d.pdev.get()), 0);
+  EXPECT_EQ(d.pdev->sheetCount, 1);
 }
 
 TEST(JobControl, FailedStartDocRefusesPages) {

@@ -331,9 +331,10 @@ TEST(TiffBridge, NupSheets) {
     uint16_t mode;
     int pages;
     size_t sheets;
-  } cases[] = {{1, 3, 2}, {2, 6, 2}, {3, 4, 1}};
+  } cases[] = {{1, 3, 2}, {2, 6, 2}, {3, 4, 1}, {4, 9, 2}};
   for (const Case& c : cases) {
     RmEnv env;
+    TiffBridge_SetNupOrder(0);
     Job job(false, 2);
     TIFFPAGEINFO& r = job.record();
     r.nupMode = c.mode;
@@ -346,8 +347,9 @@ TEST(TiffBridge, NupSheets) {
     const std::vector<Bitmap> sheets = read_pages(r.pageTiff);
     EXPECT_EQ(sheets.size(), c.sheets) << c.mode;
     for (const Bitmap& s : sheets) {
-      EXPECT_EQ(s.width, c.mode == 1 ? 32u : 64u) << c.mode;
-      EXPECT_EQ(s.height, c.mode == 1 ? 64u : 32u) << c.mode;
+      const bool turned = c.mode == 1 || c.mode == 4;
+      EXPECT_EQ(s.width, turned ? 32u : 64u) << c.mode;
+      EXPECT_EQ(s.height, turned ? 64u : 32u) << c.mode;
       int inked = 0;
       for (uint8_t v : s.px) inked += v;
       EXPECT_GT(inked, 0);
@@ -356,6 +358,44 @@ TEST(TiffBridge, NupSheets) {
     EXPECT_EQ(left.size(), 1u) << c.mode;
     EXPECT_EQ(r.nupPageCount, 0);
   }
+}
+
+// The cell (row-major) of each page of a sheet by the page order of item
+// 264: reading order unless the order asks for columns first (4), rows
+// from the right (5), columns from the right (6) or, on two-up, the
+// reversed pair (2). Two- and eight-up sheets are turned: 1 x 2 and 2 x 4.
+TEST(TiffBridge, NupCellsInThePageOrder) {
+  struct Case {
+    uint16_t mode;
+    int16_t landscape;
+    int order;
+    std::vector<int> cells;
+  } cases[] = {
+      {1, 0, 0, {0, 1}},
+      {1, 0, 2, {1, 0}},
+      {1, 1, 0, {0, 1}},
+      {2, 0, 3, {0, 1, 2, 3}},
+      {3, 0, 0, {0, 1, 2, 3}},
+      {3, 0, 4, {0, 2, 1, 3}},
+      {3, 0, 5, {1, 0, 3, 2}},
+      {3, 0, 6, {1, 3, 0, 2}},
+      {4, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {4, 0, 4, {0, 4, 1, 5, 2, 6, 3, 7}},
+      {4, 0, 5, {3, 2, 1, 0, 7, 6, 5, 4}},
+      {4, 0, 6, {3, 7, 2, 6, 1, 5, 0, 4}},
+      {4, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    TIFFPAGEINFO r{};
+    r.nupMode = c.mode;
+    r.landscape = c.landscape;
+    TiffBridge_SetNupOrder(c.order);
+    std::vector<int> got;
+    for (size_t k = 0; k < c.cells.size(); ++k) got.push_back(TiffBridge_NupCell(&r, static_cast<int>(k)));
+    EXPECT_EQ(got, c.cells) << "mode " << c.mode << " order " << c.order;
+    EXPECT_EQ(TiffBridge_NupCell(&r, static_cast<int>(c.cells.size())), -1);
+  }
+  TiffBridge_SetNupOrder(0);
 }
 
 TEST(TiffBridge, NupRotationRule) {
@@ -427,6 +467,37 @@ TEST(TzmmrBridge, BlankPageIsWhiteAtFullSize) {
   EXPECT_TRUE(planes[0] == Bitmap(64, 32));
   EXPECT_TRUE(planes[1] == Bitmap(64, 32));
   EXPECT_EQ(files_in(job.work()).size(), 1u);
+}
+
+// Four-up on the two-plane path: three pages on the last sheet, in reading
+// order, the fourth cell white. Each page is a bar of its own, two pixels
+// to a step, so that halving keeps it exact.
+TEST(TzmmrBridge, PartFilledFourUpSheetInReadingOrder) {
+  RmEnv env;
+  TiffBridge_SetNupOrder(0);
+  Job job(true, 2);
+  job.record().nupMode = 3;
+  auto bar = [](uint32_t w, uint32_t h, uint32_t x0, uint32_t width) {
+    Bitmap b(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = x0; x < x0 + width; ++x) b.set(x, y);
+    return b;
+  };
+  for (uint32_t k = 0; k < 3; ++k) {
+    const Bitmap page = bar(64, 32, 16 * k, 8);
+    EXPECT_EQ(job.page(&page, nullptr), 0) << k;
+  }
+  EXPECT_EQ(job.end(), 0);
+  Bitmap planes[2];
+  ASSERT_TRUE(container_pages(job.record().pageTiff, job.work(), &planes[0], &planes[1]));
+  Bitmap want(64, 32);
+  const uint32_t cellX[3] = {0, 32, 0}, cellY[3] = {0, 0, 16};
+  for (uint32_t k = 0; k < 3; ++k)
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 8 * k; x < 8 * k + 4; ++x) want.set(cellX[k] + x, cellY[k] + y);
+  EXPECT_TRUE(planes[0] == want);
+  EXPECT_TRUE(planes[1] == Bitmap(64, 32));
+  EXPECT_EQ(job.record().nupPageCount, 0);
 }
 
 class ModePrinter {

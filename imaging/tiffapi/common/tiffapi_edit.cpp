@@ -429,6 +429,25 @@ bool CropAndWrite(Pipeline& p, CIP_Engine* image, const InkRect& rect, uint32_t 
   return cropped && p.write_mmr(cropped, xres, yres, out);
 }
 
+bool WritePosterTile(const char* in, uint32_t tiles, uint32_t tile, int method, uint32_t xres, uint32_t yres,
+                     const char* out) {
+  if (tiles < 2 || tiles > 16 || tile >= tiles * tiles) return false;
+  Pipeline p;
+  CIP_Engine* image = p.read(in, Reader::kTiff);
+  const CIP_Header* h = image ? image->header() : nullptr;
+  if (!h || h->width < tiles || h->height < tiles) return false;
+  // Tile edges at whole fractions of the page, so that the tiles meet
+  // without a gap or an overlap.
+  const uint64_t row = tile / tiles, column = tile % tiles;
+  const uint64_t x0 = h->width * column / tiles, x1 = h->width * (column + 1) / tiles;
+  const uint64_t y0 = h->height * row / tiles, y1 = h->height * (row + 1) / tiles;
+  CIP_Engine* cropped = CIP_Crop(p.manager()).engine(image, x0, y0, x1 - x0, y1 - y0);
+  CIP_Engine* grown = cropped ? ScaleByMethod(p.manager(), cropped, method, static_cast<uint32_t>((x1 - x0) * tiles),
+                                              static_cast<uint32_t>((y1 - y0) * tiles))
+                              : nullptr;
+  return grown && p.write_mmr(grown, xres, yres, out);
+}
+
 bool CropFile(const char* in, const InkRect& rect, uint32_t xres, uint32_t yres, const char* out) {
   Pipeline p;
   CIP_Engine* image = p.read(in);

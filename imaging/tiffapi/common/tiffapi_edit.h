@@ -107,6 +107,10 @@ void DeleteBandFiles(const TIFFBANDNODE* head, const char* keep = nullptr);
 // Crops an image of the pipeline to rect and writes it; true when fully written.
 bool CropAndWrite(Pipeline& p, cip::CIP_Engine* image, const InkRect& rect, uint32_t xres, uint32_t yres,
                   const char* out);
+// Poster tile `tile` (row-major) of a tiles x tiles poster: its part of page 0
+// enlarged tiles times and written; true when fully written.
+bool WritePosterTile(const char* in, uint32_t tiles, uint32_t tile, int method, uint32_t xres, uint32_t yres,
+                     const char* out);
 // Crops page 0 of a file to rect and writes it; true when fully written.
 bool CropFile(const char* in, const InkRect& rect, uint32_t xres, uint32_t yres, const char* out);
 // Pulls an image of the pipeline and finds its ink: mode 1 lines only, 3 columns only, other both (x by bytes).

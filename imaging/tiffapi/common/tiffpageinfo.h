@@ -35,7 +35,7 @@ typedef struct TIFFPAGEINFO {
     uint16_t outputDpi;          /*    4: 0 no conversion */
     uint16_t sourceDpi;          /*    6 */
     int16_t pageNumber;          /*    8 */
-    uint16_t nupMode;            /*   10: 0 none, 1 two, 2/3 four pages */
+    uint16_t nupMode;            /*   10: 0 none, 1 two, 2/3 four, 4 eight pages (one plane) */
     uint16_t clipMode;           /*   12 */
     int16_t fitToA3;             /*   14 */
     uint16_t scaleMethod;        /*   16 */

@@ -158,8 +158,11 @@ bool lay_out_nup_sheet(const char (&entries)[4][TIFFAPI_PATH_MAX], const char* o
   } else {
     for (size_t i = 0; i < count; ++i) pages[i] = entries[order[mode - 1][i]];
   }
-  for (size_t i = 0; i < used; ++i)
+  // An empty entry is an empty cell: the sheet's last pages may be missing.
+  for (size_t i = 0; i < used; ++i) {
+    if (pages[i] && pages[i][0] == '\0') pages[i] = nullptr;
     if (pages[i] && !tiffapi::path_ok(pages[i])) return false;
+  }
 
   int64_t width = r.outputWidth, height = r.outputHeight;
   if (tiffapi::ConversionApplies(r)) {

@@ -85,19 +85,27 @@ bool convert_sheet(uint32_t value, uint32_t to, uint32_t from, uint32_t& out) {
 int32_t nup(TIFFPAGEINFO* r, TIFFWORKPATHS* p) {
   if (!tifffile::frame_ok(r, p) || r->dpi == 0) return kFail;
   const uint32_t mode = r->nupMode, count = r->nupPageCount;
-  if (mode < 1 || mode > 3 || count < 1 || count > (mode == 1 ? 2u : 4u)) return kFail;
+  const uint32_t available = mode == 1 ? 2u : mode == 4 ? 8u : 4u;
+  if (mode < 1 || mode > 4 || count < 1 || count > available) return kFail;
   if (r->outputDpi != 0 && r->sourceDpi == 0) return kFail;
-  // Cell order: four-up mode 3 fills columns first.
-  static const int kOrder[3][4] = {{0, 1, -1, -1}, {0, 1, 2, 3}, {0, 2, 1, 3}};
-  const char* pages[4] = {};
+  // Cell order: four-up mode 3 fills columns first; eight-up keeps its
+  // last four pages in the second plane's entries, which one plane leaves free.
+  static const int kOrder[4][8] = {
+      {0, 1, -1, -1, -1, -1, -1, -1}, {0, 1, 2, 3, -1, -1, -1, -1}, {0, 2, 1, 3, -1, -1, -1, -1}, {0, 1, 2, 3, 4, 5, 6, 7}};
+  const char* pages[8] = {};
   size_t cells = count;
-  for (size_t i = 0; i < count; ++i) pages[i] = r->nupFiles0[kOrder[mode - 1][i]];
+  for (size_t i = 0; i < count; ++i) {
+    const int e = kOrder[mode - 1][i];
+    pages[i] = e < 4 ? r->nupFiles0[e] : r->nupFiles1[e - 4];
+  }
   if (mode == 3 && count == 2) {  // the second page goes below the first
     pages[1] = nullptr;
     pages[2] = r->nupFiles0[1];
     cells = 3;
   }
   for (size_t i = 0; i < cells; ++i) {
+    // An empty entry is an empty cell: the sheet's last pages may be missing.
+    if (pages[i] && pages[i][0] == '\0') pages[i] = nullptr;
     uint32_t w = 0, h = 0;
     if (pages[i] && (!tiffapi::path_ok(pages[i]) || !tiffapi::ReadImageSize(pages[i], w, h, Reader::kTiff)))
       return kFail;
@@ -112,17 +120,29 @@ int32_t nup(TIFFPAGEINFO* r, TIFFWORKPATHS* p) {
     r->outputWidth = w;
     r->outputHeight = h;
   }
-  // Two-up puts two pages on a sheet turned a quarter; they sit side by
-  // side on a portrait page and one above the other on a landscape one.
+  // Two- and eight-up put the pages on a sheet turned a quarter; they sit
+  // side by side on a portrait page and one above the other on a landscape one.
   uint32_t sheet_w = r->outputWidth, sheet_h = r->outputHeight, rows = 2, columns = 2;
-  if (mode == 1) {
+  if (mode == 1 || mode == 4) {
+    const uint32_t across = mode == 1 ? 2 : 4, down = mode == 1 ? 1 : 2;
     sheet_w = r->outputHeight;
     sheet_h = r->outputWidth;
-    rows = r->landscape == 1 ? 2 : 1;
-    columns = r->landscape == 1 ? 1 : 2;
+    rows = r->landscape == 1 ? across : down;
+    columns = r->landscape == 1 ? down : across;
   }
   if (!tiffapi::WriteNupSheet(pages, cells, sheet_w, sheet_h, rows, columns, r->scaleMethod, r->dpi, r->dpi,
                               out.path()))
+    return kFail;
+  return tifffile::hand_out(out, p->path[1]) ? kOk : kFail;
+}
+
+// A poster tile of the page file: tile = tiles x 256 + index (row-major).
+int32_t poster_tile(TIFFPAGEINFO* r, TIFFWORKPATHS* p, int32_t tile) {
+  if (!tifffile::frame_ok(r, p) || !tiffapi::path_ok(r->pageFile0) || r->dpi == 0 || tile < 0) return kFail;
+  const uint32_t tiles = static_cast<uint32_t>(tile) >> 8, index = static_cast<uint32_t>(tile) & 0xFF;
+  TempFile out;
+  if (!out.create(p->path[0], "PST")) return kFail;
+  if (!tiffapi::WritePosterTile(r->pageFile0, tiles, index, r->scaleMethod, r->dpi, r->dpi, out.path()))
     return kFail;
   return tifffile::hand_out(out, p->path[1]) ? kOk : kFail;
 }
@@ -262,6 +282,10 @@ PEL_EXPORT int32_t RotateTIFFFile(TIFFPAGEINFO* record, TIFFWORKPATHS* paths, in
 
 PEL_EXPORT int32_t CreateNupTIFFFile(TIFFPAGEINFO* record, TIFFWORKPATHS* paths) {
   return tiffapi::guarded(kFail, [&] { return nup(record, paths); });
+}
+
+PEL_EXPORT int32_t CreatePosterTileFile(TIFFPAGEINFO* record, TIFFWORKPATHS* paths, int32_t tile) {
+  return tiffapi::guarded(kFail, [&] { return poster_tile(record, paths, tile); });
 }
 
 PEL_EXPORT int32_t N_RST_OffsetTiff(TIFFPAGEINFO* record, TIFFWORKPATHS* paths) {

@@ -13,7 +13,7 @@ typedef int32_t (*RotateFn)(TIFFPAGEINFO *, TIFFWORKPATHS *, int32_t);
 typedef int32_t (*KindFn)(TIFFPAGEINFO *, uint32_t *, uint32_t *);
 
 static PageFn Clip, Nup, Offset, Margins, EdgeMargin;
-static RotateFn Rotate;
+static RotateFn Rotate, PosterTile;
 static KindFn Kind;
 static char dir[160];
 
@@ -319,37 +319,48 @@ static tt_bitmap half(const tt_bitmap *page)
 static void test_nup(void)
 {
     /* Pages of 32 x 48 (portrait) or 48 x 32 (landscape) in 2x2 cells, so that
-     * each fills half a cell side at half size. */
+     * each fills half a cell side at half size. Eight-up takes its last four
+     * pages from the second plane's entries; an empty entry is an empty cell. */
     static const struct {
         const char *what;
         uint16_t mode, count;
         int16_t landscape;
         uint32_t out_w, out_h;     /* record sheet */
         uint32_t sheet_w, sheet_h; /* written sheet */
-        int cell[4];               /* page in each cell, -1 none */
+        int cell[8];               /* page in each cell, -1 none */
         uint32_t cols;
+        unsigned empty;            /* entries given as empty paths */
     } cases[] = {
-        {"2-up portrait", 1, 2, 0, 24, 32, 32, 24, {0, 1, -1, -1}, 2},
-        {"2-up landscape", 1, 2, 1, 32, 24, 24, 32, {0, 1, -1, -1}, 1},
-        {"2-up, one page", 1, 1, 0, 24, 32, 32, 24, {0, -1, -1, -1}, 2},
-        {"4-up by rows", 2, 4, 0, 32, 48, 32, 48, {0, 1, 2, 3}, 2},
-        {"4-up by columns", 3, 4, 0, 32, 48, 32, 48, {0, 2, 1, 3}, 2},
-        {"4-up by columns, two pages", 3, 2, 0, 32, 48, 32, 48, {0, -1, 1, -1}, 2},
-        {"4-up by rows, three pages", 2, 3, 0, 32, 48, 32, 48, {0, 1, 2, -1}, 2},
+        {"2-up portrait", 1, 2, 0, 24, 32, 32, 24, {0, 1, -1, -1, -1, -1, -1, -1}, 2, 0},
+        {"2-up landscape", 1, 2, 1, 32, 24, 24, 32, {0, 1, -1, -1, -1, -1, -1, -1}, 1, 0},
+        {"2-up, one page", 1, 1, 0, 24, 32, 32, 24, {0, -1, -1, -1, -1, -1, -1, -1}, 2, 0},
+        {"2-up, first cell empty", 1, 2, 0, 24, 32, 32, 24, {-1, 1, -1, -1, -1, -1, -1, -1}, 2, 1},
+        {"4-up by rows", 2, 4, 0, 32, 48, 32, 48, {0, 1, 2, 3, -1, -1, -1, -1}, 2, 0},
+        {"4-up by columns", 3, 4, 0, 32, 48, 32, 48, {0, 2, 1, 3, -1, -1, -1, -1}, 2, 0},
+        {"4-up by columns, two pages", 3, 2, 0, 32, 48, 32, 48, {0, -1, 1, -1, -1, -1, -1, -1}, 2, 0},
+        {"4-up by rows, three pages", 2, 3, 0, 32, 48, 32, 48, {0, 1, 2, -1, -1, -1, -1, -1}, 2, 0},
+        {"4-up, empty cells between", 2, 4, 0, 32, 48, 32, 48, {0, -1, 2, -1, -1, -1, -1, -1}, 2, 0xA},
+        {"8-up portrait", 4, 8, 0, 48, 64, 64, 48, {0, 1, 2, 3, 4, 5, 6, 7}, 4, 0},
+        {"8-up, five pages", 4, 5, 0, 48, 64, 64, 48, {0, 1, 2, 3, 4, -1, -1, -1}, 4, 0},
+        {"8-up landscape", 4, 8, 1, 64, 48, 48, 64, {0, 1, 2, 3, 4, 5, 6, 7}, 2, 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         TIFFPAGEINFO r;
         TIFFWORKPATHS p;
-        tt_bitmap pages[4], small[4];
+        tt_bitmap pages[8], small[8];
         tt_init_page(&r, &p, dir, 300);
         uint32_t pw = cases[i].landscape ? 48 : 32, ph = cases[i].landscape ? 32 : 48;
-        for (int k = 0; k < 4; ++k) {
+        int files = 0;
+        for (int k = 0; k < 8; ++k) {
             char name[32];
+            char *entry = k < 4 ? r.nupFiles0[k] : r.nupFiles1[k - 4];
             pages[k] = tt_blocks(pw, ph, k, 2);
             small[k] = half(&pages[k]);
             snprintf(name, sizeof name, "e%d.tif", k);
-            if (k < cases[i].count)
-                tt_fixture(&pages[k], r.nupFiles0[k], dir, name, 300);
+            if (k < cases[i].count && !(cases[i].empty & (1u << k))) {
+                tt_fixture(&pages[k], entry, dir, name, 300);
+                ++files;
+            }
         }
         r.nupMode = cases[i].mode;
         r.nupPageCount = cases[i].count;
@@ -362,16 +373,17 @@ static void test_nup(void)
         TT_CHECK(r.outputWidth == cases[i].out_w && r.outputHeight == cases[i].out_h, "%s: sheet fields",
                  cases[i].what);
         tt_bitmap want = tt_bitmap_new(cases[i].sheet_w, cases[i].sheet_h);
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 8; ++c)
             if (cases[i].cell[c] >= 0)
                 tt_paste(&want, &small[cases[i].cell[c]], (uint32_t)(c % cases[i].cols) * small[0].width,
                          (uint32_t)(c / cases[i].cols) * small[0].height);
         TT_CHECK(tt_page_is(p.path[1], 300, &want, cases[i].what), "%s", cases[i].what);
-        TT_CHECK(tt_count_entries(dir) == cases[i].count + 1, "%s: pages kept and the sheet", cases[i].what);
+        TT_CHECK(tt_count_entries(dir) == files + 1, "%s: pages kept and the sheet", cases[i].what);
         unlink(p.path[1]);
-        for (int k = 0; k < 4; ++k) {
-            if (k < cases[i].count)
-                unlink(r.nupFiles0[k]);
+        for (int k = 0; k < 8; ++k) {
+            char *entry = k < 4 ? r.nupFiles0[k] : r.nupFiles1[k - 4];
+            if (entry[0])
+                unlink(entry);
             tt_bitmap_free(&pages[k]);
             tt_bitmap_free(&small[k]);
         }
@@ -407,10 +419,54 @@ static void test_nup(void)
     r.nupMode = 1;
     r.nupPageCount = 3;
     TT_CHECK(Nup(&r, &p) == -1, "three pages on two-up");
+    r.nupMode = 4;
+    r.nupPageCount = 9;
+    TT_CHECK(Nup(&r, &p) == -1, "nine pages on eight-up");
+    r.nupMode = 1;
     r.nupPageCount = 0;
     TT_CHECK(Nup(&r, &p) == -1, "no pages");
     left_only(1, "N-up");
     unlink(r.nupFiles0[0]);
+    tt_bitmap_free(&page);
+}
+
+/* Each poster tile is its part of the page, enlarged to the page's size:
+ * 2 x 2 tiles of a 32 x 48 page are its quarters at twice the size, and the
+ * 3 x 3 tiles of a 30 x 48 page its ninths (10 x 16) at three times. */
+static void test_poster(void)
+{
+    static const struct {
+        uint32_t tiles, w, h;
+    } cases[] = {{2, 32, 48}, {3, 30, 48}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const uint32_t n = cases[i].tiles, tw = cases[i].w / n, th = cases[i].h / n;
+        tt_bitmap page = tt_blocks(cases[i].w, cases[i].h, (int)i, 2);
+        for (uint32_t t = 0; t < n * n; ++t) {
+            TIFFPAGEINFO r;
+            TIFFWORKPATHS p;
+            page_file(&r, &p, r.pageFile0, &page, 300);
+            TT_CHECK(PosterTile(&r, &p, (int32_t)(n * 256 + t)) == 0, "tile %u of %u x %u", t, n, n);
+            tt_bitmap want = tt_bitmap_new(tw * n, th * n);
+            for (uint32_t y = 0; y < want.height; ++y)
+                for (uint32_t x = 0; x < want.width; ++x)
+                    tt_set(&want, x, y, tt_get(&page, (t % n) * tw + x / n, (t / n) * th + y / n));
+            TT_CHECK(tt_page_is(p.path[1], 300, &want, "poster tile"), "tile %u of %u x %u", t, n, n);
+            tt_bitmap_free(&want);
+            TT_CHECK(tt_count_entries(dir) == 2, "tile %u: the page kept and the tile", t);
+            unlink(p.path[1]);
+            unlink(r.pageFile0);
+        }
+        tt_bitmap_free(&page);
+    }
+    TIFFPAGEINFO r;
+    TIFFWORKPATHS p;
+    tt_bitmap page = tt_blocks(32, 48, 0, 2);
+    page_file(&r, &p, r.pageFile0, &page, 300);
+    p.path[1][0] = 0;
+    TT_CHECK(PosterTile(&r, &p, 2 * 256 + 4) == -1 && p.path[1][0] == 0, "a tile beyond the poster");
+    TT_CHECK(PosterTile(&r, &p, 1 * 256) == -1 && p.path[1][0] == 0, "a poster of one tile");
+    left_only(1, "poster");
+    unlink(r.pageFile0);
     tt_bitmap_free(&page);
 }
 
@@ -470,11 +526,13 @@ static void test_bad_pages(void)
 int main(void)
 {
     static void (*const tests[])(void) = {test_clip, test_rotate,      test_offset, test_margins,
-                                          test_kind, test_edge_margin, test_nup,    test_bad_pages};
+                                          test_kind, test_edge_margin, test_nup,    test_poster,
+                                          test_bad_pages};
     void *m = tt_load("peltifffile");
     Clip = (PageFn)tt_sym(m, "N_RST_ClipTiff");
     Rotate = (RotateFn)tt_sym(m, "RotateTIFFFile");
     Nup = (PageFn)tt_sym(m, "CreateNupTIFFFile");
+    PosterTile = (RotateFn)tt_sym(m, "CreatePosterTileFile");
     Offset = (PageFn)tt_sym(m, "N_RST_OffsetTiff");
     Margins = (PageFn)tt_sym(m, "N_RST_TopUnderMarginTiff");
     Kind = (KindFn)tt_sym(m, "N_RST_GetTiffFileKind");

@@ -502,6 +502,8 @@ int EndRecording(PDEV* p) { return JCTL_EndRecordedPage(p); }
 void FreeBandRecord(PDEV* p) {
   if (!p->jobData) return;
   TIFFPAGEINFO* pi = &p->jobData->pageInfo;
+  // Held booklet pages and sheets not sent go with the job.
+  ChgTiff_ResetImposition();
   // Only the job-end step closes the job's collected output: a job ended
   // without it (aborted) would keep the library loaded and its file.
   if (pi->multiPageModule) ChgTiff_DiscardMultiPage(pi);
@@ -733,7 +735,7 @@ int JCTL_SendPage(PDEV* pdev) {
   return 0;
 }
 
-int JCTL_EndJob(PDEV* pdev) {
+int JCTL_EndLeftPages(PDEV* pdev) {
   if (!pdev || Aborted(pdev) || !Open(pdev)) return -1;
   if (pdev->jobState & JCTL_LOGICAL_PAGE) {
     JCTL_Trace(pdev, "EndJob without EndPage", 2);
@@ -745,6 +747,11 @@ int JCTL_EndJob(PDEV* pdev) {
     JCTL_Trace(pdev, "EndJob with left Nup", 2);
     if (pdev->jobState & JCTL_PHYSICAL_PAGE) return -1;
   }
+  return 0;
+}
+
+int JCTL_EndJob(PDEV* pdev) {
+  if (JCTL_EndLeftPages(pdev) != 0) return -1;
   if (JCTL_NeedsBlankBack(pdev, 1)) JCTL_FinishSheetBack(pdev, TRUE);
   if (pdev->pageInSheet == 0) {
     EndOutput(pdev, true);

@@ -83,6 +83,9 @@ int JCTL_EnsurePage(PDEV* pdev);
 int JCTL_EndLogicalPage(PDEV* pdev);
 int JCTL_EndPhysicalPage(PDEV* pdev);
 int JCTL_SendPage(PDEV* pdev);
+// Ends a logical page and a part-filled N-up sheet still open at the job
+// end, so that their recording is over before the job is delivered.
+int JCTL_EndLeftPages(PDEV* pdev);
 int JCTL_EndJob(PDEV* pdev);
 int JCTL_CleanupJob(PDEV* pdev);
 int JCTL_AbortJob(PDEV* pdev);

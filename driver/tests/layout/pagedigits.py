@@ -1,0 +1,186 @@
+#!/usr/bin/python3
+"""Pages that carry their number, and a reader that finds the numbers again.
+
+Each page of a drawing script made by `script` draws its number (1 to 9) as
+a big seven-segment digit of filled rectangles, with a small square mark to
+its upper left that tells which way the page stands. `read_sheet` finds, on
+a 1-bit image (PBM), every such digit: where its ink lies, which number it
+is and whether it stands upright.
+"""
+import subprocess
+
+# In millimetres from the page's top left: the digit's box and stroke, and
+# the mark (a square to the left of the digit's top).
+DIGIT_X, DIGIT_Y, DIGIT_W, DIGIT_H, STROKE = 60, 50, 60, 100, 12
+MARK_X, MARK_SIZE = 30, 12
+
+# Segments a (top), b (top right), c (bottom right), d (bottom),
+# e (bottom left), f (top left), g (middle) of each digit.
+SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd", 6: "afgedc", 7: "abc", 8: "abcdefg",
+            9: "abcdfg"}
+
+
+def segment_boxes(x0, y0, w, h, t):
+    """Each segment's rectangle (left, top, right, bottom); halves overlap."""
+    mid = y0 + h / 2
+    return {
+        "a": (x0, y0, x0 + w, y0 + t),
+        "b": (x0 + w - t, y0, x0 + w, mid + t / 2),
+        "c": (x0 + w - t, mid - t / 2, x0 + w, y0 + h),
+        "d": (x0, y0 + h - t, x0 + w, y0 + h),
+        "e": (x0, mid - t / 2, x0 + t, y0 + h),
+        "f": (x0, y0, x0 + t, mid + t / 2),
+        "g": (x0, mid - t / 2, x0 + w, mid + t / 2),
+    }
+
+
+def script(numbers, name="numbers"):
+    """A drawing script of one page per number."""
+    lines = ["paper 210 297", 'startdoc "%s"' % name]
+    for n in numbers:
+        lines += ["startpage", "brush solid 0 0 0",
+                  "rectangle %g %g %g %g" % (MARK_X, DIGIT_Y, MARK_X + MARK_SIZE, DIGIT_Y + MARK_SIZE)]
+        boxes = segment_boxes(DIGIT_X, DIGIT_Y, DIGIT_W, DIGIT_H, STROKE)
+        for s in SEGMENTS[n]:
+            lines.append("rectangle %g %g %g %g" % boxes[s])
+        lines.append("endpage")
+    lines.append("enddoc")
+    return "\n".join(lines) + "\n"
+
+
+class Bitmap:
+    """A PBM image reduced to blocks of `block` x `block` pixels, each inked
+    when any of its pixels is."""
+
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows  # rows: lists of 0/1
+
+    @staticmethod
+    def from_pbm(data, block=8):
+        # Header: P4, width, height (comments allowed), one white-space byte.
+        fields, pos = [], 0
+        while len(fields) < 3:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P4":
+            raise ValueError("not a raw PBM image")
+        width, height = int(fields[1]), int(fields[2])
+        pos += 1
+        stride = (width + 7) // 8
+        step = block // 8
+        columns = (stride + step - 1) // step
+        rows = []
+        for top in range(0, height, block):
+            acc = 0
+            for y in range(top, min(top + block, height)):
+                acc |= int.from_bytes(data[pos + y * stride:pos + (y + 1) * stride], "big")
+            line = acc.to_bytes(stride, "big")
+            rows.append([1 if any(line[c * step:(c + 1) * step]) else 0 for c in range(columns)])
+        b = Bitmap(columns, len(rows), rows)
+        b.block = block
+        return b
+
+    def components(self):
+        """Ink components as bounding boxes (x0, y0, x1, y1) in blocks, x1 and y1 exclusive."""
+        seen = [bytearray(self.width) for _ in range(self.height)]
+        found = []
+        for y in range(self.height):
+            row = self.rows[y]
+            for x in range(self.width):
+                if not row[x] or seen[y][x]:
+                    continue
+                stack = [(x, y)]
+                seen[y][x] = 1
+                x0, y0, x1, y1, count = x, y, x, y, 0
+                while stack:
+                    cx, cy = stack.pop()
+                    count += 1
+                    x0, y0, x1, y1 = min(x0, cx), min(y0, cy), max(x1, cx), max(y1, cy)
+                    for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                        if 0 <= nx < self.width and 0 <= ny < self.height and self.rows[ny][nx] and not seen[ny][nx]:
+                            seen[ny][nx] = 1
+                            stack.append((nx, ny))
+                found.append((x0, y0, x1 + 1, y1 + 1, count))
+        return found
+
+    def ink(self, x0, y0, x1, y1):
+        """Share of inked blocks in a box (block units)."""
+        x0, y0 = max(0, int(x0)), max(0, int(y0))
+        x1, y1 = min(self.width, int(x1)), min(self.height, int(y1))
+        if x1 <= x0 or y1 <= y0:
+            return 0.0
+        return sum(sum(self.rows[y][x0:x1]) for y in range(y0, y1)) / ((x1 - x0) * (y1 - y0))
+
+
+def read_digit(bitmap, box):
+    """The number whose digit has this ink box (blocks), or None. Every
+    digit reaches the right, top and bottom of its box."""
+    x0, y0, x1, y1 = box[:4]
+    k = (y1 - y0) / DIGIT_H  # blocks per millimetre
+    boxes = segment_boxes(x1 - DIGIT_W * k, y0, DIGIT_W * k, DIGIT_H * k, STROKE * k)
+    lit = ""
+    for s, (l, t, r, b) in sorted(boxes.items()):
+        # The middle of the segment, away from its neighbours.
+        cx, cy, hw, hh = (l + r) / 2, (t + b) / 2, (r - l) / 4, (b - t) / 4
+        if bitmap.ink(cx - hw, cy - hh, cx + hw + 1, cy + hh + 1) > 0.6:
+            lit += s
+    for n, segs in SEGMENTS.items():
+        if sorted(segs) == sorted(lit):
+            return n
+    return None
+
+
+def read_sheet(bitmap):
+    """What a sheet holds: a list of pages found, (number, centre x, centre
+    y) with the centre of the digit in shares of the sheet's width and
+    height, and a list of texts on ink that is no upright page (a digit
+    without its mark to its upper left, a mark alone, a digit unread)."""
+    comps = bitmap.components()
+    marks, digits = [], []
+    for c in comps:
+        x0, y0, x1, y1, count = c
+        w, h = x1 - x0, y1 - y0
+        square = abs(w - h) <= max(2, 0.2 * w) and count >= 0.8 * w * h
+        (marks if square else digits).append(c)
+    found, stray = [], []
+    used = set()
+    for m in marks:
+        mw = m[2] - m[0]
+        k = max(1.0, mw - 1) / MARK_SIZE
+        best = None
+        for i, d in enumerate(digits):
+            if i in used:
+                continue
+            # The digit's top is the mark's; its right edge as far right as the layout puts it.
+            right = m[0] + (DIGIT_X + DIGIT_W - MARK_X) * k
+            if abs(d[1] - m[1]) <= 2 + 0.1 * mw and abs(d[2] - right) <= 3 + 0.15 * (right - m[0]):
+                best = i
+                break
+        if best is None:
+            stray.append("a mark alone at %s" % (m[:4],))
+            continue
+        used.add(best)
+        d = digits[best]
+        number = read_digit(bitmap, d)
+        if number is None:
+            stray.append("an unread digit at %s" % (d[:4],))
+            continue
+        k = (d[3] - d[1]) / DIGIT_H
+        found.append((number, (d[2] - DIGIT_W * k / 2) / bitmap.width, (d[1] + d[3]) / 2 / bitmap.height))
+    for i, d in enumerate(digits):
+        if i not in used:
+            stray.append("ink without its mark at %s" % (d[:4],))
+    return found, stray
+
+
+def pbm_of(tiff, *, tool="tifftopnm"):
+    """The PBM that netpbm's tifftopnm makes of a one-page TIFF file."""
+    return subprocess.run([tool, tiff], check=True, capture_output=True).stdout
