@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (n < defaults && CdmDdm_GetItemInt(dm.data(), nullptr, id) != 0) continue;
     const DMITEMDESC* row = nullptr;
     WORD kind = 0;
-    if (TzDM_FindItem(id, &row, &kind) != 0 ||
+    // A text or a record is no number: its value would be taken as an address.
+    if (TzDM_FindItem(id, &row, &kind) != 0 || row->type == 6 || row->type == 9 ||
         CdmDdm_SetItemTyped(dm.data(), nullptr, id, row->presented ? row->presented : row->type, value) != 0) {
       std::fprintf(stderr, "peldevmode: item %u cannot be set\n", id);
       return 1;
