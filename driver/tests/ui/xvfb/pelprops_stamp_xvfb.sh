@@ -51,7 +51,9 @@ item(311, 4, 3, [("Least", 10, 0), ("Most", 10, 3600)])
 item(301, 4, 3, [("Least", 5, "00000000"), ("Most", 5, "ffffff00")])
 item(300, 0, 7, [("Colour %d" % n, 8, "%02x" % n) for n in range(1, 9)])
 item(302, 0, 1, [("None", 8, "00"), ("Rectangle", 8, "01"), ("Ellipse", 8, "02")])
-item(303, 0, 5, [("At", 3, "%02x%02x" % (h, v)) for v in range(1, 4) for h in range(1, 4)])
+# The nine positions row by row from the top left; a code keeps the
+# horizontal place in its high byte and the vertical one in its low byte.
+item(303, 0, 5, [("At", 3, "%02x%02x" % (v, h)) for v in range(1, 4) for h in range(1, 4)])
 item(307, 0, 1, [("Normal", 10, 400), ("Bold", 10, 700)])
 item(308, 0, 2, [("Italic", 8, "01"), ("Upright", 8, "00")])
 item(404, 0, 1, [("One", 8, "00")])
