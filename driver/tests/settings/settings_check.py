@@ -158,7 +158,7 @@ for round_ in range(10):
         fail("round %d failed without refusing a setting: %s" % (round_, text))
     # The same values stored unchecked: the job prints.
     name = "PEL Round %d" % round_
-    stored = [(n, v) for n, v in sets if n not in (1, 19)]
+    stored = [(n, v) for n, v in sets if n not in (1, 19, 259, 297, 298, 299, 305, 329)]  # numbers only
     stored_printer(name, stored)
     out = os.path.join(work, "out", "s%d.prn" % round_)
     code, text = pelprint(name, [], out)
