@@ -44,6 +44,9 @@ struct Case {
   WORD item;
   uint64_t value;
   int verdict;
+  // A device mode's value the model does not list but a job can be made
+  // with stays; one a job cannot be started with goes back to the default.
+  bool keptByMerge = false;
 };
 
 const Case kCases[] = {
@@ -58,7 +61,7 @@ const Case kCases[] = {
     {"duplex 7", 16, 7, CDMCHECK_NOT_A_CHOICE},
     // pages per sheet: one only
     {"one page a sheet", 295, 1, CDMCHECK_OK},
-    {"two pages a sheet", 295, 2, CDMCHECK_NOT_OFFERED},
+    {"two pages a sheet", 295, 2, CDMCHECK_NOT_OFFERED, true},
     {"three pages a sheet", 295, 3, CDMCHECK_NOT_A_CHOICE},
     // poster and booklet: no item in the model
     {"neither poster nor booklet", 321, 0, CDMCHECK_OK},
@@ -67,7 +70,7 @@ const Case kCases[] = {
     {"layout kind 5", 321, 5, CDMCHECK_NOT_A_CHOICE},
     // the scale: one choice, 100 %
     {"full scale", 263, 1000, CDMCHECK_OK},
-    {"half scale", 263, 500, CDMCHECK_NOT_A_CHOICE},
+    {"half scale", 263, 500, CDMCHECK_NOT_A_CHOICE, true},
     // fixed rules of the driver
     {"collate 2", 18, 2, CDMCHECK_NOT_A_CHOICE},
     {"colour mode 4", 270, 4, CDMCHECK_NOT_A_CHOICE},
@@ -106,8 +109,8 @@ TEST_F(SettingsCheck, DefaultsAreTaken) {
   EXPECT_EQ(CdmDdm_ResetRefusedItems(model_.data, defaults_.data(), pd_.data()), 0);
 }
 
-// A device mode of the driver's own brings its whole driver part: what the
-// model does not take there goes back to the default; a refused standard
+// A device mode of the driver's own brings its whole driver part: what a
+// job cannot be made with goes back to the default; a refused standard
 // field keeps the driver's value.
 TEST_F(SettingsCheck, MergeFallsBackToDefaults) {
   for (const Case& c : kCases) {
@@ -117,9 +120,9 @@ TEST_F(SettingsCheck, MergeFallsBackToDefaults) {
     const bool standard = c.item <= 25;
     if (standard) Set(in.data(), 6, c.item == 12 ? 0x100 : c.item == 16 ? 0x1000 : 0x8000);
     ASSERT_EQ(CdmDdm_MergeDevmode(model_.data, drv.data(), in.data(), pd_.data(), printer_.handle(), 2), 1) << c.what;
-    const uint64_t expected = c.verdict == CDMCHECK_OK ? c.value : Get(defaults_.data(), c.item);
-    EXPECT_EQ(Get(drv.data(), c.item), expected) << c.what;
-    EXPECT_EQ(CdmDdm_CheckItemValue(model_.data, c.item, drv.data(), pd_.data()), CDMCHECK_OK) << c.what;
+    const bool kept = c.verdict == CDMCHECK_OK || c.keptByMerge;
+    EXPECT_EQ(Get(drv.data(), c.item), kept ? c.value : Get(defaults_.data(), c.item)) << c.what;
+    EXPECT_EQ(CdmDdm_CheckItemForJob(model_.data, c.item, drv.data(), pd_.data()), CDMCHECK_OK) << c.what;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "CdddFInf.h"
-#include "CdmDdmCheck.h"
 #include "CdmDdmDefaults.h"
 #include "DAccess.h"
 #include "DrvEntries.h"
@@ -154,23 +153,28 @@ ULONG GetSheetLayout(PDEV* pdev, ULONG cjIn, const void* pvIn, ULONG cjOut, void
   // Only the imageable part of the paper is printed, and the page's pixels
   // begin at its corner: a stamp or label placed on the whole paper would
   // run off the page by the margins.
-  const FORMGEOMETRY& f = pdev->logicalForm;
-  const LONG paperW = JCTL_FormToTenthMm(f.paperWidth), paperH = JCTL_FormToTenthMm(f.paperHeight);
-  const LONG imageW = JCTL_FormToTenthMm(f.imageableRight - f.imageableLeft);
-  const LONG imageH = JCTL_FormToTenthMm(f.imageableBottom - f.imageableTop);
-  if (imageW > 0 && imageH > 0 && imageW <= paperW && imageH <= paperH) {
+  const auto printed = [dpi](const FORMGEOMETRY& f, bool turned, float* right, float* bottom) {
+    const LONG paperW = JCTL_FormToTenthMm(f.paperWidth), paperH = JCTL_FormToTenthMm(f.paperHeight);
+    LONG w = JCTL_FormToTenthMm(f.imageableRight - f.imageableLeft);
+    LONG h = JCTL_FormToTenthMm(f.imageableBottom - f.imageableTop);
+    if (w <= 0 || h <= 0 || w > paperW || h > paperH) return false;
+    if (turned) std::swap(w, h);
     // The page's lines are whole bytes: its width is cut to a multiple of 8.
-    const float l = 0, t = 0, b = Pixels(imageH, dpi);
-    const float r = static_cast<float>(static_cast<LONG>(Pixels(imageW, dpi)) / 8 * 8);
-    auto keep = [&](float* x0, float* y0, float* x1, float* y1) {
-      *x0 = std::max(*x0, l);
-      *y0 = std::max(*y0, t);
-      *x1 = std::max(*x0, std::min(*x1, r));
-      *y1 = std::max(*y0, std::min(*y1, b));
-    };
-    keep(&info.areaLeft, &info.areaTop, &info.areaRight, &info.areaBottom);
-    keep(&info.sheetLeft, &info.sheetTop, &info.sheetWidth, &info.sheetHeight);
-  }
+    *right = static_cast<float>(static_cast<LONG>(Pixels(w, dpi)) / 8 * 8);
+    *bottom = Pixels(h, dpi);
+    return true;
+  };
+  auto keep = [](float r, float b, float* x0, float* y0, float* x1, float* y1) {
+    *x0 = std::max(*x0, 0.0f);
+    *y0 = std::max(*y0, 0.0f);
+    *x1 = std::max(*x0, std::min(*x1, r));
+    *y1 = std::max(*y0, std::min(*y1, b));
+  };
+  float r = 0, b = 0;
+  if (printed(pdev->logicalForm, false, &r, &b))
+    keep(r, b, &info.areaLeft, &info.areaTop, &info.areaRight, &info.areaBottom);
+  if (printed(pdev->outputForm, JCTL_IsSheetLandscape(pdev) != 0, &r, &b))
+    keep(r, b, &info.sheetLeft, &info.sheetTop, &info.sheetWidth, &info.sheetHeight);
   std::memcpy(pvOut, &info, sizeof info);
   return 1;
 }
@@ -217,8 +221,6 @@ ULONG SetJobSettings(PDEV* pdev, ULONG cjIn, const void* pvIn) {
   CDDDFINFO* data = CdddFInf_FromReaders(static_cast<DFILEREADER*>(pdev->dataReaders[0]),
                                          static_cast<DFILEREADER*>(pdev->dataReaders[1]));
   const bool own = data && CdmDdm_IsOwnDevmode(data, copy, pdev->printerData);
-  // What the model does not take goes back to its default, as in the merge.
-  if (own) CdmDdm_ResetRefusedItems(data, copy, pdev->printerData);
   if (data) CdddFInf_Free(data);
   if (own) std::memcpy(&pdev->settings, copy, sizeof *copy);
   TZ_FREE(copy);

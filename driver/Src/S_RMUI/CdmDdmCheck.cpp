@@ -10,6 +10,7 @@
 #include "DFileRecords.h"
 #include "DmItemTable.h"
 #include "TzDmItem.h"
+#include "TzLibSvc.h"
 
 namespace {
 
@@ -94,14 +95,15 @@ int FixedRule(CDDDFINFO* data, WORD item, INT v) {
     case 294: return v >= 0 && v <= 2 ? CDMCHECK_OK : CDMCHECK_NOT_A_CHOICE;  // orientation override
     // The output paper: as the page (0, 267, 305) or a paper of the model.
     case 262:
-      if (OneOf(v, {0, 267, 305})) return CDMCHECK_OK;
+      if (OneOf(v, {0, 267, 305}) || tzLib_IsCustomPaperId(static_cast<WORD>(v))) return CDMCHECK_OK;
       return !data || HasPaper(data, v) ? CDMCHECK_OK : CDMCHECK_NOT_OFFERED;
     default: return CDMCHECK_OK;
   }
 }
 
-// Features a model has only when its data file defines the item: the value
-// that leaves the feature off is all a model without it takes.
+// The value that leaves a feature off. A model lists the sides and the
+// pages per sheet it offers; poster and booklet only when it has them, so
+// a model without the item takes neither.
 bool OffValue(WORD item, INT* off) {
   switch (item) {
     case 16: *off = 1; return true;   // one side
@@ -110,6 +112,8 @@ bool OffValue(WORD item, INT* off) {
     default: return false;
   }
 }
+
+bool OfferedOnlyWhenDefined(WORD item) { return item == 321; }
 
 bool ResolutionGiven(void* devmode, void* printerData) {
   uint64_t cell = 0;
@@ -142,7 +146,8 @@ int CdmDdm_CheckItemValue(CDDDFINFO* data, WORD item, void* devmode, void* print
   DREC_ITEM* def = LoadDefinition(data, item);
   if (!def) {
     INT off = 0;
-    if (data && data->main && OffValue(item, &off) && v != off) return CDMCHECK_NOT_OFFERED;
+    if (data && data->main && OfferedOnlyWhenDefined(item) && OffValue(item, &off) && v != off)
+      return CDMCHECK_NOT_OFFERED;
     return CDMCHECK_OK;
   }
   int verdict = CDMCHECK_OK;
@@ -156,6 +161,23 @@ int CdmDdm_CheckItemValue(CDDDFINFO* data, WORD item, void* devmode, void* print
   }
   DFree_Item(def);
   return verdict;
+}
+
+int CdmDdm_CheckItemForJob(CDDDFINFO* data, WORD item, void* devmode, void* printerData) {
+  uint64_t cell = 0;
+  WORD type = 0;
+  INT size = 0;
+  if (TzDM_GetItem(item, devmode, printerData, &type, &size, &cell) != DMITEM_OK) return CDMCHECK_UNREADABLE;
+  if (IsText(type)) return CDMCHECK_OK;
+  const INT v = CdmDdm_ValueToInt(type, &cell);
+  if (const int fixed = FixedRule(data, item, v)) return fixed;
+  INT off = 0;
+  if (data && data->main && OfferedOnlyWhenDefined(item) && OffValue(item, &off) && v != off) {
+    DREC_ITEM* def = LoadDefinition(data, item);
+    if (!def) return CDMCHECK_NOT_OFFERED;
+    DFree_Item(def);
+  }
+  return CDMCHECK_OK;
 }
 
 int CdmDdm_ResetRefusedItems(CDDDFINFO* data, void* devmode, void* printerData) {
@@ -173,10 +195,10 @@ int CdmDdm_ResetRefusedItems(CDDDFINFO* data, void* devmode, void* printerData) 
       // The resolution merges by operation (a fixed list takes any pair):
       // only a missing one goes back.
       if (id == 14 ? ResolutionGiven(devmode, printerData)
-                   : CdmDdm_CheckItemValue(data, id, devmode, printerData) == CDMCHECK_OK)
+                   : CdmDdm_CheckItemForJob(data, id, devmode, printerData) == CDMCHECK_OK)
         continue;
       CdmDdm_ResetItemToDefault(data, devmode, id, printerData);
-      if (id != 14 && CdmDdm_CheckItemValue(data, id, devmode, printerData) != CDMCHECK_OK) {
+      if (id != 14 && CdmDdm_CheckItemForJob(data, id, devmode, printerData) != CDMCHECK_OK) {
         // No default of its own (or one the model refuses): the data file's.
         uint64_t cell = 0;
         WORD type = 0, status = 0;
