@@ -140,7 +140,7 @@ PEL_ESCREC_TRACE="$work/trace.txt" "$bin/pelprint" --printer "PEL Stamp" --outpu
 
 # The stamp's ink: inside the box worked out from the kept settings (its
 # edges within 2 pixels), none elsewhere but the labels' at the top.
-/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode.txt" >"$work/box.txt" ||
+/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode.txt" "$work/job.prn" >"$work/box.txt" ||
   fail "no box from the settings: $(cat "$work/box.txt")"
 read -r bx0 by0 bx1 by1 <"$work/box.txt"
 [ "$(sed -n 3p "$work/box.txt")" = "CONFIDENTIAL 450 3 0x00ccff" ] ||
@@ -190,6 +190,6 @@ PEL_ESCREC_TRACE="$work/tiled.txt" "$bin/pelprint" --printer "PEL Stamp" --outpu
 # Each copy is placed by its own offset escape while the stamp is drawn.
 copies=$(awk '/^esc 0x5003 in=/ { on = /^esc 0x5003 in=01/ } on && /^esc 0x5004/ { n++ } END { print n + 0 }' \
   "$work/tiled.txt")
-expected=$(/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode2.txt" | sed -n 2p)
+expected=$(/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode2.txt" "$work/tiled.prn" | sed -n 2p)
 [ "$copies" -eq "$expected" ] || fail "$copies stamp copies, not $expected"
 echo "PASS"
