@@ -7,6 +7,7 @@
 
 #include "DmItemTable.h"
 #include "DmaItemMap.h"
+#include "DmaModel.h"
 #include "DmaSecret.h"
 #include "SettingsBlocks.h"
 #include "TzDmItem.h"
@@ -147,6 +148,8 @@ PEL_EXPORT int32_t DMA_SetValue(DMACONTEXT* context, uint32_t number, uint32_t v
   if (t.row->type == 6) return DMA_ISSTRING;
   if (t.row->type == 9) return DMA_ISRECORD;
   const uint32_t stored = DmaMap_ToStored(number, value);
+  // A value outside the item's record in the model is refused, unwritten.
+  if (DmaModel_CheckSet(context, t.id, stored)) return DMA_FAILED;
   const int32_t rc = dma_SetValue(t.id, context->jobSettings, context->printerData, t.row->type,
                                   static_cast<uint32_t>(TypeWidth(t.row->type)), &stored);
   if (rc == DMITEM_OK) return DMA_OK;

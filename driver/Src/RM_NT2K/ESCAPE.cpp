@@ -5,6 +5,7 @@
 // or written beyond the sizes it gives.
 #include "ESCAPE.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CdddFInf.h"
@@ -149,6 +150,31 @@ ULONG GetSheetLayout(PDEV* pdev, ULONG cjIn, const void* pvIn, ULONG cjOut, void
     std::swap(info.sheetLeft, info.sheetTop);
     std::swap(info.sheetWidth, info.sheetHeight);
   }
+  // Only the imageable part of the paper is printed, and the page's pixels
+  // begin at its corner: a stamp or label placed on the whole paper would
+  // run off the page by the margins.
+  const auto printed = [dpi](const FORMGEOMETRY& f, bool turned, float* right, float* bottom) {
+    const LONG paperW = JCTL_FormToTenthMm(f.paperWidth), paperH = JCTL_FormToTenthMm(f.paperHeight);
+    LONG w = JCTL_FormToTenthMm(f.imageableRight - f.imageableLeft);
+    LONG h = JCTL_FormToTenthMm(f.imageableBottom - f.imageableTop);
+    if (w <= 0 || h <= 0 || w > paperW || h > paperH) return false;
+    if (turned) std::swap(w, h);
+    // The page's lines are whole bytes: its width is cut to a multiple of 8.
+    *right = static_cast<float>(static_cast<LONG>(Pixels(w, dpi)) / 8 * 8);
+    *bottom = Pixels(h, dpi);
+    return true;
+  };
+  auto keep = [](float r, float b, float* x0, float* y0, float* x1, float* y1) {
+    *x0 = std::max(*x0, 0.0f);
+    *y0 = std::max(*y0, 0.0f);
+    *x1 = std::max(*x0, std::min(*x1, r));
+    *y1 = std::max(*y0, std::min(*y1, b));
+  };
+  float r = 0, b = 0;
+  if (printed(pdev->logicalForm, false, &r, &b))
+    keep(r, b, &info.areaLeft, &info.areaTop, &info.areaRight, &info.areaBottom);
+  if (printed(pdev->outputForm, JCTL_IsSheetLandscape(pdev) != 0, &r, &b))
+    keep(r, b, &info.sheetLeft, &info.sheetTop, &info.sheetWidth, &info.sheetHeight);
   std::memcpy(pvOut, &info, sizeof info);
   return 1;
 }

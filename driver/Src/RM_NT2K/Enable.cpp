@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "CdddFInf.h"
+#include "CdmDdmCheck.h"
 #include "CdmDdmMerge.h"
 #include "Ctrl_Bnd.h"
 #include "DAccess.h"
@@ -158,6 +159,8 @@ bool SetupSettings(PDEV* pdev, const DEVMODEW* pdm, ENABLEPAPER* paper) {
     tzRegdat_FreeBuffer(info);
     if (!TzPD_GetPrinterData(pdev->printer, pdev->printerData, data)) break;
     if (!CdmDdm_MergeDevmode(data, &pdev->settings, pdm, pdev->printerData, pdev->printer, 2)) break;
+    // A stored default the model no longer takes would fail every job.
+    CdmDdm_ResetRefusedItems(data, &pdev->settings, pdev->printerData);
     if (!Enable_SetupForms(pdev, pdm, data, paper)) break;
     const DEVMODEW& dm = pdev->settings.devmode.dm;
     if (dm.dmDefaultSource != 0) SetItem(pdev, 265, dm.dmDefaultSource);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CdmDdmCheck.h"
 #include "CdmDdmDefaults.h"
 #include "TzDmItem.h"
 #include "TzForm.h"
@@ -297,7 +298,12 @@ int CdmDdm_MergeDevmode(CDDDFINFO* data, void* dm, const void* incoming, void* p
   const DWORD common = supported & static_cast<DWORD>(inFields);
   if ((common & 0x1000E) && !CdmDdm_MergePaper(data, dm, in, pd, printer)) return 0;
   if ((common & 0x2400) && !CdmDdm_MergeResolution(data, dm, in, pd, op)) return 0;
-  if (CdmDdm_IsOwnDevmode(data, in, pd) && !CdmDdm_CopyDriverPart(dm, in)) return 0;
+  if (CdmDdm_IsOwnDevmode(data, in, pd)) {
+    if (!CdmDdm_CopyDriverPart(dm, in)) return 0;
+    // The driver part comes whole: what the model does not take goes back
+    // to its default, as a refused standard field keeps the driver's value.
+    CdmDdm_ResetRefusedItems(data, dm, pd);
+  }
   if (!CdmDdm_SyncTrueType(dm, pd, 17)) return 0;
   const int rc = CdmDdm_SyncColor(dm, pd);
   uint64_t flag = 0;

@@ -123,12 +123,19 @@ int DocStamp_DrawText(HDC dc, const SHEETLAYOUTINFO* layout, LONG resolution, LO
     oldFont = SelectObject(dc, hfont);
     float tw = 0, th = 0;
     if (DocStamp_MeasureText(dc, text, font->lfItalic != 0, &tw, &th) != 1) break;
+    // The rectangle lies on the page's surface: the box is placed in it,
+    // from its first corner (the rendering module keeps it to the part of
+    // the paper that is printed).
+    const float left = rectangle1 ? std::fmin(layout->areaLeft, layout->areaRight) : layout->sheetLeft;
+    const float top = rectangle1 ? std::fmin(layout->areaTop, layout->areaBottom) : layout->sheetTop;
     const float areaW = rectangle1 ? std::fabs(layout->areaRight - layout->areaLeft)
                                    : std::fabs(layout->sheetWidth - layout->sheetLeft);
     const float areaH = rectangle1 ? std::fabs(layout->areaBottom - layout->areaTop)
                                    : std::fabs(layout->sheetHeight - layout->sheetTop);
     POINT origin{0, 0};
     GetWindowOrgEx(dc, &origin);
+    origin.x += Whole(left);
+    origin.y += Whole(top);
     const LONG angle = font->lfEscapement / 10;
     float boxW = tw, boxH = th, textX = 0, textY = 0;
     LONG penWidth = 0;

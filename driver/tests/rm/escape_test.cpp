@@ -308,12 +308,14 @@ TEST(Escape, SheetLayoutInAJob) {
   EXPECT_EQ(l.pageAnnotation, 0);
   EXPECT_EQ(l.sheetEnds, 0);
   EXPECT_EQ(l.labelValue, 0);
-  // A4 at 600 dpi through the form unit is 4960 x 7015 pixels; two pages
-  // a sheet put the sheet on its side.
-  EXPECT_EQ(l.areaRight, 4960.0f);
-  EXPECT_EQ(l.areaBottom, 7015.0f);
-  EXPECT_EQ(l.sheetWidth, 7015.0f);
-  EXPECT_EQ(l.sheetHeight, 4960.0f);
+  // A4 at 600 dpi through the form unit is 4960 x 7015 pixels, of which
+  // the printed page (the imageable area, its width cut to whole bytes) is
+  // 4768 x 6803: the areas keep to it. Two pages a sheet put the sheet on
+  // its side.
+  EXPECT_EQ(l.areaRight, 4768.0f);
+  EXPECT_EQ(l.areaBottom, 6803.0f);
+  EXPECT_EQ(l.sheetWidth, 6800.0f);
+  EXPECT_EQ(l.sheetHeight, 4771.0f);
   l = layout(1);
   EXPECT_EQ(l.sheetEnds, 0) << "P = 0 is a multiple of N = 2";
   std::vector<BYTE> out43(43, 0xEE), end = U32(1);

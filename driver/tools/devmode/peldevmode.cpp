@@ -3,7 +3,8 @@
 // default), with what the user interface leaves for a job where the model's
 // data names no default (portrait, one side, one page a sheet, 100 % scales),
 // for `pelspool add-printer --devmode`. Further ID=VALUE arguments set items
-// (the preview switch, for instance) as a user would in the dialogs.
+// (the preview switch, for instance) as a user would in the dialogs; a text
+// item takes VALUE as its text.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,16 +62,34 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<WORD, uint64_t>> items{{7, 1}, {16, 1}, {295, 1}, {263, 1000}, {480, 1000}};
   const size_t defaults = items.size();
+  // A text item takes its VALUE as UTF-8 text.
+  std::vector<std::pair<WORD, std::u16string>> texts;
   for (int i = 3; i < argc; ++i) {
     char* end = nullptr;
     const unsigned long id = std::strtoul(argv[i], &end, 10);
     char* valueEnd = end;
     const unsigned long long value = *end == '=' ? std::strtoull(end + 1, &valueEnd, 10) : 0;
+    const DMITEMDESC* row = nullptr;
+    WORD kind = 0;
+    std::u16string text;
+    if (end != argv[i] && *end == '=' && id > 0 && id <= 0xFFFF &&
+        TzDM_FindItem(static_cast<WORD>(id), &row, &kind) == 0 && row->type == 6 &&
+        pel::utf8_to_utf16(end + 1, text)) {
+      texts.emplace_back(static_cast<WORD>(id), text);
+      continue;
+    }
     if (end == argv[i] || *end != '=' || valueEnd == end + 1 || *valueEnd != '\0' || id == 0 || id > 0xFFFF) {
       std::fprintf(stderr, "peldevmode: \"%s\" is not ID=VALUE\n", argv[i]);
       return 2;
     }
     items.emplace_back(static_cast<WORD>(id), value);
+  }
+  for (const auto& [id, text] : texts) {
+    const WCHAR* p = text.c_str();
+    if (TzDM_SetItem(id, dm.data(), nullptr, 6, static_cast<INT>((text.size() + 1) * 2), &p) != DMITEM_OK) {
+      std::fprintf(stderr, "peldevmode: item %u cannot take the text\n", id);
+      return 1;
+    }
   }
   for (size_t n = 0; n < items.size(); ++n) {
     const auto [id, value] = items[n];
@@ -78,7 +97,8 @@ int main(int argc, char** argv) {
     if (n < defaults && CdmDdm_GetItemInt(dm.data(), nullptr, id) != 0) continue;
     const DMITEMDESC* row = nullptr;
     WORD kind = 0;
-    if (TzDM_FindItem(id, &row, &kind) != 0 ||
+    // A text or a record is no number: its value would be taken as an address.
+    if (TzDM_FindItem(id, &row, &kind) != 0 || row->type == 6 || row->type == 9 ||
         CdmDdm_SetItemTyped(dm.data(), nullptr, id, row->presented ? row->presented : row->type, value) != 0) {
       std::fprintf(stderr, "peldevmode: item %u cannot be set\n", id);
       return 1;

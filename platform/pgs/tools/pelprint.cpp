@@ -69,15 +69,41 @@ const char* refusal(int32_t rc) {
     case -1: case -3: return "no such library number";
     case -2: return "a text item";
     case -7: return "a record item";
-    default: return "the value was refused";
+    default: return "the printer does not take this value (outside the setting's range or choices, or not offered by its model)";
   }
+}
+
+// The printer's own settings access library, in its driver's folder: that
+// one knows the model and refuses what the model does not take.
+HMODULE driver_access_library(const std::string& printer) {
+  std::u16string name;
+  HANDLE h = nullptr;
+  if (printer.empty() || !pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr))
+    return nullptr;
+  DWORD needed = 0;
+  std::vector<unsigned long long> buf;  // aligned for the record's pointers
+  bool got = false;
+  if (!GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buf.resize(needed / sizeof(unsigned long long) + 1);
+    got = GetPrinterDriverW(h, nullptr, 2, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed);
+  }
+  ClosePrinter(h);
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
+  if (!got || !info->pDriverPath) return nullptr;
+  std::string path;
+  if (!pel::utf16_to_utf8(std::u16string(info->pDriverPath), path)) return nullptr;
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return nullptr;
+  return LoadLibraryA((path.substr(0, slash + 1) + "peldma64.dll").c_str());
 }
 
 // Sets the device-mode items through the settings access library, loaded
 // only now: the platform does not link the driver's libraries.
-bool apply_settings(const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
+bool apply_settings(const std::string& printer,
+                    const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
                     std::vector<unsigned char>& devmode, std::string* error) {
-  HMODULE library = LoadLibraryA("peldma64.dll");
+  HMODULE library = driver_access_library(printer);
+  if (!library) library = LoadLibraryA("peldma64.dll");
   SetValueFn set = library ? reinterpret_cast<SetValueFn>(GetProcAddress(library, "DMA_SetValue")) : nullptr;
   if (!set) {
     if (library) FreeLibrary(library);
@@ -291,7 +317,7 @@ int main(int argc, char** argv) {
   pel::pgs::PlayOptions options;
   if (!sets.empty() || !chosen.empty()) {
     // Nothing prints half-configured: a refused item stops before the DC.
-    options.adjust_devmode = [&sets, &chosen](std::vector<unsigned char>& devmode, std::string* why) {
+    options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
       if (chosen.size() >= sizeof(DEVMODEW)) {
         // The dialog's settings, with the script's own paper size.
         const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
@@ -302,7 +328,7 @@ int main(int argc, char** argv) {
         dm->dmPaperLength = length;
         dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
       }
-      return sets.empty() || apply_settings(sets, devmode, why);
+      return sets.empty() || apply_settings(printer, sets, devmode, why);
     };
   }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))

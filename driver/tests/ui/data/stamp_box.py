@@ -2,11 +2,12 @@
 """Where a job's stamp goes, worked out from the kept device mode alone
 (the hex bytes `pelplat reg get` prints): the text's extent from FreeType
 itself (libfreetype through ctypes, the face fontconfig's fc-match picks),
-the frame around it, and the box centred on the sheet. Prints the ink box
+the frame around it, and the box centred on the sheet (on the printed page
+of JOB's first TIFF page when JOB is given). Prints the ink box
 "minx miny maxx maxy" of an ellipse-framed stamp at the centre, then the
 number of copies a stamp repeated over the sheet takes, then the text,
 the angle in tenths of a degree, the colour's number and its RGB value.
-    stamp_box.py DEVMODE.txt
+    stamp_box.py DEVMODE.txt [JOB]
 """
 import ctypes
 import ctypes.util
@@ -70,6 +71,20 @@ pen = int(em * (0.07 if weight == 700 else 0.06))
 side = math.hypot(textWidth, height) + 2 * pen
 sheetW = int(width / 254.0 * resolution)
 sheetH = int(length / 254.0 * resolution)
+if len(sys.argv) > 2:
+    # The stamp keeps to the printed page: the first page of the job's TIFF.
+    job = open(sys.argv[2], "rb").read()
+    tiff = job.find(b"II*\0")
+    if tiff < 0:
+        sys.exit("no TIFF page in %s" % sys.argv[2])
+    ifd = tiff + struct.unpack_from("<I", job, tiff + 4)[0]
+    for i in range(struct.unpack_from("<H", job, ifd)[0]):
+        tag, kind, _, value = struct.unpack_from("<HHII", job, ifd + 2 + 12 * i)
+        value = value & 0xFFFF if kind == 3 else value
+        if tag == 256:
+            sheetW = value
+        elif tag == 257:
+            sheetH = value
 cx, cy = sheetW / 2.0, sheetH / 2.0
 print("%d %d %d %d" % (round(cx - side / 2), round(cy - side / 2), round(cx + side / 2) - 1, round(cy + side / 2) - 1))
 # Repeated: as many boxes of the stamp's size as cover the sheet.

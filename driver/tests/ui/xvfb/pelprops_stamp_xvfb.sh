@@ -51,7 +51,9 @@ item(311, 4, 3, [("Least", 10, 0), ("Most", 10, 3600)])
 item(301, 4, 3, [("Least", 5, "00000000"), ("Most", 5, "ffffff00")])
 item(300, 0, 7, [("Colour %d" % n, 8, "%02x" % n) for n in range(1, 9)])
 item(302, 0, 1, [("None", 8, "00"), ("Rectangle", 8, "01"), ("Ellipse", 8, "02")])
-item(303, 0, 5, [("At", 3, "%02x%02x" % (h, v)) for v in range(1, 4) for h in range(1, 4)])
+# The nine positions row by row from the top left; a code keeps the
+# horizontal place in its high byte and the vertical one in its low byte.
+item(303, 0, 5, [("At", 3, "%02x%02x" % (v, h)) for v in range(1, 4) for h in range(1, 4)])
 item(307, 0, 1, [("Normal", 10, 400), ("Bold", 10, 700)])
 item(308, 0, 2, [("Italic", 8, "01"), ("Upright", 8, "00")])
 item(404, 0, 1, [("One", 8, "00")])
@@ -138,7 +140,7 @@ PEL_ESCREC_TRACE="$work/trace.txt" "$bin/pelprint" --printer "PEL Stamp" --outpu
 
 # The stamp's ink: inside the box worked out from the kept settings (its
 # edges within 2 pixels), none elsewhere but the labels' at the top.
-/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode.txt" >"$work/box.txt" ||
+/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode.txt" "$work/job.prn" >"$work/box.txt" ||
   fail "no box from the settings: $(cat "$work/box.txt")"
 read -r bx0 by0 bx1 by1 <"$work/box.txt"
 [ "$(sed -n 3p "$work/box.txt")" = "CONFIDENTIAL 450 3 0x00ccff" ] ||
@@ -188,6 +190,6 @@ PEL_ESCREC_TRACE="$work/tiled.txt" "$bin/pelprint" --printer "PEL Stamp" --outpu
 # Each copy is placed by its own offset escape while the stamp is drawn.
 copies=$(awk '/^esc 0x5003 in=/ { on = /^esc 0x5003 in=01/ } on && /^esc 0x5004/ { n++ } END { print n + 0 }' \
   "$work/tiled.txt")
-expected=$(/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode2.txt" | sed -n 2p)
+expected=$(/usr/bin/python3 "$top/driver/tests/ui/data/stamp_box.py" "$work/devmode2.txt" "$work/tiled.prn" | sed -n 2p)
 [ "$copies" -eq "$expected" ] || fail "$copies stamp copies, not $expected"
 echo "PASS"
