@@ -116,7 +116,7 @@ EOF
 # A printer of the fixture model taking a PJL header, on FILE:, with the
 # driver's whole folder (its user-interface module gives the default
 # device mode) as the other scripts set it up.
-# shellcheck source=../scripts/driver_setup.sh
+# shellcheck source=scripts/driver_setup.sh
 . "$here/scripts/driver_setup.sh"
 pel_driver_folder "$here" "$bin" "$work"
 # The banners are longer than the demo model's custom size (1892.8 mm): its
@@ -194,7 +194,7 @@ for page in ${PEL_BENCH_PAGES:-a0 text a1 b3m b15m}; do
   pages="$pages $page"
   case $page in
     text) text_page ;;
-    *) drawing "$page" ${size[$page]} ;;
+    *) read -r w h <<< "${size[$page]}" && drawing "$page" "$w" "$h" ;;
   esac
   "$bin/pelprint" --to-ps "$work/$page.ps" "$work/$page.pgs"
   eval "$(ours "$page" 0)"
@@ -209,13 +209,13 @@ run() {
 }
 # Ours and Ghostscript's alternately, then the medians of each.
 pair() {  # page flag mode
-  local runs=${PEL_BENCH_RUNS:-5} i w h
+  local runs=${PEL_BENCH_RUNS:-5} w h _
   read -r w h <<< "${size[$1]}"
   : > "$work/ours.txt"
   : > "$work/gs.txt"
   run "$(ours "$1" "$2")" > /dev/null
   run "$(peer "$1")" > /dev/null
-  for i in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     run "$(ours "$1" "$2")" >> "$work/ours.txt"
     run "$(peer "$1")" >> "$work/gs.txt"
   done
