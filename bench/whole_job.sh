@@ -1,49 +1,68 @@
 #!/usr/bin/env bash
-# Whole-job benchmark on two generated A0 pages (841 x 1189 mm, 600 dpi),
-# each printed by pelprint through the driver to a FILE: printer (TIFF pages
-# behind a PJL header, one Group 4 page) against Ghostscript's tiffg4 device
-# on the page's PostScript twin:
-#   a0    about 500 stroked shapes and 200 lines of 10-point text;
-#   text  86,000 glyphs in four columns of small text over a grid of lines.
+# Whole-job benchmark: generated pages at 600 dpi, each printed by pelprint
+# through the driver to a FILE: printer (TIFF pages behind a PJL header, one
+# Group 4 page) against Ghostscript's tiffg4 device on the page's PostScript
+# twin:
+#   a0     A0 (841 x 1189 mm), about 500 stroked shapes and 200 lines of text;
+#   text   A0, 86,000 glyphs in four columns of small text over a grid of lines;
+#   a1     A1 (594 x 841 mm), the a0 drawing at the same density;
+#   b3m    a 914 mm x 3 m banner, the same density;
+#   b15m   a 914 mm x 15 m banner: named but not printed, its length does not
+#          fit the device mode (see below).
 # Our run and Ghostscript's alternate, run after run (5 each after one
 # warm-up of each), so that load on the machine falls on both; medians of
-# the wall time and the peak memory (/usr/bin/time), at the computed band
-# height and with BAND_HI 1000. The load average is noted.
+# the wall time and the peak memory (/usr/bin/time), and the time per square
+# metre. All pages at the computed band height, the A0 pages also with
+# BAND_HI 1000. Pinned to PEL_BENCH_CPUS (default 12,13); the load average
+# is noted. PEL_BENCH_PAGES picks pages (default: all).
 #
-#   bash bench/whole_job.sh [BUILD_FOLDER]    (default: build, a Release build)
+#   bash bench/whole_job.sh [BUILD_FOLDER]          (default: build, a Release build)
+#   bash bench/whole_job.sh --smoke BUILD_FOLDER    one small page once, untimed,
+#                                                   its TIFF page checked by tiffinfo
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+smoke=0
+if [ "${1:-}" = --smoke ]; then smoke=1; shift; fi
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin
-for tool in gs /usr/bin/time /usr/bin/python3; do
+tools="/usr/bin/python3 tiffinfo"
+[ $smoke = 1 ] || tools="$tools gs /usr/bin/time taskset"
+for tool in $tools; do
   command -v "$tool" > /dev/null || { echo "whole_job: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
-mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/driver"
+mkdir -p "$PEL_ROOT" "$TMPDIR"
 
-# The page.
-/usr/bin/python3 - "$work/a0.pgs" << 'EOF'
+# drawing NAME W H: a drawing page of W x H mm, 500 stroked shapes per A0
+# area and a block of text lines under them.
+drawing() {
+  /usr/bin/python3 - "$work/$1.pgs" "$2" "$3" << 'EOF'
 import random, sys
 r = random.Random(28)
-W, H = 841, 1189
-out = ["paper %d %d" % (W, H), 'startdoc "A0 benchmark"', "startpage", "brush null"]
+W, H = int(sys.argv[2]), int(sys.argv[3])
+shapes = max(20, round(500 * W * H / (841 * 1189)))
+cols = max(1, (W - 20) // 410)
+lines = max(10, round(200 * W * H / (841 * 1189)))
+per_col = -(-lines // cols)
+text_h = min(per_col * 1.8 + 10, H * 0.3)
+out = ["paper %d %d" % (W, H), 'startdoc "whole-job benchmark"', "startpage", "brush null"]
 styles = ["solid", "solid", "dash", "dot", "dashdot"]
 def pen():
     out.append("pen %s %.2f 0 0 0" % (r.choice(styles), r.uniform(0.1, 1.0)))
 def pt():
-    return r.uniform(10, W - 10), r.uniform(10, H - 200)
-for i in range(500):
+    return r.uniform(10, W - 10), r.uniform(10, H - text_h)
+for i in range(shapes):
     kind = i % 4
     pen() if kind != 3 else out.append("pen dash %.2f 0 0 0" % r.uniform(0.1, 1.0))
     x, y = pt()
-    w, h = r.uniform(5, 80), r.uniform(5, 80)
-    x, y = min(x, W - 10 - w), min(y, H - 200 - h)
+    w, h = r.uniform(5, min(80, W / 4)), r.uniform(5, min(80, H / 4))
+    x, y = max(10, min(x, W - 10 - w)), max(10, min(y, H - text_h - h))
     if kind == 0:
         out.append("rectangle %.1f %.1f %.1f %.1f" % (x, y, x + w, y + h))
     elif kind == 1:
-        # An ellipse of four Bézier quarters.
+        # An ellipse of four Bezier quarters.
         cx, cy, a, b, k = x + w / 2, y + h / 2, w / 2, h / 2, 0.5523
         out.append("polybezier %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f"
                    "  %.1f %.1f %.1f %.1f %.1f %.1f  %.1f %.1f %.1f %.1f %.1f %.1f" % (
@@ -58,17 +77,21 @@ for i in range(500):
         out.append("polyline " + " ".join("%.1f" % v for v in pts))
 out.append("textcolor 0 0 0")
 out.append('font "DejaVu Sans" 3.53')
-for line in range(200):
+for line in range(lines):
+    y = H - text_h + 5 + (line % per_col) * 1.8
+    if y > H - 5:
+        continue
     out.append('text %d %.1f "Line %03d of the benchmark page: the quick brown fox jumps over the lazy dog"'
-               % (20 + (line // 100) * 410, H - 190 + (line % 100) * 1.8, line))
+               % (20 + (line // per_col) * 410, y, line))
 out += ["endpage", "enddoc"]
 open(sys.argv[1], "w").write("\n".join(out) + "\n")
 EOF
-"$bin/pelprint" --to-ps "$work/a0.ps" "$work/a0.pgs"
+}
 
 # The text page: a grid of thin lines under 4 columns of 215 lines of 100
 # characters of 3 mm text (86,000 glyphs).
-/usr/bin/python3 - "$work/text.pgs" << 'EOF'
+text_page() {
+  /usr/bin/python3 - "$work/text.pgs" << 'EOF'
 import sys
 W, H = 841, 1189
 out = ["paper %d %d" % (W, H), 'startdoc "A0 text benchmark"', "startpage", "brush null", "pen solid 0.1 0 0 0"]
@@ -88,28 +111,96 @@ for col in range(4):
 out += ["endpage", "enddoc"]
 open(sys.argv[1], "w").write("\n".join(out) + "\n")
 EOF
-"$bin/pelprint" --to-ps "$work/text.ps" "$work/text.pgs"
+}
 
-# A printer of the fixture model taking a PJL header, on FILE:.
-/usr/bin/python3 "$here/scripts/demo_model.py" "$here/driver/tests/ddd/model7905.json" "$work/model.json"
+# A printer of the fixture model taking a PJL header, on FILE:, with the
+# driver's whole folder (its user-interface module gives the default
+# device mode) as the other scripts set it up.
+# shellcheck source=scripts/driver_setup.sh
+. "$here/scripts/driver_setup.sh"
+pel_driver_folder "$here" "$bin" "$work"
+# The banners are longer than the demo model's custom size (1892.8 mm): its
+# range reaches the longest paper the device mode holds, 3276.7 mm.
+/usr/bin/python3 - "$work/model.json" << 'EOF'
+import json, sys
+model = json.load(open(sys.argv[1]))
+for p in model["records"]["17"]:
+    if p["pair2"] == [9140, 18928]:
+        p["pair2"] = [9140, 32767]
+json.dump(model, open(sys.argv[1], "w"))
+EOF
 /usr/bin/python3 "$here/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
-for lib in pelrender peldma64 peltifffile peltiffedit pelmultitiff pelmono; do cp "$bin/$lib.so" "$work/driver/"; done
-cp "$bin/pelrender.res" "$work/driver/"
-: > "$work/driver/pelrender.dll"
-: > "$work/driver/pelui.dll"
-"$bin/pelspool" add-driver "PEL Wide 7905" "$work/driver" --driver pelrender.dll --data PW7905.DDD --config pelui.dll
-"$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE:
-"$bin/peldevmode" "PEL Bench" "$work/devmode.bin"
-"$bin/pelspool" add-printer "PEL Bench" --driver "PEL Wide 7905" --port FILE: --devmode "$work/devmode.bin"
+pel_driver_printer "$bin" "$work" "PEL Bench" FILE: > /dev/null
 
-# A0 as a custom size in tenths of a millimetre, 600 dpi, put out on the
-# model's A0 medium (262 = 300): a page-begin marker names a size range
-# only by the range code, which the fixture's custom paper id lacks.
+# The page's size as a custom size in tenths of a millimetre, 600 dpi, put
+# out on the model's A0 medium (262 = 300): a page-begin marker names a size
+# range only by the range code, which the fixture's custom paper id lacks.
 # 12379 is the user's band limit.
-sets="--set 8=256 --set 10=8410 --set 9=11890 --set 262=300 --set 20=600 --set 21=600"
+declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
+sets() {  # page
+  local w h
+  read -r w h <<< "${size[$1]}"
+  echo "--set 8=256 --set 10=$((w * 10)) --set 9=$((h * 10)) --set 262=300 --set 20=600 --set 21=600"
+}
 ini=$TMPDIR/pel-$(id -u)/VELLGDI/Vellgdi.ini
-ours() { echo "$bin/pelprint --printer 'PEL Bench' --output $work/$1.prn $sets --set 12379=$2 $work/$1.pgs"; }
-peer() { echo "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/$1.ps"; }
+cpus=${PEL_BENCH_CPUS:-12,13}
+ours() { echo "taskset -c $cpus $bin/pelprint --printer 'PEL Bench' --output $work/$1.prn $(sets "$1") --set 12379=$2 $work/$1.pgs"; }
+peer() { echo "taskset -c $cpus gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/$1.ps"; }
+
+# check PAGE: the job has one PJL page and it is a Group 4 TIFF page of the
+# page's size at 600 dpi that tiffinfo reads to the end without complaint.
+check() {
+  /usr/bin/python3 "$here/driver/tests/pjl/pjl_check.py" --pages 1 "$work/$1.prn" > /dev/null ||
+    { echo "whole_job: the $1 job's PJL framing is broken" >&2; return 1; }
+  /usr/bin/python3 - "$work/$1.prn" "$work/$1.tif" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+if len(pages) != 1:
+    sys.exit("whole_job: %d pages in the job" % len(pages))
+open(sys.argv[2], "wb").write(pages[0])
+EOF
+  local w h info
+  read -r w h <<< "${size[$1]}"
+  info=$(tiffinfo -D "$work/$1.tif" 2> "$work/tiffinfo.err") || { cat "$work/tiffinfo.err" >&2; return 1; }
+  [ ! -s "$work/tiffinfo.err" ] || { echo "whole_job: tiffinfo complains of the $1 page:" >&2; cat "$work/tiffinfo.err" >&2; return 1; }
+  grep -q "Compression Scheme: CCITT Group 4" <<< "$info" || { echo "whole_job: the $1 page is not Group 4: $info" >&2; return 1; }
+  # The image is the page less its 5 mm margins (and a word's rounding), at 600 dpi.
+  /usr/bin/python3 - "$w" "$h" << EOF || { echo "whole_job: the $1 page's size is wrong: $info" >&2; return 1; }
+import re, sys
+m = re.search(r"Image Width: (\d+) Image Length: (\d+)", """$info""")
+w, h = (int(v) * 600 / 25.4 for v in sys.argv[1:3])
+iw, ih = int(m.group(1)), int(m.group(2))
+sys.exit(0 if w - 260 <= iw <= w + 1 and h - 260 <= ih <= h + 1 else 1)
+EOF
+}
+
+if [ $smoke = 1 ]; then
+  drawing smoke 210 297
+  eval "$bin/pelprint --printer 'PEL Bench' --output $work/smoke.prn $(sets smoke) --set 12379=0 $work/smoke.pgs"
+  check smoke
+  echo "whole_job --smoke: one A4 page printed and checked"
+  exit 0
+fi
+
+pages=
+for page in ${PEL_BENCH_PAGES:-a0 text a1 b3m b15m}; do
+  # The device mode's paper length is 16 bits of tenths of a millimetre and
+  # a drawing script's page at most 10 m long.
+  if [ "$page" = b15m ]; then
+    echo "b15m: not printed: a paper length beyond 3276.7 mm does not fit the device mode"
+    continue
+  fi
+  pages="$pages $page"
+  case $page in
+    text) text_page ;;
+    *) read -r w h <<< "${size[$page]}" && drawing "$page" "$w" "$h" ;;
+  esac
+  "$bin/pelprint" --to-ps "$work/$page.ps" "$work/$page.pgs"
+  eval "$(ours "$page" 0)"
+  check "$page"
+  rm -f "$work/$page.tif"
+done
 
 # One run: wall seconds and peak resident kilobytes.
 run() {
@@ -118,41 +209,36 @@ run() {
 }
 # Ours and Ghostscript's alternately, then the medians of each.
 pair() {  # page flag mode
-  local runs=${PEL_BENCH_RUNS:-5} i
+  local runs=${PEL_BENCH_RUNS:-5} w h _
+  read -r w h <<< "${size[$1]}"
   : > "$work/ours.txt"
   : > "$work/gs.txt"
   run "$(ours "$1" "$2")" > /dev/null
   run "$(peer "$1")" > /dev/null
-  for i in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     run "$(ours "$1" "$2")" >> "$work/ours.txt"
     run "$(peer "$1")" >> "$work/gs.txt"
   done
-  /usr/bin/python3 - "$work/ours.txt" "$work/gs.txt" "$1" "$3" << 'EOF'
+  rm -f "$work/$1.prn" "$work/gs.tif"
+  /usr/bin/python3 - "$work/ours.txt" "$work/gs.txt" "$1" "$3" "$w" "$h" << 'EOF'
 import statistics, sys
 def med(path, k):
     return statistics.median(float(l.split()[k]) for l in open(path) if l.strip())
 ot, om, gt, gm = med(sys.argv[1], 0), med(sys.argv[1], 1), med(sys.argv[2], 0), med(sys.argv[2], 1)
-print("%-4s band height %-8s wall %.2f s (gs %.2f s, gs/ours %.2f)  peak %d kB (gs %d kB, ours/gs %.2f)" % (
-    sys.argv[3], sys.argv[4], ot, gt, gt / ot, om, gm, om / gm))
+area = int(sys.argv[5]) * int(sys.argv[6]) / 1e6
+print("%-5s %4s x %5s mm band %-8s wall %7.2f s (gs %7.2f s, gs/ours %.2f)  %.2f s/m2 (gs %.2f)  "
+      "peak %7d kB (gs %7d kB, ours/gs %.2f)" % (
+    sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, ot / area, gt / area, om, gm, om / gm))
 EOF
 }
 
-echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-for page in a0 text; do
-  eval "$(ours $page 0)"
-  grep -aq "@PJL ENTER LANGUAGE" "$work/$page.prn" || { echo "whole_job: no PJL page in the $page output" >&2; exit 1; }
-done
-for mode in computed 1000; do
-  if [ "$mode" = 1000 ]; then
-    mkdir -p "$(dirname "$ini")"
-    printf '[RM_SECTION]\nBAND_HI=1000\n' > "$ini"
-    flag=1
-  else
-    flag=0
-  fi
-  pair a0 $flag $mode
-  pair text $flag $mode
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); cores $cpus"
+for page in $pages; do pair "$page" 0 computed; done
+mkdir -p "$(dirname "$ini")"
+printf '[RM_SECTION]\nBAND_HI=1000\n' > "$ini"
+for page in $pages; do
+  case $page in a0 | text) pair "$page" 1 1000 ;; esac
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "bars: at the computed band height gs/ours wall >= 1 and ours/gs peak <= 1 on both pages;"
+echo "bars: at the computed band height gs/ours wall >= 1 and ours/gs peak <= 1 on the A0 pages;"
 echo "      with BAND_HI 1000 ours/gs peak <= 1.5"

@@ -20,7 +20,7 @@ class TZCCITTBitWriter {
  public:
   explicit TZCCITTBitWriter(TZCCITTDataOutStream* stream) : stream_(stream) {}
 
-  // Appends the low length bits of code (length at most 24).
+  // Appends the low length bits of code (length at most 32).
   inline void write_bits(uint32_t code, int length) {
     acc_ = (acc_ << length) | code;
     count_ += length;

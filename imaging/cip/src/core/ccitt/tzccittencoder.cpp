@@ -13,8 +13,7 @@ TZCCITTEncoder::TZCCITTEncoder(DataOutStream* stream, uint32_t width, uint32_t h
   word_count_ = (static_cast<size_t>(width) + 63) / 64;
   cur_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
   ref_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
-  words_ = static_cast<uint64_t*>(tzccitt_allocate(allocator, word_count_ * sizeof(uint64_t)));
-  if (!cur_ || !ref_ || !words_) {
+  if (!cur_ || !ref_) {
     set_status(kNoMemory);
     return;
   }
@@ -25,7 +24,6 @@ TZCCITTEncoder::TZCCITTEncoder(DataOutStream* stream, uint32_t width, uint32_t h
 TZCCITTEncoder::~TZCCITTEncoder() {
   tzccitt_free(allocator_, cur_);
   tzccitt_free(allocator_, ref_);
-  tzccitt_free(allocator_, words_);
 }
 
 bool TZCCITTEncoder::begin_line() {
@@ -77,46 +75,48 @@ bool TZCCITTEncoder::encode(const uint32_t* tzrle_line, size_t words) {
   return encode_line();
 }
 
+namespace {
+
+// The changes of one 64-bit word of pixels (first pixel in the top bit): each
+// is a set bit of the word XOR its pixels moved one right, the pixel before
+// the word coming in at the top; no colour to follow, one count of leading
+// zeros a change.
+inline uint32_t word_changes(uint64_t w, uint64_t& before, int32_t base, int32_t* cur, uint32_t n) {
+  uint64_t t = w ^ ((w >> 1) | before);
+  before = w << 63;
+  while (t != 0) {
+    const int z = __builtin_clzll(t);
+    cur[n++] = base + z;
+    t &= ~(0x8000000000000000ull >> z);
+  }
+  return n;
+}
+
+}  // namespace
+
 void TZCCITTEncoder::raw_to_changes(const uint8_t* raw) {
   const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
-  const size_t full = bytes / 8;
-  for (size_t k = 0; k < full; ++k) {
-    uint64_t v;
-    std::memcpy(&v, raw + 8 * k, 8);
-    words_[k] = __builtin_bswap64(v);
-  }
-  if (full < word_count_) {
-    uint8_t tail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    std::memcpy(tail, raw + 8 * full, bytes - 8 * full);
-    uint64_t v;
-    std::memcpy(&v, tail, 8);
-    words_[full] = __builtin_bswap64(v);
-  }
-  // Pad bits never count as pixels.
-  if (width_ & 63) words_[word_count_ - 1] &= ~0ull << (64 - (width_ & 63));
-
-  const uint32_t width = width_;
-  const size_t nw = word_count_;
+  const size_t last = word_count_ - 1;  // the only word that may be short
   int32_t* cur = cur_;
   uint32_t n = 0;
-  uint64_t invert = 0;  // 0: looking for black, all ones: looking for white
-  size_t wi = 0;
-  uint64_t w = words_[0];
-  for (;;) {
-    while (w == 0) {
-      if (++wi >= nw) goto done;
-      w = words_[wi] ^ invert;
-    }
-    uint32_t pos = static_cast<uint32_t>(wi * 64 + __builtin_clzll(w));
-    if (pos >= width) break;
-    cur[n++] = static_cast<int32_t>(pos);
-    invert = ~invert;
-    // The bits from pos on, of the other colour.
-    uint32_t bit = pos & 63;
-    w = (words_[wi] ^ invert) & (~0ull >> bit);
+  uint64_t before = 0;  // the last pixel of the word before, in the top bit
+  for (size_t k = 0; k < last; ++k) {
+    uint64_t v;
+    std::memcpy(&v, raw + 8 * k, 8);
+    if ((v | before) == 0) continue;  // white after white: no change
+    n = word_changes(__builtin_bswap64(v), before, static_cast<int32_t>(k * 64), cur, n);
   }
-done:
-  if (n & 1u) cur[n++] = static_cast<int32_t>(width);
+  uint8_t tail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(tail, raw + 8 * last, bytes - 8 * last);
+  uint64_t v;
+  std::memcpy(&v, tail, 8);
+  uint64_t w = __builtin_bswap64(v);
+  // Pad bits never count as pixels.
+  if (width_ & 63) w &= ~0ull << (64 - (width_ & 63));
+  n = word_changes(w, before, static_cast<int32_t>(last * 64), cur, n);
+  // A black run to the last pixel ends at the width (or, with pad bits, at a
+  // change on the first pad bit, which is the width too).
+  if (n & 1u) cur[n++] = static_cast<int32_t>(width_);
   cur_count_ = n;
   pad(cur, n);
 }

@@ -46,6 +46,5 @@ class TZCCITTEncoder : public TZCCITTBase {
   int32_t* ref_ = nullptr;
   uint32_t cur_count_ = 0;
   uint32_t ref_count_ = 0;
-  uint64_t* words_ = nullptr;  // the raw line as 64-bit words, first pixel in the top bit
-  size_t word_count_ = 0;
+  size_t word_count_ = 0;  // 64-pixel words of a line
 };

@@ -97,6 +97,29 @@ constexpr Lut<7> make_mode_lut() {
   return lut;
 }
 
+struct RunCodes {
+  std::array<TZCCITTTables::RunCode, TZCCITTTables::kRunCodes> e{};
+};
+
+constexpr RunCodes make_run_codes(const TZCCITTCode* term, const TZCCITTCode* makeup) {
+  RunCodes t;
+  for (uint32_t run = 0; run < TZCCITTTables::kRunCodes; ++run) {
+    TZCCITTCode last = term[run & 63];
+    if (run < 64) {
+      t.e[run] = {last.code, last.length};
+      continue;
+    }
+    uint32_t m = run & ~63u;
+    TZCCITTCode first = m <= 1728 ? makeup[m / 64 - 1] : kXM[m / 64 - 28];
+    t.e[run] = {(static_cast<uint32_t>(first.code) << last.length) | last.code,
+                static_cast<uint32_t>(first.length + last.length)};
+  }
+  return t;
+}
+
+constexpr RunCodes kWhiteRuns = make_run_codes(kWT, kWM);
+constexpr RunCodes kBlackRuns = make_run_codes(kBT, kBM);
+
 constexpr Lut<12> kWhiteLut = make_run_lut<12>(kWT, kWM);
 constexpr Lut<13> kBlackLut = make_run_lut<13>(kBT, kBM);
 constexpr Lut<7> kModeLut = make_mode_lut();
@@ -132,6 +155,10 @@ const TZCCITTCode TZCCITTTables::kExtendedMakeup[13] = {kXM[0], kXM[1], kXM[2], 
 const TZCCITTCode TZCCITTTables::kEol = kEOL;
 const TZCCITTCode TZCCITTTables::kModes[9] = {kMD[0], kMD[1], kMD[2], kMD[3], kMD[4],
                                               kMD[5], kMD[6], kMD[7], kMD[8]};
+
+const TZCCITTTables::RunCode* TZCCITTTables::run_codes(bool black) {
+  return black ? kBlackRuns.e.data() : kWhiteRuns.e.data();
+}
 
 const TZCCITTLookup* TZCCITTTables::white_lookup() { return kWhiteLut.e.data(); }
 const TZCCITTLookup* TZCCITTTables::black_lookup() { return kBlackLut.e.data(); }

@@ -42,4 +42,13 @@ class TZCCITTTables {
 
   // The code of a run length 0..2560 that is a terminating or a makeup value.
   static TZCCITTCode run_code(bool black, uint32_t value);
+
+  // Every run shorter than kRunCodes as one code word: its makeup code, if it
+  // has one, then its terminating code (at most 25 bits).
+  struct RunCode {
+    uint32_t code;
+    uint32_t length;
+  };
+  static constexpr uint32_t kRunCodes = 2560 + 64;
+  static const RunCode* run_codes(bool black);
 };

@@ -9,20 +9,19 @@ TZMMREncoder::TZMMREncoder(DataOutStream* stream, uint32_t width, uint32_t heigh
   if (option_.uncompressed && status_.code > 0) set_status(kUnsupported);
 }
 
-inline void TZMMREncoder::write_run(bool black, uint32_t run) {
-  while (run >= 2560 + 64) {
-    TZCCITTCode c = TZCCITTTables::kExtendedMakeup[12];
-    bits_.write_bits(c.code, c.length);
+namespace {
+
+// A run too long for one code word: 2560 makeups until it fits.
+inline uint32_t long_run(TZCCITTBitWriter& bits, uint32_t run) {
+  const TZCCITTCode x = TZCCITTTables::kExtendedMakeup[12];
+  while (run >= TZCCITTTables::kRunCodes) {
+    bits.write_bits(x.code, x.length);
     run -= 2560;
   }
-  if (run >= 64) {
-    TZCCITTCode c = TZCCITTTables::run_code(black, run & ~63u);
-    bits_.write_bits(c.code, c.length);
-    run &= 63;
-  }
-  TZCCITTCode c = black ? TZCCITTTables::kBlackTerminating[run] : TZCCITTTables::kWhiteTerminating[run];
-  bits_.write_bits(c.code, c.length);
+  return run;
 }
+
+}  // namespace
 
 bool TZMMREncoder::encode_line() {
   ++lines_coded_;
@@ -31,31 +30,51 @@ bool TZMMREncoder::encode_line() {
   const int32_t* c = cur_;
   const int32_t* r = ref_;
   const TZCCITTCode* modes = TZCCITTTables::kModes;
+  const TZCCITTCode horizontal = modes[3 + TZCCITTTables::kHorizontal];
+  const TZCCITTTables::RunCode* white_runs = TZCCITTTables::run_codes(false);
+  const TZCCITTTables::RunCode* black_runs = TZCCITTTables::run_codes(true);
   int32_t a0 = -1;
   bool black = false;
+  // b1's index in r, of a0's colour's parity (even: white) and kept from
+  // mode to mode, as the decoder does: each mode moves it only a little.
   uint32_t i = 0, j = 0;
   while (a0 < width) {
+    // The padding (width, at both parities) stops this.
+    while (r[i] <= a0) i += 2;
     const int32_t a1 = c[j];
-    while (i > 0 && r[i - 1] > a0) --i;
-    while (r[i] <= a0) ++i;
-    if ((i & 1u) != (black ? 1u : 0u)) ++i;
     const int32_t b1 = r[i];
     const int32_t b2 = r[i + 1];
     if (b2 < a1) {
-      bits_.write_bits(modes[3 + TZCCITTTables::kPass].code, modes[3 + TZCCITTTables::kPass].length);
+      const TZCCITTCode p = modes[3 + TZCCITTTables::kPass];
+      bits_.write_bits(p.code, p.length);
       a0 = b2;
-    } else if (a1 - b1 <= 3 && b1 - a1 <= 3) {
+      i += 2;
+    } else if (static_cast<uint32_t>(a1 - b1 + 3) <= 6) {
       const TZCCITTCode m = modes[3 + a1 - b1];
       bits_.write_bits(m.code, m.length);
       a0 = a1;
       black = !black;
       ++j;
+      // The colour flips; only the change just before b1 can lie right of a1.
+      i = i > 0 && r[i - 1] > a1 ? i - 1 : i + 1;
     } else {
       const int32_t a2 = c[j + 1];
-      const TZCCITTCode h = modes[3 + TZCCITTTables::kHorizontal];
-      bits_.write_bits(h.code, h.length);
-      write_run(black, static_cast<uint32_t>(a1 - (a0 < 0 ? 0 : a0)));
-      write_run(!black, static_cast<uint32_t>(a2 - a1));
+      const TZCCITTTables::RunCode* first = black ? black_runs : white_runs;
+      const TZCCITTTables::RunCode* second = black ? white_runs : black_runs;
+      uint32_t run1 = static_cast<uint32_t>(a1 - (a0 < 0 ? 0 : a0));
+      const uint32_t run2 = static_cast<uint32_t>(a2 - a1);
+      if (run1 < TZCCITTTables::kRunCodes) {
+        // The mode code and the first run in one write (at most 28 bits).
+        const TZCCITTTables::RunCode r1 = first[run1];
+        bits_.write_bits((static_cast<uint32_t>(horizontal.code) << r1.length) | r1.code,
+                         horizontal.length + static_cast<int>(r1.length));
+      } else {
+        bits_.write_bits(horizontal.code, horizontal.length);
+        run1 = long_run(bits_, run1);
+        bits_.write_bits(first[run1].code, static_cast<int>(first[run1].length));
+      }
+      const TZCCITTTables::RunCode r2 = second[run2 < TZCCITTTables::kRunCodes ? run2 : long_run(bits_, run2)];
+      bits_.write_bits(r2.code, static_cast<int>(r2.length));
       a0 = a2;
       j += 2;
     }

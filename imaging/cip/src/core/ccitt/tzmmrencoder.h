@@ -12,6 +12,5 @@ class TZMMREncoder : public TZCCITTEncoder {
   bool encode_line() override;
 
  private:
-  inline void write_run(bool black, uint32_t run);
   TZMMROption option_;
 };
