@@ -2,11 +2,14 @@
 """The fixture model of the driver tests as the demo and the whole-job
 benchmark print on it: a device that takes a PJL job header (printer-data
 item 4616), and defaults for what the fixture leaves without one (a resolution, portrait,
-one side, one page a sheet, 100 % scales), a custom paper size of any
+100 % scales), the sides, pages a sheet, posters and booklets it offers
+(the first of each the default), a custom paper size of any
 width up to the roll's, and the maker's per-user key for the user's settings.
 
-    demo_model.py FIXTURE.json OUT.json [--user-papers]
+    demo_model.py FIXTURE.json OUT.json [--user-papers] [--plain-layouts]
 
+--plain-layouts offers one side and one page a sheet only, and neither
+posters nor booklets (a model whose checks refuse them).
 --user-papers also offers the ten user papers of the custom paper sizes
 dialog as paper choices, as a real model does (the other fixtures' paper
 lists stay as they are without it).
@@ -17,25 +20,35 @@ import sys
 model = json.load(open(sys.argv[1]))
 choices = model["records"]["14"]
 items = model["records"]["4"]
-# item: (value type, value) of its one choice, the default.
-defaults = {
-    4616: (1, 1),          # PJL header device
-    7: (2, "0100"),        # dmOrientation portrait
-    16: (2, "0100"),       # dmDuplex simplex
-    295: (8, "01"),        # pages per sheet
-    263: (3, "e803"),      # scale, per mille
-    480: (3, "e803"),      # second scale, per mille
+# item: (value type, its choices), the first the default. A wide-format
+# printer of the family prints both sides, several pages a sheet, posters
+# and booklets; a setting outside an item's choices is refused, so each of
+# those lists what the printer takes.
+offered = {
+    4616: (1, [1]),                      # PJL header device
+    7: (2, ["0100"]),                    # dmOrientation portrait
+    16: (2, ["0100", "0200", "0300"]),   # dmDuplex: one side, long edge, short edge
+    295: (8, ["01", "02", "04", "08"]),  # pages per sheet
+    263: (3, ["e803"]),                  # scale, per mille
+    480: (3, ["e803"]),                  # second scale, per mille
+    321: (8, ["00", "01", "02"]),        # layout: plain, poster, booklet
 }
+if "--plain-layouts" in sys.argv[3:]:
+    offered[16] = (2, ["0100"])
+    offered[295] = (8, ["01"])
+    del offered[321]
 # The resolution (item 14) gives the device mode its print quality; a model
 # without it has none, and the rendering module opens no device context on
 # a page without a resolution, so no job of that model would print.
 if not any(i["id"] == 14 for i in items):
-    defaults[14] = (5, "2c012c01")  # 300 x 300 dpi
-for item, (kind, value) in defaults.items():
-    choices.append({"id": len(choices) + 1, "name": "Demo %d" % item, "linkedKind": 0, "linkedId": 0,
-                    "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
+    offered[14] = (5, ["2c012c01"])  # 300 x 300 dpi
+for item, (kind, values) in offered.items():
+    first = len(choices) + 1
+    for value in values:
+        choices.append({"id": len(choices) + 1, "name": "Demo %d" % item, "linkedKind": 0, "linkedId": 0,
+                        "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
     items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
-                  "choices": [len(choices)], "a": [], "b": [], "link": 0})
+                  "choices": list(range(first, len(choices) + 1)), "a": [], "b": [], "link": 0})
 # The tray (item 274) is a 16-bit field of the device mode; the fixture
 # gives it 32-bit choices, which no default can be written from, and a
 # failed default ends the defaults of the items after it (the pages per

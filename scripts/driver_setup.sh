@@ -7,10 +7,13 @@
 # rendering and user-interface modules with their string tables, the
 # user interface's resource module (its dialogs and texts), the
 # settings access library and the TIFF libraries the renderer loads.
+# PEL_DEMO_MODEL_OPTIONS: options of scripts/demo_model.py for the model.
 pel_driver_folder() {
   local top=$1 bin=$2 work=$3 lib
   mkdir -p "$work/driver"
-  /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
+  # shellcheck disable=SC2086
+  /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json" \
+    ${PEL_DEMO_MODEL_OPTIONS:-}
   /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" > /dev/null
   for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
     cp "$bin/$lib.so" "$work/driver/"

@@ -36,6 +36,23 @@ inline void AddDuplexChoices(const std::string& path) {
   if (std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0) std::ofstream(path) << "not json";
 }
 
+// Edits a model description to offer posters and booklets (item 321):
+// plain, poster, booklet (values 0, 1, 2).
+inline void AddLayoutChoices(const std::string& path) {
+  const std::string edit =
+      "import json,sys\n"
+      "p=sys.argv[1]; d=json.load(open(p)); r=d['records']\n"
+      "n=len(r['14'])\n"
+      "r['4'].append({'id':321,'name':'Layout','attr':0,'default':1,'rule':0,'choices':[n+1,n+2,n+3],"
+      "'a':[],'b':[],'link':0})\n"
+      "for i,t,v in ((n+1,'Plain','00'),(n+2,'Poster','01'),(n+3,'Booklet','02')):\n"
+      "  r['14'].append({'id':i,'name':t,'linkedKind':0,'linkedId':0,'rule':0,'a':[],'b':[],"
+      "'value':{'type':8,'value':v},'link':0})\n"
+      "json.dump(d,open(p,'w'))\n";
+  std::ofstream(path + ".py") << edit;
+  if (std::system(("/usr/bin/python3 " + path + ".py " + path).c_str()) != 0) std::ofstream(path) << "not json";
+}
+
 class DddFixture : public TestRoot {
  public:
   // model: "7905" or "2817".

@@ -35,7 +35,7 @@ void Set(void* dm, WORD id, uint64_t value) {
 void DemoModel(const std::string& path) {
   const std::string top =
       std::filesystem::path(PEL_DDDGEN).parent_path().parent_path().parent_path().parent_path().string();
-  if (std::system(("/usr/bin/python3 " + top + "/scripts/demo_model.py " + path + " " + path).c_str()) != 0)
+  if (std::system(("/usr/bin/python3 " + top + "/scripts/demo_model.py " + path + " " + path + " --plain-layouts").c_str()) != 0)
     std::ofstream(path) << "not json";
 }
 

@@ -143,6 +143,10 @@ int CdmDdm_CheckItemValue(CDDDFINFO* data, WORD item, void* devmode, void* print
   if (IsText(type)) return CDMCHECK_OK;  // texts have their own length checks
   const INT v = CdmDdm_ValueToInt(type, &cell);
   if (const int fixed = FixedRule(data, item, v)) return fixed;
+  // The paper is one of the model's papers by its paper id, whatever value
+  // the item's choices carry.
+  if (item == 8 && data && data->main)
+    return tzLib_IsCustomPaperId(static_cast<WORD>(v)) || HasPaper(data, v) ? CDMCHECK_OK : CDMCHECK_NOT_OFFERED;
   DREC_ITEM* def = LoadDefinition(data, item);
   if (!def) {
     INT off = 0;

@@ -575,7 +575,7 @@ TEST(DrvDocument, SheetLayoutsThroughPelprint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string tag = std::to_string(n++);
-    DrvPrinter p("Nup printer " + tag);
+    DrvPrinter p("Nup printer " + tag, AddLayoutChoices);
     ASSERT_TRUE(p.ok());
     std::vector<BYTE> buffer(4096);
     DWORD needed = 0;

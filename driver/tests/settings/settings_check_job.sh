@@ -19,6 +19,7 @@ unset PEL_UI
 mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 # shellcheck source=../../../scripts/driver_setup.sh
 . "$top/scripts/driver_setup.sh"
-{ pel_driver_folder "$top" "$bin" "$work" && pel_driver_printer "$bin" "$work" "PEL Check" FILE:; } \
+# A model that offers neither two sides nor several pages a sheet.
+{ PEL_DEMO_MODEL_OPTIONS=--plain-layouts pel_driver_folder "$top" "$bin" "$work" && pel_driver_printer "$bin" "$work" "PEL Check" FILE:; } \
   > "$work/setup.log" 2>&1 || { cat "$work/setup.log"; exit 1; }
 exec /usr/bin/python3 "$top/driver/tests/settings/settings_check.py" "$top" "$bin" "$work"
