@@ -46,6 +46,8 @@
 # address itself. Waits until both answer, prints "ready" and runs until
 # SIGTERM.
 set -uo pipefail
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 skip() {
   echo "netlab: skipped: $*" >&2
@@ -89,14 +91,8 @@ run_agent() {
   trap stop_agent EXIT
   trap 'exit 143' TERM INT HUP
   # unshare execs sleep: wait until the holder sits in its own namespace.
-  # Waits here go by the clock, not by a count of tries: on a loaded machine
-  # each try takes longer, and a start still under way must not be given up.
-  local moved="" deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ] && kill -0 "$holder" 2> /dev/null; do
-    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && { moved=1; break; }
-    sleep 0.02
-  done
-  [ -n "$moved" ] || { echo "netlab: the agent namespace was not made" >&2; exit 1; }
+  moved() { [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ]; }
+  pel_wait 60 "$holder" "the agent namespace" moved || exit 1
   ip link set "$inner" netns "$holder" || exit 1
   nsenter -t "$holder" -n bash -c '
     set -e
@@ -138,6 +134,14 @@ snmpd_conf() {
   echo "sysdescr $descr"
   echo "syslocation lab bench"
   echo "syscontact nobody"
+}
+
+# A new folder for a lab snmpd's configuration, log and state: in memory
+# where there is a tmpfs, since snmpd syncs its state file line by line
+# after a set and at exit, and on a disk busy with builds those syncs hold
+# up its answers past a request's time-out.
+snmpd_dir() {
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then mktemp -d -p /dev/shm pel-snmpd-XXXXXX; else mktemp -d; fi
 }
 
 # The lab snmpd's command line for a configuration in DIR, in snmpd_cmd:
@@ -183,7 +187,7 @@ run_printer() {
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
   local helper="$here/../mgmt/tests/lab/passpersist.py"
   local dir
-  dir="$(mktemp -d)" || exit 1
+  dir="$(snmpd_dir)" || exit 1
   {
     snmpd_conf walnut "$objectid" "$name" "$descr"
     for root in .1.3.6.1.2.1.25.2 .1.3.6.1.2.1.25.3 .1.3.6.1.2.1.43 .1.3.6.1.4.1.66604 .1.3.6.1.4.1.66605; do
@@ -203,17 +207,12 @@ run_printer() {
   SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- "${snmpd_cmd[@]}" \
     > /dev/null 2>&1 &
   agent=$!
-  local deadline=$((SECONDS + 120))
-  while [ $SECONDS -lt $deadline ]; do
-    if snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
-      echo ready
-      wait "$agent"
-      exit $?
-    fi
-    kill -0 "$agent" 2> /dev/null || break
-    sleep 0.1
-  done
-  echo "netlab: the printer agent at $first does not answer" >&2
+  if pel_wait 120 "$agent" "the printer agent at $first" \
+       snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
+    echo ready
+    wait "$agent"
+    exit $?
+  fi
   cat "$dir/snmpd.log" >&2
   exit 1
 }
@@ -262,7 +261,7 @@ run_fakeprinter() {
   mkdir -p "$state" || exit 1
   rm -f "$state/ready"
   local dir
-  dir="$(mktemp -d)" || exit 1
+  dir="$(snmpd_dir)" || exit 1
   if [ ${#names[@]} -eq 1 ]; then
     {
       snmpd_conf "${snmp[@]}"
@@ -278,18 +277,17 @@ run_fakeprinter() {
   agent=$!
   # The fake gives up itself when its own snmpd does not start (and then
   # the agent ends): this wait must outlast that one.
-  local deadline=$((SECONDS + 180))
-  while [ $SECONDS -lt $deadline ]; do
-    if [ -e "$state/ready" ] &&
-       snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
-      echo ready
-      wait "$agent"
-      exit $?
-    fi
-    kill -0 "$agent" 2> /dev/null || break
-    sleep 0.1
-  done
-  echo "netlab: the fake printer at $first does not answer" >&2
+  # The fake gives up itself when its own snmpd does not start (and then
+  # the agent ends): this wait must outlast that one.
+  answers() {
+    [ -e "$state/ready" ] &&
+      snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1
+  }
+  if pel_wait 180 "$agent" "the fake printer at $first" answers; then
+    echo ready
+    wait "$agent"
+    exit $?
+  fi
   cat "$dir/snmpd.log" >&2 2> /dev/null
   exit 1
 }
