@@ -152,6 +152,21 @@ snmpd_command() {
              -I "-hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition")
 }
 
+# pass_persist_started COMMUNITY ADDRESS CONF: each pass_persist helper of
+# the configuration CONF has answered once. snmpd starts a helper at the
+# first request into its subtree and answers no one while it starts; on a
+# loaded machine a Python helper's start outlasts a client's time-out, so
+# the helpers are started before the agent counts as ready.
+pass_persist_started() {
+  local root out
+  for root in $(awk '$1 == "pass_persist" { print $2 }' "$3"); do
+    # Any answer will do (the subtree may be empty); a time-out is none.
+    out=$(snmpgetnext -v1 -c "$1" -t 5 -r 0 "$2" "$root" 2>&1)
+    case $out in Timeout*) return 1 ;; esac
+  done
+  return 0
+}
+
 # The EXIT trap of the agent launchers: the agent namespace stopped and the
 # configuration folder removed (their callers' `agent` and `dir`).
 stop_agent() {
@@ -208,7 +223,8 @@ run_printer() {
     > /dev/null 2>&1 &
   agent=$!
   if pel_wait 120 "$agent" "the printer agent at $first" \
-       snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
+       snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1 &&
+     pel_wait 120 "$agent" "the printer agent's table helpers" pass_persist_started walnut "$first" "$dir/snmpd.conf"; then
     echo ready
     wait "$agent"
     exit $?
@@ -281,7 +297,8 @@ run_fakeprinter() {
   # the agent ends): this wait must outlast that one.
   answers() {
     [ -e "$state/ready" ] &&
-      snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1
+      snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1 &&
+      { [ ! -e "$dir/snmpd.conf" ] || pass_persist_started "${snmp[0]}" "$first" "$dir/snmpd.conf"; }
   }
   if pel_wait 180 "$agent" "the fake printer at $first" answers; then
     echo ready

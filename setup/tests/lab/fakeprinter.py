@@ -1374,9 +1374,21 @@ class SnmpBackend:
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=stop_with_parent)
         community = f.get("community", "walnut")
+        # snmpd starts a pass_persist helper at the first request into its
+        # subtree and answers no one meanwhile: on a loaded machine that
+        # outlasts a client's time-out, so each helper is started here.
+        roots = list(OPTION_ROOTS) + [".1.3.6.1.2.1.2.2.1.6"]
+
+        def started():
+            # Any answer will do (a subtree may be empty); a time-out is none.
+            return all(b"Timeout" not in subprocess.run(["snmpgetnext", "-v1", "-c", community, "-t", "5", "-r", "0",
+                                                         "127.0.0.1:%d" % port, root],
+                                                        capture_output=True).stdout
+                       for root in roots)
         if wait_until(90, lambda: subprocess.run(["snmpget", "-v1", "-c", community, "-t", "0.2", "-r", "0",
                                                   "127.0.0.1:%d" % port, "1.3.6.1.2.1.1.2.0"],
-                                                 capture_output=True).returncode == 0, self.process):
+                                                 capture_output=True).returncode == 0, self.process) and \
+                wait_until(90, started, self.process):
             return
         raise OSError("the SNMP agent of %s did not start (see %s)" % (printer.name, folder))
 
