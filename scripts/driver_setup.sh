@@ -2,6 +2,15 @@
 # Sourced by the scripts that print through the real driver: the driver
 # folder and the spooler printer they set up the same way.
 
+# The one wait (wait.sh) from beside this file; sh, which has no name for
+# a sourced file, finds it under the caller's `top`.
+if [ -n "${BASH_SOURCE:-}" ]; then
+  # shellcheck source=wait.sh
+  . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+elif [ -n "${top:-}" ]; then
+  . "$top/scripts/wait.sh"
+fi
+
 # pel_driver_folder TOP BIN WORK: WORK/driver holds the fixture model's data
 # file, here taking a PJL job header (printer-data item 4616 on), the
 # rendering and user-interface modules with their string tables, the
@@ -133,24 +142,16 @@ pel_fake_printer_lab_end() {
 
 # pel_logged PATTERN FILE: waits until FILE has a line with PATTERN (a
 # fake device writes its log as it takes a request in, which may be after
-# the sender is done); false after 30 s.
+# the sender is done); false after 30 s or once the lab's fake (`lab`) ended.
 pel_logged() {
-  for _ in $(seq 600); do
-    grep -q "$1" "$2" 2> /dev/null && return 0
-    sleep 0.05
-  done
-  return 1
+  pel_wait 30 "${lab:--}" "\"$1\" in $2" grep -sq "$1" "$2"
 }
 
 # pel_lab_job TOP JOBS VIA: waits for the first job in the fake printer's
 # job folder JOBS and checks that it came whole by VIA ("usb", "9100", ...)
 # and holds the demo's two pages; false, with the reason, otherwise.
 pel_lab_job() {
-  for _ in $(seq 600); do
-    [ -e "$2/0001.meta" ] && break
-    sleep 0.05
-  done
-  [ -e "$2/0001.meta" ] || { echo "no job landed" >&2; return 1; }
+  pel_wait 30 "${lab:--}" "the first job in $2" test -e "$2/0001.meta" || { echo "no job landed" >&2; return 1; }
   /usr/bin/python3 - "$2/0001.meta" "$3" << 'PY' || return 1
 import json, os, sys
 meta = json.loads(open(sys.argv[1]).readline())

@@ -46,6 +46,8 @@
 # address itself. Waits until both answer, prints "ready" and runs until
 # SIGTERM.
 set -uo pipefail
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 skip() {
   echo "netlab: skipped: $*" >&2
@@ -89,14 +91,8 @@ run_agent() {
   trap stop_agent EXIT
   trap 'exit 143' TERM INT HUP
   # unshare execs sleep: wait until the holder sits in its own namespace.
-  # Waits here go by the clock, not by a count of tries: on a loaded machine
-  # each try takes longer, and a start still under way must not be given up.
-  local moved="" deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ] && kill -0 "$holder" 2> /dev/null; do
-    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ] && { moved=1; break; }
-    sleep 0.02
-  done
-  [ -n "$moved" ] || { echo "netlab: the agent namespace was not made" >&2; exit 1; }
+  moved() { [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/$$/ns/net)" ]; }
+  pel_wait 60 "$holder" "the agent namespace" moved || exit 1
   ip link set "$inner" netns "$holder" || exit 1
   nsenter -t "$holder" -n bash -c '
     set -e
@@ -140,12 +136,35 @@ snmpd_conf() {
   echo "syscontact nobody"
 }
 
+# A new folder for a lab snmpd's configuration, log and state: in memory
+# where there is a tmpfs, since snmpd syncs its state file line by line
+# after a set and at exit, and on a disk busy with builds those syncs hold
+# up its answers past a request's time-out.
+snmpd_dir() {
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then mktemp -d -p /dev/shm pel-snmpd-XXXXXX; else mktemp -d; fi
+}
+
 # The lab snmpd's command line for a configuration in DIR, in snmpd_cmd:
 # in the foreground, its log and pid in DIR, without the host-resources
 # modules (the fixture answers for the printer, not this machine).
 snmpd_command() {
   snmpd_cmd=(/usr/sbin/snmpd -f -C -c "$1/snmpd.conf" -Lf "$1/snmpd.log" -p "$1/snmpd.pid"
              -I "-hrh_storage,hrh_filesys,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,hr_partition")
+}
+
+# pass_persist_started COMMUNITY ADDRESS CONF: each pass_persist helper of
+# the configuration CONF has answered once. snmpd starts a helper at the
+# first request into its subtree and answers no one while it starts; on a
+# loaded machine a Python helper's start outlasts a client's time-out, so
+# the helpers are started before the agent counts as ready.
+pass_persist_started() {
+  local root out
+  for root in $(awk '$1 == "pass_persist" { print $2 }' "$3"); do
+    # Any answer will do (the subtree may be empty); a time-out is none.
+    out=$(snmpgetnext -v1 -c "$1" -t 5 -r 0 "$2" "$root" 2>&1)
+    case $out in Timeout*) return 1 ;; esac
+  done
+  return 0
 }
 
 # The EXIT trap of the agent launchers: the agent namespace stopped and the
@@ -183,7 +202,7 @@ run_printer() {
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
   local helper="$here/../mgmt/tests/lab/passpersist.py"
   local dir
-  dir="$(mktemp -d)" || exit 1
+  dir="$(snmpd_dir)" || exit 1
   {
     snmpd_conf walnut "$objectid" "$name" "$descr"
     for root in .1.3.6.1.2.1.25.2 .1.3.6.1.2.1.25.3 .1.3.6.1.2.1.43 .1.3.6.1.4.1.66604 .1.3.6.1.4.1.66605; do
@@ -203,17 +222,13 @@ run_printer() {
   SNMP_PERSISTENT_DIR="$dir" MIBS="" bash "${BASH_SOURCE[0]}" --agent "${addresses[@]}" -- "${snmpd_cmd[@]}" \
     > /dev/null 2>&1 &
   agent=$!
-  local deadline=$((SECONDS + 120))
-  while [ $SECONDS -lt $deadline ]; do
-    if snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
-      echo ready
-      wait "$agent"
-      exit $?
-    fi
-    kill -0 "$agent" 2> /dev/null || break
-    sleep 0.1
-  done
-  echo "netlab: the printer agent at $first does not answer" >&2
+  if pel_wait 120 "$agent" "the printer agent at $first" \
+       snmpget -v1 -c walnut -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1 &&
+     pel_wait 120 "$agent" "the printer agent's table helpers" pass_persist_started walnut "$first" "$dir/snmpd.conf"; then
+    echo ready
+    wait "$agent"
+    exit $?
+  fi
   cat "$dir/snmpd.log" >&2
   exit 1
 }
@@ -262,7 +277,7 @@ run_fakeprinter() {
   mkdir -p "$state" || exit 1
   rm -f "$state/ready"
   local dir
-  dir="$(mktemp -d)" || exit 1
+  dir="$(snmpd_dir)" || exit 1
   if [ ${#names[@]} -eq 1 ]; then
     {
       snmpd_conf "${snmp[@]}"
@@ -278,18 +293,18 @@ run_fakeprinter() {
   agent=$!
   # The fake gives up itself when its own snmpd does not start (and then
   # the agent ends): this wait must outlast that one.
-  local deadline=$((SECONDS + 180))
-  while [ $SECONDS -lt $deadline ]; do
-    if [ -e "$state/ready" ] &&
-       snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1; then
-      echo ready
-      wait "$agent"
-      exit $?
-    fi
-    kill -0 "$agent" 2> /dev/null || break
-    sleep 0.1
-  done
-  echo "netlab: the fake printer at $first does not answer" >&2
+  # The fake gives up itself when its own snmpd does not start (and then
+  # the agent ends): this wait must outlast that one.
+  answers() {
+    [ -e "$state/ready" ] &&
+      snmpget -v1 -c "${snmp[0]}" -t 0.2 -r 0 "$first" 1.3.6.1.2.1.1.2.0 > /dev/null 2>&1 &&
+      { [ ! -e "$dir/snmpd.conf" ] || pass_persist_started "${snmp[0]}" "$first" "$dir/snmpd.conf"; }
+  }
+  if pel_wait 180 "$agent" "the fake printer at $first" answers; then
+    echo ready
+    wait "$agent"
+    exit $?
+  fi
   cat "$dir/snmpd.log" >&2 2> /dev/null
   exit 1
 }

@@ -16,6 +16,9 @@
 # stops the peer; exits with COMMAND's code.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wait.sh
+. "$here/wait.sh"
+pel_ended() { ! kill -0 "$1" 2> /dev/null; }
 run=()
 if [ "${1:-}" = --run ]; then
   shift
@@ -92,7 +95,7 @@ cleanup() {
     [ -f "$f" ] || continue
     p=$(cat "$f" 2> /dev/null)
     case "$p" in ''|*[!0-9]*) continue ;; esac
-    for _ in $(seq 50); do kill -0 "$p" 2> /dev/null || break; sleep 0.05; done
+    pel_wait 10 - "smbd helper $p to end" pel_ended "$p"
   done
   rm -rf "$state"
 }
@@ -106,30 +109,22 @@ agent=$!
 # Ready once the port answers and a share listing has been served: the
 # first one starts smbd's RPC helpers on demand, which under load takes
 # longer than a client's time-out.
+listed() { timeout 20 smbclient -N -L "//$ip" > /dev/null 2>&1; }
 warm() {
   command -v smbclient > /dev/null || return 0
-  local _
-  for _ in 1 2 3 4 5 6; do
-    timeout 20 smbclient -N -L "//$ip" > /dev/null 2>&1 && return 0
-    kill -0 "$agent" 2> /dev/null || return 1
-    sleep 0.5
-  done
-  return 1
+  pel_wait 120 "$agent" "a share listing from $ip" listed
 }
-for _ in $(seq 200); do
-  if (exec 3<> "/dev/tcp/$ip/445") 2> /dev/null; then
-    warm || { echo "smblab: smbd served no share listing on $ip:" >&2; cat "$state/smbd.out" >&2; exit 1; }
-    if [ ${#run[@]} -gt 0 ]; then
-      PEL_SMBLAB=$ip PEL_SMBLAB_PIDFILE=$state/run/smbd.pid "${run[@]}"
-      exit $?
-    fi
-    echo ready
-    wait "$agent"
-    exit $?
-  fi
-  kill -0 "$agent" 2> /dev/null || { echo "smblab: smbd ended:" >&2; cat "$state/smbd.out" >&2; exit 1; }
-  sleep 0.05
-done
-echo "smblab: smbd did not answer on $ip:445" >&2
-cat "$state/smbd.out" >&2
-exit 1
+port_open() { (exec 3<> "/dev/tcp/$ip/445") 2> /dev/null; }
+pel_wait 120 "$agent" "smbd on $ip:445" port_open || {
+  echo "smblab: smbd did not answer on $ip:445" >&2
+  cat "$state/smbd.out" >&2
+  exit 1
+}
+warm || { echo "smblab: smbd served no share listing on $ip:" >&2; cat "$state/smbd.out" >&2; exit 1; }
+if [ ${#run[@]} -gt 0 ]; then
+  PEL_SMBLAB=$ip PEL_SMBLAB_PIDFILE=$state/run/smbd.pid "${run[@]}"
+  exit $?
+fi
+echo ready
+wait "$agent"
+exit $?

@@ -2,6 +2,9 @@
 # Sourced by the tests that drive a program in a real window under Xvfb:
 # the tools they need, their work folder with its clean-up, and the server.
 
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
 # pel_xvfb_tools TOOL...: exits 77 (skipped) when one of them is missing.
 pel_xvfb_tools() {
   local tool
@@ -33,13 +36,94 @@ fail() { echo "FAIL: $*"; exit 1; }
 pel_xvfb_start() {
   Xvfb -displayfd 5 -screen 0 "${1:-800x600}x24" -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
   xvfb=$!
-  # By the clock while the server lives: on a loaded machine tries are slow.
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ] && kill -0 "$xvfb" 2>/dev/null; do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
+  pel_wait_file 60 "$xvfb" "$work/display" || fail "Xvfb did not start"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
 }
+
+# Driving and pictures. Each wait below goes by the clock and ends at once
+# when the program under test (`app`, when set) has ended.
+
+# pel_xvfb_window [SECONDS] XDOTOOL-SEARCH-ARGS...: `wid` becomes the first
+# window xdotool finds with those arguments (e.g. --onlyvisible --class
+# pelsetup).
+pel_xvfb_window() {
+  local seconds=60
+  case "$1" in [0-9]*) seconds=$1; shift ;; esac
+  wid=""
+  pel_wait "$seconds" "${app:--}" "a window ($*)" pel_xvfb_find "$@" || return 1
+  wid=$(pel_xvfb_find "$@")
+}
+pel_xvfb_find() {
+  local found
+  found=$(xdotool search "$@" 2>/dev/null | head -n1)
+  [ -n "$found" ] && echo "$found"
+}
+
+# pel_xvfb_screen GEOMETRY FILE: the screen's part WIDTHxHEIGHT+X+Y (or
+# "root" for all of it) as a PNG.
+pel_xvfb_screen() {
+  if [ "$1" = root ]; then
+    import -window root "png24:$2" 2>/dev/null
+  else
+    import -window root -crop "$1" +repage "png24:$2" 2>/dev/null
+  fi
+}
+
+# pel_xvfb_same GEOMETRY GOLDEN [FUZZ]: the screen's part now equals
+# GOLDEN (within FUZZ, ImageMagick's -fuzz); `differ` holds the count of
+# pixels that differ, the picture is in $work/screen.png.
+pel_xvfb_same() {
+  pel_xvfb_screen "$1" "$work/screen.png" || { differ="no picture"; return 1; }
+  differ=$(compare -metric AE ${3:+-fuzz "$3"} "$2" "$work/screen.png" null: 2>&1)
+  [ "$differ" = 0 ]
+}
+
+# pel_xvfb_expect GEOMETRY GOLDEN WHAT [FUZZ]: waits until the screen shows
+# GOLDEN there (the program and X draw on their own clocks); otherwise fails,
+# keeping the last picture in PEL_XVFB_KEEP when that is set.
+pel_xvfb_expect() {
+  differ=""
+  pel_wait 60 "${app:--}" "$3" pel_xvfb_same "$1" "$2" "${4:-}" && return 0
+  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/$(basename "$work")-screen.png"
+  fail "$3: the screen differs from $(basename "$2") in $differ pixels"
+}
+
+# pel_xvfb_click X Y [PAUSE]: a click at the screen point, then PAUSE seconds
+# (0.4 unless given) for the program to take it.
+pel_xvfb_click() {
+  xdotool mousemove --sync "$1" "$2" click 1 || fail "click $1,$2"
+  sleep "${3:-0.4}"
+}
+
+# pel_xvfb_log FILE TEXT: waits until FILE has a line with TEXT in it.
+pel_xvfb_log() {
+  pel_wait 60 "${app:--}" "\"$2\" in $(basename "$1")" grep -sqF -- "$2" "$1"
+}
+
+# pel_xvfb_await FILE LINE: waits until FILE (a program's trace) has LINE
+# as a whole line.
+pel_xvfb_await() {
+  pel_wait 60 "${app:--}" "\"$2\" in $(basename "$1")" grep -sqxF -- "$2" "$1"
+}
+
+# pel_xvfb_stop: the program under test ended and waited for.
+pel_xvfb_stop() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$app" ] && wait "$app" 2>/dev/null
+  app=""
+}
+
+# pel_xvfb_lines FILE N: FILE (a program's trace) has N lines or more.
+pel_xvfb_lines() {
+  [ "$(wc -l <"$1")" -ge "$2" ]
+}
+
+# pel_xvfb_gone [SECONDS] XDOTOOL-SEARCH-ARGS...: waits until xdotool finds
+# no such window (a dialog closed).
+pel_xvfb_gone() {
+  local seconds=60
+  case "$1" in [0-9]*) seconds=$1; shift ;; esac
+  pel_wait "$seconds" "${app:--}" "no window ($*)" pel_xvfb_none "$@"
+}
+pel_xvfb_none() { ! xdotool search "$@" >/dev/null 2>&1; }

@@ -7,9 +7,18 @@
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mgmt-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  explicit TempDir(const std::filesystem::path& base) {
+    std::string tmpl = (base / "mgmt-XXXXXX").string();
     path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  // In memory where the machine has a tmpfs: snmpd syncs its state file
+  // line by line after a set and at exit, and on a disk busy with builds
+  // those syncs outlast a request's time-out while the agent answers no one.
+  static std::filesystem::path memory_base() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
   }
   ~TempDir() {
     std::error_code ec;

@@ -16,6 +16,7 @@
 #include "platform/winfile.h"
 #include "platform/winsync.h"
 #include "shell_run.h"
+#include "common/wait_until.h"
 #include "temp_dir.h"
 
 namespace {
@@ -212,8 +213,11 @@ TEST(WinProcess, ShellExecuteOpensThroughXdgOpenOnly) {
             32);
   ::setenv("PATH", saved.c_str(), 1);
   // Waits for the stand-in by its result file, not by time.
-  struct stat st;
-  for (int i = 0; i < 10000 && ::stat((dir / "opened").c_str(), &st) != 0; ++i) ::usleep(2000);
+  const pel_test::Waited opened = pel_test::wait_until("the opener's result file", 60, [&] {
+    struct stat st;
+    return ::stat((dir / "opened").c_str(), &st) == 0;
+  });
+  EXPECT_TRUE(opened) << opened.why;
   EXPECT_EQ(slurp(dir / "opened"), dir.path() + "/docs/a b;$(x).pdf\n");
 }
 

@@ -31,10 +31,7 @@ port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0
 received=$work/received.prn
 socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
 listener=$!
-for _ in $(seq 50); do
-  ss -ltnH "sport = :$port" | grep -q . && break
-  sleep 0.1
-done
+pel_wait_port 60 "$listener" "$port" || { echo "create_printer_job: socat does not listen" >&2; exit 1; }
 "$bin/pelspool" add-port LU_PORT "127.0.0.1:$port" --timeout 20
 "$bin/pellu" create-printer "PEL Demo" LU_PORT "made by the engine" "$work/disk" "PEL Wide 7905"
 device=$("$bin/pelplat" reg get 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows' device)

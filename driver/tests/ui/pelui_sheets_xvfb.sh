@@ -29,11 +29,8 @@ pel_xvfb_start
 shot() {
   local size differ=""
   size=$(identify -format %wx%h "$data/$1") || fail "cannot read $1"
-  for _ in $(seq 40); do
-    import -window root -crop "$size+0+0" "png24:$work/$1" || fail "import"
-    differ=$(compare -metric AE "$data/$1" "$work/$1" null: 2>&1) && return 0
-    sleep 0.25
-  done
+  pel_wait 60 "${app:--}" "the screen as $1" pel_xvfb_same "$size+0+0" "$data/$1" && { cp "$work/screen.png" "$work/$1"; return 0; }
+  cp "$work/screen.png" "$work/$1" 2>/dev/null
   cp "$work/$1" "${TMPDIR%/tmp}/../pelui-xvfb-$1" 2>/dev/null
   fail "the screen differs from $1 in $differ pixels"
 }
@@ -41,7 +38,7 @@ shot() {
 sheet() {
   PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Sheets" &
   app=$!
-  wid=$(timeout 10 xdotool search --sync --name "PEL Sheets" | head -n1)
+  pel_xvfb_window --name "PEL Sheets"
   [ -n "$wid" ] || fail "no sheet window"
   xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "common/wait_until.h"
 #include "lab_util.h"
 #include "net/DataGramSocket.h"
 #include "snmp/CPmsBerDecoder.h"
@@ -57,7 +58,7 @@ class Agent {
                            "syscontact nobody\n";
     pid_ = fork();
     if (pid_ == 0) {
-      setenv("SNMP_PERSISTENT_DIR", dir.path().c_str(), 1);
+      setenv("SNMP_PERSISTENT_DIR", state_.path().c_str(), 1);
       setenv("MIBS", "", 1);
       // snmpd complains about MIB files it need not read.
       if (!freopen("/dev/null", "w", stderr)) _exit(127);
@@ -66,7 +67,7 @@ class Agent {
       _exit(127);
     }
     // Wait until it answers; each try is bounded by snmpget's own time-out.
-    for (int i = 0; i < 50 && !ready(); ++i) usleep(100000);
+    started_ = pel_test::wait_until("snmpd on 127.0.0.1", 120, [this] { return ready(); }, pid_);
   }
   ~Agent() {
     if (pid_ > 0) {
@@ -79,9 +80,13 @@ class Agent {
     run("snmpget -v1 -c walnut -t 0.2 -r 0 -On 127.0.0.1 1.3.6.1.2.1.1.1.0 >/dev/null 2>&1", &rc);
     return rc == 0;
   }
+  // Why the start did not come, when it did not.
+  const std::string& why() const { return started_.why; }
 
  private:
+  TempDir state_{TempDir::memory_base()};
   pid_t pid_ = -1;
+  pel_test::Waited started_;
 };
 
 IPmsSnmpPacket* request(int version, int kind, int32_t id, const char* name) {
@@ -147,7 +152,7 @@ TEST(LabAgent, GetAndWalkMatchNetSnmpTools) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  ASSERT_TRUE(agent.ready()) << agent.why() << run("cat " + dir.file("snmpd.log"));
 
   for (int version : {0, 1}) {
     PmcHolder<IPmsSnmpPacket> req(request(version, 0, 4242, "1.3.6.1.2.1.1.1.0"));
@@ -192,7 +197,7 @@ TEST(LabAgent, RequestObjectsReadTheAgent) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  ASSERT_TRUE(agent.ready()) << agent.why() << run("cat " + dir.file("snmpd.log"));
   auto make = [](const char* community, int32_t version) {
     CPmcGetData* g = pmc_create_get_data(nullptr);
     if (community) g->set_community(community);
@@ -284,7 +289,7 @@ TEST(LabAgent, SnmpV3ThroughNetSnmp) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  ASSERT_TRUE(agent.ready()) << agent.why() << run("cat " + dir.file("snmpd.log"));
   struct Case {
     const char* user;
     int32_t level, auth, priv;
@@ -324,7 +329,7 @@ TEST(LabAgent, SnmpV3SetCarriesValues) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir, false);
-  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  ASSERT_TRUE(agent.ready()) << agent.why() << run("cat " + dir.file("snmpd.log"));
   PmcHolder<IPmsSnmpTarget> target(pmc_create_usm_target(nullptr));
   target->set_version(2);
   target->set_time_out(3000);
@@ -368,7 +373,7 @@ TEST(LabAgent, SnmpV3WalkEndsAtTheViewsEnd) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready()) << run("cat " + dir.file("snmpd.log"));
+  ASSERT_TRUE(agent.ready()) << agent.why() << run("cat " + dir.file("snmpd.log"));
   PmcHolder<CPmcGetData> g(pmc_create_get_data(nullptr));
   ASSERT_EQ(g->init("127.0.0.1", 1, 161, 2, "viewer", 2, 2, 2, "viewer-auth", "viewer-priv", "", 3000, 1, 0), 0);
   PmcHolder<IPmsPduList> rows(pmc_create_pdu_list(nullptr));
@@ -409,7 +414,7 @@ TEST(LabAgent, NetSnmpPacketsDecodeAndEncodeAlike) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready());
+  ASSERT_TRUE(agent.ready()) << agent.why();
   for (const char* version : {"1", "2c"}) {
     auto packets = dumped_packets(run(std::string("snmpget -d -v") + version +
                                       " -c walnut 127.0.0.1 1.3.6.1.2.1.1.1.0 1.3.6.1.2.1.1.2.0 "
@@ -440,7 +445,7 @@ TEST(LabAgent, ThreadsMixV1AndV3) {
   REQUIRE_NETLAB();
   TempDir dir;
   Agent agent(dir);
-  ASSERT_TRUE(agent.ready());
+  ASSERT_TRUE(agent.ready()) << agent.why();
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -472,7 +477,7 @@ class BridgedAgent {
                            "rocommunity walnut 192.0.2.0/24\n"
                            "sysname agent-" << address << "\n"
                         << (with_user ? "createUser shaaes SHA shaaes-auth AES shaaes-priv\nrouser shaaes priv\n" : "");
-    std::string persistent = dir.file(("state-" + address).c_str());
+    std::string persistent = state_.file(("state-" + address).c_str());
     std::string log = dir.file(("snmpd-" + address + ".log").c_str());
     std::string pidfile = dir.file(("snmpd-" + address + ".pid").c_str());
     std::string with_prefix = address + "/24";
@@ -495,18 +500,17 @@ class BridgedAgent {
       waitpid(pid_, nullptr, 0);
     }
   }
-  bool wait_ready() const {
-    for (int i = 0; i < 50; ++i) {
+  pel_test::Waited wait_ready() const {
+    return pel_test::wait_until("the agent at " + address_, 120, [this] {
       int rc = -1;
       run("snmpget -v1 -c walnut -t 0.2 -r 0 " + address_ + " 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1", &rc);
-      if (rc == 0) return true;
-      usleep(100000);
-    }
-    return false;
+      return rc == 0;
+    }, pid_);
   }
 
  private:
   std::string address_;
+  TempDir state_{TempDir::memory_base()};
   pid_t pid_ = -1;
 };
 }  // namespace
@@ -518,7 +522,10 @@ TEST(LabAgent, EngineIdBroadcastSkipsTheAgentWithoutTheUser) {
   REQUIRE_NETLAB();
   TempDir dir;
   BridgedAgent a(dir, "192.0.2.11", true), b(dir, "192.0.2.12", false), c(dir, "192.0.2.13", true);
-  for (const BridgedAgent* agent : {&a, &b, &c}) ASSERT_TRUE(agent->wait_ready());
+  for (const BridgedAgent* agent : {&a, &b, &c}) {
+    const pel_test::Waited up = agent->wait_ready();
+    ASSERT_TRUE(up) << up.why;
+  }
 
   CPmcFindDeviceSnmp* f = pmc_create_find_device_snmp(nullptr);
   ASSERT_EQ(f->init("255.255.255.255", 1, 161, 2, "shaaes", 2, 2, 2, "shaaes-auth", "shaaes-priv", "", 1500, 0, 0), 0);

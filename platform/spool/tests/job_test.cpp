@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../tests/common/wait_until.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -66,7 +67,9 @@ class Listener {
       ::_exit(127);
     }
     // Waits for the socket to appear, not for a time.
-    for (int i = 0; i < 500 && !listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pel_test::Waited up = pel_test::wait_until("socat on port " + std::to_string(port), 60,
+                                                     [port] { return listening(port); }, pid_);
+    if (!up) std::fprintf(stderr, "%s\n", up.why.c_str());
   }
   // socat ends by itself once the sender has closed.
   int wait() {

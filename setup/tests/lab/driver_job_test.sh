@@ -23,11 +23,7 @@ pel_printer "$bin" "$work" "PEL Lab" LAB_PORT
 "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 
 jobs=$work/state/jobs/wide1
-for _ in $(seq 600); do
-  [ -e "$jobs/0001.meta" ] && break
-  sleep 0.05
-done
-[ -e "$jobs/0001.meta" ] || { echo "driver_job_test: no job landed" >&2; exit 1; }
+pel_wait 30 "$lab" "the fake's first job" test -e "$jobs/0001.meta" || { echo "driver_job_test: no job landed" >&2; exit 1; }
 /usr/bin/python3 - "$jobs/0001.meta" << 'EOF'
 import json, os, sys
 meta = json.loads(open(sys.argv[1]).readline())

@@ -71,11 +71,13 @@ import json
 import os
 import re
 import select
+import shutil
 import signal
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -490,14 +492,28 @@ class Job:
         self.printer.save_state()
 
 
+def wait_until(seconds, check, process=None):
+    """check()'s first true answer, tried every tenth of a second; None once
+    `seconds` have passed by the clock or `process` has ended. On a loaded
+    machine a count of tries runs out before a slow start is done."""
+    deadline = time.monotonic() + seconds
+    while True:
+        got = check()
+        if got:
+            return got
+        if process is not None and process.poll() is not None:
+            return check() or None
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.1)
+
+
 def link_local_of(dev):
-    for _ in range(50):
+    def address():
         out = subprocess.run(["ip", "-6", "-o", "addr", "show", "dev", dev, "scope", "link"],
                              capture_output=True, text=True).stdout.split()
-        if "inet6" in out:
-            return out[out.index("inet6") + 1].split("/")[0]
-        time.sleep(0.1)
-    return None
+        return out[out.index("inet6") + 1].split("/")[0] if "inet6" in out else None
+    return wait_until(30, address)
 
 
 class Lab:
@@ -1346,7 +1362,11 @@ class SnmpBackend:
                      % (os.path.abspath(__file__), os.path.abspath(fixture_path), printer.state_dir, printer.name))
         with open(os.path.join(folder, "snmpd.conf"), "w", encoding="utf-8") as out:
             out.write("\n".join(lines) + "\n" + users)
-        env = dict(os.environ, SNMP_PERSISTENT_DIR=folder, MIBS="")
+        # The agent's state in memory where there is a tmpfs: snmpd syncs it
+        # line by line, and on a disk busy with builds those syncs hold up
+        # answers past a request's time-out.
+        self.state = tempfile.mkdtemp(prefix="pel-snmpd-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
+        env = dict(os.environ, SNMP_PERSISTENT_DIR=self.state, MIBS="")
         self.process = subprocess.Popen(
             ["/usr/sbin/snmpd", "-f", "-C", "-c", os.path.join(folder, "snmpd.conf"), "-Lf",
              os.path.join(folder, "snmpd.log"), "-p", os.path.join(folder, "snmpd.pid"), "-I",
@@ -1354,15 +1374,22 @@ class SnmpBackend:
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=stop_with_parent)
         community = f.get("community", "walnut")
-        # By the clock: on a loaded machine each try takes longer.
-        deadline = time.monotonic() + 90
-        while time.monotonic() < deadline:
-            if subprocess.run(["snmpget", "-v1", "-c", community, "-t", "0.2", "-r", "0", "127.0.0.1:%d" % port,
-                               "1.3.6.1.2.1.1.2.0"], capture_output=True).returncode == 0:
-                return
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.1)
+        # snmpd starts a pass_persist helper at the first request into its
+        # subtree and answers no one meanwhile: on a loaded machine that
+        # outlasts a client's time-out, so each helper is started here.
+        roots = list(OPTION_ROOTS) + [".1.3.6.1.2.1.2.2.1.6"]
+
+        def started():
+            # Any answer will do (a subtree may be empty); a time-out is none.
+            return all(b"Timeout" not in subprocess.run(["snmpgetnext", "-v1", "-c", community, "-t", "5", "-r", "0",
+                                                         "127.0.0.1:%d" % port, root],
+                                                        capture_output=True).stdout
+                       for root in roots)
+        if wait_until(90, lambda: subprocess.run(["snmpget", "-v1", "-c", community, "-t", "0.2", "-r", "0",
+                                                  "127.0.0.1:%d" % port, "1.3.6.1.2.1.1.2.0"],
+                                                 capture_output=True).returncode == 0, self.process) and \
+                wait_until(90, started, self.process):
+            return
         raise OSError("the SNMP agent of %s did not start (see %s)" % (printer.name, folder))
 
     def stop(self):
@@ -1372,6 +1399,8 @@ class SnmpBackend:
                 self.process.wait(5)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.state, ignore_errors=True)
 
     def ask(self, message):
         """The agent's answer to one message, or None."""

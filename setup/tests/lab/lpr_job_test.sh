@@ -32,11 +32,7 @@ jobs=$work/state/jobs/wide1
 wait_job() {
   local meta
   meta=$jobs/$(printf %04d "$1").meta
-  for _ in $(seq 600); do
-    [ -e "$meta" ] && break
-    sleep 0.05
-  done
-  [ -e "$meta" ] || { echo "lpr_job_test: job $1 did not land" >&2; exit 1; }
+  pel_wait 30 "$lab" "the fake's job $1" test -e "$meta" || { echo "lpr_job_test: job $1 did not land" >&2; exit 1; }
   /usr/bin/python3 - "$meta" "$2" << 'EOF'
 import json, os, sys
 meta = json.loads(open(sys.argv[1]).readline())

@@ -40,11 +40,7 @@ print_to() {
   "$bin/pelspool" add-printer "$1" --driver "PEL Wide 7905" --port "$(port_of "$1")" --devmode "$work/devmode.bin"
   "$bin/pelprint" --printer "$1" "$top/examples/demo.pgs" > /dev/null
   meta=$jobs/$(printf %04d "$2").meta
-  for _ in $(seq 600); do
-    [ -e "$meta" ] && break
-    sleep 0.05
-  done
-  [ -e "$meta" ] || fail "the job to \"$1\" did not land"
+  pel_wait 30 "$lab" "the fake's job $2" test -e "$meta" || fail "the job to \"$1\" did not land"
   /usr/bin/python3 - "$meta" << 'PY'
 import json, os, sys
 meta = json.loads(open(sys.argv[1]).readline())

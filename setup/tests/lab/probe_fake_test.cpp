@@ -31,6 +31,7 @@
 #include "probe_test_util.h"
 #include "probe_trace.h"
 #include "temp_dir.h"
+#include "common/wait_until.h"
 
 namespace {
 
@@ -252,20 +253,27 @@ class FakeLabSettings : public FakeLab {
     unsetenv("PEL_DEV_ROOT");
   }
 
-  int Boots() const {
+  static int Boots() {
     std::ifstream in(*dir_ / "state/state/wide1.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t at = text.find("\"boots\": ");
     return at == std::string::npos ? -1 : atoi(text.c_str() + at + 9);
   }
-  // The settings and a reboot over USB; true once the printer is back.
-  bool SendAndReboot(const probe::IpSettings& ip) {
+  // Until the fake has booted once more than `boots`.
+  static ::testing::AssertionResult BootedAfter(int boots) {
+    const pel_test::Waited back =
+        pel_test::wait_until("the fake printer's boot " + std::to_string(boots + 1), 120, [&] { return Boots() > boots; });
+    if (!back) return ::testing::AssertionFailure() << back.why << " (boots " << Boots() << ")";
+    return ::testing::AssertionSuccess();
+  }
+  // The settings and a reboot over USB; a success once the printer is back.
+  ::testing::AssertionResult SendAndReboot(const probe::IpSettings& ip) {
     std::u16string commands;
-    if (!probe::BuildIpSettingsCommands(&commands, ip, 0)) return false;
+    if (!probe::BuildIpSettingsCommands(&commands, ip, 0)) return ::testing::AssertionFailure() << "no commands";
     const int boots = Boots();
-    if (!usb_.SendOnly(path_, commands + u"@PJL REBOOT\r\n")) return false;
-    for (int i = 0; i < 300 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return Boots() == boots + 1;
+    if (!usb_.SendOnly(path_, commands + u"@PJL REBOOT\r\n"))
+      return ::testing::AssertionFailure() << "the settings did not go over USB";
+    return BootedAfter(boots);
   }
 
   probe::CUSBConnectEx usb_;
@@ -345,6 +353,14 @@ TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
   ASSERT_TRUE(comm.Initialize()) << ReadAll(trace);
   // On the lab's one link the printer's wireless side answers SNMP.
   const auto control = [](const std::string& json) { WriteControl(*dir_ / "state/control/wide1.json", json); };
+  // A step that fails below must not leave the next tests a vanished
+  // printer and a fake clock, under which their waits never end as meant.
+  struct Restore {
+    ~Restore() {
+      unsetenv("PEL_FAKE_TIME");
+      WriteControl(*dir_ / "state/control/wide1.json", "{}");
+    }
+  } restore;
   control("{\"mac\": \"02:00:5E:10:20:F1\"}");
   const std::u16string request = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>USB Connection for Wi-Fi "
                                  u"Setup</title></root>";
@@ -373,9 +389,10 @@ TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
   // reports the address: no MAC answer there.
   control("{\"mac\": \"02:00:5E:10:20:F1\", \"vanish_at\": \"REBOOT\"}");
   ASSERT_TRUE(usb_.SendOnly(path_, u"@PJL REBOOT\r\n"));
-  for (int i = 0; i < 100 && ReadAll(*dir_ / "state/state/wide1.json").find("\"present\": false") == std::string::npos;
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pel_test::Waited gone = pel_test::wait_until("the fake printer gone from the network", 120, [] {
+    return ReadAll(*dir_ / "state/state/wide1.json").find("\"present\": false") != std::string::npos;
+  });
+  ASSERT_TRUE(gone) << gone.why;
   EXPECT_EQ(comm.DetectDeviceOnNetwork(), 0x21000006u);
 
   // Only an SNMP agent with the printer's MAC took the address: no TCP
@@ -392,7 +409,7 @@ TEST_F(FakeLabSettings, DetectDeviceAfterReboot) {
   // Back, and at its first address for the tests after this one.
   const int boots = Boots();
   control("{}");
-  for (int i = 0; i < 100 && Boots() != boots + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(BootedAfter(boots));
   ASSERT_EQ(Boots(), boots + 1);
   ASSERT_TRUE(SendAndReboot(LabIp(1, 2)));
 }

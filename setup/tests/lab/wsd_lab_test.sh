@@ -100,10 +100,11 @@ found=
 want="urn:uuid:$wsdd_uuid"$'\t'"WSD Device labhost"
 # A match without the name is a probe answered while the peer's metadata
 # server was not yet serving (it starts beside the probe responder): ask again.
-for _ in $(seq 30); do
+wsdd_found() {
   found=$("$bin/wsd_lab_tool" devices 1000 | grep "^urn:uuid:$wsdd_uuid" || true)
-  [ "$found" != "$want" ] || break
-done
+  [ "$found" = "$want" ]
+}
+pel_wait 60 "$wsdd" "wsdd with its metadata name" wsdd_found || true
 kill -TERM "$wsdd" 2> /dev/null || true
 wait "$wsdd" 2> /dev/null || true
 [ "$found" = "$want" ] || fail "wsdd was not found as it is: '$found' $(tail -20 "$work/wsdd.log")"

@@ -28,8 +28,7 @@ app=$!
 # A window of the title, focused.
 window() {
   local wid
-  wid=$(timeout 15 xdotool search --sync --name "^$1\$" | head -n1)
-  [ -n "$wid" ] || fail "no window \"$1\" ($(cat "$work/log"))"
+  pel_xvfb_window --name "^$1\$" || fail "no window \"$1\" ($(cat "$work/log"))"
   xdotool windowfocus --sync "$wid" 2> /dev/null || true
   sleep 0.3
 }
@@ -47,21 +46,24 @@ keys Return
 # The runner's data file is the writing's last step; then its closing box,
 # answered until it has gone (a key that came before the box had the focus
 # is lost, never waited for).
-for _ in $(seq 150); do [ -f "$work/disk/setup.dat" ] && break; sleep 0.2; done
+pel_wait 60 "$app" "the runner's data file" test -f "$work/disk/setup.dat"
 window "PEL Setup Disk Creator"
-for _ in $(seq 20); do
+# closed: the box is gone, or given Return once more.
+closed() {
   wid=$(xdotool search --onlyvisible --name "^PEL Setup Disk Creator\$" 2> /dev/null | head -n1)
-  [ -n "$wid" ] || break
+  [ -n "$wid" ] || return 0
   xdotool windowfocus --sync "$wid" 2> /dev/null || true
   keys Return
   sleep 0.3
-done
+  return 1
+}
+pel_wait 60 "$app" "the closing box to go" closed
 # The settings dialog ends with the writer; the main dialog's Exit.
-for _ in $(seq 100); do xdotool search --name "^Setup Disk Settings\$" > /dev/null 2>&1 || break; sleep 0.1; done
+pel_xvfb_gone --name "^Setup Disk Settings\$"
 window "Creating Setup Disk"
 keys alt+e
-for _ in $(seq 50); do kill -0 "$app" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2> /dev/null; then
+ended() { ! kill -0 "$app" 2> /dev/null; }
+if ! pel_wait 60 - "diskwright to end" ended; then
   names=$(for w in $(xdotool search --onlyvisible --name . 2> /dev/null); do xdotool getwindowname "$w"; done | paste -sd'|')
   fail "diskwright still runs after Exit; windows: $names; disk: $(ls "$work/disk" 2> /dev/null | paste -sd' ')"
 fi

@@ -28,6 +28,8 @@ if [ -z "${POLKIT_LAB_INSIDE:-}" ]; then
 fi
 
 set -e
+# shellcheck source=../../../scripts/wait.sh
+. "$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wait.sh"
 program=$(dirname "$runner")/LuInst/setup
 case $program$allowed in *'"'* | *\\*) echo "polkit lab: a name the rule cannot hold: $program $allowed" >&2; exit 1 ;; esac
 
@@ -68,27 +70,21 @@ BUS
 bus=$!
 # polkitd gives up at once when the bus does not answer yet: it starts only
 # once the bus answers, as long as the bus runs (the bound ends a lost run).
-start=$SECONDS
-until /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetId > /dev/null 2>&1; do
-  kill -0 "$bus" 2> /dev/null && [ $((SECONDS - start)) -lt 300 ] || { echo "polkit lab: the bus did not start" >&2; exit 1; }
-  sleep 0.05
-done
+bus_answers() {
+  /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetId > /dev/null 2>&1
+}
+pel_wait 300 "$bus" "the private system bus" bus_answers || { echo "polkit lab: the bus did not start" >&2; exit 1; }
 /usr/lib/polkit-1/polkitd --no-debug > "$work/polkitd.log" 2>&1 &
 polkitd=$!
 # Until polkitd owns its name on the bus, as long as it runs: a loaded
 # machine takes many seconds to start its rules engine. The bound only ends
 # a lost run.
-start=$SECONDS
-while kill -0 "$polkitd" 2> /dev/null && [ $((SECONDS - start)) -lt 300 ]; do
-  if timeout 5 /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.PolicyKit1 2> /dev/null | grep -q "boolean true"; then
-    ready=1
-    break
-  fi
-  sleep 0.1
-done
-[ -n "${ready:-}" ] || { cat "$work/polkitd.log" >&2; echo "polkit lab: polkitd did not start (after $((SECONDS - start)) s)" >&2; exit 1; }
+owned() {
+  timeout 5 /usr/bin/dbus-send --system --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.PolicyKit1 2> /dev/null | grep -q "boolean true"
+}
+pel_wait 300 "$polkitd" "polkitd on the bus" owned || { cat "$work/polkitd.log" >&2; echo "polkit lab: polkitd did not start" >&2; exit 1; }
 
 # The runner's parent must not be this namespace's first process, which
 # pkexec takes for a parent that is gone.

@@ -18,6 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "upgrade_print: $*" >&2; exit 1; }
+# shellcheck source=../../../scripts/wait.sh
+. "$here/scripts/wait.sh"
 export PEL_ROOT=$work/root TMPDIR=$work/tmp LD_LIBRARY_PATH=$bin PEL_MSGBOX_ANSWERS=OK
 mkdir -p "$PEL_ROOT/config" "$TMPDIR"
 printf '[System]\r\nVersion=5.2\r\n' > "$PEL_ROOT/config/platform.ini"
@@ -60,12 +62,7 @@ snapshot | cmp -s - "$work/drivers.before" || fail "the check changed the instal
 # A job that has the old module loaded and its page started.
 "$bin/uplift_held_print" Demo "$work/held.prn" "$work/ready" "$work/go" &
 held=$!
-for _ in $(seq 600); do
-  [ -f "$work/ready" ] && break
-  kill -0 "$held" 2> /dev/null || fail "the held job ended before its page started"
-  sleep 0.05
-done
-[ -f "$work/ready" ] || fail "the held job did not start its page"
+pel_wait 30 "$held" "the held job's page" test -f "$work/ready" || fail "the held job did not start its page"
 grep -q "pelrender.so" "/proc/$held/maps" || fail "the held job has not loaded the rendering module"
 
 [ "$(uplift "$work/current" PELWIDE)" = 0 ] || fail "the upgrade did not end with 0"

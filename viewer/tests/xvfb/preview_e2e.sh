@@ -19,6 +19,9 @@ for tool in Xvfb xdotool socat ss /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
 
+# The shared start of the server; this script keeps its own clean-up and fail.
+# shellcheck source=../../../scripts/xvfb_setup.sh
+. "$top/scripts/xvfb_setup.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelview-e2e-XXXXXX")
 pids=()
 cleanup() {
@@ -47,17 +50,10 @@ cp -al "$installed/root/." "$PEL_ROOT/"
 find "$PEL_ROOT" -type f ! -path "$PEL_ROOT/spool/drivers/*" -exec sh -c \
   'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-display=
-for _ in $(seq 100); do
-  display=$(head -n 1 "$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start"
+pel_xvfb_start 1024x768
+pids+=("$xvfb")
 # The installed viewer finds the window layer and the platform in the build.
-export DISPLAY=:$display PEL_UI=gtk LD_LIBRARY_PATH=$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+export PEL_UI=gtk LD_LIBRARY_PATH=$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 free_port() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 # listen NAME: a printer on a free loopback port writing to out/NAME.prn.
@@ -67,11 +63,25 @@ listen() {
   socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$work/out/$1.prn,creat,trunc" &
   pids+=($!)
   listener=$!
-  for _ in $(seq 50); do
-    ss -ltnH "sport = :$port" | grep -q . && break
-    sleep 0.1
-  done
+  pel_wait_port 60 "$listener" "$port" || fail "socat does not listen on $port"
   "$bin/pelspool" add-port "$1_PORT" "127.0.0.1:$port" --timeout 20
+}
+
+preview_window() {
+  local w
+  w=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
+  [ -n "$w" ] && echo "$w"
+}
+# answered: pelprint has ended, once more given the answer and a second.
+answered() {
+  kill -0 "$printer" 2> /dev/null || return 0
+  if [ "$mode" = print ]; then
+    xdotool key Escape Escape ctrl+p
+  else
+    xdotool key Escape Escape alt+v x
+  fi
+  timeout 1 tail --pid="$printer" -f /dev/null || true
+  ! kill -0 "$printer" 2> /dev/null
 }
 
 # job FORM: one job of FORM (tiff or container) printed with preview.
@@ -100,28 +110,14 @@ job() {
   pids+=("$printer")
   # The window is waited for while the job is running (the print waits for
   # the preview): under a loaded machine no fixed wait is long enough.
-  wid=""
-  while [ -z "$wid" ] && kill -0 "$printer" 2> /dev/null; do
-    wid=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
-    [ -n "$wid" ] || sleep 0.2
-  done
-  [ -n "$wid" ] || wid=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
-  [ -n "$wid" ] || fail "no preview window: $(cat "$work/pelprint.log")"
+  pel_wait 300 "$printer" "the preview window" preview_window || fail "no preview window: $(cat "$work/pelprint.log")"
+  wid=$(preview_window)
   # Keys go to the focused window: GTK ignores events sent to a window directly.
   xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
   # Keys that come before the window's loop reads input are lost: the
   # answer is given again until pelprint ends (each try starts from a closed
   # menu). Exit is chosen by its mnemonic: 表示(&V), then 出力プレビューの終了(&X).
-  for _ in $(seq 20); do
-    kill -0 "$printer" 2> /dev/null || break
-    if [ "$mode" = print ]; then
-      xdotool key Escape Escape ctrl+p
-    else
-      xdotool key Escape Escape alt+v x
-    fi
-    timeout 1 tail --pid="$printer" -f /dev/null || true
-  done
-  timeout 30 tail --pid="$printer" -f /dev/null || fail "pelprint did not end"
+  pel_wait 60 - "pelprint to end after the answer" answered || fail "pelprint did not end"
   if [ "$mode" = print ]; then
     wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
   else

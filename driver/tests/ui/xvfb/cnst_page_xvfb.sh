@@ -53,13 +53,9 @@ trace="$work/trace"
 
 # Waits for a line of the page's trace; the bound only ends a lost run.
 await() {
-  for _ in $(seq 400); do
-    grep -qxF "$1" "$trace" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no \"$1\" in the page's trace: $(cat "$trace")"
+  pel_xvfb_await "$trace" "$1" || fail "no \"$1\" in the page's trace: $(cat "$trace")"
 }
-window() { timeout 20 xdotool search --sync --name "$1" | head -n1; }
+window() { pel_xvfb_window --name "$1" && echo "$wid"; }
 # The question box of the pick: found, focused and answered with KEY.
 answer() {
   local box

@@ -36,13 +36,9 @@ trace="$work/trace"
 
 # Waits for a line of the page's trace; the bound only ends a lost run.
 await() {
-  for _ in $(seq 400); do
-    grep -qxF "$1" "$trace" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no \"$1\" in the page's trace: $(cat "$trace")"
+  pel_xvfb_await "$trace" "$1" || fail "no \"$1\" in the page's trace: $(cat "$trace")"
 }
-window() { timeout 20 xdotool search --sync --name "$1" | head -n1; }
+window() { pel_xvfb_window --name "$1" && echo "$wid"; }
 # at ID FX FY: the point at fractions FX, FY of control ID in the sheet's window.
 at() {
   awk -v id="$1" -v fx="$2" -v fy="$3" '$1 == "at" && $2 == id { printf "%d %d\n", $3 + $5 * fx, $4 + $6 * fy }' "$trace"
@@ -61,11 +57,8 @@ retype() {
 shot() {
   local size differ=""
   size=$(identify -format %wx%h "$data/$1") || fail "cannot read $1"
-  for _ in $(seq 40); do
-    import -window root -crop "$size+0+0" "png24:$work/$1" || fail "import"
-    differ=$(compare -metric AE "$data/$1" "$work/$1" null: 2>&1) && return 0
-    sleep 0.25
-  done
+  pel_wait 60 "${app:--}" "the screen as $1" pel_xvfb_same "$size+0+0" "$data/$1" && { cp "$work/screen.png" "$work/$1"; return 0; }
+  cp "$work/screen.png" "$work/$1" 2>/dev/null
   fail "the screen differs from $1 in $differ pixels"
 }
 

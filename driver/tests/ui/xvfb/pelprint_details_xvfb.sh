@@ -68,16 +68,12 @@ PY
 printf 'paper 210 297\nstartdoc "details"\nstartpage\nrectangle 20 20 100 60\nendpage\nenddoc\n' >"$work/page.pgs"
 
 pel_xvfb_start
-window() { timeout 20 xdotool search --sync --name "$1" | head -n1; }
+window() { pel_xvfb_window --name "$1" && echo "$wid"; }
 # listen FILE: the printer takes one job into FILE.
 listen() {
   socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$1,creat,trunc" &
   listener=$!
-  for _ in $(seq 50); do
-    ss -ltnH "sport = :$port" | grep -q . && return 0
-    sleep 0.1
-  done
-  fail "socat does not listen"
+  pel_wait_port 60 "$listener" "$port" || fail "socat does not listen"
 }
 
 listen "$work/out/job.prn"
@@ -113,10 +109,7 @@ app=$!
 did=$(window '^Enter User Details$')
 [ -n "$did" ] || fail "the dialog did not open for the second job: $(cat "$work/print2.log")"
 xdotool windowfocus --sync "$did" key alt+h || fail "Alt+H"
-for _ in $(seq 100); do
-  [ -s "$work/help.log" ] && break
-  sleep 0.05
-done
+pel_wait_file 60 "$app" "$work/help.log"
 [ "$(cat "$work/help.log" 2>/dev/null)" = "$help/html/IDH_D_ENTERUSERDETAILS.htm" ] ||
   fail "the help topic did not open: $(cat "$work/help.log" 2>/dev/null)"
 xdotool windowfocus --sync "$did" key Escape || fail "Escape"

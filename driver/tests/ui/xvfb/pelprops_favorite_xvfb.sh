@@ -31,7 +31,7 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$HOME" "$work/out"
 
 # window TITLE: the id of the first mapped window of that title, waited for
 # (focusing a window not yet mapped fails with BadMatch).
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+window() { pel_xvfb_window --onlyvisible --name "$1" && echo "$wid"; }
 
 pel_xvfb_start
 PEL_UI=gtk timeout 90 "$bin/pelprops" "PEL Favourite" >"$work/props.log" 2>&1 &
@@ -54,8 +54,7 @@ xdotool key Tab || fail "Tab to the comment"
 xdotool type "For the weekly plans" || fail "typing the comment"
 # The comment box takes Return as a new line: Tab to OK and Return.
 xdotool key Tab Return || fail "OK"
-for _ in $(seq 50); do xdotool search --name "Add to Favourites" >/dev/null || break; sleep 0.1; done
-xdotool search --name "Add to Favourites" >/dev/null && fail "the add dialog stayed open"
+pel_xvfb_gone --name "Add to Favourites" || fail "the add dialog stayed open"
 
 # The edit dialog: its list has the focus; Home takes the first line.
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 337 397 click 1 || fail "the click on Edit Favourites"
@@ -70,13 +69,11 @@ saver=$(window "Choose a Print File")
 xdotool windowfocus --sync "$saver" key ctrl+a || fail "ctrl+a in the chooser"
 xdotool type "$work/out/plans.prn" || fail "typing the path"
 xdotool key Return || fail "Return in the chooser"
-for _ in $(seq 50); do [ -s "$work/out/plans.prn" ] && break; sleep 0.1; done
-[ -s "$work/out/plans.prn" ] || fail "nothing exported: $(cat "$work/props.log")"
+pel_wait_file 60 "$app" "$work/out/plans.prn" || fail "nothing exported: $(cat "$work/props.log")"
 # OK of the edit dialog and then of the sheet clicked: Return would press
 # the button that has the focus, Export and then Edit Favourites again.
 xdotool windowfocus --sync "$edit" mousemove --window "$edit" 426 324 click 1 || fail "OK of the edit dialog"
-for _ in $(seq 50); do xdotool search --name "^Favourites$" >/dev/null || break; sleep 0.1; done
-xdotool search --name "^Favourites$" >/dev/null && fail "the edit dialog stayed open"
+pel_xvfb_gone --name "^Favourites$" || fail "the edit dialog stayed open"
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 480 447 click 1 || fail "OK of the sheet"
 wait "$app"
 status=$?

@@ -50,7 +50,7 @@ PY
 pel_xvfb_start
 PEL_UI=gtk timeout 60 "$bin/pelprops" --properties "PEL Owner" >"$work/props.log" 2>&1 &
 app=$!
-wid=$(timeout 20 xdotool search --sync --name "PEL Owner" | head -n1)
+pel_xvfb_window --name "PEL Owner"
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # The list opened by a click; the rest by keys, which the sheet's window

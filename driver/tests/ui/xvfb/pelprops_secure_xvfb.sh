@@ -62,12 +62,12 @@ PY
 pel_xvfb_start
 PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Secure" >"$work/props.log" 2>&1 &
 app=$!
-wid=$(timeout 20 xdotool search --sync --name "PEL Secure" | head -n1)
+pel_xvfb_window --name "PEL Secure"
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # The output modes opened by a click, "Secure" by keys.
 xdotool mousemove --window "$wid" 377 213 click 1 key Down Return || fail "the output mode"
-did=$(timeout 20 xdotool search --sync --name "Secure Print" | head -n1)
+did=$(pel_xvfb_window --name "Secure Print" && echo "$wid")
 [ -n "$did" ] || fail "the security dialog did not open: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$did" || fail "cannot focus the dialog"
 # Box 1549 by a click, then each box in turn by Tab: 1550, 1557, 1791,
@@ -80,16 +80,16 @@ xdotool key Tab type "bob-7" || fail "the held job's user"
 xdotool key Tab Tab Tab type "plans" || fail "the job name"
 xdotool key shift+Tab shift+Tab type "2468" || fail "the hold key"
 xdotool key Tab || fail "to the combo"
+# box_shown ID:GEOMETRY: the dialog's box there is its headless picture.
+box_shown() {
+  import -window "$did" -crop "${1#*:}" "png24:$work/box.png" || fail "import"
+  differ=$(compare -metric AE "$data/pelui_secure-${1%%:*}.png" "$work/box.png" null: 2>&1)
+}
 # The two code boxes where the headless pictures have them. GTK draws on
 # its own frame clock, so the screen is looked at again until it matches.
 for box in 1550:205x21+12+110 1558:205x21+224+61; do
   differ=""
-  for _ in $(seq 40); do
-    import -window "$did" -crop "${box#*:}" "png24:$work/box.png" || fail "import"
-    differ=$(compare -metric AE "$data/pelui_secure-${box%%:*}.png" "$work/box.png" null: 2>&1) && break
-    sleep 0.25
-  done
-  [ "$differ" = 0 ] || fail "box ${box%%:*} differs from pelui_secure-${box%%:*}.png in $differ pixels"
+  pel_wait 60 "$app" "box ${box%%:*} as headless" box_shown "$box" || fail "box ${box%%:*} differs from pelui_secure-${box%%:*}.png in $differ pixels"
 done
 xdotool mousemove --window "$did" 292 252 click 1 || fail "the dialog's OK"
 xdotool windowfocus --sync "$wid" key Return || fail "the sheet's OK"
@@ -100,10 +100,7 @@ app=""
 
 socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$work/job.prn,creat,trunc" &
 listener=$!
-for _ in $(seq 50); do
-  ss -ltnH "sport = :$port" | grep -q . && break
-  sleep 0.1
-done
+pel_wait_port 60 "$listener" "$port" || fail "socat does not listen"
 "$bin/pelprint" --printer "PEL Secure" "$top/examples/demo.pgs" >"$work/print.log" 2>&1 ||
   fail "the next job: $(cat "$work/print.log")"
 wait "$listener"

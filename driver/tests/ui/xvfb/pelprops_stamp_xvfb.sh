@@ -85,11 +85,8 @@ PY
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
 
 # window TITLE: the id of the first mapped window of that title, waited for.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-gone() {
-  for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done
-  fail "$2 stayed open"
-}
+window() { pel_xvfb_window --onlyvisible --name "$1" && echo "$wid"; }
+gone() { pel_xvfb_gone --onlyvisible --name "$1" || fail "$2 stayed open"; }
 
 pel_xvfb_start
 PEL_UI=gtk timeout 90 "$bin/pelprops" "PEL Stamp" >"$work/props.log" 2>&1 &

@@ -60,7 +60,7 @@ PY
 pel_xvfb_start
 PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Collate" >"$work/props.log" 2>&1 &
 app=$!
-wid=$(timeout 20 xdotool search --sync --name "PEL Collate" | head -n1)
+pel_xvfb_window --name "PEL Collate"
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Landscape: the orientation combo opened and its second row taken.

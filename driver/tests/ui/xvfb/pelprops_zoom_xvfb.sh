@@ -55,7 +55,7 @@ PY
 pel_xvfb_start
 PEL_UI=gtk timeout 60 "$bin/pelprops" "PEL Zoom" >"$work/props.log" 2>&1 &
 app=$!
-wid=$(timeout 20 xdotool search --sync --name "PEL Zoom" | head -n1)
+pel_xvfb_window --name "PEL Zoom"
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # The paper list opened by a click; the rest by keys, which the sheet's
@@ -69,20 +69,10 @@ xdotool key Tab F4 Down Down Return || fail "output size A4"
 # clock, so the screen is looked at again until it matches; the bound only
 # ends a run that went wrong.
 differ=""
-for _ in $(seq 40); do
-  import -window root -crop 124x21+104+89 "png24:$work/zoom.png" || fail "import"
-  differ=$(compare -metric AE "$data/pelui_zoom-707.png" "$work/zoom.png" null: 2>&1) && break
-  sleep 0.25
-done
-[ "$differ" = 0 ] || fail "the zoom box differs from pelui_zoom-707.png in $differ pixels"
+pel_wait 60 "$app" "the zoom box as headless" pel_xvfb_same 124x21+104+89 "$data/pelui_zoom-707.png" || fail "the zoom box differs from pelui_zoom-707.png in $differ pixels"
 # The layout picture, which follows the paper and not the output size, as
 # the headless pelui_zoom-layout.png has it on A3 before and after A4.
-for _ in $(seq 40); do
-  import -window root -crop 147x180+449+159 "png24:$work/layout.png" || fail "import"
-  differ=$(compare -metric AE "$data/pelui_zoom-layout.png" "$work/layout.png" null: 2>&1) && break
-  sleep 0.25
-done
-[ "$differ" = 0 ] || fail "the layout picture differs from pelui_zoom-layout.png in $differ pixels"
+pel_wait 60 "$app" "the layout picture as headless" pel_xvfb_same 147x180+449+159 "$data/pelui_zoom-layout.png" || fail "the layout picture differs from pelui_zoom-layout.png in $differ pixels"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
 wait "$app"
 status=$?

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../../spool/tests/tcp_peer.h"
+#include "../../../tests/common/wait_until.h"
 #include "../pgs_pages.h"
 #include "platform/gdispool.h"
 #include "platform/pgs_script.h"
@@ -381,11 +382,11 @@ TEST_F(PelPrint, NoWaitReturnsWhileTheJobIsSent) {
   EXPECT_EQ(listed.find("error"), std::string::npos) << "not sent yet: " << listed;
   peer.finish();
   // The background sender sees the printer go; wait for that, not for a time.
-  for (int i = 0; i < 2000 && listed.find("error") == std::string::npos; ++i) {
-    usleep(10000);
+  const pel_test::Waited noted = pel_test::wait_until("the job's error", 60, [&] {
     listed = jobs();
-  }
-  EXPECT_NE(listed.find("error"), std::string::npos) << listed;
+    return listed.find("error") != std::string::npos;
+  });
+  EXPECT_TRUE(noted) << noted.why << ": " << listed;
 }
 
 // --set reaches the device mode through the settings access library: the

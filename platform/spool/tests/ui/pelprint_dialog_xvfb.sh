@@ -45,13 +45,9 @@ pel_xvfb_start
 
 # Waits for a line of the module's trace; the bound only ends a lost run.
 await() {
-  for _ in $(seq 200); do
-    grep -qxF "$1" "$work/trace" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no \"$1\" in the module's trace"
+  pel_xvfb_await "$work/trace" "$1" || fail "no \"$1\" in the module's trace"
 }
-window() { timeout 10 xdotool search --sync --name "$1" | head -n1; }
+window() { pel_xvfb_window --name "$1" && echo "$wid"; }
 
 PEL_UI=gtk timeout 30 "$bin/pelprint" --dialog --printer "PEL Dialog" --output "$work/out/dialog.prn" \
   "$work/page.pgs" >"$work/pelprint.log" 2>&1 &

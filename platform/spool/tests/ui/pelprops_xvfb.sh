@@ -33,19 +33,14 @@ pel_xvfb_start
 # The bound only ends a run that lost its input; it is never waited out.
 PEL_UI=gtk timeout 30 "$bin/pelprops" "Fake Printer" &
 app=$!
-wid=$(timeout 10 xdotool search --sync --name "Fake Printer" | head -n1)
-[ -n "$wid" ] || fail "no sheet window"
+pel_xvfb_window --name "Fake Printer" || fail "no sheet window"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Each step waits for the module's line it causes, never for a time.
 step() {
   local want=$1
   shift
   xdotool "$@" || fail "xdotool $*"
-  for _ in $(seq 200); do
-    grep -qxF "$want" "$work/trace" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no \"$want\" after xdotool $*"
+  pel_xvfb_await "$work/trace" "$want" || fail "no \"$want\" after xdotool $*"
 }
 # shot NAME: the screen shows the headless picture NAME. GTK draws on its
 # own frame clock and the edit's caret blinks, so the screen is looked at
@@ -53,15 +48,12 @@ step() {
 shot() {
   local size differ=""
   size=$(identify -format %wx%h "$data/$1") || fail "cannot read $1"
-  for _ in $(seq 40); do
-    import -window root -crop "$size+0+0" "png24:$work/$1" || fail "import"
-    differ=$(compare -metric AE "$data/$1" "$work/$1" null: 2>&1) && return 0
-    sleep 0.25
-  done
+  pel_wait 60 "${app:--}" "the screen as $1" pel_xvfb_same "$size+0+0" "$data/$1" && { cp "$work/screen.png" "$work/$1"; return 0; }
+  cp "$work/screen.png" "$work/$1" 2>/dev/null
   cp "$work/$1" "${TMPDIR:-/tmp}/pelprops-xvfb-$1" 2>/dev/null
   fail "the screen differs from $1 in $differ pixels (kept in ${TMPDIR:-/tmp}/pelprops-xvfb-$1)"
 }
-for _ in $(seq 200); do grep -qxF "page 1 PSN_SETACTIVE" "$work/trace" 2>/dev/null && break; sleep 0.05; done
+pel_xvfb_await "$work/trace" "page 1 PSN_SETACTIVE"
 shot fake_sheet-1.png
 step "page 1 PSN_KILLACTIVE -> kept" key ctrl+Tab
 xdotool type --delay 50 3 || fail "typing"

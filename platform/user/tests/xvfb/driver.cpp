@@ -23,6 +23,7 @@
 #include "../all_dialog.h"
 #include "../harness.h"
 #include "../settings_dialog.h"
+#include "../../../tests/common/wait_until.h"
 #include "xproc.h"
 
 namespace {
@@ -145,14 +146,15 @@ int main(int argc, char** argv) {
     // The peer has handled the input, but GTK paints on its own frame clock
     // and the X server draws later still: on a loaded machine the first
     // capture can be a frame early. Look again for a while before failing.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      if (attempt) ::usleep(250000);
-      if (run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0) return false;
+    bool broken = false;
+    const pel_test::Waited same = pel_test::wait_until("the screen as " + golden, 60, [&] {
       PelFrame s;
-      if (!peltest::decode_png(file, s)) return false;
-      if (s.width == g.width && s.height == g.height && s.pixels == g.pixels) return true;
-    }
-    std::fprintf(stderr, "xvfb acceptance: the screen differs from %s\n", golden.c_str());
+      broken = run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0 || !peltest::decode_png(file, s);
+      return broken || (s.width == g.width && s.height == g.height && s.pixels == g.pixels);
+    });
+    if (broken) return false;
+    if (same) return true;
+    std::fprintf(stderr, "xvfb acceptance: %s\n", same.why.c_str());
     if (const char* keep = std::getenv("PEL_XVFB_KEEP")) run({"cp", file, std::string(keep) + "/" + std::to_string(::getpid()) + "-" + golden}, {});
     return false;
   };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../harness.h"
+#include "../../../tests/common/wait_until.h"
 #include "xproc.h"
 
 namespace {
@@ -85,14 +86,15 @@ int main(int argc, char** argv) {
     const std::string crop = std::to_string(g.width) + "x" + std::to_string(g.height) + "+0+0";
     // GTK paints on its own frame clock and the X server later still: look
     // again for a while before failing.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      if (attempt) ::usleep(250000);
-      if (run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0) return false;
+    bool broken = false;
+    const pel_test::Waited same = pel_test::wait_until("the screen as " + golden, 60, [&] {
       PelFrame s;
-      if (!peltest::decode_png(file, s)) return false;
-      if (s.width == g.width && s.height == g.height && s.pixels == g.pixels) return true;
-    }
-    std::fprintf(stderr, "xvfb frame: the screen differs from %s (kept in %s)\n", golden.c_str(), file.c_str());
+      broken = run({"import", "-window", "root", "-crop", crop, "png24:" + file}, env) != 0 || !peltest::decode_png(file, s);
+      return broken || (s.width == g.width && s.height == g.height && s.pixels == g.pixels);
+    });
+    if (broken) return false;
+    if (same) return true;
+    std::fprintf(stderr, "xvfb frame: %s (kept in %s)\n", same.why.c_str(), file.c_str());
     return false;
   };
   auto num = [](int v) { return std::to_string(v); };

@@ -23,6 +23,7 @@
 
 #include "../harness.h"
 #include "../test_page.h"
+#include "../../../tests/common/wait_until.h"
 #include "xproc.h"
 
 namespace {
@@ -85,13 +86,14 @@ int main(int argc, char** argv) {
     const std::string crop = num(r.right - r.left) + "x" + num(r.bottom - r.top) + "+" + num(r.left) + "+" + num(r.top);
     // GTK paints on its own frame clock and the X server later still: look
     // again for a while before failing.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      if (attempt) ::usleep(250000);
-      if (run({"import", "-window", "root", "-crop", crop, "+repage", "png24:" + file}, env) != 0) return false;
-      if (run({"compare", "-metric", "AE", want, file, "null:"}, env) == 0)
-        return true;
-    }
-    std::fprintf(stderr, "xvfb page: the screen differs from %s (kept in %s)\n", golden.c_str(), file.c_str());
+    bool broken = false;
+    const pel_test::Waited same = pel_test::wait_until("the screen as " + golden, 60, [&] {
+      broken = run({"import", "-window", "root", "-crop", crop, "+repage", "png24:" + file}, env) != 0;
+      return broken || run({"compare", "-metric", "AE", want, file, "null:"}, env) == 0;
+    });
+    if (broken) return false;
+    if (same) return true;
+    std::fprintf(stderr, "xvfb page: %s (kept in %s)\n", same.why.c_str(), file.c_str());
     return false;
   };
   // The shaped balloon: its headless picture inside the shape, the page's
@@ -127,12 +129,12 @@ int main(int argc, char** argv) {
     const std::string file = dir.path() + "/root-shadow.png";
     const std::string crop = num(r.right - r.left) + "x" + num(r.bottom - r.top) + "+" + num(r.left) + "+" + num(r.top);
     int worst = 256;
-    for (int attempt = 0; attempt < 40 && worst > 1; ++attempt) {
-      if (attempt) ::usleep(250000);
+    bool broken = false;
+    pel_test::wait_until("the shadow as blended", 60, [&] {
       PelFrame got;
       if (run({"import", "-window", "root", "-crop", crop, "+repage", "png24:" + file}, env) != 0 ||
           !peltest::decode_png(file, got) || got.width != r.right - r.left || got.height != r.bottom - r.top)
-        return false;
+        return broken = true;
       worst = 0;
       for (int y = 0; y < got.height; ++y)
         for (int x = 0; x < got.width; ++x) {
@@ -144,7 +146,9 @@ int main(int argc, char** argv) {
             worst = std::max(worst, std::abs(want - static_cast<int>((g >> shift) & 0xFF)));
           }
         }
-    }
+      return worst <= 1;
+    });
+    if (broken) return false;
     if (worst > 1) std::fprintf(stderr, "xvfb page: the shadow is off by %d (kept in %s)\n", worst, file.c_str());
     return worst <= 1;
   };

@@ -21,25 +21,21 @@ pel_xvfb_start 1280x800
 
 # lines N: the trace has reached N lines.
 lines() {
-  for _ in $(seq 100); do
-    [ "$(wc -l <"$work/trace")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the trace stopped before line $1: $(cat "$work/trace")"
+  pel_wait 60 "$app" "line $1 of the trace" pel_xvfb_lines "$work/trace" "$1" ||
+    fail "the trace stopped before line $1: $(cat "$work/trace")"
 }
 # shot PNG: the selector's window shows the picture. The workers and GTK's
 # frame clock take their time, so the screen is looked at again until it
 # matches; the bound only ends a run that went wrong.
+selector_shows() {
+  local geometry WIDTH HEIGHT X Y
+  geometry=$(xdotool getwindowgeometry --shell "$sel") || fail "the selector's window is gone"
+  eval "$geometry"
+  pel_xvfb_same "${WIDTH}x${HEIGHT}+${X}+${Y}" "$1"
+}
 shot() {
-  local differ="" geometry
-  for _ in $(seq 80); do
-    geometry=$(xdotool getwindowgeometry --shell "$sel") || fail "the selector's window is gone"
-    eval "$geometry"
-    # shellcheck disable=SC2153
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$1" "$work/screen.png" null: 2>&1) && return 0
-    sleep 0.25
-  done
+  differ=""
+  pel_wait 60 "$app" "the selector as $(basename "$1")" selector_shows "$1" && return 0
   # PEL_XVFB_KEEP=DIR keeps the last screen for a look.
   [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/screen-$(basename "$1")"
   fail "the selector differs from $(basename "$1") in $differ pixels"
@@ -48,19 +44,14 @@ shot() {
 : >"$work/trace"
 PEL_UI=gtk timeout 90 "$gallery" --lists --trace "$work/trace" >"$work/gallery.log" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelskin_gallery | head -n1)
-[ -n "$wid" ] || fail "no gallery window"
+pel_xvfb_window --onlyvisible --class pelskin_gallery || fail "no gallery window"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the gallery"
 xdotool mousemove --sync 570 420 click 1 || fail "click the selector's button"
 lines 1
 xdotool mousemove --sync 1270 790 || fail "move the pointer off"
 sel=""
-for _ in $(seq 100); do
-  sel=$(xdotool search --onlyvisible --class pelskin_gallery | grep -vx "$wid" | head -n1)
-  [ -n "$sel" ] && break
-  sleep 0.1
-done
-[ -n "$sel" ] || fail "no selector window"
+selector() { sel=$(xdotool search --onlyvisible --class pelskin_gallery | grep -vx "$wid" | head -n1); [ -n "$sel" ]; }
+pel_wait 60 "$app" "the selector's window" selector || fail "no selector window"
 xdotool windowfocus --sync "$sel" 2>/dev/null
 shot "$data/netselector-server.png"
 xdotool key Tab Home Down Right || fail "keys to expand the server"
@@ -72,7 +63,5 @@ shot "$data/netselector-chosen.png"
 xdotool key Tab Return || fail "keys to apply"
 lines 2
 cmp -s "$work/trace" "$data/netselector.trace" || fail "the trace differs: $(cat "$work/trace")"
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
+pel_xvfb_stop
 echo "1 passed, 0 failed"

@@ -20,39 +20,21 @@ pel_xvfb_start 1280x800
 # shot PNG: the screen shows the picture. GTK draws on its own frame clock,
 # so the screen is looked at again until it matches; the bound only ends a
 # run that went wrong.
-shot() {
-  local differ=""
-  for _ in $(seq 40); do
-    import -window root -crop 1024x600+0+0 "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$1" "$work/screen.png" null: 2>&1) && return 0
-    sleep 0.25
-  done
-  # PEL_XVFB_KEEP=DIR keeps the last screen for a look.
-  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/screen-$(basename "$1")"
-  fail "the screen differs from $(basename "$1") in $differ pixels"
-}
+shot() { pel_xvfb_expect 1024x600+0+0 "$1" "the page"; }
 # lines N: the trace has reached N lines.
 lines() {
-  for _ in $(seq 100); do
-    [ "$(wc -l <"$work/trace")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the trace stopped before line $1: $(cat "$work/trace")"
+  pel_wait 60 "$app" "line $1 of the trace" pel_xvfb_lines "$work/trace" "$1" ||
+    fail "the trace stopped before line $1: $(cat "$work/trace")"
 }
 # start ARGS: the gallery in a window, found and focused.
 start() {
   : >"$work/trace"
   PEL_UI=gtk timeout 60 "$gallery" --trace "$work/trace" "$@" >"$work/gallery.log" 2>&1 &
   app=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelskin_gallery | head -n1)
-  [ -n "$wid" ] || fail "no gallery window"
+  pel_xvfb_window --onlyvisible --class pelskin_gallery || fail "no gallery window"
   xdotool windowfocus --sync "$wid" || fail "cannot focus the gallery"
 }
-stop() {
-  kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
-  app=""
-}
+stop() { pel_xvfb_stop; }
 
 # The gallery reads input only where it waits for it, so a key sent once
 # the trace shows a box's button pressed reaches that box.
@@ -94,11 +76,8 @@ PY
 start
 xdotool mousemove --sync 1000 20 mousemove --sync 610 188 || fail "hover the link"
 seen=""
-for _ in $(seq 40); do
-  seen=$(python3 "$top/setup/wizard/skin/gallery/xcursor.py") || fail "cannot read the cursor"
-  [ "$seen" = "$want" ] && break
-  sleep 0.25
-done
+cursor_is() { seen=$(python3 "$top/setup/wizard/skin/gallery/xcursor.py") || fail "cannot read the cursor"; [ "$seen" = "$want" ]; }
+pel_wait 60 "$app" "the link's cursor" cursor_is
 [ "$seen" = "$want" ] || fail "the cursor over the link is \"$seen\", not \"$want\""
 stop
 

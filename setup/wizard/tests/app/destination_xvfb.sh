@@ -13,6 +13,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare identify unshare
 [ -e "$(dirname "$probe")/pelpresent_gtk.so" ] || { echo "the GTK presenter is not built: skipped"; exit 77; }
 unshare -rm true 2>/dev/null || { echo "no mount namespace for this user: skipped"; exit 77; }
@@ -25,11 +27,7 @@ export LD_LIBRARY_PATH="$(dirname "$probe")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # the stand-in as the plug-in.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp" "$at/png"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=1" "SUPPORT_0=Wide 7905" \
     "SUPPORT_UTIL_LANG_NUM=1" "UTIL_LANG_0=1033" "MUTEX_NAME=" "VERSION=2" "[Logging]" "LogEnabled=ON" \
     "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" >"$at/pelsetup.ini"
@@ -43,13 +41,6 @@ opened() {
   PEL_ROOT=$at/root TMPDIR=$at/tmp PEL_WIZ_FIRST=23,0 exec timeout 60 unshare -rm sh -c \
     'mount -t tmpfs -o mode=0755 pelopt /opt && mkdir -p /opt/Documents /opt/Software/Printer/Drivers /opt/Software/Viewer &&
      exec "$@"' sh "$at/pelsetup"
-}
-unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
-last_frame() {
-  local f
-  for f in $(ls -r "$1"/frame-*.png); do
-    [ "$(identify -format %wx%h "$f")" = "$2" ] && { echo "$f"; return; }
-  done
 }
 
 # Window points: the button of Software, the button of Printer below it,
@@ -65,18 +56,18 @@ for p in "${at[@]}"; do steps="$steps;down $p;up $p;wait;wait"; done
 program shown
 (PEL_UI="png:$work/shown/png" PEL_WIZ_SCRIPT="wait" opened shown) >"$work/shown/out.txt" 2>&1 ||
   fail "headless: $(cat "$work/shown/out.txt")"
-first=$(last_frame "$work/shown/png" 634x475)
+first=$(pel_wiz_last_frame "$work/shown/png" 634x475)
 [ -n "$first" ] || fail "headless: the page was not drawn"
 program selected
 (PEL_UI="png:$work/selected/png" PEL_WIZ_SCRIPT="$steps" opened selected) >"$work/selected/out.txt" 2>&1 ||
   fail "headless: $(cat "$work/selected/out.txt")"
-picked=$(last_frame "$work/selected/png" 634x475)
+picked=$(pel_wiz_last_frame "$work/selected/png" 634x475)
 [ -n "$picked" ] || fail "headless: the page was not drawn"
 program headless
 h=$work/headless
 (PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps;down $apply;up $apply;wait;wait" opened headless) \
   >"$h/out.txt" 2>&1 || fail "headless: $(cat "$h/out.txt")"
-software=$(last_frame "$h/png" 1024x600)
+software=$(pel_wiz_last_frame "$h/png" 1024x600)
 [ -n "$software" ] || fail "headless: Apply did not lead to the software page: $(cat "$h/seen")"
 # The chosen folder reached the software page.
 [ "$(grep -c '^page ' "$h/seen")" = 2 ] || fail "headless: pages seen: $(cat "$h/seen")"
@@ -88,20 +79,18 @@ program gtk
 g=$work/gtk
 (PEL_UI=gtk opened gtk) >"$g/out.txt" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$g/out.txt")"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+pel_wiz_window "$g/out.txt"
 # screen X Y SIZE PICTURE: the screen at X,Y shows the picture (GTK draws on
 # its own clock, so it is looked at again until it does).
-screen() {
-  local differ=""
-  for _ in $(seq 40); do
-    import -window root -crop "$3+$1+$2" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$4" "$work/screen.png" null: 2>&1) && return 0
-    sleep 0.25
+screen() { pel_xvfb_expect "$3+$1+$2" "$4" "the screen at $1,$2"; }
+# software_page: `wid` becomes the wizard's window of the software page's size.
+software_page() {
+  local w
+  for w in $(xdotool search --onlyvisible --class pelsetup 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 1024 ] && { wid=$w; return 0; }
   done
-  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$4" "$PEL_XVFB_KEEP/"
-  fail "the screen at $1,$2 differs from $(basename "$4") in $differ pixels"
+  return 1
 }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 634 ] && [ "$HEIGHT" = 475 ] || fail "the page window is ${WIDTH}x$HEIGHT"
@@ -117,19 +106,8 @@ screen "$x0" "$y0" 634x475 "$picked"
 set -- $apply
 xdotool mousemove --sync $((x0 + $1)) $((y0 + $2)) click 1 || fail "Apply"
 wid=""
-for _ in $(seq 40); do
-  for w in $(xdotool search --onlyvisible --class pelsetup 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" = 1024 ] && { wid=$w; break 2; }
-  done
-  sleep 0.25
-done
-[ -n "$wid" ] || fail "Apply did not lead to the software page: $(cat "$g/out.txt")"
+pel_wait 60 "$app" "the software page" software_page || fail "Apply did not lead to the software page: $(cat "$g/out.txt")"
 screen "$X" "$Y" 1024x600 "$software"
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
-unstamped "$g/log/pelsetupx.log" >"$work/gtk.log"
-unstamped "$h/log/pelsetupx.log" | head -n "$(wc -l <"$work/gtk.log")" >"$work/headless.log"
-diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "the log differs: $(cat "$work/log.diff")"
+pel_xvfb_stop
+pel_wiz_same_log "$h/log/pelsetupx.log" "$g/log/pelsetupx.log" || fail "the log differs: $(cat "$work/log.diff")"
 echo "the destination-folder page under Xvfb equals the headless one"

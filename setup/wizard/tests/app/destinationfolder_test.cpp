@@ -44,6 +44,9 @@ TEST(DestinationFolderChild, Validate) {
   for (std::string path; std::getline(in, path, '|');) {
     const int code = Validate(path);
     std::printf("CODE %d %d %s\n", code, IsFolder(path) ? 1 : 0, path.c_str());
+    // Into the pipe at once: a child that dies on its way out (a sanitizer
+    // report it cannot write) still gives its codes.
+    std::fflush(stdout);
   }
 }
 
@@ -147,6 +150,12 @@ TEST_F(DestinationFolderTest, AsAnotherUserWithoutWriteAccess) {
   ASSERT_EQ(::mkdir((t + "/theirs").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((t + "/open").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((t + "/open").c_str(), 0777), 0);
+  // nobody must reach this program and the folder: a tree checked out or
+  // built under a folder closed to others (a home folder, umask 077) is not.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string reach = Shell("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'test -x \"$0\" && test -r \"$0\" "
+                                  "&& test -x \"$1\" && echo reached' '" + self + "' '" + t + "' 2>&1");
+  if (reach != "reached\n") GTEST_SKIP() << "nobody cannot reach " << self << " or " << t << ": " << reach;
   // With this mask the folders the check makes cannot be written.
   const std::string out = InChild("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'umask 0222; exec \"$0\" \"$@\"'",
                                   {t + "/theirs", t + "/theirs/x", t + "/open/new"});

@@ -14,6 +14,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 scripts=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare identify
 pel_xvfb_work pelsetup-fax-xvfb
 unset PEL_UI
@@ -24,11 +26,7 @@ export LD_LIBRARY_PATH="$(dirname "$probe")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # the stand-in as the plug-in; the model offers every change over USB only.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp" "$at/png"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=1" "SUPPORT_0=Wide 7905" \
     "SUPPORT_UTIL_LANG_NUM=2" "UTIL_LANG_0=1033" "UTIL_LANG_1=1041" "MUTEX_NAME=" "VERSION=2" \
     "[Logging]" "LogEnabled=ON" "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" \
@@ -39,11 +37,6 @@ program() {
     echo "Set|*|result=1"
     echo "Action|<title>Send Settings</title>|result=1"
   } >"$at/standin.script"
-}
-calls() { grep -v ' end=' "$work/$1/standin.calls" | grep -v '^Terminate'; }
-# The log without its time stamps and with the run's own program folder.
-unstamped() {
-  sed -E -e 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' -e "s|$work/[a-z]+-(headless\|gtk)/|PROGRAM/|g" "$1"
 }
 
 # Window points of the presses: Next on the telephone-line page, Next on
@@ -67,42 +60,20 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
     "Set Fax Settings" "Send Settings"; do
     grep -q "^[A-Za-z]*|.*<title>$request</title>" "$h/standin.calls" || fail "$name headless: no \"$request\" asked"
   done
-  shot=""
-  for f in $(ls -r "$h/png"/frame-*.png); do
-    [ "$(identify -format %wx%h "$f")" = 1024x600 ] && { shot=$f; break; }
-  done
+  shot=$(pel_wiz_last_frame "$h/png")
   [ -n "$shot" ] || fail "$name headless: no page drawn"
 
   program "$name-gtk"
   g=$work/$name-gtk
   PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=35,11 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-  [ -n "$wid" ] || fail "$name: no page window: $(cat "$g/out.txt")"
-  xdotool windowfocus --sync "$wid" || fail "$name: cannot focus the page"
+  pel_wiz_window "$g/out.txt" "$name"
   sleep 1
-  for p in "${at[@]}"; do
-    set -- $p
-    xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "$name: click $p"
-    sleep 1
-  done
-  differ=""
-  for _ in $(seq 40); do
-    import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$shot" "$work/screen.png" null: 2>&1) && break
-    sleep 0.25
-  done
-  [ "$differ" = 0 ] || {
-    [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$shot" "$PEL_XVFB_KEEP/"
-    fail "$name: the last page differs from the headless one in $differ pixels"
-  }
-  kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
-  app=""
-  diff <(calls "$name-headless") <(calls "$name-gtk") >"$work/calls.diff" ||
+  for p in "${at[@]}"; do pel_wiz_press $p 1; done
+  pel_wiz_expect "$shot" "$name: the last page"
+  pel_xvfb_stop
+  diff <(pel_wiz_calls "$name-headless") <(pel_wiz_calls "$name-gtk") >"$work/calls.diff" ||
     fail "$name: the stand-in was asked otherwise: $(cat "$work/calls.diff")"
-  unstamped "$g/log/pelsetupx.log" >"$work/gtk.log"
-  unstamped "$h/log/pelsetupx.log" | head -n "$(wc -l <"$work/gtk.log")" >"$work/headless.log"
-  diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "$name: the log differs: $(cat "$work/log.diff")"
+  pel_wiz_same_log "$h/log/pelsetupx.log" "$g/log/pelsetupx.log" folders || fail "$name: the log differs: $(cat "$work/log.diff")"
 done
 echo "the fax road under Xvfb equals the headless one in English and Japanese"

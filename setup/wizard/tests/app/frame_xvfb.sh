@@ -11,6 +11,8 @@ set -u
 top=$1 program=$2 golden=$3
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare
 pel_xvfb_work pelsetup-xvfb
 unset PEL_UI
@@ -23,29 +25,17 @@ export LD_LIBRARY_PATH="$program/../../bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 # shot X Y [GOLDEN]: the screen at X,Y shows the golden page (GTK draws on its own
 # clock, so the screen is looked at again until it matches).
-shot() {
-  local differ=""
-  for _ in $(seq 40); do
-    import -window root -crop "1024x600+$1+$2" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$golden/${3:-frame_en.png}" "$work/screen.png" null: 2>&1) && return 0
-    sleep 0.25
-  done
-  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/pelsetup-screen.png"
-  fail "the screen at $1,$2 differs from the headless page in $differ pixels"
-}
-unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
+shot() { pel_xvfb_expect "1024x600+$1+$2" "$golden/${3:-frame_en.png}" "the screen at $1,$2"; }
 
 # The headless run's log.
 timeout 60 "$program/pelsetup" l "$work/run.log" >"$work/headless.out" 2>&1 || fail "headless: $(cat "$work/headless.out")"
-unstamped "$work/run.log" >"$work/headless.log"
+pel_wiz_unstamped "$work/run.log" >"$work/headless.log"
 rm -f "$work/run.log"
 
 pel_xvfb_start 1280x800
 PEL_UI=gtk timeout 60 "$program/pelsetup" l "$work/run.log" >"$work/gtk.out" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+pel_wiz_window "$work/gtk.out"
 # Centred on the 1280 x 800 screen.
 shot 128 100
 # A drag on the page background moves the page by 40, 30. The page starts
@@ -66,18 +56,15 @@ wait "$app"
 status=$?
 app=""
 [ "$status" = 0 ] || fail "the wizard ended with $status: $(cat "$work/gtk.out")"
-unstamped "$work/run.log" >"$work/gtk.log"
+pel_wiz_unstamped "$work/run.log" >"$work/gtk.log"
 diff "$work/headless.log" "$work/gtk.log" >/dev/null || fail "the log differs: $(diff "$work/headless.log" "$work/gtk.log")"
 
 # The page in Japanese equals its headless picture too.
 LC_ALL=ja_JP.UTF-8 PEL_UI=gtk timeout 60 "$program/pelsetup" >"$work/ja.out" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no Japanese page window"
+pel_xvfb_window --onlyvisible --class pelsetup || fail "no Japanese page window"
 shot 128 100 frame_ja.png
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
+pel_xvfb_stop
 
 # A silent run maps no window while it runs.
 PEL_UI=gtk timeout 60 "$program/pelsetup" s >"$work/silent.out" 2>&1 &

@@ -12,6 +12,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 golden=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare
 pel_xvfb_work pelsetup-pages-xvfb
 unset PEL_UI
@@ -25,11 +27,7 @@ device() {
 # the stand-in answering two printers to every search.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=2" "SUPPORT_0=Wide 7905" "SUPPORT_1=Wide 2817" \
     "SUPPORT_UTIL_LANG_NUM=1" "UTIL_LANG_0=1033" "MUTEX_NAME=" "VERSION=2" "[Logging]" "LogEnabled=ON" \
     "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" "[Wide 2817]" "PDL=TIFF,PCL" >"$at/pelsetup.ini"
@@ -40,7 +38,6 @@ program() {
     echo "GetNextTarget|*|once;answer=$(device "PEL Wide 2817" bb "" fd00::7)"
   } >"$at/standin.script"
 }
-calls() { grep -v ' end=' "$work/$1/standin.calls"; }
 
 # The headless run: the same clicks at the same window points.
 program headless
@@ -55,34 +52,22 @@ program gtk
 PEL_ROOT=$work/gtk/root TMPDIR=$work/gtk/tmp PEL_WIZ_FIRST=39,8 PEL_UI=gtk \
   timeout 60 "$work/gtk/pelsetup" >"$work/gtk.out" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$work/gtk.out")"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+pel_wiz_window "$work/gtk.out"
 # The page, centred, after its search: as headless.
-differ=""
-for _ in $(seq 40); do
-  import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-  differ=$(compare -metric AE "$golden/discovery_en.png" "$work/screen.png" null: 2>&1) && break
-  sleep 0.25
-done
-[ "$differ" = 0 ] || { [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/pages-screen.png"; fail "the page differs from its headless golden in $differ pixels"; }
-click() { xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "click $1,$2"; sleep 0.4; }
-click 520 467
+pel_wiz_expect "$golden/discovery_en.png" "the page"
+pel_wiz_press 520 467
 sleep 0.5
 xdotool type --delay 50 s3cr || fail "type"
 xdotool key Return || fail "Return"
 sleep 1.5
-click 131 231
-click 131 251
-click 131 231
-click 820 500
-for _ in $(seq 100); do grep -q "Start OnEnChangeEditPrintername()" "$work/gtk/log/pelsetupx.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "Start OnEnChangeEditPrintername()" "$work/gtk/log/pelsetupx.log" || fail "gtk: not on to the printer names: $(cat "$work/gtk.out")"
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
+pel_wiz_press 131 231
+pel_wiz_press 131 251
+pel_wiz_press 131 231
+pel_wiz_press 820 500
+pel_xvfb_log "$work/gtk/log/pelsetupx.log" "Start OnEnChangeEditPrintername()" || fail "gtk: not on to the printer names: $(cat "$work/gtk.out")"
+pel_xvfb_stop
 # Terminate comes only when a wizard ends by itself.
-diff <(calls headless | grep -v '^Terminate') <(calls gtk | grep -v '^Terminate') >"$work/calls.diff" ||
+diff <(pel_wiz_calls headless | grep -v '^Terminate') <(pel_wiz_calls gtk | grep -v '^Terminate') >"$work/calls.diff" ||
   fail "the stand-in was asked otherwise: $(cat "$work/calls.diff")"
 grep -q 'ro_community_name">&quot;s3cr&quot;' "$work/gtk/standin.calls" || fail "no community search"
 echo "the page under Xvfb equals the headless one"

@@ -14,6 +14,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 medium=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare identify
 pel_xvfb_work pelsetup-quicksetup-xvfb
 unset PEL_UI
@@ -27,11 +29,8 @@ usb='EnumTarget|<title>USB Connection</title>|result=1'
 # files, the licence texts and the stand-in as the plug-in.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp" "$at/png" "$at/license"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
+  mkdir -p "$at/license"
   cp "$medium/license/license_en.rtf" "$medium/license/license_ja.rtf" "$at/license/"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=1" "SUPPORT_0=Wide 7905" \
     "SUPPORT_UTIL_LANG_NUM=1" "UTIL_LANG_0=1033" "MUTEX_NAME=" "VERSION=2" "SearchTimeOut=30" \
@@ -40,9 +39,6 @@ program() {
     "CHECK_NET_FRAMEWORK_7=OFF" "CHECK_NET_FRAMEWORK_VISTA_SERVER=OFF" >"$at/pelsetup.ini"
   printf '%s\n' "Get|Model List|result=1" "${2:-$usb}" "GetFirstTarget|*|answer=$device" >"$at/standin.script"
 }
-calls() { grep -v ' end=' "$work/$1/standin.calls" | grep -v '^Terminate'; }
-unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
-click() { xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "click $1 $2"; sleep 1; }
 
 # Window points of the presses: Setup, the licence box, Next.
 points="265 330|135 499|820 500"
@@ -59,10 +55,7 @@ grep -q "On Printer Found page" "$h/log/pelsetupx.log" || fail "headless: no pri
 # No profile: no WPS search; nothing on the network; the printer on USB.
 searches=$(grep -o '^EnumTarget|.*<title>[^<]*' "$h/standin.calls" | sed 's/.*<title>//' | paste -sd,)
 [ "$searches" = "Network Connection Include WSD,USB Connection" ] || fail "headless searches: $searches"
-shot=""
-for f in $(ls -r "$h/png"/frame-*.png); do
-  [ "$(identify -format %wx%h "$f")" = 1024x600 ] && { shot=$f; break; }
-done
+shot=$(pel_wiz_last_frame "$h/png")
 [ -n "$shot" ] || fail "headless: no page drawn"
 
 pel_xvfb_start 1280x800
@@ -70,50 +63,33 @@ program gtk
 g=$work/gtk
 PEL_ROOT=$g/root TMPDIR=$g/tmp PEL_UI=gtk timeout 90 "$g/pelsetup" >"$g/out.txt" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$g/out.txt")"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+pel_wiz_window "$g/out.txt"
 sleep 1
-for p in "${at[@]}"; do click $p; done
-differ=""
-for _ in $(seq 60); do
-  import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-  differ=$(compare -metric AE "$shot" "$work/screen.png" null: 2>&1) && break
-  sleep 0.25
-done
-[ "$differ" = 0 ] || {
-  [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$shot" "$PEL_XVFB_KEEP/"
-  fail "the printer found page differs from the headless one in $differ pixels"
-}
-diff <(calls headless) <(calls gtk) >"$work/calls.diff" || fail "the stand-in was asked otherwise: $(cat "$work/calls.diff")"
+for p in "${at[@]}"; do pel_wiz_press $p 1; done
+pel_wiz_expect "$shot" "the printer found page"
+diff <(pel_wiz_calls headless) <(pel_wiz_calls gtk) >"$work/calls.diff" || fail "the stand-in was asked otherwise: $(cat "$work/calls.diff")"
 # The headless run ended there: its last lines are the plug-in's Terminate.
-unstamped "$h/log/pelsetupx.log" | grep -v '^STAMP    Terminate ' >"$work/headless.log"
-unstamped "$g/log/pelsetupx.log" | head -n "$(wc -l <"$work/headless.log")" >"$work/gtk.log"
+pel_wiz_unstamped "$h/log/pelsetupx.log" | grep -v '^STAMP    Terminate ' >"$work/headless.log"
+pel_wiz_unstamped "$g/log/pelsetupx.log" | head -n "$(wc -l <"$work/headless.log")" >"$work/gtk.log"
 diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "the log differs: $(cat "$work/log.diff")"
 # Install Now: the progress page's install thread runs the USB installation.
-click 820 430
-for _ in $(seq 40); do grep -q "m_flowInstall is:  INSTALL_USB" "$g/log/pelsetupx.log" && break; sleep 0.25; done
-grep -q "m_flowInstall is:  INSTALL_USB" "$g/log/pelsetupx.log" || fail "no USB installation: $(tail -n 5 "$g/log/pelsetupx.log")"
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
+pel_wiz_press 820 430 1
+pel_xvfb_log "$g/log/pelsetupx.log" "m_flowInstall is:  INSTALL_USB" || fail "no USB installation: $(tail -n 5 "$g/log/pelsetupx.log")"
+pel_xvfb_stop
 
 # Escape while the network search is inside the plug-in, then Exit.
 program leave "EnumTarget|<title>Network Connection|result=0;sleep=3000"
 l=$work/leave
 PEL_ROOT=$l/root TMPDIR=$l/tmp PEL_UI=gtk timeout 60 "$l/pelsetup" >"$l/out.txt" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "leave: no page window: $(cat "$l/out.txt")"
-xdotool windowfocus --sync "$wid" || fail "leave: cannot focus the page"
+pel_wiz_window "$l/out.txt" "leave"
 sleep 2
-for p in "${at[@]}"; do click $p; done
-for _ in $(seq 40); do grep -q "^EnumTarget|.*Network Connection" "$l/standin.calls" && break; sleep 0.1; done
-grep -q "^EnumTarget|.*Network Connection" "$l/standin.calls" || fail "leave: the search did not start: $(cat "$l/standin.calls")"
+for p in "${at[@]}"; do pel_wiz_press $p 1; done
+pel_wait 60 "$app" "the network search" grep -q "^EnumTarget|.*Network Connection" "$l/standin.calls" || fail "leave: the search did not start: $(cat "$l/standin.calls")"
 xdotool key Escape
 sleep 1
 # Exit, the question's second button, in the band the box takes over the page.
-click 795 385
+pel_wiz_press 795 385 1
 wait "$app"
 status=$?
 app=""

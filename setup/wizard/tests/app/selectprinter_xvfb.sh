@@ -11,6 +11,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 golden=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare
 pel_xvfb_work pelsetup-selectprinter-xvfb
 unset PEL_UI
@@ -24,11 +26,7 @@ device() {
 # the stand-in answering one printer over both families and another one.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=2" "SUPPORT_0=Wide 7905" "SUPPORT_1=Wide 2817" \
     "SUPPORT_UTIL_LANG_NUM=1" "UTIL_LANG_0=1033" "MUTEX_NAME=" "VERSION=2" "[Logging]" "LogEnabled=ON" \
     "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" "[Wide 2817]" "PDL=TIFF,PCL" >"$at/pelsetup.ini"
@@ -41,7 +39,6 @@ program() {
     echo "SetTarget|*|result=1"
   } >"$at/standin.script"
 }
-calls() { grep -v ' end=' "$work/$1/standin.calls"; }
 reached() { grep -qx 28 "$work/$1/codes.txt" 2>/dev/null; }
 
 # The headless run: the same clicks at the same window points.
@@ -56,25 +53,13 @@ program gtk
 PEL_ROOT=$work/gtk/root TMPDIR=$work/gtk/tmp PEL_WIZ_FIRST=19,10 PEL_WIZ_CODES=$work/gtk/codes.txt PEL_UI=gtk \
   timeout 60 "$work/gtk/pelsetup" >"$work/gtk.out" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$work/gtk.out")"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
-differ=""
-for _ in $(seq 40); do
-  import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-  differ=$(compare -metric AE "$golden/selectprinter_en.png" "$work/screen.png" null: 2>&1) && break
-  sleep 0.25
-done
-[ "$differ" = 0 ] || { [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/selectprinter-screen.png"; fail "the page differs from its headless golden in $differ pixels"; }
-click() { xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "click $1,$2"; sleep 0.4; }
-click 126 357
-click 820 500
-for _ in $(seq 100); do reached gtk && break; sleep 0.1; done
-reached gtk || fail "gtk: not on to the default-IP page: $(cat "$work/gtk.out")"
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-app=""
-diff <(calls headless | grep -v '^Terminate') <(calls gtk | grep -v '^Terminate') >"$work/calls.diff" ||
+pel_wiz_window "$work/gtk.out"
+pel_wiz_expect "$golden/selectprinter_en.png" "the page"
+pel_wiz_press 126 357
+pel_wiz_press 820 500
+pel_wait 60 "$app" "the default-IP page" reached gtk || fail "gtk: not on to the default-IP page: $(cat "$work/gtk.out")"
+pel_xvfb_stop
+diff <(pel_wiz_calls headless | grep -v '^Terminate') <(pel_wiz_calls gtk | grep -v '^Terminate') >"$work/calls.diff" ||
   fail "the stand-in was asked otherwise: $(cat "$work/calls.diff")"
 grep -q '^SetTarget|.*<ipv6> *<string>fd00::5</string>' "$work/gtk/standin.calls" || fail "not the IPv6 entry: $(grep SetTarget "$work/gtk/standin.calls")"
 echo "the page under Xvfb equals the headless one"

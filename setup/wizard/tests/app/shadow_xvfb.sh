@@ -11,6 +11,8 @@ set -u
 top=$1 program=$2
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool xcompmgr import convert
 pel_xvfb_work pelsetup-shadow
 comp=""
@@ -27,38 +29,35 @@ grey() { convert "$work/screen.png" -format "%[fx:int(255*p{$1}.r+0.5)]" info:; 
 start_page() {
   PEL_UI=gtk timeout 60 "$program/pelsetup" >"$work/gtk.out" 2>&1 &
   app=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-  [ -n "$wid" ] || fail "no page window: $(cat "$work/gtk.out")"
+  pel_xvfb_window --onlyvisible --class pelsetup || fail "no page window: $(cat "$work/gtk.out")"
 }
 stop_page() {
-  kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
-  app=""
+  pel_xvfb_stop
 }
 # check: the pixels left of the page (row 400) and above it (column 640) at
 # distances 1 to 6 against the root's colour darkened as the shadow says;
 # without a shadow (argument "none") all equal the root's colour. GTK and
 # the compositor draw on their own clocks: the screen is looked at again
 # until it matches.
-check() {
-  local bad="" bg d a want x y got
-  for _ in $(seq 40); do
-    import -window root "png24:$work/screen.png" || fail "import"
-    bg=$(grey 20,400)
-    bad=""
-    for d in 1 2 3 4 5 6 7; do
-      a=0
-      [ "$1" = shadow ] && a=$(python3 -c "import math; print(max(0, int((1 - $d / 6) * 75)) if $d <= 5 else 0)")
-      want=$(( (bg * (255 - a) + 127) / 255 ))
-      for at in "$((128 - d)),400" "640,$((100 - d))"; do
-        got=$(grey "$at")
-        [ $((got - want)) -le 1 ] && [ $((want - got)) -le 1 ] || bad="$bad $at=$got(want $want)"
-      done
+beside() {
+  local bg d a want got
+  pel_xvfb_screen root "$work/screen.png" || fail "import"
+  bg=$(grey 20,400)
+  bad=""
+  for d in 1 2 3 4 5 6 7; do
+    a=0
+    [ "$1" = shadow ] && a=$(python3 -c "import math; print(max(0, int((1 - $d / 6) * 75)) if $d <= 5 else 0)")
+    want=$(( (bg * (255 - a) + 127) / 255 ))
+    for at in "$((128 - d)),400" "640,$((100 - d))"; do
+      got=$(grey "$at")
+      [ $((got - want)) -le 1 ] && [ $((want - got)) -le 1 ] || bad="$bad $at=$got(want $want)"
     done
-    [ -z "$bad" ] && return 0
-    sleep 0.25
   done
-  fail "$1: beside the page:$bad"
+  [ -z "$bad" ]
+}
+check() {
+  bad=""
+  pel_wait 60 "$app" "the screen beside the page ($1)" beside "$1" || fail "$1: beside the page:$bad"
 }
 
 pel_xvfb_start 1280x800

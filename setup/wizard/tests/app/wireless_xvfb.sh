@@ -10,6 +10,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 golden=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare
 pel_xvfb_work pelsetup-wireless-xvfb
 unset PEL_UI
@@ -30,36 +32,21 @@ echo "Get|Model List|result=1" >"$at/standin.script"
 pel_xvfb_start 1280x800
 PEL_ROOT=$at/root TMPDIR=$at/tmp PEL_WIZ_FIRST=49,1 PEL_UI=gtk timeout 60 "$at/pelsetup" >"$work/gtk.out" 2>&1 &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$work/gtk.out")"
-xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
+pel_wiz_window "$work/gtk.out"
 # same GOLDEN: the centred page on the screen equals the headless picture.
-same() {
-  local differ=""
-  for _ in $(seq 40); do
-    import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$golden/$1" "$work/screen.png" null: 2>&1) && break
-    sleep 0.25
-  done
-  [ "$differ" = 0 ] || { [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$PEL_XVFB_KEEP/wireless-$1"; fail "the page differs from $1 in $differ pixels"; }
-}
-click() { xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "click $1,$2"; sleep 0.4; }
+same() { pel_wiz_expect "$golden/$1" "the page"; }
+left_wps() { ! pel_xvfb_same "1024x600+$page_x+$page_y" "$golden/wps_en.png"; }
+ended() { ! kill -0 "$app" 2>/dev/null; }
 same selectwireless_en.png
-click 519 329
+pel_wiz_press 519 329
 same wps_en.png
-click 820 500
-for _ in $(seq 40); do
-  import -window root -crop "1024x600+128+100" "png24:$work/screen.png"
-  differ=$(compare -metric AE "$golden/wps_en.png" "$work/screen.png" null: 2>&1) || break
-  sleep 0.25
-done
-[ "$differ" != 0 ] || fail "Next did not leave the WPS page"
-click 78 170
+pel_wiz_press 820 500
+pel_wait 60 "$app" "the page after the WPS page" left_wps || fail "Next did not leave the WPS page"
+pel_wiz_press 78 170
 same wps_en.png
 # The link: "Manual settings" at the end of the sentence.
-click 560 460
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the link did not end the wizard"
+pel_wiz_press 560 460
+pel_wait 60 - "the wizard to end" ended || fail "the link did not end the wizard"
 wait "$app"
 status=$?
 app=""

@@ -15,6 +15,8 @@ set -u
 top=$1 probe=$2 standin=$3 res=$4 xml=$5 scripts=$6
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
+# shellcheck source=wizard_xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_xvfb.sh"
 pel_xvfb_tools Xvfb xdotool import compare identify
 pel_xvfb_work pelsetup-wirelessroad-xvfb
 unset PEL_UI
@@ -25,11 +27,7 @@ export LD_LIBRARY_PATH="$(dirname "$probe")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # the stand-in as the plug-in; the model offers every change on both roads.
 program() {
   local at=$work/$1
-  mkdir -p "$at/root" "$at/tmp" "$at/png"
-  cp "$probe" "$at/pelsetup"
-  cp "$res" "$at/pelsetup.res"
-  cp "$xml" "$at/pelsetup.xml"
-  cp "$standin" "$at/pelhub.so"
+  pel_wiz_program "$1"
   printf '%s\n' "[General Setting]" "SUPPORT_MANUFACTURER=PEL" "SUPPORT_NUM=1" "SUPPORT_0=Wide 7905" \
     "SUPPORT_UTIL_LANG_NUM=2" "UTIL_LANG_0=1033" "UTIL_LANG_1=1041" "MUTEX_NAME=" "VERSION=2" \
     "[Logging]" "LogEnabled=ON" "LogFile=log\\pelsetupx.log" "[Wide 7905]" "PDL=TIFF" \
@@ -38,8 +36,6 @@ program() {
     cat "$scripts/access_point_list.script" "$scripts/wireless_protocol_list.script" \
       "$scripts/wlan_check_function.script" "$scripts/option_lists.script"; } >"$at/standin.script"
 }
-calls() { grep -v ' end=' "$work/$1/standin.calls" | grep -v '^Terminate'; }
-unstamped() { sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}|STAMP|' "$1"; }
 
 phrase=Secret-phrase-42
 # Window points: the third row, Next; the key field (typed into), Next.
@@ -56,45 +52,26 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
     fail "$name headless: the connection check did not follow: $(cat "$h/seen")"
   grep -q "not built" "$h/log/pelsetupx.log" && fail "$name headless: a page is not built: $(grep 'not built' "$h/log/pelsetupx.log")"
   grep -q "WLAN check function" "$h/standin.calls" || fail "$name headless: the check was not asked"
-  shot=""
-  for f in $(ls -r "$h/png"/frame-*.png); do
-    [ "$(identify -format %wx%h "$f")" = 1024x600 ] && { shot=$f; break; }
-  done
+  shot=$(pel_wiz_last_frame "$h/png")
   [ -n "$shot" ] || fail "$name headless: no page drawn"
 
   program "$name-gtk"
   g=$work/$name-gtk
   PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=24 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-  [ -n "$wid" ] || fail "$name: no page window: $(cat "$g/out.txt")"
-  xdotool windowfocus --sync "$wid" || fail "$name: cannot focus the page"
+  pel_wiz_window "$g/out.txt" "$name"
   sleep 2
-  press() { xdotool mousemove --sync $((128 + $1)) $((100 + $2)) click 1 || fail "$name: click $1 $2"; sleep 1; }
-  press 300 303
-  press 820 500
-  press 555 333
+  pel_wiz_press 300 303 1
+  pel_wiz_press 820 500 1
+  pel_wiz_press 555 333 1
   xdotool type --delay 50 "$phrase" || fail "$name: typing"
   sleep 1
-  press 820 500
-  differ=""
-  for _ in $(seq 40); do
-    import -window root -crop "1024x600+128+100" "png24:$work/screen.png" || fail "import"
-    differ=$(compare -metric AE "$shot" "$work/screen.png" null: 2>&1) && break
-    sleep 0.25
-  done
-  [ "$differ" = 0 ] || {
-    [ -n "${PEL_XVFB_KEEP:-}" ] && cp "$work/screen.png" "$shot" "$PEL_XVFB_KEEP/"
-    fail "$name: the last page differs from the headless one in $differ pixels"
-  }
-  kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
-  app=""
-  diff <(calls "$name-headless") <(calls "$name-gtk") >"$work/calls.diff" ||
+  pel_wiz_press 820 500 1
+  pel_wiz_expect "$shot" "$name: the last page"
+  pel_xvfb_stop
+  diff <(pel_wiz_calls "$name-headless") <(pel_wiz_calls "$name-gtk") >"$work/calls.diff" ||
     fail "$name: the stand-in was asked otherwise: $(cat "$work/calls.diff")"
-  unstamped "$g/log/pelsetupx.log" >"$work/gtk.log"
-  unstamped "$h/log/pelsetupx.log" | head -n "$(wc -l <"$work/gtk.log")" >"$work/headless.log"
-  diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "$name: the log differs: $(cat "$work/log.diff")"
+  pel_wiz_same_log "$h/log/pelsetupx.log" "$g/log/pelsetupx.log" || fail "$name: the log differs: $(cat "$work/log.diff")"
   for d in "$h" "$g"; do
     grep -rqF "$phrase" "$d/log" "$d/out.txt" "$d/root" 2>/dev/null && fail "$name: the pass phrase is in a log"
     grep -F "$phrase" "$d/standin.calls" | grep -qv "<title>Start Wireless Network Connection Test</title>" &&

@@ -117,39 +117,43 @@ program gtk "$build/medium/setup/pelsetup"
 g=$work/gtk
 PEL_ROOT=$g/root TMPDIR=$g/tmp PEL_UI=gtk "$g/medium/setup/pelsetup" >"$g/out.txt" 2>&1 &
 app=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --class pelsetup | head -n1)
-[ -n "$wid" ] || fail "no page window: $(cat "$g/out.txt")"
+pel_xvfb_window --onlyvisible --class pelsetup || fail "no page window: $(cat "$g/out.txt")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the page"
 
 # shown KIND: waits until the screen equals a headless picture after the
 # last one matched, of a page KIND asks for; `at` becomes its index.
 at=-1
-shown() {
-  local kind=$1 want_page=${pages[0]} i sig previous="" tries=240
-  [ "$at" -ge 0 ] && want_page=${pages[$at]}
-  for ((t = 0; t < tries; t++)); do
-    import -window root -crop "1024x600+128+100" "png24:$work/screen.png" 2>/dev/null || fail "import"
-    sig=$(identify -format '%#' "$work/screen.png")
-    for ((i = at + 1; i < ${#frames[@]}; i++)); do
-      [ "${sigs[$i]}" = "$sig" ] || continue
-      case $kind in
-        first) ;;
-        same) [ "${pages[$i]}" = "$want_page" ] || continue ;;
-        # A press may first show the pressed control, a page of its own here.
-        next) [ "${pages[$i]}" -gt "$want_page" ] && [ "${pages[$i]}" -le $((want_page + 2)) ] || continue ;;
-        progress) [ "${pages[$i]}" = $((want_page + 1)) ] || continue ;;
-        search) [ "${pages[$i]}" -gt "$want_page" ] && [ "$i" -ge "$box" ] && [ "$sig" = "$previous" ] || continue ;;
-      esac
-      # An independent comparison of the two pictures.
-      [ "$(compare -metric AE "${frames[$i]}" "$work/screen.png" null: 2>&1)" = 0 ] || continue
-      at=$i
-      return 0
-    done
-    previous=$sig
-    sleep 0.25
+# shown_now KIND WANT_PAGE: one look at the screen for shown; `previous` is
+# the picture's signature the look before.
+shown_now() {
+  local kind=$1 want_page=$2 i sig
+  pel_xvfb_screen "1024x600+128+100" "$work/screen.png" || fail "import"
+  sig=$(identify -format '%#' "$work/screen.png")
+  for ((i = at + 1; i < ${#frames[@]}; i++)); do
+    [ "${sigs[$i]}" = "$sig" ] || continue
+    case $kind in
+      first) ;;
+      same) [ "${pages[$i]}" = "$want_page" ] || continue ;;
+      # A press may first show the pressed control, a page of its own here.
+      next) [ "${pages[$i]}" -gt "$want_page" ] && [ "${pages[$i]}" -le $((want_page + 2)) ] || continue ;;
+      progress) [ "${pages[$i]}" = $((want_page + 1)) ] || continue ;;
+      search) [ "${pages[$i]}" -gt "$want_page" ] && [ "$i" -ge "$box" ] && [ "$sig" = "$previous" ] || continue ;;
+    esac
+    # An independent comparison of the two pictures.
+    [ "$(compare -metric AE "${frames[$i]}" "$work/screen.png" null: 2>&1)" = 0 ] || continue
+    at=$i
+    return 0
   done
+  previous=$sig
+  return 1
+}
+shown() {
+  local want_page=${pages[0]}
+  [ "$at" -ge 0 ] && want_page=${pages[$at]}
+  previous=""
+  pel_wait 60 "$app" "a headless picture ($1)" shown_now "$1" "$want_page" && return 0
   [ -n "${PEL_XVFB_KEEP:-}" ] && cp -r "$work/screen.png" "$h/png" "$PEL_XVFB_KEEP/"
-  fail "the screen equals no headless picture ($kind) after $(basename "${frames[$at]:-none}"): $(tail -n 5 "$g/out.txt")"
+  fail "the screen equals no headless picture ($1) after $(basename "${frames[$at]:-none}"): $(tail -n 5 "$g/out.txt")"
 }
 
 shown first
@@ -165,15 +169,11 @@ for s in "${steps[@]}"; do
   fi
 done
 xdotool key Escape || fail "Escape"
-boxes=0
-for _ in $(seq 100); do
-  boxes=$(xdotool search --onlyvisible --class pelsetup 2>/dev/null | wc -l)
-  [ "$boxes" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$boxes" -ge 2 ] || fail "no question on Escape"
+asked() { [ "$(xdotool search --onlyvisible --class pelsetup 2>/dev/null | wc -l)" -ge 2 ]; }
+pel_wait 60 "$app" "the question on Escape" asked || fail "no question on Escape"
 xdotool key Right Return || fail "the answer"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+ended() { ! kill -0 "$app" 2>/dev/null; }
+pel_wait 120 - "the wizard to end" ended || fail "the wizard did not end after the answer"
 wait "$app"
 status=$?
 app=""
@@ -189,10 +189,7 @@ awk '/<title>Print Testpage<\/title>/ { asked = 1; next } asked && /Action end/ 
   grep -q "return value is TRUE" || fail "the plug-in did not print the test page: $(grep -A3 'Print Testpage' "$log" | cut -c1-200)"
 # The test page reached the fake printer: a job the headless run did not send.
 got=""
-for _ in $(seq 100); do
-  got=$(comm -13 <(echo "$headless_jobs") <(newjobs))
-  [ -n "$got" ] && break
-  sleep 0.1
-done
+test_page() { got=$(comm -13 <(echo "$headless_jobs") <(newjobs)); [ -n "$got" ]; }
+pel_wait 30 "$lab" "the test page's job" test_page
 [ -n "$got" ] || fail "the fake printer got no test page: $(tail -n 5 "$g/out.txt")"
 echo "the interactive installation under Xvfb equals the headless one and printed the test page"

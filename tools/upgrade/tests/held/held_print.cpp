@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../../../platform/tests/common/wait_until.h"
 #include "platform/utf.h"
 #include "platform/wingdi.h"
 
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
   }
   std::ofstream(argv[3]) << "started\n";
   // The other side always writes GO or ends the test; a minute is its bound.
-  for (int i = 0; i < 1200 && ::access(argv[4], F_OK) != 0; ++i) ::usleep(50000);
+  const pel_test::Waited go =
+      pel_test::wait_until("GO", 60, [&] { return ::access(argv[4], F_OK) == 0; }, ::getppid());
+  if (!go) std::fprintf(stderr, "uplift_held_print: %s\n", go.why.c_str());
   Rectangle(dc, 100, 100, 2000, 1500);
   TextOutW(dc, 200, 200, u"held through an upgrade", 23);
   const bool done = EndPage(dc) > 0 && EndDoc(dc) > 0;
