@@ -181,10 +181,11 @@ int CTzLuInst::DelPrinterAddRegistry(const WCHAR* printer, int kind) {
                              std::u16string(lu::view(id));
   int result = TzLu_DelRegKey(HKEY_CURRENT_USER, own.c_str());
   // The settings store keeps the printer's settings under the family's
-  // places of the PrnID; they go with the printer.
-  const bool qkv = IsQKVDriver(DrvKind) != 0;
-  for (const char16_t* format : {qkv ? TZLU_REG_ZELFAX_MAKER : TZLU_REG_PRNID_MAKER,
-                                 qkv ? TZLU_REG_ZELFAX_PARTNER : TZLU_REG_PRNID_PARTNER}) {
+  // places of the PrnID, and the driver keeps the user's settings of a
+  // printer printed on under "Print Driver Data" whatever the family; all
+  // go with the printer.
+  for (const char16_t* format :
+       {TZLU_REG_PRNID_MAKER, TZLU_REG_PRNID_PARTNER, TZLU_REG_ZELFAX_MAKER, TZLU_REG_ZELFAX_PARTNER}) {
     const std::u16string key = lu::format1(format, lu::view(id));
     if (!TzLu_DelRegKey(HKEY_CURRENT_USER, key.c_str())) result = 0;
   }

@@ -165,15 +165,23 @@ TEST(Removal, PrinterWithItsUserKeysThenItsDriver) {
   const std::string a = lab.driver("A");
   lab.printer("P", "A");
   ASSERT_TRUE(pel::SpoolStore::set_printer_data("P", "PrinterDriverData", "PrnID", {REG_BINARY, "\x12\xAB"}));
+  // The last two: where the driver keeps the user's settings of a printer
+  // printed on.
   const std::u16string keys[] = {u"Software\\Morrel Ostrel\\Tz Printer Driver Data\\12AB",
                                  u"Software\\Corvane\\Printer Driver Data\\12AB",
-                                 u"Software\\Ostrel\\Printer Driver Data\\12AB"};
+                                 u"Software\\Ostrel\\Printer Driver Data\\12AB",
+                                 u"Software\\Corvane\\Print Driver Data\\12AB",
+                                 u"Software\\Ostrel\\Print Driver Data\\12AB"};
   for (const auto& k : keys) ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, k.c_str(), u"Favorite", 1));
+  // Another printer's stay.
+  const std::u16string other = u"Software\\Corvane\\Print Driver Data\\34CD";
+  ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, other.c_str(), u"Favorite", 1));
   CTzLuInst& e = lab.e;
   EXPECT_EQ(e.DelPrinter(u"nobody", 0), 0);  // not listed: nothing touched
   ASSERT_EQ(e.DelPrinter(u"p", 0), 1);
   EXPECT_FALSE(pel::SpoolStore::printer("P"));
   for (const auto& k : keys) EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, k.c_str())) << n(k.c_str());
+  EXPECT_TRUE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, other.c_str()));
   // Family 0 keeps no driver data: its removal is a success.
   ASSERT_EQ(e.DelPrinterDriver(u"A", 0, 0), 1);
   EXPECT_EQ(TzLu_GetExitCode(), 0);
