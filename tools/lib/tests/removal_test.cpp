@@ -228,4 +228,33 @@ TEST(Removal, DriverDataOfTheQrl2FamilyOnly) {
   }
 }
 
+// What the driver's INF added to the registry at its installation goes with
+// the driver; a key that holds more stays.
+TEST(Removal, TheValuesTheDriversInfAddedGoWithTheDriver) {
+  RemovalLab lab;
+  const std::string inf = lab.env.root() + "/media/pel.inf";
+  put_file(inf,
+           "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\n%Maker%=PEL\n[PEL]\n\"A\" = PW\n[PW]\nAddReg=R\n"
+           "[R]\nHKLM,\"Software\\PEL\\PW\",\"Model\",0,\"A\"\nHKCU,\"Software\\PEL\\Shared\",\"Model\",0,\"A\"\n"
+           "[Strings]\nMaker=\"PEL\"\n");
+  const std::string src = lab.env.root() + "/src-A";
+  put_file(src + "/A.so", "A");
+  pel::SpoolDriver d;
+  d.name = "A";
+  d.driver_path = d.config_file = d.data_file = "A.so";
+  d.inf_path = inf;
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, u"Software\\PEL\\PW", u"Model", u"A"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Model", u"A"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Other", u"B"));
+  ASSERT_EQ(lab.e.DelPrinterDriver(u"A", 0, 0), 1);
+  EXPECT_FALSE(pel::SpoolStore::driver("A"));
+  EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, u"Software\\PEL\\PW"));
+  WCHAR out[TZLU_MAX_PATH] = {};
+  EXPECT_EQ(TzLu_GetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Model", out, TZLU_MAX_PATH), 0);
+  EXPECT_EQ(TzLu_GetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Other", out, TZLU_MAX_PATH), 1);
+  EXPECT_EQ(n(out), "B");
+}
+
 }  // namespace
