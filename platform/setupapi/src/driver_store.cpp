@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -26,6 +28,28 @@ namespace fs = std::filesystem;
 namespace pel::setup {
 
 namespace {
+
+// A staging folder "<parent>/<prefix><pid>-XXXXXX" of this process. One that
+// a process no longer running left (killed half way) goes first: the pid in
+// its name tells.
+std::string make_owned_staging(const std::string& parent, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(parent, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10 || rest.find_first_not_of("0123456789") != dash) continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code gone;
+    fs::remove_all(e.path(), gone);
+  }
+  std::string temp = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(temp.data())) return {};
+  return temp;
+}
+
 
 DWORD fail(DWORD code, std::string* why, const std::string& text) {
   if (why) *why = text;
@@ -193,8 +217,8 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 
   std::error_code ec;
   fs::create_directories(driver_store_folder(), ec);
-  std::string temp = driver_store_folder() + "/.stage-XXXXXX";
-  if (!::mkdtemp(temp.data())) return fail(kernel::error_from_errno(errno), why, "cannot make a staging folder");
+  std::string temp = make_owned_staging(driver_store_folder(), ".stage-");
+  if (temp.empty()) return fail(kernel::error_from_errno(errno), why, "cannot make a staging folder");
   ::chmod(temp.c_str(), 0755);
   auto abandon = [&](DWORD code, const std::string& text) {
     fs::remove_all(temp, ec);
