@@ -155,9 +155,10 @@ bool CTzLuUpliftApp::InitInstance(const std::u16string& commandLine) {
 
   // 4. and 5. The application's name, then the command line.
   TzLu_SetAppName(app.c_str());
+  // An unknown name is told in a box (no match, so not silent) and leaves
+  // the exit code as it is.
   if (!commandLine.empty() && !FindFamily(commandLine)) {
-    Report(TZLU_EXIT_SYSTEM, kTextUnknownFamily, false);
-    TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    Report(TzLu_GetExitCode(), kTextUnknownFamily, false);
     return false;
   }
 
