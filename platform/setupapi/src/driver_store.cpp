@@ -260,6 +260,18 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
   return ERROR_SUCCESS;
 }
 
+DWORD unstage_package(const std::string& oem_inf) {
+  std::error_code ec;
+  if (fs::path(oem_inf).parent_path() != fs::path(oem_inf_folder()) || !fs::is_regular_file(oem_inf, ec))
+    return ERROR_FILE_NOT_FOUND;
+  pel::FileLock lock = store_lock();
+  if (!lock.ok()) return ERROR_ACCESS_DENIED;
+  const std::string stored = stored_inf_of_oem(oem_inf);
+  if (!stored.empty()) fs::remove_all(fs::path(stored).parent_path(), ec);
+  if (ec) return ERROR_ACCESS_DENIED;
+  return ::unlink(oem_inf.c_str()) == 0 ? ERROR_SUCCESS : kernel::error_from_errno(errno);
+}
+
 std::string find_staged_driver(const std::string& model, const DriverEnvironment& env) {
   return newest_in_store([&](const std::string&, const std::string& inf) {
     DriverPackage p;
@@ -359,4 +371,17 @@ BOOL SetupGetInfDriverStoreLocationW(LPCWSTR FileName, const void* AlternatePlat
   std::memcpy(ReturnBuffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+BOOL SetupUninstallOEMInfW(LPCWSTR InfFileName, DWORD, void*) {
+  std::string inf;
+  if (!InfFileName || !pel::kernel::native_path(InfFileName, inf)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A bare oemN.inf name is the INF folder's.
+  if (inf.find('/') == std::string::npos) inf = pel::setup::oem_inf_folder() + "/" + inf;
+  const DWORD rc = pel::setup::unstage_package(inf);
+  SetLastError(rc);
+  return rc == ERROR_SUCCESS;
 }
