@@ -419,7 +419,10 @@ void inspect(HWND h) {
       return SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)) + 15;
     };
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), width(u"PEL WIDE 7905-XX"));
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), width(u"\u7D50\u679C\u7D50w"));
+    // The status column: the sample's width, or a status's that is wider.
+    const LRESULT statusWidth = SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0);
+    EXPECT_GE(statusWidth, width(u"\u7D50\u679C\u7D50w"));
+    for (const char16_t* status : {u"Upgraded", u"Not upgraded"}) EXPECT_GE(statusWidth, width(status)) << n(status);
     for (int c = 0; c < 2; ++c) {
       WCHAR header[32] = {};
       LVCOLUMNW col{};
