@@ -118,7 +118,7 @@ const Entry kSetupapi[] = {
     PEL_K(SetupOpenInfFileW),     PEL_K(SetupCloseInfFile),       PEL_K(SetupFindFirstLineW),
     PEL_K(SetupFindNextLine),     PEL_K(SetupFindNextMatchLineW), PEL_K(SetupGetLineCountW),
     PEL_K(SetupGetLineTextW),     PEL_K(SetupGetFieldCount),      PEL_K(SetupGetStringFieldW),
-    PEL_K(SetupGetIntField),      PEL_K(SetupGetMultiSzFieldW),   PEL_K(SetupCopyOEMInfW),
+    PEL_K(SetupGetIntField),      PEL_K(SetupGetMultiSzFieldW),   PEL_K(SetupCopyOEMInfW), PEL_K(SetupUninstallOEMInfW),
     PEL_K(SetupGetInfDriverStoreLocationW),
 };
 

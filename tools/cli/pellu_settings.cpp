@@ -6,10 +6,17 @@
 //   pellu load PRINTER FOLDER [--model MODEL]
 // The model (by default the printer's driver name) selects the family from
 // the model catalogue.
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "lu/files.h"
@@ -83,13 +90,82 @@ bool select_installed_inf(CTzLuInst& engine, const std::u16string& model) {
   return true;
 }
 
+namespace fs = std::filesystem;
+
+// A folder named relative to the current directory, as a shell user means
+// it; Windows-style names are left to the platform.
+std::string absolute_folder(const std::string& folder) {
+  if (folder.empty() || folder[0] == '/' || folder.find_first_of("\\:") != std::string::npos) return folder;
+  std::error_code ec;
+  fs::path p = fs::absolute(folder, ec);
+  if (ec) return folder;
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+// A save is written into a folder beside the settings folder and only put in
+// its place whole, so a save that fails half way (a full disk) leaves the
+// earlier save, or no folder, never a part.
+struct Staging {
+  fs::path target, stage;
+  bool made = false;
+
+  bool begin(const std::string& folder) {
+    target = fs::path(folder);
+    if (!target.is_absolute() || target.filename().empty()) return false;
+    std::error_code ec;
+    if (fs::exists(target, ec) && !fs::is_directory(target, ec)) return false;
+    fs::create_directories(target.parent_path(), ec);
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".saving-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return false;
+    stage = pattern;
+    made = true;
+    // The earlier setup.ini's other sections stay; the save rewrites its own.
+    if (fs::exists(target / "setup.ini", ec)) fs::copy_file(target / "setup.ini", stage / "setup.ini", ec);
+    return !ec;
+  }
+  // Puts the staged save in place: an atomic exchange with an earlier
+  // folder, whose files that the save did not write then move over.
+  bool commit() {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) {
+      fs::rename(stage, target, ec);
+      if (!ec) made = false;
+      return !ec;
+    }
+    if (::renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+    for (const fs::directory_entry& e : fs::directory_iterator(stage, ec)) {
+      std::error_code skip;
+      if (!fs::exists(fs::symlink_status(target / e.path().filename(), skip))) fs::rename(e.path(), target / e.path().filename(), skip);
+    }
+    return true;
+  }
+  ~Staging() {
+    if (!made) return;
+    std::error_code ec;
+    fs::remove_all(stage, ec);
+  }
+};
+
 }  // namespace
 
 int pellu_settings(int argc, char** argv) {
   if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--model") == 0)) return settings_usage();
   const bool save = std::strcmp(argv[1], "save") == 0;
-  const std::u16string printer = wide_text(argv[2]), folder = wide_text(argv[3]);
-  if (printer.empty() || folder.empty() || folder.size() >= TZLU_MAX_PATH) return settings_usage();
+  const std::string named = absolute_folder(argv[3]);
+  const std::u16string printer = wide_text(argv[2]);
+  if (printer.empty() || named.empty()) return settings_usage();
+  Staging staging;
+  if (save && !staging.begin(named)) {
+    std::fprintf(stderr, "pellu: cannot write beside the settings folder %s\n", named.c_str());
+    return TZLU_EXIT_SYSTEM & 0xFF;
+  }
+  const std::u16string folder = wide_text(save ? staging.stage.c_str() : named.c_str());
+  if (folder.size() >= TZLU_MAX_PATH) {
+    std::fprintf(stderr, "pellu: the settings folder's name is too long: %s\n", named.c_str());
+    return TZLU_EXIT_SYSTEM & 0xFF;
+  }
 
   CTzLuModel catalogue;
   CTzLuInst engine;
@@ -111,15 +187,18 @@ int pellu_settings(int argc, char** argv) {
   if (!inf && engine.IsQrl2Driver(family))
     std::fprintf(stderr, "pellu: the driver of \"%s\" names no INF: its user settings stay\n", argv[2]);
 
-  if (save && !TzLu_IsExistDir(folder.c_str()) && !TzLu_MkDir(folder.c_str())) return failed("saved", argv[2]);
   CTzLuIni ini;
   if (!ini.SetDriverPath(folder.c_str())) {
-    std::fprintf(stderr, "pellu: no settings folder %s\n", argv[3]);
+    std::fprintf(stderr, "pellu: no settings folder %s\n", named.c_str());
     return TZLU_EXIT_MISSING_FILE;
   }
   _TZLU_FILESIZE_INFO info{};
   if (save) {
+    // The engine goes on past a file it could not write; such a save is no
+    // save.
+    TzLu_ResetWriteFailures();
     engine.SaveProperties(printer.c_str(), folder.c_str(), &info);
+    if (TzLu_GetWriteFailures() != 0) return failed("saved", argv[2]);
     clear_counts(ini);
     if (!ini.SetFileSizeInfo(&info)) return failed("saved", argv[2]);
     // Then the favourites, the user settings and the colour profiles, as a
@@ -142,12 +221,17 @@ int pellu_settings(int argc, char** argv) {
       }
     }
     _TZLU_PROFILE_INFO profiles{};
-    if (!engine.SaveProfile(printer.c_str(), folder.c_str(), &profiles) || !ini.SetProfileInfo(&profiles))
+    if (!engine.SaveProfile(printer.c_str(), folder.c_str(), &profiles) || !ini.SetProfileInfo(&profiles) ||
+        TzLu_GetWriteFailures() != 0)
       return failed("saved", argv[2]);
+    if (!staging.commit()) {
+      std::fprintf(stderr, "pellu: the save could not be put in place as %s\n", named.c_str());
+      return TZLU_EXIT_SYSTEM & 0xFF;
+    }
     return 0;
   }
   if (!ini.IsExistIniFile()) {
-    std::fprintf(stderr, "pellu: no setup.ini in %s\n", argv[3]);
+    std::fprintf(stderr, "pellu: no setup.ini in %s\n", named.c_str());
     return TZLU_EXIT_MISSING_FILE;
   }
   ini.GetFileSizeInfo(&info);

@@ -316,6 +316,10 @@ void CUISpecifyDirDlg::OnOK() {
   wait.Create(m_hWnd, m_hRes, m_wLang);
   wait.SetTextID(210);
   wait.Draw();
+  // Disabling the dialog takes the focus from it; it goes back afterwards, or
+  // the keyboard (Escape, Tab) reaches nothing once a write failed.
+  HWND focus = GetFocus();
+  if (focus != m_hWnd && !IsChild(m_hWnd, focus)) focus = nullptr;
   EnableWindow(m_hWnd, FALSE);
   const std::u16string output =
       os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64 ? cat(destination, u"LuInst") : destination;
@@ -331,6 +335,8 @@ void CUISpecifyDirDlg::OnOK() {
   wait.Close();
   EnableWindow(m_hWnd, TRUE);
   if (!done) {
+    SetActiveWindow(m_hWnd);
+    SetFocus(focus && IsWindow(focus) && IsWindowEnabled(focus) ? focus : Item(kDestination));
     // A folder with a setup.ini looks like a whole disk: the one made here goes.
     if (!m_strWrittenIni.empty()) DeleteFileW(m_strWrittenIni.c_str());
     return;

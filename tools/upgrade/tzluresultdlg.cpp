@@ -1,5 +1,7 @@
 #include "tzluresultdlg.h"
 
+#include <algorithm>
+
 #include "lu/state.h"
 #include "platform/listview.h"
 #include "platform/winmsgbox.h"
@@ -64,7 +66,10 @@ void CTzLuResultDlg::OnInitDialog() {
   c.iSubItem = 0;
   SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&c));
   c.pszText = h1.data();
-  c.cx = width(u"結果結w");
+  // At least as wide as the sample, and never narrower than a status shown
+  // ("Not upgraded" is wider than the sample in most languages).
+  c.cx = std::max(width(u"結果結w"), width(h1.c_str()));
+  for (const auto& status : m_StatusList) c.cx = std::max(c.cx, width(status.c_str()));
   c.iSubItem = 1;
   SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&c));
   for (size_t i = 0; i < m_PrinterList.GetCount(); ++i) {

@@ -155,9 +155,10 @@ bool CTzLuUpliftApp::InitInstance(const std::u16string& commandLine) {
 
   // 4. and 5. The application's name, then the command line.
   TzLu_SetAppName(app.c_str());
+  // An unknown name is told in a box (no match, so not silent) and leaves
+  // the exit code as it is.
   if (!commandLine.empty() && !FindFamily(commandLine)) {
-    Report(TZLU_EXIT_SYSTEM, kTextUnknownFamily, false);
-    TzLu_SetExitCode(TZLU_EXIT_SYSTEM);
+    Report(TzLu_GetExitCode(), kTextUnknownFamily, false);
     return false;
   }
 
@@ -236,8 +237,24 @@ bool CTzLuUpliftApp::ScanMedia() {
   return true;
 }
 
+// A family whose drivers to upgrade an earlier family holds already (a
+// family the medium's INFs add for the same models) is no family of its own:
+// counted twice, it offered Skip, asked to go on, and listed each printer twice.
+bool CTzLuUpliftApp::Covered(int family, CStringList& upgraded) {
+  CStringList models;
+  if (!m_Inst.GetUpliftModels(family, models) || models.IsEmpty()) return false;
+  bool all = true;
+  for (const auto& m : models)
+    if (!listed(upgraded, m)) all = false;
+  if (all) return true;
+  for (const auto& m : models)
+    if (!listed(upgraded, m)) upgraded.AddTail(m);
+  return false;
+}
+
 bool CTzLuUpliftApp::CheckFamilies() {
   bool sameOrOlder = false, onlyNone = false, counted = false;
+  CStringList upgraded;
   const int first = m_nSelectFamily >= 0 ? m_nSelectFamily : 0;
   const int last = m_nSelectFamily >= 0 ? m_nSelectFamily : FamilyCount() - 1;
   for (int f = first; f <= last; ++f) {
@@ -245,7 +262,7 @@ bool CTzLuUpliftApp::CheckFamilies() {
     m_Inst.SetDrvKind(f);
     if (!m_Inst.CheckUplift(f, &code, nullptr)) continue;
     m_nCheckCode = code;
-    if (code == 1) m_Families.push_back(static_cast<uint32_t>(f));
+    if (code == 1 && !Covered(f, upgraded)) m_Families.push_back(static_cast<uint32_t>(f));
     if (code >= 1 && code <= 4) onlyNone = false;
     if (code == 2 || code == 3) sameOrOlder = true;
     if (code == 5 && !counted) onlyNone = true;

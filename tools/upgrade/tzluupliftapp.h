@@ -23,6 +23,7 @@ class CTzLuUpliftApp {
   // Upgrade run steps, also used by the upgrade window.
   bool ScanMedia();
   // False when the program ends here (nothing to upgrade, or check only).
+  bool Covered(int family, CStringList& upgraded);
   bool CheckFamilies();
   bool CollectPrinters();
   // The family's printers and installed drivers of its models with newer

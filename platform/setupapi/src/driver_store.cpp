@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -26,6 +28,28 @@ namespace fs = std::filesystem;
 namespace pel::setup {
 
 namespace {
+
+// A staging folder "<parent>/<prefix><pid>-XXXXXX" of this process. One that
+// a process no longer running left (killed half way) goes first: the pid in
+// its name tells.
+std::string make_owned_staging(const std::string& parent, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(parent, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10 || rest.find_first_not_of("0123456789") != dash) continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code gone;
+    fs::remove_all(e.path(), gone);
+  }
+  std::string temp = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(temp.data())) return {};
+  return temp;
+}
+
 
 DWORD fail(DWORD code, std::string* why, const std::string& text) {
   if (why) *why = text;
@@ -195,8 +219,8 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 
   std::error_code ec;
   fs::create_directories(driver_store_folder(), ec);
-  std::string temp = driver_store_folder() + "/.stage-XXXXXX";
-  if (!::mkdtemp(temp.data())) return fail(kernel::error_from_errno(errno), why, "cannot make a staging folder");
+  std::string temp = make_owned_staging(driver_store_folder(), ".stage-");
+  if (temp.empty()) return fail(kernel::error_from_errno(errno), why, "cannot make a staging folder");
   ::chmod(temp.c_str(), 0755);
   auto abandon = [&](DWORD code, const std::string& text) {
     fs::remove_all(temp, ec);
@@ -236,6 +260,18 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
   }
   if (stored_inf) *stored_inf = store + "/" + leaf;
   return ERROR_SUCCESS;
+}
+
+DWORD unstage_package(const std::string& oem_inf) {
+  std::error_code ec;
+  if (fs::path(oem_inf).parent_path() != fs::path(oem_inf_folder()) || !fs::is_regular_file(oem_inf, ec))
+    return ERROR_FILE_NOT_FOUND;
+  pel::FileLock lock = store_lock();
+  if (!lock.ok()) return ERROR_ACCESS_DENIED;
+  const std::string stored = stored_inf_of_oem(oem_inf);
+  if (!stored.empty()) fs::remove_all(fs::path(stored).parent_path(), ec);
+  if (ec) return ERROR_ACCESS_DENIED;
+  return ::unlink(oem_inf.c_str()) == 0 ? ERROR_SUCCESS : kernel::error_from_errno(errno);
 }
 
 std::string find_staged_driver(const std::string& model, const DriverEnvironment& env) {
@@ -337,4 +373,17 @@ BOOL SetupGetInfDriverStoreLocationW(LPCWSTR FileName, const void* AlternatePlat
   std::memcpy(ReturnBuffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+BOOL SetupUninstallOEMInfW(LPCWSTR InfFileName, DWORD, void*) {
+  std::string inf;
+  if (!InfFileName || !pel::kernel::native_path(InfFileName, inf)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A bare oemN.inf name is the INF folder's.
+  if (inf.find('/') == std::string::npos) inf = pel::setup::oem_inf_folder() + "/" + inf;
+  const DWORD rc = pel::setup::unstage_package(inf);
+  SetLastError(rc);
+  return rc == ERROR_SUCCESS;
 }

@@ -1,5 +1,7 @@
 // Driver packages and their staging in the driver store.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -197,6 +199,32 @@ TEST_F(StoreTest, ACatalogHoldsThePackageToItsDigests) {
     if (s.size() > 10 && s.substr(s.size() - 10) == "h62pkg.cat") stored = root_ + s;
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(run("cd '" + fs::path(stored).parent_path().string() + "' && sha256sum --quiet -c h62pkg.cat"), 0);
+}
+
+// The pid of a process that ran and is gone.
+pid_t dead_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// Driver store staging that a killed process left goes at the next staging.
+TEST_F(StoreTest, StagingOfADeadProcessGoesAtTheNextStaging) {
+  const std::string store = root_ + "/spool/driverstore/";
+  const std::string dead = store + ".stage-" + std::to_string(dead_pid()) + "-abcdef";
+  const std::string live = store + ".stage-" + std::to_string(::getppid()) + "-abcdef";
+  for (const std::string& f : {dead, live}) {
+    fs::create_directories(f);
+    std::ofstream(f + "/package.inf") << "left";
+  }
+  const std::string pkg = dir_ / "pkg";
+  ASSERT_TRUE(make_package(pkg, PackageKind::plain));
+  std::string stored, oem;
+  ASSERT_EQ(pel::setup::stage_package(pkg + "/package.inf", false, &stored, &oem), ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live + "/package.inf"));
 }
 
 }  // namespace

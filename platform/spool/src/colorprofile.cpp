@@ -157,9 +157,15 @@ HPROFILE OpenColorProfileW(PROFILE* profile, DWORD access, DWORD, DWORD creation
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (profile->dwType != PROFILE_FILENAME || access != PROFILE_READ || creation != OPEN_EXISTING) {
+  if ((profile->dwType != PROFILE_FILENAME && profile->dwType != PROFILE_MEMBUFFER) || access != PROFILE_READ ||
+      creation != OPEN_EXISTING) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
+  }
+  if (profile->dwType == PROFILE_MEMBUFFER) {
+    cmsHPROFILE opened = cmsOpenProfileFromMem(profile->pProfileData, profile->cbDataSize);
+    if (!opened) SetLastError(ERROR_INVALID_DATA);
+    return opened;
   }
   std::string path;
   pel::utf16_to_utf8(std::u16string(static_cast<const char16_t*>(profile->pProfileData)), path);

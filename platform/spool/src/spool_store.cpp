@@ -1,6 +1,7 @@
 #include "platform/spool_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <arpa/inet.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +35,28 @@ namespace fs = std::filesystem;
 namespace pel {
 
 namespace {
+
+// A staging folder "<parent>/<prefix><pid>-XXXXXX" of this process. One that
+// a process no longer running left (killed half way) goes first: the pid in
+// its name tells.
+std::string make_owned_staging(const std::string& parent, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(parent, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10 || rest.find_first_not_of("0123456789") != dash) continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code gone;
+    fs::remove_all(e.path(), gone);
+  }
+  std::string temp = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(temp.data())) return {};
+  return temp;
+}
+
 
 using Record = std::map<std::string, std::string>;
 
@@ -862,8 +886,8 @@ std::string SpoolStore::make_staging(const std::string& environment, std::string
   const std::string base = driver_directory(environment);
   if (base.empty()) return set_error(error, "unknown environment \"" + environment + "\""), std::string();
   if (!ensure_dir(base + "/3")) return set_error(error, "cannot write the spool folder"), std::string();
-  std::string temp = base + "/3/.staging-XXXXXX";
-  if (!::mkdtemp(temp.data())) return set_error(error, "cannot make a staging folder"), std::string();
+  std::string temp = make_owned_staging(base + "/3", ".staging-");
+  if (temp.empty()) return set_error(error, "cannot make a staging folder"), std::string();
   ::chmod(temp.c_str(), 0755);
   return temp;
 }

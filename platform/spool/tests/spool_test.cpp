@@ -326,6 +326,37 @@ TEST_F(SpoolTest, BadHandlesAndOrderAreErrorsNotCrashes) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// The pid of a process that ran and is gone.
+pid_t dead_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// Staging that a killed process left goes at the next staging; a live
+// process's, and a folder of another name, stay.
+TEST_F(SpoolTest, StagingOfADeadProcessGoesAtTheNextStaging) {
+  namespace fs = std::filesystem;
+  const std::string folder = pel::SpoolStore::folder() + "/drivers/x64/3/";
+  const std::string dead = folder + ".staging-" + std::to_string(dead_pid()) + "-abcdef";
+  const std::string live = folder + ".staging-" + std::to_string(::getppid()) + "-abcdef";
+  const std::string other = folder + ".staging-notes";
+  for (const std::string& f : {dead, live, other}) {
+    fs::create_directories(f);
+    write_all(f + "/pelrm.so", "left");
+  }
+  std::string error;
+  const std::string staged = pel::SpoolStore::make_staging("Windows x64", &error);
+  ASSERT_FALSE(staged.empty()) << error;
+  EXPECT_EQ(staged.rfind(folder + ".staging-" + std::to_string(::getpid()) + "-", 0), 0u) << staged;
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live + "/pelrm.so"));
+  EXPECT_TRUE(fs::exists(other + "/pelrm.so"));
+  fs::remove_all(staged);
+}
+
 }  // namespace
 
 // A program among the driver's files (the preview) is started from the

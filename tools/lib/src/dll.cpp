@@ -147,6 +147,12 @@ DWORD CDllSvrapi::NetShareDel(const char* server, const char* share, WORD reserv
 CDllSetupapi::CDllSetupapi() {
   Load(u"SETUPAPI.DLL");
   copyOemInf_ = GetProc("SetupCopyOEMInfW");
+  uninstallOemInf_ = GetProc("SetupUninstallOEMInfW");
+}
+
+BOOL CDllSetupapi::SetupUninstallOEMInfW(const WCHAR* inf, DWORD flags) {
+  using F = BOOL (*)(const WCHAR*, DWORD, void*);
+  return uninstallOemInf_ ? fn<F>(uninstallOemInf_)(inf, flags, nullptr) : FALSE;
 }
 
 BOOL CDllSetupapi::SetupCopyOEMInfW(const WCHAR* source, const WCHAR* mediaLocation, DWORD mediaType,

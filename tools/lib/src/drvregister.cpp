@@ -298,10 +298,22 @@ int CTzLuInst::StartUpRegisteringDriverOnDriverStore(void* engine) {
 bool CTzLuInst::InstallDriverFromPackage() {
   const WCHAR* environment = lu::spool_environment(OS);
   CDllSpooler spooler;
-  if (spooler.HasInstallFromPackage())
-    return spooler.InstallPrinterDriverFromPackageW(nullptr, StoreInfPath, ModelName, environment, 0) == kOk;
   CDllSpoolss spoolss;
-  if (spoolss.HasInstallFromPackage())
-    return spoolss.InstallPrinterDriverFromPackageW(nullptr, StoreInfPath, ModelName, environment, 0) == kOk;
+  int32_t hr = -1;  // no installer to ask
+  if (spooler.HasInstallFromPackage())
+    hr = spooler.InstallPrinterDriverFromPackageW(nullptr, StoreInfPath, ModelName, environment, 0);
+  else if (spoolss.HasInstallFromPackage())
+    hr = spoolss.InstallPrinterDriverFromPackageW(nullptr, StoreInfPath, ModelName, environment, 0);
+  if (hr == kOk) return true;
+  // A refused package does not stay staged, and the box says why.
+  const DWORD code = hr == -1 ? ERROR_PROC_NOT_FOUND : static_cast<DWORD>(hr) & 0xFFFF;
+  if (StoreInfPath[0]) {
+    CDllSetupapi setup;
+    if (setup.SetupUninstallOEMInfW(StoreInfPath, 0)) StoreInfPath[0] = 0;
+  }
+  WCHAR text[1024] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 1024, nullptr);
+  SetLastError(code);
+  SilentMessageBox(TZLU_EXIT_SYSTEM, text[0] ? text : nullptr);
   return false;
 }

@@ -1,4 +1,5 @@
 // Existence and validity tests, folders, file handles and sizes.
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -229,11 +230,21 @@ int TzLu_UpdateTimeStamp(const WCHAR* pathW, const FILETIME* creation, const FIL
   return ok ? 1 : 0;
 }
 
+namespace {
+std::atomic<int> g_write_failures{0};
+}  // namespace
+
+int TzLu_GetWriteFailures() { return g_write_failures.load(); }
+void TzLu_ResetWriteFailures() { g_write_failures = 0; }
+
 HANDLE TzLu_OpenFile(const WCHAR* pathW, BOOL create, BOOL append) {
   DWORD access = create || append ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   DWORD disposition = create ? CREATE_ALWAYS : append ? OPEN_ALWAYS : OPEN_EXISTING;
   HANDLE h = CreateFileW(pathW, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (h == INVALID_HANDLE_VALUE) {
+    if (create) ++g_write_failures;
+    return nullptr;
+  }
   if (!create && append && SetFilePointer(h, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
     DWORD err = GetLastError();
     CloseHandle(h);
@@ -246,7 +257,9 @@ HANDLE TzLu_OpenFile(const WCHAR* pathW, BOOL create, BOOL append) {
 int TzLu_WriteFile(HANDLE file, const void* bytes, DWORD count) {
   if (!file) return 0;
   DWORD written = 0;
-  return WriteFile(file, bytes, count, &written, nullptr) && written == count ? 1 : 0;
+  if (WriteFile(file, bytes, count, &written, nullptr) && written == count) return 1;
+  ++g_write_failures;
+  return 0;
 }
 
 int TzLu_ReadFile(HANDLE file, void* buffer, DWORD count) {
@@ -262,4 +275,9 @@ int TzLu_ReadFile(HANDLE file, void* buffer, DWORD count) {
   return 1;
 }
 
-int TzLu_CloseFile(HANDLE file) { return file && CloseHandle(file) ? 1 : 0; }
+int TzLu_CloseFile(HANDLE file) {
+  if (!file) return 0;
+  if (CloseHandle(file)) return 1;
+  ++g_write_failures;
+  return 0;
+}

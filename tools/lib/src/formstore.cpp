@@ -143,7 +143,13 @@ int CTzLuInst::SaveDefinePaperQKV_NT(const WCHAR* printer, const WCHAR* folder) 
   for (int n = 1; n <= count; ++n) {
     const std::u16string name = UserFormName(n);
     DWORD needed = 0;
-    GetFormW(p.h, name.c_str(), 1, nullptr, 0, &needed);
+    // A user form never defined is no failure: it keeps its place as 0 x 0,
+    // which the load passes over.
+    if (!GetFormW(p.h, name.c_str(), 1, nullptr, 0, &needed) && GetLastError() == ERROR_INVALID_FORM_NAME) {
+      put32(file, 0);
+      put32(file, 0);
+      continue;
+    }
     if (needed < sizeof(FORM_INFO_1W)) return Fail(*this);
     std::vector<BYTE> record(needed);
     if (!GetFormW(p.h, name.c_str(), 1, record.data(), needed, &needed)) return Fail(*this);
@@ -172,6 +178,7 @@ int CTzLuInst::LoadDefinePaperQKV_NT(const WCHAR* printer, const WCHAR* folder) 
   for (int n = 1; n <= forms; ++n) {
     const LONG width = static_cast<LONG>(get32(file.data() + 8 * (n - 1)));
     const LONG height = static_cast<LONG>(get32(file.data() + 8 * (n - 1) + 4));
+    if (width == 0 && height == 0) continue;  // not defined when saved
     std::u16string name = UserFormName(n);
     FORM_INFO_1W form{0, name.data(), {width, height}, {0, 0, width, height}};
     if (!AddFormW(p.h, 1, reinterpret_cast<BYTE*>(&form)) && GetLastError() != ERROR_FILE_EXISTS) return Fail(*this);

@@ -1,7 +1,13 @@
 // A printer's colour profiles in the settings folder: the device-data
 // library names them, the save copies the files, the restore puts them into
 // the profile folders and gives the library their new paths.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "lu/dll.h"
 #include "lu/files.h"
@@ -79,24 +85,70 @@ bool plain_name(std::u16string_view name) {
   return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string_view::npos;
 }
 
+// Profiles are small; a bigger file is no profile to carry.
+constexpr off_t kProfileCap = 64 << 20;
+
+// The bytes of the regular file at `path`, read from one descriptor opened
+// without following a link and without waiting on a FIFO, so what is checked
+// is what is copied even if the name is swapped meanwhile.
+bool read_regular(const std::u16string& path, std::string& bytes) {
+  std::string p = lu::utf8(path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kProfileCap;
+  if (ok) {
+    bytes.assign(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (ok && got < bytes.size()) {
+      const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) ok = false;
+      else got += static_cast<size_t>(r);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 // Only a regular file that the colour engine opens as a profile travels: the
 // library's answer is a path, and any readable file could otherwise leave
 // the machine on a setup disk.
-bool is_profile(const std::u16string& path) {
-  std::u16string p = path;
-  PROFILE profile{PROFILE_FILENAME, p.data(), static_cast<DWORD>((p.size() + 1) * sizeof(WCHAR))};
+bool is_profile(std::string& bytes) {
+  PROFILE profile{PROFILE_MEMBUFFER, bytes.data(), static_cast<DWORD>(bytes.size())};
   HPROFILE h = OpenColorProfileW(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (!h) return false;
   CloseColorProfile(h);
   return true;
 }
 
-// Copies a profile into the folder's file of that kind, made anew.
-bool copy_in(const std::u16string& source, const WCHAR* folder, const char16_t* kind) {
+// The profile at `path` when it is one, read once.
+bool read_profile(const std::u16string& path, std::string& bytes) {
+  return read_regular(path, bytes) && is_profile(bytes);
+}
+
+// Writes checked bytes as the folder's file of that kind, made anew.
+bool copy_in(const std::string& bytes, const WCHAR* folder, const char16_t* kind) {
   WCHAR target[TZLU_MAX_PATH];
   if (!folder || !*folder || !TzLu_PathCat(folder, kind, target)) return false;
   DeleteFileW(target);
-  return CopyFileW(source.c_str(), target, FALSE) != FALSE;
+  std::string to = lu::utf8(lu::view(target));
+  for (char& c : to)
+    if (c == '\\') c = '/';
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t put = 0; ok && put < bytes.size();) {
+    const ssize_t r = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) ok = false;
+    else put += static_cast<size_t>(r);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
 }
 
 ULONGLONG ticks(const FILETIME& t) { return ULONGLONG(t.dwHighDateTime) << 32 | t.dwLowDateTime; }
@@ -171,7 +223,8 @@ int CTzLuInst::SaveProfile(const WCHAR* printer, const WCHAR* folder, _TZLU_PROF
       const std::u16string path = wide_of(p.path);
       if (path.empty()) continue;
       const std::u16string name = file_name_of(path);
-      if (!plain_name(name) || !is_profile(path) || !copy_in(path, folder, p.file)) return 0;
+      std::string bytes;
+      if (!plain_name(name) || !read_profile(path, bytes) || !copy_in(bytes, folder, p.file)) return 0;
       lu::copy(p.name, name);
     }
   }
@@ -198,8 +251,9 @@ int CTzLuInst::SetProfile(const WCHAR* printer, const WCHAR* folder, const _TZLU
     any = true;
     WCHAR source[TZLU_MAX_PATH];
     const std::u16string dir = profile_folder(p.kind);
-    ok = plain_name(name) && folder && *folder && TzLu_PathCat(folder, p.file, source) && TzLu_IsExistFile(source) &&
-         is_profile(std::u16string(lu::view(source))) && !dir.empty() && MakeProfileDirectory(dir.c_str());
+    std::string bytes;
+    ok = plain_name(name) && folder && *folder && TzLu_PathCat(folder, p.file, source) &&
+         read_profile(std::u16string(lu::view(source)), bytes) && !dir.empty() && MakeProfileDirectory(dir.c_str());
     if (ok) {
       p.target = dir + name;
       ok = CopyToProfileDirectory(source, p.target.c_str()) != 0;

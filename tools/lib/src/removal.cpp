@@ -19,6 +19,46 @@
 
 namespace {
 
+// The registry values the driver's INF wrote at its installation (its
+// AddReg lines), read while the spooler still knows the INF.
+std::vector<std::u16string> installed_add_registry(CTzLuInst& e, const WCHAR* driver) {
+  std::vector<std::u16string> out;
+  HKEY key = nullptr;
+  if (!TzLu_OpenRegDriver(driver, &key, 0) || !key) return out;
+  WCHAR inf[TZLU_MAX_PATH] = {};
+  DWORD bytes = sizeof inf - sizeof(WCHAR), type = 0;
+  const LONG rc = RegQueryValueExW(key, u"InfPath", nullptr, &type, reinterpret_cast<BYTE*>(inf), &bytes);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ || !inf[0]) return out;
+  CStringList lines;
+  if (e.GetAddRegistry(inf, driver, lines) != 1) return out;
+  for (const std::u16string& line : lines) out.push_back(line);
+  return out;
+}
+
+bool empty_key(HKEY root, const WCHAR* subkey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS) return false;
+  WCHAR name[TZLU_MAX_PATH];
+  DWORD chars = TZLU_MAX_PATH;
+  bool empty = RegEnumValueW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS;
+  chars = TZLU_MAX_PATH;
+  if (empty) empty = RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS;
+  RegCloseKey(key);
+  return empty;
+}
+
+// Undoes the AddReg lines: their values go, and a key they leave empty.
+void remove_add_registry(const std::vector<std::u16string>& lines) {
+  for (const std::u16string& line : lines) {
+    HKEY root = nullptr;
+    WCHAR subkey[TZLU_MAX_PATH] = {}, name[TZLU_MAX_PATH] = {}, value[TZLU_MAX_PATH] = {};
+    if (!CTzLuInst::SplitAddRegistry(line.c_str(), &root, subkey, name, value)) continue;
+    TzLu_DelRegValue(root, subkey, name);
+    if (empty_key(root, subkey)) TzLu_DelRegKey(root, subkey);
+  }
+}
+
 constexpr UINT kTextDriverInUse = 12;
 constexpr DWORD kAttributeShared = 0x00000008;
 
@@ -181,10 +221,11 @@ int CTzLuInst::DelPrinterAddRegistry(const WCHAR* printer, int kind) {
                              std::u16string(lu::view(id));
   int result = TzLu_DelRegKey(HKEY_CURRENT_USER, own.c_str());
   // The settings store keeps the printer's settings under the family's
-  // places of the PrnID; they go with the printer.
-  const bool qkv = IsQKVDriver(DrvKind) != 0;
-  for (const char16_t* format : {qkv ? TZLU_REG_ZELFAX_MAKER : TZLU_REG_PRNID_MAKER,
-                                 qkv ? TZLU_REG_ZELFAX_PARTNER : TZLU_REG_PRNID_PARTNER}) {
+  // places of the PrnID, and the driver keeps the user's settings of a
+  // printer printed on under "Print Driver Data" whatever the family; all
+  // go with the printer.
+  for (const char16_t* format :
+       {TZLU_REG_PRNID_MAKER, TZLU_REG_PRNID_PARTNER, TZLU_REG_ZELFAX_MAKER, TZLU_REG_ZELFAX_PARTNER}) {
     const std::u16string key = lu::format1(format, lu::view(id));
     if (!TzLu_DelRegKey(HKEY_CURRENT_USER, key.c_str())) result = 0;
   }
@@ -199,9 +240,11 @@ int CTzLuInst::DelPrinterDriver(const WCHAR* driver, int kind, DWORD value) {
   WCHAR monitor[TZLU_MAX_PATH] = {};
   if (!GetLanguageMonitorName(driver, monitor)) return 0;
   if (monitor[0] && !DelLanguageMonitor(monitor, driver)) return 0;
+  const std::vector<std::u16string> added = installed_add_registry(*this, driver);
   if (!DelDriver(driver) || !DelDriverFiles(driver, files) || !DelDriverTempFiles(driver, kind, value) ||
       !DelDriverAddRegistry(driver, kind, value))
     return 0;
+  remove_add_registry(added);
   return 1;
 }
 

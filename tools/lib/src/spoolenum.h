@@ -12,15 +12,21 @@
 
 namespace lu {
 
-// `call(buffer, size, &needed, &count)` twice: first for the size.
+// `call(buffer, size, &needed, &count)`: first for the size, then again for
+// the records, as often as the list grew in between (another process may add
+// a printer at any time).
 template <typename Call>
 bool enumerate(Call call, std::vector<BYTE>& buffer, DWORD& count) {
   DWORD needed = 0;
   count = 0;
   if (call(nullptr, 0, &needed, &count)) return true;
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.assign(needed, 0);
-  return call(buffer.data(), needed, &needed, &count) != 0;
+  for (int round = 0; round < 64; ++round) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return false;
+    buffer.assign(needed, 0);
+    count = 0;
+    if (call(buffer.data(), needed, &needed, &count)) return true;
+  }
+  return false;
 }
 
 bool enum_printers(DWORD flags, DWORD level, std::vector<BYTE>& buffer, DWORD& count);

@@ -16,6 +16,7 @@
 #include "platform/printadmin.h"
 #include "platform/spool_store.h"
 #include "platform/spoolerror.h"
+#include "platform/winfile.h"
 #include "platform/winiprofile.h"
 #include "platform/winreg.h"
 #include "platform/winspool.h"
@@ -287,6 +288,41 @@ TEST(DriverStore, PackageRegisteredAndInstalled) {
   EXPECT_FALSE(e.RegisterDriverOnDriverStore());
   EXPECT_EQ(TzLu_GetExitCode(), TZLU_EXIT_SYSTEM);
   EXPECT_EQ(n(e.StoreInfPath), store);
+}
+
+// A package the spooler refuses to install from does not stay staged (its
+// store folder and its oemN.inf go), and the box says why.
+TEST(DriverStore, ARefusedPackageIsUnstagedAndTheBoxSaysWhy) {
+  OwnTmpDir tmp;
+  LuMedia media;
+  const std::string disk = media.generate("m", "plain");
+  ASSERT_FALSE(disk.empty());
+  TzLu_SetExitCode(0);
+  CTzLuInst e;
+  e.SetSilentMode(0);
+  lu_select(e, "PEL Wide 7905", disk + "/pelwide.inf");
+  ASSERT_TRUE(e.RegisterDriverOnDriverStore()) << TzLu_GetExitCode();
+  const std::string oem = n(e.StoreInfPath);
+  ASSERT_TRUE(fs::exists(oem));
+  const std::string store = media.env().root() + "/spool/driverstore";
+  const auto packages = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(store))
+      if (entry.path().filename().string()[0] != '.') ++count;
+    return count;
+  };
+  ASSERT_EQ(packages(), 1);
+  // The package offers no such model: the spooler refuses it.
+  const std::u16string other = u"PEL Wide 9999";
+  std::copy(other.c_str(), other.c_str() + other.size() + 1, e.ModelName);
+  EXPECT_FALSE(e.InstallDriverFromPackage());
+  EXPECT_FALSE(fs::exists(oem));
+  EXPECT_EQ(packages(), 0);
+  EXPECT_FALSE(pel::SpoolStore::driver("PEL Wide 9999"));
+  WCHAR temp[TZLU_MAX_PATH] = {};
+  const DWORD length = GetTempPathW(TZLU_MAX_PATH, temp);
+  const std::string boxes = read_file(length ? n(temp) + "/msgbox.log" : std::string());
+  EXPECT_NE(boxes.find("The printer driver is not known."), std::string::npos) << boxes;
 }
 
 }  // namespace

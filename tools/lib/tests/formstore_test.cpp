@@ -65,6 +65,35 @@ TEST(FormStore, TheTiffFamilysTenUserForms) {
   EXPECT_EQ(found, 100003);
 }
 
+// User forms never defined (the usual case) are saved as 0 x 0 without a
+// failure or a box, and the load defines only the others.
+TEST(FormStore, UndefinedUserFormsAreNoFailure) {
+  Lab lab(Kind::Tiff, TZLU_OS_WIN2000);
+  lab.printer("P", devmode(0, 0));
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"P", &h, &access));
+  std::u16string second = u"Custom Size2";
+  FORM_INFO_1W f{0, second.data(), {100002, 200002}, {0, 0, 100002, 200002}};
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&f)));
+  ClosePrinter(h);
+  TzLu_SetExitCode(0);
+  ASSERT_EQ(lab.e.SaveDefinePaperQKV_NT(u"P", lab.dir()), 1);
+  EXPECT_EQ(TzLu_GetExitCode(), 0);
+  EXPECT_EQ(lab.e.FileSizeInfo[19], 80u);
+  const std::string file = lab.file("DEFINEPAPER");
+  EXPECT_EQ(file.substr(0, 8), le32(0) + le32(0));
+  EXPECT_EQ(file.substr(8, 8), le32(100002) + le32(200002));
+  EXPECT_EQ(file.substr(16), std::string(64, '\0'));
+
+  ASSERT_EQ(pel::SpoolStore::delete_form("Custom Size2"), 0u);
+  ASSERT_EQ(lab.e.LoadDefinePaperQKV_NT(u"P", lab.dir()), 1);
+  std::vector<std::string> defined;
+  for (const auto& form : pel::SpoolStore::forms())
+    if (form.name.rfind("Custom Size", 0) == 0) defined.push_back(form.name + " " + std::to_string(form.width));
+  EXPECT_EQ(defined, std::vector<std::string>{"Custom Size2 100002"});
+}
+
 TEST(FormStore, QkvFavouriteSelection) {
   Lab lab(Kind::Tiff);
   lab.printer("P", devmode(0, 0));

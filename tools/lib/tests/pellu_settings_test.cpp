@@ -1,5 +1,8 @@
 // pellu save and pellu load: a printer's settings through a folder and its
 // setup.ini onto another printer of the fixture model's family.
+#include <map>
+#include <vector>
+
 #include "drv_test.h"
 #include "settingstore_test.h"
 
@@ -141,6 +144,98 @@ TEST(PelluSettings, AQrl2DriversUserSettingsTravelByItsInstalledInf) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("names no INF"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(other / "DEVMODE_01"));
+}
+
+// Printers A and B of the fixture model, A with printer data worth saving.
+void two_printers(Lab& lab, char data = 1) {
+  pel::SpoolDriver d;
+  d.name = "PEL Wide 7905";
+  d.driver_path = d.config_file = d.data_file = "D.so";
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, lab.env.root() + "/src-D", &error)) << error;
+  for (const char* name : {"A", "B"}) {
+    pel::SpoolPrinter p;
+    p.name = name;
+    p.driver = "PEL Wide 7905";
+    p.port = "FILE:";
+    p.devmode = devmode(40, 20, u"A4", name[0]);
+    ASSERT_TRUE(pel::SpoolStore::add_printer(p, &error)) << error;
+  }
+  ASSERT_TRUE(pel::SpoolStore::set_printer_data("A", "PrinterDriverData", "PRNID", {REG_BINARY, "\x12\xAB"}));
+  ASSERT_TRUE(pel::SpoolStore::set_printer_data("B", "PrinterDriverData", "PRNID", {REG_BINARY, "\x34\xCD"}));
+  lab.set_data("A", u"PrinterData1", bytes(300, data));
+  lab.set_dword(HKEY_LOCAL_MACHINE, Lab::data_key("A"), u"PrinterDataSize", 300);
+}
+
+// Every file under `dir` by its relative name, with its bytes.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[std::filesystem::relative(e.path(), dir).string()] = read_file(e.path());
+  return files;
+}
+
+// What a save left beside the folders in `dir`: hidden entries.
+std::vector<std::string> hidden(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A save that cannot write (as on a full disk: no file may grow) fails and
+// leaves the earlier save as it was, or no folder at all.
+TEST(PelluSettings, ASaveThatFailsHalfWayLeavesTheEarlierSaveOrNothing) {
+  Lab lab(Kind::Tiff);
+  two_printers(lab);
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  const std::string full_disk = "trap '' XFSZ; ulimit -f 0; ";
+  const std::filesystem::path fresh = lab.env.dir() / "fresh";
+  int status = -1;
+  std::string out = run(full_disk + pellu + " save A " + quoted(fresh.string()) + " 2>&1", &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+
+  out = run(pellu + " save A " + quoted(lab.folder.string()) + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto saved = snapshot(lab.folder);
+  ASSERT_TRUE(saved.count("setup.ini"));
+  lab.set_data("A", u"PrinterData1", bytes(300, 7));
+  out = run(full_disk + pellu + " save A " + quoted(lab.folder.string()) + " 2>&1", &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_EQ(snapshot(lab.folder), saved);
+  EXPECT_EQ(hidden(lab.folder.parent_path()), std::vector<std::string>{});
+
+  out = run(pellu + " load B " + quoted(lab.folder.string()) + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, Lab::data_key("B"), u"PrinterData1"), bytes(300, 1));
+  // A save that succeeds replaces the earlier one whole.
+  out = run(pellu + " save A " + quoted(lab.folder.string()) + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(snapshot(lab.folder), saved);
+  EXPECT_EQ(hidden(lab.folder.parent_path()), std::vector<std::string>{});
+  out = run(pellu + " load B " + quoted(lab.folder.string()) + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, Lab::data_key("B"), u"PrinterData1"), bytes(300, 7));
+}
+
+// A folder named relative to the current directory is that folder.
+TEST(PelluSettings, ARelativeFolderIsTakenFromTheCurrentDirectory) {
+  Lab lab(Kind::Tiff);
+  two_printers(lab);
+  const std::string pellu = quoted(bin_folder() + "/pellu");
+  const std::filesystem::path here = lab.env.dir() / "here";
+  std::filesystem::create_directories(here / "sub");
+  for (const std::string relative : {"settings", "./sub/saved", "sub/../other/"}) {
+    const std::string cd = "cd " + quoted(here.string()) + " && ";
+    int status = -1;
+    std::string out = run(cd + pellu + " save A " + quoted(relative) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << relative << ": " << out;
+    EXPECT_TRUE(std::filesystem::exists(here / relative / "setup.ini")) << relative;
+    out = run(cd + pellu + " load B " + quoted(relative) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << relative << ": " << out;
+    EXPECT_EQ(Lab::value(HKEY_LOCAL_MACHINE, Lab::data_key("B"), u"PrinterData1"), bytes(300, 1)) << relative;
+  }
 }
 
 }  // namespace

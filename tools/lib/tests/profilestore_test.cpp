@@ -177,4 +177,28 @@ TEST(ProfileStore, OnlyFilesTheColourEngineOpensAsProfilesTravel) {
   EXPECT_EQ(ProfileLab::device_item("P", "289"), before);
 }
 
+// The profile is checked and copied from one opening of the named file: a
+// link in its place is never followed, whatever it points to.
+TEST(ProfileStore, ALinkInTheProfilesPlaceIsNotFollowed) {
+  ProfileLab lab;
+  lab.printer("P", devmode(40, 20));
+  lab.profile("real.icm", kMonitorIcc);
+  struct Case {
+    const char* name;
+    std::string target;
+  };
+  for (const Case& c : {Case{"linked.icm", (lab.profiles / "real.icm").string()}, Case{"shadow.icm", "/etc/shadow"},
+                        Case{"hosts.icm", "/etc/hosts"}}) {
+    std::filesystem::create_symlink(c.target, lab.profiles / c.name);
+    lab.named("P", 2, c.name, "");
+    _TZLU_PROFILE_INFO info{};
+    EXPECT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 0) << c.name;
+    EXPECT_FALSE(lab.has("DEFAULTMONITOR")) << c.name;
+  }
+  lab.named("P", 2, "real.icm", "");
+  _TZLU_PROFILE_INFO info{};
+  ASSERT_EQ(lab.e.SaveProfile(u"P", lab.dir(), &info), 1);
+  EXPECT_EQ(lab.file("DEFAULTMONITOR"), read_file(kMonitorIcc));
+}
+
 }  // namespace

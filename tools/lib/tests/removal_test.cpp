@@ -165,15 +165,23 @@ TEST(Removal, PrinterWithItsUserKeysThenItsDriver) {
   const std::string a = lab.driver("A");
   lab.printer("P", "A");
   ASSERT_TRUE(pel::SpoolStore::set_printer_data("P", "PrinterDriverData", "PrnID", {REG_BINARY, "\x12\xAB"}));
+  // The last two: where the driver keeps the user's settings of a printer
+  // printed on.
   const std::u16string keys[] = {u"Software\\Morrel Ostrel\\Tz Printer Driver Data\\12AB",
                                  u"Software\\Corvane\\Printer Driver Data\\12AB",
-                                 u"Software\\Ostrel\\Printer Driver Data\\12AB"};
+                                 u"Software\\Ostrel\\Printer Driver Data\\12AB",
+                                 u"Software\\Corvane\\Print Driver Data\\12AB",
+                                 u"Software\\Ostrel\\Print Driver Data\\12AB"};
   for (const auto& k : keys) ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, k.c_str(), u"Favorite", 1));
+  // Another printer's stay.
+  const std::u16string other = u"Software\\Corvane\\Print Driver Data\\34CD";
+  ASSERT_TRUE(TzLu_SetRegDword(HKEY_CURRENT_USER, other.c_str(), u"Favorite", 1));
   CTzLuInst& e = lab.e;
   EXPECT_EQ(e.DelPrinter(u"nobody", 0), 0);  // not listed: nothing touched
   ASSERT_EQ(e.DelPrinter(u"p", 0), 1);
   EXPECT_FALSE(pel::SpoolStore::printer("P"));
   for (const auto& k : keys) EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, k.c_str())) << n(k.c_str());
+  EXPECT_TRUE(TzLu_IsExistRegKey(HKEY_CURRENT_USER, other.c_str()));
   // Family 0 keeps no driver data: its removal is a success.
   ASSERT_EQ(e.DelPrinterDriver(u"A", 0, 0), 1);
   EXPECT_EQ(TzLu_GetExitCode(), 0);
@@ -218,6 +226,35 @@ TEST(Removal, DriverDataOfTheQrl2FamilyOnly) {
     EXPECT_EQ(TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, key.c_str()), r.keyGone ? 0 : 1);
     EXPECT_EQ(TzLu_IsExistRegValue(HKEY_LOCAL_MACHINE, TZLU_REG_QRL2_MAKER_9X, u"W"), r.valueGone ? 0 : 1);
   }
+}
+
+// What the driver's INF added to the registry at its installation goes with
+// the driver; a key that holds more stays.
+TEST(Removal, TheValuesTheDriversInfAddedGoWithTheDriver) {
+  RemovalLab lab;
+  const std::string inf = lab.env.root() + "/media/pel.inf";
+  put_file(inf,
+           "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\n%Maker%=PEL\n[PEL]\n\"A\" = PW\n[PW]\nAddReg=R\n"
+           "[R]\nHKLM,\"Software\\PEL\\PW\",\"Model\",0,\"A\"\nHKCU,\"Software\\PEL\\Shared\",\"Model\",0,\"A\"\n"
+           "[Strings]\nMaker=\"PEL\"\n");
+  const std::string src = lab.env.root() + "/src-A";
+  put_file(src + "/A.so", "A");
+  pel::SpoolDriver d;
+  d.name = "A";
+  d.driver_path = d.config_file = d.data_file = "A.so";
+  d.inf_path = inf;
+  std::string error;
+  ASSERT_TRUE(pel::SpoolStore::add_driver(d, src, &error)) << error;
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_LOCAL_MACHINE, u"Software\\PEL\\PW", u"Model", u"A"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Model", u"A"));
+  ASSERT_TRUE(TzLu_SetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Other", u"B"));
+  ASSERT_EQ(lab.e.DelPrinterDriver(u"A", 0, 0), 1);
+  EXPECT_FALSE(pel::SpoolStore::driver("A"));
+  EXPECT_FALSE(TzLu_IsExistRegKey(HKEY_LOCAL_MACHINE, u"Software\\PEL\\PW"));
+  WCHAR out[TZLU_MAX_PATH] = {};
+  EXPECT_EQ(TzLu_GetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Model", out, TZLU_MAX_PATH), 0);
+  EXPECT_EQ(TzLu_GetRegString(HKEY_CURRENT_USER, u"Software\\PEL\\Shared", u"Other", out, TZLU_MAX_PATH), 1);
+  EXPECT_EQ(n(out), "B");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // administrator rights). It reads "NAME.dat" beside itself, refuses a setup
 // program whose check code differs, and runs it: as root directly; for
 // anyone else through pkexec, so that an administrator authenticates through
-// polkit, when the disk was made for that; otherwise it refuses with exit
-// status 10 and changes nothing. No shell is ever involved.
+// polkit, when the disk was made for that; otherwise, or when no one
+// authorised it, it refuses with exit status 10 and changes nothing. No shell is ever involved.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -92,7 +94,23 @@ int main() {
   if (::stat(kPkexec, &st) != 0 || !S_ISREG(st.st_mode) || ::access(kPkexec, X_OK) != 0)
     return refuse(kNotAdministrator, std::string("This setup needs an administrator, and ") + kPkexec +
                                          " is not there to ask for one. Ask an administrator to run " + exe + ".");
-  char* argv[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
-  ::execv(kPkexec, argv);
-  return refuse(kNotAdministrator, std::string("pkexec could not be started: ") + std::strerror(errno));
+  // pkexec runs as a child so that its refusals (126: the authentication was
+  // dismissed; 127: no authority to ask, or not authorised) become the
+  // runner's own message and status; the setup program's status passes.
+  const pid_t child = ::fork();
+  if (child < 0) return refuse(kNotAdministrator, std::string("pkexec could not be started: ") + std::strerror(errno));
+  if (child == 0) {
+    char* argv[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
+    ::execv(kPkexec, argv);
+    std::fprintf(stderr, "pkexec could not be started: %s\n", std::strerror(errno));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return refuse(kSystem, std::string("The setup program was lost: ") + std::strerror(errno));
+  if (WIFSIGNALED(status)) return refuse(kSystem, "The setup program ended on signal " + std::to_string(WTERMSIG(status)) + ".");
+  const int ended = WEXITSTATUS(status);
+  if (ended == 126 || ended == 127)
+    return refuse(kNotAdministrator, "No administrator allowed this setup to run. Ask an administrator to run " + exe + ".");
+  return ended;
 }

@@ -185,6 +185,29 @@ TEST(SetupDiskRunner, AnotherUserWithoutElevationIsRefused) {
   EXPECT_EQ(tree_sums(lab.env.root()), before);
 }
 
+// A disk for general users run by another user where polkit is not running
+// (no system bus): pkexec finds no authority, and the runner says so itself
+// and refuses with exit status 10; the machine is as it was.
+TEST(SetupDiskRunner, WithoutPolkitAnotherUserIsRefusedWithTen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  if (fs::exists("/run/dbus/system_bus_socket")) GTEST_SKIP() << "a system bus runs here";
+  if (!fs::exists("/usr/bin/pkexec")) GTEST_SKIP() << "no pkexec";
+  Lab lab;
+  Host host;
+  const Disk disk = write_disk(lab, host, true);
+  for (fs::path p = disk.dest; p != p.root_path() && p.string().size() > 4; p = p.parent_path())
+    if (p.string().rfind(lab.env.dir().path(), 0) == 0) fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+  run("chmod -R a+rX " + ::quoted(disk.dest));
+  const std::string before = tree_sums(lab.env.root());
+  std::string said;
+  EXPECT_EQ(run_runner(disk.dest + "/UserSetup", lab.env.root(), true, &said), 10) << said;
+  EXPECT_NE(said.find("No administrator allowed this setup to run. Ask an administrator to run " + disk.dest +
+                      "/UserSetup."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(tree_sums(lab.env.root()), before);
+}
+
 // A disk for general users run by another user: a real polkitd on a
 // private system bus decides. Where its rule allows that user exactly the
 // disk's setup program, pkexec runs it as root and the printer is made;
@@ -209,7 +232,8 @@ TEST(SetupDiskRunner, PolkitDecidesWhetherPkexecRunsTheSetupProgram) {
   std::string said = lab_run("daemon", &status);
   if (status == 77) GTEST_SKIP() << said;
   ASSERT_EQ(status, 0) << said;
-  EXPECT_NE(said.find("status 127\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("status 10\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("No administrator allowed this setup to run"), std::string::npos) << said;
   EXPECT_EQ(tree_sums(lab.env.root()), before);
   said = lab_run("nobody", &status);
   ASSERT_EQ(status, 0) << said;

@@ -270,6 +270,28 @@ TEST(SetupDiskWriter, DiskFullLeavesNoSetupIni) {
   EXPECT_TRUE(fs::exists(dest + "/LuInst/DEVMODE"));
 }
 
+// After a failed write the keyboard still reaches the dialog: Escape
+// cancels it.
+TEST(SetupDiskWriter, AfterAFailedWriteEscapeStillCancels) {
+  Lab lab;
+  Host host;
+  Writer writer(host, lab.port);
+  const std::string dest = lab.env.dir() / "disk";
+  fs::create_directories(dest);
+  write_to(dest, [](HWND) { pel_fail_writes_after(256 * 1024); });
+  g_steps.back() = [](HWND h) {
+    HWND focus = GetFocus();
+    const bool inside = focus && (focus == h || IsChild(h, focus));
+    note(inside ? "focus in the dialog" : "focus lost");
+    if (inside) PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+    else click(h, IDCANCEL);
+  };
+  EXPECT_EQ(writer.dialog.DoModal(nullptr), IDCANCEL);
+  pel_fail_writes_after(-1);
+  EXPECT_EQ(g_trace.back(), "focus in the dialog");
+  EXPECT_FALSE(fs::exists(dest + "/LuInst/setup.ini"));
+}
+
 // The free space of a small file system: 122, or 143 with the upgrade
 // program; a "//" path is not asked. A 1 MiB tmpfs in a mount namespace of
 // this process.

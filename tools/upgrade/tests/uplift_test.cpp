@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "drv_test.h"
@@ -96,14 +98,29 @@ TEST(Uplift, CommandLinesThatEndWithMinusOne) {
     const char* what;
     std::string disk, args;
   } cases[] = {
-      {"an unknown name", lab.newer, "NOPE"},
-      {"a name in quotes", lab.newer, "'\"PELWIDE\"'"},
       {"a 221-byte program folder", deep, "PELWIDE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(lab.uplift(c.disk, c.args), 255);
   }
+}
+
+// A command line that names no family is told in an error box (text 162),
+// and the exit code stays 0; nothing is installed.
+TEST(Uplift, AnUnknownCommandLineIsToldAndEndsWithZero) {
+  UpliftLab lab;
+  const std::string log = lab.tmp + "/pel-" + std::to_string(::getuid()) + "/msgbox.log";
+  for (const char* args : {"NOPE", "'\"PELWIDE\"'", "' PELWIDE'"}) {
+    SCOPED_TRACE(args);
+    fs::remove(log);
+    EXPECT_EQ(lab.uplift(lab.newer, args), 0);
+    std::ifstream in(log);
+    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("The command line names no printer family this program knows."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\t0x00000010\t"), std::string::npos) << shown;  // an error box
+  }
+  EXPECT_FALSE(pel::SpoolStore::driver("PEL Wide 7905"));
 }
 
 // Start-up failures that say nothing of their own are no success either.

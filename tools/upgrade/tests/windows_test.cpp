@@ -168,11 +168,47 @@ std::vector<std::string> statuses_of(const CTzLuUpliftApp& app) {
   return out;
 }
 
+// Two families of the catalogue, one model each, and the INF's family of both
+// (which adds none of its own).
+constexpr const char* kThreeFamilies =
+    "[Common]\r\nVersion=1.00\r\nFamilies=2\r\nSpecial=-1\r\n"
+    "[Family0]\r\nNames=PELWIDE,PELWIDECHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
+    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
+    "[Family0.Entry0]\r\nDrvKind=0\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=0\r\n"
+    "DispModel=PEL Wide 7905\r\nInfModel=PEL Wide 7905\r\nFormName=A0\r\n"
+    "[Family1]\r\nNames=PELWIDE2,PELWIDE2CHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
+    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
+    "[Family1.Entry0]\r\nDrvKind=1\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=1\r\n"
+    "DispModel=PEL Wide 2817\r\nInfModel=PEL Wide 2817\r\nFormName=A0\r\n";
+
 // The medium's SUT.INI family and the family its INF adds both hold the
-// model: two upgrade windows, the second family's printer entry the same
-// printer again.
-TEST(UpliftWindows, StartThenNoToGoingOnShowsTheResult) {
+// model: that is one family. Skip is disabled, nothing asks to go on, and
+// the printer is listed once.
+TEST(UpliftWindows, OneInstalledFamilyAndTheInfsFamilyOfItAskNothing) {
   WindowLab lab;
+  g_buttons = {IDOK, IDOK};
+  ::setenv("PEL_MSGBOX_ANSWERS", "NO", 1);
+  std::vector<std::string> statuses, printers;
+  {
+    CTzLuUpliftApp app;
+    app.InitInstance(u"");
+    statuses = statuses_of(app);
+    for (const auto& p : app.m_PrinterList) printers.push_back(n(p.c_str()));
+    EXPECT_EQ(app.m_Families.size(), 1u);
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  ::unsetenv("PEL_MSGBOX_ANSWERS");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip disabled]", "Result of the driver upgrade",
+                                                "box: The computer must be restarted to finish the upgrade. Restart it now? = No"}));
+  EXPECT_EQ(printers, (std::vector<std::string>{"Demo"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded"}));
+  EXPECT_EQ(lab.installed_version(), "1.10.0.0\n");
+}
+
+// Two families of the catalogue: two upgrade windows; No to going on after
+// the first leaves the second's printer not upgraded.
+TEST(UpliftWindows, StartThenNoToGoingOnShowsTheResult) {
+  WindowLab lab({2, "", kThreeFamilies});
   // Start, then the result window's OK; No to going on and to the restart.
   g_buttons = {IDOK, IDOK};
   ::setenv("PEL_MSGBOX_ANSWERS", "NO,NO", 1);
@@ -195,7 +231,7 @@ TEST(UpliftWindows, StartThenNoToGoingOnShowsTheResult) {
 }
 
 TEST(UpliftWindows, YesToTheRestartRunsThePutOffOperationsAtTheEnd) {
-  WindowLab lab;
+  WindowLab lab({2, "", kThreeFamilies});
   const std::string later = lab.env.dir().path() + "/replaced-later";
   put_file(later + ".new", "new");
   put_file(later, "old");
@@ -217,7 +253,7 @@ TEST(UpliftWindows, YesToTheRestartRunsThePutOffOperationsAtTheEnd) {
 }
 
 TEST(UpliftWindows, ExitFirstShowsTheResultAndUpgradesNothing) {
-  WindowLab lab;
+  WindowLab lab({2, "", kThreeFamilies});
   g_buttons = {IDCANCEL, IDOK};
   std::vector<std::string> statuses;
   {
@@ -257,18 +293,6 @@ TEST(UpliftWindows, OneFamilySkipDisabledAndNoQuestion) {
   EXPECT_EQ(lab.installed_version(), "1.10.0.0\n");
 }
 
-// Two families of the catalogue, one model each, and the INF's family of both.
-constexpr const char* kThreeFamilies =
-    "[Common]\r\nVersion=1.00\r\nFamilies=2\r\nSpecial=-1\r\n"
-    "[Family0]\r\nNames=PELWIDE,PELWIDECHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
-    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
-    "[Family0.Entry0]\r\nDrvKind=0\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=0\r\n"
-    "DispModel=PEL Wide 7905\r\nInfModel=PEL Wide 7905\r\nFormName=A0\r\n"
-    "[Family1]\r\nNames=PELWIDE2,PELWIDE2CHK\r\nVersionUp=\r\nKinds=TIFF\r\nUserPaperForm=1\r\n"
-    "OsVersions=,,,1.00,1.00\r\nEntries=1\r\n"
-    "[Family1.Entry0]\r\nDrvKind=1\r\nDrvType=1\r\nDeviceDLL=peldevdata.dll\r\nParam=1\r\n"
-    "DispModel=PEL Wide 2817\r\nInfModel=PEL Wide 2817\r\nFormName=A0\r\n";
-
 TEST(UpliftWindows, ThreeFamiliesNoAfterTheFirstLeavesTheOthers) {
   WindowLab lab({2, "", kThreeFamilies});
   // Start on the first; No to going on; the result window's OK; No to the restart.
@@ -280,15 +304,16 @@ TEST(UpliftWindows, ThreeFamiliesNoAfterTheFirstLeavesTheOthers) {
     app.InitInstance(u"");
     statuses = statuses_of(app);
     for (const auto& p : app.m_PrinterList) printers.push_back(n(p.c_str()));
-    EXPECT_EQ(app.m_Families.size(), 3u);
+    // The INF's family holds the two models again: no third family.
+    EXPECT_EQ(app.m_Families.size(), 2u);
     EXPECT_EQ(app.ExitInstance(), 0);
   }
   ::unsetenv("PEL_MSGBOX_ANSWERS");
   EXPECT_EQ(g_trace, (std::vector<std::string>{"Printer driver upgrade [Skip]", "box: The printer driver was upgraded. Go on with the next printer family? = No",
                                                 "Result of the driver upgrade", "box: The computer must be restarted to finish the upgrade. Restart it now? = No"}));
-  // The INF's family lists both printers again.
-  EXPECT_EQ(printers, (std::vector<std::string>{"Demo", "Demo2", "Demo", "Demo2"}));
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded", "Not upgraded", "Not upgraded", "Not upgraded"}));
+  // Each printer once.
+  EXPECT_EQ(printers, (std::vector<std::string>{"Demo", "Demo2"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Upgraded", "Not upgraded"}));
   EXPECT_EQ(lab.installed_version("PEL Wide 7905"), "1.10.0.0\n");
   EXPECT_EQ(lab.installed_version("PEL Wide 2817"), "1.0.0.0\n");
 }
@@ -394,7 +419,10 @@ void inspect(HWND h) {
       return SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)) + 15;
     };
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), width(u"PEL WIDE 7905-XX"));
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), width(u"\u7D50\u679C\u7D50w"));
+    // The status column: the sample's width, or a status's that is wider.
+    const LRESULT statusWidth = SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0);
+    EXPECT_GE(statusWidth, width(u"\u7D50\u679C\u7D50w"));
+    for (const char16_t* status : {u"Upgraded", u"Not upgraded"}) EXPECT_GE(statusWidth, width(status)) << n(status);
     for (int c = 0; c < 2; ++c) {
       WCHAR header[32] = {};
       LVCOLUMNW col{};

@@ -20,6 +20,10 @@ std::string oem_inf_folder();       // <root>/inf
 DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stored_inf, std::string* oem_inf,
                     std::string* why = nullptr);
 
+// Removes a staged package, its store folder and its oemN.inf copy, named by
+// that copy (in oem_inf_folder()); ERROR_FILE_NOT_FOUND for another path.
+DWORD unstage_package(const std::string& oem_inf);
+
 // The store's INF of the package whose oemN.inf copy (in oem_inf_folder())
 // this is; empty for another path or a copy no package answers.
 std::string stored_inf_of_oem(const std::string& oem_inf);

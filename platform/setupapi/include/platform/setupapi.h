@@ -59,6 +59,10 @@ BOOL SetupCopyOEMInfW(LPCWSTR SourceInfFileName, LPCWSTR OEMSourceMediaLocation,
                       DWORD CopyStyle, WCHAR* DestinationInfFileName, DWORD DestinationInfFileNameSize,
                       DWORD* RequiredSize, WCHAR** DestinationInfFileNameComponent);
 
+// Removes the staged package whose INF folder copy is InfFileName (an
+// oemN.inf name, or its path): the copy and the store's files.
+BOOL SetupUninstallOEMInfW(LPCWSTR InfFileName, DWORD Flags, void* Reserved);
+
 // The driver store's copy of a staged INF named like FileName (its file name
 // without case; the most recently staged one). No platform or locale may be
 // asked for. ERROR_FILE_NOT_FOUND when none is staged,

@@ -86,9 +86,11 @@ class LU_API CDllSetupapi : public CDll {
   CDllSetupapi();
   BOOL SetupCopyOEMInfW(const WCHAR* source, const WCHAR* mediaLocation, DWORD mediaType, DWORD copyStyle,
                         WCHAR* destination, DWORD destinationSize, DWORD* requiredSize, WCHAR** component);
+  BOOL SetupUninstallOEMInfW(const WCHAR* inf, DWORD flags);
 
  private:
   void* copyOemInf_ = nullptr;
+  void* uninstallOemInf_ = nullptr;
 };
 
 class LU_API CDllSpoolss : public CDll {

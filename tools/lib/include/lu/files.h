@@ -65,6 +65,10 @@ LU_API int TzLu_WriteFile(HANDLE file, const void* bytes, DWORD count);
 // Reads `count` bytes from the start of the file: 1 only when all came.
 LU_API int TzLu_ReadFile(HANDLE file, void* buffer, DWORD count);
 LU_API int TzLu_CloseFile(HANDLE file);
+// Files that could not be made, written or closed (a full disk) since the
+// last reset: the engine goes on past such an item, a whole save must not.
+LU_API int TzLu_GetWriteFailures();
+LU_API void TzLu_ResetWriteFailures();
 
 // INI reading.
 LU_API DWORD TzLu_GetPrivateProfileString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* out,
