@@ -82,6 +82,9 @@ std::unique_ptr<PelPresenter>& current() {
 PelPresenter* from_environment() {
   const char* ui = std::getenv("PEL_UI");
   std::string s = ui ? ui : "";
+  // A user at a screen expects the windows; PEL_UI=none keeps them away.
+  const char* display = std::getenv("DISPLAY");
+  if (!ui && display && *display) s = "gtk";
   if (s.rfind("png:", 0) == 0 && s.size() > 4) {
     const std::string option = ",alpha";
     const bool alpha = s.size() > 4 + option.size() && s.compare(s.size() - option.size(), option.size(), option) == 0;

@@ -67,7 +67,12 @@ bool plain_relative(const std::string& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: Elevrun\n"
+            "the setup disk's runner: asks polkit for an administrator and starts the disk's setup\n", stdout);
+    return 0;
+  }
   char self[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return refuse(kSystem, "The runner cannot find its own folder.");
@@ -92,7 +97,7 @@ int main() {
   if (::stat(kPkexec, &st) != 0 || !S_ISREG(st.st_mode) || ::access(kPkexec, X_OK) != 0)
     return refuse(kNotAdministrator, std::string("This setup needs an administrator, and ") + kPkexec +
                                          " is not there to ask for one. Ask an administrator to run " + exe + ".");
-  char* argv[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
-  ::execv(kPkexec, argv);
+  char* args[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
+  ::execv(kPkexec, args);
   return refuse(kNotAdministrator, std::string("pkexec could not be started: ") + std::strerror(errno));
 }
