@@ -69,7 +69,7 @@ for block in "$work"/blocks/*.sh; do
     fi
   else
     status=0
-    (cd "$work/here" && timeout 600 bash -e "$block") > "$work/$n.log" 2>&1 || status=$?
+    (cd "$work/here" && unset DISPLAY && timeout 600 bash -e "$block") > "$work/$n.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ] && grep -q "no network namespace can be made" "$work/$n.log"; then
       echo "  skipped: no network namespace can be made here"
     elif [ "$status" -ne 0 ]; then

@@ -1,5 +1,6 @@
 // Choosing the presenter, the headless presenters, PNG frames and the one
 // agent every message box goes through.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -93,6 +94,13 @@ PelPresenter* from_environment() {
   if (s == "gtk") {
     // Only this module links GTK; it is loaded as data-free code by name.
     HMODULE m = LoadLibraryA("pelpresent_gtk.dll");
+    // A program that lies elsewhere (on the medium) finds it beside this
+    // library; dlopen's own search cannot be trusted for that under ASan.
+    Dl_info self{};
+    if (!m && dladdr(reinterpret_cast<void*>(&from_environment), &self) && self.dli_fname) {
+      const std::string own = self.dli_fname;
+      m = LoadLibraryA((own.substr(0, own.find_last_of('/') + 1) + "pelpresent_gtk.so").c_str());
+    }
     auto make = m ? reinterpret_cast<PelPresenter* (*)()>(GetProcAddress(m, "pel_present_gtk_create")) : nullptr;
     if (PelPresenter* p = make ? make() : nullptr) return p;
     std::fprintf(stderr, "PEL_UI=gtk: the GTK presenter cannot start (%s); nothing is shown\n",
