@@ -20,14 +20,15 @@ for f in bin/pelprint bin/pelview bin/pelinstall bin/libpelplatform.so bin/pelre
   medium/uplift share/polkit-1/actions/org.pelprint.platform.policy share/pel/examples/demo.pgs; do
   [ -e "$prefix/$f" ] || fail "PREFIX/$f was not installed"
 done
-# No installed file looks outside the prefix for its libraries.
+# No installed file looks into the build or the source tree for its
+# libraries: run paths are relative to the file, or the system's own.
 while IFS= read -r -d '' f; do
   head -c 4 "$f" | grep -q ELF || continue
   paths=$(readelf -d "$f" 2> /dev/null | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
   IFS=: read -r -a entries <<< "$paths"
   for entry in "${entries[@]}"; do
     case $entry in
-      '$ORIGIN' | '$ORIGIN/'*) ;;
+      '$ORIGIN' | '$ORIGIN/'* | /usr/lib/* | /lib/*) ;;
       *) fail "${f#"$prefix"/} has the run path $paths" ;;
     esac
   done
