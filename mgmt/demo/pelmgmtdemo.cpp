@@ -176,6 +176,11 @@ bool show(const Api& api, VDMHANDLE h, const Printer& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: pelmgmtdemo [IPV4_BROADCAST [IPV6_MULTICAST]]\n"
+            "finds printers through pelmgmt.so (default 255.255.255.255 and ff02::1%pelbr0) and prints their options\n", stdout);
+    return 0;
+  }
   const char* ipv4 = argc > 1 ? argv[1] : "255.255.255.255";
   const char* ipv6 = argc > 2 ? argv[2] : "ff02::1%pelbr0";
   HMODULE module = LoadLibraryA("pelmgmt.dll");

@@ -61,8 +61,8 @@ std::string narrow(const WCHAR* s) {
   return out;
 }
 
-int usage() {
-  std::fprintf(stderr,
+int usage(FILE* out = stderr) {
+  std::fprintf(out,
                "usage: pellu os\n"
                "       pellu text ID [--lang N]\n"
                "       pellu media PATH\n"
@@ -156,6 +156,10 @@ class MediumEngine {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return 0;
+  }
   if (argc < 2) return usage();
   std::string cmd = argv[1];
   TzLu_SetAppName(u"pellu");

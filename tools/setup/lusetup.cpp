@@ -4,6 +4,8 @@
 // creates the printer and restores the settings saved on the disk. It needs
 // an administrator (exit code 10 otherwise), writes nothing on the disk and
 // ends with the library's exit code.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "lu/files.h"
@@ -115,4 +117,12 @@ int run() {
 
 }  // namespace
 
-int main() { return TzLu_ExitStatus(run()); }
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: setup\n"
+            "a setup disk's setup program: installs the driver, port, printer and settings the disk holds\n"
+            "(run as root, from the disk)\n", stdout);
+    return 0;
+  }
+  return TzLu_ExitStatus(run());
+}

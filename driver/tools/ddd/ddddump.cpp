@@ -10,6 +10,11 @@
 #include "platform/utf.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: ddddump [--modules FOLDER] FILE.DDD\n"
+            "prints a driver data file as JSON\n", stdout);
+    return 0;
+  }
   std::string file, modules;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modules") && i + 1 < argc) modules = argv[++i];

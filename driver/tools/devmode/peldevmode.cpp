@@ -43,6 +43,11 @@ bool DriverDefault(HANDLE printer, std::u16string& name, std::vector<BYTE>& dm) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: peldevmode PRINTER OUT [ID=VALUE...]\n"
+            "writes the printer driver's default device mode to OUT, with items ID set to VALUE\n", stdout);
+    return 0;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: peldevmode PRINTER OUT [ID=VALUE...]\n");
     return 2;

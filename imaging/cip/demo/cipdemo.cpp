@@ -92,6 +92,11 @@ class Build : public CIP_EngineCreator {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: cipdemo [OUT.pgm]\n"
+            "runs a generated gray page through the image library into OUT.pgm (default out.pgm)\n", stdout);
+    return 0;
+  }
   const char* path = argc > 1 ? argv[1] : "out.pgm";
   const uint64_t width = 640, height = 480;
   FILE* file = fopen(path, "wb");

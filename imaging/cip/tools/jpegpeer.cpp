@@ -109,6 +109,10 @@ bool decode_tiff(const char* path, const Options& options, Image& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: jpegpeer [--ifast] [--scale DENOMINATOR] INPUT.jpg|INPUT.tif OUTPUT.pam\n", stdout);
+    return 0;
+  }
   Options options;
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {

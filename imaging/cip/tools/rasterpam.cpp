@@ -170,8 +170,8 @@ struct PamWriter {
   }
 };
 
-int usage() {
-  std::fprintf(stderr,
+int usage(FILE* out = stderr) {
+  std::fprintf(out,
                "usage: rasterpam [--formats ID,ID,...] [--page N] [--jpeg-scale S] [--as-stored] INPUT OUTPUT.pam\n");
   return 2;
 }
@@ -179,6 +179,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return 0;
+  }
   std::vector<uint32_t> formats(std::begin(kPageFileFormats), std::end(kPageFileFormats));
   uint32_t page = 0;
   int32_t jpeg_scale = 0;

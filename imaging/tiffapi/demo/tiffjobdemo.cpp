@@ -440,6 +440,11 @@ int run(const std::string& output, const std::string& container) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: tiffjobdemo OUTPUT.tif [CONTAINER.mmr]\n"
+            "writes a five-page MMR TIFF job (and its TZMMR container) and a colour page beside it\n", stdout);
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: %s OUTPUT.tif [CONTAINER.mmr]\n", argv[0]);
     return 2;

@@ -22,8 +22,8 @@ std::string narrow(const WCHAR* s) {
   return out;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: pelpnp add-driver INF | enum-devices | remove-device ID | scan-devices\n");
+int usage(FILE* out = stderr) {
+  std::fprintf(out, "usage: pelpnp add-driver INF | enum-devices | remove-device ID | scan-devices\n");
   return 2;
 }
 
@@ -99,6 +99,10 @@ int scanDevices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "add-driver") == 0) return addDriver(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "enum-devices") == 0) return enumDevices();
   if (argc == 3 && std::strcmp(argv[1], "remove-device") == 0) return removeDevice(argv[2]);

@@ -10,6 +10,7 @@
 // 0 when the page reached the printer, 1 when not.
 #include <unistd.h>
 
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,6 +119,11 @@ int test_page(const std::string& printer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: pelprintui /ia [/K] /f INF /h ENV /v 3 /m MODEL [/q]   install a printer driver\n"
+            "       pelprintui /k /n PRINTER                                 print a test page\n", stdout);
+    return 0;
+  }
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

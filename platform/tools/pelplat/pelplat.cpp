@@ -10,7 +10,7 @@
 
 namespace {
 
-int usage() {
+int usage(FILE* out = stderr) {
   std::fputs(
       "usage: pelplat reg get KEY [NAME]\n"
       "       pelplat reg set KEY NAME TYPE DATA\n"
@@ -24,7 +24,7 @@ int usage() {
       "       pelplat version | admin\n"
       "       pelplat svc list | svc start NAME | svc stop NAME\n"
       "KEY is HKLM\\path or HKCU\\path; an empty NAME is the unnamed value.\n",
-      stderr);
+      out);
   return 64;
 }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (group == "admin") return pelplat_admin(argc - 1, argv + 1);
   if (group == "svc") return pelplat_svc(argc - 1, argv + 1);
   if (group == "-h" || group == "--help" || group == "help") {
-    usage();
+    usage(stdout);
     return 0;
   }
   return usage();

@@ -1,5 +1,6 @@
 // Choosing the presenter, the headless presenters, PNG frames and the one
 // agent every message box goes through.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -82,6 +83,9 @@ std::unique_ptr<PelPresenter>& current() {
 PelPresenter* from_environment() {
   const char* ui = std::getenv("PEL_UI");
   std::string s = ui ? ui : "";
+  // A user at a screen expects the windows; PEL_UI=none keeps them away.
+  const char* display = std::getenv("DISPLAY");
+  if (!ui && display && *display) s = "gtk";
   if (s.rfind("png:", 0) == 0 && s.size() > 4) {
     const std::string option = ",alpha";
     const bool alpha = s.size() > 4 + option.size() && s.compare(s.size() - option.size(), option.size(), option) == 0;
@@ -90,6 +94,13 @@ PelPresenter* from_environment() {
   if (s == "gtk") {
     // Only this module links GTK; it is loaded as data-free code by name.
     HMODULE m = LoadLibraryA("pelpresent_gtk.dll");
+    // A program that lies elsewhere (on the medium) finds it beside this
+    // library; dlopen's own search cannot be trusted for that under ASan.
+    Dl_info self{};
+    if (!m && dladdr(reinterpret_cast<void*>(&from_environment), &self) && self.dli_fname) {
+      const std::string own = self.dli_fname;
+      m = LoadLibraryA((own.substr(0, own.find_last_of('/') + 1) + "pelpresent_gtk.so").c_str());
+    }
     auto make = m ? reinterpret_cast<PelPresenter* (*)()>(GetProcAddress(m, "pel_present_gtk_create")) : nullptr;
     if (PelPresenter* p = make ? make() : nullptr) return p;
     std::fprintf(stderr, "PEL_UI=gtk: the GTK presenter cannot start (%s); nothing is shown\n",

@@ -7,6 +7,7 @@
 // folder as it was ("ini: " and its bytes, a CR shown as "\r").
 #include <unistd.h>
 
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,11 @@ std::string root_folder() {
 
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: pelfaxsetup [ARG...]\n"
+            "the fax tool's stand-in: records its arguments in pelfaxsetup.log under the state root\n", stdout);
+    return 0;
+  }
   std::string record;
   for (int i = 0; i < argc; ++i) record += "arg " + std::to_string(i) + ": " + argv[i] + "\n";
   // Its own folder, whatever name it was started by.

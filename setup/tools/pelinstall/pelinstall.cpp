@@ -72,9 +72,9 @@ struct Options {
   std::string ip, mask = "255.255.255.0", gateway, ssid, passphrase, header, faxNumber;
 };
 
-int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "pelinstall: %s\n"
+int usage(const std::string& why, FILE* out = stderr) {
+  if (!why.empty()) std::fprintf(out, "pelinstall: %s\n", why.c_str());
+  std::fputs(
                "usage: pelinstall install --direct --medium DIR --model MODEL --address ADDR [--name NAME]\n"
                "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page] [--times]\n"
                "       pelinstall count --medium DIR [--key PDL]\n"
@@ -90,7 +90,7 @@ int usage(const std::string& why) {
                "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
                "                  [--ip ADDR [--mask ADDR] [--gateway ADDR]]\n"
                "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
-               why.c_str());
+      out);
   return kBadRequest;
 }
 
@@ -864,6 +864,10 @@ int hubInfo(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage("", stdout);
+    return 0;
+  }
   if (argc < 2) return usage("no command");
   Options o;
   o.command = argv[1];

@@ -40,8 +40,8 @@ std::string Utf8(const std::u16string& s) {
   return out;
 }
 
-int Usage() {
-  std::fprintf(stderr,
+int Usage(FILE* out = stderr) {
+  std::fprintf(out,
                "usage: pelwizcat text NAME ID LANG\n"
                "       pelwizcat xpath FILE PATH\n"
                "       pelwizcat args [ARG...]\n"
@@ -336,6 +336,10 @@ int Request(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    Usage(stdout);
+    return 0;
+  }
   if (argc < 2) return Usage();
   std::string command = argv[1];
   if (command == "text" && argc == 5) return Text(argv);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ bool writeAll(int fd, const void* data, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: wsdrunner /name\"MAKER\" /wait\"MS\" /filename\"NAME\"   search, the printers found into NAME\n"
+            "       wsdrunner /uuid\"urn:uuid:...\" /wait\"MS\"             install the device's port and printer\n", stdout);
+    return 0;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   wsd::Arguments a;
   std::string why;

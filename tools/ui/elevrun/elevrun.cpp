@@ -69,7 +69,12 @@ bool plain_relative(const std::string& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: Elevrun\n"
+            "the setup disk's runner: asks polkit for an administrator and starts the disk's setup\n", stdout);
+    return 0;
+  }
   char self[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return refuse(kSystem, "The runner cannot find its own folder.");
@@ -100,8 +105,8 @@ int main() {
   const pid_t child = ::fork();
   if (child < 0) return refuse(kNotAdministrator, std::string("pkexec could not be started: ") + std::strerror(errno));
   if (child == 0) {
-    char* argv[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
-    ::execv(kPkexec, argv);
+    char* args[] = {const_cast<char*>(kPkexec), const_cast<char*>(program.c_str()), nullptr};
+    ::execv(kPkexec, args);
     std::fprintf(stderr, "pkexec could not be started: %s\n", std::strerror(errno));
     ::_exit(127);
   }

@@ -46,14 +46,18 @@ bool fits(HWND d, long id) {
   return false;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: peldlg show FILE.res|FILE.rc ID [--png OUT.png]\n");
+int usage(FILE* out = stderr) {
+  std::fprintf(out, "usage: peldlg show FILE.res|FILE.rc ID [--png OUT.png]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return 0;
+  }
   if (argc != 4 && argc != 6) return usage();
   if (std::strcmp(argv[1], "show") != 0) return usage();
   std::string file = argv[2];

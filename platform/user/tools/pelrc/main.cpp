@@ -50,6 +50,10 @@ bool write_file(const std::string& path, const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: pelrc INPUT.rc [MORE.rc ...] OUTPUT.res | pelrc --version-block INPUT.rc OUTPUT.bin\n", stdout);
+    return 0;
+  }
   const bool versionOnly = argc == 4 && !std::strcmp(argv[1], "--version-block");
   if (versionOnly) ++argv, --argc;
   if (argc < 3 || (versionOnly && argc != 3)) {

@@ -13,6 +13,11 @@
 #include "uxskin.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: pelskin_gallery [--tips] [--lists] [--lang ID]\n"
+            "shows the wizard skin's controls in a window\n", stdout);
+    return 0;
+  }
   bool tips = false, lists = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--tips")) tips = true;

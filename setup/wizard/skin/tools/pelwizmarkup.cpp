@@ -15,14 +15,18 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: pelwizmarkup render TEXT [--width N] [--lang L] [--png OUT]\n");
+int Usage(FILE* out = stderr) {
+  std::fprintf(out, "usage: pelwizmarkup render TEXT [--width N] [--lang L] [--png OUT]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    Usage(stdout);
+    return 0;
+  }
   if (argc < 3 || std::strcmp(argv[1], "render")) return Usage();
   std::u16string text;
   if (!pel::utf8_to_utf16(argv[2], text)) {

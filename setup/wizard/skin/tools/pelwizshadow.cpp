@@ -20,14 +20,18 @@ void put32(std::string& s, unsigned v) {
   put16(s, v >> 16);
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: pelwizshadow rect W H OUT.bmp OUTLINE.pbm | roundrect W H EW EH OUT.bmp OUTLINE.pbm\n");
+int usage(FILE* out = stderr) {
+  std::fprintf(out, "usage: pelwizshadow rect W H OUT.bmp OUTLINE.pbm | roundrect W H EW EH OUT.bmp OUTLINE.pbm\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return 0;
+  }
   if (argc < 6) return usage();
   const std::string kind = argv[1];
   const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
