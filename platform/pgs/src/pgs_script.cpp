@@ -1,11 +1,19 @@
 #include "platform/pgs_script.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+extern char** environ;
 
 namespace pel::pgs {
 
@@ -28,6 +36,55 @@ struct ParseError {
 
 // Room for the largest image read_pnm takes, written as plain text.
 constexpr uintmax_t kMaxImageFileBytes = uintmax_t{1} << 30;
+
+bool is_netpbm(const std::string& bytes) {
+  return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7';
+}
+
+// A picture in another format (PNG, JPEG, TIFF, BMP, GIF...) goes through the
+// image library's raster front end: the rasterpam program beside the running
+// one writes it as a PAM file in a private folder. No shell is involved.
+bool read_through_raster_front_end(const std::string& path, std::string* bytes, std::string* why) {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string tool = (self.parent_path() / "rasterpam").string();
+  if (ec || ::access(tool.c_str(), X_OK) != 0) {
+    *why = "not a PNM image, and no rasterpam beside the program to read other formats";
+    return false;
+  }
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-image-XXXXXX";
+  if (!::mkdtemp(dir.data())) {
+    *why = "no folder for the converted image";
+    return false;
+  }
+  const std::string out = dir + "/image.pam";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string a0 = tool, a1 = path, a2 = out;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc == 0)
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  bool ok = rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (ok && std::filesystem::file_size(out, ec) > kMaxImageFileBytes) ok = false;
+  if (ok) {
+    std::ifstream in(out, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    *bytes = ss.str();
+    ok = !bytes->empty();
+  }
+  std::filesystem::remove_all(dir, ec);
+  if (!ok) *why = "not a picture the image library reads";
+  return ok;
+}
 
 std::vector<Token> tokenize(const std::string& line) {
   std::vector<Token> out;
@@ -432,9 +489,12 @@ class Parser {
           if (!in) bad("cannot read the image \"" + c.text + "\"");
           std::ostringstream ss;
           ss << in.rdbuf();
+          std::string bytes = ss.str();
           auto img = std::make_shared<PnmImage>();
           std::string why;
-          if (!read_pnm(ss.str(), img.get(), &why)) bad("the image \"" + c.text + "\": " + why);
+          if (!is_netpbm(bytes) && !read_through_raster_front_end(path, &bytes, &why))
+            bad("the image \"" + c.text + "\": " + why);
+          if (!read_pnm(bytes, img.get(), &why)) bad("the image \"" + c.text + "\": " + why);
           c.image = img;
         }
         break;

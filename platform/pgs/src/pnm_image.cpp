@@ -66,12 +66,63 @@ bool fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// A PAM file (P7): the header's lines name the size, the depth and the
+// maximum; an alpha channel is dropped.
+bool read_pam(const std::string& bytes, PnmImage* image, std::string* error) {
+  long long w = 0, h = 0, depth = 0, maxval = 0;
+  std::string tuple;
+  size_t pos = 3;
+  for (;;) {
+    const size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos || end - pos > 256) return fail(error, "bad PAM header");
+    const std::string line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (line == "ENDHDR") break;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+    if (key == "TUPLTYPE") {
+      tuple = value;
+      continue;
+    }
+    long long* field = key == "WIDTH" ? &w : key == "HEIGHT" ? &h : key == "DEPTH" ? &depth : key == "MAXVAL" ? &maxval : nullptr;
+    if (!field) return fail(error, "bad PAM header");
+    if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+      return fail(error, "bad PAM header");
+    *field = std::stoll(value);
+  }
+  if (w < 1 || h < 1 || w > 100000 || h > 100000) return fail(error, "bad PAM size");
+  if (depth < 1 || depth > 4 || maxval < 1 || maxval > 65535) return fail(error, "bad PAM depth or maximum");
+  const int channels = depth >= 3 ? 3 : 1;
+  if (w * h * channels > kMaxSamples) return fail(error, "PAM image too large");
+  const size_t per = maxval > 255 ? 2 : 1;
+  const size_t need = static_cast<size_t>(w * h * depth) * per;
+  if (bytes.size() - pos < need) return fail(error, "PAM data ends early");
+  PnmImage out;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.channels = channels;
+  out.bilevel = tuple == "BLACKANDWHITE";
+  out.samples.resize(static_cast<size_t>(w * h * channels));
+  size_t at = pos, i = 0;
+  for (long long p = 0; p < w * h; ++p)
+    for (long long c = 0; c < depth; ++c, at += per) {
+      const long long v = per == 2 ? (static_cast<uint8_t>(bytes[at]) << 8) | static_cast<uint8_t>(bytes[at + 1])
+                                   : static_cast<uint8_t>(bytes[at]);
+      if (v > maxval) return fail(error, "bad PAM sample");
+      if (c < channels) out.samples[i++] = static_cast<uint8_t>((v * 255 + maxval / 2) / maxval);
+    }
+  *image = std::move(out);
+  return true;
+}
+
 }  // namespace
 
 bool read_pnm(const std::string& bytes, PnmImage* image, std::string* error) {
   *image = PnmImage();
+  if (bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] == '7' && bytes[2] == '\n') return read_pam(bytes, image, error);
   if (bytes.size() < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6')
-    return fail(error, "not a PNM image (P1 to P6)");
+    return fail(error, "not a PNM image (P1 to P7)");
   const int kind = bytes[1] - '0';
   Reader r(bytes);
   long long w = 0, h = 0, maxval = 1;

@@ -2,6 +2,8 @@
 // nothing kept, and PNM images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -169,7 +171,7 @@ TEST(PgsScript, BadImagesNameTheirLine) {
     std::string file;
     std::string error;
   } cases[] = {{"short.pgm", "line 3: the image \"short.pgm\": PNM data ends early"},
-               {"text.pnm", "line 3: the image \"text.pnm\": not a PNM image (P1 to P6)"},
+               {"text.pnm", "line 3: the image \"text.pnm\": not a picture the image library reads"},
                {"ok.pbm", ""},
                // Neither a folder nor a device that never ends is read.
                {".", "line 3: the image \".\" is not a file"},
@@ -236,6 +238,39 @@ TEST(PnmImage, RawAndPlainFormsFromNetpbmAgree) {
     EXPECT_EQ(a.samples, b.samples);
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.bilevel, b.bilevel);
+  }
+}
+
+// A picture in another format reads through the image library's raster front
+// end as the same samples as its PPM twin (ImageMagick writes the twins).
+TEST(PgsScript, PicturesOfOtherFormatsReadAsTheirPpm) {
+  if (run("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick is missing (scripts/deps.sh)";
+  TempFolder dir;
+  const std::string ppm = std::string(PGS_SAMPLES) + "/colors.ppm";
+  PnmImage want;
+  std::string error;
+  ASSERT_TRUE(read_pnm(read_file(ppm), &want, &error)) << error;
+  const struct {
+    const char* name;
+    int tolerance;
+  } formats[] = {{"p.png", 0}, {"p.tif", 0}, {"p.bmp", 0}, {"p.jpg", 12}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(run("convert '" + ppm + "' -quality 100 '" + (dir / f.name) + "' 2>/dev/null"), 0);
+    write_file(dir / "s.pgs", kHead + "image 0 0 10 10 \"" + f.name + "\"\n" + kTail);
+    Script s;
+    ASSERT_TRUE(parse_script_file(dir / "s.pgs", &s, &error)) << error;
+    const PnmImage* got = nullptr;
+    for (const auto& c : s.commands)
+      if (c.op == Op::Image) got = c.image.get();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->width, want.width);
+    EXPECT_EQ(got->height, want.height);
+    ASSERT_EQ(got->samples.size(), want.samples.size());
+    int worst = 0;
+    for (size_t i = 0; i < want.samples.size(); ++i)
+      worst = std::max(worst, std::abs(int(got->samples[i]) - int(want.samples[i])));
+    EXPECT_LE(worst, f.tolerance);
   }
 }
 

@@ -77,7 +77,7 @@ EOF
   rc=0
   (unset PEL_UI; DISPLAY=:99 exec "$bin/pelprint" --printer "PEL A" --output "$here/preview.prn" \
     "$top/examples/demo.pgs") > "$here/preview.txt" 2>&1 || rc=$?
-  if [ "$rc" != 1 ] || ! grep -q "pelview: no display" "$here/preview.txt" || ! grep -q "was dropped" "$here/preview.txt"; then
+  if [ "$rc" != 1 ] || ! grep -q "pelview: .*the job is dropped" "$here/preview.txt" || ! grep -q "was dropped" "$here/preview.txt"; then
     echo "medium_models_print: $model: the preview did not drop the job and say so (status $rc):" >&2
     cat "$here/preview.txt" >&2
     failed=1
