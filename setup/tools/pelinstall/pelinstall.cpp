@@ -50,6 +50,7 @@
 #include "platform/printadmin.h"
 #include "platform/winspool.h"
 #include "platform/winsvc.h"
+#include "platform/winsync.h"
 #include "info.h"
 #include "request_text.h"
 #include "printer_records.h"
@@ -153,6 +154,34 @@ class StepTimer {
  private:
   bool on_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Printers made are told apart from those there before by listing them on
+// both sides of the making: another installation at the same time would
+// count as this one's, so installations onto one spooler take turns.
+class InstallTurn {
+ public:
+  InstallTurn() {
+    mutex_ = CreateMutexW(nullptr, FALSE, u"Global\\pelinstall-printers");
+    // A root folder of another owner: this user's own turns.
+    if (!mutex_) mutex_ = CreateMutexW(nullptr, FALSE, u"Local\\pelinstall-printers");
+    if (!mutex_) return;
+    if (WaitForSingleObject(mutex_, 0) == WAIT_TIMEOUT) {
+      std::printf("Waiting for another installation to end.\n");
+      std::fflush(stdout);
+      WaitForSingleObject(mutex_, INFINITE);
+    }
+  }
+  ~InstallTurn() {
+    if (!mutex_) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  InstallTurn(const InstallTurn&) = delete;
+  InstallTurn& operator=(const InstallTurn&) = delete;
+
+ private:
+  HANDLE mutex_ = nullptr;
 };
 
 // Names of the machine's printers; empty when they cannot be listed.
@@ -375,6 +404,7 @@ int install(const Options& o) {
     std::printf("The 32-bit driver for sharing could not be installed: 32-bit clients cannot take it from here.\n");
   int status = kInstalled;
   std::vector<LogicalPrinterInfo> made;
+  const InstallTurn turn;
   for (int n = 0; n < count; ++n) {
     WCHAR asked[260] = {};
     core.getCreatePrinterName(n, asked);
@@ -725,6 +755,7 @@ int hubInstall(const Options& o) {
     manual = true;
     std::printf("Not listed by the search: installed on a typed port of its address.\n");
   }
+  const InstallTurn turn;
   const std::set<std::u16string> before = printerNames();
   std::string settings = "<settings>" + stringElement("printer_name", o.name) + stringElement("port_name", port) +
                          stringElement("port_type", portType) +
