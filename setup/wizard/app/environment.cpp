@@ -60,18 +60,27 @@ std::string LoginSession() {
   return id;
 }
 
-// The state root's folder of this user, 0700, made when missing; "" when it
-// is a link, someone else's or open to others.
+// A folder of this user alone (made 0700 when missing and `make`); false
+// when it is a link, someone else's or open to others.
+bool OwnFolder(const std::string& path, bool make) {
+  if (make) ::mkdir(path.c_str(), 0700);
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 022) == 0;
+}
+
+// The state root's folder of this user, else the user's runtime folder,
+// else /tmp/pel-UID: none of them named by the environment.
 std::string UserStateFolder() {
+  const std::string uid = std::to_string(::geteuid());
   const std::string users = pel::root_folder() + "/users";
   ::mkdir(pel::root_folder().c_str(), 0755);
   ::mkdir(users.c_str(), 0755);
-  const std::string mine = users + "/" + std::to_string(::geteuid());
-  ::mkdir(mine.c_str(), 0700);
-  struct stat st;
-  if (::lstat(mine.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
-    return {};
-  return mine;
+  if (OwnFolder(users + "/" + uid, true)) return users + "/" + uid;
+  // The runtime folder is the system's to make.
+  if (OwnFolder("/run/user/" + uid, false)) return "/run/user/" + uid;
+  if (OwnFolder("/tmp/pel-" + uid, true)) return "/tmp/pel-" + uid;
+  return {};
 }
 
 }  // namespace
