@@ -53,11 +53,23 @@ bool FoldersGuarded(std::string folder) {
 
 TraceStream OpenTraceFile(const std::string& path) {
   if (path.empty()) return TraceStream();
-  size_t cut = path.find_last_of('/');
-  if (!FoldersGuarded(cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut))) return TraceStream();
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (fd < 0) return TraceStream();
+  const size_t cut = path.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  const std::string leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (leaf.empty() || !FoldersGuarded(folder)) return TraceStream();
+  // The log's own folder is opened, not followed: a link there (a marker
+  // folder in a shared place) would lead the log into any folder. It must
+  // be the user's and closed to others.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return TraceStream();
   struct stat st;
+  if (fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & S_IWOTH)) {
+    close(dir);
+    return TraceStream();
+  }
+  int fd = ::openat(dir, leaf.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  close(dir);
+  if (fd < 0) return TraceStream();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     close(fd);
     return TraceStream();

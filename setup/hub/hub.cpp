@@ -32,7 +32,8 @@ std::u16string hostFolder() {
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
 }
 
-char16_t folded(char16_t c) { return c < 0x80 ? static_cast<char16_t>(std::towlower(c)) : c; }
+// Upper case, as Windows folds names: "Y" (0x59) then comes before "_" (0x5F).
+char16_t folded(char16_t c) { return c < 0x80 ? static_cast<char16_t>(std::towupper(c)) : c; }
 
 // Name order without case, as the file search answers on NTFS, so which
 // plug-in is bound never depends on the order of the directory's entries.

@@ -16,6 +16,7 @@
 #include "platform/pgs_script.h"
 #include "platform/utf.h"
 #include "platform/wincommdlg.h"
+#include "platform/printadmin.h"
 #include "platform/winerror.h"
 #include "platform/winsvc.h"
 #include "platform/winmodule.h"
@@ -287,7 +288,17 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return usage("no script named");
   if (dialog && !to_ps.empty()) return usage("--dialog prints; it does not go with --to-ps");
-  if (!dialog && to_ps.empty() == printer.empty()) return usage("give either --printer or --to-ps");
+  if (!dialog && !to_ps.empty() && !printer.empty()) return usage("give either --printer or --to-ps");
+  if (!dialog && to_ps.empty() && printer.empty()) {
+    // No printer named: the default printer, as an application prints.
+    WCHAR name[260] = {};
+    DWORD size = 260;
+    if (!GetDefaultPrinterW(name, &size) || !pel::utf16_to_utf8(reinterpret_cast<const char16_t*>(name), printer) ||
+        printer.empty()) {
+      std::fprintf(stderr, "pelprint: no --printer given and there is no default printer\n");
+      return 1;
+    }
+  }
   if (!to_ps.empty() && (has_output || !sets.empty() || !wait))
     return usage("--output, --set and --no-wait belong to --printer");
 

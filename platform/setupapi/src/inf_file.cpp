@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "casefold.h"
 #include "kernel_internal.h"
@@ -16,6 +17,7 @@
 #include "platform/inf_lexer.h"
 #include "platform/parse_cache.h"
 #include "platform/winerror.h"
+#include "platform/winnls.h"
 
 namespace pel::setup {
 
@@ -280,11 +282,24 @@ DWORD InfFile::parse(std::string_view bytes, unsigned* error_line, std::string* 
     raw[current].lines.push_back(std::move(line));
   }
 
-  // [Strings]: values are taken as written; one that names itself is an error,
+  // [Strings.LLLL] of the system's language, then of its primary language,
+  // then [Strings]: a key takes the first section that has it, as Windows
+  // does. Values are taken as written; one that names itself is an error,
   // since a single pass would leave it unresolved.
   std::map<std::u16string, std::u16string> strings;
-  auto it = index.find(fold(u"Strings"));
-  if (it != index.end()) {
+  const LANGID language = GetSystemDefaultLangID();
+  auto locale_section = [](unsigned id) {
+    static const char16_t kHex[] = u"0123456789abcdef";
+    std::u16string name = u"strings.";
+    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(id >> shift) & 0xF];
+    return name;
+  };
+  std::vector<std::u16string> tables{locale_section(language)};
+  if ((language & 0x3FF) != language) tables.push_back(locale_section(language & 0x3FF));
+  tables.push_back(u"strings");
+  for (const std::u16string& table : tables) {
+    auto it = index.find(fold(table));
+    if (it == index.end()) continue;
     for (const auto& l : raw[it->second].lines) {
       if (!l.has_key) continue;
       const std::u16string key = fold(plain(l.key));

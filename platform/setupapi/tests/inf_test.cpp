@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/expand.h"
 #include "platform/parse_cache.h"
@@ -89,6 +91,35 @@ TEST(InfReader, ReadsValuesWithTheSystemsRules) {
     ASSERT_NE(inf.h(), INVALID_HANDLE_VALUE) << std::hex << inf.error() << " line " << inf.line();
     EXPECT_EQ(inf.fields(c.section, c.key), c.fields);
   }
+}
+
+TEST(InfReader, StringsOfTheSystemLanguageComeFirst) {
+  TempFolder root;
+  const std::string config = root / "root/config";
+  setenv("PEL_ROOT", (root / "root").c_str(), 1);
+  std::filesystem::create_directories(config);
+  struct Case {
+    const char* what;
+    const char* language;  // the system's, "" for the default (1033)
+    std::string text;
+    std::string fields;
+  } cases[] = {
+      {"a locale section alone", "", "[Strings.0409]\nm = PEL\n[S]\nk = %m%\n", "PEL"},
+      {"the locale's before [Strings]", "", "[Strings]\nm = any\nn = base\n[strings.0409]\nm = PEL\n[S]\nk = %m%,%n%\n",
+       "PEL|base"},
+      {"another locale's is not taken", "", "[Strings.0411]\nm = J\n[Strings]\nm = E\n[S]\nk = %m%\n", "E"},
+      {"the system's language", "1041", "[Strings.0409]\nm = E\n[Strings.0411]\nm = J\n[S]\nk = %m%\n", "J"},
+      {"the primary language", "2057", "[Strings.0009]\nm = en\n[Strings]\nm = x\n[S]\nk = %m%\n", "en"},
+      {"neither: the reference stays", "1041", "[Strings.0409]\nm = E\n[S]\nk = %m%\n", "%m%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(config + "/platform.ini") << "[System]\nLanguage=" << c.language << "\n";
+    Inf inf(c.text);
+    ASSERT_NE(inf.h(), INVALID_HANDLE_VALUE) << std::hex << inf.error() << " line " << inf.line();
+    EXPECT_EQ(inf.fields(u"S", u"k"), c.fields);
+  }
+  unsetenv("PEL_ROOT");
 }
 
 TEST(InfReader, RefusesBrokenFilesWithTheLine) {

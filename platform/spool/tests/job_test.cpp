@@ -370,6 +370,7 @@ TEST_F(SpoolTest, PelspoolSetsUpPortsPrintersAndForms) {
   } cases[] = {
       {"add-port IP_10 127.0.0.1", 0},
       {"add-port LAN2 [::1]:9101 --timeout 5", 0},
+      {"add-port LAN6 [fd00:2::1:3]:515 --lpr lp", 0},
       {"add-port ../evil 127.0.0.1", 1},
       {"add-port P 127.0.0.1:99999", 2},
       {"add-printer 'Net 1' --driver 'PEL Wide' --port IP_10", 0},
@@ -390,7 +391,9 @@ TEST_F(SpoolTest, PelspoolSetsUpPortsPrintersAndForms) {
   for (const auto& c : cases) EXPECT_EQ(run(tool + c.args + " 2>/dev/null"), c.status) << c.args;
   const std::string listing = dir_ / "list.txt";
   ASSERT_EQ(run(tool + "list ports > '" + listing + "'"), 0);
-  EXPECT_EQ(read_all(listing), "FILE:\tfile\nIP_10\ttcp\t127.0.0.1:9100\nLAN2\ttcp\t::1:9101\n");
+  // An IPv6 address in brackets, as it is written with a port.
+  EXPECT_EQ(read_all(listing), "FILE:\tfile\nIP_10\ttcp\t127.0.0.1:9100\nLAN2\ttcp\t[::1]:9101\n"
+                               "LAN6\tlpr\t[fd00:2::1:3]:515\tlp\tbyte-counting off\n");
   ASSERT_EQ(run(tool + "list printers > '" + listing + "'"), 0);
   EXPECT_EQ(read_all(listing),
             "Net 1\tPEL Wide\tIP_10\nNet 3\tPEL Wide\tIP_10\nPlotter A\tPEL Wide\tFILE:\nPlotter B\tPEL Wide\tFILE:\n");

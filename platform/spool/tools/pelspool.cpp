@@ -334,10 +334,12 @@ int list(const Args& a) {
       std::printf("%s\t%s\t%s\n", p.name.c_str(), p.driver.c_str(), p.port.c_str());
   } else if (what == "ports") {
     for (const auto& p : pel::SpoolStore::ports()) {
+      // An IPv6 address goes in brackets, else its last group reads as the port.
+      const std::string host = p.host.find(':') != std::string::npos ? "[" + p.host + "]" : p.host;
       if (p.kind == "tcp")
-        std::printf("%s\ttcp\t%s:%d\n", p.name.c_str(), p.host.c_str(), p.port);
+        std::printf("%s\ttcp\t%s:%d\n", p.name.c_str(), host.c_str(), p.port);
       else if (p.kind == "lpr")
-        std::printf("%s\tlpr\t%s:%d\t%s\tbyte-counting %s\n", p.name.c_str(), p.host.c_str(), p.port,
+        std::printf("%s\tlpr\t%s:%d\t%s\tbyte-counting %s\n", p.name.c_str(), host.c_str(), p.port,
                     p.queue.c_str(), p.byte_counting ? "on" : "off");
       else
         std::printf("%s\t%s\n", p.name.c_str(), p.kind.c_str());

@@ -4,6 +4,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -274,9 +275,10 @@ void CSnmpSession::Collect() {
   valueStored_ = false;
   replyCount_ = 0;
   const bool group = IsGroupTarget();
-  // Duplicated answers take attempts too: room for each kept reply to come
-  // four times, still bounded against a flood.
-  for (int attempt = 0; attempt < kSnmpRepliesKept * 4; ++attempt) {
+  // Every receive takes an attempt, answer or not, and the collection ends at
+  // its time-out: a host that keeps sending others cannot hold it open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(collectTimeoutMs_);
+  for (int attempt = 0; attempt < kSnmpRepliesKept && std::chrono::steady_clock::now() < deadline; ++attempt) {
     WS_SOCKADDR_STORAGE from{};
     const size_t size = ReceiveOne(&from);
     if (size == 0) {

@@ -62,6 +62,9 @@ class CSnmpSession {
     requestId_ = id;
   }
   void SetRemotePort(uint16_t port) { remotePort_ = port; }
+  // The longest a collection lasts, whatever arrives (two of its 2-second
+  // silences by default).
+  void SetCollectTimeout(uint32_t milliseconds) { collectTimeoutMs_ = milliseconds; }
   // Builds the request as Run sends it.
   bool BuildRequest();
   const uint8_t* Request(size_t* length) const {
@@ -86,6 +89,7 @@ class CSnmpSession {
   int32_t status_ = snmpstatus::kOk;
   SOCKET socket_ = INVALID_SOCKET;
   uint16_t remotePort_ = 161;
+  uint32_t collectTimeoutMs_ = 4000;
   uint8_t localAddress_[4] = {};
   char remoteText_[256] = {};
   WS_SOCKADDR_STORAGE remote_ = {};

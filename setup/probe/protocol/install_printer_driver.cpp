@@ -76,6 +76,10 @@ BOOL CCommunicationIml::InstallPrinterDriver(InstallInfo info) {
       listed = install_->InstallWSD(*printer_, drvIniPath_, address, device->macAddress, types) > 0;
     } else {
       printer_->SetDriverCopied(0);
+      // A community given with the installation (the wizard's command line)
+      // is the one the printer answers to; the search's options hold it quoted.
+      const std::u16string given = withoutQuotes(info.roCommunityName);
+      if (!given.empty()) requestOptions_.Options[u"ro_community_name"] = u"\"" + given + u"\"";
       printer_->SetRequestOptions(requestOptions_);
       listed = install_->CreatePrinterListFromNetWork(*printer_, drvIniPath_, address, info.portName,
                                                       device->macAddress, types);

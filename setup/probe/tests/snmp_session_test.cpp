@@ -2,6 +2,8 @@
 // answers it keeps and how it stores their values.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -99,6 +101,36 @@ TEST(SnmpSession, UnicastKeepsTheTargetsOwnAnswer) {
     EXPECT_STREQ(e.replies[0].sourceAddress, "127.0.0.1");
   }
   (void)trapBody;
+}
+
+// A host that keeps sending datagrams that are not the answer cannot hold
+// the query open: it ends at its time-out while that host still sends.
+TEST(SnmpSession, OtherDatagramsDoNotHoldTheQueryOpen) {
+  if (!HasAdapter()) GTEST_SKIP() << "no IPv4 adapter that is up and not loopback";
+  const Bytes binding = Binding(kSysObjectId, Oid({1, 3, 6, 1, 4, 1, 99, 1}));
+  UdpPeer agent;
+  std::atomic<bool> done{false}, stillSending{false};
+  std::thread forger([&] {
+    Bytes request;
+    sockaddr_in client{};
+    if (!agent.Receive(&request, &client)) return;
+    const Bytes other = Response(binding, "walnut", 0xA2, RequestIdOf(request) + 1, 0);
+    // Every 50 ms for 15 s, far past the query's time-out, and fewer than
+    // the receive attempts of a query, so that they alone do not end it.
+    for (int i = 0; i < 300 && !done; ++i) {
+      agent.SendTo(other, client);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stillSending = done.load();
+  });
+  probe::CSnmpSession session;
+  session.SetRemotePort(agent.Port());
+  ASSERT_EQ(session.Open("127.0.0.1", "1.3.6.1.2.1.1.2.0", 6), 0);
+  EXPECT_EQ(session.Run(), -1);
+  done = true;
+  forger.join();
+  EXPECT_TRUE(stillSending) << "the query lasted as long as the other datagrams came";
+  EXPECT_EQ(session.ReplyCount(), 0);
 }
 
 TEST(SnmpSession, ValuesAsStored) {

@@ -102,6 +102,50 @@ TEST(TraceLog, MarkerFolderTakesTheLog) {
   EXPECT_TRUE(log.Enabled());
 }
 
+// A marker that is a link, someone else's folder or a folder open to all
+// never takes the log: it lies in a folder every user may write.
+TEST(TraceLog, MarkerFolderOnlyAsTheUsersOwn) {
+  struct Case {
+    const char* name;
+    bool needsRoot;
+    void (*arrange)(const Medium&);
+  } cases[] = {
+      {"a link to another folder", false,
+       [](const Medium& m) {
+         fs::create_directories(m.env.dir() / "victim-folder");
+         fs::create_directories(fs::path(m.marker()).parent_path());
+         fs::create_symlink(m.env.dir() / "victim-folder", m.marker());
+       }},
+      {"writable by all", false,
+       [](const Medium& m) {
+         fs::create_directories(m.marker());
+         chmod(m.marker().c_str(), 0777);
+       }},
+      {"writable by all, sticky", false,
+       [](const Medium& m) {
+         fs::create_directories(m.marker());
+         chmod(m.marker().c_str(), 01777);
+       }},
+      {"another user's", true,
+       [](const Medium& m) {
+         fs::create_directories(m.marker());
+         if (chown(m.marker().c_str(), 65534, 65534) != 0) FAIL() << "chown";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;
+    Medium m("");
+    c.arrange(m);
+    CTraceLog log = m.log();
+    TraceStream s = log.OpenStream();
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_FALSE(log.WriteLine(s, false, u"secret"));
+    EXPECT_FALSE(fs::exists(m.env.dir() / "victim-folder/pelprobe.log"));
+    EXPECT_FALSE(fs::exists(m.marker() + "/pelprobe.log"));
+  }
+}
+
 TEST(TraceLog, RefusesUnsafePlaces) {
   struct Case {
     const char* name;

@@ -49,7 +49,10 @@
 #include "platform/winprofile.h"
 #include "platform/printadmin.h"
 #include "platform/winspool.h"
+#include "platform/tcpxcv.h"
+#include "platform/winreg.h"
 #include "platform/winsvc.h"
+#include "platform/winsync.h"
 #include "info.h"
 #include "request_text.h"
 #include "printer_records.h"
@@ -69,6 +72,7 @@ struct Options {
   // The dispatcher's installation and settings.
   bool usb = false, wsd = false, server = false;
   std::string pdl, port, portType, language = "0x0409";
+  std::string portKind = "lpr";  // the direct installation's port: raw or lpr
   std::string ip, mask = "255.255.255.0", gateway, ssid, passphrase, header, faxNumber;
 };
 
@@ -154,6 +158,88 @@ class StepTimer {
   bool on_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
+
+// Printers made are told apart from those there before by listing them on
+// both sides of the making: another installation at the same time would
+// count as this one's, so installations onto one spooler take turns.
+class InstallTurn {
+ public:
+  InstallTurn() {
+    mutex_ = CreateMutexW(nullptr, FALSE, u"Global\\pelinstall-printers");
+    // A root folder of another owner: this user's own turns.
+    if (!mutex_) mutex_ = CreateMutexW(nullptr, FALSE, u"Local\\pelinstall-printers");
+    if (!mutex_) return;
+    if (WaitForSingleObject(mutex_, 0) == WAIT_TIMEOUT) {
+      std::printf("Waiting for another installation to end.\n");
+      std::fflush(stdout);
+      WaitForSingleObject(mutex_, INFINITE);
+    }
+  }
+  ~InstallTurn() {
+    if (!mutex_) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  InstallTurn(const InstallTurn&) = delete;
+  InstallTurn& operator=(const InstallTurn&) = delete;
+
+ private:
+  HANDLE mutex_ = nullptr;
+};
+
+// A raw TCP port NAME to ADDRESS:9100 through the TCP/IP monitor; true when
+// it was made or a port of that name is there already (it is kept).
+bool makeRawPort(const std::u16string& name, const std::u16string& address) {
+  PORT_DATA_2 record{};
+  auto put = [](WCHAR* field, size_t capacity, const std::u16string& text) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), field);
+    field[n] = 0;
+  };
+  put(record.sztPortName, 64, name);
+  put(record.sztHostAddress, 128, address);
+  put(record.sztSNMPCommunity, 33, setupcore::SnmpReadCommunity());
+  record.dwVersion = 2;
+  record.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+  record.cbSize = sizeof record;
+  record.dwPortNumber = 9100;
+  record.dwSNMPDevIndex = 1;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(u",XcvMonitor Standard TCP/IP Port", &h, &defaults)) return false;
+  DWORD needed = 0, status = ~0u;
+  const BOOL ok = XcvDataW(h, u"AddPort", reinterpret_cast<BYTE*>(&record), sizeof record, nullptr, 0, &needed, &status);
+  ClosePrinter(h);
+  return ok && (status == 0 || status == ERROR_ALREADY_EXISTS);
+}
+
+// What a TCP/IP port leads to, in words: "raw TCP to HOST:PORT" or "LPR to
+// HOST:PORT, queue Q"; empty for a port of another monitor.
+std::string portWords(const std::u16string& port) {
+  const std::u16string key = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\" + port;
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return {};
+  auto dword = [k](const char16_t* name) {
+    DWORD value = 0, size = sizeof value, type = 0;
+    return RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS ? value : 0u;
+  };
+  auto text = [k](const char16_t* name) {
+    WCHAR value[256] = {};
+    DWORD size = sizeof value - sizeof(WCHAR), type = 0;
+    if (RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) return std::u16string();
+    return std::u16string(reinterpret_cast<const char16_t*>(value));
+  };
+  const DWORD protocol = dword(u"Protocol"), number = dword(u"PortNumber");
+  std::u16string host = text(u"IPAddress");
+  if (host.empty()) host = text(u"HostName");
+  const std::u16string queue = text(u"Queue");
+  RegCloseKey(k);
+  if (host.find(u':') != std::u16string::npos) host = u"[" + host + u"]";
+  const std::string target = narrow(host) + ":" + std::to_string(number);
+  if (protocol == PROTOCOL_RAWTCP_TYPE) return "raw TCP to " + target;
+  if (protocol == PROTOCOL_LPR_TYPE) return "LPR to " + target + ", queue " + narrow(queue);
+  return {};
+}
 
 // Names of the machine's printers; empty when they cannot be listed.
 std::set<std::u16string> printerNames() {
@@ -303,6 +389,7 @@ int install(const Options& o) {
   in_addr parsed{};
   if (inet_pton(AF_INET, o.address.c_str(), &parsed) != 1)
     return usage("\"" + o.address + "\" is not an IPv4 address");
+  if (o.portKind != "raw" && o.portKind != "lpr") return usage("--port-kind takes raw or lpr");
   const std::u16string model = wide(o.model);
   const std::vector<std::u16string> pdls = pdlList(ini, model);
   if (model.empty() || pdls.empty()) return usage("the medium has no model \"" + o.model + "\"");
@@ -375,6 +462,14 @@ int install(const Options& o) {
     std::printf("The 32-bit driver for sharing could not be installed: 32-bit clients cannot take it from here.\n");
   int status = kInstalled;
   std::vector<LogicalPrinterInfo> made;
+  const InstallTurn turn;
+  // A raw port made first is the one the library finds and keeps.
+  if (o.portKind == "raw" && !makeRawPort(u"IP_" + wide(o.address), wide(o.address))) {
+    std::fprintf(stderr, "pelinstall: the raw TCP port IP_%s could not be made (is the print spooler running?)\n",
+                 o.address.c_str());
+    core.freeInfFile();
+    return kNoPrinter;
+  }
   for (int n = 0; n < count; ++n) {
     WCHAR asked[260] = {};
     core.getCreatePrinterName(n, asked);
@@ -392,7 +487,10 @@ int install(const Options& o) {
     std::u16string name = asked;
     for (const std::u16string& now : printerNames())
       if (!before.count(now)) name = now;
-    std::printf("Printer \"%s\" made on port %s.\n", narrow(name).c_str(), narrow(portOf(name)).c_str());
+    const std::u16string port = portOf(name);
+    std::printf("Printer \"%s\" made on port %s.\n", narrow(name).c_str(), narrow(port).c_str());
+    const std::string words = portWords(port);
+    if (!words.empty()) std::printf("Port %s: %s.\n", narrow(port).c_str(), words.c_str());
     if (result & kFinishFailed) {
       std::printf("The printer is there, but a finishing step (default printer, fax data, duplex or sharing) "
                   "failed: check its settings.\n");
@@ -725,6 +823,7 @@ int hubInstall(const Options& o) {
     manual = true;
     std::printf("Not listed by the search: installed on a typed port of its address.\n");
   }
+  const InstallTurn turn;
   const std::set<std::u16string> before = printerNames();
   std::string settings = "<settings>" + stringElement("printer_name", o.name) + stringElement("port_name", port) +
                          stringElement("port_type", portType) +
@@ -902,6 +1001,7 @@ int main(int argc, char** argv) {
     else if (a == "--pdl") ok = value(&o.pdl);
     else if (a == "--port") ok = value(&o.port);
     else if (a == "--port-type") ok = value(&o.portType);
+    else if (a == "--port-kind") ok = value(&o.portKind);
     else if (a == "--language") ok = value(&o.language);
     else if (a == "--ip") ok = value(&o.ip);
     else if (a == "--mask") ok = value(&o.mask);

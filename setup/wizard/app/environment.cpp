@@ -11,6 +11,7 @@
 #include "app/setuputilityapp.h"
 #include "config/inifile.h"
 #include "config/inivalues.h"
+#include "platform/root.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -43,13 +44,57 @@ std::u16string InstanceLockFileName(std::u16string_view mutexName) {
   return name + u".lock";
 }
 
+namespace {
+
+// The login session the kernel keeps for the process (a user cannot change
+// it, unlike the environment); "" when there is none.
+std::string LoginSession() {
+  char text[32] = {};
+  const int fd = ::open("/proc/self/sessionid", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  std::string id(text, n > 0 ? static_cast<size_t>(n) : 0);
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  if (id.empty() || id == "4294967295" || id.find_first_not_of("0123456789") != std::string::npos) return {};
+  return id;
+}
+
+// A folder of this user alone (made 0700 when missing and `make`); false
+// when it is a link, someone else's or open to others.
+bool OwnFolder(const std::string& path, bool make) {
+  if (make) ::mkdir(path.c_str(), 0700);
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 022) == 0;
+}
+
+// The state root's folder of this user, else the user's runtime folder,
+// else /tmp/pel-UID: none of them named by the environment.
+std::string UserStateFolder() {
+  const std::string uid = std::to_string(::geteuid());
+  const std::string users = pel::root_folder() + "/users";
+  ::mkdir(pel::root_folder().c_str(), 0755);
+  ::mkdir(users.c_str(), 0755);
+  if (OwnFolder(users + "/" + uid, true)) return users + "/" + uid;
+  // The runtime folder is the system's to make.
+  if (OwnFolder("/run/user/" + uid, false)) return "/run/user/" + uid;
+  if (OwnFolder("/tmp/pel-" + uid, true)) return "/tmp/pel-" + uid;
+  return {};
+}
+
+}  // namespace
+
+// Per user and login session, as a session's named mutex is: not in the
+// temporary folder, which follows TMPDIR.
 CInstanceLock CreateSingleInstanceMutex(std::u16string_view mutexName, UINT osCode) {
   if (osCode == 0) return CInstanceLock();
-  WCHAR folder[MAX_PATH];
-  const DWORD n = GetTempPathW(MAX_PATH, folder);
-  if (n == 0 || n >= MAX_PATH) return CInstanceLock();
-  std::string path;
-  if (!pel::utf16_to_utf8(std::u16string(folder, n) + InstanceLockFileName(mutexName), path)) return CInstanceLock();
+  const std::string folder = UserStateFolder();
+  if (folder.empty()) return CInstanceLock();
+  std::string leaf;
+  if (!pel::utf16_to_utf8(InstanceLockFileName(mutexName), leaf)) return CInstanceLock();
+  const std::string session = LoginSession();
+  const std::string path = folder + "/" + (session.empty() ? "" : "session-" + session + ".") + leaf;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return CInstanceLock();
   struct stat st;

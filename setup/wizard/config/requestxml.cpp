@@ -303,8 +303,9 @@ BOOL BuildInstallPrinterDriverXml(std::u16string& xml, INSTALL_DRIVER_SETTINGS s
   Writer w;
   w.Leaf(u"title", 1, u"Install Printer Driver").Open(u"settings", 1);
   string(w, u"printer_name", s.strPrinterName);
-  // The community name only goes with a network port.
-  string(w, u"ro_community_name", s.dwPortType == 1 ? s.strCommunityName : u"");
+  // The community name only goes with a network port: one added by hand, or
+  // the plug-in's own port for a printer it took by its address.
+  string(w, u"ro_community_name", s.dwPortType <= 1 ? s.strCommunityName : u"");
   string(w, u"port_name", s.strPortName);
   string(w, u"port_type", port ? port : u"Default");
   mode(w, u"default_printer", s.bDefaultPrinter);

@@ -21,6 +21,7 @@
 #include "../pgs_pages.h"
 #include "platform/gdispool.h"
 #include "platform/pgs_script.h"
+#include "platform/printadmin.h"
 #include "platform/wingdi.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
@@ -164,6 +165,24 @@ TEST_F(PelPrint, TwoJobsToFileAreByteExact) {
   EXPECT_EQ(page.height, 354);
   EXPECT_EQ(page.at(59, 100), 1);  // the rectangle's left edge at 5 mm
   EXPECT_EQ(page.at(30, 100), 0);
+}
+
+// Without --printer the job goes to the default printer; with none, nothing
+// is printed and pelprint says why.
+TEST_F(PelPrint, WithoutAPrinterNamedTheDefaultPrinterPrints) {
+  add_printer("Ref", REFDRV);
+  add_printer("Other", REFDRV);
+  write_all(dir_ + "/small.pgs", kSmall);
+  const std::string script = quoted(dir_ + "/small.pgs");
+  std::string err;
+  EXPECT_EQ(pelprint(script, &err), 1);
+  EXPECT_NE(err.find("there is no default printer"), std::string::npos) << err;
+  EXPECT_EQ(jobs(), "");
+  ASSERT_TRUE(SetDefaultPrinterW(u"Other"));
+  ASSERT_EQ(pelprint(script), 0);
+  const std::string listed = jobs();
+  EXPECT_NE(listed.find("\tOther\tsmall\t"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("\tRef\t"), std::string::npos) << listed;
 }
 
 // Pages reach the spooler through the engine: a spooled job of a two-page

@@ -66,18 +66,28 @@ TEST_F(Environment, OneInstancePerUserAndName) {
 
   CInstanceLock first = CreateSingleInstanceMutex(u"PelSetup", 26);
   ASSERT_TRUE(first);
-  const std::string file = dir.path() + "/pel-" + std::to_string(geteuid()) + "/PelSetup.lock";
+  const std::string folder = dir.path() + "/root/users/" + std::to_string(geteuid());
+  std::string file;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) file = entry.path();
+  EXPECT_TRUE(file.ends_with("PelSetup.lock")) << file;
   struct stat st;
   ASSERT_EQ(lstat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(CreateSingleInstanceMutex(u"PelSetup", 26));  // the same name is held
+  // Another temporary folder is the same user and session all the same.
+  for (const std::string& other : {dir.path() + "/other", std::string("/tmp")}) {
+    std::filesystem::create_directories(other);
+    setenv("TMPDIR", other.c_str(), 1);
+    EXPECT_FALSE(CreateSingleInstanceMutex(u"PelSetup", 26)) << other;
+  }
+  setenv("TMPDIR", dir.path().c_str(), 1);
   EXPECT_TRUE(CreateSingleInstanceMutex(u"Other", 26));       // another name is not
   EXPECT_FALSE(CreateSingleInstanceMutex(u"Other2", 0));      // no OS code, no lock
   first.Release();
   EXPECT_TRUE(CreateSingleInstanceMutex(u"PelSetup", 26));
 
   // A link in the lock's place is never followed.
-  const std::string link = dir.path() + "/pel-" + std::to_string(geteuid()) + "/Linked.lock";
+  const std::string link = file.substr(0, file.size() - std::string("PelSetup.lock").size()) + "Linked.lock";
   std::filesystem::create_symlink(dir.path() + "/elsewhere", link);
   EXPECT_FALSE(CreateSingleInstanceMutex(u"Linked", 26));
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/elsewhere"));
