@@ -319,6 +319,28 @@ TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
   EXPECT_EQ(next, 400);
 }
 
+// A whole number's box takes the digits of its range, even where its table
+// width is shorter: 999 typed is 999 read, a fourth digit is not taken.
+TEST_F(EditPage, NumberBoxTakesTheDigitsOfItsRange) {
+  HWND box = AddEdit(3012);
+  ASSERT_TRUE(box);
+  NUMBERFORMAT fmt{0, 0};
+  EDITDEF d{UI_EDIT_NUMERIC | UI_EDIT_NO_SIGN, 2, nullptr, &fmt, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING copies[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3012, 1, copies, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(InjectRange(controls, 1, 268, 2, 1, 999));
+  ASSERT_TRUE(Bind(controls, 1));
+  Notify(controls, static_cast<UINT>(PSN_SETACTIVE));
+  SetFocus(box);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  for (char16_t c : std::u16string(u"9999")) SendMessageW(box, WM_CHAR, c, 0);
+  EXPECT_EQ(Text(3012), u"999");
+  INT value = 0;
+  EXPECT_EQ(uiCtEdit_ReadValue(&info, controls, &value, nullptr, &d, 1), 0);
+  EXPECT_EQ(value, 999);
+}
+
 // The track bar shows the scale in whole per cent (stored in tenths) and
 // answers only its line and thumb codes.
 TEST_F(EditPage, TrackBarPositionAndCodes) {
