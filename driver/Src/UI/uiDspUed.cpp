@@ -40,7 +40,7 @@ const BYTE kNameSingles[] = {0x20, 0x7E, 0xA1, 0xDF, 0}, kCommentSingles[] = {0x
 // Items that name files the rendering module reads, writes or deletes; an
 // imported favourite brings none of them.
 constexpr WORD kFileItems[] = {289, 290, 337, 338, 374, 375};
-// The hold key stays with its owner: an exported copy carries it empty.
+// The hold key stays with its owner: exported or imported copies carry it empty.
 constexpr WORD kHoldItems[] = {476, 483};
 
 WCHAR* CopyText(const WCHAR* text) {
@@ -409,6 +409,8 @@ int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData
   if (!model(current, &mine) || !model(file->settings, &theirs) || mine != theirs) return 0;
   for (WORD id : kFileItems)
     if (!EmptyText(id, file->settings, printerData)) return 0;
+  // The author's hold key is not ours to hold jobs under; a model may lack either item.
+  for (WORD id : kHoldItems) EmptyText(id, file->settings, printerData);
   return 1;
 }
 

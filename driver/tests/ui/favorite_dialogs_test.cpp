@@ -408,6 +408,26 @@ TEST(FavoriteDialogs, ImportChecksTheFile) {
   EXPECT_EQ(p.Stored(), "Mine/1 Draft/0 Poster/0 Review\nline one/0 Second/1 Third/1 ");
 }
 
+// A favourite file from someone else brings no hold key: import empties it
+// as export does, so no job is held under a key its author knows.
+TEST(FavoriteDialogs, ImportEmptiesTheHoldKey) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  OpenModel model(p.f);
+  std::vector<BYTE> cur(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
+  ASSERT_TRUE(CdmDdm_BuildDefaults(model.data, cur.data(), pd.data(), u"PEL Favourites"));
+  FAVORITEFILE theirs{};
+  std::memcpy(theirs.settings, cur.data(), TZ_JOBSETTINGS_BYTES);
+  ASSERT_TRUE(SetItemText(theirs.settings, 476, u"4321"));
+  std::memcpy(theirs.name, u"Theirs", sizeof u"Theirs");
+  std::vector<BYTE> bytes(sizeof theirs);
+  std::memcpy(bytes.data(), &theirs, sizeof theirs);
+  FAVORITEFILE read{};
+  ASSERT_EQ(uiDspUed_CheckFavoriteFile(model.data, cur.data(), pd.data(), bytes.data(), bytes.size(), &read), 1);
+  EXPECT_EQ(ItemText(read.settings, 476), u"");
+  EXPECT_EQ(std::u16string(read.name), u"Theirs");
+}
+
 // Sheet end writes the job settings over favourite 2 only while it is not
 // one of the user's: the preset Poster (3 copies) takes the sheet's single
 // copy; the user's favourite 2 of 7 copies stays as it was.
