@@ -317,12 +317,13 @@ int uiDspUed_EnsureWorkArea(LPARAM pageRecord) {
 void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag) {
   FAVWORKAREA* area = Area(sheet);
   if (area && sheet->printer && flag && settings) {
-    // Number 2 takes the sheet's settings only while no favourite of the
-    // user's holds it: unused, or a preset (flag 0).
+    // Number 2 takes a document sheet's settings only while no favourite
+    // holds it: a preset is the user's as much as their own, and the printer
+    // properties' settings are no job's.
     DWORD own = 0;
-    const bool users = CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own) &&
-                       own != 0;
-    if (!users) CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
+    const bool held = CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own);
+    if (!held && sheet->kind != UI_SHEET_DEVICE)
+      CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
     if (area->built) {
       const WORD position = static_cast<WORD>(area->selectedPosition);
       CrUsrReg_SetFavoriteSelection(sheet->printer, nullptr, &position);

@@ -428,9 +428,9 @@ TEST(FavoriteDialogs, ImportEmptiesTheHoldKey) {
   EXPECT_EQ(std::u16string(read.name), u"Theirs");
 }
 
-// Sheet end writes the job settings over favourite 2 only while it is not
-// one of the user's: the preset Poster (3 copies) takes the sheet's single
-// copy; the user's favourite 2 of 7 copies stays as it was.
+// Sheet end never writes the job settings over a favourite 2: the preset
+// Poster keeps its 3 copies against the sheet's single copy, and the
+// user's favourite 2 of 7 copies stays as it was.
 TEST(FavoriteDialogs, SheetEndLeavesTheUsersFavouriteTwo) {
   Prefs p;
   ASSERT_TRUE(p.ok());
@@ -442,10 +442,13 @@ TEST(FavoriteDialogs, SheetEndLeavesTheUsersFavouriteTwo) {
                ? CdmDdm_GetItemInt(fav.data(), nullptr, 12)
                : -1;
   };
+  WORD list[TZ_FAVORITE_SLOTS] = {}, position = 0;
+  ASSERT_TRUE(CrUsrReg_RebuildFavorites(p.h(), model.data, ItemText(cur.data(), 259).c_str(), list, &position));
+  ASSERT_EQ(copies(), 3);
   Script first;
   first.okSheet = true;
   RunSheet(p.h(), first);
-  EXPECT_EQ(copies(), 1);
+  EXPECT_EQ(copies(), 3);
   ASSERT_TRUE(CdmDdm_SetItemTyped(fav.data(), nullptr, 12, 2, 7) == DMITEM_OK);
   const DWORD own = 1;
   ASSERT_TRUE(CrUsrReg_WriteFavorite(p.h(), 2, fav.data(), u"Mine two", u"", &own));
