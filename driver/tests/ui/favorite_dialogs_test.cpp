@@ -408,6 +408,28 @@ TEST(FavoriteDialogs, ImportChecksTheFile) {
   EXPECT_EQ(p.Stored(), "Mine/1 Draft/0 Poster/0 Review\nline one/0 Second/1 Third/1 ");
 }
 
+// The favourites' choosers say what they are for.
+TEST(FavoriteDialogs, ChooserTitles) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  static std::string titles;
+  titles.clear();
+  pel_set_chooser_script([](const PelChooserRequest& rq, PelChooserAnswer&) {
+    titles += Utf8(rq.title) + (rq.kind == PelChooserKind::Save ? "/save|" : "/open|");
+    return PelChoice::Cancelled;
+  });
+  Script s;
+  s.steps = {Add(u"Mine"), {5488, [&](HWND d) {
+                              Click(d, 1715);
+                              Select(d, 0);
+                              Click(d, 1716);
+                              return false;
+                            }}};
+  RunSheet(p.h(), s);
+  pel_set_chooser_script(nullptr);
+  EXPECT_EQ(titles, "Import Favourite/open|Export Favourite/save|");
+}
+
 // A favourite file from someone else brings no hold key: import empties it
 // as export does, so no job is held under a key its author knows.
 TEST(FavoriteDialogs, ImportEmptiesTheHoldKey) {
