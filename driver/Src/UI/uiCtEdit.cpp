@@ -349,6 +349,8 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
     WCHAR* stored = nullptr;
     if (def->flags & UI_EDIT_SECRET) {
       if (!tzLib_ConvertSecretText(1, typed, &stored)) stored = nullptr;
+      // Without the machine's keys nothing typed can be kept: never drop it unsaid.
+      if (!stored) uiCom_MessageBoxById(info->page, 265, nullptr, MB_OK | MB_ICONWARNING, 4743, nullptr);
     } else {
       stored = Copy(typed);
     }
