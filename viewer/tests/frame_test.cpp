@@ -241,6 +241,30 @@ TEST(Pelview, PagesZoomAndRotationThenPrint) {
   EXPECT_EQ(trace.text, std::string(expected.begin(), expected.end()));
 }
 
+// The view's bars show only while the page is larger than the window: the
+// fitted page has none, a large zoom both, a small one none again.
+TEST(Pelview, ScrollBarsOnlyWhileThePageOverflows) {
+  Session s;
+  const std::string job = TwoPages(s.dir);
+  CPlotpeekApp app;
+  ASSERT_TRUE(app.InitInstance({"pelview", job}));
+  Pump(app);
+  auto bars = [&] {
+    const LONG_PTR style = GetWindowLongPtrW(app.frame()->view().hwnd(), GWL_STYLE);
+    return std::string(style & WS_HSCROLL ? "across" : "-") + "/" + (style & WS_VSCROLL ? "down" : "-");
+  };
+  std::string seen = bars() + " ";
+  for (int i = 0; i < 6; ++i) PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_ZOOM_IN, 0);
+  Pump(app);
+  seen += bars() + " ";
+  TypeInZoomBox(app, u"25");
+  seen += bars();
+  EXPECT_EQ(seen, "-/- across/down -/-");
+  PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+  Pump(app);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST(Pelview, ExitFromTheMenuDropsTheJobAndKeepsThePlacement) {
   Session s;
   CPlotpeekApp app;
