@@ -100,7 +100,18 @@ void CPlotpeekView::OnPaint() {
 void CPlotpeekView::SetScrollSizes(int width, int height) {
   totalW_ = width;
   totalH_ = height;
+  if (sizing_) return;  // a bar shown or hidden below sizes the view again
+  sizing_ = true;
   RECT client{};
+  // A bar shows only while its axis scrolls; one shown or hidden changes the
+  // room of the other, so a few rounds settle both.
+  for (int round = 0; round < 3; ++round) {
+    GetClientRect(hwnd_, &client);
+    const bool across = width > client.right, down = height > client.bottom;
+    if (((GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_HSCROLL) != 0) != across) ShowScrollBar(hwnd_, SB_HORZ, across);
+    if (((GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0) != down) ShowScrollBar(hwnd_, SB_VERT, down);
+  }
+  sizing_ = false;
   GetClientRect(hwnd_, &client);
   scrollX_ = std::clamp(scrollX_, 0, std::max(0, width - client.right));
   scrollY_ = std::clamp(scrollY_, 0, std::max(0, height - client.bottom));

@@ -51,4 +51,5 @@ class CPlotpeekView {
   int scrollX_ = 0, scrollY_ = 0;
   int totalW_ = 0, totalH_ = 0;
   bool retrying_ = false;
+  bool sizing_ = false;
 };

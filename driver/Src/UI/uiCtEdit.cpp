@@ -1,5 +1,6 @@
 #include "uiCtEdit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -90,6 +91,21 @@ INT RangeMaximum(UIMSGINFO* info, const CONTROLDEF* control) {
                         info->printerData};
   if (binding && CnstRang_GetBounds(&ctx, binding->itemId, &low, &high) == 0) return high;
   return 0;
+}
+
+// A whole number's box takes every digit its range needs, whatever width the
+// table gives it: a shorter box would cut what is typed or stepped.
+INT LengthLimit(UIMSGINFO* info, const CONTROLDEF* control, const EDITDEF* def) {
+  if (IsText(def) || (def->flags & (UI_EDIT_POINT | UI_EDIT_UNITS)) || (def->format && def->format->scaled))
+    return def->maxLength;
+  INT low = 0, high = 0;
+  if (uiDoc_GetControlRange(info, control, &low, &high) != 1) return def->maxLength;
+  const auto digits = [](INT v) {
+    INT n = v < 0 ? 2 : 1;
+    for (long long a = v < 0 ? -static_cast<long long>(v) : v; a >= 10; a /= 10) ++n;
+    return n;
+  };
+  return std::max({def->maxLength, digits(low), digits(high)});
 }
 
 void Report(UIMSGINFO* info, const CONTROLDEF* control, WORD* ids) { uiMsgInf_SetTarget(info, 1, ids, control); }
@@ -215,9 +231,10 @@ int uiCtEdit_ReadValue(UIMSGINFO* info, const CONTROLDEF* control, INT* value, W
   HWND window = GetDlgItem(info->page, control->controlId);
   BINDINGVALUE* binding = uiDoc_GetCurrentBinding(info->page, control);
   if (!window || !binding) return -1;
-  const std::u16string typed = WindowText(window, def->maxLength);
+  const INT limit = LengthLimit(info, control, def);
+  const std::u16string typed = WindowText(window, limit);
   char* ansi = nullptr;
-  const bool tooLong = def->maxLength > 0 && typed.size() > static_cast<size_t>(def->maxLength);
+  const bool tooLong = limit > 0 && typed.size() > static_cast<size_t>(limit);
   if (tooLong || !uiCom_WideToAnsi(typed.c_str(), &ansi, nullptr)) {
     if (!IsText(def)) *value = RangeMaximum(info, control) + 1;
     return -2;
@@ -332,6 +349,8 @@ int uiCtEdit_Take(UIMSGINFO* info, const CONTROLDEF* control, EDITDEF* def, int 
     WCHAR* stored = nullptr;
     if (def->flags & UI_EDIT_SECRET) {
       if (!tzLib_ConvertSecretText(1, typed, &stored)) stored = nullptr;
+      // Without the machine's keys nothing typed can be kept: never drop it unsaid.
+      if (!stored) uiCom_MessageBoxById(info->page, 265, nullptr, MB_OK | MB_ICONWARNING, 4743, nullptr);
     } else {
       stored = Copy(typed);
     }
@@ -398,7 +417,7 @@ LRESULT uiCtEdit_EditProc(UIMSGINFO* info, UINT message, WPARAM wParam, LPARAM l
         // Texts count bytes of the ANSI code page, numbers characters.
         if (window && def->maxLength > 0)
           SendMessageW(window, control->kind == 1 ? CB_LIMITTEXT : text ? EM_PEL_SETBYTELIMIT : EM_LIMITTEXT,
-                       static_cast<WPARAM>(def->maxLength), 0);
+                       static_cast<WPARAM>(LengthLimit(info, control, def)), 0);
         if (window && (def->flags & UI_EDIT_SECRET)) {
           SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | ES_PASSWORD);
           SendMessageW(window, EM_SETPASSWORDCHAR, u'*', 0);

@@ -40,7 +40,7 @@ const BYTE kNameSingles[] = {0x20, 0x7E, 0xA1, 0xDF, 0}, kCommentSingles[] = {0x
 // Items that name files the rendering module reads, writes or deletes; an
 // imported favourite brings none of them.
 constexpr WORD kFileItems[] = {289, 290, 337, 338, 374, 375};
-// The hold key stays with its owner: an exported copy carries it empty.
+// The hold key stays with its owner: exported or imported copies carry it empty.
 constexpr WORD kHoldItems[] = {476, 483};
 
 WCHAR* CopyText(const WCHAR* text) {
@@ -317,12 +317,13 @@ int uiDspUed_EnsureWorkArea(LPARAM pageRecord) {
 void uiDspUed_EndSheet(SHEETDATA* sheet, const void* settings, DWORD flag) {
   FAVWORKAREA* area = Area(sheet);
   if (area && sheet->printer && flag && settings) {
-    // Number 2 takes the sheet's settings only while no favourite of the
-    // user's holds it: unused, or a preset (flag 0).
+    // Number 2 takes a document sheet's settings only while no favourite
+    // holds it: a preset is the user's as much as their own, and the printer
+    // properties' settings are no job's.
     DWORD own = 0;
-    const bool users = CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own) &&
-                       own != 0;
-    if (!users) CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
+    const bool held = CrUsrReg_ReadFavorite(sheet->printer, nullptr, nullptr, 2, nullptr, nullptr, nullptr, &own);
+    if (!held && sheet->kind != UI_SHEET_DEVICE)
+      CrUsrReg_WriteFavorite(sheet->printer, 2, settings, nullptr, nullptr, nullptr);
     if (area->built) {
       const WORD position = static_cast<WORD>(area->selectedPosition);
       CrUsrReg_SetFavoriteSelection(sheet->printer, nullptr, &position);
@@ -409,6 +410,8 @@ int uiDspUed_CheckFavoriteFile(CDDDFINFO* data, void* current, void* printerData
   if (!model(current, &mine) || !model(file->settings, &theirs) || mine != theirs) return 0;
   for (WORD id : kFileItems)
     if (!EmptyText(id, file->settings, printerData)) return 0;
+  // The author's hold key is not ours to hold jobs under; a model may lack either item.
+  for (WORD id : kHoldItems) EmptyText(id, file->settings, printerData);
   return 1;
 }
 

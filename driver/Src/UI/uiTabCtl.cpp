@@ -370,7 +370,7 @@ NUMBERFORMAT kFormat0_1794{1, 0};
 EDITDEF kEdit0_1794{0x0061, 5, nullptr, &kFormat0_1794, 0xFFFF};
 EDITDEFCELL kEditCell0_1794 = &kEdit0_1794;
 NUMBERFORMAT kFormat0_1011{0, 0};
-EDITDEF kEdit0_1011{0x0021, 2, nullptr, &kFormat0_1011, 0xFFFF};
+EDITDEF kEdit0_1011{0x0021, 3, nullptr, &kFormat0_1011, 0xFFFF};
 EDITDEFCELL kEditCell0_1011 = &kEdit0_1011;
 NUMBERFORMAT kFormat0_1761{0, 0};
 EDITDEF kEdit0_1761{0x0421, 6, nullptr, &kFormat0_1761, 0xFFFF};

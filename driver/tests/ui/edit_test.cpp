@@ -48,7 +48,7 @@ INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // A page of the module's own template with edits of our own.
 struct EditPage : ::testing::Test {
-  MsgEnv e{"265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n"};
+  MsgEnv e{"265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n4743\tKeys missing\n"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
@@ -221,6 +221,39 @@ TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(cellValue))), u"not-a-secret");
 }
 
+// A secret typed while the machine's keys are missing cannot be kept: the
+// user is told so once, and nothing is stored.
+TEST_F(EditPage, SecretWithoutKeysIsRefusedAloud) {
+  HWND w = AddEdit(3003);
+  ASSERT_TRUE(w);
+  EDITDEF d{UI_EDIT_TEXT | UI_EDIT_SECRET, 20, nullptr, nullptr, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  const CONTROLDEF edits[] = {{3003, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(edits, 1));
+  Notify(edits, PSN_SETACTIVE);
+  static std::string said;
+  said.clear();
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    for (const WCHAR* c = text; c && *c; ++c) said.push_back(static_cast<char>(*c));
+    said += "|";
+    return IDOK;
+  });
+  SetFocus(w);
+  for (char16_t c : std::u16string(u"pin1")) SendMessageW(w, WM_CHAR, c, 0);
+  uiMsg_DispatchToControls(&info, WM_COMMAND, MAKEWPARAM(3003, EN_CHANGE), reinterpret_cast<LPARAM>(w), edits, 1, 0);
+  uiCtEdit_Take(&info, edits, &d, 1);
+  pel_set_msgbox_agent(nullptr);
+  Notify(edits, PSN_KILLACTIVE);
+  EXPECT_EQ(said, "Keys missing|");
+  WORD type = 0;
+  INT size = 0;
+  uint64_t stored = 0;
+  ASSERT_EQ(TzDM_GetItem(4617, info.settings, info.printerData, &type, &size, &stored), 0);
+  const auto* text = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(stored));
+  EXPECT_TRUE(!text || std::u16string(text).find(u"pin1") == std::u16string::npos);
+}
+
 // A text the change step refused is no text taken: typed again later it
 // goes through the change step, whose rules run (an emptied owner clears
 // item 4618 and switches item 334 off), never in as "unchanged".
@@ -317,6 +350,28 @@ TEST_F(EditPage, SpinStepsFromStoredOrTypedValue) {
   SetDlgItemTextW(page, 3002, u"9999");  // out of range: from the stored value, clamped
   EXPECT_EQ(uiCtSpin_Step(page, &info, MAKEWPARAM(SB_THUMBPOSITION, 400), 0, &controls[1], &notScaled, 0, &next), 1);
   EXPECT_EQ(next, 400);
+}
+
+// A whole number's box takes the digits of its range, even where its table
+// width is shorter: 999 typed is 999 read, a fourth digit is not taken.
+TEST_F(EditPage, NumberBoxTakesTheDigitsOfItsRange) {
+  HWND box = AddEdit(3012);
+  ASSERT_TRUE(box);
+  NUMBERFORMAT fmt{0, 0};
+  EDITDEF d{UI_EDIT_NUMERIC | UI_EDIT_NO_SIGN, 2, nullptr, &fmt, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING copies[] = {{268, 3}};
+  const CONTROLDEF controls[] = {{3012, 1, copies, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(InjectRange(controls, 1, 268, 2, 1, 999));
+  ASSERT_TRUE(Bind(controls, 1));
+  Notify(controls, static_cast<UINT>(PSN_SETACTIVE));
+  SetFocus(box);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  for (char16_t c : std::u16string(u"9999")) SendMessageW(box, WM_CHAR, c, 0);
+  EXPECT_EQ(Text(3012), u"999");
+  INT value = 0;
+  EXPECT_EQ(uiCtEdit_ReadValue(&info, controls, &value, nullptr, &d, 1), 0);
+  EXPECT_EQ(value, 999);
 }
 
 // The track bar shows the scale in whole per cent (stored in tenths) and

@@ -408,9 +408,51 @@ TEST(FavoriteDialogs, ImportChecksTheFile) {
   EXPECT_EQ(p.Stored(), "Mine/1 Draft/0 Poster/0 Review\nline one/0 Second/1 Third/1 ");
 }
 
-// Sheet end writes the job settings over favourite 2 only while it is not
-// one of the user's: the preset Poster (3 copies) takes the sheet's single
-// copy; the user's favourite 2 of 7 copies stays as it was.
+// The favourites' choosers say what they are for.
+TEST(FavoriteDialogs, ChooserTitles) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  static std::string titles;
+  titles.clear();
+  pel_set_chooser_script([](const PelChooserRequest& rq, PelChooserAnswer&) {
+    titles += Utf8(rq.title) + (rq.kind == PelChooserKind::Save ? "/save|" : "/open|");
+    return PelChoice::Cancelled;
+  });
+  Script s;
+  s.steps = {Add(u"Mine"), {5488, [&](HWND d) {
+                              Click(d, 1715);
+                              Select(d, 0);
+                              Click(d, 1716);
+                              return false;
+                            }}};
+  RunSheet(p.h(), s);
+  pel_set_chooser_script(nullptr);
+  EXPECT_EQ(titles, "Import Favourite/open|Export Favourite/save|");
+}
+
+// A favourite file from someone else brings no hold key: import empties it
+// as export does, so no job is held under a key its author knows.
+TEST(FavoriteDialogs, ImportEmptiesTheHoldKey) {
+  Prefs p;
+  ASSERT_TRUE(p.ok());
+  OpenModel model(p.f);
+  std::vector<BYTE> cur(TZ_JOBSETTINGS_BYTES), pd(TZ_PRINTERDATA_BYTES);
+  ASSERT_TRUE(CdmDdm_BuildDefaults(model.data, cur.data(), pd.data(), u"PEL Favourites"));
+  FAVORITEFILE theirs{};
+  std::memcpy(theirs.settings, cur.data(), TZ_JOBSETTINGS_BYTES);
+  ASSERT_TRUE(SetItemText(theirs.settings, 476, u"4321"));
+  std::memcpy(theirs.name, u"Theirs", sizeof u"Theirs");
+  std::vector<BYTE> bytes(sizeof theirs);
+  std::memcpy(bytes.data(), &theirs, sizeof theirs);
+  FAVORITEFILE read{};
+  ASSERT_EQ(uiDspUed_CheckFavoriteFile(model.data, cur.data(), pd.data(), bytes.data(), bytes.size(), &read), 1);
+  EXPECT_EQ(ItemText(read.settings, 476), u"");
+  EXPECT_EQ(std::u16string(read.name), u"Theirs");
+}
+
+// Sheet end never writes the job settings over a favourite 2: the preset
+// Poster keeps its 3 copies against the sheet's single copy, and the
+// user's favourite 2 of 7 copies stays as it was.
 TEST(FavoriteDialogs, SheetEndLeavesTheUsersFavouriteTwo) {
   Prefs p;
   ASSERT_TRUE(p.ok());
@@ -422,10 +464,13 @@ TEST(FavoriteDialogs, SheetEndLeavesTheUsersFavouriteTwo) {
                ? CdmDdm_GetItemInt(fav.data(), nullptr, 12)
                : -1;
   };
+  WORD list[TZ_FAVORITE_SLOTS] = {}, position = 0;
+  ASSERT_TRUE(CrUsrReg_RebuildFavorites(p.h(), model.data, ItemText(cur.data(), 259).c_str(), list, &position));
+  ASSERT_EQ(copies(), 3);
   Script first;
   first.okSheet = true;
   RunSheet(p.h(), first);
-  EXPECT_EQ(copies(), 1);
+  EXPECT_EQ(copies(), 3);
   ASSERT_TRUE(CdmDdm_SetItemTyped(fav.data(), nullptr, 12, 2, 7) == DMITEM_OK);
   const DWORD own = 1;
   ASSERT_TRUE(CrUsrReg_WriteFavorite(p.h(), 2, fav.data(), u"Mine two", u"", &own));

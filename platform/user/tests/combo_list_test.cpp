@@ -242,6 +242,58 @@ TEST(ComboList, ShowsTheRowsItsHeightHoldsAndScrollsTheRest) {
   t.Key(VK_ESCAPE);
 }
 
+// Over a dropped list the wheel scrolls it, on its rows or its bar, and the
+// page and end keys move the choice a page or to an end, the rows following.
+TEST(ComboList, WheelOverTheListAndPageKeysMoveIt) {
+  peltest::Harness t;
+  t.Create(IDD_TEST, plain_proc);
+  HWND combo = t.Item(IDC_MEDIA);
+  for (int i = 0; i < 30; ++i) {
+    const std::u16string s = u"Roll " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + (i >= 26 ? u"2" : u"");
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  SetFocus(combo);
+  t.Key(VK_F4);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  HWND list = info.hwndList;
+  RECT lr;
+  GetWindowRect(list, &lr);
+  const int ih = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  const int rows = (lr.bottom - lr.top - 2) / ih;
+  ASSERT_GT(rows, 2);
+  ASSERT_LT(rows, 30);
+  auto top = [&] {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    GetScrollInfo(list, SB_VERT, &si);
+    return si.nPos;
+  };
+  const int width = lr.right - lr.left;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int pos, chosen;  // chosen -1: nothing chosen yet
+  } steps[] = {
+      {"the wheel on a row", [&] { pel_input_wheel(list, 10, ih + 2, -WHEEL_DELTA); t.Pump(); }, 3, -1},
+      {"the wheel on the bar", [&] { pel_input_wheel(list, width - 5, ih + 2, -WHEEL_DELTA); t.Pump(); }, 6, -1},
+      {"Home", [&] { t.Key(VK_HOME); }, 0, 0},
+      {"Page Down", [&] { t.Key(VK_NEXT); }, 0, rows - 1},
+      {"Page Down again", [&] { t.Key(VK_NEXT); }, rows - 1, 2 * (rows - 1)},
+      {"End", [&] { t.Key(VK_END); }, 30 - rows, 29},
+      {"Page Up", [&] { t.Key(VK_PRIOR); }, 30 - rows, 29 - (rows - 1)},
+  };
+  for (const Step& k : steps) {
+    k.act();
+    EXPECT_EQ(top(), k.pos) << k.what;
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), k.chosen) << k.what;
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << k.what << " keeps the list open";
+  }
+  t.Key(VK_ESCAPE);
+}
+
 // Records the pointer messages a window gets.
 std::vector<UINT>& seen_by_part() {
   static std::vector<UINT> seen;

@@ -62,7 +62,7 @@ edit=$(window "^Favourites$")
 [ -n "$edit" ] || fail "no edit dialog: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$edit" key Home || fail "Home"
 xdotool key alt+e || fail "Alt+E"
-saver=$(window "Choose a Print File")
+saver=$(window "Export Favourite")
 [ -n "$saver" ] || fail "no save chooser: $(cat "$work/props.log")"
 # GTK's name field holds the proposed name, selected: a whole path typed
 # over it.

@@ -334,6 +334,12 @@ LRESULT list_proc(HWND l, UINT msg, WPARAM wParam, LPARAM lParam) {
       sync_list(h, c);
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // The wheel over the rows or the bar is the combo's, which scrolls them.
+      Combo* c = nullptr;
+      HWND h = combo_of_list(l, &c);
+      return h ? SendMessageW(h, msg, wParam, lParam) : 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
       Window* lw = find(l);
@@ -614,13 +620,28 @@ LRESULT proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           close_up(h, c, true);
         } else if (wParam == VK_ESCAPE) {
           close_up(h, c, false);
-        } else if ((wParam == VK_DOWN && c->hot + 1 < n) || (wParam == VK_UP && c->hot > 0)) {
+        } else if (n > 0) {
           // Each move selects: the field follows and the parent hears of it.
-          c->hot += wParam == VK_DOWN ? 1 : -1;
-          c->cur = c->hot;
-          show_row(h, c, c->hot);
-          show_current(h, c);
-          notify_parent(h, CBN_SELCHANGE);
+          // A page is the rows shown less one, so a row stays in sight.
+          const int page = std::max(1, visible_rows(h, c) - 1);
+          int to = c->hot;
+          switch (wParam) {
+            case VK_DOWN: to = c->hot + 1; break;
+            case VK_UP: to = c->hot - 1; break;
+            case VK_NEXT: to = c->hot + page; break;
+            case VK_PRIOR: to = c->hot - page; break;
+            case VK_HOME: to = 0; break;
+            case VK_END: to = n - 1; break;
+            default: return 0;
+          }
+          to = std::clamp(to, 0, n - 1);
+          if (to != c->hot) {
+            c->hot = to;
+            c->cur = c->hot;
+            show_row(h, c, c->hot);
+            show_current(h, c);
+            notify_parent(h, CBN_SELCHANGE);
+          }
         }
         return 0;
       }
