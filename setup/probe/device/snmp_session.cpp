@@ -201,9 +201,16 @@ size_t CSnmpSession::ReceiveOne(WS_SOCKADDR_STORAGE* from) {
                                  reinterpret_cast<WS_SOCKADDR*>(from), &fromLength);
   if (got > 0) return static_cast<size_t>(got);
   if (got < 0 && Api().WSAGetLastError() == WSAEWOULDBLOCK) {
-    // Readable now: the next attempt reads the datagram.
+    // One attempt is one datagram or one silence: once readable, the
+    // datagram is read in the same attempt.
     const int w = Wait(true, 2);
     status_ = w == 1 ? snmpstatus::kOk : w == -3 ? snmpstatus::kTimedOut : snmpstatus::kSocketError;
+    if (w == 1) {
+      fromLength = sizeof *from;
+      const int again = Api().recvfrom(socket_, reinterpret_cast<char*>(datagram_), sizeof datagram_, 0,
+                                       reinterpret_cast<WS_SOCKADDR*>(from), &fromLength);
+      if (again > 0) return static_cast<size_t>(again);
+    }
   } else {
     status_ = snmpstatus::kSocketError;
   }
