@@ -15,8 +15,6 @@
 #   preview_e2e.sh TOP BIN print|quit [tiff|container [INSTALLED]]
 set -euo pipefail
 top=$1 bin=$2 mode=$3 form=${4:-tiff} installed=${5:-}
-# The window and menu are answered by their Japanese texts: the locale says so.
-export LC_ALL=ja_JP.UTF-8
 for tool in Xvfb xdotool socat ss /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
