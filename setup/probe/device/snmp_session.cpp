@@ -282,10 +282,12 @@ void CSnmpSession::Collect() {
   valueStored_ = false;
   replyCount_ = 0;
   const bool group = IsGroupTarget();
-  // Every receive takes an attempt, answer or not, and the collection ends at
-  // its time-out: a host that keeps sending others cannot hold it open.
+  // Every receive takes an attempt, answer or not; duplicated answers take
+  // attempts too, so there is room for each kept reply to come four times.
+  // The collection ends at its time-out: a host that keeps sending others
+  // cannot hold it open.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(collectTimeoutMs_);
-  for (int attempt = 0; attempt < kSnmpRepliesKept && std::chrono::steady_clock::now() < deadline; ++attempt) {
+  for (int attempt = 0; attempt < kSnmpRepliesKept * 4 && std::chrono::steady_clock::now() < deadline; ++attempt) {
     WS_SOCKADDR_STORAGE from{};
     const size_t size = ReceiveOne(&from);
     if (size == 0) {
