@@ -10,24 +10,13 @@
 #include "CdmDdmMerge.h"
 #include "TzDmItem.h"
 #include "ddd_env.h"
+#include "dm_items.h"
 #include "psmem.h"
 
 namespace {
 
-uint64_t Get(void* dm, WORD id) {
-  uint64_t v = 0;
-  WORD type = 0;
-  INT size = 0;
-  return TzDM_GetItem(id, dm, nullptr, &type, &size, &v) == DMITEM_OK ? v : 0xDEAD;
-}
-
-void Set(void* dm, WORD id, uint64_t value) {
-  uint64_t v = 0;
-  WORD type = 0;
-  INT size = 0;
-  ASSERT_EQ(TzDM_GetItem(id, dm, nullptr, &type, &size, &v), DMITEM_OK) << id;
-  ASSERT_EQ(CdmDdm_SetItemTyped(dm, nullptr, id, type, value), DMITEM_OK) << id;
-}
+using dm_items::Get;
+using dm_items::Set;
 
 void SetText(void* dm, WORD id, const WCHAR* text) {
   INT bytes = static_cast<INT>((std::char_traits<char16_t>::length(text) + 1) * 2);
