@@ -214,7 +214,7 @@ TEST_F(AddPrinterPageTest, APortNameTakenWithAnotherAddressIsRefusedInBothModes)
       if (silent) {
         theApp.m_commandLine.ipAddress = row.address;
         theApp.m_commandLine.portName = row.port;
-        pages.Run(page, "wait;wait;wait");
+        pages.Run(page, "end");
         EXPECT_EQ(page.m_nNextDlg, row.refused ? PAGE_NONE : PAGE_PRINTER_DISCOVERY);
         EXPECT_EQ(theApp.m_nResultCode, row.refused ? 87 : 0);
       } else {
@@ -314,7 +314,7 @@ TEST_F(AddPrinterPageTest, SilentRunTakesTheCommandLine) {
     theApp.m_commandLine.uncPath = row.unc;
     theApp.m_commandLine.portName = row.port;
     CAddPrinterDlg page;
-    const std::string seen = pages.Run(page, "wait;wait;wait");
+    const std::string seen = pages.Run(page, "end");
     EXPECT_EQ(seen, "");  // never visible
     EXPECT_EQ(page.m_nNextDlg, row.next);
     EXPECT_EQ(theApp.m_nResultCode, row.next == PAGE_NONE ? 87 : 0);
@@ -427,8 +427,10 @@ TEST_F(AddPrinterPageTest, WebPackageWithoutModelsSearchesForTheTypedAddress) {
     CAddPrinterDlg page;
     std::string help;
     int turn = 0;
-    wizscript::Script script(row.untick ? "wait;click 1896;click 1076;text 10.0.0.5;click 1027;wait"
-                                        : "wait;click 1076;text 10.0.0.5;click 1027;wait");
+    // A silent run takes no input: the page moves on by itself.
+    wizscript::Script script(row.silent   ? "end"
+                             : row.untick ? "wait;click 1896;click 1076;text 10.0.0.5;click 1027;wait"
+                                          : "wait;click 1076;text 10.0.0.5;click 1027;wait");
     pel_set_idle_script([&](HWND modal) {
       if (modal == page.m_hWnd && turn++ == 0 && !row.silent) {
         HWND box = ::GetDlgItem(page.m_hWnd, kAddAddressInfoId), tip = ::GetDlgItem(page.m_hWnd, kAddHelpId);

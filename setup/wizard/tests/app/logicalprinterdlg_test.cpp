@@ -272,7 +272,7 @@ TEST_F(SettingsPageTest, SilentRunWithABadNameEndsWith87) {
     theApp.m_commandLine.printerName = row.name;
     Choose({Printer("PEL Wide 7905", "10.0.0.5", "10.0.0.5")});
     CLogicalPrinterDlg page;
-    const std::string seen = Drive(page, "wait;wait;wait");
+    const std::string seen = Drive(page, "end");
     EXPECT_EQ(seen, "");  // nothing shown
     EXPECT_EQ(page.m_nNextDlg, row.next);
     EXPECT_EQ(theApp.m_nResultCode, row.code);

@@ -13,8 +13,10 @@
 // window's OK command), "command N" (the window's command N), "restore" (an iconic window back), "note" (a line with the window's place,
 // whether it is iconic or visible, and the focused control's id), "until N"
 // (turns pass until the window shown has a visible control N, a minute at
-// most: a page that moves on by itself). Without steps left the loop ends
-// as with no input at all.
+// most: a page that moves on by itself), "end" (turns pass until the window
+// has ended by itself, a minute at most: a silent run's page, whose work
+// arrives from another thread). Without steps left the loop ends as with no
+// input at all.
 #pragma once
 #include <chrono>
 #include <fstream>
@@ -142,6 +144,18 @@ class Script {
         --next_;
         // Not a busy loop while another thread works.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } else if (step == "end") {
+      // A window that ended is no longer asked for turns, so only the time
+      // limit ends this step.
+      const long long now = std::chrono::steady_clock::now().time_since_epoch().count() + 1;
+      if (!untilSince_) untilSince_ = now;
+      if (now - untilSince_ > std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::minutes(1)).count()) {
+        untilSince_ = 0;
+      } else {
+        --next_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     } else if (step == "wait") {
     } else if (step == "restore") {
