@@ -1,7 +1,12 @@
-# pel_add_gtest(TARGET [NAME name] [NO_UNITY] [PROPERTIES prop value ...])
+# pel_add_gtest(TARGET [NAME name] [NO_UNITY] [SHARDS n] [PROPERTIES prop value ...])
 # Registers a GoogleTest program as one test. A process for every test case
 # cost more in sanitizer start-up and exit checks than the cases themselves
 # (about four times the CPU time of running each program once).
+#
+# SHARDS n registers it as n tests NAME_1ofN .. NAME_NofN, each running every
+# n-th case (GoogleTest's own sharding): a program of several minutes, most
+# of them spent waiting, would otherwise hold one of CI's few processors to
+# the end of the run.
 #
 # The program's files are compiled in batches (pel_test_unity). NO_UNITY
 # compiles a program file by file; a single file that cannot share a batch
@@ -11,14 +16,31 @@
 # optimisation: it is most of what the build compiles, and what the tests
 # exercise (the libraries) keeps its optimisation.
 function(pel_add_gtest target)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;SHARDS" "PROPERTIES" ${ARGN})
   set(name ${target})
   if(ARG_NAME)
     set(name ${ARG_NAME})
   endif()
-  add_test(NAME ${name} COMMAND ${target})
-  if(ARG_PROPERTIES)
-    set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    set(tests)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR n "${i} + 1")
+      set(test ${name}_${n}of${ARG_SHARDS})
+      add_test(NAME ${test} COMMAND ${target})
+      if(ARG_PROPERTIES)
+        set_tests_properties(${test} PROPERTIES ${ARG_PROPERTIES})
+      endif()
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${ARG_SHARDS}
+                                                            GTEST_SHARD_INDEX=${i})
+    endforeach()
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pel_test_shard.cpp)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/pel_test_shard.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  else()
+    add_test(NAME ${name} COMMAND ${target})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+    endif()
   endif()
   pel_test_code(${target})
   pel_test_pch(${target})

@@ -122,21 +122,10 @@ class Pages {
     std::filesystem::create_directories(dir.path() + "/root/config");
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
-    const std::string script = ReadFile(std::string(PEL_WIZ_ART) + "/uxstyle.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_RES) + "/pelsetup.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/data/pagetest.rc");
-    auto reader = [](const std::string& name, std::string& out) {
-      for (const std::string& at : {std::string(PEL_WIZ_ART), std::string(PEL_WIZ_APP_RES)}) {
-        if (!std::filesystem::exists(at + "/" + name)) continue;
-        out = ReadFile(at + "/" + name);
-        return true;
-      }
-      return false;
-    };
-    std::string res, error;
-    ok = pel::rc::compile(script, reader, res, &error);
-    EXPECT_TRUE(ok) << error;
-    dir.Write("pages.res", res);
+    const auto& compiled = CompiledTestPages();
+    ok = compiled.first;
+    EXPECT_TRUE(ok) << compiled.second;
+    dir.Write("pages.res", ok ? compiled.second : std::string());
     module_ = LoadLibraryExA((dir.path() + "/pages.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_NE(module_, nullptr);
     AfxSetResourceHandle(module_);

@@ -40,20 +40,9 @@ class PageBaseTest : public ::testing::Test {
     std::filesystem::create_directories(dir.path() + "/root/config");
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
-    const std::string script = ReadFile(std::string(PEL_WIZ_ART) + "/uxstyle.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_RES) + "/pelsetup.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/data/pagetest.rc");
-    auto reader = [](const std::string& name, std::string& out) {
-      for (const std::string& at : {std::string(PEL_WIZ_ART), std::string(PEL_WIZ_APP_RES)}) {
-        if (!std::filesystem::exists(at + "/" + name)) continue;
-        out = ReadFile(at + "/" + name);
-        return true;
-      }
-      return false;
-    };
-    std::string res, error;
-    ASSERT_TRUE(pel::rc::compile(script, reader, res, &error)) << error;
-    dir.Write("pages.res", res);
+    const auto& compiled = CompiledTestPages();
+    ASSERT_TRUE(compiled.first) << compiled.second;
+    dir.Write("pages.res", compiled.second);
     module_ = LoadLibraryExA((dir.path() + "/pages.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
     AfxSetResourceHandle(module_);
@@ -230,6 +219,12 @@ std::string AsNonAdministrator(const std::string& folder, const std::function<st
   if (::geteuid() != 0) return body();
   const std::string out = folder + "/child.txt";
   ::chmod(folder.c_str(), 0777);
+  // nobody's own folder of this state root: without it the lock falls back
+  // to /tmp/pel-65534, which every test run on the machine shares.
+  const std::string users = std::string(std::getenv("PEL_ROOT")) + "/users";
+  std::filesystem::create_directories(users + "/65534");
+  if (::chown((users + "/65534").c_str(), 65534, 65534) != 0 || ::chmod((users + "/65534").c_str(), 0700) != 0)
+    return "cannot give nobody a folder";
   const pid_t child = ::fork();
   if (child == 0) {
     std::string failure;

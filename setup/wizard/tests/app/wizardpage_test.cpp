@@ -31,20 +31,9 @@ class CommonPageTest : public ::testing::Test {
     ::setenv("PEL_FAKE_TIME", "1700000000", 1);
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
-    const std::string script = ReadFile(std::string(PEL_WIZ_ART) + "/uxstyle.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_RES) + "/pelsetup.rc") + "\n" +
-                               ReadFile(std::string(PEL_WIZ_APP_TESTS) + "/data/pagetest.rc");
-    auto reader = [](const std::string& name, std::string& out) {
-      for (const std::string& at : {std::string(PEL_WIZ_ART), std::string(PEL_WIZ_APP_RES)}) {
-        if (!std::filesystem::exists(at + "/" + name)) continue;
-        out = ReadFile(at + "/" + name);
-        return true;
-      }
-      return false;
-    };
-    std::string res, error;
-    ASSERT_TRUE(pel::rc::compile(script, reader, res, &error)) << error;
-    dir.Write("pages.res", res);
+    const auto& compiled = CompiledTestPages();
+    ASSERT_TRUE(compiled.first) << compiled.second;
+    dir.Write("pages.res", compiled.second);
     module_ = LoadLibraryExA((dir.path() + "/pages.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
     AfxSetResourceHandle(module_);
