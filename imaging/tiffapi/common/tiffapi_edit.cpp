@@ -22,6 +22,8 @@
 #include "framework/base/cip_header.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_nooutputengine.h"
+#include "core/storage/cip_readstorage.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "framework/io/cip_inputstorage.h"
@@ -157,6 +159,32 @@ bool run_scan(Pipeline& p, CIP_Engine* image, bool first_only, InkScan*& out, st
   return out->complete() || (first_only && out->found());
 }
 
+// The MMR encoder of a page whose data was made already: the image it is
+// given only tells the header, and the data goes out as it is.
+class PrecodedMMR : public CIP_EncodeMMR {
+ public:
+  PrecodedMMR(CIP_Manager* manager, const MMRPage* page) : CIP_EncodeMMR(manager), page_(page) {}
+
+  CIP_Engine* engine(CIP_Engine* source) override {
+    CIP_Engine* coded = CIP_EncodeMMR::engine(source);
+    if (!coded || !page_ || manager_->has_error()) return coded;
+    const CIP_Header* h = coded->header();
+    if (!h || h->width != page_->width || h->height != page_->height || page_->data.empty()) return coded;
+    CIP_Header header(manager_);
+    if (!(header = *h)) return nullptr;
+    auto* bytes = manager_->create_initiated<CIP_ByteArrayInputStorage>(
+        static_cast<const void*>(page_->data.data()), static_cast<int64_t>(page_->data.size()));
+    if (!bytes) return nullptr;
+    // The engine that reads a storage keeps it alive.
+    CIP_Engine* replay = CIP_ReadStorage(manager_).engine(bytes, &header);
+    bytes->destroy();
+    return replay;
+  }
+
+ private:
+  const MMRPage* page_;
+};
+
 }  // namespace
 
 struct Pipeline::Impl {
@@ -223,7 +251,7 @@ CIP_Engine* Pipeline::white(uint32_t width, uint32_t height) {
   return CIP_ConstantColor(manager()).engine(&header, values);
 }
 
-bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path) {
+bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const MMRPage* coded) {
   if (impl_->ended || !image || !path_ok(path)) return false;
   const CIP_Header* h = image->header();
   if (!h || !side_ok(h->width) || !side_ok(h->height)) return false;
@@ -231,7 +259,7 @@ bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const 
   if (!own(out)) return false;
   bool written = false;
   {
-    CIP_EncodeMMR mmr(manager());
+    PrecodedMMR mmr(manager(), coded);
     CIP_WriteTIFFOption option(manager(), xres, yres, &mmr, 1);
     CIP_Engine* writer = CIP_WriteTIFF(manager()).engine(image, static_cast<CIP_OutputStorage*>(out), option);
     if (writer) {
@@ -368,13 +396,22 @@ bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres
   CIP_Vector<CIP_Engine*> parts(p.manager());
   bool second_first = side == kSideLeft || side == kSideTop;
   if (!parts.push_back(second_first ? b : a) || !parts.push_back(second_first ? a : b)) return false;
-  CIP_Engine* joined = (side == kSideTop || side == kSideBottom) ? CIP_AlignY(p.manager()).engine(parts)
-                                                                  : CIP_AlignX(p.manager()).engine(parts);
-  return joined && p.write_mmr(joined, xres, yres, out);
+  const bool vertical = side == kSideTop || side == kSideBottom;
+  CIP_Engine* joined = vertical ? CIP_AlignY(p.manager()).engine(parts) : CIP_AlignX(p.manager()).engine(parts);
+  // White lines put on a band of our coding are joined as coded, not coded again.
+  MMRPage page;
+  const char* order[2] = {second_first ? second : first, second_first ? first : second};
+  const bool own = vertical && JoinMMRFiles(order, 2, page);
+  return joined && p.write_mmr(joined, xres, yres, out, own ? &page : nullptr);
 }
 
-bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out) {
+bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out, bool* joined) {
+  if (joined) *joined = false;
   if (!paths || count == 0) return false;
+  // Bands of our coding keep their lines as coded: a page of many bands is
+  // not decoded and coded again as a whole.
+  MMRPage page;
+  const bool own = JoinMMRFiles(paths, count, page);
   Pipeline p;
   CIP_Vector<CIP_Engine*> parts(p.manager());
   if (!parts.reserve(count)) return false;
@@ -382,8 +419,10 @@ bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t 
     CIP_Engine* e = p.read(paths[i], Reader::kTiff);
     if (!e || !parts.push_back(e)) return false;
   }
-  CIP_Engine* joined = CIP_AlignY(p.manager()).engine(parts);
-  return joined && p.write_mmr(joined, xres, yres, out);
+  CIP_Engine* stacked = CIP_AlignY(p.manager()).engine(parts);
+  const bool written = stacked && p.write_mmr(stacked, xres, yres, out, own ? &page : nullptr);
+  if (joined) *joined = written && own;
+  return written;
 }
 
 namespace {

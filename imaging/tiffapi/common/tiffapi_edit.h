@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tiffapi_mmrpage.h"
 #include "tiffpageinfo.h"
 
 namespace cip {
@@ -60,7 +61,10 @@ class Pipeline {
   // A white 1-bit gray_reverse image; null on bad sizes.
   cip::CIP_Engine* white(uint32_t width, uint32_t height);
   // Writes image as MMR TIFF into path and ends the pipeline; true only when the whole page was written.
-  bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path);
+  // coded: the image's MMR data made already (JoinMMRFiles), written as it is
+  // when its size is the image's, so the image is never pulled.
+  bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path,
+                 const MMRPage* coded = nullptr);
   // Destroys object after the engines end; false (destroyed at once) when it cannot be kept: own before use.
   bool own(cip::CIP_Root* object);
 
@@ -99,7 +103,9 @@ bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yre
 // first and second joined with second on the given side (2/3 vertical, others horizontal); true when fully written.
 bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres, uint32_t yres, const char* out);
 // The files stacked top to bottom in order; true when every file was read and the result fully written.
-bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out);
+// Pages of our coding are joined as coded (JoinMMRFiles); joined tells whether they were.
+bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out,
+                bool* joined = nullptr);
 // The band files of a list (after its head) stacked top to bottom; false for a null, empty or unreadable list.
 bool StackBandFiles(const TIFFBANDNODE* head, uint32_t xres, uint32_t yres, const char* out);
 // Deletes every band file named after the head, except keep (may be null).

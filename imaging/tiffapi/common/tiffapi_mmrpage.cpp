@@ -1,5 +1,9 @@
 #include "tiffapi_mmrpage.h"
 
+#include <memory>
+#include <utility>
+
+#include "core/ccitt/tzmmrbandjoin.h"
 #include "core/ccitt/tzmmrcanonicalcheck.h"
 #include "core/tiff/cip_readtiff.h"
 #include "core/tiff/cip_tiffinfo.h"
@@ -42,7 +46,7 @@ std::vector<uint8_t> our_strip(CIP_Manager* manager, CIP_InputStorage* in, uint3
 
 }  // namespace
 
-bool ReadMMRPage(const char* path, MMRPage& page) {
+bool ReadMMRStrip(const char* path, MMRPage& page) {
   if (!path) return false;
   std::vector<uint8_t> data;
   uint32_t width = 0, height = 0;
@@ -56,13 +60,42 @@ bool ReadMMRPage(const char* path, MMRPage& page) {
     // The info's warnings end with this manager.
     manager.terminate();
   }
-  bool ink = false;
-  if (data.empty() || !TZMMRCanonicalCheck::check(data.data(), data.size(), width, height, &ink)) return false;
+  if (data.empty()) return false;
   page.data.swap(data);
   page.width = width;
   page.height = height;
+  page.ink = false;
+  return true;
+}
+
+bool ReadMMRPage(const char* path, MMRPage& page) {
+  MMRPage read;
+  bool ink = false;
+  if (!ReadMMRStrip(path, read) ||
+      !TZMMRCanonicalCheck::check(read.data.data(), read.data.size(), read.width, read.height, &ink))
+    return false;
+  page = std::move(read);
   page.ink = ink;
   return true;
+}
+
+bool JoinMMRFiles(const char* const* paths, size_t count, MMRPage& page) {
+  if (!paths || count == 0) return false;
+  std::unique_ptr<TZMMRBandJoin> join;
+  uint64_t height = 0;
+  for (size_t i = 0; i < count; ++i) {
+    MMRPage band;
+    if (!ReadMMRStrip(paths[i], band)) return false;
+    if (!join) join = std::make_unique<TZMMRBandJoin>(band.width);
+    if (band.width != join->width() || !join->append(band.data.data(), band.data.size(), band.height)) return false;
+    height += band.height;
+  }
+  if (height > UINT32_MAX) return false;
+  page.data = join->finish();
+  page.width = join->width();
+  page.height = static_cast<uint32_t>(height);
+  page.ink = false;
+  return !page.data.empty();
 }
 
 }  // namespace tiffapi

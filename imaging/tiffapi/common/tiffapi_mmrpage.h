@@ -2,6 +2,7 @@
 // steps that only carry such a page on copy the data instead of decoding and
 // coding the page again, and the bytes written stay the same.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,5 +20,15 @@ struct MMRPage {
 // not tiled) and our MMR encoder codes the image it holds into exactly that
 // strip; false (page untouched) for any other page, which keeps the usual path.
 bool ReadMMRPage(const char* path, MMRPage& page);
+
+// Page 0 of the file when it is one MMR strip in that form, its coding not
+// yet checked (ink left false); false for any other page.
+bool ReadMMRStrip(const char* path, MMRPage& page);
+
+// Page 0 of each file stacked top to bottom into one strip without coding
+// the bands' lines again: true only when every page is one strip of our
+// coding and all are as wide; page then holds exactly what our encoder
+// writes for the stacked image. Each band is decoded once to tell.
+bool JoinMMRFiles(const char* const* paths, size_t count, MMRPage& page);
 
 }  // namespace tiffapi

@@ -1,0 +1,169 @@
+#include "core/ccitt/tzmmrbandjoin.h"
+
+#include <cstring>
+
+#include "core/ccitt/tzccittdecoder.h"
+#include "core/ccitt/tzccitttables.h"
+#include "core/ccitt/tzmmrencoder.h"
+
+namespace {
+
+class JoinBytesIn : public TZCCITTDataInStream {
+ public:
+  JoinBytesIn(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool get(uint8_t& byte) override {
+    if (pos_ >= size_) return false;
+    byte = data_[pos_++];
+    return true;
+  }
+  size_t read(uint8_t* bytes, size_t n) override {
+    const size_t k = size_ - pos_ < n ? size_ - pos_ : n;
+    if (k > 0) std::memcpy(bytes, data_ + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+class JoinBytesOut : public TZCCITTDataOutStream {
+ public:
+  bool put(uint8_t byte) override {
+    bytes.push_back(byte);
+    return true;
+  }
+  bool write(const uint8_t* data, size_t n) override {
+    bytes.insert(bytes.end(), data, data + n);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+};
+
+// One decode of a band: whether it is our coding, and what the join needs of
+// it: where its first line's bits end and its last line's end, and the
+// changes of both lines.
+class JoinBandScan : public TZCCITTDecoder {
+ public:
+  JoinBandScan(DataInStream* stream, uint32_t width, uint32_t height)
+      : TZCCITTDecoder(stream, width, height, nullptr, nullptr) {}
+
+  bool run() {
+    if (status_.code <= 0) return false;
+    while (lines_started_ < height_) {
+      if (!next_line() || !canonical_) return false;
+      if (lines_started_ == 1) {
+        first_end = bits_.position();
+        first.assign(changes(), changes() + change_count());
+      }
+    }
+    last.assign(changes(), changes() + change_count());
+    last_end = bits_.position();
+    // The EOFB and the zero bits to the byte end close the data, as the encoder leaves it.
+    const TZCCITTCode eol = TZCCITTTables::kEol;
+    if (!take_code(eol.code, eol.length) || !take_code(eol.code, eol.length)) return false;
+    bits_.fill();
+    const int rest = bits_.available();
+    return rest < 8 && (rest == 0 || bits_.peek(rest) == 0);
+  }
+
+  uint64_t first_end = 0, last_end = 0;
+  std::vector<int32_t> first, last;
+
+ protected:
+  bool decode_line() override {
+    if (decode_2d_checked(canonical_) != kOk) {
+      set_status(kBadCode, line_position_);
+      return false;
+    }
+    swap_reference();
+    return true;
+  }
+
+ private:
+  bool canonical_ = true;
+};
+
+// 32 bits of data from bit pos on, the first in the top bit; bits past the
+// data read as 0.
+inline uint32_t join_bits_at(const uint8_t* data, size_t size, uint64_t pos) {
+  const size_t b = static_cast<size_t>(pos >> 3);
+  uint64_t v = 0;
+  if (b + 8 <= size) {
+    std::memcpy(&v, data + b, 8);
+    v = __builtin_bswap64(v);
+  } else {
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (b + i < size ? data[b + i] : 0u);
+  }
+  return static_cast<uint32_t>((v << (pos & 7)) >> 32);
+}
+
+}  // namespace
+
+TZMMRBandJoin::TZMMRBandJoin(uint32_t width) : width_(width) {}
+
+void TZMMRBandJoin::put_bits(uint32_t bits, int count) {
+  if (count < 32) bits &= (1u << count) - 1;
+  acc_ = (acc_ << count) | bits;
+  count_ += count;
+  while (count_ >= 8) {
+    count_ -= 8;
+    out_.push_back(static_cast<uint8_t>(acc_ >> count_));
+  }
+}
+
+void TZMMRBandJoin::copy_bits(const uint8_t* data, size_t size, uint64_t from, uint64_t to) {
+  // On a byte boundary at both ends the whole bytes go over as they are.
+  if (count_ == 0 && (from & 7) == 0) {
+    const size_t whole = static_cast<size_t>((to - from) >> 3);
+    out_.insert(out_.end(), data + (from >> 3), data + (from >> 3) + whole);
+    from += uint64_t{whole} << 3;
+  }
+  for (; to - from >= 32; from += 32) put_bits(join_bits_at(data, size, from), 32);
+  if (from < to) {
+    const int n = static_cast<int>(to - from);
+    put_bits(join_bits_at(data, size, from) >> (32 - n), n);
+  }
+}
+
+bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
+  if (!data || size == 0 || height == 0 || width_ == 0) return false;
+  JoinBytesIn in(data, size);
+  JoinBandScan scan(&in, width_, height);
+  if (!scan.run()) return false;
+  uint64_t from = 0;
+  if (lines_ > 0) {
+    // The band's first line coded against the line above it. The encoder
+    // ends a stream with the EOFB, whose last bit is its only 1 at the end.
+    JoinBytesOut line;
+    TZMMREncoder encoder(&line, width_, 1, nullptr, nullptr, nullptr);
+    if (!encoder.set_reference(last_.data(), static_cast<uint32_t>(last_.size())) ||
+        !encoder.encode_changes(scan.first.data(), static_cast<uint32_t>(scan.first.size())))
+      return false;
+    uint64_t bits = uint64_t{line.bytes.size()} * 8;
+    while (bits > 0 && !((line.bytes[(bits - 1) >> 3] >> (7 - ((bits - 1) & 7))) & 1)) --bits;
+    const uint64_t eofb = 2 * static_cast<uint64_t>(TZCCITTTables::kEol.length);
+    if (bits < eofb + 1) return false;
+    copy_bits(line.bytes.data(), line.bytes.size(), 0, bits - eofb);
+    from = scan.first_end;
+  }
+  copy_bits(data, size, from, scan.last_end);
+  last_.swap(scan.last);
+  lines_ += height;
+  return true;
+}
+
+std::vector<uint8_t> TZMMRBandJoin::finish() {
+  if (lines_ == 0) return {};
+  const TZCCITTCode eol = TZCCITTTables::kEol;
+  put_bits(eol.code, eol.length);
+  put_bits(eol.code, eol.length);
+  if (count_ > 0) put_bits(0, 8 - count_);
+  lines_ = 0;
+  last_.clear();
+  std::vector<uint8_t> out;
+  out.swap(out_);
+  return out;
+}

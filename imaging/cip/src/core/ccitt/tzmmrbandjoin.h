@@ -1,0 +1,36 @@
+// Stacks MMR bands into one stream without coding their lines again. Each
+// band is T.6 data as TZMMREncoder writes it for the band on its own; the
+// result is byte for byte what the encoder writes for the bands stacked.
+// Below a band's first line every line is coded against a line of the same
+// band, so its bits carry over; only the first line of each band after the
+// first is coded again, against the last line of the band above.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TZMMRBandJoin {
+ public:
+  explicit TZMMRBandJoin(uint32_t width);
+
+  // Appends a band of height lines. False, with nothing appended, when the
+  // data is not exactly our coding of such a band (the caller then codes
+  // the stacked image itself); each band is decoded once to tell.
+  bool append(const uint8_t* data, size_t size, uint32_t height);
+  // The stacked stream, ended like the encoder's; empty before any band.
+  std::vector<uint8_t> finish();
+
+  uint32_t width() const { return width_; }
+  uint64_t lines() const { return lines_; }
+
+ private:
+  void put_bits(uint32_t bits, int count);
+  void copy_bits(const uint8_t* data, size_t size, uint64_t from, uint64_t to);
+
+  uint32_t width_;
+  uint64_t lines_ = 0;
+  std::vector<int32_t> last_;  // changes of the last line so far
+  std::vector<uint8_t> out_;
+  uint64_t acc_ = 0;
+  int count_ = 0;  // bits of acc_ not yet in out_
+};

@@ -1,0 +1,97 @@
+// Bands coded on their own and joined as coded give the bytes our encoder
+// writes for the whole image, and libtiff decodes them to the image.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "codec/test_ccitt_support.h"
+#include "core/ccitt/tzccitttables.h"
+#include "core/ccitt/tzmmrbandjoin.h"
+
+namespace {
+
+using ccitt_test::Bitmap;
+using ccitt_test::Pattern;
+
+// Rows [top, top + height) of an image.
+Bitmap bandjoin_rows(const Bitmap& image, uint32_t top, uint32_t height) {
+  Bitmap b;
+  b.width = image.width;
+  b.height = height;
+  b.bits.assign(image.row(top), image.row(top) + image.row_bytes() * height);
+  return b;
+}
+
+TEST(MMRBandJoin, JoinedBandsAreTheWholeImageCoded) {
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    Pattern pattern;
+    std::vector<uint32_t> bands;  // heights, adding up to the height
+  };
+  const Case cases[] = {
+      {"one band", 333, 120, Pattern::drawing, {120}},
+      {"even bands of a drawing", 1728, 400, Pattern::drawing, {100, 100, 100, 100}},
+      {"bands of one line", 97, 5, Pattern::noise, {1, 1, 1, 1, 1}},
+      {"a band of one line between", 640, 90, Pattern::checker, {44, 1, 45}},
+      {"noise, a width of no whole word", 1001, 300, Pattern::noise, {128, 128, 44}},
+      {"white", 2000, 64, Pattern::white, {8, 56}},
+      {"black", 300, 64, Pattern::black, {30, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bitmap image = ccitt_test::make_bitmap(c.width, c.height, c.pattern, 7);
+    TZMMRBandJoin join(c.width);
+    uint32_t top = 0;
+    for (uint32_t h : c.bands) {
+      const std::vector<uint8_t> coded = ccitt_test::mmr_encode(bandjoin_rows(image, top, h));
+      ASSERT_TRUE(join.append(coded.data(), coded.size(), h)) << "band at " << top;
+      top += h;
+    }
+    ASSERT_EQ(top, c.height);
+    EXPECT_EQ(join.lines(), c.height);
+    const std::vector<uint8_t> joined = join.finish();
+    const std::vector<uint8_t> whole = ccitt_test::mmr_encode(image);
+    EXPECT_EQ(joined, whole);
+    ccitt_test::Coded coded;
+    coded.data = joined;
+    coded.strip_bytes = {static_cast<unsigned int>(joined.size())};
+    const Bitmap back = ccitt_test::tiff_decode(coded, c.width, c.height, ccitt_test::Scheme::g4, c.height);
+    EXPECT_EQ(back.bits, image.bits);
+  }
+}
+
+TEST(MMRBandJoin, ABandNotOfOurCodingIsRefusedAndLeavesTheJoin) {
+  const Bitmap image = ccitt_test::make_bitmap(500, 60, Pattern::drawing, 3);
+  const std::vector<uint8_t> top = ccitt_test::mmr_encode(bandjoin_rows(image, 0, 30));
+  const std::vector<uint8_t> bottom = ccitt_test::mmr_encode(bandjoin_rows(image, 30, 30));
+  std::vector<uint8_t> trailing = bottom;
+  trailing.push_back(0);
+  std::vector<uint8_t> cut(bottom.begin(), bottom.end() - 4);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    uint32_t height;
+  };
+  const Case cases[] = {
+      {"a byte after the EOFB", trailing, 30},
+      {"cut short", cut, 30},
+      {"fewer lines than said", bottom, 31},
+      {"empty", {}, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TZMMRBandJoin join(500);
+    ASSERT_TRUE(join.append(top.data(), top.size(), 30));
+    EXPECT_FALSE(join.append(c.data.data(), c.data.size(), c.height));
+    EXPECT_EQ(join.lines(), 30u);
+    // What was joined before stays whole: the right band still joins.
+    ASSERT_TRUE(join.append(bottom.data(), bottom.size(), 30));
+    EXPECT_EQ(join.finish(), ccitt_test::mmr_encode(image));
+  }
+  TZMMRBandJoin nothing(500);
+  EXPECT_TRUE(nothing.finish().empty());
+}
+
+}  // namespace
