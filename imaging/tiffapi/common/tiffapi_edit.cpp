@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/align/source/cip_alignx.h"
@@ -23,7 +24,6 @@
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_nooutputengine.h"
 #include "core/storage/cip_readstorage.h"
-#include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "framework/io/cip_inputstorage.h"
@@ -163,26 +163,25 @@ bool run_scan(Pipeline& p, CIP_Engine* image, bool first_only, InkScan*& out, st
 // given only tells the header, and the data goes out as it is.
 class PrecodedMMR : public CIP_EncodeMMR {
  public:
-  PrecodedMMR(CIP_Manager* manager, const MMRPage* page) : CIP_EncodeMMR(manager), page_(page) {}
+  PrecodedMMR(CIP_Manager* manager, const CodedFile* coded) : CIP_EncodeMMR(manager), coded_(coded) {}
 
   CIP_Engine* engine(CIP_Engine* source) override {
     CIP_Engine* coded = CIP_EncodeMMR::engine(source);
-    if (!coded || !page_ || manager_->has_error()) return coded;
+    if (!coded || !coded_ || manager_->has_error()) return coded;
     const CIP_Header* h = coded->header();
-    if (!h || h->width != page_->width || h->height != page_->height || page_->data.empty()) return coded;
+    if (!h || h->width != coded_->width || h->height != coded_->height) return coded;
     CIP_Header header(manager_);
     if (!(header = *h)) return nullptr;
-    auto* bytes = manager_->create_initiated<CIP_ByteArrayInputStorage>(
-        static_cast<const void*>(page_->data.data()), static_cast<int64_t>(page_->data.size()));
-    if (!bytes) return nullptr;
+    auto* in = manager_->create_initiated<CIP_FileInputStorage>(coded_->path);
+    if (!in) return nullptr;
     // The engine that reads a storage keeps it alive.
-    CIP_Engine* replay = CIP_ReadStorage(manager_).engine(bytes, &header);
-    bytes->destroy();
+    CIP_Engine* replay = CIP_ReadStorage(manager_).engine(in, &header);
+    in->destroy();
     return replay;
   }
 
  private:
-  const MMRPage* page_;
+  const CodedFile* coded_;
 };
 
 }  // namespace
@@ -251,7 +250,7 @@ CIP_Engine* Pipeline::white(uint32_t width, uint32_t height) {
   return CIP_ConstantColor(manager()).engine(&header, values);
 }
 
-bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const MMRPage* coded) {
+bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const CodedFile* coded) {
   if (impl_->ended || !image || !path_ok(path)) return false;
   const CIP_Header* h = image->header();
   if (!h || !side_ok(h->width) || !side_ok(h->height)) return false;
@@ -388,6 +387,25 @@ bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yre
   return white && p.write_mmr(white, xres, yres, out);
 }
 
+namespace {
+
+// The stacked data of pages of our coding, in a temporary file beside the
+// output that goes when the operation ends.
+struct JoinedData {
+  TempFile file;
+  CodedFile coded;
+  bool join(const char* const* paths, size_t count, const char* out) {
+    const char* slash = out ? strrchr(out, '/') : nullptr;
+    const std::string folder = !slash ? "." : slash == out ? "/" : std::string(out, static_cast<size_t>(slash - out));
+    if (!file.create(folder.c_str(), "TMJ")) return false;
+    if (!JoinMMRFiles(paths, count, file.path(), coded.width, coded.height)) return false;
+    coded.path = file.path();
+    return true;
+  }
+};
+
+}  // namespace
+
 bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres, uint32_t yres, const char* out) {
   Pipeline p;
   CIP_Engine* a = p.read(first, Reader::kTiff);
@@ -399,10 +417,10 @@ bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres
   const bool vertical = side == kSideTop || side == kSideBottom;
   CIP_Engine* joined = vertical ? CIP_AlignY(p.manager()).engine(parts) : CIP_AlignX(p.manager()).engine(parts);
   // White lines put on a band of our coding are joined as coded, not coded again.
-  MMRPage page;
   const char* order[2] = {second_first ? second : first, second_first ? first : second};
-  const bool own = vertical && JoinMMRFiles(order, 2, page);
-  return joined && p.write_mmr(joined, xres, yres, out, own ? &page : nullptr);
+  JoinedData data;
+  const bool own = vertical && data.join(order, 2, out);
+  return joined && p.write_mmr(joined, xres, yres, out, own ? &data.coded : nullptr);
 }
 
 bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out, bool* joined) {
@@ -410,8 +428,8 @@ bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t 
   if (!paths || count == 0) return false;
   // Bands of our coding keep their lines as coded: a page of many bands is
   // not decoded and coded again as a whole.
-  MMRPage page;
-  const bool own = JoinMMRFiles(paths, count, page);
+  JoinedData data;
+  const bool own = data.join(paths, count, out);
   Pipeline p;
   CIP_Vector<CIP_Engine*> parts(p.manager());
   if (!parts.reserve(count)) return false;
@@ -420,7 +438,7 @@ bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t 
     if (!e || !parts.push_back(e)) return false;
   }
   CIP_Engine* stacked = CIP_AlignY(p.manager()).engine(parts);
-  const bool written = stacked && p.write_mmr(stacked, xres, yres, out, own ? &page : nullptr);
+  const bool written = stacked && p.write_mmr(stacked, xres, yres, out, own ? &data.coded : nullptr);
   if (joined) *joined = written && own;
   return written;
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "tiffapi_mmrpage.h"
 #include "tiffpageinfo.h"
 
 namespace cip {
@@ -42,6 +41,13 @@ enum class Reader { kRaster, kTiff };
 // The formats a page file may have, in the order they are tried (ids of CIP_ReadRaster).
 extern const uint32_t kAcceptedFormats[12];
 
+// MMR data of an image of width x height made already, in a file.
+struct CodedFile {
+  const char* path = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 // One image pipeline: its own manager and the storages it opened; the destructor
 // releases the storages, ends every engine and destroys the manager.
 class Pipeline {
@@ -64,7 +70,7 @@ class Pipeline {
   // coded: the image's MMR data made already (JoinMMRFiles), written as it is
   // when its size is the image's, so the image is never pulled.
   bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path,
-                 const MMRPage* coded = nullptr);
+                 const CodedFile* coded = nullptr);
   // Destroys object after the engines end; false (destroyed at once) when it cannot be kept: own before use.
   bool own(cip::CIP_Root* object);
 

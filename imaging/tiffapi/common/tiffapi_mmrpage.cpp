@@ -1,5 +1,6 @@
 #include "tiffapi_mmrpage.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_inputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
+#include "tiffapi_tempfile.h"
 
 using namespace cip;
 
@@ -79,23 +81,41 @@ bool ReadMMRPage(const char* path, MMRPage& page) {
   return true;
 }
 
-bool JoinMMRFiles(const char* const* paths, size_t count, MMRPage& page) {
-  if (!paths || count == 0) return false;
+namespace {
+
+class JoinFileOut : public TZCCITTDataOutStream {
+ public:
+  explicit JoinFileOut(FILE* file) : file_(file) {}
+  bool put(uint8_t byte) override { return fputc(byte, file_) != EOF; }
+  bool write(const uint8_t* bytes, size_t n) override { return fwrite(bytes, 1, n, file_) == n; }
+
+ private:
+  FILE* file_;
+};
+
+}  // namespace
+
+bool JoinMMRFiles(const char* const* paths, size_t count, const char* out, uint32_t& width, uint32_t& height) {
+  if (!paths || count == 0 || !path_ok(out)) return false;
+  FILE* file = fopen(out, "wb");
+  if (!file) return false;
+  JoinFileOut sink(file);
   std::unique_ptr<TZMMRBandJoin> join;
-  uint64_t height = 0;
-  for (size_t i = 0; i < count; ++i) {
+  uint64_t lines = 0;
+  bool ok = true;
+  for (size_t i = 0; ok && i < count; ++i) {
     MMRPage band;
-    if (!ReadMMRStrip(paths[i], band)) return false;
-    if (!join) join = std::make_unique<TZMMRBandJoin>(band.width);
-    if (band.width != join->width() || !join->append(band.data.data(), band.data.size(), band.height)) return false;
-    height += band.height;
+    ok = ReadMMRStrip(paths[i], band);
+    if (ok && !join) join = std::make_unique<TZMMRBandJoin>(band.width, &sink);
+    ok = ok && band.width == join->width() && join->append(band.data.data(), band.data.size(), band.height);
+    lines += band.height;
   }
-  if (height > UINT32_MAX) return false;
-  page.data = join->finish();
-  page.width = join->width();
-  page.height = static_cast<uint32_t>(height);
-  page.ink = false;
-  return !page.data.empty();
+  ok = ok && lines <= UINT32_MAX && join->finish();
+  ok = fclose(file) == 0 && ok;
+  if (!ok) return false;
+  width = join->width();
+  height = static_cast<uint32_t>(lines);
+  return true;
 }
 
 }  // namespace tiffapi

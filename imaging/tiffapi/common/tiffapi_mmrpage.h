@@ -25,10 +25,11 @@ bool ReadMMRPage(const char* path, MMRPage& page);
 // yet checked (ink left false); false for any other page.
 bool ReadMMRStrip(const char* path, MMRPage& page);
 
-// Page 0 of each file stacked top to bottom into one strip without coding
-// the bands' lines again: true only when every page is one strip of our
-// coding and all are as wide; page then holds exactly what our encoder
-// writes for the stacked image. Each band is decoded once to tell.
-bool JoinMMRFiles(const char* const* paths, size_t count, MMRPage& page);
+// Page 0 of each file stacked top to bottom into one strip written to out
+// (a file made already), without coding the bands' lines again: true only
+// when every page is one strip of our coding and all are as wide; out then
+// holds exactly what our encoder writes for the stacked image, of width x
+// height lines. Each band is decoded once to tell.
+bool JoinMMRFiles(const char* const* paths, size_t count, const char* out, uint32_t& width, uint32_t& height);
 
 }  // namespace tiffapi

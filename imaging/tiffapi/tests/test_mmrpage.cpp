@@ -299,6 +299,9 @@ TEST(MMRPassThrough, BandsOfOurCodingAreStackedAsCodedToTheWholePage) {
     EXPECT_EQ(joined, c.other < 0);
     EXPECT_EQ(file_bytes(out), expected);
   }
+  // The joined data's own file goes with the operation.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    EXPECT_NE(entry.path().filename().string().rfind("TMJ", 0), 0u) << entry.path();
 }
 
 TEST(MMRPassThrough, WhiteLinesOnTopOfOurBandAreJoinedAsCoded) {
@@ -316,9 +319,12 @@ TEST(MMRPassThrough, WhiteLinesOnTopOfOurBandAreJoinedAsCoded) {
   ASSERT_TRUE(tiffapi::JoinWithBand(drawn.c_str(), lines.c_str(), tiffapi::kSideTop, 300, 300, out.c_str()));
   EXPECT_EQ(file_bytes(out), file_bytes(expected));
   const char* order[2] = {lines.c_str(), drawn.c_str()};
-  tiffapi::MMRPage page;
-  ASSERT_TRUE(tiffapi::JoinMMRFiles(order, 2, page));
-  EXPECT_EQ(page.data, raw_strips(expected));
+  const std::string data = dir.file("joined.mmr");
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(tiffapi::JoinMMRFiles(order, 2, data.c_str(), width, height));
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight + white);
+  EXPECT_EQ(file_bytes(data), raw_strips(expected));
 }
 
 }  // namespace

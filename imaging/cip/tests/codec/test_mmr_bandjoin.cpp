@@ -42,7 +42,8 @@ TEST(MMRBandJoin, JoinedBandsAreTheWholeImageCoded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Bitmap image = ccitt_test::make_bitmap(c.width, c.height, c.pattern, 7);
-    TZMMRBandJoin join(c.width);
+    ccitt_test::MemoryOut out;
+    TZMMRBandJoin join(c.width, &out);
     uint32_t top = 0;
     for (uint32_t h : c.bands) {
       const std::vector<uint8_t> coded = ccitt_test::mmr_encode(bandjoin_rows(image, top, h));
@@ -51,7 +52,8 @@ TEST(MMRBandJoin, JoinedBandsAreTheWholeImageCoded) {
     }
     ASSERT_EQ(top, c.height);
     EXPECT_EQ(join.lines(), c.height);
-    const std::vector<uint8_t> joined = join.finish();
+    ASSERT_TRUE(join.finish());
+    const std::vector<uint8_t>& joined = out.bytes;
     const std::vector<uint8_t> whole = ccitt_test::mmr_encode(image);
     EXPECT_EQ(joined, whole);
     ccitt_test::Coded coded;
@@ -82,16 +84,28 @@ TEST(MMRBandJoin, ABandNotOfOurCodingIsRefusedAndLeavesTheJoin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TZMMRBandJoin join(500);
+    ccitt_test::MemoryOut out;
+    TZMMRBandJoin join(500, &out);
     ASSERT_TRUE(join.append(top.data(), top.size(), 30));
     EXPECT_FALSE(join.append(c.data.data(), c.data.size(), c.height));
     EXPECT_EQ(join.lines(), 30u);
     // What was joined before stays whole: the right band still joins.
     ASSERT_TRUE(join.append(bottom.data(), bottom.size(), 30));
-    EXPECT_EQ(join.finish(), ccitt_test::mmr_encode(image));
+    ASSERT_TRUE(join.finish());
+    EXPECT_EQ(out.bytes, ccitt_test::mmr_encode(image));
   }
-  TZMMRBandJoin nothing(500);
-  EXPECT_TRUE(nothing.finish().empty());
+  ccitt_test::MemoryOut none;
+  TZMMRBandJoin nothing(500, &none);
+  EXPECT_FALSE(nothing.finish());
+  EXPECT_TRUE(none.bytes.empty());
+  // Bytes the stream refuses fail the join.
+  const std::vector<uint8_t> whole = ccitt_test::mmr_encode(image);
+  ccitt_test::MemoryOut full;
+  full.limit = whole.size() / 2;
+  TZMMRBandJoin refused(500, &full);
+  ASSERT_TRUE(refused.append(top.data(), top.size(), 30));
+  refused.append(bottom.data(), bottom.size(), 30);
+  EXPECT_FALSE(refused.finish());
 }
 
 }  // namespace

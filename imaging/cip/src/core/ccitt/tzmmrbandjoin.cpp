@@ -102,7 +102,12 @@ inline uint32_t join_bits_at(const uint8_t* data, size_t size, uint64_t pos) {
 
 }  // namespace
 
-TZMMRBandJoin::TZMMRBandJoin(uint32_t width) : width_(width) {}
+TZMMRBandJoin::TZMMRBandJoin(uint32_t width, TZCCITTDataOutStream* out) : width_(width), sink_(out) {}
+
+void TZMMRBandJoin::flush() {
+  if (!out_.empty() && !failed_) failed_ = !sink_ || !sink_->write(out_.data(), out_.size());
+  out_.clear();
+}
 
 void TZMMRBandJoin::put_bits(uint32_t bits, int count) {
   if (count < 32) bits &= (1u << count) - 1;
@@ -129,7 +134,7 @@ void TZMMRBandJoin::copy_bits(const uint8_t* data, size_t size, uint64_t from, u
 }
 
 bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
-  if (!data || size == 0 || height == 0 || width_ == 0) return false;
+  if (!data || size == 0 || height == 0 || width_ == 0 || failed_) return false;
   JoinBytesIn in(data, size);
   JoinBandScan scan(&in, width_, height);
   if (!scan.run()) return false;
@@ -152,18 +157,18 @@ bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
   copy_bits(data, size, from, scan.last_end);
   last_.swap(scan.last);
   lines_ += height;
-  return true;
+  if (out_.size() >= (size_t{1} << 16)) flush();
+  return !failed_;
 }
 
-std::vector<uint8_t> TZMMRBandJoin::finish() {
-  if (lines_ == 0) return {};
+bool TZMMRBandJoin::finish() {
+  if (lines_ == 0) return false;
   const TZCCITTCode eol = TZCCITTTables::kEol;
   put_bits(eol.code, eol.length);
   put_bits(eol.code, eol.length);
   if (count_ > 0) put_bits(0, 8 - count_);
+  flush();
   lines_ = 0;
   last_.clear();
-  std::vector<uint8_t> out;
-  out.swap(out_);
-  return out;
+  return !failed_;
 }

@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ccitt/tzccittbitwriter.h"
+
 class TZMMRBandJoin {
  public:
-  explicit TZMMRBandJoin(uint32_t width);
+  // The stream goes to out as it grows, so a long page is never held whole.
+  TZMMRBandJoin(uint32_t width, TZCCITTDataOutStream* out);
 
   // Appends a band of height lines. False, with nothing appended, when the
   // data is not exactly our coding of such a band (the caller then codes
   // the stacked image itself); each band is decoded once to tell.
   bool append(const uint8_t* data, size_t size, uint32_t height);
-  // The stacked stream, ended like the encoder's; empty before any band.
-  std::vector<uint8_t> finish();
+  // Ends the stream like the encoder; false before any band or when out
+  // refused bytes (then, and after a false append, out holds a part).
+  bool finish();
 
   uint32_t width() const { return width_; }
   uint64_t lines() const { return lines_; }
@@ -26,8 +30,11 @@ class TZMMRBandJoin {
  private:
   void put_bits(uint32_t bits, int count);
   void copy_bits(const uint8_t* data, size_t size, uint64_t from, uint64_t to);
+  void flush();
 
   uint32_t width_;
+  TZCCITTDataOutStream* sink_;
+  bool failed_ = false;
   uint64_t lines_ = 0;
   std::vector<int32_t> last_;  // changes of the last line so far
   std::vector<uint8_t> out_;
