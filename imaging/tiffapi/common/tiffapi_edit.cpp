@@ -10,6 +10,7 @@
 #include "core/align/source/cip_aligny.h"
 #include "core/appendmargin/source/cip_constantcolor.h"
 #include "core/branch/cip_branch.h"
+#include "core/ccitt/cip_encodeccittengine.h"
 #include "core/ccitt/cip_encodemmr.h"
 #include "core/crop/source/cip_crop.h"
 #include "core/memory/cip_readmemory.h"
@@ -163,10 +164,13 @@ bool run_scan(Pipeline& p, CIP_Engine* image, bool first_only, InkScan*& out, st
 // given only tells the header, and the data goes out as it is.
 class PrecodedMMR : public CIP_EncodeMMR {
  public:
-  PrecodedMMR(CIP_Manager* manager, const CodedFile* coded) : CIP_EncodeMMR(manager), coded_(coded) {}
+  PrecodedMMR(CIP_Manager* manager, const CodedFile* coded, std::vector<int32_t>* last_line)
+      : CIP_EncodeMMR(manager), coded_(coded), last_line_(last_line) {}
 
   CIP_Engine* engine(CIP_Engine* source) override {
     CIP_Engine* coded = CIP_EncodeMMR::engine(source);
+    if (auto* encoder = dynamic_cast<CIP_EncodeCCITTEngine*>(coded); encoder && last_line_)
+      encoder->tell_last_line(last_line_, &told_);
     if (!coded || !coded_ || manager_->has_error()) return coded;
     const CIP_Header* h = coded->header();
     if (!h || h->width != coded_->width || h->height != coded_->height) return coded;
@@ -179,9 +183,13 @@ class PrecodedMMR : public CIP_EncodeMMR {
     in->destroy();
     return replay;
   }
+  // The image was coded here to its last line, which last_line then holds.
+  bool told() const { return told_; }
 
  private:
   const CodedFile* coded_;
+  std::vector<int32_t>* last_line_;
+  bool told_ = false;
 };
 
 }  // namespace
@@ -250,7 +258,8 @@ CIP_Engine* Pipeline::white(uint32_t width, uint32_t height) {
   return CIP_ConstantColor(manager()).engine(&header, values);
 }
 
-bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const CodedFile* coded) {
+bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const CodedFile* coded,
+                         std::vector<int32_t>* last_line) {
   if (impl_->ended || !image || !path_ok(path)) return false;
   const CIP_Header* h = image->header();
   if (!h || !side_ok(h->width) || !side_ok(h->height)) return false;
@@ -258,13 +267,14 @@ bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const 
   if (!own(out)) return false;
   bool written = false;
   {
-    PrecodedMMR mmr(manager(), coded);
+    PrecodedMMR mmr(manager(), coded, last_line);
     CIP_WriteTIFFOption option(manager(), xres, yres, &mmr, 1);
     CIP_Engine* writer = CIP_WriteTIFF(manager()).engine(image, static_cast<CIP_OutputStorage*>(out), option);
     if (writer) {
       while (writer->execute()) {
       }
       written = ok();
+      if (written && last_line) written = mmr.told();
     }
     // The encoder and option end with this scope, so the engines that use them end first.
     impl_->end();
@@ -374,11 +384,17 @@ bool ReadImageSize(const char* path, uint32_t& width, uint32_t& height, Reader r
 }
 
 bool WriteBandFromMemory(const uint8_t* bits, uint32_t band_width, uint32_t band_height, int method, uint32_t width,
-                         uint32_t height, uint32_t xres, uint32_t yres, const char* out) {
-  Pipeline p;
-  CIP_Engine* band = p.read_band(bits, band_width, band_height);
-  CIP_Engine* scaled = band ? ScaleByMethod(p.manager(), band, method, width, height) : nullptr;
-  return scaled && p.write_mmr(scaled, xres, yres, out);
+                         uint32_t height, uint32_t xres, uint32_t yres, const char* out, bool for_join) {
+  std::vector<int32_t> last;
+  {
+    Pipeline p;
+    CIP_Engine* band = p.read_band(bits, band_width, band_height);
+    CIP_Engine* scaled = band ? ScaleByMethod(p.manager(), band, method, width, height) : nullptr;
+    if (!scaled || !p.write_mmr(scaled, xres, yres, out, nullptr, for_join ? &last : nullptr)) return false;
+  }
+  // Without its last line the band is only decoded whole when joined.
+  if (for_join) AppendJoinTrailer(out, last);
+  return true;
 }
 
 bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yres, const char* out) {

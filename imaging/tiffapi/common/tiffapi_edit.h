@@ -69,8 +69,9 @@ class Pipeline {
   // Writes image as MMR TIFF into path and ends the pipeline; true only when the whole page was written.
   // coded: the image's MMR data made already (JoinMMRFiles), written as it is
   // when its size is the image's, so the image is never pulled.
+  // last_line: receives the changes of the image's last line as coded.
   bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path,
-                 const CodedFile* coded = nullptr);
+                 const CodedFile* coded = nullptr, std::vector<int32_t>* last_line = nullptr);
   // Destroys object after the engines end; false (destroyed at once) when it cannot be kept: own before use.
   bool own(cip::CIP_Root* object);
 
@@ -102,8 +103,9 @@ cip::CIP_Scale* CreatePageScaler(cip::CIP_Manager* m, int method);
 // Size of page 0 of a file; false (outputs untouched) when it cannot be read.
 bool ReadImageSize(const char* path, uint32_t& width, uint32_t& height, Reader reader = Reader::kRaster);
 // A band bitmap scaled by method to width x height, written at xres x yres; true when fully written.
+// for_join: the file stays inside the libraries and carries its last line for the join (AppendJoinTrailer).
 bool WriteBandFromMemory(const uint8_t* bits, uint32_t band_width, uint32_t band_height, int method, uint32_t width,
-                         uint32_t height, uint32_t xres, uint32_t yres, const char* out);
+                         uint32_t height, uint32_t xres, uint32_t yres, const char* out, bool for_join = false);
 // A white band of width x height written at xres x yres; true when fully written.
 bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yres, const char* out);
 // first and second joined with second on the given side (2/3 vertical, others horizontal); true when fully written.

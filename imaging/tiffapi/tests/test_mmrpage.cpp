@@ -327,4 +327,69 @@ TEST(MMRPassThrough, WhiteLinesOnTopOfOurBandAreJoinedAsCoded) {
   EXPECT_EQ(file_bytes(data), raw_strips(expected));
 }
 
+TEST(MMRPassThrough, LaterBandsCarryTheirLastLineForTheJoin) {
+  Folder dir;
+  const std::vector<uint8_t> bits = picture(true);
+  const size_t row = (kWidth + 7) / 8;
+  const std::string whole = dir.file("whole.tif");
+  ASSERT_TRUE(write_ours(bits, whole));
+  const uint32_t heights[3] = {50, 40, 30};
+  std::vector<std::string> names;
+  uint32_t top = 0;
+  for (int i = 0; i < 3; ++i) {
+    names.push_back(dir.file(("band" + std::to_string(i) + ".tif").c_str()));
+    ASSERT_TRUE(tiffapi::WriteBandFromMemory(&bits[top * row], kWidth, heights[i], 0, kWidth, heights[i], 300, 300,
+                                             names.back().c_str(), i > 0));
+    top += heights[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    tiffapi::MMRPage strip;
+    ASSERT_TRUE(tiffapi::ReadMMRStrip(names[i].c_str(), strip));
+    std::vector<int32_t> last;
+    EXPECT_EQ(tiffapi::ReadJoinTrailer(names[i].c_str(), strip, last), i > 0);
+    // libtiff reads a band that carries one as it reads any other.
+    EXPECT_EQ(strip.data, raw_strips(names[i]));
+  }
+  std::vector<const char*> paths;
+  for (const std::string& n : names) paths.push_back(n.c_str());
+  const std::string out = dir.file("page.tif");
+  bool joined = false;
+  ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(file_bytes(out), file_bytes(whole));
+
+  // A last line that is not its strip's is not taken: band 1 with the
+  // strip of another picture under its old trailer is decoded instead.
+  std::vector<uint8_t> other_bits(row * heights[1], 0);
+  for (size_t k = 0; k < other_bits.size(); k += 7) other_bits[k] = 0x5A;
+  const std::string other = dir.file("other.tif");
+  ASSERT_TRUE(write_rows(other_bits, heights[1], other));
+  std::vector<uint8_t> mixed = file_bytes(other);
+  const std::vector<uint8_t> band1 = file_bytes(names[1]), plain1 = [&] {
+    const std::string p = dir.file("plain1.tif");
+    tiffapi::WriteBandFromMemory(&bits[heights[0] * row], kWidth, heights[1], 0, kWidth, heights[1], 300, 300,
+                                 p.c_str(), false);
+    return file_bytes(p);
+  }();
+  ASSERT_GT(band1.size(), plain1.size());
+  mixed.insert(mixed.end(), band1.begin() + static_cast<long>(plain1.size()), band1.end());
+  FILE* f = fopen(names[1].c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(mixed.data(), 1, mixed.size(), f);
+  fclose(f);
+  tiffapi::MMRPage strip;
+  ASSERT_TRUE(tiffapi::ReadMMRStrip(names[1].c_str(), strip));
+  std::vector<int32_t> last;
+  EXPECT_FALSE(tiffapi::ReadJoinTrailer(names[1].c_str(), strip, last));
+  std::vector<uint8_t> expected_bits(bits.begin(), bits.begin() + heights[0] * row);
+  expected_bits.insert(expected_bits.end(), other_bits.begin(), other_bits.end());
+  expected_bits.insert(expected_bits.end(), bits.begin() + (heights[0] + heights[1]) * row, bits.end());
+  const std::string expected = dir.file("expected.tif");
+  ASSERT_TRUE(write_rows(expected_bits, kHeight, expected));
+  ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(file_bytes(out), file_bytes(expected));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "codec/test_ccitt_support.h"
 #include "core/ccitt/tzccitttables.h"
 #include "core/ccitt/tzmmrbandjoin.h"
+#include "core/ccitt/tzmmrencoder.h"
 
 namespace {
 
@@ -106,6 +107,53 @@ TEST(MMRBandJoin, ABandNotOfOurCodingIsRefusedAndLeavesTheJoin) {
   ASSERT_TRUE(refused.append(top.data(), top.size(), 30));
   refused.append(bottom.data(), bottom.size(), 30);
   EXPECT_FALSE(refused.finish());
+}
+
+// Changes of a row: run starts and run ends + 1.
+std::vector<int32_t> bandjoin_changes(const Bitmap& b, uint32_t y) {
+  std::vector<int32_t> c;
+  bool black = false;
+  for (uint32_t x = 0; x < b.width; ++x) {
+    const bool bit = (b.row(y)[x / 8] >> (7 - x % 8)) & 1;
+    if (bit != black) c.push_back(static_cast<int32_t>(x)), black = bit;
+  }
+  if (black) c.push_back(static_cast<int32_t>(b.width));
+  return c;
+}
+
+TEST(MMRBandJoin, BandsWhoseLastLineIsKnownJoinTheSame) {
+  const Bitmap image = ccitt_test::make_bitmap(777, 200, Pattern::drawing, 11);
+  const uint32_t heights[] = {64, 1, 90, 45};
+  ccitt_test::MemoryOut out;
+  TZMMRBandJoin join(777, &out);
+  uint32_t top = 0;
+  for (uint32_t h : heights) {
+    const std::vector<uint8_t> coded = ccitt_test::mmr_encode(bandjoin_rows(image, top, h));
+    const std::vector<int32_t> last = bandjoin_changes(image, top + h - 1);
+    ASSERT_TRUE(join.append(coded.data(), coded.size(), h, last.data(), static_cast<uint32_t>(last.size())));
+    top += h;
+  }
+  ASSERT_TRUE(join.finish());
+  EXPECT_EQ(out.bytes, ccitt_test::mmr_encode(image));
+
+  // The encoder tells the last line it coded in the same form.
+  ccitt_test::MemoryOut coded;
+  TZMMREncoder encoder(&coded, image.width, image.height, nullptr, nullptr, nullptr);
+  for (uint32_t y = 0; y < image.height; ++y) ASSERT_TRUE(encoder.encode(image.row(y)));
+  const std::vector<int32_t> told(encoder.last_changes(), encoder.last_changes() + encoder.last_change_count());
+  EXPECT_EQ(told, bandjoin_changes(image, image.height - 1));
+
+  // Data that does not end as the encoder ends it, or a line out of order, is refused.
+  const std::vector<uint8_t> band = ccitt_test::mmr_encode(bandjoin_rows(image, 0, 64));
+  std::vector<uint8_t> trailing = band;
+  trailing.push_back(0);
+  const std::vector<int32_t> last = bandjoin_changes(image, 63);
+  const std::vector<int32_t> backwards = {10, 5};
+  ccitt_test::MemoryOut none;
+  TZMMRBandJoin refused(777, &none);
+  EXPECT_FALSE(refused.append(trailing.data(), trailing.size(), 64, last.data(), static_cast<uint32_t>(last.size())));
+  EXPECT_FALSE(refused.append(band.data(), band.size(), 64, backwards.data(), 2));
+  EXPECT_EQ(refused.lines(), 0u);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ class TZCCITTEncoder : public TZCCITTBase {
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   uint32_t lines_coded() const { return lines_coded_; }
+  // The changes of the line coded last, the reference of the next.
+  const int32_t* last_changes() const { return ref_; }
+  uint32_t last_change_count() const { return ref_count_; }
 
  protected:
   // Codes the line in cur_ (cur_count_ changes, padded with the width).

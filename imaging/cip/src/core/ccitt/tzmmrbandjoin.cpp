@@ -69,6 +69,14 @@ class JoinBandScan : public TZCCITTDecoder {
     return rest < 8 && (rest == 0 || bits_.peek(rest) == 0);
   }
 
+  // Only the first line: where its bits end and its changes.
+  bool first_line() {
+    if (status_.code <= 0 || !next_line() || !canonical_) return false;
+    first_end = bits_.position();
+    first.assign(changes(), changes() + change_count());
+    return true;
+  }
+
   uint64_t first_end = 0, last_end = 0;
   std::vector<int32_t> first, last;
 
@@ -98,6 +106,20 @@ inline uint32_t join_bits_at(const uint8_t* data, size_t size, uint64_t pos) {
     for (size_t i = 0; i < 8; ++i) v = (v << 8) | (b + i < size ? data[b + i] : 0u);
   }
   return static_cast<uint32_t>((v << (pos & 7)) >> 32);
+}
+
+// Where the coded lines of data end: before its EOFB, which its zero pad
+// bits (fewer than 8) follow; 0 when the data does not end so.
+uint64_t join_coded_end(const uint8_t* data, size_t size) {
+  uint64_t bits = uint64_t{size} * 8;
+  const uint64_t floor = bits >= 8 ? bits - 8 : 0;
+  while (bits > floor && !((data[(bits - 1) >> 3] >> (7 - ((bits - 1) & 7))) & 1)) --bits;
+  const TZCCITTCode eol = TZCCITTTables::kEol;
+  const uint64_t eofb = 2 * static_cast<uint64_t>(eol.length);
+  if (bits == floor || bits <= eofb) return 0;
+  const uint32_t tail = join_bits_at(data, size, bits - eofb) >> (32 - eofb);
+  const uint32_t want = (static_cast<uint32_t>(eol.code) << eol.length) | eol.code;
+  return tail == want ? bits - eofb : 0;
 }
 
 }  // namespace
@@ -133,11 +155,8 @@ void TZMMRBandJoin::copy_bits(const uint8_t* data, size_t size, uint64_t from, u
   }
 }
 
-bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
-  if (!data || size == 0 || height == 0 || width_ == 0 || failed_) return false;
-  JoinBytesIn in(data, size);
-  JoinBandScan scan(&in, width_, height);
-  if (!scan.run()) return false;
+bool TZMMRBandJoin::put_band(const uint8_t* data, size_t size, uint32_t height, const std::vector<int32_t>& first,
+                             uint64_t first_end, uint64_t last_end) {
   uint64_t from = 0;
   if (lines_ > 0) {
     // The band's first line coded against the line above it. The encoder
@@ -145,20 +164,45 @@ bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
     JoinBytesOut line;
     TZMMREncoder encoder(&line, width_, 1, nullptr, nullptr, nullptr);
     if (!encoder.set_reference(last_.data(), static_cast<uint32_t>(last_.size())) ||
-        !encoder.encode_changes(scan.first.data(), static_cast<uint32_t>(scan.first.size())))
+        !encoder.encode_changes(first.data(), static_cast<uint32_t>(first.size())))
       return false;
-    uint64_t bits = uint64_t{line.bytes.size()} * 8;
-    while (bits > 0 && !((line.bytes[(bits - 1) >> 3] >> (7 - ((bits - 1) & 7))) & 1)) --bits;
-    const uint64_t eofb = 2 * static_cast<uint64_t>(TZCCITTTables::kEol.length);
-    if (bits < eofb + 1) return false;
-    copy_bits(line.bytes.data(), line.bytes.size(), 0, bits - eofb);
-    from = scan.first_end;
+    const uint64_t bits = join_coded_end(line.bytes.data(), line.bytes.size());
+    if (bits == 0) return false;
+    copy_bits(line.bytes.data(), line.bytes.size(), 0, bits);
+    from = first_end;
   }
-  copy_bits(data, size, from, scan.last_end);
-  last_.swap(scan.last);
+  copy_bits(data, size, from, last_end);
   lines_ += height;
   if (out_.size() >= (size_t{1} << 16)) flush();
   return !failed_;
+}
+
+bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
+  if (!data || size == 0 || height == 0 || width_ == 0 || failed_) return false;
+  JoinBytesIn in(data, size);
+  JoinBandScan scan(&in, width_, height);
+  if (!scan.run()) return false;
+  if (!put_band(data, size, height, scan.first, scan.first_end, scan.last_end)) return false;
+  last_.swap(scan.last);
+  return true;
+}
+
+bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height, const int32_t* last,
+                           uint32_t last_count) {
+  if (!data || size == 0 || height == 0 || width_ == 0 || failed_ || (!last && last_count > 0)) return false;
+  if (last_count > width_ + 1) return false;
+  for (uint32_t k = 0; k < last_count; ++k)
+    if (last[k] < 0 || static_cast<uint32_t>(last[k]) > width_ || (k > 0 && last[k] <= last[k - 1])) return false;
+  const uint64_t end = join_coded_end(data, size);
+  if (end == 0) return false;
+  JoinBytesIn in(data, size);
+  JoinBandScan scan(&in, width_, height);
+  if (!scan.first_line()) return false;
+  // One line is all the data: its end is the band's.
+  if (height == 1 ? scan.first_end != end : scan.first_end >= end) return false;
+  if (!put_band(data, size, height, scan.first, scan.first_end, end)) return false;
+  last_.assign(last, last + last_count);
+  return true;
 }
 
 bool TZMMRBandJoin::finish() {

@@ -20,6 +20,9 @@ class TZMMRBandJoin {
   // data is not exactly our coding of such a band (the caller then codes
   // the stacked image itself); each band is decoded once to tell.
   bool append(const uint8_t* data, size_t size, uint32_t height);
+  // The same for a band of our coding whose last line is known (its
+  // changes, as the encoder left them): only its first line is decoded.
+  bool append(const uint8_t* data, size_t size, uint32_t height, const int32_t* last, uint32_t last_count);
   // Ends the stream like the encoder; false before any band or when out
   // refused bytes (then, and after a false append, out holds a part).
   bool finish();
@@ -31,6 +34,8 @@ class TZMMRBandJoin {
   void put_bits(uint32_t bits, int count);
   void copy_bits(const uint8_t* data, size_t size, uint64_t from, uint64_t to);
   void flush();
+  bool put_band(const uint8_t* data, size_t size, uint32_t height, const std::vector<int32_t>& first,
+                uint64_t first_end, uint64_t last_end);
 
   uint32_t width_;
   TZCCITTDataOutStream* sink_;
