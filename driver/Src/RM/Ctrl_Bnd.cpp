@@ -474,9 +474,12 @@ DWORD BandHeightWithin(PDEV* p, size_t planes, size_t got, DWORD width, DWORD he
 
 DWORD CtrlBnd_GetBandHeight(PDEV* p, DWORD width, DWORD height) {
   const size_t planes = p && cCom_IsTzmmrOutput(p) ? 2 : 1;
+  // Two-plane pages keep their bands as tall as memory allows: their page
+  // end leaves out the white below the last drawn band by whole bands.
+  const size_t cap = planes == 2 ? CTRLBND_TRIM_BYTES : CTRLBND_PROBE_BYTES;
   // Zeroed tracked blocks come from calloc, so the probe touches no page.
   size_t got = 0;
-  for (size_t size = planes * CTRLBND_PROBE_BYTES; size > 0;) {
+  for (size_t size = planes * cap; size > 0;) {
     if (void* block = TZ_ALLOC(size)) {
       TZ_FREE(block);
       got = size;

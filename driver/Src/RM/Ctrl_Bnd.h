@@ -25,13 +25,14 @@ struct JOBOUTSTATE {
 struct PDEV;
 struct JOBDATA;
 
-// A band holds at most this many bytes a plane: the bands of a page are
-// joined as they were coded, so a band costs little, and the memory a job
-// takes stays the same however long its pages grow.
-constexpr size_t CTRLBND_PROBE_BYTES = 4000000;  // per plane
+// A band of one-plane output holds at most this many bytes: the bands of a
+// page are joined as they were coded, so a band costs little, and the
+// memory a job takes stays the same however long its pages grow.
+constexpr size_t CTRLBND_PROBE_BYTES = 4000000;
 constexpr size_t CTRLBND_PROBE_STEP = 2000000;
-// The bytes of a band when a band was as tall as memory allowed: the white
-// below a page's last drawn band is still left out in bands of that height.
+// The bytes a plane of a band when a band was as tall as memory allowed:
+// the white below a page's last drawn band is still left out in bands of
+// that height, and two-plane output still bands so.
 constexpr size_t CTRLBND_TRIM_BYTES = 76000000;
 constexpr LONG CTRLBND_DEFAULT_DENSITY = 28;
 constexpr UINT CTRLBND_DEFAULT_BAND_HI = 1000;

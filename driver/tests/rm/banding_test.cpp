@@ -218,6 +218,11 @@ TEST_F(Banding, BandBytesStayTheSameAsThePageGrows) {
       EXPECT_LT(band, height);
     }
   }
+  // Two-plane output keeps its bands as tall as memory allows: an A0 page
+  // of both planes is one band.
+  BandDevice two(800, 1000, {{1326, 1}});
+  ASSERT_NE(two.start(), nullptr);
+  EXPECT_EQ(CtrlBnd_GetBandHeight(two.pdev.get(), 19864, 28087), 28087u);
 }
 
 // Bands are cut small for memory, but a page ends where it did when its
