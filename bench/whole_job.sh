@@ -6,6 +6,7 @@
 #   a0     A0 (841 x 1189 mm), about 500 stroked shapes and 200 lines of text;
 #   text   A0, 86,000 glyphs in four columns of small text over a grid of lines;
 #   a1     A1 (594 x 841 mm), the a0 drawing at the same density;
+#   b1m5   a 914 mm x 1.5 m banner, the same density;
 #   b3m    a 914 mm x 3 m banner, the same density;
 #   b15m   a 914 mm x 15 m banner: named but not printed, its length does not
 #          fit the device mode (see below).
@@ -136,7 +137,7 @@ pel_driver_printer "$bin" "$work" "PEL Bench" FILE: > /dev/null
 # out on the model's A0 medium (262 = 300): a page-begin marker names a size
 # range only by the range code, which the fixture's custom paper id lacks.
 # 12379 is the user's band limit.
-declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
+declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b1m5]="914 1500" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
 sets() {  # page
   local w h
   read -r w h <<< "${size[$1]}"
@@ -184,7 +185,7 @@ if [ $smoke = 1 ]; then
 fi
 
 pages=
-for page in ${PEL_BENCH_PAGES:-a0 text a1 b3m b15m}; do
+for page in ${PEL_BENCH_PAGES:-a0 text a1 b1m5 b3m b15m}; do
   # The device mode's paper length is 16 bits of tenths of a millimetre and
   # a drawing script's page at most 10 m long.
   if [ "$page" = b15m ]; then
