@@ -163,22 +163,7 @@ int queue_booklet_sides(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   return kOk;
 }
 
-// White lines the page keeps below its last written band go under it as
-// one more band.
-int bottom_white(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
-  if (p->pendingWhiteLines == 0 || p->pageFile0[0] == '\0') return kOk;
-  TiffLibrary lib(TIFFBRIDGE_FILE);
-  auto white = lib.bind<TIFFSTEP>("CreateWhiteTIFFFile");
-  if (!white || white(p, w) != 0) return kFail;
-  const int appended = TiffBridge_AppendBand(p, w->path[4], nullptr, false);
-  if (!appended) DeleteFileA(w->path[4]);
-  w->path[4][0] = '\0';
-  p->pendingWhiteLines = 0;
-  return appended ? kOk : kFail;
-}
-
 int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
-  if (bottom_white(p, w) != kOk) return kFail;
   combine_bands(p, w);
   // A page with nothing drawn is still a page: its white lines.
   if (p->pageFile0[0] == '\0' && ChgTiff_MakeWhitePage(p, w, false) && p->nupMode) ++p->nupPageCount;

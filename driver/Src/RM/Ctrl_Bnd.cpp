@@ -290,10 +290,9 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
     if (!pi->planeBits[0]) return 0;
   }
   pi->callType = t;
-  // The white after a page's last written band is left out, as ever, in
-  // whole bands of the height a band had before bands were cut small (their
-  // memory); a page with no band written is handed over as its white lines.
-  if (t == 1 && g_bandWritten) pi->pendingWhiteLines = tzmmr ? 0 : CtrlBnd_WhiteKeptBelow(p, pi);
+  // The white after a page's last written band is left out, as ever; a page
+  // with no band written is handed over as its white lines.
+  if (t == 1 && g_bandWritten) pi->pendingWhiteLines = 0;
   if (t == 1) {
     if (tzmmr) {
       CtrlBnd_FreeBandBits(pi);
@@ -450,11 +449,18 @@ int CtrlBnd_InitPageInfo(PDEV* p, TIFFPAGEINFO* pi) {
   return 1;
 }
 
-namespace {
-
-// The band height for bands of at most `got` bytes (all planes), limited by
-// BAND_HI where the job asks for it.
-DWORD BandHeightWithin(PDEV* p, size_t planes, size_t got, DWORD width, DWORD height) {
+DWORD CtrlBnd_GetBandHeight(PDEV* p, DWORD width, DWORD height) {
+  const size_t planes = p && cCom_IsTzmmrOutput(p) ? 2 : 1;
+  // Zeroed tracked blocks come from calloc, so the probe touches no page.
+  size_t got = 0;
+  for (size_t size = planes * CTRLBND_PROBE_BYTES; size > 0;) {
+    if (void* block = TZ_ALLOC(size)) {
+      TZ_FREE(block);
+      got = size;
+      break;
+    }
+    size = size > CTRLBND_PROBE_STEP ? size - CTRLBND_PROBE_STEP : 0;
+  }
   const uint64_t bytesPerLine = width / 8;
   DWORD band;
   if (bytesPerLine == 0 || bytesPerLine * planes * height < got) band = height;
@@ -468,35 +474,6 @@ DWORD BandHeightWithin(PDEV* p, size_t planes, size_t got, DWORD width, DWORD he
   }
   if (band < height) band = band / 8 * 8 + 8;
   return band;
-}
-
-}  // namespace
-
-DWORD CtrlBnd_GetBandHeight(PDEV* p, DWORD width, DWORD height) {
-  const size_t planes = p && cCom_IsTzmmrOutput(p) ? 2 : 1;
-  // Two-plane pages keep their bands as tall as memory allows: their page
-  // end leaves out the white below the last drawn band by whole bands.
-  const size_t cap = planes == 2 ? CTRLBND_TRIM_BYTES : CTRLBND_PROBE_BYTES;
-  // Zeroed tracked blocks come from calloc, so the probe touches no page.
-  size_t got = 0;
-  for (size_t size = planes * cap; size > 0;) {
-    if (void* block = TZ_ALLOC(size)) {
-      TZ_FREE(block);
-      got = size;
-      break;
-    }
-    size = size > CTRLBND_PROBE_STEP ? size - CTRLBND_PROBE_STEP : 0;
-  }
-  return BandHeightWithin(p, planes, got, width, height);
-}
-
-uint32_t CtrlBnd_WhiteKeptBelow(PDEV* p, const TIFFPAGEINFO* pi) {
-  if (!pi || pi->pendingWhiteLines == 0 || pi->pendingWhiteLines >= pi->pageHeight) return 0;
-  const uint32_t written = pi->pageHeight - pi->pendingWhiteLines;
-  const DWORD unit = BandHeightWithin(p, 1, CTRLBND_TRIM_BYTES, pi->pageWidth, pi->pageHeight);
-  if (unit == 0 || unit >= pi->pageHeight) return pi->pendingWhiteLines;
-  const uint64_t end = (uint64_t{written} - 1) / unit * unit + unit;
-  return static_cast<uint32_t>(std::min<uint64_t>(end, pi->pageHeight) - written);
 }
 
 int CtrlBnd_ComputeFit(LONG a, LONG b, LONG c, LONG d, double* ratio) {

@@ -25,15 +25,8 @@ struct JOBOUTSTATE {
 struct PDEV;
 struct JOBDATA;
 
-// A band of one-plane output holds at most this many bytes: the bands of a
-// page are joined as they were coded, so a band costs little, and the
-// memory a job takes stays the same however long its pages grow.
-constexpr size_t CTRLBND_PROBE_BYTES = 4000000;
+constexpr size_t CTRLBND_PROBE_BYTES = 76000000;  // per plane
 constexpr size_t CTRLBND_PROBE_STEP = 2000000;
-// The bytes a plane of a band when a band was as tall as memory allowed:
-// the white below a page's last drawn band is still left out in bands of
-// that height, and two-plane output still bands so.
-constexpr size_t CTRLBND_TRIM_BYTES = 76000000;
 constexpr LONG CTRLBND_DEFAULT_DENSITY = 28;
 constexpr UINT CTRLBND_DEFAULT_BAND_HI = 1000;
 
@@ -65,10 +58,6 @@ int CtrlBnd_NotePaperClass(PDEV* pdev);
 
 // width already rounded down to a multiple of 8.
 DWORD CtrlBnd_GetBandHeight(PDEV* pdev, DWORD width, DWORD height);
-// Of the white lines below the last written band of a finished page, those
-// the page keeps: up to the end of the band of CTRLBND_TRIM_BYTES (BAND_HI
-// limits it as it limits a band) that holds its last written line.
-uint32_t CtrlBnd_WhiteKeptBelow(PDEV* pdev, const TIFFPAGEINFO* page);
 // The fit-to-A3 result code; ratio gets the reduction (0 when none).
 int CtrlBnd_ComputeFit(LONG targetWidth, LONG targetHeight, LONG pageWidth, LONG pageHeight, double* ratio);
 

@@ -173,8 +173,8 @@ TEST_F(Banding, BandHeightLimitTable) {
       {"BAND_HI above the page", u"9000", true, 4800, 5000, 5000, 1},
       {"BAND_HI 500 rounds to 8 and adds 8", u"500", true, 4800, 5000, 504, 10},
       {"4801 wide bands as 4800", u"1000", true, 4801, 5000, 1008, 5},
-      // 6000 bytes a line x 20000 lines pass the cap of a band's bytes.
-      {"the probe's cap", nullptr, false, 48000, 20000, CTRLBND_PROBE_BYTES / 6000 / 8 * 8 + 8, 30},
+      // 6000 bytes a line x 20000 lines pass the 76,000,000-byte cap.
+      {"the probe's cap", nullptr, false, 48000, 20000, 76000000 / 6000 / 8 * 8 + 8, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +189,7 @@ TEST_F(Banding, BandHeightLimitTable) {
     TIFFPAGEINFO* pi = d.start();
     ASSERT_NE(pi, nullptr);
     if (c.width == 48000) {
-      // Only the computed height is asked; the planes are not made.
+      // Only the computed height is asked; the planes of 12,672 lines are not made.
       EXPECT_EQ(CtrlBnd_GetBandHeight(d.pdev.get(), 48000, 20000), c.firstBand);
       continue;
     }
@@ -198,63 +198,6 @@ TEST_F(Banding, BandHeightLimitTable) {
     EXPECT_EQ(bands[0].height, c.firstBand);
     EXPECT_EQ(pi->bandCount, c.bands);
     EXPECT_EQ(pi->pageWidth, c.width / 8 * 8);
-  }
-}
-
-// A long page gets bands of the same bytes as a short one of its width, so
-// a banner takes no more memory than a sheet: 600 dpi widths of A1, A0 and
-// a 914 mm roll, lengths from A1 to a 3 m banner.
-TEST_F(Banding, BandBytesStayTheSameAsThePageGrows) {
-  BandDevice d(800, 1000);
-  ASSERT_NE(d.start(), nullptr);
-  for (DWORD width : {14032u, 19864u, 21584u}) {
-    SCOPED_TRACE(width);
-    const uint64_t line = width / 8;
-    const DWORD first = CtrlBnd_GetBandHeight(d.pdev.get(), width, 19866);
-    for (DWORD height : {19866u, 28087u, 35433u, 70866u}) {
-      const DWORD band = CtrlBnd_GetBandHeight(d.pdev.get(), width, height);
-      EXPECT_EQ(band, first) << height;
-      EXPECT_LE(line * band, CTRLBND_PROBE_BYTES + 8 * line) << height;
-      EXPECT_LT(band, height);
-    }
-  }
-  // Two-plane output keeps its bands as tall as memory allows: an A0 page
-  // of both planes is one band.
-  BandDevice two(800, 1000, {{1326, 1}});
-  ASSERT_NE(two.start(), nullptr);
-  EXPECT_EQ(CtrlBnd_GetBandHeight(two.pdev.get(), 19864, 28087), 28087u);
-}
-
-// Bands are cut small for memory, but a page ends where it did when its
-// band was as tall as memory allowed: a sheet keeps the white below its
-// last drawn band, a banner keeps it to the end of that old band.
-TEST_F(Banding, WhiteBelowTheLastDrawnBandEndsThePageAsBefore) {
-  struct Case {
-    const char* name;
-    LONG width, height;
-    size_t bands;
-    uint32_t kept;
-  };
-  const Case cases[] = {
-      {"a sheet keeps all of it", 4800, 8000, 2, 8000 - 6672},
-      {"a banner keeps it to its old band's end", 48000, 30000, 45, 12672 - 672},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<BridgeCall> calls;
-    g_bridgeHook = [&](TIFFPAGEINFO* page) {
-      calls.push_back({page->callType, page->pendingWhiteLines, page->bandTop});
-      return 0;
-    };
-    BandDevice d(c.width, c.height);
-    TIFFPAGEINFO* pi = d.start();
-    ASSERT_NE(pi, nullptr);
-    EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t k) { return k == 0; }).size(), c.bands);
-    g_bridgeHook = nullptr;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].callType, 0);
-    EXPECT_EQ(calls[1].callType, 1);
-    EXPECT_EQ(calls[1].pendingWhiteLines, c.kept);
   }
 }
 
