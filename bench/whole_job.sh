@@ -6,13 +6,14 @@
 #   a0     A0 (841 x 1189 mm), about 500 stroked shapes and 200 lines of text;
 #   text   A0, 86,000 glyphs in four columns of small text over a grid of lines;
 #   a1     A1 (594 x 841 mm), the a0 drawing at the same density;
+#   b1m5   a 914 mm x 1.5 m banner, the same density;
 #   b3m    a 914 mm x 3 m banner, the same density;
 #   b15m   a 914 mm x 15 m banner: named but not printed, its length does not
 #          fit the device mode (see below).
 # Our run and Ghostscript's alternate, run after run (5 each after one
 # warm-up of each), so that load on the machine falls on both; medians of
-# the wall time and the peak memory (/usr/bin/time), and the time per square
-# metre. All pages at the computed band height, the A0 pages also with
+# the wall time, the processor time and the peak memory (/usr/bin/time), and
+# the processor time per square metre. All pages at the computed band height, the A0 pages also with
 # BAND_HI 1000. Pinned to PEL_BENCH_CPUS (default 12,13); the load average
 # is noted. PEL_BENCH_PAGES picks pages (default: all).
 #
@@ -136,7 +137,7 @@ pel_driver_printer "$bin" "$work" "PEL Bench" FILE: > /dev/null
 # out on the model's A0 medium (262 = 300): a page-begin marker names a size
 # range only by the range code, which the fixture's custom paper id lacks.
 # 12379 is the user's band limit.
-declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
+declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b1m5]="914 1500" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
 sets() {  # page
   local w h
   read -r w h <<< "${size[$1]}"
@@ -184,7 +185,7 @@ if [ $smoke = 1 ]; then
 fi
 
 pages=
-for page in ${PEL_BENCH_PAGES:-a0 text a1 b3m b15m}; do
+for page in ${PEL_BENCH_PAGES:-a0 text a1 b1m5 b3m b15m}; do
   # The device mode's paper length is 16 bits of tenths of a millimetre and
   # a drawing script's page at most 10 m long.
   if [ "$page" = b15m ]; then
@@ -202,9 +203,11 @@ for page in ${PEL_BENCH_PAGES:-a0 text a1 b3m b15m}; do
   rm -f "$work/$page.tif"
 done
 
-# One run: wall seconds and peak resident kilobytes.
+# One run: wall seconds, peak resident kilobytes and processor seconds
+# (user and system): on a loaded machine the wall time also counts the
+# waits for a core, the processor time only the job's own work.
 run() {
-  /usr/bin/time -f "%e %M" -o "$work/m.txt" bash -c "$1" > /dev/null
+  /usr/bin/time -f "%e %M %U %S" -o "$work/m.txt" bash -c "$1" > /dev/null
   tail -1 "$work/m.txt"
 }
 # Ours and Ghostscript's alternately, then the medians of each.
@@ -224,11 +227,15 @@ pair() {  # page flag mode
 import statistics, sys
 def med(path, k):
     return statistics.median(float(l.split()[k]) for l in open(path) if l.strip())
+def cpu(path):
+    return statistics.median(float(l.split()[2]) + float(l.split()[3]) for l in open(path) if l.strip())
 ot, om, gt, gm = med(sys.argv[1], 0), med(sys.argv[1], 1), med(sys.argv[2], 0), med(sys.argv[2], 1)
+oc, gc = cpu(sys.argv[1]), cpu(sys.argv[2])
 area = int(sys.argv[5]) * int(sys.argv[6]) / 1e6
-print("%-5s %4s x %5s mm band %-8s wall %7.2f s (gs %7.2f s, gs/ours %.2f)  %.2f s/m2 (gs %.2f)  "
-      "peak %7d kB (gs %7d kB, ours/gs %.2f)" % (
-    sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, ot / area, gt / area, om, gm, om / gm))
+print("%-5s %4s x %5s mm band %-8s wall %6.2f s (gs %6.2f, gs/ours %.2f)  cpu %6.2f s (gs %6.2f, gs/ours %.2f)  "
+      "cpu %.3f s/m2 (gs %.3f)  peak %6d kB (gs %6d, ours/gs %.2f)" % (
+    sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, oc, gc, gc / oc, oc / area, gc / area,
+    om, gm, om / gm))
 EOF
 }
 
@@ -240,5 +247,6 @@ for page in $pages; do
   case $page in a0 | text) pair "$page" 1 1000 ;; esac
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "bars: at the computed band height gs/ours wall >= 1 and ours/gs peak <= 1 on the A0 pages;"
+echo "bars: at the computed band height gs/ours time >= 1 and ours/gs peak <= 1 on the A0 pages;"
+echo "      the 3 m banner's processor time per square metre within 10 % of A0's, peak <= gs's;"
 echo "      with BAND_HI 1000 ours/gs peak <= 1.5"

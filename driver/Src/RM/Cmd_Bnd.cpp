@@ -1218,7 +1218,8 @@ int CmdBnd_StepAlongSegment(const POINTL* point, const RECTL* s, LONG d, POINTL*
   p.y += static_cast<LONG>(std::fabs(e) * f);
   // Back onto the segment's line through a probe across it.
   if (std::fabs(dx) < std::fabs(dy)) p.x = static_cast<LONG>(std::lround(s->left + (double(p.y) - s->top) * dx / dy));
-  else p.y = static_cast<LONG>(std::lround(s->top + (double(p.x) - s->left) * dy / dx));
+  // Halves round up, so the row is the same in every band (bands move rows by whole lines).
+  else p.y = static_cast<LONG>(std::floor(s->top + (double(p.x) - s->left) * dy / dx + 0.5));
   *out = p;
   return 0;
 }

@@ -513,6 +513,41 @@ TEST(PathStroke, StyleCarriedAcrossSegments) {
   EXPECT_GT(near(90, 70), 0);
 }
 
+// A band that begins below part of a styled path dashes the rest of it as
+// a page of one band does: the style runs on along what lies above the band.
+TEST(PathStroke, StyleRunsOnAlongSegmentsAboveTheBand) {
+  struct Case {
+    const char* what;
+    std::vector<POINTL> points;
+    LONG width;
+    bool geometric;
+  };
+  const Case cases[] = {
+      {"level, then down into the band", {{10, -300}, {200, -300}, {200, 100}}, 1, false},
+      {"oblique, then down", {{10, -350}, {150, -250}, {150, 100}}, 1, false},
+      {"down, across, down", {{30, -400}, {30, -200}, {120, -200}, {120, 120}}, 1, false},
+      {"a wide pen", {{10, -300}, {200, -300}, {200, 100}}, 3, true},
+  };
+  constexpr LONG kAbove = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<POINTL> lower;
+    for (const POINTL& p : c.points) lower.push_back(POINTL{p.x, p.y + kAbove});
+    Pen pen(0, c.width, c.geometric);
+    pen.dashes({3, 1});
+    if (c.geometric) {
+      pen.style[0].e = 70;
+      pen.style[1].e = 25;
+    }
+    Device band(false, false, 256, 128), whole(false, false, 256, kAbove + 128);
+    Path inBand({Rec{kOpen, c.points}}), onPage({Rec{kOpen, lower}});
+    ASSERT_TRUE(Stroke(band, inBand, pen));
+    ASSERT_TRUE(Stroke(whole, onPage, pen));
+    ASSERT_GT(band.count(), 0);
+    for (LONG y = 0; y < 128; ++y) EXPECT_EQ(band.runs(y), whole.runs(y + kAbove)) << y;
+  }
+}
+
 TEST(PathStroke, ColourOutputWideHorizontalLineReachesBeyondItsEnds) {
   Device d(true);
   Path path({Line(40, 50, 140, 50)});

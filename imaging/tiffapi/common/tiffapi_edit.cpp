@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/align/source/cip_alignx.h"
 #include "core/align/source/cip_aligny.h"
 #include "core/appendmargin/source/cip_constantcolor.h"
 #include "core/branch/cip_branch.h"
+#include "core/ccitt/cip_encodeccittengine.h"
 #include "core/ccitt/cip_encodemmr.h"
 #include "core/crop/source/cip_crop.h"
 #include "core/memory/cip_readmemory.h"
@@ -22,6 +24,7 @@
 #include "framework/base/cip_header.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/engine/cip_nooutputengine.h"
+#include "core/storage/cip_readstorage.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/io/cip_fileoutputstorage.h"
 #include "framework/io/cip_inputstorage.h"
@@ -157,6 +160,38 @@ bool run_scan(Pipeline& p, CIP_Engine* image, bool first_only, InkScan*& out, st
   return out->complete() || (first_only && out->found());
 }
 
+// The MMR encoder of a page whose data was made already: the image it is
+// given only tells the header, and the data goes out as it is.
+class PrecodedMMR : public CIP_EncodeMMR {
+ public:
+  PrecodedMMR(CIP_Manager* manager, const CodedFile* coded, std::vector<int32_t>* last_line)
+      : CIP_EncodeMMR(manager), coded_(coded), last_line_(last_line) {}
+
+  CIP_Engine* engine(CIP_Engine* source) override {
+    CIP_Engine* coded = CIP_EncodeMMR::engine(source);
+    if (auto* encoder = dynamic_cast<CIP_EncodeCCITTEngine*>(coded); encoder && last_line_)
+      encoder->tell_last_line(last_line_, &told_);
+    if (!coded || !coded_ || manager_->has_error()) return coded;
+    const CIP_Header* h = coded->header();
+    if (!h || h->width != coded_->width || h->height != coded_->height) return coded;
+    CIP_Header header(manager_);
+    if (!(header = *h)) return nullptr;
+    auto* in = manager_->create_initiated<CIP_FileInputStorage>(coded_->path);
+    if (!in) return nullptr;
+    // The engine that reads a storage keeps it alive.
+    CIP_Engine* replay = CIP_ReadStorage(manager_).engine(in, &header);
+    in->destroy();
+    return replay;
+  }
+  // The image was coded here to its last line, which last_line then holds.
+  bool told() const { return told_; }
+
+ private:
+  const CodedFile* coded_;
+  std::vector<int32_t>* last_line_;
+  bool told_ = false;
+};
+
 }  // namespace
 
 struct Pipeline::Impl {
@@ -223,7 +258,8 @@ CIP_Engine* Pipeline::white(uint32_t width, uint32_t height) {
   return CIP_ConstantColor(manager()).engine(&header, values);
 }
 
-bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path) {
+bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path, const CodedFile* coded,
+                         std::vector<int32_t>* last_line) {
   if (impl_->ended || !image || !path_ok(path)) return false;
   const CIP_Header* h = image->header();
   if (!h || !side_ok(h->width) || !side_ok(h->height)) return false;
@@ -231,13 +267,14 @@ bool Pipeline::write_mmr(CIP_Engine* image, uint32_t xres, uint32_t yres, const 
   if (!own(out)) return false;
   bool written = false;
   {
-    CIP_EncodeMMR mmr(manager());
+    PrecodedMMR mmr(manager(), coded, last_line);
     CIP_WriteTIFFOption option(manager(), xres, yres, &mmr, 1);
     CIP_Engine* writer = CIP_WriteTIFF(manager()).engine(image, static_cast<CIP_OutputStorage*>(out), option);
     if (writer) {
       while (writer->execute()) {
       }
       written = ok();
+      if (written && last_line) written = mmr.told();
     }
     // The encoder and option end with this scope, so the engines that use them end first.
     impl_->end();
@@ -347,11 +384,17 @@ bool ReadImageSize(const char* path, uint32_t& width, uint32_t& height, Reader r
 }
 
 bool WriteBandFromMemory(const uint8_t* bits, uint32_t band_width, uint32_t band_height, int method, uint32_t width,
-                         uint32_t height, uint32_t xres, uint32_t yres, const char* out) {
-  Pipeline p;
-  CIP_Engine* band = p.read_band(bits, band_width, band_height);
-  CIP_Engine* scaled = band ? ScaleByMethod(p.manager(), band, method, width, height) : nullptr;
-  return scaled && p.write_mmr(scaled, xres, yres, out);
+                         uint32_t height, uint32_t xres, uint32_t yres, const char* out, bool for_join) {
+  std::vector<int32_t> last;
+  {
+    Pipeline p;
+    CIP_Engine* band = p.read_band(bits, band_width, band_height);
+    CIP_Engine* scaled = band ? ScaleByMethod(p.manager(), band, method, width, height) : nullptr;
+    if (!scaled || !p.write_mmr(scaled, xres, yres, out, nullptr, for_join ? &last : nullptr)) return false;
+  }
+  // Without its last line the band is only decoded whole when joined.
+  if (for_join) AppendJoinTrailer(out, last);
+  return true;
 }
 
 bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yres, const char* out) {
@@ -359,6 +402,25 @@ bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yre
   CIP_Engine* white = p.white(width, height);
   return white && p.write_mmr(white, xres, yres, out);
 }
+
+namespace {
+
+// The stacked data of pages of our coding, in a temporary file beside the
+// output that goes when the operation ends.
+struct JoinedData {
+  TempFile file;
+  CodedFile coded;
+  bool join(const char* const* paths, size_t count, const char* out) {
+    const char* slash = out ? strrchr(out, '/') : nullptr;
+    const std::string folder = !slash ? "." : slash == out ? "/" : std::string(out, static_cast<size_t>(slash - out));
+    if (!file.create(folder.c_str(), "TMJ")) return false;
+    if (!JoinMMRFiles(paths, count, file.path(), coded.width, coded.height)) return false;
+    coded.path = file.path();
+    return true;
+  }
+};
+
+}  // namespace
 
 bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres, uint32_t yres, const char* out) {
   Pipeline p;
@@ -368,13 +430,22 @@ bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres
   CIP_Vector<CIP_Engine*> parts(p.manager());
   bool second_first = side == kSideLeft || side == kSideTop;
   if (!parts.push_back(second_first ? b : a) || !parts.push_back(second_first ? a : b)) return false;
-  CIP_Engine* joined = (side == kSideTop || side == kSideBottom) ? CIP_AlignY(p.manager()).engine(parts)
-                                                                  : CIP_AlignX(p.manager()).engine(parts);
-  return joined && p.write_mmr(joined, xres, yres, out);
+  const bool vertical = side == kSideTop || side == kSideBottom;
+  CIP_Engine* joined = vertical ? CIP_AlignY(p.manager()).engine(parts) : CIP_AlignX(p.manager()).engine(parts);
+  // White lines put on a band of our coding are joined as coded, not coded again.
+  const char* order[2] = {second_first ? second : first, second_first ? first : second};
+  JoinedData data;
+  const bool own = vertical && data.join(order, 2, out);
+  return joined && p.write_mmr(joined, xres, yres, out, own ? &data.coded : nullptr);
 }
 
-bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out) {
+bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out, bool* joined) {
+  if (joined) *joined = false;
   if (!paths || count == 0) return false;
+  // Bands of our coding keep their lines as coded: a page of many bands is
+  // not decoded and coded again as a whole.
+  JoinedData data;
+  const bool own = data.join(paths, count, out);
   Pipeline p;
   CIP_Vector<CIP_Engine*> parts(p.manager());
   if (!parts.reserve(count)) return false;
@@ -382,8 +453,10 @@ bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t 
     CIP_Engine* e = p.read(paths[i], Reader::kTiff);
     if (!e || !parts.push_back(e)) return false;
   }
-  CIP_Engine* joined = CIP_AlignY(p.manager()).engine(parts);
-  return joined && p.write_mmr(joined, xres, yres, out);
+  CIP_Engine* stacked = CIP_AlignY(p.manager()).engine(parts);
+  const bool written = stacked && p.write_mmr(stacked, xres, yres, out, own ? &data.coded : nullptr);
+  if (joined) *joined = written && own;
+  return written;
 }
 
 namespace {

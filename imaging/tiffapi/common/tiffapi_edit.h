@@ -41,6 +41,13 @@ enum class Reader { kRaster, kTiff };
 // The formats a page file may have, in the order they are tried (ids of CIP_ReadRaster).
 extern const uint32_t kAcceptedFormats[12];
 
+// MMR data of an image of width x height made already, in a file.
+struct CodedFile {
+  const char* path = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 // One image pipeline: its own manager and the storages it opened; the destructor
 // releases the storages, ends every engine and destroys the manager.
 class Pipeline {
@@ -60,7 +67,11 @@ class Pipeline {
   // A white 1-bit gray_reverse image; null on bad sizes.
   cip::CIP_Engine* white(uint32_t width, uint32_t height);
   // Writes image as MMR TIFF into path and ends the pipeline; true only when the whole page was written.
-  bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path);
+  // coded: the image's MMR data made already (JoinMMRFiles), written as it is
+  // when its size is the image's, so the image is never pulled.
+  // last_line: receives the changes of the image's last line as coded.
+  bool write_mmr(cip::CIP_Engine* image, uint32_t xres, uint32_t yres, const char* path,
+                 const CodedFile* coded = nullptr, std::vector<int32_t>* last_line = nullptr);
   // Destroys object after the engines end; false (destroyed at once) when it cannot be kept: own before use.
   bool own(cip::CIP_Root* object);
 
@@ -92,14 +103,17 @@ cip::CIP_Scale* CreatePageScaler(cip::CIP_Manager* m, int method);
 // Size of page 0 of a file; false (outputs untouched) when it cannot be read.
 bool ReadImageSize(const char* path, uint32_t& width, uint32_t& height, Reader reader = Reader::kRaster);
 // A band bitmap scaled by method to width x height, written at xres x yres; true when fully written.
+// for_join: the file stays inside the libraries and carries its last line for the join (AppendJoinTrailer).
 bool WriteBandFromMemory(const uint8_t* bits, uint32_t band_width, uint32_t band_height, int method, uint32_t width,
-                         uint32_t height, uint32_t xres, uint32_t yres, const char* out);
+                         uint32_t height, uint32_t xres, uint32_t yres, const char* out, bool for_join = false);
 // A white band of width x height written at xres x yres; true when fully written.
 bool WriteWhiteBand(uint32_t width, uint32_t height, uint32_t xres, uint32_t yres, const char* out);
 // first and second joined with second on the given side (2/3 vertical, others horizontal); true when fully written.
 bool JoinWithBand(const char* first, const char* second, int side, uint32_t xres, uint32_t yres, const char* out);
 // The files stacked top to bottom in order; true when every file was read and the result fully written.
-bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out);
+// Pages of our coding are joined as coded (JoinMMRFiles); joined tells whether they were.
+bool StackFiles(const char* const* paths, size_t count, uint32_t xres, uint32_t yres, const char* out,
+                bool* joined = nullptr);
 // The band files of a list (after its head) stacked top to bottom; false for a null, empty or unreadable list.
 bool StackBandFiles(const TIFFBANDNODE* head, uint32_t xres, uint32_t yres, const char* out);
 // Deletes every band file named after the head, except keep (may be null).

@@ -46,8 +46,9 @@ int32_t create_from_memory(TIFFPAGEINFO* r, TIFFWORKPATHS* p) {
   const bool first = r->bandIndex == 1 || r->pageFile0[0] == '\0';
   TempFile out;
   if (!out.create(p->path[0], first ? "TZ" : "TM1")) return kFail;
+  // A later band only ever goes into the page's join; it carries its last line for it.
   if (!tiffapi::WriteBandFromMemory(r->planeBits[0], r->bandWidth, r->bandHeight, r->scaleMethod, width, height, dpi,
-                                    dpi, out.path()))
+                                    dpi, out.path(), !first))
     return kFail;
   if (!tifffile::hand_out(out, first ? r->pageFile0 : p->path[2])) return kFail;
   if (convert) r->dpi = r->outputDpi;

@@ -1,10 +1,12 @@
 // Pages that are only carried on (the container's data segments, the
 // multi-page append) copy MMR data our encoder would write again, and code
-// every other page again as before. libtiff reads the strips back.
+// every other page again as before; bands of our coding are stacked as
+// coded. libtiff reads the strips back.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -110,9 +112,9 @@ bool write_ours(const std::vector<uint8_t>& bits, const std::string& path) {
   return p.write_mmr(p.read_band(bits.data(), kWidth, kHeight), 300, 300, path.c_str());
 }
 
-void set_page_fields(TIFF* t, uint16_t photometric, uint16_t fill, uint32_t rows) {
+void set_page_fields(TIFF* t, uint16_t photometric, uint16_t fill, uint32_t rows, uint32_t height = kHeight) {
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
   TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
@@ -125,10 +127,11 @@ void set_page_fields(TIFF* t, uint16_t photometric, uint16_t fill, uint32_t rows
 }
 
 // A page whose one strip holds the given coded bytes.
-bool write_raw(const std::vector<uint8_t>& coded, uint16_t photometric, const std::string& path) {
+bool write_raw(const std::vector<uint8_t>& coded, uint16_t photometric, const std::string& path,
+               uint32_t height = kHeight) {
   TIFF* t = TIFFOpen(path.c_str(), "w");
   if (!t) return false;
-  set_page_fields(t, photometric, FILLORDER_MSB2LSB, kHeight);
+  set_page_fields(t, photometric, FILLORDER_MSB2LSB, height, height);
   bool ok = TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(coded.data()), static_cast<tmsize_t>(coded.size())) ==
             static_cast<tmsize_t>(coded.size());
   TIFFClose(t);
@@ -235,6 +238,158 @@ TEST(MMRPassThrough, MultiPageAppendCopiesOnlyOurPages) {
 
   EXPECT_EQ(raw_strips(out, 0), canonical);
   EXPECT_EQ(raw_strips(out, 1), canonical);
+}
+
+// Our page file of rows of the given height.
+bool write_rows(const std::vector<uint8_t>& bits, uint32_t height, const std::string& path) {
+  tiffapi::Pipeline p;
+  return p.write_mmr(p.read_band(bits.data(), kWidth, height), 300, 300, path.c_str());
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  int c;
+  while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+  fclose(f);
+  return bytes;
+}
+
+TEST(MMRPassThrough, BandsOfOurCodingAreStackedAsCodedToTheWholePage) {
+  Folder dir;
+  const std::vector<uint8_t> bits = picture(true);
+  const size_t row = (kWidth + 7) / 8;
+  const std::string whole = dir.file("whole.tif");
+  ASSERT_TRUE(write_ours(bits, whole));
+  const std::vector<uint8_t> expected = file_bytes(whole);
+  ASSERT_FALSE(expected.empty());
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> heights;
+    int other;  // the band that is not of our coding, -1 none
+  };
+  const Case cases[] = {
+      {"one band", {kHeight}, -1},
+      {"two bands", {60, 60}, -1},
+      {"bands of 1, 37 and 82 lines", {1, 37, 82}, -1},
+      {"a band with a byte after its EOFB", {40, 40, 40}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> names;
+    uint32_t top = 0;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      const uint32_t h = c.heights[i];
+      const std::vector<uint8_t> rows(bits.begin() + top * row, bits.begin() + (top + h) * row);
+      names.push_back(dir.file(("band" + std::to_string(i) + ".tif").c_str()));
+      ASSERT_TRUE(write_rows(rows, h, names.back()));
+      if (static_cast<int>(i) == c.other) {
+        std::vector<uint8_t> strip = raw_strips(names.back());
+        strip.push_back(0);
+        ASSERT_TRUE(write_raw(strip, PHOTOMETRIC_MINISWHITE, names.back(), h));
+      }
+      top += h;
+    }
+    std::vector<const char*> paths;
+    for (const std::string& n : names) paths.push_back(n.c_str());
+    const std::string out = dir.file("page.tif");
+    bool joined = false;
+    ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
+    EXPECT_EQ(joined, c.other < 0);
+    EXPECT_EQ(file_bytes(out), expected);
+  }
+  // The joined data's own file goes with the operation.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    EXPECT_NE(entry.path().filename().string().rfind("TMJ", 0), 0u) << entry.path();
+}
+
+TEST(MMRPassThrough, WhiteLinesOnTopOfOurBandAreJoinedAsCoded) {
+  Folder dir;
+  const uint32_t white = 25;
+  const size_t row = (kWidth + 7) / 8;
+  std::vector<uint8_t> bits(row * white, 0);
+  const std::vector<uint8_t> band = picture(true);
+  bits.insert(bits.end(), band.begin(), band.end());
+  const std::string expected = dir.file("expected.tif"), lines = dir.file("white.tif"), drawn = dir.file("band.tif");
+  ASSERT_TRUE(write_rows(bits, kHeight + white, expected));
+  ASSERT_TRUE(tiffapi::WriteWhiteBand(kWidth, white, 300, 300, lines.c_str()));
+  ASSERT_TRUE(write_ours(band, drawn));
+  const std::string out = dir.file("joined.tif");
+  ASSERT_TRUE(tiffapi::JoinWithBand(drawn.c_str(), lines.c_str(), tiffapi::kSideTop, 300, 300, out.c_str()));
+  EXPECT_EQ(file_bytes(out), file_bytes(expected));
+  const char* order[2] = {lines.c_str(), drawn.c_str()};
+  const std::string data = dir.file("joined.mmr");
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(tiffapi::JoinMMRFiles(order, 2, data.c_str(), width, height));
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight + white);
+  EXPECT_EQ(file_bytes(data), raw_strips(expected));
+}
+
+TEST(MMRPassThrough, LaterBandsCarryTheirLastLineForTheJoin) {
+  Folder dir;
+  const std::vector<uint8_t> bits = picture(true);
+  const size_t row = (kWidth + 7) / 8;
+  const std::string whole = dir.file("whole.tif");
+  ASSERT_TRUE(write_ours(bits, whole));
+  const uint32_t heights[3] = {50, 40, 30};
+  std::vector<std::string> names;
+  uint32_t top = 0;
+  for (int i = 0; i < 3; ++i) {
+    names.push_back(dir.file(("band" + std::to_string(i) + ".tif").c_str()));
+    ASSERT_TRUE(tiffapi::WriteBandFromMemory(&bits[top * row], kWidth, heights[i], 0, kWidth, heights[i], 300, 300,
+                                             names.back().c_str(), i > 0));
+    top += heights[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    tiffapi::MMRPage strip;
+    ASSERT_TRUE(tiffapi::ReadMMRStrip(names[i].c_str(), strip));
+    std::vector<int32_t> last;
+    EXPECT_EQ(tiffapi::ReadJoinTrailer(names[i].c_str(), strip, last), i > 0);
+    // libtiff reads a band that carries one as it reads any other.
+    EXPECT_EQ(strip.data, raw_strips(names[i]));
+  }
+  std::vector<const char*> paths;
+  for (const std::string& n : names) paths.push_back(n.c_str());
+  const std::string out = dir.file("page.tif");
+  bool joined = false;
+  ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(file_bytes(out), file_bytes(whole));
+
+  // A last line that is not its strip's is not taken: band 1 with the
+  // strip of another picture under its old trailer is decoded instead.
+  std::vector<uint8_t> other_bits(row * heights[1], 0);
+  for (size_t k = 0; k < other_bits.size(); k += 7) other_bits[k] = 0x5A;
+  const std::string other = dir.file("other.tif");
+  ASSERT_TRUE(write_rows(other_bits, heights[1], other));
+  std::vector<uint8_t> mixed = file_bytes(other);
+  const std::vector<uint8_t> band1 = file_bytes(names[1]), plain1 = [&] {
+    const std::string p = dir.file("plain1.tif");
+    tiffapi::WriteBandFromMemory(&bits[heights[0] * row], kWidth, heights[1], 0, kWidth, heights[1], 300, 300,
+                                 p.c_str(), false);
+    return file_bytes(p);
+  }();
+  ASSERT_GT(band1.size(), plain1.size());
+  mixed.insert(mixed.end(), band1.begin() + static_cast<long>(plain1.size()), band1.end());
+  FILE* f = fopen(names[1].c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(mixed.data(), 1, mixed.size(), f);
+  fclose(f);
+  tiffapi::MMRPage strip;
+  ASSERT_TRUE(tiffapi::ReadMMRStrip(names[1].c_str(), strip));
+  std::vector<int32_t> last;
+  EXPECT_FALSE(tiffapi::ReadJoinTrailer(names[1].c_str(), strip, last));
+  std::vector<uint8_t> expected_bits(bits.begin(), bits.begin() + heights[0] * row);
+  expected_bits.insert(expected_bits.end(), other_bits.begin(), other_bits.end());
+  expected_bits.insert(expected_bits.end(), bits.begin() + (heights[0] + heights[1]) * row, bits.end());
+  const std::string expected = dir.file("expected.tif");
+  ASSERT_TRUE(write_rows(expected_bits, kHeight, expected));
+  ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(file_bytes(out), file_bytes(expected));
 }
 
 }  // namespace

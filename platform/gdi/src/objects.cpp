@@ -75,7 +75,9 @@ Path path_flatten(const Path& p) {
         double t = double(j) / n, u = 1 - t;
         double x = u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x;
         double y = u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y;
-        lr.points.push_back(POINTFIX{FIX(std::lround(x)), FIX(std::lround(y))});
+        // Rows round halves up: a band moves them by whole lines, and each
+        // point must land on the same row in every band.
+        lr.points.push_back(POINTFIX{FIX(std::lround(x)), FIX(std::floor(y + 0.5))});
       }
       start = d;
     }

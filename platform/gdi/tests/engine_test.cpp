@@ -238,6 +238,29 @@ TEST(PathObject, FlattensBeziersAndEnumeratesRecords) {
   EXPECT_EQ(b.yBottom, 160);
 }
 
+// A band moves a path by whole lines: its flattened points move with it
+// and land on the same rows, above the band (negative rows) as below.
+TEST(PathObject, FlattenedPointsMoveWithTheBand) {
+  pel::gdi::Path p;
+  pel::gdi::PathRecord r;
+  r.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_BEZIERS;
+  // These control rows put one flattened point on an exact half.
+  r.points = {{16, 8}, {200, 40}, {520, 11}, {904, 1}};
+  p.records.push_back(r);
+  pel::gdi::path_update(p);
+  const pel::gdi::Path f = pel::gdi::path_flatten(p);
+  for (LONG rows : {1000, 1008, 27000}) {
+    SCOPED_TRACE(rows);
+    const pel::gdi::Path m = pel::gdi::path_flatten(pel::gdi::path_offset(p, 0, -rows));
+    ASSERT_EQ(m.records.size(), f.records.size());
+    ASSERT_EQ(m.records[0].points.size(), f.records[0].points.size());
+    for (size_t i = 0; i < f.records[0].points.size(); ++i) {
+      EXPECT_EQ(m.records[0].points[i].x, f.records[0].points[i].x) << i;
+      EXPECT_EQ(m.records[0].points[i].y, f.records[0].points[i].y - 16 * rows) << i;
+    }
+  }
+}
+
 TEST(XformObject, AppliesForwardAndInverse) {
   pel::gdi::Xform x;
   x.m = XFORML{2, 0, 0, 3, 0, 0};

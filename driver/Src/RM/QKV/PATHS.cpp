@@ -144,6 +144,10 @@ void AdvanceStyle(const LINESTYLE* style, LINESTYLESTATE* state) {
   state->index = LONG((ULONG(state->index) + 1) % style->count);
 }
 
+// A row from a computed position, rounding halves up: a band moves its
+// rows by whole lines, and a row must come out the same in every band.
+inline LONG PathRoundRow(double y) { return LONG(std::floor(y + 0.5)); }
+
 // A polygon cut to a rectangle (edges included), so that no row or column
 // of it sticks out of the bounds the band fills it in.
 LONG ClipPolygonToRect(const POINTL* in, LONG n, const RECTL& r, POINTL* out, POINTL* work, LONG capacity) {
@@ -167,7 +171,7 @@ LONG ClipPolygonToRect(const POINTL* in, LONG n, const RECTL& r, POINTL* out, PO
       if (edge < 2) {
         const double x = edge == 0 ? r.left : r.right;
         c.x = LONG(x);
-        c.y = LONG(std::lround(ay + (x - ax) * (by - ay) / (bx - ax)));
+        c.y = PathRoundRow(ay + (x - ax) * (by - ay) / (bx - ax));
         c.y = std::clamp(c.y, std::min(a.y, b.y), std::max(a.y, b.y));
       } else {
         const double y = edge == 2 ? r.top : r.bottom;
@@ -236,7 +240,7 @@ void DrawDash(JOBDATA* jd, const RECTL& bounds, POINTL a, POINTL b) {
   }
   const LONG x0 = std::max(std::min(a.x, b.x), bounds.left), x1 = std::min(std::max(a.x, b.x), bounds.right);
   for (LONG x = x0; x < x1; ++x) {
-    const LONG y = LONG(std::lround(a.y + (x - a.x) * dy / dx));
+    const LONG y = PathRoundRow(a.y + (x - a.x) * dy / dx);
     Span_FillClipped(jd, &bounds, x, y, 1);
   }
 }
@@ -247,7 +251,7 @@ void WalkOblique(JOBDATA* jd, const RECTL& s, const RECTL& bounds, LONG width, c
   const double dx = double(s.right) - s.left, dy = double(s.bottom) - s.top;
   const double length = std::hypot(dx, dy);
   auto at = [&](double t) {
-    return POINTL{LONG(std::lround(s.left + dx * t / length)), LONG(std::lround(s.top + dy * t / length))};
+    return POINTL{LONG(std::lround(s.left + dx * t / length)), PathRoundRow(s.top + dy * t / length)};
   };
   double t = 0;
   while (t < length) {
@@ -317,7 +321,10 @@ struct Walk {
     // its width). A fill keeps them: dropping an edge closes the outline by
     // a chord that may cross the band; the fill is cut to the band instead.
     const LONG reach = pen->width;
-    if (stroke && ((a.x < -reach && b.x < -reach) || (a.y < -reach && b.y < -reach))) return;
+    // A styled pen's dashes still run on along a skipped segment, as on a
+    // page of one band: it is walked, drawing nowhere.
+    const bool away = stroke && ((a.x < -reach && b.x < -reach) || (a.y < -reach && b.y < -reach));
+    if (away && !pen->styled) return;
     RECTL s{a.x, a.y, b.x, b.y};
     if (clipPolygon) {
       const int cut = CmdBnd_ClipSegmentToPolygon(&s, clipPolygon, clipCount);
@@ -329,8 +336,9 @@ struct Walk {
       if (along < 0) s = RECTL{s.right, s.bottom, s.left, s.top};
     }
     if (stroke) {
+      static const RECTL kNowhere{0, 0, 0, 0};
       if (pen->styled)
-        Line_DrawStyled(pdev, &s, &strokeBounds, pen->width, &pen->style, &state);
+        Line_DrawStyled(pdev, &s, away ? &kNowhere : &strokeBounds, pen->width, &pen->style, &state);
       else
         Line_DrawSolid(pdev, &s, &strokeBounds, pen->width);
     }

@@ -45,6 +45,14 @@ bool CIP_EncodeCCITTEngine::adopt(TZCCITTEncoder* encoder) {
 
 bool CIP_EncodeCCITTEngine::end_of_input(const char* text) {
   done_ = true;
+  if (last_line_ && told_ && encoder_->lines_coded() > 0 && encoder_->lines_coded() == encoder_->height()) {
+    try {
+      last_line_->assign(encoder_->last_changes(), encoder_->last_changes() + encoder_->last_change_count());
+      *told_ = true;
+    } catch (...) {
+      *told_ = false;
+    }
+  }
   if (encoder_->lines_coded() < encoder_->height()) {
     // Keep what was coded, but a page short of its height is not a success.
     encoder_->finish();

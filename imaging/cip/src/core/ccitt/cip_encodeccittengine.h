@@ -1,5 +1,8 @@
 // Base of the engines that encode packed 1-bit lines as CCITT data.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "core/ccitt/cip_ccittallocator.h"
 #include "framework/engine/cip_processengine.h"
 
@@ -16,6 +19,12 @@ class CIP_EncodeCCITTEngine : public CIP_ProcessEngine {
   bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer) override;
   bool execute() override;
   bool terminate() override;
+  // Where the changes of the last line (run starts and run ends + 1) go
+  // once every line was coded; the caller's, as the engine may end first.
+  void tell_last_line(std::vector<int32_t>* to, bool* told) {
+    last_line_ = to;
+    told_ = told;
+  }
 
  protected:
   // The checks and buffers both input forms share.
@@ -29,6 +38,8 @@ class CIP_EncodeCCITTEngine : public CIP_ProcessEngine {
   TZCCITTEncoder* encoder_ = nullptr;
   CIP_CCITTAllocator allocator_;
   bool done_ = false;
+  std::vector<int32_t>* last_line_ = nullptr;
+  bool* told_ = nullptr;
 };
 
 // Encodes run-length (tz_rle) lines; a line may span source blocks.

@@ -75,6 +75,47 @@ bool TZCCITTEncoder::encode(const uint32_t* tzrle_line, size_t words) {
   return encode_line();
 }
 
+bool TZCCITTEncoder::take_changes(const int32_t* changes, uint32_t count, int32_t* line, uint32_t& n) const {
+  const int32_t width = static_cast<int32_t>(width_);
+  if (count > 0 && !changes) return false;
+  // A change at the width starts nothing: dropped when it would open a run.
+  if (count % 2 == 1 && changes[count - 1] == width) --count;
+  if (count > width_ + 1) return false;
+  int32_t before = -1;
+  for (uint32_t k = 0; k < count; ++k) {
+    if (changes[k] <= before || changes[k] > width) return false;
+    line[k] = before = changes[k];
+  }
+  n = count;
+  if (n % 2 == 1) line[n++] = width;
+  pad(line, n);
+  return true;
+}
+
+bool TZCCITTEncoder::encode_changes(const int32_t* changes, uint32_t count) {
+  if (!begin_line()) return false;
+  uint32_t n = 0;
+  if (!take_changes(changes, count, cur_, n)) {
+    set_status(kBadArgument);
+    return report_error(static_cast<int32_t>(lines_coded_ + 1));
+  }
+  cur_count_ = n;
+  return encode_line();
+}
+
+bool TZCCITTEncoder::set_reference(const int32_t* changes, uint32_t count) {
+  if (status_.code <= 0) return false;
+  uint32_t n = 0;
+  if (!take_changes(changes, count, ref_, n)) {
+    pad(ref_, 0);
+    ref_count_ = 0;
+    set_status(kBadArgument);
+    return report_error(static_cast<int32_t>(lines_coded_));
+  }
+  ref_count_ = n;
+  return true;
+}
+
 namespace {
 
 // The changes of one 64-bit word of pixels (first pixel in the top bit): each

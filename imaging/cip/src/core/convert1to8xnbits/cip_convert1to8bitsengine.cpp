@@ -10,7 +10,7 @@
 namespace cip {
 
 namespace {
-const char* const kWhere = "CIP_Convert1To8BitsEngine<N, T>::initiate()";
+const char* const kConvert1To8Where = "CIP_Convert1To8BitsEngine<N, T>::initiate()";
 }  // namespace
 
 template <int N, class T>
@@ -38,14 +38,14 @@ bool CIP_Convert1To8BitsEngine<N, T>::initiate(const CIP_Header* src_header, CIP
                                                const CIP_Vector<unsigned int>& color0,
                                                const CIP_Vector<unsigned int>& color1) {
   if (!cip_check_version(CIP_VERSION)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kWhere, 242);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_VERSION, kConvert1To8Where, 242);
     return false;
   }
   if (!CIP_ProcessLineToLineEngine::initiate(src_header, src_buffer, dst_buffer)) return false;
   if (src_header->bits_per_sample != 1 || src_header->samples_per_pixel != 1 ||
       src_header->data_type() != CIP_DataType_u_integer::instance() || !src_header->is_raw() ||
       !src_header->palette().empty()) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kWhere, 252);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_UNSUPPORTED, kConvert1To8Where, 252);
     return false;
   }
   auto fits = [](const CIP_Vector<unsigned int>& c) {
@@ -56,7 +56,7 @@ bool CIP_Convert1To8BitsEngine<N, T>::initiate(const CIP_Header* src_header, CIP
     return true;
   };
   if (!color_type || !fits(color0) || !fits(color1)) {
-    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, kWhere, 259);
+    CIP_REPORT_LINE(manager_, CIP_STATUS_ERROR_ARGUMENT, kConvert1To8Where, 259);
     return false;
   }
   // Defaults keep the input's meaning: 0 is black in gray, 1 is black otherwise.
