@@ -1,6 +1,8 @@
 # pel_add_fuzzer(NAME SOURCES... LIBS libs...)
 # A libFuzzer target (PEL_FUZZ builds, clang only). scripts/fuzz.sh runs every
-# target whose source is named NAME.cpp in a folder called "fuzz".
+# target whose source is named NAME.cpp in a folder called "fuzz". Every target
+# may include "pel_fuzz_folder.h", the run's private folder.
+set(PEL_FUZZ_HELPERS ${CMAKE_CURRENT_LIST_DIR})
 function(pel_add_fuzzer name)
   if(NOT PEL_FUZZ)
     return()
@@ -8,6 +10,7 @@ function(pel_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PEL_FUZZ_HELPERS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 

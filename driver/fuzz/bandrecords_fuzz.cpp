@@ -3,27 +3,17 @@
 // bands of a page are, bytes of the file are overwritten (a file on disk is
 // anyone's), and every page is replayed through its record chain as the page
 // end replays it.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BandChain.h"
 #include "JOBDATA.h"
+#include "pel_fuzz_folder.h"
 
 namespace {
-
-std::string g_dir;
-
-void RemoveDir() {
-  std::error_code ec;
-  if (!g_dir.empty()) std::filesystem::remove_all(g_dir, ec);
-}
 
 // Reads the input front to back; past its end every value is 0.
 struct Input {
@@ -50,15 +40,7 @@ constexpr DWORD kPiece = 4096;  // the page end's replay piece
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/pel-bandrecords-XXXXXX";
-  if (!mkdtemp(templ.data())) return 0;
-  g_dir = templ;
-  atexit(RemoveDir);
-  std::filesystem::create_directories(g_dir + "/root");
-  std::filesystem::create_directories(g_dir + "/tmp");
-  setenv("PEL_ROOT", (g_dir + "/root").c_str(), 1);
-  setenv("TMPDIR", (g_dir + "/tmp").c_str(), 1);
+  pel_fuzz::folder();
   return 0;
 }
 

@@ -2,24 +2,16 @@
 // decoded and opened under the data key, and the input sealed, encoded,
 // decoded and opened again, which must give it back. The keys are the run's
 // own, in a private root folder.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BlobEncrypt.h"
+#include "pel_fuzz_folder.h"
 
 namespace {
-
-std::string g_root;
-
-void remove_root() { std::filesystem::remove_all(g_root); }
 
 std::string hex(size_t n, unsigned seed) {
   std::string s;
@@ -35,17 +27,9 @@ std::string hex(size_t n, unsigned seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  g_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/pel-blob-fuzz-XXXXXX";
-  if (!mkdtemp(g_root.data())) std::abort();
-  std::atexit(remove_root);
-  if (::mkdir((g_root + "/config").c_str(), 0700) != 0) std::abort();
-  setenv("PEL_ROOT", g_root.c_str(), 1);
   const std::string ini = "[keys]\nDataKey=" + hex(32, 1) + "\nNonce=" + hex(12, 2) + "\nLegacyKey=" + hex(4, 3) +
                           "\nKeyId0=" + hex(32, 4) + "\nKeyId1=" + hex(32, 5) + "\nPublicBlob=" + hex(283, 6) + "\n";
-  int fd = ::open((g_root + "/config/secrets.ini").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0 || ::write(fd, ini.data(), ini.size()) != static_cast<ssize_t>(ini.size())) std::abort();
-  ::close(fd);
+  pel_fuzz::put(pel_fuzz::root() + "/config/secrets.ini", ini);
   return 0;
 }
 

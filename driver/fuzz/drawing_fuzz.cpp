@@ -26,6 +26,7 @@
 #include "TzPrinterData.h"
 #include "TzRegdat.h"
 #include "cCom.h"
+#include "pel_fuzz_folder.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -38,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_dir;
 std::u16string g_name = u"Fuzz drawing printer";
 struct Job {
   std::u16string printer;
@@ -71,10 +71,9 @@ BOOL EnableShimmed(ULONG version, ULONG cj, DRVENABLEDATA* ded) {
   return TRUE;
 }
 
-void RemoveDir() {
+// Runs before the run's folder goes: its exit handler came first.
+void ClosePrinterAtExit() {
   if (g_printer) ClosePrinter(g_printer);
-  std::error_code ec;
-  if (!g_dir.empty()) fs::remove_all(g_dir, ec);
 }
 
 bool SetItem(std::vector<BYTE>& dm, WORD id, uint64_t value) {
@@ -91,15 +90,9 @@ bool Link(const std::string& target, const fs::path& link) {
 }
 
 bool Install() {
-  const char* base = getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/pel-drawing-XXXXXX";
-  if (!mkdtemp(templ.data())) return false;
-  g_dir = templ;
-  atexit(RemoveDir);
-  const std::string root = g_dir + "/root", files = g_dir + "/files", tmp = g_dir + "/tmp";
-  for (const std::string& d : {root, files, tmp}) fs::create_directories(d);
-  setenv("PEL_ROOT", root.c_str(), 1);
-  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string files = pel_fuzz::folder() + "/files";
+  atexit(ClosePrinterAtExit);
+  fs::create_directories(files);
   // The driver's files as the installer copies them: the model data, its
   // string tables, the settings access library and the TIFF libraries.
   const fs::path ddd(PEL_FUZZ_DDD);
@@ -190,7 +183,7 @@ bool Install() {
     g_jobs.push_back({wide, dmc});
   }
   if (g_jobs.empty()) return false;
-  pel::utf8_to_utf16(g_dir + "/job.out", g_output);
+  pel::utf8_to_utf16(pel_fuzz::folder() + "/job.out", g_output);
   return true;
 }
 
@@ -393,6 +386,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EndDoc(dc);
   DeleteDC(dc);
   std::error_code ec;
-  fs::remove(fs::path(g_dir + "/job.out"), ec);
+  fs::remove(fs::path(pel_fuzz::folder() + "/job.out"), ec);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "DrvEntries.h"
 #include "Enable.h"
 #include "TzPD.h"
+#include "pel_fuzz_folder.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
@@ -24,7 +25,6 @@
 namespace {
 
 HANDLE g_printer = nullptr;
-std::string g_dir;
 
 std::u16string Wide(const std::string& s) {
   std::u16string w;
@@ -32,24 +32,17 @@ std::u16string Wide(const std::string& s) {
   return w;
 }
 
-void RemoveDir() {
+// Runs before the run's folder goes: its exit handler came first.
+void ClosePrinterAtExit() {
   if (g_printer) ClosePrinter(g_printer);
-  std::error_code ec;
-  if (!g_dir.empty()) std::filesystem::remove_all(g_dir, ec);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/pel-enablepdev-XXXXXX";
-  if (!mkdtemp(templ.data())) return 0;
-  g_dir = templ;
-  atexit(RemoveDir);
-  const std::string root = g_dir + "/root", files = g_dir + "/files";
-  std::filesystem::create_directories(root);
+  const std::string files = pel_fuzz::folder() + "/files";
+  atexit(ClosePrinterAtExit);
   std::filesystem::create_directories(files);
-  setenv("PEL_ROOT", root.c_str(), 1);
   std::filesystem::copy_file(PEL_FUZZ_DDD, files + "/PW7905.DDD");
   std::filesystem::copy_file(std::filesystem::path(PEL_FUZZ_DDD).parent_path() / "PW7905.SUB", files + "/PW7905.SUB");
   for (const std::filesystem::path& p : std::filesystem::directory_iterator(std::filesystem::path(PEL_FUZZ_DDD).parent_path()))

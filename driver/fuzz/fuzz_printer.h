@@ -1,10 +1,6 @@
-// A printer of the spooler's in a state root of the run's own, for targets
-// that feed a hostile registry to the driver's readers. The root goes when
-// the run ends.
+// A printer of the spooler's in the run's own state root, for targets that
+// feed a hostile registry to the driver's readers.
 #pragma once
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "pel_fuzz_folder.h"
 #include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winreg.h"
@@ -27,29 +24,12 @@ inline std::u16string ChunkName(const char16_t* base, unsigned slot) {
   return s;
 }
 
-inline std::string& Root() {
-  static std::string root;
-  return root;
-}
-
-inline void RemoveRoot() {
-  std::error_code ec;
-  if (!Root().empty()) std::filesystem::remove_all(Root(), ec);
-}
-
 // The driver's files are those of dataFolder (when given) with dataFile
 // naming the model data file among them; else stand-in files only.
 inline HANDLE Open(const std::string& dataFolder, const std::string& dataFile) {
-  const char* base = getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-fuzz-XXXXXX";
-  if (!mkdtemp(dir.data())) return nullptr;
-  Root() = dir;
-  atexit(RemoveRoot);
-  const std::string root = dir + "/root", files = dir + "/driver";
-  mkdir(root.c_str(), 0700);
-  mkdir(files.c_str(), 0700);
-  setenv("PEL_ROOT", root.c_str(), 1);
+  const std::string files = pel_fuzz::folder() + "/driver";
   std::error_code ec;
+  std::filesystem::create_directories(files, ec);
   if (!dataFolder.empty())
     for (const auto& e : std::filesystem::directory_iterator(dataFolder, ec))
       if (e.is_regular_file()) std::filesystem::copy_file(e.path(), files + "/" + e.path().filename().string(), ec);

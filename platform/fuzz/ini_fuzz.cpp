@@ -1,34 +1,19 @@
 // Arbitrary INI files: reading names and values never crashes, and a value
 // written into the file reads back unchanged.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "pel_fuzz_folder.h"
 #include "platform/utf.h"
 #include "platform/winprofile.h"
 
 namespace {
 
-std::string g_dir;
-
-void remove_dir() {
-  std::filesystem::remove_all(g_dir);
-}
-
-// One private folder for the whole run, removed at exit.
 std::u16string file_name() {
   static std::u16string name;
-  if (name.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    g_dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/pel-ini-fuzz-XXXXXX";
-    if (!mkdtemp(g_dir.data())) std::abort();
-    std::atexit(remove_dir);
-    pel::utf8_to_utf16(g_dir + "/f.ini", name);
-  }
+  if (name.empty()) pel::utf8_to_utf16(pel_fuzz::folder() + "/f.ini", name);
   return name;
 }
 
@@ -38,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string file = file_name();
   std::string path;
   pel::utf16_to_utf8(file, path);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  pel_fuzz::put(path, data, size);
   WCHAR buf[512];
   DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf, 512, file.c_str());
   if (n > 510) std::abort();

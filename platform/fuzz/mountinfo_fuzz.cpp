@@ -6,39 +6,27 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "pel_fuzz_folder.h"
 #include "platform/utf.h"
 #include "platform/windrive.h"
 
 namespace {
 
-void put(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// The run's own folder, never destroyed: the exit handler still reads it.
-// Its sysfs knows a removable disk 8:0 with a partition 8:1.
+// The run's folder, whose sysfs knows a removable disk 8:0 with a partition 8:1.
 const std::string& folder() {
-  static const std::string* dir = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/mountinfo-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
-    put(pattern + "/sys/dev/block/8:0/removable", "1\n");
-    put(pattern + "/sys/dev/block/8:0/size", "2048\n");
-    put(pattern + "/sys/dev/block/8:1/size", "1024\n");
-    std::filesystem::create_directories(pattern + "/media/stick");
-    setenv("PEL_SYSFS_ROOT", (pattern + "/sys").c_str(), 1);
-    setenv("PEL_MOUNTINFO", (pattern + "/mountinfo").c_str(), 1);
-    return new std::string(pattern);
+  static const std::string& dir = []() -> const std::string& {
+    const std::string& d = pel_fuzz::folder();
+    pel_fuzz::put(d + "/sys/dev/block/8:0/removable", "1\n");
+    pel_fuzz::put(d + "/sys/dev/block/8:0/size", "2048\n");
+    pel_fuzz::put(d + "/sys/dev/block/8:1/size", "1024\n");
+    std::filesystem::create_directories(d + "/media/stick");
+    setenv("PEL_SYSFS_ROOT", (d + "/sys").c_str(), 1);
+    setenv("PEL_MOUNTINFO", (d + "/mountinfo").c_str(), 1);
+    return d;
   }();
-  return *dir;
+  return dir;
 }
 
 void check(bool ok) {
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[i] == '@') table += dir;
     else table += static_cast<char>(data[i]);
   }
-  put(dir + "/mountinfo", table);
+  pel_fuzz::put(dir + "/mountinfo", table);
   for (const std::string& path : {std::string("/"), dir + "/media/stick", dir + "/media/stick/none"}) {
     std::u16string wide;
     pel::utf8_to_utf16(path, wide);

@@ -2,35 +2,21 @@
 // pages is converted, anything else fails, and no temporary file is left.
 // The harness converts at 8 dpi: what the reader accepts is not narrowed,
 // only the pages written for it are small.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "PrinterStream.h"
 #include "RstInterface.h"
+#include "pel_fuzz_folder.h"
 
 namespace {
 
 struct Folder {
-  std::string path;
+  std::string path = pel_fuzz::folder();
   Folder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelview-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data())) path = pattern;
-    const std::string ini = path + "/Vellgdi.ini";
-    if (FILE* f = std::fopen(ini.c_str(), "w")) {
-      std::fputs("[SCALEINFO]\nRESOLUTION=8\nSCALE=0\n", f);
-      std::fclose(f);
-    }
+    pel_fuzz::put(path + "/Vellgdi.ini", "[SCALEINFO]\nRESOLUTION=8\nSCALE=0\n");
     std::filesystem::create_directory(path + "/work");
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
   }
 };
 
@@ -39,11 +25,8 @@ struct Folder {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Folder folder;
   const std::string job = folder.path + "/job", out = folder.path + "/MLT", work = folder.path + "/work";
-  if (FILE* f = std::fopen(job.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  if (FILE* f = std::fopen(out.c_str(), "wb")) std::fclose(f);
+  pel_fuzz::put(job, data, size);
+  pel_fuzz::put(out, "");
   CRstInterface rst;
   rst.ReadScaleInfo((folder.path + "/Vellgdi.ini").c_str());
   std::string why;

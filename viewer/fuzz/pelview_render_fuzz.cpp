@@ -1,29 +1,18 @@
 // Opening any file as the viewer does (a page the image library reads, or a
 // job file that converts) and rendering it at the fit zoom, the next page,
 // one step in and a quarter turn. No temporary file may be left.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "PlotpeekDoc.h"
+#include "pel_fuzz_folder.h"
 
 namespace {
 
 struct Folder {
-  std::string path;
-  Folder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelview-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data())) path = pattern;
-    std::filesystem::create_directory(path + "/work");
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+  std::string path = pel_fuzz::folder();
+  Folder() { std::filesystem::create_directory(path + "/work"); }
 };
 
 }  // namespace
@@ -31,10 +20,7 @@ struct Folder {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Folder folder;
   const std::string job = folder.path + "/job", work = folder.path + "/work";
-  if (FILE* f = std::fopen(job.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  pel_fuzz::put(job, data, size);
   {
     // No INI file: every SCALEINFO key takes its default.
     CPlotpeekDoc doc(work + "/none/Vellgdi.ini", work);

@@ -1,38 +1,29 @@
 // The viewer's scale INI as any bytes: what ReadScaleInfo takes from it keeps
 // to its ranges, and writing it back (into the same file and into a new one)
 // reads back as the same settings, with the file's other values untouched.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "RstInterface.h"
+#include "pel_fuzz_folder.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
 #include "platform/winprofile.h"
 
 namespace {
 
-// One folder for the run, never destroyed: the exit handler still reads it.
 const std::string& folder() {
-  static const std::string* dir = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelview-scale-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
+  static const std::string& dir = []() -> const std::string& {
+    const std::string& d = pel_fuzz::folder();
     // One batch held for the whole run: the writes need no sync each.
     std::u16string wide;
-    pel::utf8_to_utf16(pattern, wide);
+    pel::utf8_to_utf16(d, wide);
     static PelSyncBatch* batch = new PelSyncBatch(wide.c_str());
     (void)batch;
-    return new std::string(pattern);
+    return d;
   }();
-  return *dir;
+  return dir;
 }
 
 void check(bool ok) {
@@ -61,12 +52,7 @@ std::string other(const char* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string ini = folder() + "/Vellgdi.ini", fresh = folder() + "/fresh.ini";
-  if (FILE* f = std::fopen(ini.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  pel_fuzz::put(ini, data, size);
   std::remove(fresh.c_str());
 
   const Settings first = read(ini.c_str());

@@ -2,46 +2,35 @@
 // place so that wrapped secrets unwrap and payloads open: never a crash, only
 // its documented results, and an opened payload opens the same way again
 // into a buffer of exactly its size.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DmaBlob.h"
 #include "dmablob_fuzz_keys.h"
+#include "pel_fuzz_folder.h"
 #include "platform/keys.h"
 
 namespace {
 
-void Put(const std::string& path, const pel::Bytes& bytes, mode_t mode) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (chmod(path.c_str(), mode) != 0) std::abort();
-}
-
 // A private root of this process whose key file names both key pairs.
 void MakeRoot() {
-  char templ[] = "/tmp/pel-dmablob-fuzz-XXXXXX";
-  if (!mkdtemp(templ)) std::abort();
-  const std::string root = templ, config = root + "/config";
-  if (mkdir(config.c_str(), 0700) != 0 || setenv("PEL_ROOT", root.c_str(), 1) != 0) std::abort();
+  const std::string config = pel_fuzz::root() + "/config";
   pel::Bytes pub[2], priv[2];
   for (int k = 0; k < 2; ++k) {
     int bits = 0;
     std::string error;
     if (!pel::rsa_blobs_from_pem(kFuzzPem[k], pub[k], priv[k], bits, &error)) std::abort();
-    Put(config + "/key" + std::to_string(k) + ".blob", priv[k], 0600);
+    pel_fuzz::put(config + "/key" + std::to_string(k) + ".blob", priv[k].data(), priv[k].size());
   }
   const std::string ini = "[keys]\nDataKey=000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f\n"
                           "Nonce=a0a1a2a3a4a5a6a7a8a9aaab\nLegacyKey=5a3c0f99\nKeyId0=" +
                           pel::to_hex(pel::sha256(pub[0])) + "\nKeyId1=" + pel::to_hex(pel::sha256(pub[1])) +
                           "\nPublicBlob=" + pel::to_hex(pub[0]) + "\nPrivateBlob0=key0.blob\nPrivateBlob1=key1.blob\n";
-  Put(config + "/secrets.ini", pel::Bytes(ini.begin(), ini.end()), 0600);
+  pel_fuzz::put(config + "/secrets.ini", ini);
   pel::SecretKeys keys;
   std::string error;
   if (!pel::load_secret_keys(keys, true, &error)) std::abort();

@@ -4,6 +4,7 @@
 // input picks the operation, the one before it its parameters.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "pel_fuzz_folder.h"
 #include "tiffpageinfo.h"
 
 namespace {
@@ -59,13 +61,8 @@ struct Libraries {
     create_object = reinterpret_cast<ObjectFn>(symbol(multi, "CreateMultiTIFFObject"));
     create_file = reinterpret_cast<FileFn>(symbol(multi, "CreateMultiTIFFFile"));
     delete_object = reinterpret_cast<DeleteFn>(symbol(multi, "DeleteMultiTIFFObject"));
-    const char* base = std::getenv("TMPDIR");
-    dir = std::string(base && *base ? base : "/tmp") + "/tiffapi-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
-  }
-  ~Libraries() {
-    empty();
-    rmdir(dir.c_str());
+    dir = pel_fuzz::folder() + "/work";
+    if (mkdir(dir.c_str(), 0700) != 0) std::abort();
   }
   // Every file an operation left in the folder goes.
   void empty() const {
@@ -78,10 +75,7 @@ struct Libraries {
   }
   std::string put(const char* name, const uint8_t* data, size_t size) const {
     std::string path = dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    pel_fuzz::put(path, data, size);
     return path;
   }
 };

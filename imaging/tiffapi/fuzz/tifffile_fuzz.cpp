@@ -4,6 +4,7 @@
 // parameters; the rest is the file (or the band bitmap) the call is given.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pel_fuzz_folder.h"
 #include "tiffpageinfo.h"
 
 namespace {
@@ -64,13 +66,8 @@ struct Libraries {
     data = reinterpret_cast<PageFn>(symbol(edit, "CreateTIFFData"));
     combine_white = reinterpret_cast<TargetFn>(symbol(edit, "CombineWhiteTIFF"));
     draw = reinterpret_cast<PageFn>(symbol(edit, "CombineDrawTIFF"));
-    const char* base = std::getenv("TMPDIR");
-    dir = std::string(base && *base ? base : "/tmp") + "/tifffile-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
-  }
-  ~Libraries() {
-    empty();
-    rmdir(dir.c_str());
+    dir = pel_fuzz::folder() + "/work";
+    if (mkdir(dir.c_str(), 0700) != 0) std::abort();
   }
   void empty() const {
     if (DIR* d = opendir(dir.c_str())) {
@@ -82,10 +79,7 @@ struct Libraries {
   }
   std::string put(const char* name, const uint8_t* bytes, size_t size) const {
     std::string path = dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(bytes, 1, size, f);
-    std::fclose(f);
+    pel_fuzz::put(path, bytes, size);
     return path;
   }
 };

@@ -54,6 +54,27 @@ ULONG nearest(const std::vector<ULONG>& table, ULONG c) {
   return best;
 }
 
+// The nearest entries of the colours met so far: a picture holds few colours,
+// so a conversion searches the table once a colour, not once a pixel.
+class NearestCache {
+ public:
+  explicit NearestCache(const std::vector<ULONG>& table) : table_(table) {}
+  ULONG operator()(ULONG c) {
+    if (slots_.empty()) slots_.resize(size_t(1) << kBits);
+    Slot& s = slots_[(c * 2654435761u) >> (32 - kBits)];
+    if (!s.used || s.colour != c) s = Slot{c, nearest(table_, c), true};
+    return s.index;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Slot {
+    ULONG colour = 0, index = 0;
+    bool used = false;
+  };
+  const std::vector<ULONG>& table_;
+  std::vector<Slot> slots_;
+};
 
 // The bitmap behind a handle.
 Surface* bitmap_of(HBITMAP hbm) {
@@ -154,25 +175,41 @@ extern "C" int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lp
   const LONG n = LONG(std::min<uint64_t>(cLines, uint64_t(rows) - start));
   const LONG w = std::min(h.biWidth, sw);
   auto* out = static_cast<BYTE*>(lpvBits);
-  std::memset(out, 0, stride * size_t(n));
+  // At the bitmap's own depth a row of the DIB is the bitmap's row as it is
+  // stored (a 32-bit one's alpha too, as a layered window's source needs):
+  // copied whole, since a wide bitmap has millions of pixels a row. Moved,
+  // not copied: a section read back into its own bits keeps them.
+  const bool own = own_bits == bits;
+  const size_t row_bits = size_t(w) * bits, used = (row_bits + 7) / 8;
+  NearestCache index_of(table);
   for (LONG k = 0; k < n; ++k) {
     const LONG line = LONG(start) + k;
     const LONG y = h.biHeight > 0 ? rows - 1 - line : line;  // top-down row of the image
-    if (y >= sh) continue;
     BYTE* row = out + size_t(k) * stride;
+    if (y >= sh) {
+      std::memset(row, 0, stride);
+      continue;
+    }
+    if (own) {
+      const BYTE* from = static_cast<const BYTE*>(s->so.pvScan0) + ptrdiff_t(y) * s->so.lDelta;
+      std::memmove(row, from, used);
+      std::memset(row + used, 0, stride - used);
+      if (row_bits % 8) row[used - 1] &= BYTE(0xFF00 >> (row_bits % 8));  // no pixels past the width
+      continue;
+    }
+    std::memset(row, 0, stride);
     for (LONG x = 0; x < w; ++x) {
-      const bool same = own_bits == bits && bits <= 8;
-      ULONG v = same ? get_raw(&s->so, x, y) : color_at(*s, x, y);
+      const ULONG v = color_at(*s, x, y);
       switch (bits) {
         case 1:
-          if ((same ? v : nearest(table, v)) & 1) row[x >> 3] |= BYTE(0x80 >> (x & 7));
+          if (index_of(v) & 1) row[x >> 3] |= BYTE(0x80 >> (x & 7));
           break;
         case 4: {
-          ULONG i = same ? v : nearest(table, v);
+          const ULONG i = index_of(v);
           row[x >> 1] |= BYTE((x & 1) ? i : i << 4);
           break;
         }
-        case 8: row[x] = BYTE(same ? v : nearest(table, v)); break;
+        case 8: row[x] = BYTE(index_of(v)); break;
         case 24:
           row[3 * x] = BYTE(v);
           row[3 * x + 1] = BYTE(v >> 8);
@@ -182,8 +219,6 @@ extern "C" int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lp
           row[4 * x] = BYTE(v);
           row[4 * x + 1] = BYTE(v >> 8);
           row[4 * x + 2] = BYTE(v >> 16);
-          // A 32-bit bitmap's alpha comes along, as a layered window's source needs.
-          if (own_bits == 32) row[4 * x + 3] = static_cast<const BYTE*>(s->so.pvScan0)[ptrdiff_t(y) * s->so.lDelta + 4 * x + 3];
           break;
       }
     }
@@ -214,6 +249,7 @@ extern "C" int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const vo
   auto dib = dib_surface(reinterpret_cast<const BITMAPINFO*>(info.data()), lpBits, true);
   if (!dib) return 0;
   const std::vector<ULONG> to_table = s->colors;
+  NearestCache index_of(to_table);
   const LONG w = std::min(h.biWidth, s->so.sizlBitmap.cx);
   for (LONG k = 0; k < n; ++k) {
     const LONG line = LONG(start) + k;
@@ -225,7 +261,7 @@ extern "C" int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const vo
       switch (s->so.iBitmapFormat) {
         case BMF_1BPP:
         case BMF_4BPP:
-        case BMF_8BPP: put_raw(&s->so, x, y, nearest(to_table, c)); break;
+        case BMF_8BPP: put_raw(&s->so, x, y, index_of(c)); break;
         default: put_raw(&s->so, x, y, c); break;
       }
     }

@@ -4,6 +4,7 @@
 // fontconfig's own list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -149,6 +150,45 @@ TEST(DiBits, PartsOfTheRowsAndBadRequests) {
     EXPECT_EQ(SetDIBits(m.dc, m.bm, 0, 1, row, bi, DIB_RGB_COLORS), 0);
   }
   EXPECT_EQ(GetDIBits(m.dc, nullptr, 0, 1, row, bi, DIB_RGB_COLORS), 0);
+}
+
+// At a section's own depth the DIB is the section's bits as they are stored,
+// the bits past the width cleared; read back into its own bits, a section
+// keeps them.
+TEST(DiBits, AReadAtTheSectionsOwnDepthIsItsStoredRows) {
+  constexpr int kW = 13, kH = 3;  // no depth fills a row's last byte exactly
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (int bits : {1, 4, 8, 24, 32})
+    for (bool bottom_up : {true, false}) {
+      SCOPED_TRACE(std::to_string(bits) + (bottom_up ? " bottom-up" : " top-down"));
+      std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
+      auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+      bi->bmiHeader = BITMAPINFOHEADER{40, kW, bottom_up ? kH : -kH, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
+      for (size_t i = sizeof(BITMAPINFOHEADER); i < info.size(); ++i) info[i] = BYTE(i * 7);
+      void* bits_at = nullptr;
+      HBITMAP section = CreateDIBSection(dc, bi, DIB_RGB_COLORS, &bits_at, nullptr, 0);
+      ASSERT_NE(section, nullptr);
+      const size_t stride = ((size_t(kW) * bits + 31) / 32) * 4, used = (size_t(kW) * bits + 7) / 8;
+      auto* stored = static_cast<BYTE*>(bits_at);
+      for (size_t i = 0; i < stride * kH; ++i) stored[i] = BYTE(0x5B + 31 * i);  // padding included
+      std::vector<BYTE> want(stored, stored + stride * kH);
+      for (int y = 0; y < kH; ++y) {
+        BYTE* row = want.data() + size_t(y) * stride;
+        std::fill(row + used, row + stride, BYTE(0));
+        if (kW * bits % 8) row[used - 1] &= BYTE(0xFF00 >> (kW * bits % 8));
+      }
+      std::vector<BYTE> px(stride * kH, 0xCD);
+      ASSERT_EQ(GetDIBits(dc, section, 0, kH, px.data(), bi, DIB_RGB_COLORS), kH);
+      EXPECT_EQ(px, want);
+      // The middle line alone lands at the start of the buffer.
+      std::vector<BYTE> one(stride, 0xCD);
+      ASSERT_EQ(GetDIBits(dc, section, 1, 1, one.data(), bi, DIB_RGB_COLORS), 1);
+      EXPECT_TRUE(std::equal(one.begin(), one.end(), want.begin() + stride));
+      ASSERT_EQ(GetDIBits(dc, section, 0, kH, stored, bi, DIB_RGB_COLORS), kH);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), stored)) << "the section's own bits as the buffer";
+      DeleteObject(section);
+    }
+  DeleteDC(dc);
 }
 
 // The driver's pictures make a transparency mask this way: magenta filled,

@@ -2,16 +2,12 @@
 // module's page: documents, pages, pens, fonts, paths, clips, text and
 // images of any size and position. The spooler's side is kept in memory;
 // images are read from a folder of the run's own holding one of each kind.
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "pel_fuzz_folder.h"
 #include "pgs_player.h"
 #include "platform/gdispool.h"
 #include "platform/pgs_script.h"
@@ -21,11 +17,6 @@
 namespace {
 std::string g_images;
 size_t g_written = 0;
-
-void RemoveImages() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_images, ec);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -55,14 +46,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return TRUE;
   };
   GdiSetSpoolHooks(h);
-  const char* base = getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/pel-pgs-fuzz-XXXXXX";
-  if (!mkdtemp(dir.data())) return 0;
+  const std::string dir = pel_fuzz::folder() + "/images";
+  pel_fuzz::put(dir + "/a.pbm", "P1\n3 2\n1 0 1\n0 1 0\n");
+  pel_fuzz::put(dir + "/b.pgm", "P2\n2 2\n15\n0 5\n10 15\n");
+  pel_fuzz::put(dir + "/c.ppm", std::string("P6\n2 1\n255\n\xff\x00\x00\x00\x00\xff", 17));
   g_images = dir;
-  atexit(RemoveImages);
-  std::ofstream(dir + "/a.pbm") << "P1\n3 2\n1 0 1\n0 1 0\n";
-  std::ofstream(dir + "/b.pgm") << "P2\n2 2\n15\n0 5\n10 15\n";
-  std::ofstream(dir + "/c.ppm", std::ios::binary) << "P6\n2 1\n255\n" << std::string("\xff\x00\x00\x00\x00\xff", 6);
   return 0;
 }
 

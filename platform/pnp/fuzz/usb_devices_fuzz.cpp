@@ -7,39 +7,30 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "../src/usb_devices.h"
+#include "pel_fuzz_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The run's own folder, never destroyed: the exit handler still reads it.
+// The run's folder, with the sysfs the device list reads inside it.
 const std::string& folder() {
-  static const std::string* dir = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/usb-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(folder(), ec);
-    });
-    setenv("PEL_SYSFS_ROOT", (pattern + "/sys").c_str(), 1);
-    return new std::string(pattern);
+  static const std::string& dir = []() -> const std::string& {
+    const std::string& d = pel_fuzz::folder();
+    setenv("PEL_SYSFS_ROOT", (d + "/sys").c_str(), 1);
+    return d;
   }();
-  return *dir;
+  return dir;
 }
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void put(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+void put(const fs::path& path, const std::string& text) { pel_fuzz::put(path.string(), text); }
 
 std::string field(const std::string& text, size_t& at) {
   if (at > text.size()) return {};

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "../src/catalog_check.h"
+#include "pel_fuzz_folder.h"
 #include "platform/winerror.h"
 
 namespace {
@@ -21,27 +21,18 @@ const std::map<std::string, std::string> kDigests = {
     {"sub/b.dat", "3e23e8160039594a33894f6564e1b1348bbd7a0088d42c4acb73eeaed59c009d"},
 };
 
-void put(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using pel_fuzz::put;
 
-// The run's own folder, never destroyed: the exit handler still reads it.
+// The run's folder with the package's files and the staged copy.
 const std::string& folder() {
-  static const std::string* dir = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/catalog-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
-    put(pattern + "/package/a.txt", "old\n");
-    put(pattern + "/package/sub/b.dat", "b");
-    put(pattern + "/staged/a.txt", "staged\n");
-    return new std::string(pattern);
+  static const std::string& dir = []() -> const std::string& {
+    const std::string& d = pel_fuzz::folder();
+    put(d + "/package/a.txt", "old\n");
+    put(d + "/package/sub/b.dat", "b");
+    put(d + "/staged/a.txt", "staged\n");
+    return d;
   }();
-  return *dir;
+  return dir;
 }
 
 void check(bool ok) {

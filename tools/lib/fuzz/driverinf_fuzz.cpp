@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/tzluinst.h"
 #include "platform/utf.h"
 
@@ -20,13 +20,13 @@ class Engine : public CTzLuInst {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string inf = fuzz_folder() + "/media/driver.inf";
+  static const std::string inf = pel_fuzz::folder() + "/media/driver.inf";
   static const std::u16string infW = [] {
     std::u16string w;
     pel::utf8_to_utf16(inf, w);
     return w;
   }();
-  fuzz_write(inf, data, size);
+  pel_fuzz::put(inf, data, size);
   Engine engine;
   engine.SetSilentMode(1);
   WCHAR names[4096] = {};

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/tzluinst.h"
 #include "lu_families.h"
 #include "platform/programpath.h"
@@ -23,14 +23,14 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string program = [] {
-    const std::string p = fuzz_folder() + "/prog/tool";
+    const std::string p = pel_fuzz::folder() + "/prog/tool";
     pel_set_program_path(p.c_str());
     // A link back up the tree: the search must see each folder once.
-    std::filesystem::create_directories(fuzz_folder() + "/prog/drivers");
-    std::filesystem::create_directory_symlink("..", fuzz_folder() + "/prog/drivers/up");
+    std::filesystem::create_directories(pel_fuzz::folder() + "/prog/drivers");
+    std::filesystem::create_directory_symlink("..", pel_fuzz::folder() + "/prog/drivers/up");
     return p;
   }();
-  fuzz_write(fuzz_folder() + "/prog/drivers/driver.inf", data, size);
+  pel_fuzz::put(pel_fuzz::folder() + "/prog/drivers/driver.inf", data, size);
   static LuFamilies families(6);
   CTzLuInst engine;
   engine.SetSilentMode(1);

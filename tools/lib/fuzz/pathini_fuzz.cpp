@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/tzlupath.h"
 #include "platform/programpath.h"
 #include "platform/winmodule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string program = fuzz_folder() + "/setup/tool";
+  static const std::string program = pel_fuzz::folder() + "/setup/tool";
   pel_set_program_path(program.c_str());
-  fuzz_write(fuzz_folder() + "/setup/PATH.INI", data, size);
+  pel_fuzz::put(pel_fuzz::folder() + "/setup/PATH.INI", data, size);
   CTzLuPath path;
   for (WORD lang : {WORD(1033), WORD(1041), WORD(2052), WORD(1028), WORD(1046)}) {
     CStringList list;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/registry.h"
 #include "lu/state.h"
 #include "lu/sutini.h"
@@ -27,7 +27,7 @@ bool make_printer(const std::string& dir) {
   const std::string src = dir + "/driver";
   std::filesystem::create_directories(src);
   const uint8_t one = 'D';
-  fuzz_write(src + "/D.so", &one, 1);
+  pel_fuzz::put(src + "/D.so", &one, 1);
   pel::SpoolDriver d;
   d.name = "D";
   d.driver_path = d.config_file = d.data_file = "D.so";
@@ -51,7 +51,7 @@ const char* const kFiles[4][4] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& dir = fuzz_folder();
+  const std::string& dir = pel_fuzz::folder();
   static const bool ready = make_printer(dir);
   if (!ready) std::abort();
   // The first byte picks the reader (the first for an empty input), the next
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::create_directories(folder);
   for (size_t at = skip + head; size - at >= 3;) {
     const size_t len = std::min<size_t>(size - at - 3, data[at + 1] | data[at + 2] << 8);
-    fuzz_write(folder + "/" + kFiles[reader][data[at] % 4], data + at + 3, len);
+    pel_fuzz::put(folder + "/" + kFiles[reader][data[at] % 4], data + at + 3, len);
     at += 3 + len;
   }
   std::u16string wfolder;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/regfile.h"
 #include "lu/registry.h"
 #include "platform/utf.h"
@@ -37,9 +37,9 @@ bool saved(const char16_t* key, const std::string& path, std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char16_t* const key = u"Software\\RegFileFuzz";
-  const std::string path = fuzz_folder() + "/export", once_path = fuzz_folder() + "/once",
-                    twice_path = fuzz_folder() + "/twice";
-  fuzz_write(path, data, size);
+  const std::string path = pel_fuzz::folder() + "/export", once_path = pel_fuzz::folder() + "/once",
+                    twice_path = pel_fuzz::folder() + "/twice";
+  pel_fuzz::put(path, data, size);
   TzLu_DelRegKey(HKEY_CURRENT_USER, key);
   CRegFile file;
   if (file.LoadKey(HKEY_CURRENT_USER, key, wide(path).c_str()) != 1) return 0;

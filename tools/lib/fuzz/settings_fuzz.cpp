@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/state.h"
 #include "lu/sutini.h"
 #include "lu/tzluinst.h"
@@ -23,7 +23,7 @@ bool make_printer(const std::string& dir) {
   const std::string src = dir + "/driver";
   std::filesystem::create_directories(src);
   const uint8_t one = 'D';
-  fuzz_write(src + "/D.so", &one, 1);
+  pel_fuzz::put(src + "/D.so", &one, 1);
   pel::SpoolDriver d;
   d.name = "D";
   d.driver_path = d.config_file = d.data_file = "D.so";
@@ -40,7 +40,7 @@ bool make_printer(const std::string& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& dir = fuzz_folder();
+  const std::string& dir = pel_fuzz::folder();
   static const bool ready = make_printer(dir);
   if (!ready) std::abort();
   const std::string folder = dir + "/settings";
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string name = lu::store::FileName(entry);
     std::string file;
     pel::utf16_to_utf8(name, file);
-    if (!file.empty()) fuzz_write(folder + "/" + file, data + at + 3, len);
+    if (!file.empty()) pel_fuzz::put(folder + "/" + file, data + at + 3, len);
     at += 3 + len;
   }
   std::u16string wfolder;

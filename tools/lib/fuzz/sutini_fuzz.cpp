@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/state.h"
 #include "lu/sutini.h"
 #include "platform/programpath.h"
@@ -26,11 +26,11 @@ size_t length(const WCHAR* s) { return s ? pel::wide_length(s) : 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string program = [] {
-    const std::string p = fuzz_folder() + "/prog/tool";
+    const std::string p = pel_fuzz::folder() + "/prog/tool";
     pel_set_program_path(p.c_str());
     return p;
   }();
-  fuzz_write(fuzz_folder() + "/prog/SUT.INI", data, size);
+  pel_fuzz::put(pel_fuzz::folder() + "/prog/SUT.INI", data, size);
 
   ITzLuINIData* catalogue = nullptr;
   check(CreateSUTINIData(&catalogue) && catalogue);

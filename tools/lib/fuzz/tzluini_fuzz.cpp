@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "pel_fuzz_folder.h"
 #include "lu/tzluini.h"
 #include "platform/utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& dir = fuzz_folder();
-  fuzz_write(dir + "/setup.ini", data, size);
+  const std::string& dir = pel_fuzz::folder();
+  pel_fuzz::put(dir + "/setup.ini", data, size);
   std::u16string folder;
   pel::utf8_to_utf16(dir, folder);
   CTzLuIni ini;

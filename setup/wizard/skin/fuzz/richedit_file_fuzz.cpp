@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "pel_fuzz_folder.h"
 #include "platform/present.h"
 #include "platform/richedit.h"
 #include "platform/utf.h"
@@ -29,10 +28,7 @@ struct Box {
   Box() {
     ::unsetenv("PEL_UI");
     pel_set_presenter(nullptr);
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/richedit-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
+    folder = pel_fuzz::folder();
     check(parent.CreateEx(0, nullptr, u"licence", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0));
     check(rich.CreateEx(0, RICHEDIT_CLASSW, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 0, 380, 280}, &parent,
                         100));
@@ -42,14 +38,7 @@ struct Box {
 // The run's box, never destroyed: windows outliving the library's exit
 // handlers would be torn down after them.
 Box& box() {
-  static Box* b = [] {
-    Box* made = new Box;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(box().folder, ec);
-    });
-    return made;
-  }();
+  static Box* b = new Box;
   return *b;
 }
 
@@ -58,10 +47,7 @@ Box& box() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Box& b = box();
   const std::string path = b.folder + "/license_en.rtf";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  pel_fuzz::put(path, data, size);
   std::u16string wide;
   pel::utf8_to_utf16(path, wide);
   b.rich.SetWindowText(CString(u""));
