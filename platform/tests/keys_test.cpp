@@ -245,6 +245,13 @@ TEST(Keys, SecretTextsAreSealedAndOpened) {
   ASSERT_TRUE(pel::open_secret_text("walnut", &plain, &error));
   EXPECT_EQ(plain, "walnut");
   EXPECT_FALSE(pel::seal_secret_text(std::string(5000, 'x'), &stored, &error));
+  // pelplat seals what standard input gives, for a settings file.
+  const ToolResult sealed = run_tool("printf 'oak-community\\n' | " + pelplat() + " keys seal");
+  ASSERT_EQ(sealed.status, 0);
+  std::string line = sealed.out.substr(0, sealed.out.find('\n'));
+  ASSERT_TRUE(pel::open_secret_text(line, &plain, &error)) << error;
+  EXPECT_EQ(plain, "oak-community");
+  EXPECT_NE(run_tool(pelplat() + " keys seal < /dev/null 2>/dev/null").status, 0);
 }
 
 }  // namespace
