@@ -13,8 +13,9 @@
 # Every output line is stamped when it arrives. Reported per printer count
 # and way: the median over the rounds of the time to the last listed device
 # and of the count, and the load average at the runs. The bar: every device
-# listed exactly once, and each of our ways' time within 1.5 times the CUPS
-# backend's time to its last device. Not run by CI.
+# listed exactly once, and each of our ways' time to its last device at most
+# the CUPS backend's at 50 printers and at most half of it at 253. Not run
+# by CI.
 #
 #   bash bench/discover.sh [BUILD_FOLDER] [ROUNDS]   (Release build; default build, 5)
 set -euo pipefail
@@ -118,7 +119,8 @@ EOF
     ratio=$(awk -v t="$t" -v c="$cups_time" 'BEGIN { printf "%.2f", (c > 0) ? t / c : 0 }')
     verdict=""
     if [ "$way" != cups ]; then
-      if [ "$once" = yes ] && awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'; then
+      bar=$([ "$count" -ge 253 ] && echo 0.5 || echo 1.0)
+      if [ "$once" = yes ] && awk -v r="$ratio" -v b="$bar" 'BEGIN { exit !(r <= b) }'; then
         verdict="bar met"
       else
         verdict="bar missed"

@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/keys.h"
 #include "temp_dir.h"
 #include "util/CPmcSnmpSettings.h"
 #include "util/CVDMPluginUSM.h"
@@ -116,4 +119,38 @@ TEST(CVDMPluginUSM, ChangedUser1FromTheSettingsFile) {
                         "/exe --gtest_also_run_disabled_tests"
                         " --gtest_filter=CVDMPluginUSM.DISABLED_ChildUsesChangedUser1 > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Sealed secrets in the settings file read as their plain texts; one that
+// does not open keeps its default and says why.
+TEST(CPmcSnmpSettings, SealedSecrets) {
+  TempDir dir;
+  const std::string root = dir.file("root");
+  const char* saved = std::getenv("PEL_ROOT");
+  const std::string before = saved ? saved : "";
+  setenv("PEL_ROOT", root.c_str(), 1);
+  std::filesystem::create_directories(root + "/config");
+  const std::string keys = root + "/config/secrets.ini";
+  std::ofstream(keys) << "[keys]\nDataKey=" << std::string(64, 'a') << "\nNonce=" << std::string(24, 'b')
+                      << "\nLegacyKey=01020304\nKeyId0=" << std::string(64, 'c') << "\nKeyId1=" << std::string(64, 'd')
+                      << "\nPublicBlob=" << std::string(566, 'e') << "\n";
+  chmod(keys.c_str(), 0600);
+  std::string community, phrase, error;
+  ASSERT_TRUE(pel::seal_secret_text("oak-7Qx", &community, &error)) << error;
+  ASSERT_TRUE(pel::seal_secret_text("abcdefgh12", &phrase, &error)) << error;
+  std::string damaged = phrase;
+  damaged.back() = damaged.back() == '0' ? '1' : '0';
+  const std::string path = dir.file("pelmgmt.ini");
+  std::ofstream(path) << "[Snmp]\nReadCommunity=" << community << "\n[User1]\nAuthPassPhrase=" << phrase
+                      << "\nPrivPassPhrase=" << damaged << "\n";
+  chmod(path.c_str(), 0600);
+  CPmcSnmpSettings s;
+  std::string reason;
+  ASSERT_EQ(s.read(path, &reason), 0);
+  EXPECT_EQ(s.read_community, "oak-7Qx");
+  EXPECT_EQ(s.users[0].auth_pass_phrase, "abcdefgh12");
+  EXPECT_EQ(s.users[0].priv_pass_phrase, CPmcSnmpSettings().users[0].priv_pass_phrase);
+  EXPECT_NE(reason.find("PrivPassPhrase"), std::string::npos) << reason;
+  if (saved) setenv("PEL_ROOT", before.c_str(), 1);
+  else unsetenv("PEL_ROOT");
 }

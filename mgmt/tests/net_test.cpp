@@ -264,3 +264,19 @@ TEST(Resolver, NumericLookupsAndServicePortsInBothForms) {
   EXPECT_EQ(modern.get_service_port("no-such-service", 1, &port), -10);
   EXPECT_EQ(pel_winsock_startup_count(), 0);
 }
+
+// Destinations that many hosts answer; any other is one host, whose answer
+// alone counts.
+TEST(NetGroupText, BroadcastAndMulticastDestinations) {
+  struct Case {
+    const char* text;
+    bool group;
+  } cases[] = {
+      {"255.255.255.255", true}, {"192.0.2.255", true},   {"10.1.255.255", true}, {"224.0.0.1", true},
+      {"239.255.255.250", true}, {"ff02::1", true},       {"FF02::1%eth0", true}, {"ff05::c", true},
+      {"192.0.2.42", false},     {"127.0.0.2", false},    {"fd00:2::42", false},  {"fe80::1%2", false},
+      {"ff::1", false},          {"192.0.2.2555", false}, {"", false},          {"printer", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pmc_is_group_text(c.text), c.group) << c.text;
+  EXPECT_FALSE(pmc_is_group_text(nullptr));
+}

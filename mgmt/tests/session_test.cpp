@@ -80,7 +80,7 @@ struct Session {
   ~Session() { s->release(); }
 };
 
-IPmsSnmpTarget* target(int32_t retries, int32_t time_out, uint32_t max = 1400) {
+IPmsSnmpTarget* target(int32_t retries, int32_t time_out, uint32_t max = 1400, const char* host = "192.0.2.7") {
   IPmsSnmpTarget* t = pmc_create_community_target(nullptr);
   t->set_version(1);
   t->set_retries(retries);
@@ -89,7 +89,7 @@ IPmsSnmpTarget* target(int32_t retries, int32_t time_out, uint32_t max = 1400) {
   void* c = nullptr;
   t->query(3, &c);
   static_cast<IPmsCommunityTarget*>(c)->set_community("walnut");
-  PmcHolder<IPmcNetworkAddress> a(pmc_create_network_address_from_string("192.0.2.7", 161, nullptr));
+  PmcHolder<IPmcNetworkAddress> a(pmc_create_network_address_from_string(host, 161, nullptr));
   t->set_address(a.get());
   return t;
 }
@@ -232,8 +232,21 @@ TEST(RequestSession, WhatCannotBeSplit) {
   EXPECT_EQ(session.s->send_sync(two.get(), none.get()), pmc::kBadArgument);
 }
 
+// A broadcast collects every host's first answer for the whole time; the
+// same search sent to one host takes only that host's answer.
 TEST(RequestSession, BroadcastCollectsForTheWholeTime) {
-  for (int32_t retries : {0, 2}) {
+  struct Case {
+    int32_t retries;
+    const char* destination;
+    std::vector<std::string> hosts;
+  };
+  const Case cases[] = {{0, "192.0.2.255", {"192.0.2.20", "192.0.2.21"}},
+                        {2, "192.0.2.255", {"192.0.2.20", "192.0.2.21"}},
+                        {0, "192.0.2.21", {"192.0.2.21"}},
+                        {0, "192.0.2.7", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    const int32_t retries = c.retries;
     Wire wire;
     wire.responder = [](const Bytes& r) {
       return std::vector<Datagram>{{0, answer(r), "192.0.2.20"},
@@ -244,20 +257,20 @@ TEST(RequestSession, BroadcastCollectsForTheWholeTime) {
                                    {0, {0x30, 0x01}, "192.0.2.23"}};
     };
     Session session(&wire);
-    PmcHolder<IPmsSnmpTarget> t(target(retries, 400));
+    PmcHolder<IPmsSnmpTarget> t(target(retries, 400, 1400, c.destination));
     PmcHolder<IPmsPdu> pdu(get_request(1));
     IPmsSnmpPacketList* list = nullptr;
     ASSERT_EQ(session.s->send_broad_cast_sync(pdu.get(), t.get(), &list), 0);
     PmcHolder<IPmsSnmpPacketList> hold(list);
     EXPECT_EQ(wire.sent.size(), size_t(retries + 1));
     EXPECT_GE(wire.now, 1000u + 400u * uint32_t(retries + 1));
-    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->count(), int32_t(c.hosts.size()));
     std::vector<std::string> hosts;
     auto* it = list->create_iterator(nullptr);
     for (IPmsSnmpPacket* p = list->current(it); p; p = list->current(list->next(it)))
       hosts.push_back(p->get_target()->get_address()->get_host());
     list->destroy_iterator(it);
-    EXPECT_EQ(hosts, (std::vector<std::string>{"192.0.2.20", "192.0.2.21"}));
+    EXPECT_EQ(hosts, c.hosts);
   }
 }
 

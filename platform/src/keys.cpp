@@ -7,6 +7,7 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -275,6 +276,93 @@ bool rsa_generate_blobs(int bits, Bytes& publicBlob, Bytes& privateBlob) {
   bool ok = blobs_of(pkey, publicBlob, privateBlob, got) && got == bits && !privateBlob.empty();
   EVP_PKEY_free(pkey);
   return ok;
+}
+
+namespace {
+constexpr char kSealedMark[] = "sealed:";
+constexpr size_t kSealNonce = 12, kSealTag = 16;
+// A sealed text longer than this is no secret of ours.
+constexpr size_t kMaxSecretBytes = 4096;
+
+bool secret_key(Bytes& key, std::string* error) {
+  SecretKeys keys;
+  if (!load_secret_keys(keys, false, error)) return false;
+  if (keys.dataKey.size() != 32) {
+    if (error) *error = "the data key is not 32 bytes";
+    return false;
+  }
+  key = keys.dataKey;
+  OPENSSL_cleanse(keys.dataKey.data(), keys.dataKey.size());
+  return true;
+}
+
+bool gcm(bool seal, const Bytes& key, const uint8_t* nonce, const uint8_t* in, size_t n, uint8_t* out, uint8_t* tag) {
+  std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  int done = 0, last = 0;
+  if (!ctx) return false;
+  if (seal) {
+    return EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+           (n == 0 || EVP_EncryptUpdate(ctx.get(), out, &done, in, static_cast<int>(n)) == 1) &&
+           EVP_EncryptFinal_ex(ctx.get(), out + done, &last) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kSealTag, tag) == 1;
+  }
+  return EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+         (n == 0 || EVP_DecryptUpdate(ctx.get(), out, &done, in, static_cast<int>(n)) == 1) &&
+         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kSealTag, tag) == 1 &&
+         EVP_DecryptFinal_ex(ctx.get(), out + done, &last) == 1;
+}
+}  // namespace
+
+bool is_sealed_secret_text(const std::string& stored) {
+  return stored.compare(0, sizeof kSealedMark - 1, kSealedMark) == 0;
+}
+
+bool seal_secret_text(const std::string& plain, std::string* stored, std::string* error) {
+  if (!stored) return false;
+  if (plain.size() > kMaxSecretBytes) {
+    if (error) *error = "the secret is too long";
+    return false;
+  }
+  Bytes key;
+  if (!secret_key(key, error)) return false;
+  Bytes blob(kSealNonce + kSealTag + plain.size());
+  const bool ok = BCryptGenRandom(nullptr, blob.data(), kSealNonce, BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0 &&
+                  gcm(true, key, blob.data(), reinterpret_cast<const uint8_t*>(plain.data()), plain.size(),
+                      blob.data() + kSealNonce + kSealTag, blob.data() + kSealNonce);
+  OPENSSL_cleanse(key.data(), key.size());
+  if (!ok) {
+    if (error) *error = "the secret cannot be sealed";
+    return false;
+  }
+  *stored = kSealedMark + to_hex(blob);
+  return true;
+}
+
+bool open_secret_text(const std::string& stored, std::string* plain, std::string* error) {
+  if (!plain) return false;
+  if (!is_sealed_secret_text(stored)) {
+    *plain = stored;
+    return true;
+  }
+  Bytes blob;
+  if (stored.size() > 2 * (kSealNonce + kSealTag + kMaxSecretBytes) + sizeof kSealedMark ||
+      !from_hex(stored.substr(sizeof kSealedMark - 1), blob) || blob.size() < kSealNonce + kSealTag) {
+    if (error) *error = "the sealed secret is damaged";
+    return false;
+  }
+  Bytes key;
+  if (!secret_key(key, error)) return false;
+  std::string out(blob.size() - kSealNonce - kSealTag, '\0');
+  const bool ok = gcm(false, key, blob.data(), blob.data() + kSealNonce + kSealTag, out.size(),
+                      reinterpret_cast<uint8_t*>(out.data()), blob.data() + kSealNonce);
+  OPENSSL_cleanse(key.data(), key.size());
+  if (!ok) {
+    OPENSSL_cleanse(out.data(), out.size());
+    if (error) *error = "the sealed secret does not open with this machine's key";
+    return false;
+  }
+  *plain = std::move(out);
+  return true;
 }
 
 Bytes sha256(const Bytes& data) {

@@ -209,3 +209,49 @@ TEST(Keys, ImportTurnsAPemKeyIntoBlobsWithOpensslsModulus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Secrets at rest: sealed under the machine's key with a nonce of their own,
+// older clear values still read, nothing stored without keys.
+TEST(Keys, SecretTextsAreSealedAndOpened) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  RootEnv root(dir / "root");
+  std::string stored, plain, error;
+  EXPECT_FALSE(pel::seal_secret_text("oak-community", &stored, &error));
+  EXPECT_TRUE(stored.empty());
+  write_keys(dir / "root/config");
+  const std::string secrets[] = {"oak-community", "", "pass phrase \xE3\x81\x82", std::string(300, 'x')};
+  for (const std::string& secret : secrets) {
+    std::string first, second;
+    ASSERT_TRUE(pel::seal_secret_text(secret, &first, &error)) << error;
+    ASSERT_TRUE(pel::seal_secret_text(secret, &second, &error)) << error;
+    EXPECT_TRUE(pel::is_sealed_secret_text(first));
+    if (!secret.empty()) {
+      EXPECT_EQ(first.find(secret), std::string::npos);
+    }
+    EXPECT_NE(first, second);  // a fresh nonce each time
+    ASSERT_TRUE(pel::open_secret_text(first, &plain, &error)) << error;
+    EXPECT_EQ(plain, secret);
+    // One changed digit: refused, not opened to something else.
+    std::string damaged = first;
+    damaged.back() = damaged.back() == '0' ? '1' : '0';
+    EXPECT_FALSE(pel::open_secret_text(damaged, &plain, &error));
+  }
+  for (const char* bad : {"sealed:", "sealed:zz", "sealed:0011"})
+    EXPECT_FALSE(pel::open_secret_text(bad, &plain, &error)) << bad;
+  // An older installation's clear value reads as it is.
+  ASSERT_TRUE(pel::open_secret_text("walnut", &plain, &error));
+  EXPECT_EQ(plain, "walnut");
+  EXPECT_FALSE(pel::seal_secret_text(std::string(5000, 'x'), &stored, &error));
+  // pelplat seals what standard input gives, for a settings file.
+  const ToolResult sealed = run_tool("printf 'oak-community\\n' | " + pelplat() + " keys seal");
+  ASSERT_EQ(sealed.status, 0);
+  std::string line = sealed.out.substr(0, sealed.out.find('\n'));
+  ASSERT_TRUE(pel::open_secret_text(line, &plain, &error)) << error;
+  EXPECT_EQ(plain, "oak-community");
+  EXPECT_NE(run_tool(pelplat() + " keys seal < /dev/null 2>/dev/null").status, 0);
+}
+
+}  // namespace

@@ -123,6 +123,54 @@ bool pmc_is_link_local_text(const char* text) {
   return (v >> 8) == 0xFE && (v & 0xC0) == 0x80;
 }
 
+namespace {
+// Dotted IPv4 text to its 32-bit value; false for anything else.
+bool dotted_value(const char* text, uint32_t* out) {
+  uint32_t value = 0;
+  int parts = 0;
+  const char* p = text;
+  while (parts < 4) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    unsigned long part = 0;
+    int digits = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)) && digits < 4) part = part * 10 + unsigned(*p++ - '0'), ++digits;
+    if (part > 255 || digits > 3) return false;
+    value = value << 8 | uint32_t(part);
+    ++parts;
+    if (parts < 4 && *p++ != '.') return false;
+  }
+  if (*p) return false;
+  *out = value;
+  return true;
+}
+}  // namespace
+
+bool pmc_is_group_text(const char* text) {
+  if (!text || !*text) return false;
+  uint32_t v = 0;
+  if (dotted_value(text, &v)) {
+    // The limited broadcast, a multicast group, a network's broadcast of a
+    // /24 or wider (local or routed).
+    if (v == 0xFFFFFFFFu || (v >> 28) == 0xE || (v & 0xFF) == 0xFF) return true;
+    // A narrower local network's broadcast.
+    if (pmc_iphelp_load() != 0) return false;
+    Block block;
+    if (read_adapters_info(&pmc_iphelp_api(), &block) != 0) return false;
+    for (const PEL_ADAPTER_INFO* a = block.as<PEL_ADAPTER_INFO>(); a; a = a->Next)
+      for (const PEL_IP_ADDR_STRING* s = &a->IpAddressList; s; s = s->Next) {
+        uint32_t address = 0, mask = 0;
+        if (dotted_value(s->IpAddress, &address) && dotted_value(s->IpMask, &mask) && mask != 0xFFFFFFFFu &&
+            (address | ~mask) == v)
+          return true;
+      }
+    return false;
+  }
+  // IPv6: ff00::/8 (a first group of four digits "ffXX"), with or without a zone.
+  return std::strlen(text) > 5 && std::tolower(static_cast<unsigned char>(text[0])) == 'f' &&
+         std::tolower(static_cast<unsigned char>(text[1])) == 'f' && std::isxdigit(static_cast<unsigned char>(text[2])) &&
+         std::isxdigit(static_cast<unsigned char>(text[3])) && text[4] == ':';
+}
+
 NPmcIpHelpAPI* CPmcResolverShared::iphelp() {
   if (iphelp_) return iphelp_;
   if (pmc_iphelp_load() != 0) return nullptr;

@@ -41,3 +41,6 @@ int32_t pmc_is_transport_available(int32_t protocol, bool* available);
 bool pmc_is_ipx_text(const char* text);
 // fe80::/10 written as text.
 bool pmc_is_link_local_text(const char* text);
+// A destination many hosts answer: the limited broadcast, a multicast group
+// (IPv4 or IPv6), an address ending in .255 or a local network's broadcast.
+bool pmc_is_group_text(const char* text);

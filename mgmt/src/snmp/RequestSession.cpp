@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log/CPmcLogManager.h"
+#include "net/IPmcResolver.h"
 #include "snmp/CPmsCommunityTarget.h"
 #include "snmp/CPmsTransport.h"
 #include "snmp/PmsRequestId.h"
@@ -337,10 +338,15 @@ int32_t RequestSession::fragment_process(IPmsPdu* pdu, IPmsSnmpTarget* target, i
   return merge_fragments(pdu, list.get());
 }
 
-bool RequestSession::is_accepted_source(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* source) {
-  if (destination->get_protocol() != 2) return true;
+bool RequestSession::is_accepted_source(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* source,
+                                        bool group) {
   std::string to = text_of(destination), from = text_of(source);
-  return to.compare(0, 8, "00000000") == 0 || to.compare(0, 8, from, 0, 8) == 0;
+  if (destination->get_protocol() == 2) return to.compare(0, 8, "00000000") == 0 || to.compare(0, 8, from, 0, 8) == 0;
+  // A search sent to one host takes that host's answer only: anyone else
+  // could answer in its place and be selected.
+  if (group) return true;
+  bool same = false;
+  return pmc_is_same_host(destination->get_host(), source->get_host(), &same) == 0 && same;
 }
 
 int32_t RequestSession::search_new_packet(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, bool* is_new) {
@@ -394,6 +400,7 @@ int32_t RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* targe
   pmc_log("snmp", PMC_LOG_INFO, "broad cast: timeout= %d, retries=%d, destination=%s", target->get_time_out(),
           target->get_retries(), text_of(destination));
   uint32_t passes = uint32_t(target->get_retries()) + 1;
+  const bool group = pmc_is_group_text(destination->get_host());
   status = 0;
   for (uint32_t pass = 0; pass < passes; ++pass) {
     pmc_log("snmp", PMC_LOG_DEBUG, "broad cast: try %d.", int(pass));
@@ -410,7 +417,7 @@ int32_t RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* targe
         pmc_log("snmp", PMC_LOG_INFO, "ICMP Port Unreachable was neglected.");
       } else if (status != 0) {
         break;
-      } else if (from.get() && is_accepted_source(destination, from.get()) &&
+      } else if (from.get() && is_accepted_source(destination, from.get(), group) &&
                  check_received_raw_packet(pdu, target, answer.get()) != pmc::kForeignId) {
         // Answers must be Responses to this request; a bad one is dropped.
         bool is_new = false;

@@ -48,7 +48,8 @@ class RequestSession final : public IPmsSession {
   int32_t merge_fragments(IPmsPdu* pdu, IPmsPduList* pieces);
   int32_t add_new_packet(IPmsSnmpPacketList* list, CPmsRawPacket* packet, IPmcNetworkAddress* source,
                          IPmsSnmpTarget* target);
-  static bool is_accepted_source(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* source);
+  // `group`: the destination is one many hosts answer (pmc_is_group_text).
+  static bool is_accepted_source(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* source, bool group);
   static int32_t search_new_packet(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, bool* is_new);
 
   DataGramSocket* socket_ = nullptr;

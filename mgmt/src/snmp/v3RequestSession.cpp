@@ -18,6 +18,7 @@
 #include <string>
 
 #include "log/CPmcLogManager.h"
+#include "net/IPmcResolver.h"
 #include "snmp/CPmsNetSnmpAnswer.h"
 #include "snmp/PmsRequestId.h"
 #include "snmp/PmsValueFactory.h"
@@ -249,6 +250,9 @@ int32_t build_request(IPmsPdu* pdu, netsnmp_pdu** out) {
 // The engine identifiers collected by the probe, one per answering address.
 struct EngineCollector {
   int32_t awaited = 0;
+  // A search sent to one host takes that host's answer only.
+  bool group = true;
+  std::string asked;
   bool done = false;
   bool timed_out = false;
   PmcHolder<IPmsSnmpPacketList> targets{pmc_create_packet_list(nullptr)};
@@ -305,6 +309,8 @@ int broadcast_callback(int operation, netsnmp_session*, int request_id, netsnmp_
   int32_t protocol = 0;
   uint16_t port = 0;
   if (!source_of(pdu, &host, &protocol, &port)) return 0;
+  bool same = false;
+  if (!c->group && (pmc_is_same_host(c->asked.c_str(), host.c_str(), &same) != 0 || !same)) return 0;
   IPmsSnmpPacketList* list = c->targets.get();
   auto* it = list->create_iterator(nullptr);
   if (!it) return 0;
@@ -339,6 +345,9 @@ int32_t get_engine_id_broad_cast(IPmsSnmpTarget* target, EngineCollector* collec
   PmcTraceScope trace("v3RequestSession::get_engine_id_broad_cast", "snmp");
   if (!target || !collector) return pmc::kBadArgument;
   if (!collector->targets.get()) return pmc::kNoMemory;
+  const char* asked = target->get_address() ? target->get_address()->get_host() : nullptr;
+  collector->asked = asked ? asked : "";
+  collector->group = pmc_is_group_text(asked);
   void* handle = nullptr;
   int32_t status = open_session(target, nullptr, &handle);
   if (status != 0) return status;

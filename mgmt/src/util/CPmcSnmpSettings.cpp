@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/root.h"
 #include "util/PmcIniText.h"
 #include "util/PmcStatus.h"
@@ -37,19 +38,32 @@ int32_t CPmcSnmpSettings::read(const std::string& path, std::string* reason) {
               : !strcasecmp(name.c_str(), "User2") ? kUser2
                                                    : kOther;
   };
+  // A secret may stand sealed under the machine's key ("sealed:..." as
+  // pelplat keys seal makes it) or, as older files have it, in clear.
+  std::string refused;
+  auto secret = [&](const std::string& key, const std::string& value, std::string* into) {
+    std::string plain, why;
+    if (!pel::open_secret_text(value, &plain, &why)) {
+      if (refused.empty()) refused = key + ": " + why;
+      return;
+    }
+    pmc_ini_wipe(*into);
+    *into = std::move(plain);
+  };
   pmc_each_ini_entry(content, on_section, [&](const std::string& key, const std::string& value) {
     if (section == kOther) return;
     if (section == kSnmp && !strcasecmp(key.c_str(), "ReadCommunity")) {
-      pmc_ini_wipe(read_community);
-      read_community = value;
+      secret(key, value, &read_community);
     } else if (section != kSnmp) {
       PmcBuiltInUser& u = users[section == kUser1 ? 0 : 1];
       if (!strcasecmp(key.c_str(), "Name")) u.name = value;
-      else if (!strcasecmp(key.c_str(), "AuthPassPhrase")) pmc_ini_wipe(u.auth_pass_phrase), u.auth_pass_phrase = value;
-      else if (!strcasecmp(key.c_str(), "PrivPassPhrase")) pmc_ini_wipe(u.priv_pass_phrase), u.priv_pass_phrase = value;
+      else if (!strcasecmp(key.c_str(), "AuthPassPhrase")) secret(key, value, &u.auth_pass_phrase);
+      else if (!strcasecmp(key.c_str(), "PrivPassPhrase")) secret(key, value, &u.priv_pass_phrase);
     }
   });
   explicit_bzero(content.data(), content.size());
+  // A sealed secret that does not open keeps its default, and says so.
+  if (!refused.empty() && reason) *reason = refused;
   return 0;
 }
 

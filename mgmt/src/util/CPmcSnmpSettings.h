@@ -9,7 +9,9 @@
 //   PrivPassPhrase=...
 //
 // The file must be a regular file owned by root or by us and not writable
-// by group or others, since it holds keys a root installer will use.
+// by group or others, since it holds keys a root installer will use. The
+// community and the pass phrases may stand sealed under the machine's key
+// (pelplat keys seal); clear values of older files still read.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -48,6 +48,18 @@ bool rsa_generate_blobs(int bits, Bytes& publicBlob, Bytes& privateBlob);
 // SHA-256 of the bytes: the key identifier of a public blob.
 Bytes sha256(const Bytes& data);
 
+// Secret texts at rest (SNMP communities, pass phrases): AES-256-GCM under
+// the machine's DataKey with a fresh random nonce each time, stored as
+// "sealed:" and hexadecimal digits of nonce, tag and cipher text. False
+// (with the reason) when the keys cannot be read: a secret is then not
+// stored at all, never in clear.
+bool seal_secret_text(const std::string& plain, std::string* stored, std::string* error);
+// The plain text of a stored secret. A text without the "sealed:" mark is
+// an older installation's clear value and comes back as it is (the next
+// write seals it). False for a sealed text that does not open.
+bool open_secret_text(const std::string& stored, std::string* plain, std::string* error);
+bool is_sealed_secret_text(const std::string& stored);
+
 std::string to_hex(const Bytes& bytes);
 bool from_hex(const std::string& text, Bytes& out);
 

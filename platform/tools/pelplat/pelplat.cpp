@@ -17,7 +17,7 @@ int usage(FILE* out = stderr) {
       "       pelplat reg delete KEY [NAME]\n"
       "       pelplat reg list KEY\n"
       "       pelplat reg export [KEY]\n"
-      "       pelplat keys init [--force] | keys import KIND FILE.pem\n"
+      "       pelplat keys init [--force] | keys import KIND FILE.pem | keys seal (secret on stdin)\n"
       "       pelplat strings MODULE ID\n"
       "       pelplat cp FROM TO   (code-page filter, stdin to stdout)\n"
       "       pelplat boot [--list]   (renames put off until start-up)\n"

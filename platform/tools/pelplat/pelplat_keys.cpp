@@ -7,6 +7,10 @@
 //   KIND 0 (2048-bit) or 1 (3072-bit). A private key replaces that kind's
 //   private blob and identifier (kind 0 also the public blob); a public key
 //   (kind 0 only) replaces the public blob and identifier.
+// pelplat keys seal
+//   Reads one secret text (an SNMP community, a pass phrase) from standard
+//   input, never from the command line, and prints it sealed under this
+//   machine's key, for a settings file such as pelmgmt.ini.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,11 +151,27 @@ int keys_import(const std::string& kindText, const std::string& pemPath) {
 
 }  // namespace
 
+static int keys_seal() {
+  std::string secret;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0 && secret.size() <= 8192) secret.append(buffer, n);
+  while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+  explicit_bzero(buffer, sizeof buffer);
+  std::string sealed, error;
+  const bool ok = !secret.empty() && pel::seal_secret_text(secret, &sealed, &error);
+  explicit_bzero(secret.data(), secret.size());
+  if (!ok) return fail(error.empty() ? "no secret on standard input" : error);
+  std::printf("%s\n", sealed.c_str());
+  return 0;
+}
+
 int pelplat_keys(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "seal") return keys_seal();
   if (args.size() >= 1 && args[0] == "init" && (args.size() == 1 || (args.size() == 2 && args[1] == "--force")))
     return keys_init(args.size() == 2);
   if (args.size() == 3 && args[0] == "import") return keys_import(args[1], args[2]);
-  std::fprintf(stderr, "usage: pelplat keys init [--force] | pelplat keys import KIND FILE.pem\n");
+  std::fprintf(stderr, "usage: pelplat keys init [--force] | pelplat keys import KIND FILE.pem | pelplat keys seal\n");
   return 2;
 }

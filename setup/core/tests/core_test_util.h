@@ -2,7 +2,9 @@
 // folder, records and a machine whose drivers and versions the test sets.
 #pragma once
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,6 +117,26 @@ inline std::string modelIni() {
          "PCL=PEL B PCL\n"
          "PCLx643=b\n"
          "PCLx643INF=b.inf\n";
+}
+
+}  // namespace coretest
+
+namespace coretest {
+
+// The files under `folder` whose bytes hold `text` (a secret that must not
+// be kept in clear), sorted.
+inline std::vector<std::string> filesHolding(const std::string& folder, const std::string& text) {
+  std::vector<std::string> out;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.find(text) != std::string::npos) out.push_back(it->path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace coretest

@@ -3,6 +3,7 @@
 // asks for, a missing or zero device time-out, a device that never answers,
 // and the option-errors-ignored flag.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "core_test_util.h"
 #include "engine/target_printer.h"
+#include "platform/keys.h"
 #include "platform/regtypes.h"
 #include "platform/spool_store.h"
 #include "root_env.h"
@@ -20,6 +22,9 @@ namespace {
 using coretest::setText;
 using setupcore::CTargetPrinter;
 
+// Not the default community: it may appear nowhere in the state root.
+constexpr char kCommunity[] = "oak-7Qx2m";
+
 struct Machine {
   RootEnv env;
   std::string cfg = env.dir() / "medium";
@@ -27,6 +32,12 @@ struct Machine {
   coretest::FakeSystem system;
   explicit Machine(const std::string& timeout) {
     coretest::writeFile(env.root() + "/config/platform.ini", "[System]\nVersion=6.1\n");
+    // The machine's keys: the community is kept sealed under them.
+    const std::string keys = env.root() + "/config/secrets.ini";
+    coretest::writeFile(keys, "[keys]\nDataKey=" + std::string(64, 'a') + "\nNonce=" + std::string(24, 'b') +
+                                  "\nLegacyKey=01020304\nKeyId0=" + std::string(64, 'c') + "\nKeyId1=" +
+                                  std::string(64, 'd') + "\nPublicBlob=" + std::string(566, 'e') + "\n");
+    ::chmod(keys.c_str(), 0600);
     coretest::writeFile(cfg + "/pelmn.ini",
                         "[Setting]\nPrinter=P1\nP1=PEL Wide 7905\n[DEVDATALINK]\nDLLPATH=peldevdata.so\n"
                         "[PEL Wide 7905]\nPDL=TIFF\nTIFF=PEL Wide TIFF\nTIFFx643=drv\nTIFFx643INF=pel.inf\n"
@@ -61,7 +72,7 @@ struct Machine {
 TEST(CoreDeviceOptions, ReadEdgeCases) {
   const std::map<std::string, std::string> stored = {{"826", "1"},         {"785", "0"},    {"771", "1"},
                                                       {"811", "12"},       {"1673", "0"},   {"1427", "10.0.0.5"},
-                                                      {"1556", "walnut"}};
+                                                      {"1556", kCommunity}};
   struct Case {
     const char* what;
     std::string timeout;
@@ -92,7 +103,7 @@ TEST(CoreDeviceOptions, ReadEdgeCases) {
     setText(p.szDeviceName, c.device);
     setText(p.szIPv4Address, c.address);
     setText(p.szPortName, std::string("IP_") + c.address);
-    setText(p.szCommunityName, "walnut");
+    setText(p.szCommunityName, kCommunity);
     p.bManualEntry = c.manualEntry;
     std::vector<PhysicalPrinterInfo> ps = {p};
     std::vector<LogicalPrinterInfo> ls = {coretest::logical(PELSETUP_DRIVER_TIFF, "Wide")};
@@ -102,7 +113,16 @@ TEST(CoreDeviceOptions, ReadEdgeCases) {
     EXPECT_EQ(engine.UpdateDeviceOptionsByInstaller(p, *engine.BatchPrinter(0)), c.result) << c.what;
     EXPECT_EQ(read_file(m.log), c.setUp) << c.what;
     const std::map<std::string, std::string> none;
-    EXPECT_EQ(m.items("Wide"), c.itemsStored ? stored : none) << c.what;
+    std::map<std::string, std::string> items = m.items("Wide");
+    // The community is at rest sealed, and opens to what was given.
+    if (items.count("1556")) {
+      EXPECT_TRUE(pel::is_sealed_secret_text(items["1556"])) << c.what;
+      std::string plain, error;
+      EXPECT_TRUE(pel::open_secret_text(items["1556"], &plain, &error)) << error;
+      items["1556"] = plain;
+    }
+    EXPECT_EQ(items, c.itemsStored ? stored : none) << c.what;
+    EXPECT_EQ(coretest::filesHolding(m.env.root(), kCommunity), std::vector<std::string>{}) << c.what;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core_test_util.h"
 #include "engine/printer_ports.h"
+#include "platform/keys.h"
 #include "platform/spool_store.h"
 #include "root_env.h"
 #include "system/spooler_queries.h"
@@ -46,13 +47,28 @@ TEST_F(PrinterPortsTest, ANetworkPrinterGetsAnLprPortWithTheSettingsCommunity) {
                         {"the settings' community", "[Snmp]\nReadCommunity=oak\n", 0600, "oak"},
                         {"a settings file others may write", "[Snmp]\nReadCommunity=oak\n", 0666, "walnut"},
                         {"a community holding a NUL", std::string("[Snmp]\nReadCommunity=oa\0k\n", 26), 0600,
-                         "walnut"}};
+                         "walnut"},
+                        // Sealed under the machine's key (below), as pelplat keys seal writes it.
+                        {"a sealed community", "sealed", 0600, "oak"},
+                        {"a sealed community that does not open", "damaged", 0600, "walnut"}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string ini = env_.root() + "/pelmgmt.ini";
     ::unlink(ini.c_str());
-    if (!c.ini.empty()) {
-      coretest::writeFile(ini, c.ini);
+    std::string text = c.ini;
+    if (c.ini == "sealed" || c.ini == "damaged") {
+      const std::string keys = env_.root() + "/config/secrets.ini";
+      coretest::writeFile(keys, "[keys]\nDataKey=" + std::string(64, 'a') + "\nNonce=" + std::string(24, 'b') +
+                                    "\nLegacyKey=01020304\nKeyId0=" + std::string(64, 'c') + "\nKeyId1=" +
+                                    std::string(64, 'd') + "\nPublicBlob=" + std::string(566, 'e') + "\n");
+      ::chmod(keys.c_str(), 0600);
+      std::string sealed, error;
+      ASSERT_TRUE(pel::seal_secret_text("oak", &sealed, &error)) << error;
+      if (c.ini == "damaged") sealed.back() = sealed.back() == '0' ? '1' : '0';
+      text = "[Snmp]\nReadCommunity=" + sealed + "\n";
+    }
+    if (!text.empty()) {
+      coretest::writeFile(ini, text);
       ::chmod(ini.c_str(), c.mode);
     }
     CPrinterPorts ports(100, 6, &tables_);

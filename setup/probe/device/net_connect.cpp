@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
@@ -286,6 +288,11 @@ int32_t CNetConnect::SearchBroadcast(int32_t firstIndex, int32_t protocol) {
   if (firstIndex < 0 || firstIndex >= kMaxHits) return 0;
   if (!hits_) hits_.reset(new (std::nothrow) NetSearchHit[kMaxHits]());
   if (!hits_) return 0;
+  return SearchInto(hits_.get(), firstIndex, protocol);
+}
+
+int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol) {
+  if (firstIndex < 0 || firstIndex >= kMaxHits) return 0;
   CSnmpQuery query;
   query.Session().SetTrace(trace_);
   query.Session().SetRemotePort(snmpPort_);
@@ -308,7 +315,7 @@ int32_t CNetConnect::SearchBroadcast(int32_t firstIndex, int32_t protocol) {
   query.First();
   do {
     if (firstIndex + stored >= kMaxHits) break;
-    NetSearchHit& hit = hits_[static_cast<size_t>(firstIndex + stored)];
+    NetSearchHit& hit = hits[static_cast<size_t>(firstIndex + stored)];
     if (!FillSearchHit(query.GetAddress(), query.GetValue(), query.GetValueLength(), &hit)) continue;
     hit.protocol = protocol;
     ++stored;
@@ -321,6 +328,23 @@ int32_t CNetConnect::Discover(int32_t kind, std::vector<NetSearchHit>* hits) {
   const int32_t n = SearchBroadcast(0, kind);
   hits->assign(hits_ ? hits_.get() : nullptr, hits_ ? hits_.get() + n : nullptr);
   return n;
+}
+
+void CNetConnect::DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) {
+  // Each search ends with 2 s of silence: waited out together, not in turn.
+  std::vector<NetSearchHit> six(static_cast<size_t>(kMaxHits));
+  int32_t found6 = 0;
+  std::thread beside;
+  try {
+    beside = std::thread([&] { found6 = SearchInto(six.data(), 0, 2); });
+  } catch (const std::system_error&) {
+    found6 = SearchInto(six.data(), 0, 2);
+  }
+  const int32_t found4 = Discover(1, ipv4);
+  if (beside.joinable()) beside.join();
+  if (found4 <= 0) ipv4->clear();
+  six.resize(found6 > 0 ? static_cast<size_t>(found6) : 0);
+  *ipv6 = std::move(six);
 }
 
 }  // namespace probe

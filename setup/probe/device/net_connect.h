@@ -41,6 +41,8 @@ class CNetConnect : public INetConnection {
   bool SendOnly(const std::u16string& address, const std::u16string& command) override;
   int32_t CheckConnection(const std::u16string& address) override;
   int32_t Discover(int32_t kind, std::vector<NetSearchHit>* hits) override;
+  // The IPv6 search on a thread of its own beside the IPv4 one.
+  void DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) override;
 
   // The exchange's steps.
   BOOL Connect(const std::u16string& address);
@@ -76,6 +78,9 @@ class CNetConnect : public INetConnection {
   bool Start();
   void Close();
   bool FillSearchHit(const char* address, const uint8_t* value, int32_t length, NetSearchHit* hit);
+  // SearchBroadcast into `hits` (kMaxHits records); no member changes but
+  // the route flag of an IPv4 search, so an IPv6 search may run beside.
+  int32_t SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol);
   template <typename... A>
   void Trace(const char16_t* format, const A&... args) const;
 

@@ -58,6 +58,12 @@ class INetConnection {
   virtual int32_t CheckConnection(const std::u16string& address) = 0;
   // Kind 1 IPv4 broadcast, 2 IPv6 multicast; the number of hits or -1.
   virtual int32_t Discover(int32_t kind, std::vector<NetSearchHit>* hits) = 0;
+  // Both kinds; a connection that can runs them side by side, so that their
+  // waits for silence overlap. Here one after the other.
+  virtual void DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) {
+    if (Discover(1, ipv4) <= 0) ipv4->clear();
+    if (Discover(2, ipv6) <= 0) ipv6->clear();
+  }
 };
 
 // One USB printer-class device as enumeration lists it.

@@ -7,6 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string why;
-  probe::EvaluateNftRuleset(std::string(reinterpret_cast<const char*>(data), size), &why);
+  const std::string json(reinterpret_cast<const char*>(data), size);
+  probe::EvaluateNftRuleset(json, &why);
+  probe::EvaluateNftDatagram(json, probe::DiscoveryDatagram::kSnmpAnswer, &why);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The communication object's talks with one printer: the check of a printer
 // at the address it reported after new settings, the pre-wireless trial,
 // and the identity of a printer the user names by its address.
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,15 @@ std::string field(const char* text, size_t size) { return std::string(text, strn
 
 // The answer of the device asked: a host that answers first for another
 // address cannot pass for the printer.
+// Two address texts of one host (zones and the writing of IPv6 aside).
+bool sameHost(const std::string& a, const std::string& b) {
+  const std::string x = a.substr(0, a.find('%')), y = b.substr(0, b.find('%'));
+  unsigned char p[16] = {}, q[16] = {};
+  if (inet_pton(AF_INET, x.c_str(), p) == 1) return inet_pton(AF_INET, y.c_str(), q) == 1 && std::memcmp(p, q, 4) == 0;
+  if (inet_pton(AF_INET6, x.c_str(), p) == 1) return inet_pton(AF_INET6, y.c_str(), q) == 1 && std::memcmp(p, q, 16) == 0;
+  return false;
+}
+
 const SnmpAnswer* answerFrom(const ISnmpDiscovery& snmp, const std::string& address) {
   for (const SnmpAnswer& a : snmp.Answers()) {
     std::string from = field(a.address, sizeof a.address);
@@ -229,6 +240,8 @@ int32_t CCommunicationIml::GetPrinterInfoFromIP(const std::u16string& address, i
       if (binding.FindDeviceSNMPEx(community, handle, protocol, version, Utf8Of(address)) == 0) continue;
       std::string at, name, oid;
       while (!found && binding.GetDeviceNext(handle, &at, &name, &oid) != 0) {
+        // Only the printer asked is selected, whoever else answered.
+        if (!sameHost(at, Utf8Of(address))) continue;
         NetSearchHit hit;
         std::memset(&hit, 0, sizeof hit);
         std::memcpy(hit.sysObjectId, oid.data(), std::min<size_t>(oid.size(), 255));

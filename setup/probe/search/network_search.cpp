@@ -181,12 +181,10 @@ Common commonStart(CDeviceSetting& setting, CPrinter& printer, int32_t webPackag
 }
 
 // The own discovery's hits of one kind (1 IPv4, 2 IPv6) as entries.
-void ownDiscovery(bool includeWsd, int32_t kind, CDeviceSetting& setting, const SupportSetting& support,
-                  CPrinter& printer, INetConnection& discovery, INetConnection& pjl,
+void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>& hits, CDeviceSetting& setting,
+                  const SupportSetting& support, CPrinter& printer, INetConnection& pjl,
                   std::map<std::u16string, int32_t>& wsdMacs, std::vector<DeviceEntry>& list) {
   NetworkSearchEnvironment& env = SearchEnvironment();
-  std::vector<NetSearchHit> hits;
-  if (discovery.Discover(kind, &hits) <= 0) return;
   for (const NetSearchHit& hit : hits) {
     if (IsUnlistedObjectId(hit, support)) continue;
     const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
@@ -232,10 +230,13 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
     std::unique_ptr<INetConnection> pjl =
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
-    ownDiscovery(includeWsd, 1, setting, support, printer, *discovery, *pjl, wsdMacs, list);
+    // Both searches at once: each ends with a wait for silence.
+    std::vector<NetSearchHit> hits4, hits6;
+    discovery->DiscoverBoth(&hits4, &hits6);
+    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, *pjl, wsdMacs, list);
     trace(u"Search Network Printer(IPv4) end, %u IPv4 printer(s) was found.", static_cast<uint32_t>(list.size()));
     trace(u"Search Network Printer(IPv6 start");
-    ownDiscovery(includeWsd, 2, setting, support, printer, *discovery, *pjl, wsdMacs, list);
+    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, *pjl, wsdMacs, list);
   } else {
     // The community arrives in quotes.
     std::string community;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "install/firewall_check.h"
+#include "firewall_rows.h"
 #include "install/json_value.h"
 #include "probe_test_util.h"
 #include "temp_dir.h"
@@ -29,43 +30,18 @@ TEST(FirewallCheck, RulesetsMadeByNftInANamespaceOfItsOwn) {
   bool ok = false;
   run("unshare -n true 2>/dev/null", &ok);
   if (!ok) GTEST_SKIP() << "no network namespace can be made";
-  struct Row {
-    const char* what;
-    std::string rules;  // the input chain's rules
-    const char* policy;
-    FirewallAnswer want;
-  };
-  const Row rows[] = {
-      {"policy drop, accept for udp 3702", "udp dport 3702 accept", "drop", FirewallAnswer::kAllowed},
-      {"policy drop without it", "tcp dport 22 accept", "drop", FirewallAnswer::kBlocked},
-      {"a reject before the accept", "udp dport 3000-4000 reject\nudp dport 3702 accept", "drop",
-       FirewallAnswer::kBlocked},
-      {"a set", "udp dport { 3702, 5357 } accept", "drop", FirewallAnswer::kAllowed},
-      {"a range", "udp dport 3700-3710 accept", "drop", FirewallAnswer::kAllowed},
-      {"a named set", "udp dport @disc accept", "drop", FirewallAnswer::kAllowed},
-      {"the layer-4 protocol and port", "meta l4proto udp th dport 3702 counter accept", "drop",
-       FirewallAnswer::kAllowed},
-      {"replies only", "ct state established,related accept\niifname \"lo\" accept", "drop",
-       FirewallAnswer::kBlocked},
-      {"new connections", "ct state new udp dport 3702 accept", "drop", FirewallAnswer::kAllowed},
-      {"a jump to a dropping chain", "jump other\nudp dport 3702 accept", "accept", FirewallAnswer::kBlocked},
-      {"a drop for TCP only", "tcp dport 3702 drop", "accept", FirewallAnswer::kAllowed},
-      {"a drop of some sources only", "ip saddr 10.0.0.0/8 udp dport 3702 drop", "accept", FirewallAnswer::kAllowed},
-      {"other ports dropped", "udp dport != 3702 drop", "accept", FirewallAnswer::kAllowed},
-      {"everything else dropped", "udp dport != 5353 drop", "accept", FirewallAnswer::kBlocked},
-  };
+  const std::vector<FirewallRow> rows = FirewallRows();
   TempDir dir;
-  for (const Row& r : rows) {
+  for (const FirewallRow& r : rows) {
     SCOPED_TRACE(r.what);
     const std::string file = dir / "rules.nft";
-    writeFile(file, "table inet filter {\n  set disc { type inet_service; elements = { 3702, 5357 } }\n"
-                    "  chain input {\n    type filter hook input priority 0; policy " +
-                        std::string(r.policy) + ";\n" + r.rules +
-                        "\n  }\n  chain other {\n    udp dport 3702 drop\n  }\n}\n");
+    writeFile(file, FirewallRuleset(r, ""));
     const std::string json = run("unshare -n sh -c \"nft -f '" + file + "' && nft -j list ruleset\"", &ok);
     ASSERT_TRUE(ok) << "nft refused the rules";
     std::string why;
     EXPECT_STREQ(answerName(EvaluateNftRuleset(json, &why)), answerName(r.want)) << why << "\n" << json;
+    EXPECT_STREQ(answerName(EvaluateNftDatagram(json, DiscoveryDatagram::kSnmpAnswer, &why)), answerName(r.wantSnmp))
+        << why;
   }
   // An empty ruleset is no firewall.
   const std::string empty = run("unshare -n nft -j list ruleset", &ok);
@@ -89,7 +65,8 @@ TEST(FirewallCheck, RecordedRulesetsAndUnreadableOnes) {
     FirewallAnswer want;
   };
   const Row rows[] = {
-      {"a range inside a set", ipOnly, FirewallAnswer::kAllowed},
+      // The port is open; the answers from 3702 and 161 meet the policy.
+      {"a range inside a set", ipOnly, FirewallAnswer::kBlocked},
       {"an output chain only", output, FirewallAnswer::kAllowed},
       {"not JSON", "table inet filter {", FirewallAnswer::kUnreadable},
       {"no nftables list", R"({"tables": []})", FirewallAnswer::kUnreadable},
@@ -101,6 +78,10 @@ TEST(FirewallCheck, RecordedRulesetsAndUnreadableOnes) {
     std::string why;
     EXPECT_STREQ(answerName(EvaluateNftRuleset(r.json, &why)), answerName(r.want)) << r.what << ": " << why;
   }
+  std::string why;
+  EXPECT_EQ(EvaluateNftDatagram(ipOnly, DiscoveryDatagram::kWsdProbePort, &why), FirewallAnswer::kAllowed) << why;
+  EXPECT_EQ(EvaluateNftDatagram(ipOnly, DiscoveryDatagram::kWsdAnswer, &why), FirewallAnswer::kBlocked);
+  EXPECT_EQ(why, "chain in drops a WS-Discovery answer from UDP 3702");
 }
 
 TEST(FirewallCheck, TheProgramAndItsAnswers) {

@@ -201,8 +201,9 @@ TEST(NetworkSearch, OwnPathModelsByTableOrPjl) {
   EXPECT_EQ(summary(list)[0], "0000B2 192.0.2.20 PEL Model A v0 wsd0");
   EXPECT_EQ(summary(list)[1], "0000B2 192.0.2.20 PEL Model A v0 wsd0");  // the IPv6 kind: the same fake hits
   EXPECT_EQ(list[1].useIpv6, 1);
-  EXPECT_EQ(f.calls, (CallList{"Discover(1)", "DisableBidi(192.0.2.20)", "SendCommand(192.0.2.20,@PJL INFO ID\r\n)",
-                               "Discover(2)", "DisableBidi(192.0.2.20)",
+  // Both searches first (side by side where the connection can), then their hits.
+  EXPECT_EQ(f.calls, (CallList{"Discover(1)", "Discover(2)", "DisableBidi(192.0.2.20)",
+                               "SendCommand(192.0.2.20,@PJL INFO ID\r\n)", "DisableBidi(192.0.2.20)",
                                "SendCommand(192.0.2.20,@PJL INFO ID\r\n)"}));
   // Version 4 and later: the model from the table, no PJL; a hit whose
   // exchange fails is dropped in the older way.
@@ -213,7 +214,7 @@ TEST(NetworkSearch, OwnPathModelsByTableOrPjl) {
   net->hits = {hit("192.0.2.20", "0000B2", kModelA)};
   list.clear();
   EXPECT_EQ(SearchNetworkPrinter(list, u"", f.setting, f.support, f.printer, 0, {}), 2u);
-  EXPECT_EQ(f.calls, (CallList{"Discover(1)", "DisableBidi(192.0.2.20)", "Discover(2)", "DisableBidi(192.0.2.20)"}));
+  EXPECT_EQ(f.calls, (CallList{"Discover(1)", "Discover(2)", "DisableBidi(192.0.2.20)", "DisableBidi(192.0.2.20)"}));
   f.support.version = 0;
   n = 0;
   net = new fakes::RecordingNetConnection(&f.calls);

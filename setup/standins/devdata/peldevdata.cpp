@@ -5,7 +5,9 @@
 // number; numbers as REG_DWORD, strings as REG_BINARY in the caller's ANSI
 // code page). Every
 // call is logged to "<root>/peldevdata.log", one line each; an SNMP community
-// (item 1556, or UpdateDeviceOptions's) is never logged as text.
+// (item 1556, or UpdateDeviceOptions's) is never logged as text, and item
+// 1556 is kept sealed under the machine's key (an older clear value still
+// reads; none is kept when the machine has no keys).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,6 +17,7 @@
 
 #include "platform/codepage.h"
 #include "platform/export.h"
+#include "platform/keys.h"
 #include "platform/regtypes.h"
 #include "platform/root.h"
 #include "platform/utf.h"
@@ -139,9 +142,20 @@ PEL_EXPORT BOOL DevdataDLL_GetStringData(HANDLE h, DWORD item, char* buffer, DWO
   log_call("GetStringData " + std::to_string(item));
   Session* s = session(h);
   Item it;
-  if (!s || !buffer || !stored(s, item, &it) || it.type != REG_BINARY || it.bytes.size() + 1 > size) return FALSE;
+  if (!s || !buffer || !stored(s, item, &it) || it.type != REG_BINARY) return FALSE;
+  if (item == kCommunityItem) {
+    std::string plain, why;
+    if (!pel::open_secret_text(it.bytes.substr(0, it.bytes.find('\0')), &plain, &why)) {
+      log_call("GetStringData " + std::to_string(item) + ": " + why);
+      return FALSE;
+    }
+    it.bytes.swap(plain);
+    explicit_bzero(plain.data(), plain.size());
+  }
+  if (it.bytes.size() + 1 > size) return FALSE;
   std::memcpy(buffer, it.bytes.data(), it.bytes.size());
   buffer[it.bytes.size()] = '\0';
+  if (item == kCommunityItem) explicit_bzero(it.bytes.data(), it.bytes.size());
   return TRUE;
 }
 
@@ -153,7 +167,19 @@ PEL_EXPORT BOOL DevdataDLL_SetStringData(HANDLE h, DWORD item, const char* text,
   const std::string shown = item == kCommunityItem ? std::string("(community)") : std::string(text ? text : "", n);
   log_call("SetStringData " + std::to_string(item) + " " + std::to_string(length) + " " + shown);
   if (!s || !text || length == 0) return FALSE;
-  s->pending[item] = Item{REG_BINARY, std::string(text, n)};
+  std::string bytes(text, n);
+  if (item == kCommunityItem && n > 0) {
+    // A secret at rest: sealed, or not kept at all.
+    std::string sealed, why;
+    const bool ok = pel::seal_secret_text(bytes, &sealed, &why);
+    explicit_bzero(bytes.data(), bytes.size());
+    if (!ok) {
+      log_call("SetStringData " + std::to_string(item) + ": the community is not kept: " + why);
+      return FALSE;
+    }
+    bytes = sealed;
+  }
+  s->pending[item] = Item{REG_BINARY, bytes};
   return TRUE;
 }
 

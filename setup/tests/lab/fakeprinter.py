@@ -49,7 +49,8 @@ FIXTURE is {"printers": [PRINTER...]}; a PRINTER has "name", "addresses"
 (default "walnut"), "snmp_data", "lpd_queues" (default ["lp"]), "reboot_seconds"
 (default 2), "wsd" (default true: false leaves WS-Discovery and metadata
 unanswered), "wsd_prefixes" (true: its WS-Discovery messages and metadata
-use other namespace prefixes and a default namespace), "usb" ({"lp",
+use other namespace prefixes and a default namespace), "wsd_xaddrs" (the
+XAddrs it gives instead of its own), "usb" ({"lp",
 "port", "ieee1284_id", "idVendor", "idProduct",
 "serial", "product"}) and "pjl": {"setup", "options", "wlmac", "status",
 "variables" (DINQUIRE's), "tcpip" (IWATCPIP keys over those the addresses
@@ -947,7 +948,10 @@ class Discovery:
     def xaddrs(self, p, version):
         """The metadata address of the family a message goes out on: some
         clients take XAddrs as one URL, and over IPv6 the link's own
-        address, as devices give it."""
+        address, as devices give it. A fixture's "wsd_xaddrs" are given
+        instead (a device that points elsewhere)."""
+        if p.fixture.get("wsd_xaddrs"):
+            return " ".join(p.fixture["wsd_xaddrs"])
         for a in p.addresses:
             ip = ipaddress.ip_interface(a).ip
             if ip.version == version:
@@ -962,6 +966,19 @@ class Discovery:
                 "<wsd:Types>wsdp:Device wprt:PrintDeviceType</wsd:Types><wsd:XAddrs>%s</wsd:XAddrs>"
                 "<wsd:MetadataVersion>%d</wsd:MetadataVersion>"
                 % (p.uuid, self.xaddrs(p, version), p.metadata_version))
+
+    def answer(self, p, s, version, data, peer):
+        """Sends a printer's answer from its own address, as a device of its
+        own would (one socket bound to all addresses would answer for every
+        printer from the same one)."""
+        own = [ipaddress.ip_interface(a).ip for a in p.addresses]
+        own = [str(ip) for ip in own if ip.version == 4]
+        if version == 6 or not own:
+            s.sendto(data, peer)
+            return
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as one:
+            one.bind((own[0], 0))
+            one.sendto(data, peer)
 
     def app_sequence(self):
         self.sequence += 1
@@ -1041,7 +1058,7 @@ class Discovery:
                 reply = soap(WSD + "/ProbeMatches", "<wsd:ProbeMatches><wsd:ProbeMatch>%s</wsd:ProbeMatch>"
                              "</wsd:ProbeMatches>" % self.match(p, version), relates=message_id,
                              extra_header=self.app_sequence())
-                s.sendto(with_prefixes(p, reply), peer)
+                self.answer(p, s, version, with_prefixes(p, reply), peer)
         elif action == WSD + "/Resolve":
             wanted = (body.findtext("{%s}Resolve/{%s}EndpointReference/{%s}Address" % (WSD, WSA, WSA), "")
                       or "").strip()
@@ -1050,7 +1067,7 @@ class Discovery:
                     reply = soap(WSD + "/ResolveMatches", "<wsd:ResolveMatches><wsd:ResolveMatch>%s"
                                  "</wsd:ResolveMatch></wsd:ResolveMatches>" % self.match(p, version),
                                  relates=message_id, extra_header=self.app_sequence())
-                    s.sendto(with_prefixes(p, reply), peer)
+                    self.answer(p, s, version, with_prefixes(p, reply), peer)
 
 
 def metadata(p, message_id):

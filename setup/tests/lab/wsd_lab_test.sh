@@ -6,7 +6,8 @@
 # find the device its model file names and install it: with the fixture
 # package staged for its hardware id, its WSD port and a printer on it,
 # once; the port is found by the beginning of its PnP-X identifier only. Then our client's wsdp:Device probe finds a wsdd host
-# with its UUID and metadata name.
+# with its UUID and metadata name. A fourth printer points its XAddrs at
+# another host, which never hears from the installer.
 #
 #   netlab.sh bash wsd_lab_test.sh BIN_FOLDER
 set -euo pipefail
@@ -22,6 +23,29 @@ mkdir -p "$PEL_ROOT" "$TMPDIR"
 fail() { echo "wsd_lab_test: $*" >&2; exit 1; }
 id1=urn:uuid:5a0f3c2e-1b7d-4e8a-9c6b-71d0c0ff0071
 id2=urn:uuid:5a0f3c2e-1b7d-4e8a-9c6b-72d0c0ff0072
+
+# A host that is no device: wsd4 points its XAddrs at it. It must see no
+# request, whatever the searches and installations below do.
+cat > "$work/bystander.py" << 'PY'
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("0.0.0.0", 5357))
+s.listen(16)
+open(sys.argv[1] + ".ready", "w").write("ready\n")
+while True:
+    c, peer = s.accept()
+    with open(sys.argv[1], "a") as log:
+        log.write("connection from %s\n" % peer[0])
+    c.close()
+PY
+bash "$top/scripts/netlab.sh" --agent 192.0.2.90/24 -- /usr/bin/python3 "$work/bystander.py" "$work/bystander.log" \
+  > /dev/null 2> "$work/bystander.err" &
+bystander=$!
+pel_wait_file 60 "$bystander" "$work/bystander.log.ready" || fail "the bystander host did not start: $(cat "$work/bystander.err")"
+bystander_saw_nothing() {
+  [ ! -s "$work/bystander.log" ] || fail "the installer sent requests to a host that is no device: $(cat "$work/bystander.log")"
+}
 
 # The search through the program and through the library.
 "$bin/wsdrunner64" /nameLab /wait2000 /filenameWSDRUNNERLAB || fail "wsdrunner64's search failed"
@@ -52,6 +76,11 @@ lines = sorted(tuple(l.split("\t")) for l in open(support).read().splitlines())
 if lines != want:
     sys.exit("wsd_lab_test: the support object read %r" % lines)
 PY
+bystander_saw_nothing
+# wsd4's XAddrs name another host: it is not installed through them either.
+! "$bin/wsdrunner" /uuidurn:uuid:5a0f3c2e-1b7d-4e8a-9c6b-74d0c0ff0074 /wait1000 > /dev/null 2>&1 ||
+  fail "wsd4 was installed through another host's address"
+bystander_saw_nothing
 # Another maker's filter keeps nothing.
 "$bin/wsdrunner64" /nameOther /wait1000 /filenameWSDRUNNEROTHER || fail "the filtered search failed"
 [ ! -s "$TMPDIR/WSDRUNNEROTHER" ] || fail "the filter Other kept records"
@@ -108,4 +137,7 @@ pel_wait 60 "$wsdd" "wsdd with its metadata name" wsdd_found || true
 kill -TERM "$wsdd" 2> /dev/null || true
 wait "$wsdd" 2> /dev/null || true
 [ "$found" = "$want" ] || fail "wsdd was not found as it is: '$found' $(tail -20 "$work/wsdd.log")"
+bystander_saw_nothing
+kill -TERM "$bystander" 2> /dev/null || true
+wait "$bystander" 2> /dev/null || true
 echo "wsd_lab_test: ok"

@@ -24,7 +24,9 @@
 // "Install Printer Driver" (and "Print Testpage").
 // discover and select run from the medium's setup/ folder, as the wizard
 // does: they load the dispatcher pelhub.so beside the program, which binds
-// the medium's plug-in.
+// the medium's plug-in. A copy without ComDLL/ beside it (the build's bin/)
+// runs the medium's copy: the one --medium DIR names, else the build's
+// medium beside bin/.
 // Each outcome is said in words. Exit status: 0 installed, 1 bad arguments
 // or medium (nothing done), 2 the driver was not installed, 3 the printer
 // was not made, 4 the printer was made but a finishing step failed, 5 the
@@ -35,14 +37,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/moduletrust.h"
 #include "platform/utf.h"
 #include "platform/winmodule.h"
 #include "platform/winprocess.h"
@@ -93,7 +100,9 @@ int usage(const std::string& why, FILE* out = stderr) {
                "       pelinstall set-ip (--address ADDR | --usb) --ip ADDR [--mask ADDR] [--gateway ADDR]\n"
                "       pelinstall set-wireless (--address ADDR | --usb) --ssid SSID [--passphrase TEXT]\n"
                "                  [--ip ADDR [--mask ADDR] [--gateway ADDR]]\n"
-               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n",
+               "       pelinstall set-fax (--address ADDR | --usb) [--header NAME] [--fax-number NUMBER]\n"
+               "All but install --direct and count go through the medium's plug-ins: they run from the medium's\n"
+               "setup/ folder; a copy elsewhere runs the medium --medium DIR names (a build's: the medium beside bin/).\n",
       out);
   return kBadRequest;
 }
@@ -960,6 +969,49 @@ int hubInfo(const Options& o) {
   return PrintInfo({hub.is, hub.get, hub.enumItems, hub.getFirst, hub.getNext}, device);
 }
 
+// The folder of this program, with its trailing '/'; empty when unknown.
+std::string programFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  path[n] = 0;
+  std::string text(path);
+  return text.substr(0, text.rfind('/') + 1);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The commands that go through the dispatcher run from the medium's setup/
+// folder, beside its ComDLL/ plug-ins. A copy elsewhere (the build's bin/)
+// runs the medium's own copy: the one --medium names, else the build's
+// medium beside bin/. Returns only when that cannot be done, with the exit
+// status.
+int runFromMedium(const Options& o, char** argv) {
+  const std::string here = programFolder();
+  if (here.empty() || isFolder(here + "ComDLL")) return -1;
+  std::error_code ignored;
+  const std::string besideBin = std::filesystem::weakly_canonical(here + "../medium", ignored).string() + "/";
+  const std::string setup = !o.medium.empty() ? o.medium + "/setup/" : besideBin + "setup/";
+  const std::string program = setup + "pelinstall";
+  char resolved[4096];
+  const std::string why = pel::module_trust_problem(program);
+  // The medium's copy has its plug-ins beside it: it never comes back here.
+  if (!isFolder(setup + "ComDLL") || !why.empty() || !realpath(program.c_str(), resolved)) {
+    std::fprintf(stderr,
+                 "pelinstall: this copy has no plug-in folder ComDLL/ beside it and %s: run the pelinstall in the "
+                 "medium's setup/ folder, or give --medium with the medium's folder\n",
+                 o.medium.empty() ? ("no medium was found at " + besideBin).c_str()
+                                  : ("\"" + o.medium + "\" is no medium with a trusted setup/pelinstall").c_str());
+    return kBadRequest;
+  }
+  execv(resolved, argv);
+  std::fprintf(stderr, "pelinstall: %s cannot be run: %s\n", resolved, std::strerror(errno));
+  return kBadRequest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1016,6 +1068,13 @@ int main(int argc, char** argv) {
   if (!o.medium.empty() && o.medium[0] != '/') {
     char here[4096];
     if (getcwd(here, sizeof here)) o.medium = std::string(here) + "/" + o.medium;
+  }
+  const bool throughHub = (o.command == "install" && !o.direct) || o.command == "discover" ||
+                          o.command == "select" || o.command == "set-ip" || o.command == "set-wireless" ||
+                          o.command == "set-fax" || o.command == "info";
+  if (throughHub) {
+    const int status = runFromMedium(o, argv);
+    if (status >= 0) return status;
   }
   if (o.command == "install") return install(o);
   if (o.command == "count") return countPrinters(o);

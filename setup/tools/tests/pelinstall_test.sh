@@ -116,5 +116,19 @@ said err "no supported printer answered at $silent"
 [ "$(bin=$bin_saved && state)" = "$before" ] || fail "a refused or silent installation through the plug-in made something"
 bin=$bin_saved
 
+# The build's own copy finds the medium beside bin/ (or the one --medium
+# names) and says which to use when there is none.
+if [ "$medium" = "$(cd "$bin/../medium" 2> /dev/null && pwd)" ]; then
+  run 0 discover --community "walnut"
+  said out "Found: 0"
+  run 3 select --address "$silent" --model "PEL Wide 7905"
+  said err "no supported printer answered at $silent"
+fi
+run 0 discover --medium "$medium"
+said out "Found: 0"
+run 1 discover --medium "$work/none"
+said err "give --medium with the medium's folder"
+[ "$(wc -l < "$work/err")" = 1 ] || fail "a missing medium took more than one line: $(cat "$work/err")"
+
 [ "$failures" = 0 ] || exit 1
 echo "pelinstall_test: ok"

@@ -126,6 +126,22 @@ bool hasType(const Match& m, const QName& type) {
   return std::find(m.types.begin(), m.types.end(), type) != m.types.end();
 }
 
+// The XAddrs offered so far whose host answered for the device.
+void admit(FoundDevice* d) {
+  d->xaddrs.clear();
+  for (const std::string& x : d->offered)
+    if (XAddrOfSource(x, d->sources)) d->xaddrs.push_back(x);
+}
+
+std::string sourceText(const sockaddr_storage& from) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (from.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, text, sizeof text);
+  else if (from.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr, text, sizeof text);
+  return text;
+}
+
 FoundDevice* find(std::vector<FoundDevice>& devices, const std::string& endpoint) {
   for (FoundDevice& d : devices)
     if (sameNoCase(d.endpoint, endpoint)) return &d;
@@ -166,26 +182,27 @@ std::vector<FoundDevice> exchange(ProbeKind kind, const std::string& only, uint3
       if (!ParseMatches(buffer.data(), static_cast<size_t>(n), "", &matches, &relates) || relates.empty() ||
           std::find(ids.begin(), ids.end(), relates) == ids.end())
         continue;
-      std::string source;
-      if (from.ss_family == AF_INET) {
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, text, sizeof text);
-        source = text;
-      }
+      const std::string source = sourceText(from);
       for (const Match& m : matches) {
         FoundDevice* d = find(devices, m.endpoint);
         if (!d) {
           // A device already matched may resolve without its types.
           if (!only.empty() ? !sameNoCase(m.endpoint, only) : !hasType(m, wanted)) continue;
           if (devices.size() >= kMaxDevices) continue;
-          devices.push_back({m.endpoint, m.types, {}, {}, {}, false});
+          devices.emplace_back();
           d = &devices.back();
+          d->endpoint = m.endpoint;
+          d->types = m.types;
         }
-        if (d->sourceIPv4.empty()) d->sourceIPv4 = source;
+        if (d->sourceIPv4.empty() && from.ss_family == AF_INET) d->sourceIPv4 = source;
+        if (!source.empty() && d->sources.size() < 16 &&
+            std::find(d->sources.begin(), d->sources.end(), source) == d->sources.end())
+          d->sources.push_back(source);
         for (const std::string& x : m.xaddrs)
-          if (std::find(d->xaddrs.begin(), d->xaddrs.end(), x) == d->xaddrs.end() && d->xaddrs.size() < 16)
-            d->xaddrs.push_back(x);
-        if (d->xaddrs.empty() && only.empty() && ids.size() < kMaxDevices) {
+          if (std::find(d->offered.begin(), d->offered.end(), x) == d->offered.end() && d->offered.size() < 16)
+            d->offered.push_back(x);
+        admit(d);
+        if (m.xaddrs.empty() && d->xaddrs.empty() && only.empty() && ids.size() < kMaxDevices) {
           // No address to ask: resolve it on the adapter it answered on.
           const std::string id = NewMessageId();
           ids.push_back(id);
@@ -280,14 +297,68 @@ bool FetchMetadata(FoundDevice* device) {
   return false;
 }
 
+std::string CanonicalAddress(const std::string& address) {
+  std::string host = address.substr(0, address.find('%'));
+  char text[INET6_ADDRSTRLEN] = {};
+  in_addr a4{};
+  in6_addr a6{};
+  if (inet_pton(AF_INET, host.c_str(), &a4) == 1) return inet_ntop(AF_INET, &a4, text, sizeof text) ? text : "";
+  if (inet_pton(AF_INET6, host.c_str(), &a6) == 1) {
+    // An IPv4-mapped address is the IPv4 device.
+    if (IN6_IS_ADDR_V4MAPPED(&a6)) {
+      std::memcpy(&a4, a6.s6_addr + 12, 4);
+      return inet_ntop(AF_INET, &a4, text, sizeof text) ? text : "";
+    }
+    return inet_ntop(AF_INET6, &a6, text, sizeof text) ? text : "";
+  }
+  return {};
+}
+
+std::string XAddrHost(const std::string& url) {
+  if (url.size() <= 7 || url.compare(0, 7, "http://") != 0) return {};
+  const size_t end = url.find_first_of("/?#", 7);
+  const std::string authority = url.substr(7, end == std::string::npos ? std::string::npos : end - 7);
+  // A user part puts the real host after it; a backslash or a control
+  // character is read differently by different URL parsers.
+  for (char c : authority)
+    if (c == '@' || c == '\\' || static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return {};
+  std::string host, port;
+  if (!authority.empty() && authority[0] == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return {};
+    host = authority.substr(1, close - 1);
+    const std::string rest = authority.substr(close + 1);
+    if (!rest.empty() && rest[0] != ':') return {};
+    port = rest.empty() ? "" : rest.substr(1);
+    // The zone as a URL writes it ("%25eth0").
+    const size_t zone = host.find('%');
+    if (zone != std::string::npos) host.resize(zone);
+    in6_addr a6{};
+    if (inet_pton(AF_INET6, host.c_str(), &a6) != 1) return {};
+  } else {
+    const size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    port = colon == std::string::npos ? "" : authority.substr(colon + 1);
+    in_addr a4{};
+    if (inet_pton(AF_INET, host.c_str(), &a4) != 1) return {};
+  }
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return {};
+  return CanonicalAddress(host);
+}
+
+bool XAddrOfSource(const std::string& url, const std::vector<std::string>& sources) {
+  const std::string host = XAddrHost(url);
+  if (host.empty()) return false;
+  for (const std::string& s : sources)
+    if (CanonicalAddress(s) == host) return true;
+  return false;
+}
+
 std::string DeviceIPv4(const FoundDevice& device) {
   for (const std::string& url : device.xaddrs) {
-    if (url.compare(0, 7, "http://") != 0) continue;
-    const size_t start = 7;
-    const size_t end = url.find_first_of(":/", start);
-    const std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string host = XAddrHost(url);
     in_addr a{};
-    if (inet_pton(AF_INET, host.c_str(), &a) == 1) return host;
+    if (!host.empty() && inet_pton(AF_INET, host.c_str(), &a) == 1) return host;
   }
   return device.sourceIPv4;
 }

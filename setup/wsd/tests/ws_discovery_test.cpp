@@ -292,3 +292,43 @@ TEST(WsdRecords, RecordsAndTheirAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device's XAddrs send the installer back to the device only.
+TEST(WsdXAddrs, OnlyAddressesTheDeviceAnsweredFrom) {
+  const std::vector<std::string> dualStack = {"192.0.2.61", "fe80::61"};
+  struct Case {
+    const char* url;
+    std::vector<std::string> sources;
+    bool admitted;
+  } cases[] = {
+      {"http://192.0.2.61:5357/a", dualStack, true},
+      {"http://192.0.2.61/a", {"192.0.2.61"}, true},
+      {"http://192.0.2.61", {"192.0.2.61"}, true},
+      // Answered over IPv4, its IPv6 address: the same device answered from it.
+      {"http://[fe80::61]:5357/a", dualStack, true},
+      {"http://[FE80:0::61%25eth0]:5357/a", dualStack, true},
+      {"http://[fe80::61]:5357/a", {"192.0.2.61"}, false},
+      {"http://192.0.2.62:5357/a", dualStack, false},
+      {"http://127.0.0.1:5357/a", dualStack, false},
+      // Forms that reach another host than the one they seem to name.
+      {"http://192.0.2.61@192.0.2.62:5357/a", dualStack, false},
+      {"http://192.0.2.62@192.0.2.61/a", dualStack, false},
+      {"http://192.0.2.61\\@192.0.2.62/a", dualStack, false},
+      {"http://0xc0.0.2.61/a", dualStack, false},
+      {"http://3221226045/a", dualStack, false},
+      {"http://printer.local:5357/a", dualStack, false},
+      {"http://192.0.2.61:99999999/a", dualStack, false},
+      {"http://192.0.2.61:80x/a", dualStack, false},
+      {"http://[fe80::61/a", dualStack, false},
+      {"https://192.0.2.61/a", dualStack, false},
+      {"http://[::ffff:192.0.2.61]/a", {"192.0.2.61"}, true},
+      {"http://192.0.2.61/a", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wsd::XAddrOfSource(c.url, c.sources), c.admitted) << c.url;
+  EXPECT_EQ(wsd::XAddrHost("http://[FE80::61%25eth0]:5357/a"), "fe80::61");
+  EXPECT_EQ(wsd::XAddrHost("http://192.0.2.61:5357/a"), "192.0.2.61");
+}
+
+}  // namespace

@@ -176,6 +176,27 @@ TEST(LabSnmp, NetworkSearchHitsWithMacAddresses) {
   EXPECT_EQ(macs, (std::set<std::string>{"0080920A0B51", "0080920A0B52"}));
 }
 
+// The IPv4 and IPv6 searches run side by side, so their waits for silence
+// overlap: an agent that answers the broadcast only once the IPv6 search has
+// reached it is found over both (one after the other, the broadcast's wait
+// ends before the IPv6 search begins).
+TEST(LabSnmp, BothSearchesRunSideBySide) {
+  REQUIRE_NETLAB();
+  LabProcess responder({"--agent", "192.0.2.63/24", "--", "/usr/bin/python3", PEL_PROBE_LAB_DIR "/paired_responder.py",
+                        "0080920A0B63"});
+  ASSERT_TRUE(responder.ready());
+  probe::CNetConnect connection;
+  std::vector<probe::NetSearchHit> four, six;
+  connection.DiscoverBoth(&four, &six);
+  ASSERT_EQ(four.size(), 1u);
+  EXPECT_STREQ(four[0].address, "192.0.2.63");
+  EXPECT_STREQ(four[0].macAddress, "0080920A0B63");
+  EXPECT_EQ(four[0].protocol, 1);
+  ASSERT_EQ(six.size(), 1u);
+  EXPECT_STREQ(six[0].macAddress, "0080920A0B63");
+  EXPECT_EQ(six[0].protocol, 2);
+}
+
 TEST(LabSnmp, RefusedAnswersLeaveOnlyTheGenuineOne) {
   REQUIRE_NETLAB();
   LabProcess responder({"--agent", "192.0.2.61/24", "192.0.2.62/24", "--", "/usr/bin/python3",

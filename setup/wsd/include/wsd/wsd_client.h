@@ -16,7 +16,11 @@ namespace wsd {
 struct FoundDevice {
   std::string endpoint;
   std::vector<QName> types;
+  // The XAddrs that lead back to the device itself: those whose host is an
+  // address one of its answers came from (over either family).
   std::vector<std::string> xaddrs;
+  std::vector<std::string> offered;  // all XAddrs its answers gave
+  std::vector<std::string> sources;  // numeric addresses its answers came from
   std::string sourceIPv4;  // where an answer came from over IPv4
   DeviceMetadata metadata;
   bool hasMetadata = false;
@@ -35,6 +39,15 @@ bool FetchMetadata(FoundDevice* device);
 // The metadata reply of one URL, or false (a scheme other than http, an
 // HTTP status other than 200, a reply too large or too slow).
 bool HttpPost(const std::string& url, const std::string& body, std::string* reply);
+
+// The numeric host of an "http://" URL in its canonical text (IPv6 without
+// brackets and zone); empty for any other URL, a host name or a user part.
+std::string XAddrHost(const std::string& url);
+// Whether the URL's host is one of `sources` (canonical numeric texts):
+// a device's XAddrs may only send the installer back to the device.
+bool XAddrOfSource(const std::string& url, const std::vector<std::string>& sources);
+// The canonical numeric text of an address text ("" when it is none).
+std::string CanonicalAddress(const std::string& address);
 
 // The device's IPv4 address: an XAddr's host, else where it answered from.
 std::string DeviceIPv4(const FoundDevice& device);
