@@ -26,10 +26,19 @@ pel_wiz_window() {
   xdotool windowfocus --sync "$wid" || fail "${2:+$2: }cannot focus the page"
 }
 
-# pel_wiz_press X Y [PAUSE]: a click at the page's point X,Y, then PAUSE
-# seconds (0.4 unless given).
+# pel_wiz_press X Y [WHAT COMMAND [ARGS...]]: a click at the page's point
+# X,Y, taken by the wizard; with COMMAND, then waits for what it brings
+# about (pel_xvfb_click).
 pel_wiz_press() {
-  pel_xvfb_click $((page_x + $1)) $((page_y + $2)) "${3:-0.4}"
+  local x=$1 y=$2
+  shift 2
+  pel_xvfb_click $((page_x + x)) $((page_y + y)) "$@"
+}
+
+# pel_wiz_other WINDOW: a visible window of the wizard besides WINDOW (a
+# box or a dialog over the page); prints the first.
+pel_wiz_other() {
+  xdotool search --onlyvisible --class pelsetup 2>/dev/null | grep -vxm1 -- "$1"
 }
 
 # pel_wiz_expect PICTURE WHAT: waits until the page on the screen equals
