@@ -132,7 +132,7 @@ pel_xvfb_click() {
   shift 2
   xdotool mousemove --sync "$x" "$y" click 1 || fail "click $x,$y"
   pel_xvfb_taken "the click at $x,$y"
-  [ $# -eq 0 ] || pel_wait 60 "${app:--}" "$1" "${@:2}" || fail "the click at $x,$y: no $1"
+  [ $# -eq 0 ] || pel_wait 60 "${app:--}" "$1" "${@:2}" >/dev/null || fail "the click at $x,$y: no $1"
 }
 
 # pel_xvfb_key ARG...: xdotool key with ARGs (keys, --delay), taken by the
