@@ -6,9 +6,10 @@
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # pel_xvfb_tools TOOL...: exits 77 (skipped) when one of them is missing.
+# With xdotool comes xprop, which pel_xvfb_taken needs.
 pel_xvfb_tools() {
   local tool
-  for tool; do
+  for tool in "$@" $(printf '%s\n' "$@" | grep -qx xdotool && echo xprop); do
     command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
   done
 }
@@ -116,11 +117,12 @@ pel_xvfb_idle() {
 }
 
 # pel_xvfb_taken WHAT: waits until the program has taken what WHAT sent it.
-# xdotool only flushes its presses; a round trip of a client of its own has
-# the X server handle them first, so the events are then on the program's
-# connection and it no longer sleeps in poll until it has taken them.
+# xdotool only flushes its presses; a round trip of a client of its own (on
+# the root window, which no program destroys) has the X server handle them
+# first, so the events are then on the program's connection and it no
+# longer sleeps in poll until it has taken them.
 pel_xvfb_taken() {
-  xdotool getmouselocation >/dev/null 2>&1 || fail "no X server to take $1"
+  xprop -root WM_NAME >/dev/null 2>&1 || fail "no X server to take $1"
   pel_wait 60 - "the program to take $1" pel_xvfb_idle || fail "the program did not take $1"
 }
 
