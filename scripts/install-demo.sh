@@ -21,6 +21,8 @@ skip_status=0
 bin=$build/bin
 here=$top/setup/tests/lab
 address=192.0.2.61
+# shellcheck source=wait.sh
+. "$top/scripts/wait.sh"
 
 if [ "${PEL_NETLAB:-}" != 1 ]; then
   for tool in tiffinfo ip /usr/bin/python3; do
@@ -75,11 +77,8 @@ echo "== pelprint examples/demo.pgs to \"PEL Lab\""
 "$bin/pelprint" --printer "PEL Lab" "$top/examples/demo.pgs"
 
 meta=$work/state/jobs/wide1/0001.meta
-for _ in $(seq 600); do
-  [ -e "$meta" ] && break
-  sleep 0.05
-done
-[ -e "$meta" ] || { echo "install-demo: the fake printer got no job" >&2; exit 1; }
+pel_wait 30 "${lab:--}" "the fake printer's first job" test -e "$meta" ||
+  { echo "install-demo: the fake printer got no job" >&2; exit 1; }
 received=$work/state/jobs/wide1/0001.data
 /usr/bin/python3 - "$meta" << 'EOF'
 import json, os, sys

@@ -34,10 +34,7 @@ port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0
 listen() {
   socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$1,creat,trunc" &
   listener=$!
-  for _ in $(seq 50); do
-    ss -ltnH "sport = :$port" | grep -q . && break
-    sleep 0.1
-  done
+  pel_wait_port 30 "$listener" "$port" || exit 1
 }
 received=$work/out/received.prn
 listen "$received"

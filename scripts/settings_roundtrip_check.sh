@@ -202,10 +202,7 @@ port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0
 received=$work/out/b.prn
 socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
 listener=$!
-for _ in $(seq 50); do
-  ss -ltnH "sport = :$port" | grep -q . && break
-  sleep 0.1
-done
+pel_wait_port 30 "$listener" "$port" || fail "socat does not listen on $port"
 "$bin/pelspool" add-port "IP_127.0.0.1" "127.0.0.1:$port" --timeout 20 > /dev/null
 pel_printer "$bin" "$work/b" "PEL B" "IP_127.0.0.1"
 pel_printer "$bin" "$work/b" "PEL C" FILE:

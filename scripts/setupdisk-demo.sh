@@ -119,10 +119,7 @@ mkdir -p "$PEL_ROOT"
 received=$work/out/b.prn
 socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$received,creat,trunc" &
 listener=$!
-for _ in $(seq 50); do
-  ss -ltnH "sport = :$port" | grep -q . && break
-  sleep 0.1
-done
+pel_wait_port 30 "$listener" "$port" || fail "socat does not listen on $port"
 status=0
 if unshare -m true 2> /dev/null; then
   unshare -m /bin/sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$1/setup"' sh "$work/x" \
@@ -137,10 +134,8 @@ cmp -s "$work/out/before" "$work/out/after" || fail "setup changed the disk"
 "$bin/pelspool" list ports | grep -q "IP_127.0.0.1" || fail "no port IP_127.0.0.1 on B: $("$bin/pelspool" list ports; "$bin/pelspool" list printers; cat "$work/out/setup.log")"
 "$bin/pelspool" list printers | grep -q "^PEL A	PEL Wide 7905	IP_127.0.0.1" || fail "no printer PEL A on B"
 "$bin/pelprint" --printer "PEL A" "$here/examples/demo.pgs"
-for _ in $(seq 200); do
-  kill -0 "$listener" 2> /dev/null || break
-  sleep 0.1
-done
+# socat ends once the job's connection closes.
+pel_wait 60 - "socat to take the job" pel_ended "$listener" || fail "the job did not reach the port"
 wait "$listener" 2> /dev/null || true
 listener=
 

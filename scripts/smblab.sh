@@ -18,7 +18,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wait.sh
 . "$here/wait.sh"
-pel_ended() { ! kill -0 "$1" 2> /dev/null; }
 run=()
 if [ "${1:-}" = --run ]; then
   shift

@@ -42,6 +42,9 @@ pel_wait_file() {
   pel_wait "$1" "$2" "a non-empty $3" test -s "$3"
 }
 
+# pel_ended PID: the process PID has ended (as a COMMAND of pel_wait).
+pel_ended() { ! kill -0 "$1" 2> /dev/null; }
+
 # pel_wait_port SECONDS PIDS PORT: a TCP listener on loopback PORT.
 pel_wait_port() {
   pel_wait "$1" "$2" "a listener on port $3" pel_port_listens "$3"

@@ -6,9 +6,10 @@
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # pel_xvfb_tools TOOL...: exits 77 (skipped) when one of them is missing.
+# With xdotool comes xprop, which pel_xvfb_taken needs.
 pel_xvfb_tools() {
   local tool
-  for tool; do
+  for tool in "$@" $(printf '%s\n' "$@" | grep -qx xdotool && echo xprop); do
     command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
   done
 }
@@ -89,11 +90,58 @@ pel_xvfb_expect() {
   fail "$3: the screen differs from $(basename "$2") in $differ pixels"
 }
 
-# pel_xvfb_click X Y [PAUSE]: a click at the screen point, then PAUSE seconds
-# (0.4 unless given) for the program to take it.
+# pel_xvfb_program: the pid of the program under test: `app` itself or,
+# below the timeout, unshare or shell that started it, the first process
+# that is none of those.
+pel_xvfb_program() {
+  local p=$app
+  while [ -n "$p" ]; do
+    case $(cat "/proc/$p/comm" 2>/dev/null) in
+      timeout | unshare | sh | bash | env) p=$(pgrep -P "$p" | head -n1) ;;
+      "") return 1 ;;
+      *) echo "$p"; return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# pel_xvfb_idle: the program under test has taken all it was sent: its main
+# thread sleeps in poll, GLib's wait for the X connection, which the window
+# layer enters only with no message and no X event left. One that has ended
+# has taken it too (the caller looks at how it ended).
+pel_xvfb_idle() {
+  local p
+  p=$(pel_xvfb_program) || return 0
+  case $(cat "/proc/$p/wchan" 2>/dev/null) in *poll*) return 0 ;; esac
+  ! kill -0 "$p" 2>/dev/null
+}
+
+# pel_xvfb_taken WHAT: waits until the program has taken what WHAT sent it.
+# xdotool only flushes its presses; a round trip of a client of its own (on
+# the root window, which no program destroys) has the X server handle them
+# first, so the events are then on the program's connection and it no
+# longer sleeps in poll until it has taken them.
+pel_xvfb_taken() {
+  xprop -root WM_NAME >/dev/null 2>&1 || fail "no X server to take $1"
+  pel_wait 60 - "the program to take $1" pel_xvfb_idle || fail "the program did not take $1"
+}
+
+# pel_xvfb_click X Y [WHAT COMMAND [ARGS...]]: a click at the screen point,
+# taken by the program; with COMMAND, then waits until it succeeds (what the
+# click brings about, named WHAT in the failure).
 pel_xvfb_click() {
-  xdotool mousemove --sync "$1" "$2" click 1 || fail "click $1,$2"
-  sleep "${3:-0.4}"
+  local x=$1 y=$2
+  shift 2
+  xdotool mousemove --sync "$x" "$y" click 1 || fail "click $x,$y"
+  pel_xvfb_taken "the click at $x,$y"
+  [ $# -eq 0 ] || pel_wait 60 "${app:--}" "$1" "${@:2}" >/dev/null || fail "the click at $x,$y: no $1"
+}
+
+# pel_xvfb_key ARG...: xdotool key with ARGs (keys, --delay), taken by the
+# program.
+pel_xvfb_key() {
+  xdotool key "$@" || fail "xdotool key $*"
+  pel_xvfb_taken "the keys $*"
 }
 
 # pel_xvfb_log FILE TEXT: waits until FILE has a line with TEXT in it.

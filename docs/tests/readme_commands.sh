@@ -45,14 +45,7 @@ for block in "$work"/blocks/*.sh; do
     (cd "$work/here" && exec setsid bash -e "$block" > "$work/$n.log" 2>&1) &
     app=$!
     shown=
-    deadline=$((SECONDS + 120))
-    while [ $SECONDS -lt $deadline ] && kill -0 "$app" 2> /dev/null; do
-      if xdotool search --onlyvisible --class '.' > /dev/null 2>&1; then
-        shown=1
-        break
-      fi
-      sleep 0.2
-    done
+    pel_wait 120 "$app" "a window of block $n" pel_xvfb_find --onlyvisible --class '.' > /dev/null && shown=1
     if [ -n "$shown" ] && [ -n "${PEL_README_SHOTS:-}" ]; then
       # The window after its first paint, alone.
       sleep 3

@@ -34,16 +34,16 @@ if [ "${1:-}" = "--inside" ]; then
   }
   start_printer lab-older 192.0.2.41/24 fd00:2::41/64 older 1.3.6.1.4.1.66604.1.11.93.1 "Lab printer, older layout"
   start_printer lab-newer 192.0.2.42/24 fd00:2::42/64 newer 1.3.6.1.4.1.66604.1.11.93.2.5 "Lab printer, newer layout"
+  # shellcheck source=../../scripts/wait.sh
+  . "$here/../../scripts/wait.sh"
+  i=0
   for name in lab-older lab-newer; do
-    for _ in $(seq 300); do
-      grep -q '^ready$' "$work/$name.out" 2> /dev/null && break
-      sleep 0.1
-    done
-    if ! grep -q '^ready$' "$work/$name.out"; then
+    if ! pel_wait 60 "${pids[$i]}" "the printer agent $name" grep -sqx ready "$work/$name.out"; then
       echo "run_demo: the printer agent $name did not start:" >&2
       cat "$work/$name.out" >&2
       exit 1
     fi
+    i=$((i + 1))
   done
   "$demo" 255.255.255.255 ff02::1%pelbr0
   exit $?

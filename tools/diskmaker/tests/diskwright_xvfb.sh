@@ -25,14 +25,14 @@ for i in 1 2 3 4 5 6 7 8 9 10; do "$bin/pelspool" add-form "Custom Size$i" $((10
 pel_xvfb_start 1024x768
 PEL_UI=gtk timeout 60 "$work/medium/diskwright" > "$work/log" 2>&1 &
 app=$!
-# A window of the title, focused.
+# A window of the title, focused, with diskwright done showing it.
 window() {
   local wid
   pel_xvfb_window --name "^$1\$" || fail "no window \"$1\" ($(cat "$work/log"))"
   xdotool windowfocus --sync "$wid" 2> /dev/null || true
-  sleep 0.3
+  pel_xvfb_taken "the window \"$1\""
 }
-keys() { xdotool key --delay 120 "$@" || fail "xdotool key $*"; }
+keys() { pel_xvfb_key --delay 120 "$@"; }
 window "Creating Setup Disk"
 keys alt+s Down alt+c
 window "Setup Disk Settings"
@@ -40,6 +40,7 @@ keys alt+t Down Down alt+s
 window "Setup Disk Folder"
 keys alt+d
 xdotool type --delay 20 "$work/disk" || fail "typing"
+pel_xvfb_taken "the typing"
 keys Return
 window "PEL Setup Disk Creator"
 keys Return
@@ -54,7 +55,6 @@ closed() {
   [ -n "$wid" ] || return 0
   xdotool windowfocus --sync "$wid" 2> /dev/null || true
   keys Return
-  sleep 0.3
   return 1
 }
 pel_wait 60 "$app" "the closing box to go" closed

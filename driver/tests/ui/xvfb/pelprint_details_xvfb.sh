@@ -84,9 +84,17 @@ did=$(window '^Enter User Details$')
 xdotool windowfocus --sync "$did" || fail "cannot focus the dialog"
 # The user ID box has the focus; Tab to the password and the account.
 xdotool type --delay 30 "alice" || fail "the user ID"
-xdotool key Tab type --delay 30 "pw-4821" || fail "the password"
-xdotool key Tab type --delay 30 "dept-7" || fail "the account"
+pel_xvfb_taken "the user ID"
+xdotool key Tab || fail "the password"
+pel_xvfb_taken "the password"
+xdotool type --delay 30 "pw-4821" || fail "the password"
+pel_xvfb_taken "the password"
+xdotool key Tab || fail "the account"
+pel_xvfb_taken "the account"
+xdotool type --delay 30 "dept-7" || fail "the account"
+pel_xvfb_taken "the account"
 xdotool key Return || fail "Return"
+pel_xvfb_taken "Return"
 wait "$app"
 status=$?
 app=""
@@ -109,14 +117,17 @@ app=$!
 did=$(window '^Enter User Details$')
 [ -n "$did" ] || fail "the dialog did not open for the second job: $(cat "$work/print2.log")"
 xdotool windowfocus --sync "$did" key alt+h || fail "Alt+H"
+pel_xvfb_taken "Alt+H"
 pel_wait_file 60 "$app" "$work/help.log"
 [ "$(cat "$work/help.log" 2>/dev/null)" = "$help/html/IDH_D_ENTERUSERDETAILS.htm" ] ||
   fail "the help topic did not open: $(cat "$work/help.log" 2>/dev/null)"
 xdotool windowfocus --sync "$did" key Escape || fail "Escape"
+pel_xvfb_taken "Escape"
 box=$(window '^Printer Settings$')
 [ -n "$box" ] || fail "no message box after Escape"
 xdotool windowfocus --sync "$box" || fail "cannot focus the message box"
 xdotool key Return || fail "Return on the message box"
+pel_xvfb_taken "Return on the message box"
 wait "$app"
 status=$?
 app=""

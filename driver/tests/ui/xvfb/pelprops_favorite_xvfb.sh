@@ -40,41 +40,58 @@ wid=$(window "PEL Favourite")
 [ -n "$wid" ] || fail "no sheet window: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Three copies typed over the one shown (the copies box of the paper page).
-xdotool mousemove --window "$wid" 150 189 click 1 key End BackSpace BackSpace BackSpace || fail "the copies cleared"
+xdotool mousemove --window "$wid" 150 189 click 1 || fail "the copies cleared"
+pel_xvfb_taken "the copies cleared"
+xdotool key End BackSpace BackSpace BackSpace || fail "the copies cleared"
+pel_xvfb_taken "the copies cleared"
 xdotool type 3 || fail "typing 3"
+pel_xvfb_taken "typing 3"
 
 # The add dialog (its button's Alt+F belongs to "Fit to page" first): the
 # name combo has the focus; Tab to the comment.
 xdotool mousemove --window "$wid" 337 373 click 1 || fail "the click on Add to Favourites"
+pel_xvfb_taken "the click on Add to Favourites"
 add=$(window "Add to Favourites")
 [ -n "$add" ] || fail "no add dialog: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$add" || fail "cannot focus the add dialog"
 xdotool type "Three copies" || fail "typing the name"
+pel_xvfb_taken "typing the name"
 xdotool key Tab || fail "Tab to the comment"
+pel_xvfb_taken "Tab to the comment"
 xdotool type "For the weekly plans" || fail "typing the comment"
+pel_xvfb_taken "typing the comment"
 # The comment box takes Return as a new line: Tab to OK and Return.
 xdotool key Tab Return || fail "OK"
+pel_xvfb_taken "OK"
 pel_xvfb_gone --name "Add to Favourites" || fail "the add dialog stayed open"
 
 # The edit dialog: its list has the focus; Home takes the first line.
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 337 397 click 1 || fail "the click on Edit Favourites"
+pel_xvfb_taken "the click on Edit Favourites"
 edit=$(window "^Favourites$")
 [ -n "$edit" ] || fail "no edit dialog: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$edit" key Home || fail "Home"
+pel_xvfb_taken "Home"
 xdotool key alt+e || fail "Alt+E"
+pel_xvfb_taken "Alt+E"
 saver=$(window "Export Favourite")
 [ -n "$saver" ] || fail "no save chooser: $(cat "$work/props.log")"
 # GTK's name field holds the proposed name, selected: a whole path typed
 # over it.
 xdotool windowfocus --sync "$saver" key ctrl+a || fail "ctrl+a in the chooser"
+pel_xvfb_taken "ctrl+a in the chooser"
 xdotool type "$work/out/plans.prn" || fail "typing the path"
+pel_xvfb_taken "typing the path"
 xdotool key Return || fail "Return in the chooser"
+pel_xvfb_taken "Return in the chooser"
 pel_wait_file 60 "$app" "$work/out/plans.prn" || fail "nothing exported: $(cat "$work/props.log")"
 # OK of the edit dialog and then of the sheet clicked: Return would press
 # the button that has the focus, Export and then Edit Favourites again.
 xdotool windowfocus --sync "$edit" mousemove --window "$edit" 426 324 click 1 || fail "OK of the edit dialog"
+pel_xvfb_taken "OK of the edit dialog"
 pel_xvfb_gone --name "^Favourites$" || fail "the edit dialog stayed open"
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 480 447 click 1 || fail "OK of the sheet"
+pel_xvfb_taken "OK of the sheet"
 wait "$app"
 status=$?
 app=""

@@ -55,11 +55,17 @@ pel_xvfb_window --name "PEL Owner"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # The list opened by a click; the rest by keys, which the sheet's window
 # takes in order (a click below the combo could still meet its closing list).
-xdotool mousemove --window "$wid" 165 131 click 1 key Down Return || fail "the name source"
+xdotool mousemove --window "$wid" 165 131 click 1 || fail "the name source"
+pel_xvfb_taken "the name source"
+xdotool key Down Return || fail "the name source"
+pel_xvfb_taken "the name source"
 # Tab to the box, now writable, emptied and given the name.
 xdotool key Tab End BackSpace BackSpace BackSpace BackSpace || fail "the box"
+pel_xvfb_taken "the box"
 xdotool type "tester-7" || fail "typing the name"
+pel_xvfb_taken "typing the name"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
+pel_xvfb_taken "Return"
 wait "$app"
 status=$?
 app=""

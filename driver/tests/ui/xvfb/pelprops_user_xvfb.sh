@@ -65,18 +65,30 @@ pel_xvfb_window --name "PEL Collate"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # Landscape: the orientation combo opened and its second row taken.
 xdotool mousemove --window "$wid" 376 100 click 1 || fail "the click on the orientation"
+pel_xvfb_taken "the click on the orientation"
 xdotool key Down Return || fail "Down and Return"
+pel_xvfb_taken "Down and Return"
 # A3: three rows down from A4 in the paper combo.
-xdotool mousemove --window "$wid" 160 213 click 1 key Down Down Down Return || fail "A3"
+xdotool mousemove --window "$wid" 160 213 click 1 || fail "A3"
+pel_xvfb_taken "A3"
+xdotool key Down Down Down Return || fail "A3"
+pel_xvfb_taken "A3"
 # Three copies typed over the one shown.
-xdotool mousemove --window "$wid" 150 189 click 1 key End BackSpace BackSpace BackSpace || fail "the copies cleared"
+xdotool mousemove --window "$wid" 150 189 click 1 || fail "the copies cleared"
+pel_xvfb_taken "the copies cleared"
+xdotool key End BackSpace BackSpace BackSpace || fail "the copies cleared"
+pel_xvfb_taken "the copies cleared"
 xdotool type 3 || fail "typing 3"
+pel_xvfb_taken "typing 3"
 xdotool key ctrl+Tab || fail "ctrl+Tab"
+pel_xvfb_taken "ctrl+Tab"
 # The Collate box of the tray page (template 521 at 96 dpi). The server
 # delivers the clicks and keys in order: each acts on what the one before
 # opened or chose.
 xdotool mousemove --window "$wid" 30 200 click 1 || fail "the click on Collate"
+pel_xvfb_taken "the click on Collate"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
+pel_xvfb_taken "Return"
 wait "$app"
 status=$?
 app=""

@@ -61,10 +61,14 @@ xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 # The paper list opened by a click; the rest by keys, which the sheet's
 # window takes in order (a click on the combo below could still meet the
 # paper list closing over it).
-xdotool mousemove --window "$wid" 160 213 click 1 key Down Down Down Return || fail "A3"
+xdotool mousemove --window "$wid" 160 213 click 1 || fail "A3"
+pel_xvfb_taken "A3"
+xdotool key Down Down Down Return || fail "A3"
+pel_xvfb_taken "A3"
 # Tab to the output sizes, F4 opens them; the printer's own output size is
 # no choice of this model, so the list starts unselected.
 xdotool key Tab F4 Down Down Return || fail "output size A4"
+pel_xvfb_taken "output size A4"
 # The zoom box where the headless picture has it. GTK draws on its own frame
 # clock, so the screen is looked at again until it matches; the bound only
 # ends a run that went wrong.
@@ -74,6 +78,7 @@ pel_wait 60 "$app" "the zoom box as headless" pel_xvfb_same 124x21+104+89 "$data
 # the headless pelui_zoom-layout.png has it on A3 before and after A4.
 pel_wait 60 "$app" "the layout picture as headless" pel_xvfb_same 147x180+449+159 "$data/pelui_zoom-layout.png" || fail "the layout picture differs from pelui_zoom-layout.png in $differ pixels"
 xdotool windowfocus --sync "$wid" key Return || fail "Return"
+pel_xvfb_taken "Return"
 wait "$app"
 status=$?
 app=""

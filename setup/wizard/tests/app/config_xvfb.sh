@@ -53,9 +53,11 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   program "$name-headless"
   h=$work/$name-headless
   PEL_ROOT=$h/root TMPDIR=$h/tmp LC_ALL=$locale PEL_UI="png:$h/png" PEL_WIZ_SEEN=$h/seen PEL_WIZ_SCRIPT="$steps" \
+    PEL_WIZ_CODES=$h/codes \
     PEL_WIZ_FIRST=10 timeout 60 "$h/pelsetup" >"$h/out.txt" 2>&1 || fail "$name headless: $(cat "$h/out.txt")"
-  # The support tools, the question and the printer selection, which searched the network.
-  [ "$(grep -c '^page ' "$h/seen")" = 3 ] || fail "$name headless: pages seen: $(cat "$h/seen")"
+  # The support tools, the question and the printer selection, which searched the network
+  # (its wait box is seen or not, as the search is slow or quick).
+  [ "$(wc -l <"$h/codes")" = 3 ] || fail "$name headless: pages opened: $(cat "$h/codes"); seen: $(cat "$h/seen")"
   grep -q "not built" "$h/log/pelsetupx.log" && fail "$name headless: a page is not built: $(grep 'not built' "$h/log/pelsetupx.log")"
   grep -q "^GetNextTarget" "$h/standin.calls" || fail "$name headless: the printer selection did not search"
   grep -q "^EnumTarget|.*USB Connection" "$h/standin.calls" && fail "$name headless: a USB printer was looked for"
@@ -67,8 +69,7 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=10 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
   pel_wiz_window "$g/out.txt" "$name"
-  sleep 1
-  for p in "${at[@]}"; do pel_wiz_press $p 1; done
+  for p in "${at[@]}"; do pel_wiz_press $p; done
   pel_wiz_expect "$shot" "$name: the last page"
   pel_xvfb_stop
   diff <(pel_wiz_calls "$name-headless") <(pel_wiz_calls "$name-gtk") >"$work/calls.diff" ||

@@ -99,8 +99,7 @@ x0=$X y0=$Y
 screen "$x0" "$y0" 634x475 "$first"
 for p in "${at[@]}"; do
   set -- $p
-  xdotool mousemove --sync $((x0 + $1)) $((y0 + $2)) click 1 || fail "click $p"
-  sleep 0.5
+  pel_xvfb_click $((x0 + $1)) $((y0 + $2))
 done
 screen "$x0" "$y0" 634x475 "$picked"
 set -- $apply

@@ -68,8 +68,7 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=35,11 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
   pel_wiz_window "$g/out.txt" "$name"
-  sleep 1
-  for p in "${at[@]}"; do pel_wiz_press $p 1; done
+  for p in "${at[@]}"; do pel_wiz_press $p; done
   pel_wiz_expect "$shot" "$name: the last page"
   pel_xvfb_stop
   diff <(pel_wiz_calls "$name-headless") <(pel_wiz_calls "$name-gtk") >"$work/calls.diff" ||

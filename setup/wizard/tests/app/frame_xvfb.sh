@@ -39,18 +39,35 @@ pel_wiz_window "$work/gtk.out"
 # Centred on the 1280 x 800 screen.
 shot 128 100
 # A drag on the page background moves the page by 40, 30. The page starts
-# the drag from a message it posts itself: the button stays down until it has.
-xdotool mousemove --sync 628 400 mousedown 1 sleep 0.5 mousemove --sync 648 415 sleep 0.2 \
-  mousemove --sync 668 430 sleep 0.2 mouseup 1 || fail "drag"
-xdotool mousemove --sync 700 500 || fail "pointer"
+# the drag from a message it posts itself, from where the pointer is then:
+# the button stays down, the pointer going to and fro between 628 and 629,
+# until the page follows it. Where it stands tells where the drag began
+# (one to the right of 128 when at 628, one to the left when at 629).
+page_x_now() { xdotool getwindowgeometry --shell "$wid" 2>/dev/null | sed -n 's/^X=//p'; }
+nudge=0
+dragging() {
+  nudge=$((1 - nudge))
+  xdotool mousemove --sync $((628 + nudge)) 400 || return 1
+  moved=$(page_x_now)
+  [ -n "$moved" ] && [ "$moved" != 128 ]
+}
+xdotool mousemove --sync 628 400 mousedown 1 || fail "press"
+pel_wait 60 "$app" "the page to follow the pointer" dragging || fail "the page did not start its drag"
+case $moved in
+  129) from=628 ;;
+  127) from=629 ;;
+  *) fail "the page stands at x $moved in its drag" ;;
+esac
+xdotool mousemove --sync $((from + 20)) 415 mousemove --sync $((from + 40)) 430 mouseup 1 || fail "drag"
+# The pointer off the page: a tile under it would show it hovering.
+xdotool mousemove --sync 60 40 || fail "pointer"
 shot 168 130
 # The minimize button (with no window manager on Xvfb the real window stays
 # where it is); the exit question shows the page normal again.
-xdotool mousemove --sync $((168 + 991)) $((130 + 10)) click 1 || fail "minimize"
-sleep 0.5
-# Escape asks; Tab to Exit and Return end the wizard.
-xdotool key Escape || fail "Escape"
-sleep 0.5
+pel_xvfb_click $((168 + 991)) $((130 + 10))
+# Escape asks (a window of its own); Tab to Exit and Return end the wizard.
+pel_xvfb_key Escape
+pel_wait 60 "$app" "the exit question" pel_wiz_other "$wid" >/dev/null || fail "Escape did not ask"
 xdotool key Tab key Return || fail "Exit"
 wait "$app"
 status=$?
@@ -69,10 +86,12 @@ pel_xvfb_stop
 # A silent run maps no window while it runs.
 PEL_UI=gtk timeout 60 "$program/pelsetup" s >"$work/silent.out" 2>&1 &
 app=$!
-while kill -0 "$app" 2>/dev/null; do
+# silent_done: the run has ended; fails the test as soon as it shows a window.
+silent_done() {
   [ -n "$(xdotool search --onlyvisible --class pelsetup 2>/dev/null)" ] && fail "a silent run showed a window"
-  sleep 0.05
-done
+  pel_ended "$app"
+}
+pel_wait 60 - "the silent run to end" silent_done || fail "the silent run did not end"
 wait "$app"
 status=$?
 app=""

@@ -55,11 +55,15 @@ app=$!
 pel_wiz_window "$work/gtk.out"
 # The page, centred, after its search: as headless.
 pel_wiz_expect "$golden/discovery_en.png" "the page"
-pel_wiz_press 520 467
-sleep 0.5
+# The page, its search's wait box gone.
+pel_wiz_window "$work/gtk.out"
+pel_wiz_press 520 467 "the community dialog" pel_wiz_other "$wid"
 xdotool type --delay 50 s3cr || fail "type"
-xdotool key Return || fail "Return"
-sleep 1.5
+pel_xvfb_key Return
+# The search's wait box ends once the printers are listed.
+searched() { [ "$(grep -c "WaitingBox finish" "$work/gtk/log/pelsetupx.log")" -ge 2 ]; }
+pel_wait 60 "$app" "the second search" searched || fail "gtk: no second search: $(cat "$work/gtk.out")"
+pel_xvfb_taken "the second search"
 pel_wiz_press 131 231
 pel_wiz_press 131 251
 pel_wiz_press 131 231

@@ -64,8 +64,7 @@ g=$work/gtk
 PEL_ROOT=$g/root TMPDIR=$g/tmp PEL_UI=gtk timeout 90 "$g/pelsetup" >"$g/out.txt" 2>&1 &
 app=$!
 pel_wiz_window "$g/out.txt"
-sleep 1
-for p in "${at[@]}"; do pel_wiz_press $p 1; done
+for p in "${at[@]}"; do pel_wiz_press $p; done
 pel_wiz_expect "$shot" "the printer found page"
 diff <(pel_wiz_calls headless) <(pel_wiz_calls gtk) >"$work/calls.diff" || fail "the stand-in was asked otherwise: $(cat "$work/calls.diff")"
 # The headless run ended there: its last lines are the plug-in's Terminate.
@@ -73,7 +72,7 @@ pel_wiz_unstamped "$h/log/pelsetupx.log" | grep -v '^STAMP    Terminate ' >"$wor
 pel_wiz_unstamped "$g/log/pelsetupx.log" | head -n "$(wc -l <"$work/headless.log")" >"$work/gtk.log"
 diff "$work/headless.log" "$work/gtk.log" >"$work/log.diff" || fail "the log differs: $(cat "$work/log.diff")"
 # Install Now: the progress page's install thread runs the USB installation.
-pel_wiz_press 820 430 1
+pel_wiz_press 820 430
 pel_xvfb_log "$g/log/pelsetupx.log" "m_flowInstall is:  INSTALL_USB" || fail "no USB installation: $(tail -n 5 "$g/log/pelsetupx.log")"
 pel_xvfb_stop
 
@@ -83,13 +82,11 @@ l=$work/leave
 PEL_ROOT=$l/root TMPDIR=$l/tmp PEL_UI=gtk timeout 60 "$l/pelsetup" >"$l/out.txt" 2>&1 &
 app=$!
 pel_wiz_window "$l/out.txt" "leave"
-sleep 2
-for p in "${at[@]}"; do pel_wiz_press $p 1; done
+for p in "${at[@]}"; do pel_wiz_press $p; done
 pel_wait 60 "$app" "the network search" grep -q "^EnumTarget|.*Network Connection" "$l/standin.calls" || fail "leave: the search did not start: $(cat "$l/standin.calls")"
-xdotool key Escape
-sleep 1
+pel_xvfb_key Escape
 # Exit, the question's second button, in the band the box takes over the page.
-pel_wiz_press 795 385 1
+pel_wiz_press 795 385
 wait "$app"
 status=$?
 app=""

@@ -67,7 +67,8 @@ stop_page
 
 xcompmgr >/dev/null 2>&1 &
 comp=$!
-sleep 0.5
+# It names a window of its own as it takes the compositing selection.
+pel_wait 60 "$comp" "the compositing manager" pel_xvfb_find --name '^xcompmgr$' >/dev/null || fail "xcompmgr did not start"
 start_page
 check shadow
 stop_page

@@ -60,13 +60,12 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   PEL_ROOT=$g/root TMPDIR=$g/tmp LC_ALL=$locale PEL_UI=gtk PEL_WIZ_FIRST=24 timeout 60 "$g/pelsetup" >"$g/out.txt" 2>&1 &
   app=$!
   pel_wiz_window "$g/out.txt" "$name"
-  sleep 2
-  pel_wiz_press 300 303 1
-  pel_wiz_press 820 500 1
-  pel_wiz_press 555 333 1
+  pel_wiz_press 300 303
+  pel_wiz_press 820 500
+  pel_wiz_press 555 333
   xdotool type --delay 50 "$phrase" || fail "$name: typing"
-  sleep 1
-  pel_wiz_press 820 500 1
+  pel_xvfb_taken "the pass phrase"
+  pel_wiz_press 820 500
   pel_wiz_expect "$shot" "$name: the last page"
   pel_xvfb_stop
   diff <(pel_wiz_calls "$name-headless") <(pel_wiz_calls "$name-gtk") >"$work/calls.diff" ||

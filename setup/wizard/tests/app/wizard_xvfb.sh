@@ -22,14 +22,35 @@ pel_wiz_program() {
 # `app` and focuses it; `wid` is the window. OUT is the wizard's output,
 # shown when it does not come; NAME heads the failure.
 pel_wiz_window() {
-  pel_xvfb_window --onlyvisible --class pelsetup || fail "${2:+$2: }no page window: $(cat "$1")"
-  xdotool windowfocus --sync "$wid" || fail "${2:+$2: }cannot focus the page"
+  wid=""
+  pel_wait 60 "$app" "the page window" pel_wiz_focus_page || fail "${2:+$2: }no page window to focus: $(cat "$1")"
+}
+# pel_wiz_focus_page: `wid` becomes the largest visible window of the wizard
+# (a search's wait box may stand over the page and go), focused.
+pel_wiz_focus_page() {
+  local w best=0 WINDOW X Y WIDTH HEIGHT SCREEN
+  wid=""
+  for w in $(xdotool search --onlyvisible --class pelsetup 2>/dev/null); do
+    WIDTH=0 HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    [ $((WIDTH * HEIGHT)) -gt "$best" ] && best=$((WIDTH * HEIGHT)) wid=$w
+  done
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
 }
 
-# pel_wiz_press X Y [PAUSE]: a click at the page's point X,Y, then PAUSE
-# seconds (0.4 unless given).
+# pel_wiz_press X Y [WHAT COMMAND [ARGS...]]: a click at the page's point
+# X,Y, taken by the wizard; with COMMAND, then waits for what it brings
+# about (pel_xvfb_click).
 pel_wiz_press() {
-  pel_xvfb_click $((page_x + $1)) $((page_y + $2)) "${3:-0.4}"
+  local x=$1 y=$2
+  shift 2
+  pel_xvfb_click $((page_x + x)) $((page_y + y)) "$@"
+}
+
+# pel_wiz_other WINDOW: a visible window of the wizard besides WINDOW (a
+# box or a dialog over the page); prints the first.
+pel_wiz_other() {
+  xdotool search --onlyvisible --class pelsetup 2>/dev/null | grep -vxm1 -- "$1"
 }
 
 # pel_wiz_expect PICTURE WHAT: waits until the page on the screen equals
