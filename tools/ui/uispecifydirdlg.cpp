@@ -22,6 +22,8 @@ namespace {
 constexpr int kDestination = 1028, kBrowse = 1034, kUpgrade = 1069, kSilent = 1076, kGeneralUsers = 1077,
               kAdminDetails = 1075;
 constexpr int kMaxDestination = 245;
+const char16_t* const kRuntimeLibraries[] = {u"libpelplatform.so", u"libpelspooler.so", u"libpelgdi.so",
+                                             u"libpeluser.so", u"pelpresent_gtk.so"};
 
 std::u16string cat(const std::u16string& dir, const std::u16string& name) {
   WCHAR out[TZLU_MAX_PATH] = {};
@@ -266,6 +268,15 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
     const std::u16string from = ProgramFile(name, false);
     if (!TzLu_IsExistFile(from.c_str())) continue;
     if (!CopyFileW(from.c_str(), cat(output, TzLu_MapFileName(name)).c_str(), FALSE)) return false;
+  }
+  // The platform's libraries the setup program (and the runner above it)
+  // links, and the window layer's presenter, beside it: the disk runs on a
+  // machine without the tools. A medium that lacks one has the program
+  // linked whole.
+  for (const char16_t* name : kRuntimeLibraries) {
+    const std::u16string from = cat(m_strProgramDir, name);
+    if (!TzLu_IsExistFile(from.c_str())) continue;
+    if (!CopyFileW(from.c_str(), cat(output, name).c_str(), FALSE)) return false;
   }
   if (m_pInst->IsQpuMonitor(m_strPortMonitor.c_str())) {
     for (const char16_t* name : {u"Pelportmon.dll", u"Pelportmon.hlp"}) {
