@@ -9,6 +9,7 @@
 #include "lu/tzlumodel.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
+#include "platform/winprofile.h"
 #include "platform/winspool.h"
 #include "platform/winsync.h"
 #include "tzluuidllapp.h"
@@ -214,6 +215,8 @@ bool CUISpecifyDirDlg::WriteSetupIni(const std::u16string& folder, int os) {
   const bool ok = WriteFile(h, head, sizeof head, &written, nullptr) && written == sizeof head;
   if (!CloseHandle(h) || !ok) return false;
 
+  // The entries below land in one write of the file, not one each.
+  PelProfileBatch entries(path.c_str());
   const WCHAR* model = nullptr;
   if (!m_pIni->SetOS(1 << os) || m_pModel->GetInfModel(&model) != 0 || !model || !m_pIni->SetDriver(model) ||
       !m_pIni->SetPrinterName(m_strPrinterName.c_str()) || !m_pIni->SetPortW(m_strPort.c_str()) ||
@@ -247,7 +250,8 @@ bool CUISpecifyDirDlg::WriteSetupIni(const std::u16string& folder, int os) {
       return false;
   }
   _TZLU_PROFILE_INFO profile{};
-  return m_pInst->SaveProfile(m_strExistPrinter.c_str(), folder.c_str(), &profile) && m_pIni->SetProfileInfo(&profile);
+  return m_pInst->SaveProfile(m_strExistPrinter.c_str(), folder.c_str(), &profile) && m_pIni->SetProfileInfo(&profile) &&
+         entries.Commit();
 }
 
 bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16string& output, int os) {
