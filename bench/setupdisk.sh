@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Writing a setup disk of the fixture family headless (diskwright through
 # its scripted run: start-up, dialogs, setup.ini, the settings, the tools and
-# the driver files) against `cp -a` of the same files, ten interleaved runs,
-# medians, their ratio (the bar is 2) and the load average; xorriso's image
-# time of the disk beside it. With perf, the CPU time (task-clock) of the
+# the driver files) against `cp -a` of the same files, interleaved runs (5
+# unless asked), medians, their ratio (the bar is 2) and the load average;
+# xorriso's image time of the disk beside it. With perf, the CPU time (task-clock) of the
 # writer and of `cp -a` too: on a shared machine it varies less than the
 # wall time, which for the writer includes the one sync of the disk's file
 # system (and whatever else is waiting to be written there).
-# Usage: bench/setupdisk.sh BUILD_DIR (a build with diskwright_script and the
-# pelmedium target's medium).
+# Usage: bench/setupdisk.sh BUILD_DIR [ROUNDS] (a build with diskwright_script
+# and the pelmedium target's medium).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:?usage: bench/setupdisk.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: bench/setupdisk.sh BUILD_DIR [ROUNDS]}" && pwd)
+rounds=${2:-5}
 bin=$build/bin
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-setupdisk-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +38,7 @@ cpu() {
 }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 ours=() peer=() image=() oursCpu=() peerCpu=()
-for i in $(seq 10); do
+for i in $(seq "$rounds"); do
   rm -rf "$work/disk" "$work/copy" "$work/disk.iso"
   s=$(now); "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk" > /dev/null; e=$(now)
   ours+=($(( (e - s) / 1000 )))
@@ -50,12 +51,13 @@ for i in $(seq 10); do
   peerCpu+=($(cpu cp -a "$work/disk" "$work/copy"))
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-median() { printf '%s\n' "$@" | sort -n | sed -n '5,6p' | awk '{s += $1} END {print int(s / 2)}'; }
+# The middle value, or the mean of the two middle ones.
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print int((v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2)}'; }
 m1=$(median "${ours[@]}") m2=$(median "${peer[@]}") m3=$(median "${image[@]}")
 echo "disk written median ${m1} us, cp -a median ${m2} us ($(find "$work/disk" -type f | wc -l) files, $(du -sk "$work/disk" | cut -f1) KiB)"
 awk -v a="$m1" -v b="$m2" 'BEGIN {r = a / b; printf "ratio %.2f (bar 2): %s\n", r, r <= 2 ? "met" : "missed"}'
 echo "xorriso image median ${m3} us"
-gmedian() { printf '%s\n' "$@" | sort -g | sed -n '5,6p' | awk '{s += $1} END {printf "%.1f", s / 2}'; }
+gmedian() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {printf "%.1f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2}'; }
 c1=$(gmedian "${oursCpu[@]}") c2=$(gmedian "${peerCpu[@]}")
 if [ "$c2" != "0.0" ]; then
   awk -v a="$c1" -v b="$c2" 'BEGIN {printf "CPU time medians: disk written %.1f ms, cp -a %.1f ms, ratio %.2f (bar 2): %s\n", a, b, a / b, a / b <= 2 ? "met" : "missed"}'

@@ -49,6 +49,16 @@ for item, (kind, values) in offered.items():
                         "rule": 0, "a": [], "b": [], "value": {"type": kind, "value": value}, "link": 0})
     items.append({"id": item, "name": "Demo %d" % item, "attr": 0, "default": 1, "rule": 0,
                   "choices": list(range(first, len(choices) + 1)), "a": [], "b": [], "link": 0})
+# The switches of the paper page's check boxes: a box is checked on its
+# item's first choice and clear on the second, which is the default. The
+# preview switch (flag item 1307) is the one the rendering module reads
+# before a job; flag item 1347 links the two zoom boxes.
+for item, name in ((1307, "Preview"), (1347, "Link zoom and length")):
+    for value in (1, 0):
+        choices.append({"id": len(choices) + 1, "name": "%s %s" % (name, "on" if value else "off"), "linkedKind": 0,
+                        "linkedId": 0, "rule": 0, "a": [], "b": [], "value": {"type": 1, "value": value}, "link": 0})
+    items.append({"id": item, "name": name, "attr": 0, "default": 2, "rule": 0,
+                  "choices": [len(choices) - 1, len(choices)], "a": [], "b": [], "link": 0})
 # The tray (item 274) is a 16-bit field of the device mode; the fixture
 # gives it 32-bit choices, which no default can be written from, and a
 # failed default ends the defaults of the items after it (the pages per

@@ -23,6 +23,7 @@
 #include "kernel_internal.h"
 #include "platform/codepage.h"
 #include "platform/resfile.h"
+#include "platform/winnls.h"
 
 namespace {
 
@@ -226,6 +227,37 @@ std::string to_resource_name(const char* path) {
   return s;
 }
 
+// The plain string lines hold a module's first language; a string table of
+// another language ("RES\tSTRING\tid\tlang\thex") replaces them when it is
+// the user's locale's language, or English while that language is absent.
+void prefer_user_language(std::string_view text, Strings& strings) {
+  const WORD user = GetUserDefaultLangID() & 0x3FF;
+  std::map<UINT, int> rank;  // 2: the user's language, 1: English
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    at = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (line.substr(0, 11) != "RES\tSTRING\t") continue;
+    line.remove_prefix(11);
+    const size_t t1 = line.find('\t'), t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string_view::npos) continue;
+    const UINT id = static_cast<UINT>(std::strtoul(std::string(line.substr(0, t1)).c_str(), nullptr, 10));
+    const WORD lang = static_cast<WORD>(std::strtoul(std::string(line.substr(t1 + 1, t2 - t1 - 1)).c_str(), nullptr, 16));
+    const int r = (lang & 0x3FF) == user ? 2 : lang == 0x0409 ? 1 : 0;
+    if (r == 0 || rank[id] >= r) continue;
+    std::string_view hex = line.substr(t2 + 1);
+    if (!hex.empty() && hex.back() == '\r') hex.remove_suffix(1);
+    std::u16string wide;
+    for (size_t i = 0; i + 3 < hex.size(); i += 4) {
+      const unsigned lo = static_cast<unsigned>(std::strtoul(std::string(hex.substr(i, 2)).c_str(), nullptr, 16));
+      const unsigned hi = static_cast<unsigned>(std::strtoul(std::string(hex.substr(i + 2, 2)).c_str(), nullptr, 16));
+      wide.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    rank[id] = r;
+    strings[id] = std::move(wide);
+  }
+}
+
 // Reads and parses a resource file; ERROR_SUCCESS or the code to report.
 DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out) {
   std::ifstream f(path, std::ios::binary);
@@ -241,6 +273,7 @@ DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out)
     t_loaderMessage = path + ": " + why;
     return ERROR_BAD_FORMAT;
   }
+  prefer_user_language(text, *strings);
   out = std::move(strings);
   return ERROR_SUCCESS;
 }
@@ -331,7 +364,7 @@ std::shared_ptr<const Strings> module_strings(HMODULE module) {
     if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0 && path.size() - 3 > slash + 1)
       path.resize(path.size() - 3);
     resPath = path + ".res";
-    auto it = r.codeStrings.find(resPath);
+    auto it = r.codeStrings.find(resPath + "|" + std::to_string(GetUserDefaultLangID()));
     if (it != r.codeStrings.end()) return it->second;
   }
   std::shared_ptr<const Strings> strings;
@@ -340,7 +373,8 @@ std::shared_ptr<const Strings> module_strings(HMODULE module) {
     return nullptr;
   }
   std::lock_guard<std::mutex> guard(r.lock);
-  return r.codeStrings.emplace(resPath, strings).first->second;
+  // Kept per language: the strings follow the locale the process has now.
+  return r.codeStrings.emplace(resPath + "|" + std::to_string(GetUserDefaultLangID()), strings).first->second;
 }
 
 const std::u16string* find_string(HMODULE module, UINT id, std::shared_ptr<const Strings>& keep) {

@@ -36,6 +36,15 @@ using Line = pel::setup::LexLine;
 using Profile = pel::setup::LexedText;
 using pel::setup::LineKind;
 
+// The file a thread's PelProfileBatch holds, and its text as written so far.
+struct Batch {
+  std::string path;
+  std::shared_ptr<Profile> text;  // null while the file does not exist
+  bool changed = false;
+};
+thread_local Batch* t_batch = nullptr;
+Batch* batch_of(const std::string& path) { return t_batch && t_batch->path == path ? t_batch : nullptr; }
+
 enum class Kind { Blank, Section, Comment, Entry, Other };
 
 struct Parsed {
@@ -166,6 +175,10 @@ bool read_all(int fd, std::string& out) {
 // Null (with the last error set) when the file cannot be read. Parsed files
 // come from the process's one parse cache, shared with the INF reader.
 std::shared_ptr<const Profile> load(const std::string& path) {
+  if (Batch* b = batch_of(path)) {
+    if (!b->text) SetLastError(ERROR_FILE_NOT_FOUND);
+    return b->text;
+  }
   pel::setup::CacheOpen state;
   auto made = pel::setup::cached_parse(
       path, pel::setup::CacheView::ProfileText, UINT64_MAX,
@@ -213,6 +226,13 @@ bool write_all(int fd, const std::string& s) {
 // Read-change-write under an exclusive lock on the file; the new text
 // replaces it by rename. `change` answers whether anything changed.
 BOOL update(std::string path, bool createIfMissing, const std::function<bool(Profile&)>& change) {
+  if (Batch* b = batch_of(path)) {
+    if (!b->text && !createIfMissing) return TRUE;  // nothing to delete
+    if (!b->text) b->text = std::make_shared<Profile>();
+    if (change(*b->text)) b->changed = true;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
   // A link is written through: the file it names is replaced, the link
   // stays. Only our own links are followed: one that another user put in a
   // shared folder must not make us write where it points.
@@ -628,4 +648,45 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, WCHAR* out, DWORD size, LPCWSTR
     return 0;
   }
   return fill_list(lines, out, size);
+}
+
+PelProfileBatch::PelProfileBatch(LPCWSTR file) {
+  std::string path;
+  if (t_batch || !path_from_wide(file, path)) return;
+  auto* b = new Batch;
+  if (auto now = load(path)) b->text = std::make_shared<Profile>(*now);
+  b->path = path;
+  batch_ = b;
+  t_batch = b;
+}
+
+PelProfileBatch::~PelProfileBatch() { End(); }
+
+void PelProfileBatch::End() {
+  auto* b = static_cast<Batch*>(batch_);
+  if (!b) return;
+  if (t_batch == b) t_batch = nullptr;
+  delete b;
+  batch_ = nullptr;
+}
+
+BOOL PelProfileBatch::Commit() {
+  auto* b = static_cast<Batch*>(batch_);
+  if (!b) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  t_batch = nullptr;
+  BOOL ok = TRUE;
+  if (b->changed && b->text) {
+    const std::shared_ptr<Profile> text = b->text;
+    ok = update(b->path, true, [&](Profile& p) {
+      p = *text;
+      return true;
+    });
+  }
+  const DWORD error = GetLastError();
+  End();
+  SetLastError(ok ? ERROR_SUCCESS : error);
+  return ok;
 }

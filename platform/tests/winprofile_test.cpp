@@ -312,3 +312,36 @@ TEST(Profile, KeptFilesAreReadAgainWhenTheyChange) {
   ASSERT_EQ(std::remove(file.c_str()), 0);
   EXPECT_EQ(get(file, u"s", u"k"), "<none>");
 }
+
+// A batch: the thread reads its own writes at once, the file changes only
+// at Commit and then holds the same bytes as the writes made one by one;
+// without Commit nothing lands; a second batch on the thread holds nothing.
+TEST(Profile, ABatchLandsWholeAtCommitOrNotAtAll) {
+  TempDir dir;
+  const std::string one = dir / "one.ini", batched = dir / "batched.ini", dropped = dir / "dropped.ini";
+  const std::string start = "\xEF\xBB\xBF; kept\r\n[Info]\r\nOld=1\r\n";
+  struct Write {
+    const char16_t *section, *key, *value;
+  };
+  const Write writes[] = {{u"Info", u"Old", u"2"},   {u"Info", u"New", u"x y"}, {u"Second", u"A", u"1"},
+                          {u"Second", u"A", nullptr}, {u"Third", u"B", u"b"},   {u"Third", nullptr, nullptr}};
+  for (const std::string& f : {one, batched, dropped}) write_file(f, start);
+  for (const Write& e : writes) ASSERT_TRUE(put(one, e.section, e.key, e.value));
+  {
+    PelProfileBatch batch(w(batched).c_str());
+    for (const Write& e : writes) ASSERT_TRUE(put(batched, e.section, e.key, e.value));
+    EXPECT_EQ(get(batched, u"Info", u"New"), "x y");  // read back in the batch
+    EXPECT_EQ(get(batched, u"Third", u"B"), "<none>");
+    EXPECT_EQ(read_file(batched), start);             // the file untouched so far
+    PelProfileBatch second(w(dropped).c_str());
+    EXPECT_FALSE(second.Commit());
+    ASSERT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(read_file(batched), read_file(one));
+  {
+    PelProfileBatch batch(w(dropped).c_str());
+    ASSERT_TRUE(put(dropped, u"Info", u"Old", u"9"));
+  }
+  EXPECT_EQ(read_file(dropped), start);
+  EXPECT_EQ(get(dropped, u"Info", u"Old"), "1");
+}

@@ -9,6 +9,7 @@
 #include "lu/tzlumodel.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
+#include "platform/winprofile.h"
 #include "platform/winspool.h"
 #include "platform/winsync.h"
 #include "tzluuidllapp.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kDestination = 1028, kBrowse = 1034, kUpgrade = 1069, kSilent = 1076, kGeneralUsers = 1077,
               kAdminDetails = 1075;
 constexpr int kMaxDestination = 245;
+const char16_t* const kRuntimeLibraries[] = {u"libpelplatform.so", u"libpelspooler.so", u"libpelgdi.so",
+                                             u"libpeluser.so", u"pelpresent_gtk.so"};
 
 std::u16string cat(const std::u16string& dir, const std::u16string& name) {
   WCHAR out[TZLU_MAX_PATH] = {};
@@ -212,6 +215,8 @@ bool CUISpecifyDirDlg::WriteSetupIni(const std::u16string& folder, int os) {
   const bool ok = WriteFile(h, head, sizeof head, &written, nullptr) && written == sizeof head;
   if (!CloseHandle(h) || !ok) return false;
 
+  // The entries below land in one write of the file, not one each.
+  PelProfileBatch entries(path.c_str());
   const WCHAR* model = nullptr;
   if (!m_pIni->SetOS(1 << os) || m_pModel->GetInfModel(&model) != 0 || !model || !m_pIni->SetDriver(model) ||
       !m_pIni->SetPrinterName(m_strPrinterName.c_str()) || !m_pIni->SetPortW(m_strPort.c_str()) ||
@@ -245,7 +250,8 @@ bool CUISpecifyDirDlg::WriteSetupIni(const std::u16string& folder, int os) {
       return false;
   }
   _TZLU_PROFILE_INFO profile{};
-  return m_pInst->SaveProfile(m_strExistPrinter.c_str(), folder.c_str(), &profile) && m_pIni->SetProfileInfo(&profile);
+  return m_pInst->SaveProfile(m_strExistPrinter.c_str(), folder.c_str(), &profile) && m_pIni->SetProfileInfo(&profile) &&
+         entries.Commit();
 }
 
 bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16string& output, int os) {
@@ -266,6 +272,15 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
     const std::u16string from = ProgramFile(name, false);
     if (!TzLu_IsExistFile(from.c_str())) continue;
     if (!CopyFileW(from.c_str(), cat(output, TzLu_MapFileName(name)).c_str(), FALSE)) return false;
+  }
+  // The platform's libraries the setup program (and the runner above it)
+  // links, and the window layer's presenter, beside it: the disk runs on a
+  // machine without the tools. A medium that lacks one has the program
+  // linked whole.
+  for (const char16_t* name : kRuntimeLibraries) {
+    const std::u16string from = cat(m_strProgramDir, name);
+    if (!TzLu_IsExistFile(from.c_str())) continue;
+    if (!CopyFileW(from.c_str(), cat(output, name).c_str(), FALSE)) return false;
   }
   if (m_pInst->IsQpuMonitor(m_strPortMonitor.c_str())) {
     for (const char16_t* name : {u"Pelportmon.dll", u"Pelportmon.hlp"}) {

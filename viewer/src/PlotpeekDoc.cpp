@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PrinterStream.h"
+#include "ViewerText.h"
+#include "pelview_ids.h"
 #include "platform/winfile.h"
 
 CPlotpeekDoc::CPlotpeekDoc(std::string iniPath, std::string workFolder, int fitW, int fitH)
@@ -29,7 +31,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
     if (why) *why = text;
     return false;
   };
-  if (!path || !*path) return fail("ファイルが指定されていません");
+  if (!path || !*path) return fail(viewer::Narrow(viewer::LoadText(IDS_NO_FILE)));
   DropConverted();
   rst.ReadScaleInfo(iniPath_.c_str());
   rst.WriteScaleInfo(iniPath_.c_str());
@@ -37,7 +39,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
   if (!CRstInterface::IsTiffFile(path)) {
     char temp[MAX_PATH + 1] = {};
     if (GetTempFileNameA(workFolder_.c_str(), "MLT", 0, temp) == 0)
-      return fail("一時ファイルを作成できません: " + workFolder_);
+      return fail(viewer::Narrow(viewer::Fill(viewer::LoadText(IDS_NO_TEMP_FILE), {viewer::Wide(workFolder_)})));
     std::string reason;
     if (!ConvertPrinterStream(rst, path, temp, workFolder_.c_str(), &reason)) {
       DeleteFileA(temp);
@@ -47,7 +49,7 @@ bool CPlotpeekDoc::OnOpenDocument(const char* path, std::string* why) {
   }
   if (!rst.OpenImage(shown.c_str(), 0)) {
     DropConverted();
-    return fail("ページを読み込めません");
+    return fail(viewer::Narrow(viewer::LoadText(IDS_NO_PAGE)));
   }
   path_ = shown;
   const uint32_t z = CalcFitZoom(fitWidth, fitHeight);

@@ -368,7 +368,7 @@ void CPlotpeekView::OnDropFiles(HDROP drop) {
   const std::string path = viewer::Narrow(name);
   if (path.size() > kMaxDropPath) {
     // Cut to the old buffer it would name another file: refused instead.
-    Message(frame_.hwnd(), Fill(LoadText(IDS_OPEN_FAILED), {name, u"パスが長すぎます。"}));
+    Message(frame_.hwnd(), Fill(LoadText(IDS_OPEN_FAILED), {name, LoadText(IDS_PATH_TOO_LONG)}));
     return;
   }
   OpenDropped(path);

@@ -5,6 +5,8 @@
 
 #include "RstInterface.h"
 #include "TzMMRFile.h"
+#include "ViewerText.h"
+#include "pelview_ids.h"
 #include "platform/winfile.h"
 
 namespace {
@@ -30,10 +32,10 @@ bool Fail(std::string* why, std::string text) {
   return false;
 }
 
-std::string PageText(const char* what, unsigned page) {
-  char text[192];
-  std::snprintf(text, sizeof text, "%s (%u ページ目)", what, page);
-  return text;
+std::string Text(UINT id) { return viewer::Narrow(viewer::LoadText(id)); }
+
+std::string PageText(UINT what, unsigned page) {
+  return viewer::Narrow(viewer::Fill(viewer::LoadText(IDS_ON_PAGE), {viewer::LoadText(what), viewer::Number(page)}));
 }
 
 }  // namespace
@@ -41,9 +43,9 @@ std::string PageText(const char* what, unsigned page) {
 bool ConvertPrinterStream(CRstInterface& rst, const char* jobPath, const char* outPath, const char* workFolder,
                           std::string* why) {
   CTzMMRFile file;
-  if (!file.Open(jobPath)) return Fail(why, "ジョブファイルを読み込めないか、空です");
-  if (file.NextRecord() != CTzMMRFile::Next::kRecord) return Fail(why, "ジョブファイルが壊れています: " + file.Damage());
-  if (!rst.OpenOutput(outPath)) return Fail(why, "変換ファイルを書き込めません");
+  if (!file.Open(jobPath)) return Fail(why, Text(IDS_JOB_UNREADABLE));
+  if (file.NextRecord() != CTzMMRFile::Next::kRecord) return Fail(why, Text(IDS_JOB_DAMAGED) + file.Damage());
+  if (!rst.OpenOutput(outPath)) return Fail(why, Text(IDS_OUTPUT_UNWRITABLE));
   // A long-form container was written at 600 dpi, the short form at 400.
   if (!file.ShortForm()) rst.planeDivisor = 600.0 / rst.outputResolution;
   bool ok = true;
@@ -54,50 +56,50 @@ bool ConvertPrinterStream(CRstInterface& rst, const char* jobPath, const char* o
     if (file.HasBlack()) {
       CTzMMRFile::Plane& p = file.Black();
       ok = black.Make(workFolder, "BLK");
-      if (!ok) reason = "一時ファイルを作成できません";
+      if (!ok) reason = Text(IDS_TEMP_FILE);
       if (ok && !rst.DecodeBlackPlane(p.data.data(), p.width, p.height, p.data.size(), black.path())) {
         ok = false;
-        reason = PageText("黒プレーンを展開できません", page);
+        reason = PageText(IDS_BLACK_UNPACKED, page);
       }
       std::vector<uint8_t>().swap(p.data);
     }
     if (ok && file.HasRed()) {
       CTzMMRFile::Plane& p = file.Red();
       ok = red.Make(workFolder, "RED");
-      if (!ok) reason = "一時ファイルを作成できません";
+      if (!ok) reason = Text(IDS_TEMP_FILE);
       if (ok && !rst.DecodeRedPlane(p.data.data(), p.width, p.height, p.data.size(), red.path())) {
         ok = false;
-        reason = PageText("赤プレーンを展開できません", page);
+        reason = PageText(IDS_RED_UNPACKED, page);
       }
       std::vector<uint8_t>().swap(p.data);
     }
     if (ok && file.HasBlack() && file.HasRed()) {
       ok = combined.Make(workFolder, "COM");
-      if (!ok) reason = "一時ファイルを作成できません";
+      if (!ok) reason = Text(IDS_TEMP_FILE);
     }
     if (ok) {
       if (combined.path()[0]) std::snprintf(pagePath, sizeof pagePath, "%s", combined.path());
       if (!rst.CombinePlanes(black.path(), red.path(), pagePath)) {
         ok = false;
-        reason = PageText("プレーンを合成できません", page);
+        reason = PageText(IDS_PLANES_COMBINED, page);
       }
     }
     if (ok && !rst.AppendPage(pagePath)) {
       ok = false;
-      reason = PageText("変換ファイルにページを追加できません", page);
+      reason = PageText(IDS_PAGE_NOT_ADDED, page);
     }
     if (!ok) break;
     const CTzMMRFile::Next next = file.NextRecord();
     if (next == CTzMMRFile::Next::kEnd) break;
     if (next == CTzMMRFile::Next::kDamaged) {
       ok = false;
-      reason = "ジョブファイルが壊れています: " + file.Damage();
+      reason = Text(IDS_JOB_DAMAGED) + file.Damage();
     }
   }
   const bool closed = rst.CloseOutput();
   if (ok && !closed) {
     ok = false;
-    reason = "変換ファイルを完成できません";
+    reason = Text(IDS_OUTPUT_UNFINISHED);
   }
   return ok || Fail(why, reason);
 }

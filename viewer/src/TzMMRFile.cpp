@@ -1,5 +1,8 @@
 #include "TzMMRFile.h"
 
+#include "ViewerText.h"
+#include "pelview_ids.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,10 +58,9 @@ bool CTzMMRFile::Open(const char* path) {
   return true;
 }
 
-bool CTzMMRFile::Fail(const char* what, uint64_t offset) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s (位置 %llu)", what, static_cast<unsigned long long>(offset));
-  damage_ = text;
+bool CTzMMRFile::Fail(UINT what, uint64_t offset) {
+  damage_ = viewer::Narrow(viewer::Fill(viewer::LoadText(IDS_DAMAGE_AT),
+                                        {viewer::LoadText(what), viewer::Number(static_cast<long long>(offset))}));
   return false;
 }
 
@@ -80,9 +82,9 @@ bool CTzMMRFile::SkipDataSegments(uint64_t& pos) {
   uint8_t head[6];
   // Each segment moves at least 6 bytes on, so the walk ends.
   while (ReadAt(pos, head, 2) && head[0] == kData0 && head[1] == kData1) {
-    if (!ReadAt(pos, head, 6)) return Fail("データセグメントが途中で切れています", pos);
+    if (!ReadAt(pos, head, 6)) return Fail(IDS_SEGMENT_CUT, pos);
     const uint64_t length = be32(head + 2);
-    if (length > fileLength_ - pos - 6) return Fail("データセグメントがファイルより長くなっています", pos);
+    if (length > fileLength_ - pos - 6) return Fail(IDS_SEGMENT_PAST_FILE, pos);
     pos += 6 + length;
   }
   return true;
@@ -90,19 +92,19 @@ bool CTzMMRFile::SkipDataSegments(uint64_t& pos) {
 
 bool CTzMMRFile::GetPageEnd(uint64_t start, uint64_t& end) {
   uint8_t colour[6], size[4];
-  if (!ReadAt(start, colour, 6) || !ReadAt(start + 12, size, 4)) return Fail("ページレコードが途中で切れています", start);
+  if (!ReadAt(start, colour, 6) || !ReadAt(start + 12, size, 4)) return Fail(IDS_RECORD_CUT, start);
   shortForm_ = std::memcmp(size, kShortSize, 4) == 0;
   uint64_t pos = start + kFirstData[shortForm_];
-  if (pos > fileLength_) return Fail("ページレコードが途中で切れています", start);
+  if (pos > fileLength_) return Fail(IDS_RECORD_CUT, start);
   if (!SkipDataSegments(pos)) return false;
   if (std::memcmp(colour, kTwoPlanes, 6) == 0) {
-    if (kToRedData[shortForm_] > fileLength_ - pos) return Fail("赤プレーンが途中で切れています", pos);
+    if (kToRedData[shortForm_] > fileLength_ - pos) return Fail(IDS_RED_CUT, pos);
     pos += kToRedData[shortForm_];
     if (!SkipDataSegments(pos)) return false;
   }
-  if (kRecordTail > fileLength_ - pos) return Fail("ページレコードが途中で切れています", pos);
+  if (kRecordTail > fileLength_ - pos) return Fail(IDS_RECORD_CUT, pos);
   end = pos + kRecordTail;
-  if (end - start > kMaxRecord) return Fail("ページレコードが大きすぎます", start);
+  if (end - start > kMaxRecord) return Fail(IDS_RECORD_TOO_LARGE, start);
   return true;
 }
 
@@ -111,29 +113,29 @@ bool CTzMMRFile::ReadPlaneInfo(uint64_t p, Plane& plane, uint64_t& next) {
   const uint8_t* r = record_.data();
   uint64_t seg;
   if (shortForm_) {
-    if (p > n || 8 > n - p) return Fail("ページサイズが途中で切れています", recordStart_ + p);
+    if (p > n || 8 > n - p) return Fail(IDS_SIZE_CUT, recordStart_ + p);
     plane.width = be32(r + p);
     plane.height = be32(r + p + 4);
     seg = p + 14;
   } else {
-    if (p > n || 16 > n - p) return Fail("ページサイズが途中で切れています", recordStart_ + p);
+    if (p > n || 16 > n - p) return Fail(IDS_SIZE_CUT, recordStart_ + p);
     plane.width = be32(r + p + 8);
     plane.height = be32(r + p + 12);
     seg = p + 34;
   }
   if (plane.width == 0 || plane.height == 0 || plane.width > kMaxSide || plane.height > kMaxSide)
-    return Fail("プレーンのサイズが範囲外です", recordStart_ + p);
+    return Fail(IDS_PLANE_SIZE, recordStart_ + p);
   // The payloads cannot add up to more than the record holds.
   uint64_t total = 0;
   uint64_t s = seg;
   while (s <= n && n - s >= 2 && r[s] == kData0 && r[s + 1] == kData1) {
-    if (n - s < 6) return Fail("データセグメントが途中で切れています", recordStart_ + s);
+    if (n - s < 6) return Fail(IDS_SEGMENT_CUT, recordStart_ + s);
     const uint64_t length = be32(r + s + 2);
-    if (length > n - s - 6) return Fail("データセグメントがページレコードより長くなっています", recordStart_ + s);
+    if (length > n - s - 6) return Fail(IDS_SEGMENT_PAST_RECORD, recordStart_ + s);
     total += length;
     s += 6 + length;
   }
-  if (total == 0) return Fail("プレーンにデータがありません", recordStart_ + seg);
+  if (total == 0) return Fail(IDS_PLANE_EMPTY, recordStart_ + seg);
   plane.data.clear();
   plane.data.reserve(total);
   for (s = seg; s < n && n - s >= 6 && r[s] == kData0 && r[s + 1] == kData1;) {
@@ -141,7 +143,7 @@ bool CTzMMRFile::ReadPlaneInfo(uint64_t p, Plane& plane, uint64_t& next) {
     plane.data.insert(plane.data.end(), r + s + 6, r + s + 6 + length);
     s += 6 + length;
   }
-  if (6 > n - s) return Fail("プレーンの終わりが途中で切れています", recordStart_ + s);
+  if (6 > n - s) return Fail(IDS_PLANE_END_CUT, recordStart_ + s);
   next = s + 6;
   return true;
 }
@@ -149,7 +151,7 @@ bool CTzMMRFile::ReadPlaneInfo(uint64_t p, Plane& plane, uint64_t& next) {
 bool CTzMMRFile::ParsePageHeader() {
   black_ = Plane{};
   red_ = Plane{};
-  if (record_.size() < 12) return Fail("ページレコードが途中で切れています", recordStart_);
+  if (record_.size() < 12) return Fail(IDS_RECORD_CUT, recordStart_);
   uint64_t next = 0;
   if (std::memcmp(record_.data(), kTwoPlanes, 6) == 0) {
     planeMode_ = kBoth;
@@ -169,14 +171,14 @@ CTzMMRFile::Next CTzMMRFile::NextRecord() {
   if (!GetPageEnd(start, end)) return Next::kDamaged;
   // Never true after GetPageEnd's checks; kept as the walk's guarantee.
   if (end <= start || end > fileLength_) {
-    Fail("ページレコードの終わりが不正です", start);
+    Fail(IDS_RECORD_END, start);
     return Next::kDamaged;
   }
   recordStart_ = start;
   recordEnd_ = end;
   record_.assign(end - start, 0);
   if (!ReadAt(start, record_.data(), end - start)) {
-    Fail("読み込みエラー", start);
+    Fail(IDS_READ_ERROR, start);
     return Next::kDamaged;
   }
   return ParsePageHeader() ? Next::kRecord : Next::kDamaged;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wintypes.h"
+
 class CTzMMRFile {
  public:
   // A plane of the current record; data holds its data segments' payloads joined.
@@ -53,7 +55,7 @@ class CTzMMRFile {
   bool SkipDataSegments(uint64_t& pos);
   bool ParsePageHeader();
   bool ReadPlaneInfo(uint64_t pos, Plane& plane, uint64_t& next);
-  bool Fail(const char* what, uint64_t offset);
+  bool Fail(UINT what, uint64_t offset);
 
   int fd_ = -1;
   uint64_t fileLength_ = 0;

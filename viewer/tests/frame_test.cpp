@@ -30,10 +30,13 @@ struct Session {
   TempDir dir;
   std::string vellgdi;
   std::vector<std::string> messages;
-  std::string oldTmp;
-  Session() {
+  std::string oldTmp, oldLocale;
+  // The expectations are written in Japanese: the texts follow the locale.
+  explicit Session(const char* locale = "ja_JP.UTF-8") {
     if (const char* t = getenv("TMPDIR")) oldTmp = t;
+    if (const char* l = getenv("LC_ALL")) oldLocale = l;
     setenv("TMPDIR", dir.path().c_str(), 1);
+    setenv("LC_ALL", locale, 1);
     vellgdi = dir.path() + "/pel-" + std::to_string(getuid()) + "/VELLGDI";
     std::filesystem::create_directories(vellgdi);
     CPlotpeekApp::exitCode = 0;
@@ -43,6 +46,8 @@ struct Session {
     pel_set_unscripted_msgbox_handler(nullptr);
     if (oldTmp.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", oldTmp.c_str(), 1);
+    if (oldLocale.empty()) unsetenv("LC_ALL");
+    else setenv("LC_ALL", oldLocale.c_str(), 1);
   }
   // Files left in the per-user folder besides the INI file.
   size_t Left() const {
@@ -263,6 +268,42 @@ TEST(Pelview, ScrollBarsOnlyWhileThePageOverflows) {
   PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
   Pump(app);
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The texts follow the user's locale: English where it is not Japanese.
+TEST(Pelview, TextsFollowTheLocale) {
+  struct Row {
+    const char* locale;
+    const char* menu;
+    const char* size;
+    const char* unreadable;  // the box for a file that is no job
+  };
+  const char* english = "The job file is damaged: a page record is cut short (at byte 0)";
+  for (const Row& r : {Row{"C.UTF-8", "&View", "Image size: 152mm x 203mm", english},
+                       Row{"ja_JP.UTF-8", "表示(&V)", "画像サイズ: 152mm× 203mm",
+                           "ジョブファイルが壊れています: ページレコードが途中で切れています (位置 0)"},
+                       Row{"de_DE.UTF-8", "&View", "Image size: 152mm x 203mm", english}}) {
+    Session s(r.locale);
+    const std::string job = TwoPages(s.dir);
+    {
+      CPlotpeekApp app;
+      ASSERT_TRUE(app.InitInstance({"pelview", job}));
+      Pump(app);
+      WCHAR menu[64] = {};
+      GetMenuStringW(GetMenu(app.frame()->hwnd()), 0, menu, 64, MF_BYPOSITION);
+      EXPECT_EQ(viewer::Narrow(menu), r.menu) << r.locale;
+      EXPECT_EQ(Pane(app, 1), r.size) << r.locale;
+      PostMessageW(app.frame()->hwnd(), WM_COMMAND, ID_APP_EXIT, 0);
+      Pump(app);
+      EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    WriteFile(s.dir.file("broken.tif"), {'I', 'I', 42, 0, 0xff, 0xff, 0, 0});
+    CPlotpeekApp broken;
+    if (broken.InitInstance({"pelview", s.dir.file("broken.tif")})) Pump(broken);
+    broken.ExitInstance();
+    ASSERT_EQ(s.messages.size(), 1u) << r.locale;
+    EXPECT_NE(s.messages[0].find(r.unreadable), std::string::npos) << s.messages[0];
+  }
 }
 
 TEST(Pelview, ExitFromTheMenuDropsTheJobAndKeepsThePlacement) {

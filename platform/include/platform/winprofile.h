@@ -31,6 +31,25 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // they would change the file's other entries.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// A file's writes made as one. While a thread holds a batch, the profile
+// calls of that thread read and write the file's text in memory (others see
+// the file as it was); Commit writes what changed by one rename, under the
+// file's lock. A batch destroyed without Commit writes nothing. One batch a
+// thread: a second one holds nothing, and its Commit fails.
+class PelProfileBatch {
+ public:
+  explicit PelProfileBatch(LPCWSTR file);
+  ~PelProfileBatch();
+  PelProfileBatch(const PelProfileBatch&) = delete;
+  PelProfileBatch& operator=(const PelProfileBatch&) = delete;
+  // FALSE with the last error set when the file could not be written.
+  BOOL Commit();
+
+ private:
+  void End();
+  void* batch_ = nullptr;
+};
 // The section's entries, each "key=value" with its terminator, the list ending
 // in a second one; comments and blank lines are left out. Cut to fit as a list
 // of names is (the answer is then size - 2). A missing section answers 0.

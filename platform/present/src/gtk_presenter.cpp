@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -674,6 +675,12 @@ class GtkPresenter : public PelPresenter {
 
 PEL_EXPORT PelPresenter* pel_present_gtk_create() {
   gdk_set_allowed_backends("x11,*");
+  // The user's locale, or UTF-8 text without it where that locale is not
+  // installed: GTK's own fallback is plain ASCII, which names no window
+  // whose title is not Latin-1 for X (the texts themselves follow LANG all
+  // the same).
+  gtk_disable_setlocale();
+  if (!std::setlocale(LC_ALL, "") && !std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "C");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return new GtkPresenter;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/winmodule.h"
+#include "platform/winnls.h"
 
 namespace pel {
 
@@ -258,6 +259,15 @@ const std::string* ResourceFile::find_exact(ResType type, UINT id, WORD lang) co
 const std::string* ResourceFile::find(ResType type, UINT id, WORD lang) const {
   auto it = items_.find(std::make_tuple(static_cast<int>(type), id, lang));
   if (it != items_.end()) return &it->second;
+  if (lang == 0) {
+    // No language asked: the user's locale's, its language in another
+    // territory, then English, before whatever the module holds first.
+    const WORD user = GetUserDefaultLangID();
+    for (it = items_.lower_bound(std::make_tuple(static_cast<int>(type), id, WORD(1)));
+         it != items_.end() && std::get<0>(it->first) == static_cast<int>(type) && std::get<1>(it->first) == id; ++it)
+      if ((std::get<2>(it->first) & 0x3FF) == (user & 0x3FF)) return &it->second;
+    if (const std::string* english = find_exact(type, id, 1033)) return english;
+  }
   it = items_.find(std::make_tuple(static_cast<int>(type), id, WORD(0)));
   if (it != items_.end()) return &it->second;
   it = items_.lower_bound(std::make_tuple(static_cast<int>(type), id, WORD(0)));

@@ -12,9 +12,18 @@
 # what preview_driver.sh made (ctest's fixture, once for all the entries);
 # without it the driver is installed here first.
 #
-#   preview_e2e.sh TOP BIN print|quit [tiff|container [INSTALLED]]
+#   [LANG=ja_JP.UTF-8|C.UTF-8] preview_e2e.sh TOP BIN print|quit [tiff|container [INSTALLED]]
 set -euo pipefail
 top=$1 bin=$2 mode=$3 form=${4:-tiff} installed=${5:-}
+# The viewer speaks the language LANG names, Japanese or else English, with
+# or without that locale installed: its window is found by the title in
+# that language, and the menu is answered by the mnemonics both share.
+unset LC_ALL LC_MESSAGES
+export LANG=${LANG:-C.UTF-8}
+case $LANG in
+  ja*) title="出力プレビュー" ;;
+  *) title="Print Preview" ;;
+esac
 for tool in Xvfb xdotool socat ss /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
@@ -69,7 +78,7 @@ listen() {
 
 preview_window() {
   local w
-  w=$(xdotool search --onlyvisible --name "出力プレビュー" 2> /dev/null | head -n 1) || true
+  w=$(xdotool search --onlyvisible --name "^$title\$" 2> /dev/null | head -n 1) || true
   [ -n "$w" ] && echo "$w"
 }
 # answered: pelprint has ended, once more given the answer and a second.
@@ -116,7 +125,8 @@ job() {
   xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
   # Keys that come before the window's loop reads input are lost: the
   # answer is given again until pelprint ends (each try starts from a closed
-  # menu). Exit is chosen by its mnemonic: 表示(&V), then 出力プレビューの終了(&X).
+  # menu). Exit is chosen by its mnemonic: 表示(&V), then 出力プレビューの終了(&X),
+  # or &View, then E&xit Preview.
   pel_wait 60 - "pelprint to end after the answer" answered || fail "pelprint did not end"
   if [ "$mode" = print ]; then
     wait "$printer" || { cat "$work/pelprint.log" >&2; fail "pelprint failed"; }
@@ -145,7 +155,7 @@ job() {
     left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | head -n 5)
     [ -z "$left" ] || fail "files left in the temporary folder: $left"
   fi
-  echo "preview_e2e ($mode, $form): ok"
+  echo "preview_e2e ($mode, $form, $LANG): ok"
 }
 
 job "$form"
