@@ -31,7 +31,9 @@ std::vector<uint8_t> forged_tlv(uint8_t tag, const std::vector<uint8_t>& content
 }
 
 // The request id's content bytes of a v1/v2c request; empty when unreadable.
-std::vector<uint8_t> forged_request_id(const uint8_t* data, size_t size) {
+// Not inlined: GCC 12 at -O3 then takes the vector's end for a pointer into
+// the middle of its block (-Wfree-nonheap-object, a false report).
+[[gnu::noinline]] std::vector<uint8_t> forged_request_id(const uint8_t* data, size_t size) {
   size_t i = 0;
   auto header = [&](size_t* length) {
     if (i + 2 > size) return false;
