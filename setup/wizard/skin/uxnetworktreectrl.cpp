@@ -19,7 +19,6 @@ namespace {
 
 // The version class the worker stores; the shares' listing is the same for all.
 constexpr int kVistaOrLater = 18;
-constexpr int kProbeMs = 500;
 
 // One network tree at a time shares this with its workers.
 struct NetState {
@@ -95,17 +94,6 @@ bool is_archive(const std::u16string& parsing) {
   for (const char16_t* t : {u".zip", u".cab", u".7zip", u".rar"})
     if (ends_with_ci(parsing, t)) return true;
   return false;
-}
-
-// Whether a folder may have folders: yes once the listing takes longer
-// than half a second.
-bool probe(const std::u16string& remote) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<Found> inside;
-  DWORD rc = 0;
-  wnet_list(remote, RESOURCEDISPLAYTYPE_DIRECTORY, inside, &rc);
-  return !inside.empty() ||
-         std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kProbeMs);
 }
 
 void add(NetworkSearchRequest* req, std::unique_ptr<ShellItemData> d, bool children) {
@@ -187,7 +175,7 @@ void list_pass(NetworkSearchRequest* req) {
       children = f.type != RESOURCETYPE_PRINT;
     } else if (f.displayType == RESOURCEDISPLAYTYPE_DIRECTORY) {
       d->kind = CFoldersTreeCtrlEx::kFolder;
-      children = probe(f.remote);
+      children = CUXNetworkTreeCtrl::FolderMayHaveFolders(f.remote);
     } else {
       continue;
     }
@@ -225,6 +213,15 @@ void CUXNetworkTreeCtrl::SetStartPath(const CString& path) {
   }
   std::lock_guard<std::mutex> g(net().lock);
   net().startServer = server;
+}
+
+// The listing reads all its entries at once, so what it found decides, not
+// how long it took: on a slow peer an empty folder still has no button.
+BOOL CUXNetworkTreeCtrl::FolderMayHaveFolders(const std::u16string& remote) {
+  std::vector<Found> inside;
+  DWORD rc = 0;
+  wnet_list(remote, RESOURCEDISPLAYTYPE_DIRECTORY, inside, &rc);
+  return !inside.empty() || rc != NO_ERROR;
 }
 
 BOOL CUXNetworkTreeCtrl::IsExpansionRunning() const {
