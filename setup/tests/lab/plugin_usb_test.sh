@@ -38,7 +38,7 @@ text = text.replace("Printer=P1,P2", "Printer=P1,P2,P3").replace("P2=PEL Wide 28
 open(path, "w").write(text + "\n" + section.replace("[PEL Wide 7905]", "[Lab PEL WIDE 3600]"))
 PY
 
-out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" install --usb --name "Usb Lab")
+out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" install --usb --name "Usb Lab") || fail "the installation failed: $out"
 echo "$out"
 grep -qF 'Selected: Lab PEL WIDE 3600 USB001' <<< "$out" || fail "the USB printer was not chosen"
 grep -qF 'Printer "Usb Lab" made on port USB001.' <<< "$out" || fail "no printer on USB001"
