@@ -27,7 +27,7 @@ fail() { echo "plugin_usb_test: $*" >&2; exit 1; }
 pel_driver_package "$top" "$bin" "$work"
 pel_package_hardware_id "$work" 'USBPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 sed -i 's/^USB_ID_0=.*/USB_ID_0="Lab PEL WIDE 3600"/' "$work/medium/setup/ComDLL/pelprobe.ini"
 /usr/bin/python3 - "$work/medium/pelmn.ini" << 'PY'
 import sys
