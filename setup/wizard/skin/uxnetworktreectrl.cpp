@@ -24,6 +24,9 @@ constexpr int kVistaOrLater = 18;
 struct NetState {
   std::mutex lock;
   bool running = false;
+  // Counts the searches: a worker of an earlier one (left to finish on its
+  // own) must not hand its items to the next tree's dialog.
+  unsigned search = 0;
   bool expansionPending = false;
   HWND notify = nullptr;
   HTREEITEM network = nullptr;
@@ -33,9 +36,9 @@ NetState& net() {
   static NetState s;
   return s;
 }
-bool running() {
+bool running(const NetworkSearchRequest* req) {
   std::lock_guard<std::mutex> g(net().lock);
-  return net().running;
+  return net().running && net().search == req->search;
 }
 HWND notify_window() {
   std::lock_guard<std::mutex> g(net().lock);
@@ -148,20 +151,20 @@ void list_pass(NetworkSearchRequest* req) {
   if (req->folder.empty()) {
     // The network: the browse list's servers and the start path's.
     std::vector<Found> groups;
-    if (running() && wnet_list(u"", 0, groups, &req->result))
+    if (running(req) && wnet_list(u"", 0, groups, &req->result))
       for (const Found& g : groups)
-        if (running() && g.displayType == RESOURCEDISPLAYTYPE_DOMAIN) wnet_list(g.remote, g.displayType, found, &req->result);
+        if (running(req) && g.displayType == RESOURCEDISPLAYTYPE_DOMAIN) wnet_list(g.remote, g.displayType, found, &req->result);
     std::u16string start;
     {
       std::lock_guard<std::mutex> g(net().lock);
       start = net().startServer;
     }
     if (!start.empty()) found.push_back({start, RESOURCETYPE_ANY, RESOURCEDISPLAYTYPE_SERVER});
-  } else if (running()) {
+  } else if (running(req)) {
     wnet_list(req->folder, req->displayType, found, &req->result);
   }
   for (const Found& f : found) {
-    if (!running()) return;
+    if (!running(req)) return;
     auto d = std::make_unique<ShellItemData>();
     d->path = f.remote;
     d->name = d->displayName = last_part(f.remote);
@@ -247,19 +250,23 @@ void CUXNetworkTreeCtrl::StartWorker(std::unique_ptr<NetworkSearchRequest> reque
   }
   slot = std::make_shared<Worker>();
   std::shared_ptr<Worker> w = slot;
+  {
+    std::lock_guard<std::mutex> g(net().lock);
+    request->search = net().search;
+  }
   m_pRequest = request.get();
   w->thread = std::thread([w, req = std::move(request)]() mutable {
     // The lowest priority: listing the network must not slow the pages.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
     for (;;) {
-      if (!running()) break;
+      if (!running(req.get())) break;
       if (IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 1, 0);
       list_pass(req.get());
       const size_t found = req->pending.size();
       HWND notify = notify_window();
-      if (running() && notify && IsWindow(notify))
+      if (running(req.get()) && notify && IsWindow(notify))
         SendMessageW(notify, kNetItemsReady, reinterpret_cast<WPARAM>(req.get()), 0);
-      if (running() && IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 0, 0);
+      if (running(req.get()) && IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 0, 0);
       if (req->mode == 2 || found > 0) break;
     }
     req.reset();
@@ -277,6 +284,7 @@ void CUXNetworkTreeCtrl::StartSearch() {
     std::lock_guard<std::mutex> g(net().lock);
     net().notify = ::GetParent(m_hWnd);
     net().running = true;
+    ++net().search;
     // The nodes are gone: a Network node remembered from before with them.
     net().network = nullptr;
   }
@@ -292,6 +300,7 @@ void CUXNetworkTreeCtrl::StopWorkers() {
     std::lock_guard<std::mutex> g(net().lock);
     net().running = false;
     net().notify = nullptr;
+    ++net().search;
   }
   // One budget for both: a worker still running when it is spent finishes on
   // its own, and nothing it sends finds a window.
@@ -316,6 +325,12 @@ void CUXNetworkTreeCtrl::StopWorkers() {
 
 void CUXNetworkTreeCtrl::InsertPendingItems(NetworkSearchRequest* request) {
   if (!m_hWnd || !request) return;
+  {
+    // A worker of an earlier tree may have sent before that tree went and
+    // be answered only now, by this one's dialog.
+    std::lock_guard<std::mutex> g(net().lock);
+    if (request->search != net().search) return;
+  }
   auto& items = request->pending;
   // The same text and image once.
   for (size_t i = 0; i < items.size(); ++i)

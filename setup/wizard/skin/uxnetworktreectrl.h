@@ -35,6 +35,7 @@ struct NetworkSearchRequest {
   DWORD result = 0;
   std::vector<PendingTreeItem> pending;
   int mode = 1;  // 1 the initial request, 2 an expansion
+  unsigned search = 0;  // the search it belongs to
 };
 
 class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
