@@ -105,6 +105,23 @@ pel_package_hardware_id() {
   pel_package_catalog "$1"
 }
 
+# pel_copy_medium FROM TO: a medium of the test's own at TO. Its drivers
+# are only read (an installation copies them into the driver store), so
+# they are hard links where both lie on one file system: copied, the
+# sanitizer build's drivers take over a gigabyte a test, and lab tests side
+# by side filled the disk.
+pel_copy_medium() {
+  mkdir -p "$2" || return 1
+  for f in "$1"/*; do
+    [ -e "$f" ] || continue
+    if [ "${f##*/}" = drivers ]; then
+      cp -al "$f" "$2/" 2> /dev/null || { rm -rf "$2/drivers" && cp -a "$f" "$2/"; } || return 1
+    else
+      cp -a "$f" "$2/" || return 1
+    fi
+  done
+}
+
 # pel_fake_printer_lab NAME TAG PROGRAM...: for a lab test run inside
 # netlab.sh (skipped otherwise, or when a PROGRAM is not built in $bin):
 # makes the work folder `work` (pel-TAG-XXXXXX) and starts the lab's fake

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The network tree's SMB peer: smbd in an agent namespace of netlab.sh with a
 # generated configuration: guest access, one printer share "lab-printer" and
-# one folder share "lab-files" with subfolders, all its state in a temporary
-# folder. Inside a lab namespace only (netlab.sh sets PEL_NETLAB=1).
+# one folder share "lab-files" with subfolders, one unlisted share
+# "lab-slow" (folders "empty" and "full\inner") that holds every connection a
+# second before serving it, all its state in a temporary folder. Inside a lab namespace only (netlab.sh sets PEL_NETLAB=1).
 #
 #   smblab.sh [ADDRESS/PREFIX]      (default 192.0.2.20/24)
 #
@@ -38,9 +39,11 @@ if command -v runuser > /dev/null && ! runuser -u nobody -- test -x "$state" 2> 
   chmod 755 "$state"
 fi
 mkdir -p "$state"/{lock,state,cache,private,run,ncalrpc,spool,files/alpha,files/beta/deep,files/gamma}
+mkdir -p "$state"/slow/{empty,full/inner}
 echo "a file, not a folder" > "$state/files/readme.txt"
 chmod 1777 "$state/spool"
-chmod -R a+rX "$state/files"
+chmod -R a+rX "$state/files" "$state/slow"
+sleep=$(command -v sleep)
 cat > "$state/smb.conf" << CONF
 [global]
   workgroup = PELLAB
@@ -77,6 +80,15 @@ cat > "$state/smb.conf" << CONF
   path = $state/files
   guest ok = yes
   read only = yes
+
+# Left out of the share list: a peer that is slow on purpose, every
+# connection to it held a second at the server before it is served.
+[lab-slow]
+  path = $state/slow
+  guest ok = yes
+  read only = yes
+  browseable = no
+  root preexec = $sleep 1
 CONF
 agent=""
 cleanup() {

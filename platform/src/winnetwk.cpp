@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -128,10 +129,19 @@ bool url_of(const NetEnum& e, std::string& url) {
 
 // The library keeps process-wide state (its talloc stack frames, its
 // configuration) that two listings at once corrupt, even on contexts of
-// their own; one that ran out of time may still be running: one at a time.
-std::mutex& smb_lock() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+// their own: they take turns on one line. A listing's time counts from its
+// turn, so those queued behind a slow one keep all of theirs; one that ran
+// out of time may still hold the line, and once it has held it for a second
+// time-out the line counts as hung and those waiting give up.
+struct Line {
+  std::mutex m;
+  std::condition_variable cv;
+  bool busy = false;
+  std::chrono::steady_clock::time_point since;  // taken or last freed
+};
+Line& line() {
+  static Line* l = new Line;  // detached listings may outlive the statics
+  return *l;
 }
 
 DWORD read_entries_now(NetEnum& e) {
@@ -139,8 +149,7 @@ DWORD read_entries_now(NetEnum& e) {
   if (!s.ok) return ERROR_NO_NETWORK;
   std::string url;
   if (!url_of(e, url)) return ERROR_BAD_NETPATH;
-  std::lock_guard<std::mutex> one(smb_lock());
-  // One context per listing, made and freed under the lock.
+  // One context per listing, made and freed in its turn.
   SMBCCTX* ctx = s.new_context();
   if (!ctx) return ERROR_NOT_ENOUGH_MEMORY;
   s.set_timeout(ctx, kTimeoutMs);
@@ -192,30 +201,58 @@ DWORD read_entries_now(NetEnum& e) {
 }
 
 // The library's own time-out covers its SMB calls but not every name
-// lookup: the listing runs beside the caller, who waits 5 seconds at most;
-// one that takes longer ends on its own and its entries are dropped.
+// lookup: the listing runs beside the caller, who waits for its turn and
+// then 5 seconds at most; one that takes longer ends on its own and its
+// entries are dropped.
 DWORD read_entries(NetEnum& e) {
+  using Clock = std::chrono::steady_clock;
+  const auto timeout = std::chrono::milliseconds(kTimeoutMs);
   struct Shared {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
+    bool started = false, done = false, abandoned = false;  // under the line's lock
+    Clock::time_point start;
     NetEnum listing;
     DWORD rc = ERROR_NO_NETWORK;
   };
+  Line& l = line();
   auto shared = std::make_shared<Shared>();
   shared->listing.type = e.type;
   shared->listing.displayType = e.displayType;
   shared->listing.remote = e.remote;
+  const Clock::time_point called = Clock::now();
   std::thread([shared] {
+    Line& l = line();
+    std::unique_lock<std::mutex> lk(l.m);
+    l.cv.wait(lk, [&] { return !l.busy || shared->abandoned; });
+    if (shared->abandoned) return;
+    l.busy = true;
+    l.since = shared->start = Clock::now();
+    shared->started = true;
+    lk.unlock();
+    // The listing is this thread's alone until done is set.
     const DWORD rc = read_entries_now(shared->listing);
-    std::lock_guard<std::mutex> g(shared->m);
+    lk.lock();
+    l.busy = false;
+    l.since = Clock::now();
     shared->rc = rc;
     shared->done = true;
-    shared->cv.notify_all();
+    l.cv.notify_all();
   }).detach();
-  std::unique_lock<std::mutex> lk(shared->m);
-  if (!shared->cv.wait_for(lk, std::chrono::milliseconds(kTimeoutMs), [&] { return shared->done; }))
-    return ERROR_NO_NETWORK;
+  std::unique_lock<std::mutex> lk(l.m);
+  for (;;) {
+    if (shared->done) break;
+    // In its turn: its own time. Waiting: as long as the holder is within
+    // its time and a second one. The line free but not yet taken: a time
+    // from the call or from the line's freeing, whichever came later.
+    const Clock::time_point deadline = shared->started ? shared->start + timeout
+                                       : l.busy        ? l.since + 2 * timeout
+                                                       : std::max(called, l.since) + timeout;
+    if (Clock::now() >= deadline) {
+      shared->abandoned = true;
+      l.cv.notify_all();
+      return ERROR_NO_NETWORK;
+    }
+    l.cv.wait_until(lk, deadline);
+  }
   e.entries = std::move(shared->listing.entries);
   return shared->rc;
 }

@@ -1,11 +1,14 @@
 // The network listing against the lab's smbd (scripts/smblab.sh --run):
-// shares of a server without IPC$, a share's folders, and a guest refused
-// nothing it may see. Skipped outside the lab.
+// shares of a server without IPC$, a share's folders, a guest refused
+// nothing it may see, and listings at once on a slow share each in time.
+// Skipped outside the lab.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/winerror.h"
 #include "platform/winnetwk.h"
@@ -72,6 +75,21 @@ TEST_F(WNetLab, NamesThatAreNoPathAndMissingPeersFail) {
   EXPECT_EQ(list(u"server-without-slashes").rc, static_cast<DWORD>(ERROR_BAD_NETPATH));
   EXPECT_EQ(list(server + u"\\no-such-share").rc, static_cast<DWORD>(ERROR_NO_NETWORK));
   EXPECT_EQ(list(u"\\\\192.0.2.99").rc, static_cast<DWORD>(ERROR_NO_NETWORK)) << "nobody there";
+}
+
+// Listings take turns and each connection to lab-slow is held a second at
+// the server: the last of six starts after five seconds, and still has its
+// own time.
+TEST_F(WNetLab, ListingsStartedTogetherEachHaveTheirOwnTime) {
+  const std::u16string slow = server + u"\\lab-slow";
+  std::vector<Listed> got(6);
+  std::vector<std::thread> threads;
+  for (Listed& g : got) threads.emplace_back([&g, &slow] { g = list(slow); });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].rc, static_cast<DWORD>(ERROR_NO_MORE_ITEMS)) << "listing " << i;
+    EXPECT_EQ(got[i].names, (std::set<std::u16string>{slow + u"\\empty", slow + u"\\full"})) << "listing " << i;
+  }
 }
 
 TEST_F(WNetLab, ASmallBufferAsksForMore) {

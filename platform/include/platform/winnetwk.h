@@ -1,7 +1,7 @@
 // The network enumeration calls: whether a network is there, and the
 // network's workgroups, servers, shares and a share's folders, read over SMB
-// as a guest (Samba's client library, loaded on first use; each call waits
-// 5 seconds at most).
+// as a guest (Samba's client library, loaded on first use; listings take
+// turns, and each has 5 seconds once its turn comes).
 #pragma once
 #include <cstddef>
 

@@ -22,7 +22,7 @@ export PEL_ROOT=$work/root TMPDIR=$work/tmp PEL_SYSFS_ROOT=$work/usb/sys PEL_DEV
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 fail() { echo "plugin_info_test: $*" >&2; exit 1; }
 
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 ini=$work/medium/setup/ComDLL/pelprobe.ini
 sed -i -e 's/^USB_ID_0=.*/USB_ID_0="Lab PEL WIDE 3600"/' -e 's/^SUPPORT_FEATURE=.*/SUPPORT_FEATURE=IP,Wireless,FAX/' "$ini"
 cat >> "$ini" << 'INI'

@@ -77,7 +77,7 @@ expect_options() {
 }
 
 echo "== a network printer found by the search"
-out=$("$pelinstall" install --address 192.0.2.61 --name "Net Lab" --default)
+out=$("$pelinstall" install --address 192.0.2.61 --name "Net Lab" --default) || fail "the network printer: $out"
 echo "$out"
 grep -qF 'Printer "Net Lab" made on port 192.0.2.61.' <<< "$out" || fail "no network printer"
 "$bin/pelspool" list ports | grep -qP '^192\.0\.2\.61\t' || fail "no port 192.0.2.61"
@@ -88,7 +88,8 @@ print_to "Net Lab" 1
 expect_options "Net Lab" 0 ""
 
 echo "== a typed port of type QPU"
-out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_QPU --port-type QPU --name "Qpu Lab")
+out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_QPU --port-type QPU --name "Qpu Lab") ||
+  fail "the typed port: $out"
 echo "$out"
 grep -qF 'Printer "Qpu Lab" made on port LAB_QPU' <<< "$out" || fail "no printer on the typed port"
 print_to "Qpu Lab" 2
@@ -96,7 +97,8 @@ print_to "Qpu Lab" 2
 echo "== a device on a port that exists"
 "$bin/pelspool" add-port LAB_OLD 192.0.2.61 --lpr lp --timeout 20
 ports_before=$("$bin/pelspool" list ports | wc -l)
-out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_OLD --port-type QPU --name "Old Lab")
+out=$("$pelinstall" install --address 192.0.2.61 --model "PEL Wide 7905" --port LAB_OLD --port-type QPU --name "Old Lab") ||
+  fail "the existing port: $out"
 echo "$out"
 grep -qF 'Printer "Old Lab" made on port LAB_OLD.' <<< "$out" || fail "no printer on the existing port"
 [ "$("$bin/pelspool" list ports | wc -l)" = "$ports_before" ] || fail "a port was made for the existing one"
@@ -129,7 +131,7 @@ print_to "Vanish Lab" 4
 
 echo "== a device that answers SNMPv3 alone"
 echo '{"v3_only": true}' > "$work/state/control/wide1.json"
-out=$("$pelinstall" install --address 192.0.2.61 --name "V3 Lab")
+out=$("$pelinstall" install --address 192.0.2.61 --name "V3 Lab") || fail "the SNMPv3 device: $out"
 echo "$out"
 rm "$work/state/control/wide1.json"
 grep -qF 'Printer "V3 Lab" made on port 192.0.2.61.' <<< "$out" || fail "no printer found over SNMPv3"

@@ -27,7 +27,7 @@ fail() { echo "plugin_usb_test: $*" >&2; exit 1; }
 pel_driver_package "$top" "$bin" "$work"
 pel_package_hardware_id "$work" 'USBPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 sed -i 's/^USB_ID_0=.*/USB_ID_0="Lab PEL WIDE 3600"/' "$work/medium/setup/ComDLL/pelprobe.ini"
 /usr/bin/python3 - "$work/medium/pelmn.ini" << 'PY'
 import sys
@@ -38,7 +38,7 @@ text = text.replace("Printer=P1,P2", "Printer=P1,P2,P3").replace("P2=PEL Wide 28
 open(path, "w").write(text + "\n" + section.replace("[PEL Wide 7905]", "[Lab PEL WIDE 3600]"))
 PY
 
-out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" install --usb --name "Usb Lab")
+out=$(LD_LIBRARY_PATH=$bin "$work/medium/setup/pelinstall" install --usb --name "Usb Lab") || fail "the installation failed: $out"
 echo "$out"
 grep -qF 'Selected: Lab PEL WIDE 3600 USB001' <<< "$out" || fail "the USB printer was not chosen"
 grep -qF 'Printer "Usb Lab" made on port USB001.' <<< "$out" || fail "no printer on USB001"

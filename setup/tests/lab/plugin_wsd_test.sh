@@ -25,7 +25,7 @@ fail() { echo "plugin_wsd_test: $*" >&2; exit 1; }
 pel_driver_package "$top" "$bin" "$work"
 pel_package_hardware_id "$work" 'WSDPRINT\LabPEL_WIDE_3600' || fail "the hardware id did not reach the INF"
 "$bin/pelpnp" add-driver "$work/pkg/package.inf" > /dev/null
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 # The installation tries the WSD helper once per 30 s of the first model's
 # time-out (each WSD search lasts that long). The WSD search keeps the
 # devices of the plug-in's maker, the fake's "Lab".

@@ -19,12 +19,14 @@ namespace {
 
 // The version class the worker stores; the shares' listing is the same for all.
 constexpr int kVistaOrLater = 18;
-constexpr int kProbeMs = 500;
 
 // One network tree at a time shares this with its workers.
 struct NetState {
   std::mutex lock;
   bool running = false;
+  // Counts the searches: a worker of an earlier one (left to finish on its
+  // own) must not hand its items to the next tree's dialog.
+  unsigned search = 0;
   bool expansionPending = false;
   HWND notify = nullptr;
   HTREEITEM network = nullptr;
@@ -34,9 +36,9 @@ NetState& net() {
   static NetState s;
   return s;
 }
-bool running() {
+bool running(const NetworkSearchRequest* req) {
   std::lock_guard<std::mutex> g(net().lock);
-  return net().running;
+  return net().running && net().search == req->search;
 }
 HWND notify_window() {
   std::lock_guard<std::mutex> g(net().lock);
@@ -97,17 +99,6 @@ bool is_archive(const std::u16string& parsing) {
   return false;
 }
 
-// Whether a folder may have folders: yes once the listing takes longer
-// than half a second.
-bool probe(const std::u16string& remote) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<Found> inside;
-  DWORD rc = 0;
-  wnet_list(remote, RESOURCEDISPLAYTYPE_DIRECTORY, inside, &rc);
-  return !inside.empty() ||
-         std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kProbeMs);
-}
-
 void add(NetworkSearchRequest* req, std::unique_ptr<ShellItemData> d, bool children) {
   // A local drive path never shows.
   if (d->path.size() > 2 && d->path[1] == u':' && d->path[2] == u'\\') return;
@@ -160,20 +151,20 @@ void list_pass(NetworkSearchRequest* req) {
   if (req->folder.empty()) {
     // The network: the browse list's servers and the start path's.
     std::vector<Found> groups;
-    if (running() && wnet_list(u"", 0, groups, &req->result))
+    if (running(req) && wnet_list(u"", 0, groups, &req->result))
       for (const Found& g : groups)
-        if (running() && g.displayType == RESOURCEDISPLAYTYPE_DOMAIN) wnet_list(g.remote, g.displayType, found, &req->result);
+        if (running(req) && g.displayType == RESOURCEDISPLAYTYPE_DOMAIN) wnet_list(g.remote, g.displayType, found, &req->result);
     std::u16string start;
     {
       std::lock_guard<std::mutex> g(net().lock);
       start = net().startServer;
     }
     if (!start.empty()) found.push_back({start, RESOURCETYPE_ANY, RESOURCEDISPLAYTYPE_SERVER});
-  } else if (running()) {
+  } else if (running(req)) {
     wnet_list(req->folder, req->displayType, found, &req->result);
   }
   for (const Found& f : found) {
-    if (!running()) return;
+    if (!running(req)) return;
     auto d = std::make_unique<ShellItemData>();
     d->path = f.remote;
     d->name = d->displayName = last_part(f.remote);
@@ -187,7 +178,7 @@ void list_pass(NetworkSearchRequest* req) {
       children = f.type != RESOURCETYPE_PRINT;
     } else if (f.displayType == RESOURCEDISPLAYTYPE_DIRECTORY) {
       d->kind = CFoldersTreeCtrlEx::kFolder;
-      children = probe(f.remote);
+      children = CUXNetworkTreeCtrl::FolderMayHaveFolders(f.remote);
     } else {
       continue;
     }
@@ -227,6 +218,15 @@ void CUXNetworkTreeCtrl::SetStartPath(const CString& path) {
   net().startServer = server;
 }
 
+// The listing reads all its entries at once, so what it found decides, not
+// how long it took: on a slow peer an empty folder still has no button.
+BOOL CUXNetworkTreeCtrl::FolderMayHaveFolders(const std::u16string& remote) {
+  std::vector<Found> inside;
+  DWORD rc = 0;
+  wnet_list(remote, RESOURCEDISPLAYTYPE_DIRECTORY, inside, &rc);
+  return !inside.empty() || rc != NO_ERROR;
+}
+
 BOOL CUXNetworkTreeCtrl::IsExpansionRunning() const {
   if (!m_expansion) return FALSE;
   std::lock_guard<std::mutex> g(m_expansion->m);
@@ -250,19 +250,23 @@ void CUXNetworkTreeCtrl::StartWorker(std::unique_ptr<NetworkSearchRequest> reque
   }
   slot = std::make_shared<Worker>();
   std::shared_ptr<Worker> w = slot;
+  {
+    std::lock_guard<std::mutex> g(net().lock);
+    request->search = net().search;
+  }
   m_pRequest = request.get();
   w->thread = std::thread([w, req = std::move(request)]() mutable {
     // The lowest priority: listing the network must not slow the pages.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
     for (;;) {
-      if (!running()) break;
+      if (!running(req.get())) break;
       if (IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 1, 0);
       list_pass(req.get());
       const size_t found = req->pending.size();
       HWND notify = notify_window();
-      if (running() && notify && IsWindow(notify))
+      if (running(req.get()) && notify && IsWindow(notify))
         SendMessageW(notify, kNetItemsReady, reinterpret_cast<WPARAM>(req.get()), 0);
-      if (running() && IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 0, 0);
+      if (running(req.get()) && IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 0, 0);
       if (req->mode == 2 || found > 0) break;
     }
     req.reset();
@@ -280,6 +284,7 @@ void CUXNetworkTreeCtrl::StartSearch() {
     std::lock_guard<std::mutex> g(net().lock);
     net().notify = ::GetParent(m_hWnd);
     net().running = true;
+    ++net().search;
     // The nodes are gone: a Network node remembered from before with them.
     net().network = nullptr;
   }
@@ -295,6 +300,7 @@ void CUXNetworkTreeCtrl::StopWorkers() {
     std::lock_guard<std::mutex> g(net().lock);
     net().running = false;
     net().notify = nullptr;
+    ++net().search;
   }
   // One budget for both: a worker still running when it is spent finishes on
   // its own, and nothing it sends finds a window.
@@ -319,6 +325,12 @@ void CUXNetworkTreeCtrl::StopWorkers() {
 
 void CUXNetworkTreeCtrl::InsertPendingItems(NetworkSearchRequest* request) {
   if (!m_hWnd || !request) return;
+  {
+    // A worker of an earlier tree may have sent before that tree went and
+    // be answered only now, by this one's dialog.
+    std::lock_guard<std::mutex> g(net().lock);
+    if (request->search != net().search) return;
+  }
   auto& items = request->pending;
   // The same text and image once.
   for (size_t i = 0; i < items.size(); ++i)

@@ -35,6 +35,7 @@ struct NetworkSearchRequest {
   DWORD result = 0;
   std::vector<PendingTreeItem> pending;
   int mode = 1;  // 1 the initial request, 2 an expansion
+  unsigned search = 0;  // the search it belongs to
 };
 
 class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
@@ -56,6 +57,9 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   // Stops the workers: the running flag goes to 0 and each is waited for.
   void StopWorkers();
   BOOL IsExpansionRunning() const;
+  // Whether a folder of the network ("\\server\share\folder") gets an
+  // expand button: it holds folders, or its listing failed and cannot tell.
+  static BOOL FolderMayHaveFolders(const std::u16string& remote);
   // The reset message's work: no expansion marked or pending, the normal cursor.
   void ResetExpansion();
 

@@ -1,7 +1,8 @@
 // The network destination selector: the Tab cycle as one table, and in the
 // SMB lab (scripts/smblab.sh) the server of the start path with its shares
 // (no IPC$), a share's folders, Apply enabled by a share and returning its
-// UNC path, and closing while the peer hangs within 3.5 seconds; the script
+// UNC path, folder buttons from what the listing found, and closing while
+// the peer hangs within 3.5 seconds; the script
 // netselector_xvfb_check.sh plays with xdotool on the gallery's page, headless.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -130,6 +131,24 @@ TEST_F(SelectorTest, LabServerSharesFoldersAndApply) {
   dlg.m_apply.SendMessage(BM_CLICK);
   Pump();
   EXPECT_EQ(dlg.m_strPath.str(), start + u"\\lab-printer");
+}
+
+// A folder's expand button follows what its listing found, however slow the
+// peer (lab-slow holds each connection a second); a peer that does not
+// answer cannot tell, and the button stays.
+TEST_F(SelectorTest, FolderButtonsFollowTheListingNotItsTime) {
+  if (start.empty()) GTEST_SKIP() << "outside the SMB lab";
+  const struct {
+    std::u16string folder;
+    BOOL button;
+  } rows[] = {
+      {start + u"\\lab-files\\gamma", FALSE}, {start + u"\\lab-files\\beta", TRUE},
+      {start + u"\\lab-slow\\empty", FALSE},  {start + u"\\lab-slow\\full", TRUE},
+      {u"\\\\192.0.2.99\\x\\y", TRUE},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(UXStyle::CUXNetworkTreeCtrl::FolderMayHaveFolders(r.folder), r.button)
+        << std::string(r.folder.begin(), r.folder.end());
 }
 
 // A double-click on a node whose listing runs marks the double click; once

@@ -48,7 +48,7 @@ jobs=$work/state/jobs/w7905
 program() {
   local at=$work/$1
   mkdir -p "$at/root" "$at/tmp" "$at/png"
-  cp -a "$build/medium" "$at/medium"
+  pel_copy_medium "$build/medium" "$at/medium"
   cp "$2" "$at/medium/setup/pelsetup"
   sed -i 's/^LogEnabled=OFF/LogEnabled=ON/' "$at/medium/setup/pelsetup.ini"
 }

@@ -17,7 +17,7 @@ PEL_LAB_FIXTURE=$here/send_settings.json pel_fake_printer_lab send_settings_lab_
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 setup=$work/medium/setup
 # The dispatcher finds its plug-in beside the program: the tests run from
 # the medium's folder as the wizard does.

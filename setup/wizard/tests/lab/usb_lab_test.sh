@@ -19,7 +19,7 @@ export PEL_ROOT=$work/root TMPDIR=$work/tmp PEL_FAKE_TIME=1700000000 PEL_SYSFS_R
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 fail() { echo "usb_lab_test: $*" >&2; exit 1; }
 
-cp -a "$build/medium" "$work/medium"
+pel_copy_medium "$build/medium" "$work/medium"
 setup=$work/medium/setup
 cp "$bin/pelsetup_probe" "$setup/pelsetup"
 sed -i 's/^LogEnabled=OFF/LogEnabled=ON/' "$setup/pelsetup.ini"
