@@ -108,7 +108,12 @@ class GtkPresenter : public PelPresenter {
       if (it != shown_.end()) gtk_widget_hide(it->second.window);
       return;
     }
-    Shown& s = it == shown_.end() ? add(f.window) : it->second;
+    const bool added = it == shown_.end();
+    Shown& s = added ? add(f.window) : it->second;
+    name_owner(s);
+    if (added)
+      for (auto& [h, other] : shown_)
+        if (h != f.window && GetWindow(h, GW_OWNER) == f.window) name_owner(other);
     WCHAR title[256];
     GetWindowTextW(f.window, title, 256);
     std::string t;
@@ -437,6 +442,19 @@ class GtkPresenter : public PelPresenter {
     gtk_widget_destroy(d);
     settle();
     return result;
+  }
+
+  // An owned window (a dialog, a message box, a wait box) names its owner
+  // to the window manager, which then keeps it above the owner and gives
+  // it back the input once it goes; its owner may come to the screen only
+  // after it. A layered window (a shadow) stands below what it shades and
+  // names none; a dropped list has its own.
+  void name_owner(Shown& s) {
+    if (s.owner || is_layered(s.hwnd) || gtk_window_get_transient_for(GTK_WINDOW(s.window))) return;
+    HWND owner = GetWindow(s.hwnd, GW_OWNER);
+    GtkWindow* parent = owner ? parent_of(owner) : nullptr;
+    if (!parent || parent == GTK_WINDOW(s.window)) return;
+    gtk_window_set_transient_for(GTK_WINDOW(s.window), parent);
   }
 
   static void drop(Shown& s) {

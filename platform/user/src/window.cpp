@@ -106,6 +106,27 @@ void raise_window(HWND h) {
   if (it == z.end()) return;
   z.erase(it);
   z.push_back(h);
+  // What the window owns (a dialog, a message box, and what they own) comes
+  // up with it and stays above it, in the order it had.
+  auto owned_by_h = [&](HWND w) {
+    for (int depth = 0; w && depth < 64; ++depth) {
+      auto found = reg().windows.find(w);
+      if (found == reg().windows.end()) return false;
+      w = found->second->owner;
+      if (w == h) return true;
+    }
+    return false;
+  };
+  std::vector<HWND> owned;
+  for (auto at = z.begin(); at + 1 != z.end();) {
+    if (owned_by_h(*at)) {
+      owned.push_back(*at);
+      at = z.erase(at);
+    } else {
+      ++at;
+    }
+  }
+  z.insert(z.end(), owned.begin(), owned.end());
 }
 
 void lower_window(HWND h) {

@@ -212,6 +212,47 @@ TEST(DialogBox, ItsOwnerIsActivatedOnTheDesktopWhenItEnds) {
   pel_set_presenter(nullptr);
 }
 
+// A modal dialog stays above its owner, even when the owner is raised
+// while it is up, and gives the owner back its input when it ends: enabled,
+// active, the focus inside it, a click on its edit taken.
+TEST(DialogBox, StaysAboveItsOwnerAndGivesItBackItsInput) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  static HWND modalOwner = nullptr;
+  static std::vector<std::string> seen;
+  modalOwner = owner;
+  seen.clear();
+  pel_set_idle_script([](HWND modal) {
+    if (modal == modalOwner) return false;
+    seen.push_back(IsWindowEnabled(modalOwner) ? "owner enabled" : "owner disabled");
+    // Both stand at the same place: the window a point there belongs to is
+    // the one on top.
+    RECT r{};
+    GetWindowRect(modal, &r);
+    SetWindowPos(modalOwner, HWND_TOP, r.left, r.top, 0, 0, SWP_NOSIZE);
+    const POINT at{r.left + 2, r.top + 2};
+    seen.push_back(GetAncestor(WindowFromPoint(at), GA_ROOT) == modal ? "dialog on top" : "owner on top");
+    seen.push_back(GetWindow(modal, GW_OWNER) == modalOwner ? "owned" : "not owned");
+    EndDialog(modal, 9);
+    return true;
+  });
+  const INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner, plain_proc, 0);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(r, 9);
+  const std::vector<std::string> want = {"owner disabled", "dialog on top", "owned"};
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  t.Click(IDC_NAME);
+  EXPECT_EQ(GetFocus(), t.Item(IDC_NAME));
+  t.Type(u"after");
+  WCHAR text[32] = {};
+  GetDlgItemTextW(owner, IDC_NAME, text, 32);
+  EXPECT_EQ(std::u16string(text).find(u"after") != std::u16string::npos, true) << "the owner takes no typing";
+}
+
 TEST(Dialog, DialogUnitsFollowTheFont) {
   peltest::Harness t;
   HWND d = t.Create(IDD_TEST, plain_proc);
