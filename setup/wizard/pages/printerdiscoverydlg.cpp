@@ -474,6 +474,7 @@ LRESULT CPrinterDiscoveryDlg::OnDiscoverBegin(WPARAM, LPARAM) {
   m_bSearching = TRUE;
   CWaitDlg box(this, GetPageLanguage(), m_strWaitText);
   box.m_hWork = m_hThread;
+  box.m_nTimeOutSeconds = SearchTimeOutSeconds();
   theApp.WriteLog(theApp.m_log, TRUE, u"WaitingBox init");
   m_pWaitDlg = &box;
   m_listPrinters.DeleteAllItems();
