@@ -216,6 +216,11 @@ class GtkPresenter : public PelPresenter {
     auto it = shown_.find(window);
     if (it == shown_.end() || it->second.owner || !gtk_widget_get_visible(it->second.window)) return;
     gtk_window_present(GTK_WINDOW(it->second.window));
+    // What it owns stays above it, as the layer keeps them.
+    for (auto& [h, other] : shown_)
+      if (h != window && !other.owner && !is_layered(h) && GetWindow(h, GW_OWNER) == window &&
+          gtk_widget_get_visible(other.window))
+        if (GdkWindow* g = gtk_widget_get_window(other.window)) gdk_window_raise(g);
   }
 
   // The shape named as the desktop's cursor theme names it.

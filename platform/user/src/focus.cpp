@@ -84,6 +84,14 @@ extern "C" HWND GetActiveWindow() { return g_active; }
 extern "C" HWND SetActiveWindow(HWND h) {
   if (h) h = top_of(h);
   if (h && !find(h)) return nullptr;
+  // A window disabled by a modal window it owns cannot be active: the
+  // modal window is, and stays above it.
+  if (h && !IsWindowEnabled(h))
+    for (HWND t : z_order())
+      if (t != h && GetWindow(t, GW_OWNER) == h && IsWindowVisible(t) && IsWindowEnabled(t)) {
+        h = t;
+        break;
+      }
   HWND old = g_active;
   if (old == h) return old;
   bool handled = false;
@@ -135,6 +143,8 @@ extern "C" HWND SetFocus(HWND h) {
     // Activation may move the focus itself (a dialog restores its control).
     SetActiveWindow(h);
     if (g_focus == h) return old;
+    // The keys stay with the modal window that took the activation.
+    if (top_of(h) != g_active && g_active && !IsWindowEnabled(top_of(h))) return nullptr;
     old = g_focus;
   }
   // The new window already answers GetFocus while the old one hears

@@ -397,6 +397,14 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
   if (!w) return FALSE;
   BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (enable == !wasDisabled) return wasDisabled;
+  // A window being disabled (an owner under a modal dialog) cancels what
+  // it was doing with the mouse: a capture held inside it would take every
+  // press meant for the dialog.
+  if (!enable) {
+    SendMessageW(h, WM_CANCELMODE, 0, 0);
+    if (!(w = find(h))) return FALSE;
+    if (HWND held = GetCapture(); held && (held == h || IsChild(h, held))) ReleaseCapture();
+  }
   if (enable) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
   if (!enable && (GetFocus() == h || IsChild(h, GetFocus()))) SetFocus(nullptr);

@@ -235,13 +235,21 @@ TEST(DialogBox, StaysAboveItsOwnerAndGivesItBackItsInput) {
     const POINT at{r.left + 2, r.top + 2};
     seen.push_back(GetAncestor(WindowFromPoint(at), GA_ROOT) == modal ? "dialog on top" : "owner on top");
     seen.push_back(GetWindow(modal, GW_OWNER) == modalOwner ? "owned" : "not owned");
+    // A page that moves its focus while the dialog is up neither activates
+    // itself over the dialog nor takes the dialog's keys.
+    SetFocus(GetDlgItem(modalOwner, IDC_NAME));
+    SetActiveWindow(modalOwner);
+    seen.push_back(GetActiveWindow() == modal ? "dialog active" : "owner active");
+    seen.push_back(GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == modal ? "keys to the dialog" : "keys elsewhere");
+    seen.push_back(GetAncestor(WindowFromPoint(at), GA_ROOT) == modal ? "dialog on top" : "owner on top");
     EndDialog(modal, 9);
     return true;
   });
   const INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner, plain_proc, 0);
   pel_set_idle_script(nullptr);
   EXPECT_EQ(r, 9);
-  const std::vector<std::string> want = {"owner disabled", "dialog on top", "owned"};
+  const std::vector<std::string> want = {"owner disabled", "dialog on top", "owned", "dialog active",
+                                         "keys to the dialog", "dialog on top"};
   EXPECT_EQ(seen, want);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(GetActiveWindow(), owner);
@@ -251,6 +259,45 @@ TEST(DialogBox, StaysAboveItsOwnerAndGivesItBackItsInput) {
   WCHAR text[32] = {};
   GetDlgItemTextW(owner, IDC_NAME, text, 32);
   EXPECT_EQ(std::u16string(text).find(u"after") != std::u16string::npos, true) << "the owner takes no typing";
+}
+
+// A press whose handler opens a modal dialog before the capture it took has
+// ended (a skinned button running its command on the button's release)
+// leaves the dialog its mouse: disabling the owner ends the capture held
+// inside it, and a click on the dialog reaches the dialog.
+TEST(DialogBox, ACaptureInsideItsOwnerDoesNotTakeItsClicks) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  static HWND captureOwner = nullptr;
+  static int turn = 0;
+  static std::vector<std::string> seen;
+  captureOwner = owner, turn = 0;
+  seen.clear();
+  SetCapture(t.Item(IDC_NAME));
+  pel_set_idle_script([](HWND modal) {
+    if (modal == captureOwner) return false;
+    HWND edit = GetDlgItem(modal, IDC_NAME);
+    if (turn++ == 0) {
+      seen.push_back(GetCapture() ? "capture held" : "no capture");
+      RECT e{}, d{};
+      GetWindowRect(edit, &e);
+      GetWindowRect(modal, &d);
+      const int x = (e.left + e.right) / 2 - d.left, y = (e.top + e.bottom) / 2 - d.top;
+      pel_input_mouse(modal, WM_LBUTTONDOWN, x, y);
+      pel_input_mouse(modal, WM_LBUTTONUP, x, y);
+      return true;
+    }
+    seen.push_back(GetFocus() == edit ? "the click reached the dialog" : "the click went elsewhere");
+    EndDialog(modal, 3);
+    return true;
+  });
+  const INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner, plain_proc, 0);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(r, 3);
+  const std::vector<std::string> want = {"no capture", "the click reached the dialog"};
+  EXPECT_EQ(seen, want);
 }
 
 TEST(Dialog, DialogUnitsFollowTheFont) {
