@@ -300,6 +300,26 @@ TEST(DialogBox, ACaptureInsideItsOwnerDoesNotTakeItsClicks) {
   EXPECT_EQ(seen, want);
 }
 
+// A window the owner owns that was never active (a page's shadow, shown
+// without activation) never takes the owner's activation, even while the
+// owner is disabled.
+TEST(DialogBox, AnOwnedWindowNeverActiveDoesNotTakeTheActivation) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  HWND shadow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, owner,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(shadow, nullptr);
+  ShowWindow(shadow, SW_SHOWNA);
+  EnableWindow(owner, FALSE);
+  SetActiveWindow(owner);
+  EXPECT_NE(GetActiveWindow(), shadow);
+  EnableWindow(owner, TRUE);
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  DestroyWindow(shadow);
+}
+
 TEST(Dialog, DialogUnitsFollowTheFont) {
   peltest::Harness t;
   HWND d = t.Create(IDD_TEST, plain_proc);
