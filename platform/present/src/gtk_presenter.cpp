@@ -109,7 +109,12 @@ class GtkPresenter : public PelPresenter {
       if (it != shown_.end()) gtk_widget_hide(it->second.window);
       return;
     }
-    Shown& s = it == shown_.end() ? add(f.window) : it->second;
+    const bool added = it == shown_.end();
+    Shown& s = added ? add(f.window) : it->second;
+    name_owner(s);
+    if (added)
+      for (auto& [h, other] : shown_)
+        if (h != f.window && GetWindow(h, GW_OWNER) == f.window) name_owner(other);
     WCHAR title[256];
     GetWindowTextW(f.window, title, 256);
     std::string t;
@@ -212,6 +217,11 @@ class GtkPresenter : public PelPresenter {
     auto it = shown_.find(window);
     if (it == shown_.end() || it->second.owner || !gtk_widget_get_visible(it->second.window)) return;
     gtk_window_present(GTK_WINDOW(it->second.window));
+    // What it owns stays above it, as the layer keeps them.
+    for (auto& [h, other] : shown_)
+      if (h != window && !other.owner && !is_layered(h) && GetWindow(h, GW_OWNER) == window &&
+          gtk_widget_get_visible(other.window))
+        if (GdkWindow* g = gtk_widget_get_window(other.window)) gdk_window_raise(g);
   }
 
   // The shape named as the desktop's cursor theme names it.
@@ -438,6 +448,19 @@ class GtkPresenter : public PelPresenter {
     gtk_widget_destroy(d);
     settle();
     return result;
+  }
+
+  // An owned window (a dialog, a message box, a wait box) names its owner
+  // to the window manager, which then keeps it above the owner and gives
+  // it back the input once it goes; its owner may come to the screen only
+  // after it. A layered window (a shadow) stands below what it shades and
+  // names none; a dropped list has its own.
+  void name_owner(Shown& s) {
+    if (s.owner || is_layered(s.hwnd) || gtk_window_get_transient_for(GTK_WINDOW(s.window))) return;
+    HWND owner = GetWindow(s.hwnd, GW_OWNER);
+    GtkWindow* parent = owner ? parent_of(owner) : nullptr;
+    if (!parent || parent == GTK_WINDOW(s.window)) return;
+    gtk_window_set_transient_for(GTK_WINDOW(s.window), parent);
   }
 
   static void drop(Shown& s) {

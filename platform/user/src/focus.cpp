@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "platform/present.h"
 #include "platform/winerror.h"
@@ -17,6 +19,8 @@ namespace {
 HWND g_focus = nullptr;
 int g_caretHidden = 0;  // HideCaret calls not yet undone, for the focus's caret
 HWND g_capture = nullptr;
+// Each owner's owned window that was active last.
+std::map<HWND, HWND> g_lastActivePopup;
 HWND g_active = nullptr;
 
 }  // namespace
@@ -71,6 +75,9 @@ void drop_focus_state(HWND h) {
   if (g_focus == h) g_focus = nullptr;
   if (g_capture == h) g_capture = nullptr;
   if (g_active == h) g_active = nullptr;
+  g_lastActivePopup.erase(h);
+  for (auto it = g_lastActivePopup.begin(); it != g_lastActivePopup.end();)
+    it = it->second == h ? g_lastActivePopup.erase(it) : std::next(it);
 }
 
 }  // namespace pel::user
@@ -84,11 +91,23 @@ extern "C" HWND GetActiveWindow() { return g_active; }
 extern "C" HWND SetActiveWindow(HWND h) {
   if (h) h = top_of(h);
   if (h && !find(h)) return nullptr;
+  // A window disabled by a modal window it owns cannot be active: the
+  // window it owns that was active last (the modal one) is, and stays above
+  // it. Windows it owns that were never active (a shadow, a tooltip) are
+  // no such window.
+  if (h && !IsWindowEnabled(h)) {
+    auto last = g_lastActivePopup.find(h);
+    if (last != g_lastActivePopup.end() && find(last->second) && GetWindow(last->second, GW_OWNER) == h &&
+        IsWindowVisible(last->second) && IsWindowEnabled(last->second))
+      h = last->second;
+  }
   HWND old = g_active;
   if (old == h) return old;
   bool handled = false;
   if (call_hooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(h), 0, &handled) && handled) return nullptr;
   g_active = h;
+  if (h)
+    if (HWND owner = GetWindow(h, GW_OWNER)) g_lastActivePopup[owner] = h;
   if (h) raise_window(h);
   if (find(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
   if (h && g_active == h) SendMessageW(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
@@ -135,6 +154,8 @@ extern "C" HWND SetFocus(HWND h) {
     // Activation may move the focus itself (a dialog restores its control).
     SetActiveWindow(h);
     if (g_focus == h) return old;
+    // The keys stay with the modal window that took the activation.
+    if (top_of(h) != g_active && g_active && !IsWindowEnabled(top_of(h))) return nullptr;
     old = g_focus;
   }
   // The new window already answers GetFocus while the old one hears

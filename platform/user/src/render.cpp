@@ -699,6 +699,12 @@ void pel_input_mouse(HWND top, UINT message, int x, int y) {
     track_pointer(under, nc, g_cursor);
   }
   HWND target = GetCapture();
+  // A capture left in a window that takes no input (its top level disabled
+  // under a modal dialog) would swallow the dialog's presses: it ends.
+  if (target && !takes_input(target)) {
+    ReleaseCapture();
+    target = nullptr;
+  }
   const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
   if (target) {
     POINT p{x + t->rect.left, y + t->rect.top};

@@ -106,6 +106,27 @@ void raise_window(HWND h) {
   if (it == z.end()) return;
   z.erase(it);
   z.push_back(h);
+  // What the window owns (a dialog, a message box, and what they own) comes
+  // up with it and stays above it, in the order it had.
+  auto owned_by_h = [&](HWND w) {
+    for (int depth = 0; w && depth < 64; ++depth) {
+      auto found = reg().windows.find(w);
+      if (found == reg().windows.end()) return false;
+      w = found->second->owner;
+      if (w == h) return true;
+    }
+    return false;
+  };
+  std::vector<HWND> owned;
+  for (auto at = z.begin(); at + 1 != z.end();) {
+    if (owned_by_h(*at)) {
+      owned.push_back(*at);
+      at = z.erase(at);
+    } else {
+      ++at;
+    }
+  }
+  z.insert(z.end(), owned.begin(), owned.end());
 }
 
 void lower_window(HWND h) {
@@ -376,6 +397,14 @@ extern "C" BOOL EnableWindow(HWND h, BOOL enable) {
   if (!w) return FALSE;
   BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (enable == !wasDisabled) return wasDisabled;
+  // A window being disabled (an owner under a modal dialog) cancels what
+  // it was doing with the mouse: a capture held inside it would take every
+  // press meant for the dialog.
+  if (!enable) {
+    SendMessageW(h, WM_CANCELMODE, 0, 0);
+    if (!(w = find(h))) return FALSE;
+    if (HWND held = GetCapture(); held && (held == h || IsChild(h, held))) ReleaseCapture();
+  }
   if (enable) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
   if (!enable && (GetFocus() == h || IsChild(h, GetFocus()))) SetFocus(nullptr);

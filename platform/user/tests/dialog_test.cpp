@@ -212,6 +212,114 @@ TEST(DialogBox, ItsOwnerIsActivatedOnTheDesktopWhenItEnds) {
   pel_set_presenter(nullptr);
 }
 
+// A modal dialog stays above its owner, even when the owner is raised
+// while it is up, and gives the owner back its input when it ends: enabled,
+// active, the focus inside it, a click on its edit taken.
+TEST(DialogBox, StaysAboveItsOwnerAndGivesItBackItsInput) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  static HWND modalOwner = nullptr;
+  static std::vector<std::string> seen;
+  modalOwner = owner;
+  seen.clear();
+  pel_set_idle_script([](HWND modal) {
+    if (modal == modalOwner) return false;
+    seen.push_back(IsWindowEnabled(modalOwner) ? "owner enabled" : "owner disabled");
+    // Both stand at the same place: the window a point there belongs to is
+    // the one on top.
+    RECT r{};
+    GetWindowRect(modal, &r);
+    SetWindowPos(modalOwner, HWND_TOP, r.left, r.top, 0, 0, SWP_NOSIZE);
+    const POINT at{r.left + 2, r.top + 2};
+    seen.push_back(GetAncestor(WindowFromPoint(at), GA_ROOT) == modal ? "dialog on top" : "owner on top");
+    seen.push_back(GetWindow(modal, GW_OWNER) == modalOwner ? "owned" : "not owned");
+    // A page that moves its focus while the dialog is up neither activates
+    // itself over the dialog nor takes the dialog's keys.
+    SetFocus(GetDlgItem(modalOwner, IDC_NAME));
+    SetActiveWindow(modalOwner);
+    seen.push_back(GetActiveWindow() == modal ? "dialog active" : "owner active");
+    seen.push_back(GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == modal ? "keys to the dialog" : "keys elsewhere");
+    seen.push_back(GetAncestor(WindowFromPoint(at), GA_ROOT) == modal ? "dialog on top" : "owner on top");
+    EndDialog(modal, 9);
+    return true;
+  });
+  const INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner, plain_proc, 0);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(r, 9);
+  const std::vector<std::string> want = {"owner disabled", "dialog on top", "owned", "dialog active",
+                                         "keys to the dialog", "dialog on top"};
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  t.Click(IDC_NAME);
+  EXPECT_EQ(GetFocus(), t.Item(IDC_NAME));
+  t.Type(u"after");
+  WCHAR text[32] = {};
+  GetDlgItemTextW(owner, IDC_NAME, text, 32);
+  EXPECT_EQ(std::u16string(text).find(u"after") != std::u16string::npos, true) << "the owner takes no typing";
+}
+
+// A press whose handler opens a modal dialog before the capture it took has
+// ended (a skinned button running its command on the button's release)
+// leaves the dialog its mouse: disabling the owner ends the capture held
+// inside it, and a click on the dialog reaches the dialog.
+TEST(DialogBox, ACaptureInsideItsOwnerDoesNotTakeItsClicks) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  static HWND captureOwner = nullptr;
+  static int turn = 0;
+  static std::vector<std::string> seen;
+  captureOwner = owner, turn = 0;
+  seen.clear();
+  SetCapture(t.Item(IDC_NAME));
+  pel_set_idle_script([](HWND modal) {
+    if (modal == captureOwner) return false;
+    HWND edit = GetDlgItem(modal, IDC_NAME);
+    if (turn++ == 0) {
+      seen.push_back(GetCapture() ? "capture held" : "no capture");
+      RECT e{}, d{};
+      GetWindowRect(edit, &e);
+      GetWindowRect(modal, &d);
+      const int x = (e.left + e.right) / 2 - d.left, y = (e.top + e.bottom) / 2 - d.top;
+      pel_input_mouse(modal, WM_LBUTTONDOWN, x, y);
+      pel_input_mouse(modal, WM_LBUTTONUP, x, y);
+      return true;
+    }
+    seen.push_back(GetFocus() == edit ? "the click reached the dialog" : "the click went elsewhere");
+    EndDialog(modal, 3);
+    return true;
+  });
+  const INT_PTR r = DialogBoxParamW(t.module(), MAKEINTRESOURCEW(IDD_TEST), owner, plain_proc, 0);
+  pel_set_idle_script(nullptr);
+  EXPECT_EQ(r, 3);
+  const std::vector<std::string> want = {"no capture", "the click reached the dialog"};
+  EXPECT_EQ(seen, want);
+}
+
+// A window the owner owns that was never active (a page's shadow, shown
+// without activation) never takes the owner's activation, even while the
+// owner is disabled.
+TEST(DialogBox, AnOwnedWindowNeverActiveDoesNotTakeTheActivation) {
+  peltest::Harness t;
+  HWND owner = t.Create(IDD_TEST, plain_proc);
+  ASSERT_NE(owner, nullptr);
+  HWND shadow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, owner,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(shadow, nullptr);
+  ShowWindow(shadow, SW_SHOWNA);
+  EnableWindow(owner, FALSE);
+  SetActiveWindow(owner);
+  EXPECT_NE(GetActiveWindow(), shadow);
+  EnableWindow(owner, TRUE);
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  DestroyWindow(shadow);
+}
+
 TEST(Dialog, DialogUnitsFollowTheFont) {
   peltest::Harness t;
   HWND d = t.Create(IDD_TEST, plain_proc);

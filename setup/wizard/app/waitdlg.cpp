@@ -1,10 +1,12 @@
 #include "waitdlg.h"
 
+#include "platform/commctrl.h"
 #include "platform/winsync.h"
 
 void CWaitDlg::DoDataExchange(CDataExchange* dx) {
   CUXDialog::DoDataExchange(dx);
   DDX_Control(dx, kWaitTextId, m_text);
+  DDX_Control(dx, kWaitProgressId, m_progress);
 }
 
 BOOL CWaitDlg::PreTranslateMessage(MSG* msg) {
@@ -37,14 +39,40 @@ void CWaitDlg::Place() {
     m_text.SetText(m_strMessage, TRUE);
     ::MoveWindow(m_text.m_hWnd, 0, (kHeight - 22) / 2, kWidth, 22, TRUE);
   }
+  if (m_progress.m_hWnd) ::MoveWindow(m_progress.m_hWnd, (kWidth - 420) / 2, kHeight - 24, 420, 8, TRUE);
+}
+
+void CWaitDlg::StartProgress() {
+  if (!m_progress.m_hWnd) return;
+  const int steps = m_nTimeOutSeconds > 0 ? m_nTimeOutSeconds * static_cast<int>(1000 / kWaitStepMs) : kWaitCycleSteps;
+  m_progress.SendMessage(PBM_SETRANGE32, 0, steps);
+  m_progress.SendMessage(PBM_SETSTEP, 1, 0);
+  m_progress.SendMessage(PBM_SETPOS, 0, 0);
+  SetTimer(kWaitProgressTimer, kWaitStepMs);
+}
+
+void CWaitDlg::StepProgress() {
+  const LRESULT upper = m_progress.SendMessage(PBM_GETRANGE, FALSE, 0);
+  const LRESULT pos = m_progress.SendMessage(PBM_GETPOS, 0, 0);
+  // With a time-out the bar stops one step short: the work's end closes
+  // the box, not the clock.
+  if (pos + 1 < upper) m_progress.SendMessage(PBM_STEPIT, 0, 0);
+  else if (m_nTimeOutSeconds <= 0) m_progress.SendMessage(PBM_SETPOS, 0, 0);
 }
 
 BOOL CWaitDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_SHOWWINDOW && wParam) {
     *result = Default();
     Place();
+    StartProgress();
     return TRUE;
   }
+  if (message == WM_TIMER && wParam == kWaitProgressTimer) {
+    StepProgress();
+    *result = 0;
+    return TRUE;
+  }
+  if (message == WM_DESTROY) KillTimer(kWaitProgressTimer);
   return CUXDialog::OnWndMsg(message, wParam, lParam, result);
 }
 

@@ -7,6 +7,7 @@
 #include "config/inifile.h"
 #include "config/requestxml.h"
 #include "platform/commctrl.h"
+#include "platform/usbprint.h"
 #include "platform/winsync.h"
 #include "platform/winthread.h"
 #include "platform/wintime.h"
@@ -71,13 +72,16 @@ void CCheckWirelessDlg::CheckWirelessThreadProc(CCheckWirelessDlg& page, int run
   const BOOL started = client->Set(request.c_str());
   Wipe(request);
   if (!started) return failed();
+  // The printer tests over its USB cable: without a USB printer there is
+  // nothing to wait minutes for.
+  if (pel::usb::EnumeratePrinters().empty()) return failed();
   // Once started, the test is quit even by a run that was stopped meanwhile.
   bool passed = false;
   if (current.IsCurrent(run)) {
     std::u16string reply;
     CodeArray items;
     page.Gate().Pass();
-    passed = GetTitledReply(u"Wireless Connect Test Result", reply) == ReplyRead::kRead &&
+    passed = GetTitledReplyOnce(u"Wireless Connect Test Result", reply) == ReplyRead::kRead &&
              ParseWirelessConnectTestResultXml(reply, items) && items.count > 0 && items.codes[0] == 0;
     if (!passed) return failed();
   }

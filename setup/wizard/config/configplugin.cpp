@@ -31,6 +31,20 @@ ReplyRead GetTitledReply(std::u16string_view title, std::u16string& out) {
   return ReadReply([&](WCHAR* b, DWORD n, DWORD* needed) { return client->Get(request.c_str(), b, n, needed); }, out);
 }
 
+ReplyRead GetTitledReplyOnce(std::u16string_view title, std::u16string& out, DWORD limitBytes) {
+  out.clear();
+  CPluginClient* client = theApp.m_pPluginClient;
+  if (!client || limitBytes < sizeof(WCHAR)) return ReplyRead::kNoSize;
+  const std::u16string request = TitleRequest(title);
+  std::vector<WCHAR> buffer(limitBytes / sizeof(WCHAR) + 1, 0);
+  DWORD needed = 0;
+  if (!client->Get(request.c_str(), buffer.data(), limitBytes, &needed))
+    return needed ? ReplyRead::kFailed : ReplyRead::kNoSize;
+  buffer.back() = 0;
+  out = std::u16string(buffer.data());
+  return ReplyRead::kRead;
+}
+
 WIZARD_TARGET TakeFirstTarget() {
   WIZARD_TARGET target{};
   CPluginClient* client = theApp.m_pPluginClient;

@@ -25,6 +25,11 @@ ReplyRead ReadReply(const BufferedCall& call, std::u16string& out);
 
 // `Get` of a request that names only its title.
 ReplyRead GetTitledReply(std::u16string_view title, std::u16string& out);
+// The same asked in one call, with a zeroed buffer of `limitBytes` from the
+// start: for an answer the plug-in works out anew on every call (the
+// printer's connection test, minutes each), which a size query would have it
+// work out twice. An answer larger than the buffer fails (kFailed).
+ReplyRead GetTitledReplyOnce(std::u16string_view title, std::u16string& out, DWORD limitBytes = 64 * 1024);
 
 // The request text of a title alone, for EnumTarget and Is.
 std::u16string TitleRequest(std::u16string_view title);

@@ -156,9 +156,11 @@ void CFAXSettingTemplateDlg::FillLists() {
       for (int k = 0; k < reported[i]->count; ++k)
         if (const FAX_TABLE_ENTRY* row = FaxTableEntryFromCode(kRowKinds[i], reported[i]->codes[k]))
           AddLocalizedComboItem(static_cast<UINT>(row->label), &m_lists[i], row->code);
-    } else {
-      for (int k = 0; k < count; ++k) AddLocalizedComboItem(static_cast<UINT>(rows[k].label), &m_lists[i], rows[k].code);
     }
+    // A printer that lists no choice of its own (a plug-in whose settings
+    // name none) still has a setting to change: the whole table.
+    if (m_lists[i].SendMessage(CB_GETCOUNT, 0, 0) <= 0)
+      for (int k = 0; k < count; ++k) AddLocalizedComboItem(static_cast<UINT>(rows[k].label), &m_lists[i], rows[k].code);
   }
 }
 

@@ -181,6 +181,7 @@ void CSelectPrinterDlg::JoinSearch() {
 LRESULT CSelectPrinterDlg::OnPrinterSearchBegin(WPARAM, LPARAM) {
   CWaitDlg box(this, GetPageLanguage(), CString(GetLocalizedString(u"IDS_WAIT_MSG", 1536, GetPageLanguage())));
   box.m_hWork = m_hThread;
+  box.m_nTimeOutSeconds = SearchTimeOutSeconds();
   m_pWaitDlg = &box;
   m_listPrinters.DeleteAllItems();
   box.DoModal();

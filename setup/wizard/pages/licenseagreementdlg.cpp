@@ -62,9 +62,17 @@ BOOL CLicenseAgreementDlg::OnInitDialog() {
   theApp.WriteLog(theApp.m_log, TRUE, u"On License Agreement page");
   InitControls();
   const std::u16string path = GetLicenseFilePath();
-  if (!path.empty() && !m_richText.LoadRtfFile(CString(path.c_str()))) {
-    // The skin's own box, then back to the menu.
-    ShowLocalizedMessageBox(GetPageLanguage(), m_hWnd, u"MSG_ERR_NOT_GET", 405, u"IDS_ERR_TITLE", 574, 0, 0, 40);
+  const int loaded = path.empty() ? 1 : m_richText.LoadRtfFile(CString(path.c_str()));
+  if (loaded != 1) {
+    // Nothing to accept: the box says so (a file that cannot be read, or a
+    // text the reader refused), then back to the menu.
+    ::EnableWindow(m_checkAccept.m_hWnd, FALSE);
+    ::EnableWindow(m_btnNext.m_hWnd, FALSE);
+    if (loaded < 0)
+      ShowLocalizedMessageBox(GetPageLanguage(), m_hWnd, u"MSG_ERR_LICENSE_UNREADABLE", 405, u"IDS_ERR_TITLE", 574, 0,
+                              0, 40);
+    else
+      ShowLocalizedMessageBox(GetPageLanguage(), m_hWnd, u"MSG_ERR_NOT_GET", 405, u"IDS_ERR_TITLE", 574, 0, 0, 40);
     m_nNextDlg = PAGE_MAIN_MENU;
     SaveWindowPosition();
     OnOK();

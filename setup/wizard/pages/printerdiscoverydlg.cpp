@@ -257,7 +257,7 @@ void CPrinterDiscoveryDlg::LayoutControls() {
   if (oneClick) {
     const BOOL stockwatch = StockwatchExists(FirstModel());
     Place(m_guideNetwork, 120, 190, 800, 30);
-    Place(m_guide, 120, 360, 420, 30);
+    Place(m_guide, 120, 360, 780, 30);  // the whole sentence, in either language
     Place(m_checkStockwatch, 145, 450, 300, 30);
     Place(m_driverList, 150, 390, 800, stockwatch ? 50 : 80);
     if (!stockwatch) {
@@ -474,6 +474,7 @@ LRESULT CPrinterDiscoveryDlg::OnDiscoverBegin(WPARAM, LPARAM) {
   m_bSearching = TRUE;
   CWaitDlg box(this, GetPageLanguage(), m_strWaitText);
   box.m_hWork = m_hThread;
+  box.m_nTimeOutSeconds = SearchTimeOutSeconds();
   theApp.WriteLog(theApp.m_log, TRUE, u"WaitingBox init");
   m_pWaitDlg = &box;
   m_listPrinters.DeleteAllItems();

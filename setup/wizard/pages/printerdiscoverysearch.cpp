@@ -114,12 +114,23 @@ int AppendManualTargets() {
   return static_cast<int>(theApp.m_vecManualTargets.size());
 }
 
+void AddFoundDevice(std::vector<WIZARD_TARGET>& found, const WIZARD_TARGET& hit) {
+  const std::u16string mac = Text(hit.szMacAddress);
+  if (!mac.empty())
+    for (WIZARD_TARGET& known : found)
+      if (EqualsNoCase(Text(known.szMacAddress), mac)) {
+        if (!known.szIPv4Address[0] && hit.szIPv4Address[0]) known = hit;
+        return;
+      }
+  found.push_back(hit);
+}
+
 DWORD DiscoverPrintersThreadProc(CWizardPage& page) {
   theApp.m_vecFoundTargets.clear();
   Post(page, WM_DISCOVER_BEGIN, 0, 0);
   const int n = Enumerate(page, FALSE);
   ReadHits(page, n, [](const WIZARD_TARGET& hit) {
-    if (IsAcceptedHit(hit)) theApp.m_vecFoundTargets.push_back(hit);
+    if (IsAcceptedHit(hit)) AddFoundDevice(theApp.m_vecFoundTargets, hit);
   });
   if (!theApp.m_vecFoundTargets.empty()) {
     const size_t found = theApp.m_vecFoundTargets.size();
@@ -146,8 +157,8 @@ DWORD DiscoverPrintersExThreadProc(CWizardPage& page) {
       const int next = static_cast<int>(theApp.m_mapListChecks.size());
       theApp.m_mapListChecks[next] = 1;
     } else if (IsAcceptedHit(hit)) {
-      theApp.m_vecFoundTargets.push_back(hit);
-      theApp.m_vecSearchTargets.push_back(hit);
+      AddFoundDevice(theApp.m_vecFoundTargets, hit);
+      AddFoundDevice(theApp.m_vecSearchTargets, hit);
     }
   });
   if (n > 0 && !theApp.m_vecFoundTargets.empty()) {

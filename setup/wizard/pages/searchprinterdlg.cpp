@@ -237,7 +237,8 @@ void CSearchPrinterDlg::SearchPrinterThreadProc(CWizardPage& page) {
     const int count = Enumerate(page, NetworkRequest());
     for (int i = 0; i < count; ++i) {
       WIZARD_TARGET target;
-      if (ReadTarget(page, i == 0, target) && IsConfiguredModel(target)) theApp.m_vecFoundTargets.push_back(target);
+      if (ReadTarget(page, i == 0, target) && IsConfiguredModel(target))
+        AddFoundDevice(theApp.m_vecFoundTargets, target);
     }
     // Printers of other models only: the USB stage may still find one.
     if (!theApp.m_vecFoundTargets.empty()) {

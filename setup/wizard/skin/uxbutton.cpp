@@ -417,6 +417,9 @@ BOOL CUXButtonHelper::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       Invalidate();
       return TRUE;
     case WM_LBUTTONUP: {
+      // The press's capture ends before the command runs: a command that
+      // opens a modal box would leave the box without its mouse.
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
       RECT r;
       GetClientRect(&r);
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

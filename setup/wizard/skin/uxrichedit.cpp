@@ -83,6 +83,12 @@ int CUXRichEdit::LoadRtfFile(const CString& path) {
   EDITSTREAM es{reinterpret_cast<DWORD_PTR>(file), 0, &read_file};
   StreamIn(SF_RTF, es);
   CloseHandle(file);
+  // A text the reader refused (damaged, too large, unreadable) loads nothing:
+  // the caller must not offer it as shown.
+  if (es.dwError != 0) {
+    SetWindowText(CString(u""));
+    return -1;
+  }
   LineScroll(0, 0);
   return 1;
 }

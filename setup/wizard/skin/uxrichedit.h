@@ -10,7 +10,8 @@ class CUXRichEdit : public CRichEditCtrl {
   void AppendText(const CString& text, COLORREF colour, BOOL underline, BOOL bold, BOOL italic);
   void SetSelectionFontSize(int points);
   void SetSelectionFace(const CString& face);
-  // 1 when the file was streamed in; 0, loading nothing, when it cannot be opened.
+  // 1 when the file was streamed in; 0 when it cannot be opened and -1 when
+  // the reader refused its text, both loading nothing.
   int LoadRtfFile(const CString& path);
 
   void PreSubclassWindow() override;

@@ -51,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string wide;
   pel::utf8_to_utf16(path, wide);
   b.rich.SetWindowText(CString(u""));
-  check(b.rich.LoadRtfFile(CString(wide.c_str())) == 1);
+  const int loaded = b.rich.LoadRtfFile(CString(wide.c_str()));
+  check(loaded == 1 || loaded == -1);  // the file is there: read, or refused
   const std::u16string text = b.rich.GetWindowText().str();
+  // A refused text leaves nothing behind.
+  check(loaded == 1 || text.empty());
   check(static_cast<size_t>(GetWindowTextLengthW(b.rich.m_hWnd)) == text.size());
   // Each character comes from at least one byte; a line break may read back
   // with a carriage return the file did not have.

@@ -165,6 +165,10 @@ TEST_F(BarsTest, LoadRtfFile) {
   const std::u16string wide(path.begin(), path.end());
   EXPECT_EQ(dlg.rich.LoadRtfFile(CString(wide.c_str())), 1);
   EXPECT_TRUE(dlg.rich.GetWindowText().str() == u"Licence terms.");
+  // A text the reader refuses loads nothing and says so.
+  std::ofstream(path, std::ios::trunc) << "{\\rtf1\\ansi {\\b Licence";
+  EXPECT_EQ(dlg.rich.LoadRtfFile(CString(wide.c_str())), -1);
+  EXPECT_EQ(dlg.rich.GetWindowText().GetLength(), 0) << "nothing left of the text before";
 }
 
 }  // namespace

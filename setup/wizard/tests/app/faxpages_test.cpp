@@ -4,6 +4,7 @@
 // number checks, what Next stores, Back, and the pages' golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/resourcenames.h"
@@ -340,6 +341,38 @@ TEST_F(FaxPagesTest, ListsShowTheCurrentSettings) {
   });
 }
 
+// A printer whose lists name nothing the tables hold (a plug-in whose
+// settings list no fax choices, or only unknown ones) still reports its own
+// settings: the lists are the whole tables, each on the printer's value.
+TEST_F(FaxPagesTest, ListsWithoutChoicesOfThePrinterShowTheWholeTables) {
+  Offer(TRUE, TRUE);
+  Printer();
+  struct Case {
+    const char* what;
+    std::vector<int> countries, lineTypes, tonePulses;
+  };
+  for (const Case& c : {Case{"empty lists", {}, {}, {}}, Case{"unknown codes", {0, 9999}, {7}, {0}}}) {
+    SCOPED_TRACE(c.what);
+    theApp.m_faxCountryList = Codes(c.countries);
+    theApp.m_faxLineTypeList = Codes(c.lineTypes);
+    theApp.m_faxTonePulseList = Codes(c.tonePulses);
+    CFAXSettingDlg fax;
+    RunLooking(fax, "wait", [&](HWND page) {
+      int count = 0;
+      FaxTable(kFaxCountry, &count);
+      EXPECT_EQ(Items(page, 1056).size(), static_cast<size_t>(count));
+      EXPECT_EQ(Items(page, 1060), (std::vector<std::string>{"PSTN", "PBX"}));
+      EXPECT_EQ(Items(page, 1065).size(), 3u);
+      const auto pick = [&](int id) {
+        return Items(page, id).at(static_cast<size_t>(std::max<LRESULT>(0, Selected(page, id))));
+      };
+      EXPECT_EQ(pick(1056), "Japan");
+      EXPECT_EQ(pick(1060), "PBX");
+      EXPECT_EQ(pick(1065), "DP20");
+    });
+  }
+}
+
 // Header name and fax number: what passes, and what is refused with its
 // message, the page staying and the focus on the field.
 TEST_F(FaxPagesTest, HeaderNameAndNumberRules) {
@@ -396,9 +429,9 @@ TEST_F(FaxPagesTest, HeaderNameAndNumberRules) {
   }
 }
 
-// Next stores each list's choice with its shown label; a list without a
-// choice keeps the printer's value, and the typed header name and number
-// are stored all the same.
+// Next stores each list's choice with its shown label (a printer that
+// listed no countries gets the whole table, on its own country), and the
+// typed header name and number.
 TEST_F(FaxPagesTest, NextStores) {
   Offer(TRUE, TRUE);
   Printer();
@@ -406,14 +439,15 @@ TEST_F(FaxPagesTest, NextStores) {
   PlugIn plugin("");
   CFAXSettingDlg page;
   RunLooking(page, "wait;click 1075;key 35;text -2;click 1074;key 35;text 5;click 1027", [&](HWND p) {
-    EXPECT_EQ(Selected(p, 1056), -1);
+    ASSERT_GE(Selected(p, 1056), 0);
+    EXPECT_EQ(Items(p, 1056).at(static_cast<size_t>(Selected(p, 1056))), "Japan");
     // The user picks PSTN and pattern 7.
     ::SendMessageW(::GetDlgItem(p, 1060), CB_SETCURSEL, 0, 0);
     ::SendMessageW(::GetDlgItem(p, 1057), CB_SETCURSEL, 6, 0);
   });
   EXPECT_EQ(page.m_nNextDlg, PAGE_CONFIRM_CONFIG);
   const FAX_SETTINGS& s = theApp.m_currentFaxSettings;
-  EXPECT_EQ(Field(s.country.szText), "JAPAN");
+  EXPECT_EQ(Field(s.country.szText), "Japan");
   EXPECT_EQ(s.country.nValue, 122);
   EXPECT_EQ(Field(s.lineType.szText), "PSTN");
   EXPECT_EQ(s.lineType.nValue, 1);
@@ -430,7 +464,7 @@ TEST_F(FaxPagesTest, NextStores) {
   ASSERT_TRUE(BuildSetFaxSettingsXml(request, s));
   const std::string file = pages.dir.Write("set_fax.xml", "\xFF\xFE" + Utf16Le(request));
   EXPECT_EQ(shelltest::Shell("python3 " PEL_WIZ_APP_TESTS "/../xml_values.py " + file),
-            "title=Set Fax Settings\nfax_settings/country/string=JAPAN\nfax_settings/country/value=122\n"
+            "title=Set Fax Settings\nfax_settings/country/string=Japan\nfax_settings/country/value=122\n"
             "fax_settings/line_type/string=PSTN\nfax_settings/line_type/value=1\n"
             "fax_settings/tone_palse/string=DP20\nfax_settings/tone_palse/value=3\n"
             "fax_settings/receive_mode/mode/string=DRPD\nfax_settings/receive_mode/mode/value=5\n"

@@ -186,4 +186,28 @@ TEST_F(LicensePageTest, UnreadableFileShowsTheErrorThenTheMenu) {
   EXPECT_EQ(page.m_nNextDlg, PAGE_MAIN_MENU);
 }
 
+// A licence text the reader refuses (rich text cut off or damaged)
+// is no agreement: the page says it cannot be shown, offers no accept box
+// and returns to the menu.
+TEST_F(LicensePageTest, RefusedTextSaysSoAndOffersNothingToAccept) {
+  const std::string expected = Narrow(GetLocalizedString(u"MSG_ERR_LICENSE_UNREADABLE", 405, 1033));
+  ASSERT_NE(expected.find("cannot be shown"), std::string::npos) << expected;
+  for (const char* text : {"{\\rtf1 Terms {\\b cut off", "{\\rtf1 \\'4"}) {
+    SCOPED_TRACE(text);
+    pages.dir.Write("program/license/license_en.rtf", text);
+    CLicenseAgreementDlg page;
+    bool acceptable = true;
+    wizscript::Script script("ok");
+    pel_set_idle_script([&](HWND modal) {
+      if (modal != page.m_hWnd && page.m_hWnd) acceptable = ::IsWindowEnabled(page.m_checkAccept.m_hWnd) != FALSE;
+      return script.Turn(modal);
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_NE(script.seen.find("box " + expected), std::string::npos) << script.seen;
+    EXPECT_FALSE(acceptable) << "I accept is offered under the box";
+    EXPECT_EQ(page.m_nNextDlg, PAGE_MAIN_MENU);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "discoverytest.h"
 #include "pages/printerdiscoverysearch.h"
+#include "uxskin.h"
 
 namespace {
 
@@ -85,9 +86,15 @@ TEST_F(DiscoveryPageTest, SearchesAndTheirRows) {
        Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "aa"), Device("Lab 100", "10.0.0.6", "bb"),
                   Device("PEL Wide 2817", "10.0.0.7", "cc")}),
        [] {}, "PEL Wide 7905|10.0.0.5|x\nPEL Wide 2817|10.0.0.7|x\n", "", 0},
-      {"one printer over IPv4 and IPv6 with one MAC: the IPv4 row checked",
+      {"one printer over IPv4 and IPv6 with one MAC: one row, its IPv4 address, checked",
        Hits("*", {Device("PEL Wide 7905", "10.0.0.5", "00:1b"), Device("PEL Wide 7905", "", "00:1B", "fd00::5")}), [] {},
-       "PEL Wide 7905|10.0.0.5|x\nPEL Wide 7905|fd00::5|-\n", "", 0},
+       "PEL Wide 7905|10.0.0.5|x\n", "", 0},
+      {"one printer on two IPv4 addresses and one IPv6 address, the IPv6 hit first: one row, the first IPv4 address",
+       Hits("*", {Device("PEL Wide 7905", "", "02:00:5e:10:20:61", "fd00::61"),
+                  Device("PEL Wide 7905", "192.0.2.61", "02:00:5E:10:20:61"),
+                  Device("PEL Wide 7905", "198.51.100.61", "02:00:5e:10:20:61"),
+                  Device("PEL Wide 2817", "192.0.2.62", "02:00:5e:10:20:62")}),
+       [] {}, "PEL Wide 7905|192.0.2.61|x\nPEL Wide 2817|192.0.2.62|x\n", "", 0},
       {"a shared printer: its port name without markers, checked",
        Hits("*", {Device("PEL Wide 2817", "", "", "", "\\\\srv\\w", "\\\\srv\\w/Manual/UNC")}), [] {},
        "PEL Wide 2817|\\\\srv\\w|x\n", "", 0},
@@ -327,6 +334,65 @@ TEST_F(DiscoveryPageTest, FlowsWithoutTheNetworkSearch) {
       EXPECT_EQ(theApp.m_flowInstall, 2);
     }
   }
+}
+
+// A search that finds nothing says why it may have: a firewall may block
+// it; in English and in Japanese.
+TEST_F(DiscoveryPageTest, AnEmptySearchNamesTheFirewall) {
+  for (const auto& [language, words] : {std::pair<LANGID, std::string>{1033, "A firewall on this computer may block the search"},
+                                        std::pair<LANGID, std::string>{1041, "ファイアウォールが検索を妨げている"}}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    theApp.m_flow = 8;
+    theApp.m_wUILanguage = language;
+    PlugIn plugin("EnumTarget|*|result=0\n");
+    CPrinterDiscoveryDlg page;
+    const std::string seen = Run(page, "wait;wait;wait;wait");
+    const size_t box = seen.find("box ");
+    ASSERT_NE(box, std::string::npos) << seen;
+    EXPECT_NE(seen.find(words, box), std::string::npos) << seen;
+  }
+  theApp.m_wUILanguage = 1033;
+}
+
+// The one-click page's guide lines stand whole in their controls, in
+// English and in Japanese: the text measured in the control's own font is no
+// wider than the control.
+TEST_F(DiscoveryPageTest, OneClickGuidesFitTheirControls) {
+  for (LANGID language : {LANGID(1033), LANGID(1041)}) {
+    SCOPED_TRACE(language);
+    ResetRoad();
+    PlugIn plugin(Hits("*", {}));
+    theApp.m_flow = 1;
+    theApp.m_bBackPressed = TRUE;
+    theApp.m_wUILanguage = language;
+    UXStyle::SetUILanguage(language);
+    theApp.m_vecFoundTargets = {Target("PEL Wide 7905", "10.0.0.9", "10.0.0.9")};
+    CPrinterDiscoveryDlg page;
+    std::vector<std::string> measured;
+    Run(page, "wait;wait;click 1011", nullptr, [&](HWND modal) {
+      if (modal != page.m_hWnd || !measured.empty()) return;
+      for (UXStyle::CUXStaticText* guide : {&page.m_guide, &page.m_guideNetwork}) {
+        const std::u16string text = guide->GetText().str();
+        HFONT font = ::CreateFontIndirectW(&guide->GetLogFont());
+        HDC dc = ::GetDC(guide->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(guide->m_hWnd, dc);
+        ::DeleteObject(font);
+        RECT r{};
+        ::GetClientRect(guide->m_hWnd, &r);
+        measured.push_back(Narrow(text));
+        EXPECT_FALSE(text.empty());
+        EXPECT_LE(size.cx, r.right - r.left) << Narrow(text);
+      }
+    });
+    EXPECT_EQ(measured.size(), 2u);
+  }
+  theApp.m_wUILanguage = 1033;
+  UXStyle::SetUILanguage(1033);
 }
 
 // Back pressed before the search has ended waits for it: the search must

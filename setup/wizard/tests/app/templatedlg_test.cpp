@@ -198,6 +198,51 @@ TEST_F(PageBaseTest, WaitBoxCentredOnItsPageAndNotClosedByKeys) {
   page.DestroyWindow();
 }
 
+// The wait box shows the work going on: a bar under its text that moves on
+// its timer, filling over the time-out the page gives (one step short of
+// the end until the work closes the box) or running through again and again.
+TEST_F(PageBaseTest, WaitBoxBarMovesWhileTheWorkGoesOn) {
+  RegisterPageDialogClass();
+  CTemplateDlg page(4100);
+  ASSERT_TRUE(page.Create(4100));
+  page.ShowWindow(SW_SHOW);
+  struct Row {
+    int timeOut, ticks;
+    std::vector<LRESULT> positions;  // after 0, 1, 2 and `ticks` ticks
+  } rows[] = {{1, 12, {0, 1, 2, 4}}, {0, 50, {0, 1, 2, 0}}, {0, 53, {0, 1, 2, 3}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.timeOut);
+    CWaitDlg wait(&page, 1033, u"Searching for printers...");
+    wait.m_nTimeOutSeconds = row.timeOut;
+    std::vector<LRESULT> seen;
+    RECT bar{}, box{};
+    pel_set_idle_script([&](HWND modal) {
+      if (modal != wait.m_hWnd) return false;
+      HWND progress = ::GetDlgItem(modal, kWaitProgressId);
+      if (!progress) return false;
+      ::GetWindowRect(progress, &bar);
+      ::GetWindowRect(modal, &box);
+      auto pos = [&] { return ::SendMessageW(progress, PBM_GETPOS, 0, 0); };
+      seen.push_back(pos());
+      for (int tick = 1; tick <= row.ticks; ++tick) {
+        ::SendMessageW(modal, WM_TIMER, kWaitProgressTimer, 0);
+        if (tick <= 2 || tick == row.ticks) seen.push_back(pos());
+      }
+      wait.OnOK();
+      return true;
+    });
+    wait.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(seen, row.positions);
+    EXPECT_TRUE(::IsWindowVisible(page.m_hWnd));
+    EXPECT_GT(bar.right - bar.left, 0);
+    EXPECT_GE(bar.left, box.left);
+    EXPECT_LE(bar.right, box.right);
+    EXPECT_LE(bar.bottom, box.bottom);
+  }
+  page.DestroyWindow();
+}
+
 // A page whose button asks for the restart as the administrator.
 class RestartPage : public CTemplateDlg {
  public:

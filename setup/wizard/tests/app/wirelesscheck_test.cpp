@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <string>
 
@@ -39,13 +41,29 @@ constexpr char kStart[] = "Set|<title>Start Wireless Network Connection Test</ti
 constexpr char kQuit[] = "Set|<title>Quit Wireless Network Connection Test</title>|result=1\n";
 const std::string kPhrase = "Secret-phrase-42";
 
+// A sysfs with one printer on the USB cable (lp0 served by usblp), as the
+// platform's USB printer list reads it.
+void MakeUsbPrinter(const std::string& sys) {
+  namespace fs = std::filesystem;
+  const fs::path interface = fs::path(sys) / "devices/pci0000:00/usb1/1-1/1-1:1.0";
+  fs::create_directories(interface);
+  fs::create_directories(fs::path(sys) / "bus/usb/drivers/usblp");
+  fs::create_directory_symlink(fs::path(sys) / "bus/usb/drivers/usblp", interface / "driver");
+  fs::create_directories(fs::path(sys) / "class/usbmisc/lp0");
+  fs::create_directory_symlink(interface, fs::path(sys) / "class/usbmisc/lp0/device");
+}
+
 class WirelessCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pages.ok);
     Reset();
+    usb = pages.dir.path() + "/sys";
+    MakeUsbPrinter(usb);
+    ::setenv("PEL_SYSFS_ROOT", usb.c_str(), 1);
   }
   void TearDown() override {
+    ::unsetenv("PEL_SYSFS_ROOT");
     Reset();
     delete gINIFile;
     gINIFile = nullptr;
@@ -90,6 +108,7 @@ class WirelessCheckTest : public ::testing::Test {
     EXPECT_EQ(shelltest::Shell("convert " + golden + " -format '%[hex:p{5,5}]' info:"), "00838D") << name;
   }
   Pages pages;
+  std::string usb;
 };
 
 // The requests of the calls by function and title, a line each; the size
@@ -160,6 +179,42 @@ TEST_F(WirelessCheckTest, TheTestAnswerChoosesThePage) {
     EXPECT_EQ(Narrow(theApp.m_apSettings.strPassphrase), kPhrase);
     EXPECT_EQ(theApp.m_apSettings.nTag, 2);
   }
+}
+
+// The printer's connection test runs anew on each "Wireless Connect Test
+// Result" call (minutes each): the page asks it exactly once, with a buffer
+// from the start, never a size query first.
+TEST_F(WirelessCheckTest, TheTestResultIsAskedOnce) {
+  for (const std::string& answer : {TestResult("result", {"success"}), TestResult("result", {"failure"})}) {
+    SCOPED_TRACE(answer);
+    Reset();
+    PlugIn plugin(kStart + answer + kQuit + StandIn("option_lists.script"));
+    CCheckWirelessDlg page;
+    Run(page, [](int) {});
+    const std::string calls = plugin.Calls();
+    size_t asked = 0;
+    std::string sizes;
+    std::istringstream lines(calls);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("Get|", 0) == 0 && line.find("Wireless Connect Test Result") != std::string::npos &&
+          line.find(" end=") == std::string::npos) {
+        ++asked;
+        sizes += line.substr(line.rfind("|cb=")) + " ";
+      }
+    EXPECT_EQ(asked, 1u) << calls;
+    EXPECT_EQ(sizes.find("|cb=0 "), std::string::npos) << sizes;
+  }
+}
+
+// Without a printer on the USB cable the test cannot run: the page goes to
+// the failure page at once, the printer never asked for the result.
+TEST_F(WirelessCheckTest, WithoutAUsbPrinterTheTestFailsAtOnce) {
+  ::setenv("PEL_SYSFS_ROOT", (pages.dir.path() + "/no-sys").c_str(), 1);
+  PlugIn plugin(kStart + TestResult("result", {"success"}) + kQuit + StandIn("option_lists.script"));
+  CCheckWirelessDlg page;
+  Run(page, [](int) {});
+  EXPECT_EQ(page.m_nNextDlg, PAGE_INCORRECT_WIRELESS);
+  EXPECT_EQ(Requests(plugin.Calls()), "Set Start Wireless Network Connection Test\n") << plugin.Calls();
 }
 
 TEST_F(WirelessCheckTest, ListsTheRunHasAreNotFetchedAgain) {
