@@ -158,13 +158,12 @@ void SetPageFields(PDEV* p, TIFFPAGEINFO* pi) {
   pi->pageHeight = Pixels(JCTL_FormToTenthMm(form.imageableBottom - form.imageableTop), pi->dpi);
   pi->landscape = Item(p, 7) == 2;
   pi->nupMode = static_cast<uint16_t>(cCom_GetDmItem295Class(p));
-  // Eight pages a sheet take both planes' cells: the one-plane TIFF path only.
-  if (pi->nupMode && cCom_GetDmItem295(p) == 8 && !cCom_IsTzmmrOutput(p)) pi->nupMode = 4;
+  if (pi->nupMode && cCom_GetDmItem295(p) == 8) pi->nupMode = 4;
   TiffBridge_SetNupOrder(cCom_GetDmItem264(p));
   // A booklet or poster is laid out from whole pages, one page a sheet side.
   const JOBOPTIONS& j = p->jobOptions;
   TIFFIMPOSITION imposition{};
-  if (pi->nupMode == 0 && !cCom_IsTzmmrOutput(p)) {
+  if (pi->nupMode == 0) {
     if (j.booklet) imposition.kind = 1;
     else if (j.poster) imposition.kind = 2;
   }
@@ -333,16 +332,14 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   // Poster tiles and booklet sides: several sheets from one step, each a
   // page of its own before the step's own page.
   bool sheetsOut = false;
-  if (!tzmmr) {
-    pi->callType = 1;
-    while (ChgTiff_TakeQueuedSheet(pi)) {
-      emit(1, ChgTiff_QueuedSheetNumber());
-      pi->pageReady = 0;
-      pi->pageTiff[0] = '\0';
-      sheetsOut = true;
-    }
-    pi->callType = t;
+  pi->callType = 1;
+  while (ChgTiff_TakeQueuedSheet(pi)) {
+    emit(1, ChgTiff_QueuedSheetNumber());
+    pi->pageReady = 0;
+    pi->pageTiff[0] = '\0';
+    sheetsOut = true;
   }
+  pi->callType = t;
   emit(t, pi->pageNumber);
   if (t == 2) {
     // The job is registered with the monitor as the header names it.
@@ -402,6 +399,7 @@ int CtrlBnd_InitPageInfo(PDEV* p, TIFFPAGEINFO* pi) {
   g_bandWritten = false;
   ChgTiff_ResetImposition();
   ChgTiff_SetImposition(TIFFIMPOSITION{});
+  ChgTzmmr_ResetJob();
   pi->clipMode = static_cast<uint16_t>(cCom_GetPageLengthMode(p));
   pi->fitToA3 = cCom_GetOutputSizeChoice(p) == 345;
   pi->scaleMethod = static_cast<uint16_t>(cCom_GetDmItem333(p));
