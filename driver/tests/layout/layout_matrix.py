@@ -210,9 +210,10 @@ def stitch(bitmaps, n):
 def check_job(layout, pages, copies, collate, job, folder, output="TIFF"):
     """Raises AssertionError with the reason when the job is not laid out as expected."""
     files, header = cut_job(job, folder)
-    language = "@PJL ENTER LANGUAGE = %s\n" % output
-    if language.encode() not in open(job, "rb").read():
-        raise AssertionError("no %s page in the job" % output)
+    # The TIFF family by the model's name for it (TIFF, TIFF6).
+    languages = set(re.findall(rb"@PJL ENTER LANGUAGE = ([A-Z0-9]+)\n", open(job, "rb").read()))
+    if not languages or any((l == b"TZMMR") != (output == "TZMMR") for l in languages):
+        raise AssertionError("pages in %s, not %s" % (b", ".join(sorted(languages)).decode(), output))
     if copies > 1 and "@PJL DEFAULT COPIES = %d\n" % copies not in header:
         # Copies the driver makes itself repeat the sheets instead.
         if len(files) % copies:
