@@ -172,6 +172,28 @@ ok, why = job_ok(out) if code == 0 else (False, text)
 if not ok:
     fail("a job on stored refused values did not print: " + why)
 
+# Pages larger than the model's largest paper (its custom range ends at
+# 914 x 1892.8 mm) are refused before anything is spooled, naming the
+# page's size and the limit; a page within it prints.
+PAGES = [
+    ((210, 1892.8), None),
+    ((210, 1893), "the page is 1893.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
+    ((210, 5000), "the page is 5000.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
+    ((1000, 297), "the page is 1000.0 mm wide; the widest paper the printer \"PEL Check\" takes is 914.0 mm"),
+]
+for (width, length), refusal in PAGES:
+    page = os.path.join(work, "page_%g_%g.pgs" % (width, length))
+    open(page, "w").write('paper %g %g\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
+                          'rectangle 10 10 50 50\nendpage\nenddoc\n' % (width, length))
+    out = os.path.join(work, "out", "page_%g_%g.prn" % (width, length))
+    r = subprocess.run([os.path.join(bin_, "pelprint"), "--printer", "PEL Check", "--output", out, page],
+                       capture_output=True, text=True, timeout=300)
+    said = r.stdout + r.stderr
+    if refusal is None and r.returncode != 0:
+        fail("a %g x %g mm page did not print: %s" % (width, length, said))
+    if refusal is not None and (r.returncode != 1 or refusal not in said or os.path.exists(out)):
+        fail("a %g x %g mm page was not refused as too large: %d %s" % (width, length, r.returncode, said))
+
 # 30 random items to random values, 10 rounds.
 NUMBERS = [7, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25] + list(range(257, 263)) + \
     list(range(264, 277)) + list(range(278, 281)) + list(range(282, 298)) + [300, 301, 302] + \

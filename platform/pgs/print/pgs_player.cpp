@@ -1,7 +1,10 @@
 #include "pgs_player.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdispool.h"
@@ -241,6 +244,15 @@ class Player {
   HGDIOBJ originals_[3] = {};
 };
 
+// A device mode's paper sizes are 16-bit tenths of a millimetre.
+constexpr double kDevmodeMillimetres = 3276.7;
+
+std::string millimetres(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f mm", mm);
+  return text;
+}
+
 // The printer's device mode with the script's paper size.
 std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printer) {
   std::vector<BYTE> dm;
@@ -258,8 +270,9 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
     d->dmSize = sizeof(DEVMODEW);
   }
   auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
-  d->dmPaperWidth = SHORT(std::lround(std::min(script.paper_width, 3000.0) * 10));
-  d->dmPaperLength = SHORT(std::lround(std::min(script.paper_height, 3000.0) * 10));
+  // play_script refuses a paper its fields cannot hold: nothing is cut here.
+  d->dmPaperWidth = SHORT(std::lround(std::min(script.paper_width, kDevmodeMillimetres) * 10));
+  d->dmPaperLength = SHORT(std::lround(std::min(script.paper_height, kDevmodeMillimetres) * 10));
   d->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
   return dm;
 }
@@ -268,6 +281,13 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
 
 bool play_script(const Script& script, const PlayOptions& options, std::string* error,
                  std::vector<unsigned>* jobs) {
+  // A page larger than a device mode can ask for is refused, never cut.
+  for (const auto& [size, what] : {std::pair{script.paper_height, "long"}, std::pair{script.paper_width, "wide"}})
+    if (std::lround(size * 10) > std::lround(kDevmodeMillimetres * 10)) {
+      *error = std::string("the page is ") + millimetres(size) + " " + what + "; a device mode holds at most " +
+               millimetres(kDevmodeMillimetres);
+      return false;
+    }
   std::vector<BYTE> dm = devmode_for(script, options.printer);
   if (options.adjust_devmode && !options.adjust_devmode(dm, error)) return false;
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
