@@ -88,6 +88,8 @@ class Player {
   const std::vector<unsigned>& ended() const { return ended_; }
   // The driver dropped the last document unprinted.
   bool cancelled() const { return cancelled_; }
+  // The error a failed document end left (0 when none failed).
+  DWORD end_error() const { return end_error_; }
   unsigned job() const { return job_; }
 
   bool play(const Command& c) {
@@ -108,7 +110,8 @@ class Player {
       case Op::EndDoc:
         in_doc_ = false;
         if (EndDoc(dc_) <= 0) {
-          cancelled_ = GetLastError() == ERROR_CANCELLED;
+          end_error_ = GetLastError();
+          cancelled_ = end_error_ == ERROR_CANCELLED;
           return false;
         }
         ended_.push_back(job_);
@@ -238,6 +241,7 @@ class Player {
   int fill_mode_ = kAlternate;
   bool in_doc_ = false;
   bool cancelled_ = false;
+  DWORD end_error_ = 0;
   unsigned job_ = 0;
   std::vector<unsigned> ended_;
   std::vector<HGDIOBJ> objects_;
@@ -309,10 +313,15 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
     Player player(dc, options);
     for (const Command& c : script.commands)
       if (!player.play(c)) {
-        *error = "line " + std::to_string(c.line) + ": " +
-                 (player.cancelled() ? "job " + std::to_string(player.job()) +
-                                           " was dropped by the printer driver (its print preview did not print it)"
-                                     : std::string(op_name(c.op)) + " failed");
+        const std::string job = "job " + std::to_string(player.job());
+        if (player.cancelled())
+          *error = job + " was dropped by the printer driver (its print preview did not print it)";
+        else if (player.end_error())
+          *error = job + " could not be ended whole by the printer driver (error " +
+                   std::to_string(player.end_error()) + "): the spooler sent none of it";
+        else
+          *error = std::string(op_name(c.op)) + " failed";
+        *error = "line " + std::to_string(c.line) + ": " + *error;
         ok = false;
         break;
       }
