@@ -197,18 +197,20 @@ bool page_fits(const std::string& printer, const pel::pgs::Script& script, std::
   const int extent = DeviceCapabilitiesW(name.c_str(), nullptr, kMaxExtent, nullptr, nullptr);
   if (extent <= 0) return true;
   const long width = extent & 0xFFFF, length = static_cast<long>(static_cast<unsigned>(extent) >> 16);
+  // An answer without both sizes is no extent.
+  if (width <= 0 || length <= 0) return true;
   auto mm = [](double tenths) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f mm", tenths / 10);
     return std::string(text);
   };
   const long pageLength = std::lround(script.paper_height * 10), pageWidth = std::lround(script.paper_width * 10);
-  if (length > 0 && pageLength > length) {
+  if (pageLength > length) {
     *why = "the page is " + mm(pageLength) + " long; the longest paper the printer \"" + printer + "\" takes is " +
            mm(length);
     return false;
   }
-  if (width > 0 && pageWidth > width) {
+  if (pageWidth > width) {
     *why = "the page is " + mm(pageWidth) + " wide; the widest paper the printer \"" + printer + "\" takes is " +
            mm(width);
     return false;
