@@ -35,7 +35,11 @@ int TiffBridge_PrepareWorkPaths(TIFFWORKPATHS* paths) {
 }
 
 void TiffBridge_KeepFirstPageGeometry(TIFFPAGEINFO* p) {
-  if (p->callType == 0 && p->pageNumber == 1 && (p->bandIndex == 1 || p->pageFile0[0] == '\0')) {
+  const bool firstBand = p->callType == 0 && p->pageNumber == 1 && (p->bandIndex == 1 || p->pageFile0[0] == '\0');
+  // A first page without a band written (a blank one) keeps its geometry at
+  // its end: restoring the none saved made every later sheet 0 x 0.
+  const bool noneKept = p->savedOutputWidth == 0 && p->savedOutputHeight == 0;
+  if (firstBand || noneKept) {
     p->savedLandscape = p->landscape;
     p->savedOutputWidth = p->outputWidth;
     p->savedOutputHeight = p->outputHeight;
