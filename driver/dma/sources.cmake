@@ -16,3 +16,14 @@ set(PELDMA_SETTINGS_SOURCES
   ${PELDMA_SETTINGS_DIR}/BlobEncrypt.cpp
   ${PELDMA_SETTINGS_DIR}/psmem.cpp
   ${PELDMA_SETTINGS_DIR}/TraceLog.cpp)
+# The model check (DmaModel): the data file reader and the item checks of
+# the settings library, the same in both builds.
+set(PELDMA_MODEL_SOURCES
+  ${PELDMA_DIR}/DmaModel.cpp
+  ${PELDMA_SETTINGS_DIR}/CdddFInf.cpp
+  ${PELDMA_SETTINGS_DIR}/CdmDdmCheck.cpp
+  ${PELDMA_SETTINGS_DIR}/DAccess.cpp
+  ${PELDMA_SETTINGS_DIR}/DFile.cpp
+  ${PELDMA_SETTINGS_DIR}/DFileCursor.cpp
+  ${PELDMA_SETTINGS_DIR}/DFileRecords.cpp
+  ${PELDMA_SETTINGS_DIR}/TzLibSvc.cpp)

@@ -64,7 +64,9 @@ TEST(DCap, QueriesOnTheFixture) {
   q(3, sizes.data());
   EXPECT_EQ(sizes[3], 40000);
   EXPECT_EQ(q(4), (2970 << 16) | 2100);
-  EXPECT_EQ(q(5), (10000 << 16) | 9140);
+  // The largest extent is the end of the roll's and the custom range's
+  // sizes (1892.8 mm), not the roll's mark length of 1000 mm.
+  EXPECT_EQ(q(5), (18928 << 16) | 9140);
   ASSERT_EQ(q(6), 2);
   std::vector<WORD> bins(2);
   EXPECT_EQ(q(6, bins.data()), 2);

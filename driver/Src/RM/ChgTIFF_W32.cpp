@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DRAWDDD.h"
@@ -21,15 +22,31 @@ typedef int (*MULTIOPEN)(const char*);
 typedef int (*MULTIAPPEND)(TIFFPAGEINFO*);
 typedef int (*MULTICLOSE)();
 
-// One job at a time per process, as the band control assumes.
+// A made sheet waiting to go out; a finished one (a TZMMR container) goes
+// as it is, the others get the page finishing of this path first.
+struct QueuedSheet {
+  std::string path;
+  bool finished;
+};
+
+// One job at a time per process, as the band control assumes. Held pages
+// keep both plane files (the second is empty on this path).
 TIFFIMPOSITION g_imposition{};
-std::vector<std::string> g_heldPages;
-std::deque<std::string> g_sheets;
+std::vector<std::pair<std::string, std::string>> g_heldPages;
+std::deque<QueuedSheet> g_sheets;
 LONG g_sheetNumber = 0;
 
 void DeleteAll(std::vector<std::string>& files) {
   for (const std::string& f : files) DeleteFileA(f.c_str());
   files.clear();
+}
+
+void DeleteHeld() {
+  for (const auto& [plane0, plane1] : g_heldPages) {
+    if (!plane0.empty()) DeleteFileA(plane0.c_str());
+    if (!plane1.empty()) DeleteFileA(plane1.c_str());
+  }
+  g_heldPages.clear();
 }
 
 // Loads peltifffile, calls one export that takes (record, paths) and frees it.
@@ -126,7 +143,7 @@ int queue_poster_tiles(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
     DeleteAll(made);
     return kFail;
   }
-  for (std::string& f : made) g_sheets.push_back(std::move(f));
+  for (std::string& f : made) g_sheets.push_back({std::move(f), false});
   return kOk;
 }
 
@@ -143,7 +160,7 @@ int queue_booklet_sides(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   for (WORD side = 0; ok && side < sides; ++side) {
     for (int place = 0; place < 2; ++place) {
       const int page = cCom_ImposePageAt(0, last, side, g_imposition.bookletKind, place, g_imposition.outerFirst, 0);
-      TiffBridge_SetPath(p->nupFiles0[place], page >= 0 && page <= last ? g_heldPages[page].c_str() : "");
+      TiffBridge_SetPath(p->nupFiles0[place], page >= 0 && page <= last ? g_heldPages[page].first.c_str() : "");
     }
     p->nupPageCount = 2;
     int r = -1;
@@ -154,12 +171,12 @@ int queue_booklet_sides(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
   p->nupMode = mode;
   p->nupPageCount = 0;
   p->nupFiles0[0][0] = p->nupFiles0[1][0] = '\0';
-  DeleteAll(g_heldPages);
+  DeleteHeld();
   if (!ok) {
     DeleteAll(made);
     return kFail;
   }
-  for (std::string& f : made) g_sheets.push_back(std::move(f));
+  for (std::string& f : made) g_sheets.push_back({std::move(f), false});
   return kOk;
 }
 
@@ -180,7 +197,7 @@ int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
     if (p->pageFile0[0] == '\0') return kOk;
     if (clip_wanted(p)) call_file_step("N_RST_ClipTiff", p, w, nullptr);
     if (g_imposition.kind == 1) {
-      g_heldPages.emplace_back(p->pageFile0);
+      ChgTiff_HoldPage(p->pageFile0, "");
       p->pageFile0[0] = '\0';
       return kOk;
     }
@@ -241,26 +258,45 @@ int append_ready_page(TIFFPAGEINFO* p) {
 
 void ChgTiff_SetImposition(const TIFFIMPOSITION& imposition) { g_imposition = imposition; }
 
+const TIFFIMPOSITION& ChgTiff_GetImposition() { return g_imposition; }
+
+void ChgTiff_HoldPage(const char* plane0, const char* plane1) {
+  g_heldPages.emplace_back(plane0 ? plane0 : "", plane1 ? plane1 : "");
+}
+
+size_t ChgTiff_HeldPageCount() { return g_heldPages.size(); }
+
+const char* ChgTiff_HeldPage(size_t index, int plane) {
+  if (index >= g_heldPages.size()) return "";
+  return plane == 0 ? g_heldPages[index].first.c_str() : g_heldPages[index].second.c_str();
+}
+
+void ChgTiff_DropHeldPages() { DeleteHeld(); }
+
+void ChgTiff_QueueFinishedSheet(const char* path) {
+  if (path && path[0]) g_sheets.push_back({path, true});
+}
+
 bool ChgTiff_TakeQueuedSheet(TIFFPAGEINFO* p) {
   if (!p || g_sheets.empty()) return false;
-  const std::string sheet = std::move(g_sheets.front());
+  const QueuedSheet sheet = std::move(g_sheets.front());
   g_sheets.pop_front();
-  if (!TiffBridge_SetPath(p->pageTiff, sheet.c_str())) {
-    DeleteFileA(sheet.c_str());
+  if (!TiffBridge_SetPath(p->pageTiff, sheet.path.c_str())) {
+    DeleteFileA(sheet.path.c_str());
     return false;
   }
   p->pageReady = 1;
   ++g_sheetNumber;
   TIFFWORKPATHS w;
-  if (TiffBridge_PrepareWorkPaths(&w)) finish_ready_page(p, &w);
+  if (!sheet.finished && TiffBridge_PrepareWorkPaths(&w)) finish_ready_page(p, &w);
   return true;
 }
 
 LONG ChgTiff_QueuedSheetNumber() { return g_sheetNumber; }
 
 void ChgTiff_ResetImposition() {
-  DeleteAll(g_heldPages);
-  for (const std::string& f : g_sheets) DeleteFileA(f.c_str());
+  DeleteHeld();
+  for (const QueuedSheet& f : g_sheets) DeleteFileA(f.path.c_str());
   g_sheets.clear();
   g_sheetNumber = 0;
 }

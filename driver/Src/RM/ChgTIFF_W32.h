@@ -2,6 +2,8 @@
 // TIFFs through peltifffile, the job's pages in one multi-page file through
 // pelmultitiff.
 #pragma once
+#include <cstddef>
+
 #include "platform/wintypes.h"
 #include "tiffpageinfo.h"
 
@@ -17,8 +19,8 @@ void ChgTiff_DiscardMultiPage(TIFFPAGEINFO* page);
 // 1 made, 0 nothing pending or a failure.
 int ChgTiff_MakeWhitePage(TIFFPAGEINFO* page, TIFFWORKPATHS* paths, bool twoPlanes);
 
-// Booklets and posters on the TIFF path: booklet pages are held until the
-// job end and imposed two to a sheet side; a poster page becomes its tiles.
+// Booklets and posters (both paths): booklet pages are held until the job
+// end and imposed two to a sheet side; a poster page becomes its tiles.
 struct TIFFIMPOSITION {
   int kind;         // 0 none, 1 booklet, 2 poster
   int tiles;        // poster tiles a row (2 to 4)
@@ -26,8 +28,18 @@ struct TIFFIMPOSITION {
   int outerFirst;   // booklet sides from the outer sheet in
 };
 void ChgTiff_SetImposition(const TIFFIMPOSITION& imposition);
+const TIFFIMPOSITION& ChgTiff_GetImposition();
+// Booklet pages held to the job end, each with its plane files (plane 1
+// empty on this path); the files are the holder's until dropped.
+void ChgTiff_HoldPage(const char* plane0, const char* plane1);
+size_t ChgTiff_HeldPageCount();
+const char* ChgTiff_HeldPage(size_t index, int plane);
+void ChgTiff_DropHeldPages();
+// A made sheet that needs no more finishing (a TZMMR container) waits to
+// go out as it is.
+void ChgTiff_QueueFinishedSheet(const char* path);
 // Moves the next made sheet (tile or booklet side) into pageTiff as a ready
-// page, finished as any page; false when none waits.
+// page, finished as any page of its path; false when none waits.
 bool ChgTiff_TakeQueuedSheet(TIFFPAGEINFO* page);
 // The number of the next sheet taken, from 1 in each job.
 LONG ChgTiff_QueuedSheetNumber();

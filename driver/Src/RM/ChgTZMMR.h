@@ -13,5 +13,7 @@ int ChgTzmmr_Run(TIFFPAGEINFO* page, void* outputState);
 int ChgTzmmr_AppendToContainer(TIFFPAGEINFO* page, char* containerPath);
 // A job that ends without its job-end step: the open container is deleted.
 void ChgTzmmr_DiscardContainer(TIFFPAGEINFO* page, char* containerPath);
+// A new job: the first page's offsets are scaled again.
+void ChgTzmmr_ResetJob();
 // Appends source to the end of target.
 BOOL ChgTzmmr_AppendFile(const char* target, const char* source);

@@ -81,6 +81,8 @@ LONG g_bandingColorMode = 0;
 bool g_bandWritten = false;
 JOBOUTSTATE g_jobOutState{};
 BOOL g_jobDropped = FALSE;
+// A write of the job's data that failed: the job cannot be delivered whole.
+bool g_deliveryFailed = false;
 
 constexpr LONG kA3Width = 2970;  // 0.1 mm
 constexpr LONG kA3Height = 4200;
@@ -158,13 +160,12 @@ void SetPageFields(PDEV* p, TIFFPAGEINFO* pi) {
   pi->pageHeight = Pixels(JCTL_FormToTenthMm(form.imageableBottom - form.imageableTop), pi->dpi);
   pi->landscape = Item(p, 7) == 2;
   pi->nupMode = static_cast<uint16_t>(cCom_GetDmItem295Class(p));
-  // Eight pages a sheet take both planes' cells: the one-plane TIFF path only.
-  if (pi->nupMode && cCom_GetDmItem295(p) == 8 && !cCom_IsTzmmrOutput(p)) pi->nupMode = 4;
+  if (pi->nupMode && cCom_GetDmItem295(p) == 8) pi->nupMode = 4;
   TiffBridge_SetNupOrder(cCom_GetDmItem264(p));
   // A booklet or poster is laid out from whole pages, one page a sheet side.
   const JOBOPTIONS& j = p->jobOptions;
   TIFFIMPOSITION imposition{};
-  if (pi->nupMode == 0 && !cCom_IsTzmmrOutput(p)) {
+  if (pi->nupMode == 0) {
     if (j.booklet) imposition.kind = 1;
     else if (j.poster) imposition.kind = 2;
   }
@@ -333,21 +334,20 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   // Poster tiles and booklet sides: several sheets from one step, each a
   // page of its own before the step's own page.
   bool sheetsOut = false;
-  if (!tzmmr) {
-    pi->callType = 1;
-    while (ChgTiff_TakeQueuedSheet(pi)) {
-      emit(1, ChgTiff_QueuedSheetNumber());
-      pi->pageReady = 0;
-      pi->pageTiff[0] = '\0';
-      sheetsOut = true;
-    }
-    pi->callType = t;
+  pi->callType = 1;
+  while (ChgTiff_TakeQueuedSheet(pi)) {
+    emit(1, ChgTiff_QueuedSheetNumber());
+    pi->pageReady = 0;
+    pi->pageTiff[0] = '\0';
+    sheetsOut = true;
   }
+  pi->callType = t;
   emit(t, pi->pageNumber);
   if (t == 2) {
     // The job is registered with the monitor as the header names it.
     if ((cCom_IsPrintDataDeferred(p) || pi->pageReady || sheetsOut) && pi->pjlHeaderDevice) JCTL_WritePjlJobHeader(p);
-    CtrlBnd_DeliverJob(p, pi);
+    // The job's end fails with its delivery: the application is told.
+    if (CtrlBnd_DeliverJob(p, pi) != 0) result = -1;
     if (!tzmmr && pi->densityTable) {
       TZ_FREE(pi->densityTable);
       pi->densityTable = nullptr;
@@ -402,6 +402,7 @@ int CtrlBnd_InitPageInfo(PDEV* p, TIFFPAGEINFO* pi) {
   g_bandWritten = false;
   ChgTiff_ResetImposition();
   ChgTiff_SetImposition(TIFFIMPOSITION{});
+  ChgTzmmr_ResetJob();
   pi->clipMode = static_cast<uint16_t>(cCom_GetPageLengthMode(p));
   pi->fitToA3 = cCom_GetOutputSizeChoice(p) == 345;
   pi->scaleMethod = static_cast<uint16_t>(cCom_GetDmItem333(p));
@@ -797,8 +798,7 @@ int WriteSaving(DWORD count, const BYTE* bytes, const char* file) {
   return 0;
 }
 
-int Write(PDEV* p, bool prd, DWORD count, const BYTE* bytes) {
-  if (!p || (count && !bytes)) return 0;
+int Routed(PDEV* p, bool prd, DWORD count, const BYTE* bytes) {
   switch (RouteFor(p, prd)) {
     case Route::Dropped: return 1;
     case Route::Channel: return JobOutp_Write(p, count, bytes) == 0 ? 1 : 0;
@@ -810,6 +810,15 @@ int Write(PDEV* p, bool prd, DWORD count, const BYTE* bytes) {
       return CtrlBnd_AppendBytes(count, bytes, PrdFile(p)) ? 1 : 0;
   }
   return 0;
+}
+
+// A failed write is remembered for the job's end, which then fails: the
+// job would reach the printer with a piece missing.
+int Write(PDEV* p, bool prd, DWORD count, const BYTE* bytes) {
+  if (!p || (count && !bytes)) return 0;
+  const int written = Routed(p, prd, count, bytes);
+  if (written != 1) g_deliveryFailed = true;
+  return written;
 }
 
 int WriteText(PDEV* p, bool prd, const char* text) {
@@ -871,6 +880,7 @@ int CtrlBnd_InitOutputState(PDEV* p) {
   g_jobOutState = JOBOUTSTATE{};
   if (!p) return 0;
   JOBOUTSTATE& s = g_jobOutState;
+  g_deliveryFailed = false;
   s.printer = p->printer;
   s.saveToFile = cCom_IsSaveToFile(p);
   s.preview = cCom_IsPreview(p);
@@ -903,7 +913,9 @@ int CtrlBnd_CopyPageToOutput(PDEV* p, TIFFPAGEINFO* page) {
   const int rc = MoveFile(page->pageTiff, kMovePiece, [&](DWORD n, const BYTE* bytes) {
     return (prd ? CtrlBnd_WritePageDataPrd(p, n, bytes) : CtrlBnd_WritePageData(p, n, bytes)) == 1;
   });
-  return rc < 0 ? -1 : 1;
+  // An unreadable page file loses the page as surely as a failed write.
+  if (rc != 1) g_deliveryFailed = true;
+  return rc == 1 ? 1 : -1;
 }
 
 BOOL CtrlBnd_TakeJobDropped() {
@@ -912,6 +924,9 @@ BOOL CtrlBnd_TakeJobDropped() {
   return dropped;
 }
 
+// 0 when the job went where it was to go whole (or the preview dropped it,
+// which CtrlBnd_TakeJobDropped tells); -1 when it was not delivered: a
+// save refused or failed, a write or a send that failed.
 int CtrlBnd_DeliverJob(PDEV* p, TIFFPAGEINFO* page) {
   g_jobDropped = FALSE;
   if (!p || !page) return -1;
@@ -921,34 +936,44 @@ int CtrlBnd_DeliverJob(PDEV* p, TIFFPAGEINFO* page) {
   if (JCTL_GetJobStatus() == kJobFailed) {
     Delete(job);
     JCTL_SetJobStatus(1);
-    return 0;
+    return -1;
   }
+  int result = 0;
   if (s.preview) {
     DeliverPreview(p, job);
-    return 0;
-  }
-  if (s.saveToFile && s.saveDirect) {
+    if (JCTL_GetJobStatus() == kJobFailed) {
+      JCTL_SetJobStatus(1);
+      result = -1;
+    }
+  } else if (s.saveToFile && s.saveDirect) {
     if (!ViaPrd(p)) {
       CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
-      return 0;
+      result = -1;
+    } else {
+      if (CtrlBnd_AppendFile(PrdFile(p), s.outputPath) != 1) {
+        CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+        result = -1;
+      }
+      Delete(PrdFile(p));
     }
-    if (CtrlBnd_AppendFile(PrdFile(p), s.outputPath) != 1) CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
-    Delete(PrdFile(p));
-    return 0;
-  }
-  if (s.saveToFile) {
-    if (!CtrlBnd_CopyFile(job, s.outputPath)) CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+  } else if (s.saveToFile) {
+    if (!CtrlBnd_CopyFile(job, s.outputPath)) {
+      CtrlBnd_ShowMessage(kSaveCaption, kSaveFailed, MB_ICONWARNING);
+      result = -1;
+    }
     Delete(job);
-    return 0;
+  } else {
+    if (ViaPrd(p)) {
+      CtrlBnd_SendFile(p, PrdFile(p));
+      Delete(PrdFile(p));
+    }
+    // The job file has gone out with the pages: it is not left in the
+    // user's work folder.
+    Delete(job);
   }
-  if (ViaPrd(p)) {
-    CtrlBnd_SendFile(p, PrdFile(p));
-    Delete(PrdFile(p));
-  }
-  // The job file has gone out with the pages: it is not left in the
-  // user's work folder.
-  Delete(job);
-  return 0;
+  if (g_deliveryFailed) result = -1;
+  g_deliveryFailed = false;
+  return result;
 }
 
 int CtrlBnd_RunViewer(const WCHAR* viewer, const WCHAR* file, BOOL useSwitch) {
@@ -977,6 +1002,7 @@ int CtrlBnd_RunViewer(const WCHAR* viewer, const WCHAR* file, BOOL useSwitch) {
 int CtrlBnd_SendFile(PDEV* p, const char* file) {
   if (!p || !file || !file[0]) return 0;
   const int rc = MoveFile(file, kSendPiece, [&](DWORD n, const BYTE* bytes) { return JobOutp_Write(p, n, bytes) == 0; });
+  if (rc != 1) g_deliveryFailed = true;
   return rc == 1 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "TiffBridge.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "DRAWDDD.h"
@@ -34,7 +35,11 @@ int TiffBridge_PrepareWorkPaths(TIFFWORKPATHS* paths) {
 }
 
 void TiffBridge_KeepFirstPageGeometry(TIFFPAGEINFO* p) {
-  if (p->callType == 0 && p->pageNumber == 1 && (p->bandIndex == 1 || p->pageFile0[0] == '\0')) {
+  const bool firstBand = p->callType == 0 && p->pageNumber == 1 && (p->bandIndex == 1 || p->pageFile0[0] == '\0');
+  // A first page without a band written (a blank one) keeps its geometry at
+  // its end: restoring the none saved made every later sheet 0 x 0.
+  const bool noneKept = p->savedOutputWidth == 0 && p->savedOutputHeight == 0;
+  if (firstBand || noneKept) {
     p->savedLandscape = p->landscape;
     p->savedOutputWidth = p->outputWidth;
     p->savedOutputHeight = p->outputHeight;
@@ -103,6 +108,10 @@ namespace {
 // Item 264 of the job, read at each page's first band.
 int g_nupPageOrder = 0;
 
+// Eight-up with two planes: the record's entries hold the first plane's
+// cells, the second plane's wait here.
+std::string g_secondPlaneCells[8];
+
 // The entry of row-major cell k: the first plane's entries, then (eight-up
 // on one plane) the second plane's.
 char* CellSlot(TIFFPAGEINFO* p, int cell) { return cell < 4 ? p->nupFiles0[cell] : p->nupFiles1[cell - 4]; }
@@ -156,6 +165,7 @@ bool TiffBridge_CollectNupPage(TIFFPAGEINFO* p, bool jobEnd) {
     if (cell < 0) return false;
     TiffBridge_SetPath(CellSlot(p, cell), p->pageFile0);
     if (slots <= 4) TiffBridge_SetPath(p->nupFiles1[cell], p->pageFile1);
+    else g_secondPlaneCells[cell] = p->pageFile1;
     p->pageFile0[0] = p->pageFile1[0] = '\0';
     return p->nupPageCount == slots;
   }
@@ -182,5 +192,13 @@ void TiffBridge_DropNupPages(TIFFPAGEINFO* p) {
     if (p->nupFiles1[i][0]) DeleteFileA(p->nupFiles1[i]);
     p->nupFiles0[i][0] = p->nupFiles1[i][0] = '\0';
   }
+  for (std::string& f : g_secondPlaneCells) {
+    if (!f.empty()) DeleteFileA(f.c_str());
+    f.clear();
+  }
   p->nupPageCount = 0;
+}
+
+const char* TiffBridge_SecondPlaneCell(int cell) {
+  return cell >= 0 && cell < 8 ? g_secondPlaneCells[cell].c_str() : "";
 }

@@ -66,6 +66,9 @@ int TiffBridge_BeginSheet(TIFFPAGEINFO* page);
 void TiffBridge_EndSheet(TIFFPAGEINFO* page, int mode);
 // After a sheet: deletes and clears the collected page files.
 void TiffBridge_DropNupPages(TIFFPAGEINFO* page);
+// Eight-up of two-plane pages: the second plane's file of a row-major cell
+// ("" when none); the first plane's are the record's entries.
+const char* TiffBridge_SecondPlaneCell(int cell);
 
 // Copies a path into a 260-byte slot; false (slot emptied) when too long.
 bool TiffBridge_SetPath(char* slot, const char* path);

@@ -246,19 +246,22 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
     jd->monoConvert = nullptr;
   }
   CtrlBnd_TakeJobDropped();
+  // Whether the job's end went wrong: a job that did not reach its
+  // destination whole is never reported as printed.
+  bool failed = false;
   if (!aborted) {
     // A part-filled last sheet is still being recorded: the delivery below
     // would go into its recording and be discarded with it.
     if ((pdev->ddiFlags & kPoolAtFirstPage) && !(pdev->jobState & JCTL_JOB_ABORTED)) JCTL_EndLeftPages(pdev);
-    if (tzmmr) CtrlBnd_FinishStepTzmmr(pdev, 2);
-    else CtrlBnd_FinishStep(pdev, 2);
+    const int finished = tzmmr ? CtrlBnd_FinishStepTzmmr(pdev, 2) : CtrlBnd_FinishStep(pdev, 2);
+    failed = finished != 0;
   }
   // A job the preview did not print ends cancelled, so that the spooler
   // sends nothing and the application is told.
   const bool dropped = CtrlBnd_TakeJobDropped() != FALSE;
   PrintErr_WriteAtEnd(pdev);
   PrintErr_Reset();
-  if (!aborted && (pdev->ddiFlags & kPoolAtFirstPage)) JCTL_EndJob(pdev);
+  if (!aborted && (pdev->ddiFlags & kPoolAtFirstPage) && JCTL_EndJob(pdev) != 0) failed = true;
   JCTL_CleanupJob(pdev);
   if (pdev->layoutPool) {
     if (TzFts_FreePool(pdev->layoutPool) != TZFTS_OK) return FALSE;
@@ -268,6 +271,10 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   CtrlBnd_ClearBandingMode();
   if (dropped) {
     SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
+  if (failed) {
+    SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
   return TRUE;

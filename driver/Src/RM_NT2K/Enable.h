@@ -118,6 +118,10 @@ struct PDEV {
   LONG pageCount;
   LONG annotationMode;
   LONG stampMode;
+  // The annotation geometry as the stamp bracket found it: each copy's
+  // offset moves from it (a LAYOUTXFORM), kept while stampBaseKept is set.
+  float stampBase[6];
+  LONG stampBaseKept;
   // Escape 0x5010: left, right, top, bottom margin, then the paper id.
   SHORT paperMargins[5];
   void* jobInfo;

@@ -1,5 +1,7 @@
 #include "IMGROT.h"
 
+#include <cstring>
+
 #include "Enable.h"
 #include "JCTL_PDL.h"
 #include "VPRINT.h"
@@ -23,7 +25,16 @@ int ImgRot_MoveStamp(PDEV* pdev, LONG x, LONG y) {
   if (JCTL_GetStampTransform(pdev, &stamp, static_cast<float>(x), static_cast<float>(y),
                              pdev->outOptions.pageLandscape) != 0)
     return -1;
-  if (Vprint_GetGeometry(vp, reinterpret_cast<BYTE*>(&geometry)) != 0) return -1;
+  // Every copy is placed from the geometry the bracket began with, not from
+  // the one the copy before it left: offsets do not add up copy by copy.
+  static_assert(sizeof pdev->stampBase == sizeof geometry, "the kept geometry is a LAYOUTXFORM");
+  if (pdev->stampBaseKept) {
+    std::memcpy(&geometry, pdev->stampBase, sizeof geometry);
+  } else {
+    if (Vprint_GetGeometry(vp, reinterpret_cast<BYTE*>(&geometry)) != 0) return -1;
+    std::memcpy(pdev->stampBase, &geometry, sizeof geometry);
+    pdev->stampBaseKept = 1;
+  }
   if (JCTL_XformMultiply(&moved, &geometry, &stamp) != 0) return -1;
   if (Vprint_SetGeometry(vp, reinterpret_cast<const BYTE*>(&moved)) != 0) return -1;
   return 0;

@@ -129,6 +129,11 @@ LONG DCap_BuildPaperList(HANDLE printer, void* dm, void* pd, CDDDFINFO* data, DC
             e.number = static_cast<WORD>(form);
           }
         }
+        if (entries) {
+          DCAPPAPER& e = entries[visible];
+          e.maxWidth = std::max<LONG>(p->a1.x, p->a2.x);
+          e.maxLength = std::max<LONG>(p->a1.y, p->a2.y);
+        }
         ++visible;
       }
     }
@@ -283,12 +288,16 @@ LONG DCap_Query(HANDLE printer, WORD query, void* output, DWORD flags, void* dm,
       std::vector<DCAPPAPER> list;
       const LONG n = Papers(printer, dm, pd, data, &list);
       if (n <= 0) return -1;
-      LONG w = list[0].width, l = list[0].length;
+      // The largest extent is the end of the widest and longest range the
+      // model takes, not the sizes its papers list (a roll's is a mark).
+      LONG w = query == 4 ? list[0].width : list[0].maxWidth, l = query == 4 ? list[0].length : list[0].maxLength;
       for (const auto& e : list) {
-        w = query == 4 ? std::min(w, e.width) : std::max(w, e.width);
-        l = query == 4 ? std::min(l, e.length) : std::max(l, e.length);
+        w = query == 4 ? std::min(w, e.width) : std::max(w, e.maxWidth);
+        l = query == 4 ? std::min(l, e.length) : std::max(l, e.maxLength);
       }
-      return static_cast<LONG>((static_cast<DWORD>(l & 0xFFFF) << 16) | static_cast<DWORD>(w & 0xFFFF));
+      // Each half holds 16 bits: a larger extent answers the largest it holds.
+      const auto half = [](LONG v) { return static_cast<DWORD>(std::clamp<LONG>(v, 0, 0xFFFF)); };
+      return static_cast<LONG>((half(l) << 16) | half(w));
     }
     case 32: {
       if (!haveData) return -1;

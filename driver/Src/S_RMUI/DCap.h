@@ -13,6 +13,10 @@ struct DCAPPAPER {
   WCHAR name[64];
   LONG width;
   LONG length;
+  // The largest size the paper takes: its range's end for a paper of a
+  // size the user gives (a custom paper, a roll), else its own size.
+  LONG maxWidth;
+  LONG maxLength;
 };
 struct DCAPBIN {
   WORD value;

@@ -184,8 +184,11 @@ int DocStamp_DrawText(HDC dc, const SHEETLAYOUTINFO* layout, LONG resolution, LO
         ok = false;
         break;
       }
-      // The rendering module moves what follows by the offset it was told.
-      const LONG x = Whole(ax) - (sent ? offset[0] : 0), y = Whole(ay) - (sent ? offset[1] : 0);
+      // The copy is drawn where it goes: the engine plays the page's drawing
+      // after every escape of the page has been answered, so the rendering
+      // module cannot move the raster copy by copy; the offset it was told
+      // places the annotation in its own geometry only.
+      const LONG x = Whole(ax), y = Whole(ay);
       if (!TextOutW(dc, x, y, text, length)) {
         ok = false;
         break;
@@ -196,11 +199,6 @@ int DocStamp_DrawText(HDC dc, const SHEETLAYOUTINFO* layout, LONG resolution, LO
           ok = false;
           break;
         }
-        if (sent)
-          for (POINT& pt : shape.points) {
-            pt.x -= offset[0];
-            pt.y -= offset[1];
-          }
         const BOOL drawn = frame == 1 ? Polygon(dc, shape.points, 4)
                                       : Ellipse(dc, shape.points[0].x, shape.points[0].y, shape.points[1].x,
                                                 shape.points[1].y);

@@ -459,9 +459,37 @@ static void write_keys(const char* root) {
   chmod(path, 0600);
 }
 
+/* DMA_SetValue of each NUMBER VALUE pair on a fresh copy of a stored job
+   settings block (a device mode file, zero-filled to its whole size): one
+   line "result changed" per pair, as a caller outside the driver sees it. */
+static int set_from_file(const char* path, int pairs, char** args) {
+  unsigned char stored[JS_BYTES];
+  memset(stored, 0, sizeof stored);
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    fprintf(stderr, "cannot read %s\n", path);
+    return 2;
+  }
+  size_t got = fread(stored, 1, sizeof stored, f);
+  fclose(f);
+  if (got == 0) {
+    fprintf(stderr, "%s is empty\n", path);
+    return 2;
+  }
+  for (int i = 0; i + 1 < pairs; i += 2) {
+    memcpy(js, stored, sizeof js);
+    memset(&ctx, 0, sizeof ctx);
+    ctx.jobSettings = js;
+    int32_t rc = pSetValue(&ctx, (uint32_t)strtoul(args[i], NULL, 0), (uint32_t)strtoul(args[i + 1], NULL, 0));
+    printf("%d %d\n", (int)rc, memcmp(js, stored, sizeof js) != 0);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s LIBRARY [HASHES]\n", argv[0]);
+    fprintf(stderr, "usage: %s LIBRARY [HASHES]\n       %s LIBRARY --set DEVMODE [NUMBER VALUE]...\n", argv[0],
+            argv[0]);
     return 2;
   }
   char root[] = "/tmp/peldma-harness-XXXXXX";
@@ -479,6 +507,14 @@ int main(int argc, char** argv) {
   LOAD(pSetUser, "DMA_SetUserSettingInfo") LOAD(pGetFont, "DMA_GetLogFontData")
   LOAD(pSetFont, "DMA_SetLogFontData") LOAD(pDllMain, "DllMain") LOAD(pGetInternal, "dma_GetValue")
   LOAD(pSetInternal, "dma_SetValue")
+  if (argc > 3 && strcmp(argv[2], "--set") == 0) {
+    const int rc = set_from_file(argv[3], argc - 4, argv + 4);
+    dlclose(lib);
+    char command[600];
+    snprintf(command, sizeof command, "rm -rf '%s'", root);
+    if (system(command) != 0) fprintf(stderr, "could not remove %s\n", root);
+    return rc;
+  }
   if (argc > 2) dump = fopen(argv[2], "w");
   for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) run_case(&kCases[i]);
   for (size_t i = 0; i < sizeof kDmaItems / sizeof kDmaItems[0]; ++i) run_item(&kDmaItems[i]);

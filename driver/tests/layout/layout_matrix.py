@@ -3,19 +3,22 @@
 draws its number large, pagedigits.py) printed through the real driver by
 pelprint to a FILE: port, on every model of the installation medium and the
 fixture model, in N-up, booklet, poster, duplex and copies layouts; each job
-is cut into its TIFF sheets (PJL framing checked by pjl_check.py), each
-sheet is read by libtiff's tiffinfo and decoded by netpbm's tifftopnm, and
+is cut into its sheets (PJL framing checked by pjl_check.py), in either
+output format: TIFF pages as they are, TZMMR pages with their MMR data
+wrapped unchanged in a Group 4 TIFF (tzmmr_tiff.py); each sheet is read by
+libtiff's tiffinfo and decoded by netpbm's tifftopnm, and
 the numbers found on it must be where the layout puts them: every page on
 its sheet in reading order, none lost, none twice, blank cells blank.
 
-    layout_matrix.py BUILD [--long] [--models fixture,medium,PW7905,...] [--layouts NAME,...] [--keep DIR]
+    layout_matrix.py BUILD [--long] [--models fixture,medium,PW7905,...] [--layouts NAME,...]
+                     [--formats TIFF,TZMMR] [--keep DIR]
 
 "medium" stands for every driver package of BUILD/medium/drivers (the default
 runs them all and the fixture model).
 
 The short table covers each layout with a part-filled and a full last
-sheet; --long runs every combination of layout, page count (1 to 9),
-paper, duplex and copies. Exit status 0 when every job came out as laid
+sheet in both output formats; --long runs every combination of layout,
+page count (1 to 9), paper, duplex, copies and output format. Exit status 0 when every job came out as laid
 out, 1 otherwise, 77 when a tool is missing.
 """
 import argparse
@@ -32,12 +35,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, HERE)
 import pagedigits  # noqa: E402
+import tzmmr_tiff  # noqa: E402
 
 LIBS = ["pelrender", "pelui", "peldma64", "peltifffile", "peltiffedit", "pelmultitiff", "pelmono"]
 # Device-mode settings by library number: A4 and a second paper of the
 # model (a custom A3 size where the model takes one).
 PAPERS = {"A4": ["8=9"], "second": ["8=256", "9=4200", "10=2970"]}
 SECOND_PAPER = {"PW2817": ["8=300"]}
+# The output formats by library number 12344 (the TZMMR flag, item 1326).
+FORMATS = {"TIFF": ["12344=0"], "TZMMR": ["12344=1"]}
 
 
 class Layout:
@@ -154,7 +160,7 @@ def cut_job(job, folder):
     sheets, stored = [], {}
     pos = data.find(b"@PJL ENTER LANGUAGE")
     name = None
-    for m in re.finditer(rb'@PJL SET (FILENAME|REFERNAME) = "([^"]*)"\n|@PJL ENTER LANGUAGE = [A-Z0-9]+\n', data):
+    for m in re.finditer(rb'@PJL SET (FILENAME|REFERNAME) = "([^"]*)"\n|@PJL ENTER LANGUAGE = ([A-Z0-9]+)\n', data):
         if m.start() < pos:
             continue
         if m.group(1) == b"FILENAME":
@@ -168,6 +174,11 @@ def cut_job(job, folder):
         if not body:
             continue  # the language line of a reference
         path = os.path.join(folder, "sheet%03d.tif" % len(sheets))
+        if m.group(3) == b"TZMMR":
+            try:
+                body = tzmmr_tiff.convert(body)
+            except ValueError as e:
+                raise AssertionError("sheet %d: not a TZMMR page: %s" % (len(sheets) + 1, e))
         open(path, "wb").write(body)
         if name is not None:
             stored[name] = path
@@ -196,9 +207,13 @@ def stitch(bitmaps, n):
     return b
 
 
-def check_job(layout, pages, copies, collate, job, folder):
+def check_job(layout, pages, copies, collate, job, folder, output="TIFF"):
     """Raises AssertionError with the reason when the job is not laid out as expected."""
     files, header = cut_job(job, folder)
+    # The TIFF family by the model's name for it (TIFF, TIFF6).
+    languages = set(re.findall(rb"@PJL ENTER LANGUAGE = ([A-Z0-9]+)\n", open(job, "rb").read()))
+    if not languages or any((l == b"TZMMR") != (output == "TZMMR") for l in languages):
+        raise AssertionError("pages in %s, not %s" % (b", ".join(sorted(languages)).decode(), output))
     if copies > 1 and "@PJL DEFAULT COPIES = %d\n" % copies not in header:
         # Copies the driver makes itself repeat the sheets instead.
         if len(files) % copies:
@@ -250,9 +265,9 @@ def check_job(layout, pages, copies, collate, job, folder):
 
 def cases(long):
     if long:
-        for layout, pages, paper, duplex, (copies, collate) in itertools.product(
-                LAYOUTS, range(1, 10), PAPERS, (False, True), ((1, False), (2, False), (2, True))):
-            yield layout, pages, paper, duplex, copies, collate
+        for output, layout, pages, paper, duplex, (copies, collate) in itertools.product(
+                FORMATS, LAYOUTS, range(1, 10), PAPERS, (False, True), ((1, False), (2, False), (2, True))):
+            yield layout, pages, paper, duplex, copies, collate, output
         return
     # Each layout with a part-filled and a full last sheet; duplex and
     # copies on a part-filled N-up job; the second paper on a few.
@@ -260,13 +275,19 @@ def cases(long):
              ("4-up by columns", 3), ("8-up from the right", 5), ("booklet", 3), ("booklet", 4), ("poster 2x2", 1),
              ("poster 3x3", 2)]
     for name, pages in short:
-        yield BY_NAME[name], pages, "A4", False, 1, False
-    yield BY_NAME["2-up"], 3, "A4", True, 1, False
-    yield BY_NAME["4-up"], 5, "A4", False, 2, True
-    yield BY_NAME["4-up"], 5, "A4", False, 2, False
-    yield BY_NAME["1-up"], 3, "A4", True, 3, False
-    yield BY_NAME["4-up"], 3, "second", False, 1, False
-    yield BY_NAME["booklet"], 5, "second", False, 1, False
+        yield BY_NAME[name], pages, "A4", False, 1, False, "TIFF"
+    yield BY_NAME["2-up"], 3, "A4", True, 1, False, "TIFF"
+    yield BY_NAME["4-up"], 5, "A4", False, 2, True, "TIFF"
+    yield BY_NAME["4-up"], 5, "A4", False, 2, False, "TIFF"
+    yield BY_NAME["1-up"], 3, "A4", True, 3, False, "TIFF"
+    yield BY_NAME["4-up"], 3, "second", False, 1, False, "TIFF"
+    yield BY_NAME["booklet"], 5, "second", False, 1, False, "TIFF"
+    # The second output format: each layout family with a part-filled last sheet.
+    for name, pages in [("1-up", 2), ("2-up", 3), ("4-up", 3), ("8-up", 5), ("8-up from the right", 8),
+                        ("booklet", 3), ("poster 2x2", 1), ("poster 3x3", 2)]:
+        yield BY_NAME[name], pages, "A4", False, 1, False, "TZMMR"
+    yield BY_NAME["4-up"], 5, "A4", False, 2, True, "TZMMR"
+    yield BY_NAME["booklet"], 5, "second", False, 1, False, "TZMMR"
 
 
 def main():
@@ -275,6 +296,7 @@ def main():
     ap.add_argument("--long", action="store_true")
     ap.add_argument("--models", default="fixture,medium")
     ap.add_argument("--layouts", help="only these layouts of the table (names as printed, comma-separated)")
+    ap.add_argument("--formats", default="TIFF,TZMMR", help="only these output formats (comma-separated)")
     ap.add_argument("--keep", help="keep the jobs and sheets under this folder")
     a = ap.parse_args()
     for tool in ("tiffinfo", "tifftopnm"):
@@ -300,25 +322,28 @@ def main():
     try:
         for model in models:
             printer = Printer(build, model, work)
-            for n, (layout, pages, paper, duplex, copies, collate) in enumerate(cases(a.long)):
+            for n, (layout, pages, paper, duplex, copies, collate, output) in enumerate(cases(a.long)):
                 if a.layouts and layout.name not in a.layouts.split(","):
                     continue
-                what = "%s: %s, %d pages, %s paper%s%s" % (model, layout.name, pages, paper, ", duplex" if duplex else "",
-                                                     ", %d copies %scollated" % (copies, "" if collate else "un")
-                                                     if copies > 1 else "")
+                if output not in a.formats.split(","):
+                    continue
+                what = "%s: %s %s, %d pages, %s paper%s%s" % (model, output, layout.name, pages, paper,
+                                                        ", duplex" if duplex else "",
+                                                        ", %d copies %scollated" % (copies, "" if collate else "un")
+                                                        if copies > 1 else "")
                 folder = os.path.join(printer.work, "job%03d" % n)
                 os.makedirs(folder)
                 script = os.path.join(folder, "pages.pgs")
                 open(script, "w").write(pagedigits.script(range(1, pages + 1)))
                 paper_settings = SECOND_PAPER.get(model, PAPERS[paper]) if paper == "second" else PAPERS[paper]
-                settings = layout.settings + paper_settings + ["16=%d" % (2 if duplex else 1), "12=%d" % copies,
-                                                             "18=%d" % (1 if collate else 0)]
+                settings = layout.settings + paper_settings + FORMATS[output] + [
+                    "16=%d" % (2 if duplex else 1), "12=%d" % copies, "18=%d" % (1 if collate else 0)]
                 job = os.path.join(folder, "job.prn")
                 rc, said = printer.print(script, job, settings)
                 try:
                     if rc != 0:
                         raise AssertionError("pelprint failed (%d): %s" % (rc, said.strip().splitlines()[-1:]))
-                    check_job(layout, pages, copies, collate, job, folder)
+                    check_job(layout, pages, copies, collate, job, folder, output)
                     print("ok   " + what)
                 except AssertionError as e:
                     failures += 1

@@ -532,7 +532,9 @@ TEST_F(Delivery, WriteFailureWarnsDropsTheRestAndDeletesTheJobFile) {
   JobSettings s = saving({{kSaveDirect, 1}, {kPjlHeader, 1}, {477, 1}});
   s.texts = {{4635, Wide(blocked)}};
   Prompts prompts(IDOK, MB_OK);
-  ASSERT_TRUE(job_->run(s, out_ + "/port.prn"));
+  // The job's end fails: nothing was saved, and the application is told.
+  EXPECT_FALSE(job_->run(s, out_ + "/port.prn"));
+  EXPECT_EQ(job_->endError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
   ASSERT_FALSE(prompts.texts.empty());
   EXPECT_EQ(prompts.texts.front(), "write failed");
   EXPECT_EQ(JCTL_GetJobStatus(), 1) << "the delivery sets the status back";
@@ -544,7 +546,8 @@ TEST_F(Delivery, SavePathOver260CharactersShowsTheBadNameMessage) {
   JobSettings s = saving({});
   s.document = std::u16string(250, u'r') + u".docx";
   Prompts prompts(IDOK, MB_OK);
-  ASSERT_TRUE(job_->run(s, out_ + "/port.prn"));
+  EXPECT_FALSE(job_->run(s, out_ + "/port.prn"));
+  EXPECT_EQ(job_->endError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
   EXPECT_EQ(prompts.texts, std::vector<std::string>{"bad name"});
   EXPECT_TRUE(fs::is_empty(out_) || !fs::exists(out_ + "/port.prn") || Contents(out_ + "/port.prn").empty());
   EXPECT_EQ(job_->left(), std::vector<std::string>{});

@@ -39,6 +39,10 @@ class DrvPrinter {
     std::ofstream(dir + "/pelrender.res") << "32766\tpeldma64.dll\n32767\tpelres.dll\n";
     ok_ = symlink(PEL_DMA_MODULE, (dir + "/peldma64.so").c_str()) == 0 &&
           symlink(PEL_RENDER_MODULE, (dir + "/pelrender.so").c_str()) == 0;
+    // The TIFF libraries the module makes its pages with, as an installation
+    // puts them beside it: a job without them cannot end whole.
+    for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so", "pelmono.so"})
+      ok_ = ok_ && symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (dir + "/" + lib).c_str()) == 0;
     printer_ = std::make_unique<FixturePrinter>(data_, "PW7905.DDD", name);
     ok_ = ok_ && printer_->ok();
     name_ = data_.wide(name);

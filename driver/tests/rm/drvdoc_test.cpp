@@ -508,7 +508,7 @@ TEST(DrvDocument, EmptyPagesThroughPelprint) {
   pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath, driverPath);
   const std::string driverFolder = std::filesystem::path(driverPath).parent_path().string();
   for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so"})
-    ASSERT_EQ(symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (driverFolder + "/" + lib).c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(driverFolder + "/" + lib)) << lib;
   char folder[MAX_PATH + 1] = {};
   ASSERT_TRUE(cCom_GetTempFolder(folder));
   const std::string work = folder;
@@ -584,7 +584,7 @@ TEST(DrvDocument, SheetLayoutsThroughPelprint) {
     pel::utf16_to_utf8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath, driverPath);
     const std::string driverFolder = std::filesystem::path(driverPath).parent_path().string();
     for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so"})
-      ASSERT_EQ(symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (driverFolder + "/" + lib).c_str()), 0);
+      ASSERT_TRUE(std::filesystem::exists(driverFolder + "/" + lib)) << lib;
     char folder[MAX_PATH + 1] = {};
     ASSERT_TRUE(cCom_GetTempFolder(folder));
     const std::string work = folder;

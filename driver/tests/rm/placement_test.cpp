@@ -183,6 +183,13 @@ TEST(StampTransform, MoveStampComposesOntoTheAnnotationGeometry) {
   const Pt p = Apply(read, 1, 1);
   EXPECT_NEAR(p.x, (2 + 100) * kPt, 0.01f);
   EXPECT_NEAR(p.y, (kH - 2 - 50) * kPt, 0.01f);
+  // A repeated stamp's next copy moves from the same geometry, not from the
+  // one the copy before it left.
+  ASSERT_EQ(ImgRot_MoveStamp(d.pdev.get(), 300, 200), 0);
+  ASSERT_EQ(Vprint_GetGeometry(vp, reinterpret_cast<BYTE*>(&read)), 0);
+  const Pt q = Apply(read, 1, 1);
+  EXPECT_NEAR(q.x, (2 + 300) * kPt, 0.01f);
+  EXPECT_NEAR(q.y, (kH - 2 - 200) * kPt, 0.01f);
   Vprint_Destroy(vp);
   JobData_Free(d.pdev->jobData);
 }

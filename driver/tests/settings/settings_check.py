@@ -5,6 +5,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 
@@ -58,6 +59,28 @@ def dma_sets(pairs):
     r = subprocess.run(args, capture_output=True, text=True, env=env)
     if r.returncode != 0:
         sys.exit("the settings access library could not be called: " + r.stderr)
+    return [tuple(int(x) for x in line.split()) for line in r.stdout.splitlines()]
+
+
+def dma32_sets(pairs):
+    """The same through the i386 library peldma32 beside the model's data
+    file, by the i386 harness; None when i386 programs cannot run here."""
+    harness = os.path.join(bin_, "peldma_harness32")
+    built = os.path.join(bin_, "peldma32.so")
+    if not (os.path.exists(harness) and os.path.exists(built)):
+        return None
+    library32 = os.path.join(work, "driver", "peldma32.so")
+    shutil.copy(built, library32)
+    args = ["bash", os.path.join(top, "driver", "dma", "tests", "run_i386.sh"), harness, library32, "--set",
+            os.path.join(work, "devmode.bin")]
+    for n, v in pairs:
+        args += [str(n), str(v & 0xFFFFFFFF)]
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    r = subprocess.run(args, capture_output=True, text=True, env=env)
+    if r.returncode == 77:
+        return None
+    if r.returncode != 0:
+        sys.exit("peldma32 could not be called: " + r.stdout + r.stderr)
     return [tuple(int(x) for x in line.split()) for line in r.stdout.splitlines()]
 
 
@@ -115,11 +138,21 @@ TABLE = [
     ("16-bit item above its width", 12339, 70000, False),  # the stamp position, item 303
 ]
 
+answers32 = dma32_sets([(n, v) for _, n, v, _ in TABLE])
+if answers32 is None:
+    print("settings_check: peldma32 not checked (not built, or i386 programs cannot run here)")
+elif len(answers32) != len(TABLE):
+    fail("peldma32 answered %d of %d settings" % (len(answers32), len(TABLE)))
 for (what, n, v, taken), (rc, changed) in zip(TABLE, dma_sets([(n, v) for _, n, v, _ in TABLE])):
     if taken and rc != 1:
         fail("DMA_SetValue %s (%d=%d): %d" % (what, n, v, rc))
     if not taken and (rc != -10 or changed):
         fail("DMA_SetValue %s (%d=%d) was not refused: %d, block changed %s" % (what, n, v, rc, changed))
+for (what, n, v, taken), (rc, changed) in zip(TABLE, answers32 or []):
+    if taken and rc != 1:
+        fail("peldma32 DMA_SetValue %s (%d=%d): %d" % (what, n, v, rc))
+    if not taken and (rc != -10 or changed):
+        fail("peldma32 DMA_SetValue %s (%d=%d) was not refused: %d, block changed %s" % (what, n, v, rc, changed))
     out = os.path.join(work, "out", "t%d_%d.prn" % (n, v))
     code, text = pelprint("PEL Check", [(n, v)], out)
     if taken:
@@ -138,6 +171,28 @@ code, text = pelprint("PEL Stored", [], out)
 ok, why = job_ok(out) if code == 0 else (False, text)
 if not ok:
     fail("a job on stored refused values did not print: " + why)
+
+# Pages larger than the model's largest paper (its custom range ends at
+# 914 x 1892.8 mm) are refused before anything is spooled, naming the
+# page's size and the limit; a page within it prints.
+PAGES = [
+    ((210, 1892.8), None),
+    ((210, 1893), "the page is 1893.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
+    ((210, 5000), "the page is 5000.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
+    ((1000, 297), "the page is 1000.0 mm wide; the widest paper the printer \"PEL Check\" takes is 914.0 mm"),
+]
+for (width, length), refusal in PAGES:
+    page = os.path.join(work, "page_%g_%g.pgs" % (width, length))
+    open(page, "w").write('paper %g %g\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
+                          'rectangle 10 10 50 50\nendpage\nenddoc\n' % (width, length))
+    out = os.path.join(work, "out", "page_%g_%g.prn" % (width, length))
+    r = subprocess.run([os.path.join(bin_, "pelprint"), "--printer", "PEL Check", "--output", out, page],
+                       capture_output=True, text=True, timeout=300)
+    said = r.stdout + r.stderr
+    if refusal is None and r.returncode != 0:
+        fail("a %g x %g mm page did not print: %s" % (width, length, said))
+    if refusal is not None and (r.returncode != 1 or refusal not in said or os.path.exists(out)):
+        fail("a %g x %g mm page was not refused as too large: %d %s" % (width, length, r.returncode, said))
 
 # 30 random items to random values, 10 rounds.
 NUMBERS = [7, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25] + list(range(257, 263)) + \

@@ -5,7 +5,9 @@
 # by ctypes), through `pelprint --set`, and stored in the printer's default
 # device mode as an application's would come; then 30 random items set to
 # random values, 10 rounds from a fixed seed, by pelprint and stored: each
-# job prints a well-formed job, or the set is refused with a message.
+# job prints a well-formed job, or the set is refused with a message. The
+# same table goes through the i386 library peldma32 where it runs. Pages
+# larger than the model's largest paper are refused, naming both sizes.
 #
 #   bash settings_check_job.sh TOP BUILD_FOLDER
 set -euo pipefail

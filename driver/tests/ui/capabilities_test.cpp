@@ -78,7 +78,8 @@ TEST(UiCapabilities, TableOverEveryRowAndUnknownIndexes) {
       {17, 90, 90, 90, 90},
       {14, 0, 0, 0, 0},
       {4, 2970 << 16 | 2100, 2970 << 16 | 2100, kNo, kNo},
-      {5, 10000 << 16 | 9140, 10000 << 16 | 9140, kNo, kNo},
+      // The longest the model takes: the end of its ranges, not a roll's mark.
+      {5, 18928 << 16 | 9140, 18928 << 16 | 9140, kNo, kNo},
       {32, 1, 1, kNo, 1},
       {29, 3, 3, kNo, 3},
       {26, 12, 12, kNo, 12},

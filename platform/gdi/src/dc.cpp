@@ -732,21 +732,25 @@ extern "C" int EndDoc(HDC hdc) {
   int result = 1;
   if (dc->in_page && EndPage(hdc) <= 0) result = SP_ERROR;
   auto end = drv<PFN_DrvEndDoc>(dc, INDEX_DrvEndDoc);
-  bool cancelled = false;
+  // The driver dropped the job, or could not end it whole: the spooler's
+  // job goes unsent rather than half a job printed.
+  bool unsent = false;
+  DWORD why = 0;
   if (end && !end(dc_surface(dc), 0)) {
     result = SP_ERROR;
-    // The driver dropped the job: the spooler's job goes unsent.
-    cancelled = GetLastError() == ERROR_CANCELLED;
+    unsent = true;
+    why = GetLastError();
   }
   const GdiSpoolHooks& h = GdiGetSpoolHooks();
-  if (cancelled) {
+  if (unsent) {
     if (h.abort_doc) h.abort_doc(printer);
   } else if (!h.end_doc || !h.end_doc(printer)) {
     result = SP_ERROR;
   }
   dc->in_doc = false;
   doc_event(printer, dc, DOCUMENTEVENT_ENDDOCPOST);
-  if (cancelled) SetLastError(ERROR_CANCELLED);
+  // The application learns why from the driver's own error.
+  if (unsent) SetLastError(why);
   return result;
 }
 

@@ -1,7 +1,10 @@
 #include "pgs_player.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdispool.h"
@@ -85,6 +88,8 @@ class Player {
   const std::vector<unsigned>& ended() const { return ended_; }
   // The driver dropped the last document unprinted.
   bool cancelled() const { return cancelled_; }
+  // The error a failed document end left (0 when none failed).
+  DWORD end_error() const { return end_error_; }
   unsigned job() const { return job_; }
 
   bool play(const Command& c) {
@@ -105,7 +110,8 @@ class Player {
       case Op::EndDoc:
         in_doc_ = false;
         if (EndDoc(dc_) <= 0) {
-          cancelled_ = GetLastError() == ERROR_CANCELLED;
+          end_error_ = GetLastError();
+          cancelled_ = end_error_ == ERROR_CANCELLED;
           return false;
         }
         ended_.push_back(job_);
@@ -235,11 +241,21 @@ class Player {
   int fill_mode_ = kAlternate;
   bool in_doc_ = false;
   bool cancelled_ = false;
+  DWORD end_error_ = 0;
   unsigned job_ = 0;
   std::vector<unsigned> ended_;
   std::vector<HGDIOBJ> objects_;
   HGDIOBJ originals_[3] = {};
 };
+
+// A device mode's paper sizes are 16-bit tenths of a millimetre.
+constexpr double kDevmodeMillimetres = 3276.7;
+
+std::string millimetres(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f mm", mm);
+  return text;
+}
 
 // The printer's device mode with the script's paper size.
 std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printer) {
@@ -258,8 +274,9 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
     d->dmSize = sizeof(DEVMODEW);
   }
   auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
-  d->dmPaperWidth = SHORT(std::lround(std::min(script.paper_width, 3000.0) * 10));
-  d->dmPaperLength = SHORT(std::lround(std::min(script.paper_height, 3000.0) * 10));
+  // play_script refuses a paper its fields cannot hold: nothing is cut here.
+  d->dmPaperWidth = SHORT(std::lround(std::min(script.paper_width, kDevmodeMillimetres) * 10));
+  d->dmPaperLength = SHORT(std::lround(std::min(script.paper_height, kDevmodeMillimetres) * 10));
   d->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
   return dm;
 }
@@ -268,6 +285,13 @@ std::vector<BYTE> devmode_for(const Script& script, const std::u16string& printe
 
 bool play_script(const Script& script, const PlayOptions& options, std::string* error,
                  std::vector<unsigned>* jobs) {
+  // A page larger than a device mode can ask for is refused, never cut.
+  for (const auto& [size, what] : {std::pair{script.paper_height, "long"}, std::pair{script.paper_width, "wide"}})
+    if (std::lround(size * 10) > std::lround(kDevmodeMillimetres * 10)) {
+      *error = std::string("the page is ") + millimetres(size) + " " + what + "; a device mode holds at most " +
+               millimetres(kDevmodeMillimetres);
+      return false;
+    }
   std::vector<BYTE> dm = devmode_for(script, options.printer);
   if (options.adjust_devmode && !options.adjust_devmode(dm, error)) return false;
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
@@ -289,10 +313,15 @@ bool play_script(const Script& script, const PlayOptions& options, std::string* 
     Player player(dc, options);
     for (const Command& c : script.commands)
       if (!player.play(c)) {
-        *error = "line " + std::to_string(c.line) + ": " +
-                 (player.cancelled() ? "job " + std::to_string(player.job()) +
-                                           " was dropped by the printer driver (its print preview did not print it)"
-                                     : std::string(op_name(c.op)) + " failed");
+        const std::string job = "job " + std::to_string(player.job());
+        if (player.cancelled())
+          *error = job + " was dropped by the printer driver (its print preview did not print it)";
+        else if (player.end_error())
+          *error = job + " could not be ended whole by the printer driver (error " +
+                   std::to_string(player.end_error()) + "): the spooler sent none of it";
+        else
+          *error = std::string(op_name(c.op)) + " failed";
+        *error = "line " + std::to_string(c.line) + ": " + *error;
         ok = false;
         break;
       }

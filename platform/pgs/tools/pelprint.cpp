@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +187,37 @@ bool report(unsigned id, const std::string& printer, bool waited) {
   return true;
 }
 
+// A page larger than the printer's largest paper (its driver's
+// DC_MAXEXTENT, tenths of a millimetre) is refused before any device
+// context, naming both sizes; a driver that does not tell decides itself.
+bool page_fits(const std::string& printer, const pel::pgs::Script& script, std::string* why) {
+  constexpr WORD kMaxExtent = 5;  // DC_MAXEXTENT
+  std::u16string name;
+  if (!pel::utf8_to_utf16(printer, name)) return true;
+  const int extent = DeviceCapabilitiesW(name.c_str(), nullptr, kMaxExtent, nullptr, nullptr);
+  if (extent <= 0) return true;
+  const long width = extent & 0xFFFF, length = static_cast<long>(static_cast<unsigned>(extent) >> 16);
+  // An answer without both sizes is no extent.
+  if (width <= 0 || length <= 0) return true;
+  auto mm = [](double tenths) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f mm", tenths / 10);
+    return std::string(text);
+  };
+  const long pageLength = std::lround(script.paper_height * 10), pageWidth = std::lround(script.paper_width * 10);
+  if (pageLength > length) {
+    *why = "the page is " + mm(pageLength) + " long; the longest paper the printer \"" + printer + "\" takes is " +
+           mm(length);
+    return false;
+  }
+  if (pageWidth > width) {
+    *why = "the page is " + mm(pageWidth) + " wide; the widest paper the printer \"" + printer + "\" takes is " +
+           mm(width);
+    return false;
+  }
+  return true;
+}
+
 // The print dialog's choice: the printer and its device mode for this job.
 // False when cancelled or failed (*failed says which).
 bool print_dialog(std::string* printer, std::vector<unsigned char>* devmode, bool* failed) {
@@ -344,6 +376,10 @@ int main(int argc, char** argv) {
   }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
     return usage("names must be UTF-8");
+  if (!page_fits(printer, script, &error)) {
+    std::fprintf(stderr, "%s: %s; the document was not printed\n", file.c_str(), error.c_str());
+    return 1;
+  }
   PelSpoolWaitForDelivery(wait ? TRUE : FALSE);
   std::vector<unsigned> jobs;
   if (!pel::pgs::play_script(script, options, &error, &jobs)) {

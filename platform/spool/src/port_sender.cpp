@@ -135,6 +135,29 @@ bool PortSender::to_device(const std::string& bytes_path, const std::string& dev
 bool PortSender::to_file(const std::string& bytes_path, const std::string& path, std::string* error) {
   Fd in(::open(bytes_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return fail(error, "cannot read the job's bytes", errno);
+  // Something there that is no file (a device, a pipe) gets the bytes
+  // itself: putting a file in its place would replace, say, /dev/null for
+  // everyone. A pipe nobody reads is refused, not waited for.
+  struct stat there;
+  if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
+    if (S_ISDIR(there.st_mode)) return fail(error, "cannot write " + path, EISDIR);
+    Fd out(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (out.get() < 0) return fail(error, "cannot write " + path, errno);
+    const int flags = ::fcntl(out.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return fail(error, "cannot write " + path, errno);
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+      ssize_t r = ::read(in.get(), buf.data(), buf.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return fail(error, "cannot read the job's bytes", errno);
+      if (r == 0) break;
+      if (_write(out.get(), buf.data(), static_cast<size_t>(r)) != r)
+        return fail(error, "cannot write " + path, errno);
+    }
+    if (::close(out.release()) != 0) return fail(error, "cannot write " + path, errno);
+    return true;
+  }
   std::string temp = path + ".pel-XXXXXX";
   Fd out(::mkstemp(temp.data()));
   if (out.get() < 0) return fail(error, "cannot write " + path, errno);

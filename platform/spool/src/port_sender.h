@@ -6,7 +6,8 @@ namespace pel::spool {
 
 class PortSender {
  public:
-  // Copies the byte file to path through a temporary file beside it.
+  // Copies the byte file to path through a temporary file beside it; an
+  // existing device or pipe at path is written into, never replaced.
   static bool to_file(const std::string& bytes_path, const std::string& path, std::string* error);
   // Connects, sends everything, half-closes and waits for the peer to close.
   // timeout_seconds bounds the connect and each wait for the peer.

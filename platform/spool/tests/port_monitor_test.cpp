@@ -1,6 +1,10 @@
 // Ports made through the port monitors (XcvDataW), listed by EnumPortsW, and
 // jobs delivered to them: LPR by RFC 1179, line printers, and the local
 // ports whose transport is not there yet.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -285,6 +289,35 @@ TEST_F(PortMonitorTest, LocalPortsWriteTheLinePrinterOrKeepTheJobInError) {
   EXPECT_EQ(read_all(dev + "/dev/lp1"), "line printer bytes");
   EXPECT_EQ(read_all(dev + "/dev/usb/lp2"), "line printer bytes");
   unsetenv("PEL_DEV_ROOT");
+}
+
+// FILE: output onto what is no file writes into it: a pipe there gets the
+// job and stays a pipe (a device such as /dev/null was replaced by a file);
+// a pipe nobody reads keeps the job in error instead of waiting.
+TEST_F(PortMonitorTest, FileOutputOntoAPipeWritesIntoIt) {
+  const std::string fifo = dir_ / "out.fifo", unread = dir_ / "unread.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(unread.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  HANDLE h = open(wide(printer_on("FILE:")).c_str());
+  ASSERT_NE(h, nullptr);
+  const std::u16string out = wide(fifo), none = wide(unread);
+  const DWORD id = print(h, "bytes for the pipe", out.c_str());
+  const DWORD kept = print(h, "bytes for nobody", none.c_str());
+  ClosePrinter(h);
+  ASSERT_NE(id, 0u);
+  char got[64] = {};
+  const ssize_t n = ::read(reader, got, sizeof got);
+  ::close(reader);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), "bytes for the pipe");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(job_status(id), "<gone>");
+  EXPECT_EQ(job_status(kept).substr(0, 20), "error: cannot write ");
+  ASSERT_EQ(::lstat(unread.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

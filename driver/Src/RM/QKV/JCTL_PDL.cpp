@@ -335,6 +335,7 @@ int JCTL_SetupPage(PDEV* pdev, void* settings, void* printerData) {
   pdev->pageInSheet = pdev->logIndex = pdev->sideIndex = 0;
   pdev->groupFirstPage = pdev->groupPageCount = 0;
   pdev->annotationDrawing = pdev->labelDrawing = 0;
+  pdev->stampBaseKept = 0;
   pdev->imageRotation = 0;
   return result ? -1 : 0;
 }
@@ -543,6 +544,7 @@ int JCTL_StartJob(PDEV* pdev, HANDLE printer) {
   pdev->groupFirstPage = pdev->groupPageCount = 0;
   pdev->traceStart = 0;
   pdev->annotationDrawing = pdev->labelDrawing = 0;
+  pdev->stampBaseKept = 0;
   pdev->docName[0] = pdev->outputPath[0] = pdev->spoolDocName[0] = 0;
   pdev->pageColourState = 0;
   if (rc) return -1;
@@ -847,6 +849,13 @@ int JCTL_SetAnnotationMode(PDEV* pdev, LONG annotation, LONG label) {
   constexpr DWORD kNeeded = JCTL_JOB_OPEN | JCTL_JOB_FIRST_PAGE | JCTL_PHYSICAL_PAGE;
   if (!pdev || (pdev->jobState & kNeeded) != kNeeded) return -1;
   const LONG was = pdev->annotationDrawing;
+  // A bracket that opens or closes ends the copies of the one before: the
+  // geometry they moved goes back to where the bracket found it.
+  if (pdev->stampBaseKept) {
+    pdev->stampBaseKept = 0;
+    if (auto* vp = static_cast<VPRINTCTX*>(pdev->vprint))
+      Vprint_SetGeometry(vp, reinterpret_cast<const BYTE*>(pdev->stampBase));
+  }
   pdev->annotationDrawing = annotation;
   if (annotation && !was && !pdev->jobOptions.perPageAnnotation && !pdev->jobOptions.sheetEndAnnotation) return -1;
   pdev->labelDrawing = label != 0;

@@ -6,6 +6,8 @@ import subprocess
 import sys
 
 top, bin_, work = sys.argv[1:4]
+sys.path.insert(0, os.path.join(top, "driver", "tests", "layout"))
+import pagedigits  # noqa: E402
 # (name, width, length in mm, pelprint's settings of the paper: the
 # custom paper of that size on an output medium of a fixed size)
 PAPERS = [("A4", 210, 297, []), ("A3", 297, 420, [(8, 256), (10, 2970), (9, 4200), (262, 300)]),
@@ -113,8 +115,55 @@ for paper, pw, ph, items in PAPERS:
             failures.append("%s on a %dx%d page: %s" % (what, pw_, ph_, "; ".join(problems)))
     print("%s: page %dx%d, stamp %dx%d" % (paper, w, h, sw, sh))
 
+def grid_lines(counts, length, share=0.95):
+    """Centres of the runs of neighbouring indexes inked over share of length."""
+    lines, run = [], []
+    for i, n in enumerate(counts + [0]):
+        if n >= share * length:
+            run.append(i)
+        elif run:
+            lines.append(sum(run) / len(run))
+            run = []
+    return lines
+
+
+def check_tiling(what, lines, page, size, block):
+    """The frames repeated over the page stand edge to edge: a grid line
+    every frame size, from the page's start to its end."""
+    step = size / float(block)
+    whole = int(page // size)
+    if len(lines) < whole + 1:
+        return ["%s: %d grid lines, %d whole frames fit" % (what, len(lines), whole)]
+    gaps = [b - a for a, b in zip(lines, lines[1:])]
+    off = [g for g in gaps if abs(g - step) > 2.5]
+    problems = []
+    if off:
+        problems.append("%s: lines %.1f blocks apart, not %.1f" % (what, off[0], step))
+    if lines[0] > 2.5:
+        problems.append("%s: the first copy starts %.1f blocks in" % (what, lines[0]))
+    return problems
+
+
+# Repeated over the sheet: framed copies edge to edge from the page's
+# corner, so their frames draw a grid of lines right across the page.
+for paper, pw, ph, items in PAPERS[:2]:
+    w, h, centre = ink(page_pbm(stamp_job(paper, pw, ph, items, 0x202)))
+    if not centre:
+        continue
+    sw, sh = centre[2] - centre[0] + 1, centre[3] - centre[1] + 1
+    block = 8
+    b = pagedigits.Bitmap.from_pbm(page_pbm(stamp_job(paper, pw, ph, items, 0x202, repeat=True)), block)
+    columns = [sum(row[x] for row in b.rows) for x in range(b.width)]
+    rows = [sum(row) for row in b.rows]
+    problems = check_tiling("across", grid_lines(columns, b.height), w, sw, block) + \
+        check_tiling("down", grid_lines(rows, b.width), h, sh, block)
+    for p in problems:
+        failures.append("%s repeated: %s" % (paper, p))
+    print("%s repeated: %d x %d grid lines" % (paper, len(grid_lines(columns, b.height)),
+                                               len(grid_lines(rows, b.width))))
+
 for f in failures:
     print("FAIL:", f)
 if failures:
     sys.exit("%d failures" % len(failures))
-print("stamp_pages_check: nine positions on three papers")
+print("stamp_pages_check: nine positions on three papers, and repeated over the page")

@@ -4,7 +4,9 @@
 # page's TIFF is read by tifftopnm and a small ink finder: the stamp's ink
 # lies inside the printable page, whole (as large as the centred one), and
 # within 2 pixels of where its position puts it (left, centre or right of
-# the page; top, middle or bottom). Exit 77 without tifftopnm.
+# the page; top, middle or bottom). A framed stamp repeated over the page
+# tiles it edge to edge from the page's corner: its frames draw a grid of
+# lines across the whole page, a frame size apart. Exit 77 without tifftopnm.
 #
 #   bash stamp_pages_check.sh TOP BUILD_FOLDER
 set -euo pipefail
