@@ -139,4 +139,14 @@ inline std::vector<std::string> filesHolding(const std::string& folder, const st
   return out;
 }
 
+// The machine's keys under a state root (throwaway values): a community
+// given at installation is then kept sealed under them.
+inline void writeMachineKeys(const std::string& root) {
+  const std::string keys = root + "/config/secrets.ini";
+  writeFile(keys, "[keys]\nDataKey=" + std::string(64, 'a') + "\nNonce=" + std::string(24, 'b') +
+                      "\nLegacyKey=01020304\nKeyId0=" + std::string(64, 'c') + "\nKeyId1=" + std::string(64, 'd') +
+                      "\nPublicBlob=" + std::string(566, 'e') + "\n");
+  std::filesystem::permissions(keys, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace coretest

@@ -33,11 +33,7 @@ struct Machine {
   explicit Machine(const std::string& timeout) {
     coretest::writeFile(env.root() + "/config/platform.ini", "[System]\nVersion=6.1\n");
     // The machine's keys: the community is kept sealed under them.
-    const std::string keys = env.root() + "/config/secrets.ini";
-    coretest::writeFile(keys, "[keys]\nDataKey=" + std::string(64, 'a') + "\nNonce=" + std::string(24, 'b') +
-                                  "\nLegacyKey=01020304\nKeyId0=" + std::string(64, 'c') + "\nKeyId1=" +
-                                  std::string(64, 'd') + "\nPublicBlob=" + std::string(566, 'e') + "\n");
-    ::chmod(keys.c_str(), 0600);
+    coretest::writeMachineKeys(env.root());
     coretest::writeFile(cfg + "/pelmn.ini",
                         "[Setting]\nPrinter=P1\nP1=PEL Wide 7905\n[DEVDATALINK]\nDLLPATH=peldevdata.so\n"
                         "[PEL Wide 7905]\nPDL=TIFF\nTIFF=PEL Wide TIFF\nTIFFx643=drv\nTIFFx643INF=pel.inf\n"

@@ -13,6 +13,7 @@
 
 #include "core_test_util.h"
 #include "engine/target_printer.h"
+#include "platform/keys.h"
 #include "platform/regtypes.h"
 #include "platform/spool_store.h"
 #include "printer_agent.h"
@@ -45,6 +46,8 @@ struct Machine {
   coretest::FakeSystem system;
   Machine() {
     coretest::writeFile(env.root() + "/config/platform.ini", "[System]\nVersion=6.1\n");
+    // The machine's keys: the community is kept sealed under them.
+    coretest::writeMachineKeys(env.root());
     coretest::writeFile(cfg + "/pelmn.ini",
                         "[Setting]\nPrinter=P1\nP1=PEL Wide 7905\n[DEVDATALINK]\nDLLPATH=peldevdata.so\n"
                         "[PEL Wide 7905]\nPDL=TIFF\nTIFF=PEL Wide TIFF\nTIFFx643=drv\nTIFFx643INF=pel.inf\n"
@@ -120,7 +123,15 @@ TEST_F(OptionLab, OptionsReadOverSnmpAreStoredConverted) {
       expected["1427"] = c.address;
       expected["1556"] = c.community;
     }
-    EXPECT_EQ(m.items("Wide"), expected) << c.what;
+    std::map<std::string, std::string> items = m.items("Wide");
+    // The community is at rest sealed, and opens to what was given.
+    if (items.count("1556") && !items["1556"].empty()) {
+      EXPECT_TRUE(pel::is_sealed_secret_text(items["1556"])) << c.what;
+      std::string plain, error;
+      EXPECT_TRUE(pel::open_secret_text(items["1556"], &plain, &error)) << error;
+      items["1556"] = plain;
+    }
+    EXPECT_EQ(items, expected) << c.what;
     EXPECT_FALSE(engine.DeviceOptions().Bound()) << c.what << ": the library is released";
   }
 }
