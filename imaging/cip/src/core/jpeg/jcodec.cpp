@@ -86,11 +86,15 @@ jcodec_status jcodec_build_clamp_table(const jcodec_memory_ops* memory, void* us
   return jcodec_ok;
 }
 
+// The processor tier is chosen once a process; later registrations keep it.
+void jcodec_init_cpu_dispatch() {
+  if (cpu_dispatch_done) return;
+  cpu_dispatch_done = true;
+  jprim_select_cpu_tier();
+}
+
 jcodec_status jcodec_register(const jcodec_memory_ops* memory, void* user) {
-  if (!cpu_dispatch_done) {
-    jprim_select_cpu_tier();
-    cpu_dispatch_done = true;
-  }
+  jcodec_init_cpu_dispatch();
   ++registration_count;
   return jcodec_build_clamp_table(memory, user);
 }

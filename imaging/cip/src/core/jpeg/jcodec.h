@@ -239,6 +239,8 @@ jcodec_status jcodec_read_header(jcodec_context* context, int32_t requested_colo
 jcodec_status jcodec_start_decode(jcodec_context* context);
 jcodec_status jcodec_read_line(jcodec_context* context, void* line);
 jcodec_status jcodec_destroy(jcodec_context* context);
+// The processor tier chosen on the first registration of the process.
+void jcodec_init_cpu_dispatch();
 jcodec_status jcodec_register(const jcodec_memory_ops* memory, void* user);
 void jcodec_unregister(const jcodec_memory_ops* memory, void* user);
 void jcodec_lock();
@@ -275,13 +277,24 @@ jcodec_status jcodec_parse_headers(jcodec_context* context);
 jcodec_status jcodec_check_frame(jcodec_context* context);
 jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* counts, const uint8_t* values,
                                     int32_t value_limit);
+// Every component's quantisation table present and without zeros.
+jcodec_status jcodec_setup_quant(jcodec_context* context);
+// The MCU geometry: blocks per component and MCU, MCUs per row and rows.
+jcodec_status jcodec_setup_mcu(jcodec_context* context, int* hmax, int* vmax);
+// Per component: the inverse DCT size code, its function and its quantisers.
+void jcodec_select_idct(jcodec_context* context);
+// The component row buffers, filled with 128, and the averaging line.
+jcodec_status jcodec_alloc_rows(jcodec_context* context);
+// An input buffer of at least `capacity` bytes, emptied; the fast tables
+// built when that path is on; the decoder state cleared as at a restart.
+jcodec_status jcodec_start_entropy(jcodec_context* context, int64_t capacity);
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
 int jcodec_fetch_byte(jcodec_context* context);
 jcodec_status jcodec_next_scan(jcodec_context* context);
 jcodec_status jcodec_decode_all_scans(jcodec_context* context);
 jcodec_status jcodec_setup_lossless(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
-jcodec_status jcodec_read_restart_marker(jcodec_context* context);
+jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
 jcodec_status jcodec_fast_setup(jcodec_context* context);

@@ -113,7 +113,7 @@ int16_t* stored_block(jcodec_context* c, int k, int bx, int by) {
 // Returns false when the scan cannot go on.
 bool restart_unit(jcodec_context* c, int32_t* status) {
   const int32_t previous = c->last_rst;
-  const jcodec_status read = jcodec_read_restart_marker(c);
+  const jcodec_status read = jcodec_expect_restart(c);
   jcodec_restart_entropy(c);
   if (read == jcodec_ok && c->pending_marker == 0) return true;
   // An interval that ends with the scan meets the next scan's markers.
