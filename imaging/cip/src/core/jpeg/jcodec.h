@@ -232,6 +232,8 @@ struct jcodec_context {
 };
 
 // Entry points.
+// A zeroed context on the given memory ops (the heap when null).
+jcodec_context* jcodec_new_context(const jcodec_memory_ops* memory, void* user);
 jcodec_context* jcodec_create(const jcodec_stream_ops* stream, const jcodec_memory_ops* memory, void* user,
                               jcodec_status* status);
 jcodec_status jcodec_read_header(jcodec_context* context, int32_t requested_colour, uint64_t byte_limit,
@@ -298,7 +300,11 @@ jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
 jcodec_status jcodec_fast_setup(jcodec_context* context);
+// The primitive path's 16-bit quantisers per slot and its aligned block.
+jcodec_status jcodec_fast_quant_tables(jcodec_context* context);
 void jcodec_restart_entropy(jcodec_context* context);
+// The primitive decoder's state cleared at a restart; 0 when it cannot be.
+int jcodec_fast_restart(jcodec_context* context);
 // Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
 uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);
 void jcodec_release_decoder(jcodec_context* context);

@@ -122,8 +122,10 @@ void jcodec_restart_entropy(jcodec_context* c) {
   for (int32_t& p : c->dc_predictor) p = 0;
   c->eob_run = 0;
   c->mcus_since_restart = 0;
-  if (c->fast_state) jprim_huff_decode_state_init(c->fast_state);
+  if (c->fast_state) jcodec_fast_restart(c);
 }
+
+int jcodec_fast_restart(jcodec_context* c) { return jprim_huff_decode_state_init(c->fast_state) == 0 ? 1 : 0; }
 
 jcodec_status jcodec_expect_restart(jcodec_context* c) {
   int32_t m = c->pending_marker;
@@ -407,6 +409,10 @@ jcodec_status jcodec_fast_setup(jcodec_context* c) {
   c->fast_state = static_cast<jprim_huff_decode_state*>(jcodec_alloc(c, uint64_t(size)));
   if (!c->fast_state) return jcodec_no_memory;
   if (jprim_huff_decode_state_init(c->fast_state) != 0) return 0;
+  return jcodec_fast_quant_tables(c);
+}
+
+jcodec_status jcodec_fast_quant_tables(jcodec_context* c) {
   // Quantisers of four slots and one block, 16-byte aligned for the vector tiers.
   c->fast_memory = jcodec_alloc(c, 5 * 128 + 16);
   if (!c->fast_memory) return jcodec_no_memory;

@@ -313,6 +313,13 @@ jcodec_status jcodec_parse_app(jcodec_context* c, int32_t marker) {
   return jcodec_ok;
 }
 
+// A frame takes its height from SOF only (Y = 0 is refused), so a DNL
+// segment is checked and passed over.
+jcodec_status jcodec_parse_dnl(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
+  return length < 0 ? jcodec_input_ended : length < 4 ? jcodec_bad_marker : skip_bytes(c, length - 2);
+}
+
 jcodec_status jcodec_parse_com(jcodec_context* c) {
   const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
@@ -427,11 +434,9 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
       case 0xDB:
         status = jcodec_parse_dqt(c);
         break;
-      case 0xDC: {
-        const int32_t length = jcodec_read_u16(c);
-        status = length < 0 ? jcodec_input_ended : length < 4 ? jcodec_bad_marker : skip_bytes(c, length - 2);
+      case 0xDC:
+        status = jcodec_parse_dnl(c);
         break;
-      }
       case 0xDD:
         status = jcodec_parse_dri(c);
         break;
