@@ -295,6 +295,9 @@ int jcodec_fetch_byte(jcodec_context* context);
 jcodec_status jcodec_next_scan(jcodec_context* context);
 jcodec_status jcodec_decode_all_scans(jcodec_context* context);
 jcodec_status jcodec_setup_lossless(jcodec_context* context);
+// The end of a restart interval of a lossless frame: RSTn read, or the next
+// one found and the rows of the lost intervals counted; false when damaged.
+bool jcodec_lossless_restart(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);

@@ -99,6 +99,18 @@ void store_fast_block(const int16_t* samples, uint8_t* out, int32_t stride) {
   }
 }
 
+// One block of the primitive path dequantised, transformed and stored; the
+// vector tiers store straight from the transform.
+void jcodec_fast_idct(int16_t* block, const int16_t* quant, int32_t count, bool vector_tier, uint8_t* out,
+                      int32_t stride) {
+  if (vector_tier) {
+    jprim_dequant_idct_store_8x8_vector(block, quant, count, out, stride);
+    return;
+  }
+  jprim_dequant_idct_8x8(block, block, quant);
+  store_fast_block(block, out, stride);
+}
+
 }  // namespace
 
 int jcodec_fetch_byte(jcodec_context* c) {
@@ -320,12 +332,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
             count = c->fast_state->coefficient_count;
           }
           if (c->only_first && k != 0) continue;
-          if (vector_tier) {
-            jprim_dequant_idct_store_8x8_vector(block, quant, count, block_target(c, k, mx, h, v), c->row_stride[k]);
-          } else {
-            jprim_dequant_idct_8x8(block, block, quant);
-            store_fast_block(block, block_target(c, k, mx, h, v), c->row_stride[k]);
-          }
+          jcodec_fast_idct(block, quant, count, vector_tier, block_target(c, k, mx, h, v), c->row_stride[k]);
         }
     }
     if (failed) {

@@ -59,6 +59,21 @@ jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   return jcodec_ok;
 }
 
+bool jcodec_lossless_restart(jcodec_context* c) {
+  const int32_t previous = c->last_rst;
+  const jcodec_status read = jcodec_expect_restart(c);
+  jcodec_restart_entropy(c);
+  if (read == jcodec_ok && (!c->pending_marker || c->pending_marker == 0xD9)) return true;
+  // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
+  int32_t found = 0;
+  if (jcodec_resync_restart(c, &found) == jcodec_ok) {
+    const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / c->width);
+    c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
+    c->last_rst = uint8_t(found);
+  }
+  return false;
+}
+
 jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
   if (c->lossless_row >= c->height) return jcodec_bad_argument;
   const int nf = int(c->component_count);
@@ -111,19 +126,7 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     if (c->restart_counter >= c->restart_interval) {
       c->restart_counter = 0;
       restarted = true;
-      const int32_t previous = c->last_rst;
-      const jcodec_status read = jcodec_expect_restart(c);
-      jcodec_restart_entropy(c);
-      if (read != jcodec_ok || (c->pending_marker && c->pending_marker != 0xD9)) {
-        // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
-        damaged = true;
-        int32_t found = 0;
-        if (jcodec_resync_restart(c, &found) == jcodec_ok) {
-          const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / width);
-          c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
-          c->last_rst = uint8_t(found);
-        }
-      }
+      if (!jcodec_lossless_restart(c)) damaged = true;
     }
   }
   const int precision = int(c->precision), al = c->ahal & 15, predictor = c->ss;
