@@ -128,11 +128,11 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       if (uiMsg_DispatchToControls(info, UIM_COMMIT, 0, 0, d.controls, d.count, 0) == 0) {
         NMHDR kill{GetParent(page), 0, static_cast<UINT>(PSN_KILLACTIVE)};
         // A control that keeps the dialog keeps it open, shown again.
-        if (uiMsg_KillActive(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count) == 1)
+        if (uiMsg_OnKillActive(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count) == 1)
           break;
         PSHNOTIFY apply{};
         apply.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_APPLY)};
-        uiMsg_Apply(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), d.controls, d.count, UI_APPLY_DIALOG);
+        uiMsg_OnApply(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), d.controls, d.count, UI_APPLY_DIALOG);
         EndDialog(page, 1);
       } else {
         uiMsgInf_SetTargetKind(info, 0);
@@ -148,7 +148,7 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count, 0);
       PSHNOTIFY reset{};
       reset.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_RESET)};
-      uiMsg_Reset(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset), d.controls, d.count, UI_APPLY_DIALOG);
+      uiMsg_OnReset(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset), d.controls, d.count, UI_APPLY_DIALOG);
       EndDialog(page, 2);
       break;
     }
@@ -349,7 +349,7 @@ int uiCtBtn_OpenDialog(HWND page, UIMSGINFO* info, WPARAM, const BUTTONDEF* butt
   if (!copy) return 0;
   UIDISPATCH d = TabDispatch(info, UI_PAGE_SHEET);
   NMHDR kill{GetParent(page), 0, static_cast<UINT>(PSN_KILLACTIVE)};
-  if (uiMsg_OnKillActive(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), info->tabIndex, &d) == 1) {
+  if (uiMsg_KillActiveHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), info->tabIndex, &d) == 1) {
     uiLParam_Destroy(&copy);
     return 1;
   }
@@ -368,7 +368,7 @@ int uiCtBtn_OpenDialog(HWND page, UIMSGINFO* info, WPARAM, const BUTTONDEF* butt
       (uiSetDat_IsValid(&record->third) || uiSetDat_Alloc(&record->third)))
     uiSetDat_Copy(&record->third, &copy->third);
   uiLParam_Destroy(&copy);
-  uiMsg_Activate(info, page, d.controls, d.count);
+  uiMsg_OnSetActive(info, page, d.controls, d.count);
   return static_cast<int>(ran);
 }
 

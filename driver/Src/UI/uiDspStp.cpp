@@ -208,24 +208,24 @@ LRESULT uiDspStp_StampPageOnSetActive(HWND page, UINT message, WPARAM wParam, LP
                                       UIDISPATCH* d) {
   if (message == WM_NOTIFY && uiCtLib_NotifyCode(message, lParam) == static_cast<UINT>(PSN_SETACTIVE))
     uiDspStp_BuildFontChoices(page);
-  return uiMsg_OnSetActive(page, message, wParam, lParam, tab, d);
+  return uiMsg_SetActiveHandler(page, message, wParam, lParam, tab, d);
 }
 
 LRESULT uiDspStp_StampPageOnKillActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab,
                                        UIDISPATCH* d) {
-  const LRESULT r = uiMsg_OnKillActive(page, message, wParam, lParam, tab, d);
+  const LRESULT r = uiMsg_KillActiveHandler(page, message, wParam, lParam, tab, d);
   if (r == 0) uiDspStp_FreeFontChoices(page);
   return r;
 }
 
 LRESULT uiDspStp_StampPageOnReset(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
-  const LRESULT r = uiMsg_OnReset(page, message, wParam, lParam, tab, d);
+  const LRESULT r = uiMsg_ResetHandler(page, message, wParam, lParam, tab, d);
   uiDspStp_FreeFontChoices(page);
   return r;
 }
 
 LRESULT uiDspStp_StampPageOnApply(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
-  const LRESULT r = uiMsg_OnApply(page, message, wParam, lParam, tab, d);
+  const LRESULT r = uiMsg_ApplyHandler(page, message, wParam, lParam, tab, d);
   if (r == 0) uiDspStp_FreeFontChoices(page);
   return r;
 }

@@ -40,10 +40,10 @@ UIPAGEHANDLER Table(int slot, SHORT type) {
     case 0: case 7: case 8: case 12: case 14: case 20: case 21: return uiMsg_RouteControlMessage;
     case 1:
       return type == UI_PAGE_DIALOG ? uiMsg_OnInitDialog : uiMsg_OnInitPage;
-    case 2: return uiMsg_OnSetActive;
-    case 3: return uiMsg_OnKillActive;
-    case 4: return uiMsg_OnReset;
-    case 5: return uiMsg_OnApply;
+    case 2: return uiMsg_SetActiveHandler;
+    case 3: return uiMsg_KillActiveHandler;
+    case 4: return uiMsg_ResetHandler;
+    case 5: return uiMsg_ApplyHandler;
     case 6: case 9: case 10: return uiMsg_HelpHandler;
     case 11: return uiMsg_MeasureItemHandler;
     case 13: return uiMsg_EraseBkgndHandler;
@@ -204,11 +204,11 @@ LRESULT uiMsg_OnInitDialog(HWND page, UINT message, WPARAM, LPARAM lParam, INT t
   if (message != WM_INITDIALOG) return 1;
   if (!uiMsg_InitPage(page, reinterpret_cast<PAGERECORD*>(lParam), tab, d)) return 0;
   ClearChanged(page, tab);
-  uiMsg_Activate(d->info, page, d->controls, d->count);
+  uiMsg_OnSetActive(d->info, page, d->controls, d->count);
   return 1;
 }
 
-int uiMsg_Activate(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count) {
+int uiMsg_OnSetActive(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
   const INT tab = info ? info->tabIndex : UI_NO_TAB;
@@ -242,19 +242,19 @@ int uiMsg_Activate(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT c
   return 0;
 }
 
-LRESULT uiMsg_OnSetActive(HWND page, UINT message, WPARAM, LPARAM lParam, INT, UIDISPATCH* d) {
+LRESULT uiMsg_SetActiveHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_SETACTIVE) return 1;
-  return uiMsg_Activate(d->info, page, d->controls, d->count);
+  return uiMsg_OnSetActive(d->info, page, d->controls, d->count);
 }
 
-LRESULT uiMsg_KillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnKillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                          const CONTROLDEF* controls, INT count) {
   const LRESULT r = uiMsg_DispatchToControls(info, message, wParam, lParam, controls, count, 0);
-  if (r == 1) uiMsg_Activate(info, page, controls, count);
+  if (r == 1) uiMsg_OnSetActive(info, page, controls, count);
   return r;
 }
 
-LRESULT uiMsg_OnKillActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+LRESULT uiMsg_KillActiveHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_KILLACTIVE) return 1;
   // Pending input first: a refusal keeps the page.
   LRESULT r = uiMsg_DispatchToControls(d->info, UIM_COMMIT, 0, 0, d->controls, d->count, 0);
@@ -264,13 +264,13 @@ LRESULT uiMsg_OnKillActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam
     uiDocMng_RefreshTab(d->info, d->info->itemIds);
     uiMsgInf_SetTarget(d->info, 0, nullptr, d->info->control);
   }
-  if (r == 0) r = uiMsg_KillActive(d->info, page, message, wParam, lParam, d->controls, d->count);
-  else if (r == 1) uiMsg_Activate(d->info, page, d->controls, d->count);
+  if (r == 0) r = uiMsg_OnKillActive(d->info, page, message, wParam, lParam, d->controls, d->count);
+  else if (r == 1) uiMsg_OnSetActive(d->info, page, d->controls, d->count);
   SetMsgResult(page, r ? TRUE : FALSE);
   return r;
 }
 
-LRESULT uiMsg_Apply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnApply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                     const CONTROLDEF* controls, INT count, int mode) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
@@ -300,16 +300,16 @@ LRESULT uiMsg_Apply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPA
   return r;
 }
 
-LRESULT uiMsg_OnApply(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+LRESULT uiMsg_ApplyHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_APPLY) return 1;
   if (!uiLParam_GetPageData(page) || !uiLParam_GetRecord(page)) return 0;
-  const LRESULT r = uiMsg_Apply(d->info, page, message, wParam, lParam, d->controls, d->count,
+  const LRESULT r = uiMsg_OnApply(d->info, page, message, wParam, lParam, d->controls, d->count,
                                 d->pageType == UI_PAGE_SHEET ? UI_APPLY_SHEET : UI_APPLY_DIALOG);
   SetMsgResult(page, PSNRET_NOERROR);
   return r;
 }
 
-LRESULT uiMsg_Reset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnReset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                     const CONTROLDEF* controls, INT count, int mode) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
@@ -327,9 +327,9 @@ LRESULT uiMsg_Reset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPA
   return r;
 }
 
-LRESULT uiMsg_OnReset(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+LRESULT uiMsg_ResetHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_RESET) return 1;
-  return uiMsg_Reset(d->info, page, message, wParam, lParam, d->controls, d->count,
+  return uiMsg_OnReset(d->info, page, message, wParam, lParam, d->controls, d->count,
                      d->pageType == UI_PAGE_SHEET ? UI_APPLY_SHEET : UI_APPLY_DIALOG);
 }
 

@@ -38,10 +38,10 @@ const CONTROLDEF* uiMsg_StandardButtons(int* count);
 LRESULT uiMsg_RouteControlMessage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_OnInitPage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_OnInitDialog(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnSetActive(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnKillActive(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnReset(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnApply(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_SetActiveHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_KillActiveHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_ResetHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_ApplyHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_HelpHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_MeasureItemHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_EraseBkgndHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
@@ -50,16 +50,16 @@ LRESULT uiMsg_StoreValueHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_PendingWarningsHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 
 // The tab reloaded and redisplayed as at PSN_SETACTIVE (the record's tab index).
-int uiMsg_Activate(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count);
+int uiMsg_OnSetActive(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count);
 // The tab hears the page is left; 1 (a control keeps it) shows it again.
-LRESULT uiMsg_KillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnKillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                          const CONTROLDEF* controls, INT count);
 // How an apply or reset reaches the owner: a sheet page tells the sheet,
 // a dialog marks its owner page changed.
 constexpr int UI_APPLY_SHEET = 1, UI_APPLY_DIALOG = 2;
-LRESULT uiMsg_Apply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnApply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                     const CONTROLDEF* controls, INT count, int mode);
-LRESULT uiMsg_Reset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT uiMsg_OnReset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                     const CONTROLDEF* controls, INT count, int mode);
 // PSN_HELP opens the tab's help topic; always 1.
 int uiMsg_ShowHelp(HWND page, UINT message, WPARAM wParam, LPARAM notify, INT tab);
