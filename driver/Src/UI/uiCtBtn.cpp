@@ -128,14 +128,11 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       if (uiMsg_DispatchToControls(info, UIM_COMMIT, 0, 0, d.controls, d.count, 0) == 0) {
         NMHDR kill{GetParent(page), 0, static_cast<UINT>(PSN_KILLACTIVE)};
         // A control that keeps the dialog keeps it open, shown again.
-        if (uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count, 0) ==
-            1) {
-          uiMsg_OnSetActive(page, info->tabIndex, &d);
+        if (uiMsg_OnKillActive(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count) == 1)
           break;
-        }
         PSHNOTIFY apply{};
         apply.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_APPLY)};
-        uiMsg_ApplyHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), info->tabIndex, &d);
+        uiMsg_OnApply(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), d.controls, d.count, UI_APPLY_DIALOG);
         EndDialog(page, 1);
       } else {
         uiMsgInf_SetTargetKind(info, 0);
@@ -151,7 +148,7 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), d.controls, d.count, 0);
       PSHNOTIFY reset{};
       reset.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_RESET)};
-      uiMsg_ResetHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset), info->tabIndex, &d);
+      uiMsg_OnReset(info, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset), d.controls, d.count, UI_APPLY_DIALOG);
       EndDialog(page, 2);
       break;
     }
@@ -163,10 +160,9 @@ int uiCtBtn_DoAction(UIMSGINFO* info, WPARAM wParam, const CONTROLDEF* control, 
       uiMsgInf_SetValue(info, uiCtBtn_OpenDialog(page, info, wParam, buttonDef));
       break;
     case UI_BTN_HELP: {
-      UIDISPATCH d = TabDispatch(info, UI_PAGE_DIALOG);
       PSHNOTIFY help{};
       help.hdr = NMHDR{GetParent(page), 0, static_cast<UINT>(PSN_HELP)};
-      uiMsg_HelpHandler(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help), info->tabIndex, &d);
+      uiMsg_ShowHelp(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help), info->tabIndex);
       break;
     }
     case UI_BTN_FILE: {
@@ -372,7 +368,7 @@ int uiCtBtn_OpenDialog(HWND page, UIMSGINFO* info, WPARAM, const BUTTONDEF* butt
       (uiSetDat_IsValid(&record->third) || uiSetDat_Alloc(&record->third)))
     uiSetDat_Copy(&record->third, &copy->third);
   uiLParam_Destroy(&copy);
-  uiMsg_OnSetActive(page, info->tabIndex, &d);
+  uiMsg_OnSetActive(info, page, d.controls, d.count);
   return static_cast<int>(ran);
 }
 

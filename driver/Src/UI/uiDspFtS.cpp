@@ -255,7 +255,7 @@ LRESULT uiDspFtS_OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 LRESULT uiDspFtS_OnCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
   if (message != WM_COMMAND) return 1;
-  return uiMsg_ControlHandler(dialog, message, wParam, lParam, tab, d);
+  return uiMsg_RouteControlMessage(dialog, message, wParam, lParam, tab, d);
 }
 
 LRESULT uiDspFtS_OnDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {

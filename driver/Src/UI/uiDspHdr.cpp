@@ -142,7 +142,7 @@ LRESULT uiDspHdr_OnDrawItem(HWND page, UINT message, WPARAM wParam, LPARAM lPara
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   const INT n = item ? static_cast<INT>(item->CtlID) - kFirstSwatch : -1;
   if (message != WM_DRAWITEM || n < 0 || n >= kSwatches || !d)
-    return uiMsg_ControlHandler(page, message, wParam, lParam, tab, d);
+    return uiMsg_RouteControlMessage(page, message, wParam, lParam, tab, d);
   const ITEMCHOICES* choices = uiDoc_FindItemChoices(d->info, kColourItem);
   const CHOICEENTRY* e = choices ? CdmDdm_GetChoiceEntry(choices, n) : nullptr;
   return e && FillSwatch(item->hDC, item->rcItem, static_cast<COLORREF>(e->value)) ? 1 : 0;

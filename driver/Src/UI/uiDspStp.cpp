@@ -199,7 +199,7 @@ INT_PTR uiDsp_Tab17Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT uiDspStp_StampPageOnInitDialog(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab,
                                        UIDISPATCH* d) {
-  const LRESULT r = uiMsg_OnInitSheetPage(page, message, wParam, lParam, tab, d);
+  const LRESULT r = uiMsg_OnInitPage(page, message, wParam, lParam, tab, d);
   if (message == WM_INITDIALOG) uiDspStp_CheckStoredStamp(page);
   return r;
 }

@@ -318,7 +318,7 @@ LRESULT OnInitSaveFile(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
 
 LRESULT OnCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
   if (message == WM_COMMAND && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 1091)) uiDspUsp_FreeSlots(dialog);
-  return uiMsg_ControlHandler(dialog, message, wParam, lParam, tab, d);
+  return uiMsg_RouteControlMessage(dialog, message, wParam, lParam, tab, d);
 }
 
 // A dialog closed some other way takes its slot list with it.

@@ -37,10 +37,9 @@ constexpr SLOTROW kSlots[UI_HANDLER_SLOTS] = {
 
 UIPAGEHANDLER Table(int slot, SHORT type) {
   switch (slot) {
-    case 0: case 7: case 8: case 12: case 14: case 20: case 21: return uiMsg_ControlHandler;
+    case 0: case 7: case 8: case 12: case 14: case 20: case 21: return uiMsg_RouteControlMessage;
     case 1:
-      return type == UI_PAGE_SHEET ? uiMsg_OnInitSheetPage
-                                   : type == UI_PAGE_PROP ? uiMsg_OnInitPropPage : uiMsg_OnInitDialog;
+      return type == UI_PAGE_DIALOG ? uiMsg_OnInitDialog : uiMsg_OnInitPage;
     case 2: return uiMsg_SetActiveHandler;
     case 3: return uiMsg_KillActiveHandler;
     case 4: return uiMsg_ResetHandler;
@@ -89,7 +88,7 @@ const CONTROLDEF* FindByWindow(HWND page, const UIDISPATCH* d, HWND window) {
 
 void SetMsgResult(HWND page, LONG_PTR value) { SetWindowLongPtrW(page, DWLP_MSGRESULT, value); }
 
-int InitPage(HWND page, PAGERECORD* record, INT tab, UIDISPATCH* d) {
+int uiMsg_InitPage(HWND page, PAGERECORD* record, INT tab, UIDISPATCH* d) {
   SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
   if (tab == UI_NO_TAB) return 0;
   TABINFO* info = TabOf(page, tab);
@@ -170,7 +169,7 @@ const CONTROLDEF* uiMsg_StandardButtons(int* count) {
   return kButtons;
 }
 
-LRESULT uiMsg_ControlHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+LRESULT uiMsg_RouteControlMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
   const CONTROLDEF* target = nullptr;
   if (message == WM_COMMAND) target = FindById(d, LOWORD(wParam));
   else if (message == WM_DRAWITEM || message == UIM_CONTROLDATA || message == UIM_CONTROLMSG)
@@ -190,43 +189,37 @@ LRESULT uiMsg_ControlHandler(HWND page, UINT message, WPARAM wParam, LPARAM lPar
   return r;
 }
 
-LRESULT uiMsg_OnInitSheetPage(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH* d) {
+// The page forms: the page record rides in the PROPSHEETPAGEW; a sheet
+// page also learns its data window.
+LRESULT uiMsg_OnInitPage(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH* d) {
   if (message != WM_INITDIALOG || !lParam) return 1;
   auto* record = reinterpret_cast<PAGERECORD*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
-  if (record && !record->dataWindow) record->dataWindow = GetParent(page);
-  const int r = InitPage(page, record, tab, d);
-  ClearChanged(page, tab);
-  return r;
-}
-
-LRESULT uiMsg_OnInitPropPage(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH* d) {
-  if (message != WM_INITDIALOG || !lParam) return 1;
-  auto* record = reinterpret_cast<PAGERECORD*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
-  const int r = InitPage(page, record, tab, d);
+  if (d->pageType == UI_PAGE_SHEET && record && !record->dataWindow) record->dataWindow = GetParent(page);
+  const int r = uiMsg_InitPage(page, record, tab, d);
   ClearChanged(page, tab);
   return r;
 }
 
 LRESULT uiMsg_OnInitDialog(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH* d) {
   if (message != WM_INITDIALOG) return 1;
-  if (!InitPage(page, reinterpret_cast<PAGERECORD*>(lParam), tab, d)) return 0;
+  if (!uiMsg_InitPage(page, reinterpret_cast<PAGERECORD*>(lParam), tab, d)) return 0;
   ClearChanged(page, tab);
-  uiMsg_OnSetActive(page, tab, d);
+  uiMsg_OnSetActive(d->info, page, d->controls, d->count);
   return 1;
 }
 
-int uiMsg_OnSetActive(HWND page, INT tab, UIDISPATCH* d) {
+int uiMsg_OnSetActive(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
-  UIMSGINFO* info = d->info;
-  if (!sheet || !record || !info->dataFile || !info->settings || !info->printerData || tab == UI_NO_TAB) return 0;
+  const INT tab = info ? info->tabIndex : UI_NO_TAB;
+  if (!info || !sheet || !record || !info->dataFile || !info->settings || !info->printerData || tab == UI_NO_TAB) return 0;
   sheet->currentTab = tab;
   WORD inch = 0;
   std::memcpy(&inch, static_cast<const BYTE*>(info->printerData) + 1206, 2);
   sheet->inch = inch == 1 ? 1 : 0;
   TABINFO* tabInfo = TabOf(page, tab);
   const bool again = tabInfo && tabInfo->changed == 1;
-  if (again && !uiDocMng_InitTabItems(info, d->controls, d->count)) return 0;
+  if (again && !uiDocMng_InitTabItems(info, controls, count)) return 0;
   if (tabInfo) tabInfo->changed = 0;
   sheet->applyFlag = 0;
   if (again) {
@@ -235,26 +228,33 @@ int uiMsg_OnSetActive(HWND page, INT tab, UIDISPATCH* d) {
     if (TzFORM_MapFormToPaperId(sheet->printer, form, &paper))
       TzDM_SetItemValue(info->settings, info->printerData, 8, 2, paper);
   }
-  if (!uiDocMng_CreateControlStates(page, info, record, d->controls, d->count) ||
-      !uiDoc_ReloadBindingValues(info, d->controls, d->count) ||
-      !uiDocMng_ComputeControlStates(info, d->controls, d->count))
+  if (!uiDocMng_CreateControlStates(page, info, record, controls, count) ||
+      !uiDoc_ReloadBindingValues(info, controls, count) ||
+      !uiDocMng_ComputeControlStates(info, controls, count))
     return 0;
   // The controls hear a set-active notification, also when a refresh made it.
   PSHNOTIFY active{};
   active.hdr.hwndFrom = GetParent(page);
   active.hdr.code = PSN_SETACTIVE;
-  uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active), d->controls, d->count, 0);
-  uiMsg_RefreshControlStates(info, d->controls, d->count, 0);
-  if (!sheet->mayChange) uiMsg_ApplyReadOnlyState(info, d->controls, d->count, tabInfo);
+  uiMsg_DispatchToControls(info, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active), controls, count, 0);
+  uiMsg_RefreshControlStates(info, controls, count, 0);
+  if (!sheet->mayChange) uiMsg_ApplyReadOnlyState(info, controls, count, tabInfo);
   return 0;
 }
 
-LRESULT uiMsg_SetActiveHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH* d) {
+LRESULT uiMsg_SetActiveHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_SETACTIVE) return 1;
-  return uiMsg_OnSetActive(page, tab, d);
+  return uiMsg_OnSetActive(d->info, page, d->controls, d->count);
 }
 
-LRESULT uiMsg_KillActiveHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
+LRESULT uiMsg_OnKillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                         const CONTROLDEF* controls, INT count) {
+  const LRESULT r = uiMsg_DispatchToControls(info, message, wParam, lParam, controls, count, 0);
+  if (r == 1) uiMsg_OnSetActive(info, page, controls, count);
+  return r;
+}
+
+LRESULT uiMsg_KillActiveHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
   if (message != WM_NOTIFY || CodeOf(lParam) != PSN_KILLACTIVE) return 1;
   // Pending input first: a refusal keeps the page.
   LRESULT r = uiMsg_DispatchToControls(d->info, UIM_COMMIT, 0, 0, d->controls, d->count, 0);
@@ -264,59 +264,73 @@ LRESULT uiMsg_KillActiveHandler(HWND page, UINT message, WPARAM wParam, LPARAM l
     uiDocMng_RefreshTab(d->info, d->info->itemIds);
     uiMsgInf_SetTarget(d->info, 0, nullptr, d->info->control);
   }
-  if (r == 0) r = uiMsg_DispatchToControls(d->info, message, wParam, lParam, d->controls, d->count, 0);
-  if (r == 1) uiMsg_OnSetActive(page, tab, d);
+  if (r == 0) r = uiMsg_OnKillActive(d->info, page, message, wParam, lParam, d->controls, d->count);
+  else if (r == 1) uiMsg_OnSetActive(d->info, page, d->controls, d->count);
   SetMsgResult(page, r ? TRUE : FALSE);
   return r;
 }
 
-LRESULT uiMsg_ApplyHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
-  if (message != WM_NOTIFY || CodeOf(lParam) != PSN_APPLY) return 1;
+LRESULT uiMsg_OnApply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                    const CONTROLDEF* controls, INT count, int mode) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
-  if (!sheet || !record) return 0;
+  if (!info || !sheet || !record) return 0;
   if (sheet->applyFlag == 0) {
-    if (d->pageType == UI_PAGE_SHEET) {
-      uiMsg_CommitSettings(d->info);
+    if (mode == UI_APPLY_SHEET) {
+      uiMsg_CommitSettings(info);
       sheet->result = 1;
       if (sheet->callback && sheet->pages)
         sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(sheet->pages[0]), CPSUI_OK);
     } else {
-      HWND data = d->info->dataWindow;
+      HWND data = info->dataWindow;
       SendMessageW(GetParent(data), PSM_CHANGED, reinterpret_cast<WPARAM>(data), 0);
     }
-    if (reinterpret_cast<const PSHNOTIFY*>(lParam)->lParam == 0) {
+    if (!lParam || reinterpret_cast<const PSHNOTIFY*>(lParam)->lParam == 0) {
       if (!uiLParam_SaveCurrentSettings(record)) return 0;
       sheet->result = 1;
     }
     sheet->applyFlag = 1;
   }
   LRESULT r = 0;
-  if (tab != UI_NO_TAB) {
-    r = uiMsg_DispatchToControls(d->info, message, wParam, lParam, d->controls, d->count, 0);
-    uiDocMng_AfterApply(d->info, d->controls, d->count);
-    if (TABINFO* info = TabOf(page, tab)) info->changed = 1;
+  if (info->tabIndex != UI_NO_TAB) {
+    r = uiMsg_DispatchToControls(info, message, wParam, lParam, controls, count, 0);
+    uiDocMng_AfterApply(info, controls, count);
+    if (TABINFO* tab = TabOf(page, info->tabIndex)) tab->changed = 1;
   }
+  return r;
+}
+
+LRESULT uiMsg_ApplyHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+  if (message != WM_NOTIFY || CodeOf(lParam) != PSN_APPLY) return 1;
+  if (!uiLParam_GetPageData(page) || !uiLParam_GetRecord(page)) return 0;
+  const LRESULT r = uiMsg_OnApply(d->info, page, message, wParam, lParam, d->controls, d->count,
+                                d->pageType == UI_PAGE_SHEET ? UI_APPLY_SHEET : UI_APPLY_DIALOG);
   SetMsgResult(page, PSNRET_NOERROR);
   return r;
 }
 
-LRESULT uiMsg_ResetHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH* d) {
-  if (message != WM_NOTIFY || CodeOf(lParam) != PSN_RESET) return 1;
+LRESULT uiMsg_OnReset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                    const CONTROLDEF* controls, INT count, int mode) {
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   PAGERECORD* record = uiLParam_GetRecord(page);
-  if (!sheet || !record) return 0;
+  if (!info || !sheet || !record) return 0;
   if (sheet->applyFlag == 0) {
     uiLParam_RestoreSettings(record, 0);
     sheet->applyFlag = 1;
-    if (d->pageType == UI_PAGE_SHEET && sheet->result == 1 && sheet->callback && sheet->pages)
+    if (mode == UI_APPLY_SHEET && sheet->result == 1 && sheet->callback && sheet->pages)
       sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(sheet->pages[0]), CPSUI_OK);
   }
-  if (tab == UI_NO_TAB) return 0;
-  uiMsg_DispatchToControls(d->info, UIM_CANCEL, 0, 0, d->controls, d->count, 0);
-  const LRESULT r = uiMsg_DispatchToControls(d->info, message, wParam, lParam, d->controls, d->count, 0);
-  uiDocMng_AfterApply(d->info, d->controls, d->count);
+  if (info->tabIndex == UI_NO_TAB) return 0;
+  uiMsg_DispatchToControls(info, UIM_CANCEL, 0, 0, controls, count, 0);
+  const LRESULT r = uiMsg_DispatchToControls(info, message, wParam, lParam, controls, count, 0);
+  uiDocMng_AfterApply(info, controls, count);
   return r;
+}
+
+LRESULT uiMsg_ResetHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT, UIDISPATCH* d) {
+  if (message != WM_NOTIFY || CodeOf(lParam) != PSN_RESET) return 1;
+  return uiMsg_OnReset(d->info, page, message, wParam, lParam, d->controls, d->count,
+                     d->pageType == UI_PAGE_SHEET ? UI_APPLY_SHEET : UI_APPLY_DIALOG);
 }
 
 const WCHAR* uiMsg_HelpTopic(DWORD helpId) {
@@ -343,8 +357,8 @@ const WCHAR* uiMsg_HelpTopic(DWORD helpId) {
   return nullptr;
 }
 
-LRESULT uiMsg_HelpHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT tab, UIDISPATCH*) {
-  if (message != WM_NOTIFY || CodeOf(lParam) != PSN_HELP) return 1;
+int uiMsg_ShowHelp(HWND page, UINT message, WPARAM, LPARAM notify, INT tab) {
+  if (message != WM_NOTIFY || CodeOf(notify) != PSN_HELP) return 1;
   TABINFO* info = TabOf(page, tab);
   SHEETDATA* sheet = uiLParam_GetPageData(page);
   const WCHAR* topic = info ? uiMsg_HelpTopic(info->helpTopicId) : nullptr;
@@ -354,6 +368,10 @@ LRESULT uiMsg_HelpHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT ta
   const WCHAR* name = topic + 3;  // past "::/"
   HtmlHelpW(nullptr, sheet->helpPath, HH_DISPLAY_TOPIC, reinterpret_cast<uintptr_t>(name));
   return 1;
+}
+
+LRESULT uiMsg_HelpHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT tab, UIDISPATCH*) {
+  return uiMsg_ShowHelp(page, message, wParam, lParam, tab);
 }
 
 LRESULT uiMsg_MeasureItemHandler(HWND page, UINT message, WPARAM, LPARAM lParam, INT, UIDISPATCH*) {

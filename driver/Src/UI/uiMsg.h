@@ -35,9 +35,8 @@ LRESULT uiMsg_DispatchToControls(UIMSGINFO* info, UINT message, WPARAM wParam, L
 // The five buttons every page has besides its table.
 const CONTROLDEF* uiMsg_StandardButtons(int* count);
 
-LRESULT uiMsg_ControlHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnInitSheetPage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
-LRESULT uiMsg_OnInitPropPage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_RouteControlMessage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
+LRESULT uiMsg_OnInitPage(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_OnInitDialog(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_SetActiveHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_KillActiveHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
@@ -50,7 +49,20 @@ LRESULT uiMsg_PaintDestroyHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_StoreValueHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 LRESULT uiMsg_PendingWarningsHandler(HWND, UINT, WPARAM, LPARAM, INT, UIDISPATCH*);
 
-int uiMsg_OnSetActive(HWND page, INT tab, UIDISPATCH* dispatch);
+// The tab reloaded and redisplayed as at PSN_SETACTIVE (the record's tab index).
+int uiMsg_OnSetActive(UIMSGINFO* info, HWND page, const CONTROLDEF* controls, INT count);
+// The tab hears the page is left; 1 (a control keeps it) shows it again.
+LRESULT uiMsg_OnKillActive(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                         const CONTROLDEF* controls, INT count);
+// How an apply or reset reaches the owner: a sheet page tells the sheet,
+// a dialog marks its owner page changed.
+constexpr int UI_APPLY_SHEET = 1, UI_APPLY_DIALOG = 2;
+LRESULT uiMsg_OnApply(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                    const CONTROLDEF* controls, INT count, int mode);
+LRESULT uiMsg_OnReset(UIMSGINFO* info, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                    const CONTROLDEF* controls, INT count, int mode);
+// PSN_HELP opens the tab's help topic; always 1.
+int uiMsg_ShowHelp(HWND page, UINT message, WPARAM wParam, LPARAM notify, INT tab);
 // Labels shown and enabled by their items' states (only those of the
 // record's changed ids when onlyListed).
 int uiMsg_RefreshControlStates(UIMSGINFO* info, const CONTROLDEF* controls, INT count, int onlyListed);

@@ -179,7 +179,7 @@ struct ControlPage : ::testing::Test {
   // A command as the page routes it: to the record of that id, else the common buttons.
   LRESULT Command(INT id, WORD code = BN_CLICKED) {
     UIDISPATCH d{&info, controls, count, UI_PAGE_SHEET};
-    return uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(id, code), 0, info.tabIndex, &d);
+    return uiMsg_RouteControlMessage(page, WM_COMMAND, MAKEWPARAM(id, code), 0, info.tabIndex, &d);
   }
   // The control's own visibility (the test page itself is never shown).
   bool Shown(INT id) { return (GetWindowLongPtrW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }

@@ -53,7 +53,7 @@ TEST(UiMessageSlots, SlotsAndOverrides) {
   }
   UIPAGEHANDLER init = nullptr;
   ASSERT_EQ(uiMsg_GetDefaultHandler(WM_INITDIALOG, 0, nullptr, UI_PAGE_SHEET, &init, nullptr), 1);
-  EXPECT_EQ(init, uiMsg_OnInitSheetPage);
+  EXPECT_EQ(init, uiMsg_OnInitPage);
   UIPAGEHANDLER h = init;
   EXPECT_EQ(uiMsg_OverrideHandler(Dummy, 23, &h, 1), 0);
   EXPECT_EQ(h, init);

@@ -515,7 +515,7 @@ TEST_F(ListPage, OnOffRowsAndFillRoutine) {
   // Picking the second row switches its item on.
   SendMessageW(w, LB_SETCURSEL, 1, 0);
   UIDISPATCH dispatch{&info, c, 2, UI_PAGE_SHEET};
-  EXPECT_EQ(uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3020, LBN_SELCHANGE), reinterpret_cast<LPARAM>(w), 4,
+  EXPECT_EQ(uiMsg_RouteControlMessage(page, WM_COMMAND, MAKEWPARAM(3020, LBN_SELCHANGE), reinterpret_cast<LPARAM>(w), 4,
                                  &dispatch),
             0);
   EXPECT_EQ(Stored(info, 286) & 0xFF, 1u);
@@ -547,7 +547,7 @@ TEST_F(ListPage, ComboDropDownAndCloseUp) {
   ASSERT_TRUE(Bind(c, 1));
   UIDISPATCH dispatch{&info, c, 1, UI_PAGE_SHEET};
   const auto command = [&](WORD code) {
-    return uiMsg_ControlHandler(page, WM_COMMAND, MAKEWPARAM(3024, code), reinterpret_cast<LPARAM>(w), 4, &dispatch);
+    return uiMsg_RouteControlMessage(page, WM_COMMAND, MAKEWPARAM(3024, code), reinterpret_cast<LPARAM>(w), 4, &dispatch);
   };
   Notify(PSN_SETACTIVE);
   EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);

@@ -31,22 +31,28 @@ void jcodec_free(jcodec_context* context, void* block) {
   if (block) context->release(context->user, block);
 }
 
+jcodec_context* jcodec_new_context(const jcodec_memory_ops* memory, void* user) {
+  const jcodec_memory_ops* ops = memory ? memory : &heap_ops;
+  auto* context = static_cast<jcodec_context*>(ops->allocate(user, sizeof(jcodec_context)));
+  if (!context) return nullptr;
+  std::memset(static_cast<void*>(context), 0, sizeof(jcodec_context));
+  context->allocate = ops->allocate;
+  context->release = ops->release;
+  context->user = user;
+  return context;
+}
+
 jcodec_context* jcodec_create(const jcodec_stream_ops* stream, const jcodec_memory_ops* memory, void* user,
                               jcodec_status* status) {
   if (!stream) {
     if (status) *status = jcodec_bad_argument;
     return nullptr;
   }
-  const jcodec_memory_ops* ops = memory ? memory : &heap_ops;
-  auto* context = static_cast<jcodec_context*>(ops->allocate(user, sizeof(jcodec_context)));
+  jcodec_context* context = jcodec_new_context(memory, user);
   if (!context) {
     if (status) *status = jcodec_no_memory;
     return nullptr;
   }
-  std::memset(static_cast<void*>(context), 0, sizeof(jcodec_context));
-  context->allocate = ops->allocate;
-  context->release = ops->release;
-  context->user = user;
   context->get_byte = stream->get_byte;
   context->read = stream->read;
   context->tell = stream->tell;
@@ -86,11 +92,15 @@ jcodec_status jcodec_build_clamp_table(const jcodec_memory_ops* memory, void* us
   return jcodec_ok;
 }
 
+// The processor tier is chosen once a process; later registrations keep it.
+void jcodec_init_cpu_dispatch() {
+  if (cpu_dispatch_done) return;
+  cpu_dispatch_done = true;
+  jprim_select_cpu_tier();
+}
+
 jcodec_status jcodec_register(const jcodec_memory_ops* memory, void* user) {
-  if (!cpu_dispatch_done) {
-    jprim_select_cpu_tier();
-    cpu_dispatch_done = true;
-  }
+  jcodec_init_cpu_dispatch();
   ++registration_count;
   return jcodec_build_clamp_table(memory, user);
 }

@@ -232,6 +232,8 @@ struct jcodec_context {
 };
 
 // Entry points.
+// A zeroed context on the given memory ops (the heap when null).
+jcodec_context* jcodec_new_context(const jcodec_memory_ops* memory, void* user);
 jcodec_context* jcodec_create(const jcodec_stream_ops* stream, const jcodec_memory_ops* memory, void* user,
                               jcodec_status* status);
 jcodec_status jcodec_read_header(jcodec_context* context, int32_t requested_colour, uint64_t byte_limit,
@@ -239,6 +241,8 @@ jcodec_status jcodec_read_header(jcodec_context* context, int32_t requested_colo
 jcodec_status jcodec_start_decode(jcodec_context* context);
 jcodec_status jcodec_read_line(jcodec_context* context, void* line);
 jcodec_status jcodec_destroy(jcodec_context* context);
+// The processor tier chosen on the first registration of the process.
+void jcodec_init_cpu_dispatch();
 jcodec_status jcodec_register(const jcodec_memory_ops* memory, void* user);
 void jcodec_unregister(const jcodec_memory_ops* memory, void* user);
 void jcodec_lock();
@@ -275,17 +279,35 @@ jcodec_status jcodec_parse_headers(jcodec_context* context);
 jcodec_status jcodec_check_frame(jcodec_context* context);
 jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* counts, const uint8_t* values,
                                     int32_t value_limit);
+// Every component's quantisation table present and without zeros.
+jcodec_status jcodec_setup_quant(jcodec_context* context);
+// The MCU geometry: blocks per component and MCU, MCUs per row and rows.
+jcodec_status jcodec_setup_mcu(jcodec_context* context, int* hmax, int* vmax);
+// Per component: the inverse DCT size code, its function and its quantisers.
+void jcodec_select_idct(jcodec_context* context);
+// The component row buffers, filled with 128, and the averaging line.
+jcodec_status jcodec_alloc_rows(jcodec_context* context);
+// An input buffer of at least `capacity` bytes, emptied; the fast tables
+// built when that path is on; the decoder state cleared as at a restart.
+jcodec_status jcodec_start_entropy(jcodec_context* context, int64_t capacity);
 jcodec_status jcodec_setup_decoder(jcodec_context* context);
 int jcodec_fetch_byte(jcodec_context* context);
 jcodec_status jcodec_next_scan(jcodec_context* context);
 jcodec_status jcodec_decode_all_scans(jcodec_context* context);
 jcodec_status jcodec_setup_lossless(jcodec_context* context);
+// The end of a restart interval of a lossless frame: RSTn read, or the next
+// one found and the rows of the lost intervals counted; false when damaged.
+bool jcodec_lossless_restart(jcodec_context* context);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
-jcodec_status jcodec_read_restart_marker(jcodec_context* context);
+jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
 jcodec_status jcodec_fast_setup(jcodec_context* context);
+// The primitive path's 16-bit quantisers per slot and its aligned block.
+jcodec_status jcodec_fast_quant_tables(jcodec_context* context);
 void jcodec_restart_entropy(jcodec_context* context);
+// The primitive decoder's state cleared at a restart; 0 when it cannot be.
+int jcodec_fast_restart(jcodec_context* context);
 // Sizes of whole-image stores: a*b*c in 64 bits, or UINT64_MAX on overflow.
 uint64_t jcodec_checked_product(uint64_t a, uint64_t b, uint64_t c);
 void jcodec_release_decoder(jcodec_context* context);

@@ -99,6 +99,18 @@ void store_fast_block(const int16_t* samples, uint8_t* out, int32_t stride) {
   }
 }
 
+// One block of the primitive path dequantised, transformed and stored; the
+// vector tiers store straight from the transform.
+void jcodec_fast_idct(int16_t* block, const int16_t* quant, int32_t count, bool vector_tier, uint8_t* out,
+                      int32_t stride) {
+  if (vector_tier) {
+    jprim_dequant_idct_store_8x8_vector(block, quant, count, out, stride);
+    return;
+  }
+  jprim_dequant_idct_8x8(block, block, quant);
+  store_fast_block(block, out, stride);
+}
+
 }  // namespace
 
 int jcodec_fetch_byte(jcodec_context* c) {
@@ -122,10 +134,12 @@ void jcodec_restart_entropy(jcodec_context* c) {
   for (int32_t& p : c->dc_predictor) p = 0;
   c->eob_run = 0;
   c->mcus_since_restart = 0;
-  if (c->fast_state) jprim_huff_decode_state_init(c->fast_state);
+  if (c->fast_state) jcodec_fast_restart(c);
 }
 
-jcodec_status jcodec_read_restart_marker(jcodec_context* c) {
+int jcodec_fast_restart(jcodec_context* c) { return jprim_huff_decode_state_init(c->fast_state) == 0 ? 1 : 0; }
+
+jcodec_status jcodec_expect_restart(jcodec_context* c) {
   int32_t m = c->pending_marker;
   if (!m) {
     int b = jcodec_fetch_byte(c);
@@ -179,7 +193,7 @@ namespace {
 // one and skip the MCUs whose intervals were lost.
 jcodec_status handle_restart(jcodec_context* c) {
   const int32_t previous = c->last_rst;
-  const jcodec_status status = jcodec_read_restart_marker(c);
+  const jcodec_status status = jcodec_expect_restart(c);
   jcodec_restart_entropy(c);
   // The end of the image where the next interval should start: the MCUs
   // left have no data. Decoding them from zero bits, a fresh interval per
@@ -318,12 +332,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
             count = c->fast_state->coefficient_count;
           }
           if (c->only_first && k != 0) continue;
-          if (vector_tier) {
-            jprim_dequant_idct_store_8x8_vector(block, quant, count, block_target(c, k, mx, h, v), c->row_stride[k]);
-          } else {
-            jprim_dequant_idct_8x8(block, block, quant);
-            store_fast_block(block, block_target(c, k, mx, h, v), c->row_stride[k]);
-          }
+          jcodec_fast_idct(block, quant, count, vector_tier, block_target(c, k, mx, h, v), c->row_stride[k]);
         }
     }
     if (failed) {
@@ -407,6 +416,10 @@ jcodec_status jcodec_fast_setup(jcodec_context* c) {
   c->fast_state = static_cast<jprim_huff_decode_state*>(jcodec_alloc(c, uint64_t(size)));
   if (!c->fast_state) return jcodec_no_memory;
   if (jprim_huff_decode_state_init(c->fast_state) != 0) return 0;
+  return jcodec_fast_quant_tables(c);
+}
+
+jcodec_status jcodec_fast_quant_tables(jcodec_context* c) {
   // Quantisers of four slots and one block, 16-byte aligned for the vector tiers.
   c->fast_memory = jcodec_alloc(c, 5 * 128 + 16);
   if (!c->fast_memory) return jcodec_no_memory;
@@ -469,23 +482,19 @@ int idct_size_for(const jcodec_context* c, int k) {
 
 }  // namespace
 
-jcodec_status jcodec_setup_decoder(jcodec_context* c) {
-  // A start that failed before may have left buffers behind.
-  jcodec_release_decoder(c);
-  const int nf = int(c->component_count);
-  c->only_first = c->first_component_only && c->output_components == 1 && nf > 1;
-  if (c->width == 0) return jcodec_bad_value;
-  if (c->sof_code == 0xC3) return jcodec_setup_lossless(c);
-  // Frames read whole decode at every scale: the store keeps the
-  // coefficients, and each row is transformed at the reduced size.
-  if (c->multi_scan && c->first_component_only) return jcodec_unsupported;
-  if (c->last_dqt_16bit) return jcodec_unsupported;
-  for (int k = 0; k < nf; ++k) {
+jcodec_status jcodec_setup_quant(jcodec_context* c) {
+  // A zero quantiser would hide every coefficient of its components.
+  for (int k = 0; k < int(c->component_count); ++k) {
     const int32_t q = c->quant_selector[k];
     if (q < 0 || q >= c->quant_slot_count || !c->quant_slots[q].defined) return jcodec_bad_marker;
     for (int i = 0; i < 64; ++i)
       if (c->quant_slots[q].quantisers[i] == 0) return jcodec_bad_marker;
   }
+  return jcodec_ok;
+}
+
+jcodec_status jcodec_setup_mcu(jcodec_context* c, int* hmax_out, int* vmax_out) {
+  const int nf = int(c->component_count);
   int hmax = 1, vmax = 1;
   for (int k = 0; k < nf; ++k) {
     const int h = nf == 1 ? 1 : c->h_sampling[k], v = nf == 1 ? 1 : c->v_sampling[k];
@@ -507,16 +516,87 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     c->blocks_across_image[k] = int32_t(((int64_t(c->width) * c->blocks_across[k] + hmax - 1) / hmax + 7) / 8);
     c->blocks_down_image[k] = int32_t(((int64_t(c->height) * c->blocks_down[k] + vmax - 1) / vmax + 7) / 8);
   }
+  *hmax_out = hmax;
+  *vmax_out = vmax;
+  return jcodec_ok;
+}
+
+void jcodec_select_idct(jcodec_context* c) {
+  for (int k = 0; k < int(c->component_count); ++k) {
+    const int size = idct_size_for(c, k);
+    c->idct_size[k] = size;
+    c->transform[k] = size == 8 ? jcodec_idct_8x8 : size == 4 ? jcodec_idct_4x4 : size == 2 ? jcodec_idct_2x2
+                                                                                           : jcodec_idct_1x1_block;
+    // The 8x8 transform takes its quantisers pre-scaled by its own factors.
+    const int32_t* q = c->quant_slots[c->quant_selector[k]].quantisers;
+    for (int i = 0; i < 64; ++i)
+      c->dequant[k][i] = size == 8 ? int32_t((int64_t(q[i]) * jcodec_aan_scales[i] + 8) >> 4) : q[i];
+  }
+}
+
+jcodec_status jcodec_alloc_rows(jcodec_context* c) {
+  const bool from_store = c->sof_code == 0xC2 || c->multi_scan;
+  uint64_t widest = 0;
+  for (int k = 0; k < int(c->component_count); ++k) {
+    if (uint64_t(c->row_stride[k]) > widest) widest = uint64_t(c->row_stride[k]);
+    // Frames from the store gather one line at a time.
+    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(from_store ? 1 : c->plane_rows[k]), 1);
+    c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
+    if (!c->row_planes[k]) return jcodec_no_memory;
+    std::memset(c->row_planes[k], 128, bytes);
+  }
+  if (!from_store) {
+    c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
+    if (!c->average_line) return jcodec_no_memory;
+  }
+  return jcodec_ok;
+}
+
+jcodec_status jcodec_start_entropy(jcodec_context* c, int64_t capacity) {
+  if (c->input_buffer && c->input_capacity < capacity) {
+    jcodec_free(c, c->input_buffer);
+    c->input_buffer = nullptr;
+  }
+  if (!c->input_buffer) {
+    c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, uint64_t(capacity)));
+    if (!c->input_buffer) return jcodec_no_memory;
+    c->input_capacity = capacity;
+  }
+  c->input_fill = c->input_position = 0;
+  c->buffered = 1;
+  if (c->primitive_path) {
+    const jcodec_status status = jcodec_fast_setup(c);
+    if (status <= 0) return status;
+  }
+  jcodec_restart_entropy(c);
+  return jcodec_ok;
+}
+
+jcodec_status jcodec_setup_decoder(jcodec_context* c) {
+  // A start that failed before may have left buffers behind.
+  jcodec_release_decoder(c);
+  const int nf = int(c->component_count);
+  c->only_first = c->first_component_only && c->output_components == 1 && nf > 1;
+  if (c->width == 0) return jcodec_bad_value;
+  if (c->sof_code == 0xC3) return jcodec_setup_lossless(c);
+  // Frames read whole decode at every scale: the store keeps the
+  // coefficients, and each row is transformed at the reduced size.
+  if (c->multi_scan && c->first_component_only) return jcodec_unsupported;
+  if (c->last_dqt_16bit) return jcodec_unsupported;
+  jcodec_status status = jcodec_setup_quant(c);
+  if (status <= 0) return status;
+  int hmax = 1, vmax = 1;
+  status = jcodec_setup_mcu(c, &hmax, &vmax);
+  if (status <= 0) return status;
   c->primitive_path = c->sof_code == 0xC0 && !c->multi_scan && !c->first_component_only && c->scale == 1 &&
                       c->resync_lines == c->height;
   c->out_across = 8 * hmax / c->scale;
   c->out_rows = 8 * vmax / c->scale;
-  uint64_t widest = 0;
   const bool from_store = c->sof_code == 0xC2 || c->multi_scan;
   c->store_row = nullptr;
+  jcodec_select_idct(c);
   for (int k = 0; k < nf; ++k) {
-    const int size = idct_size_for(c, k);
-    c->idct_size[k] = size;
+    const int size = c->idct_size[k];
     c->plane_across[k] = c->blocks_across[k] * size;
     c->plane_rows[k] = c->blocks_down[k] * size;
     auto fits = [](int plane, int out) { return plane >= out ? plane % out == 0 : out % plane == 0; };
@@ -524,37 +604,14 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     c->h_ratio[k] = uint8_t(hmax / c->blocks_across[k]);
     c->v_ratio[k] = uint8_t(vmax / c->blocks_down[k]);
     c->row_stride[k] = c->mcus_per_row * c->plane_across[k];
-    if (uint64_t(c->row_stride[k]) > widest) widest = uint64_t(c->row_stride[k]);
     // Averaged rows must lie in one block, where frames from the store find them.
     if (from_store && c->plane_rows[k] > c->out_rows && size % (c->plane_rows[k] / c->out_rows)) return jcodec_unsupported;
-    // Frames from the store gather one line at a time.
-    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(from_store ? 1 : c->plane_rows[k]), 1);
-    c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
-    if (!c->row_planes[k]) return jcodec_no_memory;
-    std::memset(c->row_planes[k], 128, bytes);
-    c->transform[k] = size == 8 ? jcodec_idct_8x8 : size == 4 ? jcodec_idct_4x4 : size == 2 ? jcodec_idct_2x2
-                                                                                           : jcodec_idct_1x1_block;
-    const int32_t* q = c->quant_slots[c->quant_selector[k]].quantisers;
-    for (int i = 0; i < 64; ++i)
-      c->dequant[k][i] = size == 8 ? int32_t((int64_t(q[i]) * jcodec_aan_scales[i] + 8) >> 4) : q[i];
   }
-  if (!from_store) {
-    c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
-    if (!c->average_line) return jcodec_no_memory;
-  }
-  if (!c->input_buffer) {
-    c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, jcodec_input_buffer_size));
-    if (!c->input_buffer) return jcodec_no_memory;
-    c->input_capacity = jcodec_input_buffer_size;
-  }
-  c->input_fill = c->input_position = 0;
-  c->buffered = 1;
+  status = jcodec_alloc_rows(c);
+  if (status <= 0) return status;
   c->interleave_ssse3 = jprim_current_tier() >= 1 && jprim_has_ssse3();
-  if (c->primitive_path) {
-    const jcodec_status status = jcodec_fast_setup(c);
-    if (status <= 0) return status;
-  }
-  jcodec_restart_entropy(c);
+  status = jcodec_start_entropy(c, jcodec_input_buffer_size);
+  if (status <= 0) return status;
   c->last_rst = 0xD7;
   c->lines_left = 0;
   c->mcu_rows_done = 0;
@@ -584,7 +641,7 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
   c->height = uint16_t(reduce(c->height));
   if (c->multi_scan) {
     // Every scan is read now, so that a missing component shows at the start.
-    const jcodec_status status = jcodec_decode_all_scans(c);
+    status = jcodec_decode_all_scans(c);
     if (status <= 0) return status;
     c->scan_status = status;
     c->block_cursor = 0;

@@ -48,29 +48,30 @@ jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   // Room for a whole row at up to 9 bytes per value, whatever the component count.
   const int64_t row_bytes = int64_t(c->width) * nf * 10;
   const int64_t capacity = row_bytes > jcodec_input_buffer_size ? row_bytes : jcodec_input_buffer_size;
-  if (c->input_buffer && c->input_capacity < capacity) {
-    jcodec_free(c, c->input_buffer);
-    c->input_buffer = nullptr;
-  }
-  if (!c->input_buffer) {
-    c->input_buffer = static_cast<uint8_t*>(jcodec_alloc(c, uint64_t(capacity)));
-    if (!c->input_buffer) return jcodec_no_memory;
-    c->input_capacity = capacity;
-  }
-  c->input_fill = c->input_position = 0;
-  c->buffered = 1;
   // The usual case decodes differences through the dispatched row primitive.
   c->primitive_path = !c->first_component_only && c->resync_lines == c->height;
-  if (c->primitive_path) {
-    const jcodec_status status = jcodec_fast_setup(c);
-    if (status <= 0) return status;
-  }
-  jcodec_restart_entropy(c);
+  const jcodec_status status = jcodec_start_entropy(c, capacity);
+  if (status <= 0) return status;
   c->last_rst = 0xD7;
   c->restart_counter = 0;
   c->lossless_first_row = 1;
   c->lossless_row = 0;
   return jcodec_ok;
+}
+
+bool jcodec_lossless_restart(jcodec_context* c) {
+  const int32_t previous = c->last_rst;
+  const jcodec_status read = jcodec_expect_restart(c);
+  jcodec_restart_entropy(c);
+  if (read == jcodec_ok && (!c->pending_marker || c->pending_marker == 0xD9)) return true;
+  // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
+  int32_t found = 0;
+  if (jcodec_resync_restart(c, &found) == jcodec_ok) {
+    const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / c->width);
+    c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
+    c->last_rst = uint8_t(found);
+  }
+  return false;
 }
 
 jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
@@ -125,19 +126,7 @@ jcodec_status jcodec_read_line_lossless(jcodec_context* c, void* line) {
     if (c->restart_counter >= c->restart_interval) {
       c->restart_counter = 0;
       restarted = true;
-      const int32_t previous = c->last_rst;
-      const jcodec_status read = jcodec_read_restart_marker(c);
-      jcodec_restart_entropy(c);
-      if (read != jcodec_ok || (c->pending_marker && c->pending_marker != 0xD9)) {
-        // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
-        damaged = true;
-        int32_t found = 0;
-        if (jcodec_resync_restart(c, &found) == jcodec_ok) {
-          const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / width);
-          c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
-          c->last_rst = uint8_t(found);
-        }
-      }
+      if (!jcodec_lossless_restart(c)) damaged = true;
     }
   }
   const int precision = int(c->precision), al = c->ahal & 15, predictor = c->ss;

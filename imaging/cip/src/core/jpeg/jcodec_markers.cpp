@@ -15,7 +15,7 @@ namespace {
 // Once decoding has started, segments between scans come through the input buffer.
 int next_byte(jcodec_context* c) { return c->buffered ? jcodec_fetch_byte(c) : c->get_byte(c->handle); }
 
-int32_t read_u16(jcodec_context* c) {
+int32_t jcodec_read_u16(jcodec_context* c) {
   const int hi = next_byte(c);
   if (hi < 0) return -1;
   const int lo = next_byte(c);
@@ -43,15 +43,15 @@ jcodec_status skip_bytes(jcodec_context* c, int32_t n) {
   return jcodec_ok;
 }
 
-jcodec_status skip_segment(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_skip_segment(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length < 2) return jcodec_bad_marker;
   return skip_bytes(c, length - 2);
 }
 
 // The next marker, which must follow at once (fill bytes allowed).
-int32_t next_marker_strict(jcodec_context* c) {
+int32_t jcodec_next_marker_strict(jcodec_context* c) {
   if (c->pending_marker) {
     const int32_t m = c->pending_marker;
     c->pending_marker = 0;
@@ -69,7 +69,7 @@ int32_t next_marker_strict(jcodec_context* c) {
 }
 
 // The next marker after any stray bytes.
-int32_t next_marker(jcodec_context* c) {
+int32_t jcodec_next_marker(jcodec_context* c) {
   for (;;) {
     int b = next_byte(c);
     if (b < 0) return jcodec_input_ended;
@@ -104,15 +104,15 @@ bool grow_slots(jcodec_context* c, T** slots, int32_t* count, int32_t needed, in
   return true;
 }
 
-jcodec_status parse_sof(jcodec_context* c, int32_t code) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_sof(jcodec_context* c, int32_t code) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length <= 1) return jcodec_bad_marker;
   const int p = next_byte(c);
   if (p < 0) return jcodec_input_ended;
   const bool p_ok = code == 0xC0 ? p == 8 : (code == 0xC1 || code == 0xC2) ? (p == 8 || p == 12) : (p >= 2 && p <= 16);
   if (!p_ok) return jcodec_bad_value;
-  const int32_t y = read_u16(c), x = read_u16(c);
+  const int32_t y = jcodec_read_u16(c), x = jcodec_read_u16(c);
   const int nf = next_byte(c);
   if (y < 0 || x < 0 || nf < 0) return jcodec_input_ended;
   if (y == 0) return jcodec_unsupported;  // height from a later DNL: not decoded here
@@ -143,8 +143,8 @@ jcodec_status parse_sof(jcodec_context* c, int32_t code) {
   return jcodec_ok;
 }
 
-jcodec_status parse_dht(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_dht(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length <= 1) return jcodec_bad_marker;
   int32_t n = length - 2;
@@ -193,8 +193,8 @@ jcodec_status parse_dht(jcodec_context* c) {
   return jcodec_ok;
 }
 
-jcodec_status parse_dqt(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_dqt(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length < 2) return jcodec_bad_marker;
   c->last_dqt_16bit = 0;
@@ -214,11 +214,11 @@ jcodec_status parse_dqt(jcodec_context* c) {
   return skip_bytes(c, (length - 2) % 65);
 }
 
-jcodec_status parse_dri(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_dri(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length != 4) return jcodec_bad_marker;
-  const int32_t ri = read_u16(c);
+  const int32_t ri = jcodec_read_u16(c);
   if (ri < 0) return jcodec_input_ended;
   c->restart_interval = ri;
   c->restart_counter = 0;
@@ -229,8 +229,8 @@ bool table_defined(const jcodec_huff_table* slots, int32_t count, int32_t index)
   return index < count && slots && slots[index].defined;
 }
 
-jcodec_status parse_sos(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_sos(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length <= 1) return jcodec_bad_marker;
   const int ns = next_byte(c);
@@ -283,8 +283,8 @@ jcodec_status parse_sos(jcodec_context* c) {
   return jcodec_ok;
 }
 
-jcodec_status parse_app(jcodec_context* c, int32_t marker) {
-  const int32_t length = read_u16(c);
+jcodec_status jcodec_parse_app(jcodec_context* c, int32_t marker) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length < 2) return jcodec_bad_marker;
   if (length == 2) return jcodec_ok;
@@ -313,8 +313,15 @@ jcodec_status parse_app(jcodec_context* c, int32_t marker) {
   return jcodec_ok;
 }
 
-jcodec_status parse_com(jcodec_context* c) {
-  const int32_t length = read_u16(c);
+// A frame takes its height from SOF only (Y = 0 is refused), so a DNL
+// segment is checked and passed over.
+jcodec_status jcodec_parse_dnl(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
+  return length < 0 ? jcodec_input_ended : length < 4 ? jcodec_bad_marker : skip_bytes(c, length - 2);
+}
+
+jcodec_status jcodec_parse_com(jcodec_context* c) {
+  const int32_t length = jcodec_read_u16(c);
   if (length < 0) return jcodec_input_ended;
   if (length < 2) return jcodec_bad_marker;
   if (length == 2) return jcodec_ok;
@@ -390,14 +397,14 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
   c->stream_colour = 0;
   c->scan_count = 0;
   c->multi_scan = 0;
-  int32_t marker = next_marker_strict(c);
+  int32_t marker = jcodec_next_marker_strict(c);
   if (marker == jcodec_input_ended) return marker;
   if (marker != 0xD8) return jcodec_not_jpeg;
   jcodec_status last = jcodec_ok;
   bool have_frame = false;
   for (;;) {
-    marker = next_marker_strict(c);
-    if (marker < 0) marker = next_marker(c);
+    marker = jcodec_next_marker_strict(c);
+    if (marker < 0) marker = jcodec_next_marker(c);
     if (marker < 0) return marker;
     jcodec_status status;
     switch (marker) {
@@ -405,7 +412,7 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
         status = jcodec_skipped;
         break;
       case 0xC4:
-        status = parse_dht(c);
+        status = jcodec_parse_dht(c);
         break;
       case 0xC8: case 0xCC: case 0xDE: case 0xDF:
         status = jcodec_unsupported;
@@ -414,7 +421,7 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
         return last <= 0 || (c->stream_colour && c->scan_count) ? last : jcodec_bad_marker;
       case 0xDA:
         if (!have_frame) return jcodec_bad_marker;
-        status = parse_sos(c);
+        status = jcodec_parse_sos(c);
         if (status > 0) {
           if (status != jcodec_ok) last = status;
           const int64_t nf = c->component_count;
@@ -425,29 +432,27 @@ jcodec_status jcodec_parse_headers(jcodec_context* c) {
         }
         break;
       case 0xDB:
-        status = parse_dqt(c);
+        status = jcodec_parse_dqt(c);
         break;
-      case 0xDC: {
-        const int32_t length = read_u16(c);
-        status = length < 0 ? jcodec_input_ended : length < 4 ? jcodec_bad_marker : skip_bytes(c, length - 2);
+      case 0xDC:
+        status = jcodec_parse_dnl(c);
         break;
-      }
       case 0xDD:
-        status = parse_dri(c);
+        status = jcodec_parse_dri(c);
         break;
       case 0xFE:
-        status = parse_com(c);
+        status = jcodec_parse_com(c);
         break;
       default:
         if ((marker >= 0xC0 && marker <= 0xCF)) {
           if (have_frame) return jcodec_bad_marker;
           c->sof_code = marker;
-          status = parse_sof(c, marker);
+          status = jcodec_parse_sof(c, marker);
           have_frame = true;
         } else if (marker >= 0xE0 && marker <= 0xEF) {
-          status = parse_app(c, marker);
+          status = jcodec_parse_app(c, marker);
         } else if ((marker >= 0x02 && marker <= 0xBF) || (marker >= 0xF0 && marker <= 0xFD)) {
-          status = skip_segment(c);
+          status = jcodec_skip_segment(c);
           if (status > 0) status = jcodec_skipped;
         } else {
           status = jcodec_bad_value;
@@ -462,18 +467,18 @@ jcodec_status jcodec_next_scan(jcodec_context* c) {
   for (;;) {
     int32_t marker = c->pending_marker;
     c->pending_marker = 0;
-    if (!marker) marker = next_marker(c);
+    if (!marker) marker = jcodec_next_marker(c);
     if (marker < 0) return marker;
     c->last_marker = uint8_t(marker);
     jcodec_status status = jcodec_ok;
     switch (marker) {
       case 0xDA:
-        return parse_sos(c);
+        return jcodec_parse_sos(c);
       case 0xC4:
-        status = parse_dht(c);
+        status = jcodec_parse_dht(c);
         break;
       case 0xDD:
-        status = parse_dri(c);
+        status = jcodec_parse_dri(c);
         break;
       case 0xD9:
         c->pending_marker = 0xD9;

@@ -111,9 +111,9 @@ int16_t* stored_block(jcodec_context* c, int k, int bx, int by) {
 
 // After each restart unit: read RSTn or resynchronise, skipping lost units.
 // Returns false when the scan cannot go on.
-bool restart_unit(jcodec_context* c, int32_t* status) {
+bool jcodec_read_restart_marker(jcodec_context* c, int32_t* status) {
   const int32_t previous = c->last_rst;
-  const jcodec_status read = jcodec_read_restart_marker(c);
+  const jcodec_status read = jcodec_expect_restart(c);
   jcodec_restart_entropy(c);
   if (read == jcodec_ok && c->pending_marker == 0) return true;
   // An interval that ends with the scan meets the next scan's markers.
@@ -143,7 +143,7 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
     if (rows > c->rows_with_data) c->rows_with_data = rows;
   };
   auto next_unit = [&]() -> bool {
-    if (c->restart_interval && ++c->mcus_since_restart == c->restart_interval) return restart_unit(c, &status);
+    if (c->restart_interval && ++c->mcus_since_restart == c->restart_interval) return jcodec_read_restart_marker(c, &status);
     return true;
   };
   if (ns == 1) {
