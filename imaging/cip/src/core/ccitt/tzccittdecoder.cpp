@@ -1,5 +1,6 @@
 #include "core/ccitt/tzccittdecoder.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/ccitt/tzccitttables.h"
@@ -25,13 +26,21 @@ TZCCITTDecoder::TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t he
     set_status(kBadArgument);
     return;
   }
-  size_t count = static_cast<size_t>(width) + 8;
-  cur_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
-  ref_ = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
-  if (!cur_ || !ref_) {
+  // Two entries before each line hold a sentinel below any position, so the
+  // change before b1 can be read without a bounds test. The first block also
+  // holds the words a packed line is painted into.
+  const size_t count = (static_cast<size_t>(width) + 11) & ~size_t{1};
+  const size_t words = (static_cast<size_t>(width) + 63) / 64;
+  blocks_[0] = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t) + words * sizeof(uint64_t)));
+  blocks_[1] = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
+  if (!blocks_[0] || !blocks_[1]) {
     set_status(kNoMemory);
     return;
   }
+  for (int32_t* b : blocks_) b[0] = b[1] = INT32_MIN;
+  cur_ = blocks_[0] + 2;
+  ref_ = blocks_[1] + 2;
+  words_ = reinterpret_cast<uint64_t*>(blocks_[0] + count);
   set_reference_white();
   pad(cur_, 0);
   line_ = cur_;
@@ -42,8 +51,8 @@ bool TZCCITTDecoder::width_fits(uint64_t width) {
 }
 
 TZCCITTDecoder::~TZCCITTDecoder() {
-  tzccitt_free(allocator_, cur_);
-  tzccitt_free(allocator_, ref_);
+  tzccitt_free(allocator_, blocks_[0]);
+  tzccitt_free(allocator_, blocks_[1]);
 }
 
 void TZCCITTDecoder::swap_reference() {
@@ -116,27 +125,34 @@ bool TZCCITTDecoder::decode(uint32_t* tzrle_line, size_t capacity, size_t* words
 }
 
 void TZCCITTDecoder::paint(uint8_t* raw) const {
-  size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
-  std::memset(raw, 0, bytes);
+  // Whole 64-bit words, most significant bit first once byte-swapped: a short
+  // run rarely crosses a word, so the common case is one OR in a register.
+  const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
+  uint64_t* out = words_;
+  std::memset(out, 0, (bytes + 7) & ~size_t{7});
+  uint64_t acc = 0;
+  uint32_t cw = 0;
   for (uint32_t i = 0; i + 1 < line_count_; i += 2) {
-    uint32_t s = static_cast<uint32_t>(line_[i]);
-    uint32_t e = static_cast<uint32_t>(line_[i + 1]);  // exclusive, at most width
-    uint32_t sb = s >> 3, eb = (e - 1) >> 3;
-    uint8_t first = static_cast<uint8_t>(0xFFu >> (s & 7));
-    uint8_t last = static_cast<uint8_t>(0xFFu << (7 - ((e - 1) & 7)));
-    if (sb == eb) {
-      raw[sb] |= first & last;
+    const uint32_t s = static_cast<uint32_t>(line_[i]);
+    const uint32_t last = static_cast<uint32_t>(line_[i + 1]) - 1;  // the run's last pixel, below width
+    const uint32_t sw = s >> 6, ew = last >> 6;
+    // Storing every time is cheaper than a branch on leaving the word.
+    out[cw] = __builtin_bswap64(acc);
+    acc = sw == cw ? acc : 0;
+    cw = sw;
+    const uint64_t head = ~0ull >> (s & 63);
+    const uint64_t tail = ~0ull << (63 - (last & 63));
+    if (sw == ew) {
+      acc |= head & tail;
     } else {
-      raw[sb] |= first;
-      // Most runs of line art are short: a call to memset costs more than the loop.
-      uint32_t n = eb - sb - 1;
-      if (n > 32)
-        std::memset(raw + sb + 1, 0xFF, n);
-      else
-        for (uint32_t k = 1; k <= n; ++k) raw[sb + k] = 0xFF;
-      raw[eb] |= last;
+      out[sw] = __builtin_bswap64(acc | head);
+      for (uint32_t k = sw + 1; k < ew; ++k) out[k] = ~0ull;
+      cw = ew;
+      acc = tail;
     }
   }
+  out[cw] = __builtin_bswap64(acc);
+  std::memcpy(raw, out, bytes);
 }
 
 void TZCCITTDecoder::restart(bool stream_moved) {
@@ -172,8 +188,8 @@ inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, i
     if (avail <= 0) return kStreamEnd;
     const uint32_t peeked = w.peek(lut_width);
     const TZCCITTLookup e = lut[peeked];
-    if (e.length > avail) return kStreamEnd;
-    if (e.length == 0) return peeked < 2 ? kLineEol : kBadCode;
+    if (static_cast<unsigned>(e.length) - 1u >= static_cast<unsigned>(avail))
+      return e.length == 0 ? (peeked < 2 ? kLineEol : kBadCode) : kStreamEnd;
     w.consume(e.length);
     if (e.value < 0) {
       eol_consumed_ = true;
@@ -240,34 +256,38 @@ int32_t TZCCITTDecoder::decode_2d_checked(bool& canonical) { return decode_2d_li
 template <bool kCheck>
 int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
   const int32_t width = static_cast<int32_t>(width_);
-  const int32_t* ref = ref_;
-  int32_t* cur = cur_;
   const TZCCITTLookup* modes = TZCCITTTables::mode_lookup();
   const TZCCITTLookup* white_lut = TZCCITTTables::white_lookup();
   const TZCCITTLookup* black_lut = TZCCITTTables::black_lookup();
   Window w = bits_.window();
-  uint32_t n = 0;
-  // b1's index in ref: the first change right of a0 of the colour opposite to
+  // c: where the next change goes; c[-1] is the sentinel before the line at first.
+  int32_t* c = cur_;
+  // b1 (at r in ref): the first change right of a0 of the colour opposite to
   // a0's. The changes increase and even indices start black runs, so b1 keeps
-  // the parity of a0's colour and each mode moves it only a little.
-  uint32_t i = 0;
+  // the parity of a0's colour and each mode moves it only a little. Its value
+  // is carried along so the next code need not wait for a load.
+  // The colour of a0 is so the parity of r's index: no register of its own.
+  const int32_t* const ref = ref_;
+  const int32_t* r = ref;
+  int32_t b1 = *r;
   int32_t a0 = -1;
-  bool black = false;
   int32_t st = kOk;
   while (a0 < width) {
     // The padding (width, at both parities) stops this.
-    while (ref[i] <= a0) i += 2;
-    const int32_t b1 = ref[i];
-    const int32_t b2 = ref[i + 1];
-    if (w.count < kRefillBelow) bits_.fill(w);
-    const int avail = w.count;
-    if (avail <= 0) {
-      st = kStreamEnd;
-      break;
+    while (b1 <= a0) b1 = *(r += 2);
+    const int32_t b2 = r[1];
+    if (w.count < kRefillBelow) {
+      bits_.fill(w);
+      if (w.count <= 0) {
+        st = kStreamEnd;
+        break;
+      }
     }
+    const int avail = w.count;
     const uint32_t peeked = w.peek(TZCCITTTables::kModeWidth);
     const TZCCITTLookup e = modes[peeked];
-    if (e.length == 0 || e.length > avail) {
+    // No code (length 0) or one cut off by the data's end.
+    if (static_cast<unsigned>(e.length) - 1u >= static_cast<unsigned>(avail)) {
       st = peeked == 0 ? kLineEol : kBadCode;
       break;
     }
@@ -275,33 +295,44 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
     const int v = e.value;
     if (v <= 3) {
       const int32_t a1 = b1 + v;
-      if (a1 < 0 || a1 < a0 || a1 > width) {
+      const int32_t lo = a0 < 0 ? 0 : a0;
+      if (static_cast<uint32_t>(a1 - lo) > static_cast<uint32_t>(width - lo)) {
         st = kBadCode;
         break;
       }
       // The encoder codes a change right of a0 vertically when it does not lie past b2.
       if constexpr (kCheck)
         if (a1 == a0 || a1 > b2) *canonical = false;
-      push_change(cur, n, a1);
-      black = !black;
+      // Changes only grow, so only a change at a0 can be the one just pushed.
+      if (a1 == a0 && c[-1] == a1)
+        --c;  // an empty run cancels both changes
+      else
+        *c++ = a1;
       a0 = a1;
-      // The colour flips; only the change just before b1 can lie right of a1.
-      i = i > 0 && ref[i - 1] > a1 ? i - 1 : i + 1;
+      // The colour flips; only the change just before b1 (or the sentinel
+      // before the line) can lie right of a1.
+      const int32_t before = r[-1];
+      const bool back = before > a1;
+      r = back ? r - 1 : r + 1;
+      b1 = back ? before : b2;
     } else if (v == TZCCITTTables::kPass) {
       // Passing to the line end is never needed; a change at or before b2 is coded otherwise.
       if constexpr (kCheck)
         if (b2 >= width) *canonical = false;
       a0 = b2;
-      i += 2;
+      b1 = *(r += 2);
     } else {
       const int64_t start = a0 < 0 ? 0 : a0;
       int32_t r1 = 0, r2 = 0;
-      const TZCCITTLookup* lut1 = black ? black_lut : white_lut;
-      const TZCCITTLookup* lut2 = black ? white_lut : black_lut;
-      const int width1 = black ? TZCCITTTables::kBlackWidth : TZCCITTTables::kWhiteWidth;
-      const int width2 = black ? TZCCITTTables::kWhiteWidth : TZCCITTTables::kBlackWidth;
-      st = decode_run<kCheck>(w, lut1, width1, &r1, canonical);
-      if (st == kOk) st = decode_run<kCheck>(w, lut2, width2, &r2, canonical);
+      const bool black = ((r - ref) & 1) != 0;
+      // Each colour order with its own tables, so the code widths are constants.
+      if (black) {
+        st = decode_run<kCheck>(w, black_lut, TZCCITTTables::kBlackWidth, &r1, canonical);
+        if (st == kOk) st = decode_run<kCheck>(w, white_lut, TZCCITTTables::kWhiteWidth, &r2, canonical);
+      } else {
+        st = decode_run<kCheck>(w, white_lut, TZCCITTTables::kWhiteWidth, &r1, canonical);
+        if (st == kOk) st = decode_run<kCheck>(w, black_lut, TZCCITTTables::kBlackWidth, &r2, canonical);
+      }
       if (st != kOk) break;
       const int64_t p1 = start + r1;
       const int64_t p2 = p1 + r2;
@@ -320,20 +351,27 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
         st = kBadCode;
         break;
       }
-      push_change(cur, n, static_cast<int32_t>(p1));
-      if (!black || p2 < width) push_change(cur, n, static_cast<int32_t>(p2));
+      const auto push = [&c](int32_t position) {
+        if (c[-1] == position)
+          --c;  // an empty run cancels both changes
+        else
+          *c++ = position;
+      };
+      push(static_cast<int32_t>(p1));
+      if (!black || p2 < width) push(static_cast<int32_t>(p2));
       a0 = static_cast<int32_t>(p2);
     }
   }
   bits_.set_window(w);
+  uint32_t n = static_cast<uint32_t>(c - cur_);
   if (st != kOk) {
     line_position_ = a0 < 0 ? 0 : a0;
     if (n & 1u) --n;  // an open black run is not a decoded run
   } else if (n & 1u) {
-    push_change(cur, n, width);  // a black run open at the line end reaches it
+    push_change(cur_, n, width);  // a black run open at the line end reaches it
   }
   cur_count_ = n;
-  pad(cur, n);
+  pad(cur_, n);
   return st;
 }
 

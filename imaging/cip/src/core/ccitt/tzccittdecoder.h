@@ -80,6 +80,8 @@ class TZCCITTDecoder : public TZCCITTBase {
   TZCCITTBitReader bits_;
   int32_t* cur_ = nullptr;
   int32_t* ref_ = nullptr;
+  int32_t* blocks_[2] = {nullptr, nullptr};  // what cur_ and ref_ point into
+  uint64_t* words_ = nullptr;  // a packed line under construction, in the first block
   uint32_t cur_count_ = 0;
   uint32_t ref_count_ = 0;
   const int32_t* line_ = nullptr;
