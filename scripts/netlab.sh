@@ -78,8 +78,10 @@ run_agent() {
   local outer="pa$id" inner="pb$id"
   ip link add "$outer" type veth peer name "$inner" || exit 1
   ip link set "$outer" master pelbr0 up || { ip link del "$outer"; exit 1; }
-  # The holder keeps the namespace alive; the veth pair goes with it.
-  unshare --net sleep 100000 &
+  # The holder keeps the namespace alive; the veth pair goes with it. It
+  # dies with this shell however the shell ends, and holds none of its
+  # output: an orphan holding a test's output keeps ctest waiting for it.
+  unshare --net setpriv --pdeathsig KILL sleep 100000 < /dev/null > /dev/null 2>&1 &
   local holder=$!
   local child=""
   stop_agent() {
