@@ -18,8 +18,13 @@ setsid chrt --idle 0 ionice -c 3 bash -c \
   'bash scripts/fuzz.sh 5 --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
   > "$side_log" 2>&1 &
 side=$!
+# On a machine of few processors much of the tests' time is waiting (lab
+# listen windows, plug-in calls a case holds on purpose): two tests a
+# processor keep the processors busy.
+jobs=$(nproc)
+[ "$jobs" -le 4 ] && jobs=$((jobs * 2))
 status=0
-ctest --test-dir build-san --output-on-failure -j"$(nproc)" || status=$?
+ctest --test-dir build-san --output-on-failure -j"$jobs" || status=$?
 if [ "$status" -ne 0 ]; then
   kill -TERM -- -"$side" 2> /dev/null || true
   wait "$side" 2> /dev/null || true
