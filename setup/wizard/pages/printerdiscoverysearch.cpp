@@ -118,7 +118,7 @@ void AddFoundDevice(std::vector<WIZARD_TARGET>& found, const WIZARD_TARGET& hit)
   const std::u16string mac = Text(hit.szMacAddress);
   if (!mac.empty())
     for (WIZARD_TARGET& known : found)
-      if (EqualsNoCase(Text(known.szMacAddress), mac)) {
+      if (EqualsNoCase(Text(known.szMacAddress), mac) && EqualsNoCase(Text(known.szModel), Text(hit.szModel))) {
         if (!known.szIPv4Address[0] && hit.szIPv4Address[0]) known = hit;
         return;
       }

@@ -41,9 +41,11 @@ BOOL IsAcceptedHit(const WIZARD_TARGET& hit);
 // Appends every manual target to the found list; their number.
 int AppendManualTargets();
 // Adds a hit of a search to `found`, one entry a device: a hit with the MAC
-// address (ignoring case) of one already there is the same printer answering
-// on another address, and only takes that entry's place when it brings the
-// IPv4 address the entry lacks. Hits without a MAC address are all kept.
+// address and the model (ignoring case) of one already there is the same
+// printer answering on another address, and only takes that entry's place
+// when it brings the IPv4 address the entry lacks. Hits without a MAC
+// address are all kept, and so are two models behind one MAC (a print
+// server's ports, or a lab whose printers share one).
 void AddFoundDevice(std::vector<WIZARD_TARGET>& found, const WIZARD_TARGET& hit);
 
 // One row of the list as the found list and the remembered checks give it.
