@@ -106,6 +106,18 @@ int connect_to(const std::string& host, int port, int timeout_seconds, std::stri
   return -1;
 }
 
+// The job's bytes from `in` to `out`; `writing` names a failed write.
+bool copy_all(int in, int out, const std::string& writing, std::string* error) {
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return fail(error, "cannot read the job's bytes", errno);
+    if (r == 0) return true;
+    if (_write(out, buf.data(), static_cast<size_t>(r)) != r) return fail(error, writing, errno);
+  }
+}
+
 }  // namespace
 
 int PortSender::connect_tcp(const std::string& host, int port, int timeout_seconds, std::string* error) {
@@ -121,15 +133,7 @@ bool PortSender::to_device(const std::string& bytes_path, const std::string& dev
   struct stat st;
   if (::fstat(out.get(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
     return fail(error, device + " is no device", EINVAL);
-  std::vector<char> buf(1 << 16);
-  for (;;) {
-    ssize_t r = ::read(in.get(), buf.data(), buf.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return fail(error, "cannot read the job's bytes", errno);
-    if (r == 0) break;
-    if (_write(out.get(), buf.data(), static_cast<size_t>(r)) != r) return fail(error, "writing to " + device, errno);
-  }
-  return true;
+  return copy_all(in.get(), out.get(), "writing to " + device, error);
 }
 
 bool PortSender::to_file(const std::string& bytes_path, const std::string& path, std::string* error) {
@@ -146,15 +150,7 @@ bool PortSender::to_file(const std::string& bytes_path, const std::string& path,
     const int flags = ::fcntl(out.get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
       return fail(error, "cannot write " + path, errno);
-    std::vector<char> buf(1 << 16);
-    for (;;) {
-      ssize_t r = ::read(in.get(), buf.data(), buf.size());
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return fail(error, "cannot read the job's bytes", errno);
-      if (r == 0) break;
-      if (_write(out.get(), buf.data(), static_cast<size_t>(r)) != r)
-        return fail(error, "cannot write " + path, errno);
-    }
+    if (!copy_all(in.get(), out.get(), "cannot write " + path, error)) return false;
     if (::close(out.release()) != 0) return fail(error, "cannot write " + path, errno);
     return true;
   }

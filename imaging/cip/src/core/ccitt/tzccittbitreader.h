@@ -17,6 +17,28 @@ class TZCCITTDataInStream {
   }
 };
 
+// Bytes already in memory as a stream (band joins and checks of coded data).
+class TZCCITTMemoryIn : public TZCCITTDataInStream {
+ public:
+  TZCCITTMemoryIn(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool get(uint8_t& byte) override {
+    if (pos_ >= size_) return false;
+    byte = data_[pos_++];
+    return true;
+  }
+  size_t read(uint8_t* bytes, size_t n) override {
+    const size_t k = size_ - pos_ < n ? size_ - pos_ : n;
+    if (k > 0) std::memcpy(bytes, data_ + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
 class TZCCITTBitReader {
  public:
   // The readable bits. A decoding loop keeps a copy in locals (window(),

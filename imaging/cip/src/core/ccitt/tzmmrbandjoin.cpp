@@ -8,27 +8,6 @@
 
 namespace {
 
-class JoinBytesIn : public TZCCITTDataInStream {
- public:
-  JoinBytesIn(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool get(uint8_t& byte) override {
-    if (pos_ >= size_) return false;
-    byte = data_[pos_++];
-    return true;
-  }
-  size_t read(uint8_t* bytes, size_t n) override {
-    const size_t k = size_ - pos_ < n ? size_ - pos_ : n;
-    if (k > 0) std::memcpy(bytes, data_ + pos_, k);
-    pos_ += k;
-    return k;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
 class JoinBytesOut : public TZCCITTDataOutStream {
  public:
   bool put(uint8_t byte) override {
@@ -179,7 +158,7 @@ bool TZMMRBandJoin::put_band(const uint8_t* data, size_t size, uint32_t height, 
 
 bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height) {
   if (!data || size == 0 || height == 0 || width_ == 0 || failed_) return false;
-  JoinBytesIn in(data, size);
+  TZCCITTMemoryIn in(data, size);
   JoinBandScan scan(&in, width_, height);
   if (!scan.run()) return false;
   if (!put_band(data, size, height, scan.first, scan.first_end, scan.last_end)) return false;
@@ -195,7 +174,7 @@ bool TZMMRBandJoin::append(const uint8_t* data, size_t size, uint32_t height, co
     if (last[k] < 0 || static_cast<uint32_t>(last[k]) > width_ || (k > 0 && last[k] <= last[k - 1])) return false;
   const uint64_t end = join_coded_end(data, size);
   if (end == 0) return false;
-  JoinBytesIn in(data, size);
+  TZCCITTMemoryIn in(data, size);
   JoinBandScan scan(&in, width_, height);
   if (!scan.first_line()) return false;
   // One line is all the data: its end is the band's.

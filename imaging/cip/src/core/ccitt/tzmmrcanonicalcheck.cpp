@@ -2,31 +2,6 @@
 
 #include "core/ccitt/tzccitttables.h"
 
-namespace {
-
-class BytesIn : public TZCCITTDataInStream {
- public:
-  BytesIn(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool get(uint8_t& byte) override {
-    if (pos_ >= size_) return false;
-    byte = data_[pos_++];
-    return true;
-  }
-  size_t read(uint8_t* bytes, size_t n) override {
-    size_t k = size_ - pos_ < n ? size_ - pos_ : n;
-    for (size_t i = 0; i < k; ++i) bytes[i] = data_[pos_ + i];
-    pos_ += k;
-    return k;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-}  // namespace
-
 TZMMRCanonicalCheck::TZMMRCanonicalCheck(DataInStream* stream, uint32_t width, uint32_t height,
                                          TZCCITTAllocator* allocator)
     : TZCCITTDecoder(stream, width, height, allocator, nullptr) {}
@@ -58,7 +33,7 @@ bool TZMMRCanonicalCheck::run() {
 bool TZMMRCanonicalCheck::check(const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool* ink) {
   if (ink) *ink = false;
   if (!data && size != 0) return false;
-  BytesIn in(data, size);
+  TZCCITTMemoryIn in(data, size);
   TZMMRCanonicalCheck checker(&in, width, height, nullptr);
   if (!checker.run()) return false;
   if (ink) *ink = checker.ink();
