@@ -91,7 +91,9 @@ cat > "$state/smb.conf" << CONF
   root preexec = $sleep 1
 CONF
 agent=""
+keeper=""
 cleanup() {
+  [ -n "$keeper" ] && kill -TERM "$keeper" 2> /dev/null && wait "$keeper" 2> /dev/null
   [ -n "$agent" ] && kill -TERM "$agent" 2> /dev/null && wait "$agent" 2> /dev/null
   # smbd starts its RPC helpers on demand and they outlive it: ours end by
   # the ids in their pid files.
@@ -132,6 +134,13 @@ pel_wait 120 "$agent" "smbd on $ip:445" port_open || {
   exit 1
 }
 warm || { echo "smblab: smbd served no share listing on $ip:" >&2; cat "$state/smbd.out" >&2; exit 1; }
+# smbd's RPC helpers end after a minute or so without a listing, and their
+# start again under load outlasts a client's 5 s: a listing every 10 s keeps
+# them up while the lab lasts.
+if command -v smbclient > /dev/null; then
+  (while sleep 10; do listed; done) < /dev/null > /dev/null 2>&1 &
+  keeper=$!
+fi
 if [ ${#run[@]} -gt 0 ]; then
   PEL_SMBLAB=$ip PEL_SMBLAB_PIDFILE=$state/run/smbd.pid "${run[@]}"
   exit $?
