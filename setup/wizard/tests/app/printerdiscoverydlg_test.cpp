@@ -136,7 +136,10 @@ TEST_F(DiscoveryPageTest, SearchesAndTheirRows) {
 }
 
 TEST_F(DiscoveryPageTest, ASecondRefreshWhileSearchingDoesNothing) {
-  PlugIn plugin("EnumTarget|*|result=1;sleep=300\nGetFirstTarget|*|once;answer=" + Device("PEL Wide 7905", "10.0.0.5") + "\n");
+  // The search is held until both presses are in: a timed one could end
+  // between them on a loaded machine.
+  PlugIn plugin("EnumTarget|*|result=1;until=release\nGetFirstTarget|*|once;answer=" + Device("PEL Wide 7905", "10.0.0.5") +
+                "\n");
   theApp.m_flow = 0;
   CPrinterDiscoveryDlg page;
   int refreshes = 0;
@@ -145,6 +148,7 @@ TEST_F(DiscoveryPageTest, ASecondRefreshWhileSearchingDoesNothing) {
     if (page.m_bSearching && refreshes < 2) {
       ++refreshes;
       ::SendMessageW(page.m_hWnd, WM_COMMAND, 1035, 0);
+      if (refreshes == 2) plugin.dir.Write("release", "");
     }
   });
   EXPECT_EQ(refreshes, 2);

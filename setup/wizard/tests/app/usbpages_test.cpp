@@ -506,13 +506,16 @@ TEST_F(UsbPagesTest, Goldens) {
       Reset();
       theApp.m_wUILanguage = language;
       theApp.m_flow = 12;
-      PlugIn plugin("EnumTarget|*|result=0\n");
+      // The device search is held until the picture is taken: with no device
+      // the disconnect page would end first on a loaded machine.
+      PlugIn plugin("EnumTarget|*|until=release;result=0\n");
       std::unique_ptr<CWizardPage> page = shot.make();
       bool taken = false;
       pel_set_idle_script([&](HWND modal) {
         if (modal == page->m_hWnd && !taken) {
           taken = true;
           const std::string golden = goldentest::ExpectPictureEqualsGolden(page->m_hWnd, pages.dir.path(), name);
+          plugin.dir.Write("release", "");
           if (!shelltest::Shell("command -v identify").empty()) {
             EXPECT_EQ(shelltest::Shell("identify -format %wx%h " + golden), "1024x600");
             EXPECT_EQ(shelltest::Shell("convert " + golden + " -format '%[hex:p{" + std::to_string(shot.x) + "," +
