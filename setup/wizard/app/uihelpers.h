@@ -51,6 +51,10 @@ int SetToolTipTitledText(UXStyle::CUXToolTip& tip, CWnd* tool, std::u16string_vi
                          std::u16string_view titleName, UINT titleId, LANGID language, int width,
                          const std::u16string& third);
 
+// A control moved to page coordinates (the pages lay out their controls in code).
+inline void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
+inline void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
+
 // A page's top-level entry dialog over the page: the page's width, 300 high,
 // 150 below its top; nothing is moved when it is there already.
 void PlaceOverPage(HWND dialog, HWND page);

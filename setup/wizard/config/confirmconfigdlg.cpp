@@ -19,7 +19,6 @@ namespace {
 
 constexpr COLORREF kTextColour = RGB(10, 10, 10);
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 std::u16string Lower(std::u16string s) {
   for (char16_t& c : s)

@@ -7,10 +7,9 @@
 #include "config/configplugin.h"
 #include "config/inifile.h"
 #include "uxmessagebox.h"
+#include "app/uihelpers.h"
 
 namespace {
-
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 const CModelSetting* FirstModel() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return nullptr;

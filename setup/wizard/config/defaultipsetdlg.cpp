@@ -9,8 +9,6 @@
 
 namespace {
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
-
 // The chosen printer's IPv4 address with this computer's mask and gateway.
 void FillIPPart(CIPAddressSettings& s, const std::u16string& mask, const std::u16string& gateway) {
   s.nAddressMode = theApp.m_nIPMode;

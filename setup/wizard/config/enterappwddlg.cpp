@@ -14,7 +14,6 @@ namespace {
 
 constexpr char16_t kBlackCircle = 0x25CF;
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 // Overwrites a key copy before its memory is given back.
 void Wipe(std::u16string& s) {

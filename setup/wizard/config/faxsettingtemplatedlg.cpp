@@ -12,8 +12,6 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
 // The table kind and the record's pair of each list row.
 constexpr int kRowKinds[kFaxListRows] = {kFaxCountry, kFaxLineType, kFaxTonePulse, kFaxReceiveMode, kFaxDRPDPattern};
 constexpr FAX_SETTING_PAIR FAX_SETTINGS::*kRowPairs[kFaxListRows] = {

@@ -3,12 +3,7 @@
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
 #include "uxdialog.h"
-
-namespace {
-
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 std::u16string MakeStartAgainLink(const std::u16string& sentence, const std::u16string& link) {
   if (link.empty()) return sentence;

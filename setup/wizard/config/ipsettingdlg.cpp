@@ -15,8 +15,6 @@
 
 namespace {
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
-
 void Enable(CWnd& control, BOOL on) { control.EnableWindow(on); }
 
 void EnableShown(CWnd& control, BOOL on, BOOL shown) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
 struct SecurityText {
   const char16_t* name;
   UINT id;

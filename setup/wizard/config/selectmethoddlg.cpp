@@ -14,8 +14,6 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
 int Enumerate(const char16_t* title) {
   CPluginClient* client = theApp.m_pPluginClient;
   const std::u16string request = TitleRequest(title);

@@ -24,7 +24,6 @@ constexpr int kTitleId = 1211, kHintId = 1236, kAddressMessageId = 1549, kNextId
 
 std::u16string Text(const char16_t* field) { return std::u16string(field); }
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 // The link part marked inside its sentence where the string tables put it
 // there, else after it.

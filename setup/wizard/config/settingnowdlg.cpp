@@ -7,12 +7,7 @@
 #include "platform/winthread.h"
 #include "platform/wintime.h"
 #include "uxdialog.h"
-
-namespace {
-
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 CSettingNowDlg::CSettingNowDlg() : CWizardPage(kSettingNowTemplate) {}
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
 void HideAndDisable(HWND control) {
   ::EnableWindow(control, FALSE);
   ::ShowWindow(control, SW_HIDE);

@@ -17,7 +17,6 @@ constexpr COLORREF kEnabledText = 0x0A0A0A, kDisabledText = 0xB6B6B6;
 constexpr int kLabelX = 120, kFieldX = 400, kFieldW = 310, kHelpX = 720;
 constexpr int kIndexRowY = 372, kKeyRowY = 409;
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 void Wipe(std::u16string& s) {
   volatile char16_t* p = s.data();

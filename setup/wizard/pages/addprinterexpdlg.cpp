@@ -10,13 +10,13 @@
 #include "config/inivalues.h"
 #include "platform/winmem.h"
 #include "platform/winspool.h"
+#include "app/uihelpers.h"
 
 namespace {
 
 constexpr size_t kMaxNetworkPath = 240;
 constexpr DWORD kScannerBit = 8;
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 void Show(CWnd& control, BOOL on) {
   control.EnableWindow(on);

@@ -7,12 +7,6 @@
 #include "config/inifile.h"
 #include "config/inivalues.h"
 
-namespace {
-
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
-
-}  // namespace
-
 void CAddPrinterExpMMDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kExpModel2Id, m_comboModel2);
   CAddPrinterExpDlg::DoDataExchange(dx);

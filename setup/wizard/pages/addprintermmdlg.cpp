@@ -4,12 +4,7 @@
 #include "config/commoninifile.h"
 #include "config/inifile.h"
 #include "config/inivalues.h"
-
-namespace {
-
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 void CAddPrinterMMDlg::DoDataExchange(CDataExchange* dx) {
   CWizardPage::DoDataExchange(dx);

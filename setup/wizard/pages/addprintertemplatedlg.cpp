@@ -26,7 +26,6 @@ constexpr UINT kServer2008R2 = 21;
 // An address answer larger than this is no address.
 constexpr DWORD kMaxAddressAnswerBytes = 4096;
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 void Show(CWnd& control, BOOL on) {
   control.EnableWindow(on);

@@ -23,7 +23,7 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) {
+void PlaceAndPaint(HWND control, int x, int y, int w, int h) {
   ::MoveWindow(control, x, y, w, h, TRUE);
   ::UpdateWindow(control);
 }
@@ -154,16 +154,16 @@ void CDestinationFolderEx::InitControls() {
 }
 
 void CDestinationFolderEx::LayoutControls() {
-  Place(m_title.m_hWnd, 39, 49, 556, 32);
-  Place(m_pathLabel.m_hWnd, 39, 101, 402, 32);
-  Place(m_treeLabel.m_hWnd, 39, 182, 402, 32);
+  PlaceAndPaint(m_title.m_hWnd, 39, 49, 556, 32);
+  PlaceAndPaint(m_pathLabel.m_hWnd, 39, 101, 402, 32);
+  PlaceAndPaint(m_treeLabel.m_hWnd, 39, 182, 402, 32);
   m_editFolder.SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(m_nMaxPathChars), 0);
-  Place(m_editFolder.m_hWnd, 39, 133, 402, 26);
+  PlaceAndPaint(m_editFolder.m_hWnd, 39, 133, 402, 26);
   m_editFolder.EnableInnerButton();
-  Place(m_tree.m_hWnd, 39, 215, 402, 179);
-  Place(m_btnClose.m_hWnd, 613, 1, 20, 20);
-  Place(m_btnApply.m_hWnd, 415, 424, 90, 32);
-  Place(m_btnCancel.m_hWnd, 515, 424, 90, 32);
+  PlaceAndPaint(m_tree.m_hWnd, 39, 215, 402, 179);
+  PlaceAndPaint(m_btnClose.m_hWnd, 613, 1, 20, 20);
+  PlaceAndPaint(m_btnApply.m_hWnd, 415, 424, 90, 32);
+  PlaceAndPaint(m_btnCancel.m_hWnd, 515, 424, 90, 32);
 }
 
 void CDestinationFolderEx::FocusControl(HWND control) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) {
+void PlaceAndPaint(HWND control, int x, int y, int w, int h) {
   ::MoveWindow(control, x, y, w, h, TRUE);
   ::UpdateWindow(control);
 }
@@ -45,11 +45,11 @@ void CDestinationFolderUns::InitControls() {
 }
 
 void CDestinationFolderUns::LayoutControls() {
-  Place(m_title.m_hWnd, 39, 49, 556, 32);
-  Place(m_tree.m_hWnd, 39, 100, 402, 200);
-  Place(m_btnClose.m_hWnd, 680, 0, 20, 20);
-  Place(m_btnApply.m_hWnd, 415, 424, 90, 32);
-  Place(m_btnCancel.m_hWnd, 515, 424, 90, 32);
+  PlaceAndPaint(m_title.m_hWnd, 39, 49, 556, 32);
+  PlaceAndPaint(m_tree.m_hWnd, 39, 100, 402, 200);
+  PlaceAndPaint(m_btnClose.m_hWnd, 680, 0, 20, 20);
+  PlaceAndPaint(m_btnApply.m_hWnd, 415, 424, 90, 32);
+  PlaceAndPaint(m_btnCancel.m_hWnd, 515, 424, 90, 32);
 }
 
 void CDestinationFolderUns::OnCancel() { EndDialog(kUnsCancelId); }

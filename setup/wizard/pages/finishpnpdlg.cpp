@@ -8,12 +8,12 @@
 #include "config/inifile.h"
 #include "config/requestxml.h"
 #include "platform/wsprintf.h"
+#include "app/uihelpers.h"
 
 namespace {
 
 constexpr UINT kLinkClickMessage = 1234;
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 void Show(HWND control, BOOL on) {
   ::EnableWindow(control, on);

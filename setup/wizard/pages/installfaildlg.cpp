@@ -4,12 +4,7 @@
 #include "app/setuputilityapp.h"
 #include "platform/winsync.h"
 #include "platform/winthread.h"
-
-namespace {
-
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 CInstallFailDlg::CInstallFailDlg() : CWizardPage(kInstallFailTemplate) {}
 

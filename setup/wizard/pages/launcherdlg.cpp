@@ -12,8 +12,6 @@
 
 namespace {
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
 const CModelSetting* FirstModel() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return nullptr;
   return &gINIFile->m_mapModels.begin()->second;

@@ -23,7 +23,6 @@ bool Exists(const std::u16string& path) {
   return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::directory;
 }
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 }  // namespace
 

@@ -60,7 +60,6 @@ const CModelSetting* FirstModel() {
   return &gINIFile->m_mapModels.begin()->second;
 }
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 bool IsChecked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

@@ -28,7 +28,6 @@ constexpr ListedKind kListedKinds[] = {
     {0x20, nullptr},   {0x10, u"PCL_V4"}, {0x4000, u"PS_J5"}, {0x8000, u"FAX"},
 };
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 void Show(HWND control, BOOL on) {
   ::ShowWindow(control, on ? SW_SHOW : SW_HIDE);

@@ -2,12 +2,7 @@
 
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
-
-namespace {
-
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 CPersonalUpdateDlg::CPersonalUpdateDlg() : CWizardPage(kPersonalUpdateTemplate) {
   m_bMinimized = 0;

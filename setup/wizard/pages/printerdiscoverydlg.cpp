@@ -26,7 +26,6 @@ constexpr int kTitleId = 1095, kListId = 1145, kRefreshId = 1035, kBackId = 1011
 
 std::u16string Text(const char16_t* field) { return std::u16string(field); }
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 void Hide(CWnd& control, BOOL disable) {
   control.ShowWindow(SW_HIDE);

@@ -36,7 +36,6 @@ std::u16string Upper(std::u16string s) {
   return s;
 }
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 void Show(CWnd& control, BOOL on) {
   ::ShowWindow(control.m_hWnd, on ? SW_SHOW : SW_HIDE);

@@ -13,12 +13,7 @@
 #include "platform/winthread.h"
 #include "platform/root.h"
 #include "platform/wintime.h"
-
-namespace {
-
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
-
-}  // namespace
+#include "app/uihelpers.h"
 
 std::string RestartRequestPath() { return pel::root_folder() + "/log/restart-requested"; }
 

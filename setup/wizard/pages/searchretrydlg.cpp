@@ -4,6 +4,7 @@
 
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
+#include "app/uihelpers.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ struct OptionRows {
 };
 constexpr OptionRows kRows[3] = {{245, 265, 680, 285, 680}, {318, 338, 720, 358, 680}, {405, 425, 680, 445, 680}};
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 std::u16string StripLeadingTabs(std::u16string s) {
   const size_t a = s.find_first_not_of(u'\t');

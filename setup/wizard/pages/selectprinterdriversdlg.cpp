@@ -38,7 +38,6 @@ bool Matches(const std::u16string& setting, const WIZARD_TARGET& target) {
   return std::u16string(target.szModel).find(setting) != std::u16string::npos;
 }
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 void Hide(HWND control, BOOL disable) {
   ::ShowWindow(control, SW_HIDE);

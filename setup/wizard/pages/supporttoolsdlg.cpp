@@ -18,7 +18,6 @@ namespace {
 constexpr UINT kLinkClickMessage = 1234;
 constexpr DWORD kPCLV4Driver = 16;
 
-void Place(HWND control, int x, int y, int w, int h) { ::MoveWindow(control, x, y, w, h, TRUE); }
 
 // What a driver creation tool is told: the page's UI language.
 std::u16string ToolParameters(LANGID language) {

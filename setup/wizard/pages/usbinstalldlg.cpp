@@ -10,6 +10,7 @@
 #include "config/inivalues.h"
 #include "platform/winsync.h"
 #include "platform/winthread.h"
+#include "app/uihelpers.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kResultFailed = 1603, kResultInvalidParameter = 87;
 // A device answer larger than this is no device.
 constexpr DWORD kMaxDeviceAnswerBytes = 1 << 20;
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
 
 class UsbLock {
  public:

@@ -16,8 +16,6 @@
 
 namespace {
 
-void Place(CWnd& control, int x, int y, int w, int h) { ::MoveWindow(control.m_hWnd, x, y, w, h, TRUE); }
-
 void Show(CWnd& control, BOOL on) {
   control.EnableWindow(on);
   control.ShowWindow(on ? SW_SHOW : SW_HIDE);
