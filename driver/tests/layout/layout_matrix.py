@@ -103,6 +103,17 @@ def run(args, **kw):
     return subprocess.run(args, check=True, capture_output=True, **kw)
 
 
+def place(src, folder):
+    """src in folder: a hard link where both lie on one file system. The
+    driver's modules are only read, and the sanitizer build's take about half
+    a gigabyte a model, which copied made the test's time and disk."""
+    dst = os.path.join(folder, os.path.basename(src))
+    try:
+        os.link(src, dst)
+    except OSError:
+        shutil.copy(src, dst)
+
+
 class Printer:
     """A printer of one model on a FILE: port under a spool root of its own."""
 
@@ -120,16 +131,16 @@ class Printer:
             run(["/usr/bin/python3", os.path.join(TOP, "driver", "tools", "ddd", "dddgen.py"),
                  os.path.join(self.work, "model.json"), driver])
             for lib in LIBS:
-                shutil.copy(os.path.join(self.bin, lib + ".so"), driver)
+                place(os.path.join(self.bin, lib + ".so"), driver)
             for res in ("pelrender.res", "pelui.res", "pelres.res"):
-                shutil.copy(os.path.join(self.bin, res), driver)
+                place(os.path.join(self.bin, res), driver)
         else:
             package = os.path.join(build, "medium", "drivers", model)
             inf = open(os.path.join(package, "pelwide.inf"), encoding="latin-1").read()
             name = re.search(r'^"([^"]+)" = ', inf, re.M).group(1)
             data = re.search(r"^DataFile=(\S+)", inf, re.M).group(1)
             for f in os.listdir(os.path.join(package, "amd64")):
-                shutil.copy(os.path.join(package, "amd64", f), driver)
+                place(os.path.join(package, "amd64", f), driver)
         for f in ("pelrender.dll", "pelui.dll"):
             open(os.path.join(driver, f), "w").close()
         spool = os.path.join(self.bin, "pelspool")
