@@ -496,6 +496,29 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
   }
 }
 
+// With nothing at the USB path the trial ends at once, on the plug-in's own
+// USB exchange: no status can come, so none is waited for.
+TEST(GetRequest, WirelessConnectTestResultWithoutADevice) {
+  setenv("PEL_FAKE_TIME", "2026-01-05 10:00:00", 1);
+  Medium m;
+  const DeviceEntry e = usb(1, u16(m.env.dir() / "no-usb/lp0"));
+  m.search(u"USB Connection", {e});
+  ASSERT_TRUE(m.select(e));
+  ASSERT_TRUE(m.comm->Set(doc(u"Start Wireless Network Connection Test",
+                              u"<wireless_network_settings><ssid><string>lab</string></ssid><security><encryption>"
+                              u"open</encryption></security></wireless_network_settings>")
+                              .c_str()));
+  const std::u16string request = doc(u"Wireless Connect Test Result");
+  DWORD needed = 0;
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(m.comm->Get(request.c_str(), nullptr, 0, &needed));
+  EXPECT_EQ(GetTickCount() - start, 0u);
+  std::vector<WCHAR> buffer(needed / 2 + 1, 0);
+  ASSERT_TRUE(m.comm->Get(request.c_str(), buffer.data(), needed + 2, &needed));
+  EXPECT_EQ(xpath(narrow(reinterpret_cast<const char16_t*>(buffer.data())), "string(/root/data_0/string)"), "error");
+  unsetenv("PEL_FAKE_TIME");
+}
+
 }  // namespace questions_test
 
 namespace questions_test {
