@@ -12,6 +12,7 @@
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
+#include "device/concurrent_jobs.h"
 #include "device/host_folder.h"
 #include "device/net_connect.h"
 #include "device/tvq_dll.h"
@@ -27,6 +28,9 @@
 namespace probe {
 
 namespace {
+
+// Devices asked for their model at once after the own search.
+constexpr size_t kPjlWorkers = 8;
 
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -205,16 +209,45 @@ Common commonStart(CDeviceSetting& setting, CPrinter& printer, int32_t webPackag
   return c;
 }
 
+// The model names the hits' devices give to "@PJL INFO ID", a few devices
+// at once, each on a connection of its own; a test's connections are asked
+// in turn, in the hits' order. Empty where the model comes from the OID or
+// the device does not say.
+std::vector<std::u16string> pjlModelNames(const std::vector<NetSearchHit>& hits, const SupportSetting& support,
+                                          const CDeviceSetting& setting) {
+  std::vector<std::u16string> names(hits.size());
+  if (support.version >= 4) return names;
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  const size_t workers = env.connection ? 1 : kPjlWorkers;
+  std::vector<std::unique_ptr<INetConnection>> connections(std::min(workers, hits.size()));
+  for (auto& c : connections)
+    c = env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
+  RunConcurrently(hits.size(), connections.size(), [&](size_t worker, size_t i) {
+    if (IsUnlistedObjectId(hits[i], support)) return;
+    const std::u16string address = Utf16Of(field(hits[i].address, sizeof hits[i].address));
+    std::vector<std::u16string> replies;
+    if (connections[worker]->SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
+      names[i] = withoutQuotes(replies.front());
+  });
+  return names;
+}
+
 // The own discovery's hits of one kind (1 IPv4, 2 IPv6) as entries.
 void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>& hits, CDeviceSetting& setting,
-                  const SupportSetting& support, CPrinter& printer, INetConnection& pjl,
-                  std::map<std::u16string, int32_t>& wsdMacs, std::vector<DeviceEntry>& list) {
+                  const SupportSetting& support, CPrinter& printer, std::map<std::u16string, int32_t>& wsdMacs,
+                  std::vector<DeviceEntry>& list) {
   NetworkSearchEnvironment& env = SearchEnvironment();
   for (const NetSearchHit& hit : hits) {
     if (IsUnlistedObjectId(hit, support)) continue;
     const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
     else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
+  }
+  const std::vector<std::u16string> pjlNames = pjlModelNames(hits, support, setting);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const NetSearchHit& hit = hits[i];
+    if (IsUnlistedObjectId(hit, support)) continue;
+    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     DeviceEntry entry;
     entry.selected = 0;
     entry.connection = 2;
@@ -222,13 +255,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>
     entry.useIpv6 = kind == 2;
     (kind == 2 ? entry.ipv6Address : entry.ipv4Address) = address;
     entry.macAddress = Utf16Of(field(hit.macAddress, sizeof hit.macAddress));
-    if (support.version >= 4) {
-      entry.modelName = GetModelNameFromObjectId(hit, support);
-    } else {
-      std::vector<std::u16string> replies;
-      if (pjl.SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
-        entry.modelName = withoutQuotes(replies.front());
-    }
+    entry.modelName = support.version >= 4 ? GetModelNameFromObjectId(hit, support) : pjlNames[i];
     if (includeWsd && !entry.modelName.empty()) {
       entry.wsd = forcedWsdPort(printer, entry.modelName);
       if (entry.wsd) {
@@ -253,15 +280,13 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
   if (c.libraryPath.empty() || !ModuleFileExists(c.libraryPath)) {
     std::unique_ptr<INetConnection> discovery =
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
-    std::unique_ptr<INetConnection> pjl =
-        env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
     // Both searches at once: each ends with a wait for silence.
     std::vector<NetSearchHit> hits4, hits6;
     discovery->DiscoverBoth(&hits4, &hits6);
-    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, *pjl, wsdMacs, list);
+    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, wsdMacs, list);
     trace(u"Search Network Printer(IPv4) end, %u IPv4 printer(s) was found.", static_cast<uint32_t>(list.size()));
     trace(u"Search Network Printer(IPv6 start");
-    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, *pjl, wsdMacs, list);
+    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, wsdMacs, list);
   } else {
     // The community arrives in quotes.
     std::string community;
