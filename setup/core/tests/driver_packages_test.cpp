@@ -92,7 +92,8 @@ TEST_F(CoreDriverPackages, ARefusedPackageIsUnstagedWithItsCause) {
     std::vector<std::string> found;
     for (const char* folder : {"/inf", "/spool/driverstore"}) {
       std::error_code ec;
-      for (const auto& e : fs::directory_iterator(root + folder, ec)) found.push_back(e.path().string());
+      for (const auto& e : fs::directory_iterator(root + folder, ec))
+        if (e.path().extension() != ".lock") found.push_back(e.path().string());  // the store's lock stays
     }
     return found;
   };
