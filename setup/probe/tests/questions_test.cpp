@@ -457,12 +457,16 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     std::deque<std::pair<uint8_t, uint8_t>> states;
     const char* word;
     DWORD elapsed;  // of the status phase, on the fake clock
+    // The plug-in's own USB exchange, with nothing at the path: no status
+    // can come, so none is waited for.
+    bool nothingOnTheCable = false;
   } cases[] = {
       {"initial, scanning, connecting, connected", {{0, 0}, {1, 0}, {2, 0}, {4, 0}}, "success", 1500},
       {"an error status", {{1, 0}, {1, 3}}, "error", 500},
       {"still initial past its limit", {{0, 0}}, "error", 5500},
       {"scanning past its limit", {{1, 0}}, "error", 35500},
       {"connecting past its limit", {{2, 0}}, "error", 75500},
+      {"no device at the path", {}, "error", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,9 +474,10 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     Medium m;
     Trial trial{c.states};
     fakes::CallList calls;
-    SearchEnvironment().deviceCommands = [&]() -> std::unique_ptr<IDeviceCommands> {
-      return std::make_unique<TrialCommands>(&trial, &calls);
-    };
+    if (!c.nothingOnTheCable)
+      SearchEnvironment().deviceCommands = [&]() -> std::unique_ptr<IDeviceCommands> {
+        return std::make_unique<TrialCommands>(&trial, &calls);
+      };
     // The status clear goes over the platform's own USB connection: a path
     // no machine has.
     const DeviceEntry e = usb(1, u16(m.env.dir() / "no-usb/lp0"));
@@ -494,29 +499,6 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     EXPECT_EQ(xpath(narrow(reinterpret_cast<const char16_t*>(buffer.data())), "string(/root/data_0/string)"), c.word);
     unsetenv("PEL_FAKE_TIME");
   }
-}
-
-// With nothing at the USB path the trial ends at once, on the plug-in's own
-// USB exchange: no status can come, so none is waited for.
-TEST(GetRequest, WirelessConnectTestResultWithoutADevice) {
-  setenv("PEL_FAKE_TIME", "2026-01-05 10:00:00", 1);
-  Medium m;
-  const DeviceEntry e = usb(1, u16(m.env.dir() / "no-usb/lp0"));
-  m.search(u"USB Connection", {e});
-  ASSERT_TRUE(m.select(e));
-  ASSERT_TRUE(m.comm->Set(doc(u"Start Wireless Network Connection Test",
-                              u"<wireless_network_settings><ssid><string>lab</string></ssid><security><encryption>"
-                              u"open</encryption></security></wireless_network_settings>")
-                              .c_str()));
-  const std::u16string request = doc(u"Wireless Connect Test Result");
-  DWORD needed = 0;
-  const DWORD start = GetTickCount();
-  EXPECT_FALSE(m.comm->Get(request.c_str(), nullptr, 0, &needed));
-  EXPECT_EQ(GetTickCount() - start, 0u);
-  std::vector<WCHAR> buffer(needed / 2 + 1, 0);
-  ASSERT_TRUE(m.comm->Get(request.c_str(), buffer.data(), needed + 2, &needed));
-  EXPECT_EQ(xpath(narrow(reinterpret_cast<const char16_t*>(buffer.data())), "string(/root/data_0/string)"), "error");
-  unsetenv("PEL_FAKE_TIME");
 }
 
 }  // namespace questions_test
