@@ -42,8 +42,8 @@
 # addresses of all the fixture's printers. A fixture of one printer gets
 # snmpd beside it, configured as --printer does: the printer's community,
 # sysObjectID, sysName and sysDescr, and ifPhysAddress.1 its MAC (or the one
-# its control file names); for more printers the fake answers SNMP GET per
-# address itself. Waits until both answer, prints "ready" and runs until
+# its control file names), answering its subnet's broadcast from its own
+# address; for more printers the fake answers SNMP GET per address itself. Waits until both answer, prints "ready" and runs until
 # SIGTERM.
 set -uo pipefail
 # shellcheck source=wait.sh
@@ -235,6 +235,30 @@ run_printer() {
   exit 1
 }
 
+# Inside an agent namespace: snmpd answers a request from the address it
+# was sent to, and a host drops an answer that comes from a broadcast
+# address, so a printer served by snmpd would not be found by a search sent
+# to its subnet's broadcast. Such requests become requests to the agent's
+# own address of that subnet before they are routed (stateless, so the
+# answer keeps that address). Without nft the broadcast goes unanswered.
+snmpd_broadcast_as_unicast() {
+  command -v nft > /dev/null || { echo "netlab: no nft: snmpd will not answer subnet broadcasts" >&2; return 0; }
+  local rules="" seen=" " address prefix a b c d n brd
+  while IFS=/ read -r address prefix; do
+    [ "$prefix" -lt 31 ] || continue
+    IFS=. read -r a b c d <<< "$address"
+    n=$(( ((a << 24) | (b << 16) | (c << 8) | d) | ((1 << (32 - prefix)) - 1) ))
+    brd="$((n >> 24 & 255)).$((n >> 16 & 255)).$((n >> 8 & 255)).$((n & 255))"
+    case $seen in *" $brd "*) continue ;; esac
+    seen="$seen$brd "
+    rules="${rules}add rule ip pellab broadcast ip daddr $brd udp dport 161 notrack ip daddr set $address
+"
+  done < <(ip -4 -o addr show dev eth0 | awk '{ print $4 }')
+  [ -n "$rules" ] || return 0
+  printf 'add table ip pellab\nadd chain ip pellab broadcast { type filter hook prerouting priority -300; }\n%s' \
+    "$rules" | nft -f - || echo "netlab: nft refused the broadcast rules: snmpd will not answer subnet broadcasts" >&2
+}
+
 # Second stage of --fakeprinter, inside the agent namespace: snmpd in the
 # background, the fake printer in the foreground, both stopped together.
 run_fake_inside() {
@@ -249,6 +273,7 @@ run_fake_inside() {
   trap stop_inside EXIT
   trap 'exit 143' TERM INT HUP
   if [ -e "$dir/snmpd.conf" ]; then
+    snmpd_broadcast_as_unicast
     snmpd_command "$dir"
     SNMP_PERSISTENT_DIR="$dir" MIBS="" "${snmpd_cmd[@]}" > /dev/null 2>&1 &
     snmpd=$!

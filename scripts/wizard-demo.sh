@@ -47,22 +47,10 @@ if [ "${PEL_NETLAB:-}" != 1 ]; then
 fi
 
 . "$top/scripts/driver_setup.sh"
-# The fake printer answers SNMP itself, as a printer does, also to the
-# subnet broadcast that the plug-in's installation searches with: the lab's
-# snmpd (netlab.sh --fakeprinter gives a lone printer one) cannot answer a
-# directed broadcast from the address it went to, so it would be found by
-# its link-local IPv6 address alone.
-fixture=$top/setup/wizard/tests/lab/install.json
-work=$(mktemp -d "${TMPDIR:-/tmp}/pel-wizdemo-XXXXXX")
-lab=
-trap pel_fake_printer_lab_end EXIT
-mkfifo "$work/ready"
-mapfile -t addresses < <(/usr/bin/python3 "$here/fakeprinter.py" --addresses "$fixture")
-bash "$top/scripts/netlab.sh" --agent "${addresses[@]}" -- \
-  /usr/bin/python3 "$here/fakeprinter.py" "$fixture" "$work/state" --snmp-responder > "$work/ready" &
-lab=$!
-read -r line < "$work/ready" || true
-[ "$line" = ready ] || { echo "wizard-demo: the fake printer did not start" >&2; exit 1; }
+# The lab's lone printer, served by snmpd as the lab's printer agents are:
+# the plug-in's installation finds it by the subnet broadcast it searches
+# with, so its port leads to the IPv4 address.
+PEL_LAB_FIXTURE=$top/setup/wizard/tests/lab/install.json pel_fake_printer_lab wizard-demo wizdemo
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 # fontconfig keeps a block of its configuration for the process (a
 # sanitizer build's leak check would fail the wizard for it).

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace pel {
 
-std::string make_owned_staging(const std::string& parent, const std::string& prefix) {
+void remove_dead_staging(const std::string& parent, const std::string& prefix) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(parent, ec)) {
     const std::string name = e.path().filename().string();
@@ -23,6 +23,10 @@ std::string make_owned_staging(const std::string& parent, const std::string& pre
     std::error_code gone;
     fs::remove_all(e.path(), gone);
   }
+}
+
+std::string make_owned_staging(const std::string& parent, const std::string& prefix) {
+  remove_dead_staging(parent, prefix);
   std::string temp = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
   if (!::mkdtemp(temp.data())) return {};
   return temp;

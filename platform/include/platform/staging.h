@@ -10,4 +10,8 @@ namespace pel {
 // folder cannot be made.
 std::string make_owned_staging(const std::string& parent, const std::string& prefix);
 
+// Removes the folders "<parent>/<prefix><pid>-*" whose process no longer
+// runs: what killed runs left behind.
+void remove_dead_staging(const std::string& parent, const std::string& prefix);
+
 }  // namespace pel

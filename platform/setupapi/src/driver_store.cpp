@@ -30,6 +30,9 @@ namespace pel::setup {
 
 namespace {
 
+// A package lands in "<store>/.stage-<pid>-XXXXXX" first.
+constexpr const char* kStagePrefix = ".stage-";
+
 
 
 DWORD fail(DWORD code, std::string* why, const std::string& text) {
@@ -163,6 +166,8 @@ std::string newest_in_store(Take take) {
 std::string driver_store_folder() { return pel::root_folder() + "/spool/driverstore"; }
 std::string oem_inf_folder() { return pel::root_folder() + "/inf"; }
 
+void remove_dead_staging() { pel::remove_dead_staging(driver_store_folder(), kStagePrefix); }
+
 DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stored_inf, std::string* oem_inf,
                     std::string* why) {
   DriverPackage package;
@@ -200,7 +205,7 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 
   std::error_code ec;
   fs::create_directories(driver_store_folder(), ec);
-  std::string temp = make_owned_staging(driver_store_folder(), ".stage-");
+  std::string temp = make_owned_staging(driver_store_folder(), kStagePrefix);
   if (temp.empty()) return fail(kernel::error_from_errno(errno), why, "cannot make a staging folder");
   ::chmod(temp.c_str(), 0755);
   auto abandon = [&](DWORD code, const std::string& text) {

@@ -37,6 +37,9 @@ namespace pel {
 
 namespace {
 
+// A driver's files land in "<environment>/3/.staging-<pid>-XXXXXX" first.
+constexpr const char* kStagingPrefix = ".staging-";
+
 
 
 using Record = std::map<std::string, std::string>;
@@ -863,11 +866,16 @@ std::string SpoolStore::driver_directory(const std::string& environment) {
   return {};
 }
 
+void SpoolStore::remove_dead_staging(const std::string& environment) {
+  const std::string base = driver_directory(environment);
+  if (!base.empty()) pel::remove_dead_staging(base + "/3", kStagingPrefix);
+}
+
 std::string SpoolStore::make_staging(const std::string& environment, std::string* error) {
   const std::string base = driver_directory(environment);
   if (base.empty()) return set_error(error, "unknown environment \"" + environment + "\""), std::string();
   if (!ensure_dir(base + "/3")) return set_error(error, "cannot write the spool folder"), std::string();
-  std::string temp = make_owned_staging(base + "/3", ".staging-");
+  std::string temp = make_owned_staging(base + "/3", kStagingPrefix);
   if (temp.empty()) return set_error(error, "cannot make a staging folder"), std::string();
   ::chmod(temp.c_str(), 0755);
   return temp;

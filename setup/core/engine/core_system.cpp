@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver_store.h"
 #include "platform/expand.h"
 #include "platform/setupapi.h"
+#include "platform/spool_store.h"
 #include "platform/utf.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -76,32 +78,55 @@ class MachineSystem : public CoreSystem {
     return true;
   }
   LONG InstallFromDriverStore(const DriverEntry& entry, bool sharing) override {
-    if (!sharing && !StageOemInf(entry.infPath, nullptr)) return kStoreFailed;
+    // What this call staged goes again when the spooler refuses it; a
+    // package that was in the store before stays for whoever staged it.
+    std::u16string staged;
+    if (!sharing) {
+      WCHAR dest[MAX_PATH] = {};
+      if (SetupCopyOEMInfW(reinterpret_cast<const WCHAR*>(entry.infPath.c_str()), nullptr, SPOST_PATH,
+                           SP_COPY_NOOVERWRITE, dest, MAX_PATH, nullptr, nullptr))
+        staged = reinterpret_cast<const char16_t*>(dest);
+      // Staged before: its files are refreshed as always.
+      else if (GetLastError() != ERROR_FILE_EXISTS || !StageOemInf(entry.infPath, nullptr))
+        return kStoreFailed;
+    }
     HMODULE spooler = LoadLibraryW(u"WinSpool.drv");
-    if (!spooler) return kStoreFailed;
+    if (!spooler) return Refused(staged, GetLastError());
     using Install = HRESULT (*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD);
     using Upload = HRESULT (*)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, HWND, LPWSTR, ULONG*);
     auto install = reinterpret_cast<Install>(GetProcAddress(spooler, "InstallPrinterDriverFromPackageW"));
     auto upload = reinterpret_cast<Upload>(GetProcAddress(spooler, "UploadPrinterDriverPackageW"));
-    LONG result = kStoreFailed;
+    // The refusal's Windows error; the spooler's results are HRESULTs of one.
+    DWORD cause = ERROR_PROC_NOT_FOUND;
     if (install && upload) {
       WCHAR package[MAX_PATH] = {};
       ULONG size = MAX_PATH;
       const WCHAR* packagePath = nullptr;
       const WCHAR* environment = nullptr;
-      bool ready = true;
+      HRESULT hr = S_OK;
       if (sharing) {
-        ready = upload(nullptr, reinterpret_cast<const WCHAR*>(entry.infPath.c_str()), u"Windows NT x86",
-                       UPDP_UPLOAD_ALWAYS, nullptr, package, &size) == S_OK;
+        hr = upload(nullptr, reinterpret_cast<const WCHAR*>(entry.infPath.c_str()), u"Windows NT x86",
+                    UPDP_UPLOAD_ALWAYS, nullptr, package, &size);
         packagePath = package;
         environment = u"Windows NT x86";
       }
-      if (ready && install(nullptr, packagePath, reinterpret_cast<const WCHAR*>(entry.driverName.c_str()),
-                           environment, 0) == S_OK)
-        result = 0;
+      if (hr == S_OK)
+        hr = install(nullptr, packagePath, reinterpret_cast<const WCHAR*>(entry.driverName.c_str()), environment, 0);
+      cause = hr == S_OK ? ERROR_SUCCESS : static_cast<DWORD>(hr) & 0xFFFF;
     }
     FreeLibrary(spooler);
-    return result;
+    return cause == ERROR_SUCCESS ? 0 : Refused(staged, cause);
+  }
+  // Unstages what this call staged and leaves the refusal's cause as the
+  // thread's last error, for the caller's message.
+  static LONG Refused(const std::u16string& staged, DWORD cause) {
+    if (!staged.empty()) SetupUninstallOEMInfW(reinterpret_cast<const WCHAR*>(staged.c_str()), 0, nullptr);
+    SetLastError(cause ? cause : ERROR_CAN_NOT_COMPLETE);
+    return kStoreFailed;
+  }
+  void RemoveDeadStaging() override {
+    pel::setup::remove_dead_staging();
+    for (const char* environment : {"Windows x64", "Windows NT x86"}) pel::SpoolStore::remove_dead_staging(environment);
   }
   // `pelprintui`, the platform's printer user-interface program, started by
   // its absolute path with the switches as an argument vector: a failed run

@@ -38,6 +38,9 @@ class CoreSystem {
   // for `environment` ("Windows NT x86", "Windows x64"). 0, or 0x88000000
   // when it could not run, failed or left no driver.
   virtual LONG InstallByPrintUi(const DriverEntry& entry, const char16_t* environment) = 0;
+  // Removes what killed installations left mid-staging in the driver store
+  // and the spooler's driver folders.
+  virtual void RemoveDeadStaging() {}
 };
 
 // The machine's answers: the spooler's drivers, the platform's version

@@ -54,6 +54,8 @@ BOOL CTargetPrinter::InitializePrinterInfo(std::vector<PhysicalPrinterInfo>& phy
                                            std::vector<LogicalPrinterInfo>& logical, const WCHAR* driverIniPath,
                                            int mode) {
   if (!FreeINFFile()) return FALSE;
+  // An installation starts where a killed one may have left its staging.
+  system_.RemoveDeadStaging();
   physical_.insert(physical_.end(), physical.begin(), physical.end());
   for (LogicalPrinterInfo& record : logical) {
     record.dwStatus = 0;

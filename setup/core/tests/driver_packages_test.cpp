@@ -3,10 +3,16 @@
 // to what cabextract makes of the package.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 
 #include "engine/core_system.h"
+#include "engine/target_printer.h"
+#include "platform/winerror.h"
 #include "package_builder.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +81,62 @@ TEST_F(CoreDriverPackages, FailuresAreReportedAndLeaveNoDriver) {
   EXPECT_EQ(machine.InstallFromDriverStore(missing, false), static_cast<LONG>(0x80000100u));
   EXPECT_FALSE(fs::exists(root + "/spool/drivers/x64/3/PEL Wide 9999"));
   EXPECT_TRUE(machine.InstalledDrivers().empty());
+}
+
+// A package the spooler refuses does not stay staged, and the refusal's
+// cause is left for the message; one staged before the call stays.
+TEST_F(CoreDriverPackages, ARefusedPackageIsUnstagedWithItsCause) {
+  setupcore::CoreSystem& machine = setupcore::MachineCoreSystem();
+  const std::string root = fresh_root("refused");
+  const auto staged = [&] {
+    std::vector<std::string> found;
+    for (const char* folder : {"/inf", "/spool/driverstore"}) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(root + folder, ec))
+        if (e.path().extension() != ".lock") found.push_back(e.path().string());  // the store's lock stays
+    }
+    return found;
+  };
+  setupcore::DriverEntry unknown = entry_;
+  unknown.driverName = u"PEL Wide 9999";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(machine.InstallFromDriverStore(unknown, false), static_cast<LONG>(0x80000100u));
+  EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINTER_DRIVER);
+  EXPECT_TRUE(staged().empty()) << staged().front();
+
+  ASSERT_EQ(machine.InstallFromDriverStore(entry_, false), 0);
+  const std::vector<std::string> before = staged();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(machine.InstallFromDriverStore(unknown, false), static_cast<LONG>(0x80000100u));
+  EXPECT_EQ(staged(), before);
+}
+
+// Staging a killed installation left goes when the next one starts, before
+// it stages anything; a running process's staging stays.
+TEST_F(CoreDriverPackages, AStartRemovesTheStagingOfKilledRuns) {
+  const std::string root = fresh_root("killed");
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child) + "-abcdef", live = std::to_string(::getppid()) + "-abcdef";
+  const std::vector<std::string> killed = {root + "/spool/driverstore/.stage-" + dead,
+                                           root + "/spool/drivers/x64/3/.staging-" + dead,
+                                           root + "/spool/drivers/W32X86/3/.staging-" + dead};
+  const std::vector<std::string> running = {root + "/spool/driverstore/.stage-" + live,
+                                            root + "/spool/drivers/x64/3/.staging-" + live};
+  for (const auto* list : {&killed, &running})
+    for (const std::string& f : *list) {
+      fs::create_directories(f);
+      std::ofstream(f + "/package.inf") << "left";
+    }
+  fs::create_directories(dir_ / "host");
+  setupcore::CTargetPrinter engine(setupcore::MachineCoreSystem(), wide(dir_ / "host/pelinstall"));
+  std::vector<PhysicalPrinterInfo> physical;
+  std::vector<LogicalPrinterInfo> logical;
+  engine.InitializePrinterInfo(physical, logical, wide(dir_ / "pkg/none.ini").c_str(), 0);
+  for (const std::string& f : killed) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : running) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 }  // namespace

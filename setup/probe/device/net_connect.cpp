@@ -12,6 +12,7 @@
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
+#include "device/concurrent_jobs.h"
 #include "device/snmp_query.h"
 #include "device/winsock_api.h"
 #include "documents/pjl_secrets.h"
@@ -311,15 +312,33 @@ int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t 
     return 0;
   }
   if (!query.Run()) return 0;
-  int32_t stored = 0;
+  // Each answer's MAC address is asked of its device, a few devices at once.
+  struct Answer {
+    std::string address;
+    std::vector<uint8_t> value;
+    int32_t length;
+  };
+  std::vector<Answer> answers;
   query.First();
   do {
-    if (firstIndex + stored >= kMaxHits) break;
+    const int32_t length = query.GetValueLength();
+    const uint8_t* value = query.GetValue();
+    answers.push_back({query.GetAddress(),
+                       std::vector<uint8_t>(value, value + (length > 0 && length <= 255 ? length : 0)), length});
+  } while (query.Next());
+  std::vector<NetSearchHit> filled(answers.size());
+  std::vector<char> good(answers.size(), 0);
+  RunConcurrently(answers.size(), kMacWorkers, [&](size_t, size_t i) {
+    good[i] = FillSearchHit(answers[i].address.c_str(), answers[i].value.data(), answers[i].length, &filled[i]);
+  });
+  int32_t stored = 0;
+  for (size_t i = 0; i < answers.size() && firstIndex + stored < kMaxHits; ++i) {
+    if (!good[i]) continue;
     NetSearchHit& hit = hits[static_cast<size_t>(firstIndex + stored)];
-    if (!FillSearchHit(query.GetAddress(), query.GetValue(), query.GetValueLength(), &hit)) continue;
+    hit = filled[i];
     hit.protocol = protocol;
     ++stored;
-  } while (query.Next());
+  }
   return stored;
 }
 

@@ -2,6 +2,7 @@
 // the plug-in's own SNMP search with each hit's MAC address, and the local
 // address map from the adapters.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@ class CNetConnect : public INetConnection {
   static constexpr uint32_t kRetryMs = 1000;   // pause between attempts
   static constexpr int kAttempts = 3;
   static constexpr int kMaxHits = 256;
+  // Devices asked for their MAC address at once after a search.
+  static constexpr size_t kMacWorkers = 8;
   // A reply larger than this is refused.
   static constexpr size_t kMaxReplyBytes = 1 << 20;
 

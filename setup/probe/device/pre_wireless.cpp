@@ -19,7 +19,9 @@ uint8_t Digit(const std::u16string& text, char16_t max) {
 bool CPreWirelessSetup::Exchange(const std::u16string& devicePath, const std::u16string& command,
                                  const std::u16string& echo, std::vector<std::u16string>* lines) {
   CUSBConnect usb;
-  if (!usb.Exchange(&devicePath, command, kPauseMs, kAttempts, echo)) return false;
+  const BOOL exchanged = usb.Exchange(&devicePath, command, kPauseMs, kAttempts, echo);
+  noDevice_ = !exchanged && usb.NoDevice();
+  if (!exchanged) return false;
   CPJLCommand& pjl = usb.Pjl();
   pjl.SetLinePosition(0);
   std::u16string line;
@@ -32,7 +34,7 @@ int32_t CPreWirelessSetup::SendPreWirelessSettings(const std::u16string& deviceP
   if (devicePath.empty() || command.empty()) return 1;
   if (!status) return 2;
   std::vector<std::u16string> lines;
-  if (!Exchange(devicePath, command, u"@PJL SETPREWLPARAMSSTART\r\n", &lines)) return 3;
+  if (!Exchange(devicePath, command, u"@PJL SETPREWLPARAMSSTART\r\n", &lines)) return Failed();
   if (lines.empty()) return 4;
   *status = Digit(lines[0], u'3');
   return 0;
@@ -43,7 +45,7 @@ int32_t CPreWirelessSetup::GetPreWirelessStatus(const std::u16string& devicePath
   if (devicePath.empty()) return 1;
   if (!connectStatus || !errorStatus) return 2;
   std::vector<std::u16string> lines;
-  if (!Exchange(devicePath, u"@PJL PREWLPARAMSSTATUSGET\r\n", {}, &lines)) return 3;
+  if (!Exchange(devicePath, u"@PJL PREWLPARAMSSTATUSGET\r\n", {}, &lines)) return Failed();
   if (lines.empty()) return 4;
   std::map<std::u16string, std::u16string> pairs;
   for (const std::u16string& line : lines) {
@@ -65,7 +67,7 @@ int32_t CPreWirelessSetup::ClearPreWirelessStatus(const std::u16string& devicePa
   if (devicePath.empty()) return 1;
   if (!status) return 2;
   std::vector<std::u16string> lines;
-  if (!Exchange(devicePath, u"@PJL PREWLPARAMSSTATUSCLEAR\r\n", {}, &lines)) return 3;
+  if (!Exchange(devicePath, u"@PJL PREWLPARAMSSTATUSCLEAR\r\n", {}, &lines)) return Failed();
   if (lines.empty()) return 4;
   *status = Digit(lines[0], u'1');
   return 0;

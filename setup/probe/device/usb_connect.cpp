@@ -64,10 +64,13 @@ BOOL CUSBConnect::GetDevicePath(std::u16string* path) const {
 BOOL CUSBConnect::OpenDevice(const std::u16string* path, bool overlapped) {
   CloseDevice();
   const std::u16string target = path ? *path : CurrentPath();
+  noDevice_ = target.empty();
   if (target.empty()) return FALSE;
   openPath_ = ToAnsi(target);
   waitLeftMs_ = kReadBoundMs;
+  errno = 0;
   fd_ = opener_ ? opener_(openPath_, overlapped) : -1;
+  noDevice_ = fd_ < 0 && (errno == ENOENT || errno == ENODEV || errno == ENXIO);
   return fd_ >= 0 ? TRUE : FALSE;
 }
 

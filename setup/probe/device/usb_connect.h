@@ -45,6 +45,9 @@ class CUSBConnect {
 
   // Without a path, the current entry's device.
   BOOL Open(const std::u16string* path = nullptr);
+  // The last open failed because nothing is at the path (no such file, or
+  // its device is gone): waiting for it is pointless.
+  bool NoDevice() const { return noDevice_; }
   void CloseDevice();
   BOOL WriteCommand();
   BOOL ReadUntilFormFeed();
@@ -103,6 +106,7 @@ class CUSBConnect {
   std::vector<UsbDeviceRecord> devices_;
   std::vector<DeviceIdField> fields_;
   int32_t current_ = -1;
+  bool noDevice_ = false;
   Opener opener_;
   // What is left of kReadBoundMs for the exchange under way.
   uint32_t waitLeftMs_ = kReadBoundMs;

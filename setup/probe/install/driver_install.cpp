@@ -4,6 +4,8 @@
 
 #include "config/method_trace.h"
 #include "install/library_path.h"
+#include "platform/winerror.h"
+#include "platform/winmessage.h"
 
 namespace probe {
 
@@ -101,7 +103,17 @@ LONG CDriverInstall::InstallPrinterDriver() {
   auto* fn = lookup<LONG()>(module(), "InstallPrinterDriver");
   if (!fn) return 0;
   const LONG result = fn();
+  // A refused driver leaves its cause as the last error: the trace says it.
+  const DWORD cause = result < 0 ? GetLastError() : ERROR_SUCCESS;
   t.Stamped(u"    value: %d", static_cast<int32_t>(result));
+  if (cause != ERROR_SUCCESS) {
+    WCHAR text[512] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, cause,
+                             MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, 512, nullptr);
+    while (n > 0 && (text[n - 1] == u'\n' || text[n - 1] == u'\r')) --n;
+    t.Stamped(u"    cause: %u %s", static_cast<uint32_t>(cause),
+              std::u16string(reinterpret_cast<const char16_t*>(text), n));
+  }
   t.End();
   return result;
 }

@@ -168,6 +168,7 @@ BOOL CCommunicationIml::SendPreWLParamsCommandAndCheckResult() {
   uint8_t digit = 2;
   do {
     int32_t r = commands->SendPreWirelessCommand(path, command, &digit);
+    if (r == CPreWirelessSetup::kNoDevice) break;
     if (digit == 3) {
       Sleep(2000);
       uint8_t cleared = 255;
@@ -199,7 +200,10 @@ uint32_t CCommunicationIml::GetPreWLParamsStatus() {
   uint32_t result = kPreWirelessFailed;
   for (;;) {
     uint8_t connect = 255, error = 255;
-    if (commands->QueryPreWirelessStatus(device->usbDevicePath, &connect, &error) == 0) {
+    const int32_t queried = commands->QueryPreWirelessStatus(device->usbDevicePath, &connect, &error);
+    // Nothing on the cable: no status will come however long it is asked.
+    if (queried == CPreWirelessSetup::kNoDevice) break;
+    if (queried == 0) {
       const int32_t elapsed = static_cast<int32_t>(GetTickCount() - start);
       if (error != 0) break;
       if (connect == 4) {

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
+#include "device/concurrent_jobs.h"
 #include "device/host_folder.h"
 #include "device/net_connect.h"
 #include "device/tvq_dll.h"
@@ -24,6 +28,9 @@
 namespace probe {
 
 namespace {
+
+// Devices asked for their model at once after the own search.
+constexpr size_t kPjlWorkers = 8;
 
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -73,19 +80,34 @@ NetSearchHit hitOf(const std::string& address, const std::string& oid, int32_t p
 
 std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-// The answers of one library discovery, shared by both variants.
+// One device a library search listed: its address, name and sysObjectID.
+struct LibraryAnswer {
+  std::string address, name, oid;
+};
+using NextAnswer = std::function<bool(LibraryAnswer*)>;
+// What one library search listed, and the SNMP version it asked with.
+struct LibraryBatch {
+  int32_t version;
+  std::vector<LibraryAnswer> answers;
+};
+
+// The answers of one library discovery, shared by both variants; `next`
+// gives them one by one.
 void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std::map<std::u16string, int32_t>* wsdMacs,
                  const SupportSetting& support, CDeviceSetting& setting, std::vector<DeviceEntry>& list,
                  CTvqDll* binding, uintptr_t handle, CPrinter& printer, int32_t version, int32_t protocol,
-                 const std::string& community) {
+                 const std::string& community, const NextAnswer& next) {
   SearchTrace trace(setting.traceLog);
   const char16_t* name = includeWsd ? u"GetSNMPDeviceInfoIncludeWSD" : u"GetSNMPDeviceInfo";
   trace(u"%s start", name);
   if (!binding) return;
   NetworkSearchEnvironment& env = SearchEnvironment();
   const bool webSingle = setting.webPackage && setting.singleModel;
-  std::string address8, name8, oid8;
-  while (binding->GetDeviceNext(handle, &address8, &name8, &oid8) != 0) {
+  LibraryAnswer answer;
+  while (next(&answer)) {
+    const std::string& address8 = answer.address;
+    const std::string& name8 = answer.name;
+    const std::string& oid8 = answer.oid;
     const std::u16string address = Utf16Of(address8.substr(0, 41));
     trace(u"GetDeviceNext IpAddress = %s", address.c_str());
     std::u16string candidate = Utf16Of(name8);
@@ -157,6 +179,13 @@ void readAnswers(bool includeWsd, std::vector<std::string>& foundAddresses, std:
   trace(u"%s end", name);
 }
 
+// The answers of the handle's last search, as the library gives them.
+NextAnswer libraryNext(CTvqDll* binding, uintptr_t handle) {
+  return [binding, handle](LibraryAnswer* a) {
+    return binding && binding->GetDeviceNext(handle, &a->address, &a->name, &a->oid) != 0;
+  };
+}
+
 struct Common {
   std::u16string libraryPath;
   bool multiV3 = false;
@@ -180,16 +209,45 @@ Common commonStart(CDeviceSetting& setting, CPrinter& printer, int32_t webPackag
   return c;
 }
 
+// The model names the hits' devices give to "@PJL INFO ID", a few devices
+// at once, each on a connection of its own; a test's connections are asked
+// in turn, in the hits' order. Empty where the model comes from the OID or
+// the device does not say.
+std::vector<std::u16string> pjlModelNames(const std::vector<NetSearchHit>& hits, const SupportSetting& support,
+                                          const CDeviceSetting& setting) {
+  std::vector<std::u16string> names(hits.size());
+  if (support.version >= 4) return names;
+  NetworkSearchEnvironment& env = SearchEnvironment();
+  const size_t workers = env.connection ? 1 : kPjlWorkers;
+  std::vector<std::unique_ptr<INetConnection>> connections(std::min(workers, hits.size()));
+  for (auto& c : connections)
+    c = env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
+  RunConcurrently(hits.size(), connections.size(), [&](size_t worker, size_t i) {
+    if (IsUnlistedObjectId(hits[i], support)) return;
+    const std::u16string address = Utf16Of(field(hits[i].address, sizeof hits[i].address));
+    std::vector<std::u16string> replies;
+    if (connections[worker]->SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
+      names[i] = withoutQuotes(replies.front());
+  });
+  return names;
+}
+
 // The own discovery's hits of one kind (1 IPv4, 2 IPv6) as entries.
 void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>& hits, CDeviceSetting& setting,
-                  const SupportSetting& support, CPrinter& printer, INetConnection& pjl,
-                  std::map<std::u16string, int32_t>& wsdMacs, std::vector<DeviceEntry>& list) {
+                  const SupportSetting& support, CPrinter& printer, std::map<std::u16string, int32_t>& wsdMacs,
+                  std::vector<DeviceEntry>& list) {
   NetworkSearchEnvironment& env = SearchEnvironment();
   for (const NetSearchHit& hit : hits) {
     if (IsUnlistedObjectId(hit, support)) continue;
     const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
     else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
+  }
+  const std::vector<std::u16string> pjlNames = pjlModelNames(hits, support, setting);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const NetSearchHit& hit = hits[i];
+    if (IsUnlistedObjectId(hit, support)) continue;
+    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     DeviceEntry entry;
     entry.selected = 0;
     entry.connection = 2;
@@ -197,13 +255,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>
     entry.useIpv6 = kind == 2;
     (kind == 2 ? entry.ipv6Address : entry.ipv4Address) = address;
     entry.macAddress = Utf16Of(field(hit.macAddress, sizeof hit.macAddress));
-    if (support.version >= 4) {
-      entry.modelName = GetModelNameFromObjectId(hit, support);
-    } else {
-      std::vector<std::u16string> replies;
-      if (pjl.SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
-        entry.modelName = withoutQuotes(replies.front());
-    }
+    entry.modelName = support.version >= 4 ? GetModelNameFromObjectId(hit, support) : pjlNames[i];
     if (includeWsd && !entry.modelName.empty()) {
       entry.wsd = forcedWsdPort(printer, entry.modelName);
       if (entry.wsd) {
@@ -228,15 +280,13 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
   if (c.libraryPath.empty() || !ModuleFileExists(c.libraryPath)) {
     std::unique_ptr<INetConnection> discovery =
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
-    std::unique_ptr<INetConnection> pjl =
-        env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
     // Both searches at once: each ends with a wait for silence.
     std::vector<NetSearchHit> hits4, hits6;
     discovery->DiscoverBoth(&hits4, &hits6);
-    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, *pjl, wsdMacs, list);
+    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, wsdMacs, list);
     trace(u"Search Network Printer(IPv4) end, %u IPv4 printer(s) was found.", static_cast<uint32_t>(list.size()));
     trace(u"Search Network Printer(IPv6 start");
-    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, *pjl, wsdMacs, list);
+    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, wsdMacs, list);
   } else {
     // The community arrives in quotes.
     std::string community;
@@ -267,45 +317,81 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
     if (env.scopeIds) scopes = env.scopeIds();
     else GetIPv6ScopeIds(&scopes);
     trace(u"scopeIdList.size() = %d.", static_cast<int32_t>(scopes.size()));
-    std::vector<std::string> found;
-    const auto read = [&](int32_t version, int32_t protocol) {
-      if (includeWsd)
-        GetSNMPDeviceInfoIncludeWSD(found, wsdMacs, setting, list, &binding, handle, support, printer, version,
-                                    protocol, community);
-      else
-        GetSNMPDeviceInfo(found, support, setting, list, &binding, handle, printer, version, protocol, community);
-    };
-    for (const int32_t p : protocols) {
-      if (!includeWsd) trace(u"Search Network Printer(%s) start", p == 1 ? u"IPv4" : u"IPv6");
+    // Each protocol's searches run on a handle of their own, IPv6 beside
+    // IPv4, so that their waits for answers overlap; what they listed is
+    // read afterwards in the usual order, IPv4 first.
+    const auto collect = [&](CTvqDll& lib, uintptr_t h, int32_t p, SearchTrace& tr) {
+      std::vector<LibraryBatch> batches;
+      const auto find = [&](int32_t version, int32_t access, const std::string& address) {
+        const uint16_t n = lib.FindDeviceSNMPGeneric(community, h, p, version, access, address);
+        if (n == 0) return n;
+        LibraryBatch batch{version, {}};
+        LibraryAnswer a;
+        while (lib.GetDeviceNext(h, &a.address, &a.name, &a.oid) != 0) batch.answers.push_back(a);
+        batches.push_back(std::move(batch));
+        return n;
+      };
       for (int k = 0; k < passes; ++k) {
         const int32_t version = k == 0 ? 0 : 2;
         const int32_t access = !c.multiV3 || k == 0 ? -1 : k == 1 ? 1 : 0;
         if (p == 1 && target.empty()) {
           for (const std::u16string& b : broadcasts) {
-            trace(u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
+            tr(u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
                   version, access, b.c_str());
-            if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, Utf8Of(b)) > 0)
-              read(version, p);
+            find(version, access, Utf8Of(b));
           }
         } else if (p == 1) {
-          if (binding.FindDeviceSNMPGeneric(community, handle, 1, version, access, target) > 0) read(version, p);
+          find(version, access, target);
         } else if (!skipIpv6 && target.empty()) {
           for (const std::u16string& s : scopes) {
             const std::u16string a = u"ff02::1%" + s;
-            trace(includeWsd
+            tr(includeWsd
                       ? u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d  and pszIpAddress = %s"
                       : u"Search SNMPGeneric with snmpVersion = %d, vdmAccessDeviceType = %d and pszIpAddress = %s",
                   version, access, a.c_str());
-            const uint16_t n = binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, Utf8Of(a));
-            if (n == 0) continue;
-            if (!includeWsd)
-              trace(u"Found %d printer(s) with snmpVersion = %d and pszIpAddress = %s", static_cast<int32_t>(n),
+            const uint16_t n = find(version, access, Utf8Of(a));
+            if (n != 0 && !includeWsd)
+              tr(u"Found %d printer(s) with snmpVersion = %d and pszIpAddress = %s", static_cast<int32_t>(n),
                     version, a.c_str());
-            read(version, p);
           }
         } else if (!skipIpv6) {
-          if (binding.FindDeviceSNMPGeneric(community, handle, 5, version, access, target) > 0) read(version, p);
+          find(version, access, target);
         }
+      }
+      return batches;
+    };
+    std::vector<LibraryBatch> batches6;
+    std::thread beside;
+    if (protocols.size() > 1) {
+      const auto six = [&] {
+        CTvqDll lib(c.libraryPath, setting.traceLog);
+        lib.SetFindTimeout(1000);
+        uintptr_t h = 0;
+        if (!lib.Load() || lib.Init(&h) != 0) return;
+        SearchTrace own(setting.traceLog);
+        batches6 = collect(lib, h, 5, own);
+        if (h) lib.UnInit(h);
+      };
+      try {
+        beside = std::thread(six);
+      } catch (const std::system_error&) {
+        six();
+      }
+    }
+    const std::vector<LibraryBatch> batches4 = collect(binding, handle, 1, trace);
+    if (beside.joinable()) beside.join();
+    std::vector<std::string> found;
+    for (const int32_t p : protocols) {
+      if (!includeWsd) trace(u"Search Network Printer(%s) start", p == 1 ? u"IPv4" : u"IPv6");
+      for (const LibraryBatch& batch : p == 1 ? batches4 : batches6) {
+        size_t at = 0;
+        const NextAnswer next = [&](LibraryAnswer* a) {
+          if (at >= batch.answers.size()) return false;
+          *a = batch.answers[at++];
+          return true;
+        };
+        readAnswers(includeWsd, found, includeWsd ? &wsdMacs : nullptr, support, setting, list, &binding, handle,
+                    printer, batch.version, p, community, next);
       }
       if (list.empty()) trace(u"Printer not found.");
       else trace(u"%u printer was found.", static_cast<uint32_t>(list.size()));
@@ -340,7 +426,7 @@ void GetSNMPDeviceInfo(std::vector<std::string>& foundAddresses, const SupportSe
                        CDeviceSetting& setting, std::vector<DeviceEntry>& list, CTvqDll* binding, uintptr_t handle,
                        CPrinter& printer, int32_t version, int32_t protocol, const std::string& community) {
   readAnswers(false, foundAddresses, nullptr, support, setting, list, binding, handle, printer, version, protocol,
-              community);
+              community, libraryNext(binding, handle));
 }
 
 void GetSNMPDeviceInfoIncludeWSD(std::vector<std::string>& foundAddresses, std::map<std::u16string, int32_t>& wsdMacs,
@@ -348,7 +434,7 @@ void GetSNMPDeviceInfoIncludeWSD(std::vector<std::string>& foundAddresses, std::
                                  uintptr_t handle, const SupportSetting& support, CPrinter& printer, int32_t version,
                                  int32_t protocol, const std::string& community) {
   readAnswers(true, foundAddresses, &wsdMacs, support, setting, list, binding, handle, printer, version, protocol,
-              community);
+              community, libraryNext(binding, handle));
 }
 
 uint32_t SearchWSDPrinter(CDeviceSetting& setting, CPrinter& printer, const std::u16string& manufacturer,

@@ -74,17 +74,21 @@ struct Fixture {
   ~Fixture() { SearchEnvironment() = {}; }
 };
 
+// The searches asked, those over IPv4 first: the IPv6 ones run beside them,
+// so only the order within a protocol is fixed.
 std::vector<std::string> finds(const std::string& log) {
-  std::vector<std::string> out;
+  std::vector<std::string> out, six;
   size_t at = 0;
   while ((at = log.find("FindGeneric ", at)) != std::string::npos) {
     const size_t end = log.find('\n', at);
     const std::string line = log.substr(at + 12, end - at - 12);
     const size_t v = line.find("version="), s = line.find("selector="), t = line.find("timeout=");
-    out.push_back(line.substr(0, line.find(' ')) + " " + line.substr(v + 8, line.find(' ', v) - v - 8) + " " +
-                  line.substr(s + 9) + " " + line.substr(t + 8, line.find(' ', t) - t - 8));
+    (line.find(" protocol=5 ") != std::string::npos ? six : out)
+        .push_back(line.substr(0, line.find(' ')) + " " + line.substr(v + 8, line.find(' ', v) - v - 8) + " " +
+                   line.substr(s + 9) + " " + line.substr(t + 8, line.find(' ', t) - t - 8));
     at = end;
   }
+  out.insert(out.end(), six.begin(), six.end());
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "config/plugin_setting.h"
 #include "config/support_setting.h"
 #include "config/trace_log.h"
+#include "device/fax_tables.h"
 #include "probe_test_util.h"
 #include "root_env.h"
 
@@ -192,6 +193,37 @@ TEST(SupportSetting, NumberedListMayBeEmptyOnlyForAMakersFile) {
     EXPECT_EQ(s.GetNumberedList(u"Net Prn Search", u"SYSOBJECTID_NUM", u"SYSOBJECTID_", &list, false), c.ok);
     EXPECT_TRUE(list.empty());
   }
+}
+
+// The medium's own file, with the fax feature switched on as a fax model's
+// medium would: every country of the table and every code of the four lists
+// are offered, and the defaults are its own.
+TEST(SupportSetting, TheShippedFileCarriesTheFaxSettings) {
+  std::string text = read_file(PEL_PROBE_SHIPPED_INI);
+  const size_t at = text.find("SUPPORT_FEATURE=IP\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 19, "SUPPORT_FEATURE=IP,FAX\n");
+  Plugin p(text);
+  CPluginSetting s = p.settings();
+  ASSERT_TRUE(s.LoadGeneralSetting());
+  SupportSetting r;
+  ASSERT_TRUE(r.Load(s));
+  size_t count = 0;
+  const FaxTableEntry* table = FaxCountryTable(&count);
+  std::vector<int32_t> countries;
+  for (size_t i = 0; i < count; ++i) countries.push_back(table[i].code);
+  EXPECT_EQ(r.faxCountries, countries);
+  EXPECT_EQ(r.faxLineTypes, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(r.faxDialTypes, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(r.faxReceiveModes, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(r.faxDrpdPatterns, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  FaxSettings fax;
+  ASSERT_TRUE(LoadFaxDefaults(&fax, &s, &r));
+  EXPECT_EQ(fax.countryCode, 244);
+  EXPECT_EQ(fax.lineTypeCode, 1);
+  EXPECT_EQ(fax.dialTypeCode, 1);
+  EXPECT_EQ(fax.receiveModeCode, 2);
+  EXPECT_EQ(fax.drpdPatternCode, 4);
 }
 
 TEST(FaxDefaults, FromTheFileOrTheFirstSupported) {

@@ -457,12 +457,16 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     std::deque<std::pair<uint8_t, uint8_t>> states;
     const char* word;
     DWORD elapsed;  // of the status phase, on the fake clock
+    // The plug-in's own USB exchange, with nothing at the path: no status
+    // can come, so none is waited for.
+    bool nothingOnTheCable = false;
   } cases[] = {
       {"initial, scanning, connecting, connected", {{0, 0}, {1, 0}, {2, 0}, {4, 0}}, "success", 1500},
       {"an error status", {{1, 0}, {1, 3}}, "error", 500},
       {"still initial past its limit", {{0, 0}}, "error", 5500},
       {"scanning past its limit", {{1, 0}}, "error", 35500},
       {"connecting past its limit", {{2, 0}}, "error", 75500},
+      {"no device at the path", {}, "error", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,9 +474,10 @@ TEST(GetRequest, WirelessConnectTestResultOnTheFakeClock) {
     Medium m;
     Trial trial{c.states};
     fakes::CallList calls;
-    SearchEnvironment().deviceCommands = [&]() -> std::unique_ptr<IDeviceCommands> {
-      return std::make_unique<TrialCommands>(&trial, &calls);
-    };
+    if (!c.nothingOnTheCable)
+      SearchEnvironment().deviceCommands = [&]() -> std::unique_ptr<IDeviceCommands> {
+        return std::make_unique<TrialCommands>(&trial, &calls);
+      };
     // The status clear goes over the platform's own USB connection: a path
     // no machine has.
     const DeviceEntry e = usb(1, u16(m.env.dir() / "no-usb/lp0"));

@@ -378,19 +378,27 @@ class Snmp(FakeLab):
                 self.assertEqual((1 if status else 0, value if status == 0 else ""), expected)
 
     def test_broadcast_is_answered_by_each_printer_from_its_address(self):
-        # A v1 GET of sysObjectID.0, community "walnut", request id 7.
-        get = bytes.fromhex("3026020100040677616c6e7574a019020107020100020100300e300c06082b060102010102000500")
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-            s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
-            s.settimeout(3)
-            s.sendto(get, ("192.0.2.255", 161))
-            sources = set()
-            try:
-                while True:
-                    sources.add(s.recvfrom(4096)[1][0])
-            except socket.timeout:
-                pass
-        self.assertEqual(sources, {V4, OTHER})
+        self.assertEqual(broadcast_sources("walnut"), {V4, OTHER})
+
+
+def broadcast_sources(community):
+    """The addresses that answer a v1 GET of sysObjectID.0 sent to the lab
+    subnet's broadcast address."""
+    name = community.encode()
+    pdu = bytes.fromhex("a019020107020100020100300e300c06082b060102010102000500")
+    body = bytes.fromhex("020100") + bytes([0x04, len(name)]) + name + pdu
+    get = bytes([0x30, len(body)]) + body
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        s.settimeout(3)
+        s.sendto(get, ("192.0.2.255", 161))
+        sources = set()
+        try:
+            while True:
+                sources.add(s.recvfrom(4096)[1][0])
+        except socket.timeout:
+            pass
+    return sources
 
 
 class SnmpAgent(FakeLab):
@@ -411,6 +419,9 @@ class SnmpAgent(FakeLab):
                     self.assertEqual(snmpget("udp6:[%s]" % address if ":" in address else address, oid,
                                              community="chestnut"), (0, expected))
         self.assertNotEqual(snmpget("192.0.2.71", "1.3.6.1.2.1.1.5.0", community="walnut")[0], 0)
+
+    def test_the_subnet_broadcast_is_answered_from_the_printers_address(self):
+        self.assertEqual(broadcast_sources("chestnut"), {"192.0.2.71"})
 
     def test_another_mac(self):
         self.control({"mac": "02:00:5E:AA:BB:71"}, printer="solo")

@@ -24,6 +24,9 @@ DWORD stage_package(const std::string& inf, bool no_overwrite, std::string* stor
 // that copy (in oem_inf_folder()); ERROR_FILE_NOT_FOUND for another path.
 DWORD unstage_package(const std::string& oem_inf);
 
+// Removes the store's staging folders whose process is gone.
+void remove_dead_staging();
+
 // The store's INF of the package whose oemN.inf copy (in oem_inf_folder())
 // this is; empty for another path or a copy no package answers.
 std::string stored_inf_of_oem(const std::string& oem_inf);

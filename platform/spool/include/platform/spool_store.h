@@ -160,6 +160,8 @@ class PEL_SPOOL_CLASS SpoolStore {
   static std::string driver_directory(const std::string& environment);
   // A new empty folder beside an environment's drivers for files to land.
   static std::string make_staging(const std::string& environment, std::string* error);
+  // Removes the staging folders of that environment whose process is gone.
+  static void remove_dead_staging(const std::string& environment);
   // Puts the staged folder in the driver's place with one rename (exchanged
   // with a driver of the name there before) and records it; on failure the
   // staged folder is gone and an earlier driver stays as it was.

@@ -1,9 +1,12 @@
 // A stand-in management library for the binding's search sequences: each
 // call it gets becomes a line of its log, which the test reads back through
 // FakeVdmLog. It finds three devices; the community "refuse" is refused and
-// only protocols 1 and 5 are usable.
+// only protocols 1 and 5 are usable. Each handle keeps its own search's
+// answers, and calls on two handles may come from two threads at once.
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,16 +15,20 @@
 #include "platform/export.h"
 
 namespace {
+std::mutex g_lock;
 std::string g_log;
-int g_session;
+using Pending = std::vector<std::pair<std::string, std::string>>;
+struct Session {
+  Pending pending;
+};
+std::vector<std::unique_ptr<Session>> g_sessions;
 // Scripted hits per SNMP version code: "ADDRESS OID" lines. A search hands
 // out those of its protocol (IPv6 addresses hold a colon).
 bool g_scripted = false;
 std::string g_hits[3];
-std::vector<std::pair<std::string, std::string>> g_pending;
 
-void Load(int32_t protocol, int32_t version) {
-  g_pending.clear();
+void Load(Pending& pending, int32_t protocol, int32_t version) {
+  pending.clear();
   const std::string& text = g_hits[version == 2 ? 2 : 0];
   size_t at = 0;
   while (at < text.size()) {
@@ -32,28 +39,32 @@ void Load(int32_t protocol, int32_t version) {
     const size_t blank = line.find(' ');
     if (blank == std::string::npos) continue;
     const std::string address = line.substr(0, blank);
-    if ((address.find(':') != std::string::npos) == (protocol == 5)) g_pending.emplace_back(address, line.substr(blank + 1));
+    if ((address.find(':') != std::string::npos) == (protocol == 5)) pending.emplace_back(address, line.substr(blank + 1));
   }
 }
 
-void Log(const char* kind, const char* address, int32_t protocol, int32_t version, const VDMUSMData& usm,
-         uint32_t timeout, uint32_t retries) {
+std::string Line(const char* kind, const char* address, int32_t protocol, int32_t version, const VDMUSMData& usm,
+                 uint32_t timeout, uint32_t retries) {
   char line[512];
   std::snprintf(line, sizeof line, "%s %s protocol=%d version=%d level=%d auth=%d priv=%d user=%.64s timeout=%u retries=%u",
                 kind, address, protocol, version, usm.security_level, usm.auth_protocol, usm.priv_protocol,
                 usm.security_name, timeout, retries);
-  g_log += line;
+  return line;
 }
+
+Session& SessionOf(VDMHANDLE handle) { return *static_cast<Session*>(handle); }
 }  // namespace
 
 PEL_EXPORT const char* FakeVdmLog() { return g_log.c_str(); }
 PEL_EXPORT void FakeVdmClear() {
+  std::lock_guard<std::mutex> hold(g_lock);
   g_log.clear();
   g_scripted = false;
   for (std::string& h : g_hits) h.clear();
-  g_pending.clear();
+  for (auto& session : g_sessions) session->pending.clear();
 }
 PEL_EXPORT void FakeVdmSetHits(int32_t version, const char* lines) {
+  std::lock_guard<std::mutex> hold(g_lock);
   g_scripted = true;
   g_hits[version == 2 ? 2 : 0] = lines;
 }
@@ -63,6 +74,7 @@ PEL_EXPORT void FakeVdmSetHits(int32_t version, const char* lines) {
 std::string g_open;
 PEL_EXPORT int32_t VDMInitDeviceGeneric(VDMHANDLE, const char* address, int32_t protocol, int32_t version,
                                         const VDMUSMData*, uint32_t, uint32_t timeout, uint32_t) {
+  std::lock_guard<std::mutex> hold(g_lock);
   g_open = address;
   g_log += "InitGeneric " + g_open + " protocol=" + std::to_string(protocol) + " version=" + std::to_string(version) +
            " timeout=" + std::to_string(timeout) + "\n";
@@ -70,51 +82,66 @@ PEL_EXPORT int32_t VDMInitDeviceGeneric(VDMHANDLE, const char* address, int32_t 
 }
 PEL_EXPORT int32_t VDMRefreshOptions(VDMHANDLE) { return 0; }
 PEL_EXPORT int32_t VDMGetOptionValueInteger(VDMHANDLE, const char* key, uint16_t, int32_t* value) {
+  std::lock_guard<std::mutex> hold(g_lock);
   if (std::strcmp(key, "CardifExtPDIInfo3") != 0) return 1;
   *value = !g_open.empty() && g_open.back() == '1' ? 1 : 0;
   return 0;
 }
 
-PEL_EXPORT int16_t VDMGetDeviceNext(VDMHANDLE, char* address, char* name, char*, char* object_id) {
-  if (g_pending.empty()) return 0;
-  std::snprintf(address, 42, "%s", g_pending.front().first.c_str());
-  std::snprintf(name, 256, "dev-%s", g_pending.front().first.c_str());
-  std::snprintf(object_id, 256, "%s", g_pending.front().second.c_str());
-  g_pending.erase(g_pending.begin());
+PEL_EXPORT int16_t VDMGetDeviceNext(VDMHANDLE handle, char* address, char* name, char*, char* object_id) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  Pending& pending = SessionOf(handle).pending;
+  if (pending.empty()) return 0;
+  std::snprintf(address, 42, "%s", pending.front().first.c_str());
+  std::snprintf(name, 256, "dev-%s", pending.front().first.c_str());
+  std::snprintf(object_id, 256, "%s", pending.front().second.c_str());
+  pending.erase(pending.begin());
   return 1;
 }
 
 PEL_EXPORT int32_t VDMInit(VDMHANDLE* out) {
-  *out = &g_session;
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_sessions.push_back(std::make_unique<Session>());
+  *out = g_sessions.back().get();
   return 0;
 }
 
-PEL_EXPORT void VDMUnInit(VDMHANDLE) {}
+PEL_EXPORT void VDMUnInit(VDMHANDLE handle) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (auto at = g_sessions.begin(); at != g_sessions.end(); ++at)
+    if (at->get() == handle) {
+      g_sessions.erase(at);
+      break;
+    }
+}
 
 PEL_EXPORT int16_t VDMTransportAvailable(int32_t protocol) { return protocol == 1 || protocol == 5 ? 1 : 0; }
 
 PEL_EXPORT int32_t VDMCommandString(VDMHANDLE, const char* command, const char* value, void*) {
+  std::lock_guard<std::mutex> hold(g_lock);
   g_log += std::string(command) + "=" + value + "\n";
   return std::strcmp(value, "refuse") == 0 ? 1 : 0;
 }
 
 PEL_EXPORT int32_t VDMFindDeviceSNMPEx(VDMHANDLE, const char* address, int32_t protocol, int32_t version,
                                        VDMUSMData usm, uint32_t timeout, uint32_t retries, int* count) {
-  Log("FindEx", address, protocol, version, usm, timeout, retries);
-  g_log += "\n";
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_log += Line("FindEx", address, protocol, version, usm, timeout, retries) + "\n";
   *count = 3;
   return 0;
 }
 
-PEL_EXPORT int32_t VDMFindDeviceSNMPGeneric(VDMHANDLE, const char* address, int32_t protocol, int32_t version,
+PEL_EXPORT int32_t VDMFindDeviceSNMPGeneric(VDMHANDLE handle, const char* address, int32_t protocol, int32_t version,
                                             VDMUSMData usm, uint32_t timeout, uint32_t retries, int* count,
                                             int selector) {
-  Log("FindGeneric", address, protocol, version, usm, timeout, retries);
-  g_log += " selector=" + std::to_string(selector) + "\n";
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_log += Line("FindGeneric", address, protocol, version, usm, timeout, retries) + " selector=" +
+           std::to_string(selector) + "\n";
   *count = 3;
   if (g_scripted) {
-    Load(protocol, version);
-    *count = static_cast<int>(g_pending.size());
+    Pending& pending = SessionOf(handle).pending;
+    Load(pending, protocol, version);
+    *count = static_cast<int>(pending.size());
   }
   return 0;
 }

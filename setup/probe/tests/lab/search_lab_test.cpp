@@ -14,7 +14,9 @@
 #include "printer_agent.h"
 #include "probe_test_util.h"
 #include "probe_trace.h"
+#include "printers/printer.h"
 #include "search/check_printer.h"
+#include "search/network_search.h"
 #include "temp_dir.h"
 
 namespace {
@@ -140,6 +142,48 @@ TEST(LabSearch, TheOwnEngineWithoutTheLibrary) {
   ASSERT_EQ(s.checker.EnumNetworkPrinter_Protocol(2, 1), 1u);
   EXPECT_EQ(s.checker.Devices()[1].macAddress, "0080920A0B51");
   EXPECT_EQ(s.checker.Devices()[1].address.find('%'), std::string::npos);
+}
+
+// The wizard's search through the library runs its IPv4 and IPv6 searches
+// side by side: an agent that answers the broadcast only once the IPv6
+// search has reached it is found over both (one after the other, the
+// broadcast's wait ends before the IPv6 search begins).
+TEST(LabSearch, TheLibrarysTwoSearchesRunSideBySide) {
+  REQUIRE_NETLAB();
+  ASSERT_TRUE(kKeepLoaded);
+  LabProcess responder({"--agent", "192.0.2.63/24", "--", "/usr/bin/python3", PEL_PROBE_LAB_DIR "/paired_responder.py",
+                        "0080920A0B63"});
+  ASSERT_TRUE(responder.ready());
+  TempDir dir;
+  writeFile(dir / "pelmn.ini", "[Setting]\nPrinter=A\nA=Older\n[Older]\nOID_PRINTER=1.3.6.1.4.1.66604.1.11.93.1\n"
+                               "DLLPATH=ComDLL\\SubDLL\\pelmgmt.dll\n");
+  probe::CPrinter printer(u16(dir / "medium/setup/pelinstall"));
+  ASSERT_TRUE(printer.LoadModelFile(u16(dir / "pelmn.ini"), u""));
+  probe::CDeviceSetting setting;
+  probe::SupportSetting support;
+  support.sysObjectIds = {u"1.3.6.1.4.1.66604.1.11.93.1"};
+  probe::NetworkSearchEnvironment& env = probe::SearchEnvironment();
+  env = {};
+  env.libraryPath = [](const probe::CPrinter&) { return u16(PEL_PELMGMT); };
+  env.hasIpv6 = [] { return true; };
+  env.broadcastAddresses = [] { return std::vector<std::u16string>{u"192.0.2.255"}; };
+  probe::SearchRequestOptions options;
+  options.Options[u"ro_community_name"] = u"\"walnut\"";
+  std::vector<probe::DeviceEntry> list;
+  probe::SearchNetworkPrinter(list, u"", setting, support, printer, 0, options);
+  probe::SearchEnvironment() = {};
+  // Both by the agent's one interface, whose MAC the neighbour table gives.
+  std::multiset<std::string> four, six, macs;
+  for (const probe::DeviceEntry& e : list) {
+    macs.insert(u8(e.macAddress));
+    if (e.useIpv6) six.insert(u8(e.ipv6Address));
+    else four.insert(u8(e.ipv4Address));
+  }
+  EXPECT_EQ(four, std::multiset<std::string>{"192.0.2.63"});
+  EXPECT_EQ(six.size(), 1u);
+  ASSERT_EQ(macs.size(), 2u);
+  EXPECT_EQ(*macs.begin(), *macs.rbegin());
+  EXPECT_EQ(macs.begin()->size(), 12u);
 }
 
 }  // namespace
