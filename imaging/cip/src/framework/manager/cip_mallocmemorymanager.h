@@ -9,7 +9,8 @@ namespace cip {
 // malloc and free, with a few large blocks kept for the next request of about
 // their size. A page read strip by strip asks for the same large blocks once
 // a strip; freed, they went back to the system (the heap's top is trimmed)
-// and came again as fresh pages, each one faulted in and cleared.
+// and came again as fresh pages, each one faulted in and cleared. Like the
+// pipelines it serves, a manager is used by one thread at a time.
 class CIP_MallocMemoryManager : public CIP_MemoryManager {
  public:
   CIP_MallocMemoryManager() = default;
