@@ -2,9 +2,11 @@
 """OpenCV reference for bench/scale_li_bench.cpp (INTER_LINEAR, the default)
 and bench/scale_cc_bench.cpp (--interpolation cubic: INTER_CUBIC, a = -0.75;
 run it right after that program): resize of a 21600 x 4096 8-bit gray band
-by 1.5 and to 2/3, one thread, timing only the resize. Prints the median and
+by 1.5 and to 2/3, one thread, timing only the resize into a destination
+array made before the timing (as the C++ benchmarks write theirs). Prints the median and
 best of several runs as MB/s of input bytes (10^6 bytes to the MB), as the
-C++ benchmarks count them."""
+C++ benchmarks count them, and the median processor time (compare it with
+the benchmarks' CPU column on a loaded machine)."""
 import argparse
 import statistics
 import time
@@ -19,13 +21,15 @@ INTERPOLATIONS = {"linear": ("INTER_LINEAR", cv2.INTER_LINEAR),
 
 
 def measure(band, size, interpolation):
-    times = []
+    times, cpu = [], []
+    out = np.zeros((size[1], size[0]), dtype=np.uint8)
     for _ in range(RUNS):
-        start = time.perf_counter()
-        out = cv2.resize(band, size, interpolation=interpolation)
+        start, start_cpu = time.perf_counter(), time.process_time()
+        cv2.resize(band, size, dst=out, interpolation=interpolation)
+        cpu.append(time.process_time() - start_cpu)
         times.append(time.perf_counter() - start)
-        assert out.shape == (size[1], size[0])
-    return statistics.median(times), min(times)
+    assert out.any()
+    return statistics.median(times), min(times), statistics.median(cpu)
 
 
 def main():
@@ -38,10 +42,11 @@ def main():
     mb = band.nbytes / 1e6
     for name, size in (("up 1.5", (WIDTH * 3 // 2, HEIGHT * 3 // 2)),
                        ("down 2/3", (WIDTH * 2 // 3, (HEIGHT * 2 + 1) // 3))):
-        median, best = measure(band, size, interpolation)
+        median, best, cpu = measure(band, size, interpolation)
         print(f"cv2 {cv2.__version__} {label} {name} -> {size[0]}x{size[1]}: "
               f"median {median * 1e3:.1f} ms ({mb / median:.0f} MB/s), "
-              f"best {best * 1e3:.1f} ms ({mb / best:.0f} MB/s)")
+              f"best {best * 1e3:.1f} ms ({mb / best:.0f} MB/s), "
+              f"processor median {cpu * 1e3:.1f} ms")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // 8-bit gray linear interpolation of a 21600 x 4096 band, enlarged by 1.5 and
-// reduced to 2/3, memory to memory (the output is drained unkept). MB/s count
+// reduced to 2/3, memory to memory (the whole output written to memory). MB/s count
 // input bytes, 10^6 to the MB; compare with bench/cv2_resize_reference.py.
 #include <benchmark/benchmark.h>
 

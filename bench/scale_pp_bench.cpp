@@ -1,5 +1,5 @@
 // 8-bit gray PP reduction of a 21600 x 4096 band to 2/3 (14400 x 2731),
-// memory to memory (the output is drained unkept). MB/s count input bytes,
+// memory to memory (the whole output written to memory). MB/s count input bytes,
 // 10^6 to the MB; compare with bench/cv2_area_reference.py.
 #include <benchmark/benchmark.h>
 

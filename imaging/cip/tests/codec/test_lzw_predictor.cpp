@@ -1,6 +1,7 @@
 // The horizontal predictor: sums of differences, and the depths it refuses.
 #include <gtest/gtest.h>
 
+#include "core/lzw/cip_horizontalsum8.h"
 #include "core/lzw/cip_reconstructdiff.h"
 #include "core/lzw/cip_reconstructdiffchunky.h"
 #include "core/lzw/cip_reconstructdiffplanar.h"
@@ -52,6 +53,21 @@ TEST(Predictor, SumsDifferencesPerSample) {
     EXPECT_EQ(o.bytes, c.out) << static_cast<int>(c.kind) << " " << c.samples;
     EXPECT_EQ(o.leaked, 0u);
   }
+}
+
+// Every channel count and length, the row's tail and the lengths around the
+// sixteen-byte blocks included, against the sum written out byte by byte.
+TEST(Predictor, RowSumsMatchTheDefinitionForEveryChannelCount) {
+  std::vector<uint8_t> in(200);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 37 + 200);
+  for (uint64_t samples = 0; samples <= 6; ++samples)
+    for (uint64_t bytes : std::initializer_list<uint64_t>{0, 1, 2, 3, 5, 7, 8, 16, 30, 31, 32, 33, 46, 47, 48, 60, 61, 199, 200}) {
+      std::vector<uint8_t> want(in.begin(), in.begin() + bytes);
+      for (uint64_t i = samples; samples && i < bytes; ++i) want[i] = static_cast<uint8_t>(want[i - samples] + in[i]);
+      std::vector<uint8_t> out(bytes, 0xAA);
+      cip_horizontal_sum8(in.data(), out.data(), bytes, samples);
+      EXPECT_EQ(out, want) << samples << " " << bytes;
+    }
 }
 
 TEST(Predictor, RefusesWhatItCannotSum) {

@@ -1,5 +1,6 @@
 // Deflate pages of many strips: the strips decode one after another through
-// memory they hand on, and the pixels are those libtiff coded.
+// memory they hand on, and the pixels are those libtiff coded, with and
+// without the horizontal predictor.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ using tiffread::read_tiff;
 struct Page {
   uint32_t width, height, rows_per_strip;
   uint16_t samples, bits, planar;
+  uint16_t predictor = PREDICTOR_NONE;
 };
 
 // Samples that code well but not to nothing: gradients with a little noise.
@@ -41,6 +43,7 @@ std::vector<uint8_t> deflate_file(const Page& p, const std::vector<uint8_t>& pix
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, p.planar);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rows_per_strip);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tif, TIFFTAG_PREDICTOR, p.predictor);
   const uint32_t planes = p.planar == PLANARCONFIG_SEPARATE ? p.samples : 1;
   const uint64_t line = (uint64_t{p.width} * p.samples / planes * p.bits + 7) / 8;
   const uint32_t per_plane = (p.height + p.rows_per_strip - 1) / p.rows_per_strip;
@@ -65,10 +68,17 @@ TEST(TIFFReadDeflate, StripsHandOnTheirMemoryAndKeepLibtiffsPixels) {
       {10000, 150, 16, 1, 8, PLANARCONFIG_CONTIG},    // gray, a short last strip
       {16000, 640, 80, 1, 1, PLANARCONFIG_CONTIG},    // bi-level
       {3000, 192, 48, 3, 8, PLANARCONFIG_SEPARATE},  // three planes read side by side
+      // The predictor undone by each strip's decoder (chunky RGB, rows of
+      // any length) or after the strips are joined (gray, planes).
+      {3000, 160, 16, 3, 8, PLANARCONFIG_CONTIG, PREDICTOR_HORIZONTAL},
+      {3001, 70, 7, 3, 8, PLANARCONFIG_CONTIG, PREDICTOR_HORIZONTAL},
+      {10000, 150, 16, 1, 8, PLANARCONFIG_CONTIG, PREDICTOR_HORIZONTAL},
+      {3000, 192, 48, 3, 8, PLANARCONFIG_SEPARATE, PREDICTOR_HORIZONTAL},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + " samples " + std::to_string(p.samples) +
-                 " bits " + std::to_string(p.bits) + " planar " + std::to_string(p.planar));
+                 " bits " + std::to_string(p.bits) + " planar " + std::to_string(p.planar) +
+                 " predictor " + std::to_string(p.predictor));
     const uint32_t planes = p.planar == PLANARCONFIG_SEPARATE ? p.samples : 1;
     const std::vector<uint8_t> pixels = samples_of(p, planes);
     const std::vector<uint8_t> file = deflate_file(p, pixels);

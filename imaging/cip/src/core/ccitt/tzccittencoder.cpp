@@ -120,22 +120,28 @@ namespace {
 
 // The changes of one 64-bit word of pixels (first pixel in the top bit): each
 // is a set bit of the word XOR its pixels moved one right, the pixel before
-// the word coming in at the top; no colour to follow, one count of leading
-// zeros a change.
+// the word coming in at the top; no colour to follow. The bits are taken from
+// the bottom (clearing the lowest set bit is one step, so the next count of
+// trailing zeros need not wait for a shift) and stored from the last place
+// back, in order.
 inline uint32_t word_changes(uint64_t w, uint64_t& before, int32_t base, int32_t* cur, uint32_t n) {
   uint64_t t = w ^ ((w >> 1) | before);
   before = w << 63;
+  int32_t* at = cur + n + __builtin_popcountll(t);
+  const uint32_t end = static_cast<uint32_t>(at - cur);
+  const int32_t top = base + 63;
   while (t != 0) {
-    const int z = __builtin_clzll(t);
-    cur[n++] = base + z;
-    t &= ~(0x8000000000000000ull >> z);
+    *--at = top - __builtin_ctzll(t);
+    t &= t - 1;
   }
-  return n;
+  return end;
 }
 
 }  // namespace
 
-void TZCCITTEncoder::raw_to_changes(const uint8_t* raw) {
+// With the processor's population count where it has one (the baseline
+// build would call a library routine for each word).
+__attribute__((target_clones("popcnt", "default"))) void TZCCITTEncoder::raw_to_changes(const uint8_t* raw) {
   const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
   const size_t last = word_count_ - 1;  // the only word that may be short
   int32_t* cur = cur_;

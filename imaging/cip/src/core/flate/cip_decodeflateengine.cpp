@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/flate/cip_flatestripmemory.h"
+#include "core/lzw/cip_horizontalsum8.h"
 #include "framework/base/cip_limits.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
@@ -29,12 +30,18 @@ CIP_DecodeFlateEngine::~CIP_DecodeFlateEngine() {
 
 bool CIP_DecodeFlateEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer,
                                      CIP_DstBuffer* dst_buffer, CIP_FlateStripMemory* memory,
-                                     uint64_t coded_bytes) {
+                                     uint64_t coded_bytes, uint16_t predictor_samples) {
   if (memory && !shared_) {
     memory->retain();
     shared_ = memory;
   }
   coded_bytes_ = coded_bytes;
+  if (predictor_samples != 0 && (!src_header || src_header->bits_per_sample != 8 ||
+                                 predictor_samples != src_header->samples_per_pixel)) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_UNSUPPORTED, "CIP_DecodeFlateEngine::initiate()");
+    return false;
+  }
+  predictor_samples_ = predictor_samples;
   return initiate(src_header, src_buffer, dst_buffer);
 }
 
@@ -107,7 +114,11 @@ bool CIP_DecodeFlateEngine::execute() {
   uint8_t* out = dst_->get();
   if (!out) return false;
   uint64_t n = std::min(dst_->block_bytes(), staged_bytes_ - staged_sent_);
-  memcpy(out, staged_ + staged_sent_, n);
+  // A block is one row: the predictor's sums are the copy.
+  if (predictor_samples_)
+    cip_horizontal_sum8(staged_ + staged_sent_, out, n, predictor_samples_);
+  else
+    memcpy(out, staged_ + staged_sent_, n);
   staged_sent_ += n;
   if (staged_sent_ == staged_bytes_ && (whole_ || stream_done_)) end();
   return dst_->release(n);

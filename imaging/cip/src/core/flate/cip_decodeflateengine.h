@@ -18,9 +18,10 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer) override;
   // memory (may be null) is shared with the decoders of the page's other strips;
   // coded_bytes (0 when unknown) bounds the coded strip, so that a whole strip
-  // is asked for in a block of its own size.
+  // is asked for in a block of its own size; predictor_samples (0: none, 8-bit
+  // rows only) undoes the horizontal predictor while the rows are copied out.
   bool initiate(const CIP_Header* src_header, CIP_SrcBuffer* src_buffer, CIP_DstBuffer* dst_buffer,
-                CIP_FlateStripMemory* memory, uint64_t coded_bytes);
+                CIP_FlateStripMemory* memory, uint64_t coded_bytes, uint16_t predictor_samples = 0);
   bool terminate() override;
   bool execute() override;
 
@@ -60,6 +61,7 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   uint64_t staged_sent_ = 0;
   CIP_FlateStripMemory* shared_ = nullptr;
   uint64_t coded_bytes_ = 0;
+  uint16_t predictor_samples_ = 0;
 };
 
 }  // namespace cip

@@ -1,5 +1,6 @@
 #include "core/lzw/cip_reconstructdiffchunkyengine.h"
 
+#include "core/lzw/cip_horizontalsum8.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -39,10 +40,7 @@ bool CIP_ReconstructDiffChunkyEngine::execute() {
     src_->release();
     return false;
   }
-  uint64_t s = samples_;
-  for (uint64_t i = 0; i < s; ++i) out[i] = in[i];
-  for (uint64_t x = 1; x < width_; ++x)
-    for (uint64_t i = x * s; i < x * s + s; ++i) out[i] = static_cast<uint8_t>(out[i - s] + in[i]);
+  cip_horizontal_sum8(in, out, width_ * samples_, samples_);
   ++rows_;
   bool released_in = src_->release();
   bool released_out = dst_->release(row_bytes_);

@@ -1,5 +1,6 @@
 #include "core/lzw/cip_reconstructdiffplanarengine.h"
 
+#include "core/lzw/cip_horizontalsum8.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -39,8 +40,7 @@ bool CIP_ReconstructDiffPlanarEngine::execute() {
     src_->release();
     return false;
   }
-  out[0] = in[0];
-  for (uint64_t k = 1; k < row_bytes_; ++k) out[k] = static_cast<uint8_t>(out[k - 1] + in[k]);
+  cip_horizontal_sum8(in, out, row_bytes_, 1);
   ++rows_;
   bool released_in = src_->release();
   bool released_out = dst_->release(row_bytes_);

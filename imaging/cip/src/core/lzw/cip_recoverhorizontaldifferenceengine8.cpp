@@ -1,5 +1,6 @@
 #include "core/lzw/cip_recoverhorizontaldifferenceengine8.h"
 
+#include "core/lzw/cip_horizontalsum8.h"
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/manager/cip_manager.h"
 
@@ -22,9 +23,7 @@ bool CIP_RecoverHorizontalDifferenceEngine8::initiate(const CIP_Header* src_head
 }
 
 bool CIP_RecoverHorizontalDifferenceEngine8::process_line(const uint8_t* input, uint8_t* output) {
-  uint64_t s = samples_ < row_bytes_ ? samples_ : row_bytes_;
-  for (uint64_t i = 0; i < s; ++i) output[i] = input[i];
-  for (uint64_t i = s; i < row_bytes_; ++i) output[i] = static_cast<uint8_t>(output[i - s] + input[i]);
+  cip_horizontal_sum8(input, output, row_bytes_, samples_);
   return true;
 }
 

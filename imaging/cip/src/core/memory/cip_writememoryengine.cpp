@@ -42,6 +42,17 @@ bool CIP_WriteMemoryEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
 bool CIP_WriteMemoryEngine::execute() {
   if (!going_on_ || (raw_ && lines_written_ >= lines_expected_)) return false;
   uint64_t length = 0;
+  // Room for a whole block: the writer before us is lent our memory and
+  // fills it directly, with no copy in between.
+  if (position_ && left_ >= src_->block_bytes()) {
+    if (!src_->get(position_, &length)) return false;
+    position_ += length;
+    left_ -= length;
+    *counter_ += length;
+    if (mask_ != 0xFF && length > 0) position_[-1] &= mask_;
+    ++lines_written_;
+    return src_->release();
+  }
   const uint8_t* block = src_->get(&length);
   if (!block) return false;
   if (length <= left_) {

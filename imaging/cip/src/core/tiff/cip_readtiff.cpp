@@ -396,13 +396,15 @@ bool ccitt_decoder(CIP_Manager* manager, CIP_Engine* strip, const CIP_TIFFInfo& 
 }  // namespace
 
 CIP_Engine* CIP_ReadTIFF::create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle,
-                                         CIP_FlateStripMemory* flate, uint64_t coded_bytes) {
+                                         CIP_FlateStripMemory* flate, uint64_t coded_bytes,
+                                         uint16_t predictor_samples) {
   if (!strip || !strip->header()) return nullptr;
   // The strip's own header: uncompressed subsampled strips are marked unknown.
   const CIP_EncodeType* type = strip->header()->encode_type();
   if (type == CIP_EncodeType_raw::instance()) return strip;
   if (type == CIP_EncodeType_pack_bits::instance()) return CIP_DecodePackBits(manager_).engine(strip);
-  if (type == CIP_EncodeType_flate::instance()) return CIP_DecodeFlate(manager_).engine(strip, flate, coded_bytes);
+  if (type == CIP_EncodeType_flate::instance())
+    return CIP_DecodeFlate(manager_).engine(strip, flate, coded_bytes, predictor_samples);
   CIP_Engine* out = nullptr;
   if (ccitt_decoder(manager_, strip, info, to_tzrle, nullptr, 0, out)) return out;
   return decode_other(strip, info, to_tzrle);
@@ -540,12 +542,13 @@ CIP_Engine* CIP_ReadTIFF::join_vertically(CIP_Engine* const* strips, size_t coun
 }
 
 CIP_Engine* CIP_ReadTIFF::combine_strip_engines(CIP_Vector<CIP_Engine*>& strips, const CIP_TIFFInfo& info,
-                                                CIP_Vector<CIP_Engine*>* extra) {
+                                                CIP_Vector<CIP_Engine*>* extra, bool predicted_in_strips) {
   if (strips.empty()) return nullptr;
   const uint32_t c = colour_channels(info);
   const size_t e = info.extra_samples.size();
   const CIP_ColorType* color = info.CIP_TIFFAttributes::color_type();
-  const bool predicted = is_deflate(info.compression) && info.predictor == A::predictor_horizontal;
+  const bool predicted =
+      !predicted_in_strips && is_deflate(info.compression) && info.predictor == A::predictor_horizontal;
   if (info.planar_configuration != A::planar_separate) {
     CIP_Engine* joined = join_vertically(strips.data(), strips.size());
     if (joined && predicted) joined = CIP_ReconstructDiff(manager_).engine(joined, false);
@@ -687,6 +690,19 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
       if (memory) memory->release();
     }
   } flate{route == strip_code && is_deflate(compression) ? CIP_FlateStripMemory::create(manager_) : nullptr};
+  // Chunky 8-bit pixels of two to four samples: each strip's decoder undoes
+  // the predictor as its rows leave, saving the page a pass of its own.
+  uint16_t strip_predictor = 0;
+  if (flate.memory && refs.size() == strips.size() && chunky && !subsampled &&
+      info.predictor == A::predictor_horizontal && info.samples_per_pixel >= 2 && info.samples_per_pixel <= 4) {
+    strip_predictor = info.samples_per_pixel;
+    for (CIP_Engine* s : strips) {
+      const CIP_Header* h = s ? s->header() : nullptr;
+      if (!h || h->bits_per_sample != 8 || h->samples_per_pixel != info.samples_per_pixel ||
+          h->data_type() != CIP_DataType_u_integer::instance() || !h->palette().empty())
+        strip_predictor = 0;
+    }
+  }
   for (uint32_t j = 0; j < strips.size(); ++j) {
     CIP_Engine* e = nullptr;
     switch (route) {
@@ -706,7 +722,8 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
         if (flate.memory && j < refs.size()) {
           int64_t offset = 0, length = 0;
           strip_extent(info, refs[j].index, input->size(), offset, length);
-          e = create_decoder(strips[j], info, to_tzrle, flate.memory, length > 0 ? uint64_t(length) : 0);
+          e = create_decoder(strips[j], info, to_tzrle, flate.memory, length > 0 ? uint64_t(length) : 0,
+                             strip_predictor);
         } else {
           e = create_decoder(strips[j], info, to_tzrle);
         }
@@ -722,7 +739,7 @@ CIP_Engine* CIP_ReadTIFF::build(CIP_InputStorage* input, const CIP_TIFFInfo& inf
   }
   // The engines built on the storages keep them alive.
   release();
-  CIP_Engine* answer = combine_strip_engines(strips, info, extra);
+  CIP_Engine* answer = combine_strip_engines(strips, info, extra, strip_predictor != 0);
   // Signed a* and b* to the offset form, on the colour channels of the whole page.
   if (answer && info.photometric_interpretation == A::photometric_cielab && colour_channels(info) == 3 &&
       (answer->header()->bits_per_sample == 8 || answer->header()->bits_per_sample == 16))

@@ -74,8 +74,10 @@ class CIP_ReadTIFF : public CIP_EngineCreator {
                    CIP_Vector<StripRef>& refs);
   // flate (may be null) is the memory the page's Deflate strips share;
   // coded_bytes (0 when unknown) the size of the strip's storage.
+  // predictor_samples (0: none) has a Deflate decoder undo the predictor.
   CIP_Engine* create_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, bool to_tzrle,
-                             CIP_FlateStripMemory* flate = nullptr, uint64_t coded_bytes = 0);
+                             CIP_FlateStripMemory* flate = nullptr, uint64_t coded_bytes = 0,
+                             uint16_t predictor_samples = 0);
   CIP_Engine* create_combined_decoder(CIP_Engine* strip, const CIP_TIFFInfo& info, const CIP_Vector<uint32_t>& counts,
                                       bool to_tzrle);
   CIP_Engine* decode_strip(CIP_InputStorage* strip, const CIP_TIFFInfo& info, const CIP_Header& header);
@@ -84,8 +86,9 @@ class CIP_ReadTIFF : public CIP_EngineCreator {
   CIP_Engine* decode_strip_combine(CIP_InputStorage* joined, const CIP_TIFFInfo& info,
                                    const CIP_Vector<uint32_t>& counts);
   CIP_Engine* upsample_chroma(CIP_Engine* strip, const CIP_TIFFInfo& info, uint32_t strip_index);
+  // predicted_in_strips: the strips' decoders have undone the predictor.
   CIP_Engine* combine_strip_engines(CIP_Vector<CIP_Engine*>& strips, const CIP_TIFFInfo& info,
-                                    CIP_Vector<CIP_Engine*>* extra);
+                                    CIP_Vector<CIP_Engine*>* extra, bool predicted_in_strips = false);
   CIP_Engine* join_vertically(CIP_Engine* const* strips, size_t count);
   CIP_Engine* lzw_engine(CIP_InputStorage* storage, const CIP_TIFFInfo& info, const CIP_Header& header,
                          int32_t rows_per_strip, const CIP_Vector<uint32_t>* counts, const char* text);
