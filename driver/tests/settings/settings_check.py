@@ -194,6 +194,35 @@ for (width, length), refusal in PAGES:
     if refusal is not None and (r.returncode != 1 or refusal not in said or os.path.exists(out)):
         fail("a %g x %g mm page was not refused as too large: %d %s" % (width, length, r.returncode, said))
 
+# The page's size chooses the paper, with no setting given: each page
+# prints on a paper of its own size (a form of the printer where it has
+# one, else a custom size), so its TIFF page, read by tiffinfo, is that
+# paper less the printer's margins (under 12 mm across and down).
+for width, length in [(210, 297), (297, 420), (841, 1189), (500, 700)]:
+    page = os.path.join(work, "sized_%d_%d.pgs" % (width, length))
+    open(page, "w").write('paper %d %d\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
+                          'rectangle 10 10 50 50\nendpage\nenddoc\n' % (width, length))
+    out = os.path.join(work, "out", "sized_%d_%d.prn" % (width, length))
+    r = subprocess.run([os.path.join(bin_, "pelprint"), "--printer", "PEL Check", "--output", out, page],
+                       capture_output=True, text=True, timeout=300)
+    if r.returncode != 0:
+        fail("a %d x %d mm page did not print: %s" % (width, length, r.stdout + r.stderr))
+        continue
+    data = open(out, "rb").read()
+    sheets = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
+    tif = out + ".tif"
+    open(tif, "wb").write(sheets[0] if sheets else b"")
+    info = subprocess.run(["tiffinfo", tif], capture_output=True, text=True).stdout
+    size = re.search(r"Image Width: (\d+) Image Length: (\d+)", info)
+    dpi = re.search(r"Resolution: (\d+), (\d+)", info)
+    if not size or not dpi:
+        fail("a %d x %d mm page came as no TIFF page: %s" % (width, length, info))
+        continue
+    across = int(size.group(1)) * 25.4 / int(dpi.group(1))
+    down = int(size.group(2)) * 25.4 / int(dpi.group(2))
+    if not (width - 12 < across <= width and length - 12 < down <= length):
+        fail("a %d x %d mm page printed on %.1f x %.1f mm" % (width, length, across, down))
+
 # 30 random items to random values, 10 rounds.
 NUMBERS = [7, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25] + list(range(257, 263)) + \
     list(range(264, 277)) + list(range(278, 281)) + list(range(282, 298)) + [300, 301, 302] + \

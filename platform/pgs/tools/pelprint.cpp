@@ -138,6 +138,48 @@ bool apply_settings(const std::string& printer,
   return ok;
 }
 
+// The script's page size asks for the printer's paper as an application
+// does: by size where the printer has a paper of that size (its driver then
+// takes the form of that size), else as a custom size of its own. Left as
+// it was, the printer's default form would carry the page.
+void ask_page_size(const std::string& printer, std::vector<unsigned char>& devmode) {
+  constexpr WORD kPaperSize = 3;     // DC_PAPERSIZE: (width, length) in tenths of a millimetre
+  constexpr short kCustomPaper = 256;  // DMPAPER_USER
+  if (devmode.size() < sizeof(DEVMODEW)) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  std::u16string name;
+  std::vector<LONG> sizes;  // width, length, width, ...
+  if (pel::utf8_to_utf16(printer, name)) {
+    const int n = DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, nullptr, nullptr);
+    if (n > 0 && n <= 4096) {
+      sizes.resize(2 * static_cast<size_t>(n));
+      if (DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n)
+        sizes.clear();
+    }
+  }
+  // A printer that lists no papers is asked by size: its driver decides.
+  bool known = sizes.empty();
+  for (size_t i = 0; i + 1 < sizes.size(); i += 2)
+    known = known || (sizes[i] == dm->dmPaperWidth && sizes[i + 1] == dm->dmPaperLength);
+  dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
+  dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  std::fill(std::begin(dm->dmFormName), std::end(dm->dmFormName), 0);
+  dm->dmPaperSize = known ? 0 : kCustomPaper;
+  if (!known) dm->dmFields |= DM_PAPERSIZE;
+}
+
+// A paper item set by number is asked for as the user set it: its field
+// is marked, so that it wins over the script's page size.
+void mark_paper_fields(const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
+                       std::vector<unsigned char>& devmode) {
+  if (devmode.size() < sizeof(DEVMODEW)) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  for (const auto& s : sets) {
+    if (s.second.first == 8) dm->dmFields |= DM_PAPERSIZE;
+    if (s.second.first == 19) dm->dmFields |= DM_FORMNAME;
+  }
+}
+
 // One line on how the job went; false when it failed.
 bool report(unsigned id, const std::string& printer, bool waited) {
   const std::string job = "job " + std::to_string(id);
@@ -358,9 +400,10 @@ int main(int argc, char** argv) {
     }
   }
   pel::pgs::PlayOptions options;
-  if (!sets.empty() || !chosen.empty()) {
+  {
     // Nothing prints half-configured: a refused item stops before the DC.
     options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
+      ask_page_size(printer, devmode);
       if (chosen.size() >= sizeof(DEVMODEW)) {
         // The dialog's settings, with the script's own paper size.
         const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
@@ -371,7 +414,10 @@ int main(int argc, char** argv) {
         dm->dmPaperLength = length;
         dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
       }
-      return sets.empty() || apply_settings(printer, sets, devmode, why);
+      if (sets.empty()) return true;
+      if (!apply_settings(printer, sets, devmode, why)) return false;
+      mark_paper_fields(sets, devmode);
+      return true;
     };
   }
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
