@@ -174,13 +174,31 @@ if not ok:
 
 # Pages larger than the model's largest paper (its custom range ends at
 # 914 x 1892.8 mm) are refused before anything is spooled, naming the
-# page's size and the limit; a page within it prints.
+# page's size and the limit. A page within it prints, with no setting
+# given, on a paper of its own size (a form of the printer where it has
+# one, else a custom size): its TIFF page, read by tiffinfo, is that paper
+# less the printer's margins (under 12 mm across and down).
 PAGES = [
-    ((210, 1892.8), None),
+    ((210, 297), None), ((297, 420), None), ((841, 1189), None), ((500, 700), None), ((210, 1892.8), None),
     ((210, 1893), "the page is 1893.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((210, 5000), "the page is 5000.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((1000, 297), "the page is 1000.0 mm wide; the widest paper the printer \"PEL Check\" takes is 914.0 mm"),
 ]
+
+
+def page_size(job):
+    """The first page of a job as tiffinfo reads it: (width, length) in mm, or None."""
+    sheets = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", open(job, "rb").read(), re.S)
+    tif = job + ".tif"
+    open(tif, "wb").write(sheets[0] if sheets else b"")
+    info = subprocess.run(["tiffinfo", tif], capture_output=True, text=True).stdout
+    size = re.search(r"Image Width: (\d+) Image Length: (\d+)", info)
+    dpi = re.search(r"Resolution: (\d+), (\d+)", info)
+    if not size or not dpi:
+        return None
+    return int(size.group(1)) * 25.4 / int(dpi.group(1)), int(size.group(2)) * 25.4 / int(dpi.group(2))
+
+
 for (width, length), refusal in PAGES:
     page = os.path.join(work, "page_%g_%g.pgs" % (width, length))
     open(page, "w").write('paper %g %g\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
@@ -191,37 +209,12 @@ for (width, length), refusal in PAGES:
     said = r.stdout + r.stderr
     if refusal is None and r.returncode != 0:
         fail("a %g x %g mm page did not print: %s" % (width, length, said))
+    elif refusal is None:
+        got = page_size(out)
+        if not got or not (width - 12 < got[0] <= width and length - 12 < got[1] <= length):
+            fail("a %g x %g mm page printed on %s" % (width, length, "%.1f x %.1f mm" % got if got else "no page"))
     if refusal is not None and (r.returncode != 1 or refusal not in said or os.path.exists(out)):
         fail("a %g x %g mm page was not refused as too large: %d %s" % (width, length, r.returncode, said))
-
-# The page's size chooses the paper, with no setting given: each page
-# prints on a paper of its own size (a form of the printer where it has
-# one, else a custom size), so its TIFF page, read by tiffinfo, is that
-# paper less the printer's margins (under 12 mm across and down).
-for width, length in [(210, 297), (297, 420), (841, 1189), (500, 700)]:
-    page = os.path.join(work, "sized_%d_%d.pgs" % (width, length))
-    open(page, "w").write('paper %d %d\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
-                          'rectangle 10 10 50 50\nendpage\nenddoc\n' % (width, length))
-    out = os.path.join(work, "out", "sized_%d_%d.prn" % (width, length))
-    r = subprocess.run([os.path.join(bin_, "pelprint"), "--printer", "PEL Check", "--output", out, page],
-                       capture_output=True, text=True, timeout=300)
-    if r.returncode != 0:
-        fail("a %d x %d mm page did not print: %s" % (width, length, r.stdout + r.stderr))
-        continue
-    data = open(out, "rb").read()
-    sheets = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
-    tif = out + ".tif"
-    open(tif, "wb").write(sheets[0] if sheets else b"")
-    info = subprocess.run(["tiffinfo", tif], capture_output=True, text=True).stdout
-    size = re.search(r"Image Width: (\d+) Image Length: (\d+)", info)
-    dpi = re.search(r"Resolution: (\d+), (\d+)", info)
-    if not size or not dpi:
-        fail("a %d x %d mm page came as no TIFF page: %s" % (width, length, info))
-        continue
-    across = int(size.group(1)) * 25.4 / int(dpi.group(1))
-    down = int(size.group(2)) * 25.4 / int(dpi.group(2))
-    if not (width - 12 < across <= width and length - 12 < down <= length):
-        fail("a %d x %d mm page printed on %.1f x %.1f mm" % (width, length, across, down))
 
 # 30 random items to random values, 10 rounds.
 NUMBERS = [7, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25] + list(range(257, 263)) + \

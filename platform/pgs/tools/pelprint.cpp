@@ -400,26 +400,24 @@ int main(int argc, char** argv) {
     }
   }
   pel::pgs::PlayOptions options;
-  {
-    // Nothing prints half-configured: a refused item stops before the DC.
-    options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
-      ask_page_size(printer, devmode);
-      if (chosen.size() >= sizeof(DEVMODEW)) {
-        // The dialog's settings, with the script's own paper size.
-        const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
-        const short width = script->dmPaperWidth, length = script->dmPaperLength;
-        devmode = chosen;
-        auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-        dm->dmPaperWidth = width;
-        dm->dmPaperLength = length;
-        dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-      }
-      if (sets.empty()) return true;
-      if (!apply_settings(printer, sets, devmode, why)) return false;
-      mark_paper_fields(sets, devmode);
-      return true;
-    };
-  }
+  // Nothing prints half-configured: a refused item stops before the DC.
+  options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
+    ask_page_size(printer, devmode);
+    if (chosen.size() >= sizeof(DEVMODEW)) {
+      // The dialog's settings, with the script's own paper size.
+      const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
+      const short width = script->dmPaperWidth, length = script->dmPaperLength;
+      devmode = chosen;
+      auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+      dm->dmPaperWidth = width;
+      dm->dmPaperLength = length;
+      dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
+    if (sets.empty()) return true;
+    if (!apply_settings(printer, sets, devmode, why)) return false;
+    mark_paper_fields(sets, devmode);
+    return true;
+  };
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
     return usage("names must be UTF-8");
   if (!page_fits(printer, script, &error)) {
