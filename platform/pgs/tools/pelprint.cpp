@@ -138,34 +138,43 @@ bool apply_settings(const std::string& printer,
   return ok;
 }
 
+// Whether the printer has a form of the page's size (tenths of a
+// millimetre, as its driver compares them): the spooler's form list, so
+// the driver's modules are not loaded for it. A list that cannot be read
+// counts as having it: the driver then decides by the size alone.
+bool form_of_size(const std::string& printer, long width, long length) {
+  std::u16string name;
+  HANDLE h = nullptr;
+  if (!pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr)) return true;
+  DWORD needed = 0, count = 0;
+  std::vector<unsigned long long> buf;  // aligned for the records' pointers
+  bool got = false;
+  if (!EnumFormsW(h, 1, nullptr, 0, &needed, &count) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buf.resize(needed / sizeof(unsigned long long) + 1);
+    got = EnumFormsW(h, 1, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed, &count);
+  }
+  ClosePrinter(h);
+  if (!got) return true;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (forms[i].Size.cx / 100 == width && forms[i].Size.cy / 100 == length) return true;
+  return false;
+}
+
 // The script's page size asks for the printer's paper as an application
-// does: by size where the printer has a paper of that size (its driver then
-// takes the form of that size), else as a custom size of its own. Left as
-// it was, the printer's default form would carry the page.
-void ask_page_size(const std::string& printer, std::vector<unsigned char>& devmode) {
-  constexpr WORD kPaperSize = 3;     // DC_PAPERSIZE: (width, length) in tenths of a millimetre
+// does: by size where the printer has a form of that size (its driver then
+// takes that form, or its default one if the model has no such paper),
+// else as a custom size of its own. Left as it was, the printer's default
+// form would carry the page.
+void ask_page_size(bool listed, std::vector<unsigned char>& devmode) {
   constexpr short kCustomPaper = 256;  // DMPAPER_USER
   if (devmode.size() < sizeof(DEVMODEW)) return;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-  std::u16string name;
-  std::vector<LONG> sizes;  // width, length, width, ...
-  if (pel::utf8_to_utf16(printer, name)) {
-    const int n = DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, nullptr, nullptr);
-    if (n > 0 && n <= 4096) {
-      sizes.resize(2 * static_cast<size_t>(n));
-      if (DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n)
-        sizes.clear();
-    }
-  }
-  // A printer that lists no papers is asked by size: its driver decides.
-  bool known = sizes.empty();
-  for (size_t i = 0; i + 1 < sizes.size(); i += 2)
-    known = known || (sizes[i] == dm->dmPaperWidth && sizes[i + 1] == dm->dmPaperLength);
   dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
   dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
   std::fill(std::begin(dm->dmFormName), std::end(dm->dmFormName), 0);
-  dm->dmPaperSize = known ? 0 : kCustomPaper;
-  if (!known) dm->dmFields |= DM_PAPERSIZE;
+  dm->dmPaperSize = listed ? 0 : kCustomPaper;
+  if (!listed) dm->dmFields |= DM_PAPERSIZE;
 }
 
 // A paper item set by number is asked for as the user set it: its field
@@ -400,9 +409,12 @@ int main(int argc, char** argv) {
     }
   }
   pel::pgs::PlayOptions options;
+  const bool listed =
+      form_of_size(printer, std::lround(script.paper_width * 10), std::lround(script.paper_height * 10));
   // Nothing prints half-configured: a refused item stops before the DC.
-  options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
-    ask_page_size(printer, devmode);
+  options.adjust_devmode = [&sets, &chosen, &printer, listed](std::vector<unsigned char>& devmode,
+                                                             std::string* why) {
+    ask_page_size(listed, devmode);
     if (chosen.size() >= sizeof(DEVMODEW)) {
       // The dialog's settings, with the script's own paper size.
       const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
