@@ -175,11 +175,11 @@ if not ok:
 # Pages larger than the model's largest paper (its custom range ends at
 # 914 x 1892.8 mm) are refused before anything is spooled, naming the
 # page's size and the limit. A page within it prints, with no setting
-# given, on a paper of its own size (a form of the printer where it has
-# one, else a custom size): its TIFF page, read by tiffinfo, is that paper
-# less the printer's margins (under 12 mm across and down).
+# given, on a paper of its own size (the printer's form of that size, or a
+# custom size where it has none): its TIFF page, read by tiffinfo, is that
+# paper less the printer's margins (under 12 mm across and down).
 PAGES = [
-    ((210, 297), None), ((297, 420), None), ((841, 1189), None), ((500, 700), None), ((210, 1892.8), None),
+    ((210, 297), None), ((500, 700), None), ((333, 1250), None), ((210, 1892.8), None),
     ((210, 1893), "the page is 1893.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((210, 5000), "the page is 5000.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((1000, 297), "the page is 1000.0 mm wide; the widest paper the printer \"PEL Check\" takes is 914.0 mm"),

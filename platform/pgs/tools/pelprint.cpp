@@ -75,10 +75,9 @@ const char* refusal(int32_t rc) {
   }
 }
 
-// A module of the printer's driver: its configuration module, or else its
-// own settings access library in its folder (that one knows the model and
-// refuses what the model does not take).
-HMODULE driver_module(const std::string& printer, bool configuration) {
+// The printer's own settings access library, in its driver's folder: that
+// one knows the model and refuses what the model does not take.
+HMODULE driver_access_library(const std::string& printer) {
   std::u16string name;
   HANDLE h = nullptr;
   if (printer.empty() || !pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr))
@@ -92,10 +91,9 @@ HMODULE driver_module(const std::string& printer, bool configuration) {
   }
   ClosePrinter(h);
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
-  const LPWSTR file = got ? (configuration ? info->pConfigFile : info->pDriverPath) : nullptr;
+  if (!got || !info->pDriverPath) return nullptr;
   std::string path;
-  if (!file || !pel::utf16_to_utf8(std::u16string(file), path)) return nullptr;
-  if (configuration) return LoadLibraryA(path.c_str());
+  if (!pel::utf16_to_utf8(std::u16string(info->pDriverPath), path)) return nullptr;
   const size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return nullptr;
   return LoadLibraryA((path.substr(0, slash + 1) + "peldma64.dll").c_str());
@@ -106,7 +104,7 @@ HMODULE driver_module(const std::string& printer, bool configuration) {
 bool apply_settings(const std::string& printer,
                     const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
                     std::vector<unsigned char>& devmode, std::string* error) {
-  HMODULE library = driver_module(printer, false);
+  HMODULE library = driver_access_library(printer);
   if (!library) library = LoadLibraryA("peldma64.dll");
   SetValueFn set = library ? reinterpret_cast<SetValueFn>(GetProcAddress(library, "DMA_SetValue")) : nullptr;
   if (!set) {
@@ -140,30 +138,33 @@ bool apply_settings(const std::string& printer,
   return ok;
 }
 
-// Whether the printer lists a paper of the page's size (tenths of a
-// millimetre); a printer that lists none counts as having it: its driver
-// then decides by the size alone. The driver's configuration module is held
-// across the queries, so that it is loaded once, not once a query.
-bool paper_listed(const std::string& printer, long width, long length) {
-  constexpr WORD kPaperSize = 3;  // DC_PAPERSIZE: (width, length) pairs
+// Whether the printer has a form of the page's size (tenths of a
+// millimetre, as its driver compares them): the spooler's form list, so
+// the driver's modules are not loaded for it. A list that cannot be read
+// counts as having it: the driver then decides by the size alone.
+bool form_of_size(const std::string& printer, long width, long length) {
   std::u16string name;
-  if (!pel::utf8_to_utf16(printer, name)) return true;
-  HMODULE held = driver_module(printer, true);
-  const int n = DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, nullptr, nullptr);
-  std::vector<LONG> sizes(n > 0 && n <= 4096 ? 2 * static_cast<size_t>(n) : 0);
-  if (!sizes.empty() &&
-      DeviceCapabilitiesW(name.c_str(), nullptr, kPaperSize, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n)
-    sizes.clear();
-  if (held) FreeLibrary(held);
-  bool listed = sizes.empty();
-  for (size_t i = 0; i + 1 < sizes.size(); i += 2)
-    listed = listed || (sizes[i] == width && sizes[i + 1] == length);
-  return listed;
+  HANDLE h = nullptr;
+  if (!pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr)) return true;
+  DWORD needed = 0, count = 0;
+  std::vector<unsigned long long> buf;  // aligned for the records' pointers
+  bool got = false;
+  if (!EnumFormsW(h, 1, nullptr, 0, &needed, &count) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buf.resize(needed / sizeof(unsigned long long) + 1);
+    got = EnumFormsW(h, 1, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed, &count);
+  }
+  ClosePrinter(h);
+  if (!got) return true;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (forms[i].Size.cx / 100 == width && forms[i].Size.cy / 100 == length) return true;
+  return false;
 }
 
 // The script's page size asks for the printer's paper as an application
-// does: by size where the printer has a paper of that size (its driver then
-// takes the form of that size), else as a custom size of its own. Left as it was, the printer's default
+// does: by size where the printer has a form of that size (its driver then
+// takes that form, or its default one if the model has no such paper),
+// else as a custom size of its own. Left as it was, the printer's default
 // form would carry the page.
 void ask_page_size(bool listed, std::vector<unsigned char>& devmode) {
   constexpr short kCustomPaper = 256;  // DMPAPER_USER
@@ -409,7 +410,7 @@ int main(int argc, char** argv) {
   }
   pel::pgs::PlayOptions options;
   const bool listed =
-      paper_listed(printer, std::lround(script.paper_width * 10), std::lround(script.paper_height * 10));
+      form_of_size(printer, std::lround(script.paper_width * 10), std::lround(script.paper_height * 10));
   // Nothing prints half-configured: a refused item stops before the DC.
   options.adjust_devmode = [&sets, &chosen, &printer, listed](std::vector<unsigned char>& devmode,
                                                              std::string* why) {
