@@ -133,7 +133,7 @@ class DriverFolder {
   explicit DriverFolder(const DrvPrinter& p) : dir_(p.data().dir()) {
     fs::copy_file(PEL_TZCMP_DOUBLE, dir_ + "/pelres.so", fs::copy_options::overwrite_existing);
     std::ofstream(dir_ + "/pelres.res") << "5139\tSave to file\n5140\texists\n5141\tno number\n"
-                                        << "5147\tbad name\n5148\twrite failed\n";
+                                        << "5147\tbad name\n5148\twrite failed\n5142\tno folder\n";
     const std::u16string path = Wide(dir_ + "/pelrender.dll");
     module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     TzPD_InitModulePaths(module_, path.c_str());
@@ -320,6 +320,29 @@ TEST(SaveTarget, NamingRules) {
       const bool deleted = std::find(c.gone.begin(), c.gone.end(), f) != c.gone.end();
       EXPECT_EQ(fs::exists(folder + "/" + f), !deleted) << c.name << ": " << f;
     }
+  }
+  JCTL_SetJobStatus(1);
+}
+
+// No folder, or one not given whole, would put the file at the top of the
+// disk: the job is refused and the user told why.
+TEST(SaveTarget, AFolderNotGivenWholeIsRefused) {
+  RmEnv env;
+  DrvPrinter p("Save printer");
+  ASSERT_TRUE(p.ok());
+  DriverFolder driver(p);
+  for (const std::u16string folder : {u"", u"out", u"out/sub", u"C:out", u"C:"}) {
+    ItemDevice d;
+    d.set({{4623, 1}});
+    d.setText(4635, folder);
+    std::memcpy(d.pdev->docName, u"Report.docx", sizeof u"Report.docx");
+    Prompts prompts;
+    EXPECT_EQ(JCTL_DecideSaveTarget(d.pdev.get()), 1);
+    WCHAR path[MAX_PATH] = {};
+    JCTL_GetSavePath(path);
+    EXPECT_EQ(Narrow(path), "") << Narrow(folder);
+    EXPECT_EQ(JCTL_GetJobStatus(), -1) << Narrow(folder);
+    EXPECT_EQ(prompts.texts, std::vector<std::string>{"no folder"}) << Narrow(folder);
   }
   JCTL_SetJobStatus(1);
 }

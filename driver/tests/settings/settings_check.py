@@ -174,13 +174,31 @@ if not ok:
 
 # Pages larger than the model's largest paper (its custom range ends at
 # 914 x 1892.8 mm) are refused before anything is spooled, naming the
-# page's size and the limit; a page within it prints.
+# page's size and the limit. A page within it prints, with no setting
+# given, on a paper of its own size (the printer's form of that size, or a
+# custom size where it has none): its TIFF page, read by tiffinfo, is that
+# paper less the printer's margins (under 12 mm across and down).
 PAGES = [
-    ((210, 1892.8), None),
+    ((210, 297), None), ((500, 700), None), ((333, 1250), None), ((210, 1892.8), None),
     ((210, 1893), "the page is 1893.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((210, 5000), "the page is 5000.0 mm long; the longest paper the printer \"PEL Check\" takes is 1892.8 mm"),
     ((1000, 297), "the page is 1000.0 mm wide; the widest paper the printer \"PEL Check\" takes is 914.0 mm"),
 ]
+
+
+def page_size(job):
+    """The first page of a job as tiffinfo reads it: (width, length) in mm, or None."""
+    sheets = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", open(job, "rb").read(), re.S)
+    tif = job + ".tif"
+    open(tif, "wb").write(sheets[0] if sheets else b"")
+    info = subprocess.run(["tiffinfo", tif], capture_output=True, text=True).stdout
+    size = re.search(r"Image Width: (\d+) Image Length: (\d+)", info)
+    dpi = re.search(r"Resolution: (\d+), (\d+)", info)
+    if not size or not dpi:
+        return None
+    return int(size.group(1)) * 25.4 / int(dpi.group(1)), int(size.group(2)) * 25.4 / int(dpi.group(2))
+
+
 for (width, length), refusal in PAGES:
     page = os.path.join(work, "page_%g_%g.pgs" % (width, length))
     open(page, "w").write('paper %g %g\nstartdoc "page"\nstartpage\nbrush solid 0 0 0\n'
@@ -191,6 +209,10 @@ for (width, length), refusal in PAGES:
     said = r.stdout + r.stderr
     if refusal is None and r.returncode != 0:
         fail("a %g x %g mm page did not print: %s" % (width, length, said))
+    elif refusal is None:
+        got = page_size(out)
+        if not got or not (width - 12 < got[0] <= width and length - 12 < got[1] <= length):
+            fail("a %g x %g mm page printed on %s" % (width, length, "%.1f x %.1f mm" % got if got else "no page"))
     if refusal is not None and (r.returncode != 1 or refusal not in said or os.path.exists(out)):
         fail("a %g x %g mm page was not refused as too large: %d %s" % (width, length, r.returncode, said))
 

@@ -138,6 +138,57 @@ bool apply_settings(const std::string& printer,
   return ok;
 }
 
+// Whether the printer has a form of the page's size (tenths of a
+// millimetre, as its driver compares them): the spooler's form list, so
+// the driver's modules are not loaded for it. A list that cannot be read
+// counts as having it: the driver then decides by the size alone.
+bool form_of_size(const std::string& printer, long width, long length) {
+  std::u16string name;
+  HANDLE h = nullptr;
+  if (!pel::utf8_to_utf16(printer, name) || !OpenPrinterW(name.c_str(), &h, nullptr)) return true;
+  DWORD needed = 0, count = 0;
+  std::vector<unsigned long long> buf;  // aligned for the records' pointers
+  bool got = false;
+  if (!EnumFormsW(h, 1, nullptr, 0, &needed, &count) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buf.resize(needed / sizeof(unsigned long long) + 1);
+    got = EnumFormsW(h, 1, reinterpret_cast<LPBYTE>(buf.data()), needed, &needed, &count);
+  }
+  ClosePrinter(h);
+  if (!got) return true;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (forms[i].Size.cx / 100 == width && forms[i].Size.cy / 100 == length) return true;
+  return false;
+}
+
+// The script's page size asks for the printer's paper as an application
+// does: by size where the printer has a form of that size (its driver then
+// takes that form, or its default one if the model has no such paper),
+// else as a custom size of its own. Left as it was, the printer's default
+// form would carry the page.
+void ask_page_size(bool listed, std::vector<unsigned char>& devmode) {
+  constexpr short kCustomPaper = 256;  // DMPAPER_USER
+  if (devmode.size() < sizeof(DEVMODEW)) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
+  dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  std::fill(std::begin(dm->dmFormName), std::end(dm->dmFormName), 0);
+  dm->dmPaperSize = listed ? 0 : kCustomPaper;
+  if (!listed) dm->dmFields |= DM_PAPERSIZE;
+}
+
+// A paper item set by number is asked for as the user set it: its field
+// is marked, so that it wins over the script's page size.
+void mark_paper_fields(const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>>& sets,
+                       std::vector<unsigned char>& devmode) {
+  if (devmode.size() < sizeof(DEVMODEW)) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  for (const auto& s : sets) {
+    if (s.second.first == 8) dm->dmFields |= DM_PAPERSIZE;
+    if (s.second.first == 19) dm->dmFields |= DM_FORMNAME;
+  }
+}
+
 // One line on how the job went; false when it failed.
 bool report(unsigned id, const std::string& printer, bool waited) {
   const std::string job = "job " + std::to_string(id);
@@ -358,22 +409,27 @@ int main(int argc, char** argv) {
     }
   }
   pel::pgs::PlayOptions options;
-  if (!sets.empty() || !chosen.empty()) {
-    // Nothing prints half-configured: a refused item stops before the DC.
-    options.adjust_devmode = [&sets, &chosen, &printer](std::vector<unsigned char>& devmode, std::string* why) {
-      if (chosen.size() >= sizeof(DEVMODEW)) {
-        // The dialog's settings, with the script's own paper size.
-        const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
-        const short width = script->dmPaperWidth, length = script->dmPaperLength;
-        devmode = chosen;
-        auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-        dm->dmPaperWidth = width;
-        dm->dmPaperLength = length;
-        dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-      }
-      return sets.empty() || apply_settings(printer, sets, devmode, why);
-    };
-  }
+  const bool listed =
+      form_of_size(printer, std::lround(script.paper_width * 10), std::lround(script.paper_height * 10));
+  // Nothing prints half-configured: a refused item stops before the DC.
+  options.adjust_devmode = [&sets, &chosen, &printer, listed](std::vector<unsigned char>& devmode,
+                                                             std::string* why) {
+    ask_page_size(listed, devmode);
+    if (chosen.size() >= sizeof(DEVMODEW)) {
+      // The dialog's settings, with the script's own paper size.
+      const auto* script = reinterpret_cast<const DEVMODEW*>(devmode.data());
+      const short width = script->dmPaperWidth, length = script->dmPaperLength;
+      devmode = chosen;
+      auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+      dm->dmPaperWidth = width;
+      dm->dmPaperLength = length;
+      dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
+    if (sets.empty()) return true;
+    if (!apply_settings(printer, sets, devmode, why)) return false;
+    mark_paper_fields(sets, devmode);
+    return true;
+  };
   if (!pel::utf8_to_utf16(printer, options.printer) || !pel::utf8_to_utf16(output, options.output))
     return usage("names must be UTF-8");
   if (!page_fits(printer, script, &error)) {

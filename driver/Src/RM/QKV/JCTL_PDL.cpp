@@ -992,6 +992,7 @@ constexpr UINT kSaveExists = 5140;
 constexpr UINT kSaveNoNumber = 5141;
 constexpr UINT kSaveBadName = 5147;
 constexpr UINT kSaveFailed = 5148;
+constexpr UINT kSaveNoFolder = 5142;
 constexpr int kMessageChars = 263;
 
 bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
@@ -1019,6 +1020,15 @@ void Refuse(UINT textId) {
   JCTL_SetJobStatus(-1);
 }
 
+// A folder given from the top of a disk: "/srv/out", "\\server\share" or
+// "C:\Out". Anything else (none at all, or a relative one) would be joined
+// onto the top of the disk, where nobody asked for the file.
+bool IsRootedFolder(const WCHAR* folder) {
+  if (IsSeparator(folder[0])) return true;
+  const WCHAR d = folder[0];
+  return ((d >= u'A' && d <= u'Z') || (d >= u'a' && d <= u'z')) && folder[1] == u':' && IsSeparator(folder[2]);
+}
+
 // A fixed name from the printer data still names a file in the folder.
 bool IsPlainName(const std::u16string& name) {
   if (name.empty() || name == u"." || name == u"..") return false;
@@ -1038,6 +1048,10 @@ int JCTL_DecideSaveTarget(PDEV* pdev) {
   }
   WCHAR folder[MAX_PATH + 1] = {};
   cCom_GetSaveFolder(pdev, folder);
+  if (!IsRootedFolder(folder)) {
+    Refuse(kSaveNoFolder);
+    return 1;
+  }
   const bool fixed = cCom_GetPdItem4621(pdev) != 0;
   std::u16string name;
   if (fixed) {
