@@ -391,8 +391,22 @@ int Span_FillClipped(JOBDATA* jobData, const RECTL* rect, LONG x, LONG y, LONG l
   const int64_t start = std::max<int64_t>(x, rect->left);
   const int64_t end = std::min<int64_t>(int64_t(x) + std::max<LONG>(length, 1), rect->right);
   if (end <= start) return 0;
-  return CmdBnd_FillSpan(jobData, LONG(start), y, LONG(end - start));
+  return CmdBnd_FillRows(jobData, LONG(start), y, LONG(end - start), 1);
 }
+
+namespace {
+
+// Span_FillClipped on each row from `first` to before `end`.
+void FillRowsClipped(JOBDATA* jd, const RECTL& rect, LONG x, int64_t first, int64_t end, LONG length) {
+  first = std::max<int64_t>(first, rect.top);
+  end = std::min<int64_t>(end, rect.bottom);
+  const int64_t start = std::max<int64_t>(x, rect.left);
+  const int64_t stop = std::min<int64_t>(int64_t(x) + std::max<LONG>(length, 1), rect.right);
+  if (end <= first || stop <= start) return;
+  CmdBnd_FillRows(jd, LONG(start), LONG(first), LONG(stop - start), LONG(end - first));
+}
+
+}  // namespace
 
 BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, LONG width) {
   JOBDATA* jd = Draw_BandOf(pdev);
@@ -415,8 +429,7 @@ BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, L
     }
     x = std::max<int64_t>(x, INT32_MIN);
     length = std::min<int64_t>(length, INT32_MAX);
-    for (int64_t row = std::max<int64_t>(r0, b.top); row < std::min<int64_t>(r1, b.bottom); ++row)
-      Span_FillClipped(jd, &b, LONG(x), LONG(row), LONG(length));
+    FillRowsClipped(jd, b, LONG(x), r0, r1, LONG(length));
     return TRUE;
   }
   if (s.left == s.right) {
@@ -429,8 +442,7 @@ BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, L
       top -= half;
       bottom += w - half;
     }
-    for (int64_t row = std::max<int64_t>(top, b.top); row < std::min<int64_t>(bottom, b.bottom); ++row)
-      Span_FillClipped(jd, &b, LONG(c0), LONG(row), w);
+    FillRowsClipped(jd, b, LONG(c0), top, bottom, w);
     return TRUE;
   }
   // The parallelogram between the segment moved to either side.
@@ -474,11 +486,9 @@ BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, 
       if (state->index % 2 == 0) {
         if (horizontal) {
           const LONG x = std::min(p.x, q.x);
-          for (LONG row = std::max(p.y - half, b.top); row < std::min(p.y - half + w, b.bottom); ++row)
-            Span_FillClipped(jd, &b, x, row, take);
+          FillRowsClipped(jd, b, x, p.y - half, p.y - half + w, take);
         } else {
-          for (LONG row = std::max(std::min(p.y, q.y), b.top); row < std::min(std::max(p.y, q.y), b.bottom); ++row)
-            Span_FillClipped(jd, &b, p.x - half, row, w);
+          FillRowsClipped(jd, b, p.x - half, std::min(p.y, q.y), std::max(p.y, q.y), w);
         }
       }
       p = q;
