@@ -189,25 +189,24 @@ struct PatternRow {
   }
 };
 
+// The byte of a level that prints without a screen (solid, white, or no
+// screen to be had), the same on every line; false for a screened level.
+inline bool unscreened(const TIFFPAGEINFO* p, LONG level, bool invert, BYTE* out) {
+  if (level <= 0) *out = invert ? 0x00 : 0xFF;
+  else if (level >= 255) *out = invert ? 0xFF : 0x00;
+  else if (!p->densityMode || p->screenKind <= 2) return false;  // CmdBnd_GetHalftone has a screen
+  else *out = invert ? 0x00 : 0xFF;  // no screen: print the level solid
+  return true;
+}
+
 PatternRow solid_row(TIFFPAGEINFO* p, LONG level, LONG pageLine, bool invert) {
   PatternRow r{nullptr, 1, 0, false};
-  if (level <= 0) {
-    r.constant = invert ? 0x00 : 0xFF;
-  } else if (level >= 255) {
-    r.constant = invert ? 0xFF : 0x00;
-  } else {
-    LONG wb = 0, rows = 0;
-    const BYTE* pat = CmdBnd_GetHalftone(p, level, &wb, &rows);
-    if (!pat || wb <= 0 || rows <= 0) {
-      r.constant = invert ? 0x00 : 0xFF;  // no screen: print the level solid
-    } else {
-      r.bytes = pat + (pageLine % rows) * wb;
-      r.widthBytes = wb;
-      r.invert = invert;
-      return r;
-    }
-  }
-  r.bytes = nullptr;
+  if (unscreened(p, level, invert, &r.constant)) return r;
+  LONG wb = 0, rows = 0;
+  const BYTE* pat = CmdBnd_GetHalftone(p, level, &wb, &rows);
+  r.bytes = pat + (pageLine % rows) * wb;
+  r.widthBytes = wb;
+  r.invert = invert;
   return r;
 }
 
@@ -617,10 +616,7 @@ bool constant_fill(JOBDATA* jd, TIFFPAGEINFO* p, LONG* op, BYTE* pattern) {
   const BANDSCRATCH* s = scratch_of(jd);
   if (*op == CMDBND_XOR && jd->blitState == BLIT_XOR_FILL && s && s->savedTarget) return false;
   const LONG level = density(p, forced_level(p, 0, CmdBnd_State(p, CMDBND_GRAY_LEVEL), FALSE));
-  const PatternRow r = solid_row(p, level, 0, polarity_of(p) == 2);
-  if (r.bytes) return false;  // a screen: its row follows the line
-  *pattern = r.constant;
-  return true;
+  return unscreened(p, level, polarity_of(p) == 2, pattern);
 }
 
 // What put_row makes of each source bit in mode 0 when it is the same on
@@ -630,10 +626,10 @@ bool constant_rows(TIFFPAGEINFO* p, LONG mode, LONG* op, BYTE* keep, BYTE* flip)
   if (mode != 0 || p->planeMode != 0) return false;
   const LONG level = density(p, forced_level(p, 0, CmdBnd_State(p, CMDBND_GRAY_LEVEL), TRUE));
   const bool inverted = polarity_of(p) == 2;
-  const PatternRow r = solid_row(p, level, 0, inverted);
-  if (r.bytes) return false;
+  BYTE constant = 0;
+  if (!unscreened(p, level, inverted, &constant)) return false;
   *op = op_of(p);
-  *keep = level <= 0 ? BYTE(0xFF) : r.constant;
+  *keep = level <= 0 ? BYTE(0xFF) : constant;
   *flip = inverted ? BYTE(0xFF) : BYTE(0);
   return true;
 }
@@ -740,12 +736,14 @@ int put_rows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows, const BYTE* src, LO
   const int64_t last = std::min<int64_t>(rows, int64_t(p->bandBottom) - p->bandTop - y + 1);
   if (last <= first) return 0;
   NarrowRun nr;
-  const NarrowRun* narrow = narrow_run(run, from, n, static_cast<LONG>(p->bytesPerLine), keep, flip, &nr) ? &nr : nullptr;
+  const NarrowRun* narrow =
+      narrow_run(run, from, n, static_cast<LONG>(p->bytesPerLine), keep, flip, &nr) ? &nr : nullptr;
+  auto rowsAs = [&](auto put) { put(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); };
   switch (op) {
-    case CMDBND_OR: put_rows_as<CMDBND_OR>(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); break;
-    case CMDBND_AND: put_rows_as<CMDBND_AND>(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); break;
-    case CMDBND_XOR: put_rows_as<CMDBND_XOR>(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); break;
-    default: put_rows_as<CMDBND_COPY>(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); break;
+    case CMDBND_OR: rowsAs(put_rows_as<CMDBND_OR>); break;
+    case CMDBND_AND: rowsAs(put_rows_as<CMDBND_AND>); break;
+    case CMDBND_XOR: rowsAs(put_rows_as<CMDBND_XOR>); break;
+    default: rowsAs(put_rows_as<CMDBND_COPY>); break;
   }
   p->bandHasInk = 1;
   return static_cast<int>(last - first);

@@ -1,9 +1,55 @@
 #include "TzftsIndex.h"
 
 #include <algorithm>
+#include <new>
+
+struct TzFtsIndex::Entry {
+  TZFTSNODE node;  // first: a node's address is its entry's
+  int64_t key;
+};
+
+namespace {
+
+constexpr int64_t kNoKey = INT64_MIN;  // a node not in the index
+constexpr size_t kBlock = 1024;
+
+}  // namespace
+
+TzFtsIndex::TzFtsIndex() = default;
+TzFtsIndex::~TzFtsIndex() = default;
+
+TZFTSNODE* TzFtsIndex::NewNode(uint64_t offset, DWORD size) {
+  if (!free_) {
+    std::unique_ptr<Entry[]> block(new (std::nothrow) Entry[kBlock]);
+    if (!block) return nullptr;
+    try {
+      blocks_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    for (size_t i = kBlock; i-- > 0;) {
+      blocks_.back()[i].node.next = free_;
+      free_ = &blocks_.back()[i].node;
+    }
+  }
+  TZFTSNODE* node = free_;
+  free_ = node->next;
+  *node = TZFTSNODE{};
+  node->offset = offset;
+  node->size = size;
+  reinterpret_cast<Entry*>(node)->key = kNoKey;
+  return node;
+}
+
+void TzFtsIndex::FreeNode(TZFTSNODE* node) {
+  if (!node) return;
+  Drop(node);
+  node->next = free_;
+  free_ = node;
+}
 
 int64_t TzFtsIndex::NextKey(int step) {
-  if (keys_.empty()) {
+  if (count_ == 0) {
     front_ = back_ = 0;
     if (cap_ == 0 || -base_ < 0 || -base_ >= int64_t(cap_)) Relayout();
     return 0;
@@ -18,7 +64,7 @@ int64_t TzFtsIndex::NextKey(int step) {
 // as there are nodes.
 void TzFtsIndex::Relayout() {
   std::vector<std::pair<TZFTSNODE*, uint32_t>> live;
-  live.reserve(keys_.size());
+  live.reserve(count_);
   for (size_t s = 0; s < cap_; ++s)
     if (slots_[s]) live.emplace_back(slots_[s], largest_[cap_ + s]);
   size_t cap = 64;
@@ -28,7 +74,7 @@ void TzFtsIndex::Relayout() {
   largest_.assign(2 * cap, 0);
   base_ = -int64_t((cap - live.size()) / 2);
   for (size_t i = 0; i < live.size(); ++i) {
-    keys_[live[i].first] = int64_t(i);
+    reinterpret_cast<Entry*>(live[i].first)->key = int64_t(i);
     slots_[size_t(int64_t(i) - base_)] = live[i].first;
     largest_[cap + size_t(int64_t(i) - base_)] = live[i].second;
   }
@@ -50,17 +96,19 @@ void TzFtsIndex::SetSlot(int64_t key, TZFTSNODE* node, uint32_t leaf) {
 }
 
 void TzFtsIndex::Put(TZFTSNODE* node, int64_t key) {
-  keys_[node] = key;
+  reinterpret_cast<Entry*>(node)->key = key;
+  ++count_;
   SetSlot(key, node, node->size + 1);
   byStart_[node->offset] = node;
   byEnd_[node->offset + node->size] = node;
 }
 
 void TzFtsIndex::Drop(TZFTSNODE* node) {
-  auto it = keys_.find(node);
-  if (it == keys_.end()) return;
-  SetSlot(it->second, nullptr, 0);
-  keys_.erase(it);
+  int64_t& key = reinterpret_cast<Entry*>(node)->key;
+  if (key == kNoKey) return;
+  SetSlot(key, nullptr, 0);
+  key = kNoKey;
+  --count_;
   auto s = byStart_.find(node->offset);
   if (s != byStart_.end() && s->second == node) byStart_.erase(s);
   auto e = byEnd_.find(node->offset + node->size);
@@ -69,9 +117,9 @@ void TzFtsIndex::Drop(TZFTSNODE* node) {
 
 // To a new end of the list, its shape unchanged.
 void TzFtsIndex::Move(TZFTSNODE* node, int step) {
-  if (!keys_.count(node)) return;
+  int64_t& at = reinterpret_cast<Entry*>(node)->key;
+  if (at == kNoKey) return;
   const int64_t key = NextKey(step);  // may lay the slots out afresh
-  int64_t& at = keys_[node];
   const uint32_t leaf = largest_[cap_ + size_t(at - base_)];
   SetSlot(at, nullptr, 0);
   at = key;
@@ -89,13 +137,12 @@ void TzFtsIndex::ToBack(TZFTSNODE* node) { Move(node, 1); }
 void TzFtsIndex::ToFront(TZFTSNODE* node) { Move(node, -1); }
 
 void TzFtsIndex::Reshape(TZFTSNODE* node, uint64_t offset, DWORD size) {
-  auto it = keys_.find(node);
-  if (it == keys_.end()) {
+  const int64_t key = reinterpret_cast<Entry*>(node)->key;
+  if (key == kNoKey) {
     node->offset = offset;
     node->size = size;
     return;
   }
-  const int64_t key = it->second;
   Drop(node);
   node->offset = offset;
   node->size = size;
@@ -117,5 +164,6 @@ TZFTSNODE* TzFtsIndex::FirstTouching(uint64_t start, uint64_t end, const TZFTSNO
   if (auto it = byEnd_.find(start); it != byEnd_.end() && it->second != except) before = it->second;
   if (!after) return before;
   if (!before) return after;
-  return keys_.at(after) < keys_.at(before) ? after : before;
+  const auto key = [](const TZFTSNODE* n) { return reinterpret_cast<const Entry*>(n)->key; };
+  return key(after) < key(before) ? after : before;
 }

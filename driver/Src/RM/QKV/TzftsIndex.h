@@ -4,6 +4,7 @@
 // what the allocator's rules read; the tables only answer its questions.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,9 +12,17 @@
 
 class TzFtsIndex {
  public:
-  TzFtsIndex() = default;
+  TzFtsIndex();
+  ~TzFtsIndex();
   TzFtsIndex(const TzFtsIndex&) = delete;
   TzFtsIndex& operator=(const TzFtsIndex&) = delete;
+
+  // The list's nodes are kept here in blocks, each beside its key, and go
+  // with the index: a node costs its record and its key, not an allocation
+  // of its own and a map entry. Null without memory; zeroed but for the
+  // offset and size.
+  TZFTSNODE* NewNode(uint64_t offset, DWORD size);
+  void FreeNode(TZFTSNODE* node);
 
   // The list's order: a node put at the back or the front of the list.
   void AddBack(TZFTSNODE* node);
@@ -48,7 +57,10 @@ class TzFtsIndex {
   size_t cap_ = 0;
   int64_t base_ = 0;
   int64_t front_ = 0, back_ = 0;
-  std::unordered_map<const TZFTSNODE*, int64_t> keys_;
+  struct Entry;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  TZFTSNODE* free_ = nullptr;  // chained through next
+  size_t count_ = 0;           // nodes in the index
   std::unordered_map<uint64_t, TZFTSNODE*> byStart_;
   std::unordered_map<uint64_t, TZFTSNODE*> byEnd_;
 };
