@@ -170,6 +170,21 @@ bool planes_ready(const TIFFPAGEINFO* p, bool two) {
   return p->planeBits[0] && p->bytesPerLine > 0 && plane_rows(p) > 0 && (!two || p->planeBits[1]);
 }
 
+// The part of x .. x + w that lies on the band (and in the clip): start to
+// before end; false for none.
+bool band_extent(const TIFFPAGEINFO* p, LONG x, LONG w, bool clipped, LONG clipLeft, LONG clipRight, LONG* start,
+                 LONG* end) {
+  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
+  if (x + w < left || x > right) return false;
+  *start = std::max(x, left);
+  *end = std::min(x + w, right);
+  if (clipped) {
+    *start = std::max(*start, clipLeft);
+    *end = std::min(*end, clipRight);
+  }
+  return *end > *start;
+}
+
 // A pattern row anchored to the page: byte B of page pixels 8B .. 8B + 7 is
 // bytes[B mod widthBytes]; constant when widthBytes is 1.
 struct PatternRow {
@@ -494,14 +509,9 @@ int put_row(JOBDATA* jd, LONG x, LONG y, LONG w, LONG h, const BYTE* src, bool c
   // The row's lines must all lie in the band.
   if (y < p->bandTop || y > static_cast<LONG>(p->bandBottom) || y + lines - 1 > static_cast<LONG>(p->bandBottom))
     return 0;
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (clipped) {
-    start = std::max(start, clipLeft);
-    end = std::min(end, clipRight);
-  }
-  if (end <= start) return 0;
+  const LONG left = static_cast<LONG>(p->bandLeft);
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, clipped, clipLeft, clipRight, &start, &end)) return 0;
   const LONG n = end - start;
 
   const LONG op = op_of(p), polarity = polarity_of(p);
@@ -720,16 +730,10 @@ int put_rows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows, const BYTE* src, LO
                        mode) == 1;
     return drawn;
   }
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (clipped) {
-    start = std::max(start, clipLeft);
-    end = std::min(end, clipRight);
-  }
-  if (end <= start || !planes_ready(p, false)) return 0;
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, clipped, clipLeft, clipRight, &start, &end) || !planes_ready(p, false)) return 0;
   const LONG n = end - start, from = start - x;
-  const Run run = run_of(start - left, n);
+  const Run run = run_of(start - static_cast<LONG>(p->bandLeft), n);
   const LONG bytes = (from + n + 7) / 8;
   // Rows of the band only, as put_row keeps to it.
   const int64_t first = std::max<int64_t>(0, -int64_t(y));
@@ -879,10 +883,9 @@ int CmdBnd_FillSpan(JOBDATA* jd, LONG x, LONG y, LONG w) {
   if (!p || w <= 0) return 0;
   y += p->bandTop;
   if (y < p->bandTop || y > static_cast<LONG>(p->bandBottom)) return 0;
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  const LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (end <= start) return 0;
+  const LONG left = static_cast<LONG>(p->bandLeft);
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, false, 0, 0, &start, &end)) return 0;
   const LONG op = op_of(p), polarity = polarity_of(p);
   const int planes = CmdBnd_SelectPlanes(jd, p, 0);
   if (!planes_ready(p, planes != 0)) return 0;
@@ -925,11 +928,9 @@ int CmdBnd_FillRows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows) {
     for (LONG k = 0; k < rows; ++k) drawn += CmdBnd_FillSpan(jd, x, y + k, w) == 1;
     return drawn;
   }
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  const LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (end <= start || !planes_ready(p, false)) return 0;
-  const Run run = run_of(start - left, end - start);
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, false, 0, 0, &start, &end) || !planes_ready(p, false)) return 0;
+  const Run run = run_of(start - static_cast<LONG>(p->bandLeft), end - start);
   const int64_t first = std::max<int64_t>(0, -int64_t(y));
   const int64_t last = std::min<int64_t>(rows, int64_t(p->bandBottom) - p->bandTop - y + 1);
   int drawn = 0;
