@@ -12,10 +12,14 @@
 #          fit the device mode (see below).
 # Our run and Ghostscript's alternate, run after run (5 each after one
 # warm-up of each), so that load on the machine falls on both; medians of
-# the wall time, the processor time and the peak memory (/usr/bin/time), and
-# the processor time per square metre. All pages at the computed band height, the A0 pages also with
-# BAND_HI 1000. Pinned to PEL_BENCH_CPUS (default 12,13); the load average
-# is noted. PEL_BENCH_PAGES picks pages (default: all).
+# the wall time, the processor time (its user and system parts beside) and
+# the peak memory (/usr/bin/time), and the processor time per square metre.
+# All pages at the computed band height, the A0 pages also with BAND_HI 1000.
+# Pinned to PEL_BENCH_CPUS (default 12,13); the load average is noted.
+# PEL_BENCH_PAGES picks pages (default: all); PEL_BENCH_RUNS the
+# runs of each (default 5); PEL_BENCH_KEEP=DIR works in DIR and leaves it,
+# with each page's last job as PAGE.BAND.prn (BAND computed or 1000), to be
+# compared with another build's or profiled.
 #
 #   bash bench/whole_job.sh [BUILD_FOLDER]          (default: build, a Release build)
 #   bash bench/whole_job.sh --smoke BUILD_FOLDER    one small page once, untimed,
@@ -31,8 +35,12 @@ tools="/usr/bin/python3 tiffinfo"
 for tool in $tools; do
   command -v "$tool" > /dev/null || { echo "whole_job: $tool is missing (bash scripts/deps.sh)" >&2; exit 1; }
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/pel-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [ -n "${PEL_BENCH_KEEP:-}" ]; then
+  work=$(mkdir -p "$PEL_BENCH_KEEP" && cd "$PEL_BENCH_KEEP" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pel-bench-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
 export PEL_ROOT=$work/root TMPDIR=$work/tmp
 mkdir -p "$PEL_ROOT" "$TMPDIR"
 
@@ -222,7 +230,8 @@ pair() {  # page flag mode
     run "$(ours "$1" "$2")" >> "$work/ours.txt"
     run "$(peer "$1")" >> "$work/gs.txt"
   done
-  rm -f "$work/$1.prn" "$work/gs.tif"
+  if [ -n "${PEL_BENCH_KEEP:-}" ]; then mv "$work/$1.prn" "$work/$1.$3.prn"; else rm -f "$work/$1.prn"; fi
+  rm -f "$work/gs.tif"
   /usr/bin/python3 - "$work/ours.txt" "$work/gs.txt" "$1" "$3" "$w" "$h" << 'EOF'
 import statistics, sys
 def med(path, k):
@@ -232,9 +241,12 @@ def cpu(path):
 ot, om, gt, gm = med(sys.argv[1], 0), med(sys.argv[1], 1), med(sys.argv[2], 0), med(sys.argv[2], 1)
 oc, gc = cpu(sys.argv[1]), cpu(sys.argv[2])
 area = int(sys.argv[5]) * int(sys.argv[6]) / 1e6
-print("%-5s %4s x %5s mm band %-8s wall %6.2f s (gs %6.2f, gs/ours %.2f)  cpu %6.2f s (gs %6.2f, gs/ours %.2f)  "
-      "cpu %.3f s/m2 (gs %.3f)  peak %6d kB (gs %6d, ours/gs %.2f)" % (
-    sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, oc, gc, gc / oc, oc / area, gc / area,
+# The system time (page faults above all) swings with the machine's memory
+# pressure far more than the user time: both medians are shown.
+print("%-5s %4s x %5s mm band %-8s wall %6.2f s (gs %6.2f, gs/ours %.2f)  cpu %6.2f s (gs %6.2f, gs/ours %.2f; "
+      "user %.2f/%.2f, sys %.2f/%.2f)  cpu %.3f s/m2 (gs %.3f)  peak %6d kB (gs %6d, ours/gs %.2f)" % (
+    sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, oc, gc, gc / oc,
+    med(sys.argv[1], 2), med(sys.argv[2], 2), med(sys.argv[1], 3), med(sys.argv[2], 3), oc / area, gc / area,
     om, gm, om / gm))
 EOF
 }

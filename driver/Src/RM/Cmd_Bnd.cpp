@@ -170,6 +170,21 @@ bool planes_ready(const TIFFPAGEINFO* p, bool two) {
   return p->planeBits[0] && p->bytesPerLine > 0 && plane_rows(p) > 0 && (!two || p->planeBits[1]);
 }
 
+// The part of x .. x + w that lies on the band (and in the clip): start to
+// before end; false for none.
+bool band_extent(const TIFFPAGEINFO* p, LONG x, LONG w, bool clipped, LONG clipLeft, LONG clipRight, LONG* start,
+                 LONG* end) {
+  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
+  if (x + w < left || x > right) return false;
+  *start = std::max(x, left);
+  *end = std::min(x + w, right);
+  if (clipped) {
+    *start = std::max(*start, clipLeft);
+    *end = std::min(*end, clipRight);
+  }
+  return *end > *start;
+}
+
 // A pattern row anchored to the page: byte B of page pixels 8B .. 8B + 7 is
 // bytes[B mod widthBytes]; constant when widthBytes is 1.
 struct PatternRow {
@@ -189,25 +204,24 @@ struct PatternRow {
   }
 };
 
+// The byte of a level that prints without a screen (solid, white, or no
+// screen to be had), the same on every line; false for a screened level.
+inline bool unscreened(const TIFFPAGEINFO* p, LONG level, bool invert, BYTE* out) {
+  if (level <= 0) *out = invert ? 0x00 : 0xFF;
+  else if (level >= 255) *out = invert ? 0xFF : 0x00;
+  else if (!p->densityMode || p->screenKind <= 2) return false;  // CmdBnd_GetHalftone has a screen
+  else *out = invert ? 0x00 : 0xFF;  // no screen: print the level solid
+  return true;
+}
+
 PatternRow solid_row(TIFFPAGEINFO* p, LONG level, LONG pageLine, bool invert) {
   PatternRow r{nullptr, 1, 0, false};
-  if (level <= 0) {
-    r.constant = invert ? 0x00 : 0xFF;
-  } else if (level >= 255) {
-    r.constant = invert ? 0xFF : 0x00;
-  } else {
-    LONG wb = 0, rows = 0;
-    const BYTE* pat = CmdBnd_GetHalftone(p, level, &wb, &rows);
-    if (!pat || wb <= 0 || rows <= 0) {
-      r.constant = invert ? 0x00 : 0xFF;  // no screen: print the level solid
-    } else {
-      r.bytes = pat + (pageLine % rows) * wb;
-      r.widthBytes = wb;
-      r.invert = invert;
-      return r;
-    }
-  }
-  r.bytes = nullptr;
+  if (unscreened(p, level, invert, &r.constant)) return r;
+  LONG wb = 0, rows = 0;
+  const BYTE* pat = CmdBnd_GetHalftone(p, level, &wb, &rows);
+  r.bytes = pat + (pageLine % rows) * wb;
+  r.widthBytes = wb;
+  r.invert = invert;
   return r;
 }
 
@@ -495,14 +509,9 @@ int put_row(JOBDATA* jd, LONG x, LONG y, LONG w, LONG h, const BYTE* src, bool c
   // The row's lines must all lie in the band.
   if (y < p->bandTop || y > static_cast<LONG>(p->bandBottom) || y + lines - 1 > static_cast<LONG>(p->bandBottom))
     return 0;
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (clipped) {
-    start = std::max(start, clipLeft);
-    end = std::min(end, clipRight);
-  }
-  if (end <= start) return 0;
+  const LONG left = static_cast<LONG>(p->bandLeft);
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, clipped, clipLeft, clipRight, &start, &end)) return 0;
   const LONG n = end - start;
 
   const LONG op = op_of(p), polarity = polarity_of(p);
@@ -584,6 +593,164 @@ int put_row(JOBDATA* jd, LONG x, LONG y, LONG w, LONG h, const BYTE* src, bool c
   combine_bytes(c, T, O, run.b0, run.b1, run.m0, run.m1, srcByte);
   p->bandHasInk = 1;
   return 1;
+}
+
+// ---------------------------------------------------------------- rows
+
+// Combine::apply on one plane without a saved area, for a fixed operation.
+template <LONG Op>
+inline void apply_one(BYTE* t, BYTE P, BYTE m) {
+  if constexpr (Op == CMDBND_OR) *t = BYTE(*t | (P & m));
+  else if constexpr (Op == CMDBND_AND) *t = BYTE(*t & (P | ~m));
+  else if constexpr (Op == CMDBND_XOR) *t = BYTE(*t ^ (P & m));
+  else *t = BYTE((P & m) | (*t & ~m));
+}
+
+// fill_layer of a constant pattern on one plane without a saved area.
+void fill_constant(LONG op, BYTE* T, const Run& r, BYTE P) {
+  if (combine_constant_fast(op, T, r.b0, r.b1, r.m0, r.m1, P)) return;
+  const Combine c{op, false, false, {}, {}};
+  if (r.b0 == r.b1) {
+    c.apply(T + r.b0, nullptr, r.b0, P, BYTE(r.m0 & r.m1));
+    return;
+  }
+  c.apply(T + r.b0, nullptr, r.b0, P, r.m0);
+  c.apply(T + r.b1, nullptr, r.b1, P, r.m1);
+}
+
+// The pattern byte of FillSpan when it is the same on every row: one plane,
+// solid, not screened, no saved area under an XOR.
+bool constant_fill(JOBDATA* jd, TIFFPAGEINFO* p, LONG* op, BYTE* pattern) {
+  if (p->planeMode != 0 || CmdBnd_State(p, CMDBND_PATTERN_KIND) != 0) return false;
+  *op = op_of(p);
+  const BANDSCRATCH* s = scratch_of(jd);
+  if (*op == CMDBND_XOR && jd->blitState == BLIT_XOR_FILL && s && s->savedTarget) return false;
+  const LONG level = density(p, forced_level(p, 0, CmdBnd_State(p, CMDBND_GRAY_LEVEL), FALSE));
+  return unscreened(p, level, polarity_of(p) == 2, pattern);
+}
+
+// What put_row makes of each source bit in mode 0 when it is the same on
+// every row (one plane, no screen): the bit ANDed with `keep`, then XORed
+// with `flip` (inverted polarity).
+bool constant_rows(TIFFPAGEINFO* p, LONG mode, LONG* op, BYTE* keep, BYTE* flip) {
+  if (mode != 0 || p->planeMode != 0) return false;
+  const LONG level = density(p, forced_level(p, 0, CmdBnd_State(p, CMDBND_GRAY_LEVEL), TRUE));
+  const bool inverted = polarity_of(p) == 2;
+  BYTE constant = 0;
+  if (!unscreened(p, level, inverted, &constant)) return false;
+  *op = op_of(p);
+  *keep = level <= 0 ? BYTE(0xFF) : constant;
+  *flip = inverted ? BYTE(0xFF) : BYTE(0);
+  return true;
+}
+
+// One source row into plane bytes b0 .. b1 of a run: `bit` is the source bit
+// under the top bit of byte b0 (below 0 when the run starts inside the
+// byte's lead); bytes from `bytes` on are not read.
+template <LONG Op>
+void put_bits(BYTE* T, const Run& r, const BYTE* src, LONG bit, LONG bytes, BYTE keep, BYTE flip) {
+  for (LONG b = r.b0; b <= r.b1; ++b, bit += 8) {
+    BYTE v;
+    if (bit < 0) {
+      v = BYTE(src[0] >> -bit);
+    } else {
+      const LONG i = bit >> 3, sh = bit & 7;
+      v = BYTE(src[i] << sh);
+      if (sh && i + 1 < bytes) v = BYTE(v | (src[i + 1] >> (8 - sh)));
+    }
+    BYTE m = 0xFF;
+    if (b == r.b0) m = r.m0;
+    if (b == r.b1) m = BYTE(m & r.m1);
+    apply_one<Op>(T + b, BYTE((v & keep) ^ flip), m);
+  }
+}
+
+// put_bits on up to seven plane bytes at once, as one big-endian word: a
+// glyph's row. Bits outside the run are left as they are by every operation.
+struct NarrowRun {
+  LONG skip;   // source bytes before the first one read
+  LONG bytes;  // source bytes read, at most 8
+  int shift;   // left (> 0) or right (< 0) shift onto the plane bytes
+  uint64_t mask, keep, flip;
+};
+
+bool narrow_run(const Run& r, LONG from, LONG n, LONG bytesPerLine, BYTE keep, BYTE flip, NarrowRun* out) {
+  const LONG span = r.b1 - r.b0 + 1;
+  if (span > 7 || r.b0 + 8 > bytesPerLine) return false;
+  out->skip = from / 8;
+  out->bytes = (from + n + 7) / 8 - out->skip;
+  out->shift = int(from % 8) - int(r.lead);
+  if (out->bytes > 8) return false;
+  const int end = int(r.lead + n);  // below 64: span <= 7
+  out->mask = (~uint64_t{0} >> r.lead) & ~(~uint64_t{0} >> end);
+  out->keep = keep ? ~uint64_t{0} : 0;
+  out->flip = flip ? ~uint64_t{0} : 0;
+  return true;
+}
+
+template <LONG Op>
+inline void put_narrow(BYTE* T, const NarrowRun& r, const BYTE* src) {
+  uint64_t w = 0;
+  for (LONG i = 0; i < r.bytes; ++i) w |= uint64_t{src[r.skip + i]} << (56 - 8 * i);
+  w = r.shift >= 0 ? w << r.shift : w >> -r.shift;
+  const uint64_t P = (w & r.keep) ^ r.flip, M = r.mask;
+  uint64_t d;
+  std::memcpy(&d, T, 8);
+  d = __builtin_bswap64(d);
+  if constexpr (Op == CMDBND_OR) d |= P & M;
+  else if constexpr (Op == CMDBND_AND) d &= P | ~M;
+  else if constexpr (Op == CMDBND_XOR) d ^= P & M;
+  else d = (P & M) | (d & ~M);
+  d = __builtin_bswap64(d);
+  std::memcpy(T, &d, 8);
+}
+
+// Each row k from first to before last: rows of the band from y on.
+template <LONG Op>
+void put_rows_as(TIFFPAGEINFO* p, LONG y, int64_t first, int64_t last, const BYTE* src, LONG stride, const Run& run,
+                 LONG from, LONG bytes, BYTE keep, BYTE flip, const NarrowRun* narrow) {
+  for (int64_t k = first; k < last; ++k) {
+    BYTE* T = p->planeBits[0] + static_cast<size_t>(y + k) * p->bytesPerLine;
+    const BYTE* s = src + static_cast<ptrdiff_t>(k) * stride;
+    if (narrow) put_narrow<Op>(T + run.b0, *narrow, s);
+    else put_bits<Op>(T, run, s, from - run.lead, bytes, keep, flip);
+  }
+}
+
+int put_rows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows, const BYTE* src, LONG stride, bool clipped,
+             LONG clipLeft, LONG clipRight, LONG mode) {
+  TIFFPAGEINFO* p = page_of(jd);
+  if (!p || !src || w <= 0 || rows <= 0) return 0;
+  LONG op = 0;
+  BYTE keep = 0, flip = 0;
+  if (!constant_rows(p, mode, &op, &keep, &flip)) {
+    int drawn = 0;
+    for (LONG k = 0; k < rows; ++k)
+      drawn += put_row(jd, x, y + k, w, 1, src + static_cast<ptrdiff_t>(k) * stride, clipped, clipLeft, clipRight,
+                       mode) == 1;
+    return drawn;
+  }
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, clipped, clipLeft, clipRight, &start, &end) || !planes_ready(p, false)) return 0;
+  const LONG n = end - start, from = start - x;
+  const Run run = run_of(start - static_cast<LONG>(p->bandLeft), n);
+  const LONG bytes = (from + n + 7) / 8;
+  // Rows of the band only, as put_row keeps to it.
+  const int64_t first = std::max<int64_t>(0, -int64_t(y));
+  const int64_t last = std::min<int64_t>(rows, int64_t(p->bandBottom) - p->bandTop - y + 1);
+  if (last <= first) return 0;
+  NarrowRun nr;
+  const NarrowRun* narrow =
+      narrow_run(run, from, n, static_cast<LONG>(p->bytesPerLine), keep, flip, &nr) ? &nr : nullptr;
+  auto rowsAs = [&](auto put) { put(p, y, first, last, src, stride, run, from, bytes, keep, flip, narrow); };
+  switch (op) {
+    case CMDBND_OR: rowsAs(put_rows_as<CMDBND_OR>); break;
+    case CMDBND_AND: rowsAs(put_rows_as<CMDBND_AND>); break;
+    case CMDBND_XOR: rowsAs(put_rows_as<CMDBND_XOR>); break;
+    default: rowsAs(put_rows_as<CMDBND_COPY>); break;
+  }
+  p->bandHasInk = 1;
+  return static_cast<int>(last - first);
 }
 
 }  // namespace
@@ -716,10 +883,9 @@ int CmdBnd_FillSpan(JOBDATA* jd, LONG x, LONG y, LONG w) {
   if (!p || w <= 0) return 0;
   y += p->bandTop;
   if (y < p->bandTop || y > static_cast<LONG>(p->bandBottom)) return 0;
-  const LONG left = static_cast<LONG>(p->bandLeft), right = p->bandRight;
-  if (x + w < left || x > right) return 0;
-  const LONG start = std::max(x, left), end = std::min(x + w, right);
-  if (end <= start) return 0;
+  const LONG left = static_cast<LONG>(p->bandLeft);
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, false, 0, 0, &start, &end)) return 0;
   const LONG op = op_of(p), polarity = polarity_of(p);
   const int planes = CmdBnd_SelectPlanes(jd, p, 0);
   if (!planes_ready(p, planes != 0)) return 0;
@@ -750,6 +916,37 @@ int CmdBnd_FillSpan(JOBDATA* jd, LONG x, LONG y, LONG w) {
   }
   p->bandHasInk = 1;
   return 1;
+}
+
+int CmdBnd_FillRows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows) {
+  TIFFPAGEINFO* p = page_of(jd);
+  if (!p || w <= 0 || rows <= 0) return 0;
+  LONG op = 0;
+  BYTE pattern = 0;
+  if (!constant_fill(jd, p, &op, &pattern)) {
+    int drawn = 0;
+    for (LONG k = 0; k < rows; ++k) drawn += CmdBnd_FillSpan(jd, x, y + k, w) == 1;
+    return drawn;
+  }
+  LONG start = 0, end = 0;
+  if (!band_extent(p, x, w, false, 0, 0, &start, &end) || !planes_ready(p, false)) return 0;
+  const Run run = run_of(start - static_cast<LONG>(p->bandLeft), end - start);
+  const int64_t first = std::max<int64_t>(0, -int64_t(y));
+  const int64_t last = std::min<int64_t>(rows, int64_t(p->bandBottom) - p->bandTop - y + 1);
+  int drawn = 0;
+  for (int64_t k = first; k < last; ++k, ++drawn)
+    fill_constant(op, p->planeBits[0] + static_cast<size_t>(y + k) * p->bytesPerLine, run, pattern);
+  if (drawn) p->bandHasInk = 1;
+  return drawn;
+}
+
+int CmdBnd_PutRows(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows, const BYTE* src, LONG stride, LONG mode) {
+  return put_rows(jd, x, y, w, rows, src, stride, false, 0, 0, mode);
+}
+
+int CmdBnd_PutRowsClipped(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows, const BYTE* src, LONG stride,
+                          LONG clipLeft, LONG clipRight, LONG mode) {
+  return put_rows(jd, x, y, w, rows, src, stride, true, clipLeft, clipRight, mode);
 }
 
 int CmdBnd_PutRow(JOBDATA* jd, LONG x, LONG y, LONG w, LONG h, const BYTE* src, LONG, LONG mode) {
@@ -1084,8 +1281,8 @@ int CmdBnd_FillPolygon(JOBDATA* jd, const POINTL* points, LONG count, const RECT
         const LONG a = std::max(y0, bounds->top);
         LONG b = std::min(y1, bounds->bottom);
         if (b <= a) b = a + 1;
-        LONG drawn = 0;
-        for (LONG y = a; y < b && (!runs || drawn < runs); ++y, ++drawn) CmdBnd_FillSpan(jd, x, y, 1);
+        const int64_t rows = runs ? std::min<int64_t>(int64_t(b) - a, runs) : int64_t(b) - a;
+        CmdBnd_FillRows(jd, x, a, 1, LONG(std::min<int64_t>(rows, INT32_MAX)));
       };
       for (LONG i = 0; i < in; ++i) draw(inside.p[i]);
       if (in == 0)
@@ -1100,7 +1297,7 @@ int CmdBnd_FillPolygon(JOBDATA* jd, const POINTL* points, LONG count, const RECT
     auto draw = [&](const RECTL& piece) {
       const LONG x0 = std::min(piece.left, piece.right), x1 = std::max(piece.left, piece.right);
       if (x0 < bounds->left || x1 > bounds->right) return;  // sticks out of the clip
-      CmdBnd_FillSpan(jd, x0, y, std::max<LONG>(1, x1 - x0));
+      CmdBnd_FillRows(jd, x0, y, std::max<LONG>(1, x1 - x0), 1);
     };
     for (LONG i = 0; i < in; ++i) draw(inside.p[i]);
     if (in == 0)

@@ -59,6 +59,15 @@ constexpr LONG CMDBND_COPY = 4;
 int CmdBnd_FillSpan(JOBDATA* jobData, LONG x, LONG y, LONG width);
 int CmdBnd_PutRow(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG height, const BYTE* sourceRow, LONG sourceStride, LONG mode);
 int CmdBnd_PutRowClipped(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG height, const BYTE* sourceRow, LONG sourceStride, LONG clipLeft, LONG clipRight, LONG mode);
+// Rows one below the other from row y, each drawn as the calls above draw
+// it: `rows` spans of one x and width, or `rows` rows of a bitmap `stride`
+// bytes apart (the clipped form keeps to clipLeft .. clipRight). What is the
+// same on every row is worked out once where it can be (one plane, no
+// screen, no saved XOR area); else row by row. The rows drawn.
+int CmdBnd_FillRows(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG rows);
+int CmdBnd_PutRows(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG rows, const BYTE* source, LONG stride, LONG mode);
+int CmdBnd_PutRowsClipped(JOBDATA* jobData, LONG x, LONG y, LONG width, LONG rows, const BYTE* source, LONG stride,
+                          LONG clipLeft, LONG clipRight, LONG mode);
 int CmdBnd_SetSolidColor(JOBDATA* jobData, BYTE red, BYTE green, BYTE blue);
 int CmdBnd_SetBackgroundColor(JOBDATA* jobData, BYTE red, BYTE green, BYTE blue);
 int CmdBnd_SetPatternColor(JOBDATA* jobData, BYTE red, BYTE green, BYTE blue);

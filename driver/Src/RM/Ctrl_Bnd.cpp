@@ -358,8 +358,12 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
   pi->pageReady = 0;
   pi->bandHasInk = 0;
   if (t == 0) {
-    for (uint8_t* plane : pi->planeBits)
-      if (plane) std::memset(plane, 0, pi->bandBufferSize);
+    // After the page's last band the planes go unread until they are freed
+    // at the page end: clearing them would only touch memory the band never
+    // used (on a page of one band, the whole page).
+    if (pi->bandBottom < pi->pageHeight)
+      for (uint8_t* plane : pi->planeBits)
+        if (plane) std::memset(plane, 0, pi->bandBufferSize);
     if (jd->band) {
       TZ_FREE(jd->band);
       jd->band = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,126 @@ TEST(SavedArea, ClampedToThePlaneAndUsedByXorFills) {
   POINTL far0{200, 10}, far1{300, 20};
   EXPECT_EQ(CmdBnd_SaveArea(b.jd(), &far0, &far1), 1);
   EXPECT_EQ(b.scratch().savedTarget, nullptr);
+}
+
+// Rows at once against row by row: the same planes, ink flag and count for
+// every band state the row calls look at, on geometries that start inside
+// a byte, run over the band's edges or fill more than a word.
+struct RowsState {
+  const char* name;
+  char polarity, op;
+  LONG level;
+  bool two;
+  uint32_t densityMode, screenKind;
+  LONG patternKind, background;
+  bool savedXor;
+};
+const RowsState kRowsStates[] = {
+    {"black OR", 'n', 'o', 0, false, 0, 0, 0, -1, false},
+    {"black AND", 'n', 'a', 0, false, 0, 0, 0, -1, false},
+    {"black XOR", 'n', 'e', 0, false, 0, 0, 0, -1, false},
+    {"black COPY", 'n', 'c', 0, false, 0, 0, 0, -1, false},
+    {"inverted AND (coloured text's knock-out)", 'i', 'a', 0, false, 0, 0, 0, -1, false},
+    {"inverted COPY", 'i', 'c', 0, false, 0, 0, 0, -1, false},
+    {"white OR", 'n', 'o', 255, false, 0, 0, 0, -1, false},
+    {"white COPY, inverted", 'i', 'c', 255, false, 0, 0, 0, -1, false},
+    {"screened gray", 'n', 'o', 128, false, 0, 0, 0, -1, false},
+    {"screened gray, density screen", 'n', 'c', 100, false, 1, 1, 0, -1, false},
+    {"gray without a screen of its kind", 'n', 'o', 100, false, 1, 3, 0, -1, false},
+    {"two planes", 'n', 'o', 0, true, 0, 0, 0, -1, false},
+    {"two planes, XOR", 'n', 'e', 0, true, 0, 0, 0, -1, false},
+    {"hatch", 'n', 'o', 0, false, 0, 0, 2, -1, false},
+    {"hatch over a background", 'n', 'c', 0, false, 0, 0, 4, 128, false},
+    {"XOR over a saved area", 'n', 'e', 0, false, 0, 0, 0, -1, true},
+};
+
+struct RowsShape {
+  LONG x, y, w, rows;
+  bool clipped;
+  LONG clipLeft, clipRight;
+};
+const RowsShape kRowsShapes[] = {
+    {0, 0, 8, 6, false, 0, 0},        {3, 1, 13, 4, false, 0, 0},    {5, 0, 40, 6, false, 0, 0},
+    {1, 0, 60, 3, false, 0, 0},       {9, 2, 150, 2, false, 0, 0},   {190, 0, 20, 6, false, 0, 0},
+    {-5, 0, 20, 6, false, 0, 0},      {-30, 1, 20, 2, false, 0, 0},  {7, -2, 12, 5, false, 0, 0},
+    {7, 4, 12, 5, false, 0, 0},       {7, 9, 12, 2, false, 0, 0},    {4, 0, 33, 6, true, 10, 30},
+    {-6, 0, 40, 6, true, 2, 200},     {180, 0, 30, 6, true, 0, 196}, {20, 0, 10, 6, true, 40, 60},
+};
+
+constexpr LONG kRowsWidth = 200, kRowsBand = 6, kRowsTop = 40;
+
+void SetRowsState(Band& b, const RowsState& s) {
+  std::mt19937 random(5);
+  for (int plane = 0; plane < (s.two ? 2 : 1); ++plane)
+    for (LONG r = 0; r < kRowsBand; ++r)
+      for (LONG i = 0; i < LONG(b.page().bytesPerLine); ++i) b.row(plane, r)[i] = BYTE(random());
+  CmdBnd_SetRasterMode(b.jd(), s.polarity, s.op);
+  CmdBnd_SetGrayLevel(b.jd(), s.level);
+  b.page().densityMode = s.densityMode;
+  b.page().screenKind = s.screenKind;
+  CmdBnd_SetPatternKind(b.jd(), s.patternKind);
+  CmdBnd_State(&b.page(), CMDBND_BACKGROUND) = s.background;
+  if (s.savedXor) {
+    const POINTL tl{12, 1}, br{150, 5};
+    ASSERT_EQ(CmdBnd_SaveArea(b.jd(), &tl, &br), 1);
+    b.jd()->blitState = BLIT_XOR_FILL;
+  }
+}
+
+void ExpectSamePlanes(Band& a, Band& b, bool two, const std::string& what) {
+  for (int plane = 0; plane < (two ? 2 : 1); ++plane)
+    for (LONG r = 0; r < kRowsBand; ++r)
+      ASSERT_EQ(std::memcmp(a.row(plane, r), b.row(plane, r), a.page().bytesPerLine), 0)
+          << what << ": plane " << plane << " row " << r;
+  EXPECT_EQ(a.page().bandHasInk, b.page().bandHasInk) << what;
+}
+
+TEST(BandRows, ManyRowsAtOnceDrawAsRowByRow) {
+  for (const RowsState& s : kRowsStates)
+    for (const RowsShape& g : kRowsShapes)
+      for (LONG mode : {0, 1}) {
+        const std::string what = std::string(s.name) + ", x " + std::to_string(g.x) + " y " + std::to_string(g.y) +
+                                 " w " + std::to_string(g.w) + (g.clipped ? " clipped" : "") + ", mode " +
+                                 std::to_string(mode);
+        const LONG stride = (g.w + 7) / 8;
+        // The source exactly as large as its rows, so that a read past them shows.
+        std::vector<BYTE> source(static_cast<size_t>(stride * g.rows));
+        std::mt19937 random(9);
+        for (BYTE& v : source) v = BYTE(random());
+        Band once(kRowsWidth, kRowsBand, s.two, kRowsTop), each(kRowsWidth, kRowsBand, s.two, kRowsTop);
+        SetRowsState(once, s);
+        SetRowsState(each, s);
+        const int drawn =
+            g.clipped ? CmdBnd_PutRowsClipped(once.jd(), g.x, g.y, g.w, g.rows, source.data(), stride, g.clipLeft,
+                                              g.clipRight, mode)
+                      : CmdBnd_PutRows(once.jd(), g.x, g.y, g.w, g.rows, source.data(), stride, mode);
+        int want = 0;
+        for (LONG k = 0; k < g.rows; ++k) {
+          const BYTE* row = source.data() + k * stride;
+          want += (g.clipped ? CmdBnd_PutRowClipped(each.jd(), g.x, g.y + k, g.w, 1, row, stride, g.clipLeft,
+                                                    g.clipRight, mode)
+                             : CmdBnd_PutRow(each.jd(), g.x, g.y + k, g.w, 1, row, stride, mode)) == 1;
+        }
+        EXPECT_EQ(drawn, want) << what;
+        ExpectSamePlanes(once, each, s.two, what);
+      }
+}
+
+TEST(BandSpans, ManyRowsAtOnceFillAsSpanBySpan) {
+  for (const RowsState& s : kRowsStates)
+    for (const RowsShape& g : kRowsShapes) {
+      if (g.clipped) continue;
+      const std::string what = std::string(s.name) + ", x " + std::to_string(g.x) + " y " + std::to_string(g.y) +
+                               " w " + std::to_string(g.w);
+      Band once(kRowsWidth, kRowsBand, s.two, kRowsTop), each(kRowsWidth, kRowsBand, s.two, kRowsTop);
+      SetRowsState(once, s);
+      SetRowsState(each, s);
+      const int drawn = CmdBnd_FillRows(once.jd(), g.x, g.y, g.w, g.rows);
+      int want = 0;
+      for (LONG k = 0; k < g.rows; ++k) want += CmdBnd_FillSpan(each.jd(), g.x, g.y + k, g.w) == 1;
+      EXPECT_EQ(drawn, want) << what;
+      ExpectSamePlanes(once, each, s.two, what);
+    }
 }
 
 }  // namespace

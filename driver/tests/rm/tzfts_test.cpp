@@ -151,12 +151,16 @@ class ModelPool {
 };
 
 TEST(LayoutPool, LongRunsPlaceAsTheRulesWalkedPlainly) {
-  // Small areas fill at once and merge often; the large one keeps a long list.
+  // Small areas fill at once and merge often; the large one keeps a long
+  // list. A page of text asks again and again for the few sizes of its
+  // font's glyphs, so most placements reuse a block of that size.
   const struct {
     DWORD area;
     DWORD largest;
     int steps;
-  } runs[] = {{4096, 900, 2000}, {64 * 1024, 3000, 4000}, {1u << 22, 20000, 8000}};
+    DWORD sizes;  // distinct sizes asked for, 0 for any
+  } runs[] = {
+      {4096, 900, 2000, 0}, {64 * 1024, 3000, 4000, 0}, {1u << 22, 20000, 8000, 0}, {1u << 18, 900, 30000, 40}};
   std::mt19937 random(7);
   for (const auto& run : runs) {
     SCOPED_TRACE(run.area);
@@ -164,7 +168,8 @@ TEST(LayoutPool, LongRunsPlaceAsTheRulesWalkedPlainly) {
     ASSERT_EQ(TzFts_CreatePool(&pool, run.area), 0);
     ModelPool model(run.area);
     for (int i = 0; i < run.steps; ++i) {
-      const DWORD size = 1 + random() % run.largest;
+      const DWORD size =
+          run.sizes ? 1 + (random() % run.sizes) * (run.largest / run.sizes) : 1 + random() % run.largest;
       const bool commit = random() % 8 != 0;
       uint64_t got = 0, want = 0;
       const WORD status = TzFts_Place(pool, 1, 2, 3, &got, nullptr, size, commit);

@@ -77,6 +77,13 @@ int __wrap__Z15CmdBnd_FillSpanP7JOBDATAiii(JOBDATA* jd, LONG x, LONG y, LONG w) 
   Note("span " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w));
   return __real__Z15CmdBnd_FillSpanP7JOBDATAiii(jd, x, y, w);
 }
+// Rows at once are recorded as the spans they stand for, one a row.
+int __real__Z15CmdBnd_FillRowsP7JOBDATAiiii(JOBDATA*, LONG, LONG, LONG, LONG);
+int __wrap__Z15CmdBnd_FillRowsP7JOBDATAiiii(JOBDATA* jd, LONG x, LONG y, LONG w, LONG rows) {
+  for (LONG k = 0; k < rows; ++k)
+    Note("span " + std::to_string(x) + " " + std::to_string(y + k) + " " + std::to_string(w));
+  return __real__Z15CmdBnd_FillRowsP7JOBDATAiiii(jd, x, y, w, rows);
+}
 int __real__Z17ImgLnk_WriteNodesP4PDEVPK13IMAGEWRITEREC(PDEV*, const IMAGEWRITEREC*);
 int __wrap__Z17ImgLnk_WriteNodesP4PDEVPK13IMAGEWRITEREC(PDEV* pdev, const IMAGEWRITEREC* rec) {
   auto& w = band_recorder::Writer();

@@ -55,7 +55,9 @@ void InvertPlane(void* plane, DWORD bytes) {
 // the clip rectangles when there are any.
 void FillRect(JOBDATA* jd, CLIPOBJ* clip, const RECTL& rect) {
   auto rows = [&](const RECTL& r) {
-    for (LONG y = r.top; y < r.bottom; ++y) CmdBnd_FillSpan(jd, r.left, y, r.right - r.left);
+    if (r.bottom <= r.top) return;
+    const int64_t height = std::min<int64_t>(int64_t(r.bottom) - r.top, INT32_MAX);
+    CmdBnd_FillRows(jd, r.left, r.top, r.right - r.left, LONG(height));
   };
   if (!IsClipped(clip)) {
     rows(rect);

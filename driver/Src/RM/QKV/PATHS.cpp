@@ -221,8 +221,20 @@ int FillPolygonWithin(JOBDATA* jd, const POINTL* points, LONG count, const RECTL
   return CmdBnd_FillPolygon(jd, out.p, n, &area, 0);
 }
 
+// Span_FillClipped on each row from `first` to before `end`.
+void FillRowsClipped(JOBDATA* jd, const RECTL& rect, LONG x, int64_t first, int64_t end, LONG length) {
+  first = std::max<int64_t>(first, rect.top);
+  end = std::min<int64_t>(end, rect.bottom);
+  const int64_t start = std::max<int64_t>(x, rect.left);
+  const int64_t stop = std::min<int64_t>(int64_t(x) + std::max<LONG>(length, 1), rect.right);
+  if (end <= first || stop <= start) return;
+  CmdBnd_FillRows(jd, LONG(start), LONG(first), LONG(stop - start), LONG(end - first));
+}
+
 // One dash of a styled oblique line from a to b: one span when it is
-// level, else a pixel on each row (steep) or column it crosses.
+// level, else a pixel on each row (steep) or column it crosses. Pixels next
+// to each other in a column or a row go in one call: each pixel is drawn
+// once either way, and the band combines bit by bit.
 void DrawDash(JOBDATA* jd, const RECTL& bounds, POINTL a, POINTL b) {
   if (a.y == b.y) {
     const LONG x = std::min(a.x, b.x);
@@ -232,17 +244,29 @@ void DrawDash(JOBDATA* jd, const RECTL& bounds, POINTL a, POINTL b) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   if (std::fabs(dy) > std::fabs(dx)) {
     const LONG y0 = std::max(std::min(a.y, b.y), bounds.top), y1 = std::min(std::max(a.y, b.y), bounds.bottom);
+    LONG runX = 0, runY = y0;
     for (LONG y = y0; y < y1; ++y) {
       const LONG x = LONG(std::lround(a.x + (y - a.y) * dx / dy));
-      Span_FillClipped(jd, &bounds, x, y, 1);
+      if (y == y0) runX = x;
+      if (x == runX) continue;
+      FillRowsClipped(jd, bounds, runX, runY, y, 1);
+      runX = x;
+      runY = y;
     }
+    if (y1 > y0) FillRowsClipped(jd, bounds, runX, runY, y1, 1);
     return;
   }
   const LONG x0 = std::max(std::min(a.x, b.x), bounds.left), x1 = std::min(std::max(a.x, b.x), bounds.right);
+  LONG runX = x0, runY = 0;
   for (LONG x = x0; x < x1; ++x) {
     const LONG y = PathRoundRow(a.y + (x - a.x) * dy / dx);
-    Span_FillClipped(jd, &bounds, x, y, 1);
+    if (x == x0) runY = y;
+    if (y == runY) continue;
+    Span_FillClipped(jd, &bounds, runX, runY, x - runX);
+    runX = x;
+    runY = y;
   }
+  if (x1 > x0) Span_FillClipped(jd, &bounds, runX, runY, x1 - runX);
 }
 
 // A 1-pixel styled pass along an oblique segment.
@@ -391,8 +415,9 @@ int Span_FillClipped(JOBDATA* jobData, const RECTL* rect, LONG x, LONG y, LONG l
   const int64_t start = std::max<int64_t>(x, rect->left);
   const int64_t end = std::min<int64_t>(int64_t(x) + std::max<LONG>(length, 1), rect->right);
   if (end <= start) return 0;
-  return CmdBnd_FillSpan(jobData, LONG(start), y, LONG(end - start));
+  return CmdBnd_FillRows(jobData, LONG(start), y, LONG(end - start), 1);
 }
+
 
 BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, LONG width) {
   JOBDATA* jd = Draw_BandOf(pdev);
@@ -415,8 +440,7 @@ BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, L
     }
     x = std::max<int64_t>(x, INT32_MIN);
     length = std::min<int64_t>(length, INT32_MAX);
-    for (int64_t row = std::max<int64_t>(r0, b.top); row < std::min<int64_t>(r1, b.bottom); ++row)
-      Span_FillClipped(jd, &b, LONG(x), LONG(row), LONG(length));
+    FillRowsClipped(jd, b, LONG(x), r0, r1, LONG(length));
     return TRUE;
   }
   if (s.left == s.right) {
@@ -429,8 +453,7 @@ BOOL Line_DrawSolid(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, L
       top -= half;
       bottom += w - half;
     }
-    for (int64_t row = std::max<int64_t>(top, b.top); row < std::min<int64_t>(bottom, b.bottom); ++row)
-      Span_FillClipped(jd, &b, LONG(c0), LONG(row), w);
+    FillRowsClipped(jd, b, LONG(c0), top, bottom, w);
     return TRUE;
   }
   // The parallelogram between the segment moved to either side.
@@ -474,11 +497,9 @@ BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, 
       if (state->index % 2 == 0) {
         if (horizontal) {
           const LONG x = std::min(p.x, q.x);
-          for (LONG row = std::max(p.y - half, b.top); row < std::min(p.y - half + w, b.bottom); ++row)
-            Span_FillClipped(jd, &b, x, row, take);
+          FillRowsClipped(jd, b, x, p.y - half, p.y - half + w, take);
         } else {
-          for (LONG row = std::max(std::min(p.y, q.y), b.top); row < std::min(std::max(p.y, q.y), b.bottom); ++row)
-            Span_FillClipped(jd, &b, p.x - half, row, w);
+          FillRowsClipped(jd, b, p.x - half, std::min(p.y, q.y), std::max(p.y, q.y), w);
         }
       }
       p = q;

@@ -110,18 +110,19 @@ BOOL Text_Extra(PDEV* pdev, RECTL* rects, BRUSHOBJ* brush, POINTL* brushOrigin, 
   return TRUE;
 }
 
-BOOL Text_PutGlyph(PDEV* pdev, FONTOBJ* font, GLYPHPOS* position, CLIPOBJ* clip) {
+namespace {
+
+// One glyph's bitmap into the band at its position, through the clip.
+BOOL PutGlyphBits(PDEV* pdev, const GLYPHBITS* bits, const GLYPHPOS* position, CLIPOBJ* clip) {
   JOBDATA* jd = Draw_BandOf(pdev);
-  if (!jd || !font || !position) return FALSE;
-  const GLYPHBITS* bits = FetchBits(font, position->hg);
-  if (!bits) return FALSE;
+  if (!jd) return FALSE;
   const LONG width = bits->sizlBitmap.cx, height = bits->sizlBitmap.cy;
   if (width <= 0 || height <= 0) return TRUE;  // a blank
   const LONG stride = (width + 7) / 8;
   const LONG left = position->ptl.x + bits->ptlOrigin.x, top = position->ptl.y + bits->ptlOrigin.y;
   auto row = [&](LONG y) { return bits->aj + size_t(y - top) * size_t(stride); };
   if (!IsClipped(clip)) {
-    for (LONG y = top; y < top + height; ++y) CmdBnd_PutRow(jd, left, y, width, 1, row(y), stride, 0);
+    CmdBnd_PutRows(jd, left, top, width, height, bits->aj, stride, 0);
     return TRUE;
   }
   const RECTL glyph{left, top, left + width, top + height};
@@ -138,11 +139,20 @@ BOOL Text_PutGlyph(PDEV* pdev, FONTOBJ* font, GLYPHPOS* position, CLIPOBJ* clip)
       const RECTL cut{std::max(c.left, glyph.left), std::max(c.top, glyph.top), std::min(c.right, glyph.right),
                       std::min(c.bottom, glyph.bottom)};
       if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
-      for (LONG y = cut.top; y < cut.bottom; ++y)
-        CmdBnd_PutRowClipped(jd, left, y, width, 1, row(y), stride, cut.left, cut.right, 0);
+      CmdBnd_PutRowsClipped(jd, left, cut.top, width, cut.bottom - cut.top, row(cut.top), stride, cut.left, cut.right,
+                            0);
     }
   } while (more);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL Text_PutGlyph(PDEV* pdev, FONTOBJ* font, GLYPHPOS* position, CLIPOBJ* clip) {
+  if (!Draw_BandOf(pdev) || !font || !position) return FALSE;
+  const GLYPHBITS* bits = FetchBits(font, position->hg);
+  if (!bits) return FALSE;
+  return PutGlyphBits(pdev, bits, position, clip);
 }
 
 BOOL Text_DrawRun(PDEV* pdev, BRUSHOBJ*, ULONG glyphCount, GLYPHPOS* positions, FONTOBJ* font, STROBJ* text,
@@ -176,7 +186,7 @@ BOOL Text_DrawRun(PDEV* pdev, BRUSHOBJ*, ULONG glyphCount, GLYPHPOS* positions, 
       // size and resolution) is not downloaded: its bits go into the band
       // like any other graphic, so no text is lost whatever the pool.
       Vprint_RegisterGlyph(vp, characters[i], font->iUniq & 0xFFFF, TEXT_GLYPH_KIND, size, 0);
-      if (!Text_PutGlyph(pdev, font, &at[i], clip)) return FALSE;
+      if (!PutGlyphBits(pdev, bits, &at[i], clip)) return FALSE;
     }
     return TRUE;
   }

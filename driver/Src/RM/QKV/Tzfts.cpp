@@ -38,7 +38,7 @@ WORD allocate(TZFTSPOOL* pool, DWORD request) {
       ToBack(pool, n);
       return TZFTS_OK;
     }
-    TZFTSNODE* tail = TzFtsSub_NewNode(n->offset + n->size - request, request);
+    TZFTSNODE* tail = index.NewNode(n->offset + n->size - request, request);
     if (!tail) return TZFTS_NO_MEMORY;
     index.Reshape(n, n->offset, n->size - request);
     TzFtsSub_PushBack(pool, tail);
@@ -71,7 +71,7 @@ WORD allocate(TZFTSPOOL* pool, DWORD request) {
       index.AddFront(x);
       return TZFTS_OK;
     }
-    TzFtsSub_FreeNode(x);
+    index.FreeNode(x);
     if (f->size == request) {
       ToBack(pool, f);
       return TZFTS_OK;
@@ -111,7 +111,7 @@ WORD TzFts_CreatePool(TZFTSPOOL** out, DWORD areaSize) {
   TZFTSPOOL* pool = &block->pool;
   *out = pool;
   pool->areaSize = areaSize / kUnit * kUnit;
-  TZFTSNODE* node = TzFtsSub_NewNode(0, pool->areaSize);
+  TZFTSNODE* node = block->index->NewNode(0, pool->areaSize);
   if (!node) return TZFTS_NO_MEMORY;
   pool->front = pool->back = node;
   block->index->AddBack(node);
@@ -120,12 +120,7 @@ WORD TzFts_CreatePool(TZFTSPOOL** out, DWORD areaSize) {
 
 WORD TzFts_FreePool(TZFTSPOOL* pool) {
   if (!pool) return TZFTS_NO_ROOM;
-  for (TZFTSNODE* n = pool->back; n;) {
-    TZFTSNODE* prev = n->prev;
-    TzFtsSub_FreeNode(n);
-    n = prev;
-  }
-  delete reinterpret_cast<PoolBlock*>(pool)->index;
+  delete reinterpret_cast<PoolBlock*>(pool)->index;  // with the nodes
   TZ_FREE(pool);
   return TZFTS_OK;
 }

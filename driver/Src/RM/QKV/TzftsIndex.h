@@ -4,17 +4,25 @@
 // what the allocator's rules read; the tables only answer its questions.
 #pragma once
 #include <cstdint>
-#include <random>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "TzftsSub.h"
 
 class TzFtsIndex {
  public:
-  TzFtsIndex() = default;
+  TzFtsIndex();
+  ~TzFtsIndex();
   TzFtsIndex(const TzFtsIndex&) = delete;
   TzFtsIndex& operator=(const TzFtsIndex&) = delete;
-  ~TzFtsIndex();
+
+  // The list's nodes are kept here in blocks, each beside its key, and go
+  // with the index: a node costs its record and its key, not an allocation
+  // of its own and a map entry. Null without memory; zeroed but for the
+  // offset and size.
+  TZFTSNODE* NewNode(uint64_t offset, DWORD size);
+  void FreeNode(TZFTSNODE* node);
 
   // The list's order: a node put at the back or the front of the list.
   void AddBack(TZFTSNODE* node);
@@ -31,18 +39,28 @@ class TzFtsIndex {
   // comes first from the front.
   TZFTSNODE* FirstTouching(uint64_t start, uint64_t end, const TZFTSNODE* except) const;
 
-  struct Tree;  // nodes by list position, with the largest size below each
-
  private:
-  Tree* Insert(Tree* t, Tree* item);
-  Tree* Erase(Tree* t, int64_t key);
+  // A key for a node going to the back (+1) or the front (-1); the slots are
+  // laid out afresh when the key would fall outside them.
+  int64_t NextKey(int step);
+  void Relayout();
+  void SetSlot(int64_t key, TZFTSNODE* node, uint32_t leaf);
   void Put(TZFTSNODE* node, int64_t key);
   void Drop(TZFTSNODE* node);
+  void Move(TZFTSNODE* node, int step);
 
-  Tree* root_ = nullptr;
-  std::unordered_map<const TZFTSNODE*, Tree*> items_;
+  // Nodes by list position in slots, key - base_ the slot; over them a
+  // tree of the largest size + 1 below each (0 for no node), its leaves
+  // from cap_ on. Sizes are multiples of 64 below 2^32, so size + 1 fits.
+  std::vector<TZFTSNODE*> slots_;
+  std::vector<uint32_t> largest_;
+  size_t cap_ = 0;
+  int64_t base_ = 0;
+  int64_t front_ = 0, back_ = 0;
+  struct Entry;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  TZFTSNODE* free_ = nullptr;  // chained through next
+  size_t count_ = 0;           // nodes in the index
   std::unordered_map<uint64_t, TZFTSNODE*> byStart_;
   std::unordered_map<uint64_t, TZFTSNODE*> byEnd_;
-  int64_t front_ = 0, back_ = 0;
-  std::minstd_rand priorities_{1};
 };

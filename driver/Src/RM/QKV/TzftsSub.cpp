@@ -1,19 +1,5 @@
 #include "TzftsSub.h"
 
-#include "psmem.h"
-
-TZFTSNODE* TzFtsSub_NewNode(uint64_t offset, DWORD size) {
-  auto* node = static_cast<TZFTSNODE*>(TZ_ALLOC(sizeof(TZFTSNODE)));
-  if (!node) return nullptr;
-  node->offset = offset;
-  node->size = size;
-  return node;
-}
-
-void TzFtsSub_FreeNode(TZFTSNODE* node) {
-  if (node) TZ_FREE(node);
-}
-
 void TzFtsSub_Unlink(TZFTSPOOL* pool, TZFTSNODE* node) {
   if (node->prev) node->prev->next = node->next;
   else pool->front = node->next;

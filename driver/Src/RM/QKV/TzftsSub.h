@@ -23,8 +23,6 @@ struct TZFTSPOOL {
 };
 static_assert(sizeof(TZFTSPOOL) == 24, "pool is 24 bytes");
 
-TZFTSNODE* TzFtsSub_NewNode(uint64_t offset, DWORD size);
-void TzFtsSub_FreeNode(TZFTSNODE* node);
 void TzFtsSub_Unlink(TZFTSPOOL* pool, TZFTSNODE* node);
 void TzFtsSub_PushFront(TZFTSPOOL* pool, TZFTSNODE* node);
 void TzFtsSub_PushBack(TZFTSPOOL* pool, TZFTSNODE* node);

@@ -179,7 +179,9 @@ int Vprint_SetRop(VPRINTCTX* vp, LONG kind, LONG code) {
 int Vprint_FillRect(VPRINTCTX* vp, const RECTL* rect) {
   if (!vp || !rect) return -1;
   const LONG width = rect->right >= rect->left ? rect->right - rect->left : rect->left - rect->right;
-  for (LONG y = rect->top; y < rect->bottom; ++y) CmdBnd_FillSpan(vp->jobData, rect->left, y, width);
+  if (rect->bottom > rect->top)
+    CmdBnd_FillRows(vp->jobData, rect->left, rect->top, width,
+                    LONG(std::min<int64_t>(int64_t(rect->bottom) - rect->top, INT32_MAX)));
   return 0;
 }
 
