@@ -28,9 +28,14 @@ std::set<WORD> SheetItems() {
   std::set<WORD> items;
   for (int tab : kShownTabs) {
     const TABINFO& t = uiTabCtl_Tabs[tab];
-    for (WORD i = 0; i < t.controlCount; ++i)
-      for (INT b = 0; b < t.controls[i].bindingCount; ++b)
-        if (t.controls[i].bindings[b].itemId < 36865) items.insert(t.controls[i].bindings[b].itemId);
+    for (WORD i = 0; i < t.controlCount; ++i) {
+      const CONTROLDEF& c = t.controls[i];
+      // A record without a window, or of a kind with no family and no
+      // handler of its own, shows nothing.
+      if (c.controlId == UI_NO_ID || ((c.kind == 0 || c.kind == 3) && !c.handler)) continue;
+      for (INT b = 0; b < c.bindingCount; ++b)
+        if (c.bindings[b].itemId < 36865) items.insert(c.bindings[b].itemId);
+    }
   }
   return items;
 }
@@ -82,13 +87,18 @@ void CheckItems(const Shipped& s, const std::string& model, bool japanese) {
     SCOPED_TRACE("model " + model + " item " + std::to_string(item) + (japanese ? " (ja)" : ""));
     ITEMCHOICES* c = CdmDdm_CreateItemChoices(s.printer.handle(), m.data, item, nullptr, nullptr, nullptr,
                                               settings.data(), printerData.data());
-    ASSERT_NE(c, nullptr);
+    if (!c) {
+      ADD_FAILURE() << "no record or choices";
+      continue;
+    }
     const std::u16string caption = c->caption ? c->caption : u"";
     EXPECT_FALSE(Placeholder(caption)) << Utf8(c->caption);
-    if (japanese) EXPECT_NE(caption.find_first_not_of(u" -()%0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-                            std::u16string::npos) << Utf8(c->caption);
-    // The font lists are the faces installed; every other item offers its own.
-    if (item != 305 && item != 358) EXPECT_GT(c->count, 0);
+    if (japanese) {
+      EXPECT_NE(caption.find_first_not_of(u" -()%0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                std::u16string::npos)
+          << Utf8(c->caption);
+    }
+    EXPECT_GT(c->count, 0);
     WORD type = 0;
     INT size = 0;
     uint64_t cell = 0;

@@ -58,6 +58,8 @@ def typed(item, value):
 
 
 ON_OFF = [(1, "On", "オン"), (0, "Off", "オフ")]
+# The faces the stamp and header fonts offer.
+FACES = [(f, f, f) for f in ("DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Liberation Mono")]
 # Millimetres in tenths, as the size pairs keep them.
 SHEETS = [  # (name, width, length, paper id)
     ("A0", 8410, 11890, 300), ("A1", 5940, 8410, 301), ("A2", 4200, 5940, 66), ("A3", 2970, 4200, 8),
@@ -203,6 +205,10 @@ def items_of(model):
         (14, "Resolution", "解像度", "list",
          [(0x012C012C, "300 x 300 dpi", "300 x 300 dpi"), (0x02580258, "600 x 600 dpi", "600 x 600 dpi")], 2),
         (282, "Density", "濃度", "range", (0, 100), 0),
+        # Grey output: the printer prints black on white, colours become
+        # greys, and halftoning (1311) applies only with it.
+        (270, "Colour mode", "カラーモード", "list",
+         [(1, "Greyscale", "グレースケール"), (0, "Judged page by page", "ページごとに判定")], 1),
         (1311, "Halftone greys and colours", "グレーとカラーを網点で表現", "list", ON_OFF, 1),
         (333, "Dithering", "ディザリング", "list",
          [(1, "Error diffusion", "誤差拡散"), (2, "Ordered, fine", "組織的ディザ (細かい)"),
@@ -242,8 +248,8 @@ def items_of(model):
         (1296, "User name in the header", "ヘッダーのユーザー名", "list", ON_OFF, 2),
         (1297, "Computer name in the header", "ヘッダーのコンピューター名", "list", ON_OFF, 2),
         (1298, "Document name in the header", "ヘッダーの文書名", "list", ON_OFF, 2),
-        (358, "Header font", "ヘッダーのフォント", "font", None, None),
-        (305, "Stamp font", "スタンプのフォント", "font", None, None),
+        (358, "Header font", "ヘッダーのフォント", "list", FACES, 1),
+        (305, "Stamp font", "スタンプのフォント", "list", FACES, 1),
         (359, "Header font size (points)", "ヘッダーの文字の大きさ (ポイント)", "range", (5, 24), 10),
         (360, "Header in bold", "ヘッダーを太字", "list", [(700, "Bold", "太字"), (400, "Normal", "標準")], 2),
         (361, "Header in italics", "ヘッダーを斜体", "list", [(1, "Italic", "斜体"), (0, "Upright", "標準")], 2),
@@ -419,9 +425,6 @@ class Builder:
         item, en, ja, kind, data, default = row
         if kind == "paper":
             return self.paper_item(item, en, ja, default)
-        if kind == "font":
-            # The faces come from the fonts installed; the record names the item.
-            return self.item(item, en, ja, 0, [], 0)
         if kind == "list":
             ids = [self.choice(item, cen, cja, typed(item, v)) for v, cen, cja in data]
             return self.item(item, en, ja, 0, ids, default)
