@@ -8,7 +8,9 @@ Bitmaps drawn transparently have magenta (255, 0, 255) where the page shows
 through; nothing else is magenta or near it. --fixtures also gives the test
 model data files (driver/tests/ddd/model7905.json and model2817.json) the
 printer's parts (hardware-picture records, kind 9), their bitmaps (kind 12)
-and the model picture, when they do not have them yet.
+and the model picture, when they do not have them yet. The shipped models'
+printer picture and parts (printer_parts, printer_picture) are drawn here
+too and taken by driver/tools/ddd/pelwide_models.py.
 """
 import json
 import os
