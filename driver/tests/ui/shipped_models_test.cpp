@@ -148,7 +148,8 @@ TEST(ShippedModels, HalftoningAndResolutionsByDefault) {
     ASSERT_EQ(CdmDdm_BuildDefaults(m.data, settings.data(), printerData.data(), u"PEL Shipped"), 1);
     EXPECT_EQ(CdmDdm_GetItemInt(settings.data(), printerData.data(), 1311), 1) << model;
     EXPECT_EQ(CdmDdm_GetItemInt(settings.data(), printerData.data(), 1345), 1) << model;
-    EXPECT_EQ(static_cast<uint32_t>(CdmDdm_GetItemInt(settings.data(), printerData.data(), 14)), 0x02580258u) << model;
+    // 300 x 300 dpi, which medium_models_print finds in the printed pages.
+    EXPECT_EQ(static_cast<uint32_t>(CdmDdm_GetItemInt(settings.data(), printerData.data(), 14)), 0x012C012Cu) << model;
     ITEMCHOICES* res = CdmDdm_CreateItemChoices(s.printer.handle(), m.data, 14, nullptr, nullptr, nullptr,
                                                 settings.data(), printerData.data());
     ASSERT_NE(res, nullptr);

@@ -203,7 +203,7 @@ def items_of(model):
         (347, "Job name", "ジョブ名の指定", "text", 24, ""),
         # The graphics page.
         (14, "Resolution", "解像度", "list",
-         [(0x012C012C, "300 x 300 dpi", "300 x 300 dpi"), (0x02580258, "600 x 600 dpi", "600 x 600 dpi")], 2),
+         [(0x012C012C, "300 x 300 dpi", "300 x 300 dpi"), (0x02580258, "600 x 600 dpi", "600 x 600 dpi")], 1),
         (282, "Density", "濃度", "range", (0, 100), 0),
         # Grey output: the printer prints black on white, colours become
         # greys, and halftoning (1311) applies only with it.

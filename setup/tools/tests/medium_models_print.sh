@@ -68,6 +68,12 @@ EOF
       cat "$here/tiffinfo.txt" >&2
       failed=1
     fi
+    # The model's default resolution, 300 x 300 dpi, is what the page has.
+    if ! grep -q "Resolution: 300, 300 pixels/inch" "$here/tiffinfo.txt"; then
+      echo "medium_models_print: $model: $(basename "$page") is not at the default 300 x 300 dpi:" >&2
+      grep "Resolution" "$here/tiffinfo.txt" >&2
+      failed=1
+    fi
   done
   # The demo's grey fill (brush 160, 160, 160 over 110..195 x 15..60 mm of
   # the first A4 page) comes out halftoned: inside it, read back by
