@@ -594,7 +594,11 @@ int uiCtBtn_CheckShow(UIMSGINFO* info, const CONTROLDEF* control) {
   HWND page = uiMsgInf_GetWindow(info);
   HWND window = ControlWindow(page, control);
   const INT index = window ? uiDoc_GetCurrentValue(page, control) : -1;
-  if (index < 0) return 0;
+  if (index < 0) {
+    // A box of an item the model lacks sets nothing: it shows clear.
+    if (window && !uiDoc_GetCurrentChoices(page, control)) SendMessageW(window, BM_SETCHECK, BST_UNCHECKED, 0);
+    return 0;
+  }
   SendMessageW(window, BM_SETCHECK, index == 1 ? BST_UNCHECKED : BST_CHECKED, 0);
   WORD state = 0;
   uiCtLib_ApplyControlState(page, control, &state);

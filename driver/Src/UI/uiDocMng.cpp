@@ -48,7 +48,11 @@ int uiDocMng_ComputeControlStates(UIMSGINFO* info, const CONTROLDEF* controls, I
       BINDINGVALUE* v = uiDoc_GetBinding(info, c, n);
       if (!v) return 0;
       const ITEMCHOICES* choices = uiDoc_GetBindingChoices(info->page, c, n);
-      if (!choices) continue;
+      if (!choices) {
+        // An item the model lacks has no entry to show.
+        state->bindings[n].choiceIndex = -1;
+        continue;
+      }
       if (state->currentBinding == UI_NO_BINDING) {
         WORD kind = 0;
         if (!uiDoc_GetItemStatus(info->page, v->itemId, &kind, nullptr)) return 0;

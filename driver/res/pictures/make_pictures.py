@@ -8,7 +8,9 @@ Bitmaps drawn transparently have magenta (255, 0, 255) where the page shows
 through; nothing else is magenta or near it. --fixtures also gives the test
 model data files (driver/tests/ddd/model7905.json and model2817.json) the
 printer's parts (hardware-picture records, kind 9), their bitmaps (kind 12)
-and the model picture, when they do not have them yet.
+and the model picture, when they do not have them yet. The shipped models'
+printer picture and parts (printer_parts, printer_picture) are drawn here
+too and taken by driver/tools/ddd/pelwide_models.py.
 """
 import json
 import os
@@ -462,6 +464,87 @@ def model_picture(name):
     c.rect(20, 44, 24, 58, INK)
     c.rect(96, 44, 100, 58, INK)
     c.digits(14, 4, int("".join(ch for ch in name if ch.isdigit()) or "0"), INK)
+    return bmp24(c)
+
+
+# The shipped models' printer: a 36-inch body with its roll slot and panel,
+# the stand under it, a second roll feeder between the legs and the folder
+# beside it, each drawn where the model has the part.
+BODY, SHADE, ROLL = (205, 210, 218), (150, 158, 170), (236, 232, 214)
+
+
+def printer_body():
+    c = Canvas(112, 40, MAGENTA)
+    c.rect(0, 6, 112, 40, BODY)
+    c.rect(0, 6, 112, 10, SHADE)  # the lid's edge
+    c.frame(0, 6, 112, 40, INK)
+    c.rect(6, 28, 106, 31, INK)  # the paper slot
+    c.rect(8, 31, 104, 38, PAPER)  # the sheet coming out
+    c.frame(8, 31, 104, 38, EDGE)
+    c.rect(90, 13, 106, 23, (60, 70, 80))  # the panel and its lamp
+    c.dot(94, 18, 2, (90, 200, 110))
+    return bmp24(c)
+
+
+def printer_stand():
+    c = Canvas(104, 34, MAGENTA)
+    for x in (4, 94):
+        c.rect(x, 0, x + 6, 30, SHADE)
+        c.frame(x, 0, x + 6, 30, INK)
+        c.rect(x - 3, 30, x + 9, 34, INK)  # the feet
+    c.rect(10, 20, 94, 24, SHADE)
+    c.frame(10, 20, 94, 24, INK)
+    return bmp24(c)
+
+
+def printer_roll():
+    c = Canvas(80, 16, MAGENTA)
+    c.rect(4, 2, 76, 14, ROLL)
+    c.frame(4, 2, 76, 14, EDGE)
+    c.dot(4, 8, 5, ROLL)
+    c.dot(4, 8, 2, EDGE)
+    return bmp24(c)
+
+
+def printer_folder():
+    c = Canvas(28, 56, MAGENTA)
+    c.rect(0, 0, 28, 56, BODY)
+    c.frame(0, 0, 28, 56, INK)
+    for y in (10, 22, 34):  # the folded stack in its tray
+        c.rect(4, y, 24, y + 8, PAPER)
+        c.frame(4, y, 24, y + 8, EDGE)
+    return bmp24(c)
+
+
+def printer_parts(model):
+    """(record id, conditions, x, y, bitmap id, bitmap) of a model's printer
+    parts; conditions are (item, operator 1 equal or 2 not equal, value, connector)."""
+    parts = [
+        (2, [], 4, 10, 11, printer_body()),
+        (3, [(4097, 1, u32v(1), 3)], 8, 50, 12, printer_stand()),
+        (4, [(4098, 1, u32v(1), 3)], 16, 62, 13, printer_roll()),
+    ]
+    if model == "7905":
+        parts.append((5, [(4646, 2, {"type": 8, "value": "00"}, 3)], 118, 24, 14, printer_folder()))
+    return parts
+
+
+def printer_picture(model):
+    """The model's picture: the printer on its stand, a drawing sheet coming out."""
+    c = Canvas(120, 60, PAPER)
+    c.rect(10, 14, 110, 34, BODY)
+    c.rect(10, 14, 110, 17, SHADE)
+    c.frame(10, 14, 110, 34, INK)
+    c.rect(14, 27, 106, 29, INK)
+    c.rect(24, 29, 96, 44, (255, 255, 255))
+    c.frame(24, 29, 96, 44, EDGE)
+    for y in (33, 37, 40):  # lines of a drawing on the sheet
+        c.rect(30, y, 90 - (y % 3) * 8, y + 1, (120, 150, 200))
+    c.rect(16, 34, 20, 58, INK)
+    c.rect(100, 34, 104, 58, INK)
+    c.rect(16, 50, 104, 52, INK)
+    if model == "7905":
+        c.rect(94, 18, 104, 24, (60, 70, 80))
     return bmp24(c)
 
 

@@ -10,7 +10,7 @@ set -u
 top=$1 bin=$2 data=$3
 # shellcheck source=../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
-pel_xvfb_tools Xvfb xdotool import compare identify
+pel_xvfb_tools Xvfb xdotool import compare identify convert
 pel_xvfb_work pelui-xvfb
 
 export PEL_ROOT="$work/root" TMPDIR="$work/tmp" LD_LIBRARY_PATH="$bin"
@@ -57,6 +57,13 @@ for n in 2 3 4; do
   xdotool key ctrl+Tab || fail "ctrl+Tab"
   shot "pelui_sheet-$n.png"
 done
+# dark GEOMETRY: the count of dark pixels of the Graphics page's picture there.
+dark() { convert "$work/pelui_sheet-3.png" -crop "$1" +repage -colorspace gray -threshold 50% \
+  -format "%[fx:int(w*h*(1-mean))]" info:; }
+# The Graphics page's up-down sits at the right end of its edit box (its
+# arrows beside the box), not apart from it two rows below.
+[ "$(dark 14x16+424+94)" -gt 10 ] || fail "no up-down arrows beside the Graphics page's edit box"
+[ "$(dark 14x16+424+143)" -eq 0 ] || fail "an up-down apart from the Graphics page's edit box"
 xdotool key ctrl+Tab || fail "ctrl+Tab"
 shot pelui_sheet-1.png
 xdotool key Escape || fail "Escape"

@@ -5,7 +5,8 @@ from a JSON model.
     dddgen.py MODEL.json OUTDIR [--expect EXPECTED.json]
 
 Texts are a string (stored inline, complemented), {"module": m, "string": s,
-"fallback": text} (a string reference behind its inline fallback), {"raw": "hex"} (stored bytes as given) or null (no
+"fallback": text} (a string reference behind its inline fallback; a module's
+string is a text or {"en": text, "ja": text}, English and Japanese), {"raw": "hex"} (stored bytes as given) or null (no
 text). A typed value is {"type": t, "value": v}: an integer for types 1 and
 10, a text for type 6, hex bytes otherwise; a null value stores size 0.
 Choice records (kinds 13 and 14) must carry ids equal to their positions in
@@ -279,8 +280,16 @@ def write_modules(model, outdir):
     for name, strings in model.get("modules", {}).items():
         stem = name[:-4] if name.lower().endswith(".dll") else name
         with open(os.path.join(outdir, stem + ".res"), "w", encoding="utf-8") as f:
+            japanese = []
             for sid, s in sorted(strings.items(), key=lambda kv: int(kv[0])):
+                if isinstance(s, dict):
+                    japanese.append((sid, s["ja"]))
+                    s = s["en"]
                 f.write("%s\t%s\n" % (sid, s.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")))
+            # The Japanese texts as the string table of language 0411, which
+            # a Japanese user's process takes in place of the plain lines.
+            for sid, s in japanese:
+                f.write("RES\tSTRING\t%s\t0411\t%s\n" % (sid, s.encode("utf-16-le").hex()))
 
 
 # What a dump shows.
@@ -293,7 +302,8 @@ def shown_text(model, spec):
     names = model["tables"]["36"]
     m, s = spec["module"], spec["string"]
     name = names[0] if m == 1 else names[m - 1]
-    return model.get("modules", {}).get(name, {}).get(str(s), "")
+    shown = model.get("modules", {}).get(name, {}).get(str(s), "")
+    return shown["en"] if isinstance(shown, dict) else shown
 
 
 def shown_value(model, v):

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # One model's driver package for the installation medium: the driver's
 # modules and its print preview (without their debugging sections) and the
-# model's data files, plain in OUT/amd64 behind OUT/pelwide.inf.
+# model's data files (made by driver/tools/ddd/pelwide_models.py, the model
+# description of the shipped printer), plain in OUT/amd64 behind OUT/pelwide.inf.
 #
-#   driver_package.sh TOP BIN OUT MODEL_JSON "MODEL NAME" SECTION
+#   driver_package.sh TOP BIN OUT MODEL_CODE "MODEL NAME" SECTION
 set -euo pipefail
-top=$1 bin=$2 out=$3 json=$4 model=$5 section=$6
+top=$1 bin=$2 out=$3 code=$4 model=$5 section=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-medium-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 rm -rf "$out"
 mkdir -p "$out/amd64"
-/usr/bin/python3 "$top/scripts/demo_model.py" "$json" "$work/model.json"
+/usr/bin/python3 "$top/driver/tools/ddd/pelwide_models.py" "$code" "$work/model.json"
 /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$out/amd64" > /dev/null
 for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
   objcopy --strip-debug "$bin/$lib.so" "$out/amd64/$lib.so"

@@ -2,7 +2,8 @@
 # Every model the installation medium ships prints: each is installed from
 # the medium (pelinstall install --direct) under a PEL_ROOT of its own,
 # examples/demo.pgs is printed to a file, and the job is read back as the
-# printer would (PJL framing, then tiffinfo decoding every page); then once
+# printer would (PJL framing, then tiffinfo decoding every page, and the
+# first page's grey fill halftoned as tifftopnm reads it); then once
 # more with the preview switch on, which the preview from the medium drops
 # where there is no display.
 #
@@ -10,7 +11,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 bin=$1 medium=$2
-for tool in tiffinfo /usr/bin/python3; do
+for tool in tiffinfo tifftopnm /usr/bin/python3; do
   command -v "$tool" > /dev/null || { echo "medium_models_print: $tool is missing (bash scripts/deps.sh)" >&2; exit 77; }
 done
 [ -e "$medium/PWmn.ini" ] || { echo "medium_models_print: build the pelmedium target first" >&2; exit 1; }
@@ -67,7 +68,57 @@ EOF
       cat "$here/tiffinfo.txt" >&2
       failed=1
     fi
+    # The model's default resolution, 300 x 300 dpi, is what the page has.
+    if ! grep -q "Resolution: 300, 300 pixels/inch" "$here/tiffinfo.txt"; then
+      echo "medium_models_print: $model: $(basename "$page") is not at the default 300 x 300 dpi:" >&2
+      grep "Resolution" "$here/tiffinfo.txt" >&2
+      failed=1
+    fi
   done
+  # The demo's grey fill (brush 160, 160, 160 over 110..195 x 15..60 mm of
+  # the first A4 page) comes out halftoned: inside it, read back by
+  # tifftopnm, some dots are ink and some are paper.
+  if ! tifftopnm "$here/pages/page1.tif" > "$here/page1.pnm" 2> "$here/tifftopnm.txt" ||
+      ! /usr/bin/python3 - "$here/page1.pnm" << 'EOF'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, at = [], 0
+while len(fields) < (3 if data[:2] in (b"P1", b"P4") else 4):
+    while data[at:at + 1].isspace():
+        at += 1
+    if data[at:at + 1] == b"#":
+        at = data.index(b"\n", at)
+        continue
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+at += 1
+kind, w, h = fields[0], int(fields[1]), int(fields[2])
+dpmm = w / 210.0
+x0, x1, y0, y1 = (int(v * dpmm) for v in (120, 185, 25, 50))
+ink = total = 0
+for y in range(y0, y1):
+    if kind == b"P4":
+        row = data[at + y * ((w + 7) // 8):]
+        for x in range(x0, x1):
+            ink += (row[x // 8] >> (7 - x % 8)) & 1
+    elif kind == b"P5":
+        row = data[at + y * w:]
+        ink += sum(1 for x in range(x0, x1) if row[x] < 128)
+    else:
+        sys.exit("medium_models_print: page 1 is %s, no bitmap or grey map" % kind.decode())
+    total += x1 - x0
+share = ink / total
+print("medium_models_print: the grey fill has %.1f %% ink" % (100 * share))
+sys.exit(0 if 0.05 < share < 0.95 else "medium_models_print: the grey fill is not halftoned (%.1f %% ink)" % (100 * share))
+EOF
+  then
+    echo "medium_models_print: $model: the grey fill of page 1 did not print halftoned" >&2
+    cat "$here/tifftopnm.txt" >&2
+    failed=1
+  fi
   echo "medium_models_print: $model: $(ls "$here/pages" | wc -l) pages, $(stat -c %s "$here/out.prn") bytes"
   # With the preview switch on, the preview installed beside the driver
   # starts; with no display it drops the job, which prints nothing, leaves

@@ -16,7 +16,7 @@ set -u
 top=$1 bin=$2
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
-pel_xvfb_tools Xvfb xdotool tifftopnm
+pel_xvfb_tools Xvfb xdotool tifftopnm convert
 [ -e "$bin/pelpresent_gtk.so" ] || { echo "pelpresent_gtk.so is not built: skipped"; exit 77; }
 pel_xvfb_work pelprops-stamp
 
@@ -96,6 +96,13 @@ wid=$(window "PEL Stamp")
 xdotool windowfocus --sync "$wid" || fail "cannot focus the sheet"
 xdotool key ctrl+Tab ctrl+Tab ctrl+Tab || fail "ctrl+Tab to the stamp page"
 pel_xvfb_taken "ctrl+Tab to the stamp page"
+# The stamp preview frames its miniature page in a narrow black border
+# (the page 106 x 151 pixels in 190 x 165, with the page's texts some
+# 17,000 black pixels): a large black box around it is 60,000 and more.
+eval "$(xdotool getwindowgeometry --shell "$wid")" || fail "no geometry of the sheet"
+pel_xvfb_screen "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/stamp_page.png" || fail "no picture of the stamp page"
+black=$(convert "$work/stamp_page.png" -fill white +opaque black -fill black -opaque black -format "%[fx:int(w*h*(1-mean))]" info:)
+[ "$black" -gt 2000 ] && [ "$black" -lt 20000 ] || fail "the stamp preview shows $black black pixels (a narrow border is 2,000 to 20,000)"
 xdotool mousemove --window "$wid" 88 183 click 1 || fail "the click on New Stamp"
 pel_xvfb_taken "the click on New Stamp"
 ed=$(window "^New Stamp$")
