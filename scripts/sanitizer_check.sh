@@ -10,6 +10,13 @@
 # test that wants a processor gets it first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A program that loads and unloads modules with thread-local data (the
+# driver's, the WSD component) leaves the sanitizer's record of dynamic TLS
+# pointing at freed blocks, and its leak check at exit then crashes ("Tracer
+# caught signal 11") after everything passed. Without that record the leak
+# check finds those blocks, heap blocks themselves, through the threads' own
+# pointers to them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 cmake -S . -B build-san -G Ninja -DPEL_SANITIZE=ON -DPEL_BENCH=OFF
 cmake --build build-san
 side_log=$PWD/build-san/side-builds.log
