@@ -17,6 +17,10 @@ namespace UXStyle {
 
 namespace {
 
+// The workers' niceness, a thread priority two steps below normal.
+constexpr int kListingNice = 2;
+
+
 // The version class the worker stores; the shares' listing is the same for all.
 constexpr int kVistaOrLater = 18;
 
@@ -256,8 +260,11 @@ void CUXNetworkTreeCtrl::StartWorker(std::unique_ptr<NetworkSearchRequest> reque
   }
   m_pRequest = request.get();
   w->thread = std::thread([w, req = std::move(request)]() mutable {
-    // The lowest priority: listing the network must not slow the pages.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    // Below the pages, as a thread priority two steps under normal: listing
+    // the network must not slow them. The bottom of the scale (19) starved
+    // the listing on a busy machine until its 5 s ran out and the server
+    // showed no shares.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kListingNice);
     for (;;) {
       if (!running(req.get())) break;
       if (IsWindow(req->tree)) SendMessageW(req->tree, kNetBusyCursor, 1, 0);

@@ -115,7 +115,9 @@ TEST_F(SelectorTest, LabServerSharesFoldersAndApply) {
   Select(server);
   EXPECT_FALSE(dlg.m_apply.IsWindowEnabled()) << "a server has no path";
   dlg.m_tree.Expand(server, TVE_EXPAND);
-  ASSERT_TRUE(Until([&] { return Children(server).size() >= 2; }));
+  ASSERT_TRUE(Until([&] { return Children(server).size() >= 2; }))
+      << "state " << dlg.m_tree.GetItemState(server, 0xFFFF) << " running " << dlg.m_tree.IsExpansionRunning()
+      << " children " << Children(server).size();
   EXPECT_EQ(Children(server), (std::vector<std::u16string>{u"lab-files", u"lab-printer"})) << "IPC$ is not shown";
   HTREEITEM files = Child(server, u"lab-files");
   dlg.m_tree.Expand(files, TVE_EXPAND);
