@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process time of rasterpam against a peer program doing the same work,
 # run by turns on one core, with medians:
-#   a large baseline JPEG (4:2:0 q90) to PAM against djpeg to PPM, and
+#   a large baseline JPEG (4:2:0 q90) to PAM against djpeg -nosmooth to PPM
+#   (no fancy upsampling, as the library reads), and
 #   a wide RGB Deflate TIFF (64-row strips) to PAM against tiffcp -c none.
 #   rasterpam_peer.sh RASTERPAM [RUNS] [CORE] [SIZE]
 # The pictures are a fractal plasma tile repeated, made in a private folder.
@@ -38,6 +39,6 @@ compare() {
   echo "  $1: ${theirs[*]}"
 }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-ours_in=$work/big.jpg compare "JPEG ${size}x${size}" djpeg -outfile "$work/out.ppm" "$work/big.jpg"
+ours_in=$work/big.jpg compare "JPEG ${size}x${size}" djpeg -nosmooth -outfile "$work/out.ppm" "$work/big.jpg"
 ours_in=$work/wide.tif compare "Deflate TIFF $((size * 3 / 2))x$((size / 2)) RGB" tiffcp -c none "$work/wide.tif" "$work/out.tif"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

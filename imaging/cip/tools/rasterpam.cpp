@@ -71,17 +71,20 @@ struct Look {
 
 uint8_t clamp_byte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// JFIF's YCbCr to RGB with 16 fraction bits, rounded as libjpeg rounds.
-void ycbcr_to_rgb(uint8_t* p, uint64_t pixels) {
-  constexpr int64_t kHalf = int64_t{1} << 15;
-  for (uint64_t i = 0; i < pixels; ++i, p += 3) {
-    const int y = p[0], cb = p[1] - 128, cr = p[2] - 128;
-    const int r = y + static_cast<int>((91881 * int64_t{cr} + kHalf) >> 16);
-    const int g = y + static_cast<int>((-22554 * int64_t{cb} - 46802 * int64_t{cr} + kHalf) >> 16);
-    const int b = y + static_cast<int>((116130 * int64_t{cb} + kHalf) >> 16);
-    p[0] = clamp_byte(r);
-    p[1] = clamp_byte(g);
-    p[2] = clamp_byte(b);
+// JFIF's YCbCr to RGB with 16 fraction bits, rounded as libjpeg rounds. The
+// products stay below 2^24, so 32-bit lanes hold them, and the loop
+// vectorises where byte shuffles take the three-byte pixels apart.
+__attribute__((target_clones("avx2", "ssse3", "default"))) void ycbcr_to_rgb(uint8_t* __restrict p,
+                                                                              uint64_t pixels) {
+  constexpr int32_t kHalf = int32_t{1} << 15;
+  for (uint64_t i = 0; i < pixels; ++i) {
+    const int32_t y = p[3 * i], cb = p[3 * i + 1] - 128, cr = p[3 * i + 2] - 128;
+    const int32_t r = y + ((91881 * cr + kHalf) >> 16);
+    const int32_t g = y + ((-22554 * cb - 46802 * cr + kHalf) >> 16);
+    const int32_t b = y + ((116130 * cb + kHalf) >> 16);
+    p[3 * i] = clamp_byte(r);
+    p[3 * i + 1] = clamp_byte(g);
+    p[3 * i + 2] = clamp_byte(b);
   }
 }
 

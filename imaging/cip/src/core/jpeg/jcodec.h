@@ -207,7 +207,7 @@ struct jcodec_context {
   int16_t* fast_quant;      // 4 x 64
   int16_t* fast_block;      // 64
   jprim_huff_fast_table* fast_tables;  // DC slots 0-3, then AC slots 0-3
-  int32_t interleave_ssse3;            // half-width chroma lines interleaved by shuffles
+  int32_t interleave_ssse3;            // three-component lines interleaved by shuffles
   // Whole-image coefficient store (progressive and multi-scan frames), 16 bits
   // a coefficient as the stream codes them.
   int16_t* store;

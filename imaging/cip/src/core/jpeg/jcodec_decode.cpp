@@ -786,6 +786,41 @@ __attribute__((target("ssse3"))) void interleave_line_half_ssse3(const uint8_t* 
   interleave_line<1>(rest, out, width - x);
 }
 
+// interleave_line<0> sixteen pixels at a time: 16 bytes of each component
+// shuffled into 48 output bytes.
+__attribute__((target("ssse3"))) void interleave_line_full_ssse3(const uint8_t* const* src, uint8_t* out,
+                                                                 size_t width) {
+  const uint8_t* y = src[0];
+  const uint8_t* cb = src[1];
+  const uint8_t* cr = src[2];
+  // Output byte j of each 16-byte part takes sample j / 3 (plus the part's
+  // first pixel) from component j % 3.
+  const __m128i y0 = _mm_setr_epi8(0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5);
+  const __m128i b0 = _mm_setr_epi8(-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1);
+  const __m128i r0 = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+  const __m128i y1 = _mm_setr_epi8(-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1);
+  const __m128i b1 = _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10);
+  const __m128i r1 = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1);
+  const __m128i y2 = _mm_setr_epi8(-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1);
+  const __m128i b2 = _mm_setr_epi8(-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1);
+  const __m128i r2 = _mm_setr_epi8(10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15);
+  size_t x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x));
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y0), _mm_shuffle_epi8(b, b0)),
+                                     _mm_shuffle_epi8(r, r0)));
+    _mm_storeu_si128(o + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y1), _mm_shuffle_epi8(b, b1)),
+                                         _mm_shuffle_epi8(r, r1)));
+    _mm_storeu_si128(o + 2, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y2), _mm_shuffle_epi8(b, b2)),
+                                         _mm_shuffle_epi8(r, r2)));
+  }
+  const uint8_t* rest[3] = {y + x, cb + x, cr + x};
+  interleave_line<0>(rest, out, width - x);
+}
+
 }  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
@@ -841,6 +876,8 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
         interleave_line_half_ssse3(src, out, width);
       else if (shift[1] == 1)
         interleave_line<1>(src, out, width);
+      else if (c->interleave_ssse3)
+        interleave_line_full_ssse3(src, out, width);
       else
         interleave_line<0>(src, out, width);
       --c->lines_left;
