@@ -201,9 +201,9 @@ __attribute__((target("avx2"))) void jcodec_idct_8x8_avx2(const jcodec_context* 
     const __m256i bytes = _mm256_permutevar8x32_epi32(words, order);
     const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r) * size_t(stride)), low);
-    _mm_storeh_pd(reinterpret_cast<double*>(output + size_t(r + 1) * size_t(stride)), _mm_castsi128_pd(low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 1) * size_t(stride)), _mm_srli_si128(low, 8));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 2) * size_t(stride)), high);
-    _mm_storeh_pd(reinterpret_cast<double*>(output + size_t(r + 3) * size_t(stride)), _mm_castsi128_pd(high));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 3) * size_t(stride)), _mm_srli_si128(high, 8));
   }
 }
 
