@@ -1,12 +1,19 @@
 // Decoding speed of the library's JPEG codec against Debian's libjpeg-turbo
-// (with its SIMD code) on the same in-memory files: a 4000x3000 q90 4:2:0
+// (with its SIMD code) on the same in-memory files: a 4000x3000 q90
 // photograph-like picture (ImageMagick's fractal plasma with a fixed seed,
-// blurred, coded by cjpeg), one thread, YCbCr out, no fancy upsampling, ISLOW.
-// After the Google Benchmark runs it prints one table: baseline on the
-// detected tier and on tier 0, progressive, gray, baseline against
-// libjpeg-turbo with JSIMD_FORCESSE2=1 (read when libjpeg starts, so timed in
-// a child process of this program), and 16-bit lossless (ours alone: Debian's
-// libjpeg has no lossless mode). Both decoders run by turns, best of seven.
+// blurred, coded by cjpeg) at 4:2:0 and 4:4:4, one thread, YCbCr out, no fancy
+// upsampling, ISLOW. After the Google Benchmark runs it prints one table:
+// baseline 4:2:0 on the detected tier and on tier 0, baseline 4:4:4,
+// progressive 4:2:0 and 4:4:4, gray, baseline against libjpeg-turbo with
+// JSIMD_FORCESSE2=1 (read when libjpeg starts, so timed in a child process of
+// this program), and 16-bit lossless (ours alone: Debian's libjpeg has no
+// lossless mode). Both decoders run by turns, each first in every other pair;
+// the table gives medians of seven.
+//
+//   jpeg_decode_bench [--benchmark_filter=NONE]   the table (after any benchmarks)
+//   jpeg_decode_bench --decode ours|libjpeg CASE N  N decodes of one case, for profilers
+//
+// CASE is one of 420, 444, progressive, progressive444, gray.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +65,7 @@ std::vector<uint8_t> stream_in_dicom(const std::vector<uint8_t>& file) {
 // SSE2 child reads the baseline file from it).
 struct Pictures {
   fs::path folder;
-  std::vector<uint8_t> baseline, progressive, gray, lossless16;
+  std::vector<uint8_t> baseline, baseline444, progressive, progressive444, gray, lossless16;
 
   Pictures() {
     std::string name = (fs::temp_directory_path() / "jpeg-bench-XXXXXX").string();
@@ -81,6 +88,11 @@ struct Pictures {
     if (run(cjpeg + "-outfile " + path("photo.jpg") + " '" + ppm + "'")) baseline = read_file(folder / "photo.jpg");
     if (run(cjpeg + "-progressive -outfile " + path("progressive.jpg") + " '" + ppm + "'"))
       progressive = read_file(folder / "progressive.jpg");
+    const std::string cjpeg444 = "cjpeg -quality 90 -sample 1x1 ";
+    if (run(cjpeg444 + "-outfile " + path("photo444.jpg") + " '" + ppm + "'"))
+      baseline444 = read_file(folder / "photo444.jpg");
+    if (run(cjpeg444 + "-progressive -outfile " + path("progressive444.jpg") + " '" + ppm + "'"))
+      progressive444 = read_file(folder / "progressive444.jpg");
     if (run("cjpeg -quality 90 -grayscale -outfile " + path("gray.jpg") + " '" + ppm + "'"))
       gray = read_file(folder / "gray.jpg");
     // 16-bit gray, predictor 1, through dcmtk's lossless coder.
@@ -216,6 +228,12 @@ BENCHMARK(BM_Libjpeg)->Unit(benchmark::kMillisecond);
 using Decoder = bool (*)(const std::vector<uint8_t>&);
 constexpr int kRounds = 7;
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // One run in seconds; 0 on failure.
 double one_time(Decoder decode, const std::vector<uint8_t>& file) {
   if (file.empty()) return 0;
@@ -225,31 +243,41 @@ double one_time(Decoder decode, const std::vector<uint8_t>& file) {
   return took.count();
 }
 
-// Best of kRounds runs of one decoder on one file, in seconds; 0 on failure.
-double best_time(Decoder decode, const std::vector<uint8_t>& file) {
-  double best = 1e30;
+// Median of kRounds runs of one decoder on one file, in seconds; 0 on failure.
+double median_time(Decoder decode, const std::vector<uint8_t>& file) {
+  std::vector<double> times;
   for (int i = 0; i < kRounds; ++i) {
     const double t = one_time(decode, file);
     if (t <= 0) return 0;
-    best = std::min(best, t);
+    times.push_back(t);
   }
-  return best;
+  return median(times);
 }
 
-// Best times of ours and libjpeg-turbo on one file, run by turns so that both
-// meet the same load on a shared machine.
+// Median times of ours and libjpeg-turbo on one file, run by turns (each
+// first in every other pair) so that both meet the same load on a shared
+// machine.
 struct Pair {
-  double ours = 1e30, theirs = 1e30;
+  double ours = 0, theirs = 0;
 };
-Pair best_pair(const std::vector<uint8_t>& file) {
-  Pair best;
+Pair median_pair(const std::vector<uint8_t>& file) {
+  std::vector<double> ours, theirs;
   for (int i = 0; i < kRounds; ++i) {
-    const double ours = one_time(decode_ours, file), theirs = one_time(decode_libjpeg, file);
-    if (ours <= 0 || theirs <= 0) return {0, 0};
-    best.ours = std::min(best.ours, ours);
-    best.theirs = std::min(best.theirs, theirs);
+    const bool ours_first = i % 2 == 0;
+    const double a = one_time(ours_first ? decode_ours : decode_libjpeg, file);
+    const double b = one_time(ours_first ? decode_libjpeg : decode_ours, file);
+    if (a <= 0 || b <= 0) return {0, 0};
+    ours.push_back(ours_first ? a : b);
+    theirs.push_back(ours_first ? b : a);
   }
-  return best;
+  return {median(ours), median(theirs)};
+}
+
+std::string load() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five;
+  in >> one >> five;
+  return one + " " + five;
 }
 
 // Ours and libjpeg-turbo by turns on the baseline file in a child of this
@@ -302,9 +330,25 @@ int main(int argc, char** argv) {
   // The child that times both under an environment of its own.
   if (argc == 3 && std::strcmp(argv[1], "--time-pair") == 0) {
     Registered registered;
-    const Pair times = best_pair(read_file(argv[2]));
+    const Pair times = median_pair(read_file(argv[2]));
     std::printf("%.9f %.9f\n", times.ours, times.theirs);
     return times.ours > 0 ? 0 : 1;
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--decode") == 0) {
+    Pictures& p = pictures();
+    const std::string name = argv[3];
+    const std::vector<uint8_t>* file = name == "420"              ? &p.baseline
+                                       : name == "444"            ? &p.baseline444
+                                       : name == "progressive"    ? &p.progressive
+                                       : name == "progressive444" ? &p.progressive444
+                                       : name == "gray"           ? &p.gray
+                                                                  : nullptr;
+    const bool ours = std::strcmp(argv[2], "ours") == 0;
+    if (!file || file->empty() || (!ours && std::strcmp(argv[2], "libjpeg") != 0)) return 2;
+    Registered registered;
+    for (int i = std::atoi(argv[4]); i > 0; --i)
+      if (!(ours ? decode_ours : decode_libjpeg)(*file)) return 1;
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -313,31 +357,39 @@ int main(int argc, char** argv) {
 
   Pictures& p = pictures();
   Registered registered;
+  const std::string load_before = load();
   const int32_t tier = jprim_current_tier();
-  const Pair baseline = best_pair(p.baseline);
+  const Pair baseline = median_pair(p.baseline);
   const double base = baseline.ours, base_lib = baseline.theirs;
   jprim_set_cpu_tier(0);
-  const double tier0 = best_time(decode_ours, p.baseline);
+  const double tier0 = median_time(decode_ours, p.baseline);
   jprim_select_cpu_tier();
-  const Pair progressive = best_pair(p.progressive), gray_pair = best_pair(p.gray);
+  const Pair b444 = median_pair(p.baseline444);
+  const Pair progressive = median_pair(p.progressive), p444 = median_pair(p.progressive444);
+  const Pair gray_pair = median_pair(p.gray);
   const double prog = progressive.ours, prog_lib = progressive.theirs;
   const double gray = gray_pair.ours, gray_lib = gray_pair.theirs;
   const Pair sse2 = sse2_pair();
-  const double lossless = best_time(decode_ours, p.lossless16);
+  const double lossless = median_time(decode_ours, p.lossless16);
 
-  std::printf("\njpeg_decode_bench: best of %d, 4000x3000, one thread, no fancy upsampling, ISLOW\n", kRounds);
+  std::printf("\njpeg_decode_bench: medians of %d by turns, 4000x3000, one thread, no fancy upsampling, ISLOW\n",
+              kRounds);
   std::printf("%-34s %10s %12s %9s\n", "case", "ours ms", "libjpeg ms", "speed");
   char name[64];
   std::snprintf(name, sizeof name, "baseline 4:2:0 q90, tier %d", int(tier));
   print_row(name, base, base_lib);
   print_row("baseline 4:2:0 q90, tier 0", tier0, base_lib);
+  print_row("baseline 4:4:4 q90", b444.ours, b444.theirs);
   print_row("progressive 4:2:0 q90", prog, prog_lib);
+  print_row("progressive 4:4:4 q90", p444.ours, p444.theirs);
   print_row("gray q90", gray, gray_lib);
   print_row("baseline, libjpeg JSIMD_FORCESSE2=1", sse2.ours, sse2.theirs);
   print_row("lossless 16-bit gray, predictor 1", lossless, 0);
   std::printf("speed: libjpeg-turbo's time over ours (above 1: ours is faster)\n");
-  const bool failed = base <= 0 || base_lib <= 0 || tier0 <= 0 || prog <= 0 || prog_lib <= 0 || gray <= 0 ||
-                      gray_lib <= 0 || sse2.ours <= 0 || sse2.theirs <= 0 || lossless <= 0;
+  std::printf("load average before %s, after %s\n", load_before.c_str(), load().c_str());
+  const bool failed = base <= 0 || base_lib <= 0 || tier0 <= 0 || b444.ours <= 0 || b444.theirs <= 0 || prog <= 0 ||
+                      prog_lib <= 0 || p444.ours <= 0 || p444.theirs <= 0 || gray <= 0 || gray_lib <= 0 ||
+                      sse2.ours <= 0 || sse2.theirs <= 0 || lossless <= 0;
   if (failed) std::printf("jpeg_decode_bench: a decoder or a test picture failed\n");
   return failed ? 1 : 0;
 }

@@ -1,14 +1,14 @@
 // Progressive JPEG decoding, time and peak memory, against Debian's
-// libjpeg-turbo in process: a SIZE x SIZE q90 4:2:0 progressive picture (a
+// libjpeg-turbo in process: a SIZE x SIZE q90 progressive picture (a
 // fractal plasma tile repeated, coded by cjpeg), YCbCr out, no fancy
 // upsampling, libjpeg's default transform. Every decode runs in a child of its
 // own, the two decoders by turns, so that each child's peak resident size is
 // that decoder's alone and both meet the same load; the table gives medians.
 //
-//   jpeg_progressive_bench [--size PIXELS] [--runs N] [--only ours|libjpeg]
+//   jpeg_progressive_bench [--size PIXELS] [--runs N] [--sample 2x2|1x1] [--only ours|libjpeg]
 //
-// 8000 pixels and 5 runs by default; --only decodes once in process with one
-// decoder, for profilers.
+// 8000 pixels, 5 runs and 4:2:0 (2x2) by default; --only decodes once in
+// process with one decoder, for profilers.
 // Pin it to one core (taskset -c N) on a shared machine.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -173,14 +173,15 @@ std::string load() {
 
 int main(int argc, char** argv) {
   int size = 8000, runs = 5;
-  std::string only;
+  std::string only, sample = "2x2";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--size")) size = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--sample")) sample = argv[i + 1];
     else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
   }
-  if (size < 16 || size > 65535 || runs < 1) {
-    std::fprintf(stderr, "usage: jpeg_progressive_bench [--size PIXELS] [--runs N]\n");
+  if (size < 16 || size > 65535 || runs < 1 || (sample != "2x2" && sample != "1x1")) {
+    std::fprintf(stderr, "usage: jpeg_progressive_bench [--size PIXELS] [--runs N] [--sample 2x2|1x1]\n");
     return 2;
   }
   std::string name = (fs::temp_directory_path() / "jpeg-progressive-bench-XXXXXX").string();
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
   const std::string tile = (folder / "tile.rgb").string(), whole = (folder / "whole.ppm").string();
   const std::string jpeg = (folder / "whole.jpg").string();
   const std::string make_tile = "convert -seed 3 -size 2000x2000 plasma:fractal -blur 0x1 -depth 8 'rgb:" + tile + "'";
-  const std::string code = "cjpeg -quality 90 -sample 2x2 -progressive -outfile '" + jpeg + "' '" + whole + "'";
+  const std::string code = "cjpeg -quality 90 -sample " + sample + " -progressive -outfile '" + jpeg + "' '" + whole + "'";
   std::vector<uint8_t> file;
   if (std::system(make_tile.c_str()) == 0 && tile_picture(tile, whole, size) && std::system(code.c_str()) == 0) {
     std::ifstream in(jpeg, std::ios::binary);
@@ -226,8 +227,8 @@ int main(int argc, char** argv) {
                 theirs.seconds, theirs.peak_kb);
   }
   const double ot = median(ours_s), tt = median(theirs_s), om = median(ours_kb), tm = median(theirs_kb);
-  std::printf("\njpeg_progressive_bench: %dx%d progressive 4:2:0 q90 (%zu bytes), %d runs by turns, medians\n",
-              size, size, file.size(), runs);
+  std::printf("\njpeg_progressive_bench: %dx%d progressive %s q90 (%zu bytes), %d runs by turns, medians\n",
+              size, size, sample == "1x1" ? "4:4:4" : "4:2:0", file.size(), runs);
   std::printf("ours          %8.3f s %10.0f KB peak\n", ot, om);
   std::printf("libjpeg-turbo %8.3f s %10.0f KB peak\n", tt, tm);
   std::printf("speed %.2f (libjpeg-turbo's time over ours), memory %.2f (ours over libjpeg-turbo's)\n", tt / ot,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process time of rasterpam against a peer program doing the same work,
 # run by turns on one core, with medians:
-#   a large baseline JPEG (4:2:0 q90) to PAM against djpeg to PPM, and
+#   a large baseline JPEG (4:2:0 q90) to PAM against djpeg -nosmooth to PPM
+#   (no fancy upsampling, as the library reads), and
 #   a wide RGB Deflate TIFF (64-row strips), without and with the horizontal
 #   predictor, to PAM against tiffcp -c none (libtiff's strip loop), and
 #   the same picture as an RGB PNG to PAM against png_pam_peer (a plain
@@ -65,7 +66,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 wide="$((size * 3 / 2))x$((size / 2)) RGB"
 want() { [[ -z $only || $only == "$1" ]]; }
 if want jpeg; then
-  ours_in=$work/big.jpg compare "JPEG ${size}x${size}" djpeg -outfile "$work/out.ppm" "$work/big.jpg"
+  ours_in=$work/big.jpg compare "JPEG ${size}x${size}" djpeg -nosmooth -outfile "$work/out.ppm" "$work/big.jpg"
 fi
 if want deflate; then
   ours_in=$work/wide.tif compare "Deflate TIFF $wide" tiffcp -c none "$work/wide.tif" "$work/out.tif"

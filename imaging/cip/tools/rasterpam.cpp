@@ -7,6 +7,8 @@
 // (256, 128, 64 or 32). The PAM shows the picture as netpbm would: 1 = white,
 // palette indexes looked up, YCbCr turned to RGB, a PNM file's own maximum
 // kept; --as-stored writes the samples as the library delivers them instead.
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -71,18 +73,91 @@ struct Look {
 
 uint8_t clamp_byte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// JFIF's YCbCr to RGB with 16 fraction bits, rounded as libjpeg rounds.
-void ycbcr_to_rgb(uint8_t* p, uint64_t pixels) {
-  constexpr int64_t kHalf = int64_t{1} << 15;
+// JFIF's YCbCr to RGB with 16 fraction bits, rounded as libjpeg rounds, one
+// pixel at a time.
+void ycbcr_to_rgb_pixels(uint8_t* p, uint64_t pixels) {
+  constexpr int32_t kHalf = int32_t{1} << 15;
   for (uint64_t i = 0; i < pixels; ++i, p += 3) {
-    const int y = p[0], cb = p[1] - 128, cr = p[2] - 128;
-    const int r = y + static_cast<int>((91881 * int64_t{cr} + kHalf) >> 16);
-    const int g = y + static_cast<int>((-22554 * int64_t{cb} - 46802 * int64_t{cr} + kHalf) >> 16);
-    const int b = y + static_cast<int>((116130 * int64_t{cb} + kHalf) >> 16);
-    p[0] = clamp_byte(r);
-    p[1] = clamp_byte(g);
-    p[2] = clamp_byte(b);
+    const int32_t y = p[0], cb = p[1] - 128, cr = p[2] - 128;
+    p[0] = clamp_byte(y + ((91881 * cr + kHalf) >> 16));
+    p[1] = clamp_byte(y + ((-22554 * cb - 46802 * cr + kHalf) >> 16));
+    p[2] = clamp_byte(y + ((116130 * cb + kHalf) >> 16));
   }
+}
+
+// Bytes of three registers picked by three shuffles and joined.
+__attribute__((target("ssse3"))) inline __m128i pick3(__m128i a, __m128i ma, __m128i b, __m128i mb, __m128i c,
+                                                      __m128i mc) {
+  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, ma), _mm_shuffle_epi8(b, mb)), _mm_shuffle_epi8(c, mc));
+}
+
+// The same sixteen pixels at a time in 16-bit lanes. With 91881 = 65536 +
+// 26345 and 116130 = 131072 - 14942, (k * c + 2^15) >> 16 is c (or 2c) plus
+// ((high half of 2c * k') + 1) >> 1 exactly; green's two products go
+// through 32-bit sums.
+__attribute__((target("ssse3"))) void ycbcr_to_rgb_ssse3(uint8_t* p, uint64_t pixels) {
+  auto mask = [](int a, int b, int c, int d, int e, int f, int g, int h, int i, int j, int k, int l, int m, int n,
+                 int o, int q) {
+    return _mm_setr_epi8(char(a), char(b), char(c), char(d), char(e), char(f), char(g), char(h), char(i), char(j),
+                         char(k), char(l), char(m), char(n), char(o), char(q));
+  };
+  constexpr int _ = -1;
+  // Samples of one component from the three 16-byte parts of sixteen pixels.
+  const __m128i y0 = mask(0, 3, 6, 9, 12, 15, _, _, _, _, _, _, _, _, _, _);
+  const __m128i y1 = mask(_, _, _, _, _, _, 2, 5, 8, 11, 14, _, _, _, _, _);
+  const __m128i y2 = mask(_, _, _, _, _, _, _, _, _, _, _, 1, 4, 7, 10, 13);
+  const __m128i b0 = mask(1, 4, 7, 10, 13, _, _, _, _, _, _, _, _, _, _, _);
+  const __m128i b1 = mask(_, _, _, _, _, 0, 3, 6, 9, 12, 15, _, _, _, _, _);
+  const __m128i b2 = mask(_, _, _, _, _, _, _, _, _, _, _, 2, 5, 8, 11, 14);
+  const __m128i r0 = mask(2, 5, 8, 11, 14, _, _, _, _, _, _, _, _, _, _, _);
+  const __m128i r1 = mask(_, _, _, _, _, 1, 4, 7, 10, 13, _, _, _, _, _, _);
+  const __m128i r2 = mask(_, _, _, _, _, _, _, _, _, _, 0, 3, 6, 9, 12, 15);
+  // And back: output part j takes component samples as interleaving puts them.
+  const __m128i o0a = mask(0, _, _, 1, _, _, 2, _, _, 3, _, _, 4, _, _, 5);
+  const __m128i o0b = mask(_, 0, _, _, 1, _, _, 2, _, _, 3, _, _, 4, _, _);
+  const __m128i o0c = mask(_, _, 0, _, _, 1, _, _, 2, _, _, 3, _, _, 4, _);
+  const __m128i o1a = mask(_, _, 6, _, _, 7, _, _, 8, _, _, 9, _, _, 10, _);
+  const __m128i o1b = mask(5, _, _, 6, _, _, 7, _, _, 8, _, _, 9, _, _, 10);
+  const __m128i o1c = mask(_, 5, _, _, 6, _, _, 7, _, _, 8, _, _, 9, _, _);
+  const __m128i o2a = mask(_, 11, _, _, 12, _, _, 13, _, _, 14, _, _, 15, _, _);
+  const __m128i o2b = mask(_, _, 11, _, _, 12, _, _, 13, _, _, 14, _, _, 15, _);
+  const __m128i o2c = mask(10, _, _, 11, _, _, 12, _, _, 13, _, _, 14, _, _, 15);
+  const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), one = _mm_set1_epi16(1);
+  const __m128i red = _mm_set1_epi16(26345), blue = _mm_set1_epi16(-14942);
+  const __m128i green = _mm_setr_epi16(-22554, 18734, -22554, 18734, -22554, 18734, -22554, 18734);
+  const __m128i half = _mm_set1_epi32(1 << 15);
+  uint64_t i = 0;
+  for (; i + 16 <= pixels; i += 16, p += 48) {
+    auto* v = reinterpret_cast<__m128i*>(p);
+    const __m128i v0 = _mm_loadu_si128(v), v1 = _mm_loadu_si128(v + 1), v2 = _mm_loadu_si128(v + 2);
+    const __m128i ys = pick3(v0, y0, v1, y1, v2, y2), cbs = pick3(v0, b0, v1, b1, v2, b2);
+    const __m128i crs = pick3(v0, r0, v1, r1, v2, r2);
+    __m128i out[3][2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i y = h ? _mm_unpackhi_epi8(ys, zero) : _mm_unpacklo_epi8(ys, zero);
+      const __m128i cb = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cbs, zero) : _mm_unpacklo_epi8(cbs, zero), centre);
+      const __m128i cr = _mm_sub_epi16(h ? _mm_unpackhi_epi8(crs, zero) : _mm_unpacklo_epi8(crs, zero), centre);
+      const __m128i cr2 = _mm_add_epi16(cr, cr), cb2 = _mm_add_epi16(cb, cb);
+      out[0][h] = _mm_add_epi16(_mm_add_epi16(y, cr), _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(cr2, red), one), 1));
+      out[2][h] = _mm_add_epi16(_mm_add_epi16(y, cb2), _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(cb2, blue), one), 1));
+      const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), green), half), 16);
+      const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), green), half), 16);
+      out[1][h] = _mm_add_epi16(_mm_sub_epi16(y, cr), _mm_packs_epi32(lo, hi));
+    }
+    const __m128i r = _mm_packus_epi16(out[0][0], out[0][1]), g = _mm_packus_epi16(out[1][0], out[1][1]);
+    const __m128i b = _mm_packus_epi16(out[2][0], out[2][1]);
+    _mm_storeu_si128(v, pick3(r, o0a, g, o0b, b, o0c));
+    _mm_storeu_si128(v + 1, pick3(r, o1a, g, o1b, b, o1c));
+    _mm_storeu_si128(v + 2, pick3(r, o2a, g, o2b, b, o2c));
+  }
+  ycbcr_to_rgb_pixels(p, pixels - i);
+}
+
+void ycbcr_to_rgb(uint8_t* p, uint64_t pixels) {
+  if (__builtin_cpu_supports("ssse3"))
+    ycbcr_to_rgb_ssse3(p, pixels);
+  else
+    ycbcr_to_rgb_pixels(p, pixels);
 }
 
 // The PAM file, written as the memory writer fills its chunk of whole lines.

@@ -197,6 +197,7 @@ struct jcodec_context {
   int32_t out_across, out_rows;            // output samples per MCU across, lines per MCU row
   uint8_t* average_line;
   int32_t dequant[4][64];
+  int16_t idct_limit[4][64];  // jcodec_idct_limits of each component's dequantisers
   jcodec_block_transform transform[4];
   int32_t block_offset[4];  // first block of a component inside an MCU
   // Primitive path.
@@ -207,11 +208,11 @@ struct jcodec_context {
   int16_t* fast_quant;      // 4 x 64
   int16_t* fast_block;      // 64
   jprim_huff_fast_table* fast_tables;  // DC slots 0-3, then AC slots 0-3
-  int32_t interleave_ssse3;            // half-width chroma lines interleaved by shuffles
+  int32_t interleave_ssse3;            // three-component lines interleaved by shuffles
   // Whole-image coefficient store (progressive and multi-scan frames), 16 bits
   // a coefficient as the stream codes them.
   int16_t* store;
-  const int16_t* store_row;  // the current MCU row, transformed in place; null on other paths
+  const int16_t* store_row;  // the current MCU row of the store; null past its rows and on other paths
   uint64_t total_blocks;
   int32_t block_cursor;
   // MCU rows the store holds (no more than the data can fill), how many of
@@ -316,6 +317,13 @@ void jcodec_idct_1x1(const jcodec_context* context, const int16_t* coefficients,
                      uint8_t* output, int32_t stride);
 void jcodec_idct_8x8(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                      uint8_t* output, int32_t stride);
+// jcodec_idct_8x8 eight lanes at a time in 32 bits where the data allow,
+// giving the same samples; for processors with AVX2.
+void jcodec_idct_8x8_avx2(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
+                          uint8_t* output, int32_t stride);
+// Per coefficient, the largest magnitude jcodec_idct_8x8_avx2 takes in 32 bits
+// with these dequantisers.
+void jcodec_idct_limits(const int32_t* dequant, int16_t* limits);
 void jcodec_idct_4x4(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,
                      uint8_t* output, int32_t stride);
 void jcodec_idct_2x2(const jcodec_context* context, const int16_t* coefficients, const int32_t* dequant,

@@ -8,6 +8,22 @@
 // Tops the bit buffer up to more than 56 bits. Past a marker or the end of
 // the data it supplies zero bits and counts them.
 inline void jcodec_fill_bits(jcodec_context* c) {
+  // Eight buffered bytes without 0xFF among those taken go in at once, as
+  // the byte loop below would put them.
+  if (!c->marker_hit && !c->pending_marker && c->bits_held <= 56 && c->input_fill - c->input_position >= 8) {
+    const int bytes = (64 - c->bits_held) >> 3;
+    uint64_t word;
+    std::memcpy(&word, c->input_buffer + c->input_position, 8);
+    word = __builtin_bswap64(word);
+    const uint64_t taken = bytes == 8 ? word : word >> (64 - 8 * bytes);
+    const uint64_t inverse = ~taken | (bytes == 8 ? 0 : ~uint64_t(0) << (8 * bytes));
+    if (((inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull) == 0) {
+      c->bit_buffer = bytes == 8 ? taken : (c->bit_buffer << (8 * bytes)) | taken;
+      c->bits_held += 8 * bytes;
+      c->input_position += bytes;
+      return;
+    }
+  }
   while (c->bits_held <= 56) {
     int b = 0;
     if (!c->marker_hit && !c->pending_marker) {

@@ -349,10 +349,9 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
   return status;
 }
 
-// Rows of progressive and multi-scan frames come from the coefficient store.
-// Each block is transformed in place: its coefficients are not needed again,
-// and its samples (size x size bytes) fit where they were, so no sample plane
-// of the row is needed besides the store itself.
+// Rows of progressive and multi-scan frames come from the coefficient store,
+// each block transformed straight into the planes of the MCU row as on the
+// sequential paths.
 jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   if (c->block_cursor < 0) {
     const jcodec_status status = jcodec_decode_all_scans(c);
@@ -370,16 +369,13 @@ jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   }
   const int nf = int(c->component_count);
   const uint64_t row_first = uint64_t(c->mcu_rows_done) * uint64_t(c->mcus_per_row) * uint64_t(c->blocks_per_mcu);
-  alignas(16) uint8_t samples[64];
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
-    int16_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
+    const int16_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
     for (int k = 0; k < (c->only_first ? 1 : nf); ++k) {
-      const int size = c->idct_size[k];
-      for (int b = 0; b < c->blocks_down[k] * c->blocks_across[k]; ++b) {
-        int16_t* block = mcu + size_t(c->block_offset[k] + b) * 64;
-        c->transform[k](c, block, c->dequant[k], samples, size);
-        std::memcpy(block, samples, size_t(size) * size_t(size));
-      }
+      const int16_t* block = mcu + size_t(c->block_offset[k]) * 64;
+      for (int v = 0; v < c->blocks_down[k]; ++v)
+        for (int h = 0; h < c->blocks_across[k]; ++h, block += 64)
+          c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
     }
   }
   c->store_row = c->store + row_first * 64;
@@ -522,6 +518,7 @@ jcodec_status jcodec_setup_mcu(jcodec_context* c, int* hmax_out, int* vmax_out) 
 }
 
 void jcodec_select_idct(jcodec_context* c) {
+  const bool vector = jprim_current_tier() >= 1 && jprim_has_avx2();
   for (int k = 0; k < int(c->component_count); ++k) {
     const int size = idct_size_for(c, k);
     c->idct_size[k] = size;
@@ -531,24 +528,24 @@ void jcodec_select_idct(jcodec_context* c) {
     const int32_t* q = c->quant_slots[c->quant_selector[k]].quantisers;
     for (int i = 0; i < 64; ++i)
       c->dequant[k][i] = size == 8 ? int32_t((int64_t(q[i]) * jcodec_aan_scales[i] + 8) >> 4) : q[i];
+    if (size == 8 && vector) {
+      jcodec_idct_limits(c->dequant[k], c->idct_limit[k]);
+      c->transform[k] = jcodec_idct_8x8_avx2;
+    }
   }
 }
 
 jcodec_status jcodec_alloc_rows(jcodec_context* c) {
-  const bool from_store = c->sof_code == 0xC2 || c->multi_scan;
   uint64_t widest = 0;
   for (int k = 0; k < int(c->component_count); ++k) {
     if (uint64_t(c->row_stride[k]) > widest) widest = uint64_t(c->row_stride[k]);
-    // Frames from the store gather one line at a time.
-    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(from_store ? 1 : c->plane_rows[k]), 1);
+    const uint64_t bytes = jcodec_checked_product(uint64_t(c->row_stride[k]), uint64_t(c->plane_rows[k]), 1);
     c->row_planes[k] = static_cast<uint8_t*>(jcodec_alloc(c, bytes));
     if (!c->row_planes[k]) return jcodec_no_memory;
     std::memset(c->row_planes[k], 128, bytes);
   }
-  if (!from_store) {
-    c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
-    if (!c->average_line) return jcodec_no_memory;
-  }
+  c->average_line = static_cast<uint8_t*>(jcodec_alloc(c, widest));
+  if (!c->average_line) return jcodec_no_memory;
   return jcodec_ok;
 }
 
@@ -677,36 +674,9 @@ void jcodec_release_decoder(jcodec_context* c) {
 
 namespace {
 
-// Plane row r of component k (n rows averaged) gathered from the transformed
-// blocks of the current MCU row in the store.
-const uint8_t* store_line(jcodec_context* c, int k, int r, int n) {
-  const int size = c->idct_size[k], across = c->blocks_across[k];
-  const int v = r / size, within = r % size, shift = n >> 1;
-  const size_t mcu_step = size_t(c->blocks_per_mcu) * 64;
-  uint8_t* out = c->row_planes[k];
-  const int16_t* first = c->store_row + size_t(c->block_offset[k] + v * across) * 64;
-  for (int mx = 0; mx < c->mcus_per_row; ++mx) {
-    for (int h = 0; h < across; ++h) {
-      const auto* samples = reinterpret_cast<const uint8_t*>(first + size_t(mx) * mcu_step + size_t(h) * 64);
-      uint8_t* to = out + size_t(mx) * size_t(c->plane_across[k]) + size_t(h) * size_t(size);
-      if (n == 1) {
-        std::memcpy(to, samples + within * size, size_t(size));
-        continue;
-      }
-      for (int x = 0; x < size; ++x) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i) sum += samples[(within + i) * size + x];
-        to[x] = uint8_t(sum >> shift);
-      }
-    }
-  }
-  return out;
-}
-
 // Component k's samples of output line y of the current MCU row.
 const uint8_t* component_line(jcodec_context* c, int k, int y) {
   const int planes = c->plane_rows[k], out = c->out_rows;
-  if (c->store_row) return planes <= out ? store_line(c, k, y / (out / planes), 1) : store_line(c, k, y * (planes / out), planes / out);
   if (planes <= out) return c->row_planes[k] + size_t(y / (out / planes)) * size_t(c->row_stride[k]);
   const int n = planes / out;
   const uint8_t* first = c->row_planes[k] + size_t(y) * size_t(n) * size_t(c->row_stride[k]);
@@ -786,6 +756,41 @@ __attribute__((target("ssse3"))) void interleave_line_half_ssse3(const uint8_t* 
   interleave_line<1>(rest, out, width - x);
 }
 
+// interleave_line<0> sixteen pixels at a time: 16 bytes of each component
+// shuffled into 48 output bytes.
+__attribute__((target("ssse3"))) void interleave_line_full_ssse3(const uint8_t* const* src, uint8_t* out,
+                                                                 size_t width) {
+  const uint8_t* y = src[0];
+  const uint8_t* cb = src[1];
+  const uint8_t* cr = src[2];
+  // Output byte j of each 16-byte part takes sample j / 3 (plus the part's
+  // first pixel) from component j % 3.
+  const __m128i y0 = _mm_setr_epi8(0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5);
+  const __m128i b0 = _mm_setr_epi8(-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1);
+  const __m128i r0 = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+  const __m128i y1 = _mm_setr_epi8(-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1);
+  const __m128i b1 = _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10);
+  const __m128i r1 = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1);
+  const __m128i y2 = _mm_setr_epi8(-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1);
+  const __m128i b2 = _mm_setr_epi8(-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1);
+  const __m128i r2 = _mm_setr_epi8(10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15);
+  size_t x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x));
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y0), _mm_shuffle_epi8(b, b0)),
+                                     _mm_shuffle_epi8(r, r0)));
+    _mm_storeu_si128(o + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y1), _mm_shuffle_epi8(b, b1)),
+                                         _mm_shuffle_epi8(r, r1)));
+    _mm_storeu_si128(o + 2, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(l, y2), _mm_shuffle_epi8(b, b2)),
+                                         _mm_shuffle_epi8(r, r2)));
+  }
+  const uint8_t* rest[3] = {y + x, cb + x, cr + x};
+  interleave_line<0>(rest, out, width - x);
+}
+
 }  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
@@ -841,6 +846,8 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
         interleave_line_half_ssse3(src, out, width);
       else if (shift[1] == 1)
         interleave_line<1>(src, out, width);
+      else if (c->interleave_ssse3)
+        interleave_line_full_ssse3(src, out, width);
       else
         interleave_line<0>(src, out, width);
       --c->lines_left;

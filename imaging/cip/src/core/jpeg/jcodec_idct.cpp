@@ -1,6 +1,10 @@
 // Inverse transforms of the generic path: the scaled AAN transform at full
 // size and the reduced transforms that compute 4x4, 2x2 and 1x1 outputs
 // directly. Arithmetic is 64-bit so that hostile coefficients cannot overflow.
+#include <immintrin.h>
+
+#include <cstring>
+
 #include "core/jpeg/jcodec.h"
 
 const int32_t jcodec_aan_scales[64] = {
@@ -73,6 +77,133 @@ void jcodec_idct_8x8(const jcodec_context* c, const int16_t* in, const int32_t* 
     int64_t out[8];
     aan_pass<int64_t>(w, 1, nullptr, out);
     for (int k = 0; k < 8; ++k) dst[k] = clamp_sample(c, out[k] >> 13);
+  }
+}
+
+// The same transform eight lanes at a time in 32 bits. A block whose
+// dequantised coefficients or first-pass results could take a product of the
+// passes past 32 bits goes to the 64-bit form, so every block gives the
+// samples that form gives.
+namespace {
+
+// Inputs of one pass that keep every product and sum of it inside 32 bits:
+// even inputs meet (x2 - x6) * 362 at most, odd ones (x1 - x7 + x5 - x3) * 473.
+constexpr int32_t even_limit = 2900000, odd_limit = 1100000;
+
+__attribute__((target("avx2"), always_inline)) inline __m256i mul8_v(__m256i x, int32_t k) {
+  return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 8);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void aan_pass_v(const __m256i* in, __m256i* out) {
+  const __m256i tmp10 = _mm256_add_epi32(in[0], in[4]), tmp11 = _mm256_sub_epi32(in[0], in[4]);
+  const __m256i tmp13 = _mm256_add_epi32(in[2], in[6]);
+  const __m256i tmp12 = _mm256_sub_epi32(mul8_v(_mm256_sub_epi32(in[2], in[6]), 362), tmp13);
+  const __m256i e0 = _mm256_add_epi32(tmp10, tmp13), e3 = _mm256_sub_epi32(tmp10, tmp13);
+  const __m256i e1 = _mm256_add_epi32(tmp11, tmp12), e2 = _mm256_sub_epi32(tmp11, tmp12);
+  const __m256i z13 = _mm256_add_epi32(in[5], in[3]), z10 = _mm256_sub_epi32(in[5], in[3]);
+  const __m256i z11 = _mm256_add_epi32(in[1], in[7]), z12 = _mm256_sub_epi32(in[1], in[7]);
+  const __m256i t7 = _mm256_add_epi32(z11, z13);
+  const __m256i t11 = mul8_v(_mm256_sub_epi32(z11, z13), 362);
+  const __m256i z5 = mul8_v(_mm256_add_epi32(z10, z12), 473);
+  const __m256i t10 = _mm256_sub_epi32(mul8_v(z12, 277), z5);
+  const __m256i t12 = _mm256_add_epi32(mul8_v(z10, -669), z5);
+  const __m256i t6 = _mm256_sub_epi32(t12, t7), t5 = _mm256_sub_epi32(t11, t6), t4 = _mm256_add_epi32(t10, t5);
+  out[0] = _mm256_add_epi32(e0, t7);
+  out[7] = _mm256_sub_epi32(e0, t7);
+  out[1] = _mm256_add_epi32(e1, t6);
+  out[6] = _mm256_sub_epi32(e1, t6);
+  out[2] = _mm256_add_epi32(e2, t5);
+  out[5] = _mm256_sub_epi32(e2, t5);
+  out[4] = _mm256_add_epi32(e3, t4);
+  out[3] = _mm256_sub_epi32(e3, t4);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void transpose_v(__m256i* r) {
+  const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  r[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+  r[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+  r[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+  r[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+  r[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+  r[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+  r[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+  r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+}  // namespace
+
+void jcodec_idct_limits(const int32_t* dequant, int16_t* limits) {
+  for (int i = 0; i < 64; ++i) {
+    const int32_t bound = (i / 8) % 2 ? odd_limit : even_limit;
+    const int32_t q = dequant[i] > 0 ? dequant[i] : 1;
+    limits[i] = int16_t(bound / q > 32767 ? 32767 : bound / q);
+  }
+}
+
+__attribute__((target("avx2"))) void jcodec_idct_8x8_avx2(const jcodec_context* c, const int16_t* in,
+                                                          const int32_t* q, uint8_t* output, int32_t stride) {
+  // The component's limits sit beside its dequantisers in the context.
+  const int16_t* limits = c->idct_limit[(q - c->dequant[0]) / 64];
+  const __m256i* coefficients = reinterpret_cast<const __m256i*>(in);
+  __m256i any = _mm256_setzero_si256(), over = _mm256_setzero_si256();
+  const __m256i not_first = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  for (int i = 0; i < 4; ++i) {
+    const __m256i v = _mm256_loadu_si256(coefficients + i);
+    any = _mm256_or_si256(any, i == 0 ? _mm256_and_si256(v, not_first) : v);
+    // |v| as unsigned, so that -32768 counts as 32768.
+    const __m256i size = _mm256_abs_epi16(v);
+    const __m256i limit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits) + i);
+    over = _mm256_or_si256(over, _mm256_xor_si256(_mm256_max_epu16(size, limit), limit));
+  }
+  if (_mm256_testz_si256(any, any)) {
+    // The first coefficient alone: one value for the whole block.
+    const int64_t dc = int64_t(in[0]) * q[0];
+    const uint8_t v = clamp_sample(c, dc >> 13);
+    const uint64_t word = 0x0101010101010101ull * v;
+    for (int r = 0; r < 8; ++r) std::memcpy(output + size_t(r) * size_t(stride), &word, 8);
+    return;
+  }
+  if (!_mm256_testz_si256(over, over)) return jcodec_idct_8x8(c, in, q, output, stride);
+  __m256i rows[8], work[8];
+  for (int r = 0; r < 8; ++r) {
+    const __m256i v = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r)));
+    rows[r] = _mm256_mullo_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 8 * r)));
+  }
+  aan_pass_v(rows, work);
+  transpose_v(work);
+  // work[j] now holds input j of every row's pass.
+  const __m256i even = _mm256_set1_epi32(even_limit), odd = _mm256_set1_epi32(odd_limit);
+  __m256i beyond = _mm256_setzero_si256();
+  for (int j = 0; j < 8; ++j)
+    beyond = _mm256_or_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(work[j]), j % 2 ? odd : even));
+  if (!_mm256_testz_si256(beyond, beyond)) return jcodec_idct_8x8(c, in, q, output, stride);
+  aan_pass_v(work, rows);
+  // The clamp table's rule: below -128 gives 0, up to 127 the value plus 128,
+  // up to 639 gives 255, and 640 or more gives 0.
+  const __m256i bias = _mm256_set1_epi32(128), top = _mm256_set1_epi32(255), wrap = _mm256_set1_epi32(639);
+  for (int j = 0; j < 8; ++j) {
+    const __m256i v = _mm256_srai_epi32(rows[j], 13);
+    const __m256i s = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(v, bias), _mm256_setzero_si256()), top);
+    rows[j] = _mm256_andnot_si256(_mm256_cmpgt_epi32(v, wrap), s);
+  }
+  transpose_v(rows);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (int r = 0; r < 8; r += 4) {
+    const __m256i words = _mm256_packus_epi16(_mm256_packs_epi32(rows[r], rows[r + 1]),
+                                              _mm256_packs_epi32(rows[r + 2], rows[r + 3]));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(words, order);
+    const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r) * size_t(stride)), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 1) * size_t(stride)), _mm_srli_si128(low, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 2) * size_t(stride)), high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + size_t(r + 3) * size_t(stride)), _mm_srli_si128(high, 8));
   }
 }
 

@@ -1,6 +1,8 @@
 // Frames read whole before any line comes out: progressive scans, and
 // sequential frames whose scans hold one component each. Every scan's
 // coefficients go into the whole-image store, quantised.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "core/jpeg/jcodec.h"
@@ -53,18 +55,75 @@ bool jcodec_decode_ac_first(jcodec_context* c, int k, int16_t* block) {
   return !c->block_failed;
 }
 
+// Per row of a block and per pattern of its nonzero coefficients, the same
+// coefficients as bits in zigzag order.
+struct ZigzagBits {
+  uint64_t bits[8][256];
+  ZigzagBits() : bits{} {
+    int zigzag_of[64] = {};
+    for (int i = 0; i < 64; ++i) zigzag_of[jcodec_zigzag_natural[i]] = i;
+    for (int row = 0; row < 8; ++row)
+      for (int pattern = 0; pattern < 256; ++pattern)
+        for (int x = 0; x < 8; ++x)
+          if (pattern >> x & 1) bits[row][pattern] |= uint64_t(1) << zigzag_of[row * 8 + x];
+  }
+};
+const ZigzagBits zigzag_bits;
+
+// Bit i set where coefficient i in zigzag order is nonzero.
+uint64_t nonzero_in_zigzag(const int16_t* block) {
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t natural = 0;
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r)), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r + 8)), zero);
+    natural |= uint64_t(uint32_t(~_mm_movemask_epi8(_mm_packs_epi16(a, b)) & 0xFFFF)) << (8 * r);
+  }
+  uint64_t zigzag = 0;
+  for (int row = 0; row < 8; ++row) zigzag |= zigzag_bits.bits[row][(natural >> (8 * row)) & 0xFF];
+  return zigzag;
+}
+
+// Positions from..to (inclusive) as bits; empty when from > to.
+inline uint64_t span(int from, int to) {
+  if (from > to) return 0;
+  const uint64_t upto = to >= 63 ? ~uint64_t(0) : (uint64_t(1) << (to + 1)) - 1;
+  return upto & (~uint64_t(0) << from);
+}
+
+// One correction bit for each nonzero coefficient in `which`, in zigzag
+// order. The held bits are looked at up to 32 at a time and only those used
+// are taken; the buffer is filled where one-bit reads would have filled it.
+void refine_nonzero(jcodec_context* c, int16_t* block, uint64_t which, int32_t p1) {
+  while (which) {
+    if (c->bits_held < 1) jcodec_fill_bits(c);
+    const int held = c->bits_held < 32 ? c->bits_held : 32;
+    uint32_t bits = uint32_t(c->bit_buffer >> (c->bits_held - held)) << (32 - held);
+    int used = 0;
+    for (; which && used < held; ++used, bits <<= 1) {
+      const int i = __builtin_ctzll(which);
+      which &= which - 1;
+      int16_t* coefficient = &block[c->zigzag[i]];
+      if ((bits & 0x80000000u) && (*coefficient & p1) == 0)
+        *coefficient = int16_t(*coefficient + (*coefficient >= 0 ? p1 : -p1));
+    }
+    jcodec_consume(c, used);
+  }
+}
+
 bool jcodec_decode_ac_refine(jcodec_context* c, int k, int16_t* block) {
   c->block_failed = 0;
   const jcodec_huff_table* ac = &c->ac_slots[c->ac_selector[k]];
   const int32_t p1 = 1 << (c->ahal & 15), m1 = -p1;
+  const int se = c->se;
   int i = c->ss;
-  auto refine = [&](int16_t* coefficient) {
-    if (jcodec_get_bits(c, 1) && (*coefficient & p1) == 0) *coefficient = int16_t(*coefficient + (*coefficient >= 0 ? p1 : m1));
-  };
+  // Refinement leaves nonzero coefficients nonzero, and new ones land behind
+  // the position reached, so the pattern taken here holds for the whole block.
+  const uint64_t nonzero = nonzero_in_zigzag(block);
   if (c->eob_run == 0) {
-    for (; i <= c->se; ++i) {
+    for (; i <= se; ++i) {
       const int rs = jcodec_decode_symbol(c, ac);
-      int r = rs >> 4, s = rs & 15;
+      const int r = rs >> 4, s = rs & 15;
       int32_t value = 0;
       if (s) {
         if (s != 1) return false;
@@ -73,24 +132,19 @@ bool jcodec_decode_ac_refine(jcodec_context* c, int k, int16_t* block) {
         c->eob_run = (1 << r) + jcodec_get_bits(c, r);
         break;
       }
-      do {
-        int16_t* coefficient = &block[c->zigzag[i]];
-        if (*coefficient != 0) {
-          refine(coefficient);
-        } else if (--r < 0) {
-          break;
-        }
-        ++i;
-      } while (i <= c->se);
+      // Skip r zero coefficients and stop on the next one, correcting the
+      // nonzero ones passed; past the band the run ends at se + 1.
+      uint64_t zeros = ~nonzero & span(i, se);
+      for (int z = 0; z < r && zeros; ++z) zeros &= zeros - 1;
+      const int stop = zeros ? __builtin_ctzll(zeros) : se + 1;
+      refine_nonzero(c, block, nonzero & span(i, stop - 1), p1);
+      i = stop;
       if (value) block[c->zigzag[i]] = int16_t(value);
       if (c->block_failed) return false;
     }
   }
   if (c->eob_run > 0) {
-    for (; i <= c->se; ++i) {
-      int16_t* coefficient = &block[c->zigzag[i]];
-      if (*coefficient != 0) refine(coefficient);
-    }
+    refine_nonzero(c, block, nonzero & span(i, se), p1);
     --c->eob_run;
   }
   return !c->block_failed;
@@ -129,7 +183,9 @@ bool jcodec_read_restart_marker(jcodec_context* c, int32_t* status) {
 }
 
 // One scan; the scan header is in the context. Returns 1, 3, or a failure.
-jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
+// The block decoder is a template argument, so that it is inlined.
+template <block_decoder decode>
+jcodec_status decode_scan(jcodec_context* c) {
   jcodec_restart_entropy(c);
   c->last_rst = 0xD7;
   c->mcus_to_skip = 0;
@@ -156,12 +212,22 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
     const int rows = held < c->blocks_down_image[k] ? int(held) : c->blocks_down_image[k];
     for (int by = 0; by < rows; ++by) {
       int16_t* row = stored_block(c, k, 0, by);
-      for (int bx = 0; bx < c->blocks_across_image[k]; ++bx) {
+      // Block bx is block `within` of its MCU; the MCU's first block is `mcu`.
+      int16_t* mcu = row;
+      int within = 0;
+      for (int bx = 0; bx < c->blocks_across_image[k]; ++bx, ++within) {
+        if (within == h) {
+          within = 0;
+          mcu += mcu_stride;
+        }
+        // The store is far larger than the caches: ask for blocks a few MCUs ahead.
+        __builtin_prefetch(mcu + 4 * mcu_stride + size_t(within) * 64, 1);
+        __builtin_prefetch(mcu + 4 * mcu_stride + size_t(within) * 64 + 32, 1);
         if (c->mcus_to_skip > 0) {
           --c->mcus_to_skip;
           continue;
         }
-        int16_t* block = row + size_t(bx / h) * mcu_stride + size_t(bx % h) * 64;
+        int16_t* block = mcu + size_t(within) * 64;
         if (!decode(c, k, block)) status = jcodec_damaged;
         if (ended()) {
           reached(by / v + 1);
@@ -183,12 +249,12 @@ jcodec_status decode_scan(jcodec_context* c, block_decoder decode) {
         --c->mcus_to_skip;
         continue;
       }
+      int16_t* mcu = c->store + (uint64_t(my) * uint64_t(c->mcus_per_row) + uint64_t(mx)) * uint64_t(c->blocks_per_mcu) * 64;
       for (int s = 0; s < ns; ++s) {
         const int k = scan_components[s];
-        for (int v = 0; v < c->blocks_down[k]; ++v)
-          for (int h = 0; h < c->blocks_across[k]; ++h)
-            if (!decode(c, k, stored_block(c, k, mx * c->blocks_across[k] + h, my * c->blocks_down[k] + v)))
-              status = jcodec_damaged;
+        int16_t* block = mcu + size_t(c->block_offset[k]) * 64;
+        for (int b = 0; b < c->blocks_down[k] * c->blocks_across[k]; ++b, block += 64)
+          if (!decode(c, k, block)) status = jcodec_damaged;
       }
       if (ended()) {
         reached(my + 1);
@@ -211,10 +277,11 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
   jcodec_status result = jcodec_ok;
   for (int32_t& seen : c->scans_read) seen = 0;
   for (;;) {
-    block_decoder decode = decode_sequential;
+    jcodec_status (*decode_this)(jcodec_context*) = decode_scan<decode_sequential>;
     if (progressive) {
       const bool first = c->ahal <= 15;
-      decode = c->ss == 0 ? (first ? jcodec_decode_dc_first : jcodec_decode_dc_refine) : (first ? jcodec_decode_ac_first : jcodec_decode_ac_refine);
+      decode_this = c->ss == 0 ? (first ? decode_scan<jcodec_decode_dc_first> : decode_scan<jcodec_decode_dc_refine>)
+                               : (first ? decode_scan<jcodec_decode_ac_first> : decode_scan<jcodec_decode_ac_refine>);
       // A spectral band with several components is not a valid scan.
       if (c->ss > 0 && c->scan_count != 1) return jcodec_bad_marker;
     } else {
@@ -224,7 +291,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
         c->scans_read[k] = 1;
       }
     }
-    const jcodec_status scan = decode_scan(c, decode);
+    const jcodec_status scan = decode_this(c);
     if (scan <= 0) return scan;
     if (scan != jcodec_ok) result = scan;
     // A scan that ran past the rows the store holds said more than its data can.

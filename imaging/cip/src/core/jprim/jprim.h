@@ -263,6 +263,8 @@ int32_t jprim_has_sse3();
 int32_t jprim_has_ssse3();
 int32_t jprim_has_sse41();
 int32_t jprim_has_sse42();
+// AVX2 present and its registers saved by the system.
+int32_t jprim_has_avx2();
 int32_t jprim_has_htt();
 int32_t jprim_has_em64t();
 uint32_t jprim_cores_per_package();

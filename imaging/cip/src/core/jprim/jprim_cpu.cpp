@@ -120,6 +120,17 @@ int32_t jprim_has_ssse3() { return bit(query(1).ecx, 9); }
 int32_t jprim_has_sse41() { return bit(query(1).ecx, 19); }
 int32_t jprim_has_sse42() { return bit(query(1).ecx, 20); }
 
+int32_t jprim_has_avx2() {
+  if (jprim_cpuid_max_leaf() < 7) return 0;
+  const jprim_cpuid_regs l1 = query(1);
+  // The system must save the 256-bit registers (OSXSAVE, then XCR0 bits 1 and 2).
+  if (!bit(l1.ecx, 27) || !bit(l1.ecx, 28)) return 0;
+  uint32_t low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6) != 6) return 0;
+  return bit(query(7, 0).ebx, 5);
+}
+
 int32_t jprim_has_htt() {
   const jprim_cpuid_regs r = query(1);
   return bit(r.edx, 28) && ((r.ebx >> 16) & 0xFF) > 1;
