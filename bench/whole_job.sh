@@ -157,19 +157,25 @@ cpus=${PEL_BENCH_CPUS:-12,13}
 ours() { echo "taskset -c $cpus $bin/pelprint --printer 'PEL Bench' --output $work/$1.prn $(sets "$1") --set 12379=$2 $work/$1.pgs"; }
 peer() { echo "taskset -c $cpus gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/$1.ps"; }
 
+# page_of JOB OUT: the job's one page, the bytes after its PJL language
+# switch up to the end of the job, into OUT.
+page_of() {
+  /usr/bin/python3 - "$1" "$2" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n?\x1b%-12345X", data, re.S)
+if len(pages) != 1:
+    sys.exit("whole_job: %d pages in the job" % len(pages))
+open(sys.argv[2], "wb").write(pages[0])
+EOF
+}
+
 # check PAGE: the job has one PJL page and it is a Group 4 TIFF page of the
 # page's size at 600 dpi that tiffinfo reads to the end without complaint.
 check() {
   /usr/bin/python3 "$here/driver/tests/pjl/pjl_check.py" --pages 1 "$work/$1.prn" > /dev/null ||
     { echo "whole_job: the $1 job's PJL framing is broken" >&2; return 1; }
-  /usr/bin/python3 - "$work/$1.prn" "$work/$1.tif" << 'EOF'
-import re, sys
-data = open(sys.argv[1], "rb").read()
-pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
-if len(pages) != 1:
-    sys.exit("whole_job: %d pages in the job" % len(pages))
-open(sys.argv[2], "wb").write(pages[0])
-EOF
+  page_of "$work/$1.prn" "$work/$1.tif"
   local w h info
   read -r w h <<< "${size[$1]}"
   info=$(tiffinfo -D "$work/$1.tif" 2> "$work/tiffinfo.err") || { cat "$work/tiffinfo.err" >&2; return 1; }
@@ -213,14 +219,7 @@ preview() {
       eval "$bin/pelprint --printer '$printer' --output $work/$page.prn $(sets "$page") --set 12379=0 $work/$page.pgs" > /dev/null
       [ $form = tiff ] || grep -aq "ENTER LANGUAGE = TZMMR" "$work/$page.prn" ||
         { echo "whole_job: the $page container job is no container" >&2; return 1; }
-      /usr/bin/python3 - "$work/$page.prn" "$work/$page.$form" << 'EOF'
-import re, sys
-data = open(sys.argv[1], "rb").read()
-pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n?\x1b%-12345X", data, re.S)
-if len(pages) != 1:
-    sys.exit("whole_job: %d pages in the job" % len(pages))
-open(sys.argv[2], "wb").write(pages[0])
-EOF
+      page_of "$work/$page.prn" "$work/$page.$form"
       rm -f "$work/$page.prn"
     done
     : > "$work/tiff.txt"
