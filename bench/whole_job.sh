@@ -24,10 +24,19 @@
 #   bash bench/whole_job.sh [BUILD_FOLDER]          (default: build, a Release build)
 #   bash bench/whole_job.sh --smoke BUILD_FOLDER    one small page once, untimed,
 #                                                   its TIFF page checked by tiffinfo
+#   bash bench/whole_job.sh --preview [BUILD_FOLDER] the preview's memory: each page
+#                 (PEL_BENCH_PAGES, default the 3 m banner and the longest
+#                 page the device mode holds, 914 x 3276 mm) printed as a TIFF job
+#                 and as the two-plane container (item 1326), then opened and
+#                 shown at the fit zoom by pelview_first_page with the size
+#                 limit lifted as the driver's preview lifts it; TIFF and
+#                 container by turns, medians of peak memory, bar: the
+#                 container at most 2 times the TIFF's
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-smoke=0
+smoke=0 preview=0
 if [ "${1:-}" = --smoke ]; then smoke=1; shift; fi
+if [ "${1:-}" = --preview ]; then preview=1; shift; fi
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin
 tools="/usr/bin/python3 tiffinfo"
@@ -145,7 +154,7 @@ pel_driver_printer "$bin" "$work" "PEL Bench" FILE: > /dev/null
 # out on the model's A0 medium (262 = 300): a page-begin marker names a size
 # range only by the range code, which the fixture's custom paper id lacks.
 # 12379 is the user's band limit.
-declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b1m5]="914 1500" [b3m]="914 3000" [b15m]="914 15000" [smoke]="210 297")
+declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b1m5]="914 1500" [b3m]="914 3000" [b15m]="914 15000" [blong]="914 3276" [smoke]="210 297")
 sets() {  # page
   local w h
   read -r w h <<< "${size[$1]}"
@@ -156,19 +165,25 @@ cpus=${PEL_BENCH_CPUS:-12,13}
 ours() { echo "taskset -c $cpus $bin/pelprint --printer 'PEL Bench' --output $work/$1.prn $(sets "$1") --set 12379=$2 $work/$1.pgs"; }
 peer() { echo "taskset -c $cpus gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/$1.ps"; }
 
+# page_of JOB OUT: the job's one page, the bytes after its PJL language
+# switch up to the end of the job, into OUT.
+page_of() {
+  /usr/bin/python3 - "$1" "$2" << 'EOF'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n?\x1b%-12345X", data, re.S)
+if len(pages) != 1:
+    sys.exit("whole_job: %d pages in the job" % len(pages))
+open(sys.argv[2], "wb").write(pages[0])
+EOF
+}
+
 # check PAGE: the job has one PJL page and it is a Group 4 TIFF page of the
 # page's size at 600 dpi that tiffinfo reads to the end without complaint.
 check() {
   /usr/bin/python3 "$here/driver/tests/pjl/pjl_check.py" --pages 1 "$work/$1.prn" > /dev/null ||
     { echo "whole_job: the $1 job's PJL framing is broken" >&2; return 1; }
-  /usr/bin/python3 - "$work/$1.prn" "$work/$1.tif" << 'EOF'
-import re, sys
-data = open(sys.argv[1], "rb").read()
-pages = re.findall(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n(.*?)\n\x1b%-12345X\n", data, re.S)
-if len(pages) != 1:
-    sys.exit("whole_job: %d pages in the job" % len(pages))
-open(sys.argv[2], "wb").write(pages[0])
-EOF
+  page_of "$work/$1.prn" "$work/$1.tif"
   local w h info
   read -r w h <<< "${size[$1]}"
   info=$(tiffinfo -D "$work/$1.tif" 2> "$work/tiffinfo.err") || { cat "$work/tiffinfo.err" >&2; return 1; }
@@ -189,6 +204,59 @@ if [ $smoke = 1 ]; then
   eval "$bin/pelprint --printer 'PEL Bench' --output $work/smoke.prn $(sets smoke) --set 12379=0 $work/smoke.pgs"
   check smoke
   echo "whole_job --smoke: one A4 page printed and checked"
+  exit 0
+fi
+
+# preview PAGE...: the preview's peak memory of each page as a TIFF job and
+# as the container, by turns.
+preview() {
+  local page form printer runs=${PEL_BENCH_RUNS:-5} w h _
+  mkdir -p "$work/vellgdi"
+  # The container is a device-mode flag the printer's settings carry, not a
+  # setting a job may name.
+  "$bin/pelspool" add-printer "PEL Bench MMR" --driver "PEL Wide 7905" --port FILE: > /dev/null
+  "$bin/peldevmode" "PEL Bench MMR" "$work/devmode-mmr.bin" 1326=1
+  "$bin/pelspool" add-printer "PEL Bench MMR" --driver "PEL Wide 7905" --port FILE: --devmode "$work/devmode-mmr.bin" > /dev/null
+  echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); core ${cpus%%,*}"
+  for page in "$@"; do
+    read -r w h <<< "${size[$page]}"
+    drawing "$page" "$w" "$h"
+    for form in tiff container; do
+      printer="PEL Bench"
+      [ $form = tiff ] || printer="PEL Bench MMR"
+      eval "$bin/pelprint --printer '$printer' --output $work/$page.prn $(sets "$page") --set 12379=0 $work/$page.pgs" > /dev/null
+      [ $form = tiff ] || grep -aq "ENTER LANGUAGE = TZMMR" "$work/$page.prn" ||
+        { echo "whole_job: the $page container job is no container" >&2; return 1; }
+      page_of "$work/$page.prn" "$work/$page.$form"
+      rm -f "$work/$page.prn"
+    done
+    : > "$work/tiff.txt"
+    : > "$work/container.txt"
+    for _ in $(seq $((runs + 1))); do
+      for form in tiff container; do
+        taskset -c "${cpus%%,*}" /usr/bin/time -f "%e %M" -o "$work/m.txt" \
+          "$bin/pelview_first_page" "$work/$page.$form" "$work/vellgdi" /M > /dev/null ||
+          { echo "whole_job: the preview did not show the $page $form job" >&2; return 1; }
+        tail -1 "$work/m.txt" >> "$work/$form.txt"
+      done
+    done
+    /usr/bin/python3 - "$work/tiff.txt" "$work/container.txt" "$page" "$w" "$h" \
+      "$(stat -c %s "$work/$page.tiff")" "$(stat -c %s "$work/$page.container")" << 'EOF'
+import statistics, sys
+def med(path, k):  # the first run of each warms the caches and is not counted
+    return statistics.median(float(l.split()[k]) for l in open(path).readlines()[1:] if l.strip())
+tt, tm, ct, cm = med(sys.argv[1], 0), med(sys.argv[1], 1), med(sys.argv[2], 0), med(sys.argv[2], 1)
+r = cm / tm
+print("%-5s %4s x %5s mm  TIFF job %8d B: %5.2f s %7d kB  container %8d B: %5.2f s %7d kB  "
+      "memory container/TIFF %.2f (bar 2): %s" % (sys.argv[3], sys.argv[4], sys.argv[5], int(sys.argv[6]), tt, tm,
+      int(sys.argv[7]), ct, cm, r, "met" if r <= 2 else "missed"))
+EOF
+  done
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+if [ $preview = 1 ]; then
+  # shellcheck disable=SC2086
+  preview ${PEL_BENCH_PAGES:-b3m blong}
   exit 0
 fi
 

@@ -12,7 +12,6 @@
 #include "core/convert1to8xnbits/cip_convert1to8xnbits.h"
 #include "core/convert1to8xnbits/cip_convert1to8xnbitscolor.h"
 #include "core/decode/cip_decodemmr.h"
-#include "core/decode/cip_decodemmrtotzrle.h"
 #include "core/decode/cip_decodetzrle.h"
 #include "core/mirror/source/cip_mirrorx.h"
 #include "core/mirror/source/cip_mirrory.h"
@@ -21,8 +20,10 @@
 #include "core/readraster/cip_readraster.h"
 #include "core/rotate/source/cip_rotate90.h"
 #include "core/scale/source/cip_scalenn.h"
+#include "core/scale/source/cip_scaleheightor.h"
 #include "core/scale/source/cip_scaleor.h"
 #include "core/scale/source/cip_scaleortzrle.h"
+#include "core/scale/source/cip_scalewidthortzrle.h"
 #include "core/scale/source/cip_scalepp.h"
 #include "core/storage/cip_readstorage.h"
 #include "core/storage/cip_writestorage.h"
@@ -324,7 +325,7 @@ bool CRstInterface::PlaneTarget(uint32_t width, uint32_t height, uint64_t& targe
 }
 
 CIP_Engine* CRstInterface::ReadPlane(CIP_Manager* m, const uint8_t* data, uint32_t width, uint32_t height,
-                                     uint64_t byteCount, bool runs) {
+                                     uint64_t byteCount) {
   if (!data || byteCount == 0 || byteCount > INT64_MAX) return nullptr;
   CIP_Header header(m);
   header.width = width;
@@ -340,9 +341,22 @@ CIP_Engine* CRstInterface::ReadPlane(CIP_Manager* m, const uint8_t* data, uint32
   CIP_Engine* coded = CIP_ReadStorage(m).engine(bytes, &header, 0, 0, 1);
   bytes->destroy();
   if (!coded) return nullptr;
-  // Run lines cost by the runs, not by the width: a wide, mostly white plane
-  // decodes at the cost of its data.
-  return runs ? CIP_DecodeMMRToTZRLE(m).engine(coded) : CIP_DecodeMMR(m).engine(coded);
+  return CIP_DecodeMMR(m).engine(coded);
+}
+
+CIP_Engine* CRstInterface::ReducePlane(CIP_Manager* m, CIP_Engine* plane, uint64_t targetWidth,
+                                       uint64_t targetHeight) {
+  if (!plane || !plane->header()) return nullptr;
+  // The run-length scalers hold every line they are given until the plane
+  // ends, some hundred thousand on a banner: its height is reduced first on
+  // plain lines, which keeps none, and only the reduced lines go on as runs,
+  // whose width reduction costs by the runs, not by the width.
+  const bool lower = targetHeight < plane->header()->height;
+  CIP_Engine* e = lower ? CIP_ScaleHeightOR(m).engine(plane, targetHeight) : plane;
+  e = CIP_EncodeTZRLE(m).engine(e);
+  e = lower ? CIP_ScaleWidthORTZRLE(m).engine(e, targetWidth)
+            : CIP_ScaleORTZRLE(m).engine(e, targetWidth, targetHeight);
+  return CIP_DecodeTZRLE(m).engine(e);
 }
 
 bool CRstInterface::DecodeBlackPlane(const uint8_t* data, uint32_t width, uint32_t height, uint64_t byteCount,
@@ -352,14 +366,12 @@ bool CRstInterface::DecodeBlackPlane(const uint8_t* data, uint32_t width, uint32
   bool ok = false;
   try {
     CIP_ManagerImpl<> m;
-    CIP_Engine* e = ReadPlane(&m, data, width, height, byteCount, scaleMode != kScaleRescon);
+    CIP_Engine* e = ReadPlane(&m, data, width, height, byteCount);
     if (scaleMode == kScaleRescon) {
-      e = CIP_DecodeTZRLE(&m).engine(e);
       e = CIP_Convert1To8xNBits(&m).engine(e, CIP_DataType_u_integer::instance(), 8, 0, 255);
       e = CIP_ScaleRescon(&m).engine(e, tw, th);
     } else {
-      e = CIP_ScaleORTZRLE(&m).engine(e, tw, th);
-      e = CIP_DecodeTZRLE(&m).engine(e);
+      e = ReducePlane(&m, e, tw, th);
     }
     ok = e && !m.has_error() && WritePlaneTiff(e, outPath) && clean(m);
     m.terminate();
@@ -369,22 +381,6 @@ bool CRstInterface::DecodeBlackPlane(const uint8_t* data, uint32_t width, uint32
   return ok;
 }
 
-bool CRstInterface::ScaleRunLengthPlane(CIP_Engine* engine, uint64_t targetWidth, uint64_t targetHeight,
-                                        const char* outPath) {
-  if (!engine) return false;
-  CIP_Manager* m = engine->manager();
-  // Raw lines are coded as runs first; run lines go on as they are.
-  CIP_Engine* e = engine;
-  if (e->header()->encode_type() != CIP_EncodeType_tz_rle::instance()) e = CIP_EncodeTZRLE(m).engine(e);
-  e = CIP_ScaleORTZRLE(m).engine(e, targetWidth, targetHeight);
-  e = CIP_DecodeTZRLE(m).engine(e);
-  CIP_Vector<unsigned int> white(m), red(m);
-  for (unsigned v : {255u, 255u, 255u}) white.push_back(v);
-  for (unsigned v : {255u, 0u, 0u}) red.push_back(v);
-  e = CIP_Convert1To8xNBitsColor(m).engine(e, 8, CIP_ColorType_s_rgb::instance(), white, red);
-  return e && !m->has_error() && WritePlaneTiff(e, outPath);
-}
-
 bool CRstInterface::DecodeRedPlane(const uint8_t* data, uint32_t width, uint32_t height, uint64_t byteCount,
                                    const char* outPath) {
   uint64_t tw, th;
@@ -392,19 +388,13 @@ bool CRstInterface::DecodeRedPlane(const uint8_t* data, uint32_t width, uint32_t
   bool ok = false;
   try {
     CIP_ManagerImpl<> m;
-    CIP_Engine* e = ReadPlane(&m, data, width, height, byteCount, scaleMode != kScaleRescon);
-    if (scaleMode == kScaleRescon) {
-      e = CIP_DecodeTZRLE(&m).engine(e);
-      e = CIP_ScaleRescon(&m).engine(e, tw, th);
-      CIP_Vector<unsigned int> white(&m), red(&m);
-      for (unsigned v : {255u, 255u, 255u}) white.push_back(v);
-      for (unsigned v : {255u, 0u, 0u}) red.push_back(v);
-      e = CIP_Convert1To8xNBitsColor(&m).engine(e, 8, CIP_ColorType_s_rgb::instance(), white, red);
-      ok = e && !m.has_error() && WritePlaneTiff(e, outPath);
-    } else {
-      ok = e && ScaleRunLengthPlane(e, tw, th, outPath);
-    }
-    ok = ok && clean(m);
+    CIP_Engine* e = ReadPlane(&m, data, width, height, byteCount);
+    e = scaleMode == kScaleRescon ? CIP_ScaleRescon(&m).engine(e, tw, th) : ReducePlane(&m, e, tw, th);
+    CIP_Vector<unsigned int> white(&m), red(&m);
+    for (unsigned v : {255u, 255u, 255u}) white.push_back(v);
+    for (unsigned v : {255u, 0u, 0u}) red.push_back(v);
+    e = CIP_Convert1To8xNBitsColor(&m).engine(e, 8, CIP_ColorType_s_rgb::instance(), white, red);
+    ok = e && !m.has_error() && WritePlaneTiff(e, outPath) && clean(m);
     m.terminate();
   } catch (...) {
     ok = false;

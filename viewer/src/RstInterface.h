@@ -66,8 +66,6 @@ class CRstInterface {
                         const char* outPath);
   bool DecodeRedPlane(const uint8_t* data, uint32_t width, uint32_t height, uint64_t byteCount,
                       const char* outPath);
-  bool ScaleRunLengthPlane(cip::CIP_Engine* engine, uint64_t targetWidth, uint64_t targetHeight,
-                           const char* outPath);
   // An empty path stands for a plane the page does not have: outPath (260
   // characters) then names the other plane's file. A plane that was given
   // but cannot be read fails.
@@ -101,7 +99,11 @@ class CRstInterface {
 
  private:
   cip::CIP_Engine* ReadPlane(cip::CIP_Manager* manager, const uint8_t* data, uint32_t width, uint32_t height,
-                             uint64_t byteCount, bool runs);
+                             uint64_t byteCount);
+  // A 1-bit plane of plain lines reduced (or enlarged) by OR to the target
+  // size, as plain lines.
+  cip::CIP_Engine* ReducePlane(cip::CIP_Manager* manager, cip::CIP_Engine* plane, uint64_t targetWidth,
+                               uint64_t targetHeight);
   std::string otherInfo_;
   cip::CIP_ManagerImpl<> manager_;
   cip::CIP_WriteTIFFStorage* output_ = nullptr;

@@ -181,5 +181,8 @@ CTzMMRFile::Next CTzMMRFile::NextRecord() {
     Fail(IDS_READ_ERROR, start);
     return Next::kDamaged;
   }
-  return ParsePageHeader() ? Next::kRecord : Next::kDamaged;
+  const bool parsed = ParsePageHeader();
+  // The planes hold their own copies of the data: the record is not kept beside them.
+  std::vector<uint8_t>().swap(record_);
+  return parsed ? Next::kRecord : Next::kDamaged;
 }

@@ -54,6 +54,14 @@ bool is_own_temp_name(const std::string& path) {
   return name.find('/') == std::string::npos && name.compare(0, 3, "TZP") == 0;
 }
 
+// A spool file of another job that still runs, by the process its name
+// carries: a job closes its file, which lets go of the lock, before it
+// deletes it, and in between only the name says whose the file is.
+bool another_live_job(const std::string& path) {
+  const int owner = TempName_OwnerOf(path.c_str() + path.find_last_of('/') + 1);
+  return owner > 0 && owner != static_cast<int>(::getpid()) && !TempName_ProcessGone(owner);
+}
+
 enum class Leftover { Gone, Deleted, Busy, NotOurs };
 
 // Deletes a leftover regular file unless a live job holds its lock. Links
@@ -233,7 +241,7 @@ int JobOut_PurgeTempFiles() {
     if (pel::utf16_to_utf8(name, path)) {
       for (char& c : path)
         if (c == '\\') c = '/';
-      if (is_own_temp_name(path)) drop = remove_leftover(path) != Leftover::Busy;
+      if (is_own_temp_name(path)) drop = !another_live_job(path) && remove_leftover(path) != Leftover::Busy;
     }
     if (!drop) {
       ++index;  // held by a live job or not deletable: the record stays

@@ -17,11 +17,11 @@ namespace {
 bool upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
+}  // namespace
+
 // Alive, or not ours to judge (another user's): only "no such process"
 // counts as gone.
-bool process_gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-}  // namespace
+int TempName_ProcessGone(int pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 int TempName_Make(const WCHAR* folder, const WCHAR* prefix, WCHAR* out) {
   if (!folder || !prefix || !out) return 0;
@@ -67,7 +67,7 @@ int TempName_PurgeDead(const char* folder) {
   int deleted = 0;
   while (dirent* e = ::readdir(list)) {
     const int pid = TempName_OwnerOf(e->d_name);
-    if (pid <= 0 || pid == self || !process_gone(pid)) continue;
+    if (pid <= 0 || pid == self || !TempName_ProcessGone(pid)) continue;
     struct stat st {};
     if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::geteuid())

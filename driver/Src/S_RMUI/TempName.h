@@ -12,6 +12,10 @@ int TempName_Make(const WCHAR* folder, const WCHAR* prefix, WCHAR* out);
 // The pid a file name of ours carries; 0 when the name is not of our pattern.
 int TempName_OwnerOf(const char* name);
 
+// Nonzero when no process `pid` runs any more (one of another user's counts
+// as running).
+int TempName_ProcessGone(int pid);
+
 // Deletes from `folder` the regular files of our pattern, owned by this user,
 // whose process is gone; links, folders, other names and the files of live
 // processes stay. The number of files deleted, or -1 when the folder cannot

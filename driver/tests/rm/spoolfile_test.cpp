@@ -309,6 +309,51 @@ TEST(TempFilePurge, TakesTheFilesOfProcessesThatAreGone) {
   EXPECT_EQ(contents(target), "left over");
 }
 
+// A job lets go of its spool file's lock when it closes the file, before it
+// deletes it: another job's purge in between took the file away (or held
+// its lock while it looked), and the first job failed at its page's end. The
+// file of a job that still runs stays, locked or not; once the job is gone
+// the next purge takes it.
+TEST(TempFilePurge, AnotherRunningJobsClosedFileStays) {
+  RmEnv env;
+  int said[2], done[2];
+  ASSERT_EQ(pipe(said), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(said[0]);
+    close(done[1]);
+    // The job's spool file, closed as the page's end closes it; the job goes
+    // on until told to end.
+    SPOOLFILE f{};
+    JobOut_InitSpoolFile(&f, 0, nullptr);
+    std::string path;
+    if (JobOut_CreateSpoolFile(&f) == 0 && CloseHandle(f.file)) path = narrow(f.path);
+    (void)!write(said[1], path.data(), path.size());
+    close(said[1]);
+    char c;
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  close(said[1]);
+  close(done[0]);
+  std::string path;
+  char buf[MAX_PATH];
+  for (ssize_t n; (n = read(said[0], buf, sizeof buf)) > 0;) path.append(buf, size_t(n));
+  close(said[0]);
+  ASSERT_FALSE(path.empty()) << "the child made no spool file";
+  EXPECT_EQ(JobOut_PurgeTempFiles(), 0);
+  EXPECT_EQ(access(path.c_str(), F_OK), 0) << "a running job's file was taken";
+  EXPECT_TRUE(has_record(path));
+  close(done[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(JobOut_PurgeTempFiles(), 0);
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "the ended job's file stayed";
+  EXPECT_FALSE(has_record(path));
+}
+
 TEST(TempFilePurge, NamesCarryTheirProcess) {
   struct Case {
     const char* name;
