@@ -8,6 +8,7 @@
 
 #include "dcobjects.h"
 #include "font.h"
+#include "platform/linebreak.h"
 #include "platform/screentext.h"
 #include "platform/winerror.h"
 
@@ -323,7 +324,7 @@ std::u16string shown(std::u16string_view s, UINT format) {
   return out;
 }
 
-// Lines at hard breaks, and at spaces where a line would outgrow `width`.
+// Lines at hard breaks, and at break chances where a line would outgrow `width`.
 std::vector<std::u16string> lines_of(PelGdiDc* dc, std::u16string_view s, UINT format, LONG width) {
   std::vector<std::u16string> lines;
   std::vector<std::u16string_view> hard;
@@ -345,23 +346,10 @@ std::vector<std::u16string> lines_of(PelGdiDc* dc, std::u16string_view s, UINT f
       lines.push_back(line);
       continue;
     }
-    // Greedy word wrap; a word wider than the box stays whole on its line.
-    std::u16string cur;
-    size_t i = 0;
-    while (i < line.size()) {
-      size_t j = line.find(u' ', i);
-      if (j == std::u16string::npos) j = line.size();
-      std::u16string word = line.substr(i, j - i);
-      std::u16string tried = cur.empty() ? word : cur + u' ' + word;
-      if (!cur.empty() && measure(dc, tried).width > width) {
-        lines.push_back(cur);
-        cur = word;
-      } else {
-        cur = tried;
-      }
-      i = j + 1;
-    }
-    lines.push_back(cur);
+    for (std::u16string_view piece : pel::linebreak::wrap(line, width, [&](std::u16string_view t) {
+           return static_cast<int>(measure(dc, t).width);
+         }))
+      lines.emplace_back(piece);
   }
   return lines;
 }

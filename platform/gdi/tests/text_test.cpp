@@ -162,6 +162,8 @@ TEST(Text, DrawTextMeasuresItsLines) {
       {u"&File", DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, 500, width(u"&File"), 1},
       {u"one two three", DT_CALCRECT | DT_WORDBREAK, width(u"one two") + 1, width(u"one two"), 2},
       {u"one two three", DT_CALCRECT | DT_WORDBREAK, 1, width(u"three"), 3},
+      // Japanese breaks between characters, never before a full stop.
+      {u"あいう。えお", DT_CALCRECT | DT_WORDBREAK, width(u"あいう") + 1, width(u"う。え"), 3},
       {u"", DT_CALCRECT | DT_SINGLELINE, 50, 0, 1},
   };
   for (const Case& k : cases) {
