@@ -36,10 +36,20 @@ struct Extent {
   LONG width = 0, ascent = 0, height = 0;
 };
 
+// A memory DC that still holds the 1 x 1 bitmap it starts with measures for
+// the screen, as the window DCs and pages' measuring DCs are meant to: texts
+// laid out with it then fit when drawn.
+bool measures_for_screen(PelGdiDc* dc, const LOGFONTW& lf) {
+  if (is_screen(dc, lf)) return true;
+  const SURFOBJ* so = dc->device || !dc->bitmap ? nullptr : &dc->bitmap->so;
+  return so && so->iBitmapFormat == BMF_1BPP && so->sizlBitmap.cx == 1 && so->sizlBitmap.cy == 1 &&
+         lf.lfEscapement % 3600 == 0;
+}
+
 Extent measure(PelGdiDc* dc, std::u16string_view s) {
   LOGFONTW lf = dc_font(dc);
   Extent e;
-  if (is_screen(dc, lf)) {
+  if (measures_for_screen(dc, lf)) {
     auto spec = pel::screentext::spec_of(lf);
     e.width = pel::screentext::text_width(spec, s);
     e.ascent = pel::screentext::ascent(spec);

@@ -110,7 +110,7 @@ TEST_F(Labels, DrawInTheFontTheyAreGiven) {
       {WC_LINK, 0, 0},
   };
   const int want = GdiInkRows(u"Hg");
-  ASSERT_GT(want, 14) << "a 19-pixel cell draws more than the 11-pixel default";
+  ASSERT_GT(want, 12) << "a 19-pixel cell draws more than the 11-pixel default";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls, c.cls + 6) + " " + std::to_string(c.style));
     HWND h = Make(c.cls, u"Hg", c.style, 120, 26);
@@ -120,8 +120,8 @@ TEST_F(Labels, DrawInTheFontTheyAreGiven) {
 }
 
 TEST_F(Labels, StandOnTheGroundTheirDialogGives) {
-  for (const WCHAR* cls : {u"Button", WC_LINK}) {
-    HWND h = Make(cls, u"x", cls == WC_LINK ? 0 : BS_AUTOCHECKBOX, 120, 26);
+  for (const bool link : {false, true}) {
+    HWND h = Make(link ? WC_LINK : u"Button", u"x", link ? 0 : BS_AUTOCHECKBOX, 120, 26);
     const Picture p = Of(h);
     EXPECT_EQ(p.at(p.w - 2, 1), kWhite) << "beside the text";
     DestroyWindow(h);

@@ -1,6 +1,6 @@
 // What a page shows, a line per visible text control, for the look tests:
 // "code id class left top width height font-height fit need-width
-// need-height line-height ink-height text" tab-separated, places in the
+// need-height line-height ink-height text face" tab-separated, places in the
 // page's own pixels. The needs are the text measured by the graphics layer
 // in the control's own font: on one line ("line"), or wrapped to the
 // control's width ("wrap"); a check box's or radio button's need counts its
@@ -14,6 +14,8 @@
 #include "app/templatedlg.h"
 #include "platform/utf.h"
 #include "platform/wingdi.h"
+#include "skin/uxbutton.h"
+#include "skin/uxdialog.h"
 #include "skin/uxstatictext.h"
 
 namespace wizlayout {
@@ -101,9 +103,14 @@ inline void Controls(HWND page, HWND at, int code, std::string& out) {
     const std::u16string c = cls;
     const bool link = c == u"SysLink", button = c == u"Button", stat = c == u"Static";
     if (!link && !button && !stat) continue;
+    // Picture buttons show no text: theirs names them for the tips.
+    const int id = ::GetDlgCtrlID(child);
+    if (id == UXStyle::kCloseButtonId || id == UXStyle::kMinimizeButtonId ||
+        dynamic_cast<UXStyle::CUXButtonImage*>(CWnd::FromHandlePermanent(child)))
+      continue;
     std::u16string text;
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
-    const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
     bool wrap = link || (stat && (style & SS_TYPEMASK) <= SS_RIGHT);
     if (auto* skinned = dynamic_cast<UXStyle::CUXStaticText*>(CWnd::FromHandlePermanent(child))) {
       text = skinned->GetText().GetString();
@@ -129,11 +136,11 @@ inline void Controls(HWND page, HWND at, int code, std::string& out) {
     std::replace(flat.begin(), flat.end(), u'\n', u' ');
     std::replace(flat.begin(), flat.end(), u'\t', u' ');
     std::replace(flat.begin(), flat.end(), u'\r', u' ');
-    out += std::to_string(code) + "\t" + std::to_string(::GetDlgCtrlID(child)) + "\t" + Utf8(c) + (mark ? "+mark" : "") +
+    out += std::to_string(code) + "\t" + std::to_string(id) + "\t" + Utf8(c) + (mark ? "+mark" : "") +
            "\t" + std::to_string(r.left - pr.left) + "\t" + std::to_string(r.top - pr.top) + "\t" + std::to_string(w) +
            "\t" + std::to_string(h) + "\t" + std::to_string(lf.lfHeight) + "\t" + (wrap ? "wrap" : "line") + "\t" +
            std::to_string(n.width) + "\t" + std::to_string(n.height) + "\t" + std::to_string(n.line) + "\t" +
-           std::to_string(n.ink) + "\t" + Utf8(flat) + "\n";
+           std::to_string(n.ink) + "\t" + Utf8(flat) + "\t" + Utf8(lf.lfFaceName) + "\n";
   }
 }
 

@@ -49,7 +49,7 @@ std::unique_ptr<CTemplateDlg> Pages(int code) {
 
 // The page on the screen now, written whole each time so a reader never
 // meets half a file.
-void CALLBACK WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
+void WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
   const char* path = std::getenv("PEL_WIZ_LAYOUT");
   if (!path || !g_page || !::IsWindow(g_page->m_hWnd) || !::IsWindowVisible(g_page->m_hWnd)) return;
   const std::string lines = wizlayout::Describe(g_page->m_hWnd, g_code);
