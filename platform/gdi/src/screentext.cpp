@@ -182,11 +182,27 @@ void forget_face(const std::string& file) {
   open_faces().erase(it);
 }
 
+namespace {
+
+// The em of a cell `height` pixels high in `face`, as the Windows face of
+// that name divides its cell: Meiryo's cell is one and a half ems, the
+// Gothic and Mincho faces' one em, the others' about 1.2. Pages laid out
+// for those faces then fit their texts here too.
+int em_of_cell(const std::u16string& face, int height) {
+  std::u16string f;
+  for (char16_t c : face) f += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (contains(f, u"meiryo") || contains(f, u"メイリオ")) return std::max(1, height * 2 / 3);
+  if (contains(f, u"gothic") || contains(f, u"mincho") || contains(f, u"ゴシック") || contains(f, u"明朝")) return height;
+  return std::max(1, height * 5 / 6);
+}
+
+}  // namespace
+
 FontSpec spec_of(const LOGFONTW& lf) {
   FontSpec f;
   f.face = std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
   if (f.face.empty()) f.face = u"MS Shell Dlg";
-  f.pixels = lf.lfHeight < 0 ? -lf.lfHeight : std::max(1, lf.lfHeight * 5 / 6);
+  f.pixels = lf.lfHeight < 0 ? -lf.lfHeight : em_of_cell(f.face, lf.lfHeight);
   if (lf.lfHeight == 0 || f.pixels > 4096) f.pixels = 11;
   f.bold = lf.lfWeight >= 600;
   return f;

@@ -8,6 +8,7 @@
 
 #include "dcobjects.h"
 #include "font.h"
+#include "platform/linebreak.h"
 #include "platform/screentext.h"
 #include "platform/winerror.h"
 
@@ -35,10 +36,20 @@ struct Extent {
   LONG width = 0, ascent = 0, height = 0;
 };
 
+// A memory DC that still holds the 1 x 1 bitmap it starts with measures for
+// the screen, as the window DCs and pages' measuring DCs are meant to: texts
+// laid out with it then fit when drawn.
+bool measures_for_screen(PelGdiDc* dc, const LOGFONTW& lf) {
+  if (is_screen(dc, lf)) return true;
+  const SURFOBJ* so = dc->device || !dc->bitmap ? nullptr : &dc->bitmap->so;
+  return so && so->iBitmapFormat == BMF_1BPP && so->sizlBitmap.cx == 1 && so->sizlBitmap.cy == 1 &&
+         lf.lfEscapement % 3600 == 0;
+}
+
 Extent measure(PelGdiDc* dc, std::u16string_view s) {
   LOGFONTW lf = dc_font(dc);
   Extent e;
-  if (is_screen(dc, lf)) {
+  if (measures_for_screen(dc, lf)) {
     auto spec = pel::screentext::spec_of(lf);
     e.width = pel::screentext::text_width(spec, s);
     e.ascent = pel::screentext::ascent(spec);
@@ -323,7 +334,7 @@ std::u16string shown(std::u16string_view s, UINT format) {
   return out;
 }
 
-// Lines at hard breaks, and at spaces where a line would outgrow `width`.
+// Lines at hard breaks, and at break chances where a line would outgrow `width`.
 std::vector<std::u16string> lines_of(PelGdiDc* dc, std::u16string_view s, UINT format, LONG width) {
   std::vector<std::u16string> lines;
   std::vector<std::u16string_view> hard;
@@ -345,23 +356,10 @@ std::vector<std::u16string> lines_of(PelGdiDc* dc, std::u16string_view s, UINT f
       lines.push_back(line);
       continue;
     }
-    // Greedy word wrap; a word wider than the box stays whole on its line.
-    std::u16string cur;
-    size_t i = 0;
-    while (i < line.size()) {
-      size_t j = line.find(u' ', i);
-      if (j == std::u16string::npos) j = line.size();
-      std::u16string word = line.substr(i, j - i);
-      std::u16string tried = cur.empty() ? word : cur + u' ' + word;
-      if (!cur.empty() && measure(dc, tried).width > width) {
-        lines.push_back(cur);
-        cur = word;
-      } else {
-        cur = tried;
-      }
-      i = j + 1;
-    }
-    lines.push_back(cur);
+    for (std::u16string_view piece : pel::linebreak::wrap(line, width, [&](std::u16string_view t) {
+           return static_cast<int>(measure(dc, t).width);
+         }))
+      lines.emplace_back(piece);
   }
   return lines;
 }

@@ -192,4 +192,23 @@ TEST(ScreenText, MetricsFollowTheFaceFile) {
   FT_Done_FreeType(lib);
 }
 
+// A positive height is the cell, which the Windows faces divide each their
+// own way: Meiryo's is one and a half ems, the Gothic faces' one.
+TEST(ScreenText, APositiveHeightIsTheCellOfTheFaceAsked) {
+  struct Case {
+    std::u16string face;
+    LONG height;
+    int em;
+  } cases[] = {
+      {u"Meiryo", 18, 12}, {u"メイリオ", 19, 12}, {u"ＭＳ ゴシック", 16, 16}, {u"MS UI Gothic", 18, 18},
+      {u"Segoe UI", 19, 15}, {u"Segoe UI", -19, 19}, {u"Meiryo", -40, 40},
+  };
+  for (const Case& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    std::copy(c.face.begin(), c.face.end(), lf.lfFaceName);
+    EXPECT_EQ(pel::screentext::spec_of(lf).pixels, c.em) << c.height;
+  }
+}
+
 }  // namespace

@@ -162,6 +162,8 @@ TEST(Text, DrawTextMeasuresItsLines) {
       {u"&File", DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, 500, width(u"&File"), 1},
       {u"one two three", DT_CALCRECT | DT_WORDBREAK, width(u"one two") + 1, width(u"one two"), 2},
       {u"one two three", DT_CALCRECT | DT_WORDBREAK, 1, width(u"three"), 3},
+      // Japanese breaks between characters, never before a full stop.
+      {u"あいう。えお", DT_CALCRECT | DT_WORDBREAK, width(u"あいう") + 1, width(u"う。え"), 3},
       {u"", DT_CALCRECT | DT_SINGLELINE, 50, 0, 1},
   };
   for (const Case& k : cases) {
@@ -493,4 +495,32 @@ TEST(Text, CreateFontWKeepsEveryField) {
   ASSERT_EQ(GetObjectW(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
   EXPECT_EQ(std::u16string(lf.lfFaceName), longFace.substr(0, LF_FACESIZE - 1));
   DeleteObject(f);
+}
+
+// A page measures its texts on a fresh memory DC (GetDC without a window
+// gives one) and draws them on 32-bit surfaces: both measure alike.
+TEST(Text, AFreshMemoryDcMeasuresAsTheScreenDraws) {
+  for (const std::u16string face : {u"Segoe UI", u"Meiryo"}) {
+    HFONT f = CreateFontW(19, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face.c_str());
+    auto extent = [&](bool surface) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      BITMAPINFO bmi{};
+      bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      void* bits = nullptr;
+      HBITMAP b = surface ? CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+      HGDIOBJ oldB = b ? SelectObject(dc, b) : nullptr;
+      HGDIOBJ oldF = SelectObject(dc, f);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, u"キャンセル Cancel", 12, &size);
+      SelectObject(dc, oldF);
+      if (b) {
+        SelectObject(dc, oldB);
+        DeleteObject(b);
+      }
+      DeleteDC(dc);
+      return std::make_pair(size.cx, size.cy);
+    };
+    EXPECT_EQ(extent(false), extent(true)) << std::string(face.begin(), face.end());
+    DeleteObject(f);
+  }
 }

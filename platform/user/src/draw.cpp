@@ -15,10 +15,6 @@ std::map<HDC, Surface*>& surfaces() {
   static auto* m = new std::map<HDC, Surface*>;
   return *m;
 }
-std::map<HFONT, Font>& fonts() {
-  static auto* m = new std::map<HFONT, Font>;
-  return *m;
-}
 
 }  // namespace
 
@@ -57,11 +53,12 @@ Surface* surface_of(HDC dc) {
 }
 
 HFONT make_font(const LOGFONTW& lf) {
-  HFONT h = CreateFontIndirectW(&lf);
-  if (!h) return nullptr;
-  Font f = pel::screentext::spec_of(lf);
+  // Dialogs of one template font share its handle, which lasts the process.
+  static auto* made = new std::map<std::u16string, HFONT>;
+  std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof lf / sizeof(char16_t));
   std::lock_guard<std::mutex> guard(g_lock);
-  fonts()[h] = f;
+  HFONT& h = (*made)[key];
+  if (!h) h = CreateFontIndirectW(&lf);
   return h;
 }
 
@@ -77,10 +74,12 @@ HFONT default_font() {
   return f;
 }
 
+// Asked of the graphics layer, which holds every font however it was made
+// (CreateFontIndirectW, CreateFontW, a class library's CFont).
 Font font_of(HFONT h) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  auto it = fonts().find(h);
-  return it == fonts().end() ? Font() : it->second;
+  LOGFONTW lf{};
+  if (!h || GetObjectW(h, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return Font();
+  return pel::screentext::spec_of(lf);
 }
 
 int line_height(const Font& f) { return pel::screentext::line_height(f); }

@@ -33,7 +33,8 @@ Surface* surface_of(HDC dc);
 using Font = pel::screentext::FontSpec;
 using pel::screentext::font_file;
 Font font_of(HFONT f);
-// A font handle the window layer knows the logical font of.
+// The process's one font handle for a logical font (never deleted);
+// font_of reads any font handle back.
 HFONT make_font(const LOGFONTW& lf);
 HFONT default_font();
 

@@ -124,7 +124,7 @@ int message_box_dialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
   lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
   lf.lfWeight = 400;
   std::copy_n(t.face.begin(), t.face.size(), lf.lfFaceName);
-  const draw::Font f = draw::font_of(draw::make_font(lf));
+  const draw::Font f = pel::screentext::spec_of(lf);
   const int cxChar = (draw::text_width(f, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   const int cyChar = draw::line_height(f);
   auto dluX = [&](int px) { return static_cast<SHORT>((px * 4 + cxChar - 1) / cxChar); };

@@ -120,6 +120,7 @@ void CSelectPrinterDlg::InitControls() {
                                         GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language)));
   m_linkCommunity.SetFontHeight(19);
   Place(m_linkCommunity, 120, 475, 600, 30);
+  m_linkCommunity.FitHeightToText();
   HFONT pageFont = static_cast<HFONT>(m_pageFont.GetSafeHandle());
   const std::u16string orText = GetLocalizedString(u"IDS_TEXT_OR", 1799, language);
   Place(m_textOr, 120, 440, TextWidth(m_hWnd, pageFont, orText) + 135, 30);

@@ -224,6 +224,7 @@ void CPrinterDiscoveryDlg::InitControls() {
       SetLinkText(m_linkCommunity, WithLink(GetLocalizedString(u"IDS_TEXT_COMMUNITY", 1800, language),
                                             GetLocalizedString(u"IDS_BTN_CHECK_COMMUNITY", 1804, language)));
       Place(m_linkCommunity, 120, 460, 600, 30);
+      m_linkCommunity.FitHeightToText();
       const std::u16string orText = GetLocalizedString(u"IDS_TEXT_OR", 1799, language);
       if (!orText.empty()) ::SetWindowTextW(m_textOr.m_hWnd, orText.c_str());
       HFONT pageFont = static_cast<HFONT>(m_pageFont.GetSafeHandle());

@@ -45,7 +45,8 @@ void CSdFinishDlg::LayoutControls() {
   Place(m_btnFinish.m_hWnd, 740, 480, 160, 40);
   Place(m_title.m_hWnd, 119, 156, 800, 30);
   Place(m_dialogText.m_hWnd, 120, 200, 680, 30);
-  Place(m_msgOne.m_hWnd, 120, 240, 353, 20);
+  // As wide as the texts around it, and two lines high above the next at 280.
+  Place(m_msgOne.m_hWnd, 120, 240, 680, 38);
   Place(m_msgTwo.m_hWnd, 120, 280, 680, 20);
   Place(m_picture.m_hWnd, 434, 312, 165, 115);
 }

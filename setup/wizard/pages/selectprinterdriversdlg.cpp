@@ -232,8 +232,9 @@ void CSelectPrinterDriversDlg::LayoutControls() {
   Place(item(kScanDriversId), 550, 260, 200, 30);
   Place(item(kTitleId), 119, 156, 800, 30);
   Place(item(kTitleSwId), 119, 156, 800, 30);
-  Place(item(kNoticeId), 120, 210, 600, 40);
-  Place(item(kNoticeSwId), 120, 210, 600, 40);
+  // Two lines of the notice's 18 points, above the headings at 260.
+  Place(item(kNoticeId), 120, 210, 600, 48);
+  Place(item(kNoticeSwId), 120, 210, 600, 48);
   const BOOL stockwatch = StockwatchExists();
   if (!stockwatch) {
     m_checkStockwatch.SetCheck(0);

@@ -22,6 +22,7 @@ class CUXStaticText : public CStatic {
 
   void SetText(const CString& text, BOOL redraw = TRUE);
   CString GetText() const { return m_strText; }
+  HFONT GetTextFont() const { return static_cast<HFONT>(m_font.m_hObject); }
   void SetFontSize(int pointSize, BOOL redraw = TRUE);
   void SetBold(BOOL bold, BOOL redraw = TRUE);
   void SetFaceName(const CString& face, BOOL redraw = TRUE);

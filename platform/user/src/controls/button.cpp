@@ -76,7 +76,13 @@ void paint(HWND h, HDC dc) {
     SendMessageW(w->parent, WM_DRAWITEM, w->id, reinterpret_cast<LPARAM>(&dis));
     return;
   }
-  draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
+  // Labels stand on the parent's ground, as static texts do; push buttons on their face.
+  if (t == BS_GROUPBOX || is_check(t) || is_radio(t)) {
+    const COLORREF answered = label_ground(h, dc, rc, textColor);
+    if (enabled) textColor = answered;
+  } else {
+    draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
+  }
   if (t == BS_GROUPBOX) {
     int mid = th / 2;
     RECT box{rc.left, rc.top + mid, rc.right, rc.bottom};

@@ -56,4 +56,19 @@ LRESULT notify(HWND control, NMHDR& hdr) {
   return SendMessageW(w->parent, WM_NOTIFY, w->id, reinterpret_cast<LPARAM>(&hdr));
 }
 
+COLORREF label_ground(HWND control, HDC dc, const RECT& rc, COLORREF plain) {
+  Window* w = find(control);
+  HBRUSH brush = nullptr;
+  COLORREF answered = plain;
+  if (w && w->parent) {
+    SetTextColor(dc, plain);
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(control)));
+    answered = SetTextColor(dc, plain);
+  }
+  if (!brush) draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
+  else if (brush != reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) FillRect(dc, &rc, brush);
+  return brush ? answered : plain;
+}
+
 }  // namespace pel::user::controls

@@ -96,5 +96,10 @@ LRESULT find_text(size_t count, TextAt text_at, WPARAM start, LPCWSTR text, bool
 }
 // Sends WM_NOTIFY to the parent.
 LRESULT notify(HWND control, NMHDR& hdr);
+// The ground of a label-like control (static text, check box, radio button,
+// link), as the parent answers WM_CTLCOLORSTATIC: its brush fills `rc`, the
+// hollow one leaves what lies below, no answer gives the button face. Answers
+// the text colour the parent set in the DC, or `plain` when it answered nothing.
+COLORREF label_ground(HWND control, HDC dc, const RECT& rc, COLORREF plain);
 
 }  // namespace pel::user::controls

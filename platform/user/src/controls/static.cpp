@@ -1,7 +1,10 @@
 // Static text, frames and rectangles, bitmaps and icons.
 #include "static.h"
 
+#include <algorithm>
+
 #include "controls.h"
+#include "platform/linebreak.h"
 
 namespace pel::user::controls {
 
@@ -42,20 +45,8 @@ void paint(HWND h, HDC dc) {
       draw::edge(dc, rc, true, false);
       return;
   }
-  // The dialog may answer WM_CTLCOLORSTATIC with a brush for the background
-  // (the hollow one leaves what lies below, as a text over a picture needs)
-  // and the text colour it set in the DC.
-  const COLORREF plain = draw::sys_color(COLOR_WINDOWTEXT);
-  HBRUSH brush = nullptr;
-  COLORREF answered = plain;
-  if (w->parent) {
-    SetTextColor(dc, plain);
-    brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-    answered = SetTextColor(dc, plain);
-  }
-  if (!brush) draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
-  else if (brush != reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) FillRect(dc, &rc, brush);
+  // A text over a picture asks for the hollow brush.
+  const COLORREF answered = label_ground(h, dc, rc, draw::sys_color(COLOR_WINDOWTEXT));
   if (type == SS_BITMAP || type == SS_ICON) {
     HGDIOBJ img = type == SS_BITMAP ? s->bitmap : reinterpret_cast<HGDIOBJ>(s->icon);
     if (!img) return;
@@ -76,36 +67,24 @@ void paint(HWND h, HDC dc) {
   }
   draw::Font f = font_of_window(h);
   bool prefix = !(w->style & SS_NOPREFIX);
-  COLORREF color = !IsWindowEnabled(h) ? draw::sys_color(COLOR_GRAYTEXT) : brush ? answered : plain;
-  // Lines break at '\n' and, unless told otherwise, at words that pass the edge.
-  bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+  const COLORREF color = !IsWindowEnabled(h) ? draw::sys_color(COLOR_GRAYTEXT) : answered;
+  // Lines break at '\n' and, unless told otherwise, where a line would pass the edge.
+  const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+  auto shown = [&](std::u16string_view s) { return prefix ? draw::strip_prefix(s) : std::u16string(s); };
   std::vector<std::u16string> lines;
-  std::u16string line;
-  std::u16string word;
-  auto shown = [&](const std::u16string& s) { return prefix ? draw::strip_prefix(s) : s; };
-  auto flush_word = [&]() {
-    if (wrap && !line.empty() && draw::text_width(f, shown(line + word)) > rc.right) {
-      while (!line.empty() && line.back() == u' ') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-      while (!word.empty() && word.front() == u' ') word.erase(0, 1);
-    }
-    line += word;
-    word.clear();
-  };
-  for (char16_t c : w->text) {
-    if (c == u'\r') continue;
-    if (c == u'\n') {
-      flush_word();
-      lines.push_back(line);
-      line.clear();
-      continue;
-    }
-    if (c == u' ') flush_word();
-    word += c;
+  std::u16string text = w->text;
+  std::erase(text, u'\r');
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find(u'\n', start), text.size());
+    const std::u16string_view hard = std::u16string_view(text).substr(start, end - start);
+    if (!wrap) lines.emplace_back(hard);
+    else
+      for (std::u16string_view piece :
+           pel::linebreak::wrap(hard, rc.right, [&](std::u16string_view t) { return draw::text_width(f, shown(t)); }))
+        lines.emplace_back(piece);
+    if (end == text.size()) break;
+    start = end + 1;
   }
-  flush_word();
-  lines.push_back(line);
   int th = draw::line_height(f);
   int y = (w->style & SS_CENTERIMAGE) && lines.size() == 1 ? (rc.bottom - th) / 2 : 0;
   for (const auto& l : lines) {

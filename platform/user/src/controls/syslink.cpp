@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "platform/commctrl.h"
+#include "platform/linebreak.h"
 
 namespace pel::user::controls {
 
@@ -144,11 +145,12 @@ std::vector<Word> layout(const SysLink* s, const draw::Font& f, int width) {
       ++i;
       continue;
     }
-    // A word: its letters and the spaces after it, all in one link or none.
+    // A word: its letters up to the next break chance and the spaces after
+    // it, all in one link or none.
     const int link = owner[i];
     size_t j = i;
     while (j < s->shown.size() && s->shown[j] != u'\n' && owner[j] == link &&
-           !(j > i && space(s->shown[j - 1]) && !space(s->shown[j])))
+           !(j > i && pel::linebreak::may_break_before(s->shown, j)))
       ++j;
     Word w;
     w.text = s->shown.substr(i, j - i);
@@ -166,6 +168,10 @@ std::vector<Word> layout(const SysLink* s, const draw::Font& f, int width) {
     words.push_back(std::move(w));
     i = j;
   }
+  // A link's words on one line are one stretch: its blanks are part of it.
+  for (size_t k = 0; k + 1 < words.size(); ++k)
+    if (words[k].link >= 0 && words[k + 1].link == words[k].link && words[k + 1].r.top == words[k].r.top)
+      words[k].r.right = words[k + 1].r.left;
   return words;
 }
 
@@ -233,20 +239,33 @@ void paint(HWND h, HDC dc) {
   SysLink* s = state<SysLink>(h);
   RECT rc;
   GetClientRect(h, &rc);
-  if (!(style_of(h) & LWS_TRANSPARENT)) draw::fill(dc, rc, draw::sys_color(COLOR_BTNFACE));
-  const draw::Font f = font_of_window(h);
   const bool enabled = IsWindowEnabled(h);
+  COLORREF ink = draw::sys_color(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  // Like a static text, on the parent's ground unless it shows what lies below.
+  if (!(style_of(h) & LWS_TRANSPARENT)) {
+    const COLORREF answered = label_ground(h, dc, rc, ink);
+    if (enabled) ink = answered;
+  }
+  const draw::Font f = font_of_window(h);
   const bool focused = GetFocus() == h;
-  const COLORREF ink = draw::sys_color(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-  for (const Word& w : words_of(h, s)) {
+  const std::vector<Word>& words = words_of(h, s);
+  RECT stretch{};  // the focused link's words on the line being drawn
+  for (size_t k = 0; k < words.size(); ++k) {
+    const Word& w = words[k];
     if (w.r.top >= rc.bottom) break;
     const bool link = w.link >= 0 && (s->links[static_cast<size_t>(w.link)].state & LIS_ENABLED) && enabled;
     const COLORREF color = link ? draw::sys_color(COLOR_HOTLIGHT) : ink;
     draw::text(dc, w.r.left, w.r.top, w.text, f, color, rc);
-    if (w.link >= 0) {
-      const int base = w.r.top + draw::ascent(f) + 1;
-      draw::fill(dc, RECT{w.r.left, base, w.r.right, base + 1}, color);
-      if (focused && w.link == s->focus) draw::focus_rect(dc, w.r);
+    if (w.link < 0) continue;
+    const int base = w.r.top + draw::ascent(f) + 1;
+    draw::fill(dc, RECT{w.r.left, base, w.r.right, base + 1}, color);
+    if (!focused || w.link != s->focus) continue;
+    if (stretch.right == stretch.left) stretch = w.r;
+    stretch.right = w.r.right;
+    const bool last = k + 1 == words.size() || words[k + 1].link != w.link || words[k + 1].r.top != w.r.top;
+    if (last) {
+      draw::focus_rect(dc, stretch);
+      stretch = RECT{};
     }
   }
 }

@@ -152,18 +152,21 @@ TEST(Gallery, JapaneseFaceUnderLanguage1041) {
   UXStyle::SetUILanguage(1033);
   if (run("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
   // The title's ink is as wide as ImageMagick draws its text in the pinned
-  // face's own file at the label's 20 pixels: IPAPGothic in Japanese, DejaVu
-  // Sans else (the two differ by 23 pixels).
+  // face's own file at the em of the label's 24-pixel cell: 16 pixels in
+  // IPAPGothic for Meiryo (whose cell is one and a half ems), 20 in DejaVu
+  // Sans else.
   auto width = [&](const std::string& source) {
     return run("convert " + source + " -trim -format %w info:");
   };
-  auto drawn = [&](const std::string& file) {
-    return width("-background white -fill black -font " + file + " -pointsize 20 'label:Wizard skin gallery'");
+  auto drawn = [&](const std::string& file, int em) {
+    return width("-background white -fill black -font " + file + " -pointsize " + std::to_string(em) +
+                 " 'label:Wizard skin gallery'");
   };
   const std::string title = " -crop 560x28+40+12 +repage";
   EXPECT_EQ(width("'" + resources.dir() + "/ja.png'" + title),
-            drawn("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"));
-  EXPECT_EQ(width("'" + resources.dir() + "/en.png'" + title), drawn("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+            drawn("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", 16));
+  EXPECT_EQ(width("'" + resources.dir() + "/en.png'" + title),
+            drawn("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20));
 }
 
 // A message box over the gallery: the page under its veil and the box, each

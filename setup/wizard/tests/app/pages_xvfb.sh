@@ -43,7 +43,7 @@ program() {
 program headless
 row1="down 131 231;up 131 231;wait" row2="down 131 251;up 131 251;wait"
 PEL_ROOT=$work/headless/root TMPDIR=$work/headless/tmp PEL_WIZ_FIRST=39,8 \
-  PEL_WIZ_SCRIPT="wait;ready;wait;down 520 467;up 520 467;wait;text s3cr;key 13;wait;ready;wait;$row1;$row2;$row1;click 1023" \
+  PEL_WIZ_SCRIPT="wait;ready;wait;down 600 467;up 600 467;wait;text s3cr;key 13;wait;ready;wait;$row1;$row2;$row1;click 1023" \
   timeout 60 "$work/headless/pelsetup" >"$work/headless.out" 2>&1 || fail "headless: $(cat "$work/headless.out")"
 grep -q "Start OnEnChangeEditPrintername()" "$work/headless/log/pelsetupx.log" || fail "headless: not on to the printer names: $(cat "$work/headless.out" "$work/headless/log/pelsetupx.log" "$work/headless/standin.calls" 2>&1 | cut -c1-200)"
 
@@ -57,7 +57,7 @@ pel_wiz_window "$work/gtk.out"
 pel_wiz_expect "$golden/discovery_en.png" "the page"
 # The page, its search's wait box gone.
 pel_wiz_window "$work/gtk.out"
-pel_wiz_press 520 467 "the community dialog" pel_wiz_other "$wid"
+pel_wiz_press 600 467 "the community dialog" pel_wiz_other "$wid"
 xdotool type --delay 50 s3cr || fail "type"
 pel_xvfb_key Return
 # The search's wait box ends once the printers are listed.

@@ -7,6 +7,9 @@
 // ("model|address|check" lines) each time a page holding one is idle;
 // PEL_WIZ_TARGETS names a file that gets the printers chosen for the
 // installation ("model|port|IPv4|UNC" lines) when the page loop ends.
+// PEL_WIZ_LAYOUT names a file that gets, while a page shows, a line for
+// each visible control of it (layout.h: its place, font and the extent its
+// text needs in that font), for the look tests under Xvfb.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,11 +18,14 @@
 #include "app/templatedlg.h"
 #include "platform/listview.h"
 #include "pages/pagetable.h"
+#include "layout.h"
 #include "wizscript.h"
 
 namespace {
 
 bool g_firstDone = false;
+CTemplateDlg* g_page = nullptr;
+int g_code = 0;
 
 std::unique_ptr<CTemplateDlg> Pages(int code) {
   const char* first = std::getenv("PEL_WIZ_FIRST");
@@ -35,7 +41,24 @@ std::unique_ptr<CTemplateDlg> Pages(int code) {
       std::fprintf(f, "%d\n", code);
       std::fclose(f);
     }
-  return CreateWizardPage(code);
+  std::unique_ptr<CTemplateDlg> page = CreateWizardPage(code);
+  g_page = page.get();
+  g_code = code;
+  return page;
+}
+
+// The page on the screen now, written whole each time so a reader never
+// meets half a file.
+void WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
+  const char* path = std::getenv("PEL_WIZ_LAYOUT");
+  if (!path || !g_page || !::IsWindow(g_page->m_hWnd) || !::IsWindowVisible(g_page->m_hWnd)) return;
+  const std::string lines = wizlayout::Describe(g_page->m_hWnd, g_code);
+  const std::string part = std::string(path) + ".part";
+  if (FILE* f = std::fopen(part.c_str(), "w")) {
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
+    std::rename(part.c_str(), path);
+  }
 }
 
 HWND FindListView(HWND at) {
@@ -87,6 +110,7 @@ int main(int argc, char** argv) {
     DumpRows(modal);
     return script.Turn(modal);
   });
+  if (std::getenv("PEL_WIZ_LAYOUT")) ::SetTimer(nullptr, 0, 300, WriteLayout);
   theApp.InitInstance(argc, argv, &Pages);
   if (const char* path = std::getenv("PEL_WIZ_TARGETS"))
     if (FILE* f = std::fopen(path, "w")) {
