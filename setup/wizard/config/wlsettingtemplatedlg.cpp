@@ -153,8 +153,9 @@ void CWLSettingTemplateDlg::LayoutControls() {
   Place(m_btnNext.m_hWnd, 740, 480, 160, 40);
   Place(m_ssidLabel.m_hWnd, kLabelX, 215, 270, 25);
   Place(::GetDlgItem(m_hWnd, kWLTypeGroupId), kLabelX, 258, 270, 25);
-  Place(m_radioInfra.m_hWnd, kFieldX, 258, 150, 25);
-  Place(m_radioAdhoc.m_hWnd, kFieldX + 160, 258, 150, 25);
+  // "インフラストラクチャー" takes 171 pixels; Ad Hoc has room to spare.
+  Place(m_radioInfra.m_hWnd, kFieldX, 258, 180, 25);
+  Place(m_radioAdhoc.m_hWnd, kFieldX + 186, 258, 124, 25);
   Place(m_btnTypeHelp.m_hWnd, kHelpX, 256, 26, 26);
   Place(::GetDlgItem(m_hWnd, kWLSecurityGroupId), kLabelX, 298, 270, 25);
   Place(m_securityLabel.m_hWnd, kLabelX, 335, 270, 25);

@@ -5,6 +5,7 @@
 #include "app/localize.h"
 #include "app/setuputilityapp.h"
 #include "app/uihelpers.h"
+#include "platform/linebreak.h"
 
 namespace {
 
@@ -23,25 +24,45 @@ std::u16string StripLeadingTabs(std::u16string s) {
   return a == std::u16string::npos ? std::u16string() : s.substr(a);
 }
 
-// The words of a text whose pieces the table separates by ';' or blanks.
-void AppendWords(const std::u16string& text, std::vector<std::u16string>& words) {
+// A piece of the sentence a row may end after, and whether a blank (or the
+// table's ';' mark, shown as one) stood before it.
+struct Piece {
+  std::u16string text;
+  bool blank;
+};
+
+// The pieces of a text: blanks and ';' separate them, and inside a word a
+// row may also end where Japanese text breaks, between two characters.
+void AppendPieces(const std::u16string& text, std::vector<Piece>& pieces) {
   std::u16string word;
+  bool blank = !pieces.empty();
+  const auto flush = [&] {
+    size_t from = 0;
+    for (size_t i = 1; i < word.size(); ++i)
+      if (pel::linebreak::may_break_before(word, i)) {
+        pieces.push_back({word.substr(from, i - from), blank});
+        blank = false;
+        from = i;
+      }
+    if (!word.empty()) pieces.push_back({word.substr(from), blank});
+    word.clear();
+  };
   for (char16_t c : text) {
     if (c == u' ' || c == u';') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
+      flush();
+      blank = true;
     } else {
       word += c;
     }
   }
-  if (!word.empty()) words.push_back(word);
+  flush();
 }
 
-std::u16string Join(const std::vector<std::u16string>& words, size_t from, size_t to, size_t linkAt) {
+std::u16string Join(const std::vector<Piece>& pieces, size_t from, size_t to, size_t linkAt) {
   std::u16string out;
   for (size_t i = from; i < to; ++i) {
-    if (!out.empty()) out += u' ';
-    out += i == linkAt ? u"<a>" + words[i] + u"</a>" : words[i];
+    if (i > from && pieces[i].blank) out += u' ';
+    out += i == linkAt ? u"<a>" + pieces[i].text + u"</a>" : pieces[i].text;
   }
   return out;
 }
@@ -61,9 +82,9 @@ int SearchRetryTabTarget(int focus, bool shift) {
 
 RetryRows BreakRetrySentence(const std::u16string& sentence, const std::u16string& link, int limit,
                              const std::function<int(const std::u16string&)>& width) {
-  // The link is one word, kept whole; the text around it splits at blanks
-  // and at the table's ';' marks.
-  std::vector<std::u16string> words;
+  // The link is one piece, kept whole; the text around it splits at blanks,
+  // at the table's ';' marks and where Japanese text may break.
+  std::vector<Piece> words;
   size_t linkAt = std::u16string::npos;
   size_t at = std::u16string::npos;
   if (!link.empty()) {
@@ -74,12 +95,12 @@ RetryRows BreakRetrySentence(const std::u16string& sentence, const std::u16strin
                                                          : sentence.rfind(link);
   }
   if (at == std::u16string::npos) {
-    AppendWords(sentence, words);
+    AppendPieces(sentence, words);
   } else {
-    AppendWords(sentence.substr(0, at), words);
+    AppendPieces(sentence.substr(0, at), words);
     linkAt = words.size();
-    words.push_back(link);
-    AppendWords(sentence.substr(at + link.size()), words);
+    words.push_back({link, !words.empty()});
+    AppendPieces(sentence.substr(at + link.size()), words);
   }
   RetryRows rows;
   const std::u16string plain = Join(words, 0, words.size(), std::u16string::npos);

@@ -119,6 +119,10 @@ TEST(SearchRetry, BreakKeepsTheLinkWholeAndEachRowWithinTheLimit) {
       {u"aaaa;bb cc. tail", u"bb cc.", 120, u"aaaa <a>bb cc.</a>", u"tail"},
       {u"no link here;at all", u"missing", 600, u"no link here at all", u""},
       {u"exactly sixty;x", u"x", 150, u"exactly sixty <a>x</a>", u""},
+      // Japanese has no blanks: rows end between characters, none added,
+      // and never before closing punctuation.
+      {u"あいうえおかきくけこさし;リンク", u"リンク", 100, u"あいうえおかきくけこ", u"さし <a>リンク</a>"},
+      {u"あいうえおかきくけこ。さ;リンク", u"リンク", 100, u"あいうえおかきくけ", u"こ。さ <a>リンク</a>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.sentence, row.sentence + std::char_traits<char16_t>::length(row.sentence)));
