@@ -310,7 +310,7 @@ struct Core {
   LONG (*installPrinterDriver)() = nullptr;
   BOOL (*getCreatePrinterName)(int, WCHAR*) = nullptr;
   LONG (*createPrinter)(int, int) = nullptr;
-  void (*printTestPage)(const LogicalPrinterInfo*, int) = nullptr;
+  BOOL (*printTestPage)(const LogicalPrinterInfo*, int) = nullptr;
   BOOL (*freeInfFile)() = nullptr;
   int (*getPrinterNumber)(LPCWSTR, LPCWSTR, BOOL) = nullptr;
   int (*getExistPrinterNumber)(LPCWSTR, LPCWSTR, BOOL, int) = nullptr;
@@ -513,8 +513,12 @@ int install(const Options& o) {
   DWORD size = 260;
   if (GetDefaultPrinterW(current, &size)) std::printf("Default printer: \"%s\".\n", narrow(current).c_str());
   if (o.testPage && !made.empty()) {
-    core.printTestPage(made.data(), static_cast<int>(made.size()));
-    std::printf("Test page sent.\n");
+    if (core.printTestPage(made.data(), static_cast<int>(made.size()))) {
+      std::printf("Test page sent.\n");
+    } else {
+      std::fprintf(stderr, "pelinstall: the test page did not reach the printer\n");
+      if (status == kInstalled) status = kUnfinished;
+    }
   }
   if (driver & kRestartNeeded) std::printf("Restart the computer to finish the installation.\n");
   core.freeInfFile();
@@ -881,14 +885,16 @@ int hubInstall(const Options& o) {
       std::printf("The device options of \"%s\" could not be read from the printer; the printer is complete "
                   "without them.\n", narrow(name).c_str());
   }
+  bool printed = true;
   if (o.testPage) {
     const std::u16string page = request("Print Testpage", "");
-    hub.action(page.c_str());
-    std::printf("Test page sent.\n");
+    printed = hub.action(page.c_str());
+    if (printed) std::printf("Test page sent.\n");
+    else std::fprintf(stderr, "pelinstall: the test page did not reach the printer\n");
   }
   const std::u16string reboot = request("Reboot the OS", "");
   std::printf("Restart of the computer needed: %s\n", hub.is(reboot.c_str()) ? "yes" : "no");
-  return kInstalled;
+  return printed ? kInstalled : kUnfinished;
 }
 
 int hubSettings(const Options& o) {
