@@ -19,11 +19,12 @@ std::string utf8(const std::u16string& text) {
 }
 
 // Runs a program by its absolute path with an argument vector and waits for
-// it; false when it could not start.
-bool runAndWait(const std::string& program, const std::vector<std::string>& args) {
+// it; false when it could not start. The exit status goes to *code.
+bool runAndWait(const std::string& program, const std::vector<std::string>& args, DWORD* code = nullptr) {
   HANDLE process = pel_start_program(program, args);
   if (!process) return false;
   WaitForSingleObject(process, INFINITE);
+  if (code && !GetExitCodeProcess(process, code)) *code = 1;
   CloseHandle(process);
   return true;
 }
@@ -39,17 +40,22 @@ std::vector<std::u16string> CTestPages::FaxPrinters() const {
   return out;
 }
 
-void CTestPages::PrintTestPage(const std::vector<LogicalPrinterInfo>& list) {
-  if (engine_.EnvironmentCode() != 3 && engine_.EnvironmentCode() != 6) return;
+BOOL CTestPages::PrintTestPage(const std::vector<LogicalPrinterInfo>& list) {
+  if (engine_.EnvironmentCode() != 3 && engine_.EnvironmentCode() != 6) return TRUE;
   const std::vector<LogicalPrinterInfo>& printers = list.empty() ? engine_.PrinterWorkList() : list;
   const std::string printui = pel_platform_program("pelprintui");
-  if (printui.empty()) return;
+  BOOL all = TRUE;
   for (const LogicalPrinterInfo& l : printers) {
     if (l.dwDriverType == PELSETUP_DRIVER_FAX || l.dwDriverType == PELSETUP_DRIVER_UFAX) continue;
     if (!PrinterExists(l.szPrinterName)) continue;
-    // The name is one argument: quotes in it cannot make more.
-    runAndWait(printui, {"pelprintui", "/k", "/n", utf8(l.szPrinterName)});
+    // The program waits for the job's end: its status says whether the
+    // page reached the printer. The name is one argument: quotes in it
+    // cannot make more.
+    DWORD code = 1;
+    if (printui.empty() || !runAndWait(printui, {"pelprintui", "/k", "/n", utf8(l.szPrinterName)}, &code) || code != 0)
+      all = FALSE;
   }
+  return all;
 }
 
 BOOL CTestPages::ExecuteFaxSetupTool(const std::u16string& folder, const std::u16string& option) {

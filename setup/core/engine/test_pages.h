@@ -14,7 +14,9 @@ class CTestPages {
 
   // Each non-fax printer of the list (empty: the printer work list) that
   // exists gets a test page through the printer user-interface program.
-  void PrintTestPage(const std::vector<LogicalPrinterInfo>& list);
+  // FALSE when a page did not reach its printer (the program could not
+  // start or said so by its exit status); every printer is still tried.
+  BOOL PrintTestPage(const std::vector<LogicalPrinterInfo>& list);
   // Writes "FOLDER/pelfaxsetup.ini" and runs "FOLDER/pelfaxsetup" with the one
   // argument "/l:" + option, waiting for it; TRUE when it ran.
   BOOL ExecuteFaxSetupTool(const std::u16string& folder, const std::u16string& option);

@@ -67,16 +67,17 @@ PEL_EXPORT LONG CreatePrinter(int n, int ownPort) {
   return guarded(kPrinterNotCreated, [&] { return g_engine.CreatePrinter(n, ownPort); });
 }
 
-PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>& list) {
-  guarded(0, [&] { return CTestPages(g_engine).PrintTestPage(list), 0; });
+// TRUE when every test page reached its printer; callers that take no
+// result lose nothing.
+PEL_EXPORT BOOL PrintTestPage(std::vector<LogicalPrinterInfo>& list) {
+  return guarded(FALSE, [&] { return CTestPages(g_engine).PrintTestPage(list); });
 }
 
-PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo* array, int count) {
-  guarded(0, [&] {
+PEL_EXPORT BOOL PrintTestPageWithArray(const LogicalPrinterInfo* array, int count) {
+  return guarded(FALSE, [&] {
     std::vector<LogicalPrinterInfo> list;
     if (array && count > 0) list.assign(array, array + count);
-    CTestPages(g_engine).PrintTestPage(list);
-    return 0;
+    return CTestPages(g_engine).PrintTestPage(list);
   });
 }
 

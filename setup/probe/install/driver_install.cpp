@@ -168,20 +168,23 @@ void CDriverInstall::SetDefaultDuplexMode(int32_t value) {
   t.End();
 }
 
-void CDriverInstall::PrintTestPage(const std::vector<LogicalPrinterInfo>& logical) {
+BOOL CDriverInstall::PrintTestPage(const std::vector<LogicalPrinterInfo>& logical) {
   MethodTrace t(log_, m_strLogFolder, u"CDriverInstall::PrintTestPage");
   HMODULE m = module();
-  auto* array = lookup<void(const LogicalPrinterInfo*, int)>(m, "PrintTestPageWithArray");
-  auto* plain = lookup<void(std::vector<LogicalPrinterInfo>&)>(m, "PrintTestPage");
+  auto* array = lookup<BOOL(const LogicalPrinterInfo*, int)>(m, "PrintTestPageWithArray");
+  auto* plain = lookup<BOOL(std::vector<LogicalPrinterInfo>&)>(m, "PrintTestPage");
+  BOOL result = FALSE;
   if (array) {
     std::vector<LogicalPrinterInfo> l(logical);
-    array(l.data(), static_cast<int>(l.size()));
+    result = array(l.data(), static_cast<int>(l.size()));
   } else if (plain) {
-    plain(const_cast<std::vector<LogicalPrinterInfo>&>(logical));
+    result = plain(const_cast<std::vector<LogicalPrinterInfo>&>(logical));
   } else {
-    return;
+    return FALSE;
   }
+  t.Stamped(u"    value: %s", truth(result));
   t.End();
+  return result;
 }
 
 int32_t CDriverInstall::GetExistPrinterNumber(const std::u16string& first, const std::u16string& second) {

@@ -43,7 +43,9 @@ class CDriverInstall {
   BOOL FreeINFFile();
   void SetSetupMode(int32_t value);
   void SetDefaultDuplexMode(int32_t value);
-  void PrintTestPage(const std::vector<LogicalPrinterInfo>& logical);
+  // The export's BOOL: FALSE when a test page did not reach its printer,
+  // or when the library has neither form.
+  BOOL PrintTestPage(const std::vector<LogicalPrinterInfo>& logical);
   int32_t GetExistPrinterNumber(const std::u16string& first, const std::u16string& second);
   int32_t GetExistScannerNumber(const std::u16string& first, const std::u16string& second);
 

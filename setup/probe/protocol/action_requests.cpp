@@ -238,9 +238,14 @@ BOOL CCommunicationIml::Action(const WCHAR* request) {
       }
       return r.id < 0 ? FALSE : launchInstallEntry(list, static_cast<size_t>(r.id), r.path);
     }
-    case 13:
-      if (install_) install_->Core().PrintTestPage(install_->InstalledPrinters());
-      return TRUE;
+    case 13: {
+      // A page that did not reach its printer is a failure the wizard shows;
+      // with no printer made there is nothing to fail.
+      if (!install_) return TRUE;
+      const std::vector<LogicalPrinterInfo>& made = install_->InstalledPrinters();
+      const BOOL printed = install_->Core().PrintTestPage(made);
+      return made.empty() ? TRUE : printed;
+    }
     case 16: {
       if (!settings_ || !update_) return FALSE;
       std::vector<std::u16string> names;

@@ -245,6 +245,10 @@ TEST(ActionRequest, SecondInstallationReloadsTheCoreLibrary) {
     EXPECT_EQ(m.comm->InstallCount(), 2);
     EXPECT_EQ(m.comm->Installer().InstalledPrinters().size(), 2u);
     EXPECT_TRUE(m.action(u"Print Testpage"));
+    // A page that did not reach its printer is the action's failure.
+    setenv("PEL_FAKE_CORE_TESTPAGE_FAILS", "1", 1);
+    EXPECT_FALSE(m.action(u"Print Testpage"));
+    unsetenv("PEL_FAKE_CORE_TESTPAGE_FAILS");
   }
   unsetenv("PEL_FAKE_CORE_LOG");
   const std::string text = read_file(log);
@@ -261,7 +265,7 @@ TEST(ActionRequest, SecondInstallationReloadsTheCoreLibrary) {
   EXPECT_EQ(count("GetInstallNumber 1 -> 1"), 2) << text;
   // The typed QPU port's record carries naming kind 2; the given name is used.
   EXPECT_EQ(count("[QPU_1 reserved=2 valid=1] {Typed type=8192 selected=1 default=1"), 2) << text;
-  EXPECT_EQ(count("PrintTestPageWithArray count=2 Typed Typed"), 1) << text;
+  EXPECT_EQ(count("PrintTestPageWithArray count=2 Typed Typed"), 2) << text;
 }
 
 }  // namespace set_action_test

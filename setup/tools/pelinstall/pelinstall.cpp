@@ -83,8 +83,7 @@ struct Options {
   std::string ip, mask = "255.255.255.0", gateway, ssid, passphrase, header, faxNumber;
 };
 
-int usage(const std::string& why, FILE* out = stderr) {
-  if (!why.empty()) std::fprintf(out, "pelinstall: %s\n", why.c_str());
+void printUsage(FILE* out) {
   std::fputs(
                "usage: pelinstall install --direct --medium DIR --model MODEL --address ADDR [--name NAME]\n"
                "                  [--default] [--share NAME] [--duplex simplex|duplex] [--snmpv3] [--test-page] [--times]\n"
@@ -104,6 +103,12 @@ int usage(const std::string& why, FILE* out = stderr) {
                "All but install --direct and count go through the medium's plug-ins: they run from the medium's\n"
                "setup/ folder; a copy elsewhere runs the medium --medium DIR names (a build's: the medium beside bin/).\n",
       out);
+}
+
+// A refusal is one line naming what was wrong and where the usage is; the
+// whole usage text is --help's.
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "pelinstall: %s\npelinstall --help prints the usage.\n", why.c_str());
   return kBadRequest;
 }
 
@@ -310,7 +315,7 @@ struct Core {
   LONG (*installPrinterDriver)() = nullptr;
   BOOL (*getCreatePrinterName)(int, WCHAR*) = nullptr;
   LONG (*createPrinter)(int, int) = nullptr;
-  void (*printTestPage)(const LogicalPrinterInfo*, int) = nullptr;
+  BOOL (*printTestPage)(const LogicalPrinterInfo*, int) = nullptr;
   BOOL (*freeInfFile)() = nullptr;
   int (*getPrinterNumber)(LPCWSTR, LPCWSTR, BOOL) = nullptr;
   int (*getExistPrinterNumber)(LPCWSTR, LPCWSTR, BOOL, int) = nullptr;
@@ -394,22 +399,22 @@ int hubInstall(const Options& o);
 int install(const Options& o) {
   if (!o.direct) return hubInstall(o);
   std::u16string ini;
-  if (!modelFile(o.medium, &ini)) return usage("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
+  if (!modelFile(o.medium, &ini)) return refuse("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
   in_addr parsed{};
   if (inet_pton(AF_INET, o.address.c_str(), &parsed) != 1)
-    return usage("\"" + o.address + "\" is not an IPv4 address");
-  if (o.portKind != "raw" && o.portKind != "lpr") return usage("--port-kind takes raw or lpr");
+    return refuse("\"" + o.address + "\" is not an IPv4 address");
+  if (o.portKind != "raw" && o.portKind != "lpr") return refuse("--port-kind takes raw or lpr");
   const std::u16string model = wide(o.model);
   const std::vector<std::u16string> pdls = pdlList(ini, model);
-  if (model.empty() || pdls.empty()) return usage("the medium has no model \"" + o.model + "\"");
+  if (model.empty() || pdls.empty()) return refuse("the medium has no model \"" + o.model + "\"");
   const std::u16string baseName = o.name.empty() ? model : wide(o.name);
-  if (!validName(baseName)) return usage("the printer name must have 1 to 220 characters and no \\ or ,");
+  if (!validName(baseName)) return refuse("the printer name must have 1 to 220 characters and no \\ or ,");
   if (!o.share.empty() && (!validName(wide(o.share)) || o.share.size() > 80))
-    return usage("the share name must have 1 to 80 characters and no \\ or ,");
+    return refuse("the share name must have 1 to 80 characters and no \\ or ,");
   int duplexMode = 0;
   if (o.duplex == "simplex") duplexMode = 1;
   else if (o.duplex == "duplex") duplexMode = 2;
-  else if (!o.duplex.empty()) return usage("--duplex takes simplex or duplex");
+  else if (!o.duplex.empty()) return refuse("--duplex takes simplex or duplex");
 
   if (spoolerStopped()) return refuseWithoutSpooler();
 
@@ -425,12 +430,12 @@ int install(const Options& o) {
   std::vector<LogicalPrinterInfo> logical;
   for (size_t i = 0; i < pdls.size(); ++i) {
     const uint32_t type = driverType(pdls[i]);
-    if (!type) return usage("the medium names an unknown page description language for the model");
+    if (!type) return refuse("the medium names an unknown page description language for the model");
     LogicalPrinterInfo l{};
     l.dwDriverType = type;
     // One printer a language: the second and later ones say theirs.
     const std::u16string name = i == 0 ? baseName : baseName + u" " + pdls[i];
-    if (!validName(name)) return usage("the printer name is too long for the model's languages");
+    if (!validName(name)) return refuse("the printer name is too long for the model's languages");
     setText(l.szPrinterName, name);
     l.bShared = o.share.empty() ? 0 : 1;
     setText(l.szShareName, o.share.empty() ? u"" : (i == 0 ? wide(o.share) : wide(o.share) + u"_" + pdls[i]));
@@ -513,8 +518,12 @@ int install(const Options& o) {
   DWORD size = 260;
   if (GetDefaultPrinterW(current, &size)) std::printf("Default printer: \"%s\".\n", narrow(current).c_str());
   if (o.testPage && !made.empty()) {
-    core.printTestPage(made.data(), static_cast<int>(made.size()));
-    std::printf("Test page sent.\n");
+    if (core.printTestPage(made.data(), static_cast<int>(made.size()))) {
+      std::printf("Test page sent.\n");
+    } else {
+      std::fprintf(stderr, "pelinstall: the test page did not reach the printer\n");
+      if (status == kInstalled) status = kUnfinished;
+    }
   }
   if (driver & kRestartNeeded) std::printf("Restart the computer to finish the installation.\n");
   core.freeInfFile();
@@ -523,7 +532,7 @@ int install(const Options& o) {
 
 int countPrinters(const Options& o) {
   std::u16string ini;
-  if (!modelFile(o.medium, &ini)) return usage("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
+  if (!modelFile(o.medium, &ini)) return refuse("no driver model file PWmn.ini in the medium folder \"" + o.medium + "\"");
   if (spoolerStopped()) return refuseWithoutSpooler();
   Core core;
   if (!core.load()) {
@@ -627,7 +636,7 @@ bool nextDocument(Call call, std::string* xml) {
 }
 
 int discover(const Options& o) {
-  if (o.kinds > 1) return usage("--wsd, --include-wsd, --usb and --usb-wifi exclude each other");
+  if (o.kinds > 1) return refuse("--wsd, --include-wsd, --usb and --usb-wifi exclude each other");
   Hub hub;
   if (!hub.load()) {
     std::fprintf(stderr, "pelinstall: the dispatcher pelhub.so beside the program could not be loaded\n");
@@ -662,8 +671,8 @@ int discover(const Options& o) {
 }
 
 int selectTarget(const Options& o) {
-  if (o.address.empty()) return usage("select needs --address");
-  if (o.address.size() > 254) return usage("the address is too long");
+  if (o.address.empty()) return refuse("select needs --address");
+  if (o.address.size() > 254) return refuse("the address is too long");
   Hub hub;
   if (!hub.load()) {
     std::fprintf(stderr, "pelinstall: the dispatcher pelhub.so beside the program could not be loaded\n");
@@ -802,17 +811,17 @@ bool localPortExists(const std::string& name) {
 
 int hubInstall(const Options& o) {
   const int kinds = (o.usb ? 1 : 0) + (o.wsd ? 1 : 0) + (o.port.empty() ? 0 : 1);
-  if (kinds > 1) return usage("--usb, --wsd and --port exclude each other");
-  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
-  if (!o.port.empty() && o.portType.empty()) return usage("--port needs --port-type");
-  if (!o.port.empty() && o.model.empty()) return usage("--port needs --model");
-  if (!o.name.empty() && !validName(wide(o.name))) return usage("the printer name must have 1 to 220 characters and no \\ or ,");
+  if (kinds > 1) return refuse("--usb, --wsd and --port exclude each other");
+  if (!o.usb && !addressText(o.address)) return refuse("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  if (!o.port.empty() && o.portType.empty()) return refuse("--port needs --port-type");
+  if (!o.port.empty() && o.model.empty()) return refuse("--port needs --model");
+  if (!o.name.empty() && !validName(wide(o.name))) return refuse("the printer name must have 1 to 220 characters and no \\ or ,");
   if (!o.share.empty() && (!validName(wide(o.share)) || o.share.size() > 80))
-    return usage("the share name must have 1 to 80 characters and no \\ or ,");
+    return refuse("the share name must have 1 to 80 characters and no \\ or ,");
   std::string duplex;
   if (o.duplex == "simplex") duplex = "Simplex";
   else if (o.duplex == "duplex") duplex = "Duplex";
-  else if (!o.duplex.empty()) return usage("--duplex takes simplex or duplex");
+  else if (!o.duplex.empty()) return refuse("--duplex takes simplex or duplex");
   if (spoolerStopped()) return refuseWithoutSpooler();
   const bool existingPort = !o.port.empty() && localPortExists(o.port);
   Hub hub;
@@ -881,27 +890,29 @@ int hubInstall(const Options& o) {
       std::printf("The device options of \"%s\" could not be read from the printer; the printer is complete "
                   "without them.\n", narrow(name).c_str());
   }
+  bool printed = true;
   if (o.testPage) {
     const std::u16string page = request("Print Testpage", "");
-    hub.action(page.c_str());
-    std::printf("Test page sent.\n");
+    printed = hub.action(page.c_str());
+    if (printed) std::printf("Test page sent.\n");
+    else std::fprintf(stderr, "pelinstall: the test page did not reach the printer\n");
   }
   const std::u16string reboot = request("Reboot the OS", "");
   std::printf("Restart of the computer needed: %s\n", hub.is(reboot.c_str()) ? "yes" : "no");
-  return kInstalled;
+  return printed ? kInstalled : kUnfinished;
 }
 
 int hubSettings(const Options& o) {
-  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  if (!o.usb && !addressText(o.address)) return refuse("\"" + o.address + "\" is not an IPv4 or IPv6 address");
   std::string title, body;
   if (o.command == "set-ip") {
-    if (!addressText(o.ip)) return usage("set-ip needs --ip with an IPv4 address");
+    if (!addressText(o.ip)) return refuse("set-ip needs --ip with an IPv4 address");
     title = "Set IP Address Settings";
     body = "<ip_address_settings><mode>IPV4</mode><ipv4_settings><mode>Fixed IP</mode><fixed_ipv4>" +
            stringElement("ip_address", o.ip) + stringElement("subnet_mask", o.mask) +
            stringElement("default_gateway", o.gateway) + "</fixed_ipv4></ipv4_settings></ip_address_settings>";
   } else if (o.command == "set-wireless") {
-    if (o.ssid.empty()) return usage("set-wireless needs --ssid");
+    if (o.ssid.empty()) return refuse("set-wireless needs --ssid");
     title = "Set Wireless Network Settings";
     body = "<wireless_network_settings>" + stringElement("ssid", o.ssid) +
            "<network_type>infrastructure</network_type><security><encryption>" +
@@ -912,7 +923,7 @@ int hubSettings(const Options& o) {
       body += "<mode>DHCP</mode>";
     } else {
       unsigned char v4[4];
-      if (inet_pton(AF_INET, o.ip.c_str(), v4) != 1) return usage("--ip takes an IPv4 address");
+      if (inet_pton(AF_INET, o.ip.c_str(), v4) != 1) return refuse("--ip takes an IPv4 address");
       body += "<mode>Fixed IP</mode><fixed_ipv4>" + stringElement("ip_address", o.ip) +
               stringElement("subnet_mask", o.mask) + stringElement("default_gateway", o.gateway) + "</fixed_ipv4>";
     }
@@ -955,7 +966,7 @@ int hubSettings(const Options& o) {
 
 // What the wizard would show for the printer, through the dispatcher.
 int hubInfo(const Options& o) {
-  if (!o.usb && !addressText(o.address)) return usage("\"" + o.address + "\" is not an IPv4 or IPv6 address");
+  if (!o.usb && !addressText(o.address)) return refuse("\"" + o.address + "\" is not an IPv4 or IPv6 address");
   Hub hub;
   if (!startHub(hub, o)) return kBadRequest;
   if (!hub.get || !hub.enumItems || !hub.getFirst || !hub.getNext) {
@@ -1016,10 +1027,10 @@ int runFromMedium(const Options& o, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    usage("", stdout);
+    printUsage(stdout);
     return 0;
   }
-  if (argc < 2) return usage("no command");
+  if (argc < 2) return refuse("no command");
   Options o;
   o.command = argv[1];
   for (int i = 2; i < argc; ++i) {
@@ -1062,8 +1073,8 @@ int main(int argc, char** argv) {
     else if (a == "--passphrase") ok = value(&o.passphrase);
     else if (a == "--header") ok = value(&o.header);
     else if (a == "--fax-number") ok = value(&o.faxNumber);
-    else return usage("unknown argument \"" + a + "\"");
-    if (!ok) return usage(a + " needs a value");
+    else return refuse("unknown argument \"" + a + "\"");
+    if (!ok) return refuse(a + " needs a value");
   }
   if (!o.medium.empty() && o.medium[0] != '/') {
     char here[4096];
@@ -1082,5 +1093,5 @@ int main(int argc, char** argv) {
   if (o.command == "select") return selectTarget(o);
   if (o.command == "set-ip" || o.command == "set-wireless" || o.command == "set-fax") return hubSettings(o);
   if (o.command == "info") return hubInfo(o);
-  return usage("unknown command \"" + o.command + "\"");
+  return refuse("unknown command \"" + o.command + "\"");
 }

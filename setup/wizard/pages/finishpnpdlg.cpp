@@ -94,14 +94,29 @@ void CFinishPnPDlg::LayoutControls() {
     Show(m_linkTestPage.m_hWnd, FALSE);
     return;
   }
+  ShowNote();
+}
+
+void CFinishPnPDlg::ShowNote() {
+  const LANGID language = GetPageLanguage();
+  if (m_bTestPageFailed) {
+    SetLocalizedDlgItemText(m_hWnd, kFinishFaxNoteId, u"MSG_ERR_TEST_PAGE_NOT_PRINTED", 0, language);
+    Show(m_faxNote.m_hWnd, TRUE);
+    return;
+  }
+  SetLocalizedDlgItemText(m_hWnd, kFinishFaxNoteId, u"IDS_TEST_PAGE_FAX_NOT_PRINT", 1308, language);
   const CModelSetting* first =
       gINIFile && !gINIFile->m_mapModels.empty() ? &gINIFile->m_mapModels.begin()->second : nullptr;
-  if (first && (first->m_dwDriverMask & 4)) Show(m_faxNote.m_hWnd, TRUE);
+  Show(m_faxNote.m_hWnd, first && (first->m_dwDriverMask & 4));
 }
 
 void CFinishPnPDlg::OnClickedPrintTestPage() {
-  // The plug-in logs the call; the page tells nothing of the outcome.
-  if (theApp.m_pPluginClient) theApp.m_pPluginClient->Action(BuildTitleOnlyXml(u"Print Testpage").c_str());
+  if (!theApp.m_pPluginClient) return;
+  const BOOL printed = theApp.m_pPluginClient->Action(BuildTitleOnlyXml(u"Print Testpage").c_str());
+  theApp.WriteLog(theApp.m_log, TRUE, printed ? u"Test page printed" : u"Test page not printed");
+  m_bTestPageFailed = !printed;
+  ShowNote();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CFinishPnPDlg::OnClickedFinish() {

@@ -1,6 +1,7 @@
 // "Ready to Print!": the page after a successful installation, with a link
 // that prints a test page through the plug-in (not for fax-only drivers)
-// and Finish, which ends the wizard or goes back to the main menu.
+// and Finish, which ends the wizard or goes back to the main menu. A test
+// page that failed is said on the page.
 #pragma once
 #include "classlib/staticctl.h"
 #include "pages/common/pagecodes.h"
@@ -28,6 +29,8 @@ class CFinishPnPDlg : public CWizardPage {
   LRESULT OnMessageRunAsSilentMode(WPARAM, LPARAM) override;
 
   void OnClickedFinish();
+  // Asks the plug-in for the test pages; a page that did not reach its
+  // printer is said in words below the link until a later one does.
   void OnClickedPrintTestPage();
 
   UXStyle::CUXStaticText m_title;
@@ -37,4 +40,9 @@ class CFinishPnPDlg : public CWizardPage {
   UXStyle::CUXButtonHelper m_btnFinish;
   CStatic m_picture;
   HICON m_hIcon = nullptr;
+  BOOL m_bTestPageFailed = FALSE;
+
+ private:
+  // The line below the link: the failed test page, else the fax note.
+  void ShowNote();
 };

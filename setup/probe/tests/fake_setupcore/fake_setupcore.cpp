@@ -78,10 +78,12 @@ PEL_EXPORT BOOL InitializePrinterInfoWithArray(const PhysicalPrinterInfo* p, int
                                                int lc, LPCWSTR ini, int mode) {
   return take(p, pc, l, lc, ini, mode, "InitializePrinterInfoWithArray");
 }
-PEL_EXPORT void PrintTestPageWithArray(const LogicalPrinterInfo* l, int count) {
+PEL_EXPORT BOOL PrintTestPageWithArray(const LogicalPrinterInfo* l, int count) {
   std::string line = "PrintTestPageWithArray count=" + std::to_string(count);
   for (int i = 0; i < count; ++i) line += " " + narrow(l[i].szPrinterName);
   log(line);
+  // A page that did not reach its printer, when the test asks for one.
+  return std::getenv("PEL_FAKE_CORE_TESTPAGE_FAILS") ? FALSE : TRUE;
 }
 #endif
 
@@ -91,8 +93,9 @@ PEL_EXPORT BOOL InitializePrinterInfo(std::vector<PhysicalPrinterInfo>& p, std::
               "InitializePrinterInfo");
 }
 
-PEL_EXPORT void PrintTestPage(std::vector<LogicalPrinterInfo>& l) {
+PEL_EXPORT BOOL PrintTestPage(std::vector<LogicalPrinterInfo>& l) {
   log("PrintTestPage count=" + std::to_string(l.size()));
+  return TRUE;
 }
 
 PEL_EXPORT int GetInstallNumber(int value) {

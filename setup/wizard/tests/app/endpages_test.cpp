@@ -115,6 +115,54 @@ TEST_F(EndPagesTest, TheLinkPrintsATestPageEachTimeAndAHiddenOneNothing) {
   EXPECT_EQ(plugin.Calls().find("Action|"), std::string::npos) << plugin.Calls();
 }
 
+// A test page that did not reach its printer is said below the link, in the
+// page's language, until a later one does; one that printed says nothing.
+TEST_F(EndPagesTest, AFailedTestPageIsSaidOnThePage) {
+  const std::string failed = "Action|Print Testpage|result=0\n";
+  const auto words = [](LANGID language) {
+    std::string out;
+    pel::utf16_to_utf8(GetLocalizedString(u"MSG_ERR_TEST_PAGE_NOT_PRINTED", 0, language), out);
+    return out;
+  };
+  const std::string english = words(1033), japanese = words(1041);
+  ASSERT_FALSE(english.empty());
+  ASSERT_FALSE(japanese.empty());
+  ASSERT_NE(english, japanese);
+  struct Row {
+    std::string script;
+    LANGID language;
+    std::vector<std::string> notes;  // after each click: the words shown, "" for none
+  } rows[] = {
+      {failed, 1033, {english}},
+      {failed, 1041, {japanese}},
+      {"Action|Print Testpage|result=1\n", 1033, {""}},
+      {"Action|Print Testpage|after=1;result=1\n" + failed, 1033, {english, ""}},
+  };
+  theApp.m_vecDriverKinds.assign(1, 0x1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script + " " + std::to_string(row.language));
+    PlugIn plugin(row.script);
+    theApp.m_wUILanguage = row.language;
+    CFinishPnPDlg page;
+    std::vector<std::string> notes;
+    size_t turn = 0;
+    pel_set_idle_script([&](HWND modal) {
+      if (turn > 0 && turn <= row.notes.size()) {
+        HWND note = ::GetDlgItem(modal, kFinishFaxNoteId);
+        notes.push_back(::IsWindowVisible(note) ? wizscript::Text(note) : "");
+      }
+      if (turn > row.notes.size()) return false;
+      const int control = turn++ < row.notes.size() ? kFinishTestPageId : kFinishButtonId;
+      ::PostMessageW(modal, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), 0);
+      return true;
+    });
+    page.DoModal();
+    pel_set_idle_script(nullptr);
+    EXPECT_EQ(notes, row.notes);
+  }
+  theApp.m_wUILanguage = 1033;
+}
+
 TEST_F(EndPagesTest, FinishGoesToTheMenuOnlyInTheToolFlows) {
   struct Row {
     int page, flow;
