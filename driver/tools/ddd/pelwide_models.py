@@ -98,9 +98,13 @@ def items_of(model):
         (1302, "Rotate", "回転", "list", ON_OFF, 2),
         (295, "Pages/sheet", "ページ/枚", "list",
          [(1, "1", "1"), (2, "2", "2"), (4, "4", "4"), (8, "8", "8")], 1),
+        # The orders the layout draws: 2 reverses two pages a sheet; 4, 5 and 6
+        # are columns first, rows from the right and columns from the right.
         (264, "Page order", "ページの順序", "list",
-         [(0, "Left to right, then down", "左から右、上から下"), (1, "Right to left, then down", "右から左、上から下"),
-          (2, "Down, then left to right", "上から下、左から右"), (3, "Down, then right to left", "上から下、右から左")], 1),
+         [(0, "Left to right, then down", "左から右、上から下"),
+          (2, "Right to left (2 pages a sheet)", "右から左 (2 ページ/枚)"),
+          (4, "Down, then left to right", "上から下、左から右"), (5, "Right to left, then down", "右から左、上から下"),
+          (6, "Down, then right to left", "上から下、右から左")], 1),
         (7, "Orientation", "印刷の向き", "list", [(1, "Portrait", "縦"), (2, "Landscape", "横")], 1),
         (332, "Print mode", "印刷モード", "list", [(0, "Standard", "標準"), (1, "Fine", "高精細")], 1),
         (1303, "Print to file", "ファイルへ出力", "list", ON_OFF, 2),
@@ -191,7 +195,9 @@ def items_of(model):
         (296, "Poster tiles", "ポスターの分割", "list",
          [(0x0202, "2 x 2", "2 x 2"), (0x0303, "3 x 3", "3 x 3"), (0x0404, "4 x 4", "4 x 4")], 1),
         (13, "Paper feed", "給紙", "list", [(1, "Roll feed", "ロール給紙"), (4, "Manual feed", "手差し給紙")], 1),
-        (16, "Two-sided printing", "両面印刷", "list", [(1, "One-sided", "片面")], 1),
+        (16, "Two-sided printing", "両面印刷", "list",
+         [(1, "One-sided", "片面"), (2, "Two-sided, long edge", "両面 (長辺とじ)"),
+          (3, "Two-sided, short edge", "両面 (短辺とじ)")], 1),
         # The secure print dialog.
         (4617, "User ID", "ユーザー ID", "text", 24, ""),
         (4618, "PIN", "暗証番号", "text", 4, ""),
