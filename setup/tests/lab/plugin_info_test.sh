@@ -66,11 +66,22 @@ $out"
 common=('Is "WLAN option": yes' 'Is "WPS-PBC button": no' 'Is "WLAN icon on the panel": no' 'Is "Reboot the OS": no'
   'Get "PDL List": TIFF' 'Get "Current Fax Settings": the printer'"'"'s own' '  country: JAPAN (122)'
   '  line type: PSTN (1)' '  tone/pulse: PB (1)' '  receive mode: FAX (2)' '  DRPD pattern: PAT1 (1)'
-  '  header name: Lab bench' '  fax number: 0123456789' 'Get "Fax Country List": UNITEDSTATES, JAPAN')
+  '  header name: Lab bench' '  fax number: 0123456789')
+# The countries are the medium's (its plug-in settings list all 91 of the
+# fax country table, in the table's order).
+expect_countries() {
+  local list
+  list=$(grep -x 'Get "Fax Country List": .*' <<< "$1") || fail "no fax country list in:
+$1"
+  list=${list#*: }
+  [ "$(tr ',' '\n' <<< "$list" | wc -l)" = 91 ] && [[ $list == "ALBANIA, ALGERIA, "* ]] &&
+    [[ $list == *", JAPAN, "* ]] && [[ $list == *", UNITEDSTATES"* ]] || fail "the fax countries are not the medium's 91: $list"
+}
 
 echo "== by address"
 out=$(LD_LIBRARY_PATH=$bin "$pelinstall" info --address 192.0.2.61) || fail "info by address failed: $out"
 echo "$out"
+expect_countries "$out"
 expect "$out" 'Selected: Lab PEL WIDE 3600 192.0.2.61' "${common[@]}" \
   'Enum "Access Point List": -1 (the printer did not list access points over USB)'
 pel_logged 'INFO IWAOPTIONS' "$work/state/pjl/wide1.log" || fail "the fake was not asked for its options"
@@ -79,6 +90,7 @@ pel_logged 'DINQUIRE FAX_SET_COUNTRY' "$work/state/pjl/wide1.log" || fail "the f
 echo "== over USB"
 out=$(LD_LIBRARY_PATH=$bin "$pelinstall" info --usb) || fail "info over USB failed: $out"
 echo "$out"
+expect_countries "$out"
 expect "$out" 'Selected: Lab PEL WIDE 3600 USB001' "${common[@]}" 'Enum "Access Point List": 1' \
   '  1: SSID "lab-aes", channel 6, signal 2, security WPA-PSK-AES'
 pel_logged 'IWAWLSERCHRESULTGET' "$work/state/pjl/wide1.log" || fail "the fake was not asked for its access points"
