@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -35,10 +37,12 @@ bool Converts(const char* s) {
   return utf8_to_utf16(s, scratch);
 }
 
-// A reference to U+0000 in a text or an attribute ends the parsed value
-// there, and what follows it is lost. Comments, processing instructions and
-// CDATA sections take no references.
-bool ReferencesNul(std::string_view s) {
+// A reference to no character: to U+0000, which ends the parsed value there
+// and loses what follows, or to a surrogate or a number past U+10FFFF, which
+// the parser writes as bytes that are no UTF-8, so the document read back
+// would not convert. Comments, processing instructions and CDATA sections
+// take no references.
+bool ReferencesNoCharacter(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
                                       {"<![CDATA[", "]]>"},
@@ -51,10 +55,21 @@ bool ReferencesNul(std::string_view s) {
     }
     if (i + 1 >= s.size() || s[i] != '&' || s[i + 1] != '#') continue;
     size_t j = i + 2;
-    if (j < s.size() && s[j] == 'x') ++j;
+    const bool hex = j < s.size() && s[j] == 'x';
+    if (hex) ++j;
     const size_t digits = j;
-    while (j < s.size() && s[j] == '0') ++j;
-    if (j > digits && j < s.size() && s[j] == ';') return true;
+    // The value, held at most to one past the last code point: the parser
+    // turns a longer one into whatever its arithmetic wraps to.
+    uint32_t value = 0;
+    for (; j < s.size(); ++j) {
+      const char c = s[j];
+      int d = c >= '0' && c <= '9' ? c - '0' : -1;
+      if (hex && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) break;
+      value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+    }
+    if (j == digits || j >= s.size() || s[j] != ';') continue;
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return true;
   }
   return false;
 }
@@ -249,7 +264,7 @@ bool Document::Parse(const void* data, size_t size) {
   std::u16string check;
   // Only valid UTF-8 gets in, so every text read back converts.
   if (!utf8_to_utf16(std::string_view(static_cast<const char*>(data), size), check)) return false;
-  if (ReferencesNul(std::string_view(static_cast<const char*>(data), size))) return false;
+  if (ReferencesNoCharacter(std::string_view(static_cast<const char*>(data), size))) return false;
   try {
     // The DOCTYPE is kept as a node only so that it can be refused.
     const unsigned options = kParseOptions | (rules_.refuseDoctype ? pugi::parse_doctype : 0u);

@@ -73,6 +73,10 @@ TEST(XmlDocument, RefusesWhatIsNotOneWellFormedDocument) {
       {u"<a>&#xD800;</a>", "reference to a surrogate"},
       {u"<a><b x='&#x1F2600;'/></a>", "attribute reference past U+10FFFF"},
       {u"<a>&#0;lost</a>", "reference to U+0000"},
+      // The parser's arithmetic wraps these to U+0000 or to any other value.
+      {u"<a>&#50000000000000000000000000000000000000;</a>", "decimal reference past every code point"},
+      {u"<a>&#x100000000000000000;</a>", "hexadecimal reference past every code point"},
+      {u"<a><b x='&#4294967296;'/></a>", "attribute reference wrapping to U+0000"},
       {u"<a><b x='&#x000;lost'/></a>", "attribute reference to U+0000"},
   };
   for (const Case& c : cases) {
