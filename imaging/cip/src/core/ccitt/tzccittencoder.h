@@ -45,6 +45,11 @@ class TZCCITTEncoder : public TZCCITTBase {
   void pad(int32_t* changes, uint32_t n) const {
     for (int k = 0; k < 4; ++k) changes[n + k] = static_cast<int32_t>(width_);
   }
+  // Built with and without POPCNT (the definition's target_clones); clang
+  // wants the attribute on the first declaration too.
+#if defined(__clang__)
+  __attribute__((target_clones("popcnt", "default")))
+#endif
   void raw_to_changes(const uint8_t* raw);
   // Copies changes into line (width + 8 entries) in the coders' form: an
   // even count, padded with the width; false for changes out of order.
