@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole check of CI (run after scripts/deps.sh): everything built with
 # AddressSanitizer and UndefinedBehaviorSanitizer and every test run, each
-# fuzz target run for five seconds, then the ThreadSanitizer tests.
+# fuzz target run on a fixed count of inputs from its committed seeds (about
+# five seconds a target, the same inputs on every machine), then the
+# ThreadSanitizer tests.
 #
 # Most of the tests' time is waiting (listen windows of the network lab,
 # timeouts that a test exists to see run out, the installer's own waits), so
@@ -22,7 +24,7 @@ cmake --build build-san
 side_log=$PWD/build-san/side-builds.log
 # A group of its own, so that a failed test run can stop it whole.
 setsid chrt --idle 0 ionice -c 3 bash -c \
-  'bash scripts/fuzz.sh 5 --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
+  'bash scripts/fuzz.sh --smoke --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
   > "$side_log" 2>&1 &
 side=$!
 # On a machine of few processors much of the tests' time is waiting (lab
@@ -38,5 +40,5 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 wait "$side" || { cat "$side_log"; exit 1; }
-bash scripts/fuzz.sh 5
+bash scripts/fuzz.sh --smoke
 bash scripts/tsan.sh

@@ -41,19 +41,35 @@ bool Converts(const char* s) {
 // and loses what follows, or to a surrogate or a number past U+10FFFF, which
 // the parser writes as bytes that are no UTF-8, so the document read back
 // would not convert. Comments, processing instructions and CDATA sections
-// take no references.
+// take no references; a quoted attribute value does, whatever it holds (the
+// parser lets "<?" through there), so the scan follows the parser's states.
 bool ReferencesNoCharacter(std::string_view s) {
+  bool inTag = false;
+  char quote = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
-                                      {"<![CDATA[", "]]>"},
-                                      {"<?", "?>"}}) {
-      if (s.compare(i, open.size(), open) != 0) continue;
-      i = s.find(close, i + open.size());
-      if (i == std::string_view::npos) return false;
-      i += close.size() - 1;
-      break;
+    const char c = s[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (inTag) {
+      if (c == '"' || c == '\'') quote = c;
+      else if (c == '>') inTag = false;
+      continue;
+    } else if (c == '<') {
+      bool skipped = false;
+      for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
+                                        {"<![CDATA[", "]]>"},
+                                        {"<?", "?>"}}) {
+        if (s.compare(i, open.size(), open) != 0) continue;
+        i = s.find(close, i + open.size());
+        if (i == std::string_view::npos) return false;
+        i += close.size() - 1;
+        skipped = true;
+        break;
+      }
+      inTag = !skipped;
+      continue;
     }
-    if (i + 1 >= s.size() || s[i] != '&' || s[i + 1] != '#') continue;
+    if (c != '&' || i + 1 >= s.size() || s[i + 1] != '#') continue;
     size_t j = i + 2;
     const bool hex = j < s.size() && s[j] == 'x';
     if (hex) ++j;
@@ -62,9 +78,9 @@ bool ReferencesNoCharacter(std::string_view s) {
     // turns a longer one into whatever its arithmetic wraps to.
     uint32_t value = 0;
     for (; j < s.size(); ++j) {
-      const char c = s[j];
-      int d = c >= '0' && c <= '9' ? c - '0' : -1;
-      if (hex && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const char ch = s[j];
+      int d = ch >= '0' && ch <= '9' ? ch - '0' : -1;
+      if (hex && d < 0) d = ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
       if (d < 0) break;
       value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
     }

@@ -78,6 +78,9 @@ TEST(XmlDocument, RefusesWhatIsNotOneWellFormedDocument) {
       {u"<a>&#x100000000000000000;</a>", "hexadecimal reference past every code point"},
       {u"<a><b x='&#4294967296;'/></a>", "attribute reference wrapping to U+0000"},
       {u"<a><b x='&#x000;lost'/></a>", "attribute reference to U+0000"},
+      // "<?" and "<!--" inside a value open nothing; the reference after them counts.
+      {u"<a><b x='<?'/>&#5000000000000000000000000000;</a>", "reference after a value holding <?"},
+      {u"<a><b x=\"<!--\"/>&#xD800;</a>", "reference after a value holding <!--"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

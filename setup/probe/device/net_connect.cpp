@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <latch>
 #include <system_error>
 #include <thread>
 
@@ -292,10 +293,12 @@ int32_t CNetConnect::SearchBroadcast(int32_t firstIndex, int32_t protocol) {
   return SearchInto(hits_.get(), firstIndex, protocol);
 }
 
-int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol) {
+int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol,
+                                const std::function<void()>& sent) {
   if (firstIndex < 0 || firstIndex >= kMaxHits) return 0;
   CSnmpQuery query;
   query.Session().SetTrace(trace_);
+  query.Session().SetSentHook(sent);
   query.Session().SetRemotePort(snmpPort_);
   if (protocol == 1) {
     if (!query.Open("", kSysObjectId, 6)) return 0;
@@ -351,17 +354,36 @@ int32_t CNetConnect::Discover(int32_t kind, std::vector<NetSearchHit>* hits) {
 
 void CNetConnect::DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) {
   // Each search ends with 2 s of silence: waited out together, not in turn.
+  // Neither starts its wait before both requests are out, so the two waits
+  // overlap however late the second thread gets a processor. A search that
+  // stops before sending arrives on its way out.
   std::vector<NetSearchHit> six(static_cast<size_t>(kMaxHits));
-  int32_t found6 = 0;
+  std::vector<NetSearchHit> four(static_cast<size_t>(kMaxHits));
+  std::latch bothSent(2);
+  auto search = [&](NetSearchHit* hits, int32_t protocol) {
+    bool arrived = false;
+    const int32_t n = SearchInto(hits, 0, protocol, [&] {
+      if (arrived) return;
+      arrived = true;
+      bothSent.arrive_and_wait();
+    });
+    if (!arrived) bothSent.count_down();
+    return n;
+  };
+  int32_t found6 = 0, found4 = 0;
   std::thread beside;
   try {
-    beside = std::thread([&] { found6 = SearchInto(six.data(), 0, 2); });
+    beside = std::thread([&] { found6 = search(six.data(), 2); });
   } catch (const std::system_error&) {
     found6 = SearchInto(six.data(), 0, 2);
+    found4 = SearchInto(four.data(), 0, 1);
   }
-  const int32_t found4 = Discover(1, ipv4);
-  if (beside.joinable()) beside.join();
-  if (found4 <= 0) ipv4->clear();
+  if (beside.joinable()) {
+    found4 = search(four.data(), 1);
+    beside.join();
+  }
+  four.resize(found4 > 0 ? static_cast<size_t>(found4) : 0);
+  *ipv4 = std::move(four);
   six.resize(found6 > 0 ? static_cast<size_t>(found6) : 0);
   *ipv6 = std::move(six);
 }

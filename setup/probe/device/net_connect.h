@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,7 +84,9 @@ class CNetConnect : public INetConnection {
   bool FillSearchHit(const char* address, const uint8_t* value, int32_t length, NetSearchHit* hit);
   // SearchBroadcast into `hits` (kMaxHits records); no member changes but
   // the route flag of an IPv4 search, so an IPv6 search may run beside.
-  int32_t SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol);
+  // `sent` is called once the request is out, before the silence is waited.
+  int32_t SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol,
+                     const std::function<void()>& sent = nullptr);
   template <typename... A>
   void Trace(const char16_t* format, const A&... args) const;
 

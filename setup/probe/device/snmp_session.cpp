@@ -335,6 +335,7 @@ int CSnmpSession::Run() {
   if (BuildRequest()) {
     if (!Send()) status_ = snmpstatus::kSendFailed;
   }
+  if (sentHook_) sentHook_();
   Collect();
   CloseSocket();
   return valueStored_ ? 0 : -1;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "device/snmp_codec.h"
 #include "platform/winsock.h"
@@ -65,6 +66,9 @@ class CSnmpSession {
   // The longest a collection lasts, whatever arrives (two of its 2-second
   // silences by default).
   void SetCollectTimeout(uint32_t milliseconds) { collectTimeoutMs_ = milliseconds; }
+  // Called by Run once the request is out (sent or failed), before the
+  // collection's clock starts.
+  void SetSentHook(std::function<void()> hook) { sentHook_ = std::move(hook); }
   // Builds the request as Run sends it.
   bool BuildRequest();
   const uint8_t* Request(size_t* length) const {
@@ -90,6 +94,7 @@ class CSnmpSession {
   SOCKET socket_ = INVALID_SOCKET;
   uint16_t remotePort_ = 161;
   uint32_t collectTimeoutMs_ = 4000;
+  std::function<void()> sentHook_;
   uint8_t localAddress_[4] = {};
   char remoteText_[256] = {};
   WS_SOCKADDR_STORAGE remote_ = {};

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A lab agent that answers the IPv4 broadcast search only once the IPv6
-search has reached it: a client that runs the two searches one after the
-other finds it over IPv6 alone.
+search has reached it (at once if it came first): a client that runs the
+IPv4 search and then the IPv6 one finds it over IPv6 alone.
 
     paired_responder.py MAC
 
@@ -80,6 +80,7 @@ def main():
     s6.bind(("::", 161))
     print("ready", flush=True)
     held = []  # IPv4 searches waiting for an IPv6 one
+    six_seen = False
     while True:
         ready, _, _ = select.select([s4, s6], [], [])
         for s in ready:
@@ -90,9 +91,12 @@ def main():
                 continue
             if name == PHYS_ADDRESS:
                 s.sendto(answer(rid, name, tlv(0x04, mac)), peer)
+            elif name == SYS_OBJECT_ID and s is s4 and six_seen:
+                s.sendto(answer(rid, name, tlv(0x06, enc_oid(PRINTER))), peer)
             elif name == SYS_OBJECT_ID and s is s4:
                 held.append((rid, peer))
             elif name == SYS_OBJECT_ID:
+                six_seen = True
                 s.sendto(answer(rid, name, tlv(0x06, enc_oid(PRINTER))), peer)
                 for rid4, peer4 in held:
                     s4.sendto(answer(rid4, SYS_OBJECT_ID, tlv(0x06, enc_oid(PRINTER))), peer4)

@@ -176,10 +176,11 @@ TEST(LabSnmp, NetworkSearchHitsWithMacAddresses) {
   EXPECT_EQ(macs, (std::set<std::string>{"0080920A0B51", "0080920A0B52"}));
 }
 
-// The IPv4 and IPv6 searches run side by side, so their waits for silence
-// overlap: an agent that answers the broadcast only once the IPv6 search has
-// reached it is found over both (one after the other, the broadcast's wait
-// ends before the IPv6 search begins).
+// The IPv4 and IPv6 searches run side by side, and neither waits for silence
+// before both requests are out: an agent that answers the broadcast only once
+// the IPv6 search has reached it is found over both, however late either
+// thread runs (one after the other, the broadcast's wait ends before the
+// IPv6 search begins).
 TEST(LabSnmp, BothSearchesRunSideBySide) {
   REQUIRE_NETLAB();
   LabProcess responder({"--agent", "192.0.2.63/24", "--", "/usr/bin/python3", PEL_PROBE_LAB_DIR "/paired_responder.py",
