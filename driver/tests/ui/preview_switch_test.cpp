@@ -18,6 +18,7 @@
 #include "test_env.h"
 #include "platform/present.h"
 #include "platform/prsht.h"
+#include "platform/winddiui.h"
 #include "platform/winmsgbox.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"

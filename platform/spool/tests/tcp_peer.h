@@ -11,16 +11,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
 enum class Peer { ReadsAll, EndsItsSideAfterPart, ClosesAfterPart, ResetsAfterPart, ResetsAtOnce, NeverReads };
 
 // A loopback listener on a port of its own; one connection, handled as
-// `how` says on a thread.
+// `how` says on a thread. `before_close` runs once the connection is done
+// with, before the peer closes it: the sender is still waiting for the close.
 class TcpPeer {
  public:
-  explicit TcpPeer(Peer how) : how_(how) {
+  explicit TcpPeer(Peer how, std::function<void()> before_close = {})
+      : how_(how), before_close_(std::move(before_close)) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -82,10 +85,12 @@ class TcpPeer {
         while (!done_) ::poll(nullptr, 0, 20);
         break;
     }
+    if (before_close_) before_close_();
     ::close(fd);
   }
 
   Peer how_;
+  std::function<void()> before_close_;
   int listen_ = -1;
   int port_ = 0;
   std::thread thread_;

@@ -3,6 +3,8 @@
 // decode of the stored samples.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/jfif/source/cip_jfifinfo.h"
 #include "core/jfif/source/cip_readjfif.h"
 #include "core/jpegadobe/source/cip_jpegadobeinfo.h"
@@ -132,18 +134,21 @@ std::vector<uint8_t> rgb_of(const std::vector<uint8_t>& ycbcr) {
   return out;
 }
 
-// djpeg's RGB of a file (libjpeg-turbo turns CMYK and YCCK into RGB for PPM).
-std::vector<uint8_t> djpeg_rgb(const cip_test::TempDir& dir, const std::vector<uint8_t>& file) {
-  jpeg_family::write_file(dir.file("d.jpg"), file);
-  if (jpeg_family::run("djpeg -pnm -outfile '" + dir.file("d.ppm") + "' '" + dir.file("d.jpg") + "' && echo ok")
-          .empty())
-    return {};
-  std::vector<uint8_t> ppm = jpeg_support::read_file(dir.file("d.ppm"));
+// The RGB samples of a PPM file an outside reader wrote; empty when it failed.
+std::vector<uint8_t> ppm_samples(const std::string& command, const std::string& path) {
+  if (jpeg_family::run(command + " && echo ok").empty()) return {};
+  std::vector<uint8_t> ppm = jpeg_support::read_file(path);
   // "P6\n<w> <h>\n255\n": the pixels follow the fourth white space.
   size_t at = 0;
   for (int fields = 0; fields < 4 && at < ppm.size(); ++at)
     if (ppm[at] == ' ' || ppm[at] == '\n') ++fields;
   return std::vector<uint8_t>(ppm.begin() + std::ptrdiff_t(at), ppm.end());
+}
+
+// djpeg's RGB of a file (libjpeg-turbo turns CMYK and YCCK into RGB for PPM).
+std::vector<uint8_t> djpeg_rgb(const cip_test::TempDir& dir, const std::vector<uint8_t>& file) {
+  jpeg_family::write_file(dir.file("d.jpg"), file);
+  return ppm_samples("djpeg -pnm -outfile '" + dir.file("d.ppm") + "' '" + dir.file("d.jpg") + "'", dir.file("d.ppm"));
 }
 
 TEST(Adobe, YCCKBecomesYCbCr) {
@@ -170,7 +175,7 @@ TEST(Adobe, YCCKBecomesYCbCr) {
   EXPECT_LE(jpeg_support::max_difference(rgb_of(r.outcome.bytes), want), 3);
 }
 
-TEST(Adobe, ImageMagickCMYKFileReadsAsDjpegReadsIt) {
+TEST(Adobe, ImageMagickCMYKFileReadsAsDjpegAndImageMagickReadIt) {
   // ImageMagick stores CMYK as YCCK (transform 2).
   cip_test::TempDir dir("adobe");
   jpeg_support::write_ppm(dir.file("in.ppm"), 40, 24);
@@ -185,9 +190,22 @@ TEST(Adobe, ImageMagickCMYKFileReadsAsDjpegReadsIt) {
   EXPECT_EQ(transform, 2);
   std::vector<uint8_t> want = djpeg_rgb(dir, file);
   ASSERT_EQ(want.size(), 40u * 24 * 3);
+  const std::vector<uint8_t> magick = ppm_samples(
+      "convert '" + dir.file("c.jpg") + "' -colorspace sRGB -depth 8 '" + dir.file("m.ppm") + "'", dir.file("m.ppm"));
+  ASSERT_EQ(magick.size(), want.size());
   jpeg_family::Read r = jpeg_family::read(file);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
   EXPECT_LE(jpeg_support::max_difference(rgb_of(r.outcome.bytes), want), 3);
+  // ImageMagick's own reading differs from djpeg's by a level here and there,
+  // and ours comes through one more rounding (rgb_of): a level more at most,
+  // and no colour darker or lighter on the whole.
+  const std::vector<uint8_t> ours = rgb_of(r.outcome.bytes);
+  EXPECT_LE(jpeg_support::max_difference(ours, magick), 4);
+  for (size_t channel = 0; channel < 3; ++channel) {
+    double sum = 0;
+    for (size_t i = channel; i < ours.size(); i += 3) sum += double(ours[i]) - double(magick[i]);
+    EXPECT_LT(std::abs(sum / double(ours.size() / 3)), 1.0) << "channel " << channel;
+  }
 }
 
 TEST(Adobe, ThreeComponentsWithoutTransformAreRGB) {

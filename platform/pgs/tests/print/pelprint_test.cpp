@@ -318,6 +318,31 @@ TEST_F(PelPrint, AStoppedSpoolerIsNamed) {
   EXPECT_EQ(jobs(), "");
 }
 
+// The job was written whole and the printer took it, but the spooler
+// stopped before pelprint could see the delivery: that is said, and the job
+// is no failure.
+TEST_F(PelPrint, AJobWrittenWholeBeforeTheSpoolerStoppedIsNoFailure) {
+  write_all(dir_ + "/small.pgs", kSmall);
+  fs::create_directories(dir_ + "/root/services");
+  const std::string state = dir_ + "/root/services/Spooler";
+  TcpPeer peer(Peer::ReadsAll, [&] {
+    write_all(state + ".new", "DisplayName=Print Spooler\nState=Stopped\n");
+    fs::rename(state + ".new", state);
+  });
+  ASSERT_NE(peer.port(), 0);
+  add_tcp_printer("Net", REFDRV, peer.port(), 20);
+  std::string out, err;
+  EXPECT_EQ(pelprint("--printer Net " + quoted(dir_ + "/small.pgs"), &out, &err), 0) << err;
+  peer.finish();
+  EXPECT_NE(out.find("written whole for \"Net\"; the print spooler stopped before its delivery could be seen (error "
+                     "1722"),
+            std::string::npos)
+      << out << err;
+  EXPECT_GT(peer.got(), 0u);
+  write_all(state, "DisplayName=Print Spooler\nState=Running\n");
+  EXPECT_EQ(jobs(), "");
+}
+
 // A port that refuses, resets or stalls: pelprint waits for the delivery,
 // says in one line that the job was not printed and how to resend it, and
 // fails; the job waits in error. A printer that takes the job: one line,
