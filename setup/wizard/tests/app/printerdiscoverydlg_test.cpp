@@ -305,7 +305,8 @@ TEST_F(DiscoveryPageTest, SilentPortNameGoesToTheUsbPageInTheUsbFlow) {
 
 // The one-click flow lists what the search page found without searching and
 // installs at once; another flow shows the firewall notice before its first
-// search unless the user came back.
+// search unless the user came back. Back is clicked once the search's wait
+// box has gone, however long the search takes to be scheduled.
 TEST_F(DiscoveryPageTest, FlowsWithoutTheNetworkSearch) {
   struct Row {
     const char* what;
@@ -318,8 +319,8 @@ TEST_F(DiscoveryPageTest, FlowsWithoutTheNetworkSearch) {
   } rows[] = {
       {"one-click: no search, Install to the progress page", 1, TRUE, "wait;wait;click 1023", 0, false, 43},
       {"one-click: Back to the licence page", 1, TRUE, "wait;wait;click 1011", 0, false, 3},
-      {"another flow, first visit: the notice, then the search", 0, FALSE, "key 13;wait;wait;wait;click 1011", 1, true, 16},
-      {"another flow after Back: no notice", 0, TRUE, "wait;wait;wait;click 1011", 1, false, 16},
+      {"another flow, first visit: the notice, then the search", 0, FALSE, "key 13;ready;click 1011", 1, true, 16},
+      {"another flow after Back: no notice", 0, TRUE, "ready;click 1011", 1, false, 16},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -430,7 +431,7 @@ TEST_F(DiscoveryPageTest, BackForgetsTheCommunityAndTheTypedPrinters) {
   theApp.m_vecManualTargets = {Target("PEL Wide 7905", "10.1.2.3", "10.1.2.3/Manual/Qpu")};
   theApp.m_bReturnOnBack = TRUE;
   CPrinterDiscoveryDlg page;
-  Run(page, "wait;wait;wait;click 1011");
+  Run(page, "ready;click 1011");
   EXPECT_EQ(page.m_nNextDlg, 45);
   EXPECT_FALSE(theApp.m_bReturnOnBack);
   EXPECT_FALSE(theApp.m_bCommunitySearch);
