@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/wait_until.h"
 #include "config/enteripdlg.h"
 #include "config/printersearchthread.h"
 #include "discoverytest.h"
@@ -418,19 +419,26 @@ TEST_F(SelectPrinterPageTest, AddressDialogInTheFaxRoad) {
 }
 
 // The exit question holds the search at its next plug-in call until it is
-// answered.
+// answered. The worker is held inside EnumTarget until the question is up,
+// and the question stays until EnumTarget has returned: only then could a
+// next call come.
 TEST_F(SelectPrinterPageTest, TheExitQuestionHoldsTheSearch) {
-  PlugIn plugin("EnumTarget|*|result=1;sleep=300\nGetFirstTarget|*|once;answer=" + Device("PEL Wide 7905", "10.0.0.5", "aa") + "\n");
+  PlugIn plugin("EnumTarget|*|result=1;until=release\nGetFirstTarget|*|once;answer=" +
+                Device("PEL Wide 7905", "10.0.0.5", "aa") + "\n");
   CSelectPrinterDlg page;
   bool paused = false;
   std::string heldCalls, shown;
+  pel_test::Waited left;
   wizscript::Script script("wait;wait;wait;wait;wait;wait");
   pel_set_idle_script([&](HWND modal) {
-    if (page.IsSearching() && !paused) {
-      // The question comes up while the worker is inside EnumTarget.
+    if (page.IsSearching() && !paused && plugin.Calls().find("EnumTarget|") != std::string::npos) {
       paused = true;
       page.OnConfirmExitBegin();
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      plugin.dir.Write("release", "");
+      left = pel_test::wait_until("EnumTarget's return", 60,
+                                  [&] { return plugin.Calls().find("EnumTarget end=") != std::string::npos; });
+      // Time for a next call that the question would not hold.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       heldCalls = CallsOf(plugin.Calls(), "GetFirstTarget");
       page.OnConfirmExitEnd(1);
     }
@@ -443,6 +451,7 @@ TEST_F(SelectPrinterPageTest, TheExitQuestionHoldsTheSearch) {
   page.DoModal();
   pel_set_idle_script(nullptr);
   EXPECT_TRUE(paused);
+  EXPECT_TRUE(left) << left.why;
   EXPECT_EQ(heldCalls, "");
   EXPECT_EQ(shown, "aa|10.0.0.5\n");
 }
