@@ -64,6 +64,19 @@ dark() { convert "$work/pelui_sheet-3.png" -crop "$1" +repage -colorspace gray -
 # arrows beside the box), not apart from it two rows below.
 [ "$(dark 14x16+424+94)" -gt 10 ] || fail "no up-down arrows beside the Graphics page's edit box"
 [ "$(dark 14x16+424+143)" -eq 0 ] || fail "an up-down apart from the Graphics page's edit box"
+# The Tray page's Finishing group frames its button and lists: its frame's
+# bottom line (the shadow's run across the group from its left line, the
+# only such run of the left column) lies below all that the column draws
+# inside the group's lines.
+lines() { /usr/bin/python3 "$top/driver/tests/ui/data/lines.py" "$work/pelui_sheet-2.png" "$@"; }
+bottom=$(lines runs h a0a0a0 180 | awk '$3 < 40 && $4 - $3 <= 300')
+[ "$(echo "$bottom" | grep -c .)" -eq 1 ] || fail "no single bottom line of the Finishing group: $bottom"
+read -r _ gy gx0 gx1 <<<"$bottom"
+gtop=$(lines runs v a0a0a0 2 | awk -v x="$gx0" -v y="$gy" '$2 == x && $4 == y { print $3 }')
+[ -n "$gtop" ] || fail "no left line of the Finishing group ending at $gy"
+read -r _ _ _ iy1 <<<"$(lines ink $((gx0 + 2)) $((gtop + 1)) $((gx1 - 2)) 410 f0f0f0 a0a0a0 ffffff)"
+[ -n "$iy1" ] && [ "$iy1" -lt "$gy" ] ||
+  fail "the Finishing group, rows $gtop to $gy, does not hold its controls (their ink down to row $iy1)"
 xdotool key ctrl+Tab || fail "ctrl+Tab"
 shot pelui_sheet-1.png
 xdotool key Escape || fail "Escape"

@@ -112,6 +112,11 @@ Faces faces_for(const FontSpec& f) {
   return Faces{open_face(font_file(f.face, f.bold)), open_face(kJapanese)};
 }
 
+// A control character (a line break in a one-line text, say) that no face
+// maps is no text: it has no glyph and no advance, where a letter that no
+// face has shows the missing-glyph box.
+bool is_control(char32_t c) { return c < 0x20 || c == 0x7F; }
+
 // The glyph of c from the face or the fallback; null when neither can draw it.
 const Glyph* glyph_of(const Faces& g, const FontSpec& f, char32_t c) {
   OpenFace* face = g.main;
@@ -120,7 +125,7 @@ const Glyph* glyph_of(const Faces& g, const FontSpec& f, char32_t c) {
     face = g.fallback;
     index = FT_Get_Char_Index(face->face, c);
   }
-  if (!face) return nullptr;
+  if (!face || (!index && is_control(c))) return nullptr;
   int pixels = std::max(f.pixels, 1);
   GlyphKey key{face->face, pixels, index};
   auto& cache = glyphs();

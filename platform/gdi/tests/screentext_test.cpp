@@ -113,6 +113,39 @@ TEST(ScreenText, ExtTextOutOnAMemoryDcIsFreeTypesRendering) {
   }
 }
 
+// A control character that no face maps draws nothing and takes no room:
+// a one-line text with a line break in it looks as it does without the
+// break. A letter that no face has still shows the missing-glyph box.
+TEST(ScreenText, AControlCharacterDrawsNothing) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"Review\nline one", u"Reviewline one"},
+      {u"Two\r\nlines", u"Twolines"},
+      {u"\tTab\x7f", u"Tab"},
+      {u"\x01\x1f", u""},
+  };
+  pel::screentext::FontSpec spec;
+  spec.pixels = 14;
+  auto picture = [&](std::u16string_view s) {
+    std::vector<uint32_t> bits(kW * kH, 0xFFFFFF);
+    pel::screentext::Pixels px{bits.data(), kW, kH, kW};
+    pel::screentext::draw(px, RECT{0, 0, kW, kH}, 2, 2, s, spec, RGB(0, 0, 0));
+    return bits;
+  };
+  for (const Case& c : cases) {
+    const std::u16string text(c.text), shown(c.shown);
+    EXPECT_EQ(pel::screentext::text_width(spec, text), pel::screentext::text_width(spec, shown)) << text.size();
+    EXPECT_TRUE(picture(text) == picture(shown)) << text.size();
+  }
+  // U+0378 is unassigned: neither face has it, and its box has ink.
+  const std::vector<uint32_t> blank(kW * kH, 0xFFFFFF);
+  EXPECT_GT(pel::screentext::text_width(spec, u"\u0378"), 0);
+  EXPECT_FALSE(picture(u"\u0378") == blank);
+}
+
 // Text in a face added from memory is that face's rendering, and the pinned
 // one's again once the face is removed.
 TEST(ScreenText, AFaceAddedFromMemoryDrawsAsFreeTypeDrawsIt) {

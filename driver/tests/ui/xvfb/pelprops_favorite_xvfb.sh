@@ -15,7 +15,7 @@ set -u
 top=$1 bin=$2
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
-pel_xvfb_tools Xvfb xdotool
+pel_xvfb_tools Xvfb xdotool convert compare
 [ -e "$bin/pelpresent_gtk.so" ] || { echo "pelpresent_gtk.so is not built: skipped"; exit 77; }
 pel_xvfb_work pelprops-favorite
 
@@ -26,6 +26,17 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$HOME" "$work/out"
 . "$top/scripts/driver_setup.sh"
 {
   pel_driver_folder "$top" "$bin" "$work" &&
+    # The fixture's third preset is named "Review", a line break and "line
+    # one"; one more preset, before the last (which is not offered), has
+    # that name without the break.
+    /usr/bin/python3 - "$work/model.json" <<'PY' &&
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["presets"]["entries"].insert(-1, {"text": "Reviewline one\nthe third preset's name without its break",
+                                    "settings": [[12, {"type": 2, "value": "0400"}]]})
+json.dump(d, open(sys.argv[1], "w"))
+PY
+    /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/driver" >/dev/null &&
     pel_driver_printer "$bin" "$work" "PEL Favourite" FILE:
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the printer could not be set up"; }
 
@@ -72,6 +83,30 @@ edit=$(window "^Favourites$")
 [ -n "$edit" ] || fail "no edit dialog: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$edit" key Home || fail "Home"
 pel_xvfb_taken "Home"
+# The list's lines: the selected first one (the highlight #0078d7) gives
+# their place and height. The preset whose name holds a line break shows
+# it as nothing: its line's text has the ink of the preset named without
+# the break, pixel for pixel, and no missing-glyph box.
+eval "$(xdotool getwindowgeometry --shell "$edit")" || fail "no geometry of the edit dialog"
+list_looks() {
+  looks=""
+  pel_xvfb_screen "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/list.png" || { looks="no picture"; return 1; }
+  local lx0 lx1 ly0 ly1 h a b
+  read -r lx0 lx1 ly0 ly1 <<<"$(/usr/bin/python3 "$top/driver/tests/ui/data/lines.py" "$work/list.png" runs h 0078d7 100 |
+    awk 'NR == 1 { x0 = $3; x1 = $4; y0 = $2 } { y1 = $2 } END { if (NR) print x0, x1, y0, y1 }')"
+  [ -n "$ly1" ] || { looks="no selected line"; return 1; }
+  h=$((ly1 - ly0 + 1))
+  for line in 3 4; do
+    convert "$work/list.png" -crop "$((lx1 - lx0 - 19))x$h+$((lx0 + 20))+$((ly0 + line * h))" +repage \
+      "$work/line-$line.png" || { looks="no line $line"; return 1; }
+  done
+  a=$(convert "$work/line-3.png" -colorspace gray -threshold 50% -format "%[fx:int(w*h*(1-mean))]" info:)
+  [ "$a" -gt 20 ] || { looks="line 3 has no text ($a dark pixels)"; return 1; }
+  b=$(compare -metric AE "$work/line-3.png" "$work/line-4.png" null: 2>&1)
+  [ "$b" = 0 ] || { looks="the name with a break differs from the name without it in $b pixels"; return 1; }
+}
+pel_wait 60 "$app" "the favourites list's looks" list_looks ||
+  { cp "$work/list.png" "$work"/line-*.png "${PEL_XVFB_KEEP:-$work}/" 2>/dev/null; fail "the favourites list: $looks"; }
 xdotool key alt+e || fail "Alt+E"
 pel_xvfb_taken "Alt+E"
 saver=$(window "Export Favourite")

@@ -108,6 +108,39 @@ pel_xvfb_taken "the click on New Stamp"
 ed=$(window "^New Stamp$")
 [ -n "$ed" ] || fail "no stamp editor: $(cat "$work/props.log")"
 xdotool windowfocus --sync "$ed" || fail "cannot focus the editor"
+# The editor's looks, checked on its screenshot (the frames' shadow
+# #a0a0a0, the preview page's edge #5a5a5a): the right column's two groups,
+# Position and Preview, found by their left lines, each closed by a bottom
+# line unbroken across the group; nothing the Position group holds (its
+# "Left" and "Right" labels lowest) reaches that line; the preview's page
+# is whole inside its group, its left edge ending in its bottom edge.
+eval "$(xdotool getwindowgeometry --shell "$ed")" || fail "no geometry of the editor"
+editor_looks() {
+  looks=""
+  pel_xvfb_screen "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/editor.png" || { looks="no picture"; return 1; }
+  L() { /usr/bin/python3 "$top/driver/tests/ui/data/lines.py" "$work/editor.png" "$@"; }
+  local groups x y0 y1 row width="" ink page ex ey0 ey1
+  groups=$(L runs v a0a0a0 40 | awk -v w="$WIDTH" '$2 > w / 2 { print $2, $3, $4 }' | sort -k1n -k2n |
+    awk 'NR == 1 { x = $1 } $1 == x')
+  [ "$(echo "$groups" | grep -c .)" -eq 2 ] || { looks="not two groups on the right: $(echo $groups)"; return 1; }
+  while read -r x y0 y1; do
+    row=$(L runs h a0a0a0 2 | awk -v x="$x" -v y="$y1" '$2 == y && $3 == x { print $4 - $3 + 1 }')
+    [ "${row:-0}" -ge 250 ] || { looks="the group at $x,$y0 has no whole bottom line at $y1 (${row:-0} pixels)"; return 1; }
+    width=${width:-$row}
+  done <<<"$groups"
+  read -r x y0 y1 <<<"$(echo "$groups" | head -n1)"
+  ink=$(L ink $((x + 2)) $((y0 + 8)) $((x + width - 3)) $((y1 + 1)) f0f0f0 a0a0a0 ffffff)
+  [ "$ink" != none ] && [ "$(echo "$ink" | cut -d' ' -f4)" -lt "$y1" ] ||
+    { looks="the Position group's ink $ink reaches its bottom line at $y1"; return 1; }
+  read -r x y0 y1 <<<"$(echo "$groups" | tail -n1)"
+  page=$(L runs v 5a5a5a 100 | awk -v x="$x" -v y0="$y0" -v y1="$y1" '$2 > x && $3 > y0 && $4 < y1' | head -n1)
+  [ -n "$page" ] || { looks="no left edge of the preview page inside the Preview group ($y0 to $y1)"; return 1; }
+  read -r _ ex ey0 ey1 <<<"$page"
+  L runs h 5a5a5a 100 | awk -v x="$ex" -v y="$ey1" '$2 == y && $3 == x' | grep -q . ||
+    { looks="the preview page's left edge ($ex, $ey0 to $ey1) ends in no bottom edge: the page is cut off"; return 1; }
+}
+pel_wait 60 "$app" "the stamp editor's looks" editor_looks ||
+  { cp "$work/editor.png" "${PEL_XVFB_KEEP:-$work}/" 2>/dev/null; fail "the stamp editor: $looks"; }
 # The text box has the focus; the name follows the text.
 xdotool type --delay 30 CONFIDENTIAL || fail "typing the text"
 pel_xvfb_taken "typing the text"
@@ -128,7 +161,7 @@ xdotool key End BackSpace BackSpace BackSpace || fail "the angle cleared"
 pel_xvfb_taken "the angle cleared"
 xdotool type 45 || fail "typing the angle"
 pel_xvfb_taken "typing the angle"
-xdotool mousemove --window "$ed" 426 378 click 1 || fail "OK of the editor"
+xdotool mousemove --window "$ed" 426 404 click 1 || fail "OK of the editor"
 pel_xvfb_taken "OK of the editor"
 gone "^New Stamp$" "the editor"
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 370 183 click 1 || fail "the click on Header"
@@ -198,9 +231,9 @@ xdotool mousemove --window "$wid" 228 183 click 1 || fail "the click on Edit Sta
 pel_xvfb_taken "the click on Edit Stamp"
 ed=$(window "^Edit Stamp$")
 [ -n "$ed" ] || fail "no editor of the job's stamp: $(cat "$work/props2.log")"
-xdotool windowfocus --sync "$ed" mousemove --window "$ed" 305 133 click 1 || fail "the tile box"
+xdotool windowfocus --sync "$ed" mousemove --window "$ed" 305 147 click 1 || fail "the tile box"
 pel_xvfb_taken "the tile box"
-xdotool mousemove --window "$ed" 426 378 click 1 || fail "OK of the editor"
+xdotool mousemove --window "$ed" 426 404 click 1 || fail "OK of the editor"
 pel_xvfb_taken "OK of the editor"
 gone "^Edit Stamp$" "the editor"
 xdotool windowfocus --sync "$wid" mousemove --window "$wid" 480 447 click 1 || fail "OK of the sheet"
