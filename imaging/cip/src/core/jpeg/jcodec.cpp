@@ -115,8 +115,15 @@ void jcodec_unregister(const jcodec_memory_ops* memory, void* user) {
   (void)clamp_owner_ops;
 }
 
-void jcodec_lock() { cip::cip_process_mutex().lock(); }
-void jcodec_unlock() { cip::cip_process_mutex().unlock(); }
+namespace {
+
+// The process-wide mutex; only registration runs under it.
+cip::CIP_Mutex& jcodec_mutex() { return cip::cip_process_mutex(); }
+
+}  // namespace
+
+void jcodec_lock() { jcodec_mutex().lock(); }
+void jcodec_unlock() { jcodec_mutex().unlock(); }
 
 int32_t jcodec_colour_components(int32_t code) {
   switch (code) {

@@ -219,8 +219,10 @@ jcodec_status handle_restart(jcodec_context* c) {
   return jcodec_damaged;
 }
 
-// Every MCU of the row is either stored or set to grey, so the planes need no reset.
-jcodec_status jcodec_decode_row(jcodec_context* c) {
+// Every MCU of the row is either stored or set to grey, so the planes need no
+// reset. OnlyFirst: every block is decoded, component 0's alone stored.
+template <bool OnlyFirst>
+jcodec_status decode_row_sequential(jcodec_context* c) {
   const int nf = int(c->component_count);
   jcodec_status status = jcodec_ok;
   bool took = false;  // an MCU came whole from the data
@@ -242,7 +244,7 @@ jcodec_status jcodec_decode_row(jcodec_context* c) {
             failed = true;
             break;
           }
-          if (c->only_first && k != 0) continue;
+          if (OnlyFirst && k != 0) continue;
           c->transform[k](c, block, c->dequant[k], block_target(c, k, mx, h, v), c->row_stride[k]);
         }
     }
@@ -259,6 +261,9 @@ jcodec_status jcodec_decode_row(jcodec_context* c) {
   ++c->mcu_rows_done;
   return status;
 }
+
+jcodec_status jcodec_decode_row(jcodec_context* c) { return decode_row_sequential<false>(c); }
+jcodec_status jcodec_decode_row_first_component(jcodec_context* c) { return decode_row_sequential<true>(c); }
 
 // The primitive path's rows. On the vector tiers the bit buffer stays in one
 // cursor across the blocks and MCUs of the row, and blocks are transformed
@@ -351,8 +356,9 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
 
 // Rows of progressive and multi-scan frames come from the coefficient store,
 // each block transformed straight into the planes of the MCU row as on the
-// sequential paths.
-jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
+// sequential paths. OnlyFirst: component 0 alone.
+template <bool OnlyFirst>
+jcodec_status decode_row_from_store(jcodec_context* c) {
   if (c->block_cursor < 0) {
     const jcodec_status status = jcodec_decode_all_scans(c);
     if (status <= 0) return status;
@@ -371,7 +377,7 @@ jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   const uint64_t row_first = uint64_t(c->mcu_rows_done) * uint64_t(c->mcus_per_row) * uint64_t(c->blocks_per_mcu);
   for (int mx = 0; mx < c->mcus_per_row; ++mx) {
     const int16_t* mcu = c->store + (row_first + uint64_t(mx) * uint64_t(c->blocks_per_mcu)) * 64;
-    for (int k = 0; k < (c->only_first ? 1 : nf); ++k) {
+    for (int k = 0; k < (OnlyFirst ? 1 : nf); ++k) {
       const int16_t* block = mcu + size_t(c->block_offset[k]) * 64;
       for (int v = 0; v < c->blocks_down[k]; ++v)
         for (int h = 0; h < c->blocks_across[k]; ++h, block += 64)
@@ -381,6 +387,11 @@ jcodec_status jcodec_decode_row_progressive(jcodec_context* c) {
   c->store_row = c->store + row_first * 64;
   ++c->mcu_rows_done;
   return c->scan_status > jcodec_ok ? c->scan_status : jcodec_ok;
+}
+
+jcodec_status jcodec_decode_row_progressive(jcodec_context* c) { return decode_row_from_store<false>(c); }
+jcodec_status jcodec_decode_row_progressive_first_component(jcodec_context* c) {
+  return decode_row_from_store<true>(c);
 }
 
 }  // namespace
@@ -460,6 +471,16 @@ int32_t store_rows_for_data(const jcodec_context* c) {
   if (data > UINT64_MAX / 8 || cheapest == 0) return c->mcu_rows;
   const uint64_t reachable = data * 8 / cheapest + 1;
   return reachable < uint64_t(c->mcu_rows) ? int32_t(reachable) : c->mcu_rows;
+}
+
+// A frame whose scans each hold fewer than all components: every scan is
+// read now, so that a missing component shows at the start.
+jcodec_status jcodec_start_multi_scan(jcodec_context* c) {
+  const jcodec_status status = jcodec_decode_all_scans(c);
+  if (status <= 0) return status;
+  c->scan_status = status;
+  c->block_cursor = 0;
+  return status;
 }
 
 // The inverse transform size of each component at the chosen scale.
@@ -628,22 +649,17 @@ jcodec_status jcodec_setup_decoder(jcodec_context* c) {
     if (!c->store) return jcodec_no_memory;
     advise_large_pages(c->store, bytes);
     std::memset(c->store, 0, bytes);
-    c->row_decoder = jcodec_decode_row_progressive;
+    c->row_decoder = c->only_first ? jcodec_decode_row_progressive_first_component : jcodec_decode_row_progressive;
   } else {
-    c->row_decoder = c->primitive_path ? decode_row_primitive : jcodec_decode_row;
+    c->row_decoder = c->primitive_path ? decode_row_primitive
+                     : c->only_first   ? jcodec_decode_row_first_component
+                                       : jcodec_decode_row;
   }
   // From here on the frame size is the delivered size, rounded half up.
   auto reduce = [&](int v) { return c->scale == 1 ? v : (v + c->scale / 2) / c->scale < 1 ? 1 : (v + c->scale / 2) / c->scale; };
   c->width = uint16_t(reduce(c->width));
   c->height = uint16_t(reduce(c->height));
-  if (c->multi_scan) {
-    // Every scan is read now, so that a missing component shows at the start.
-    status = jcodec_decode_all_scans(c);
-    if (status <= 0) return status;
-    c->scan_status = status;
-    c->block_cursor = 0;
-    return status;
-  }
+  if (c->multi_scan) return jcodec_start_multi_scan(c);
   return jcodec_ok;
 }
 
@@ -791,6 +807,30 @@ __attribute__((target("ssse3"))) void interleave_line_full_ssse3(const uint8_t* 
   interleave_line<0>(rest, out, width - x);
 }
 
+// How the three components of line y reach the output width: each one's
+// samples and the power of two it is replicated by across. False when one
+// is not replicated so (or its rows are averaged).
+inline bool jcodec_select_upsampling(jcodec_context* c, int y, const uint8_t* src[3], int shift[3]) {
+  bool simple = true;
+  for (int k = 0; k < 3 && simple; ++k) {
+    const int planes = c->plane_across[k], across = c->out_across;
+    const int r = planes <= across ? across / planes : 0;
+    simple = r > 0 && (r & (r - 1)) == 0 && c->plane_rows[k] <= c->out_rows;
+    shift[k] = simple ? __builtin_ctz(unsigned(r)) : 0;
+    if (simple) src[k] = component_line(c, k, y);
+  }
+  return simple;
+}
+
+using line_interleave = void (*)(const uint8_t* const* src, uint8_t* out, size_t width);
+
+// The interleaving of a line whose first component is full width and the
+// other two full or half width.
+inline line_interleave jcodec_select_line_output(const jcodec_context* c, bool half) {
+  if (half) return c->interleave_ssse3 ? interleave_line_half_ssse3 : interleave_line<1>;
+  return c->interleave_ssse3 ? interleave_line_full_ssse3 : interleave_line<0>;
+}
+
 }  // namespace
 
 jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
@@ -833,23 +873,9 @@ jcodec_status jcodec_read_line(jcodec_context* c, void* line) {
   if (outputs == 3) {
     const uint8_t* src[3];
     int shift[3];
-    bool simple = true;
-    for (int k = 0; k < 3 && simple; ++k) {
-      const int planes = c->plane_across[k], across = c->out_across;
-      const int r = planes <= across ? across / planes : 0;
-      simple = r > 0 && (r & (r - 1)) == 0 && c->plane_rows[k] <= c->out_rows;
-      shift[k] = simple ? __builtin_ctz(unsigned(r)) : 0;
-      if (simple) src[k] = component_line(c, k, y);
-    }
+    const bool simple = jcodec_select_upsampling(c, y, src, shift);
     if (simple && shift[0] == 0 && shift[1] == shift[2] && shift[1] <= 1) {
-      if (shift[1] == 1 && c->interleave_ssse3)
-        interleave_line_half_ssse3(src, out, width);
-      else if (shift[1] == 1)
-        interleave_line<1>(src, out, width);
-      else if (c->interleave_ssse3)
-        interleave_line_full_ssse3(src, out, width);
-      else
-        interleave_line<0>(src, out, width);
+      jcodec_select_line_output(c, shift[1] == 1)(src, out, width);
       --c->lines_left;
       --c->resync_left;
       return c->entropy_status;

@@ -31,13 +31,22 @@ void reconstruct_567(const int16_t* d, const int16_t* above, int16_t* out, int32
   }
 }
 
+// The scan's predictor and point transform: predictors 1 to 4 reconstruct
+// through the primitive, 5 to 7 through reconstruct_567 (each row, in
+// jcodec_read_line_lossless); any other is not decoded.
+jcodec_status jcodec_select_predictor_path(const jcodec_context* c) {
+  if (c->ss == 0 || c->ss > 7) return jcodec_unsupported;
+  if ((c->ahal & 15) >= c->precision) return jcodec_bad_value;
+  return jcodec_ok;
+}
+
 }  // namespace
 
 jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   const int nf = int(c->component_count);
   if (c->multi_scan || c->scan_count != nf) return jcodec_unsupported;
-  if (c->ss == 0 || c->ss > 7) return jcodec_unsupported;
-  if ((c->ahal & 15) >= c->precision) return jcodec_bad_value;
+  const jcodec_status predictor = jcodec_select_predictor_path(c);
+  if (predictor <= 0) return predictor;
   if (c->scale != 1) return jcodec_bad_argument;
   for (int k = 0; k < nf; ++k)
     if (nf > 1 && (c->h_sampling[k] != 1 || c->v_sampling[k] != 1)) return jcodec_unsupported;

@@ -346,6 +346,20 @@ jcodec_status jcodec_parse_com(jcodec_context* c) {
   return jcodec_ok;
 }
 
+// Lookahead over 8 bits: (length, value) for every code of up to 8 bits.
+void jcodec_build_lookahead(jcodec_huff_table* table) {
+  for (int i = 0; i < table->value_count; ++i) {
+    const uint8_t v = table->values[i];
+    const int l = table->code_length[v];
+    if (l > 8) continue;
+    const int first = table->code[v] << (8 - l);
+    for (int j = 0; j < (1 << (8 - l)); ++j) {
+      table->lookahead_length[first + j] = l;
+      table->lookahead_value[first + j] = v;
+    }
+  }
+}
+
 }  // namespace
 
 jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* counts, const uint8_t* values,
@@ -374,17 +388,7 @@ jcodec_status jcodec_set_huff_table(jcodec_huff_table* table, const uint8_t* cou
   std::memcpy(built.counts, counts, 16);
   built.value_count = index;
   built.value_limit = value_limit;
-  // Lookahead over 8 bits: (length, value) for every code of up to 8 bits.
-  for (int i = 0; i < index; ++i) {
-    const uint8_t v = built.values[i];
-    const int l = built.code_length[v];
-    if (l > 8) continue;
-    const int first = built.code[v] << (8 - l);
-    for (int j = 0; j < (1 << (8 - l)); ++j) {
-      built.lookahead_length[first + j] = l;
-      built.lookahead_value[first + j] = v;
-    }
-  }
+  jcodec_build_lookahead(&built);
   built.defined = 1;
   *table = built;
   return jcodec_ok;
