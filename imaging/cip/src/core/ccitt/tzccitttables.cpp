@@ -92,7 +92,7 @@ constexpr Lut<W> make_run_lut(const TZCCITTCode* term, const TZCCITTCode* makeup
 
 constexpr Lut<7> make_mode_lut() {
   Lut<7> lut;
-  for (auto& x : lut.e) x = TZCCITTLookup{TZCCITTTables::kFillValue, 0};
+  for (auto& x : lut.e) x = TZCCITTLookup{TZCCITTTables::kNoMode, 0};
   for (int i = 0; i < 9; ++i) lut.put(kMD[i], i - 3);
   return lut;
 }

@@ -24,6 +24,7 @@ class TZCCITTTables {
   // Mode values: vertical a1 - b1 is -3..3; then these.
   static constexpr int kHorizontal = 4;
   static constexpr int kPass = 5;
+  static constexpr int kNoMode = 6;  // the mode table's value where no code starts
 
   // Terminating codes 0..63, makeup codes 64..1728 (index n / 64 - 1), the
   // extended makeup codes 1792..2560 shared by both colours (index n / 64 - 28).
