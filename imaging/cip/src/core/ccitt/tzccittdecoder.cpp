@@ -124,11 +124,32 @@ bool TZCCITTDecoder::decode(uint32_t* tzrle_line, size_t capacity, size_t* words
   return true;
 }
 
+namespace {
+
+// The pixels from k to a word's end, byte-swapped: a word is painted as it is
+// stored (little-endian), the first byte's most significant bit first.
+struct FromMasks {
+  uint64_t m[64];
+};
+constexpr FromMasks make_from_masks() {
+  FromMasks t{};
+  for (int k = 0; k < 64; ++k) {
+    const uint64_t v = ~0ull >> k;
+    uint64_t swapped = 0;
+    for (int b = 0; b < 8; ++b) swapped |= ((v >> (8 * b)) & 0xFF) << (8 * (7 - b));
+    t.m[k] = swapped;
+  }
+  return t;
+}
+constexpr FromMasks kFrom = make_from_masks();
+
+}  // namespace
+
 void TZCCITTDecoder::paint(uint8_t* raw) const {
-  // Whole 64-bit words, most significant bit first once byte-swapped: a short
-  // run rarely crosses a word, so the common case is two XORs in a register.
-  // A run is painted from its start to its end (exclusive); one at the line's
-  // end on a word boundary opens the spare word after the line.
+  // Whole 64-bit words: a short run rarely crosses a word, so the common case
+  // is two XORs in a register. A run is painted from its start to its end
+  // (exclusive); one at the line's end on a word boundary opens the spare word
+  // after the line.
   const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
   uint64_t* out = words_;
   std::memset(out, 0, ((bytes + 7) & ~size_t{7}) + sizeof(uint64_t));
@@ -139,20 +160,20 @@ void TZCCITTDecoder::paint(uint8_t* raw) const {
     const uint32_t e = static_cast<uint32_t>(line_[i + 1]);
     const uint32_t sw = s >> 6, ew = e >> 6;
     // Storing every time is cheaper than a branch on leaving the word.
-    out[cw] = __builtin_bswap64(acc);
+    out[cw] = acc;
     acc = sw == cw ? acc : 0;
-    acc ^= ~0ull >> (s & 63);
+    acc ^= kFrom.m[s & 63];
     if (sw == ew) {
-      acc ^= ~0ull >> (e & 63);
+      acc ^= kFrom.m[e & 63];
       cw = sw;
     } else {
-      out[sw] = __builtin_bswap64(acc);
+      out[sw] = acc;
       for (uint32_t k = sw + 1; k < ew; ++k) out[k] = ~0ull;
       cw = ew;
-      acc = ~(~0ull >> (e & 63));
+      acc = ~kFrom.m[e & 63];
     }
   }
-  out[cw] = __builtin_bswap64(acc);
+  out[cw] = acc;
   std::memcpy(raw, out, bytes);
 }
 
@@ -249,7 +270,7 @@ int32_t TZCCITTDecoder::decode_2d_checked(bool& canonical) { return decode_2d_li
 template <bool kCheck>
 int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
   const int32_t width = static_cast<int32_t>(width_);
-  const TZCCITTLookup* modes = TZCCITTTables::mode_lookup();
+  const TZCCITTModeLookup* modes = TZCCITTTables::mode_lookup();
   const TZCCITTLookup* white_lut = TZCCITTTables::white_lookup();
   const TZCCITTLookup* black_lut = TZCCITTTables::black_lookup();
   Window w = bits_.window();
@@ -283,8 +304,8 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
           break;
         }
         const uint32_t tail = w.peek(TZCCITTTables::kModeWidth);
-        const TZCCITTLookup e = modes[tail];
-        if (e.length == 0 || e.length > w.count) {
+        const int length = modes->length[tail];
+        if (length == 0 || length > w.count) {
           st = tail == 0 ? kLineEol : kBadCode;
           break;
         }
@@ -292,10 +313,10 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
     }
     // A whole code fits now; a bit pattern of no code has length 0 and a value
     // past the modes, so the vertical path needs no test of its own.
+    // The length's load and the shift are the loop's critical path: nothing between them.
     const uint32_t peeked = w.peek(TZCCITTTables::kModeWidth);
-    const TZCCITTLookup e = modes[peeked];
-    w.consume(e.length);
-    const int v = e.value;
+    w.consume(modes->length[peeked]);
+    const int v = modes->value[peeked];
     if (v <= 3) {
       const int32_t a1 = b1 + v;
       if (a1 > a0 && a1 < width) [[likely]] {

@@ -14,6 +14,14 @@ struct TZCCITTLookup {
   uint16_t length;
 };
 
+// The modes by their leading 7 bits, lengths and values apart: the length is
+// loaded straight into the shift that consumes the code. No code: length 0,
+// value kNoMode.
+struct TZCCITTModeLookup {
+  uint8_t length[128];
+  int8_t value[128];
+};
+
 class TZCCITTTables {
  public:
   static constexpr int kWhiteWidth = 12;
@@ -39,7 +47,7 @@ class TZCCITTTables {
 
   static const TZCCITTLookup* white_lookup();  // 1 << 12 entries
   static const TZCCITTLookup* black_lookup();  // 1 << 13 entries
-  static const TZCCITTLookup* mode_lookup();   // 1 << 7 entries
+  static const TZCCITTModeLookup* mode_lookup();
 
   // The code of a run length 0..2560 that is a terminating or a makeup value.
   static TZCCITTCode run_code(bool black, uint32_t value);
