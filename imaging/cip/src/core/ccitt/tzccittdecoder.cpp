@@ -30,7 +30,7 @@ TZCCITTDecoder::TZCCITTDecoder(DataInStream* stream, uint32_t width, uint32_t he
   // change before b1 can be read without a bounds test. The first block also
   // holds the words a packed line is painted into.
   const size_t count = (static_cast<size_t>(width) + 11) & ~size_t{1};
-  const size_t words = (static_cast<size_t>(width) + 63) / 64;
+  const size_t words = (static_cast<size_t>(width) + 63) / 64 + 1;  // and a spare one for paint
   blocks_[0] = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t) + words * sizeof(uint64_t)));
   blocks_[1] = static_cast<int32_t*>(tzccitt_allocate(allocator, count * sizeof(int32_t)));
   if (!blocks_[0] || !blocks_[1]) {
@@ -124,34 +124,56 @@ bool TZCCITTDecoder::decode(uint32_t* tzrle_line, size_t capacity, size_t* words
   return true;
 }
 
+namespace {
+
+// The pixels from k to a word's end, byte-swapped: a word is painted as it is
+// stored (little-endian), the first byte's most significant bit first.
+struct FromMasks {
+  uint64_t m[64];
+};
+constexpr FromMasks make_from_masks() {
+  FromMasks t{};
+  for (int k = 0; k < 64; ++k) {
+    const uint64_t v = ~0ull >> k;
+    uint64_t swapped = 0;
+    for (int b = 0; b < 8; ++b) swapped |= ((v >> (8 * b)) & 0xFF) << (8 * (7 - b));
+    t.m[k] = swapped;
+  }
+  return t;
+}
+constexpr FromMasks kFrom = make_from_masks();
+
+}  // namespace
+
 void TZCCITTDecoder::paint(uint8_t* raw) const {
-  // Whole 64-bit words, most significant bit first once byte-swapped: a short
-  // run rarely crosses a word, so the common case is one OR in a register.
+  // Whole 64-bit words: a short run rarely crosses a word, so the common case
+  // is two XORs in a register. A run is painted from its start to its end
+  // (exclusive); one at the line's end on a word boundary opens the spare word
+  // after the line.
   const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
   uint64_t* out = words_;
-  std::memset(out, 0, (bytes + 7) & ~size_t{7});
+  std::memset(out, 0, ((bytes + 7) & ~size_t{7}) + sizeof(uint64_t));
   uint64_t acc = 0;
   uint32_t cw = 0;
   for (uint32_t i = 0; i + 1 < line_count_; i += 2) {
     const uint32_t s = static_cast<uint32_t>(line_[i]);
-    const uint32_t last = static_cast<uint32_t>(line_[i + 1]) - 1;  // the run's last pixel, below width
-    const uint32_t sw = s >> 6, ew = last >> 6;
+    const uint32_t e = static_cast<uint32_t>(line_[i + 1]);
+    const uint32_t sw = s >> 6, ew = e >> 6;
     // Storing every time is cheaper than a branch on leaving the word.
-    out[cw] = __builtin_bswap64(acc);
+    out[cw] = acc;
     acc = sw == cw ? acc : 0;
-    cw = sw;
-    const uint64_t head = ~0ull >> (s & 63);
-    const uint64_t tail = ~0ull << (63 - (last & 63));
+    acc ^= kFrom.m[s & 63];
     if (sw == ew) {
-      acc |= head & tail;
+      acc ^= kFrom.m[e & 63];
+      cw = sw;
     } else {
-      out[sw] = __builtin_bswap64(acc | head);
+      out[sw] = acc;
       for (uint32_t k = sw + 1; k < ew; ++k) out[k] = ~0ull;
       cw = ew;
-      acc = tail;
+      acc = ~kFrom.m[e & 63];
     }
   }
-  out[cw] = __builtin_bswap64(acc);
+  out[cw] = acc;
   std::memcpy(raw, out, bytes);
 }
 
@@ -167,23 +189,15 @@ void TZCCITTDecoder::restart(bool stream_moved) {
   set_reference_white();
 }
 
-namespace {
-
-// The loops refill only below this many bits: it covers the longest code, so a
-// code's outcome is the same as if the reader had been refilled before it.
-constexpr int kRefillBelow = 32;
-static_assert(kRefillBelow >= TZCCITTTables::kBlackWidth && kRefillBelow >= TZCCITTTables::kWhiteWidth &&
-              kRefillBelow >= TZCCITTTables::kModeWidth);
-
-}  // namespace
-
 template <bool kCheck>
 inline int32_t TZCCITTDecoder::decode_run(Window& w, const TZCCITTLookup* lut, int lut_width, int32_t* run,
                                           bool* canonical) {
   int64_t sum = 0;
   [[maybe_unused]] int32_t makeup = 0;
   for (;;) {
-    if (w.count < kRefillBelow) bits_.fill(w);
+    // Refilled only when the longest code might not fit: a code's outcome is
+    // the same as after a refill, and the branch is taken less often.
+    if (w.count < lut_width) bits_.fill(w);
     const int avail = w.count;
     if (avail <= 0) return kStreamEnd;
     const uint32_t peeked = w.peek(lut_width);
@@ -256,7 +270,7 @@ int32_t TZCCITTDecoder::decode_2d_checked(bool& canonical) { return decode_2d_li
 template <bool kCheck>
 int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
   const int32_t width = static_cast<int32_t>(width_);
-  const TZCCITTLookup* modes = TZCCITTTables::mode_lookup();
+  const TZCCITTModeLookup* modes = TZCCITTTables::mode_lookup();
   const TZCCITTLookup* white_lut = TZCCITTTables::white_lookup();
   const TZCCITTLookup* black_lut = TZCCITTTables::black_lookup();
   Window w = bits_.window();
@@ -270,59 +284,89 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
   const int32_t* const ref = ref_;
   const int32_t* r = ref;
   int32_t b1 = *r;
-  int32_t a0 = -1;
+  // a0 stands on the imaginary pixel before the line at first; b1 is already
+  // right of it, and taking a0 as 0 from there on leaves one bound for every
+  // change: a0 <= a1 <= width.
+  int32_t a0 = 0;
+  [[maybe_unused]] bool first = true;  // the line's first code, for the canonical checks
   int32_t st = kOk;
-  while (a0 < width) {
-    // The padding (width, at both parities) stops this.
-    while (b1 <= a0) b1 = *(r += 2);
+  for (;;) {
     const int32_t b2 = r[1];
-    if (w.count < kRefillBelow) {
+    // Refilled only when a mode code might not fit: the branch is taken (and
+    // mispredicted) about every dozen codes, not every few. The runs of the
+    // horizontal mode refill on their own.
+    if (w.count < TZCCITTTables::kModeWidth) {
       bits_.fill(w);
-      if (w.count <= 0) {
-        st = kStreamEnd;
-        break;
+      if (w.count < TZCCITTTables::kModeWidth) {
+        // The data's end: no code, or one cut off.
+        if (w.count <= 0) {
+          st = kStreamEnd;
+          break;
+        }
+        const uint32_t tail = w.peek(TZCCITTTables::kModeWidth);
+        const int length = modes->length[tail];
+        if (length == 0 || length > w.count) {
+          st = tail == 0 ? kLineEol : kBadCode;
+          break;
+        }
       }
     }
-    const int avail = w.count;
+    // A whole code fits now; a bit pattern of no code has length 0 and a value
+    // past the modes, so the vertical path needs no test of its own.
+    // The length's load and the shift are the loop's critical path: nothing between them.
     const uint32_t peeked = w.peek(TZCCITTTables::kModeWidth);
-    const TZCCITTLookup e = modes[peeked];
-    // No code (length 0) or one cut off by the data's end.
-    if (static_cast<unsigned>(e.length) - 1u >= static_cast<unsigned>(avail)) {
-      st = peeked == 0 ? kLineEol : kBadCode;
-      break;
-    }
-    w.consume(e.length);
-    const int v = e.value;
+    w.consume(modes->length[peeked]);
+    const int v = modes->value[peeked];
     if (v <= 3) {
       const int32_t a1 = b1 + v;
-      const int32_t lo = a0 < 0 ? 0 : a0;
-      if (static_cast<uint32_t>(a1 - lo) > static_cast<uint32_t>(width - lo)) {
-        st = kBadCode;
-        break;
-      }
-      // The encoder codes a change right of a0 vertically when it does not lie past b2.
-      if constexpr (kCheck)
-        if (a1 == a0 || a1 > b2) *canonical = false;
-      // Changes only grow, so only a change at a0 can be the one just pushed.
-      if (a1 == a0 && c[-1] == a1)
-        --c;  // an empty run cancels both changes
-      else
+      if (a1 > a0 && a1 < width) [[likely]] {
+        // a0 < a1 < width, nearly always: a change of its own, and the line goes on.
+        // The encoder codes a change right of a0 vertically when it does not lie past b2.
+        if constexpr (kCheck)
+          if (a1 > b2) *canonical = false;
         *c++ = a1;
+      } else {
+        if (a1 < a0 || a1 > width) {
+          st = kBadCode;
+          break;
+        }
+        if constexpr (kCheck)
+          if ((a1 == a0 && !first) || a1 > b2) *canonical = false;
+        // Changes only grow, so only a change at a0 can be the one just pushed.
+        if (a1 == a0 && c[-1] == a1)
+          --c;  // an empty run cancels both changes
+        else
+          *c++ = a1;
+        if (a1 == width) {
+          a0 = width;
+          break;
+        }
+      }
       a0 = a1;
       // The colour flips; only the change just before b1 (or the sentinel
       // before the line) can lie right of a1.
       const int32_t before = r[-1];
-      const bool back = before > a1;
-      r = back ? r - 1 : r + 1;
-      b1 = back ? before : b2;
+      if (before > a1) [[unlikely]] {
+        b1 = before;
+        --r;
+      } else {
+        b1 = b2;
+        ++r;
+      }
     } else if (v == TZCCITTTables::kPass) {
       // Passing to the line end is never needed; a change at or before b2 is coded otherwise.
       if constexpr (kCheck)
         if (b2 >= width) *canonical = false;
       a0 = b2;
       b1 = *(r += 2);
+      if (a0 >= width) break;
     } else {
-      const int64_t start = a0 < 0 ? 0 : a0;
+      if (v != TZCCITTTables::kHorizontal) {
+        // No code: its length 0 left the bits unread.
+        st = w.peek(TZCCITTTables::kModeWidth) == 0 ? kLineEol : kBadCode;
+        break;
+      }
+      const int64_t start = a0;
       int32_t r1 = 0, r2 = 0;
       const bool black = ((r - ref) & 1) != 0;
       // Each colour order with its own tables, so the code widths are constants.
@@ -339,7 +383,7 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
       if constexpr (kCheck) {
         // Horizontal only where neither pass nor vertical fits; the second run
         // ends at the next change, or is empty at the line end.
-        const bool fits = p1 > a0 && p1 <= b2 && (p1 > int64_t{b1} + 3 || p1 < int64_t{b1} - 3);
+        const bool fits = (p1 > a0 || first) && p1 <= b2 && (p1 > int64_t{b1} + 3 || p1 < int64_t{b1} - 3);
         if (!fits || (p1 == width ? r2 != 0 : r2 == 0)) *canonical = false;
       }
       if (!black && p1 >= width) {
@@ -360,12 +404,16 @@ int32_t TZCCITTDecoder::decode_2d_lines(bool* canonical) {
       push(static_cast<int32_t>(p1));
       if (!black || p2 < width) push(static_cast<int32_t>(p2));
       a0 = static_cast<int32_t>(p2);
+      if (a0 >= width) break;
     }
+    if constexpr (kCheck) first = false;
+    // The padding (width, at both parities) stops this.
+    while (b1 <= a0) b1 = *(r += 2);
   }
   bits_.set_window(w);
   uint32_t n = static_cast<uint32_t>(c - cur_);
   if (st != kOk) {
-    line_position_ = a0 < 0 ? 0 : a0;
+    line_position_ = a0;
     if (n & 1u) --n;  // an open black run is not a decoded run
   } else if (n & 1u) {
     push_change(cur_, n, width);  // a black run open at the line end reaches it

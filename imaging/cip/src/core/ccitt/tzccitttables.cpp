@@ -90,11 +90,16 @@ constexpr Lut<W> make_run_lut(const TZCCITTCode* term, const TZCCITTCode* makeup
   return lut;
 }
 
-constexpr Lut<7> make_mode_lut() {
-  Lut<7> lut;
-  for (auto& x : lut.e) x = TZCCITTLookup{TZCCITTTables::kFillValue, 0};
+constexpr TZCCITTModeLookup make_mode_lut() {
+  Lut<TZCCITTTables::kModeWidth> lut;
+  for (auto& x : lut.e) x = TZCCITTLookup{TZCCITTTables::kNoMode, 0};
   for (int i = 0; i < 9; ++i) lut.put(kMD[i], i - 3);
-  return lut;
+  TZCCITTModeLookup split{};
+  for (size_t i = 0; i < lut.e.size(); ++i) {
+    split.length[i] = static_cast<uint8_t>(lut.e[i].length);
+    split.value[i] = static_cast<int8_t>(lut.e[i].value);
+  }
+  return split;
 }
 
 struct RunCodes {
@@ -122,7 +127,8 @@ constexpr RunCodes kBlackRuns = make_run_codes(kBT, kBM);
 
 constexpr Lut<12> kWhiteLut = make_run_lut<12>(kWT, kWM);
 constexpr Lut<13> kBlackLut = make_run_lut<13>(kBT, kBM);
-constexpr Lut<7> kModeLut = make_mode_lut();
+static_assert(sizeof(TZCCITTModeLookup::length) == (1u << TZCCITTTables::kModeWidth));
+constexpr TZCCITTModeLookup kModeLut = make_mode_lut();
 
 }  // namespace
 
@@ -162,7 +168,7 @@ const TZCCITTTables::RunCode* TZCCITTTables::run_codes(bool black) {
 
 const TZCCITTLookup* TZCCITTTables::white_lookup() { return kWhiteLut.e.data(); }
 const TZCCITTLookup* TZCCITTTables::black_lookup() { return kBlackLut.e.data(); }
-const TZCCITTLookup* TZCCITTTables::mode_lookup() { return kModeLut.e.data(); }
+const TZCCITTModeLookup* TZCCITTTables::mode_lookup() { return &kModeLut; }
 
 TZCCITTCode TZCCITTTables::run_code(bool black, uint32_t value) {
   if (value < 64) return black ? kBT[value] : kWT[value];

@@ -14,6 +14,14 @@ struct TZCCITTLookup {
   uint16_t length;
 };
 
+// The modes by their leading 7 bits, lengths and values apart: the length is
+// loaded straight into the shift that consumes the code. No code: length 0,
+// value kNoMode.
+struct TZCCITTModeLookup {
+  uint8_t length[128];
+  int8_t value[128];
+};
+
 class TZCCITTTables {
  public:
   static constexpr int kWhiteWidth = 12;
@@ -24,6 +32,7 @@ class TZCCITTTables {
   // Mode values: vertical a1 - b1 is -3..3; then these.
   static constexpr int kHorizontal = 4;
   static constexpr int kPass = 5;
+  static constexpr int kNoMode = 6;  // the mode table's value where no code starts
 
   // Terminating codes 0..63, makeup codes 64..1728 (index n / 64 - 1), the
   // extended makeup codes 1792..2560 shared by both colours (index n / 64 - 28).
@@ -38,7 +47,7 @@ class TZCCITTTables {
 
   static const TZCCITTLookup* white_lookup();  // 1 << 12 entries
   static const TZCCITTLookup* black_lookup();  // 1 << 13 entries
-  static const TZCCITTLookup* mode_lookup();   // 1 << 7 entries
+  static const TZCCITTModeLookup* mode_lookup();
 
   // The code of a run length 0..2560 that is a terminating or a makeup value.
   static TZCCITTCode run_code(bool black, uint32_t value);
