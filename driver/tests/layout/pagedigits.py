@@ -48,6 +48,24 @@ def script(numbers, name="numbers"):
     return "\n".join(lines) + "\n"
 
 
+def pnm_header(data, count):
+    """The first `count` white-space separated fields of a netpbm header
+    (comments allowed) and the place of the white-space byte after them."""
+    fields, pos = [], 0
+    while len(fields) < count:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    return fields, pos
+
+
 class Bitmap:
     """A PBM image reduced to blocks of `block` x `block` pixels, each inked
     when any of its pixels is."""
@@ -58,18 +76,7 @@ class Bitmap:
     @staticmethod
     def from_pbm(data, block=8):
         # Header: P4, width, height (comments allowed), one white-space byte.
-        fields, pos = [], 0
-        while len(fields) < 3:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
+        fields, pos = pnm_header(data, 3)
         if fields[0] != b"P4":
             raise ValueError("not a raw PBM image")
         width, height = int(fields[1]), int(fields[2])

@@ -10,24 +10,17 @@ PPM, for the checks of the looks of the pages under Xvfb.
         the bounds "X0 Y0 X1 Y1" of the pixels in that box (the last ones
         included) that are of none of the colours given, or "none".
 """
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "layout"))
+import pagedigits  # noqa: E402
 
 
 def read(path):
     data = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
+    fields, pos = pagedigits.pnm_header(data, 4)
     if fields[0] != b"P6" or fields[3] != b"255":
         raise SystemExit("not an 8-bit PPM: %r" % fields)
     w, h = int(fields[1]), int(fields[2])
