@@ -84,16 +84,25 @@ class SelectPrinterPageTest : public ::testing::Test {
     return out;
   }
   // Runs the page; `act` runs once the first search has ended, message
-  // boxes are closed as they come.
+  // boxes are closed as they come. With an `act` the steps start only after
+  // it (a minute at most): on a loaded machine a search outlasts any count
+  // of turns.
   std::string Run(CSelectPrinterDlg& page, std::function<void()> act,
                   const std::string& steps = "wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait;wait") {
     wizscript::Script script(steps);
     bool done = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     pel_set_idle_script([&](HWND modal) {
-      if (::GetDlgItem(modal, 2002)) ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
+      const bool box = ::GetDlgItem(modal, 2002) != nullptr;
+      if (box) ::PostMessageW(modal, WM_COMMAND, IDOK, 0);
       if (modal == page.m_hWnd && !page.IsSearching() && !done) {
         done = true;
         if (act) act();
+      }
+      // A message box is still noted as it comes.
+      if (act && !done && !box && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
       }
       return script.Turn(modal);
     });
@@ -334,7 +343,7 @@ TEST_F(SelectPrinterPageTest, TabOrder) {
     Reset();
     PlugIn plugin(row.script);
     CSelectPrinterDlg page;
-    const std::string seen = Run(page, [&] { ::SetFocus(::GetDlgItem(page.m_hWnd, row.from)); }, "ready;wait;" + row.steps);
+    const std::string seen = Run(page, [&] { ::SetFocus(::GetDlgItem(page.m_hWnd, row.from)); }, "wait;" + row.steps);
     std::string focus;
     std::istringstream lines(seen);
     for (std::string line; std::getline(lines, line);)
