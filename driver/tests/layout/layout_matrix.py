@@ -225,9 +225,9 @@ def check_job(layout, pages, copies, collate, job, folder, output="TIFF"):
     languages = set(re.findall(rb"@PJL ENTER LANGUAGE = ([A-Z0-9]+)\n", open(job, "rb").read()))
     if not languages or any((l == b"TZMMR") != (output == "TZMMR") for l in languages):
         raise AssertionError("pages in %s, not %s" % (b", ".join(sorted(languages)).decode(), output))
-    collation = [l.split("= ", 1)[1].strip() for l in header if l.startswith("@PJL DEFAULT COLLATIONENABLE = ")]
     if copies > 1 and "@PJL DEFAULT COPIES = %d\n" % copies in header:
         # The printer makes the copies: its header says how to order them.
+        collation = [l.split("= ", 1)[1].strip() for l in header if l.startswith("@PJL DEFAULT COLLATIONENABLE = ")]
         if "REVERSE" not in collation and (collation == ["ON"]) != collate:
             raise AssertionError("%d copies %scollated, the header says collation %s"
                                  % (copies, "" if collate else "un", collation or "none"))

@@ -9,6 +9,7 @@
 #include "core/jfif/source/cip_readjfif.h"
 #include "core/jpegadobe/source/cip_jpegadobeinfo.h"
 #include "jpegfamily_support.h"
+#include "../pixel/netpbm_check.h"
 
 using namespace cip;
 using jpeg_family::Probe;
@@ -137,12 +138,7 @@ std::vector<uint8_t> rgb_of(const std::vector<uint8_t>& ycbcr) {
 // The RGB samples of a PPM file an outside reader wrote; empty when it failed.
 std::vector<uint8_t> ppm_samples(const std::string& command, const std::string& path) {
   if (jpeg_family::run(command + " && echo ok").empty()) return {};
-  std::vector<uint8_t> ppm = jpeg_support::read_file(path);
-  // "P6\n<w> <h>\n255\n": the pixels follow the fourth white space.
-  size_t at = 0;
-  for (int fields = 0; fields < 4 && at < ppm.size(); ++at)
-    if (ppm[at] == ' ' || ppm[at] == '\n') ++fields;
-  return std::vector<uint8_t>(ppm.begin() + std::ptrdiff_t(at), ppm.end());
+  return netpbm_check::read_pnm(path).data;
 }
 
 // djpeg's RGB of a file (libjpeg-turbo turns CMYK and YCCK into RGB for PPM).
