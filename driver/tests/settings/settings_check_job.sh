@@ -24,4 +24,5 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 # A model that offers neither two sides nor several pages a sheet.
 { PEL_DEMO_MODEL_OPTIONS=--plain-layouts pel_driver_folder "$top" "$bin" "$work" && pel_driver_printer "$bin" "$work" "PEL Check" FILE:; } \
   > "$work/setup.log" 2>&1 || { cat "$work/setup.log"; exit 1; }
-exec /usr/bin/python3 "$top/driver/tests/settings/settings_check.py" "$top" "$bin" "$work"
+# Not exec: the EXIT trap must still remove the work folder (1 GB).
+/usr/bin/python3 "$top/driver/tests/settings/settings_check.py" "$top" "$bin" "$work"

@@ -26,4 +26,5 @@ mkdir -p "$PEL_ROOT" "$TMPDIR" "$work/out"
 { pel_driver_folder "$top" "$bin" "$work" && pel_driver_printer "$bin" "$work" "PEL Stamps" FILE:; } \
   > "$work/setup.log" 2>&1 ||
   { cat "$work/setup.log"; exit 1; }
-exec /usr/bin/python3 "$top/driver/tests/ui/stamp/stamp_pages.py" "$top" "$bin" "$work"
+# Not exec: the EXIT trap must still remove the work folder (1 GB).
+/usr/bin/python3 "$top/driver/tests/ui/stamp/stamp_pages.py" "$top" "$bin" "$work"
