@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/bcrypt.h"
+#include "platform/port_community.h"
+#include "platform/utf.h"
 #include "platform/winmodule.h"
 #include "shell_run.h"
 #include "temp_dir.h"
@@ -252,6 +254,45 @@ TEST(Keys, SecretTextsAreSealedAndOpened) {
   ASSERT_TRUE(pel::open_secret_text(line, &plain, &error)) << error;
   EXPECT_EQ(plain, "oak-community");
   EXPECT_NE(run_tool(pelplat() + " keys seal < /dev/null 2>/dev/null").status, 0);
+}
+
+// A port's community at rest: sealed, or not kept at all without keys; the
+// reader gets it in clear, an older clear value as it is.
+TEST(Keys, APortsCommunityIsKeptSealedAndReadInClear) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  RootEnv root(dir / "root");
+  EXPECT_EQ(pel::port_community_at_rest(std::string("oak-7Qx2m")), "");
+  EXPECT_EQ(pel::port_community_at_rest(u"oak-7Qx2m"), u"");
+  write_keys(dir / "root/config");
+  struct Case {
+    const char* what;
+    std::u16string community;
+  };
+  const Case cases[] = {{"a community", u"oak-7Qx2m"},
+                        {"the default one", u"walnut"},
+                        {"32 characters outside ASCII", std::u16string(32, u'\u3042')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string narrow;
+    ASSERT_TRUE(pel::utf16_to_utf8(c.community, narrow));
+    const std::u16string wide = pel::port_community_at_rest(c.community);
+    const std::string stored = pel::port_community_at_rest(narrow);
+    EXPECT_FALSE(pel::port_community_is_clear(stored));
+    EXPECT_TRUE(pel::is_sealed_secret_text(stored));
+    EXPECT_EQ(stored.find(narrow), std::string::npos);
+    EXPECT_EQ(pel::port_community_in_clear(stored), narrow);
+    EXPECT_EQ(pel::port_community_in_clear(wide), c.community);
+    // An older installation's value, in clear.
+    EXPECT_TRUE(pel::port_community_is_clear(narrow));
+    EXPECT_EQ(pel::port_community_in_clear(narrow), narrow);
+    EXPECT_EQ(pel::port_community_in_clear(c.community), c.community);
+    // The seal fits the tools' 260-character buffers.
+    EXPECT_LT(wide.size(), 260u);
+  }
+  EXPECT_EQ(pel::port_community_at_rest(std::string()), "");
+  EXPECT_FALSE(pel::port_community_is_clear(""));
+  EXPECT_EQ(pel::port_community_in_clear(std::string("sealed:0011")), "");
 }
 
 }  // namespace

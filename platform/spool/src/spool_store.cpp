@@ -28,6 +28,7 @@
 #include "lpr_sender.h"
 #include "port_sender.h"
 #include "platform/winerror.h"
+#include "platform/port_community.h"
 #include "platform/printadmin.h"
 #include "platform/winspool.h"
 
@@ -357,9 +358,32 @@ std::optional<uint32_t> dword_of(const std::optional<RegValue>& v) {
   return x;
 }
 
+// A TCP/IP port's community that an older installation left in clear is
+// sealed whenever the spooler writes the machine hive; on a machine without
+// keys it stays as it is.
+void seal_clear_communities(RegTree& t) {
+  for (const auto& name : t.subkeys(kTcpPorts)) {
+    const std::string k = port_key(name);
+    std::string stored = text_of(t.value(k, "SNMP Community"));
+    if (!port_community_is_clear(stored)) continue;
+    const std::string sealed = port_community_at_rest(stored);
+    explicit_bzero(stored.data(), stored.size());
+    if (!sealed.empty()) t.set_value(k, "SNMP Community", REG_SZ, sz(sealed));
+  }
+}
+
+// Every change of the machine hive by the spooler.
+LONG machine_edit(const std::function<LONG(RegTree&)>& change) {
+  return registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+    const LONG r = change(t);
+    if (r == ERROR_SUCCESS) seal_clear_communities(t);
+    return r;
+  });
+}
+
 // One registry step of the spooler; the error text when the hive refused it.
 bool edit(const std::function<LONG(RegTree&)>& change, LONG* code = nullptr) {
-  LONG r = registry_edit(HKEY_LOCAL_MACHINE, change);
+  LONG r = machine_edit(change);
   if (code) *code = r;
   return r == ERROR_SUCCESS;
 }
@@ -399,7 +423,8 @@ std::optional<SpoolPrinter> printer_in(const RegTree& t, const std::string& name
   return p;
 }
 
-std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
+// The community is opened only for callers that get the port.
+std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name, bool community = false) {
   if (name == "FILE:" || (SpoolStore::valid_local_port_name(name) && t.value(kLocalPorts, name))) {
     SpoolPort p;
     // The name as it was added, whatever case it is asked by.
@@ -439,7 +464,7 @@ std::optional<SpoolPort> port_in(const RegTree& t, const std::string& name) {
   p.timeout_seconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : 30;
   p.queue = text_of(t.value(k, "Queue"));
   p.byte_counting = dword_of(t.value(k, "Double Spool")).value_or(0) != 0;
-  p.snmp_community = text_of(t.value(k, "SNMP Community"));
+  p.snmp_community = community ? port_community_in_clear(text_of(t.value(k, "SNMP Community"))) : std::string();
   p.snmp_enabled = dword_of(t.value(k, "SNMP Enabled")).value_or(0) != 0;
   p.snmp_index = dword_of(t.value(k, "SNMP Index")).value_or(1);
   return p;
@@ -713,7 +738,7 @@ uint32_t SpoolStore::add_monitor_port(const SpoolPort& p) {
   if (!tcp_port_problem(p).empty()) return ERROR_INVALID_PARAMETER;
   in_addr v4{};
   const bool numeric = ::inet_pton(AF_INET, p.host.c_str(), &v4) == 1;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     if (port_taken(t, p.name)) return ERROR_ALREADY_EXISTS;
     if (!record_builtin_monitors(t)) return ERROR_INVALID_PARAMETER;
     const std::string k = port_key(p.name);
@@ -727,7 +752,7 @@ uint32_t SpoolStore::add_monitor_port(const SpoolPort& p) {
                 t.set_value(k, "Queue", REG_SZ, sz(p.queue)) &&
                 t.set_value(k, "Double Spool", REG_DWORD, dword(p.byte_counting ? 1 : 0)) &&
                 t.set_value(k, "SNMP Enabled", REG_DWORD, dword(p.snmp_enabled ? 1 : 0)) &&
-                t.set_value(k, "SNMP Community", REG_SZ, sz(p.snmp_community)) &&
+                t.set_value(k, "SNMP Community", REG_SZ, sz(port_community_at_rest(p.snmp_community))) &&
                 t.set_value(k, "SNMP Index", REG_DWORD, dword(p.snmp_index)) &&
                 t.set_value(k, "Timeout", REG_DWORD, dword(static_cast<uint32_t>(p.timeout_seconds)));
     return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
@@ -748,7 +773,7 @@ bool SpoolStore::add_port(const SpoolPort& p, std::string* error) {
 
 uint32_t SpoolStore::add_local_port(const std::string& name) {
   if (!valid_local_port_name(name)) return ERROR_INVALID_PARAMETER;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     if (port_taken(t, name)) return ERROR_ALREADY_EXISTS;
     return t.set_value(kLocalPorts, name, REG_SZ, sz("")) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
   });
@@ -764,7 +789,7 @@ uint32_t SpoolStore::add_lpr_port(const std::string& name) {
   if (host.empty() || host.size() > 253 || host.find_first_of(" \t") != std::string::npos ||
       queue.find_first_of(" \t") != std::string::npos)
     return ERROR_INVALID_PARAMETER;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     if (port_taken(t, name)) return ERROR_ALREADY_EXISTS;
     const std::string k = lpr_port_key(name);
     bool done = record_builtin_monitors(t) && t.set_value(k, "EnableBannerPage", REG_DWORD, dword(0)) &&
@@ -799,7 +824,7 @@ uint32_t SpoolStore::add_monitor(const std::string& name, const std::string& dll
   if (!valid_name(name) || name.find_first_of("\\/") != std::string::npos || dll.empty() || characters(dll) > 255 ||
       has_control(dll) || dll.find_first_of("\\/") != std::string::npos || dll == "." || dll == "..")
     return ERROR_INVALID_PARAMETER;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     if (builtin_monitor(name) || t.value(kMonitors + "\\" + name, "Driver")) return ERROR_PRINT_MONITOR_ALREADY_INSTALLED;
     bool done = record_builtin_monitors(t) && t.set_value(kMonitors + "\\" + name, "Driver", REG_SZ, sz(dll));
     return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
@@ -812,7 +837,7 @@ uint32_t SpoolStore::add_monitor(const std::string& name, const std::string& dll
 uint32_t SpoolStore::delete_monitor(const std::string& name) {
   if (builtin_monitor(name)) return ERROR_PRINT_MONITOR_IN_USE;
   if (!valid_name(name) || name.find_first_of("\\/") != std::string::npos) return ERROR_UNKNOWN_PRINT_MONITOR;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     if (!t.value(kMonitors + "\\" + name, "Driver")) return ERROR_UNKNOWN_PRINT_MONITOR;
     return t.delete_tree(kMonitors + "\\" + name) ? ERROR_SUCCESS : ERROR_UNKNOWN_PRINT_MONITOR;
   });
@@ -822,7 +847,7 @@ uint32_t SpoolStore::delete_monitor(const std::string& name) {
 
 uint32_t SpoolStore::delete_port(const std::string& name) {
   if (name == "FILE:") return ERROR_ACCESS_DENIED;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     auto p = port_in(t, name);
     if (!p) return ERROR_UNKNOWN_PORT;
     for (const auto& n : t.subkeys(kPrinters))
@@ -836,7 +861,7 @@ uint32_t SpoolStore::delete_port(const std::string& name) {
 }
 
 std::optional<SpoolPort> SpoolStore::port(const std::string& name) {
-  return read<std::optional<SpoolPort>>([&](const RegTree& t) { return port_in(t, name); });
+  return read<std::optional<SpoolPort>>([&](const RegTree& t) { return port_in(t, name, true); });
 }
 
 std::vector<SpoolPort> SpoolStore::ports() {
@@ -851,7 +876,7 @@ std::vector<SpoolPort> SpoolStore::ports() {
     auto names = t.subkeys(kTcpPorts);
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
-      if (auto p = port_in(t, n)) out.push_back(*p);
+      if (auto p = port_in(t, n, true)) out.push_back(*p);
     auto lpr = t.subkeys(kLprPorts);
     std::sort(lpr.begin(), lpr.end());
     for (const auto& n : lpr)
@@ -1015,7 +1040,7 @@ uint32_t SpoolStore::update_printer(const SpoolPrinter& p) {
   if (!p.share_name.empty() && !local_printer_name(p.share_name)) return ERROR_INVALID_SHARENAME;
   if ((p.attributes & PRINTER_ATTRIBUTE_SHARED) && p.share_name.empty() && !is_connection_name(p.name))
     return ERROR_INVALID_SHARENAME;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(p.name);
     if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
     if (!port_in(t, p.port)) return ERROR_UNKNOWN_PORT;
@@ -1053,7 +1078,7 @@ uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error,
       return set_error(error, "the device mode's size is not dmSize 220 plus dmDriverExtra"), ERROR_INVALID_PARAMETER;
   }
   std::string why;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     // Port and driver are looked up in the same step that adds the printer.
     if (!port_in(t, p.port)) {
       why = "no port \"" + p.port + "\"";
@@ -1101,7 +1126,7 @@ uint32_t SpoolStore::add_printer_code(const SpoolPrinter& p, std::string* error,
 bool SpoolStore::delete_printer(const std::string& name, std::string* error) {
   if (!valid_printer_name(name)) return set_error(error, "no printer \"" + name + "\"");
   bool found = false;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     found = t.delete_tree(printer_key(name));  // its printer data go with it
     return ERROR_SUCCESS;
   });
@@ -1113,7 +1138,7 @@ uint32_t SpoolStore::delete_driver(const std::string& name, const std::string& e
   const std::string base = driver_directory(environment);
   if (!valid_name(name) || base.empty()) return ERROR_UNKNOWN_PRINTER_DRIVER;
   std::string recorded = name;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     const std::string versions = kEnvironments + "\\" + environment + "\\Drivers\\Version-3";
     bool found = false;
     for (const auto& sub : t.subkeys(versions))
@@ -1179,7 +1204,7 @@ uint32_t SpoolStore::add_form(const SpoolForm& form) {
   if (is_builtin_form(form.name)) return ERROR_FILE_EXISTS;
   int builtin = 0;
   spool::builtin_forms(&builtin);
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     auto user = user_forms_in(t);
     for (const auto& f : user)
       if (f.name == form.name) return ERROR_FILE_EXISTS;
@@ -1194,7 +1219,7 @@ uint32_t SpoolStore::add_form(const SpoolForm& form) {
 uint32_t SpoolStore::set_form(const std::string& name, const SpoolForm& form) {
   if (!valid_form(form) || form.name != name) return ERROR_INVALID_PARAMETER;
   if (is_builtin_form(name)) return ERROR_ACCESS_DENIED;  // built-in forms stay as they are
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     auto old = t.value(kForms, name);
     if (!old) return ERROR_INVALID_FORM_NAME;
     std::string bytes = form_bytes(form, 0);
@@ -1207,7 +1232,7 @@ uint32_t SpoolStore::set_form(const std::string& name, const SpoolForm& form) {
 
 uint32_t SpoolStore::delete_form(const std::string& name) {
   if (is_builtin_form(name)) return ERROR_ACCESS_DENIED;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     return t.delete_value(kForms, name) ? ERROR_SUCCESS : ERROR_INVALID_FORM_NAME;
   });
   if (code == ERROR_INVALID_FORM_NAME || code == ERROR_SUCCESS) return code;
@@ -1272,7 +1297,7 @@ bool devmode_whole(const std::string& devmode) {
 uint32_t SpoolStore::set_printer_devmode(const std::string& printer, const std::string& devmode) {
   if (!SpoolStore::printer(printer)) return ERROR_INVALID_PRINTER_NAME;
   if (!devmode.empty() && !devmode_whole(devmode)) return ERROR_INVALID_PARAMETER;
-  LONG code = registry_edit(HKEY_LOCAL_MACHINE, [&](RegTree& t) -> LONG {
+  LONG code = machine_edit([&](RegTree& t) -> LONG {
     const std::string k = printer_key(printer);
     if (!t.has_key(k)) return ERROR_INVALID_PRINTER_NAME;
     if (devmode.empty()) {

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "../../tests/common/machine_keys.h"
 #include "lpd_peer.h"
+#include "platform/keys.h"
 #include "platform/tcpxcv.h"
+#include "platform/winreg.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -97,6 +100,7 @@ class PortMonitorTest : public SpoolTest {
 };
 
 TEST_F(PortMonitorTest, TheTcpMonitorAddsEachPortOnceWhateverTheCase) {
+  pel_test::write_machine_keys(root_);
   auto d = lpr_record(u"10.1.2.3:lp", u"10.1.2.3", 515, u"wide", 1);
   ASSERT_EQ(xcv(u",XcvMonitor Standard TCP/IP Port", u"AddPort", &d, sizeof d), ERROR_SUCCESS);
   auto port = pel::SpoolStore::port("10.1.2.3:lp");
@@ -140,6 +144,85 @@ TEST_F(PortMonitorTest, TheTcpMonitorAddsEachPortOnceWhateverTheCase) {
   ASSERT_EQ(xcv(u",XcvMonitor Standard TCP/IP Port", u"AddPort", &plain, sizeof plain), ERROR_SUCCESS);
   EXPECT_EQ(pel::SpoolStore::port("Plain")->queue, "lp");
   EXPECT_FALSE(pel::SpoolStore::port("Plain")->byte_counting);
+}
+
+const char16_t kTcpPorts[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\";
+
+// A port's "SNMP Community" as it stands in the machine hive.
+std::string stored_community(const std::u16string& port) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (kTcpPorts + port).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<none>";
+  WCHAR text[512] = {};
+  DWORD type = 0, size = sizeof text - sizeof(WCHAR);
+  const LONG rc = RegQueryValueExW(k, u"SNMP Community", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS && type == REG_SZ ? narrow(text) : "<none>";
+}
+
+// The value as an older installation wrote it: in clear.
+void store_in_clear(const std::u16string& port, const std::string& community) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (kTcpPorts + port).c_str(), 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
+  const std::u16string text = wide(community);
+  EXPECT_EQ(RegSetValueExW(k, u"SNMP Community", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR))),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+
+// The community stands sealed in the hive; the monitor's record and the
+// spooler's port carry it in clear. A clear value an older installation left
+// reads as it is and is sealed by the spooler's next change of the hive.
+TEST_F(PortMonitorTest, ThePortsCommunityIsSealedAtRestAndReadInClear) {
+  enum Keys { kNone, kOurs, kAnother };
+  struct Case {
+    const char* what;
+    Keys keys;           // of the machine
+    bool older;          // the value stored in clear, as before
+    Keys keysLater;      // when the port is read and the hive next changed
+    std::string read;    // the port's community, before and after that change
+    std::string stored;  // "sealed", "clear" or "" after that change
+  };
+  const Case cases[] = {
+      {"a new port", kOurs, false, kOurs, "oak-7Qx2m-1", "sealed"},
+      {"a new port of a machine without keys", kNone, false, kNone, "", ""},
+      {"an older installation's clear value", kOurs, true, kOurs, "oak-7Qx2m-3", "sealed"},
+      {"a clear value on a machine without keys", kNone, true, kNone, "oak-7Qx2m-4", "clear"},
+      {"a value sealed under another machine's key", kOurs, false, kAnother, "", "sealed"},
+  };
+  const std::string keys = root_ + "/config/secrets.ini";
+  auto machine = [&](Keys k) {
+    if (k == kNone) std::filesystem::remove(keys);
+    else pel_test::write_machine_keys(root_, k == kOurs ? 'a' : 'f');
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string community = "oak-7Qx2m-" + std::to_string(++n);
+    const std::u16string port = u"Sealed" + wide(std::to_string(n));
+    machine(c.keys);
+    auto d = lpr_record(port, u"10.1.3." + wide(std::to_string(n)), 515, u"wide", 0);
+    put(d.sztSNMPCommunity, 33, wide(community));
+    ASSERT_EQ(xcv(u",XcvMonitor Standard TCP/IP Port", u"AddPort", &d, sizeof d), ERROR_SUCCESS);
+    if (c.older) {
+      store_in_clear(port, community);
+    } else if (c.keys != kNone) {
+      EXPECT_TRUE(pel::is_sealed_secret_text(stored_community(port))) << stored_community(port);
+    } else {
+      EXPECT_EQ(stored_community(port), "");
+    }
+    machine(c.keysLater);
+    ASSERT_TRUE(pel::SpoolStore::port(narrow(port.c_str())));
+    EXPECT_EQ(pel::SpoolStore::port(narrow(port.c_str()))->snmp_community, c.read);
+    // The next change of the machine hive: a printer on the port.
+    printer_on(narrow(port.c_str()));
+    EXPECT_EQ(pel::SpoolStore::port(narrow(port.c_str()))->snmp_community, c.read);
+    const std::string stored = stored_community(port);
+    EXPECT_EQ(stored.empty() ? "" : pel::is_sealed_secret_text(stored) ? "sealed" : "clear", c.stored) << stored;
+    const std::vector<std::string> clear =
+        c.stored == "clear" ? std::vector<std::string>{root_ + "/registry/HKLM.reg"} : std::vector<std::string>{};
+    EXPECT_EQ(pel_test::files_holding(root_, community), clear);
+  }
 }
 
 TEST_F(PortMonitorTest, APortAnswersItsAddressAfterASizeQuery) {

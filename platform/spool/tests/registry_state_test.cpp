@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../tests/common/machine_keys.h"
 #include "platform/winreg.h"
 #include "spool_fixture.h"
 
@@ -28,6 +29,7 @@ std::string pelspool(const std::string& root, const std::string& args) {
 using RegistryStateTest = SpoolTest;
 
 TEST_F(RegistryStateTest, APrinterAddedWithPelspoolIsAtItsWindowsKeys) {
+  pel_test::write_machine_keys(root_);
   ASSERT_EQ(run(pelspool(root_, "add-port IP_10.0.0.5 10.0.0.5:9101")), 0);
   ASSERT_EQ(run(pelspool(root_, "add-port Plotroom plotter.example:9100")), 0);
   ASSERT_EQ(run(pelspool(root_, "add-printer 'Wide One' --driver 'PEL Wide' --port IP_10.0.0.5 --location hall")), 0);
@@ -61,8 +63,11 @@ TEST_F(RegistryStateTest, APrinterAddedWithPelspoolIsAtItsWindowsKeys) {
     const std::string all = pelplat(root_, "export '" + key + "'");
     EXPECT_NE(all.find(std::string("\"PortNumber\"=") + c.number + "\n"), std::string::npos) << all;
     for (const char* name : {"\"Protocol\"=dword:00000001", "\"Queue\"=\"\"", "\"SNMP Enabled\"=dword:00000000",
-                             "\"SNMP Community\"=\"public\"", "\"SNMP Index\"=dword:00000001"})
+                             "\"SNMP Index\"=dword:00000001"})
       EXPECT_NE(all.find(std::string("\n") + name + "\n"), std::string::npos) << name << "\n" << all;
+    // The community ("public") is there, sealed.
+    EXPECT_NE(all.find("\n\"SNMP Community\"=\"sealed:"), std::string::npos) << all;
+    EXPECT_EQ(all.find("public"), std::string::npos) << all;
   }
   const std::string driver = pelplat(
       root_, std::string("export 'HKLM\\") + kPrint + "\\Environments\\Windows x64\\Drivers\\Version-3\\PEL Wide'");

@@ -54,7 +54,9 @@ struct SpoolPort {
   std::string host;
   int port = 9100;
   int timeout_seconds = 30;
-  // The TCP/IP monitor's settings, kept as it keeps them.
+  // The TCP/IP monitor's settings, kept as it keeps them; the SNMP
+  // community is in clear here and sealed at rest (platform/port_community.h),
+  // empty when it is not kept.
   std::string queue;
   bool byte_counting = false;  // "Double Spool"
   std::string snmp_community = "public";
