@@ -13,6 +13,7 @@
 //   pellu ports [FLAGS]         GetPortList: "PORT<TAB>DESCRIPTION" a line
 //   pellu monitors [FLAGS]      GetPortMonitorList: "MONITOR<TAB>KIND" a line
 //   pellu tcpip PORT            GetTcpipInfo: the port's settings, "NAME=VALUE" a line
+//                               (a community is a secret: "(kept)" stands for it)
 //   pellu save PRINTER FOLDER [--model MODEL]   SaveProperties, the counts in FOLDER/setup.ini
 //   pellu load PRINTER FOLDER [--model MODEL]   LoadProperties with the counts of FOLDER/setup.ini
 //   pellu regfile save|load KEY FILE   a registry key as a registry text file, and back
@@ -294,7 +295,7 @@ int main(int argc, char** argv) {
       std::printf("IPAddress=%s\nHostName=%s\nProtocol=%d\nPortNumber=%d\nQueue=%s\nDoubleSpool=%d\n"
                   "SNMPEnabled=%d\nSNMPCommunity=%s\nSNMPIndex=%d\nHWAddress=%s\n",
                   narrow(info.IPAddress).c_str(), narrow(info.HostName).c_str(), info.Protocol, info.PortNumber,
-                  narrow(info.Queue).c_str(), info.DoubleSpool, info.SNMPEnabled, narrow(info.SNMPCommunity).c_str(),
+                  narrow(info.Queue).c_str(), info.DoubleSpool, info.SNMPEnabled, info.SNMPCommunity[0] ? "(kept)" : "",
                   info.SNMPIndex, narrow(info.HWAddress).c_str());
     }
   } else if ((cmd == "remove-printer" || cmd == "remove-driver") && argc == 4) {

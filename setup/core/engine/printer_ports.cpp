@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/port_community.h"
 #include "platform/tcpxcv.h"
 #include "platform/winmodule.h"
 #include "platform/winreg.h"
@@ -143,7 +144,7 @@ BOOL CPrinterPorts::WriteTcpIpPortRegistry(const std::u16string& portName, const
   const HKEY root = HKEY_LOCAL_MACHINE;
   if (!WriteRegistryDword(root, key, u"Protocol", 2) || !WriteRegistryString(root, key, u"HWAddress", u"") ||
       !WriteRegistryDword(root, key, u"PortNumber", 515) ||
-      !WriteRegistryString(root, key, u"SNMP Community", SnmpReadCommunity()) ||
+      !WriteRegistryString(root, key, u"SNMP Community", pel::port_community_at_rest(SnmpReadCommunity())) ||
       !WriteRegistryDword(root, key, u"SNMP Enabled", 0) || !WriteRegistryDword(root, key, u"SNMP Index", 1) ||
       !WriteRegistryString(root, key, u"Queue", u"lp") || !WriteRegistryDword(root, key, u"Double Spool", 0) ||
       !WriteRegistryDword(root, key, u"Version", 1))

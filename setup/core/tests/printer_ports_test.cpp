@@ -8,6 +8,7 @@
 #include "engine/printer_ports.h"
 #include "platform/keys.h"
 #include "platform/spool_store.h"
+#include "platform/winreg.h"
 #include "root_env.h"
 #include "system/spooler_queries.h"
 
@@ -36,34 +37,52 @@ class PrinterPortsTest : public ::testing::Test {
   CModelTables tables_{6, 100};
 };
 
+// A port's community stands sealed in the machine hive; the port gives it
+// back in clear.
+std::string storedCommunity(const std::string& port) {
+  const std::u16string key =
+      u"System\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\" + u16(port);
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<none>";
+  WCHAR text[512] = {};
+  DWORD type = 0, size = sizeof text - sizeof(WCHAR);
+  const LONG rc = RegQueryValueExW(k, u"SNMP Community", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS && type == REG_SZ ? coretest::u8(std::u16string(text)) : "<none>";
+}
+
 TEST_F(PrinterPortsTest, ANetworkPrinterGetsAnLprPortWithTheSettingsCommunity) {
+  // Not the default community: it may stand in clear only in a settings file written so.
+  const std::string community = "oak-7Qx2m";
   struct Case {
     const char* what;
     std::string ini;  // empty: no settings file
     mode_t mode;
     std::string community;
+    bool keys = true;  // the machine's
   };
   const Case cases[] = {{"no settings file", "", 0600, "walnut"},
-                        {"the settings' community", "[Snmp]\nReadCommunity=oak\n", 0600, "oak"},
-                        {"a settings file others may write", "[Snmp]\nReadCommunity=oak\n", 0666, "walnut"},
-                        {"a community holding a NUL", std::string("[Snmp]\nReadCommunity=oa\0k\n", 26), 0600,
+                        {"the settings' community", "[Snmp]\nReadCommunity=" + community + "\n", 0600, community},
+                        {"a settings file others may write", "[Snmp]\nReadCommunity=" + community + "\n", 0666,
+                         "walnut"},
+                        {"a community holding a NUL", std::string("[Snmp]\nReadCommunity=oak\0-7Qx2m\n", 32), 0600,
                          "walnut"},
                         // Sealed under the machine's key (below), as pelplat keys seal writes it.
-                        {"a sealed community", "sealed", 0600, "oak"},
-                        {"a sealed community that does not open", "damaged", 0600, "walnut"}};
+                        {"a sealed community", "sealed", 0600, community},
+                        {"a sealed community that does not open", "damaged", 0600, "walnut"},
+                        // The port is made; no community is kept, as none can be sealed.
+                        {"a machine without keys", "[Snmp]\nReadCommunity=" + community + "\n", 0600, "", false}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string ini = env_.root() + "/pelmgmt.ini";
+    const std::string keys = env_.root() + "/config/secrets.ini";
     ::unlink(ini.c_str());
+    ::unlink(keys.c_str());
+    if (c.keys) coretest::writeMachineKeys(env_.root());
     std::string text = c.ini;
     if (c.ini == "sealed" || c.ini == "damaged") {
-      const std::string keys = env_.root() + "/config/secrets.ini";
-      coretest::writeFile(keys, "[keys]\nDataKey=" + std::string(64, 'a') + "\nNonce=" + std::string(24, 'b') +
-                                    "\nLegacyKey=01020304\nKeyId0=" + std::string(64, 'c') + "\nKeyId1=" +
-                                    std::string(64, 'd') + "\nPublicBlob=" + std::string(566, 'e') + "\n");
-      ::chmod(keys.c_str(), 0600);
       std::string sealed, error;
-      ASSERT_TRUE(pel::seal_secret_text("oak", &sealed, &error)) << error;
+      ASSERT_TRUE(pel::seal_secret_text(community, &sealed, &error)) << error;
       if (c.ini == "damaged") sealed.back() = sealed.back() == '0' ? '1' : '0';
       text = "[Snmp]\nReadCommunity=" + sealed + "\n";
     }
@@ -85,6 +104,16 @@ TEST_F(PrinterPortsTest, ANetworkPrinterGetsAnLprPortWithTheSettingsCommunity) {
     EXPECT_TRUE(port->byte_counting);
     EXPECT_EQ(port->port, 515);
     EXPECT_EQ(port->snmp_community, c.community) << c.what;
+    EXPECT_EQ(pel::is_sealed_secret_text(storedCommunity(name)), c.keys) << c.what << ": " << storedCommunity(name);
+    if (!c.keys) {
+      EXPECT_EQ(storedCommunity(name), "") << c.what;
+    }
+    // In clear only where the settings file was written in clear.
+    const bool clearIni = c.ini.find("ReadCommunity=" + community + "\n") != std::string::npos;
+    EXPECT_EQ(coretest::filesHolding(env_.root(), community),
+              clearIni ? std::vector<std::string>{ini} : std::vector<std::string>{})
+        << c.what;
+    EXPECT_EQ(coretest::filesHolding(env_.root(), "walnut"), std::vector<std::string>{}) << c.what;
   }
 }
 
@@ -196,6 +225,7 @@ TEST_F(PrinterPortsTest, ANameTakenByAnotherAddressIsNumbered) {
 }
 
 TEST_F(PrinterPortsTest, BeforeVistaThePortIsWrittenInOrderAndTheSpoolerRestarted) {
+  coretest::writeMachineKeys(env_.root());
   CPrinterPorts ports(51, 3, &tables_);
   int restarts = 0;
   ports.restartSpooler = [&] { return ++restarts, true; };
@@ -208,7 +238,7 @@ TEST_F(PrinterPortsTest, BeforeVistaThePortIsWrittenInOrderAndTheSpoolerRestarte
   // The Part's order, queue "lp" and byte counting off whatever the model says.
   size_t last = 0;
   for (const char* value : {"\"Protocol\"=dword:00000002", "\"HWAddress\"=\"\"", "\"PortNumber\"=dword:00000203",
-                            "\"SNMP Community\"=\"walnut\"", "\"SNMP Enabled\"=dword:00000000",
+                            "\"SNMP Community\"=\"sealed:", "\"SNMP Enabled\"=dword:00000000",
                             "\"SNMP Index\"=dword:00000001", "\"Queue\"=\"lp\"", "\"Double Spool\"=dword:00000000",
                             "\"Version\"=dword:00000001", "\"HostName\"=\"\"", "\"IPAddress\"=\"10.0.0.5\""}) {
     const size_t found = key.find(value);
@@ -217,6 +247,9 @@ TEST_F(PrinterPortsTest, BeforeVistaThePortIsWrittenInOrderAndTheSpoolerRestarte
     last = found;
   }
   EXPECT_TRUE(PortExists(u"IP_10.0.0.5"));
+  // The default community, sealed as any other, reads back in clear.
+  EXPECT_EQ(pel::SpoolStore::port("IP_10.0.0.5")->snmp_community, "walnut");
+  EXPECT_EQ(coretest::filesHolding(env_.root(), "walnut"), std::vector<std::string>{});
   // A failed restart is a failed port.
   ports.restartSpooler = [] { return false; };
   EXPECT_EQ(ports.PreparePrinterPort(network("10.0.0.6"), u"IP_10.0.0.6", u"", 0), CPrinterPorts::kPortFailed);

@@ -11,6 +11,7 @@
 #include "lu/registry.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
+#include "platform/port_community.h"
 #include "platform/spoolerror.h"
 #include "platform/tcpxcv.h"
 #include "platform/winmodule.h"
@@ -294,6 +295,8 @@ int CTzLuInst::GetTcpipInfo(const WCHAR* port, _TZLU_TCPIP_INFO* info) {
   number(u"Double Spool", &info->DoubleSpool, 1);
   number(u"SNMP Enabled", &info->SNMPEnabled, 1);
   text(u"SNMP Community", info->SNMPCommunity, u"walnut");
+  // Sealed at rest; the caller gets it in clear.
+  lu::copy(info->SNMPCommunity, pel::port_community_in_clear(std::u16string(lu::view(info->SNMPCommunity))));
   number(u"SNMP Index", &info->SNMPIndex, 1);
   text(u"HWAddress", info->HWAddress, u"");
   return info->IPAddress[0] || info->HostName[0] ? 1 : 0;
@@ -397,7 +400,8 @@ int CTzLuInst::AddPrinterTCPIPPort_2000(const WCHAR* port, const _TZLU_TCPIP_INF
                        TzLu_SetRegString(m, k, u"Queue", info->Queue) &&
                        TzLu_SetRegDword(m, k, u"Double Spool", static_cast<DWORD>(info->DoubleSpool)) &&
                        TzLu_SetRegDword(m, k, u"SNMP Enabled", static_cast<DWORD>(info->SNMPEnabled)) &&
-                       TzLu_SetRegString(m, k, u"SNMP Community", info->SNMPCommunity) &&
+                       TzLu_SetRegString(m, k, u"SNMP Community",
+                                         pel::port_community_at_rest(std::u16string(lu::view(info->SNMPCommunity))).c_str()) &&
                        TzLu_SetRegDword(m, k, u"SNMP Index", static_cast<DWORD>(info->SNMPIndex)) &&
                        TzLu_SetRegString(m, k, u"HWAddress", info->HWAddress) &&
                        TzLu_SetRegDword(m, k, u"Version", TzLu_IsWinVistaOrLater() ? 2 : 1);

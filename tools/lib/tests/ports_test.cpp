@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_keys.h"
 #include "lu/registry.h"
 #include "lu/state.h"
 #include "lu/tzluinst.h"
 #include "lu_test.h"
+#include "platform/keys.h"
 #include "platform/spool_store.h"
 #include "platform/winiprofile.h"
 #include "platform/winspool.h"
@@ -28,6 +30,8 @@ struct PortLab {
     std::filesystem::create_directories(v.env.root() + "/services");
     put_file(v.env.root() + "/services/Spooler", "State=Running\n");
     put_file(v.env.root() + "/services/Fax", "State=Running\nDependOnService=Spooler\n");
+    // The machine's keys: a port's community is kept sealed under them.
+    pel_test::write_machine_keys(v.env.root());
     ::setenv("PEL_FAKE_TIME", "2026-04-01 08:00:00", 1);
     TzLu_SetExitCode(0);
     e.SetSilentMode(1);
@@ -151,7 +155,7 @@ TEST(Ports, ListedByGroupKindAndFlags) {
       {" monitors 6", 0, "Standard TCP/IP Port\t2\nLPR Port\t2\n"},
       {" tcpip IP_plotter", 0,
        "IPAddress=\nHostName=plotter.example\nProtocol=1\nPortNumber=9100\nQueue=\nDoubleSpool=0\n"
-       "SNMPEnabled=0\nSNMPCommunity=public\nSNMPIndex=1\nHWAddress=\n"},
+       "SNMPEnabled=0\nSNMPCommunity=(kept)\nSNMPIndex=1\nHWAddress=\n"},
       {" tcpip LPT1: 2>/dev/null", 3, ""},
   };
   for (const auto& c : commands) {
@@ -228,18 +232,31 @@ TEST(Ports, TcpipInfoDefaultsAndKinds) {
     bool numbers;  // PortNumber, Queue and the rest written
     int result;
     const char* settings;
+    // The stored community: in clear as an older installation wrote it,
+    // "sealed" (of oak-7Qx2m), "damaged" (sealed, one digit changed), or none.
+    const char* community = "oak";
   } cases[] = {
       {"all values", "5.1", u"10.0.0.5", u"", true, 1, "10.0.0.5||1|9100|raw|0|0|oak|4|"},
-      {"no PortNumber, no Queue", "5.1", u"", u"plotter", false, 1, "|plotter|2|515|lp|1|1|walnut|1|"},
+      {"no PortNumber, no Queue", "5.1", u"", u"plotter", false, 1, "|plotter|2|515|lp|1|1|walnut|1|", "walnut"},
       {"neither address nor host", "10.0", nullptr, nullptr, true, 0, nullptr},
       {"NT 4.0", "4.0", u"10.0.0.5", u"", true, 0, nullptr},
+      {"a sealed community", "10.0", u"10.0.0.6", u"", true, 1, "10.0.0.6||1|9100|raw|0|0|oak-7Qx2m|4|", "sealed"},
+      {"a sealed community that does not open", "10.0", u"10.0.0.6", u"", true, 1, "10.0.0.6||1|9100|raw|0|0||4|",
+       "damaged"},
+      {"no community", "10.0", u"10.0.0.6", u"", true, 1, "10.0.0.6||1|9100|raw|0|0|walnut|4|", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PortLab lab(c.version);
     const std::u16string k = ports + u"P1";
     const HKEY m = HKEY_LOCAL_MACHINE;
-    TzLu_SetRegString(m, k.c_str(), u"SNMP Community", c.numbers ? u"oak" : u"walnut");
+    std::string stored = c.community ? c.community : "";
+    if (stored == "sealed" || stored == "damaged") {
+      std::string error;
+      ASSERT_TRUE(pel::seal_secret_text("oak-7Qx2m", &stored, &error)) << error;
+      if (c.community == std::string("damaged")) stored.back() = stored.back() == '0' ? '1' : '0';
+    }
+    if (c.community) TzLu_SetRegString(m, k.c_str(), u"SNMP Community", w(stored).c_str());
     if (c.ip) TzLu_SetRegString(m, k.c_str(), u"IPAddress", c.ip);
     if (c.host) TzLu_SetRegString(m, k.c_str(), u"HostName", c.host);
     if (c.numbers) {
@@ -269,6 +286,13 @@ TEST(Ports, RegistryFormsBeforeVistaRestartTheSpooler) {
                         "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\IP_10.0.0.7"),
             "IPAddress,HostName,Protocol,PortNumber,Queue,Double Spool,SNMP Enabled,SNMP Community,SNMP Index,"
             "HWAddress,Version,");
+  // The community stands sealed and is read back in clear.
+  const std::u16string written = kMonitors + u"Standard TCP/IP Port\\Ports\\IP_10.0.0.7";
+  EXPECT_TRUE(pel::is_sealed_secret_text(reg_text(written, u"SNMP Community")));
+  EXPECT_EQ(pel_test::files_holding(lab.root(), "public"), std::vector<std::string>{});
+  _TZLU_TCPIP_INFO back{};
+  ASSERT_EQ(e.GetTcpipInfo(u"IP_10.0.0.7", &back), 1);
+  EXPECT_EQ(n(back.SNMPCommunity), "public");
   DWORD version = 0;
   TzLu_GetRegDword(HKEY_LOCAL_MACHINE, (kMonitors + u"Standard TCP/IP Port\\Ports\\IP_10.0.0.7").c_str(), u"Version",
                    &version);
