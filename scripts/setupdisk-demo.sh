@@ -110,7 +110,7 @@ grep -E '^-r.xr.xr.x .* setup $' "$work/out/listing" > /dev/null || fail "the im
 mkdir -p "$work/x"
 osirrox -indev "$work/disk.iso" -extract / "$work/x" 2> /dev/null
 chmod -R a-w "$work/x"
-sums() { (cd "$work/x" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum); }
+sums() { (cd "$work/x" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 openssl dgst -sha256 -r); }
 sums > "$work/out/before"
 
 # Root B: nothing but its configuration; a listener on the disk's port.

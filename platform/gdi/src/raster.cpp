@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine.h"
 
@@ -15,6 +17,24 @@ bool rop3_reads_source(ULONG rop3) { return (((rop3 >> 2) ^ rop3) & 0x33) != 0; 
 bool rop3_reads_pattern(ULONG rop3) { return (((rop3 >> 4) ^ rop3) & 0x0F) != 0; }
 
 ULONG rop3_apply(ULONG rop3, ULONG p, ULONG s, ULONG d) {
+  // The operations windows and pictures use most, without the eight-term sum.
+  switch (rop3 & 0xFF) {
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    case 0xCC: return s & 0xFFFFFF;
+    case 0xF0: return p & 0xFFFFFF;
+    case 0xAA: return d & 0xFFFFFF;
+    case 0x88: return s & d & 0xFFFFFF;
+    case 0xEE: return (s | d) & 0xFFFFFF;
+    case 0x66: return (s ^ d) & 0xFFFFFF;
+    case 0x33: return ~s & 0xFFFFFF;
+    case 0x55: return ~d & 0xFFFFFF;
+    case 0x5A: return (p ^ d) & 0xFFFFFF;
+    case 0xC0: return p & s & 0xFFFFFF;
+    case 0xB8: return (((p ^ d) & s) ^ p) & 0xFFFFFF;
+    case 0xE2: return (((p ^ d) & s) ^ d) & 0xFFFFFF;
+    default: break;
+  }
   ULONG out = 0;
   for (int i = 0; i < 8; ++i) {
     if (!((rop3 >> i) & 1)) continue;
@@ -327,6 +347,26 @@ ULONG color_to_raw(SURFOBJ* so, const std::vector<ULONG>& table, ULONG c) {
     }
   }
 }
+
+// One value into pixels left..right-1 of row y.
+void fill_raw(SURFOBJ* so, LONG y, LONG left, LONG right, ULONG v) {
+  BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+  switch (so->iBitmapFormat) {
+    case BMF_8BPP: std::memset(row + left, int(v & 0xFF), size_t(right - left)); return;
+    case BMF_32BPP: {
+      const uint32_t w = v & 0xFFFFFF;
+      for (LONG x = left; x < right; ++x) std::memcpy(row + 4 * ptrdiff_t(x), &w, 4);
+      return;
+    }
+    default:
+      for (LONG x = left; x < right; ++x) put_raw(so, x, y, v);
+  }
+}
+
+// Whether a source pixel's colour is its raw value.
+bool plain_xlate(const XLATEOBJ* xlo) {
+  return !xlo || (!((xlo->flXlate & XO_TABLE) && xlo->pulXlate) && xlo->iSrcType != PAL_BITFIELDS);
+}
 }  // namespace
 
 BOOL bitmap_blt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, const Region& clip, XLATEOBJ* xlo,
@@ -336,13 +376,61 @@ BOOL bitmap_blt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, const Region& clip, X
   RECTL bounds{0, 0, trg->sizlBitmap.cx, trg->sizlBitmap.cy};
   Region area = clip.intersect(rect_intersect(trect, bounds));
   ULONG tbpp = format_bpp(trg->iBitmapFormat);
+  ULONG sbpp = src ? format_bpp(src->iBitmapFormat) : 0;
+  // One operation over the whole area (no mask, or one that changes
+  // nothing): the common cases go by rows, each giving what the pixel loop
+  // below gives.
+  const ULONG fore = rop4 & 0xFF;
+  if (!mask || ((rop4 >> 8) & 0xFF) == fore) {
+    const bool reads_src = src && rop3_reads_source(fore), reads_pat = rop3_reads_pattern(fore);
+    if (!reads_src && !rop3_reads_dest(fore) && (!reads_pat || !pbo || pbo->iSolidColor != 0xFFFFFFFF)) {
+      const ULONG p = reads_pat ? brush_color(pbo, 0, 0, borg) : 0;
+      const ULONG v = color_to_raw(trg, ts->colors, rop3_apply(fore, p, 0, 0));
+      for (const RECTL& r : area.rects())
+        for (LONG y = r.top; y < r.bottom; ++y) fill_raw(trg, y, r.left, r.right, v);
+      return TRUE;
+    }
+    if (fore == 0xCC && reads_src && src->pvScan0 != trg->pvScan0 && src->iBitmapFormat == trg->iBitmapFormat &&
+        (tbpp == 24 || tbpp == 32) && plain_xlate(xlo)) {
+      const size_t bytes = tbpp / 8;
+      for (const RECTL& r : area.rects())
+        for (LONG y = r.top; y < r.bottom; ++y) {
+          BYTE* out = static_cast<BYTE*>(trg->pvScan0) + ptrdiff_t(y) * trg->lDelta;
+          const LONG sy = sorg.y + y - trect.top, dx = sorg.x - trect.left;
+          // Pixels whose source lies outside it are black, as below.
+          LONG a = r.left, b = r.right;
+          if (sy < 0 || sy >= src->sizlBitmap.cy) {
+            a = b = r.right;
+          } else {
+            a = std::clamp(-dx, r.left, r.right);
+            b = std::clamp(src->sizlBitmap.cx - dx, a, r.right);
+          }
+          if (r.left < a) fill_raw(trg, y, r.left, a, 0);
+          if (b < r.right) fill_raw(trg, y, b, r.right, 0);
+          if (a >= b) continue;
+          const BYTE* in = static_cast<const BYTE*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+          if (bytes == 3) {
+            std::memcpy(out + 3 * ptrdiff_t(a), in + 3 * ptrdiff_t(a + dx), 3 * size_t(b - a));
+          } else {
+            for (LONG x = a; x < b; ++x) {
+              uint32_t w;
+              std::memcpy(&w, in + 4 * ptrdiff_t(x + dx), 4);
+              w &= 0xFFFFFF;
+              std::memcpy(out + 4 * ptrdiff_t(x), &w, 4);
+            }
+          }
+        }
+      return TRUE;
+    }
+  }
   Xlate tx;
   xlate_init(tx, ts->colors);
-  ULONG sbpp = src ? format_bpp(src->iBitmapFormat) : 0;
+  // The nearest entry of an indexed target, kept for the last colour asked.
+  ULONG last_color = 0xFFFFFFFF, last_raw = 0;
   for (const RECTL& r : area.rects())
     for (LONG y = r.top; y < r.bottom; ++y)
       for (LONG x = r.left; x < r.right; ++x) {
-        ULONG rop = rop4 & 0xFF;
+        ULONG rop = fore;
         if (mask && ((rop4 >> 8) & 0xFF) != rop) {
           LONG mx = morg.x + x - trect.left, my = morg.y + y - trect.top;
           bool on = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy &&
@@ -357,7 +445,12 @@ BOOL bitmap_blt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, const Region& clip, X
         }
         if (rop3_reads_pattern(rop)) p = brush_color(pbo, x, y, borg);
         if (rop3_reads_dest(rop)) d = xlate_color(&tx, get_raw(trg, x, y), tbpp);
-        put_raw(trg, x, y, color_to_raw(trg, ts->colors, rop3_apply(rop, p, s, d)));
+        const ULONG c = rop3_apply(rop, p, s, d);
+        if (c != last_color) {
+          last_color = c;
+          last_raw = color_to_raw(trg, ts->colors, c);
+        }
+        put_raw(trg, x, y, last_raw);
       }
   return TRUE;
 }

@@ -411,3 +411,104 @@ TEST(DibSection, TakesOnlyTheHeaderSizesThereAre) {
     if (bm) DeleteObject(bm);
   }
 }
+
+namespace {
+
+// The raster operation's rule bit by bit: bit (p s d) of the code.
+ULONG rop3_rule(ULONG rop, ULONG p, ULONG s, ULONG d) {
+  ULONG out = 0;
+  for (int b = 0; b < 24; ++b) {
+    const int i = int((p >> b) & 1) << 2 | int((s >> b) & 1) << 1 | int((d >> b) & 1);
+    out |= ((rop >> i) & 1) << b;
+  }
+  return out;
+}
+
+// A colour as a pixel of the surface: the nearest table entry (the first of
+// equals) for indexed depths.
+ULONG raw_of(const pel::gdi::Surface& t, ULONG c) {
+  switch (t.so.iBitmapFormat) {
+    case BMF_24BPP:
+    case BMF_32BPP: return c;
+    case BMF_16BPP: return (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31);
+    default: {
+      ULONG best = 0, dist = 0xFFFFFFFF;
+      for (size_t i = 0; i < t.colors.size(); ++i) {
+        const LONG dr = LONG((c >> 16) & 255) - LONG((t.colors[i] >> 16) & 255);
+        const LONG dg = LONG((c >> 8) & 255) - LONG((t.colors[i] >> 8) & 255);
+        const LONG db = LONG(c & 255) - LONG(t.colors[i] & 255);
+        const ULONG d = ULONG(dr * dr + dg * dg + db * db);
+        if (d < dist) dist = d, best = ULONG(i);
+      }
+      return best;
+    }
+  }
+}
+
+}  // namespace
+
+// Copies and fills take shortcuts by rows; every operation on every depth
+// still gives each pixel what the rule gives it, also where the source
+// ends before the target area.
+TEST(BitmapBlt, EveryOperationOnEveryDepthFollowsThePixelRule) {
+  std::mt19937 rng(7);
+  for (ULONG rop = 0; rop < 256; ++rop)
+    for (int k = 0; k < 4; ++k) {
+      const ULONG p = rng() & 0xFFFFFF, s = rng() & 0xFFFFFF, d = rng() & 0xFFFFFF;
+      ASSERT_EQ(pel::gdi::rop3_apply(rop, p, s, d), rop3_rule(rop, p, s, d)) << rop;
+    }
+  const ULONG rops[] = {0x00, 0xFF, 0xCC, 0xF0, 0xAA, 0x55, 0x5A, 0x66, 0x88, 0xB8, 0xE2, 0x1B};
+  const ULONG formats[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  const LONG w = 37, h = 9;
+  for (ULONG f : formats)
+    for (ULONG sf : {f, ULONG(BMF_24BPP)})
+      for (ULONG rop : rops)
+        for (POINTL sorg : {POINTL{0, 0}, POINTL{-5, -2}, POINTL{20, 3}}) {
+          auto trg = pel::gdi::make_bitmap(w, h, f);
+          auto src = pel::gdi::make_bitmap(30, 7, sf);
+          const ULONG entries = f == BMF_1BPP ? 2 : f == BMF_4BPP ? 16 : f == BMF_8BPP ? 256 : 0;
+          for (ULONG i = 0; i < entries; ++i) trg->colors.push_back(i == 3 ? trg->colors[1] : rng() & 0xFFFFFF);
+          for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x) pel::gdi::put_raw(&trg->so, x, y, rng() & 0xFFFFFF);
+          for (LONG y = 0; y < 7; ++y)
+            for (LONG x = 0; x < 30; ++x) pel::gdi::put_raw(&src->so, x, y, rng() & 0xFFFFFF);
+          // Byte 3 of a 32-bit pixel is not colour: a copy clears it.
+          if (sf == BMF_32BPP) static_cast<BYTE*>(src->so.pvScan0)[3] = 0x7F;
+          pel::gdi::Brush brush;
+          brush.iSolidColor = rng() & 0xFFFFFF;
+          pel::gdi::Xlate tx, sx;
+          pel::gdi::xlate_init(tx, trg->colors);
+          pel::gdi::xlate_init(sx, src->colors, pel::gdi::format_bpp(sf));
+          const ULONG tbpp = pel::gdi::format_bpp(f), sbpp = pel::gdi::format_bpp(sf);
+          std::vector<ULONG> want(size_t(w * h));
+          const RECTL trect{2, 1, 35, 8};
+          const Region clip = Region::from_rects({RECTL{0, 0, 20, 5}, RECTL{10, 5, 37, 9}});
+          for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x) {
+              ULONG v = pel::gdi::get_raw(&trg->so, x, y);
+              const bool inside = x >= trect.left && x < trect.right && y >= trect.top && y < trect.bottom &&
+                                  ((x < 20 && y < 5) || (x >= 10 && y >= 5));
+              if (inside) {
+                const LONG qx = sorg.x + x - trect.left, qy = sorg.y + y - trect.top;
+                const ULONG s = qx >= 0 && qy >= 0 && qx < 30 && qy < 7
+                                    ? pel::gdi::xlate_color(&sx, pel::gdi::get_raw(&src->so, qx, qy), sbpp)
+                                    : 0;
+                const ULONG dc = pel::gdi::xlate_color(&tx, v, tbpp);
+                v = raw_of(*trg, rop3_rule(rop, brush.iSolidColor, s, dc));
+              }
+              want[size_t(y * w + x)] = v;
+            }
+          ASSERT_TRUE(pel::gdi::bitmap_blt(&trg->so, &src->so, nullptr, clip, &sx, trect, sorg, {}, &brush, nullptr,
+                                           rop | rop << 8));
+          for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x)
+              ASSERT_EQ(pel::gdi::get_raw(&trg->so, x, y), want[size_t(y * w + x)])
+                  << "format " << f << " source " << sf << " rop " << rop << " at " << x << "," << y;
+          if (f != BMF_32BPP) continue;
+          for (LONG y = 0; y < h; ++y)
+            for (LONG x = trect.left; x < trect.right; ++x) {
+              if (!((x < 20 && y < 5 && y >= 1) || (x >= 10 && y >= 5 && y < 8))) continue;
+              ASSERT_EQ(static_cast<BYTE*>(trg->so.pvScan0)[y * trg->so.lDelta + 4 * x + 3], 0) << x << "," << y;
+            }
+        }
+}

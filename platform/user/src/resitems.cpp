@@ -1,5 +1,6 @@
 #include "platform/resitems.h"
 
+#include <array>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -52,12 +53,17 @@ struct In {
   }
 };
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// By table: a module's resources are megabytes of hex read at each start.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> t{};
+  t.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<signed char>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<signed char>(c - 'A' + 10);
+  return t;
+}();
+
+int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 bool decode_items(In& in, std::vector<MenuItem>& out, int depth) {
   if (depth > 16) return false;
@@ -181,8 +187,10 @@ std::string ResourceFile::line(ResType type, UINT id, WORD lang, std::string_vie
   std::string out = std::string("RES\t") + res_type_name(type) + "\t" + std::to_string(id) + "\t";
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(lang >> shift) & 0xF];
   out += '\t';
-  for (unsigned char c : data) out += digits[c >> 4], out += digits[c & 0xF];
-  out += '\n';
+  size_t at = out.size();
+  out.resize(at + 2 * data.size() + 1);
+  for (unsigned char c : data) out[at++] = digits[c >> 4], out[at++] = digits[c & 0xF];
+  out[at] = '\n';
   return out;
 }
 

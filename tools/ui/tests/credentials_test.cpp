@@ -148,7 +148,9 @@ int run_runner(const std::string& runner, const std::string& root, bool asNobody
 }
 
 std::string tree_sums(const std::string& folder) {
-  return run("cd " + ::quoted(folder) + " && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum");
+  // OpenSSL's digest: coreutils' sha256sum takes four times as long over a
+  // root of sanitizer-built modules.
+  return run("cd " + ::quoted(folder) + " && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 openssl dgst -sha256 -r");
 }
 
 TEST(SetupDiskRunner, RefusesAChangedSetupProgram) {

@@ -54,7 +54,7 @@ check_job() {
 check_job "$work/before.prn"
 
 # Only a check: 101, and nothing of the driver changes.
-snapshot() { (cd "$PEL_ROOT/spool/drivers" && find . -type f -exec sha256sum {} + | sort -k2); }
+snapshot() { (cd "$PEL_ROOT/spool/drivers" && find . -type f -exec openssl dgst -sha256 -r {} + | sort -k2); }
 snapshot > "$work/drivers.before"
 [ "$(uplift "$work/current" PELWIDECHK)" = 101 ] || fail "the check of a newer medium did not give 101"
 snapshot | cmp -s - "$work/drivers.before" || fail "the check changed the installed driver"
