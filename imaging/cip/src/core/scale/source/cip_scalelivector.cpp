@@ -110,6 +110,46 @@ __attribute__((target("avx2"))) uint64_t bilinear_avx2(const uint8_t* top, const
   return 8 * groups;
 }
 
+// T[j] = a 2^24 + (b - a) w[j], a and b the neighbours of output j: below 2^32.
+__attribute__((target("avx2"))) uint64_t across_avx2(const uint8_t* line, const uint32_t* base,
+                                                     const uint8_t* masks, const uint32_t* weight, uint32_t* out,
+                                                     uint64_t groups) {
+  for (uint64_t g = 0; g < groups; ++g) {
+    __m256i a, b;
+    pair8(line, base[g], masks + 16 * g, a, b);
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + 8 * g));
+    __m256i t = _mm256_add_epi32(_mm256_slli_epi32(a, 24), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g), t);
+  }
+  return 8 * groups;
+}
+
+__attribute__((target("avx2"))) inline __m256i down8(const uint32_t* upper, const uint32_t* lower, __m256i wu,
+                                                     __m256i wl, __m256i half) {
+  __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+  __m256i even = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(t, wu), _mm256_mul_epu32(b, wl)), half);
+  __m256i odd = _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(t, 32), wu), _mm256_mul_epu32(_mm256_srli_epi64(b, 32), wl)),
+      half);
+  return _mm256_blend_epi32(_mm256_srli_epi64(even, 48), _mm256_srli_epi64(odd, 16), 0xAA);
+}
+
+__attribute__((target("avx2"))) uint64_t down_avx2(const uint32_t* upper, const uint32_t* lower, uint32_t fy,
+                                                   uint8_t* out, uint64_t n) {
+  const __m256i wl = _mm256_set1_epi64x(fy), wu = _mm256_set1_epi64x((1LL << 24) - fy);
+  const __m256i half = _mm256_set1_epi64x(1LL << 47);
+  uint64_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i p = _mm256_packus_epi32(down8(upper + i, lower + i, wu, wl, half),
+                                    down8(upper + i + 8, lower + i + 8, wu, wl, half));
+    p = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi32(_mm256_castsi256_si128(p), 0xD8));
+  }
+  for (; i + 8 <= n; i += 8) store8(out + i, down8(upper + i, lower + i, wu, wl, half));
+  return i;
+}
+
 #endif
 
 }  // namespace
@@ -171,6 +211,23 @@ uint64_t cip_scale_li_bilinear_u8(const uint8_t* top, const uint8_t* bottom, con
   if (cip_scale_li_vector()) return bilinear_avx2(top, bottom, base, masks, fx, fy, out, groups);
 #endif
   (void)top, (void)bottom, (void)base, (void)masks, (void)fx, (void)fy, (void)out, (void)groups;
+  return 0;
+}
+
+uint64_t cip_scale_li_across_u8(const uint8_t* line, const uint32_t* base, const uint8_t* masks,
+                                const uint32_t* weight, uint32_t* out, uint64_t groups) {
+#if CIP_SCALE_LI_X86
+  if (cip_scale_li_vector()) return across_avx2(line, base, masks, weight, out, groups);
+#endif
+  (void)line, (void)base, (void)masks, (void)weight, (void)out, (void)groups;
+  return 0;
+}
+
+uint64_t cip_scale_li_down_u8(const uint32_t* upper, const uint32_t* lower, uint32_t fy, uint8_t* out, uint64_t n) {
+#if CIP_SCALE_LI_X86
+  if (cip_scale_li_vector()) return down_avx2(upper, lower, fy, out, n);
+#endif
+  (void)upper, (void)lower, (void)fy, (void)out, (void)n;
   return 0;
 }
 
