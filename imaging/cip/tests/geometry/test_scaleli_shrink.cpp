@@ -84,19 +84,27 @@ TEST(ShrinkLI, WorkedImages) {
           << c.in.width << "x" << c.in.height << " -> " << c.width << "x" << c.height << " " << fixed;
 }
 
-// Lines dropped by a reader reach the engine as skips.
+// Lines dropped by a reader reach the engine as skips; one 8-bit sample
+// takes the path that blends each source line across once.
 TEST(ShrinkLI, SkipWalksLikeExecute) {
+  struct Case {
+    uint64_t width;
+    uint16_t samples;
+    uint64_t new_width;
+  } cases[] = {{23, 3, 9}, {40, 1, 24}};
   std::mt19937 rng(112);
-  for (bool fixed : {false, true}) {
-    Samples in = scaleli_reference::random_samples(23, 31, 3, 8, false, rng());
-    Samples whole = scaleli_reference::shrink_li(in, 9, 13, fixed);
-    for (uint64_t y : {1, 4, 12}) {
-      std::vector<long long> got = values(in, [&](cip::CIP_Manager* m, cip::CIP_Engine* e) {
-        return cip::CIP_CropHeight(m).engine(cip::CIP_ScaleShrinkLI(m).engine(e, 9, 13, fixed), y, 13);
-      });
-      EXPECT_EQ(got, std::vector<long long>(whole.v.begin() + y * 9 * 3, whole.v.end())) << y;
+  for (const Case& c : cases)
+    for (bool fixed : {false, true}) {
+      Samples in = scaleli_reference::random_samples(c.width, 31, c.samples, 8, false, rng());
+      Samples whole = scaleli_reference::shrink_li(in, c.new_width, 13, fixed);
+      for (uint64_t y : {1, 4, 12}) {
+        std::vector<long long> got = values(in, [&](cip::CIP_Manager* m, cip::CIP_Engine* e) {
+          return cip::CIP_CropHeight(m).engine(cip::CIP_ScaleShrinkLI(m).engine(e, c.new_width, 13, fixed), y, 13);
+        });
+        EXPECT_EQ(got, std::vector<long long>(whole.v.begin() + y * c.new_width * c.samples, whole.v.end()))
+            << c.samples << " " << y;
+      }
     }
-  }
 }
 
 TEST(ShrinkLI, SameSizesAnswerTheInput) {
@@ -151,11 +159,19 @@ TEST(ShrinkLI, Failures) {
 }
 
 TEST(ShrinkLI, AllocationFailuresAreReportedWithoutLeaks) {
-  Samples in = scaleli_reference::random_samples(17, 9, 3, 8, false, 3);
-  netpbm_check::Image image{17, 9, 8, 3, scaleli_reference::bytes_of(in)};
-  for (bool fixed : {false, true})
-    scale_reference::expect_allocation_failures(image, cip::CIP_DataType_u_integer::instance(), shrink(6, 4, fixed),
-                                                scaleli_reference::bytes_of(scaleli_reference::shrink_li(in, 6, 4, fixed)));
+  struct Case {
+    uint64_t width;
+    uint16_t samples;
+    uint64_t new_width;
+  } cases[] = {{17, 3, 6}, {40, 1, 24}};
+  for (const Case& c : cases) {
+    Samples in = scaleli_reference::random_samples(c.width, 9, c.samples, 8, false, 3);
+    netpbm_check::Image image{c.width, 9, 8, c.samples, scaleli_reference::bytes_of(in)};
+    for (bool fixed : {false, true})
+      scale_reference::expect_allocation_failures(
+          image, cip::CIP_DataType_u_integer::instance(), shrink(c.new_width, 4, fixed),
+          scaleli_reference::bytes_of(scaleli_reference::shrink_li(in, c.new_width, 4, fixed)));
+  }
 }
 
 }  // namespace

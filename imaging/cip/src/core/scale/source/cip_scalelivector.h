@@ -34,4 +34,14 @@ uint64_t cip_scale_li_bilinear_u8(const uint8_t* top, const uint8_t* bottom, con
                                   const uint8_t* masks, const uint32_t* fx, uint32_t fy, uint8_t* out,
                                   uint64_t groups);
 
+// The shrink's two passes over whole lines: out[j] = a 2^24 + (b - a) w[j] for
+// the first 8 x groups outputs, neighbours grouped as above; then
+// out[i] = (upper[i] (2^24 - fy) + lower[i] fy + 2^47) >> 48 for the leading
+// outputs of n. Each answers how many outputs it wrote. The second of these
+// after the first gives the one-pass form's bytes: both are the bilinear sum
+// times 2^48, rounded half up.
+uint64_t cip_scale_li_across_u8(const uint8_t* line, const uint32_t* base, const uint8_t* masks,
+                                const uint32_t* weight, uint32_t* out, uint64_t groups);
+uint64_t cip_scale_li_down_u8(const uint32_t* upper, const uint32_t* lower, uint32_t fy, uint8_t* out, uint64_t n);
+
 }  // namespace cip

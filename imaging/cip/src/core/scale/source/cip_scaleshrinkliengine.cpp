@@ -1,5 +1,7 @@
 #include "core/scale/source/cip_scaleshrinkliengine.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 #include "core/scale/source/cip_israwinteger.h"
@@ -146,9 +148,6 @@ bool CIP_ScaleShrinkLIEngine<T, R>::initiate(const CIP_Header* src_header, CIP_S
     offsets_[j] = t * samples_per_pixel_;
     fractions_[j] = f;
   }
-  ring_buffer_ =
-      manager_->create_initiated<CIP_RingBufferOutlineCopy>(src_buffer, src_header, CIP_KernelAttr(1, 2, 0, 0));
-  if (!ring_buffer_) return false;
   is_unsigned_ = src_header->data_type() == CIP_DataType_u_integer::instance();
   if constexpr (std::is_same_v<T, unsigned char> && !std::is_same_v<R, double>) {
     if (is_unsigned_ && samples_per_pixel_ == 1 && old_width < UINT32_MAX && cip_scale_li_vector()) {
@@ -165,7 +164,23 @@ bool CIP_ScaleShrinkLIEngine<T, R>::initiate(const CIP_Header* src_header, CIP_S
       }
       if (offsets) manager_->deallocate(offsets);
       if (!offsets || !fractions32_ || !group_base_ || !group_masks_) return false;
+      const uint32_t ky = cip_scale_nearest_factor(step_y_), kx = cip_scale_nearest_factor(step_x_);
+      const bool mean = cip_scale_is_whole(step_y_, ky) && cip_scale_is_whole(step_x_, kx) && ky % 2 == 0 && kx % 2 == 0;
+      if (vector_groups_ && !mean) {
+        lines_across_ = true;
+        for (uint32_t*& line : across_) {
+          line = static_cast<uint32_t*>(manager_->allocate(width * sizeof(uint32_t)));
+          if (!line) return false;
+        }
+      }
     }
+  }
+  src_height_ = old_height;
+  src_line_bytes_ = src_header->line_bytes();
+  if (!lines_across_) {
+    ring_buffer_ =
+        manager_->create_initiated<CIP_RingBufferOutlineCopy>(src_buffer, src_header, CIP_KernelAttr(1, 2, 0, 0));
+    if (!ring_buffer_) return false;
   }
   dst_line_bytes_ = header_.line_bytes();
   bool src_ok = src_buffer->block_bytes(src_header->line_bytes());
@@ -180,6 +195,10 @@ bool CIP_ScaleShrinkLIEngine<T, R>::terminate() {
   if (fractions32_) manager_->deallocate(fractions32_);
   if (group_base_) manager_->deallocate(group_base_);
   if (group_masks_) manager_->deallocate(group_masks_);
+  for (uint32_t*& line : across_) {
+    if (line) manager_->deallocate(line);
+    line = nullptr;
+  }
   fractions32_ = group_base_ = nullptr;
   group_masks_ = nullptr;
   offsets_ = nullptr;
@@ -190,11 +209,60 @@ bool CIP_ScaleShrinkLIEngine<T, R>::terminate() {
   return ring_ok && ok;
 }
 
+// Source line row (the last for rows past it) blended across into the kept
+// line that is not keep, read forward from the source, or the one already held.
+template <class T, class R>
+const uint32_t* CIP_ScaleShrinkLIEngine<T, R>::line_across(uint64_t row, const uint32_t* keep) {
+  row = std::min(row, src_height_ - 1);
+  for (int k = 0; k < 2; ++k)
+    if (across_row_[k] == row) return across_[k];
+  if (row < next_row_) {
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_STATE, "CIP_ScaleShrinkLIEngine::execute()");
+    return nullptr;
+  }
+  for (; next_row_ < row; ++next_row_)
+    if (!src_->skip()) return nullptr;
+  uint64_t length = 0;
+  const uint8_t* line = src_->get(&length);
+  if (!line) return nullptr;
+  const int k = across_[0] == keep ? 1 : 0;
+  uint32_t* out = across_[k];
+  if (length == src_line_bytes_) {
+    const uint64_t done = cip_scale_li_across_u8(line, group_base_, group_masks_, fractions32_, out, vector_groups_);
+    for (uint64_t j = done; j < new_width_; ++j) {
+      const uint64_t o = offsets_[j];
+      const long long a = line[o], b = line[o + 1];
+      out[j] = static_cast<uint32_t>(a * kOne + (b - a) * static_cast<long long>(fractions32_[j]));
+    }
+  }
+  if (!src_->release() || length != src_line_bytes_) return nullptr;
+  ++next_row_;
+  across_row_[k] = row;
+  return out;
+}
+
 template <class T, class R>
 bool CIP_ScaleShrinkLIEngine<T, R>::execute() {
   if (++dst_lines_ > new_height_) {
     dst_lines_ = new_height_;
     return false;
+  }
+  if constexpr (std::is_same_v<T, unsigned char> && !std::is_same_v<R, double>) {
+    if (lines_across_) {
+      const uint64_t target = cip_scale_nn_whole(position_);
+      const uint32_t* upper = line_across(target, nullptr);
+      const uint32_t* lower = upper ? line_across(target + 1, upper) : nullptr;
+      uint8_t* out = lower ? dst_->get() : nullptr;
+      if (!out) return false;
+      const long long fy = (Fixed::rounded(position_) - Fixed::from_integer(target)).raw();
+      uint64_t j = cip_scale_li_down_u8(upper, lower, static_cast<uint32_t>(fy), out, new_width_);
+      for (; j < new_width_; ++j)
+        out[j] = static_cast<uint8_t>((uint64_t{upper[j]} * static_cast<uint64_t>(kOne - fy) +
+                                       uint64_t{lower[j]} * static_cast<uint64_t>(fy) + (uint64_t{1} << 47)) >>
+                                      48);
+      position_ += step_y_;
+      return dst_->release(dst_line_bytes_);
+    }
   }
   // The first move of the window brings in lines 0 and 1 and is not counted.
   if (dst_lines_ == 1 && !ring_buffer_->fill()) return false;
@@ -241,6 +309,11 @@ bool CIP_ScaleShrinkLIEngine<T, R>::skip() {
   if (++dst_lines_ > new_height_) {
     dst_lines_ = new_height_;
     return false;
+  }
+  if (lines_across_) {
+    // The next execute reads the lines it needs.
+    position_ += step_y_;
+    return true;
   }
   if (dst_lines_ == 1 && !ring_buffer_->fill()) return false;
   position_ += step_y_;

@@ -41,6 +41,15 @@ class CIP_ScaleShrinkLIEngine : public CIP_ProcessEngine {
   uint32_t* group_base_ = nullptr;
   uint8_t* group_masks_ = nullptr;
   uint64_t vector_groups_ = 0;
+  // The same, not an exact even reduction: each source line is blended across
+  // once, where it lies in the source buffer, into one of two kept lines.
+  bool lines_across_ = false;
+  uint32_t* across_[2] = {nullptr, nullptr};
+  uint64_t across_row_[2] = {UINT64_MAX, UINT64_MAX};
+  uint64_t next_row_ = 0;  // the next source line to read
+  uint64_t src_height_ = 0;
+  uint64_t src_line_bytes_ = 0;
+  const uint32_t* line_across(uint64_t row, const uint32_t* keep);
 };
 
 extern template class CIP_ScaleShrinkLIEngine<unsigned char, double>;
