@@ -7,7 +7,6 @@
 // (256, 128, 64 or 32). The PAM shows the picture as netpbm would: 1 = white,
 // palette indexes looked up, YCbCr turned to RGB, a PNM file's own maximum
 // kept; --as-stored writes the samples as the library delivers them instead.
-#include <fcntl.h>
 #include <tmmintrin.h>
 
 #include <algorithm>
@@ -195,16 +194,9 @@ struct PamWriter {
     if (look.maxval > 0 && look.maxval < maxval) maxval = look.maxval;
     // The chunks go to the file as they are, not through a stdio buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    const int header = std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
-                                    static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                                    samples, maxval, tuple.c_str());
-    failed = header < 0;
-    // The file's size is known: its blocks are reserved in one call rather
-    // than one by one as the writes extend it (the size grows with the writes).
-    uint64_t bytes = 0;
-    if (!failed && cip_mul(width, uint64_t{samples} * (out_bits == 16 ? 2 : 1), &bytes) &&
-        cip_mul(bytes, height, &bytes) && bytes < (uint64_t{1} << 40))
-      fallocate(fileno(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes + uint64_t(header)));
+    failed = std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
+                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples,
+                          maxval, tuple.c_str()) < 0;
   }
 
   // Whole lines as the library delivers them to PAM samples as netpbm reads them.
