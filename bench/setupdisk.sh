@@ -5,8 +5,10 @@
 # unless asked), medians, their ratio (the bar is 2) and the load average;
 # xorriso's image time of the disk beside it. With perf, the CPU time (task-clock) of the
 # writer and of `cp -a` too: on a shared machine it varies less than the
-# wall time, which for the writer includes the one sync of the disk's file
-# system (and whatever else is waiting to be written there).
+# wall time, which for the writer includes the syncs of the disk's files
+# (on ext4 a journal commit, which waits for other programs' writes placed
+# in it). Beside it, `cp -a` followed by an fsync of each file and folder of
+# its copy: the same durability as the disk's.
 # Usage: bench/setupdisk.sh BUILD_DIR [ROUNDS] (a build with diskwright_script
 # and the pelmedium target's medium).
 set -euo pipefail
@@ -37,13 +39,17 @@ cpu() {
   fi
 }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-ours=() peer=() image=() oursCpu=() peerCpu=()
+ours=() peer=() peerSync=() image=() oursCpu=() peerCpu=()
 for i in $(seq "$rounds"); do
   rm -rf "$work/disk" "$work/copy" "$work/disk.iso"
   s=$(now); "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk" > /dev/null; e=$(now)
   ours+=($(( (e - s) / 1000 )))
   s=$(now); cp -a "$work/disk" "$work/copy"; e=$(now)
   peer+=($(( (e - s) / 1000 )))
+  # The copy made as durable as the disk: an fsync of each of its files and
+  # folders (coreutils sync with names), timed apart from the copy.
+  s=$(now); find "$work/copy" -print0 | xargs -0 sync; e=$(now)
+  peerSync+=($(( (e - s) / 1000 )))
   s=$(now); bash "$here/scripts/setupdisk-iso.sh" "$work/disk" "$work/disk.iso" 2> /dev/null; e=$(now)
   image+=($(( (e - s) / 1000 )))
   rm -rf "$work/disk" "$work/copy"
@@ -56,6 +62,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print int((v[in
 m1=$(median "${ours[@]}") m2=$(median "${peer[@]}") m3=$(median "${image[@]}")
 echo "disk written median ${m1} us, cp -a median ${m2} us ($(find "$work/disk" -type f | wc -l) files, $(du -sk "$work/disk" | cut -f1) KiB)"
 awk -v a="$m1" -v b="$m2" 'BEGIN {r = a / b; printf "ratio %.2f (bar 2): %s\n", r, r <= 2 ? "met" : "missed"}'
+m4=$(median "${peerSync[@]}")
+awk -v a="$m1" -v b="$m2" -v c="$m4" 'BEGIN {printf "cp -a with its sync: median %d us (sync %d us), ours over it %.2f\n", b + c, c, a / (b + c)}'
 echo "xorriso image median ${m3} us"
 gmedian() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {printf "%.1f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2}'; }
 c1=$(gmedian "${oursCpu[@]}") c2=$(gmedian "${peerCpu[@]}")

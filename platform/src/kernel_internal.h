@@ -47,8 +47,13 @@ bool exclusively_locked(const std::string& path);
 int create_sibling_temp(const std::string& path, mode_t mode, std::string& temp);
 
 // Whether this thread's open sync batch covers the file system that holds
-// descriptor `fd`: its writer then leaves the fsync to the batch's end.
-bool sync_left_to_batch(int fd);
+// descriptor `fd`, written to land at `path`: the batch then keeps a
+// descriptor of it and syncs it, and `path`'s folder, at its end, and the
+// writer leaves its own fsync out.
+bool leave_sync_to_batch(int fd, const std::string& path);
+// An entry of `path`'s folder was made, renamed or removed: an open batch on
+// that file system syncs the folder at its end.
+void note_entry_change(const std::string& path);
 
 // Copies `from` to `to` (replacing it) and removes `from`: a move between
 // file systems. Answers TRUE/FALSE with the last error set.

@@ -15,9 +15,11 @@ std::string trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-}  // namespace
-
-std::string platform_value(const char* section, const char* key, const std::string& fallback) {
+// Reads the file once for `keys`: each one's first line in `section`.
+void read_values(const char* section, std::initializer_list<const char*> keys, std::vector<std::string>& out,
+                 std::vector<bool>& found) {
+  out.assign(keys.size(), std::string());
+  found.assign(keys.size(), false);
   std::ifstream f(pel::root_folder() + "/config/platform.ini");
   std::string line, current;
   // A settings file is a few lines; a longer one is not read past this.
@@ -29,9 +31,32 @@ std::string platform_value(const char* section, const char* key, const std::stri
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos || strcasecmp(current.c_str(), section) != 0) continue;
-    if (strcasecmp(trim(line.substr(0, eq)).c_str(), key) == 0) return trim(line.substr(eq + 1));
+    const std::string name = trim(line.substr(0, eq));
+    size_t i = 0;
+    for (const char* key : keys) {
+      if (!found[i] && strcasecmp(name.c_str(), key) == 0) {
+        out[i] = trim(line.substr(eq + 1));
+        found[i] = true;
+      }
+      ++i;
+    }
   }
-  return fallback;
+}
+
+}  // namespace
+
+std::string platform_value(const char* section, const char* key, const std::string& fallback) {
+  std::vector<std::string> out;
+  std::vector<bool> found;
+  read_values(section, {key}, out, found);
+  return found[0] ? out[0] : fallback;
+}
+
+std::vector<std::string> platform_values(const char* section, std::initializer_list<const char*> keys) {
+  std::vector<std::string> out;
+  std::vector<bool> found;
+  read_values(section, keys, out, found);
+  return out;
 }
 
 }  // namespace pel::settings

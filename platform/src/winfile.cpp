@@ -87,6 +87,7 @@ BOOL DeleteFileA(LPCSTR pathIn) {
     SetLastError(error_from_errno(errno));
     return 0;
   }
+  pel::kernel::note_entry_change(path);
   return 1;
 }
 
@@ -124,6 +125,8 @@ BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
     // link + unlink refuses an existing target without a window in between.
     if (::link(from, to) == 0) {
       ::unlink(from);
+      pel::kernel::note_entry_change(fromPath);
+      pel::kernel::note_entry_change(toPath);
       return 1;
     }
     if (errno == EEXIST) {
@@ -142,6 +145,8 @@ BOOL MoveFileExA(LPCSTR fromIn, LPCSTR toIn, DWORD flags) {
     SetLastError(error_from_errno(errno));
     return 0;
   }
+  pel::kernel::note_entry_change(fromPath);
+  pel::kernel::note_entry_change(toPath);
   return 1;
 }
 

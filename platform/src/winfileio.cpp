@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,66 @@ struct FileObject : pel::kernel::KernelObject {
 
 std::atomic<int64_t> g_writeBudget{-1};
 
-// The file system (st_dev + 1) whose syncs this thread's open batch takes
-// over; 0 when it has none.
-thread_local unsigned long long t_batchDevice = 0;
+}  // namespace
+
+// What this thread's open batch makes durable at its end: the files written
+// (a descriptor of each, by the name it was written to, so a file written
+// again is synced once) and the folders whose entries changed.
+struct PelSyncBatch::State {
+  unsigned long long device = 0;  // st_dev + 1
+  std::map<std::string, int> files;
+  std::set<std::string> folders;
+  int error = 0;  // errno of a sync made before the end
+  State* previous = nullptr;
+};
+
+namespace {
+
+thread_local PelSyncBatch::State* t_batch = nullptr;
+
+// More files than this are synced at once, so a long batch holds a bounded
+// number of descriptors.
+constexpr size_t kMaxBatchFiles = 256;
+
+std::string parent_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool on_batch_device(const std::string& path) {
+  struct stat st;
+  return t_batch && ::stat(path.c_str(), &st) == 0 && static_cast<unsigned long long>(st.st_dev) + 1 == t_batch->device;
+}
+
+// The files' write-back is started for all of them before the first wait, so
+// the disk takes them together, and waited for before the first fsync, so
+// their blocks are placed in one journal commit and the fsyncs after the
+// first find little left to do; then each file, then each folder, is synced.
+// Answers 0 or the first errno.
+int sync_batch(PelSyncBatch::State& b) {
+  for (const auto& [path, fd] : b.files) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (const auto& [path, fd] : b.files)
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  int error = 0;
+  for (const auto& [path, fd] : b.files) {
+    if (::fsync(fd) != 0 && !error) error = errno;
+    ::close(fd);
+  }
+  b.files.clear();
+  for (const std::string& folder : b.folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder removed since has no entry left to keep.
+    if (fd < 0) {
+      if (errno != ENOENT && !error) error = errno;
+      continue;
+    }
+    if (::fsync(fd) != 0 && !error) error = errno;
+    ::close(fd);
+  }
+  b.folders.clear();
+  return error;
+}
 
 void fail_errno() { SetLastError(error_from_errno(errno)); }
 
@@ -93,10 +152,38 @@ int file_descriptor(HANDLE h) {
   return file ? file->fd : -1;
 }
 
-bool sync_left_to_batch(int fd) {
-  if (t_batchDevice == 0) return false;
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) + 1 == t_batchDevice;
+bool leave_sync_to_batch(int fd, const std::string& path) {
+  if (!t_batch) return false;
+  struct stat st, again;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_dev) + 1 != t_batch->device)
+    return false;
+  if (t_batch->files.size() >= kMaxBatchFiles) {
+    const int e = sync_batch(*t_batch);
+    if (e && !t_batch->error) t_batch->error = e;
+  }
+  // A descriptor of its own, not a duplicate: a duplicate would hold the
+  // writer's flock on the file until the batch ends.
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  int kept = ::open(self, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (kept < 0 || ::fstat(kept, &again) != 0 || again.st_ino != st.st_ino || again.st_dev != st.st_dev) {
+    if (kept >= 0) ::close(kept);
+    return false;
+  }
+  auto [at, added] = t_batch->files.emplace(path, kept);
+  if (!added) {
+    // The name's earlier file is replaced: only the new one needs its sync.
+    ::close(at->second);
+    at->second = kept;
+  }
+  t_batch->folders.insert(parent_of(path));
+  return true;
+}
+
+void note_entry_change(const std::string& path) {
+  const std::string folder = parent_of(path);
+  if (on_batch_device(folder)) t_batch->folders.insert(folder);
 }
 
 BOOL move_by_copy(const std::string& from, const std::string& to) {
@@ -127,8 +214,11 @@ BOOL move_by_copy(const std::string& from, const std::string& to) {
   }
   int e = errno;
   ::close(in);
-  if (out >= 0 && ((!sync_left_to_batch(out) && ::fsync(out) != 0) || ::close(out) != 0)) ok = false;
-  if (ok && ::rename(temp.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0) return TRUE;
+  if (out >= 0 && ((!leave_sync_to_batch(out, to) && ::fsync(out) != 0) || ::close(out) != 0)) ok = false;
+  if (ok && ::rename(temp.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0) {
+    note_entry_change(from);
+    return TRUE;
+  }
   e = errno ? errno : e;
   ::unlink(temp.c_str());
   SetLastError(error_from_errno(e));
@@ -151,35 +241,53 @@ PelSyncBatch::PelSyncBatch(LPCWSTR folderW) {
     openError_ = error_from_errno(errno);
     return;
   }
-  previous_ = t_batchDevice;
-  t_batchDevice = static_cast<unsigned long long>(st.st_dev) + 1;
-  active_ = true;
+  state_ = new State;
+  state_->device = static_cast<unsigned long long>(st.st_dev) + 1;
+  // The folder may be new, and the ones above it: their entries are synced
+  // too, up to the file system's top.
+  for (std::string f = folder;; f = parent_of(f)) {
+    struct stat up;
+    if (::stat(f.c_str(), &up) != 0 || static_cast<unsigned long long>(up.st_dev) + 1 != state_->device) break;
+    state_->folders.insert(f);
+    if (f == "/" || f == "." || parent_of(f) == f) break;
+  }
+  state_->previous = t_batch;
+  t_batch = state_;
 }
 
 // A batch that ends without Commit still syncs: the writes it let go
 // without their fsync must reach the disk all the same.
 PelSyncBatch::~PelSyncBatch() {
-  if (active_ && fd_ >= 0) (void)::syncfs(fd_);
+  if (state_) (void)sync_batch(*state_);
   End();
 }
 
 void PelSyncBatch::End() {
-  if (active_) t_batchDevice = previous_;
-  active_ = false;
+  if (state_) {
+    for (const auto& [path, fd] : state_->files) ::close(fd);
+    // Out of the thread's chain, even when batches end out of order.
+    for (State** at = &t_batch; *at; at = &(*at)->previous)
+      if (*at == state_) {
+        *at = state_->previous;
+        break;
+      }
+    delete state_;
+    state_ = nullptr;
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
 BOOL PelSyncBatch::Commit() {
-  if (fd_ < 0) {
+  if (fd_ < 0 || !state_) {
     End();
     SetLastError(openError_ ? openError_ : ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  const bool ok = ::syncfs(fd_) == 0;
-  const int e = errno;
+  int e = sync_batch(*state_);
+  if (!e) e = state_->error;
   End();
-  if (!ok) {
+  if (e) {
     SetLastError(error_from_errno(e));
     return FALSE;
   }
@@ -226,6 +334,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
     ::close(fd);
     return INVALID_HANDLE_VALUE;
   }
+  // Written under an open batch: the batch syncs it at its end.
+  if (wr) (void)pel::kernel::leave_sync_to_batch(fd, path);
   auto file = std::make_shared<FileObject>();
   file->fd = fd;
   file->path = path;
@@ -536,7 +646,8 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   int e = errno;
   ::close(in);
   // The mode again: the temporary file was made under the caller's umask.
-  if (ok && (::fchmod(out, st.st_mode & 0777) != 0 || (!pel::kernel::sync_left_to_batch(out) && ::fsync(out) != 0))) {
+  if (ok && (::fchmod(out, st.st_mode & 0777) != 0 ||
+             (!pel::kernel::leave_sync_to_batch(out, to) && ::fsync(out) != 0))) {
     ok = false;
     e = errno;
   }
@@ -576,6 +687,7 @@ BOOL CreateDirectoryW(LPCWSTR pathW, SECURITY_ATTRIBUTES*) {
     SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(errno));
     return FALSE;
   }
+  pel::kernel::note_entry_change(path);
   return TRUE;
 }
 

@@ -300,7 +300,7 @@ BOOL update(std::string path, bool createIfMissing, const std::function<bool(Pro
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return FALSE;
   }
-  ok = ok && write_all(out, text) && (pel::kernel::sync_left_to_batch(out) || fsync(out) == 0);
+  ok = ok && write_all(out, text) && (pel::kernel::leave_sync_to_batch(out, path) || fsync(out) == 0);
   close(out);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());

@@ -532,6 +532,20 @@ using Snapshot = std::shared_ptr<const Key>;
 // The current state of a hive; a missing file is an empty hive.
 LONG load(Hive h, Snapshot& root) {
   const std::string path = hive_file(h);
+  // The cached tree is asked for first without opening the file: a regular
+  // file of the same identity, size and times that this user may read (the
+  // cache holds it open, so its inode number is not given to another file).
+  struct stat seen;
+  if (lstat(path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode)) {
+    const uid_t me = geteuid();
+    const bool readable = me == 0 || (seen.st_uid == me && (seen.st_mode & S_IRUSR));
+    if (readable && (h != Hive::User || seen.st_uid == me)) {
+      if (auto hit = cache_find(h, path, file_id(seen))) {
+        root = hit;
+        return ERROR_SUCCESS;
+      }
+    }
+  }
   // Non-blocking: a FIFO put in place of a hive must not stop the reader.
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

@@ -92,9 +92,11 @@ DWORD default_build(DWORD major, DWORD minor) {
 }
 
 Version configured_version() {
-  using pel::settings::platform_value;
+  // One reading of the settings file for the four keys.
+  const std::vector<std::string> values =
+      pel::settings::platform_values("System", {"Version", "Build", "ServicePack", "ProductType"});
   Version v;
-  const std::string text = platform_value("System", "Version");
+  const std::string& text = values[0];
   size_t dot = text.find('.');
   unsigned long major = 0, minor = 0, n = 0;
   bool versionSet = dot != std::string::npos && parse_number(text.substr(0, dot), 0xFFFF, major) &&
@@ -104,9 +106,9 @@ Version configured_version() {
     v.minor = static_cast<DWORD>(minor);
     v.build = default_build(v.major, v.minor);
   }
-  if (parse_number(platform_value("System", "Build"), 0x7FFFFFFF, n)) v.build = static_cast<DWORD>(n);
-  if (parse_number(platform_value("System", "ServicePack"), 0xFFFF, n)) v.servicePack = static_cast<WORD>(n);
-  const std::string type = platform_value("System", "ProductType");
+  if (parse_number(values[1], 0x7FFFFFFF, n)) v.build = static_cast<DWORD>(n);
+  if (parse_number(values[2], 0xFFFF, n)) v.servicePack = static_cast<WORD>(n);
+  const std::string& type = values[3];
   if (strcasecmp(type.c_str(), "server") == 0) v.productType = VER_NT_SERVER;
   if (strcasecmp(type.c_str(), "domaincontroller") == 0) v.productType = VER_NT_DOMAIN_CONTROLLER;
   return v;

@@ -181,6 +181,13 @@ TEST(RegTree, ChangesOfOtherProcessesAreSeenByTheNextCall) {
   }
   ASSERT_EQ(std::rename((hive + ".edit").c_str(), hive.c_str()), 0);
   EXPECT_EQ(query(u"N"), 0x63);
+  // One that rewrites it in place (same file, another size).
+  text.replace(text.find("\"N\"=dword:00000063"), 18, "\"N\"=dword:00000007\n\"M\"=dword:00000001");
+  {
+    std::ofstream out(hive, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  EXPECT_EQ(query(u"N"), 7);
 }
 
 }  // namespace

@@ -471,4 +471,59 @@ TEST(WinFileIo, SyncBatchCommitsItsFolderOrSaysWhyNot) {
   EXPECT_EQ(slurp(dir / "c.bin"), "driver bytes");
 }
 
+
+// Descriptors the process has open.
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Every way a batch's files are written lands whole by Commit, in new
+// folders too, past the number of files a batch holds at once, and with a
+// name written twice holding the second bytes; the batch keeps no
+// descriptor after it ends, committed or not.
+TEST(WinFileIo, SyncBatchKeepsEveryFileItWrote) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::ofstream(dir / "a.bin", std::ios::binary) << "driver bytes";
+  std::ofstream(dir / "b.bin", std::ios::binary) << "other bytes";
+  const size_t before = open_descriptors();
+  for (const bool commit : {true, false}) {
+    const std::string disk = dir / (commit ? "disk" : "dropped");
+    ASSERT_TRUE(CreateDirectoryW(w(disk).c_str(), nullptr));
+    std::vector<std::pair<std::string, std::string>> expected;
+    {
+      PelSyncBatch batch(w(disk).c_str());
+      ASSERT_TRUE(CreateDirectoryW(w(disk + "/LuInst").c_str(), nullptr));
+      HANDLE h = open_w(disk + "/LuInst/setup.ini", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      ASSERT_TRUE(WriteFile(h, "[DriverInfo]\n", 13, &written, nullptr));
+      ASSERT_TRUE(CloseHandle(h));
+      ASSERT_TRUE(WritePrivateProfileStringW(u"DriverInfo", u"OS", u"16", w(disk + "/LuInst/setup.ini").c_str()));
+      // More files than the batch holds at once.
+      for (int i = 0; i < 300; ++i) {
+        const std::string to = disk + "/LuInst/f" + std::to_string(i) + ".bin";
+        ASSERT_TRUE(CopyFileW(w(dir / "a.bin").c_str(), w(to).c_str(), FALSE)) << to;
+        expected.push_back({to, "driver bytes"});
+      }
+      ASSERT_TRUE(CopyFileW(w(dir / "b.bin").c_str(), w(disk + "/LuInst/f7.bin").c_str(), FALSE));
+      expected[7].second = "other bytes";
+      ASSERT_TRUE(MoveFileExW(w(disk + "/LuInst/f9.bin").c_str(), w(disk + "/moved.bin").c_str(), 0));
+      expected[9].first = disk + "/moved.bin";
+      if (commit) {
+        EXPECT_TRUE(batch.Commit());
+      }
+    }
+    for (const auto& [path, bytes] : expected) EXPECT_EQ(slurp(path), bytes) << path;
+    WCHAR value[8] = {};
+    EXPECT_EQ(GetPrivateProfileStringW(u"DriverInfo", u"OS", u"", value, 8, w(disk + "/LuInst/setup.ini").c_str()), 2u);
+    EXPECT_EQ(std::u16string(value), u"16");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(disk))
+      EXPECT_EQ(entry.path().filename().string().find(".peltmp"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(open_descriptors(), before);
+}
+
 }  // namespace

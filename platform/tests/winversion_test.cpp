@@ -46,6 +46,10 @@ TEST(VersionSetting, AnswersEveryVersionCall) {
       {"[System]\nVersion=3.51\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
       {"[System]\nVersion=ten\nBuild=-1\nServicePack=99999\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
       {"[Other]\nVersion=6.1\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
+      // A key's first line counts; a section seen again goes on.
+      {"[System]\nBuild=7000\nVersion=6.1\n[Other]\nServicePack=5\n[SYSTEM]\nBuild=7100\nServicePack=1\n"
+       "Version=6.0\n",
+       {6, 1, 7000, VER_NT_WORKSTATION, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

@@ -339,8 +339,9 @@ void CUISpecifyDirDlg::OnOK() {
   const std::u16string output =
       os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64 ? cat(destination, u"LuInst") : destination;
   m_strWrittenIni.clear();
-  // The disk reaches the medium in one sync at the end instead of one per
-  // file; a disk that cannot be synced is not reported written.
+  // The disk's files and folders reach the medium together at the end, not
+  // one sync each as they are written (nor the whole file system's); a disk
+  // that cannot be synced is not reported written.
   PelSyncBatch batch(output.c_str());
   bool done = Write(destination, output, os);
   if (done && !batch.Commit()) {

@@ -79,29 +79,33 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 // with ERROR_DISK_FULL. A negative value turns the hook off.
 void pel_fail_writes_after(int64_t bytes);
 
-// A batch of files made durable at once. While a thread holds one, CopyFileW
-// and the profile writers on that thread leave out the fsync of each file
-// they write on the batch folder's file system (every file still lands whole
-// by rename); Commit syncs that file system once (syncfs). Files elsewhere
-// are synced as always. The folder is opened when the batch starts, so that
-// Commit reports a write-back error of any write made after that; a batch
-// destroyed without Commit syncs too, reporting nothing.
+// A batch of files made durable at once. While a thread holds one, CopyFileW,
+// the profile writers and CreateFileW (for writing) on that thread leave the
+// sync of each file they write on the batch folder's file system to the
+// batch (every file still lands whole by rename); Commit syncs those files,
+// the folders whose entries CopyFileW, the profile writers, CreateFileW,
+// CreateDirectoryW, DeleteFileW and MoveFileExW changed there, and the
+// batch's folder with each above it on that file system: our files only,
+// not all of the file system. Files elsewhere are synced as always. Commit
+// reports a write-back error of any of those files; a batch destroyed
+// without Commit syncs too, reporting nothing.
 class PelSyncBatch {
  public:
   explicit PelSyncBatch(LPCWSTR folder);
   ~PelSyncBatch();
   PelSyncBatch(const PelSyncBatch&) = delete;
   PelSyncBatch& operator=(const PelSyncBatch&) = delete;
-  // FALSE with the last error set when the folder could not be opened or the
+  // FALSE with the last error set when the folder could not be opened or a
   // sync failed; the batch ends either way.
   BOOL Commit();
+
+  struct State;
 
  private:
   void End();
   int fd_ = -1;
   DWORD openError_ = 0;
-  bool active_ = false;
-  unsigned long long previous_ = 0;
+  State* state_ = nullptr;
 };
 
 // File mappings of an opened file (or of INVALID_HANDLE_VALUE: private

@@ -156,6 +156,8 @@ DWORD expand_descriptor(int fd, const std::string& to, uint64_t* written, std::s
     // A cabinet too is copied as it is: EXPAND takes members out only when asked.
     rc = copy_plain(fd, size, out, &done, why);
   }
+  // Under a thread's sync batch the file is synced with the batch's others.
+  if (rc == ERROR_SUCCESS) (void)kernel::leave_sync_to_batch(out, to);
   if (::close(out) != 0 && rc == ERROR_SUCCESS) rc = fail(ERROR_WRITE_FAULT, why);
   if (rc == ERROR_SUCCESS && ::rename(temp.c_str(), to.c_str()) != 0)
     rc = fail(kernel::error_from_errno(errno), why, "cannot rename the expanded file onto " + to);

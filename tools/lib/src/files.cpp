@@ -1,4 +1,6 @@
 // Existence and validity tests, folders, file handles and sizes.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -32,6 +34,15 @@ int TzLu_IsExistFile(const WCHAR* pathW) {
   if (!pathW) return 0;
   const std::u16string path = slashed(lu::view(pathW));
   if (!ansi_below(path, 260)) return 0;
+  // A name without a wildcard is looked up as it is, not by listing its
+  // folder: the file system tells case apart, so only that entry can match.
+  // As in a folder listing, a dangling link is a file.
+  if (file_part(path).find_first_of(u"*?") == std::u16string::npos) {
+    const std::string native = lu::utf8(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0 && ::lstat(native.c_str(), &st) != 0) return 0;
+    return S_ISDIR(st.st_mode) ? 0 : 1;
+  }
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW(path.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return 0;
@@ -136,6 +147,21 @@ int TzLu_MkDir(const WCHAR* pathW) {
   const std::u16string path = slashed(lu::view(pathW));
   bool skipServer = path.rfind(u"//", 0) == 0;
   size_t from = skipServer ? 2 : 1;
+  // The levels that exist are not asked one by one from the top (each ask
+  // reads the mount table): the search starts below the deepest one.
+  if (!skipServer) {
+    size_t end = path.size();
+    while (end > from && !TzLu_IsExistDir(path.substr(0, end).c_str())) {
+      const size_t slash = path.find_last_of(u'/', end - 1);
+      if (slash == std::u16string::npos || slash < from) {
+        end = 0;
+        break;
+      }
+      end = slash;
+    }
+    if (end == path.size()) return 1;
+    if (end > from) from = end + 1;
+  }
   for (size_t i = from; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != u'/') continue;
     if (skipServer) {

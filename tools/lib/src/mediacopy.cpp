@@ -43,6 +43,9 @@ int CTzLuInst::CopyAllDriverFiles(const WCHAR* folder) {
   CStringList models;
   GetSupportModelList(DrvKind, models);
   std::vector<std::u16string> done;
+  // The selected model's data section, the same for every model: read once.
+  _TZPRTINS_INFO info{};
+  bool infoRead = false;
   for (const auto& model : models) {
     WCHAR inf[TZLU_MAX_PATH] = {}, dir[TZLU_MAX_PATH] = {}, file[TZLU_MAX_PATH] = {};
     if (!GetInfByModelName(model.c_str(), inf, dir, file)) continue;
@@ -57,8 +60,8 @@ int CTzLuInst::CopyAllDriverFiles(const WCHAR* folder) {
       if (!CopyExistFile(s.c_str(), dir, folder)) return 0;
       done.push_back(s);
     }
-    _TZPRTINS_INFO info{};
-    if (!GetDataSection(InfPath, ModelName, &info)) return 0;
+    if (!infoRead && !GetDataSection(InfPath, ModelName, &info)) return 0;
+    infoRead = true;
     const std::u16string monitor(lu::view(info.LanguageMonitorFile));
     if (!monitor.empty() && !noted(done, monitor)) {
       if (!CopyExistFile(monitor.c_str(), InfDir, folder)) return 0;

@@ -110,6 +110,19 @@ TEST(Files, ExistenceSizesAndListing) {
   EXPECT_FALSE(TzLu_IsExistFile(w(d / "setup.inf").c_str()));
   EXPECT_FALSE(TzLu_IsExistFile(w(d / "*.INF").c_str()));
   EXPECT_FALSE(TzLu_IsExistFile(w(d / "sub").c_str()));
+  // Links count as what they name; a dangling one is a file, as a folder
+  // listing shows it.
+  std::filesystem::create_symlink(d / "Setup.INF", d / "linked.inf");
+  std::filesystem::create_symlink(d / "sub", d / "linked");
+  std::filesystem::create_symlink(d / "gone", d / "dangling");
+  EXPECT_TRUE(TzLu_IsExistFile(w(d / "linked.inf").c_str()));
+  EXPECT_FALSE(TzLu_IsExistFile(w(d / "linked").c_str()));
+  EXPECT_TRUE(TzLu_IsExistFile(w(d / "dangling").c_str()));
+  EXPECT_FALSE(TzLu_IsExistFile(w(d / "missing.inf").c_str()));
+  EXPECT_FALSE(TzLu_IsExistFile(w(d / "missing/Setup.INF").c_str()));
+  std::filesystem::remove(d / "linked.inf");
+  std::filesystem::remove(d / "linked");
+  std::filesystem::remove(d / "dangling");
   DWORD kib = 99;
   EXPECT_TRUE(TzLu_GetFileSize(w(d / "Setup.INF").c_str(), &kib, nullptr, 1033));
   EXPECT_EQ(kib, 2u);

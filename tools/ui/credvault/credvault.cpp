@@ -69,12 +69,13 @@ bool write_all(int fd, const std::string& s) {
   return true;
 }
 
-// Written under a temporary name and renamed, so a failure leaves nothing.
+// Written under a temporary name and renamed, so a failure leaves nothing;
+// synced first, so the disk that holds it is whole once written.
 bool put_file(const std::string& path, const std::string& data, mode_t mode) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = write_all(fd, data) && ::fchmod(fd, mode) == 0;
+  bool ok = write_all(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
