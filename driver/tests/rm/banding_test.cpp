@@ -205,11 +205,12 @@ TEST_F(Banding, BandHeightLimitTable) {
   }
 }
 
-// The models the medium ships band from their default device mode at the
-// settings file's height: a page the memory probe alone would leave whole
-// comes in bands of 1008 lines, so a banner's band memory does not grow
-// with its length. The model data is made as the medium makes it.
-TEST_F(Banding, ShippedModelsCapTheBandByDefault) {
+// The models the medium ships, from their default device mode with the
+// band height from the settings file on (the detail page's choice) and
+// off: a page the memory probe alone leaves whole comes in bands of 1008
+// lines, so a banner's band memory does not grow with its length. The
+// model data is made as the medium makes it.
+TEST_F(Banding, ShippedModelsBandAtTheSettingsFileHeight) {
   for (const std::string model : {"7905", "2817"}) {
     SCOPED_TRACE("model " + model);
     DddFixture f(model, [&model](const std::string& path) {
@@ -220,13 +221,11 @@ TEST_F(Banding, ShippedModelsCapTheBandByDefault) {
     OpenModel m(f);
     ASSERT_NE(m.data, nullptr);
     for (const bool capped : {true, false}) {
-      SCOPED_TRACE(capped ? "the model's default" : "the flag cleared");
+      SCOPED_TRACE(capped ? "band height from the settings file" : "computed band height");
       BandDevice d(4800, 5000);
       ASSERT_EQ(CdmDdm_BuildDefaults(m.data, &d.pdev->settings, &d.pd, u"PEL Shipped"), 1);
-      EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, &d.pd, 1343), 1);
       // The page geometry of the band device over the model's defaults.
-      d.set({{20, 254}, {21, 254}, {7, 1}, {16, 1}, {295, 1}});
-      if (!capped) d.set({{1343, 0}});
+      d.set({{20, 254}, {21, 254}, {7, 1}, {16, 1}, {295, 1}, {1343, capped ? 1u : 0u}});
       TIFFPAGEINFO* pi = d.start();
       ASSERT_NE(pi, nullptr);
       EXPECT_EQ(pi->planeMode, 0);
