@@ -8,22 +8,34 @@
 #   a1     A1 (594 x 841 mm), the a0 drawing at the same density;
 #   b1m5   a 914 mm x 1.5 m banner, the same density;
 #   b3m    a 914 mm x 3 m banner, the same density;
-#   b15m   a 914 mm x 15 m banner: named but not printed, its length does not
-#          fit the device mode (see below).
+#   b15m   a 914 mm x 15 m banner, the same density, on the 914 mm roll: a
+#          device mode's paper length (16 bits of tenths of a millimetre)
+#          holds at most 3276.7 mm, so the job names the roll paper (257),
+#          whose page is as long as the page length of long output, item 373
+#          (12314 here) = 150000, 15 m; the twin is the drawing on a
+#          914 x 15000 mm page.
 # Our run and Ghostscript's alternate, run after run (5 each after one
 # warm-up of each), so that load on the machine falls on both; medians of
 # the wall time, the processor time (its user and system parts beside) and
 # the peak memory (/usr/bin/time), and the processor time per square metre.
-# All pages at the computed band height, the A0 pages also with BAND_HI 1000.
+# First set: every page at the band height the shipped models (PEL Wide 7905
+# and 2817, driver/tools/ddd/pelwide_models.py) give by default, read from
+# their default of item 1343 (12379 here): off, the computed height (one
+# allocation of up to 76,000,000 bytes a plane); on, the settings file's
+# BAND_HI, 1000 lines (1008-line bands) as the bench writes it. Second set:
+# every page at the other of the two. The bars are checked on each set and
+# each says met or missed.
 # Pinned to PEL_BENCH_CPUS (default 12,13); the load average is noted.
 # PEL_BENCH_PAGES picks pages (default: all); PEL_BENCH_RUNS the
 # runs of each (default 5); PEL_BENCH_KEEP=DIR works in DIR and leaves it,
 # with each page's last job as PAGE.BAND.prn (BAND computed or 1000), to be
-# compared with another build's or profiled.
+# compared with another build's or profiled. PEL_BENCH_SETS picks sets
+# (shipped, computed, 1000; default: shipped and the other one).
 #
 #   bash bench/whole_job.sh [BUILD_FOLDER]          (default: build, a Release build)
-#   bash bench/whole_job.sh --smoke BUILD_FOLDER    one small page once, untimed,
-#                                                   its TIFF page checked by tiffinfo
+#   bash bench/whole_job.sh --smoke BUILD_FOLDER    one small page once, untimed, at
+#                                                   the shipped models' default band
+#                                                   height, its TIFF page checked by tiffinfo
 #   bash bench/whole_job.sh --preview [BUILD_FOLDER] the preview's memory: each page
 #                 (PEL_BENCH_PAGES, default the 3 m banner and the longest
 #                 page the device mode holds, 914 x 3276 mm) printed as a TIFF job
@@ -153,14 +165,39 @@ pel_driver_printer "$bin" "$work" "PEL Bench" FILE: > /dev/null
 # The page's size as a custom size in tenths of a millimetre, 600 dpi, put
 # out on the model's A0 medium (262 = 300): a page-begin marker names a size
 # range only by the range code, which the fixture's custom paper id lacks.
-# 12379 is the user's band limit.
+# 12379 is the user's band limit (item 1343).
 declare -A size=([a0]="841 1189" [text]="841 1189" [a1]="594 841" [b1m5]="914 1500" [b3m]="914 3000" [b15m]="914 15000" [blong]="914 3276" [smoke]="210 297")
 sets() {  # page
   local w h
   read -r w h <<< "${size[$1]}"
+  if [ "$1" = b15m ]; then
+    echo "--set 8=257 --set 12314=$((h * 10)) --set 262=257 --set 20=600 --set 21=600"
+    return
+  fi
   echo "--set 8=256 --set 10=$((w * 10)) --set 9=$((h * 10)) --set 262=300 --set 20=600 --set 21=600"
 }
 ini=$TMPDIR/pel-$(id -u)/VELLGDI/Vellgdi.ini
+mkdir -p "$(dirname "$ini")"
+printf '[RM_SECTION]\nBAND_HI=1000\n' > "$ini"
+# The shipped models' default of item 1343, 0 or 1.
+shipped=$(/usr/bin/python3 - "$here/driver/tools/ddd/pelwide_models.py" << 'EOF'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("pelwide_models", sys.argv[1])
+models = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(models)
+flags = set()
+for model in ("7905", "2817"):
+    for item, _, _, kind, data, default in models.items_of(model):
+        if item == 1343:
+            flags.add(data[default - 1][0])
+if len(flags) != 1:
+    sys.exit("whole_job: the shipped models differ in item 1343 or lack it: %s" % sorted(flags))
+print(flags.pop())
+EOF
+)
+# The band the shipped default gives, as the rows name it.
+shipped_band=computed
+[ "$shipped" = 0 ] || shipped_band=1000
 cpus=${PEL_BENCH_CPUS:-12,13}
 ours() { echo "taskset -c $cpus $bin/pelprint --printer 'PEL Bench' --output $work/$1.prn $(sets "$1") --set 12379=$2 $work/$1.pgs"; }
 peer() { echo "taskset -c $cpus gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r600 -sOutputFile=$work/gs.tif $work/$1.ps"; }
@@ -186,7 +223,8 @@ check() {
   page_of "$work/$1.prn" "$work/$1.tif"
   local w h info
   read -r w h <<< "${size[$1]}"
-  info=$(tiffinfo -D "$work/$1.tif" 2> "$work/tiffinfo.err") || { cat "$work/tiffinfo.err" >&2; return 1; }
+  # The 15 m page's one strip decodes into 950 MB, past libtiff's usual limit.
+  info=$(tiffinfo -M 2048 -D "$work/$1.tif" 2> "$work/tiffinfo.err") || { cat "$work/tiffinfo.err" >&2; return 1; }
   [ ! -s "$work/tiffinfo.err" ] || { echo "whole_job: tiffinfo complains of the $1 page:" >&2; cat "$work/tiffinfo.err" >&2; return 1; }
   grep -q "Compression Scheme: CCITT Group 4" <<< "$info" || { echo "whole_job: the $1 page is not Group 4: $info" >&2; return 1; }
   # The image is the page less its 5 mm margins (and a word's rounding), at 600 dpi.
@@ -201,9 +239,9 @@ EOF
 
 if [ $smoke = 1 ]; then
   drawing smoke 210 297
-  eval "$bin/pelprint --printer 'PEL Bench' --output $work/smoke.prn $(sets smoke) --set 12379=0 $work/smoke.pgs"
+  eval "$bin/pelprint --printer 'PEL Bench' --output $work/smoke.prn $(sets smoke) --set 12379=$shipped $work/smoke.pgs"
   check smoke
-  echo "whole_job --smoke: one A4 page printed and checked"
+  echo "whole_job --smoke: one A4 page printed and checked (band $shipped_band, the shipped models' default)"
   exit 0
 fi
 
@@ -262,19 +300,15 @@ fi
 
 pages=
 for page in ${PEL_BENCH_PAGES:-a0 text a1 b1m5 b3m b15m}; do
-  # The device mode's paper length is 16 bits of tenths of a millimetre and
-  # a drawing script's page at most 10 m long.
-  if [ "$page" = b15m ]; then
-    echo "b15m: not printed: a paper length beyond 3276.7 mm does not fit the device mode"
-    continue
-  fi
   pages="$pages $page"
   case $page in
     text) text_page ;;
     *) read -r w h <<< "${size[$page]}" && drawing "$page" "$w" "$h" ;;
   esac
   "$bin/pelprint" --to-ps "$work/$page.ps" "$work/$page.pgs"
-  eval "$(ours "$page" 0)"
+  # The roll page's script names the roll's size, as a device mode can.
+  [ "$page" != b15m ] || sed -i '1s/^paper .*/paper 914 1000/' "$work/$page.pgs"
+  eval "$(ours "$page" "$shipped")"
   check "$page"
   rm -f "$work/$page.tif"
 done
@@ -300,7 +334,7 @@ pair() {  # page flag mode
   done
   if [ -n "${PEL_BENCH_KEEP:-}" ]; then mv "$work/$1.prn" "$work/$1.$3.prn"; else rm -f "$work/$1.prn"; fi
   rm -f "$work/gs.tif"
-  /usr/bin/python3 - "$work/ours.txt" "$work/gs.txt" "$1" "$3" "$w" "$h" << 'EOF'
+  /usr/bin/python3 - "$work/ours.txt" "$work/gs.txt" "$1" "$3" "$w" "$h" "$work/rows.$3.txt" << 'EOF'
 import statistics, sys
 def med(path, k):
     return statistics.median(float(l.split()[k]) for l in open(path) if l.strip())
@@ -316,17 +350,53 @@ print("%-5s %4s x %5s mm band %-8s wall %6.2f s (gs %6.2f, gs/ours %.2f)  cpu %6
     sys.argv[3], sys.argv[5], sys.argv[6], sys.argv[4], ot, gt, gt / ot, oc, gc, gc / oc,
     med(sys.argv[1], 2), med(sys.argv[2], 2), med(sys.argv[1], 3), med(sys.argv[2], 3), oc / area, gc / area,
     om, gm, om / gm))
+with open(sys.argv[7], "a") as rows:
+    rows.write("%s %.6f %.6f %.6f\n" % (sys.argv[3], gc / oc, oc / area, om / gm))
+EOF
+}
+
+# bars BAND: the bars on a set's rows (those of its pages that were run).
+bars() {
+  /usr/bin/python3 - "$work/rows.$1.txt" "$1" << 'EOF'
+import sys
+rows = {l.split()[0]: [float(v) for v in l.split()[1:]] for l in open(sys.argv[1]) if l.strip()}
+def say(what, ok):
+    print("  %-58s %s" % (what, "met" if ok else "missed"))
+print("bars, band %s:" % sys.argv[2])
+for page in ("a0", "text"):
+    if page in rows:
+        t, _, m = rows[page]
+        say("%s: gs/ours processor time %.2f >= 1" % (page, t), t >= 1)
+        say("%s: ours/gs peak memory %.2f <= 1" % (page, m), m <= 1)
+if "a0" in rows:
+    for page in ("a1", "b1m5", "b3m", "b15m"):
+        if page in rows:
+            r = rows[page][1] / rows["a0"][1]
+            if page == "b3m":
+                say("b3m: processor time per m2 %.2f of A0's, within 1.10" % r, r <= 1.10)
+            else:
+                print("  %s: processor time per m2 %.2f of A0's" % (page, r))
+if "b3m" in rows:
+    say("b3m: ours/gs peak memory %.2f <= 1" % rows["b3m"][2], rows["b3m"][2] <= 1)
 EOF
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); cores $cpus"
-for page in $pages; do pair "$page" 0 computed; done
-mkdir -p "$(dirname "$ini")"
-printf '[RM_SECTION]\nBAND_HI=1000\n' > "$ini"
-for page in $pages; do
-  case $page in a0 | text) pair "$page" 1 1000 ;; esac
+# The other band height than the shipped default's.
+other=computed
+[ "$shipped_band" = 1000 ] || other=1000
+n=0
+for set in ${PEL_BENCH_SETS:-shipped $other}; do
+  n=$((n + 1))
+  case $set in
+    shipped) flag=$shipped band=$shipped_band what="the shipped models' default band height" ;;
+    computed) flag=0 band=computed what="the computed band height" ;;
+    1000) flag=1 band=1000 what="BAND_HI 1000" ;;
+    *) echo "whole_job: PEL_BENCH_SETS names shipped, computed or 1000, not $set" >&2; exit 1 ;;
+  esac
+  echo "set $n: $what: item 1343 = $flag, band $band"
+  : > "$work/rows.$band.txt"
+  for page in $pages; do pair "$page" "$flag" "$band"; done
+  bars "$band"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "bars: at the computed band height gs/ours time >= 1 and ours/gs peak <= 1 on the A0 pages;"
-echo "      the 3 m banner's processor time per square metre within 10 % of A0's, peak <= gs's;"
-echo "      with BAND_HI 1000 ours/gs peak <= 1.5"

@@ -2,19 +2,23 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CdmDdmDefaults.h"
 #include "ChgTIFF_W32.h"
 #include "Ctrl_Bnd.h"
 #include "Enable.h"
 #include "JOBOUTP.h"
 #include "TzDmItem.h"
 #include "cCom.h"
+#include "ddd_env.h"
 #include "item_device.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -198,6 +202,40 @@ TEST_F(Banding, BandHeightLimitTable) {
     EXPECT_EQ(bands[0].height, c.firstBand);
     EXPECT_EQ(pi->bandCount, c.bands);
     EXPECT_EQ(pi->pageWidth, c.width / 8 * 8);
+  }
+}
+
+// The models the medium ships, from their default device mode with the
+// band height from the settings file on (the detail page's choice) and
+// off: a page the memory probe alone leaves whole comes in bands of 1008
+// lines, so a banner's band memory does not grow with its length. The
+// model data is made as the medium makes it.
+TEST_F(Banding, ShippedModelsBandAtTheSettingsFileHeight) {
+  for (const std::string model : {"7905", "2817"}) {
+    SCOPED_TRACE("model " + model);
+    DddFixture f(model, [&model](const std::string& path) {
+      const std::string cmd = "/usr/bin/python3 " + std::string(PEL_MODELGEN) + " " + model + " " + path;
+      if (std::system(cmd.c_str()) != 0) std::ofstream(path) << "not json";
+    });
+    ASSERT_TRUE(f.ok());
+    OpenModel m(f);
+    ASSERT_NE(m.data, nullptr);
+    for (const bool capped : {true, false}) {
+      SCOPED_TRACE(capped ? "band height from the settings file" : "computed band height");
+      BandDevice d(4800, 5000);
+      ASSERT_EQ(CdmDdm_BuildDefaults(m.data, &d.pdev->settings, &d.pd, u"PEL Shipped"), 1);
+      // The page geometry of the band device over the model's defaults.
+      d.set({{20, 254}, {21, 254}, {7, 1}, {16, 1}, {295, 1}, {1343, capped ? 1u : 0u}});
+      TIFFPAGEINFO* pi = d.start();
+      ASSERT_NE(pi, nullptr);
+      EXPECT_EQ(pi->planeMode, 0);
+      EXPECT_EQ(pi->bandHeightFromIni, capped ? 1u : 0u);
+      const auto bands = BandPage(d.pdev.get(), pi);
+      ASSERT_EQ(bands.size(), capped ? 5u : 1u);
+      EXPECT_EQ(bands[0].height, capped ? 1008u : 5000u);
+      EXPECT_EQ(bands.back().height, capped ? 968u : 5000u);
+      EXPECT_EQ(pi->bandBufferSize, capped ? 600u * 1009 : 600u * 5001);
+    }
   }
 }
 

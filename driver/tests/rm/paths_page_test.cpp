@@ -127,4 +127,41 @@ TEST(PathPage, DashedLineThroughTheStandIn) {
   }
 }
 
+// A path that crosses bands comes out of 40-row bands as out of one band:
+// the style runs on along the segments a band does not meet (thin and
+// wide dashes, level, upright and oblique), and a wide round stroke's
+// segments off a band add nothing to it.
+TEST(PathPage, BandsOfAPathDrawWhatOneBandDraws) {
+  const std::string script =
+      "paper 80 100\nstartdoc \"bands\"\nstartpage\nbrush null\n"
+      "pen dash 0 0 0 0\npolyline 10 5 10 90 30 90 70 10 70 60 20 95\n"
+      "pen dashdot 0.6 0 0 0\npolyline 15 8 15 85 60 85 25 12 65 50\n"
+      "pen dot 0.3 0 0 0\nrectangle 35 20 55 80\n"
+      "pen solid 0.8 0 0 0\npolyline 5 50 40 6 75 50 40 94 5 50\n"
+      "polybezier 20 30  20 60 60 60 60 30  60 0 20 0 20 30\n"
+      "endpage\nenddoc\n";
+  std::vector<Page> pages;
+  for (int rows : {0, 40}) {
+    SCOPED_TRACE(rows ? "40-row bands" : "one band");
+    PgsPrinter printer;
+    ASSERT_TRUE(printer.ok());
+    PgsJob job;
+    job.bandRows = rows;
+    PgsOutput out;
+    std::string error;
+    ASSERT_TRUE(printer.print(script, job, &out, &error)) << error;
+    ASSERT_EQ(out.pages.size(), 1u);
+    pages.push_back(out.pages[0].black);
+  }
+  // The banded page ends after its last inked band; below it the whole
+  // page is white.
+  const Page& whole = pages[0];
+  const Page& banded = pages[1];
+  ASSERT_EQ(banded.width, whole.width);
+  ASSERT_LE(banded.height, whole.height);
+  EXPECT_GT(banded.inked(), 10000);
+  EXPECT_EQ(whole.crop(0, 0, whole.width, banded.height).ink, banded.ink);
+  EXPECT_EQ(whole.crop(0, banded.height, whole.width, whole.height - banded.height).inked(), 0);
+}
+
 }  // namespace

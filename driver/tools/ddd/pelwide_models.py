@@ -292,6 +292,10 @@ def items_of(model):
         (1324, "Scale by percentage", "パーセントで拡大縮小", "list", ON_OFF, 1),
         (464, "Line data resolution", "線データの解像度", "list",
          [(0, "As the print", "印刷と同じ"), (1, "400 dpi", "400 dpi"), (2, "600 dpi", "600 dpi")], 1),
+        # Off: with bands of BAND_HI lines a page whose length is "as the
+        # document" (1285) ends after its last inked band, so an A4 page
+        # with white at its foot would come out shorter than A4; with the
+        # computed height such a page is one band and keeps its length.
         (1343, "Band height from the settings file", "バンドの高さを設定ファイルから", "list", ON_OFF, 2),
         (1341, "Set the device up at each job", "ジョブごとにデバイスを設定", "list", ON_OFF, 2),
         (1345, "Colour rendering", "カラーで描画", "list", ON_OFF, 1),

@@ -1,5 +1,7 @@
 #include "tiffapi_mmrpage.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,7 +11,7 @@
 #include "core/ccitt/tzmmrcanonicalcheck.h"
 #include "core/tiff/cip_readtiff.h"
 #include "core/tiff/cip_tiffinfo.h"
-#include "framework/io/cip_fileinputstorage.h"
+#include "framework/io/cip_bytearrayinputstorage.h"
 #include "framework/io/cip_inputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
 #include "tiffapi_tempfile.h"
@@ -30,41 +32,62 @@ bool our_form(const CIP_TIFFInfo& info) {
          !info.strip_offsets.empty() && !info.strip_byte_counts.empty() && info.strip_byte_counts[0] != 0;
 }
 
-// The strip of the page in our form; empty when there is none.
-std::vector<uint8_t> our_strip(CIP_Manager* manager, CIP_InputStorage* in, uint32_t& width, uint32_t& height) {
+// Where the strip of the page in our form lies; false when there is none.
+bool our_strip(CIP_Manager* manager, CIP_InputStorage* in, uint32_t& width, uint32_t& height, int64_t& offset,
+               int64_t& count) {
   CIP_TIFFInfo info(manager);
   // A page the reader refuses stays on the usual path, which reports it.
   if (!info.load(in, 0u) || !our_form(info) || !CIP_ReadTIFF(manager).check(in, info) || manager->has_error())
-    return {};
-  const int64_t offset = info.strip_offsets[0];
-  const int64_t count = info.strip_byte_counts[0];
+    return false;
+  offset = info.strip_offsets[0];
+  count = info.strip_byte_counts[0];
   const int64_t size = in->size();
-  if (size < 0 || offset > size || count > size - offset) return {};
-  std::vector<uint8_t> data(static_cast<size_t>(count));
-  if (!in->seek(offset) || in->position() != offset || in->read(data.data(), count) != count) return {};
+  if (size < 0 || offset > size || count > size - offset) return false;
   width = info.image_width;
   height = info.image_length;
-  return data;
+  return true;
 }
 
 }  // namespace
 
 bool ReadMMRStrip(const char* path, MMRPage& page) {
   if (!path) return false;
-  std::vector<uint8_t> data;
+  // The file is read whole and parsed in memory: each band file is read
+  // back twice a band, and its directory read a byte a call from the file
+  // was a system call a byte.
+  std::vector<uint8_t> file;
+  {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    struct stat st{};
+    bool whole = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (whole) {
+      file.resize(static_cast<size_t>(st.st_size));
+      whole = fread(file.data(), 1, file.size(), f) == file.size();
+    }
+    fclose(f);
+    if (!whole) return false;
+  }
   uint32_t width = 0, height = 0;
+  int64_t offset = 0, count = 0;
+  bool found = false;
   {
     CIP_ManagerImpl<> manager;
-    auto* in = manager.create_initiated<CIP_FileInputStorage>(path);
+    auto* in = file.empty() ? nullptr
+                            : manager.create_initiated<CIP_ByteArrayInputStorage>(
+                                  static_cast<const void*>(file.data()), static_cast<int64_t>(file.size()));
     if (in) {
-      data = our_strip(&manager, in, width, height);
+      found = our_strip(&manager, in, width, height, offset, count);
       in->destroy();
     }
     // The info's warnings end with this manager.
     manager.terminate();
   }
-  if (data.empty()) return false;
-  page.data.swap(data);
+  if (!found || count == 0) return false;
+  // The strip moved to the front of the file's bytes: no second copy of a page.
+  std::memmove(file.data(), file.data() + offset, static_cast<size_t>(count));
+  file.resize(static_cast<size_t>(count));
+  page.data.swap(file);
   page.width = width;
   page.height = height;
   page.ink = false;

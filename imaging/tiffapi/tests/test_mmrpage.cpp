@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -390,6 +392,46 @@ TEST(MMRPassThrough, LaterBandsCarryTheirLastLineForTheJoin) {
   ASSERT_TRUE(tiffapi::StackFiles(paths.data(), paths.size(), 300, 300, out.c_str(), &joined));
   EXPECT_TRUE(joined);
   EXPECT_EQ(file_bytes(out), file_bytes(expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The strip of one of our pages as ReadMMRStrip reads it (libtiff reads the
+// same bytes), and the files it turns down.
+TEST(MMRStrip, ReadsOurStripAndRefusesOtherFiles) {
+  Folder dir;
+  const std::string ours = dir.file("ours.tif");
+  ASSERT_TRUE(write_ours(picture(true), ours));
+  tiffapi::MMRPage strip;
+  ASSERT_TRUE(tiffapi::ReadMMRStrip(ours.c_str(), strip));
+  EXPECT_EQ(strip.data, raw_strips(ours));
+  EXPECT_EQ(strip.width, kWidth);
+  EXPECT_EQ(strip.height, kHeight);
+
+  std::ifstream in(ours, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's contents
+  };
+  const Case cases[] = {
+      {"an empty file", ""},
+      {"a file cut inside its directory", whole.substr(0, whole.size() - 20)},
+      {"not a TIFF file", "P4\n1 1\n\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("other.tif");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    tiffapi::MMRPage page;
+    EXPECT_FALSE(tiffapi::ReadMMRStrip(path.c_str(), page));
+  }
+  tiffapi::MMRPage page;
+  EXPECT_FALSE(tiffapi::ReadMMRStrip(dir.file("missing.tif").c_str(), page));
+  EXPECT_FALSE(tiffapi::ReadMMRStrip(dir.path.c_str(), page));
+  EXPECT_FALSE(tiffapi::ReadMMRStrip(nullptr, page));
 }
 
 }  // namespace

@@ -158,10 +158,20 @@ Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit) {
       cairo_new_path(cr);
       if (flat && flat->status == CAIRO_STATUS_SUCCESS) {
         double fx = 0, fy = 0, cx = 0, cy = 0;  // figure start, current point
+        // A segment whose stroke lies wholly off the surface sets no pixel
+        // and is not stroked: on a band of a long page most of a path's
+        // segments are so (the flat path is in page pixels less the half).
+        const double reach = std::max(1.0, st.width) / 2 + 2;
+        auto off = [&](double x0, double y0, double x1, double y1) {
+          return std::max(x0, x1) + 0.5 + reach < limit.left || std::min(x0, x1) + 0.5 - reach > limit.right ||
+                 std::max(y0, y1) + 0.5 + reach < limit.top || std::min(y0, y1) + 0.5 - reach > limit.bottom;
+        };
         auto segment = [&](double x, double y) {
-          cairo_move_to(cr, cx, cy);
-          cairo_line_to(cr, x, y);
-          cairo_stroke(cr);
+          if (!off(cx, cy, x, y)) {
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, x, y);
+            cairo_stroke(cr);
+          }
           cx = x, cy = y;
         };
         for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
@@ -171,9 +181,11 @@ Region raster_stroke(const Path& p, const StrokeStyle& st, const RECTL& limit) {
               fx = cx = flat->data[i + 1].point.x;
               fy = cy = flat->data[i + 1].point.y;
               // A lone point still gets its round dot.
-              cairo_move_to(cr, cx, cy);
-              cairo_close_path(cr);
-              cairo_stroke(cr);
+              if (!off(cx, cy, cx, cy)) {
+                cairo_move_to(cr, cx, cy);
+                cairo_close_path(cr);
+                cairo_stroke(cr);
+              }
               break;
             case CAIRO_PATH_LINE_TO: segment(flat->data[i + 1].point.x, flat->data[i + 1].point.y); break;
             case CAIRO_PATH_CLOSE_PATH: segment(fx, fy); break;

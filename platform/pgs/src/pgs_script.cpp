@@ -19,7 +19,7 @@ namespace pel::pgs {
 
 namespace {
 
-constexpr double kMaxMm = 10000;        // ten metres: more than any roll
+constexpr double kMaxMm = 20000;        // twenty metres: more than the longest roll page, 15 m
 constexpr size_t kMaxLine = 1 << 16;
 constexpr size_t kMaxPoints = 20000;
 

@@ -118,7 +118,8 @@ TEST(PgsScript, BadLinesAreNamedAndNothingIsKept) {
       {kHead + "moveto 1\n" + kTail, "line 3: takes 2 values, not 1"},
       {kHead + "moveto 1 nan\n" + kTail, "line 3: y is not a number: \"nan\""},
       {kHead + "moveto 1e3 2\n" + kTail, "line 3: x is not a number"},
-      {kHead + "moveto 20000 2\n" + kTail, "line 3: x 20000 is outside"},
+      {kHead + "moveto 20000.5 2\n" + kTail, "line 3: x 20000.5 is outside"},
+      {"paper 914 20001\n" + kHead + kTail, "line 1: height 20001 is outside"},
       {kHead + "pen wavy 1 0 0 0\n" + kTail, "line 3: unknown pen style \"wavy\""},
       {kHead + "pen solid 1 0 0 256\n" + kTail, "line 3: blue 256 is outside 0 to 255"},
       {kHead + "polygon 1 2 3 4\n" + kTail, "line 3: needs at least 3 points"},
@@ -158,6 +159,18 @@ TEST(PgsScript, BadLinesAreNamedAndNothingIsKept) {
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
     EXPECT_TRUE(s.commands.empty());
   }
+}
+
+// A page as long as the driver's longest roll page (15 m) and drawing all
+// along it.
+TEST(PgsScript, LengthsReachALongRollPage) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(parse_script("paper 914 15000\n" + kHead + "moveto 10 10\nlineto 900 14990\n" + kTail, ParseOptions(),
+                           &s, &error))
+      << error;
+  EXPECT_EQ(s.paper_width, 914);
+  EXPECT_EQ(s.paper_height, 15000);
 }
 
 TEST(PgsScript, BadImagesNameTheirLine) {

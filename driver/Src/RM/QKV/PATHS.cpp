@@ -269,7 +269,8 @@ void DrawDash(JOBDATA* jd, const RECTL& bounds, POINTL a, POINTL b) {
   if (x1 > x0) Span_FillClipped(jd, &bounds, runX, runY, x1 - runX);
 }
 
-// A 1-pixel styled pass along an oblique segment.
+// A 1-pixel styled pass along an oblique segment; without a band (jd null)
+// only the style runs on.
 void WalkOblique(JOBDATA* jd, const RECTL& s, const RECTL& bounds, LONG width, const LINESTYLE* style,
                  LINESTYLESTATE* state) {
   const double dx = double(s.right) - s.left, dy = double(s.bottom) - s.top;
@@ -283,16 +284,25 @@ void WalkOblique(JOBDATA* jd, const RECTL& s, const RECTL& bounds, LONG width, c
     const double left = length - t;
     const bool dash = (state->index % 2) == 0;
     if (double(element) >= left) {
-      if (dash) DrawDash(jd, bounds, at(t), at(length));
+      if (dash && jd) DrawDash(jd, bounds, at(t), at(length));
       const LONG over = LONG(double(element) - left);
       if (over > 0) state->remaining = over;
       else AdvanceStyle(style, state);
       return;
     }
-    if (dash) DrawDash(jd, bounds, at(t), at(t + element));
+    if (dash && jd) DrawDash(jd, bounds, at(t), at(t + element));
     t += element;
     AdvanceStyle(style, state);
   }
+}
+
+// Whether a stroke of width w along s may put a pixel inside bounds: its
+// pixels lie within w of the segment's box (passes, ends and rounding).
+bool StrokeMeets(const RECTL& s, const RECTL& bounds, LONG w) {
+  const int64_t g = int64_t(w) + 2;
+  return !Empty(bounds) && int64_t(std::min(s.left, s.right)) - g < bounds.right &&
+         int64_t(std::max(s.left, s.right)) + g > bounds.left && int64_t(std::min(s.top, s.bottom)) - g < bounds.bottom &&
+         int64_t(std::max(s.top, s.bottom)) + g > bounds.top;
 }
 
 struct PenSetup {
@@ -484,6 +494,10 @@ BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, 
   const RECTL& b = *clipBounds;
   const RECTL& s = *segment;
   if (state->index < 0 || ULONG(state->index) >= style->count) *state = LINESTYLESTATE{0, 0};
+  // A segment whose stroke misses the bounds draws nothing, and only the
+  // style runs on along it: a band of a long page meets few of a long
+  // path's segments, and the others cost a step a dash, not its pixels.
+  const bool misses = !StrokeMeets(s, b, w);
   const bool horizontal = s.top == s.bottom;
   if (horizontal || s.left == s.right) {
     POINTL p{s.left, s.top};
@@ -492,6 +506,12 @@ BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, 
     while (left > 0) {
       const LONG element = state->remaining > 0 ? state->remaining : StyleElement(style, state->index, w);
       const LONG take = LONG(std::min<int64_t>(element, left));
+      if (misses) {
+        left -= take;
+        if (element > take) state->remaining = element - take;
+        else AdvanceStyle(style, state);
+        continue;
+      }
       POINTL q{};
       CmdBnd_StepAlongSegment(&p, &s, take, &q);
       if (state->index % 2 == 0) {
@@ -511,11 +531,12 @@ BOOL Line_DrawStyled(PDEV* pdev, const RECTL* segment, const RECTL* clipBounds, 
   }
   const LINESTYLESTATE start = *state;
   LINESTYLESTATE after = start;
-  for (LONG i = 0; i < w; ++i) {
+  // The style leaves the segment as its last pass does.
+  for (LONG i = misses ? w - 1 : 0; i < w; ++i) {
     RECTL moved = s;
     CmdBnd_OffsetSegment(&moved, i - half);
     LINESTYLESTATE pass = start;
-    WalkOblique(jd, moved, b, w, style, &pass);
+    WalkOblique(misses ? nullptr : jd, moved, b, w, style, &pass);
     after = pass;
   }
   *state = after;
