@@ -6,7 +6,7 @@ fixture model, in N-up, booklet, poster, duplex and copies layouts; each job
 is cut into its sheets (PJL framing checked by pjl_check.py), in either
 output format: TIFF pages as they are, TZMMR pages with their MMR data
 wrapped unchanged in a Group 4 TIFF (tzmmr_tiff.py); each sheet is read by
-libtiff's tiffinfo and decoded by netpbm's tifftopnm, and
+libtiff's tiffinfo and decoded by libtiff (pagedigits.pbm_of), and
 the numbers found on it must be where the layout puts them: every page on
 its sheet in reading order, none lost, none twice, blank cells blank.
 
@@ -316,7 +316,7 @@ def main():
     ap.add_argument("--formats", default="TIFF,TZMMR", help="only these output formats (comma-separated)")
     ap.add_argument("--keep", help="keep the jobs and sheets under this folder")
     a = ap.parse_args()
-    for tool in ("tiffinfo", "tifftopnm"):
+    for tool in ("tiffinfo",):
         if not shutil.which(tool):
             print("layout_matrix: %s is missing (bash scripts/deps.sh)" % tool)
             return 77

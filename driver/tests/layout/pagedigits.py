@@ -7,7 +7,8 @@ its upper left that tells which way the page stands. `read_sheet` finds, on
 a 1-bit image (PBM), every such digit: where its ink lies, which number it
 is and whether it stands upright.
 """
-import subprocess
+import ctypes
+import os
 
 # In millimetres from the page's top left: the digit's box and stroke, and
 # the mark (a square to the left of the digit's top).
@@ -188,6 +189,62 @@ def read_sheet(bitmap):
     return found, stray
 
 
-def pbm_of(tiff, *, tool="tifftopnm"):
-    """The PBM that netpbm's tifftopnm makes of a one-page TIFF file."""
-    return subprocess.run([tool, tiff], check=True, capture_output=True).stdout
+_libtiff = None
+
+
+def pbm_of(tiff):
+    """A one-page 1-bit TIFF file as a raw PBM, decoded by libtiff (through
+    ctypes: netpbm's tifftopnm spends ten times as long on its own pixel
+    loop as libtiff on the decoding). Ink is 1 whichever way the file's
+    photometric interpretation stands."""
+    global _libtiff
+    if _libtiff is None:
+        lib = ctypes.CDLL("libtiff.so.6")
+        lib.TIFFOpen.restype = ctypes.c_void_p
+        lib.TIFFOpen.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        lib.TIFFClose.argtypes = [ctypes.c_void_p]
+        lib.TIFFGetField.restype = ctypes.c_int
+        lib.TIFFNumberOfStrips.restype = ctypes.c_uint32
+        lib.TIFFNumberOfStrips.argtypes = [ctypes.c_void_p]
+        lib.TIFFStripSize.restype = ctypes.c_ssize_t
+        lib.TIFFStripSize.argtypes = [ctypes.c_void_p]
+        lib.TIFFReadEncodedStrip.restype = ctypes.c_ssize_t
+        lib.TIFFReadEncodedStrip.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_ssize_t]
+        _libtiff = lib
+    lib = _libtiff
+    tif = lib.TIFFOpen(os.fsencode(tiff), b"r")
+    if not tif:
+        raise ValueError("libtiff cannot open %s" % tiff)
+    try:
+        def field(tag, kind=ctypes.c_uint32, default=None):
+            v = kind()
+            if not lib.TIFFGetField(ctypes.c_void_p(tif), ctypes.c_uint32(tag), ctypes.byref(v)):
+                if default is None:
+                    raise ValueError("%s has no tag %d" % (tiff, tag))
+                return default
+            return v.value
+        width, height = field(256), field(257)
+        bits, samples = field(258, ctypes.c_uint16, 1), field(277, ctypes.c_uint16, 1)
+        photometric = field(262, ctypes.c_uint16)
+        if bits != 1 or samples != 1 or photometric not in (0, 1):
+            raise ValueError("%s is not a 1-bit page" % tiff)
+        stride = (width + 7) // 8
+        buf = ctypes.create_string_buffer(max(int(lib.TIFFStripSize(ctypes.c_void_p(tif))), 1))
+        data = bytearray()
+        for strip in range(lib.TIFFNumberOfStrips(ctypes.c_void_p(tif))):
+            n = lib.TIFFReadEncodedStrip(ctypes.c_void_p(tif), strip, buf, -1)
+            if n < 0:
+                raise ValueError("libtiff cannot decode strip %d of %s" % (strip, tiff))
+            data += buf.raw[:n]
+        if len(data) < stride * height:
+            raise ValueError("%s holds %d of its %d bytes" % (tiff, len(data), stride * height))
+        del data[stride * height:]
+        if photometric == 1:  # 1 is white: ink is 0
+            data = data.translate(bytes(255 - i for i in range(256)))
+        if width % 8:  # the bits past the width are 0, as netpbm writes them
+            keep = (0xFF00 >> (width % 8)) & 0xFF
+            for end in range(stride - 1, len(data), stride):
+                data[end] &= keep
+        return b"P4\n%d %d\n" % (width, height) + bytes(data)
+    finally:
+        lib.TIFFClose(ctypes.c_void_p(tif))

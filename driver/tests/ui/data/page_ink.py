@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Prints the ink bounds of each page of a print job: "minx miny maxx maxy"
-(or "none") per page, each page's TIFF cut from the job and read by
-netpbm's tifftopnm. Arguments after the job name: pairs of first and last
+(or "none") per page, each page's TIFF cut from the job and decoded by
+libtiff (pagedigits.pbm_of). Arguments after the job name: pairs of first and last
 row, one line of bounds for each such band of the page."""
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "layout"))
+import pagedigits  # noqa: E402
 
 UEL = b"\x1b%-12345X"
 LANG = re.compile(rb"@PJL ENTER LANGUAGE = [A-Z0-9]+\n")
@@ -50,7 +52,7 @@ def main():
             page = os.path.join(folder, "page.tif")
             with open(page, "wb") as f:
                 f.write(data[m.end():end])
-            pbm = subprocess.run(["tifftopnm", page], capture_output=True, check=True).stdout
+            pbm = pagedigits.pbm_of(page)
             rows = [int(a) for a in sys.argv[2:]] or [0, 1 << 30]
             for i in range(0, len(rows) - 1, 2):
                 box = bounds(pbm, rows[i], rows[i + 1])

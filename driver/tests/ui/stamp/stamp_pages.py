@@ -49,14 +49,14 @@ def stamp_job(paper, w, h, items, code, repeat=False):
 
 
 def page_pbm(job):
-    """The job's first page as a PBM, by tifftopnm."""
+    """The job's first page as a PBM, decoded by libtiff."""
     start = job.find(b"II*\x00")
     if start < 0:
         raise SystemExit("no TIFF page in the job")
     end = job.find(UEL, start)
     tif = os.path.join(work, "page.tif")
     open(tif, "wb").write(job[start:end if end > 0 else len(job)])
-    return run("tifftopnm", tif).stdout
+    return pagedigits.pbm_of(tif)
 
 
 def ink(pbm):

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Stamps on the printable page: a framed stamp printed at each of the nine
 # positions on three papers (A4, A3, A0) through the real driver. Each
-# page's TIFF is read by tifftopnm and a small ink finder: the stamp's ink
+# page's TIFF is decoded by libtiff and read by a small ink finder: the stamp's ink
 # lies inside the printable page, whole (as large as the centred one), and
 # within 2 pixels of where its position puts it (left, centre or right of
 # the page; top, middle or bottom). A framed stamp repeated over the page
 # tiles it edge to edge from the page's corner: its frames draw a grid of
-# lines across the whole page, a frame size apart. Exit 77 without tifftopnm.
+# lines across the whole page, a frame size apart.
 #
 #   bash stamp_pages_check.sh TOP BUILD_FOLDER
 set -euo pipefail
 top=$(cd "${1:?source folder}" && pwd)
 build=$(cd "${2:?build folder}" && pwd)
 bin=$build/bin
-command -v tifftopnm > /dev/null || { echo "stamp_pages_check: no tifftopnm: skipped"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/pel-stamps-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export PEL_ROOT=$work/root TMPDIR=$work/tmp LD_LIBRARY_PATH=$bin

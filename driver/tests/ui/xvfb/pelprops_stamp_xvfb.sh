@@ -11,12 +11,12 @@
 # ("Tile over the page" in the editor of the job's stamp) prints as many
 # copies as stamp_box.py counts.
 # Usage: pelprops_stamp_xvfb.sh TOP BIN_FOLDER. Exit 77 (skipped) without
-# Xvfb, xdotool, tifftopnm or the GTK presenter.
+# Xvfb, xdotool or the GTK presenter.
 set -u
 top=$1 bin=$2
 # shellcheck source=../../../../scripts/xvfb_setup.sh
 . "$top/scripts/xvfb_setup.sh"
-pel_xvfb_tools Xvfb xdotool tifftopnm convert
+pel_xvfb_tools Xvfb xdotool convert
 [ -e "$bin/pelpresent_gtk.so" ] || { echo "pelpresent_gtk.so is not built: skipped"; exit 77; }
 pel_xvfb_work pelprops-stamp
 
