@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <latch>
 #include <system_error>
 #include <thread>
@@ -294,7 +295,7 @@ int32_t CNetConnect::SearchBroadcast(int32_t firstIndex, int32_t protocol) {
 }
 
 int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol,
-                                const std::function<void()>& sent) {
+                                const std::function<void()>& sent, const HitFound& found) {
   if (firstIndex < 0 || firstIndex >= kMaxHits) return 0;
   CSnmpQuery query;
   query.Session().SetTrace(trace_);
@@ -314,32 +315,41 @@ int32_t CNetConnect::SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t 
   } else {
     return 0;
   }
-  if (!query.Run()) return 0;
-  // Each answer's MAC address is asked of its device, a few devices at once.
+  // Each answering device is asked its MAC address as soon as its answer is
+  // in, a few devices at once, while the search waits for the rest: the
+  // questions take place within the search's wait for silence, not after it.
+  // A deque, so that the records being filled stay put while more are added.
   struct Answer {
     std::string address;
     std::vector<uint8_t> value;
-    int32_t length;
+    int32_t length = 0;
+    NetSearchHit hit{};
+    bool good = false;
   };
-  std::vector<Answer> answers;
-  query.First();
-  do {
-    const int32_t length = query.GetValueLength();
-    const uint8_t* value = query.GetValue();
-    answers.push_back({query.GetAddress(),
-                       std::vector<uint8_t>(value, value + (length > 0 && length <= 255 ? length : 0)), length});
-  } while (query.Next());
-  std::vector<NetSearchHit> filled(answers.size());
-  std::vector<char> good(answers.size(), 0);
-  RunConcurrently(answers.size(), kMacWorkers, [&](size_t, size_t i) {
-    good[i] = FillSearchHit(answers[i].address.c_str(), answers[i].value.data(), answers[i].length, &filled[i]);
+  std::deque<Answer> answers;
+  JobQueue asks(kMacWorkers);
+  query.Session().SetReplyHook([&](const SnmpReplyEntry& e, int32_t) {
+    const int32_t length = e.valueLength;
+    answers.push_back({e.sourceAddress, std::vector<uint8_t>(e.value, e.value + (length > 0 && length <= 255 ? length : 0)),
+                       length, {}, false});
+    Answer* a = &answers.back();
+    asks.Add([this, a, protocol, &found] {
+      a->good = FillSearchHit(a->address.c_str(), a->value.data(), a->length, &a->hit);
+      if (!a->good) return;
+      a->hit.protocol = protocol;
+      if (found) found(a->hit);
+    });
   });
+  const bool answered = query.Run();
+  asks.Finish();
+  if (!answered) return 0;
+  // The hits in the order of the sorted replies.
   int32_t stored = 0;
-  for (size_t i = 0; i < answers.size() && firstIndex + stored < kMaxHits; ++i) {
-    if (!good[i]) continue;
-    NetSearchHit& hit = hits[static_cast<size_t>(firstIndex + stored)];
-    hit = filled[i];
-    hit.protocol = protocol;
+  const CSnmpSession& session = query.Session();
+  for (int32_t i = 0; i < session.ReplyCount() && firstIndex + stored < kMaxHits; ++i) {
+    const Answer& a = answers[static_cast<size_t>(session.ReplyArrival(i))];
+    if (!a.good) continue;
+    hits[static_cast<size_t>(firstIndex + stored)] = a.hit;
     ++stored;
   }
   return stored;
@@ -353,6 +363,11 @@ int32_t CNetConnect::Discover(int32_t kind, std::vector<NetSearchHit>* hits) {
 }
 
 void CNetConnect::DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) {
+  DiscoverBothAsFound(ipv4, ipv6, nullptr);
+}
+
+void CNetConnect::DiscoverBothAsFound(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6,
+                                      const HitFound& found) {
   // Each search ends with 2 s of silence: waited out together, not in turn.
   // Neither starts its wait before both requests are out, so the two waits
   // overlap however late the second thread gets a processor. A search that
@@ -362,11 +377,14 @@ void CNetConnect::DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetS
   std::latch bothSent(2);
   auto search = [&](NetSearchHit* hits, int32_t protocol) {
     bool arrived = false;
-    const int32_t n = SearchInto(hits, 0, protocol, [&] {
-      if (arrived) return;
-      arrived = true;
-      bothSent.arrive_and_wait();
-    });
+    const int32_t n = SearchInto(
+        hits, 0, protocol,
+        [&] {
+          if (arrived) return;
+          arrived = true;
+          bothSent.arrive_and_wait();
+        },
+        found);
     if (!arrived) bothSent.count_down();
     return n;
   };
@@ -375,8 +393,8 @@ void CNetConnect::DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetS
   try {
     beside = std::thread([&] { found6 = search(six.data(), 2); });
   } catch (const std::system_error&) {
-    found6 = SearchInto(six.data(), 0, 2);
-    found4 = SearchInto(four.data(), 0, 1);
+    found6 = SearchInto(six.data(), 0, 2, nullptr, found);
+    found4 = SearchInto(four.data(), 0, 1, nullptr, found);
   }
   if (beside.joinable()) {
     found4 = search(four.data(), 1);

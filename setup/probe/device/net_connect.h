@@ -28,7 +28,8 @@ class CNetConnect : public INetConnection {
   static constexpr uint32_t kRetryMs = 1000;   // pause between attempts
   static constexpr int kAttempts = 3;
   static constexpr int kMaxHits = 256;
-  // Devices asked for their MAC address at once after a search.
+  // Devices asked for their MAC address at once, from their answer to the
+  // search on, while the search waits for the others.
   static constexpr size_t kMacWorkers = 8;
   // A reply larger than this is refused.
   static constexpr size_t kMaxReplyBytes = 1 << 20;
@@ -47,6 +48,10 @@ class CNetConnect : public INetConnection {
   int32_t Discover(int32_t kind, std::vector<NetSearchHit>* hits) override;
   // The IPv6 search on a thread of its own beside the IPv4 one.
   void DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) override;
+  // Each hit is told from the thread that asked its MAC address, as soon as
+  // it has it, while the searches still collect answers.
+  void DiscoverBothAsFound(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6,
+                           const HitFound& found) override;
 
   // The exchange's steps.
   BOOL Connect(const std::u16string& address);
@@ -84,9 +89,10 @@ class CNetConnect : public INetConnection {
   bool FillSearchHit(const char* address, const uint8_t* value, int32_t length, NetSearchHit* hit);
   // SearchBroadcast into `hits` (kMaxHits records); no member changes but
   // the route flag of an IPv4 search, so an IPv6 search may run beside.
-  // `sent` is called once the request is out, before the silence is waited.
+  // `sent` is called once the request is out, before the silence is waited;
+  // `found` with each hit once its MAC address is in (see DiscoverBothAsFound).
   int32_t SearchInto(NetSearchHit* hits, int32_t firstIndex, int32_t protocol,
-                     const std::function<void()>& sent = nullptr);
+                     const std::function<void()>& sent = nullptr, const HitFound& found = nullptr);
   template <typename... A>
   void Trace(const char16_t* format, const A&... args) const;
 

@@ -4,6 +4,7 @@
 // behind them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ class INetConnection {
   virtual void DiscoverBoth(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6) {
     if (Discover(1, ipv4) <= 0) ipv4->clear();
     if (Discover(2, ipv6) <= 0) ipv6->clear();
+  }
+  // DiscoverBoth, telling each hit to `found` once it is complete, so that
+  // the caller can ask it more while the searches still wait for silence. A
+  // connection that can calls it as the hits come, on threads of its own and
+  // several at once; here, after both searches, IPv4 hits first, in order.
+  using HitFound = std::function<void(const NetSearchHit&)>;
+  virtual void DiscoverBothAsFound(std::vector<NetSearchHit>* ipv4, std::vector<NetSearchHit>* ipv6,
+                                   const HitFound& found) {
+    DiscoverBoth(ipv4, ipv6);
+    if (!found) return;
+    for (const NetSearchHit& h : *ipv4) found(h);
+    for (const NetSearchHit& h : *ipv6) found(h);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "config/trace_log.h"
 #include "device/winsock_api.h"
@@ -133,6 +134,13 @@ bool CSnmpSession::CreateSocket() {
     const int one = 1;
     bool ok = ws.ioctlsocket(s, static_cast<LONG>(ws::kFionbio), &on) == 0 &&
               ws.setsockopt(s, ws::kSolSocket, ws::kSoBroadcast, reinterpret_cast<const char*>(&one), sizeof one) == 0;
+    if (ok && IsGroupTarget()) {
+      // Every device of the subnet answers at once: room for all of their
+      // answers while the collecting thread is kept waiting by a loaded
+      // machine. Best effort; the system may cap it.
+      const int room = 1 << 20;
+      ws.setsockopt(s, ws::kSolSocket, ws::kSoRcvBuf, reinterpret_cast<const char*>(&room), sizeof room);
+    }
     if (ok && allNodes) {
       // Agents answer the group search to port 161.
       WS_SOCKADDR_IN6 any{};
@@ -274,7 +282,9 @@ void CSnmpSession::KeepReply(const SnmpVarBind& b, const WS_SOCKADDR_STORAGE& fr
   for (int32_t i = 0; i < replyCount_; ++i)
     if (e.sourceAddress[0] && std::strcmp(replies_[i].sourceAddress, e.sourceAddress) == 0) return;
   valueStored_ = true;
+  arrival_[replyCount_] = static_cast<int16_t>(replyCount_);
   ++replyCount_;
+  if (replyHook_) replyHook_(e, replyCount_ - 1);
 }
 
 void CSnmpSession::Collect() {
@@ -322,6 +332,7 @@ void CSnmpSession::SortReplies() {
             SnmpReplyEntry t = replies_[k];
             replies_[k] = replies_[j];
             replies_[j] = t;
+            std::swap(arrival_[k], arrival_[j]);
           }
           break;
         }

@@ -69,6 +69,12 @@ class CSnmpSession {
   // Called by Run once the request is out (sent or failed), before the
   // collection's clock starts.
   void SetSentHook(std::function<void()> hook) { sentHook_ = std::move(hook); }
+  // Called during the collection with each reply as it is kept and its
+  // place among the kept ones (before they are sorted), so that a caller can
+  // ask that device more while the collection waits for the others.
+  void SetReplyHook(std::function<void(const SnmpReplyEntry&, int32_t arrival)> hook) { replyHook_ = std::move(hook); }
+  // The place at which the reply now at `index` was kept.
+  int32_t ReplyArrival(int32_t index) const { return arrival_[index]; }
   // Builds the request as Run sends it.
   bool BuildRequest();
   const uint8_t* Request(size_t* length) const {
@@ -95,12 +101,14 @@ class CSnmpSession {
   uint16_t remotePort_ = 161;
   uint32_t collectTimeoutMs_ = 4000;
   std::function<void()> sentHook_;
+  std::function<void(const SnmpReplyEntry&, int32_t)> replyHook_;
   uint8_t localAddress_[4] = {};
   char remoteText_[256] = {};
   WS_SOCKADDR_STORAGE remote_ = {};
   int remoteLength_ = 0;
   SnmpReplyEntry replies_[kSnmpRepliesKept];
   int32_t replyCount_ = 0;
+  int16_t arrival_[kSnmpRepliesKept] = {};
   char oidText_[256] = {};
   uint8_t expectedType_ = 0;
   bool fixedId_ = false;

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "config/text_util.h"
 #include "config/trace_log.h"
-#include "device/concurrent_jobs.h"
 #include "device/host_folder.h"
 #include "device/net_connect.h"
 #include "device/tvq_dll.h"
@@ -28,9 +28,6 @@
 namespace probe {
 
 namespace {
-
-// Devices asked for their model at once after the own search.
-constexpr size_t kPjlWorkers = 8;
 
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -209,43 +206,70 @@ Common commonStart(CDeviceSetting& setting, CPrinter& printer, int32_t webPackag
   return c;
 }
 
-// The model names the hits' devices give to "@PJL INFO ID", a few devices
-// at once, each on a connection of its own; a test's connections are asked
-// in turn, in the hits' order. Empty where the model comes from the OID or
-// the device does not say.
-std::vector<std::u16string> pjlModelNames(const std::vector<NetSearchHit>& hits, const SupportSetting& support,
-                                          const CDeviceSetting& setting) {
-  std::vector<std::u16string> names(hits.size());
-  if (support.version >= 4) return names;
-  NetworkSearchEnvironment& env = SearchEnvironment();
-  const size_t workers = env.connection ? 1 : kPjlWorkers;
-  std::vector<std::unique_ptr<INetConnection>> connections(std::min(workers, hits.size()));
-  for (auto& c : connections)
-    c = env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
-  RunConcurrently(hits.size(), connections.size(), [&](size_t worker, size_t i) {
-    if (IsUnlistedObjectId(hits[i], support)) return;
-    const std::u16string address = Utf16Of(field(hits[i].address, sizeof hits[i].address));
-    std::vector<std::u16string> replies;
-    if (connections[worker]->SendCommand(address, u"@PJL INFO ID\r\n", &replies) && !replies.empty())
-      names[i] = withoutQuotes(replies.front());
-  });
-  return names;
-}
+// What the own search asks each supported device once its hit is complete:
+// its printer queues' bidirectional support is switched off, then (older
+// settings) its model is asked with "@PJL INFO ID". Asked from the search's
+// threads as the hits come in, while the searches still wait for silence; a
+// test's connection is asked on the caller's, in the hits' order.
+class OwnFollowUp {
+ public:
+  OwnFollowUp(const SupportSetting& support, CDeviceSetting& setting, std::unique_ptr<INetConnection> testConnection)
+      : support_(support), setting_(setting), test_(std::move(testConnection)) {}
+
+  void Ask(const NetSearchHit& hit) {
+    if (IsUnlistedObjectId(hit, support_)) return;
+    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
+    NetworkSearchEnvironment& env = SearchEnvironment();
+    {
+      // The queues and the setting's list are one for all devices.
+      std::lock_guard<std::mutex> lock(bidi_);
+      if (env.disableBidi) env.disableBidi(address, 1, &setting_.disabledBidiPrinters);
+      else DisableBidiForAddress(address, 1, &setting_.disabledBidiPrinters);
+    }
+    std::u16string name;
+    if (support_.version < 4) {
+      std::vector<std::u16string> replies;
+      bool answered;
+      if (test_) {
+        answered = test_->SendCommand(address, u"@PJL INFO ID\r\n", &replies);
+      } else {
+        CNetConnect connection(setting_.traceLog);
+        answered = connection.SendCommand(address, u"@PJL INFO ID\r\n", &replies);
+      }
+      if (answered && !replies.empty()) name = withoutQuotes(replies.front());
+    }
+    std::lock_guard<std::mutex> lock(names_);
+    // IPv4 and IPv6 address texts never meet: one table serves both kinds.
+    models_[address] = name;
+  }
+
+  // The model the device of the hit gave (empty when it did not, or when the
+  // model comes from the OID); a hit not yet asked is asked now.
+  std::u16string Model(const NetSearchHit& hit) {
+    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
+    {
+      std::lock_guard<std::mutex> lock(names_);
+      const auto at = models_.find(address);
+      if (at != models_.end()) return at->second;
+    }
+    Ask(hit);
+    std::lock_guard<std::mutex> lock(names_);
+    return models_[address];
+  }
+
+ private:
+  const SupportSetting& support_;
+  CDeviceSetting& setting_;
+  std::unique_ptr<INetConnection> test_;
+  std::mutex bidi_, names_;
+  std::map<std::u16string, std::u16string> models_;
+};
 
 // The own discovery's hits of one kind (1 IPv4, 2 IPv6) as entries.
 void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>& hits, CDeviceSetting& setting,
                   const SupportSetting& support, CPrinter& printer, std::map<std::u16string, int32_t>& wsdMacs,
-                  std::vector<DeviceEntry>& list) {
-  NetworkSearchEnvironment& env = SearchEnvironment();
+                  OwnFollowUp& followUp, std::vector<DeviceEntry>& list) {
   for (const NetSearchHit& hit : hits) {
-    if (IsUnlistedObjectId(hit, support)) continue;
-    const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
-    if (env.disableBidi) env.disableBidi(address, 1, &setting.disabledBidiPrinters);
-    else DisableBidiForAddress(address, 1, &setting.disabledBidiPrinters);
-  }
-  const std::vector<std::u16string> pjlNames = pjlModelNames(hits, support, setting);
-  for (size_t i = 0; i < hits.size(); ++i) {
-    const NetSearchHit& hit = hits[i];
     if (IsUnlistedObjectId(hit, support)) continue;
     const std::u16string address = Utf16Of(field(hit.address, sizeof hit.address));
     DeviceEntry entry;
@@ -255,7 +279,7 @@ void ownDiscovery(bool includeWsd, int32_t kind, const std::vector<NetSearchHit>
     entry.useIpv6 = kind == 2;
     (kind == 2 ? entry.ipv6Address : entry.ipv4Address) = address;
     entry.macAddress = Utf16Of(field(hit.macAddress, sizeof hit.macAddress));
-    entry.modelName = support.version >= 4 ? GetModelNameFromObjectId(hit, support) : pjlNames[i];
+    entry.modelName = support.version >= 4 ? GetModelNameFromObjectId(hit, support) : followUp.Model(hit);
     if (includeWsd && !entry.modelName.empty()) {
       entry.wsd = forcedWsdPort(printer, entry.modelName);
       if (entry.wsd) {
@@ -280,13 +304,18 @@ uint32_t search(bool includeWsd, std::vector<DeviceEntry>& list, const std::u16s
   if (c.libraryPath.empty() || !ModuleFileExists(c.libraryPath)) {
     std::unique_ptr<INetConnection> discovery =
         env.connection ? env.connection() : std::make_unique<CNetConnect>(setting.traceLog);
-    // Both searches at once: each ends with a wait for silence.
+    // A test's second connection answers the PJL side.
+    std::unique_ptr<INetConnection> testPjl;
+    if (env.connection && support.version < 4) testPjl = env.connection();
+    OwnFollowUp followUp(support, setting, std::move(testPjl));
+    // Both searches at once: each ends with a wait for silence, during which
+    // the devices that answered are asked the rest.
     std::vector<NetSearchHit> hits4, hits6;
-    discovery->DiscoverBoth(&hits4, &hits6);
-    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, wsdMacs, list);
+    discovery->DiscoverBothAsFound(&hits4, &hits6, [&followUp](const NetSearchHit& hit) { followUp.Ask(hit); });
+    ownDiscovery(includeWsd, 1, hits4, setting, support, printer, wsdMacs, followUp, list);
     trace(u"Search Network Printer(IPv4) end, %u IPv4 printer(s) was found.", static_cast<uint32_t>(list.size()));
     trace(u"Search Network Printer(IPv6 start");
-    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, wsdMacs, list);
+    ownDiscovery(includeWsd, 2, hits6, setting, support, printer, wsdMacs, followUp, list);
   } else {
     // The community arrives in quotes.
     std::string community;

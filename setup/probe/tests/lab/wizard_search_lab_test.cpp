@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,46 @@ TEST(LabWizardSearch, CommunityAndPassesThroughTheLibrary) {
     for (const std::string& line : c.traced) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     for (const std::string& part : c.notTraced) EXPECT_EQ(text.find(part), std::string::npos) << part;
   }
+}
+
+// The own engine asks each answering device its MAC address and model while
+// the broadcast still waits for silence: with a whole subnet answering at
+// once, every printer is listed exactly once, with its own MAC address and
+// the model it gives, and its queues are switched once.
+TEST(LabWizardSearch, OwnEngineListsEachOf253PrintersOnce) {
+  REQUIRE_NETLAB();
+  TempDir lab;
+  std::string fixture = "{\"printers\": [";
+  std::vector<std::string> expected;
+  for (int i = 2; i <= 254; ++i) {
+    char mac[16], entry[400];
+    std::snprintf(mac, sizeof mac, "02005E1021%02X", i);
+    std::snprintf(entry, sizeof entry,
+                  "%s{\"name\": \"p%d\", \"addresses\": [\"192.0.2.%d/24\"], \"mac\": \"02:00:5E:10:21:%02X\", "
+                  "\"model\": \"PEL Wide %d\", \"sysObjectID\": \".1.3.6.1.4.1.66604.1.11.93.1\", "
+                  "\"lpd_queues\": [\"lp\"], \"wsd\": false}",
+                  i == 2 ? "" : ", ", i, i, i, i);
+    fixture += entry;
+    expected.push_back(std::string(mac) + " 192.0.2." + std::to_string(i) + " PEL Wide " + std::to_string(i));
+  }
+  writeFile(lab / "fixture.json", fixture + "]}");
+  LabProcess printers({"--fakeprinter", lab / "fixture.json", lab / "state"});
+  ASSERT_TRUE(printers.ready()) << "the fake printers did not start";
+  Search s(false);
+  s.support.version = 0;  // the model from "@PJL INFO ID"
+  std::mutex m;
+  std::multiset<std::string> switched;
+  probe::SearchEnvironment().disableBidi = [&](const std::u16string& a, uint32_t, std::vector<std::u16string>*) {
+    std::lock_guard<std::mutex> lock(m);
+    switched.insert(narrow(a));
+  };
+  std::vector<probe::DeviceEntry> list;
+  probe::SearchNetworkPrinter(list, u"", s.setting, s.support, s.printer, 0, {});
+  // In MAC order, which is the addresses' here.
+  EXPECT_EQ(listed(list), expected);
+  std::multiset<std::string> addresses;
+  for (int i = 2; i <= 254; ++i) addresses.insert("192.0.2." + std::to_string(i));
+  EXPECT_EQ(switched, addresses);
 }
 
 }  // namespace wizard_search_lab_test
