@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/tests/common/machine_keys.h"
 #include "engine/core_system.h"
 #include "platform/utf.h"
 #include "platform/winfile.h"
@@ -124,19 +125,9 @@ inline std::string modelIni() {
 namespace coretest {
 
 // The files under `folder` whose bytes hold `text` (a secret that must not
-// be kept in clear), sorted.
+// be kept in clear), as it is or in UTF-16, sorted.
 inline std::vector<std::string> filesHolding(const std::string& folder, const std::string& text) {
-  std::vector<std::string> out;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.find(text) != std::string::npos) out.push_back(it->path().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
+  return pel_test::files_holding(folder, text);
 }
 
 // The machine's keys under a state root (throwaway values): a community
