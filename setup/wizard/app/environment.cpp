@@ -1,9 +1,12 @@
 #include "environment.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "app/inisectionreader.h"
 #include "app/localize.h"
@@ -70,7 +73,8 @@ bool OwnFolder(const std::string& path, bool make) {
 }
 
 // The state root's folder of this user, else the user's runtime folder,
-// else /tmp/pel-UID: none of them named by the environment.
+// else ".pel" in the home the user database names: none of them named by
+// the environment, none a fixed name in the shared temporary folder.
 std::string UserStateFolder() {
   const std::string uid = std::to_string(::geteuid());
   const std::string users = pel::root_folder() + "/users";
@@ -79,7 +83,14 @@ std::string UserStateFolder() {
   if (OwnFolder(users + "/" + uid, true)) return users + "/" + uid;
   // The runtime folder is the system's to make.
   if (OwnFolder("/run/user/" + uid, false)) return "/run/user/" + uid;
-  if (OwnFolder("/tmp/pel-" + uid, true)) return "/tmp/pel-" + uid;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> text(16384);
+  if (::getpwuid_r(::geteuid(), &entry, text.data(), text.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/' && OwnFolder(found->pw_dir, false)) {
+    const std::string own = std::string(found->pw_dir) + "/.pel";
+    if (OwnFolder(own, true)) return own;
+  }
   return {};
 }
 

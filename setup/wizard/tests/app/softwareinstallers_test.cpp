@@ -15,6 +15,8 @@
 #include "app/setuputilityapp.h"
 #include "apptest.h"
 #include "config/inifile.h"
+#include "platform/utf.h"
+#include "platform/winfile.h"
 #include "testdir.h"
 
 namespace softwareinstallers {
@@ -54,10 +56,20 @@ class InstallersTest : public ::testing::Test {
     std::ofstream(medium + "/" + folder + "/fakeinstaller.ini") << settings << "record=" << Record() << "\n";
   }
   std::string Record() const { return dir.path() + "/record.txt"; }
+  // The per-user temporary folder, as the platform names it (inside this
+  // test's own TMPDIR).
+  static std::string UserTemp() {
+    WCHAR temp[260] = {};
+    const DWORD n = GetTempPathW(260, temp);
+    std::string out;
+    if (n > 0 && n < 260) pel::utf16_to_utf8(std::u16string(temp, n), out);
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+  }
   // What is left in the per-user temporary folder.
   std::vector<std::string> TempLeft() const {
     std::vector<std::string> left;
-    const std::string temp = dir.path() + "/tmp/pel-" + std::to_string(::getuid());
+    const std::string temp = UserTemp();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(temp, ec)) left.push_back(e.path().filename().string());
     return left;
@@ -156,7 +168,8 @@ TEST_F(InstallersTest, TheUsersLanguageChoosesTheInstaller) {
 TEST_F(InstallersTest, AFolderOfTheFixedNameIsNeitherUsedNorTouched) {
   // Someone else's folder of the old fixed name, holding a program that
   // would report success.
-  const std::string temp = dir.path() + "/tmp/pel-" + std::to_string(::getuid());
+  const std::string temp = UserTemp();
+  ASSERT_EQ(temp.rfind(dir.path(), 0), 0u) << temp;
   BOOL restart = 0;
   InstallScanUtility(&restart);  // makes the per-user folder
   for (const char* fixed : {"__IntergratedUtility", "__Stockwatch"}) {

@@ -264,8 +264,8 @@ std::string AsNonAdministrator(const std::string& folder, const std::function<st
   if (::geteuid() != 0) return body();
   const std::string out = folder + "/child.txt";
   ::chmod(folder.c_str(), 0777);
-  // nobody's own folder of this state root: without it the lock falls back
-  // to /tmp/pel-65534, which every test run on the machine shares.
+  // nobody's own folder of this state root: without it nobody (no runtime
+  // folder, no home of its own) would get no lock at all.
   const std::string users = std::string(std::getenv("PEL_ROOT")) + "/users";
   std::filesystem::create_directories(users + "/65534");
   if (::chown((users + "/65534").c_str(), 65534, 65534) != 0 || ::chmod((users + "/65534").c_str(), 0700) != 0)
