@@ -93,16 +93,20 @@ function(pel_test_pch target)
   endif()
 endfunction()
 
-# pel_lib_unity(TARGET): in the sanitizer build the library's files are compiled
-# PEL_LIB_UNITY_BATCH to a translation unit. Most of such a library's compile
-# time is code generation of the same template instances in file after file;
-# a batch makes them once. A file that cannot share one keeps out with the
-# source property SKIP_UNITY_BUILD_INCLUSION.
+# pel_lib_unity(TARGET [APART file...]): in the sanitizer build the library's
+# files are compiled PEL_LIB_UNITY_BATCH to a translation unit. Most of such a
+# library's compile time is code generation of the same template instances in
+# file after file; a batch makes them once. Files APART (helpers of their own
+# named as another file's, system headers that clash) compile alone.
 option(PEL_LIB_UNITY "Compile the heaviest libraries' files in batches" ${PEL_SANITIZE})
 set(PEL_LIB_UNITY_BATCH 8 CACHE STRING "Library files compiled to one translation unit (PEL_LIB_UNITY)")
 function(pel_lib_unity target)
+  cmake_parse_arguments(ARG "" "" "APART" ${ARGN})
   if(PEL_LIB_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                                UNITY_BUILD_BATCH_SIZE ${PEL_LIB_UNITY_BATCH})
+    if(ARG_APART)
+      set_source_files_properties(${ARG_APART} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
 endfunction()

@@ -54,20 +54,43 @@ pel_printer() {
 # WORK/files (the modules without their debugging sections: a sanitizer
 # build's are 500 MB with them) packed by gcab into WORK/pkg/amd64/driver.cab
 # behind WORK/pkg/package.inf with its catalog WORK/pkg/package.cat, and in
-# WORK/expected what cabextract makes of the cabinet.
+# WORK/expected what cabextract makes of the cabinet. The files, the cabinet
+# and what comes out of it are the same for every test of one build, and
+# packing half a gigabyte took each test ten seconds of processor time: they
+# are made once a build (BIN/../driver-package, keyed by the inputs' sizes and
+# times, under a lock), WORK/files and WORK/expected name them, and each test
+# gets a copy of the cabinet of its own beside its own INF.
 pel_driver_package() {
-  local top=$1 bin=$2 work=$3 lib f members
-  mkdir -p "$work/files" "$work/pkg/amd64" "$work/expected"
-  /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$work/model.json"
-  /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$work/model.json" "$work/files" > /dev/null
-  for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
-    objcopy --strip-debug "$bin/$lib.so" "$work/files/$lib.so"
-  done
-  cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$work/files/"
+  local top=$1 bin=$2 work=$3 lib f members cache key made
+  cache=$(cd "$bin/.." && pwd)/driver-package
+  mkdir -p "$cache" "$work/pkg/amd64"
+  key=$(for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do echo "$bin/$lib.so"; done |
+        cat - <(printf '%s\n' "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$top/scripts/demo_model.py" \
+                "$top/driver/tests/ddd/model7905.json" "$top/driver/tools/ddd/dddgen.py") |
+        xargs stat -L -c '%n %s %Y' | sha256sum | cut -c1-16) || return 1
+  made=$cache/$key
+  (
+    flock 9 || exit 1
+    [ -d "$made" ] && exit 0
+    # What an older build left goes: only this build's is ever used again.
+    find "$cache" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} + || exit 1
+    local at=$cache/.making
+    mkdir -p "$at/files" "$at/expected" || exit 1
+    /usr/bin/python3 "$top/scripts/demo_model.py" "$top/driver/tests/ddd/model7905.json" "$at/model.json" || exit 1
+    /usr/bin/python3 "$top/driver/tools/ddd/dddgen.py" "$at/model.json" "$at/files" > /dev/null || exit 1
+    for lib in pelrender pelui peldma64 peltifffile peltiffedit pelmultitiff pelmono; do
+      objcopy --strip-debug "$bin/$lib.so" "$at/files/$lib.so" || exit 1
+    done
+    cp "$bin/pelrender.res" "$bin/pelui.res" "$bin/pelres.res" "$at/files/" || exit 1
+    members=$(cd "$at/files" && ls)
+    # shellcheck disable=SC2086
+    (cd "$at/files" && gcab -c -z "$at/driver.cab" $members) || exit 1
+    cabextract -q -d "$at/expected" "$at/driver.cab" || exit 1
+    mv "$at" "$made"
+  ) 9> "$cache/.lock" || return 1
+  ln -sfn "$made/files" "$work/files" && ln -sfn "$made/expected" "$work/expected" || return 1
+  cp "$made/driver.cab" "$work/pkg/amd64/driver.cab" || return 1
   members=$(cd "$work/files" && ls)
-  # shellcheck disable=SC2086
-  (cd "$work/files" && gcab -c -z "$work/pkg/amd64/driver.cab" $members)
-  cabextract -q -d "$work/expected" "$work/pkg/amd64/driver.cab"
   {
     printf '[Version]\r\nSignature="$Windows NT$"\r\nClass=Printer\r\nDriverVer=04/01/2013,1.10.0.0\r\n'
     printf 'CatalogFile=package.cat\r\n'

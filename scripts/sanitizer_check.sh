@@ -9,7 +9,9 @@
 # timeouts that a test exists to see run out, the installer's own waits), so
 # the clang fuzz build and the ThreadSanitizer build run beside them at idle
 # priority: they take only the processor time that the tests leave, and a
-# test that wants a processor gets it first.
+# test that wants a processor gets it first. The fuzz and thread runs follow
+# those builds beside the last tests, at normal priority: a run's per-input
+# time-out is wall time, which a starved process could overrun.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A program that loads and unloads modules with thread-local data (the
@@ -23,8 +25,10 @@ cmake -S . -B build-san -G Ninja -DPEL_SANITIZE=ON -DPEL_BENCH=OFF
 cmake --build build-san
 side_log=$PWD/build-san/side-builds.log
 # A group of its own, so that a failed test run can stop it whole.
-setsid chrt --idle 0 ionice -c 3 bash -c \
-  'bash scripts/fuzz.sh --smoke --build-only && PEL_TSAN_JOBS=$(nproc) bash scripts/tsan.sh --build-only' \
+setsid bash -c \
+  'chrt --idle 0 ionice -c 3 bash -c "bash scripts/fuzz.sh --smoke --build-only &&
+     PEL_TSAN_JOBS=\$(nproc) bash scripts/tsan.sh --build-only" &&
+   bash scripts/fuzz.sh --smoke && bash scripts/tsan.sh' \
   > "$side_log" 2>&1 &
 side=$!
 # On a machine of few processors much of the tests' time is waiting (lab
@@ -39,6 +43,7 @@ if [ "$status" -ne 0 ]; then
   wait "$side" 2> /dev/null || true
   exit "$status"
 fi
-wait "$side" || { cat "$side_log"; exit 1; }
-bash scripts/fuzz.sh --smoke
-bash scripts/tsan.sh
+status=0
+wait "$side" || status=$?
+cat "$side_log"
+exit "$status"
