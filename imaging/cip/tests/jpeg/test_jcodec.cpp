@@ -167,4 +167,28 @@ TEST_F(JcodecTest, RegistrationKeepsOneClampTable) {
   for (const Entry& e : entries) EXPECT_EQ(table[e.index], e.value) << e.index;
 }
 
+TEST_F(JcodecTest, MemorySourceReadsTellsAndSeeks) {
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+  jcodec_memory_source source{bytes.data(), bytes.data(), bytes.size()};
+  const jcodec_stream_ops ops = jcodec_memory_stream(&source);
+  ASSERT_EQ(ops.handle, &source);
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(ops.get_byte(ops.handle), 1);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 2), 2);
+  EXPECT_EQ(buffer[0], 2);
+  EXPECT_EQ(buffer[1], 3);
+  EXPECT_EQ(ops.tell(ops.handle), 3);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 8), 2);  // what is left
+  EXPECT_EQ(buffer[1], 5);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 8), -1);
+  EXPECT_EQ(ops.get_byte(ops.handle), -1);
+  EXPECT_EQ(ops.seek(ops.handle, 6), -1);
+  EXPECT_EQ(ops.tell(ops.handle), 5);
+  EXPECT_EQ(ops.seek(ops.handle, 1), 1);
+  EXPECT_EQ(ops.get_byte(ops.handle), 2);
+  EXPECT_EQ(ops.seek(ops.handle, 5), 5);
+  EXPECT_EQ(ops.get_byte(ops.handle), -1);
+  EXPECT_EQ(ops.size(ops.handle), 5);
+}
+
 }  // namespace

@@ -46,6 +46,16 @@ struct jcodec_stream_ops {
   void* handle;
 };
 
+// Input from a block of memory the caller keeps: jcodec_memory_stream gives
+// stream ops whose handle is the source.
+struct jcodec_memory_source {
+  const uint8_t* begin;
+  const uint8_t* position;
+  uint64_t size;
+};
+
+jcodec_stream_ops jcodec_memory_stream(jcodec_memory_source* source);
+
 struct jcodec_memory_ops {
   void* (*allocate)(void* user, uint64_t bytes);
   void (*release)(void* user, void* block);
