@@ -309,6 +309,12 @@ jcodec_status jcodec_setup_lossless(jcodec_context* context);
 // The end of a restart interval of a lossless frame: RSTn read, or the next
 // one found and the rows of the lost intervals counted; false when damaged.
 bool jcodec_lossless_restart(jcodec_context* context);
+// The RSTn (or EOI) that ends a lossless restart interval: 1, or a status
+// of 0 or less with any other marker kept pending.
+jcodec_status jcodec_lossless_read_marker(jcodec_context* context);
+// The next RSTn after a damaged interval, and the rows of the intervals lost
+// since the RSTn `previous` as rows to skip.
+jcodec_status jcodec_lossless_resync(jcodec_context* context, int32_t previous);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
