@@ -90,6 +90,12 @@ struct jcodec_quant_slot {
   int32_t defined;
 };
 
+// The components that the scans of a sequential frame read scan by scan
+// have brought so far: each at most once, in any order.
+struct jcodec_scan_set {
+  int32_t component_read[4];
+};
+
 struct jcodec_context;
 using jcodec_row_decoder = jcodec_status (*)(jcodec_context* context);
 using jcodec_idct_function = void (*)(const jcodec_context* context, const int16_t* coefficients,
@@ -201,7 +207,7 @@ struct jcodec_context {
   int32_t mcus_to_skip;   // lost to a resynchronisation
   int32_t eob_run;
   int32_t scan_status;
-  int32_t scans_read[4];
+  jcodec_scan_set scan_set;
   // Sample planes of one MCU row and how lines come out of them.
   int32_t plane_across[4], plane_rows[4];  // samples per MCU across, rows per MCU row
   int32_t out_across, out_rows;            // output samples per MCU across, lines per MCU row
@@ -320,6 +326,9 @@ jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
 jcodec_status jcodec_fast_setup(jcodec_context* context);
+// A lossless frame's tables for the dispatched row decoder: the spec of
+// every defined DC slot (lossless scans use no AC tables).
+jcodec_status jcodec_fast_lossless_tables(jcodec_context* context);
 // The primitive path's 16-bit quantisers per slot and its aligned block.
 jcodec_status jcodec_fast_quant_tables(jcodec_context* context);
 void jcodec_restart_entropy(jcodec_context* context);
