@@ -218,6 +218,10 @@ TEST_F(JcodecTest, HeightFromTheDnlSegment) {
   for (size_t i = 0; i + 1 < none.size(); ++i)
     if (none[i] == 0xFF && none[i + 1] == 0xDC) none.erase(none.begin() + std::ptrdiff_t(i), none.begin() + std::ptrdiff_t(i + 6));
   EXPECT_EQ(codec_decode(none).header, jcodec_bad_marker);
+  std::vector<uint8_t> no_lines = dnl;
+  for (size_t i = 0; i + 5 < no_lines.size(); ++i)
+    if (no_lines[i] == 0xFF && no_lines[i + 1] == 0xDC) no_lines[i + 4] = no_lines[i + 5] = 0;
+  EXPECT_EQ(codec_decode(no_lines).header, jcodec_bad_value);
   MemoryInput input{&dnl};
   jcodec_stream_ops ops = memory_ops(&input);
   ops.seek = nullptr;
