@@ -120,35 +120,10 @@ Pictures& pictures() {
   return made;
 }
 
-struct MemoryInput {
-  const std::vector<uint8_t>* bytes;
-  size_t position = 0;
-};
-
 // The whole picture through the codec; false on any failure.
 bool decode_ours(const std::vector<uint8_t>& file) {
-  MemoryInput input{&file, 0};
-  jcodec_stream_ops ops{};
-  ops.handle = &input;
-  ops.get_byte = [](void* h) {
-    auto* in = static_cast<MemoryInput*>(h);
-    return in->position < in->bytes->size() ? int((*in->bytes)[in->position++]) : -1;
-  };
-  ops.read = [](void* h, void* buffer, int32_t n) {
-    auto* in = static_cast<MemoryInput*>(h);
-    const size_t count = std::min(size_t(n), in->bytes->size() - in->position);
-    std::memcpy(buffer, in->bytes->data() + in->position, count);
-    in->position += count;
-    return int32_t(count);
-  };
-  ops.tell = [](void* h) { return int32_t(static_cast<MemoryInput*>(h)->position); };
-  ops.seek = [](void* h, int32_t position) {
-    auto* in = static_cast<MemoryInput*>(h);
-    if (position < 0 || size_t(position) > in->bytes->size()) return -1;
-    in->position = size_t(position);
-    return 0;
-  };
-  ops.size = [](void* h) { return int64_t(static_cast<MemoryInput*>(h)->bytes->size()); };
+  jcodec_memory_source input{file.data(), file.data(), file.size()};
+  const jcodec_stream_ops ops = jcodec_memory_stream(&input);
   jcodec_status status = 0;
   jcodec_context* c = jcodec_create(&ops, nullptr, nullptr, &status);
   if (!c) return false;

@@ -115,36 +115,13 @@ inline Image libjpeg_decode(const std::vector<uint8_t>& bytes, int scale = 1, J_
   return image;
 }
 
-// The codec reading from memory.
+// The codec reading from memory through its own memory source.
 struct MemoryInput {
-  const std::vector<uint8_t>* bytes;
-  size_t position = 0;
+  jcodec_memory_source source;
+  explicit MemoryInput(const std::vector<uint8_t>* bytes) : source{bytes->data(), bytes->data(), bytes->size()} {}
 };
 
-inline jcodec_stream_ops memory_ops(MemoryInput* input) {
-  jcodec_stream_ops ops{};
-  ops.handle = input;
-  ops.get_byte = [](void* h) {
-    auto* in = static_cast<MemoryInput*>(h);
-    return in->position < in->bytes->size() ? int((*in->bytes)[in->position++]) : -1;
-  };
-  ops.read = [](void* h, void* buffer, int32_t n) {
-    auto* in = static_cast<MemoryInput*>(h);
-    const size_t count = std::min(size_t(n), in->bytes->size() - in->position);
-    std::memcpy(buffer, in->bytes->data() + in->position, count);
-    in->position += count;
-    return int32_t(count);
-  };
-  ops.tell = [](void* h) { return int32_t(static_cast<MemoryInput*>(h)->position); };
-  ops.seek = [](void* h, int32_t position) {
-    auto* in = static_cast<MemoryInput*>(h);
-    if (position < 0 || size_t(position) > in->bytes->size()) return -1;
-    in->position = size_t(position);
-    return 0;
-  };
-  ops.size = [](void* h) { return int64_t(static_cast<MemoryInput*>(h)->bytes->size()); };
-  return ops;
-}
+inline jcodec_stream_ops memory_ops(MemoryInput* input) { return jcodec_memory_stream(&input->source); }
 
 struct Decoded {
   Image image;

@@ -167,4 +167,93 @@ TEST_F(JcodecTest, RegistrationKeepsOneClampTable) {
   for (const Entry& e : entries) EXPECT_EQ(table[e.index], e.value) << e.index;
 }
 
+// The stream with height 0 in its SOF and the height in a DNL segment right
+// after the first scan's entropy-coded data.
+std::vector<uint8_t> with_dnl(std::vector<uint8_t> bytes) {
+  size_t at = 2, height = 0;
+  while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+    const int marker = bytes[at + 1];
+    const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    if (marker >= 0xC0 && marker <= 0xC2) {
+      height = size_t(bytes[at + 5]) << 8 | bytes[at + 6];
+      bytes[at + 5] = bytes[at + 6] = 0;
+    }
+    at += 2 + length;
+    if (marker == 0xDA) break;
+  }
+  // The first marker that is neither stuffing nor RSTn ends the scan's data.
+  while (at + 1 < bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] != 0 && (bytes[at + 1] & 0xF8) != 0xD0)) ++at;
+  const uint8_t dnl[6] = {0xFF, 0xDC, 0, 4, uint8_t(height >> 8), uint8_t(height)};
+  bytes.insert(bytes.begin() + std::ptrdiff_t(at), dnl, dnl + 6);
+  return bytes;
+}
+
+TEST_F(JcodecTest, HeightFromTheDnlSegment) {
+  TempFolder folder;
+  struct Case {
+    const char* options;
+    int32_t resync;  // height + 1: the generic path
+  } cases[] = {{"-sample 2x2", 0},          {"-sample 2x2", 41},           {"-restart 1 -sample 2x1", 0},
+               {"-restart 1 -sample 2x1", 41}, {"-grayscale", 0},          {"-progressive", 0},
+               {"-progressive -grayscale", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + ", resync " + std::to_string(c.resync));
+    const std::vector<uint8_t> stated = make_jpeg(folder, 37, 40, c.options);
+    ASSERT_FALSE(stated.empty());
+    const std::vector<uint8_t> dnl = with_dnl(stated);
+    ASSERT_EQ(dnl.size(), stated.size() + 6);
+    const Decoded expected = codec_decode(stated, 1, c.resync);
+    const Decoded ours = codec_decode(dnl, 1, c.resync);
+    ASSERT_EQ(expected.start, jcodec_ok);
+    EXPECT_EQ(ours.header, expected.header);
+    EXPECT_EQ(ours.start, jcodec_ok);
+    EXPECT_EQ(ours.worst_line, jcodec_ok);
+    EXPECT_EQ(ours.image.height, 40);
+    EXPECT_EQ(ours.image.samples, expected.image.samples);
+  }
+  // Without a DNL segment the frame has no height; without seeking the
+  // codec cannot read ahead for it.
+  std::vector<uint8_t> none = with_dnl(make_jpeg(folder, 16, 16, "-grayscale"));
+  const std::vector<uint8_t> dnl = none;
+  for (size_t i = 0; i + 1 < none.size(); ++i)
+    if (none[i] == 0xFF && none[i + 1] == 0xDC) none.erase(none.begin() + std::ptrdiff_t(i), none.begin() + std::ptrdiff_t(i + 6));
+  EXPECT_EQ(codec_decode(none).header, jcodec_bad_marker);
+  std::vector<uint8_t> no_lines = dnl;
+  for (size_t i = 0; i + 5 < no_lines.size(); ++i)
+    if (no_lines[i] == 0xFF && no_lines[i + 1] == 0xDC) no_lines[i + 4] = no_lines[i + 5] = 0;
+  EXPECT_EQ(codec_decode(no_lines).header, jcodec_bad_value);
+  MemoryInput input{&dnl};
+  jcodec_stream_ops ops = memory_ops(&input);
+  ops.seek = nullptr;
+  jcodec_status status = 0;
+  jcodec_context* context = jcodec_create(&ops, nullptr, nullptr, &status);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(jcodec_read_header(context, jcodec_colour_unspecified, 0, nullptr), jcodec_input_ended);
+  jcodec_destroy(context);
+}
+
+TEST_F(JcodecTest, MemorySourceReadsTellsAndSeeks) {
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+  jcodec_memory_source source{bytes.data(), bytes.data(), bytes.size()};
+  const jcodec_stream_ops ops = jcodec_memory_stream(&source);
+  ASSERT_EQ(ops.handle, &source);
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(ops.get_byte(ops.handle), 1);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 2), 2);
+  EXPECT_EQ(buffer[0], 2);
+  EXPECT_EQ(buffer[1], 3);
+  EXPECT_EQ(ops.tell(ops.handle), 3);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 8), 2);  // what is left
+  EXPECT_EQ(buffer[1], 5);
+  EXPECT_EQ(ops.read(ops.handle, buffer, 8), -1);
+  EXPECT_EQ(ops.get_byte(ops.handle), -1);
+  EXPECT_EQ(ops.seek(ops.handle, 6), -1);
+  EXPECT_EQ(ops.tell(ops.handle), 5);
+  EXPECT_EQ(ops.seek(ops.handle, 1), 1);
+  EXPECT_EQ(ops.get_byte(ops.handle), 2);
+  EXPECT_EQ(ops.seek(ops.handle, 5), 5);
+  EXPECT_EQ(ops.get_byte(ops.handle), -1);
+  EXPECT_EQ(ops.size(ops.handle), 5);
+}
+
 }  // namespace

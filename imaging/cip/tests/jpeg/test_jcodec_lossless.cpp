@@ -379,6 +379,39 @@ TEST_F(JcodecTest, RestartIntervalsAndLongCodes) {
   }
 }
 
+// The byte of padding bits an encoder leaves before a restart marker, or
+// that byte as 0xFF with its stuffed 0x00, ends the interval as a marker
+// right after it does.
+TEST_F(JcodecTest, LosslessRestartMarkerAfterAPaddingByte) {
+  struct Case {
+    int components, predictor;
+    std::vector<uint8_t> padding;
+  } cases[] = {{1, 1, {0x5A}}, {1, 5, {0xFF, 0x00}}, {3, 4, {0x00}}, {3, 1, {0xFF, 0x00}}, {4, 6, {0x7F}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.components) + " components, predictor " + std::to_string(c.predictor) +
+                 ", padding of " + std::to_string(c.padding.size()));
+    const Picture picture = make_picture(19, 10, c.components, 8);
+    std::vector<uint8_t> stream = write_lossless(picture, c.predictor, 2);
+    int inserted = 0;
+    for (size_t i = stream.size() - 2; i > 0; --i)
+      if (stream[i] == 0xFF && (stream[i + 1] & 0xF8) == 0xD0) {
+        stream.insert(stream.begin() + std::ptrdiff_t(i), c.padding.begin(), c.padding.end());
+        ++inserted;
+      }
+    ASSERT_EQ(inserted, 4);
+    for (int32_t tier : {0, 0x20, 0x21, 0x23}) {
+      ASSERT_EQ(jprim_set_cpu_tier(tier), 0);
+      const Lines ours = decode_lossless(stream);
+      EXPECT_EQ(ours.worst, jcodec_ok) << "tier " << tier;
+      EXPECT_EQ(ours.samples, picture.samples) << "tier " << tier;
+    }
+    jprim_select_cpu_tier();
+    const Lines generic = decode_lossless(stream, 11);
+    EXPECT_EQ(generic.worst, jcodec_ok);
+    EXPECT_EQ(generic.samples, picture.samples);
+  }
+}
+
 // Rows are decoded as one sample per component: a frame whose components are
 // sampled differently has no such rows and is refused at the start, while the
 // factors of a lone component mean nothing and are passed over.

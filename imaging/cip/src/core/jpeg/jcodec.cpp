@@ -26,6 +26,46 @@ void fill_clamp_table(int32_t* table) {
 
 }  // namespace
 
+namespace {
+
+int memory_get_byte(void* handle) {
+  auto* m = static_cast<jcodec_memory_source*>(handle);
+  if (uint64_t(m->position - m->begin) >= m->size) return -1;
+  return *m->position++;
+}
+
+int32_t memory_read(void* handle, void* buffer, int32_t n) {
+  auto* m = static_cast<jcodec_memory_source*>(handle);
+  const uint64_t left = m->size - uint64_t(m->position - m->begin);
+  if (left == 0 || n <= 0) return -1;
+  const uint64_t count = uint64_t(n) < left ? uint64_t(n) : left;
+  std::memcpy(buffer, m->position, count);
+  m->position += count;
+  return int32_t(count);
+}
+
+int32_t memory_tell(void* handle) {
+  auto* m = static_cast<jcodec_memory_source*>(handle);
+  return int32_t(m->position - m->begin);
+}
+
+// A position past the end fails, as a file's seek would for the segment
+// readers, which then report the input ended.
+int memory_seek(void* handle, int32_t position) {
+  auto* m = static_cast<jcodec_memory_source*>(handle);
+  if (position < 0 || uint64_t(position) > m->size) return -1;
+  m->position = m->begin + position;
+  return position;
+}
+
+int64_t memory_size(void* handle) { return int64_t(static_cast<jcodec_memory_source*>(handle)->size); }
+
+}  // namespace
+
+jcodec_stream_ops jcodec_memory_stream(jcodec_memory_source* source) {
+  return {memory_get_byte, memory_read, memory_tell, memory_seek, memory_size, source};
+}
+
 void* jcodec_alloc(jcodec_context* context, uint64_t bytes) { return context->allocate(context->user, bytes); }
 void jcodec_free(jcodec_context* context, void* block) {
   if (block) context->release(context->user, block);

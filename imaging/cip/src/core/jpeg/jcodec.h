@@ -46,6 +46,16 @@ struct jcodec_stream_ops {
   void* handle;
 };
 
+// Input from a block of memory the caller keeps: jcodec_memory_stream gives
+// stream ops whose handle is the source.
+struct jcodec_memory_source {
+  const uint8_t* begin;
+  const uint8_t* position;
+  uint64_t size;
+};
+
+jcodec_stream_ops jcodec_memory_stream(jcodec_memory_source* source);
+
 struct jcodec_memory_ops {
   void* (*allocate)(void* user, uint64_t bytes);
   void (*release)(void* user, void* block);
@@ -78,6 +88,12 @@ struct jcodec_quant_slot {
   int32_t quantisers[64];
   void* unused;
   int32_t defined;
+};
+
+// The components that the scans of a sequential frame read scan by scan
+// have brought so far: each at most once, in any order.
+struct jcodec_scan_set {
+  int32_t component_read[4];
 };
 
 struct jcodec_context;
@@ -191,7 +207,7 @@ struct jcodec_context {
   int32_t mcus_to_skip;   // lost to a resynchronisation
   int32_t eob_run;
   int32_t scan_status;
-  int32_t scans_read[4];
+  jcodec_scan_set scan_set;
   // Sample planes of one MCU row and how lines come out of them.
   int32_t plane_across[4], plane_rows[4];  // samples per MCU across, rows per MCU row
   int32_t out_across, out_rows;            // output samples per MCU across, lines per MCU row
@@ -299,11 +315,20 @@ jcodec_status jcodec_setup_lossless(jcodec_context* context);
 // The end of a restart interval of a lossless frame: RSTn read, or the next
 // one found and the rows of the lost intervals counted; false when damaged.
 bool jcodec_lossless_restart(jcodec_context* context);
+// The RSTn (or EOI) that ends a lossless restart interval: 1, or a status
+// of 0 or less with any other marker kept pending.
+jcodec_status jcodec_lossless_read_marker(jcodec_context* context);
+// The next RSTn after a damaged interval, and the rows of the intervals lost
+// since the RSTn `previous` as rows to skip.
+jcodec_status jcodec_lossless_resync(jcodec_context* context, int32_t previous);
 jcodec_status jcodec_read_line_lossless(jcodec_context* context, void* line);
 jcodec_status jcodec_expect_restart(jcodec_context* context);
 jcodec_status jcodec_resync_restart(jcodec_context* context, int32_t* new_rst);
 bool jcodec_refill_input(jcodec_context* context);
 jcodec_status jcodec_fast_setup(jcodec_context* context);
+// A lossless frame's tables for the dispatched row decoder: the spec of
+// every defined DC slot (lossless scans use no AC tables).
+jcodec_status jcodec_fast_lossless_tables(jcodec_context* context);
 // The primitive path's 16-bit quantisers per slot and its aligned block.
 jcodec_status jcodec_fast_quant_tables(jcodec_context* context);
 void jcodec_restart_entropy(jcodec_context* context);

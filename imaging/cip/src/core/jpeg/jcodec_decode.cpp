@@ -74,6 +74,12 @@ bool jcodec_fast_decode_block(jcodec_context* c, int k, int16_t* block) {
   return status == 0;
 }
 
+// The end of an MCU row: whether any of it came from the data, and one more row done.
+inline void jcodec_finish_rows(jcodec_context* c, bool took) {
+  c->row_without_data = !took;
+  ++c->mcu_rows_done;
+}
+
 void fill_mcu_grey(jcodec_context* c, int mx) {
   const int nf = int(c->component_count);
   for (int k = 0; k < nf; ++k) {
@@ -257,8 +263,7 @@ jcodec_status decode_row_sequential(jcodec_context* c) {
     else if (!failed) took = true;
     ++c->mcus_since_restart;
   }
-  c->row_without_data = !took;
-  ++c->mcu_rows_done;
+  jcodec_finish_rows(c, took);
   return status;
 }
 
@@ -349,8 +354,7 @@ jcodec_status decode_row_primitive(jcodec_context* c) {
     ++c->mcus_since_restart;
   }
   release();
-  c->row_without_data = !took;
-  ++c->mcu_rows_done;
+  jcodec_finish_rows(c, took);
   return status;
 }
 
@@ -367,10 +371,10 @@ jcodec_status decode_row_from_store(jcodec_context* c) {
   }
   // No scan reached the rows past the store, nor those past rows_with_data:
   // they are fill, and lines of the first come straight out as mid-grey.
-  c->row_without_data = c->mcu_rows_done >= c->rows_with_data;
+  const bool took = c->mcu_rows_done < c->rows_with_data;
   if (c->mcu_rows_done >= c->store_rows) {
     c->store_row = nullptr;
-    ++c->mcu_rows_done;
+    jcodec_finish_rows(c, took);
     return jcodec_damaged;
   }
   const int nf = int(c->component_count);
@@ -385,7 +389,7 @@ jcodec_status decode_row_from_store(jcodec_context* c) {
     }
   }
   c->store_row = c->store + row_first * 64;
-  ++c->mcu_rows_done;
+  jcodec_finish_rows(c, took);
   return c->scan_status > jcodec_ok ? c->scan_status : jcodec_ok;
 }
 
@@ -396,19 +400,29 @@ jcodec_status jcodec_decode_row_progressive_first_component(jcodec_context* c) {
 
 }  // namespace
 
-jcodec_status jcodec_fast_setup(jcodec_context* c) {
+namespace {
+
+// The primitive decoder's form of one defined Huffman slot; 0 when the
+// primitive cannot hold the table.
+jcodec_status fast_spec(jcodec_context* c, const jcodec_huff_table& table, int32_t size,
+                        jprim_huff_decode_spec** spec) {
+  *spec = static_cast<jprim_huff_decode_spec*>(jcodec_alloc(c, uint64_t(size)));
+  if (!*spec) return jcodec_no_memory;
+  return jprim_huff_decode_spec_init(table.counts, table.values, *spec) == 0 ? jcodec_ok : 0;
+}
+
+// DC and AC specs of every defined slot, and the block cursor's lookup tables.
+jcodec_status fast_dct_tables(jcodec_context* c) {
   int32_t size = 0;
   jprim_huff_decode_spec_size(&size);
   for (int t = 0; t < 4; ++t) {
     if (t < c->dc_slot_count && c->dc_slots[t].defined) {
-      c->fast_dc[t] = static_cast<jprim_huff_decode_spec*>(jcodec_alloc(c, uint64_t(size)));
-      if (!c->fast_dc[t]) return jcodec_no_memory;
-      if (jprim_huff_decode_spec_init(c->dc_slots[t].counts, c->dc_slots[t].values, c->fast_dc[t]) != 0) return 0;
+      const jcodec_status status = fast_spec(c, c->dc_slots[t], size, &c->fast_dc[t]);
+      if (status <= 0) return status;
     }
     if (t < c->ac_slot_count && c->ac_slots[t].defined) {
-      c->fast_ac[t] = static_cast<jprim_huff_decode_spec*>(jcodec_alloc(c, uint64_t(size)));
-      if (!c->fast_ac[t]) return jcodec_no_memory;
-      if (jprim_huff_decode_spec_init(c->ac_slots[t].counts, c->ac_slots[t].values, c->fast_ac[t]) != 0) return 0;
+      const jcodec_status status = fast_spec(c, c->ac_slots[t], size, &c->fast_ac[t]);
+      if (status <= 0) return status;
     }
   }
   // The cursor's lookup tables for every slot, filled for the defined ones.
@@ -419,11 +433,32 @@ jcodec_status jcodec_fast_setup(jcodec_context* c) {
     if (c->fast_dc[t]) jprim_huff_fast_table_init(c->fast_dc[t], &c->fast_tables[t]);
     if (c->fast_ac[t]) jprim_huff_fast_table_init(c->fast_ac[t], &c->fast_tables[4 + t]);
   }
+  return jcodec_ok;
+}
+
+}  // namespace
+
+jcodec_status jcodec_fast_lossless_tables(jcodec_context* c) {
+  int32_t size = 0;
+  jprim_huff_decode_spec_size(&size);
+  for (int t = 0; t < 4 && t < c->dc_slot_count; ++t) {
+    if (!c->dc_slots[t].defined) continue;
+    const jcodec_status status = fast_spec(c, c->dc_slots[t], size, &c->fast_dc[t]);
+    if (status <= 0) return status;
+  }
+  return jcodec_ok;
+}
+
+jcodec_status jcodec_fast_setup(jcodec_context* c) {
+  const bool lossless = c->sof_code == 0xC3;
+  const jcodec_status status = lossless ? jcodec_fast_lossless_tables(c) : fast_dct_tables(c);
+  if (status <= 0) return status;
+  int32_t size = 0;
   jprim_huff_decode_state_size(&size);
   c->fast_state = static_cast<jprim_huff_decode_state*>(jcodec_alloc(c, uint64_t(size)));
   if (!c->fast_state) return jcodec_no_memory;
   if (jprim_huff_decode_state_init(c->fast_state) != 0) return 0;
-  return jcodec_fast_quant_tables(c);
+  return lossless ? jcodec_ok : jcodec_fast_quant_tables(c);
 }
 
 jcodec_status jcodec_fast_quant_tables(jcodec_context* c) {

@@ -68,18 +68,66 @@ jcodec_status jcodec_setup_lossless(jcodec_context* c) {
   return jcodec_ok;
 }
 
+namespace {
+
+// Past the end of the data: -11; 0xFF fill bytes are passed over.
+int fetch_after_fill(jcodec_context* c, int* b) {
+  do *b = jcodec_fetch_byte(c);
+  while (*b == 0xFF);
+  return *b < 0 ? jcodec_input_ended : jcodec_ok;
+}
+
+}  // namespace
+
+jcodec_status jcodec_lossless_read_marker(jcodec_context* c) {
+  int32_t m = c->pending_marker;
+  if (!m) {
+    // The dispatched row decoder stops at the row's last code, so the byte
+    // of its padding bits may still be ahead of the marker: one byte is
+    // passed over, and a padding byte of 0xFF with its stuffed 0x00.
+    int b = jcodec_fetch_byte(c);
+    if (b < 0) return jcodec_input_ended;
+    if (b != 0xFF) b = jcodec_fetch_byte(c);
+    if (b < 0) return jcodec_input_ended;
+    if (b != 0xFF) return jcodec_corrupt;
+    if (fetch_after_fill(c, &b) < 0) return jcodec_input_ended;
+    if (b == 0) {
+      b = jcodec_fetch_byte(c);
+      if (b < 0) return jcodec_input_ended;
+      if (b != 0xFF) return jcodec_corrupt;
+      if (fetch_after_fill(c, &b) < 0) return jcodec_input_ended;
+      if (b == 0) return jcodec_corrupt;
+    }
+    m = b;
+  }
+  c->last_marker = uint8_t(m);
+  if (m >= 0xD0 && m <= 0xD7) {
+    c->last_rst = uint8_t(m);
+    c->pending_marker = 0;
+    return jcodec_ok;
+  }
+  // Any other marker stays for whoever reads markers next.
+  c->pending_marker = m;
+  return m == 0xD9 ? jcodec_ok : jcodec_bad_marker;
+}
+
+jcodec_status jcodec_lossless_resync(jcodec_context* c, int32_t previous) {
+  int32_t found = 0;
+  const jcodec_status status = jcodec_resync_restart(c, &found);
+  if (status != jcodec_ok) return status;
+  const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / c->width);
+  c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
+  c->last_rst = uint8_t(found);
+  return jcodec_ok;
+}
+
 bool jcodec_lossless_restart(jcodec_context* c) {
   const int32_t previous = c->last_rst;
-  const jcodec_status read = jcodec_expect_restart(c);
+  const jcodec_status read = jcodec_lossless_read_marker(c);
   jcodec_restart_entropy(c);
   if (read == jcodec_ok && (!c->pending_marker || c->pending_marker == 0xD9)) return true;
   // The row itself is whole; the rows of the lost intervals come out as corrupt rows.
-  int32_t found = 0;
-  if (jcodec_resync_restart(c, &found) == jcodec_ok) {
-    const int64_t rows = int64_t((found - previous - 1) & 7) * (c->restart_interval / c->width);
-    c->mcus_to_skip = int32_t(rows > INT32_MAX ? INT32_MAX : rows);
-    c->last_rst = uint8_t(found);
-  }
+  jcodec_lossless_resync(c, previous);
   return false;
 }
 

@@ -84,6 +84,8 @@ int32_t jcodec_next_marker(jcodec_context* c) {
   }
 }
 
+jcodec_status jcodec_find_dnl(jcodec_context* c);
+
 template <typename T>
 bool grow_slots(jcodec_context* c, T** slots, int32_t* count, int32_t needed, int32_t* shared) {
   if (*count >= needed && !*shared) return true;
@@ -115,7 +117,6 @@ jcodec_status jcodec_parse_sof(jcodec_context* c, int32_t code) {
   const int32_t y = jcodec_read_u16(c), x = jcodec_read_u16(c);
   const int nf = next_byte(c);
   if (y < 0 || x < 0 || nf < 0) return jcodec_input_ended;
-  if (y == 0) return jcodec_unsupported;  // height from a later DNL: not decoded here
   c->height = uint16_t(y);
   c->width = uint16_t(x);
   if (nf > 4) return jcodec_unsupported;
@@ -140,7 +141,8 @@ jcodec_status jcodec_parse_sof(jcodec_context* c, int32_t code) {
     c->h_ratio[i] = uint8_t(hmax / c->h_sampling[i]);
     c->v_ratio[i] = uint8_t(vmax / c->v_sampling[i]);
   }
-  return jcodec_ok;
+  // Height 0: the frame states it in a DNL segment after its first scan.
+  return y == 0 ? jcodec_find_dnl(c) : jcodec_ok;
 }
 
 jcodec_status jcodec_parse_dht(jcodec_context* c) {
@@ -313,11 +315,49 @@ jcodec_status jcodec_parse_app(jcodec_context* c, int32_t marker) {
   return jcodec_ok;
 }
 
-// A frame takes its height from SOF only (Y = 0 is refused), so a DNL
-// segment is checked and passed over.
+// The line count of a frame whose SOF stated height 0; once the height is
+// known a DNL segment is checked and passed over.
 jcodec_status jcodec_parse_dnl(jcodec_context* c) {
   const int32_t length = jcodec_read_u16(c);
-  return length < 0 ? jcodec_input_ended : length < 4 ? jcodec_bad_marker : skip_bytes(c, length - 2);
+  if (length < 0) return jcodec_input_ended;
+  if (length < 4) return jcodec_bad_marker;
+  if (c->height != 0) return skip_bytes(c, length - 2);
+  const int32_t lines = jcodec_read_u16(c);
+  if (lines < 0) return jcodec_input_ended;
+  if (lines == 0) return jcodec_bad_value;
+  c->height = uint16_t(lines);
+  return skip_bytes(c, length - 4);
+}
+
+// Reads ahead to the DNL segment and comes back. Segments on the way are
+// passed over by their lengths, so that only a marker outside them (in the
+// entropy-coded data, or between segments) can end the search.
+jcodec_status jcodec_find_dnl(jcodec_context* c) {
+  if (c->buffered || !c->tell || !c->seek) return jcodec_input_ended;
+  const int32_t start = c->tell(c->handle);
+  if (start < 0) return jcodec_input_ended;
+  jcodec_status status = jcodec_ok;
+  for (;;) {
+    const int32_t marker = jcodec_next_marker(c);
+    if (marker < 0) {
+      status = marker;
+      break;
+    }
+    if (marker == 0xDC) {
+      status = jcodec_parse_dnl(c);
+      break;
+    }
+    if (marker == 0xD9) {
+      status = jcodec_bad_marker;
+      break;
+    }
+    // RSTn, SOI and TEM have no segment.
+    if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
+    status = jcodec_skip_segment(c);
+    if (status <= 0) break;
+  }
+  if (c->seek(c->handle, start) < 0) return jcodec_input_ended;
+  return status;
 }
 
 jcodec_status jcodec_parse_com(jcodec_context* c) {
@@ -483,6 +523,9 @@ jcodec_status jcodec_next_scan(jcodec_context* c) {
         break;
       case 0xDD:
         status = jcodec_parse_dri(c);
+        break;
+      case 0xDC:
+        status = jcodec_parse_dnl(c);
         break;
       case 0xD9:
         c->pending_marker = 0xD9;

@@ -275,7 +275,7 @@ jcodec_status decode_scan(jcodec_context* c) {
 jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
   const bool progressive = c->sof_code == 0xC2;
   jcodec_status result = jcodec_ok;
-  for (int32_t& seen : c->scans_read) seen = 0;
+  c->scan_set = {};
   for (;;) {
     jcodec_status (*decode_this)(jcodec_context*) = decode_scan<decode_sequential>;
     if (progressive) {
@@ -287,8 +287,8 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
     } else {
       for (int s = 0; s < c->scan_count; ++s) {
         const int k = component_of(c, c->scan_selector[s]);
-        if (k < 0 || c->scans_read[k]) return jcodec_bad_marker;
-        c->scans_read[k] = 1;
+        if (k < 0 || c->scan_set.component_read[k]) return jcodec_bad_marker;
+        c->scan_set.component_read[k] = 1;
       }
     }
     const jcodec_status scan = decode_this(c);
@@ -306,7 +306,7 @@ jcodec_status jcodec_decode_all_scans(jcodec_context* c) {
   }
   if (!progressive) {
     for (int k = 0; k < c->component_count; ++k)
-      if (!c->scans_read[k]) return result == jcodec_ok ? jcodec_corrected : result;
+      if (!c->scan_set.component_read[k]) return result == jcodec_ok ? jcodec_corrected : result;
   }
   return result;
 }
