@@ -22,6 +22,7 @@
 #include "core/mpf/source/cip_mpfinfo.h"
 #include "core/pnm/source/cip_pnminfo.h"
 #include "core/readraster/cip_readraster.h"
+#include "core/tiff/cip_tiffinfo.h"
 #include "framework/engine/cip_engine.h"
 #include "framework/io/cip_fileinputstorage.h"
 #include "framework/manager/cip_managerimpl.h"
@@ -170,8 +171,9 @@ struct PamWriter {
   uint64_t line = 0, samples_per_line = 0, flushed = 0;
   std::vector<uint8_t> chunk, wide, rgb;
 
+  // strip_rows (0 when unknown): the rows a decoder delivers together.
   void open(const char* path, uint64_t width, uint64_t height, uint16_t samples, uint16_t bits_per_sample,
-            std::string tuple, const Look& how) {
+            std::string tuple, const Look& how, uint64_t strip_rows = 0) {
     file = std::fopen(path, "wb");
     opened = file != nullptr;
     if (!file) return;
@@ -179,7 +181,12 @@ struct PamWriter {
     bits = bits_per_sample;
     samples_per_line = width * samples;
     line = bits == 16 ? 2 * samples_per_line : bits == 1 ? (samples_per_line + 7) / 8 : samples_per_line;
-    chunk.resize(size_t(std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<uint64_t>(line, 1)) * line));
+    uint64_t lines = std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<uint64_t>(line, 1));
+    // A chunk of whole strips: each strip then finds room for all its rows and
+    // its decoder writes them straight into the chunk, not through a copy.
+    if (strip_rows > 1 && strip_rows < height && strip_rows * line <= (uint64_t{8} << 20))
+      lines = (lines + strip_rows - 1) / strip_rows * strip_rows;
+    chunk.resize(size_t(lines * line));
     uint16_t out_bits = bits;
     if (!look.palette.empty()) {
       samples = 3;
@@ -300,6 +307,7 @@ int main(int argc, char** argv) {
   double x_resolution = 0, y_resolution = 0;
   int32_t unit = 0;
   int64_t pages = -1;
+  uint64_t strip_rows = 0;
   {
     CIP_ManagerImpl<> manager;
     auto* file = manager.create_initiated<CIP_FileInputStorage>(input);
@@ -317,6 +325,7 @@ int main(int argc, char** argv) {
       y_resolution = info->resolution_info().y();
       unit = info->resolution_info().unit();
       if (formats[k] == CIP_FORMAT_MPF) pages = static_cast<CIP_MPFInfo*>(info)->number_of_images;
+      if (formats[k] == CIP_FORMAT_TIFF) strip_rows = static_cast<CIP_TIFFInfo*>(info)->rows_per_strip;
       if (formats[k] == CIP_FORMAT_PNM) look.maxval = static_cast<unsigned>(static_cast<CIP_PNMInfo*>(info)->max_value());
       info->destroy();
       file->seek(start);
@@ -342,7 +351,7 @@ int main(int argc, char** argv) {
       const uint64_t bytes = h.plane_bytes();
       if (h.is_raw() && bytes > 0 && bytes < (uint64_t{1} << 32)) {
         // Lines go to the file a chunk at a time, never the whole picture at once.
-        writer.open(output, width, height, samples, bits, tuple, look);
+        writer.open(output, width, height, samples, bits, tuple, look, strip_rows);
         uint64_t written = 0;
         CIP_Engine* out = writer.file ? CIP_WriteMemory(&manager).engine(e, writer.chunk.data(), writer.chunk.size(),
                                                                           &written, PamWriter::full, uintptr_t(&writer))

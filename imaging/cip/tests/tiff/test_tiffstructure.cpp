@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/tiff/cip_tiffimagefiledirectory.h"
 #include "core/tiff/cip_tiffimagefileheader.h"
@@ -12,6 +14,7 @@
 #include "core/tiff/cip_writetiffstorage.h"
 #include "core/tiff/tztiff_imagefiledirectory.h"
 #include "framework/io/cip_bytearrayinputstorage.h"
+#include "framework/io/cip_fileoutputstorage.h"
 #include "framework/io/cip_memoryoutputstorage.h"
 #include "support/cip_test_engines.h"
 #include "support/cip_test_memory.h"
@@ -305,6 +308,203 @@ TEST(TiffDirectory, PatchesNeedASavedDirectoryAndAnExistingIndex) {
   EXPECT_TRUE(directory.put_strip_offset(out, 1, 0xA1B2C3D4));
   EXPECT_EQ(out->position(), end);
   out->destroy();
+}
+
+// A byte sink that keeps every byte where it was put, one at a time: the
+// layout a buffered storage must reproduce.
+class ByteSink : public TZTIFF_OutputStorage {
+ public:
+  explicit ByteSink(uint64_t start) : bytes(start, 0xEE), at_(start) {}
+  uint64_t seek(uint64_t position) override {
+    if (position > bytes.size()) return 0;
+    at_ = position;
+    return position;
+  }
+  uint64_t position() override { return at_; }
+  bool good() override { return true; }
+  uint64_t write(const void*, uint64_t) override { return 0; }
+  bool write_byte(uint8_t value) override {
+    if (at_ == bytes.size()) bytes.push_back(value);
+    else bytes[at_] = value;
+    ++at_;
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+
+ private:
+  uint64_t at_;
+};
+
+// A memory output storage that counts the calls that would be system calls
+// on a file.
+class CountingOutput : public CIP_MemoryOutputStorage {
+ public:
+  explicit CountingOutput(CIP_Manager* manager) : CIP_MemoryOutputStorage(manager) {}
+  int put(uint8_t byte) override {
+    ++puts;
+    return CIP_MemoryOutputStorage::put(byte);
+  }
+  int64_t write(const void* data, int64_t n) override {
+    ++writes;
+    return CIP_MemoryOutputStorage::write(data, n);
+  }
+  int puts = 0;
+  int writes = 0;
+};
+
+TEST(TiffDirectory, SavesAndPatchesInAFewWritesWithTheBytesOfOneAtATime) {
+  struct Case {
+    const char* name;
+    uint32_t strips;  // StripOffsets and StripByteCounts values
+    bool big;
+    int most_writes;  // for the save
+  } cases[] = {
+      {"inline values only", 1, false, 1},
+      {"one strip, big-endian", 1, true, 1},
+      {"a page of bands", 29, false, 1},
+      // 2 x 6000 bytes of values: the directory crosses the window's edge, and
+      // going back to an entry written out before costs a write of its own.
+      {"more values than the window", 1500, false, 7},
+      {"more values than the window, big-endian", 1500, true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestManager manager;
+    CIP_TZTIFFAllocator allocator(&manager);
+    TZTIFF_ImageFileDirectory directory(15, &allocator);
+    TZTIFF_TagFactory factory(&allocator);
+    std::vector<uint32_t> offsets(c.strips), counts(c.strips);
+    for (uint32_t i = 0; i < c.strips; ++i) {
+      offsets[i] = 0x01020304u * (i + 1);
+      counts[i] = 1000 + i;
+    }
+    uint16_t width = 37;
+    uint8_t text[] = "odd text";  // 9 bytes with its 0: the next value is padded
+    uint32_t resolution[2] = {600, 1};
+    struct Add {
+      uint16_t tag, type;
+      const void* values;
+      uint32_t n;
+    } adds[] = {{256, 3, &width, 1},
+                {270, 2, text, sizeof text},
+                {273, 4, offsets.data(), c.strips},
+                {279, 4, counts.data(), c.strips},
+                {282, 5, resolution, 1}};
+    for (const Add& a : adds) {
+      TZTIFF_Tag* tag = factory.create_tag(a.tag, a.type);
+      ASSERT_NE(tag, nullptr);
+      uint32_t set = 0;
+      if (a.type == 3) set = tag->set_values(static_cast<const uint16_t*>(a.values), a.n);
+      if (a.type == 2) set = tag->set_values(static_cast<const uint8_t*>(a.values), a.n);
+      if (a.type == 4) set = tag->set_values(static_cast<const uint32_t*>(a.values), a.n);
+      if (a.type == 5) {
+        TZTIFF_Rational_T<unsigned> r{resolution[0], resolution[1]};
+        set = tag->set_values(&r, 1);
+      }
+      ASSERT_EQ(set, a.n);
+      ASSERT_TRUE(directory.add_tag(tag));
+    }
+    // Each change after the save: a strip offset at each end, a count in the
+    // middle, and the next-directory link.
+    auto patch = [&](TZTIFF_ValueOutputStorage& values) {
+      uint32_t last = c.strips - 1;
+      return directory.put_strip_offset(values, 0, 0xA1B2C3D4) && directory.put_strip_offset(values, last, 77) &&
+             directory.put_strip_byte_count(values, c.strips / 2, 0x0BADF00D) &&
+             directory.put_next_ifd_offset(values, 0x12345678);
+    };
+    auto save = [&](TZTIFF_OutputStorage& bytes) {
+      if (c.big) {
+        TZTIFF_BigEndianValueOutputStorage values(&bytes);
+        return directory.save(values).ok() && patch(values);
+      }
+      TZTIFF_LittleEndianValueOutputStorage values(&bytes);
+      return directory.save(values).ok() && patch(values);
+    };
+
+    ByteSink reference(1);  // the directory starts at an odd offset
+    ASSERT_TRUE(save(reference));
+
+    auto* out = manager.create_initiated<CountingOutput>(int64_t{4096});
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(out->put(0xEE), -1);
+    out->puts = out->writes = 0;
+    {
+      CIP_TZTIFFOutputStorage bytes(out);
+      ASSERT_TRUE(save(bytes));
+      EXPECT_EQ(bytes.position(), reference.bytes.size());
+    }
+    EXPECT_EQ(out->puts, 0);
+    // The save's writes, then one for each of the four changes.
+    EXPECT_GE(out->writes, 5);
+    EXPECT_LE(out->writes, c.most_writes + 4);
+    EXPECT_EQ(out->position(), static_cast<int64_t>(reference.bytes.size()));
+    CIP_InputStorage* in = out->create_input();
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> file(static_cast<size_t>(in->size()));
+    ASSERT_EQ(in->read(file.data(), static_cast<int64_t>(file.size())), static_cast<int64_t>(file.size()));
+    EXPECT_EQ(file, reference.bytes);
+    in->destroy();
+    out->destroy();
+  }
+}
+
+// libtiff reads a directory larger than the storage's window, written to a
+// file behind a header, with the values and changes where they belong.
+TEST(TiffDirectory, LibtiffReadsALargeDirectoryWrittenToAFile) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "MM" : "II");
+    TestManager manager;
+    CIP_TIFFImageFileDirectory directory(&manager);
+    TZTIFF_TagFactory factory(directory.directory()->allocator());
+    const uint32_t strips = 1200;
+    std::vector<uint32_t> offsets(strips), counts(strips, 5);
+    for (uint32_t i = 0; i < strips; ++i) offsets[i] = 100000 + 5 * i;
+    uint32_t width = 8, rows = 1;
+    uint16_t one = 1;
+    struct Add {
+      uint16_t tag, type;
+      const void* values;
+      uint32_t n;
+    } adds[] = {{256, 4, &width, 1}, {257, 4, &strips, 1}, {258, 3, &one, 1}, {262, 3, &one, 1},
+                {273, 4, offsets.data(), strips}, {278, 4, &rows, 1}, {279, 4, counts.data(), strips}};
+    for (const Add& a : adds) {
+      TZTIFF_Tag* tag = factory.create_tag(a.tag, a.type);
+      ASSERT_NE(tag, nullptr);
+      if (a.type == 3)
+        ASSERT_EQ(tag->set_values(static_cast<const uint16_t*>(a.values), a.n), a.n);
+      else
+        ASSERT_EQ(tag->set_values(static_cast<const uint32_t*>(a.values), a.n), a.n);
+      ASSERT_TRUE(directory.directory()->add_tag(tag));
+    }
+    const std::string path = tiff_test::temp_path(big ? "large_ifd_mm.tif" : "large_ifd_ii.tif");
+    auto* file = manager.create_initiated<CIP_FileOutputStorage>(path.c_str());
+    ASSERT_NE(file, nullptr);
+    auto* storage = manager.create_initiated<CIP_WriteTIFFStorage>(static_cast<CIP_OutputStorage*>(file));
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(storage->write_ifh(big ? 0 : 1));
+    const auto endian = big ? CIP_TIFFImageFileHeader::big_endian : CIP_TIFFImageFileHeader::little_endian;
+    ASSERT_TRUE(directory.save(storage, endian));
+    const int64_t end = storage->position();
+    ASSERT_TRUE(directory.put_strip_offset(storage, 1023, 424242));
+    ASSERT_TRUE(directory.put_strip_byte_count(storage, strips - 1, 9));
+    EXPECT_EQ(storage->position(), end);
+    // The strips' bytes themselves are not there; libtiff reads only the directory.
+    storage->destroy();
+    file->destroy();
+
+    std::string errors;
+    std::string dump = tiff_test::run_command("tiffdump -m 2000 '" + path + "'", &errors);
+    EXPECT_EQ(errors, "") << dump;
+    EXPECT_NE(dump.find(big ? "Magic: 0x4d4d" : "Magic: 0x4949"), std::string::npos) << dump;
+    std::string want_offsets = "StripOffsets (273) LONG (4) 1200<";
+    for (uint32_t i = 0; i < strips; ++i)
+      want_offsets += (i ? " " : "") + std::to_string(i == 1023 ? 424242 : offsets[i]);
+    EXPECT_NE(dump.find(want_offsets + ">"), std::string::npos) << dump.substr(0, 2000);
+    std::string want_counts = "StripByteCounts (279) LONG (4) 1200<";
+    for (uint32_t i = 0; i < strips; ++i) want_counts += std::string(i ? " " : "") + (i == strips - 1 ? "9" : "5");
+    EXPECT_NE(dump.find(want_counts + ">"), std::string::npos);
+    std::remove(path.c_str());
+  }
 }
 
 TEST(TiffValues, ConvertAsTheStorageAndKindSay) {

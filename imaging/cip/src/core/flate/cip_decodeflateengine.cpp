@@ -100,25 +100,41 @@ bool CIP_DecodeFlateEngine::terminate() {
 
 bool CIP_DecodeFlateEngine::execute() {
   if (ended_) return false;
+  uint8_t* out = nullptr;
   if (!whole_tried_) {
     whole_tried_ = true;
-    if (!decode_whole()) return false;
-  }
-  if (staged_sent_ == staged_bytes_) {
-    if (!whole_ && !stream_done_ && !inflate_stage()) return false;
-    if (staged_sent_ == staged_bytes_) {
-      end();
+    // When the reader lends room for the whole strip, libdeflate writes the
+    // rows straight there (the predictor's sums need rows apart).
+    uint8_t* target = nullptr;
+    if (predictor_samples_ == 0 && expected_ != 0 && expected_ <= kWholeLimit) {
+      out = dst_->get();
+      if (!out) return false;
+      if (dst_->lent_room() >= expected_) target = out;
+    }
+    if (!decode_whole(target)) {
+      if (out) dst_->release(0);
       return false;
     }
   }
-  uint8_t* out = dst_->get();
+  if (staged_sent_ == staged_bytes_) {
+    bool more = whole_ || stream_done_ || inflate_stage();
+    if (!more || staged_sent_ == staged_bytes_) {
+      if (out) dst_->release(0);
+      if (more) end();
+      return false;
+    }
+  }
+  if (!out) out = dst_->get();
   if (!out) return false;
   uint64_t n = std::min(dst_->block_bytes(), staged_bytes_ - staged_sent_);
+  const uint8_t* row = staged_ + staged_sent_;
   // A block is one row: the predictor's sums are the copy.
   if (predictor_samples_)
-    cip_horizontal_sum8(staged_ + staged_sent_, out, n, predictor_samples_);
-  else
-    memcpy(out, staged_ + staged_sent_, n);
+    cip_horizontal_sum8(row, out, n, predictor_samples_);
+  else if (!in_place_)
+    memcpy(out, row, n);
+  else if (out != row)
+    memmove(out, row, n);  // lent elsewhere than in order: still the reader's memory
   staged_sent_ += n;
   if (staged_sent_ == staged_bytes_ && (whole_ || stream_done_)) end();
   return dst_->release(n);
@@ -132,7 +148,8 @@ void CIP_DecodeFlateEngine::end() {
 
 void CIP_DecodeFlateEngine::release_memory() {
   give_block(true, gathered_, gathered_capacity_);
-  give_block(false, staged_, staged_capacity_);
+  if (!in_place_) give_block(false, staged_, staged_capacity_);
+  in_place_ = false;
   gathered_ = staged_ = nullptr;
   gathered_bytes_ = gathered_capacity_ = staged_bytes_ = staged_sent_ = staged_capacity_ = 0;
 }
@@ -186,14 +203,14 @@ bool CIP_DecodeFlateEngine::gather_input() {
 // Only a stream that it decodes completely into the image's bytes or fewer is
 // taken; anything else (damage, a longer stream, a window size inflate would
 // refuse) goes the stream path, whose results stand.
-bool CIP_DecodeFlateEngine::decode_whole() {
+bool CIP_DecodeFlateEngine::decode_whole(uint8_t* target) {
   if (expected_ == 0 || expected_ > kWholeLimit) return true;
   // The first block, asked for large enough to hold a whole strip as a rule.
   uint64_t length = 0;
   const uint8_t* p = src_->get(&length);
   if (!p) return true;
   bool decoded = false;
-  if (!decode_from(p, length, decoded)) {
+  if (!decode_from(p, length, target, decoded)) {
     src_->release();
     return false;
   }
@@ -209,7 +226,7 @@ bool CIP_DecodeFlateEngine::decode_whole() {
     return false;
   }
   if (gathered_bytes_ > kWholeLimit) return true;
-  if (!decode_from(gathered_, gathered_bytes_, decoded)) return false;
+  if (!decode_from(gathered_, gathered_bytes_, target, decoded)) return false;
   if (decoded) {
     // The coded strip is no longer needed; the next strip may take its memory.
     give_block(true, gathered_, gathered_capacity_);
@@ -219,13 +236,15 @@ bool CIP_DecodeFlateEngine::decode_whole() {
   return true;
 }
 
-// The whole stream in data decoded at once; decoded false (and nothing kept)
-// when libdeflate does not take it. False only when memory fails.
-bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool& decoded) {
+// The whole stream in data decoded at once, into target (room for the whole
+// strip) when there is one; decoded false (and nothing kept) when libdeflate
+// does not take it, and whatever it left in target is written over by the
+// stream path's rows. False only when memory fails.
+bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, uint8_t* target, bool& decoded) {
   decoded = false;
   if (size < 2 || size > kWholeLimit || data[0] != 0x78) return true;
   uint64_t capacity = 0;
-  uint8_t* out = take_block(false, expected_, capacity);
+  uint8_t* out = target ? target : take_block(false, expected_, capacity);
   if (!out) return false;
   libdeflate_decompressor* d = shared_ ? shared_->decompressor() : libdeflate_alloc_decompressor();
   size_t used = 0, got = 0;
@@ -233,11 +252,12 @@ bool CIP_DecodeFlateEngine::decode_from(const uint8_t* data, uint64_t size, bool
       d ? libdeflate_zlib_decompress_ex(d, data, size, out, expected_, &used, &got) : LIBDEFLATE_BAD_DATA;
   if (d && !shared_) libdeflate_free_decompressor(d);
   if (r != LIBDEFLATE_SUCCESS) {
-    give_block(false, out, capacity);
+    if (!target) give_block(false, out, capacity);
     return true;
   }
   decoded = true;
   whole_ = true;
+  in_place_ = target != nullptr;
   staged_ = out;
   staged_capacity_ = capacity;
   staged_bytes_ = got;

@@ -26,8 +26,8 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   bool execute() override;
 
  private:
-  bool decode_whole();
-  bool decode_from(const uint8_t* data, uint64_t size, bool& decoded);
+  bool decode_whole(uint8_t* target);
+  bool decode_from(const uint8_t* data, uint64_t size, uint8_t* target, bool& decoded);
   bool append_gathered(const uint8_t* p, uint64_t length);
   bool gather_input();
   bool inflate_stage();
@@ -59,6 +59,10 @@ class CIP_DecodeFlateEngine : public CIP_ProcessEngine {
   uint64_t staged_capacity_ = 0;
   uint64_t staged_bytes_ = 0;
   uint64_t staged_sent_ = 0;
+  // The whole strip was decoded into memory our reader lent for its rows
+  // (staged_ points there and is not ours): rows found where the reader
+  // lends them are not copied.
+  bool in_place_ = false;
   CIP_FlateStripMemory* shared_ = nullptr;
   uint64_t coded_bytes_ = 0;
   uint16_t predictor_samples_ = 0;

@@ -39,13 +39,31 @@ bool CIP_WriteMemoryEngine::initiate(const CIP_Header* src_header, CIP_SrcBuffer
   return src_buffer->block_bytes(cip_stream_block_bytes(manager_, *src_header));
 }
 
+// The caller's next buffer, when the present one is full.
+bool CIP_WriteMemoryEngine::next_buffer() {
+  going_on_ = callback_(&info_);
+  ++info_.call;
+  if (!going_on_ || !info_.data || info_.size == 0) {
+    going_on_ = false;
+    CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_WriteMemoryEngine::execute()");
+    return false;
+  }
+  position_ = info_.data;
+  left_ = info_.size;
+  return true;
+}
+
 bool CIP_WriteMemoryEngine::execute() {
   if (!going_on_ || (raw_ && lines_written_ >= lines_expected_)) return false;
+  // A full buffer with lines still to come: the next buffer first, so that
+  // the next line is lent its memory too instead of being copied into it.
+  if (raw_ && position_ && left_ == 0 && !next_buffer()) return false;
   uint64_t length = 0;
   // Room for a whole block: the writer before us is lent our memory and
-  // fills it directly, with no copy in between.
+  // fills it directly, with no copy in between; it is told all the room left,
+  // which it may fill with the blocks that follow.
   if (position_ && left_ >= src_->block_bytes()) {
-    if (!src_->get(position_, &length)) return false;
+    if (!src_->get_lent(position_, left_, &length)) return false;
     position_ += length;
     left_ -= length;
     *counter_ += length;
@@ -72,19 +90,7 @@ bool CIP_WriteMemoryEngine::execute() {
         *counter_ += n;
         continue;
       }
-      going_on_ = callback_(&info_);
-      ++info_.call;
-      if (!going_on_) {
-        CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_WriteMemoryEngine::execute()");
-        return false;
-      }
-      if (!info_.data || info_.size == 0) {
-        going_on_ = false;
-        CIP_REPORT(manager_, CIP_STATUS_ERROR_IO, "CIP_WriteMemoryEngine::execute()");
-        return false;
-      }
-      position_ = info_.data;
-      left_ = info_.size;
+      if (!next_buffer()) return false;
     }
   }
   if (mask_ != 0xFF && position_) position_[-1] &= mask_;

@@ -15,6 +15,8 @@ class CIP_WriteMemoryEngine : public CIP_AnalyzeEngine {
                         uint64_t* counter, CIP_WriteMemoryCallback callback, uintptr_t user);
 
  private:
+  bool next_buffer();
+
   uint64_t* counter_ = nullptr;
   uint64_t own_counter_ = 0;
   CIP_WriteMemoryCallback callback_;

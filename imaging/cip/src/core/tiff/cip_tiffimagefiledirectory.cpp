@@ -25,15 +25,22 @@ auto with_input(CIP_InputStorage* storage, CIP_TIFFImageFileHeader::EndianType e
   return f(in);
 }
 
+bool with_flush(bool result, bool flushed) { return result && flushed; }
+TZTIFF_Status with_flush(TZTIFF_Status result, bool flushed) {
+  return !result.ok() || flushed ? result : TZTIFF_Status(TZTIFF_Status::kIo);
+}
+
 template <class F>
 auto with_output(CIP_OutputStorage* storage, CIP_TIFFImageFileHeader::EndianType endian, F f) {
   CIP_TZTIFFOutputStorage bytes(storage);
+  // What the storage held back must reach the file before the result counts.
+  auto flushed = [&](auto result) { return with_flush(result, bytes.flush()); };
   if (endian == CIP_TIFFImageFileHeader::little_endian) {
     TZTIFF_LittleEndianValueOutputStorage out(&bytes);
-    return f(out);
+    return flushed(f(out));
   }
   TZTIFF_BigEndianValueOutputStorage out(&bytes);
-  return f(out);
+  return flushed(f(out));
 }
 
 }  // namespace

@@ -44,15 +44,49 @@ bool CIP_TZTIFFInputStorage::read_byte(uint8_t& out) {
 
 uint64_t CIP_TZTIFFOutputStorage::seek(uint64_t position) {
   if (!storage_ || position > static_cast<uint64_t>(INT64_MAX)) return 0;
+  if (open_ && position >= start_ && position - start_ <= used_) {
+    cursor_ = static_cast<uint32_t>(position - start_);
+    return position;
+  }
+  if (!flush()) return 0;
   return storage_->seek(static_cast<int64_t>(position)) ? position : 0;
 }
 
 uint64_t CIP_TZTIFFOutputStorage::position() {
+  if (open_) return start_ + cursor_;
   int64_t p = storage_ ? storage_->position() : 0;
   return p > 0 ? static_cast<uint64_t>(p) : 0;
 }
 
-bool CIP_TZTIFFOutputStorage::write_byte(uint8_t value) { return storage_ && storage_->put(value) != -1; }
+bool CIP_TZTIFFOutputStorage::write_byte(uint8_t value) {
+  if (!storage_ || failed_) return false;
+  if (open_ && cursor_ == kWindowBytes) {
+    uint64_t next = start_ + kWindowBytes;
+    if (!flush()) return false;
+    open_ = true;
+    start_ = next;
+  } else if (!open_) {
+    int64_t p = storage_->position();
+    if (p < 0) return false;
+    open_ = true;
+    start_ = static_cast<uint64_t>(p);
+  }
+  window_[cursor_++] = value;
+  if (cursor_ > used_) used_ = cursor_;
+  return true;
+}
+
+bool CIP_TZTIFFOutputStorage::flush() {
+  if (!open_) return !failed_;
+  open_ = false;
+  const uint32_t used = used_, cursor = cursor_;
+  used_ = cursor_ = 0;
+  bool ok = !failed_ && storage_->write(window_, used) == used;
+  // The storage stands where the writer left off, as if each byte had gone alone.
+  if (ok && cursor != used) ok = storage_->seek(static_cast<int64_t>(start_ + cursor));
+  if (!ok) failed_ = true;
+  return ok;
+}
 
 CIP_StatusCode CIP_TZTIFFStatus::mapped(int32_t code) {
   switch (code) {

@@ -31,18 +31,34 @@ class CIP_TZTIFFInputStorage : public TZTIFF_InputStorage {
   CIP_InputStorage* storage_;
 };
 
+// Values are put byte by byte; they gather in a window of consecutive bytes
+// that goes to the storage in one write when the writer seeks outside it, the
+// window is full, or at flush, so that a directory costs a few system calls
+// rather than one per byte. Seeks inside the window (a tag going back to fill
+// in its value offset) only move in memory.
 class CIP_TZTIFFOutputStorage : public TZTIFF_OutputStorage {
  public:
   explicit CIP_TZTIFFOutputStorage(CIP_OutputStorage* storage) : storage_(storage) {}
+  ~CIP_TZTIFFOutputStorage() override { flush(); }
+  CIP_TZTIFFOutputStorage(const CIP_TZTIFFOutputStorage&) = delete;
+  CIP_TZTIFFOutputStorage& operator=(const CIP_TZTIFFOutputStorage&) = delete;
   uint64_t seek(uint64_t position) override;
   uint64_t position() override;
   bool good() override { return storage_ != nullptr; }
-  // Values go out byte by byte.
   uint64_t write(const void*, uint64_t) override { return 0; }
   bool write_byte(uint8_t value) override;
+  bool flush() override;
 
  private:
+  static constexpr uint32_t kWindowBytes = 4096;
   CIP_OutputStorage* storage_;
+  // The window holds the bytes from start_ on; the storage stands at start_.
+  bool open_ = false;
+  bool failed_ = false;
+  uint64_t start_ = 0;
+  uint32_t used_ = 0;
+  uint32_t cursor_ = 0;
+  uint8_t window_[kWindowBytes];
 };
 
 class CIP_TZTIFFStatus : public TZTIFF_Status {

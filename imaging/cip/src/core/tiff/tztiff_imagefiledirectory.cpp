@@ -100,6 +100,14 @@ TZTIFF_Status TZTIFF_ImageFileDirectory::skip(TZTIFF_ValueInputStorage& in, uint
 
 TZTIFF_Status TZTIFF_ImageFileDirectory::save(TZTIFF_ValueOutputStorage& out) {
   if (!out.good()) return TZTIFF_Status::kState;
+  // Whatever was put goes out, also when the save fails half-way, as it
+  // would byte by byte.
+  TZTIFF_Status result = save_entries_and_values(out);
+  bool flushed = out.flush();
+  return result.ok() && !flushed ? TZTIFF_Status(TZTIFF_Status::kIo) : result;
+}
+
+TZTIFF_Status TZTIFF_ImageFileDirectory::save_entries_and_values(TZTIFF_ValueOutputStorage& out) {
   if (!out.write_u16(count())) return TZTIFF_Status::kIo;
   for (size_t i = 0; i < used_; ++i) {
     TZTIFF_Status result = tags_[i]->save_entry(out);
@@ -135,6 +143,7 @@ bool TZTIFF_ImageFileDirectory::put_long(TZTIFF_ValueOutputStorage& out, uint16_
   uint64_t there = base + 4ull * index;
   bool ok = out.seek(there) == there && there > 0;
   ok = ok && out.write_u32(value);
+  ok = out.flush() && ok;
   ok = out.seek(back) > 0 && ok;
   return ok;
 }
@@ -156,6 +165,7 @@ bool TZTIFF_ImageFileDirectory::put_next_ifd_offset(TZTIFF_ValueOutputStorage& o
   uint64_t back = out.position();
   bool ok = out.seek(next_offset_position_) > 0;
   ok = ok && out.write_u32(value);
+  ok = out.flush() && ok;
   ok = out.seek(back) > 0 && ok;
   if (ok) next_ifd_offset_ = value;
   return ok;

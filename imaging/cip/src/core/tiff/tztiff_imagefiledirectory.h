@@ -35,6 +35,7 @@ class TZTIFF_ImageFileDirectory : public TZTIFF_Base {
  private:
   TZTIFF_Status read_entry_count(TZTIFF_ValueInputStorage& in, uint16_t& n);
   bool put_long(TZTIFF_ValueOutputStorage& out, uint16_t number, uint32_t index, uint32_t value);
+  TZTIFF_Status save_entries_and_values(TZTIFF_ValueOutputStorage& out);
 
   TZTIFF_Tag** tags_ = nullptr;
   size_t used_ = 0;

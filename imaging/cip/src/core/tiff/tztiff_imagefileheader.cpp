@@ -36,6 +36,7 @@ TZTIFF_Status TZTIFF_ImageFileHeader::save(TZTIFF_OutputStorage& out, uint16_t m
     TZTIFF_BigEndianValueOutputStorage values(&out);
     ok = ok && values.write_u16(version) && values.write_u32(first_ifd_offset);
   }
+  ok = out.flush() && ok;
   return ok ? TZTIFF_Status::kOk : TZTIFF_Status::kIo;
 }
 

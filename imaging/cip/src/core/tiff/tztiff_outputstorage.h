@@ -15,6 +15,8 @@ class TZTIFF_OutputStorage : public TZTIFF_Storage {
   virtual uint64_t write(const void* buffer, uint64_t n) = 0;
   virtual bool put(uint8_t value) { return write_byte(value); }
   virtual bool write_byte(uint8_t value) = 0;
+  // Hands on bytes a storage may hold back; false when they could not go out.
+  virtual bool flush() { return true; }
 };
 
 }  // namespace cip

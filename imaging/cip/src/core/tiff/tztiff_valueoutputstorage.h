@@ -14,6 +14,7 @@ class TZTIFF_ValueOutputStorage : public TZTIFF_OutputStorage {
   bool good() override { return inner_ && inner_->good(); }
   uint64_t write(const void* buffer, uint64_t n) override { return inner_ ? inner_->write(buffer, n) : 0; }
   bool write_byte(uint8_t value) override { return inner_ && inner_->write_byte(value); }
+  bool flush() override { return inner_ && inner_->flush(); }
 
   virtual bool write_rational(const TZTIFF_Rational_T<unsigned>& value) {
     return write_u32(value.numerator) && write_u32(value.denominator);

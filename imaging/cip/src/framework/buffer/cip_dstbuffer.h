@@ -13,11 +13,21 @@ class CIP_DstBuffer : public CIP_Object {
   virtual uint64_t block_bytes() const = 0;
   virtual bool block_bytes(uint64_t n) = 0;
   virtual uint8_t* get() = 0;
+  // After get(): how many bytes from the memory it gave a reader has lent in
+  // one piece, whole blocks that the reader will ask for in order; 0 when only
+  // the block is there. A writer that fills more than the block leaves those
+  // bytes where they are for the reader's next blocks.
+  virtual uint64_t lent_room() const { return 0; }
   virtual bool release(uint64_t n) = 0;
   virtual uint64_t src_block_bytes() const = 0;
   virtual bool src_block_bytes(uint64_t n) = 0;
   virtual uint64_t reserved_query() const { return 0; }
   virtual bool src_get(uint8_t* dest, uint64_t pos, uint64_t* length) = 0;
+  // src_get into memory with room for room bytes in one piece (CIP_SrcBuffer::get_lent).
+  virtual bool src_get_lent(uint8_t* dest, uint64_t room, uint64_t pos, uint64_t* length) {
+    (void)room;
+    return src_get(dest, pos, length);
+  }
   virtual const uint8_t* src_get(uint64_t pos, uint64_t* length) = 0;
   virtual bool reserved_test() const { return false; }
   virtual bool src_skip_block(CIP_SrcBuffer* reader, uint64_t pos, uint64_t* length) = 0;

@@ -39,6 +39,7 @@ bool CIP_DstBufferProxy::block_bytes(uint64_t n) {
 }
 
 uint8_t* CIP_DstBufferProxy::get() { return real_ ? real_->get() : nullptr; }
+uint64_t CIP_DstBufferProxy::lent_room() const { return real_ ? real_->lent_room() : 0; }
 bool CIP_DstBufferProxy::release(uint64_t n) { return real_ && real_->release(n); }
 uint64_t CIP_DstBufferProxy::src_block_bytes() const { return real_ ? real_->src_block_bytes() : 0; }
 bool CIP_DstBufferProxy::src_block_bytes(uint64_t n) { return real_ && real_->src_block_bytes(n); }
@@ -47,6 +48,11 @@ uint64_t CIP_DstBufferProxy::reserved_query() const { return real_ ? real_->rese
 bool CIP_DstBufferProxy::src_get(uint8_t* dest, uint64_t pos, uint64_t* length) {
   if (length) *length = 0;
   return real_ && real_->src_get(dest, pos, length);
+}
+
+bool CIP_DstBufferProxy::src_get_lent(uint8_t* dest, uint64_t room, uint64_t pos, uint64_t* length) {
+  if (length) *length = 0;
+  return real_ && real_->src_get_lent(dest, room, pos, length);
 }
 
 const uint8_t* CIP_DstBufferProxy::src_get(uint64_t pos, uint64_t* length) {

@@ -15,11 +15,13 @@ class CIP_DstBufferProxy : public CIP_DstBufferImpl {
   uint64_t block_bytes() const override;
   bool block_bytes(uint64_t n) override;
   uint8_t* get() override;
+  uint64_t lent_room() const override;
   bool release(uint64_t n) override;
   uint64_t src_block_bytes() const override;
   bool src_block_bytes(uint64_t n) override;
   uint64_t reserved_query() const override;
   bool src_get(uint8_t* dest, uint64_t pos, uint64_t* length) override;
+  bool src_get_lent(uint8_t* dest, uint64_t room, uint64_t pos, uint64_t* length) override;
   const uint8_t* src_get(uint64_t pos, uint64_t* length) override;
   bool reserved_test() const override;
   bool src_skip_block(CIP_SrcBuffer* reader, uint64_t pos, uint64_t* length) override;

@@ -54,7 +54,9 @@ const uint8_t* CIP_SrcBufferImpl::get(uint64_t* length) {
   return p;
 }
 
-bool CIP_SrcBufferImpl::get(uint8_t* dest, uint64_t* length) {
+bool CIP_SrcBufferImpl::get(uint8_t* dest, uint64_t* length) { return get_lent(dest, 0, length); }
+
+bool CIP_SrcBufferImpl::get_lent(uint8_t* dest, uint64_t room, uint64_t* length) {
   if (length) *length = 0;
   if (!dest) {
     CIP_REPORT(manager_, CIP_STATUS_ERROR_ARGUMENT, "CIP_SrcBufferImpl::get()");
@@ -62,7 +64,7 @@ bool CIP_SrcBufferImpl::get(uint8_t* dest, uint64_t* length) {
   }
   if (!dst_) return false;
   uint64_t len = 0;
-  if (!dst_->src_get(dest, position_, &len)) return false;
+  if (!(room ? dst_->src_get_lent(dest, room, position_, &len) : dst_->src_get(dest, position_, &len))) return false;
   position_ += len;
   if (length) {
     *length = len;

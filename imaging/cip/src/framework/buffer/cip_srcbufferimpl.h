@@ -10,6 +10,7 @@ class CIP_SrcBufferImpl : public CIP_SrcBuffer {
   uint64_t block_bytes() const override;
   bool block_bytes(uint64_t n) override;
   bool get(uint8_t* dest, uint64_t* length) override;
+  bool get_lent(uint8_t* dest, uint64_t room, uint64_t* length) override;
   const uint8_t* get(uint64_t* length) override;
   bool skip() override;
   bool release() override;

@@ -89,9 +89,11 @@ uint8_t* CIP_STBlockDstBuffer::get() {
   if (m == 0) return nullptr;
   uint64_t i = (written_ - base_) / m;
   uint64_t o = written_ % m;
+  room_ = 0;
   if (o == 0) {
     if (i == blocks_.size() && !add_block()) return nullptr;
     state_ = kWritingBlock;
+    if (blocks_[i].memory == lent_ && !blocks_[i].owned) room_ = lent_room_;
     return blocks_[i].memory;
   }
   if (m - o < write_block_bytes_) {
@@ -151,6 +153,10 @@ const uint8_t* CIP_STBlockDstBuffer::src_get(uint64_t pos, uint64_t* length) {
 }
 
 bool CIP_STBlockDstBuffer::src_get(uint8_t* dest, uint64_t pos, uint64_t* length) {
+  return src_get_lent(dest, 0, pos, length);
+}
+
+bool CIP_STBlockDstBuffer::src_get_lent(uint8_t* dest, uint64_t room, uint64_t pos, uint64_t* length) {
   if (length) *length = 0;
   uint64_t m = mem_block_bytes();
   if (m == 0) return false;
@@ -168,8 +174,13 @@ bool CIP_STBlockDstBuffer::src_get(uint8_t* dest, uint64_t pos, uint64_t* length
       if (blocks_[i].owned) cache_.put(blocks_[i]);
       blocks_[i] = lent;
     }
+    // Room beyond the block counts only for a block not begun.
+    lent_ = dest;
+    lent_room_ = pos == written_ && room > m ? room : 0;
     uint64_t len = 0;
     const uint8_t* p = src_get(pos, &len);
+    lent_ = nullptr;
+    lent_room_ = 0;
     if (length) *length = len;
     return p == dest;
   }

@@ -35,8 +35,10 @@ class CIP_STBlockDstBuffer : public CIP_DstBufferBase {
   explicit CIP_STBlockDstBuffer(CIP_Manager* manager);
   bool terminate() override;
   uint8_t* get() override;
+  uint64_t lent_room() const override { return state_ == kWritingBlock ? room_ : 0; }
   bool release(uint64_t n) override;
   bool src_get(uint8_t* dest, uint64_t pos, uint64_t* length) override;
+  bool src_get_lent(uint8_t* dest, uint64_t room, uint64_t pos, uint64_t* length) override;
   const uint8_t* src_get(uint64_t pos, uint64_t* length) override;
   bool src_skip_block(CIP_SrcBuffer* reader, uint64_t pos, uint64_t* length) override;
   bool src_release(CIP_SrcBuffer* reader, uint64_t pos) override;
@@ -57,6 +59,11 @@ class CIP_STBlockDstBuffer : public CIP_DstBufferBase {
   uint64_t mem_block_bytes_ = 0;
   uint64_t base_ = 0;
   uint8_t* spill_ = nullptr;
+  // The memory a reader lent last and its room; room_ is what the writer's
+  // present block may take.
+  uint8_t* lent_ = nullptr;
+  uint64_t lent_room_ = 0;
+  uint64_t room_ = 0;
   BlockCache cache_;
   CIP_Vector<Block> blocks_;
   CIP_List<std::pair<CIP_SrcBuffer*, uint64_t>> readers_;

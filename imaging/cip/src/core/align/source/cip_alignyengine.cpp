@@ -1,5 +1,7 @@
 #include "core/align/source/cip_alignyengine.h"
 
+#include <algorithm>
+
 #include "framework/buffer/cip_dstbuffer.h"
 #include "framework/buffer/cip_srcbuffer.h"
 #include "framework/manager/cip_manager.h"
@@ -44,13 +46,16 @@ bool CIP_AlignYEngine::execute() {
   uint8_t* out = dst_->get();
   if (!out) return false;
   CIP_SrcBuffer* src = input(current_input_);
-  if (!src->get(out, nullptr) || !src->release()) {
+  uint64_t bytes = header_.line_bytes();
+  // Room lent from our reader goes on to the input, as far as its lines reach:
+  // a decoder may then put a whole strip straight where the reader wants it.
+  uint64_t room = std::min(dst_->lent_room(), (lines_of_current_ - lines_done_) * bytes);
+  if (!src->get_lent(out, room > bytes ? room : 0, nullptr) || !src->release()) {
     dst_->release(0);
     return false;
   }
   // Joined lines leave with their pad bits 0, whatever the input held there.
   uint64_t used = header_.width % 8 * (uint64_t{header_.samples_per_pixel} * header_.bits_per_sample % 8) % 8;
-  uint64_t bytes = header_.line_bytes();
   if (used != 0) out[bytes - 1] = static_cast<uint8_t>(out[bytes - 1] & (0xFF << (8 - used)));
   ++lines_done_;
   return dst_->release(bytes);
