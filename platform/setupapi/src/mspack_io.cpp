@@ -175,14 +175,14 @@ bool MspackIo::put(const char* p, size_t bytes, size_t* taken) {
 }
 
 int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
-  constexpr unsigned kWindow = 4096;
-  // A control byte and its eight items make at most 8 * 18 bytes.
-  constexpr size_t kPiece = size_t(64) << 10, kMostPerControl = 8 * 18;
-  unsigned char window[kWindow];
-  std::memset(window, ' ', sizeof window);
-  unsigned pos = (kWindow - lead) & (kWindow - 1);
-  auto out = std::make_unique<char[]>(kPiece + kMostPerControl);
-  size_t fill = 0;
+  // The window is the output itself, after 4096 spaces: the byte at `at`
+  // sits at window position (first + at) % 4096, so a match is a copy from
+  // a distance back, and gathered pieces move down by whole windows.
+  constexpr size_t kWindow = 4096, kPiece = size_t(64) << 10, kMostPerControl = 8 * 18;
+  const size_t first = (kWindow - lead) & (kWindow - 1);
+  auto buf = std::make_unique<char[]>(kWindow + kPiece + kMostPerControl);
+  std::memset(buf.get(), ' ', kWindow);
+  size_t at = kWindow, from = kWindow, taken = 0;
   // The input: the bytes in memory, or pieces read from the descriptor.
   std::unique_ptr<unsigned char[]> piece;
   const unsigned char* in = nullptr;
@@ -199,7 +199,7 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
   int error = MSPACK_ERR_OK;
   // The next input byte; false at the data's end (or a read error, kept).
   auto take = [&](unsigned& c) {
-    if (in == end) {
+    if (in == end) [[unlikely]] {
       if (in_bytes_ || next >= input_size_) return false;
       const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, input_size_ - next));
       ssize_t got;
@@ -217,35 +217,42 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
     c = *in++;
     return true;
   };
-  size_t taken = 0;
+  // A string output grows once: to the stated length, or at most what the
+  // data can make (a control byte and 16 more make 144 bytes).
+  if (out_string_ && budget_.keep != std::numeric_limits<uint64_t>::max())
+    out_string_->reserve(static_cast<size_t>(std::min<uint64_t>(budget_.keep, (input_size_ - std::min(input_size_, offset)) * 9)));
+  char* const out = buf.get();
   for (unsigned control = 0; take(control);) {
     for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
       unsigned c = 0;
       if (!take(c)) break;
       if (control & bit) {
-        window[pos] = static_cast<unsigned char>(c);
-        out[fill++] = static_cast<char>(c);
-        pos = (pos + 1) & (kWindow - 1);
+        out[at++] = static_cast<char>(c);
         continue;
       }
       unsigned second = 0;
       if (!take(second)) break;
-      unsigned from = c | ((second & 0xF0) << 4);
-      for (unsigned len = (second & 0x0F) + 3; len > 0; --len) {
-        const unsigned char b = window[from];
-        window[pos] = b;
-        out[fill++] = static_cast<char>(b);
-        pos = (pos + 1) & (kWindow - 1);
-        from = (from + 1) & (kWindow - 1);
+      const size_t source = c | ((second & 0xF0) << 4), len = (second & 0x0F) + 3;
+      size_t back = (first + at - source) & (kWindow - 1);
+      if (back == 0) back = kWindow;
+      if (back >= len) {
+        std::memcpy(out + at, out + at - back, len);
+      } else {
+        // Overlapping: the bytes just written repeat.
+        for (size_t i = 0; i < len; ++i) out[at + i] = out[at + i - back];
       }
+      at += len;
     }
-    if (fill >= kPiece) {
-      if (!put(out.get(), fill, &taken)) return MSPACK_ERR_WRITE;
-      fill = 0;
+    if (at >= kWindow + kPiece) {
+      if (!put(out + from, at - from, &taken)) return MSPACK_ERR_WRITE;
+      const size_t shift = (at - kWindow) & ~(kWindow - 1);
+      std::memmove(out, out + shift, at - shift);
+      at -= shift;
+      from = at;
     }
   }
   if (error != MSPACK_ERR_OK) return error;
-  return put(out.get(), fill, &taken) ? MSPACK_ERR_OK : MSPACK_ERR_WRITE;
+  return put(out + from, at - from, &taken) ? MSPACK_ERR_OK : MSPACK_ERR_WRITE;
 }
 
 int MspackIo::seek(mspack_file* file, off_t offset, int mode) {
