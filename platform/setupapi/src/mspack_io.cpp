@@ -197,10 +197,12 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
     piece = std::make_unique<unsigned char[]>(kPiece);
   }
   int error = MSPACK_ERR_OK;
-  // The next input byte; false at the data's end (or a read error, kept).
+  bool over = false;
+  // The next input byte; false from the data's end (or a read error, kept)
+  // on.
   auto take = [&](unsigned& c) {
     if (in == end) [[unlikely]] {
-      if (in_bytes_ || next >= input_size_) return false;
+      if (over || in_bytes_ || next >= input_size_) return false;
       const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, input_size_ - next));
       ssize_t got;
       do {
@@ -208,6 +210,7 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
       } while (got < 0 && errno == EINTR);
       if (got <= 0) {
         if (got < 0) error = MSPACK_ERR_READ;
+        over = true;
         return false;
       }
       in = piece.get();
@@ -219,8 +222,10 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
   };
   // A string output grows once: to the stated length, or at most what the
   // data can make (a control byte and 16 more make 144 bytes).
-  if (out_string_ && budget_.keep != std::numeric_limits<uint64_t>::max())
-    out_string_->reserve(static_cast<size_t>(std::min<uint64_t>(budget_.keep, (input_size_ - std::min(input_size_, offset)) * 9)));
+  if (out_string_ && budget_.keep != std::numeric_limits<uint64_t>::max()) {
+    const uint64_t data = input_size_ - std::min(input_size_, offset);
+    out_string_->reserve(static_cast<size_t>(std::min<uint64_t>(budget_.keep, data * 9)));
+  }
   char* const out = buf.get();
   for (unsigned control = 0; take(control);) {
     for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
