@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel_internal.h"
@@ -51,17 +52,38 @@ bool under(const std::string& path, const std::string& point) {
 
 // The mount with the longest point that holds `path`; the last one listed
 // wins among equals, as it hides the others.
+// The whole of a file that claims no size, as those of /proc.
+bool read_whole(const std::string& file, std::string& out) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 bool mount_of(const std::string& path, Mount& found) {
-  std::ifstream in(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"));
-  if (!in) return false;
-  std::string line;
+  // One read of the table, its lines and fields seen in place: the setup
+  // tools ask for each folder they check.
+  std::string table;
+  if (!read_whole(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"), table)) return false;
   bool any = false;
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
+  std::vector<std::string_view> f;
+  for (size_t start = 0; start < table.size();) {
+    size_t stop = table.find('\n', start);
+    if (stop == std::string::npos) stop = table.size();
+    const std::string_view line(table.data() + start, stop - start);
+    start = stop + 1;
+    f.clear();
     size_t i = 0;
     while (i < line.size()) {
       size_t j = line.find(' ', i);
-      if (j == std::string::npos) j = line.size();
+      if (j == std::string_view::npos) j = line.size();
       f.push_back(line.substr(i, j - i));
       i = j + 1;
     }
@@ -72,18 +94,22 @@ bool mount_of(const std::string& path, Mount& found) {
         break;
       }
     if (f.size() < 7 || dash == 0 || dash + 1 >= f.size()) continue;
-    std::string point = unescape(f[4]);
+    std::string point = unescape(std::string(f[4]));
     if (!under(path, point)) continue;
     if (any && point.size() < found.point.size()) continue;
-    found = {point, f[dash + 1], f[2]};
+    found = {point, std::string(f[dash + 1]), std::string(f[2])};
     any = true;
   }
   return any;
 }
 
 bool read_number(const std::string& file, unsigned long long& v) {
-  std::ifstream in(file);
-  return static_cast<bool>(in >> v);
+  std::string text;
+  if (!read_whole(file, text)) return false;
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  const auto [end, ec] = std::from_chars(p, text.c_str() + text.size(), v);
+  return ec == std::errc() && end != p;
 }
 
 // The block device's sysfs folder value, looked for on the partition and

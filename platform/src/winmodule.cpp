@@ -4,6 +4,7 @@
 #include "platform/utf.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +228,35 @@ std::string to_resource_name(const char* path) {
   return s;
 }
 
+// The file whole, in one piece as large as the file: a stream would copy
+// it twice more on the way.
+bool read_whole_file(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// A pair of hex digits as strtoul reads it, the usual two without a call:
+// a string table is mostly such pairs.
+unsigned hex_pair(std::string_view two) {
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  const int hi = two.size() == 2 ? digit(two[0]) : -1, lo = two.size() == 2 ? digit(two[1]) : -1;
+  if (hi >= 0 && lo >= 0) return static_cast<unsigned>(hi * 16 + lo);
+  return static_cast<unsigned>(std::strtoul(std::string(two).c_str(), nullptr, 16));
+}
+
 // The plain string lines hold a module's first language; a string table of
 // another language ("RES\tSTRING\tid\tlang\thex") replaces them when it is
 // the user's locale's language, or English while that language is absent.
@@ -249,8 +279,8 @@ void prefer_user_language(std::string_view text, Strings& strings) {
     if (!hex.empty() && hex.back() == '\r') hex.remove_suffix(1);
     std::u16string wide;
     for (size_t i = 0; i + 3 < hex.size(); i += 4) {
-      const unsigned lo = static_cast<unsigned>(std::strtoul(std::string(hex.substr(i, 2)).c_str(), nullptr, 16));
-      const unsigned hi = static_cast<unsigned>(std::strtoul(std::string(hex.substr(i + 2, 2)).c_str(), nullptr, 16));
+      const unsigned lo = hex_pair(hex.substr(i, 2));
+      const unsigned hi = hex_pair(hex.substr(i + 2, 2));
       wide.push_back(static_cast<char16_t>(lo | (hi << 8)));
     }
     rank[id] = r;
@@ -260,13 +290,10 @@ void prefer_user_language(std::string_view text, Strings& strings) {
 
 // Reads and parses a resource file; ERROR_SUCCESS or the code to report.
 DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
-  // Read whole through the stream buffer: a character at a time took most
-  // of a sanitizer build's time to open a resource file of a megabyte.
-  std::ostringstream whole;
-  whole << f.rdbuf();
-  const std::string text = whole.str();
+  // Read whole: a character at a time took most of a sanitizer build's time
+  // to open a resource file of a megabyte.
+  std::string text;
+  if (!read_whole_file(path, text)) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
   auto strings = std::make_shared<Strings>();
   std::string why;
   if (!pel::parse_res_strings(text, *strings, &why)) {

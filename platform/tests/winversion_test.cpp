@@ -30,9 +30,16 @@ Answer asked() {
   return {v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber, v.wProductType, v.wServicePackMajor};
 }
 
+// "[System]" and comment lines after it, `lines` lines in all.
+std::string notes(int lines) {
+  std::string s = "[System]\n";
+  for (int i = 1; i < lines; ++i) s += "; a note\n";
+  return s;
+}
+
 TEST(VersionSetting, AnswersEveryVersionCall) {
   struct Case {
-    const char* settings;
+    std::string settings;
     Answer answer;
   } cases[] = {
       {"", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
@@ -50,9 +57,14 @@ TEST(VersionSetting, AnswersEveryVersionCall) {
       {"[System]\nBuild=7000\nVersion=6.1\n[Other]\nServicePack=5\n[SYSTEM]\nBuild=7100\nServicePack=1\n"
        "Version=6.0\n",
        {6, 1, 7000, VER_NT_WORKSTATION, 1}},
+      // Windows line ends, no line end after the last line; a key past the
+      // first pieces of a long file, and none past its first 10000 lines.
+      {"[System]\r\nVersion=6.1\r\nBuild=7000", {6, 1, 7000, VER_NT_WORKSTATION, 0}},
+      {notes(5000) + "Version=6.1\n", {6, 1, 7601, VER_NT_WORKSTATION, 0}},
+      {notes(10000) + "Version=6.1\n", {10, 0, 19045, VER_NT_WORKSTATION, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.settings);
+    SCOPED_TRACE(c.settings.substr(0, 60));
     RootEnv env;
     std::filesystem::create_directories(env.root() + "/config");
     write_file(env.root() + "/config/platform.ini", c.settings);

@@ -47,7 +47,10 @@ DWORD run_decoder(MspackIo& io, Packing packing, std::string* why, uint64_t most
         e = MSPACK_ERR_WRITE;
       } else {
         io.budget().keep = uint64_t(h->length);
-        e = d->extract(d, h, MspackIo::kOutput);
+        // The data follow the header (12 bytes in the QBasic form, 14 in the
+        // usual one); libmspack's decoder would hand them one byte a call.
+        const bool qbasic = h->format == MSSZDD_FMT_QBASIC;
+        e = io.expand_lzss(qbasic ? 12 : 14, qbasic ? 18 : 16);
       }
       d->close(d, h);
     }

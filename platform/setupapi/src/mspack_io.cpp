@@ -120,8 +120,9 @@ int MspackIo::read(mspack_file* file, void* buffer, int bytes) {
 }
 
 int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
-  // The LZSS decoder's one byte a call, into room that is there: this path
-  // is most of an expansion's time, so it saves nothing the rest needs.
+  // libmspack's LZSS decoder's one byte a call (KWAJ's), into room that is
+  // there: this path is most of such an expansion's time, so it saves
+  // nothing the rest needs.
   File* f = reinterpret_cast<File*>(file);
   if (f && bytes == 1 && f->writing) {
     MspackIo* io = f->io;
@@ -140,32 +141,123 @@ int MspackIo::write(mspack_file* file, void* buffer, int bytes) {
 int MspackIo::write_slowly(mspack_file* file, void* buffer, int bytes) {
   File* f = reinterpret_cast<File*>(file);
   if (!f || !f->writing || bytes < 0) return -1;
-  MspackIo* io = f->io;
-  ExpandBudget& b = io->budget_;
-  const int given = bytes;
-  if (b.used >= b.keep) return given;
-  if (uint64_t(bytes) > b.keep - b.used) bytes = static_cast<int>(b.keep - b.used);
+  size_t taken = 0;
+  if (!f->io->put(static_cast<const char*>(buffer), static_cast<size_t>(bytes), &taken)) return -1;
+  f->pos += uint64_t(taken);
+  return bytes;
+}
+
+bool MspackIo::put(const char* p, size_t bytes, size_t* taken) {
+  ExpandBudget& b = budget_;
+  *taken = 0;
+  if (b.used >= b.keep) return true;
+  if (uint64_t(bytes) > b.keep - b.used) bytes = static_cast<size_t>(b.keep - b.used);
   if (uint64_t(bytes) > b.limit - b.used) {
     b.exceeded = true;
-    return -1;
+    return false;
   }
   b.used += uint64_t(bytes);
-  const char* p = static_cast<const char*>(buffer);
-  if (io->out_string_ || io->out_fd_ >= 0) {
-    if (io->write_failed_) return -1;
-    if (!io->pending_) io->pending_ = std::make_unique<char[]>(kOutputBuffer);
-    size_t n = static_cast<size_t>(bytes);
+  if (out_string_ || out_fd_ >= 0) {
+    if (write_failed_) return false;
+    if (!pending_) pending_ = std::make_unique<char[]>(kOutputBuffer);
+    size_t n = bytes;
     while (n > 0) {
-      const size_t room = std::min(n, kOutputBuffer - io->fill_);
-      std::memcpy(io->pending_.get() + io->fill_, p, room);
-      io->fill_ += room;
+      const size_t room = std::min(n, kOutputBuffer - fill_);
+      std::memcpy(pending_.get() + fill_, p, room);
+      fill_ += room;
       p += room;
       n -= room;
-      if (io->fill_ == kOutputBuffer && !io->flush()) return -1;
+      if (fill_ == kOutputBuffer && !flush()) return false;
     }
   }
-  f->pos += uint64_t(bytes);
-  return given;
+  *taken = bytes;
+  return true;
+}
+
+int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
+  // The window is the output itself, after 4096 spaces: the byte at `at`
+  // sits at window position (first + at) % 4096, so a match is a copy from
+  // a distance back, and gathered pieces move down by whole windows.
+  constexpr size_t kWindow = 4096, kPiece = size_t(64) << 10, kMostPerControl = 8 * 18;
+  const size_t first = (kWindow - lead) & (kWindow - 1);
+  auto buf = std::make_unique<char[]>(kWindow + kPiece + kMostPerControl);
+  std::memset(buf.get(), ' ', kWindow);
+  size_t at = kWindow, from = kWindow, taken = 0;
+  // The input: the bytes in memory, or pieces read from the descriptor.
+  std::unique_ptr<unsigned char[]> piece;
+  const unsigned char* in = nullptr;
+  const unsigned char* end = nullptr;
+  uint64_t next = offset;
+  if (in_bytes_) {
+    if (offset < input_size_) {
+      in = reinterpret_cast<const unsigned char*>(in_bytes_->data()) + offset;
+      end = reinterpret_cast<const unsigned char*>(in_bytes_->data()) + input_size_;
+    }
+  } else {
+    piece = std::make_unique<unsigned char[]>(kPiece);
+  }
+  int error = MSPACK_ERR_OK;
+  bool over = false;
+  // The next input byte; false from the data's end (or a read error, kept)
+  // on.
+  auto take = [&](unsigned& c) {
+    if (in == end) [[unlikely]] {
+      if (over || in_bytes_ || next >= input_size_) return false;
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, input_size_ - next));
+      ssize_t got;
+      do {
+        got = ::pread(in_fd_, piece.get(), want, static_cast<off_t>(next));
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) {
+        if (got < 0) error = MSPACK_ERR_READ;
+        over = true;
+        return false;
+      }
+      in = piece.get();
+      end = in + got;
+      next += uint64_t(got);
+    }
+    c = *in++;
+    return true;
+  };
+  // A string output grows once: to the stated length, or at most what the
+  // data can make (a control byte and 16 more make 144 bytes).
+  if (out_string_ && budget_.keep != std::numeric_limits<uint64_t>::max()) {
+    const uint64_t data = input_size_ - std::min(input_size_, offset);
+    out_string_->reserve(static_cast<size_t>(std::min<uint64_t>(budget_.keep, data * 9)));
+  }
+  char* const out = buf.get();
+  for (unsigned control = 0; take(control);) {
+    for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
+      unsigned c = 0;
+      if (!take(c)) break;
+      if (control & bit) {
+        out[at++] = static_cast<char>(c);
+        continue;
+      }
+      unsigned second = 0;
+      if (!take(second)) break;
+      const size_t source = c | ((second & 0xF0) << 4), len = (second & 0x0F) + 3;
+      size_t back = (first + at - source) & (kWindow - 1);
+      if (back == 0) back = kWindow;
+      if (back >= len) {
+        std::memcpy(out + at, out + at - back, len);
+      } else {
+        // Overlapping: the bytes just written repeat.
+        for (size_t i = 0; i < len; ++i) out[at + i] = out[at + i - back];
+      }
+      at += len;
+    }
+    if (at >= kWindow + kPiece) {
+      if (!put(out + from, at - from, &taken)) return MSPACK_ERR_WRITE;
+      const size_t shift = (at - kWindow) & ~(kWindow - 1);
+      std::memmove(out, out + shift, at - shift);
+      at -= shift;
+      from = at;
+    }
+  }
+  if (error != MSPACK_ERR_OK) return error;
+  return put(out + from, at - from, &taken) ? MSPACK_ERR_OK : MSPACK_ERR_WRITE;
 }
 
 int MspackIo::seek(mspack_file* file, off_t offset, int mode) {

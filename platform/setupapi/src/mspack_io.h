@@ -1,7 +1,8 @@
 // libmspack's file layer, ours: inputs are read with pread from a descriptor
 // or from memory, outputs count what they write against one budget and
-// refuse the first byte past it. The LZSS decoder writes one byte a call, so
-// output is gathered in a buffer and written (or appended) in large pieces.
+// refuse the first byte past it. libmspack's LZSS decoder writes one byte a
+// call, so output is gathered in a buffer and written (or appended) in large
+// pieces; SZDD's LZSS runs here instead, a piece at a time.
 #pragma once
 #include <mspack.h>
 
@@ -46,6 +47,11 @@ class MspackIo {
   // cannot.
   bool flush();
   bool write_failed() const { return write_failed_; }
+  // SZDD's LZSS over the input from `offset` to its end into the output,
+  // byte for byte as libmspack's decoder makes it (a window of spaces whose
+  // first byte lands at 4096 - `lead`; the data ending anywhere ends the
+  // output), through the same budget: an MSPACK_ERR_ code.
+  int expand_lzss(uint64_t offset, unsigned lead);
 
   // A libmspack error code as a Windows one, with its sentence.
   DWORD error_of(int mspack_error, std::string* why) const;
@@ -60,6 +66,9 @@ class MspackIo {
   static int read(mspack_file* file, void* buffer, int bytes);
   static int write(mspack_file* file, void* buffer, int bytes);
   [[gnu::noinline]] static int write_slowly(mspack_file* file, void* buffer, int bytes);
+  // `bytes` gathered within the budget, of which `*taken` count (those past
+  // `keep` are dropped); false past the limit or when a write fails.
+  bool put(const char* p, size_t bytes, size_t* taken);
   static int seek(mspack_file* file, off_t offset, int mode);
   static off_t tell(mspack_file* file);
   static void message(mspack_file*, const char*, ...) {}

@@ -2,6 +2,7 @@
 // mscompress and gcab make the files at test time, msexpand and cabextract
 // give the expected bytes.
 #include <gtest/gtest.h>
+#include <mspack.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,79 @@ TEST(SzddExpansion, EqualsMsexpandThroughEveryEntry) {
   }
   // Nothing but the files the test made: no temporary file stayed.
   for (const auto& f : listing(dir.path())) EXPECT_EQ(f.find("peltmp"), std::string::npos) << f;
+}
+
+// What libmspack's own SZDD decoder, over its own file calls, makes of a
+// file: every byte it decodes, past the stated length too.
+std::string libmspack_expansion(const std::string& packed, const std::string& out) {
+  msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+  if (!d) return "no decoder";
+  std::string bytes = "unreadable header";
+  if (msszddd_header* h = d->open(d, packed.c_str())) {
+    bytes = d->extract(d, h, out.c_str()) == MSPACK_ERR_OK ? read_all(out) : "failed";
+    d->close(d, h);
+  }
+  mspack_destroy_szdd_decompressor(d);
+  return bytes;
+}
+
+// Any bytes after an SZDD header are LZSS data: streams of literals and
+// matches of every kind, in both header forms, cut anywhere, from memory
+// and from a file (whose data are read in pieces), expand as libmspack
+// expands them: the stated length of it, or a truncated file when it makes
+// less.
+TEST(SzddExpansion, EqualsLibmspackForAnyDataCutAnywhere) {
+  TempFolder dir;
+  const std::string usual("SZDD\x88\xF0\x27\x33\x41\x00\x00\x00\x00\x00", 14);
+  const std::string qbasic("SZ \x88\xF0\x27\x33\xD1\x00\x00\x00\x00", 12);
+  write_all(dir / "big.dat", repetitive(150000) + pattern(90001, 7) + repetitive(70000));
+  ASSERT_EQ(run("mscompress '" + (dir / "big.dat") + "' 2> /dev/null"), 0);
+  const std::string compressed = read_all(dir / "big.dat_").substr(14);
+  struct Stream {
+    const char* what;
+    std::string data;
+  } streams[] = {{"noise", pattern(3000, 11)},
+                 {"mostly matches", std::string(1, '\0') + pattern(2000, 12)},
+                 {"literals", std::string(300, '\xFF')},
+                 {"compressed text", compressed}};
+  for (const auto& st : streams) {
+    for (const std::string& head : {usual, qbasic}) {
+      SCOPED_TRACE(std::string(st.what) + (head == usual ? ", usual header" : ", QBasic header"));
+      const std::string whole = head + st.data;
+      write_all(dir / "whole", whole);
+      const std::string full = libmspack_expansion(dir / "whole", dir / "whole.out");
+      ASSERT_FALSE(full.empty());
+      std::vector<size_t> cuts;
+      for (size_t n = head.size(); n < head.size() + 40 && n <= whole.size(); ++n) cuts.push_back(n);
+      for (size_t n = whole.size() / 7; n < whole.size(); n += whole.size() / 7) cuts.push_back(n);
+      cuts.push_back(whole.size());
+      for (size_t cut : cuts) {
+        // Stated: the whole stream's length, or less (the rest dropped).
+        for (uint32_t stated : {static_cast<uint32_t>(full.size()), static_cast<uint32_t>(full.size() / 3)}) {
+          SCOPED_TRACE("cut at " + std::to_string(cut) + ", stated " + std::to_string(stated));
+          std::string packed = whole.substr(0, cut);
+          put_le32(packed, head.size() - 4, stated);
+          write_all(dir / "packed", packed);
+          const std::string made = libmspack_expansion(dir / "packed", dir / "packed.out");
+          // A length past 1000 times the packed size is refused before any data.
+          const DWORD want = stated > pel::setup::expand_limit(packed.size()) ? ERROR_FILE_TOO_LARGE
+                             : made.size() >= stated                           ? ERROR_SUCCESS
+                                                                               : ERROR_HANDLE_EOF;
+          std::string out, why;
+          EXPECT_EQ(pel::setup::expand_bytes(packed, &out, &why), want) << why;
+          if (want == ERROR_SUCCESS) {
+            EXPECT_TRUE(out == made.substr(0, stated));
+          }
+          std::filesystem::remove(dir / "exp");
+          EXPECT_EQ(pel::setup::expand_file(dir / "packed", dir / "exp", &why), want) << why;
+          EXPECT_EQ(std::filesystem::exists(dir / "exp"), want == ERROR_SUCCESS);
+          if (want == ERROR_SUCCESS) {
+            EXPECT_TRUE(read_all(dir / "exp") == made.substr(0, stated));
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(SzddExpansion, PlainFilesAreCopiedAsTheyAre) {

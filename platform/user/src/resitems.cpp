@@ -1,6 +1,11 @@
 #include "platform/resitems.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -248,15 +253,24 @@ bool ResourceFile::parse(std::string_view text, std::string* error) {
 }
 
 bool ResourceFile::load(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  // Whole, in one piece as large as the file (a stream copies it twice more).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
     if (error) *error = "cannot open " + path;
     return false;
   }
-  // Whole through the stream buffer, not a character at a time (slow).
-  std::ostringstream whole;
-  whole << f.rdbuf();
-  return parse(whole.str(), error);
+  std::string text;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return parse(text, error);
 }
 
 const std::string* ResourceFile::find_exact(ResType type, UINT id, WORD lang) const {
