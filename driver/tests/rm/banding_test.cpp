@@ -271,7 +271,8 @@ TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
   EXPECT_EQ(calls[0].pendingWhiteLines, 5000u);
 
   // Ink in the second band: the first band's white goes with it, the white
-  // after the last inked band is left out.
+  // of the three bands after it (1008 + 1008 + 968 lines) with the page end,
+  // the page's foot.
   calls.clear();
   EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t k) { return k == 1; }).size(), 5u);
   ASSERT_EQ(calls.size(), 2u);
@@ -279,8 +280,15 @@ TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
   EXPECT_EQ(calls[0].pendingWhiteLines, 1008u);
   EXPECT_EQ(calls[0].bandTop, 1008);
   EXPECT_EQ(calls[1].callType, 1);
-  EXPECT_EQ(calls[1].pendingWhiteLines, 0u);
+  EXPECT_EQ(calls[1].pendingWhiteLines, 2984u);
   EXPECT_EQ(pi->pendingWhiteLines, 0u);
+
+  // Ink in the last band: nothing is left for the page end.
+  calls.clear();
+  EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t k) { return k == 4; }).size(), 5u);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].pendingWhiteLines, 4032u);
+  EXPECT_EQ(calls[1].pendingWhiteLines, 0u);
 
   // A bridge failure is the finish step's result; banding goes on.
   g_bridgeHook = [](TIFFPAGEINFO*) { return -1; };
