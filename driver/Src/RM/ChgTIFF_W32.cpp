@@ -181,6 +181,7 @@ int queue_booklet_sides(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
 }
 
 int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w) {
+  ChgTiff_AppendWhiteFoot(p, w, false);
   combine_bands(p, w);
   // A page with nothing drawn is still a page: its white lines.
   if (p->pageFile0[0] == '\0' && ChgTiff_MakeWhitePage(p, w, false) && p->nupMode) ++p->nupPageCount;
@@ -315,6 +316,30 @@ int ChgTiff_MakeWhitePage(TIFFPAGEINFO* p, TIFFWORKPATHS* w, bool two) {
       return 0;
     }
     w->path[4][0] = '\0';
+  }
+  p->pendingWhiteLines = 0;
+  return 1;
+}
+
+int ChgTiff_AppendWhiteFoot(TIFFPAGEINFO* p, TIFFWORKPATHS* w, bool two) {
+  if (!p || !w || p->pendingWhiteLines == 0 || p->pageFile0[0] == '\0') return 0;
+  TiffLibrary lib(TIFFBRIDGE_FILE);
+  auto white = lib.bind<TIFFSTEP>("CreateWhiteTIFFFile");
+  if (!white) return 0;
+  // The white lines as one more band file per plane: a band of MMR white is
+  // a few bytes, where the empty band bitmaps would be whole bands of data.
+  char foot[2][TIFFAPI_PATH_MAX] = {};
+  for (int plane = 0; plane < (two ? 2 : 1); ++plane) {
+    if (white(p, w) != 0 || !TiffBridge_SetPath(foot[plane], w->path[4])) {
+      if (plane) DeleteFileA(foot[0]);
+      return 0;
+    }
+    w->path[4][0] = '\0';
+  }
+  if (!TiffBridge_AppendBand(p, foot[0], foot[1], two)) {
+    // What the lists took is deleted with them after the stacking.
+    if (two) DeleteFileA(foot[1]);
+    return 0;
   }
   p->pendingWhiteLines = 0;
   return 1;

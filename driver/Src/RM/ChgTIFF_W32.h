@@ -18,6 +18,11 @@ void ChgTiff_DiscardMultiPage(TIFFPAGEINFO* page);
 // The page's pending white lines as its page file (one plane, target 1);
 // 1 made, 0 nothing pending or a failure.
 int ChgTiff_MakeWhitePage(TIFFPAGEINFO* page, TIFFWORKPATHS* paths, bool twoPlanes);
+// The page's pending white lines after its last written band, appended to
+// its band lists as a white band of each plane for the stacking to put at
+// the page's foot; 1 appended, 0 nothing pending, no page file yet or a
+// failure.
+int ChgTiff_AppendWhiteFoot(TIFFPAGEINFO* page, TIFFWORKPATHS* paths, bool twoPlanes);
 
 // Booklets and posters (both paths): booklet pages are held until the job
 // end and imposed two to a sheet side; a poster page becomes its tiles.

@@ -266,6 +266,7 @@ int page_step(TIFFPAGEINFO* p, TIFFWORKPATHS* w, const JOBOUTSTATE* out) {
   TiffLibrary lib(TIFFBRIDGE_EDIT);
   if (!lib.loaded()) return 0;
   // The bands of the page first, whether or not it goes on an N-up sheet.
+  ChgTiff_AppendWhiteFoot(p, w, p->pageFile1[0] != '\0');
   if (p->bandListsStarted) {
     if (auto comb = lib.bind<TIFFSTEP>("CombineDrawTIFF")) comb(p, w);
     TiffBridge_FreeLists(p);

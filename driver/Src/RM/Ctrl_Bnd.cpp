@@ -77,8 +77,6 @@ namespace {
 // The banding mode pair; one printing job at a time per process.
 LONG g_bandingStarted = 0;
 LONG g_bandingColorMode = 0;
-// Whether a band of the current page went to the bridge.
-bool g_bandWritten = false;
 JOBOUTSTATE g_jobOutState{};
 BOOL g_jobDropped = FALSE;
 // A write of the job's data that failed: the job cannot be delivered whole.
@@ -291,9 +289,9 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
     if (!pi->planeBits[0]) return 0;
   }
   pi->callType = t;
-  // The white after a page's last written band is left out, as ever; a page
-  // with no band written is handed over as its white lines.
-  if (t == 1 && g_bandWritten) pi->pendingWhiteLines = 0;
+  // At the page end the pending white is the page's foot (or, with no band
+  // written, the whole page): the bridge adds it, since only the clip rule
+  // may make a page shorter than its length.
   if (t == 1) {
     if (tzmmr) {
       CtrlBnd_FreeBandBits(pi);
@@ -307,8 +305,6 @@ int Finish(PDEV* p, SHORT t, bool tzmmr) {
 
   const int bridge = tzmmr ? (ChgTzmmr_Run(pi, &g_jobOutState) ? 0 : -1) : ChgTiff_Run(pi);
   if (bridge == -1) return -1;
-  if (t == 0) g_bandWritten = true;
-  if (t == 1) g_bandWritten = false;
 
   const bool preview = cCom_IsPreview(p) != 0;
   const bool saveToFile = cCom_IsSaveToFile(p) != 0;
@@ -403,7 +399,6 @@ int CtrlBnd_InitPageInfo(PDEV* p, TIFFPAGEINFO* pi) {
   if (!p || !pi) return -1;
   if (pi->densityTable) TZ_FREE(pi->densityTable);
   std::memset(pi, 0, sizeof *pi);
-  g_bandWritten = false;
   ChgTiff_ResetImposition();
   ChgTiff_SetImposition(TIFFIMPOSITION{});
   ChgTzmmr_ResetJob();
@@ -564,7 +559,6 @@ int CtrlBnd_BandStep(PDEV* p, TIFFPAGEINFO* pi) {
     ++pi->pageNumber;
     pi->pendingWhiteLines = 0;
     pi->pageReady = 0;
-    g_bandWritten = false;
     pi->bandHeight = CtrlBnd_GetBandHeight(p, pi->pageWidth, pi->pageHeight);
     pi->layoutMode = cCom_GetSizeConversionKind(p);
     SetFit(pi);

@@ -42,10 +42,10 @@ void CtrlBnd_ClearBandingMode();
 LONG CtrlBnd_JobColourMode(PDEV* pdev);
 
 // The work behind DrvStartBanding and DrvNextBand, on a checked record.
-// At the page end the point becomes (-1, -1). Since the bridge keeps no
-// page for a page whose bands were all empty, call type 1 hands such a page
-// over with pendingWhiteLines set to its white height; a page that had a
-// band written reaches call type 1 with pendingWhiteLines 0.
+// At the page end the point becomes (-1, -1). Call type 1 hands the page
+// over with pendingWhiteLines set to the white after its last written band
+// (the whole page when every band was empty), for the bridge to put at the
+// page's foot.
 BOOL CtrlBnd_StartBanding(PDEV* pdev, POINTL* point);
 BOOL CtrlBnd_NextBand(PDEV* pdev, POINTL* point);
 // One band step: 1 a band is set up, 0 the page is done, -1 the band

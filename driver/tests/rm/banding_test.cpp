@@ -206,10 +206,10 @@ TEST_F(Banding, BandHeightLimitTable) {
 }
 
 // The models the medium ships, from their default device mode with the
-// band height from the settings file on (the detail page's choice) and
-// off: a page the memory probe alone leaves whole comes in bands of 1008
-// lines, so a banner's band memory does not grow with its length. The
-// model data is made as the medium makes it.
+// band height from the settings file on (their default) and off (the
+// detail page's choice): a page the memory probe alone leaves whole comes
+// in bands of 1008 lines, so a banner's band memory does not grow with its
+// length. The model data is made as the medium makes it.
 TEST_F(Banding, ShippedModelsBandAtTheSettingsFileHeight) {
   for (const std::string model : {"7905", "2817"}) {
     SCOPED_TRACE("model " + model);
@@ -224,6 +224,7 @@ TEST_F(Banding, ShippedModelsBandAtTheSettingsFileHeight) {
       SCOPED_TRACE(capped ? "band height from the settings file" : "computed band height");
       BandDevice d(4800, 5000);
       ASSERT_EQ(CdmDdm_BuildDefaults(m.data, &d.pdev->settings, &d.pd, u"PEL Shipped"), 1);
+      EXPECT_EQ(CdmDdm_GetItemInt(&d.pdev->settings, &d.pd, 1343), 1) << "on by default";
       // The page geometry of the band device over the model's defaults.
       d.set({{20, 254}, {21, 254}, {7, 1}, {16, 1}, {295, 1}, {1343, capped ? 1u : 0u}});
       TIFFPAGEINFO* pi = d.start();
@@ -271,7 +272,8 @@ TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
   EXPECT_EQ(calls[0].pendingWhiteLines, 5000u);
 
   // Ink in the second band: the first band's white goes with it, the white
-  // after the last inked band is left out.
+  // of the three bands after it (1008 + 1008 + 968 lines) with the page end,
+  // the page's foot.
   calls.clear();
   EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t k) { return k == 1; }).size(), 5u);
   ASSERT_EQ(calls.size(), 2u);
@@ -279,8 +281,15 @@ TEST_F(Banding, BlankPageReachesTheBridgeAsItsWhiteLines) {
   EXPECT_EQ(calls[0].pendingWhiteLines, 1008u);
   EXPECT_EQ(calls[0].bandTop, 1008);
   EXPECT_EQ(calls[1].callType, 1);
-  EXPECT_EQ(calls[1].pendingWhiteLines, 0u);
+  EXPECT_EQ(calls[1].pendingWhiteLines, 2984u);
   EXPECT_EQ(pi->pendingWhiteLines, 0u);
+
+  // Ink in the last band: nothing is left for the page end.
+  calls.clear();
+  EXPECT_EQ(BandPage(d.pdev.get(), pi, [](size_t k) { return k == 4; }).size(), 5u);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].pendingWhiteLines, 4032u);
+  EXPECT_EQ(calls[1].pendingWhiteLines, 0u);
 
   // A bridge failure is the finish step's result; banding goes on.
   g_bridgeHook = [](TIFFPAGEINFO*) { return -1; };

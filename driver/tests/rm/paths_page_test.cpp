@@ -153,15 +153,14 @@ TEST(PathPage, BandsOfAPathDrawWhatOneBandDraws) {
     ASSERT_EQ(out.pages.size(), 1u);
     pages.push_back(out.pages[0].black);
   }
-  // The banded page ends after its last inked band; below it the whole
-  // page is white.
+  // The banded page is the whole page, its white foot after the last
+  // inked band included.
   const Page& whole = pages[0];
   const Page& banded = pages[1];
   ASSERT_EQ(banded.width, whole.width);
-  ASSERT_LE(banded.height, whole.height);
+  ASSERT_EQ(banded.height, whole.height);
   EXPECT_GT(banded.inked(), 10000);
-  EXPECT_EQ(whole.crop(0, 0, whole.width, banded.height).ink, banded.ink);
-  EXPECT_EQ(whole.crop(0, banded.height, whole.width, whole.height - banded.height).inked(), 0);
+  EXPECT_EQ(whole.ink, banded.ink);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChgTIFF_W32.h"
@@ -144,6 +145,18 @@ void expect_g4_pages(const std::string& tiff, size_t pages, uint32_t width, int 
   EXPECT_NE(info.find("Resolution: " + std::to_string(dpi) + ", " + std::to_string(dpi)), std::string::npos) << info;
 }
 
+// tiffinfo's Image Width and Image Length of a one-page TIFF; 0, 0 when it
+// names none.
+std::pair<uint32_t, uint32_t> tiffinfo_size(const std::string& tiff) {
+  const std::string info = run("tiffinfo '" + tiff + "'");
+  EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+  unsigned w = 0, h = 0;
+  const size_t at = info.find("Image Width:");
+  if (at == std::string::npos || std::sscanf(info.c_str() + at, "Image Width: %u Image Length: %u", &w, &h) != 2)
+    return {0, 0};
+  return {w, h};
+}
+
 std::vector<std::string> files_in(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -213,8 +226,8 @@ class Job {
       rc |= step(0);
       r_.pendingWhiteLines = 0;
     }
-    // The lines after the last inked band are not part of the page.
-    if (r_.pageFile0[0]) r_.pendingWhiteLines = 0;
+    // The white after the last inked band reaches the page end, as band
+    // control hands it over.
     rc |= step(1);
     return rc;
   }
@@ -439,6 +452,43 @@ bool container_pages(const std::string& path, const std::string& scratch, Bitmap
     out[i]->px.assign(pages[i].ink.begin(), pages[i].ink.end());
   }
   return true;
+}
+
+// The white after a page's last inked band reaches the page end and goes at
+// the page's foot: pages of one, three and five bands inked down to the end
+// of their first, middle or last band keep their length, on both paths.
+TEST(TiffBridge, WhiteFootKeepsThePageLength) {
+  for (const bool tzmmr : {false, true})
+    for (const uint32_t bands : {1u, 3u, 5u})
+      for (const uint32_t inkEnd : {0u, bands / 2, bands - 1}) {
+        SCOPED_TRACE(std::string(tzmmr ? "TZMMR, " : "TIFF, ") + std::to_string(bands) + " bands, ink ending in band " +
+                     std::to_string(inkEnd));
+        RmEnv env;
+        Job job(tzmmr, bands);
+        const uint32_t height = bands * Job::kBand;
+        Bitmap drawn(Job::kWidth, height);
+        for (uint32_t y = 0; y < (inkEnd + 1) * Job::kBand; y += 5) drawn.set((y * 3) % Job::kWidth, y);
+        drawn.set(Job::kWidth - 1, (inkEnd + 1) * Job::kBand - 1);
+        EXPECT_EQ(tzmmr ? job.page(&drawn, &drawn) : job.page(&drawn), 0);
+        EXPECT_EQ(job.end(), 0);
+        const TIFFPAGEINFO& r = job.record();
+        ASSERT_EQ(r.pageReady, 1);
+        if (tzmmr) {
+          Bitmap planes[2];
+          ASSERT_TRUE(container_pages(r.pageTiff, job.work(), &planes[0], &planes[1]));
+          EXPECT_TRUE(planes[0] == drawn);
+          EXPECT_TRUE(planes[1] == drawn);
+        } else {
+          expect_g4_pages(r.pageTiff, 1, Job::kWidth, 300);
+          EXPECT_EQ(tiffinfo_size(r.pageTiff), std::make_pair(Job::kWidth, height));
+          const std::vector<Bitmap> pages = read_pages(r.pageTiff);
+          ASSERT_EQ(pages.size(), 1u);
+          EXPECT_TRUE(pages[0] == drawn);
+        }
+        // Only the job's output is left: the foot's band files went with the stacking.
+        EXPECT_EQ(files_in(job.work()).size(), 1u);
+        fs::remove(r.pageTiff);
+      }
 }
 
 TEST(TzmmrBridge, ContainerSegmentsDecodeToBothPlanes) {
@@ -802,26 +852,58 @@ TEST(WholeJob, PagesAsDrawnOnePerDocumentPage) {
   fs::remove(out);
 }
 
-// A page inked only in its first band ends after that band; with a page
-// length set every band is kept and the page has its full height.
-TEST(WholeJob, TopInkedPageEndsAfterItsLastInkedBand) {
-  const std::vector<Span> top = {{0, 0, 64}, {100, 200, 30}};
-  for (const bool pageLength : {false, true}) {
-    std::vector<std::pair<WORD, uint64_t>> items;
-    if (pageLength) items.push_back({373, 100});
+// A page keeps its length whatever the band height and wherever its ink
+// ends: the white after its last inked band is its foot, not cut, both when
+// the length is the document's and when a page length is set. The page is
+// the fixture's cut sheet (3402 lines), which the clip rule leaves whole, in
+// bands of 256 lines (the last of 74), of 1008 (the last of 378) or whole.
+// Each job prints a page inked in its first band only, one in a middle band
+// only, one inked down to its last line, and a blank one.
+TEST(WholeJob, PageKeepsItsLengthWhateverTheBand) {
+  struct Case {
+    bool pageLength;
+    const char16_t* bandHi;  // 0: the computed height
+  };
+  const Case cases[] = {{false, u"255"}, {false, u"1000"}, {false, u"0"}, {true, u"255"}};
+  for (const auto& [pageLength, bandHi] : cases) {
+    const std::string hi(bandHi, bandHi + std::char_traits<char16_t>::length(bandHi));
+    SCOPED_TRACE(std::string(pageLength ? "page length set" : "as the document") + ", BAND_HI " + hi);
+    const std::vector<std::pair<WORD, uint64_t>> items = {
+        pageLength ? std::pair<WORD, uint64_t>{373, 100} : std::pair<WORD, uint64_t>{1285, 1}};
     EngineJob job(items);
     ASSERT_NE(job.pdev(), nullptr);
+    WCHAR ini[MAX_PATH + 20] = {};
+    ASSERT_TRUE(cCom_GetIniPath(ini));
+    WritePrivateProfileStringW(u"RM_SECTION", u"BAND_HI", bandHi, ini);
     ASSERT_TRUE(job.start());
     uint32_t width = 0, height = 0;
     job.pageSize(&width, &height);
-    ASSERT_TRUE(job.page(top));
+    std::vector<uint32_t> bands;
+    const std::vector<Span> first = {{0, 0, 64}, {100, 5, 30}};
+    ASSERT_TRUE(job.page(first, &bands));
+    ASSERT_FALSE(bands.empty());
+    const LONG band = LONG(bands.front()), count = LONG(bands.size());
+    EXPECT_EQ(count, hi == "0" ? 1 : (LONG(height) + band - 1) / band);
+    const std::vector<Span> middle = {{8, count / 2 * band + band / 2, 40}};
+    const std::vector<Span> last = {{16, LONG(height) / 3, 24}, {0, LONG(height) - 1, LONG(width)}};
+    ASSERT_TRUE(job.page(middle));
+    ASSERT_TRUE(job.page(last));
+    ASSERT_TRUE(job.page({}));
     ASSERT_TRUE(job.end());
     const std::string out = job_output(job.work());
+    expect_g4_pages(out, 4, width, 300);
+    for (int n = 0; n < 4; ++n) {
+      const std::string one = out + "." + std::to_string(n) + ".tif";
+      ASSERT_EQ(run("tiffcp '" + out + "," + std::to_string(n) + "' '" + one + "'"), "");
+      EXPECT_EQ(tiffinfo_size(one), std::make_pair(width, height)) << "page " << n + 1;
+      fs::remove(one);
+    }
     const std::vector<Bitmap> pages = read_pages(out);
-    ASSERT_EQ(pages.size(), 1u) << pageLength;
-    EXPECT_EQ(pages[0].width, width);
-    EXPECT_EQ(pages[0].height, pageLength ? height : 256u) << pageLength;
-    EXPECT_TRUE(pages[0] == picture(width, pageLength ? height : 256, top)) << pageLength;
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == picture(width, height, first));
+    EXPECT_TRUE(pages[1] == picture(width, height, middle));
+    EXPECT_TRUE(pages[2] == picture(width, height, last));
+    EXPECT_TRUE(pages[3] == Bitmap(width, height));
     fs::remove(out);
   }
 }

@@ -76,12 +76,13 @@ TEST(WholeJobStandIn, MonoPagesAsDrawnAndOnlyTheOutputLeft) {
   ASSERT_EQ(out.pages.size(), 3u);
   const Page& first = out.pages[0].black;
   for (const PgsPage& p : out.pages) EXPECT_EQ(p.black.width, first.width);
-  // A page ends after its last inked band; the blank one is white at the
-  // page's full size.
+  // Every page has the page's full size, the blank one's: the white after
+  // a page's last inked band is its foot.
   const Box boxes[2] = {PageBox(out, 6, 6, 10, 10), PageBox(out, 20.2, 7.7, 21, 25)};
-  EXPECT_EQ(first.height, (boxes[0].b + 127) / 128 * 128);
-  EXPECT_EQ(out.pages[2].black.height, (boxes[1].b + 127) / 128 * 128);
-  EXPECT_GT(out.pages[1].black.height, out.pages[2].black.height);
+  const int full = out.pages[1].black.height;
+  EXPECT_GT(full, (boxes[1].b + 127) / 128 * 128) << "the ink ends bands before the page does";
+  EXPECT_EQ(first.height, full);
+  EXPECT_EQ(out.pages[2].black.height, full);
   EXPECT_TRUE(out.pages[0].black.ink == Inked(first, {boxes[0]}).ink);
   EXPECT_EQ(out.pages[1].black.inked(), 0);
   EXPECT_TRUE(out.pages[2].black.ink == Inked(out.pages[2].black, {boxes[1]}).ink);

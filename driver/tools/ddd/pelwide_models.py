@@ -292,11 +292,11 @@ def items_of(model):
         (1324, "Scale by percentage", "パーセントで拡大縮小", "list", ON_OFF, 1),
         (464, "Line data resolution", "線データの解像度", "list",
          [(0, "As the print", "印刷と同じ"), (1, "400 dpi", "400 dpi"), (2, "600 dpi", "600 dpi")], 1),
-        # Off: with bands of BAND_HI lines a page whose length is "as the
-        # document" (1285) ends after its last inked band, so an A4 page
-        # with white at its foot would come out shorter than A4; with the
-        # computed height such a page is one band and keeps its length.
-        (1343, "Band height from the settings file", "バンドの高さを設定ファイルから", "list", ON_OFF, 2),
+        # On: a band is at most the settings file's BAND_HI lines (1000 unless
+        # the user sets it), so a job's band memory stays that of 1008 lines
+        # instead of growing with the page to 76 MB a plane. The white after
+        # a page's last inked band still goes at its foot.
+        (1343, "Band height from the settings file", "バンドの高さを設定ファイルから", "list", ON_OFF, 1),
         (1341, "Set the device up at each job", "ジョブごとにデバイスを設定", "list", ON_OFF, 2),
         (1345, "Colour rendering", "カラーで描画", "list", ON_OFF, 1),
         (1346, "Smooth stretched images", "拡大した画像を滑らかに", "list", ON_OFF, 2),
