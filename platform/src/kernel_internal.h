@@ -37,6 +37,11 @@ DWORD copy_out(std::u16string_view s, WCHAR* buffer, DWORD size);
 // or not ours.
 bool user_temp_folder(std::string& out);
 
+// The whole of the file at `path` (a regular file or one of /proc, which
+// claim no size) appended to `out`; false when it cannot be opened or a read
+// fails.
+bool read_whole_file(const std::string& path, std::string& out);
+
 // Share-mode 0 holds an exclusive flock on the file; answers true when such a
 // lock is held by someone on `path` right now.
 bool exclusively_locked(const std::string& path);

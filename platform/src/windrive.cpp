@@ -52,26 +52,11 @@ bool under(const std::string& path, const std::string& point) {
 
 // The mount with the longest point that holds `path`; the last one listed
 // wins among equals, as it hides the others.
-// The whole of a file that claims no size, as those of /proc.
-bool read_whole(const std::string& file, std::string& out) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 bool mount_of(const std::string& path, Mount& found) {
   // One read of the table, its lines and fields seen in place: the setup
   // tools ask for each folder they check.
   std::string table;
-  if (!read_whole(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"), table)) return false;
+  if (!pel::kernel::read_whole_file(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"), table)) return false;
   bool any = false;
   std::vector<std::string_view> f;
   for (size_t start = 0; start < table.size();) {
@@ -105,7 +90,7 @@ bool mount_of(const std::string& path, Mount& found) {
 
 bool read_number(const std::string& file, unsigned long long& v) {
   std::string text;
-  if (!read_whole(file, text)) return false;
+  if (!pel::kernel::read_whole_file(file, text)) return false;
   const char* p = text.c_str();
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
   const auto [end, ec] = std::from_chars(p, text.c_str() + text.size(), v);

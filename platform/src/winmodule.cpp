@@ -228,24 +228,6 @@ std::string to_resource_name(const char* path) {
   return s;
 }
 
-// The file whole, in one piece as large as the file: a stream would copy
-// it twice more on the way.
-bool read_whole_file(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 // A pair of hex digits as strtoul reads it, the usual two without a call:
 // a string table is mostly such pairs.
 unsigned hex_pair(std::string_view two) {
@@ -293,7 +275,7 @@ DWORD read_strings(const std::string& path, std::shared_ptr<const Strings>& out)
   // Read whole: a character at a time took most of a sanitizer build's time
   // to open a resource file of a megabyte.
   std::string text;
-  if (!read_whole_file(path, text)) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
+  if (!pel::kernel::read_whole_file(path, text)) return is_file(path) ? ERROR_ACCESS_DENIED : ERROR_MOD_NOT_FOUND;
   auto strings = std::make_shared<Strings>();
   std::string why;
   if (!pel::parse_res_strings(text, *strings, &why)) {

@@ -164,6 +164,42 @@ TEST(BlockBuffer, TwoReadersFreeABlockOnlyWhenBothPassedIt) {
   EXPECT_TRUE(manager.terminate(status));
 }
 
+// A reader held back keeps every block; its releases then free them from the
+// front one at a time, whatever the list's compaction, and it reads what the
+// other reader read.
+TEST(BlockBuffer, AHeldBackReaderFreesItsBacklogBlockByBlock) {
+  TestManager manager;
+  CIP_Header header(&manager);
+  make_header(header, 100, 300);
+  auto* gen = static_cast<GeneratorEngine*>(TestGenerate(&manager).engine(&header));
+  auto* real = static_cast<CIP_STBlockDstBuffer*>(static_cast<CIP_DstBufferProxy*>(gen->output_buffer())->real());
+  CIP_Vector<CIP_SrcBuffer*> readers(&manager);
+  ASSERT_TRUE(gen->output_buffer()->src_buffers(readers, 2));
+  CIP_SrcBuffer* fast = readers[0];
+  CIP_SrcBuffer* slow = readers[1];
+  std::vector<std::vector<uint8_t>> rows;
+  for (int i = 0; i < 300; ++i) {
+    uint64_t n = 0;
+    const uint8_t* p = fast->get(&n);
+    ASSERT_NE(p, nullptr) << "row " << i;
+    rows.emplace_back(p, p + n);
+    fast->release();
+  }
+  EXPECT_EQ(real->held_blocks(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    uint64_t n = 0;
+    const uint8_t* p = slow->get(&n);
+    ASSERT_NE(p, nullptr) << "row " << i;
+    EXPECT_EQ(std::vector<uint8_t>(p, p + n), rows[static_cast<size_t>(i)]) << "row " << i;
+    slow->release();
+    EXPECT_EQ(real->held_blocks(), 300u - static_cast<size_t>(i) - 1) << "after row " << i;
+  }
+  fast->destroy();
+  slow->destroy();
+  CIP_Status status(&manager);
+  EXPECT_TRUE(manager.terminate(status));
+}
+
 TEST(ByteArray, StrictAndLenientReads) {
   TestManager manager;
   CIP_Header header(&manager);

@@ -25,9 +25,10 @@ CIP_STBlockDstBuffer::CIP_STBlockDstBuffer(CIP_Manager* manager)
 bool CIP_STBlockDstBuffer::terminate() {
   if (spill_) manager_->deallocate(spill_);
   spill_ = nullptr;
-  for (size_t i = 0; i < blocks_.size(); ++i)
+  for (size_t i = head_; i < blocks_.size(); ++i)
     if (blocks_[i].owned) manager_->deallocate(blocks_[i].memory);
   blocks_.release();
+  head_ = 0;
   cache_.clear();
   return true;
 }
@@ -69,12 +70,18 @@ bool CIP_STBlockDstBuffer::add_block() {
 }
 
 bool CIP_STBlockDstBuffer::drop_block() {
-  if (blocks_.empty()) return false;
+  if (blocks_.size() == head_) return false;
   uint64_t next;
   if (!cip_add(base_, mem_block_bytes_, &next)) return false;
-  Block first = blocks_[0];
+  Block first = blocks_[head_];
   if (first.owned) cache_.put(first);
-  blocks_.erase(blocks_.begin());
+  // Blocks go from the front a head at a time and leave in batches: erased
+  // one by one, a long plane held back by its reader cost a move of every
+  // later block per block.
+  if (++head_ * 2 >= blocks_.size()) {
+    blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<ptrdiff_t>(head_));
+    head_ = 0;
+  }
   base_ = next;
   return true;
 }
@@ -91,10 +98,10 @@ uint8_t* CIP_STBlockDstBuffer::get() {
   uint64_t o = written_ % m;
   room_ = 0;
   if (o == 0) {
-    if (i == blocks_.size() && !add_block()) return nullptr;
+    if (i == blocks_.size() - head_ && !add_block()) return nullptr;
     state_ = kWritingBlock;
-    if (blocks_[i].memory == lent_ && !blocks_[i].owned) room_ = lent_room_;
-    return blocks_[i].memory;
+    if (blocks_[head_ + i].memory == lent_ && !blocks_[head_ + i].owned) room_ = lent_room_;
+    return blocks_[head_ + i].memory;
   }
   if (m - o < write_block_bytes_) {
     if (!spill_) {
@@ -105,7 +112,7 @@ uint8_t* CIP_STBlockDstBuffer::get() {
     return spill_;
   }
   state_ = kWritingBlock;
-  return blocks_[i].memory + o;
+  return blocks_[head_ + i].memory + o;
 }
 
 bool CIP_STBlockDstBuffer::release(uint64_t k) {
@@ -122,11 +129,11 @@ bool CIP_STBlockDstBuffer::release(uint64_t k) {
     uint64_t o = written_ % m;
     uint64_t i = (written_ - base_) / m;
     if (k > m - o) {
-      memcpy(blocks_[i].memory + o, spill_, m - o);
-      if (i + 1 >= blocks_.size() && !add_block()) return false;
-      memcpy(blocks_[i + 1].memory, spill_ + (m - o), k - (m - o));
+      memcpy(blocks_[head_ + i].memory + o, spill_, m - o);
+      if (i + 1 >= blocks_.size() - head_ && !add_block()) return false;
+      memcpy(blocks_[head_ + i + 1].memory, spill_ + (m - o), k - (m - o));
     } else {
-      memcpy(blocks_[i].memory + o, spill_, k);
+      memcpy(blocks_[head_ + i].memory + o, spill_, k);
     }
     written_ += k;
     state_ = kReady;
@@ -149,7 +156,7 @@ const uint8_t* CIP_STBlockDstBuffer::src_get(uint64_t pos, uint64_t* length) {
   if (pos >= written_ || pos < base_) return nullptr;
   uint64_t len = std::min(written_ - pos, r);
   if (length) *length = len;
-  return blocks_[(pos - base_) / m].memory + pos % m;
+  return blocks_[head_ + (pos - base_) / m].memory + pos % m;
 }
 
 bool CIP_STBlockDstBuffer::src_get(uint8_t* dest, uint64_t pos, uint64_t* length) {
@@ -165,14 +172,14 @@ bool CIP_STBlockDstBuffer::src_get_lent(uint8_t* dest, uint64_t room, uint64_t p
       pos % m == 0) {
     // Lend dest to the writer so it fills the reader's memory directly.
     uint64_t i = (pos - base_) / m;
-    if (i > blocks_.size()) return false;
-    if (pos < written_) memcpy(dest, blocks_[i].memory, written_ - pos);
+    if (i > blocks_.size() - head_) return false;
+    if (pos < written_) memcpy(dest, blocks_[head_ + i].memory, written_ - pos);
     Block lent{dest, false};
-    if (i == blocks_.size()) {
+    if (i == blocks_.size() - head_) {
       if (!blocks_.push_back(lent)) return false;
     } else {
-      if (blocks_[i].owned) cache_.put(blocks_[i]);
-      blocks_[i] = lent;
+      if (blocks_[head_ + i].owned) cache_.put(blocks_[head_ + i]);
+      blocks_[head_ + i] = lent;
     }
     // Room beyond the block counts only for a block not begun.
     lent_ = dest;
@@ -243,7 +250,7 @@ bool CIP_STBlockDstBuffer::src_release(CIP_SrcBuffer* reader, uint64_t pos) {
   }
   uint64_t m = mem_block_bytes_;
   if (m == 0 || p < m) return true;
-  while (!blocks_.empty() && base_ + m <= p)
+  while (blocks_.size() > head_ && base_ + m <= p)
     if (!drop_block()) return false;
   return true;
 }

@@ -50,7 +50,7 @@ class CIP_STBlockDstBuffer : public CIP_DstBufferBase {
 
   uint64_t mem_block_bytes();
   size_t reader_count() const { return readers_.size(); }
-  size_t held_blocks() const { return blocks_.size(); }
+  size_t held_blocks() const { return blocks_.size() - head_; }
 
  private:
   bool owner_execute();
@@ -66,6 +66,8 @@ class CIP_STBlockDstBuffer : public CIP_DstBufferBase {
   uint64_t room_ = 0;
   BlockCache cache_;
   CIP_Vector<Block> blocks_;
+  // Blocks before head_ are dropped, not yet erased.
+  size_t head_ = 0;
   CIP_List<std::pair<CIP_SrcBuffer*, uint64_t>> readers_;
 };
 
