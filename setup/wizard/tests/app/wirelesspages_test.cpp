@@ -512,8 +512,10 @@ std::string RunAccessPoints(CSelectAPDlg& page, int row, const std::string& step
   bool chosen = false;
   wizscript::Script script(steps);
   pel_set_idle_script([&](HWND modal) {
-    // The steps wait for the scan to end.
-    if (modal == page.m_hWnd && page.IsScanning()) {
+    // The steps wait for the scan to end, the page's wait box included: on a
+    // loaded machine the box stayed up for more idle turns than the steps
+    // had, and they ran out on it before the list came.
+    if (page.IsScanning()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return true;
     }
