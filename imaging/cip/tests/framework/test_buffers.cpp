@@ -137,16 +137,30 @@ TEST(BlockBuffer, WriteBlockAboveTheImageIsRefusedAtRegistration) {
   EXPECT_EQ(leaked, 0u);
 }
 
+// A generator's block buffer with two readers of it.
+struct TwoReaders {
+  TwoReaders(TestManager& manager, CIP_Header& header) : readers(&manager) {
+    auto* gen = static_cast<GeneratorEngine*>(TestGenerate(&manager).engine(&header));
+    real = static_cast<CIP_STBlockDstBuffer*>(static_cast<CIP_DstBufferProxy*>(gen->output_buffer())->real());
+    if (!gen->output_buffer()->src_buffers(readers, 2)) return;
+    fast = readers[0];
+    slow = readers[1];
+  }
+  CIP_Vector<CIP_SrcBuffer*> readers;
+  CIP_STBlockDstBuffer* real = nullptr;
+  CIP_SrcBuffer* fast = nullptr;
+  CIP_SrcBuffer* slow = nullptr;
+};
+
 TEST(BlockBuffer, TwoReadersFreeABlockOnlyWhenBothPassedIt) {
   TestManager manager;
   CIP_Header header(&manager);
   make_header(header, 100, 6);
-  auto* gen = static_cast<GeneratorEngine*>(TestGenerate(&manager).engine(&header));
-  auto* real = static_cast<CIP_STBlockDstBuffer*>(static_cast<CIP_DstBufferProxy*>(gen->output_buffer())->real());
-  CIP_Vector<CIP_SrcBuffer*> readers(&manager);
-  ASSERT_TRUE(gen->output_buffer()->src_buffers(readers, 2));
-  CIP_SrcBuffer* fast = readers[0];
-  CIP_SrcBuffer* slow = readers[1];
+  TwoReaders two(manager, header);
+  ASSERT_TRUE(two.fast && two.slow);
+  CIP_STBlockDstBuffer* real = two.real;
+  CIP_SrcBuffer* fast = two.fast;
+  CIP_SrcBuffer* slow = two.slow;
   for (int i = 0; i < 4; ++i) {
     ASSERT_NE(fast->get(nullptr), nullptr);
     fast->release();
@@ -171,12 +185,11 @@ TEST(BlockBuffer, AHeldBackReaderFreesItsBacklogBlockByBlock) {
   TestManager manager;
   CIP_Header header(&manager);
   make_header(header, 100, 300);
-  auto* gen = static_cast<GeneratorEngine*>(TestGenerate(&manager).engine(&header));
-  auto* real = static_cast<CIP_STBlockDstBuffer*>(static_cast<CIP_DstBufferProxy*>(gen->output_buffer())->real());
-  CIP_Vector<CIP_SrcBuffer*> readers(&manager);
-  ASSERT_TRUE(gen->output_buffer()->src_buffers(readers, 2));
-  CIP_SrcBuffer* fast = readers[0];
-  CIP_SrcBuffer* slow = readers[1];
+  TwoReaders two(manager, header);
+  ASSERT_TRUE(two.fast && two.slow);
+  CIP_STBlockDstBuffer* real = two.real;
+  CIP_SrcBuffer* fast = two.fast;
+  CIP_SrcBuffer* slow = two.slow;
   std::vector<std::vector<uint8_t>> rows;
   for (int i = 0; i < 300; ++i) {
     uint64_t n = 0;
