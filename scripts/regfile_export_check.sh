@@ -47,7 +47,7 @@ PY
 "$bin/pelplat" reg export 'HKCU\Software\Copy' > "$work/copy.txt"
 sed 's/^\[HKEY_CURRENT_USER\\Software\\Copy/[HKEY_CURRENT_USER\\Software\\Gen/' "$work/copy.txt" > "$work/copy-renamed.txt"
 if ! cmp -s "$work/gen.txt" "$work/copy-renamed.txt"; then
-  diff "$work/gen.txt" "$work/copy-renamed.txt" | head -20 >&2
+  { diff "$work/gen.txt" "$work/copy-renamed.txt" || true; } | sed -n 1,20p >&2
   fail "the loaded copy exports otherwise than the subtree"
 fi
 

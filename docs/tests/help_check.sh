@@ -30,11 +30,11 @@ for exe in "${paths[@]}"; do
   why=
   [ "$status" -eq 0 ] || why="exit status $status"
   grep -qi "usage" "$run/out" || why="${why:+$why; }no usage on stdout"
-  written=$(cd "$run" && find root cwd frames -mindepth 1 | head -3 | tr '\n' ' ')
+  written=$(cd "$run" && find root cwd frames -mindepth 1 | sed -n 1,3p | tr '\n' ' ')
   [ -z "$written" ] || why="${why:+$why; }wrote $written"
   if [ -n "$why" ]; then
     echo "FAIL $name: $why"
-    sed 's/^/  stderr: /' "$run/err" | head -5
+    sed 's/^/  stderr: /' "$run/err" | sed -n 1,5p
     failed=1
   else
     echo "ok   $name: $(head -n1 "$run/out")"

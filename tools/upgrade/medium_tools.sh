@@ -30,7 +30,9 @@ if [ -n "$version" ]; then
   for p in $packages; do
     for module in "$medium/$p"/amd64/*.so; do
       # The preview's libraries beside the driver carry no version of their own.
-      readelf -S "$module" | grep -q '\.pelversion' || continue
+      # Not a pipe into grep -q: under pipefail, readelf killed by the closed
+      # pipe would skip the module.
+      [[ $(readelf -S "$module") == *.pelversion* ]] || continue
       name=$(basename "$module" .so)
       sed -e "s/@PEL_VERSION_COMMAS@/${version//./,}/g" -e "s/@PEL_VERSION_DOTS@/$version/g" \
           -e "s/@PEL_VERSION_MODULE@/$name/g" "$here/../../cmake/pelversion.rc.in" > "$work/$name.rc"

@@ -83,10 +83,12 @@ TEST(SetupDiskMainDialog, SupportedPrintersAndTheVersionCheck) {
   // A printer of a driver the medium's INFs do not list.
   const std::string other = lab.env.dir() / "other";
   fs::create_directories(other + "/drivers");
-  run("cp -al " + ::quoted(bin_folder() + "/../medium/drivers/PW2817") + " " + ::quoted(other + "/drivers/") +
-      " && bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " + ::quoted(bin_folder()) + " " + ::quoted(other) +
-      " --driver-version 0.9.0.0 >/dev/null 2>&1");
   int status = -1;
+  const std::string out = run("cp -al " + ::quoted(bin_folder() + "/../medium/drivers/PW2817") + " " +
+                                  ::quoted(other + "/drivers/") + " && bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " +
+                                  ::quoted(bin_folder()) + " " + ::quoted(other) + " --driver-version 0.9.0.0 2>&1",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
   lab.tool("pellu", "install " + ::quoted(other) + " 'PEL Wide 2817'", &status);
   ASSERT_EQ(status, 0);
   lab.tool("pellu", "create-printer Other FILE: '' " + ::quoted(other) + " 'PEL Wide 2817'", &status);
@@ -121,8 +123,12 @@ TEST(SetupDiskMainDialog, SupportedPrintersAndTheVersionCheck) {
 TEST(SetupDiskMainDialog, AnotherInstalledVersionGives152) {
   Lab lab;
   // The medium now newer than what the lab installed.
-  run("bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " + ::quoted(bin_folder()) + " " + ::quoted(lab.medium) +
-      " --driver-version 1.20.0.0 >/dev/null 2>&1 && bash " + ::quoted(PEL_MEDIUM_CATALOG) + " " + ::quoted(lab.medium));
+  int status = -1;
+  const std::string out = run("bash " + ::quoted(PEL_MEDIUM_TOOLS) + " " + ::quoted(bin_folder()) + " " +
+                                  ::quoted(lab.medium) + " --driver-version 1.20.0.0 2>&1 && bash " +
+                                  ::quoted(PEL_MEDIUM_CATALOG) + " " + ::quoted(lab.medium) + " 2>&1",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
   Host host;
   CUIDiskwrightMainDlg main;
   main.SetResHandle(host.inst.GetResHandle(), 1033);

@@ -152,7 +152,7 @@ job() {
     wait "$listener" 2> /dev/null || true
     [ ! -s "$work/out/preview_$form.prn" ] || fail "the dropped $form job reached the printer"
     # The viewer's placement file stays, as does the platform's message-box log.
-    left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | head -n 5)
+    left=$(find "$TMPDIR" -type f ! -name Vellgdi.ini ! -name msgbox.log | sed -n 1,5p)
     [ -z "$left" ] || fail "files left in the temporary folder: $left"
   fi
   echo "preview_e2e ($mode, $form, $LANG): ok"

@@ -43,7 +43,7 @@ log=$setup/log/pelsetupx.log
 grep -qx 28 "$work/codes.txt" || fail "not on to the default-IP page: $(grep -v '^ ' "$log" | tail -n 30)"
 # The dialog's community search found the printer, the plug-in selected
 # it, and the mode lists came from it.
-grep -A1 'ro_community_name"></snmp_opt_attr>' "$log" | grep -q . || fail "no community search: $(grep -v '^ ' "$log" | tail -n 30)"
+grep -q 'ro_community_name"></snmp_opt_attr>' "$log" || fail "no community search: $(grep -v '^ ' "$log" | tail -n 30)"
 grep -q 'pOutTargetInfo(out)=.*<string>192.0.2.71</string>' "$log" || fail "the printer was not selected"
 grep -q 'pData(out)=.*<info_type>list</info_type>.*<string>Dual Stack</string>' "$log" || fail "no IP mode list read"
 grep -q 'pData(out)=.*<info_type>list</info_type>.*<string>DHCP</string>' "$log" || fail "no IPv4 mode list read"
