@@ -173,12 +173,13 @@ int call(const char* library, const char* name, Args... args) {
 
 // Band `band` of page `page`: a frame, a page-number bar chart and diagonal
 // stripes; on page 3 a colour picture (blue, green, red pixels) in place of the
-// stripes, made one-bit by the bound colour-to-mono function. Band 2 of page 2
-// stays empty so that it becomes pending white lines.
+// stripes, made one-bit by the bound colour-to-mono function. Bands 2 and 5 of
+// page 2 stay empty so that they become pending white lines: joined to the band
+// after them, and the page's white foot.
 std::vector<uint8_t> make_band(int page, uint32_t band, ColorToMonoFn to_mono, const Picture* photo = nullptr) {
   uint32_t stride = (kPageWidth + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * (kBandHeight + 1), 0);
-  if (page == 2 && band == 2) return bits;
+  if (page == 2 && (band == 2 || band == 5)) return bits;
   auto set = [&](uint32_t x, uint32_t y) { bits[y * stride + x / 8] |= uint8_t(0x80 >> (x % 8)); };
   for (uint32_t y = 0; y < kBandHeight; ++y) {
     uint32_t py = band * kBandHeight + y;
@@ -287,8 +288,21 @@ bool tiff_band(TIFFPAGEINFO& rec, TIFFWORKPATHS& paths) {
   return true;
 }
 
-// Page end of the TIFF path, then the multi-page step.
+// Page end of the TIFF path, then the multi-page step. White lines after the
+// last band written become one white band at the page's foot, as the bridge
+// stacks them, so that the page keeps its length.
 bool tiff_page_end(TIFFPAGEINFO& rec, TIFFWORKPATHS& paths, MultiAppendFn append) {
+  if (rec.pendingWhiteLines != 0 && rec.pageFile0[0] != 0) {
+    if (call<RecordPathsFn>("peltifffile.dll", "CreateWhiteTIFFFile", &rec, &paths) != 0) return false;
+    if (!rec.bandListsStarted) {
+      rec.bandList0 = new_node(nullptr);
+      append_node(rec.bandList0, rec.pageFile0);
+      rec.bandListsStarted = 1;
+    }
+    append_node(rec.bandList0, paths.path[4]);
+    paths.path[4][0] = 0;
+    rec.pendingWhiteLines = 0;
+  }
   if (rec.bandListsStarted) {
     call<RecordPathsFn>("peltifffile.dll", "CombTIFFFile", &rec, &paths);
     free_list(rec.bandList0);
