@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,10 @@ struct PamWriter {
   unsigned maxval = 0;
   Look look;
   uint64_t line = 0, samples_per_line = 0, flushed = 0;
-  std::vector<uint8_t> chunk, wide, rgb;
+  // Left uninitialised: the decoders write every byte before it goes out.
+  std::unique_ptr<uint8_t[]> chunk;
+  size_t chunk_bytes = 0;
+  std::vector<uint8_t> wide, rgb;
 
   // strip_rows (0 when unknown): the rows a decoder delivers together.
   void open(const char* path, uint64_t width, uint64_t height, uint16_t samples, uint16_t bits_per_sample,
@@ -186,7 +190,8 @@ struct PamWriter {
     // its decoder writes them straight into the chunk, not through a copy.
     if (strip_rows > 1 && strip_rows < height && strip_rows * line <= (uint64_t{8} << 20))
       lines = (lines + strip_rows - 1) / strip_rows * strip_rows;
-    chunk.resize(size_t(lines * line));
+    chunk_bytes = size_t(lines * line);
+    chunk.reset(new uint8_t[chunk_bytes]);
     uint16_t out_bits = bits;
     if (!look.palette.empty()) {
       samples = 3;
@@ -353,12 +358,12 @@ int main(int argc, char** argv) {
         // Lines go to the file a chunk at a time, never the whole picture at once.
         writer.open(output, width, height, samples, bits, tuple, look, strip_rows);
         uint64_t written = 0;
-        CIP_Engine* out = writer.file ? CIP_WriteMemory(&manager).engine(e, writer.chunk.data(), writer.chunk.size(),
+        CIP_Engine* out = writer.file ? CIP_WriteMemory(&manager).engine(e, writer.chunk.get(), writer.chunk_bytes,
                                                                           &written, PamWriter::full, uintptr_t(&writer))
                                       : nullptr;
         while (out && out->execute()) {
         }
-        ok = out && written == bytes && writer.put(writer.chunk.data(), written - writer.flushed) &&
+        ok = out && written == bytes && writer.put(writer.chunk.get(), written - writer.flushed) &&
              writer.flushed == bytes;
       } else {
         std::fprintf(stderr, "rasterpam: cannot hold a picture of %llu bytes\n", static_cast<unsigned long long>(bytes));

@@ -13,10 +13,11 @@ namespace {
 
 constexpr size_t kGrowthStep = 15;
 
-// Runs f with the value input of the byte order over storage.
+// Runs f with the value input of the byte order over storage, read through a
+// window; f moves the storage only through the input it is given.
 template <class F>
 auto with_input(CIP_InputStorage* storage, CIP_TIFFImageFileHeader::EndianType endian, F f) {
-  CIP_TZTIFFInputStorage bytes(storage);
+  CIP_TZTIFFWindowInputStorage bytes(storage);
   if (endian == CIP_TIFFImageFileHeader::little_endian) {
     TZTIFF_LittleEndianValueInputStorage in(&bytes);
     return f(in);
@@ -101,8 +102,8 @@ uint32_t CIP_TIFFImageFileDirectory::skip(CIP_InputStorage* storage, uint32_t of
     ok = with_input(storage, endian, [&](TZTIFF_ValueInputStorage& in) {
       uint16_t entries = 0;
       if (!in.read_u16(entries)) return false;
-      int64_t span = 12 * static_cast<int64_t>(entries);
-      if (storage->move(span) != span) return false;
+      const uint64_t link = in.position() + 12 * uint64_t{entries};
+      if (in.seek(link) != link) return false;
       return in.read_u32(next);
     });
   }

@@ -7,9 +7,12 @@
 namespace cip {
 
 bool CIP_TIFFImageFileHeader::load(CIP_InputStorage* storage) {
-  CIP_TZTIFFInputStorage in(storage);
   TZTIFF_ImageFileHeader header;
-  TZTIFF_Status status = header.load(in);
+  TZTIFF_Status status;
+  {
+    CIP_TZTIFFWindowInputStorage in(storage);
+    status = header.load(in);
+  }
   if (!status.ok()) {
     CIP_TZTIFFStatus(manager_, status).report("CIP_TIFFImageFileHeaderload()");
     return false;
