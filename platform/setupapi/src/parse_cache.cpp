@@ -45,7 +45,9 @@ bool settled(const struct stat& st) {
 
 std::mutex g_lock;
 std::atomic<bool> g_on{true};
-std::atomic<uint64_t> g_hits{0}, g_builds{0};
+std::atomic<uint64_t> g_hits{0}, g_builds{0}, g_opens{0};
+
+Key key_of(const struct stat& st) { return Key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
 
 std::unordered_map<std::string, Entry>& entries() {
   static auto* c = new std::unordered_map<std::string, Entry>;
@@ -75,8 +77,30 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   CacheOpen& s = state ? *state : local;
   s = CacheOpen{};
   const size_t slot = static_cast<size_t>(view);
+  // A kept view is checked against the name's status: the setup tools read
+  // the same few files hundreds of times, and none of it needs a descriptor
+  // while the file stays as it was kept. Anything else goes the long way.
+  if (g_on) {
+    Key kept{};
+    std::shared_ptr<const void> made;
+    {
+      std::lock_guard<std::mutex> hold(g_lock);
+      auto it = entries().find(path);
+      if (it != entries().end() && it->second.views[slot]) {
+        kept = it->second.key;
+        made = it->second.views[slot];
+      }
+    }
+    struct stat now;
+    if (made && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+        static_cast<uint64_t>(now.st_size) <= max_bytes && key_of(now) == kept) {
+      ++g_hits;
+      return made;
+    }
+  }
   // Non-blocking: a FIFO in place of the file must not stop the reader.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ++g_opens;
   if (fd < 0) {
     s.error = errno;
     return nullptr;
@@ -92,7 +116,7 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
     ::close(fd);
     return nullptr;
   }
-  const Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  const Key key = key_of(st);
   if (g_on) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = entries().find(path);
@@ -130,7 +154,7 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   return made;
 }
 
-ParseCacheStats parse_cache_stats() { return {g_hits.load(), g_builds.load()}; }
+ParseCacheStats parse_cache_stats() { return {g_hits.load(), g_builds.load(), g_opens.load()}; }
 
 void set_parse_cache(bool on) {
   g_on = on;
