@@ -28,9 +28,15 @@ struct Key {
 
 constexpr size_t kViews = 2;
 
+// A file changed in the last seconds may change again within the same tick
+// of the kernel's clock and keep its key: its views are kept with the bytes
+// they were made of, and each read compares the file's bytes with them until
+// a read finds it settled.
 struct Entry {
   Key key;
   std::shared_ptr<const void> views[kViews];
+  bool fresh = false;
+  std::string bytes;  // while fresh
 };
 
 constexpr size_t kCacheFiles = 64;
@@ -86,7 +92,7 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
     {
       std::lock_guard<std::mutex> hold(g_lock);
       auto it = entries().find(path);
-      if (it != entries().end() && it->second.views[slot]) {
+      if (it != entries().end() && it->second.views[slot] && !it->second.fresh) {
         kept = it->second.key;
         made = it->second.views[slot];
       }
@@ -120,7 +126,7 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   if (g_on) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = entries().find(path);
-    if (it != entries().end() && it->second.key == key && it->second.views[slot]) {
+    if (it != entries().end() && it->second.key == key && it->second.views[slot] && !it->second.fresh) {
       ::close(fd);
       ++g_hits;
       return it->second.views[slot];
@@ -128,27 +134,52 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   }
   std::string bytes;
   const bool ok = read_all(fd, max_bytes, bytes);
+  // Settled before the read and unchanged after it: these bytes are the
+  // file's for as long as its key stays.
+  struct stat after;
+  const bool steady = ok && ::fstat(fd, &after) == 0 && key_of(after) == key && settled(st);
   ::close(fd);
   if (!ok || bytes.size() > max_bytes) {
     s.error = ok ? EFBIG : EIO;
     s.too_large = ok;
     return nullptr;
   }
-  std::shared_ptr<const void> made = build(bytes);
-  ++g_builds;
   // Only what was read is the file of that key: a file growing meanwhile is
   // read again next time.
-  if (made && g_on && st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size) &&
-      settled(st)) {
+  const bool whole = st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size);
+  if (g_on && whole) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = entries().find(path);
-    if (it == entries().end() || !(it->second.key == key)) {
+    if (it != entries().end() && it->second.key == key && it->second.views[slot] && it->second.bytes == bytes) {
+      Entry& e = it->second;
+      if (steady) {
+        e.fresh = false;
+        e.bytes = std::string();
+      }
+      ++g_hits;
+      return e.views[slot];
+    }
+  }
+  std::shared_ptr<const void> made = build(bytes);
+  ++g_builds;
+  if (made && g_on && whole) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = entries().find(path);
+    // A view joins the other one only when both are of the same bytes.
+    const bool join =
+        it != entries().end() && it->second.key == key && (!it->second.fresh || it->second.bytes == bytes);
+    if (!join) {
       if (it == entries().end() && entries().size() >= kCacheFiles) entries().clear();
       Entry& e = entries()[path];
-      e = Entry{key, {}};
+      e = Entry{key, {}, !steady, steady ? std::string() : bytes};
       e.views[slot] = made;
     } else {
-      it->second.views[slot] = made;
+      Entry& e = it->second;
+      e.views[slot] = made;
+      if (steady) {
+        e.fresh = false;
+        e.bytes = std::string();
+      }
     }
   }
   return made;

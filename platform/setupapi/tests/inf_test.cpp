@@ -261,7 +261,8 @@ TEST(ParseCache, OneCacheForProfileAndInfReadsEachWithItsRules) {
 }
 
 // A kept file read again unchanged is checked by its status and not opened;
-// each change to it is seen at the next read, by both views.
+// each change to it is seen at the next read, by both views. A file changed
+// in the last seconds is kept with its bytes and compared until it settles.
 TEST(ParseCache, AKeptFileIsNotOpenedAgainYetEachChangeIsSeen) {
   TempFolder dir;
   struct Case {
@@ -288,9 +289,6 @@ TEST(ParseCache, AKeptFileIsNotOpenedAgainYetEachChangeIsSeen) {
        nullptr},
   };
   for (const Case& c : cases) write_all(dir / c.file, "[Version]\r\nName=first\r\n");
-  // Files changed in the last seconds are never kept: let these settle.
-  ::sleep(3);
-  pel::setup::clear_parse_cache();
   WCHAR buf[128];
   // Both views of the file: the profile's Name and the INF's, "-" for none.
   auto views = [&](const std::u16string& file) {
@@ -304,6 +302,27 @@ TEST(ParseCache, AKeptFileIsNotOpenedAgainYetEachChangeIsSeen) {
     if (h != INVALID_HANDLE_VALUE) SetupCloseInfFile(h);
     return profile + " / " + inf;
   };
+  // Fresh: kept, each read opens it and compares its bytes (none parsed
+  // again), and a rewrite of the same size within the same second is seen.
+  const std::u16string fresh = wide(dir / "fresh.inf");
+  write_all(dir / "fresh.inf", "[Version]\r\nName=fresh\r\n");
+  pel::setup::clear_parse_cache();
+  ASSERT_EQ(views(fresh), "fresh / fresh");
+  const auto made = pel::setup::parse_cache_stats();
+  ASSERT_EQ(views(fresh), "fresh / fresh");
+  const auto compared = pel::setup::parse_cache_stats();
+  EXPECT_EQ(compared.builds - made.builds, 0u);
+  EXPECT_EQ(compared.opens - made.opens, 2u);
+  write_all(dir / "fresh.inf", "[Version]\r\nName=fre5h\r\n");
+  EXPECT_EQ(views(fresh), "fre5h / fre5h");
+  EXPECT_EQ(pel::setup::parse_cache_stats().builds - compared.builds, 2u);
+  // Let the files settle: from then on a read of an unchanged one opens nothing.
+  ::sleep(3);
+  ASSERT_EQ(views(fresh), "fre5h / fre5h");
+  const auto settledRead = pel::setup::parse_cache_stats();
+  EXPECT_EQ(views(fresh), "fre5h / fre5h");
+  EXPECT_EQ(pel::setup::parse_cache_stats().opens - settledRead.opens, 0u);
+  pel::setup::clear_parse_cache();
   for (const Case& c : cases) {
     const std::string path = dir / c.file;
     const std::u16string file = wide(path);

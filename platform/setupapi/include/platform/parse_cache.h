@@ -5,8 +5,9 @@
 // path, device, inode, size and modification and change times (a rewrite by
 // rename is a new inode; one in place moves the change time); a kept view is
 // checked against the name's status, without opening the file. The kernel's
-// file times move in ticks, so a file changed in the last seconds is not
-// kept; nor is a file above 4 MiB. At most 64 files are kept.
+// file times move in ticks, so a file changed in the last seconds is kept
+// with its bytes, which each read compares with the file's until one finds
+// it settled. A file above 4 MiB is not kept. At most 64 files are kept.
 #pragma once
 #include <cstdint>
 #include <functional>
