@@ -1,6 +1,7 @@
 #include "platform/windrive.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,13 +52,72 @@ bool under(const std::string& path, const std::string& point) {
   return path.compare(0, point.size(), point) == 0 && (path.size() == point.size() || path[point.size()] == '/');
 }
 
+// The process's mount table as last read. The setup tools ask for each
+// folder they check, and the kernel makes the table's text afresh for each
+// read; a descriptor kept on it tells by poll whether a mount came or went
+// since, in the mount namespace it was opened in (which the namespace's
+// inode checks, and a forked child opens its own).
+struct KeptTable {
+  std::mutex lock;
+  int fd = -1;
+  pid_t pid = 0;
+  ino_t ns = 0;
+  std::string text;
+};
+
+bool read_from(int fd, std::string& out) {
+  out.clear();
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool mount_table(std::string& table) {
+  const char* fixture = std::getenv("PEL_MOUNTINFO");
+  if (fixture && *fixture) return pel::kernel::read_whole_file(fixture, table);
+  static KeptTable* kept = new KeptTable;
+  std::lock_guard<std::mutex> hold(kept->lock);
+  struct stat ns;
+  const ino_t now = ::stat("/proc/self/ns/mnt", &ns) == 0 ? ns.st_ino : 0;
+  if (kept->fd >= 0 && (kept->pid != ::getpid() || kept->ns != now || !now)) {
+    ::close(kept->fd);
+    kept->fd = -1;
+  }
+  if (kept->fd >= 0) {
+    // No event: the table is as it was read. One since (POLLPRI, with
+    // POLLERR) is taken by this poll, and the read below sees the change.
+    pollfd p{kept->fd, POLLPRI, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n == 0) {
+      table = kept->text;
+      return true;
+    }
+  } else {
+    kept->fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    kept->pid = ::getpid();
+    kept->ns = now;
+  }
+  if (kept->fd >= 0 && read_from(kept->fd, kept->text)) {
+    table = kept->text;
+    return true;
+  }
+  if (kept->fd >= 0) ::close(kept->fd);
+  kept->fd = -1;
+  return pel::kernel::read_whole_file("/proc/self/mountinfo", table);
+}
+
 // The mount with the longest point that holds `path`; the last one listed
 // wins among equals, as it hides the others.
 bool mount_of(const std::string& path, Mount& found) {
-  // One read of the table, its lines and fields seen in place: the setup
-  // tools ask for each folder they check.
+  // One read of the table, its lines and fields seen in place.
   std::string table;
-  if (!pel::kernel::read_whole_file(env_or("PEL_MOUNTINFO", "/proc/self/mountinfo"), table)) return false;
+  if (!mount_table(table)) return false;
   bool any = false;
   std::vector<std::string_view> f;
   for (size_t start = 0; start < table.size();) {

@@ -1,11 +1,16 @@
 #include "platform/windrive.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/utf.h"
@@ -129,6 +134,53 @@ TEST(FileTime, SetTimesReadBack) {
   struct stat st;
   ASSERT_EQ(::stat((d / "f").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, st.st_atim.tv_sec + 1);
+}
+
+// The mount table kept between questions follows what changes it: a forked
+// child's own, a move to a mount namespace of its own, a mount made and one
+// taken away since the last question. Each step is a folder's drive type,
+// asked in a child (exit status: the first step that answered wrongly).
+TEST(DriveType, TheKeptMountTableFollowsEachChange) {
+  TempDir d;
+  ASSERT_TRUE(d.ok());
+  const std::string a = d.path() + "/a", b = d.path() + "/b";
+  ASSERT_EQ(::mkdir(a.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(b.c_str(), 0755), 0);
+  const UINT before = GetDriveTypeW(w(a).c_str());
+  if (before == DRIVE_RAMDISK) GTEST_SKIP() << "the test folder is on a RAM disk already";
+  constexpr int kNoNamespace = 77;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto type = [](const std::string& p) { return GetDriveTypeW(w(p).c_str()); };
+    if (type(a) != before) _exit(1);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", a.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(kNoNamespace);
+    const struct {
+      std::function<bool()> change;  // made before the question
+      const std::string* folder;
+      UINT expected;
+    } steps[] = {
+        {[] { return true; }, &a, DRIVE_RAMDISK},  // the new namespace's table
+        {[] { return true; }, &b, before},
+        {[&] { return ::mount("tmpfs", b.c_str(), "tmpfs", 0, "size=64k") == 0; }, &b, DRIVE_RAMDISK},
+        {[&] { return ::umount(a.c_str()) == 0; }, &a, before},
+    };
+    int step = 2;
+    for (const auto& s : steps) {
+      if (!s.change() || type(*s.folder) != s.expected) _exit(step);
+      ++step;
+    }
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace with a tmpfs can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that answered wrongly";
+  // The parent's namespace saw none of it.
+  EXPECT_EQ(GetDriveTypeW(w(a).c_str()), before);
 }
 
 TEST(ProfileSection, EntriesInFileOrderWithoutComments) {

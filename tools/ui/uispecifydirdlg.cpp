@@ -1,6 +1,10 @@
 #include "uispecifydirdlg.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "cwait.h"
 #include "lu/files.h"
@@ -37,12 +41,16 @@ std::u16string compressed(std::u16string name) {
   return name;
 }
 
+std::string narrow(const std::u16string& path) {
+  std::string out;
+  pel::utf16_to_utf8(path, out);
+  return out;
+}
+
 // An expanded program keeps no mode of its own: it is made runnable.
 bool runnable(const std::u16string& path) {
-  std::string narrow;
-  pel::utf16_to_utf8(path, narrow);
   std::error_code ec;
-  std::filesystem::permissions(narrow,
+  std::filesystem::permissions(narrow(path),
                                std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                    std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add, ec);
@@ -273,15 +281,6 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
     if (!TzLu_IsExistFile(from.c_str())) continue;
     if (!CopyFileW(from.c_str(), cat(output, TzLu_MapFileName(name)).c_str(), FALSE)) return false;
   }
-  // The platform's libraries the setup program (and the runner above it)
-  // links, and the window layer's presenter, beside it: the disk runs on a
-  // machine without the tools. A medium that lacks one has the program
-  // linked whole.
-  for (const char16_t* name : kRuntimeLibraries) {
-    const std::u16string from = cat(m_strProgramDir, name);
-    if (!TzLu_IsExistFile(from.c_str())) continue;
-    if (!CopyFileW(from.c_str(), cat(output, name).c_str(), FALSE)) return false;
-  }
   if (m_pInst->IsQpuMonitor(m_strPortMonitor.c_str())) {
     for (const char16_t* name : {u"Pelportmon.dll", u"Pelportmon.hlp"}) {
       const std::u16string file = compressed(TzLu_MapFileName(name));
@@ -295,7 +294,22 @@ bool CUISpecifyDirDlg::Write(const std::u16string& destination, const std::u16st
     const std::u16string upgrade = cat(output, TzLu_MapFileName(u"uplift.exe"));
     if (!TzLu_CopyFile(source, upgrade.c_str(), m_hRes, m_wLang, FALSE) || !runnable(upgrade)) return false;
   }
-  if (!m_pInst->CopyAllDriverFiles(output.c_str())) return false;
+  CStringList driverFiles;
+  if (!m_pInst->CopyAllDriverFiles(output.c_str(), driverFiles)) return false;
+  // The platform's libraries the setup program (and the runner above it)
+  // links, and the window layer's presenter, beside it: the disk runs on a
+  // machine without the tools. A medium that lacks one has the program
+  // linked whole. Where a driver file has just landed at the same place, it
+  // is the disk's copy (it used to replace this one): it is not written twice.
+  std::set<std::pair<dev_t, ino_t>> landed;
+  for (const auto& f : driverFiles)
+    if (struct stat st; ::stat(narrow(f).c_str(), &st) == 0) landed.emplace(st.st_dev, st.st_ino);
+  for (const char16_t* name : kRuntimeLibraries) {
+    const std::u16string from = cat(m_strProgramDir, name), to = cat(output, name);
+    if (struct stat st; ::stat(narrow(to).c_str(), &st) == 0 && landed.count({st.st_dev, st.st_ino})) continue;
+    if (!TzLu_IsExistFile(from.c_str())) continue;
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
+  }
   if (os == TZLU_OS_WIN2000 || os == TZLU_OS_WIN64) {
     UICredentialStep step;
     step.generalUsers = Checked(kGeneralUsers);

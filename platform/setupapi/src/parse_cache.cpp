@@ -28,9 +28,15 @@ struct Key {
 
 constexpr size_t kViews = 2;
 
+// A file changed in the last seconds may change again within the same tick
+// of the kernel's clock and keep its key: its views are kept with the bytes
+// they were made of, and each read compares the file's bytes with them until
+// a read finds it settled.
 struct Entry {
   Key key;
   std::shared_ptr<const void> views[kViews];
+  bool fresh = false;
+  std::string bytes;  // while fresh
 };
 
 constexpr size_t kCacheFiles = 64;
@@ -45,7 +51,9 @@ bool settled(const struct stat& st) {
 
 std::mutex g_lock;
 std::atomic<bool> g_on{true};
-std::atomic<uint64_t> g_hits{0}, g_builds{0};
+std::atomic<uint64_t> g_hits{0}, g_builds{0}, g_opens{0};
+
+Key key_of(const struct stat& st) { return Key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
 
 std::unordered_map<std::string, Entry>& entries() {
   static auto* c = new std::unordered_map<std::string, Entry>;
@@ -75,8 +83,30 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   CacheOpen& s = state ? *state : local;
   s = CacheOpen{};
   const size_t slot = static_cast<size_t>(view);
+  // A kept view is checked against the name's status: the setup tools read
+  // the same few files hundreds of times, and none of it needs a descriptor
+  // while the file stays as it was kept. Anything else goes the long way.
+  if (g_on) {
+    Key kept{};
+    std::shared_ptr<const void> made;
+    {
+      std::lock_guard<std::mutex> hold(g_lock);
+      auto it = entries().find(path);
+      if (it != entries().end() && it->second.views[slot] && !it->second.fresh) {
+        kept = it->second.key;
+        made = it->second.views[slot];
+      }
+    }
+    struct stat now;
+    if (made && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+        static_cast<uint64_t>(now.st_size) <= max_bytes && key_of(now) == kept) {
+      ++g_hits;
+      return made;
+    }
+  }
   // Non-blocking: a FIFO in place of the file must not stop the reader.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ++g_opens;
   if (fd < 0) {
     s.error = errno;
     return nullptr;
@@ -92,11 +122,11 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
     ::close(fd);
     return nullptr;
   }
-  const Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  const Key key = key_of(st);
   if (g_on) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = entries().find(path);
-    if (it != entries().end() && it->second.key == key && it->second.views[slot]) {
+    if (it != entries().end() && it->second.key == key && it->second.views[slot] && !it->second.fresh) {
       ::close(fd);
       ++g_hits;
       return it->second.views[slot];
@@ -104,33 +134,58 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
   }
   std::string bytes;
   const bool ok = read_all(fd, max_bytes, bytes);
+  // Settled before the read and unchanged after it: these bytes are the
+  // file's for as long as its key stays.
+  struct stat after;
+  const bool steady = ok && ::fstat(fd, &after) == 0 && key_of(after) == key && settled(st);
   ::close(fd);
   if (!ok || bytes.size() > max_bytes) {
     s.error = ok ? EFBIG : EIO;
     s.too_large = ok;
     return nullptr;
   }
-  std::shared_ptr<const void> made = build(bytes);
-  ++g_builds;
   // Only what was read is the file of that key: a file growing meanwhile is
   // read again next time.
-  if (made && g_on && st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size) &&
-      settled(st)) {
+  const bool whole = st.st_size <= kCacheFileBytes && bytes.size() == static_cast<size_t>(st.st_size);
+  if (g_on && whole) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = entries().find(path);
-    if (it == entries().end() || !(it->second.key == key)) {
+    if (it != entries().end() && it->second.key == key && it->second.views[slot] && it->second.bytes == bytes) {
+      Entry& e = it->second;
+      if (steady) {
+        e.fresh = false;
+        e.bytes = std::string();
+      }
+      ++g_hits;
+      return e.views[slot];
+    }
+  }
+  std::shared_ptr<const void> made = build(bytes);
+  ++g_builds;
+  if (made && g_on && whole) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = entries().find(path);
+    // A view joins the other one only when both are of the same bytes.
+    const bool join =
+        it != entries().end() && it->second.key == key && (!it->second.fresh || it->second.bytes == bytes);
+    if (!join) {
       if (it == entries().end() && entries().size() >= kCacheFiles) entries().clear();
       Entry& e = entries()[path];
-      e = Entry{key, {}};
+      e = Entry{key, {}, !steady, steady ? std::string() : bytes};
       e.views[slot] = made;
     } else {
-      it->second.views[slot] = made;
+      Entry& e = it->second;
+      e.views[slot] = made;
+      if (steady) {
+        e.fresh = false;
+        e.bytes = std::string();
+      }
     }
   }
   return made;
 }
 
-ParseCacheStats parse_cache_stats() { return {g_hits.load(), g_builds.load()}; }
+ParseCacheStats parse_cache_stats() { return {g_hits.load(), g_builds.load(), g_opens.load()}; }
 
 void set_parse_cache(bool on) {
   g_on = on;

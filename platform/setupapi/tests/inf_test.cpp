@@ -1,11 +1,14 @@
 // The INF reader's rules, through the SetupAPI calls.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "platform/expand.h"
 #include "platform/parse_cache.h"
@@ -255,4 +258,85 @@ TEST(ParseCache, OneCacheForProfileAndInfReadsEachWithItsRules) {
   EXPECT_EQ(utf8(std::u16string(buf, n)), "next");
   Inf again(read_all(path));
   EXPECT_EQ(again.fields(u"Version", u"Name"), "next");
+}
+
+// A kept file read again unchanged is checked by its status and not opened;
+// each change to it is seen at the next read, by both views. A file changed
+// in the last seconds is kept with its bytes and compared until it settles.
+TEST(ParseCache, AKeptFileIsNotOpenedAgainYetEachChangeIsSeen) {
+  TempFolder dir;
+  struct Case {
+    const char* file;
+    std::function<void(const std::string&)> change;
+    const char* name;  // Name of [Version] afterwards; null: the file cannot be read
+  };
+  const std::vector<Case> cases = {
+      {"unchanged.inf", [](const std::string&) {}, "first"},
+      {"in-place.inf", [](const std::string& p) { write_all(p, "[Version]\r\nName=other\r\n"); }, "other"},
+      {"mode.inf", [](const std::string& p) { ASSERT_EQ(::chmod(p.c_str(), 0600), 0); }, "first"},
+      {"renamed-over.inf",
+       [](const std::string& p) {
+         write_all(p + ".new", "[Version]\r\nName=renamed over\r\n");
+         ASSERT_EQ(std::rename((p + ".new").c_str(), p.c_str()), 0);
+       },
+       "renamed over"},
+      {"removed.inf", [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, nullptr},
+      {"folder.inf",
+       [](const std::string& p) {
+         ASSERT_EQ(::unlink(p.c_str()), 0);
+         ASSERT_EQ(::mkdir(p.c_str(), 0755), 0);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) write_all(dir / c.file, "[Version]\r\nName=first\r\n");
+  WCHAR buf[128];
+  // Both views of the file: the profile's Name and the INF's, "-" for none.
+  auto views = [&](const std::u16string& file) {
+    DWORD n = GetPrivateProfileStringW(u"Version", u"Name", u"-", buf, 128, file.c_str());
+    std::string profile = utf8(std::u16string(buf, n)), inf = "-";
+    HINF h = SetupOpenInfFileW(file.c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+    INFCONTEXT ctx{};
+    if (h != INVALID_HANDLE_VALUE && SetupFindFirstLineW(h, u"Version", u"Name", &ctx) &&
+        SetupGetStringFieldW(&ctx, 1, buf, 128, nullptr))
+      inf = utf8(buf);
+    if (h != INVALID_HANDLE_VALUE) SetupCloseInfFile(h);
+    return profile + " / " + inf;
+  };
+  // Fresh: kept, each read opens it and compares its bytes (none parsed
+  // again), and a rewrite of the same size within the same second is seen.
+  const std::u16string fresh = wide(dir / "fresh.inf");
+  write_all(dir / "fresh.inf", "[Version]\r\nName=fresh\r\n");
+  pel::setup::clear_parse_cache();
+  ASSERT_EQ(views(fresh), "fresh / fresh");
+  const auto made = pel::setup::parse_cache_stats();
+  ASSERT_EQ(views(fresh), "fresh / fresh");
+  const auto compared = pel::setup::parse_cache_stats();
+  EXPECT_EQ(compared.builds - made.builds, 0u);
+  EXPECT_EQ(compared.opens - made.opens, 2u);
+  write_all(dir / "fresh.inf", "[Version]\r\nName=fre5h\r\n");
+  EXPECT_EQ(views(fresh), "fre5h / fre5h");
+  EXPECT_EQ(pel::setup::parse_cache_stats().builds - compared.builds, 2u);
+  // Let the files settle: from then on a read of an unchanged one opens nothing.
+  ::sleep(3);
+  ASSERT_EQ(views(fresh), "fre5h / fre5h");
+  const auto settledRead = pel::setup::parse_cache_stats();
+  EXPECT_EQ(views(fresh), "fre5h / fre5h");
+  EXPECT_EQ(pel::setup::parse_cache_stats().opens - settledRead.opens, 0u);
+  pel::setup::clear_parse_cache();
+  for (const Case& c : cases) {
+    const std::string path = dir / c.file;
+    const std::u16string file = wide(path);
+    ASSERT_EQ(views(file), "first / first") << c.file;
+    const auto kept = pel::setup::parse_cache_stats();
+    ASSERT_EQ(views(file), "first / first") << c.file;
+    const auto again = pel::setup::parse_cache_stats();
+    EXPECT_EQ(again.opens - kept.opens, 0u) << c.file;
+    EXPECT_EQ(again.hits - kept.hits, 2u) << c.file;
+    c.change(path);
+    const std::string want = c.name ? std::string(c.name) + " / " + c.name : "- / -";
+    EXPECT_EQ(views(file), want) << c.file;
+    const auto after = pel::setup::parse_cache_stats();
+    // Unchanged, it is still not opened; changed, each view reads it anew.
+    EXPECT_EQ(after.opens - again.opens, std::string(c.file) == "unchanged.inf" ? 0u : 2u) << c.file;
+  }
 }

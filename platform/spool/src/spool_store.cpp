@@ -1199,6 +1199,24 @@ std::vector<SpoolForm> SpoolStore::forms() {
   return out;
 }
 
+std::optional<SpoolForm> SpoolStore::form(const std::string& name) {
+  int count = 0;
+  const spool::BuiltinForm* table = spool::builtin_forms(&count);
+  for (int i = 0; i < count; ++i) {
+    if (name != table[i].name) continue;
+    SpoolForm f;
+    f.name = table[i].name;
+    f.width = f.right = table[i].width;
+    f.height = f.bottom = table[i].height;
+    f.builtin = true;
+    return f;
+  }
+  // Not a built-in name, so no user form of it is passed over.
+  for (const auto& f : read<std::vector<SpoolForm>>(user_forms_in))
+    if (f.name == name) return f;
+  return std::nullopt;
+}
+
 uint32_t SpoolStore::add_form(const SpoolForm& form) {
   if (!valid_form(form)) return ERROR_INVALID_PARAMETER;
   if (is_builtin_form(form.name)) return ERROR_FILE_EXISTS;

@@ -679,13 +679,10 @@ BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWO
   if (!lookup(hPrinter, false)) return FALSE;
   if (!pcbNeeded || !pFormName) return fail(ERROR_INVALID_PARAMETER);
   if (Level != 1) return fail(ERROR_INVALID_LEVEL);
-  const std::string name = to_utf8(pFormName);
-  for (const auto& f : SpoolStore::forms()) {
-    if (f.name == name)
-      return pack(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W),
-                  [&](Packer& pk, bool write) { fill_form(pk, write, pForm, f); });
-  }
-  return fail(ERROR_INVALID_FORM_NAME);
+  const auto f = SpoolStore::form(to_utf8(pFormName));
+  if (!f) return fail(ERROR_INVALID_FORM_NAME);
+  return pack(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W),
+              [&](Packer& pk, bool write) { fill_form(pk, write, pForm, *f); });
 }
 
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {

@@ -212,6 +212,35 @@ TEST_F(SpoolTest, FormsArePaperSizeNumberedAndUserFormsFollow) {
   ClosePrinter(h);
 }
 
+// A form asked for by name is the enumeration's form of that name, built-in
+// and user forms alike.
+TEST_F(SpoolTest, EachFormByNameIsTheListedOne) {
+  HANDLE h = open();
+  WCHAR roll[] = u"Roll 610 x 900", wide[] = u"Wide 1000";
+  FORM_INFO_1W user[] = {{FORM_USER, roll, {610000, 900000}, {1000, 2000, 609000, 898000}},
+                         {FORM_USER, wide, {1000000, 1000000}, {0, 0, 1000000, 1000000}}};
+  for (auto& f : user) ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&f)));
+  DWORD needed = 0, count = 0;
+  EnumFormsW(h, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> all(needed);
+  ASSERT_TRUE(EnumFormsW(h, 1, all.data(), needed, &needed, &count));
+  ASSERT_GE(count, 120u);
+  for (DWORD i = 0; i < count; ++i) {
+    const FORM_INFO_1W& listed = reinterpret_cast<FORM_INFO_1W*>(all.data())[i];
+    SCOPED_TRACE(narrow(listed.pName));
+    DWORD one = 0;
+    EXPECT_FALSE(GetFormW(h, listed.pName, 1, nullptr, 0, &one));
+    std::vector<BYTE> buf(one);
+    ASSERT_TRUE(GetFormW(h, listed.pName, 1, buf.data(), one, &one));
+    const FORM_INFO_1W& got = *reinterpret_cast<FORM_INFO_1W*>(buf.data());
+    EXPECT_EQ(narrow(got.pName), narrow(listed.pName));
+    EXPECT_EQ(got.Flags, listed.Flags);
+    EXPECT_EQ(std::memcmp(&got.Size, &listed.Size, sizeof got.Size), 0);
+    EXPECT_EQ(std::memcmp(&got.ImageableArea, &listed.ImageableArea, sizeof got.ImageableArea), 0);
+  }
+  ClosePrinter(h);
+}
+
 TEST_F(SpoolTest, PrinterDataKeepsTypesAndBytesPerKey) {
   HANDLE h = open();
   DWORD mode = 0x12345678;

@@ -212,6 +212,11 @@ int CTzLuInst::CopyOnReboot(const WCHAR* sourceDir, const WCHAR* targetDir, cons
 }
 
 int CTzLuInst::CopyExistFile(const WCHAR* nameW, const WCHAR* sourceDir, const WCHAR* targetDir) {
+  return CopyExistFile(nameW, sourceDir, targetDir, nullptr);
+}
+
+int CTzLuInst::CopyExistFile(const WCHAR* nameW, const WCHAR* sourceDir, const WCHAR* targetDir,
+                             std::u16string* written) {
   std::u16string name = TzLu_MapFileName(lu::view(nameW)), source, target;
   if (!plain_name(name) || !join(sourceDir, name, source)) {
     SetLastError(ERROR_INVALID_NAME);
@@ -232,6 +237,7 @@ int CTzLuInst::CopyExistFile(const WCHAR* nameW, const WCHAR* sourceDir, const W
     report(*this, TZLU_EXIT_COPY, 17, name);
     return 0;
   }
+  if (written) *written = target;
   return 1;
 }
 

@@ -39,6 +39,11 @@ int CTzLuInst::CopyDriverFiles(const WCHAR* folder) {
 }
 
 int CTzLuInst::CopyAllDriverFiles(const WCHAR* folder) {
+  CStringList written;
+  return CopyAllDriverFiles(folder, written);
+}
+
+int CTzLuInst::CopyAllDriverFiles(const WCHAR* folder, CStringList& written) {
   if (!CopyCatalogFile(folder)) return 0;
   CStringList models;
   GetSupportModelList(DrvKind, models);
@@ -49,22 +54,26 @@ int CTzLuInst::CopyAllDriverFiles(const WCHAR* folder) {
   for (const auto& model : models) {
     WCHAR inf[TZLU_MAX_PATH] = {}, dir[TZLU_MAX_PATH] = {}, file[TZLU_MAX_PATH] = {};
     if (!GetInfByModelName(model.c_str(), inf, dir, file)) continue;
+    std::u16string target;
     if (!noted(done, file)) {
-      if (!CopyExistFile(file, dir, folder)) return 0;
+      if (!CopyExistFile(file, dir, folder, &target)) return 0;
+      written.AddTail(target);
       done.emplace_back(file);
     }
     CStringList sources, folders, installed;
     if (!GetCopyFiles(inf, model.c_str(), sources, folders, installed)) return 0;
     for (const auto& s : sources) {
       if (noted(done, s)) continue;
-      if (!CopyExistFile(s.c_str(), dir, folder)) return 0;
+      if (!CopyExistFile(s.c_str(), dir, folder, &target)) return 0;
+      written.AddTail(target);
       done.push_back(s);
     }
     if (!infoRead && !GetDataSection(InfPath, ModelName, &info)) return 0;
     infoRead = true;
     const std::u16string monitor(lu::view(info.LanguageMonitorFile));
     if (!monitor.empty() && !noted(done, monitor)) {
-      if (!CopyExistFile(monitor.c_str(), InfDir, folder)) return 0;
+      if (!CopyExistFile(monitor.c_str(), InfDir, folder, &target)) return 0;
+      written.AddTail(target);
       done.push_back(monitor);
     }
   }

@@ -1,8 +1,12 @@
 // The setup-disk writer: its checks, the disk's layout and setup.ini, and
 // what a failure leaves.
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
 
 #include "ui_lab.h"
 #include "platform/winfile.h"
@@ -116,6 +120,52 @@ TEST(SetupDiskWriter, WritesTheDiskLayoutAndSetupIni) {
     ++counted;
   }
   EXPECT_GT(counted, 0u);
+}
+
+// The platform's libraries beside the setup program: one the driver's files
+// carry too lands on the disk once, as the driver's file; one the driver
+// lacks comes from beside the program. Landings are the renames into the
+// disk's folder, as inotify reports them.
+TEST(SetupDiskWriter, EachLibraryLandsOnceTheDriversFileWinning) {
+  Lab lab;
+  Host host;
+  Writer writer(host, lab.port);
+  const std::string driver = lab.medium + "/drivers/PW7905/amd64";
+  // The driver without libpelspooler.so: its INF names it no more.
+  const std::string inf = driver + "/pelwide.inf";
+  int status = -1;
+  run("grep -v '^libpelspooler\\.so' " + ::quoted(inf) + " > " + ::quoted(inf + ".new") + " && mv -f " +
+          ::quoted(inf + ".new") + " " + ::quoted(inf),
+      &status);
+  ASSERT_EQ(status, 0);
+  struct Case {
+    const char* name;
+    bool drivers;  // the driver's copy is the disk's
+  } cases[] = {{"libpelplatform.so", true}, {"libpelspooler.so", false}, {"libpelgdi.so", true},
+               {"libpeluser.so", true}, {"pelpresent_gtk.so", true}};
+  for (const Case& c : cases) {
+    fs::remove(lab.medium + "/" + c.name);  // never written through a link
+    put_file(lab.medium + "/" + c.name, std::string("beside the program: ") + c.name);
+    if (c.drivers && !fs::exists(driver + "/" + c.name)) put_file(driver + "/" + c.name, c.name);
+  }
+  const std::string dest = lab.env.dir() / "disk";
+  const std::string disk = dest + "/LuInst";
+  fs::create_directories(disk);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, disk.c_str(), IN_MOVED_TO), 0);
+  write_to(dest);
+  EXPECT_EQ(writer.dialog.DoModal(nullptr), IDOK) << ::testing::PrintToString(g_trace);
+  std::map<std::string, int> landed;
+  alignas(inotify_event) char events[65536];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      ++landed[reinterpret_cast<inotify_event*>(at)->name];
+  ::close(watch);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_bytes(disk + "/" + c.name, (c.drivers ? driver : lab.medium) + "/" + c.name)) << c.name;
+    EXPECT_EQ(landed[c.name], 1) << c.name;
+  }
 }
 
 // The checks before writing, each refusing with its text and leaving the

@@ -3,9 +3,11 @@
 // profile functions and the SetupAPI reader alike: each file is read and
 // lexed once, and each view's parse is kept beside it. Entries are keyed by
 // path, device, inode, size and modification and change times (a rewrite by
-// rename is a new inode; one in place moves the change time). The kernel's
-// file times move in ticks, so a file changed in the last seconds is not
-// kept; nor is a file above 4 MiB. At most 64 files are kept.
+// rename is a new inode; one in place moves the change time); a kept view is
+// checked against the name's status, without opening the file. The kernel's
+// file times move in ticks, so a file changed in the last seconds is kept
+// with its bytes, which each read compares with the file's until one finds
+// it settled. A file above 4 MiB is not kept. At most 64 files are kept.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,7 @@ std::shared_ptr<const void> cached_parse(const std::string& path, CacheView view
 struct ParseCacheStats {
   uint64_t hits = 0;    // views answered from the cache
   uint64_t builds = 0;  // views made from a file's bytes
+  uint64_t opens = 0;   // files opened (a kept view is checked without)
 };
 ParseCacheStats parse_cache_stats();
 // Off: every read parses the file again (for measuring what the cache saves).

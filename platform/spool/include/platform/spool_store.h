@@ -196,6 +196,8 @@ class PEL_SPOOL_CLASS SpoolStore {
 
   // Forms in paper-size numbering: entry i has paper size i + 1; user forms follow.
   static std::vector<SpoolForm> forms();
+  // The first of forms() named `name`, without making the whole list.
+  static std::optional<SpoolForm> form(const std::string& name);
   // 0, ERROR_FILE_EXISTS or another error code.
   static uint32_t add_form(const SpoolForm& form);
   static uint32_t set_form(const std::string& name, const SpoolForm& form);

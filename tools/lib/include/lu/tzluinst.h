@@ -68,6 +68,8 @@ class LU_API CTzLuInst {
   int CopyOnReboot(const WCHAR* sourceDir, const WCHAR* targetDir, const WCHAR* sourceName, const WCHAR* targetName);
   // Copies without expanding: a compressed file keeps its compressed name.
   int CopyExistFile(const WCHAR* name, const WCHAR* sourceDir, const WCHAR* targetDir);
+  // The same, answering in *target the path written.
+  int CopyExistFile(const WCHAR* name, const WCHAR* sourceDir, const WCHAR* targetDir, std::u16string* target);
   // Deletes now or, for a file in use, at the next restart.
   int DeleteExistFile(const WCHAR* path);
   int DeleteExistDir(const WCHAR* folder);
@@ -254,6 +256,8 @@ class LU_API CTzLuInst {
   // supported model of DrvKind, each file once) with the INF's catalog file.
   int CopyDriverFiles(const WCHAR* folder);
   int CopyAllDriverFiles(const WCHAR* folder);
+  // The same, adding to `written` the path of each file it wrote.
+  int CopyAllDriverFiles(const WCHAR* folder, CStringList& written);
   bool CopyCatalogFile(const WCHAR* folder);
   // KiB, each file rounded up; a file in neither form is left out.
   int GetDriverFilesSize(DWORD* kib);
