@@ -109,17 +109,20 @@ bool read_whole_file(const std::string& path, std::string& out) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     out.reserve(out.size() + static_cast<size_t>(st.st_size));
+  const bool ok = read_to_end(fd, out);
+  ::close(fd);
+  return ok;
+}
+
+bool read_to_end(int fd, std::string& out) {
   char buf[65536];
-  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n < 0) return false;
+    if (n == 0) return true;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
-  return ok;
 }
 
 bool exclusively_locked(const std::string& path) {

@@ -41,6 +41,8 @@ bool user_temp_folder(std::string& out);
 // claim no size) appended to `out`; false when it cannot be opened or a read
 // fails.
 bool read_whole_file(const std::string& path, std::string& out);
+// The same from an open descriptor, from where it stands to the end.
+bool read_to_end(int fd, std::string& out);
 
 // Share-mode 0 holds an exclusive flock on the file; answers true when such a
 // lock is held by someone on `path` right now.

@@ -67,15 +67,7 @@ struct KeptTable {
 
 bool read_from(int fd, std::string& out) {
   out.clear();
-  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  return ::lseek(fd, 0, SEEK_SET) == 0 && pel::kernel::read_to_end(fd, out);
 }
 
 bool mount_table(std::string& table) {
