@@ -41,6 +41,16 @@ cases=(
   "jpeg gray@cjpeg -grayscale photo.ppm > in.jpg@djpeg -pnm -dct int in.jpg@1"
 )
 
+# fits NAME FILE: the file holds no more blocks than its size needs (the
+# writer's blocks given ahead never outlast the last line).
+fits() {
+  local blocks unit size grain
+  read -r blocks unit size <<< "$(stat -c '%b %B %s' "$2")"
+  grain=$(stat -f -c %S "$2")
+  if ((blocks * unit > (size + grain - 1) / grain * grain)); then
+    echo "FAIL $1: $((blocks * unit)) bytes of blocks for $size bytes"; return 1
+  fi
+}
 status=0
 for c in "${cases[@]}"; do
   IFS='@' read -r name make peer tolerance <<< "$c"
@@ -66,5 +76,29 @@ ok = s1 == s2 and len(a) == len(b) and worst <= int(sys.argv[4])
 print(("ok  " if ok else "FAIL"), sys.argv[3], "ours", s1, "peer", s2, "max difference", worst)
 sys.exit(0 if ok else 1)
 PY
+  fits "$name" ours.pam || status=1
 done
+
+# A picture longer than the blocks the writer gives ahead at a time, to a
+# new file, over a longer old one, to a FIFO and to /dev/null: the samples
+# are pngtopam's each time.
+pnmtile 4000 3000 photo.ppm | pnmtopng > big.png
+pngtopam big.png | tail -c 36000000 > peer.raw
+head -c 50000000 /dev/zero > over.pam
+mkfifo fifo.pam
+cat fifo.pam > piped.pam &
+reader=$!
+for out in new.pam over.pam fifo.pam /dev/null; do
+  "$rasterpam" big.png "$out" > ours.txt || { echo "FAIL read big.png to $out"; cat ours.txt; status=1; }
+done
+wait "$reader" || { echo "FAIL the FIFO's reader"; status=1; }
+for out in new.pam over.pam piped.pam; do
+  if tail -c 36000000 "$out" | cmp -s - peer.raw && (($(stat -c %s "$out") < 36000100)); then
+    echo "ok   big.png to $out"
+  else
+    echo "FAIL big.png to $out: not pngtopam's samples"; status=1
+  fi
+done
+fits "big.png to a new file" new.pam || status=1
+fits "big.png over a longer file" over.pam || status=1
 exit $status

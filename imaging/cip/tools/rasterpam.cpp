@@ -7,6 +7,8 @@
 // (256, 128, 64 or 32). The PAM shows the picture as netpbm would: 1 = white,
 // palette indexes looked up, YCbCr turned to RGB, a PNM file's own maximum
 // kept; --as-stored writes the samples as the library delivers them instead.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tmmintrin.h>
 
 #include <algorithm>
@@ -170,6 +172,9 @@ struct PamWriter {
   unsigned maxval = 0;
   Look look;
   uint64_t line = 0, samples_per_line = 0, flushed = 0;
+  // Bytes of the file: written, expected in all, and given blocks ahead.
+  uint64_t at = 0, total = 0, reserved = 0;
+  bool reserving = false;
   // Left uninitialised: the decoders write every byte before it goes out.
   std::unique_ptr<uint8_t[]> chunk;
   size_t chunk_bytes = 0;
@@ -206,9 +211,31 @@ struct PamWriter {
     if (look.maxval > 0 && look.maxval < maxval) maxval = look.maxval;
     // The chunks go to the file as they are, not through a stdio buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    failed = std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
-                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples,
-                          maxval, tuple.c_str()) < 0;
+    const int header =
+        std::fprintf(file, "P7\nWIDTH %llu\nHEIGHT %llu\nDEPTH %u\nMAXVAL %u\nTUPLTYPE %s\nENDHDR\n",
+                     static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), samples, maxval,
+                     tuple.c_str());
+    failed = header < 0;
+    if (failed) return;
+    at = uint64_t(header);
+    const uint64_t out_line = bits == 1 ? samples_per_line : look.palette.empty() ? line : samples_per_line * 3;
+    total = at + height * out_line;
+    struct stat st;
+    reserving = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  // Blocks given to the file a window ahead of the lines: the file system then
+  // allocates each window at once rather than block by block as the lines
+  // come, and has nothing left to allocate (and so nothing to write back) when
+  // an overwritten output is closed. Never past what the lines so far promise,
+  // so a header's claim alone takes no disk; only a hint, as writing checks.
+  void reserve_for(uint64_t n) {
+    static constexpr uint64_t kWindow = uint64_t{32} << 20;
+    if (!reserving || at + n <= reserved) return;
+    const uint64_t end = std::min(total, at + n + kWindow);
+    if (end > reserved && fallocate(fileno(file), FALLOC_FL_KEEP_SIZE, off_t(reserved), off_t(end - reserved)) != 0)
+      reserving = false;
+    reserved = end;
   }
 
   // Whole lines as the library delivers them to PAM samples as netpbm reads them.
@@ -242,7 +269,9 @@ struct PamWriter {
       // PAM samples are big-endian; the library's are in host order.
       for (uint64_t k = 0; k + 1 < n; k += 2) std::swap(data[k], data[k + 1]);
     }
+    reserve_for(n);
     failed = std::fwrite(data, 1, size_t(n), file) != size_t(n);
+    at += n;
     flushed += source;
     return !failed;
   }
