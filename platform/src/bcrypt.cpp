@@ -1,18 +1,13 @@
 #include "platform/bcrypt.h"
 
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/param_build.h>
-#include <openssl/rand.h>
-#include <openssl/rsa.h>
-
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+// Last: libcrypto is called through the functions bound on first use.
+#include "crypto_calls.h"
 
 namespace {
 
@@ -126,7 +121,7 @@ NTSTATUS aes_gcm(Key& key, bool encrypt, PUCHAR input, ULONG inputSize, void* pa
   *result = inputSize;
   if (!output && inputSize) return STATUS_SUCCESS;  // size query
   if (outputSize < inputSize) return STATUS_BUFFER_TOO_SMALL;
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   std::vector<unsigned char> out(inputSize + 16);
   int n = 0, fin = 0;
   bool ok = ctx && EVP_CipherInit_ex(ctx.get(), gcm_cipher(key.secret.size()), nullptr, nullptr, nullptr, encrypt) == 1 &&
@@ -167,7 +162,7 @@ NTSTATUS rsa_oaep(Key& key, bool encrypt, PUCHAR input, ULONG inputSize, void* p
     *result = key.modulusBytes;
     return STATUS_SUCCESS;
   }
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.pkey, nullptr),
+  std::unique_ptr<EVP_PKEY_CTX, decltype(EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.pkey, nullptr),
                                                                   EVP_PKEY_CTX_free);
   bool ok = ctx && (encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get())) == 1 &&
             EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_OAEP_PADDING) == 1 &&
@@ -191,7 +186,7 @@ NTSTATUS rsa_oaep(Key& key, bool encrypt, PUCHAR input, ULONG inputSize, void* p
   return status;
 }
 
-using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_clear_free)>;
+using BnPtr = std::unique_ptr<BIGNUM, decltype(BN_clear_free)>;
 BnPtr bn(const unsigned char* p, size_t n) { return BnPtr(BN_bin2bn(p, static_cast<int>(n), nullptr), BN_clear_free); }
 BnPtr bn_new() { return BnPtr(BN_secure_new(), BN_clear_free); }
 
@@ -217,7 +212,7 @@ EVP_PKEY* import_rsa(const unsigned char* blob, size_t size, bool wantPrivate, U
       static_cast<ULONG>(BN_num_bits(n.get())) != h.BitLength)
     return nullptr;
   modulusBytes = h.cbModulus;
-  std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> bld(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
+  std::unique_ptr<OSSL_PARAM_BLD, decltype(OSSL_PARAM_BLD_free)> bld(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
   if (!bld || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) ||
       !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_E, e.get()))
     return nullptr;
@@ -226,7 +221,7 @@ EVP_PKEY* import_rsa(const unsigned char* blob, size_t size, bool wantPrivate, U
     const unsigned char* primes = p + h.cbPublicExp + h.cbModulus;
     P = bn(primes, h.cbPrime1);
     Q = bn(primes + h.cbPrime1, h.cbPrime2);
-    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_secure_new(), BN_CTX_free);
+    std::unique_ptr<BN_CTX, decltype(BN_CTX_free)> ctx(BN_CTX_secure_new(), BN_CTX_free);
     BnPtr prod = bn_new(), p1 = bn_new(), q1 = bn_new(), g = bn_new(), l = bn_new();
     if (!P || !Q || !ctx || !prod || !p1 || !q1 || !g || !l || !d || !dp || !dq || !qinv) return nullptr;
     // The primes must really be the modulus's factors, or decryption would be garbage.
@@ -248,8 +243,8 @@ EVP_PKEY* import_rsa(const unsigned char* blob, size_t size, bool wantPrivate, U
         !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qinv.get()))
       return nullptr;
   }
-  std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()), OSSL_PARAM_free);
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr),
+  std::unique_ptr<OSSL_PARAM, decltype(OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()), OSSL_PARAM_free);
+  std::unique_ptr<EVP_PKEY_CTX, decltype(EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr),
                                                                   EVP_PKEY_CTX_free);
   EVP_PKEY* pkey = nullptr;
   if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 ||
@@ -398,7 +393,7 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE algorithm, BCRYPT_HASH_HANDLE* hash,
     h->md = EVP_MD_CTX_new();
     if (!h->md || EVP_DigestInit_ex(h->md, EVP_sha256(), nullptr) != 1) return STATUS_NO_MEMORY;
   } else {
-    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
+    std::unique_ptr<EVP_MAC, decltype(EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
     if (!mac) return STATUS_INTERNAL_ERROR;
     h->mac = EVP_MAC_CTX_new(mac.get());
     char digest[] = "SHA256";

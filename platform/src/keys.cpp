@@ -4,14 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/bio.h>
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -19,6 +11,8 @@
 
 #include "platform/bcrypt.h"
 #include "platform/root.h"
+// Last: libcrypto is called through the functions bound on first use.
+#include "crypto_calls.h"
 
 namespace pel {
 
@@ -252,10 +246,10 @@ bool load_secret_keys(SecretKeys& out, bool withPrivate, std::string* error) {
 
 bool rsa_blobs_from_pem(const std::string& pem, Bytes& publicBlob, Bytes& privateBlob, int& bits,
                         std::string* error) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+  std::unique_ptr<BIO, decltype(BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
   EVP_PKEY* pkey = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr;
   if (!pkey) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio2(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+    std::unique_ptr<BIO, decltype(BIO_free)> bio2(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
     pkey = bio2 ? PEM_read_bio_PUBKEY(bio2.get(), nullptr, nullptr, nullptr) : nullptr;
   }
   if (!pkey || EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "root_env.h"
 #include "shell_run.h"
 #include "temp_dir.h"
 
@@ -330,3 +331,11 @@ TEST(BCrypt, RandomAndProviderRules) {
 }
 
 }  // namespace
+
+// A program is started without libcrypto and takes it at its first hash:
+// the digest is the published one for "abc".
+TEST(BCrypt, LibcryptoComesWithTheFirstCallNotTheStart) {
+  const ToolResult r = run_tool("'" + program_folder() + "/platform_child' sha256 abc");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "before 0 after 1 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n");
+}

@@ -1,7 +1,6 @@
 #include "catalog_check.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "platform/winerror.h"
+// Last: libcrypto is called through the functions bound on first use.
+#include "crypto_calls.h"
 
 namespace pel::setup {
 
@@ -52,7 +53,7 @@ int open_regular(const std::string& path, off_t* size) {
 
 // The file's SHA-256 in lower-case hex; empty when it cannot be read.
 std::string digest_of(int fd) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1) return {};
   std::vector<unsigned char> buf(1 << 16);
   for (;;) {

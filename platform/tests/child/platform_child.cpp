@@ -1,7 +1,9 @@
 // Child process for the platform tests: runs one registry job in a process
 // of its own and prints what each call answered, or ("run") takes kernel
 // object and module calls one a line from stdin and answers each with a line,
-// or ("iptable") prints the IP interface table of its network namespace.
+// or ("iptable") prints the IP interface table of its network namespace, or
+// ("sha256") hashes a text and says whether libcrypto was mapped before and
+// after.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/bcrypt.h"
 #include "platform/iphlpapi.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -192,6 +195,36 @@ int iptable(const char* family) {
   return 0;
 }
 
+// Whether libcrypto is among the process's mappings.
+bool crypto_mapped() {
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return false;
+  char line[4096];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, maps)) found = std::strstr(line, "/libcrypto.so") != nullptr;
+  std::fclose(maps);
+  return found;
+}
+
+// sha256 TEXT: "before B after A DIGEST", B and A 0 or 1.
+int sha256(const char* text) {
+  const bool before = crypto_mapped();
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  UCHAR digest[32];
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0 ||
+      BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0) != 0 ||
+      BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(text)), ULONG(std::strlen(text)), 0) != 0 ||
+      BCryptFinishHash(hash, digest, sizeof digest, 0) != 0)
+    return 1;
+  BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  std::printf("before %d after %d ", before, crypto_mapped());
+  for (UCHAR b : digest) std::printf("%02x", b);
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +232,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "add") == 0) return add(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return probe(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "iptable") == 0) return iptable(argv[2]);
-  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | iptable FAMILY | run\n");
+  if (argc == 3 && std::strcmp(argv[1], "sha256") == 0) return sha256(argv[2]);
+  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | iptable FAMILY | sha256 TEXT | run\n");
   return 64;
 }
