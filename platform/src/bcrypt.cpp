@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "digest.h"
+
 namespace {
 
 enum class Kind { algorithm, key, hash };
@@ -269,6 +271,7 @@ void BCRYPT_INIT_AUTH_MODE_INFO(BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO& info) {
 NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE* algorithm, LPCWSTR algId, LPCWSTR, ULONG flags) {
   if (!algorithm || !algId) return STATUS_INVALID_PARAMETER;
   *algorithm = nullptr;
+  pel::crypto_ready();
   std::u16string_view id = view(algId);
   if (flags & ~BCRYPT_ALG_HANDLE_HMAC_FLAG) return STATUS_INVALID_PARAMETER;
   Algo algo;
@@ -396,7 +399,7 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE algorithm, BCRYPT_HASH_HANDLE* hash,
   if (alg->algo == Algo::sha256) {
     if (secretSize) return STATUS_INVALID_PARAMETER;
     h->md = EVP_MD_CTX_new();
-    if (!h->md || EVP_DigestInit_ex(h->md, EVP_sha256(), nullptr) != 1) return STATUS_NO_MEMORY;
+    if (!h->md || EVP_DigestInit_ex(h->md, pel::sha256_md(), nullptr) != 1) return STATUS_NO_MEMORY;
   } else {
     std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
     if (!mac) return STATUS_INTERNAL_ERROR;

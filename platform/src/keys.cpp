@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "digest.h"
 #include "platform/bcrypt.h"
 #include "platform/root.h"
 
@@ -252,6 +253,7 @@ bool load_secret_keys(SecretKeys& out, bool withPrivate, std::string* error) {
 
 bool rsa_blobs_from_pem(const std::string& pem, Bytes& publicBlob, Bytes& privateBlob, int& bits,
                         std::string* error) {
+  crypto_ready();
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
   EVP_PKEY* pkey = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr;
   if (!pkey) {
@@ -270,6 +272,7 @@ bool rsa_blobs_from_pem(const std::string& pem, Bytes& publicBlob, Bytes& privat
 }
 
 bool rsa_generate_blobs(int bits, Bytes& publicBlob, Bytes& privateBlob) {
+  crypto_ready();
   EVP_PKEY* pkey = EVP_RSA_gen(static_cast<unsigned>(bits));
   if (!pkey) return false;
   int got = 0;
@@ -297,6 +300,7 @@ bool secret_key(Bytes& key, std::string* error) {
 }
 
 bool gcm(bool seal, const Bytes& key, const uint8_t* nonce, const uint8_t* in, size_t n, uint8_t* out, uint8_t* tag) {
+  crypto_ready();
   std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   int done = 0, last = 0;
   if (!ctx) return false;
@@ -368,7 +372,7 @@ bool open_secret_text(const std::string& stored, std::string* plain, std::string
 Bytes sha256(const Bytes& data) {
   Bytes out(32);
   unsigned int n = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &n, EVP_sha256(), nullptr) != 1 || n != 32) out.clear();
+  if (EVP_Digest(data.data(), data.size(), out.data(), &n, sha256_md(), nullptr) != 1 || n != 32) out.clear();
   return out;
 }
 

@@ -1,7 +1,8 @@
 // Child process for the platform tests: runs one registry job in a process
 // of its own and prints what each call answered, or ("run") takes kernel
 // object and module calls one a line from stdin and answers each with a line,
-// or ("iptable") prints the IP interface table of its network namespace.
+// or ("iptable") prints the IP interface table of its network namespace, or
+// ("sha256") prints the SHA-256 of its argument through the CNG calls.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/bcrypt.h"
 #include "platform/iphlpapi.h"
 #include "platform/winerror.h"
 #include "platform/winfile.h"
@@ -192,6 +194,28 @@ int iptable(const char* family) {
   return 0;
 }
 
+// sha256 TEXT: TEXT's SHA-256 in hex as the CNG calls make it, or the
+// first status that failed ("failed 0x...").
+int sha256(const char* text) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  unsigned char digest[32] = {};
+  NTSTATUS st = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+  if (BCRYPT_SUCCESS(st)) st = BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0);
+  if (BCRYPT_SUCCESS(st))
+    st = BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(text)), static_cast<ULONG>(std::strlen(text)), 0);
+  if (BCRYPT_SUCCESS(st)) st = BCryptFinishHash(hash, digest, sizeof digest, 0);
+  if (hash) BCryptDestroyHash(hash);
+  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
+  if (!BCRYPT_SUCCESS(st)) {
+    std::printf("failed 0x%08lx\n", static_cast<unsigned long>(static_cast<ULONG>(st)));
+    return 0;
+  }
+  for (unsigned char c : digest) std::printf("%02x", c);
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +223,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "add") == 0) return add(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return probe(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "iptable") == 0) return iptable(argv[2]);
-  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | iptable FAMILY | run\n");
+  if (argc == 3 && std::strcmp(argv[1], "sha256") == 0) return sha256(argv[2]);
+  std::fprintf(stderr, "usage: platform_child add KEY NAME COUNT | probe KEY | iptable FAMILY | sha256 TEXT | run\n");
   return 64;
 }
