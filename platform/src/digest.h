@@ -7,7 +7,8 @@ namespace pel {
 
 // Before the platform's first OpenSSL call. What the platform's hashes, keys
 // and ciphers give must not depend on the machine's OpenSSL configuration,
-// and reading it (with its includes) was most of a first digest's cost.
+// and reading it (with its includes) was over a third of a first digest's
+// cost.
 // Another part of the process that started OpenSSL first keeps its start.
 void crypto_ready();
 
