@@ -9,6 +9,8 @@
 // Last: libcrypto is called through the functions bound on first use.
 #include "crypto_calls.h"
 
+#include "digest.h"
+
 namespace {
 
 enum class Kind { algorithm, key, hash };
@@ -391,7 +393,7 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE algorithm, BCRYPT_HASH_HANDLE* hash,
   if (alg->algo == Algo::sha256) {
     if (secretSize) return STATUS_INVALID_PARAMETER;
     h->md = EVP_MD_CTX_new();
-    if (!h->md || EVP_DigestInit_ex(h->md, EVP_sha256(), nullptr) != 1) return STATUS_NO_MEMORY;
+    if (!h->md || EVP_DigestInit_ex(h->md, pel::sha256_md(), nullptr) != 1) return STATUS_NO_MEMORY;
   } else {
     std::unique_ptr<EVP_MAC, decltype(EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
     if (!mac) return STATUS_INTERNAL_ERROR;

@@ -1,9 +1,6 @@
 #include "crypto_lib.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "platform/lazylib.h"
 
 namespace pel::crypto {
 
@@ -12,20 +9,12 @@ namespace {
 // The library the headers were written for: OpenSSL 3.
 constexpr const char* kLibrary = "libcrypto.so.3";
 
-[[noreturn]] void stop(const char* what) {
-  std::fprintf(stderr, "%s: %s\n", kLibrary, what ? what : "cannot be loaded");
-  std::abort();
-}
-
 Functions bind() {
-  void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) stop(dlerror());
   Functions f{};
-#define PEL_CRYPTO_BIND(name)                                      \
-  f.name = reinterpret_cast<decltype(f.name)>(dlsym(lib, #name)); \
-  if (!f.name) stop("lacks " #name);
+#define PEL_CRYPTO_BIND(name) f.name = reinterpret_cast<decltype(f.name)>(lazy_symbol(kLibrary, #name));
   PEL_CRYPTO_FUNCTIONS(PEL_CRYPTO_BIND)
 #undef PEL_CRYPTO_BIND
+  f.OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
   return f;
 }
 

@@ -58,6 +58,7 @@
   X(EVP_MAC_init) \
   X(EVP_MAC_update) \
   X(EVP_MD_CTX_free) \
+  X(EVP_MD_fetch) \
   X(EVP_MD_CTX_new) \
   X(EVP_PKEY_CTX_free) \
   X(EVP_PKEY_CTX_new_from_name) \
@@ -80,6 +81,7 @@
   X(EVP_aes_256_gcm) \
   X(EVP_sha256) \
   X(OPENSSL_cleanse) \
+  X(OPENSSL_init_crypto) \
   X(OSSL_PARAM_BLD_free) \
   X(OSSL_PARAM_BLD_new) \
   X(OSSL_PARAM_BLD_push_BN) \
@@ -98,8 +100,12 @@ struct Functions {
 #undef PEL_CRYPTO_MEMBER
 };
 
-// The functions, bound on the first call. A process that cannot load
-// libcrypto stops there with the loader's reason, as it would have at start.
+// The functions, bound on the first call, with OpenSSL started without the
+// machine's configuration: what the platform's hashes, keys and ciphers give
+// must not depend on that file, and reading it with its includes was over a
+// third of a first digest's cost (another part of the process that started
+// OpenSSL first keeps its start). A process that cannot load libcrypto stops
+// there with the loader's reason, as it would have at start.
 const Functions& functions();
 
 }  // namespace pel::crypto

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "digest.h"
 #include "platform/bcrypt.h"
 #include "platform/root.h"
 // Last: libcrypto is called through the functions bound on first use.
@@ -362,7 +363,7 @@ bool open_secret_text(const std::string& stored, std::string* plain, std::string
 Bytes sha256(const Bytes& data) {
   Bytes out(32);
   unsigned int n = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &n, EVP_sha256(), nullptr) != 1 || n != 32) out.clear();
+  if (EVP_Digest(data.data(), data.size(), out.data(), &n, sha256_md(), nullptr) != 1 || n != 32) out.clear();
   return out;
 }
 

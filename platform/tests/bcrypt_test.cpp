@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -328,6 +329,36 @@ TEST(BCrypt, RandomAndProviderRules) {
   BCryptDestroyKey(k);
   EXPECT_EQ(BCryptCloseAlgorithmProvider(alg, 0), STATUS_SUCCESS);
   EXPECT_EQ(BCryptCloseAlgorithmProvider(alg, 0), STATUS_INVALID_HANDLE);
+}
+
+// The machine's OpenSSL configuration does not reach the platform's hashes:
+// one that asks for a provider that is not there, one that does not parse or
+// none at all, SHA-256 through the CNG calls in a fresh process (the
+// configuration is read at OpenSSL's start) is what openssl makes without it.
+TEST(BCrypt, Sha256DoesNotDependOnTheMachinesOpensslConfiguration) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  struct Case {
+    const char* what;
+    const char* config;  // null: no file
+  } cases[] = {{"a provider that is not there",
+                "openssl_conf = init\n[init]\nproviders = list\n[list]\nnothere = nothere_sect\n"
+                "[nothere_sect]\nactivate = 1\n"},
+               {"a file that does not parse", "[init\n= = =\n"},
+               {"no file", nullptr}};
+  const std::string child = program_folder() + "/platform_child";
+  const ToolResult want = run_tool("printf %s 'setup disk' | env -u OPENSSL_CONF openssl dgst -sha256 -r");
+  ASSERT_EQ(want.status, 0);
+  ASSERT_GE(want.out.size(), 64u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string config = dir / "openssl.cnf";
+    std::remove(config.c_str());
+    if (c.config) write_file(config, c.config);
+    const ToolResult got = run_tool("OPENSSL_CONF='" + config + "' '" + child + "' sha256 'setup disk'");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, "before 0 after 1 " + want.out.substr(0, 64) + "\n");
+  }
 }
 
 }  // namespace

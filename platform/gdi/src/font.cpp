@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "lazylib.h"
 #include "memfont.h"
 #include "platform/wingdi.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "lazylib.h"
 
 namespace pel::gdi {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "digest.h"
 #include "platform/winerror.h"
 // Last: libcrypto is called through the functions bound on first use.
 #include "crypto_calls.h"
@@ -54,7 +55,7 @@ int open_regular(const std::string& path, off_t* size) {
 // The file's SHA-256 in lower-case hex; empty when it cannot be read.
 std::string digest_of(int fd) {
   std::unique_ptr<EVP_MD_CTX, decltype(EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1) return {};
+  if (!md || EVP_DigestInit_ex(md.get(), pel::sha256_md(), nullptr) != 1) return {};
   std::vector<unsigned char> buf(1 << 16);
   for (;;) {
     ssize_t got = ::read(fd, buf.data(), buf.size());

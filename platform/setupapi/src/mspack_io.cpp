@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -157,7 +158,12 @@ bool MspackIo::put(const char* p, size_t bytes, size_t* taken) {
     return false;
   }
   b.used += uint64_t(bytes);
-  if (out_string_ || out_fd_ >= 0) {
+  if (out_string_ && fill_ == 0 && bytes > 1) {
+    // A piece with nothing gathered before it goes to the string at once,
+    // not through the buffer (a second copy of every byte); single bytes
+    // (KWAJ's decoder) are still gathered.
+    out_string_->append(p, bytes);
+  } else if (out_string_ || out_fd_ >= 0) {
     if (write_failed_) return false;
     if (!pending_) pending_ = std::make_unique<char[]>(kOutputBuffer);
     size_t n = bytes;
@@ -178,9 +184,10 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
   // The window is the output itself, after 4096 spaces: the byte at `at`
   // sits at window position (first + at) % 4096, so a match is a copy from
   // a distance back, and gathered pieces move down by whole windows.
-  constexpr size_t kWindow = 4096, kPiece = size_t(64) << 10, kMostPerControl = 8 * 18;
+  constexpr size_t kWindow = 4096, kPiece = size_t(64) << 10, kLongestMatch = 18,
+                   kMostPerControl = 8 * kLongestMatch, kMostInPerControl = 1 + 8 * 2;
   const size_t first = (kWindow - lead) & (kWindow - 1);
-  auto buf = std::make_unique<char[]>(kWindow + kPiece + kMostPerControl);
+  auto buf = std::make_unique<char[]>(kWindow + kPiece + kMostPerControl + kLongestMatch);
   std::memset(buf.get(), ' ', kWindow);
   size_t at = kWindow, from = kWindow, taken = 0;
   // The input: the bytes in memory, or pieces read from the descriptor.
@@ -227,26 +234,66 @@ int MspackIo::expand_lzss(uint64_t offset, unsigned lead) {
     out_string_->reserve(static_cast<size_t>(std::min<uint64_t>(budget_.keep, data * 9)));
   }
   char* const out = buf.get();
-  for (unsigned control = 0; take(control);) {
-    for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
-      unsigned c = 0;
-      if (!take(c)) break;
-      if (control & bit) {
-        out[at++] = static_cast<char>(c);
-        continue;
-      }
-      unsigned second = 0;
-      if (!take(second)) break;
-      const size_t source = c | ((second & 0xF0) << 4), len = (second & 0x0F) + 3;
-      size_t back = (first + at - source) & (kWindow - 1);
-      if (back == 0) back = kWindow;
-      if (back >= len) {
-        std::memcpy(out + at, out + at - back, len);
+  // One match: `c` and `second` name where it starts in the window and its
+  // length.
+  auto match = [&](unsigned c, unsigned second) {
+    const size_t source = c | ((second & 0xF0) << 4), len = (second & 0x0F) + 3;
+    size_t back = (first + at - source) & (kWindow - 1);
+    if (back == 0) back = kWindow;
+    if (back >= kLongestMatch) {
+      // Apart by more than the longest match: a copy of that many bytes
+      // (the room behind the piece takes the excess) needs no length.
+      std::memcpy(out + at, out + at - back, kLongestMatch);
+    } else if (back >= len) {
+      std::memcpy(out + at, out + at - back, len);
+    } else {
+      // Overlapping: the bytes just written repeat.
+      for (size_t i = 0; i < len; ++i) out[at + i] = out[at + i - back];
+    }
+    at += len;
+  };
+  for (;;) {
+    if (end - in >= static_cast<ptrdiff_t>(kMostInPerControl)) [[likely]] {
+      // A whole control byte's items in hand: no byte is asked for alone.
+      const unsigned control = *in++;
+      if (control == 0xFF) {
+        std::memcpy(out + at, in, 8);
+        in += 8;
+        at += 8;
       } else {
-        // Overlapping: the bytes just written repeat.
-        for (size_t i = 0; i < len; ++i) out[at + i] = out[at + i - back];
+        for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
+          if (control & bit) {
+            out[at++] = static_cast<char>(*in++);
+          } else {
+            match(in[0], in[1]);
+            in += 2;
+          }
+        }
       }
-      at += len;
+    } else {
+      // Near the end of what is in hand: byte by byte, the data ending
+      // anywhere.
+      unsigned control = 0;
+      if (!take(control)) break;
+      bool ended = false;
+      for (unsigned bit = 1; bit & 0xFF; bit <<= 1) {
+        unsigned c = 0;
+        if (!take(c)) {
+          ended = true;
+          break;
+        }
+        if (control & bit) {
+          out[at++] = static_cast<char>(c);
+          continue;
+        }
+        unsigned second = 0;
+        if (!take(second)) {
+          ended = true;
+          break;
+        }
+        match(c, second);
+      }
+      if (ended) break;
     }
     if (at >= kWindow + kPiece) {
       if (!put(out + from, at - from, &taken)) return MSPACK_ERR_WRITE;

@@ -206,21 +206,27 @@ bool crypto_mapped() {
   return found;
 }
 
-// sha256 TEXT: "before B after A DIGEST", B and A 0 or 1.
+// sha256 TEXT: "before B after A DIGEST" (B, A: whether libcrypto was mapped
+// before and after), DIGEST TEXT's SHA-256 in hex as the CNG calls make it;
+// or the first status that failed ("failed 0x...").
 int sha256(const char* text) {
   const bool before = crypto_mapped();
   BCRYPT_ALG_HANDLE alg = nullptr;
   BCRYPT_HASH_HANDLE hash = nullptr;
-  UCHAR digest[32];
-  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0 ||
-      BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0) != 0 ||
-      BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(text)), ULONG(std::strlen(text)), 0) != 0 ||
-      BCryptFinishHash(hash, digest, sizeof digest, 0) != 0)
-    return 1;
-  BCryptDestroyHash(hash);
-  BCryptCloseAlgorithmProvider(alg, 0);
+  unsigned char digest[32] = {};
+  NTSTATUS st = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+  if (BCRYPT_SUCCESS(st)) st = BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0);
+  if (BCRYPT_SUCCESS(st))
+    st = BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(text)), static_cast<ULONG>(std::strlen(text)), 0);
+  if (BCRYPT_SUCCESS(st)) st = BCryptFinishHash(hash, digest, sizeof digest, 0);
+  if (hash) BCryptDestroyHash(hash);
+  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
+  if (!BCRYPT_SUCCESS(st)) {
+    std::printf("failed 0x%08lx\n", static_cast<unsigned long>(static_cast<ULONG>(st)));
+    return 0;
+  }
   std::printf("before %d after %d ", before, crypto_mapped());
-  for (UCHAR b : digest) std::printf("%02x", b);
+  for (unsigned char c : digest) std::printf("%02x", c);
   std::printf("\n");
   return 0;
 }

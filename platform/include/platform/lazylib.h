@@ -1,0 +1,14 @@
+// A library opened at its first call rather than at the program's start: most
+// programs never call the libraries some platform areas stand on (libcrypto,
+// cairo's drawing stack), and loading and relocating each costs them a
+// millisecond or more at every start.
+#pragma once
+
+namespace pel {
+
+// `name` in `library`, which is opened at the first such call (the loader
+// keeps one copy and counts). A missing library or name ends the process with
+// the loader's words, as a missing library ended it at its start before.
+void* lazy_symbol(const char* library, const char* name);
+
+}  // namespace pel
