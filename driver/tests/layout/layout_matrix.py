@@ -213,7 +213,7 @@ def stitch(bitmaps, n):
     for r in range(n):
         tiles = bitmaps[r * n:(r + 1) * n]
         for y in range(min(t.height for t in tiles)):
-            rows.append(sum((t.rows[y] for t in tiles), []))
+            rows.append(b"".join(t.rows[y] for t in tiles))
     b = pagedigits.Bitmap(len(rows[0]), len(rows), rows)
     return b
 

@@ -9,6 +9,10 @@ is and whether it stands upright.
 """
 import ctypes
 import os
+import re
+
+_INKED = bytes([0] + [1] * 255)  # a byte's ink as 0 or 1
+_RUN = re.compile(rb"\x01+")
 
 # In millimetres from the page's top left: the digit's box and stroke, and
 # the mark (a square to the left of the digit's top).
@@ -72,7 +76,7 @@ class Bitmap:
     when any of its pixels is."""
 
     def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows  # rows: lists of 0/1
+        self.width, self.height, self.rows = width, height, rows  # rows: bytes of 0/1, one a block
 
     @staticmethod
     def from_pbm(data, block=8):
@@ -90,34 +94,53 @@ class Bitmap:
             acc = 0
             for y in range(top, min(top + block, height)):
                 acc |= int.from_bytes(data[pos + y * stride:pos + (y + 1) * stride], "big")
-            line = acc.to_bytes(stride, "big")
-            rows.append([1 if any(line[c * step:(c + 1) * step]) else 0 for c in range(columns)])
+            # A byte a byte of ink (0 or 1), then the bytes of each block
+            # OR-ed together as whole numbers: 0 and 1 bytes carry no bits over.
+            line = acc.to_bytes(stride, "big").translate(_INKED) + bytes(columns * step - stride)
+            cells = 0
+            for k in range(step):
+                cells |= int.from_bytes(line[k::step], "big")
+            rows.append(cells.to_bytes(columns, "big"))
         b = Bitmap(columns, len(rows), rows)
         b.block = block
         return b
 
     def components(self):
-        """Ink components as bounding boxes (x0, y0, x1, y1) in blocks, x1 and y1 exclusive."""
-        seen = [bytearray(self.width) for _ in range(self.height)]
-        found = []
-        for y in range(self.height):
-            row = self.rows[y]
-            for x in range(self.width):
-                if not row[x] or seen[y][x]:
-                    continue
-                stack = [(x, y)]
-                seen[y][x] = 1
-                x0, y0, x1, y1, count = x, y, x, y, 0
-                while stack:
-                    cx, cy = stack.pop()
-                    count += 1
-                    x0, y0, x1, y1 = min(x0, cx), min(y0, cy), max(x1, cx), max(y1, cy)
-                    for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
-                        if 0 <= nx < self.width and 0 <= ny < self.height and self.rows[ny][nx] and not seen[ny][nx]:
-                            seen[ny][nx] = 1
-                            stack.append((nx, ny))
-                found.append((x0, y0, x1 + 1, y1 + 1, count))
-        return found
+        """Ink components as bounding boxes (x0, y0, x1, y1) in blocks, x1 and
+        y1 exclusive, with their inked blocks' count, in the order of their
+        first block row by row. Runs of a row join the runs of the row above
+        that share a column with them (four-neighbour connection)."""
+        runs, parent, above = [], [], []
+
+        def root(i):
+            while parent[i] != i:
+                parent[i] = parent[parent[i]]
+                i = parent[i]
+            return i
+
+        for y, row in enumerate(self.rows):
+            here = []
+            for m in _RUN.finditer(row):
+                x0, x1 = m.span()
+                i = len(runs)
+                runs.append((y, x0, x1))
+                parent.append(i)
+                for a0, a1, j in above:
+                    if a0 < x1 and x0 < a1:
+                        ri, rj = root(i), root(j)
+                        if ri != rj:  # the earlier run stays the root: the component's first block
+                            parent[max(ri, rj)] = min(ri, rj)
+                here.append((x0, x1, i))
+            above = here
+        boxes = {}
+        for i, (y, x0, x1) in enumerate(runs):
+            r = root(i)
+            b = boxes.get(r)
+            if b is None:
+                boxes[r] = [x0, y, x1, y + 1, x1 - x0]
+            else:
+                b[0], b[2], b[3], b[4] = min(b[0], x0), max(b[2], x1), y + 1, b[4] + x1 - x0
+        return [tuple(boxes[r]) for r in sorted(boxes)]
 
     def ink(self, x0, y0, x1, y1):
         """Share of inked blocks in a box (block units)."""
@@ -125,7 +148,7 @@ class Bitmap:
         x1, y1 = min(self.width, int(x1)), min(self.height, int(y1))
         if x1 <= x0 or y1 <= y0:
             return 0.0
-        return sum(sum(self.rows[y][x0:x1]) for y in range(y0, y1)) / ((x1 - x0) * (y1 - y0))
+        return sum(self.rows[y].count(1, x0, x1) for y in range(y0, y1)) / ((x1 - x0) * (y1 - y0))
 
 
 def read_digit(bitmap, box):

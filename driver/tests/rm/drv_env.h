@@ -39,12 +39,17 @@ class DrvPrinter {
     std::ofstream(dir + "/pelrender.res") << "32766\tpeldma64.dll\n32767\tpelres.dll\n";
     ok_ = symlink(PEL_DMA_MODULE, (dir + "/peldma64.so").c_str()) == 0 &&
           symlink(PEL_RENDER_MODULE, (dir + "/pelrender.so").c_str()) == 0;
-    // The TIFF libraries the module makes its pages with, as an installation
-    // puts them beside it: a job without them cannot end whole.
-    for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so", "pelmono.so"})
-      ok_ = ok_ && symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (dir + "/" + lib).c_str()) == 0;
     printer_ = std::make_unique<FixturePrinter>(data_, "PW7905.DDD", name);
     ok_ = ok_ && printer_->ok();
+    // The TIFF libraries the module makes its pages with, beside it in the
+    // installed driver folder as an installation puts them (and in the
+    // fixture's, which this program's module names its own): a job without
+    // them cannot end whole. Linked in after the installation, which would
+    // copy their half a gigabyte of the sanitizer build for every test.
+    const std::string installed = pel::SpoolStore::driver_directory("Windows x64") + "/3/PEL " + name;
+    for (const std::string& folder : {installed, dir})
+      for (const char* lib : {"peltifffile.so", "peltiffedit.so", "pelmultitiff.so", "pelmono.so"})
+        ok_ = ok_ && symlink((std::string(PEL_TIFFAPI_DIR) + "/" + lib).c_str(), (folder + "/" + lib).c_str()) == 0;
     name_ = data_.wide(name);
     module_ = LoadLibraryExW(data_.wide(dir + "/pelrender.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ok_ = ok_ && module_ != nullptr;
