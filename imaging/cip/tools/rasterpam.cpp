@@ -218,7 +218,8 @@ struct PamWriter {
     failed = header < 0;
     if (failed) return;
     at = uint64_t(header);
-    const uint64_t out_line = bits == 1 ? samples_per_line : look.palette.empty() ? line : samples_per_line * 3;
+    // A line as put() writes it: 1-bit samples a byte each, palette entries looked up.
+    const uint64_t out_line = (bits == 1 ? samples_per_line : line) * (look.palette.empty() ? 1 : 3);
     total = at + height * out_line;
     struct stat st;
     reserving = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
