@@ -29,6 +29,9 @@ cp -al "$build/medium" "$work/medium"
 for i in 1 2 3 4 5 6 7 8 9 10; do "$bin/pelspool" add-form "Custom Size$i" $((100 + i)) $((200 + i)); done
 pel_printer "$bin" "$work" "PEL A" IP_127.0.0.1
 now() { date +%s%N; }
+# The disk's large files are written past the page cache; `cp -a` reads
+# them from the cache, as the writer reads the medium's.
+warm() { find "$1" -type f -exec cat {} + > /dev/null; }
 # cpu COMMAND...: runs it, answers its CPU milliseconds (0 without perf).
 cpu() {
   if command -v perf > /dev/null && perf stat -x, -e task-clock -o "$work/cpu" -- "$@" > /dev/null 2>&1; then
@@ -44,6 +47,7 @@ for i in $(seq "$rounds"); do
   rm -rf "$work/disk" "$work/copy" "$work/disk.iso"
   s=$(now); "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk" > /dev/null; e=$(now)
   ours+=($(( (e - s) / 1000 )))
+  warm "$work/disk"
   s=$(now); cp -a "$work/disk" "$work/copy"; e=$(now)
   peer+=($(( (e - s) / 1000 )))
   # The copy made as durable as the disk: an fsync of each of its files and
@@ -54,6 +58,7 @@ for i in $(seq "$rounds"); do
   image+=($(( (e - s) / 1000 )))
   rm -rf "$work/disk" "$work/copy"
   oursCpu+=($(cpu "$bin/diskwright_script" "$work/medium" "PEL A" IP_127.0.0.1 "$work/disk"))
+  warm "$work/disk"
   peerCpu+=($(cpu cp -a "$work/disk" "$work/copy"))
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

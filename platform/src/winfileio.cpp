@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -100,6 +102,68 @@ int sync_batch(PelSyncBatch::State& b) {
 }
 
 void fail_errno() { SetLastError(error_from_errno(errno)); }
+
+// Files this large are copied past the page cache: the copy is read once
+// into our buffer and written straight to the disk, so the kernel neither
+// caches a second copy nor writes it back at the sync. Smaller ones go
+// through the cache, where a direct write's wait would cost more than it
+// saves.
+constexpr off_t kUnbufferedCopyFrom = off_t(1) << 20;
+
+// Copies what is left of `in` to `out` from their offsets, whole blocks
+// written directly while the disk takes them, the rest (and everything, if
+// it refuses) through the cache. False with errno set.
+constexpr size_t kBlock = 4096, kChunk = size_t(1) << 20;
+
+// The aligned buffer, one a thread and kept: a new one would be faulted in
+// page by page on every copy.
+char* unbuffered_chunk() {
+  thread_local std::unique_ptr<char, decltype(&std::free)> chunk(nullptr, &std::free);
+  void* memory = nullptr;
+  if (!chunk && ::posix_memalign(&memory, kBlock, kChunk) == 0) chunk.reset(static_cast<char*>(memory));
+  return chunk.get();
+}
+
+bool copy_unbuffered(int in, int out) {
+  char* const buf = unbuffered_chunk();
+  if (!buf) {
+    errno = ENOMEM;
+    return false;
+  }
+  const int flags = ::fcntl(out, F_GETFL);
+  bool direct = flags >= 0 && ::fcntl(out, F_SETFL, flags | O_DIRECT) == 0;
+  auto buffered = [&] {
+    direct = false;
+    return ::fcntl(out, F_SETFL, flags) == 0;
+  };
+  for (;;) {
+    // A whole chunk unless the file ends: a direct write takes whole blocks.
+    size_t have = 0;
+    while (have < kChunk) {
+      const ssize_t n = ::read(in, buf + have, kChunk - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      have += static_cast<size_t>(n);
+    }
+    const size_t whole = have & ~(kBlock - 1);
+    for (size_t done = 0; done < have;) {
+      if (direct && done >= whole && !buffered()) return false;
+      const ssize_t w = ::write(out, buf + done, (direct ? whole : have) - done);
+      if (w < 0 && errno == EINTR) continue;
+      // A disk or file system that takes no direct write of this shape
+      // (EINVAL, before anything is written) gets the bytes through the
+      // cache.
+      if (w < 0 && direct && errno == EINVAL) {
+        if (!buffered()) return false;
+        continue;
+      }
+      if (w < 0) return false;
+      done += static_cast<size_t>(w);
+    }
+    if (have < kChunk) return true;
+  }
+}
 
 FILETIME filetime_of(const timespec& ts) {
   uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
@@ -602,7 +666,13 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   // our memory); where it cannot, the loop below does.
   // (A file that claims no size, as in /proc, is read: it may still hold bytes.)
   bool byKernel = g_writeBudget.load() < 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  for (off_t at = 0; byKernel;) {
+  // The copy's blocks asked for at once, one extent where the disk has one,
+  // instead of reserved page by page and placed again at write-back. Only a
+  // hint: the size stays what is written, and a refusal changes nothing.
+  if (byKernel) (void)::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size);
+  const bool unbuffered = byKernel && st.st_size >= kUnbufferedCopyFrom;
+  if (unbuffered) ok = copy_unbuffered(in, out);
+  for (off_t at = 0; byKernel && !unbuffered;) {
     ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
     if (n > 0) {
       at += n;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -419,29 +423,68 @@ TEST(WinFileIo, MoveBetweenFileSystemsCopiesOnlyWhenAllowed) {
 }
 
 // Copies within one file system and onto another (where the kernel cannot
-// copy between them) come out byte for byte with the source's mode.
+// copy between them) come out byte for byte with the source's mode, at sizes
+// around a block, around the size from which the copy bypasses the cache,
+// and with a tail behind the last whole block.
 TEST(WinFileIo, CopyWithinAndAcrossFileSystemsKeepsBytesAndMode) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
-  std::string bytes(3 << 20, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-  std::ofstream(dir / "pelmono.so", std::ios::binary) << bytes;
-  ::chmod((dir / "pelmono.so").c_str(), 0750);
-  std::vector<std::string> targets = {dir / "copy.so"};
+  std::vector<std::string> folders = {dir.path()};
   char other[] = "/dev/shm/pel-copy-XXXXXX";
   const bool shm = mkdtemp(other) != nullptr;
-  if (shm) targets.push_back(std::string(other) + "/copy.so");
-  for (const auto& to : targets) {
-    ASSERT_TRUE(CopyFileW(w(dir / "pelmono.so").c_str(), w(to).c_str(), FALSE)) << to;
-    EXPECT_TRUE(slurp(to) == bytes) << to;
-    struct stat st;
-    ASSERT_EQ(::stat(to.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0750u) << to;
+  if (shm) folders.push_back(other);
+  for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), (size_t(1) << 20) - 1, size_t(1) << 20,
+                      (size_t(1) << 20) + 1, size_t(2) << 20, (size_t(3) << 20) + 123}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(dir / "pelmono.so", std::ios::binary | std::ios::trunc) << bytes;
+    ::chmod((dir / "pelmono.so").c_str(), 0750);
+    for (const auto& folder : folders) {
+      const std::string to = folder + "/copy.so";
+      ASSERT_TRUE(CopyFileW(w(dir / "pelmono.so").c_str(), w(to).c_str(), FALSE)) << to << " " << size;
+      EXPECT_TRUE(slurp(to) == bytes) << to << " " << size;
+      struct stat st;
+      ASSERT_EQ(::stat(to.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0750u) << to;
+      EXPECT_EQ(size_t(st.st_size), size) << to;
+    }
   }
   if (shm) {
-    ::unlink(targets.back().c_str());
+    ::unlink((std::string(other) + "/copy.so").c_str());
     ::rmdir(other);
   }
+}
+
+// A large copy goes to the disk, not into the page cache beside its source:
+// after it, next to none of the copy's pages are cached. (Where the file
+// system takes no direct write, or keeps files in memory, there is nothing
+// to see.)
+TEST(WinFileIo, LargeCopyLeavesNoSecondCopyInThePageCache) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  struct statfs fs;
+  const int probe = ::open((dir / "probe").c_str(), O_WRONLY | O_CREAT | O_DIRECT, 0600);
+  if (probe >= 0) ::close(probe);
+  if (probe < 0 || ::statfs(dir.path().c_str(), &fs) != 0 || fs.f_type == TMPFS_MAGIC)
+    GTEST_SKIP() << "the test folder's file system takes no direct write";
+  const size_t size = (size_t(8) << 20) + 123;
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::ofstream(dir / "pelview", std::ios::binary) << bytes;
+  ASSERT_TRUE(CopyFileW(w(dir / "pelview").c_str(), w(dir / "copy").c_str(), FALSE));
+  const int fd = ::open((dir / "copy").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(map, MAP_FAILED);
+  const size_t pages = (size + 4095) / 4096;
+  std::vector<unsigned char> resident(pages);
+  ASSERT_EQ(::mincore(map, size, resident.data()), 0);
+  size_t cached = 0;
+  for (unsigned char r : resident) cached += r & 1;
+  EXPECT_LE(cached, pages / 16) << cached << " of " << pages << " pages of the copy are cached";
+  EXPECT_TRUE(std::memcmp(map, bytes.data(), size) == 0);
+  ::munmap(map, size);
 }
 
 // A sync batch: files written while it is open land whole, Commit syncs

@@ -12,3 +12,11 @@ namespace pel {
 void* lazy_symbol(const char* library, const char* name);
 
 }  // namespace pel
+
+// A call of `fn` in `library` through the address looked up once for its
+// call site; the real declaration's type, so calls are checked as before.
+#define PEL_LAZY(library, fn)                                                                       \
+  ([]() {                                                                                           \
+    static const auto address = reinterpret_cast<decltype(&::fn)>(::pel::lazy_symbol(library, #fn)); \
+    return address;                                                                                 \
+  }())

@@ -17,6 +17,13 @@
 #include "platform/winfile.h"
 #include "service_gate.h"
 
+// Little CMS opened at the first profile checked: the spooler's other users
+// (every setup tool) never check one and need not map it.
+#include "platform/lazylib.h"
+#define cmsOpenProfileFromFile(...) PEL_LAZY("liblcms2.so.2", cmsOpenProfileFromFile)(__VA_ARGS__)
+#define cmsOpenProfileFromMem(...) PEL_LAZY("liblcms2.so.2", cmsOpenProfileFromMem)(__VA_ARGS__)
+#define cmsCloseProfile(...) PEL_LAZY("liblcms2.so.2", cmsCloseProfile)(__VA_ARGS__)
+
 namespace {
 
 constexpr const char16_t* kKey = u"ColorProfiles";
