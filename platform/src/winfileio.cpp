@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -103,66 +102,63 @@ int sync_batch(PelSyncBatch::State& b) {
 
 void fail_errno() { SetLastError(error_from_errno(errno)); }
 
-// Files this large are copied past the page cache: the copy is read once
-// into our buffer and written straight to the disk, so the kernel neither
-// caches a second copy nor writes it back at the sync. Smaller ones go
-// through the cache, where a direct write's wait would cost more than it
-// saves.
+// Files this large are copied past the page cache: the source's cached
+// pages go through a pipe straight to the disk, so nothing is copied in
+// memory, the kernel caches no second copy and has nothing to write back
+// at the sync. Smaller ones go through the cache, where a direct write's
+// wait would cost more than it saves.
 constexpr off_t kUnbufferedCopyFrom = off_t(1) << 20;
 
-// Copies what is left of `in` to `out` from their offsets, whole blocks
-// written directly while the disk takes them, the rest (and everything, if
-// it refuses) through the cache. False with errno set.
-constexpr size_t kBlock = 4096, kChunk = size_t(1) << 20;
-
-// The aligned buffer, one a thread and kept: a new one would be faulted in
-// page by page on every copy.
-char* unbuffered_chunk() {
-  thread_local std::unique_ptr<char, decltype(&std::free)> chunk(nullptr, &std::free);
-  void* memory = nullptr;
-  if (!chunk && ::posix_memalign(&memory, kBlock, kChunk) == 0) chunk.reset(static_cast<char*>(memory));
-  return chunk.get();
-}
-
-bool copy_unbuffered(int in, int out) {
-  char* const buf = unbuffered_chunk();
-  if (!buf) {
-    errno = ENOMEM;
-    return false;
-  }
+// Copies the whole blocks of `in` (`size` bytes) to `out` from their
+// offsets, which move on as with read and write; the caller copies the
+// tail. A file system that takes no direct write gets the bytes through the
+// cache. False with errno set on a failure.
+bool splice_past_cache(int in, int out, off_t size) {
+  constexpr off_t kBlock = 4096;
+  constexpr int kPipe = 1 << 20;
   const int flags = ::fcntl(out, F_GETFL);
-  bool direct = flags >= 0 && ::fcntl(out, F_SETFL, flags | O_DIRECT) == 0;
-  auto buffered = [&] {
-    direct = false;
-    return ::fcntl(out, F_SETFL, flags) == 0;
-  };
-  for (;;) {
-    // A whole chunk unless the file ends: a direct write takes whole blocks.
-    size_t have = 0;
-    while (have < kChunk) {
-      const ssize_t n = ::read(in, buf + have, kChunk - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      have += static_cast<size_t>(n);
-    }
-    const size_t whole = have & ~(kBlock - 1);
-    for (size_t done = 0; done < have;) {
-      if (direct && done >= whole && !buffered()) return false;
-      const ssize_t w = ::write(out, buf + done, (direct ? whole : have) - done);
-      if (w < 0 && errno == EINTR) continue;
-      // A disk or file system that takes no direct write of this shape
-      // (EINVAL, before anything is written) gets the bytes through the
-      // cache.
-      if (w < 0 && direct && errno == EINVAL) {
-        if (!buffered()) return false;
+  int pipe[2];
+  if (flags < 0 || ::pipe2(pipe, O_CLOEXEC) != 0) return true;
+  // The larger the pipe, the fewer and larger the disk's writes; where the
+  // user's pipe allowance is spent, the default size still works.
+  int room = ::fcntl(pipe[1], F_SETPIPE_SZ, kPipe);
+  if (room < 0) room = ::fcntl(pipe[1], F_GETPIPE_SZ);
+  if (room <= 0) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    return true;
+  }
+  bool direct = ::fcntl(out, F_SETFL, flags | O_DIRECT) == 0;
+  bool ok = true;
+  for (off_t left = size & ~(kBlock - 1); ok && left > 0;) {
+    const ssize_t got = ::splice(in, nullptr, pipe[1], nullptr, static_cast<size_t>(std::min<off_t>(left, room)), 0);
+    if (got < 0 && errno == EINTR) continue;
+    // A source that cannot be spliced is copied by the caller.
+    if (got <= 0) break;
+    left -= got;
+    for (ssize_t held = got; ok && held > 0;) {
+      const ssize_t put = ::splice(pipe[0], nullptr, out, nullptr, static_cast<size_t>(held), 0);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && direct && errno == EINVAL) {
+        // No direct write of this shape here: the same bytes, through the cache.
+        direct = false;
+        ok = ::fcntl(out, F_SETFL, flags) == 0;
         continue;
       }
-      if (w < 0) return false;
-      done += static_cast<size_t>(w);
+      if (put <= 0) {
+        if (put == 0) errno = EIO;
+        ok = false;
+        break;
+      }
+      held -= put;
     }
-    if (have < kChunk) return true;
   }
+  const int e = errno;
+  if (direct && ::fcntl(out, F_SETFL, flags) != 0 && ok) ok = false;
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+  if (!ok) errno = e;
+  return ok;
 }
 
 FILETIME filetime_of(const timespec& ts) {
@@ -670,9 +666,9 @@ BOOL CopyFileW(LPCWSTR fromW, LPCWSTR toW, BOOL failIfExists) {
   // instead of reserved page by page and placed again at write-back. Only a
   // hint: the size stays what is written, and a refusal changes nothing.
   if (byKernel) (void)::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size);
-  const bool unbuffered = byKernel && st.st_size >= kUnbufferedCopyFrom;
-  if (unbuffered) ok = copy_unbuffered(in, out);
-  for (off_t at = 0; byKernel && !unbuffered;) {
+  if (byKernel && st.st_size >= kUnbufferedCopyFrom) ok = splice_past_cache(in, out, st.st_size);
+  // What is left (a tail behind the last whole block, or all of it).
+  for (off_t at = 0; ok && byKernel;) {
     ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
     if (n > 0) {
       at += n;

@@ -252,6 +252,10 @@ TEST(Registry, CorruptHiveAnswersBadDbAndStaysUntouched) {
       head + "\"v\"=dword:00000001\n",
       head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=dword:12\n",
       head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:1,2\n",
+      head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:0g\n",
+      head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:01,\n",
+      head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:01,,02\n",
+      head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex(3):012\n",
       head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=\"open\n",
       head + "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:01\n\"V\"=hex:02\n",
       head + "[HKEY_LOCAL_MACHINE\\\\K]\n",
@@ -272,6 +276,22 @@ TEST(Registry, CorruptHiveAnswersBadDbAndStaysUntouched) {
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"K"), ERROR_BADDB);
     EXPECT_EQ(read_file(file), text);
   }
+}
+
+// A hive written by hand: hex digits in either case read as the same bytes.
+TEST(Registry, HandWrittenHexReadsInEitherCase) {
+  RootEnv env;
+  RegCloseKey(create(HKEY_LOCAL_MACHINE, u"K"));
+  write_file(env.root() + "/registry/HKLM.reg",
+             "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:AB,cd,0F,f0,00\n");
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"K", 0, KEY_READ, &k), ERROR_SUCCESS);
+  BYTE data[8] = {};
+  DWORD type = 0, size = sizeof data;
+  ASSERT_EQ(RegQueryValueExW(k, u"v", nullptr, &type, data, &size), ERROR_SUCCESS);
+  RegCloseKey(k);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("\xab\xcd\x0f\xf0\x00", 5));
 }
 
 std::string hive_text(const std::string& root) { return read_file(root + "/registry/HKLM.reg"); }
