@@ -113,18 +113,21 @@ TEST(DiskwrightStartup, SecondStartEndsAtOnce) {
 // The tool and the libraries its windows stand on load no drawing library
 // before something is drawn (cairo, pixman, fontconfig, and the X11 ones
 // cairo brings), as ldd lists them; the engine opens them at its first path,
-// picture or font list.
+// picture or font list. Nor Little CMS, which the spooler opens at the first
+// colour profile it checks.
 TEST(DiskwrightStartup, LoadsNoDrawingLibraryAtItsStart) {
   const std::string medium = bin_folder() + "/../medium";
   for (const std::string& file : {medium + "/diskwright", medium + "/LuUI.so", bin_folder() + "/LuDll.so",
-                                  bin_folder() + "/libpeluser.so", bin_folder() + "/libpelgdi.so"}) {
+                                  bin_folder() + "/libpeluser.so", bin_folder() + "/libpelgdi.so",
+                                  bin_folder() + "/libpelspooler.so"}) {
     SCOPED_TRACE(file);
     int status = -1;
     const std::string listed =
         run("env LD_LIBRARY_PATH=" + ::quoted(bin_folder()) + " ldd " + ::quoted(file) + " 2>&1", &status);
     ASSERT_EQ(status, 0) << listed;
     EXPECT_NE(listed.find("libpelplatform.so"), std::string::npos) << listed;
-    for (const char* drawing : {"libcairo.so", "libpixman-1.so", "libfontconfig.so", "libX11.so", "libxcb.so"})
+    for (const char* drawing :
+         {"libcairo.so", "libpixman-1.so", "libfontconfig.so", "libX11.so", "libxcb.so", "liblcms2.so"})
       EXPECT_EQ(listed.find(drawing), std::string::npos) << drawing << " in\n" << listed;
   }
 }
