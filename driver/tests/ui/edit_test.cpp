@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "CdmDdmDefaults.h"
@@ -18,6 +19,7 @@
 #include "uiDocMng.h"
 #include "uiLParam.h"
 #include "uiMsg.h"
+#include "platform/utf.h"
 #include "platform/winmsgbox.h"
 
 namespace edit_test {
@@ -46,9 +48,24 @@ TEST(EditFamily, ParseDecimal) {
 
 INT_PTR PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+// The shipped resource module's text `id`, for a message whose wording a
+// test reads.
+std::string ShippedText(UINT id) {
+  std::u16string path;
+  pel::utf8_to_utf16((std::filesystem::path(PEL_UI_MODULE).parent_path() / "pelres.res").string(), path);
+  HMODULE m = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const WCHAR* text = nullptr;
+  const int n = m ? LoadStringW(m, id, reinterpret_cast<WCHAR*>(&text), 0) : 0;
+  std::string out;
+  if (n > 0) pel::utf16_to_utf8(std::u16string_view(text, static_cast<size_t>(n)), out);
+  if (m) FreeLibrary(m);
+  return out;
+}
+
 // A page of the module's own template with edits of our own.
 struct EditPage : ::testing::Test {
-  MsgEnv e{"265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n4743\tKeys missing\n"};
+  MsgEnv e{"265\tTest\n447\t%s: the character cannot be used (%d to %d letters).\n4743\tKeys missing\n425\t" +
+           ShippedText(425) + "\n"};
   HMODULE module = LoadLibraryA(PEL_UI_MODULE);
   HWND owner = CreateWindowExW(0, u"Static", u"sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND page = module ? CreateDialogParamW(module, MAKEINTRESOURCEW(505), owner, PlainDialog, 0) : nullptr;
@@ -193,6 +210,34 @@ TEST_F(EditPage, ForbiddenCharacterRefusedOnce) {
   EXPECT_EQ(boxes, 1);
   EXPECT_NE(said.find(u": the character cannot be used (0 to 0 letters)."), std::u16string::npos);
   EXPECT_EQ(Text(3002), u"Anna");
+}
+
+// A refused text of a 32-byte box is told in bytes and in characters of
+// each width: 32 single-byte or 16 double-byte ones.
+TEST_F(EditPage, RefusedTextNamesItsBytesAndCharacters) {
+  ASSERT_TRUE(AddEdit(1343));
+  static const BYTE printable[] = {0x20, 0x7E, 0}, forbidden[] = ":";
+  static const TEXTRULES rules{printable, nullptr, forbidden, nullptr, 425};
+  EDITDEF d{UI_EDIT_TEXT, 32, &rules, nullptr, 0xFFFF};
+  EDITDEF* cell = &d;
+  static const ITEMBINDING owner[] = {{4617, 3}};
+  const CONTROLDEF edits[] = {{1343, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
+  ASSERT_TRUE(Bind(edits, 1));
+  const WCHAR* anna = u"Anna";
+  ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 10, &anna), 0);
+  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
+  Notify(edits, PSN_SETACTIVE);
+  static std::u16string said;
+  said.clear();
+  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+    said = text;
+    return IDOK;
+  });
+  SetDlgItemTextW(page, 1343, u"An:na");
+  Notify(edits, PSN_KILLACTIVE);
+  pel_set_msgbox_agent(nullptr);
+  EXPECT_NE(said.find(u"Use at most 32 bytes: 32 single-byte or 16 double-byte characters."), std::u16string::npos)
+      << std::string(said.begin(), said.end());
 }
 
 TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
