@@ -181,63 +181,46 @@ TEST_F(EditPage, UnitsOfLengthsInInches) {
 }
 
 // A typed text with a forbidden character: one message, the page stays,
-// the old text comes back.
+// the old text comes back. The message of a box with a range of bytes (the
+// shipped wording) names them and the characters of each width: 32 bytes are
+// 32 single-byte or 16 double-byte characters.
 TEST_F(EditPage, ForbiddenCharacterRefusedOnce) {
-  ASSERT_TRUE(AddEdit(3002));
   static const BYTE printable[] = {0x20, 0x7E, 0}, forbidden[] = ":*?";
-  static const TEXTRULES rules{printable, nullptr, forbidden, nullptr, 447};
-  EDITDEF d{UI_EDIT_TEXT, 20, &rules, nullptr, 0xFFFF};
-  EDITDEF* cell = &d;
+  static const TEXTRULES letters{printable, nullptr, forbidden, nullptr, 447}, bytes{printable, nullptr, forbidden,
+                                                                                    nullptr, 425};
+  EDITDEF defs[] = {{UI_EDIT_TEXT, 20, &letters, nullptr, 0xFFFF}, {UI_EDIT_TEXT, 32, &bytes, nullptr, 0xFFFF}};
+  EDITDEF* cells[] = {&defs[0], &defs[1]};
   static const ITEMBINDING owner[] = {{4617, 3}};
-  const CONTROLDEF edits[] = {{3002, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
-  ASSERT_TRUE(Bind(edits, 1));
-  const WCHAR* anna = u"Anna";
-  ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 10, &anna), 0);
-  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
-  Notify(edits, PSN_SETACTIVE);
-  EXPECT_EQ(Text(3002), u"Anna");
-  static int boxes = 0;
-  static std::u16string said;
-  boxes = 0;
-  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
-    ++boxes;
-    said = text;
-    return IDOK;
-  });
-  SetDlgItemTextW(page, 3002, u"An:na");
-  EXPECT_EQ(Notify(edits, PSN_KILLACTIVE), 1);  // the page stays
-  pel_set_msgbox_agent(nullptr);
-  EXPECT_EQ(boxes, 1);
-  EXPECT_NE(said.find(u": the character cannot be used (0 to 0 letters)."), std::u16string::npos);
-  EXPECT_EQ(Text(3002), u"Anna");
-}
-
-// A refused text of a 32-byte box is told in bytes and in characters of
-// each width: 32 single-byte or 16 double-byte ones.
-TEST_F(EditPage, RefusedTextNamesItsBytesAndCharacters) {
-  ASSERT_TRUE(AddEdit(1343));
-  static const BYTE printable[] = {0x20, 0x7E, 0}, forbidden[] = ":";
-  static const TEXTRULES rules{printable, nullptr, forbidden, nullptr, 425};
-  EDITDEF d{UI_EDIT_TEXT, 32, &rules, nullptr, 0xFFFF};
-  EDITDEF* cell = &d;
-  static const ITEMBINDING owner[] = {{4617, 3}};
-  const CONTROLDEF edits[] = {{1343, 1, owner, 4, nullptr, &cell, UI_NO_ID, UI_NO_ID, nullptr}};
-  ASSERT_TRUE(Bind(edits, 1));
-  const WCHAR* anna = u"Anna";
-  ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 10, &anna), 0);
-  ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits, 1), 1);
-  Notify(edits, PSN_SETACTIVE);
-  static std::u16string said;
-  said.clear();
-  pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
-    said = text;
-    return IDOK;
-  });
-  SetDlgItemTextW(page, 1343, u"An:na");
-  Notify(edits, PSN_KILLACTIVE);
-  pel_set_msgbox_agent(nullptr);
-  EXPECT_NE(said.find(u"Use at most 32 bytes: 32 single-byte or 16 double-byte characters."), std::u16string::npos)
-      << std::string(said.begin(), said.end());
+  const CONTROLDEF edits[2][1] = {{{3002, 1, owner, 4, nullptr, &cells[0], UI_NO_ID, UI_NO_ID, nullptr}},
+                                  {{1343, 1, owner, 4, nullptr, &cells[1], UI_NO_ID, UI_NO_ID, nullptr}}};
+  const char16_t* told[] = {u": the character cannot be used (0 to 0 letters).",
+                            u"Use at most 32 bytes: 32 single-byte or 16 double-byte characters."};
+  for (int k = 0; k < 2; ++k) {
+    const INT id = edits[k][0].controlId;
+    SCOPED_TRACE(id);
+    if (controls) uiDocMng_RemoveControlStates(&info, controls, count);
+    ASSERT_TRUE(AddEdit(id));
+    ASSERT_TRUE(Bind(edits[k], 1));
+    const WCHAR* anna = u"Anna";
+    ASSERT_EQ(TzDM_SetItem(4617, info.settings, info.printerData, 6, 10, &anna), 0);
+    ASSERT_EQ(uiDoc_ReloadBindingValues(&info, edits[k], 1), 1);
+    Notify(edits[k], PSN_SETACTIVE);
+    EXPECT_EQ(Text(id), u"Anna");
+    static int boxes = 0;
+    static std::u16string said;
+    boxes = 0;
+    pel_set_msgbox_agent([](HWND, LPCWSTR text, LPCWSTR, UINT, int) {
+      ++boxes;
+      said = text;
+      return IDOK;
+    });
+    SetDlgItemTextW(page, id, u"An:na");
+    EXPECT_EQ(Notify(edits[k], PSN_KILLACTIVE), 1);  // the page stays
+    pel_set_msgbox_agent(nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NE(said.find(told[k]), std::u16string::npos) << std::string(said.begin(), said.end());
+    EXPECT_EQ(Text(id), u"Anna");
+  }
 }
 
 TEST_F(EditPage, SecretMaskedAndUndecodableShownEmpty) {
