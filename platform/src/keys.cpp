@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "digest.h"
+#include "platform/hex.h"
 #include "platform/bcrypt.h"
 #include "platform/root.h"
 // Last: libcrypto is called through the functions bound on first use.
@@ -171,8 +172,7 @@ bool from_hex(const std::string& text, Bytes& out) {
   for (size_t i = 0; i < text.size(); i += 2) {
     int v = 0;
     for (int k = 0; k < 2; ++k) {
-      char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + k])));
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      const int d = pel::hex_digit(text[i + k]);
       if (d < 0) return false;
       v = v * 16 + d;
     }

@@ -1,4 +1,5 @@
 #include "platform/programpath.h"
+#include "platform/hex.h"
 #include "platform/winmodule.h"
 
 #include "platform/utf.h"
@@ -231,10 +232,7 @@ std::string to_resource_name(const char* path) {
 // A pair of hex digits as strtoul reads it, the usual two without a call:
 // a string table is mostly such pairs.
 unsigned hex_pair(std::string_view two) {
-  auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-  };
-  const int hi = two.size() == 2 ? digit(two[0]) : -1, lo = two.size() == 2 ? digit(two[1]) : -1;
+  const int hi = two.size() == 2 ? pel::hex_digit(two[0]) : -1, lo = two.size() == 2 ? pel::hex_digit(two[1]) : -1;
   if (hi >= 0 && lo >= 0) return static_cast<unsigned>(hi * 16 + lo);
   return static_cast<unsigned>(std::strtoul(std::string(two).c_str(), nullptr, 16));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "casefold.h"
+#include "platform/hex.h"
 #include "platform/codepage.h"
 #include "platform/root.h"
 #include "platform/regtree.h"
@@ -104,16 +105,10 @@ bool same_name(const std::string& a, const std::string& b) {
   return i == a.size() && j == b.size();
 }
 
-bool ascii(const std::string& s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 // Names are checked on every lookup and nearly all are ASCII, which needs
 // no conversion to be measured or validated.
 size_t wide_chars(const std::string& utf8) {
-  if (ascii(utf8)) return utf8.size();
+  if (pel::is_ascii(utf8)) return utf8.size();
   std::u16string w;
   pel::utf8_to_utf16(utf8, w);
   return w.size();
@@ -264,7 +259,7 @@ std::string serialize_kept(Hive h, Key& root, size_t size_hint) {
 bool valid_name_text(const std::string& s) {
   for (unsigned char c : s)
     if (c < 0x20) return false;
-  if (ascii(s)) return true;
+  if (pel::is_ascii(s)) return true;
   std::u16string w;
   return pel::utf8_to_utf16(s, w);
 }
@@ -284,14 +279,6 @@ bool read_quoted(const std::string& s, size_t& i, std::string& out) {
   return false;
 }
 
-// A hex digit's value, or -1.
-int nibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "01,ab,..." (two digits a byte, commas between): a hive's binary values,
 // the larger part of its text, so decoded digit by digit.
 bool read_hex_list(const std::string& s, std::string& out) {
@@ -299,7 +286,7 @@ bool read_hex_list(const std::string& s, std::string& out) {
   if (s.empty()) return true;
   out.reserve((s.size() + 1) / 3);
   for (size_t i = 0;;) {
-    const int high = i + 2 <= s.size() ? nibble(s[i]) : -1, low = high >= 0 ? nibble(s[i + 1]) : -1;
+    const int high = i + 2 <= s.size() ? pel::hex_digit(s[i]) : -1, low = high >= 0 ? pel::hex_digit(s[i + 1]) : -1;
     if (low < 0) return false;
     out += static_cast<char>(high << 4 | low);
     i += 2;

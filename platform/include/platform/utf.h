@@ -18,4 +18,11 @@ size_t wide_length(const WCHAR* s);
 // Decodes one UTF-8 character at s[i]; answers its length (0 when malformed).
 size_t utf8_decode_one(std::string_view s, size_t i, char32_t& cp);
 
+// Bytes below 0x80 only: the same text in UTF-8, ANSI and UTF-16 units.
+inline bool is_ascii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace pel

@@ -8,12 +8,6 @@ namespace pel::setup {
 
 namespace {
 
-bool ascii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // One line's text; false when the rule's decoder refuses it.
 bool decode_line(TextEncoding encoding, std::string_view bytes, std::u16string& text) {
   text.clear();
@@ -30,7 +24,7 @@ bool decode_line(TextEncoding encoding, std::string_view bytes, std::u16string& 
     case TextEncoding::Ansi:
       // ASCII reads the same in UTF-8 and every ANSI code page we offer;
       // most setup files are only that, and iconv is the slow part.
-      if (ascii(bytes)) {
+      if (pel::is_ascii(bytes)) {
         text.assign(bytes.begin(), bytes.end());
         return true;
       }
@@ -75,7 +69,7 @@ bool lex_text(std::string_view bytes, TextRule rule, LexedText& out, std::string
     out.encoding = TextEncoding::Utf8, out.bom = true, start = 3;
   } else if (rule == TextRule::Profile) {
     std::u16string whole;
-    out.encoding = ascii(bytes) || pel::utf8_to_utf16(bytes, whole) ? TextEncoding::Utf8 : TextEncoding::Ansi;
+    out.encoding = pel::is_ascii(bytes) || pel::utf8_to_utf16(bytes, whole) ? TextEncoding::Utf8 : TextEncoding::Ansi;
   } else {
     out.encoding = TextEncoding::Ansi;
   }

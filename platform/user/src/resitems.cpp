@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/hex.h"
 #include "platform/winmodule.h"
 #include "platform/winnls.h"
 
@@ -58,17 +59,7 @@ struct In {
   }
 };
 
-// By table: a module's resources are megabytes of hex read at each start.
-constexpr std::array<signed char, 256> kHexDigits = [] {
-  std::array<signed char, 256> t{};
-  t.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<signed char>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<signed char>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<signed char>(c - 'A' + 10);
-  return t;
-}();
-
-int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+using pel::hex_digit;
 
 bool decode_items(In& in, std::vector<MenuItem>& out, int depth) {
   if (depth > 16) return false;

@@ -8,6 +8,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/hex.h"
+#include "platform/utf.h"
 #include "platform/codepage.h"
 
 namespace pel::user::rtf {
@@ -99,12 +101,6 @@ WordInfo look_up(std::string_view w) {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 class Reader {
  public:
@@ -219,11 +215,11 @@ class Reader {
     ++pos_;
     switch (c) {
       case '\'': {
-        if (pos_ + 2 > in_.size() || hex_value(in_[pos_]) < 0 || hex_value(in_[pos_ + 1]) < 0) {
+        if (pos_ + 2 > in_.size() || pel::hex_digit(in_[pos_]) < 0 || pel::hex_digit(in_[pos_ + 1]) < 0) {
           fail(Status::bad_escape, start);
           return;
         }
-        const int b = hex_value(in_[pos_]) * 16 + hex_value(in_[pos_ + 1]);
+        const int b = pel::hex_digit(in_[pos_]) * 16 + pel::hex_digit(in_[pos_ + 1]);
         pos_ += 2;
         byte(static_cast<unsigned char>(b));
         return;
@@ -436,10 +432,7 @@ class Reader {
   // Decodes the waiting text bytes into the current run.
   void flush() {
     if (bytes_.empty()) return;
-    bool ascii = true;
-    for (char b : bytes_)
-      if (static_cast<unsigned char>(b) >= 0x80) ascii = false;
-    if (ascii) {
+    if (pel::is_ascii(bytes_)) {
       scratch_.assign(bytes_.begin(), bytes_.end());
     } else {
       decode(bytesCp_, bytes_, scratch_);
