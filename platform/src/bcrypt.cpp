@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-// Last: libcrypto is called through the functions bound on first use.
-#include "crypto_calls.h"
 
 #include "digest.h"
+// Last: libcrypto is called through the functions bound on first use.
+#include "crypto_calls.h"
 
 namespace {
 

@@ -11,7 +11,8 @@ constexpr const char* kLibrary = "libcrypto.so.3";
 
 Functions bind() {
   Functions f{};
-#define PEL_CRYPTO_BIND(name) f.name = reinterpret_cast<decltype(f.name)>(lazy_symbol(kLibrary, #name));
+  void* const library = lazy_library(kLibrary);
+#define PEL_CRYPTO_BIND(name) f.name = reinterpret_cast<decltype(f.name)>(lazy_symbol(library, kLibrary, #name));
   PEL_CRYPTO_FUNCTIONS(PEL_CRYPTO_BIND)
 #undef PEL_CRYPTO_BIND
   f.OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);

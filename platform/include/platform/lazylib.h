@@ -6,9 +6,13 @@
 
 namespace pel {
 
-// `name` in `library`, which is opened at the first such call (the loader
-// keeps one copy and counts). A missing library or name ends the process with
-// the loader's words, as a missing library ended it at its start before.
+// `library`, opened now (the loader keeps one copy and counts), and `name` in
+// it, for one binding or many. A missing library or name ends the process
+// with the loader's words, as a missing library ended it at its start before.
+void* lazy_library(const char* library);
+void* lazy_symbol(void* handle, const char* library, const char* name);
+
+// `name` in `library`, which is opened at the first such call.
 void* lazy_symbol(const char* library, const char* name);
 
 }  // namespace pel
