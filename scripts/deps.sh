@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build libpng-dev g++ clang libclang-rt-14-dev git zlib1g-dev l
       libjpeg62-turbo-dev libjpeg-turbo-progs libdeflate-dev python3-opencv libsnmp-dev snmp snmpd
       g++-multilib libssl-dev:i386 qemu-user file dcmtk libgtk-3-dev xvfb xdotool xclip x11-utils fonts-liberation2
       fonts-ipafont-gothic libimage-exiftool-perl hyperfine time libpugixml-dev
-      libmspack-dev gcab cabextract mscompress)
+      libmspack-dev gcab cabextract mscompress e2fsprogs)
 # The sanitizer and fuzz builds link with lld.
 pkgs+=(lld)
 # The rich text reader is checked against two outside readers.

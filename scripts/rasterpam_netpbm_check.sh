@@ -41,11 +41,27 @@ cases=(
   "jpeg gray@cjpeg -grayscale photo.ppm > in.jpg@djpeg -pnm -dct int in.jpg@1"
 )
 
-# fits NAME FILE: the file holds no more blocks than its size needs (the
-# writer's blocks given ahead never outlast the last line).
+# fits NAME FILE: no block of the file lies past its last byte (the writer's
+# blocks given ahead never outlast the last line). filefrag lists the data's
+# extents; the file's block count would also hold the extent tree's own block
+# of a file the disk split into many pieces. Where the file system lists no
+# extents (tmpfs), the block count, which holds nothing else there.
 fits() {
-  local blocks unit size grain
-  read -r blocks unit size <<< "$(stat -c '%b %B %s' "$2")"
+  local size end blocks unit grain
+  size=$(stat -c %s "$2")
+  if end=$(filefrag -v "$2" 2> /dev/null | awk '
+      /blocks? of [0-9]+ bytes/ { s = $0; sub(/.*blocks? of /, "", s); sub(/ bytes.*/, "", s); bs = s + 0 }
+      $1 ~ /^[0-9]+:$/ {
+        s = $0; sub(/^ *[0-9]+: */, "", s); split(s, f, ":"); split(f[1], r, /[.][.]/)
+        if (r[2] + 1 > n) n = r[2] + 1; seen = 1
+      }
+      END { if (!bs) exit 1; print (seen ? n : 0) * bs }'); then
+    if ((end > (size + 4095) / 4096 * 4096)); then
+      echo "FAIL $1: blocks up to byte $end for $size bytes"; return 1
+    fi
+    return 0
+  fi
+  read -r blocks unit <<< "$(stat -c '%b %B' "$2")"
   grain=$(stat -f -c %S "$2")
   if ((blocks * unit > (size + grain - 1) / grain * grain)); then
     echo "FAIL $1: $((blocks * unit)) bytes of blocks for $size bytes"; return 1
