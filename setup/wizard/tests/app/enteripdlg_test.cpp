@@ -55,8 +55,11 @@ struct Outcome {
 };
 
 // Types the address and the community, presses OK; each message box is
-// noted and closed, after which Cancel ends a dialog that stays.
-Outcome Drive(const std::string& address, const std::string& community, Then then = Then::Wait) {
+// noted and closed, after which Cancel ends a dialog that stays. Then::Close
+// closes the dialog while its worker runs, once `inside` says the worker is
+// where the test wants it.
+Outcome Drive(const std::string& address, const std::string& community, Then then = Then::Wait,
+              const std::function<bool()>& inside = nullptr) {
   AddressHost host;
   Outcome out;
   int phase = 0, turns = 0;
@@ -76,7 +79,7 @@ Outcome Drive(const std::string& address, const std::string& community, Then the
       ::SetWindowTextW(::GetDlgItem(modal, kEnterIPCommunityId), Wide(community).c_str());
       ::PostMessageW(modal, WM_COMMAND, kEnterIPOkId, 0);
       phase = 1;
-    } else if (phase == 1 && then == Then::Close && dialog->m_hThread) {
+    } else if (phase == 1 && then == Then::Close && dialog->m_hThread && (!inside || inside())) {
       closing = std::chrono::steady_clock::now();
       ::PostMessageW(modal, WM_CLOSE, 0, 0);
       phase = 3;
@@ -212,17 +215,20 @@ TEST_F(EnterIPDialogTest, CloseWhileTheWorkerWaitsAbandonsItsRun) {
   struct Row {
     const char* what;
     std::string script;
+    const char* call;  // the plug-in call the dialog is closed inside
   } rows[] = {
       {"inside the community search: no printer is selected after it",
-       "EnumTarget|*|sleep=2000;result=1\nSetTarget|*|result=1\n"},
-      {"inside the selection", "EnumTarget|*|result=1\nSetTarget|*|sleep=2000;answer=" +
-                                    Device("PEL Wide 7905", "192.0.2.10", "aa") + "\n"},
+       "EnumTarget|*|sleep=2000;result=1\nSetTarget|*|result=1\n", "EnumTarget|"},
+      {"inside the selection",
+       "EnumTarget|*|result=1\nSetTarget|*|sleep=2000;answer=" + Device("PEL Wide 7905", "192.0.2.10", "aa") + "\n",
+       "SetTarget|"},
   };
   for (const Row& row : rows) {
   SCOPED_TRACE(row.what);
   Reset();
   PlugIn plugin(row.script);
-  const Outcome out = Drive("192.0.2.10", "pr1vate", Then::Close);
+  const Outcome out =
+      Drive("192.0.2.10", "pr1vate", Then::Close, [&] { return plugin.Calls().find(row.call) != std::string::npos; });
   EXPECT_EQ(out.answer, IDCANCEL);
   EXPECT_LT(out.closeMs, 1000);
   CEnterIPDlg::JoinAbandonedWorkers();
